@@ -1,0 +1,32 @@
+# Compiler set-up shared by every target: ccache, warnings, sanitizers.
+
+find_program(LYR_CCACHE ccache)
+if(LYR_CCACHE)
+  # The sloppiness lets ccache cache the precompiled test and Qt headers.
+  set(LYR_LAUNCHER ${CMAKE_COMMAND} -E env
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${LYR_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${LYR_LAUNCHER})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${LYR_LAUNCHER})
+endif()
+
+add_compile_options(-Wall -Wextra)
+if(LYR_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+if(LYR_SANITIZE)
+  set(LYR_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
+                          -fno-omit-frame-pointer)
+  add_compile_options(${LYR_SANITIZER_FLAGS})
+  add_link_options(${LYR_SANITIZER_FLAGS})
+endif()
+
+if(LYR_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "LYR_FUZZ needs clang (libFuzzer)")
+  endif()
+  # Libraries get coverage instrumentation; fuzz targets link the fuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

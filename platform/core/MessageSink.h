@@ -1,0 +1,64 @@
+#pragma once
+// The engines' plain message box.
+//
+// Engines (store, imaging, recognition, MIDI files...) report to the user
+// through one installable sink: the program installs one that shows Qt dialogs,
+// tests install a recorder that can script the answers. With no sink
+// installed a message goes to standard error and gets the default answer.
+
+#include <string>
+#include <string_view>
+
+namespace lyr {
+
+enum class MsgIcon { None, Stop, Exclamation, Information, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class MsgAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+// The captions the engines use.
+inline constexpr std::string_view kCaptionError = "ERROR";
+inline constexpr std::string_view kCaptionMessage = "MESSAGE";
+inline constexpr std::string_view kCaptionWarning = "WARNING";
+
+struct Message {
+    std::string caption;
+    std::string text;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+};
+
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual MsgAnswer Show(const Message& message) = 0;
+};
+
+// Installs `sink` (nullptr: the standard-error fallback) and answers the one it replaces.
+MessageSink* SetMessageSink(MessageSink* sink);
+MessageSink* GetMessageSink();
+
+// The answer a box gives when nobody is asked: its first button.
+MsgAnswer DefaultAnswer(MsgButtons buttons);
+
+MsgAnswer ShowMessage(const Message& message);
+MsgAnswer EngineMessageBox(std::string_view text, std::string_view caption,
+                           MsgIcon icon, MsgButtons buttons = MsgButtons::Ok);
+
+// "ERROR" with the stop icon, "WARNING" with the exclamation, "MESSAGE" with the information icon.
+void ShowErrorMessage(std::string_view text);
+void ShowWarningMessage(std::string_view text);
+void ShowInfoMessage(std::string_view text);
+
+// Installs a sink for the lifetime of the guard and puts the previous one back.
+class ScopedMessageSink {
+public:
+    explicit ScopedMessageSink(MessageSink* sink) : m_pPrevious(SetMessageSink(sink)) {}
+    ~ScopedMessageSink() { SetMessageSink(m_pPrevious); }
+    ScopedMessageSink(const ScopedMessageSink&) = delete;
+    ScopedMessageSink& operator=(const ScopedMessageSink&) = delete;
+
+private:
+    MessageSink* m_pPrevious;
+};
+
+}  // namespace lyr

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Fails when an engine folder reaches for Qt: engines run headless and never
+# include a Qt header or link a Qt library, nor a library of ours that does.
+# Usage: check-layers.sh [source-root]
+set -euo pipefail
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+
+# Engine folders, each a library named lyr_<folder with / as _>.
+engines=(platform/core store model imaging/library recognition ocr midi/sequencer niff)
+
+engine_lib_pattern=$(printf '%s\n' "${engines[@]}" | tr '/' '_' | sed 's/^/lyr_/; s/$/([_a-z]*)?/' | paste -sd'|')
+
+failed=0
+report() { echo "check-layers: $*" >&2; failed=1; }
+
+for dir in "${engines[@]}"; do
+  [[ -d "$root/$dir" ]] || continue
+  # Qt headers: <QString>, <QtCore/...>, "qglobal.h" and the like.
+  while IFS= read -r hit; do
+    report "Qt header in an engine: $hit"
+  done < <(grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' --include='*.inl' \
+             '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Q[A-Za-z]+|Qt[A-Za-z]*/[^>"]*|q[a-z]+\.h)[>"]' \
+             "$root/$dir" | sed "s|^$root/||" || true)
+  while IFS= read -r cml; do
+    rel=${cml#"$root/"}
+    if grep -nE 'Qt[0-9]*::|find_package\([[:space:]]*Qt|CMAKE_AUTOMOC|qt_add_|qt6_' "$cml" >/dev/null; then
+      report "Qt library in an engine build file: $rel"
+    fi
+    # Our own libraries it links must be engines too.
+    for lib in $(grep -oE '\blyr_[a-z_]+' "$cml" | sort -u); do
+      [[ "$lib" == lyr_library || "$lib" == lyr_test* ]] && continue
+      if ! [[ "$lib" =~ ^($engine_lib_pattern)$ ]]; then
+        report "engine build file $rel links the non-engine library $lib"
+      fi
+    done
+  done < <(find "$root/$dir" -name CMakeLists.txt)
+done
+
+if ((failed)); then
+  exit 1
+fi
+echo "check-layers: engines are free of Qt"
