@@ -120,6 +120,14 @@ std::span<std::uint8_t> MemBlock::LockSpan() const {
     return {slot->pData, slot->size};
 }
 
+std::span<std::uint8_t> MemBlock::Bytes() const {
+    Heap& heap = TheHeap();
+    std::lock_guard lock(heap.mutex);
+    Slot* slot = heap.Find(m_value);
+    if (!slot) return {};
+    return {slot->pData, slot->size};
+}
+
 std::size_t MemBlock::Size() const {
     Heap& heap = TheHeap();
     std::lock_guard lock(heap.mutex);

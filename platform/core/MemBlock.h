@@ -45,6 +45,11 @@ public:
     // The locked bytes as a span of Size() bytes (empty for a bad handle).
     std::span<std::uint8_t> LockSpan() const;
 
+    // The bytes of a block its owner keeps locked, without touching the lock
+    // count: the engines lock a block once while a cursor holds it and reach
+    // its bytes many times meanwhile. Valid until the next resize or free.
+    std::span<std::uint8_t> Bytes() const;
+
     std::size_t Size() const;
 
     // Changes the size keeping the content; new bytes are zero. The handle stays

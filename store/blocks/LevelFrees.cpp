@@ -1,0 +1,125 @@
+// Freeing whole score versions and the work score. Versions share staff
+// blocks, so a staff block is freed only with the last version holding it.
+
+#include "store/blocks/BlockLayouts.h"
+#include "store/blocks/LevelEdits.h"
+#include "store/blocks/LevelInternals.h"
+#include "store/blocks/StaffWalk.h"
+#include "store/cursor/CursorRow.h"
+#include "store/cursor/ScoreCursor.h"
+
+namespace lyr {
+
+using namespace layout;
+
+namespace {
+
+void SetRingFlag(ScoreHeader header, unsigned flag, bool on) {
+    auto h = header.Bytes();
+    const unsigned flags = fld::U16(h, header::kRingFlags);
+    fld::SetU16(h, header::kRingFlags, static_cast<std::uint16_t>(on ? flags | flag : flags & ~flag));
+}
+
+}  // namespace
+
+int EmfStaffUseCount(ScoreHeader header, MemBlock staffBlock) {
+    auto h = header.Bytes();
+    if (h.size() < header::kSize || !staffBlock) return 0;
+    int count = 0;
+    auto countIn = [&](ScoreData version) {
+        if (!version) return;
+        ForEachStaff(version, [&](const StaffPlace&, MemBlock block) {
+            if (block == staffBlock) ++count;
+            return true;
+        });
+    };
+    // The live versions are the ring positions after the oldest up to the newest.
+    const int oldest = fld::U16(h, header::kVerOldest) % kMaxVersions;
+    const int newest = fld::U16(h, header::kVerNewest) % kMaxVersions;
+    for (int slot = oldest; slot != newest;) {
+        slot = (slot + 1) % kMaxVersions;
+        countIn(EmfScoreSlot(header, slot));
+    }
+    countIn(EmfWorkScore(header));
+    return count;
+}
+
+int EmfFreeStaff(ScoreHeader header, ScoreData data) {
+    CursorRow row(data, 0);
+    if (!row || !row.Reaches(kLevelStaff)) return 0;
+    const MemBlock block = row.Handle(kLevelStaff);
+    // Nobody else holds it when this is the only (or, for a version already
+    // out of the ring, no) reference among the live versions.
+    const bool lastHolder = EmfStaffUseCount(header, block) <= 1;
+    const int index = row.Index(kLevelStaff);
+    EmfReleaseStaff(data, 0);
+    ChildrenOf(row, kLevelStaff).RemoveAt(index);
+    if (lastHolder) block.Free();
+    return 1;
+}
+
+int EmfFreeSystem(ScoreHeader header, ScoreData data) {
+    CursorRow row(data, 0);
+    if (!row || !row.Reaches(kLevelSystem)) return 0;
+    EmfReleaseStaff(data, 0);
+    // Each staff goes only with the last version holding it, so the work
+    // score's drop frees just the staves a given-up structure edit added.
+    while (EmfStaffCount(data, 0) > 0 && EmfSeekStaff(data, 0, 0) != 0) EmfFreeStaff(header, data);
+    DropLevelBlock(data, kLevelSystem);
+    return 1;
+}
+
+int EmfFreePage(ScoreHeader header, ScoreData data) {
+    CursorRow row(data, 0);
+    if (!row || row.Depth() != kDepthPage) return 0;
+    while (EmfSystemCount(data, 0) > 0 && EmfSeekSystem(data, 0, 0) != 0) EmfFreeSystem(header, data);
+    DropLevelBlock(data, kLevelPage);
+    return 1;
+}
+
+int EmfFreePart(ScoreHeader header, ScoreData data) {
+    CursorRow row(data, 0);
+    if (!row || row.Depth() != kDepthPart) return 0;
+    while (EmfPageCount(data, 0) > 0 && EmfSeekPage(data, 0, 0) != 0) EmfFreePage(header, data);
+    DropLevelBlock(data, kLevelPart);
+    return 1;
+}
+
+ScoreData EmfNewWorkScore(ScoreHeader header) {
+    auto h = header.Bytes();
+    if (h.size() < header::kSize) return {};
+    if (EmfWorkScore(header)) EmfFreeWorkScore(header);
+    MemBlock handle = EmfAllocScoreData();
+    if (!handle) return {};
+    ScoreData work = EmfLockScoreData(handle);
+    if (!work) {
+        handle.Free();
+        return {};
+    }
+    const std::size_t slot = 4 * static_cast<std::size_t>(kWorkSlot);
+    fld::SetHandle(h, header::kDataHandles + slot, handle);
+    fld::SetHandle(h, header::kDataLocked + slot, handle);
+    for (int row = 0; row < kCursorRows; ++row) EmfResetCursor(work, row);
+    return work;
+}
+
+int EmfFreeWorkScore(ScoreHeader header) {
+    ScoreData work = EmfWorkScore(header);
+    if (!work) return 1;
+    // The work score's staves belong to the versions.
+    SetRingFlag(header, header::kFlagKeepStaves, true);
+    EmfResetCursor(work, 0);
+    while (EmfPartCount(work, 0) > 0 && EmfSeekPart(work, 0, 0) != 0) EmfFreePart(header, work);
+    SetRingFlag(header, header::kFlagKeepStaves, false);
+    for (int row = 0; row < kCursorRows; ++row) EmfResetCursor(work, row);
+    EmfFreeControllerBlock(work);
+    work.block.Unlock();
+    work.block.Free();
+    const std::size_t slot = 4 * static_cast<std::size_t>(kWorkSlot);
+    auto h = header.Bytes();
+    fld::SetU32(h, header::kDataHandles + slot, 0);
+    fld::SetU32(h, header::kDataLocked + slot, 0);
+    return 1;
+}
+
+}  // namespace lyr

@@ -1,0 +1,79 @@
+#pragma once
+// Calls the store makes into the layers above it: the score object (ties,
+// positions, hairpin boxes) and score playback (the MIDI rendering of a score).
+// Those layers install their implementation at start-up; until then every call
+// answers as if no score object or MIDI link existed.
+
+#include <cstdint>
+
+#include "store/blocks/ScoreBlocks.h"
+
+namespace lyr {
+
+// A MIDI anchor event for a boundary record (barline, system begin or end).
+struct MidiAnchorRequest {
+    ScoreHeader header;
+    ScoreData data;
+    int repeatStart = 0;
+    int repeatEnd = 0;
+    int endingCount = 0;
+    int endingNumbers = 0;
+    int endEnding = 0;
+    int part = 0;
+    int page = 0;
+    int system = 0;
+    int recordOffset = 0;
+    int partNumber = 0;
+    std::uint32_t time = 0;
+    int nextAnchor = 0;
+    int staffIndex = 0;
+};
+
+class ScoreObjectHooks {
+public:
+    virtual ~ScoreObjectHooks() = default;
+    // False when no open document holds this score data block.
+    virtual bool HasScore(ScoreData /*data*/) { return false; }
+    virtual void RemoveStemTieAt(ScoreData, int /*row*/, int /*offset*/) {}
+    virtual int ValidateTiesInLevel(ScoreData, int /*level*/) { return 0; }
+    virtual int MinTieReach(ScoreData, int /*row*/) { return 0; }
+    virtual int SystemTieReach(ScoreData, int /*row*/) { return 0; }
+    virtual int PageTieReach(ScoreData, int /*row*/) { return 0; }
+    virtual int FindCrossSystemTies(ScoreData, int /*row*/, int /*level*/, std::int32_t* /*startOut*/,
+                                    std::int32_t* /*endOut*/) {
+        return 0;
+    }
+    virtual std::int32_t PackedPosition(ScoreData, int /*row*/) { return -1; }
+    virtual std::int32_t NextSystemStaffPos(ScoreData, int /*row*/) { return -1; }
+    virtual int PlaceHairpin(ScoreData, int /*above*/, int /*startOffset*/, int /*endOffset*/) { return 0; }
+};
+
+class ScoreMidiHooks {
+public:
+    virtual ~ScoreMidiHooks() = default;
+    virtual int EnableSync(int /*on*/) { return 0; }
+    virtual void RenderStaffFrom(ScoreData, int /*row*/, int /*offset*/) {}
+    virtual int RegisterStaffPart(ScoreHeader, ScoreData, int /*part*/, int /*partNumber*/) { return 0; }
+    virtual std::uint16_t AddEvent(const MidiAnchorRequest&) { return 0; }
+    virtual void RebuildLink(ScoreHeader, ScoreData) {}
+};
+
+// Installs a layer's hooks (nullptr: back to the silent defaults).
+void SetScoreObjectHooks(ScoreObjectHooks* hooks);
+void SetScoreMidiHooks(ScoreMidiHooks* hooks);
+ScoreObjectHooks& ScoreObjectCalls();
+ScoreMidiHooks& ScoreMidiCalls();
+
+// The store's own names for the score-object calls; each answers the value
+// given when no score object holds the block.
+void EmfRemoveStemTie(ScoreData data, int row, int offset);
+int EmfValidateTies(ScoreData data, int level);
+int EmfStaffTieReach(ScoreData data, int row);
+int EmfSystemTieReach(ScoreData data, int row);
+int EmfPageTieReach(ScoreData data, int row);
+int EmfFindCrossSystemTies(ScoreData data, int row, int level, std::int32_t* startOut, std::int32_t* endOut);
+std::int32_t EmfPackedPosition(ScoreData data, int row);
+std::int32_t EmfNextSystemStaffPos(ScoreData data, int row);
+int EmfPlaceHairpin(ScoreData data, int above, int startOffset, int endOffset);
+
+}  // namespace lyr
