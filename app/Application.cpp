@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "app/MainFrame.h"
+#include "model/vov/ScoreTempFiles.h"
 #include "platform/ui/QtMessageSink.h"
 
 namespace lyr {
@@ -19,6 +20,9 @@ int RunApplication(int argc, char** argv, const std::function<void(CMainFrame&)>
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kAppTitle));
     QApplication::setOrganizationName(QStringLiteral("Corvant"));
+
+    // The store's undo ring keeps its whole-score snapshots as work copies.
+    InstallScoreTempFileHooks();
 
     QtMessageSink messageSink(&MainFrameWindow);
     ScopedMessageSink installSink(&messageSink);

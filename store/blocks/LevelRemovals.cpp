@@ -9,6 +9,7 @@
 #include "store/blocks/LevelInternals.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/undo/UndoRing.h"
 
 namespace lyr {
 
@@ -52,6 +53,7 @@ void RestoreIndices(ScoreData data, Level level, const std::array<int, kCursorRo
 int EmfUnlinkStaff(ScoreHeader header, ScoreData data) {
     CursorRow row(data, 0);
     if (!row || !row.Reaches(kLevelStaff) || !BlockRingAtNewest(header)) return 0;
+    if (!EmfMakeRoomForUnlink(header)) return 0;
     const int index = row.Index(kLevelStaff);
     const MemBlock block = row.Handle(kLevelStaff);
     EmfReleaseStaff(data, 0);

@@ -5,7 +5,9 @@ namespace {
 
 ScoreObjectHooks g_noScoreObject;
 ScoreMidiHooks g_noScoreMidi;
+ScoreFileHooks g_noScoreFiles;
 ScoreObjectHooks* g_pScoreObject = &g_noScoreObject;
+ScoreFileHooks* g_pScoreFiles = &g_noScoreFiles;
 ScoreMidiHooks* g_pScoreMidi = &g_noScoreMidi;
 
 // The installed score-object layer, when it knows the block's score.
@@ -18,7 +20,9 @@ ScoreObjectHooks* ScoreFor(ScoreData& data) {
 
 void SetScoreObjectHooks(ScoreObjectHooks* hooks) { g_pScoreObject = hooks ? hooks : &g_noScoreObject; }
 void SetScoreMidiHooks(ScoreMidiHooks* hooks) { g_pScoreMidi = hooks ? hooks : &g_noScoreMidi; }
+void SetScoreFileHooks(ScoreFileHooks* hooks) { g_pScoreFiles = hooks ? hooks : &g_noScoreFiles; }
 ScoreObjectHooks& ScoreObjectCalls() { return *g_pScoreObject; }
+ScoreFileHooks& ScoreFileCalls() { return *g_pScoreFiles; }
 ScoreMidiHooks& ScoreMidiCalls() { return *g_pScoreMidi; }
 
 void EmfRemoveStemTie(ScoreData data, int row, int offset) {

@@ -5,6 +5,7 @@
 // answers as if no score object or MIDI link existed.
 
 #include <cstdint>
+#include <string>
 
 #include "store/blocks/ScoreBlocks.h"
 
@@ -56,13 +57,30 @@ public:
     virtual int RegisterStaffPart(ScoreHeader, ScoreData, int /*part*/, int /*partNumber*/) { return 0; }
     virtual std::uint16_t AddEvent(const MidiAnchorRequest&) { return 0; }
     virtual void RebuildLink(ScoreHeader, ScoreData) {}
+    // Positions the row on the staff and renders it again.
+    virtual void RenderStaff(ScoreData, int /*row*/, int /*staff*/, int /*system*/, int /*page*/, int /*part*/) {}
+    // Renders the score again (scope 0: all of it; 256: from the row's system).
+    virtual void Rebuild(ScoreData, int /*row*/, int /*scope*/) {}
+};
+
+// Work copies of a score (every staff block in walk order) that the undo
+// ring writes and reads back; the score model installs them.
+class ScoreFileHooks {
+public:
+    virtual ~ScoreFileHooks() = default;
+    // Writes a work copy of the score data block; 1 and its path in `path`, or 0.
+    virtual int WriteTempFile(ScoreData, std::string& /*path*/) { return 0; }
+    // Restores every staff block of the score data block from a work copy; 1 or 0.
+    virtual int ReadTempFile(ScoreData, const std::string& /*path*/) { return 0; }
 };
 
 // Installs a layer's hooks (nullptr: back to the silent defaults).
 void SetScoreObjectHooks(ScoreObjectHooks* hooks);
 void SetScoreMidiHooks(ScoreMidiHooks* hooks);
+void SetScoreFileHooks(ScoreFileHooks* hooks);
 ScoreObjectHooks& ScoreObjectCalls();
 ScoreMidiHooks& ScoreMidiCalls();
+ScoreFileHooks& ScoreFileCalls();
 
 // The store's own names for the score-object calls; each answers the value
 // given when no score object holds the block.

@@ -149,4 +149,79 @@ int CenterRect16(const CShortRect* outer, CShortRect* inner) {
     return 1;
 }
 
+namespace {
+
+std::int16_t Low16(std::int32_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v & 0xFFFF)); }
+
+}  // namespace
+
+CShortRect& CShortRect::Set(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
+    left = Low16(l);
+    top = Low16(t);
+    right = Low16(r);
+    bottom = Low16(b);
+    return *this;
+}
+
+CShortRect& CShortRect::FromRect(const RECT* rect) {
+    if (rect) Set(rect->left, rect->top, rect->right, rect->bottom);
+    return *this;
+}
+
+RECT* CShortRect::ToRect(RECT* out) const {
+    if (out) *out = RECT{left, top, right, bottom};
+    return out;
+}
+
+void CShortRect::SetEmptyBounds() {
+    left = top = 0x7FFF;
+    right = bottom = -0x8000;
+}
+
+void CShortRect::UnionWith(const CShortRect* other) {
+    if (!other) return;
+    left = std::min(left, other->left);
+    top = std::min(top, other->top);
+    right = std::max(right, other->right);
+    bottom = std::max(bottom, other->bottom);
+}
+
+void CShortRect::UnionRect(const RECT* rect) {
+    if (!rect) return;
+    if (rect->left < left) left = Low16(rect->left);
+    if (rect->top < top) top = Low16(rect->top);
+    if (rect->right > right) right = Low16(rect->right);
+    if (rect->bottom > bottom) bottom = Low16(rect->bottom);
+}
+
+// Only the low 16 bits of dx and dy count; they are cut first so that the
+// sums stay far from the int limits.
+std::int32_t CShortRect::Offset(std::int32_t dx, std::int32_t dy) {
+    const int x = Low16(dx);
+    const int y = Low16(dy);
+    Set(left + x, top + y, right + x, bottom + y);
+    return dx;
+}
+
+void CShortRect::Inflate(std::int32_t dx, std::int32_t dy) {
+    const int x = Low16(dx);
+    const int y = Low16(dy);
+    Set(left - x, top - y, right + x, bottom + y);
+}
+
+void CShortRect::Normalize() {
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+}
+
+int ShortRectToRect(RECT* out, const CShortRect* in) {
+    if (!out) return 0;
+    if (!in) {
+        *out = RECT{};
+        return 0;
+    }
+    in->ToRect(out);
+    return 1;
+}
+
 }  // namespace lyr

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/core/Geometry.h"
+
 namespace lyr {
 
 struct CShortRect {
@@ -20,7 +22,24 @@ struct CShortRect {
     std::int16_t bottom;
 
     friend bool operator==(const CShortRect&, const CShortRect&) = default;
+
+    // Member operations; values are kept to their low 16 bits.
+    CShortRect& Set(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b);
+    CShortRect& FromRect(const RECT* rect);
+    CShortRect& AssignRect(const RECT* rect) { return FromRect(rect); }
+    RECT* ToRect(RECT* out) const;
+    // The start value for accumulating bounds: inverted as far as it goes.
+    void SetEmptyBounds();
+    void UnionWith(const CShortRect* other);
+    // The same with a 32-bit rectangle; a winning 32-bit value is stored cut to 16 bits.
+    void UnionRect(const RECT* rect);
+    std::int32_t Offset(std::int32_t dx, std::int32_t dy);
+    void Inflate(std::int32_t dx, std::int32_t dy);
+    void Normalize();
 };
+
+// 0 for a null `out`; an empty `out` and 0 for a null `in`; else 1.
+int ShortRectToRect(RECT* out, const CShortRect* in);
 
 inline constexpr std::size_t kRect16Bytes = 8;
 

@@ -1,0 +1,186 @@
+#pragma once
+// The score object: a thin object over one score header and one of its score
+// data blocks. Every operation makes its header the current score context
+// first and then calls the store, so any number of score objects over any
+// number of scores can be used one after the other. It owns the companions a
+// score has beside the store (text styles, controller tempo buffer and
+// manager, the pending undo level, the group-id counter, a staff marker),
+// never the store's blocks.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "model/score/ScoreCompanions.h"
+#include "model/score/TextStyleLib.h"
+#include "platform/core/Geometry.h"
+#include "store/blocks/ScoreBlocks.h"
+
+namespace lyr {
+
+// Points the score tools set at one staff; staff drawing fills its rectangle.
+struct StaffMarker {
+    std::int32_t m_nPart = 0, m_nPage = 0, m_nSystem = 0, m_nStaff = 0;
+    std::int32_t m_nWord = 1;
+    std::uint8_t m_bShown = 0;
+    RECT m_rect{};
+};
+
+// Results of BeginUndoStep and EndUndoStep besides 1 (done) and 0 (failed or nothing pending).
+inline constexpr int kUndoStepBusy = -1;    // a drag or in-place edit is under way: nothing recorded
+inline constexpr int kUndoStepNested = -2;  // a step is already open: the new one is refused
+
+class CEMFScore {
+public:
+    CEMFScore(ScoreHeader header, ScoreData data);
+    ~CEMFScore();
+    CEMFScore(const CEMFScore&) = delete;
+    CEMFScore& operator=(const CEMFScore&) = delete;
+
+    // The header this object selects, made current.
+    void SelectContext() const { SetCurrentScore(m_hHeader); }
+    ScoreHeader GetHeader() const { return m_hHeader; }
+    ScoreData GetData() const;
+    void SetScoreData(ScoreData data);
+
+    // Store wrappers (16-bit results sign-extended).
+    int SeekPart(int row, int how) const;
+    int SeekPage(int row, int how) const;
+    int SeekSystem(int row, int how) const;
+    int SeekStaff(int row, int how) const;
+    int GetCurPart(int row) const;
+    int GetCurPage(int row) const;
+    int GetCurSystem(int row) const;
+    int GetCurStaff(int row) const;
+    int GetPartCount(int row) const;
+    int GetPageCount(int row) const;
+    int GetSystemCount(int row) const;
+    int GetStaffCount(int row) const;
+    std::span<std::uint8_t> GetVoiceTable(int row) const;
+    std::span<std::uint8_t> GetInstrumentTable() const;
+    std::span<std::uint8_t> GetStaffTypeTable() const;
+    std::span<std::uint8_t> GetLevelFrameInfo() const;
+    std::span<std::uint8_t> GetFrameInfo(int row) const;
+    std::span<std::uint8_t> GetStaffHeader(int row) const;
+    std::uint16_t SetPageFlags(int row, std::uint16_t flags) const;
+
+    // Direct reads of a row.
+    std::span<std::uint8_t> GetRowPage(int row) const;
+    std::span<std::uint8_t> GetRowVoiceTable(int row) const;
+    int IsPartSelected(int row) const;
+    bool HasPartName(int row) const;
+    int IsLastSystemOfPart(int row) const;
+    int IsLastStaff(int row) const;
+
+    // Rectangles of the locked system and staff, as 32-bit rectangles.
+    int GetSystemRect(int row, RECT* out) const;
+    int GetStaffRect(int row, RECT* out) const;
+    POINT* GetStaffOrigin(POINT* out, int row) const;
+    void SetSystemRect(int row, const RECT* rect) const;
+    void SetStaffRect(int row, const RECT* rect) const;
+
+    // Writes row 0's entry for `row`'s current staff (does not select the context).
+    void SetStaffEntry(int row, int prevElement, int element, int stem, int note, int prevRecord, int record) const;
+
+    // Levels.
+    static int DepthIndex(int depth);
+    static int DepthAt(int index);
+    int ReleaseLevel(int row, int depth) const;
+    int StoreFrameInfo(std::span<const std::uint8_t> frame, int depth) const;
+    int StoreSystemRecord(std::span<const std::uint8_t> table, int depth) const;
+
+    // Structure edits on row 0 (they refresh the graphical controllers when they succeed).
+    int InsertPart(int how, const char* name, const char* abbreviation);
+    int InsertPage(int how);
+    int InsertSystem(int how, const RECT* rect);
+    int InsertStaff(int how, const RECT* rect);
+    int DeleteSystem();
+    int DeleteStaff();
+    int FreeScore();
+    int FreePageContents();
+    int CopyPartFrom(int how, const CEMFScore& other);
+    int CopyPageFrom(int how, const CEMFScore& other);
+    int CopySystemFrom(int how, const CEMFScore& other);
+    int AppendPart(const char* name, const char* abbreviation);
+    int AppendPage();
+    int AppendSystem(const RECT* rect);
+    int AppendStaff(const RECT* rect);
+
+    // Undo steps: level 32 (whole score), 128 (row 0's system), 256 (it and
+    // the next), 512 (row 0's staff). EndUndoStep(1) commits, (0) gives up.
+    int BeginUndoStep(int level);
+    int EndUndoStep(int commit);
+    int PendingUndoLevel() const { return m_nPendingUndo; }
+
+    // Positions. A packed position is part << 24 | page << 16 | system << 8 | staff,
+    // each the low byte of the row's index (an unlocked level packs as 0xFF).
+    std::uint32_t GetPackedPos(int row) const;
+    std::uint32_t GetRowTaggedPos(int row) const;
+    static std::uint32_t PackStaffPosition(int part, int page, int system, int staff);
+    int UnpackPos(int* part, int* page, int* system, int* staff, std::uint32_t packed, int row) const;
+    int SeekPacked(std::uint32_t packed, int row) const;
+    int SeekToPackedPos(int row, std::uint32_t packed) const;
+    int ComparePackedPos(int row, std::uint32_t packed) const;
+    int SeekByPackedSteps(std::uint32_t packed, int row) const;
+    int PrevSystemStaffPos(std::uint32_t packed, std::uint32_t* out, int matchByPart, int row) const;
+    int NextSystemStaffPos(std::uint32_t packed, std::uint32_t* out, int matchByPart, int row) const;
+    int SyncRow(int rowA, int rowB, int depth) const;
+    int CompareRows(int rowA, int rowB, int depth) const;
+    int SeekNextSystemAcrossPages(int row) const;
+    int SeekPrevSystemAcrossPages(int row) const;
+    int CountPartSystems(int row) const;
+    int GetSystemOrdinal(int row) const;
+    int GetVoiceEntryByte(int row, int index) const;
+    int GetVoiceEntry(int row, int part) const;
+    int SeekStaffOfPart(int row, int part) const;
+    int GetCursorBounds(int row, RECT* staffRect, RECT* band) const;
+
+    // Element groups take their ids from here: 1, 2, 3, ...
+    std::uint16_t NextGroupId() { return m_wNextGroupId++; }
+
+    // Graphical controllers.
+    int RefreshControllers(int flag);
+    int RefreshControllersAlways();
+    void AttachTempoBuffer();
+    void SetTempoBufferFlag(std::uint32_t value);
+    void CopyTempoBuffer(const CEMFScore& other);
+    std::string DumpTempoBuffer() const;
+    int SmoothTempo(double factor);
+    int FreeControllerData();
+    void AttachControllerWindows(void* view, void* parent);
+    void ShowControllerPanes(int dx, int dy);
+    int SetControllerOrigin(int x, int y);
+    int UpdateControllerPanes();
+    int UpdateStaffControllerLanes();
+    void SetControllerRedraw(int value);
+    int ControllerCall1(int a, int b, int c);
+    int ControllerCall2(int a);
+    void DropStaffControllerPoints(int row, int flag);
+
+    CTextStyleLib& TextStyles() { return m_TextStyles; }
+    const CTextStyleLib& TextStyles() const { return m_TextStyles; }
+    StaffMarker& Marker() { return m_StaffMarker; }
+    CGrCtManager& ControllerManager() { return *m_pManager; }
+    CGrCtTempoBuffer* TempoBuffer() { return m_pTempoBuffer.get(); }
+
+    // Fields kept as the document and the views use them.
+    std::uint32_t m_dwFollowedPos = 0;  // the packed position the view follows during playback
+    std::int32_t m_nPackedPart = 0;     // the score-part byte a packed position must carry
+    std::int32_t m_nPreview = 0;        // set while a staff preview is drawn
+
+private:
+    int AfterStructureEdit(int result);
+    ScoreData Data() const;
+
+    ScoreHeader m_hHeader;
+    ScoreData m_hData;
+    std::uint16_t m_wNextGroupId = 1;
+    CTextStyleLib m_TextStyles;
+    StaffMarker m_StaffMarker;
+    std::int32_t m_nPendingUndo = 0;
+    std::unique_ptr<CGrCtTempoBuffer> m_pTempoBuffer;
+    std::unique_ptr<CGrCtManager> m_pManager;
+};
+
+}  // namespace lyr

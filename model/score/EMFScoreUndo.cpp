@@ -1,0 +1,64 @@
+// Undo steps of the score object: what the store snapshots before an edit
+// and again when the edit is committed.
+
+#include "model/score/EMFScore.h"
+#include "store/undo/UndoRing.h"
+
+namespace lyr {
+
+namespace {
+
+constexpr int kLevelWholeScore = 32;
+constexpr int kLevelSystem = 128;
+constexpr int kLevelTwoSystems = 256;
+constexpr int kLevelStaff = 512;
+
+// Block snapshots are taken only while the header's armed mark is set.
+template <typename Snapshot>
+int Armed(ScoreHeader header, Snapshot snapshot) {
+    EmfSetWord8(header, 1);
+    const int result = snapshot();
+    EmfSetWord8(header, 0);
+    return result;
+}
+
+}  // namespace
+
+int CEMFScore::BeginUndoStep(int level) {
+    SelectContext();
+    if (EditState().DragState(*this) != 0) return kUndoStepBusy;
+    // One step at a time: a second begin would lose the first one's level
+    // while its snapshots stay in the ring.
+    if (m_nPendingUndo != 0) return kUndoStepNested;
+    switch (level) {
+        case kLevelWholeScore:
+            m_nPendingUndo = level;
+            return EmfPushFileSnapshot(m_hHeader);
+        case kLevelSystem:
+        case kLevelTwoSystems:
+        case kLevelStaff:
+            m_nPendingUndo = level;
+            return Armed(m_hHeader, [&] { return EmfPushCursorSnapshot(m_hHeader, level); });
+        default:
+            return 0;
+    }
+}
+
+int CEMFScore::EndUndoStep(int commit) {
+    SelectContext();
+    if (EditState().DragState(*this) != 0) return kUndoStepBusy;
+    const int level = m_nPendingUndo;
+    if (level == 0) return 0;
+    m_nPendingUndo = 0;
+    if (commit == 0) return EmfCancelUndoStep(m_hHeader);
+    switch (level) {
+        case kLevelSystem:
+        case kLevelTwoSystems:
+            return Armed(m_hHeader, [&] { return EmfPushLevelSnapshots(m_hHeader, level); });
+        case kLevelWholeScore: return EmfPushFileSnapshot(m_hHeader);
+        case kLevelStaff: return Armed(m_hHeader, [&] { return EmfPushStaffSnapshot(m_hHeader); });
+        default: return 0;
+    }
+}
+
+}  // namespace lyr

@@ -1,0 +1,85 @@
+#pragma once
+// What a score object keeps beside the store: the graphical-controller tempo
+// buffer and controller manager (built by the MIDI views, installed through a
+// factory; until then they hold nothing and change nothing), the display
+// settings handed to them, and the notation editor's drag state.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace lyr {
+
+class CEMFScore;
+
+class CGrCtTempoBuffer {
+public:
+    virtual ~CGrCtTempoBuffer() = default;
+    // Attaches the buffer to the score and rebuilds its points.
+    virtual void SetScore(CEMFScore* /*score*/, int /*flag*/) {}
+    virtual void FreePoints() {}
+    virtual void Rebuild() {}
+    virtual bool HasPoints() const { return false; }
+    // Pulls the tempo points towards the middle of their range; true when anything moved.
+    virtual bool PullToMiddle(double /*factor*/) { return false; }
+    virtual void CopyFrom(const CGrCtTempoBuffer& other) { m_dwFlag = other.m_dwFlag; }
+    virtual std::string TraceText() const { return {}; }
+
+    // Set to 1 by the score document before it attaches the buffer.
+    std::uint32_t m_dwFlag = 0;
+};
+
+class CGrCtManager {
+public:
+    virtual ~CGrCtManager() = default;
+    // 1 when something changed.
+    virtual int Refresh() { return 0; }
+    virtual void RemovePoint(std::uint32_t /*packedPosition*/) {}
+    virtual void SetViewMode(int /*mode*/, int /*laneKind*/) {}
+    virtual void SetWindows(void* /*view*/, void* /*parent*/) {}
+    virtual void SetRedraw(int /*value*/) {}
+    virtual void HidePanes(void* /*view*/) {}
+    virtual void MoveAndShow(int /*dx*/, int /*dy*/, int /*a*/, int /*b*/) {}
+    virtual void ClearWindows() {}
+    virtual int SetOrigin(int /*x*/, int /*y*/) { return 0; }
+    virtual int UpdatePanes(CEMFScore* /*score*/) { return 0; }
+    virtual int RebuildLanes(CEMFScore* /*score*/) { return 0; }
+    virtual int Forward3(int /*a*/, int /*b*/, int /*c*/) { return 0; }
+    virtual int Forward1(int /*a*/) { return 0; }
+    virtual void SetDisplayValues(std::int32_t /*a*/, std::int32_t /*b*/) {}
+    virtual void SetLane(int /*lane*/, std::int32_t /*value*/, std::int32_t /*height*/) {}
+};
+
+class ControllerFactory {
+public:
+    virtual ~ControllerFactory() = default;
+    virtual std::unique_ptr<CGrCtTempoBuffer> MakeTempoBuffer(CEMFScore& /*score*/) {
+        return std::make_unique<CGrCtTempoBuffer>();
+    }
+    virtual std::unique_ptr<CGrCtManager> MakeManager(CEMFScore& /*score*/) { return std::make_unique<CGrCtManager>(); }
+};
+// Installs the MIDI views' factory (nullptr: the empty companions).
+void SetControllerFactory(ControllerFactory* factory);
+ControllerFactory& Controllers();
+
+// The score view's settings the controller panes are given.
+struct ControllerDisplaySettings {
+    std::uint8_t viewMode = 1;     // low nibble 1, 2 or 3; high nibble the lane kind 0x10 or 0x20
+    std::uint32_t displayFlags = 0;
+    std::int32_t pairA = 0, pairB = 0;
+    std::int32_t lane0Value = 0, lane1Value = 0;
+    std::int32_t heightKind10 = 0, heightKind20 = 0;
+};
+ControllerDisplaySettings& ScoreViewControllerSettings();
+
+// The notation editor tells whether a drag or an in-place text edit is under
+// way on a score object (non-zero then); nothing is installed until it exists.
+class EditStateHooks {
+public:
+    virtual ~EditStateHooks() = default;
+    virtual int DragState(const CEMFScore& /*score*/) { return 0; }
+};
+void SetEditStateHooks(EditStateHooks* hooks);
+EditStateHooks& EditState();
+
+}  // namespace lyr

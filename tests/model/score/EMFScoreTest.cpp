@@ -1,0 +1,115 @@
+#include "model/score/EMFScore.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "model/vov/ScoreTempFiles.h"
+#include "store/blocks/BlockLayouts.h"
+#include "store/cursor/CursorRow.h"
+#include "store/records/RecordTypeTable.h"
+#include "store/records/StaffStream.h"
+#include "store/undo/UndoRing.h"
+#include "tests/store/support/ScoreFixture.h"
+
+namespace lyr {
+namespace {
+
+using namespace layout;
+
+class EMFScoreTest : public test::ScoreFixture {};
+
+TEST_F(EMFScoreTest, TwoScoreObjectsEachReachTheirOwnScore) {
+    AddPart("Piano", 2, {2});
+    ScoreHeader otherHeader = EmfAllocScoreHeader();
+    ScoreData otherData = EmfInitScoreHeader(otherHeader);
+    {
+        CEMFScore first(header, data);
+        CEMFScore second(otherHeader, otherData);
+        EXPECT_EQ(second.GetPartCount(0), 0);
+        EXPECT_EQ(first.GetPartCount(0), 1);
+        EXPECT_EQ(GetCurrentScore(), header);
+        EXPECT_EQ(second.AppendPart("Solo", nullptr), 1);
+        EXPECT_EQ(GetCurrentScore(), otherHeader);
+        // A raw store call with no data block now reaches the second score.
+        EXPECT_EQ(EmfPartCount({}, 0), 1);
+        EXPECT_EQ(first.SeekPart(0, 0), kDepthPart);
+        EXPECT_EQ(first.GetPageCount(0), 2);
+        EXPECT_EQ(second.GetPageCount(0), 0);
+        EXPECT_STREQ(reinterpret_cast<const char*>(EmfPartAbbreviation(otherData, 0).data()), "");
+        second.SeekPart(0, 0);
+        EXPECT_TRUE(second.HasPartName(0));
+    }
+    test::ScoreFixture::FreeVersion(otherHeader, otherData);
+    otherData.block.Unlock();
+    otherData.block.Free();
+    otherHeader.block.Unlock();
+    otherHeader.block.Free();
+}
+
+TEST_F(EMFScoreTest, RectanglesWidenAndNarrowWithTheirSign) {
+    AddPart("Piano", 1, {1});
+    CEMFScore score(header, data);
+    RECT rect{1, 2, 3, 4};
+    score.SeekPart(0, 0);
+    EXPECT_EQ(score.GetSystemRect(0, &rect), 0);
+    EXPECT_EQ(rect, RECT{});
+    EXPECT_EQ(score.GetSystemRect(0, nullptr), 0);
+
+    SeekTo(0, 0, 0, 0, 0);
+    const RECT wide{-5, 70000, 2400, 100};
+    score.SetStaffRect(0, &wide);
+    ASSERT_EQ(score.GetStaffRect(0, &rect), 1);
+    EXPECT_EQ(rect, (RECT{-5, 4464, 2400, 100}));
+    POINT origin;
+    EXPECT_EQ(score.GetStaffOrigin(&origin, 0)->x, -5);
+    EXPECT_EQ(origin.y, 4464);
+    score.ReleaseLevel(0, kDepthSystem);
+    score.GetStaffOrigin(&origin, 0);
+    EXPECT_EQ(origin, POINT{});
+}
+
+TEST_F(EMFScoreTest, LevelsAndPredicates) {
+    AddPart("Piano", 2, {2, 3});
+    CEMFScore score(header, data);
+    EXPECT_EQ(CEMFScore::DepthIndex(128), 3);
+    EXPECT_EQ(CEMFScore::DepthIndex(100), -1);
+    EXPECT_EQ(CEMFScore::DepthAt(4), 256);
+    SeekTo(0, 0, 1, 1, 2);
+    EXPECT_EQ(score.IsLastStaff(0), 1);
+    EXPECT_EQ(score.IsLastSystemOfPart(0), 1);
+    EXPECT_EQ(score.ReleaseLevel(0, 256), 0);
+    EXPECT_EQ(score.GetCurStaff(0), 2);
+    EXPECT_EQ(score.ReleaseLevel(0, 64), kDepthPage);
+    EXPECT_EQ(score.GetCurSystem(0), -1);
+    EXPECT_EQ(score.StoreSystemRecord(score.GetVoiceTable(0), 64), 0);
+    EXPECT_EQ(score.IsPartSelected(0), 0);
+    CursorRow(data, 0).LevelBytes(kLevelPart)[part::kFlags] = 0x80;
+    EXPECT_EQ(score.IsPartSelected(0), 1);
+}
+
+TEST_F(EMFScoreTest, StructureEditsAcceptMissingNamesAndRectangles) {
+    CEMFScore score(header, data);
+    ASSERT_EQ(score.InsertPart(0, nullptr, nullptr), 1);
+    EXPECT_FALSE(score.HasPartName(0));
+    ASSERT_EQ(score.AppendPage(), 1);
+    ASSERT_EQ(score.AppendSystem(nullptr), 1);
+    ASSERT_EQ(score.AppendStaff(nullptr), 1);
+    ASSERT_EQ(score.AppendStaff(nullptr), 1);
+    EXPECT_EQ(score.GetStaffCount(0), 2);
+    EXPECT_EQ(score.GetCurStaff(0), 1);
+    RECT rect;
+    ASSERT_EQ(score.GetStaffRect(0, &rect), 1);
+    EXPECT_EQ(rect, RECT{});
+}
+
+TEST_F(EMFScoreTest, GroupIdsCountUpFromOne) {
+    CEMFScore score(header, data);
+    EXPECT_EQ(score.NextGroupId(), 1);
+    EXPECT_EQ(score.NextGroupId(), 2);
+    EXPECT_EQ(score.NextGroupId(), 3);
+}
+
+}  // namespace
+}  // namespace lyr
