@@ -136,6 +136,39 @@ public:
     int SeekStaffOfPart(int row, int part) const;
     int GetCursorBounds(int row, RECT* staffRect, RECT* band) const;
 
+    // ---- Score tables (EMFScoreTables.cpp; the tables: StaffTable.h, StaffTypeTable.h, VoiceTable.h) ----
+    // Copies a 440-byte staff table over the staff table of the row's locked
+    // score part and tells the store every part's instrument (its first
+    // voice's). 1, or 0 when the row holds no score part or the table is short.
+    int SetStaffTable(std::span<const std::uint8_t> table, int row) const;
+    // Copies a 7,136-byte table area over that of row 0's locked score part; 1 or 0.
+    int SetVoiceTable(std::span<const std::uint8_t> area) const;
+    // Mends the barline groups of row 0's locked score part's staff table: a
+    // group not closed before a staff that opens none runs on into it, and a
+    // barline group of exactly two staves also gets a brace. The systems'
+    // own tables are left to the group rebuild. 1, or 0 without a score part.
+    int FixPartGroupFlags() const;
+    // Makes sure the staff-type table holds (5, 90, 0) and points every
+    // five-line staff with derived spacing at it (any other staff at the type
+    // of its line count and spacing in size 90, added when missing), with
+    // distances 200 and 300 below the last staff, in every
+    // score part's and system's staff table. Row 0 ends where it was. 1, or 0
+    // when the type is missing and the staff-type table is full.
+    int EnsureDefaultStaffType() const;
+    // The staff type and distance of every entry of `table`, as above, with
+    // `defaultType` for five-line types of derived spacing. 1, or 0 without a table.
+    int RemapStaffTypes(std::span<std::uint8_t> table, int defaultType, int size, int distance,
+                        int lastDistance) const;
+    // Brings another score's staff types into this score's staff-type table:
+    // map[i] the index standing for source type i (-1: none). Types left
+    // without a place go to `overflow` (may be empty) and are counted; the
+    // count is the answer.
+    int MergeStaffTypes(std::span<std::uint8_t> source, std::span<int> map, std::span<std::uint8_t> overflow) const;
+    // 1 when a system of row 0's score part other than the one with this
+    // ordinal (counted across the pages from 0) shows `part`; walks row 3.
+    int IsPartUsedInOtherSystems(int part, int systemOrdinal) const;
+    // ---- end of score tables ----
+
     // Element groups take their ids from here: 1, 2, 3, ...
     std::uint16_t NextGroupId() { return m_wNextGroupId++; }
 

@@ -166,6 +166,30 @@ inline constexpr std::size_t kSize = 16708;
 constexpr std::size_t Cursor(int row) { return kCursors + static_cast<std::size_t>(row) * cursor::kSize; }
 }  // namespace data
 
+// The instrument table inside the score data: a count, a word, a 32-bit
+// word, then 256 entries of 52 bytes.
+namespace instruments {
+inline constexpr std::size_t kSize = 13320;
+inline constexpr std::size_t kCount = 0;
+inline constexpr std::size_t kWord = 2;
+inline constexpr std::size_t kLongWord = 4;
+inline constexpr std::size_t kEntries = 8;
+inline constexpr std::size_t kEntrySize = 52;
+inline constexpr int kMaxEntries = 256;
+// Entry fields.
+inline constexpr std::size_t kOwnIndex = 0;
+inline constexpr std::size_t kName = 2;
+inline constexpr std::size_t kNameSize = 26;
+inline constexpr std::size_t kAbbreviation = 28;
+inline constexpr std::size_t kAbbreviationSize = 12;
+inline constexpr std::size_t kProgram = 40;
+inline constexpr std::size_t kTransposition = 42;
+inline constexpr std::size_t kColour = 44;       // red, green, blue, 0
+inline constexpr std::size_t kStaffKind = 48;    // matched against byte 0 of staff table entries
+constexpr std::size_t Entry(int i) { return kEntries + static_cast<std::size_t>(i) * kEntrySize; }
+static_assert(kEntries + kMaxEntries * kEntrySize == kSize);
+}  // namespace instruments
+
 namespace part {
 inline constexpr std::size_t kFlags = 0;
 inline constexpr std::size_t kTemplateByte = 1;
@@ -228,7 +252,9 @@ inline constexpr std::size_t kPoolSize = 42;
 inline constexpr std::size_t kStream = 44;
 inline constexpr std::size_t kInitialSize = 1024;
 inline constexpr std::size_t kGrowStep = 1024;
-inline constexpr std::size_t kMaxSize = 0xFC00;          // the allocated size is a 16-bit field
+// Record offsets are kept in signed 16-bit cursor words, so a staff block
+// stays within 32 KiB (the allocated size itself is a 16-bit field).
+inline constexpr std::size_t kMaxSize = 0x8000;
 }  // namespace staff
 
 // The child-table position of each level block kind (part, page, system).

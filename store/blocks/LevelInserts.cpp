@@ -9,6 +9,7 @@
 #include "store/blocks/LevelInternals.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/parts/VoiceDefaults.h"
 #include "store/records/StaffStream.h"
 
 namespace lyr {
@@ -103,6 +104,7 @@ int EmfInsertPart(ScoreHeader, ScoreData data, int n, std::string_view name, std
     auto bytes = row.LevelBytes(kLevelPart);
     StoreFixedText(bytes.subspan(part::kName, part::kNameSize), name);
     StoreFixedText(bytes.subspan(part::kAbbreviation, part::kAbbreviationSize), abbreviation);
+    EmfResetPartVoices(data, 0);
     InheritFrame(data);
     return 1;
 }

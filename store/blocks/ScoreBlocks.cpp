@@ -10,6 +10,7 @@
 #include "store/blocks/PageScale.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/parts/VoiceDefaults.h"
 
 namespace lyr {
 
@@ -121,6 +122,9 @@ ScoreData EmfInitScoreHeader(ScoreHeader header) {
     fld::SetU16(d, data::kCtrlSize, 0);
     fld::SetU32(d, data::kCtrlHandle, 0);
     fld::SetU32(d, data::kCtrlLocked, 0);
+    // A new score starts with default voice settings and no channels.
+    EmfResetVoiceChannels(data);
+    EmfClearVoiceChannels(data);
     return data;
 }
 
@@ -310,7 +314,7 @@ std::uint32_t PackStaffPosition(int part, int page, int system, int staff) {
 void StoreFixedText(std::span<std::uint8_t> field, std::string_view text) {
     if (field.empty()) return;
     const std::size_t n = std::min(text.size(), field.size() - 1);
-    std::memcpy(field.data(), text.data(), n);
+    if (n > 0) std::memcpy(field.data(), text.data(), n);
     std::memset(field.data() + n, 0, field.size() - n);
 }
 

@@ -61,6 +61,10 @@ public:
     virtual void RenderStaff(ScoreData, int /*row*/, int /*staff*/, int /*system*/, int /*page*/, int /*part*/) {}
     // Renders the score again (scope 0: all of it; 256: from the row's system).
     virtual void Rebuild(ScoreData, int /*row*/, int /*scope*/) {}
+    // The output device a MIDI port plays through, and the port of a device
+    // (without a playback layer ports and devices are numbered alike).
+    virtual int MidiPortToOutDevice(int port) { return port; }
+    virtual int OutDeviceToMidiPort(int device) { return device; }
 };
 
 // Work copies of a score (every staff block in walk order) that the undo

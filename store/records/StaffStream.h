@@ -139,6 +139,10 @@ int EmfStartSignatureLength(ScoreData data, int row);
 // Changing the stream. Only the acting row's current record is refreshed;
 // other offsets are the business of the editors that keep them.
 std::uint8_t* EmfReserveRecordSpace(ScoreData data, int row, int n);
+// Reserves `size` zeroed bytes in front of the first element at or right of
+// the staff-relative x (the row's current record is left on them); null when
+// the row holds no staff or no place exists.
+std::uint8_t* EmfInsertRecordAtX(ScoreData data, int row, int x, int size);
 std::uint8_t* EmfInsertRecord(ScoreData data, int row, int n, int type);
 std::uint8_t* EmfDeleteRecordBytes(ScoreData data, int row, int n);
 int EmfGrowStaffBlock(ScoreData data, int row);
