@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/FuzzScoreWalk.h"
 #include "model/vov/ScoreTempFiles.h"
 #include "platform/core/TempFiles.h"
 #include "store/blocks/LevelEdits.h"
@@ -41,18 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     ReadScoreTempFile(data, path);
 
-    // Walk every record of every staff; the walk must end.
-    while (EmfSeekPart(data, 0, kSeekNext)) {
-        while (EmfSeekPage(data, 0, kSeekNext)) {
-            while (EmfSeekSystem(data, 0, kSeekNext)) {
-                while (EmfSeekStaff(data, 0, kSeekNext)) {
-                    int steps = 0;
-                    for (auto* r = EmfFirstRecord(data, 0); r; r = EmfNextRecord(data, 0)) Check(++steps < 70000);
-                }
-            }
-        }
-    }
-    EmfResetCursor(data, 0);
+    fuzz::WalkEveryStaffRecord(data);
     while (EmfPartCount(data, 0) > 0 && EmfSeekPart(data, 0, 0)) EmfFreePart(header, data);
     for (int row = 0; row < 4; ++row) EmfResetCursor(data, row);
     data.block.Unlock();

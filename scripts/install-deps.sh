@@ -12,7 +12,7 @@ packages=(
   # offscreen platform plugin used by the tests
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxkbcommon-dev
   # page images, PDF, scanning
-  libtiff-dev libgs-dev libsane-dev sane-utils
+  libtiff-dev libtiff-tools libgs-dev libsane-dev sane-utils
   # MIDI output and a small General MIDI SoundFont
   libfluidsynth-dev libasound2-dev timgm6mb-soundfont
   # the music font is built from a free music font with fontTools

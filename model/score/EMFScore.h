@@ -171,6 +171,7 @@ public:
 
     // Element groups take their ids from here: 1, 2, 3, ...
     std::uint16_t NextGroupId() { return m_wNextGroupId++; }
+    void RaiseGroupId(std::uint16_t atLeast);  // the counter becomes at least `atLeast` (model/vov/VovReader.cpp)
 
     // Graphical controllers.
     int RefreshControllers(int flag);

@@ -6,9 +6,11 @@ namespace {
 ScoreObjectHooks g_noScoreObject;
 ScoreMidiHooks g_noScoreMidi;
 ScoreFileHooks g_noScoreFiles;
+NotationLayoutHooks g_noLayout;
 ScoreObjectHooks* g_pScoreObject = &g_noScoreObject;
 ScoreFileHooks* g_pScoreFiles = &g_noScoreFiles;
 ScoreMidiHooks* g_pScoreMidi = &g_noScoreMidi;
+NotationLayoutHooks* g_pLayout = &g_noLayout;
 
 // The installed score-object layer, when it knows the block's score.
 ScoreObjectHooks* ScoreFor(ScoreData& data) {
@@ -24,6 +26,8 @@ void SetScoreFileHooks(ScoreFileHooks* hooks) { g_pScoreFiles = hooks ? hooks : 
 ScoreObjectHooks& ScoreObjectCalls() { return *g_pScoreObject; }
 ScoreFileHooks& ScoreFileCalls() { return *g_pScoreFiles; }
 ScoreMidiHooks& ScoreMidiCalls() { return *g_pScoreMidi; }
+void SetNotationLayoutHooks(NotationLayoutHooks* hooks) { g_pLayout = hooks ? hooks : &g_noLayout; }
+NotationLayoutHooks& NotationLayoutCalls() { return *g_pLayout; }
 
 void EmfRemoveStemTie(ScoreData data, int row, int offset) {
     if (auto* score = ScoreFor(data)) score->RemoveStemTieAt(data, row, offset);

@@ -1,10 +1,12 @@
 #pragma once
 // Calls the store makes into the layers above it: the score object (ties,
-// positions, hairpin boxes) and score playback (the MIDI rendering of a score).
+// positions, hairpin boxes), score playback (the MIDI rendering of a score)
+// and the layout routines of notation editing.
 // Those layers install their implementation at start-up; until then every call
 // answers as if no score object or MIDI link existed.
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "store/blocks/ScoreBlocks.h"
@@ -28,6 +30,30 @@ struct MidiAnchorRequest {
     std::uint32_t time = 0;
     int nextAnchor = 0;
     int staffIndex = 0;
+};
+
+// One staff line of a part between two records, for a MIDI update of what
+// lies between them. A negative start offset (the offset negated) marks the
+// place of a record that was just deleted; an end offset of -1 means the
+// span runs to the end of the score part.
+struct MidiSpanRequest {
+    int row = 3;
+    int staff = 0;
+    int startOffset = 0;
+    int startSystem = 0;
+    int startPage = 0;
+    int startPart = 0;
+    int endOffset = -1;
+    int endSystem = -1;
+    int endPage = -1;
+    int endPart = -1;
+};
+
+// A measure number that a renumbering changed, keyed by the barline's anchor id.
+struct MeasureRenumber {
+    std::uint16_t anchorId = 0;
+    int oldNumber = 0;
+    int newNumber = 0;
 };
 
 class ScoreObjectHooks {
@@ -65,6 +91,45 @@ public:
     // (without a playback layer ports and devices are numbered alike).
     virtual int MidiPortToOutDevice(int port) { return port; }
     virtual int OutDeviceToMidiPort(int device) { return device; }
+    // Removes and adds again the events of one staff line between two records.
+    virtual void UpdateSpan(ScoreData, const MidiSpanRequest&) {}
+    // Updates the repeat and ending flags of a barline's anchor event.
+    virtual void SetNoteFlags(const MidiAnchorRequest&, std::uint16_t /*anchorId*/) {}
+    // 1 when the anchor event was found and removed, 0 without a link or event.
+    virtual int RemoveAnchor(ScoreHeader, ScoreData, int /*part*/, int /*partNumber*/, std::uint16_t /*anchorId*/,
+                             int /*staffIndex*/) {
+        return 0;
+    }
+    // MIDI time of an anchor event plus its length; -1 without a link or event.
+    virtual std::int32_t AnchorTime(ScoreHeader, ScoreData, int /*part*/, int /*partNumber*/,
+                                    std::uint16_t /*anchorId*/) {
+        return -1;
+    }
+    // The playback byte that new slurs and hairpins copy.
+    virtual int SlurOption() { return 0; }
+    // MIDI velocity of a dynamic level, tempo value of a tempo code.
+    virtual int DynamicVelocity(int /*level*/) { return 85; }
+    virtual std::int32_t TempoValue(int /*code*/) { return 120; }
+    // Controller points keyed by measure follow a renumbering of barlines.
+    virtual void RekeyControllerMeasures(ScoreData, std::span<const MeasureRenumber>) {}
+};
+
+// Layout routines of notation editing that place records after the store
+// wrote them. They act on cursor row 0's staff unless a row is given; without
+// notation editing every record keeps the box the store gave it.
+class NotationLayoutHooks {
+public:
+    virtual ~NotationLayoutHooks() = default;
+    // Places the clef at the staff-relative x (glyph and vertical offset from its kind).
+    virtual void LayoutClef(ScoreData, int /*offset*/, int /*x*/, int /*flag*/) {}
+    // Places a signature's box at the staff-relative x from its values.
+    virtual void LayoutKeySignature(ScoreData, int /*offset*/, int /*x*/, int /*row*/) {}
+    virtual void LayoutTimeSignature(ScoreData, int /*offset*/, int /*x*/, int /*row*/) {}
+    // Lays a chord ("vrte" or "grcn") out again: heads, stems, box.
+    virtual void LayoutChord(ScoreData, int /*offset*/) {}
+    // Shapes a tie start and end pair between two page points.
+    virtual void ShapeTieBetween(ScoreData, int /*startOffset*/, int /*endOffset*/, int /*startX*/, int /*startY*/,
+                                 int /*endX*/, int /*endY*/, int /*sameStaff*/) {}
 };
 
 // Work copies of a score (every staff block in walk order) that the undo
@@ -82,9 +147,11 @@ public:
 void SetScoreObjectHooks(ScoreObjectHooks* hooks);
 void SetScoreMidiHooks(ScoreMidiHooks* hooks);
 void SetScoreFileHooks(ScoreFileHooks* hooks);
+void SetNotationLayoutHooks(NotationLayoutHooks* hooks);
 ScoreObjectHooks& ScoreObjectCalls();
 ScoreMidiHooks& ScoreMidiCalls();
 ScoreFileHooks& ScoreFileCalls();
+NotationLayoutHooks& NotationLayoutCalls();
 
 // The store's own names for the score-object calls; each answers the value
 // given when no score object holds the block.

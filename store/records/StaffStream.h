@@ -136,6 +136,14 @@ std::uint8_t* EmfRecordOfTypeAtPoint(ScoreData data, int row, std::int32_t point
 int EmfStartClef(ScoreData data, int row);
 int EmfStartSignatureLength(ScoreData data, int row);
 
+// The MIDI time of the first record at or after the row's current record
+// that has one (a chord counted from its owning barline, "sbeg" or "send",
+// or a boundary record's own anchor time), or -1 when none has. The word at
+// 16 of `out` (the barline insert passes the record it is making) gets the
+// anchor id of the next arpeggio, barline, "sbeg" or "send" from there on,
+// 0 when none.
+std::int32_t EmfTimeAtCursor(ScoreData data, int row, std::span<std::uint8_t> out);
+
 // Changing the stream. Only the acting row's current record is refreshed;
 // other offsets are the business of the editors that keep them.
 std::uint8_t* EmfReserveRecordSpace(ScoreData data, int row, int n);

@@ -1,0 +1,96 @@
+#include "imaging/library/TiffFiles.h"
+
+#include "imaging/library/BmpFile.h"
+#include "imaging/library/ImageResults.h"
+#include "imaging/library/TiffStream.h"
+
+namespace lyr {
+
+namespace {
+
+ImageShell* LoadFile(const std::filesystem::path& path, bool bilevel, bool confirm) {
+    TiffStream* stream = TiffStreamOpenRead(path);
+    if (!stream) return nullptr;
+    ImageShell* shell = bilevel ? ShellLoadTiffStreamBilevel(stream, confirm) : ShellLoadTiffStream(stream);
+    TiffStreamClose(stream);
+    return shell;
+}
+
+ImageShell* LoadImageFile(const std::filesystem::path& path, std::uint16_t* formatOut, bool bilevel, bool confirm) {
+    ImageShell* shell = BmpFileLoad(path, formatOut, bilevel);
+    if (shell) return shell;
+    TiffStream* stream = TiffStreamOpenRead(path);
+    if (!stream) return nullptr;
+    std::uint16_t compression = 0;
+    if (TiffStreamGetCompression(stream, &compression) == kImgOk && formatOut) *formatOut = compression;
+    shell = bilevel ? ShellLoadTiffStreamBilevel(stream, confirm) : ShellLoadTiffStream(stream);
+    TiffStreamClose(stream);
+    return shell;
+}
+
+}  // namespace
+
+ImageShell* ShellLoadTiffFile(const std::filesystem::path& path) { return LoadFile(path, false, false); }
+
+ImageShell* ShellLoadTiffFileBilevel(const std::filesystem::path& path, bool confirm) {
+    return LoadFile(path, true, confirm);
+}
+
+ImageShell* ShellLoadImageFile(const std::filesystem::path& path, std::uint16_t* formatOut) {
+    return LoadImageFile(path, formatOut, false, false);
+}
+
+ImageShell* ShellLoadImageFileBilevel(const std::filesystem::path& path, std::uint16_t* formatOut, bool confirm) {
+    return LoadImageFile(path, formatOut, true, confirm);
+}
+
+int ShellSaveTiff(const std::filesystem::path& path, const ImageShell* shell, std::uint16_t compression) {
+    if (ShellCount(shell) == 0) return kImgUnsupported;
+    TiffStream* stream = TiffStreamOpenWrite(path);
+    if (!stream) return kImgNoMemory;
+    ShellWriteStream(stream, shell, compression);
+    return TiffStreamClose(stream);  // the first page's failure, if any
+}
+
+int ShellSaveTiffG4(const std::filesystem::path& path, const ImageShell* shell) {
+    return ShellSaveTiff(path, shell, kTiffCompressionG4);
+}
+int ShellSaveTiffNone(const std::filesystem::path& path, const ImageShell* shell) {
+    return ShellSaveTiff(path, shell, kTiffCompressionNone);
+}
+int ShellSaveTiffPackBits(const std::filesystem::path& path, const ImageShell* shell) {
+    return ShellSaveTiff(path, shell, kTiffCompressionPackBits);
+}
+int ShellSaveTiffLzw(const std::filesystem::path& path, const ImageShell* shell) {
+    return ShellSaveTiff(path, shell, kTiffCompressionLzw);
+}
+
+int ImgLoadTiffFile(const std::filesystem::path& path, ImageObject* image) {
+    TiffStream* stream = TiffStreamOpenRead(path);
+    if (!stream) return kImgTiffFailed;
+    const int result = TiffStreamReadImage(stream, image);
+    TiffStreamClose(stream);
+    return result;
+}
+
+int ImgSaveTiffFile(const std::filesystem::path& path, const ImageObject* image, std::uint16_t compression) {
+    TiffStream* stream = TiffStreamOpenWrite(path);
+    if (!stream) return kImgTiffFailed;
+    TiffStreamWrite(stream, image, compression);
+    return TiffStreamClose(stream);
+}
+
+int ImgSaveTiffG4(const std::filesystem::path& path, const ImageObject* image) {
+    return ImgSaveTiffFile(path, image, kTiffCompressionG4);
+}
+int ImgSaveTiffNone(const std::filesystem::path& path, const ImageObject* image) {
+    return ImgSaveTiffFile(path, image, kTiffCompressionNone);
+}
+int ImgSaveTiffLzw(const std::filesystem::path& path, const ImageObject* image) {
+    return ImgSaveTiffFile(path, image, kTiffCompressionLzw);
+}
+int ImgSaveTiffPackBits(const std::filesystem::path& path, const ImageObject* image) {
+    return ImgSaveTiffFile(path, image, kTiffCompressionPackBits);
+}
+
+}  // namespace lyr

@@ -1,0 +1,164 @@
+#pragma once
+// The sequencer's container: a doubly linked list whose nodes live in one
+// movable block and are addressed by node indices.
+//
+// A node index is the stable handle of an item while the item stays in the
+// list: tracks, undo records and views keep node indices instead of pointers,
+// and undo puts a deleted object back at its old index (SetAt, then
+// MoveAfter). Index 0 means none. Indices are 32-bit, so a list holds far more
+// than the 65,533 objects a 16-bit index allowed; a full list still refuses an
+// insertion with index 0.
+//
+// The list does not own its items: its owner takes them off and frees them
+// before it frees the list. Items are never null; a null item marks a free
+// node. Freed nodes are reused, the one freed last first, before the list
+// grows; freeing the highest node lowers the top instead.
+//
+// Every operation works whether or not the caller holds the block locked. A
+// caller that walks a long list locks it once (Lock/Unlock nest, and growth
+// keeps the lock at the block's new address).
+
+#include <cstdint>
+
+#include "platform/core/MemBlock.h"
+
+namespace lyr {
+
+class CMidiObject;
+
+using MidiNode = std::uint32_t;
+inline constexpr MidiNode kNoNode = 0;
+// "No start node" for the operations that take one (besides 0): the list's end.
+inline constexpr MidiNode kEndNode = 0xFFFFFFFFu;
+
+class CHandleList {
+public:
+    static constexpr std::uint32_t kInitialCapacity = 1000;
+    // Slots of the largest block, node 0 included (a 256 MiB block).
+    static constexpr std::uint32_t kMaxCapacity = std::uint32_t{1} << 24;
+
+    // `maxCapacity` caps the slots (node 0 included); tests use a small cap.
+    explicit CHandleList(std::uint32_t maxCapacity = kMaxCapacity);
+    ~CHandleList();
+    CHandleList(const CHandleList&) = delete;
+    CHandleList& operator=(const CHandleList&) = delete;
+
+    // Back to the empty state without a block. Init expects a list without a
+    // block (construction); RemoveAll and Release free the block first.
+    void Init();
+    void RemoveAll();
+    // The owner's destructor path; the same as RemoveAll, so that a released
+    // list never keeps a pointer to a freed block.
+    void Release();
+
+    // Pins the block (nesting); the new lock depth, 0 when there is no block.
+    int Lock();
+    // One level less; the block is unpinned at depth 0. The depth, 0 without block.
+    int Unlock();
+
+    // Start positions of a forward and a backward walk.
+    MidiNode Head() const { return m_nHead; }
+    MidiNode Tail() const { return m_nTail; }
+    std::uint32_t Count() const { return m_nCount; }
+    bool IsEmpty() const { return m_nCount == 0; }
+    std::uint32_t Capacity() const { return m_nCapacity; }
+    MidiNode Top() const { return m_nTop; }
+    MidiNode FreeHead() const { return m_nFreeHead; }
+    std::uint32_t FreeCount() const { return m_nFreeCount; }
+    int LockCount() const { return m_nLockCount; }
+    bool IsLocked() const { return m_pNodes != nullptr; }
+    MemBlock Block() const { return m_hBlock; }
+    std::uint32_t MaxCapacity() const { return m_nMaxCapacity; }
+
+    CMidiObject* GetHead() const;
+    CMidiObject* GetTail() const;
+    // The item at `pos`, moving `pos` to the next (forward) or previous node,
+    // 0 past the end. A position of 0, above the top or on a free node gives
+    // null and leaves `pos` as it is.
+    CMidiObject* Step(MidiNode& pos, bool forward) const;
+    CMidiObject* GetAt(MidiNode node) const;
+
+    // Insertions answer the new node, or 0 when no node could be had (no
+    // memory, a full list, a null item, or a target that is not in the list).
+    MidiNode AddHead(CMidiObject* item);
+    MidiNode AddTail(CMidiObject* item);
+    // Before `node`; 0 appends at the tail.
+    MidiNode InsertBefore(MidiNode node, CMidiObject* item);
+    // After `node`; 0 puts the item at the head.
+    MidiNode InsertAfter(MidiNode node, CMidiObject* item);
+    // Stores the item at exactly `node`: a free slot (or one above the top,
+    // the slots in between becoming free) is appended at the tail; a slot in
+    // use only gets the new item. `node`, or 0 when nothing was stored.
+    MidiNode SetAt(MidiNode node, CMidiObject* item);
+
+    // Relinks a node in use just before (after) `target`; target 0 means the
+    // tail (the head). `node`, or 0 when either index is not in the list.
+    MidiNode MoveBefore(MidiNode target, MidiNode node);
+    MidiNode MoveAfter(MidiNode target, MidiNode node);
+
+    // Unlinks and frees a node; an index that is not in use is ignored.
+    void RemoveAt(MidiNode node);
+    CMidiObject* RemoveHead();
+    CMidiObject* RemoveTail();
+
+private:
+    class Pin;
+
+    // Node image: item pointer, next, prev.
+    static constexpr std::size_t kItemBytes = sizeof(CMidiObject*);
+    static constexpr std::size_t kNodeSize = kItemBytes + 2 * sizeof(MidiNode);
+
+    CMidiObject* ItemOf(MidiNode node) const;
+    MidiNode NextOf(MidiNode node) const;
+    MidiNode PrevOf(MidiNode node) const;
+    void SetItem(MidiNode node, CMidiObject* item);
+    void SetNext(MidiNode node, MidiNode next);
+    void SetPrev(MidiNode node, MidiNode prev);
+    void ClearSlot(MidiNode node);
+    bool InUse(MidiNode node) const;
+
+    void LinkBefore(MidiNode target, MidiNode node);
+    void LinkAfter(MidiNode target, MidiNode node);
+    void Unlink(MidiNode node);
+    MidiNode Insert(MidiNode target, CMidiObject* item, bool after);
+
+    // Node management.
+    bool GetBlock();
+    bool ResizeTo(std::uint32_t capacity);
+    std::uint32_t GrownCapacity(std::uint32_t capacity) const;
+    MidiNode NewNode();
+    MidiNode NewNodeAt(MidiNode node);
+    void FreeNode(MidiNode node);
+    // Takes `node` (0: the front) off the free list.
+    MidiNode TakeFreeNode(MidiNode node);
+    void PushFreeNode(MidiNode node);
+
+    MemBlock m_hBlock;
+    mutable std::uint8_t* m_pNodes = nullptr;
+    MidiNode m_nHead = 0;
+    MidiNode m_nTail = 0;
+    MidiNode m_nFreeHead = 0;
+    std::uint32_t m_nCapacity = 0;
+    std::uint32_t m_nCount = 0;
+    std::uint32_t m_nFreeCount = 0;
+    MidiNode m_nTop = 0;
+    int m_nLockCount = 0;
+    std::uint32_t m_nMaxCapacity;
+};
+
+// Holds a list locked for a walk.
+class HandleListLock {
+public:
+    explicit HandleListLock(CHandleList& list) : m_list(list), m_bLocked(list.Lock() > 0) {}
+    ~HandleListLock() {
+        if (m_bLocked) m_list.Unlock();
+    }
+    HandleListLock(const HandleListLock&) = delete;
+    HandleListLock& operator=(const HandleListLock&) = delete;
+
+private:
+    CHandleList& m_list;
+    bool m_bLocked;
+};
+
+}  // namespace lyr

@@ -1,0 +1,234 @@
+#pragma once
+// The base of everything a track holds: MIDI messages, notes, meta events,
+// score anchors and the other objects of the score rendering.
+//
+// Time: an event's offset is relative to its origin, the absolute time of its
+// parent (0 without parent); score-rendered events hang on their score anchor
+// and move with it. The score offset works the same way, modulo 2^16.
+//
+// Lifecycle: an event is built by a caller and inserted as a copy
+// (AddToTrack, InsertIntoTrack); the copy belongs to the track's list until
+// RemoveFromTrack hands it to the undo list or frees it. Selection is a second
+// membership (the selection node) that leaving the track drops.
+//
+// The virtual operations are the interface the track, song, file, clipboard,
+// undo list, player and views use; their defaults here suit an event that is
+// no MIDI channel message, no note and no meta event.
+
+#include <cstdint>
+#include <string>
+
+#include "midi/sequencer/MidiItemOwner.h"
+
+namespace lyr {
+
+class CMidiTrack;
+
+class CMidiEvent : public CMidiItemOwner {
+public:
+    static constexpr std::uint32_t kImageSize = 26;
+    static constexpr std::int32_t kNoTime = 2147483647;
+    static constexpr std::uint8_t kNoTrack = 127;
+    static constexpr std::uint8_t kNoChannel = 16;
+
+    // Kind-filter bit of the events that define none.
+    static constexpr std::uint32_t kKindOther = 1u << 9;
+
+    // What an in-place replacement keeps of the replaced event.
+    struct Membership {
+        std::uint8_t track = kNoTrack;
+        MidiNode node = 0;
+        MidiNode selectNode = 0;
+        CMidiEvent* parent = nullptr;
+        std::uint16_t absScoreOffset = 0;
+    };
+
+    explicit CMidiEvent(std::uint8_t kind = 0) : m_byKind(kind) {}
+
+    // Fields.
+    // MIDI status (channel messages without channel, system messages whole,
+    // 0xFF meta); 0 a 'Simple' event not read yet, 1 score anchor, 4 route
+    // change or hairpin start, 5 hairpin end, 6 velocity ramp.
+    std::uint8_t m_byKind = 0;
+    std::int32_t m_nOffset = 0;  // ticks from the origin
+    std::uint8_t m_byTrack = kNoTrack;
+    MidiNode m_nNode = 0;        // node in the track's list; 0: in no list
+    MidiNode m_nSelectNode = 0;  // node in the selection list; 0: not selected
+    CMidiEvent* m_pParent = nullptr;
+    std::uint16_t m_wScoreOffset = 0;  // relative to the parent's absolute score offset
+
+    // The root's operations.
+    MidiClassTag GetClassTag() const override { return MidiClassTag::Event; }
+    std::uint32_t GetObjectSize() const override { return kImageSize; }
+    std::int32_t GetTrackIndex() const override { return static_cast<std::int8_t>(m_byTrack); }
+    MidiNode GetNode(int /*selector*/) const override { return m_nNode; }
+    MidiNode GetNextNode() const override;
+    MidiNode GetPrevNode() const override;
+    // Throws std::invalid_argument for a track the current song does not have.
+    CMidiObject* GetObjectAt(int track, MidiNode node) const override;
+    RECT GetTimeExtent(const MidiView* view) const override;
+    // The undo actions; each throws std::invalid_argument for a track the
+    // current song does not have, and answers false (changing nothing) when
+    // the track does not hold what the record says.
+    bool UndoRestoreChange(MidiUndoRecord& record) override;
+    bool UndoRestoreRemoval(MidiUndoRecord& record) override;
+    bool UndoRemoveInsertion(MidiUndoRecord& record) override;
+    std::uint8_t GetTrack() const override { return m_byTrack; }
+    std::uint32_t GetMessage(int /*selector*/) const override { return m_byKind; }
+    bool SetFromMessage(std::uint32_t message) override { return m_byKind == (message & 0xF0u); }
+    bool IsSelected() const override { return m_nSelectNode != 0; }
+    // Leaves the selection first.
+    void ReleaseItems() override;
+
+    // Membership in a track and the selection.
+    virtual std::uint8_t GetVoice() const { return 255; }
+    virtual void SetSelected(bool select, bool notify, MidiView* source);
+    // Clears items and selection node, drops the parent keeping the absolute
+    // time, and refers to no score record.
+    virtual void Detach();
+    // Tells the views (hint code, source view, hint flags); every code but the
+    // selection's also marks the document modified.
+    virtual void NotifyViews(int hint, MidiView* source, std::uint32_t flags);
+    // Takes the event out of its track (or the given one). True when the undo
+    // list took it; otherwise the event is freed. Either way the caller must
+    // not use it afterwards.
+    virtual bool RemoveFromTrack(CMidiTrack* track, bool notify, MidiView* source);
+    virtual bool IsEndOfTrack() const { return false; }
+    // Links a copy in just before `node` (after it with `after`); 0 or kEndNode
+    // means the tail (the head). The copy's node, 0 when it could not be added.
+    virtual MidiNode AddToTrack(CMidiTrack& track, bool after, MidiNode node);
+    virtual void AddChannelUse(CMidiTrack& /*track*/) {}
+    virtual void RemoveChannelUse(CMidiTrack& /*track*/) {}
+    // The node of the last event that sets the same parameter as this one
+    // within the time limit, 0 when none (see the definition).
+    virtual MidiNode FindSameSetting(const CMidiTrack& track, bool forward, bool exact, std::int32_t limit,
+                                     MidiNode start) const;
+    // Inserts a copy in time order (or, with `replace`, copies this event over
+    // one that sets the same parameter at its time). The node, 0 when nothing
+    // was inserted; the track is then unchanged.
+    virtual MidiNode InsertIntoTrack(CMidiTrack& track, bool forward, bool replace, MidiNode start, bool select,
+                                     bool notify);
+    // Inserts a score-rendered event just before the first anchor after it and
+    // hangs it on the anchor before that one. The node.
+    virtual MidiNode InsertNearAnchor(CMidiTrack& track);
+
+    // Message content; the classes that carry it override these.
+    virtual std::uint8_t GetChannel() const { return kNoChannel; }
+    virtual std::uint16_t GetPortChannel() const { return 0xFFF; }
+    virtual void SetChannel(std::uint8_t /*slot*/) {}
+    virtual std::uint8_t GetPitch() const { return 0; }
+    virtual void SetPitch(std::uint8_t /*pitch*/) {}
+    virtual std::uint8_t GetVelocity() const { return 0; }
+    virtual void SetVelocity(std::uint8_t /*velocity*/) {}
+    virtual std::uint8_t GetReleaseVelocity() const { return 0; }
+    virtual void SetReleaseVelocity(std::uint8_t /*velocity*/) {}
+    virtual std::int32_t GetDuration() const { return 0; }
+    virtual std::int32_t GetTiedDuration() const { return 0; }
+    virtual void SetDuration(std::int32_t /*duration*/) {}
+    virtual void SetNoteOn(bool /*on*/) {}
+    virtual bool AllocData(std::uint32_t /*length*/) { return false; }
+    virtual std::uint32_t GetDataLength() const { return 0; }
+    virtual std::uint8_t* GetDataPointer() const { return nullptr; }
+    virtual void UnlockData() const {}
+    virtual void FreeData() {}
+    virtual std::int32_t ApplySpan(std::uint8_t /*voice*/, bool /*reset*/) { return 0; }
+    virtual std::uint16_t GetSpanKey() const { return 0; }
+    virtual void SetSpanKey(std::uint16_t /*key*/) {}
+
+    // What the event is.
+    virtual bool IsSounding() const { return (m_byKind & 0x80) != 0; }
+    virtual bool IsNote() const { return false; }
+    virtual bool IsNoteOn() const { return false; }
+    virtual bool IsNoteOff() const { return false; }
+    virtual bool IsDynamicsSpan() const { return false; }
+    virtual bool IsSpanStart() const { return false; }
+    virtual bool IsSpanEnd() const { return false; }
+    virtual void SetTied(bool /*tied*/) {}
+    virtual bool IsTied() const { return false; }
+    virtual bool HasTie() const { return false; }
+    virtual void SetAccentFlag(bool /*accent*/) {}
+    virtual bool HasAccent() const { return false; }
+    virtual bool IsController(int /*controller*/) const { return false; }
+    // Whether the event belongs to the kinds of a view's filter mask.
+    virtual bool MatchesKindMask(std::uint32_t mask) const { return (mask & kKindOther) != 0; }
+    virtual std::int32_t GetMetaRank() const { return 0; }
+    virtual bool IsTrackHeaderMeta() const { return false; }
+    virtual bool IsEndOfTrackMeta() const { return false; }
+    virtual bool IsTempoOrMeter() const { return false; }
+    virtual bool IsAnchor() const { return false; }
+    virtual CMidiEvent* GetNoteOff() const { return nullptr; }
+    virtual CMidiEvent* GetNoteOn() const { return nullptr; }
+    virtual CMidiEvent* GetPartner() const { return nullptr; }
+    virtual void SetPartner(CMidiEvent* /*partner*/) {}
+    // True when `other` sets the same parameter at the same place (same
+    // controller and channel, same program-change channel, same meta type),
+    // so that one may replace the other.
+    virtual bool SetsSameAs(const CMidiEvent& /*other*/) const { return false; }
+
+    // Texts of the event list.
+    // The kind as two upper-case hexadecimal digits.
+    virtual void GetName(std::string& text) const;
+    virtual void GetChannelText(std::string& text) const { text.clear(); }
+    virtual void GetDurationText(std::string& text) const { text.clear(); }
+    virtual void GetP1Text(std::string& text) const { text.clear(); }
+    virtual void GetP2Text(std::string& text) const { text.clear(); }
+    virtual std::int32_t GetLastColumn() const { return 5; }
+
+    // Time, parent and score reference.
+    virtual std::int32_t GetFixedOrigin() const { return kNoTime; }
+    // Hangs the event on `parent` (null: none). With `undo` the change is
+    // recorded first; with `keep` the absolute time and score offset stay and
+    // the new score-offset base is answered, otherwise the relative values
+    // stay (and the score offset is answered).
+    virtual std::uint16_t SetParent(CMidiEvent* parent, bool undo, bool keep);
+    virtual std::int32_t GetAbsTime() const;
+    // The score key of the anchor the event hangs on; -1 without parent.
+    virtual std::int32_t GetScoreKey() const;
+    virtual std::uint8_t GetAnchorPart() const { return 0; }
+    virtual std::uint8_t GetAnchorPage() const { return 0; }
+    virtual std::uint8_t GetAnchorSystem() const { return 0; }
+    virtual std::uint8_t GetAnchorStaff() const { return 0; }
+    virtual CMidiEvent* FindTieForward(int /*direction*/, std::uint8_t /*pitch*/, std::uint8_t /*channel*/) const {
+        return nullptr;
+    }
+    virtual CMidiEvent* FindTieBackward(int /*direction*/, std::uint8_t /*pitch*/, std::uint8_t /*channel*/) const {
+        return nullptr;
+    }
+    virtual CMidiEvent* FindTie(int /*direction*/, std::uint8_t /*pitch*/, std::uint8_t /*channel*/) const {
+        return nullptr;
+    }
+    // The current song's track of the event; null for none.
+    virtual CMidiTrack* GetTrackObject() const;
+    virtual std::uint8_t* GetData() const { return nullptr; }
+    virtual void ReleaseData() {}
+    virtual std::int32_t GetDrawLayer() const { return 0; }
+
+    // The origin: 0 without parent, else the parent's absolute time.
+    std::int32_t GetTime() const;
+    std::uint16_t GetScoreOffsetBase() const;
+    std::uint16_t GetAbsScoreOffset() const;
+    // Clamps at 0 and lengthens the song when the tick lies past its end.
+    void SetAbsTime(std::int32_t tick);
+    void SetAbsScoreOffset(std::uint16_t value);
+    void AddItem(MidiViewItem* item);
+    // Moves the event to its place in time order after its time changed.
+    bool ResortInTrack();
+    Membership CopyMembership() const;
+    void RestoreMembership(const Membership& membership);
+    // Copies the other event's content (the classes both share) and its
+    // message data; the event keeps its own view items.
+    void CopyContent(const CMidiEvent& other);
+    // Among the events after this one at the same time: the last one (`all`)
+    // or the first that sets the same parameter; null when none.
+    CMidiEvent* FindSameTimeSetting(bool all) const;
+
+protected:
+    CMidiEvent(const CMidiEvent&) = default;
+
+    CMidiObject* NewCopy() const override;
+    void CopyFieldsFrom(const CMidiObject& source) override;
+    void WriteImage(std::span<std::uint8_t> image) const override;
+    void ReadImage(std::span<const std::uint8_t> image) override;
+};
+
+}  // namespace lyr

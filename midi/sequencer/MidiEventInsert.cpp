@@ -1,0 +1,177 @@
+// Putting events into a track: plain insertion of a copy, insertion in time
+// order (or replacement of an event that sets the same parameter), finding
+// such an event, and insertion next to the score anchors.
+
+#include <vector>
+
+#include "midi/sequencer/MidiEvent.h"
+#include "midi/sequencer/MidiSequencerHooks.h"
+#include "midi/sequencer/MidiTrack.h"
+
+namespace lyr {
+namespace {
+
+bool NoNodeGiven(MidiNode node) { return node == kNoNode || node == kEndNode; }
+
+// A copy for a track's list: in no selection yet.
+CMidiEvent* TrackCopy(const CMidiEvent& event) {
+    auto* copy = dynamic_cast<CMidiEvent*>(event.Clone());
+    if (copy) copy->m_nSelectNode = 0;
+    return copy;
+}
+
+}  // namespace
+
+MidiNode CMidiEvent::AddToTrack(CMidiTrack& track, bool after, MidiNode node) {
+    CMidiEvent* copy = TrackCopy(*this);
+    if (!copy) return 0;
+    const MidiNode target = NoNodeGiven(node) ? kNoNode : node;
+    const MidiNode added = after ? track.m_objects.InsertAfter(target, copy) : track.m_objects.InsertBefore(target, copy);
+    if (!added) {
+        copy->FreeStorage();
+        return 0;
+    }
+    copy->m_nNode = added;
+    copy->m_byTrack = static_cast<std::uint8_t>(track.m_nNumber);
+    return added;
+}
+
+MidiNode CMidiEvent::InsertIntoTrack(CMidiTrack& track, bool forward, bool replace, MidiNode start, bool select,
+                                     bool notify) {
+    MidiSequencerHooks& calls = MidiCalls();
+    CHandleList& list = track.m_objects;
+    HandleListLock lock(list);
+    const std::int32_t time = GetAbsTime();
+
+    // Find the place: forward, the first object at the time or later (the End
+    // of Track counting as the latest); backward, the first one at the time or
+    // earlier (passing over the End of Track). With `replace` the walk goes on
+    // over the objects at the time, collecting those that set the same
+    // parameter; backward it does not pass a score anchor.
+    MidiNode pos = forward ? list.Head() : list.Tail();
+    if (!NoNodeGiven(start)) {
+        pos = start;
+        if (!list.Step(pos, forward)) pos = forward ? list.Head() : list.Tail();  // not a node in use
+    }
+    MidiNode point = kNoNode;
+    std::vector<CMidiEvent*> matches;
+    for (MidiNode here = pos; CMidiEvent* event = track.StepEvent(pos, forward); here = pos) {
+        if (forward) {
+            const std::int32_t at = event->IsEndOfTrackMeta() ? kNoTime : event->GetAbsTime();
+            if (at < time) continue;
+            if (!point) point = here;
+            if (at > time) break;
+        } else {
+            if (event->IsEndOfTrackMeta()) continue;
+            const std::int32_t at = event->GetAbsTime();
+            if (at > time) continue;
+            if (!point) point = here;
+            if (at < time) break;
+        }
+        if (event->SetsSameAs(*this)) matches.push_back(event);
+        if (!replace || (!forward && event->IsAnchor())) break;
+    }
+
+    // The End of Track follows an event at or after it; the song grows to the event.
+    CMidiEvent* end = track.EventAt(list.Tail());
+    if (end && !end->IsEndOfTrackMeta()) end = nullptr;
+    auto makeRoom = [&] {
+        if (select) calls.UnselectAll();
+        if (end && time >= end->GetAbsTime()) end->SetAbsTime(time);
+        if (time > calls.GetSongLength()) calls.SetSongLength(time, false, true);
+    };
+
+    if (replace && !matches.empty()) {
+        makeRoom();
+        // Of several events at the time that set the same parameter only the last stays.
+        CMidiEvent* match = matches.back();
+        matches.pop_back();
+        for (CMidiEvent* extra : matches) extra->RemoveFromTrack(&track, notify, nullptr);
+
+        match->RemoveChannelUse(track);
+        match->UndoRecordChange(nullptr);
+        const Membership membership = match->CopyMembership();
+        match->CopyContent(*this);
+        match->RestoreMembership(membership);
+        match->m_byTrack = static_cast<std::uint8_t>(track.m_nNumber);
+        match->AddChannelUse(track);
+        if (select) match->SetSelected(true, notify, nullptr);
+        calls.SetModifiedFlag();
+        if (notify) match->NotifyViews(kHintEventChanged, nullptr, 0);
+        return match->m_nNode;
+    }
+
+    // Link the copy in first: when no node can be had, nothing has changed yet.
+    CMidiEvent* copy = TrackCopy(*this);
+    if (!copy) return 0;
+    const MidiNode node = forward ? list.InsertBefore(point, copy) : list.InsertAfter(point, copy);
+    if (!node) {
+        copy->FreeStorage();
+        return 0;
+    }
+    copy->m_nNode = node;
+    copy->m_byTrack = static_cast<std::uint8_t>(track.m_nNumber);
+    makeRoom();
+    copy->AddChannelUse(track);
+    if (select) copy->SetSelected(true, notify, nullptr);
+    copy->UndoRecordInsertion(nullptr);
+    calls.SetModifiedFlag();
+    if (notify) copy->NotifyViews(kHintEventInserted, nullptr, 0);
+    return node;
+}
+
+MidiNode CMidiEvent::FindSameSetting(const CMidiTrack& track, bool forward, bool exact, std::int32_t limit,
+                                     MidiNode start) const {
+    if (limit < 0 && !exact) limit = forward ? 0x7FFFFFFE : 0;
+    MidiNode pos = NoNodeGiven(start) ? (forward ? track.m_objects.Head() : track.m_objects.Tail()) : start;
+    bool first = true;
+    MidiNode found = kNoNode;
+    std::int32_t foundTime = 0;
+    for (MidiNode here = pos; const CMidiEvent* event = track.StepEvent(pos, forward); here = pos) {
+        const std::int32_t at = event->GetAbsTime();
+        if (first) {
+            if (limit < 0 || limit == kNoTime) limit = at;
+            first = false;
+        }
+        if (forward ? at > limit : at < limit) break;
+        if (event->SetsSameAs(*this)) {
+            found = here;
+            foundTime = at;
+        }
+    }
+    if (found && exact && foundTime != limit) return kNoNode;
+    return found;
+}
+
+MidiNode CMidiEvent::InsertNearAnchor(CMidiTrack& track) {
+    const std::int32_t key = GetScoreKey();
+    const std::int32_t time = GetAbsTime();
+
+    // The anchors in track order; stop at the first one after this event.
+    const CMidiEvent* stop = nullptr;
+    CMidiEvent* before = nullptr;
+    {
+        HandleListLock lock(track.m_objects);
+        MidiNode pos = track.m_objects.Head();
+        while (CMidiEvent* event = track.StepEvent(pos, true)) {
+            if (!event->IsAnchor()) continue;
+            const std::int32_t at = event->GetAbsTime();
+            const bool later = at > time;
+            const bool sameTime = at == time;
+            if (later || (sameTime && (event->GetScoreKey() >> 8) > (key >> 8)) ||
+                (sameTime && m_nNode != kNoNode && event->m_nNode == m_nNode)) {
+                stop = event;
+                break;
+            }
+            before = event;
+        }
+    }
+
+    const MidiNode node = InsertIntoTrack(track, false, false, stop ? stop->m_nNode : kEndNode, false, true);
+    if (node && !IsAnchor()) {
+        if (CMidiEvent* inserted = track.EventAt(node)) inserted->SetParent(before, false, true);
+    }
+    return node;
+}
+
+}  // namespace lyr

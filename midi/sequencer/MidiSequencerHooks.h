@@ -1,0 +1,127 @@
+#pragma once
+// Calls the sequencer's objects and tracks make into the layers that own them:
+// the current MIDI document with its song, selection, undo list, views and
+// transport, score playback, and the instrument-name tables. Those layers
+// install their implementation; until then every call answers as if there
+// were no current MIDI document (nothing selected, nothing recorded, nothing
+// told).
+
+#include <cstdint>
+#include <string>
+
+#include "midi/sequencer/MidiHint.h"
+#include "midi/sequencer/MidiUndoRecord.h"
+
+namespace lyr {
+
+class CHandleList;
+class CMidiTrack;
+struct MidiChannelUse;
+struct MidiViewItem;
+
+// A channel entry of the document's table of 32 ports by 16 channels.
+struct MidiChannelEntry {
+    int instrumentSet = 0;  // the instrument set of the entry's port
+    int program = 0;        // the channel's current program
+};
+
+// An instrument set of a port: its two naming systems and its drum channels.
+struct MidiInstrumentSet {
+    int instrumentSystem = 0;
+    int drumSystem = 0;
+    std::uint16_t drumChannels = 0;  // bit c: MIDI channel c plays drums
+};
+
+// What the channel pickers compare of a naming system.
+struct MidiNamingSystem {
+    int drumNameCount = 0;
+    int drumNameBase = 0;  // string base of the drum names
+    int lastField = 1;
+};
+
+class MidiSequencerHooks {
+public:
+    virtual ~MidiSequencerHooks() = default;
+
+    // The current MIDI document and its song.
+    virtual bool HasDocument() { return false; }
+    // The song's track with this number (0 to 126, or negative for the second
+    // table); null when the song has none.
+    virtual CMidiTrack* GetTrack(int /*index*/) { return nullptr; }
+    // The document's selection list; null: nothing can be selected.
+    virtual CHandleList* SelectionList() { return nullptr; }
+    virtual void UnselectAll() {}
+    // The song-wide twins of the tracks' channel counters.
+    virtual MidiChannelUse* SongChannelUse() { return nullptr; }
+    virtual std::int32_t GetSongLength() { return 0; }
+    virtual void SetSongLength(std::int32_t /*tick*/, bool /*updateMeasures*/, bool /*notify*/) {}
+    // The document's time selection (empty while start is not before end).
+    virtual void GetTimeRange(std::int32_t& start, std::int32_t& end) { start = end = 0; }
+    virtual void SetTimeRange(std::int32_t /*start*/, std::int32_t /*end*/) {}
+    // The song takes the document's time selection as its selection range.
+    virtual void SongSelectRange(std::int32_t /*start*/, std::int32_t /*end*/) {}
+    // The tick rounded to the snap grid counted from the start of its measure.
+    virtual std::int32_t SnapToMeasureGrid(std::int32_t tick) { return tick; }
+    virtual bool NotificationsSuspended() { return false; }
+    virtual void SetModifiedFlag() {}
+    virtual void UpdateViews(int /*hint*/, MidiView* /*source*/, const MidiHint& /*hint*/) {}
+    // The item's view deletes the item and unregisters it, unless the view is busy.
+    virtual void ReleaseViewItem(MidiViewItem* /*item*/) {}
+
+    // The undo list's recordings. A null list means the current document's
+    // list (whose redo list is then cleared); nothing is recorded while the
+    // document does not record undo. Answers the object when the list took
+    // it (a removal) or recorded it, else null.
+    virtual CMidiObject* RecordUndo(MidiUndoKind /*kind*/, CMidiObject& /*object*/, CMidUndoList* /*list*/) {
+        return nullptr;
+    }
+
+    // The transport (code, kind, value) and the routing of a track's channel.
+    virtual void NotifyTransport(int /*code*/, int /*kind*/, std::int32_t /*value*/) {}
+    virtual void AllocateChannelKey(CMidiTrack& /*track*/, int /*channel*/) {}
+
+    // Track colours: whether the document is linked to a score, its colour
+    // mode (1 to 5; 3 when not linked), its slot count for that mode and the
+    // colour (0x00BBGGRR) of a score instrument.
+    virtual bool IsLinkedToScore() { return false; }
+    virtual int ColorMode() { return 3; }
+    virtual int ColorSlotCount() { return 16; }
+    virtual std::uint32_t PartColor(int /*instrument*/) { return 0; }
+    // Whether the voices of the score staff that renders the track have
+    // different MIDI settings; `singleVoice` gets the staff's one voice (255:
+    // none or several).
+    virtual bool StaffVoicesDiffer(const CMidiTrack& /*track*/, std::uint8_t& singleVoice) {
+        singleVoice = 255;
+        return false;
+    }
+
+    // Instrument names.
+    virtual MidiChannelEntry GetChannelEntry(std::uint16_t /*channelKey*/) { return {}; }
+    virtual int GetInstrumentSetCount(int /*port*/) { return 1; }
+    virtual MidiInstrumentSet GetInstrumentSet(int /*port*/, int /*set*/) { return {}; }
+    virtual MidiNamingSystem GetNamingSystem(int /*system*/) { return {}; }
+    // The name of a program (or drum key) in a naming system, at most
+    // capacity - 1 characters; answers what the name tables answer.
+    virtual int GetInstrumentNameText(std::string& text, int /*capacity*/, int /*system*/, int /*program*/) {
+        text.clear();
+        return 0;
+    }
+};
+
+// Installs the hooks (nullptr: back to the silent defaults); answers the previous ones.
+MidiSequencerHooks* SetMidiSequencerHooks(MidiSequencerHooks* hooks);
+MidiSequencerHooks& MidiCalls();
+
+// Installs hooks for the lifetime of the guard and puts the previous ones back.
+class ScopedMidiSequencerHooks {
+public:
+    explicit ScopedMidiSequencerHooks(MidiSequencerHooks* hooks) : m_pPrevious(SetMidiSequencerHooks(hooks)) {}
+    ~ScopedMidiSequencerHooks() { SetMidiSequencerHooks(m_pPrevious); }
+    ScopedMidiSequencerHooks(const ScopedMidiSequencerHooks&) = delete;
+    ScopedMidiSequencerHooks& operator=(const ScopedMidiSequencerHooks&) = delete;
+
+private:
+    MidiSequencerHooks* m_pPrevious;
+};
+
+}  // namespace lyr

@@ -1,0 +1,136 @@
+#pragma once
+// One track of a MIDI song: its objects in time order (the End of Track meta
+// event last), and what the views, the playback console and the score link
+// read without walking them: which channels the track uses and how often,
+// the route of each channel onto the document's ports, the voice keys that
+// colour a score-rendered track, and its score-anchor bookkeeping.
+//
+// The track owns the objects of its list (copies, freed with FreeStorage when
+// the track goes); the song owns the track and sets its number.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "midi/sequencer/HandleList.h"
+#include "midi/sequencer/MidiChannelUse.h"
+#include "midi/sequencer/MidiItemOwner.h"
+
+namespace lyr {
+
+class CMidiEvent;
+struct MidiInstrumentSet;
+
+// The chunk record of the "MTrk" chunk the track was read from or written to.
+struct MidiChunkInfo {
+    std::uint32_t ckid = 0;
+    std::uint32_t cksize = 0;
+    std::uint32_t fccType = 0;
+    std::uint32_t dwDataOffset = 0;
+    std::uint32_t dwFlags = 0;
+};
+
+class CMidiTrack : public CMidiItemOwner {
+public:
+    // m_wFlags
+    static constexpr std::uint16_t kMuted = 1;
+    static constexpr std::uint16_t kTempoTrack = 2;  // set exactly for track 0
+    static constexpr std::uint16_t kSelected = 4;
+    static constexpr std::uint16_t kFromScore = 8;
+
+    static constexpr std::uint16_t kNoVoiceKey = 0xFFFF;
+    static constexpr int kMaxVoiceKeys = 16;
+    // Logical height of the piano roll's key range (96 rows of 128 units).
+    static constexpr std::int32_t kKeyRangeHeight = 96 * 128;
+    // Labels (FormatTrackName flags).
+    static constexpr int kLabelWord = 1;
+    static constexpr int kLabelNumber = 2;
+    static constexpr int kLabelName = 4;
+
+    CMidiTrack();
+    // Frees every object (without their destructors' side effects) and tells
+    // the views that the track is gone.
+    ~CMidiTrack() override;
+    CMidiTrack(const CMidiTrack&) = delete;
+
+    MidiClassTag GetClassTag() const override { return MidiClassTag::Track; }
+
+    MidiChunkInfo m_chunk;
+    MidiNode m_nNameNode = 0;        // Track Name meta event seen while reading
+    MidiNode m_nInstrumentNode = 0;  // Instrument Name meta event seen while reading
+    std::uint16_t m_wFlags = 0;
+    std::int8_t m_nNumber = 0;  // 0 to 126 main table, negative the second table
+    std::int32_t m_nDisplayNumber = 0;
+    CHandleList m_objects;
+    std::int32_t m_nLength = 0;  // end tick
+    // Counted channel objects (bit c of the mask set while channel c has any).
+    MidiChannelUse m_channelUse;
+    // Route of each channel: port << 4 | channel of the document's channel table.
+    std::array<std::uint16_t, 16> m_awRoutes{};
+    // Voice keys: voice in the low byte (255 none), score instrument in the high.
+    std::array<std::uint16_t, kMaxVoiceKeys> m_awVoiceKeys{};
+    std::uint16_t m_nVoiceKeyCount = 0;
+    // Score anchors (kept by the anchors themselves).
+    std::uint16_t m_nAnchorCount = 0;
+    CMidiEvent* m_pFirstAnchor = nullptr;
+    CMidiEvent* m_pFirstLeader = nullptr;
+    std::array<CMidiEvent*, 64> m_apPageHeads{};
+
+    // The event at a node, null when the node holds none.
+    CMidiEvent* EventAt(MidiNode node) const;
+    // CHandleList::Step over the track's events.
+    CMidiEvent* StepEvent(MidiNode& pos, bool forward) const;
+
+    // Absolute time of the last object; kNoTime when the track is empty.
+    std::int32_t GetEndTime() const;
+    // 1 + the lowest channel in use; 0 when none.
+    int GetFirstChannel() const;
+
+    // Channel counting (channels 0 to 15; others are ignored). The first
+    // object of a channel settles its route and tells the transport; the
+    // song's counters follow the track's.
+    void AddChannelUse(std::uint8_t channel, bool flag);
+    void ReleaseChannelUse(std::uint8_t channel, bool flag);
+    std::int32_t CountChannelObjects(std::uint8_t channel, bool all) const;
+
+    // Voice keys and colours; `mode` is the document's colour mode.
+    std::uint8_t AddVoiceKey(std::uint8_t voice, std::uint8_t instrument, int mode);
+    int GetVoiceSlotCount() const;
+    std::uint32_t GetColor(int slot) const;
+    // Index of the document's brush for a slot.
+    int GetBrush(int slot) const;
+
+    // Naming systems of a channel's instrument set; -1 for a channel above 15.
+    // Throw std::invalid_argument when the port has no instrument set.
+    int GetNameTable(std::uint8_t channel) const;
+    int GetInstrumentNameTable(std::uint8_t channel) const;
+    int GetDrumNameTable(std::uint8_t channel) const;
+    // Equal for two channels exactly when their names come from the same kind
+    // of naming system; 0 for a channel above 15.
+    int GetKeyNamingStyle(std::uint8_t channel) const;
+    // Program (-1: the channel's current one) or drum-key names.
+    int GetProgramName(std::string& text, int capacity, std::uint8_t channel, int program) const;
+    int GetDrumName(std::string& text, int capacity, std::uint8_t channel, int key) const;
+
+    // Moves the object at the node to its place in time order; true when it moved.
+    bool ResortObject(MidiNode node);
+    // Sets or clears the selected flag; the previous state.
+    bool SetSelected(bool on);
+    // The track's label (flags kLabelWord, kLabelNumber, kLabelName), at most
+    // capacity - 1 characters; its length.
+    int FormatTrackName(std::string& text, std::uint16_t capacity, int flags) const;
+
+protected:
+    // Tracks are not copied.
+    CMidiObject* NewCopy() const override { return nullptr; }
+
+private:
+    bool InstrumentSetOf(std::uint8_t channel, MidiInstrumentSet& set) const;
+    int NameOf(std::string& text, int capacity, std::uint8_t channel, int program, bool drums) const;
+};
+
+// The current song's track with this number; throws std::invalid_argument
+// when the song has none.
+CMidiTrack& SongTrack(int index);
+
+}  // namespace lyr

@@ -1,0 +1,50 @@
+#include "model/vov/DocumentSettings.h"
+
+namespace lyr {
+
+std::uint16_t VovDocumentSettings::Word(std::size_t at) const {
+    return at + 1 < kSize ? static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8) : 0;
+}
+
+void VovDocumentSettings::SetWord(std::size_t at, std::uint16_t value) {
+    if (at + 1 >= kSize) return;
+    bytes[at] = static_cast<std::uint8_t>(value & 0xFF);
+    bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+VovDocumentSettings VovDocumentSettings::BuiltIn() {
+    VovDocumentSettings s;
+    s.SetWord(0, 15);  // auto-save every 15 minutes,
+    s.SetWord(2, 75);  // or after 75 changes,
+    s.SetByte(8, 2);   // whichever comes first
+    // Hairpin and crescendo velocities: opening start/end, closing start/end,
+    // crescendo start/end, diminuendo end/start.
+    const std::uint8_t hairpins[] = {50, 105, 50, 105, 50, 105, 50, 105};
+    for (std::size_t i = 0; i < 8; ++i) s.SetByte(49 + i, hairpins[i]);
+    // Velocities of the dynamic levels, softest to loudest as the levels run:
+    // none, cresc., decresc., ppp, pp, p, mp, mf, f, ff, fff, sfz, sf, pppp, ffff, fp.
+    const std::uint8_t velocities[] = {85, 85, 85, 24, 36, 48, 64, 80, 96, 112, 124, 112, 112, 16, 127, 96};
+    for (std::size_t i = 0; i < 16; ++i) s.SetByte(57 + i, velocities[i]);
+    // Tempo codes 1..8: Lento, Adagio, Andante, Moderato, Allegretto, Allegro, Presto, Prestissimo.
+    const std::uint16_t tempi[] = {52, 66, 80, 100, 116, 132, 168, 200};
+    for (std::size_t i = 0; i < 8; ++i) s.SetWord(74 + 2 * i, tempi[i]);
+    s.SetWord(90, 100);  // accelerando start and end, slowing start and end
+    s.SetWord(92, 150);
+    s.SetWord(94, 100);
+    s.SetWord(96, 35);
+    s.SetByte(98, 132);  // trill
+    s.SetByte(99, 25);   // slur legato extension
+    s.SetWord(100, 100);  // ritardando start and end
+    s.SetWord(102, 35);
+    const std::uint8_t stem[] = {72, 25, 50, 25};  // staccato, tenuto, fermata, accent playback
+    for (std::size_t i = 0; i < 4; ++i) s.SetByte(104 + i, stem[i]);
+    s.SetByte(109, 64);  // arpeggio setting
+    return s;
+}
+
+VovDocumentSettings& DocumentSettings() {
+    static VovDocumentSettings settings = VovDocumentSettings::BuiltIn();
+    return settings;
+}
+
+}  // namespace lyr

@@ -1,0 +1,103 @@
+#pragma once
+// The ".vov" reader's state, shared by the files that read the score levels
+// (VovReader.cpp) and the staves (VovStaffReader.cpp).
+
+#include <cstdint>
+#include <span>
+
+#include "model/score/EMFScore.h"
+#include "model/vov/DrumPlan.h"
+#include "model/vov/VovRecordCodec.h"
+#include "platform/core/ByteFields.h"
+#include "platform/core/Progress.h"
+#include "store/blocks/BlockLayouts.h"
+
+namespace lyr::vov {
+
+// The reader works through cursor row 3, as the writer does.
+inline constexpr int kReadRow = 3;
+
+class VovReader {
+public:
+    VovReader(CEMFScore& score, std::span<const std::uint8_t> bytes, DrumSegmentList* plan, ProgressScope& progress);
+
+    // 1 read, 0 not read (the reason already shown).
+    int Read(int* fileVersion);
+
+private:
+    // Why a read stopped: damaged bytes ("File corrupted" is shown once at the
+    // end), or a reason already reported (memory, cancel, a declined question).
+    enum class Stop { None, Corrupt, Reported };
+    bool Corrupt() {
+        if (m_stop == Stop::None) m_stop = Stop::Corrupt;
+        return false;
+    }
+    bool Reported() {
+        if (m_stop == Stop::None) m_stop = Stop::Reported;
+        return false;
+    }
+    bool Ok() { return m_in.Ok() || Corrupt(); }
+    bool Has(std::size_t count) { return (m_in.Ok() && count <= m_in.Remaining()) || Corrupt(); }
+
+    // Fields.
+    bool Raw(std::span<std::uint8_t> field);
+    bool Text(std::span<std::uint8_t> field);
+    bool Words(std::span<std::uint8_t> bytes, std::size_t at, int count);
+    bool Frame(std::span<std::uint8_t> frame);
+    // A staff table into `table`, or read and dropped when `table` is empty.
+    bool StaffTable(std::span<std::uint8_t> table);
+
+    // The file head and the score data.
+    bool Head(int* fileVersion);
+    bool NewScoreData();
+    bool TextStyles();
+    bool StaffTypes();
+    bool Instruments();
+    bool DrumPlan();
+    bool ScoreFields();
+    bool ControllerData();
+    bool ChannelAllocation();
+
+    // The levels. Each new block is linked into its parent (and counted)
+    // before it is read, so a failed read leaves a tree the store can free.
+    bool Part(int index);
+    bool PartTable(std::span<std::uint8_t> partBlock);
+    bool Page(int index);
+    bool System(int index);
+    bool Staff(int index);
+    bool StaffRecords(int used);
+    bool AskUnknownChunk(std::span<const std::uint8_t> record);
+    bool GrowFor(int bytes);
+    bool CheckStaff();
+    bool AfterStaff();
+    void AfterRead();
+    void RaiseIds();
+
+    CEMFScore& m_score;
+    ScoreData m_data;
+    ByteReader m_in;
+    std::size_t m_nTotal;
+    DrumSegmentList* m_pPlan;
+    ProgressScope& m_progress;
+    VovReadContext m_records;
+    int m_nVersion = 0;
+    Stop m_stop = Stop::None;
+};
+
+// True for the versions the reader accepts: 264-265, 271-276, 281-299.
+bool IsReadableVersion(int version);
+
+// Links a new block as child `index` of the level above `level` in row 3's
+// path and counts it (the file's count is reached child by child, so the tree
+// stays whole whenever a read stops), then seeks row 3 to it. On failure the
+// block is freed or, once linked, left to the tree.
+bool LinkChild(ScoreData data, layout::Level level, int index, MemBlock block);
+
+// Conversions of a staff of an older file; row `row` of the score stands on it.
+// Before 295: the hyphen code 14 moves from the syllable after a hyphen to
+// the one before it.
+void ConvertLyricLineCodes(CEMFScore& score, int row, std::uint8_t plainCode);
+// Before 298: text styles 2, 3 and 4 did not exist, so indices above 1 move up by 3.
+void ShiftTextStyleIndices(CEMFScore& score, int row);
+
+}  // namespace lyr::vov

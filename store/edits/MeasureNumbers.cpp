@@ -1,0 +1,258 @@
+#include "store/edits/MeasureNumbers.h"
+
+#include <cstdlib>
+#include <deque>
+#include <vector>
+
+#include "store/blocks/BlockFields.h"
+#include "store/blocks/StoreHooks.h"
+#include "store/edits/RecordsAtX.h"
+#include "store/edits/StaffEditRow.h"
+
+namespace lyr {
+
+using namespace layout;
+
+namespace {
+
+constexpr int kWalkRow = 3;
+constexpr int kWholeRest = 2;  // duration code
+
+// A staff block of the walked system, with its stream.
+struct StaffLine {
+    std::span<std::uint8_t> block;
+    StaffStreamView view;
+    int cursor = 0;
+
+    bool AtEnd() const { return view.TypeAt(cursor) == kTypeSend || cursor < 0; }
+    std::span<std::uint8_t> Record(int offset) const {
+        const int length = view.LengthAt(offset);
+        if (length == 0 || offset + length > view.Used()) return {};
+        return block.subspan(staff::kStream + static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
+    }
+    int Field(int offset, RecordField field) const { return GetField(Record(offset), field); }
+    int RecordBefore(int offset) const {
+        int before = -1;
+        for (int at = 0; at >= 0 && at < offset; at = view.NextRecord(at)) before = at;
+        return before;
+    }
+    // Moves the cursor to the next barline or the system end.
+    void Advance() {
+        for (int at = view.NextRecord(cursor); at >= 0; at = view.NextRecord(at)) {
+            const int type = view.TypeAt(at);
+            if (type == kTypeBarl || type == kTypeSend) {
+                cursor = at;
+                return;
+            }
+        }
+        cursor = view.SendOffset();
+    }
+};
+
+bool IsOpeningSignature(int type) { return type == kTypeClef || type == kTypeKysg || type == kTypeTmsg; }
+bool OpensNoMeasure(int kind) { return kind == 134 || kind == 136; }
+
+// Only clefs, key and time signatures stand between the barline and the system end.
+bool ClosesSystem(const StaffLine& line, int barline) {
+    for (int at = line.view.NextRecord(barline); at >= 0; at = line.view.NextRecord(at)) {
+        const int type = line.view.TypeAt(at);
+        if (type == kTypeSend) return true;
+        if (!IsOpeningSignature(type)) return false;
+    }
+    return true;
+}
+
+struct BarlineNumber {
+    std::uint16_t anchorId;
+    int number;
+};
+
+// Every barline of the score part with its measure number, in walk order.
+template <typename Visit>
+void ForEachSystem(ScoreData data, int scorePart, Visit visit) {
+    EmfResetCursor(data, kWalkRow);
+    if (EmfSeekPart(data, kWalkRow, scorePart) == 0) return;
+    const int pages = EmfPageCount(data, kWalkRow);
+    for (int page = 0; page < pages; ++page) {
+        if (EmfSeekPage(data, kWalkRow, page) == 0) continue;
+        const int systems = EmfSystemCount(data, kWalkRow);
+        for (int system = 0; system < systems; ++system) {
+            if (EmfSeekSystem(data, kWalkRow, system) == 0) continue;
+            ChildTable staves = ChildrenOf(CursorRow(data, kWalkRow), kLevelStaff);
+            std::vector<StaffLine> lines;
+            for (int i = 0; staves && i < staves.Count(); ++i) {
+                auto block = staves.Child(i).Bytes();
+                lines.push_back({block, StaffStreamView(block), 0});
+            }
+            if (!lines.empty() && lines.front().view) visit(lines);
+        }
+    }
+}
+
+std::vector<BarlineNumber> CollectNumbers(ScoreData data, int scorePart) {
+    std::vector<BarlineNumber> numbers;
+    ForEachSystem(data, scorePart, [&](std::vector<StaffLine>& lines) {
+        for (const StaffLine& line : lines) {
+            for (int at = 0; line.view && at >= 0; at = line.view.NextRecord(at)) {
+                if (line.view.TypeAt(at) != kTypeBarl) continue;
+                numbers.push_back({static_cast<std::uint16_t>(line.Field(at, rec::barl::kAnchorId)),
+                                   line.Field(at, rec::barl::kMeasure)});
+            }
+        }
+    });
+    return numbers;
+}
+
+void NumberSystem(std::vector<StaffLine>& lines, int& e) {
+    StaffLine& first = lines.front();
+    const int height = ReadRect16(first.block, staff::kRect).bottom - ReadRect16(first.block, staff::kRect).top;
+    const int width = ReadRect16(first.block, staff::kRect).right - ReadRect16(first.block, staff::kRect).left;
+    if (first.view.TypeAt(first.view.NextRecord(0)) != kTypeBarl) ++e;
+
+    for (;;) {
+        for (StaffLine& line : lines) {
+            if (!line.view || line.AtEnd()) continue;
+            line.Advance();
+            if (line.view.TypeAt(line.cursor) == kTypeBarl) SetField(line.Record(line.cursor), rec::barl::kMeasure, e);
+        }
+        if (first.AtEnd()) {
+            const int before = first.RecordBefore(first.cursor);
+            const int type = first.view.TypeAt(before);
+            // The next system begins that measure again.
+            if (type == kTypeBarl || type == kTypeKysg || type == kTypeTmsg) --e;
+            // Staves with more barlines than the first keep the number reached.
+            for (StaffLine& line : lines) {
+                while (line.view && !line.AtEnd()) {
+                    line.Advance();
+                    if (line.view.TypeAt(line.cursor) == kTypeBarl) {
+                        SetField(line.Record(line.cursor), rec::barl::kMeasure, e);
+                    }
+                }
+            }
+            return;
+        }
+
+        const int barline = first.cursor;
+        const int kind = first.Field(barline, rec::barl::kKind);
+        const int before = first.RecordBefore(barline);
+        const int twoBefore = first.RecordBefore(before);
+        if (!(IsOpeningSignature(first.view.TypeAt(before)) && OpensNoMeasure(kind))) ++e;
+        if (first.view.TypeAt(twoBefore) == kTypeVrte && (first.Field(twoBefore, rec::vrte::kStemCount) & 0x0F) == 1 &&
+            first.view.NextRecord(twoBefore) == before && first.view.TypeAt(before) == kTypeStem) {
+            const int duration = first.Field(before, rec::stem::kDuration);
+            if (duration & rec::stem::kMultiMeasureRest) e += (duration & 0x7F) - 1;
+        }
+        int stored = e;
+        const int left = first.view.BoxAt(barline).left;
+        if ((IsOpeningSignature(first.view.TypeAt(twoBefore)) && OpensNoMeasure(kind)) ||
+            (width - left <= 2 * height && ClosesSystem(first, barline))) {
+            stored = -e;
+        }
+        for (StaffLine& line : lines) {
+            if (!line.view || line.view.TypeAt(line.cursor) != kTypeBarl) continue;
+            auto record = line.Record(line.cursor);
+            SetField(record, rec::barl::kMeasure, stored);
+            SetField(record, rec::barl::kKey, line.view.BoxAt(line.cursor).left);
+        }
+        e = std::abs(e);
+    }
+}
+
+// A chord with one stem of `duration` and no note at x, laid out by notation
+// editing: 0, or -2 when the staff has no room.
+int PutRest(ScoreData data, int x, int duration) {
+    const int chord = EmfNewRecordAtX(data, 0, x, TypeSize(kTypeVrte), kTypeVrte);
+    if (chord < 0) return -2;
+    EditStaff s = OpenEditStaff(data, 0);
+    const CShortRect box = s.BoxAt(chord);
+    s.SetRecordField(chord, rec::vrte::kStemCount, 1);
+    s.row.SetCurrentRecord(chord + TypeSize(kTypeVrte));
+    if (!EmfInsertRecord(data, 0, TypeSize(kTypeStem), kTypeStem)) {
+        DeleteRecordAt(data, 0, chord);
+        return -2;
+    }
+    s = OpenEditStaff(data, 0);
+    const int stem = chord + TypeSize(kTypeVrte);
+    WriteRect16(s.Record(stem), rec::hdr::kBoxOffset, box);
+    s.SetRecordField(stem, rec::hdr::kAnchor, s.Field(chord, rec::hdr::kAnchor));
+    s.SetRecordField(stem, rec::stem::kDuration, duration);
+    StandOnElement(s.row, chord, 0);
+    NotationLayoutCalls().LayoutChord(data, chord);
+    return 0;
+}
+
+// Whole rests in the empty measures of row 0's staff.
+void FillStaff(ScoreData data) {
+    std::deque<int> recent;  // the last elements before the current one, newest first
+    EditStaff s = OpenEditStaff(data, 0);
+    const int height = s.Height();
+    for (int at = 0; at >= 0; at = s.view.NextElement(at)) {
+        const int type = s.TypeAt(at);
+        if (type == kTypeBarl && !recent.empty()) {
+            const int left = recent[0];
+            const int leftType = s.TypeAt(left);
+            const bool clefAfterBarline =
+                leftType == kTypeClef && recent.size() > 1 && s.TypeAt(recent[1]) == kTypeBarl;
+            const bool opener =
+                leftType == kTypeBarl || leftType == kTypeKysg || leftType == kTypeTmsg || clefAfterBarline;
+            const int gap = s.BoxAt(at).left - s.BoxAt(left).right;
+            bool framed = false;
+            for (std::size_t i = 0; i < recent.size(); ++i) {
+                const int t = s.TypeAt(recent[i]);
+                if ((t == kTypeBarl && i < 5) || (t == kTypeSbeg && i < 4)) framed = true;
+            }
+            if (opener && gap > height && framed) {
+                const int before = s.view.Used();
+                const int x = (s.BoxAt(left).right + s.BoxAt(at).left) / 2 - gap / 8;
+                if (PutRest(data, x, kWholeRest) == -2) return;
+                s = OpenEditStaff(data, 0);
+                // The barline moved up by the chord put in front of it.
+                at += s.view.Used() - before;
+            }
+        }
+        recent.push_front(at);
+        if (recent.size() > 5) recent.pop_back();
+    }
+}
+
+}  // namespace
+
+int EmfNumberMeasures(ScoreData data, int scorePart) {
+    if (scorePart < 0 || scorePart >= EmfPartCount(data, 0)) return kEditFailed;
+    const std::vector<BarlineNumber> before = CollectNumbers(data, scorePart);
+    int e = 0;
+    ForEachSystem(data, scorePart, [&](std::vector<StaffLine>& lines) { NumberSystem(lines, e); });
+    const std::vector<BarlineNumber> after = CollectNumbers(data, scorePart);
+
+    std::vector<MeasureRenumber> changes;
+    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
+        if (before[i].anchorId == 0 || before[i].number == after[i].number) continue;
+        changes.push_back({before[i].anchorId, before[i].number, after[i].number});
+    }
+    if (!changes.empty()) ScoreMidiCalls().RekeyControllerMeasures(ResolveScoreData(data), changes);
+    return 1;
+}
+
+int EmfFillEmptyMeasures(ScoreData data, bool fromStart) {
+    CursorRow row(data, 0);
+    if (!row || !row.Reaches(fromStart ? kLevelPart : kLevelSystem)) return kEditFailed;
+    const SavedRow saved = SaveRow(data, 0);
+    const int pages = EmfPageCount(data, 0);
+    int page = fromStart ? 0 : row.Index(kLevelPage);
+    int system = fromStart ? 0 : row.Index(kLevelSystem);
+    for (; page < pages; ++page, system = 0) {
+        if (EmfSeekPage(data, 0, page) == 0) continue;
+        const int systems = EmfSystemCount(data, 0);
+        for (; system < systems; ++system) {
+            if (EmfSeekSystem(data, 0, system) == 0) continue;
+            const int staves = EmfStaffCount(data, 0);
+            for (int i = 0; i < staves; ++i) {
+                if (EmfSeekStaff(data, 0, i) != 0) FillStaff(data);
+            }
+        }
+    }
+    RestoreRow(data, 0, saved);
+    return 1;
+}
+
+}  // namespace lyr

@@ -1,0 +1,452 @@
+#include "store/edits/SignatureCarry.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "store/blocks/PageScale.h"
+#include "store/blocks/StoreHooks.h"
+#include "store/edits/ClefRecords.h"
+#include "store/edits/RecordsAtPoint.h"
+#include "store/edits/StaffEditRow.h"
+#include "store/edits/TimeSignatures.h"
+#include "store/spacing/SignatureAlignment.h"
+
+namespace lyr {
+
+using namespace layout;
+
+namespace {
+
+int PartSlot(int partNumber) { return partNumber >= 0 && partNumber < kMaxStaves ? partNumber : 0; }
+
+bool OnStaff(ScoreData data, int staff) { return EmfSeekStaff(data, 0, staff) != 0; }
+
+int StaffCount(ScoreData data) { return std::min(EmfStaffCount(data, 0), kMaxStaves); }
+
+std::int32_t StaffPoint(const EditStaff& s, int x) {
+    const CShortRect rect = s.Rect();
+    return PackStaffPoint(rect.left + x, (rect.top + rect.bottom) / 2);
+}
+
+// Deletes the record at `offset` of row 0's staff through the point edits,
+// with MIDI synchronisation off (the passes render their spans themselves).
+bool DeleteQuietly(ScoreData data, int type, int offset) {
+    const MidiSyncOff quiet;
+    const auto byOffset = static_cast<std::int32_t>(static_cast<std::uint32_t>(offset) << 16 | 0xFFFFu);
+    return EmfDeleteRecordOfTypeAtPoint(data, type, byOffset) != kEditFailed;
+}
+
+// Visits every system of row 0's score part from (page, system) on.
+template <typename Visit>
+void ForEachSystemFrom(ScoreData data, int page, int system, Visit visit) {
+    const int pages = EmfPageCount(data, 0);
+    for (; page < pages; ++page, system = 0) {
+        if (EmfSeekPage(data, 0, page) == 0) continue;
+        const int systems = EmfSystemCount(data, 0);
+        for (; system < systems; ++system) {
+            if (EmfSeekPage(data, 0, page) == 0 || EmfSeekSystem(data, 0, system) == 0) continue;
+            visit();
+        }
+    }
+}
+
+// ---- Key signatures ----
+
+// The key signatures the state asks for, with parts that had none at 0.
+KeyColumn Requests(const KeyColumn& state) {
+    KeyColumn column = state;
+    for (std::size_t p = 0; p < column.types.size(); ++p) {
+        if (column.types[p] == kNoStartKey) column.types[p] = column.counts[p] = 0;
+    }
+    return column;
+}
+
+bool Overlaps(const CShortRect& a, const CShortRect& b) { return a.left < b.right && b.left < a.right; }
+
+// The first key signature of the staff whose position lies right of `after`.
+int KeyAfter(const EditStaff& s, int after) {
+    for (int at = 0; at >= 0; at = s.view.NextElement(at)) {
+        if (s.TypeAt(at) == kTypeKysg && s.PositionAt(at) > after) return at;
+    }
+    return -1;
+}
+
+// Inserts the state's column at staff-relative x on every staff.
+void InsertKeyColumn(ScoreData data, int x, const KeyColumn& state) {
+    if (!OnStaff(data, 0)) return;
+    EmfInsertKeySignaturesPerPart(data, StaffPoint(OpenEditStaff(data, 0), x), Requests(state));
+}
+
+// ---- Clefs ----
+
+// The start clef of the staff, or -1. The walk passes over a barline close
+// to the left edge and stops at the first clef, grace chord, key signature,
+// chord or trill, at the first record beyond `reach` staff heights, and,
+// when carrying, at a time signature.
+int StartClefOf(const EditStaff& s, int reach, bool stopAtTime) {
+    const int height = s.Height();
+    int found = -1;
+    for (int at = s.view.NextRecord(0); at >= 0; at = s.view.NextRecord(at)) {
+        const int type = s.TypeAt(at);
+        if (type == kTypeSend) break;
+        const CShortRect box = s.BoxAt(at);
+        if (type == kTypeBarl && box.left <= height / 2) continue;
+        if (type == kTypeBarl || type == kTypeClef || type == kTypeGrcn || type == kTypeKysg || type == kTypeVrte ||
+            type == kTypeTril || (stopAtTime && type == kTypeTmsg) ||
+            (HasBox(s.view.TagAt(at)) && box.left > reach * height)) {
+            found = at;
+            break;
+        }
+    }
+    if (found >= 0 && s.BoxAt(found).right >= 2 * height) found = s.RecordBefore(found);
+    return s.TypeAt(found) == kTypeClef ? found : -1;
+}
+
+}  // namespace
+
+void EmfReadStartKeySignatures(ScoreData data, KeyColumn& state) {
+    const int staves = StaffCount(data);
+    for (int i = 0; i < staves; ++i) {
+        if (!OnStaff(data, i)) continue;
+        const int part = PartSlot(PartNumberOfStaff(data, 0, i));
+        if (state.types[static_cast<std::size_t>(part)] != 0) continue;
+        const EditStaff s = OpenEditStaff(data, 0);
+        const int start = 2 * s.Height();
+        int key = -1;
+        for (int at = s.view.NextElement(0); at >= 0; at = s.view.NextElement(at)) {
+            const int type = s.TypeAt(at);
+            if (type == kTypeKysg) {
+                key = at;
+                break;
+            }
+            if (IsStructuralType(type) && (IsChordRecordType(type) || type == kTypeSend || s.BoxAt(at).left > start)) {
+                break;
+            }
+        }
+        const auto p = static_cast<std::size_t>(part);
+        if (key < 0) {
+            state.types[p] = kNoStartKey;
+            state.counts[p] = 0;
+            continue;
+        }
+        const CShortRect box = s.BoxAt(key);
+        state.types[p] = static_cast<std::uint8_t>(s.Field(key, rec::kysg::kKeyType));
+        state.counts[p] = static_cast<std::uint8_t>(s.Field(key, rec::kysg::kAccidentalCount));
+        state.widths[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(box.right - box.left);
+    }
+}
+
+int EmfUnifySystemKeySignatures(ScoreData data, bool ownKeys, KeyColumn& state) {
+    CursorRow row(data, 0);
+    if (!row || !row.Reaches(kLevelSystem)) return kEditFailed;
+    const int staves = StaffCount(data);
+    if (staves <= 0 || !OnStaff(data, 0)) return kEditFailed;
+    for (int i = 0; i < staves; ++i) {
+        if (state.widths[static_cast<std::size_t>(i)] == 0 && OnStaff(data, i)) {
+            state.widths[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(OpenEditStaff(data, 0).Height());
+        }
+    }
+
+    int done = INT_MIN;  // key signatures up to this position are processed
+    for (bool firstPass = true;; firstPass = false) {
+        // The leftmost key signature ahead on any staff.
+        int column = -1;
+        int columnStaff = -1;
+        int position = INT_MAX;
+        for (int i = 0; i < staves; ++i) {
+            if (!OnStaff(data, i)) continue;
+            const EditStaff s = OpenEditStaff(data, 0);
+            const int at = KeyAfter(s, done);
+            if (at >= 0 && s.PositionAt(at) < position) {
+                position = s.PositionAt(at);
+                column = at;
+                columnStaff = i;
+            }
+        }
+        OnStaff(data, 0);
+        const EditStaff first = OpenEditStaff(data, 0);
+        const int startReach = 2 * first.Height();
+        if (firstPass && (column < 0 || position > startReach)) {
+            // No start key signature: one behind the first clef of staff 0.
+            int x = 5 * first.Height() / 4;
+            for (int at = 0; at >= 0; at = first.view.NextElement(at)) {
+                if (first.TypeAt(at) == kTypeClef) {
+                    x = first.BoxAt(at).right;
+                    break;
+                }
+            }
+            InsertKeyColumn(data, x, state);
+            done = std::max(done, x);
+            continue;
+        }
+        if (column < 0) break;
+
+        OnStaff(data, columnStaff);
+        const CShortRect box = OpenEditStaff(data, 0).BoxAt(column);
+        bool differs = false;
+        if (position > startReach) {
+            // A key change inside the system becomes the state.
+            for (int i = 0; i < staves; ++i) {
+                if (!ownKeys && i > 0) break;
+                if (!OnStaff(data, i)) continue;
+                const EditStaff s = OpenEditStaff(data, 0);
+                const int at = KeyAfter(s, done);
+                if (at < 0 || !Overlaps(s.BoxAt(at), box)) continue;
+                const auto type = static_cast<std::uint8_t>(s.Field(at, rec::kysg::kKeyType));
+                const auto count = static_cast<std::uint8_t>(s.Field(at, rec::kysg::kAccidentalCount));
+                for (int p = 0; p < kMaxStaves; ++p) {
+                    if (ownKeys && p != PartSlot(PartNumberOfStaff(data, 0, i))) continue;
+                    const auto slot = static_cast<std::size_t>(p);
+                    differs = differs || state.types[slot] != type || state.counts[slot] != count;
+                    state.types[slot] = type;
+                    state.counts[slot] = count;
+                }
+            }
+        }
+        for (int i = 0; i < staves; ++i) {
+            if (!OnStaff(data, i)) continue;
+            for (;;) {
+                const EditStaff s = OpenEditStaff(data, 0);
+                const int at = KeyAfter(s, done);
+                if (at < 0 || !Overlaps(s.BoxAt(at), box)) break;
+                state.widths[static_cast<std::size_t>(i)] =
+                    static_cast<std::int16_t>(s.BoxAt(at).right - s.BoxAt(at).left);
+                if (!DeleteQuietly(data, kTypeKysg, at)) break;
+            }
+        }
+        const int before = done;
+        done = std::max(done, position);
+        if (position <= startReach || differs) {
+            OnStaff(data, columnStaff);
+            InsertKeyColumn(data, position, state);
+            // The alignment may have moved the new column on: pass it wherever it went.
+            for (int i = 0; i < staves; ++i) {
+                if (!OnStaff(data, i)) continue;
+                const EditStaff s = OpenEditStaff(data, 0);
+                const int at = KeyAfter(s, before);
+                if (at >= 0 && s.PositionAt(at) <= position + s.Height()) done = std::max(done, s.PositionAt(at));
+            }
+        }
+    }
+    AlignSignaturesUnless(data, kModeNoAlignChange);
+    return 0;
+}
+
+int EmfRederiveStaffStarts(ScoreData data, bool ownKeys) {
+    CursorRow row(data, 0);
+    if (!row || !row.Reaches(kLevelPart)) return kEditFailed;
+    const SavedRow saved = SaveRow(data, 0);
+    KeyColumn state;
+    if (EmfSeekPage(data, 0, 0) != 0 && EmfSeekSystem(data, 0, 0) != 0) {
+        EmfReadStartKeySignatures(data, state);
+        if (!ownKeys) {
+            const auto first = static_cast<std::size_t>(PartSlot(PartNumberOfStaff(data, 0, 0)));
+            state.types.fill(state.types[first]);
+            state.counts.fill(state.counts[first]);
+        }
+        ForEachSystemFrom(data, 0, 0, [&] {
+            if (ownKeys) EmfReadStartKeySignatures(data, state);
+            EmfUnifySystemKeySignatures(data, ownKeys, state);
+        });
+    }
+    RestoreRow(data, 0, saved);
+    return 0;
+}
+
+void EmfReadStartTimeSignature(ScoreData data, CarriedTime& time) {
+    time.numerator = 0;
+    time.denominator = 4;
+    if (!OnStaff(data, 0)) return;
+    const EditStaff s = OpenEditStaff(data, 0);
+    const int reach = 4 * s.Height();
+    for (int at = s.view.NextElement(0); at >= 0; at = s.view.NextElement(at)) {
+        if (s.BoxAt(at).left > reach || s.TypeAt(at) == kTypeSend) return;
+        if (s.TypeAt(at) == kTypeTmsg) {
+            time.numerator = s.Field(at, rec::tmsg::kNumerator);
+            time.denominator = s.Field(at, rec::tmsg::kDenominator);
+            return;
+        }
+    }
+}
+
+int EmfUnifySystemTimeSignatures(ScoreData data, CarriedTime& time) {
+    CursorRow row(data, 0);
+    if (!row || !row.Reaches(kLevelSystem)) return kEditFailed;
+    const int staves = StaffCount(data);
+    if (staves <= 0) return kEditFailed;
+
+    // Start time signatures go; the carried one comes back below.
+    for (int i = 0; i < staves; ++i) {
+        if (!OnStaff(data, i)) continue;
+        EditStaff s = OpenEditStaff(data, 0);
+        const int reach = 4 * s.Height();
+        for (int at = s.view.NextElement(0); at >= 0;) {
+            const CShortRect box = s.BoxAt(at);
+            if (s.TypeAt(at) == kTypeSend || box.left > reach) break;
+            if (s.TypeAt(at) == kTypeTmsg && DeleteQuietly(data, kTypeTmsg, at)) {
+                s = OpenEditStaff(data, 0);
+                continue;
+            }
+            at = s.view.NextElement(at);
+        }
+    }
+    OnStaff(data, 0);
+    EditStaff first = OpenEditStaff(data, 0);
+    const int height = first.Height();
+    if (time.carried) {
+        EmfInsertTimeSignatureAtPoint(data, StaffPoint(first, height / 2), time.numerator, time.denominator, 0);
+        time.carried = false;
+    }
+
+    // Changes inside the system, as staff 0 has them, become columns.
+    const int near = 8 * SnapDistance();
+    for (int done = 4 * height;;) {
+        OnStaff(data, 0);
+        first = OpenEditStaff(data, 0);
+        int change = -1;
+        for (int at = 0; at >= 0; at = first.view.NextElement(at)) {
+            if (first.TypeAt(at) == kTypeTmsg && first.BoxAt(at).left > done) {
+                change = at;
+                break;
+            }
+        }
+        if (change < 0) break;
+        const int position = first.PositionAt(change);
+        time.numerator = first.Field(change, rec::tmsg::kNumerator);
+        time.denominator = first.Field(change, rec::tmsg::kDenominator);
+        bool atEnd = true;
+        for (int at = first.view.NextElement(change); at >= 0; at = first.view.NextElement(at)) {
+            const int type = first.TypeAt(at);
+            if (type == kTypeSend) break;
+            if (type != kTypeClef && type != kTypeKysg) atEnd = false;
+        }
+        // A change at the very end of the system is repeated at the next one's start.
+        if (atEnd) time.carried = true;
+        for (int i = 0; i < staves; ++i) {
+            if (!OnStaff(data, i)) continue;
+            for (bool again = true; again;) {
+                again = false;
+                const EditStaff s = OpenEditStaff(data, 0);
+                for (int at = 0; at >= 0; at = s.view.NextElement(at)) {
+                    if (s.TypeAt(at) == kTypeTmsg && std::abs(s.PositionAt(at) - position) <= near) {
+                        again = DeleteQuietly(data, kTypeTmsg, at);
+                        break;
+                    }
+                }
+            }
+        }
+        OnStaff(data, 0);
+        EmfInsertTimeSignatureAtPoint(data, StaffPoint(OpenEditStaff(data, 0), position), time.numerator,
+                                      time.denominator, 0);
+        // Past the new column, wherever the alignment put it.
+        const int before = done;
+        done = position + near;
+        first = OpenEditStaff(data, 0);
+        for (int at = 0; at >= 0; at = first.view.NextElement(at)) {
+            if (first.TypeAt(at) != kTypeTmsg || first.BoxAt(at).left <= before) continue;
+            if (first.PositionAt(at) <= position + near + first.Height()) {
+                done = std::max(done, static_cast<int>(first.BoxAt(at).left));
+            }
+            break;
+        }
+    }
+    EmfAlignSignatures(data);
+    return 0;
+}
+
+int EmfRederiveTimeSignatures(ScoreData data, bool /*flag*/) {
+    CursorRow row(data, 0);
+    if (!row || !row.Reaches(kLevelPart)) return kEditFailed;
+    const SavedRow saved = SaveRow(data, 0);
+    if (EmfSeekPage(data, 0, 0) != 0 && EmfSeekSystem(data, 0, 0) != 0) {
+        CarriedTime time;
+        EmfReadStartTimeSignature(data, time);
+        time.carried = true;
+        ForEachSystemFrom(data, 0, 0, [&] { EmfUnifySystemTimeSignatures(data, time); });
+    }
+    RestoreRow(data, 0, saved);
+    return 0;
+}
+
+void EmfCollectStartClefs(ScoreData data, std::array<std::uint8_t, kMaxStaves>& kinds) {
+    const int staves = StaffCount(data);
+    for (int i = 0; i < staves; ++i) {
+        if (!OnStaff(data, i)) continue;
+        const EditStaff s = OpenEditStaff(data, 0);
+        const int clef = StartClefOf(s, 4, false);
+        auto& kind = kinds[static_cast<std::size_t>(PartSlot(PartNumberOfStaff(data, 0, i)))];
+        if (clef >= 0 && kind == 0) {
+            kind = static_cast<std::uint8_t>(s.Field(clef, rec::clef::kKind) & rec::clef::kKindMask);
+        }
+    }
+}
+
+int EmfCarryStartClefs(ScoreData data, bool carry, std::array<std::uint8_t, kMaxStaves>& kinds) {
+    const int staves = StaffCount(data);
+    for (int i = 0; i < staves; ++i) {
+        if (!OnStaff(data, i)) continue;
+        auto& kind = kinds[static_cast<std::size_t>(PartSlot(PartNumberOfStaff(data, 0, i)))];
+        EditStaff s = OpenEditStaff(data, 0);
+        const int height = s.Height();
+        const int space = (height + 2) / 4;
+        int clef = StartClefOf(s, 2, true);
+        if (clef < 0) {
+            const int made = EmfInsertClef(data, StaffPoint(s, space), kind != 0 ? kind : rec::clef::kTreble);
+            OnStaff(data, i);
+            s = OpenEditStaff(data, 0);
+            if (made != kEditFailed && s.TypeAt(made) == kTypeClef) {
+                clef = made;
+                CShortRect box = s.BoxAt(clef);
+                box.right = static_cast<std::int16_t>(box.left + (height + 1) / 2);
+                WriteRect16(s.Record(clef), rec::hdr::kBoxOffset, box);
+            }
+        } else if (kind == 0) {
+            kind = static_cast<std::uint8_t>(s.Field(clef, rec::clef::kKind) & rec::clef::kKindMask);
+        }
+        if (clef < 0) continue;
+        s.SetRecordField(clef, rec::clef::kKind, kind != 0 ? kind : rec::clef::kTreble);
+        NotationLayoutCalls().LayoutClef(data, clef, space, 0);
+
+        // The clefs behind the start clef.
+        for (int at = clef;;) {
+            s = OpenEditStaff(data, 0);
+            at = s.view.NextElement(at);
+            while (at >= 0 && s.TypeAt(at) != kTypeClef) at = s.view.NextElement(at);
+            if (at < 0) break;
+            if (carry) {
+                kind = static_cast<std::uint8_t>(s.Field(at, rec::clef::kKind) & rec::clef::kKindMask);
+                continue;
+            }
+            const CShortRect box = s.BoxAt(at);
+            const CShortRect rect = s.Rect();
+            const std::int32_t middle = PackStaffPoint(rect.left + (box.left + box.right) / 2,
+                                                       rect.top + (box.top + box.bottom) / 2);
+            OnStaff(data, i);
+            if (EmfDeleteClefAtPoint(data, middle) == kEditFailed) continue;
+            OnStaff(data, i);
+            at = clef;  // look again from the start clef
+        }
+    }
+    return 0;
+}
+
+int EmfCarryClefsAllSystems(ScoreData data, bool carry) {
+    CursorRow row(data, 0);
+    if (!row || !row.Reaches(carry ? kLevelPart : kLevelSystem)) return kEditFailed;
+    const int page = carry ? 0 : row.Index(kLevelPage);
+    const int system = carry ? 0 : row.Index(kLevelSystem);
+    const SavedRow saved = SaveRow(data, 0);
+    std::array<std::uint8_t, kMaxStaves> kinds{};
+    bool first = true;
+    ForEachSystemFrom(data, page, system, [&] {
+        if (first) EmfCollectStartClefs(data, kinds);
+        first = false;
+        EmfCarryStartClefs(data, carry, kinds);
+    });
+    RestoreRow(data, 0, saved);
+    return 0;
+}
+
+}  // namespace lyr

@@ -1,0 +1,61 @@
+#pragma once
+// Carrying clefs, key and time signatures from system to system of cursor
+// row 0's score part: every system starts with the clef and key in force
+// (and the time signature when it changed), and a change inside a system
+// stands in one column on all its staves. Signatures go in and out only
+// through the clef, key and time signature edits. Row 0's position is
+// restored at the end; row 3 is scratch.
+//
+// Results: 0, or 0xFFFF when row 0 does not hold the score part (or the
+// system where said).
+
+#include <array>
+#include <cstdint>
+
+#include "store/blocks/BlockLayouts.h"
+#include "store/blocks/ScoreBlocks.h"
+#include "store/edits/KeySignatures.h"
+
+namespace lyr {
+
+// Key types of a part met without a key signature, so that it is not read again.
+inline constexpr std::uint8_t kNoStartKey = 255;
+
+// The time signature in force and whether it must be repeated at the start
+// of the next system.
+struct CarriedTime {
+    int numerator = 0;
+    int denominator = 4;
+    bool carried = true;
+};
+
+// Key signatures: `ownKeys` false gives every part the key of staff 0's
+// part; true carries each part's own key.
+int EmfRederiveStaffStarts(ScoreData data, bool ownKeys);
+// Time signatures (the flag has no effect).
+int EmfRederiveTimeSignatures(ScoreData data, bool flag);
+// Start clefs on every staff of every system: `carry` set starts at the
+// first system and lets clef changes carry into the next system's start
+// clef; clear starts at row 0's system and deletes clef changes.
+int EmfCarryClefsAllSystems(ScoreData data, bool carry);
+
+// Steps of the passes, on row 0's system.
+// The start key signature of the first staff of each part not met yet: its
+// key and width, or kNoStartKey.
+void EmfReadStartKeySignatures(ScoreData data, KeyColumn& state);
+// Makes the key signature columns of the system agree with the carried
+// state (updated from the changes inside the system).
+int EmfUnifySystemKeySignatures(ScoreData data, bool ownKeys, KeyColumn& state);
+// Staff 0's start time signature, 0 over 4 when it has none.
+void EmfReadStartTimeSignature(ScoreData data, CarriedTime& time);
+// Start time signatures only where the time was carried; changes inside the
+// system as columns.
+int EmfUnifySystemTimeSignatures(ScoreData data, CarriedTime& time);
+// The start clef kinds of the system's staves by part number (parts that
+// have one already keep it).
+void EmfCollectStartClefs(ScoreData data, std::array<std::uint8_t, layout::kMaxStaves>& kinds);
+// Gives every staff of the system a start clef of its part's kind; later
+// clefs carry their kind on (`carry`) or are deleted.
+int EmfCarryStartClefs(ScoreData data, bool carry, std::array<std::uint8_t, layout::kMaxStaves>& kinds);
+
+}  // namespace lyr
