@@ -1,0 +1,145 @@
+// The music font made by the build, drawn through the notation layer: every
+// glyph code measures, and a sheet of all of them shows ink in every cell.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <memory>
+#include <string>
+
+#include "notation/layout/GlyphTables.h"
+#include "notation/layout/MusicFontDC.h"
+#include "notation/layout/SymbolMetrics.h"
+#include "platform/gfx/MusicFontPaths.h"
+#include "platform/gfx/qt/QtFonts.h"
+#include "platform/gfx/qt/QtImageDC.h"
+#include "tests/support/QtTestApp.h"
+
+namespace lyr {
+namespace {
+
+// One application and one registration of the font for the whole program.
+class MusicFontEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        m_app = std::make_unique<test::QtTestApp>();
+        family = RegisterFontFile(QString::fromUtf8(kBuildMusicFontFile)).toStdString();
+    }
+    void TearDown() override { m_app.reset(); }
+
+    static inline std::string family;
+
+private:
+    std::unique_ptr<test::QtTestApp> m_app;
+};
+
+[[maybe_unused]] const ::testing::Environment* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new MusicFontEnvironment);
+
+// A staff whose line spacing is `spacing` pixels, at the origin.
+CStaffGeometry StaffOfSpacing(int spacing) {
+    CStaffGeometry g;
+    g.m_nSpacing = g.m_nZoomSpacing = spacing;
+    g.m_nHeight = g.m_nZoomHeight = 4 * spacing;
+    g.m_nSpaces = 4;
+    g.m_nLines = 5;
+    return g;
+}
+
+bool HasInk(const QImage& image, const QRect& area) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) return true;
+        }
+    }
+    return false;
+}
+
+class MusicFontSheetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(MusicFontEnvironment::family, "Vireli05");
+        ClearSymbolExtentCache();
+    }
+    void TearDown() override { ClearSymbolExtentCache(); }
+};
+
+TEST_F(MusicFontSheetTest, EveryGlyphCodeMeasuresABlackBox) {
+    for (int spacing : {6, 10, 25}) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        QtImageDC dc(&image);
+        MusicFontDC font(&dc, 0, spacing, 0, gdi::TRANSPARENT);
+        ASSERT_TRUE(font.IsSelected());
+        const CStaffGeometry staff = StaffOfSpacing(spacing);
+        const SymbolMetrics metrics(&staff);
+        for (int code = 0; code < kGlyphCodeCount; ++code) {
+            const SIZE box = metrics.GetSymbolSize(&dc, code);
+            EXPECT_GE(box.cx, 1) << code;
+            EXPECT_GE(box.cy, 1) << code;
+            EXPECT_GT(box.cx * box.cy, 1) << "code " << code << " at spacing " << spacing;
+        }
+        // Measured and table sizes agree roughly: the black notehead is a space high.
+        EXPECT_NEAR(metrics.GetSymbolHeight(&dc, 13), metrics.GlyphMetricY(13, 1), spacing / 4 + 1) << spacing;
+        EXPECT_NEAR(metrics.GetSymbolHeight(&dc, 24), metrics.GlyphMetricY(24, 1), spacing) << spacing;
+    }
+}
+
+TEST_F(MusicFontSheetTest, TextSymbolsMeasureInTheirFont) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    QtImageDC dc(&image);
+    MusicFontDC font(&dc, 1, 10, 0, gdi::TRANSPARENT);
+    const CStaffGeometry staff = StaffOfSpacing(10);
+    const SymbolMetrics metrics(&staff);
+    for (int code = kTextSymbolFirst; code < kTextSymbolFirst + kTextSymbolCount; ++code) {
+        EXPECT_GT(metrics.GetSymbolWidth(&dc, code), 0) << code;
+        EXPECT_EQ(metrics.GetSymbolOrigin(&dc, code), POINT{}) << code;
+    }
+}
+
+TEST_F(MusicFontSheetTest, ASheetOfAllGlyphs) {
+    constexpr int kSpacing = 14;
+    constexpr int kColumns = 12;
+    constexpr int kCellWidth = 130, kCellHeight = 150, kLabel = 18;
+    const int rows = (kGlyphCodeCount + kColumns - 1) / kColumns;
+    QImage sheet(kColumns * kCellWidth, rows * kCellHeight, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QtImageDC dc(&sheet);
+    const CStaffGeometry staff = StaffOfSpacing(kSpacing);
+    const SymbolMetrics metrics(&staff);
+
+    // Cell frames and code numbers.
+    dc.SelectPen(PenDesc{gdi::PS_SOLID, 0, Rgb(200, 200, 200)});
+    dc.SelectBrush(BrushDesc{gdi::BS_NULL, 0});
+    for (int code = 0; code < kGlyphCodeCount; ++code) {
+        const int x = code % kColumns * kCellWidth, y = code / kColumns * kCellHeight;
+        dc.Rectangle(x, y, x + kCellWidth + 1, y + kCellHeight + 1);
+    }
+    dc.SelectFont(FontDesc{"Arial", -12, gdi::FW_NORMAL, false}, nullptr);
+    dc.SetTextColor(Rgb(128, 128, 128));
+    dc.SetBkMode(gdi::TRANSPARENT);
+    for (int code = 0; code < kGlyphCodeCount; ++code) {
+        const int x = code % kColumns * kCellWidth, y = code / kColumns * kCellHeight;
+        dc.TextOut(x + 4, y + 3, std::to_string(code));
+    }
+
+    MusicFontDC font(&dc, 0, kSpacing, 0, gdi::TRANSPARENT);
+    ASSERT_TRUE(font.IsSelected());
+    for (int code = 0; code < kGlyphCodeCount; ++code) {
+        const int x = code % kColumns * kCellWidth, y = code / kColumns * kCellHeight;
+        const SIZE box = metrics.GetSymbolSize(&dc, code);
+        // Centred in the cell below the label.
+        const int left = x + (kCellWidth - box.cx) / 2;
+        const int top = y + kLabel + (kCellHeight - kLabel - box.cy) / 2;
+        metrics.DrawSymbol(&dc, left, top, code, nullptr);
+        const QRect glyphArea(x + 1, y + kLabel, kCellWidth - 1, kCellHeight - kLabel);
+        EXPECT_TRUE(HasInk(sheet, glyphArea)) << code;
+        // The black box is where the ink is.
+        EXPECT_TRUE(HasInk(sheet, QRect(left, top, box.cx, box.cy))) << code;
+        EXPECT_FALSE(HasInk(sheet, QRect(left, top - 3, box.cx, 2))) << "ink above the box of " << code;
+    }
+    ASSERT_TRUE(sheet.save(QStringLiteral(LYR_FONT_SHEET_FILE)));
+}
+
+}  // namespace
+}  // namespace lyr

@@ -1,0 +1,50 @@
+#include "platform/gfx/Bitmap.h"
+
+#include <gtest/gtest.h>
+
+namespace lyr {
+namespace {
+
+TEST(BitmapTest, OneBitRowsArePaddedToFourBytes) {
+    Bitmap bitmap(33, 2, 1);
+    ASSERT_FALSE(bitmap.IsEmpty());
+    EXPECT_EQ(bitmap.Stride(), 8);
+    EXPECT_EQ(bitmap.Bits().size(), 16u);
+    bitmap.SetIndex(0, 0, 1);
+    bitmap.SetIndex(32, 1, 1);
+    EXPECT_EQ(bitmap.Bits()[0], 0x80);
+    EXPECT_EQ(bitmap.Bits()[8 + 4], 0x80);
+    EXPECT_EQ(bitmap.Pixel(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(bitmap.Pixel(1, 0), 0x000000u);
+    // Colours go to the nearest palette entry.
+    bitmap.SetPaletteEntry(1, Rgb(255, 255, 192));
+    bitmap.SetPixel(5, 0, Rgb(250, 250, 250));
+    bitmap.SetPixel(6, 0, Rgb(40, 0, 0));
+    EXPECT_EQ(bitmap.Index(5, 0), 1);
+    EXPECT_EQ(bitmap.Index(6, 0), 0);
+    // Outside reads 0 and writes nothing.
+    bitmap.SetIndex(33, 0, 1);
+    EXPECT_EQ(bitmap.Index(-1, 0), 0);
+}
+
+TEST(BitmapTest, ThirtyTwoBitPixels) {
+    Bitmap bitmap(3, 1, 32);
+    bitmap.SetPixel(1, 0, Rgb(1, 2, 3));
+    EXPECT_EQ(bitmap.Pixel(1, 0), Rgb(1, 2, 3));
+    // Bytes blue, green, red, 0xFF.
+    EXPECT_EQ(bitmap.Bits()[4], 3);
+    EXPECT_EQ(bitmap.Bits()[5], 2);
+    EXPECT_EQ(bitmap.Bits()[6], 1);
+    EXPECT_EQ(bitmap.Bits()[7], 0xFF);
+    EXPECT_EQ(bitmap.Pixel(0, 0), 0u);
+}
+
+TEST(BitmapTest, SizesItCannotMakeGiveAnEmptyBitmap) {
+    EXPECT_TRUE(Bitmap(0, 5, 1).IsEmpty());
+    EXPECT_TRUE(Bitmap(5, -1, 32).IsEmpty());
+    EXPECT_TRUE(Bitmap(5, 5, 8).IsEmpty());
+    EXPECT_TRUE(Bitmap(1 << 20, 5, 1).IsEmpty());
+}
+
+}  // namespace
+}  // namespace lyr
