@@ -1,12 +1,9 @@
 #include "app/MainFrame.h"
 
-#include <QMdiArea>
-
 namespace lyr {
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
+CMainFrame::CMainFrame() {
     setWindowTitle(QString::fromLatin1(kAppTitle));
-    setCentralWidget(new QMdiArea(this));
     resize(1024, 768);
 }
 

@@ -1,16 +1,16 @@
 #pragma once
 // The main window of the program.
 
-#include <QMainWindow>
+#include "platform/ui/MDIFrameWnd.h"
 
 namespace lyr {
 
 inline constexpr const char* kAppTitle = "Lyrandelle";
 
-class CMainFrame : public QMainWindow {
+class CMainFrame : public CMDIFrameWnd {
     Q_OBJECT
 public:
-    explicit CMainFrame(QWidget* parent = nullptr);
+    CMainFrame();
 };
 
 }  // namespace lyr

@@ -14,6 +14,8 @@ namespace lyr {
 class QtWidgetDC : public QtPainterDC {
 public:
     QtWidgetDC(QWidget* widget, const QRect& updateRect);
+    // Draws with a painter already begun on the widget (the caller ends it).
+    QtWidgetDC(QWidget* widget, QPainter& painter, const QRect& updateRect);
     ~QtWidgetDC() override;
 
 protected:
@@ -21,7 +23,10 @@ protected:
     void EndPainting(QPainter*) override {}
 
 private:
-    QPainter m_painter;
+    void ClipToUpdate(const QRect& updateRect);
+
+    QPainter m_ownPainter;
+    QPainter* m_pPainter;
 };
 
 }  // namespace lyr

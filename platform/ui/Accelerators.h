@@ -1,0 +1,33 @@
+#pragma once
+// Accelerator tables: keys that run commands. The table is plain data so the
+// code can scan it (a view asks whether a key belongs to an accelerator
+// before it takes the key itself).
+
+#include <optional>
+#include <vector>
+
+#include "platform/ui/VirtualKeys.h"
+
+namespace lyr {
+
+inline constexpr BYTE FVIRTKEY = 0x01;  // key is a virtual key, else a character
+inline constexpr BYTE FSHIFT = 0x04;
+inline constexpr BYTE FCONTROL = 0x08;
+inline constexpr BYTE FALT = 0x10;
+
+struct ACCEL {
+    BYTE fVirt = FVIRTKEY;
+    WORD key = 0;
+    WORD cmd = 0;
+    friend bool operator==(const ACCEL&, const ACCEL&) = default;
+};
+
+using AccelTable = std::vector<ACCEL>;
+
+// The command of the first entry that `msg` matches: a virtual-key entry
+// matches a key-down message of that key with exactly its Shift, Ctrl and
+// Alt state; a character entry matches WM_CHAR of that character (with its
+// Alt state).
+std::optional<UINT> FindAccelerator(const AccelTable& table, const KeyMsg& msg);
+
+}  // namespace lyr

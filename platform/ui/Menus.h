@@ -1,0 +1,61 @@
+#pragma once
+// Menus as data: a frame's menu bar is a list of popups, each a list of
+// command items, separators and nested popups. The program's menus are
+// written this way; the frames build Qt menus from them.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/WinDefs.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+namespace lyr {
+
+struct MenuItem {
+    // '&' marks the mnemonic; text after a tab is the key shown beside it.
+    std::string text;
+    // The command of an item; 0 for a separator or a popup.
+    UINT nID = 0;
+    // A popup's items.
+    std::vector<MenuItem> items;
+
+    static MenuItem Command(std::string text, UINT nID) { return MenuItem{std::move(text), nID, {}}; }
+    static MenuItem Separator() { return MenuItem{}; }
+    static MenuItem Popup(std::string text, std::vector<MenuItem> items) {
+        return MenuItem{std::move(text), 0, std::move(items)};
+    }
+    bool IsSeparator() const { return nID == 0 && items.empty(); }
+    bool IsPopup() const { return nID == 0 && !items.empty(); }
+};
+
+using MenuBarDef = std::vector<MenuItem>;
+
+struct MenuCallbacks {
+    // An item was chosen.
+    std::function<void(UINT nID)> onCommand;
+    // A menu is about to open (its items are updated here).
+    std::function<void(QMenu* pMenu)> onAboutToShow;
+};
+
+// Fills `pBar` with `popups`; answers the menus made (children of `pOwner`).
+std::vector<QMenu*> BuildMenuBar(QMenuBar* pBar, const MenuBarDef& popups, QWidget* pOwner,
+                                 const MenuCallbacks& callbacks);
+// A popup menu (for context menus), owned by `pOwner`.
+QMenu* BuildPopupMenu(const MenuItem& popup, QWidget* pOwner, const MenuCallbacks& callbacks);
+
+// A number no other menu set had: frames rebuild their menu bar only when
+// the set in force changes.
+std::uint64_t NewMenuSerial();
+
+// The command id an action carries (0 for separators and popups).
+UINT CommandIdOf(const QAction* pAction);
+// The first action with that command in a menu bar or menu, searching nested popups.
+QAction* FindMenuAction(const QWidget* pMenuOrBar, UINT nID);
+
+}  // namespace lyr

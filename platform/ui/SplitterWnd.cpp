@@ -1,0 +1,320 @@
+#include "platform/ui/SplitterWnd.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/ScrollView.h"
+
+namespace lyr {
+
+CSplitterWnd::CSplitterWnd() : m_pSplitter(new QSplitter(Qt::Vertical, this)), m_pHBar(new QScrollBar(Qt::Horizontal, this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_pSplitter, 1);
+    // The horizontal bar ends where the rows' vertical bars begin.
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->setSpacing(0);
+    bottom->addWidget(m_pHBar, 1);
+    auto* corner = new QWidget(this);
+    corner->setFixedWidth(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    bottom->addWidget(corner);
+    layout->addLayout(bottom);
+    m_pSplitter->setChildrenCollapsible(true);
+    m_pHBar->setEnabled(false);
+
+    QObject::connect(m_pSplitter, &QSplitter::splitterMoved, this, [this] {
+        CWnd::DispatchScope scope;
+        try {
+            OnSplitterMoved();
+        } catch (...) {
+            ReportUnhandledException();
+        }
+    });
+    QObject::connect(m_pHBar, &QScrollBar::actionTriggered, this,
+                     [this](int action) { OnBarAction(m_pHBar, true, action, false); });
+    QObject::connect(m_pHBar, &QScrollBar::sliderReleased, this, [this] { OnBarAction(m_pHBar, true, 0, true); });
+}
+
+bool CSplitterWnd::CreateDynamic(CWnd* pParent, int nMaxRows, SIZE sizeMin, CCreateContext* pContext, UINT nID) {
+    if (pParent == nullptr || !m_rows.empty()) return false;
+    m_nMaxRows = std::clamp(nMaxRows, 1, 2);
+    m_sizeMin = SIZE{std::max(0, sizeMin.cx), std::max(0, sizeMin.cy)};
+    SetDlgCtrlID(nID);
+    setParent(pParent->GetWidget());
+    if (auto* frame = dynamic_cast<CFrameWnd*>(pParent)) frame->SetClientWidget(this);
+    if (pContext != nullptr) m_pDynamicViewClass = pContext->m_pNewViewClass;
+    AddRow(0);
+    if (pContext != nullptr && pContext->m_pNewViewClass) {
+        if (!CreateView(0, 0, pContext->m_pNewViewClass, SIZE{}, pContext)) return false;
+    }
+    show();
+    return true;
+}
+
+CWnd* CSplitterWnd::GetPane(int row, int col) const {
+    if (col != 0 || row < 0 || row >= GetRowCount()) return nullptr;
+    return m_rows[static_cast<std::size_t>(row)].pPane;
+}
+
+int CSplitterWnd::IdFromRowCol(int row, int col) const { return static_cast<int>(AFX_IDW_PANE_FIRST) + row * 16 + col; }
+
+bool CSplitterWnd::IsChildPane(const CWnd* pWnd, int* pRow, int* pCol) const {
+    if (pWnd == nullptr) return false;
+    // By place, so that a view counts from the moment its window is in a row.
+    for (int row = 0; row < GetRowCount(); ++row) {
+        QWidget* host = m_rows[static_cast<std::size_t>(row)].pHost;
+        if (pWnd->GetWidget()->parentWidget() == host) {
+            if (pRow != nullptr) *pRow = row;
+            if (pCol != nullptr) *pCol = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+CWnd* CSplitterWnd::GetActivePane(int* pRow, int* pCol) const {
+    CFrameWnd* frame = GetParentFrame();
+    CWnd* active = frame != nullptr ? static_cast<CWnd*>(frame->GetActiveView()) : nullptr;
+    if (active == nullptr || !IsChildPane(active, pRow, pCol)) return nullptr;
+    return active;
+}
+
+void CSplitterWnd::SetActivePane(int row, int col) {
+    auto* view = dynamic_cast<CView*>(GetPane(row, col));
+    CFrameWnd* frame = GetParentFrame();
+    if (view != nullptr && frame != nullptr) frame->SetActiveView(view);
+}
+
+void CSplitterWnd::SetRowInfo(int row, int cyIdeal, int cyMin) {
+    if (row < 0 || row >= GetRowCount()) return;
+    Row& info = m_rows[static_cast<std::size_t>(row)];
+    info.cyIdeal = cyIdeal;
+    info.cyMin = std::max(0, cyMin);
+}
+
+void CSplitterWnd::GetRowInfo(int row, int& cyCur, int& cyMin) const {
+    cyCur = 0;
+    cyMin = 0;
+    if (row < 0 || row >= GetRowCount()) return;
+    const QList<int> sizes = m_pSplitter->sizes();
+    cyCur = row < sizes.size() ? sizes[row] : 0;
+    cyMin = m_rows[static_cast<std::size_t>(row)].cyMin;
+}
+
+void CSplitterWnd::RecalcLayout() {
+    if (GetRowCount() == 2) {
+        const int available = std::max(0, m_pSplitter->height() - m_pSplitter->handleWidth());
+        const int cy0 = std::clamp(m_rows[0].cyIdeal, 0, available);
+        m_pSplitter->setSizes({cy0, available - cy0});
+    }
+    OnRowsResized();
+}
+
+QScrollBar* CSplitterWnd::GetScrollBar(int nBar, int row) const {
+    if (nBar == SB_HORZ) return m_pHBar;
+    if (nBar != SB_VERT || row < 0 || row >= GetRowCount()) return nullptr;
+    return m_rows[static_cast<std::size_t>(row)].pVBar;
+}
+
+bool CSplitterWnd::CreateView(int row, int col, const ViewFactory& viewClass, SIZE sizeInit, CCreateContext* pContext) {
+    if (row < 0 || row >= GetRowCount() || col != 0) return false;
+    m_rows[static_cast<std::size_t>(row)].cyIdeal = sizeInit.cy;
+    const bool bFromSplit = pContext == nullptr;
+    CCreateContext split;
+    if (bFromSplit) {
+        split = MakeSplitContext();
+        split.m_pNewViewClass = viewClass;
+        pContext = &split;
+    }
+    CView* view = CreatePaneView(row, col, viewClass, *pContext);
+    if (view == nullptr) return false;
+    if (bFromSplit) view->OnInitialUpdate();
+    return true;
+}
+
+CCreateContext CSplitterWnd::MakeSplitContext() const {
+    CCreateContext context;
+    auto* from = dynamic_cast<CView*>(GetActivePane());
+    if (from == nullptr) from = dynamic_cast<CView*>(GetPane(0, 0));
+    context.m_pLastView = from;
+    context.m_pCurrentDoc = from != nullptr ? from->GetDocument() : nullptr;
+    context.m_pNewDocTemplate = context.m_pCurrentDoc != nullptr ? context.m_pCurrentDoc->GetDocTemplate() : nullptr;
+    context.m_pCurrentFrame = GetParentFrame();
+    context.m_pNewViewClass = m_pDynamicViewClass;
+    return context;
+}
+
+CView* CSplitterWnd::CreatePaneView(int row, int col, const ViewFactory& viewClass, CCreateContext& context) {
+    if (row < 0 || row >= GetRowCount() || col != 0 || !viewClass) return nullptr;
+    CView* view = viewClass();
+    if (view == nullptr) return nullptr;
+    if (!view->Create(m_rows[static_cast<std::size_t>(row)].pHost, static_cast<UINT>(IdFromRowCol(row, col)),
+                      &context)) {
+        DeleteWidget(view);
+        return nullptr;
+    }
+    PlacePane(row, view);
+    view->OnPaneChanged();
+    return view;
+}
+
+void CSplitterWnd::DeleteView(int row, int col) {
+    CWnd* pane = GetPane(row, col);
+    if (pane == nullptr) return;
+    // The other pane takes over when the active one goes.
+    if (CFrameWnd* frame = GetParentFrame(); frame != nullptr && GetActivePane() == pane) {
+        CView* other = nullptr;
+        for (int r = 0; r < GetRowCount() && other == nullptr; ++r) {
+            if (r != row) other = dynamic_cast<CView*>(GetPane(r, 0));
+        }
+        frame->SetActiveView(other);
+    }
+    m_rows[static_cast<std::size_t>(row)].pPane = nullptr;
+    pane->DestroyWindow();
+}
+
+bool CSplitterWnd::SplitRow(int cyBefore) {
+    if (GetRowCount() != 1 || m_nMaxRows < 2 || !m_pDynamicViewClass) return false;
+    const int cyCur = m_pSplitter->height();
+    if (cyBefore < m_rows[0].cyMin) return false;
+    const int cyNew = cyCur - cyBefore - m_pSplitter->handleWidth();
+    if (cyNew < m_sizeMin.cy || cyNew <= 0) return false;
+    AddRow(1);
+    if (!CreateView(1, 0, m_pDynamicViewClass, SIZE{m_pSplitter->width(), cyNew}, nullptr)) {
+        Row failed = m_rows[1];
+        m_rows.erase(m_rows.begin() + 1);
+        failed.pHost->hide();
+        DeleteWidget(failed.pHost);
+        return false;
+    }
+    m_rows[0].cyIdeal = cyBefore;
+    m_rows[1].cyIdeal = cyNew;
+    RecalcLayout();
+    return true;
+}
+
+void CSplitterWnd::DeleteRow(int rowDelete) {
+    if (GetRowCount() < 2 || rowDelete < 0 || rowDelete >= GetRowCount()) return;
+    DeleteView(rowDelete, 0);
+    Row gone = m_rows[static_cast<std::size_t>(rowDelete)];
+    m_rows.erase(m_rows.begin() + rowDelete);
+    gone.pHost->hide();
+    gone.pHost->setParent(nullptr);
+    DeleteWidget(gone.pHost);
+    for (int row = 0; row < GetRowCount(); ++row) {
+        if (CWnd* pane = m_rows[static_cast<std::size_t>(row)].pPane) {
+            pane->SetDlgCtrlID(static_cast<UINT>(IdFromRowCol(row, 0)));
+            if (auto* view = dynamic_cast<CView*>(pane)) view->OnPaneChanged();
+        }
+    }
+    RecalcLayout();
+}
+
+int CSplitterWnd::ExchangeRowPanes() {
+    if (GetRowCount() != 2) return GetRowCount();
+    CWnd* upper = m_rows[0].pPane;
+    CWnd* lower = m_rows[1].pPane;
+    // A moved widget loses the focus and Qt would hand it to the other pane,
+    // making that the active view; the focus stays with its view instead.
+    QWidget* focus = QApplication::focusWidget();
+    const bool bPaneFocused = focus != nullptr && ((upper != nullptr && upper->GetWidget()->isAncestorOf(focus)) ||
+                                                   (lower != nullptr && lower->GetWidget()->isAncestorOf(focus)) ||
+                                                   (upper != nullptr && focus == upper->GetWidget()) ||
+                                                   (lower != nullptr && focus == lower->GetWidget()));
+    if (bPaneFocused) focus->clearFocus();
+    PlacePane(0, lower);
+    PlacePane(1, upper);
+    if (bPaneFocused) focus->setFocus(Qt::OtherFocusReason);
+    for (CWnd* pane : {lower, upper}) {
+        if (auto* view = dynamic_cast<CView*>(pane)) view->OnPaneChanged();
+    }
+    return 2;
+}
+
+void CSplitterWnd::OnRowsResized() {}
+
+CSplitterWnd::Row& CSplitterWnd::AddRow(int index) {
+    auto* host = new QWidget;
+    auto* layout = new QHBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* vbar = new QScrollBar(Qt::Vertical, host);
+    vbar->setEnabled(false);
+    layout->addWidget(vbar);
+    m_pSplitter->insertWidget(index, host);
+    QObject::connect(vbar, &QScrollBar::actionTriggered, this,
+                     [this, vbar](int action) { OnBarAction(vbar, false, action, false); });
+    QObject::connect(vbar, &QScrollBar::sliderReleased, this, [this, vbar] { OnBarAction(vbar, false, 0, true); });
+    Row row{host, vbar, nullptr, 0, m_sizeMin.cy};
+    return *m_rows.insert(m_rows.begin() + index, row);
+}
+
+void CSplitterWnd::PlacePane(int row, CWnd* pPane) {
+    Row& info = m_rows[static_cast<std::size_t>(row)];
+    info.pPane = pPane;
+    if (pPane == nullptr) return;
+    QWidget* widget = pPane->GetWidget();
+    if (QWidget* parent = widget->parentWidget(); parent != nullptr && parent->layout() != nullptr) {
+        parent->layout()->removeWidget(widget);
+    }
+    static_cast<QHBoxLayout*>(info.pHost->layout())->insertWidget(0, widget, 1);
+    widget->show();
+    pPane->SetDlgCtrlID(static_cast<UINT>(IdFromRowCol(row, 0)));
+}
+
+void CSplitterWnd::OnBarAction(QScrollBar* pBar, bool bHorizontal, int action, bool bReleased) {
+    CWnd::DispatchScope scope;
+    try {
+        // Every pane scrolls from the position the bar had before the first one moved it.
+        const int position = pBar->sliderPosition();
+        for (const Row& row : m_rows) {
+            if (!bHorizontal && row.pVBar != pBar) continue;
+            auto* view = dynamic_cast<CScrollView*>(row.pPane);
+            if (view == nullptr) continue;
+            if (bReleased) {
+                view->OnScrollBarReleased(bHorizontal ? SB_HORZ : SB_VERT, position);
+            } else {
+                view->OnScrollBarAction(bHorizontal ? SB_HORZ : SB_VERT, action, position);
+            }
+        }
+    } catch (...) {
+        ReportUnhandledException();
+    }
+}
+
+void CSplitterWnd::OnSplitterMoved() {
+    const QList<int> sizes = m_pSplitter->sizes();
+    if (GetRowCount() == 2 && sizes.size() == 2) {
+        for (int row = 0; row < 2; ++row) {
+            if (sizes[row] < m_rows[static_cast<std::size_t>(row)].cyMin) {
+                // A pane dragged below its minimum goes; not from inside the bar's own drag.
+                QTimer::singleShot(0, this, [this, row] {
+                    CWnd::DispatchScope scope;
+                    try {
+                        if (GetRowCount() == 2) DeleteRow(row);
+                    } catch (...) {
+                        ReportUnhandledException();
+                    }
+                });
+                return;
+            }
+        }
+        m_rows[0].cyIdeal = sizes[0];
+        m_rows[1].cyIdeal = sizes[1];
+    }
+    OnRowsResized();
+}
+
+}  // namespace lyr

@@ -1,0 +1,73 @@
+#include "platform/ui/ToolBar.h"
+
+#include <QAction>
+#include <QMainWindow>
+
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/Menus.h"
+
+namespace lyr {
+namespace {
+
+// A button shows enabled and checked states; it keeps its label.
+class ToolButtonCmdUI : public CActionCmdUI {
+public:
+    using CActionCmdUI::CActionCmdUI;
+    void SetText(std::string_view text) override { CCmdUI::SetText(text); }
+};
+
+}  // namespace
+
+bool CToolBar::Create(CFrameWnd* pParentWnd, UINT nID) {
+    SetDlgCtrlID(nID);
+    auto* window = pParentWnd != nullptr ? dynamic_cast<QMainWindow*>(pParentWnd->GetWidget()) : nullptr;
+    if (window == nullptr) return false;
+    window->addToolBar(this);
+    return true;
+}
+
+void CToolBar::SetButtons(const std::vector<ToolButton>& buttons) {
+    clear();
+    for (const ToolButton& button : buttons) {
+        if (button.nID == 0) {
+            addSeparator();
+            continue;
+        }
+        QAction* action = addAction(button.icon, QString::fromStdString(button.text));
+        action->setData(QVariant::fromValue(static_cast<uint>(button.nID)));
+        const UINT nID = button.nID;
+        QObject::connect(action, &QAction::triggered, this, [this, nID] {
+            if (CFrameWnd* frame = GetParentFrame()) frame->OnCommand(nID);
+        });
+    }
+}
+
+int CToolBar::GetCount() const { return static_cast<int>(actions().size()); }
+
+UINT CToolBar::GetItemID(int nIndex) const { return CommandIdOf(GetButtonAction(nIndex)); }
+
+int CToolBar::CommandToIndex(UINT nID) const {
+    const auto list = actions();
+    for (int i = 0; i < list.size(); ++i) {
+        if (nID != 0 && CommandIdOf(list[i]) == nID) return i;
+    }
+    return -1;
+}
+
+QAction* CToolBar::GetButtonAction(int nIndex) const {
+    const auto list = actions();
+    return nIndex >= 0 && nIndex < list.size() ? list[nIndex] : nullptr;
+}
+
+void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, bool bDisableIfNoHandler) {
+    const auto list = actions();
+    for (QAction* action : list) {
+        const UINT nID = CommandIdOf(action);
+        if (nID == 0) continue;
+        ToolButtonCmdUI state(action, nID);
+        state.DoUpdate(pTarget, bDisableIfNoHandler);
+    }
+}
+
+}  // namespace lyr

@@ -1,0 +1,85 @@
+#include "platform/ui/View.h"
+
+#include <QFocusEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <memory>
+
+#include "platform/gfx/DeviceContext.h"
+#include "platform/ui/CreateContext.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/ViewPaint.h"
+
+namespace lyr {
+
+CView::CView() {
+    // Hover moves reach the view (cursor choice, the views' own hover handling).
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+CView::~CView() { LeaveDocumentAndFrame(); }
+
+bool CView::Create(QWidget* pParentWidget, UINT nID, CCreateContext* pContext) {
+    setParent(pParentWidget);
+    SetDlgCtrlID(nID);
+    if (pContext != nullptr && pContext->m_pCurrentDoc != nullptr) pContext->m_pCurrentDoc->AddView(this);
+    if (OnCreate(pContext) == -1) {
+        if (m_pDocument != nullptr) m_pDocument->RemoveView(this);
+        return false;
+    }
+    return true;
+}
+
+void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+
+void CView::OnUpdate(CView*, LPARAM, CObject*) { Invalidate(true); }
+
+void CView::OnActivateView(bool bActivate, CView* pActivateView, CView*) {
+    if (bActivate && pActivateView == this && !hasFocus()) setFocus(Qt::OtherFocusReason);
+}
+
+void CView::OnPrepareDC(DeviceContext&) {}
+
+void CView::OnPaneChanged() {}
+
+bool CView::OnCmdMsg(UINT nID, CmdCode code, CCmdUI* pCmdUI) {
+    if (DispatchOwn(nID, code, pCmdUI)) return true;
+    return m_pDocument != nullptr && m_pDocument->OnCmdMsg(nID, code, pCmdUI);
+}
+
+int CView::OnCreate(CCreateContext*) { return 0; }
+
+void CView::OnDestroy() { LeaveDocumentAndFrame(); }
+
+void CView::PostNcDestroy() { DeleteWidget(this); }
+
+void CView::LeaveDocumentAndFrame() {
+    if (CFrameWnd* frame = GetParentFrame(); frame != nullptr && frame->GetActiveView() == this) {
+        frame->SetActiveView(nullptr, false);
+    }
+    if (m_pDocument != nullptr) m_pDocument->RemoveView(this);
+}
+
+void CView::paintEvent(QPaintEvent* pEvent) {
+    const WidgetDcFactory& factory = GetWidgetDcFactory();
+    if (!factory) return;
+    QPainter painter(this);
+    const QRect area = pEvent->rect();
+    const RECT update{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+    const std::unique_ptr<DeviceContext> dc = factory(*this, painter, update);
+    if (!dc) return;
+    OnPrepareDC(*dc);
+    OnDraw(*dc);
+}
+
+void CView::focusInEvent(QFocusEvent* pEvent) {
+    QWidget::focusInEvent(pEvent);
+    if (CFrameWnd* frame = GetParentFrame(); frame != nullptr && frame->GetActiveView() != this && !IsDestroyed()) {
+        frame->SetActiveView(this);
+    }
+}
+
+}  // namespace lyr

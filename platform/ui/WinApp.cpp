@@ -1,0 +1,347 @@
+#include "platform/ui/WinApp.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/Profile.h"
+#include "platform/ui/View.h"
+#include "platform/ui/VirtualKeys.h"
+#include "platform/ui/Wnd.h"
+
+namespace lyr {
+namespace {
+
+CWinApp* g_pApp = nullptr;
+
+std::uint32_t MaskBit(std::size_t index) { return index < 32 ? std::uint32_t{1} << index : 0; }
+
+}  // namespace
+
+// The application's ties into Qt: the idle timer, started again when an
+// event arrives that may change what the bars show, and the key filter that
+// runs pre-translation.
+class CWinApp::Hooks : public QObject {
+public:
+    explicit Hooks(CWinApp& app) : m_app(app) {
+        m_idle.setInterval(0);
+        QObject::connect(&m_idle, &QTimer::timeout, this, [this] { OnIdleTimer(); });
+        qApp->installEventFilter(this);
+        Restart();
+    }
+    ~Hooks() override {
+        if (qApp != nullptr) qApp->removeEventFilter(this);
+    }
+
+    void Restart() {
+        if (m_idle.isActive()) return;
+        m_lCount = 0;
+        m_idle.start();
+    }
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+        switch (pEvent->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                Restart();
+                return PreTranslateKey(pWatched, static_cast<const QKeyEvent&>(*pEvent));
+            case QEvent::Timer:
+                // Not the idle timer itself.
+                if (pWatched != &m_idle) Restart();
+                return false;
+            // Input, window changes and work from other threads; repaints
+            // and layouts are results of idle processing, not causes.
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::FocusIn:
+            case QEvent::WindowActivate:
+            case QEvent::WindowDeactivate:
+            case QEvent::Close:
+            case QEvent::Drop:
+            case QEvent::MetaCall:
+                Restart();
+                return false;
+            default: return false;
+        }
+    }
+
+private:
+    bool PreTranslateKey(QObject* pWatched, const QKeyEvent& event) {
+        if (!pWatched->isWidgetType()) return false;
+        // Only the first delivery of a key: Qt hands an unused key on to the parents.
+        QWidget* focus = QApplication::focusWidget();
+        if (focus != nullptr && pWatched != focus) return false;
+        const bool bPress = event.type() == QEvent::KeyPress;
+        // The receiving window of ours, not beyond the window the key is in.
+        CWnd* wnd = nullptr;
+        for (QObject* o = pWatched; o != nullptr && wnd == nullptr; o = o->parent()) {
+            wnd = CWnd::FromWidget(o);
+            if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) break;
+        }
+        bool bConsumed = false;
+        CWnd::DispatchScope scope;
+        try {
+            KeyMsg msg = KeyDownUpMsg(event, bPress);
+            msg.pWnd = wnd;
+            if (msg.message != 0) bConsumed = m_app.PreTranslateMessage(msg);
+            if (!bConsumed && bPress) {
+                KeyMsg chr = CharMsg(event);
+                chr.pWnd = wnd;
+                if (chr.message != 0) bConsumed = m_app.PreTranslateMessage(chr);
+            }
+        } catch (...) {
+            CWinApp::HandleUnhandledException();
+            bConsumed = true;
+        }
+        return bConsumed;
+    }
+
+    void OnIdleTimer() {
+        if (!m_app.GuardedIdle(m_lCount++)) {
+            m_idle.stop();
+            m_lCount = 0;
+        }
+    }
+
+    CWinApp& m_app;
+    QTimer m_idle;
+    long m_lCount = 0;
+};
+
+CWinApp::CWinApp(std::string appName) : m_strAppName(std::move(appName)) {
+    g_pApp = this;
+    if (m_strAppName.empty() && QCoreApplication::instance() != nullptr) {
+        m_strAppName = QCoreApplication::applicationName().toStdString();
+    }
+    MapCommand(ID_APP_EXIT, [this] {
+        if (m_pMainWnd != nullptr) m_pMainWnd->SendMessage(WM_CLOSE);
+    });
+    EnsureHooks();
+}
+
+CWinApp::~CWinApp() {
+    CloseAllDocuments(true);
+    m_templates.clear();
+    m_pHooks.reset();
+    while (m_nWaitCursorCount > 0) EndWaitCursor();
+    if (g_pApp == this) g_pApp = nullptr;
+}
+
+void CWinApp::EnsureHooks() {
+    if (!m_pHooks && QCoreApplication::instance() != nullptr) m_pHooks = std::make_unique<Hooks>(*this);
+}
+
+void CWinApp::SetRegistryKey(std::string_view company) { SetProfileRoot(company, m_strAppName); }
+
+bool CWinApp::InitInstance() { return true; }
+
+int CWinApp::ExitInstance() { return m_nExitCode; }
+
+int CWinApp::Run() {
+    if (QCoreApplication::instance() == nullptr) return -1;
+    EnsureHooks();
+    if (InitInstance() && m_pMainWnd != nullptr) m_nExitCode = QCoreApplication::exec();
+    // A main window still there when the loop ended goes before the exit step.
+    if (m_pMainWnd != nullptr) m_pMainWnd->DestroyWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int code = ExitInstance();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return code;
+}
+
+bool CWinApp::OnIdle(long lCount) {
+    if (lCount == 0) {
+        if (CFrameWnd* frame = GetMainFrame(); frame != nullptr && !frame->IsDestroyed()) frame->OnIdleUpdateCmdUI();
+    }
+    return lCount < 1;
+}
+
+bool CWinApp::GuardedIdle(long lCount) {
+    CWnd::DispatchScope scope;
+    try {
+        return OnIdle(lCount);
+    } catch (...) {
+        HandleUnhandledException();
+        return false;
+    }
+}
+
+void CWinApp::RunIdle() {
+    for (long lCount = 0; GuardedIdle(lCount); ++lCount) {
+    }
+}
+
+bool CWinApp::PreTranslateMessage(const KeyMsg& msg) {
+    // From the receiving window up to the window it is in.
+    CWnd* top = nullptr;
+    for (CWnd* wnd = msg.pWnd; wnd != nullptr; wnd = wnd->GetParent()) {
+        if (wnd->IsDestroyed()) return false;
+        if (wnd->PreTranslateMessage(msg)) return true;
+        top = wnd;
+        if (wnd->GetWidget()->isWindow()) break;
+    }
+    // A modeless window of its own gets the main frame's accelerators too;
+    // nothing does while a modal dialog or a popup menu is open.
+    if (m_pMainWnd != nullptr && top != m_pMainWnd && !m_pMainWnd->IsDestroyed() &&
+        QApplication::activeModalWidget() == nullptr && QApplication::activePopupWidget() == nullptr) {
+        return m_pMainWnd->PreTranslateMessage(msg);
+    }
+    return false;
+}
+
+void CWinApp::OnEmergencyStop() {}
+
+void CWinApp::BeginWaitCursor() {
+    if (m_nWaitCursorCount++ == 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+}
+
+void CWinApp::EndWaitCursor() {
+    if (m_nWaitCursorCount == 0) return;
+    if (--m_nWaitCursorCount == 0 && qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+void CWinApp::RestoreWaitCursor() {
+    if (m_nWaitCursorCount == 0 || qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
+    QGuiApplication::changeOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+CDocTemplate* CWinApp::AddDocTemplate(std::unique_ptr<CDocTemplate> pTemplate) {
+    m_templates.push_back(std::move(pTemplate));
+    return m_templates.back().get();
+}
+
+CDocTemplate* CWinApp::GetDocTemplateAt(int index) const {
+    return index >= 0 && index < GetDocTemplateCount() ? m_templates[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+CDocTemplate* CWinApp::GetDocTemplate(std::uint32_t mask) const {
+    for (std::size_t i = 0; i < m_templates.size(); ++i) {
+        if (mask & MaskBit(i)) return m_templates[i].get();
+    }
+    return nullptr;
+}
+
+std::uint32_t CWinApp::GetTemplateMask(const CDocTemplate* pTemplate) const {
+    for (std::size_t i = 0; i < m_templates.size(); ++i) {
+        if (m_templates[i].get() == pTemplate) return MaskBit(i);
+    }
+    return 0;
+}
+
+int CWinApp::CountOpenDocuments(std::uint32_t mask) const {
+    int count = 0;
+    for (std::size_t i = 0; i < m_templates.size(); ++i) {
+        if (mask & MaskBit(i)) count += m_templates[i]->GetDocumentCount();
+    }
+    return count;
+}
+
+std::vector<CDocument*> CWinApp::GetOpenDocuments(std::uint32_t mask) const {
+    std::vector<CDocument*> docs;
+    for (std::size_t i = 0; i < m_templates.size(); ++i) {
+        if (mask & MaskBit(i)) {
+            const auto& list = m_templates[i]->GetDocuments();
+            docs.insert(docs.end(), list.begin(), list.end());
+        }
+    }
+    return docs;
+}
+
+bool CWinApp::SaveAllModified(std::uint32_t mask) {
+    for (std::size_t i = 0; i < m_templates.size(); ++i) {
+        if ((mask & MaskBit(i)) && !m_templates[i]->SaveAllModified()) return false;
+    }
+    return true;
+}
+
+void CWinApp::CloseAllDocuments(bool bEndSession, std::uint32_t mask) {
+    for (std::size_t i = 0; i < m_templates.size(); ++i) {
+        if (mask & MaskBit(i)) m_templates[i]->CloseAllDocuments(bEndSession);
+    }
+}
+
+CDocument* CWinApp::OpenDocumentFile(const std::string& path) {
+    CDocTemplate* best = nullptr;
+    CDocTemplate::Confidence bestMatch = CDocTemplate::noAttempt;
+    for (const auto& pTemplate : m_templates) {
+        CDocument* open = nullptr;
+        const CDocTemplate::Confidence match = pTemplate->MatchDocType(path, open);
+        if (match == CDocTemplate::yesAlreadyOpen) {
+            // Bring its window forward instead of opening it twice.
+            const auto& views = open->GetViews();
+            if (!views.empty()) {
+                if (CFrameWnd* frame = views.front()->GetParentFrame()) frame->ActivateFrame();
+            }
+            return open;
+        }
+        if (match > bestMatch) {
+            bestMatch = match;
+            best = pTemplate.get();
+        }
+    }
+    return best != nullptr ? best->OpenDocumentFile(path) : nullptr;
+}
+
+bool CWinApp::DoPromptFileName(std::string& fileName, std::string_view title, DWORD flags, bool bOpenFileDialog,
+                               CDocTemplate* pTemplate) {
+    return PromptDocumentFileName(fileName, title, flags, bOpenFileDialog, pTemplate);
+}
+
+CFrameWnd* CWinApp::GetMainFrame() const { return dynamic_cast<CFrameWnd*>(m_pMainWnd); }
+
+void CWinApp::OnMainWindowDestroyed(CWnd* pWnd) {
+    if (m_pMainWnd != pWnd) return;
+    m_pMainWnd = nullptr;
+    QCoreApplication::exit(0);
+}
+
+void CWinApp::NoteActivity() {
+    if (g_pApp != nullptr && g_pApp->m_pHooks) g_pApp->m_pHooks->Restart();
+}
+
+void CWinApp::HandleUnhandledException() {
+    if (g_pApp == nullptr) return;
+    try {
+        g_pApp->OnEmergencyStop();
+    } catch (...) {
+        // The emergency stop itself failed: nothing more can be done here.
+    }
+}
+
+CWinApp* AfxGetApp() { return g_pApp; }
+
+CWnd* AfxGetMainWnd() { return g_pApp != nullptr ? g_pApp->m_pMainWnd : nullptr; }
+
+std::string AfxGetAppName() {
+    if (g_pApp != nullptr && !g_pApp->m_strAppName.empty()) return g_pApp->m_strAppName;
+    return QCoreApplication::instance() != nullptr ? QCoreApplication::applicationName().toStdString() : std::string();
+}
+
+CWaitCursor::CWaitCursor() : m_pApp(AfxGetApp()) {
+    if (m_pApp != nullptr) m_pApp->BeginWaitCursor();
+}
+
+CWaitCursor::~CWaitCursor() {
+    if (m_pApp != nullptr && AfxGetApp() == m_pApp) m_pApp->EndWaitCursor();
+}
+
+void CWaitCursor::Restore() {
+    if (m_pApp != nullptr && AfxGetApp() == m_pApp) m_pApp->RestoreWaitCursor();
+}
+
+}  // namespace lyr
