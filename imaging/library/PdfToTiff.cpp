@@ -1,0 +1,114 @@
+#include "imaging/library/PdfToTiff.h"
+
+#include <fstream>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "imaging/library/ErrorReport.h"
+#include "imaging/library/GhostscriptLibrary.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/Progress.h"
+
+namespace lyr {
+
+namespace {
+
+PdfTiffExistsAsker g_existsAsker = nullptr;
+
+void ShowFailure(std::string_view reason) {
+    std::string text = kPdfToTiffFailedText;
+    if (!reason.empty()) {
+        text += "\n";
+        text += reason;
+    }
+    ImgTrace("ConvertPdfToTiff", kTraceError, "%s", text.c_str());
+    ShowErrorMessage(text);
+}
+
+// A path the interpreter takes as a plain file: an absolute path cannot be
+// read as an option ('-'), an argument file ('@'), a device ("%pipe%...") or
+// an output pipe ('|').
+std::string PlainFilePath(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return (error ? path : absolute).string();
+}
+
+// The output name is a page pattern for the interpreter ("%d" is the page
+// number); a literal '%' is written "%%".
+std::string EscapeOutputPattern(const std::string& path) {
+    std::string escaped;
+    escaped.reserve(path.size());
+    for (const char c : path) {
+        escaped += c;
+        if (c == '%') escaped += '%';
+    }
+    return escaped;
+}
+
+}  // namespace
+
+PdfTiffExistsAsker SetPdfTiffExistsAsker(PdfTiffExistsAsker asker) {
+    const PdfTiffExistsAsker previous = g_existsAsker;
+    g_existsAsker = asker;
+    return previous;
+}
+
+bool ConvertPdfToTiffFileExists(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return file.is_open();
+}
+
+std::string PdfToTiffNoticeText(const std::filesystem::path& pdf, const std::filesystem::path& tiff) {
+    return "Lyrandelle is converting to TIFF the PDF file:\n" + pdf.string() + "\nConverted file will be saved as " +
+           tiff.string() + "\nPlease wait...";
+}
+
+bool ConvertPdfToTiff(const std::filesystem::path& pdf, const std::filesystem::path& tiff) {
+    std::error_code error;
+    if (std::filesystem::exists(tiff, error)) {
+        const PdfTiffExistsChoice choice = g_existsAsker ? g_existsAsker(tiff) : PdfTiffExistsChoice::ConvertAgain;
+        if (choice == PdfTiffExistsChoice::Cancel) return false;
+        if (choice == PdfTiffExistsChoice::UseExisting) return true;
+        if (!std::filesystem::remove(tiff, error) || error) {
+            ShowFailure("The existing file " + tiff.string() + " could not be deleted.");
+            return false;
+        }
+    }
+
+    int code = 0;
+    bool loaded = false;
+    std::string missing;
+    {
+        ProgressScope notice(PdfToTiffNoticeText(pdf, tiff));
+        const GhostscriptApi* api = LoadGhostscript(&missing);
+        loaded = api != nullptr;
+        if (loaded) {
+            const std::vector<std::string> arguments = {
+                "Lyrandelle",
+                "-dNOPAUSE",
+                "-dBATCH",
+                "-dSAFER",
+                "-sDEVICE=tiffg4",
+                "-r350",
+                "-I" + GhostscriptFolder(api),
+                "-sOutputFile=" + EscapeOutputPattern(PlainFilePath(tiff)),
+                PlainFilePath(pdf),
+            };
+            code = RunGhostscript(api, arguments);
+        }
+    }
+    if (!loaded) {
+        ShowFailure("The PDF interpreter is missing: " + missing + ".");
+        return false;
+    }
+    if (code == 0 || code == kGhostscriptQuit) return true;
+
+    // The interpreter may have written some pages before it failed.
+    std::filesystem::remove(tiff, error);
+    ShowFailure("");
+    return false;
+}
+
+}  // namespace lyr
