@@ -107,6 +107,12 @@ public:
     }
     // The playback byte that new slurs and hairpins copy.
     virtual int SlurOption() { return 0; }
+    // The playback bytes that new tenuto, staccato, fermata and accent marks
+    // copy into their stem.
+    virtual int TenutoOption() { return 0; }
+    virtual int StaccatoOption() { return 0; }
+    virtual int FermataOption() { return 0; }
+    virtual int AccentOption() { return 0; }
     // MIDI velocity of a dynamic level, tempo value of a tempo code.
     virtual int DynamicVelocity(int /*level*/) { return 85; }
     virtual std::int32_t TempoValue(int /*code*/) { return 120; }
@@ -130,6 +136,15 @@ public:
     // Shapes a tie start and end pair between two page points.
     virtual void ShapeTieBetween(ScoreData, int /*startOffset*/, int /*endOffset*/, int /*startX*/, int /*startY*/,
                                  int /*endX*/, int /*endY*/, int /*sameStaff*/) {}
+    // Rewrites the hyphen and extender codes between the lyric syllables of
+    // the row's staff (nothing while a lyric is being edited in place).
+    virtual void FixLyricHyphens(ScoreData, int /*row*/) {}
+    // True while a view edit runs with the score view's edit option on; new
+    // notes then get bit 0 of their option byte.
+    virtual bool ViewEditOptionOn() { return false; }
+    // Repairs the tie with this id whose other end lies in the neighbouring
+    // system; row 0 is put back. 1 when done, 0 when nothing could be done.
+    virtual int RepairTieAcrossSystems(ScoreData, int /*tieId*/) { return 0; }
 };
 
 // Work copies of a score (every staff block in walk order) that the undo

@@ -42,6 +42,10 @@ public:
         return it == times.end() ? -1 : it->second;
     }
     int SlurOption() override { return 77; }
+    int TenutoOption() override { return 61; }
+    int StaccatoOption() override { return 62; }
+    int FermataOption() override { return 63; }
+    int AccentOption() override { return 64; }
     int DynamicVelocity(int level) override { return 10 * level; }
     std::int32_t TempoValue(int code) override { return 100 + code; }
     void RekeyControllerMeasures(ScoreData, std::span<const MeasureRenumber> changes) override {
@@ -93,12 +97,21 @@ public:
     void ShapeTieBetween(ScoreData, int start, int end, int sx, int sy, int ex, int ey, int same) override {
         ties.push_back({start, end, sx, sy, ex, ey, same});
     }
+    void FixLyricHyphens(ScoreData, int row) override { lyricRows.push_back(row); }
+    bool ViewEditOptionOn() override { return viewEditOption; }
+    int RepairTieAcrossSystems(ScoreData, int tieId) override {
+        repairedTies.push_back(tieId);
+        return 1;
+    }
 
     std::vector<Call> clefs;
     std::vector<Call> keys;
     std::vector<Call> times;
     std::vector<int> chords;
     std::vector<Tie> ties;
+    std::vector<int> lyricRows;
+    std::vector<int> repairedTies;
+    bool viewEditOption = false;
 };
 
 // Installs the fakes for the lifetime of a test.

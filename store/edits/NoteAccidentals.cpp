@@ -1,0 +1,75 @@
+#include "store/edits/NoteAccidentals.h"
+
+#include "store/blocks/StoreHooks.h"
+#include "store/edits/ChordRecords.h"
+#include "store/edits/ChordStaffRow.h"
+#include "store/edits/StaffEditRow.h"
+
+namespace lyr {
+
+using namespace layout;
+
+namespace {
+
+constexpr int kSideBits = rec::note::kHeadLeft | rec::note::kHeadRight;
+
+int AccidentalAtPoint(ScoreData data, std::int32_t point, int field, int value, bool set) {
+    if (field != kAccidentalField && field != kAccidentalFieldBefore) return 0;
+    const int missing = set ? kEditFailed : 0;
+    EditStaff s = OpenEditStaff(data, 0);
+    if (!s || EmfHitTestChord(data, 0, point) == kChordWalkFailed) return missing;
+    const CShortRect staffRect = s.Rect();
+    const int stem =
+        EmfStemAtPoint(data, 0, PackStaffPoint(PointX(point) - staffRect.left, PointY(point) - staffRect.top), 0);
+    if (stem == kChordWalkFailed) return missing;
+    if (s.Field(stem, rec::stem::kDuration) & rec::stem::kMultiMeasureRest) return kEditFailed;
+    const int note = EmfFindNoteAtPoint(data, 0, point);
+    if (note == kChordWalkFailed) return 0;
+    const RecordField byte = field == kAccidentalField
+                                 ? rec::note::kAccidental
+                                 : rec::U8(static_cast<std::uint8_t>(rec::note::kAccidental.offset - 1));
+    s = OpenEditStaff(data, 0);
+    s.SetRecordField(note, byte, set ? value : 0);
+    ScoreMidiCalls().RenderStaffFrom(data, 0, note);
+    return 1;
+}
+
+}  // namespace
+
+int EmfSetNoteAccidentalAtPoint(ScoreData data, std::int32_t point, int field, int value) {
+    return AccidentalAtPoint(data, point, field, value, true);
+}
+
+int EmfClearNoteAccidentalAtPoint(ScoreData data, std::int32_t point, int field) {
+    return AccidentalAtPoint(data, point, field, 0, false);
+}
+
+int EmfFindNoteAtPoint(ScoreData data, int row, std::int32_t point) {
+    const EditStaff s = OpenEditStaff(data, row);
+    if (!s) return kChordWalkFailed;
+    const int stem = s.row.CurEntry(cursor::kCurStem) & 0xFFFF;
+    if (s.TypeAt(stem) != kTypeStem) return kChordWalkFailed;
+    const CShortRect staffRect = s.Rect();
+    const int x = PointX(point) - staffRect.left;
+    const int step = EmfStaffStep(data, row, PackStaffPoint(x, PointY(point) - staffRect.top));
+    if (step == kChordWalkFailed) return kChordWalkFailed;
+    const ChordStaffRow walk{s.row, s.block, s.view};
+    for (int note = walk.FirstNote(stem); s.TypeAt(note) == kTypeNote;) {
+        if (s.Field(note, rec::note::kStep) == step) {
+            const int spacing = (s.Height() + 2) >> 2;
+            const bool up = (s.Field(stem, rec::stem::kStemBits) & rec::stem::kStemUp) != 0;
+            const int side = x < s.BoxAt(stem).left + (up ? spacing : 0) ? rec::note::kHeadLeft : rec::note::kHeadRight;
+            if ((s.Field(note, rec::note::kHead) & kSideBits) != side) return kChordWalkFailed;
+            CursorRow r = s.row;
+            r.SetCurEntry(cursor::kCurNote, note);
+            r.SetCurrentRecord(note);
+            return note;
+        }
+        const int length = EmfNoteLength(s.view.Stream(), note);
+        if (length == 0) break;
+        note += length;
+    }
+    return kChordWalkFailed;
+}
+
+}  // namespace lyr
