@@ -1,0 +1,128 @@
+#include "tests/recognition/support/PageSynth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <stdexcept>
+
+namespace lyr::test {
+
+namespace {
+
+// Floor division, so that rising lines step at the same places as falling ones.
+int FloorDiv(int a, int b) {
+    const int q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+}  // namespace
+
+PageSynth::PageSynth(int width, int height, int dpi) : m_nWidth(width), m_nHeight(height) {
+    if (ImgAlloc(&m_image, height, width, kImgBilevel) != 0) throw std::runtime_error("PageSynth: no image");
+    ImgSetXDpi(&m_image, dpi);
+    ImgSetYDpi(&m_image, dpi);
+}
+
+PageSynth::~PageSynth() { ImgFreeData(&m_image); }
+
+void PageSynth::Set(int x, int y, bool black) {
+    if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return;
+    std::uint8_t& byte = ImgGetRow(&m_image, y)[x / 8];
+    const auto mask = static_cast<std::uint8_t>(0x80 >> (x % 8));
+    byte = static_cast<std::uint8_t>(black ? byte | mask : byte & ~mask);
+}
+
+bool PageSynth::Black(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return false;
+    return (ImgGetRow(&m_image, y)[x / 8] >> (7 - x % 8) & 1) != 0;
+}
+
+void PageSynth::FillRect(int left, int top, int right, int bottom, bool black) {
+    for (int y = std::max(top, 0); y < std::min(bottom, m_nHeight); ++y) {
+        for (int x = std::max(left, 0); x < std::min(right, m_nWidth); ++x) Set(x, y, black);
+    }
+}
+
+int PageSynth::LineY(const StaffLayout& staff, int line, int x) {
+    const int drop = staff.dropEvery == 0 ? 0 : FloorDiv(x - staff.left, staff.dropEvery);
+    return staff.top + line * staff.spacing + drop;
+}
+
+void PageSynth::SkewedLine(int left, int right, int y, int thickness, int dropEvery) {
+    for (int x = left; x < right; ++x) {
+        const int row = y + (dropEvery == 0 ? 0 : FloorDiv(x - left, dropEvery));
+        for (int t = 0; t < thickness; ++t) Set(x, row + t);
+    }
+}
+
+void PageSynth::Staff(const StaffLayout& staff) {
+    for (int line = 0; line < 5; ++line) {
+        SkewedLine(staff.left, staff.right, staff.top + line * staff.spacing, staff.thickness, staff.dropEvery);
+    }
+}
+
+void PageSynth::Barline(int x, int top, int bottom, int thickness) { FillRect(x, top, x + thickness, bottom); }
+
+void PageSynth::Ellipse(int cx, int cy, double rx, double ry, double innerRx, double innerRy) {
+    for (int y = cy - static_cast<int>(ry) - 1; y <= cy + static_cast<int>(ry) + 1; ++y) {
+        for (int x = cx - static_cast<int>(rx) - 1; x <= cx + static_cast<int>(rx) + 1; ++x) {
+            const double dx = x - cx;
+            const double dy = y - cy;
+            if ((dx * dx) / (rx * rx) + (dy * dy) / (ry * ry) > 1.0) continue;
+            if (innerRx > 0 && (dx * dx) / (innerRx * innerRx) + (dy * dy) / (innerRy * innerRy) < 1.0) continue;
+            Set(x, y);
+        }
+    }
+}
+
+void PageSynth::FilledHead(int cx, int cy, int spacing) { Ellipse(cx, cy, spacing * 0.65, spacing * 0.5, 0, 0); }
+
+void PageSynth::HollowHead(int cx, int cy, int spacing) {
+    Ellipse(cx, cy, spacing * 0.65, spacing * 0.5, spacing * 0.45, spacing * 0.25);
+}
+
+void PageSynth::Beam(int x1, int y1, int x2, int y2, int thickness) {
+    for (int x = x1; x <= x2; ++x) {
+        const int y = x2 == x1 ? y1 : y1 + static_cast<int>(std::lround(double(y2 - y1) * (x - x1) / (x2 - x1)));
+        for (int t = 0; t < thickness; ++t) Set(x, y + t);
+    }
+}
+
+void PageSynth::Noise(double probability, unsigned seed) {
+    std::mt19937 random(seed);
+    std::bernoulli_distribution flip(probability);
+    for (int y = 0; y < m_nHeight; ++y) {
+        for (int x = 0; x < m_nWidth; ++x) {
+            if (flip(random)) Set(x, y, !Black(x, y));
+        }
+    }
+}
+
+std::span<const std::uint8_t> PageSynth::Bits() const {
+    return {m_image.m_pBits, static_cast<std::size_t>(m_image.m_nBytesPerLine) * m_nHeight};
+}
+
+std::span<std::uint8_t> PageSynth::MutableBits() {
+    return {m_image.m_pBits, static_cast<std::size_t>(m_image.m_nBytesPerLine) * m_nHeight};
+}
+
+PageHeader PageSynth::Header() const {
+    return MakePageHeader(static_cast<std::uint16_t>(m_nWidth), static_cast<std::uint16_t>(m_nHeight), kSetBitBlack);
+}
+
+void PageSynth::SetPadding(int y, bool black) {
+    if (y < 0 || y >= m_nHeight) return;
+    std::uint8_t* row = ImgGetRow(&m_image, y);
+    for (int x = m_nWidth; x < m_image.m_nBytesPerLine * 8; ++x) {
+        const auto mask = static_cast<std::uint8_t>(0x80 >> (x % 8));
+        row[x / 8] = static_cast<std::uint8_t>(black ? row[x / 8] | mask : row[x / 8] & ~mask);
+    }
+}
+
+void PaintRows(PageSynth& page, const std::vector<const char*>& rows) {
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
+        for (int x = 0; rows[y][x] != '\0'; ++x) page.Set(x, y, rows[y][x] == '#');
+    }
+}
+
+}  // namespace lyr::test

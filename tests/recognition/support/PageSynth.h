@@ -1,0 +1,83 @@
+#pragma once
+// A painter of synthetic music pages for the recognition tests: staves with a
+// given line spacing, thickness and skew, barlines, filled and hollow note
+// heads, stems, beams and speckle noise, on a bilevel image of the imaging
+// library (a set bit is black; rows bottom-up, padded to 32 bits).
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "imaging/library/ImageObject.h"
+#include "recognition/analysis/PageHeader.h"
+
+namespace lyr::test {
+
+// A stave of five lines. A line of thickness t at nominal row y covers rows
+// y … y + t − 1. With dropEvery = d ≠ 0 the lines fall one row every d pixels
+// to the right (rise for d < 0), counted from the left x.
+struct StaffLayout {
+    int left = 0;
+    int right = 0;  // exclusive
+    int top = 0;    // nominal row of line 1 at the left x
+    int spacing = 20;
+    int thickness = 2;
+    int dropEvery = 0;
+};
+
+class PageSynth {
+public:
+    PageSynth(int width, int height, int dpi = 300);
+    ~PageSynth();
+    PageSynth(const PageSynth&) = delete;
+    PageSynth& operator=(const PageSynth&) = delete;
+
+    int Width() const { return m_nWidth; }
+    int Height() const { return m_nHeight; }
+    const ImageObject& Image() const { return m_image; }
+
+    // Pixels outside the page are ignored (reads answer white).
+    void Set(int x, int y, bool black = true);
+    bool Black(int x, int y) const;
+    void FillRect(int left, int top, int right, int bottom, bool black = true);
+
+    // Nominal row of line `line` (0 = top) of the stave at x.
+    static int LineY(const StaffLayout& staff, int line, int x);
+    // One line from left to right (exclusive) with the stave's thickness and skew.
+    void SkewedLine(int left, int right, int y, int thickness, int dropEvery);
+    void Staff(const StaffLayout& staff);
+
+    // A vertical bar from `top` to `bottom` (exclusive), `thickness` wide from x.
+    void Barline(int x, int top, int bottom, int thickness);
+    void Stem(int x, int top, int bottom, int thickness) { Barline(x, top, bottom, thickness); }
+    // An ellipse a little wider than the line spacing centred at (cx, cy).
+    void FilledHead(int cx, int cy, int spacing);
+    void HollowHead(int cx, int cy, int spacing);
+    // A beam from (x1, y1) to (x2, y2): `thickness` rows below the straight
+    // line between them, for every x of [x1, x2].
+    void Beam(int x1, int y1, int x2, int y2, int thickness);
+    // Flips every pixel with the given probability (the same for the same seed).
+    void Noise(double probability, unsigned seed);
+
+    // The page's bits and the header that describes them in the library's
+    // polarity (a set bit is black).
+    std::span<const std::uint8_t> Bits() const;
+    std::span<std::uint8_t> MutableBits();
+    PageHeader Header() const;
+
+    // The padding bits (beyond the width) of row y set to `black`.
+    void SetPadding(int y, bool black);
+
+private:
+    void Ellipse(int cx, int cy, double rx, double ry, double innerRx, double innerRy);
+
+    ImageObject m_image;
+    int m_nWidth;
+    int m_nHeight;
+};
+
+// A bilevel image from rows of '#' (black) and '.' (white), top row first, in
+// a painter of the same size.
+void PaintRows(PageSynth& page, const std::vector<const char*>& rows);
+
+}  // namespace lyr::test
