@@ -3,10 +3,16 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "app/AppCommands.h"
+#include "app/AppMessageSink.h"
+#include "app/AppStrings.h"
+#include "app/FileTypeAssociation.h"
 #include "app/MainFrame.h"
+#include "app/ProgressDlg.h"
+#include "app/SettingsStore.h"
 #include "model/vov/ScoreTempFiles.h"
+#include "platform/core/Progress.h"
 #include "platform/gfx/qt/QtWidgetDC.h"
-#include "platform/ui/QtMessageSink.h"
 #include "platform/ui/ViewPaint.h"
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/WinApp.h"
@@ -14,18 +20,18 @@
 namespace lyr {
 namespace {
 
-QWidget* MainFrameWindow() {
-    CWnd* mainWnd = AfxGetMainWnd();
-    return mainWnd != nullptr ? mainWnd->GetWidget() : nullptr;
-}
-
 // The program's application object.
 class CLyrandelleApp : public CWinApp {
 public:
-    explicit CLyrandelleApp(const std::function<void(CMainFrame&)>& onShown) : CWinApp(kAppTitle), m_onShown(onShown) {}
+    explicit CLyrandelleApp(const std::function<void(CMainFrame&)>& onShown) : CWinApp(kAppTitle), m_onShown(onShown) {
+        MapAppServiceCommands(*this);
+    }
 
     bool InitInstance() override {
         SetRegistryKey("Corvant");
+        LoadSettings();
+        // The score files open with this program; written at every start.
+        RegisterFileType(ids::kVovTemplate, 1);
         auto* frame = new CMainFrame;
         m_pMainWnd = frame;
         frame->show();
@@ -33,6 +39,11 @@ public:
             QTimer::singleShot(0, frame, [this, frame] { m_onShown(*frame); });
         }
         return true;
+    }
+
+    int ExitInstance() override {
+        SaveSettings();
+        return CWinApp::ExitInstance();
     }
 
 private:
@@ -56,8 +67,14 @@ int RunApplication(int argc, char** argv, const std::function<void(CMainFrame&)>
                                                   update.bottom - update.top));
     });
 
-    QtMessageSink messageSink(&MainFrameWindow);
+    // Engine messages in the program's message box, engine progress in its progress dialog.
+    AppMessageSink messageSink;
     ScopedMessageSink installSink(&messageSink);
+    ProgressDlgSink progressSink(false);
+    struct ProgressSinkGuard {
+        ProgressSink* previous;
+        ~ProgressSinkGuard() { SetProgressSink(previous); }
+    } installProgress{SetProgressSink(&progressSink)};
 
     CLyrandelleApp app(onShown);
     return app.Run();

@@ -1,0 +1,60 @@
+#pragma once
+// Calls the application shell makes into subsystems that install their
+// implementation at start-up: the About boxes, the MIDI thru inputs and their
+// dialog (MIDI sequencer devices), the palette manager's tool state, and the
+// defaults of settings blocks that other subsystems own. Until a subsystem
+// installs its part every call does nothing: the blocks stay "not set", thru
+// has no open input, and no dialog opens.
+
+#include <cstdint>
+#include <span>
+
+class QWidget;
+
+namespace lyr {
+
+class AppShellHooks {
+public:
+    virtual ~AppShellHooks() = default;
+
+    // The About box, modal, with its start-up flag clear.
+    virtual void RunAboutBox(QWidget* /*parent*/) {}
+    // The About Help dialog, modal.
+    virtual void RunAboutHelpDialog() {}
+
+    // MIDI thru: whether any thru input device is open; thru was switched on
+    // or off (the Application block's bit already says so); the thru and
+    // monitor dialog, modal.
+    virtual bool AnyThruInputOpen() { return false; }
+    virtual void ThruSwitched(bool /*bOn*/) {}
+    virtual void RunMidiThruDialog() {}
+
+    // The palette manager's current tool.
+    virtual void SaveToolState() {}
+    virtual void SetToolBits(std::uint32_t /*mask*/, std::uint32_t /*bits*/) {}
+    virtual void ResetToolFlags(int /*value*/) {}
+    virtual void RestoreToolState() {}
+    virtual void RefreshCursor(int /*value*/) {}
+
+    // Defaults of blocks found "not set" at load: the virtual drum kit's key
+    // map (VDK) and the transposition options (Transp), written into the block.
+    virtual void BuildDefaultDrumKeyMap(std::span<std::uint8_t, 256> /*block*/) {}
+    virtual void ApplyDefaultTransposeOptions(std::span<std::uint8_t, 8> /*block*/) {}
+};
+
+// Installs the hooks (nullptr: back to the silent defaults); answers the previous ones.
+AppShellHooks* SetAppShellHooks(AppShellHooks* hooks);
+AppShellHooks& AppShellCalls();
+
+class ScopedAppShellHooks {
+public:
+    explicit ScopedAppShellHooks(AppShellHooks* hooks) : m_pPrevious(SetAppShellHooks(hooks)) {}
+    ~ScopedAppShellHooks() { SetAppShellHooks(m_pPrevious); }
+    ScopedAppShellHooks(const ScopedAppShellHooks&) = delete;
+    ScopedAppShellHooks& operator=(const ScopedAppShellHooks&) = delete;
+
+private:
+    AppShellHooks* m_pPrevious;
+};
+
+}  // namespace lyr
