@@ -102,8 +102,8 @@ std::string ProfileGetString(UINT nID) { return GetProfileString(SpecOf(nID)); }
 unsigned ProfileGetInt(UINT nID) { return static_cast<unsigned>(GetProfileInt(SpecOf(nID))); }
 
 bool ProfileGetBinary(UINT nID, std::span<std::uint8_t> buffer) {
-    const ProfileSpec spec = SpecOf(nID);
-    const std::optional<std::vector<std::uint8_t>> stored = GetProfileBinary(spec.section, spec.key);
+    const ProfileSpec entry = SpecOf(nID);
+    const std::optional<std::vector<std::uint8_t>> stored = GetProfileBinary(entry.section, entry.key);
     if (!stored) return false;
     std::copy_n(stored->begin(), std::min(stored->size(), buffer.size()), buffer.begin());
     return true;
@@ -114,13 +114,13 @@ bool ProfileWriteString(UINT nID, const std::string& text) { return WriteProfile
 bool ProfileWriteInt(UINT nID, int value) { return WriteProfileInt(SpecOf(nID), value); }
 
 bool ProfileWriteBinary(UINT nID, std::span<const std::uint8_t> bytes) {
-    const ProfileSpec spec = SpecOf(nID);
-    return WriteProfileBinary(spec.section, spec.key, bytes);
+    const ProfileSpec entry = SpecOf(nID);
+    return WriteProfileBinary(entry.section, entry.key, bytes);
 }
 
 bool ProfileGetRect(UINT nID, RECT& rect) {
-    const ProfileSpec spec = SpecOf(nID);
-    const std::optional<std::vector<std::uint8_t>> stored = GetProfileBinary(spec.section, spec.key);
+    const ProfileSpec entry = SpecOf(nID);
+    const std::optional<std::vector<std::uint8_t>> stored = GetProfileBinary(entry.section, entry.key);
     if (!stored || stored->size() < 8) return false;
     SettingsBlock<8> value;
     std::copy_n(stored->begin(), 8, value.bytes.begin());
