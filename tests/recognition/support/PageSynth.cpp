@@ -88,6 +88,45 @@ void PageSynth::Beam(int x1, int y1, int x2, int y2, int thickness) {
     }
 }
 
+void PageSynth::Dot(int cx, int cy, int diameter) {
+    const double r = diameter / 2.0;
+    Ellipse(cx, cy, r, r, 0, 0);
+}
+
+void PageSynth::Brace(int right, int top, int bottom, int width, int stroke) {
+    const int rows = bottom - top;
+    if (rows <= 1) return;
+    const double pi = std::acos(-1.0);
+    // s runs from 0 at a tip to 1 at the point; the stroke's centre leaves
+    // the tip and reaches the point steeply and is upright between them.
+    const auto s = [&](double y) {
+        const double t = std::clamp((y - top) / rows, 0.0, 1.0);
+        return t < 0.5 ? 2 * t : 2 * (1 - t);
+    };
+    const auto centre = [&](double y) {
+        const double d = s(y) - 0.5;
+        return right - 0.5 - width * (0.5 + 4 * d * d * d);
+    };
+    for (int y = top; y < bottom; ++y) {
+        const double half = (1 + stroke * std::sin(pi * s(y + 0.5))) / 2;
+        const double a = centre(y);
+        const double b = centre(y + 1);
+        const int from = static_cast<int>(std::lround(std::min(a, b) - half));
+        const int to = static_cast<int>(std::lround(std::max(a, b) + half));
+        for (int x = from; x < std::max(to, from + 1); ++x) Set(x, y);
+    }
+}
+
+void PageSynth::Bracket(int x, int top, int bottom, int thickness) {
+    FillRect(x, top, x + thickness, bottom);
+    const int hook = 2 * thickness;
+    for (int i = 0; i < hook; ++i) {
+        const int lift = i / 3;
+        FillRect(x + i, top - 3 - lift, x + i + 1, top - lift);
+        FillRect(x + i, bottom + lift, x + i + 1, bottom + 3 + lift);
+    }
+}
+
 void PageSynth::Noise(double probability, unsigned seed) {
     std::mt19937 random(seed);
     std::bernoulli_distribution flip(probability);

@@ -56,6 +56,16 @@ public:
     // A beam from (x1, y1) to (x2, y2): `thickness` rows below the straight
     // line between them, for every x of [x1, x2].
     void Beam(int x1, int y1, int x2, int y2, int thickness);
+    // A filled round dot (a repeat dot) of the given diameter centred at (cx, cy).
+    void Dot(int cx, int cy, int diameter);
+    // A curly brace over the rows [top, bottom): its tips at the right x
+    // (exclusive) on the first and last rows, its point `width` columns
+    // further left at the middle row, and a stroke up to `stroke` pixels thick
+    // at the middle of each half, thin at the tips and the point.
+    void Brace(int right, int top, int bottom, int width, int stroke);
+    // A straight bracket: a bar `thickness` wide from x over [top, bottom)
+    // whose ends turn right in short hooks above the top and below the bottom.
+    void Bracket(int x, int top, int bottom, int thickness);
     // Flips every pixel with the given probability (the same for the same seed).
     void Noise(double probability, unsigned seed);
 

@@ -1,0 +1,327 @@
+#include "recognition/analysis/BarlineCandidateTests.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "recognition/analysis/BarMeasures.h"
+#include "recognition/analysis/BarlineBoxes.h"
+#include "recognition/analysis/LongestLine.h"
+#include "recognition/analysis/PageStaveTable.h"
+
+namespace lyr {
+
+namespace {
+
+int Height(const CShortRect& box) { return box.bottom - box.top; }
+
+// The steps both tests share; `single` selects the single-stave variants.
+class BarlineTest {
+public:
+    BarlineTest(const BarSegmentList& list, int j, int k, int p, BarlineRecord& record,
+                std::span<std::int16_t> profile, bool single)
+        : m_list(list), m_nJ(j), m_nK(k), m_nP(p), m_record(record), m_profile(profile), m_bSingle(single) {}
+
+    int Run();
+
+private:
+    int Reject() {
+        m_record.m_nKind = 0;
+        return 0;
+    }
+    int Accept(int kind) {
+        m_record.m_nKind = static_cast<std::int16_t>(kind);
+        return kind;
+    }
+    ProfileStats Columns(int left, int top, int right, int bottom) {
+        return ColumnProfile(left, top, right, bottom, m_profile);
+    }
+    ProfileStats Rows(int left, int top, int right, int bottom) { return RowProfile(left, top, right, bottom, m_profile); }
+
+    // A bar over the full stave height far from the stave's start; -1 when
+    // the shortcut does not apply.
+    int FullHeightShortcut(const CShortRect& window);
+    // The tests against stems, flags and clusters (above 192 dpi).
+    int IsolatedBar(int kind, int top, int bottom, const CShortRect& window);
+
+    const BarSegmentList& m_list;
+    int m_nJ;
+    int m_nK;
+    int m_nP;
+    BarlineRecord& m_record;
+    std::span<std::int16_t> m_profile;
+    bool m_bSingle;
+
+    int m_nU = 0;
+    int m_nS = 0;
+    int m_nT = 0;
+    int m_nLeftX = 0;
+    int m_nRightX = 0;
+    int m_nX = 0;    // the segment
+    int m_nEnd = 0;
+    int m_nY1 = 0;   // lines at the segment's x
+    int m_nY5 = 0;
+    int m_nBarX = 0;  // the measured bar
+    int m_nBarRight = 0;
+};
+
+int BarlineTest::FullHeightShortcut(const CShortRect& window) {
+    const int u = m_nU;
+    const int half = m_nP / 2;
+    const ProfileStats a = Columns(m_nX - half, m_nY1, m_nEnd + half, m_nY5);
+    const CShortRect boxB = PageBox(m_nX - half, m_nY1 - m_nP, m_nEnd + half, m_nY5 + m_nP);
+    const ProfileStats b = ColumnProfile(boxB, m_profile);
+    const int h = Height(window);
+    if (std::abs(b.max - h) >= u + u / 2 || std::abs(a.max - (h - 2 * u)) >= u) return -1;
+
+    std::int16_t x = 0, w = 0;
+    const int kind = MeasureFullHeightBar(boxB, std::max(b.mean, m_nT + m_nT / 4), b.max, x, w, m_profile);
+    if (kind == 0) return -1;
+    m_record.m_nLeft = x;
+    m_record.m_nTop = static_cast<std::int16_t>(m_nY1 - u);
+    m_record.m_nRight = static_cast<std::int16_t>(x + w);
+    m_record.m_nBottom = static_cast<std::int16_t>(m_nY5 + u);
+    // The same bar as the record before (found from a neighbouring segment).
+    const BarlineSlot* slot = BarlineSlotOf(AnalysisPageBarLines(), AnalysisStaveTable().m_nCurrent);
+    if (slot && m_nK > 1 && m_nK <= kBarlineSlotRecords + 1 && std::abs(slot->Record(m_nK - 1).m_nLeft - x) < u) {
+        return 0;
+    }
+    return Accept(kind);
+}
+
+int BarlineTest::Run() {
+    PageStaveEntry* stave = CurrentStaveEntry(AnalysisStaveTable());
+    if (!stave || !m_list.Has(m_nJ)) return Reject();
+    const int u = m_nU = AnalysisUnit();
+    const int dpi = AnalysisDpi();
+    m_nS = stave->m_nSpacing;
+    m_nT = stave->m_nPlainColumnBlack;
+    m_nLeftX = stave->m_nLeftX;
+    m_nRightX = stave->m_nRightX;
+    const int S = m_nS;
+    const int T = m_nT;
+    m_nX = m_list.X(m_nJ);
+    m_nEnd = m_nX + m_list.Width(m_nJ);
+
+    // The lines at the segment and the candidate's window.
+    StaveSample lines{m_nX, {}};
+    CurrentStaveLinesAtX(lines);
+    m_nY1 = lines.m_aY[0];
+    m_nY5 = lines.m_aY[4];
+    const ColumnRange columns = CandidateWindowColumns(m_list, m_nJ, m_nP);
+    const CShortRect window = PageBox(columns.first, m_nY1 - u, columns.second, m_nY5 + u);
+
+    // A bar over the full stave height, away from the stave's start.
+    if (m_nX > m_nLeftX + 4 * m_nP) {
+        const int shortcut = FullHeightShortcut(window);
+        if (shortcut >= 0) return shortcut;
+    }
+
+    // The bar in the window.
+    if (window.right - window.left > 1999) return Reject();
+    const ProfileStats w = ColumnProfile(window, m_profile);
+    int th = static_cast<std::int16_t>(2 * T - T / 4);
+    if (S < T) th += u / 2;
+    if (dpi > 192) th = std::max(th, 2 * S);
+    std::int16_t barX = 0, barW = 0;
+    int kind = MeasureStaveBar(window, th, w.max, w.mean, barX, barW, m_profile, m_bSingle);
+    if (kind < 0) return Reject();
+    const int longest = w.max;
+    const int X = m_nBarX = barX;
+    m_nBarRight = barX + barW;
+    m_record = BarlineRecord{barX, static_cast<std::int16_t>(m_nY1 - u), static_cast<std::int16_t>(m_nBarRight),
+                             static_cast<std::int16_t>(window.top + longest), static_cast<std::int16_t>(kind)};
+
+    // At the stave's start the width decides.
+    if (m_bSingle) {
+        ShortPoint top, bottom;
+        FindLongestColumnLineInRect(PageBox(X - u, m_nY1 - u, m_nBarRight + u, m_nY5 + u),
+                                    static_cast<std::int16_t>(S / 2), top, bottom);
+        if (bottom.y - top.y < 4 * S - S / 2) kind = 0;
+        if (X - 2 * u < m_nLeftX && barW >= 4 * u) {
+            kind = kBarThick;  // a thick opening line
+        } else if (kind == 0) {
+            return Reject();
+        }
+    } else if (X - 4 * u < m_nLeftX) {
+        kind = barW >= std::max(T / 2, 2 * u) ? kBarThick : kBarThin;
+    } else if (kind == 0) {
+        return Reject();
+    }
+
+    // In the opening zone the candidate is final here.
+    if (X - 2 * u < m_nLeftX) return Accept(longest >= T + 2 * S ? kind : kBarPartial);
+    // Short bars are partial lines at most.
+    if (longest < S + S / 2 + T) {
+        if (kind != kBarThin) return Reject();
+        kind = kBarPartial;
+    }
+    // Too short for the window; in the clef's zone.
+    const int h = Height(window);
+    if (longest < h / 2 - h / 8) return Reject();
+    if (m_nLeftX + S / 2 < X && X < m_nLeftX + 2 * S) return Reject();
+
+    // The bar ends cleanly above and below the stave.
+    int top = m_nY1;
+    int bottom = m_nY5;
+    const int g = u > 3 ? u / 2 : 2;
+    const ProfileStats above = Rows(X - u, top - 8 * u, m_nBarRight + g, top + u);
+    if (m_bSingle) {
+        top = m_record.m_nTop;
+        bottom = m_record.m_nBottom;
+    }
+    const ProfileStats below = Rows(X - u, bottom - u, m_nBarRight + g, bottom + 8 * u);
+    if (above.min != 0 || below.min != 0) return Reject();
+    if (dpi <= 192) return Accept(kind);
+
+    return IsolatedBar(kind, top, bottom, window);
+}
+
+int BarlineTest::IsolatedBar(int kind, int top, int bottom, const CShortRect& window) {
+    const int u = m_nU;
+    const int S = m_nS;
+    const int T = m_nT;
+    const int X = m_nBarX;
+    const int right = m_nBarRight;
+
+    // Does the bar stand free above and below the stave?
+    const CShortRect aboveBox = PageBox(X, top - u - S, right, top);
+    const CShortRect belowBox = PageBox(X, bottom, right, bottom + u + S);
+    const int whiteAbove = Height(aboveBox) - ColumnProfile(aboveBox, m_profile).max;
+    const int whiteBelow = Height(belowBox) - ColumnProfile(belowBox, m_profile).max;
+    const bool free = whiteAbove > u && whiteBelow > u;
+    if (m_bSingle && !free) return Reject();
+    if (free) {
+        const int sideTop = m_bSingle ? top + u : top - (u + 1) / 2;
+        const int sideBottom = m_bSingle ? bottom - u : bottom + (u + 1) / 2;
+        const ProfileStats left = Columns(X - 2 * u, sideTop, X, sideBottom);
+        const ProfileStats rightSide = Columns(right, sideTop, right + 2 * u, sideBottom);
+        const int Lm = left.min, LM = left.max, Rm = rightSide.min, RM = rightSide.max;
+        bool neighbourClose = false;
+        if (m_bSingle) {
+            if (std::max(Lm, Rm) > T + T / 2) return Reject();
+        } else {
+            const int lim = std::max((4 * S + 3) / 5, (6 * T + 3) / 5);
+            const int close = u + (u + 1) / 2;
+            const bool prevClose = m_list.Has(m_nJ - 2) && m_nX - m_list.End(m_nJ - 2) < close;
+            const bool nextClose = m_list.Has(m_nJ + 2) && m_list.X(m_nJ + 2) - m_nEnd < close;
+            if (Lm > (prevClose ? std::max(T, S) : lim)) return Reject();
+            if (Rm > (nextClose ? std::max(T, S) : lim)) return Reject();
+            // A close neighbour darkens its side: only the other side may not be darker.
+            if (prevClose) {
+                if (Lm < Rm && u <= Rm - Lm && Rm - Lm < S) return Reject();
+                neighbourClose = true;
+            } else if (nextClose) {
+                if (Rm < Lm && u <= Lm - Rm && Lm - Rm < S) return Reject();
+                neighbourClose = true;
+            }
+        }
+        if (!neighbourClose) {
+            const int a = u + u / 2;
+            const int r = (1 <= T && T <= (S + 1) / 2) ? (T + 3) / 5 : 2 * u;
+            const int d = std::abs(Lm - Rm);
+            const bool atRightEnd = std::abs(m_nX - m_nRightX) < u || std::abs(m_nEnd - m_nRightX) < u;
+            if (!m_bSingle && d >= std::max(a, r) && !atRightEnd) return Reject();
+            if (d >= u) {
+                if (std::abs(right - m_nRightX) < 2 * u) {
+                    const ProfileStats bar = Columns(X - u / 2, top, right + u / 2, bottom);
+                    return bar.max > T + T / 2 + S ? Accept(kind) : Reject();
+                }
+                if (d > a) {
+                    if (std::max(Lm, Rm) > T - d / 4 - u) return Reject();
+                } else if (std::max(LM, RM) < (bottom - top) / 2) {
+                    kind = kBarPartial;
+                }
+            }
+        }
+    }
+
+    // Nothing attached to the bar's ends on one side only.
+    const int mid = (top + bottom) / 2;
+    {
+        const int l = Columns(X - u, top - S, X, mid + S / 2).min;
+        const int r = Columns(right, top - S, right + u, mid + S / 2).min;
+        if (std::abs(l - r) > T / 2 && Rows(X - u, top - S / 2, right + u, top + u).min > 0) return Reject();
+    }
+    {
+        const int from = m_bSingle ? mid + S / 2 : mid - S / 2;
+        const int l = Columns(X - u, from, X, bottom + S).min;
+        const int r = Columns(right, from, right + u, bottom + S).min;
+        if (m_bSingle) {
+            if (std::abs(l - r) > u) return Reject();
+        } else if (std::abs(l - r) > T / 2 && Rows(X - u, bottom - u, right + u, bottom + S / 2).min > 0) {
+            return Reject();
+        }
+    }
+
+    // The sides balance and the bar stands out of them.
+    int B2 = 0;
+    const bool lastAtEnd = m_nJ == m_list.Last() && std::abs(m_nEnd - m_nRightX) < u;
+    if (!m_bSingle && lastAtEnd) {
+        B2 = Columns(X, window.top, right, window.bottom).max;
+    } else {
+        const int A1 = Columns(X - u, top, X, mid).min;
+        const int B1 = Columns(X, top, right, mid).max;
+        const int C1 = Columns(right, top, right + u, mid).min;
+        if (std::abs(A1 - C1) > u || B1 - std::max(A1, C1) < 2 * u) return Reject();
+        const int A2 = Columns(X - u, mid, X, bottom).min;
+        B2 = Columns(X, mid, right, bottom).max;
+        const int C2 = Columns(right, mid, right + u, bottom).min;
+        const bool lowerUneven = std::abs(A2 - C2) > T / 2 || B2 - std::max(A2, C2) <= T / 2;
+        if (m_bSingle) {
+            if (lowerUneven) return Reject();
+        } else if (lowerUneven) {
+            const int lowest = (mid + bottom) / 2;
+            const int C3 = Columns(right, lowest, right + u, bottom).min;
+            const int A3 = Columns(X - u, lowest, X, bottom).min;
+            if (std::abs(A3 - C3) > T / 2) return Reject();
+        }
+    }
+
+    // The quarters at the stave's ends must show the bar against its sides.
+    const int q = (bottom - top) / 4;
+    int total = 0;
+    for (const int from : {bottom - q, top}) {
+        const CShortRect box = PageBox(X - u / 2, from, right + u / 2, from + q);
+        const ProfileStats s = ColumnProfile(box, m_profile);
+        const int h = Height(box);
+        if (h - B2 <= 2 * u) {
+            const int spread = s.max - s.min;
+            if (spread < u) return Reject();
+            total += spread;
+        } else {
+            total += h;
+        }
+    }
+    return total >= u ? Accept(kind) : Reject();
+}
+
+}  // namespace
+
+ColumnRange CandidateWindowColumns(const BarSegmentList& list, int j, int margin) {
+    const int u = AnalysisUnit();
+    const int width = AnalysisPageWidth();
+    if (!list.Has(j)) return {};
+    int x0 = std::max(0, list.X(j) - margin / 2);
+    if (list.Has(j - 2)) x0 = std::max(x0, list.End(j - 2));
+    int x1 = std::min(width, list.X(j) + list.Width(j) + margin / 2);
+    if (list.Has(j + 2)) x1 = std::min(x1, list.X(j + 2));
+    if (x0 >= x1) {
+        const int v = std::max(1, u >> 1);
+        const int meet = x0;
+        x0 = std::max(0, x1 - v);
+        x1 = std::min(width, meet + v);
+    }
+    return {x0, x1};
+}
+
+int TestStaveBarline(const BarSegmentList& list, int j, int k, int p, BarlineRecord& record,
+                     std::span<std::int16_t> profile) {
+    return BarlineTest(list, j, k, p, record, profile, false).Run();
+}
+
+int TestSingleStaveBarline(const BarSegmentList& list, int j, int k, int p, BarlineRecord& record,
+                           std::span<std::int16_t> profile) {
+    return BarlineTest(list, j, k, p, record, profile, true).Run();
+}
+
+}  // namespace lyr

@@ -1,0 +1,28 @@
+#pragma once
+// Barline pairs and repeat dots: after the barline passes, every stave's
+// PageBarLines slot is compacted, and barlines that stand close together
+// (double and final barlines, repeat signs) are searched for the two repeat
+// dots in the middle spaces on their outer side. A barline with dots gets
+// kind bit kBarRepeatDots; both barlines of a pair stay as records.
+
+#include <cstdint>
+#include <span>
+
+#include "recognition/analysis/BarlineTables.h"
+
+namespace lyr {
+
+// For every stave of the page stave table: drops the rejected records
+// (kind 0) keeping the order, then tests the close pairs for repeat dots.
+// Leaves the table's current stave as it found it.
+void PairBarlines(std::span<std::int16_t> profile);
+
+// Looks beside record k of the slot, which belongs to the table's current
+// stave, for repeat dots: dir +1 to its right, −1 to its left; `mask` is the
+// kind bits of the pair (6 thick and thin, 4 both thick, 2 both thin). The
+// pair's other barline is record k − 1 (dir +1) or k + 1 (dir −1). Answers 1
+// and sets the dot bit when both middle spaces hold a dot and the outer ones
+// do not; otherwise 0.
+int TestRepeatDots(BarlineSlot& slot, int k, int dir, int mask, std::span<std::int16_t> profile);
+
+}  // namespace lyr

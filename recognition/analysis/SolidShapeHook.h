@@ -1,0 +1,27 @@
+#pragma once
+// The shape test of the stem and note recognition that the gap classifier
+// asks whether a box holds a compact dark shape (a notehead-like blob) rather
+// than a thin vertical bar. The recognition installs its test here; until it
+// does, no box holds a solid shape.
+
+#include <cstdint>
+
+#include "store/records/Rect16.h"
+
+namespace lyr {
+
+class SolidShapeTest {
+public:
+    virtual ~SolidShapeTest() = default;
+    // Non-zero when the box holds a compact dark shape.
+    virtual std::uint8_t BoxHoldsSolidShape(const CShortRect& box) = 0;
+};
+
+// Installs a test (not owned; it must outlive its installation); null
+// restores the default, which answers 0 for every box.
+void InstallSolidShapeTest(SolidShapeTest* test);
+
+// The installed test on the box.
+std::uint8_t BoxHoldsSolidShape(const CShortRect& box);
+
+}  // namespace lyr
