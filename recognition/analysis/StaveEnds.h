@@ -1,0 +1,64 @@
+#pragma once
+// Carrying the lines of a stave candidate out to the stave's true ends: end
+// clusters, trimming to five lines, and the row and column profiles of a box
+// round an end that tell where the lines stop.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "recognition/analysis/StaffFinderRecords.h"
+
+namespace lyr {
+
+inline constexpr int kSideLeft = 0;
+inline constexpr int kSideRight = 1;
+
+// Size of the small projection buffer the end finders keep their profiles in.
+inline constexpr std::size_t kProjectionScratchBytes = 10000;
+
+// Groups the end x of the used slots of one side into the outermost and the
+// second cluster (header words 4-10 left, 12-18 right). Answers the value of
+// the side's second cluster.
+std::int16_t ClusterLineEnds(StaveCandidate& cand, int side);
+
+// Drops outer slots while more than five are used (the narrower end first);
+// with guides, adds guide lines one spacing above and below until seven
+// slots are counted. Answers end slot minus the counted first slot.
+std::int16_t TrimAndPadLines(StaveCandidate& cand, bool guides = false);
+
+// An end segment: the end point and its inner neighbour.
+struct EndSegment {
+    std::int16_t m_nEndX = 0;
+    std::int16_t m_nEndY = 0;
+    std::int16_t m_nInnerX = 0;
+    std::int16_t m_nInnerY = 0;
+};
+
+// Follows a line beyond its end (end 0 left, 2 right) through neighbouring
+// rows; kind 1 or 2 sets how far a bending trace must reach. 1 when the end moved.
+int TraceEndSegment(EndSegment& segment, int end, int kind);
+
+// Traces the end of every used slot of one side, adding or replacing points.
+void TraceLineEnds(StaveCandidate& cand, int side);
+
+// A dark run of the profile near position + (window + 1) / 2; answers its
+// length (0 none), position its index and peak its highest entry.
+std::int16_t FindProfileRun(std::int16_t& position, std::int16_t& peak, int window, int top, int floor,
+                            std::span<const std::int16_t> profile);
+
+// The first low run met walking outward from position (side kSideLeft walks
+// toward index 0 from n − 1 − position). Answers its length; position its
+// first entry met, or one step beyond the walk when there is none.
+std::int16_t FindProfileGap(std::int16_t& position, int n, int side, std::span<const std::int16_t> profile);
+
+// Moves the lines' end of one side to where a column gap of the box round
+// the end shows it. Answers 1 when moved, 0 otherwise; endPos the new end.
+int ImproveEnds(StaveCandidate& cand, std::int16_t& endPos, std::int16_t box[4], int side,
+                std::span<std::int16_t> scratch);
+
+// Finds the lines near the end of one side by a row profile and moves the
+// found lines' ends; improving mode (1) first runs ImproveEnds. Answers 0, 1 or 2.
+int ReachStaveEnds(StaveCandidate& cand, int mode, int side, std::span<std::int16_t> scratch);
+
+}  // namespace lyr

@@ -1,0 +1,28 @@
+#pragma once
+// Finishing the page stave table after the staff finder: line positions
+// refitted to the image, systems joined by bars at their left ends, bracket
+// and pair marks, growing sample x, and the page skew.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "recognition/analysis/PageStaveTable.h"
+
+namespace lyr {
+
+inline constexpr std::string_view kGetSystemsNoMemoryText = "Get systems: Not enough memory.";
+
+// Puts each sample's lines on the dark rows of the image.
+void RefitStaveSamples(PageStaveTable& table);
+// Left ends, left bars and systems; 1 on success, 0 after a memory message.
+int GetSystems(PageStaveTable& table);
+void MarkStavePairs(PageStaveTable& table);
+void CleanStaveSamples(PageStaveTable& table);
+// The skew measure, also stored in the table.
+int MeasurePageSkew(PageStaveTable& table);
+
+// The box's first x plus the last index at or above level, first x − 1 when none.
+int LastIndexAtOrAbove(int level, int firstX, std::span<const std::int16_t> profile);
+
+}  // namespace lyr

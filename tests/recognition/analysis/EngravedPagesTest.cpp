@@ -1,0 +1,91 @@
+// Staves and systems of pages engraved by LilyPond (tests/data/recognition,
+// made by its make_fixtures.sh): 300-dpi bilevel G4 TIFF pages.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <span>
+
+#include "imaging/library/ImageObject.h"
+#include "imaging/library/TiffFiles.h"
+#include "recognition/analysis/PageStaveTable.h"
+#include "recognition/analysis/StaffFinder.h"
+#include "tests/recognition/analysis/RunImageFixture.h"
+
+namespace lyr::test {
+namespace {
+
+class EngravedPagesTest : public RunImageTest {
+protected:
+    void TearDown() override {
+        ImgFreeData(&m_image);
+        AnalysisStaveTable() = PageStaveTable{};
+        RunImageTest::TearDown();
+    }
+
+    // Loads the page, makes it the page under analysis and runs the staff pass.
+    const PageStaveTable& Find(const char* name) {
+        const std::filesystem::path path = std::filesystem::path(LYR_RECOGNITION_DATA_DIR) / name;
+        EXPECT_EQ(ImgLoadTiffFile(path, &m_image), 0) << path;
+        EXPECT_EQ(ImgGetType(&m_image), kImgBilevel);
+        EXPECT_EQ(ImgGetXDpi(&m_image), 300);
+        const int width = ImgGetWidth(&m_image);
+        const int height = ImgGetHeight(&m_image);
+        const PageHeader header =
+            MakePageHeader(static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), kSetBitBlack);
+        EmfSetPageResolution(ImgGetXDpi(&m_image));
+        const std::span<const std::uint8_t> bits(m_image.m_pBits,
+                                                 static_cast<std::size_t>(ImgGetBytesPerLine(&m_image)) * height);
+        EXPECT_EQ(RebuildRunImages(header, bits), 1);
+        AnalysisPageHeader() = header;
+        AnalysisStaveTable() = PageStaveTable{};
+        EXPECT_EQ(RunStaffPass(), 1);
+        return AnalysisStaveTable();
+    }
+
+    // Every stave has the engraving's staff space (1.75 mm, about 20.7
+    // pixels at 300 dpi) and spans most of the page width.
+    void ExpectPlainStaves(const PageStaveTable& table) {
+        const int width = ImgGetWidth(&m_image);
+        for (int k = 0; k < table.m_nStaves; ++k) {
+            const PageStaveEntry& e = table.m_aEntries[k];
+            EXPECT_NEAR(e.m_nSpacing, 21, 2) << k;
+            EXPECT_GT(e.m_nRightX - e.m_nLeftX, width * 3 / 4) << k;
+            for (int line = 1; line < 5; ++line)
+                EXPECT_NEAR(e.m_aSamples[0].m_aY[line] - e.m_aSamples[0].m_aY[line - 1], 21, 2) << k;
+        }
+    }
+
+    ImageObject m_image;
+};
+
+TEST_F(EngravedPagesTest, SingleStaff) {
+    const PageStaveTable& table = Find("single_staff.tif");
+    ASSERT_EQ(table.m_nStaves, 1);
+    ExpectPlainStaves(table);
+    EXPECT_EQ(table.m_aEntries[0].m_nSystemLink & 0x0C, 0);
+    EXPECT_EQ(table.m_nSkew, 0);
+}
+
+TEST_F(EngravedPagesTest, PianoScoreIsOneSystemOfTwoStaves) {
+    const PageStaveTable& table = Find("piano_score.tif");
+    ASSERT_EQ(table.m_nStaves, 2);
+    ExpectPlainStaves(table);
+    EXPECT_EQ(table.m_aEntries[0].m_nSystemLink & 0x0C, 0x04);
+    EXPECT_EQ(table.m_aEntries[1].m_nSystemLink & 0x0C, 0x08);
+    EXPECT_NEAR(table.m_aEntries[0].m_nLeftX, table.m_aEntries[1].m_nLeftX, 2);
+}
+
+TEST_F(EngravedPagesTest, FourStaffScoreIsOneSystem) {
+    const PageStaveTable& table = Find("four_staves.tif");
+    ASSERT_EQ(table.m_nStaves, 4);
+    ExpectPlainStaves(table);
+    EXPECT_EQ(table.m_aEntries[0].m_nSystemLink & 0x0C, 0x04);
+    EXPECT_EQ(table.m_aEntries[1].m_nSystemLink & 0x0C, 0x0C);
+    EXPECT_EQ(table.m_aEntries[2].m_nSystemLink & 0x0C, 0x0C);
+    EXPECT_EQ(table.m_aEntries[3].m_nSystemLink & 0x0C, 0x08);
+    EXPECT_EQ(table.m_nSkew, 0);
+}
+
+}  // namespace
+}  // namespace lyr::test
