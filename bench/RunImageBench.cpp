@@ -7,48 +7,18 @@
 #include <random>
 #include <vector>
 
+#include "bench/A4MusicPage.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/RlePageImage.h"
 #include "recognition/analysis/RunImageBuild.h"
 
 namespace {
 
-constexpr int kWidth = 2480;
-constexpr int kHeight = 3508;
+constexpr int kWidth = lyr::bench::A4MusicPage::kWidth;
+constexpr int kHeight = lyr::bench::A4MusicPage::kHeight;
 
-// A page of music in the page analysis polarity (a set bit is white): twelve
-// staves with a little skew, barlines, note heads with stems, and specks.
-struct A4Page {
-    lyr::PageHeader header = lyr::MakePageHeader(kWidth, kHeight, lyr::kSetBitWhite);
-    std::vector<std::uint8_t> bits = std::vector<std::uint8_t>(header.imageSize, 0xFF);
-
-    void Black(int x, int y) {
-        if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
-        bits[std::size_t(kHeight - 1 - y) * header.bytesPerLine + x / 8] &= static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
-    }
-    void Fill(int left, int top, int right, int bottom) {
-        for (int y = top; y < bottom; ++y) {
-            for (int x = left; x < right; ++x) Black(x, y);
-        }
-    }
-
-    A4Page() {
-        std::mt19937 random(1);
-        for (int stave = 0; stave < 12; ++stave) {
-            const int top = 200 + stave * 270;
-            for (int line = 0; line < 5; ++line) {
-                for (int x = 150; x < 2330; ++x) Fill(x, top + line * 25 + x / 600, x + 1, top + line * 25 + x / 600 + 3);
-            }
-            for (int bar = 150; bar <= 2330; bar += 545) Fill(bar, top, bar + 4, top + 104);
-            for (int note = 0; note < 24; ++note) {
-                const int cx = 220 + note * 88;
-                const int cy = top + static_cast<int>(random() % 9) * 12 + 6;
-                Fill(cx - 15, cy - 11, cx + 15, cy + 11);
-                Fill(cx + 13, cy - 85, cx + 16, cy);
-            }
-        }
-        for (int i = 0; i < 20000; ++i) Black(static_cast<int>(random() % kWidth), static_cast<int>(random() % kHeight));
-    }
+struct A4Page : lyr::bench::A4MusicPage {
+    A4Page() : A4MusicPage(false) {}
 };
 
 const A4Page& Page() {
