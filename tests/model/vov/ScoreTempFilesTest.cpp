@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -20,7 +21,14 @@ namespace fs = std::filesystem;
 
 class ScoreTempFilesTest : public test::ScoreFixture {
 protected:
+    // Each test keeps its work copies in a temporary folder of its own, so
+    // tests running side by side never count each other's files.
     void SetUp() override {
+        if (const char* tmp = std::getenv("TMPDIR")) m_savedTmpDir = tmp;
+        std::string pattern = (fs::temp_directory_path() / "lyr-workcopy-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_tmpDir = pattern;
+        setenv("TMPDIR", m_tmpDir.c_str(), 1);
         ScoreFixture::SetUp();
         AddPart("Piano", 1, {2});
         AddPart("Voice", 1, {1});
@@ -28,6 +36,13 @@ protected:
     void TearDown() override {
         for (const std::string& path : m_files) fs::remove(path);
         ScoreFixture::TearDown();
+        if (m_savedTmpDir.empty()) {
+            unsetenv("TMPDIR");
+        } else {
+            setenv("TMPDIR", m_savedTmpDir.c_str(), 1);
+        }
+        std::error_code error;
+        fs::remove_all(m_tmpDir, error);
     }
 
     std::string Write() {
@@ -52,6 +67,8 @@ protected:
     }
 
     std::vector<std::string> m_files;
+    std::string m_savedTmpDir;
+    fs::path m_tmpDir;
 };
 
 TEST_F(ScoreTempFilesTest, AWorkCopyHoldsEveryStaffBlockWhole) {
