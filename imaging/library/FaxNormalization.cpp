@@ -1,6 +1,6 @@
 #include "imaging/library/FaxNormalization.h"
 
-#include "imaging/library/Despeckle.h"
+#include "imaging/library/SpotRemoval.h"
 #include "imaging/library/ImageResults.h"
 #include "imaging/library/Rotation.h"
 #include "imaging/library/Stretch.h"

@@ -35,17 +35,24 @@ bool MovesNoPixel(int width, int height, double radians) {
     return 2.0 * std::abs(std::sin(radians / 2.0)) * halfDiagonal < 0.5;
 }
 
+// A blank image of `type` the size of `source` turned by `theta`, with the
+// source's resolution.
+int AllocTurned(ImageObject* out, const ImageObject* source, double theta, int type, int* width, int* height) {
+    RotatedSize(ImgGetWidth(source), ImgGetHeight(source), theta, width, height);
+    const int result = ImgAlloc(out, *height, *width, type);
+    if (result == kImgOk) CopyWholeDpi(out, source);
+    return result;
+}
+
 // The forward turn of a bilevel image by at most 45 degrees.
 int ForwardTurn(ImageObject* dest, const ImageObject* source, double theta) {
     const int width = ImgGetWidth(source);
     const int height = ImgGetHeight(source);
     int outWidth = 0;
     int outHeight = 0;
-    RotatedSize(width, height, theta, &outWidth, &outHeight);
     ImageObject out;
-    const int result = ImgAlloc(&out, outHeight, outWidth, kImgBilevel);
+    const int result = AllocTurned(&out, source, theta, kImgBilevel, &outWidth, &outHeight);
     if (result != kImgOk) return result;
-    CopyWholeDpi(&out, source);
 
     const double c = std::cos(theta);
     const double s = std::sin(theta);
@@ -134,11 +141,9 @@ int RotateResample(int whiteFill, ImageObject* dest, const ImageObject* source, 
     const int height = ImgGetHeight(source);
     int outWidth = 0;
     int outHeight = 0;
-    RotatedSize(width, height, theta, &outWidth, &outHeight);
     ImageObject out;
-    const int result = ImgAlloc(&out, outHeight, outWidth, type);
+    const int result = AllocTurned(&out, source, theta, type, &outWidth, &outHeight);
     if (result != kImgOk) return result;
-    CopyWholeDpi(&out, source);
 
     const double c = std::cos(theta);
     const double s = std::sin(theta);

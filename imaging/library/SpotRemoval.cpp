@@ -1,4 +1,4 @@
-#include "imaging/library/Despeckle.h"
+#include "imaging/library/SpotRemoval.h"
 
 #include <algorithm>
 

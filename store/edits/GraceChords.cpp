@@ -28,18 +28,11 @@ bool InWidenedBox(const EditStaff& s, int element, int x, int y) {
 
 int EmfPutGraceNoteAtPoint(ScoreData data, std::int32_t point, int duration, int dots, int stemFlags, int beamCounts,
                            int noteFlag) {
+    const std::optional<NotePlace> entry = NotePlaceAt(data, point, noteFlag != 0);
+    if (!entry) return kEditFailed;
     EditStaff s = OpenEditStaff(data, 0);
-    if (!s) return kEditFailed;
-    const CShortRect staffRect = s.Rect();
-    const int x = PointX(point) - staffRect.left;
-    const int y = PointY(point) - staffRect.top;
-    const std::int32_t staffPoint = PackStaffPoint(x, y);
+    const auto [x, y, staffPoint, step] = *entry;
     const int bits = stemFlags & 0x0F;
-    int step = 0;
-    if (noteFlag) {
-        step = EmfStaffStep(data, 0, staffPoint);
-        if (step < 0 || step > 0xFF) return kEditFailed;
-    }
 
     // The first structural element at x must be a chord.
     if (!EmfSeekRecordAtX(data, 0, x)) return kEditFailed;

@@ -88,4 +88,19 @@ bool PointInSystem(ScoreData data, std::int32_t point) {
     return PointX(point) >= system.left && PointX(point) < system.right;
 }
 
+std::optional<NotePlace> NotePlaceAt(ScoreData data, std::int32_t point, bool isNote) {
+    const EditStaff s = OpenEditStaff(data, 0);
+    if (!s) return std::nullopt;
+    const CShortRect staffRect = s.Rect();
+    NotePlace place;
+    place.x = PointX(point) - staffRect.left;
+    place.y = PointY(point) - staffRect.top;
+    place.staffPoint = PackStaffPoint(place.x, place.y);
+    if (isNote) {
+        place.step = EmfStaffStep(data, 0, place.staffPoint);
+        if (place.step < 0 || place.step > 0xFF) return std::nullopt;
+    }
+    return place;
+}
+
 }  // namespace lyr

@@ -6,6 +6,7 @@
 // records (StreamGaps.h).
 
 #include <cstdint>
+#include <optional>
 
 #include "store/blocks/ScoreBlocks.h"
 #include "store/records/Rect16.h"
@@ -51,5 +52,16 @@ void SetRowChord(ScoreData data, int row, int chord, int stem);
 
 // True when the page point's x lies in row 0's system, left edge included.
 bool PointInSystem(ScoreData data, std::int32_t point);
+
+// Where a note entered at a page point goes on row 0's staff: the point
+// relative to the staff and, for a note (not a rest), its staff step.
+struct NotePlace {
+    int x = 0;
+    int y = 0;
+    std::int32_t staffPoint = 0;
+    int step = 0;
+};
+// Nothing when row 0 holds no staff or the point has no step on it.
+std::optional<NotePlace> NotePlaceAt(ScoreData data, std::int32_t point, bool isNote);
 
 }  // namespace lyr

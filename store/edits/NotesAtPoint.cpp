@@ -167,21 +167,13 @@ int EmfPutNoteAtPoint(ScoreData data, std::int32_t point, int duration, int dots
     if (!PointInSystem(data, point)) return kEditFailed;
     if (duration & rec::stem::kMultiMeasureRest) return EmfPutMultiRest(data, point, duration, dots);
     if (!EmfCheckNoMultiRestAt(data, point) || !EmfCheckNoRepeatBar(data, point)) return kEditFailed;
-    EditStaff s = OpenEditStaff(data, 0);
-    if (!s) return kEditFailed;
-    const CShortRect staffRect = s.Rect();
-    const int h = s.Height();
-    const int x = PointX(point) - staffRect.left;
-    const int y = PointY(point) - staffRect.top;
-    const std::int32_t staffPoint = PackStaffPoint(x, y);
-    const int bits = stemBits & 0x0F;
-
     // Whatever can refuse is asked before the first byte is written.
-    int step = 0;
-    if (noteFlag) {
-        step = EmfStaffStep(data, 0, staffPoint);
-        if (step < 0 || step > 0xFF) return kEditFailed;
-    }
+    const std::optional<NotePlace> entry = NotePlaceAt(data, point, noteFlag != 0);
+    if (!entry) return kEditFailed;
+    EditStaff s = OpenEditStaff(data, 0);
+    const int h = s.Height();
+    const auto [x, y, staffPoint, step] = *entry;
+    const int bits = stemBits & 0x0F;
     if (!EmfFindChordNearX(data, 0, x)) return kEditFailed;
     s = OpenEditStaff(data, 0);
     const int found = s.row.CurEntry(cursor::kCurElement) & 0xFFFF;

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "imaging/library/AutoCrop.h"
-#include "imaging/library/Despeckle.h"
+#include "imaging/library/SpotRemoval.h"
 #include "imaging/library/ImageEdits.h"
 #include "imaging/library/ImageResults.h"
 #include "imaging/library/Orientation.h"
