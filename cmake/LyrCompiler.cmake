@@ -2,9 +2,14 @@
 
 find_program(LYR_CCACHE ccache)
 if(LYR_CCACHE)
-  # The sloppiness lets ccache cache the precompiled test and Qt headers.
+  # The sloppiness lets ccache cache the precompiled test and Qt headers. Paths
+  # below the source root are hashed relative to it and the working folder is
+  # left out of the hash, so a clone in another folder (CI's) hits the cache
+  # that an earlier clone filled.
   set(LYR_LAUNCHER ${CMAKE_COMMAND} -E env
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
+      CCACHE_NOHASHDIR=1
       ${LYR_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${LYR_LAUNCHER})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${LYR_LAUNCHER})
@@ -27,6 +32,7 @@ if(LYR_FUZZ)
     message(FATAL_ERROR "LYR_FUZZ needs clang (libFuzzer)")
   endif()
   # Libraries get coverage instrumentation; fuzz targets link the fuzzer's main.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()

@@ -1,8 +1,48 @@
 # Helpers that give every folder the same shape: one static library per folder,
 # one test program per test folder.
+#
+# Shared precompiled headers, each built once and reused by every target of its
+# kind (measured in docs/building.md):
+# - lyr_qt_pch: the Qt headers most user-interface files use, for every Qt
+#   library (lyr_library QT);
+# - lyr_gtest_pch: GoogleTest, for every test program;
+# - lyr_gtest_qt_pch: GoogleTest and the same Qt headers, for the Qt tests.
+# A reused header must be compiled with its users' flags: the Qt one as
+# position-independent library code like the Qt libraries, the test ones as
+# program code like the tests. GoogleMock stays out: few tests use it and it
+# makes every test's header load slower.
+set(LYR_QT_PCH_HEADERS
+  <QtCore/QObject> <QtCore/QString> <QtCore/QPointer> <QtCore/QTimer> <QtCore/QEvent>
+  <QtGui/QAction> <QtGui/QImage> <QtGui/QKeyEvent> <QtGui/QPainter>
+  <QtWidgets/QApplication> <QtWidgets/QDialog> <QtWidgets/QLabel> <QtWidgets/QMainWindow>
+  <QtWidgets/QMdiArea> <QtWidgets/QMdiSubWindow> <QtWidgets/QMenu> <QtWidgets/QMenuBar>
+  <QtWidgets/QPushButton> <QtWidgets/QScrollBar> <QtWidgets/QWidget>)
+
+function(lyr_make_pch_targets)
+  set(stub ${PROJECT_BINARY_DIR}/lyr_pch_stub.cpp)
+  if(NOT EXISTS ${stub})
+    file(WRITE ${stub} "// Gives the shared precompiled headers a translation unit to belong to.\n")
+  endif()
+  if(LYR_BUILD_UI)
+    add_library(lyr_qt_pch STATIC ${stub})
+    target_link_libraries(lyr_qt_pch PUBLIC Qt6::Widgets)
+    target_precompile_headers(lyr_qt_pch PRIVATE ${LYR_QT_PCH_HEADERS})
+  endif()
+  if(LYR_BUILD_TESTS)
+    add_executable(lyr_gtest_pch ${stub})
+    target_link_libraries(lyr_gtest_pch PRIVATE GTest::gtest GTest::gtest_main)
+    target_precompile_headers(lyr_gtest_pch PRIVATE <gtest/gtest.h>)
+    if(LYR_BUILD_UI)
+      add_executable(lyr_gtest_qt_pch ${stub})
+      target_link_libraries(lyr_gtest_qt_pch PRIVATE GTest::gtest GTest::gtest_main Qt6::Widgets)
+      target_precompile_headers(lyr_gtest_qt_pch PRIVATE <gtest/gtest.h> ${LYR_QT_PCH_HEADERS})
+    endif()
+  endif()
+endfunction()
 
 # lyr_library(<name> SOURCES ... [DEPS ...] [QT])
 # A static library for one source folder; the repository root is its include root.
+# QT: a user-interface library (moc, the shared Qt precompiled header).
 function(lyr_library name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
@@ -12,19 +52,35 @@ function(lyr_library name)
   endif()
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    target_precompile_headers(${name} REUSE_FROM lyr_qt_pch)
   endif()
 endfunction()
 
-# lyr_test(<name> SOURCES ... DEPS ... [QT])
-# A GoogleTest program whose tests CTest lists one by one.
+# lyr_test(<name> SOURCES ... DEPS ... [QT] [SHARDS n])
+# A GoogleTest program, registered as one CTest test (or n shards of it, for a
+# long program, so that CTest can run the shards side by side). GoogleTest
+# prints only the failing cases and the summary; CTest shows that output when
+# the test fails, so every failing case is named in the log.
 function(lyr_test name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "SHARDS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    target_precompile_headers(${name} REUSE_FROM lyr_gtest_qt_pch)
+  else()
+    target_precompile_headers(${name} REUSE_FROM lyr_gtest_pch)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(environment "QT_QPA_PLATFORM=offscreen")
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${name}_${index} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}_${index} PROPERTIES ENVIRONMENT
+      "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()

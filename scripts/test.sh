@@ -7,8 +7,23 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/install-deps.sh
+
+# How many compilations came from the cache (a clone in another folder shares it).
+cache_counts() {
+  command -v ccache >/dev/null || return 0
+  ccache --print-stats 2>/dev/null |
+    awk '$1 ~ /^(direct|preprocessed)_cache_hit$/ {h += $2} $1 == "cache_miss" {m += $2} END {print h + 0, m + 0}'
+}
+before=$(cache_counts)
+
 cmake --preset test
 cmake --build --preset test
+
+if [[ -n "$before" ]]; then
+  read -r hits0 misses0 <<<"$before"
+  read -r hits1 misses1 <<<"$(cache_counts)"
+  echo "ccache: $((hits1 - hits0)) compilations from the cache, $((misses1 - misses0)) compiled"
+fi
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
