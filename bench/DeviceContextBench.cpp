@@ -159,27 +159,45 @@ void BM_EngravedPageOneBitMemoryDC(benchmark::State& state) {
 }
 BENCHMARK(BM_EngravedPageOneBitMemoryDC)->Unit(benchmark::kMillisecond);
 
+void BM_EngravedPageRawPainterOneBit(benchmark::State& state) {
+    QImage image(EngravedPage::kWidth, EngravedPage::kHeight, QImage::Format_Mono);
+    image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    image.fill(1);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        Page().Draw(painter);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_EngravedPageRawPainterOneBit)->Unit(benchmark::kMillisecond);
+
+// At the writer's resolution (state.range(0) dots per inch), the page drawn
+// to that scale as for printing.
 void BM_EngravedPagePdf(benchmark::State& state) {
+    const int dpi = static_cast<int>(state.range(0));
+    EngravedPage page = Page();
+    page.scale = dpi / 96.0;
     qint64 bytes = 0;
     for (auto _ : state) {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         {
             QPdfWriter writer(&buffer);
-            writer.setResolution(96);
+            writer.setResolution(dpi);
             lyr::QtPdfDC dc(&writer);
-            Page().Draw(dc);
+            page.Draw(dc);
         }
         bytes = buffer.size();
         // LYR_BENCH_PDF=path keeps the file for a look at its contents.
         if (const char* path = std::getenv("LYR_BENCH_PDF")) {
-            QFile file(QString::fromLocal8Bit(path));
+            QFile file(QString::fromLocal8Bit(path) + QString::number(dpi) + QStringLiteral(".pdf"));
             if (file.open(QIODevice::WriteOnly)) file.write(buffer.data());
         }
     }
     state.counters["pdf_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_EngravedPagePdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngravedPagePdf)->Arg(96)->Arg(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <QPen>
 #include <QString>
 
+#include <cmath>
 #include <string>
 
 #include "platform/gfx/DeviceContext.h"
@@ -22,6 +23,12 @@ struct EngravedPage {
     static constexpr int kSpacing = 10;
 
     std::string musicFamily;  // the registered music font
+    // Device pixels per pixel of the screen page (the device context draws
+    // the page at this scale, as for a printer of that many times 96 dpi;
+    // beam lines stay one pixel apart).
+    double scale = 1.0;
+
+    int S(double v) const { return static_cast<int>(std::lround(v * scale)); }
 
     static int StaffTop(int staff) { return 110 + staff * 135; }
     // A music glyph byte for glyph `i` of a staff (note heads mostly).
@@ -38,38 +45,38 @@ struct EngravedPage {
         dc.SelectBrush(BrushDesc{gdi::BS_SOLID, 0});
         dc.SetBkMode(gdi::TRANSPARENT);
         dc.SetTextAlign(gdi::TA_LEFT | gdi::TA_BASELINE);
-        const FontDesc music{musicFamily, -74, gdi::FW_NORMAL, false};
-        const FontDesc text{"Times New Roman", -18, gdi::FW_NORMAL, true};
+        const FontDesc music{musicFamily, -S(74), gdi::FW_NORMAL, false};
+        const FontDesc text{"Times New Roman", -S(18), gdi::FW_NORMAL, true};
         for (int s = 0; s < kStaves; ++s) {
             const int top = StaffTop(s);
             for (int line = 0; line < 5; ++line) {
-                dc.MoveTo(60, top + line * kSpacing);
-                dc.LineTo(1040, top + line * kSpacing);
+                dc.MoveTo(S(60), S(top + line * kSpacing));
+                dc.LineTo(S(1040), S(top + line * kSpacing));
             }
             dc.SelectPen(PenDesc{gdi::PS_NULL, 0, 0});
             for (int i = 0; i < 41; ++i) {
                 const int x = 110 + i * 22;
-                dc.Rectangle(x, top - 25 + (i % 3) * 3, x + 2, top + 16 + (i % 4) * 2);
+                dc.Rectangle(S(x), S(top - 25 + (i % 3) * 3), S(x) + 2, S(top + 16 + (i % 4) * 2));
             }
             dc.SelectPen(PenDesc{gdi::PS_SOLID, 0, 0});
             // Twenty beams of four lines each, slanted.
             for (int b = 0; b < 20; ++b) {
                 const int x = 60 + b * 48;
                 for (int k = 0; k < 4; ++k) {
-                    dc.MoveTo(x, BeamY(top, b, k));
-                    dc.LineTo(x + 120, BeamY(top, b, k) + BeamRise(b));
+                    dc.MoveTo(S(x), S(BeamY(top, b, 0)) + k);
+                    dc.LineTo(S(x + 120), S(BeamY(top, b, 0) + BeamRise(b)) + k);
                 }
             }
-            dc.Arc(RECT{200, top + 45, 480, top + 75}, 200, top + 60, 480, top + 60);
-            dc.Arc(RECT{600, top + 45, 900, top + 80}, 600, top + 62, 900, top + 62);
+            dc.Arc(RECT{S(200), S(top + 45), S(480), S(top + 75)}, S(200), S(top + 60), S(480), S(top + 60));
+            dc.Arc(RECT{S(600), S(top + 45), S(900), S(top + 80)}, S(600), S(top + 62), S(900), S(top + 62));
             dc.SelectFont(music, nullptr);
             for (int i = 0; i < 44; ++i) {
                 const char byte = GlyphByte(i);
-                dc.TextOut(100 + i * 21, top + 10 + (i % 7) * 5, std::string_view(&byte, 1));
+                dc.TextOut(S(100 + i * 21), S(top + 10 + (i % 7) * 5), std::string_view(&byte, 1));
             }
             dc.SelectFont(text, nullptr);
-            dc.TextOut(60, top - 50, "Allegro moderato");
-            dc.TextOut(900, top + 95, "cresc. poco a poco");
+            dc.TextOut(S(60), S(top - 50), "Allegro moderato");
+            dc.TextOut(S(900), S(top + 95), "cresc. poco a poco");
         }
     }
 

@@ -1,6 +1,7 @@
 #include "platform/gfx/qt/QtPainterDC.h"
 
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPen>
 #include <QPolygonF>
@@ -22,8 +23,25 @@ namespace lyr {
 namespace {
 
 // Integer device coordinates name pixels; QPainter's aliased pens cover the
-// pixel a point lies in, so lines go through the pixels' centres.
-constexpr QPointF kCentre(0.5, 0.5);
+// pixel a point lies in, so on pixels lines go through the pixels' centres.
+// Printers and PDF files take the coordinates as they are.
+QPointF PixelCentre(const QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    return engine && engine->type() == QPaintEngine::Raster ? QPointF(0.5, 0.5) : QPointF();
+}
+
+// A solid rectangle. Pixels get the painter's fastest fill; other devices
+// keep one brush for many rectangles, so their output does not repeat it.
+void FillSolid(QPainter& painter, const QRect& rect, const QColor& colour) {
+    const QPaintEngine* engine = painter.paintEngine();
+    if (engine && engine->type() == QPaintEngine::Raster) {
+        painter.fillRect(rect, colour);
+        return;
+    }
+    painter.setPen(Qt::NoPen);
+    if (painter.brush().style() != Qt::SolidPattern || painter.brush().color() != colour) painter.setBrush(colour);
+    painter.drawRect(rect);
+}
 
 RECT FromQRect(const QRect& r) {
     return r.isEmpty() ? RECT{} : RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
@@ -143,7 +161,7 @@ bool QtPainterDC::PaintShape(COLORREF colour, int mix, const Shape& shape, const
 
 bool QtPainterDC::FillDeviceRect(const QRect& rect, COLORREF colour, int mix) {
     if (rect.isEmpty()) return true;
-    return PaintShape(colour, mix, [&rect](QPainter& p, const QColor& c) { p.fillRect(rect, c); });
+    return PaintShape(colour, mix, [&rect](QPainter& p, const QColor& c) { FillSolid(p, rect, c); });
 }
 
 QPen QtPainterDC::LinePen(QPainter& painter, const QColor& colour) const {
@@ -170,9 +188,9 @@ bool QtPainterDC::LineTo(int x, int y) {
     return PaintShape(State().pen.colour, State().rop, [&](QPainter& p, const QColor& c) {
         p.setPen(LinePen(p, c));
         if (last == from) {
-            p.drawPoint(QPointF(from.x, from.y) + kCentre);
+            p.drawPoint(QPointF(from.x, from.y) + PixelCentre(p));
         } else {
-            p.drawLine(QPointF(from.x, from.y) + kCentre, QPointF(last.x, last.y) + kCentre);
+            p.drawLine(QPointF(from.x, from.y) + PixelCentre(p), QPointF(last.x, last.y) + PixelCentre(p));
         }
     });
 }
@@ -191,7 +209,7 @@ bool QtPainterDC::Rectangle(int left, int top, int right, int bottom) {
             if (!IsEmptyRect(band)) bands.push_back(ToQRect(band));
         }
         done = PaintShape(State().pen.colour, State().rop, [&bands](QPainter& p, const QColor& c) {
-            for (const QRect& band : bands) p.fillRect(band, c);
+            for (const QRect& band : bands) FillSolid(p, band, c);
         }) && done;
     }
     return done;
@@ -211,21 +229,20 @@ bool QtPainterDC::Arc(const RECT& box, int xStart, int yStart, int xEnd, int yEn
     double span = AngleOf(cx, cy, xEnd, yEnd) - start;
     if (span <= 0) span += 360.0;
     const POINT origin = State().origin;
-    const QRectF ellipse(r.left + origin.x + 0.5, r.top + origin.y + 0.5, r.right - r.left - 1.0,
-                         r.bottom - r.top - 1.0);
+    // Through the centres of the box's outer pixels.
+    const QRectF ellipse(r.left + origin.x, r.top + origin.y, r.right - r.left - 1.0, r.bottom - r.top - 1.0);
     return PaintShape(State().pen.colour, State().rop, [&](QPainter& p, const QColor& c) {
         p.setPen(LinePen(p, c));
-        p.drawArc(ellipse, static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(span * 16)));
+        p.drawArc(ellipse.translated(PixelCentre(p)), static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(span * 16)));
     });
 }
 
 bool QtPainterDC::Polygon(const POINT* points, int count) {
     if (!points || count < 2) return false;
-    QPolygonF area, outline;
+    QPolygonF area;
     for (int i = 0; i < count; ++i) {
         const POINT p = ToDevice(points[i]);
         area << QPointF(p.x, p.y);
-        outline << QPointF(p.x, p.y) + kCentre;
     }
     bool done = true;
     if (State().brush.style != gdi::BS_NULL) {
@@ -239,7 +256,7 @@ bool QtPainterDC::Polygon(const POINT* points, int count) {
     if (State().pen.style != gdi::PS_NULL) {
         done = PaintShape(State().pen.colour, State().rop, [&](QPainter& p, const QColor& c) {
             p.setPen(LinePen(p, c));
-            p.drawPolygon(outline);
+            p.drawPolygon(area.translated(PixelCentre(p)));
         }) && done;
     }
     return done;
@@ -251,12 +268,12 @@ bool QtPainterDC::PolyBezier(const POINT* points, int count) {
     QPainterPath path;
     const auto at = [&](int i) {
         const POINT p = ToDevice(points[i]);
-        return QPointF(p.x, p.y) + kCentre;
+        return QPointF(p.x, p.y);
     };
     path.moveTo(at(0));
     for (int i = 1; i + 2 < count; i += 3) path.cubicTo(at(i), at(i + 1), at(i + 2));
     return PaintShape(State().pen.colour, State().rop, [&](QPainter& p, const QColor& c) {
-        p.strokePath(path, LinePen(p, c));
+        p.strokePath(path.translated(PixelCentre(p)), LinePen(p, c));
     });
 }
 
