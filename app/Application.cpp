@@ -12,6 +12,7 @@
 #include "app/SettingsStore.h"
 #include "model/vov/ScoreTempFiles.h"
 #include "platform/core/Progress.h"
+#include "platform/gfx/qt/FeedbackOverlay.h"
 #include "platform/gfx/qt/QtWidgetDC.h"
 #include "platform/ui/ViewPaint.h"
 #include "platform/ui/UiApplication.h"
@@ -65,6 +66,9 @@ int RunApplication(int argc, char** argv, const std::function<void(CMainFrame&)>
         return std::make_unique<QtWidgetDC>(&widget, painter,
                                             QRect(update.left, update.top, update.right - update.left,
                                                   update.bottom - update.top));
+    });
+    SetWidgetOverlayPainter([](QWidget& widget, QPainter& painter) {
+        if (const FeedbackOverlay* overlay = FeedbackOverlay::Find(&widget)) overlay->Paint(painter);
     });
 
     // Engine messages in the program's message box, engine progress in its progress dialog.

@@ -22,7 +22,7 @@ void DeviceContext::DPtoLP(POINT* points, int count) const {
 
 bool DeviceContext::RectVisible(const RECT& rect) const {
     RECT clip{};
-    if (GetClipBox(&clip) != gdi::SIMPLEREGION) return false;
+    if (GetClipBox(&clip) == gdi::NULLREGION) return false;
     return !IsEmptyRect(IntersectRects(NormalizedRect(rect), clip));
 }
 

@@ -12,8 +12,10 @@
 //   alignment (left, centre or right of x; top, baseline or bottom at y), on
 //   the background colour in opaque background mode;
 // - the raster mix of SetROP2 applies to pens and brush fills, PatBlt and the
-//   block transfers have their own raster operations; exact mixes need an
-//   image target;
+//   block transfers have their own raster operations; a mix or raster
+//   operation the device cannot do is refused (the call answers false and
+//   draws nothing), never drawn as a plain copy;
+// - a device context that cannot draw at the moment answers false;
 // - measuring asks the attribute DC, drawing goes to the output DC (both are
 //   the DC itself unless it stands in for another device).
 //
@@ -23,6 +25,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/gfx/DibView.h"
 #include "platform/gfx/GdiTypes.h"
 
 namespace lyr {
@@ -68,12 +71,23 @@ public:
     void LPtoDP(POINT* points, int count) const;
     void DPtoLP(POINT* points, int count) const;
 
+    // ---- Saved states ----
+    // Saves objects, attributes, mapping, clipping and the current position;
+    // answers the saved state's level (1 for the first), 0 on failure.
+    virtual int SaveDC() = 0;
+    // Returns to the state of level `saved`, or (negative) to the one saved
+    // that many saves ago; the states saved after it are dropped.
+    virtual bool RestoreDC(int saved) = 0;
+
     // ---- Clipping ----
     // The smallest rectangle around what can be drawn, logical units;
-    // NULLREGION (with an empty rectangle) when nothing can, else SIMPLEREGION.
+    // NULLREGION (with an empty rectangle) when nothing can, SIMPLEREGION
+    // when the area is that rectangle, else COMPLEXREGION.
     virtual int GetClipBox(RECT* out) const = 0;
     // Narrows the clipping area to a logical rectangle; answers as GetClipBox.
     virtual int IntersectClipRect(const RECT& rect) = 0;
+    // Takes a logical rectangle out of the clipping area; answers as GetClipBox.
+    virtual int ExcludeClipRect(const RECT& rect) = 0;
     // Whether any part of the rectangle (in any corner order) can be drawn.
     bool RectVisible(const RECT& rect) const;
 
@@ -88,6 +102,12 @@ public:
     // (xStart, yStart) to the ray towards (xEnd, yEnd), with the pen.
     virtual bool Arc(const RECT& box, int xStart, int yStart, int xEnd, int yEnd) = 0;
     virtual bool PatBlt(int x, int y, int width, int height, std::uint32_t rop) = 0;
+    // Outlines the closed figure with the pen and fills it with the brush
+    // (alternate filling); at least two points.
+    virtual bool Polygon(const POINT* points, int count) = 0;
+    // Cubic Bezier curves with the pen: a start point, then three points
+    // (two control points and an end point) for each curve.
+    virtual bool PolyBezier(const POINT* points, int count) = 0;
 
     // ---- Text ----
     virtual bool TextOut(int x, int y, std::string_view text) = 0;
@@ -111,6 +131,17 @@ public:
                         int sourceY, std::uint32_t rop) = 0;
     virtual bool StretchBlt(int x, int y, int width, int height, DeviceContext* source, int sourceX,
                             int sourceY, int sourceWidth, int sourceHeight, std::uint32_t rop) = 0;
+
+    // ---- Device-independent bitmaps ----
+    // Copies a rectangle of `dib` unscaled to (x, y). The source origin is in
+    // the bitmap's own coordinates (from its bottom-left corner for a bottom-up
+    // bitmap); `dib.bits` holds `scanLines` rows starting at row `startScan`.
+    virtual bool SetDIBitsToDevice(int x, int y, int width, int height, int sourceX, int sourceY, int startScan,
+                                   int scanLines, const DibView& dib) = 0;
+    // Stretches a rectangle of `dib` (coordinates as above; the whole bitmap
+    // in `dib.bits`) to the target rectangle with a raster operation.
+    virtual bool StretchDIBits(int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
+                               int sourceHeight, const DibView& dib, std::uint32_t rop) = 0;
 };
 
 }  // namespace lyr

@@ -67,6 +67,12 @@ void ForEachLinePixel(int x0, int y0, int x1, int y1, const std::function<void(i
     }
 }
 
+POINT LastLinePixel(int x0, int y0, int x1, int y1) {
+    POINT last{x0, y0};
+    ForEachLinePixel(x0, y0, x1, y1, [&last](int x, int y, int) { last = POINT{x, y}; });
+    return last;
+}
+
 bool StyledPixelOn(int penStyle, int index) {
     switch (penStyle) {
         case gdi::PS_DASH: return index % 24 < 18;

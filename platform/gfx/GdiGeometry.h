@@ -27,6 +27,9 @@ RECT TextCellRect(int x, int y, unsigned align, SIZE extent, int ascent);
 // The pixels of a one-pixel line from (x0, y0) towards (x1, y1), the end
 // pixel left out, each passed with its index along the line.
 void ForEachLinePixel(int x0, int y0, int x1, int y1, const std::function<void(int x, int y, int index)>& visit);
+// The last pixel ForEachLinePixel visits (the start itself for a line of one
+// pixel); the start for a line of no length.
+POINT LastLinePixel(int x0, int y0, int x1, int y1);
 // Whether the pixel with this index along a styled one-pixel line is drawn
 // (dashes 18 on 6 off, dots 3 on 3 off; solid always).
 bool StyledPixelOn(int penStyle, int index);

@@ -75,6 +75,10 @@ inline constexpr std::uint32_t SRCCOPY = 0x00CC0020;
 inline constexpr std::uint32_t SRCAND = 0x008800C6;
 inline constexpr std::uint32_t SRCPAINT = 0x00EE0086;
 inline constexpr std::uint32_t SRCINVERT = 0x00660046;
+inline constexpr std::uint32_t SRCERASE = 0x00440328;     // source AND NOT destination
+inline constexpr std::uint32_t NOTSRCCOPY = 0x00330008;
+inline constexpr std::uint32_t NOTSRCERASE = 0x001100A6;  // NOT (source OR destination)
+inline constexpr std::uint32_t MERGEPAINT = 0x00BB0226;   // NOT source OR destination
 
 // Font weights.
 inline constexpr int FW_NORMAL = 400;
@@ -83,6 +87,7 @@ inline constexpr int FW_BOLD = 700;
 // Clip box results.
 inline constexpr int NULLREGION = 1;
 inline constexpr int SIMPLEREGION = 2;
+inline constexpr int COMPLEXREGION = 3;
 
 }  // namespace gdi
 

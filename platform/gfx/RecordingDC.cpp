@@ -57,10 +57,22 @@ std::string BrushText(const BrushDesc& brush) {
     return brush.style == gdi::BS_NULL ? "null" : "solid," + Colour(brush.colour);
 }
 
+std::string PointList(const POINT* points, int count) {
+    std::string out = std::to_string(count) + ":";
+    for (int i = 0; points && i < count; ++i) {
+        if (i > 0) out += ';';
+        out += Args({points[i].x, points[i].y});
+    }
+    return out;
+}
+
+std::string RectArgs(const RECT& r) { return Args({r.left, r.top, r.right, r.bottom}); }
+
+std::string DibText(const DibView& dib) { return Args({dib.width, dib.height, dib.bitsPerPixel}); }
+
 }  // namespace
 
-RecordingDC::RecordingDC(RECT device, std::string name)
-    : m_name(std::move(name)), m_device(NormalizedRect(device)), m_clip(m_device) {}
+RecordingDC::RecordingDC(RECT device, std::string name) : StatefulDC(device), m_name(std::move(name)) {}
 
 std::vector<std::string> RecordingDC::Calls() const {
     std::vector<std::string> out;
@@ -84,101 +96,115 @@ int RecordingDC::CountCalls(std::string_view prefix) const {
 void RecordingDC::ClearLog() { m_log.clear(); }
 
 void RecordingDC::Record(std::string text, RECT touched) {
-    touched = IntersectRects(touched, m_clip);
-    m_bounds = UnionRects(m_bounds, touched);
-    m_log.push_back(Call{std::move(text), touched});
+    // What the clipping area lets through, as one bounding rectangle.
+    RECT kept{};
+    for (const RECT& r : State().clip.Rects()) kept = UnionRects(kept, IntersectRects(touched, r));
+    m_bounds = UnionRects(m_bounds, kept);
+    m_log.push_back(Call{std::move(text), kept});
 }
-
-RECT RecordingDC::ToDevice(const RECT& r) const { return OffsetRectBy(r, m_origin.x, m_origin.y); }
 
 PenDesc RecordingDC::SelectPen(const PenDesc& pen) {
     Record("SelectPen(" + PenStyle(pen.style) + "," + std::to_string(pen.width) + "," + Colour(pen.colour) + ")");
-    return std::exchange(m_pen, pen);
+    return StatefulDC::SelectPen(pen);
 }
 
 BrushDesc RecordingDC::SelectBrush(const BrushDesc& brush) {
     Record("SelectBrush(" + BrushText(brush) + ")");
-    return std::exchange(m_brush, brush);
+    return StatefulDC::SelectBrush(brush);
 }
 
 bool RecordingDC::SelectFont(const FontDesc& font, FontDesc* previous) {
     Record("SelectFont(" + Quoted(font.face) + "," + Args({font.height, font.weight, font.italic ? 1 : 0}) + ")");
     if (!m_fontSelectable) return false;
     if (m_attribute && !m_attribute->SelectFont(font, nullptr)) return false;
-    if (previous) *previous = m_font;
-    m_font = font;
-    return true;
+    return StatefulDC::SelectFont(font, previous);
 }
 
 COLORREF RecordingDC::SetTextColor(COLORREF colour) {
     Record("SetTextColor(" + Colour(colour) + ")");
-    return std::exchange(m_textColour, colour);
+    return StatefulDC::SetTextColor(colour);
 }
 
 COLORREF RecordingDC::SetBkColor(COLORREF colour) {
     Record("SetBkColor(" + Colour(colour) + ")");
-    return std::exchange(m_bkColour, colour);
+    return StatefulDC::SetBkColor(colour);
 }
 
 int RecordingDC::SetBkMode(int mode) {
     Record("SetBkMode(" + std::to_string(mode) + ")");
-    return std::exchange(m_bkMode, mode);
+    return StatefulDC::SetBkMode(mode);
 }
 
 unsigned RecordingDC::SetTextAlign(unsigned align) {
     Record("SetTextAlign(" + std::to_string(align) + ")");
-    return std::exchange(m_align, align);
+    return StatefulDC::SetTextAlign(align);
 }
 
 int RecordingDC::SetROP2(int mix) {
     Record("SetROP2(" + std::to_string(mix) + ")");
-    return std::exchange(m_rop, mix);
+    return StatefulDC::SetROP2(mix);
 }
 
 POINT RecordingDC::SetViewportOrg(int x, int y) {
     Record("SetViewportOrg(" + Args({x, y}) + ")");
-    return std::exchange(m_origin, POINT{x, y});
+    return StatefulDC::SetViewportOrg(x, y);
 }
 
-int RecordingDC::GetClipBox(RECT* out) const {
-    const RECT logical = OffsetRectBy(m_clip, -m_origin.x, -m_origin.y);
-    if (out) *out = IsEmptyRect(m_clip) ? RECT{} : logical;
-    return IsEmptyRect(m_clip) ? gdi::NULLREGION : gdi::SIMPLEREGION;
+int RecordingDC::SaveDC() {
+    Record("SaveDC()");
+    return StatefulDC::SaveDC();
+}
+
+bool RecordingDC::RestoreDC(int saved) {
+    Record("RestoreDC(" + std::to_string(saved) + ")");
+    return StatefulDC::RestoreDC(saved);
 }
 
 int RecordingDC::IntersectClipRect(const RECT& rect) {
-    Record("IntersectClipRect(" + Args({rect.left, rect.top, rect.right, rect.bottom}) + ")");
-    m_clip = IntersectRects(m_clip, ToDevice(NormalizedRect(rect)));
-    return GetClipBox(nullptr);
+    Record("IntersectClipRect(" + RectArgs(rect) + ")");
+    return StatefulDC::IntersectClipRect(rect);
+}
+
+int RecordingDC::ExcludeClipRect(const RECT& rect) {
+    Record("ExcludeClipRect(" + RectArgs(rect) + ")");
+    return StatefulDC::ExcludeClipRect(rect);
 }
 
 POINT RecordingDC::MoveTo(int x, int y) {
     Record("MoveTo(" + Args({x, y}) + ")");
-    return std::exchange(m_position, POINT{x, y});
+    return StatefulDC::MoveTo(x, y);
+}
+
+RECT RecordingDC::PenTouched(const std::vector<POINT>& points, bool closed) const {
+    const PenDesc& pen = State().pen;
+    if (pen.style == gdi::PS_NULL || points.empty()) return RECT{};
+    const int w = PenPixels(pen);
+    RECT touched{};
+    for (std::size_t i = 0; i + 1 < points.size() || (closed && i < points.size()); ++i) {
+        const POINT a = points[i], b = points[(i + 1) % points.size()];
+        if (w == 1 && pen.style != gdi::PS_SOLID) {
+            ForEachLinePixel(a.x, a.y, b.x, b.y, [&](int px, int py, int index) {
+                if (StyledPixelOn(pen.style, index)) touched = UnionRects(touched, RECT{px, py, px + 1, py + 1});
+            });
+        } else {
+            touched = UnionRects(touched, LineBounds(a.x, a.y, b.x, b.y, w));
+        }
+    }
+    return touched;
 }
 
 bool RecordingDC::LineTo(int x, int y) {
-    RECT touched{};
-    if (m_pen.style != gdi::PS_NULL) {
-        const int w = PenPixels(m_pen);
-        if (w == 1 && m_pen.style != gdi::PS_SOLID) {
-            ForEachLinePixel(m_position.x, m_position.y, x, y, [&](int px, int py, int index) {
-                if (StyledPixelOn(m_pen.style, index)) touched = UnionRects(touched, RECT{px, py, px + 1, py + 1});
-            });
-        } else {
-            touched = LineBounds(m_position.x, m_position.y, x, y, w);
-        }
-    }
-    Record("LineTo(" + Args({x, y}) + ")", ToDevice(touched));
-    m_position = POINT{x, y};
+    const RECT touched = PenTouched({ToDevice(State().position), ToDevice(POINT{x, y})}, false);
+    Record("LineTo(" + Args({x, y}) + ")", touched);
+    SetPosition(POINT{x, y});
     return true;
 }
 
 bool RecordingDC::Rectangle(int left, int top, int right, int bottom) {
-    RectangleParts parts = SplitRectangle(left, top, right, bottom, m_pen);
+    RectangleParts parts = SplitRectangle(left, top, right, bottom, State().pen);
     RECT touched{};
     for (const RECT& band : parts.bands) touched = UnionRects(touched, band);
-    if (m_brush.style != gdi::BS_NULL) touched = UnionRects(touched, parts.inside);
+    if (State().brush.style != gdi::BS_NULL) touched = UnionRects(touched, parts.inside);
     Record("Rectangle(" + Args({left, top, right, bottom}) + ")", ToDevice(touched));
     return true;
 }
@@ -191,7 +217,7 @@ bool RecordingDC::FillRect(const RECT& rect, const BrushDesc& brush) {
 }
 
 bool RecordingDC::Arc(const RECT& box, int xStart, int yStart, int xEnd, int yEnd) {
-    const RECT touched = m_pen.style == gdi::PS_NULL ? RECT{} : NormalizedRect(box);
+    const RECT touched = State().pen.style == gdi::PS_NULL ? RECT{} : NormalizedRect(box);
     Record("Arc(" + Args({box.left, box.top, box.right, box.bottom, xStart, yStart, xEnd, yEnd}) + ")",
            ToDevice(touched));
     return true;
@@ -201,6 +227,39 @@ bool RecordingDC::PatBlt(int x, int y, int width, int height, std::uint32_t rop)
     Record("PatBlt(" + Args({x, y, width, height}) + "," + Hex(rop, 6) + ")",
            ToDevice(NormalizedRect(RECT{x, y, x + width, y + height})));
     return true;
+}
+
+bool RecordingDC::Polygon(const POINT* points, int count) {
+    std::vector<POINT> device;
+    for (int i = 0; points && i < count; ++i) device.push_back(ToDevice(points[i]));
+    RECT touched{};
+    if (count >= 2) {
+        touched = PenTouched(device, true);
+        if (State().brush.style != gdi::BS_NULL) {
+            RECT hull{device[0].x, device[0].y, device[0].x, device[0].y};
+            for (const POINT& p : device) hull = RECT{std::min(hull.left, p.x), std::min(hull.top, p.y),
+                                                      std::max(hull.right, p.x), std::max(hull.bottom, p.y)};
+            touched = UnionRects(touched, hull);
+        }
+    }
+    Record("Polygon(" + PointList(points, count) + ")", touched);
+    return points && count >= 2;
+}
+
+bool RecordingDC::PolyBezier(const POINT* points, int count) {
+    const bool valid = points && count >= 4 && (count - 1) % 3 == 0;
+    RECT touched{};
+    if (valid && State().pen.style != gdi::PS_NULL) {
+        // The curves lie inside their control points' hull.
+        const int w = PenPixels(State().pen);
+        const int before = w / 2, after = w - before;
+        for (int i = 0; i < count; ++i) {
+            const POINT p = ToDevice(points[i]);
+            touched = UnionRects(touched, RECT{p.x - before, p.y - before, p.x + after, p.y + after});
+        }
+    }
+    Record("PolyBezier(" + PointList(points, count) + ")", touched);
+    return valid;
 }
 
 SIZE RecordingDC::Extent(std::string_view text) {
@@ -220,7 +279,8 @@ TextMetrics RecordingDC::Metrics() {
         m_attribute->GetTextMetrics(&tm);
         return tm;
     }
-    const int em = m_font.height < 0 ? -m_font.height : (m_font.height > 0 ? m_font.height : 16);
+    const FontDesc& font = State().font;
+    const int em = font.height < 0 ? -font.height : (font.height > 0 ? font.height : 16);
     tm.height = em;
     tm.ascent = (em * 4 + 2) / 5;
     tm.descent = em - tm.ascent;
@@ -233,7 +293,7 @@ RECT RecordingDC::TextTouched(int x, int y, std::string_view text, unsigned opti
     const bool clipped = (options & gdi::ETO_CLIPPED) && rect;
     if ((options & gdi::ETO_OPAQUE) && rect) touched = NormalizedRect(*rect);
     if (!text.empty()) {
-        const RECT cell = TextCellRect(x, y, m_align, Extent(text), Metrics().ascent);
+        const RECT cell = TextCellRect(x, y, State().align, Extent(text), Metrics().ascent);
         touched = UnionRects(touched, clipped ? IntersectRects(cell, NormalizedRect(*rect)) : cell);
     }
     return ToDevice(touched);
@@ -287,6 +347,7 @@ std::unique_ptr<DeviceContext> RecordingDC::CreateCompatibleDC() {
     Record("CreateCompatibleDC()");
     auto memory = std::make_unique<RecordingDC>(RECT{}, m_name + ".memory");
     memory->m_isMemory = true;
+    memory->ResetDevice(RECT{});
     memory->m_dpi = m_dpi;
     return memory;
 }
@@ -295,8 +356,7 @@ Bitmap* RecordingDC::SelectBitmap(Bitmap* bitmap) {
     Record(bitmap ? "SelectBitmap(" + Args({bitmap->Width(), bitmap->Height(), bitmap->BitsPerPixel()}) + ")"
                   : std::string("SelectBitmap(null)"));
     if (!m_isMemory) return nullptr;
-    m_device = bitmap ? RECT{0, 0, bitmap->Width(), bitmap->Height()} : RECT{};
-    m_clip = m_device;
+    ResetDevice(bitmap ? RECT{0, 0, bitmap->Width(), bitmap->Height()} : RECT{});
     return std::exchange(m_bitmap, bitmap);
 }
 
@@ -318,6 +378,22 @@ bool RecordingDC::StretchBlt(int x, int y, int width, int height, DeviceContext*
                Args({sourceX, sourceY, sourceWidth, sourceHeight}) + "," + Hex(rop, 6) + ")",
            ToDevice(NormalizedRect(RECT{x, y, x + width, y + height})));
     return source != nullptr;
+}
+
+bool RecordingDC::SetDIBitsToDevice(int x, int y, int width, int height, int sourceX, int sourceY, int startScan,
+                                    int scanLines, const DibView& dib) {
+    Record("SetDIBitsToDevice(" + Args({x, y, width, height, sourceX, sourceY, startScan, scanLines}) + "," +
+               DibText(dib) + ")",
+           ToDevice(RECT{x, y, x + width, y + height}));
+    return dib.IsValid(scanLines) && width > 0 && height > 0;
+}
+
+bool RecordingDC::StretchDIBits(int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
+                                int sourceHeight, const DibView& dib, std::uint32_t rop) {
+    Record("StretchDIBits(" + Args({x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight}) + "," +
+               DibText(dib) + "," + Hex(rop, 6) + ")",
+           ToDevice(RECT{x, y, x + width, y + height}));
+    return dib.IsValid(dib.Rows()) && width > 0 && height > 0 && sourceWidth > 0 && sourceHeight > 0;
 }
 
 }  // namespace lyr

@@ -14,18 +14,19 @@
 // Log lines look like: SelectPen(solid,0,0x0000FF)  Rectangle(1,2,30,40)
 // TextOut(10,20,"tr")  GetGlyphMetrics(0x4D)  SetTextAlign(24). Colours are
 // COLORREF values; characters outside printable ASCII are written \xNN.
-// Getters are not logged.
+// Getters are not logged. Polygon and PolyBezier log their points as
+// Polygon(3:1,2;5,6;7,8).
 
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/StatefulDC.h"
 
 namespace lyr {
 
-class RecordingDC : public DeviceContext {
+class RecordingDC : public StatefulDC {
 public:
     // `device` is the device's drawable area in device pixels.
     explicit RecordingDC(RECT device = RECT{0, 0, 1000, 1000}, std::string name = "dc");
@@ -67,26 +68,17 @@ public:
     PenDesc SelectPen(const PenDesc& pen) override;
     BrushDesc SelectBrush(const BrushDesc& brush) override;
     bool SelectFont(const FontDesc& font, FontDesc* previous) override;
-    PenDesc GetPen() const override { return m_pen; }
-    BrushDesc GetBrush() const override { return m_brush; }
-    FontDesc GetFont() const override { return m_font; }
-
     COLORREF SetTextColor(COLORREF colour) override;
-    COLORREF GetTextColor() const override { return m_textColour; }
     COLORREF SetBkColor(COLORREF colour) override;
-    COLORREF GetBkColor() const override { return m_bkColour; }
     int SetBkMode(int mode) override;
-    int GetBkMode() const override { return m_bkMode; }
     unsigned SetTextAlign(unsigned align) override;
-    unsigned GetTextAlign() const override { return m_align; }
     int SetROP2(int mix) override;
-    int GetROP2() const override { return m_rop; }
-
     POINT SetViewportOrg(int x, int y) override;
-    POINT GetViewportOrg() const override { return m_origin; }
 
-    int GetClipBox(RECT* out) const override;
+    int SaveDC() override;
+    bool RestoreDC(int saved) override;
     int IntersectClipRect(const RECT& rect) override;
+    int ExcludeClipRect(const RECT& rect) override;
 
     POINT MoveTo(int x, int y) override;
     bool LineTo(int x, int y) override;
@@ -94,6 +86,8 @@ public:
     bool FillRect(const RECT& rect, const BrushDesc& brush) override;
     bool Arc(const RECT& box, int xStart, int yStart, int xEnd, int yEnd) override;
     bool PatBlt(int x, int y, int width, int height, std::uint32_t rop) override;
+    bool Polygon(const POINT* points, int count) override;
+    bool PolyBezier(const POINT* points, int count) override;
 
     bool TextOut(int x, int y, std::string_view text) override;
     bool ExtTextOut(int x, int y, unsigned options, const RECT* rect, std::string_view text) override;
@@ -107,29 +101,21 @@ public:
                 std::uint32_t rop) override;
     bool StretchBlt(int x, int y, int width, int height, DeviceContext* source, int sourceX, int sourceY,
                     int sourceWidth, int sourceHeight, std::uint32_t rop) override;
+    bool SetDIBitsToDevice(int x, int y, int width, int height, int sourceX, int sourceY, int startScan,
+                           int scanLines, const DibView& dib) override;
+    bool StretchDIBits(int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
+                       int sourceHeight, const DibView& dib, std::uint32_t rop) override;
 
 private:
     void Record(std::string text, RECT touched = RECT{});
-    // Logical to device.
-    RECT ToDevice(const RECT& r) const;
     // Metrics without logging.
     SIZE Extent(std::string_view text);
     TextMetrics Metrics();
     RECT TextTouched(int x, int y, std::string_view text, unsigned options, const RECT* rect);
+    // The pixels the pen draws along a path through device points.
+    RECT PenTouched(const std::vector<POINT>& devicePoints, bool closed) const;
 
     std::string m_name;
-    RECT m_device;
-    RECT m_clip;
-    POINT m_origin{};
-    POINT m_position{};
-    PenDesc m_pen{};
-    BrushDesc m_brush{};
-    FontDesc m_font{};
-    COLORREF m_textColour = 0x000000;
-    COLORREF m_bkColour = 0xFFFFFF;
-    int m_bkMode = gdi::OPAQUE;
-    unsigned m_align = gdi::TA_LEFT | gdi::TA_TOP;
-    int m_rop = gdi::R2_COPYPEN;
     int m_dpi = 96;
     bool m_printing = false;
     bool m_fontSelectable = true;

@@ -69,10 +69,12 @@ void CView::paintEvent(QPaintEvent* pEvent) {
     QPainter painter(this);
     const QRect area = pEvent->rect();
     const RECT update{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
-    const std::unique_ptr<DeviceContext> dc = factory(*this, painter, update);
-    if (!dc) return;
-    OnPrepareDC(*dc);
-    OnDraw(*dc);
+    if (std::unique_ptr<DeviceContext> dc = factory(*this, painter, update)) {
+        OnPrepareDC(*dc);
+        OnDraw(*dc);
+    }
+    // Feedback drawn outside paint events lies over the view's drawing.
+    if (const WidgetOverlayPainter& overlay = GetWidgetOverlayPainter()) overlay(*this, painter);
 }
 
 void CView::focusInEvent(QFocusEvent* pEvent) {

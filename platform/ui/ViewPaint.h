@@ -25,4 +25,10 @@ using WidgetDcFactory =
 WidgetDcFactory SetWidgetDcFactory(WidgetDcFactory factory);
 const WidgetDcFactory& GetWidgetDcFactory();
 
+// Paints what lies over a view's own drawing (feedback drawn outside paint
+// events) at the end of its paint event, with the same painter.
+using WidgetOverlayPainter = std::function<void(QWidget& widget, QPainter& painter)>;
+WidgetOverlayPainter SetWidgetOverlayPainter(WidgetOverlayPainter overlay);
+const WidgetOverlayPainter& GetWidgetOverlayPainter();
+
 }  // namespace lyr

@@ -8,6 +8,10 @@ the matching Emmentaler glyph, or one composed from Emmentaler outlines, at
 each of those bytes and writes a TrueType font (quadratic outlines converted
 from the CFF curves with fontTools' cu2qu).
 
+Every glyph whose ink is more than 10 % wider, narrower, taller or lower than
+the box the metric table gives its code is scaled to that box (see
+fit_to_box), so drawn ink, the symbols' rectangles and their hit areas agree.
+
 Scale: the drawing code selects the music font at a point size of
 (4 x line spacing x 116) / 10 tenths of a point, converted at 96 pixels per
 inch, so the font's em is 6.1867 line spacings and a staff (four spaces) is
@@ -330,6 +334,37 @@ def recipes():
     return r
 
 
+# ---- Fitting the table's boxes ----
+
+# How far a glyph's ink may be from its box in the metric table before it is
+# scaled; the drawing code places, measures and hit-tests symbols by those
+# boxes, so ink and box have to agree.
+FIT_TOLERANCE = 0.10
+# Where a scaled glyph is brought to: well inside the tolerance, so that
+# rounding to pixels keeps it inside too.
+FIT_TARGET = 0.05
+
+
+def fit_to_box(ink_w, ink_h, box_w, box_h):
+    """Horizontal and vertical factors that bring ink of ink_w x ink_h to
+    within FIT_TOLERANCE of box_w x box_h: (1, 1) when it is already, else
+    one factor for both directions when one can do it (the shape is kept),
+    else the nearest factor for each."""
+    def off(ink, box):
+        return abs(ink / box - 1.0)
+    if off(ink_w, box_w) <= FIT_TOLERANCE and off(ink_h, box_h) <= FIT_TOLERANCE:
+        return 1.0, 1.0
+    rw, rh = box_w / ink_w, box_h / ink_h
+    lo = max(rw, rh) * (1.0 - FIT_TARGET)
+    hi = min(rw, rh) * (1.0 + FIT_TARGET)
+    if lo <= hi:
+        s = min(max(1.0, lo), hi)
+        return s, s
+    s = math.sqrt(rw * rh)
+    return (min(max(s, rw * (1.0 - FIT_TARGET)), rw * (1.0 + FIT_TARGET)),
+            min(max(s, rh * (1.0 - FIT_TARGET)), rh * (1.0 + FIT_TARGET)))
+
+
 # ---- Character codes ----
 
 def cp1252_code_point(byte):
@@ -384,18 +419,19 @@ def build(source_path, output_path):
             scale = min(width * 10.0 / (x1 - x0), height * 10.0 / (y1 - y0))
         elif symbol.fit == "height":
             scale = height * 10.0 / (y1 - y0)
-        total = scale * SCALE
+        sx, sy = fit_to_box(scale * (x1 - x0), scale * (y1 - y0), width * 10.0, height * 10.0)
+        total_x, total_y = scale * sx * SCALE, scale * sy * SCALE
         # Black box starts at x = 0; the vertical place stays the source's.
-        transform = (total, 0, 0, total, -x0 * total, 0)
+        transform = (total_x, 0, 0, total_y, -x0 * total_x, 0)
         ttpen = TTGlyphPen(None)
         symbol.draw(TransformPen(Cu2QuPen(ttpen, 1.0, reverse_direction=True), transform), g)
         name = "code%03d" % code
         glyph = ttpen.glyph()
         glyf[name] = glyph
-        advance = int(round((x1 - x0) * total + SIDE_MARGIN * SCALE))
+        advance = int(round((x1 - x0) * total_x + SIDE_MARGIN * SCALE))
         metrics[name] = (advance, 0)
-        y_max = max(y_max, y1 * total)
-        y_min = min(y_min, y0 * total)
+        y_max = max(y_max, y1 * total_y)
+        y_min = min(y_min, y0 * total_y)
         for cp in {byte, cp1252_code_point(byte)}:
             cmap[cp] = name
 

@@ -2,8 +2,10 @@
 
 #include <QGlyphRun>
 #include <QPaintEngine>
-#include <QPainter>
+#include <QPainterPath>
 #include <QPen>
+#include <QPolygonF>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -14,212 +16,278 @@
 #include "platform/gfx/GdiGeometry.h"
 #include "platform/gfx/qt/QtFonts.h"
 #include "platform/gfx/qt/QtImageDC.h"
+#include "platform/gfx/qt/RasterModes.h"
 
 namespace lyr {
 
 namespace {
 
-QRect ToQRect(const RECT& r) { return IsEmptyRect(r) ? QRect() : QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+// Integer device coordinates name pixels; QPainter's aliased pens cover the
+// pixel a point lies in, so on pixels lines go through the pixels' centres.
+// Printers and PDF files take the coordinates as they are.
+QPointF PixelCentre(const QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    return engine && engine->type() == QPaintEngine::Raster ? QPointF(0.5, 0.5) : QPointF();
+}
+
+// A solid rectangle. Pixels get the painter's fastest fill; other devices
+// keep one brush for many rectangles, so their output does not repeat it.
+void FillSolid(QPainter& painter, const QRect& rect, const QColor& colour) {
+    const QPaintEngine* engine = painter.paintEngine();
+    if (engine && engine->type() == QPaintEngine::Raster) {
+        painter.fillRect(rect, colour);
+        return;
+    }
+    painter.setPen(Qt::NoPen);
+    if (painter.brush().style() != Qt::SolidPattern || painter.brush().color() != colour) painter.setBrush(colour);
+    painter.drawRect(rect);
+}
 
 RECT FromQRect(const QRect& r) {
     return r.isEmpty() ? RECT{} : RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
-bool HasRasterOps(QPainter& painter) {
-    return painter.paintEngine() && painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes);
-}
+double AngleOf(double cx, double cy, int x, int y) { return std::atan2(-(y - cy), x - cx) * 180.0 / std::numbers::pi; }
 
-// Pixels as few rectangles as rows allow.
-std::vector<QRect> PixelRuns(const std::vector<QPoint>& pixels) {
-    std::vector<QRect> runs;
-    for (const QPoint& p : pixels) {
-        if (!runs.empty()) {
-            QRect& last = runs.back();
-            if (last.height() == 1 && p.y() == last.top() && (p.x() == last.right() + 1 || p.x() == last.left() - 1)) {
-                last = last.united(QRect(p, QSize(1, 1)));
-                continue;
-            }
-            if (last.width() == 1 && p.x() == last.left() && (p.y() == last.bottom() + 1 || p.y() == last.top() - 1)) {
-                last = last.united(QRect(p, QSize(1, 1)));
-                continue;
-            }
-        }
-        runs.emplace_back(p, QSize(1, 1));
+QVector<qreal> DashesOf(int style) {
+    switch (style) {
+        case gdi::PS_DASH: return {18, 6};
+        case gdi::PS_DOT: return {3, 3};
+        default: return {};
     }
-    return runs;
 }
 
-double AngleOf(double cx, double cy, int x, int y) {
-    return std::atan2(-(y - cy), x - cx) * 180.0 / std::numbers::pi;
+QImage::Format DibFormat(int bitsPerPixel) {
+    switch (bitsPerPixel) {
+        case 1: return QImage::Format_Mono;
+        case 8: return QImage::Format_Indexed8;
+        case 24: return QImage::Format_BGR888;
+        default: return QImage::Format_RGB32;
+    }
+}
+
+// The stored rows of a bitmap as an image, not copied: for a bottom-up bitmap
+// upside down. `rows` rows from the start of the bits.
+QImage StoredRows(const DibView& dib, int rows) {
+    QImage image(dib.bits.data(), dib.width, rows, dib.Stride(), DibFormat(dib.bitsPerPixel));
+    if (dib.bitsPerPixel == 1 || dib.bitsPerPixel == 8) {
+        QList<QRgb> table;
+        for (const COLORREF c : dib.palette) table.push_back(qRgb(RedOf(c), GreenOf(c), BlueOf(c)));
+        // Indexes past the palette's end show black.
+        table.resize(dib.bitsPerPixel == 1 ? 2 : 256, qRgb(0, 0, 0));
+        image.setColorTable(table);
+    }
+    return image;
+}
+
+// The part of `dib` (stored rows from `startScan`, `rows` of them) at source
+// rectangle `source` in the bitmap's own coordinates, top row first, and the
+// rectangle of the image to draw; false when nothing of it is there.
+bool DibPart(const DibView& dib, int startScan, int rows, const QRect& source, QImage* image, QRect* part) {
+    const QImage stored = StoredRows(dib, rows);
+    // Stored row r holds bitmap row startScan + r; bottom-up bitmaps count
+    // their rows from the bottom, as the source rectangle does.
+    const QRect inStore = QRect(source.left(), source.top() - startScan, source.width(), source.height())
+                              .intersected(stored.rect());
+    if (inStore.isEmpty()) return false;
+    if (!dib.BottomUp()) {
+        *image = stored;
+        *part = inStore;
+        return true;
+    }
+    *image = stored.copy(inStore).mirrored(false, true);
+    *part = image->rect();
+    return true;
 }
 
 }  // namespace
 
 QColor ToQColor(COLORREF colour) { return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour)); }
 
+QRect ToQRect(const RECT& r) {
+    return IsEmptyRect(r) ? QRect() : QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
 QtPainterDC::QtPainterDC(const QRect& device, int dpi, bool aliasedText)
-    : m_device(device), m_clip(device), m_dpi(dpi), m_aliasedText(aliasedText) {
-    m_qfont = MakeQFont(m_font, m_aliasedText);
+    : StatefulDC(FromQRect(device)), m_dpi(dpi), m_aliasedText(aliasedText) {
+    m_qfont = MakeQFont(State().font, m_aliasedText);
 }
 
 QtPainterDC::~QtPainterDC() = default;
 
-void QtPainterDC::ResetDevice(const QRect& device) {
-    m_device = device;
-    m_clip = device;
-}
+QRect QtPainterDC::DeviceArea() const { return ToQRect(Device()); }
 
-QRect QtPainterDC::ToDevice(const RECT& logical) const {
-    return ToQRect(OffsetRectBy(NormalizedRect(logical), m_origin.x, m_origin.y));
-}
+void QtPainterDC::ResetDevice(const QRect& device) { StatefulDC::ResetDevice(FromQRect(device)); }
 
-// ---- Objects and attributes ----
-
-PenDesc QtPainterDC::SelectPen(const PenDesc& pen) { return std::exchange(m_pen, pen); }
-BrushDesc QtPainterDC::SelectBrush(const BrushDesc& brush) { return std::exchange(m_brush, brush); }
-
-bool QtPainterDC::SelectFont(const FontDesc& font, FontDesc* previous) {
-    if (previous) *previous = m_font;
-    m_font = font;
-    m_qfont = MakeQFont(font, m_aliasedText);
+void QtPainterDC::FontChanged() {
+    m_qfont = MakeQFont(State().font, m_aliasedText);
     m_rawFont.reset();
-    return true;
-}
-
-COLORREF QtPainterDC::SetTextColor(COLORREF colour) { return std::exchange(m_textColour, colour); }
-COLORREF QtPainterDC::SetBkColor(COLORREF colour) { return std::exchange(m_bkColour, colour); }
-int QtPainterDC::SetBkMode(int mode) { return std::exchange(m_bkMode, mode); }
-unsigned QtPainterDC::SetTextAlign(unsigned align) { return std::exchange(m_align, align); }
-int QtPainterDC::SetROP2(int mix) { return std::exchange(m_rop, mix); }
-POINT QtPainterDC::SetViewportOrg(int x, int y) { return std::exchange(m_origin, POINT{x, y}); }
-
-int QtPainterDC::GetClipBox(RECT* out) const {
-    const RECT clip = FromQRect(m_clip);
-    if (out) *out = IsEmptyRect(clip) ? RECT{} : OffsetRectBy(clip, -m_origin.x, -m_origin.y);
-    return IsEmptyRect(clip) ? gdi::NULLREGION : gdi::SIMPLEREGION;
-}
-
-int QtPainterDC::IntersectClipRect(const RECT& rect) {
-    m_clip = m_clip.intersected(ToDevice(rect));
-    return GetClipBox(nullptr);
 }
 
 // ---- Painting ----
 
-void QtPainterDC::PaintShape(const QRect& bounds, COLORREF colour, int mix, const Shape& shape) {
-    const QRect area = bounds.intersected(m_clip);
-    if (area.isEmpty()) return;
-    QPainter* painter = BeginPainting();
-    if (!painter) return;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    painter->setClipRect(area);
-    bool paint = true;
-    if (mix != gdi::R2_COPYPEN) {
-        paint = HasRasterOps(*painter);
-        switch (mix) {
-            case gdi::R2_XORPEN: painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
-            case gdi::R2_NOTXORPEN: painter->setCompositionMode(QPainter::RasterOp_NotSourceXorDestination); break;
-            case gdi::R2_NOT: painter->setCompositionMode(QPainter::RasterOp_NotDestination); break;
-            default: paint = true; break;  // other mixes draw like the copy pen
+void QtPainterDC::Prepare(QPainter& painter, QPainter::CompositionMode mode) {
+    if (m_clipApplied != &painter) {
+        const std::vector<RECT>& rects = ClipRects();
+        if (rects.size() == 1 && rects.front() == Device()) {
+            painter.setClipping(false);
+        } else if (rects.size() == 1) {
+            painter.setClipRect(ToQRect(rects.front()));
+        } else {
+            QRegion region;
+            for (const RECT& r : rects) region += ToQRect(r);
+            painter.setClipRegion(region);
         }
+        m_clipApplied = &painter;
     }
-    if (paint) shape(*painter, ToQColor(colour));
-    painter->restore();
-    EndPainting(painter);
+    painter.setCompositionMode(mode);
 }
 
-void QtPainterDC::FillDeviceRect(const QRect& rect, COLORREF colour, int mix) {
-    PaintShape(rect, colour, mix, [rect](QPainter& p, const QColor& c) { p.fillRect(rect, c); });
-}
-
-POINT QtPainterDC::MoveTo(int x, int y) { return std::exchange(m_position, POINT{x, y}); }
-
-bool QtPainterDC::LineTo(int x, int y) {
-    const QPoint from(m_position.x + m_origin.x, m_position.y + m_origin.y);
-    const QPoint to(x + m_origin.x, y + m_origin.y);
-    m_position = POINT{x, y};
-    if (m_pen.style == gdi::PS_NULL || from == to) return true;
-    const int width = PenPixels(m_pen);
-    if (width == 1) {
-        std::vector<QPoint> pixels;
-        ForEachLinePixel(from.x(), from.y(), to.x(), to.y(), [&](int px, int py, int index) {
-            if (StyledPixelOn(m_pen.style, index)) pixels.emplace_back(px, py);
-        });
-        if (pixels.empty()) return true;
-        QRect bounds;
-        for (const QPoint& p : pixels) bounds = bounds.united(QRect(p, QSize(1, 1)));
-        const std::vector<QRect> runs = PixelRuns(pixels);
-        PaintShape(bounds, m_pen.colour, m_rop, [&runs](QPainter& p, const QColor& c) {
-            for (const QRect& run : runs) p.fillRect(run, c);
-        });
-        return true;
+bool QtPainterDC::PaintShape(COLORREF colour, int mix, const Shape& shape, const QRect* limit) {
+    if (!TranslateMix(&colour, &mix)) return false;
+    if (ClipIsEmpty() || mix == 11) return true;  // 11 leaves the destination as it is
+    const auto mode = MixMode(mix);
+    QPainter* painter = Painter();
+    if (!mode || !painter || !EngineCanMix(*painter, *mode)) return false;
+    Prepare(*painter, *mode);
+    if (limit) {
+        painter->save();
+        painter->setClipRect(*limit, painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     }
-    const QRect bounds = ToQRect(LineBounds(from.x(), from.y(), to.x(), to.y(), width));
-    PaintShape(bounds, m_pen.colour, m_rop, [&](QPainter& p, const QColor& c) {
-        p.setPen(QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawLine(QPointF(from) + QPointF(0.5, 0.5), QPointF(to) + QPointF(0.5, 0.5));
-    });
+    shape(*painter, ToQColor(colour));
+    if (limit) painter->restore();
     return true;
 }
 
+bool QtPainterDC::FillDeviceRect(const QRect& rect, COLORREF colour, int mix) {
+    if (rect.isEmpty()) return true;
+    return PaintShape(colour, mix, [&rect](QPainter& p, const QColor& c) { FillSolid(p, rect, c); });
+}
+
+QPen QtPainterDC::LinePen(QPainter& painter, const QColor& colour) const {
+    const PenDesc& desc = State().pen;
+    const int width = PenPixels(desc);
+    if (width > 1) return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    // One logical unit wide whatever the pixel ratio, like every other shape.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    QPen pen(colour, ratio > 1 ? ratio : 0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    pen.setCosmetic(true);
+    if (const QVector<qreal> dashes = DashesOf(desc.style); !dashes.isEmpty()) pen.setDashPattern(dashes);
+    return pen;
+}
+
+bool QtPainterDC::LineTo(int x, int y) {
+    const POINT from = ToDevice(State().position);
+    const POINT to = ToDevice(POINT{x, y});
+    SetPosition(POINT{x, y});
+    if (State().pen.style == gdi::PS_NULL || from == to) return true;
+    const bool thin = PenPixels(State().pen) == 1;
+    // Thin lines end on the pixel before the end point; wide ones have round
+    // ends around both points.
+    const POINT last = thin ? LastLinePixel(from.x, from.y, to.x, to.y) : to;
+    return PaintShape(State().pen.colour, State().rop, [&](QPainter& p, const QColor& c) {
+        p.setPen(LinePen(p, c));
+        if (last == from) {
+            p.drawPoint(QPointF(from.x, from.y) + PixelCentre(p));
+        } else {
+            p.drawLine(QPointF(from.x, from.y) + PixelCentre(p), QPointF(last.x, last.y) + PixelCentre(p));
+        }
+    });
+}
+
 bool QtPainterDC::Rectangle(int left, int top, int right, int bottom) {
-    const RectangleParts parts = SplitRectangle(left + m_origin.x, top + m_origin.y, right + m_origin.x,
-                                                bottom + m_origin.y, m_pen);
-    if (m_brush.style != gdi::BS_NULL && !IsEmptyRect(parts.inside)) {
-        FillDeviceRect(ToQRect(parts.inside), m_brush.colour, m_rop);
+    const POINT origin = State().origin;
+    const RectangleParts parts =
+        SplitRectangle(left + origin.x, top + origin.y, right + origin.x, bottom + origin.y, State().pen);
+    bool done = true;
+    if (State().brush.style != gdi::BS_NULL && !IsEmptyRect(parts.inside)) {
+        done = FillDeviceRect(ToQRect(parts.inside), State().brush.colour, State().rop);
     }
-    if (m_pen.style != gdi::PS_NULL && !IsEmptyRect(parts.bounds)) {
+    if (State().pen.style != gdi::PS_NULL && !IsEmptyRect(parts.bounds)) {
         std::vector<QRect> bands;
         for (const RECT& band : parts.bands) {
             if (!IsEmptyRect(band)) bands.push_back(ToQRect(band));
         }
-        PaintShape(ToQRect(parts.bounds), m_pen.colour, m_rop, [&bands](QPainter& p, const QColor& c) {
-            for (const QRect& band : bands) p.fillRect(band, c);
-        });
+        done = PaintShape(State().pen.colour, State().rop, [&bands](QPainter& p, const QColor& c) {
+            for (const QRect& band : bands) FillSolid(p, band, c);
+        }) && done;
     }
-    return true;
+    return done;
 }
 
 bool QtPainterDC::FillRect(const RECT& rect, const BrushDesc& brush) {
     if (brush.style == gdi::BS_NULL) return true;
-    FillDeviceRect(ToDevice(rect), brush.colour, gdi::R2_COPYPEN);
-    return true;
+    return FillDeviceRect(ToQRect(ToDevice(rect)), brush.colour, gdi::R2_COPYPEN);
 }
 
 bool QtPainterDC::Arc(const RECT& box, int xStart, int yStart, int xEnd, int yEnd) {
-    if (m_pen.style == gdi::PS_NULL) return true;
+    if (State().pen.style == gdi::PS_NULL) return true;
     const RECT r = NormalizedRect(box);
     if (IsEmptyRect(r)) return true;
     const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
     const double start = AngleOf(cx, cy, xStart, yStart);
     double span = AngleOf(cx, cy, xEnd, yEnd) - start;
     if (span <= 0) span += 360.0;
-    const int width = PenPixels(m_pen);
-    const QRectF ellipse(r.left + m_origin.x + 0.5, r.top + m_origin.y + 0.5, r.right - r.left - 1.0,
-                         r.bottom - r.top - 1.0);
-    const QRect bounds = ellipse.toAlignedRect().adjusted(-width, -width, width, width);
-    PaintShape(bounds, m_pen.colour, m_rop, [&](QPainter& p, const QColor& c) {
-        QPen pen(c, width == 1 ? 0 : width);
-        pen.setCosmetic(width == 1);
-        p.setPen(pen);
-        p.drawArc(ellipse, static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(span * 16)));
+    const POINT origin = State().origin;
+    // Through the centres of the box's outer pixels.
+    const QRectF ellipse(r.left + origin.x, r.top + origin.y, r.right - r.left - 1.0, r.bottom - r.top - 1.0);
+    return PaintShape(State().pen.colour, State().rop, [&](QPainter& p, const QColor& c) {
+        p.setPen(LinePen(p, c));
+        p.drawArc(ellipse.translated(PixelCentre(p)), static_cast<int>(std::lround(start * 16)), static_cast<int>(std::lround(span * 16)));
     });
-    return true;
+}
+
+bool QtPainterDC::Polygon(const POINT* points, int count) {
+    if (!points || count < 2) return false;
+    QPolygonF area;
+    for (int i = 0; i < count; ++i) {
+        const POINT p = ToDevice(points[i]);
+        area << QPointF(p.x, p.y);
+    }
+    bool done = true;
+    if (State().brush.style != gdi::BS_NULL) {
+        done = PaintShape(State().brush.colour, State().rop, [&](QPainter& p, const QColor& c) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(c);
+            p.drawPolygon(area, Qt::OddEvenFill);
+            p.setBrush(Qt::NoBrush);
+        });
+    }
+    if (State().pen.style != gdi::PS_NULL) {
+        done = PaintShape(State().pen.colour, State().rop, [&](QPainter& p, const QColor& c) {
+            p.setPen(LinePen(p, c));
+            p.drawPolygon(area.translated(PixelCentre(p)));
+        }) && done;
+    }
+    return done;
+}
+
+bool QtPainterDC::PolyBezier(const POINT* points, int count) {
+    if (!points || count < 4 || (count - 1) % 3 != 0) return false;
+    if (State().pen.style == gdi::PS_NULL) return true;
+    QPainterPath path;
+    const auto at = [&](int i) {
+        const POINT p = ToDevice(points[i]);
+        return QPointF(p.x, p.y);
+    };
+    path.moveTo(at(0));
+    for (int i = 1; i + 2 < count; i += 3) path.cubicTo(at(i), at(i + 1), at(i + 2));
+    return PaintShape(State().pen.colour, State().rop, [&](QPainter& p, const QColor& c) {
+        p.strokePath(path.translated(PixelCentre(p)), LinePen(p, c));
+    });
 }
 
 bool QtPainterDC::PatBlt(int x, int y, int width, int height, std::uint32_t rop) {
-    const QRect rect = ToDevice(RECT{x, y, x + width, y + height});
+    const QRect rect = ToQRect(ToDevice(RECT{x, y, x + width, y + height}));
+    const BrushDesc& brush = State().brush;
     switch (rop) {
         case gdi::PATCOPY:
-            if (m_brush.style != gdi::BS_NULL) FillDeviceRect(rect, m_brush.colour, gdi::R2_COPYPEN);
-            return true;
+            return brush.style == gdi::BS_NULL || FillDeviceRect(rect, brush.colour, gdi::R2_COPYPEN);
         case gdi::PATINVERT:
-            if (m_brush.style != gdi::BS_NULL) FillDeviceRect(rect, m_brush.colour, gdi::R2_XORPEN);
-            return true;
-        case gdi::DSTINVERT: FillDeviceRect(rect, 0, gdi::R2_NOT); return true;
-        case gdi::BLACKNESS: FillDeviceRect(rect, 0x000000, gdi::R2_COPYPEN); return true;
-        case gdi::WHITENESS: FillDeviceRect(rect, 0xFFFFFF, gdi::R2_COPYPEN); return true;
+            return brush.style == gdi::BS_NULL || FillDeviceRect(rect, brush.colour, gdi::R2_XORPEN);
+        case gdi::DSTINVERT: return FillDeviceRect(rect, 0, gdi::R2_NOT);
+        case gdi::BLACKNESS: return FillDeviceRect(rect, 0x000000, gdi::R2_COPYPEN);
+        case gdi::WHITENESS: return FillDeviceRect(rect, 0xFFFFFF, gdi::R2_COPYPEN);
         default: return false;
     }
 }
@@ -233,28 +301,33 @@ bool QtPainterDC::ExtTextOut(int x, int y, unsigned options, const RECT* rect, s
 }
 
 bool QtPainterDC::DrawText(int x, int y, unsigned options, const RECT* rect, std::string_view text) {
-    const QRect limit = (options & gdi::ETO_CLIPPED) && rect ? ToDevice(*rect) : m_clip;
-    if ((options & gdi::ETO_OPAQUE) && rect) FillDeviceRect(ToDevice(*rect).intersected(limit), m_bkColour, gdi::R2_COPYPEN);
-    if (text.empty()) return true;
+    const bool clipped = (options & gdi::ETO_CLIPPED) && rect;
+    const QRect limit = clipped ? ToQRect(ToDevice(*rect)) : DeviceArea();
+    bool done = true;
+    if ((options & gdi::ETO_OPAQUE) && rect) {
+        done = FillDeviceRect(ToQRect(ToDevice(*rect)).intersected(limit), State().bkColour, gdi::R2_COPYPEN);
+    }
+    if (text.empty()) return done;
     const TextMetrics tm = QtTextMetrics(m_qfont);
     const QtGlyphString laidOut = LayOutAnsi(RawFont(), text);
     const SIZE extent{laidOut.advance, tm.height};
-    const RECT cell = OffsetRectBy(TextCellRect(x, y, m_align, extent, tm.ascent), m_origin.x, m_origin.y);
-    if (m_bkMode == gdi::OPAQUE) FillDeviceRect(ToQRect(cell).intersected(limit), m_bkColour, gdi::R2_COPYPEN);
-    // Ink may stand out of the cell (italics, overhangs).
-    const int margin = std::max(tm.height, 1);
-    const QRect bounds = ToQRect(cell).adjusted(-margin, -margin, margin, margin).intersected(limit);
+    const RECT cell = ToDevice(TextCellRect(x, y, State().align, extent, tm.ascent));
+    if (State().bkMode == gdi::OPAQUE) {
+        done = FillDeviceRect(ToQRect(cell).intersected(limit), State().bkColour, gdi::R2_COPYPEN) && done;
+    }
     QGlyphRun run;
     run.setRawFont(RawFont());
     run.setGlyphIndexes(laidOut.glyphs);
     run.setPositions(laidOut.positions);
     const QPointF baseline(cell.left, cell.top + tm.ascent);
-    PaintShape(bounds, m_textColour, gdi::R2_COPYPEN, [&](QPainter& p, const QColor& c) {
-        p.setRenderHint(QPainter::TextAntialiasing, !m_aliasedText);
-        p.setPen(c);
-        p.drawGlyphRun(baseline, run);
-    });
-    return true;
+    return PaintShape(
+               State().textColour, gdi::R2_COPYPEN,
+               [&](QPainter& p, const QColor& c) {
+                   p.setPen(c);
+                   p.drawGlyphRun(baseline, run);
+               },
+               clipped ? &limit : nullptr) &&
+           done;
 }
 
 bool QtPainterDC::GetTextExtent(std::string_view text, SIZE* out) {
@@ -280,7 +353,7 @@ std::unique_ptr<DeviceContext> QtPainterDC::CreateCompatibleDC() { return std::m
 
 Bitmap* QtPainterDC::SelectBitmap(Bitmap*) { return nullptr; }
 
-bool QtPainterDC::ReadPixels(const QRect&, QImage*) const { return false; }
+bool QtPainterDC::SourceImage(QImage*) const { return false; }
 
 bool QtPainterDC::BitBlt(int x, int y, int width, int height, DeviceContext* source, int sourceX, int sourceY,
                          std::uint32_t rop) {
@@ -289,46 +362,83 @@ bool QtPainterDC::BitBlt(int x, int y, int width, int height, DeviceContext* sou
 
 bool QtPainterDC::StretchBlt(int x, int y, int width, int height, DeviceContext* source, int sourceX, int sourceY,
                              int sourceWidth, int sourceHeight, std::uint32_t rop) {
+    if (width <= 0 || height <= 0) return false;
+    const QRect target = ToQRect(ToDevice(RECT{x, y, x + width, y + height}));
+    if (!BlitReadsSource(rop)) return PutImage(target, QImage(), QRect(), rop);
     const auto* from = dynamic_cast<const QtPainterDC*>(source);
-    if (!from || width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return false;
-    const POINT origin = from->GetViewportOrg();
     QImage pixels;
-    if (!from->ReadPixels(QRect(sourceX + origin.x, sourceY + origin.y, sourceWidth, sourceHeight), &pixels)) return false;
-    if (sourceWidth != width || sourceHeight != height) {
-        pixels = pixels.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (!from || sourceWidth <= 0 || sourceHeight <= 0 || !from->SourceImage(&pixels)) return false;
+    const POINT origin = from->GetViewportOrg();
+    const qreal ratio = pixels.devicePixelRatio();
+    const QRect sourceRect(QPointF((sourceX + origin.x) * ratio, (sourceY + origin.y) * ratio).toPoint(),
+                           QSizeF(sourceWidth * ratio, sourceHeight * ratio).toSize());
+    // Pixels outside the source's device read as black.
+    if (from == this) {
+        // A copy within the device: read before writing, and no second
+        // reference to the pixels while they are painted.
+        QImage part = pixels.copy(sourceRect);
+        pixels = QImage();
+        return PutImage(target, part, part.rect(), rop);
     }
-    return PutImage(QRect(x + m_origin.x, y + m_origin.y, width, height), pixels, rop);
+    if (!pixels.rect().contains(sourceRect)) {
+        QImage padded(sourceRect.size(), pixels.format() == QImage::Format_Mono ? QImage::Format_Mono
+                                                                                  : QImage::Format_RGB32);
+        if (padded.format() == QImage::Format_Mono) padded.setColorTable(pixels.colorTable());
+        padded.fill(0);
+        {
+            QPainter painter(&padded);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(-sourceRect.topLeft(), pixels);
+        }
+        return PutImage(target, padded, padded.rect(), rop);
+    }
+    return PutImage(target, pixels, sourceRect, rop);
 }
 
-bool QtPainterDC::PutImage(const QRect& target, const QImage& image, std::uint32_t rop) {
-    const QRect area = target.intersected(m_clip);
-    if (area.isEmpty()) return true;
-    QPainter* painter = BeginPainting();
-    if (!painter) return false;
-    painter->save();
-    painter->setClipRect(area);
-    bool done = true;
-    const bool rasterOps = HasRasterOps(*painter);
-    switch (rop) {
-        case gdi::SRCCOPY: painter->setCompositionMode(QPainter::CompositionMode_Source); break;
-        case gdi::SRCAND:
-            // Without raster operations (paper) AND with white is the source itself.
-            if (rasterOps) painter->setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-            break;
-        case gdi::SRCPAINT:
-            done = rasterOps;
-            painter->setCompositionMode(QPainter::RasterOp_SourceOrDestination);
-            break;
-        case gdi::SRCINVERT:
-            done = rasterOps;
-            painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-            break;
-        default: done = false; break;
+bool QtPainterDC::SetDIBitsToDevice(int x, int y, int width, int height, int sourceX, int sourceY, int startScan,
+                                    int scanLines, const DibView& dib) {
+    if (width <= 0 || height <= 0 || !dib.IsValid(scanLines)) return false;
+    QImage image;
+    QRect part;
+    const QRect source(sourceX, sourceY, width, height);
+    if (!DibPart(dib, startScan, scanLines, source, &image, &part)) return true;
+    // Only the rows and columns the bits hold are drawn, where they belong.
+    const QRect held = QRect(source.left(), source.top() - startScan, width, height).intersected(
+        QRect(0, 0, dib.width, scanLines));
+    QRect target = ToQRect(ToDevice(RECT{x, y, x + width, y + height}));
+    const int dx = held.left() - source.left();
+    const int dy = dib.BottomUp() ? (source.top() - startScan + height) - (held.top() + held.height())
+                                  : held.top() - (source.top() - startScan);
+    target = QRect(target.left() + dx, target.top() + dy, held.width(), held.height());
+    return PutImage(target, image, part, gdi::SRCCOPY);
+}
+
+bool QtPainterDC::StretchDIBits(int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
+                                int sourceHeight, const DibView& dib, std::uint32_t rop) {
+    if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0 || !dib.IsValid(dib.Rows())) return false;
+    const QRect target = ToQRect(ToDevice(RECT{x, y, x + width, y + height}));
+    if (!BlitReadsSource(rop)) return PutImage(target, QImage(), QRect(), rop);
+    const QRect source(sourceX, sourceY, sourceWidth, sourceHeight);
+    if (!QRect(0, 0, dib.width, dib.Rows()).contains(source)) return false;
+    QImage image;
+    QRect part;
+    if (!DibPart(dib, 0, dib.Rows(), source, &image, &part)) return false;
+    return PutImage(target, image, part, rop);
+}
+
+bool QtPainterDC::PutImage(const QRect& target, const QImage& image, const QRect& sourceRect, std::uint32_t rop) {
+    const auto mode = BlitMode(rop);
+    if (!mode) return false;
+    if (ClipIsEmpty() || target.isEmpty()) return true;
+    QPainter* painter = Painter();
+    if (!painter || !EngineCanMix(*painter, *mode)) return false;
+    Prepare(*painter, *mode);
+    if (!BlitReadsSource(rop)) {
+        painter->fillRect(target, Qt::black);  // the mode ignores the source
+    } else {
+        painter->drawImage(target, image, sourceRect);
     }
-    if (done) painter->drawImage(target.topLeft(), image);
-    painter->restore();
-    EndPainting(painter);
-    return done;
+    return true;
 }
 
 }  // namespace lyr

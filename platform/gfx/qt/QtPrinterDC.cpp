@@ -14,7 +14,7 @@ QRect PageArea(QPagedPaintDevice* device) { return device ? QRect(0, 0, device->
 
 QtPagedDC::QtPagedDC(QPagedPaintDevice* device)
     : QtPainterDC(PageArea(device), device ? device->logicalDpiY() : 96, false), m_device(device) {
-    if (m_device) m_painter.begin(m_device);
+    if (m_device && m_painter.begin(m_device)) m_painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
 QtPagedDC::~QtPagedDC() { EndDocument(); }
@@ -25,7 +25,7 @@ void QtPagedDC::EndDocument() {
     if (m_painter.isActive()) m_painter.end();
 }
 
-QPainter* QtPagedDC::BeginPainting() { return m_painter.isActive() ? &m_painter : nullptr; }
+QPainter* QtPagedDC::Painter() { return m_painter.isActive() ? &m_painter : nullptr; }
 
 QtPrinterDC::QtPrinterDC(QPrinter* printer) : QtPagedDC(printer) {}
 

@@ -2,7 +2,7 @@
 // Device contexts of printed output: a printer (QPrinter) and a PDF file
 // (Qt's PDF writer). Both report that they print, measure in device pixels of
 // their resolution and draw the page's paintable area; raster mixes are not
-// available on paper.
+// available on paper (calls that need one answer false).
 
 #include <QPainter>
 
@@ -26,8 +26,7 @@ public:
 
 protected:
     explicit QtPagedDC(QPagedPaintDevice* device);
-    QPainter* BeginPainting() override;
-    void EndPainting(QPainter*) override {}
+    QPainter* Painter() override;
 
 private:
     QPagedPaintDevice* m_device;

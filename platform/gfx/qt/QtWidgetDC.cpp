@@ -7,13 +7,16 @@ namespace lyr {
 QtWidgetDC::QtWidgetDC(QWidget* widget, const QRect& updateRect)
     : QtPainterDC(widget ? widget->rect() : QRect(), widget ? widget->logicalDpiY() : 96, false),
       m_pPainter(&m_ownPainter) {
-    if (widget) m_ownPainter.begin(widget);
+    // Qt lets a widget be painted in its paint event only: elsewhere this fails.
+    if (widget && widget->testAttribute(Qt::WA_WState_InPaintEvent)) m_ownPainter.begin(widget);
     ClipToUpdate(updateRect);
 }
 
 QtWidgetDC::QtWidgetDC(QWidget* widget, QPainter& painter, const QRect& updateRect)
     : QtPainterDC(widget ? widget->rect() : QRect(), widget ? widget->logicalDpiY() : 96, false),
       m_pPainter(&painter) {
+    // The caller's painter gets its state back at the end.
+    if (m_pPainter->isActive()) m_pPainter->save();
     ClipToUpdate(updateRect);
 }
 
@@ -23,9 +26,17 @@ void QtWidgetDC::ClipToUpdate(const QRect& updateRect) {
 }
 
 QtWidgetDC::~QtWidgetDC() {
-    if (m_ownPainter.isActive()) m_ownPainter.end();
+    if (m_ownPainter.isActive()) {
+        m_ownPainter.end();
+    } else if (m_pPainter != &m_ownPainter && m_pPainter->isActive()) {
+        m_pPainter->restore();
+    }
 }
 
-QPainter* QtWidgetDC::BeginPainting() { return m_pPainter->isActive() ? m_pPainter : nullptr; }
+QPainter* QtWidgetDC::Painter() {
+    if (!m_pPainter->isActive()) return nullptr;
+    m_pPainter->setRenderHint(QPainter::Antialiasing, false);
+    return m_pPainter;
+}
 
 }  // namespace lyr

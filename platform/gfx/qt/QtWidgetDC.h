@@ -1,6 +1,8 @@
 #pragma once
 // The device context of a widget's paint event: drawing is clipped to the
-// area being repainted. Make it inside paintEvent only.
+// area being repainted. Made outside a paint event it cannot draw, and its
+// drawing calls answer false (feedback drawn outside paint events goes to a
+// FeedbackOverlay).
 
 #include <QPainter>
 #include <QRect>
@@ -19,8 +21,7 @@ public:
     ~QtWidgetDC() override;
 
 protected:
-    QPainter* BeginPainting() override;
-    void EndPainting(QPainter*) override {}
+    QPainter* Painter() override;
 
 private:
     void ClipToUpdate(const QRect& updateRect);

@@ -85,6 +85,25 @@ TEST_F(MusicFontSheetTest, EveryGlyphCodeMeasuresABlackBox) {
     }
 }
 
+TEST_F(MusicFontSheetTest, EveryGlyphsInkFitsItsTableBox) {
+    // Drawn ink, the symbols' rectangles and their hit areas agree when the
+    // measured black box is within 10 % (and a pixel of rounding) of the box
+    // the metric table gives.
+    constexpr int kSpacing = 60;
+    QImage image(8, 8, QImage::Format_RGB32);
+    QtImageDC dc(&image);
+    MusicFontDC font(&dc, 0, kSpacing, 0, gdi::TRANSPARENT);
+    ASSERT_TRUE(font.IsSelected());
+    const CStaffGeometry staff = StaffOfSpacing(kSpacing);
+    const SymbolMetrics metrics(&staff);
+    for (int code = 0; code < kGlyphCodeCount; ++code) {
+        const SIZE ink = metrics.GetSymbolSize(&dc, code);
+        const int width = metrics.GlyphMetricX(code, 1), height = metrics.GlyphMetricY(code, 1);
+        EXPECT_NEAR(ink.cx, width, width / 10 + 1) << "width of code " << code;
+        EXPECT_NEAR(ink.cy, height, height / 10 + 1) << "height of code " << code;
+    }
+}
+
 TEST_F(MusicFontSheetTest, TextSymbolsMeasureInTheirFont) {
     QImage image(8, 8, QImage::Format_RGB32);
     QtImageDC dc(&image);

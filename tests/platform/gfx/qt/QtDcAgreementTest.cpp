@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/gfx/GdiGeometry.h"
@@ -99,6 +100,43 @@ const PrimitiveCase kCases[] = {
          dc.SelectFont(kSans, nullptr);
          dc.SetBkColor(Rgb(255, 255, 0));
          dc.ExtTextOut(20, 20, gdi::ETO_CLIPPED, &clip, "Hx");
+     }, true},
+    {"polygon, pen and brush", [](DeviceContext& dc) {
+         const POINT points[] = {{20, 10}, {70, 30}, {30, 60}};
+         dc.SelectBrush(BrushDesc{gdi::BS_SOLID, Rgb(0, 128, 0)});
+         dc.Polygon(points, 3);
+     }, true},
+    {"polygon, null pen", [](DeviceContext& dc) {
+         const POINT points[] = {{20, 10}, {70, 30}, {30, 60}};
+         dc.SelectPen(PenDesc{gdi::PS_NULL, 0, 0});
+         dc.SelectBrush(BrushDesc{gdi::BS_SOLID, Rgb(0, 128, 0)});
+         dc.Polygon(points, 3);
+     }, false},
+    {"bezier", [](DeviceContext& dc) {
+         const POINT points[] = {{10, 70}, {40, 5}, {100, 5}, {140, 70}};
+         dc.PolyBezier(points, 4);
+     }, false},
+    {"excluded clip rectangle", [](DeviceContext& dc) {
+         dc.ExcludeClipRect(RECT{15, 15, 25, 20});
+         dc.SelectBrush(BrushDesc{gdi::BS_SOLID, 0});
+         dc.Rectangle(10, 10, 30, 25);
+     }, true},
+    {"restored state", [](DeviceContext& dc) {
+         const int level = dc.SaveDC();
+         dc.SetViewportOrg(50, 40);
+         dc.IntersectClipRect(RECT{0, 0, 5, 5});
+         dc.RestoreDC(level);
+         dc.Rectangle(10, 10, 30, 25);
+     }, true},
+    {"device-independent bitmap", [](DeviceContext& dc) {
+         static const std::uint8_t bits[8] = {0x0F, 0, 0, 0, 0xF0, 0, 0, 0};
+         static const COLORREF palette[] = {Rgb(0, 0, 255), 0x000000};
+         dc.SetDIBitsToDevice(40, 30, 12, 2, 0, 0, 0, 2, DibView{12, 2, 1, palette, bits});
+     }, true},
+    {"stretched bitmap", [](DeviceContext& dc) {
+         static const std::uint8_t bits[4] = {0x00, 0, 0, 0};
+         static const COLORREF palette[] = {Rgb(0, 0, 255), 0x000000};
+         dc.StretchDIBits(40, 30, 33, 17, 0, 0, 3, 1, DibView{3, 1, 1, palette, bits}, gdi::SRCCOPY);
      }, true},
     {"text on an opaque box", [](DeviceContext& dc) {
          const RECT box{10, 15, 70, 50};

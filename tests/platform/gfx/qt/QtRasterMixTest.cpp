@@ -56,6 +56,18 @@ const MixCase kMixes[] = {
      }, QPoint(3, 3), qRgb(255, 255, 0)},
     {"destination invert", [](DeviceContext& dc) { dc.PatBlt(3, 3, 20, 10, gdi::DSTINVERT); },
      QPoint(22, 12), qRgb(0, 0, 0)},
+    {"xor polygon", [](DeviceContext& dc) {
+         const POINT points[] = {{2, 2}, {35, 8}, {12, 27}};
+         dc.SetROP2(gdi::R2_XORPEN);
+         dc.SelectBrush(BrushDesc{gdi::BS_SOLID, Rgb(0, 255, 0)});
+         dc.Polygon(points, 3);
+     }, QPoint(14, 10), qRgb(255, 0, 255)},
+    {"xor curve", [](DeviceContext& dc) {
+         const POINT points[] = {{2, 25}, {10, 0}, {30, 0}, {38, 25}};
+         dc.SetROP2(gdi::R2_XORPEN);
+         dc.SelectPen(PenDesc{gdi::PS_SOLID, 0, Rgb(255, 255, 255)});
+         dc.PolyBezier(points, 4);
+     }, QPoint(2, 25), qRgb(0, 0, 0)},
 };
 
 TEST(QtRasterMixTest, DrawingTwiceRestoresTheImage) {
