@@ -88,7 +88,6 @@ namespace {
 // middle when the source is level within u).
 void WriteGuide(StaveSlot& dst, const StaveSlot& src, int dy) {
     const int u = SnapDistance();
-    const int W = PageW();
     const int M = std::abs(dy);
     dst = StaveSlot{};
     for (int w = 0; w < 4; ++w) dst.m_aWords[w] = src.m_aWords[w];
@@ -101,7 +100,8 @@ void WriteGuide(StaveSlot& dst, const StaveSlot& src, int dy) {
     int xs[4];
     int yv[4];
     if (hi - lo <= u) {
-        const int xw[4] = {W / 2 - 2 * M, W / 2 - M, W / 2 + M, W / 2 + 2 * M};
+        const int mid = StaffSearchMiddle();
+        const int xw[4] = {mid - 2 * M, mid - M, mid + M, mid + 2 * M};
         for (int p = 0; p < 4; ++p) { xs[p] = xw[p]; yv[p] = ys[p]; }
     } else {
         xs[0] = s[20] - u; yv[0] = s[21];
