@@ -151,6 +151,49 @@ TEST_F(StaffFinderTest, DetachedMarksBesideTheStaveDoNotMoveItsEnds) {
     ExpectStave(table.m_aEntries[0], st);
 }
 
+// An instrument's name ("Tbn.") `gap` pixels before the stave's start: serif
+// letters a line spacing and a half high whose bars lie on the rows of the
+// staff lines, a few pixels apart.
+void PaintName(PageSynth& page, int right, int top) {
+    const int x = right - 86;
+    // T: the bar on line 2, the stem down to line 4.
+    page.FillRect(x, top + 20, x + 22, top + 23);
+    page.FillRect(x + 9, top + 20, x + 13, top + 62);
+    page.FillRect(x + 4, top + 59, x + 18, top + 62);
+    // b: the stem from above line 2, the bowl's bars on lines 3 and 4.
+    page.FillRect(x + 26, top + 14, x + 30, top + 62);
+    page.FillRect(x + 26, top + 40, x + 44, top + 43);
+    page.FillRect(x + 26, top + 59, x + 44, top + 62);
+    page.FillRect(x + 41, top + 40, x + 45, top + 62);
+    // n: the arch on line 3, two stems down to line 4.
+    page.FillRect(x + 49, top + 40, x + 53, top + 62);
+    page.FillRect(x + 49, top + 40, x + 68, top + 43);
+    page.FillRect(x + 65, top + 40, x + 69, top + 62);
+    page.FillRect(x + 46, top + 59, x + 72, top + 62);
+    // the full stop
+    page.FillRect(x + 76, top + 57, x + 81, top + 62);
+}
+
+TEST_F(StaffFinderTest, AnInstrumentNameBeforeTheStaveIsNoPartOfItsLines) {
+    // The left end stays at the lines' end, and the lines at the first sample
+    // stay on the lines (not on the letters' bars), whether the bars lie on
+    // the lines' rows or between them.
+    const struct {
+        int gap;
+        int drop;  // rows the name lies below the lines
+    } cases[] = {{12, 0}, {24, 0}, {40, 0}, {80, 0}, {12, 9}, {24, 9}, {40, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "gap " << c.gap << " drop " << c.drop);
+        PageSynth page(1600, 320);
+        const StaffLayout st{300, 1500, 100, 20, 2, 0};
+        page.Staff(st);
+        PaintName(page, st.left - c.gap, st.top + c.drop);
+        const PageStaveTable& table = Find(page);
+        ASSERT_EQ(table.m_nStaves, 1);
+        ExpectStave(table.m_aEntries[0], st);
+    }
+}
+
 TEST_F(StaffFinderTest, SkewedPageGivesTheSkewWithItsSign) {
     for (const int dropEvery : {60, -60}) {
         SCOPED_TRACE(dropEvery);
