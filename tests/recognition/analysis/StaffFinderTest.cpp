@@ -104,6 +104,52 @@ TEST_F(StaffFinderTest, PianoPairIsOneSystemConfirmedAtItsRightEnd) {
     EXPECT_EQ(table.m_aEntries[1].m_nGroupA, 0x02 | 0x08);
 }
 
+TEST_F(StaffFinderTest, OnlyABarAcrossMostOfTheGapJoinsTwoStaves) {
+    // Two staves 80 rows apart with a clef-like stroke hanging from the upper
+    // one's lower lines into the gap near their start: a stroke over part of
+    // the gap is no system bar, one over all of it is.
+    const struct {
+        int reach;  // rows of the gap below the upper stave the stroke covers
+        bool joined;
+    } cases[] = {{20, false}, {45, false}, {80, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reach);
+        PageSynth page(1200, 420);
+        const StaffLayout upper{100, 1100, 100, 20, 2, 0};
+        const StaffLayout lower{100, 1100, 262, 20, 2, 0};
+        page.Staff(upper);
+        page.Staff(lower);
+        page.Barline(112, 150, 182 + c.reach, 4);
+        const PageStaveTable& table = Find(page);
+        ASSERT_EQ(table.m_nStaves, 2);
+        EXPECT_EQ(table.m_aEntries[0].m_nSystemLink & 0x0C, c.joined ? 0x04 : 0);
+        EXPECT_EQ(table.m_aEntries[1].m_nSystemLink & 0x0C, c.joined ? 0x08 : 0);
+        if (!c.joined) {
+            ExpectStave(table.m_aEntries[0], upper);
+            ExpectStave(table.m_aEntries[1], lower);
+        }
+    }
+}
+
+TEST_F(StaffFinderTest, StavesAwayFromThePageMiddleAreFoundInPageOrder) {
+    // A full stave, a small staff on the right half, a full stave, a short
+    // stave on the left: the two off the middle are found and put in order.
+    PageSynth page(2400, 900);
+    const StaffLayout staves[] = {
+        {100, 2300, 100, 20, 2, 0},
+        {1500, 2200, 260, 14, 2, 0},
+        {100, 2300, 420, 20, 2, 0},
+        {100, 900, 640, 20, 2, 0},
+    };
+    for (const StaffLayout& st : staves) page.Staff(st);
+    const PageStaveTable& table = Find(page);
+    ASSERT_EQ(table.m_nStaves, 4);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        ExpectStave(table.m_aEntries[k], staves[k]);
+    }
+}
+
 TEST_F(StaffFinderTest, BracketGroupWithSeparateRightEndsIsMarkedAsAGroup) {
     PageSynth page(1200, 640);
     for (int k = 0; k < 3; ++k) page.Staff({100, 1100, 60 + 160 * k, 20, 2, 0});
@@ -149,6 +195,11 @@ TEST_F(StaffFinderTest, DetachedMarksBesideTheStaveDoNotMoveItsEnds) {
     const PageStaveTable& table = Find(page);
     ASSERT_EQ(table.m_nStaves, 1);
     ExpectStave(table.m_aEntries[0], st);
+
+    // Specks in the gap between the bar and the stave leave the gap a gap.
+    for (const int x : {80, 86, 93}) page.Set(x, 120 + x % 7);
+    ASSERT_EQ(Find(page).m_nStaves, 1);
+    ExpectStave(AnalysisStaveTable().m_aEntries[0], st);
 }
 
 // An instrument's name ("Tbn.") `gap` pixels before the stave's start: serif
