@@ -132,7 +132,7 @@ int CollectLongRuns(LongRunList& list, const RlePageImage& rows, std::span<const
     const int c = StaffSearchMiddle() - 2 * s;
     auto light = [&](int y) {
         const auto row = static_cast<std::size_t>(y);
-        return RowBlack(y) < s || (row < skipRows.size() && skipRows[row] != 0);
+        return (row < skipRows.size() && skipRows[row] != 0) || RowBlack(y) < s;
     };
     int r = 4 * u;
     if (4 * u < s + 2 * u) {
