@@ -71,7 +71,9 @@ std::string CheckConvertedTiff(const std::filesystem::path& tiff) {
         ++pages;
     } while (TIFFReadDirectory(file));
     TIFFClose(file);
-    if (!readable || recovery.Failed()) return "Page " + std::to_string(pages + 1) + " of the converted file cannot be read.";
+    if (!readable || recovery.Failed()) {
+        return "Page " + std::to_string(pages + 1) + " of the converted file cannot be read.";
+    }
     if (pages == 0) return "The PDF file is damaged or holds no page.";
     return {};
 }

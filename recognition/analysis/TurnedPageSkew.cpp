@@ -31,7 +31,9 @@ bool PaintRowImage(ImageObject& page) {
         std::uint8_t* row = ImgGetRow(&page, y);
         for (int pair = 0; pair < record.PairCount(); ++pair) {
             const int end = std::min(record.End(pair), width);
-            for (int x = record.Start(pair); x < end; ++x) row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] | 0x80 >> (x & 7));
+            for (int x = record.Start(pair); x < end; ++x) {
+                row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] | 0x80 >> (x & 7));
+            }
         }
     }
     return true;

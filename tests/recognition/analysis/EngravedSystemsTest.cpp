@@ -80,7 +80,7 @@ std::string Describe(const EngravedPage& page, const PageCopy& copy) {
     return text.str();
 }
 
-class EngravedSystemsTest : public RunImageTest {
+class EngravedSystemsTest : public RunImageTest, public testing::WithParamInterface<EngravedPage> {
 protected:
     void TearDown() override {
         for (ImageObject& image : m_images) ImgFreeData(&image);
@@ -104,24 +104,24 @@ protected:
     // The copy of the page: turned, resampled, speckled; `placements` take a
     // point of the page to the copy, in order.
     const ImageObject& MakeCopy(const ImageObject& page, const PageCopy& copy, std::vector<PagePlacement>& placements) {
-        const ImageObject* image = &page;
+        ImageObject* made = nullptr;
         if (copy.degrees != 0.0) {
             ImageObject turned;
             PagePlacement placement;
-            EXPECT_TRUE(TurnPage(turned, *image, copy.degrees, placement));
-            image = &Keep(turned);
+            EXPECT_TRUE(TurnPage(turned, page, copy.degrees, placement));
+            made = &Keep(turned);
             placements.push_back(placement);
         }
-        if (copy.dpi != ImgGetXDpi(image)) {
+        if (copy.dpi != ImgGetXDpi(&page)) {
             ImageObject resampled;
             PagePlacement placement;
-            EXPECT_TRUE(ResamplePage(resampled, *image, copy.dpi, placement));
-            image = &Keep(resampled);
+            EXPECT_TRUE(ResamplePage(resampled, made ? *made : page, copy.dpi, placement));
+            made = &Keep(resampled);
             placements.push_back(placement);
         }
-        if (image == &page) return page;
-        AddSpeckles(*const_cast<ImageObject*>(image), 0.001, 0.001, 7);
-        return *image;
+        if (!made) return page;
+        AddSpeckles(*made, 0.001, 0.001, 7);
+        return *made;
     }
 
     // Makes the image the page under analysis and runs the staff pass.
@@ -183,62 +183,66 @@ protected:
                     EXPECT_NEAR(sample.m_aY[line], y - 0.5, tolerance) << "sample " << j << " line " << line;
                 }
             }
-            const bool joinsNext = k + 1 < table.m_nStaves && engraved[static_cast<std::size_t>(k) + 1].system == stave.system;
-            const bool joinsPrevious = k > 0 && engraved[static_cast<std::size_t>(k) - 1].system == stave.system;
-            EXPECT_EQ(found.m_nSystemLink & 0x0C, (joinsNext ? 0x04 : 0) | (joinsPrevious ? 0x08 : 0));
+            EXPECT_EQ(found.m_nSystemLink & 0x0C, Joins(engraved, k));
         }
         std::vector<std::int16_t> profile(static_cast<std::size_t>(RowRunImage().m_page.width) + 1);
         FindStaveBraces(profile);
         for (int k = 0; k < table.m_nStaves; ++k) {
-            const EngravedStave& stave = engraved[static_cast<std::size_t>(k)];
-            const bool joinsNext = k + 1 < table.m_nStaves && engraved[static_cast<std::size_t>(k) + 1].system == stave.system;
-            const bool joinsPrevious = k > 0 && engraved[static_cast<std::size_t>(k) - 1].system == stave.system;
-            const int marks = (joinsNext ? kJoinsNext : 0) | (joinsPrevious ? kJoinsPrevious : 0);
+            const int marks = Joins(engraved, k);
             EXPECT_EQ(table.m_aEntries[k].m_nGroupC, page.group == Group::Brace ? marks : 0) << "brace, stave " << k;
             EXPECT_EQ(table.m_aEntries[k].m_nGroupB, page.group == Group::Bracket ? marks : 0) << "bracket, stave " << k;
         }
     }
 
+    // 0x04 when stave k was engraved in one system with the next, 0x08 with the previous.
+    static int Joins(const std::vector<EngravedStave>& engraved, int k) {
+        const auto system = [&](int i) { return engraved[static_cast<std::size_t>(i)].system; };
+        const int last = static_cast<int>(engraved.size()) - 1;
+        return (k < last && system(k + 1) == system(k) ? kJoinsNext : 0) |
+               (k > 0 && system(k - 1) == system(k) ? kJoinsPrevious : 0);
+    }
+
     std::deque<ImageObject> m_images;  // stays where it is as it grows
 };
 
-TEST_F(EngravedSystemsTest, EveryStaveLineEndAndSystemIsFound) {
-    for (const EngravedPage& page : kPages) {
-        const std::vector<EngravedStave> engraved = ReadStaves(page.name);
-        ASSERT_FALSE(engraved.empty());
-        const ImageObject& original = Load(page.name);
-        for (const PageCopy copy : {PageCopy{300, 0.0}, PageCopy{200, 0.0}}) {
-            std::vector<PagePlacement> placements;
-            const ImageObject& image = MakeCopy(original, copy, placements);
-            const PageStaveTable& table = Analyse(image);
-            EXPECT_EQ(table.m_nSkew, 0) << Describe(page, copy);
-            ExpectEngraving(page, engraved, placements, copy.dpi == 300 ? 1 : 2, 0, Describe(page, copy));
-        }
+TEST_P(EngravedSystemsTest, EveryStaveLineEndAndSystemIsFound) {
+    const EngravedPage& page = GetParam();
+    const std::vector<EngravedStave> engraved = ReadStaves(page.name);
+    ASSERT_FALSE(engraved.empty());
+    const ImageObject& original = Load(page.name);
+    for (const PageCopy copy : {PageCopy{300, 0.0}, PageCopy{200, 0.0}}) {
+        std::vector<PagePlacement> placements;
+        const ImageObject& image = MakeCopy(original, copy, placements);
+        const PageStaveTable& table = Analyse(image);
+        EXPECT_EQ(table.m_nSkew, 0) << Describe(page, copy);
+        ExpectEngraving(page, engraved, placements, copy.dpi == 300 ? 1 : 2, 0, Describe(page, copy));
     }
 }
 
-TEST_F(EngravedSystemsTest, TurnedPagesAreHandedBackWithTheirSkewAndFoundWhenTurnedLevel) {
-    for (const EngravedPage& page : kPages) {
-        const std::vector<EngravedStave> engraved = ReadStaves(page.name);
-        const ImageObject& original = Load(page.name);
-        for (const PageCopy copy : {PageCopy{300, 1.0}, PageCopy{300, -2.0}, PageCopy{200, -1.0}, PageCopy{200, 2.0}}) {
-            const std::string what = Describe(page, copy);
-            std::vector<PagePlacement> placements;
-            const ImageObject& turned = MakeCopy(original, copy, placements);
-            const int skew = Analyse(turned).m_nSkew;
-            ASSERT_NE(skew, 0) << what;
-            EXPECT_NEAR(SkewLevellingDegrees(skew), -copy.degrees, 0.2) << what;
+TEST_P(EngravedSystemsTest, TurnedPagesAreHandedBackWithTheirSkewAndFoundWhenTurnedLevel) {
+    const EngravedPage& page = GetParam();
+    const std::vector<EngravedStave> engraved = ReadStaves(page.name);
+    const ImageObject& original = Load(page.name);
+    for (const PageCopy copy : {PageCopy{300, 1.0}, PageCopy{300, -2.0}, PageCopy{200, -1.0}, PageCopy{200, 2.0}}) {
+        const std::string what = Describe(page, copy);
+        std::vector<PagePlacement> placements;
+        const ImageObject& turned = MakeCopy(original, copy, placements);
+        const int skew = Analyse(turned).m_nSkew;
+        ASSERT_NE(skew, 0) << what;
+        EXPECT_NEAR(SkewLevellingDegrees(skew), -copy.degrees, 0.2) << what;
 
-            ImageObject level;
-            PagePlacement placement;
-            ASSERT_TRUE(TurnPage(level, turned, SkewLevellingDegrees(skew), placement));
-            Keep(level);
-            placements.push_back(placement);
-            EXPECT_EQ(Analyse(level).m_nSkew, 0) << what;
-            ExpectEngraving(page, engraved, placements, 3, 2, what + ", then turned level");
-        }
+        ImageObject level;
+        PagePlacement placement;
+        ASSERT_TRUE(TurnPage(level, turned, SkewLevellingDegrees(skew), placement));
+        Keep(level);
+        placements.push_back(placement);
+        EXPECT_EQ(Analyse(level).m_nSkew, 0) << what;
+        ExpectEngraving(page, engraved, placements, 3, 2, what + ", then turned level");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, EngravedSystemsTest, testing::ValuesIn(kPages),
+                         [](const testing::TestParamInfo<EngravedPage>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lyr::test
