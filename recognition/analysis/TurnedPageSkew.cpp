@@ -9,8 +9,8 @@
 #include "imaging/library/ImageResults.h"
 #include "imaging/library/PointImage.h"
 #include "imaging/library/SkewSearch.h"
-#include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/RlePageImage.h"
+#include "recognition/analysis/SystemFinder.h"
 
 namespace lyr {
 
@@ -76,7 +76,7 @@ double CheckedSkewAngle(const ImageObject& page, double degrees) {
 int SkewMeasureFromAngle(double degrees, int width) {
     if (degrees == kSkewFailed || !std::isfinite(degrees)) return 0;
     const double slope = std::tan(degrees * kRadiansPerDegree);
-    if (std::abs(slope) * width < SnapDistance() || slope == 0.0) return 0;
+    if (std::abs(slope) * width <= kLevelDrift || slope == 0.0) return 0;
     const double skew = std::round(1.0 / slope);
     return static_cast<int>(std::clamp(skew, -1e9, 1e9));
 }

@@ -14,8 +14,8 @@ namespace lyr {
 // rotation's sense: counter-clockwise on screen for a positive angle): the
 // signed horizontal distance over which a line drifts by one pixel, positive
 // when the lines fall to the right, as MeasurePageSkew gives it. 0 when a line
-// `width` pixels long drifts by less than u over its length (there is nothing
-// to turn back), or for a failed measure.
+// `width` pixels long drifts by no more than a level stave may (kLevelDrift)
+// over its length, or for a failed measure.
 int SkewMeasureFromAngle(double degrees, int width);
 
 // The turn (degrees, the rotation's sense) that levels a page of the given

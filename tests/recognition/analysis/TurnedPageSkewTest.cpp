@@ -18,15 +18,15 @@ protected:
 };
 
 TEST_F(TurnedPageSkewTest, AngleAndMeasureConvertBothWays) {
-    // u = 4 at 300 dpi: a turn that moves the end of a 2000-pixel line by
-    // less than 4 rows is not worth undoing.
+    // A turn that moves the end of a 2000-pixel line by no more than the 15
+    // rows a level stave may drift is not worth undoing.
     const struct {
         double degrees;
         int width;
         int skew;
     } cases[] = {
         {1.0, 2000, 57},  {-1.0, 2000, -57}, {2.0, 2000, 29}, {-0.5, 2000, -115},
-        {0.1, 2000, 0},   {0.15, 2000, 382}, {0.0, 2000, 0},  {-1000.0, 2000, 0},
+        {0.4, 2000, 0},   {0.45, 2000, 127}, {0.0, 2000, 0},  {-1000.0, 2000, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SkewMeasureFromAngle(c.degrees, c.width), c.skew) << c.degrees;
