@@ -7,6 +7,9 @@
 
 #include "imaging/library/ErrorReport.h"
 #include "imaging/library/GhostscriptLibrary.h"
+#include "imaging/library/ImageObject.h"
+#include "imaging/library/TiffErrors.h"
+#include "imaging/library/TiffPage.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/Progress.h"
 
@@ -45,6 +48,34 @@ std::string EscapeOutputPattern(const std::string& path) {
         if (c == '%') escaped += '%';
     }
     return escaped;
+}
+
+// The interpreter answers success on a damaged or truncated PDF from which it
+// could draw nothing: the conversion only counts when the TIFF is there and
+// every page of it reads. Answers the reason it does not, empty when it does.
+std::string CheckConvertedTiff(const std::filesystem::path& tiff) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(tiff, error)) return "The PDF file is damaged or holds no page.";
+    const TiffRecovery recovery;
+    TIFF* file = OpenTiffFile(tiff, "r");
+    if (!file) return "The converted file " + tiff.string() + " cannot be read.";
+    int pages = 0;
+    bool readable = true;
+    do {
+        ImageObject page;
+        if (LoadTIFF(file, &page) != 0) {
+            readable = false;
+            break;
+        }
+        ImgFreeData(&page);
+        ++pages;
+    } while (TIFFReadDirectory(file));
+    TIFFClose(file);
+    if (!readable || recovery.Failed()) {
+        return "Page " + std::to_string(pages + 1) + " of the converted file cannot be read.";
+    }
+    if (pages == 0) return "The PDF file is damaged or holds no page.";
+    return {};
 }
 
 }  // namespace
@@ -103,11 +134,14 @@ bool ConvertPdfToTiff(const std::filesystem::path& pdf, const std::filesystem::p
         ShowFailure("The PDF interpreter is missing: " + missing + ".");
         return false;
     }
-    if (code == 0 || code == kGhostscriptQuit) return true;
-
+    std::string reason;
+    if (code == 0 || code == kGhostscriptQuit) {
+        reason = CheckConvertedTiff(tiff);
+        if (reason.empty()) return true;
+    }
     // The interpreter may have written some pages before it failed.
     std::filesystem::remove(tiff, error);
-    ShowFailure("");
+    ShowFailure(reason);
     return false;
 }
 

@@ -15,6 +15,7 @@
 #include "recognition/analysis/RunQueries.h"
 #include "recognition/analysis/StaveEnds.h"
 #include "recognition/analysis/SystemFinder.h"
+#include "recognition/analysis/TurnedPageSkew.h"
 
 namespace lyr {
 namespace {
@@ -120,7 +121,7 @@ int TraceRunBand(int d, LongRunList& list, int b, int c) {
     return used;
 }
 
-int CollectLongRuns(LongRunList& list, const RlePageImage& rows) {
+int CollectLongRuns(LongRunList& list, const RlePageImage& rows, std::span<const std::uint8_t> skipRows) {
     list = LongRunList{};
     const int u = U();
     const int s = S();
@@ -128,7 +129,11 @@ int CollectLongRuns(LongRunList& list, const RlePageImage& rows) {
     const int H = rows.m_page.height;
     if (W == 0 || H == 0 || &rows != &RowRunImage()) return 0;
     const int b = 2 * s;
-    const int c = W / 2 - 2 * s;
+    const int c = StaffSearchMiddle() - 2 * s;
+    auto light = [&](int y) {
+        const auto row = static_cast<std::size_t>(y);
+        return (row < skipRows.size() && skipRows[row] != 0) || RowBlack(y) < s;
+    };
     int r = 4 * u;
     if (4 * u < s + 2 * u) {
         while (r < s + 2 * u && r < H && RowBlack(r) > W / 4 + W / 2) ++r;
@@ -140,12 +145,12 @@ int CollectLongRuns(LongRunList& list, const RlePageImage& rows) {
         return true;
     };
     while (r < std::max(0, H - 2 * u - s)) {
-        while (r < H && RowBlack(r) < s) ++r;
+        while (r < H && light(r)) ++r;
         if (r >= std::max(0, H - 2 * u - s)) break;
         if (!band()) return -1;
     }
     while (r < std::max(0, H - u)) {
-        while (r < H && RowBlack(r) < s) ++r;
+        while (r < H && light(r)) ++r;
         while (r < H && RowBlack(r) > W / 4 + W / 2) ++r;
         if (r >= std::max(0, H - u)) break;
         if (!band()) return -1;
@@ -376,7 +381,6 @@ void SetLine(StaveSlot& slot, const LongRunLine& e, int src) {
 int BuildStaveCandidate(int i, StaveCandidate& cand, LongRunList& list) {
     const int u = U();
     const int s = S();
-    const int W = PageW();
     const int H = PageH();
     const int n = Count(list);
     cand = StaveCandidate{};
@@ -446,7 +450,7 @@ int BuildStaveCandidate(int i, StaveCandidate& cand, LongRunList& list) {
                 LongRunLine found;
                 const int y0 = cand.m_aSlots[k - 1].m_aWords[21] - (lo >> 2) + M;
                 const int rows = lo / 2 + 1;
-                if (SearchLineInBand(y0, rows, s, W / 2, found) < rows && k + 1 < 14) {
+                if (SearchLineInBand(y0, rows, s, StaffSearchMiddle(), found) < rows && k + 1 < 14) {
                     SetLine(cand.m_aSlots[k], found, 0);
                     ++k;
                     M = (raw - sh + M) / 3;
@@ -479,7 +483,7 @@ int BuildStaveCandidate(int i, StaveCandidate& cand, LongRunList& list) {
         if (y0 < u) break;
         LongRunLine found;
         const int rows = lo / 2 + 2;
-        if (SearchLineInBand(y0, rows, s, W / 2, found) >= rows) break;
+        if (SearchLineInBand(y0, rows, s, StaffSearchMiddle(), found) >= rows) break;
         SetLine(cand.m_aSlots[q], found, 0);
         topSlot = q;
     }
@@ -489,7 +493,7 @@ int BuildStaveCandidate(int i, StaveCandidate& cand, LongRunList& list) {
         if (y0 + lo + 4 > H) break;
         LongRunLine found;
         const int rows = lo / 2 + 2;
-        if (SearchLineInBand(y0, rows, s, W / 2, found) >= rows) break;
+        if (SearchLineInBand(y0, rows, s, StaffSearchMiddle(), found) >= rows) break;
         SetLine(cand.m_aSlots[k], found, 0);
         ++k;
     }
@@ -617,15 +621,13 @@ void RefineEnds(StaveCandidate& c, std::span<std::int16_t> scratch) {
     }
 }
 
-}  // namespace
-
-int FindStaves(LongRunList& list, StaveCandidateTable& cands, PageStaveTable& table) {
+// Builds a candidate from every start line of the list in turn, carries its
+// lines to the stave's ends and accepts it into table slot r when it passes.
+// False when the table was full (the warning has been shown).
+bool AcceptStavesOfList(LongRunList& list, StaveCandidateTable& cands, PageStaveTable& table, int& r,
+                        std::span<std::int16_t> scratch) {
     const int s = S();
-    cands = StaveCandidateTable{};
-    table = PageStaveTable{};
-    std::vector<std::int16_t> scratch(kProjectionScratchBytes / 2);
     int Y = 0;
-    int r = 1;
     const int n = Count(list);
     StaveCandidate cand;
     for (int i = 1; i < n - 2; ++i) {
@@ -636,7 +638,7 @@ int FindStaves(LongRunList& list, StaveCandidateTable& cands, PageStaveTable& ta
         if (r > kMaxFoundStaves) {
             EngineMessageBox("At most " + std::to_string(kMaxFoundStaves) + " staves are recognised on a page.",
                              kCaptionWarning, MsgIcon::Exclamation);
-            break;
+            return false;
         }
         cands.m_aSlots[r] = cand;
         TrimAndPadLines(cand);
@@ -646,6 +648,76 @@ int FindStaves(LongRunList& list, StaveCandidateTable& cands, PageStaveTable& ta
         }
         Y = list.Line(std::min(i, n - 1)).m_nCentreY;
     }
+    return true;
+}
+
+// The filters of the long-run list before and after the spacing estimate.
+void FirstLineFilters(LongRunList& list) {
+    ExtendLineEnds(list, 3);
+    DropShortLines(list, list.m_header.m_nMeanLength / 8);
+    MergeCloseLines(list);
+}
+
+void SecondLineFilters(LongRunList& list) {
+    const int W = PageW();
+    ExtendLineEnds(list, 3);
+    ExtendLineEnds(list, 3);
+    const int L = list.m_header.m_nMeanLength;
+    const unsigned Wu = static_cast<unsigned>(W);
+    const int t = L < static_cast<int>(Wu / 2) ? L / 5 : (L < static_cast<int>((2 * Wu) / 3) ? L / 3 : L / 2);
+    DropShortLines(list, t);
+    DropIsolatedLines(list);
+}
+
+// The long-run scan only meets lines that cross the middle of the page. A
+// stave that does not (a short last system, a small staff set to one side) is
+// looked for with the same scan, filters and acceptance tests in a window
+// about a quarter and one about three quarters across the page, over the rows
+// that no stave found so far covers there. The table is then put back into
+// page order.
+bool FindOffCentreStaves(StaveCandidateTable& cands, PageStaveTable& table, int& r, std::span<std::int16_t> scratch) {
+    const int W = PageW();
+    const int H = PageH();
+    const int s = S();
+    bool room = true;
+    for (const int middle : {W / 4, W - W / 4}) {
+        // The scan window with its flanks.
+        const int lo = middle - 4 * s;
+        const int hi = middle + 4 * s;
+        std::vector<std::uint8_t> skip(static_cast<std::size_t>(H), 0);
+        for (int k = 0; k < table.m_nStaves; ++k) {
+            const PageStaveEntry& e = table.m_aEntries[k];
+            if (e.m_nRightX <= lo || e.m_nLeftX >= hi) continue;
+            int top = H, bottom = 0;
+            for (int j = 0; j < std::clamp(e.m_nSamples, 0, kMaxStaveSamples); ++j) {
+                top = std::min(top, e.m_aSamples[j].m_aY[0] - e.m_nSpacing);
+                bottom = std::max(bottom, e.m_aSamples[j].m_aY[4] + e.m_nSpacing);
+            }
+            for (int y = std::max(0, top); y <= std::min(H - 1, bottom); ++y) skip[static_cast<std::size_t>(y)] = 1;
+        }
+        const StaffSearchWindow window(middle);
+        auto list = std::make_unique<LongRunList>();
+        if (CollectLongRuns(*list, RowRunImage(), skip) < 1) continue;
+        FirstLineFilters(*list);
+        SecondLineFilters(*list);
+        room = AcceptStavesOfList(*list, cands, table, r, scratch);
+        if (!room) break;
+    }
+    const int n = std::clamp(table.m_nStaves, 0, kMaxPageStaves);
+    std::stable_sort(table.m_aEntries, table.m_aEntries + n, [](const PageStaveEntry& a, const PageStaveEntry& b) {
+        return a.m_aSamples[0].m_aY[0] < b.m_aSamples[0].m_aY[0];
+    });
+    return room;
+}
+
+}  // namespace
+
+int FindStaves(LongRunList& list, StaveCandidateTable& cands, PageStaveTable& table) {
+    cands = StaveCandidateTable{};
+    table = PageStaveTable{};
+    std::vector<std::int16_t> scratch(kProjectionScratchBytes / 2);
+    int r = 1;
+    if (AcceptStavesOfList(list, cands, table, r, scratch)) FindOffCentreStaves(cands, table, r, scratch);
     RefitStaveSamples(table);
     const int ok = GetSystems(table);
     CleanStaveSamples(table);
@@ -655,23 +727,54 @@ int FindStaves(LongRunList& list, StaveCandidateTable& cands, PageStaveTable& ta
     return ok ? r - 1 : 0;
 }
 
+namespace {
+
+// A page that the pass cannot read because it is turned: when the skew search
+// measures a turn worth undoing, the stave table is left empty with the
+// measure in its skew word, and the page goes back to be turned and analysed
+// again. The page is measured once; false for a level page.
+class TurnedPageCheck {
+public:
+    explicit TurnedPageCheck(PageStaveTable& table) : m_table(table) {}
+    bool HandBack() {
+        if (!m_measured) {
+            m_skew = MeasureTurnedPageSkew();
+            m_measured = true;
+        }
+        if (m_skew == 0) return false;
+        m_table = PageStaveTable{};
+        m_table.m_nSkew = m_skew;
+        return true;
+    }
+
+private:
+    PageStaveTable& m_table;
+    bool m_measured = false;
+    int m_skew = 0;
+};
+
+}  // namespace
+
 int RunStaffPass() {
-    const int W = RowRunImage().m_page.width;
+    PageStaveTable& table = AnalysisStaveTable();
+    TurnedPageCheck turned(table);
     auto list = std::make_unique<LongRunList>();
     auto cands = std::make_unique<StaveCandidateTable>();
-    if (CollectLongRuns(*list, RowRunImage()) < 1) return 0;
-    ExtendLineEnds(*list, 3);
-    DropShortLines(*list, list->m_header.m_nMeanLength / 8);
-    MergeCloseLines(*list);
-    ExtendLineEnds(*list, 3);
-    ExtendLineEnds(*list, 3);
-    const int L = list->m_header.m_nMeanLength;
-    const unsigned Wu = static_cast<unsigned>(W);
-    const int t = L < static_cast<int>(Wu / 2) ? L / 5 : (L < static_cast<int>((2 * Wu) / 3) ? L / 3 : L / 2);
-    DropShortLines(*list, t);
-    DropIsolatedLines(*list);
-    FindStaves(*list, *cands, AnalysisStaveTable());
-    AnalysisStaveTable().m_nCurrent = 0;
+    if (CollectLongRuns(*list, RowRunImage()) < 1) return turned.HandBack() ? 1 : 0;
+    FirstLineFilters(*list);
+    // On a turned page each staff line is collected several times a few rows
+    // apart (a spacing below 2u), or pieces of different lines are, which
+    // show no regular distance at all.
+    if (list->m_header.m_nSpacingEstimate < 2 * U() && turned.HandBack()) return 1;
+    SecondLineFilters(*list);
+    if (list->m_header.m_nDominantDistance == 0 && turned.HandBack()) return 1;
+    FindStaves(*list, *cands, table);
+    // No stave, or staves that drift while the page measures level (a turned
+    // page gives a few bent staves made of pieces of several lines).
+    bool drifting = false;
+    for (int k = 0; k < table.m_nStaves; ++k) drifting |= std::abs(table.m_aEntries[k].m_nDrift) > kLevelDrift;
+    if ((table.m_nStaves == 0 || (table.m_nSkew == 0 && drifting)) && turned.HandBack()) return 1;
+    table.m_nCurrent = 0;
     return 1;
 }
 

@@ -4,6 +4,7 @@
 // staves of the page stave table.
 
 #include <cstdint>
+#include <span>
 
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/RlePageImage.h"
@@ -12,8 +13,10 @@
 namespace lyr {
 
 // Lines + 1 (0 none); −1 when more than 198 lines would be needed. The
-// finder reads the process-wide row image; any other image gives 0.
-int CollectLongRuns(LongRunList& list, const RlePageImage& rows);
+// finder reads the process-wide row image; any other image gives 0. The
+// window lies about StaffSearchMiddle(); rows marked in skipRows are passed
+// over as if they were light.
+int CollectLongRuns(LongRunList& list, const RlePageImage& rows, std::span<const std::uint8_t> skipRows = {});
 // One band of rows from `first`: answers the rows used, −1 when the list is full.
 int TraceRunBand(int first, LongRunList& list, int b, int c);
 // which: 1 right ends, 2 left ends, 3 both. 1 when any line changed.

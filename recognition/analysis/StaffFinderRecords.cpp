@@ -1,6 +1,7 @@
 #include "recognition/analysis/StaffFinderRecords.h"
 
 #include "recognition/analysis/PageHeader.h"
+#include "recognition/analysis/RlePageImage.h"
 
 namespace lyr {
 
@@ -8,12 +9,21 @@ namespace {
 
 constexpr int kInitFirstPoint = 18;
 
+// −1: the page middle.
+int g_searchMiddle = -1;
+
 void SetPoint(StaveSlot& line, int word, int x, int y) {
     line.m_aWords[word] = static_cast<std::int16_t>(x);
     line.m_aWords[word + 1] = static_cast<std::int16_t>(y);
 }
 
 }  // namespace
+
+int StaffSearchMiddle() { return g_searchMiddle >= 0 ? g_searchMiddle : RowRunImage().m_page.width / 2; }
+
+StaffSearchWindow::StaffSearchWindow(int middle) : m_nPrevious(g_searchMiddle) { g_searchMiddle = middle; }
+
+StaffSearchWindow::~StaffSearchWindow() { g_searchMiddle = m_nPrevious; }
 
 LongRunLine* AddLongRunLine(LongRunList& list) {
     const int count = list.m_header.m_nCount;

@@ -50,6 +50,26 @@ static_assert(sizeof(LongRunList) == 4000);
 // null when the list already holds 198 lines.
 LongRunLine* AddLongRunLine(LongRunList& list);
 
+// ---- Where the staff pass looks --------------------------------------------
+
+// The x about which the long-run scan, the search for missing lines and the
+// guide lines of a candidate look: the page middle (W / 2), or the middle of
+// a side window while the pass looks for staves that do not cross the page
+// middle (StaffSearchWindow).
+int StaffSearchMiddle();
+
+// Sets the search middle for its lifetime.
+class StaffSearchWindow {
+public:
+    explicit StaffSearchWindow(int middle);
+    ~StaffSearchWindow();
+    StaffSearchWindow(const StaffSearchWindow&) = delete;
+    StaffSearchWindow& operator=(const StaffSearchWindow&) = delete;
+
+private:
+    int m_nPrevious;
+};
+
 // ---- Stave candidates -----------------------------------------------------
 
 inline constexpr int kStaveSlotWords = 40;

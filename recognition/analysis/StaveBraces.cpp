@@ -41,6 +41,13 @@ int SearchArea(BraceRunList& list, const BraceArea& area, int staveLeftX, std::s
     if (height <= 0 || width <= 0 || profile.size() < static_cast<std::size_t>(width)) return 0;
     std::vector<std::int16_t> counts(static_cast<std::size_t>(height));
     ColumnProfile(box, profile);
+    // A column holding no more than a speck or two is empty: specks between
+    // two strokes would otherwise carry a stroke's edge across the gap.
+    const int speck = (u + 1) / 2;
+    for (int c = 0; c < width; ++c) {
+        std::int16_t& v = profile[static_cast<std::size_t>(c)];
+        if (v <= speck) v = 0;
+    }
 
     // The strokes reaching nearly the area's height.
     int n = kBraceListWords;

@@ -88,7 +88,6 @@ namespace {
 // middle when the source is level within u).
 void WriteGuide(StaveSlot& dst, const StaveSlot& src, int dy) {
     const int u = SnapDistance();
-    const int W = PageW();
     const int M = std::abs(dy);
     dst = StaveSlot{};
     for (int w = 0; w < 4; ++w) dst.m_aWords[w] = src.m_aWords[w];
@@ -101,7 +100,8 @@ void WriteGuide(StaveSlot& dst, const StaveSlot& src, int dy) {
     int xs[4];
     int yv[4];
     if (hi - lo <= u) {
-        const int xw[4] = {W / 2 - 2 * M, W / 2 - M, W / 2 + M, W / 2 + 2 * M};
+        const int mid = StaffSearchMiddle();
+        const int xw[4] = {mid - 2 * M, mid - M, mid + M, mid + 2 * M};
         for (int p = 0; p < 4; ++p) { xs[p] = xw[p]; yv[p] = ys[p]; }
     } else {
         xs[0] = s[20] - u; yv[0] = s[21];
@@ -158,6 +158,25 @@ std::int16_t TrimAndPadLines(StaveCandidate& cand, bool guides) {
     return static_cast<std::int16_t>(end - counted);
 }
 
+namespace {
+
+// Whether the run [start, end) of row y is a piece of a line: the columns in
+// which it is part of something taller than a line (stems and bowls of the
+// letters of a name, a clef) make up no more than an eighth of it.
+bool LineLikeRun(int y, int start, int end) {
+    const int u = SnapDistance();
+    const int tall = 2 * u + 1;
+    int thick = 0;
+    for (int x = std::max(0, start); x < std::min(end, PageW()); ++x) {
+        const RunRecord column = RleColumnRuns(static_cast<std::int16_t>(x), ColumnRunImage());
+        std::int16_t stop = 0;
+        if (column && BlackRunLengthAt(column, static_cast<std::int16_t>(y), stop) > tall) ++thick;
+    }
+    return 8 * thick <= end - start;
+}
+
+}  // namespace
+
 int TraceEndSegment(EndSegment& seg, int end, int kind) {
     const int u = SnapDistance();
     const int s = EmfPageScale().largeUnit;
@@ -187,8 +206,11 @@ int TraceEndSegment(EndSegment& seg, int end, int kind) {
                 stop = e;
                 return right ? stop > X + u : start < X - u;
             };
-            taken = probe(X - 2 * out, false, u) || probe(X + out * (s / 8), true, s / 2) ||
-                    probe(X + out * (s / 2), true, s / 2) || probe(X + out * s, true, s);
+            // A run met beyond a gap carries the line on only when it is a
+            // line itself, not the name or the mark standing before the stave.
+            auto beyondGap = [&](int x, int minLen) { return probe(x, true, minLen) && LineLikeRun(y, start, stop); };
+            taken = probe(X - 2 * out, false, u) || beyondGap(X + out * (s / 8), s / 2) ||
+                    beyondGap(X + out * (s / 2), s / 2) || beyondGap(X + out * s, s);
             if (taken) {
                 c.m_nEndX = static_cast<std::int16_t>(right ? stop : start);
                 c.m_nEndY = static_cast<std::int16_t>(y);

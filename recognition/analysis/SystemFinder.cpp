@@ -106,9 +106,12 @@ void RefineLeftEndByProfile(const Profile& p, PageStaveEntry& e) {
     const int f = i;
     while (i < n && p.At(i) >= level) ++i;
     const int d = i;
-    while (i < n && p.At(i) != 0) ++i;
+    // A column holding no more than a speck or two counts as empty, so that
+    // specks between a brace or bracket and the stave do not stop the gap.
+    const int speck = (u + 1) / 2;
+    while (i < n && p.At(i) > speck) ++i;
     const int eIdx = i;
-    while (i < n && p.At(i) == 0) ++i;
+    while (i < n && p.At(i) <= speck) ++i;
     const int c = i;
     if (f < d && d <= eIdx && eIdx < c && c < n - 1) SetLeft(e, p.x0 + c);
 }
@@ -325,9 +328,11 @@ int GetSystems(PageStaveTable& table) {
         const Profile p = Take(bl, FirstSample(up).m_aY[4] + Mx / 4, br, FirstSample(dn).m_aY[0] - Mx / 4, false);
         const int idx = p.Size() > 0 ? FromRight(p, [&](int v) { return v < Mx / 4 + Mx / 2; }) : -1;
         int X = p.x0 + idx - u;
-        if (p.Size() > 0 && idx >= 0 && p.mx > Mx / 2 + Mx / 8 && X > p.x0 + u) {
+        // Only a bar that crosses most of the gap joins the staves: a clef's
+        // tail or a note reaching into the gap is no system bar.
+        const int h = p.y1 - p.y0;
+        if (p.Size() > 0 && idx >= 0 && 4 * p.mx >= 3 * h && X > p.x0 + u) {
             ++z;
-            const int h = p.y1 - p.y0;
             if (X + 2 * u < up.m_nLeftX && X + 2 * u < dn.m_nLeftX) {
                 const int c = LastIndexAtOrAbove(Mx / 2, p.x0, p.v) - u;
                 if (c < p.x1 - 2 * u) X = c;
@@ -487,8 +492,8 @@ int MeasurePageSkew(PageStaveTable& table) {
         if (e.m_nRightX - e.m_nLeftX > 16 * s && e.m_nSamples > 0)
             e.m_nDrift = LastSample(e).m_aY[0] - FirstSample(e).m_aY[0];
         const int d = e.m_nDrift;
-        if (d < -15) ++F;
-        else if (d > 15) ++R;
+        if (d < -kLevelDrift) ++F;
+        else if (d > kLevelDrift) ++R;
         else ++L;
     }
     int dir = 0;
@@ -504,7 +509,7 @@ int MeasurePageSkew(PageStaveTable& table) {
         for (int k = 0; k < n; ++k) {
             const PageStaveEntry& e = table.m_aEntries[k];
             const int d = e.m_nDrift;
-            if (dir < 0 ? d >= -15 : d <= 15) continue;
+            if (dir < 0 ? d >= -kLevelDrift : d <= kLevelDrift) continue;
             sum += (e.m_nRightX - e.m_nLeftX + std::abs(d >> 1)) / d;
             ++count;
         }

@@ -19,6 +19,9 @@ void RefitStaveSamples(PageStaveTable& table);
 int GetSystems(PageStaveTable& table);
 void MarkStavePairs(PageStaveTable& table);
 void CleanStaveSamples(PageStaveTable& table);
+// The largest drift (pixels) of a stave that counts as level.
+inline constexpr int kLevelDrift = 15;
+
 // The skew measure, also stored in the table.
 int MeasurePageSkew(PageStaveTable& table);
 

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Engraves the LilyPond sources of this folder to PDF and turns each page
-# into a 300-dpi bilevel CCITT G4 TIFF with Ghostscript. Needs lilypond and
-# ghostscript (gs). Run from anywhere; writes the .tif files beside the sources.
+# into a 300-dpi bilevel CCITT G4 TIFF with Ghostscript; for the sources that
+# have a .staves file, writes it again from LilyPond's SVG output of the same
+# page (engraving_truth.py: where LilyPond put every staff line). Needs
+# lilypond, ghostscript (gs) and python3. Run from anywhere; writes the files
+# beside the sources.
 set -euo pipefail
 # The engraver is only needed to make these pages again, not to build or test.
-for tool in lilypond gs; do
-  command -v "$tool" >/dev/null || { echo "make_fixtures: install $tool (apt-get install lilypond ghostscript)" >&2; exit 1; }
+for tool in lilypond gs python3; do
+  command -v "$tool" >/dev/null || { echo "make_fixtures: install $tool (apt-get install lilypond ghostscript python3)" >&2; exit 1; }
 done
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
@@ -14,4 +17,8 @@ for ly in "$here"/*.ly; do
   name=$(basename "$ly" .ly)
   lilypond --pdf -dno-point-and-click -o "$work/$name" "$ly" >/dev/null 2>&1
   gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=tiffg4 -r300 -sOutputFile="$here/$name.tif" "$work/$name.pdf"
+  if [[ -f "$here/$name.staves" ]]; then
+    lilypond -dbackend=svg -dno-point-and-click -o "$work/$name" "$ly" >/dev/null 2>&1
+    python3 "$here/engraving_truth.py" "$work/$name.svg" > "$here/$name.staves"
+  fi
 done

@@ -168,6 +168,23 @@ TEST_F(PdfToTiffTest, InputTheInterpreterCannotReadIsAFailure) {
     }
 }
 
+TEST_F(PdfToTiffTest, ATruncatedPdfIsAFailureAndLeavesNoFile) {
+    // The interpreter answers success on these and writes nothing.
+    const auto whole = test::ReadBytes(MakePdf("whole"));
+    ASSERT_GT(whole.size(), 600u);
+    for (const std::size_t kept : {std::size_t{120}, std::size_t{300}}) {
+        m_messages.Clear();
+        const auto pdf = Path("cut.pdf");
+        test::WriteBytes(pdf, std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(kept)));
+        EXPECT_FALSE(ConvertPdfToTiff(pdf, Path("cut.tif"))) << kept;
+        EXPECT_FALSE(std::filesystem::exists(Path("cut.tif"))) << kept;
+        ASSERT_EQ(m_messages.Messages().size(), 1u) << kept;
+        const Message& message = m_messages.Messages()[0];
+        EXPECT_EQ(message.icon, MsgIcon::Stop);
+        EXPECT_EQ(message.text, std::string(kPdfToTiffFailedText) + "\nThe PDF file is damaged or holds no page.");
+    }
+}
+
 TEST_F(PdfToTiffTest, AnExistingTiffIsKeptReplacedOrLeftAsTheUserSays) {
     const auto pdf = MakePdf("score");
     const auto tiff = Path("score.tif");

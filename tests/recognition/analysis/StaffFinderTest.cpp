@@ -104,6 +104,52 @@ TEST_F(StaffFinderTest, PianoPairIsOneSystemConfirmedAtItsRightEnd) {
     EXPECT_EQ(table.m_aEntries[1].m_nGroupA, 0x02 | 0x08);
 }
 
+TEST_F(StaffFinderTest, OnlyABarAcrossMostOfTheGapJoinsTwoStaves) {
+    // Two staves 80 rows apart with a clef-like stroke hanging from the upper
+    // one's lower lines into the gap near their start: a stroke over part of
+    // the gap is no system bar, one over all of it is.
+    const struct {
+        int reach;  // rows of the gap below the upper stave the stroke covers
+        bool joined;
+    } cases[] = {{20, false}, {45, false}, {80, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reach);
+        PageSynth page(1200, 420);
+        const StaffLayout upper{100, 1100, 100, 20, 2, 0};
+        const StaffLayout lower{100, 1100, 262, 20, 2, 0};
+        page.Staff(upper);
+        page.Staff(lower);
+        page.Barline(112, 150, 182 + c.reach, 4);
+        const PageStaveTable& table = Find(page);
+        ASSERT_EQ(table.m_nStaves, 2);
+        EXPECT_EQ(table.m_aEntries[0].m_nSystemLink & 0x0C, c.joined ? 0x04 : 0);
+        EXPECT_EQ(table.m_aEntries[1].m_nSystemLink & 0x0C, c.joined ? 0x08 : 0);
+        if (!c.joined) {
+            ExpectStave(table.m_aEntries[0], upper);
+            ExpectStave(table.m_aEntries[1], lower);
+        }
+    }
+}
+
+TEST_F(StaffFinderTest, StavesAwayFromThePageMiddleAreFoundInPageOrder) {
+    // A full stave, a small staff on the right half, a full stave, a short
+    // stave on the left: the two off the middle are found and put in order.
+    PageSynth page(2400, 900);
+    const StaffLayout staves[] = {
+        {100, 2300, 100, 20, 2, 0},
+        {1500, 2200, 260, 14, 2, 0},
+        {100, 2300, 420, 20, 2, 0},
+        {100, 900, 640, 20, 2, 0},
+    };
+    for (const StaffLayout& st : staves) page.Staff(st);
+    const PageStaveTable& table = Find(page);
+    ASSERT_EQ(table.m_nStaves, 4);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        ExpectStave(table.m_aEntries[k], staves[k]);
+    }
+}
+
 TEST_F(StaffFinderTest, BracketGroupWithSeparateRightEndsIsMarkedAsAGroup) {
     PageSynth page(1200, 640);
     for (int k = 0; k < 3; ++k) page.Staff({100, 1100, 60 + 160 * k, 20, 2, 0});
@@ -149,6 +195,54 @@ TEST_F(StaffFinderTest, DetachedMarksBesideTheStaveDoNotMoveItsEnds) {
     const PageStaveTable& table = Find(page);
     ASSERT_EQ(table.m_nStaves, 1);
     ExpectStave(table.m_aEntries[0], st);
+
+    // Specks in the gap between the bar and the stave leave the gap a gap.
+    for (const int x : {80, 86, 93}) page.Set(x, 120 + x % 7);
+    ASSERT_EQ(Find(page).m_nStaves, 1);
+    ExpectStave(AnalysisStaveTable().m_aEntries[0], st);
+}
+
+// An instrument's name ("Tbn.") `gap` pixels before the stave's start: serif
+// letters a line spacing and a half high whose bars lie on the rows of the
+// staff lines, a few pixels apart.
+void PaintName(PageSynth& page, int right, int top) {
+    const int x = right - 86;
+    // T: the bar on line 2, the stem down to line 4.
+    page.FillRect(x, top + 20, x + 22, top + 23);
+    page.FillRect(x + 9, top + 20, x + 13, top + 62);
+    page.FillRect(x + 4, top + 59, x + 18, top + 62);
+    // b: the stem from above line 2, the bowl's bars on lines 3 and 4.
+    page.FillRect(x + 26, top + 14, x + 30, top + 62);
+    page.FillRect(x + 26, top + 40, x + 44, top + 43);
+    page.FillRect(x + 26, top + 59, x + 44, top + 62);
+    page.FillRect(x + 41, top + 40, x + 45, top + 62);
+    // n: the arch on line 3, two stems down to line 4.
+    page.FillRect(x + 49, top + 40, x + 53, top + 62);
+    page.FillRect(x + 49, top + 40, x + 68, top + 43);
+    page.FillRect(x + 65, top + 40, x + 69, top + 62);
+    page.FillRect(x + 46, top + 59, x + 72, top + 62);
+    // the full stop
+    page.FillRect(x + 76, top + 57, x + 81, top + 62);
+}
+
+TEST_F(StaffFinderTest, AnInstrumentNameBeforeTheStaveIsNoPartOfItsLines) {
+    // The left end stays at the lines' end, and the lines at the first sample
+    // stay on the lines (not on the letters' bars), whether the bars lie on
+    // the lines' rows or between them.
+    const struct {
+        int gap;
+        int drop;  // rows the name lies below the lines
+    } cases[] = {{12, 0}, {24, 0}, {40, 0}, {80, 0}, {12, 9}, {24, 9}, {40, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "gap " << c.gap << " drop " << c.drop);
+        PageSynth page(1600, 320);
+        const StaffLayout st{300, 1500, 100, 20, 2, 0};
+        page.Staff(st);
+        PaintName(page, st.left - c.gap, st.top + c.drop);
+        const PageStaveTable& table = Find(page);
+        ASSERT_EQ(table.m_nStaves, 1);
+        ExpectStave(table.m_aEntries[0], st);
+    }
 }
 
 TEST_F(StaffFinderTest, SkewedPageGivesTheSkewWithItsSign) {

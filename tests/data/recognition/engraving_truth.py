@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Reads the staves of a page from LilyPond's SVG output of it and writes
+them as page pixels at 300 dpi (y downward) for the page-analysis tests.
+
+A staff line is a horizontal <line> longer than ten staff spaces; five of them
+one staff space apart with the same ends make a stave. A system is the set of
+staves that the thin start bar at their left ends spans (one stave alone has
+no start bar and is a system of its own).
+
+Usage: engraving_truth.py page.svg > page.staves
+"""
+import re
+import sys
+
+DPI = 300
+
+
+def main(path):
+    svg = open(path, encoding="utf-8").read()
+    head = re.search(r'<svg[^>]*width="([\d.]+)mm"[^>]*height="([\d.]+)mm"[^>]*viewBox="[-\d.]+ [-\d.]+ ([\d.]+) ([\d.]+)"', svg)
+    width_mm, height_mm, view_w = float(head.group(1)), float(head.group(2)), float(head.group(3))
+    k = width_mm / view_w / 25.4 * DPI  # pixels per SVG unit (one staff space)
+
+    lines, bars = [], []
+    for m in re.finditer(r'<g transform="translate\(([-\d.]+), ([-\d.]+)\)">\s*<(line|rect)([^>]*)>', svg):
+        tx, ty, kind, attrs = float(m.group(1)), float(m.group(2)), m.group(3), m.group(4)
+        a = dict(re.findall(r'([\w-]+)="([^"]*)"', attrs))
+        if kind == "line" and a.get("y1") == "0" and a.get("y2") == "0":
+            half = float(a["stroke-width"]) / 2  # round caps reach half the stroke past each end
+            left, right = tx + float(a["x1"]) - half, tx + float(a["x2"]) + half
+            if right - left > 10:
+                lines.append((round(left, 3), round(right, 3), ty))
+        elif kind == "rect" and abs(float(a["width"]) - 0.16) < 0.01:
+            top = ty + float(a["y"])
+            bars.append((tx, top, top + float(a["height"])))
+
+    staves = []
+    by_ends = {}
+    for left, right, y in lines:
+        by_ends.setdefault((left, right), []).append(y)
+    for (left, right), ys in by_ends.items():
+        ys.sort()
+        while len(ys) >= 5:
+            five, ys = ys[:5], ys[5:]
+            if any(abs(b - a - 1) > 0.01 for a, b in zip(five, five[1:])):
+                sys.exit(f"{path}: lines at {five} are not a stave")
+            staves.append((five[0], left, right, five))
+        if ys:
+            sys.exit(f"{path}: {len(ys)} staff lines left over")
+    staves.sort()
+
+    system = -1
+    system_bottom = None
+    print(f"# Staves of the page as LilyPond laid it out (from {path.split('/')[-1]}, by")
+    print("# engraving_truth.py): page pixels at 300 dpi, y downward. Per stave: its")
+    print("# system, the x of the lines' left and right ends, the y of the centres of")
+    print("# lines 1 to 5.")
+    print(f"size {round(width_mm / 25.4 * DPI)} {round(height_mm / 25.4 * DPI)}")
+    for top, left, right, ys in staves:
+        if system_bottom is None or top > system_bottom:
+            system += 1
+            system_bottom = ys[-1]
+            for bx, btop, bbottom in bars:
+                if abs(bx - left) < 1 and btop <= top + 0.1 and bbottom >= ys[-1] - 0.1:
+                    system_bottom = max(system_bottom, bbottom)
+        cells = [left, right] + ys
+        print(f"stave {system} " + " ".join(f"{v * k:.1f}" for v in cells))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

@@ -1,0 +1,78 @@
+#include "recognition/analysis/TurnedPageSkew.h"
+
+#include <gtest/gtest.h>
+
+#include "recognition/analysis/PageStaveTable.h"
+#include "recognition/analysis/StaffFinder.h"
+#include "tests/recognition/analysis/RunImageFixture.h"
+
+namespace lyr::test {
+namespace {
+
+class TurnedPageSkewTest : public RunImageTest {
+protected:
+    void TearDown() override {
+        AnalysisStaveTable() = PageStaveTable{};
+        RunImageTest::TearDown();
+    }
+};
+
+TEST_F(TurnedPageSkewTest, AngleAndMeasureConvertBothWays) {
+    // A turn that moves the end of a 2000-pixel line by no more than the 15
+    // rows a level stave may drift is not worth undoing.
+    const struct {
+        double degrees;
+        int width;
+        int skew;
+    } cases[] = {
+        {1.0, 2000, 57},  {-1.0, 2000, -57}, {2.0, 2000, 29}, {-0.5, 2000, -115},
+        {0.4, 2000, 0},   {0.45, 2000, 127}, {0.0, 2000, 0},  {-1000.0, 2000, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SkewMeasureFromAngle(c.degrees, c.width), c.skew) << c.degrees;
+        if (c.skew != 0) {
+            EXPECT_NEAR(SkewLevellingDegrees(c.skew), c.degrees, 0.03) << c.degrees;
+        }
+    }
+    EXPECT_EQ(SkewLevellingDegrees(0), 0.0);
+}
+
+TEST_F(TurnedPageSkewTest, TheMeasureHasTheStaffFindersSign) {
+    // Lines falling to the right measure positive, as the stave table's skew
+    // word does; a level page and an empty one measure 0.
+    const struct {
+        int dropEvery;
+        int low;
+        int high;
+    } cases[] = {{40, 35, 45}, {-40, -45, -35}, {0, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dropEvery);
+        PageSynth page(1600, 900);
+        for (int k = 0; k < 5; ++k) page.Staff({100, 1500, 100 + 150 * k + (c.dropEvery < 0 ? 40 : 0), 20, 2, c.dropEvery});
+        ASSERT_TRUE(Build(page));
+        AnalysisPageHeader() = page.Header();
+        const int skew = MeasureTurnedPageSkew();
+        EXPECT_GE(skew, c.low);
+        EXPECT_LE(skew, c.high);
+    }
+    PageSynth blank(800, 400);
+    ASSERT_TRUE(Build(blank));
+    EXPECT_EQ(MeasureTurnedPageSkew(), 0);
+}
+
+TEST_F(TurnedPageSkewTest, APageTurnedTooFarForTheScanIsHandedBackWithItsSkew) {
+    // One row every 20 columns (about 2.9 degrees): the long-run scan finds
+    // no stave; the pass answers 1 with an empty table and the skew.
+    PageSynth page(1600, 1200);
+    for (int k = 0; k < 4; ++k) page.Staff({100, 1500, 60 + 150 * k, 20, 2, 20});
+    ASSERT_TRUE(Build(page));
+    AnalysisPageHeader() = page.Header();
+    AnalysisStaveTable() = PageStaveTable{};
+    EXPECT_EQ(RunStaffPass(), 1);
+    const PageStaveTable& table = AnalysisStaveTable();
+    EXPECT_EQ(table.m_nStaves, 0);
+    EXPECT_NEAR(table.m_nSkew, 20, 1);
+}
+
+}  // namespace
+}  // namespace lyr::test
