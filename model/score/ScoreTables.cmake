@@ -12,4 +12,4 @@ target_sources(lyr_model_score PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/VoiceTable.cpp
 )
 # Part names and instruments are set through the store's part functions.
-target_link_libraries(lyr_model_score PUBLIC lyr_store_parts)
+target_link_libraries(lyr_model_score PUBLIC lyr_store)

@@ -8,7 +8,7 @@
 #include "platform/core/TempFiles.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
 

@@ -6,7 +6,7 @@
 
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/PageScale.h"
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/edits/BarlineTiming.h"
 #include "store/edits/MeasureNumbers.h"
 #include "store/edits/PartWalk.h"

@@ -1,6 +1,6 @@
 #include "store/edits/BeamRecords.h"
 
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/edits/StreamGaps.h"
 

@@ -1,6 +1,6 @@
 #include "store/edits/ChordMarks.h"
 
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/edits/ChordRecords.h"
 #include "store/edits/NoteInserts.h"
 #include "store/edits/StaffEditRow.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/edits/PartWalk.h"
 #include "store/edits/RecordsAtPoint.h"
 #include "store/edits/RecordsAtX.h"

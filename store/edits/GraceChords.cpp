@@ -1,6 +1,6 @@
 #include "store/edits/GraceChords.h"
 
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/edits/BeamRecords.h"
 #include "store/edits/ChordRecords.h"
 #include "store/edits/NoteInserts.h"

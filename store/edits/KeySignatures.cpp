@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/edits/PartWalk.h"
 #include "store/edits/RecordsAtPoint.h"
 #include "store/edits/RecordsAtX.h"

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "store/blocks/PageScale.h"
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/edits/RecordsAtPoint.h"
 #include "store/edits/RecordsAtX.h"
 #include "store/edits/StaffEditRow.h"

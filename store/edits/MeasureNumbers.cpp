@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "store/blocks/BlockFields.h"
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/edits/RecordsAtX.h"
 #include "store/edits/StaffEditRow.h"
 

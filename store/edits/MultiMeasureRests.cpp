@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/MeasureNumbers.h"
 #include "store/edits/NoteInserts.h"

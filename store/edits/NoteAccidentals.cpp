@@ -1,6 +1,6 @@
 #include "store/edits/NoteAccidentals.h"
 
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/edits/ChordRecords.h"
 #include "store/edits/ChordStaffRow.h"
 #include "store/edits/StaffEditRow.h"

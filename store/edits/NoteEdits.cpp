@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/ChordRecords.h"
 #include "store/edits/ChordStaffRow.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "store/blocks/BlockFields.h"
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/edits/BeamJoins.h"
 #include "store/edits/BeamRecords.h"
 #include "store/edits/ChordRecords.h"

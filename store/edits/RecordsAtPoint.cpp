@@ -1,6 +1,6 @@
 #include "store/edits/RecordsAtPoint.h"
 
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/edits/RecordsAtX.h"
 #include "store/edits/StaffEditRow.h"
 

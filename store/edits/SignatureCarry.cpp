@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "store/blocks/PageScale.h"
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/edits/ClefRecords.h"
 #include "store/edits/RecordsAtPoint.h"
 #include "store/edits/StaffEditRow.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/edits/PartWalk.h"
 #include "store/edits/StaffEditRow.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "store/blocks/BlockFields.h"
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/edits/RecordsAtPoint.h"
 #include "store/edits/SignatureDerivation.h"
 #include "store/edits/StaffEditRow.h"

@@ -6,7 +6,7 @@
 
 #include "platform/core/MemBlock.h"
 #include "store/blocks/BlockFields.h"
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/edits/BeamRecords.h"
 #include "store/edits/StaffEditRow.h"
 

@@ -9,7 +9,7 @@
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/PageScale.h"
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/cursor/CursorRow.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTypeTable.h"

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/spacing/RecordScaling.h"
 

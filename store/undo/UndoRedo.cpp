@@ -3,7 +3,7 @@
 // As with undo, the whole shape of the step and the reach of the stores are
 // checked before anything changes.
 
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/undo/UndoRing.h"
 #include "store/undo/UndoRingState.h"
 

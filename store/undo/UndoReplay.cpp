@@ -3,7 +3,7 @@
 // Every replay first checks the whole shape of its step and that the stores
 // reach back far enough; only then does it change anything.
 
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/undo/UndoRing.h"
 #include "store/undo/UndoRingState.h"
 

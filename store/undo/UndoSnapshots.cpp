@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/undo/UndoRingState.h"

@@ -2,7 +2,7 @@
 // version, the frees of version slots, and the free of the whole header.
 
 #include "store/blocks/LevelEdits.h"
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/undo/UndoRing.h"

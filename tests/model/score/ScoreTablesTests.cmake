@@ -7,5 +7,5 @@ lyr_test(lyr_model_tables_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/StaffTypeTableTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VoiceTableStoreTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VoiceTableTest.cpp
-  DEPS lyr_model_score lyr_store_parts lyr_test_support
+  DEPS lyr_model_score lyr_store lyr_test_support
 )

@@ -16,7 +16,7 @@
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/blocks/StaffWalk.h"
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordTypeTable.h"

@@ -1,4 +1,4 @@
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 
 namespace lyr {
 namespace {
