@@ -82,6 +82,7 @@ bool RedoSystemStep(ScoreHeader h, int marker) {
     StepCursorAhead(h, false);
     walk.ops.SetCurrent(walk.pos);
     RebuildFromRowSystem(data);
+    RenumberRowPart(data);
     return true;
 }
 
@@ -110,7 +111,10 @@ bool RedoFromCursorEntry(ScoreHeader h) {
     }
     walk.ops.SetCurrent(walk.pos);
     if (following == kUndoStaff) RenderRowStaff(data);
-    if (IsMarker(following)) RebuildFromRowSystem(data);
+    if (IsMarker(following)) {
+        RebuildFromRowSystem(data);
+        RenumberRowPart(data);
+    }
     return true;
 }
 

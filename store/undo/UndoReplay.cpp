@@ -73,6 +73,8 @@ int UndoSystemStep(ScoreHeader h, int marker) {
     cursors.SetCurrent(cursors.Prev(cursors.Current()));
     walk.ops.SetCurrent(walk.pos);
     RebuildFromRowSystem(data);
+    // A one-system step may have moved the measures of the systems after it.
+    if (marker == kUndoSystem) RealignRowSystem(data);
     return marker;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,13 @@ public:
         staves.push_back({part, page, system, staff});
     }
     void Rebuild(ScoreData, int /*row*/, int scope) override { rebuildScopes.push_back(scope); }
+    void RekeyControllerMeasures(ScoreData, std::span<const MeasureRenumber> changes) override {
+        rekeyed.insert(rekeyed.end(), changes.begin(), changes.end());
+    }
 
     std::vector<StaffPlace> staves;
     std::vector<int> rebuildScopes;
+    std::vector<MeasureRenumber> rekeyed;
 };
 
 class UndoFixture : public ScoreFixture {
