@@ -92,8 +92,8 @@ void Words(Io& io, int from, int count) {
 template <class Io>
 void LineStart(Io& io, std::uint32_t t, const VovDocumentSettings& s) {
     if (t == tag::kSfzd) {
-        // Stored as the five words of its in-memory form, in every version.
-        Words(io, 16, 5);
+        // Stored raw, as the record holds it (words low byte first), in every version.
+        Bytes(io, 16, 10);
         return;
     }
     const int v = io.Version();
@@ -119,7 +119,7 @@ void LineStart(Io& io, std::uint32_t t, const VovDocumentSettings& s) {
 template <class Io>
 void LineEnd(Io& io, std::uint32_t t, const VovDocumentSettings& s) {
     if (t == tag::kSfzEnd) {
-        Words(io, 8, 6);
+        Bytes(io, 8, 12);  // raw, as "sfzd"
         return;
     }
     const int v = io.Version();
