@@ -88,7 +88,8 @@ TEST_F(EventInsertTest, InsertionCountsTheChannelRecordsUndoAndSelects) {
     EXPECT_EQ(hooks.m_undo[0].m_nPrevNode, 1u);
     EXPECT_EQ(hooks.m_undo[0].m_nTrack, 1);
     EXPECT_EQ(hooks.HintCodes(), (std::vector<int>{kHintSelection, kHintSelection, kHintEventInserted}));
-    EXPECT_GE(hooks.m_nModified, 1);
+    // Once by the insertion and once by the insertion hint (selection hints mark nothing).
+    EXPECT_EQ(hooks.m_nModified, 2);
 }
 
 TEST_F(EventInsertTest, WhenNoNodeCanBeHadTheTrackIsUnchanged) {
@@ -281,6 +282,20 @@ TEST_F(NearAnchorTest, LandsBeforeTheFirstAnchorAfterItAndHangsOnTheOneBefore) {
         EXPECT_FALSE(At(node)->IsSelected());
         At(node)->RemoveFromTrack(&track, false, nullptr);
     }
+}
+
+TEST_F(SequencerTest, NearAnchorsKeysCompareWithoutTheirLowBytes) {
+    hooks.m_nSongLength = 300;
+    Append(Anchor(1, 0, 0x100));
+    Append(Anchor(5, 200, 0x300));
+    Append(Anchor(6, 200, 0x310));  // the same score key but for its low byte
+    Append(EndOfTrack(300));
+    TestEvent event(9);
+    event.m_pParent = WithId(5);
+    event.SetAbsTime(200);
+    const MidiNode node = event.InsertNearAnchor(track);
+    EXPECT_EQ(Ids(), (std::vector<int>{1, 5, 6, 9, 99})) << "anchor 6 counts as the same key: not after the event";
+    EXPECT_EQ(At(node)->m_pParent, WithId(6));
 }
 
 TEST_F(NearAnchorTest, AnAnchorIsPlacedByItsOwnKeyAndKeepsNoParent) {

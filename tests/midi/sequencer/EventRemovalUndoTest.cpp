@@ -38,7 +38,8 @@ TEST_F(EventRemovalTest, WithoutUndoRecordingTheRemovedEventIsFreed) {
     EXPECT_EQ(hooks.HintCodes(), std::vector<int>{kHintEventRemoved});
     EXPECT_EQ(hooks.m_hints[0].hint.track, 1);
     EXPECT_EQ(hooks.m_releasedItems, std::vector<MidiViewItem*>{&item});
-    EXPECT_GE(hooks.m_nModified, 1);
+    // Once by the removal hint and once by the removal itself.
+    EXPECT_EQ(hooks.m_nModified, 2);
     EXPECT_TRUE(hooks.m_owned.empty());  // and the sanitizer sees it freed
 }
 

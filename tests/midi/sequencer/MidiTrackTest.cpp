@@ -265,6 +265,21 @@ TEST_F(MidiTrackTest, TheLabelShowsNumberAndName) {
     EXPECT_EQ(track.FormatTrackName(text, 0, 7), 0);
 }
 
+TEST_F(MidiTrackTest, TheLabelTakesTheLastTrackNameAtTheStart) {
+    track.m_nDisplayNumber = 3;
+    TestEvent first(1, 0, 0xFF);
+    first.m_nMetaType = 3;
+    first.m_data = "Old name";
+    Append(first);
+    TestEvent last = first;
+    last.m_nId = 2;
+    last.m_data = "Bass";
+    Append(last);
+    std::string text;
+    EXPECT_EQ(track.FormatTrackName(text, 40, 4), 4);
+    EXPECT_EQ(text, "Bass");
+}
+
 TEST_F(MidiTrackTest, TheSelectedFlagTellsTheViewsAboutTheTimeSelection) {
     EXPECT_FALSE(track.SetSelected(true));
     EXPECT_TRUE(hooks.m_hints.empty());  // no time selection
