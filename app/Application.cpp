@@ -4,14 +4,11 @@
 #include <QTimer>
 
 #include "app/AppCommands.h"
-#include "app/AppMessageSink.h"
 #include "app/AppStrings.h"
+#include "app/CompositionRoot.h"
 #include "app/FileTypeAssociation.h"
 #include "app/MainFrame.h"
-#include "app/ProgressDlg.h"
 #include "app/SettingsStore.h"
-#include "model/vov/ScoreTempFiles.h"
-#include "platform/core/Progress.h"
 #include "platform/gfx/qt/QtWidgetDC.h"
 #include "platform/ui/ViewPaint.h"
 #include "platform/ui/UiApplication.h"
@@ -57,8 +54,8 @@ int RunApplication(int argc, char** argv, const std::function<void(CMainFrame&)>
     QApplication::setApplicationName(QString::fromLatin1(kAppTitle));
     QApplication::setOrganizationName(QStringLiteral("Corvant"));
 
-    // The store's undo ring keeps its whole-score snapshots as work copies.
-    InstallScoreTempFileHooks();
+    // Every hook slot the program fills.
+    const std::unique_ptr<ProgramHooks> hooks = InstallProgramHooks();
 
     // Views paint through the widget device context.
     SetWidgetDcFactory([](QWidget& widget, QPainter& painter, const RECT& update) -> std::unique_ptr<DeviceContext> {
@@ -66,15 +63,6 @@ int RunApplication(int argc, char** argv, const std::function<void(CMainFrame&)>
                                             QRect(update.left, update.top, update.right - update.left,
                                                   update.bottom - update.top));
     });
-
-    // Engine messages in the program's message box, engine progress in its progress dialog.
-    AppMessageSink messageSink;
-    ScopedMessageSink installSink(&messageSink);
-    ProgressDlgSink progressSink(false);
-    struct ProgressSinkGuard {
-        ProgressSink* previous;
-        ~ProgressSinkGuard() { SetProgressSink(previous); }
-    } installProgress{SetProgressSink(&progressSink)};
 
     CLyrandelleApp app(onShown);
     return app.Run();

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "store/hooks/StoreHooks.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/Barlines.h"
 #include "store/edits/MeasureNumbers.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/undo/UndoRingState.h"
 
 namespace lyr::undo {

@@ -2,9 +2,9 @@
 // version, the frees of version slots, and the free of the whole header.
 
 #include "store/blocks/LevelEdits.h"
-#include "store/hooks/StoreHooks.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/undo/UndoRing.h"
 #include "store/undo/UndoRingState.h"
 
