@@ -27,10 +27,10 @@ TEST_F(MidiTrackTest, DestroyingATrackFreesItsObjectsAndTellsTheViews) {
     doomed->m_nNumber = 6;
     hooks.m_tracks[6] = doomed.get();
     MidiViewItem& item = views[0];
-    TestEvent(1, 0).AddToTrack(*doomed, false, 0);
-    TestEvent(2, 10).AddToTrack(*doomed, false, 0);
-    doomed->EventAt(2)->AddItem(&item);
-    doomed->EventAt(2)->SetSelected(true, false, nullptr);
+    TestEvent(1, 0).AddToTrack(*doomed, false, kNoNode);
+    TestEvent(2, 10).AddToTrack(*doomed, false, kNoNode);
+    doomed->EventAt(N(2))->AddItem(&item);
+    doomed->EventAt(N(2))->SetSelected(true, false, nullptr);
 
     doomed.reset();
     hooks.m_tracks.erase(6);
