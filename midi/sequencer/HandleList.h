@@ -5,9 +5,9 @@
 // A node index is the stable handle of an item while the item stays in the
 // list: tracks, undo records and views keep node indices instead of pointers,
 // and undo puts a deleted object back at its old index (SetAt, then
-// MoveAfter). Index 0 means none. Indices are 32-bit, so a list holds far more
-// than the 65,533 objects a 16-bit index allowed; a full list still refuses an
-// insertion with index 0.
+// MoveAfter). Index 0 (kNoNode) means none. Indices are 32-bit, so a list
+// holds far more than the 65,533 objects a 16-bit index allowed; a full list
+// still refuses an insertion with kNoNode (docs/midi-nodes.md).
 //
 // The list does not own its items: its owner takes them off and frees them
 // before it frees the list. Items are never null; a null item marks a free
