@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/core/HookSlot.h"
+
 class QWidget;
 
 namespace lyr {
@@ -42,19 +44,14 @@ public:
     virtual void ApplyDefaultTransposeOptions(std::span<std::uint8_t, 8> /*block*/) {}
 };
 
+HookSlot<AppShellHooks>& AppShellSlot();
 // Installs the hooks (nullptr: back to the silent defaults); answers the previous ones.
-AppShellHooks* SetAppShellHooks(AppShellHooks* hooks);
-AppShellHooks& AppShellCalls();
+inline AppShellHooks* SetAppShellHooks(AppShellHooks* hooks) { return AppShellSlot().Set(hooks); }
+inline AppShellHooks& AppShellCalls() { return *AppShellSlot().Get(); }
 
-class ScopedAppShellHooks {
+class ScopedAppShellHooks : public ScopedHook<AppShellHooks> {
 public:
-    explicit ScopedAppShellHooks(AppShellHooks* hooks) : m_pPrevious(SetAppShellHooks(hooks)) {}
-    ~ScopedAppShellHooks() { SetAppShellHooks(m_pPrevious); }
-    ScopedAppShellHooks(const ScopedAppShellHooks&) = delete;
-    ScopedAppShellHooks& operator=(const ScopedAppShellHooks&) = delete;
-
-private:
-    AppShellHooks* m_pPrevious;
+    explicit ScopedAppShellHooks(AppShellHooks* hooks) : ScopedHook(AppShellSlot(), hooks) {}
 };
 
 }  // namespace lyr

@@ -4,14 +4,11 @@
 #include <QTimer>
 
 #include "app/AppCommands.h"
-#include "app/AppMessageSink.h"
 #include "app/AppStrings.h"
+#include "app/CompositionRoot.h"
 #include "app/FileTypeAssociation.h"
 #include "app/MainFrame.h"
-#include "app/ProgressDlg.h"
 #include "app/SettingsStore.h"
-#include "model/vov/ScoreTempFiles.h"
-#include "platform/core/Progress.h"
 #include "platform/gfx/qt/FeedbackOverlay.h"
 #include "platform/gfx/qt/QtWidgetDC.h"
 #include "platform/ui/ViewPaint.h"
@@ -58,8 +55,8 @@ int RunApplication(int argc, char** argv, const std::function<void(CMainFrame&)>
     QApplication::setApplicationName(QString::fromLatin1(kAppTitle));
     QApplication::setOrganizationName(QStringLiteral("Corvant"));
 
-    // The store's undo ring keeps its whole-score snapshots as work copies.
-    InstallScoreTempFileHooks();
+    // Every hook slot the program fills.
+    const std::unique_ptr<ProgramHooks> hooks = InstallProgramHooks();
 
     // Views paint through the widget device context.
     SetWidgetDcFactory([](QWidget& widget, QPainter& painter, const RECT& update) -> std::unique_ptr<DeviceContext> {
@@ -70,15 +67,6 @@ int RunApplication(int argc, char** argv, const std::function<void(CMainFrame&)>
     SetWidgetOverlayPainter([](QWidget& widget, QPainter& painter) {
         if (const FeedbackOverlay* overlay = FeedbackOverlay::Find(&widget)) overlay->Paint(painter);
     });
-
-    // Engine messages in the program's message box, engine progress in its progress dialog.
-    AppMessageSink messageSink;
-    ScopedMessageSink installSink(&messageSink);
-    ProgressDlgSink progressSink(false);
-    struct ProgressSinkGuard {
-        ProgressSink* previous;
-        ~ProgressSinkGuard() { SetProgressSink(previous); }
-    } installProgress{SetProgressSink(&progressSink)};
 
     CLyrandelleApp app(onShown);
     return app.Run();

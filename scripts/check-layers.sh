@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when an engine folder reaches for Qt: engines run headless and never
 # include a Qt header or link a Qt library, nor a library of ours that does.
+# Fails too when the libraries of the score store link each other in a cycle.
 # Usage: check-layers.sh [source-root]
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -36,7 +37,30 @@ for dir in "${engines[@]}"; do
   done < <(find "$root/$dir" -name CMakeLists.txt)
 done
 
+# The store's libraries: every "lyr_library(<name> ... DEPS ...)" and
+# "target_link_libraries(<name> ...)" in store/ gives edges; tsort reports a loop.
+store_edges() {
+  local cml
+  while IFS= read -r cml; do
+    { tr '\n' ' ' < "$cml" | grep -oE '(lyr_library|target_link_libraries)\([^)]*\)' || true; } |
+      while read -r call; do
+        set -- $(echo "$call" | tr '()' '  ')
+        local name=$2
+        shift 2
+        for lib in "$@"; do
+          if [[ "$lib" =~ ^lyr_store && "$lib" != "$name" ]]; then echo "$name $lib"; fi
+        done
+      done
+  done < <(find "$root/store" -name CMakeLists.txt 2>/dev/null)
+}
+if [[ -d "$root/store" ]]; then
+  if ! store_edges | tsort >/dev/null 2>"${TMPDIR:-/tmp}/check-layers-tsort.$$"; then
+    report "the store's libraries link each other in a cycle: $(tr '\n' ' ' < "${TMPDIR:-/tmp}/check-layers-tsort.$$")"
+  fi
+  rm -f "${TMPDIR:-/tmp}/check-layers-tsort.$$"
+fi
+
 if ((failed)); then
   exit 1
 fi
-echo "check-layers: engines are free of Qt"
+echo "check-layers: engines are free of Qt; the store's libraries form no cycle"

@@ -6,9 +6,18 @@ namespace lyr {
 
 namespace {
 
-ImgErrorHandler g_errorHandler = DefaultErrorHandler;
-ImgTraceHandler g_traceHandler = DefaultTraceHandler;
 int g_traceThreshold = kTraceError;
+
+int NoError(const char*, const char*, std::va_list) { return 0; }
+void NoTrace(const char*, int, const char*, std::va_list) {}
+
+template <class Function>
+HookSlot<Function>& SlotWithDefault(Function* fallback, Function* standard) {
+    static HookSlot<Function> slot(fallback);
+    static const bool installed = (slot.Set(standard), true);
+    (void)installed;
+    return slot;
+}
 
 const char* LevelMarker(int level) {
     switch (level) {
@@ -21,20 +30,18 @@ const char* LevelMarker(int level) {
 
 }  // namespace
 
+HookSlot<ImgErrorFunction>& ImgErrorSlot() { return SlotWithDefault<ImgErrorFunction>(&NoError, &DefaultErrorHandler); }
+HookSlot<ImgTraceFunction>& ImgTraceSlot() { return SlotWithDefault<ImgTraceFunction>(&NoTrace, &DefaultTraceHandler); }
+
 int ImgReportError(const char* function, const char* format, ...) {
-    if (!g_errorHandler) return 0;
     std::va_list args;
     va_start(args, format);
-    const int result = g_errorHandler(function, format, args);
+    const int result = ImgErrorSlot().Get()(function, format, args);
     va_end(args);
     return result;
 }
 
-ImgErrorHandler ImgSetErrorHandler(ImgErrorHandler handler) {
-    const ImgErrorHandler previous = g_errorHandler;
-    g_errorHandler = handler;
-    return previous;
-}
+ImgErrorHandler ImgSetErrorHandler(ImgErrorHandler handler) { return ImgErrorSlot().Set(handler); }
 
 int DefaultErrorHandler(const char* function, const char* format, std::va_list args) {
     if (function) std::fprintf(stderr, "%s: ", function);
@@ -51,7 +58,7 @@ void ImgTrace(const char* function, int level, const char* format, ...) {
 }
 
 void ImgTraceV(const char* function, int level, const char* format, std::va_list args) {
-    if (g_traceHandler && level <= g_traceThreshold) g_traceHandler(function, level, format, args);
+    if (level <= g_traceThreshold) ImgTraceSlot().Get()(function, level, format, args);
 }
 
 int ImgSetTraceLevel(int threshold) {
@@ -60,11 +67,7 @@ int ImgSetTraceLevel(int threshold) {
     return previous;
 }
 
-ImgTraceHandler ImgSetTraceHandler(ImgTraceHandler handler) {
-    const ImgTraceHandler previous = g_traceHandler;
-    g_traceHandler = handler;
-    return previous;
-}
+ImgTraceHandler ImgSetTraceHandler(ImgTraceHandler handler) { return ImgTraceSlot().Set(handler); }
 
 void DefaultTraceHandler(const char* function, int level, const char* format, std::va_list args) {
     std::fputs(LevelMarker(level), stderr);

@@ -8,6 +8,8 @@
 
 #include <cstdarg>
 
+#include "platform/core/HookSlot.h"
+
 #if defined(__GNUC__)
 #define LYR_IMG_PRINTF(fmt, first) __attribute__((format(printf, fmt, first)))
 #else
@@ -23,8 +25,16 @@ inline constexpr int kTraceWarning = 2;   // libtiff warnings, unhandled TIFF or
 inline constexpr int kTraceDetail = 3;    // progress details
 
 // function may be null.
-using ImgErrorHandler = int (*)(const char* function, const char* format, std::va_list args);
-using ImgTraceHandler = void (*)(const char* function, int level, const char* format, std::va_list args);
+using ImgErrorFunction = int(const char* function, const char* format, std::va_list args);
+using ImgTraceFunction = void(const char* function, int level, const char* format, std::va_list args);
+using ImgErrorHandler = ImgErrorFunction*;
+using ImgTraceHandler = ImgTraceFunction*;
+
+// The two slots. Their fallbacks report nothing (an error answers 0); the
+// library installs its standard-error handlers in them when they are made,
+// so "none" is what null installs.
+HookSlot<ImgErrorFunction>& ImgErrorSlot();
+HookSlot<ImgTraceFunction>& ImgTraceSlot();
 
 // Calls the error callback and answers its result; 0 without a callback.
 int ImgReportError(const char* function, const char* format, ...) LYR_IMG_PRINTF(2, 3);

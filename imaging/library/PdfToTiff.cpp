@@ -17,7 +17,7 @@ namespace lyr {
 
 namespace {
 
-PdfTiffExistsAsker g_existsAsker = nullptr;
+PdfTiffExistsChoice ConvertAgain(const std::filesystem::path&) { return PdfTiffExistsChoice::ConvertAgain; }
 
 void ShowFailure(std::string_view reason) {
     std::string text = kPdfToTiffFailedText;
@@ -80,10 +80,9 @@ std::string CheckConvertedTiff(const std::filesystem::path& tiff) {
 
 }  // namespace
 
-PdfTiffExistsAsker SetPdfTiffExistsAsker(PdfTiffExistsAsker asker) {
-    const PdfTiffExistsAsker previous = g_existsAsker;
-    g_existsAsker = asker;
-    return previous;
+HookSlot<PdfTiffExistsFunction>& PdfTiffExistsSlot() {
+    static HookSlot<PdfTiffExistsFunction> slot(&ConvertAgain);
+    return slot;
 }
 
 bool ConvertPdfToTiffFileExists(const std::filesystem::path& path) {
@@ -99,7 +98,7 @@ std::string PdfToTiffNoticeText(const std::filesystem::path& pdf, const std::fil
 bool ConvertPdfToTiff(const std::filesystem::path& pdf, const std::filesystem::path& tiff) {
     std::error_code error;
     if (std::filesystem::exists(tiff, error)) {
-        const PdfTiffExistsChoice choice = g_existsAsker ? g_existsAsker(tiff) : PdfTiffExistsChoice::ConvertAgain;
+        const PdfTiffExistsChoice choice = PdfTiffExistsSlot().Get()(tiff);
         if (choice == PdfTiffExistsChoice::Cancel) return false;
         if (choice == PdfTiffExistsChoice::UseExisting) return true;
         if (!std::filesystem::remove(tiff, error) || error) {

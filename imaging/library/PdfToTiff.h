@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/HookSlot.h"
+
 namespace lyr {
 
 enum class PdfTiffExistsChoice {
@@ -19,10 +21,13 @@ enum class PdfTiffExistsChoice {
 };
 
 // Asked with the TIFF path when it already exists.
-using PdfTiffExistsAsker = PdfTiffExistsChoice (*)(const std::filesystem::path& tiff);
+using PdfTiffExistsFunction = PdfTiffExistsChoice(const std::filesystem::path& tiff);
+using PdfTiffExistsAsker = PdfTiffExistsFunction*;
 
+// The slot of the asker; its fallback answers ConvertAgain.
+HookSlot<PdfTiffExistsFunction>& PdfTiffExistsSlot();
 // Installs an asker (null: none, which answers ConvertAgain) and answers the previous one.
-PdfTiffExistsAsker SetPdfTiffExistsAsker(PdfTiffExistsAsker asker);
+inline PdfTiffExistsAsker SetPdfTiffExistsAsker(PdfTiffExistsAsker asker) { return PdfTiffExistsSlot().Set(asker); }
 
 // True when the TIFF is ready to be opened: converted, or an existing one
 // kept at the user's word. False when the user cancelled or the conversion

@@ -3,15 +3,14 @@
 namespace lyr {
 
 namespace {
-ThresholdAsker g_asker = nullptr;
+int UseProposed(int proposed) { return proposed; }
+}  // namespace
+
+HookSlot<ThresholdAskerFunction>& ThresholdAskerSlot() {
+    static HookSlot<ThresholdAskerFunction> slot(&UseProposed);
+    return slot;
 }
 
-ThresholdAsker SetThresholdAsker(ThresholdAsker asker) {
-    const ThresholdAsker previous = g_asker;
-    g_asker = asker;
-    return previous;
-}
-
-int AskThresholdLevel(int proposed) { return g_asker ? g_asker(proposed) : proposed; }
+int AskThresholdLevel(int proposed) { return ThresholdAskerSlot().Get()(proposed); }
 
 }  // namespace lyr

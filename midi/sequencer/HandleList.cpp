@@ -46,46 +46,46 @@ int CHandleList::Unlock() {
 
 // Node fields. Only called while the block is pinned.
 
-CMidiObject* CHandleList::ItemOf(MidiNode node) const {
+CMidiObject* CHandleList::ItemOf(Slot node) const {
     CMidiObject* item = nullptr;
     std::memcpy(&item, m_pNodes + std::size_t{node} * kNodeSize, kItemBytes);
     return item;
 }
 
-MidiNode CHandleList::NextOf(MidiNode node) const {
-    MidiNode next = 0;
+CHandleList::Slot CHandleList::NextOf(Slot node) const {
+    Slot next = 0;
     std::memcpy(&next, m_pNodes + std::size_t{node} * kNodeSize + kItemBytes, sizeof next);
     return next;
 }
 
-MidiNode CHandleList::PrevOf(MidiNode node) const {
-    MidiNode prev = 0;
-    std::memcpy(&prev, m_pNodes + std::size_t{node} * kNodeSize + kItemBytes + sizeof(MidiNode), sizeof prev);
+CHandleList::Slot CHandleList::PrevOf(Slot node) const {
+    Slot prev = 0;
+    std::memcpy(&prev, m_pNodes + std::size_t{node} * kNodeSize + kItemBytes + sizeof(Slot), sizeof prev);
     return prev;
 }
 
-void CHandleList::SetItem(MidiNode node, CMidiObject* item) {
+void CHandleList::SetItem(Slot node, CMidiObject* item) {
     std::memcpy(m_pNodes + std::size_t{node} * kNodeSize, &item, kItemBytes);
 }
 
-void CHandleList::SetNext(MidiNode node, MidiNode next) {
+void CHandleList::SetNext(Slot node, Slot next) {
     std::memcpy(m_pNodes + std::size_t{node} * kNodeSize + kItemBytes, &next, sizeof next);
 }
 
-void CHandleList::SetPrev(MidiNode node, MidiNode prev) {
-    std::memcpy(m_pNodes + std::size_t{node} * kNodeSize + kItemBytes + sizeof(MidiNode), &prev, sizeof prev);
+void CHandleList::SetPrev(Slot node, Slot prev) {
+    std::memcpy(m_pNodes + std::size_t{node} * kNodeSize + kItemBytes + sizeof(Slot), &prev, sizeof prev);
 }
 
-void CHandleList::ClearSlot(MidiNode node) { std::memset(m_pNodes + std::size_t{node} * kNodeSize, 0, kNodeSize); }
+void CHandleList::ClearSlot(Slot node) { std::memset(m_pNodes + std::size_t{node} * kNodeSize, 0, kNodeSize); }
 
-bool CHandleList::InUse(MidiNode node) const {
+bool CHandleList::InUse(Slot node) const {
     return node != 0 && node <= m_nTop && m_pNodes && ItemOf(node) != nullptr;
 }
 
 // Links.
 
-void CHandleList::LinkBefore(MidiNode target, MidiNode node) {
-    const MidiNode prev = target ? PrevOf(target) : m_nTail;
+void CHandleList::LinkBefore(Slot target, Slot node) {
+    const Slot prev = target ? PrevOf(target) : m_nTail;
     SetPrev(node, prev);
     SetNext(node, target);
     if (prev) SetNext(prev, node);
@@ -94,8 +94,8 @@ void CHandleList::LinkBefore(MidiNode target, MidiNode node) {
     else m_nTail = node;
 }
 
-void CHandleList::LinkAfter(MidiNode target, MidiNode node) {
-    const MidiNode next = target ? NextOf(target) : m_nHead;
+void CHandleList::LinkAfter(Slot target, Slot node) {
+    const Slot next = target ? NextOf(target) : m_nHead;
     SetNext(node, next);
     SetPrev(node, target);
     if (next) SetPrev(next, node);
@@ -104,9 +104,9 @@ void CHandleList::LinkAfter(MidiNode target, MidiNode node) {
     else m_nHead = node;
 }
 
-void CHandleList::Unlink(MidiNode node) {
-    const MidiNode prev = PrevOf(node);
-    const MidiNode next = NextOf(node);
+void CHandleList::Unlink(Slot node) {
+    const Slot prev = PrevOf(node);
+    const Slot next = NextOf(node);
     if (prev) SetNext(prev, next);
     else m_nHead = next;
     if (next) SetPrev(next, prev);
@@ -117,16 +117,17 @@ void CHandleList::Unlink(MidiNode node) {
 
 // Reading.
 
-CMidiObject* CHandleList::GetHead() const { return GetAt(m_nHead); }
+CMidiObject* CHandleList::GetHead() const { return GetAt(Head()); }
 
-CMidiObject* CHandleList::GetTail() const { return GetAt(m_nTail); }
+CMidiObject* CHandleList::GetTail() const { return GetAt(Tail()); }
 
 CMidiObject* CHandleList::Step(MidiNode& pos, bool forward) const {
-    if (pos == 0 || pos > m_nTop || !m_hBlock) return nullptr;
+    const Slot at = pos.Index();
+    if (at == 0 || at > m_nTop || !m_hBlock) return nullptr;
     Pin pin(*this);
-    CMidiObject* item = ItemOf(pos);
+    CMidiObject* item = ItemOf(at);
     if (!item) return nullptr;
-    pos = forward ? NextOf(pos) : PrevOf(pos);
+    pos = MidiNode(forward ? NextOf(at) : PrevOf(at));
     return item;
 }
 
@@ -137,13 +138,13 @@ CMidiObject* CHandleList::GetAt(MidiNode node) const {
 
 // Insertions.
 
-MidiNode CHandleList::Insert(MidiNode target, CMidiObject* item, bool after) {
+CHandleList::Slot CHandleList::Insert(Slot target, CMidiObject* item, bool after) {
     if (!item) return 0;
     Pin pin(*this);
     // A target must be a node in use; checked before a node is taken so that
     // a refused insertion leaves the list as it was.
     if (target != 0 && !InUse(target)) return 0;
-    const MidiNode node = NewNode();
+    const Slot node = NewNode();
     if (!node) return 0;
     SetItem(node, item);
     if (after) LinkAfter(target, node);
@@ -151,54 +152,62 @@ MidiNode CHandleList::Insert(MidiNode target, CMidiObject* item, bool after) {
     return node;
 }
 
-MidiNode CHandleList::AddHead(CMidiObject* item) { return Insert(0, item, true); }
+MidiNode CHandleList::AddHead(CMidiObject* item) { return MidiNode(Insert(0, item, true)); }
 
-MidiNode CHandleList::AddTail(CMidiObject* item) { return Insert(0, item, false); }
+MidiNode CHandleList::AddTail(CMidiObject* item) { return MidiNode(Insert(0, item, false)); }
 
-MidiNode CHandleList::InsertBefore(MidiNode node, CMidiObject* item) { return Insert(node, item, false); }
+MidiNode CHandleList::InsertBefore(MidiNode node, CMidiObject* item) {
+    return MidiNode(Insert(node.Index(), item, false));
+}
 
-MidiNode CHandleList::InsertAfter(MidiNode node, CMidiObject* item) { return Insert(node, item, true); }
+MidiNode CHandleList::InsertAfter(MidiNode node, CMidiObject* item) { return MidiNode(Insert(node.Index(), item, true)); }
 
-MidiNode CHandleList::SetAt(MidiNode node, CMidiObject* item) {
-    if (node == 0 || !item) return 0;
+MidiNode CHandleList::SetAt(MidiNode at, CMidiObject* item) {
+    const Slot node = at.Index();
+    if (node == 0 || !item) return kNoNode;
     Pin pin(*this);
     if (InUse(node)) {
         SetItem(node, item);
-        return node;
+        return at;
     }
-    if (!NewNodeAt(node)) return 0;
+    if (!NewNodeAt(node)) return kNoNode;
     SetItem(node, item);
     LinkBefore(0, node);
-    return node;
+    return at;
 }
 
 // Moves.
 
-MidiNode CHandleList::MoveBefore(MidiNode target, MidiNode node) {
+MidiNode CHandleList::MoveBefore(MidiNode to, MidiNode moved) {
+    const Slot target = to.Index();
+    const Slot node = moved.Index();
     Pin pin(*this);
-    if (!InUse(node)) return 0;
-    if (target == node) return node;
-    if (target != 0 && !InUse(target)) return 0;
-    if ((target == 0 ? m_nTail : PrevOf(target)) == node) return node;
+    if (!InUse(node)) return kNoNode;
+    if (target == node) return moved;
+    if (target != 0 && !InUse(target)) return kNoNode;
+    if ((target == 0 ? m_nTail : PrevOf(target)) == node) return moved;
     Unlink(node);
     LinkBefore(target, node);
-    return node;
+    return moved;
 }
 
-MidiNode CHandleList::MoveAfter(MidiNode target, MidiNode node) {
+MidiNode CHandleList::MoveAfter(MidiNode to, MidiNode moved) {
+    const Slot target = to.Index();
+    const Slot node = moved.Index();
     Pin pin(*this);
-    if (!InUse(node)) return 0;
-    if (target == node) return node;
-    if (target != 0 && !InUse(target)) return 0;
-    if ((target == 0 ? m_nHead : NextOf(target)) == node) return node;
+    if (!InUse(node)) return kNoNode;
+    if (target == node) return moved;
+    if (target != 0 && !InUse(target)) return kNoNode;
+    if ((target == 0 ? m_nHead : NextOf(target)) == node) return moved;
     Unlink(node);
     LinkAfter(target, node);
-    return node;
+    return moved;
 }
 
 // Removals.
 
-void CHandleList::RemoveAt(MidiNode node) {
+void CHandleList::RemoveAt(MidiNode at) {
+    const Slot node = at.Index();
     Pin pin(*this);
     if (!InUse(node)) return;
     Unlink(node);
@@ -209,7 +218,7 @@ CMidiObject* CHandleList::RemoveHead() {
     Pin pin(*this);
     if (!InUse(m_nHead)) return nullptr;
     CMidiObject* item = ItemOf(m_nHead);
-    RemoveAt(m_nHead);
+    RemoveAt(Head());
     return item;
 }
 
@@ -217,7 +226,7 @@ CMidiObject* CHandleList::RemoveTail() {
     Pin pin(*this);
     if (!InUse(m_nTail)) return nullptr;
     CMidiObject* item = ItemOf(m_nTail);
-    RemoveAt(m_nTail);
+    RemoveAt(Tail());
     return item;
 }
 

@@ -5,9 +5,9 @@
 // A node index is the stable handle of an item while the item stays in the
 // list: tracks, undo records and views keep node indices instead of pointers,
 // and undo puts a deleted object back at its old index (SetAt, then
-// MoveAfter). Index 0 means none. Indices are 32-bit, so a list holds far more
-// than the 65,533 objects a 16-bit index allowed; a full list still refuses an
-// insertion with index 0.
+// MoveAfter). Index 0 (kNoNode) means none. Indices are 32-bit, so a list
+// holds far more than the 65,533 objects a 16-bit index allowed; a full list
+// still refuses an insertion with kNoNode (docs/midi-nodes.md).
 //
 // The list does not own its items: its owner takes them off and frees them
 // before it frees the list. Items are never null; a null item marks a free
@@ -18,6 +18,7 @@
 // caller that walks a long list locks it once (Lock/Unlock nest, and growth
 // keeps the lock at the block's new address).
 
+#include <compare>
 #include <cstdint>
 
 #include "platform/core/MemBlock.h"
@@ -26,10 +27,24 @@ namespace lyr {
 
 class CMidiObject;
 
-using MidiNode = std::uint32_t;
-inline constexpr MidiNode kNoNode = 0;
-// "No start node" for the operations that take one (besides 0): the list's end.
-inline constexpr MidiNode kEndNode = 0xFFFFFFFFu;
+// A node index: its own type, so that a bare number (such as the 0xFFFF a
+// 16-bit list used for "no node") cannot be passed where a node is meant.
+// The named constants below are the only ways to say "none" or "the end".
+class MidiNode {
+public:
+    constexpr MidiNode() noexcept = default;
+    constexpr explicit MidiNode(std::uint32_t index) noexcept : m_index(index) {}
+    constexpr std::uint32_t Index() const noexcept { return m_index; }
+    constexpr explicit operator bool() const noexcept { return m_index != 0; }
+    friend constexpr bool operator==(MidiNode, MidiNode) noexcept = default;
+    friend constexpr auto operator<=>(MidiNode, MidiNode) noexcept = default;
+
+private:
+    std::uint32_t m_index = 0;
+};
+inline constexpr MidiNode kNoNode{};
+// "No start node" for the operations that take one (besides kNoNode): the list's end.
+inline constexpr MidiNode kEndNode{0xFFFFFFFFu};
 
 class CHandleList {
 public:
@@ -57,13 +72,13 @@ public:
     int Unlock();
 
     // Start positions of a forward and a backward walk.
-    MidiNode Head() const { return m_nHead; }
-    MidiNode Tail() const { return m_nTail; }
+    MidiNode Head() const { return MidiNode(m_nHead); }
+    MidiNode Tail() const { return MidiNode(m_nTail); }
     std::uint32_t Count() const { return m_nCount; }
     bool IsEmpty() const { return m_nCount == 0; }
     std::uint32_t Capacity() const { return m_nCapacity; }
-    MidiNode Top() const { return m_nTop; }
-    MidiNode FreeHead() const { return m_nFreeHead; }
+    MidiNode Top() const { return MidiNode(m_nTop); }
+    MidiNode FreeHead() const { return MidiNode(m_nFreeHead); }
     std::uint32_t FreeCount() const { return m_nFreeCount; }
     int LockCount() const { return m_nLockCount; }
     bool IsLocked() const { return m_pNodes != nullptr; }
@@ -103,45 +118,47 @@ public:
 
 private:
     class Pin;
+    // Node indices inside the block, where the links are stored as plain numbers.
+    using Slot = std::uint32_t;
 
     // Node image: item pointer, next, prev.
     static constexpr std::size_t kItemBytes = sizeof(CMidiObject*);
-    static constexpr std::size_t kNodeSize = kItemBytes + 2 * sizeof(MidiNode);
+    static constexpr std::size_t kNodeSize = kItemBytes + 2 * sizeof(Slot);
 
-    CMidiObject* ItemOf(MidiNode node) const;
-    MidiNode NextOf(MidiNode node) const;
-    MidiNode PrevOf(MidiNode node) const;
-    void SetItem(MidiNode node, CMidiObject* item);
-    void SetNext(MidiNode node, MidiNode next);
-    void SetPrev(MidiNode node, MidiNode prev);
-    void ClearSlot(MidiNode node);
-    bool InUse(MidiNode node) const;
+    CMidiObject* ItemOf(Slot node) const;
+    Slot NextOf(Slot node) const;
+    Slot PrevOf(Slot node) const;
+    void SetItem(Slot node, CMidiObject* item);
+    void SetNext(Slot node, Slot next);
+    void SetPrev(Slot node, Slot prev);
+    void ClearSlot(Slot node);
+    bool InUse(Slot node) const;
 
-    void LinkBefore(MidiNode target, MidiNode node);
-    void LinkAfter(MidiNode target, MidiNode node);
-    void Unlink(MidiNode node);
-    MidiNode Insert(MidiNode target, CMidiObject* item, bool after);
+    void LinkBefore(Slot target, Slot node);
+    void LinkAfter(Slot target, Slot node);
+    void Unlink(Slot node);
+    Slot Insert(Slot target, CMidiObject* item, bool after);
 
     // Node management.
     bool GetBlock();
     bool ResizeTo(std::uint32_t capacity);
     std::uint32_t GrownCapacity(std::uint32_t capacity) const;
-    MidiNode NewNode();
-    MidiNode NewNodeAt(MidiNode node);
-    void FreeNode(MidiNode node);
+    Slot NewNode();
+    Slot NewNodeAt(Slot node);
+    void FreeNode(Slot node);
     // Takes `node` (0: the front) off the free list.
-    MidiNode TakeFreeNode(MidiNode node);
-    void PushFreeNode(MidiNode node);
+    Slot TakeFreeNode(Slot node);
+    void PushFreeNode(Slot node);
 
     MemBlock m_hBlock;
     mutable std::uint8_t* m_pNodes = nullptr;
-    MidiNode m_nHead = 0;
-    MidiNode m_nTail = 0;
-    MidiNode m_nFreeHead = 0;
+    Slot m_nHead = 0;
+    Slot m_nTail = 0;
+    Slot m_nFreeHead = 0;
     std::uint32_t m_nCapacity = 0;
     std::uint32_t m_nCount = 0;
     std::uint32_t m_nFreeCount = 0;
-    MidiNode m_nTop = 0;
+    Slot m_nTop = 0;
     int m_nLockCount = 0;
     std::uint32_t m_nMaxCapacity;
 };

@@ -44,9 +44,9 @@ std::uint32_t CHandleList::GrownCapacity(std::uint32_t capacity) const {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(grown, m_nMaxCapacity));
 }
 
-MidiNode CHandleList::NewNode() {
+CHandleList::Slot CHandleList::NewNode() {
     if (!GetBlock()) return 0;
-    MidiNode node;
+    Slot node;
     if (m_nFreeHead) {
         node = TakeFreeNode(0);
     } else {
@@ -60,7 +60,7 @@ MidiNode CHandleList::NewNode() {
     return node;
 }
 
-MidiNode CHandleList::NewNodeAt(MidiNode node) {
+CHandleList::Slot CHandleList::NewNodeAt(Slot node) {
     if (node == 0 || node >= m_nMaxCapacity) return 0;
     if (!GetBlock()) return 0;
     if (node <= m_nTop) {
@@ -72,7 +72,7 @@ MidiNode CHandleList::NewNodeAt(MidiNode node) {
             while (capacity <= node) capacity = GrownCapacity(capacity);
             if (!ResizeTo(capacity)) return 0;
         }
-        for (MidiNode slot = m_nTop + 1; slot < node; ++slot) PushFreeNode(slot);
+        for (Slot slot = m_nTop + 1; slot < node; ++slot) PushFreeNode(slot);
         m_nTop = node;
     }
     ++m_nCount;
@@ -81,7 +81,7 @@ MidiNode CHandleList::NewNodeAt(MidiNode node) {
 
 // The top slot is trimmed together with the free slots below it, so slots
 // above the top stay zero; any other slot goes to the front of the free list.
-void CHandleList::FreeNode(MidiNode node) {
+void CHandleList::FreeNode(Slot node) {
     if (node == m_nTop) {
         ClearSlot(node);
         --m_nTop;
@@ -96,11 +96,11 @@ void CHandleList::FreeNode(MidiNode node) {
     --m_nCount;
 }
 
-MidiNode CHandleList::TakeFreeNode(MidiNode node) {
+CHandleList::Slot CHandleList::TakeFreeNode(Slot node) {
     if (node == 0) node = m_nFreeHead;
     if (node == 0) return 0;
-    const MidiNode prev = PrevOf(node);
-    const MidiNode next = NextOf(node);
+    const Slot prev = PrevOf(node);
+    const Slot next = NextOf(node);
     if (prev) SetNext(prev, next);
     else m_nFreeHead = next;
     if (next) SetPrev(next, prev);
@@ -110,7 +110,7 @@ MidiNode CHandleList::TakeFreeNode(MidiNode node) {
     return node;
 }
 
-void CHandleList::PushFreeNode(MidiNode node) {
+void CHandleList::PushFreeNode(Slot node) {
     SetItem(node, nullptr);
     SetNext(node, m_nFreeHead);
     SetPrev(node, 0);

@@ -73,7 +73,7 @@ std::int32_t CMidiEvent::GetScoreKey() const { return m_pParent ? m_pParent->Get
 
 void CMidiEvent::Detach() {
     m_pItems = nullptr;
-    m_nSelectNode = 0;
+    m_nSelectNode = kNoNode;
     if (m_pParent) {
         const std::int32_t absTime = GetAbsTime();
         m_pParent = nullptr;
@@ -107,14 +107,14 @@ CMidiObject* CMidiEvent::GetObjectAt(int track, MidiNode node) const {
 MidiNode CMidiEvent::GetNextNode() const {
     const CMidiTrack* track = GetTrackObject();
     MidiNode pos = m_nNode;
-    if (!track || !track->m_objects.Step(pos, true)) return 0;
+    if (!track || !track->m_objects.Step(pos, true)) return kNoNode;
     return pos;
 }
 
 MidiNode CMidiEvent::GetPrevNode() const {
     const CMidiTrack* track = GetTrackObject();
     MidiNode pos = m_nNode;
-    if (!track || !track->m_objects.Step(pos, false)) return 0;
+    if (!track || !track->m_objects.Step(pos, false)) return kNoNode;
     return pos;
 }
 

@@ -37,8 +37,8 @@ public:
     // What an in-place replacement keeps of the replaced event.
     struct Membership {
         std::uint8_t track = kNoTrack;
-        MidiNode node = 0;
-        MidiNode selectNode = 0;
+        MidiNode node = kNoNode;
+        MidiNode selectNode = kNoNode;
         CMidiEvent* parent = nullptr;
         std::uint16_t absScoreOffset = 0;
     };
@@ -52,8 +52,8 @@ public:
     std::uint8_t m_byKind = 0;
     std::int32_t m_nOffset = 0;  // ticks from the origin
     std::uint8_t m_byTrack = kNoTrack;
-    MidiNode m_nNode = 0;        // node in the track's list; 0: in no list
-    MidiNode m_nSelectNode = 0;  // node in the selection list; 0: not selected
+    MidiNode m_nNode = kNoNode;        // node in the track's list; 0: in no list
+    MidiNode m_nSelectNode = kNoNode;  // node in the selection list; 0: not selected
     CMidiEvent* m_pParent = nullptr;
     std::uint16_t m_wScoreOffset = 0;  // relative to the parent's absolute score offset
 
@@ -76,7 +76,7 @@ public:
     std::uint8_t GetTrack() const override { return m_byTrack; }
     std::uint32_t GetMessage(int /*selector*/) const override { return m_byKind; }
     bool SetFromMessage(std::uint32_t message) override { return m_byKind == (message & 0xF0u); }
-    bool IsSelected() const override { return m_nSelectNode != 0; }
+    bool IsSelected() const override { return m_nSelectNode != kNoNode; }
     // Leaves the selection first.
     void ReleaseItems() override;
 

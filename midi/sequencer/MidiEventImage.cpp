@@ -28,8 +28,8 @@ void CMidiEvent::ReadImage(std::span<const std::uint8_t> image) {
     m_byKind = ReadLE<std::uint8_t>(image, 8).value_or(0);
     m_nOffset = ReadLE<std::int32_t>(image, 10).value_or(0);
     m_byTrack = ReadLE<std::uint8_t>(image, 14).value_or(kNoTrack);
-    m_nNode = 0;
-    m_nSelectNode = 0;
+    m_nNode = kNoNode;
+    m_nSelectNode = kNoNode;
     m_pParent = nullptr;
     m_wScoreOffset = ReadLE<std::uint16_t>(image, 24).value_or(0);
 }

@@ -16,7 +16,7 @@ bool NoNodeGiven(MidiNode node) { return node == kNoNode || node == kEndNode; }
 // A copy for a track's list: in no selection yet.
 CMidiEvent* TrackCopy(const CMidiEvent& event) {
     auto* copy = dynamic_cast<CMidiEvent*>(event.Clone());
-    if (copy) copy->m_nSelectNode = 0;
+    if (copy) copy->m_nSelectNode = kNoNode;
     return copy;
 }
 
@@ -24,12 +24,12 @@ CMidiEvent* TrackCopy(const CMidiEvent& event) {
 
 MidiNode CMidiEvent::AddToTrack(CMidiTrack& track, bool after, MidiNode node) {
     CMidiEvent* copy = TrackCopy(*this);
-    if (!copy) return 0;
+    if (!copy) return kNoNode;
     const MidiNode target = NoNodeGiven(node) ? kNoNode : node;
     const MidiNode added = after ? track.m_objects.InsertAfter(target, copy) : track.m_objects.InsertBefore(target, copy);
     if (!added) {
         copy->FreeStorage();
-        return 0;
+        return kNoNode;
     }
     copy->m_nNode = added;
     copy->m_byTrack = static_cast<std::uint8_t>(track.m_nNumber);
@@ -103,11 +103,11 @@ MidiNode CMidiEvent::InsertIntoTrack(CMidiTrack& track, bool forward, bool repla
 
     // Link the copy in first: when no node can be had, nothing has changed yet.
     CMidiEvent* copy = TrackCopy(*this);
-    if (!copy) return 0;
+    if (!copy) return kNoNode;
     const MidiNode node = forward ? list.InsertBefore(point, copy) : list.InsertAfter(point, copy);
     if (!node) {
         copy->FreeStorage();
-        return 0;
+        return kNoNode;
     }
     copy->m_nNode = node;
     copy->m_byTrack = static_cast<std::uint8_t>(track.m_nNumber);

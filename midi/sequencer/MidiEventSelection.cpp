@@ -39,11 +39,11 @@ void CMidiEvent::SetSelected(bool select, bool notify, MidiView* source) {
         // A selection node that holds another object is stale (the event was
         // copied while selected): the event is not in the selection at all.
         if (selection->GetAt(m_nSelectNode) != this) {
-            m_nSelectNode = 0;
+            m_nSelectNode = kNoNode;
             return;
         }
         selection->RemoveAt(m_nSelectNode);
-        m_nSelectNode = 0;
+        m_nSelectNode = kNoNode;
     }
     if (notify) NotifyViews(kHintSelection, source, 0);
     for (MidiViewItem* item = m_pItems; item; item = item->m_pNextItem) item->m_bSelected = select;

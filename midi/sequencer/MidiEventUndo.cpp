@@ -11,8 +11,8 @@ namespace {
 
 // Selected again when its image says it was; the old selection node is stale.
 void Reselect(CMidiEvent& event) {
-    if (event.m_nSelectNode == 0) return;
-    event.m_nSelectNode = 0;
+    if (event.m_nSelectNode == kNoNode) return;
+    event.m_nSelectNode = kNoNode;
     event.SetSelected(true, false, nullptr);
 }
 

@@ -43,9 +43,9 @@ public:
     virtual void FreeStorage() { delete this; }
 
     virtual std::int32_t GetTrackIndex() const { return 0; }
-    virtual MidiNode GetNode(int /*selector*/) const { return 0; }
-    virtual MidiNode GetNextNode() const { return 0; }
-    virtual MidiNode GetPrevNode() const { return 0; }
+    virtual MidiNode GetNode(int /*selector*/) const { return kNoNode; }
+    virtual MidiNode GetNextNode() const { return kNoNode; }
+    virtual MidiNode GetPrevNode() const { return kNoNode; }
     virtual CMidiObject* GetObjectAt(int /*track*/, MidiNode /*node*/) const { return nullptr; }
     virtual RECT GetTimeExtent(const MidiView* /*view*/) const { return {}; }
 

@@ -1,19 +1,11 @@
 #include "midi/sequencer/MidiSequencerHooks.h"
 
 namespace lyr {
-namespace {
 
-MidiSequencerHooks g_silentHooks;
-MidiSequencerHooks* g_pHooks = nullptr;
-
-}  // namespace
-
-MidiSequencerHooks* SetMidiSequencerHooks(MidiSequencerHooks* hooks) {
-    MidiSequencerHooks* previous = g_pHooks;
-    g_pHooks = hooks;
-    return previous;
+HookSlot<MidiSequencerHooks>& MidiSequencerSlot() {
+    static MidiSequencerHooks silent;
+    static HookSlot<MidiSequencerHooks> slot(&silent);
+    return slot;
 }
-
-MidiSequencerHooks& MidiCalls() { return g_pHooks ? *g_pHooks : g_silentHooks; }
 
 }  // namespace lyr

@@ -11,6 +11,7 @@
 
 #include "midi/sequencer/MidiHint.h"
 #include "midi/sequencer/MidiUndoRecord.h"
+#include "platform/core/HookSlot.h"
 
 namespace lyr {
 
@@ -108,20 +109,15 @@ public:
     }
 };
 
+HookSlot<MidiSequencerHooks>& MidiSequencerSlot();
 // Installs the hooks (nullptr: back to the silent defaults); answers the previous ones.
-MidiSequencerHooks* SetMidiSequencerHooks(MidiSequencerHooks* hooks);
-MidiSequencerHooks& MidiCalls();
+inline MidiSequencerHooks* SetMidiSequencerHooks(MidiSequencerHooks* hooks) { return MidiSequencerSlot().Set(hooks); }
+inline MidiSequencerHooks& MidiCalls() { return *MidiSequencerSlot().Get(); }
 
 // Installs hooks for the lifetime of the guard and puts the previous ones back.
-class ScopedMidiSequencerHooks {
+class ScopedMidiSequencerHooks : public ScopedHook<MidiSequencerHooks> {
 public:
-    explicit ScopedMidiSequencerHooks(MidiSequencerHooks* hooks) : m_pPrevious(SetMidiSequencerHooks(hooks)) {}
-    ~ScopedMidiSequencerHooks() { SetMidiSequencerHooks(m_pPrevious); }
-    ScopedMidiSequencerHooks(const ScopedMidiSequencerHooks&) = delete;
-    ScopedMidiSequencerHooks& operator=(const ScopedMidiSequencerHooks&) = delete;
-
-private:
-    MidiSequencerHooks* m_pPrevious;
+    explicit ScopedMidiSequencerHooks(MidiSequencerHooks* hooks) : ScopedHook(MidiSequencerSlot(), hooks) {}
 };
 
 }  // namespace lyr

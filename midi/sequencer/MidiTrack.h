@@ -56,8 +56,8 @@ public:
     MidiClassTag GetClassTag() const override { return MidiClassTag::Track; }
 
     MidiChunkInfo m_chunk;
-    MidiNode m_nNameNode = 0;        // Track Name meta event seen while reading
-    MidiNode m_nInstrumentNode = 0;  // Instrument Name meta event seen while reading
+    MidiNode m_nNameNode = kNoNode;        // Track Name meta event seen while reading
+    MidiNode m_nInstrumentNode = kNoNode;  // Instrument Name meta event seen while reading
     std::uint16_t m_wFlags = 0;
     std::int8_t m_nNumber = 0;  // 0 to 126 main table, negative the second table
     std::int32_t m_nDisplayNumber = 0;

@@ -18,8 +18,8 @@ struct MidiUndoRecord {
     // that left the track; insertion: the object that was inserted.
     CMidiObject* m_pObject = nullptr;
     int m_nTrack = 127;
-    MidiNode m_nNode = 0;      // the object's node in its track's list
-    MidiNode m_nPrevNode = 0;  // the node before it when recorded (0: it was the head)
+    MidiNode m_nNode = kNoNode;      // the object's node in its track's list
+    MidiNode m_nPrevNode = kNoNode;  // the node before it when recorded (0: it was the head)
 };
 
 }  // namespace lyr

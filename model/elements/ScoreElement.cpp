@@ -6,6 +6,7 @@
 #include "model/score/EMFScore.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
+#include "store/records/RecordTags.h"
 #include "store/records/RecordTypeTable.h"
 #include "store/records/StaffStream.h"
 
@@ -298,7 +299,7 @@ int CScoreElement::FindLastBefore(int limit, std::uint32_t tag) {
 int CScoreElement::LastVrteBefore() {
     if (m_pRecord) return m_nOffset;
     const int here = m_nOffset;
-    const std::uint32_t vrte = MakeTag("vrte");
+    const std::uint32_t vrte = tag::kVrte;
     int before = -1;
     int atOrAfter = -1;
     m_nOffset = -1;

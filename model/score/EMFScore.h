@@ -42,6 +42,8 @@ public:
     void SelectContext() const { SetCurrentScore(m_hHeader); }
     ScoreHeader GetHeader() const { return m_hHeader; }
     ScoreData GetData() const;
+    // True when the object works on `data` (does not select the context).
+    bool Holds(ScoreData data) const { return data && m_hData == data; }
     void SetScoreData(ScoreData data);
 
     // Store wrappers (16-bit results sign-extended).

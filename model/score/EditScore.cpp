@@ -3,11 +3,14 @@
 #include <chrono>
 #include <system_error>
 
+#include "model/score/OpenScores.h"
+
 namespace lyr {
 
-CEMFEditScore::CEMFEditScore(ScoreHeader header, ScoreData data) : CEMFScore(header, data) {}
+CEMFEditScore::CEMFEditScore(ScoreHeader header, ScoreData data) : CEMFScore(header, data) { AddOpenScore(*this); }
 
 CEMFEditScore::~CEMFEditScore() {
+    RemoveOpenScore(*this);
     if (!m_backupPath.empty()) {
         std::error_code error;
         std::filesystem::remove(m_backupPath, error);

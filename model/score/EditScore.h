@@ -2,7 +2,9 @@
 // The score document's own score object: a score object that also keeps the
 // state of the file it came from (the version read, and what the automatic
 // backup needs: when editing started and how many changes were made since).
-// The notation editor adds its edit and drag state to it.
+// The notation editor adds its edit and drag state to it. While it lives it
+// answers the store's calls into the score object for its score data block
+// (OpenScores.h).
 
 #include <cstdint>
 #include <filesystem>

@@ -1,24 +1,22 @@
 #include "model/score/ScoreCompanions.h"
 
 namespace lyr {
-namespace {
 
-ControllerFactory g_emptyControllers;
-ControllerFactory* g_pControllers = &g_emptyControllers;
-EditStateHooks g_noEditor;
-EditStateHooks* g_pEditState = &g_noEditor;
-
-}  // namespace
-
-void SetControllerFactory(ControllerFactory* factory) { g_pControllers = factory ? factory : &g_emptyControllers; }
-ControllerFactory& Controllers() { return *g_pControllers; }
+HookSlot<ControllerFactory>& ControllerFactorySlot() {
+    static ControllerFactory empty;
+    static HookSlot<ControllerFactory> slot(&empty);
+    return slot;
+}
 
 ControllerDisplaySettings& ScoreViewControllerSettings() {
     static ControllerDisplaySettings settings;
     return settings;
 }
 
-void SetEditStateHooks(EditStateHooks* hooks) { g_pEditState = hooks ? hooks : &g_noEditor; }
-EditStateHooks& EditState() { return *g_pEditState; }
+HookSlot<EditStateHooks>& EditStateSlot() {
+    static EditStateHooks noEditor;
+    static HookSlot<EditStateHooks> slot(&noEditor);
+    return slot;
+}
 
 }  // namespace lyr

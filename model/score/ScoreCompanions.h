@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/HookSlot.h"
+
 namespace lyr {
 
 class CEMFScore;
@@ -58,9 +60,13 @@ public:
     }
     virtual std::unique_ptr<CGrCtManager> MakeManager(CEMFScore& /*score*/) { return std::make_unique<CGrCtManager>(); }
 };
-// Installs the MIDI views' factory (nullptr: the empty companions).
-void SetControllerFactory(ControllerFactory* factory);
-ControllerFactory& Controllers();
+// The MIDI views' factory; the fallback makes the empty companions.
+HookSlot<ControllerFactory>& ControllerFactorySlot();
+// Installs the factory (nullptr: the empty companions); answers the previous one.
+inline ControllerFactory* SetControllerFactory(ControllerFactory* factory) {
+    return ControllerFactorySlot().Set(factory);
+}
+inline ControllerFactory& Controllers() { return *ControllerFactorySlot().Get(); }
 
 // The score view's settings the controller panes are given.
 struct ControllerDisplaySettings {
@@ -79,7 +85,9 @@ public:
     virtual ~EditStateHooks() = default;
     virtual int DragState(const CEMFScore& /*score*/) { return 0; }
 };
-void SetEditStateHooks(EditStateHooks* hooks);
-EditStateHooks& EditState();
+HookSlot<EditStateHooks>& EditStateSlot();
+// Installs the editor's hooks (nullptr: no editor); answers the previous ones.
+inline EditStateHooks* SetEditStateHooks(EditStateHooks* hooks) { return EditStateSlot().Set(hooks); }
+inline EditStateHooks& EditState() { return *EditStateSlot().Get(); }
 
 }  // namespace lyr

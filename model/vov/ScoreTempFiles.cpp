@@ -8,9 +8,9 @@
 #include "platform/core/TempFiles.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
-#include "store/blocks/StoreHooks.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/hooks/StoreHooks.h"
 
 namespace lyr {
 
@@ -123,9 +123,11 @@ int DeleteUndoTempFiles() {
     return removed;
 }
 
-void InstallScoreTempFileHooks() {
+ScoreFileHooks& ScoreTempFileHooks() {
     static TempFileHooks hooks;
-    SetScoreFileHooks(&hooks);
+    return hooks;
 }
+
+void InstallScoreTempFileHooks() { SetScoreFileHooks(&ScoreTempFileHooks()); }
 
 }  // namespace lyr

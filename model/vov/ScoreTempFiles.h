@@ -8,6 +8,7 @@
 #include <string>
 
 #include "store/blocks/ScoreBlocks.h"
+#include "store/hooks/ScoreFileHooks.h"
 
 namespace lyr {
 
@@ -21,7 +22,10 @@ int DeleteUndoTempFiles();
 // The folder the work copies are made in.
 std::filesystem::path UndoTempFolder();
 
-// Makes the store's undo ring use these work copies.
+// The store's work-copy calls answered by these files.
+ScoreFileHooks& ScoreTempFileHooks();
+// Makes the store's undo ring use these work copies (tests; the program
+// installs them in its composition root).
 void InstallScoreTempFileHooks();
 
 }  // namespace lyr

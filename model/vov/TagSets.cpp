@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "store/records/RecordTags.h"
 #include "store/records/RecordTypeTable.h"
 
 namespace lyr {
@@ -18,16 +19,16 @@ private:
     std::span<const TagSetEntry> m_entries;
 };
 
-constexpr std::uint32_t kAll8 = MakeTag("all8");
-constexpr std::uint32_t kRitt = MakeTag("ritt");
-constexpr std::uint32_t kAcct = MakeTag("acct");
-constexpr std::uint32_t kCres = MakeTag("cres");
-constexpr std::uint32_t kDyns = MakeTag("dyns");
-constexpr std::uint32_t kRepe = MakeTag("repe");
-constexpr std::uint32_t kBowg = MakeTag("bowg");
-constexpr std::uint32_t kBrth = MakeTag("brth");
-constexpr std::uint32_t kPedl = MakeTag("pedl");
-constexpr std::uint32_t kFing = MakeTag("fing");
+using tag::kAcct;
+using tag::kAll8;
+using tag::kBowg;
+using tag::kBrth;
+using tag::kCres;
+using tag::kDyns;
+using tag::kFing;
+using tag::kPedl;
+using tag::kRepe;
+using tag::kRitt;
 
 constexpr std::array<TagSetEntry, 7> kSpannerMarks = {{
     {kAll8, 16546, 4096, 1033},
@@ -103,10 +104,10 @@ constexpr std::array<TagSetEntry, 25> kSingleByteMarks = {{
 
 // Symbol tags that the display filter covers besides the two mark sets.
 constexpr std::array<std::uint32_t, 19> kFilteredSymbolTags = {
-    MakeTag("guch"), MakeTag("repe"), MakeTag("tieb"), MakeTag("tie-"), MakeTag("dyna"),
-    MakeTag("pedd"), MakeTag("tmsg"), MakeTag("clef"), MakeTag("arpg"), MakeTag("kysg"),
-    MakeTag("stem"), MakeTag("tupl"), MakeTag("temk"), MakeTag("tril"), MakeTag("barl"),
-    MakeTag("dyns"), MakeTag("temp"), MakeTag("slur"), MakeTag("text"),
+    tag::kGuch, tag::kRepe, tag::kTieb, tag::kTieEnd, tag::kDyna,
+    tag::kPedd, tag::kTmsg, tag::kClef, tag::kArpg, tag::kKysg,
+    tag::kStem, tag::kTupl, tag::kTemk, tag::kTril, tag::kBarl,
+    tag::kDyns, tag::kTemp, tag::kSlur, tag::kText,
 };
 
 constexpr std::uint32_t WithEnd(std::uint32_t tag, char end) {

@@ -29,4 +29,11 @@ constexpr std::uint16_t KindWord(std::uint16_t value, std::uint8_t kind) {
     return static_cast<std::uint16_t>((value & 0x7FFF) | (kind != 0 ? 0x8000 : 0));
 }
 
+// The score part's limit byte as a read leaves it: bit 7 (a refused note)
+// stays, bit 2 is always set and the voice limit's other bits go. The writer
+// stores the same value, so that a second save of a read file is the same.
+constexpr std::uint8_t NormalisedPartLimit(std::uint8_t limit) {
+    return static_cast<std::uint8_t>((limit & 0x84) | 0x04);
+}
+
 }  // namespace lyr::vov

@@ -337,7 +337,7 @@ bool VovReader::Part(int index) {
         !Text(p.subspan(part::kAbbreviation, part::kAbbreviationSize))) {
         return false;
     }
-    p[part::kLimit] = static_cast<std::uint8_t>((p[part::kLimit] & 0x84) | 0x04);
+    p[part::kLimit] = NormalisedPartLimit(p[part::kLimit]);
     const int pages = m_in.I16();
     if (!Ok() || pages < 0 || pages > kMaxPages) return Corrupt();
     for (int i = 0; i < pages; ++i) {

@@ -114,7 +114,7 @@ private:
 
 // The tags whose word at 16 is a group identifier that members or ends repeat.
 bool TracksGroupId(std::uint32_t tag) {
-    using namespace vov::tag;
+    using namespace lyr::tag;
     switch (tag) {
         case kArpg: case kTupl: case kBeam: case kTieb: case kTieEnd:
         case kSlur: case kSluEnd: case kRept: case kDyna: case kTril:
@@ -189,8 +189,8 @@ int ReadVovRecord(ByteReader& in, VovReadContext& context, std::span<std::uint8_
     if (!in.Ok()) return 0;
     if (storedLength) *storedLength = static_cast<int>(length);
 
-    const bool oldPedalEnd = version < 275 && tag == vov::tag::kOldPedEnd;
-    if (oldPedalEnd) tag = vov::tag::kPedEnd;
+    const bool oldPedalEnd = version < 275 && tag == lyr::tag::kOldPedEnd;
+    if (oldPedalEnd) tag = lyr::tag::kPedEnd;
     const int type = TypeOfTag(tag);
     const std::size_t header = boxed ? kBoxedHeaderSize : kHeaderSize;
     if (type < 0 && length < header) return 0;
@@ -222,9 +222,9 @@ int ReadVovRecord(ByteReader& in, VovReadContext& context, std::span<std::uint8_
     }
     if (!in.Ok()) return 0;
 
-    if (version < 266 && (tag == vov::tag::kTieb || tag == vov::tag::kTieEnd || tag == vov::tag::kSlur ||
-                          tag == vov::tag::kSluEnd)) {
-        vov::ConvertOldCurve(room, tag == vov::tag::kTieb || tag == vov::tag::kTieEnd);
+    if (version < 266 && (tag == lyr::tag::kTieb || tag == lyr::tag::kTieEnd || tag == lyr::tag::kSlur ||
+                          tag == lyr::tag::kSluEnd)) {
+        vov::ConvertOldCurve(room, tag == lyr::tag::kTieb || tag == lyr::tag::kTieEnd);
     }
     if (TracksGroupId(tag)) {
         context.maxGroupId = std::max(context.maxGroupId, ReadLE<std::uint16_t>(room, 16).value_or(0));

@@ -20,61 +20,11 @@
 #include <cstdint>
 
 #include "model/vov/DocumentSettings.h"
+#include "store/records/RecordTags.h"
 #include "store/records/RecordTypeTable.h"
 
 namespace lyr::vov {
 
-namespace tag {
-inline constexpr std::uint32_t kAll8 = MakeTag("all8");
-inline constexpr std::uint32_t kRitt = MakeTag("ritt");
-inline constexpr std::uint32_t kAcct = MakeTag("acct");
-inline constexpr std::uint32_t kCres = MakeTag("cres");
-inline constexpr std::uint32_t kSfzd = MakeTag("sfzd");
-inline constexpr std::uint32_t kAllEnd = MakeTag("all^");
-inline constexpr std::uint32_t kRitEnd = MakeTag("rit^");
-inline constexpr std::uint32_t kAccEnd = MakeTag("acc^");
-inline constexpr std::uint32_t kCreEnd = MakeTag("cre^");
-inline constexpr std::uint32_t kSfzEnd = MakeTag("sfz^");
-inline constexpr std::uint32_t kBowg = MakeTag("bowg");
-inline constexpr std::uint32_t kBrth = MakeTag("brth");
-inline constexpr std::uint32_t kPedl = MakeTag("pedl");
-inline constexpr std::uint32_t kFing = MakeTag("fing");
-inline constexpr std::uint32_t kSbeg = MakeTag("sbeg");
-inline constexpr std::uint32_t kSend = MakeTag("send");
-inline constexpr std::uint32_t kStdr = MakeTag("stdr");
-inline constexpr std::uint32_t kVrte = MakeTag("vrte");
-inline constexpr std::uint32_t kGrcn = MakeTag("grcn");
-inline constexpr std::uint32_t kRepe = MakeTag("repe");
-inline constexpr std::uint32_t kClef = MakeTag("clef");
-inline constexpr std::uint32_t kDyns = MakeTag("dyns");
-inline constexpr std::uint32_t kArpg = MakeTag("arpg");
-inline constexpr std::uint32_t kTmsg = MakeTag("tmsg");
-inline constexpr std::uint32_t kKysg = MakeTag("kysg");
-inline constexpr std::uint32_t kPedd = MakeTag("pedd");
-inline constexpr std::uint32_t kPedEnd = MakeTag("ped^");
-inline constexpr std::uint32_t kOldPedEnd = MakeTag("ped~");  // "ped^" of files before 275
-inline constexpr std::uint32_t kDyna = MakeTag("dyna");
-inline constexpr std::uint32_t kDynEnd = MakeTag("dyn-");
-inline constexpr std::uint32_t kTril = MakeTag("tril");
-inline constexpr std::uint32_t kTriEnd = MakeTag("tri-");
-inline constexpr std::uint32_t kRept = MakeTag("rept");
-inline constexpr std::uint32_t kRepEnd = MakeTag("rep-");
-inline constexpr std::uint32_t kTemk = MakeTag("temk");
-inline constexpr std::uint32_t kText = MakeTag("text");
-inline constexpr std::uint32_t kTemp = MakeTag("temp");
-inline constexpr std::uint32_t kTupl = MakeTag("tupl");
-inline constexpr std::uint32_t kBeam = MakeTag("beam");
-inline constexpr std::uint32_t kBeaMember = MakeTag("bea~");
-inline constexpr std::uint32_t kTupMember = MakeTag("tup~");
-inline constexpr std::uint32_t kNote = MakeTag("not~");
-inline constexpr std::uint32_t kBarl = MakeTag("barl");
-inline constexpr std::uint32_t kStem = MakeTag("stem");
-inline constexpr std::uint32_t kTieb = MakeTag("tieb");
-inline constexpr std::uint32_t kTieEnd = MakeTag("tie-");
-inline constexpr std::uint32_t kSlur = MakeTag("slur");
-inline constexpr std::uint32_t kSluEnd = MakeTag("slu-");
-inline constexpr std::uint32_t kGuch = MakeTag("guch");
-}  // namespace tag
 
 inline constexpr std::uint16_t kNoVoice = 0xFFFF;
 
@@ -92,8 +42,8 @@ void Words(Io& io, int from, int count) {
 template <class Io>
 void LineStart(Io& io, std::uint32_t t, const VovDocumentSettings& s) {
     if (t == tag::kSfzd) {
-        // Stored as the five words of its in-memory form, in every version.
-        Words(io, 16, 5);
+        // Stored raw, as the record holds it (words low byte first), in every version.
+        Bytes(io, 16, 10);
         return;
     }
     const int v = io.Version();
@@ -119,7 +69,7 @@ void LineStart(Io& io, std::uint32_t t, const VovDocumentSettings& s) {
 template <class Io>
 void LineEnd(Io& io, std::uint32_t t, const VovDocumentSettings& s) {
     if (t == tag::kSfzEnd) {
-        Words(io, 8, 6);
+        Bytes(io, 8, 12);  // raw, as "sfzd"
         return;
     }
     const int v = io.Version();

@@ -16,6 +16,7 @@
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/ChordRecords.h"
 #include "store/records/RecordLayouts.h"
+#include "store/records/RecordTags.h"
 #include "store/records/RecordTypeTable.h"
 #include "store/records/StaffStream.h"
 
@@ -156,7 +157,7 @@ bool VovReader::StaffRecords(int used) {
         if (grown != 0) {
             c.free -= grown;
             c.used += grown;
-            if (fld::U32(record, 0) != MakeTag("send")) c.send += grown;
+            if (fld::U32(record, 0) != tag::kSend) c.send += grown;
             used += grown;
             c.Store(bytes);
         }

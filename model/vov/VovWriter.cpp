@@ -208,7 +208,7 @@ bool VovWriter::Part(int index) {
     m_out.Raw(p.subspan(part::kVoiceEntries, vov::kVoiceEntriesSize));
     m_out.Word(fld::U16(p, part::kTitlePos));
     m_out.Byte(p[part::kShowFlags]);
-    m_out.Byte(p[part::kLimit] & 0x7F);
+    m_out.Byte(vov::NormalisedPartLimit(p[part::kLimit]) & 0x7F);
     Text(p, part::kName, part::kNameSize);
     Text(p, part::kAbbreviation, part::kAbbreviationSize);
     const int pages = EmfPageCount(m_data, kRow);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "store/blocks/BlockLayouts.h"
+#include "store/records/RecordTags.h"
 #include "store/records/RecordTypeTable.h"
 #include "store/records/StaffStream.h"
 
@@ -71,7 +72,7 @@ RecordSpan StemMarkBytes(RecordSpan r) {
 }
 
 bool StemHasMarks(RecordBytes r) {
-    if (static_cast<std::uint32_t>(GetField(r, rec::hdr::kTag)) != MakeTag("stem")) return false;
+    if (static_cast<std::uint32_t>(GetField(r, rec::hdr::kTag)) != tag::kStem) return false;
     for (std::size_t at = kFirstMark; at < kFirstMark + kMarkCount; ++at) {
         if (GetField(r, rec::U8(static_cast<std::uint8_t>(at))) != 0) return true;
     }
@@ -98,7 +99,7 @@ int PayloadByte(RecordBytes r, int boxless, int boxed) {
 
 int SetTupletRatio(RecordSpan staffBlock, int offset, int a, int b) {
     const StaffStreamView view(staffBlock);
-    if (!view || view.TagAt(offset) != MakeTag("tupl")) return -1;
+    if (!view || view.TagAt(offset) != tag::kTupl) return -1;
     RecordSpan stream = staffBlock.subspan(layout::staff::kStream, static_cast<std::size_t>(view.Used()));
     RecordSpan tuplet = stream.subspan(static_cast<std::size_t>(offset));
     SetField(tuplet, rec::tupl::kTupletNumber, a);
@@ -106,7 +107,7 @@ int SetTupletRatio(RecordSpan staffBlock, int offset, int a, int b) {
     const int id = GetField(tuplet, rec::tupl::kTupletId);
     int changed = 0;
     for (int at = view.NextRecord(offset); at >= 0; at = view.NextRecord(at)) {
-        if (view.TagAt(at) != MakeTag("tup~")) continue;
+        if (view.TagAt(at) != tag::kTupMember) continue;
         const auto start = static_cast<std::size_t>(at);
         RecordSpan member =
             stream.subspan(start, std::min(static_cast<std::size_t>(view.LengthAt(at)), stream.size() - start));

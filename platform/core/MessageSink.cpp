@@ -1,23 +1,25 @@
 #include "platform/core/MessageSink.h"
 
-#include <atomic>
 #include <cstdio>
 
 namespace lyr {
 namespace {
 
-std::atomic<MessageSink*> g_pSink{nullptr};
-
-MsgAnswer ShowOnStderr(const Message& message) {
-    std::fprintf(stderr, "%s: %s\n", message.caption.c_str(), message.text.c_str());
-    return DefaultAnswer(message.buttons);
-}
+class StderrSink final : public MessageSink {
+public:
+    MsgAnswer Show(const Message& message) override {
+        std::fprintf(stderr, "%s: %s\n", message.caption.c_str(), message.text.c_str());
+        return DefaultAnswer(message.buttons);
+    }
+};
 
 }  // namespace
 
-MessageSink* SetMessageSink(MessageSink* sink) { return g_pSink.exchange(sink); }
-
-MessageSink* GetMessageSink() { return g_pSink.load(); }
+HookSlot<MessageSink>& MessageSinkSlot() {
+    static StderrSink fallback;
+    static HookSlot<MessageSink> slot(&fallback);
+    return slot;
+}
 
 MsgAnswer DefaultAnswer(MsgButtons buttons) {
     switch (buttons) {
@@ -31,10 +33,7 @@ MsgAnswer DefaultAnswer(MsgButtons buttons) {
     return MsgAnswer::Ok;
 }
 
-MsgAnswer ShowMessage(const Message& message) {
-    MessageSink* sink = g_pSink.load();
-    return sink ? sink->Show(message) : ShowOnStderr(message);
-}
+MsgAnswer ShowMessage(const Message& message) { return MessageSinkSlot().Get()->Show(message); }
 
 MsgAnswer EngineMessageBox(std::string_view text, std::string_view caption,
                            MsgIcon icon, MsgButtons buttons) {

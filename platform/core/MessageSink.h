@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/HookSlot.h"
+
 namespace lyr {
 
 enum class MsgIcon { None, Stop, Exclamation, Information, Question };
@@ -33,9 +35,13 @@ public:
     virtual MsgAnswer Show(const Message& message) = 0;
 };
 
+// The slot of the program's message box; its fallback writes the message to
+// standard error and gives the default answer.
+HookSlot<MessageSink>& MessageSinkSlot();
 // Installs `sink` (nullptr: the standard-error fallback) and answers the one it replaces.
-MessageSink* SetMessageSink(MessageSink* sink);
-MessageSink* GetMessageSink();
+inline MessageSink* SetMessageSink(MessageSink* sink) { return MessageSinkSlot().Set(sink); }
+// The installed sink, null when none is.
+inline MessageSink* GetMessageSink() { return MessageSinkSlot().Installed(); }
 
 // The answer a box gives when nobody is asked: its first button.
 MsgAnswer DefaultAnswer(MsgButtons buttons);
@@ -50,15 +56,9 @@ void ShowWarningMessage(std::string_view text);
 void ShowInfoMessage(std::string_view text);
 
 // Installs a sink for the lifetime of the guard and puts the previous one back.
-class ScopedMessageSink {
+class ScopedMessageSink : public ScopedHook<MessageSink> {
 public:
-    explicit ScopedMessageSink(MessageSink* sink) : m_pPrevious(SetMessageSink(sink)) {}
-    ~ScopedMessageSink() { SetMessageSink(m_pPrevious); }
-    ScopedMessageSink(const ScopedMessageSink&) = delete;
-    ScopedMessageSink& operator=(const ScopedMessageSink&) = delete;
-
-private:
-    MessageSink* m_pPrevious;
+    explicit ScopedMessageSink(MessageSink* sink) : ScopedHook(MessageSinkSlot(), sink) {}
 };
 
 }  // namespace lyr

@@ -3,37 +3,43 @@
 namespace lyr {
 namespace {
 
-ProgressSink* g_pProgress = nullptr;
+class NoProgress final : public ProgressSink {
+public:
+    void Begin(std::string_view) override {}
+    void SetRange(int, int) override {}
+    void SetStep(int) override {}
+    bool StepIt() override { return true; }
+    bool SetPos(int) override { return true; }
+    void End() override {}
+};
+
+// Nested scopes share the outermost one's dialog (main thread only).
 int g_nDepth = 0;
+
+ProgressSink& Sink() { return *ProgressSinkSlot().Get(); }
 
 }  // namespace
 
-ProgressSink* SetProgressSink(ProgressSink* sink) {
-    ProgressSink* previous = g_pProgress;
-    g_pProgress = sink;
-    return previous;
+HookSlot<ProgressSink>& ProgressSinkSlot() {
+    static NoProgress fallback;
+    static HookSlot<ProgressSink> slot(&fallback);
+    return slot;
 }
 
-ProgressSink* GetProgressSink() { return g_pProgress; }
-
 ProgressScope::ProgressScope(std::string_view text) {
-    if (g_nDepth++ == 0 && g_pProgress) g_pProgress->Begin(text);
+    if (g_nDepth++ == 0) Sink().Begin(text);
 }
 
 ProgressScope::~ProgressScope() {
-    if (--g_nDepth == 0 && g_pProgress) g_pProgress->End();
+    if (--g_nDepth == 0) Sink().End();
 }
 
-void ProgressScope::SetRange(int low, int high) {
-    if (g_pProgress) g_pProgress->SetRange(low, high);
-}
+void ProgressScope::SetRange(int low, int high) { Sink().SetRange(low, high); }
 
-void ProgressScope::SetStep(int step) {
-    if (g_pProgress) g_pProgress->SetStep(step);
-}
+void ProgressScope::SetStep(int step) { Sink().SetStep(step); }
 
-bool ProgressScope::StepIt() { return g_pProgress ? g_pProgress->StepIt() : true; }
+bool ProgressScope::StepIt() { return Sink().StepIt(); }
 
-bool ProgressScope::SetPos(int position) { return g_pProgress ? g_pProgress->SetPos(position) : true; }
+bool ProgressScope::SetPos(int position) { return Sink().SetPos(position); }
 
 }  // namespace lyr

@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "platform/core/HookSlot.h"
+
 namespace lyr {
 
 class ProgressSink {
@@ -19,8 +21,13 @@ public:
     virtual void End() = 0;
 };
 
-ProgressSink* SetProgressSink(ProgressSink* sink);
-ProgressSink* GetProgressSink();
+// The slot of the program's progress dialog; its fallback shows nothing and
+// never cancels.
+HookSlot<ProgressSink>& ProgressSinkSlot();
+// Installs `sink` (nullptr: the fallback) and answers the one it replaces.
+inline ProgressSink* SetProgressSink(ProgressSink* sink) { return ProgressSinkSlot().Set(sink); }
+// The installed sink, null when none is.
+inline ProgressSink* GetProgressSink() { return ProgressSinkSlot().Installed(); }
 
 // Shows progress for the lifetime of the object; nested uses share one dialog.
 class ProgressScope {

@@ -9,20 +9,14 @@ public:
     std::uint8_t BoxHoldsSolidShape(const CShortRect&) override { return 0; }
 };
 
-SolidShapeTest& DefaultTest() {
-    static NoSolidShapes none;
-    return none;
-}
-
-SolidShapeTest*& Installed() {
-    static SolidShapeTest* test = &DefaultTest();
-    return test;
-}
-
 }  // namespace
 
-void InstallSolidShapeTest(SolidShapeTest* test) { Installed() = test ? test : &DefaultTest(); }
+HookSlot<SolidShapeTest>& SolidShapeSlot() {
+    static NoSolidShapes none;
+    static HookSlot<SolidShapeTest> slot(&none);
+    return slot;
+}
 
-std::uint8_t BoxHoldsSolidShape(const CShortRect& box) { return Installed()->BoxHoldsSolidShape(box); }
+std::uint8_t BoxHoldsSolidShape(const CShortRect& box) { return SolidShapeSlot().Get()->BoxHoldsSolidShape(box); }
 
 }  // namespace lyr

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/core/HookSlot.h"
 #include "store/records/Rect16.h"
 
 namespace lyr {
@@ -17,9 +18,11 @@ public:
     virtual std::uint8_t BoxHoldsSolidShape(const CShortRect& box) = 0;
 };
 
+// The slot of the test; its fallback answers 0 for every box.
+HookSlot<SolidShapeTest>& SolidShapeSlot();
 // Installs a test (not owned; it must outlive its installation); null
-// restores the default, which answers 0 for every box.
-void InstallSolidShapeTest(SolidShapeTest* test);
+// restores the default. Answers the test installed before.
+inline SolidShapeTest* InstallSolidShapeTest(SolidShapeTest* test) { return SolidShapeSlot().Set(test); }
 
 // The installed test on the box.
 std::uint8_t BoxHoldsSolidShape(const CShortRect& box);

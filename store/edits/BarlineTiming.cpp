@@ -1,7 +1,7 @@
 #include "store/edits/BarlineTiming.h"
 
 #include "store/blocks/BlockLayouts.h"
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/StaffStream.h"
 

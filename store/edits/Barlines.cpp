@@ -6,12 +6,12 @@
 
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/PageScale.h"
-#include "store/blocks/StoreHooks.h"
 #include "store/edits/BarlineTiming.h"
 #include "store/edits/MeasureNumbers.h"
 #include "store/edits/PartWalk.h"
 #include "store/edits/RecordsAtX.h"
 #include "store/edits/StaffEditRow.h"
+#include "store/hooks/StoreHooks.h"
 
 namespace lyr {
 

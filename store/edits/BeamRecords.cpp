@@ -1,8 +1,8 @@
 #include "store/edits/BeamRecords.h"
 
-#include "store/blocks/StoreHooks.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/edits/StreamGaps.h"
+#include "store/hooks/StoreHooks.h"
 
 namespace lyr {
 

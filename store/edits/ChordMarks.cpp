@@ -1,9 +1,9 @@
 #include "store/edits/ChordMarks.h"
 
-#include "store/blocks/StoreHooks.h"
 #include "store/edits/ChordRecords.h"
 #include "store/edits/NoteInserts.h"
 #include "store/edits/StaffEditRow.h"
+#include "store/hooks/StoreHooks.h"
 
 namespace lyr {
 

@@ -3,12 +3,12 @@
 #include <array>
 #include <utility>
 
-#include "store/blocks/StoreHooks.h"
 #include "store/edits/PartWalk.h"
 #include "store/edits/RecordsAtPoint.h"
 #include "store/edits/RecordsAtX.h"
 #include "store/edits/SignatureDerivation.h"
 #include "store/edits/StaffEditRow.h"
+#include "store/hooks/StoreHooks.h"
 
 namespace lyr {
 

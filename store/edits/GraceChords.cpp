@@ -1,12 +1,12 @@
 #include "store/edits/GraceChords.h"
 
-#include "store/blocks/StoreHooks.h"
 #include "store/edits/BeamRecords.h"
 #include "store/edits/ChordRecords.h"
 #include "store/edits/NoteInserts.h"
 #include "store/edits/NotesAtPoint.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/edits/StreamGaps.h"
+#include "store/hooks/StoreHooks.h"
 
 namespace lyr {
 

@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "store/blocks/StoreHooks.h"
 #include "store/edits/PartWalk.h"
 #include "store/edits/RecordsAtPoint.h"
 #include "store/edits/RecordsAtX.h"
 #include "store/edits/SignatureDerivation.h"
 #include "store/edits/StaffEditRow.h"
+#include "store/hooks/StoreHooks.h"
 
 namespace lyr {
 

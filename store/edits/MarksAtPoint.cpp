@@ -4,10 +4,10 @@
 #include <initializer_list>
 
 #include "store/blocks/PageScale.h"
-#include "store/blocks/StoreHooks.h"
 #include "store/edits/RecordsAtPoint.h"
 #include "store/edits/RecordsAtX.h"
 #include "store/edits/StaffEditRow.h"
+#include "store/hooks/StoreHooks.h"
 
 namespace lyr {
 

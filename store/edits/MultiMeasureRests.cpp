@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "store/blocks/StoreHooks.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/MeasureNumbers.h"
 #include "store/edits/NoteInserts.h"
 #include "store/edits/NotesAtPoint.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/edits/StreamGaps.h"
+#include "store/hooks/StoreHooks.h"
 
 namespace lyr {
 

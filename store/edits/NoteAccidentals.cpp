@@ -1,9 +1,9 @@
 #include "store/edits/NoteAccidentals.h"
 
-#include "store/blocks/StoreHooks.h"
 #include "store/edits/ChordRecords.h"
 #include "store/edits/ChordStaffRow.h"
 #include "store/edits/StaffEditRow.h"
+#include "store/hooks/StoreHooks.h"
 
 namespace lyr {
 

@@ -4,7 +4,6 @@
 #include <array>
 #include <vector>
 
-#include "store/blocks/StoreHooks.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/ChordRecords.h"
 #include "store/edits/ChordStaffRow.h"
@@ -13,6 +12,7 @@
 #include "store/edits/RecordsAtX.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/edits/StreamGaps.h"
+#include "store/hooks/StoreHooks.h"
 
 namespace lyr {
 

@@ -1,12 +1,12 @@
 #include "store/edits/NoteInserts.h"
 
-#include "store/blocks/StoreHooks.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/ChordRecords.h"
 #include "store/edits/NoteheadSides.h"
 #include "store/edits/RecordsAtX.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/edits/StreamGaps.h"
+#include "store/hooks/StoreHooks.h"
 
 namespace lyr {
 

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "store/blocks/BlockFields.h"
-#include "store/blocks/StoreHooks.h"
 #include "store/edits/BeamJoins.h"
 #include "store/edits/BeamRecords.h"
 #include "store/edits/ChordRecords.h"
@@ -12,6 +11,7 @@
 #include "store/edits/RecordsAtPoint.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/edits/StreamGaps.h"
+#include "store/hooks/StoreHooks.h"
 
 namespace lyr {
 

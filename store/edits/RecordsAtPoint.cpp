@@ -1,8 +1,8 @@
 #include "store/edits/RecordsAtPoint.h"
 
-#include "store/blocks/StoreHooks.h"
 #include "store/edits/RecordsAtX.h"
 #include "store/edits/StaffEditRow.h"
+#include "store/hooks/StoreHooks.h"
 
 namespace lyr {
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "store/blocks/PageScale.h"
-#include "store/blocks/StoreHooks.h"
 #include "store/edits/ClefRecords.h"
 #include "store/edits/RecordsAtPoint.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/edits/TimeSignatures.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/spacing/SignatureAlignment.h"
 
 namespace lyr {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "store/blocks/StoreHooks.h"
 #include "store/edits/PartWalk.h"
 #include "store/edits/StaffEditRow.h"
+#include "store/hooks/StoreHooks.h"
 
 namespace lyr {
 

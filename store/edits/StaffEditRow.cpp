@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "store/blocks/BlockFields.h"
-#include "store/blocks/StoreHooks.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/PartWalk.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/spacing/SignatureAlignment.h"
 
 namespace lyr {

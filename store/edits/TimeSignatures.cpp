@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "store/blocks/BlockFields.h"
-#include "store/blocks/StoreHooks.h"
 #include "store/edits/RecordsAtPoint.h"
 #include "store/edits/SignatureDerivation.h"
 #include "store/edits/StaffEditRow.h"
+#include "store/hooks/StoreHooks.h"
 
 namespace lyr {
 

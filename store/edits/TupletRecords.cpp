@@ -6,9 +6,9 @@
 
 #include "platform/core/MemBlock.h"
 #include "store/blocks/BlockFields.h"
-#include "store/blocks/StoreHooks.h"
 #include "store/edits/BeamRecords.h"
 #include "store/edits/StaffEditRow.h"
+#include "store/hooks/StoreHooks.h"
 
 namespace lyr {
 

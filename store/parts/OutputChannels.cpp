@@ -4,7 +4,7 @@
 #include <atomic>
 #include <bit>
 
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/parts/VoiceLayout.h"
 
 namespace lyr {

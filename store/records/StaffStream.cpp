@@ -9,9 +9,11 @@
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/PageScale.h"
-#include "store/blocks/StoreHooks.h"
 #include "store/cursor/CursorRow.h"
+#include "store/edits/StaffEditRow.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/records/RecordLayouts.h"
+#include "store/records/RecordTags.h"
 #include "store/records/RecordTypeTable.h"
 
 namespace lyr {
@@ -20,14 +22,14 @@ using namespace layout;
 
 namespace {
 
-constexpr std::uint32_t kSbeg = MakeTag("sbeg");
-constexpr std::uint32_t kSend = MakeTag("send");
-constexpr std::uint32_t kVrte = MakeTag("vrte");
-constexpr std::uint32_t kGrcn = MakeTag("grcn");
-constexpr std::uint32_t kStem = MakeTag("stem");
-constexpr std::uint32_t kNote = MakeTag("not~");
-constexpr std::uint32_t kTieb = MakeTag("tieb");
-constexpr std::uint32_t kTieEnd = MakeTag("tie-");
+using tag::kGrcn;
+using tag::kNote;
+using tag::kSbeg;
+using tag::kSend;
+using tag::kStem;
+using tag::kTieb;
+using tag::kTieEnd;
+using tag::kVrte;
 
 // Below this many free bytes a staff block grows before a record goes in.
 constexpr int kGrowThreshold = 256;
@@ -95,35 +97,21 @@ std::optional<int> SpanStartLeft(const StaffStreamView& view, std::uint32_t tag,
     return std::nullopt;
 }
 
-// A cursor row with its locked staff block.
-struct StaffRow {
-    CursorRow row;
-    std::span<std::uint8_t> block;
-    StaffStreamView view;
-
-    explicit operator bool() const { return static_cast<bool>(view); }
-    std::uint8_t* Pointer(int offset) const {
-        if (offset < 0 || staff::kStream + static_cast<std::size_t>(offset) >= block.size()) return nullptr;
-        return block.data() + staff::kStream + offset;
-    }
-    int Current() const { return row.CurEntry(cursor::kCurRecord); }
-    // The header agrees with itself: the used bytes fit the block and the
-    // "send" lies inside them.
-    bool HeaderConsistent() const {
-        return fld::U16(block, staff::kUsed) == view.Used() && view.SendOffset() < view.Used();
-    }
-    // The smallest offset a record may be inserted or removed at: after the "sbeg".
-    int FirstEditable() const { return std::max(1, view.LengthAt(0)); }
-};
-
-StaffRow OpenStaff(ScoreData data, int rowNumber) {
-    StaffRow s{CursorRow(data, rowNumber), {}, {}};
-    if (s.row) {
-        s.block = s.row.LevelBytes(kLevelStaff);
-        s.view = StaffStreamView(s.block);
-    }
-    return s;
+// Staff rows are the record edits' EditStaff; what the stream functions add:
+// the record at an offset (null outside the block), the row's current record
+// as stored, and two checks before a record goes in or out.
+std::uint8_t* RecordPointer(const EditStaff& s, int offset) {
+    if (offset < 0 || staff::kStream + static_cast<std::size_t>(offset) >= s.block.size()) return nullptr;
+    return s.block.data() + staff::kStream + offset;
 }
+int CurrentOffset(const EditStaff& s) { return s.row.CurEntry(cursor::kCurRecord); }
+// The header agrees with itself: the used bytes fit the block and the "send"
+// lies inside them.
+bool HeaderConsistent(const EditStaff& s) {
+    return fld::U16(s.block, staff::kUsed) == s.view.Used() && s.view.SendOffset() < s.view.Used();
+}
+// The smallest offset a record may be inserted or removed at: after the "sbeg".
+int FirstEditable(const EditStaff& s) { return std::max(1, s.view.LengthAt(0)); }
 
 void ClearWalkOffsets(CursorRow& row) {
     for (std::size_t field = cursor::kPrevElement; field <= cursor::kCurRecord; field += 2) row.SetCurEntry(field, 0);
@@ -328,8 +316,8 @@ int EmfStemGroupLength(std::span<const std::uint8_t> stream, int offset) {
     if (TagIn(stream, offset) != kStem) return 0;
     int total = WholeRecordLength(stream, offset);
     if (total == 0) return 0;
-    const std::uint32_t kMembers[] = {MakeTag("beam"), MakeTag("bea~"), kTieb, kTieEnd, MakeTag("tupl"),
-                                      MakeTag("tup~")};
+    const std::uint32_t kMembers[] = {tag::kBeam, tag::kBeaMember, kTieb, kTieEnd, tag::kTupl,
+                                      tag::kTupMember};
     total += SumGroups(offset + total, [&](int at) {
         const std::uint32_t tag = TagIn(stream, at);
         return std::find(std::begin(kMembers), std::end(kMembers), tag) != std::end(kMembers)
@@ -361,7 +349,7 @@ int EmfChordGroupLength(std::span<const std::uint8_t> stream, int offset) {
 // ---- Access and walking ----
 
 std::uint8_t* EmfStaffRecords(ScoreData data, int row) {
-    const StaffRow s = OpenStaff(data, row);
+    const EditStaff s = OpenEditStaff(data, row);
     return s ? s.block.data() + staff::kStream : nullptr;
 }
 
@@ -371,67 +359,67 @@ std::span<std::uint8_t> EmfCurrentStaffBlock(ScoreData data, int row) {
 }
 
 std::uint8_t* EmfCurRecord(ScoreData data, int row) {
-    const StaffRow s = OpenStaff(data, row);
-    return s ? s.Pointer(s.Current()) : nullptr;
+    const EditStaff s = OpenEditStaff(data, row);
+    return s ? RecordPointer(s, CurrentOffset(s)) : nullptr;
 }
 
 std::uint8_t* EmfFirstRecord(ScoreData data, int row) {
-    StaffRow s = OpenStaff(data, row);
+    EditStaff s = OpenEditStaff(data, row);
     if (!s) return nullptr;
     ClearWalkOffsets(s.row);
     s.row.SetCurrentRecord(0);
-    return s.Pointer(0);
+    return RecordPointer(s, 0);
 }
 
 std::uint8_t* EmfNextRecord(ScoreData data, int row) {
-    StaffRow s = OpenStaff(data, row);
+    EditStaff s = OpenEditStaff(data, row);
     if (!s) return nullptr;
-    const int current = s.Current();
+    const int current = CurrentOffset(s);
     if (current < 0 || current >= s.view.SendOffset()) return nullptr;
     s.row.SetCurEntry(cursor::kPrevRecord, current);
     const int next = s.view.NextRecord(current);
     if (next < 0) return nullptr;
     s.row.SetCurrentRecord(next);
-    return s.Pointer(next);
+    return RecordPointer(s, next);
 }
 
 std::uint8_t* EmfNextElement(ScoreData data, int row) {
-    StaffRow s = OpenStaff(data, row);
+    EditStaff s = OpenEditStaff(data, row);
     if (!s) return nullptr;
-    const int next = s.view.NextElement(s.Current());
+    const int next = s.view.NextElement(CurrentOffset(s));
     if (next < 0) return nullptr;
     s.row.SetCurEntry(cursor::kPrevElement, s.row.CurEntry(cursor::kCurElement));
     s.row.SetCurEntry(cursor::kCurElement, next);
     s.row.SetCurEntry(cursor::kCurStem, 0);
     s.row.SetCurEntry(cursor::kCurNote, 0);
     s.row.SetCurrentRecord(next);
-    return s.Pointer(next);
+    return RecordPointer(s, next);
 }
 
 int EmfNextRecordOffset(ScoreData data, int row) {
-    const StaffRow s = OpenStaff(data, row);
+    const EditStaff s = OpenEditStaff(data, row);
     if (!s) return -1;
-    if (!s.view.IsKnownAt(s.Current()) || !EmfNextRecord(data, row)) {
+    if (!s.view.IsKnownAt(CurrentOffset(s)) || !EmfNextRecord(data, row)) {
         EmfFirstRecord(data, row);
         return -1;
     }
-    return s.Current();
+    return CurrentOffset(s);
 }
 
 int EmfNextElementOffset(ScoreData data, int row) {
-    const StaffRow s = OpenStaff(data, row);
+    const EditStaff s = OpenEditStaff(data, row);
     if (!s) return -1;
-    if (!s.view.IsKnownAt(s.Current())) {
+    if (!s.view.IsKnownAt(CurrentOffset(s))) {
         EmfFirstRecord(data, row);
         return -1;
     }
-    return EmfNextElement(data, row) ? s.Current() : -1;
+    return EmfNextElement(data, row) ? CurrentOffset(s) : -1;
 }
 
 int EmfSeekRecordAtOffset(ScoreData data, int row, int offset) {
-    StaffRow s = OpenStaff(data, row);
+    EditStaff s = OpenEditStaff(data, row);
     if (!s) return -1;
-    if (!s.view.IsKnownAt(s.Current()) || !s.view.IsKnownAt(offset)) {
+    if (!s.view.IsKnownAt(CurrentOffset(s)) || !s.view.IsKnownAt(offset)) {
         EmfFirstRecord(data, row);
         return -1;
     }
@@ -441,7 +429,7 @@ int EmfSeekRecordAtOffset(ScoreData data, int row, int offset) {
 }
 
 int EmfNearestRecordStart(ScoreData data, int row, int offset) {
-    const StaffRow s = OpenStaff(data, row);
+    const EditStaff s = OpenEditStaff(data, row);
     if (!s) return -1;
     if (offset < 0) return offset;
     for (int distance = 0; distance <= offset; ++distance) {
@@ -454,7 +442,7 @@ int EmfNearestRecordStart(ScoreData data, int row, int offset) {
 }
 
 int EmfChordOfStem(ScoreData data, int row, int offset) {
-    const StaffRow s = OpenStaff(data, row);
+    const EditStaff s = OpenEditStaff(data, row);
     if (!s || s.view.TypeAt(offset) != kTypeStem) return -1;
     for (int at = offset; at >= 0; --at) {
         if (s.view.TagAt(at) == kVrte) return at;
@@ -463,12 +451,12 @@ int EmfChordOfStem(ScoreData data, int row, int offset) {
 }
 
 int EmfCurRecordOffset(ScoreData data, int row) {
-    const StaffRow s = OpenStaff(data, row);
-    return s ? s.Current() : -1;
+    const EditStaff s = OpenEditStaff(data, row);
+    return s ? CurrentOffset(s) : -1;
 }
 
 int EmfCurChordOffset(ScoreData data, int row) {
-    const StaffRow s = OpenStaff(data, row);
+    const EditStaff s = OpenEditStaff(data, row);
     if (!s) return -1;
     const int offset = s.row.CurEntry(cursor::kCurElement);
     const int type = s.view.TypeAt(offset);
@@ -476,22 +464,22 @@ int EmfCurChordOffset(ScoreData data, int row) {
 }
 
 int EmfCurStemOffset(ScoreData data, int row) {
-    const StaffRow s = OpenStaff(data, row);
+    const EditStaff s = OpenEditStaff(data, row);
     if (!s) return -1;
     const int offset = s.row.CurEntry(cursor::kCurStem);
     return s.view.TypeAt(offset) == kTypeStem ? offset : -1;
 }
 
 int EmfCurNoteOffset(ScoreData data, int row) {
-    const StaffRow s = OpenStaff(data, row);
+    const EditStaff s = OpenEditStaff(data, row);
     if (!s) return -1;
     const int offset = s.row.CurEntry(cursor::kCurNote);
     return s.view.TypeAt(offset) == kTypeNote ? offset : -1;
 }
 
 int EmfSetChordNote(ScoreData data, int row, int chord, int stem, int note) {
-    StaffRow s = OpenStaff(data, row);
-    if (!s || !s.view.IsKnownAt(s.Current())) return -1;
+    EditStaff s = OpenEditStaff(data, row);
+    if (!s || !s.view.IsKnownAt(CurrentOffset(s))) return -1;
     EmfSeekRecordAtOffset(data, row, chord);
     const int chordType = s.view.TypeAt(chord);
     if (chordType != kTypeVrte && chordType != kTypeGrcn) {
@@ -518,15 +506,15 @@ int EmfSetChordNote(ScoreData data, int row, int chord, int stem, int note) {
 // ---- Changing the stream ----
 
 std::uint8_t* EmfReserveRecordSpace(ScoreData data, int row, int n) {
-    StaffRow s = OpenStaff(data, row);
-    if (!s || n <= 0 || !s.HeaderConsistent()) return nullptr;
+    EditStaff s = OpenEditStaff(data, row);
+    if (!s || n <= 0 || !HeaderConsistent(s)) return nullptr;
     // Records go between the "sbeg" and the "send" (the "send" itself moves up).
-    const int current = s.Current();
-    if (current < s.FirstEditable() || current > s.view.SendOffset()) return nullptr;
+    const int current = CurrentOffset(s);
+    if (current < FirstEditable(s) || current > s.view.SendOffset()) return nullptr;
 
     if (fld::U16(s.block, staff::kFree) < kGrowThreshold) {
         if (EmfGrowStaffBlock(data, row) == 0) return nullptr;
-        s = OpenStaff(data, row);
+        s = OpenEditStaff(data, row);
         if (!s) return nullptr;
     }
     const int used = s.view.Used();
@@ -554,12 +542,12 @@ std::uint8_t* EmfInsertRecord(ScoreData data, int row, int n, int type) {
 }
 
 std::uint8_t* EmfDeleteRecordBytes(ScoreData data, int row, int n) {
-    StaffRow s = OpenStaff(data, row);
-    if (!s || n <= 0 || !s.HeaderConsistent()) return nullptr;
-    const int current = s.Current();
+    EditStaff s = OpenEditStaff(data, row);
+    if (!s || n <= 0 || !HeaderConsistent(s)) return nullptr;
+    const int current = CurrentOffset(s);
     const int send = s.view.SendOffset();
     // Never the "sbeg" nor the "send".
-    if (current < s.FirstEditable() || current >= send || n > send - current) return nullptr;
+    if (current < FirstEditable(s) || current >= send || n > send - current) return nullptr;
 
     const int used = s.view.Used();
     std::uint8_t* stream = s.block.data() + staff::kStream;

@@ -7,6 +7,7 @@
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/PageScale.h"
 #include "store/cursor/CursorRow.h"
+#include "store/edits/StaffEditRow.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTypeTable.h"
 
@@ -19,47 +20,17 @@ namespace {
 // Part mode bit: records are taken from a quarter staff height before x.
 constexpr std::uint8_t kModeReachBack = 0x08;
 
-struct StaffWalk {
-    CursorRow row;
-    std::span<std::uint8_t> block;
-    StaffStreamView view;
+// The record at an offset the view found (inside the used bytes).
+std::uint8_t* RecordPointer(const EditStaff& s, int offset) { return s.block.data() + staff::kStream + offset; }
 
-    explicit operator bool() const { return static_cast<bool>(view); }
-    // Offsets found by the view lie inside the used bytes.
-    std::uint8_t* Pointer(int offset) const { return block.data() + staff::kStream + offset; }
-    int StaffHeight() const {
-        const CShortRect rect = ReadRect16(block, staff::kRect);
-        return rect.bottom - rect.top;
-    }
-    // The height the "sbeg" box gives the staff.
-    int StartHeight() const {
-        const CShortRect box = view.BoxAt(0);
-        return box.bottom - box.top;
-    }
-
-    // Leaves the row on a top-level record as an element walk would.
-    std::uint8_t* PlaceOnElement(int offset, int previous) {
-        for (std::size_t field = cursor::kPrevElement; field <= cursor::kCurRecord; field += 2) {
-            row.SetCurEntry(field, 0);
-        }
-        row.SetCurEntry(cursor::kPrevElement, previous);
-        row.SetCurEntry(cursor::kCurElement, offset);
-        row.SetCurrentRecord(offset);
-        return Pointer(offset);
-    }
-};
-
-StaffWalk OpenWalk(ScoreData data, int rowNumber) {
-    StaffWalk w{CursorRow(data, rowNumber), {}, {}};
-    if (w.row) {
-        w.block = w.row.LevelBytes(kLevelStaff);
-        w.view = StaffStreamView(w.block);
-    }
-    return w;
+// Leaves the row on a top-level record as an element walk would; the record.
+std::uint8_t* PlaceOnElement(EditStaff& s, int offset, int previous) {
+    for (std::size_t field = cursor::kPrevElement; field <= cursor::kCurRecord; field += 2) s.row.SetCurEntry(field, 0);
+    s.row.SetCurEntry(cursor::kPrevElement, previous);
+    s.row.SetCurEntry(cursor::kCurElement, offset);
+    s.row.SetCurrentRecord(offset);
+    return RecordPointer(s, offset);
 }
-
-int PointX(std::int32_t point) { return static_cast<std::int16_t>(static_cast<std::uint32_t>(point) & 0xFFFFu); }
-int PointY(std::int32_t point) { return static_cast<std::int16_t>(static_cast<std::uint32_t>(point) >> 16); }
 
 bool BoxHolds(const StaffStreamView& view, int offset, std::int32_t point) {
     if (!view.IsKnownAt(offset) || !HasBox(view.TagAt(offset))) return false;
@@ -73,23 +44,23 @@ bool IsSignature(int type) { return type == kTypeClef || type == kTypeKysg || ty
 }  // namespace
 
 std::uint8_t* EmfSeekRecordAtX(ScoreData data, int row, int x) {
-    StaffWalk w = OpenWalk(data, row);
+    EditStaff w = OpenEditStaff(data, row);
     if (!w || w.view.PositionAt(0) > x) return nullptr;
     const bool reachBack = (fld::U8(w.row.LevelBytes(kLevelPart), part::kMode) & kModeReachBack) != 0;
-    const int limit = reachBack ? x - w.StaffHeight() / 4 : x;
+    const int limit = reachBack ? x - w.Height() / 4 : x;
     int previous = 0;
     for (int offset = 0; offset >= 0; previous = offset, offset = w.view.NextElement(offset)) {
         if (w.view.TypeAt(offset) == kTypeSend) {
             if (w.view.PositionAt(offset) + SnapDistance() < x) return nullptr;
-            return w.PlaceOnElement(offset, previous);
+            return PlaceOnElement(w, offset, previous);
         }
-        if (w.view.PositionAt(offset) >= limit) return w.PlaceOnElement(offset, previous);
+        if (w.view.PositionAt(offset) >= limit) return PlaceOnElement(w, offset, previous);
     }
     return nullptr;
 }
 
 std::uint8_t* EmfFindChordNearX(ScoreData data, int row, int x) {
-    StaffWalk w = OpenWalk(data, row);
+    EditStaff w = OpenEditStaff(data, row);
     if (!w || w.view.PositionAt(0) > x) return nullptr;
     const CShortRect staffRect = ReadRect16(w.block, staff::kRect);
     int best = (staffRect.top + staffRect.bottom) / 2;
@@ -101,7 +72,7 @@ std::uint8_t* EmfFindChordNearX(ScoreData data, int row, int x) {
         if (type == kTypeSend) {
             if (taken >= 0) break;
             if (w.view.PositionAt(offset) + SnapDistance() < x) return nullptr;
-            return w.PlaceOnElement(offset, previous);
+            return PlaceOnElement(w, offset, previous);
         }
         if (type != kTypeVrte) continue;
         const CShortRect box = w.view.BoxAt(offset);
@@ -114,13 +85,13 @@ std::uint8_t* EmfFindChordNearX(ScoreData data, int row, int x) {
         }
     }
     if (taken < 0) return nullptr;
-    std::uint8_t* chord = w.PlaceOnElement(taken, takenPrevious);
+    std::uint8_t* chord = PlaceOnElement(w, taken, takenPrevious);
     w.row.SetCurEntry(cursor::kPrevRecord, takenPrevious);
     return chord;
 }
 
 int EmfSeekChordAtX(ScoreData data, int row, int& x) {
-    StaffWalk w = OpenWalk(data, row);
+    EditStaff w = OpenEditStaff(data, row);
     if (!w) return 0;
     x -= ReadRect16(w.block, staff::kRect).left;
     int previous = 0;
@@ -128,7 +99,7 @@ int EmfSeekChordAtX(ScoreData data, int row, int& x) {
         if (!IsChord(w.view.TypeAt(offset))) continue;
         const CShortRect box = w.view.BoxAt(offset);
         if (box.left <= x && x <= box.right) {
-            w.PlaceOnElement(offset, previous);
+            PlaceOnElement(w, offset, previous);
             return offset;
         }
     }
@@ -136,32 +107,32 @@ int EmfSeekChordAtX(ScoreData data, int row, int& x) {
 }
 
 std::uint8_t* EmfRecordAtPoint(ScoreData data, int row, std::int32_t point) {
-    StaffWalk w = OpenWalk(data, row);
+    EditStaff w = OpenEditStaff(data, row);
     if (!w) return nullptr;
     int previous = 0;
     for (int offset = 0; offset >= 0; previous = offset, offset = w.view.NextRecord(offset)) {
         if (!BoxHolds(w.view, offset, point)) continue;
         w.row.SetCurEntry(cursor::kPrevRecord, previous);
         w.row.SetCurrentRecord(offset);
-        return w.Pointer(offset);
+        return RecordPointer(w, offset);
     }
     return nullptr;
 }
 
 std::uint8_t* EmfRecordOfTypeAtPoint(ScoreData data, int row, std::int32_t point, int type) {
-    StaffWalk w = OpenWalk(data, row);
+    EditStaff w = OpenEditStaff(data, row);
     if (!w) return nullptr;
     int previous = 0;
     for (int offset = 0; offset >= 0; previous = offset, offset = w.view.NextElement(offset)) {
         if (!BoxHolds(w.view, offset, point)) continue;
         const int here = w.view.TypeAt(offset);
-        if (here == kTypeSend || type >= kRecordTypeCount || here == type) return w.PlaceOnElement(offset, previous);
+        if (here == kTypeSend || type >= kRecordTypeCount || here == type) return PlaceOnElement(w, offset, previous);
     }
     return nullptr;
 }
 
 int EmfStartClef(ScoreData data, int row) {
-    const StaffWalk w = OpenWalk(data, row);
+    const EditStaff w = OpenEditStaff(data, row);
     if (!w) return 0;
     const int height = w.StartHeight();
     for (int offset = w.view.NextRecord(0); offset >= 0; offset = w.view.NextRecord(offset)) {
@@ -178,7 +149,7 @@ int EmfStartClef(ScoreData data, int row) {
 }
 
 int EmfStartSignatureLength(ScoreData data, int row) {
-    const StaffWalk w = OpenWalk(data, row);
+    const EditStaff w = OpenEditStaff(data, row);
     if (!w) return 0;
     const int height = w.StartHeight();
     int signatures = 0;

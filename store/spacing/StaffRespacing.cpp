@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "store/blocks/StoreHooks.h"
 #include "store/edits/StaffEditRow.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/spacing/RecordScaling.h"
 
 namespace lyr {

@@ -3,7 +3,7 @@
 // As with undo, the whole shape of the step and the reach of the stores are
 // checked before anything changes.
 
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/undo/UndoRing.h"
 #include "store/undo/UndoRingState.h"
 
@@ -82,6 +82,7 @@ bool RedoSystemStep(ScoreHeader h, int marker) {
     StepCursorAhead(h, false);
     walk.ops.SetCurrent(walk.pos);
     RebuildFromRowSystem(data);
+    RenumberRowPart(data);
     return true;
 }
 
@@ -110,7 +111,10 @@ bool RedoFromCursorEntry(ScoreHeader h) {
     }
     walk.ops.SetCurrent(walk.pos);
     if (following == kUndoStaff) RenderRowStaff(data);
-    if (IsMarker(following)) RebuildFromRowSystem(data);
+    if (IsMarker(following)) {
+        RebuildFromRowSystem(data);
+        RenumberRowPart(data);
+    }
     return true;
 }
 

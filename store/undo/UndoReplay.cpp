@@ -3,7 +3,7 @@
 // Every replay first checks the whole shape of its step and that the stores
 // reach back far enough; only then does it change anything.
 
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/undo/UndoRing.h"
 #include "store/undo/UndoRingState.h"
 
@@ -73,6 +73,8 @@ int UndoSystemStep(ScoreHeader h, int marker) {
     cursors.SetCurrent(cursors.Prev(cursors.Current()));
     walk.ops.SetCurrent(walk.pos);
     RebuildFromRowSystem(data);
+    // A one-system step may have moved the measures of the systems after it.
+    if (marker == kUndoSystem) RealignRowSystem(data);
     return marker;
 }
 

@@ -218,5 +218,12 @@ void SeekRowsFromCursorSlot(ScoreHeader header, ScoreData data, int slot, int la
 // The MIDI re-renders after replays: row 0's staff, or from row 0's system on.
 void RenderRowStaff(ScoreData data);
 void RebuildFromRowSystem(ScoreData data);
+// What system replays and version redos leave to the barlines: the extents
+// of row 0's system's barlines (and the measure numbers of its score part),
+// the measure numbers of row 0's score part, the extents of every barline.
+// Controller points keyed by measure follow every renumbering.
+void RealignRowSystem(ScoreData data);
+void RenumberRowPart(ScoreData data);
+void RealignScore(ScoreData data);
 
 }  // namespace lyr::undo

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "store/blocks/StoreHooks.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/edits/Barlines.h"
+#include "store/edits/MeasureNumbers.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/undo/UndoRingState.h"
 
 namespace lyr::undo {
@@ -84,6 +86,25 @@ void RebuildFromRowSystem(ScoreData data) {
     EmfResetCursor(data, kRenderRow);
     EmfCopyCursor(data, 0, kRenderRow);
     ScoreMidiCalls().Rebuild(data, kRenderRow, kUndoTwoSystems);
+}
+
+void RealignRowSystem(ScoreData data) {
+    const CursorRow row(data, 0);
+    if (!data || !row || !row.Reaches(kLevelSystem)) return;
+    // Mode 1: the restored columns keep their records and anchors; only
+    // their extents are made to fit the staves again. Renumbers the part.
+    EmfAlignBarlinesInScope(data, kDepthSystem, 1);
+}
+
+void RenumberRowPart(ScoreData data) {
+    const CursorRow row(data, 0);
+    if (!data || !row || !row.Reaches(kLevelPart)) return;
+    EmfNumberMeasures(data, row.Index(kLevelPart));
+}
+
+void RealignScore(ScoreData data) {
+    if (!data) return;
+    EmfAlignBarlinesInScope(data, kDepthScore, 1);
 }
 
 }  // namespace lyr::undo

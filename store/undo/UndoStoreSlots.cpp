@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/core/TempFiles.h"
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/undo/UndoRingState.h"
 
 namespace lyr::undo {

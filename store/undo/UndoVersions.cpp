@@ -2,9 +2,9 @@
 // version, the frees of version slots, and the free of the whole header.
 
 #include "store/blocks/LevelEdits.h"
-#include "store/blocks/StoreHooks.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/undo/UndoRing.h"
 #include "store/undo/UndoRingState.h"
 
@@ -33,9 +33,11 @@ bool SeekSystemStart(ScoreData data, int row, int part, int page, int system) {
 // The version in `slot` has just become the active one: its staves are read
 // back from its file (they are shared with the other versions, whose edits
 // may have changed them), rows 0 and 1 go to its system and it is rendered again.
-ScoreData ReturnToVersion(ScoreHeader h, int slot) {
+// A version redone gets its barlines aligned again first.
+ScoreData ReturnToVersion(ScoreHeader h, int slot, bool realign) {
     ScoreData data = EmfScoreSlot(h, slot);
     ReadWorkCopy(data, VersionFileName(h, slot));
+    if (realign) RealignScore(data);
     SeekRowsToSystemStart(data);
     ScoreMidiCalls().Rebuild(data, 0, 0);
     return data;
@@ -104,14 +106,14 @@ ScoreData StepVersionBack(ScoreHeader h) {
     if (active == versions.Newest()) WriteWorkCopy(EmfScoreSlot(h, active), VersionFileName(h, active));
     const int previous = versions.Prev(active);
     versions.SetCurrent(previous);
-    return ReturnToVersion(h, previous);
+    return ReturnToVersion(h, previous, false);
 }
 
 ScoreData StepVersionAhead(ScoreHeader h) {
     Ring versions(h, kVersions);
     const int next = versions.Next(versions.Current());
     versions.SetCurrent(next);
-    return ReturnToVersion(h, next);
+    return ReturnToVersion(h, next, true);
 }
 
 }  // namespace lyr::undo

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The layer check passes a clean engine and fails on each way of reaching Qt.
+# The layer check passes a clean engine and fails on each way of reaching Qt,
+# and on store libraries that link each other in a cycle.
 set -uo pipefail
 script="$1"
 work=$(mktemp -d)
@@ -46,5 +47,13 @@ make_tree
 printf 'target_link_libraries(lyr_store PRIVATE lyr_document)\n' >> "$work/tree/store/CMakeLists.txt"
 expect fail "engine linking a user-interface library of ours"
 
-echo "$((5 - failures)) passed, $failures failed"
+make_tree
+mkdir -p "$work/tree/store/cursor" "$work/tree/store/undo"
+printf 'lyr_library(lyr_store_cursor SOURCES Cursor.cpp DEPS lyr_platform_core)\n' > "$work/tree/store/cursor/CMakeLists.txt"
+printf 'lyr_library(lyr_store_undo SOURCES Undo.cpp\n  DEPS lyr_platform_core lyr_store_cursor)\n' > "$work/tree/store/undo/CMakeLists.txt"
+expect pass "store libraries stacked without a cycle"
+printf 'target_link_libraries(lyr_store_cursor PUBLIC lyr_store_undo)\n' >> "$work/tree/store/cursor/CMakeLists.txt"
+expect fail "store libraries linking each other in a cycle"
+
+echo "$((7 - failures)) passed, $failures failed"
 ((failures == 0))

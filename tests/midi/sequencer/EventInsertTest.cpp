@@ -40,11 +40,11 @@ TEST_F(EventInsertTest, ForwardGoesBeforeEqualTicksBackwardAfterAndEndOfTrackSta
         work.m_nNumber = 2;
         hooks.m_tracks[2] = &work;
         MidiNode pos = track.m_objects.Head();
-        while (CMidiEvent* event = track.StepEvent(pos, true)) event->AddToTrack(work, false, 0);
+        while (CMidiEvent* event = track.StepEvent(pos, true)) event->AddToTrack(work, false, kNoNode);
         hooks.m_nSongLength = 300;
         hooks.m_hints.clear();
 
-        const MidiNode node = TestEvent(9, c.time).InsertIntoTrack(work, c.forward, false, 0, false, true);
+        const MidiNode node = TestEvent(9, c.time).InsertIntoTrack(work, c.forward, false, kNoNode, false, true);
         ASSERT_EQ(node, 6u);
         std::vector<int> ids;
         pos = work.m_objects.Head();
@@ -62,10 +62,10 @@ TEST_F(EventInsertTest, ForwardGoesBeforeEqualTicksBackwardAfterAndEndOfTrackSta
 
 TEST_F(EventInsertTest, TheWalkStartsNextToTheStartNode) {
     // Forward from node 2 the walk starts at node 3: an event at 0 lands there.
-    EXPECT_EQ(TestEvent(9, 0).InsertIntoTrack(track, true, false, 2, false, false), 6u);
+    EXPECT_EQ(TestEvent(9, 0).InsertIntoTrack(track, true, false, N(2), false, false), 6u);
     EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 9, 3, 4, 99}));
     // Backward from node 3 the walk starts at the event before it (9, at 0).
-    EXPECT_EQ(TestEvent(8, 500).InsertIntoTrack(track, false, false, 3, false, false), 7u);
+    EXPECT_EQ(TestEvent(8, 500).InsertIntoTrack(track, false, false, N(3), false, false), 7u);
     EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 9, 8, 3, 4, 99}));
     EXPECT_TRUE(hooks.m_hints.empty());
 }
@@ -76,7 +76,7 @@ TEST_F(EventInsertTest, InsertionCountsTheChannelRecordsUndoAndSelects) {
     WithId(50)->SetSelected(true, false, nullptr);
     hooks.m_hints.clear();
 
-    const MidiNode node = CountedOn(9, 100, 3).InsertIntoTrack(track, true, false, 0, true, true);
+    const MidiNode node = CountedOn(9, 100, 3).InsertIntoTrack(track, true, false, kNoNode, true, true);
     EXPECT_EQ(hooks.m_nUnselectAll, 1);
     EXPECT_FALSE(WithId(50)->IsSelected());
     EXPECT_TRUE(At(node)->IsSelected());
@@ -88,7 +88,8 @@ TEST_F(EventInsertTest, InsertionCountsTheChannelRecordsUndoAndSelects) {
     EXPECT_EQ(hooks.m_undo[0].m_nPrevNode, 1u);
     EXPECT_EQ(hooks.m_undo[0].m_nTrack, 1);
     EXPECT_EQ(hooks.HintCodes(), (std::vector<int>{kHintSelection, kHintSelection, kHintEventInserted}));
-    EXPECT_GE(hooks.m_nModified, 1);
+    // Once by the insertion and once by the insertion hint (selection hints mark nothing).
+    EXPECT_EQ(hooks.m_nModified, 2);
 }
 
 TEST_F(EventInsertTest, WhenNoNodeCanBeHadTheTrackIsUnchanged) {
@@ -101,9 +102,9 @@ TEST_F(EventInsertTest, WhenNoNodeCanBeHadTheTrackIsUnchanged) {
     const std::vector<int> before = Ids();
 
     MemFailNextAllocations(2);
-    EXPECT_EQ(CountedOn(9, 700, 2).InsertIntoTrack(track, true, false, 0, true, true), 0u);
+    EXPECT_EQ(CountedOn(9, 700, 2).InsertIntoTrack(track, true, false, kNoNode, true, true), 0u);
     MemFailNextAllocations(2);
-    EXPECT_EQ(TestEvent(9).AddToTrack(track, false, 0), 0u);
+    EXPECT_EQ(TestEvent(9).AddToTrack(track, false, kNoNode), 0u);
     EXPECT_EQ(Ids(), before);
     EXPECT_EQ(track.GetEndTime(), 300);
     EXPECT_EQ(hooks.m_nSongLength, 300);
@@ -132,10 +133,10 @@ TEST_F(ReplaceTest, ReplaceKeepsTheMatchsNodeAndPlace) {
     TestEvent replacement = Controller(9, 50, 7, 5);
     replacement.m_pParent = &anchor;
     replacement.m_wScoreOffset = 999;  // not taken: the match keeps its score record
-    const MidiNode node = replacement.InsertIntoTrack(track, true, true, 0, false, true);
+    const MidiNode node = replacement.InsertIntoTrack(track, true, true, kNoNode, false, true);
     EXPECT_EQ(node, 2u);
     EXPECT_EQ(track.m_objects.Count(), 4u);
-    const TestEvent* replaced = At(2);
+    const TestEvent* replaced = At(N(2));
     EXPECT_EQ(replaced->m_nValue, 5);
     EXPECT_EQ(replaced->m_nId, 9);
     EXPECT_EQ(replaced->m_pParent, &anchor);
@@ -156,12 +157,12 @@ TEST_F(ReplaceTest, OfSeveralMatchesAtTheTickOnlyTheLastOneStays) {
     Append(Controller(5, 200, 7, 1));
     Append(EndOfTrack(300));
 
-    EXPECT_EQ(Controller(9, 100, 7, 5).InsertIntoTrack(track, true, true, 0, false, true), 4u);
+    EXPECT_EQ(Controller(9, 100, 7, 5).InsertIntoTrack(track, true, true, kNoNode, false, true), 4u);
     EXPECT_EQ(Ids(), (std::vector<int>{1, 3, 9, 5, 99}));
     EXPECT_EQ(hooks.HintCodes(), (std::vector<int>{kHintEventRemoved, kHintEventChanged}));
 
     // Without the replace flag nothing is replaced.
-    EXPECT_EQ(Controller(8, 100, 7, 6).InsertIntoTrack(track, true, false, 0, false, false), 2u);
+    EXPECT_EQ(Controller(8, 100, 7, 6).InsertIntoTrack(track, true, false, kNoNode, false, false), 2u);
     EXPECT_EQ(Ids(), (std::vector<int>{1, 8, 3, 9, 5, 99}));
 }
 
@@ -172,10 +173,10 @@ TEST_F(ReplaceTest, BackwardTheSearchDoesNotPassAScoreAnchor) {
     Append(Controller(4, 100, 7, 1));
     Append(EndOfTrack(300));
 
-    EXPECT_EQ(Controller(9, 100, 7, 5).InsertIntoTrack(track, false, true, 0, false, false), 4u);
+    EXPECT_EQ(Controller(9, 100, 7, 5).InsertIntoTrack(track, false, true, kNoNode, false, false), 4u);
     EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3, 9, 99}));
     // A new setting lands after the events at the tick.
-    EXPECT_EQ(Controller(8, 100, 6, 5).InsertIntoTrack(track, false, true, 0, false, false), 6u);
+    EXPECT_EQ(Controller(8, 100, 6, 5).InsertIntoTrack(track, false, true, kNoNode, false, false), 6u);
     EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3, 9, 8, 99}));
 }
 
@@ -184,9 +185,9 @@ TEST_F(ReplaceTest, ReplaceWithSelectSelectsTheMatch) {
     Append(TestEvent(3, 100));
     WithId(3)->SetSelected(true, false, nullptr);
 
-    const MidiNode node = Controller(9, 100, 7, 5).InsertIntoTrack(track, true, true, 0, true, false);
+    const MidiNode node = Controller(9, 100, 7, 5).InsertIntoTrack(track, true, true, kNoNode, true, false);
     EXPECT_EQ(node, 1u);
-    EXPECT_TRUE(At(1)->IsSelected());
+    EXPECT_TRUE(At(N(1))->IsSelected());
     EXPECT_FALSE(WithId(3)->IsSelected());
     EXPECT_EQ(hooks.m_selection.Count(), 1u);
 }
@@ -209,8 +210,8 @@ TEST_F(FindSameSettingTest, FindsTheLastMatchWithinTheLimit) {
         bool forward;
         bool exact;
         std::int32_t limit;
-        MidiNode start;
-        MidiNode found;
+        std::uint32_t start;  // node indices
+        std::uint32_t found;
     };
     const Case cases[] = {
         {true, false, -1, 0, 4},           // no limit
@@ -219,7 +220,7 @@ TEST_F(FindSameSettingTest, FindsTheLastMatchWithinTheLimit) {
         {true, true, 150, 0, 0},           // the last match is not at the limit
         {true, true, -1, 0, 1},            // the first object's time is the limit
         {true, false, CMidiEvent::kNoTime, 3, 3},  // from node 3: its time
-        {true, false, -1, kEndNode, 4},    //
+        {true, false, -1, kEndNode.Index(), 4},    //
         {false, false, -1, 0, 1},          // backward to the head
         {false, false, 150, 0, 4},         // stops at the first object before 150
         {false, true, 200, 4, 4},          //
@@ -229,9 +230,9 @@ TEST_F(FindSameSettingTest, FindsTheLastMatchWithinTheLimit) {
     const TestEvent probe = Controller(0, 0, 7);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.forward << " " << c.exact << " " << c.limit << " from " << c.start);
-        EXPECT_EQ(probe.FindSameSetting(track, c.forward, c.exact, c.limit, c.start), c.found);
+        EXPECT_EQ(probe.FindSameSetting(track, c.forward, c.exact, c.limit, N(c.start)), c.found);
     }
-    EXPECT_EQ(TestEvent(0).FindSameSetting(track, true, false, -1, 0), 0u);
+    EXPECT_EQ(TestEvent(0).FindSameSetting(track, true, false, -1, kNoNode), 0u);
 }
 
 class NearAnchorTest : public SequencerTest {
@@ -281,6 +282,20 @@ TEST_F(NearAnchorTest, LandsBeforeTheFirstAnchorAfterItAndHangsOnTheOneBefore) {
         EXPECT_FALSE(At(node)->IsSelected());
         At(node)->RemoveFromTrack(&track, false, nullptr);
     }
+}
+
+TEST_F(SequencerTest, NearAnchorsKeysCompareWithoutTheirLowBytes) {
+    hooks.m_nSongLength = 300;
+    Append(Anchor(1, 0, 0x100));
+    Append(Anchor(5, 200, 0x300));
+    Append(Anchor(6, 200, 0x310));  // the same score key but for its low byte
+    Append(EndOfTrack(300));
+    TestEvent event(9);
+    event.m_pParent = WithId(5);
+    event.SetAbsTime(200);
+    const MidiNode node = event.InsertNearAnchor(track);
+    EXPECT_EQ(Ids(), (std::vector<int>{1, 5, 6, 9, 99})) << "anchor 6 counts as the same key: not after the event";
+    EXPECT_EQ(At(node)->m_pParent, WithId(6));
 }
 
 TEST_F(NearAnchorTest, AnAnchorIsPlacedByItsOwnKeyAndKeepsNoParent) {

@@ -15,7 +15,7 @@ protected:
     // 1 at 0, 2 (counted on channel 3) at 100, 3 at 200, End of Track at 300.
     void SetUp() override {
         Append(TestEvent(1, 0));
-        CountedOn(2, 100, 3).InsertIntoTrack(track, true, false, 0, false, false);
+        CountedOn(2, 100, 3).InsertIntoTrack(track, true, false, kNoNode, false, false);
         Append(TestEvent(3, 200));
         Append(EndOfTrack(300));
         ASSERT_EQ(Ids(), (std::vector<int>{1, 2, 3, 99}));
@@ -38,7 +38,8 @@ TEST_F(EventRemovalTest, WithoutUndoRecordingTheRemovedEventIsFreed) {
     EXPECT_EQ(hooks.HintCodes(), std::vector<int>{kHintEventRemoved});
     EXPECT_EQ(hooks.m_hints[0].hint.track, 1);
     EXPECT_EQ(hooks.m_releasedItems, std::vector<MidiViewItem*>{&item});
-    EXPECT_GE(hooks.m_nModified, 1);
+    // Once by the removal hint and once by the removal itself.
+    EXPECT_EQ(hooks.m_nModified, 2);
     EXPECT_TRUE(hooks.m_owned.empty());  // and the sanitizer sees it freed
 }
 
@@ -66,7 +67,7 @@ TEST_F(EventRemovalTest, TheUndoListTakesTheEventAndPutsItBackAtItsNodeAndPlace)
     EXPECT_TRUE(event->UndoRestoreRemoval(record));
     hooks.Disown(event);
     EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3, 99}));
-    EXPECT_EQ(At(2), event);
+    EXPECT_EQ(At(N(2)), event);
     EXPECT_EQ(event->m_nNode, 2u);
     EXPECT_EQ(track.CountChannelObjects(3, true), 1);
 }
@@ -80,14 +81,14 @@ TEST_F(EventRemovalTest, ARemovedEventDoesNotGoBackOverTheObjectThatReusedItsNod
     ASSERT_EQ(Append(TestEvent(8, 250)), 2u);  // node 2 in use again
 
     EXPECT_FALSE(event->UndoRestoreRemoval(record));
-    EXPECT_EQ(At(2)->m_nId, 8);  // not lost; the event stays with the undo record
+    EXPECT_EQ(At(N(2))->m_nId, 8);  // not lost; the event stays with the undo record
     EXPECT_EQ(Ids(), (std::vector<int>{1, 3, 99, 8}));
     EXPECT_EQ(track.CountChannelObjects(3, true), 0);
 }
 
 TEST_F(EventRemovalTest, UndoOfAnInsertionTakesTheEventOutAndRedoPutsItBack) {
     hooks.m_bRecording = true;
-    const MidiNode node = CountedOn(5, 150, 4).InsertIntoTrack(track, true, false, 0, true, false);
+    const MidiNode node = CountedOn(5, 150, 4).InsertIntoTrack(track, true, false, kNoNode, true, false);
     ASSERT_EQ(hooks.m_undoKinds, std::vector<MidiUndoKind>{MidiUndoKind::Insertion});
     MidiUndoRecord record = hooks.m_undo[0];
     EXPECT_EQ(record.m_nNode, node);
@@ -115,7 +116,7 @@ TEST_F(EventRemovalTest, UndoOfAChangePutsTheSavedCopyBackAtItsPlace) {
     event->SetSelected(true, false, nullptr);
     const MidiNode selectNode = event->m_nSelectNode;
     event->SetAbsTime(250);
-    ASSERT_TRUE(track.ResortObject(2));
+    ASSERT_TRUE(track.ResortObject(N(2)));
     ASSERT_EQ(Ids(), (std::vector<int>{1, 3, 2, 99}));
     ASSERT_EQ(hooks.m_undoKinds, std::vector<MidiUndoKind>{MidiUndoKind::Change});
     MidiUndoRecord record = hooks.m_undo[0];
@@ -143,7 +144,7 @@ TEST_F(EventRemovalTest, UndoActionsOnATrackOutsideTheSongThrow) {
     MidiUndoRecord record;
     record.m_pObject = WithId(1);
     record.m_nTrack = 5;
-    record.m_nNode = 1;
+    record.m_nNode = N(1);
     EXPECT_THROW(WithId(1)->UndoRestoreChange(record), std::invalid_argument);
     EXPECT_THROW(WithId(1)->UndoRestoreRemoval(record), std::invalid_argument);
     EXPECT_THROW(WithId(1)->UndoRemoveInsertion(record), std::invalid_argument);
@@ -151,7 +152,7 @@ TEST_F(EventRemovalTest, UndoActionsOnATrackOutsideTheSongThrow) {
 }
 
 TEST_F(EventRemovalTest, WithoutUndoRecordingNothingIsRecorded) {
-    TestEvent(6, 10).InsertIntoTrack(track, true, false, 0, false, false);
+    TestEvent(6, 10).InsertIntoTrack(track, true, false, kNoNode, false, false);
     WithId(6)->RemoveFromTrack(&track, false, nullptr);
     EXPECT_TRUE(hooks.m_undo.empty());
 }

@@ -5,13 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <vector>
 
 #include "midi/sequencer/MidiObject.h"
 #include "tests/midi/sequencer/SequencerFixture.h"
+#include "tests/midi/sequencer/TestNodes.h"
 
 namespace lyr::test {
 namespace {
+
+// A bare number is not a node: the 0xFFFF that 16-bit lists took for "no
+// node" does not compile where a node is meant; kNoNode and kEndNode do.
+static_assert(!std::is_convertible_v<int, MidiNode> && !std::is_convertible_v<std::uint32_t, MidiNode>);
+static_assert(kNoNode.Index() == 0 && !kNoNode && kEndNode.Index() == 0xFFFFFFFFu);
 
 struct Item : CMidiObject {
     int id = 0;
@@ -70,13 +77,13 @@ TEST_F(HandleListTest, FirstInsertionGetsABlockAndNodeOne) {
 TEST_F(HandleListTest, FreedNodesAreReusedTheLastFreedFirst) {
     CHandleList list;
     Fill(list, 10);
-    list.RemoveAt(5);
+    list.RemoveAt(N(5));
     EXPECT_EQ(list.FreeCount(), 1u);
     EXPECT_EQ(list.AddTail(I(50)), 5u);
     EXPECT_EQ(list.FreeCount(), 0u);
 
-    list.RemoveAt(3);
-    list.RemoveAt(6);
+    list.RemoveAt(N(3));
+    list.RemoveAt(N(6));
     EXPECT_EQ(list.AddHead(I(60)), 6u);
     EXPECT_EQ(list.AddHead(I(30)), 3u);
     EXPECT_EQ(Order(list), (std::vector<int>{30, 60, 1, 2, 4, 7, 8, 9, 10, 50}));
@@ -85,10 +92,10 @@ TEST_F(HandleListTest, FreedNodesAreReusedTheLastFreedFirst) {
 TEST_F(HandleListTest, FreeingTheTopTrimsTheFreeSlotsBelowIt) {
     CHandleList list;
     Fill(list, 10);
-    list.RemoveAt(4);
-    list.RemoveAt(9);
+    list.RemoveAt(N(4));
+    list.RemoveAt(N(9));
     EXPECT_EQ(list.FreeCount(), 2u);
-    list.RemoveAt(10);
+    list.RemoveAt(N(10));
     EXPECT_EQ(list.Top(), 8u);
     EXPECT_EQ(list.FreeCount(), 1u);  // slot 9 left the free list with the top
     EXPECT_EQ(list.FreeHead(), 4u);
@@ -135,9 +142,9 @@ TEST_F(HandleListTest, HoldsMoreThanSixteenBitNodesCanName) {
     HandleListLock lock(list);
     for (int i = 2; i <= 70000; ++i) ASSERT_EQ(list.AddTail(I(i)), static_cast<MidiNode>(i));
     EXPECT_EQ(list.Count(), 70000u);
-    EXPECT_EQ(Id(list.GetAt(70000)), 70000);
-    EXPECT_EQ(Id(list.GetAt(65535)), 65535);
-    list.RemoveAt(65535);
+    EXPECT_EQ(Id(list.GetAt(N(70000))), 70000);
+    EXPECT_EQ(Id(list.GetAt(N(65535))), 65535);
+    list.RemoveAt(N(65535));
     EXPECT_EQ(list.AddHead(I(7)), 65535u);
 }
 
@@ -149,16 +156,16 @@ TEST_F(HandleListTest, AFullListRefusesEveryInsertionAndStaysAsItWas) {
 
     EXPECT_EQ(list.AddTail(I(2000)), 0u);
     EXPECT_EQ(list.AddHead(I(2000)), 0u);
-    EXPECT_EQ(list.InsertBefore(7, I(2000)), 0u);
-    EXPECT_EQ(list.InsertAfter(7, I(2000)), 0u);
-    EXPECT_EQ(list.SetAt(1500, I(2000)), 0u);
-    EXPECT_EQ(list.SetAt(4000, I(2000)), 0u);
+    EXPECT_EQ(list.InsertBefore(N(7), I(2000)), 0u);
+    EXPECT_EQ(list.InsertAfter(N(7), I(2000)), 0u);
+    EXPECT_EQ(list.SetAt(N(1500), I(2000)), 0u);
+    EXPECT_EQ(list.SetAt(N(4000), I(2000)), 0u);
     EXPECT_EQ(list.Count(), 1499u);
     EXPECT_EQ(list.Top(), 1499u);
     EXPECT_EQ(list.Capacity(), 1500u);
     EXPECT_EQ(Order(list), before);
 
-    list.RemoveAt(7);  // room again
+    list.RemoveAt(N(7));  // room again
     EXPECT_EQ(list.AddTail(I(2000)), 7u);
 }
 
@@ -168,7 +175,7 @@ TEST_F(HandleListTest, FailedAllocationsLeaveTheListAsItWas) {
     EXPECT_EQ(list.AddTail(I(1)), 0u);
     EXPECT_FALSE(list.Block());
     MemFailNextAllocations(2);
-    EXPECT_EQ(list.SetAt(5, I(1)), 0u);
+    EXPECT_EQ(list.SetAt(N(5), I(1)), 0u);
     EXPECT_FALSE(list.Block());
 
     MemFailNextAllocations(1);  // the retry succeeds
@@ -187,52 +194,52 @@ TEST_F(HandleListTest, SetAtOverFreeAndUsedSlots) {
     CHandleList list;
     Fill(list, 3);
 
-    EXPECT_EQ(list.SetAt(12, I(12)), 12u);  // above the top: 4 to 11 become free
+    EXPECT_EQ(list.SetAt(N(12), I(12)), 12u);  // above the top: 4 to 11 become free
     EXPECT_EQ(list.Top(), 12u);
     EXPECT_EQ(list.FreeCount(), 8u);
     EXPECT_EQ(list.FreeHead(), 11u);
     EXPECT_EQ(list.Tail(), 12u);
-    EXPECT_EQ(list.GetAt(8), nullptr);
+    EXPECT_EQ(list.GetAt(N(8)), nullptr);
 
-    EXPECT_EQ(list.SetAt(7, I(7)), 7u);  // a free slot is taken off the free list and appended
+    EXPECT_EQ(list.SetAt(N(7), I(7)), 7u);  // a free slot is taken off the free list and appended
     EXPECT_EQ(list.FreeCount(), 7u);
     EXPECT_EQ(Order(list), (std::vector<int>{1, 2, 3, 12, 7}));
 
-    EXPECT_EQ(list.SetAt(2, I(20)), 2u);  // a slot in use only gets the new item
+    EXPECT_EQ(list.SetAt(N(2), I(20)), 2u);  // a slot in use only gets the new item
     EXPECT_EQ(Order(list), (std::vector<int>{1, 20, 3, 12, 7}));
 
-    EXPECT_EQ(list.SetAt(0, I(5)), 0u);
+    EXPECT_EQ(list.SetAt(N(0), I(5)), 0u);
     EXPECT_EQ(list.AddTail(I(11)), 11u);  // the free list's front
     EXPECT_EQ(list.Count(), 6u);
 }
 
 TEST_F(HandleListTest, NodeZeroMeansTheEndsForInsertionsAndMoves) {
     CHandleList list;
-    EXPECT_EQ(list.InsertBefore(0, I(1)), 1u);  // appends
-    EXPECT_EQ(list.InsertBefore(0, I(2)), 2u);
-    EXPECT_EQ(list.InsertAfter(0, I(3)), 3u);  // prepends
-    EXPECT_EQ(list.InsertBefore(1, I(4)), 4u);
-    EXPECT_EQ(list.InsertAfter(1, I(5)), 5u);
+    EXPECT_EQ(list.InsertBefore(N(0), I(1)), 1u);  // appends
+    EXPECT_EQ(list.InsertBefore(N(0), I(2)), 2u);
+    EXPECT_EQ(list.InsertAfter(N(0), I(3)), 3u);  // prepends
+    EXPECT_EQ(list.InsertBefore(N(1), I(4)), 4u);
+    EXPECT_EQ(list.InsertAfter(N(1), I(5)), 5u);
     EXPECT_EQ(Order(list), (std::vector<int>{3, 4, 1, 5, 2}));
 
-    EXPECT_EQ(list.MoveAfter(0, 2), 2u);
+    EXPECT_EQ(list.MoveAfter(N(0), N(2)), 2u);
     EXPECT_EQ(Order(list), (std::vector<int>{2, 3, 4, 1, 5}));
-    EXPECT_EQ(list.MoveBefore(0, 3), 3u);
+    EXPECT_EQ(list.MoveBefore(N(0), N(3)), 3u);
     EXPECT_EQ(Order(list), (std::vector<int>{2, 4, 1, 5, 3}));
-    EXPECT_EQ(list.MoveAfter(4, 1), 1u);  // already there
-    EXPECT_EQ(list.MoveBefore(1, 4), 4u);
-    EXPECT_EQ(list.MoveAfter(5, 4), 4u);
+    EXPECT_EQ(list.MoveAfter(N(4), N(1)), 1u);  // already there
+    EXPECT_EQ(list.MoveBefore(N(1), N(4)), 4u);
+    EXPECT_EQ(list.MoveAfter(N(5), N(4)), 4u);
     EXPECT_EQ(Order(list), (std::vector<int>{2, 1, 5, 4, 3}));
 
     // Indices that are not in the list change nothing.
-    list.RemoveAt(5);
-    EXPECT_EQ(list.MoveAfter(0, 5), 0u);
-    EXPECT_EQ(list.MoveAfter(5, 1), 0u);
-    EXPECT_EQ(list.InsertBefore(5, I(9)), 0u);
-    EXPECT_EQ(list.InsertAfter(77, I(9)), 0u);
-    list.RemoveAt(0);
-    list.RemoveAt(5);
-    list.RemoveAt(77);
+    list.RemoveAt(N(5));
+    EXPECT_EQ(list.MoveAfter(N(0), N(5)), 0u);
+    EXPECT_EQ(list.MoveAfter(N(5), N(1)), 0u);
+    EXPECT_EQ(list.InsertBefore(N(5), I(9)), 0u);
+    EXPECT_EQ(list.InsertAfter(N(77), I(9)), 0u);
+    list.RemoveAt(N(0));
+    list.RemoveAt(N(5));
+    list.RemoveAt(N(77));
     EXPECT_EQ(Order(list), (std::vector<int>{2, 1, 4, 3}));
 }
 
@@ -242,10 +249,10 @@ TEST_F(HandleListTest, RemovingTheEnds) {
     EXPECT_EQ(Id(list.RemoveTail()), 2);
     EXPECT_EQ(list.Head(), 1u);
     EXPECT_EQ(list.Tail(), 1u);
-    MidiNode pos = 1;
+    MidiNode pos = N(1);
     EXPECT_EQ(Id(list.Step(pos, true)), 1);
     EXPECT_EQ(pos, 0u);
-    pos = 1;
+    pos = N(1);
     list.Step(pos, false);
     EXPECT_EQ(pos, 0u);
 
@@ -267,7 +274,7 @@ TEST_F(HandleListTest, StepStopsAtTheEndAndIgnoresBadPositions) {
     EXPECT_EQ(list.Step(pos, true), nullptr);
     EXPECT_EQ(pos, 0u);
 
-    list.RemoveAt(2);
+    list.RemoveAt(N(2));
     for (MidiNode bad : {MidiNode{2}, MidiNode{4}, kEndNode}) {
         pos = bad;
         EXPECT_EQ(list.Step(pos, true), nullptr);
@@ -309,7 +316,7 @@ TEST_F(HandleListTest, RemoveAllFreesTheBlockAndEmptiesTheList) {
 TEST_F(HandleListTest, NullItemsAreRefused) {
     CHandleList list;
     EXPECT_EQ(list.AddTail(nullptr), 0u);
-    EXPECT_EQ(list.SetAt(3, nullptr), 0u);
+    EXPECT_EQ(list.SetAt(N(3), nullptr), 0u);
     EXPECT_FALSE(list.Block());
 }
 

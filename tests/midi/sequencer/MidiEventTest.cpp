@@ -115,7 +115,7 @@ TEST_F(MidiEventTest, DetachKeepsTheTimeAndDropsEverythingElse) {
     event.m_pParent = &anchor;
     event.m_nOffset = 20;
     event.m_wScoreOffset = 5;
-    event.m_nSelectNode = 4;
+    event.m_nSelectNode = N(4);
     event.AddItem(&item);
 
     event.Detach();
@@ -166,7 +166,7 @@ TEST_F(MidiEventTest, AClonedObjectKeepsItsClassButNotTheViewItems) {
     MidiViewItem item;
     TestEvent event = Controller(7, 300, 64, 99);
     event.AddItem(&item);
-    event.m_nSelectNode = 3;
+    event.m_nSelectNode = N(3);
 
     std::unique_ptr<CMidiObject, void (*)(CMidiObject*)> copy(event.Clone(),
                                                                [](CMidiObject* o) { o->FreeStorage(); });
@@ -213,8 +213,8 @@ TEST_F(MidiEventTest, TheStorageImageHasTheClassTagAndNoPointers) {
     event.m_nOffset = 40;
     event.m_wScoreOffset = 6;
     event.m_byTrack = 3;
-    event.m_nNode = 70000;
-    event.m_nSelectNode = 12;
+    event.m_nNode = N(70000);
+    event.m_nSelectNode = N(12);
     event.AddItem(&item);
     ASSERT_EQ(event.GetObjectSize(), 26u);
 
@@ -281,14 +281,14 @@ TEST_F(MidiEventTest, AddToTrackInsertsACopyAtTheGivenPlace) {
         MidiNode node;  // of the event with id 2
         std::vector<int> ids;
     };
-    for (const Case& c : {Case{false, 0, {1, 2, 3, 9}}, Case{false, kEndNode, {1, 2, 3, 9}},
-                          Case{true, 0, {9, 1, 2, 3}}, Case{true, kEndNode, {9, 1, 2, 3}},
-                          Case{false, 2, {1, 9, 2, 3}}, Case{true, 2, {1, 2, 9, 3}}}) {
+    for (const Case& c : {Case{false, kNoNode, {1, 2, 3, 9}}, Case{false, kEndNode, {1, 2, 3, 9}},
+                          Case{true, kNoNode, {9, 1, 2, 3}}, Case{true, kEndNode, {9, 1, 2, 3}},
+                          Case{false, N(2), {1, 9, 2, 3}}, Case{true, N(2), {1, 2, 9, 3}}}) {
         CMidiTrack other;
         other.m_nNumber = 4;
-        for (int id = 1; id <= 3; ++id) TestEvent(id).AddToTrack(other, false, 0);
+        for (int id = 1; id <= 3; ++id) TestEvent(id).AddToTrack(other, false, kNoNode);
         TestEvent event(9);
-        event.m_nSelectNode = 6;
+        event.m_nSelectNode = N(6);
         const MidiNode node = event.AddToTrack(other, c.after, c.node);
         ASSERT_EQ(node, 4u);
         auto* copy = dynamic_cast<TestEvent*>(other.EventAt(node));
@@ -306,12 +306,12 @@ TEST_F(MidiEventTest, AddToTrackInsertsACopyAtTheGivenPlace) {
 
 TEST_F(MidiEventTest, NeighboursAndObjectsAreFoundThroughTheSong) {
     AppendTimes({0, 10, 20});
-    const CMidiEvent* middle = track.EventAt(2);
+    const CMidiEvent* middle = track.EventAt(N(2));
     EXPECT_EQ(middle->GetNextNode(), 3u);
     EXPECT_EQ(middle->GetPrevNode(), 1u);
-    EXPECT_EQ(track.EventAt(3)->GetNextNode(), 0u);
-    EXPECT_EQ(middle->GetObjectAt(1, 3), track.EventAt(3));
-    EXPECT_THROW(middle->GetObjectAt(7, 1), std::invalid_argument);
+    EXPECT_EQ(track.EventAt(N(3))->GetNextNode(), 0u);
+    EXPECT_EQ(middle->GetObjectAt(1, N(3)), track.EventAt(N(3)));
+    EXPECT_THROW(middle->GetObjectAt(7, N(1)), std::invalid_argument);
 }
 
 TEST_F(MidiEventTest, FindSameTimeSettingLooksOnlyAtTheEventsAfterItAtItsTime) {

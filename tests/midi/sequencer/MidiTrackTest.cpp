@@ -27,10 +27,10 @@ TEST_F(MidiTrackTest, DestroyingATrackFreesItsObjectsAndTellsTheViews) {
     doomed->m_nNumber = 6;
     hooks.m_tracks[6] = doomed.get();
     MidiViewItem& item = views[0];
-    TestEvent(1, 0).AddToTrack(*doomed, false, 0);
-    TestEvent(2, 10).AddToTrack(*doomed, false, 0);
-    doomed->EventAt(2)->AddItem(&item);
-    doomed->EventAt(2)->SetSelected(true, false, nullptr);
+    TestEvent(1, 0).AddToTrack(*doomed, false, kNoNode);
+    TestEvent(2, 10).AddToTrack(*doomed, false, kNoNode);
+    doomed->EventAt(N(2))->AddItem(&item);
+    doomed->EventAt(N(2))->SetSelected(true, false, nullptr);
 
     doomed.reset();
     hooks.m_tracks.erase(6);
@@ -263,6 +263,21 @@ TEST_F(MidiTrackTest, TheLabelShowsNumberAndName) {
     EXPECT_EQ(track.FormatTrackName(text, 8, 7), 7);
     EXPECT_EQ(text, "Track  ");
     EXPECT_EQ(track.FormatTrackName(text, 0, 7), 0);
+}
+
+TEST_F(MidiTrackTest, TheLabelTakesTheLastTrackNameAtTheStart) {
+    track.m_nDisplayNumber = 3;
+    TestEvent first(1, 0, 0xFF);
+    first.m_nMetaType = 3;
+    first.m_data = "Old name";
+    Append(first);
+    TestEvent last = first;
+    last.m_nId = 2;
+    last.m_data = "Bass";
+    Append(last);
+    std::string text;
+    EXPECT_EQ(track.FormatTrackName(text, 40, 4), 4);
+    EXPECT_EQ(text, "Bass");
 }
 
 TEST_F(MidiTrackTest, TheSelectedFlagTellsTheViewsAboutTheTimeSelection) {

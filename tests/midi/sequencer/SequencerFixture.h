@@ -10,6 +10,7 @@
 #include "platform/core/MemBlock.h"
 #include "tests/midi/sequencer/RecordingMidiHooks.h"
 #include "tests/midi/sequencer/TestEvent.h"
+#include "tests/midi/sequencer/TestNodes.h"
 
 namespace lyr::test {
 

@@ -58,12 +58,12 @@ TEST_F(TrackResortTest, LaterLandsBeforeTheObjectsAtTheNewTimeEarlierAfterThem) 
 TEST_F(TrackResortTest, AMoveIsRecordedForUndoBeforeItHappens) {
     hooks.m_bRecording = true;
     WithId(2)->SetAbsTime(500);
-    ASSERT_TRUE(track.ResortObject(2));
+    ASSERT_TRUE(track.ResortObject(N(2)));
     ASSERT_EQ(hooks.m_undoKinds, std::vector<MidiUndoKind>{MidiUndoKind::Change});
     EXPECT_EQ(hooks.m_undo[0].m_nNode, 2u);
     EXPECT_EQ(hooks.m_undo[0].m_nPrevNode, 1u);
 
-    EXPECT_FALSE(track.ResortObject(2));  // in order now: nothing recorded
+    EXPECT_FALSE(track.ResortObject(N(2)));  // in order now: nothing recorded
     EXPECT_EQ(hooks.m_undo.size(), 1u);
 }
 
@@ -101,11 +101,11 @@ TEST_F(TrackResortTest, ANegativeTimeBecomesZero) {
 }
 
 TEST_F(TrackResortTest, ANodeThatHoldsNothingDoesNothing) {
-    EXPECT_FALSE(track.ResortObject(0));
-    EXPECT_FALSE(track.ResortObject(77));
-    CMidiEvent* taken = track.EventAt(3);
-    track.m_objects.RemoveAt(3);  // out of the list only
-    EXPECT_FALSE(track.ResortObject(3));
+    EXPECT_FALSE(track.ResortObject(kNoNode));
+    EXPECT_FALSE(track.ResortObject(N(77)));
+    CMidiEvent* taken = track.EventAt(N(3));
+    track.m_objects.RemoveAt(N(3));  // out of the list only
+    EXPECT_FALSE(track.ResortObject(N(3)));
     EXPECT_TRUE(hooks.m_hints.empty());
     taken->FreeStorage();
 }

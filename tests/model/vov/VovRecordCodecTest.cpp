@@ -168,7 +168,9 @@ TEST(VovRecordCodecTest, PayloadsFollowTheFileOrderOfTheirFields) {
         {"temp", {16, 17, 21, 20, 19, 18}},
         {"barl", {19, 18, 21, 20, 22, 23, 24, 25}},
         {"ped^", {9, 8, 11, 10, 13, 12, 14}},
-        {"sfz^", {9, 8, 11, 10, 13, 12, 15, 14, 17, 16, 19, 18}},
+        // The sforzando lines are written raw: their words low byte first.
+        {"sfzd", {16, 17, 18, 19, 20, 21, 22, 23, 24, 25}},
+        {"sfz^", {8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);

@@ -129,7 +129,7 @@ protected:
         for (std::size_t i = 0; i < 1440; i += 7) p[part::kVoiceEntries + i] = static_cast<std::uint8_t>(i);
         fld::SetU16(p, part::kTitlePos, 321);
         p[part::kShowFlags] = 0x5A;
-        p[part::kLimit] = 0x04;  // what a read gives; any other bits would be cleared by the next read
+        p[part::kLimit] = 0x93;  // a read keeps bit 7 and sets bit 2 only
         for (int page = 0; page < 2; ++page) {
             auto pg = PageOf(data, index, page);
             pg[page::kFlags] = 1;
@@ -221,6 +221,7 @@ protected:
         for (int p = 0; p < 2; ++p) {
             auto partBytes = PartOf(data, p);
             fld::SetU16(partBytes, part::kFrame, 1);
+            partBytes[part::kLimit] = 0x04;  // bit 7 is not stored
             normalise(partBytes.subspan(part::kStaffTable, stafftable::kSize));
             for (int pg = 0; pg < 2; ++pg) {
                 fld::SetU16(PageOf(data, p, pg), page::kFrame, 1);

@@ -4,8 +4,8 @@
 
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/PageScale.h"
-#include "store/blocks/StoreHooks.h"
 #include "store/cursor/CursorRow.h"
+#include "store/hooks/StoreHooks.h"
 #include "tests/store/support/ScoreFixture.h"
 #include "tests/support/RecordingMessageSink.h"
 

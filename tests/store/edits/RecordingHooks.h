@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 
 namespace lyr::test {
 

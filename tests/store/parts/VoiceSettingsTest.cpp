@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "store/blocks/StoreHooks.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/parts/PortBytes.h"
 #include "store/parts/SoloMute.h"
 #include "store/parts/VoiceChannels.h"

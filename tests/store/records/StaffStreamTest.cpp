@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/MemBlock.h"
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 #include "tests/store/records/StaffStreamFixture.h"
 #include "tests/support/RecordingMessageSink.h"
 

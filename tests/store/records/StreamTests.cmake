@@ -3,5 +3,5 @@ lyr_test(lyr_store_stream_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/StaffStreamTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StreamScriptTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StaffStreamFindTest.cpp
-  DEPS lyr_store_blocks lyr_store_cursor lyr_store_records lyr_test_support
+  DEPS lyr_store lyr_test_support
 )

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,9 @@
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/blocks/StaffWalk.h"
-#include "store/blocks/StoreHooks.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/hooks/StoreHooks.h"
 #include "store/records/RecordTypeTable.h"
 #include "store/records/StaffStream.h"
 #include "store/undo/UndoRing.h"
@@ -33,9 +34,13 @@ public:
         staves.push_back({part, page, system, staff});
     }
     void Rebuild(ScoreData, int /*row*/, int scope) override { rebuildScopes.push_back(scope); }
+    void RekeyControllerMeasures(ScoreData, std::span<const MeasureRenumber> changes) override {
+        rekeyed.insert(rekeyed.end(), changes.begin(), changes.end());
+    }
 
     std::vector<StaffPlace> staves;
     std::vector<int> rebuildScopes;
+    std::vector<MeasureRenumber> rekeyed;
 };
 
 class UndoFixture : public ScoreFixture {

@@ -1,33 +1,30 @@
-#include "store/blocks/StoreHooks.h"
+#include "store/hooks/StoreHooks.h"
 
 namespace lyr {
 namespace {
 
-ScoreObjectHooks g_noScoreObject;
-ScoreMidiHooks g_noScoreMidi;
-ScoreFileHooks g_noScoreFiles;
-NotationLayoutHooks g_noLayout;
-ScoreObjectHooks* g_pScoreObject = &g_noScoreObject;
-ScoreFileHooks* g_pScoreFiles = &g_noScoreFiles;
-ScoreMidiHooks* g_pScoreMidi = &g_noScoreMidi;
-NotationLayoutHooks* g_pLayout = &g_noLayout;
+// A slot whose fallback is the interface itself: its virtuals answer as if
+// the layer above were absent.
+template <class Hooks>
+HookSlot<Hooks>& SilentSlot() {
+    static Hooks silent;
+    static HookSlot<Hooks> slot(&silent);
+    return slot;
+}
 
 // The installed score-object layer, when it knows the block's score.
 ScoreObjectHooks* ScoreFor(ScoreData& data) {
     data = ResolveScoreData(data);
-    return data && g_pScoreObject->HasScore(data) ? g_pScoreObject : nullptr;
+    ScoreObjectHooks& score = ScoreObjectCalls();
+    return data && score.HasScore(data) ? &score : nullptr;
 }
 
 }  // namespace
 
-void SetScoreObjectHooks(ScoreObjectHooks* hooks) { g_pScoreObject = hooks ? hooks : &g_noScoreObject; }
-void SetScoreMidiHooks(ScoreMidiHooks* hooks) { g_pScoreMidi = hooks ? hooks : &g_noScoreMidi; }
-void SetScoreFileHooks(ScoreFileHooks* hooks) { g_pScoreFiles = hooks ? hooks : &g_noScoreFiles; }
-ScoreObjectHooks& ScoreObjectCalls() { return *g_pScoreObject; }
-ScoreFileHooks& ScoreFileCalls() { return *g_pScoreFiles; }
-ScoreMidiHooks& ScoreMidiCalls() { return *g_pScoreMidi; }
-void SetNotationLayoutHooks(NotationLayoutHooks* hooks) { g_pLayout = hooks ? hooks : &g_noLayout; }
-NotationLayoutHooks& NotationLayoutCalls() { return *g_pLayout; }
+HookSlot<ScoreObjectHooks>& ScoreObjectSlot() { return SilentSlot<ScoreObjectHooks>(); }
+HookSlot<ScoreMidiHooks>& ScoreMidiSlot() { return SilentSlot<ScoreMidiHooks>(); }
+HookSlot<ScoreFileHooks>& ScoreFileSlot() { return SilentSlot<ScoreFileHooks>(); }
+HookSlot<NotationLayoutHooks>& NotationLayoutSlot() { return SilentSlot<NotationLayoutHooks>(); }
 
 void EmfRemoveStemTie(ScoreData data, int row, int offset) {
     if (auto* score = ScoreFor(data)) score->RemoveStemTieAt(data, row, offset);

@@ -1,0 +1,42 @@
+#include "app/CompositionRoot.h"
+
+#include "app/AppMessageSink.h"
+#include "app/ProgressDlg.h"
+#include "model/score/ScoreObjectLink.h"
+#include "model/vov/ScoreTempFiles.h"
+#include "platform/core/HookSlot.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/Progress.h"
+#include "store/hooks/ScoreFileHooks.h"
+#include "store/hooks/ScoreObjectHooks.h"
+
+namespace lyr {
+
+struct ProgramHooks::Installed {
+    // Engine messages in the program's message box, engine progress in its
+    // progress dialog.
+    AppMessageSink messageSink;
+    ProgressDlgSink progressSink{false};
+    ScopedHook<MessageSink> message{MessageSinkSlot(), &messageSink};
+    ScopedHook<ProgressSink> progress{ProgressSinkSlot(), &progressSink};
+    // The undo ring keeps its whole-score snapshots as work copies.
+    ScopedHook<ScoreFileHooks> scoreFiles{ScoreFileSlot(), &ScoreTempFileHooks()};
+    // The store's calls into the score object reach the open documents' ones.
+    ScopedHook<ScoreObjectHooks> scoreObject{ScoreObjectSlot(), &OpenScoreObjects()};
+};
+
+ProgramHooks::ProgramHooks() : m_installed(std::make_unique<Installed>()) {}
+ProgramHooks::~ProgramHooks() = default;
+
+std::unique_ptr<ProgramHooks> InstallProgramHooks() { return std::make_unique<ProgramHooks>(); }
+
+std::vector<HookSlotState> ProgramHookSlots() {
+    return {
+        {"MessageSinkSlot", MessageSinkSlot().IsInstalled()},
+        {"ProgressSinkSlot", ProgressSinkSlot().IsInstalled()},
+        {"ScoreFileSlot", ScoreFileSlot().IsInstalled()},
+        {"ScoreObjectSlot", ScoreObjectSlot().IsInstalled()},
+    };
+}
+
+}  // namespace lyr

@@ -1,0 +1,107 @@
+#pragma once
+// Calls the store makes into score playback: the MIDI rendering of a score,
+// its anchor events and the playback settings new records copy. Until one is
+// installed every call answers as if no MIDI link existed.
+
+#include <cstdint>
+#include <span>
+
+#include "platform/core/HookSlot.h"
+#include "store/blocks/ScoreBlocks.h"
+
+namespace lyr {
+
+// A MIDI anchor event for a boundary record (barline, system begin or end).
+struct MidiAnchorRequest {
+    ScoreHeader header;
+    ScoreData data;
+    int repeatStart = 0;
+    int repeatEnd = 0;
+    int endingCount = 0;
+    int endingNumbers = 0;
+    int endEnding = 0;
+    int part = 0;
+    int page = 0;
+    int system = 0;
+    int recordOffset = 0;
+    int partNumber = 0;
+    std::uint32_t time = 0;
+    int nextAnchor = 0;
+    int staffIndex = 0;
+};
+
+// One staff line of a part between two records, for a MIDI update of what
+// lies between them. A negative start offset (the offset negated) marks the
+// place of a record that was just deleted; an end offset of -1 means the
+// span runs to the end of the score part.
+struct MidiSpanRequest {
+    int row = 3;
+    int staff = 0;
+    int startOffset = 0;
+    int startSystem = 0;
+    int startPage = 0;
+    int startPart = 0;
+    int endOffset = -1;
+    int endSystem = -1;
+    int endPage = -1;
+    int endPart = -1;
+};
+
+// A measure number that a renumbering changed, keyed by the barline's anchor id.
+struct MeasureRenumber {
+    std::uint16_t anchorId = 0;
+    int oldNumber = 0;
+    int newNumber = 0;
+};
+
+class ScoreMidiHooks {
+public:
+    virtual ~ScoreMidiHooks() = default;
+    virtual int EnableSync(int /*on*/) { return 0; }
+    virtual void RenderStaffFrom(ScoreData, int /*row*/, int /*offset*/) {}
+    virtual int RegisterStaffPart(ScoreHeader, ScoreData, int /*part*/, int /*partNumber*/) { return 0; }
+    virtual std::uint16_t AddEvent(const MidiAnchorRequest&) { return 0; }
+    virtual void RebuildLink(ScoreHeader, ScoreData) {}
+    // Positions the row on the staff and renders it again.
+    virtual void RenderStaff(ScoreData, int /*row*/, int /*staff*/, int /*system*/, int /*page*/, int /*part*/) {}
+    // Renders the score again (scope 0: all of it; 256: from the row's system).
+    virtual void Rebuild(ScoreData, int /*row*/, int /*scope*/) {}
+    // The output device a MIDI port plays through, and the port of a device
+    // (without a playback layer ports and devices are numbered alike).
+    virtual int MidiPortToOutDevice(int port) { return port; }
+    virtual int OutDeviceToMidiPort(int device) { return device; }
+    // Removes and adds again the events of one staff line between two records.
+    virtual void UpdateSpan(ScoreData, const MidiSpanRequest&) {}
+    // Updates the repeat and ending flags of a barline's anchor event.
+    virtual void SetNoteFlags(const MidiAnchorRequest&, std::uint16_t /*anchorId*/) {}
+    // 1 when the anchor event was found and removed, 0 without a link or event.
+    virtual int RemoveAnchor(ScoreHeader, ScoreData, int /*part*/, int /*partNumber*/, std::uint16_t /*anchorId*/,
+                             int /*staffIndex*/) {
+        return 0;
+    }
+    // MIDI time of an anchor event plus its length; -1 without a link or event.
+    virtual std::int32_t AnchorTime(ScoreHeader, ScoreData, int /*part*/, int /*partNumber*/,
+                                    std::uint16_t /*anchorId*/) {
+        return -1;
+    }
+    // The playback byte that new slurs and hairpins copy.
+    virtual int SlurOption() { return 0; }
+    // The playback bytes that new tenuto, staccato, fermata and accent marks
+    // copy into their stem.
+    virtual int TenutoOption() { return 0; }
+    virtual int StaccatoOption() { return 0; }
+    virtual int FermataOption() { return 0; }
+    virtual int AccentOption() { return 0; }
+    // MIDI velocity of a dynamic level, tempo value of a tempo code.
+    virtual int DynamicVelocity(int /*level*/) { return 85; }
+    virtual std::int32_t TempoValue(int /*code*/) { return 120; }
+    // Controller points keyed by measure follow a renumbering of barlines.
+    virtual void RekeyControllerMeasures(ScoreData, std::span<const MeasureRenumber>) {}
+};
+
+HookSlot<ScoreMidiHooks>& ScoreMidiSlot();
+// Installs a layer's hooks (nullptr: back to the silent defaults); answers the previous ones.
+inline ScoreMidiHooks* SetScoreMidiHooks(ScoreMidiHooks* hooks) { return ScoreMidiSlot().Set(hooks); }
+inline ScoreMidiHooks& ScoreMidiCalls() { return *ScoreMidiSlot().Get(); }
+
+}  // namespace lyr

@@ -1,0 +1,49 @@
+#pragma once
+// Calls the store makes into the score object (ties, positions, hairpin
+// boxes). Until one is installed every call answers as if no score object
+// held the block.
+
+#include <cstdint>
+
+#include "platform/core/HookSlot.h"
+#include "store/blocks/ScoreBlocks.h"
+
+namespace lyr {
+
+class ScoreObjectHooks {
+public:
+    virtual ~ScoreObjectHooks() = default;
+    // False when no open document holds this score data block.
+    virtual bool HasScore(ScoreData /*data*/) { return false; }
+    virtual void RemoveStemTieAt(ScoreData, int /*row*/, int /*offset*/) {}
+    virtual int ValidateTiesInLevel(ScoreData, int /*level*/) { return 0; }
+    virtual int MinTieReach(ScoreData, int /*row*/) { return 0; }
+    virtual int SystemTieReach(ScoreData, int /*row*/) { return 0; }
+    virtual int PageTieReach(ScoreData, int /*row*/) { return 0; }
+    virtual int FindCrossSystemTies(ScoreData, int /*row*/, int /*level*/, std::int32_t* /*startOut*/,
+                                    std::int32_t* /*endOut*/) {
+        return 0;
+    }
+    virtual std::int32_t PackedPosition(ScoreData, int /*row*/) { return -1; }
+    virtual std::int32_t NextSystemStaffPos(ScoreData, int /*row*/) { return -1; }
+    virtual int PlaceHairpin(ScoreData, int /*above*/, int /*startOffset*/, int /*endOffset*/) { return 0; }
+};
+
+HookSlot<ScoreObjectHooks>& ScoreObjectSlot();
+// Installs a layer's hooks (nullptr: back to the silent defaults); answers the previous ones.
+inline ScoreObjectHooks* SetScoreObjectHooks(ScoreObjectHooks* hooks) { return ScoreObjectSlot().Set(hooks); }
+inline ScoreObjectHooks& ScoreObjectCalls() { return *ScoreObjectSlot().Get(); }
+
+// The store's own names for the score-object calls; each answers the value
+// given when no score object holds the block.
+void EmfRemoveStemTie(ScoreData data, int row, int offset);
+int EmfValidateTies(ScoreData data, int level);
+int EmfStaffTieReach(ScoreData data, int row);
+int EmfSystemTieReach(ScoreData data, int row);
+int EmfPageTieReach(ScoreData data, int row);
+int EmfFindCrossSystemTies(ScoreData data, int row, int level, std::int32_t* startOut, std::int32_t* endOut);
+std::int32_t EmfPackedPosition(ScoreData data, int row);
+std::int32_t EmfNextSystemStaffPos(ScoreData data, int row);
+int EmfPlaceHairpin(ScoreData data, int above, int startOffset, int endOffset);
+
+}  // namespace lyr

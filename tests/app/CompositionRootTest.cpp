@@ -1,0 +1,49 @@
+// At start-up the program fills every hook slot that docs/hooks.md lists as
+// installed at start-up, and puts the previous hooks back when it ends.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "app/CompositionRoot.h"
+
+namespace lyr::test {
+namespace {
+
+// The slot names of the table under "## Installed at start-up".
+std::set<std::string> StartUpSlotsOfTheTable() {
+    std::ifstream doc(std::string(LYR_SOURCE_DIR) + "/docs/hooks.md");
+    EXPECT_TRUE(doc.is_open()) << "docs/hooks.md";
+    std::set<std::string> slots;
+    bool inSection = false;
+    for (std::string line; std::getline(doc, line);) {
+        if (line.rfind("## ", 0) == 0) inSection = line == "## Installed at start-up";
+        if (!inSection || line.rfind("| `", 0) != 0) continue;
+        const std::size_t end = line.find('`', 3);
+        if (end != std::string::npos) slots.insert(line.substr(3, end - 3));
+    }
+    return slots;
+}
+
+TEST(CompositionRootTest, StartUpInstallsEverySlotOfTheTableAndTheEndPutsThemBack) {
+    const std::set<std::string> table = StartUpSlotsOfTheTable();
+    ASSERT_FALSE(table.empty());
+
+    std::set<std::string> known;
+    for (const HookSlotState& slot : ProgramHookSlots()) {
+        known.emplace(slot.name);
+        EXPECT_FALSE(slot.installed) << slot.name << " before start-up";
+    }
+    EXPECT_EQ(known, table) << "the composition root and docs/hooks.md name the same slots";
+
+    auto hooks = InstallProgramHooks();
+    for (const HookSlotState& slot : ProgramHookSlots()) EXPECT_TRUE(slot.installed) << slot.name;
+
+    hooks.reset();
+    for (const HookSlotState& slot : ProgramHookSlots()) EXPECT_FALSE(slot.installed) << slot.name << " after the end";
+}
+
+}  // namespace
+}  // namespace lyr::test
