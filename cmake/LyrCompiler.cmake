@@ -16,6 +16,10 @@ if(LYR_CCACHE)
 endif()
 
 add_compile_options(-Wall -Wextra)
+# Qt's lower-case keywords (slots, signals, emit, foreach) are macros that break
+# ordinary names once a precompiled header has brought Qt into a file; our Qt
+# code spells them Q_SLOTS, Q_SIGNALS and Q_EMIT.
+add_compile_definitions(QT_NO_KEYWORDS)
 if(LYR_WERROR)
   add_compile_options(-Werror)
 endif()

@@ -57,6 +57,10 @@ function(lyr_library name)
 endfunction()
 
 # lyr_test(<name> SOURCES ... DEPS ... [QT] [SHARDS n])
+# With LYR_UNITY_TESTS the sources compile eight to a unit (most of a test
+# file's compile time is GoogleTest's templates and the shared fixtures, paid
+# once per unit), so file-local names must differ between the files of one
+# test program.
 # A GoogleTest program, registered as one CTest test (or n shards of it, for a
 # long program, so that CTest can run the shards side by side). GoogleTest
 # prints only the failing cases and the summary; CTest shows that output when
@@ -64,6 +68,9 @@ endfunction()
 function(lyr_test name)
   cmake_parse_arguments(ARG "QT" "SHARDS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(LYR_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)

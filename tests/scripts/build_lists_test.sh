@@ -37,14 +37,14 @@ expect() {  # expect <pass|fail> <what> [text the failure must name]
 expect pass "the whole tree"
 
 cases=(
-  "store/blocks/CMakeLists.txt|a library folder"
+  "model/vov/CMakeLists.txt|a library folder"
   "recognition/analysis/CMakeLists.txt|an engine folder added later"
   "tests/store/edits/CMakeLists.txt|a test folder"
   "tests/model/vov/VovRoundTripTest.cpp|a listed test source"
 )
 for entry in "${cases[@]}"; do
   file=${entry%%|*}
-  mv "$work/src/$file" "$work/removed"
+  mv "$work/src/$file" "$work/removed" || { failures=$((failures + 1)); continue; }
   expect fail "missing ${entry#*|} ($file)" "$(dirname "$file")"
   mv "$work/removed" "$work/src/$file"
 done

@@ -7,16 +7,16 @@
 namespace lyr {
 namespace {
 
-struct Type {
+struct TypeSpec {
     int lines, size, spacing;
 };
 
 class StaffTypeTableTest : public ::testing::Test {
 protected:
-    void Fill(std::initializer_list<Type> types) {
+    void Fill(std::initializer_list<TypeSpec> types) {
         image = {};
         int i = 0;
-        for (const Type& t : types) table.SetEntry(i++, t.lines, t.size, t.spacing);
+        for (const TypeSpec& t : types) table.SetEntry(i++, t.lines, t.size, t.spacing);
         table.SetCount(i);
     }
 

@@ -164,12 +164,12 @@ TEST_F(CommandRouteTest, MenusFollowTheActiveKindAndUpdateAsTheyOpen) {
     auto* specialMenu = qobject_cast<QMenu*>(flip->parent());
     ASSERT_NE(editMenu, nullptr);
     ASSERT_NE(specialMenu, nullptr);
-    emit editMenu->aboutToShow();
-    emit specialMenu->aboutToShow();
+    Q_EMIT editMenu->aboutToShow();
+    Q_EMIT specialMenu->aboutToShow();
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_TRUE(flip->isEnabled());  // the view handles it
     canUndo = true;
-    emit editMenu->aboutToShow();
+    Q_EMIT editMenu->aboutToShow();
     EXPECT_TRUE(undo->isEnabled());
 
     flip->trigger();

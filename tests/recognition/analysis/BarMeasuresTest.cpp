@@ -6,6 +6,7 @@
 #include "recognition/analysis/BarlineBoxes.h"
 #include "recognition/analysis/BarlineCandidateTests.h"
 #include "recognition/analysis/PageHeader.h"
+#include "tests/recognition/support/ShortRectBox.h"
 
 namespace lyr {
 namespace {
@@ -29,11 +30,7 @@ private:
     PageHeader m_savedPage;
 };
 
-CShortRect Box(int left, int top, int right, int bottom) {
-    CShortRect box{};
-    box.Set(left, top, right, bottom);
-    return box;
-}
+using test::Box;
 
 // A 41-column profile: staff-line columns of 10 and a bar of `width`
 // columns of `length` from column 18.

@@ -7,6 +7,7 @@
 #include "recognition/analysis/BarlineWidthClasses.h"
 #include "recognition/analysis/ProfileSegments.h"
 #include "store/blocks/PageScale.h"
+#include "tests/recognition/support/ShortRectBox.h"
 
 namespace lyr {
 namespace {
@@ -14,11 +15,7 @@ namespace {
 static_assert(offsetof(BarlineSlot, m_aRecords) == 10);
 static_assert(offsetof(BarlineRecord, m_nKind) == 8);
 
-CShortRect Box(int left, int top, int right, int bottom) {
-    CShortRect box{};
-    box.Set(left, top, right, bottom);
-    return box;
-}
+using test::Box;
 
 std::vector<int> Pairs(const BarSegmentList& list) {
     std::vector<int> words;

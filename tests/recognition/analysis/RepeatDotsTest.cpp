@@ -13,7 +13,7 @@ using test::StaffLayout;
 
 // One stave at 300 dpi (S = 20, T = 10): lines at rows 100, 120, … 180; the
 // middle spaces are centred on rows 131 and 151, the outer ones on 111 and 171.
-const StaffLayout kStave{200, 680, 100, 20, 2};
+const StaffLayout kDotsStave{200, 680, 100, 20, 2};
 
 struct Bar {
     int x;
@@ -29,10 +29,10 @@ protected:
                           int diameter = 9) {
         ResetTables();
         PageSynth page(700, 260);
-        AddStave(page, kStave);
+        AddStave(page, kDotsStave);
         BarlineSlot& slot = AnalysisPageBarLines().m_aSlots[0];
         for (const Bar& b : bars) {
-            StaveBarline(page, kStave, b.x, b.width);
+            StaveBarline(page, kDotsStave, b.x, b.width);
             AppendBarlineRecord(slot, BarlineRecord{static_cast<std::int16_t>(b.x), 96,
                                                     static_cast<std::int16_t>(b.x + b.width), 178,
                                                     static_cast<std::int16_t>(b.kind)});

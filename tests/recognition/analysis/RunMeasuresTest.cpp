@@ -8,6 +8,7 @@
 #include "recognition/analysis/RunLengths.h"
 #include "recognition/analysis/RunQueries.h"
 #include "tests/recognition/analysis/RunImageFixture.h"
+#include "tests/recognition/support/ShortRectBox.h"
 
 namespace lyr {
 namespace {
@@ -16,11 +17,7 @@ using test::Boundaries;
 using test::PageSynth;
 using test::RunImageTest;
 
-CShortRect Box(int left, int top, int right, int bottom) {
-    CShortRect box{};
-    box.Set(left, top, right, bottom);
-    return box;
-}
+using test::Box;
 
 ShortPoint Pt(int x, int y) { return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}; }
 

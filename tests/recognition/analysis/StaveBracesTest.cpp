@@ -3,6 +3,7 @@
 
 #include "recognition/analysis/StaveBraces.h"
 #include "tests/recognition/analysis/BarlineFixture.h"
+#include "tests/recognition/support/ShortRectBox.h"
 
 namespace lyr {
 namespace {
@@ -11,11 +12,7 @@ using test::BarlineTest;
 using test::PageSynth;
 using test::StaffLayout;
 
-CShortRect Box(int left, int top, int right, int bottom) {
-    CShortRect box{};
-    box.Set(left, top, right, bottom);
-    return box;
-}
+using test::Box;
 
 // Two staves of a system at 300 dpi (S = 20, H = 80): rows 100 … 181 and
 // 280 … 361, both starting at x 200 with the system's opening line there.

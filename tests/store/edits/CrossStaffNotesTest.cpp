@@ -13,8 +13,8 @@ namespace {
 
 using namespace layout;
 
-constexpr int kAbove = rec::note::kOnStaffAbove;
-constexpr int kBelow = rec::note::kOnStaffBelow;
+constexpr int kHeadAbove = rec::note::kOnStaffAbove;
+constexpr int kHeadBelow = rec::note::kOnStaffBelow;
 
 // Three staves in the system; row 0 ends on staff 1.
 class CrossStaffNotesTest : public ChordStreamFixture {
@@ -62,7 +62,7 @@ protected:
 };
 
 TEST_F(CrossStaffNotesTest, CountTakesAboveFirstThenBelow) {
-    AddNotesOn(1, {kAbove, kBelow, kAbove | kBelow, 0, kAbove, rec::note::kHeadLeft, kBelow | rec::note::kHeadRight});
+    AddNotesOn(1, {kHeadAbove, kHeadBelow, kHeadAbove | kHeadBelow, 0, kHeadAbove, rec::note::kHeadLeft, kHeadBelow | rec::note::kHeadRight});
     int above = -1;
     int below = -1;
     EXPECT_EQ(EmfCountCrossStaffNotes(data, 0, above, below), 1);
@@ -76,9 +76,9 @@ TEST_F(CrossStaffNotesTest, CountTakesAboveFirstThenBelow) {
 }
 
 TEST_F(CrossStaffNotesTest, RecountDerivesEveryStaffAndKeepsTheRow) {
-    AddNotesOn(0, {kBelow, kBelow, kAbove});
-    AddNotesOn(1, {kAbove, kBelow, 0});
-    AddNotesOn(2, {kAbove, kAbove, kAbove, kBelow});
+    AddNotesOn(0, {kHeadBelow, kHeadBelow, kHeadAbove});
+    AddNotesOn(1, {kHeadAbove, kHeadBelow, 0});
+    AddNotesOn(2, {kHeadAbove, kHeadAbove, kHeadAbove, kHeadBelow});
     SetNeighbours({{9, 9}, {9, 9}, {9, 9}});
     ASSERT_EQ(EmfSeekStaff(data, 0, 1), kDepthStaff);
     SetEntry(cursor::kCurStem, 77);
@@ -112,9 +112,9 @@ TEST_F(CrossStaffNotesTest, RecountClearsALoneStaff) {
 }
 
 TEST_F(CrossStaffNotesTest, UpdateGivesTheCountsToTheNeighboursOnly) {
-    AddNotesOn(1, {kAbove, kAbove, kBelow});
-    AddNotesOn(0, {kBelow});
-    AddNotesOn(2, {kAbove});
+    AddNotesOn(1, {kHeadAbove, kHeadAbove, kHeadBelow});
+    AddNotesOn(0, {kHeadBelow});
+    AddNotesOn(2, {kHeadAbove});
     const std::vector<std::pair<int, int>> seeded{{7, 7}, {7, 7}, {7, 7}};
 
     struct Case {
@@ -145,12 +145,12 @@ TEST_F(CrossStaffNotesTest, AdjustFollowsOnePlacementChange) {
         int newBits;
         std::vector<std::pair<int, int>> expected;  // from {{0,2},{2,2},{2,0}}
     } const cases[] = {
-        {"below to above: both neighbours change", 1, kBelow, kAbove, {{0, 3}, {2, 2}, {1, 0}}},
-        {"onto the staff below", 1, 0, kBelow, {{0, 2}, {2, 2}, {3, 0}}},
-        {"back from the staff above", 1, kAbove | rec::note::kHeadLeft, rec::note::kHeadLeft, {{0, 1}, {2, 2}, {2, 0}}},
-        {"head side only", 1, rec::note::kHeadLeft | kAbove, rec::note::kHeadRight | kAbove, {{0, 2}, {2, 2}, {2, 0}}},
-        {"first staff has no staff above", 0, 0, kAbove | kBelow, {{0, 2}, {3, 2}, {2, 0}}},
-        {"last staff has no staff below", 2, kBelow, kAbove, {{0, 2}, {2, 3}, {2, 0}}},
+        {"below to above: both neighbours change", 1, kHeadBelow, kHeadAbove, {{0, 3}, {2, 2}, {1, 0}}},
+        {"onto the staff below", 1, 0, kHeadBelow, {{0, 2}, {2, 2}, {3, 0}}},
+        {"back from the staff above", 1, kHeadAbove | rec::note::kHeadLeft, rec::note::kHeadLeft, {{0, 1}, {2, 2}, {2, 0}}},
+        {"head side only", 1, rec::note::kHeadLeft | kHeadAbove, rec::note::kHeadRight | kHeadAbove, {{0, 2}, {2, 2}, {2, 0}}},
+        {"first staff has no staff above", 0, 0, kHeadAbove | kHeadBelow, {{0, 2}, {3, 2}, {2, 0}}},
+        {"last staff has no staff below", 2, kHeadBelow, kHeadAbove, {{0, 2}, {2, 3}, {2, 0}}},
     };
     for (const Case& c : cases) {
         SetNeighbours({{0, 2}, {2, 2}, {2, 0}});
@@ -164,7 +164,7 @@ TEST_F(CrossStaffNotesTest, AdjustFollowsOnePlacementChange) {
     // A counter already at 0 stays there.
     SetNeighbours({{0, 0}, {0, 0}, {0, 0}});
     ASSERT_EQ(EmfSeekStaff(data, 0, 1), kDepthStaff);
-    EmfAdjustNeighbourCounts(data, 0, kAbove | kBelow, 0);
+    EmfAdjustNeighbourCounts(data, 0, kHeadAbove | kHeadBelow, 0);
     EXPECT_EQ(Neighbours(), (std::vector<std::pair<int, int>>{{0, 0}, {0, 0}, {0, 0}}));
 }
 

@@ -11,7 +11,7 @@
 namespace lyr {
 namespace {
 
-constexpr int kWidth = 90, kHeight = 60;
+constexpr int kLogicalWidth = 90, kLogicalHeight = 60;
 
 struct WeightCase {
     const char* name;
@@ -25,7 +25,7 @@ void Hollow(DeviceContext& dc, int penWidth) {
     dc.SelectBrush(BrushDesc{gdi::BS_NULL, 0});
 }
 
-const WeightCase kCases[] = {
+const WeightCase kWeightCases[] = {
     {"horizontal line", [](DeviceContext& dc) { dc.MoveTo(5, 10); dc.LineTo(80, 10); }, 40, 1},
     {"steep line", [](DeviceContext& dc) { dc.MoveTo(10, 5); dc.LineTo(30, 55); }},
     {"diagonal line", [](DeviceContext& dc) { dc.MoveTo(5, 5); dc.LineTo(55, 55); }},
@@ -73,18 +73,18 @@ int Thickness(const QImage& image, int x) {
 }
 
 QImage Drawn(const WeightCase& c, int ratio) {
-    QImage image = test::WhiteImage(kWidth * ratio, kHeight * ratio);
+    QImage image = test::WhiteImage(kLogicalWidth * ratio, kLogicalHeight * ratio);
     image.setDevicePixelRatio(ratio);
     QtImageDC dc(&image);
     RECT box{};
     dc.GetClipBox(&box);
-    EXPECT_EQ(box, (RECT{0, 0, kWidth, kHeight})) << c.name;
+    EXPECT_EQ(box, (RECT{0, 0, kLogicalWidth, kLogicalHeight})) << c.name;
     c.draw(dc);
     return image;
 }
 
 TEST(QtPixelRatioTest, EveryPrimitiveIsTwiceAsHeavyAtRatioTwo) {
-    for (const WeightCase& c : kCases) {
+    for (const WeightCase& c : kWeightCases) {
         const QImage one = Drawn(c, 1), two = Drawn(c, 2);
         const int inkOne = Ink(one), inkTwo = Ink(two);
         ASSERT_GT(inkOne, 0) << c.name;
