@@ -34,14 +34,7 @@ CSplitterWnd::CSplitterWnd() : m_pSplitter(new QSplitter(Qt::Vertical, this)), m
     m_pSplitter->setChildrenCollapsible(true);
     m_pHBar->setEnabled(false);
 
-    QObject::connect(m_pSplitter, &QSplitter::splitterMoved, this, [this] {
-        CWnd::DispatchScope scope;
-        try {
-            OnSplitterMoved();
-        } catch (...) {
-            ReportUnhandledException();
-        }
-    });
+    QObject::connect(m_pSplitter, &QSplitter::splitterMoved, this, [this] { OnSplitterMoved(); });
     QObject::connect(m_pHBar, &QScrollBar::actionTriggered, this,
                      [this](int action) { OnBarAction(m_pHBar, true, action, false); });
     QObject::connect(m_pHBar, &QScrollBar::sliderReleased, this, [this] { OnBarAction(m_pHBar, true, 0, true); });
@@ -162,7 +155,7 @@ CView* CSplitterWnd::CreatePaneView(int row, int col, const ViewFactory& viewCla
     if (view == nullptr) return nullptr;
     if (!view->Create(m_rows[static_cast<std::size_t>(row)].pHost, static_cast<UINT>(IdFromRowCol(row, col)),
                       &context)) {
-        DeleteWidget(view);
+        view->deleteLater();
         return nullptr;
     }
     PlacePane(row, view);
@@ -196,7 +189,7 @@ bool CSplitterWnd::SplitRow(int cyBefore) {
         Row failed = m_rows[1];
         m_rows.erase(m_rows.begin() + 1);
         failed.pHost->hide();
-        DeleteWidget(failed.pHost);
+        failed.pHost->deleteLater();
         return false;
     }
     m_rows[0].cyIdeal = cyBefore;
@@ -212,7 +205,7 @@ void CSplitterWnd::DeleteRow(int rowDelete) {
     m_rows.erase(m_rows.begin() + rowDelete);
     gone.pHost->hide();
     gone.pHost->setParent(nullptr);
-    DeleteWidget(gone.pHost);
+    gone.pHost->deleteLater();
     for (int row = 0; row < GetRowCount(); ++row) {
         if (CWnd* pane = m_rows[static_cast<std::size_t>(row)].pPane) {
             pane->SetDlgCtrlID(static_cast<UINT>(IdFromRowCol(row, 0)));
@@ -275,22 +268,17 @@ void CSplitterWnd::PlacePane(int row, CWnd* pPane) {
 }
 
 void CSplitterWnd::OnBarAction(QScrollBar* pBar, bool bHorizontal, int action, bool bReleased) {
-    CWnd::DispatchScope scope;
-    try {
-        // Every pane scrolls from the position the bar had before the first one moved it.
-        const int position = pBar->sliderPosition();
-        for (const Row& row : m_rows) {
-            if (!bHorizontal && row.pVBar != pBar) continue;
-            auto* view = dynamic_cast<CScrollView*>(row.pPane);
-            if (view == nullptr) continue;
-            if (bReleased) {
-                view->OnScrollBarReleased(bHorizontal ? SB_HORZ : SB_VERT, position);
-            } else {
-                view->OnScrollBarAction(bHorizontal ? SB_HORZ : SB_VERT, action, position);
-            }
+    // Every pane scrolls from the position the bar had before the first one moved it.
+    const int position = pBar->sliderPosition();
+    for (const Row& row : m_rows) {
+        if (!bHorizontal && row.pVBar != pBar) continue;
+        auto* view = dynamic_cast<CScrollView*>(row.pPane);
+        if (view == nullptr) continue;
+        if (bReleased) {
+            view->OnScrollBarReleased(bHorizontal ? SB_HORZ : SB_VERT, position);
+        } else {
+            view->OnScrollBarAction(bHorizontal ? SB_HORZ : SB_VERT, action, position);
         }
-    } catch (...) {
-        ReportUnhandledException();
     }
 }
 
@@ -301,12 +289,7 @@ void CSplitterWnd::OnSplitterMoved() {
             if (sizes[row] < m_rows[static_cast<std::size_t>(row)].cyMin) {
                 // A pane dragged below its minimum goes; not from inside the bar's own drag.
                 QTimer::singleShot(0, this, [this, row] {
-                    CWnd::DispatchScope scope;
-                    try {
-                        if (GetRowCount() == 2) DeleteRow(row);
-                    } catch (...) {
-                        ReportUnhandledException();
-                    }
+                    if (GetRowCount() == 2) DeleteRow(row);
                 });
                 return;
             }
