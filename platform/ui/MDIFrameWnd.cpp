@@ -176,6 +176,13 @@ void CMDIFrameWnd::OnDropFiles(const std::vector<std::string>& paths) {
 
 void CMDIFrameWnd::OnIdleUpdateCmdUI() {
     CFrameWnd::OnIdleUpdateCmdUI();
+    // A shortcut reaches its command without a menu opening: the actions
+    // with keys follow their command's state too (Qt skips disabled ones).
+    for (const auto& [nID, action] : CommandActions()) {
+        if (action->shortcuts().isEmpty()) continue;
+        CActionCmdUI state(action, nID);
+        state.DoUpdate(this, m_bAutoMenuEnable);
+    }
     for (CMDIChildWnd* child : GetChildFrames()) child->OnIdleUpdateCmdUI();
 }
 

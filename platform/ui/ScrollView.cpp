@@ -163,12 +163,12 @@ void CScrollView::OnPrepareDC(DeviceContext& dc) {
 }
 
 QScrollBar* CScrollView::GetScrollBarCtrl(int nBar) const {
-    if (nBar != SB_HORZ && nBar != SB_VERT) return nullptr;
-    if (auto* splitter = dynamic_cast<CSplitterWnd*>(GetParent())) {
-        int row = 0;
-        if (splitter->IsChildPane(this, &row, nullptr)) return splitter->GetScrollBar(nBar, row);
-    }
-    return nBar == SB_HORZ ? horizontalScrollBar() : verticalScrollBar();
+    if (nBar == SB_VERT) return verticalScrollBar();
+    if (nBar != SB_HORZ) return nullptr;
+    // The panes of a splitter share its horizontal bar.
+    auto* splitter = dynamic_cast<CSplitterWnd*>(GetParent());
+    return splitter != nullptr && splitter->IsChildPane(this, nullptr, nullptr) ? splitter->GetScrollBar(SB_HORZ, 0)
+                                                                               : horizontalScrollBar();
 }
 
 void CScrollView::OnPaneChanged() { UpdateBars(); }
@@ -222,10 +222,11 @@ void CScrollView::UpdateBars() {
     if (m_bInUpdateBars || IsDestroyed()) return;
     m_bInUpdateBars = true;
     // Own bars appear only when the content does not fit; each one shown
-    // takes room from the other axis. Inside a splitter the view has none.
+    // takes room from the other axis. Inside a splitter the row's vertical
+    // bar always shows and the horizontal one is the splitter's.
     bool bNeedH = false;
-    bool bNeedV = false;
-    if (!InSplitter()) {
+    bool bNeedV = InSplitter();
+    if (!bNeedV) {
         const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
         bNeedH = m_totalLog.cx > width();
         bNeedV = m_totalLog.cy > height();

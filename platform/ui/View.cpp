@@ -26,7 +26,7 @@ CView::CView() {
 CView::~CView() { LeaveDocumentAndFrame(); }
 
 bool CView::Create(QWidget* pParentWidget, UINT nID, CCreateContext* pContext) {
-    setParent(pParentWidget);
+    if (parentWidget() != pParentWidget) setParent(pParentWidget);
     SetDlgCtrlID(nID);
     if (pContext != nullptr && pContext->m_pCurrentDoc != nullptr) pContext->m_pCurrentDoc->AddView(this);
     if (OnCreate(pContext) == -1) {

@@ -152,6 +152,8 @@ CWinApp::CWinApp(std::string appName) : m_strAppName(std::move(appName)) {
 
 CWinApp::~CWinApp() {
     CloseAllDocuments(true);
+    // Windows destroyed since the event loop last ran go with the application.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_templates.clear();
     m_pHooks.reset();
     while (m_nWaitCursorCount > 0) EndWaitCursor();

@@ -16,21 +16,6 @@
 namespace lyr {
 namespace {
 
-// A message posted to a window on the user-interface thread.
-class MessageEvent : public QEvent {
-public:
-    static QEvent::Type Type() {
-        static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
-        return type;
-    }
-    MessageEvent(UINT message, WPARAM wParam, LPARAM lParam)
-        : QEvent(Type()), m_message(message), m_wParam(wParam), m_lParam(lParam) {}
-
-    UINT m_message;
-    WPARAM m_wParam;
-    LPARAM m_lParam;
-};
-
 QPointer<QWidget> g_pCapture;
 
 constexpr UINT kMinTimerPeriod = 10;
@@ -146,10 +131,7 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (m_bDestroyed) return false;
-    // Qt drops what is still queued for a widget when it is deleted.
-    QCoreApplication::postEvent(m_pWidget, new MessageEvent(message, wParam, lParam));
-    return true;
+    return !m_bDestroyed && PostMessageTo(m_pWidget, message, wParam, lParam);
 }
 
 void CWnd::MapMessage(UINT message, std::function<LRESULT(WPARAM, LPARAM)> handler) {
@@ -243,17 +225,11 @@ UINT CWnd::GetSizeType() const {
     return SIZE_RESTORED;
 }
 
-bool CWnd::HandleEventBefore(QEvent* pEvent) {
+void CWnd::HandleEvent(QEvent* pEvent) {
     const QEvent::Type type = pEvent->type();
-    if (type == MessageEvent::Type()) {
-        const auto* message = static_cast<const MessageEvent*>(pEvent);
-        Deliver(this, message->m_message, message->m_wParam, message->m_lParam);
-        return true;
-    }
     if ((type == QEvent::Enter || type == QEvent::MouseMove || type == QEvent::HoverMove) && !m_bDestroyed) {
         OnSetCursor(HTCLIENT);
     }
-    return false;
 }
 
 void CWnd::HandleEventAfter(QEvent* pEvent) {

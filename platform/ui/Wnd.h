@@ -2,8 +2,8 @@
 // Windows of the document/view layer.
 //
 // A CWnd is a Qt widget with what the program's windows expect beyond Qt:
-// messages with two integer parameters and a message map (posted with
-// QCoreApplication::postEvent), WM_COMMAND routed as a command, timers by id
+// messages with two integer parameters and a message map (posted as queued
+// calls), WM_COMMAND routed as a command, timers by id
 // (QTimers), mouse capture, a cursor chosen while the mouse hovers, key
 // pre-translation, and OnDestroy, which a window and the windows of ours
 // below it get before it goes. The widget and the CWnd are one object: the
@@ -131,7 +131,7 @@ protected:
     virtual QWidget* ClientWidget() const { return m_pWidget; }
 
     // Event handling around the widget's own (CWndOn::event).
-    bool HandleEventBefore(QEvent* pEvent);
+    void HandleEvent(QEvent* pEvent);
     void HandleEventAfter(QEvent* pEvent);
     void HandleCloseEvent(QCloseEvent* pEvent);
 
@@ -164,7 +164,7 @@ protected:
     bool event(QEvent* pEvent) override {
         // The widget's deletion: nothing of this object may be touched after it.
         if (pEvent->type() == QEvent::DeferredDelete) return QtBase::event(pEvent);
-        if (this->HandleEventBefore(pEvent)) return true;
+        this->HandleEvent(pEvent);
         const bool bResult = QtBase::event(pEvent);
         this->HandleEventAfter(pEvent);
         return bResult;
