@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/MessageSink.h"
 #include "platform/ui/CommandIds.h"
@@ -72,7 +73,6 @@ private:
     // Qt asks the focus widget before it tries the shortcuts: the
     // pre-translation hooks get the key first, as they would the key press.
     bool KeyBeforeShortcuts(QObject* pWatched, QKeyEvent& event) {
-        m_seen = SeenKey{};
         if (!IsFirstDelivery(pWatched)) return false;
         const bool bConsumed = PreTranslateKey(pWatched, event, true);
         m_seen = SeenKey{event.key(), event.modifiers(), bConsumed};
@@ -82,14 +82,10 @@ private:
 
     bool Key(QObject* pWatched, const QKeyEvent& event) {
         RequestIdle();
-        const bool bPress = event.type() == QEvent::KeyPress;
         if (!IsFirstDelivery(pWatched)) return false;
-        if (bPress && m_seen.Matches(event)) {
-            const bool bConsumed = m_seen.bConsumed;
-            m_seen = SeenKey{};
-            return bConsumed;
-        }
-        m_seen = SeenKey{};
+        const bool bPress = event.type() == QEvent::KeyPress;
+        const SeenKey seen = std::exchange(m_seen, SeenKey{});
+        if (bPress && seen.Matches(event)) return seen.bConsumed;
         return PreTranslateKey(pWatched, event, bPress);
     }
 

@@ -260,6 +260,32 @@ TEST_F(CommandRouteTest, AcceleratorsOfTheActiveKindRunCommands) {
     EXPECT_EQ(ran, (std::vector<UINT>{2401}));
 }
 
+TEST_F(CommandRouteTest, KeyHooksSeeAKeyOnceAndBeforeTheShortcuts) {
+    m_pKind->SetMenu({}, {{FVIRTKEY | FCONTROL, 'Z', 2411}});
+    int runs = 0;
+    m_pApp->MapCommand(2411, [&runs] { ++runs; });
+    std::vector<UINT> seen;
+    bool takeCtrlZ = true;
+    m_pApp->m_keyHook = [&](const KeyMsg& msg) {
+        if (msg.nChar == VK_CONTROL) return false;  // the test presses Ctrl as a key of its own
+        seen.push_back(msg.message);
+        return takeCtrlZ && msg.message == WM_KEYDOWN && msg.nChar == 'Z' && msg.bControl;
+    };
+    FocusView();
+    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : m_pView;
+    QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(runs, 0);  // the hook took it: no shortcut
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
+
+    takeCtrlZ = false;
+    seen.clear();
+    QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(runs, 1);
+    seen.clear();
+    QTest::keyClick(target, Qt::Key_Q, Qt::NoModifier, 1);  // no shortcut: the key reaches the view, offered once
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+}
+
 TEST_F(CommandRouteTest, OneActionPerCommandServesTheMenuTheToolbarAndTheShortcut) {
     m_pKind->SetMenu({MenuItem::Popup("&Edit", {MenuItem::Command("&Undo\tCtrl+Z", ID_EDIT_UNDO),
                                                 MenuItem::Command("&Copy", ID_EDIT_COPY)})},

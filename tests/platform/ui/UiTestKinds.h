@@ -32,6 +32,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SplitterWnd.h"
 #include "platform/ui/UiApplication.h"
+#include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WinApp.h"
 #include "tests/support/QtTestApp.h"
 
@@ -176,8 +177,14 @@ public:
         if (lCount == 0) ++m_nIdleUpdates;
         return CWinApp::OnIdle(lCount);
     }
+    bool PreTranslateMessage(const KeyMsg& msg) override {
+        if (m_keyHook && m_keyHook(msg)) return true;
+        return CWinApp::PreTranslateMessage(msg);
+    }
     int m_nEmergencyStops = 0;
     int m_nIdleUpdates = 0;
+    // Sees every key message first; answers true to take it.
+    std::function<bool(const KeyMsg&)> m_keyHook;
 };
 
 // An application with a shown main frame and templates made on demand.
