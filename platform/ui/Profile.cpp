@@ -72,6 +72,17 @@ QSettings& Settings() {
 
 bool Written() { return g_pSettings && g_pSettings->status() == QSettings::NoError; }
 
+QVariant Read(std::string_view section, std::string_view key) {
+    std::lock_guard lock(g_settingsMutex);
+    return Settings().value(ValueKey(section, key));
+}
+
+bool Write(std::string_view section, std::string_view key, const QVariant& value) {
+    std::lock_guard lock(g_settingsMutex);
+    Settings().setValue(ValueKey(section, key), value);
+    return Written();
+}
+
 // A value that is not binary, as text (a list the INI syntax made of a comma value joined again).
 std::optional<QString> TextOf(const QVariant& value) {
     if (!value.isValid() || value.typeId() == QMetaType::QByteArray) return std::nullopt;
@@ -140,8 +151,7 @@ bool FlushProfile() {
 }
 
 int GetProfileInt(std::string_view section, std::string_view key, int nDefault) {
-    std::lock_guard lock(g_settingsMutex);
-    const std::optional<QString> text = TextOf(Settings().value(ValueKey(section, key)));
+    const std::optional<QString> text = TextOf(Read(section, key));
     if (!text) return nDefault;
     bool bOk = false;
     const int value = text->trimmed().toInt(&bOk, 10);
@@ -150,17 +160,12 @@ int GetProfileInt(std::string_view section, std::string_view key, int nDefault) 
 
 int GetProfileInt(const ProfileSpec& value) { return GetProfileInt(value.section, value.key, value.DefaultInt()); }
 
-bool WriteProfileInt(std::string_view section, std::string_view key, int value) {
-    std::lock_guard lock(g_settingsMutex);
-    Settings().setValue(ValueKey(section, key), value);
-    return Written();
-}
+bool WriteProfileInt(std::string_view section, std::string_view key, int value) { return Write(section, key, value); }
 
 bool WriteProfileInt(const ProfileSpec& value, int number) { return WriteProfileInt(value.section, value.key, number); }
 
 std::string GetProfileString(std::string_view section, std::string_view key, std::string_view defaultText) {
-    std::lock_guard lock(g_settingsMutex);
-    const std::optional<QString> text = TextOf(Settings().value(ValueKey(section, key)));
+    const std::optional<QString> text = TextOf(Read(section, key));
     return text ? text->toStdString() : std::string(defaultText);
 }
 
@@ -169,9 +174,7 @@ std::string GetProfileString(const ProfileSpec& value) {
 }
 
 bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value) {
-    std::lock_guard lock(g_settingsMutex);
-    Settings().setValue(ValueKey(section, key), Q(value));
-    return Written();
+    return Write(section, key, Q(value));
 }
 
 bool WriteProfileString(const ProfileSpec& value, std::string_view text) {
@@ -179,18 +182,15 @@ bool WriteProfileString(const ProfileSpec& value, std::string_view text) {
 }
 
 std::optional<std::vector<std::uint8_t>> GetProfileBinary(std::string_view section, std::string_view key) {
-    std::lock_guard lock(g_settingsMutex);
-    const QVariant value = Settings().value(ValueKey(section, key));
+    const QVariant value = Read(section, key);
     if (!value.isValid() || value.typeId() != QMetaType::QByteArray) return std::nullopt;
     const QByteArray bytes = value.toByteArray();
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 bool WriteProfileBinary(std::string_view section, std::string_view key, std::span<const std::uint8_t> bytes) {
-    std::lock_guard lock(g_settingsMutex);
-    Settings().setValue(ValueKey(section, key),
-                        QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
-    return Written();
+    return Write(section, key,
+                 QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
 }
 
 bool DeleteProfileTree(std::string_view sectionPath) {

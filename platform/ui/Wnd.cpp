@@ -106,18 +106,11 @@ void CWnd::DestroyWindow() {
 }
 
 void CWnd::DestroyChildWindows() {
-    // The nearest windows of ours below (through foreign container widgets).
+    // The nearest windows of ours below (also through foreign container widgets).
     std::vector<QPointer<QWidget>> children;
-    std::vector<QWidget*> pending{m_pWidget};
-    while (!pending.empty()) {
-        QWidget* w = pending.back();
-        pending.pop_back();
-        for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (FromWidget(child) != nullptr) {
-                children.emplace_back(child);
-            } else {
-                pending.push_back(child);
-            }
+    for (QWidget* widget : m_pWidget->findChildren<QWidget*>()) {
+        if (FromWidget(widget) != nullptr && FromWidgetOrAncestor(widget->parentWidget()) == this) {
+            children.emplace_back(widget);
         }
     }
     for (const QPointer<QWidget>& child : children) {
