@@ -27,6 +27,9 @@ constexpr Entry kStrings[] = {
     {ids::kProfileDirSaveEmf, "Settings\nDirSaveEMF\n"},
     {ids::kProfileInstrNamesFile, "Settings\nInstrNamesFile\n"},
     {ids::kProfileMidiView, "Settings\nMIDIView\n"},
+    {ids::kFontVersionWarning,
+     "Incorrect Vireli font version is installed. Some VOV symbols can be display in wrong way.\nPlease update the "
+     "font."},
     {ids::kProfileVdk, "Settings\nVDK\n"},
     {ids::kProfileDrumSet, "Settings\nDrumSet\n"},
     {ids::kProfileDirSaveMidi, "Settings\nDirSaveMIDI\n"},
@@ -45,6 +48,10 @@ constexpr Entry kStrings[] = {
     {ids::kProfileIsToolBarImage, "ControlBars\nIsToolBarImage\n0"},
     {ids::kBarsToolBarPrintPreview, "ControlBars\\ToolBarPrintPreview"},
     {ids::kProfileIsToolBarPrintPreview, "ControlBars\nIsToolBarPrintPreview\n0"},
+    {ids::kCriticalError,
+     "A critical error has occurred. Please close all opened files and close Lyrandelle. Try to rerun Lyrandelle and "
+     "if the error will occur try to restart the system.\nPlease send a description of the error and the file that "
+     "failed to support@corvant.example."},
     {ids::kManualFileName, "Using Lyrandelle 3.pdf"},
     {ids::kOnlineHelpAddress, "https://www.corvant.example/lyrandelle/help/"},
     {ids::kHelpOnHelpFile, "viewhlp.chm"},

@@ -67,6 +67,10 @@ inline constexpr UINT kCaptionCancel = 24603;
 inline constexpr UINT kCaptionOk = 24604;
 inline constexpr UINT kCaptionReset = 24748;
 
+// Start-up and the emergency stop.
+inline constexpr UINT kFontVersionWarning = 105;
+inline constexpr UINT kCriticalError = 1176;
+
 // The status bar's idle message.
 inline constexpr UINT kReady = 57345;
 }  // namespace ids

@@ -8,7 +8,9 @@
 #include "app/CompositionRoot.h"
 #include "app/FileTypeAssociation.h"
 #include "app/MainFrame.h"
+#include "app/MusicFontSetup.h"
 #include "app/SettingsStore.h"
+#include "platform/core/MessageSink.h"
 #include "platform/gfx/qt/FeedbackOverlay.h"
 #include "platform/gfx/qt/QtWidgetDC.h"
 #include "platform/ui/ViewPaint.h"
@@ -27,16 +29,36 @@ public:
 
     bool InitInstance() override {
         SetRegistryKey("Corvant");
+        m_strEmergencyStopText = AppStringOrEmpty(ids::kCriticalError);
         LoadSettings();
+        RegisterMusicFont();
         // The score files open with this program; written at every start.
         RegisterFileType(ids::kVovTemplate, 1);
         auto* frame = new CMainFrame;
         m_pMainWnd = frame;
+        frame->DragAcceptFiles();
         frame->show();
         if (m_onShown) {
             QTimer::singleShot(0, frame, [this, frame] { m_onShown(*frame); });
         }
+        // The files named on the command line, once the window is up.
+        QStringList files = QCoreApplication::arguments().mid(1);
+        files.removeIf([](const QString& arg) { return arg.startsWith(QLatin1Char('-')); });
+        if (!files.isEmpty()) {
+            QTimer::singleShot(0, frame, [this, files] {
+                for (const QString& file : files) OpenDocumentFile(file.toStdString());
+            });
+        }
         return true;
+    }
+
+    CDocument* OpenDocumentFile(const std::string& path) override {
+        if (GetDocTemplateCount() == 0) {
+            ShowMessage(Message{AfxGetAppName(), "Cannot open " + path + ":\nthis version of Lyrandelle has no document windows yet.",
+                                MsgIcon::Exclamation, MsgButtons::Ok});
+            return nullptr;
+        }
+        return CWinApp::OpenDocumentFile(path);
     }
 
     int ExitInstance() override {

@@ -2,12 +2,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 #include <filesystem>
 #include <vector>
 
 #include "app/AppStrings.h"
+#include "app/ProgramIcon.h"
 
 namespace lyr {
 namespace {
@@ -65,9 +69,15 @@ std::string OneLine(const std::string& text) {
     return out;
 }
 
-bool WriteFileAtomically(const QString& folder, const QString& name, const std::string& content) {
+// Writes the file unless it already holds `content`; `changed` tells which.
+bool WriteFileAtomically(const QString& folder, const QString& name, const std::string& content, bool& changed) {
     if (!QDir().mkpath(folder)) return false;
-    QSaveFile file(folder + QLatin1Char('/') + name);
+    const QString path = folder + QLatin1Char('/') + name;
+    if (QFile existing(path); existing.open(QIODevice::ReadOnly) && existing.readAll() == QByteArray::fromStdString(content)) {
+        return true;
+    }
+    changed = true;
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
     const qint64 size = static_cast<qint64>(content.size());
     if (file.write(content.data(), size) != size) {
@@ -75,6 +85,19 @@ bool WriteFileAtomically(const QString& folder, const QString& name, const std::
         return false;
     }
     return file.commit();
+}
+
+// The desktop's caches of MIME types and desktop entries, when its tools are
+// installed (in the background: start-up does not wait for them).
+void RefreshDesktopDatabases(const QString& dataHome) {
+    const struct {
+        const char* tool;
+        const char* folder;
+    } refreshes[] = {{"update-mime-database", "/mime"}, {"update-desktop-database", "/applications"}};
+    for (const auto& refresh : refreshes) {
+        const QString tool = QStandardPaths::findExecutable(QString::fromLatin1(refresh.tool));
+        if (!tool.isEmpty()) QProcess::startDetached(tool, {dataHome + QString::fromLatin1(refresh.folder)});
+    }
 }
 
 std::string IconName(int nIconIndex) {
@@ -119,7 +142,9 @@ bool RegisterFileType(UINT nTemplateID, int nIconIndex, const std::string& progr
         "    <glob pattern=\"" + XmlEscaped(glob) + "\"/>\n"
         "  </mime-type>\n"
         "</mime-info>\n";
-    if (!WriteFileAtomically(dataHome + QStringLiteral("/mime/packages"), baseName + QStringLiteral(".xml"), mimeXml)) {
+    bool changed = false;
+    if (!WriteFileAtomically(dataHome + QStringLiteral("/mime/packages"), baseName + QStringLiteral(".xml"), mimeXml,
+                             changed)) {
         return false;
     }
 
@@ -134,8 +159,13 @@ bool RegisterFileType(UINT nTemplateID, int nIconIndex, const std::string& progr
                                 "Icon=" + IconName(nIconIndex) + "\n"
                                 "MimeType=" + mimeType + ";\n"
                                 "NoDisplay=true\n";
-    return WriteFileAtomically(dataHome + QStringLiteral("/applications"), baseName + QStringLiteral(".desktop"),
-                               desktop);
+    if (!WriteFileAtomically(dataHome + QStringLiteral("/applications"), baseName + QStringLiteral(".desktop"), desktop,
+                             changed) ||
+        !InstallProgramIcon(dataHome.toStdString())) {
+        return false;
+    }
+    if (changed) RefreshDesktopDatabases(dataHome);
+    return true;
 }
 
 }  // namespace lyr

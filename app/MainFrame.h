@@ -1,5 +1,6 @@
 #pragma once
-// The main window of the program.
+// The main window of the program: the MDI frame with the menu and keys of
+// the application's commands while no document window is open.
 
 #include "platform/ui/MDIFrameWnd.h"
 

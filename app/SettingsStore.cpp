@@ -1,6 +1,9 @@
 #include "app/SettingsStore.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <chrono>
@@ -9,10 +12,10 @@
 
 #include "app/AppHooks.h"
 #include "app/AppStrings.h"
+#include "app/FileTypeAssociation.h"
 #include "app/SettingsBlocks.h"
 #include "model/vov/AutoSave.h"
 #include "model/vov/DocumentSettings.h"
-#include "platform/core/TempFiles.h"
 #include "platform/ui/Profile.h"
 
 namespace lyr {
@@ -29,18 +32,14 @@ void LoadBlock(UINT nID, std::span<std::uint8_t> block) {
     ProfileGetBinary(nID, block);
 }
 
-// The text with its first "%s" replaced by the temporary folder (with a
-// trailing separator), when it starts with '%'. Only "%s" is replaced: the
+// The text with its first "%s" replaced by the program's data folder (with
+// a trailing separator), when it starts with '%'. Only "%s" is replaced: the
 // stored text is not a format to hand to printf.
-std::string WithTempFolder(std::string text) {
+std::string WithDataFolder(std::string text) {
     if (text.empty() || text.front() != '%') return text;
     const std::size_t at = text.find("%s");
     if (at == std::string::npos) return text;
-    fs::path folder = PrivateTempFolder();
-    if (folder.empty()) folder = SystemTempFolder();
-    std::string prefix = folder.string();
-    if (prefix.empty() || prefix.back() != '/') prefix += '/';
-    text.replace(at, 2, prefix);
+    text.replace(at, 2, AppDataFolder() + '/');
     return text;
 }
 
@@ -144,8 +143,16 @@ StringSettings& SettingsStrings() {
 
 std::string GetRecentFolder() {
     const std::string first = GetProfileString("Recent File List", "File1", {});
-    if (first.empty()) return SettingsStrings().programFolder;
+    if (first.empty()) return UserDocumentsFolder();
     return FolderOf(first);
+}
+
+std::string AppDataFolder() { return XdgDataHome() + "/lyrandelle"; }
+
+std::string UserDocumentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents.toStdString();
+    return QDir::homePath().toStdString();
 }
 
 std::uint32_t GetTickCount() {
@@ -180,9 +187,10 @@ bool LoadSettings() {
     if (transp.Word(transpblock::kFlags) & transpblock::kNotSet) hooks.ApplyDefaultTransposeOptions(transp.bytes);
 
     StringSettings& strings = SettingsStrings();
-    // The default of the last backup's name holds "%s" as well: it is a path in the temporary folder too.
-    strings.lastAutoSavedFile = WithTempFolder(ProfileGetString(ids::kProfileLastAutoSavedFile));
-    strings.autoSaveFile = WithTempFolder(ProfileGetString(ids::kProfileAutoSaveFile));
+    // The default of the last backup's name holds "%s" as well: it is a path in the data folder too.
+    QDir().mkpath(QString::fromStdString(AppDataFolder()));
+    strings.lastAutoSavedFile = WithDataFolder(ProfileGetString(ids::kProfileLastAutoSavedFile));
+    strings.autoSaveFile = WithDataFolder(ProfileGetString(ids::kProfileAutoSaveFile));
 
     ScannerBlock& scanner = ScannerSettings();
     LoadBlock(ids::kProfileScanner, scanner.Span());
@@ -233,6 +241,7 @@ void SaveSettings() {
     ProfileWriteString(ids::kProfileDirSaveMidi, strings.dirSaveMidi);
     ProfileWriteString(ids::kProfileDirSaveImage, strings.dirSaveImage);
     ProfileWriteString(ids::kProfileDirRecog, strings.dirRecog);
+    FlushProfile();
 }
 
 }  // namespace lyr

@@ -44,8 +44,16 @@ struct StringSettings {
 StringSettings& SettingsStrings();
 
 // The first entry of the recent-file list without its file name (an entry
-// without a folder stays whole); the program folder when the list is empty.
+// without a folder stays whole); the user's documents folder when the list
+// is empty.
 std::string GetRecentFolder();
+
+// The program's folder in the user's XDG data folder: the automatic backup
+// files live there (made by LoadSettings).
+std::string AppDataFolder();
+// The user's documents folder (XDG), or the home folder when there is none:
+// where file dialogs start before anything was saved.
+std::string UserDocumentsFolder();
 
 // Milliseconds of a steady clock (wraps like a 32-bit tick count), and the
 // tick of the start; the running seconds added at exit count from it.
@@ -54,7 +62,8 @@ std::uint32_t& StartTick();
 
 // Loads every block and string setting; always true.
 bool LoadSettings();
-// Adds the running seconds, writes every block, the version and the string settings.
+// Adds the running seconds, writes every block, the version and the string
+// settings, and writes the profile file.
 void SaveSettings();
 
 // The settings version written at exit.

@@ -20,4 +20,19 @@ std::optional<UINT> FindAccelerator(const AccelTable& table, const KeyMsg& msg) 
     return std::nullopt;
 }
 
+QKeySequence KeySequenceOf(const ACCEL& accel) {
+    Qt::KeyboardModifiers modifiers;
+    if (accel.fVirt & FALT) modifiers |= Qt::AltModifier;
+    if (accel.fVirt & FVIRTKEY) {
+        const QKeyCombination key = QtKeyFromVirtual(accel.key);
+        if (key.key() == Qt::Key_unknown) return {};
+        if (accel.fVirt & FSHIFT) modifiers |= Qt::ShiftModifier;
+        if (accel.fVirt & FCONTROL) modifiers |= Qt::ControlModifier;
+        return QKeySequence(QKeyCombination(key.keyboardModifiers() | modifiers, key.key()));
+    }
+    // Qt's keys of Latin-1 characters are their upper-case codes.
+    if (accel.key <= ' ' || accel.key > 0xFF) return {};
+    return QKeySequence(QKeyCombination(modifiers, static_cast<Qt::Key>(QChar(accel.key).toUpper().unicode())));
+}
+
 }  // namespace lyr

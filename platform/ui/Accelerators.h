@@ -1,7 +1,10 @@
 #pragma once
 // Accelerator tables: keys that run commands. The table is plain data so the
 // code can scan it (a view asks whether a key belongs to an accelerator
-// before it takes the key itself).
+// before it takes the key itself); the main frame makes its entries the
+// shortcuts of its command actions.
+
+#include <QKeySequence>
 
 #include <optional>
 #include <vector>
@@ -29,5 +32,9 @@ using AccelTable = std::vector<ACCEL>;
 // Alt state; a character entry matches WM_CHAR of that character (with its
 // Alt state).
 std::optional<UINT> FindAccelerator(const AccelTable& table, const KeyMsg& msg);
+
+// The shortcut of an entry: a virtual key with its Shift, Ctrl and Alt, or a
+// character (with Alt); empty for keys Qt has no name for.
+QKeySequence KeySequenceOf(const ACCEL& accel);
 
 }  // namespace lyr

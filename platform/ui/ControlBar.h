@@ -1,6 +1,6 @@
 #pragma once
 // Bars of a frame (toolbars, the status bar) whose items show the state of
-// commands; the frame updates them when the program is idle.
+// commands; the frame updates the visible ones when the program is idle.
 
 #include "platform/ui/Wnd.h"
 
@@ -15,7 +15,7 @@ public:
 
 protected:
     explicit CControlBar(QWidget* pSelf) : CWnd(pSelf) {}
-    void PostNcDestroy() override { DeleteWidget(GetWidget()); }
+    void PostNcDestroy() override { GetWidget()->deleteLater(); }
 };
 
 }  // namespace lyr

@@ -7,6 +7,7 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/WinApp.h"
 
 namespace lyr {
@@ -68,6 +69,8 @@ void CDocTemplate::SetMenu(MenuBarDef menu, AccelTable accel) {
     m_menu = std::move(menu);
     m_accel = std::move(accel);
     m_nMenuSerial = NewMenuSerial();
+    // The main frame shows them at once when this kind is the active one.
+    if (auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd())) frame->OnUpdateFrameMenu();
 }
 
 void CDocTemplate::AddDocument(CDocument* pDoc) {

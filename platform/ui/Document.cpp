@@ -37,7 +37,10 @@ void CDocument::SetPathName(std::string path) {
 
 bool CDocument::IsModified() { return m_bModified; }
 
-void CDocument::SetModifiedFlag(bool bModified) { m_bModified = bModified; }
+void CDocument::SetModifiedFlag(bool bModified) {
+    m_bModified = bModified;
+    CWinApp::RequestIdle();
+}
 
 void CDocument::AddView(CView* pView) {
     if (pView == nullptr || std::find(m_viewList.begin(), m_viewList.end(), pView) != m_viewList.end()) return;
@@ -65,6 +68,7 @@ void CDocument::OnChangedViewList() {
 
 void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint) {
     // A view may close or split while it updates: walk a copy and skip views that left.
+    CWinApp::RequestIdle();
     const std::vector<CView*> views = m_viewList;
     for (CView* view : views) {
         if (view == pSender) continue;

@@ -1,6 +1,6 @@
 #include "platform/ui/FrameWnd.h"
 
-#include <QPointer>
+#include <QAction>
 
 #include <algorithm>
 
@@ -22,6 +22,7 @@ void CFrameWnd::SetActiveView(CView* pViewNew, bool bNotify) {
     CView* pViewOld = m_pViewActive;
     if (pViewNew == pViewOld) return;
     m_pViewActive = pViewNew;
+    CWinApp::RequestIdle();
     if (bNotify && pViewOld != nullptr) pViewOld->OnActivateView(false, pViewNew, pViewOld);
     if (bNotify && pViewNew != nullptr && m_pViewActive == pViewNew) pViewNew->OnActivateView(true, pViewNew, pViewOld);
 }
@@ -51,7 +52,7 @@ CView* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
     CView* view = pContext->m_pNewViewClass();
     if (view == nullptr) return nullptr;
     if (!view->Create(GetWidget(), nID, pContext)) {
-        DeleteWidget(view);
+        view->deleteLater();
         return nullptr;
     }
     if (nID == AFX_IDW_PANE_FIRST) SetClientWidget(view);
@@ -113,14 +114,31 @@ bool CFrameWnd::OnCmdMsg(UINT nID, CmdCode code, CCmdUI* pCmdUI) {
 
 void CFrameWnd::OnIdleUpdateCmdUI() {
     if (IsDestroyed()) return;
-    const auto widgets = GetWidget()->findChildren<QWidget*>();
-    for (QWidget* widget : widgets) {
-        auto* bar = dynamic_cast<CControlBar*>(widget);
-        if (bar != nullptr && !bar->IsDestroyed() && bar->GetParentFrame() == this) {
-            bar->OnUpdateCmdUI(this, m_bAutoMenuEnable);
-        }
+    std::erase_if(m_bars, [](const QPointer<QWidget>& bar) { return bar.isNull(); });
+    for (const QPointer<QWidget>& widget : m_bars) {
+        auto* bar = dynamic_cast<CControlBar*>(widget.data());
+        // Not the bars the user hid (a bar just added is shown by its layout later).
+        const bool bHidden = widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        if (bar != nullptr && !bar->IsDestroyed() && !bHidden) bar->OnUpdateCmdUI(this, m_bAutoMenuEnable);
     }
 }
+
+void CFrameWnd::AddControlBar(CControlBar* pBar) { m_bars.emplace_back(pBar->GetWidget()); }
+
+QAction* CFrameWnd::CommandAction(UINT nID) {
+    if (CFrameWnd* top = GetTopLevelFrame(); top != this) return top->CommandAction(nID);
+    QAction*& action = m_actions[nID];
+    if (action == nullptr) {
+        action = new QAction(GetWidget());
+        action->setData(QVariant::fromValue(static_cast<uint>(nID)));
+        // Its shortcuts work wherever the focus is in the window.
+        GetWidget()->addAction(action);
+        QObject::connect(action, &QAction::triggered, GetWidget(), [this, nID] { OnCommand(nID); });
+    }
+    return action;
+}
+
+bool CFrameWnd::TranslateAccelerator(const KeyMsg&) { return false; }
 
 void CFrameWnd::OnClose() {
     CDocument* doc = GetActiveDocument();
@@ -150,6 +168,6 @@ void CFrameWnd::OnDestroy() {
     if (app != nullptr && app->m_pMainWnd == this) app->OnMainWindowDestroyed(this);
 }
 
-void CFrameWnd::PostNcDestroy() { DeleteWidget(GetWidget()); }
+void CFrameWnd::PostNcDestroy() { GetWidget()->deleteLater(); }
 
 }  // namespace lyr

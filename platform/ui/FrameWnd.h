@@ -3,14 +3,24 @@
 // other frames (the MDI main frame). A frame keeps its active view, creates
 // its client from a create context, routes commands (active view, its
 // document, the frame, then the main frame and the application) and keeps
-// its control bars' items up to date when the program is idle.
+// its visible control bars' items up to date when the program is idle.
+//
+// The top-level frame owns one QAction per command id; menus, toolbars and
+// keyboard shortcuts share it, and triggering it runs the command through
+// the frame's route.
 
+#include <QPointer>
+
+#include <map>
 #include <vector>
 
 #include "platform/ui/Wnd.h"
 
+class QAction;
+
 namespace lyr {
 
+class CControlBar;
 class CDocument;
 class CView;
 struct CCreateContext;
@@ -47,8 +57,20 @@ public:
     std::vector<CView*> GetViews() const;
 
     bool OnCmdMsg(UINT nID, CmdCode code, CCmdUI* pCmdUI) override;
-    // Updates the items of this frame's control bars.
+    // Updates the items of this frame's visible control bars.
     virtual void OnIdleUpdateCmdUI();
+    // A bar of this frame (its Create adds it).
+    void AddControlBar(CControlBar* pBar);
+
+    // The action of a command id (made on first use; a child frame answers
+    // its top-level frame's).
+    QAction* CommandAction(UINT nID);
+    // The actions made so far, by command id.
+    const std::map<UINT, QAction*>& CommandActions() const { return m_actions; }
+    // Runs the command of the shortcut a key message stands for (keys that
+    // reach a window of their own, where Qt does not apply the frame's
+    // shortcuts); false when it is none.
+    virtual bool TranslateAccelerator(const KeyMsg& msg);
 
     UINT GetResourceID() const { return m_nIDHelp; }
 
@@ -68,6 +90,10 @@ protected:
 
     CView* m_pViewActive = nullptr;
     UINT m_nIDHelp = 0;
+
+private:
+    std::map<UINT, QAction*> m_actions;
+    std::vector<QPointer<QWidget>> m_bars;
 };
 
 }  // namespace lyr

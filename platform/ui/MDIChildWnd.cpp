@@ -82,9 +82,9 @@ void CMDIChildWnd::OnDestroy() {
 void CMDIChildWnd::PostNcDestroy() {
     // The sub-window goes with the frame (and deletes it).
     if (QMdiSubWindow* sub = m_pSubWindow.data()) {
-        DeleteWidget(sub);
+        sub->deleteLater();
     } else {
-        DeleteWidget(this);
+        deleteLater();
     }
 }
 

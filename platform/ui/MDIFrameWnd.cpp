@@ -2,6 +2,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -34,14 +35,8 @@ std::vector<std::string> LocalFiles(const QMimeData* pData) {
 
 CMDIFrameWnd::CMDIFrameWnd() : m_pMdiArea(new QMdiArea(this)), m_nDefaultMenuSerial(NewMenuSerial()) {
     setCentralWidget(m_pMdiArea);
-    m_activation = QObject::connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* pSub) {
-        CWnd::DispatchScope scope;
-        try {
-            OnSubWindowActivated(pSub);
-        } catch (...) {
-            ReportUnhandledException();
-        }
-    });
+    m_activation = QObject::connect(m_pMdiArea, &QMdiArea::subWindowActivated, this,
+                                    [this](QMdiSubWindow* pSub) { OnSubWindowActivated(pSub); });
     MapCommand(ID_WINDOW_NEW, [this] { OnWindowNew(); });
 }
 
@@ -92,7 +87,7 @@ bool CMDIFrameWnd::OnCmdMsg(UINT nID, CmdCode code, CCmdUI* pCmdUI) {
     return app != nullptr && app->OnCmdMsg(nID, code, pCmdUI);
 }
 
-bool CMDIFrameWnd::PreTranslateMessage(const KeyMsg& msg) {
+bool CMDIFrameWnd::TranslateAccelerator(const KeyMsg& msg) {
     const std::optional<UINT> nID = FindAccelerator(GetAccelTable(), msg);
     if (!nID) return false;
     OnCommand(*nID);
@@ -127,6 +122,12 @@ const MenuBarDef& CMDIFrameWnd::GetCurrentMenu() const {
 void CMDIFrameWnd::OnUpdateFrameMenu() {
     const CDocTemplate* pTemplate = ActiveTemplate();
     const bool bOwn = pTemplate != nullptr && !pTemplate->GetMenu().empty();
+    const bool bOwnKeys = pTemplate != nullptr && !pTemplate->GetAccelTable().empty();
+    const std::uint64_t keysSerial = bOwnKeys ? pTemplate->GetMenuSerial() : m_nDefaultMenuSerial;
+    if (keysSerial != m_nShownKeysSerial) {
+        m_nShownKeysSerial = keysSerial;
+        ApplyShortcuts(GetAccelTable());
+    }
     const std::uint64_t serial = bOwn ? pTemplate->GetMenuSerial() : m_nDefaultMenuSerial;
     if (serial == m_nShownMenuSerial) return;
     m_nShownMenuSerial = serial;
@@ -134,22 +135,24 @@ void CMDIFrameWnd::OnUpdateFrameMenu() {
     // A menu may be open while the set changes (its command activated another window).
     for (QMenu* menu : m_menus) menu->deleteLater();
     MenuCallbacks callbacks;
-    callbacks.onCommand = [this](UINT nID) {
-        try {
-            OnCommand(nID);
-        } catch (...) {
-            ReportUnhandledException();
-        }
-    };
-    callbacks.onAboutToShow = [this](QMenu* pMenu) {
-        CWnd::DispatchScope scope;
-        try {
-            UpdateMenuUI(pMenu);
-        } catch (...) {
-            ReportUnhandledException();
-        }
-    };
+    callbacks.actionFor = [this](UINT nID) { return CommandAction(nID); };
+    callbacks.onAboutToShow = [this](QMenu* pMenu) { UpdateMenuUI(pMenu); };
     m_menus = BuildMenuBar(menuBar(), bOwn ? pTemplate->GetMenu() : m_defaultMenu, this, callbacks);
+}
+
+void CMDIFrameWnd::ApplyShortcuts(const AccelTable& table) {
+    for (const auto& [nID, action] : CommandActions()) action->setShortcuts({});
+    // The first entry of a key wins, as in the table's own lookup.
+    QList<QKeySequence> taken;
+    for (const ACCEL& accel : table) {
+        const QKeySequence keys = KeySequenceOf(accel);
+        if (keys.isEmpty() || taken.contains(keys)) continue;
+        taken.append(keys);
+        QAction* action = CommandAction(accel.cmd);
+        QList<QKeySequence> own = action->shortcuts();
+        own.append(keys);
+        action->setShortcuts(own);
+    }
 }
 
 void CMDIFrameWnd::UpdateMenuUI(QMenu* pMenu) {
@@ -173,6 +176,13 @@ void CMDIFrameWnd::OnDropFiles(const std::vector<std::string>& paths) {
 
 void CMDIFrameWnd::OnIdleUpdateCmdUI() {
     CFrameWnd::OnIdleUpdateCmdUI();
+    // A shortcut reaches its command without a menu opening: the actions
+    // with keys follow their command's state too (Qt skips disabled ones).
+    for (const auto& [nID, action] : CommandActions()) {
+        if (action->shortcuts().isEmpty()) continue;
+        CActionCmdUI state(action, nID);
+        state.DoUpdate(this, m_bAutoMenuEnable);
+    }
     for (CMDIChildWnd* child : GetChildFrames()) child->OnIdleUpdateCmdUI();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // The MDI main frame: a Qt main window whose central widget holds the
-// document windows. It shows the menu bar and uses the accelerator table of
-// the active document's kind (its template's, or the frame's own when no
-// document window is active), runs commands through the active child frame,
-// updates menu items as their menu opens and the bars when idle, and opens
-// files dropped on it.
+// document windows. It shows the menu bar and the shortcuts of the active
+// document's kind (its template's menu and accelerator table, or the frame's
+// own when no document window is active) on its command actions, runs
+// commands through the active child frame, updates menu items as their menu
+// opens and the visible bars when idle, and opens files dropped on it.
 
 #include <QMainWindow>
 #include <QPointer>
@@ -43,8 +43,8 @@ public:
     // The active child's route (its view, document, itself, this frame, the
     // application); without one this frame, then the application.
     bool OnCmdMsg(UINT nID, CmdCode code, CCmdUI* pCmdUI) override;
-    // Translates the accelerators in force.
-    bool PreTranslateMessage(const KeyMsg& msg) override;
+    // The accelerators in force, for keys of windows of their own.
+    bool TranslateAccelerator(const KeyMsg& msg) override;
 
     // The menu and accelerators shown while no document window is active.
     void SetDefaultMenu(MenuBarDef menu, AccelTable accel);
@@ -52,7 +52,7 @@ public:
     const AccelTable& GetAccelTable() const;
     // The menu in force.
     const MenuBarDef& GetCurrentMenu() const;
-    // Shows the menu of the active document's kind when it changed.
+    // Shows the menu and shortcuts of the active document's kind when they changed.
     virtual void OnUpdateFrameMenu();
     // Updates the items of a menu that is opening.
     void UpdateMenuUI(QMenu* pMenu);
@@ -83,6 +83,8 @@ protected:
 
 private:
     void OnSubWindowActivated(QMdiSubWindow* pSub);
+    // The table's keys become the shortcuts of the command actions.
+    void ApplyShortcuts(const AccelTable& table);
     // The template of the active document (nullptr when none).
     const class CDocTemplate* ActiveTemplate() const;
 
@@ -92,6 +94,7 @@ private:
     AccelTable m_defaultAccel;
     std::uint64_t m_nDefaultMenuSerial;
     std::uint64_t m_nShownMenuSerial = 0;
+    std::uint64_t m_nShownKeysSerial = 0;
     std::vector<QMenu*> m_menus;
     QPointer<QWidget> m_pLastActiveChild;
     bool m_bMaximizeFirstChild = false;

@@ -16,13 +16,9 @@ void AddItems(QMenu* pMenu, const std::vector<MenuItem>& items, const MenuCallba
         } else if (item.IsPopup()) {
             QMenu* sub = pMenu->addMenu(ToQString(item.text));
             AddItems(sub, item.items, callbacks);
-        } else {
-            QAction* action = pMenu->addAction(ToQString(item.text));
-            action->setData(QVariant::fromValue(static_cast<uint>(item.nID)));
-            if (callbacks.onCommand) {
-                const UINT nID = item.nID;
-                QObject::connect(action, &QAction::triggered, action, [nID, cb = callbacks.onCommand] { cb(nID); });
-            }
+        } else if (QAction* action = callbacks.actionFor(item.nID)) {
+            action->setText(ToQString(item.text.substr(0, item.text.find('\t'))));
+            pMenu->addAction(action);
         }
     }
     if (callbacks.onAboutToShow) {

@@ -1,7 +1,8 @@
 #pragma once
 // Menus as data: a frame's menu bar is a list of popups, each a list of
 // command items, separators and nested popups. The program's menus are
-// written this way; the frames build Qt menus from them.
+// written this way; the frames build Qt menus from them, with the frame's
+// action of each command as the item.
 
 #include <cstdint>
 #include <functional>
@@ -18,7 +19,8 @@ class QWidget;
 namespace lyr {
 
 struct MenuItem {
-    // '&' marks the mnemonic; text after a tab is the key shown beside it.
+    // '&' marks the mnemonic. Text after a tab is left out: the menu shows
+    // the key of the action's shortcut.
     std::string text;
     // The command of an item; 0 for a separator or a popup.
     UINT nID = 0;
@@ -37,8 +39,8 @@ struct MenuItem {
 using MenuBarDef = std::vector<MenuItem>;
 
 struct MenuCallbacks {
-    // An item was chosen.
-    std::function<void(UINT nID)> onCommand;
+    // The action of a command (the frame's); the item's text is set on it.
+    std::function<QAction*(UINT nID)> actionFor;
     // A menu is about to open (its items are updated here).
     std::function<void(QMenu* pMenu)> onAboutToShow;
 };

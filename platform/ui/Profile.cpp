@@ -2,12 +2,14 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QEvent>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
 #include <climits>
+#include <memory>
 #include <mutex>
 
 namespace lyr {
@@ -36,25 +38,50 @@ QString SectionPath(std::string_view section) {
 
 QString ValueKey(std::string_view section, std::string_view key) {
     const QString sectionPath = SectionPath(section);
-    const QString root = QString::fromStdString(ProfileRootKey());
-    return (sectionPath.isEmpty() ? root : root + QLatin1Char('/') + sectionPath) + QLatin1Char('/') + Q(key);
+    return sectionPath.isEmpty() ? Q(key) : sectionPath + QLatin1Char('/') + Q(key);
 }
 
-// One settings file per call: the folder follows XDG_CONFIG_HOME even when a
-// test changes it, and every write is on disk when the call returns.
-class Settings {
+// The process's one settings object. Writes stay in memory until
+// FlushProfile: QSettings would otherwise write the file again after every
+// turn of the event loop that changed a value.
+class ProfileSettings : public QSettings {
 public:
-    Settings() : m_settings(QString::fromStdString(ProfileFilePath()), QSettings::IniFormat) {}
-    QSettings& operator*() { return m_settings; }
-    QSettings* operator->() { return &m_settings; }
-    bool Flush() {
-        m_settings.sync();
-        return m_settings.status() == QSettings::NoError;
-    }
+    using QSettings::QSettings;
 
-private:
-    QSettings m_settings;
+protected:
+    bool event(QEvent* pEvent) override {
+        if (pEvent->type() == QEvent::UpdateRequest) return true;
+        return QSettings::event(pEvent);
+    }
 };
+
+std::mutex g_settingsMutex;
+std::unique_ptr<ProfileSettings> g_pSettings;
+
+// The settings of the file in use (the folder follows XDG_CONFIG_HOME: a
+// test that points it elsewhere gets a file of its own, the previous one
+// written out first). Called with g_settingsMutex held.
+QSettings& Settings() {
+    const QString path = QString::fromStdString(ProfileFilePath());
+    if (!g_pSettings || g_pSettings->fileName() != path) {
+        g_pSettings.reset();
+        g_pSettings = std::make_unique<ProfileSettings>(path, QSettings::IniFormat);
+    }
+    return *g_pSettings;
+}
+
+bool Written() { return g_pSettings && g_pSettings->status() == QSettings::NoError; }
+
+QVariant Read(std::string_view section, std::string_view key) {
+    std::lock_guard lock(g_settingsMutex);
+    return Settings().value(ValueKey(section, key));
+}
+
+bool Write(std::string_view section, std::string_view key, const QVariant& value) {
+    std::lock_guard lock(g_settingsMutex);
+    Settings().setValue(ValueKey(section, key), value);
+    return Written();
+}
 
 // A value that is not binary, as text (a list the INI syntax made of a comma value joined again).
 std::optional<QString> TextOf(const QVariant& value) {
@@ -116,15 +143,15 @@ std::string ProfileFilePath() {
         .toStdString();
 }
 
-std::string ProfileRootKey() {
-    Root& root = TheRoot();
-    std::lock_guard lock(root.mutex);
-    return "Software/" + root.company + "/" + root.application;
+bool FlushProfile() {
+    std::lock_guard lock(g_settingsMutex);
+    if (!g_pSettings) return true;
+    g_pSettings->sync();
+    return Written();
 }
 
 int GetProfileInt(std::string_view section, std::string_view key, int nDefault) {
-    Settings settings;
-    const std::optional<QString> text = TextOf(settings->value(ValueKey(section, key)));
+    const std::optional<QString> text = TextOf(Read(section, key));
     if (!text) return nDefault;
     bool bOk = false;
     const int value = text->trimmed().toInt(&bOk, 10);
@@ -133,17 +160,12 @@ int GetProfileInt(std::string_view section, std::string_view key, int nDefault) 
 
 int GetProfileInt(const ProfileSpec& value) { return GetProfileInt(value.section, value.key, value.DefaultInt()); }
 
-bool WriteProfileInt(std::string_view section, std::string_view key, int value) {
-    Settings settings;
-    settings->setValue(ValueKey(section, key), value);
-    return settings.Flush();
-}
+bool WriteProfileInt(std::string_view section, std::string_view key, int value) { return Write(section, key, value); }
 
 bool WriteProfileInt(const ProfileSpec& value, int number) { return WriteProfileInt(value.section, value.key, number); }
 
 std::string GetProfileString(std::string_view section, std::string_view key, std::string_view defaultText) {
-    Settings settings;
-    const std::optional<QString> text = TextOf(settings->value(ValueKey(section, key)));
+    const std::optional<QString> text = TextOf(Read(section, key));
     return text ? text->toStdString() : std::string(defaultText);
 }
 
@@ -152,9 +174,7 @@ std::string GetProfileString(const ProfileSpec& value) {
 }
 
 bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value) {
-    Settings settings;
-    settings->setValue(ValueKey(section, key), Q(value));
-    return settings.Flush();
+    return Write(section, key, Q(value));
 }
 
 bool WriteProfileString(const ProfileSpec& value, std::string_view text) {
@@ -162,26 +182,26 @@ bool WriteProfileString(const ProfileSpec& value, std::string_view text) {
 }
 
 std::optional<std::vector<std::uint8_t>> GetProfileBinary(std::string_view section, std::string_view key) {
-    Settings settings;
-    const QVariant value = settings->value(ValueKey(section, key));
+    const QVariant value = Read(section, key);
     if (!value.isValid() || value.typeId() != QMetaType::QByteArray) return std::nullopt;
     const QByteArray bytes = value.toByteArray();
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 bool WriteProfileBinary(std::string_view section, std::string_view key, std::span<const std::uint8_t> bytes) {
-    Settings settings;
-    settings->setValue(ValueKey(section, key),
-                       QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
-    return settings.Flush();
+    return Write(section, key,
+                 QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
 }
 
 bool DeleteProfileTree(std::string_view sectionPath) {
-    Settings settings;
+    std::lock_guard lock(g_settingsMutex);
     const QString path = SectionPath(sectionPath);
-    const QString root = QString::fromStdString(ProfileRootKey());
-    settings->remove(path.isEmpty() ? root : root + QLatin1Char('/') + path);
-    return settings.Flush();
+    if (path.isEmpty()) {
+        Settings().clear();
+    } else {
+        Settings().remove(path);
+    }
+    return Written();
 }
 
 WindowPlacement GetWindowPlacementOf(const QWidget& window) {

@@ -1,10 +1,13 @@
 #pragma once
 // Profile settings: integer, string and binary values by section and key,
-// kept in an INI file (QSettings) in the XDG config folder
-// ($XDG_CONFIG_HOME, else ~/.config) as <company>/<application>.ini, all
-// under the group "Software/<company>/<application>" (by default
-// Software/Corvant/Lyrandelle). A section may name nested groups with '\'
-// or '/'. Keys are compared with their case.
+// kept in an INI file in the XDG config folder ($XDG_CONFIG_HOME, else
+// ~/.config) as <company>/<application>.ini, by default
+// Corvant/Lyrandelle.ini. A section is a group of the file ("Settings",
+// "ControlBars/ToolBarVOV"); it may name nested groups with '\' or '/'.
+// Keys are compared with their case.
+//
+// One QSettings serves the whole process. Values written stay in memory
+// until FlushProfile writes the file (at exit and after an explicit save).
 //
 // Defaults can come from a ProfileSpec, the "Section\nKey\nDefault" text
 // the program's string table holds for each value.
@@ -37,8 +40,8 @@ struct ProfileSpec {
 void SetProfileRoot(std::string_view company, std::string_view application);
 // The INI file in use (follows XDG_CONFIG_HOME at every call).
 std::string ProfileFilePath();
-// The group all values live under, "Software/<company>/<application>".
-std::string ProfileRootKey();
+// Writes the values to the file; false when it could not be written.
+bool FlushProfile();
 
 int GetProfileInt(std::string_view section, std::string_view key, int nDefault);
 int GetProfileInt(const ProfileSpec& value);
@@ -55,7 +58,8 @@ std::optional<std::vector<std::uint8_t>> GetProfileBinary(std::string_view secti
 bool WriteProfileBinary(std::string_view section, std::string_view key, std::span<const std::uint8_t> bytes);
 
 // Deletes a section with every value and section below it; an empty path
-// deletes everything of the application. Answers whether it was written.
+// deletes everything of the application. The Write and Delete calls answer
+// false when the settings cannot be kept (the file is not writable).
 bool DeleteProfileTree(std::string_view sectionPath);
 
 // A window's place: its normal (restored) rectangle and how it was shown.

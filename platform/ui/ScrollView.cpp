@@ -36,7 +36,15 @@ int Axis(const SIZE& size, int nBar) { return nBar == SB_HORZ ? size.cx : size.c
 
 }  // namespace
 
-CScrollView::CScrollView() = default;
+CScrollView::CScrollView() {
+    for (int nBar : {SB_HORZ, SB_VERT}) {
+        QScrollBar* bar = nBar == SB_HORZ ? horizontalScrollBar() : verticalScrollBar();
+        QObject::connect(bar, &QScrollBar::actionTriggered, this,
+                         [this, bar, nBar](int action) { OnScrollBarAction(nBar, action, bar->sliderPosition()); });
+        QObject::connect(bar, &QScrollBar::sliderReleased, this,
+                         [this, bar, nBar] { OnScrollBarReleased(nBar, bar->sliderPosition()); });
+    }
+}
 
 void CScrollView::SetScrollSizes(int nMapMode, SIZE sizeTotal, SIZE sizePage, SIZE sizeLine) {
     m_nMapMode = nMapMode;
@@ -94,8 +102,7 @@ bool CScrollView::IsScrollBarEnabled(int nBar) const {
 
 void CScrollView::ScrollWindow(int dx, int dy) {
     if (dx == 0 && dy == 0) return;
-    const RECT client = GetClientRect();
-    scroll(dx, dy, QRect(client.left, client.top, client.right - client.left, client.bottom - client.top));
+    viewport()->scroll(dx, dy);
 }
 
 bool CScrollView::OnScroll(UINT nScrollCode, UINT nPos, bool bDoScroll) {
@@ -156,23 +163,12 @@ void CScrollView::OnPrepareDC(DeviceContext& dc) {
 }
 
 QScrollBar* CScrollView::GetScrollBarCtrl(int nBar) const {
-    if (nBar != SB_HORZ && nBar != SB_VERT) return nullptr;
-    if (auto* splitter = dynamic_cast<CSplitterWnd*>(GetParent())) {
-        int row = 0;
-        if (splitter->IsChildPane(this, &row, nullptr)) return splitter->GetScrollBar(nBar, row);
-    }
-    return m_pOwnBar[nBar];
-}
-
-RECT CScrollView::GetClientRect() const {
-    RECT client = CView::GetClientRect();
-    if (m_pOwnBar[SB_VERT] != nullptr && m_pOwnBar[SB_VERT]->isVisibleTo(this)) {
-        client.right = std::max(client.left, client.right - m_pOwnBar[SB_VERT]->width());
-    }
-    if (m_pOwnBar[SB_HORZ] != nullptr && m_pOwnBar[SB_HORZ]->isVisibleTo(this)) {
-        client.bottom = std::max(client.top, client.bottom - m_pOwnBar[SB_HORZ]->height());
-    }
-    return client;
+    if (nBar == SB_VERT) return verticalScrollBar();
+    if (nBar != SB_HORZ) return nullptr;
+    // The panes of a splitter share its horizontal bar.
+    auto* splitter = dynamic_cast<CSplitterWnd*>(GetParent());
+    return splitter != nullptr && splitter->IsChildPane(this, nullptr, nullptr) ? splitter->GetScrollBar(SB_HORZ, 0)
+                                                                               : horizontalScrollBar();
 }
 
 void CScrollView::OnPaneChanged() { UpdateBars(); }
@@ -217,31 +213,6 @@ bool CScrollView::InSplitter() const {
     return splitter != nullptr && splitter->IsChildPane(this, nullptr, nullptr);
 }
 
-QScrollBar* CScrollView::OwnBar(int nBar) {
-    if (m_pOwnBar[nBar] == nullptr) {
-        auto* bar = new QScrollBar(nBar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, this);
-        bar->hide();
-        QObject::connect(bar, &QScrollBar::actionTriggered, this, [this, bar, nBar](int action) {
-            CWnd::DispatchScope scope;
-            try {
-                OnScrollBarAction(nBar, action, bar->sliderPosition());
-            } catch (...) {
-                ReportUnhandledException();
-            }
-        });
-        QObject::connect(bar, &QScrollBar::sliderReleased, this, [this, bar, nBar] {
-            CWnd::DispatchScope scope;
-            try {
-                OnScrollBarReleased(nBar, bar->sliderPosition());
-            } catch (...) {
-                ReportUnhandledException();
-            }
-        });
-        m_pOwnBar[nBar] = bar;
-    }
-    return m_pOwnBar[nBar];
-}
-
 int CScrollView::ClientExtent(int nBar) const {
     const RECT client = GetClientRect();
     return nBar == SB_HORZ ? client.right - client.left : client.bottom - client.top;
@@ -250,27 +221,21 @@ int CScrollView::ClientExtent(int nBar) const {
 void CScrollView::UpdateBars() {
     if (m_bInUpdateBars || IsDestroyed()) return;
     m_bInUpdateBars = true;
-    if (!InSplitter()) {
-        // Own bars appear only when the content does not fit; each one
-        // shown takes room from the other axis.
+    // Own bars appear only when the content does not fit; each one shown
+    // takes room from the other axis. Inside a splitter the row's vertical
+    // bar always shows and the horizontal one is the splitter's.
+    bool bNeedH = false;
+    bool bNeedV = InSplitter();
+    if (!bNeedV) {
         const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-        const int width = this->width();
-        const int height = this->height();
-        bool bNeedH = m_totalLog.cx > width;
-        bool bNeedV = m_totalLog.cy > height;
-        bNeedH = m_totalLog.cx > width - (bNeedV ? extent : 0);
-        bNeedV = m_totalLog.cy > height - (bNeedH ? extent : 0);
-        if (bNeedH || m_pOwnBar[SB_HORZ] != nullptr) {
-            QScrollBar* bar = OwnBar(SB_HORZ);
-            bar->setGeometry(0, height - extent, std::max(0, width - (bNeedV ? extent : 0)), extent);
-            bar->setVisible(bNeedH);
-        }
-        if (bNeedV || m_pOwnBar[SB_VERT] != nullptr) {
-            QScrollBar* bar = OwnBar(SB_VERT);
-            bar->setGeometry(width - extent, 0, extent, std::max(0, height - (bNeedH ? extent : 0)));
-            bar->setVisible(bNeedV);
-        }
+        bNeedH = m_totalLog.cx > width();
+        bNeedV = m_totalLog.cy > height();
+        bNeedH = m_totalLog.cx > width() - (bNeedV ? extent : 0);
+        bNeedV = m_totalLog.cy > height() - (bNeedH ? extent : 0);
     }
+    // The scroll area lays out its viewport at once.
+    setHorizontalScrollBarPolicy(bNeedH ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(bNeedV ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     POINT move{m_nPos[SB_HORZ], m_nPos[SB_VERT]};
     for (int nBar : {SB_HORZ, SB_VERT}) {
         const int limit = GetScrollLimit(nBar);

@@ -3,9 +3,9 @@
 // units (logical units, one per pixel for the base; a view whose content is
 // too large for the scroll bars chooses units of several pixels and adds the
 // remainder to the origin itself). The scroll state lives in the view; the
-// scroll bars show it: the view's own bars, or inside a splitter the bars the
-// splitter shares among its panes, so a view keeps its position when it
-// moves to another pane.
+// scroll bars show it: the scroll area's own bars, or inside a splitter the
+// bars the splitter shares among its panes, so a view keeps its position
+// when it moves to another pane.
 //
 // As with the platform's scroll bars: the range is the total size, a bar's
 // limit is the total less the client size, a bar is disabled (and an own bar
@@ -55,7 +55,6 @@ public:
     void OnPrepareDC(DeviceContext& dc) override;
 
     QScrollBar* GetScrollBarCtrl(int nBar) const override;
-    RECT GetClientRect() const override;
     void OnPaneChanged() override;
 
     // A bar the view scrolls with did a Qt action (QAbstractSlider::SliderAction).
@@ -65,12 +64,13 @@ public:
 protected:
     void OnSize(UINT nType, int cx, int cy) override;
     void wheelEvent(QWheelEvent* pEvent) override;
+    // The view moves its pixels itself (ScrollWindow).
+    void scrollContentsBy(int, int) override {}
     // Brings the bars up to date with the sizes and the client area.
     void UpdateBars();
 
 private:
     bool InSplitter() const;
-    QScrollBar* OwnBar(int nBar);
     int ClientExtent(int nBar) const;
 
     int m_nMapMode = 0;
@@ -78,7 +78,6 @@ private:
     SIZE m_pageDev{};
     SIZE m_lineDev{};
     int m_nPos[2] = {0, 0};
-    QScrollBar* m_pOwnBar[2] = {nullptr, nullptr};
     bool m_bInUpdateBars = false;
 };
 

@@ -34,17 +34,9 @@ CSplitterWnd::CSplitterWnd() : m_pSplitter(new QSplitter(Qt::Vertical, this)), m
     m_pSplitter->setChildrenCollapsible(true);
     m_pHBar->setEnabled(false);
 
-    QObject::connect(m_pSplitter, &QSplitter::splitterMoved, this, [this] {
-        CWnd::DispatchScope scope;
-        try {
-            OnSplitterMoved();
-        } catch (...) {
-            ReportUnhandledException();
-        }
-    });
-    QObject::connect(m_pHBar, &QScrollBar::actionTriggered, this,
-                     [this](int action) { OnBarAction(m_pHBar, true, action, false); });
-    QObject::connect(m_pHBar, &QScrollBar::sliderReleased, this, [this] { OnBarAction(m_pHBar, true, 0, true); });
+    QObject::connect(m_pSplitter, &QSplitter::splitterMoved, this, [this] { OnSplitterMoved(); });
+    QObject::connect(m_pHBar, &QScrollBar::actionTriggered, this, [this](int action) { OnHorizontalBarAction(action, false); });
+    QObject::connect(m_pHBar, &QScrollBar::sliderReleased, this, [this] { OnHorizontalBarAction(0, true); });
 }
 
 bool CSplitterWnd::CreateDynamic(CWnd* pParent, int nMaxRows, SIZE sizeMin, CCreateContext* pContext, UINT nID) {
@@ -55,7 +47,7 @@ bool CSplitterWnd::CreateDynamic(CWnd* pParent, int nMaxRows, SIZE sizeMin, CCre
     setParent(pParent->GetWidget());
     if (auto* frame = dynamic_cast<CFrameWnd*>(pParent)) frame->SetClientWidget(this);
     if (pContext != nullptr) m_pDynamicViewClass = pContext->m_pNewViewClass;
-    AddRow(0);
+    m_rows.push_back(Row{nullptr, 0, m_sizeMin.cy});
     if (pContext != nullptr && pContext->m_pNewViewClass) {
         if (!CreateView(0, 0, pContext->m_pNewViewClass, SIZE{}, pContext)) return false;
     }
@@ -71,11 +63,8 @@ CWnd* CSplitterWnd::GetPane(int row, int col) const {
 int CSplitterWnd::IdFromRowCol(int row, int col) const { return static_cast<int>(AFX_IDW_PANE_FIRST) + row * 16 + col; }
 
 bool CSplitterWnd::IsChildPane(const CWnd* pWnd, int* pRow, int* pCol) const {
-    if (pWnd == nullptr) return false;
-    // By place, so that a view counts from the moment its window is in a row.
-    for (int row = 0; row < GetRowCount(); ++row) {
-        QWidget* host = m_rows[static_cast<std::size_t>(row)].pHost;
-        if (pWnd->GetWidget()->parentWidget() == host) {
+    for (int row = 0; pWnd != nullptr && row < GetRowCount(); ++row) {
+        if (m_rows[static_cast<std::size_t>(row)].pPane == pWnd) {
             if (pRow != nullptr) *pRow = row;
             if (pCol != nullptr) *pCol = 0;
             return true;
@@ -124,8 +113,9 @@ void CSplitterWnd::RecalcLayout() {
 
 QScrollBar* CSplitterWnd::GetScrollBar(int nBar, int row) const {
     if (nBar == SB_HORZ) return m_pHBar;
-    if (nBar != SB_VERT || row < 0 || row >= GetRowCount()) return nullptr;
-    return m_rows[static_cast<std::size_t>(row)].pVBar;
+    CWnd* pane = nBar == SB_VERT ? GetPane(row, 0) : nullptr;
+    auto* area = pane != nullptr ? dynamic_cast<QAbstractScrollArea*>(pane->GetWidget()) : nullptr;
+    return area != nullptr ? area->verticalScrollBar() : nullptr;
 }
 
 bool CSplitterWnd::CreateView(int row, int col, const ViewFactory& viewClass, SIZE sizeInit, CCreateContext* pContext) {
@@ -160,12 +150,14 @@ CView* CSplitterWnd::CreatePaneView(int row, int col, const ViewFactory& viewCla
     if (row < 0 || row >= GetRowCount() || col != 0 || !viewClass) return nullptr;
     CView* view = viewClass();
     if (view == nullptr) return nullptr;
-    if (!view->Create(m_rows[static_cast<std::size_t>(row)].pHost, static_cast<UINT>(IdFromRowCol(row, col)),
-                      &context)) {
-        DeleteWidget(view);
+    // The pane is the row's from the start: the view scrolls with the splitter's bar while it is made.
+    PlacePane(row, view);
+    if (!view->Create(m_pSplitter, static_cast<UINT>(IdFromRowCol(row, col)), &context)) {
+        m_rows[static_cast<std::size_t>(row)].pPane = nullptr;
+        view->setParent(nullptr);
+        view->deleteLater();
         return nullptr;
     }
-    PlacePane(row, view);
     view->OnPaneChanged();
     return view;
 }
@@ -183,6 +175,7 @@ void CSplitterWnd::DeleteView(int row, int col) {
     }
     m_rows[static_cast<std::size_t>(row)].pPane = nullptr;
     pane->DestroyWindow();
+    pane->GetWidget()->setParent(nullptr);  // out of the splitter now; deleted later
 }
 
 bool CSplitterWnd::SplitRow(int cyBefore) {
@@ -191,12 +184,9 @@ bool CSplitterWnd::SplitRow(int cyBefore) {
     if (cyBefore < m_rows[0].cyMin) return false;
     const int cyNew = cyCur - cyBefore - m_pSplitter->handleWidth();
     if (cyNew < m_sizeMin.cy || cyNew <= 0) return false;
-    AddRow(1);
+    m_rows.push_back(Row{nullptr, 0, m_sizeMin.cy});
     if (!CreateView(1, 0, m_pDynamicViewClass, SIZE{m_pSplitter->width(), cyNew}, nullptr)) {
-        Row failed = m_rows[1];
-        m_rows.erase(m_rows.begin() + 1);
-        failed.pHost->hide();
-        DeleteWidget(failed.pHost);
+        m_rows.pop_back();
         return false;
     }
     m_rows[0].cyIdeal = cyBefore;
@@ -208,11 +198,7 @@ bool CSplitterWnd::SplitRow(int cyBefore) {
 void CSplitterWnd::DeleteRow(int rowDelete) {
     if (GetRowCount() < 2 || rowDelete < 0 || rowDelete >= GetRowCount()) return;
     DeleteView(rowDelete, 0);
-    Row gone = m_rows[static_cast<std::size_t>(rowDelete)];
     m_rows.erase(m_rows.begin() + rowDelete);
-    gone.pHost->hide();
-    gone.pHost->setParent(nullptr);
-    DeleteWidget(gone.pHost);
     for (int row = 0; row < GetRowCount(); ++row) {
         if (CWnd* pane = m_rows[static_cast<std::size_t>(row)].pPane) {
             pane->SetDlgCtrlID(static_cast<UINT>(IdFromRowCol(row, 0)));
@@ -245,52 +231,25 @@ int CSplitterWnd::ExchangeRowPanes() {
 
 void CSplitterWnd::OnRowsResized() {}
 
-CSplitterWnd::Row& CSplitterWnd::AddRow(int index) {
-    auto* host = new QWidget;
-    auto* layout = new QHBoxLayout(host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* vbar = new QScrollBar(Qt::Vertical, host);
-    vbar->setEnabled(false);
-    layout->addWidget(vbar);
-    m_pSplitter->insertWidget(index, host);
-    QObject::connect(vbar, &QScrollBar::actionTriggered, this,
-                     [this, vbar](int action) { OnBarAction(vbar, false, action, false); });
-    QObject::connect(vbar, &QScrollBar::sliderReleased, this, [this, vbar] { OnBarAction(vbar, false, 0, true); });
-    Row row{host, vbar, nullptr, 0, m_sizeMin.cy};
-    return *m_rows.insert(m_rows.begin() + index, row);
-}
-
 void CSplitterWnd::PlacePane(int row, CWnd* pPane) {
-    Row& info = m_rows[static_cast<std::size_t>(row)];
-    info.pPane = pPane;
+    m_rows[static_cast<std::size_t>(row)].pPane = pPane;
     if (pPane == nullptr) return;
-    QWidget* widget = pPane->GetWidget();
-    if (QWidget* parent = widget->parentWidget(); parent != nullptr && parent->layout() != nullptr) {
-        parent->layout()->removeWidget(widget);
-    }
-    static_cast<QHBoxLayout*>(info.pHost->layout())->insertWidget(0, widget, 1);
-    widget->show();
+    m_pSplitter->insertWidget(row, pPane->GetWidget());
+    pPane->GetWidget()->show();
     pPane->SetDlgCtrlID(static_cast<UINT>(IdFromRowCol(row, 0)));
 }
 
-void CSplitterWnd::OnBarAction(QScrollBar* pBar, bool bHorizontal, int action, bool bReleased) {
-    CWnd::DispatchScope scope;
-    try {
-        // Every pane scrolls from the position the bar had before the first one moved it.
-        const int position = pBar->sliderPosition();
-        for (const Row& row : m_rows) {
-            if (!bHorizontal && row.pVBar != pBar) continue;
-            auto* view = dynamic_cast<CScrollView*>(row.pPane);
-            if (view == nullptr) continue;
-            if (bReleased) {
-                view->OnScrollBarReleased(bHorizontal ? SB_HORZ : SB_VERT, position);
-            } else {
-                view->OnScrollBarAction(bHorizontal ? SB_HORZ : SB_VERT, action, position);
-            }
+void CSplitterWnd::OnHorizontalBarAction(int action, bool bReleased) {
+    // Every pane scrolls from the position the bar had before the first one moved it.
+    const int position = m_pHBar->sliderPosition();
+    for (const Row& row : m_rows) {
+        auto* view = dynamic_cast<CScrollView*>(row.pPane);
+        if (view == nullptr) continue;
+        if (bReleased) {
+            view->OnScrollBarReleased(SB_HORZ, position);
+        } else {
+            view->OnScrollBarAction(SB_HORZ, action, position);
         }
-    } catch (...) {
-        ReportUnhandledException();
     }
 }
 
@@ -301,12 +260,7 @@ void CSplitterWnd::OnSplitterMoved() {
             if (sizes[row] < m_rows[static_cast<std::size_t>(row)].cyMin) {
                 // A pane dragged below its minimum goes; not from inside the bar's own drag.
                 QTimer::singleShot(0, this, [this, row] {
-                    CWnd::DispatchScope scope;
-                    try {
-                        if (GetRowCount() == 2) DeleteRow(row);
-                    } catch (...) {
-                        ReportUnhandledException();
-                    }
+                    if (GetRowCount() == 2) DeleteRow(row);
                 });
                 return;
             }

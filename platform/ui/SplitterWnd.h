@@ -2,9 +2,10 @@
 // A dynamic splitter: one column of at most two rows of panes (views of one
 // document). It starts with one pane; SplitRow adds a second row below with
 // a new view of the same kind, DeleteRow removes one. Panes have the ids
-// AFX_IDW_PANE_FIRST + 16 * row. Each row has a vertical scroll bar and the
-// column a horizontal one, which the panes scroll with. Dragging the bar so
-// that a pane becomes smaller than the minimum size removes that row.
+// AFX_IDW_PANE_FIRST + 16 * row. The panes are the QSplitter's widgets. Each
+// row has a vertical scroll bar (its view's own, always shown) and the column
+// one horizontal bar that all panes share. Dragging the bar so that a pane
+// becomes smaller than the minimum size removes that row.
 //
 // ExchangeRowPanes moves the pane of row 0 to row 1 and back: the view object
 // keeps its state (and keeps working) in its new place.
@@ -53,6 +54,8 @@ public:
 
     // The bar that pane (row) scrolls with: SB_VERT the row's, SB_HORZ the column's.
     QScrollBar* GetScrollBar(int nBar, int row) const;
+    // The shared horizontal bar did an action (QAbstractSlider::SliderAction; 0 with bReleased).
+    void OnHorizontalBarAction(int action, bool bReleased);
 
     // Makes the view at (row, col); without a context (a split) it shows the
     // active pane's document and gets its initial update.
@@ -77,15 +80,11 @@ protected:
 
 private:
     struct Row {
-        QWidget* pHost;       // holds the pane and the row's vertical bar
-        QScrollBar* pVBar;
         CWnd* pPane = nullptr;
         int cyIdeal = 0;
         int cyMin = 0;
     };
-    Row& AddRow(int index);
     void PlacePane(int row, CWnd* pPane);
-    void OnBarAction(QScrollBar* pBar, bool bHorizontal, int action, bool bReleased);
     void OnSplitterMoved();
 
     QSplitter* m_pSplitter;

@@ -40,6 +40,7 @@ bool CStatusBar::Create(CFrameWnd* pParentWnd, UINT nID) {
     auto* window = pParentWnd != nullptr ? dynamic_cast<QMainWindow*>(pParentWnd->GetWidget()) : nullptr;
     if (window == nullptr) return false;
     window->setStatusBar(this);
+    pParentWnd->AddControlBar(this);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QVariant>
 
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/FrameWnd.h"
@@ -24,22 +25,23 @@ bool CToolBar::Create(CFrameWnd* pParentWnd, UINT nID) {
     auto* window = pParentWnd != nullptr ? dynamic_cast<QMainWindow*>(pParentWnd->GetWidget()) : nullptr;
     if (window == nullptr) return false;
     window->addToolBar(this);
+    pParentWnd->AddControlBar(this);
     return true;
 }
 
 void CToolBar::SetButtons(const std::vector<ToolButton>& buttons) {
     clear();
+    CFrameWnd* frame = GetParentFrame();
     for (const ToolButton& button : buttons) {
-        if (button.nID == 0) {
+        if (button.nID == 0 || frame == nullptr) {
             addSeparator();
             continue;
         }
-        QAction* action = addAction(button.icon, QString::fromStdString(button.text));
-        action->setData(QVariant::fromValue(static_cast<uint>(button.nID)));
-        const UINT nID = button.nID;
-        QObject::connect(action, &QAction::triggered, this, [this, nID] {
-            if (CFrameWnd* frame = GetParentFrame()) frame->OnCommand(nID);
-        });
+        // The frame's action of the command: the menus' item and the shortcut are the same action.
+        QAction* action = frame->CommandAction(button.nID);
+        if (!button.icon.isNull()) action->setIcon(button.icon);
+        if (action->text().isEmpty()) action->setText(QString::fromStdString(button.text));
+        addAction(action);
     }
 }
 

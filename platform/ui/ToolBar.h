@@ -1,6 +1,7 @@
 #pragma once
-// A toolbar of command buttons; a click sends the command to the owning
-// frame, and the frame's idle update enables and checks the buttons.
+// A toolbar of command buttons: the owning frame's actions of their
+// commands, so a click runs the command through the frame's route; the
+// frame's idle update enables and checks them while the bar is visible.
 
 #include <QIcon>
 #include <QToolBar>

@@ -1,7 +1,8 @@
 #pragma once
-// The program's QApplication: every event it dispatches runs inside the
-// catch-all, so an exception from any handler ends in the application
-// object's emergency stop instead of ending the process.
+// The program's QApplication. Its notify is the one exception handler of the
+// user interface: an exception that escapes any event handler, command,
+// timer, key hook or idle step ends there, in the application object's
+// emergency stop and its message, and the program keeps running.
 
 #include <QApplication>
 

@@ -15,15 +15,18 @@
 namespace lyr {
 
 CView::CView() {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Hover moves reach the view (cursor choice, the views' own hover handling).
-    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
 }
 
 CView::~CView() { LeaveDocumentAndFrame(); }
 
 bool CView::Create(QWidget* pParentWidget, UINT nID, CCreateContext* pContext) {
-    setParent(pParentWidget);
+    if (parentWidget() != pParentWidget) setParent(pParentWidget);
     SetDlgCtrlID(nID);
     if (pContext != nullptr && pContext->m_pCurrentDoc != nullptr) pContext->m_pCurrentDoc->AddView(this);
     if (OnCreate(pContext) == -1) {
@@ -50,11 +53,13 @@ bool CView::OnCmdMsg(UINT nID, CmdCode code, CCmdUI* pCmdUI) {
     return m_pDocument != nullptr && m_pDocument->OnCmdMsg(nID, code, pCmdUI);
 }
 
+RECT CView::GetClientRect() const { return RECT{0, 0, viewport()->width(), viewport()->height()}; }
+
 int CView::OnCreate(CCreateContext*) { return 0; }
 
 void CView::OnDestroy() { LeaveDocumentAndFrame(); }
 
-void CView::PostNcDestroy() { DeleteWidget(this); }
+void CView::PostNcDestroy() { deleteLater(); }
 
 void CView::LeaveDocumentAndFrame() {
     if (CFrameWnd* frame = GetParentFrame(); frame != nullptr && frame->GetActiveView() == this) {
@@ -63,13 +68,21 @@ void CView::LeaveDocumentAndFrame() {
     if (m_pDocument != nullptr) m_pDocument->RemoveView(this);
 }
 
+bool CView::viewportEvent(QEvent* pEvent) {
+    const QEvent::Type type = pEvent->type();
+    if ((type == QEvent::Enter || type == QEvent::MouseMove) && !IsDestroyed()) OnSetCursor(HTCLIENT);
+    const bool bResult = CWndOn<QAbstractScrollArea>::viewportEvent(pEvent);
+    if (type == QEvent::Resize && !IsDestroyed()) OnSize(GetSizeType(), viewport()->width(), viewport()->height());
+    return bResult;
+}
+
 void CView::paintEvent(QPaintEvent* pEvent) {
     const WidgetDcFactory& factory = GetWidgetDcFactory();
     if (!factory) return;
-    QPainter painter(this);
+    QPainter painter(viewport());
     const QRect area = pEvent->rect();
     const RECT update{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
-    if (std::unique_ptr<DeviceContext> dc = factory(*this, painter, update)) {
+    if (std::unique_ptr<DeviceContext> dc = factory(*viewport(), painter, update)) {
         OnPrepareDC(*dc);
         OnDraw(*dc);
     }

@@ -7,8 +7,11 @@
 // when it becomes or stops being its frame's active view, and paints through
 // OnPrepareDC and OnDraw on a device context. Commands go to the view first,
 // then to its document.
+//
+// A view is a QAbstractScrollArea: it draws in the viewport, which is its
+// client area; only the scroll view shows scroll bars.
 
-#include <QWidget>
+#include <QAbstractScrollArea>
 
 #include "platform/ui/Wnd.h"
 
@@ -21,7 +24,7 @@ class CObject;
 class DeviceContext;
 struct CCreateContext;
 
-class CView : public CWndOn<QWidget> {
+class CView : public CWndOn<QAbstractScrollArea> {
 public:
     CView();
     ~CView() override;
@@ -51,6 +54,7 @@ public:
     virtual void OnPaneChanged();
 
     bool OnCmdMsg(UINT nID, CmdCode code, CCmdUI* pCmdUI) override;
+    RECT GetClientRect() const override;
 
 protected:
     friend class CDocument;
@@ -60,6 +64,9 @@ protected:
     void OnDestroy() override;
     void PostNcDestroy() override;
 
+    QWidget* ClientWidget() const override { return viewport(); }
+    // The viewport's events: cursor choice and OnSize come from there.
+    bool viewportEvent(QEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
     void focusInEvent(QFocusEvent* pEvent) override;
 

@@ -2,6 +2,8 @@
 // Keys in the numbering the program's key tables and accelerators use
 // (virtual-key codes), and the key messages the pre-translation hooks see.
 
+#include <QKeyCombination>
+
 #include "platform/ui/WinDefs.h"
 
 class QKeyEvent;
@@ -53,6 +55,9 @@ inline constexpr UINT VK_OEM_7 = 0xDE;       // '"
 // The virtual key of a Qt key (with the keypad modifier telling keypad keys
 // apart); 0 for keys without one.
 UINT VirtualKeyFromQt(int qtKey, bool bKeypad);
+// The Qt key of a virtual key (keypad keys with the keypad modifier);
+// Qt::Key_unknown for keys without one.
+QKeyCombination QtKeyFromVirtual(UINT vk);
 
 // One key message: WM_KEYDOWN/WM_KEYUP (WM_SYSKEYDOWN/WM_SYSKEYUP while Alt
 // is held) with a virtual key, or WM_CHAR with a character code (Latin-1).

@@ -3,10 +3,11 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
-#include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
+#include "platform/core/MessageSink.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
@@ -25,98 +26,113 @@ std::uint32_t MaskBit(std::size_t index) { return index < 32 ? std::uint32_t{1} 
 
 }  // namespace
 
-// The application's ties into Qt: the idle timer, started again when an
-// event arrives that may change what the bars show, and the key filter that
-// runs pre-translation.
+// The application's ties into Qt: the idle steps, run as posted calls once
+// something asked for them, and the key filter that runs pre-translation.
 class CWinApp::Hooks : public QObject {
 public:
-    explicit Hooks(CWinApp& app) : m_app(app) {
-        m_idle.setInterval(0);
-        QObject::connect(&m_idle, &QTimer::timeout, this, [this] { OnIdleTimer(); });
-        qApp->installEventFilter(this);
-        Restart();
-    }
+    explicit Hooks(CWinApp& app) : m_app(app) { qApp->installEventFilter(this); }
     ~Hooks() override {
         if (qApp != nullptr) qApp->removeEventFilter(this);
     }
 
-    void Restart() {
-        if (m_idle.isActive()) return;
-        m_lCount = 0;
-        m_idle.start();
+    void RequestIdle() {
+        m_bFromStart = true;
+        ScheduleIdle();
     }
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
         switch (pEvent->type()) {
+            case QEvent::ShortcutOverride: return KeyBeforeShortcuts(pWatched, static_cast<QKeyEvent&>(*pEvent));
             case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-                Restart();
-                return PreTranslateKey(pWatched, static_cast<const QKeyEvent&>(*pEvent));
-            case QEvent::Timer:
-                // Not the idle timer itself.
-                if (pWatched != &m_idle) Restart();
-                return false;
-            // Input, window changes and work from other threads; repaints
-            // and layouts are results of idle processing, not causes.
+            case QEvent::KeyRelease: return Key(pWatched, static_cast<const QKeyEvent&>(*pEvent));
+            // Input and window changes may change what the bars show.
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
-            case QEvent::MouseMove:
             case QEvent::Wheel:
             case QEvent::FocusIn:
             case QEvent::WindowActivate:
-            case QEvent::WindowDeactivate:
-            case QEvent::Close:
-            case QEvent::Drop:
-            case QEvent::MetaCall:
-                Restart();
-                return false;
+            case QEvent::Drop: RequestIdle(); return false;
             default: return false;
         }
     }
 
 private:
-    bool PreTranslateKey(QObject* pWatched, const QKeyEvent& event) {
-        if (!pWatched->isWidgetType()) return false;
-        // Only the first delivery of a key: Qt hands an unused key on to the parents.
-        QWidget* focus = QApplication::focusWidget();
-        if (focus != nullptr && pWatched != focus) return false;
+    // A key seen at its shortcut check: consumed by pre-translation (its key
+    // press is then swallowed) or already offered (not offered again).
+    struct SeenKey {
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        bool bConsumed = false;
+        bool Matches(const QKeyEvent& event) const {
+            return key != 0 && key == event.key() && modifiers == event.modifiers();
+        }
+    };
+
+    // Qt asks the focus widget before it tries the shortcuts: the
+    // pre-translation hooks get the key first, as they would the key press.
+    bool KeyBeforeShortcuts(QObject* pWatched, QKeyEvent& event) {
+        if (!IsFirstDelivery(pWatched)) return false;
+        const bool bConsumed = PreTranslateKey(pWatched, event, true);
+        m_seen = SeenKey{event.key(), event.modifiers(), bConsumed};
+        if (bConsumed) event.accept();
+        return bConsumed;
+    }
+
+    bool Key(QObject* pWatched, const QKeyEvent& event) {
+        RequestIdle();
+        if (!IsFirstDelivery(pWatched)) return false;
         const bool bPress = event.type() == QEvent::KeyPress;
+        const SeenKey seen = std::exchange(m_seen, SeenKey{});
+        if (bPress && seen.Matches(event)) return seen.bConsumed;
+        return PreTranslateKey(pWatched, event, bPress);
+    }
+
+    // Only the first delivery of a key: Qt hands an unused key on to the parents.
+    static bool IsFirstDelivery(QObject* pWatched) {
+        if (!pWatched->isWidgetType()) return false;
+        QWidget* focus = QApplication::focusWidget();
+        return focus == nullptr || pWatched == focus;
+    }
+
+    bool PreTranslateKey(QObject* pWatched, const QKeyEvent& event, bool bPress) {
         // The receiving window of ours, not beyond the window the key is in.
         CWnd* wnd = nullptr;
         for (QObject* o = pWatched; o != nullptr && wnd == nullptr; o = o->parent()) {
             wnd = CWnd::FromWidget(o);
             if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) break;
         }
-        bool bConsumed = false;
-        CWnd::DispatchScope scope;
-        try {
-            KeyMsg msg = KeyDownUpMsg(event, bPress);
-            msg.pWnd = wnd;
-            if (msg.message != 0) bConsumed = m_app.PreTranslateMessage(msg);
-            if (!bConsumed && bPress) {
-                KeyMsg chr = CharMsg(event);
-                chr.pWnd = wnd;
-                if (chr.message != 0) bConsumed = m_app.PreTranslateMessage(chr);
-            }
-        } catch (...) {
-            CWinApp::HandleUnhandledException();
-            bConsumed = true;
-        }
-        return bConsumed;
+        KeyMsg msg = KeyDownUpMsg(event, bPress);
+        msg.pWnd = wnd;
+        if (msg.message != 0 && m_app.PreTranslateMessage(msg)) return true;
+        if (!bPress) return false;
+        KeyMsg chr = CharMsg(event);
+        chr.pWnd = wnd;
+        return chr.message != 0 && m_app.PreTranslateMessage(chr);
     }
 
-    void OnIdleTimer() {
-        if (!m_app.GuardedIdle(m_lCount++)) {
-            m_idle.stop();
+    void ScheduleIdle() {
+        if (m_bScheduled) return;
+        m_bScheduled = true;
+        QMetaObject::invokeMethod(this, [this] { IdleStep(); }, Qt::QueuedConnection);
+    }
+
+    // One step per turn; an exception from OnIdle leaves the steps stopped.
+    void IdleStep() {
+        m_bScheduled = false;
+        if (m_bFromStart) {
+            m_bFromStart = false;
             m_lCount = 0;
         }
+        if (m_app.OnIdle(m_lCount++) || m_bFromStart) ScheduleIdle();
     }
 
     CWinApp& m_app;
-    QTimer m_idle;
+    SeenKey m_seen;
     long m_lCount = 0;
+    bool m_bScheduled = false;
+    bool m_bFromStart = false;
 };
 
 CWinApp::CWinApp(std::string appName) : m_strAppName(std::move(appName)) {
@@ -132,6 +148,8 @@ CWinApp::CWinApp(std::string appName) : m_strAppName(std::move(appName)) {
 
 CWinApp::~CWinApp() {
     CloseAllDocuments(true);
+    // Windows destroyed since the event loop last ran go with the application.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_templates.clear();
     m_pHooks.reset();
     while (m_nWaitCursorCount > 0) EndWaitCursor();
@@ -151,12 +169,16 @@ int CWinApp::ExitInstance() { return m_nExitCode; }
 int CWinApp::Run() {
     if (QCoreApplication::instance() == nullptr) return -1;
     EnsureHooks();
-    if (InitInstance() && m_pMainWnd != nullptr) m_nExitCode = QCoreApplication::exec();
+    if (InitInstance() && m_pMainWnd != nullptr) {
+        RequestIdle();  // the bars' first update
+        m_nExitCode = QCoreApplication::exec();
+    }
     // A main window still there when the loop ended goes before the exit step.
     if (m_pMainWnd != nullptr) m_pMainWnd->DestroyWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const int code = ExitInstance();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FlushProfile();
     return code;
 }
 
@@ -167,19 +189,19 @@ bool CWinApp::OnIdle(long lCount) {
     return lCount < 1;
 }
 
-bool CWinApp::GuardedIdle(long lCount) {
-    CWnd::DispatchScope scope;
+void CWinApp::RunIdle() {
+    // Called directly (a progress dialog's pump), not from event dispatch:
+    // the steps end with the emergency stop, as they would there.
     try {
-        return OnIdle(lCount);
+        for (long lCount = 0; OnIdle(lCount); ++lCount) {
+        }
     } catch (...) {
         HandleUnhandledException();
-        return false;
     }
 }
 
-void CWinApp::RunIdle() {
-    for (long lCount = 0; GuardedIdle(lCount); ++lCount) {
-    }
+void CWinApp::RequestIdle() {
+    if (g_pApp != nullptr && g_pApp->m_pHooks) g_pApp->m_pHooks->RequestIdle();
 }
 
 bool CWinApp::PreTranslateMessage(const KeyMsg& msg) {
@@ -191,11 +213,12 @@ bool CWinApp::PreTranslateMessage(const KeyMsg& msg) {
         top = wnd;
         if (wnd->GetWidget()->isWindow()) break;
     }
-    // A modeless window of its own gets the main frame's accelerators too;
+    // A modeless window of its own gets the main frame's shortcuts too;
     // nothing does while a modal dialog or a popup menu is open.
-    if (m_pMainWnd != nullptr && top != m_pMainWnd && !m_pMainWnd->IsDestroyed() &&
-        QApplication::activeModalWidget() == nullptr && QApplication::activePopupWidget() == nullptr) {
-        return m_pMainWnd->PreTranslateMessage(msg);
+    CFrameWnd* main = GetMainFrame();
+    if (main != nullptr && top != main && !main->IsDestroyed() && QApplication::activeModalWidget() == nullptr &&
+        QApplication::activePopupWidget() == nullptr) {
+        return main->PreTranslateMessage(msg) || main->TranslateAccelerator(msg);
     }
     return false;
 }
@@ -310,14 +333,11 @@ void CWinApp::OnMainWindowDestroyed(CWnd* pWnd) {
     QCoreApplication::exit(0);
 }
 
-void CWinApp::NoteActivity() {
-    if (g_pApp != nullptr && g_pApp->m_pHooks) g_pApp->m_pHooks->Restart();
-}
-
 void CWinApp::HandleUnhandledException() {
     if (g_pApp == nullptr) return;
     try {
         g_pApp->OnEmergencyStop();
+        ShowMessage(Message{AfxGetAppName(), g_pApp->m_strEmergencyStopText, MsgIcon::Stop, MsgButtons::Ok});
     } catch (...) {
         // The emergency stop itself failed: nothing more can be done here.
     }

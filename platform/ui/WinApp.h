@@ -1,11 +1,11 @@
 #pragma once
-// The application object: start-up and exit hooks around the event loop, a
-// catch-all around event dispatch and idle processing that calls the
-// emergency-stop hook, idle processing, the wait cursor, the process-wide
-// application flag word, and the document templates.
+// The application object: start-up and exit hooks around the event loop,
+// the emergency stop that the one exception handler at the top of event
+// dispatch (UiApplication) runs, idle processing, the key hook, the wait
+// cursor, the process-wide application flag word, and the document templates.
 //
 // One application object exists at a time (AfxGetApp). It works on the
-// QApplication the program (UiApplication) or a test made before it.
+// UiApplication the program or a test made before it.
 //
 // Templates are addressed by a mask: the template registered first has bit
 // 1, the next bit 2, then 4, 8, 16, 32 and so on.
@@ -42,36 +42,44 @@ public:
     // The process-wide application flag word (0 at start).
     std::uint32_t m_nAppFlags = 0;
 
-    // Profile values go under Software/<company>/<m_strAppName>.
+    // Profile values go to <company>/<m_strAppName>.ini.
     void SetRegistryKey(std::string_view company);
 
     // Start-up; false ends Run before the event loop (ExitInstance still runs).
     virtual bool InitInstance();
     // Shutdown after the event loop; answers the process's exit code.
     virtual int ExitInstance();
-    // InitInstance, the event loop while the main window lives, ExitInstance.
+    // InitInstance, the event loop while the main window lives, ExitInstance,
+    // then the profile is written out.
     int Run();
 
-    // Idle processing: called with 0, 1, 2... once the queued events are
-    // handled, until it answers false; the count starts again at 0 after
-    // the next event. The default updates the frames' bars at count 0 and
-    // answers false from count 1 on.
+    // Idle processing: called with 0, 1, 2... (one step per turn of the event
+    // loop) after something asked for it with RequestIdle, until it answers
+    // false; a new request starts the count at 0 again. The default updates
+    // the main frame's visible bars at count 0 and answers false from count 1 on.
     virtual bool OnIdle(long lCount);
     // Runs the idle steps now, counting from 0 until OnIdle answers false;
-    // may be called from inside an event handler or from OnIdle itself.
+    // may be called from inside an event handler or from OnIdle itself. An
+    // exception from OnIdle ends the steps with the emergency stop.
     void RunIdle();
+    // Something may have changed what the bars show (a command, a message, a
+    // timer, input, a document change): the idle steps run once the current
+    // events are done. Asking again before then changes nothing.
+    static void RequestIdle();
 
-    // Key messages on their way to a window: the default offers the message
-    // to the receiving window and its parents up to its top-level window (the
-    // main frame translates its accelerators), and to the main frame for
-    // modeless windows of their own; not while a modal dialog or a popup
-    // menu is open.
+    // Key messages on their way to a window, before the main frame's
+    // shortcuts: the default offers the message to the receiving window and
+    // its parents up to its top-level window; a modeless window of its own
+    // gets the main frame's shortcuts here too (Qt applies them only in the
+    // main window), except while a modal dialog or a popup menu is open.
     virtual bool PreTranslateMessage(const KeyMsg& msg);
 
     // Called when an exception escaped an event handler, a command, a timer,
-    // a key pre-translation or idle processing. The event counts as handled
-    // and the idle steps stop; the program keeps running.
+    // a key pre-translation or idle processing, before m_strEmergencyStopText
+    // is shown. The event counts as handled and the idle steps stop; the
+    // program keeps running.
     virtual void OnEmergencyStop();
+    std::string m_strEmergencyStopText = "A critical error has occurred.";
 
     // The wait cursor, nested: shown from the first Begin to the last End.
     void BeginWaitCursor();
@@ -107,15 +115,13 @@ public:
     // The main window is going; the event loop ends.
     void OnMainWindowDestroyed(CWnd* pWnd);
 
-    // For the layer: an event of ours was dispatched (idle processing starts
-    // again afterwards), and the catch-all's report.
-    static void NoteActivity();
+    // The one exception handler's report: the emergency stop, then the
+    // message through the message sink.
     static void HandleUnhandledException();
 
 private:
     class Hooks;
     void EnsureHooks();
-    bool GuardedIdle(long lCount);
 
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     std::unique_ptr<Hooks> m_pHooks;

@@ -1,14 +1,12 @@
 #include "platform/ui/Wnd.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QEvent>
-#include <QPointer>
 #include <QRect>
+#include <QTimer>
 
 #include <algorithm>
-#include <mutex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/ui/CmdUI.h"
@@ -18,92 +16,27 @@
 namespace lyr {
 namespace {
 
-// A posted message on its way to a window.
-class MessageEvent : public QEvent {
-public:
-    static QEvent::Type Type() {
-        static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
-        return type;
-    }
-    MessageEvent(UINT message, WPARAM wParam, LPARAM lParam)
-        : QEvent(Type()), m_message(message), m_wParam(wParam), m_lParam(lParam) {}
-
-    UINT m_message;
-    WPARAM m_wParam;
-    LPARAM m_lParam;
-};
-
-// Live windows by handle. Posting takes the lock while it queues the event
-// and a window leaves the table under the same lock before its widget goes,
-// so a post from another thread never reaches a deleted widget (Qt drops the
-// events still queued for a widget when it is deleted).
-struct HandleTable {
-    std::mutex mutex;
-    std::unordered_map<WndHandle, QWidget*> widgets;
-    WndHandle next = 0x10000;
-};
-
-HandleTable& Handles() {
-    static HandleTable table;
-    return table;
-}
-
-int g_nDispatchDepth = 0;
 QPointer<QWidget> g_pCapture;
 
 constexpr UINT kMinTimerPeriod = 10;
 
-// The nearest windows of ours below a widget (through foreign container widgets).
-std::vector<QPointer<QWidget>> ChildWindows(QWidget* pWidget) {
-    std::vector<QPointer<QWidget>> result;
-    std::vector<QWidget*> pending{pWidget};
-    while (!pending.empty()) {
-        QWidget* w = pending.back();
-        pending.pop_back();
-        const auto children = w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-        for (QWidget* child : children) {
-            if (CWnd::FromWidget(child)) {
-                result.emplace_back(child);
-            } else {
-                pending.push_back(child);
-            }
-        }
-    }
-    return result;
+void Deliver(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (wnd == nullptr || wnd->IsDestroyed()) return;
+    CWinApp::RequestIdle();
+    wnd->WindowProc(message, wParam, lParam);
 }
 
 }  // namespace
 
-bool PostMessageTo(WndHandle hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    HandleTable& table = Handles();
-    std::lock_guard lock(table.mutex);
-    const auto it = table.widgets.find(hWnd);
-    if (it == table.widgets.end()) return false;
-    QCoreApplication::postEvent(it->second, new MessageEvent(message, wParam, lParam));
+bool PostMessageTo(const QPointer<QWidget>& target, UINT message, WPARAM wParam, LPARAM lParam) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (target.isNull() || app == nullptr) return false;
+    // Through the application object, which outlives every window: the
+    // pointer is looked at on the user-interface thread only.
+    QMetaObject::invokeMethod(
+        app, [target, message, wParam, lParam] { Deliver(CWnd::FromWidget(target.data()), message, wParam, lParam); },
+        Qt::QueuedConnection);
     return true;
-}
-
-CWnd::DispatchScope::DispatchScope() { ++g_nDispatchDepth; }
-
-CWnd::DispatchScope::~DispatchScope() { --g_nDispatchDepth; }
-
-void CWnd::DeleteWidget(QWidget* pWidget) {
-    if (pWidget == nullptr) return;
-    if (g_nDispatchDepth > 0) {
-        pWidget->deleteLater();
-    } else {
-        delete pWidget;
-    }
-}
-
-CWnd::CWnd(QWidget* pSelf) : m_pWidget(pSelf) {
-    HandleTable& table = Handles();
-    std::lock_guard lock(table.mutex);
-    do {
-        m_hWnd = table.next++;
-        if (table.next == 0) table.next = 0x10000;
-    } while (table.widgets.contains(m_hWnd));
-    table.widgets.emplace(m_hWnd, pSelf);
 }
 
 CWnd::~CWnd() {
@@ -114,12 +47,7 @@ CWnd::~CWnd() {
 }
 
 void CWnd::ReleaseWindowResources() {
-    {
-        HandleTable& table = Handles();
-        std::lock_guard lock(table.mutex);
-        table.widgets.erase(m_hWnd);
-    }
-    for (const auto& [id, qtId] : m_timers) m_pWidget->killTimer(qtId);
+    for (const auto& [id, timer] : m_timers) delete timer;
     m_timers.clear();
     if (g_pCapture == m_pWidget) ReleaseCapture();
 }
@@ -134,17 +62,6 @@ CWnd* CWnd::FromWidgetOrAncestor(const QObject* pObject) {
         if (CWnd* wnd = FromWidget(o)) return wnd;
     }
     return nullptr;
-}
-
-CWnd* CWnd::FromHandle(WndHandle hWnd) {
-    QWidget* widget = nullptr;
-    {
-        HandleTable& table = Handles();
-        std::lock_guard lock(table.mutex);
-        const auto it = table.widgets.find(hWnd);
-        if (it != table.widgets.end()) widget = it->second;
-    }
-    return FromWidget(widget);
 }
 
 CWnd* CWnd::GetParent() const { return FromWidgetOrAncestor(m_pWidget->parentWidget()); }
@@ -164,18 +81,18 @@ CFrameWnd* CWnd::GetTopLevelFrame() const {
 
 RECT CWnd::GetClientRect() const { return RECT{0, 0, m_pWidget->width(), m_pWidget->height()}; }
 
-void CWnd::Invalidate(bool) { m_pWidget->update(); }
+void CWnd::Invalidate(bool) { ClientWidget()->update(); }
 
 void CWnd::InvalidateRect(const RECT* pRect, bool bErase) {
     if (pRect == nullptr) {
         Invalidate(bErase);
         return;
     }
-    m_pWidget->update(QRect(pRect->left, pRect->top, pRect->right - pRect->left, pRect->bottom - pRect->top));
+    ClientWidget()->update(QRect(pRect->left, pRect->top, pRect->right - pRect->left, pRect->bottom - pRect->top));
 }
 
 void CWnd::UpdateWindow() {
-    if (m_pWidget->isVisible()) m_pWidget->repaint();
+    if (m_pWidget->isVisible()) ClientWidget()->repaint();
 }
 
 void CWnd::DestroyWindow() {
@@ -189,7 +106,14 @@ void CWnd::DestroyWindow() {
 }
 
 void CWnd::DestroyChildWindows() {
-    for (const QPointer<QWidget>& child : ChildWindows(m_pWidget)) {
+    // The nearest windows of ours below (also through foreign container widgets).
+    std::vector<QPointer<QWidget>> children;
+    for (QWidget* widget : m_pWidget->findChildren<QWidget*>()) {
+        if (FromWidget(widget) != nullptr && FromWidgetOrAncestor(widget->parentWidget()) == this) {
+            children.emplace_back(widget);
+        }
+    }
+    for (const QPointer<QWidget>& child : children) {
         if (CWnd* wnd = FromWidget(child.data())) wnd->DestroyWindow();
     }
 }
@@ -199,8 +123,8 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return WindowProc(message, wParam, lParam);
 }
 
-bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
-    return !m_bDestroyed && PostMessageTo(m_hWnd, message, wParam, lParam);
+bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return !m_bDestroyed && PostMessageTo(m_pWidget, message, wParam, lParam);
 }
 
 void CWnd::MapMessage(UINT message, std::function<LRESULT(WPARAM, LPARAM)> handler) {
@@ -224,8 +148,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool CWnd::OnCommand(UINT nID) {
-    DispatchScope scope;
-    CWinApp::NoteActivity();
+    CWinApp::RequestIdle();
     CCmdUI state(nID);
     OnCmdMsg(nID, CmdCode::UpdateUI, &state);
     if (state.Enabled() == false) return true;  // disabled: the command does not run
@@ -234,17 +157,23 @@ bool CWnd::OnCommand(UINT nID) {
 
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse) {
     if (m_bDestroyed || nIDEvent == 0) return 0;
-    KillTimer(nIDEvent);
-    const int qtId = m_pWidget->startTimer(static_cast<int>(std::clamp<UINT>(nElapse, kMinTimerPeriod, 0x7FFFFFFF)));
-    if (qtId == 0) return 0;
-    m_timers[nIDEvent] = qtId;
+    QTimer*& timer = m_timers[nIDEvent];
+    if (timer == nullptr) {
+        timer = new QTimer(m_pWidget);
+        QObject::connect(timer, &QTimer::timeout, m_pWidget, [this, nIDEvent] {
+            if (m_bDestroyed) return;
+            CWinApp::RequestIdle();
+            OnTimer(nIDEvent);
+        });
+    }
+    timer->start(static_cast<int>(std::clamp<UINT>(nElapse, kMinTimerPeriod, 0x7FFFFFFF)));
     return nIDEvent;
 }
 
 bool CWnd::KillTimer(UINT_PTR nIDEvent) {
     const auto it = m_timers.find(nIDEvent);
     if (it == m_timers.end()) return false;
-    m_pWidget->killTimer(it->second);
+    delete it->second;
     m_timers.erase(it);
     return true;
 }
@@ -289,52 +218,25 @@ UINT CWnd::GetSizeType() const {
     return SIZE_RESTORED;
 }
 
-bool CWnd::HandleEventBefore(QEvent* pEvent, bool& bResult) {
+void CWnd::HandleEvent(QEvent* pEvent) {
     const QEvent::Type type = pEvent->type();
-    if (type == MessageEvent::Type()) {
-        const auto* message = static_cast<const MessageEvent*>(pEvent);
-        if (!m_bDestroyed) {
-            CWinApp::NoteActivity();
-            WindowProc(message->m_message, message->m_wParam, message->m_lParam);
-        }
-        bResult = true;
-        return true;
-    }
-    switch (type) {
-        case QEvent::Timer: {
-            const int qtId = static_cast<QTimerEvent*>(pEvent)->timerId();
-            const auto it = std::find_if(m_timers.begin(), m_timers.end(),
-                                         [qtId](const auto& entry) { return entry.second == qtId; });
-            if (it == m_timers.end()) return false;  // a timer of the Qt widget itself
-            if (!m_bDestroyed) {
-                CWinApp::NoteActivity();
-                OnTimer(it->first);
-            }
-            bResult = true;
-            return true;
-        }
-        case QEvent::Close:
-            // Closing is ours to decide: OnClose destroys the window or keeps it.
-            pEvent->ignore();
-            if (!m_bDestroyed) OnClose();
-            bResult = true;
-            return true;
-        case QEvent::Enter:
-        case QEvent::MouseMove:
-        case QEvent::HoverMove:
-            if (!m_bDestroyed) OnSetCursor(HTCLIENT);
-            return false;
-        default: return false;
+    if ((type == QEvent::Enter || type == QEvent::MouseMove || type == QEvent::HoverMove) && !m_bDestroyed) {
+        OnSetCursor(HTCLIENT);
     }
 }
 
 void CWnd::HandleEventAfter(QEvent* pEvent) {
-    if (pEvent->type() == QEvent::Resize && !m_bDestroyed) {
+    // A scroll area's client is its viewport, whose resizes it reports itself.
+    if (pEvent->type() == QEvent::Resize && !m_bDestroyed && ClientWidget() == m_pWidget) {
         const RECT client = GetClientRect();
         OnSize(GetSizeType(), client.right - client.left, client.bottom - client.top);
     }
 }
 
-void CWnd::ReportUnhandledException() { CWinApp::HandleUnhandledException(); }
+void CWnd::HandleCloseEvent(QCloseEvent* pEvent) {
+    // Closing is the window's to decide: OnClose destroys it or keeps it.
+    pEvent->ignore();
+    if (!m_bDestroyed) OnClose();
+}
 
 }  // namespace lyr

@@ -2,26 +2,25 @@
 // Windows of the document/view layer.
 //
 // A CWnd is a Qt widget with what the program's windows expect beyond Qt:
-// a 32-bit handle that other threads may post messages to, messages with two
-// integer parameters and a message map, WM_COMMAND routed as a command,
-// timers by id, mouse capture, a cursor chosen while the mouse hovers, key
-// pre-translation, and a destroy protocol in which child windows are told
-// before their parent goes. The widget and the CWnd are one object: the
+// messages with two integer parameters and a message map (posted as queued
+// calls), WM_COMMAND routed as a command, timers by id
+// (QTimers), mouse capture, a cursor chosen while the mouse hovers, key
+// pre-translation, and OnDestroy, which a window and the windows of ours
+// below it get before it goes. The widget and the CWnd are one object: the
 // concrete classes derive from CWndOn<QtBase, WndBase>, which puts the Qt
 // widget class (QWidget, QMainWindow, QDialog...) and the CWnd side together.
 //
-// Destroying a window hides it at once and deletes the object of window
-// kinds that delete themselves (frames, views, splitters, bars) right away,
-// or once the current event is done when it happens while one is dispatched.
-// Dialogs and plain windows are not deleted: their owner keeps them.
+// Qt's object tree owns the widgets. Kinds that delete themselves (frames,
+// views, splitters, bars) do it with deleteLater once destroyed; dialogs and
+// plain windows are kept by their owner. Exceptions from handlers are left
+// to the application's one handler at the top of event dispatch.
 //
-// Everything here runs on the user-interface thread, except PostMessageTo:
-// other threads post with the handle (GetSafeHwnd) they were given.
+// Everything here runs on the user-interface thread, except PostMessageTo.
 
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <type_traits>
@@ -31,20 +30,21 @@
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/WinDefs.h"
 
+class QCloseEvent;
 class QCursor;
 class QScrollBar;
+class QTimer;
 
 namespace lyr {
 
 struct KeyMsg;
 class CFrameWnd;
 
-using WndHandle = std::uint32_t;
-
-// Posts a message to a window by handle; safe from any thread. The message
-// is delivered on the user-interface thread, after the messages posted to
-// that window before it. False when the handle names no live window.
-bool PostMessageTo(WndHandle hWnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+// Posts a message to a window from any thread. It is delivered on the
+// user-interface thread after the messages posted the same way before it,
+// and dropped when the window is gone or destroyed by then. False when the
+// window is already gone.
+bool PostMessageTo(const QPointer<QWidget>& target, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
 class CWnd : public CCmdTarget {
 public:
@@ -55,11 +55,7 @@ public:
     static CWnd* FromWidget(const QObject* pObject);
     // The nearest window of ours at or above a widget.
     static CWnd* FromWidgetOrAncestor(const QObject* pObject);
-    // The live window of a handle (user-interface thread only).
-    static CWnd* FromHandle(WndHandle hWnd);
 
-    // 0 once the window is destroyed.
-    WndHandle GetSafeHwnd() const { return m_bDestroyed ? 0 : m_hWnd; }
     bool IsDestroyed() const { return m_bDestroyed; }
 
     CWnd* GetParent() const;
@@ -78,12 +74,13 @@ public:
     // Paints pending updates now.
     void UpdateWindow();
 
-    // OnDestroy for this window and then for its child windows, timers,
-    // capture and handle released, the window hidden, then PostNcDestroy.
+    // OnDestroy for this window and then for its child windows, timers and
+    // capture released, the window hidden, then PostNcDestroy.
     void DestroyWindow();
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-    bool PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    // Queues a message for this window (false once it is destroyed).
+    bool PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // A handler for a message; it is asked before the built-in handling.
     void MapMessage(UINT message, std::function<LRESULT(WPARAM, LPARAM)> handler);
     // Mapped handlers first; then WM_COMMAND (OnCommand with the low word of
@@ -113,48 +110,38 @@ public:
     // the window gets the key; answer true to consume it.
     virtual bool PreTranslateMessage(const KeyMsg& msg);
 
-    // Counts events being dispatched to our windows (deletions then wait).
-    class DispatchScope {
-    public:
-        DispatchScope();
-        ~DispatchScope();
-        DispatchScope(const DispatchScope&) = delete;
-        DispatchScope& operator=(const DispatchScope&) = delete;
-    };
-    // Deletes a widget now, or when the event being dispatched is done.
-    static void DeleteWidget(QWidget* pWidget);
-
     // Destroys the nearest windows of ours below this one.
     void DestroyChildWindows();
 
 protected:
-    explicit CWnd(QWidget* pSelf);
+    explicit CWnd(QWidget* pSelf) : m_pWidget(pSelf) {}
 
     virtual void OnTimer(UINT_PTR nIDEvent);
     virtual void OnSize(UINT nType, int cx, int cy);
     // Asked whenever the mouse enters or moves over the window; set the cursor
     // with SetCursor and answer true, or answer false to keep the current one.
     virtual bool OnSetCursor(UINT nHitTest);
-    // The window's close request (close box, WM_CLOSE): destroys it.
+    // The window's close request (closeEvent, WM_CLOSE): destroys it.
     virtual void OnClose();
     virtual void OnDestroy();
     // After the window is destroyed; kinds that delete themselves do it here.
     virtual void PostNcDestroy();
     virtual UINT GetSizeType() const;
+    // The widget the window's content is painted in (a scroll area's viewport).
+    virtual QWidget* ClientWidget() const { return m_pWidget; }
 
     // Event handling around the widget's own (CWndOn::event).
-    bool HandleEventBefore(QEvent* pEvent, bool& bResult);
+    void HandleEvent(QEvent* pEvent);
     void HandleEventAfter(QEvent* pEvent);
-    static void ReportUnhandledException();
+    void HandleCloseEvent(QCloseEvent* pEvent);
 
 private:
     void ReleaseWindowResources();
 
     QWidget* m_pWidget;
-    WndHandle m_hWnd = 0;
     UINT m_nID = 0;
     bool m_bDestroyed = false;
-    std::map<UINT_PTR, int> m_timers;  // our id -> Qt timer id
+    std::map<UINT_PTR, QTimer*> m_timers;
     std::map<UINT, std::function<LRESULT(WPARAM, LPARAM)>> m_messageMap;
 };
 
@@ -177,18 +164,12 @@ protected:
     bool event(QEvent* pEvent) override {
         // The widget's deletion: nothing of this object may be touched after it.
         if (pEvent->type() == QEvent::DeferredDelete) return QtBase::event(pEvent);
-        CWnd::DispatchScope scope;
-        try {
-            bool bResult = false;
-            if (this->HandleEventBefore(pEvent, bResult)) return bResult;
-            bResult = QtBase::event(pEvent);
-            this->HandleEventAfter(pEvent);
-            return bResult;
-        } catch (...) {
-            CWnd::ReportUnhandledException();
-            return true;
-        }
+        this->HandleEvent(pEvent);
+        const bool bResult = QtBase::event(pEvent);
+        this->HandleEventAfter(pEvent);
+        return bResult;
     }
+    void closeEvent(QCloseEvent* pEvent) override { this->HandleCloseEvent(pEvent); }
 };
 
 }  // namespace lyr

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -124,15 +125,19 @@ TEST_F(SettingsStoreTest, AFreshStoreLoadsTheBuiltInDefaultsOfEveryBlock) {
     EXPECT_EQ(DrumSetSettings().bytes, kDefaultDrumSet);
     EXPECT_EQ(DocumentSettings().bytes, VovDocumentSettings::BuiltIn().bytes);
 
-    // The strings: the backup in the temporary folder, every folder the program's.
+    // The strings: the backup in the program's XDG data folder (made for
+    // it), every folder the user's documents folder (else home), never the program's.
     const StringSettings& strings = SettingsStrings();
-    const std::string temp = PrivateTempFolder().string() + "/";
-    EXPECT_EQ(strings.autoSaveFile, temp + "AutoSave.VOV");
-    EXPECT_EQ(strings.lastAutoSavedFile, temp + "UNTITLED.VOV");
+    const std::string data = AppDataFolder() + "/";
+    EXPECT_EQ(data, m_folders.DataHome() + "/lyrandelle/");
+    EXPECT_TRUE(std::filesystem::is_directory(data));
+    EXPECT_EQ(strings.autoSaveFile, data + "AutoSave.VOV");
+    EXPECT_EQ(strings.lastAutoSavedFile, data + "UNTITLED.VOV");
     EXPECT_FALSE(strings.programFolder.empty());
     for (const std::string* folder :
          {&strings.dirSaveEmf, &strings.dirSaveMidi, &strings.dirSaveImage, &strings.dirRecog}) {
-        EXPECT_EQ(*folder, strings.programFolder);
+        EXPECT_EQ(*folder, UserDocumentsFolder());
+        EXPECT_NE(*folder, strings.programFolder);
     }
     EXPECT_EQ(strings.dirManual, "");
     EXPECT_EQ(strings.instrNamesFile, "");
@@ -246,7 +251,7 @@ TEST_F(SettingsStoreTest, SaveAndLoadRoundTripEveryBlockAndString) {
     EXPECT_EQ(SettingsStrings().dirManual, "/home/u/docs/manual.pdf");
     EXPECT_EQ(SettingsStrings().dirSaveMidi, "/home/u/midi");
     EXPECT_EQ(SettingsStrings().dirRecog, "/home/u/scans");
-    EXPECT_EQ(SettingsStrings().dirSaveEmf, SettingsStrings().programFolder);
+    EXPECT_EQ(SettingsStrings().dirSaveEmf, UserDocumentsFolder());
 
     // Saving twice counts the running time once.
     const std::uint32_t seconds = ApplicationSettings().DWord(appblock::kRunningSeconds);
@@ -282,7 +287,7 @@ TEST_F(SettingsStoreTest, ShortStoredValuesOverwriteOnlyTheirLengthAndLongOnesAr
 }
 
 TEST_F(SettingsStoreTest, TheBackupPathIsFormattedOnlyWhenItStartsWithAPercentSign) {
-    const std::string temp = PrivateTempFolder().string() + "/";
+    const std::string temp = AppDataFolder() + "/";
     struct Case {
         const char* stored;
         std::string expected;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/StatusBar.h"
@@ -33,6 +34,20 @@ protected:
         CCmdUI state(nID);
         state.DoUpdate(m_pMainFrame, bDisableIfNoHandler);
         return state;
+    }
+
+    // The menu an item is in.
+    static QMenu* MenuOf(QAction* pAction) {
+        for (QObject* object : pAction->associatedObjects()) {
+            if (auto* menu = qobject_cast<QMenu*>(object)) return menu;
+        }
+        return nullptr;
+    }
+    // Gives the main window the keyboard focus on the view.
+    void FocusView() {
+        m_pMainFrame->activateWindow();
+        m_pView->setFocus();
+        WaitUntil([&] { return QApplication::focusWidget() == m_pView; }, 500);
     }
 
     CDocTemplate* m_pKind = nullptr;
@@ -160,8 +175,8 @@ TEST_F(CommandRouteTest, MenusFollowTheActiveKindAndUpdateAsTheyOpen) {
     int flips = 0;
     doc->MapUpdate(2201, [&canUndo](CCmdUI& ui) { ui.Enable(canUndo); });
     FirstView(doc)->MapCommand(2202, [&flips] { ++flips; });
-    auto* editMenu = qobject_cast<QMenu*>(undo->parent());
-    auto* specialMenu = qobject_cast<QMenu*>(flip->parent());
+    QMenu* editMenu = MenuOf(undo);
+    QMenu* specialMenu = MenuOf(flip);
     ASSERT_NE(editMenu, nullptr);
     ASSERT_NE(specialMenu, nullptr);
     Q_EMIT editMenu->aboutToShow();
@@ -204,9 +219,13 @@ TEST_F(CommandRouteTest, BarsAreUpdatedWhenTheProgramIsIdle) {
     EXPECT_TRUE(status->IsPaneEnabled(2));
     EXPECT_EQ(status->GetPaneLabel(2)->text(), "Zoom 100%");
 
-    // The event loop runs the idle update by itself once the events are done.
-    checked = false;
-    page = 2;
+    // The event loop runs the idle update by itself once the events are done
+    // (here those of a command that changed the state).
+    m_pDoc->MapCommand(2399, [&] {
+        checked = false;
+        page = 2;
+    });
+    m_pMainFrame->PostMessage(WM_COMMAND, 2399);
     EXPECT_TRUE(WaitUntil([&] { return !checkButton->isChecked() && status->GetPaneText(1) == "Page 2 / 2"; }));
 
     // A click on a button runs its command through the route.
@@ -226,26 +245,117 @@ TEST_F(CommandRouteTest, AcceleratorsOfTheActiveKindRunCommands) {
     std::vector<UINT> ran;
     for (UINT nID : {2401u, 2402u, 2403u}) m_pApp->MapCommand(nID, [&ran, nID] { ran.push_back(nID); });
 
-    m_pMainFrame->activateWindow();
-    m_pView->setFocus();
-    WaitUntil([&] { return QApplication::focusWidget() == m_pView; }, 500);
+    // Keys arrive as the platform delivers them: Qt tries the shortcuts first.
+    FocusView();
     QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : m_pView;
-    const auto press = [target](int key, Qt::KeyboardModifiers mods) {
-        QKeyEvent event(QEvent::KeyPress, key, mods);
-        QApplication::sendEvent(target, &event);
-        return event.isAccepted();
-    };
-    press(Qt::Key_Z, Qt::ControlModifier);
-    press(Qt::Key_F1, Qt::NoModifier);
-    press(Qt::Key_Z, Qt::NoModifier);  // no accelerator without Ctrl
+    QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_F1, Qt::NoModifier);
+    QTest::keyClick(target, Qt::Key_Z, Qt::NoModifier);  // no accelerator without Ctrl
     EXPECT_EQ(ran, (std::vector<UINT>{2402, 2403}));
 
     m_pApp->CloseAllDocuments(false);
     EXPECT_EQ(m_pMainFrame->GetAccelTable(), own);
     ran.clear();
-    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-    QApplication::sendEvent(m_pMainFrame, &f1);
+    QTest::keyClick(m_pMainFrame, Qt::Key_F1, Qt::NoModifier);
     EXPECT_EQ(ran, (std::vector<UINT>{2401}));
+}
+
+TEST_F(CommandRouteTest, KeyHooksSeeAKeyOnceAndBeforeTheShortcuts) {
+    m_pKind->SetMenu({}, {{FVIRTKEY | FCONTROL, 'Z', 2411}});
+    int runs = 0;
+    m_pApp->MapCommand(2411, [&runs] { ++runs; });
+    std::vector<UINT> seen;
+    bool takeCtrlZ = true;
+    m_pApp->m_keyHook = [&](const KeyMsg& msg) {
+        if (msg.nChar == VK_CONTROL) return false;  // the test presses Ctrl as a key of its own
+        seen.push_back(msg.message);
+        return takeCtrlZ && msg.message == WM_KEYDOWN && msg.nChar == 'Z' && msg.bControl;
+    };
+    FocusView();
+    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : m_pView;
+    QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(runs, 0);  // the hook took it: no shortcut
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
+
+    takeCtrlZ = false;
+    seen.clear();
+    QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(runs, 1);
+    seen.clear();
+    QTest::keyClick(target, Qt::Key_Q, Qt::NoModifier, 1);  // no shortcut: the key reaches the view, offered once
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+}
+
+TEST_F(CommandRouteTest, OneActionPerCommandServesTheMenuTheToolbarAndTheShortcut) {
+    m_pKind->SetMenu({MenuItem::Popup("&Edit", {MenuItem::Command("&Undo\tCtrl+Z", ID_EDIT_UNDO),
+                                                MenuItem::Command("&Copy", ID_EDIT_COPY)})},
+                     {{FVIRTKEY | FCONTROL, 'Z', static_cast<WORD>(ID_EDIT_UNDO)},
+                      {FVIRTKEY | FCONTROL, static_cast<WORD>(VK_INSERT), static_cast<WORD>(ID_EDIT_COPY)},
+                      {FVIRTKEY | FCONTROL, 'C', static_cast<WORD>(ID_EDIT_COPY)}});
+    CDocument* doc = m_pKind->OpenDocumentFile({});
+    ASSERT_NE(doc, nullptr);
+    m_pView = FirstView(doc);
+    auto* toolbar = new CToolBar;
+    ASSERT_TRUE(toolbar->Create(m_pMainFrame));
+    toolbar->SetButtons({{ID_EDIT_UNDO, "Undo", {}}, {ID_EDIT_COPY, "Copy", {}}});
+
+    QAction* undo = FindMenuAction(m_pMainFrame->menuBar(), ID_EDIT_UNDO);
+    QAction* copy = FindMenuAction(m_pMainFrame->menuBar(), ID_EDIT_COPY);
+    ASSERT_NE(undo, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(undo, m_pMainFrame->CommandAction(ID_EDIT_UNDO));
+    EXPECT_EQ(toolbar->GetButtonAction(toolbar->CommandToIndex(ID_EDIT_UNDO)), undo);
+    // The menu shows the keys of the action's shortcuts, the first one beside the text.
+    EXPECT_EQ(undo->text(), "&Undo");
+    EXPECT_EQ(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(copy->shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Insert),
+                                                      QKeySequence(Qt::CTRL | Qt::Key_C)}));
+
+    int undos = 0;
+    bool canUndo = false;
+    doc->MapCommand(ID_EDIT_UNDO, [&undos] { ++undos; });
+    doc->MapUpdate(ID_EDIT_UNDO, [&canUndo](CCmdUI& ui) { ui.Enable(canUndo); });
+    emit MenuOf(undo)->aboutToShow();
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(copy->isEnabled());  // nothing handles it
+
+    // A state change updates the visible toolbar's buttons in a later turn;
+    // the shortcut then runs the command once.
+    doc->MapCommand(2398, [&canUndo] { canUndo = true; });
+    m_pMainFrame->PostMessage(WM_COMMAND, 2398);
+    ASSERT_TRUE(WaitUntil([&] { return undo->isEnabled(); }));
+    FocusView();
+    QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : m_pView, Qt::Key_Z,
+                    Qt::ControlModifier);
+    EXPECT_EQ(undos, 1);
+    toolbar->GetButtonAction(toolbar->CommandToIndex(ID_EDIT_UNDO))->trigger();
+    EXPECT_EQ(undos, 2);
+}
+
+TEST_F(CommandRouteTest, StateChangesUpdateTheBarsOnceAfterTheEventsOfATurn) {
+    auto* toolbar = new CToolBar;
+    ASSERT_TRUE(toolbar->Create(m_pMainFrame));
+    toolbar->SetButtons({{2701, "Count", {}}});
+    int runs = 0;
+    int updates = 0;
+    m_pDoc->MapCommand(2701, [&runs] { ++runs; });
+    m_pDoc->MapUpdate(2701, [&updates](CCmdUI&) { ++updates; });
+    WaitUntil([] { return false; }, 50);  // what showing the window asked for is done
+    m_pApp->m_nIdleUpdates = 0;
+    updates = 0;
+    for (int i = 0; i < 50; ++i) m_pMainFrame->PostMessage(WM_COMMAND, 2701);
+    ASSERT_TRUE(WaitUntil([&] { return runs == 50 && m_pApp->m_nIdleUpdates > 0; }));
+    WaitUntil([] { return false; }, 30);
+    EXPECT_EQ(m_pApp->m_nIdleUpdates, 1);
+    // Each command asked its own update handler first (a disabled command
+    // does not run), and the button was updated once.
+    EXPECT_EQ(updates, 51);
+
+    // A hidden bar is left alone.
+    toolbar->hide();
+    updates = 0;
+    m_pApp->RunIdle();
+    EXPECT_EQ(updates, 0);
 }
 
 TEST_F(CommandRouteTest, ACommandPostedToAWindowRunsLater) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
+
 #include "platform/core/MessageSink.h"
 #include "platform/ui/FileDialog.h"
 #include "tests/platform/ui/UiTestKinds.h"
@@ -205,6 +207,23 @@ TEST_F(DocumentTest, ClosingTheMainFrameAsksEveryDocumentAndStopsAtCancel) {
     FlushDeletes();
     EXPECT_EQ(m_pApp->CountOpenDocuments(kAllTemplates), 0);
     EXPECT_EQ(m_pApp->m_pMainWnd, nullptr);  // the main frame is gone
+}
+
+TEST_F(DocumentTest, ClosingTheMainWindowWithAModifiedDocumentAsksOnce) {
+    TestDocument* doc = OpenEdited("once.tst");
+    ASSERT_NE(doc, nullptr);
+    RecordingMessageSink sink;
+    sink.Answer(MsgAnswer::No);
+    // The window system's close request reaches the frame as a close event.
+    QCloseEvent request;
+    QCoreApplication::sendEvent(m_pMainFrame, &request);
+    WaitUntil([] { return false; }, 30);
+    EXPECT_EQ(m_pApp->m_pMainWnd, nullptr);
+    EXPECT_EQ(m_pApp->CountOpenDocuments(kAllTemplates), 0);
+    m_pApp->CloseAllDocuments(true);
+    ASSERT_EQ(sink.Messages().size(), 1u);
+    EXPECT_EQ(sink.Messages()[0].buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(ReadFile("once.tst"), "old text");
 }
 
 TEST_F(DocumentTest, ADocumentInSeveralWindowsAsksOnlyWhenTheLastOneCloses) {

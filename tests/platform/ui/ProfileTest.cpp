@@ -53,7 +53,7 @@ TEST_F(ProfileTest, SpecsGiveSectionKeyAndDefault) {
     EXPECT_EQ(shortSpec.defaultText, "");
 }
 
-TEST_F(ProfileTest, ValuesRoundTripInTheIniFileUnderTheApplicationsKey) {
+TEST_F(ProfileTest, ValuesRoundTripInTheIniFileInPlainGroups) {
     EXPECT_EQ(GetProfileInt(ProfileSpec::Parse("Settings\nINIVersion\n0")), 0);
     EXPECT_EQ(GetProfileString("Directories", "DirSaveEMF", "/home"), "/home");
     EXPECT_FALSE(GetProfileBinary("Blocks", "VOVView").has_value());
@@ -69,14 +69,19 @@ TEST_F(ProfileTest, ValuesRoundTripInTheIniFileUnderTheApplicationsKey) {
     EXPECT_EQ(GetProfileBinary("Blocks", "VOVView"), block);
     EXPECT_EQ(GetProfileInt("ControlBars/ToolBarVOV", "Visible", 0), -3);
 
-    // The file sits in the configuration folder, the values under Software/Corvant/Lyrandelle.
+    // The file sits in the configuration folder and is named after the
+    // program; its groups are the sections. Nothing is written before the flush.
     const QString path = m_folder.filePath("Corvant/Lyrandelle.ini");
     EXPECT_EQ(ProfileFilePath(), path.toStdString());
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_TRUE(FlushProfile());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
-    EXPECT_TRUE(text.contains("[Software]")) << text.constData();
-    EXPECT_TRUE(text.contains("Corvant\\Lyrandelle\\Settings\\INIVersion=93")) << text.constData();
+    EXPECT_TRUE(text.contains("[Settings]\nINIVersion=93")) << text.constData();
+    EXPECT_TRUE(text.contains("[Blocks]\nVOVView=@ByteArray(")) << text.constData();
+    EXPECT_TRUE(text.contains("[ControlBars]\nToolBarVOV\\Visible=-3")) << text.constData();
+    EXPECT_FALSE(text.contains("Software")) << text.constData();
 }
 
 TEST_F(ProfileTest, AValueOfAnotherKindGivesTheDefault) {

@@ -31,6 +31,8 @@
 #include "platform/ui/Object.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SplitterWnd.h"
+#include "platform/ui/UiApplication.h"
+#include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WinApp.h"
 #include "tests/support/QtTestApp.h"
 
@@ -52,6 +54,18 @@ inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 2000) {
 
 // Deletions the framework put off until the current event was done.
 inline void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// The program's application class: its notify is the exception handler.
+class UiTestApp {
+public:
+    UiTestApp() : m_app(m_argc, m_argv) {}
+
+private:
+    int m_argc = 1;
+    char m_arg0[16] = "lyrandelle-test";
+    char* m_argv[2] = {m_arg0, nullptr};
+    UiApplication m_app;
+};
 
 struct EventLog {
     std::vector<std::string> lines;
@@ -159,7 +173,18 @@ class TestApp : public CWinApp {
 public:
     TestApp() : CWinApp("Lyrandelle Test") {}
     void OnEmergencyStop() override { ++m_nEmergencyStops; }
+    bool OnIdle(long lCount) override {
+        if (lCount == 0) ++m_nIdleUpdates;
+        return CWinApp::OnIdle(lCount);
+    }
+    bool PreTranslateMessage(const KeyMsg& msg) override {
+        if (m_keyHook && m_keyHook(msg)) return true;
+        return CWinApp::PreTranslateMessage(msg);
+    }
     int m_nEmergencyStops = 0;
+    int m_nIdleUpdates = 0;
+    // Sees every key message first; answers true to take it.
+    std::function<bool(const KeyMsg&)> m_keyHook;
 };
 
 // An application with a shown main frame and templates made on demand.
@@ -216,7 +241,7 @@ protected:
         return doc != nullptr && !doc->GetViews().empty() ? dynamic_cast<TestView*>(doc->GetViews().front()) : nullptr;
     }
 
-    QtTestApp m_qt;
+    UiTestApp m_qt;
     EventLog m_log;
     QTemporaryDir m_folder;
     std::unique_ptr<TestApp> m_pApp;

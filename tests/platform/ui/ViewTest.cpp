@@ -87,7 +87,7 @@ TEST_F(ViewTest, ScrollCodesMoveWithinTheLimits) {
 TEST_F(ViewTest, TheWheelScrollsThreeLines) {
     QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -WHEEL_DELTA), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(m_pView, &wheel);
+    QCoreApplication::sendEvent(m_pView->viewport(), &wheel);  // the widget under the mouse
     EXPECT_EQ(m_pView->GetScrollPosition(), (POINT{0, 90}));
 }
 

@@ -38,7 +38,7 @@ public:
 
 class WinAppTest : public ::testing::Test {
 protected:
-    QtTestApp m_qt;
+    UiTestApp m_qt;
 };
 
 TEST_F(WinAppTest, IdleCountsUpUntilTheHookHasHadEnough) {

@@ -46,15 +46,14 @@ public:
 
 class WndMessageTest : public ::testing::Test {
 protected:
-    QtTestApp m_qt;
+    UiTestApp m_qt;
     TestApp m_app;
 };
 
 TEST_F(WndMessageTest, MessagesPostedFromOtherThreadsArriveOnTheUiThreadInOrder) {
     MessageWnd wnd;
-    const WndHandle hWnd = wnd.GetSafeHwnd();
-    ASSERT_NE(hWnd, 0u);
-    EXPECT_EQ(CWnd::FromHandle(hWnd), &wnd);
+    const QPointer<QWidget> hWnd(&wnd);
+    EXPECT_EQ(CWnd::FromWidget(hWnd.data()), &wnd);
     constexpr int kPerThread = 200;
     std::atomic<int> failedPosts{0};
     const auto poster = [&](WPARAM thread) {
@@ -79,16 +78,23 @@ TEST_F(WndMessageTest, MessagesPostedFromOtherThreadsArriveOnTheUiThreadInOrder)
 
 TEST_F(WndMessageTest, ADestroyedWindowTakesNoMoreMessages) {
     MessageWnd wnd;
-    const WndHandle hWnd = wnd.GetSafeHwnd();
+    const QPointer<QWidget> hWnd(&wnd);
     ASSERT_TRUE(PostMessageTo(hWnd, kMsgTell, 1, 1));
+    ASSERT_TRUE(wnd.PostMessage(kMsgTell, 1, 2));
     wnd.DestroyWindow();
-    EXPECT_FALSE(PostMessageTo(hWnd, kMsgTell, 2, 2));
     EXPECT_FALSE(wnd.PostMessage(kMsgTell));
-    EXPECT_EQ(CWnd::FromHandle(hWnd), nullptr);
-    EXPECT_EQ(wnd.GetSafeHwnd(), 0u);
+    EXPECT_TRUE(wnd.IsDestroyed());
     QCoreApplication::processEvents();
-    EXPECT_TRUE(wnd.received.empty());  // the one already queued is dropped too
+    EXPECT_TRUE(wnd.received.empty());  // the ones already queued are dropped too
     EXPECT_FALSE(wnd.isVisible());
+
+    // A window that is gone takes none from other threads either.
+    auto* gone = new MessageWnd;
+    const QPointer<QWidget> goneHandle(gone);
+    ASSERT_TRUE(PostMessageTo(goneHandle, kMsgTell, 3, 3));
+    delete gone;
+    EXPECT_FALSE(PostMessageTo(goneHandle, kMsgTell, 4, 4));
+    QCoreApplication::processEvents();  // the queued one finds no window
 }
 
 TEST_F(WndMessageTest, SentMessagesRunAtOnceThroughTheWindowProcedure) {
