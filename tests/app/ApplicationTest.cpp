@@ -105,8 +105,8 @@ TEST(ApplicationTest, MenusShowKeysAndStatesAndShortcutsRunTheirCommands) {
         if (exit == nullptr || thru == nullptr || help == nullptr) return frame.close(), void();
         exitText = exit->text();
         // The menus update their items as they open: Thru needs an open thru input.
-        emit MenuOf(thru)->aboutToShow();
-        emit MenuOf(help)->aboutToShow();
+        Q_EMIT MenuOf(thru)->aboutToShow();
+        Q_EMIT MenuOf(help)->aboutToShow();
         thruEnabled = thru->isEnabled();
         helpEnabled = help->isEnabled();
 

@@ -315,7 +315,7 @@ TEST_F(CommandRouteTest, OneActionPerCommandServesTheMenuTheToolbarAndTheShortcu
     bool canUndo = false;
     doc->MapCommand(ID_EDIT_UNDO, [&undos] { ++undos; });
     doc->MapUpdate(ID_EDIT_UNDO, [&canUndo](CCmdUI& ui) { ui.Enable(canUndo); });
-    emit MenuOf(undo)->aboutToShow();
+    Q_EMIT MenuOf(undo)->aboutToShow();
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_FALSE(copy->isEnabled());  // nothing handles it
 
