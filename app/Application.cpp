@@ -11,9 +11,6 @@
 #include "app/MusicFontSetup.h"
 #include "app/SettingsStore.h"
 #include "platform/core/MessageSink.h"
-#include "platform/gfx/qt/FeedbackOverlay.h"
-#include "platform/gfx/qt/QtWidgetDC.h"
-#include "platform/ui/ViewPaint.h"
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/WinApp.h"
 
@@ -79,16 +76,6 @@ int RunApplication(int argc, char** argv, const std::function<void(CMainFrame&)>
 
     // Every hook slot the program fills.
     const std::unique_ptr<ProgramHooks> hooks = InstallProgramHooks();
-
-    // Views paint through the widget device context.
-    SetWidgetDcFactory([](QWidget& widget, QPainter& painter, const RECT& update) -> std::unique_ptr<DeviceContext> {
-        return std::make_unique<QtWidgetDC>(&widget, painter,
-                                            QRect(update.left, update.top, update.right - update.left,
-                                                  update.bottom - update.top));
-    });
-    SetWidgetOverlayPainter([](QWidget& widget, QPainter& painter) {
-        if (const FeedbackOverlay* overlay = FeedbackOverlay::Find(&widget)) overlay->Paint(painter);
-    });
 
     CLyrandelleApp app(onShown);
     return app.Run();

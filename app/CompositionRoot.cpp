@@ -7,10 +7,40 @@
 #include "platform/core/HookSlot.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/Progress.h"
+#include "platform/gfx/qt/FeedbackOverlay.h"
+#include "platform/gfx/qt/QtWidgetDC.h"
+#include "platform/ui/ViewPaint.h"
 #include "store/hooks/ScoreFileHooks.h"
 #include "store/hooks/ScoreObjectHooks.h"
 
 namespace lyr {
+namespace {
+
+// Views paint through the widget device context, and the feedback drawn
+// outside paint events lies over what they paint.
+std::unique_ptr<DeviceContext> MakeWidgetDc(QWidget& widget, QPainter& painter, const RECT& update) {
+    return std::make_unique<QtWidgetDC>(
+        &widget, painter, QRect(update.left, update.top, update.right - update.left, update.bottom - update.top));
+}
+
+void PaintFeedbackOverlay(QWidget& widget, QPainter& painter) {
+    if (const FeedbackOverlay* overlay = FeedbackOverlay::Find(&widget)) overlay->Paint(painter);
+}
+
+// Installs a view-painting function for its lifetime and puts the previous one back.
+template <class Function, Function (*Set)(Function)>
+class ScopedViewPaint {
+public:
+    explicit ScopedViewPaint(Function function) : m_previous(Set(std::move(function))) {}
+    ~ScopedViewPaint() { Set(std::move(m_previous)); }
+    ScopedViewPaint(const ScopedViewPaint&) = delete;
+    ScopedViewPaint& operator=(const ScopedViewPaint&) = delete;
+
+private:
+    Function m_previous;
+};
+
+}  // namespace
 
 struct ProgramHooks::Installed {
     // Engine messages in the program's message box, engine progress in its
@@ -23,6 +53,8 @@ struct ProgramHooks::Installed {
     ScopedHook<ScoreFileHooks> scoreFiles{ScoreFileSlot(), &ScoreTempFileHooks()};
     // The store's calls into the score object reach the open documents' ones.
     ScopedHook<ScoreObjectHooks> scoreObject{ScoreObjectSlot(), &OpenScoreObjects()};
+    ScopedViewPaint<WidgetDcFactory, &SetWidgetDcFactory> widgetDc{&MakeWidgetDc};
+    ScopedViewPaint<WidgetOverlayPainter, &SetWidgetOverlayPainter> overlay{&PaintFeedbackOverlay};
 };
 
 ProgramHooks::ProgramHooks() : m_installed(std::make_unique<Installed>()) {}
@@ -36,6 +68,8 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ProgressSinkSlot", ProgressSinkSlot().IsInstalled()},
         {"ScoreFileSlot", ScoreFileSlot().IsInstalled()},
         {"ScoreObjectSlot", ScoreObjectSlot().IsInstalled()},
+        {"WidgetDcFactory", static_cast<bool>(GetWidgetDcFactory())},
+        {"WidgetOverlayPainter", static_cast<bool>(GetWidgetOverlayPainter())},
     };
 }
 
