@@ -10,7 +10,7 @@
 namespace lyr {
 namespace {
 
-CTempoMarkElement Mark(int beat, int dots, int bpm) {
+CTempoMarkElement TempoMark(int beat, int dots, int bpm) {
     CTempoMarkElement mark;
     mark.CreatePrivate(tag::kTemk, CTempoMarkElement::kSize);
     std::uint8_t* record = mark.GetTempoMark();
@@ -21,7 +21,7 @@ CTempoMarkElement Mark(int beat, int dots, int bpm) {
     return mark;
 }
 
-std::vector<std::string> Texts(const RecordingDC& dc) {
+std::vector<std::string> DrawnTexts(const RecordingDC& dc) {
     std::vector<std::string> texts;
     for (const std::string& call : dc.CallsStartingWith("TextOut(")) texts.push_back(call.substr(call.find('"')));
     return texts;
@@ -29,18 +29,18 @@ std::vector<std::string> Texts(const RecordingDC& dc) {
 
 TEST(TempoMarkDrawingTest, AQuarterAtOneHundredTwenty) {
     RecordingDC dc;
-    EXPECT_EQ(Draw(Mark(4, 0, 120), &dc, RECT{100, 100, 200, 140}, 0, 1), 1);
-    EXPECT_EQ(Texts(dc), (std::vector<std::string>{"\">\")", "\" = 120  \")"}));
+    EXPECT_EQ(Draw(TempoMark(4, 0, 120), &dc, RECT{100, 100, 200, 140}, 0, 1), 1);
+    EXPECT_EQ(DrawnTexts(dc), (std::vector<std::string>{"\">\")", "\" = 120  \")"}));
 }
 
 TEST(TempoMarkDrawingTest, FlagsAndDots) {
     RecordingDC dc;
-    Draw(Mark(6, 2, 60), &dc, RECT{100, 100, 200, 140}, 0, 1);
-    EXPECT_EQ(Texts(dc), (std::vector<std::string>{"\">\")", "\"G\")", "\"B\")", "\"B\")", "\" = 60  \")"}));
+    Draw(TempoMark(6, 2, 60), &dc, RECT{100, 100, 200, 140}, 0, 1);
+    EXPECT_EQ(DrawnTexts(dc), (std::vector<std::string>{"\">\")", "\"G\")", "\"B\")", "\"B\")", "\" = 60  \")"}));
 }
 
 TEST(TempoMarkDrawingTest, NothingWithoutBeatOrTempo) {
-    for (const CTempoMarkElement& mark : {Mark(4, 0, 0), Mark(0, 0, 120)}) {
+    for (const CTempoMarkElement& mark : {TempoMark(4, 0, 0), TempoMark(0, 0, 120)}) {
         RecordingDC dc;
         EXPECT_EQ(Draw(mark, &dc, RECT{100, 100, 200, 140}, 0, 1), 0);
         EXPECT_TRUE(dc.Calls().empty());

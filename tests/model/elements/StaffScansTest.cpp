@@ -1,0 +1,159 @@
+#include "model/elements/StaffScans.h"
+
+#include <gtest/gtest.h>
+
+#include "model/elements/ChordElements.h"
+#include "store/records/RecordTags.h"
+#include "tests/model/support/HandleFixture.h"
+
+namespace lyr {
+namespace {
+
+using namespace layout;
+
+// Two pages of two one-staff systems.
+class StaffScansTest : public test::HandleFixture {
+protected:
+    void SetUp() override {
+        HandleFixture::SetUp();
+        if (HasFatalFailure()) return;
+        Build({1, 1}, 2);
+        MakeScore();
+        scan.Init(score.get(), 0);
+    }
+    int Barline(int left, int number) {
+        const int at = PutBarline(left);
+        Set(at, rec::barl::kMeasure, number);
+        return at;
+    }
+    // A one-stem rest of `code` (bit 7: a multi-measure rest).
+    int Rest(int left, int code) {
+        const int chord = PutChord(left, left + 20, 0);
+        Set(StemOf(chord), rec::stem::kDuration, code);
+        return chord;
+    }
+
+    CStaffScan scan;
+};
+
+TEST_F(StaffScansTest, InitialTimeSignature) {
+    ASSERT_TRUE(On(0, 0, 0));
+    Barline(60, 1);
+    PutTime(80, 3, 4);
+    ASSERT_TRUE(On(1, 1, 0));  // the row may stand anywhere
+    EXPECT_EQ(scan.GetInitialTimeSig(), 0x0403);
+    EXPECT_EQ(EmfCurPage(data, 0), 1);
+    EXPECT_EQ(EmfCurSystem(data, 0), 1);
+
+}
+
+TEST_F(StaffScansTest, InitialTimeSignatureBehindAStem) {
+    ASSERT_TRUE(On(0, 0, 0));
+    PutChord(30, 50);
+    PutTime(80, 3, 4);
+    EXPECT_EQ(scan.GetInitialTimeSig(), kCommonTime);
+    EXPECT_EQ(scan.GetTimeSigBefore(Send()), 0x0403);
+    EXPECT_EQ(scan.GetTimeSigBefore(0), kCommonTime);
+}
+
+TEST_F(StaffScansTest, KeysAtMeasures) {
+    ASSERT_TRUE(On(0, 0, 0));
+    PutKey(60, 0, 2);  // two sharps
+    Barline(200, 1);
+    Barline(400, 2);
+    PutKey(420, 1, 3);  // three flats in measure 3
+    Barline(600, 3);
+    ASSERT_TRUE(On(0, 1, 0));
+    Barline(200, 4);
+    PutKey(220, 0, 1);
+    Barline(400, 5);
+    struct Case {
+        int measure;
+        int key;
+    } cases[] = {{0, 2}, {-2, 2}, {1, 2}, {2, -3}, {3, -3}, {4, 1}, {9, 1}};
+    for (const Case& c : cases) EXPECT_EQ(scan.GetKeyAtMeasure(c.measure, 0), c.key) << c.measure;
+    EXPECT_EQ(scan.GetClefAtMeasure(2, 0), kDefaultClef);
+    EXPECT_EQ(EmfCurSystem(data, 0), 1);  // put back
+    EXPECT_EQ(scan.GetStaffKey(), 1);
+}
+
+TEST_F(StaffScansTest, LastChordAtOrBeforeAndLastTagBefore) {
+    ASSERT_TRUE(On(0, 0, 0));
+    const int first = PutChord(100, 120);
+    const int second = PutChord(200, 220);
+    EXPECT_EQ(scan.LastChordAtOrBefore(second), second);
+    EXPECT_EQ(scan.LastTagBefore(second, tag::kVrte), first);
+    EXPECT_EQ(scan.LastChordAtOrBefore(first - 1), -1);
+    EXPECT_EQ(scan.LastTagBefore(Send() + 100, tag::kVrte), second);
+    EXPECT_EQ(scan.Next(0, tag::kNote), NoteOf(first));
+    EXPECT_EQ(scan.m_nChord, first);
+    EXPECT_EQ(scan.m_nStem, StemOf(first));
+}
+
+TEST_F(StaffScansTest, ABeamOfThreeChords) {
+    ASSERT_TRUE(On(0, 0, 0));
+    PutChord(20, 40);  // not in the beam
+    int stems[3];
+    for (int i = 0; i < 3; ++i) {
+        const int chord = PutChord(100 + 50 * i, 120 + 50 * i);
+        stems[i] = StemOf(chord);
+        // The beam records follow the stem, before its note.
+        SetCurrent(stems[i] + 36);
+        const int type = i == 0 ? kTypeBeam : kTypeBeaMember;
+        ASSERT_NE(EmfInsertRecord(data, 0, TypeSize(type), type), nullptr);
+        auto record = Record(stems[i] + 36);
+        if (i == 0) {
+            SetField(record, rec::beam::kBeamId, 9);
+            SetField(record, rec::beam::kMemberCount, 3);
+        } else {
+            SetField(record, rec::beaMember::kBeamId, 9);
+            SetField(record, rec::beaMember::kMemberCount, 3);
+            SetField(record, rec::beaMember::kPosition, i);
+        }
+    }
+    CBeamScan beam(score.get(), 0, 0, -1);
+    EXPECT_EQ(beam.m_nGroupId, 9);
+    EXPECT_EQ(beam.Begin(tag::kVrte), stems[0]);
+    EXPECT_EQ(beam.Next(), stems[1]);
+    EXPECT_EQ(beam.Next(), stems[2]);
+    EXPECT_EQ(beam.Next(), -1);
+    EXPECT_EQ(beam.m_nStem, stems[2]);  // the last chord's fields stay
+}
+
+TEST_F(StaffScansTest, MeasuresAcrossAMultiMeasureRest) {
+    ASSERT_TRUE(On(0, 0, 0));
+    Barline(100, 5);
+    Rest(200, 0x84);
+    Barline(400, 10);
+    ASSERT_TRUE(On(0, 1, 0));
+    Barline(100, 12);
+    PutChord(200, 220);
+    Barline(400, 13);
+
+    CMeasureLocator locator;
+    locator.Attach(score.get(), 0);
+    EXPECT_EQ(locator.Locate(7, 0, 0, 0, 0), 7);
+    EXPECT_EQ(locator.m_nSystem, 0);
+    EXPECT_EQ(locator.GetMeasureSpan(), 2);
+    EXPECT_EQ(locator.Locate(12, 0, 0, 0, 0), 12);
+    EXPECT_EQ(locator.m_nSystem, 1);
+    // Measure 11 is the one barline 12 closes at the next system's start.
+    EXPECT_EQ(locator.Locate(11, 0, 0, 0, 0), 11);
+    EXPECT_EQ(locator.Locate(20, 0, 0, 0, 0), -1);
+    EXPECT_EQ(EmfCurSystem(data, 0), 1);  // the row is back
+}
+
+TEST_F(StaffScansTest, CountsAndPages) {
+    EXPECT_EQ(scan.CountStaves(0), 4);
+    EXPECT_EQ(scan.CountStaves(3), -1);
+    EXPECT_EQ(scan.CountAllStaves(), 4);
+    EXPECT_EQ(scan.CountAllPages(), 2);
+    EXPECT_EQ(scan.LocatePage(1), 1);
+    EXPECT_EQ(scan.LocatePage(2), -1);
+    AddPart("Violin", 1, {1});
+    EXPECT_EQ(scan.LocatePage(2), 1 << 16);
+    EXPECT_EQ(scan.CountAllPages(), 3);
+}
+
+}  // namespace
+}  // namespace lyr
