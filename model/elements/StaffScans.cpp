@@ -16,6 +16,8 @@ namespace lyr {
 namespace {
 
 constexpr int kMaxStaves = 36;
+// The measure that asks ValueAtMeasure for the first record anywhere.
+constexpr int kFirstOne = -0x7FFF;
 
 std::span<const std::uint8_t> Rec(const std::uint8_t* record) {
     return record ? std::span<const std::uint8_t>(record, record[4]) : std::span<const std::uint8_t>{};
@@ -123,6 +125,7 @@ int CStaffScan::ValueAtMeasure(int measure, int part, std::uint32_t tag, int fal
     if (!m_pScore) return fallback;
     const RowKeeper keep(m_pScore, m_nRow);
     m_pScore->ReleaseLevel(m_nRow, layout::kDepthPart);
+    const bool first = measure == kFirstOne;
     const int m = std::max(measure, 1);
     int value = fallback;
     const int pages = m_pScore->GetPageCount(m_nRow);
@@ -138,16 +141,21 @@ int CStaffScan::ValueAtMeasure(int measure, int part, std::uint32_t tag, int fal
                 const std::uint8_t* r = walk.GetData();
                 const std::uint32_t here = RecordTag(r);
                 if (here == tag) value = ValueOf(tag, r);
-                if (here == tag::kBarl && MeasureOf(r) > m) return value;
+                if (here == tag && first) return value;
+                if (here == tag::kBarl && !first && MeasureOf(r) > m) return value;
             }
         }
     }
     return value;
 }
 
-int CStaffScan::GetKeyAtMeasure(int measure, int part) { return ValueAtMeasure(measure, part, tag::kKysg, kNoKey); }
+int CStaffScan::GetKeyAtMeasure(int measure, int part) {
+    return ValueAtMeasure(measure == kFirstOne ? 1 : measure, part, tag::kKysg, kNoKey);
+}
+int CStaffScan::GetFirstKey(int part) { return ValueAtMeasure(kFirstOne, part, tag::kKysg, kNoKey); }
+int CStaffScan::GetFirstClef(int part) { return ValueAtMeasure(kFirstOne, part, tag::kClef, kDefaultClef); }
 int CStaffScan::GetClefAtMeasure(int measure, int part) {
-    return ValueAtMeasure(measure, part, tag::kClef, kDefaultClef);
+    return ValueAtMeasure(measure == kFirstOne ? 1 : measure, part, tag::kClef, kDefaultClef);
 }
 
 int CStaffScan::GetInitialTimeSig() {
@@ -177,6 +185,31 @@ int CStaffScan::FindBarlineByKey(int key) {
 int CStaffScan::FindBarlineByNumber(int number) {
     for (int at = Next(0, tag::kBarl); at >= 0; at = Next(at, tag::kBarl)) {
         if (m_nMeasure == number) return at;
+    }
+    return -1;
+}
+
+int CStaffScan::FindStemAt(int x, int y) {
+    if (!m_pScore) return -1;
+    CScoreElement walk(m_pScore, m_nRow, 0);
+    const POINT at = walk.ToStaffCoords(x, y);
+    while (walk.Next() >= 0) {
+        const std::uint8_t* r = walk.GetData();
+        if (RecordTag(r) != tag::kStem) continue;
+        const RECT box = RecordBoxRect(r);
+        if (box.left <= at.x && at.x < box.right && box.top <= at.y && at.y < box.bottom) return walk.Offset();
+    }
+    return -1;
+}
+
+int CStaffScan::FindTupletById(int from, int id) {
+    if (!m_pScore) return -1;
+    CScoreElement walk(m_pScore, m_nRow, from);
+    while (walk.Next() >= 0) {
+        const std::uint8_t* r = walk.GetData();
+        const std::uint32_t here = RecordTag(r);
+        if (here == tag::kTupl && GetField(Rec(r), rec::tupl::kTupletId) == id) return walk.Offset();
+        if (here == tag::kTupMember && GetField(Rec(r), rec::tupMember::kTupletId) == id) return walk.Offset();
     }
     return -1;
 }

@@ -40,10 +40,17 @@ public:
     // In force at a measure in the staff of a part, over the row's score part.
     int GetKeyAtMeasure(int measure, int part);
     int GetClefAtMeasure(int measure, int part);
+    // The first key or clef of the staff of a part, system by system from the first page.
+    int GetFirstKey(int part);
+    int GetFirstClef(int part);
     // The time signature at the start of the score part.
     int GetInitialTimeSig();
     int FindBarlineByKey(int key);
     int FindBarlineByNumber(int number);
+    // The first "stem" whose box holds the page point, -1.
+    int FindStemAt(int x, int y);
+    // The next "tupl" or "tup~" after `from` of the tuplet id, -1.
+    int FindTupletById(int from, int id);
     // Staves of a score part (the row's when negative), -1 when it does not exist.
     int CountStaves(int scorePart);
     int CountAllStaves();
@@ -61,6 +68,7 @@ public:
 private:
     int Walk(int from, std::uint32_t tag, bool family);
     int ValueBefore(int offset, std::uint32_t tag, int fallback);
+    // measure < 0: the first record of `tag` anywhere.
     int ValueAtMeasure(int measure, int part, std::uint32_t tag, int fallback);
 };
 

@@ -75,6 +75,28 @@ TEST_F(StaffScansTest, KeysAtMeasures) {
     EXPECT_EQ(scan.GetClefAtMeasure(2, 0), kDefaultClef);
     EXPECT_EQ(EmfCurSystem(data, 0), 1);  // put back
     EXPECT_EQ(scan.GetStaffKey(), 1);
+    EXPECT_EQ(scan.GetFirstKey(0), 2);
+    EXPECT_EQ(scan.GetFirstClef(0), kDefaultClef);
+    ASSERT_TRUE(On(1, 0, 0));
+    PutClef(30, rec::clef::kBass | rec::clef::kNotAtStaffStart);
+    EXPECT_EQ(scan.GetFirstClef(0), rec::clef::kBass);
+}
+
+TEST_F(StaffScansTest, StemsAtPointsAndTupletsById) {
+    ASSERT_TRUE(On(0, 0, 0));
+    const int chord = PutChord(100, 120);
+    const int tuplet = Put(kTypeTupl, 90, 130);
+    SetField(Record(tuplet), rec::tupl::kTupletId, 4);
+    const int member = Put(kTypeTupMember);
+    SetField(Record(member), rec::tupMember::kTupletId, 4);
+    const int top = StaffRect().top;
+    EXPECT_EQ(scan.FindStemAt(kLeft + 100, top), StemOf(chord));
+    EXPECT_EQ(scan.FindStemAt(kLeft + 120, top), -1);  // the right edge is out
+    EXPECT_EQ(scan.FindTupletById(0, 4), tuplet);
+    EXPECT_EQ(scan.FindTupletById(tuplet, 4), member);
+    EXPECT_EQ(scan.FindTupletById(member, 4), -1);
+    EXPECT_EQ(scan.FindTupletById(0, 5), -1);
+    EXPECT_EQ(scan.NextInFamily(tuplet, tag::kTupl), member);
 }
 
 TEST_F(StaffScansTest, LastChordAtOrBeforeAndLastTagBefore) {
