@@ -192,6 +192,26 @@ int CVrteElement::SetStemsHidden(int mode) {
     return first;
 }
 
+bool CVrteElement::GetNeighbourLimits(int* left, int* right) {
+    if (!left || !right || m_pRecord) return true;
+    const int chord = m_nOffset;
+    CScoreElement walk(m_pScore, m_nRow, 0);
+    while (walk.Next() >= 0) {
+        const std::uint32_t tag = RecordTag(walk.GetData());
+        const bool neighbour = tag == tag::kVrte || tag == tag::kGrcn || tag == tag::kClef || tag == tag::kTmsg ||
+                               tag == tag::kKysg || tag == tag::kBarl;
+        if (!neighbour || walk.Offset() == chord) continue;
+        const RECT box = RecordBoxRect(walk.GetData());
+        if (walk.Offset() < chord) {
+            *left = std::max<int>(*left, box.right);
+        } else {
+            const int edge = tag == tag::kVrte ? CVrteElement(m_pScore, m_nRow, walk.Offset()).ChordLeftEdge() : box.left;
+            *right = std::min(*right, edge);
+        }
+    }
+    return true;
+}
+
 // ---- Lyrics ----
 
 int CVrteElement::SetLyric(const char* text) {

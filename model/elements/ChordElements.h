@@ -72,6 +72,9 @@ public:
     void ShiftChord(int dx);
     void MarkStems();
     int SetStemsHidden(int mode);
+    // Narrows the caller's limits to the free room between the chord and the
+    // chords, clefs, signatures and barlines beside it; true.
+    bool GetNeighbourLimits(int* left, int* right);
     // Spreads the voice stems side by side and lays out each stem's box.
     bool LayoutVoiceStems(int mode, int referenceStep);
 

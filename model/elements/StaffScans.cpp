@@ -348,6 +348,43 @@ int CBeamScan::Next() {
     return WalkFrom(m_nChord, m_nChordTag, false);
 }
 
+int CBeamScan::NoteHeads(int* heads, int capacity) {
+    if (!m_pScore || m_nStem < 0 || m_nGroupRecord < 0) return 0;
+    const int notes = CScoreElement(m_pScore, m_nRow, m_nStem).GetData()[18] >> 4;
+    CScoreElement walk(m_pScore, m_nRow, m_nGroupRecord);
+    int count = 0;
+    while (count < notes && count < capacity && walk.FindNext(tag::kNote) >= 0) {
+        heads[count++] = GetField(Rec(walk.GetData()), rec::note::kHead);
+    }
+    return count;
+}
+
+int CBeamScan::CrossOffset(int flag, int direction) {
+    int heads[16];
+    const int count = NoteHeads(heads, 16);
+    if (std::none_of(heads, heads + count, [&](int head) { return (head & flag) != 0; })) return 0;
+    m_pScore->SelectContext();
+    if (m_nRow != 3 && !m_pScore->SyncRow(3, m_nRow, layout::kDepthStaff)) return 0;
+    RECT here{};
+    RECT there{};
+    const int staff = m_pScore->GetCurStaff(3);
+    if (!m_pScore->GetStaffRect(3, &here) || staff + direction < 0 || !m_pScore->SeekStaff(3, staff + direction) ||
+        !m_pScore->GetStaffRect(3, &there)) {
+        return 0;
+    }
+    return there.top - here.top;
+}
+
+int CBeamScan::GetCrossUpOffset() { return CrossOffset(rec::note::kOnStaffAbove, -1); }
+int CBeamScan::GetCrossDownOffset() { return CrossOffset(rec::note::kOnStaffBelow, 1); }
+
+int CBeamScan::HasOwnStaffNote() {
+    int heads[16];
+    const int count = NoteHeads(heads, 16);
+    constexpr int kElsewhere = rec::note::kOnStaffAbove | rec::note::kOnStaffBelow;
+    return std::any_of(heads, heads + count, [](int head) { return (head & kElsewhere) == 0; }) ? 1 : 0;
+}
+
 // ---- CMeasureLocator ----
 
 void CMeasureLocator::Attach(CEMFScore* score, int row) {

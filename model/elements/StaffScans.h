@@ -83,6 +83,13 @@ public:
     // The next chord's stem offset; -1 after the last (fields kept) or at the
     // staff's end (every field -1).
     int Next();
+    // The distance from this staff's top to the staff above (below) when a
+    // note of the current stem stands there (head byte 0x20, 0x10); 0 otherwise.
+    // Moves cursor row 3.
+    int GetCrossUpOffset();
+    int GetCrossDownOffset();
+    // 1 when a note of the current stem stands on its own staff.
+    int HasOwnStaffNote();
 
     int m_nGroupId = -1;
     int m_nChord = -1;
@@ -97,6 +104,9 @@ public:
 private:
     int WalkFrom(int from, std::uint32_t chordTag, bool first);
     void ReadNotes();
+    // The head bytes of the current stem's notes.
+    int NoteHeads(int* heads, int capacity);
+    int CrossOffset(int flag, int direction);
     std::uint32_t m_nChordTag = 0;
 };
 

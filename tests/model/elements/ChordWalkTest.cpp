@@ -86,6 +86,22 @@ TEST_F(ChordWalkTest, NoteWalkArpeggioAndChordBefore) {
     EXPECT_EQ(head.Offset(), NoteOf(chord, 1));
 }
 
+TEST_F(ChordWalkTest, NeighbourLimitsAreTheRecordsBesideTheChord) {
+    PutClef(10);
+    PutBarline(80);
+    const int chord = PutChord(100, 130);
+    const int next = PutChord(200, 230);
+    Put(kTypeArpg, 190, 198);
+    // The next chord's arpeggio would be its left edge only before its first stem.
+    PutBarline(300);
+    int left = 0, right = 2000;
+    CVrteElement handle(score.get(), 0, chord);
+    EXPECT_TRUE(handle.GetNeighbourLimits(&left, &right));
+    EXPECT_EQ(left, 82);
+    EXPECT_EQ(right, 200);
+    (void)next;
+}
+
 TEST_F(ChordWalkTest, HidingAndFlippingReachTheNotes) {
     const int chord = PutChord(100, 130, 2);
     Set(StemOf(chord), rec::stem::kStemBits, 2 << 4 | rec::stem::kStemUp);

@@ -142,6 +142,36 @@ TEST_F(StaffScansTest, ABeamOfThreeChords) {
     EXPECT_EQ(beam.m_nStem, stems[2]);  // the last chord's fields stay
 }
 
+// One system of two staves, 80 apart.
+class CrossStaffBeamTest : public test::HandleFixture {
+protected:
+    void SetUp() override {
+        HandleFixture::SetUp();
+        if (HasFatalFailure()) return;
+        Build({2});
+        MakeScore(2);
+    }
+};
+
+TEST_F(CrossStaffBeamTest, NotesOnOtherStaves) {
+    const int chord = PutChord(100, 120, 2);
+    SetCurrent(StemOf(chord) + 36);
+    ASSERT_NE(EmfInsertRecord(data, 0, TypeSize(kTypeBeam), kTypeBeam), nullptr);
+    SetField(Record(StemOf(chord) + 36), rec::beam::kBeamId, 3);
+    SetField(Record(StemOf(chord) + 36), rec::beam::kMemberCount, 1);
+    const int below = StemOf(chord) + 36 + TypeSize(kTypeBeam);
+    Set(below, rec::note::kHead, rec::note::kOnStaffBelow);
+    CBeamScan beam(score.get(), 0, 0, -1);
+    ASSERT_EQ(beam.Begin(tag::kVrte), StemOf(chord));
+    EXPECT_EQ(beam.GetCrossDownOffset(), 80);
+    EXPECT_EQ(beam.GetCrossUpOffset(), 0);
+    EXPECT_EQ(beam.HasOwnStaffNote(), 1);
+    Set(below + 18, rec::note::kHead, rec::note::kOnStaffAbove);
+    EXPECT_EQ(beam.HasOwnStaffNote(), 0);
+    EXPECT_EQ(beam.GetCrossUpOffset(), 0);  // no staff above the first
+    EXPECT_EQ(beam.Next(), -1);
+}
+
 TEST_F(StaffScansTest, MeasuresAcrossAMultiMeasureRest) {
     ASSERT_TRUE(On(0, 0, 0));
     Barline(100, 5);
