@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "model/elements/ChordElements.h"
 #include "model/elements/ScoreElement.h"
 #include "model/score/EMFScore.h"
 #include "store/blocks/BlockLayouts.h"
@@ -266,6 +267,91 @@ int CStaffScan::LocatePage(int n) {
         before += pages;
     }
     return -1;
+}
+
+// ---- CStemScan ----
+
+CStemScan::CStemScan(CEMFScore* score, int row, int from) : m_pScore(score), m_nRow(row) {
+    Reset();
+    Seek(from);
+}
+
+void CStemScan::Reset() {
+    m_nChord = m_nStem = m_nVoice = m_nNote = m_nNotePosition = m_nX = m_nY = -1;
+}
+
+int CStemScan::WalkOn(int start, int from, bool seeking) {
+    StaffFrame staff;
+    if (!m_pScore || !ElementLayout().RowStaff(m_pScore, m_nRow, &staff)) {
+        Reset();
+        return 0;
+    }
+    CScoreElement walk(m_pScore, m_nRow, start);
+    for (int at = seeking ? start : walk.Next(); at >= 0; at = walk.Next()) {
+        walk.SetOffset(at);
+        const std::uint8_t* r = walk.GetData();
+        const std::uint32_t here = RecordTag(r);
+        if (here == tag::kVrte) {
+            if (seeking) Reset();
+            m_nChord = at;
+        } else if (here == tag::kBarl) {
+            m_nMeasure = MeasureOf(r);
+        } else if (here == tag::kStem) {
+            m_nStem = at;
+            m_nVoice = r[19] & 0x3F;
+            if ((r[18] >> 4) == 0 && at >= from) {
+                const RECT box = RecordBoxRect(r);
+                m_nNote = m_nNotePosition = -1;
+                m_nX = (box.left + box.right) / 2 + staff.left;
+                m_nY = (box.top + box.bottom) / 2 + staff.top;
+                return 1;
+            }
+        } else if (here == tag::kNote) {
+            m_nNote = at;
+            if (at >= from && m_nStem >= 0) {
+                m_nNotePosition = r[9];
+                const std::uint8_t* stem = CScoreElement(m_pScore, m_nRow, m_nStem).GetData();
+                const POINT anchor = ElementLayout().NoteheadAnchor(Rec(r), Rec(stem), staff);
+                m_nX = anchor.x + staff.left;
+                m_nY = anchor.y + staff.top;
+                return 1;
+            }
+        }
+    }
+    Reset();
+    return 0;
+}
+
+int CStemScan::Seek(int from) {
+    if (!m_pScore) return 0;
+    CStaffScan staff;
+    staff.Init(m_pScore, m_nRow);
+    const int first = staff.Next(0, tag::kVrte);
+    if (staff.m_nMeasure >= 0) m_nMeasure = staff.m_nMeasure;
+    if (first < 0) {
+        Reset();
+        return 0;
+    }
+    return WalkOn(first, from, true);
+}
+
+int CStemScan::Next() {
+    const int start = m_nNote >= 0 ? m_nNote : m_nStem;
+    if (!m_pScore || start < 0) return 0;
+    return WalkOn(start, start + 1, false);
+}
+
+int CStemScan::BeginAt(CEMFScore* score, int row, int x, int y) {
+    m_pScore = score;
+    m_nRow = row;
+    Reset();
+    CStaffScan staff;
+    staff.Init(score, row);
+    const int stem = staff.FindStemAt(x, y);
+    if (stem < 0) return 0;
+    CStemElement handle(score, row, stem);
+    const int note = handle.HitTestNote(x, y);
+    return Seek(note >= 0 ? note : stem);
 }
 
 // ---- CBeamScan ----

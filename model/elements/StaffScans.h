@@ -72,6 +72,38 @@ private:
     int ValueAtMeasure(int measure, int part, std::uint32_t tag, int fallback);
 };
 
+// A walk over the events of a staff: every note head, and every stem
+// without notes (a rest), with its chord, stem, voice, measure and point.
+class CStemScan {
+public:
+    CStemScan() = default;
+    // Resets and seeks the first event at or after `from`.
+    CStemScan(CEMFScore* score, int row, int from);
+    // The first event at or after `from`: 1, or 0 at the end.
+    int Seek(int from);
+    // The next event: 1, or 0 at the end (the scan is then reset).
+    int Next();
+    // On the event under a page point: the stem there, its note under the point.
+    int BeginAt(CEMFScore* score, int row, int x, int y);
+    // Chord, stem, voice, note, note position and point to -1 (not the measure).
+    void Reset();
+
+    int m_nChord = -1;
+    int m_nStem = -1;
+    int m_nVoice = -1;
+    int m_nNote = -1;
+    int m_nNotePosition = -1;
+    int m_nMeasure = -1;
+    int m_nX = -1;
+    int m_nY = -1;
+    CEMFScore* m_pScore = nullptr;
+    int m_nRow = 0;
+
+private:
+    // Walks on from the record after `start`; an event is a record at or after `from`.
+    int WalkOn(int start, int from, bool seeking);
+};
+
 // The chords of one beam or tuplet.
 class CBeamScan {
 public:

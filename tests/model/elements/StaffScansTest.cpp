@@ -112,6 +112,41 @@ TEST_F(StaffScansTest, LastChordAtOrBeforeAndLastTagBefore) {
     EXPECT_EQ(scan.m_nStem, StemOf(first));
 }
 
+TEST_F(StaffScansTest, StemScanVisitsNotesAndRests) {
+    ASSERT_TRUE(On(0, 0, 0));
+    Barline(40, 1);
+    const int a = PutChord(100, 120);
+    Barline(150, 2);
+    const int rest = Rest(200, 4);
+    const int b = PutChord(300, 320, 2);
+    Set(NoteOf(b, 1), rec::note::kStep, 132);
+
+    CStemScan events(score.get(), 0, 0);
+    EXPECT_EQ(events.m_nNote, NoteOf(a));
+    EXPECT_EQ(events.m_nMeasure, 1);
+    EXPECT_EQ(events.m_nChord, a);
+    ASSERT_EQ(events.Next(), 1);
+    EXPECT_EQ(events.m_nStem, StemOf(rest));
+    EXPECT_EQ(events.m_nNote, -1);
+    EXPECT_EQ(events.m_nMeasure, 2);
+    EXPECT_EQ(events.m_nX, kLeft + 210);
+    EXPECT_EQ(events.m_nY, StaffRect().top + 20);
+    ASSERT_EQ(events.Next(), 1);
+    EXPECT_EQ(events.m_nNote, NoteOf(b, 0));
+    EXPECT_EQ(events.m_nChord, b);
+    ASSERT_EQ(events.Next(), 1);
+    EXPECT_EQ(events.m_nNote, NoteOf(b, 1));
+    EXPECT_EQ(events.m_nNotePosition, 132);
+    EXPECT_EQ(events.Next(), 0);
+    EXPECT_EQ(events.m_nStem, -1);
+
+    CStemScan later(score.get(), 0, StemOf(rest) + 1);
+    EXPECT_EQ(later.m_nNote, NoteOf(b, 0));
+    CStemScan under;
+    EXPECT_EQ(under.BeginAt(score.get(), 0, kLeft + 210, StaffRect().top + 20), 1);
+    EXPECT_EQ(under.m_nStem, StemOf(rest));
+}
+
 TEST_F(StaffScansTest, ABeamOfThreeChords) {
     ASSERT_TRUE(On(0, 0, 0));
     PutChord(20, 40);  // not in the beam
