@@ -471,16 +471,133 @@ int CBeamScan::HasOwnStaffNote() {
     return std::any_of(heads, heads + count, [](int head) { return (head & kElsewhere) == 0; }) ? 1 : 0;
 }
 
-// ---- CMeasureLocator ----
+// ---- CRowWalker ----
 
-void CMeasureLocator::Attach(CEMFScore* score, int row) {
+void CRowWalker::Attach(CEMFScore* score, int row) {
     m_pScore = score;
     m_nRow = row;
     if (!score) return;
     m_nScorePart = std::max(score->GetCurPart(row), 0);
     m_nPage = std::max(score->GetCurPage(row), 0);
     m_nSystem = std::max(score->GetCurSystem(row), 0);
+    m_nMeasure = ReadFirstMeasure(-1, -1, -1);
 }
+
+bool CRowWalker::SeekSystemOf(int scorePart, int page, int system) const {
+    m_pScore->SelectContext();
+    m_pScore->ReleaseLevel(m_nRow, layout::kDepthScore);
+    return m_pScore->SeekPart(m_nRow, std::max(scorePart, 0)) && m_pScore->SeekPage(m_nRow, std::max(page, 0)) &&
+           m_pScore->SeekSystem(m_nRow, std::max(system, 0));
+}
+
+int CRowWalker::BarlineOfFirstStaff(bool last) const {
+    if (!m_pScore->SeekStaff(m_nRow, 0)) return -1;
+    int found = -1;
+    CScoreElement walk(m_pScore, m_nRow, 0);
+    while (walk.Next() >= 0) {
+        const std::uint8_t* r = walk.GetData();
+        if (RecordTag(r) != tag::kBarl) continue;
+        found = MeasureOf(r);
+        if (!last) break;
+    }
+    return found;
+}
+
+int CRowWalker::Seek() {
+    if (!m_pScore) return -1;
+    if (SeekSystemOf(m_nScorePart, m_nPage, m_nSystem)) m_pScore->SeekStaff(m_nRow, 0);
+    return m_nMeasure;
+}
+
+int CRowWalker::ReadFirstMeasure(int scorePart, int page, int system) {
+    if (!m_pScore) return -1;
+    const RowKeeper keep(m_pScore, m_nRow);
+    if (!SeekSystemOf(scorePart < 0 ? m_nScorePart : scorePart, page < 0 ? m_nPage : page,
+                      system < 0 ? m_nSystem : system)) {
+        return -1;
+    }
+    return BarlineOfFirstStaff(false);
+}
+
+int CRowWalker::ReadLastMeasure(int scorePart, int page, int system) {
+    if (!m_pScore) return -1;
+    const RowKeeper keep(m_pScore, m_nRow);
+    if (!SeekSystemOf(scorePart < 0 ? m_nScorePart : scorePart, page < 0 ? m_nPage : page,
+                      system < 0 ? m_nSystem : system)) {
+        return -1;
+    }
+    return BarlineOfFirstStaff(true);
+}
+
+int CRowWalker::LastMeasureOfPage(int scorePart, int page) {
+    if (!m_pScore) return -1;
+    const RowKeeper keep(m_pScore, m_nRow);
+    if (!SeekSystemOf(scorePart < 0 ? m_nScorePart : scorePart, page < 0 ? m_nPage : page, 0)) return -1;
+    const int systems = m_pScore->GetSystemCount(m_nRow);
+    if (systems <= 0 || !m_pScore->SeekSystem(m_nRow, systems - 1)) return -1;
+    return BarlineOfFirstStaff(true);
+}
+
+int CRowWalker::LastMeasureOfPart(int scorePart) {
+    if (!m_pScore) return -1;
+    const RowKeeper keep(m_pScore, m_nRow);
+    m_pScore->ReleaseLevel(m_nRow, layout::kDepthScore);
+    if (!m_pScore->SeekPart(m_nRow, std::max(scorePart < 0 ? m_nScorePart : scorePart, 0))) return -1;
+    const int pages = m_pScore->GetPageCount(m_nRow);
+    if (pages <= 0 || !m_pScore->SeekPage(m_nRow, pages - 1)) return -1;
+    const int systems = m_pScore->GetSystemCount(m_nRow);
+    if (systems <= 0 || !m_pScore->SeekSystem(m_nRow, systems - 1)) return -1;
+    return BarlineOfFirstStaff(true);
+}
+
+int CRowWalker::FindLastMeasureOfStaff(int part, int scorePart) {
+    if (!m_pScore) return 0;
+    m_pScore->SelectContext();
+    m_pScore->ReleaseLevel(m_nRow, layout::kDepthScore);
+    if (!m_pScore->SeekPart(m_nRow, scorePart)) return 0;
+    for (int page = m_pScore->GetPageCount(m_nRow) - 1; page >= 0; --page) {
+        if (!m_pScore->SeekPage(m_nRow, page)) continue;
+        for (int system = m_pScore->GetSystemCount(m_nRow) - 1; system >= 0; --system) {
+            if (!m_pScore->SeekSystem(m_nRow, system) || m_pScore->GetVoiceEntry(m_nRow, part) < 0) continue;
+            m_nScorePart = scorePart;
+            m_nPage = page;
+            m_nSystem = system;
+            return BarlineOfFirstStaff(true);
+        }
+    }
+    return 0;
+}
+
+int CRowWalker::SeekMeasure(int measure, int scorePart, int page, int system) {
+    if (!m_pScore) return -1;
+    const RowKeeper keep(m_pScore, m_nRow);
+    m_pScore->ReleaseLevel(m_nRow, layout::kDepthScore);
+    const int part = std::max(scorePart, 0);
+    if (!m_pScore->SeekPart(m_nRow, part)) return -1;
+    const int pages = m_pScore->GetPageCount(m_nRow);
+    for (int p = std::max(page, 0); p < pages && m_pScore->SeekPage(m_nRow, p); ++p) {
+        const int systems = m_pScore->GetSystemCount(m_nRow);
+        for (int y = (p == std::max(page, 0) ? std::max(system, 0) : 0); y < systems; ++y) {
+            if (!m_pScore->SeekSystem(m_nRow, y) || !m_pScore->SeekStaff(m_nRow, 0)) continue;
+            CScoreElement walk(m_pScore, m_nRow, 0);
+            while (walk.Next() >= 0) {
+                const std::uint8_t* r = walk.GetData();
+                if (RecordTag(r) != tag::kBarl) continue;
+                const int number = GetField(Rec(r), rec::barl::kMeasure);
+                if (number > 0 && number >= measure) {
+                    m_nScorePart = part;
+                    m_nPage = p;
+                    m_nSystem = y;
+                    return number;
+                }
+            }
+            m_pScore->ReleaseLevel(m_nRow, layout::kDepthSystem);
+        }
+    }
+    return -1;
+}
+
+// ---- CMeasureLocator ----
 
 int CMeasureLocator::Locate(int measure, int scorePart, int page, int system, int part) {
     if (!m_pScore) return -1;

@@ -142,18 +142,26 @@ private:
     std::uint32_t m_nChordTag = 0;
 };
 
-// A position by score part, page and system, and the search of a measure
-// in the staff of a part.
-class CMeasureLocator {
+// A position by score part, page and system.
+class CRowWalker {
 public:
-    // Reads the row's score part, page and system.
+    // Reads the row's score part, page and system and their first measure.
     void Attach(CEMFScore* score, int row);
-    // The system in which the measure lies in the staff of `part`, counting
-    // multi-measure rests, from the given position on; the measure or -1.
-    // The locator stays on the system where the search stopped.
-    int Locate(int measure, int scorePart, int page, int system, int part);
-    // Measures from the found one to its segment's end (at least 1).
-    int GetMeasureSpan() const;
+    // Moves the row to the walker's position and staff 0; the walker's measure.
+    int Seek();
+    // The number of the first or last barline of the system's first staff
+    // (-1 arguments: the walker's own), -1 when it has none; the row is put back.
+    int ReadFirstMeasure(int scorePart, int page, int system);
+    int ReadLastMeasure(int scorePart, int page, int system);
+    // The last barline number of the page's last system, or of the score part's last page.
+    int LastMeasureOfPage(int scorePart, int page);
+    int LastMeasureOfPart(int scorePart);
+    // From the score part's last system backwards, the first that has a staff
+    // of `part`: the walker and the row stay there; its last measure (0: none has the part).
+    int FindLastMeasureOfStaff(int part, int scorePart);
+    // From the position on, the first system whose first staff has a barline
+    // numbered `measure` or more: that number (the walker stays there), -1.
+    int SeekMeasure(int measure, int scorePart, int page, int system);
 
     int m_nScorePart = 0;
     int m_nPage = 0;
@@ -161,6 +169,24 @@ public:
     int m_nMeasure = -1;
     CEMFScore* m_pScore = nullptr;
     int m_nRow = 0;
+
+protected:
+    // Seeks the row to a system; false when it does not exist.
+    bool SeekSystemOf(int scorePart, int page, int system) const;
+    // The first (last) barline number of the row's system's first staff, -1.
+    int BarlineOfFirstStaff(bool last) const;
+};
+
+// The search of a measure in the staff of one part.
+class CMeasureLocator : public CRowWalker {
+public:
+    // The system in which the measure lies in the staff of `part`, counting
+    // multi-measure rests, from the given position on; the measure or -1.
+    // The locator stays on the system where the search stopped.
+    int Locate(int measure, int scorePart, int page, int system, int part);
+    // Measures from the found one to its segment's end (at least 1).
+    int GetMeasureSpan() const;
+
     int m_nStaff = -1;
     int m_nSegmentStart = -1;
     int m_nSegmentLength = -1;

@@ -230,6 +230,42 @@ TEST_F(StaffScansTest, MeasuresAcrossAMultiMeasureRest) {
     EXPECT_EQ(EmfCurSystem(data, 0), 1);  // the row is back
 }
 
+TEST_F(StaffScansTest, RowWalkerMeasures) {
+    ASSERT_TRUE(On(0, 0, 0));
+    Barline(100, 1);
+    Barline(300, 2);
+    ASSERT_TRUE(On(0, 1, 0));
+    Barline(100, 3);
+    Barline(300, -4);  // a negated number counts by its size
+    ASSERT_TRUE(On(1, 0, 0));
+    Barline(100, 5);
+
+    ASSERT_TRUE(On(0, 1, 0));
+    CRowWalker walker;
+    walker.Attach(score.get(), 0);
+    EXPECT_EQ(walker.m_nSystem, 1);
+    EXPECT_EQ(walker.m_nMeasure, 3);
+    EXPECT_EQ(walker.ReadLastMeasure(-1, -1, -1), 4);
+    EXPECT_EQ(walker.ReadFirstMeasure(0, 0, 0), 1);
+    EXPECT_EQ(walker.ReadFirstMeasure(0, 1, 1), -1);  // no barline there
+    EXPECT_EQ(walker.LastMeasureOfPage(-1, 0), 4);
+    EXPECT_EQ(walker.LastMeasureOfPart(0), -1);       // page 1's last system is empty
+    EXPECT_EQ(EmfCurSystem(data, 0), 1);
+
+    EXPECT_EQ(walker.SeekMeasure(4, 0, 0, 0), 5);  // -4 is not a positive number
+    EXPECT_EQ(walker.m_nPage, 1);
+    EXPECT_EQ(walker.SeekMeasure(9, 0, 0, 0), -1);
+    EXPECT_EQ(walker.FindLastMeasureOfStaff(0, 0), -1);  // page 1 system 1 holds part 0 and no barline
+    EXPECT_EQ(walker.m_nPage, 1);
+    EXPECT_EQ(walker.m_nSystem, 1);
+    EXPECT_EQ(walker.FindLastMeasureOfStaff(7, 0), 0);
+    walker.m_nPage = 0;
+    walker.m_nSystem = 1;
+    EXPECT_EQ(walker.Seek(), walker.m_nMeasure);
+    EXPECT_EQ(EmfCurPage(data, 0), 0);
+    EXPECT_EQ(EmfCurStaff(data, 0), 0);
+}
+
 TEST_F(StaffScansTest, CountsAndPages) {
     EXPECT_EQ(scan.CountStaves(0), 4);
     EXPECT_EQ(scan.CountStaves(3), -1);
