@@ -9,6 +9,10 @@
 #include "model/score/OpenScores.h"
 #include "store/hooks/NotationLayoutHooks.h"
 #include "store/records/RecordTags.h"
+#include "store/blocks/BlockLayouts.h"
+#include "store/cursor/CursorRow.h"
+#include "store/edits/NotesAtPoint.h"
+#include "store/records/RecordTypeTable.h"
 #include "store/records/StaffStream.h"
 
 namespace lyr {
@@ -190,6 +194,90 @@ int CVrteElement::SetStemsHidden(int mode) {
         if (first == -1) first = was;
     }
     return first;
+}
+
+namespace {
+
+constexpr int kMaxChordStems = 4;
+constexpr int kVoiceLimitFlags = 8;  // the score part's flag byte when it counts voices
+
+bool Overlap(const CShortRect& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+}  // namespace
+
+bool CVrteElement::FindChordAtPagePoint(int x, int y) {
+    if (!m_pScore || m_pRecord || m_nRow < 0) return false;
+    m_pScore->SelectContext();
+    const ScoreData data = m_pScore->GetData();
+    SavedCursor saved{};
+    EmfSaveCursor(data, m_nRow, saved);
+
+    int found = -1;
+    RECT system{};
+    RECT staff{};
+    const std::int32_t point = PackStaffPoint(x, y);
+    if (m_pScore->GetSystemRect(m_nRow, &system) && x >= system.left && x <= system.right &&
+        EmfCheckNoMultiRestAt(data, point) && EmfCheckNoRepeatBar(data, point) &&
+        m_pScore->GetStaffRect(m_nRow, &staff) && EmfSeekRecordAtX(data, m_nRow, x - staff.left)) {
+        CursorRow row(data, m_nRow);
+        const int H = staff.bottom - staff.top;
+        const int px = x - staff.left;
+        const int py = y - staff.top;
+        const int dx = (H + 8) / 16 + (H + 16) / 32;
+        const int dy = (H + 8) / 16;
+        const RECT around{px - dx, py - dy, px + dx, py + dy};
+        // The record's box over two staff heights above to three below, and the store's chord column.
+        auto measure = [&](int offset, CShortRect& box) {
+            CScoreElement record(m_pScore, m_nRow, offset);
+            const RECT r = RecordBoxRect(record.GetData());
+            box.Set(r.left, -2 * H, r.right, 4 * H);
+            return EmfChordColumn(data, box);
+        };
+        auto accept = [&](int offset) {
+            const std::uint8_t* chord = CScoreElement(m_pScore, m_nRow, offset).GetData();
+            if (RecordTag(chord) != tag::kVrte) return false;
+            const int stems = chord[16] & 0x0F;
+            const auto part = row.LevelBytes(layout::kLevelPart);
+            const bool limited = part.size() > layout::part::kLimit &&
+                                 part[layout::part::kFlags] == kVoiceLimitFlags &&
+                                 stems >= (part[layout::part::kLimit] & 0x7F);
+            return stems < kMaxChordStems && !limited;
+        };
+        const int candidate = row.CurEntry(layout::cursor::kCurElement) & 0xFFFF;
+        CShortRect box{};
+        int result = measure(candidate, box);
+        if (result > 0 && Overlap(box, around) && RecordTag(CScoreElement(m_pScore, m_nRow, candidate).GetData()) ==
+                                                      tag::kVrte) {
+            row.SetCurEntry(layout::cursor::kCurStem, 0);
+            row.SetCurEntry(layout::cursor::kCurNote, 0);
+            row.SetCurEntry(layout::cursor::kPrevRecord, candidate);
+            row.SetCurEntry(layout::cursor::kCurRecord, candidate);
+            if (accept(candidate)) found = candidate;
+        } else {
+            int tried = candidate;
+            const int previous = row.CurEntry(layout::cursor::kPrevElement) & 0xFFFF;
+            const RECT previousBox = RecordBoxRect(CScoreElement(m_pScore, m_nRow, previous).GetData());
+            if (previous > 0 && previousBox.right >= px &&
+                TypeOfTag(RecordTag(CScoreElement(m_pScore, m_nRow, previous).GetData())) >= 0) {
+                row.SetCurEntry(layout::cursor::kCurElement, previous);
+                row.SetCurEntry(layout::cursor::kCurRecord, previous);
+                row.SetCurEntry(layout::cursor::kPrevElement, 0);
+                row.SetCurEntry(layout::cursor::kPrevRecord, 0);
+                row.SetCurEntry(layout::cursor::kCurStem, 0);
+                row.SetCurEntry(layout::cursor::kCurNote, 0);
+                tried = previous;
+                result = measure(previous, box);
+            }
+            if (result >= 0 && Overlap(box, around) && accept(tried)) found = tried;
+        }
+    }
+    m_pScore->SelectContext();
+    EmfRestoreCursor(data, m_nRow, saved);
+    if (found < 0) return false;
+    m_nOffset = found;
+    return true;
 }
 
 bool CVrteElement::GetNeighbourLimits(int* left, int* right) {

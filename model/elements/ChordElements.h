@@ -72,6 +72,11 @@ public:
     void ShiftChord(int dx);
     void MarkStems();
     int SetStemsHidden(int mode);
+    // Puts the handle on the chord under a page point of the row's staff
+    // (the store's chord column, stretched over the staff's surroundings);
+    // the row's cursor is put back. False when there is none or it takes no
+    // further voice.
+    bool FindChordAtPagePoint(int x, int y);
     // Narrows the caller's limits to the free room between the chord and the
     // chords, clefs, signatures and barlines beside it; true.
     bool GetNeighbourLimits(int* left, int* right);

@@ -102,6 +102,25 @@ TEST_F(ChordWalkTest, NeighbourLimitsAreTheRecordsBesideTheChord) {
     (void)next;
 }
 
+TEST_F(ChordWalkTest, TheChordAtAPagePoint) {
+    PutClef(10);
+    const int chord = PutChord(100, 120);
+    Set(NoteOf(chord), rec::note::kStep, 132);
+    const int full = PutChord(300, 320);
+    Set(full, rec::vrte::kStemCount, 4);
+    const int top = StaffRect().top;
+    SetCurrent(0);
+    CVrteElement handle(score.get(), 0, -1);
+    EXPECT_TRUE(handle.FindChordAtPagePoint(kLeft + 104, top + 20));
+    EXPECT_EQ(handle.Offset(), chord);
+    EXPECT_EQ(Current(), 0);  // the row's cursor is put back
+
+    CVrteElement other(score.get(), 0, -1);
+    EXPECT_FALSE(other.FindChordAtPagePoint(kLeft + 304, top + 20));  // four stems take no further voice
+    EXPECT_FALSE(other.FindChordAtPagePoint(kLeft + 104, top + 400));  // far below the staff
+    EXPECT_EQ(other.Offset(), -1);
+}
+
 TEST_F(ChordWalkTest, HidingAndFlippingReachTheNotes) {
     const int chord = PutChord(100, 130, 2);
     Set(StemOf(chord), rec::stem::kStemBits, 2 << 4 | rec::stem::kStemUp);
