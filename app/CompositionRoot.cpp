@@ -2,8 +2,10 @@
 
 #include "app/AppMessageSink.h"
 #include "app/ProgressDlg.h"
-#include "model/score/ScoreObjectLink.h"
+#include "model/elements/ElementLayoutHooks.h"
+#include "model/elements/ElementScoreLink.h"
 #include "model/vov/ScoreTempFiles.h"
+#include "notation/layout/ElementGeometry.h"
 #include "platform/core/HookSlot.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/Progress.h"
@@ -51,8 +53,11 @@ struct ProgramHooks::Installed {
     ScopedHook<ProgressSink> progress{ProgressSinkSlot(), &progressSink};
     // The undo ring keeps its whole-score snapshots as work copies.
     ScopedHook<ScoreFileHooks> scoreFiles{ScoreFileSlot(), &ScoreTempFileHooks()};
-    // The store's calls into the score object reach the open documents' ones.
-    ScopedHook<ScoreObjectHooks> scoreObject{ScoreObjectSlot(), &OpenScoreObjects()};
+    // The store's calls into the score object reach the open documents' ones
+    // and, for ties and notes, their element handles.
+    ScopedHook<ScoreObjectHooks> scoreObject{ScoreObjectSlot(), &ElementScoreObjects()};
+    // The element handles measure staves and heads through notation layout.
+    ScopedHook<ElementLayoutHooks> elementLayout{ElementLayoutSlot(), &ElementGeometryHooks()};
     ScopedViewPaint<WidgetDcFactory, &SetWidgetDcFactory> widgetDc{&MakeWidgetDc};
     ScopedViewPaint<WidgetOverlayPainter, &SetWidgetOverlayPainter> overlay{&PaintFeedbackOverlay};
 };
@@ -68,6 +73,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ProgressSinkSlot", ProgressSinkSlot().IsInstalled()},
         {"ScoreFileSlot", ScoreFileSlot().IsInstalled()},
         {"ScoreObjectSlot", ScoreObjectSlot().IsInstalled()},
+        {"ElementLayoutSlot", ElementLayoutSlot().IsInstalled()},
         {"WidgetDcFactory", static_cast<bool>(GetWidgetDcFactory())},
         {"WidgetOverlayPainter", static_cast<bool>(GetWidgetOverlayPainter())},
     };

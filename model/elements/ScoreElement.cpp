@@ -38,6 +38,8 @@ const std::size_t kEntryFields[6] = {cursor::kPrevElement, cursor::kCurElement, 
 
 }  // namespace
 
+std::uint32_t RecordTag(const std::uint8_t* record) { return record ? TagOf(record) : 0; }
+
 bool TagHasNoBox(std::uint32_t tag) {
     const char fourth = static_cast<char>(tag >> 24);
     return fourth == '~' || fourth == '^';
@@ -409,22 +411,24 @@ int CScoreElement::UseExternalRecord(std::uint8_t* record) {
     return 1;
 }
 
-int CScoreElement::PasteRecordImage(const std::uint8_t* image, int* newOffset) {
-    if (!image) return -1;
+int CScoreElement::PasteRecordImage(const std::uint8_t* image, std::size_t remaining, int* newOffset) {
+    if (!image || remaining < 6 || GetStoredSize(image, remaining) < 0) return -1;
     std::unique_ptr<CScoreElement> clone = Clone();
     if (!clone) return -1;
     // The image is only read through the clone.
     clone->UseExternalRecord(const_cast<std::uint8_t*>(image));
     if (TagOf(image) != clone->GetTag() || clone->GetTag() != GetTag()) return -1;
+    if (static_cast<std::size_t>(clone->GetSize()) > remaining) return -1;
     RECT box{};
     clone->GetRect(&box);
     OffsetToStaff(box);
     const int offset = Insert(box, clone->GetTag(), clone->GetSize());
     if (newOffset) *newOffset = offset;
-    return CopyRecordFrom(*clone, image);
+    return CopyRecordFrom(*clone, image, remaining);
 }
 
-int CScoreElement::CopyRecordFrom(const CScoreElement& source, const std::uint8_t* /*image*/) {
+int CScoreElement::CopyRecordFrom(const CScoreElement& source, const std::uint8_t* image, std::size_t remaining) {
+    if (image && static_cast<std::size_t>(GetSize()) > remaining) return -1;
     std::uint8_t* target = GetData();
     const std::uint8_t* from = source.GetData();
     if (target && from && GetSize() > 0) std::memcpy(target, from, static_cast<std::size_t>(GetSize()));
@@ -437,7 +441,54 @@ int CScoreElement::StoreRecord(std::uint8_t* buffer) const {
     return GetSize();
 }
 
-int CScoreElement::GetStoredSize(const std::uint8_t* /*image*/) const { return GetSize(); }
+int CScoreElement::GetStoredSize(const std::uint8_t* image, std::size_t remaining) const {
+    if (image && static_cast<std::size_t>(GetSize()) > remaining) return -1;
+    return GetSize();
+}
+
+int CScoreElement::FindChordBefore() {
+    if (m_pRecord) return -1;
+    m_nSavedOffset = m_nOffset;
+    int found = -1;
+    m_nOffset = 0;
+    do {
+        const std::uint32_t tag = TagOf(GetData());
+        if (tag == tag::kVrte || tag == tag::kGrcn) found = m_nOffset;
+    } while (Next() >= 0 && m_nOffset < m_nSavedOffset);
+    m_nOffset = m_nSavedOffset;
+    return found;
+}
+
+int CScoreElement::FindTagOrFamily(std::uint32_t tag, int flag, int check) {
+    if (m_pRecord) return -1;
+    const int parked = m_nOffset;
+    const std::uint32_t attachment = (tag & 0x00FFFFFFu) | (static_cast<std::uint32_t>('~') << 24);
+    int result = -1;
+    while (Next() >= 0) {
+        const std::uint32_t here = TagOf(GetData());
+        if (here == tag || here == attachment) {
+            result = m_nOffset;
+            break;
+        }
+        if (here == tag::kStem) break;
+    }
+    if (flag == 0 && result >= 0 && TagOf(GetData()) == attachment) {
+        const int id = static_cast<std::uint16_t>(Word(GetData(), 8));
+        const int limit = result;
+        result = -1;
+        m_nOffset = 0;
+        while (Next() >= 0 && m_nOffset < limit) {
+            const std::uint8_t* record = GetData();
+            if (TagOf(record) == tag && static_cast<std::uint16_t>(Word(record, 16)) == id) {
+                result = m_nOffset;
+                break;
+            }
+        }
+        if (check && (m_nOffset < 0 || TagOf(GetData()) != tag)) result = -1;
+    }
+    m_nOffset = parked;
+    return result;
+}
 
 void CScoreElement::ResetCursorEntry() const {
     CursorRow row = GetCursorRow();

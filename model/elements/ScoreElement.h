@@ -8,6 +8,7 @@
 // Record pointers stay valid only until the next edit that can move the
 // staff block; every operation derives them again, and so must callers.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -47,12 +48,15 @@ public:
     virtual int GetSize() const { return 0; }
     // A new detached handle of the same class.
     virtual std::unique_ptr<CScoreElement> Clone() const { return std::make_unique<CScoreElement>(); }
-    // Copies the source's record into this one; answers the image bytes it took.
-    virtual int CopyRecordFrom(const CScoreElement& source, const std::uint8_t* image);
+    // Copies the source's record into this one; answers the image bytes it
+    // took, -1 when the image's `remaining` bytes do not hold it whole.
+    virtual int CopyRecordFrom(const CScoreElement& source, const std::uint8_t* image, std::size_t remaining);
     // Writes the record image to `buffer` (when given); answers its length.
     virtual int StoreRecord(std::uint8_t* buffer) const;
-    // The length of an image of this class starting at `image` (null: without appended data).
-    virtual int GetStoredSize(const std::uint8_t* image) const;
+    // The length of an image of this class starting at `image` (null: without
+    // appended data), -1 when its `remaining` bytes do not hold it whole.
+    // Images come from outside (the clipboard): nothing past `remaining` is read.
+    virtual int GetStoredSize(const std::uint8_t* image, std::size_t remaining) const;
 
     // Position.
     void Attach(CEMFScore* score, int row, int offset) { SetPosition(score, row, offset); }
@@ -95,6 +99,13 @@ public:
     int FindLastBefore(int limit, std::uint32_t tag);
     int FindLastBeforeFromHere(int limit, std::uint32_t tag);
     int LastVrteBefore();
+    // The last "vrte" or "grcn" before the handle's offset, -1 when none; the handle stays.
+    int FindChordBefore();
+    // From the handle to the next "stem": the first record of `tag` or of its
+    // attachment form (fourth character '~'); with `flag` 0 an attachment
+    // leads on to its main record (the one whose word 16 is the attachment's
+    // word 8); with `check`, -1 when that is not of `tag`. The handle stays.
+    int FindTagOrFamily(std::uint32_t tag, int flag, int check);
 
     // Creation and removal.
     int Insert(const RECT& pageBox, std::uint32_t tag, int size);
@@ -106,7 +117,8 @@ public:
     // Records of its own.
     int CreatePrivate(std::uint32_t tag, int size);
     int UseExternalRecord(std::uint8_t* record);
-    int PasteRecordImage(const std::uint8_t* image, int* newOffset);
+    // Inserts the record of an image of `remaining` bytes; the image bytes taken, -1 on failure.
+    int PasteRecordImage(const std::uint8_t* image, std::size_t remaining, int* newOffset);
 
     // The cursor row's entry for the staff (0 previous element .. 5 current record).
     void ResetCursorEntry() const;
@@ -137,6 +149,7 @@ protected:
 };
 
 // Record helpers on raw record bytes.
+std::uint32_t RecordTag(const std::uint8_t* record);
 bool TagHasNoBox(std::uint32_t tag);
 RECT RecordBoxRect(const std::uint8_t* record);
 int SetRecordBoxSize(std::uint8_t* record, int width, int height);

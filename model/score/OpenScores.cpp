@@ -28,4 +28,8 @@ CEMFEditScore* OpenScoreOf(ScoreData data) {
     return found != scores.end() ? *found : nullptr;
 }
 
+CEMFScore* GetScoreOfData(ScoreData data) { return data ? OpenScoreOf(data) : nullptr; }
+
+CEMFScore* GetScoreOfCurrent(ScoreData data) { return OpenScoreOf(data); }
+
 }  // namespace lyr

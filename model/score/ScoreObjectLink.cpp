@@ -19,42 +19,6 @@ namespace {
 
 using namespace layout;
 
-// The score object's calls select its header; the store's caller keeps its own.
-class KeepCurrentScore {
-public:
-    KeepCurrentScore() : m_hHeader(GetCurrentScore()) {}
-    ~KeepCurrentScore() { SetCurrentScore(m_hHeader); }
-    KeepCurrentScore(const KeepCurrentScore&) = delete;
-    KeepCurrentScore& operator=(const KeepCurrentScore&) = delete;
-
-private:
-    ScoreHeader m_hHeader;
-};
-
-class OpenScoreHooks final : public ScoreObjectHooks {
-public:
-    bool HasScore(ScoreData data) override { return OpenScoreOf(data) != nullptr; }
-
-    std::int32_t PackedPosition(ScoreData data, int row) override {
-        const KeepCurrentScore keep;
-        const CEMFEditScore* score = OpenScoreOf(data);
-        return score ? static_cast<std::int32_t>(score->GetPackedPos(row)) : -1;
-    }
-
-    std::int32_t NextSystemStaffPos(ScoreData data, int row) override {
-        const KeepCurrentScore keep;
-        const CEMFEditScore* score = OpenScoreOf(data);
-        if (!score) return -1;
-        std::uint32_t next = 0;
-        return score->NextSystemStaffPos(score->GetPackedPos(row), &next, 0, row) ? static_cast<std::int32_t>(next)
-                                                                                 : -1;
-    }
-
-    int PlaceHairpin(ScoreData data, int above, int startOffset, int endOffset) override {
-        return PlaceHairpinBox(data, above, startOffset, endOffset);
-    }
-};
-
 // The distance between two lines of row 0's staff, as staff drawing takes it.
 int LineSpacing(ScoreData data, int height) {
     int lines = 5;
@@ -70,6 +34,26 @@ int LineSpacing(ScoreData data, int height) {
 }
 
 }  // namespace
+
+bool OpenScoreHooks::HasScore(ScoreData data) { return OpenScoreOf(data) != nullptr; }
+
+std::int32_t OpenScoreHooks::PackedPosition(ScoreData data, int row) {
+    const KeepCurrentScore keep;
+    const CEMFEditScore* score = OpenScoreOf(data);
+    return score ? static_cast<std::int32_t>(score->GetPackedPos(row)) : -1;
+}
+
+std::int32_t OpenScoreHooks::NextSystemStaffPos(ScoreData data, int row) {
+    const KeepCurrentScore keep;
+    const CEMFEditScore* score = OpenScoreOf(data);
+    if (!score) return -1;
+    std::uint32_t next = 0;
+    return score->NextSystemStaffPos(score->GetPackedPos(row), &next, 0, row) ? static_cast<std::int32_t>(next) : -1;
+}
+
+int OpenScoreHooks::PlaceHairpin(ScoreData data, int above, int startOffset, int endOffset) {
+    return PlaceHairpinBox(data, above, startOffset, endOffset);
+}
 
 ScoreObjectHooks& OpenScoreObjects() {
     static OpenScoreHooks hooks;

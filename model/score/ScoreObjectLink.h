@@ -8,6 +8,28 @@
 
 namespace lyr {
 
+// The score object's calls select its header; the store's caller keeps its own.
+class KeepCurrentScore {
+public:
+    KeepCurrentScore() : m_hHeader(GetCurrentScore()) {}
+    ~KeepCurrentScore() { SetCurrentScore(m_hHeader); }
+    KeepCurrentScore(const KeepCurrentScore&) = delete;
+    KeepCurrentScore& operator=(const KeepCurrentScore&) = delete;
+
+private:
+    ScoreHeader m_hHeader;
+};
+
+// The calls the score objects answer themselves; the element handles add
+// the tie and note calls (model/elements/ElementScoreLink.h).
+class OpenScoreHooks : public ScoreObjectHooks {
+public:
+    bool HasScore(ScoreData data) override;
+    std::int32_t PackedPosition(ScoreData data, int row) override;
+    std::int32_t NextSystemStaffPos(ScoreData data, int row) override;
+    int PlaceHairpin(ScoreData data, int above, int startOffset, int endOffset) override;
+};
+
 ScoreObjectHooks& OpenScoreObjects();
 
 // The box of a hairpin's start and end records on row 0's staff: the start

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "notation/layout/RecordAccess.h"
+#include "model/elements/RecordAccess.h"
 #include "notation/layout/SymbolMetrics.h"
 
 namespace lyr {

@@ -27,6 +27,8 @@ public:
     virtual std::int32_t PackedPosition(ScoreData, int /*row*/) { return -1; }
     virtual std::int32_t NextSystemStaffPos(ScoreData, int /*row*/) { return -1; }
     virtual int PlaceHairpin(ScoreData, int /*above*/, int /*startOffset*/, int /*endOffset*/) { return 0; }
+    // The offset of the note under a page point of the row's staff, -1 when none.
+    virtual int HitTestNote(ScoreData, int /*row*/, int /*x*/, int /*y*/) { return -1; }
 };
 
 HookSlot<ScoreObjectHooks>& ScoreObjectSlot();
@@ -45,5 +47,8 @@ int EmfFindCrossSystemTies(ScoreData data, int row, int level, std::int32_t* sta
 std::int32_t EmfPackedPosition(ScoreData data, int row);
 std::int32_t EmfNextSystemStaffPos(ScoreData data, int row);
 int EmfPlaceHairpin(ScoreData data, int above, int startOffset, int endOffset);
+// The note under a page point (x low, y high 16 bits) of the active score's
+// row: its offset in the low 16 bits, 0xFFFF there when none.
+std::int32_t ScoreHitTestNote(int row, std::int32_t point);
 
 }  // namespace lyr

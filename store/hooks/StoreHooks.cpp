@@ -70,4 +70,14 @@ int EmfPlaceHairpin(ScoreData data, int above, int startOffset, int endOffset) {
     return score ? score->PlaceHairpin(data, above, startOffset, endOffset) : 0;
 }
 
+std::int32_t ScoreHitTestNote(int row, std::int32_t point) {
+    ScoreData data{};
+    auto* score = ScoreFor(data);
+    if (!score) return 0xFFFF;
+    const auto x = static_cast<std::int16_t>(point & 0xFFFF);
+    const auto y = static_cast<std::int16_t>((static_cast<std::uint32_t>(point) >> 16) & 0xFFFF);
+    const int offset = score->HitTestNote(data, row, x, y);
+    return offset < 0 ? 0xFFFF : (offset & 0xFFFF);
+}
+
 }  // namespace lyr

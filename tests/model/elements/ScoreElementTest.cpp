@@ -179,14 +179,16 @@ TEST_F(ScoreElementTest, PastingAnImageInsertsItsRecordAtItsStaffPlace) {
 
     ClefElement target(score.get(), 0, -1);
     int offset = -5;
-    EXPECT_EQ(target.PasteRecordImage(image, &offset), 18);
+    // An image shorter than its record is refused before anything is inserted.
+    EXPECT_EQ(target.PasteRecordImage(image, 17, &offset), -1);
+    EXPECT_EQ(target.PasteRecordImage(image, sizeof image, &offset), 18);
     ASSERT_GE(offset, 0);
     EXPECT_EQ(Record(offset)[16], 2);
     EXPECT_EQ(ReadRect16(Record(offset), 8), (CShortRect{120, 0, 130, 40}));
 
     image[0] = 'x';
-    EXPECT_EQ(target.PasteRecordImage(image, &offset), -1);
-    EXPECT_EQ(target.PasteRecordImage(nullptr, &offset), -1);
+    EXPECT_EQ(target.PasteRecordImage(image, sizeof image, &offset), -1);
+    EXPECT_EQ(target.PasteRecordImage(nullptr, 0, &offset), -1);
 }
 
 TEST_F(ScoreElementTest, MovingToAnotherRowOfTheSameStaff) {

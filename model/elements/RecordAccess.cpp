@@ -1,4 +1,4 @@
-#include "notation/layout/RecordAccess.h"
+#include "model/elements/RecordAccess.h"
 
 #include <algorithm>
 

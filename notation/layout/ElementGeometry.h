@@ -1,0 +1,30 @@
+#pragma once
+// The staff geometry, glyph sizes and head places that the element handles
+// of model/elements measure with, answered by this layer's staff geometry,
+// glyph tables and note placement. The composition root installs it at
+// start-up; its layout passes are not among what it answers yet.
+
+#include "model/elements/ElementLayoutHooks.h"
+#include "notation/layout/StaffGeometry.h"
+
+namespace lyr {
+
+class LayoutElementGeometry : public ElementLayoutHooks {
+public:
+    bool RowStaff(CEMFScore* score, int row, StaffFrame* out) override;
+    GlyphExtent GlyphSize(const StaffFrame& staff, int glyph) override;
+    HeadGlyphs NoteGlyphs(int code, bool grace) override;
+    int RestGlyph(int code) override;
+    void NoteheadRect(std::span<const std::uint8_t> note, int glyph, RECT* rect, const StaffFrame& staff) override;
+    POINT NoteheadAnchor(std::span<const std::uint8_t> note, std::span<const std::uint8_t> stem,
+                         const StaffFrame& staff) override;
+};
+
+ElementLayoutHooks& ElementGeometryHooks();
+
+// An unzoomed staff geometry standing for a staff frame.
+CStaffGeometry GeometryOfFrame(const StaffFrame& staff);
+// The frame of a staff geometry's page units.
+StaffFrame FrameOfGeometry(const CStaffGeometry& geometry);
+
+}  // namespace lyr

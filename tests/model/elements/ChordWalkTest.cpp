@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "model/elements/ChordElements.h"
+#include "store/records/RecordTags.h"
+#include "tests/model/support/HandleFixture.h"
+
+namespace lyr {
+namespace {
+
+using namespace layout;
+
+class ChordWalkTest : public test::HandleFixture {
+protected:
+    void SetUp() override {
+        HandleFixture::SetUp();
+        if (HasFatalFailure()) return;
+        Build({1});
+        MakeScore();
+    }
+};
+
+TEST_F(ChordWalkTest, AChordWithoutStemsHasNoStemsNoArpeggioAndItsOwnBox) {
+    const int chord = Put(kTypeVrte, 100, 130);
+    Put(kTypeArpg, 90, 98);
+    CVrteElement handle(score.get(), 0, chord);
+    EXPECT_EQ(handle.FirstStem(), nullptr);
+    EXPECT_EQ(handle.m_nStemOffset, -1);
+    RECT bounds{};
+    EXPECT_EQ(handle.GetBounds(&bounds), 1);
+    EXPECT_EQ(bounds.left, 100);
+    EXPECT_EQ(bounds.right, 130);
+    EXPECT_FALSE(handle.FindArpeggio());
+    EXPECT_TRUE(handle.LayoutVoiceStems(0, 132));
+}
+
+TEST_F(ChordWalkTest, TheStemWalkCountsStemRecordsAndRestartsAfterTheLast) {
+    const int chord = Put(kTypeVrte, 100, 130);
+    Set(chord, rec::vrte::kStemCount, 2);
+    const int stray = Put(kTypeStem, 100, 110);  // not the chord's own, but a "stem" all the same
+    const int own = Put(kTypeStem, 112, 130);
+    Put(kTypeStem, 140, 150);                    // beyond the count
+    CVrteElement handle(score.get(), 0, chord);
+
+    std::vector<int> walked;
+    for (std::uint8_t* stem = handle.FirstStem(); stem; stem = handle.NextStem()) walked.push_back(handle.m_nStemOffset);
+    EXPECT_EQ(walked, (std::vector<int>{stray, own}));
+    EXPECT_EQ(handle.m_nStemOffset, -1);
+    EXPECT_NE(handle.NextStem(), nullptr);  // starts over
+    EXPECT_EQ(handle.m_nStemOffset, stray);
+    EXPECT_EQ(handle.Offset(), chord);      // the handle never moved
+
+    RECT bounds{};
+    handle.GetBounds(&bounds);
+    EXPECT_EQ(bounds.left, 100);
+    EXPECT_EQ(bounds.right, 130);
+
+    EXPECT_EQ(handle.NextVoiceStem(0), stray);
+    EXPECT_EQ(handle.NextVoiceStem(0x7FFF), own);
+    EXPECT_EQ(handle.NextVoiceStem(0x7FFF), -1);
+}
+
+TEST_F(ChordWalkTest, NoteWalkArpeggioAndChordBefore) {
+    const int chord = PutChord(100, 130, 2);
+    const int arpeggio = Put(kTypeArpg, 90, 98);  // after the stem: not the chord's
+    CVrteElement handle(score.get(), 0, chord);
+    EXPECT_FALSE(handle.FindArpeggio());
+
+    CStemElement stem(score.get(), 0, NoteOf(chord, 1));  // on a note: moves back to its stem
+    EXPECT_EQ(stem.Offset(), StemOf(chord));
+    EXPECT_EQ(stem.GetNoteCount(), 2);
+    EXPECT_FALSE(stem.IsSingleNote());
+    EXPECT_NE(stem.NextNote(0), nullptr);
+    EXPECT_EQ(stem.m_nNoteOffset, NoteOf(chord, 0));
+    EXPECT_NE(stem.NextNote(0x7FFF), nullptr);
+    EXPECT_EQ(stem.m_nNoteOffset, NoteOf(chord, 1));
+    EXPECT_EQ(stem.NextNote(0x7FFF), nullptr);
+
+    CScoreElement any(score.get(), 0, arpeggio);
+    EXPECT_EQ(any.FindChordBefore(), chord);
+    EXPECT_EQ(any.Offset(), arpeggio);
+    CNoteHeadElement head(score.get(), 0, arpeggio);
+    EXPECT_EQ(head.Offset(), NoteOf(chord, 1));
+}
+
+TEST_F(ChordWalkTest, NeighbourLimitsAreTheRecordsBesideTheChord) {
+    PutClef(10);
+    PutBarline(80);
+    const int chord = PutChord(100, 130);
+    const int next = PutChord(200, 230);
+    Put(kTypeArpg, 190, 198);
+    // The next chord's arpeggio would be its left edge only before its first stem.
+    PutBarline(300);
+    int left = 0, right = 2000;
+    CVrteElement handle(score.get(), 0, chord);
+    EXPECT_TRUE(handle.GetNeighbourLimits(&left, &right));
+    EXPECT_EQ(left, 82);
+    EXPECT_EQ(right, 200);
+    (void)next;
+}
+
+TEST_F(ChordWalkTest, TheChordAtAPagePoint) {
+    PutClef(10);
+    const int chord = PutChord(100, 120);
+    Set(NoteOf(chord), rec::note::kStep, 132);
+    const int full = PutChord(300, 320);
+    Set(full, rec::vrte::kStemCount, 4);
+    const int top = StaffRect().top;
+    SetCurrent(0);
+    CVrteElement handle(score.get(), 0, -1);
+    EXPECT_TRUE(handle.FindChordAtPagePoint(kLeft + 104, top + 20));
+    EXPECT_EQ(handle.Offset(), chord);
+    EXPECT_EQ(Current(), 0);  // the row's cursor is put back
+
+    CVrteElement other(score.get(), 0, -1);
+    EXPECT_FALSE(other.FindChordAtPagePoint(kLeft + 304, top + 20));  // four stems take no further voice
+    EXPECT_FALSE(other.FindChordAtPagePoint(kLeft + 104, top + 400));  // far below the staff
+    EXPECT_EQ(other.Offset(), -1);
+}
+
+TEST_F(ChordWalkTest, HidingAndFlippingReachTheNotes) {
+    const int chord = PutChord(100, 130, 2);
+    Set(StemOf(chord), rec::stem::kStemBits, 2 << 4 | rec::stem::kStemUp);
+    Set(NoteOf(chord, 0), rec::note::kHead, rec::note::kHeadLeft);
+    CVrteElement handle(score.get(), 0, chord);
+    EXPECT_EQ(handle.SetStemsHidden(1), 0);
+    EXPECT_EQ(Field(NoteOf(chord, 1), rec::hdr::kFlags) & 0x02, 0x02);
+    EXPECT_EQ(handle.SetStemsHidden(0), 1);
+
+    CStemElement stem(score.get(), 0, StemOf(chord));
+    EXPECT_EQ(stem.FlipStem(1), 1);
+    EXPECT_EQ(Field(StemOf(chord), rec::stem::kStemBits) & 0x0C, rec::stem::kStemDown);
+    EXPECT_EQ(Field(StemOf(chord), rec::stem::kFlagSide), 0x08);
+    EXPECT_EQ(Field(NoteOf(chord, 0), rec::note::kHead), rec::note::kHeadRight);
+    Set(StemOf(chord), rec::stem::kStemBits, 2 << 4);
+    EXPECT_EQ(stem.FlipStem(1), 0);  // neither up nor down
+}
+
+TEST_F(ChordWalkTest, LyricsLiveInTheStaffTextPool) {
+    const int chord = PutChord(100, 130);
+    CVrteElement handle(score.get(), 0, chord);
+    EXPECT_EQ(handle.SetLyric(nullptr), 0);
+    const int index = handle.SetLyric("la");
+    EXPECT_GT(index, 0);
+    EXPECT_EQ(Field(chord, rec::vrte::kLyricOffset), index);
+    EXPECT_STREQ(handle.GetLyric(), "la");
+    EXPECT_STREQ(GetLyricAt(data, 0, chord), "la");
+
+    // The image: the record, then the lyric and its NUL.
+    std::vector<std::uint8_t> image(static_cast<std::size_t>(handle.StoreRecord(nullptr)));
+    EXPECT_EQ(image.size(), 24u + 3u);
+    handle.StoreRecord(image.data());
+    EXPECT_EQ(std::memcmp(image.data() + 24, "la", 3), 0);
+    EXPECT_EQ(handle.GetStoredSize(image.data(), image.size()), 27);
+
+    EXPECT_EQ(handle.SetLyric(nullptr), 0);
+    EXPECT_EQ(handle.GetLyric(), nullptr);
+    EXPECT_EQ(handle.StoreRecord(nullptr), 25);
+
+    const int grace = PutChord(200, 230);
+    Set(grace, rec::hdr::kTag, static_cast<std::int32_t>(tag::kGrcn));
+    CVrteElement graceHandle(score.get(), 0, grace);
+    EXPECT_GT(graceHandle.SetLyric("lo"), 0);
+    EXPECT_EQ(GetLyricAt(data, 0, grace), nullptr);  // "vrte" only
+}
+
+// Images come from the clipboard: a lyric without its NUL within the bytes
+// given is refused, and nothing beyond them is read (the buffers are exactly
+// as long as the bytes given, so an overread stops the test under ASan).
+TEST_F(ChordWalkTest, TruncatedChordImagesAreRefused) {
+    CVrteElement handle;
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        int expected;
+    } cases[] = {
+        {std::vector<std::uint8_t>(24, 'a'), -1},
+        {std::vector<std::uint8_t>(30, 'a'), -1},
+        {std::vector<std::uint8_t>(10, 0), -1},
+    };
+    for (Case& c : cases) {
+        auto exact = std::make_unique<std::uint8_t[]>(c.bytes.size());
+        std::memcpy(exact.get(), c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(handle.GetStoredSize(exact.get(), c.bytes.size()), c.expected) << c.bytes.size();
+    }
+    auto whole = std::make_unique<std::uint8_t[]>(26);
+    std::memset(whole.get(), 'a', 26);
+    whole[25] = 0;
+    EXPECT_EQ(handle.GetStoredSize(whole.get(), 26), 26);
+    EXPECT_EQ(handle.GetStoredSize(nullptr, 0), 24);
+}
+
+}  // namespace
+}  // namespace lyr
