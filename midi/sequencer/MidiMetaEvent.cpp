@@ -52,6 +52,14 @@ std::string CMetaEvent::LyricPart(int n) const {
     return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+void CMetaEvent::TrimLyric() {
+    if (m_byMetaType != kLyric) return;
+    const std::uint8_t* data = m_data.Data();
+    std::uint32_t length = m_data.Length();
+    while (length > 0 && data[length - 1] == 0) --length;
+    m_data.Truncate(length);
+}
+
 bool CMetaEvent::IsTrackHeaderMeta() const {
     return m_byMetaType == kSequenceNumber || m_byMetaType == 2 || m_byMetaType == kTrackName ||
            m_byMetaType == kSmpteOffset;

@@ -116,6 +116,9 @@ public:
     bool IsScoreTempo() const;
     // Syllable n (1 to 4) of a lyric: the text between separators n - 1 and n.
     std::string LyricPart(int n) const;
+    // A lyric as read from a file loses its trailing zero bytes (and moves
+    // inline when it comes down to 4 bytes or less); other types keep theirs.
+    void TrimLyric();
     std::string Text() const;
 
 protected:
