@@ -102,6 +102,20 @@ public:
         return nullptr;
     }
 
+    // One undo group around a command's changes (nested groups join the outer one).
+    virtual void BeginUndoGroup() {}
+    virtual void EndUndoGroup() {}
+    // The song's tempo map changed: the document rebuilds its measure table and end tick.
+    virtual void RebuildMeasures() {}
+    // A new or cleared song: the document's snap, play cursor, play range and
+    // per-part voice counts go back to their new-song values.
+    virtual void ResetForNewSong() {}
+    // The document's deletion of a main-table track (with the two arguments
+    // its command passes on); the number deleted, 127 when none.
+    virtual int DeleteTrack(int /*number*/, int /*first*/, int /*second*/) { return 127; }
+    // The track a view shows; 127 for no view, an overview or a busy view.
+    virtual int ViewTrack(MidiView* /*view*/) { return 127; }
+
     // The transport (code, kind, value) and the routing of a track's channel.
     virtual void NotifyTransport(int /*code*/, int /*kind*/, std::int32_t /*value*/) {}
     virtual void AllocateChannelKey(CMidiTrack& /*track*/, int /*channel*/) {}
