@@ -294,11 +294,39 @@ TEST_F(SystemEventTest, CreateEventForStatusMakesTheClassOfEachStatus) {
     MemFailNextAllocations(0);
 }
 
-TEST_F(SystemEventTest, EventBaseDefaultsForUndoAndScoreKey) {
-    CMidiEvent plain;
-    EXPECT_FALSE(plain.ApplyUndo(0));
-    plain.SetScoreKey(1, 2, 3, 4);  // no parent: nothing to pass it to
-    EXPECT_EQ(plain.GetScoreKey(), -1);
+// An anchor that keeps the key bytes it is given.
+class KeyAnchor : public TestEvent {
+public:
+    KeyAnchor() : TestEvent(1, 0, 1) { m_bAnchor = true; }
+    std::uint8_t bytes[4] = {9, 9, 9, 9};
+    void SetScoreKey(std::uint8_t part, std::uint8_t page, std::uint8_t system, std::uint8_t staff) override {
+        const std::uint8_t given[4] = {part, page, system, staff};
+        for (int i = 0; i < 4; ++i) {
+            if (given[i] != 0xFF) bytes[i] = given[i];
+        }
+    }
+};
+
+TEST_F(SystemEventTest, EventsPassTheScoreKeyToTheirAnchorAndHaveNoUndoAction) {
+    KeyAnchor anchor;
+    CControlChangeEvent control;
+    control.SetScoreKey(1, 2, 3, 4);  // no parent: nothing to pass it to
+    EXPECT_EQ(anchor.bytes[0], 9);
+    control.SetParent(&anchor, false, false);
+    control.SetScoreKey(1, 0xFF, 3, 4);
+    EXPECT_EQ((std::vector<int>{anchor.bytes[0], anchor.bytes[1], anchor.bytes[2], anchor.bytes[3]}),
+              (std::vector<int>{1, 9, 3, 4}));
+    EXPECT_FALSE(control.ApplyUndo(0));
+    EXPECT_FALSE(CMetaEvent().ApplyUndo(1));
+}
+
+TEST_F(SystemEventTest, OnlyTheLastTimeSignatureOfATickSoundsInAScoreRendering) {
+    const MidiNode first = MetaOf(CMetaEvent::kTimeSignature, {3, 2, 96, 8}).AddToTrack(track, false, kEndNode);
+    const MidiNode second = MetaOf(CMetaEvent::kTimeSignature, {4, 2, 96, 8}).AddToTrack(track, false, kEndNode);
+    EXPECT_TRUE(track.EventAt(first)->IsSounding());
+    hooks.m_bLinked = true;
+    EXPECT_FALSE(track.EventAt(first)->IsSounding());
+    EXPECT_TRUE(track.EventAt(second)->IsSounding());
 }
 
 }  // namespace
