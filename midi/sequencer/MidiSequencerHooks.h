@@ -116,6 +116,10 @@ public:
     // The track a view shows; 127 for no view, an overview or a busy view.
     virtual int ViewTrack(MidiView* /*view*/) { return 127; }
 
+    // The document's output device mask: bit p set while output port p is
+    // enabled (0: no document, no port).
+    virtual std::uint32_t OutputDeviceMask() { return 0; }
+
     // The transport (code, kind, value) and the routing of a track's channel.
     virtual void NotifyTransport(int /*code*/, int /*kind*/, std::int32_t /*value*/) {}
     virtual void AllocateChannelKey(CMidiTrack& /*track*/, int /*channel*/) {}

@@ -89,6 +89,10 @@ public:
     std::int32_t GetEndTime() const;
     std::uint16_t GetCurrentDivision() const;
     std::int32_t CountChannelObjects(std::uint8_t channel, bool all) const;
+    // Writes up to `capacity` channel keys (port << 4 | channel) of the
+    // document's enabled output ports that no track routes a used channel to,
+    // by port and channel; channel 9 (drums) is never offered. How many.
+    std::int32_t FindFreeChannelKeys(std::uint16_t* keys, std::int32_t capacity) const;
 
     // Song-level settings in track 0 (without track 0 setters do nothing
     // and lookups give their defaults).
