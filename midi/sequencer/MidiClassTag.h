@@ -13,6 +13,19 @@ enum class MidiClassTag : std::uint32_t {
     None = 0,
     Event = 1,  // CMidiEvent
     Track = 2,  // CMidiTrack (never imaged)
+    ChannelEvent = 3,
+    PolyPressure = 4,
+    ControlChange = 5,
+    ProgramChange = 6,
+    ChannelPressure = 7,
+    PitchBend = 8,
+    Simple = 9,
+    Note = 10,
+    SysEx = 11,
+    Meta = 12,
+    TimeCode = 13,
+    SongPosition = 14,
+    SongSelect = 15,
 };
 
 }  // namespace lyr

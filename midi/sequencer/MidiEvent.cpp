@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiTrack.h"
@@ -71,6 +72,10 @@ std::uint16_t CMidiEvent::SetParent(CMidiEvent* parent, bool undo, bool keep) {
 
 std::int32_t CMidiEvent::GetScoreKey() const { return m_pParent ? m_pParent->GetScoreKey() : -1; }
 
+void CMidiEvent::SetScoreKey(std::uint8_t part, std::uint8_t page, std::uint8_t system, std::uint8_t staff) {
+    if (m_pParent) m_pParent->SetScoreKey(part, page, system, staff);
+}
+
 void CMidiEvent::Detach() {
     m_pItems = nullptr;
     m_nSelectNode = kNoNode;
@@ -91,6 +96,42 @@ void CMidiEvent::GetName(std::string& text) const {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "%2lX", static_cast<unsigned long>(m_byKind));
     text = buffer;
+}
+
+// Event-list columns.
+
+void CMidiEvent::GetColumnText(std::string& text, std::int32_t column) const {
+    switch (column) {
+        case 0: GetName(text); return;
+        case 1: GetChannelText(text); return;
+        case 2: text = std::to_string(GetAbsTime()); return;
+        case 3: GetDurationText(text); return;
+        case 4: GetP1Text(text); return;
+        case 5: GetP2Text(text); return;
+        default: break;
+    }
+    const std::int32_t value = GetColumnValue(column);
+    if (value == kNoColumn || value == kTextColumn) text.clear();
+    else text = std::to_string(static_cast<unsigned long>(static_cast<std::uint32_t>(value)));
+}
+
+std::int32_t CMidiEvent::GetColumnValue(std::int32_t column) const {
+    if (column == 0) return m_byKind;
+    if (column == 2) return GetAbsTime();
+    return kNoColumn;
+}
+
+bool CMidiEvent::IsValidColumnValue(std::int32_t column, std::int32_t value) const {
+    if (column == 0) return (value & 0x80) != 0 && value < 256;
+    if (column == 2) return value >= 0 && value != kNoTime;
+    if (GetColumnValue(column) == kTextColumn) return value == kTextColumn;
+    return value >= 0 && value < 128;
+}
+
+int CMidiEvent::ValueChanged() {
+    UndoRecordChange(nullptr);
+    MidiCalls().SetModifiedFlag();
+    return kHintEventChanged;
 }
 
 // Track and document.

@@ -132,6 +132,14 @@ public:
     virtual void UnlockData() const {}
     virtual void FreeData() {}
     virtual std::int32_t ApplySpan(std::uint8_t /*voice*/, bool /*reset*/) { return 0; }
+    // The tempo (microseconds per whole note), meter and key a tempo, time or
+    // key signature sets, and its tick; any output may be null. False for
+    // every other event.
+    virtual bool GetTempoAndMeter(std::int32_t* /*time*/, std::uint32_t* /*tempo*/, std::uint8_t* /*numerator*/,
+                                  std::uint8_t* /*denominatorPower*/, std::int8_t* /*sharps*/,
+                                  bool* /*minor*/) const {
+        return false;
+    }
     virtual std::uint16_t GetSpanKey() const { return 0; }
     virtual void SetSpanKey(std::uint16_t /*key*/) {}
 
@@ -173,6 +181,20 @@ public:
     virtual void GetP1Text(std::string& text) const { text.clear(); }
     virtual void GetP2Text(std::string& text) const { text.clear(); }
     virtual std::int32_t GetLastColumn() const { return 5; }
+    // Event-list columns: 0 status, 1 channel, 2 time, 3 duration, 4 and 5
+    // the parameters P1 and P2, 6 and up the further values of a class.
+    static constexpr std::int32_t kNoColumn = 2147483647;
+    static constexpr std::int32_t kTextColumn = 2147483646;
+    // The column's text: columns 0 to 5 from the text operations above,
+    // others the value unless the column holds none or text.
+    virtual void GetColumnText(std::string& text, std::int32_t column) const;
+    // The column's number; kNoColumn when the event has none, kTextColumn
+    // when it holds text.
+    virtual std::int32_t GetColumnValue(std::int32_t column) const;
+    virtual bool IsValidColumnValue(std::int32_t column, std::int32_t value) const;
+    // Stores a valid value (recorded for undo, document modified); the hint
+    // for the views: 0 nothing changed, 19 a value changed.
+    virtual int SetColumnValue(std::int32_t /*column*/, std::int32_t /*value*/) { return 0; }
 
     // Time, parent and score reference.
     virtual std::int32_t GetFixedOrigin() const { return kNoTime; }
@@ -184,6 +206,9 @@ public:
     virtual std::int32_t GetAbsTime() const;
     // The score key of the anchor the event hangs on; -1 without parent.
     virtual std::int32_t GetScoreKey() const;
+    // Sets the key bytes of the anchor the event hangs on (0xFF leaves a byte
+    // as it is); nothing without parent.
+    virtual void SetScoreKey(std::uint8_t part, std::uint8_t page, std::uint8_t system, std::uint8_t staff);
     virtual std::uint8_t GetAnchorPart() const { return 0; }
     virtual std::uint8_t GetAnchorPage() const { return 0; }
     virtual std::uint8_t GetAnchorSystem() const { return 0; }
@@ -218,6 +243,9 @@ public:
     // Copies the other event's content (the classes both share) and its
     // message data; the event keeps its own view items.
     void CopyContent(const CMidiEvent& other);
+    // Called by a column setter just before it stores a new value: records
+    // the event for undo, marks the document modified and answers hint 19.
+    int ValueChanged();
     // Among the events after this one at the same time: the last one (`all`)
     // or the first that sets the same parameter; null when none.
     CMidiEvent* FindSameTimeSetting(bool all) const;

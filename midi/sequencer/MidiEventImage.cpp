@@ -9,7 +9,7 @@
 
 #include <new>
 
-#include "midi/sequencer/MidiEvent.h"
+#include "midi/sequencer/MidiNoteEvent.h"
 #include "platform/core/ByteFields.h"
 
 namespace lyr {
@@ -37,14 +37,7 @@ void CMidiEvent::ReadImage(std::span<const std::uint8_t> image) {
 CMidiObject* CreateMidiObjectFromImage(std::span<const std::uint8_t> image) {
     const auto tag = ReadLE<std::uint32_t>(image, 0);
     if (!tag) return nullptr;
-    CMidiObject* object = nullptr;
-    switch (static_cast<MidiClassTag>(*tag)) {
-        case MidiClassTag::Event:
-            object = new (std::nothrow) CMidiEvent();
-            break;
-        default:
-            return nullptr;
-    }
+    CMidiObject* object = NewEventOfClass(static_cast<MidiClassTag>(*tag));
     if (!object) return nullptr;
     if (image.size() < object->GetObjectSize()) {
         object->FreeStorage();

@@ -58,6 +58,9 @@ public:
     virtual bool UndoRestoreChange(MidiUndoRecord& /*record*/) { return false; }
     virtual bool UndoRestoreRemoval(MidiUndoRecord& /*record*/) { return false; }
     virtual bool UndoRemoveInsertion(MidiUndoRecord& /*record*/) { return false; }
+    // The undo action of the undo records that are not events; objects that
+    // live in tracks have none.
+    virtual bool ApplyUndo(std::intptr_t /*argument*/) { return false; }
 
     virtual std::uint8_t GetTrack() const { return 127; }
     virtual bool IsMetaType(int /*type*/) const { return false; }
@@ -72,7 +75,7 @@ protected:
     // A heap copy of the object's own class (copy construction); null on failure.
     virtual CMidiObject* NewCopy() const = 0;
     // Copies the fields of every class this object and the source share; a
-    // class with message data leaves its data pointer alone here.
+    // class with message data gives this object its own copy of the data.
     virtual void CopyFieldsFrom(const CMidiObject& /*source*/) {}
     // The image: each class writes its own fields after its base's.
     virtual void WriteImage(std::span<std::uint8_t> image) const;

@@ -40,6 +40,26 @@ struct MidiNamingSystem {
     int lastField = 1;
 };
 
+// The document's time base and the note settings the song and the events
+// read; the MIDI document keeps it (one record, so that the song's division
+// arithmetic sees one consistent state).
+struct MidiTimeBase {
+    bool fixedRate = false;                 // time-code song: tempo changes keep the rate
+    std::uint16_t wholeNoteTicks = 384;     // ticks per whole note of the song
+    std::uint16_t curWholeNoteTicks = 384;  // in effect while playing
+    std::uint16_t ticksPerSecond = 192;     // timer rate
+    std::uint16_t curTicksPerSecond = 192;  // in effect while playing
+    std::uint8_t framesPerSecond = 0;       // of a time-code song, else 0
+    std::uint8_t numerator = 4;
+    std::uint8_t curNumerator = 4;
+    std::uint8_t denominatorPower = 2;
+    std::uint8_t curDenominatorPower = 2;
+    std::int32_t defaultNoteLength = 24;  // length of a note inserted without one
+    // Note pairing: off (the default) pairs strictly and lets the tracks
+    // resolve overlapping notes; on keeps every note as it comes.
+    bool keepLinkedNotes = false;
+};
+
 class MidiSequencerHooks {
 public:
     virtual ~MidiSequencerHooks() = default;
@@ -64,6 +84,11 @@ public:
     // The tick rounded to the snap grid counted from the start of its measure.
     virtual std::int32_t SnapToMeasureGrid(std::int32_t tick) { return tick; }
     virtual bool NotificationsSuspended() { return false; }
+    // The document's time base; null: no document (readers take the defaults).
+    virtual MidiTimeBase* TimeBase() { return nullptr; }
+    // A tempo or meter event changed: the document recomputes its tempo and
+    // meter state and tells the views.
+    virtual void TempoOrMeterChanged() {}
     virtual void SetModifiedFlag() {}
     virtual void UpdateViews(int /*hint*/, MidiView* /*source*/, const MidiHint& /*hint*/) {}
     // The item's view deletes the item and unregisters it, unless the view is busy.
@@ -76,6 +101,24 @@ public:
     virtual CMidiObject* RecordUndo(MidiUndoKind /*kind*/, CMidiObject& /*object*/, CMidUndoList* /*list*/) {
         return nullptr;
     }
+
+    // One undo group around a command's changes (nested groups join the outer one).
+    virtual void BeginUndoGroup() {}
+    virtual void EndUndoGroup() {}
+    // The song's tempo map changed: the document rebuilds its measure table and end tick.
+    virtual void RebuildMeasures() {}
+    // A new or cleared song: the document's snap, play cursor, play range and
+    // per-part voice counts go back to their new-song values.
+    virtual void ResetForNewSong() {}
+    // The document's deletion of a main-table track (with the two arguments
+    // its command passes on); the number deleted, 127 when none.
+    virtual int DeleteTrack(int /*number*/, int /*first*/, int /*second*/) { return 127; }
+    // The track a view shows; 127 for no view, an overview or a busy view.
+    virtual int ViewTrack(MidiView* /*view*/) { return 127; }
+
+    // The document's output device mask: bit p set while output port p is
+    // enabled (0: no document, no port).
+    virtual std::uint32_t OutputDeviceMask() { return 0; }
 
     // The transport (code, kind, value) and the routing of a track's channel.
     virtual void NotifyTransport(int /*code*/, int /*kind*/, std::int32_t /*value*/) {}
@@ -113,6 +156,11 @@ HookSlot<MidiSequencerHooks>& MidiSequencerSlot();
 // Installs the hooks (nullptr: back to the silent defaults); answers the previous ones.
 inline MidiSequencerHooks* SetMidiSequencerHooks(MidiSequencerHooks* hooks) { return MidiSequencerSlot().Set(hooks); }
 inline MidiSequencerHooks& MidiCalls() { return *MidiSequencerSlot().Get(); }
+// The current document's time base, or the defaults without one.
+inline MidiTimeBase CurrentTimeBase() {
+    const MidiTimeBase* base = MidiCalls().TimeBase();
+    return base ? *base : MidiTimeBase{};
+}
 
 // Installs hooks for the lifetime of the guard and puts the previous ones back.
 class ScopedMidiSequencerHooks : public ScopedHook<MidiSequencerHooks> {

@@ -112,6 +112,12 @@ public:
     int GetProgramName(std::string& text, int capacity, std::uint8_t channel, int program) const;
     int GetDrumName(std::string& text, int capacity, std::uint8_t channel, int key) const;
 
+    // The track's key: a Key Signature event at the tick (replacing one
+    // there) within one undo group; the one in force at the tick (0 sharps,
+    // major when none).
+    void SetKeySignatureAt(std::int8_t sharps, bool minor, std::int32_t tick);
+    void GetKeySignatureAt(std::int8_t* sharps, bool* minor, std::int32_t tick) const;
+
     // Moves the object at the node to its place in time order; true when it moved.
     bool ResortObject(MidiNode node);
     // Sets or clears the selected flag; the previous state.

@@ -47,6 +47,8 @@ public:
     std::int32_t m_nRangeEnd = 0;
     std::int32_t m_nGrid = 0;  // snap grid (0: none), counted from tick 0
     bool m_bSuspended = false;
+    MidiTimeBase m_timeBase;
+    int m_nTempoChanges = 0;
 
     // Colours and names.
     bool m_bLinked = false;
@@ -115,6 +117,8 @@ public:
         return m_nGrid ? (tick + m_nGrid / 2) / m_nGrid * m_nGrid : tick;
     }
     bool NotificationsSuspended() override { return m_bSuspended; }
+    MidiTimeBase* TimeBase() override { return m_bDocument ? &m_timeBase : nullptr; }
+    void TempoOrMeterChanged() override { ++m_nTempoChanges; }
     void SetModifiedFlag() override { ++m_nModified; }
     void UpdateViews(int hint, MidiView* source, const MidiHint& update) override {
         m_hints.push_back({hint, source, update});

@@ -1,0 +1,161 @@
+#pragma once
+// The content of a MIDI document: its tracks in two tables, the Standard MIDI
+// File header values, the selection, the song-wide channel counters, and the
+// song-level settings that live in track 0 (tempo, meter, key, SMPTE offset).
+//
+// Track numbers are signed bytes: 0 to 126 index the main table, a negative n
+// entry ~n of the second table (-1 is its entry 0), 127 means no track. The
+// tracks of the song are the non-null entries of the main table, by number.
+// The song owns its tracks.
+//
+// The document's time base (whole-note ticks, ticks per second, time-code
+// rate) is the time-base record of the sequencer hooks; the song converts the
+// file's division to and from it.
+
+#include <cstdint>
+#include <vector>
+
+#include "midi/sequencer/HandleList.h"
+#include "midi/sequencer/MidiChannelUse.h"
+#include "midi/sequencer/MidiItemOwner.h"
+#include "midi/sequencer/MidiTrack.h"
+
+namespace lyr {
+
+// The "MThd" values of a Standard MIDI File.
+class CMidiFileHeader : public CMidiObject {
+public:
+    MidiClassTag GetClassTag() const override { return MidiClassTag::None; }
+
+    MidiChunkInfo m_chunk;
+    std::uint16_t m_wFormat = 0;
+    std::uint16_t m_wTrackCount = 0;
+    // Ticks per quarter note, or with bit 15 set a time code: the high byte
+    // minus the frames per second, the low byte the ticks per frame.
+    std::uint16_t m_wDivision = 96;
+
+protected:
+    CMidiObject* NewCopy() const override { return nullptr; }
+};
+
+class CMidiSong : public CMidiItemOwner {
+public:
+    static constexpr std::int8_t kNoTrack = 127;
+    // The highest division in ticks per quarter note whose whole note still
+    // fits the 16-bit whole-note count.
+    static constexpr std::uint16_t kMaxQuarterTicks = 16383;
+
+    CMidiSong() = default;
+    // Deletes the tracks that Clear has not deleted, without telling anyone.
+    ~CMidiSong() override;
+    CMidiSong(const CMidiSong&) = delete;
+
+    MidiClassTag GetClassTag() const override { return MidiClassTag::None; }
+
+    MidiChunkInfo m_chunk;  // of the enclosing RIFF chunk
+    CMidiFileHeader m_header;
+    std::vector<CMidiTrack*> m_tracks;         // entry n: track n, or null
+    std::vector<CMidiTrack*> m_specialTracks;  // entry k: track -(k + 1), or null
+    CHandleList m_selection;
+    std::int8_t m_nCurrentTrack = kNoTrack;  // last picked in a view
+    MidiChannelUse m_channelUse;             // song-wide twins of the tracks' counters
+
+    // Tracks.
+    // The track with this number; null for 127 and for an empty or missing entry.
+    CMidiTrack* GetTrack(int number) const;
+    std::int32_t CountTracks() const;
+    // Walking the main table; 127 when there is no such track. A negative
+    // number throws std::invalid_argument.
+    std::int8_t GetFirstTrack() const;
+    std::int8_t GetNextTrack(int number) const;
+    std::int8_t GetLastTrack() const;
+    std::int8_t GetPrevTrack(int number) const;
+    // The number of the k-th track (from 0).
+    std::int8_t GetNthTrack(int ordinal) const;
+    // How many tracks come before this one; 127 when the entry is past the
+    // table or empty.
+    std::int8_t GetTrackOrdinal(int number) const;
+    // Creates track 0 (k = 0) or entry k - 1 of the second table, numbered
+    // -k, unless it exists; with `header` it gets a key signature of C major
+    // and an End of Track at tick 0. k, or 127 when no track could be made.
+    std::int8_t CreateSpecialTrack(bool header, int k);
+    // Deletes entry k - 1 of the second table and trims the table's empty
+    // tail; k = 0 goes to the document's deletion of track 0. k, or 127.
+    std::int8_t DeleteSpecialTrack(int k, int first, int second);
+    // Empties the song for a new document or a load: tracks, selection,
+    // counters, header; the document's time base back to its defaults.
+    void Clear();
+    // The latest end tick over all tracks; 0 for an empty song.
+    std::int32_t GetEndTime() const;
+    std::uint16_t GetCurrentDivision() const;
+    std::int32_t CountChannelObjects(std::uint8_t channel, bool all) const;
+    // Writes up to `capacity` channel keys (port << 4 | channel) of the
+    // document's enabled output ports that no track routes a used channel to,
+    // by port and channel; channel 9 (drums) is never offered. How many.
+    std::int32_t FindFreeChannelKeys(std::uint16_t* keys, std::int32_t capacity) const;
+
+    // Song-level settings in track 0 (without track 0 setters do nothing
+    // and lookups give their defaults).
+    // Microseconds per quarter note in force at the tick; left as it is
+    // without track 0.
+    void GetTempoAt(std::uint32_t& tempo, std::int32_t tick) const;
+    // Inserts or replaces a Set Tempo event (tempo 0: 500,000; below 256 a
+    // tempo mark of the score rendering). Its node; kEndNode for a tempo of
+    // 2^24 or more or without track 0, kNoNode when it could not be inserted.
+    MidiNode SetTempoAt(std::uint32_t tempo, std::int32_t tick, bool forward, bool replace, MidiNode start,
+                        bool notify, std::uint8_t percentage);
+    // The time signature in force; any output may be null; zeros read as defaults.
+    void GetTimeSignatureAt(std::uint8_t* numerator, std::uint8_t* denominatorPower, std::uint8_t* beatTicks,
+                            std::uint8_t* thirtySeconds, std::int32_t tick) const;
+    void SetTimeSignatureAt(std::uint8_t numerator, std::uint8_t denominatorPower, std::uint8_t beatTicks,
+                            std::uint8_t thirtySeconds, std::int32_t tick);
+    void GetKeySignatureAt(std::int8_t* sharps, bool* minor, std::int32_t tick) const;
+    void SetKeySignatureAt(std::int8_t sharps, bool minor, std::int32_t tick);
+    void GetSmpteOffset(std::uint8_t* hours, std::uint8_t* minutes, std::uint8_t* seconds, std::uint8_t* frames,
+                        std::uint8_t* fractions) const;
+    void SetSmpteOffset(std::uint8_t hours, std::uint8_t minutes, std::uint8_t seconds, std::uint8_t frames,
+                        std::uint8_t fractions);
+    // The time base in effect at the tick for this tempo and meter (0: look
+    // them up); at tick 0 the base values follow.
+    void SyncTempoAndMeter(std::int32_t tick, std::uint32_t tempo, std::uint8_t numerator,
+                           std::uint8_t denominatorPower);
+    // The document's time base from the header's division. False, with the
+    // time base unchanged, for a division of more than 16,383 ticks per
+    // quarter note: its whole note does not fit the 16-bit tick count.
+    bool ApplyDivision();
+    // The header's division from the document's time base; the division.
+    std::uint16_t StoreDivision();
+
+    // Selection.
+    // Takes the object off the selection list when its node holds it; the
+    // object's own selection node is left to the caller.
+    bool Unselect(CMidiObject* object);
+    // The number of selected tracks; the first and last selected numbers
+    // (written only when there is one).
+    std::int32_t CountSelectedTracks(std::int8_t* first, std::int8_t* last) const;
+    // From the earliest selected object that is not a note-off to the latest
+    // that is not a note-on (left kNoTime, right 0 when none).
+    RECT GetSelectionExtent() const;
+    // Selects the objects of the selected tracks (of the kinds in `filter`)
+    // that lie inside the time selection, notes by both halves; false when
+    // the time selection is empty.
+    bool SelectObjectsInRange(std::uint32_t filter);
+    // Sets the time selection (kNoTime keeps an end), picks the tracks,
+    // selects the objects and tells the views of the tracks. True.
+    bool SelectRange(std::int32_t start, std::int32_t end, MidiView* view, std::uint32_t filter);
+    // Deselects every selected object and tells the views once. True.
+    bool UnselectAll(MidiView* view);
+
+protected:
+    CMidiObject* NewCopy() const override { return nullptr; }
+
+private:
+    // The table an index addresses; throws std::invalid_argument for a negative number.
+    static void CheckNumber(int number);
+    // Track 0's event of the probe's setting in force at the tick; null when none.
+    const CMidiEvent* FindInTrack0(const CMidiEvent& probe, std::int32_t tick, bool exact) const;
+    // Inserts a copy of the event into track 0 at the tick within one undo group.
+    MidiNode InsertIntoTrack0(CMidiEvent& event, std::int32_t tick, bool forward, bool replace, MidiNode start);
+};
+
+}  // namespace lyr
