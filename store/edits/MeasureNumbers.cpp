@@ -18,11 +18,14 @@ namespace {
 constexpr int kWalkRow = 3;
 constexpr int kWholeRest = 2;  // duration code
 
-// A staff block of the walked system, with its stream.
+// A staff block of the walked system, with its stream. The walk keeps the
+// two records before the cursor, as the streams only step forward.
 struct StaffLine {
     std::span<std::uint8_t> block;
     StaffStreamView view;
     int cursor = 0;
+    int before = -1;     // the record before the cursor, -1 for none
+    int twoBefore = -1;  // the record before that one
 
     bool AtEnd() const { return view.TypeAt(cursor) == kTypeSend || cursor < 0; }
     std::span<std::uint8_t> Record(int offset) const {
@@ -32,20 +35,28 @@ struct StaffLine {
     }
     int Field(int offset, RecordField field) const { return GetField(Record(offset), field); }
     int RecordBefore(int offset) const {
-        int before = -1;
-        for (int at = 0; at >= 0 && at < offset; at = view.NextRecord(at)) before = at;
-        return before;
+        int found = -1;
+        for (int at = 0; at >= 0 && at < offset; at = view.NextRecord(at)) found = at;
+        return found;
     }
     // Moves the cursor to the next barline or the system end.
     void Advance() {
+        int previous = cursor;
+        int beforePrevious = before;
         for (int at = view.NextRecord(cursor); at >= 0; at = view.NextRecord(at)) {
             const int type = view.TypeAt(at);
             if (type == kTypeBarl || type == kTypeSend) {
                 cursor = at;
+                before = previous;
+                twoBefore = beforePrevious;
                 return;
             }
+            beforePrevious = previous;
+            previous = at;
         }
         cursor = view.SendOffset();
+        before = RecordBefore(cursor);
+        twoBefore = RecordBefore(before);
     }
 };
 
@@ -65,42 +76,84 @@ bool ClosesSystem(const StaffLine& line, int barline) {
 struct BarlineNumber {
     std::uint16_t anchorId;
     int number;
+    int key;
 };
 
-// Every barline of the score part with its measure number, in walk order.
+// The staves of the system row 3 stands on; empty when its first staff has no stream.
+std::vector<StaffLine> SystemLines(ScoreData data) {
+    ChildTable staves = ChildrenOf(CursorRow(data, kWalkRow), kLevelStaff);
+    std::vector<StaffLine> lines;
+    for (int i = 0; staves && i < staves.Count(); ++i) {
+        auto block = staves.Child(i).Bytes();
+        lines.push_back({block, StaffStreamView(block)});
+    }
+    if (!lines.empty() && !lines.front().view) lines.clear();
+    return lines;
+}
+
+// Calls `visit` with the staves of every system of the score part from
+// `page`, `system` on, until it answers false. Row 3 walks.
 template <typename Visit>
-void ForEachSystem(ScoreData data, int scorePart, Visit visit) {
+void ForEachSystemFrom(ScoreData data, int scorePart, int firstPage, int firstSystem, Visit visit) {
     EmfResetCursor(data, kWalkRow);
     if (EmfSeekPart(data, kWalkRow, scorePart) == 0) return;
     const int pages = EmfPageCount(data, kWalkRow);
-    for (int page = 0; page < pages; ++page) {
+    for (int page = firstPage; page < pages; ++page) {
         if (EmfSeekPage(data, kWalkRow, page) == 0) continue;
         const int systems = EmfSystemCount(data, kWalkRow);
-        for (int system = 0; system < systems; ++system) {
+        for (int system = page == firstPage ? firstSystem : 0; system < systems; ++system) {
             if (EmfSeekSystem(data, kWalkRow, system) == 0) continue;
-            ChildTable staves = ChildrenOf(CursorRow(data, kWalkRow), kLevelStaff);
-            std::vector<StaffLine> lines;
-            for (int i = 0; staves && i < staves.Count(); ++i) {
-                auto block = staves.Child(i).Bytes();
-                lines.push_back({block, StaffStreamView(block), 0});
-            }
-            if (!lines.empty() && lines.front().view) visit(lines);
+            std::vector<StaffLine> lines = SystemLines(data);
+            if (!lines.empty() && !visit(lines)) return;
         }
     }
 }
 
-std::vector<BarlineNumber> CollectNumbers(ScoreData data, int scorePart) {
+// The barlines of a system with their numbers and keys, staff by staff.
+std::vector<BarlineNumber> SystemNumbers(const std::vector<StaffLine>& lines) {
     std::vector<BarlineNumber> numbers;
-    ForEachSystem(data, scorePart, [&](std::vector<StaffLine>& lines) {
-        for (const StaffLine& line : lines) {
-            for (int at = 0; line.view && at >= 0; at = line.view.NextRecord(at)) {
-                if (line.view.TypeAt(at) != kTypeBarl) continue;
-                numbers.push_back({static_cast<std::uint16_t>(line.Field(at, rec::barl::kAnchorId)),
-                                   line.Field(at, rec::barl::kMeasure)});
-            }
+    for (const StaffLine& line : lines) {
+        for (int at = 0; line.view && at >= 0; at = line.view.NextRecord(at)) {
+            if (line.view.TypeAt(at) != kTypeBarl) continue;
+            numbers.push_back({static_cast<std::uint16_t>(line.Field(at, rec::barl::kAnchorId)),
+                               line.Field(at, rec::barl::kMeasure), line.Field(at, rec::barl::kKey)});
         }
-    });
+    }
     return numbers;
+}
+
+// What the system end does to the running number: the next system begins
+// the measure again when the first staff ends on a barline or signature.
+int EndStep(const StaffLine& first) {
+    const int type = first.view.TypeAt(first.RecordBefore(first.view.SendOffset()));
+    return type == kTypeBarl || type == kTypeKysg || type == kTypeTmsg ? -1 : 0;
+}
+
+// The running number the numbering of the system at `page`, `system` starts
+// from, read back from the numbered systems before it: the last barline of a
+// first staff holds the number reached there; systems whose first staff has
+// no barline only open and close a measure.
+int NumberCarriedInto(ScoreData data, int scorePart, int page, int system) {
+    EmfResetCursor(data, kWalkRow);
+    if (EmfSeekPart(data, kWalkRow, scorePart) == 0) return 0;
+    int steps = 0;
+    for (int p = page; p >= 0; --p) {
+        if (EmfSeekPage(data, kWalkRow, p) == 0) continue;
+        for (int s = (p == page ? system : EmfSystemCount(data, kWalkRow)) - 1; s >= 0; --s) {
+            if (EmfSeekSystem(data, kWalkRow, s) == 0) continue;
+            const std::vector<StaffLine> lines = SystemLines(data);
+            if (lines.empty()) continue;
+            const StaffLine& first = lines.front();
+            int last = -1;
+            for (int at = 0; at >= 0; at = first.view.NextRecord(at)) {
+                if (first.view.TypeAt(at) == kTypeBarl) last = at;
+            }
+            steps += EndStep(first);
+            if (last >= 0) return std::abs(first.Field(last, rec::barl::kMeasure)) + steps;
+            steps += 1;  // the system begin opens a measure
+        }
+    }
+    return steps;
 }
 
 void NumberSystem(std::vector<StaffLine>& lines, int& e) {
@@ -116,8 +169,7 @@ void NumberSystem(std::vector<StaffLine>& lines, int& e) {
             if (line.view.TypeAt(line.cursor) == kTypeBarl) SetField(line.Record(line.cursor), rec::barl::kMeasure, e);
         }
         if (first.AtEnd()) {
-            const int before = first.RecordBefore(first.cursor);
-            const int type = first.view.TypeAt(before);
+            const int type = first.view.TypeAt(first.before);
             // The next system begins that measure again.
             if (type == kTypeBarl || type == kTypeKysg || type == kTypeTmsg) --e;
             // Staves with more barlines than the first keep the number reached.
@@ -134,8 +186,8 @@ void NumberSystem(std::vector<StaffLine>& lines, int& e) {
 
         const int barline = first.cursor;
         const int kind = first.Field(barline, rec::barl::kKind);
-        const int before = first.RecordBefore(barline);
-        const int twoBefore = first.RecordBefore(before);
+        const int before = first.before;
+        const int twoBefore = first.twoBefore;
         if (!(IsOpeningSignature(first.view.TypeAt(before)) && OpensNoMeasure(kind))) ++e;
         if (first.view.TypeAt(twoBefore) == kTypeVrte && (first.Field(twoBefore, rec::vrte::kStemCount) & 0x0F) == 1 &&
             first.view.NextRecord(twoBefore) == before && first.view.TypeAt(before) == kTypeStem) {
@@ -217,19 +269,47 @@ void FillStaff(ScoreData data) {
 
 }  // namespace
 
+namespace {
+
+// Numbers the systems from `page`, `system` on, starting from `e`; with
+// `stopWhenSettled` the walk ends after a system (not the first) whose
+// barlines kept their numbers and keys and whose first staff has one, since
+// every later system then numbers as before. Controller points follow.
+void NumberFrom(ScoreData data, int scorePart, int page, int system, int e, bool stopWhenSettled) {
+    std::vector<MeasureRenumber> changes;
+    bool firstSystem = true;
+    ForEachSystemFrom(data, scorePart, page, system, [&](std::vector<StaffLine>& lines) {
+        const std::vector<BarlineNumber> before = SystemNumbers(lines);
+        NumberSystem(lines, e);
+        const std::vector<BarlineNumber> after = SystemNumbers(lines);
+        bool settled = !firstSystem;
+        bool firstStaffHasBarline = false;
+        for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
+            if (before[i].number != after[i].number || before[i].key != after[i].key) settled = false;
+            if (before[i].anchorId == 0 || before[i].number == after[i].number) continue;
+            changes.push_back({before[i].anchorId, before[i].number, after[i].number});
+        }
+        for (int at = 0; at >= 0 && !firstStaffHasBarline; at = lines.front().view.NextRecord(at)) {
+            firstStaffHasBarline = lines.front().view.TypeAt(at) == kTypeBarl;
+        }
+        firstSystem = false;
+        return !(stopWhenSettled && settled && firstStaffHasBarline);
+    });
+    if (!changes.empty()) ScoreMidiCalls().RekeyControllerMeasures(ResolveScoreData(data), changes);
+}
+
+}  // namespace
+
 int EmfNumberMeasures(ScoreData data, int scorePart) {
     if (scorePart < 0 || scorePart >= EmfPartCount(data, 0)) return kEditFailed;
-    const std::vector<BarlineNumber> before = CollectNumbers(data, scorePart);
-    int e = 0;
-    ForEachSystem(data, scorePart, [&](std::vector<StaffLine>& lines) { NumberSystem(lines, e); });
-    const std::vector<BarlineNumber> after = CollectNumbers(data, scorePart);
+    NumberFrom(data, scorePart, 0, 0, 0, false);
+    return 1;
+}
 
-    std::vector<MeasureRenumber> changes;
-    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
-        if (before[i].anchorId == 0 || before[i].number == after[i].number) continue;
-        changes.push_back({before[i].anchorId, before[i].number, after[i].number});
-    }
-    if (!changes.empty()) ScoreMidiCalls().RekeyControllerMeasures(ResolveScoreData(data), changes);
+int EmfNumberMeasuresFrom(ScoreData data, int scorePart, int page, int system) {
+    if (scorePart < 0 || scorePart >= EmfPartCount(data, 0) || page < 0 || system < 0) return kEditFailed;
+    const int e = NumberCarriedInto(data, scorePart, page, system);
+    NumberFrom(data, scorePart, page, system, e, true);
     return 1;
 }
 
