@@ -9,6 +9,7 @@
 #include "store/blocks/LevelEdits.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/Barlines.h"
+#include "store/edits/ClefRecords.h"
 #include "store/edits/NotesAtPoint.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/StaffStream.h"
@@ -67,13 +68,22 @@ void BenchScore::SetUpTables() {
     Require(EmfSetFrameInfo(data, 0, frame) == 1, "frame");
 }
 
-void BenchScore::AddEmptyPart(int pages) {
+void BenchScore::AddEmptyPart(int pages) { AddPartPages(pages, false); }
+
+void BenchScore::AddPart(int pages) { AddPartPages(pages, true); }
+
+// Page by page, as recognition adds them: each page's structure, then system
+// by system the clefs that open its staves, its barlines and its notes.
+void BenchScore::AddPartPages(int pages, bool fill) {
     SetCurrentScore(header);
     EmfResetCursor(data, 0);
     const int parts = EmfPartCount(data, 0);
     if (parts > 0) EmfSeekPart(data, 0, parts - 1);
     Require(EmfInsertPart(header, data, kSeekNext, "Piano", "Pno.") == 1, "part");
+    const int part = parts;
     for (int p = 0; p < pages; ++p) {
+        EmfResetCursor(data, 0);
+        Require(EmfSeekPart(data, 0, part) != 0 && (p == 0 || EmfSeekPage(data, 0, p - 1) != 0), "seek");
         Require(EmfInsertPage(header, data, kSeekNext) == 1, "page");
         for (int s = 0; s < kSystemsPerPage; ++s) {
             const int top = 100 + 800 * s;
@@ -91,14 +101,12 @@ void BenchScore::AddEmptyPart(int pages) {
             EmfReleaseStaff(data, 0);
         }
         EmfReleaseSystem(data, 0);
-    }
-}
-
-void BenchScore::AddPart(int pages) {
-    AddEmptyPart(pages);
-    const int part = EmfPartCount(data, 0) - 1;
-    for (int p = 0; p < pages; ++p) {
+        if (!fill) continue;
         for (int s = 0; s < kSystemsPerPage; ++s) {
+            for (int st = 0; st < kStavesPerSystem; ++st) {
+                Require(On(part, p, s, st), "seek");
+                Require(EmfInsertClef(data, StaffPoint(4), rec::clef::kTreble) != 0xFFFF, "clef");
+            }
             Require(On(part, p, s, 0), "seek");
             FillBarlines();
             for (int st = 0; st < kStavesPerSystem; ++st) {
@@ -115,9 +123,9 @@ bool BenchScore::On(int part, int page, int system, int staff) {
            EmfSeekStaff(data, 0, staff) == layout::kDepthStaff;
 }
 
-std::int32_t BenchScore::StaffPoint(int x) const {
+std::int32_t BenchScore::StaffPoint(int x, int y) const {
     const CShortRect rect = ReadRect16(EmfCurrentStaffBlock(data, 0), layout::staff::kRect);
-    return PackStaffPoint(rect.left + x, (rect.top + rect.bottom) / 2);
+    return PackStaffPoint(rect.left + x, rect.top + y);
 }
 
 void BenchScore::FillBarlines() {

@@ -1,8 +1,9 @@
 #pragma once
 // The score the store and file benchmarks work on, built through the public
 // store routines as recognition and note input build one: score parts of
-// pages of 4 systems of 4 staves, each staff of 8 measures of 4 quarter notes
-// (seven barline columns inserted per system, then the notes staff by staff).
+// pages of 4 systems of 4 staves, each staff of 8 measures of 4 quarter notes,
+// added page by page (a clef opening each staff, seven barline columns
+// inserted per system, then the notes staff by staff).
 
 #include <cstdint>
 #include <memory>
@@ -32,8 +33,8 @@ public:
     void AddPart(int pages);
     // Row 0 on a staff of the given score part.
     bool On(int part, int page, int system, int staff);
-    // The page point at staff-relative x of the middle line of row 0's staff.
-    std::int32_t StaffPoint(int x) const;
+    // The page point at staff-relative x, y of row 0's staff (y 20: the middle line).
+    std::int32_t StaffPoint(int x, int y = 20) const;
     // Seven barline columns into the system row 0 stands on.
     void FillBarlines();
     // The notes of every measure of row 0's staff; false when one was refused.
@@ -51,6 +52,7 @@ public:
 
 private:
     void SetUpTables();
+    void AddPartPages(int pages, bool fill);
 };
 
 // The 100-page score of the benchmarks: 2 score parts of `pagesPerPart` pages

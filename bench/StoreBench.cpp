@@ -81,8 +81,9 @@ void BM_CloseDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_CloseDocument)->Unit(benchmark::kMillisecond);
 
-// Quarter notes into one staff of the loaded score, left to right in 4-pixel
-// steps until the staff refuses one; the time is per note.
+// Quarter notes into one staff of an empty page, left to right in 8-pixel
+// steps, pass after pass one step higher (the later passes add notes to the
+// chords), until the staff refuses one; the time is per note.
 void BM_NoteEntryUntilFull(benchmark::State& state) {
     std::int64_t notes = 0;
     for (auto _ : state) {
@@ -91,12 +92,15 @@ void BM_NoteEntryUntilFull(benchmark::State& state) {
         score->AddEmptyPart(1);
         score->On(0, 0, 0, 0);
         state.ResumeTiming();
-        for (int x = 40; x < 2330; x += 4) {
-            const int result = lyr::EmfPutNoteAtPoint(score->data, score->StaffPoint(x), 4, 0,
-                                                      lyr::rec::stem::kStemUp | lyr::rec::stem::kOwnFlags, 1, 0,
-                                                      lyr::kPlaceByPitch, 0);
-            if ((result & 0xFFFF) == 0xFFFF) break;
-            ++notes;
+        bool full = false;
+        for (int pass = 0; pass < 9 && !full; ++pass) {
+            for (int x = 40; x < 2330 && !full; x += 8) {
+                const int result = lyr::EmfPutNoteAtPoint(score->data, score->StaffPoint(x, 40 - 5 * pass), 4, 0,
+                                                          lyr::rec::stem::kStemUp | lyr::rec::stem::kOwnFlags, 1, 0,
+                                                          lyr::kPlaceByPitch, 0);
+                full = (result & 0xFFFF) == 0xFFFF;
+                if (!full) ++notes;
+            }
         }
         state.PauseTiming();
         score.reset();

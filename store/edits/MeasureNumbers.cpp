@@ -1,7 +1,9 @@
 #include "store/edits/MeasureNumbers.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <tuple>
 #include <vector>
 
 #include "store/blocks/BlockFields.h"
@@ -109,18 +111,31 @@ void ForEachSystemFrom(ScoreData data, int scorePart, int firstPage, int firstSy
     }
 }
 
-// The barlines of a system with their numbers and keys, staff by staff.
-std::vector<BarlineNumber> SystemNumbers(const std::vector<StaffLine>& lines) {
-    std::vector<BarlineNumber> numbers;
-    for (const StaffLine& line : lines) {
-        for (int at = 0; line.view && at >= 0; at = line.view.NextRecord(at)) {
-            if (line.view.TypeAt(at) != kTypeBarl) continue;
-            numbers.push_back({static_cast<std::uint16_t>(line.Field(at, rec::barl::kAnchorId)),
-                               line.Field(at, rec::barl::kMeasure), line.Field(at, rec::barl::kKey)});
+// The barlines a system's numbering wrote, each with what it held before,
+// so that the changes are known without walking the staves again.
+struct BarlineWrites {
+    struct Entry {
+        int line;
+        int offset;
+        std::uint16_t anchorId;
+        int number;
+        int key;
+    };
+    std::vector<Entry> entries;
+
+    // Sets a field of the barline at `offset` of staff `line`, noting the barline first.
+    void Set(std::vector<StaffLine>& lines, int line, int offset, RecordField field, int value) {
+        const StaffLine& staff = lines[static_cast<std::size_t>(line)];
+        const auto record = staff.Record(offset);
+        // A staff's barlines are written in stream order, so only its latest one can be met again.
+        const auto latest = std::find_if(entries.rbegin(), entries.rend(), [&](const Entry& e) { return e.line == line; });
+        if (latest == entries.rend() || latest->offset != offset) {
+            entries.push_back({line, offset, static_cast<std::uint16_t>(GetField(record, rec::barl::kAnchorId)),
+                               GetField(record, rec::barl::kMeasure), GetField(record, rec::barl::kKey)});
         }
+        SetField(record, field, value);
     }
-    return numbers;
-}
+};
 
 // What the system end does to the running number: the next system begins
 // the measure again when the first staff ends on a barline or signature.
@@ -156,28 +171,32 @@ int NumberCarriedInto(ScoreData data, int scorePart, int page, int system) {
     return steps;
 }
 
-void NumberSystem(std::vector<StaffLine>& lines, int& e) {
+void NumberSystem(std::vector<StaffLine>& lines, int& e, BarlineWrites& writes) {
     StaffLine& first = lines.front();
     const int height = ReadRect16(first.block, staff::kRect).bottom - ReadRect16(first.block, staff::kRect).top;
     const int width = ReadRect16(first.block, staff::kRect).right - ReadRect16(first.block, staff::kRect).left;
     if (first.view.TypeAt(first.view.NextRecord(0)) != kTypeBarl) ++e;
 
     for (;;) {
-        for (StaffLine& line : lines) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            StaffLine& line = lines[i];
             if (!line.view || line.AtEnd()) continue;
             line.Advance();
-            if (line.view.TypeAt(line.cursor) == kTypeBarl) SetField(line.Record(line.cursor), rec::barl::kMeasure, e);
+            if (line.view.TypeAt(line.cursor) == kTypeBarl) {
+                writes.Set(lines, static_cast<int>(i), line.cursor, rec::barl::kMeasure, e);
+            }
         }
         if (first.AtEnd()) {
             const int type = first.view.TypeAt(first.before);
             // The next system begins that measure again.
             if (type == kTypeBarl || type == kTypeKysg || type == kTypeTmsg) --e;
             // Staves with more barlines than the first keep the number reached.
-            for (StaffLine& line : lines) {
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                StaffLine& line = lines[i];
                 while (line.view && !line.AtEnd()) {
                     line.Advance();
                     if (line.view.TypeAt(line.cursor) == kTypeBarl) {
-                        SetField(line.Record(line.cursor), rec::barl::kMeasure, e);
+                        writes.Set(lines, static_cast<int>(i), line.cursor, rec::barl::kMeasure, e);
                     }
                 }
             }
@@ -200,11 +219,11 @@ void NumberSystem(std::vector<StaffLine>& lines, int& e) {
             (width - left <= 2 * height && ClosesSystem(first, barline))) {
             stored = -e;
         }
-        for (StaffLine& line : lines) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const StaffLine& line = lines[i];
             if (!line.view || line.view.TypeAt(line.cursor) != kTypeBarl) continue;
-            auto record = line.Record(line.cursor);
-            SetField(record, rec::barl::kMeasure, stored);
-            SetField(record, rec::barl::kKey, line.view.BoxAt(line.cursor).left);
+            writes.Set(lines, static_cast<int>(i), line.cursor, rec::barl::kMeasure, stored);
+            writes.Set(lines, static_cast<int>(i), line.cursor, rec::barl::kKey, line.view.BoxAt(line.cursor).left);
         }
         e = std::abs(e);
     }
@@ -279,18 +298,21 @@ void NumberFrom(ScoreData data, int scorePart, int page, int system, int e, bool
     std::vector<MeasureRenumber> changes;
     bool firstSystem = true;
     ForEachSystemFrom(data, scorePart, page, system, [&](std::vector<StaffLine>& lines) {
-        const std::vector<BarlineNumber> before = SystemNumbers(lines);
-        NumberSystem(lines, e);
-        const std::vector<BarlineNumber> after = SystemNumbers(lines);
+        BarlineWrites writes;
+        NumberSystem(lines, e, writes);
+        // In stream order, staff by staff, as the controller points are re-keyed.
+        std::sort(writes.entries.begin(), writes.entries.end(), [](const auto& a, const auto& b) {
+            return std::tie(a.line, a.offset) < std::tie(b.line, b.offset);
+        });
         bool settled = !firstSystem;
         bool firstStaffHasBarline = false;
-        for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
-            if (before[i].number != after[i].number || before[i].key != after[i].key) settled = false;
-            if (before[i].anchorId == 0 || before[i].number == after[i].number) continue;
-            changes.push_back({before[i].anchorId, before[i].number, after[i].number});
-        }
-        for (int at = 0; at >= 0 && !firstStaffHasBarline; at = lines.front().view.NextRecord(at)) {
-            firstStaffHasBarline = lines.front().view.TypeAt(at) == kTypeBarl;
+        for (const BarlineWrites::Entry& entry : writes.entries) {
+            const auto record = lines[static_cast<std::size_t>(entry.line)].Record(entry.offset);
+            const int number = GetField(record, rec::barl::kMeasure);
+            if (number != entry.number || GetField(record, rec::barl::kKey) != entry.key) settled = false;
+            if (entry.line == 0) firstStaffHasBarline = true;
+            if (entry.anchorId == 0 || number == entry.number) continue;
+            changes.push_back({entry.anchorId, entry.number, number});
         }
         firstSystem = false;
         return !(stopWhenSettled && settled && firstStaffHasBarline);

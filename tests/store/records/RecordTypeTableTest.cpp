@@ -23,7 +23,9 @@ TEST(RecordTypeTableTest, TagsOneByteOffAreUnknown) {
                 const std::uint32_t other = (tag & ~(0xFFu << (8 * byte))) | value << (8 * byte);
                 if (other == tag) continue;
                 const int found = TypeOfTag(other);
-                if (found >= 0) EXPECT_EQ(TypeTagValue(found), other);
+                if (found >= 0) {
+                    EXPECT_EQ(TypeTagValue(found), other);
+                }
             }
         }
     }
