@@ -144,16 +144,23 @@ bool ReadWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes) {
     if (!fd) return false;
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    bytes.clear();
-    std::uint8_t chunk[65536];
+    // Read straight into a buffer of the file's size (one byte more, so the
+    // end is seen without growing it); a file that grows meanwhile still comes in whole.
+    bytes.assign(static_cast<std::size_t>(st.st_size) + 1, 0);
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t n = ::read(fd.Get(), chunk, sizeof chunk);
+        if (filled == bytes.size()) bytes.resize(filled + 65536);
+        const ssize_t n = ::read(fd.Get(), bytes.data() + filled, bytes.size() - filled);
         if (n < 0) {
             if (errno == EINTR) continue;
+            bytes.clear();
             return false;
         }
-        if (n == 0) return true;
-        bytes.insert(bytes.end(), chunk, chunk + n);
+        if (n == 0) {
+            bytes.resize(filled);
+            return true;
+        }
+        filled += static_cast<std::size_t>(n);
     }
 }
 

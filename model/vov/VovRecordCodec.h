@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "model/vov/DocumentSettings.h"
@@ -26,6 +27,9 @@ public:
     void Text(std::span<const std::uint8_t> field);
     const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
     std::size_t Size() const { return m_bytes.size(); }
+    void Reserve(std::size_t size) { m_bytes.reserve(size); }
+    // Hands the bytes over; the buffer is left empty.
+    std::vector<std::uint8_t> Take() { return std::move(m_bytes); }
 
 private:
     std::vector<std::uint8_t> m_bytes;

@@ -24,6 +24,8 @@ using namespace layout;
 namespace {
 
 constexpr int kRow = 3;
+// Room for what is not staves: score fields, tables, and the part, page and system fields.
+constexpr std::size_t kTreeReserve = 64 * 1024;
 
 class VovWriter {
 public:
@@ -31,7 +33,9 @@ public:
         : m_score(score), m_data(score.GetData()), m_pPlan(plan), m_progress(progress) {}
 
     bool Write();
-    std::vector<std::uint8_t> Take() const { return m_out.Bytes(); }
+    // The staves make up nearly all of a file, so their block sizes are reserved at once.
+    void Reserve(std::size_t size) { m_out.Reserve(size); }
+    std::vector<std::uint8_t> Take() { return m_out.Take(); }
 
 private:
     void Words(std::span<std::uint8_t> bytes, std::size_t at, int count);
@@ -298,8 +302,10 @@ int WriteScoreBytes(CEMFScore& score, const DrumSegmentList* plan, std::vector<s
     if (!data || data.Bytes().size() < data::kSize) return 0;
 
     int staves = 0;
-    ForEachStaff(data, [&](const StaffPlace&, MemBlock) {
+    std::size_t staffBytes = 0;
+    ForEachStaff(data, [&](const StaffPlace&, MemBlock block) {
         ++staves;
+        staffBytes += block.Size();
         return true;
     });
     ProgressScope progress("Saving VOV file, please wait...");
@@ -307,6 +313,7 @@ int WriteScoreBytes(CEMFScore& score, const DrumSegmentList* plan, std::vector<s
     progress.SetStep(1);
 
     VovWriter writer(score, plan, progress);
+    writer.Reserve(staffBytes + kTreeReserve);
     const bool written = writer.Write();
     EmfResetCursor(data, kRow);
     if (!written) return 0;

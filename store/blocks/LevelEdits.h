@@ -50,6 +50,10 @@ int EmfFreeStaff(ScoreHeader header, ScoreData data);
 int EmfFreeSystem(ScoreHeader header, ScoreData data);
 int EmfFreePage(ScoreHeader header, ScoreData data);
 int EmfFreePart(ScoreHeader header, ScoreData data);
+// Frees every score part of `data` as EmfFreePart does, counting the uses of
+// the staff blocks among the live versions once for all of them instead of
+// once per staff. Row 0 is left at the score level.
+int EmfFreeAllParts(ScoreHeader header, ScoreData data);
 
 // Frame records, staff tables and page fields.
 int EmfSetFrameInfo(ScoreData data, int row, std::span<const std::uint8_t> frame);

@@ -1,6 +1,8 @@
 // Freeing whole score versions and the work score. Versions share staff
 // blocks, so a staff block is freed only with the last version holding it.
 
+#include <unordered_map>
+
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/blocks/LevelInternals.h"
@@ -20,28 +22,83 @@ void SetRingFlag(ScoreHeader header, unsigned flag, bool on) {
     fld::SetU16(h, header::kRingFlags, static_cast<std::uint16_t>(on ? flags | flag : flags & ~flag));
 }
 
-}  // namespace
-
-int EmfStaffUseCount(ScoreHeader header, MemBlock staffBlock) {
+// Calls `visit` with every staff block of the live versions (the ring
+// positions after the oldest up to the newest) and of the work score.
+template <typename Visit>
+void ForEachLiveStaff(ScoreHeader header, Visit visit) {
     auto h = header.Bytes();
-    if (h.size() < header::kSize || !staffBlock) return 0;
-    int count = 0;
-    auto countIn = [&](ScoreData version) {
+    auto walk = [&](ScoreData version) {
         if (!version) return;
         ForEachStaff(version, [&](const StaffPlace&, MemBlock block) {
-            if (block == staffBlock) ++count;
+            visit(version, block);
             return true;
         });
     };
-    // The live versions are the ring positions after the oldest up to the newest.
     const int oldest = fld::U16(h, header::kVerOldest) % kMaxVersions;
     const int newest = fld::U16(h, header::kVerNewest) % kMaxVersions;
     for (int slot = oldest; slot != newest;) {
         slot = (slot + 1) % kMaxVersions;
-        countIn(EmfScoreSlot(header, slot));
+        walk(EmfScoreSlot(header, slot));
     }
-    countIn(EmfWorkScore(header));
+    walk(EmfWorkScore(header));
+}
+
+// The uses of every staff block, counted once while a whole version is freed.
+// Freeing takes staves only out of that version, so its own uses are the only
+// counts that change meanwhile.
+struct StaffUseTally {
+    ScoreHeader header;
+    ScoreData freed;
+    std::unordered_map<std::uint32_t, int> uses;
+    std::unordered_map<std::uint32_t, int> ownUses;  // those of the freed version among them
+};
+
+StaffUseTally* g_tally = nullptr;
+
+int UsesBeforeFree(ScoreHeader header, ScoreData data, MemBlock block) {
+    if (!g_tally || g_tally->header.block != header.block || g_tally->freed != data) {
+        return EmfStaffUseCount(header, block);
+    }
+    const auto found = g_tally->uses.find(block.Value());
+    const int uses = found == g_tally->uses.end() ? 0 : found->second;
+    const auto own = g_tally->ownUses.find(block.Value());
+    if (own != g_tally->ownUses.end() && own->second > 0) {
+        --own->second;
+        --found->second;
+    }
+    return uses;
+}
+
+}  // namespace
+
+int EmfStaffUseCount(ScoreHeader header, MemBlock staffBlock) {
+    if (header.Bytes().size() < header::kSize || !staffBlock) return 0;
+    int count = 0;
+    ForEachLiveStaff(header, [&](ScoreData, MemBlock block) {
+        if (block == staffBlock) ++count;
+    });
     return count;
+}
+
+int EmfFreeAllParts(ScoreHeader header, ScoreData data) {
+    if (header.Bytes().size() < header::kSize || !data) return 0;
+    StaffUseTally tally{header, data, {}, {}};
+    ForEachLiveStaff(header, [&](ScoreData version, MemBlock block) {
+        ++tally.uses[block.Value()];
+        if (version == data) ++tally.ownUses[block.Value()];
+    });
+    StaffUseTally* const outer = g_tally;
+    g_tally = &tally;
+    EmfResetCursor(data, 0);
+    int result = 1;
+    while (EmfPartCount(data, 0) > 0 && EmfSeekPart(data, 0, 0) != 0) {
+        if (EmfFreePart(header, data) == 0) {
+            result = 0;
+            break;
+        }
+    }
+    g_tally = outer;
+    return result;
 }
 
 int EmfFreeStaff(ScoreHeader header, ScoreData data) {
@@ -50,7 +107,7 @@ int EmfFreeStaff(ScoreHeader header, ScoreData data) {
     const MemBlock block = row.Handle(kLevelStaff);
     // Nobody else holds it when this is the only (or, for a version already
     // out of the ring, no) reference among the live versions.
-    const bool lastHolder = EmfStaffUseCount(header, block) <= 1;
+    const bool lastHolder = UsesBeforeFree(header, data, block) <= 1;
     const int index = row.Index(kLevelStaff);
     EmfReleaseStaff(data, 0);
     ChildrenOf(row, kLevelStaff).RemoveAt(index);
@@ -108,8 +165,7 @@ int EmfFreeWorkScore(ScoreHeader header) {
     if (!work) return 1;
     // The work score's staves belong to the versions.
     SetRingFlag(header, header::kFlagKeepStaves, true);
-    EmfResetCursor(work, 0);
-    while (EmfPartCount(work, 0) > 0 && EmfSeekPart(work, 0, 0) != 0) EmfFreePart(header, work);
+    EmfFreeAllParts(header, work);
     SetRingFlag(header, header::kFlagKeepStaves, false);
     for (int row = 0; row < kCursorRows; ++row) EmfResetCursor(work, row);
     EmfFreeControllerBlock(work);

@@ -252,7 +252,7 @@ int EmfInsertBarlineAtPoint(ScoreData data, std::int32_t point, int kind) {
     }
 
     OnStaff(data, startStaff);
-    EmfNumberMeasures(data, place.part);
+    EmfNumberMeasuresFrom(data, place.part, place.page, place.system);
     for (int i = 0; i < staves; ++i) {
         if (!OnStaff(data, i)) continue;
         ScoreMidiCalls().RenderStaffFrom(data, 0, made[static_cast<std::size_t>(i)].offset);
@@ -269,6 +269,8 @@ int EmfSetBarlineKindAtPoint(ScoreData data, std::int32_t point, int kind) {
     if (!first) return kEditFailed;
     const int startStaff = first.row.Index(kLevelStaff);
     const int part = first.row.Index(kLevelPart);
+    const int page = first.row.Index(kLevelPage);
+    const int system = first.row.Index(kLevelSystem);
     const std::vector<int> column = ColumnAtPoint(data, point, startStaff);
     if (column.empty()) return kEditFailed;
     for (int i = 0; i < static_cast<int>(column.size()); ++i) {
@@ -280,7 +282,7 @@ int EmfSetBarlineKindAtPoint(ScoreData data, std::int32_t point, int kind) {
                                       static_cast<std::uint16_t>(s.Field(offset, rec::barl::kAnchorId)));
     }
     OnStaff(data, startStaff);
-    EmfNumberMeasures(data, part);
+    EmfNumberMeasuresFrom(data, part, page, system);
     ScoreMidiCalls().RebuildLink(GetCurrentScore(), ResolveScoreData(data));
     return column[static_cast<std::size_t>(startStaff)];
 }
@@ -290,6 +292,8 @@ int EmfDeleteBarlineAtPoint(ScoreData data, std::int32_t point) {
     if (!first) return kEditFailed;
     const int startStaff = first.row.Index(kLevelStaff);
     const int part = first.row.Index(kLevelPart);
+    const int page = first.row.Index(kLevelPage);
+    const int system = first.row.Index(kLevelSystem);
     const int x = PointX(point) - first.Rect().left;
     const std::vector<int> column = ColumnAtPoint(data, point, startStaff);
     if (column.empty()) return kEditFailed;
@@ -304,7 +308,7 @@ int EmfDeleteBarlineAtPoint(ScoreData data, std::int32_t point) {
         ScoreMidiCalls().RenderStaffFrom(data, 0, owner);
     }
     OnStaff(data, startStaff);
-    EmfNumberMeasures(data, part);
+    EmfNumberMeasuresFrom(data, part, page, system);
     EmfSeekElementAtX(data, 0, x);
     ScoreMidiCalls().RebuildLink(GetCurrentScore(), ResolveScoreData(data));
     return EmfCurRecordOffset(data, 0);

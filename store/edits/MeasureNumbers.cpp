@@ -1,7 +1,9 @@
 #include "store/edits/MeasureNumbers.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <tuple>
 #include <vector>
 
 #include "store/blocks/BlockFields.h"
@@ -18,11 +20,14 @@ namespace {
 constexpr int kWalkRow = 3;
 constexpr int kWholeRest = 2;  // duration code
 
-// A staff block of the walked system, with its stream.
+// A staff block of the walked system, with its stream. The walk keeps the
+// two records before the cursor, as the streams only step forward.
 struct StaffLine {
     std::span<std::uint8_t> block;
     StaffStreamView view;
     int cursor = 0;
+    int before = -1;     // the record before the cursor, -1 for none
+    int twoBefore = -1;  // the record before that one
 
     bool AtEnd() const { return view.TypeAt(cursor) == kTypeSend || cursor < 0; }
     std::span<std::uint8_t> Record(int offset) const {
@@ -32,20 +37,28 @@ struct StaffLine {
     }
     int Field(int offset, RecordField field) const { return GetField(Record(offset), field); }
     int RecordBefore(int offset) const {
-        int before = -1;
-        for (int at = 0; at >= 0 && at < offset; at = view.NextRecord(at)) before = at;
-        return before;
+        int found = -1;
+        for (int at = 0; at >= 0 && at < offset; at = view.NextRecord(at)) found = at;
+        return found;
     }
     // Moves the cursor to the next barline or the system end.
     void Advance() {
+        int previous = cursor;
+        int beforePrevious = before;
         for (int at = view.NextRecord(cursor); at >= 0; at = view.NextRecord(at)) {
             const int type = view.TypeAt(at);
             if (type == kTypeBarl || type == kTypeSend) {
                 cursor = at;
+                before = previous;
+                twoBefore = beforePrevious;
                 return;
             }
+            beforePrevious = previous;
+            previous = at;
         }
         cursor = view.SendOffset();
+        before = RecordBefore(cursor);
+        twoBefore = RecordBefore(before);
     }
 };
 
@@ -65,67 +78,125 @@ bool ClosesSystem(const StaffLine& line, int barline) {
 struct BarlineNumber {
     std::uint16_t anchorId;
     int number;
+    int key;
 };
 
-// Every barline of the score part with its measure number, in walk order.
+// The staves of the system row 3 stands on; empty when its first staff has no stream.
+std::vector<StaffLine> SystemLines(ScoreData data) {
+    ChildTable staves = ChildrenOf(CursorRow(data, kWalkRow), kLevelStaff);
+    std::vector<StaffLine> lines;
+    for (int i = 0; staves && i < staves.Count(); ++i) {
+        auto block = staves.Child(i).Bytes();
+        lines.push_back({block, StaffStreamView(block)});
+    }
+    if (!lines.empty() && !lines.front().view) lines.clear();
+    return lines;
+}
+
+// Calls `visit` with the staves of every system of the score part from
+// `page`, `system` on, until it answers false. Row 3 walks.
 template <typename Visit>
-void ForEachSystem(ScoreData data, int scorePart, Visit visit) {
+void ForEachSystemFrom(ScoreData data, int scorePart, int firstPage, int firstSystem, Visit visit) {
     EmfResetCursor(data, kWalkRow);
     if (EmfSeekPart(data, kWalkRow, scorePart) == 0) return;
     const int pages = EmfPageCount(data, kWalkRow);
-    for (int page = 0; page < pages; ++page) {
+    for (int page = firstPage; page < pages; ++page) {
         if (EmfSeekPage(data, kWalkRow, page) == 0) continue;
         const int systems = EmfSystemCount(data, kWalkRow);
-        for (int system = 0; system < systems; ++system) {
+        for (int system = page == firstPage ? firstSystem : 0; system < systems; ++system) {
             if (EmfSeekSystem(data, kWalkRow, system) == 0) continue;
-            ChildTable staves = ChildrenOf(CursorRow(data, kWalkRow), kLevelStaff);
-            std::vector<StaffLine> lines;
-            for (int i = 0; staves && i < staves.Count(); ++i) {
-                auto block = staves.Child(i).Bytes();
-                lines.push_back({block, StaffStreamView(block), 0});
-            }
-            if (!lines.empty() && lines.front().view) visit(lines);
+            std::vector<StaffLine> lines = SystemLines(data);
+            if (!lines.empty() && !visit(lines)) return;
         }
     }
 }
 
-std::vector<BarlineNumber> CollectNumbers(ScoreData data, int scorePart) {
-    std::vector<BarlineNumber> numbers;
-    ForEachSystem(data, scorePart, [&](std::vector<StaffLine>& lines) {
-        for (const StaffLine& line : lines) {
-            for (int at = 0; line.view && at >= 0; at = line.view.NextRecord(at)) {
-                if (line.view.TypeAt(at) != kTypeBarl) continue;
-                numbers.push_back({static_cast<std::uint16_t>(line.Field(at, rec::barl::kAnchorId)),
-                                   line.Field(at, rec::barl::kMeasure)});
-            }
+// The barlines a system's numbering wrote, each with what it held before,
+// so that the changes are known without walking the staves again.
+struct BarlineWrites {
+    struct Entry {
+        int line;
+        int offset;
+        std::uint16_t anchorId;
+        int number;
+        int key;
+    };
+    std::vector<Entry> entries;
+
+    // Sets a field of the barline at `offset` of staff `line`, noting the barline first.
+    void Set(std::vector<StaffLine>& lines, int line, int offset, RecordField field, int value) {
+        const StaffLine& staff = lines[static_cast<std::size_t>(line)];
+        const auto record = staff.Record(offset);
+        // A staff's barlines are written in stream order, so only its latest one can be met again.
+        const auto latest = std::find_if(entries.rbegin(), entries.rend(), [&](const Entry& e) { return e.line == line; });
+        if (latest == entries.rend() || latest->offset != offset) {
+            entries.push_back({line, offset, static_cast<std::uint16_t>(GetField(record, rec::barl::kAnchorId)),
+                               GetField(record, rec::barl::kMeasure), GetField(record, rec::barl::kKey)});
         }
-    });
-    return numbers;
+        SetField(record, field, value);
+    }
+};
+
+// What the system end does to the running number: the next system begins
+// the measure again when the first staff ends on a barline or signature.
+int EndStep(const StaffLine& first) {
+    const int type = first.view.TypeAt(first.RecordBefore(first.view.SendOffset()));
+    return type == kTypeBarl || type == kTypeKysg || type == kTypeTmsg ? -1 : 0;
 }
 
-void NumberSystem(std::vector<StaffLine>& lines, int& e) {
+// The running number the numbering of the system at `page`, `system` starts
+// from, read back from the numbered systems before it: the last barline of a
+// first staff holds the number reached there; systems whose first staff has
+// no barline only open and close a measure.
+int NumberCarriedInto(ScoreData data, int scorePart, int page, int system) {
+    EmfResetCursor(data, kWalkRow);
+    if (EmfSeekPart(data, kWalkRow, scorePart) == 0) return 0;
+    int steps = 0;
+    for (int p = page; p >= 0; --p) {
+        if (EmfSeekPage(data, kWalkRow, p) == 0) continue;
+        for (int s = (p == page ? system : EmfSystemCount(data, kWalkRow)) - 1; s >= 0; --s) {
+            if (EmfSeekSystem(data, kWalkRow, s) == 0) continue;
+            const std::vector<StaffLine> lines = SystemLines(data);
+            if (lines.empty()) continue;
+            const StaffLine& first = lines.front();
+            int last = -1;
+            for (int at = 0; at >= 0; at = first.view.NextRecord(at)) {
+                if (first.view.TypeAt(at) == kTypeBarl) last = at;
+            }
+            steps += EndStep(first);
+            if (last >= 0) return std::abs(first.Field(last, rec::barl::kMeasure)) + steps;
+            steps += 1;  // the system begin opens a measure
+        }
+    }
+    return steps;
+}
+
+void NumberSystem(std::vector<StaffLine>& lines, int& e, BarlineWrites& writes) {
     StaffLine& first = lines.front();
     const int height = ReadRect16(first.block, staff::kRect).bottom - ReadRect16(first.block, staff::kRect).top;
     const int width = ReadRect16(first.block, staff::kRect).right - ReadRect16(first.block, staff::kRect).left;
     if (first.view.TypeAt(first.view.NextRecord(0)) != kTypeBarl) ++e;
 
     for (;;) {
-        for (StaffLine& line : lines) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            StaffLine& line = lines[i];
             if (!line.view || line.AtEnd()) continue;
             line.Advance();
-            if (line.view.TypeAt(line.cursor) == kTypeBarl) SetField(line.Record(line.cursor), rec::barl::kMeasure, e);
+            if (line.view.TypeAt(line.cursor) == kTypeBarl) {
+                writes.Set(lines, static_cast<int>(i), line.cursor, rec::barl::kMeasure, e);
+            }
         }
         if (first.AtEnd()) {
-            const int before = first.RecordBefore(first.cursor);
-            const int type = first.view.TypeAt(before);
+            const int type = first.view.TypeAt(first.before);
             // The next system begins that measure again.
             if (type == kTypeBarl || type == kTypeKysg || type == kTypeTmsg) --e;
             // Staves with more barlines than the first keep the number reached.
-            for (StaffLine& line : lines) {
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                StaffLine& line = lines[i];
                 while (line.view && !line.AtEnd()) {
                     line.Advance();
                     if (line.view.TypeAt(line.cursor) == kTypeBarl) {
-                        SetField(line.Record(line.cursor), rec::barl::kMeasure, e);
+                        writes.Set(lines, static_cast<int>(i), line.cursor, rec::barl::kMeasure, e);
                     }
                 }
             }
@@ -134,8 +205,8 @@ void NumberSystem(std::vector<StaffLine>& lines, int& e) {
 
         const int barline = first.cursor;
         const int kind = first.Field(barline, rec::barl::kKind);
-        const int before = first.RecordBefore(barline);
-        const int twoBefore = first.RecordBefore(before);
+        const int before = first.before;
+        const int twoBefore = first.twoBefore;
         if (!(IsOpeningSignature(first.view.TypeAt(before)) && OpensNoMeasure(kind))) ++e;
         if (first.view.TypeAt(twoBefore) == kTypeVrte && (first.Field(twoBefore, rec::vrte::kStemCount) & 0x0F) == 1 &&
             first.view.NextRecord(twoBefore) == before && first.view.TypeAt(before) == kTypeStem) {
@@ -148,11 +219,11 @@ void NumberSystem(std::vector<StaffLine>& lines, int& e) {
             (width - left <= 2 * height && ClosesSystem(first, barline))) {
             stored = -e;
         }
-        for (StaffLine& line : lines) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const StaffLine& line = lines[i];
             if (!line.view || line.view.TypeAt(line.cursor) != kTypeBarl) continue;
-            auto record = line.Record(line.cursor);
-            SetField(record, rec::barl::kMeasure, stored);
-            SetField(record, rec::barl::kKey, line.view.BoxAt(line.cursor).left);
+            writes.Set(lines, static_cast<int>(i), line.cursor, rec::barl::kMeasure, stored);
+            writes.Set(lines, static_cast<int>(i), line.cursor, rec::barl::kKey, line.view.BoxAt(line.cursor).left);
         }
         e = std::abs(e);
     }
@@ -217,19 +288,50 @@ void FillStaff(ScoreData data) {
 
 }  // namespace
 
+namespace {
+
+// Numbers the systems from `page`, `system` on, starting from `e`; with
+// `stopWhenSettled` the walk ends after a system (not the first) whose
+// barlines kept their numbers and keys and whose first staff has one, since
+// every later system then numbers as before. Controller points follow.
+void NumberFrom(ScoreData data, int scorePart, int page, int system, int e, bool stopWhenSettled) {
+    std::vector<MeasureRenumber> changes;
+    bool firstSystem = true;
+    ForEachSystemFrom(data, scorePart, page, system, [&](std::vector<StaffLine>& lines) {
+        BarlineWrites writes;
+        NumberSystem(lines, e, writes);
+        // In stream order, staff by staff, as the controller points are re-keyed.
+        std::sort(writes.entries.begin(), writes.entries.end(), [](const auto& a, const auto& b) {
+            return std::tie(a.line, a.offset) < std::tie(b.line, b.offset);
+        });
+        bool settled = !firstSystem;
+        bool firstStaffHasBarline = false;
+        for (const BarlineWrites::Entry& entry : writes.entries) {
+            const auto record = lines[static_cast<std::size_t>(entry.line)].Record(entry.offset);
+            const int number = GetField(record, rec::barl::kMeasure);
+            if (number != entry.number || GetField(record, rec::barl::kKey) != entry.key) settled = false;
+            if (entry.line == 0) firstStaffHasBarline = true;
+            if (entry.anchorId == 0 || number == entry.number) continue;
+            changes.push_back({entry.anchorId, entry.number, number});
+        }
+        firstSystem = false;
+        return !(stopWhenSettled && settled && firstStaffHasBarline);
+    });
+    if (!changes.empty()) ScoreMidiCalls().RekeyControllerMeasures(ResolveScoreData(data), changes);
+}
+
+}  // namespace
+
 int EmfNumberMeasures(ScoreData data, int scorePart) {
     if (scorePart < 0 || scorePart >= EmfPartCount(data, 0)) return kEditFailed;
-    const std::vector<BarlineNumber> before = CollectNumbers(data, scorePart);
-    int e = 0;
-    ForEachSystem(data, scorePart, [&](std::vector<StaffLine>& lines) { NumberSystem(lines, e); });
-    const std::vector<BarlineNumber> after = CollectNumbers(data, scorePart);
+    NumberFrom(data, scorePart, 0, 0, 0, false);
+    return 1;
+}
 
-    std::vector<MeasureRenumber> changes;
-    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
-        if (before[i].anchorId == 0 || before[i].number == after[i].number) continue;
-        changes.push_back({before[i].anchorId, before[i].number, after[i].number});
-    }
-    if (!changes.empty()) ScoreMidiCalls().RekeyControllerMeasures(ResolveScoreData(data), changes);
+int EmfNumberMeasuresFrom(ScoreData data, int scorePart, int page, int system) {
+    if (scorePart < 0 || scorePart >= EmfPartCount(data, 0) || page < 0 || system < 0) return kEditFailed;
+    const int e = NumberCarriedInto(data, scorePart, page, system);
+    NumberFrom(data, scorePart, page, system, e, true);
     return 1;
 }
 

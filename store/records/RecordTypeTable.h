@@ -53,7 +53,7 @@ inline constexpr int kLargestRecord = 72;
 constexpr std::uint32_t TypeTagValue(int type) { return MakeTag(kRecordTypes[static_cast<std::size_t>(type)].tag); }
 constexpr int TypeSize(int type) { return kRecordTypes[static_cast<std::size_t>(type)].size; }
 
-// The type number of a tag value, searched from type 47 down; -1 when unknown.
+// The type number of a tag value (constant time); -1 when unknown.
 int TypeOfTag(std::uint32_t tag);
 
 // The six-byte form of the table (tag, then the size high byte first).

@@ -131,9 +131,7 @@ int EmfFreeScoreSlot(ScoreHeader header) {
         ScoreData data{handle};
         ResetRows(data);
         // Each staff goes with the last live version holding it.
-        while (EmfPartCount(data, 0) > 0 && EmfSeekPart(data, 0, 0) != 0) {
-            if (EmfFreePart(header, data) == 0) break;
-        }
+        EmfFreeAllParts(header, data);
         ResetRows(data);
         EmfFreeControllerBlock(data);
         if (fld::U32(header.Bytes(), header::kDataLocked + 4 * static_cast<std::size_t>(slot)) != 0) {
