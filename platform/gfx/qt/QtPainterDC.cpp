@@ -143,13 +143,137 @@ void QtPainterDC::Prepare(QPainter& painter, QPainter::CompositionMode mode) {
     painter.setCompositionMode(mode);
 }
 
-bool QtPainterDC::PaintShape(COLORREF colour, int mix, const Shape& shape, const QRect* limit) {
-    if (!TranslateMix(&colour, &mix)) return false;
-    if (ClipIsEmpty() || mix == 11) return true;  // 11 leaves the destination as it is
-    const auto mode = MixMode(mix);
+QPainter* QtPainterDC::ShapePainter(COLORREF* colour, int mix, QPainter::CompositionMode* mode, bool* done) {
+    *done = false;
+    if (!TranslateMix(colour, &mix)) return nullptr;
+    *done = true;
+    if (ClipIsEmpty() || mix == 11) return nullptr;  // 11 leaves the destination as it is
+    *done = false;
+    const auto mapped = MixMode(mix);
     QPainter* painter = Painter();
-    if (!mode || !painter || !EngineCanMix(*painter, *mode)) return false;
-    Prepare(*painter, *mode);
+    if (!mapped || !painter || !EngineCanMix(*painter, *mapped)) return nullptr;
+    *mode = *mapped;
+    *done = true;
+    return painter;
+}
+
+void QtPainterDC::ClipChanged() {
+    // What was gathered is painted inside the clip it was drawn in.
+    PaintGathered();
+    m_clipApplied = nullptr;
+}
+
+QtPainterDC::Gathered& QtPainterDC::GatherAs(Gathered::Kind kind, QPainter::CompositionMode mode,
+                                             const QColor& colour, const QPen& pen, const QRawFont& font) {
+    Gathered& g = m_gathered;
+    if (g.kind != kind || g.mode != mode || g.colour != colour || (kind == Gathered::Lines && g.pen != pen) ||
+        (kind == Gathered::Glyphs && g.font != font)) {
+        PaintGathered();
+        g.kind = kind;
+        g.mode = mode;
+        g.colour = colour;
+        g.pen = pen;
+        g.font = font;
+    }
+    return g;
+}
+
+void QtPainterDC::PaintGathered() {
+    if (m_gathered.kind == Gathered::None) return;
+    Gathered g = std::exchange(m_gathered, Gathered{});
+    QPainter* painter = Painter();
+    // The clip and mode were set when the shapes were gathered.
+    if (!painter) return;
+    switch (g.kind) {
+        case Gathered::Lines:
+            painter->setPen(g.pen);
+            painter->drawLines(g.lines);
+            break;
+        case Gathered::Rects:
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(g.colour);
+            painter->drawRects(g.rects);
+            break;
+        case Gathered::Glyphs: {
+            QGlyphRun run;
+            run.setRawFont(g.font);
+            run.setGlyphIndexes(g.glyphs);
+            run.setPositions(g.positions);
+            painter->setPen(g.colour);
+            painter->drawGlyphRun(QPointF(), run);
+            break;
+        }
+        case Gathered::None: break;
+    }
+}
+
+bool QtPainterDC::PaintLine(COLORREF colour, int mix, const QPointF& from, const QPointF& to) {
+    if (!GathersShapes()) {
+        return PaintShape(colour, mix, [&](QPainter& p, const QColor& c) {
+            p.setPen(LinePen(p, c));
+            p.drawLine(from + PixelCentre(p), to + PixelCentre(p));
+        });
+    }
+    bool done = false;
+    QPainter::CompositionMode mode{};
+    QPainter* painter = ShapePainter(&colour, mix, &mode, &done);
+    if (!painter) return done;
+    const QColor c = ToQColor(colour);
+    Gathered& g = GatherAs(Gathered::Lines, mode, c, LinePen(*painter, c), QRawFont());
+    Prepare(*painter, mode);
+    g.lines.push_back(QLineF(from + PixelCentre(*painter), to + PixelCentre(*painter)));
+    return true;
+}
+
+bool QtPainterDC::PaintRects(COLORREF colour, int mix, const std::vector<QRect>& rects) {
+    if (!GathersShapes()) {
+        return PaintShape(colour, mix, [&rects](QPainter& p, const QColor& c) {
+            for (const QRect& rect : rects) FillSolid(p, rect, c);
+        });
+    }
+    bool done = false;
+    QPainter::CompositionMode mode{};
+    QPainter* painter = ShapePainter(&colour, mix, &mode, &done);
+    if (!painter) return done;
+    Gathered& g = GatherAs(Gathered::Rects, mode, ToQColor(colour), QPen(), QRawFont());
+    Prepare(*painter, mode);
+    for (const QRect& rect : rects) g.rects.push_back(rect);
+    return true;
+}
+
+bool QtPainterDC::PaintGlyphs(COLORREF colour, const QPointF& baseline, const QtGlyphString& laidOut,
+                              const QRect* limit) {
+    if (!GathersShapes() || limit) {
+        QGlyphRun run;
+        run.setRawFont(RawFont());
+        run.setGlyphIndexes(laidOut.glyphs);
+        run.setPositions(laidOut.positions);
+        return PaintShape(
+            colour, gdi::R2_COPYPEN,
+            [&](QPainter& p, const QColor& c) {
+                p.setPen(c);
+                p.drawGlyphRun(baseline, run);
+            },
+            limit);
+    }
+    bool done = false;
+    QPainter::CompositionMode mode{};
+    QPainter* painter = ShapePainter(&colour, gdi::R2_COPYPEN, &mode, &done);
+    if (!painter) return done;
+    Gathered& g = GatherAs(Gathered::Glyphs, mode, ToQColor(colour), QPen(), RawFont());
+    Prepare(*painter, mode);
+    g.glyphs += laidOut.glyphs;
+    for (const QPointF& at : laidOut.positions) g.positions.push_back(baseline + at);
+    return true;
+}
+
+bool QtPainterDC::PaintShape(COLORREF colour, int mix, const Shape& shape, const QRect* limit) {
+    bool done = false;
+    QPainter::CompositionMode mode{};
+    QPainter* painter = ShapePainter(&colour, mix, &mode, &done);
+    if (!painter) return done;
+    PaintGathered();
+    Prepare(*painter, mode);
     if (limit) {
         painter->save();
         painter->setClipRect(*limit, painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
@@ -161,7 +285,7 @@ bool QtPainterDC::PaintShape(COLORREF colour, int mix, const Shape& shape, const
 
 bool QtPainterDC::FillDeviceRect(const QRect& rect, COLORREF colour, int mix) {
     if (rect.isEmpty()) return true;
-    return PaintShape(colour, mix, [&rect](QPainter& p, const QColor& c) { FillSolid(p, rect, c); });
+    return PaintRects(colour, mix, {rect});
 }
 
 QPen QtPainterDC::LinePen(QPainter& painter, const QColor& colour) const {
@@ -185,13 +309,10 @@ bool QtPainterDC::LineTo(int x, int y) {
     // Thin lines end on the pixel before the end point; wide ones have round
     // ends around both points.
     const POINT last = thin ? LastLinePixel(from.x, from.y, to.x, to.y) : to;
+    if (last != from) return PaintLine(State().pen.colour, State().rop, QPointF(from.x, from.y), QPointF(last.x, last.y));
     return PaintShape(State().pen.colour, State().rop, [&](QPainter& p, const QColor& c) {
         p.setPen(LinePen(p, c));
-        if (last == from) {
-            p.drawPoint(QPointF(from.x, from.y) + PixelCentre(p));
-        } else {
-            p.drawLine(QPointF(from.x, from.y) + PixelCentre(p), QPointF(last.x, last.y) + PixelCentre(p));
-        }
+        p.drawPoint(QPointF(from.x, from.y) + PixelCentre(p));
     });
 }
 
@@ -208,9 +329,7 @@ bool QtPainterDC::Rectangle(int left, int top, int right, int bottom) {
         for (const RECT& band : parts.bands) {
             if (!IsEmptyRect(band)) bands.push_back(ToQRect(band));
         }
-        done = PaintShape(State().pen.colour, State().rop, [&bands](QPainter& p, const QColor& c) {
-            for (const QRect& band : bands) FillSolid(p, band, c);
-        }) && done;
+        done = PaintRects(State().pen.colour, State().rop, bands) && done;
     }
     return done;
 }
@@ -315,19 +434,8 @@ bool QtPainterDC::DrawText(int x, int y, unsigned options, const RECT* rect, std
     if (State().bkMode == gdi::OPAQUE) {
         done = FillDeviceRect(ToQRect(cell).intersected(limit), State().bkColour, gdi::R2_COPYPEN) && done;
     }
-    QGlyphRun run;
-    run.setRawFont(RawFont());
-    run.setGlyphIndexes(laidOut.glyphs);
-    run.setPositions(laidOut.positions);
     const QPointF baseline(cell.left, cell.top + tm.ascent);
-    return PaintShape(
-               State().textColour, gdi::R2_COPYPEN,
-               [&](QPainter& p, const QColor& c) {
-                   p.setPen(c);
-                   p.drawGlyphRun(baseline, run);
-               },
-               clipped ? &limit : nullptr) &&
-           done;
+    return PaintGlyphs(State().textColour, baseline, laidOut, clipped ? &limit : nullptr) && done;
 }
 
 bool QtPainterDC::GetTextExtent(std::string_view text, SIZE* out) {
@@ -432,6 +540,7 @@ bool QtPainterDC::PutImage(const QRect& target, const QImage& image, const QRect
     if (ClipIsEmpty() || target.isEmpty()) return true;
     QPainter* painter = Painter();
     if (!painter || !EngineCanMix(*painter, *mode)) return false;
+    PaintGathered();
     Prepare(*painter, *mode);
     if (!BlitReadsSource(rop)) {
         painter->fillRect(target, Qt::black);  // the mode ignores the source

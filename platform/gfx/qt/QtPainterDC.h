@@ -18,6 +18,8 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QLineF>
+#include <QList>
 #include <QPainter>
 #include <QRawFont>
 #include <QRect>
@@ -26,6 +28,7 @@
 #include <memory>
 
 #include "platform/gfx/StatefulDC.h"
+#include "platform/gfx/qt/QtFonts.h"
 
 namespace lyr {
 
@@ -97,10 +100,41 @@ protected:
     bool ClipIsEmpty() const { return State().clip.IsEmpty(); }
     void ResetDevice(const QRect& device);
     // Makes the painter's clip the device context's again on the next call.
-    void ClipChanged() override { m_clipApplied = nullptr; }
+    void ClipChanged() override;
     void FontChanged() override;
+    // True where consecutive lines, rectangles and texts of one colour are
+    // gathered and painted in one call (paper: a PDF file then holds one
+    // path or one text block for many of them instead of one each).
+    virtual bool GathersShapes() const { return false; }
+    // Paints what has been gathered; called before anything else is drawn,
+    // before the clip changes and before a page ends.
+    void PaintGathered();
 
 private:
+    // Consecutive shapes of one kind, colour (pen, font) and mix, in device
+    // coordinates, painted in the order they came.
+    struct Gathered {
+        enum Kind { None, Lines, Rects, Glyphs } kind = None;
+        QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+        QPen pen;
+        QColor colour;
+        QRawFont font;
+        QList<QLineF> lines;
+        QList<QRectF> rects;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    // The painter and `*mode` for a shape in `*colour` mixed by `mix`; null
+    // when nothing is to be painted, with `*done` the call's answer.
+    QPainter* ShapePainter(COLORREF* colour, int mix, QPainter::CompositionMode* mode, bool* done);
+    // Starts gathering shapes of `kind` in `colour` (and `pen`, `font`) unless
+    // the ones gathered are alike.
+    Gathered& GatherAs(Gathered::Kind kind, QPainter::CompositionMode mode, const QColor& colour, const QPen& pen,
+                       const QRawFont& font);
+    bool PaintLine(COLORREF colour, int mix, const QPointF& from, const QPointF& to);
+    bool PaintRects(COLORREF colour, int mix, const std::vector<QRect>& rects);
+    bool PaintGlyphs(COLORREF colour, const QPointF& baseline, const QtGlyphString& laidOut, const QRect* limit);
+
     // Sets the clip and the composition mode for a drawing call.
     void Prepare(QPainter& painter, QPainter::CompositionMode mode);
     QPen LinePen(QPainter& painter, const QColor& colour) const;
@@ -112,6 +146,7 @@ private:
     QFont m_qfont;
     std::unique_ptr<QRawFont> m_rawFont;
     QPainter* m_clipApplied = nullptr;  // the painter that has the current clip
+    Gathered m_gathered;
 };
 
 QColor ToQColor(COLORREF colour);

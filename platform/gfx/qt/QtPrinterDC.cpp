@@ -19,9 +19,13 @@ QtPagedDC::QtPagedDC(QPagedPaintDevice* device)
 
 QtPagedDC::~QtPagedDC() { EndDocument(); }
 
-bool QtPagedDC::NewPage() { return m_painter.isActive() && m_device->newPage(); }
+bool QtPagedDC::NewPage() {
+    PaintGathered();
+    return m_painter.isActive() && m_device->newPage();
+}
 
 void QtPagedDC::EndDocument() {
+    PaintGathered();
     if (m_painter.isActive()) m_painter.end();
 }
 

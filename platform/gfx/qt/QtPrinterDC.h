@@ -27,6 +27,7 @@ public:
 protected:
     explicit QtPagedDC(QPagedPaintDevice* device);
     QPainter* Painter() override;
+    bool GathersShapes() const override { return true; }
 
 private:
     QPagedPaintDevice* m_device;

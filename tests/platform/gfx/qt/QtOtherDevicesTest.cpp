@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QList>
 #include <QPaintEvent>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -87,9 +88,10 @@ TEST(QtOtherDevicesTest, PdfFilesArePrintedPages) {
     EXPECT_GT(file.size(), 500);
 }
 
-// The page contents of a PDF file, inflated.
-QByteArray PageContents(const QByteArray& pdf) {
-    QByteArray out;
+// The compressed streams of a PDF file, inflated: the page contents first,
+// then the fonts.
+QList<QByteArray> InflatedStreams(const QByteArray& pdf) {
+    QList<QByteArray> out;
     for (qsizetype at = pdf.indexOf("/FlateDecode"); at >= 0; at = pdf.indexOf("/FlateDecode", at + 1)) {
         qsizetype start = pdf.indexOf("stream", at);
         const qsizetype end = pdf.indexOf("endstream", start);
@@ -100,10 +102,12 @@ QByteArray PageContents(const QByteArray& pdf) {
         QByteArray zipped(4, '\0');
         zipped[1] = 0x10;  // 1 MB, grown when short
         zipped += pdf.mid(start, end - start);
-        out += qUncompress(zipped);
+        out.push_back(qUncompress(zipped));
     }
     return out;
 }
+
+QByteArray PageContents(const QByteArray& pdf) { return InflatedStreams(pdf).join(); }
 
 int CountOperator(const QByteArray& contents, const QByteArray& op) {
     int n = 0;
@@ -138,6 +142,92 @@ TEST(QtOtherDevicesTest, PdfFilesGetLinesCurvesAndText) {
     EXPECT_GE(CountOperator(contents, "c"), 2);
     EXPECT_LE(CountOperator(contents, "re"), 5);
     EXPECT_TRUE(contents.contains("Tj") || contents.contains("TJ"));
+}
+
+// Operators `op` in `contents` before the first `before`.
+int CountBefore(const QByteArray& contents, const QByteArray& op, const QByteArray& before) {
+    const qsizetype end = contents.indexOf(before);
+    return CountOperator(end < 0 ? contents : contents.left(end), op);
+}
+
+// A page of consecutive like shapes, as an engraved page draws them: the PDF
+// gets one path or one text block for each run of them, in the order drawn,
+// and no state between them.
+TEST(QtOtherDevicesTest, PdfPagesPaintRunsOfLikeShapesTogether) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("runs.pdf"));
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(96);
+        QtPdfDC dc(&writer);
+        dc.SetBkMode(gdi::TRANSPARENT);
+        const auto hairlines = [&dc](int top) {
+            for (int i = 0; i < 30; ++i) {
+                dc.MoveTo(20 + i * 20, top + i % 4);
+                EXPECT_TRUE(dc.LineTo(120 + i * 20, top + 30 + i % 3));
+            }
+        };
+        hairlines(20);  // path 1
+        dc.SelectPen(PenDesc{gdi::PS_NULL, 0, 0});
+        dc.SelectBrush(BrushDesc{gdi::BS_SOLID, 0});
+        for (int i = 0; i < 20; ++i) EXPECT_TRUE(dc.Rectangle(30 + i * 22, 100, 33 + i * 22, 140 + i % 5));  // fill 1
+        dc.SelectPen(PenDesc{gdi::PS_SOLID, 0, Rgb(200, 0, 0)});
+        hairlines(160);  // path 2, red
+        dc.SelectPen(PenDesc{gdi::PS_SOLID, 0, 0});
+        hairlines(220);  // path 3, black again: not merged with path 1
+        dc.SelectFont(FontDesc{"Arial", -30, gdi::FW_NORMAL, false}, nullptr);
+        for (int i = 0; i < 25; ++i) EXPECT_TRUE(dc.TextOut(20 + i * 24, 320 + i % 5 * 4, "o"));  // text 1
+        dc.SelectFont(FontDesc{"Arial", -14, gdi::FW_NORMAL, false}, nullptr);
+        EXPECT_TRUE(dc.TextOut(20, 380, "Allegro"));  // text 2
+        EXPECT_TRUE(dc.TextOut(120, 380, "moderato"));
+        // A clip change paints the lines drawn before it, unclipped.
+        hairlines(420);  // path 4
+        EXPECT_EQ(dc.IntersectClipRect(RECT{0, 400, 300, 500}), gdi::SIMPLEREGION);
+        hairlines(440);  // path 5, clipped
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    const QList<QByteArray> streams = InflatedStreams(pdf);
+    ASSERT_FALSE(streams.isEmpty());
+    const QByteArray& contents = streams.front();
+    // Every line is there, and the four sides of the clip path.
+    EXPECT_EQ(CountOperator(contents, "l"), 5 * 30 + 4);
+    EXPECT_EQ(CountOperator(contents, "S"), 5);
+    EXPECT_EQ(CountOperator(contents, "re"), 20);
+    EXPECT_EQ(CountOperator(contents, "f"), 1);
+    EXPECT_EQ(CountOperator(contents, "BT"), 2);
+    EXPECT_EQ(CountOperator(contents, "Tj"), 25 + 15);
+    EXPECT_EQ(CountBefore(contents, "S", "W* n"), 4);
+    // Painted one call at a time the contents were 6.5 KB (a text block and
+    // its state per glyph, a stroke per line, a fill per rectangle); 4.6 KB now.
+    EXPECT_LT(contents.size(), 5000);
+}
+
+// Shapes gathered before a new page are painted on the page they were drawn on.
+TEST(QtOtherDevicesTest, GatheredShapesStayOnTheirPage) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("pages.pdf"));
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(96);
+        QtPdfDC dc(&writer);
+        dc.MoveTo(10, 10);
+        EXPECT_TRUE(dc.LineTo(200, 50));
+        EXPECT_TRUE(dc.NewPage());
+        dc.SelectFont(FontDesc{"Arial", -20, gdi::FW_NORMAL, false}, nullptr);
+        EXPECT_TRUE(dc.TextOut(20, 100, "two"));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> streams = InflatedStreams(file.readAll());
+    ASSERT_GE(streams.size(), 2);
+    EXPECT_EQ(CountOperator(streams[0], "S"), 1);
+    EXPECT_EQ(CountOperator(streams[0], "BT"), 0);
+    EXPECT_EQ(CountOperator(streams[1], "S"), 0);
+    EXPECT_EQ(CountOperator(streams[1], "BT"), 1);
 }
 
 TEST(QtOtherDevicesTest, PrintersPrint) {
