@@ -56,20 +56,55 @@ function(lyr_library name)
   endif()
 endfunction()
 
+# lyr_unity_batches(<out-var> <name> <sources>...)
+# Writes one source for every eight of the given ones, each including its eight
+# by their paths below the source root, and sets <out-var> to those sources.
+# (CMake's own unity files include by absolute path, so a clone in another
+# folder would never find them in the compiler cache.)
+function(lyr_unity_batches out name)
+  set(batches "")
+  set(content "")
+  set(count 0)
+  set(index 0)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+    string(APPEND content "#include \"${relative}\"\n")
+    math(EXPR count "${count} + 1")
+    list(LENGTH ARGN total)
+    math(EXPR seen "${index} * 8 + ${count}")
+    if(count EQUAL 8 OR seen EQUAL total)
+      set(batch ${CMAKE_CURRENT_BINARY_DIR}/unity/${name}_${index}.cpp)
+      # Written only when it changes, so a new configuration rebuilds nothing.
+      file(CONFIGURE OUTPUT ${batch} CONTENT "// Generated: ${name}, unit ${index}.\n${content}" @ONLY)
+      list(APPEND batches ${batch})
+      set(content "")
+      set(count 0)
+      math(EXPR index "${index} + 1")
+    endif()
+  endforeach()
+  set(${out} ${batches} PARENT_SCOPE)
+endfunction()
+
 # lyr_test(<name> SOURCES ... DEPS ... [QT] [SHARDS n])
-# With LYR_UNITY_TESTS the sources compile eight to a unit (most of a test
-# file's compile time is GoogleTest's templates and the shared fixtures, paid
-# once per unit), so file-local names must differ between the files of one
-# test program.
 # A GoogleTest program, registered as one CTest test (or n shards of it, for a
 # long program, so that CTest can run the shards side by side). GoogleTest
 # prints only the failing cases and the summary; CTest shows that output when
 # the test fails, so every failing case is named in the log.
+# With LYR_UNITY_TESTS the sources compile eight to a unit (most of a test
+# file's compile time is GoogleTest's templates and the shared fixtures, paid
+# once per unit), so file-local names must differ between the files of one
+# test program.
 function(lyr_test name)
   cmake_parse_arguments(ARG "QT" "SHARDS" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
   if(LYR_UNITY_TESTS)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    lyr_unity_batches(units ${name} ${ARG_SOURCES})
+    # The files stay in the target (for editors) but compile through their units.
+    set_source_files_properties(${ARG_SOURCES} PROPERTIES HEADER_FILE_ONLY ON)
+    add_executable(${name} ${units} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  else()
+    add_executable(${name} ${ARG_SOURCES})
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(ARG_QT)
