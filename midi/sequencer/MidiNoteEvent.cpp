@@ -197,24 +197,33 @@ std::int32_t CNoteEvent::GetAbsTime() const {
 
 // Ties.
 
+// The next tied note-on (forward) or the previous tied note-off (backward) of
+// the same pitch and channel; null when none, or when the first one found
+// does not start at this event's time.
+static CNoteEvent* AdjacentTiedNote(const CMidiTrack& track, MidiNode node, bool forward,
+                                    std::uint8_t pitch, std::uint8_t channel, std::int32_t time) {
+    MidiNode pos = node;
+    track.StepEvent(pos, forward);
+    while (CMidiEvent* event = track.StepEvent(pos, forward)) {
+        auto* note = dynamic_cast<CNoteEvent*>(event);
+        if (!note || (forward ? !note->IsNoteOn() : !note->IsNoteOff()) || !note->IsTied() ||
+            note->GetPitch() != pitch || note->GetChannel() != channel) {
+            continue;
+        }
+        return note->OwnTime() == time ? note : nullptr;
+    }
+    return nullptr;
+}
+
 CMidiEvent* CNoteEvent::FindTieForward(int direction, std::uint8_t pitch, std::uint8_t channel) const {
     if (IsNoteOn()) return m_pPartner ? m_pPartner->FindTieForward(1, 0, 127) : nullptr;
     if (!IsTied()) return nullptr;
     const CMidiTrack* track = GetTrackObject();
     if (!track || track->EventAt(m_nNode) != this) return nullptr;
-    if (pitch == 0) pitch = m_byPitch;
-    if (channel > 15) channel = m_byChannel;
-    MidiNode pos = m_nNode;
-    track->StepEvent(pos, true);
-    while (CMidiEvent* event = track->StepEvent(pos, true)) {
-        auto* note = dynamic_cast<CNoteEvent*>(event);
-        if (!note || !note->IsNoteOn() || !note->IsTied() || note->m_byPitch != pitch || note->m_byChannel != channel) {
-            continue;
-        }
-        if (note->OwnTime() != OwnTime()) return nullptr;
-        return direction ? note : note->m_pPartner;
-    }
-    return nullptr;
+    CNoteEvent* note = AdjacentTiedNote(*track, m_nNode, true, pitch ? pitch : m_byPitch,
+                                        channel > 15 ? m_byChannel : channel, OwnTime());
+    if (!note) return nullptr;
+    return direction ? note : note->m_pPartner;
 }
 
 CMidiEvent* CNoteEvent::FindTieBackward(int direction, std::uint8_t pitch, std::uint8_t channel) const {
@@ -222,19 +231,10 @@ CMidiEvent* CNoteEvent::FindTieBackward(int direction, std::uint8_t pitch, std::
     if (!IsTied()) return nullptr;
     const CMidiTrack* track = GetTrackObject();
     if (!track || track->EventAt(m_nNode) != this) return nullptr;
-    if (pitch == 0) pitch = m_byPitch;
-    if (channel > 15) channel = m_byChannel;
-    MidiNode pos = m_nNode;
-    track->StepEvent(pos, false);
-    while (CMidiEvent* event = track->StepEvent(pos, false)) {
-        auto* note = dynamic_cast<CNoteEvent*>(event);
-        if (!note || !note->IsNoteOff() || !note->IsTied() || note->m_byPitch != pitch || note->m_byChannel != channel) {
-            continue;
-        }
-        if (note->OwnTime() != OwnTime()) return nullptr;
-        return direction ? note->m_pPartner : note;
-    }
-    return nullptr;
+    CNoteEvent* note = AdjacentTiedNote(*track, m_nNode, false, pitch ? pitch : m_byPitch,
+                                        channel > 15 ? m_byChannel : channel, OwnTime());
+    if (!note) return nullptr;
+    return direction ? note->m_pPartner : note;
 }
 
 CMidiEvent* CNoteEvent::FindTie(int direction, std::uint8_t pitch, std::uint8_t channel) const {
