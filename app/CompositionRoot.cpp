@@ -29,6 +29,8 @@ void PaintFeedbackOverlay(QWidget& widget, QPainter& painter) {
     if (const FeedbackOverlay* overlay = FeedbackOverlay::Find(&widget)) overlay->Paint(painter);
 }
 
+}  // namespace
+
 // Installs a view-painting function for its lifetime and puts the previous one back.
 template <class Function, Function (*Set)(Function)>
 class ScopedViewPaint {
@@ -41,8 +43,6 @@ public:
 private:
     Function m_previous;
 };
-
-}  // namespace
 
 struct ProgramHooks::Installed {
     // Engine messages in the program's message box, engine progress in its

@@ -40,12 +40,35 @@ function(lyr_make_pch_targets)
   endif()
 endfunction()
 
+# lyr_add_sources(<name> LIBRARY|EXECUTABLE <sources>...)
+# Adds the static library or program <name>. With LYR_UNITY its sources compile
+# eight to a unit: most of a file's compile time here is the headers and the
+# templates it instantiates (the standard library, GoogleTest, Qt), paid once
+# per unit instead of once per file. So file-local names must differ between
+# the files of one library or test program.
+function(lyr_add_sources name kind)
+  set(sources ${ARGN})
+  if(LYR_UNITY)
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    lyr_unity_batches(units ${name} ${sources})
+    # The files stay in the target (for editors) but compile through their units.
+    set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY ON)
+    set(sources ${units} ${ARGN})
+  endif()
+  if(kind STREQUAL "LIBRARY")
+    add_library(${name} STATIC ${sources})
+  else()
+    add_executable(${name} ${sources})
+  endif()
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
 # lyr_library(<name> SOURCES ... [DEPS ...] [QT])
 # A static library for one source folder; the repository root is its include root.
 # QT: a user-interface library (moc, the shared Qt precompiled header).
 function(lyr_library name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  lyr_add_sources(${name} LIBRARY ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -91,21 +114,9 @@ endfunction()
 # long program, so that CTest can run the shards side by side). GoogleTest
 # prints only the failing cases and the summary; CTest shows that output when
 # the test fails, so every failing case is named in the log.
-# With LYR_UNITY_TESTS the sources compile eight to a unit (most of a test
-# file's compile time is GoogleTest's templates and the shared fixtures, paid
-# once per unit), so file-local names must differ between the files of one
-# test program.
 function(lyr_test name)
   cmake_parse_arguments(ARG "QT" "SHARDS" "SOURCES;DEPS" ${ARGN})
-  if(LYR_UNITY_TESTS)
-    lyr_unity_batches(units ${name} ${ARG_SOURCES})
-    # The files stay in the target (for editors) but compile through their units.
-    set_source_files_properties(${ARG_SOURCES} PROPERTIES HEADER_FILE_ONLY ON)
-    add_executable(${name} ${units} ${ARG_SOURCES})
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  else()
-    add_executable(${name} ${ARG_SOURCES})
-  endif()
+  lyr_add_sources(${name} EXECUTABLE ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)

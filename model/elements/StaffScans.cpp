@@ -16,7 +16,6 @@ namespace lyr {
 
 namespace {
 
-constexpr int kMaxStaves = 36;
 // The measure that asks ValueAtMeasure for the first record anywhere.
 constexpr int kFirstOne = -0x7FFF;
 
@@ -230,7 +229,7 @@ int CStaffScan::CountStaves(int scorePart) {
     for (int page = 0; page < pages && m_pScore->SeekPage(m_nRow, page); ++page) {
         const int systems = m_pScore->GetSystemCount(m_nRow);
         for (int system = 0; system < systems && m_pScore->SeekSystem(m_nRow, system); ++system) {
-            count += std::min(m_pScore->GetStaffCount(m_nRow), kMaxStaves);
+            count += std::min(m_pScore->GetStaffCount(m_nRow), layout::kMaxStaves);
         }
     }
     return count;

@@ -8,11 +8,6 @@ namespace lyr {
 
 namespace {
 
-constexpr int kLevelWholeScore = 32;
-constexpr int kLevelSystem = 128;
-constexpr int kLevelTwoSystems = 256;
-constexpr int kLevelStaff = 512;
-
 // Block snapshots are taken only while the header's armed mark is set.
 template <typename Snapshot>
 int Armed(ScoreHeader header, Snapshot snapshot) {
@@ -31,12 +26,12 @@ int CEMFScore::BeginUndoStep(int level) {
     // while its snapshots stay in the ring.
     if (m_nPendingUndo != 0) return kUndoStepNested;
     switch (level) {
-        case kLevelWholeScore:
+        case kUndoFile:
             m_nPendingUndo = level;
             return EmfPushFileSnapshot(m_hHeader);
-        case kLevelSystem:
-        case kLevelTwoSystems:
-        case kLevelStaff:
+        case kUndoSystem:
+        case kUndoTwoSystems:
+        case kUndoStaff:
             m_nPendingUndo = level;
             return Armed(m_hHeader, [&] { return EmfPushCursorSnapshot(m_hHeader, level); });
         default:
@@ -52,11 +47,11 @@ int CEMFScore::EndUndoStep(int commit) {
     m_nPendingUndo = 0;
     if (commit == 0) return EmfCancelUndoStep(m_hHeader);
     switch (level) {
-        case kLevelSystem:
-        case kLevelTwoSystems:
+        case kUndoSystem:
+        case kUndoTwoSystems:
             return Armed(m_hHeader, [&] { return EmfPushLevelSnapshots(m_hHeader, level); });
-        case kLevelWholeScore: return EmfPushFileSnapshot(m_hHeader);
-        case kLevelStaff: return Armed(m_hHeader, [&] { return EmfPushStaffSnapshot(m_hHeader); });
+        case kUndoFile: return EmfPushFileSnapshot(m_hHeader);
+        case kUndoStaff: return Armed(m_hHeader, [&] { return EmfPushStaffSnapshot(m_hHeader); });
         default: return 0;
     }
 }

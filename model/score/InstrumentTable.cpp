@@ -13,7 +13,7 @@ using namespace layout::instruments;
 
 namespace {
 
-bool InRange(int index) { return index >= 0 && index < kMaxEntries; }
+bool InstrumentInRange(int index) { return index >= 0 && index < kMaxEntries; }
 
 // Text of a fixed field up to its first NUL (or the field's end).
 std::string_view FieldText(std::span<const std::uint8_t> entry, std::size_t offset, std::size_t size) {
@@ -32,7 +32,7 @@ void CInstrumentTable::SetCount(int count) const {
 }
 
 std::span<std::uint8_t> CInstrumentTable::EntryBytes(int index) const {
-    if (!InRange(index) || m_bytes.size() < Entry(index) + kEntrySize) return {};
+    if (!InstrumentInRange(index) || m_bytes.size() < Entry(index) + kEntrySize) return {};
     return m_bytes.subspan(Entry(index), kEntrySize);
 }
 

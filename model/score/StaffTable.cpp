@@ -13,7 +13,7 @@ using namespace layout;
 
 namespace {
 
-bool InRange(int i) { return i >= 0 && i < kMaxStaves; }
+bool StaffInRange(int i) { return i >= 0 && i < kMaxStaves; }
 
 using EntryImage = std::array<std::uint8_t, stafftable::kEntrySize>;
 
@@ -30,7 +30,7 @@ void CStaffTable::SetCount(int count) const {
 }
 
 std::span<std::uint8_t> CStaffTable::EntryBytes(int i) const {
-    if (!InRange(i) || m_bytes.size() < stafftable::Entry(i) + stafftable::kEntrySize) return {};
+    if (!StaffInRange(i) || m_bytes.size() < stafftable::Entry(i) + stafftable::kEntrySize) return {};
     return m_bytes.subspan(stafftable::Entry(i), stafftable::kEntrySize);
 }
 

@@ -11,7 +11,7 @@ using namespace layout;
 
 namespace {
 
-bool InRange(int index) { return index >= 0 && index < stafftypes::kMaxEntries; }
+bool StaffTypeInRange(int index) { return index >= 0 && index < stafftypes::kMaxEntries; }
 
 }  // namespace
 
@@ -24,19 +24,19 @@ void CStaffTypeTable::SetCount(int count) const {
 }
 
 int CStaffTypeTable::Lines(int index) const {
-    return InRange(index) ? fld::I16(m_bytes, stafftypes::Entry(index) + stafftypes::kLines) : 0;
+    return StaffTypeInRange(index) ? fld::I16(m_bytes, stafftypes::Entry(index) + stafftypes::kLines) : 0;
 }
 
 int CStaffTypeTable::Size(int index) const {
-    return InRange(index) ? fld::I16(m_bytes, stafftypes::Entry(index) + stafftypes::kTypeSize) : 0;
+    return StaffTypeInRange(index) ? fld::I16(m_bytes, stafftypes::Entry(index) + stafftypes::kTypeSize) : 0;
 }
 
 int CStaffTypeTable::Spacing(int index) const {
-    return InRange(index) ? fld::I16(m_bytes, stafftypes::Entry(index) + stafftypes::kSpacing) : 0;
+    return StaffTypeInRange(index) ? fld::I16(m_bytes, stafftypes::Entry(index) + stafftypes::kSpacing) : 0;
 }
 
 void CStaffTypeTable::SetEntry(int index, int lines, int size, int spacing) const {
-    if (!InRange(index)) return;
+    if (!StaffTypeInRange(index)) return;
     const std::size_t at = stafftypes::Entry(index);
     fld::SetI16(m_bytes, at + stafftypes::kLines, static_cast<std::int16_t>(lines));
     fld::SetI16(m_bytes, at + stafftypes::kTypeSize, static_cast<std::int16_t>(size));

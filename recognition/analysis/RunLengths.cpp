@@ -10,13 +10,6 @@ namespace {
 
 std::int16_t To16(int value) { return static_cast<std::int16_t>(std::min(value, 0x7FFF)); }
 
-int FirstPairEndingAfter(const RunRecord& record, int x) {
-    const int pairs = record.PairCount();
-    int pair = 0;
-    while (pair < pairs && record.End(pair) <= x) ++pair;
-    return pair;
-}
-
 // The end of `pair` clamped to the record's limit, written back when it
 // changed. A run wholly in the padding keeps its end: clamping it would turn
 // the pair around.
@@ -42,7 +35,7 @@ std::int16_t BlackRunLengthAt(RunRecord record, std::int16_t x, std::int16_t& en
         end = To16(firstStart);
         return 0;
     }
-    const int pair = FirstPairEndingAfter(record, x);
+    const int pair = record.FirstPairEndingAfter(x);
     if (pair == record.PairCount()) {
         end = To16(record.Limit());
         return 0;
@@ -58,7 +51,7 @@ std::int16_t BlackRunLengthAt(RunRecord record, std::int16_t x, std::int16_t& en
 
 std::int16_t MergedRunLengthAt(RunRecord record, std::int16_t x, std::int16_t& end) {
     if (!record || x < record.Start(0) || x >= record.Limit()) return BlackRunLengthAt(record, x, end);
-    const int i = FirstPairEndingAfter(record, x);
+    const int i = record.FirstPairEndingAfter(x);
     // The first two runs and the gap between them, and the last pairs of the
     // line, keep the plain rules.
     if (i < 2 || i + 2 >= record.PairCount()) return BlackRunLengthAt(record, x, end);

@@ -8,21 +8,6 @@ namespace lyr {
 
 namespace {
 
-// Index of the first pair whose end lies beyond `pos`, or the pair count.
-int FirstPairEndingAfter(const RunRecord& record, int pos) {
-    int lo = 0;
-    int hi = record.PairCount();
-    while (lo < hi) {
-        const int mid = lo + (hi - lo) / 2;
-        if (record.End(mid) > pos) {
-            hi = mid;
-        } else {
-            lo = mid + 1;
-        }
-    }
-    return lo;
-}
-
 // The run of `record` holding pos (0 <= pos < limit); limit clamps both ends.
 int RunAt(const RunRecord& record, int limit, std::int16_t& pos, std::int16_t& end) {
     const int pairs = record.PairCount();
@@ -52,7 +37,7 @@ std::int16_t RunsBlackLength(std::int16_t x1, std::int16_t x2, const RunRecord& 
     const int pairs = record.PairCount();
     if (x2 < record.Start(0) || x1 >= record.LastBoundary()) return 0;
     int total = 0;
-    for (int pair = FirstPairEndingAfter(record, x1); pair < pairs; ++pair) {
+    for (int pair = record.FirstPairEndingAfter(x1); pair < pairs; ++pair) {
         const int start = record.Start(pair);
         if (start > x2) break;
         const int from = std::max<int>(start, x1);

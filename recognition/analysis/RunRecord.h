@@ -55,6 +55,21 @@ public:
         StoreRunWord(m_pWords, static_cast<std::size_t>(kRunHeaderWords + 2 * pair + 1), value);
     }
     int LastBoundary() const { return Word(Length() - 1); }
+    // Index of the first pair whose end lies beyond `pos`, or the pair count
+    // (the pairs of a line are in order, so their ends are too).
+    int FirstPairEndingAfter(int pos) const {
+        int lo = 0;
+        int hi = PairCount();
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (End(mid) > pos) {
+                hi = mid;
+            } else {
+                lo = mid + 1;
+            }
+        }
+        return lo;
+    }
 
     // The record of the following line, which the caller knows to exist.
     RunRecord Next() const { return RunRecord(m_pWords + 2 * static_cast<std::size_t>(Length()), m_nLimit); }

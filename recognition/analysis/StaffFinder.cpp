@@ -10,6 +10,7 @@
 #include "platform/core/MemBlock.h"
 #include "platform/core/MessageSink.h"
 #include "recognition/analysis/PageHeader.h"
+#include "recognition/analysis/PageUnits.h"
 #include "recognition/analysis/RectProfiles.h"
 #include "recognition/analysis/RunLengths.h"
 #include "recognition/analysis/RunQueries.h"
@@ -18,13 +19,12 @@
 #include "recognition/analysis/TurnedPageSkew.h"
 
 namespace lyr {
+
+using namespace page_units;
+
 namespace {
 
-int U() { return SnapDistance(); }
-int S() { return EmfPageScale().largeUnit; }
 int Dpi() { return EmfPageScale().resolution; }
-int PageW() { return RowRunImage().m_page.width; }
-int PageH() { return RowRunImage().m_page.height; }
 
 RunRecord Row(int y) { return RleRowRuns(static_cast<std::int16_t>(y), RowRunImage()); }
 int RowBlack(int y) {

@@ -4,11 +4,15 @@
 #include <cstdlib>
 
 #include "recognition/analysis/PageHeader.h"
+#include "recognition/analysis/PageUnits.h"
 #include "recognition/analysis/RectProfiles.h"
 #include "recognition/analysis/RlePageImage.h"
 #include "recognition/analysis/RunLengths.h"
 
 namespace lyr {
+
+using namespace page_units;
+
 namespace {
 
 constexpr int kMaxSlot = 14;
@@ -31,9 +35,6 @@ bool HasPoints(const StaveSlot& s) {
 int EndIndex(const StaveSlot& s, int side) {
     return side == kSideLeft ? s.m_aWords[kLineFirstPoint] : s.m_aWords[kLineEndPoint] - 2;
 }
-
-int PageW() { return RowRunImage().m_page.width; }
-int PageH() { return RowRunImage().m_page.height; }
 
 }  // namespace
 

@@ -8,16 +8,16 @@
 #include "platform/core/MessageSink.h"
 #include "recognition/analysis/GapSegments.h"
 #include "recognition/analysis/PageHeader.h"
+#include "recognition/analysis/PageUnits.h"
 #include "recognition/analysis/RectProfiles.h"
 #include "recognition/analysis/RlePageImage.h"
 
 namespace lyr {
+
+using namespace page_units;
+
 namespace {
 
-int U() { return SnapDistance(); }
-int S() { return EmfPageScale().largeUnit; }
-int PageW() { return RowRunImage().m_page.width; }
-int PageH() { return RowRunImage().m_page.height; }
 
 struct Profile {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;

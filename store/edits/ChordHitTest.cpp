@@ -5,15 +5,13 @@
 #include "store/blocks/PageScale.h"
 #include "store/edits/ChordRecords.h"
 #include "store/edits/ChordStaffRow.h"
+#include "store/edits/StaffEditRow.h"
 
 namespace lyr {
 
 using namespace layout;
 
 namespace {
-
-int PointX(std::int32_t point) { return static_cast<std::int16_t>(static_cast<std::uint32_t>(point) & 0xFFFFu); }
-int PointY(std::int32_t point) { return static_cast<std::int16_t>(static_cast<std::uint32_t>(point) >> 16); }
 
 // A stem with the area that catches a point for it (kept in int: the
 // widened edges may leave the 16-bit range).

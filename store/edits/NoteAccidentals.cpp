@@ -11,8 +11,6 @@ using namespace layout;
 
 namespace {
 
-constexpr int kSideBits = rec::note::kHeadLeft | rec::note::kHeadRight;
-
 int AccidentalAtPoint(ScoreData data, std::int32_t point, int field, int value, bool set) {
     if (field != kAccidentalField && field != kAccidentalFieldBefore) return 0;
     const int missing = set ? kEditFailed : 0;
@@ -59,7 +57,7 @@ int EmfFindNoteAtPoint(ScoreData data, int row, std::int32_t point) {
             const int spacing = (s.Height() + 2) >> 2;
             const bool up = (s.Field(stem, rec::stem::kStemBits) & rec::stem::kStemUp) != 0;
             const int side = x < s.BoxAt(stem).left + (up ? spacing : 0) ? rec::note::kHeadLeft : rec::note::kHeadRight;
-            if ((s.Field(note, rec::note::kHead) & kSideBits) != side) return kChordWalkFailed;
+            if ((s.Field(note, rec::note::kHead) & rec::note::kHeadSides) != side) return kChordWalkFailed;
             CursorRow r = s.row;
             r.SetCurEntry(cursor::kCurNote, note);
             r.SetCurrentRecord(note);

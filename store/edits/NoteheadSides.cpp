@@ -17,7 +17,6 @@ namespace {
 // No note is adjacent to it: the walks start without a reference.
 constexpr int kNoStep = -2;
 
-constexpr std::uint8_t kSideBits = rec::note::kHeadLeft | rec::note::kHeadRight;
 constexpr std::uint8_t kStepOffsetBits = rec::note::kOnStaffAbove | rec::note::kOnStaffBelow;
 
 // The step compared between notes: the step byte moved by its step-offset bits.
@@ -38,7 +37,7 @@ void MoveDot(std::span<std::uint8_t> note, int delta) {
 }
 
 // The "not~" records of the stem group at `stem`, in stream order.
-std::vector<std::span<std::uint8_t>> NotesOf(const EditStaff& s, int stem) {
+std::vector<std::span<std::uint8_t>> NoteRecordsOf(const EditStaff& s, int stem) {
     std::vector<std::span<std::uint8_t>> notes;
     const ChordStaffRow walk{s.row, s.block, s.view};
     for (int note = walk.FirstNote(stem); s.TypeAt(note) == kTypeNote;) {
@@ -54,7 +53,7 @@ void LayOutSides(int stemBits, const std::vector<std::span<std::uint8_t>>& notes
     const bool down = (stemBits & rec::stem::kStemDown) != 0;
     const bool up = (stemBits & rec::stem::kStemUp) != 0;
     const int first = down || !up ? rec::note::kHeadRight : rec::note::kHeadLeft;
-    const int other = first ^ kSideBits;
+    const int other = first ^ rec::note::kHeadSides;
     // A down stem's heads are walked from the top, every other stem's from the bottom.
     std::vector<std::span<std::uint8_t>> order(notes);
     if (!down) std::reverse(order.begin(), order.end());
@@ -98,7 +97,7 @@ int EmfLayoutNoteheads(ScoreData data, int row) {
     const std::span<std::uint8_t> stemRecord = s.Record(stem);
     const int bits = GetField(stemRecord, rec::stem::kStemBits);
     if ((bits >> 4) == 0) return 0;
-    const std::vector<std::span<std::uint8_t>> notes = NotesOf(s, stem);
+    const std::vector<std::span<std::uint8_t>> notes = NoteRecordsOf(s, stem);
     if (notes.empty()) return 0;
     LayOutSides(bits, notes);
     if (GetField(stemRecord, rec::stem::kDots) & 0x0F) LayOutDots(stemRecord, notes);

@@ -256,6 +256,7 @@ inline constexpr std::uint8_t kOnStaffBelow = 0x10;
 inline constexpr std::uint8_t kOnStaffAbove = 0x20;
 inline constexpr std::uint8_t kHeadLeft = 0x40;
 inline constexpr std::uint8_t kHeadRight = 0x80;
+inline constexpr std::uint8_t kHeadSides = kHeadLeft | kHeadRight;
 inline constexpr std::uint8_t kDotPositionMask = 0x0F;
 inline constexpr std::uint8_t kDefaultDotPosition = 6;
 // kAccidental
