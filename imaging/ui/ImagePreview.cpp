@@ -4,6 +4,8 @@
 
 #include "imaging/library/ImageInvert.h"
 #include "imaging/ui/PreviewRendering.h"
+#include "platform/gfx/DibView.h"
+#include "platform/gfx/qt/QtWidgetDC.h"
 
 namespace lyr {
 
@@ -99,8 +101,18 @@ QPoint CImagePreview::PreviewOrigin() const {
 
 void CImagePreview::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().button());
-    if (m_bBitmapMade) painter.drawImage(PreviewOrigin(), m_bitmap);
+    QtWidgetDC dc(this, painter, rect());
+    const QColor face = palette().button().color();
+    dc.FillRect(RECT{0, 0, width(), height()}, BrushDesc{gdi::BS_SOLID, Rgb(face.red(), face.green(), face.blue())});
+    if (!m_bBitmapMade) return;
+    // The preview's rows top-down, 32 bits a pixel (blue, green, red, unused).
+    DibView dib;
+    dib.width = m_bitmap.width();
+    dib.height = -m_bitmap.height();
+    dib.bitsPerPixel = 32;
+    dib.bits = std::span<const std::uint8_t>(m_bitmap.constBits(), static_cast<std::size_t>(m_bitmap.sizeInBytes()));
+    const QPoint origin = PreviewOrigin();
+    dc.SetDIBitsToDevice(origin.x(), origin.y(), dib.width, m_bitmap.height(), 0, 0, 0, m_bitmap.height(), dib);
 }
 
 bool RectsDiffer(const RECT* a, const RECT* b) { return !(*a == *b); }
