@@ -5,23 +5,10 @@
 
 #include "imaging/interface/ImageBuffer.h"
 #include "imaging/library/DibHeader.h"
-#include "imaging/library/ImagePalette.h"
+#include "imaging/ui/DibImages.h"
 #include "platform/gfx/qt/QtImageDC.h"
 
 namespace lyr {
-
-namespace {
-
-QImage::Format FormatOf(int bitsPerPixel) {
-    switch (bitsPerPixel) {
-        case 1: return QImage::Format_Mono;
-        case 8: return QImage::Format_Indexed8;
-        case 24: return QImage::Format_BGR888;
-        default: return QImage::Format_Invalid;
-    }
-}
-
-}  // namespace
 
 DibSectionDC::DibSectionDC() = default;
 
@@ -33,8 +20,6 @@ bool DibSectionDC::Create(ImageBuffer& source, const RECT* rect) {
     if (!image || !image->m_pBits) return false;
     const std::optional<BitmapInfoHeader> header = ReadInfoHeader(image->m_hDib.Bytes());
     if (!header || header->biCompression != 0) return false;
-    const QImage::Format format = FormatOf(header->biBitCount);
-    if (format == QImage::Format_Invalid) return false;
     const int width = ImgGetWidth(image);
     const int height = ImgGetHeight(image);
     int top = 0;
@@ -48,22 +33,13 @@ bool DibSectionDC::Create(ImageBuffer& source, const RECT* rect) {
     }
     if (bottom <= top) return false;
 
-    const int stride = image->m_nBytesPerLine;
-    const int rows = bottom - top;
-    m_band = QImage(width, rows, format);
+    m_band = QImageOfRows(image, top, bottom);
     if (m_band.isNull()) return false;
-    m_colours.clear();
-    const std::uint8_t* palette = ImgGetPalette(image);
-    for (int i = 0; palette && i < ImgPaletteEntryCount(image); ++i) {
-        m_colours.push_back(qRgb(palette[4 * i + 2], palette[4 * i + 1], palette[4 * i]));
-    }
-    if (!m_colours.isEmpty()) m_band.setColorTable(m_colours);
+    m_colours = m_band.colorTable();
     // Stored rows run bottom-up: the band starts at image row bottom − 1.
     m_pBandBytes = ImgGetRow(image, bottom - 1);
-    m_nBandBytes = static_cast<std::size_t>(stride) * rows;
-    const int copied = std::min<int>(stride, static_cast<int>(m_band.bytesPerLine()));
-    for (int y = 0; y < rows; ++y) std::memcpy(m_band.scanLine(y), ImgGetRow(image, top + y), copied);
-    m_format = format;
+    m_nBandBytes = static_cast<std::size_t>(image->m_nBytesPerLine) * (bottom - top);
+    m_format = m_band.format();
     m_nBandTop = top;
     m_nBandBottom = bottom;
     m_pSource = &source;

@@ -1,11 +1,11 @@
 #include "imaging/ui/ImageClipboard.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "imaging/library/DibHeader.h"
 #include "imaging/library/ImageEdits.h"
 #include "imaging/library/ImagePalette.h"
+#include "imaging/ui/DibImages.h"
 #include "platform/ui/Clipboard.h"
 
 namespace lyr {
@@ -32,30 +32,6 @@ std::vector<std::uint8_t> PackedDibOf(const ImageObject* image) {
     if (paletteBytes) std::memcpy(dib.data() + BitmapInfoHeader::kSize, ImgGetPalette(image), paletteBytes);
     std::memcpy(dib.data() + BitmapInfoHeader::kSize + paletteBytes, image->m_pBits, rowBytes);
     return dib;
-}
-
-QImage QImageOfDib(const ImageObject* image) {
-    if (!image || !image->m_pBits) return {};
-    QImage::Format format = QImage::Format_Invalid;
-    switch (ImgGetBitCount(image)) {
-        case 1: format = QImage::Format_Mono; break;
-        case 8: format = QImage::Format_Indexed8; break;
-        case 24: format = QImage::Format_BGR888; break;
-        default: return {};
-    }
-    const int width = ImgGetWidth(image);
-    const int height = ImgGetHeight(image);
-    QImage out(width, height, format);
-    if (out.isNull()) return {};
-    QList<QRgb> colours;
-    const std::uint8_t* palette = ImgGetPalette(image);
-    for (int i = 0; palette && i < ImgPaletteEntryCount(image); ++i) {
-        colours.push_back(qRgb(palette[4 * i + 2], palette[4 * i + 1], palette[4 * i]));
-    }
-    if (!colours.isEmpty()) out.setColorTable(colours);
-    const int copied = std::min<int>(image->m_nBytesPerLine, static_cast<int>(out.bytesPerLine()));
-    for (int y = 0; y < height; ++y) std::memcpy(out.scanLine(y), ImgGetRow(image, y), copied);
-    return out;
 }
 
 int CopyImageToClipboard(ImageHandle handle, const RECT* rect) {

@@ -7,8 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include <QImage>
-
 #include "imaging/interface/ImageHandle.h"
 #include "platform/core/Geometry.h"
 #include "platform/ui/WinDefs.h"
@@ -20,8 +18,6 @@ UINT DibClipboardFormat();
 
 // Info header, palette and rows of an image in one buffer.
 std::vector<std::uint8_t> PackedDibOf(const ImageObject* image);
-// The image as other programs see it (its palette's colours).
-QImage QImageOfDib(const ImageObject* image);
 
 // The image (or its part inside `rect`, clamped to it) onto the clipboard,
 // replacing what was there. 0 or −1.

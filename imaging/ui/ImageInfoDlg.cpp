@@ -8,7 +8,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <cctype>
 #include <cmath>
 #include <optional>
 
@@ -90,16 +89,11 @@ void CImageInfoDlg::SetImage(ImageObject* image) {
 }
 
 void CImageInfoDlg::SetFile(const std::string& path, int page) {
-    const std::size_t slash = path.rfind('/');
-    m_strFolder = slash == std::string::npos ? std::string() : path.substr(0, slash);
-    m_strTitle = slash == std::string::npos ? path : path.substr(slash + 1);
-    m_strType.clear();
-    const std::size_t dot = m_strTitle.rfind('.');
-    if (dot != std::string::npos && dot > 0) {
-        m_strType = m_strTitle.substr(dot + 1);
-        for (char& c : m_strType) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        m_strTitle.erase(dot);
-    }
+    const ImageInfoRequest parts = MakeImageInfoRequest(path, page);
+    // Here a path without folder leaves the folder empty.
+    m_strFolder = path.find('/') == std::string::npos ? std::string() : parts.folder;
+    m_strTitle = parts.title;
+    m_strType = parts.extension;
     m_nPage = page;
 }
 

@@ -4,7 +4,7 @@
 #include <bit>
 #include <vector>
 
-#include "imaging/library/ImagePalette.h"
+#include "imaging/ui/DibImages.h"
 
 namespace lyr {
 
@@ -140,19 +140,8 @@ QImage RenderScaledPreview(const ImageObject* image, int factor) {
     if (bits != 8 && bits != 24) return {};
     const int width = ImgGetWidth(image);
     const int height = ImgGetHeight(image);
-    QImage source(width, height, bits == 8 ? QImage::Format_Indexed8 : QImage::Format_BGR888);
+    const QImage source = QImageOfDib(image);
     if (source.isNull()) return {};
-    if (bits == 8) {
-        QList<QRgb> colours;
-        const std::uint8_t* palette = ImgGetPalette(image);
-        for (int i = 0; palette && i < ImgPaletteEntryCount(image); ++i) {
-            colours.push_back(qRgb(palette[4 * i + 2], palette[4 * i + 1], palette[4 * i]));
-        }
-        colours.resize(256, qRgb(0, 0, 0));
-        source.setColorTable(colours);
-    }
-    const int copied = std::min<int>(image->m_nBytesPerLine, static_cast<int>(source.bytesPerLine()));
-    for (int y = 0; y < height; ++y) std::copy_n(ImgGetRow(image, y), copied, source.scanLine(y));
     return source.scaled(std::max(1, width / factor), std::max(1, height / factor), Qt::IgnoreAspectRatio,
                          Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_RGB32);

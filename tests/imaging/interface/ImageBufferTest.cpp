@@ -11,6 +11,7 @@
 #include "imaging/library/ImageResultCodes.h"
 #include "imaging/library/ImageResults.h"
 #include "imaging/library/TiffFiles.h"
+#include "imaging/library/TiffStream.h"
 #include "platform/gfx/RecordingDC.h"
 #include "tests/imaging/interface/InterfaceTestSupport.h"
 
@@ -77,6 +78,15 @@ TEST_F(ImageBufferTest, EveryFormatCodeGivesThePixelsBack) {
         if (format != kFormatBmp) {
             ASSERT_EQ(ImgLoadTiffFile(path, page.get()), 0);
             EXPECT_EQ(BilevelRows(page.image), NoiseRows(37, 11, 5)) << format;
+            // Written with the compression the code names.
+            TiffStream* stream = TiffStreamOpenRead(path);
+            ASSERT_NE(stream, nullptr);
+            std::uint16_t compression = 0;
+            EXPECT_EQ(TiffStreamGetCompression(stream, &compression), 0);
+            EXPECT_EQ(compression, format) << format;
+            TiffStreamClose(stream);
+        } else {
+            EXPECT_EQ(ReadBytes(path).at(0), 'B');
         }
     }
     EXPECT_EQ(original.SaveToFile(Path("odd.tif"), 5, false), -1);
@@ -217,6 +227,12 @@ TEST_F(ImageBufferTest, DrawingBelowFullSizeSendsOnlyTheClipBoxOfTheReducedCopy)
         // Scrolled to its corner, the page gets black edges left and above.
         EXPECT_EQ(dc.CountCalls("FillRect"), 2);
     }
+
+    // A memory DC or printer (no window) takes the whole image at the scale.
+    RecordingDC memory(RECT{0, 0, 100, 100});
+    ASSERT_EQ(holder.Draw(memory, -1, true, nullptr), 0);
+    ASSERT_EQ(memory.CountCalls("SetDIBitsToDevice"), 1);
+    EXPECT_EQ(memory.CallsStartingWith("SetDIBitsToDevice")[0], "SetDIBitsToDevice(0,0,250,500,0,0,0,500,250,500,1)");
 
     // At full size the whole image is stretched from the clip box.
     ASSERT_EQ(holder.SetZoom(100), 0);
