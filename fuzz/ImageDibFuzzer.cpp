@@ -7,6 +7,7 @@
 #include <span>
 
 #include "imaging/interface/ImageHandle.h"
+#include "imaging/interface/StaffSpacing.h"
 #include "imaging/library/ErrorReport.h"
 #include "imaging/library/ImageResults.h"
 #include "platform/core/MemBlock.h"
@@ -44,6 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         int unit = 0;
         Check(GetImageResolution(handle, &xNum, &xDen, &yNum, &yDen, &unit) == 0);
         // The layer's own operations work on what came in.
+        int spacing = 0;
+        const double angle = MeasureStaffSpacing(handle, true, &spacing, 200);
+        Check(angle >= -90.0 && angle <= 90.0 && spacing >= 0 && spacing < 150);
         InvertImage(handle);
         Check(CropImage(handle, RECT{width / 4, height / 4, width, height}) == 0 ||
               ImgGetType(*handle) != kImgBilevel);

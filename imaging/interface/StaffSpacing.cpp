@@ -142,13 +142,15 @@ double MeasureStaffSpacing(ImageHandle handle, bool spacingWanted, int* spacing,
             if (strip.count > 0) ++sweep.count;
         }
         if (sweep.count >= kStripsNeeded) break;
-        top = (top + bottom) / 2;
-        bottom = top + bandRows;
+        const int nextTop = (top + bottom) / 2;
+        bottom = nextTop + bandRows;
         // No staves anywhere: a distance between unrelated rows is no advice.
-        if (bottom >= height - height / 8) {
+        // (A band of one row, on a page of a few rows, would never move.)
+        if (bottom >= height - height / 8 || nextTop <= top) {
             spacingOut = 0;
             return report(0.0);
         }
+        top = nextTop;
     }
 
     int best = 0;

@@ -106,6 +106,15 @@ TEST_F(StaffSpacingTest, ABlankPageHasNoSkewAndNoSpacing) {
     EXPECT_EQ(spacing, 0);
 }
 
+TEST_F(StaffSpacingTest, PagesOfAFewRowsEndTheSearch) {
+    for (int height : {1, 2, 3, 9}) {
+        LayerPage page(40, height);
+        int spacing = -1;
+        EXPECT_EQ(MeasureStaffSpacing(page.Handle(), true, &spacing, 200), 0.0) << height;
+        EXPECT_EQ(spacing, 0);
+    }
+}
+
 TEST_F(StaffSpacingTest, FiveLevelLinesGiveTheirSpacing) {
     LayerPage page(1700, 2200);
     page.Staff(600, 23, 2);
