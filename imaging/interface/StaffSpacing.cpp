@@ -136,7 +136,9 @@ double MeasureStaffSpacing(ImageHandle handle, bool spacingWanted, int* spacing,
             for (int k = 0; k + 4 < n && strip.count < kMaxRecords; ++k) {
                 const int d0 = candidates[k + 1] - candidates[k];
                 bool staff = true;
-                for (int j = k + 1; j < k + 4; ++j) staff = staff && std::abs(candidates[j + 1] - candidates[j] - d0) <= kSpacingTolerance;
+                for (int j = k + 1; j < k + 4; ++j) {
+                    staff = staff && std::abs(candidates[j + 1] - candidates[j] - d0) <= kSpacingTolerance;
+                }
                 if (staff) strip.records[strip.count++] = StaffPoint{x, candidates[k + 1]};
             }
             if (strip.count > 0) ++sweep.count;

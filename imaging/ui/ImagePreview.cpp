@@ -26,7 +26,8 @@ bool CImagePreview::Render(const ImageObject* image) {
     m_nFactor = PreviewFactor(width, height, this->width(), this->height());
     m_nReducedWidth = width / m_nFactor;
     m_nReducedHeight = height / m_nFactor;
-    m_bitmap = ImgGetBitCount(image) == 1 ? RenderBilevelPreview(image, m_nFactor) : RenderScaledPreview(image, m_nFactor);
+    m_bitmap = ImgGetBitCount(image) == 1 ? RenderBilevelPreview(image, m_nFactor)
+                                          : RenderScaledPreview(image, m_nFactor);
     m_bBitmapMade = !m_bitmap.isNull();
     return m_bBitmapMade;
 }

@@ -100,13 +100,15 @@ QImage RenderBilevelPreview(const ImageObject* image, int factor) {
     for (int i = 0; i < reducedHeight; ++i) {
         std::fill(blockCounts.begin(), blockCounts.end(), 0);
         for (int r = 0; r < factor; ++r) {
-            const std::uint8_t* row = image->m_pBits + static_cast<std::ptrdiff_t>(i * factor + r) * image->m_nBytesPerLine;
+            const std::uint8_t* row =
+                image->m_pBits + static_cast<std::ptrdiff_t>(i * factor + r) * image->m_nBytesPerLine;
             int x = 0;
             while (x < usedWidth) {
                 const int block = x / factor;
                 const int blockEnd = (block + 1) * factor;
                 if ((x & 7) == 0 && x + 8 <= blockEnd) {
-                    blockCounts[static_cast<std::size_t>(block)] += 8 - std::popcount(static_cast<unsigned>(row[x >> 3]));
+                    const int whites = std::popcount(static_cast<unsigned>(row[x >> 3]));
+                    blockCounts[static_cast<std::size_t>(block)] += 8 - whites;
                     x += 8;
                 } else {
                     blockCounts[static_cast<std::size_t>(block)] += BitSet(row, x) ? 0 : 1;
@@ -125,7 +127,8 @@ QImage RenderBilevelPreview(const ImageObject* image, int factor) {
         for (int k = 0; k < reducedWidth; ++k) {
             int v = 0;
             if (largest > 0) {
-                const double x = 1.0 - static_cast<double>(levels[static_cast<std::size_t>(i) * reducedWidth + k]) / largest;
+                const int level = levels[static_cast<std::size_t>(i) * reducedWidth + k];
+                const double x = 1.0 - static_cast<double>(level) / largest;
                 v = static_cast<int>((1.0 - x * x) * 255);
             }
             line[k] = qRgb(255 - v, 255 - v, 255 - v);

@@ -172,7 +172,8 @@ TEST_F(StaffSpacingTest, HundredthsOfADotPerInchAreReadAndStoredAsDots) {
 ImageObject* ScannedPage(const char* name, double degrees, unsigned seed) {
     ImageObject engraved;
     EXPECT_EQ(ImgLoadTiffFile(std::filesystem::path(LYR_RECOGNITION_DATA_DIR) / name, &engraved), 0);
-    ImageObject* reduced = ImgScaleBilevelAuto(&engraved, ImgGetWidth(&engraved) * 2 / 3, ImgGetHeight(&engraved) * 2 / 3);
+    ImageObject* reduced =
+        ImgScaleBilevelAuto(&engraved, ImgGetWidth(&engraved) * 2 / 3, ImgGetHeight(&engraved) * 2 / 3);
     ImgFreeData(&engraved);
     EXPECT_NE(reduced, nullptr);
     ImageObject* turned = ImgNew();
