@@ -2,6 +2,9 @@
 
 #include "app/AppMessageSink.h"
 #include "app/ProgressDlg.h"
+#include "app/SettingsBlocks.h"
+#include "imaging/interface/ImageInfoHook.h"
+#include "imaging/ui/ImageInfoDlg.h"
 #include "model/elements/ElementLayoutHooks.h"
 #include "model/elements/ElementScoreLink.h"
 #include "model/vov/ScoreTempFiles.h"
@@ -23,6 +26,11 @@ namespace {
 std::unique_ptr<DeviceContext> MakeWidgetDc(QWidget& widget, QPainter& painter, const RECT& update) {
     return std::make_unique<QtWidgetDC>(
         &widget, painter, QRect(update.left, update.top, update.right - update.left, update.bottom - update.top));
+}
+
+// The holder's Image Info keeps its unit in the image document's settings.
+void ShowImageInfoDialog(ImageBuffer& holder, const ImageInfoRequest& request) {
+    RunImageInfoDialog(holder, request, &ImageDocumentSettings().bytes[imagedocblock::kDialogOption]);
 }
 
 void PaintFeedbackOverlay(QWidget& widget, QPainter& painter) {
@@ -58,6 +66,7 @@ struct ProgramHooks::Installed {
     ScopedHook<ScoreObjectHooks> scoreObject{ScoreObjectSlot(), &ElementScoreObjects()};
     // The element handles measure staves and heads through notation layout.
     ScopedHook<ElementLayoutHooks> elementLayout{ElementLayoutSlot(), &ElementGeometryHooks()};
+    ScopedHook<ImageInfoShowFunction> imageInfo{ImageInfoShowSlot(), &ShowImageInfoDialog};
     ScopedViewPaint<WidgetDcFactory, &SetWidgetDcFactory> widgetDc{&MakeWidgetDc};
     ScopedViewPaint<WidgetOverlayPainter, &SetWidgetOverlayPainter> overlay{&PaintFeedbackOverlay};
 };
@@ -74,6 +83,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ScoreFileSlot", ScoreFileSlot().IsInstalled()},
         {"ScoreObjectSlot", ScoreObjectSlot().IsInstalled()},
         {"ElementLayoutSlot", ElementLayoutSlot().IsInstalled()},
+        {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
         {"WidgetDcFactory", static_cast<bool>(GetWidgetDcFactory())},
         {"WidgetOverlayPainter", static_cast<bool>(GetWidgetOverlayPainter())},
     };
