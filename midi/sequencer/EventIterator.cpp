@@ -89,21 +89,21 @@ void CEventIterator::SelectCurrent() {
     }
 }
 
-CMidiEvent* CEventIterator::Current() const {
-    if (m_nForeIndex == kNoCursor) return nullptr;
-    const CTrackCursor& cursor = *m_cursors.at(m_nForeIndex);
-    if (!CTrackCursor::Positioned(cursor.m_nForeNode)) return nullptr;
-    if (m_bAtEnd && (cursor.m_byForeParts & CTrackCursor::kEndingPart) == 0) return nullptr;
-    return cursor.m_pTrack->EventAt(cursor.m_nForeNode);
+CMidiEvent* CEventIterator::ObjectAt(std::uint16_t index, bool ahead) const {
+    if (index == kNoCursor) return nullptr;
+    const CTrackCursor& cursor = *m_cursors.at(index);
+    const MidiNode node = ahead ? cursor.m_nForeNode : cursor.m_nBackNode;
+    if (!CTrackCursor::Positioned(node)) return nullptr;
+    // At the range's ends only the part of a note that lies inside counts.
+    const bool atEdge = ahead ? m_bAtEnd : m_bAtStart;
+    const std::uint8_t parts = ahead ? cursor.m_byForeParts : cursor.m_byBackParts;
+    if (atEdge && (parts & (ahead ? CTrackCursor::kEndingPart : CTrackCursor::kStartingPart)) == 0) return nullptr;
+    return cursor.m_pTrack->EventAt(node);
 }
 
-CMidiEvent* CEventIterator::CurrentBack() const {
-    if (m_nBackIndex == kNoCursor) return nullptr;
-    const CTrackCursor& cursor = *m_cursors.at(m_nBackIndex);
-    if (!CTrackCursor::Positioned(cursor.m_nBackNode)) return nullptr;
-    if (m_bAtStart && (cursor.m_byBackParts & CTrackCursor::kStartingPart) == 0) return nullptr;
-    return cursor.m_pTrack->EventAt(cursor.m_nBackNode);
-}
+CMidiEvent* CEventIterator::Current() const { return ObjectAt(m_nForeIndex, true); }
+
+CMidiEvent* CEventIterator::CurrentBack() const { return ObjectAt(m_nBackIndex, false); }
 
 bool CEventIterator::Next() {
     if (!m_bRepeatMode) m_bFinished = false;

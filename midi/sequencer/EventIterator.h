@@ -59,6 +59,11 @@ public:
     bool Seek(std::int32_t tick, std::uint32_t filter);
 
     static bool Positioned(MidiNode node) { return node && node != kEndNode; }
+
+private:
+    // The step both directions share: the side left takes the position the
+    // cursor stood on, the side moved toward the next admitted object.
+    const CMidiEvent* Step(bool forward, std::uint32_t filter);
 };
 
 class CEventIterator {
@@ -113,6 +118,8 @@ public:
     std::int32_t m_nJumpTarget = kNoTime;
 
 private:
+    // The object ahead of (behind) the cursor at the index, null where none counts.
+    CMidiEvent* ObjectAt(std::uint16_t index, bool ahead) const;
     void SelectCurrent();
     // Repeat mode's part of Next; false when playing has ended.
     bool FollowRepeats(std::int32_t fore, std::int32_t back);

@@ -36,25 +36,31 @@ CMidiEvent* NextPassing(const CMidiTrack& track, MidiNode& pos, bool forward, st
 
 }  // namespace
 
-bool CTrackCursor::Forward(std::uint32_t filter) {
+const CMidiEvent* CTrackCursor::Step(bool forward, std::uint32_t filter) {
     if (filter == 0) filter = kAllObjects;
-    if (m_nForeNode == kEndNode) return false;
-    m_nBackNode = m_nForeNode;
-    m_nBackTime = m_nForeTime;
-    m_byBackParts = m_byForeParts;
+    // The side the cursor moves toward, and the side it leaves behind.
+    MidiNode& node = forward ? m_nForeNode : m_nBackNode;
+    std::int32_t& time = forward ? m_nForeTime : m_nBackTime;
+    std::uint8_t& parts = forward ? m_byForeParts : m_byBackParts;
+    (forward ? m_nBackNode : m_nForeNode) = node;
+    (forward ? m_nBackTime : m_nForeTime) = time;
+    (forward ? m_byBackParts : m_byForeParts) = parts;
 
-    MidiNode pos = m_nForeNode;
-    if (pos) m_pTrack->StepEvent(pos, true);
-    else pos = m_pTrack->m_objects.Head();
-    const CMidiEvent* event = NextPassing(*m_pTrack, pos, true, filter);
-    m_nForeNode = pos;
-    if (!event) {
-        m_nForeTime = kNoTimeAhead;
-        m_byForeParts = 0;
-        return false;
-    }
-    m_nForeTime = event->GetAbsTime() + m_nTimeShift;
-    m_byForeParts = PartsOf(*event);
+    MidiNode pos = node;
+    if (pos) m_pTrack->StepEvent(pos, forward);
+    else pos = forward ? m_pTrack->m_objects.Head() : m_pTrack->m_objects.Tail();
+    const CMidiEvent* event = NextPassing(*m_pTrack, pos, forward, filter);
+    node = pos;
+    // Ahead, times carry the shift of a replay; behind, they are the objects' own.
+    time = event ? event->GetAbsTime() + (forward ? m_nTimeShift : 0) : (forward ? kNoTimeAhead : 0);
+    parts = event ? PartsOf(*event) : 0;
+    return event;
+}
+
+bool CTrackCursor::Forward(std::uint32_t filter) {
+    if (m_nForeNode == kEndNode) return false;
+    const CMidiEvent* event = Step(true, filter);
+    if (!event) return false;
 
     // A replay mark in a numbered track: the first time it is met the cursor
     // goes back to the anchor before the marked stretch.
@@ -85,25 +91,8 @@ bool CTrackCursor::Forward(std::uint32_t filter) {
 }
 
 bool CTrackCursor::Backward(std::uint32_t filter) {
-    if (filter == 0) filter = kAllObjects;
     if (m_nBackNode == kEndNode) return false;
-    m_nForeNode = m_nBackNode;
-    m_nForeTime = m_nBackTime;
-    m_byForeParts = m_byBackParts;
-
-    MidiNode pos = m_nBackNode;
-    if (pos) m_pTrack->StepEvent(pos, false);
-    else pos = m_pTrack->m_objects.Tail();
-    const CMidiEvent* event = NextPassing(*m_pTrack, pos, false, filter);
-    m_nBackNode = pos;
-    if (!event) {
-        m_nBackTime = 0;
-        m_byBackParts = 0;
-        return false;
-    }
-    m_nBackTime = event->GetAbsTime();
-    m_byBackParts = PartsOf(*event);
-    return true;
+    return Step(false, filter) != nullptr;
 }
 
 bool CTrackCursor::Seek(std::int32_t tick, std::uint32_t filter) {

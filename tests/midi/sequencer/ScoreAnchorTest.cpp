@@ -207,6 +207,38 @@ TEST_F(ScoreAnchorTest, RemovingThePlaceOfAKey) {
     EXPECT_EQ(WithId(2)->m_pParent, before);
 }
 
+TEST_F(ScoreAnchorTest, ClearingBetweenAnchorsTakesOneStaffAndEveryTimeSignature) {
+    CScoreAnchor* staff0 = Place(0, 0, 0, 0, 0);
+    Child(1, staff0, 10);
+    CScoreAnchor* staff1 = Place(96, 0, 0, 0, 1);
+    Child(2, staff1, 20);
+    TestEvent meter(3, 30);
+    meter.m_nMetaType = 0x58;
+    meter.m_pParent = staff1;
+    meter.InsertNearAnchor(track);
+    CScoreAnchor* end = Place(384, 0, 1);
+    Child(4, end, 10);
+
+    track.ClearBetween(staff0->m_nNode, end->m_nNode, 1);
+    EXPECT_NE(WithId(1), nullptr);
+    EXPECT_EQ(WithId(2), nullptr);
+    EXPECT_EQ(WithId(3), nullptr);
+    EXPECT_NE(WithId(4), nullptr);  // beyond the anchor that ends the walk
+    EXPECT_EQ(track.m_nAnchorCount, 3);
+}
+
+TEST_F(ScoreAnchorTest, ScoreOffsetsMoveAlongTheirSystem) {
+    CScoreAnchor* a = Place(0, 0, 0);
+    CScoreAnchor* b = Place(96, 0, 0);
+    CScoreAnchor* other = Place(192, 0, 1);
+    b->m_wScoreOffset = 50;
+    other->m_wScoreOffset = 70;
+    EXPECT_EQ(a->MoveScoreOffset(20), 20);
+    EXPECT_EQ(a->m_wScoreOffset, 20);
+    EXPECT_EQ(b->m_wScoreOffset, 70);
+    EXPECT_EQ(other->m_wScoreOffset, 70);
+}
+
 TEST_F(ScoreAnchorTest, NeighbourDistances) {
     CScoreAnchor* a = Place(0, 0, 0);
     CScoreAnchor* b = Place(96, 0, 0);
