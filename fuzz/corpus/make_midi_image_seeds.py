@@ -13,6 +13,13 @@ def event(tag, kind, time=0, track=127, score=0):
 def data(length, block, inline):
     return struct.pack("<II", length, block) + bytes(inline).ljust(4, b"\0")
 
+def anchor(tag, time):
+    # links (written 0), mode, span bits, key, meter, length, key bytes, value,
+    # placement, two bytes, voice sets, state, marks, measure count
+    return (event(tag, 1, time, 1) + bytes(16) + bytes([1, 0, 0, 4, 2]) + struct.pack("<i", 384)
+            + bytes([0, 1, 2, 0]) + bytes(4) + bytes(20) + bytes(2) + bytes(20) + bytes([0])
+            + struct.pack("<Hi", 8, 1))
+
 seeds = {
     "event": event(1, 0xF4, 96),
     "control_change": event(5, 0xB0, 480, 1) + bytes([2, 0, 7, 100]),
@@ -29,6 +36,8 @@ seeds = {
     "unknown_meta": event(12, 0xFF) + bytes([0x33, 0]) + data(4, 0, [1, 2, 3, 4]) + bytes([0, 0]),
     "time_code": event(13, 0xF1) + bytes([3, 9]),
     "song_select": event(15, 0xF3) + bytes([4, 0]),
+    "score_anchor": anchor(16, 384) + bytes(2),
+    "score_anchor_ex": anchor(17, 0) + struct.pack("<IB", 0b101, 5) + bytes(3),
 }
 for name, blob in seeds.items():
     with open(os.path.join(here, name), "wb") as f:

@@ -26,6 +26,8 @@ enum class MidiClassTag : std::uint32_t {
     TimeCode = 13,
     SongPosition = 14,
     SongSelect = 15,
+    ScoreAnchor = 16,
+    ScoreAnchorEx = 17,
 };
 
 }  // namespace lyr

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "midi/sequencer/MidiSequencerHooks.h"
+#include "midi/sequencer/MidiTimeText.h"
 #include "midi/sequencer/MidiTrack.h"
 
 namespace lyr {
@@ -37,7 +38,7 @@ std::int32_t CMidiEvent::GetTime() const {
 std::int32_t CMidiEvent::GetAbsTime() const { return ClampTime(std::int64_t{GetTime()} + m_nOffset); }
 
 void CMidiEvent::SetAbsTime(std::int32_t tick) {
-    if (tick < 0) tick = 0;
+    tick = std::clamp(tick, 0, kMaxTime);
     m_nOffset = ClampTime(std::int64_t{tick} - GetTime());
     MidiSequencerHooks& calls = MidiCalls();
     if (tick > calls.GetSongLength()) calls.SetSongLength(tick, true, true);
@@ -100,11 +101,15 @@ void CMidiEvent::GetName(std::string& text) const {
 
 // Event-list columns.
 
+void CMidiEvent::GetTimeText(std::string& text) const {
+    FormatMidiTime(GetAbsTime(), text, kMidiTimeTextCapacity, 0, false);
+}
+
 void CMidiEvent::GetColumnText(std::string& text, std::int32_t column) const {
     switch (column) {
         case 0: GetName(text); return;
         case 1: GetChannelText(text); return;
-        case 2: text = std::to_string(GetAbsTime()); return;
+        case 2: GetTimeText(text); return;
         case 3: GetDurationText(text); return;
         case 4: GetP1Text(text); return;
         case 5: GetP2Text(text); return;
@@ -123,7 +128,7 @@ std::int32_t CMidiEvent::GetColumnValue(std::int32_t column) const {
 
 bool CMidiEvent::IsValidColumnValue(std::int32_t column, std::int32_t value) const {
     if (column == 0) return (value & 0x80) != 0 && value < 256;
-    if (column == 2) return value >= 0 && value != kNoTime;
+    if (column == 2) return value >= 0 && value <= kMaxTime;
     if (GetColumnValue(column) == kTextColumn) return value == kTextColumn;
     return value >= 0 && value < 128;
 }

@@ -28,6 +28,9 @@ class CMidiEvent : public CMidiItemOwner {
 public:
     static constexpr std::uint32_t kImageSize = 26;
     static constexpr std::int32_t kNoTime = 2147483647;
+    // The latest tick an event is given: the largest time a Standard MIDI
+    // File can hold (its delta times are at most four 7-bit groups).
+    static constexpr std::int32_t kMaxTime = 0x0FFFFFFF;
     static constexpr std::uint8_t kNoTrack = 127;
     static constexpr std::uint8_t kNoChannel = 16;
 
@@ -177,6 +180,8 @@ public:
     // The kind as two upper-case hexadecimal digits.
     virtual void GetName(std::string& text) const;
     virtual void GetChannelText(std::string& text) const { text.clear(); }
+    // The absolute time as time text (MidiTimeText.h).
+    virtual void GetTimeText(std::string& text) const;
     virtual void GetDurationText(std::string& text) const { text.clear(); }
     virtual void GetP1Text(std::string& text) const { text.clear(); }
     virtual void GetP2Text(std::string& text) const { text.clear(); }
@@ -232,7 +237,7 @@ public:
     std::int32_t GetTime() const;
     std::uint16_t GetScoreOffsetBase() const;
     std::uint16_t GetAbsScoreOffset() const;
-    // Clamps at 0 and lengthens the song when the tick lies past its end.
+    // Clamps to 0..kMaxTime and lengthens the song when the tick lies past its end.
     void SetAbsTime(std::int32_t tick);
     void SetAbsScoreOffset(std::uint16_t value);
     void AddItem(MidiViewItem* item);

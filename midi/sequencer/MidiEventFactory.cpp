@@ -5,6 +5,7 @@
 
 #include "midi/sequencer/MidiNoteEvent.h"
 #include "midi/sequencer/MidiSystemEvents.h"
+#include "midi/sequencer/ScoreAnchor.h"
 
 namespace lyr {
 
@@ -46,6 +47,8 @@ CMidiEvent* NewEventOfClass(MidiClassTag tag) {
         case MidiClassTag::TimeCode: return new (std::nothrow) CTimeCodeEvent();
         case MidiClassTag::SongPosition: return new (std::nothrow) CSongPositionEvent();
         case MidiClassTag::SongSelect: return new (std::nothrow) CSongSelectEvent();
+        case MidiClassTag::ScoreAnchor: return new (std::nothrow) CScoreAnchor();
+        case MidiClassTag::ScoreAnchorEx: return new (std::nothrow) CScoreAnchorEx();
         default: return nullptr;
     }
 }

@@ -13,6 +13,7 @@ class CMidiObject;
 // A MIDI view (piano roll, event list, overview...); the views define it.
 class MidiView;
 
+inline constexpr int kHintSongLength = 17;
 inline constexpr int kHintTrackSelected = 18;
 inline constexpr int kHintEventChanged = 19;
 inline constexpr int kHintEventMoved = 20;
@@ -30,6 +31,7 @@ struct MidiHint {
     std::int32_t tickTo = 0;
     std::vector<RECT> extents;  // update rectangles in logical units
     std::uint32_t flags = 0;
+    std::int32_t songEnd = 0;  // song length: the end of the last measure
 };
 
 }  // namespace lyr

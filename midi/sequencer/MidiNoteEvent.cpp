@@ -7,6 +7,7 @@
 #include <new>
 
 #include "midi/sequencer/MidiSequencerHooks.h"
+#include "midi/sequencer/MidiTimeText.h"
 #include "midi/sequencer/MidiTrack.h"
 #include "platform/core/ByteFields.h"
 
@@ -186,7 +187,7 @@ void CNoteEvent::SetDuration(std::int32_t duration) {
     if (!m_pPartner) return;
     m_pPartner->UndoRecordChange(nullptr);
     const std::int64_t time = std::int64_t{GetAbsTime()} + (IsNoteOn() ? duration : -std::int64_t{duration});
-    m_pPartner->SetAbsTime(static_cast<std::int32_t>(std::clamp<std::int64_t>(time, 0, kNoTime - 1)));
+    m_pPartner->SetAbsTime(static_cast<std::int32_t>(std::clamp<std::int64_t>(time, 0, kMaxTime)));
 }
 
 std::int32_t CNoteEvent::GetAbsTime() const {
@@ -266,6 +267,12 @@ std::uint16_t CNoteEvent::SetParent(CMidiEvent* parent, bool /*unused*/, bool un
 
 // Columns.
 
+void CNoteEvent::GetDurationText(std::string& text) const {
+    FormatMidiTime(GetTiedDuration(), text, kMidiTimeTextCapacity, 0, true);
+}
+
+void CNoteEvent::GetP2Text(std::string& text) const { FormatMidiVelocity(m_byVelocity, text, kMidiTimeTextCapacity); }
+
 std::int32_t CNoteEvent::GetColumnValue(std::int32_t column) const {
     switch (column) {
         case 3: return GetTiedDuration();
@@ -276,7 +283,7 @@ std::int32_t CNoteEvent::GetColumnValue(std::int32_t column) const {
 }
 
 bool CNoteEvent::IsValidColumnValue(std::int32_t column, std::int32_t value) const {
-    if (column == 3) return value >= 0 && value <= kNoTime - 1;
+    if (column == 3) return value >= 0 && value <= kMaxTime;
     return CChannelEvent::IsValidColumnValue(column, value);
 }
 

@@ -95,6 +95,9 @@ public:
     CMidiEvent* GetPartner() const override { return m_pPartner; }
     void SetPartner(CMidiEvent* partner) override;
     void GetName(std::string& text) const override { text = IsNoteOn() ? "Note On" : "Note Off"; }
+    // Duration as time text counted from 0; velocity in the velocity format.
+    void GetDurationText(std::string& text) const override;
+    void GetP2Text(std::string& text) const override;
     std::int32_t GetColumnValue(std::int32_t column) const override;
     bool IsValidColumnValue(std::int32_t column, std::int32_t value) const override;
     // Channel, key and velocity go to the partner too; a duration moves the

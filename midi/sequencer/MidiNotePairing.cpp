@@ -85,7 +85,7 @@ MidiNode CNoteEvent::InsertNote(CMidiTrack& track, bool forward, bool replace, M
     partner.SetNoteOn(!IsNoteOn());
     const std::int32_t time = OwnTime();
     const std::int64_t other = IsNoteOn() ? std::int64_t{time} + length : std::int64_t{time} - length;
-    partner.SetAbsTime(static_cast<std::int32_t>(std::clamp<std::int64_t>(other, 0, kNoTime - 1)));
+    partner.SetAbsTime(static_cast<std::int32_t>(std::clamp<std::int64_t>(other, 0, kMaxTime)));
     CNoteEvent* on = IsNoteOn() ? this : &partner;
     CNoteEvent* off = IsNoteOn() ? &partner : this;
 

@@ -19,9 +19,48 @@
 
 namespace lyr {
 
+class MidiChunkFile;
+struct MidiChunkInfo;
+
 class CMidiObject {
 public:
     static constexpr std::uint32_t kImageSize = 4;
+
+    // Failures of the Standard MIDI File byte routines, thrown by value and
+    // caught as CmmioError by the file reader and writer and the event records.
+    class CmmioError {};
+    // The file ended before the bytes asked for.
+    class CmmioError_NotRead : public CmmioError {};
+    // The file took fewer bytes than given.
+    class CmmioError_NotWrit : public CmmioError {};
+    // A status byte where a data byte belongs, a status asked for while a
+    // held-back data byte is unread, or a variable-length number longer than
+    // four bytes (or a value too large to write in four).
+    class CmmioError_BadData : public CmmioError {};
+    // A data byte where a status belongs, with no earlier status to repeat.
+    class CmmioError_BadStat : public CmmioError {};
+
+    // The largest variable-length number: four bytes of seven bits.
+    static constexpr std::uint32_t kMaxVarLen = 0x0FFFFFFF;
+
+    // Byte routines (words high byte first). Each answers the number of bytes
+    // it moved and throws the errors above instead of moving fewer.
+    static std::uint32_t WriteByte(MidiChunkFile& file, std::uint8_t byte);
+    static std::uint32_t ReadBytes(MidiChunkFile& file, std::uint8_t* buffer, std::uint32_t count);
+    static std::uint32_t WriteBytes(MidiChunkFile& file, const std::uint8_t* buffer, std::uint32_t count);
+    static std::uint16_t ReadWord(MidiChunkFile& file);
+    static std::uint32_t WriteWord(MidiChunkFile& file, std::uint16_t value);
+    // One data byte: the held-back byte first, else the next byte of the file.
+    static std::uint8_t ReadDataByte(MidiChunkFile& file);
+    // The status of the next event; a data byte instead repeats the last
+    // status (running status) and is held back for the event's data reads.
+    static std::uint8_t ReadStatus(MidiChunkFile& file);
+    static std::uint32_t ReadVarLen(MidiChunkFile& file);
+    // Values above kMaxVarLen throw CmmioError_BadData and write nothing.
+    static std::uint32_t WriteVarLen(MidiChunkFile& file, std::uint32_t value);
+    // Leaves a chunk created for writing, giving it its size high byte first;
+    // the chunk file's error code, 0 when done.
+    static int AscendChunk(MidiChunkFile& file, MidiChunkInfo& chunk);
 
     virtual ~CMidiObject() = default;
     CMidiObject& operator=(const CMidiObject&) = delete;
@@ -83,6 +122,10 @@ protected:
 
     friend CMidiObject* CreateMidiObjectFromImage(std::span<const std::uint8_t> image);
 };
+
+// Reverses the order of `count` bytes in place (big-endian fields of meta
+// events and tempo values).
+void ReverseBytes(std::uint8_t* buffer, std::uint16_t count);
 
 // An object of the class the image names, holding the image's fields; null
 // for an unknown tag or an image shorter than its class's size.

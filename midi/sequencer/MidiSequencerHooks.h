@@ -16,6 +16,7 @@
 namespace lyr {
 
 class CHandleList;
+class CMeasureTable;
 class CMidiTrack;
 struct MidiChannelUse;
 struct MidiViewItem;
@@ -75,7 +76,19 @@ public:
     // The song-wide twins of the tracks' channel counters.
     virtual MidiChannelUse* SongChannelUse() { return nullptr; }
     virtual std::int32_t GetSongLength() { return 0; }
+    // The events' way to lengthen the song; the document answers with
+    // SetMidiSongLength (MidiDocumentTiming.h).
     virtual void SetSongLength(std::int32_t /*tick*/, bool /*updateMeasures*/, bool /*notify*/) {}
+    // Only stores the document's song length (SetMidiSongLength does the rest).
+    virtual void StoreSongLength(std::int32_t /*tick*/) {}
+    // The document's measure table; null: no document.
+    virtual CMeasureTable* MeasureTable() { return nullptr; }
+    // The process-wide text formats: times 1 ticks, 2 measure:beat:tick,
+    // 3 measure : beat; velocities 0 plain, 1 percent.
+    virtual int TimeFormat() { return 2; }
+    virtual int VelocityFormat() { return 0; }
+    // The timer module's MIDI message entry (message, argument).
+    virtual void TimerMidiMessage(std::uint32_t /*message*/, std::uint32_t /*argument*/) {}
     // The document's time selection (empty while start is not before end).
     virtual void GetTimeRange(std::int32_t& start, std::int32_t& end) { start = end = 0; }
     virtual void SetTimeRange(std::int32_t /*start*/, std::int32_t /*end*/) {}

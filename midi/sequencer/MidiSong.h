@@ -93,6 +93,11 @@ public:
     // document's enabled output ports that no track routes a used channel to,
     // by port and channel; channel 9 (drums) is never offered. How many.
     std::int32_t FindFreeChannelKeys(std::uint16_t* keys, std::int32_t capacity) const;
+    // The lowest pitch that is not 0 (0x7FFF when none) and the highest
+    // (0 when none) of the objects from start to end, in one track or, for
+    // 127, every track; either output may be null.
+    void GetPitchRange(std::int32_t* lowest, std::int32_t* highest, std::int32_t start, std::int32_t end,
+                       int track) const;
 
     // Song-level settings in track 0 (without track 0 setters do nothing
     // and lookups give their defaults).

@@ -13,22 +13,15 @@
 #include <string>
 
 #include "midi/sequencer/HandleList.h"
+#include "midi/sequencer/MidiChunkFile.h"
 #include "midi/sequencer/MidiChannelUse.h"
 #include "midi/sequencer/MidiItemOwner.h"
 
 namespace lyr {
 
 class CMidiEvent;
+class CScoreAnchor;
 struct MidiInstrumentSet;
-
-// The chunk record of the "MTrk" chunk the track was read from or written to.
-struct MidiChunkInfo {
-    std::uint32_t ckid = 0;
-    std::uint32_t cksize = 0;
-    std::uint32_t fccType = 0;
-    std::uint32_t dwDataOffset = 0;
-    std::uint32_t dwFlags = 0;
-};
 
 class CMidiTrack : public CMidiItemOwner {
 public:
@@ -55,7 +48,7 @@ public:
 
     MidiClassTag GetClassTag() const override { return MidiClassTag::Track; }
 
-    MidiChunkInfo m_chunk;
+    MidiChunkInfo m_chunk;  // the "MTrk" chunk the track was read from or written to
     MidiNode m_nNameNode = kNoNode;        // Track Name meta event seen while reading
     MidiNode m_nInstrumentNode = kNoNode;  // Instrument Name meta event seen while reading
     std::uint16_t m_wFlags = 0;
@@ -72,9 +65,9 @@ public:
     std::uint16_t m_nVoiceKeyCount = 0;
     // Score anchors (kept by the anchors themselves).
     std::uint16_t m_nAnchorCount = 0;
-    CMidiEvent* m_pFirstAnchor = nullptr;
-    CMidiEvent* m_pFirstLeader = nullptr;
-    std::array<CMidiEvent*, 64> m_apPageHeads{};
+    CScoreAnchor* m_pFirstAnchor = nullptr;
+    CScoreAnchor* m_pFirstLeader = nullptr;
+    std::array<CScoreAnchor*, 64> m_apPageHeads{};
 
     // The event at a node, null when the node holds none.
     CMidiEvent* EventAt(MidiNode node) const;
@@ -117,6 +110,32 @@ public:
     // major when none).
     void SetKeySignatureAt(std::int8_t sharps, bool minor, std::int32_t tick);
     void GetKeySignatureAt(std::int8_t* sharps, bool* minor, std::int32_t tick) const;
+
+    // Score anchors (keys as CScoreAnchor describes them).
+    // The key of the anchor at the node: 0 for node 0 or an object that is no
+    // anchor, -1 for kEndNode.
+    std::int32_t GetAnchorKey(MidiNode node) const;
+    // The node of the anchor with the key; 0 when none or the ordinal is 0,
+    // kEndNode for key -1.
+    MidiNode FindAnchorByKey(std::int32_t key) const;
+    // The node of the first anchor, in page walk order, whose key is at or
+    // above the given one; 0 when none or the ordinal is 0, kEndNode for -1.
+    MidiNode FindAnchorAtOrAfterKey(std::int32_t key) const;
+    // The anchors of the key's page and system; 0 for key -1.
+    int CountAnchorsAt(std::int32_t key) const;
+    // The first anchor after the tick, else the last anchor; 0 without anchors.
+    MidiNode FindAnchorAfter(std::int32_t tick) const;
+    // Removes what the anchors between two nodes hold for a staff (every
+    // staff when negative), and every time signature on the way; note-offs
+    // of other anchors are re-sorted.
+    void ClearBetween(MidiNode from, MidiNode to, int staff);
+    // Finds the anchors of a place and their neighbours; with `remove` takes
+    // them out (with what lies between them). Outputs may be null: the
+    // nodes of the anchors before and after the place, and the tick of the
+    // object after the place (the song length when none follows, 0 without
+    // anchors).
+    void RemoveAnchorsAt(std::uint8_t part, std::uint8_t page, std::uint8_t system, MidiNode* previous,
+                         MidiNode* next, std::int32_t* tick, bool remove);
 
     // Moves the object at the node to its place in time order; true when it moved.
     bool ResortObject(MidiNode node);

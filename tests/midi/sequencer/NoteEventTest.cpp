@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "midi/sequencer/MeasureTable.h"
 #include "midi/sequencer/MidiNoteEvent.h"
 #include "tests/midi/sequencer/SequencerFixture.h"
 
@@ -227,6 +230,44 @@ TEST_F(NoteEventTest, ColumnsApplyToBothHalves) {
     EXPECT_EQ(off->OwnTime(), 300);
     EXPECT_FALSE(on->IsValidColumnValue(4, 128));
     EXPECT_EQ(on->SetColumnValue(5, 90), 0);
+}
+
+TEST_F(NoteEventTest, ColumnTextsUseTheTimeAndVelocityFormats) {
+    CMeasureTable measures;
+    measures.SetAt(CMeasureEvent(0, 384, 192, 4, 2));
+    measures.ExtendToCount(4);
+    hooks.m_pMeasures = &measures;
+    const MidiNode node = InsertHalf(track, true, 1000, 500, false);
+    CNoteEvent* on = NoteAt(node);
+    ASSERT_NE(on, nullptr);
+    on->SetVelocity(127);
+    const auto text = [&](int column) {
+        std::string value;
+        on->GetColumnText(value, column);
+        return value;
+    };
+    EXPECT_EQ(text(2), "3:3:040");
+    EXPECT_EQ(text(3), "1:1:020");  // a duration counts measures and beats from 0
+    EXPECT_EQ(text(5), "127");
+    hooks.m_nTimeFormat = 1;
+    hooks.m_nVelocityFormat = 1;
+    EXPECT_EQ(text(2), "1000");
+    EXPECT_EQ(text(3), "500");
+    EXPECT_EQ(text(5), "100 %");
+}
+
+TEST_F(NoteEventTest, TimesStayWithinWhatAFileCanHold) {
+    const MidiNode node = InsertHalf(track, true, 0, 100, false);
+    CNoteEvent* on = NoteAt(node);
+    ASSERT_NE(on, nullptr);
+    EXPECT_TRUE(on->IsValidColumnValue(3, CMidiEvent::kMaxTime));
+    EXPECT_FALSE(on->IsValidColumnValue(3, CMidiEvent::kMaxTime + 1));
+    EXPECT_TRUE(on->IsValidColumnValue(2, CMidiEvent::kMaxTime));
+    EXPECT_FALSE(on->IsValidColumnValue(2, 2147483646));
+    on->SetDuration(2147483000);
+    EXPECT_EQ(on->m_pPartner->GetAbsTime(), CMidiEvent::kMaxTime);
+    on->SetAbsTime(2147483000);
+    EXPECT_EQ(on->GetAbsTime(), CMidiEvent::kMaxTime);
 }
 
 TEST_F(NoteEventTest, RemovingAndSelectingTakeThePair) {

@@ -49,6 +49,10 @@ public:
     bool m_bSuspended = false;
     MidiTimeBase m_timeBase;
     int m_nTempoChanges = 0;
+    CMeasureTable* m_pMeasures = nullptr;
+    int m_nTimeFormat = 2;
+    int m_nVelocityFormat = 0;
+    int m_nRebuilds = 0;
 
     // Colours and names.
     bool m_bLinked = false;
@@ -72,6 +76,7 @@ public:
     std::vector<LengthCall> m_lengths;
     std::vector<TransportCall> m_transport;
     std::vector<int> m_allocatedKeys;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_timerMessages;
     std::vector<std::pair<std::int32_t, std::int32_t>> m_songRanges;
     std::vector<MidiViewItem*> m_releasedItems;
     int m_nModified = 0;
@@ -104,6 +109,14 @@ public:
         m_lengths.push_back({tick, updateMeasures, notify});
         m_nSongLength = tick;
     }
+    void StoreSongLength(std::int32_t tick) override { m_nSongLength = tick; }
+    CMeasureTable* MeasureTable() override { return m_pMeasures; }
+    int TimeFormat() override { return m_nTimeFormat; }
+    int VelocityFormat() override { return m_nVelocityFormat; }
+    void TimerMidiMessage(std::uint32_t message, std::uint32_t argument) override {
+        m_timerMessages.emplace_back(message, argument);
+    }
+    void RebuildMeasures() override { ++m_nRebuilds; }
     void GetTimeRange(std::int32_t& start, std::int32_t& end) override {
         start = m_nRangeStart;
         end = m_nRangeEnd;

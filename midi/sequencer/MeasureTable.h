@@ -1,0 +1,130 @@
+#pragma once
+// The bars of a song: one record per measure with its start tick, length,
+// timer rate, meter, key, and the repeat, ending, jump and marker settings,
+// plus the counters the event iterator keeps while it plays repeats.
+//
+// The MIDI document owns one table and refills it from the song's tempo and
+// meter; everything that thinks in bars asks it. Records are kept in index
+// order; an index outside the table reads as the default record.
+
+#include <cstdint>
+#include <vector>
+
+#include "midi/sequencer/MidiItemOwner.h"
+
+namespace lyr {
+
+class CMeasureEvent : public CMidiItemOwner {
+public:
+    // flags
+    static constexpr std::uint8_t kRepeatStart = 1;
+    static constexpr std::uint8_t kRepeatEnd = 2;
+    static constexpr std::uint8_t kEndingStart = 4;
+    static constexpr std::uint8_t kEndingEnd = 8;
+    static constexpr std::uint8_t kFine = 16;  // on the measure after the fine bar
+    static constexpr std::uint8_t kSegno = 32;
+    static constexpr std::uint8_t kCoda = 64;
+    // meter
+    static constexpr std::uint8_t kMinorKey = 0x20;
+    // jump
+    static constexpr std::uint16_t kNoJump = 0xFFFF;
+    static constexpr std::uint16_t kJumpTaken = 0x8000;  // taken in this play
+    static constexpr std::uint16_t kJumpDaCapo = 0x7FFE;
+    static constexpr std::uint16_t kJumpFine = 0x7FFD;
+    static constexpr std::uint16_t kJumpSegno = 0x7FFC;
+    static constexpr std::uint16_t kJumpCoda = 0x7FFB;
+
+    CMeasureEvent() = default;
+    CMeasureEvent(std::int32_t start, std::uint16_t length, std::uint16_t timerRate, std::uint8_t beats,
+                  std::uint8_t meter);
+    CMeasureEvent(const CMeasureEvent& other) : CMidiItemOwner(other) { CopyFieldsFrom(other); }
+    CMeasureEvent& operator=(const CMeasureEvent& other);
+
+    MidiClassTag GetClassTag() const override { return MidiClassTag::None; }
+
+    std::int32_t m_nStart = 2147483647;  // not placed
+    std::uint16_t m_wLength = 96;
+    std::uint16_t m_wTimerRate = 192;  // ticks per second at this measure
+    std::uint8_t m_byBeats = 3;
+    std::uint8_t m_byMeter = 0;  // bits 0-2 denominator power, kMinorKey
+    std::uint8_t m_byFlags = 0;
+    std::int8_t m_nKeySignature = 0;
+    std::uint32_t m_dwEndingPasses = 0;  // with kEndingStart: bit p-1 = played on pass p
+    std::uint8_t m_byRepeatCount = 0;    // with kRepeatStart: passes
+    std::uint8_t m_byEntryCount = 0;     // entries in the current play
+    std::uint16_t m_wStopMask = 0;       // flags at which playing ends after the jump
+    std::uint16_t m_wJumpPass = 0;       // entry count the jump is taken on (0: every)
+    std::uint16_t m_wJump = kNoJump;
+    std::uint8_t m_byPassCount = 0;  // passes counted by the iterator
+
+    std::int32_t End() const { return m_nStart + m_wLength; }
+    // The jump is armed and due on this entry count.
+    bool JumpApplies(std::uint8_t entryCount) const;
+    // The tempo the measure plays at: microseconds per quarter note, and
+    // quarter notes per minute rounded; 0 for a measure without beats or rate.
+    std::uint32_t MicrosecondsPerQuarter() const;
+    std::uint32_t BeatsPerMinute() const;
+
+protected:
+    CMidiObject* NewCopy() const override;
+    void CopyFieldsFrom(const CMidiObject& source) override;
+};
+
+class CMeasureTable {
+public:
+    static constexpr std::size_t kInitialCapacity = 100;
+
+    CMeasureTable() = default;
+    CMeasureTable(const CMeasureTable&) = delete;
+    CMeasureTable& operator=(const CMeasureTable&) = delete;
+    ~CMeasureTable() { Free(); }
+
+    // A copy of the record; out of range: the default record.
+    CMeasureEvent GetMeasure(int index) const;
+    // The record in place, null out of range.
+    CMeasureEvent* MeasureAt(int index);
+    const CMeasureEvent* MeasureAt(int index) const;
+    std::int32_t GetMeasureStart(int index) const;
+    std::int32_t GetMeasureEnd(int index) const;
+    std::int32_t GetMeasureLength(int index) const;
+    std::int32_t GetMeasureBeats(int index) const;
+    int GetCount() const { return static_cast<int>(m_records.size()); }
+    // The end of the last measure, as extension set it.
+    std::int32_t SongEnd() const { return m_nSongEnd; }
+
+    // The measure holding the tick, looking from `first` on; -1 when the tick
+    // lies before that measure or past the last one.
+    int FindMeasure(std::int32_t tick, int first = 0) const;
+    // The start of the measure holding the tick; SongEnd() when none.
+    std::int32_t MeasureStartAt(std::int32_t tick) const;
+    // The first measure whose flags share a bit with the mask; -1 when none.
+    int FindFlagged(std::uint8_t mask) const;
+    // A new play: entry counts cleared, every jump armed again.
+    void ResetRepeatState();
+
+    // Stores a copy (without view items) at the index (-1: appended); the
+    // index, -1 when memory fails (the table then keeps its records).
+    int SetAt(const CMeasureEvent& record, int index = -1);
+    void Compact();
+    // Appends copies of the last measure until the last one starts at or
+    // after the tick (until there are `count`); SongEnd() becomes the end of
+    // the last measure. Nothing on an empty table. The new count, -1 when
+    // memory fails.
+    int ExtendToTick(std::int32_t tick);
+    int ExtendToCount(int count);
+    // Drops the measures from `first` on, releasing their view items.
+    void Truncate(int first);
+    void ReleaseAllItems();
+    // Empties the table; `free` also gives back its memory.
+    void RemoveAll(bool free);
+    void Free() { RemoveAll(true); }
+
+private:
+    template <typename Done>
+    int Extend(Done done);
+
+    std::vector<CMeasureEvent> m_records;
+    std::int32_t m_nSongEnd = 0;
+};
+
+}  // namespace lyr

@@ -1,0 +1,96 @@
+#pragma once
+// A Standard MIDI File in memory, read or written chunk by chunk.
+//
+// The file is a byte buffer with a position. Reading takes a copy of the
+// bytes and never reads past them; writing appends or overwrites at the
+// position and refuses to grow beyond the file's size limit. Chunks are an
+// id of four characters, a 32-bit size high byte first, and the data; an odd
+// size gets no pad byte.
+//
+// The file also keeps the running-status state of the track being read: the
+// last status byte, the data byte a running-status read took early, and the
+// absolute tick of the event being read. A new file starts with all three
+// clear, so a failed read never leaks a held-back byte into the next one.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace lyr {
+
+// The record of one chunk: its id, data size and where its data starts.
+struct MidiChunkInfo {
+    std::uint32_t ckid = 0;
+    std::uint32_t cksize = 0;
+    std::uint32_t fccType = 0;
+    std::uint32_t dwDataOffset = 0;
+    std::uint32_t dwFlags = 0;
+};
+
+// The id of a chunk as its four characters lie in the file, first character
+// in the low byte.
+constexpr std::uint32_t ChunkId(const char (&id)[5]) {
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(id[0])) |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(id[1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(id[2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(id[3])) << 24;
+}
+
+// Answers of the chunk operations (0: done).
+enum MidiChunkError : int {
+    kChunkDone = 0,
+    kChunkNotFound = 1,     // no chunk with that id before the end of the file
+    kChunkTruncated = 2,    // the chunk's size runs past the end of the file
+    kChunkCannotWrite = 3,  // the file's size limit was reached
+    kChunkNotOpen = 4,      // the record names no chunk inside the file
+};
+
+class MidiChunkFile {
+public:
+    // The largest file written by default: the size field of a chunk is 32-bit
+    // and no song of ours comes near this.
+    static constexpr std::size_t kDefaultMaxSize = std::size_t{1} << 30;
+    // MidiChunkInfo::dwFlags of a chunk created for writing.
+    static constexpr std::uint32_t kCreated = 0x20;
+
+    // An empty file for writing, at most `maxSize` bytes long.
+    explicit MidiChunkFile(std::size_t maxSize = kDefaultMaxSize) : m_nMaxSize(maxSize) {}
+    // A file holding these bytes, positioned at its start.
+    explicit MidiChunkFile(std::span<const std::uint8_t> bytes);
+
+    // Up to `count` bytes from the position; how many were read.
+    std::size_t Read(std::uint8_t* buffer, std::size_t count);
+    // Writes at the position (overwriting, then appending); how many were
+    // written, fewer when the size limit stops the write.
+    std::size_t Write(const std::uint8_t* buffer, std::size_t count);
+    // False, with the position kept, for a position past the end.
+    bool Seek(std::size_t position);
+    std::size_t Tell() const { return m_nPosition; }
+    std::size_t Size() const { return m_bytes.size(); }
+    const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
+
+    // Reading: finds the next chunk with this id (0: any) from the position,
+    // skipping others, fills the record and stands at its data. A chunk whose
+    // size runs past the end is still described (kChunkTruncated).
+    int Descend(MidiChunkInfo& chunk, std::uint32_t id);
+    // Writing: the chunk's id and a size to be patched, then its data.
+    int CreateChunk(MidiChunkInfo& chunk);
+    // Leaves a chunk: one created for writing gets its size, high byte first,
+    // and the position goes to the end of its data; one read is skipped to its
+    // end (clamped to the end of the file).
+    int Ascend(MidiChunkInfo& chunk);
+
+    // Running-status state of the track being read.
+    std::uint8_t m_byLastStatus = 0;  // 0: no status read yet
+    bool m_bHeld = false;
+    std::uint8_t m_byHeld = 0;
+    std::int32_t m_nCurrentTime = 0;
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+    std::size_t m_nPosition = 0;
+    std::size_t m_nMaxSize = kDefaultMaxSize;
+};
+
+}  // namespace lyr
