@@ -87,7 +87,7 @@ public:
                 ++s.counted;
                 if (notes == 1) ++s.oneNote;
                 if (stem[27] & rec::stem::kCoveredByArpeggio) ++s.covered;
-                const RECT box = NormalizedRect(RecordBoxRect(stem));
+                const RECT box = OrderedRect(RecordBoxRect(stem));
                 if (s.first < 0) {
                     s.anchorX = box.left;
                     s.stemWidth = box.right - box.left;

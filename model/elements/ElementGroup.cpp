@@ -262,7 +262,7 @@ int CElementGroup::GetSelectedStemsBounds(RECT* rect, int* voice) {
     while (walk.FindNext(tag::kStem) >= 0) {
         const std::uint8_t* stem = walk.GetData();
         if (!(stem[5] & rec::hdr::kRecordSelected)) continue;
-        const RECT box = NormalizedRect(RecordBoxRect(stem));
+        const RECT box = OrderedRect(RecordBoxRect(stem));
         const int stemVoice = stem[19] & 0x3F;
         if (count == 0) {
             bounds = box;

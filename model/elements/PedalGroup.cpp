@@ -19,7 +19,7 @@ RECT PointRect(int x, int y) { return RECT{x, y, x, y}; }
 
 int CPedalGroup::Insert(const RECT& rect, int style) {
     if (IsEmpty()) return -1;
-    const RECT box = NormalizedRect(rect);
+    const RECT box = OrderedRect(rect);
     if (box.bottom <= box.top || box.right - box.left <= 4) return -1;
     CScoreElement& pedal = Member(0);
     if (pedal.Insert(box, tag::kPedd, kPedalSize) < 0) return -1;

@@ -64,7 +64,7 @@ void UniteRect(RECT& into, const RECT& box) {
     into.bottom = std::max(into.bottom, box.bottom);
 }
 
-RECT NormalizedRect(const RECT& rect) {
+RECT OrderedRect(const RECT& rect) {
     return RECT{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom), std::max(rect.left, rect.right),
                 std::max(rect.top, rect.bottom)};
 }

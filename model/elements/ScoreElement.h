@@ -159,7 +159,7 @@ std::uint8_t ReplaceMarkByte(std::uint8_t* record, std::uint8_t value);
 // `into` grown to hold `box` too.
 void UniteRect(RECT& into, const RECT& box);
 // Left <= right and top <= bottom.
-RECT NormalizedRect(const RECT& rect);
+RECT OrderedRect(const RECT& rect);
 // The record's bytes as its length byte gives them (empty for null), for the
 // field accessors of store/records/RecordLayouts.h.
 inline std::span<std::uint8_t> RecordSpanOf(std::uint8_t* record) {

@@ -73,7 +73,7 @@ int CSpannerGroup::Insert(std::uint32_t tag, int style, int voice, const RECT* r
             box.right += height / 4;
         }
     }
-    box = NormalizedRect(box);
+    box = OrderedRect(box);
     if (box.bottom <= box.top || box.right - box.left <= 4) return -1;
 
     CScoreElement& begin = Member(0);
@@ -90,7 +90,7 @@ int CSpannerGroup::Insert(std::uint32_t tag, int style, int voice, const RECT* r
     }
     ShiftMembers(end.Offset(), kEndSize, &end);
     LinkMembers();
-    FillEnd(RecordSpanOf(end.GetData()), EndTagOf(tag), style, voice, box.right - box.left);
+    FillEnd(RecordSpanOf(end.GetData()), tag, style, voice, box.right - box.left);
     return Member(0).Offset();
 }
 
