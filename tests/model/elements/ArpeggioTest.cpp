@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/elements/ChordElements.h"
+#include "platform/core/MemBlock.h"
 #include "store/records/StaffStream.h"
 #include "tests/model/support/HandleFixture.h"
 #include "tests/model/support/RecordingElementLayout.h"
@@ -181,6 +182,23 @@ TEST_F(ArpeggioTest, TwoAdjacentStavesShareOneArpeggio) {
     EXPECT_EQ(linked.Row(), 3);
     EXPECT_EQ(linked.Offset(), lower - 24) << "the chord before the partner on staff 1";
     EXPECT_EQ(ChordHasSpanningArpeggio(data, 0, OffsetsOf(kTypeVrte).front()), 1);
+}
+
+TEST_F(ArpeggioTest, AFailedSecondInsertTakesTheFirstOutAgain) {
+    OnStaff(0);
+    const Chord top = PutArpeggioChord(300, 1, false);
+    OnStaff(1);
+    PutArpeggioChord(300, 1, false);
+    // Staff 1 left without the free bytes an insert needs: it must grow, and cannot.
+    while (fld::U16(Block(), staff::kFree) >= 256) Put(kTypeDyns, 2000, 2010);
+    OnStaff(0);
+    SelectSystem();
+    MemFailNextAllocations(1);
+    EXPECT_EQ(CArpeggioElement(score.get(), 0, -1).InsertAtSelection(0, 0), -1);
+    MemFailNextAllocations(0);
+    EXPECT_TRUE(OffsetsOf(kTypeArpg).empty());
+    EXPECT_EQ(Field(top.stem, rec::stem::kArpeggio), 0);
+    EXPECT_TRUE(OnStaff(1) && OffsetsOf(kTypeArpg).empty());
 }
 
 TEST_F(ArpeggioTest, RelinkingJoinsPairsAndDropsWhatIsNotNeeded) {
