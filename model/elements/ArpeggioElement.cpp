@@ -94,7 +94,9 @@ int CArpeggioElement::CopyRecordFrom(const CScoreElement& source, const std::uin
     RECT copied{};
     GetRect(&copied);
     const RECT from = RecordBoxRect(source.GetData());
-    SetRect(RECT{copied.left, copied.top, copied.left + from.right - from.left, copied.top + from.bottom - from.top}, 0);
+    const RECT rebuilt{copied.left, copied.top, copied.left + from.right - from.left,
+                       copied.top + from.bottom - from.top};
+    SetRect(rebuilt, 0);
     return kSize;
 }
 
@@ -373,7 +375,11 @@ void CArpeggioElement::MoveBy(int dx, int dy, RECT* invalid) {
     GetPageRect(&page);
     auto add = [invalid](const RECT& r) {
         if (!invalid) return;
-        if (invalid->right <= invalid->left && invalid->bottom <= invalid->top) *invalid = r; else UniteRect(*invalid, r);
+        if (invalid->right <= invalid->left && invalid->bottom <= invalid->top) {
+            *invalid = r;
+        } else {
+            UniteRect(*invalid, r);
+        }
     };
     add(page);
     RECT box{};

@@ -70,13 +70,7 @@ public:
     // Scans the row's current staff; false when the selection cannot take an arpeggio.
     bool ScanStaff(Selection& s, int running, int g) {
         const CShortRect staff = StaffRect();
-        CScoreElement walk(m_score, m_row, 0);
-        while (walk.FindNext(tag::kVrte) >= 0) {
-            if (!m_all && !RecordSelected(walk.GetData())) continue;
-            const int chord = walk.Offset();
-            int arpeggio = -1;
-            const int firstStem = FirstStemOf(m_score, m_row, chord, &arpeggio);
-            if (firstStem < 0) return false;
+        return ForCandidateChords([&](int chord, int firstStem, int arpeggio) {
             if (arpeggio >= 0) NoteExisting(s, arpeggio);
             const RECT firstBox = RecordBoxRect(CScoreElement(m_score, m_row, firstStem).GetData());
             bool ok = true;
@@ -102,22 +96,15 @@ public:
                 s.last = running;
                 s.box.bottom = firstBox.bottom + staff.top;
             });
-            if (!ok) return false;
-        }
-        return true;
+            return ok;
+        });
     }
 
     // Places or updates the arpeggio of each candidate chord of the row's
     // current staff (index `staffIndex` in the system).
     bool PlaceOnStaff(const Selection& s, int staffIndex, int first, int last, int style, int hidden, int* id) {
         const CShortRect staff = StaffRect();
-        CScoreElement walk(m_score, m_row, 0);
-        while (walk.FindNext(tag::kVrte) >= 0) {
-            if (!m_all && !RecordSelected(walk.GetData())) continue;
-            const int chord = walk.Offset();
-            int existing = -1;
-            const int firstStem = FirstStemOf(m_score, m_row, chord, &existing);
-            if (firstStem < 0) return false;
+        return ForCandidateChords([&](int chord, int firstStem, int existing) {
             Placed placed;
             placed.staff = staffIndex;
             CArpeggioElement arpeggio(m_score, m_row, existing);
@@ -135,7 +122,8 @@ public:
             arpeggio.SetStyle(style);
             arpeggio.SetSetting(DocumentSettings().Byte(kArpeggioSettingByte));
             const auto chordRecord = RecordSpanOf(CScoreElement(m_score, m_row, chord).GetData());
-            const int chordAnchor = GetField(chordRecord, rec::hdr::kBoxLeft) + GetField(chordRecord, rec::hdr::kAnchor);
+            const int chordAnchor =
+                GetField(chordRecord, rec::hdr::kBoxLeft) + GetField(chordRecord, rec::hdr::kAnchor);
             RECT box{};
             arpeggio.GetRect(&box);
             arpeggio.SetRect(box, chordAnchor - (s.box.left - staff.left));
@@ -147,8 +135,8 @@ public:
             });
             EmfSaveCursor(m_score->GetData(), m_row, placed.where);
             m_placed.push_back(placed);
-        }
-        return true;
+            return true;
+        });
     }
 
     // Takes out what this call inserted and marked.
@@ -186,6 +174,21 @@ private:
         SavedCursor where{};
     };
 
+    // Calls `visit(chord, first stem, arpeggio or -1)` for each candidate
+    // chord of the row's staff in stream order (the visit may insert in front
+    // of the first stem); false when a chord runs off the staff or a visit fails.
+    template <class Visit>
+    bool ForCandidateChords(Visit visit) {
+        CScoreElement walk(m_score, m_row, 0);
+        while (walk.FindNext(tag::kVrte) >= 0) {
+            if (!m_all && !RecordSelected(walk.GetData())) continue;
+            int arpeggio = -1;
+            const int firstStem = FirstStemOf(m_score, m_row, walk.Offset(), &arpeggio);
+            if (firstStem < 0 || !visit(walk.Offset(), firstStem, arpeggio)) return false;
+        }
+        return true;
+    }
+
     CShortRect StaffRect() const {
         const auto block = CursorRow(m_score->GetData(), m_row).LevelBytes(layout::kLevelStaff);
         return block.size() >= layout::staff::kStream ? ReadRect16(block, layout::staff::kRect) : CShortRect{};
@@ -222,7 +225,9 @@ int CArpeggioElement::InsertAtSelection(int style, int hidden) {
     const bool all = BlockSelected(cursor.LevelBytes(layout::kLevelSystem));
     const int g = ArpeggioGlyphWidth(score, row);
     ArpeggioPlacer placer(score, row, all);
-    auto takesPart = [&] { return all || BlockSelected(CursorRow(score->GetData(), row).LevelBytes(layout::kLevelStaff)); };
+    auto takesPart = [&] {
+        return all || BlockSelected(CursorRow(score->GetData(), row).LevelBytes(layout::kLevelStaff));
+    };
 
     // 1. The selection: the first system with a selected stem.
     Selection s;

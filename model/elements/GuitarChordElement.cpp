@@ -198,8 +198,13 @@ int CGuitarChordElement::FormatName(std::string& text) const {
 
 // ---- The diagram ----
 
-int CGuitarChordElement::StringCount() const { return GetField(RecordSpanOf(GetGuitarChord()), rec::guch::kDiagramSize) >> 4; }
-int CGuitarChordElement::FretLines() const { return GetField(RecordSpanOf(GetGuitarChord()), rec::guch::kDiagramSize) & 0x0F; }
+int CGuitarChordElement::StringCount() const {
+    return GetField(RecordSpanOf(GetGuitarChord()), rec::guch::kDiagramSize) >> 4;
+}
+
+int CGuitarChordElement::FretLines() const {
+    return GetField(RecordSpanOf(GetGuitarChord()), rec::guch::kDiagramSize) & 0x0F;
+}
 
 int CGuitarChordElement::StringWord(int string) const {
     return GetField(RecordSpanOf(GetGuitarChord()), GuchStringWord(string));
@@ -252,7 +257,8 @@ bool CGuitarChordElement::MatchesShape(const GuitarChordEntry& entry) const {
     if ((entry[static_cast<std::size_t>(sizeAt)] >> 4) != strings) return false;
     const int firstFret = entry[static_cast<std::size_t>(rec::guch::kFretInfo.offset - kPayload)] & 0x0F;
     const Shape library = Normalised(entryBytes.subspan(rec::guch::kStringWordsOffset - kPayload), strings, firstFret);
-    const Shape own = Normalised(std::span<const std::uint8_t>(bytes).subspan(rec::guch::kStringWordsOffset), strings, 0);
+    const auto ownWords = std::span<const std::uint8_t>(bytes).subspan(rec::guch::kStringWordsOffset);
+    const Shape own = Normalised(ownWords, strings, 0);
     return library.base >= own.base && library.frets == own.frets;
 }
 

@@ -71,7 +71,8 @@ void CPedalGroup::SortMarkDistances() {
     if (marks.size() < 2) return;
     std::vector<std::uint16_t> distances;
     for (CScoreElement* mark : marks) {
-        distances.push_back(static_cast<std::uint16_t>(GetField(RecordSpanOf(mark->GetData()), rec::pedEnd::kDistance)));
+        const int distance = GetField(RecordSpanOf(mark->GetData()), rec::pedEnd::kDistance);
+        distances.push_back(static_cast<std::uint16_t>(distance));
     }
     std::sort(distances.begin(), distances.end());
     for (std::size_t i = 0; i < marks.size(); ++i) {

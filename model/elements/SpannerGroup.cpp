@@ -150,9 +150,11 @@ int CSpannerGroup::PasteRecords(const std::uint8_t* buffer, std::size_t remainin
     std::size_t consumed = beginLength;
     std::span<const std::uint8_t> storedEnd;
     for (int n = 1; n < count; ++n) {
-        if (consumed + 5 > remaining || buffer[consumed + 4] < 8 || consumed + buffer[consumed + 4] > remaining) return -1;
-        if (n == 1) storedEnd = std::span<const std::uint8_t>(buffer + consumed, buffer[consumed + 4]);
-        consumed += buffer[consumed + 4];
+        if (consumed + 5 > remaining) return -1;
+        const std::size_t length = buffer[consumed + 4];
+        if (length < 8 || consumed + length > remaining) return -1;
+        if (n == 1) storedEnd = std::span<const std::uint8_t>(buffer + consumed, length);
+        consumed += length;
     }
 
     CScoreElement& first = Member(0);

@@ -13,14 +13,8 @@ namespace {
 
 using namespace layout;
 
-class ElementGroupsTest : public test::HandleFixture {
+class ElementGroupsTest : public test::OneStaffFixture {
 protected:
-    void SetUp() override {
-        HandleFixture::SetUp();
-        if (HasFatalFailure()) return;
-        Build({1});
-        MakeScore();
-    }
     int Top() const { return StaffRect().top; }
     // A page rectangle over staff x `left` to `right`.
     RECT Span(int left, int right) const { return RECT{kLeft + left, Top() - 20, kLeft + right, Top() - 5}; }
@@ -37,7 +31,9 @@ protected:
     std::vector<int> Tags() const {
         std::vector<int> types;
         const StaffStreamView view(Block());
-        for (int at = view.NextRecord(0); at >= 0 && at < Send(); at = view.NextRecord(at)) types.push_back(view.TypeAt(at));
+        for (int at = view.NextRecord(0); at >= 0 && at < Send(); at = view.NextRecord(at)) {
+            types.push_back(view.TypeAt(at));
+        }
         return types;
     }
     // Leaves between 256 and 281 bytes free: the next 26-byte insert fits, the one after must grow the block.

@@ -156,14 +156,8 @@ public:
     GuitarChordEdit seen;
 };
 
-class GuitarChordTest : public test::HandleFixture {
+class GuitarChordTest : public test::OneStaffFixture {
 protected:
-    void SetUp() override {
-        HandleFixture::SetUp();
-        if (HasFatalFailure()) return;
-        Build({1});
-        MakeScore();
-    }
     RecordingGuitarChordDialog dialog;
     ScopedHook<GuitarChordDialogHooks> installed{GuitarChordDialogSlot(), &dialog};
 };

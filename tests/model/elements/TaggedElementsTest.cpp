@@ -14,14 +14,8 @@ namespace {
 
 using namespace layout;
 
-class TaggedElementsTest : public test::HandleFixture {
+class TaggedElementsTest : public test::OneStaffFixture {
 protected:
-    void SetUp() override {
-        HandleFixture::SetUp();
-        if (HasFatalFailure()) return;
-        Build({1});
-        MakeScore();
-    }
     int Word(int offset, int at) { return static_cast<std::int16_t>(fld::U16(Record(offset), static_cast<std::size_t>(at))); }
 };
 

@@ -63,15 +63,7 @@ TEST(TempoMarkUnits, BeatsPerMinuteRoundTrip) {
     EXPECT_EQ(GetField(record, rec::temk::kBeatUnit), 4);
 }
 
-class TempoMarkTest : public test::HandleFixture {
-protected:
-    void SetUp() override {
-        HandleFixture::SetUp();
-        if (HasFatalFailure()) return;
-        Build({1});
-        MakeScore();
-    }
-};
+using TempoMarkTest = test::OneStaffFixture;
 
 TEST_F(TempoMarkTest, InsertedAndPastedMarks) {
     const int top = StaffRect().top;
