@@ -211,9 +211,7 @@ int CElementGroup::AttachFirst(int offset) {
 
 int CElementGroup::FindAtPoint(int x, int y, std::uint32_t tag) {
     if (m_members.empty()) return -1;
-    CScoreElement& first = Member(0);
-    const POINT at = first.ToStaffCoords(x, y);
-    return first.FindAt(at.x, at.y, tag);
+    return Member(0).FindAtStaffPoint(POINT{x, y}, tag);
 }
 
 bool CElementGroup::DeleteAt(std::uint32_t tag, int x, int y) {

@@ -276,6 +276,21 @@ TEST_F(ArpeggioTest, DeletingAtAPointTakesThePartnerOrPutsTheRowBack) {
     EXPECT_TRUE(OffsetsOf(kTypeArpg).empty());
     EXPECT_EQ(Field(alone.stem - 24, rec::stem::kArpeggio), 0);
     EXPECT_EQ(CArpeggioElement(score.get(), 0, -1).DeleteAt(kLeft + 575, StaffRect().top + 20), -1);
+
+    // Deleting with the partner: found on the other staff, or not.
+    const Chord upper = PutArpeggioChord(800, 2, true, 770, 780, 11, 0, 1);
+    OnStaff(1);
+    PutArpeggioChord(800, 2, true, 770, 780, 11, 0, 1);
+    OnStaff(0);
+    EXPECT_TRUE(CArpeggioElement(score.get(), 0, upper.arpeggio).DeleteWithPartner());
+    EXPECT_EQ(CursorRow(data, 0).Index(kLevelStaff), 0);
+    EXPECT_TRUE(OffsetsOf(kTypeArpg).empty());
+    EXPECT_TRUE(OnStaff(1) && OffsetsOf(kTypeArpg).empty());
+    OnStaff(0);
+    const Chord unpaired = PutArpeggioChord(900, 2, true, 870, 880, 12, 0, 1);
+    EXPECT_FALSE(CArpeggioElement(score.get(), 0, unpaired.arpeggio).DeleteWithPartner());
+    EXPECT_EQ(CursorRow(data, 0).Index(kLevelStaff), 0);
+    EXPECT_TRUE(OffsetsOf(kTypeArpg).empty());
 }
 
 TEST_F(ArpeggioTest, DragsStayInTheRoomLeftOfTheChord) {

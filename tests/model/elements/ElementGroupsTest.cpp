@@ -113,6 +113,29 @@ TEST_F(ElementGroupsTest, BeamGroupsStartFromTheirStemsOrTheBeam) {
     EXPECT_EQ(Field(StemOf(second), rec::hdr::kFlags) & 2, 2);
 }
 
+TEST_F(ElementGroupsTest, FlippingTurnsTheStemsOfTheMembersWithoutBox) {
+    const int first = PutChord(100, 110, 2);
+    Set(StemOf(first), rec::stem::kStemBits, 2 << 4 | rec::stem::kStemUp);
+    Set(NoteOf(first, 1), rec::note::kHead, rec::note::kHeadLeft);
+    WriteRect16(Record(StemOf(first)), rec::hdr::kBoxOffset, {100, 0, 100, 0});
+    const int beam = Put(kTypeBeam, 100, 160);
+    Set(beam, rec::beam::kBeamId, 9);
+    Set(beam, rec::beam::kMemberCount, 2);
+    const int second = PutChord(150, 160);
+    Set(StemOf(second), rec::stem::kStemBits, 1 << 4 | rec::stem::kStemUp);
+    const int member = Put(kTypeBeaMember);
+    Set(member, rec::beaMember::kBeamId, 9);
+
+    CBeamGroup group(score.get(), 0, beam, tag::kBeam);
+    ASSERT_EQ(group.GetCount(), 2);
+    EXPECT_EQ(group.FlipStems(), 1) << "the second stem has a box";
+    EXPECT_EQ(Field(StemOf(first), rec::stem::kStemBits), 2 << 4 | rec::stem::kStemDown);
+    EXPECT_EQ(Field(StemOf(first), rec::stem::kFlagSide), rec::stem::kFlagSideBit);
+    EXPECT_EQ(Field(NoteOf(first, 0), rec::note::kHead), rec::note::kHeadLeft | rec::note::kHeadRight);
+    EXPECT_EQ(Field(NoteOf(first, 1), rec::note::kHead), rec::note::kHeadRight);
+    EXPECT_EQ(Field(StemOf(second), rec::stem::kStemBits), 1 << 4 | rec::stem::kStemUp);
+}
+
 TEST_F(ElementGroupsTest, AFreshLineTakesTheCounterAndKeepsItsId) {
     const std::uint16_t before = score->NextGroupId();
     CSpannerGroup line = CSpannerGroup::CSpannerGroupForScore(score.get(), 0);
