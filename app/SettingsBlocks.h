@@ -5,14 +5,14 @@
 // block and in its stored value; integers are little-endian.
 //
 // The score documents' block ("VOVDocument", 110 bytes) is the engines'
-// DocumentSettings() from model/vov/DocumentSettings.h; the others live here.
+// DocumentSettings() from model/score/DocumentSettings.h; the others live here.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "model/vov/DocumentSettings.h"
+#include "model/score/DocumentSettings.h"
 #include "platform/ui/WinDefs.h"
 
 namespace lyr {

@@ -15,7 +15,7 @@
 #include "app/FileTypeAssociation.h"
 #include "app/SettingsBlocks.h"
 #include "model/vov/AutoSave.h"
-#include "model/vov/DocumentSettings.h"
+#include "model/score/DocumentSettings.h"
 #include "platform/ui/Profile.h"
 
 namespace lyr {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/vov/DocumentSettings.h"
+#include "model/score/DocumentSettings.h"
 #include "model/vov/VovRecordCodec.h"
 #include "platform/core/ByteFields.h"
 

@@ -12,6 +12,7 @@
 #include "imaging/library/ImagingEntryPoints.h"
 #include "imaging/library/Threshold.h"
 #include "imaging/library/TiffFiles.h"
+#include "imaging/library/ImageShell.h"
 
 namespace lyr {
 
@@ -19,11 +20,6 @@ namespace {
 
 // The level at which the reduced display copy is thresholded.
 constexpr int kReducedCopyThreshold = 20;
-
-struct ShellOwner {
-    ImageShell* shell;
-    ~ShellOwner() { ShellDelete(shell); }
-};
 
 bool IsG4Format(std::int32_t format) { return format == kFormatTiffG4 || format == kFormatSaveG4; }
 

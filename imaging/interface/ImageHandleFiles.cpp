@@ -12,6 +12,7 @@
 #include "imaging/library/DibConversion.h"
 #include "imaging/library/ImageEdits.h"
 #include "imaging/library/ImageResultCodes.h"
+#include "imaging/library/ImageShell.h"
 #include "imaging/library/ImagingEntryPoints.h"
 #include "imaging/library/TiffFiles.h"
 #include "imaging/library/TiffStream.h"
@@ -32,11 +33,6 @@ bool StartsLikeBmp(const std::filesystem::path& path) {
 }
 
 // A shell released on every path.
-struct ShellOwner {
-    ImageShell* shell;
-    ~ShellOwner() { ShellDelete(shell); }
-};
-
 }  // namespace
 
 int LoadImagePage(const std::filesystem::path& path, int page, ImageHandle* out) {

@@ -24,6 +24,16 @@ ImageShell* ShellNew();                     // null when memory fails
 void ShellDelete(ImageShell* shell);        // every image (block and record), the array, the shell
 void ShellDeleteRecords(ImageShell* shell); // the same, but the pixel blocks live on (taken over elsewhere)
 
+// Deletes the shell it holds (ShellDelete) when it goes out of scope.
+struct ShellOwner {
+    explicit ShellOwner(ImageShell* owned) : shell(owned) {}
+    ~ShellOwner() { ShellDelete(shell); }
+    ShellOwner(const ShellOwner&) = delete;
+    ShellOwner& operator=(const ShellOwner&) = delete;
+
+    ImageShell* shell;
+};
+
 int ShellCount(const ImageShell* shell);
 ImageObject* ShellGet(const ImageShell* shell, int index);  // null for an index out of range
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/elements/ArpeggioElement.h"
 #include "model/elements/ChordElements.h"
 #include "model/elements/RecordAccess.h"
 #include "model/score/EMFScore.h"
@@ -24,13 +25,6 @@ std::span<std::uint8_t> Bytes(std::uint8_t* record, int size) {
 }
 
 bool IsChordTag(std::uint32_t tag) { return tag == tag::kVrte || tag == tag::kGrcn; }
-
-void UniteRect(RECT& into, const RECT& box) {
-    into.left = std::min(into.left, box.left);
-    into.top = std::min(into.top, box.top);
-    into.right = std::max(into.right, box.right);
-    into.bottom = std::max(into.bottom, box.bottom);
-}
 
 }  // namespace
 
@@ -133,6 +127,13 @@ bool CVrteElement::FindArpeggio(CScoreElement* arpeggio) {
     if (found < 0 || stem < 0 || found > stem) return false;
     if (arpeggio) arpeggio->Attach(m_pScore, m_nRow, found);
     return true;
+}
+
+bool CVrteElement::FindLinkedArpeggioChord(CScoreElement* handle) {
+    CArpeggioElement arpeggio;
+    if (!handle || !FindArpeggio(&arpeggio) || !arpeggio.SpansStaves()) return false;
+    CArpeggioElement partner;
+    return arpeggio.FindPartner(&partner, 0) && partner.AttachToChord(handle);
 }
 
 int CVrteElement::ChordLeftEdge() {

@@ -64,6 +64,9 @@ public:
     int FindChordAt(int x, int y) { return FindAt(x, y, GetTag()); }
     // True for a "vrte" with an "arpg" before its first stem; `arpeggio` is put on it.
     bool FindArpeggio(CScoreElement* arpeggio = nullptr);
+    // For a chord whose arpeggio spans two staves: `handle` on the chord of
+    // the matching arpeggio on the other staff (cursor row 3); true when found.
+    bool FindLinkedArpeggioChord(CScoreElement* handle);
     int ChordLeftEdge();
     // Removes the whole chord block.
     int DeleteChord();

@@ -3,10 +3,10 @@
 // cursor row's staff, the sizes of the music-font glyphs of heads, rests and
 // flags, and where a note head lies; and the layout passes a handle asks for
 // after it changed a record (a chord laid out again, a new record moved into
-// x order, a text's box measured). Notation layout installs the geometry at
-// start-up (app/CompositionRoot.cpp); until then, or for a call nobody
-// implements, the fallback answers as if there were no layout: no geometry,
-// glyphs of size 0, nothing laid out.
+// x order, a text's box measured, a symbol's box fitted to its glyph).
+// Notation layout installs the geometry at start-up (app/CompositionRoot.cpp);
+// until then, or for a call nobody implements, the fallback answers as if
+// there were no layout: no geometry, glyphs of size 0, nothing laid out.
 
 #include <cstdint>
 #include <span>
@@ -74,6 +74,23 @@ public:
     virtual int MoveRecordIntoOrder(CEMFScore* /*score*/, int /*row*/, int /*offset*/, int /*refresh*/) { return 0; }
     // Measures a "text" record's box from its lines and font; -1 when not laid out.
     virtual int LayoutTextItem(CEMFScore* /*score*/, int /*row*/, int /*offset*/) { return -1; }
+    // Rewrites the box of the "guch" at the offset from x: 3 staff spaces
+    // further left unless `noShift`, less the staff's left when
+    // `subtractStaffLeft`; -1 when not placed.
+    virtual int PlaceGuitarChord(CEMFScore* /*score*/, int /*row*/, int /*offset*/, int /*x*/, bool /*noShift*/,
+                                 bool /*subtractStaffLeft*/) {
+        return -1;
+    }
+    // Rewrites the box of the "temk" at the offset from x (moved left and to
+    // the staff unless `keepX`); -1 when not placed.
+    virtual int PlaceTempoMark(CEMFScore* /*score*/, int /*row*/, int /*offset*/, int /*x*/, bool /*keepX*/) {
+        return -1;
+    }
+    // Sizes the box of the tagged record at the offset to the glyph of its
+    // tag and symbol byte; -1 when the record has no glyph.
+    virtual int PlaceGlyphSymbol(CEMFScore* /*score*/, int /*row*/, std::uint32_t /*tag*/, int /*offset*/) {
+        return -1;
+    }
 };
 
 HookSlot<ElementLayoutHooks>& ElementLayoutSlot();

@@ -57,6 +57,18 @@ int SetRecordBoxSize(std::uint8_t* record, int width, int height) {
     return 1;
 }
 
+void UniteRect(RECT& into, const RECT& box) {
+    into.left = std::min(into.left, box.left);
+    into.top = std::min(into.top, box.top);
+    into.right = std::max(into.right, box.right);
+    into.bottom = std::max(into.bottom, box.bottom);
+}
+
+RECT OrderedRect(const RECT& rect) {
+    return RECT{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom), std::max(rect.left, rect.right),
+                std::max(rect.top, rect.bottom)};
+}
+
 std::uint8_t ReplaceMarkByte(std::uint8_t* record, std::uint8_t value) {
     const std::uint8_t old = record[5];
     record[5] = value;
@@ -281,6 +293,11 @@ int CScoreElement::FindByBox(int x, int y, std::uint32_t tag, int dx, int dy, bo
 
 int CScoreElement::FindAt(int x, int y, std::uint32_t tag) { return FindByBox(x, y, tag, 0, 0, true); }
 
+int CScoreElement::FindAtStaffPoint(POINT pagePoint, std::uint32_t tag) {
+    const POINT at = ToStaffCoords(pagePoint.x, pagePoint.y);
+    return FindAt(at.x, at.y, tag);
+}
+
 int CScoreElement::FindNear(int x, int y, std::uint32_t tag, int dx, int dy) {
     return FindByBox(x, y, tag, dx, dy, false);
 }
@@ -383,8 +400,7 @@ int CScoreElement::RemoveRecordBytes(int length) {
 }
 
 int CScoreElement::DeleteAt(POINT pagePoint, std::uint32_t tag) {
-    const POINT at = ToStaffCoords(pagePoint.x, pagePoint.y);
-    if (FindAt(at.x, at.y, tag) < 0) return 0;
+    if (FindAtStaffPoint(pagePoint, tag) < 0) return 0;
     return Delete();
 }
 

@@ -95,6 +95,8 @@ public:
     int Next();
     int FindNext(std::uint32_t tag);
     int FindAt(int x, int y, std::uint32_t tag);
+    // FindAt a page point.
+    int FindAtStaffPoint(POINT pagePoint, std::uint32_t tag);
     int FindNear(int x, int y, std::uint32_t tag, int dx, int dy);
     int FindLastBefore(int limit, std::uint32_t tag);
     int FindLastBeforeFromHere(int limit, std::uint32_t tag);
@@ -154,5 +156,17 @@ bool TagHasNoBox(std::uint32_t tag);
 RECT RecordBoxRect(const std::uint8_t* record);
 int SetRecordBoxSize(std::uint8_t* record, int width, int height);
 std::uint8_t ReplaceMarkByte(std::uint8_t* record, std::uint8_t value);
+// `into` grown to hold `box` too.
+void UniteRect(RECT& into, const RECT& box);
+// Left <= right and top <= bottom.
+RECT OrderedRect(const RECT& rect);
+// The record's bytes as its length byte gives them (empty for null), for the
+// field accessors of store/records/RecordLayouts.h.
+inline std::span<std::uint8_t> RecordSpanOf(std::uint8_t* record) {
+    return record ? std::span<std::uint8_t>(record, record[4]) : std::span<std::uint8_t>{};
+}
+inline std::span<const std::uint8_t> RecordSpanOf(const std::uint8_t* record) {
+    return record ? std::span<const std::uint8_t>(record, record[4]) : std::span<const std::uint8_t>{};
+}
 
 }  // namespace lyr

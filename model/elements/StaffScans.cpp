@@ -5,6 +5,7 @@
 #include <span>
 
 #include "model/elements/ChordElements.h"
+#include "model/elements/RowKeeper.h"
 #include "model/elements/ScoreElement.h"
 #include "model/score/EMFScore.h"
 #include "store/blocks/BlockLayouts.h"
@@ -38,26 +39,6 @@ int ValueOf(std::uint32_t tag, const std::uint8_t* r) {
     if (tag == tag::kClef) return ClefValue(r);
     return TimeValue(r);
 }
-
-// Saves a row's cursor and puts it back at the end of the scope.
-class RowKeeper {
-public:
-    RowKeeper(CEMFScore* score, int row) : m_pScore(score), m_nRow(row) {
-        m_pScore->SelectContext();
-        EmfSaveCursor(m_pScore->GetData(), m_nRow, m_saved);
-    }
-    ~RowKeeper() {
-        m_pScore->SelectContext();
-        EmfRestoreCursor(m_pScore->GetData(), m_nRow, m_saved);
-    }
-    RowKeeper(const RowKeeper&) = delete;
-    RowKeeper& operator=(const RowKeeper&) = delete;
-
-private:
-    CEMFScore* m_pScore;
-    int m_nRow;
-    SavedCursor m_saved{};
-};
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "model/score/EMFScore.h"
 #include "model/score/StaffTextPool.h"
 #include "store/records/RecordLayouts.h"
+#include "store/records/RecordTypeTable.h"
 
 namespace lyr {
 
@@ -43,6 +44,35 @@ void SetRecordWord(CScoreElement& handle, int at, int value) {
 int RecordByte(const CScoreElement& handle, int at) {
     const std::uint8_t* record = handle.GetData();
     return record && at < record[4] ? record[at] : 0;
+}
+
+namespace {
+
+// Tagged handles make records of 18 bytes: a tag whose records are longer would break the stream.
+bool MakesEighteenBytes(std::uint32_t tag) {
+    const int type = TypeOfTag(tag);
+    return type >= 0 && TypeSize(type) == CTaggedElement::kSize;
+}
+
+}  // namespace
+
+int CTaggedElement::Insert(const RECT& pageBox, int value) {
+    if (!MakesEighteenBytes(m_nTag)) return -1;
+    const int offset = CScoreElement::Insert(pageBox, m_nTag, kSize);
+    if (offset <= 0) return offset;
+    SetRecordByte(*this, 16, value);
+    return offset;
+}
+
+bool CTaggedElement::CreatePrivate() {
+    return MakesEighteenBytes(m_nTag) && CScoreElement::CreatePrivate(m_nTag, kSize) != 0;
+}
+
+int CTaggedElement::CopyRecordFrom(const CScoreElement& source, const std::uint8_t* image, std::size_t remaining) {
+    if (!m_pScore || m_nRow < 0 || m_nOffset == -1) return kSize;
+    if (CScoreElement::CopyRecordFrom(source, image, remaining) < 0) return -1;
+    ElementLayout().PlaceGlyphSymbol(m_pScore, m_nRow, m_nTag, m_nOffset);
+    return kSize;
 }
 
 void SetSlurValue(CScoreElement& handle, int value, int flag) {

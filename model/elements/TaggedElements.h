@@ -25,6 +25,17 @@ public:
     std::uint32_t GetTag() const override { return m_nTag; }
     // 18 for every tag: an image made through a tagged handle holds the first 18 bytes.
     int GetSize() const override { return kSize; }
+    // The 18 bytes of the source, then the box fitted to the symbol; 18.
+    int CopyRecordFrom(const CScoreElement& source, const std::uint8_t* image, std::size_t remaining) override;
+
+    // A new record of the tag at the page rectangle with `value` in its symbol
+    // byte; its offset, 0 or -1 when none went in. Only tags whose records
+    // have 18 bytes are made here.
+    int Insert(const RECT& pageBox, int value);
+    // A private zero-filled record of the tag (18-byte tags only); true on success.
+    bool CreatePrivate();
+    using CScoreElement::Insert;
+    using CScoreElement::CreatePrivate;
 
     std::uint32_t m_nTag = 0;
 };
@@ -218,7 +229,29 @@ public:
     std::uint32_t GetTag() const override { return tag::kTemk; }
     int GetSize() const override { return kSize; }
     std::unique_ptr<CScoreElement> Clone() const override { return std::make_unique<CTempoMarkElement>(); }
+    // The source's record, then the box placed again from its left edge; 20.
+    int CopyRecordFrom(const CScoreElement& source, const std::uint8_t* image, std::size_t remaining) override;
     std::uint8_t* GetTempoMark() const { return GetData(); }
+
+    // A new mark at the page rectangle (unit 4, 120 per minute when not
+    // positive); its offset, -1.
+    int Insert(const RECT& pageBox, int beatUnit, int bpm);
+    using CScoreElement::Insert;
+    bool CreatePrivate() { return CScoreElement::CreatePrivate(tag::kTemk, kSize) != 0; }
+    using CScoreElement::CreatePrivate;
+    // Quarter notes per minute; -1 without a record.
+    int GetBpm() const;
+    // Stores the beat unit and the tempo given in quarters per minute,
+    // converted into that unit; the stored beats per minute.
+    int SetBeat(int quarterBpm, int beatUnit);
+    // The beat unit as a fraction of a whole note (power-of-two denominator); false without a record.
+    bool GetBeatFraction(int* numerator, int* denominator) const;
 };
+
+// Ticks of a beat unit code (low byte the note value, 4 a quarter of 0x4000
+// ticks; bits 8-11 the dots; 0 counts as a quarter).
+int TicksOfBeatUnit(int code);
+// Beats per minute of that unit as quarters per minute.
+int QuarterBpm(int bpm, int code);
 
 }  // namespace lyr

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/score/EditScore.h"
-#include "model/vov/DocumentSettings.h"
+#include "model/score/DocumentSettings.h"
 
 namespace lyr {
 

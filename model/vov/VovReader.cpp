@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "model/vov/DocumentSettings.h"
+#include "model/score/DocumentSettings.h"
 #include "model/vov/VovFile.h"
 #include "model/vov/VovFormat.h"
 #include "platform/core/MessageSink.h"

@@ -112,12 +112,15 @@ private:
     int m_version;
 };
 
-// The tags whose word at 16 is a group identifier that members or ends repeat.
+// The tags whose word at 16 is a group identifier that members or ends
+// repeat; the line and pedal begins too, whose groups take their ids from the
+// same counter and must not meet a loaded one again.
 bool TracksGroupId(std::uint32_t tag) {
     using namespace lyr::tag;
     switch (tag) {
         case kArpg: case kTupl: case kBeam: case kTieb: case kTieEnd:
         case kSlur: case kSluEnd: case kRept: case kDyna: case kTril:
+        case kAll8: case kSfzd: case kRitt: case kAcct: case kCres: case kPedd:
             return true;
         default:
             return false;

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/vov/DocumentSettings.h"
+#include "model/score/DocumentSettings.h"
 #include "platform/core/ByteFields.h"
 
 namespace lyr {

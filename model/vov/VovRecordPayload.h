@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "model/vov/DocumentSettings.h"
+#include "model/score/DocumentSettings.h"
 #include "store/records/RecordTags.h"
 #include "store/records/RecordTypeTable.h"
 

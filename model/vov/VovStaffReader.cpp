@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "model/vov/DocumentSettings.h"
+#include "model/score/DocumentSettings.h"
 #include "model/vov/VovReader.h"
 #include "platform/core/MessageSink.h"
 #include "store/blocks/BlockFields.h"

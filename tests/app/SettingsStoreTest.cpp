@@ -11,7 +11,7 @@
 #include "app/AppStrings.h"
 #include "app/SettingsBlocks.h"
 #include "model/vov/AutoSave.h"
-#include "model/vov/DocumentSettings.h"
+#include "model/score/DocumentSettings.h"
 #include "platform/core/TempFiles.h"
 #include "platform/ui/Profile.h"
 #include "tests/app/AppTestFolders.h"

@@ -13,15 +13,7 @@ namespace {
 
 using namespace layout;
 
-class ChordWalkTest : public test::HandleFixture {
-protected:
-    void SetUp() override {
-        HandleFixture::SetUp();
-        if (HasFatalFailure()) return;
-        Build({1});
-        MakeScore();
-    }
-};
+using ChordWalkTest = test::OneStaffFixture;
 
 TEST_F(ChordWalkTest, AChordWithoutStemsHasNoStemsNoArpeggioAndItsOwnBox) {
     const int chord = Put(kTypeVrte, 100, 130);

@@ -7,20 +7,15 @@
 #include <vector>
 
 #include "tests/model/support/HandleFixture.h"
+#include "tests/model/support/RecordingElementLayout.h"
 
 namespace lyr {
 namespace {
 
 using namespace layout;
 
-class TaggedElementsTest : public test::HandleFixture {
+class TaggedElementsTest : public test::OneStaffFixture {
 protected:
-    void SetUp() override {
-        HandleFixture::SetUp();
-        if (HasFatalFailure()) return;
-        Build({1});
-        MakeScore();
-    }
     int Word(int offset, int at) { return static_cast<std::int16_t>(fld::U16(Record(offset), static_cast<std::size_t>(at))); }
 };
 
@@ -43,6 +38,38 @@ TEST_F(TaggedElementsTest, TheFamilyMovesEighteenBytesAndClonesKeepTheirTag) {
     EXPECT_EQ(Field(slur, rec::U8(19)), 0x85);
     handle.SetValue(5, 1);
     EXPECT_EQ(Field(slur, rec::U8(19)), 5);
+}
+
+TEST_F(TaggedElementsTest, OnlyEighteenByteTagsAreMadeThroughTheFamily) {
+    const int top = StaffRect().top;
+    const RECT box{kLeft + 100, top - 20, kLeft + 120, top};
+    for (std::uint32_t longer : {tag::kSlur, tag::kTemp, tag::kCres}) {
+        CTaggedElement handle(longer, score.get(), 0, -1);
+        EXPECT_EQ(handle.Insert(box, 3), -1);
+        EXPECT_FALSE(handle.CreatePrivate());
+    }
+    EXPECT_EQ(OffsetsOf(kTypeSlur).size() + OffsetsOf(kTypeTemp).size() + OffsetsOf(kTypeCres).size(), 0u);
+
+    CFingeringElement fingering(score.get(), 0, -1);
+    const int offset = fingering.Insert(box, 7);
+    ASSERT_GT(offset, 0);
+    EXPECT_EQ(Record(offset).size(), 18u);
+    EXPECT_EQ(Field(offset, rec::mark::kCode), 7);
+    CTaggedElement own(tag::kBrth, nullptr, 0, -1);
+    EXPECT_TRUE(own.CreatePrivate());
+    EXPECT_EQ(own.GetData()[4], 18);
+
+    // A pasted image fits its box to its symbol.
+    test::RecordingElementLayout layoutFake;
+    ScopedHook<ElementLayoutHooks> placed(ElementLayoutSlot(), &layoutFake);
+    std::uint8_t image[18];
+    std::memcpy(image, Record(offset).data(), 18);
+    int pasted = -1;
+    EXPECT_EQ(CFingeringElement(score.get(), 0, -1).PasteRecordImage(image, sizeof image, &pasted), 18);
+    ASSERT_EQ(layoutFake.glyphSymbols.size(), 1u);
+    EXPECT_EQ(layoutFake.glyphSymbols[0].offset, pasted);
+    EXPECT_EQ(layoutFake.glyphSymbols[0].tag, tag::kFing);
+    EXPECT_EQ(Field(pasted, rec::mark::kCode), 7);
 }
 
 TEST_F(TaggedElementsTest, FindEndMatchesTheId) {

@@ -49,4 +49,15 @@ protected:
     std::unique_ptr<CEMFEditScore> score;
 };
 
+// One system of one staff with its score object.
+class OneStaffFixture : public HandleFixture {
+protected:
+    void SetUp() override {
+        HandleFixture::SetUp();
+        if (HasFatalFailure()) return;
+        Build({1});
+        MakeScore();
+    }
+};
+
 }  // namespace lyr::test

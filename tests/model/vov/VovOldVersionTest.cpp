@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/score/StaffTextPool.h"
-#include "model/vov/DocumentSettings.h"
+#include "model/score/DocumentSettings.h"
 #include "store/parts/VoiceLayout.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTypeTable.h"

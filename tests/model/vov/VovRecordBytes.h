@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "model/vov/DocumentSettings.h"
+#include "model/score/DocumentSettings.h"
 #include "model/vov/VovRecordCodec.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTypeTable.h"

@@ -372,8 +372,9 @@ TEST(VovRecordCodecTest, GroupIdentifiersOfTheTrackedTagsRaiseTheLargest) {
     const Case cases[] = {
         {"arpg", 41, 41}, {"tupl", 42, 42}, {"beam", 43, 43}, {"tieb", 44, 44}, {"tie-", 45, 45},
         {"slur", 46, 46}, {"slu-", 47, 47}, {"rept", 48, 48}, {"dyna", 49, 49}, {"tril", 50, 50},
-        {"tril", 12, 50}, {"pedd", 900, 50}, {"all8", 901, 50}, {"rep-", 902, 50}, {"dyn-", 903, 50},
-        {"tri-", 904, 50}, {"temk", 905, 50}, {"sfzd", 906, 50},
+        {"tril", 12, 50}, {"rep-", 902, 50}, {"dyn-", 903, 50}, {"tri-", 904, 50}, {"temk", 905, 50},
+        // Line and pedal begins: their groups draw ids from the same counter.
+        {"pedd", 60, 60}, {"all8", 61, 61}, {"sfzd", 62, 62}, {"ritt", 63, 63}, {"acct", 64, 64}, {"cres", 65, 65},
     };
     VovReadContext context;
     context.maxGroupId = 40;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "model/elements/ElementGroups.h"
 #include "model/score/StaffTextPool.h"
 #include "model/vov/VovRecordCodec.h"
 #include "store/blocks/StaffWalk.h"
@@ -26,7 +27,8 @@ using namespace layout;
 
 constexpr std::uint32_t kTrackedTags[] = {MakeTag("arpg"), MakeTag("tupl"), MakeTag("beam"), MakeTag("tieb"),
                                           MakeTag("tie-"), MakeTag("slur"), MakeTag("slu-"), MakeTag("rept"),
-                                          MakeTag("dyna"), MakeTag("tril")};
+                                          MakeTag("dyna"), MakeTag("tril"), MakeTag("all8"), MakeTag("sfzd"),
+                                          MakeTag("ritt"), MakeTag("acct"), MakeTag("cres"), MakeTag("pedd")};
 
 class VovRoundTripTest : public test::VovFixture {
 protected:
@@ -387,6 +389,34 @@ TEST_F(VovRoundTripTest, GroupIdsContinueAboveTheLargestRead) {
     Target().RaiseGroupId(static_cast<std::uint16_t>(largest + 100));
     ASSERT_EQ(ReadScoreBytes(Target(), bytes, nullptr, nullptr), 1);
     EXPECT_EQ(Target().NextGroupId(), largest + 101);
+}
+
+TEST_F(VovRoundTripTest, ALineMadeAfterLoadingTakesAnIdNoLoadedGroupHas) {
+    // A crescendo whose id lies above every other group's.
+    const int highest = LargestTrackedId() + 50;
+    bool raised = false;
+    ForEachStaff(data, [&](const StaffPlace&, MemBlock block) {
+        const StaffStreamView view(block.Bytes());
+        for (int at = 0; at >= 0 && !raised; at = view.NextRecord(at)) {
+            if (view.TagAt(at) != tag::kCres) continue;
+            const std::size_t word = staff::kStream + static_cast<std::size_t>(at) + 16;
+            fld::SetU16(block.Bytes(), word, static_cast<std::uint16_t>(highest));
+            raised = true;
+        }
+        return !raised;
+    });
+    ASSERT_TRUE(raised);
+    const int largest = LargestTrackedId();
+    ASSERT_EQ(largest, highest);
+    ASSERT_EQ(Read(Write()), 1);
+    CEMFScore& loaded = Target();
+    loaded.SelectContext();
+    ASSERT_EQ(SeekIn(TargetData(), 0, 0, 0, 0, 0), kDepthStaff);
+    const CShortRect staffRect = ReadRect16(CursorRow(TargetData(), 0).LevelBytes(kLevelStaff), staff::kRect);
+    const RECT box{staffRect.left + 100, staffRect.top - 20, staffRect.left + 200, staffRect.top - 5};
+    CSpannerGroup line = CSpannerGroup::CSpannerGroupForScore(&loaded, 0);
+    ASSERT_GE(line.Insert(tag::kCres, 1, -1, &box), 0);
+    EXPECT_GT(GetField(RecordSpanOf(line.GetFirstData()), rec::line::kGroupId), largest);
 }
 
 TEST_F(VovRoundTripTest, AFileStartingWithTheOldMagicReadsTheSame) {

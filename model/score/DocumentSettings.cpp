@@ -1,4 +1,4 @@
-#include "model/vov/DocumentSettings.h"
+#include "model/score/DocumentSettings.h"
 
 namespace lyr {
 
