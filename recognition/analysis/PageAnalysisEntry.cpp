@@ -162,14 +162,15 @@ int AnalysePage(PageAnalysisBuffers& buffers, std::span<const std::uint8_t> bits
 int RecognizePageImage(ScoreHeader header, ScoreData data, RecognitionJob& job) {
     FreeRunImages();  // left from the page before
     TextRecognitionEnd textEnd;
+    // The page header keeps 16-bit sides.
+    const auto info = ReadInfoHeader(job.pageDib);
+    if (info && (info->biWidth > kLargestSide || info->biHeight > kLargestSide)) {
+        EngineMessageBox(kPageTooLargeText, kCaptionMessage, MsgIcon::Stop);
+        return 0;
+    }
     const std::optional<PageBitmap> page = ReadPageBitmap(job.pageDib);
     if (!page) {
         EngineMessageBox(kPageBitmapText, kCaptionMessage, MsgIcon::Stop);
-        return 0;
-    }
-    // The page header keeps 16-bit sides.
-    if (page->info.biWidth > kLargestSide || page->info.biHeight > kLargestSide) {
-        EngineMessageBox(kPageTooLargeText, kCaptionMessage, MsgIcon::Stop);
         return 0;
     }
     SetAnalysisResolution(page->info.biXPelsPerMeter);
