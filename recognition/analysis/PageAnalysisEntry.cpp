@@ -179,6 +179,8 @@ int RecognizePageImage(ScoreHeader header, ScoreData data, RecognitionJob& job) 
         if (text.Prepare(job.pageDib, job.language) != 0) text.FindTextZones();
     }
 
+    // After the part's last page.
+    if (const int pages = EmfPageCount(data, 0); pages > 0) EmfSeekPage(data, 0, pages - 1);
     if (EmfInsertPage(header, data, kSeekNext) == 0) return 0;
     AnalysisPageHeader() = MakePageHeader(static_cast<std::uint16_t>(page->info.biWidth),
                                           static_cast<std::uint16_t>(page->info.biHeight), page->polarity);
