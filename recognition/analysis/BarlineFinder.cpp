@@ -31,10 +31,6 @@ constexpr int kTracedHere = 0x02;
 constexpr int kHistogramWords = 2000;
 constexpr int kTallestBox = 2000;
 
-const StaveSample& FirstSample(const PageStaveEntry& e) { return e.m_aSamples[0]; }
-const StaveSample& LastSample(const PageStaveEntry& e) {
-    return e.m_aSamples[std::clamp(e.m_nSamples, 1, kMaxStaveSamples) - 1];
-}
 
 PageStaveEntry& Visit(int stave) {
     PageStaveTable& table = AnalysisStaveTable();
@@ -71,10 +67,10 @@ void FindGapSegments(int staves, std::span<std::int16_t> profile) {
         if (!(e.m_nGroupA & kJoinsPrevious)) continue;
         PageStaveEntry& prev = table.m_aEntries[i - 1];
         const CShortRect stave = StaveBarlineBox(i);
-        const int prevBottom = std::max(FirstSample(prev).m_aY[4], LastSample(prev).m_aY[4]);
-        const int ownTop = std::min(FirstSample(e).m_aY[0], LastSample(e).m_aY[0]);
-        int top = std::max(0, std::min(FirstSample(prev).m_aY[4], LastSample(prev).m_aY[4]) - u);
-        int bottom = std::min(AnalysisPageHeight(), std::max(FirstSample(e).m_aY[0], LastSample(e).m_aY[0]) + u);
+        const int prevBottom = std::max(FirstStaveSample(prev).m_aY[4], LastStaveSample(prev).m_aY[4]);
+        const int ownTop = std::min(FirstStaveSample(e).m_aY[0], LastStaveSample(e).m_aY[0]);
+        int top = std::max(0, std::min(FirstStaveSample(prev).m_aY[4], LastStaveSample(prev).m_aY[4]) - u);
+        int bottom = std::min(AnalysisPageHeight(), std::max(FirstStaveSample(e).m_aY[0], LastStaveSample(e).m_aY[0]) + u);
         const int S = e.m_nSpacing;
         if (dpi > 192 && ownTop - prevBottom > 2 * S && bottom - top > 4 * S) {
             top += (bottom - 4 * S - top) >> 2;
@@ -179,8 +175,8 @@ CShortRect StaveBarlineBox(int stave) {
     const PageStaveEntry& e = AnalysisStaveTable().m_aEntries[stave];
     const int u = AnalysisUnit();
     const int S = e.m_nSpacing;
-    return PageBox(FirstSample(e).m_nX - 4 * S, std::min(FirstSample(e).m_aY[0], LastSample(e).m_aY[0]) - u,
-                   e.m_nRightX + 2 * S, std::max(FirstSample(e).m_aY[4], LastSample(e).m_aY[4]) + u);
+    return PageBox(FirstStaveSample(e).m_nX - 4 * S, std::min(FirstStaveSample(e).m_aY[0], LastStaveSample(e).m_aY[0]) - u,
+                   e.m_nRightX + 2 * S, std::max(FirstStaveSample(e).m_aY[4], LastStaveSample(e).m_aY[4]) + u);
 }
 
 int GetBarlines(ScoreData data) {

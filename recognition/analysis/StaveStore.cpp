@@ -24,11 +24,7 @@ constexpr int kJoinsNext = 0x04;
 constexpr int kJoinsPrevious = 0x08;
 constexpr int kMaxGroupFlagsWord = 3;
 
-const StaveSample& FirstSample(const PageStaveEntry& e) { return e.m_aSamples[0]; }
-const StaveSample& LastSample(const PageStaveEntry& e) {
-    return e.m_aSamples[std::clamp(e.m_nSamples, 1, kMaxStaveSamples) - 1];
-}
-int StaveHeight(const PageStaveEntry& e) { return FirstSample(e).m_aY[4] - FirstSample(e).m_aY[0]; }
+int StaveHeight(const PageStaveEntry& e) { return FirstStaveSample(e).m_aY[4] - FirstStaveSample(e).m_aY[0]; }
 
 int TypeSizeOf(std::span<const std::uint8_t> types, int type) {
     return fld::I16({const_cast<std::uint8_t*>(types.data()), types.size()},
@@ -180,11 +176,11 @@ int RecApplyStaveTable(ScoreData data, PageStaveTable& table) {
         CShortRect rect{};
         int left = INT_MAX, right = INT_MIN;
         for (int i = first; i < end; ++i) {
-            left = std::min<int>(left, FirstSample(table.m_aEntries[i]).m_nX);
-            right = std::max<int>(right, LastSample(table.m_aEntries[i]).m_nX);
+            left = std::min<int>(left, FirstStaveSample(table.m_aEntries[i]).m_nX);
+            right = std::max<int>(right, LastStaveSample(table.m_aEntries[i]).m_nX);
         }
-        const int top = FirstSample(table.m_aEntries[first]).m_aY[0];
-        rect.Set(left, top, right, FirstSample(table.m_aEntries[end - 1]).m_aY[4]);
+        const int top = FirstStaveSample(table.m_aEntries[first]).m_aY[0];
+        rect.Set(left, top, right, FirstStaveSample(table.m_aEntries[end - 1]).m_aY[4]);
         if (!previous.table.empty()) {
             const std::size_t at = stafftable::Entry(previous.index) + stafftable::kDistance;
             fld::SetI16(previous.table, at, static_cast<std::int16_t>(fld::I16(previous.table, at) + top));
@@ -194,12 +190,12 @@ int RecApplyStaveTable(ScoreData data, PageStaveTable& table) {
         const auto staffTable = EmfCurrentStaffTable(data, 0);
         for (int i = first; i < end; ++i) {
             const PageStaveEntry& e = table.m_aEntries[i];
-            const StaveSample& s0 = FirstSample(e);
+            const StaveSample& s0 = FirstStaveSample(e);
             minX = std::min<int>(minX, s0.m_nX);
             minY = std::min<int>(minY, s0.m_aY[0]);
-            maxX = std::max<int>(maxX, LastSample(e).m_nX);
+            maxX = std::max<int>(maxX, LastStaveSample(e).m_nX);
             CShortRect staffRect{};
-            staffRect.Set(s0.m_nX, s0.m_aY[0], LastSample(e).m_nX, s0.m_aY[4]);
+            staffRect.Set(s0.m_nX, s0.m_aY[0], LastStaveSample(e).m_nX, s0.m_aY[4]);
             if (EmfInsertStaff(data, kSeekNext, staffRect) == 0) return 0;
             const int index = i - first;
             const std::size_t entry = stafftable::Entry(index);

@@ -11,6 +11,7 @@
 #include "platform/core/Progress.h"
 #include "recognition/analysis/BarlineTables.h"
 #include "recognition/analysis/PageStaveTable.h"
+#include "recognition/analysis/RlePageImage.h"
 #include "tests/recognition/analysis/PageEntryFixture.h"
 
 namespace lyr::test {
@@ -276,6 +277,34 @@ TEST_F(PageEntryTest, TextRecognitionIsEndedOnEveryPath) {
     EXPECT_EQ(Recognize(dib), 0) << "the localizer's answer";
     EXPECT_EQ(text.prepared.size(), 2u);
     EXPECT_EQ(text.ends, 3);
+}
+
+// The page's tables are the process-wide ones while its buffers live, zeroed
+// for every page; afterwards the accessors answer the stand-ins again and the
+// run images are gone.
+TEST_F(PageEntryTest, PageBuffersAreTheProcessWideTablesForOnePage) {
+    PageStaveTable* const standIn = &AnalysisStaveTable();
+    BarlineTable* const standInBars = &AnalysisPageBarLines();
+    PageSynth page(400, 200);
+    page.Staff(StaffLayout{20, 380, 50, kSpacing, kThickness});
+    AnalysisPageHeader() = page.Header();
+    {
+        PageAnalysisBuffers buffers;
+        EXPECT_FALSE(buffers.HasTables());
+        ASSERT_EQ(AnalysePage(buffers, page.Bits(), data), 1);
+        EXPECT_TRUE(buffers.HasTables());
+        EXPECT_NE(&AnalysisStaveTable(), standIn);
+        EXPECT_NE(&AnalysisPageBarLines(), standInBars);
+        EXPECT_EQ(AnalysisStaveTable().m_nStaves, 1);
+        ASSERT_TRUE(buffers.AllocateTables());
+        EXPECT_EQ(AnalysisStaveTable().m_nStaves, 0) << "zeroed again";
+        EXPECT_EQ(AnalysisPageBarLines().m_aSlots[0].m_aHeader[kSlotCount], 0);
+        EXPECT_TRUE(RowRunImage().m_hImage);
+    }
+    EXPECT_EQ(&AnalysisStaveTable(), standIn);
+    EXPECT_EQ(&AnalysisPageBarLines(), standInBars);
+    EXPECT_FALSE(RowRunImage().m_hImage);
+    EXPECT_FALSE(ColumnRunImage().m_hImage);
 }
 
 // Bitmaps the page header cannot describe are refused with a message.
