@@ -79,7 +79,7 @@ protected:
         for (ImageObject& image : m_images) ImgFreeData(&image);
         PageEntryTest::TearDown();
     }
-    const ImageObject& Keep(const ImageObject& image) {
+    ImageObject& Keep(const ImageObject& image) {
         m_images.push_back(image);
         return m_images.back();
     }
@@ -90,19 +90,20 @@ protected:
         return Keep(page);
     }
     const ImageObject& MakeCopy(const ImageObject& page, const ScoreCopy& copy) {
-        const ImageObject* made = &page;
+        if (copy.degrees == 0.0 && copy.dpi == ImgGetXDpi(&page)) return page;
+        ImageObject* made = nullptr;
         PagePlacement placement;
         if (copy.degrees != 0.0) {
             ImageObject turned;
-            EXPECT_TRUE(TurnPage(turned, *made, copy.degrees, placement));
+            EXPECT_TRUE(TurnPage(turned, page, copy.degrees, placement));
             made = &Keep(turned);
         }
         if (copy.dpi != ImgGetXDpi(&page)) {
             ImageObject resampled;
-            EXPECT_TRUE(ResamplePage(resampled, *made, copy.dpi, placement));
+            EXPECT_TRUE(ResamplePage(resampled, made ? *made : page, copy.dpi, placement));
             made = &Keep(resampled);
         }
-        if (made != &page) AddSpeckles(const_cast<ImageObject&>(*made), 0.001, 0.001, 7);
+        AddSpeckles(*made, 0.001, 0.001, 7);
         return *made;
     }
     // Recognises the image as the recognition job does: a page handed back
