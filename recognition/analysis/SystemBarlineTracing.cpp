@@ -96,6 +96,16 @@ bool RunsThrough(int left, int right, int top, int bottom, std::span<std::int16_
     return l.stats.max >= h - (h + 4) / 8 - (h + 2) / 4;
 }
 
+// The end test at 192 dpi or less: a white row in the rows given, or a box
+// beyond the end at most a quarter black.
+int LowResolutionEnd(const CShortRect& bar, int S, int rowTop, int rowBottom, int boxTop, int boxBottom,
+                     std::span<std::int16_t> profile) {
+    const int u = AnalysisUnit();
+    if (SmallestRow(bar.left - S, rowTop, bar.right + S, rowBottom, profile) == 0) return 1;
+    const Longest l = LongestColumn(bar.left - u, boxTop, bar.right + u, boxBottom, profile);
+    return l.stats.max <= l.h() / 4 ? 1 : 0;
+}
+
 }  // namespace
 
 int TestBarlineEndAbove(const CShortRect& bar, std::span<std::int16_t> profile) {
@@ -104,11 +114,7 @@ int TestBarlineEndAbove(const CShortRect& bar, std::span<std::int16_t> profile) 
     if (!e) return 0;
     const int S = e->m_nSpacing;
     const int x0 = bar.left, y0 = bar.top, x1 = bar.right, y1 = bar.bottom;
-    if (AnalysisDpi() <= 192) {
-        if (SmallestRow(x0 - S, y0 - 2 * u, x1 + S, y0, profile) == 0) return 1;
-        const Longest l = LongestColumn(x0 - u, y0 - 2 * S - u, x1 + u, y0 - u, profile);
-        return l.stats.max <= l.h() / 4 ? 1 : 0;
-    }
+    if (AnalysisDpi() <= 192) return LowResolutionEnd(bar, S, y0 - 2 * u, y0, y0 - 2 * S - u, y0 - u, profile);
     // Black above the bar: only a white row just over its end makes it clean.
     if (!HalfWhite(bar, {{{y0 - S, y0}, {y0 - 2 * S - u, y0 - u}, {y0 - 4 * S - u, y0 - u}}}, profile) &&
         SmallestRow(x0 - S, y0 - 2 * u, x1 + S, y0 + 2 * u, profile) != 0) {
@@ -129,11 +135,7 @@ int TestBarlineEndBelow(const CShortRect& bar, std::span<std::int16_t> profile) 
     if (!e) return 0;
     const int S = e->m_nSpacing;
     const int x0 = bar.left, y0 = bar.top, x1 = bar.right, y1 = bar.bottom;
-    if (AnalysisDpi() <= 192) {
-        if (SmallestRow(x0 - S, y1 + u, x1 + S, y1 + 2 * u, profile) == 0) return 1;
-        const Longest l = LongestColumn(x0 - u, y1 + u, x1 + u, y1 + 2 * S + u, profile);
-        return l.stats.max <= l.h() / 4 ? 1 : 0;
-    }
+    if (AnalysisDpi() <= 192) return LowResolutionEnd(bar, S, y1 + u, y1 + 2 * u, y1 + u, y1 + 2 * S + u, profile);
     if (!HalfWhite(bar, {{{y1, y1 + S}, {y1 + u, y1 + 2 * S + u}, {y1 + u, y1 + 4 * S + u}}}, profile)) {
         return LongBar(bar, y0 - 4 * S, y1 + u, profile);
     }
