@@ -10,15 +10,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <deque>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "imaging/library/ImageObject.h"
-#include "imaging/library/TiffFiles.h"
 #include "recognition/analysis/TurnedPageSkew.h"
+#include "tests/recognition/analysis/EngravedPageImages.h"
 #include "tests/recognition/analysis/PageEntryFixture.h"
 #include "tests/recognition/support/PageVariants.h"
 
@@ -76,19 +74,10 @@ const EngravedScore kScores[] = {
 class EngravedScoresTest : public PageEntryTest, public testing::WithParamInterface<EngravedScore> {
 protected:
     void TearDown() override {
-        for (ImageObject& image : m_images) ImgFreeData(&image);
+        m_pages.Free();
         PageEntryTest::TearDown();
     }
-    ImageObject& Keep(const ImageObject& image) {
-        m_images.push_back(image);
-        return m_images.back();
-    }
-    const ImageObject& Load(const std::string& name) {
-        ImageObject page;
-        const std::filesystem::path path = std::filesystem::path(LYR_RECOGNITION_DATA_DIR) / (name + ".tif");
-        EXPECT_EQ(ImgLoadTiffFile(path, &page), 0) << path;
-        return Keep(page);
-    }
+    ImageObject& Keep(const ImageObject& image) { return m_pages.Keep(image); }
     const ImageObject& MakeCopy(const ImageObject& page, const ScoreCopy& copy) {
         if (copy.degrees == 0.0 && copy.dpi == ImgGetXDpi(&page)) return page;
         ImageObject* made = nullptr;
@@ -153,12 +142,12 @@ protected:
         }
     }
 
-    std::deque<ImageObject> m_images;
+    EngravedPageImages m_pages;
 };
 
 TEST_P(EngravedScoresTest, SystemsStavesBarlinesAndMeasuresOfTheEngraving) {
     const EngravedScore& score = GetParam();
-    const ImageObject& original = Load(score.name);
+    const ImageObject& original = m_pages.Load(score.name);
     for (const ScoreCopy copy : {ScoreCopy{300, 0.0}, ScoreCopy{200, 0.0}, ScoreCopy{300, 1.0}, ScoreCopy{300, -2.0},
                                  ScoreCopy{200, -1.0}, ScoreCopy{200, 2.0}}) {
         std::ostringstream what;
