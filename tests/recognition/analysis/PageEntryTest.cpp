@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <string>
 
 #include "platform/core/Progress.h"
 #include "recognition/analysis/BarlineTables.h"
@@ -72,6 +73,19 @@ TEST_F(PageEntryTest, PaintedSystemsBecomeSystemsStavesBarlinesAndMeasures) {
     EXPECT_TRUE(m_messages.Messages().empty());
     EXPECT_EQ(m_localizer.pages, 1);
     EXPECT_EQ(m_job.localizerOut, 7);
+
+    // The page: its frame in pixels at the page's resolution, its image path
+    // and page number, its margins from the staves.
+    SeekTo(1, 0, 0);
+    auto frameRecord = EmfLevelFrameInfo(data, 1);
+    EXPECT_EQ(fld::I16(frameRecord, layout::frame::kSet), 1);
+    EXPECT_EQ(fld::I16(frameRecord, layout::frame::kResolution), 300);
+    EXPECT_EQ(fld::I16(frameRecord, layout::frame::kWidth), 2000);
+    EXPECT_EQ(fld::I16(frameRecord, layout::frame::kHeight), 1400);
+    EXPECT_EQ(fld::I16(frameRecord, layout::frame::kMarginTop), 200);
+    EXPECT_EQ(fld::I16(frameRecord, layout::frame::kMarginBottom), 0);
+    EXPECT_EQ(EmfGetPageFlags(data, 1), 2);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(EmfPageImagePath(data, 1).data())), "page.tif");
 
     const auto systems = Stored();
     ASSERT_EQ(systems.size(), 2u);
