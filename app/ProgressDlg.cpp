@@ -418,6 +418,8 @@ bool ProgressDlgSink::StepIt() { return ProgressStepIt() != 0; }
 
 bool ProgressDlgSink::SetPos(int position) { return ProgressSetPos(position) != 0; }
 
+bool ProgressDlgSink::DeltaPos(int delta) { return ProgressDeltaPos(delta) != 0; }
+
 void ProgressDlgSink::End() { ProgressEnd(); }
 
 }  // namespace lyr

@@ -126,6 +126,7 @@ public:
     void SetStep(int step) override;
     bool StepIt() override;
     bool SetPos(int position) override;
+    bool DeltaPos(int delta) override;
     void End() override;
 
 private:

@@ -18,6 +18,8 @@ public:
     // Both answer false when the user cancelled (or the dialog is gone).
     virtual bool StepIt() = 0;
     virtual bool SetPos(int position) = 0;  // 0 to 1000
+    // Moves the bar by `delta`; false when the user cancelled.
+    virtual bool DeltaPos(int /*delta*/) { return true; }
     virtual void End() = 0;
 };
 

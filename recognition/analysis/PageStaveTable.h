@@ -52,8 +52,18 @@ struct PageStaveTable {
 };
 static_assert(sizeof(PageStaveTable) == 10960);
 
-// The process-wide table of the page under analysis.
+// The first and the last sample of a stave (the count kept inside the entry).
+inline const StaveSample& FirstStaveSample(const PageStaveEntry& e) { return e.m_aSamples[0]; }
+inline const StaveSample& LastStaveSample(const PageStaveEntry& e) {
+    const int n = e.m_nSamples < 1 ? 1 : (e.m_nSamples > kMaxStaveSamples ? kMaxStaveSamples : e.m_nSamples);
+    return e.m_aSamples[n - 1];
+}
+
+// The process-wide table of the page under analysis: the page's own table
+// while a page analysis holds one, else a stand-in block.
 PageStaveTable& AnalysisStaveTable();
+// Makes `table` (null: the stand-in) the process-wide table; answers the one before.
+PageStaveTable* UseAnalysisStaveTable(PageStaveTable* table);
 
 // The entry of the current stave, recomputed from m_nCurrent; null when that
 // lies outside the table.

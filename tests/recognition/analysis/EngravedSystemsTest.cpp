@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <span>
@@ -22,6 +21,7 @@
 #include "recognition/analysis/StaffFinder.h"
 #include "recognition/analysis/StaveBraces.h"
 #include "recognition/analysis/TurnedPageSkew.h"
+#include "tests/recognition/analysis/EngravedPageImages.h"
 #include "tests/recognition/analysis/RunImageFixture.h"
 #include "tests/recognition/support/PageVariants.h"
 
@@ -83,22 +83,17 @@ std::string Describe(const EngravedPage& page, const PageCopy& copy) {
 class EngravedSystemsTest : public RunImageTest, public testing::WithParamInterface<EngravedPage> {
 protected:
     void TearDown() override {
-        for (ImageObject& image : m_images) ImgFreeData(&image);
+        m_pages.Free();
         AnalysisStaveTable() = PageStaveTable{};
         RunImageTest::TearDown();
     }
 
-    ImageObject& Keep(const ImageObject& image) {
-        m_images.push_back(image);
-        return m_images.back();
-    }
+    ImageObject& Keep(const ImageObject& image) { return m_pages.Keep(image); }
 
     const ImageObject& Load(const std::string& name) {
-        ImageObject page;
-        const std::filesystem::path path = std::filesystem::path(LYR_RECOGNITION_DATA_DIR) / (name + ".tif");
-        EXPECT_EQ(ImgLoadTiffFile(path, &page), 0) << path;
+        const ImageObject& page = m_pages.Load(name);
         EXPECT_EQ(ImgGetXDpi(&page), 300);
-        return Keep(page);
+        return page;
     }
 
     // The copy of the page: turned, resampled, speckled; `placements` take a
@@ -202,7 +197,7 @@ protected:
                (k > 0 && system(k - 1) == system(k) ? kJoinsPrevious : 0);
     }
 
-    std::deque<ImageObject> m_images;  // stays where it is as it grows
+    EngravedPageImages m_pages;
 };
 
 TEST_P(EngravedSystemsTest, EveryStaveLineEndAndSystemIsFound) {
