@@ -13,8 +13,6 @@ constexpr int kPedalSize = 22;
 constexpr int kMarkSize = 16;
 constexpr int kChangingStyle = 16;  // the only style that takes change marks
 
-RECT PointRect(int x, int y) { return RECT{x, y, x, y}; }
-
 }  // namespace
 
 int CPedalGroup::Insert(const RECT& rect, int style) {

@@ -55,8 +55,6 @@ void FillEnd(std::span<std::uint8_t> end, std::uint32_t tag, int style, int voic
     }
 }
 
-RECT PointRect(int x, int y) { return RECT{x, y, x, y}; }
-
 }  // namespace
 
 int CSpannerGroup::Insert(std::uint32_t tag, int style, int voice, const RECT* rect) {

@@ -20,4 +20,7 @@ struct POINT {
     friend bool operator==(const POINT&, const POINT&) = default;
 };
 
+// The empty rectangle at a point (a hit test's probe).
+inline RECT PointRect(std::int32_t x, std::int32_t y) { return RECT{x, y, x, y}; }
+
 }  // namespace lyr
