@@ -25,8 +25,6 @@ using namespace layout;
 
 namespace {
 
-constexpr int kJoinsNext = 0x04;
-constexpr int kJoinsPrevious = 0x08;
 constexpr int kNeighbourRow = 3;
 constexpr int kSlotFirstColumn = 2;  // header word: the first column written
 constexpr int kEndingStart = 0x80;

@@ -19,6 +19,14 @@ struct StaveSample {
     std::int32_t m_aY[5] = {};
 };
 
+// Bits of a stave's link and group words: joined to the next stave, to the previous one.
+inline constexpr int kJoinsNext = 0x04;
+inline constexpr int kJoinsPrevious = 0x08;
+
+// How a system's barline candidates are carried from stave to stave (m_nProjectionMode).
+inline constexpr int kProjectionSlope = 1;
+inline constexpr int kProjectionShift = 2;
+
 // One stave: 76 signed 32-bit words.
 struct PageStaveEntry {
     std::int32_t m_nSystemLink = 0;       // 0: 0x02 bar at the left end, 0x04 joined to the next stave, 0x08 to the previous

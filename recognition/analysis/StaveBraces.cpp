@@ -14,7 +14,6 @@ namespace lyr {
 
 namespace {
 
-constexpr int kLinkPrevious = 0x08;
 // The lowest index the walk stores at, so that the marks in words 0 and 1 stay.
 constexpr int kLowestRunWord = 2;
 
@@ -189,7 +188,7 @@ void FindStaveBraces(std::span<std::int16_t> profile) {
     const auto x0 = [&](int i) { return table.m_aEntries[i].m_aSamples[0].m_nX; };
     const auto y1 = [&](int i) { return table.m_aEntries[i].m_aSamples[0].m_aY[0]; };
     const auto y5 = [&](int i) { return table.m_aEntries[i].m_aSamples[0].m_aY[4]; };
-    const auto joined = [&](int i) { return i >= 1 && (table.m_aEntries[i].m_nSystemLink & kLinkPrevious) != 0; };
+    const auto joined = [&](int i) { return i >= 1 && (table.m_aEntries[i].m_nSystemLink & kJoinsPrevious) != 0; };
 
     // The stave's own start area.
     for (int i = 0; i < staves; ++i) {

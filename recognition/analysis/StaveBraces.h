@@ -15,8 +15,6 @@
 namespace lyr {
 
 inline constexpr int kBraceListWords = 10;
-inline constexpr int kJoinsNext = 0x04;
-inline constexpr int kJoinsPrevious = 0x08;
 
 // Runs as (left edge, right edge) pairs from the top of the list down: the
 // rightmost run in words 8 and 9, the next to its left in words 6 and 7, and

@@ -20,8 +20,6 @@ using namespace layout;
 
 namespace {
 
-constexpr int kJoinsNext = 0x04;
-constexpr int kJoinsPrevious = 0x08;
 constexpr int kMaxGroupFlagsWord = 3;
 
 int StaveHeight(const PageStaveEntry& e) { return FirstStaveSample(e).m_aY[4] - FirstStaveSample(e).m_aY[0]; }

@@ -13,12 +13,8 @@ namespace lyr {
 
 namespace {
 
-constexpr int kJoinsNext = 0x04;
-constexpr int kJoinsPrevious = 0x08;
 constexpr int kTracedHere = 0x02;
 constexpr int kGroupStave = 0x10;
-constexpr int kModeSlope = 1;
-constexpr int kModeShift = 2;
 // Header words of the candidate being traced.
 constexpr int kSlotMarkAbove = 3;
 constexpr int kSlotMarkBelow = 4;
@@ -265,10 +261,10 @@ void TraceSystemBarline(int a, int first, int end, int yRef, int mode, std::span
         int K = m.m_nLeft;
         if (xUsed - e.m_nLeftX < S) {
             K = e.m_nLeftX;
-        } else if (projection == kModeSlope) {
+        } else if (projection == kProjectionSlope) {
             const int s = e.m_nDrift;
             if (s != 0) K = static_cast<std::int16_t>(m.m_nLeft - (std::abs(s >> 1) + (y1 - yRef)) / s);
-        } else if (projection == kModeShift) {
+        } else if (projection == kProjectionShift) {
             K = static_cast<std::int16_t>(m.m_nLeft + ShiftAt(e, xUsed));
         }
 
@@ -343,10 +339,10 @@ void TraceSystemBarline(int a, int first, int end, int yRef, int mode, std::span
         const BarlineRecord& r = slot.Record(p0);
         if (r.m_nLeft == 0) continue;
         int back = r.m_nLeft;
-        if (projection == kModeSlope) {
+        if (projection == kProjectionSlope) {
             const int s = e.m_nDrift;
             if (s != 0) back += (std::abs(s >> 1) + (r.m_nTop - r0.m_nTop)) / s;
-        } else if (projection == kModeShift) {
+        } else if (projection == kProjectionShift) {
             back -= ShiftAt(e, r.m_nLeft);
         }
         largest = std::max(largest, std::abs(back - r0.m_nLeft - (drift[static_cast<std::size_t>(i)] - mean)));

@@ -14,9 +14,6 @@ namespace lyr {
 namespace {
 
 constexpr int kNone = 0x7fff;
-constexpr int kLinkPrevious = 0x08;
-constexpr int kModeSlope = 1;
-constexpr int kModeShift = 2;
 
 const StaveSample& FirstSample(const PageStaveEntry& e) { return e.m_aSamples[0]; }
 const StaveSample& LastSample(const PageStaveEntry& e) {
@@ -27,7 +24,7 @@ const StaveSample& LastSample(const PageStaveEntry& e) {
 // stave's frame: its x minus its projection.
 int ProjectionOffset(const PageStaveEntry& e, int mode, const BarlineRecord& record, int yRef) {
     const int x = record.m_nLeft;
-    if (mode == kModeSlope) {
+    if (mode == kProjectionSlope) {
         const int s = e.m_nDrift;
         if (s == 0) return 0;
         return -((std::abs(s >> 1) + (record.m_nTop - yRef)) / s);
@@ -50,7 +47,7 @@ void PrepareSystem(PageStaveTable& table, const SystemMerge& system) {
     f.m_nLeftShift = 0;
     f.m_nRightShift = 0;
     f.m_nDrift = StaveSlopeTerm(system.first, 0);
-    f.m_nProjectionMode = kModeShift;
+    f.m_nProjectionMode = kProjectionShift;
 
     int largestDl = 0, largestDr = 0;
     int positiveDl = 0, negativeDl = 0, positiveDr = 0, negativeDr = 0;
@@ -70,14 +67,14 @@ void PrepareSystem(PageStaveTable& table, const SystemMerge& system) {
         negativeDl += dl < 0;
         positiveDr += dr > 0;
         negativeDr += dr < 0;
-        if (std::abs(dl) >= 2 * u || std::abs(dr) >= 2 * u) f.m_nProjectionMode = kModeSlope;
+        if (std::abs(dl) >= 2 * u || std::abs(dr) >= 2 * u) f.m_nProjectionMode = kProjectionSlope;
         e.m_nDrift = StaveSlopeTerm(i, kNone);
     }
     // Ends that wander both ways: the staves are not shifted copies of each other.
     const int m = std::max(1, system.end / 4);
     if ((positiveDl > m && negativeDl > m && largestDl > 2 * u) ||
         (positiveDr > m && negativeDr > m && largestDr > 2 * u)) {
-        f.m_nProjectionMode = kModeSlope;
+        f.m_nProjectionMode = kProjectionSlope;
     }
 }
 
@@ -186,7 +183,7 @@ void MergeSystemGapBarlines() {
     int first = 0;
     while (first < staves - 1) {
         int end = first + 1;
-        while (end < staves && (table.m_aEntries[end].m_nSystemLink & kLinkPrevious) != 0) ++end;
+        while (end < staves && (table.m_aEntries[end].m_nSystemLink & kJoinsPrevious) != 0) ++end;
         const SystemMerge system{first, end};
         PrepareSystem(table, system);
         MergeSystem(table, system);
