@@ -420,4 +420,8 @@ bool ProgressDlgSink::SetPos(int position) { return ProgressSetPos(position) != 
 
 void ProgressDlgSink::End() { ProgressEnd(); }
 
+int ProgressDlgSink::GetPos() const { return ProgressGetPos(); }
+
+bool ProgressDlgSink::DeltaPos(int delta) { return ProgressDeltaPos(delta) != 0; }
+
 }  // namespace lyr

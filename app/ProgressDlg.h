@@ -127,6 +127,8 @@ public:
     bool StepIt() override;
     bool SetPos(int position) override;
     void End() override;
+    int GetPos() const override;
+    bool DeltaPos(int delta) override;
 
 private:
     bool m_bCancellable;

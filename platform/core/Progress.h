@@ -19,6 +19,10 @@ public:
     virtual bool StepIt() = 0;
     virtual bool SetPos(int position) = 0;  // 0 to 1000
     virtual void End() = 0;
+    // The bar's position; 0 while no progress is shown.
+    virtual int GetPos() const { return 0; }
+    // Moves the bar by `delta`; false when the user cancelled.
+    virtual bool DeltaPos(int delta) { return SetPos(GetPos() + delta); }
 };
 
 // The slot of the program's progress dialog; its fallback shows nothing and
@@ -28,6 +32,10 @@ HookSlot<ProgressSink>& ProgressSinkSlot();
 inline ProgressSink* SetProgressSink(ProgressSink* sink) { return ProgressSinkSlot().Set(sink); }
 // The installed sink, null when none is.
 inline ProgressSink* GetProgressSink() { return ProgressSinkSlot().Installed(); }
+
+// The installed sink, or the fallback that shows nothing, never cancels and
+// stands at 0.
+inline ProgressSink& ProgressCalls() { return *ProgressSinkSlot().Get(); }
 
 // Shows progress for the lifetime of the object; nested uses share one dialog.
 class ProgressScope {
