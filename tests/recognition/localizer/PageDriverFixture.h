@@ -14,34 +14,10 @@
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/localizer/PageTrace.h"
 #include "recognition/localizer/RecPageContext.h"
+#include "tests/recognition/support/RecognitionHarness.h"
 #include "tests/store/support/ScoreFixture.h"
 
 namespace lyr::test {
-
-// Records every move of the bar; answers cancel from the chosen call on.
-class RecordingProgress : public ProgressSink {
-public:
-    void Begin(std::string_view) override {}
-    void SetRange(int, int) override {}
-    void SetStep(int) override {}
-    bool StepIt() override { return true; }
-    bool SetPos(int position) override {
-        m_nPos = position;
-        m_calls.push_back("SetPos " + std::to_string(position));
-        return !m_bCancel;
-    }
-    void End() override {}
-    int GetPos() const override { return m_nPos; }
-    bool DeltaPos(int delta) override {
-        m_nPos += delta;
-        m_calls.push_back("DeltaPos " + std::to_string(delta));
-        return !m_bCancel;
-    }
-
-    int m_nPos = 0;
-    bool m_bCancel = false;
-    std::vector<std::string> m_calls;
-};
 
 class PageDriverFixture : public ScoreFixture {
 protected:
