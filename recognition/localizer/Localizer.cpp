@@ -3,6 +3,7 @@
 #include <new>
 
 #include "recognition/localizer/LocExc.h"
+#include "recognition/localizer/RecognitionOptions.h"
 #include "recognition/notes/StemStore.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/records/Rect16.h"
@@ -88,5 +89,7 @@ void LocAddSortedResult(int staff, const CShortRect& box, int /*kind*/) {
     ShortRectToRect(&rect, &box);
     TheLocalizer().AddSortedResult(staff, rect);
 }
+
+int FretboardStringGaps() { return FretboardStringsOption() - 1; }
 
 }  // namespace lyr

@@ -64,4 +64,8 @@ void ResetLocalizer();
 // driver runs: kind 0 for its barlines, 1 for the gap lines beside them.
 void LocAddSortedResult(int staff, const CShortRect& box, int kind);
 
+// The gaps between the strings of chord diagrams: the Fretboard Strings
+// option minus one (-1 when any number of strings is allowed).
+int FretboardStringGaps();
+
 }  // namespace lyr

@@ -151,7 +151,8 @@ private:
 
 class CLocStemArray {
 public:
-    CLocStemArray() { Reset(); }
+    // Every record and the parameters start in their reset state.
+    CLocStemArray() = default;
 
     CLocStem& GetAt(int i);
     CLocStem& AddStem();

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "model/vov/DocumentSettings.h"
 #include "recognition/localizer/LocExc.h"
+#include "recognition/localizer/PageDriver.h"
+#include "recognition/localizer/RecognitionOptions.h"
 #include "recognition/localizer/Localizer.h"
 #include "recognition/localizer/PageStaffSeek.h"
 #include "recognition/localizer/PageStages.h"
@@ -80,6 +83,26 @@ TEST_F(LocalizerTest, BarlineResultsStayInStaffAndLeftEdgeOrder) {
     EXPECT_EQ(list.GetEntry(2).m_rcBox.left, 300);
     EXPECT_EQ(list.GetEntry(3).m_nStave, 1);
     EXPECT_THROW(list.GetEntry(4), CLocExc_BadNum);
+}
+
+TEST_F(LocalizerTest, APageStartsWithoutWhatACutPageLeft) {
+    LocAddSortedResult(0, CShortRect{100, 0, 104, 40}, 0);
+    m_loc.GetStaffStems(0);
+    LocStartPage();
+    EXPECT_EQ(m_loc.Barlines().GetCount(), 0);
+    EXPECT_EQ(m_loc.CountStaves(), 0);
+}
+
+TEST_F(LocalizerTest, OptionsComeFromTheDocumentSettings) {
+    const VovDocumentSettings saved = DocumentSettings();
+    DocumentSettings().SetWord(42, kOptionPedals | kOptionTriplets);
+    DocumentSettings().SetByte(48, 6);
+    EXPECT_TRUE(RecognitionOption(kOptionPedals));
+    EXPECT_FALSE(RecognitionOption(kOptionText));
+    EXPECT_EQ(FretboardStringGaps(), 5);
+    DocumentSettings().SetByte(48, 0);
+    EXPECT_EQ(FretboardStringGaps(), -1);
+    DocumentSettings() = saved;
 }
 
 TEST_F(LocalizerTest, MeanOpenHeadWidthOverTheLeadingStaves) {
