@@ -405,6 +405,8 @@ void RunAfterProgress(std::function<void()> action) {
     ReleasePending();
 }
 
+int ProgressDlgSink::GetPos() const { return ProgressGetPos(); }
+
 void ProgressDlgSink::Begin(std::string_view text) {
     ProgressBegin(0, m_bCancellable ? 1 : 0);
     ProgressSetText(std::string(text));
@@ -418,10 +420,8 @@ bool ProgressDlgSink::StepIt() { return ProgressStepIt() != 0; }
 
 bool ProgressDlgSink::SetPos(int position) { return ProgressSetPos(position) != 0; }
 
-void ProgressDlgSink::End() { ProgressEnd(); }
-
-int ProgressDlgSink::GetPos() const { return ProgressGetPos(); }
-
 bool ProgressDlgSink::DeltaPos(int delta) { return ProgressDeltaPos(delta) != 0; }
+
+void ProgressDlgSink::End() { ProgressEnd(); }
 
 }  // namespace lyr

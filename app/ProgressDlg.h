@@ -120,15 +120,15 @@ void RunAfterProgress(std::function<void()> action);
 class ProgressDlgSink : public ProgressSink {
 public:
     explicit ProgressDlgSink(bool bCancellable) : m_bCancellable(bCancellable) {}
+    int GetPos() const override;
 
     void Begin(std::string_view text) override;
     void SetRange(int low, int high) override;
     void SetStep(int step) override;
     bool StepIt() override;
     bool SetPos(int position) override;
-    void End() override;
-    int GetPos() const override;
     bool DeltaPos(int delta) override;
+    void End() override;
 
 private:
     bool m_bCancellable;

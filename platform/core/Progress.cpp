@@ -10,6 +10,7 @@ public:
     void SetStep(int) override {}
     bool StepIt() override { return true; }
     bool SetPos(int) override { return true; }
+    bool DeltaPos(int) override { return true; }
     void End() override {}
 };
 

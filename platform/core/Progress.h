@@ -12,17 +12,17 @@ namespace lyr {
 class ProgressSink {
 public:
     virtual ~ProgressSink() = default;
+    // The bar's position; 0 while no progress is shown.
+    virtual int GetPos() const { return 0; }
     virtual void Begin(std::string_view text) = 0;
     virtual void SetRange(int low, int high) = 0;
     virtual void SetStep(int step) = 0;
     // Both answer false when the user cancelled (or the dialog is gone).
     virtual bool StepIt() = 0;
     virtual bool SetPos(int position) = 0;  // 0 to 1000
-    virtual void End() = 0;
-    // The bar's position; 0 while no progress is shown.
-    virtual int GetPos() const { return 0; }
     // Moves the bar by `delta`; false when the user cancelled.
-    virtual bool DeltaPos(int delta) { return SetPos(GetPos() + delta); }
+    virtual bool DeltaPos(int /*delta*/) { return true; }
+    virtual void End() = 0;
 };
 
 // The slot of the program's progress dialog; its fallback shows nothing and
