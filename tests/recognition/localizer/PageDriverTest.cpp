@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <new>
 
 #include "recognition/localizer/LocExc.h"
@@ -62,6 +64,26 @@ TEST_F(PageDriverTest, TheBarlineRowsAreMarkedForTheMeasurePasses) {
     EXPECT_EQ(row.m_aHeader[4], 4);
     // Without signatures the music starts at the staff's first sample.
     EXPECT_EQ(row.Record(1).m_nRight, 150);
+}
+
+TEST_F(PageDriverTest, ALastBarlineCloseToTheStaffEndGetsNoSignatureTest) {
+    const auto count = [this](const std::string& call) {
+        return std::count(m_trace.m_events.begin(), m_trace.m_events.end(), call);
+    };
+    MakePage({2});
+    const auto fresh = std::make_unique<BarlineTable>(m_barlines);  // the driver changes the rows
+    // Barlines 1 to 4 on both staves; the last lies 3 pixels before the end (h/4 = 10).
+    ASSERT_EQ(RecognizePage(data, m_staves, m_barlines, m_page), 1);
+    EXPECT_EQ(count("RecognizeMeasureSignatures 0"), 2);  // at barlines 2 and 3
+    EXPECT_EQ(count("FindClefChanges 0"), 3);             // every measure is wider than 3h/4
+
+    m_trace.m_events.clear();
+    m_barlines = *fresh;
+    m_barlines.m_aSlots[1].Record(4).m_nLeft = 2200;
+    m_barlines.m_aSlots[1].Record(4).m_nRight = 2203;
+    ASSERT_EQ(RecognizePage(data, m_staves, m_barlines, m_page), 1);
+    EXPECT_EQ(count("RecognizeMeasureSignatures 0"), 2);
+    EXPECT_EQ(count("RecognizeMeasureSignatures 1"), 3);  // and once more up to the staff's end
 }
 
 TEST_F(PageDriverTest, AStaffWithoutBarlinesGetsAMeasureUpToItsEnd) {
