@@ -137,6 +137,10 @@ int BarlineTest::Run() {
         FindLongestColumnLineInRect(PageBox(X - u, m_nY1 - u, m_nBarRight + u, m_nY5 + u),
                                     static_cast<std::int16_t>(S / 2), top, bottom);
         if (bottom.y - top.y < 4 * S - S / 2) kind = 0;
+        // A barline of a stave alone crosses all five lines; a stem as long
+        // (a half note's, whose hollow head passes the side tests) stops a
+        // line short of one of them.
+        if (top.y > m_nY1 + S / 2 || bottom.y < m_nY5 - S / 2) kind = 0;
         if (X - 2 * u < m_nLeftX && barW >= 4 * u) {
             kind = kBarThick;  // a thick opening line
         } else if (kind == 0) {

@@ -60,9 +60,12 @@ struct BarlineTable {
 };
 static_assert(sizeof(BarlineTable) == 54000);
 
-// The process-wide tables of the page under analysis.
+// The process-wide tables of the page under analysis: the page's own tables
+// while a page analysis holds them, else stand-in blocks.
 BarlineTable& AnalysisPageBarLines();
 BarlineTable& AnalysisSpaceBarLines();
+// Makes the two tables (null: the stand-ins) the process-wide ones.
+void UseAnalysisBarlineTables(BarlineTable* pageBarLines, BarlineTable* spaceBarLines);
 
 // Zero-fills both tables (before the staff pass of every page).
 void ClearBarlineTables();
@@ -74,5 +77,13 @@ BarlineSlot* BarlineSlotOf(BarlineTable& table, int stave);
 // starts at record 1). Answers the record, or null when the slot already
 // holds 149 records: the candidate is dropped.
 BarlineRecord* AppendBarlineRecord(BarlineSlot& slot, const BarlineRecord& record);
+
+// Inserts a record at index k (1 … count), the later records moving back one
+// place. A full slot drops its last record to make room; false when k lies
+// outside the records.
+bool InsertBarlineRecord(BarlineSlot& slot, int k, const BarlineRecord& record);
+
+// Removes record k, the later records moving up; false when there is none.
+bool RemoveBarlineRecord(BarlineSlot& slot, int k);
 
 }  // namespace lyr

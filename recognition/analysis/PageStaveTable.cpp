@@ -1,13 +1,20 @@
 #include "recognition/analysis/PageStaveTable.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace lyr {
 
+namespace {
+PageStaveTable* g_pPageTable = nullptr;
+}  // namespace
+
 PageStaveTable& AnalysisStaveTable() {
-    static PageStaveTable table;
-    return table;
+    static PageStaveTable standIn;
+    return g_pPageTable ? *g_pPageTable : standIn;
 }
+
+PageStaveTable* UseAnalysisStaveTable(PageStaveTable* table) { return std::exchange(g_pPageTable, table); }
 
 PageStaveEntry* CurrentStaveEntry(PageStaveTable& table) {
     if (table.m_nCurrent < 0 || table.m_nCurrent >= kMaxPageStaves) return nullptr;

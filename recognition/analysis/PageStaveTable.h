@@ -52,8 +52,11 @@ struct PageStaveTable {
 };
 static_assert(sizeof(PageStaveTable) == 10960);
 
-// The process-wide table of the page under analysis.
+// The process-wide table of the page under analysis: the page's own table
+// while a page analysis holds one, else a stand-in block.
 PageStaveTable& AnalysisStaveTable();
+// Makes `table` (null: the stand-in) the process-wide table; answers the one before.
+PageStaveTable* UseAnalysisStaveTable(PageStaveTable* table);
 
 // The entry of the current stave, recomputed from m_nCurrent; null when that
 // lies outside the table.

@@ -1,0 +1,78 @@
+// The page entry on a 300-dpi A4 page of six piano systems (twelve staves,
+// barlines joining each pair, note heads with stems, specks): run images,
+// staff pass, barline finder, the stave and barline store passes and the
+// measure numbering, with the localizer's do-nothing default. The whole
+// recognition of a page aims at a second at most.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "bench/A4MusicPage.h"
+#include "imaging/library/DibHeader.h"
+#include "recognition/analysis/PageAnalysisEntry.h"
+#include "store/blocks/LevelEdits.h"
+#include "store/blocks/ScoreBlocks.h"
+#include "store/cursor/ScoreCursor.h"
+
+namespace {
+
+// The page as a DIB: info header, colour table (black, white: a set bit is
+// white), rows bottom-up.
+std::vector<std::uint8_t> PageDib() {
+    const lyr::bench::A4MusicPage page(true);
+    lyr::BitmapInfoHeader info;
+    info.biWidth = lyr::bench::A4MusicPage::kWidth;
+    info.biHeight = lyr::bench::A4MusicPage::kHeight;
+    info.biBitCount = 1;
+    info.biXPelsPerMeter = info.biYPelsPerMeter = 11811;
+    std::vector<std::uint8_t> dib(lyr::BitmapInfoHeader::kSize + 8, 0);
+    lyr::WriteInfoHeader(dib, info);
+    for (std::size_t i = lyr::BitmapInfoHeader::kSize + 4; i < lyr::BitmapInfoHeader::kSize + 7; ++i) dib[i] = 255;
+    dib.insert(dib.end(), page.bits.begin(), page.bits.end());
+    return dib;
+}
+
+void BM_RecognizePageImage(benchmark::State& state) {
+    const std::vector<std::uint8_t> dib = PageDib();
+    const lyr::ScoreHeader header = lyr::EmfAllocScoreHeader();
+    const lyr::ScoreData data = lyr::EmfInitScoreHeader(header);
+    lyr::SetCurrentScore(header);
+    lyr::RecognitionJob job;
+    job.pageDib = dib;
+    int result = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        lyr::EmfResetCursor(data, 0);
+        lyr::EmfInsertPart(header, data, lyr::kSeekNext, "Piano", "Pno.");
+        state.ResumeTiming();
+        result = lyr::RecognizePageImage(header, data, job);
+        state.PauseTiming();
+        lyr::EmfResetCursor(data, 0);
+        lyr::EmfSeekPart(data, 0, 0);
+        lyr::EmfFreePart(header, data);
+        state.ResumeTiming();
+    }
+    state.counters["recognised"] = result;
+    // What one recognition leaves: the page's systems and staves.
+    lyr::EmfResetCursor(data, 0);
+    lyr::EmfInsertPart(header, data, lyr::kSeekNext, "Piano", "Pno.");
+    lyr::RecognizePageImage(header, data, job);
+    int staves = 0;
+    const int systems = lyr::EmfSystemCount(data, 0);
+    for (int s = 0; s < systems; ++s) {
+        lyr::EmfSeekSystem(data, 0, s);
+        staves += lyr::EmfStaffCount(data, 0);
+    }
+    state.counters["systems"] = systems;
+    state.counters["staves"] = staves;
+    lyr::EmfResetCursor(data, 0);
+    lyr::EmfSeekPart(data, 0, 0);
+    lyr::EmfFreePart(header, data);
+    lyr::EmfResetCursor(data, 0);
+    lyr::SetCurrentScore({});
+}
+BENCHMARK(BM_RecognizePageImage)->Unit(benchmark::kMillisecond);
+
+}  // namespace

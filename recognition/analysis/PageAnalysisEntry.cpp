@@ -1,0 +1,215 @@
+#include "recognition/analysis/PageAnalysisEntry.h"
+
+#include <new>
+#include <optional>
+
+#include "imaging/library/DibHeader.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/Progress.h"
+#include "recognition/analysis/BarlineFinder.h"
+#include "recognition/analysis/BarlineStore.h"
+#include "recognition/analysis/BarlineTables.h"
+#include "recognition/analysis/PageHeader.h"
+#include "recognition/analysis/PageRecognitionHooks.h"
+#include "recognition/analysis/PageStaveTable.h"
+#include "recognition/analysis/RlePageImage.h"
+#include "recognition/analysis/RunImageBuild.h"
+#include "recognition/analysis/StaffFinder.h"
+#include "recognition/analysis/StaveStore.h"
+#include "store/blocks/BlockFields.h"
+#include "store/blocks/BlockLayouts.h"
+#include "store/blocks/LevelEdits.h"
+#include "store/cursor/ScoreCursor.h"
+#include "store/edits/MeasureNumbers.h"
+
+namespace lyr {
+
+namespace {
+
+constexpr int kLargestSide = 65535;
+constexpr int kPaletteBytes = 8;  // two colour table entries
+// Progress of one page: the page made, then its analysis.
+constexpr int kProgressPageMade = 10;
+constexpr int kProgressAnalysed = 80;
+// The frame record of a new page, after its resolution: the sixth word, then
+// four offset words of 100.
+constexpr std::int16_t kFrameWordSix = 4;
+constexpr std::int16_t kFrameOffset = 100;
+constexpr std::int16_t kFrameUnitPixels = 3;
+constexpr std::int16_t kFramePaperClass = 4;
+
+void FreeRunImages() {
+    FreeRunImage(RowRunImage());
+    FreeRunImage(ColumnRunImage());
+}
+
+// Ends the text recognition on every path out of the page.
+struct TextRecognitionEnd {
+    ~TextRecognitionEnd() { TextRecognitionSlot().Get()->End(); }
+};
+
+// The page bitmap: its header, its rows and which bit value is black.
+struct PageBitmap {
+    BitmapInfoHeader info;
+    std::span<const std::uint8_t> rows;
+    std::uint16_t polarity = kSetBitWhite;
+};
+
+std::optional<PageBitmap> ReadPageBitmap(std::span<const std::uint8_t> dib) {
+    const auto info = ReadInfoHeader(dib);
+    if (!info || info->biBitCount != 1 || info->biWidth <= 0 || info->biHeight <= 0 ||
+        info->biSize < BitmapInfoHeader::kSize) {
+        return std::nullopt;
+    }
+    PageBitmap page;
+    page.info = *info;
+    const std::size_t start = std::size_t{info->biSize} + kPaletteBytes;
+    const std::size_t bytesPerLine = ((static_cast<std::size_t>(info->biWidth) + 31) >> 3) & ~std::size_t{3};
+    const std::size_t size = bytesPerLine * static_cast<std::size_t>(info->biHeight);
+    if (dib.size() < start || dib.size() - start < size) return std::nullopt;
+    page.rows = dib.subspan(start, size);
+    // The brighter colour table entry is white.
+    const auto brightness = [&](std::size_t entry) {
+        const std::size_t at = info->biSize + 4 * entry;
+        return dib[at] + dib[at + 1] + dib[at + 2];
+    };
+    page.polarity = brightness(1) >= brightness(0) ? kSetBitWhite : kSetBitBlack;
+    return page;
+}
+
+void SetNewPageFrame(std::span<std::uint8_t> frameRecord, const PageBitmap& page) {
+    const std::int16_t words[12] = {1,
+                                    kFramePaperClass,
+                                    0,
+                                    kFrameUnitPixels,
+                                    EmfPageScale().resolution,
+                                    kFrameWordSix,
+                                    static_cast<std::int16_t>(page.info.biWidth),
+                                    static_cast<std::int16_t>(page.info.biHeight),
+                                    kFrameOffset,
+                                    kFrameOffset,
+                                    kFrameOffset,
+                                    kFrameOffset};
+    for (std::size_t w = 0; w < 12; ++w) fld::SetI16(frameRecord, 2 * w, words[w]);
+}
+
+bool Advance(int delta) { return ProgressSinkSlot().Get()->DeltaPos(delta); }
+
+// Hands the barline boxes of every stave to the localizer, each followed by
+// the gap segments that start beside it.
+void HandBarlinesToLocalizer(const PageStaveTable& table) {
+    SymbolLocalizerHooks& localizer = *SymbolLocalizerSlot().Get();
+    const int near = 2 * EmfPageScale().snapDistance;
+    for (int i = 0; i < table.m_nStaves && i < kMaxPageStaves; ++i) {
+        const BarlineSlot& bars = AnalysisPageBarLines().m_aSlots[i];
+        const BarlineSlot& gaps = AnalysisSpaceBarLines().m_aSlots[i];
+        for (int k = 1; k < bars.Count(); ++k) {
+            const BarlineRecord& bar = bars.Record(k);
+            CShortRect box{};
+            box.Set(bar.m_nLeft, bar.m_nTop, bar.m_nRight, bar.m_nBottom);
+            localizer.AddSortedResult(i, kLocatedBarline, box);
+            for (int j = 1; j < gaps.Count(); ++j) {
+                const BarlineRecord& gap = gaps.Record(j);
+                if (gap.m_nLeft > bar.m_nLeft + near) break;
+                if (std::abs(gap.m_nLeft - bar.m_nLeft) > near) continue;
+                box.Set(gap.m_nLeft, gap.m_nTop, gap.m_nRight, gap.m_nBottom);
+                localizer.AddSortedResult(i, kLocatedGapSegment, box);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+struct PageAnalysisBuffers::Tables {
+    PageStaveTable staves;
+    BarlineTable pageBarLines;
+    BarlineTable spaceBarLines;
+};
+
+PageAnalysisBuffers::PageAnalysisBuffers() = default;
+
+PageAnalysisBuffers::~PageAnalysisBuffers() {
+    if (m_pTables) {
+        UseAnalysisStaveTable(nullptr);
+        UseAnalysisBarlineTables(nullptr, nullptr);
+    }
+    FreeRunImages();
+}
+
+bool PageAnalysisBuffers::AllocateTables() {
+    if (!m_pTables) {
+        m_pTables.reset(new (std::nothrow) Tables());
+        if (!m_pTables) {
+            EngineMessageBox(kAnalysisMemoryText, "", MsgIcon::Stop);
+            return false;
+        }
+        UseAnalysisStaveTable(&m_pTables->staves);
+        UseAnalysisBarlineTables(&m_pTables->pageBarLines, &m_pTables->spaceBarLines);
+    }
+    m_pTables->staves = PageStaveTable{};
+    ClearBarlineTables();
+    return true;
+}
+
+int AnalysePage(PageAnalysisBuffers& buffers, std::span<const std::uint8_t> bits, ScoreData data) {
+    if (RebuildRunImages(AnalysisPageHeader(), bits) == 0) return 0;
+    if (!buffers.AllocateTables()) return 0;
+    if (RunStaffPass() != 1) return 0;
+    return GetBarlines(data);
+}
+
+int RecognizePageImage(ScoreHeader header, ScoreData data, RecognitionJob& job) {
+    FreeRunImages();  // left from the page before
+    TextRecognitionEnd textEnd;
+    // The page header keeps 16-bit sides.
+    const auto info = ReadInfoHeader(job.pageDib);
+    if (info && (info->biWidth > kLargestSide || info->biHeight > kLargestSide)) {
+        EngineMessageBox(kPageTooLargeText, kCaptionMessage, MsgIcon::Stop);
+        return 0;
+    }
+    const std::optional<PageBitmap> page = ReadPageBitmap(job.pageDib);
+    if (!page) {
+        EngineMessageBox(kPageBitmapText, kCaptionMessage, MsgIcon::Stop);
+        return 0;
+    }
+    SetAnalysisResolution(page->info.biXPelsPerMeter);
+    if (job.textOn == 1) {
+        TextRecognitionHooks& text = *TextRecognitionSlot().Get();
+        if (text.Prepare(job.pageDib, job.language) != 0) text.FindTextZones();
+    }
+
+    // After the part's last page.
+    if (const int pages = EmfPageCount(data, 0); pages > 0) EmfSeekPage(data, 0, pages - 1);
+    if (EmfInsertPage(header, data, kSeekNext) == 0) return 0;
+    AnalysisPageHeader() = MakePageHeader(static_cast<std::uint16_t>(page->info.biWidth),
+                                          static_cast<std::uint16_t>(page->info.biHeight), page->polarity);
+    const auto frameRecord = EmfLevelFrameInfo(data, 0);
+    if (frameRecord.size() < layout::frame::kSize) return 0;
+    SetNewPageFrame(frameRecord, *page);
+    StoreFixedText(EmfPageImagePath(data, 0), job.imagePath);
+    EmfSetPageFlags(data, 0, static_cast<std::uint16_t>(job.pageNumber));
+
+    Advance(kProgressPageMade);
+    PageAnalysisBuffers buffers;
+    const int analysed = AnalysePage(buffers, page->rows, data);
+    if (!Advance(kProgressAnalysed) || analysed == 0) return 0;
+
+    PageStaveTable& table = AnalysisStaveTable();
+    if (table.m_nSkew != 0 && job.retryAllowed != 0) {
+        job.skewOut = table.m_nSkew;
+        return 0;
+    }
+    if (RecApplyStaveTable(data, table) == 0) return 0;
+    if (RecFillScoreRows(data, table, AnalysisPageBarLines(), job.endings) == 0) return 0;
+    HandBarlinesToLocalizer(table);
+    const int result = SymbolLocalizerSlot().Get()->RecognizePage(job.pageSource, data, table,
+                                                                   AnalysisPageBarLines(), job) != 0
+                           ? 1
+                           : 0;
+    EmfReleaseSystem(data, 0);
+    EmfNumberMeasures(data, EmfCurPart(data, 0));
+    return result;
+}
+
+}  // namespace lyr
