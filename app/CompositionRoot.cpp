@@ -12,6 +12,8 @@
 #include "platform/gfx/qt/FeedbackOverlay.h"
 #include "platform/gfx/qt/QtWidgetDC.h"
 #include "platform/ui/ViewPaint.h"
+#include "recognition/analysis/PageRecognitionHooks.h"
+#include "recognition/localizer/RecognitionInstall.h"
 #include "store/hooks/ScoreFileHooks.h"
 #include "store/hooks/ScoreObjectHooks.h"
 
@@ -58,6 +60,8 @@ struct ProgramHooks::Installed {
     ScopedHook<ScoreObjectHooks> scoreObject{ScoreObjectSlot(), &ElementScoreObjects()};
     // The element handles measure staves and heads through notation layout.
     ScopedHook<ElementLayoutHooks> elementLayout{ElementLayoutSlot(), &ElementGeometryHooks()};
+    // Page analysis hands its pages on to symbol recognition.
+    ScopedHook<SymbolLocalizerHooks> localizer{SymbolLocalizerSlot(), &SymbolRecognitionHooks()};
     ScopedViewPaint<WidgetDcFactory, &SetWidgetDcFactory> widgetDc{&MakeWidgetDc};
     ScopedViewPaint<WidgetOverlayPainter, &SetWidgetOverlayPainter> overlay{&PaintFeedbackOverlay};
 };
@@ -74,6 +78,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ScoreFileSlot", ScoreFileSlot().IsInstalled()},
         {"ScoreObjectSlot", ScoreObjectSlot().IsInstalled()},
         {"ElementLayoutSlot", ElementLayoutSlot().IsInstalled()},
+        {"SymbolLocalizerSlot", SymbolLocalizerSlot().IsInstalled()},
         {"WidgetDcFactory", static_cast<bool>(GetWidgetDcFactory())},
         {"WidgetOverlayPainter", static_cast<bool>(GetWidgetOverlayPainter())},
     };

@@ -8,7 +8,7 @@
 namespace lyr {
 
 struct RecPageContext {
-    std::uint8_t* m_pBitmap = nullptr;
+    const std::uint8_t* m_pBitmap = nullptr;
     // The mean width of the page's open note heads, written by the driver.
     int m_nMeanOpenHeadWidth = 0;
 };

@@ -1,4 +1,4 @@
-// Engraved pages through page analysis and the page driver: every page ends
+// Engraved pages through the page entry and the page driver: every page ends
 // recognised, with its progress, the driver's order of steps for each of its
 // staves, an empty localizer and no memory left behind. The recognisers that
 // write symbols are not built yet, so every staff reads back empty.
@@ -48,7 +48,9 @@ TEST_P(EngravedRecognitionTest, ThePageIsRecognisedAndLeavesNothingBehind) {
         const PageRecognition result = harness.Recognize(*page);
         EXPECT_EQ(result.result, 1);
         EXPECT_EQ(result.systems, c.systems);
-        EXPECT_EQ(result.progress, (std::vector<std::string>{"DeltaPos 10", "SetPos 550", "SetPos 950"}));
+        EXPECT_EQ(result.retried, c.degrees != 0.0);
+        EXPECT_EQ(result.progress, (std::vector<std::string>{"DeltaPos 10", "DeltaPos 80", "DeltaPos 10",
+                                                             "SetPos 550", "SetPos 950"}));
         std::vector<std::string> steps;
         int stemSearches = 0;
         for (const std::string& event : result.trace.m_events) {
@@ -58,7 +60,10 @@ TEST_P(EngravedRecognitionTest, ThePageIsRecognisedAndLeavesNothingBehind) {
         EXPECT_EQ(steps, kEngravedSteps);
         EXPECT_EQ(stemSearches, static_cast<int>(result.staves.size()));
         EXPECT_EQ(result.localizerStaves, 0);
-        EXPECT_EQ(result.blocksLeft, 0);
+        EXPECT_EQ(result.driverBlocksLeft, 0);
+        long staves = 0;
+        for (int count : result.systems) staves += count;
+        EXPECT_EQ(result.pageBlocks, 1 + static_cast<long>(result.systems.size()) + staves);  // page, systems, staves
         for (const StaffSymbols& staff : result.staves) EXPECT_EQ(staff, StaffSymbols{});
     }
     ImgFreeData(&resampled);

@@ -1,22 +1,16 @@
 #include "tests/recognition/support/RecognitionHarness.h"
 
-#include <algorithm>
 #include <cstring>
-#include <memory>
 #include <span>
+#include <vector>
 
 #include "imaging/library/TiffFiles.h"
 #include "platform/core/MemBlock.h"
-#include "recognition/analysis/BarlineTables.h"
-#include "recognition/analysis/PageHeader.h"
-#include "recognition/analysis/PageStaveTable.h"
-#include "recognition/analysis/RlePageImage.h"
-#include "recognition/analysis/RunImageBuild.h"
-#include "recognition/analysis/StaffFinder.h"
+#include "recognition/analysis/PageAnalysisEntry.h"
+#include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/analysis/TurnedPageSkew.h"
 #include "recognition/localizer/Localizer.h"
-#include "recognition/localizer/PageDriver.h"
-#include "recognition/localizer/RecPageContext.h"
+#include "recognition/localizer/RecognitionInstall.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/records/StaffStream.h"
@@ -25,17 +19,31 @@
 namespace lyr::test {
 namespace {
 
-constexpr int kJoinedToPrevious = 0x08;
-
 bool TagIs(const std::uint8_t* record, const char* tag) { return std::memcmp(record, tag, 4) == 0; }
+
+// The installed recognition, counting the memory blocks around the page driver.
+class CountingLocalizer final : public SymbolLocalizerHooks {
+public:
+    CountingLocalizer(SymbolLocalizerHooks& inner, long& blocksLeft) : m_inner(inner), m_blocksLeft(blocksLeft) {}
+    void AddSortedResult(int stave, int kind, const CShortRect& box) override { m_inner.AddSortedResult(stave, kind, box); }
+    int RecognizePage(void* source, ScoreData data, PageStaveTable& staves, BarlineTable& barlines,
+                      RecognitionJob& job) override {
+        const auto before = static_cast<long>(MemLiveBlockCount());
+        const int result = m_inner.RecognizePage(source, data, staves, barlines, job);
+        m_blocksLeft = static_cast<long>(MemLiveBlockCount()) - before;
+        return result;
+    }
+
+private:
+    SymbolLocalizerHooks& m_inner;
+    long& m_blocksLeft;
+};
 
 bool IsMark(const std::uint8_t* record) {
     for (const char* tag : {"dyns", "pedl", "bowg", "brth", "fing", "arpg", "tieb", "slur", "dyna", "guch"})
         if (TagIs(record, tag)) return true;
     return false;
 }
-
-std::int16_t Short(int value) { return static_cast<std::int16_t>(value); }
 
 }  // namespace
 
@@ -55,14 +63,14 @@ RecognitionHarness::RecognitionHarness() {
     m_header = EmfAllocScoreHeader();
     m_data = EmfInitScoreHeader(m_header);
     SetCurrentScore(m_header);
+    EmfInsertPart(m_header, m_data, kSeekNext, "Recognized", "Rec");
     m_pPreviousSink = SetProgressSink(&m_progress);
+    m_pPreviousLocalizer = InstallRecognition();
 }
 
 RecognitionHarness::~RecognitionHarness() {
+    SymbolLocalizerSlot().Set(m_pPreviousLocalizer);
     SetProgressSink(m_pPreviousSink);
-    FreeRunImage(RowRunImage());
-    FreeRunImage(ColumnRunImage());
-    AnalysisStaveTable() = PageStaveTable{};
     EmfFreeWorkScore(m_header);
     EmfResetCursor(m_data, 0);
     while (EmfPartCount(m_data, 0) > 0 && EmfSeekPart(m_data, 0, 0)) EmfFreePart(m_header, m_data);
@@ -74,88 +82,53 @@ RecognitionHarness::~RecognitionHarness() {
     SetCurrentScore({});
 }
 
-bool RecognitionHarness::Analyse(const ImageObject& image) {
-    const int width = ImgGetWidth(&image);
-    const int height = ImgGetHeight(&image);
-    const PageHeader header =
-        MakePageHeader(static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), kSetBitBlack);
-    EmfSetPageResolution(ImgGetXDpi(&image));
-    const std::span<const std::uint8_t> bits(image.m_pBits, static_cast<std::size_t>(ImgGetBytesPerLine(&image)) * height);
-    if (RebuildRunImages(header, bits) != 1) return false;
-    AnalysisPageHeader() = header;
-    AnalysisStaveTable() = PageStaveTable{};
-    return RunStaffPass() == 1;
+int RecognitionHarness::RecognizeOnce(const ImageObject& page, int retryAllowed, PageRecognition& out) {
+    const std::span<const std::uint8_t> dib = ImgGetDib(&page).Bytes();
+    const std::vector<std::uint8_t> bytes(dib.begin(), dib.end());
+    RecognitionJob job;
+    job.pageDib = bytes;
+    job.imagePath = "page.tif";
+    job.retryAllowed = retryAllowed;
+    EmfResetCursor(m_data, 0);
+    EmfSeekPart(m_data, 0, 0);
+    out.trace.m_events.clear();
+    m_progress.m_calls.clear();
+    PageTrace* previousTrace = SetPageTrace(&out.trace);
+    CountingLocalizer counting(*SymbolLocalizerSlot().Get(), out.driverBlocksLeft);
+    ScopedHook<SymbolLocalizerHooks> count(SymbolLocalizerSlot(), &counting);
+    const auto blocksBefore = static_cast<long>(MemLiveBlockCount());
+    out.result = RecognizePageImage(m_header, m_data, job);
+    out.pageBlocks = static_cast<long>(MemLiveBlockCount()) - blocksBefore;
+    SetPageTrace(previousTrace);
+    out.progress = m_progress.m_calls;
+    out.localizerStaves = TheLocalizer().CountStaves();
+    m_nSkew = job.skewOut;
+    return out.result;
 }
 
 PageRecognition RecognitionHarness::Recognize(const ImageObject& page) {
     PageRecognition out;
-    if (!Analyse(page)) return out;
-    const int skew = AnalysisStaveTable().m_nSkew;
-    ImageObject level;
-    if (skew != 0) {
-        // Handed back: turned level and analysed again, no further retry.
+    if (RecognizeOnce(page, 1, out) == 0 && m_nSkew != 0) {
+        // Handed back: turned level and recognised once more, no further retry.
+        ImageObject level;
         PagePlacement placement;
-        if (!TurnPage(level, page, SkewLevellingDegrees(skew), placement) || !Analyse(level)) {
-            ImgFreeData(&level);
-            return out;
-        }
+        out.retried = true;
+        if (TurnPage(level, page, SkewLevellingDegrees(m_nSkew), placement)) RecognizeOnce(level, 0, out);
+        ImgFreeData(&level);
     }
-    WritePage(out);
-    ImgFreeData(&level);
+    if (out.result) ReadBack(out);
     return out;
 }
 
-void RecognitionHarness::WritePage(PageRecognition& out) {
-    PageStaveTable& staves = AnalysisStaveTable();
-    auto barlines = std::make_unique<BarlineTable>();
-    const int unit = EmfPageScale().snapDistance;
-
-    EmfResetCursor(m_data, 0);
-    EmfInsertPart(m_header, m_data, kSeekNext, "Recognized", "Rec");
-    EmfInsertPage(m_header, m_data, kSeekNext);
-    for (int s = 0; s < staves.m_nStaves; ++s) {
-        const PageStaveEntry& e = staves.m_aEntries[s];
-        const StaveSample& first = e.m_aSamples[0];
-        if (s == 0 || !(e.m_nSystemLink & kJoinedToPrevious)) {
-            if (s > 0) EmfReleaseStaff(m_data, 0);
-            EmfInsertSystem(m_header, m_data, kSeekNext,
-                            CShortRect{Short(e.m_nLeftX), Short(first.m_aY[0]), Short(e.m_nRightX), Short(first.m_aY[4])});
-            out.systems.push_back(0);
-        }
-        EmfInsertStaff(m_data, kSeekNext,
-                       CShortRect{Short(e.m_nLeftX), Short(first.m_aY[0]), Short(e.m_nRightX), Short(first.m_aY[4])});
-        ++out.systems.back();
-
-        BarlineSlot& row = barlines->m_aSlots[s];
-        row.Record(1) = BarlineRecord{Short(e.m_nLeftX), Short(first.m_aY[0]), Short(e.m_nLeftX + unit),
-                                      Short(first.m_aY[4] + 1), kBarOpening};
-        row.m_aHeader[0] = 1;
-        row.m_aHeader[2] = 1;
-    }
-    EmfReleaseSystem(m_data, 0);
-
-    LocStartPage();
-    for (int s = 0; s < staves.m_nStaves; ++s) {
-        const BarlineRecord& bar = barlines->m_aSlots[s].Record(1);
-        LocAddSortedResult(s, CShortRect{bar.m_nLeft, bar.m_nTop, bar.m_nRight, bar.m_nBottom}, 0);
-    }
-
-    m_progress.m_calls.clear();
-    PageTrace* previousTrace = SetPageTrace(&out.trace);
-    RecPageContext context;
-    const auto blocksBefore = static_cast<long>(MemLiveBlockCount());
-    out.result = RecognizePage(m_data, staves, *barlines, context);
-    out.blocksLeft = static_cast<long>(MemLiveBlockCount()) - blocksBefore;
-    SetPageTrace(previousTrace);
-    out.progress = m_progress.m_calls;
-    out.localizerStaves = TheLocalizer().CountStaves();
-    ReadBack(out);
-}
-
 void RecognitionHarness::ReadBack(PageRecognition& out) {
-    for (std::size_t system = 0; system < out.systems.size(); ++system) {
-        EmfSeekSystem(m_data, 0, static_cast<int>(system));
-        for (int staff = 0; staff < out.systems[system]; ++staff) {
+    EmfResetCursor(m_data, 0);
+    EmfSeekPart(m_data, 0, 0);
+    EmfSeekPage(m_data, 0, EmfPageCount(m_data, 0) - 1);
+    const int systems = EmfSystemCount(m_data, 0);
+    for (int system = 0; system < systems; ++system) {
+        EmfSeekSystem(m_data, 0, system);
+        out.systems.push_back(EmfStaffCount(m_data, 0));
+        for (int staff = 0; staff < out.systems.back(); ++staff) {
             StaffSymbols symbols;
             EmfSeekStaff(m_data, 0, staff);
             bool chordHasNotes = false;

@@ -1,9 +1,7 @@
 #pragma once
-// Runs a page through page analysis and the page driver into a fresh score,
+// Runs a page through the page entry and the page driver into a fresh score,
 // as a recognition job does with one page, and reads back per staff what
-// recognition wrote. Until the page entry writes its staves and barlines into
-// the store, the harness writes the systems and staves the staff pass found
-// and hands the driver each staff's opening line as its only barline.
+// recognition wrote.
 
 #include <filesystem>
 #include <string>
@@ -13,6 +11,10 @@
 #include "platform/core/Progress.h"
 #include "recognition/localizer/PageTrace.h"
 #include "store/blocks/ScoreBlocks.h"
+
+namespace lyr {
+class SymbolLocalizerHooks;
+}
 
 namespace lyr::test {
 
@@ -52,8 +54,10 @@ struct PageRecognition {
     std::vector<StaffSymbols> staves;  // page order
     std::vector<std::string> progress;
     PageTrace trace;
+    bool retried = false;              // handed back with its skew first
     int localizerStaves = 0;           // stem arrays left after the page
-    long blocksLeft = 0;               // memory blocks the driver left behind
+    long driverBlocksLeft = 0;         // memory blocks the page driver left behind
+    long pageBlocks = 0;               // blocks the whole page added: the score's page, systems and staves
 };
 
 class RecognitionHarness {
@@ -63,22 +67,23 @@ public:
     RecognitionHarness(const RecognitionHarness&) = delete;
     RecognitionHarness& operator=(const RecognitionHarness&) = delete;
 
-    // A bilevel page, set bits black, at its own resolution. A page the staff
-    // pass hands back with a skew is turned level and analysed again.
+    // A bilevel page at its own resolution. A page the page entry hands back
+    // with a skew is turned level and recognised once more.
     PageRecognition Recognize(const ImageObject& page);
 
     RecordingProgress& Progress() { return m_progress; }
     ScoreData Data() const { return m_data; }
 
 private:
-    bool Analyse(const ImageObject& page);
-    void WritePage(PageRecognition& out);
+    int RecognizeOnce(const ImageObject& page, int retryAllowed, PageRecognition& out);
     void ReadBack(PageRecognition& out);
 
     ScoreHeader m_header;
     ScoreData m_data;
     RecordingProgress m_progress;
     ProgressSink* m_pPreviousSink = nullptr;
+    SymbolLocalizerHooks* m_pPreviousLocalizer = nullptr;
+    int m_nSkew = 0;
 };
 
 // A page of tests/data/recognition; an empty image when it cannot be read.
