@@ -3,7 +3,9 @@
 #include "recognition/localizer/PageDriver.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
+#include <span>
 #include <string_view>
 
 #include "platform/core/MessageSink.h"
@@ -30,7 +32,8 @@ struct Step {
     bool (PageRun::*run)();
 };
 
-// Steps 1 to 15; the end (reset and free) follows whatever happened.
+// The sixteen steps in their order; the last (reset and free) runs whatever
+// happened in the others.
 constexpr Step kSteps[] = {
     {"Count", &PageRun::Count},
     {"Memory", &PageRun::Allocate},
@@ -47,7 +50,10 @@ constexpr Step kSteps[] = {
     {"Dynamics", &PageRun::Dynamics},
     {"Stems", &PageRun::Stems},
     {"Stages", &PageRun::Stages},
+    {"End", &PageRun::End},
 };
+constexpr std::span<const Step> kPageSteps(kSteps, std::size(kSteps) - 1);
+constexpr const Step& kEndStep = kSteps[std::size(kSteps) - 1];
 
 void ShowNoMemory(std::string_view text) { EngineMessageBox(text, kCaptionError, MsgIcon::Stop); }
 
@@ -56,7 +62,7 @@ void ShowNoMemory(std::string_view text) { EngineMessageBox(text, kCaptionError,
 int PageRun::Run() {
     int result = 1;
     try {
-        for (const Step& step : kSteps) {
+        for (const Step& step : kPageSteps) {
             TraceStep(step.name);
             bool goOn = true;
             try {
@@ -77,10 +83,15 @@ int PageRun::Run() {
         ShowNoMemory(kChordsNoMemory);
         result = 0;
     }
-    TraceStep("End");
+    TraceStep(kEndStep.name);
+    (this->*kEndStep.run)();
+    return result;
+}
+
+bool PageRun::End() {
     ResetLocalizer();
     m_memory.Free();
-    return result;
+    return true;
 }
 
 bool PageRun::Count() {

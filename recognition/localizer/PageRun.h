@@ -20,7 +20,7 @@ public:
 
     int Run();
 
-    // The steps in their order; a step answering false ends the page at the last step.
+    // The steps in their order; a step answering false ends the page at the last one.
     bool Count();
     bool Allocate();
     bool StartClefs();
@@ -36,6 +36,7 @@ public:
     bool Dynamics();
     bool Stems();
     bool Stages();
+    bool End();
 
 private:
     PageStaveEntry& Entry(int s) { return m_staves.m_aEntries[s]; }

@@ -21,11 +21,6 @@ struct EngravedCase {
     double degrees = 0.0;  // turned, resampled to 200 dpi and speckled when not 0
 };
 
-const std::vector<std::string> kEngravedSteps = {
-    "Count", "Memory", "Staff-start clefs", "Staff-start keys", "Staff-start time signatures",
-    "Start of the music", "Measure pass setup", "Measure passes", "Time signatures at barlines",
-    "Staff-zone buffers", "Staff zones and fretboards", "Progress", "Dynamics", "Stems", "Stages", "End"};
-
 class EngravedRecognitionTest : public ::testing::TestWithParam<EngravedCase> {};
 
 TEST_P(EngravedRecognitionTest, ThePageIsRecognisedAndLeavesNothingBehind) {
@@ -57,7 +52,7 @@ TEST_P(EngravedRecognitionTest, ThePageIsRecognisedAndLeavesNothingBehind) {
             if (event.rfind("LocFindStaffStems ", 0) == 0) ++stemSearches;
             if (event.find_first_of("0123456789") == std::string::npos) steps.push_back(event);
         }
-        EXPECT_EQ(steps, kEngravedSteps);
+        EXPECT_EQ(steps, kPageDriverSteps);
         EXPECT_EQ(stemSearches, static_cast<int>(result.staves.size()));
         EXPECT_EQ(result.localizerStaves, 0);
         EXPECT_EQ(result.driverBlocksLeft, 0);

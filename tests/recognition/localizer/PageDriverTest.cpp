@@ -18,11 +18,6 @@
 namespace lyr::test {
 namespace {
 
-const std::vector<std::string> kAllSteps = {
-    "Count", "Memory", "Staff-start clefs", "Staff-start keys", "Staff-start time signatures",
-    "Start of the music", "Measure pass setup", "Measure passes", "Time signatures at barlines",
-    "Staff-zone buffers", "Staff zones and fretboards", "Progress", "Dynamics", "Stems", "Stages", "End"};
-
 // A text driver that fails the way a recogniser may.
 template <class Failure>
 struct FailingText : RecognitionHooks {
@@ -39,7 +34,7 @@ TEST_F(PageDriverTest, APageRunsEveryStepInOrderAndLeavesNothing) {
 
     EXPECT_EQ(RecognizePage(data, m_staves, m_barlines, m_page), 1);
 
-    EXPECT_EQ(Steps(), kAllSteps);
+    EXPECT_EQ(Steps(), kPageDriverSteps);
     EXPECT_EQ(m_progress.m_calls, (std::vector<std::string>{"DeltaPos 10", "SetPos 550", "SetPos 950"}));
     for (int s = 0; s < 5; ++s) {
         EXPECT_TRUE(Traced("FindStartClef " + std::to_string(s))) << s;
@@ -157,7 +152,7 @@ TEST_F(PageDriverTest, ALocExcEndsOnlyItsStep) {
     FailingText<CLocExc_NoTakenStem> slipped;
     ScopedHook<RecognitionHooks> install(RecognitionSlot(), &slipped);
     EXPECT_EQ(RecognizePage(data, m_staves, m_barlines, m_page), 1);
-    EXPECT_EQ(Steps(), kAllSteps);
+    EXPECT_EQ(Steps(), kPageDriverSteps);
     EXPECT_TRUE(Traced("LocFindStaffStems 0"));
     EXPECT_FALSE(Traced("LocFindStaffStems 1"));
 }
@@ -167,7 +162,7 @@ TEST_F(PageDriverTest, CancelAtTheProgressPointWritesNothingMore) {
     m_progress.m_bCancel = true;
     const std::size_t liveBefore = MemLiveBlockCount();
     EXPECT_EQ(RecognizePage(data, m_staves, m_barlines, m_page), 0);
-    std::vector<std::string> steps(kAllSteps.begin(), kAllSteps.begin() + 12);
+    std::vector<std::string> steps(kPageDriverSteps.begin(), kPageDriverSteps.begin() + 12);
     steps.push_back("End");
     EXPECT_EQ(Steps(), steps);
     EXPECT_EQ(m_progress.m_calls, std::vector<std::string>{"DeltaPos 10"});
@@ -179,7 +174,7 @@ TEST_F(PageDriverTest, WithoutAProgressDialogThePageIsNotCancelled) {
     MakePage({1});
     SetProgressSink(nullptr);
     EXPECT_EQ(RecognizePage(data, m_staves, m_barlines, m_page), 1);
-    EXPECT_EQ(Steps(), kAllSteps);
+    EXPECT_EQ(Steps(), kPageDriverSteps);
 }
 
 }  // namespace
