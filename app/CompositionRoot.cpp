@@ -15,6 +15,8 @@
 #include "platform/gfx/qt/FeedbackOverlay.h"
 #include "platform/gfx/qt/QtWidgetDC.h"
 #include "platform/ui/ViewPaint.h"
+#include "recognition/analysis/PageRecognitionHooks.h"
+#include "recognition/localizer/RecognitionInstall.h"
 #include "store/hooks/ScoreFileHooks.h"
 #include "store/hooks/ScoreObjectHooks.h"
 
@@ -67,6 +69,8 @@ struct ProgramHooks::Installed {
     // The element handles measure staves and heads through notation layout.
     ScopedHook<ElementLayoutHooks> elementLayout{ElementLayoutSlot(), &ElementGeometryHooks()};
     ScopedHook<ImageInfoShowFunction> imageInfo{ImageInfoShowSlot(), &ShowImageInfoDialog};
+    // Page analysis hands its pages on to symbol recognition.
+    ScopedHook<SymbolLocalizerHooks> localizer{SymbolLocalizerSlot(), &SymbolRecognitionHooks()};
     ScopedViewPaint<WidgetDcFactory, &SetWidgetDcFactory> widgetDc{&MakeWidgetDc};
     ScopedViewPaint<WidgetOverlayPainter, &SetWidgetOverlayPainter> overlay{&PaintFeedbackOverlay};
 };
@@ -84,6 +88,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ScoreObjectSlot", ScoreObjectSlot().IsInstalled()},
         {"ElementLayoutSlot", ElementLayoutSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
+        {"SymbolLocalizerSlot", SymbolLocalizerSlot().IsInstalled()},
         {"WidgetDcFactory", static_cast<bool>(GetWidgetDcFactory())},
         {"WidgetOverlayPainter", static_cast<bool>(GetWidgetOverlayPainter())},
     };

@@ -405,6 +405,8 @@ void RunAfterProgress(std::function<void()> action) {
     ReleasePending();
 }
 
+int ProgressDlgSink::GetPos() const { return ProgressGetPos(); }
+
 void ProgressDlgSink::Begin(std::string_view text) {
     ProgressBegin(0, m_bCancellable ? 1 : 0);
     ProgressSetText(std::string(text));

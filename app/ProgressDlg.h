@@ -120,6 +120,7 @@ void RunAfterProgress(std::function<void()> action);
 class ProgressDlgSink : public ProgressSink {
 public:
     explicit ProgressDlgSink(bool bCancellable) : m_bCancellable(bCancellable) {}
+    int GetPos() const override;
 
     void Begin(std::string_view text) override;
     void SetRange(int low, int high) override;

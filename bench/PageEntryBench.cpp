@@ -12,6 +12,8 @@
 #include "bench/A4MusicPage.h"
 #include "imaging/library/DibHeader.h"
 #include "recognition/analysis/PageAnalysisEntry.h"
+#include "recognition/analysis/PageRecognitionHooks.h"
+#include "recognition/localizer/RecognitionInstall.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/blocks/ScoreBlocks.h"
 #include "store/cursor/ScoreCursor.h"
@@ -74,5 +76,13 @@ void BM_RecognizePageImage(benchmark::State& state) {
     lyr::SetCurrentScore({});
 }
 BENCHMARK(BM_RecognizePageImage)->Unit(benchmark::kMillisecond);
+
+// The same page on into symbol recognition: the localizer and its page driver.
+void BM_RecognizePageImageWithSymbols(benchmark::State& state) {
+    lyr::SymbolLocalizerHooks* previous = lyr::InstallRecognition();
+    BM_RecognizePageImage(state);
+    lyr::SymbolLocalizerSlot().Set(previous);
+}
+BENCHMARK(BM_RecognizePageImageWithSymbols)->Unit(benchmark::kMillisecond);
 
 }  // namespace

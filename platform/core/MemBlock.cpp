@@ -28,10 +28,15 @@ struct Heap {
     std::vector<std::uint32_t> freeSlots;
     std::size_t liveCount = 0;
     int failNext = 0;
+    int passFirst = 0;  // allocations let through before the scripted failures
 
     // Consumes one scripted failure, if any is pending.
     bool ShouldFail() {
         if (failNext <= 0) return false;
+        if (passFirst > 0) {
+            --passFirst;
+            return false;
+        }
         --failNext;
         return true;
     }
@@ -167,10 +172,11 @@ void MemBlock::Free() const {
     --heap.liveCount;
 }
 
-void MemFailNextAllocations(int count) {
+void MemFailNextAllocations(int count, int passFirst) {
     Heap& heap = TheHeap();
     std::lock_guard lock(heap.mutex);
     heap.failNext = count < 0 ? 0 : count;
+    heap.passFirst = passFirst < 0 ? 0 : passFirst;
 }
 
 std::size_t MemLiveBlockCount() {

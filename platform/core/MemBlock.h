@@ -66,8 +66,9 @@ private:
 };
 
 // Test and diagnostics hooks.
-// The next `count` allocations or growing resizes fail as if memory were exhausted.
-void MemFailNextAllocations(int count);
+// The next `count` allocations or growing resizes fail as if memory were
+// exhausted, after `passFirst` of them have been let through.
+void MemFailNextAllocations(int count, int passFirst = 0);
 // How many blocks are allocated and not yet freed.
 std::size_t MemLiveBlockCount();
 

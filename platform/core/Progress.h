@@ -12,6 +12,8 @@ namespace lyr {
 class ProgressSink {
 public:
     virtual ~ProgressSink() = default;
+    // The bar's position; 0 while no progress is shown.
+    virtual int GetPos() const { return 0; }
     virtual void Begin(std::string_view text) = 0;
     virtual void SetRange(int low, int high) = 0;
     virtual void SetStep(int step) = 0;
@@ -30,6 +32,10 @@ HookSlot<ProgressSink>& ProgressSinkSlot();
 inline ProgressSink* SetProgressSink(ProgressSink* sink) { return ProgressSinkSlot().Set(sink); }
 // The installed sink, null when none is.
 inline ProgressSink* GetProgressSink() { return ProgressSinkSlot().Installed(); }
+
+// The installed sink, or the fallback that shows nothing, never cancels and
+// stands at 0.
+inline ProgressSink& ProgressCalls() { return *ProgressSinkSlot().Get(); }
 
 // Shows progress for the lifetime of the object; nested uses share one dialog.
 class ProgressScope {

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/CompositionRoot.h"
+#include "recognition/analysis/PageRecognitionHooks.h"
+#include "recognition/localizer/RecognitionInstall.h"
 
 namespace lyr::test {
 namespace {
@@ -43,6 +45,11 @@ TEST(CompositionRootTest, StartUpInstallsEverySlotOfTheTableAndTheEndPutsThemBac
 
     hooks.reset();
     for (const HookSlotState& slot : ProgramHookSlots()) EXPECT_FALSE(slot.installed) << slot.name << " after the end";
+}
+
+TEST(CompositionRootTest, PageAnalysisHandsItsPagesToSymbolRecognition) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(SymbolLocalizerSlot().Installed(), &SymbolRecognitionHooks());
 }
 
 }  // namespace

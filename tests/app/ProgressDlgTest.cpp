@@ -337,6 +337,8 @@ TEST_F(ProgressDlgTest, EngineProgressShowsInTheDialog) {
         EXPECT_TRUE(scope.StepIt());
         EXPECT_TRUE(scope.SetPos(3));
         EXPECT_EQ(dlg->GetPos(), 3);
+        EXPECT_TRUE(sink.DeltaPos(1));
+        EXPECT_EQ(sink.GetPos(), 4);
         {
             ProgressScope inner("inner");  // engine scopes nest on their own count
             EXPECT_EQ(dlg->m_nNesting, 1);

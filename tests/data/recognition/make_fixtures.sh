@@ -2,9 +2,11 @@
 # Engraves the LilyPond sources of this folder to PDF and turns each page
 # into a 300-dpi bilevel CCITT G4 TIFF with Ghostscript; for the sources that
 # have a .staves file, writes it again from LilyPond's SVG output of the same
-# page (engraving_truth.py: where LilyPond put every staff line). Needs
-# lilypond, ghostscript (gs) and python3. Run from anywhere; writes the files
-# beside the sources.
+# page (engraving_truth.py: where LilyPond put every staff line). A source
+# with a line "% dpi: 200 300 600" is also made at each of those resolutions
+# as <name>-<dpi>.tif. Needs lilypond, ghostscript (gs) and python3. Run from
+# anywhere, optionally with the names of the sources to make (default: all);
+# writes the files beside the sources.
 set -euo pipefail
 # The engraver is only needed to make these pages again, not to build or test.
 for tool in lilypond gs python3; do
@@ -13,10 +15,19 @@ done
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for ly in "$here"/*.ly; do
+sources=()
+if (($#)); then
+  for name in "$@"; do sources+=("$here/$name.ly"); done
+else
+  sources=("$here"/*.ly)
+fi
+for ly in "${sources[@]}"; do
   name=$(basename "$ly" .ly)
   lilypond --pdf -dno-point-and-click -o "$work/$name" "$ly" >/dev/null 2>&1
   gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=tiffg4 -r300 -sOutputFile="$here/$name.tif" "$work/$name.pdf"
+  for dpi in $(sed -n 's/^%[[:space:]]*dpi:[[:space:]]*//p' "$ly"); do
+    gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=tiffg4 -r"$dpi" -sOutputFile="$here/$name-$dpi.tif" "$work/$name.pdf"
+  done
   if [[ -f "$here/$name.staves" ]]; then
     lilypond -dbackend=svg -dno-point-and-click -o "$work/$name" "$ly" >/dev/null 2>&1
     python3 "$here/engraving_truth.py" "$work/$name.svg" > "$here/$name.staves"

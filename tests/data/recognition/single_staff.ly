@@ -1,5 +1,6 @@
 \version "2.24.0"
 % One staff, one system.
+% dpi: 200 300 600
 \header { tagline = ##f }
 \paper { paper-width = 180\mm paper-height = 45\mm indent = 0 ragged-right = ##f }
 \score {

@@ -112,6 +112,20 @@ TEST_F(MemBlockTest, ScriptedFailuresAreValuesAndLeaveBlocksUnchanged) {
     block.Free();
 }
 
+TEST_F(MemBlockTest, ScriptedFailuresCanLetAllocationsPassFirst) {
+    MemFailNextAllocations(1, 2);
+    MemBlock first = MemBlock::Alloc(4);
+    MemBlock second = MemBlock::Alloc(4);
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+    EXPECT_FALSE(MemBlock::Alloc(4));  // the third fails
+    MemBlock fourth = MemBlock::Alloc(4);
+    EXPECT_TRUE(fourth);
+    first.Free();
+    second.Free();
+    fourth.Free();
+}
+
 TEST_F(MemBlockTest, OversizedRequestsFail) {
     EXPECT_FALSE(MemBlock::Alloc(MemBlock::kMaxSize + 1));
     MemBlock block = MemBlock::Alloc(1);

@@ -1,0 +1,177 @@
+// The page driver's order of steps, its memory and how a page ends.
+
+#include "recognition/localizer/PageDriver.h"
+
+#include <algorithm>
+#include <iterator>
+#include <new>
+#include <span>
+#include <string_view>
+
+#include "platform/core/MessageSink.h"
+#include "platform/core/Progress.h"
+#include "recognition/analysis/RlePageImage.h"
+#include "recognition/localizer/LocExc.h"
+#include "recognition/localizer/Localizer.h"
+#include "recognition/localizer/PageRun.h"
+#include "recognition/localizer/PageStages.h"
+#include "recognition/localizer/PageTrace.h"
+#include "recognition/localizer/RecognitionHooks.h"
+#include "store/blocks/PageScale.h"
+#include "store/cursor/ScoreCursor.h"
+#include "store/edits/MeasureNumbers.h"
+
+namespace lyr {
+namespace {
+
+constexpr std::string_view kSignsNoMemory = "RecognizeSigns: Not enough memory.";
+constexpr std::string_view kChordsNoMemory = "RecognizeChords: Not enough memory.";
+
+struct Step {
+    std::string_view name;
+    bool (PageRun::*run)();
+};
+
+// The sixteen steps in their order; the last (reset and free) runs whatever
+// happened in the others.
+constexpr Step kSteps[] = {
+    {"Count", &PageRun::Count},
+    {"Memory", &PageRun::Allocate},
+    {"Staff-start clefs", &PageRun::StartClefs},
+    {"Staff-start keys", &PageRun::StartKeys},
+    {"Staff-start time signatures", &PageRun::StartTimes},
+    {"Start of the music", &PageRun::StartOfMusic},
+    {"Measure pass setup", &PageRun::MeasurePassSetup},
+    {"Measure passes", &PageRun::MeasurePasses},
+    {"Time signatures at barlines", &PageRun::BarlineTimes},
+    {"Staff-zone buffers", &PageRun::StaffZoneBuffers},
+    {"Staff zones and fretboards", &PageRun::StaffZones},
+    {"Progress", &PageRun::CancelPoint},
+    {"Dynamics", &PageRun::Dynamics},
+    {"Stems", &PageRun::Stems},
+    {"Stages", &PageRun::Stages},
+    {"End", &PageRun::End},
+};
+constexpr std::span<const Step> kPageSteps(kSteps, std::size(kSteps) - 1);
+constexpr const Step& kEndStep = kSteps[std::size(kSteps) - 1];
+
+void ShowNoMemory(std::string_view text) { EngineMessageBox(text, kCaptionError, MsgIcon::Stop); }
+
+}  // namespace
+
+int PageRun::Run() {
+    int result = 1;
+    try {
+        for (const Step& step : kPageSteps) {
+            TraceStep(step.name);
+            bool goOn = true;
+            try {
+                goOn = (this->*step.run)();
+            } catch (const CLocExc&) {
+                // Every test catches its own; this keeps one that slipped out
+                // from ending more than its step.
+            }
+            if (!goOn) {
+                result = 0;
+                break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        ShowNoMemory(kChordsNoMemory);
+        result = 0;
+    } catch (const CLocLostLocalizerAllocateError&) {
+        ShowNoMemory(kChordsNoMemory);
+        result = 0;
+    }
+    TraceStep(kEndStep.name);
+    (this->*kEndStep.run)();
+    return result;
+}
+
+bool PageRun::End() {
+    ResetLocalizer();
+    m_memory.Free();
+    return true;
+}
+
+bool PageRun::Count() {
+    m_header = AnalysisPageHeader();
+    m_nUnit = EmfPageScale().snapDistance;
+    m_nStaves = 0;
+    m_nMeasures = 0;
+    m_firstStaves.clear();
+    m_systemSizes.clear();
+    const int tableStaves = std::clamp(m_staves.m_nStaves, 0, kMaxPageStaves);
+    for (int system = 0; EmfSeekSystem(m_data, 0, system == 0 ? 0 : kSeekNext) > 0; ++system) {
+        const int count = std::min(EmfStaffCount(m_data, 0), tableStaves - m_nStaves);
+        if (count <= 0) break;
+        m_firstStaves.push_back(m_nStaves);
+        m_systemSizes.push_back(count);
+        m_nMeasures = std::max(m_nMeasures, LastEntry(m_nStaves));
+        m_nStaves += count;
+    }
+    EmfReleaseSystem(m_data, 0);
+    return true;
+}
+
+bool PageRun::Allocate() {
+    switch (m_memory.Allocate(m_nMeasures + 3, m_header.width, m_header.height, m_nStaves)) {
+    case PageMemory::Result::Ok: return true;
+    case PageMemory::Result::NoSignatures: ShowNoMemory(kSignsNoMemory); return false;
+    case PageMemory::Result::NoBuffer: ShowNoMemory(kChordsNoMemory); return false;
+    }
+    return false;
+}
+
+bool PageRun::CancelPoint() {
+    EmptyTestLists();
+    return ProgressCalls().DeltaPos(10);
+}
+
+bool PageRun::Dynamics() {
+    LocRecognizeDynamics(m_page, m_staves);
+    return true;
+}
+
+bool PageRun::Stages() {
+    LocMarkSystemStaves(m_data, 0);
+    LocPrepareStems();
+    LocStemStage();
+    ProgressCalls().SetPos(550);
+    m_page.m_nMeanOpenHeadWidth = LocMeanOpenHeadWidth();
+    LocMatchStage(m_page, m_staves);
+    LocSignStage(m_page, m_staves);
+    LocCurveStage(m_page, m_staves, m_memory.Transfer());
+    ProgressCalls().SetPos(950);
+    LocWriteStage(m_data, 0);
+    EmfNumberMeasures(m_data, EmfCurPart(m_data, 0));
+    RecognitionCalls().RecognizePageText(m_data, 0, RowRunImage());
+    return true;
+}
+
+BarlineRecord& PageRun::BarEntry(int s, int k) { return Row(s).Record(std::clamp(k, 1, kBarlineSlotRecords)); }
+
+int PageRun::LastEntry(int s) { return std::clamp<int>(Row(s).m_aHeader[0], 0, kBarlineSlotRecords); }
+
+void PageRun::SetContext(int s) {
+    m_staves.m_nCurrent = s;
+    m_context.m_pPrevious = s > 0 ? &Entry(s - 1) : nullptr;
+    m_context.m_pCurrent = &Entry(s);
+    m_context.m_pNext = s + 1 < m_nStaves ? &Entry(s + 1) : nullptr;
+    m_context.m_nHeight = StaffBottom(s) - StaffTop(s);
+}
+
+void PageRun::SetSampleX(int x) { m_lines[0].m_nX = m_lines[1].m_nX = x; }
+
+void PageRun::EmptyTestLists(int from) {
+    for (int i = from; i < 4; ++i) m_memory.EmptyList(i);
+}
+
+int RecognizePage(ScoreData data, PageStaveTable& staves, BarlineTable& barlines, RecPageContext& page) {
+    PageRun run(data, staves, barlines, page);
+    return run.Run();
+}
+
+void LocStartPage() { ResetLocalizer(); }
+
+}  // namespace lyr

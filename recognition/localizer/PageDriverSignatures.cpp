@@ -1,0 +1,189 @@
+// The page driver's signature steps: clefs, keys and time signatures at the
+// staff starts and at every barline, and the per-measure passes between.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "recognition/localizer/LocExc.h"
+#include "recognition/localizer/PageRun.h"
+#include "recognition/localizer/PageStages.h"
+#include "recognition/localizer/PageTrace.h"
+#include "store/blocks/BlockLayouts.h"
+#include "store/cursor/ScoreCursor.h"
+
+namespace lyr {
+namespace {
+
+int KeyCount(int key) { return key & 0xFF; }
+
+void SetBox(CShortRect& box, int left, int top, int right, int bottom) { box.Set(left, top, right, bottom); }
+
+}  // namespace
+
+// The position byte of each entry of the system's own staff table becomes its index.
+void PageRun::NumberSystemStaffTable(int system) {
+    if (EmfSeekSystem(m_data, 0, system) <= 0) return;
+    EmfReleaseStaff(m_data, 0);
+    std::span<std::uint8_t> table = EmfLevelStaffTable(m_data, 0);
+    if (table.size() < layout::stafftable::kEntries) return;
+    const int count = table[layout::stafftable::kCount] | (table[layout::stafftable::kCount + 1] << 8);
+    for (int i = 0; i < std::min(count, kMaxPageStaves); ++i) {
+        const std::size_t at = layout::stafftable::Entry(i) + layout::stafftable::kEntryNumber;
+        if (at < table.size()) table[at] = static_cast<std::uint8_t>(i);
+    }
+}
+
+bool PageRun::StartClefs() {
+    SignatureSlot& slot = m_memory.Slot(0);
+    for (std::size_t system = 0; system < m_firstStaves.size(); ++system) {
+        NumberSystemStaffTable(static_cast<int>(system));
+        for (int s = m_firstStaves[system]; s < m_firstStaves[system] + m_systemSizes[system]; ++s) {
+            m_staves.m_nCurrent = s;
+            TraceCall("FindStartClef", s);
+            StaffSignatureRecord& record = slot.m_aRecords[static_cast<std::size_t>(s)];
+            const int clef = FindStartClef(record, m_memory.Transfer(), Entry(s), s);
+            slot.m_aClefs[static_cast<std::size_t>(s)] = static_cast<std::int16_t>(clef);
+            if (clef != 0) LocAddClefResult(s, record.m_aBoxes[0], clef);
+        }
+    }
+    EmfReleaseSystem(m_data, 0);
+    return true;
+}
+
+bool PageRun::StartKeys() {
+    SignatureSlot& slot = m_memory.Slot(0);
+    for (int s = 0; s < m_nStaves; ++s) {
+        SetContext(s);
+        auto& boxes = slot.m_aRecords[static_cast<std::size_t>(s)].m_aBoxes;
+        const int clef = slot.m_aClefs[static_cast<std::size_t>(s)];
+        if (clef == 0) {
+            const StaveSample& first = Entry(s).m_aSamples[0];
+            SetBox(boxes[0], first.m_nX, first.m_aY[0], first.m_nX, first.m_aY[4]);
+        }
+        boxes[1] = boxes[0];
+        TraceCall("RecognizeKeySignature", s);
+        const int key = RecognizeKeySignature(1, clef, &boxes[1], m_context, m_memory.Transfer());
+        slot.m_aKeys[static_cast<std::size_t>(s)] = static_cast<std::int16_t>(key);
+        if (key != 0) LocAddKeyResult(s, (key >> 9) & 1, KeyCount(key), &boxes[1]);
+    }
+    return true;
+}
+
+bool PageRun::StartTimes() {
+    RecognizeSystemTimeSignatures(m_data, 0, m_context, m_memory.Transfer(), m_memory.Slot(0), m_staves);
+    return true;
+}
+
+bool PageRun::StartOfMusic() {
+    SignatureSlot& slot = m_memory.Slot(0);
+    for (std::size_t system = 0; system < m_firstStaves.size(); ++system) {
+        const int first = m_firstStaves[system];
+        const int end = first + m_systemSizes[system];
+        int e = 0;
+        for (int s = first; s < end; ++s) {
+            const auto& boxes = slot.m_aRecords[static_cast<std::size_t>(s)].m_aBoxes;
+            const int count = KeyCount(slot.m_aKeys[static_cast<std::size_t>(s)]);
+            int right = boxes[0].right;
+            if (boxes[8].right > 0) {
+                right = boxes[8].right;
+            } else if (count != 0) {
+                right = boxes[static_cast<std::size_t>(std::min(count, 8))].right;
+            }
+            e = s == first ? right : std::max(e, right);
+        }
+        for (int s = first; s < end; ++s) BarEntry(s, 1).m_nRight = static_cast<std::int16_t>(e);
+    }
+    return true;
+}
+
+bool PageRun::MeasurePassSetup() {
+    m_memory.EmptyList(6);
+    EmptyTestLists();
+    for (int s = 0; s < m_nStaves; ++s) Row(s).m_aHeader[3] = static_cast<std::int16_t>(Row(s).m_aHeader[2] + 1);
+    return true;
+}
+
+bool PageRun::MeasurePasses() {
+    const int lastSlot = m_memory.SlotCount() - 1;
+    for (int s = 0; s < m_nStaves; ++s) {
+        SetContext(s);
+        const int h = m_context.m_nHeight;
+        const PageStaveEntry& stave = Entry(s);
+        BarlineSlot& row = Row(s);
+        m_memory.Transfer()[10] = m_memory.StaffRecord(s);
+        EmptyTestLists();
+
+        const auto& startBoxes = m_memory.Slot(0).m_aRecords[static_cast<std::size_t>(s)].m_aBoxes;
+        const int sigEnd = std::max({startBoxes[0].right, startBoxes[7].right, startBoxes[8].right});
+        BarlineRecord& opening = BarEntry(s, row.m_aHeader[3]);
+        if (opening.m_nRight - stave.m_nLeftX < (h >> 3)) opening.m_nRight = static_cast<std::int16_t>(sigEnd);
+
+        TraceCall("Measure zones", s);
+        for (int m = row.m_aHeader[3]; m <= LastEntry(s); ++m) {
+            m_zones.m_bound = startBoxes[8];
+            if (!SetupMeasureZone(m, m_context, m_lines, m_zones, row)) break;
+            CShortRect* zones[] = {&m_zones.m_above, &m_zones.m_staff, &m_zones.m_below};
+            const int cap = std::min(m_zones.m_above.left + 2 * h, static_cast<int>(m_zones.m_above.right));
+            for (CShortRect* zone : zones) zone->right = static_cast<std::int16_t>(std::min<int>(zone->right, cap));
+            RunMeasureColumnPass(m_context, m_memory.Transfer(), m_zones);
+        }
+        row.m_aHeader[3] = std::abs(BarEntry(s, 1).m_nLeft - stave.m_nLeftX) <= stave.m_nSpacing ? 2 : 1;
+
+        const int last = LastEntry(s);
+        for (int k = 1; k <= std::min(last, lastSlot); ++k) {
+            SignatureSlot& here = m_memory.Slot(k);
+            const SignatureSlot& before = m_memory.Slot(k - 1);
+            const auto staff = static_cast<std::size_t>(s);
+            here.m_aClefs[staff] = before.m_aClefs[staff];
+            here.m_aTimes[staff] = before.m_aTimes[staff];
+            here.m_aRecords[staff] = before.m_aRecords[staff];
+            // The key in force: the nearest one found before, none after a cancellation.
+            here.m_aKeys[staff] = 0;
+            for (int j = k - 1; j >= 0; --j) {
+                const int key = m_memory.Slot(j).m_aKeys[staff];
+                if (key == 0) continue;
+                if (key > 0) here.m_aKeys[staff] = static_cast<std::int16_t>(key);
+                break;
+            }
+            auto& boxes = here.m_aRecords[staff].m_aBoxes;
+            const int te = std::abs(static_cast<int>(boxes[8].right));
+            int xEnd = BarEntry(s, k).m_nRight;
+            if (k == last) {
+                if (stave.m_nRightX - xEnd < (h >> 2)) break;
+                xEnd = stave.m_nRightX;
+            }
+            const int d = xEnd - te;
+            if (d > (h >> 1) + (h >> 2)) {
+                CShortRect box;
+                box.Set(te, m_zones.m_staff.top, xEnd, m_zones.m_staff.bottom);
+                TraceCall("FindClefChanges", s);
+                const int clef = FindClefChanges(box, m_memory.Transfer(), s);
+                if (clef != 0) here.m_aClefs[staff] = static_cast<std::int16_t>(clef);
+            }
+            SetBox(boxes[0], xEnd, StaffTop(s), xEnd + m_nUnit, StaffBottom(s));
+            bool clear = d < 0;
+            if (d >= 0 && k > 1) {
+                TraceCall("RecognizeMeasureSignatures", s);
+                clear = RecognizeMeasureSignatures(s, xEnd, here, m_context, m_memory.Transfer()) == 0;
+            }
+            if (clear) here.m_aKeys[staff] = here.m_aTimes[staff] = 0;
+        }
+    }
+    return true;
+}
+
+bool PageRun::BarlineTimes() {
+    for (int k = 1; k <= std::min(m_nMeasures - 1, m_memory.SlotCount() - 1); ++k) {
+        SignatureSlot& slot = m_memory.Slot(k);
+        RecognizeSystemTimeSignatures(m_data, 0, m_context, m_memory.Transfer(), slot, m_staves);
+        for (int s = 0; s < m_nStaves; ++s) {
+            const int right = slot.m_aRecords[static_cast<std::size_t>(s)].m_aBoxes[8].right;
+            if (right <= 0) continue;
+            BarlineRecord& entry = BarEntry(s, Row(s).m_aHeader[2] + k);
+            entry.m_nRight = static_cast<std::int16_t>(std::max<int>(entry.m_nRight, right));
+        }
+    }
+    return true;
+}
+
+}  // namespace lyr

@@ -1,0 +1,57 @@
+#pragma once
+// The tests and stages the page driver runs, by the names their recognisers
+// give them. The clef, key and time tests, the measure zones, the per-measure
+// passes, the dynamics dispatcher, the stem search and the match, curve and
+// write stages are built by their own recognisers; until then each one here
+// finds nothing and changes nothing (PageStages.cpp lists them).
+
+#include "recognition/localizer/PageDriverTypes.h"
+#include "recognition/localizer/StaveParams.h"
+#include "store/blocks/ScoreBlocks.h"
+
+namespace lyr {
+
+struct BarlineSlot;
+struct PageStaveTable;
+struct RecPageContext;
+struct StaveSample;
+
+// Clef recognition: the staff-start clef, and a clef change inside a box.
+int FindStartClef(StaffSignatureRecord& record, TransferBuffers& buffers, const PageStaveEntry& stave, int staff);
+int FindClefChanges(const CShortRect& box, TransferBuffers& buffers, int staff);
+// Key signatures at the staff start (boxes 1 to 8 of the record) and at a barline.
+int RecognizeKeySignature(int start, int clef, CShortRect* boxes, StaveContext& context, TransferBuffers& buffers);
+int RecognizeMeasureSignatures(int staff, int xEnd, SignatureSlot& slot, StaveContext& context,
+                               TransferBuffers& buffers);
+void RecognizeSystemTimeSignatures(ScoreData data, int row, StaveContext& context, TransferBuffers& buffers,
+                                   SignatureSlot& slot, PageStaveTable& staves);
+void LocAddClefResult(int staff, const CShortRect& box, int clef);
+void LocAddKeyResult(int staff, int flats, int count, const CShortRect* boxes);
+
+// Measure zones: 0 when the measure cannot be set up (the loops stop there).
+int SetupMeasureZone(int measure, StaveContext& context, StaveSample* lines, MeasureZoneSet& zones,
+                     BarlineSlot& barlines);
+int SetupStaffZones(StaveContext& context, StaveSample* lines, MeasureZoneSet& zones);
+void RecognizeFretboardDiagrams(ScoreData data, int row, StaveContext& context, TransferBuffers& buffers,
+                                MeasureZoneSet& zones);
+void RunFirstStaffPass(int first, MeasureZoneSet& zones, StaveContext& context, TransferBuffers& buffers);
+void RunMeasureColumnPass(StaveContext& context, TransferBuffers& buffers, MeasureZoneSet& zones);
+void LocScanMeasureZone(StaveContext& context, TransferBuffers& buffers, MeasureZoneSet& zones, int staff);
+void LocRecognizeDynamics(RecPageContext& page, PageStaveTable& staves);
+
+// The stem search of a staff and the stages over the whole page.
+void LocFindStaffStems(int staff, TransferBuffers& buffers);
+void LocPrepareStems();
+void LocStemStage();
+void LocMatchStage(RecPageContext& page, PageStaveTable& staves);
+void LocSignStage(RecPageContext& page, PageStaveTable& staves);
+void LocCurveStage(RecPageContext& page, PageStaveTable& staves, TransferBuffers& buffers);
+void LocWriteStage(ScoreData data, int row);
+
+// The staff parameters, the system flags and the mean open-head width.
+void LocSetStaveParams(int staff, const PageStaveEntry& stave, const PageHeader& page, int headWidthA,
+                       int headWidthB);
+void LocMarkSystemStaves(ScoreData data, int row);
+int LocMeanOpenHeadWidth();
+
+}  // namespace lyr

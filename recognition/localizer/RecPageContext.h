@@ -1,0 +1,16 @@
+#pragma once
+// The page as page analysis hands it to the page driver: the page bitmap
+// (a 1-bit device-independent bitmap, rows bottom-up, set bits background)
+// and the value the driver leaves for the score document.
+
+#include <cstdint>
+
+namespace lyr {
+
+struct RecPageContext {
+    const std::uint8_t* m_pBitmap = nullptr;
+    // The mean width of the page's open note heads, written by the driver.
+    int m_nMeanOpenHeadWidth = 0;
+};
+
+}  // namespace lyr

@@ -1,0 +1,51 @@
+#include "recognition/localizer/RecognitionInstall.h"
+
+#include "recognition/analysis/PageAnalysisEntry.h"
+#include "recognition/analysis/PageRecognitionHooks.h"
+#include "recognition/localizer/Localizer.h"
+#include "recognition/localizer/PageDriver.h"
+#include "recognition/localizer/RecPageContext.h"
+
+namespace lyr {
+namespace {
+
+class LocalizerPageHooks final : public SymbolLocalizerHooks {
+public:
+    void AddSortedResult(int stave, int kind, const CShortRect& box) override {
+        StartPageOnce();
+        LocAddSortedResult(stave, box, kind);
+    }
+
+    int RecognizePage(void* /*pageSource*/, ScoreData data, PageStaveTable& staves, BarlineTable& barlines,
+                      RecognitionJob& job) override {
+        StartPageOnce();
+        RecPageContext page;
+        page.m_pBitmap = job.pageDib.data();
+        const int result = lyr::RecognizePage(data, staves, barlines, page);
+        job.localizerOut = page.m_nMeanOpenHeadWidth;
+        m_bPageOpen = false;
+        return result;
+    }
+
+private:
+    // Whatever a page cut short left in the localizer goes before the
+    // page's first barline arrives.
+    void StartPageOnce() {
+        if (m_bPageOpen) return;
+        LocStartPage();
+        m_bPageOpen = true;
+    }
+
+    bool m_bPageOpen = false;
+};
+
+}  // namespace
+
+SymbolLocalizerHooks& SymbolRecognitionHooks() {
+    static LocalizerPageHooks hooks;
+    return hooks;
+}
+
+SymbolLocalizerHooks* InstallRecognition() { return SymbolLocalizerSlot().Set(&SymbolRecognitionHooks()); }
+
+}  // namespace lyr

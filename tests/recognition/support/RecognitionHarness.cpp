@@ -1,0 +1,172 @@
+#include "tests/recognition/support/RecognitionHarness.h"
+
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "imaging/library/TiffFiles.h"
+#include "platform/core/MemBlock.h"
+#include "recognition/analysis/PageAnalysisEntry.h"
+#include "recognition/analysis/PageRecognitionHooks.h"
+#include "recognition/analysis/TurnedPageSkew.h"
+#include "recognition/localizer/Localizer.h"
+#include "recognition/localizer/RecognitionInstall.h"
+#include "store/blocks/LevelEdits.h"
+#include "store/cursor/ScoreCursor.h"
+#include "store/records/StaffStream.h"
+#include "tests/recognition/support/PageVariants.h"
+
+namespace lyr::test {
+namespace {
+
+bool TagIs(const std::uint8_t* record, const char* tag) { return std::memcmp(record, tag, 4) == 0; }
+
+// The installed recognition, counting the memory blocks around the page driver.
+class CountingLocalizer final : public SymbolLocalizerHooks {
+public:
+    CountingLocalizer(SymbolLocalizerHooks& inner, long& blocksLeft) : m_inner(inner), m_blocksLeft(blocksLeft) {}
+    void AddSortedResult(int stave, int kind, const CShortRect& box) override { m_inner.AddSortedResult(stave, kind, box); }
+    int RecognizePage(void* source, ScoreData data, PageStaveTable& staves, BarlineTable& barlines,
+                      RecognitionJob& job) override {
+        const auto before = static_cast<long>(MemLiveBlockCount());
+        const int result = m_inner.RecognizePage(source, data, staves, barlines, job);
+        m_blocksLeft = static_cast<long>(MemLiveBlockCount()) - before;
+        return result;
+    }
+
+private:
+    SymbolLocalizerHooks& m_inner;
+    long& m_blocksLeft;
+};
+
+bool IsMark(const std::uint8_t* record) {
+    for (const char* tag : {"dyns", "pedl", "bowg", "brth", "fing", "arpg", "tieb", "slur", "dyna", "guch"})
+        if (TagIs(record, tag)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool RecordingProgress::SetPos(int position) {
+    m_nPos = position;
+    m_calls.push_back("SetPos " + std::to_string(position));
+    return !m_bCancel;
+}
+
+bool RecordingProgress::DeltaPos(int delta) {
+    m_nPos += delta;
+    m_calls.push_back("DeltaPos " + std::to_string(delta));
+    return !m_bCancel;
+}
+
+RecognitionHarness::RecognitionHarness() {
+    m_header = EmfAllocScoreHeader();
+    m_data = EmfInitScoreHeader(m_header);
+    SetCurrentScore(m_header);
+    EmfInsertPart(m_header, m_data, kSeekNext, "Recognized", "Rec");
+    m_pPreviousSink = SetProgressSink(&m_progress);
+    m_pPreviousLocalizer = InstallRecognition();
+}
+
+RecognitionHarness::~RecognitionHarness() {
+    SymbolLocalizerSlot().Set(m_pPreviousLocalizer);
+    SetProgressSink(m_pPreviousSink);
+    EmfFreeWorkScore(m_header);
+    EmfResetCursor(m_data, 0);
+    while (EmfPartCount(m_data, 0) > 0 && EmfSeekPart(m_data, 0, 0)) EmfFreePart(m_header, m_data);
+    for (int row = 0; row < 4; ++row) EmfResetCursor(m_data, row);
+    m_data.block.Unlock();
+    m_data.block.Free();
+    m_header.block.Unlock();
+    m_header.block.Free();
+    SetCurrentScore({});
+}
+
+int RecognitionHarness::RecognizeOnce(const ImageObject& page, int retryAllowed, PageRecognition& out) {
+    const std::span<const std::uint8_t> dib = ImgGetDib(&page).Bytes();
+    const std::vector<std::uint8_t> bytes(dib.begin(), dib.end());
+    RecognitionJob job;
+    job.pageDib = bytes;
+    job.imagePath = "page.tif";
+    job.retryAllowed = retryAllowed;
+    EmfResetCursor(m_data, 0);
+    EmfSeekPart(m_data, 0, 0);
+    out.trace.m_events.clear();
+    m_progress.m_calls.clear();
+    PageTrace* previousTrace = SetPageTrace(&out.trace);
+    CountingLocalizer counting(*SymbolLocalizerSlot().Get(), out.driverBlocksLeft);
+    ScopedHook<SymbolLocalizerHooks> count(SymbolLocalizerSlot(), &counting);
+    const auto blocksBefore = static_cast<long>(MemLiveBlockCount());
+    out.result = RecognizePageImage(m_header, m_data, job);
+    out.pageBlocks = static_cast<long>(MemLiveBlockCount()) - blocksBefore;
+    SetPageTrace(previousTrace);
+    out.progress = m_progress.m_calls;
+    out.localizerStaves = TheLocalizer().CountStaves();
+    m_nSkew = job.skewOut;
+    return out.result;
+}
+
+PageRecognition RecognitionHarness::Recognize(const ImageObject& page) {
+    PageRecognition out;
+    if (RecognizeOnce(page, 1, out) == 0 && m_nSkew != 0) {
+        // Handed back: turned level and recognised once more, no further retry.
+        ImageObject level;
+        PagePlacement placement;
+        out.retried = true;
+        if (TurnPage(level, page, SkewLevellingDegrees(m_nSkew), placement)) RecognizeOnce(level, 0, out);
+        ImgFreeData(&level);
+    }
+    if (out.result) ReadBack(out);
+    return out;
+}
+
+void RecognitionHarness::ReadBack(PageRecognition& out) {
+    EmfResetCursor(m_data, 0);
+    EmfSeekPart(m_data, 0, 0);
+    EmfSeekPage(m_data, 0, EmfPageCount(m_data, 0) - 1);
+    const int systems = EmfSystemCount(m_data, 0);
+    for (int system = 0; system < systems; ++system) {
+        EmfSeekSystem(m_data, 0, system);
+        out.systems.push_back(EmfStaffCount(m_data, 0));
+        for (int staff = 0; staff < out.systems.back(); ++staff) {
+            StaffSymbols symbols;
+            EmfSeekStaff(m_data, 0, staff);
+            bool chordHasNotes = false;
+            bool inChord = false;
+            auto closeChord = [&] {
+                if (inChord) ++(chordHasNotes ? symbols.chords : symbols.rests);
+                inChord = chordHasNotes = false;
+            };
+            for (const std::uint8_t* r = EmfFirstRecord(m_data, 0); r; r = EmfNextRecord(m_data, 0)) {
+                if (TagIs(r, "vrte")) {
+                    closeChord();
+                    inChord = true;
+                } else if (TagIs(r, "not~")) {
+                    chordHasNotes = true;
+                } else if (TagIs(r, "clef")) {
+                    ++symbols.clefs;
+                } else if (TagIs(r, "kysg")) {
+                    ++symbols.keySignatures;
+                } else if (TagIs(r, "tmsg")) {
+                    ++symbols.timeSignatures;
+                } else if (TagIs(r, "beam")) {
+                    ++symbols.beams;
+                } else if (IsMark(r)) {
+                    ++symbols.marks;
+                }
+            }
+            closeChord();
+            out.staves.push_back(symbols);
+        }
+    }
+    EmfReleaseSystem(m_data, 0);
+}
+
+ImageObject LoadEngravedPage(const std::string& file) {
+    ImageObject page;
+    if (ImgLoadTiffFile(std::filesystem::path(LYR_RECOGNITION_DATA_DIR) / file, &page) == 0) return page;
+    ImgFreeData(&page);
+    return ImageObject{};
+}
+
+}  // namespace lyr::test

@@ -1,0 +1,98 @@
+#pragma once
+// Runs a page through the page entry and the page driver into a fresh score,
+// as a recognition job does with one page, and reads back per staff what
+// recognition wrote.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "imaging/library/ImageObject.h"
+#include "platform/core/Progress.h"
+#include "recognition/localizer/PageTrace.h"
+#include "store/blocks/ScoreBlocks.h"
+
+namespace lyr {
+class SymbolLocalizerHooks;
+}
+
+namespace lyr::test {
+
+// Records every move of the progress bar; cancels from the first move on
+// when asked to.
+class RecordingProgress : public ProgressSink {
+public:
+    void Begin(std::string_view) override {}
+    void SetRange(int, int) override {}
+    void SetStep(int) override {}
+    bool StepIt() override { return !m_bCancel; }
+    bool SetPos(int position) override;
+    void End() override {}
+    int GetPos() const override { return m_nPos; }
+    bool DeltaPos(int delta) override;
+
+    int m_nPos = 0;
+    bool m_bCancel = false;
+    std::vector<std::string> m_calls;
+};
+
+// The records recognition wrote into one staff.
+struct StaffSymbols {
+    int clefs = 0;
+    int keySignatures = 0;
+    int timeSignatures = 0;
+    int chords = 0;  // chords with note heads
+    int rests = 0;   // chords without
+    int beams = 0;
+    int marks = 0;   // dynamics, signs, pedals, arpeggios, ties, slurs, hairpins, diagrams
+    friend bool operator==(const StaffSymbols&, const StaffSymbols&) = default;
+};
+
+struct PageRecognition {
+    int result = 0;
+    std::vector<int> systems;          // staves per system
+    std::vector<StaffSymbols> staves;  // page order
+    std::vector<std::string> progress;
+    PageTrace trace;
+    bool retried = false;              // handed back with its skew first
+    int localizerStaves = 0;           // stem arrays left after the page
+    long driverBlocksLeft = 0;         // memory blocks the page driver left behind
+    long pageBlocks = 0;               // blocks the whole page added: the score's page, systems and staves
+};
+
+class RecognitionHarness {
+public:
+    RecognitionHarness();
+    ~RecognitionHarness();
+    RecognitionHarness(const RecognitionHarness&) = delete;
+    RecognitionHarness& operator=(const RecognitionHarness&) = delete;
+
+    // A bilevel page at its own resolution. A page the page entry hands back
+    // with a skew is turned level and recognised once more.
+    PageRecognition Recognize(const ImageObject& page);
+
+    RecordingProgress& Progress() { return m_progress; }
+    ScoreData Data() const { return m_data; }
+
+private:
+    int RecognizeOnce(const ImageObject& page, int retryAllowed, PageRecognition& out);
+    void ReadBack(PageRecognition& out);
+
+    ScoreHeader m_header;
+    ScoreData m_data;
+    RecordingProgress m_progress;
+    ProgressSink* m_pPreviousSink = nullptr;
+    SymbolLocalizerHooks* m_pPreviousLocalizer = nullptr;
+    int m_nSkew = 0;
+};
+
+// The page driver's steps in their order, as its trace names them.
+inline const std::vector<std::string> kPageDriverSteps = {
+    "Count", "Memory", "Staff-start clefs", "Staff-start keys", "Staff-start time signatures",
+    "Start of the music", "Measure pass setup", "Measure passes", "Time signatures at barlines",
+    "Staff-zone buffers", "Staff zones and fretboards", "Progress", "Dynamics", "Stems", "Stages", "End"};
+
+// A page of tests/data/recognition; an empty image when it cannot be read.
+ImageObject LoadEngravedPage(const std::string& file);
+
+}  // namespace lyr::test
