@@ -1,6 +1,6 @@
 #include "recognition/localizer/RecognitionOptions.h"
 
-#include "model/vov/DocumentSettings.h"
+#include "model/score/DocumentSettings.h"
 
 namespace lyr {
 namespace {

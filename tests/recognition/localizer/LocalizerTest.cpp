@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/vov/DocumentSettings.h"
+#include "model/score/DocumentSettings.h"
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/PageDriver.h"
 #include "recognition/localizer/RecognitionOptions.h"

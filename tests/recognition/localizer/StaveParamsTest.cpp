@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/vov/DocumentSettings.h"
+#include "model/score/DocumentSettings.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/localizer/FuzzyScore.h"
