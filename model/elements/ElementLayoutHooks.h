@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "platform/core/Geometry.h"
 #include "platform/core/HookSlot.h"
@@ -74,6 +75,10 @@ public:
     virtual int MoveRecordIntoOrder(CEMFScore* /*score*/, int /*row*/, int /*offset*/, int /*refresh*/) { return 0; }
     // Measures a "text" record's box from its lines and font; -1 when not laid out.
     virtual int LayoutTextItem(CEMFScore* /*score*/, int /*row*/, int /*offset*/) { return -1; }
+
+    // ---- Run strings ----
+    // The plain text of a lyric's run string (its verses in one text); empty without notation layout.
+    virtual std::string LyricPlainText(const char* /*lyric*/) { return {}; }
 };
 
 HookSlot<ElementLayoutHooks>& ElementLayoutSlot();
