@@ -5,7 +5,9 @@
 #include "model/elements/ElementLayoutHooks.h"
 #include "model/elements/ElementScoreLink.h"
 #include "model/vov/ScoreTempFiles.h"
+#include "model/score/ScoreCompanions.h"
 #include "notation/layout/ElementGeometry.h"
+#include "notation/layout/ScoreEditState.h"
 #include "platform/core/HookSlot.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/Progress.h"
@@ -58,6 +60,10 @@ struct ProgramHooks::Installed {
     ScopedHook<ScoreObjectHooks> scoreObject{ScoreObjectSlot(), &ElementScoreObjects()};
     // The element handles measure staves and heads through notation layout.
     ScopedHook<ElementLayoutHooks> elementLayout{ElementLayoutSlot(), &ElementGeometryHooks()};
+    // Every document score object carries the notation editor's part, and
+    // undo steps wait while a drag or an in-place text edit is under way.
+    ScopedHook<EditCompanionFactory> editCompanions{EditCompanionSlot(), &NotationEditCompanions()};
+    ScopedHook<EditStateHooks> editState{EditStateSlot(), &NotationEditStateHooks()};
     ScopedViewPaint<WidgetDcFactory, &SetWidgetDcFactory> widgetDc{&MakeWidgetDc};
     ScopedViewPaint<WidgetOverlayPainter, &SetWidgetOverlayPainter> overlay{&PaintFeedbackOverlay};
 };
@@ -74,6 +80,8 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ScoreFileSlot", ScoreFileSlot().IsInstalled()},
         {"ScoreObjectSlot", ScoreObjectSlot().IsInstalled()},
         {"ElementLayoutSlot", ElementLayoutSlot().IsInstalled()},
+        {"EditCompanionSlot", EditCompanionSlot().IsInstalled()},
+        {"EditStateSlot", EditStateSlot().IsInstalled()},
         {"WidgetDcFactory", static_cast<bool>(GetWidgetDcFactory())},
         {"WidgetOverlayPainter", static_cast<bool>(GetWidgetOverlayPainter())},
     };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/CompositionRoot.h"
+#include "model/elements/ElementLayoutHooks.h"
 
 namespace lyr::test {
 namespace {
@@ -43,6 +44,15 @@ TEST(CompositionRootTest, StartUpInstallsEverySlotOfTheTableAndTheEndPutsThemBac
 
     hooks.reset();
     for (const HookSlotState& slot : ProgramHookSlots()) EXPECT_FALSE(slot.installed) << slot.name << " after the end";
+}
+
+// The chord handles' copy of a lyric's plain text (CopyLyricTextAt) reaches
+// notation layout's run strings only through the installed layout hook.
+TEST(CompositionRootTest, TheLyricPlainTextComesFromNotationLayout) {
+    const char lyric[] = "\x04\x0Dla\x04\x0Flo";
+    EXPECT_EQ(ElementLayout().LyricPlainText(lyric), "");
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(ElementLayout().LyricPlainText(lyric), "la \x19_");
 }
 
 }  // namespace
