@@ -6,12 +6,14 @@
 
 #include "model/elements/ChordElements.h"
 #include "model/score/EditScore.h"
+#include "model/score/ScorePos.h"
 #include "model/vov/DocumentSettings.h"
 #include "notation/edit/EntryCommon.h"
 #include "notation/edit/TextEntry.h"
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/TextBlockHost.h"
 #include "notation/layout/TextEditHooks.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/RecordTags.h"
 
@@ -375,6 +377,29 @@ int LyricToolClick(CEMFEditScore& score, POINT point, const ZoomRatio* /*zoom*/)
         return 3;
     }
     return 0;
+}
+
+int ContinueExtenderToNextSystem(CEMFEditScore& score, int row, int chordOffset) {
+    ScoreEditState* state = EditStateOf(score);
+    if (!state) return 0;
+    // Row 3 looks at the same staff of the next system.
+    constexpr int kLookRow = 3;
+    CScorePos keep(&score, kLookRow, 0);
+    const int staff = score.GetCurStaff(row);
+    score.SelectContext();
+    if (EmfCopyCursor(score.GetData(), row, kLookRow) < 0 || !score.SeekNextSystemAcrossPages(kLookRow) ||
+        !score.SeekStaff(kLookRow, staff)) {
+        return 0;
+    }
+    const std::vector<int> next = ChordsOfRow(score, kLookRow);
+    if (next.empty()) return 0;
+    if (state->IsEditing() && state->m_nLyricMode == 1 && state->m_nEditOffset == chordOffset) {
+        Finish(score, *state, row, 15);
+    } else {
+        SetVerseCode(score, row, chordOffset, state->m_nVerse, Aligned(15), -1);
+    }
+    SetVerseCode(score, kLookRow, next.front(), state->m_nVerse, Aligned(15), state->m_nLyricStyle);
+    return 1;
 }
 
 int LyricKeyInput(CEMFEditScore& score, int row, unsigned key, int isChar) {

@@ -38,6 +38,9 @@ int LyricToolClick(CEMFEditScore& score, POINT point, const ZoomRatio* zoom);
 int LyricKeyInput(CEMFEditScore& score, int row, unsigned key, int isChar);
 // Stores the edited syllable into its chord and sets the repaint rectangle; the offset, -1 for -1.
 int UpdateLyricEditRect(CEMFEditScore& score, int row, int chordOffset);
+// Carries the verse's extender over to the first chord of the same staff in
+// the next system; 0 when that staff has no chord there.
+int ContinueExtenderToNextSystem(CEMFEditScore& score, int row, int chordOffset);
 // 1 when a style was chosen.
 int EditTextStyle(CEMFEditScore& score, int applyToSelection);
 

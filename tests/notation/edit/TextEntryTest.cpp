@@ -5,6 +5,7 @@
 #include "notation/edit/TextEntry.h"
 #include "notation/layout/TextItemLayout.h"
 #include "notation/layout/TextBlockHost.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordTags.h"
 #include "tests/notation/support/TextEditFixture.h"
 
@@ -167,6 +168,31 @@ TEST_F(TextEntryTest, TheLyricToolDeletesALyric) {
     tools.state = kToolDelete;
     EXPECT_EQ(ClickChord(chord), 3);
     EXPECT_EQ(LyricOf(chord), "");
+}
+
+class ExtenderAcrossSystemsTest : public test::TextEditFixture {
+protected:
+    void SetUp() override {
+        TextEditFixture::SetUp();
+        if (HasFatalFailure()) return;
+        Build({1, 1});
+        MakeEditedScore();
+    }
+};
+
+TEST_F(ExtenderAcrossSystemsTest, TheExtenderGoesOnInTheNextSystem) {
+    ASSERT_TRUE(On(0, 1, 0));
+    EXPECT_EQ(ContinueExtenderToNextSystem(*score, 0, -1), 0);  // no system after the last
+    const int opening = PutChord(100, 120);
+    ASSERT_TRUE(On(0, 0, 0));
+    const int last = PutSung(300, 320, Run(13, "love"));
+    state->m_nLyricStyle = 1;
+    EXPECT_EQ(ContinueExtenderToNextSystem(*score, 0, last), 1);
+    EXPECT_EQ(LyricOf(last), Run(15, "love"));
+    EXPECT_EQ(EmfCurSystem(data, 0), 0);
+    ASSERT_TRUE(On(0, 1, 0));
+    EXPECT_EQ(LyricOf(opening), Run(15));
+    EXPECT_EQ(CVrteElement(score.get(), 0, opening).GetLyricStyleIndex(), 1);
 }
 
 // The text-style dialog: answers a chosen style and records its preset.
