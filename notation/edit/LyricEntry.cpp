@@ -12,6 +12,7 @@
 #include "notation/edit/TextEntry.h"
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/TextBlockHost.h"
+#include "notation/layout/TextDrawing.h"
 #include "notation/layout/TextEditHooks.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/hooks/ScoreMidiHooks.h"
@@ -270,13 +271,12 @@ int UpdateLyricEditRect(CEMFEditScore& score, int row, int chordOffset) {
         lineHeight = space.cy;
     }
     const int band = (VerseCount(score, row) + 1) * lineHeight;
-    RECT staff{};
-    score.GetStaffRect(row, &staff);
-    RECT area{staff.left, staff.bottom, staff.right, staff.bottom + band};
-    if (score.SeekStaff(row, kSeekNext) > 0) {
-        RECT next{};
-        score.GetStaffRect(row, &next);
-        score.SeekStaff(row, -1);
+    RECT staff{}, next{};
+    RECT area{};
+    StaffGapBelow(score, row, &staff, &next);
+    if (next == RECT{}) {
+        area = RECT{staff.left, staff.bottom, staff.right, staff.bottom + band};
+    } else {
         const int middle = (staff.bottom + next.top) / 2;
         area = RECT{std::min(staff.left, next.left), middle - band / 2, std::max(staff.right, next.right), middle - band / 2 + band};
     }
@@ -295,17 +295,10 @@ int LyricToolClick(CEMFEditScore& score, POINT point, const ZoomRatio* /*zoom*/)
     constexpr int row = 0;
 
     // The verse lines of the staff, in staff coordinates.
-    RECT staff{};
-    score.GetStaffRect(row, &staff);
+    RECT staff{}, next{};
+    const int gap = StaffGapBelow(score, row, &staff, &next);
     POINT origin{};
     score.GetStaffOrigin(&origin, row);
-    int gap = 0;
-    if (score.SeekStaff(row, kSeekNext) > 0) {
-        RECT next{};
-        score.GetStaffRect(row, &next);
-        score.SeekStaff(row, -1);
-        gap = next.top - staff.bottom;
-    }
     const int verses = VerseCount(score, row);
     int lineHeight = 0;
     bool fontChosen = false;

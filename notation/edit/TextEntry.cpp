@@ -72,7 +72,8 @@ int ChangeText(CEMFEditScore& score, ScoreEditState& state, const RECT& rect, co
 int DeleteText(CEMFEditScore& score, const RECT& rect) {
     score.BeginUndoStep(kStaffStep);
     CTextElement text(&score, 0, -1);
-    const bool deleted = text.DeleteTextAt(POINT{ToPage(score, rect).left, ToPage(score, rect).top}) > 0;
+    const RECT page = ToPage(score, rect);
+    const bool deleted = text.DeleteTextAt(POINT{page.left, page.top}) > 0;
     score.EndUndoStep(deleted ? 1 : 0);
     if (!deleted) return 0;
     ScoreMidiCalls().RenderStaff(score.GetData(), 0, score.GetCurStaff(0), score.GetCurSystem(0), score.GetCurPage(0),

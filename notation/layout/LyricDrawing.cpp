@@ -31,16 +31,6 @@ struct VerseState {
 // The zoomed view y of a page y.
 int ViewY(const CStaffGeometry& geometry, int pageY) { return geometry.m_nZoomTop + geometry.ZoomY(pageY - geometry.m_nTop); }
 
-// Page gap between the row's staff and the next staff of its system, 0 for the last.
-int GapBelow(CEMFScore& score, int row, RECT* staff) {
-    score.GetStaffRect(row, staff);
-    if (score.SeekStaff(row, kSeekNext) <= 0) return 0;
-    RECT next{};
-    score.GetStaffRect(row, &next);
-    score.SeekStaff(row, -1);
-    return next.top - staff->bottom;
-}
-
 SIZE Extent(DeviceContext* dc, std::string_view text) {
     SIZE size;
     dc->AttributeDC()->GetTextExtent(text, &size);
@@ -128,11 +118,20 @@ COLORREF ChordColour(std::span<const std::uint8_t> record, const TextStyle& styl
 
 }  // namespace
 
+int StaffGapBelow(CEMFScore& score, int row, RECT* staff, RECT* next) {
+    score.GetStaffRect(row, staff);
+    *next = RECT{};
+    if (score.SeekStaff(row, kSeekNext) <= 0) return 0;
+    score.GetStaffRect(row, next);
+    score.SeekStaff(row, -1);
+    return next->top - staff->bottom;
+}
+
 int DrawStaffLyrics(CEMFScore& score, int row, DeviceContext* dc, const CStaffGeometry& geometry,
                     const TextDrawSettings& settings) {
     if (!dc) return 1;
-    RECT staff{};
-    const int gap = GapBelow(score, row, &staff);
+    RECT staff{}, next{};
+    const int gap = StaffGapBelow(score, row, &staff, &next);
     const int verses = TextEditing().MaxLyricVerses(score, row);
     const int staffLeft = geometry.m_nZoomLeft;
     std::array<VerseState, kVerses> state{};
@@ -259,8 +258,8 @@ int DrawLyricVerse(CEMFScore& score, int row, DeviceContext* dc, int chordOffset
     if (runs == 0) return 0;
     if (verse >= runs) verse %= runs;
 
-    RECT staff{};
-    const int gap = GapBelow(score, row, &staff);
+    RECT staff{}, next{};
+    const int gap = StaffGapBelow(score, row, &staff, &next);
     const int verses = TextEditing().MaxLyricVerses(score, row);
     LyricFont font(dc, row, geometry);
     if (!font.Use(chord.GetLyricStyleIndex(), *style)) return 0;

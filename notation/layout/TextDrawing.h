@@ -59,6 +59,10 @@ SIZE DrawEditedText(DeviceContext* dc, int x, int y, std::string_view text, int 
 // A view rectangle back in page units.
 RECT UnzoomedRect(const RECT& view, const CStaffGeometry& geometry);
 
+// The page rectangles of the row's staff and of the next staff of its system
+// (empty when it is the last); the gap between them, 0 for the last staff.
+int StaffGapBelow(CEMFScore& score, int row, RECT* staff, RECT* next);
+
 // "-" centred between x1 and x2, its top at y.
 void DrawLyricHyphen(DeviceContext* dc, int x1, int x2, int y);
 
