@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,9 +19,11 @@ namespace {
 using lyr::CStringItem;
 using lyr::CTextBlock;
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
+void Fail(int line) {
+    std::fprintf(stderr, "check failed at line %d\n", line);
+    __builtin_trap();
 }
+#define Check(condition) ((condition) ? void() : Fail(__LINE__))
 
 class Script {
 public:
@@ -61,8 +64,10 @@ std::size_t Markers(const std::string& text) {
     return count;
 }
 
+// A line's text as a C string can carry it: no marker and no NUL.
 std::string WithoutMarkers(std::string text) {
     std::erase(text, lyr::kRunMarker);
+    std::erase(text, '\0');
     return text;
 }
 

@@ -40,9 +40,12 @@ void CTextBlock::NormaliseCaret() {
     if (m_nVerseMode) {
         if (m_nCurrentRun < 0) m_nCurrentRun = 0;
         if (m_nCurrentRun >= GetRunCount(m_text)) ReplaceLine(m_text, m_nCurrentRun, "", nullptr);
-        const int length = GetRunLength(m_text, m_nCurrentRun);
+        // A run 0 shorter than its marker leaves no room for run 1: stay in the last run there is.
+        m_nCurrentRun = std::min(m_nCurrentRun, std::max(0, GetRunCount(m_text) - 1));
+        const int offset = GetRunOffset(m_text, m_nCurrentRun);
+        const int length = std::min(GetRunLength(m_text, m_nCurrentRun), static_cast<int>(m_text.m_text.size()) - offset);
         if (m_nColumn < 2 || m_nColumn > length) m_nColumn = length;
-        m_nCaret = GetRunOffset(m_text, m_nCurrentRun) + m_nColumn;
+        m_nCaret = offset + m_nColumn;
         return;
     }
     m_nCurrentRun = 0;
@@ -140,7 +143,7 @@ bool CTextBlock::EraseSelection() {
         DropAnchor();
         return false;
     }
-    const int from = std::min(m_nAnchor, m_nCaret);
+    const int from = std::clamp(std::min(m_nAnchor, m_nCaret), 0, static_cast<int>(m_text.m_text.size()));
     m_text.m_text.erase(static_cast<std::size_t>(from), selected.size());
     m_nColumn -= m_nCaret - from;
     m_nCaret = from;
@@ -267,7 +270,15 @@ std::string* CTextBlock::SetRunConnector(char kind, bool trim, bool keep) {
         const std::string& s = m_text.m_text;
         if (s.size() == 2 && s[0] == kRunMarker && (s[1] & 0x0F) == 13) {
             m_text.m_text.clear();
+            m_nCaret = m_nColumn = 0;
+            DropAnchor();
             return nullptr;
+        }
+        // Trimming may have taken the runs the caret was in.
+        if (m_nCaret > static_cast<int>(s.size())) {
+            m_nColumn -= m_nCaret - static_cast<int>(s.size());
+            m_nCaret = static_cast<int>(s.size());
+            DropAnchor();
         }
     }
     return &m_text.m_text;
@@ -302,8 +313,9 @@ bool CTextBlock::OnKey(unsigned key) {
             m_nColumn = runLength;
             break;
         case kHome:
-            m_nColumn = 2;
-            m_nCaret = GetCurrentRunOffset(-1) + 2;
+            // Just after the code byte (a run cut short by the string's end has none).
+            m_nColumn = std::min(2, runLength);
+            m_nCaret = GetCurrentRunOffset(-1) + m_nColumn;
             break;
         case kLeft:
             if (m_nColumn > 2) {
@@ -393,7 +405,7 @@ bool CTextBlock::ApplyMousePoint(DeviceContext* dc, const ZoomRatio* zoom) {
     const int runOffset = GetCurrentRunOffset(-1);
     const int runLength = GetCurrentRunLength(-1);
     if (point.x <= m_box.left || point.y < m_box.top || point.y > m_box.bottom) {
-        m_nColumn = 2;
+        m_nColumn = std::min(2, runLength);
     } else if (point.x >= m_box.right) {
         m_nColumn = runLength;
     } else {

@@ -180,6 +180,8 @@ TEST_F(TextBlockTest, TrimmingAnEmptyWordEndEmptiesTheText) {
     block.Open(1, 1, BlockBytes({4, 0x0D}).c_str());
     EXPECT_EQ(block.SetRunConnector(13, true, false), nullptr);
     EXPECT_TRUE(block.Text().empty());
+    EXPECT_EQ(block.Caret(), 0);  // never beyond the text
+    EXPECT_FALSE(block.OnKey(0x41));
 }
 
 TEST_F(TextBlockTest, MousePointsPlaceTheCaretAtTheNearestBoundary) {
