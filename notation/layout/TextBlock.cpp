@@ -32,6 +32,11 @@ SIZE Extent(DeviceContext* dc, std::string_view text) {
 
 }  // namespace
 
+int CTextBlock::RunEnd() const {
+    const int size = static_cast<int>(m_text.m_text.size());
+    return std::min(GetCurrentRunOffset(-1) + GetCurrentRunLength(-1), size);
+}
+
 bool CTextBlock::ShiftHeld() const { return m_pHost && m_pHost->ShiftHeld(); }
 
 bool CTextBlock::CanPaste() const { return m_pHost && m_pHost->ClipboardHasText(); }
@@ -298,7 +303,7 @@ bool CTextBlock::OnKey(unsigned key) {
         m_cPendingConnector = 0;
         return true;
     }
-    const int runLength = GetCurrentRunLength(-1);
+    const int runLength = RunLengthInText();
     switch (key) {
         case kBackspace:
             if (!EraseSelection() && m_nColumn > 2) {
@@ -403,7 +408,7 @@ bool CTextBlock::ApplyMousePoint(DeviceContext* dc, const ZoomRatio* zoom) {
     if (point == POINT{} || !dc) return false;
     const int before = m_nColumn;
     const int runOffset = GetCurrentRunOffset(-1);
-    const int runLength = GetCurrentRunLength(-1);
+    const int runLength = RunLengthInText();
     if (point.x <= m_box.left || point.y < m_box.top || point.y > m_box.bottom) {
         m_nColumn = std::min(2, runLength);
     } else if (point.x >= m_box.right) {

@@ -168,7 +168,10 @@ private:
     void DropAnchor() { m_nAnchor = -1; }
     // Deletes the selection; false when there is none.
     bool EraseSelection();
-    int RunEnd() const { return GetCurrentRunOffset(-1) + GetCurrentRunLength(-1); }
+    // The current run's end and length as far as the text holds them (a
+    // missing run counts 2 bytes it does not have).
+    int RunEnd() const;
+    int RunLengthInText() const { return RunEnd() - GetCurrentRunOffset(-1); }
 
     std::array<EditStep, kUndoSteps> m_undo{};
     std::array<EditStep, kUndoSteps> m_redo{};
