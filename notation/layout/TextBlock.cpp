@@ -279,12 +279,13 @@ std::string* CTextBlock::SetRunConnector(char kind, bool trim, bool keep) {
             DropAnchor();
             return nullptr;
         }
-        // Trimming may have taken the runs the caret was in.
-        if (m_nCaret > static_cast<int>(s.size())) {
-            m_nColumn -= m_nCaret - static_cast<int>(s.size());
-            m_nCaret = static_cast<int>(s.size());
+        // Trimming may have taken the run the caret was in: then the last one takes it, at its end.
+        if (m_nVerseMode && m_nCurrentRun >= GetRunCount(m_text)) {
+            m_nCurrentRun = std::max(0, GetRunCount(m_text) - 1);
+            m_nColumn = 0;
             DropAnchor();
         }
+        NormaliseCaret();
     }
     return &m_text.m_text;
 }
