@@ -132,8 +132,9 @@ void BlockOperation(CTextBlock& block, ScriptHost& host, Script& script) {
             break;
         case 1: block.OnKey(script.Byte()); break;
         case 2:
+            // Typing may delete a selection with markers, never add one.
             block.InsertChar(script.Byte() | (script.Byte() & 1) << 8);
-            Check(Markers(block.Text()) == markers);
+            Check(Markers(block.Text()) <= markers);
             break;
         case 3:
             host.clipboard = script.Bytes();

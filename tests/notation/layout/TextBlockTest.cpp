@@ -182,6 +182,14 @@ TEST_F(TextBlockTest, TrimmingAnEmptyWordEndEmptiesTheText) {
     EXPECT_TRUE(block.Text().empty());
     EXPECT_EQ(block.Caret(), 0);  // never beyond the text
     EXPECT_FALSE(block.OnKey(0x41));
+
+    // Trimming the verse being edited: the caret goes to the end of the last verse left.
+    block.SetCurrentRun(1);
+    block.Open(1, 1, BlockBytes({4, 0x0E, 'l', 'a', 4, 0x0D}).c_str());
+    ASSERT_NE(block.SetRunConnector(13, true, false), nullptr);
+    EXPECT_EQ(block.Text(), BlockBytes({4, 0x0E, 'l', 'a'}));
+    EXPECT_EQ(block.CurrentRun(), 0);
+    EXPECT_EQ(block.Caret(), 4);
 }
 
 TEST_F(TextBlockTest, MousePointsPlaceTheCaretAtTheNearestBoundary) {
