@@ -32,7 +32,7 @@ public:
     std::vector<int> switched;
 };
 
-// Client DCs of the editing view: recording DCs sharing one log of what was measured.
+// Client DCs of the editing view: a fresh recording DC at 96 dpi each time.
 class RecordingMeasuring : public MeasuringDcProvider {
 public:
     std::unique_ptr<DeviceContext> ClientDC() override {
