@@ -8,7 +8,9 @@
 #include "model/elements/ElementLayoutHooks.h"
 #include "model/elements/ElementScoreLink.h"
 #include "model/vov/ScoreTempFiles.h"
+#include "model/score/ScoreCompanions.h"
 #include "notation/layout/ElementGeometry.h"
+#include "notation/layout/ScoreEditState.h"
 #include "platform/core/HookSlot.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/Progress.h"
@@ -71,6 +73,10 @@ struct ProgramHooks::Installed {
     ScopedHook<ImageInfoShowFunction> imageInfo{ImageInfoShowSlot(), &ShowImageInfoDialog};
     // Page analysis hands its pages on to symbol recognition.
     ScopedHook<SymbolLocalizerHooks> localizer{SymbolLocalizerSlot(), &SymbolRecognitionHooks()};
+    // Every document score object carries the notation editor's part, and
+    // undo steps wait while a drag or an in-place text edit is under way.
+    ScopedHook<EditCompanionFactory> editCompanions{EditCompanionSlot(), &NotationEditCompanions()};
+    ScopedHook<EditStateHooks> editState{EditStateSlot(), &NotationEditStateHooks()};
     ScopedViewPaint<WidgetDcFactory, &SetWidgetDcFactory> widgetDc{&MakeWidgetDc};
     ScopedViewPaint<WidgetOverlayPainter, &SetWidgetOverlayPainter> overlay{&PaintFeedbackOverlay};
 };
@@ -89,6 +95,8 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ElementLayoutSlot", ElementLayoutSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
         {"SymbolLocalizerSlot", SymbolLocalizerSlot().IsInstalled()},
+        {"EditCompanionSlot", EditCompanionSlot().IsInstalled()},
+        {"EditStateSlot", EditStateSlot().IsInstalled()},
         {"WidgetDcFactory", static_cast<bool>(GetWidgetDcFactory())},
         {"WidgetOverlayPainter", static_cast<bool>(GetWidgetOverlayPainter())},
     };

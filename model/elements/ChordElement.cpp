@@ -362,6 +362,16 @@ const char* GetLyricAt(ScoreData data, int row, int offset) {
     return record && RecordTag(record) == tag::kVrte ? chord.GetLyric() : nullptr;
 }
 
+std::unique_ptr<char[]> CopyLyricTextAt(ScoreData data, int row, int offset) {
+    const char* lyric = GetLyricAt(data, row, offset);
+    if (!lyric) return nullptr;
+    const std::string text = ElementLayout().LyricPlainText(lyric);
+    if (text.empty()) return nullptr;
+    auto copy = std::make_unique<char[]>(text.size() + 1);
+    std::memcpy(copy.get(), text.c_str(), text.size() + 1);
+    return copy;
+}
+
 void FixLyricHyphensFor(ScoreData data, int row) {
     data = ResolveScoreData(data);
     if (data) NotationLayoutCalls().FixLyricHyphens(data, row);

@@ -176,6 +176,9 @@ public:
 // The store's and the MIDI rendering's entry points.
 // The lyric of the "vrte" at the offset of the row's staff, or null.
 const char* GetLyricAt(ScoreData data, int row, int offset);
+// A copy of the plain text of that lyric (its verses in one text, made by
+// notation layout), or null when there is none or its text is empty.
+std::unique_ptr<char[]> CopyLyricTextAt(ScoreData data, int row, int offset);
 // The document score's lyric hyphen repair on the row.
 void FixLyricHyphensFor(ScoreData data, int row);
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "platform/core/Geometry.h"
 #include "platform/core/HookSlot.h"
@@ -91,6 +92,10 @@ public:
     virtual int PlaceGlyphSymbol(CEMFScore* /*score*/, int /*row*/, std::uint32_t /*tag*/, int /*offset*/) {
         return -1;
     }
+
+    // ---- Run strings ----
+    // The plain text of a lyric's run string (its verses in one text); empty without notation layout.
+    virtual std::string LyricPlainText(const char* /*lyric*/) { return {}; }
 };
 
 HookSlot<ElementLayoutHooks>& ElementLayoutSlot();

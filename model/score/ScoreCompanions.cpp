@@ -19,4 +19,10 @@ HookSlot<EditStateHooks>& EditStateSlot() {
     return slot;
 }
 
+HookSlot<EditCompanionFactory>& EditCompanionSlot() {
+    static EditCompanionFactory noEditor;
+    static HookSlot<EditCompanionFactory> slot(&noEditor);
+    return slot;
+}
+
 }  // namespace lyr

@@ -13,6 +13,7 @@
 namespace lyr {
 
 class CEMFScore;
+class CEMFEditScore;
 
 class CGrCtTempoBuffer {
 public:
@@ -89,5 +90,21 @@ HookSlot<EditStateHooks>& EditStateSlot();
 // Installs the editor's hooks (nullptr: no editor); answers the previous ones.
 inline EditStateHooks* SetEditStateHooks(EditStateHooks* hooks) { return EditStateSlot().Set(hooks); }
 inline EditStateHooks& EditState() { return *EditStateSlot().Get(); }
+
+// What the notation editor keeps on a document score object beyond its plain
+// members (play marks, the in-place text editor, the edit state). Its factory
+// makes one for every document score object; the fallback makes none.
+class EditCompanion {
+public:
+    virtual ~EditCompanion() = default;
+};
+
+class EditCompanionFactory {
+public:
+    virtual ~EditCompanionFactory() = default;
+    virtual std::unique_ptr<EditCompanion> Make(CEMFEditScore& /*score*/) { return nullptr; }
+};
+HookSlot<EditCompanionFactory>& EditCompanionSlot();
+inline EditCompanionFactory& EditCompanions() { return *EditCompanionSlot().Get(); }
 
 }  // namespace lyr

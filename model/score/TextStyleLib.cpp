@@ -40,11 +40,13 @@ TextStyle MakeStyle(std::string_view name, std::string_view face, std::int32_t h
 std::string_view TextStyle::Name() const { return FixedText(bytes.data() + kName, kNameSize); }
 std::string_view TextStyle::FaceName() const { return FixedText(bytes.data() + kFaceName, kFaceNameSize); }
 std::int32_t TextStyle::Height() const { return *ReadLE<std::int32_t>(bytes, kHeight); }
+std::int32_t TextStyle::Width() const { return *ReadLE<std::int32_t>(bytes, kWidth); }
 std::int32_t TextStyle::Weight() const { return *ReadLE<std::int32_t>(bytes, kWeight); }
 std::uint32_t TextStyle::Colour() const { return *ReadLE<std::uint32_t>(bytes, kColour); }
 void TextStyle::SetName(std::string_view name) { StoreText(bytes.data() + kName, kNameSize, name); }
 void TextStyle::SetFaceName(std::string_view face) { StoreText(bytes.data() + kFaceName, kFaceNameSize, face); }
 void TextStyle::SetHeight(std::int32_t height) { WriteLE(std::span(bytes), kHeight, height); }
+void TextStyle::SetWidth(std::int32_t width) { WriteLE(std::span(bytes), kWidth, width); }
 void TextStyle::SetWeight(std::int32_t weight) { WriteLE(std::span(bytes), kWeight, weight); }
 void TextStyle::SetColour(std::uint32_t colour) { WriteLE(std::span(bytes), kColour, colour); }
 

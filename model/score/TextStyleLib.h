@@ -37,6 +37,7 @@ struct TextStyle {
     std::string_view Name() const;
     std::string_view FaceName() const;
     std::int32_t Height() const;
+    std::int32_t Width() const;  // average character width, 0: the face's own
     std::int32_t Weight() const;
     bool Italic() const { return bytes[kItalic] != 0; }
     std::uint32_t Colour() const;
@@ -44,6 +45,7 @@ struct TextStyle {
     void SetName(std::string_view name);
     void SetFaceName(std::string_view face);
     void SetHeight(std::int32_t height);
+    void SetWidth(std::int32_t width);
     void SetWeight(std::int32_t weight);
     void SetItalic(bool italic) { bytes[kItalic] = italic ? 1 : 0; }
     void SetColour(std::uint32_t colour);

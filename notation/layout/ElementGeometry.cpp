@@ -3,8 +3,11 @@
 #include <cstdint>
 
 #include "notation/layout/NotePlacement.h"
+#include "notation/layout/ScoreEditState.h"
 #include "notation/layout/SymbolLookup.h"
 #include "notation/layout/SymbolMetrics.h"
+#include "notation/layout/TextBlock.h"
+#include "notation/layout/TextItemLayout.h"
 
 namespace lyr {
 
@@ -92,6 +95,17 @@ void LayoutElementGeometry::NoteheadRect(std::span<const std::uint8_t> note, int
 POINT LayoutElementGeometry::NoteheadAnchor(std::span<const std::uint8_t> note, std::span<const std::uint8_t> stem,
                                             const StaffFrame& staff) {
     return lyr::NoteheadAnchor(note, stem, GeometryOfFrame(staff));
+}
+
+int LayoutElementGeometry::LayoutTextItem(CEMFScore* score, int row, int offset) {
+    ScoreEditState* state = score ? EditStateOf(*score) : nullptr;
+    return state ? lyr::LayoutTextItem(state->Owner(), row, offset) : -1;
+}
+
+std::string LayoutElementGeometry::LyricPlainText(const char* lyric) {
+    std::string text;
+    if (lyric) CTextBlock::GetPlainText(CStringItem(lyric), &text);
+    return text;
 }
 
 ElementLayoutHooks& ElementGeometryHooks() {

@@ -112,6 +112,7 @@ struct FontDesc {
     std::int32_t height = 0;
     std::int32_t weight = gdi::FW_NORMAL;
     bool italic = false;
+    std::int32_t width = 0;  // average character width, logical units; 0: the face's own
     friend bool operator==(const FontDesc&, const FontDesc&) = default;
 };
 

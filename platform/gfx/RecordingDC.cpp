@@ -269,8 +269,7 @@ SIZE RecordingDC::Extent(std::string_view text) {
         return size;
     }
     const TextMetrics tm = Metrics();
-    const int em = tm.height;
-    return SIZE{static_cast<std::int32_t>(text.size()) * ((em + 1) / 2), tm.height};
+    return SIZE{static_cast<std::int32_t>(text.size()) * tm.aveCharWidth, tm.height};
 }
 
 TextMetrics RecordingDC::Metrics() {
@@ -284,7 +283,7 @@ TextMetrics RecordingDC::Metrics() {
     tm.height = em;
     tm.ascent = (em * 4 + 2) / 5;
     tm.descent = em - tm.ascent;
-    tm.aveCharWidth = (em + 1) / 2;
+    tm.aveCharWidth = font.width > 0 ? font.width : (em + 1) / 2;
     return tm;
 }
 

@@ -8,7 +8,7 @@
 //
 //   em = -height for a negative height, height for a positive one, 16 for 0;
 //   cell height = em, ascent = (em * 4 + 2) / 5, descent = em - ascent;
-//   every character is (em + 1) / 2 wide; its black box is that width less
+//   every character is (em + 1) / 2 wide (the font's width when it has one); its black box is that width less
 //   one (at least 1) by the ascent, with its origin at (0, ascent).
 //
 // Log lines look like: SelectPen(solid,0,0x0000FF)  Rectangle(1,2,30,40)

@@ -10,6 +10,7 @@
 #include "app/CompositionRoot.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/localizer/RecognitionInstall.h"
+#include "model/elements/ElementLayoutHooks.h"
 
 namespace lyr::test {
 namespace {
@@ -50,6 +51,15 @@ TEST(CompositionRootTest, StartUpInstallsEverySlotOfTheTableAndTheEndPutsThemBac
 TEST(CompositionRootTest, PageAnalysisHandsItsPagesToSymbolRecognition) {
     auto hooks = InstallProgramHooks();
     EXPECT_EQ(SymbolLocalizerSlot().Installed(), &SymbolRecognitionHooks());
+}
+
+// The chord handles' copy of a lyric's plain text (CopyLyricTextAt) reaches
+// notation layout's run strings only through the installed layout hook.
+TEST(CompositionRootTest, TheLyricPlainTextComesFromNotationLayout) {
+    const char lyric[] = "\x04\x0Dla\x04\x0Flo";
+    EXPECT_EQ(ElementLayout().LyricPlainText(lyric), "");
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(ElementLayout().LyricPlainText(lyric), "la \x19_");
 }
 
 }  // namespace

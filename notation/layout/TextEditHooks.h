@@ -1,0 +1,71 @@
+#pragma once
+// What text and lyric editing needs from the layers around notation layout:
+//
+// - the palette's tool state word (the score document core answers it):
+//   the tool class (insert 0x10, change 0x20, delete 0x40, move or Edit
+//   Shape 0x8000) and show-hidden mode 0x10000; 0 with nothing installed;
+// - the editing tools' services: the style font scaled for a device and zoom,
+//   the verse count of a row, ending an in-place edit, the lyric hyphen
+//   repair, the text-style dialog and applying a style to the selected texts.
+//   Until the editing tools install theirs, plain stand-ins answer: the font
+//   at its stored height zoomed, the largest verse count of the row's chords,
+//   the edit committed and closed, no repair, no dialog;
+// - a client device context of the view the score is edited in, for
+//   measuring (the view sets the provider on the edit state).
+
+#include <memory>
+#include <string>
+
+#include "platform/core/HookSlot.h"
+#include "platform/gfx/GdiTypes.h"
+
+namespace lyr {
+
+class CEMFEditScore;
+class CEMFScore;
+class DeviceContext;
+struct TextStyle;
+struct ZoomRatio;
+
+inline constexpr int kToolInsert = 0x10;
+inline constexpr int kToolChange = 0x20;
+inline constexpr int kToolDelete = 0x40;
+inline constexpr int kToolMove = 0x8000;  // also the Edit Shape mode
+inline constexpr int kToolClassMask = kToolInsert | kToolChange | kToolDelete | kToolMove;
+inline constexpr int kShowHidden = 0x10000;
+
+class ToolStateHooks {
+public:
+    virtual ~ToolStateHooks() = default;
+    virtual int ToolState() { return 0; }
+    // Switches the tool class (one of the class bits) and refreshes the cursor.
+    virtual void SetToolClass(int /*toolClass*/) {}
+};
+HookSlot<ToolStateHooks>& ToolStateSlot();
+inline ToolStateHooks& ToolState() { return *ToolStateSlot().Get(); }
+
+class TextEditServices {
+public:
+    virtual ~TextEditServices() = default;
+    // The style's font for a device at a zoom (null: 1:1); a height of 0 becomes -1.
+    virtual FontDesc ScaleLogFont(const TextStyle& style, int row, DeviceContext* dc, const ZoomRatio* zoom);
+    virtual int MaxLyricVerses(CEMFScore& score, int row);
+    // Commits and closes an in-place edit; 0 when none was open.
+    virtual int EndTextEdit(CEMFEditScore& score);
+    virtual void FixLyricHyphens(CEMFEditScore& /*score*/, int /*row*/) {}
+    // The text-style dialog on the score's styles with `preset` chosen: the
+    // chosen index, -1 on Cancel or without a dialog.
+    virtual int ChooseTextStyle(CEMFEditScore& /*score*/, int /*preset*/) { return -1; }
+    virtual void ApplyToSelectedTexts(CEMFEditScore& /*score*/, int /*style*/) {}
+};
+HookSlot<TextEditServices>& TextEditServicesSlot();
+inline TextEditServices& TextEditing() { return *TextEditServicesSlot().Get(); }
+
+// A client device context of the editing view, prepared for drawing at 1:1.
+class MeasuringDcProvider {
+public:
+    virtual ~MeasuringDcProvider() = default;
+    virtual std::unique_ptr<DeviceContext> ClientDC() = 0;
+};
+
+}  // namespace lyr
