@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "model/elements/ChordElements.h"
+#include "model/score/DocumentSettings.h"
 #include "model/score/EditScore.h"
 #include "model/score/ScorePos.h"
-#include "model/vov/DocumentSettings.h"
 #include "notation/edit/EntryCommon.h"
 #include "notation/edit/TextEntry.h"
 #include "notation/layout/ScoreEditState.h"
@@ -17,11 +17,11 @@
 #include "store/cursor/ScoreCursor.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/RecordTags.h"
+#include "store/undo/UndoRing.h"
 
 namespace lyr {
 namespace {
 
-constexpr int kStaffStep = 512;
 constexpr int kLinesBelowLastStaff = 20;
 constexpr int kRepaintMargin = 10;
 
@@ -348,7 +348,7 @@ int LyricToolClick(CEMFEditScore& score, POINT point, const ZoomRatio* /*zoom*/)
     const int toolClass = ToolState().ToolState() & kToolClassMask;
     if (toolClass == kToolInsert || toolClass == kToolChange) {
         if (hitChord < 0) return 3;
-        score.BeginUndoStep(kStaffStep);
+        score.BeginUndoStep(kUndoStaff);
         state->m_nVerse = hitVerse;
         CVrteElement chord(&score, row, hitChord);
         state->m_textBlock.SetColumn(0);
@@ -362,7 +362,7 @@ int LyricToolClick(CEMFEditScore& score, POINT point, const ZoomRatio* /*zoom*/)
     if (toolClass == kToolDelete && hitChord >= 0) {
         CVrteElement chord(&score, row, hitChord);
         if (!chord.GetLyric()) return 0;
-        score.BeginUndoStep(kStaffStep);
+        score.BeginUndoStep(kUndoStaff);
         chord.SetLyric(nullptr);
         TextEditing().FixLyricHyphens(score, row);
         score.EndUndoStep(1);

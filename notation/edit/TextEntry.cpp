@@ -11,11 +11,11 @@
 #include "notation/layout/TextItemLayout.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/RecordTags.h"
+#include "store/undo/UndoRing.h"
 
 namespace lyr {
 namespace {
 
-constexpr int kStaffStep = 512;  // undo level of a change inside one staff
 
 RECT ToPage(CEMFEditScore& score, RECT rect) {
     POINT origin{};
@@ -24,7 +24,7 @@ RECT ToPage(CEMFEditScore& score, RECT rect) {
 }
 
 int InsertText(CEMFEditScore& score, ScoreEditState& state, const RECT& rect) {
-    score.BeginUndoStep(kStaffStep);
+    score.BeginUndoStep(kUndoStaff);
     std::string empty;
     CTextBlock::WriteStyleRun(&empty, 0, nullptr);
     const RECT box = ToPage(score, RECT{rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1});
@@ -54,7 +54,7 @@ int ChangeText(CEMFEditScore& score, ScoreEditState& state, const RECT& rect, co
         }
         return 3;
     }
-    score.BeginUndoStep(kStaffStep);
+    score.BeginUndoStep(kUndoStaff);
     const char* stored = text.GetText();
     OpenBlockOn(score, state, 0, text.Offset(), stored ? stored : "", false);
     LayoutTextItem(score, 0, text.Offset());
@@ -70,7 +70,7 @@ int ChangeText(CEMFEditScore& score, ScoreEditState& state, const RECT& rect, co
 }
 
 int DeleteText(CEMFEditScore& score, const RECT& rect) {
-    score.BeginUndoStep(kStaffStep);
+    score.BeginUndoStep(kUndoStaff);
     CTextElement text(&score, 0, -1);
     const RECT page = ToPage(score, rect);
     const bool deleted = text.DeleteTextAt(POINT{page.left, page.top}) > 0;
@@ -82,7 +82,7 @@ int DeleteText(CEMFEditScore& score, const RECT& rect) {
 }
 
 int MoveText(CEMFEditScore& score) {
-    score.BeginUndoStep(kStaffStep);
+    score.BeginUndoStep(kUndoStaff);
     if (score.m_nDragRecord == -1) {
         score.EndUndoStep(0);
         return 0;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "model/vov/DocumentSettings.h"
+#include "model/score/DocumentSettings.h"
 #include "notation/layout/TextBlockHost.h"
 #include "notation/layout/ZoomRatio.h"
 #include "platform/gfx/DeviceContext.h"

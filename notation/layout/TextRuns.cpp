@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "model/vov/DocumentSettings.h"
+#include "model/score/DocumentSettings.h"
 #include "notation/layout/TextBlock.h"
 
 namespace lyr {

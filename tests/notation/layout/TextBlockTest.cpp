@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "model/vov/DocumentSettings.h"
+#include "model/score/DocumentSettings.h"
 #include "notation/layout/TextBlock.h"
 #include "notation/layout/TextBlockHost.h"
 #include "notation/layout/ZoomRatio.h"

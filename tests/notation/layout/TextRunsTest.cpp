@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "model/vov/DocumentSettings.h"
+#include "model/score/DocumentSettings.h"
 #include "notation/layout/TextBlock.h"
 
 namespace lyr {

@@ -12,7 +12,7 @@
 #include "model/elements/ChordElements.h"
 #include "model/elements/TaggedElements.h"
 #include "model/score/ScoreCompanions.h"
-#include "model/vov/DocumentSettings.h"
+#include "model/score/DocumentSettings.h"
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/TextEditHooks.h"
 #include "platform/gfx/RecordingDC.h"
