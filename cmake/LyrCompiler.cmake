@@ -15,6 +15,13 @@ if(LYR_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${LYR_LAUNCHER})
 endif()
 
+# lld links a sanitized test program in half the time of the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld LYR_HAS_LLD)
+if(LYR_HAS_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 add_compile_options(-Wall -Wextra)
 # Qt's lower-case keywords (slots, signals, emit, foreach) are macros that break
 # ordinary names once a precompiled header has brought Qt into a file; our Qt

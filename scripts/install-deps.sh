@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # compiler and build tools
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache pkg-config git lld
   clang libclang-rt-14-dev
   # user interface (Qt 6: core, gui, widgets, print support, network) and its
   # offscreen platform plugin used by the tests
