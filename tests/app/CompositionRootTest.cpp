@@ -11,13 +11,14 @@
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/localizer/RecognitionInstall.h"
 #include "model/elements/ElementLayoutHooks.h"
+#include "tests/support/TestPaths.h"
 
 namespace lyr::test {
 namespace {
 
 // The slot names of the table under "## Installed at start-up".
 std::set<std::string> StartUpSlotsOfTheTable() {
-    std::ifstream doc(std::string(LYR_SOURCE_DIR) + "/docs/hooks.md");
+    std::ifstream doc(SourcePath("docs/hooks.md"));
     EXPECT_TRUE(doc.is_open()) << "docs/hooks.md";
     std::set<std::string> slots;
     bool inSection = false;

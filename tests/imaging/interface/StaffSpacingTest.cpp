@@ -13,6 +13,7 @@
 #include "imaging/library/Threshold.h"
 #include "imaging/library/TiffFiles.h"
 #include "tests/imaging/interface/InterfaceTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace lyr::test {
 namespace {
@@ -171,7 +172,7 @@ TEST_F(StaffSpacingTest, HundredthsOfADotPerInchAreReadAndStoredAsDots) {
 // layer's polarity.
 ImageObject* ScannedPage(const char* name, double degrees, unsigned seed) {
     ImageObject engraved;
-    EXPECT_EQ(ImgLoadTiffFile(std::filesystem::path(LYR_RECOGNITION_DATA_DIR) / name, &engraved), 0);
+    EXPECT_EQ(ImgLoadTiffFile(SourcePath("tests/data/recognition") / name, &engraved), 0);
     ImageObject* reduced =
         ImgScaleBilevelAuto(&engraved, ImgGetWidth(&engraved) * 2 / 3, ImgGetHeight(&engraved) * 2 / 3);
     ImgFreeData(&engraved);

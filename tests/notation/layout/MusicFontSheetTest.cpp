@@ -15,6 +15,7 @@
 #include "platform/gfx/qt/QtFonts.h"
 #include "platform/gfx/qt/QtImageDC.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/TestPaths.h"
 
 namespace lyr {
 namespace {
@@ -157,7 +158,7 @@ TEST_F(MusicFontSheetTest, ASheetOfAllGlyphs) {
         EXPECT_TRUE(HasInk(sheet, QRect(left, top, box.cx, box.cy))) << code;
         EXPECT_FALSE(HasInk(sheet, QRect(left, top - 3, box.cx, 2))) << "ink above the box of " << code;
     }
-    ASSERT_TRUE(sheet.save(QStringLiteral(LYR_FONT_SHEET_FILE)));
+    ASSERT_TRUE(sheet.save(QString::fromStdString(test::BuildPath("tests/notation/layout/music-font-sheet.png").string())));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "imaging/library/ImageObject.h"
 #include "imaging/library/TiffFiles.h"
+#include "tests/support/TestPaths.h"
 
 namespace lyr::test {
 
@@ -23,7 +24,7 @@ public:
     // The page <name>.tif of the test data.
     ImageObject& Load(const std::string& name) {
         ImageObject page;
-        const std::filesystem::path path = std::filesystem::path(LYR_RECOGNITION_DATA_DIR) / (name + ".tif");
+        const std::filesystem::path path = SourcePath("tests/data/recognition") / (name + ".tif");
         EXPECT_EQ(ImgLoadTiffFile(path, &page), 0) << path;
         return Keep(page);
     }

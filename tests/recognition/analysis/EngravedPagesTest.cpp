@@ -11,6 +11,7 @@
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/StaffFinder.h"
 #include "tests/recognition/analysis/RunImageFixture.h"
+#include "tests/support/TestPaths.h"
 
 namespace lyr::test {
 namespace {
@@ -25,7 +26,7 @@ protected:
 
     // Loads the page, makes it the page under analysis and runs the staff pass.
     const PageStaveTable& Find(const char* name) {
-        const std::filesystem::path path = std::filesystem::path(LYR_RECOGNITION_DATA_DIR) / name;
+        const std::filesystem::path path = SourcePath("tests/data/recognition") / name;
         EXPECT_EQ(ImgLoadTiffFile(path, &m_image), 0) << path;
         EXPECT_EQ(ImgGetType(&m_image), kImgBilevel);
         EXPECT_EQ(ImgGetXDpi(&m_image), 300);

@@ -24,6 +24,7 @@
 #include "tests/recognition/analysis/EngravedPageImages.h"
 #include "tests/recognition/analysis/RunImageFixture.h"
 #include "tests/recognition/support/PageVariants.h"
+#include "tests/support/TestPaths.h"
 
 namespace lyr::test {
 namespace {
@@ -38,7 +39,7 @@ struct EngravedStave {
 };
 
 std::vector<EngravedStave> ReadStaves(const std::string& name) {
-    std::ifstream in(std::filesystem::path(LYR_RECOGNITION_DATA_DIR) / (name + ".staves"));
+    std::ifstream in(SourcePath("tests/data/recognition") / (name + ".staves"));
     EXPECT_TRUE(in.is_open()) << name;
     std::vector<EngravedStave> staves;
     std::string line;

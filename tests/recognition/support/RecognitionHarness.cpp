@@ -15,6 +15,7 @@
 #include "store/cursor/ScoreCursor.h"
 #include "store/records/StaffStream.h"
 #include "tests/recognition/support/PageVariants.h"
+#include "tests/support/TestPaths.h"
 
 namespace lyr::test {
 namespace {
@@ -164,7 +165,7 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
 
 ImageObject LoadEngravedPage(const std::string& file) {
     ImageObject page;
-    if (ImgLoadTiffFile(std::filesystem::path(LYR_RECOGNITION_DATA_DIR) / file, &page) == 0) return page;
+    if (ImgLoadTiffFile(SourcePath("tests/data/recognition") / file, &page) == 0) return page;
     ImgFreeData(&page);
     return ImageObject{};
 }
