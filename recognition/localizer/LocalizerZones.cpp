@@ -53,7 +53,9 @@ bool CLocalizer::SnapToSymbolZoneTop(RECT& box) const {
     return false;
 }
 
-void LocAddKeyChangeZone(int staff, const CShortRect& box) { TheLocalizer().KeyChangeZones().AddEntry(staff, RectOf(box)); }
+void LocAddKeyChangeZone(int staff, const CShortRect& box) {
+    TheLocalizer().KeyChangeZones().AddEntry(staff, RectOf(box));
+}
 
 void LocAddTextZone(int staff, const CShortRect& box) { TheLocalizer().TextZones().AddEntry(staff, RectOf(box)); }
 

@@ -154,10 +154,9 @@ int CLocalizer::ResolveSharedMark(CLocStemArray& stems, int i, std::uint32_t mas
         const RECT& b = p.m_rcChord;
         if (!within(a.left, b.left, b.right) && !within(a.right, b.left, b.right) && !within(b.left, a.left, a.right))
             break;
-        if (!(p.m_dwMarks & mask) || !RectsMeet(q.m_rcMarks[static_cast<std::size_t>(k)], p.m_rcMarks[static_cast<std::size_t>(k)]))
-            continue;
         const RECT& mq = q.m_rcMarks[static_cast<std::size_t>(k)];
         const RECT& mp = p.m_rcMarks[static_cast<std::size_t>(k)];
+        if (!(p.m_dwMarks & mask) || !RectsMeet(mq, mp)) continue;
         const bool above = k < 2 || k % 2 == 0;
         const int dq = above ? a.top - mq.top : mq.bottom - a.bottom;
         const int dp = above ? b.top - mp.top : mp.bottom - b.bottom;

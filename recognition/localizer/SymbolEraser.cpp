@@ -13,7 +13,9 @@ namespace {
 
 std::int32_t ReadInt(std::span<const std::uint8_t> b, std::size_t at) {
     if (b.size() < at + 4) return 0;
-    return static_cast<std::int32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24));
+    const std::uint32_t v =
+        b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+    return static_cast<std::int32_t>(v);
 }
 
 constexpr std::size_t kPaletteBytes = 8;
@@ -47,23 +49,21 @@ void CSymbolEraser::Init(std::span<std::uint8_t> dib, const PageStaveTable& stav
         const int w = e.m_nPlainColumnBlack / 10;
         for (int line = 0; line < 5; ++line) {
             for (int p = 0; p + 1 < points; ++p) {
-                std::vector<int> x(static_cast<std::size_t>(t + 1)), y(static_cast<std::size_t>(t + 1));
+                const std::size_t n = static_cast<std::size_t>(t);
+                std::vector<int> x(n + 1), y(n + 1);
                 x[0] = e.m_aSamples[p].m_nX;
                 y[0] = e.m_aSamples[p].m_aY[line];
-                x[static_cast<std::size_t>(t)] = e.m_aSamples[p + 1].m_nX;
-                y[static_cast<std::size_t>(t)] = e.m_aSamples[p + 1].m_aY[line];
+                x[n] = e.m_aSamples[p + 1].m_nX;
+                y[n] = e.m_aSamples[p + 1].m_aY[line];
                 for (int level = 1; level <= k; ++level) {
-                    const int half = t >> level;
-                    for (int q = half; q < t; q += 2 * half) {
-                        x[static_cast<std::size_t>(q)] = (x[static_cast<std::size_t>(q - half)] + x[static_cast<std::size_t>(q + half)]) >> 1;
-                        y[static_cast<std::size_t>(q)] = (y[static_cast<std::size_t>(q - half)] + y[static_cast<std::size_t>(q + half)]) >> 1;
+                    const std::size_t half = n >> level;
+                    for (std::size_t q = half; q < n; q += 2 * half) {
+                        x[q] = (x[q - half] + x[q + half]) >> 1;
+                        y[q] = (y[q - half] + y[q + half]) >> 1;
                     }
                 }
-                for (int j = 0; j < t; ++j) {
-                    const int ya = y[static_cast<std::size_t>(j)], yb = y[static_cast<std::size_t>(j + 1)];
-                    m_bands.push_back(RECT{x[static_cast<std::size_t>(j)], std::min(ya, yb) - w,
-                                           x[static_cast<std::size_t>(j + 1)], std::max(ya, yb) + w});
-                }
+                for (std::size_t j = 0; j < n; ++j)
+                    m_bands.push_back(RECT{x[j], std::min(y[j], y[j + 1]) - w, x[j + 1], std::max(y[j], y[j + 1]) + w});
             }
         }
     }
@@ -78,9 +78,13 @@ void CSymbolEraser::Free() {
     m_bState = false;
 }
 
+std::uint8_t* CSymbolEraser::Row(int y) const {
+    return m_pRows + static_cast<std::size_t>(m_nHeight - 1 - y) * static_cast<std::size_t>(m_nRowBytes);
+}
+
 void CSymbolEraser::PaintPiece(int y, int x0, int x1) {
     if (x0 >= x1 || !m_pRows) return;
-    std::uint8_t* row = m_pRows + static_cast<std::size_t>(m_nHeight - 1 - y) * static_cast<std::size_t>(m_nRowBytes);
+    std::uint8_t* row = Row(y);
     const int firstByte = x0 >> 3;
     const int lastByte = (x1 - 1) >> 3;
     const std::uint8_t head = static_cast<std::uint8_t>(0xFF >> (x0 & 7));
@@ -90,7 +94,8 @@ void CSymbolEraser::PaintPiece(int y, int x0, int x1) {
         return;
     }
     row[firstByte] |= head;
-    if (lastByte > firstByte + 1) std::memset(row + firstByte + 1, 0xFF, static_cast<std::size_t>(lastByte - firstByte - 1));
+    if (lastByte > firstByte + 1)
+        std::memset(row + firstByte + 1, 0xFF, static_cast<std::size_t>(lastByte - firstByte - 1));
     row[lastByte] |= tail;
 }
 
@@ -158,7 +163,7 @@ void CSymbolEraser::RestoreBands() {
     if (!m_pRows) return;
     for (const RECT& b : m_bands) {
         for (int y = std::max<int>(b.top, 0); y <= b.bottom && y < m_nHeight; ++y) {
-            std::uint8_t* row = m_pRows + static_cast<std::size_t>(m_nHeight - 1 - y) * static_cast<std::size_t>(m_nRowBytes);
+            std::uint8_t* row = Row(y);
             for (int x = std::max<int>(b.left, 0); x < b.right && x < m_nWidth; ++x)
                 row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] & ~(0x80 >> (x & 7)));
         }

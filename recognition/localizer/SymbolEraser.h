@@ -50,6 +50,8 @@ public:
 
 private:
     void PaintPiece(int y, int x0, int x1);
+    // Page row y in the bottom-up bitmap.
+    std::uint8_t* Row(int y) const;
 
     bool m_bState = false;
     std::span<std::uint8_t> m_dib;

@@ -26,7 +26,9 @@ void TopAndBottomAt(const PageStaveEntry& stave, int x, int& y1, int& y5) {
     y5 = lines.m_aY[4];
 }
 
-bool RightOf(const CShortRect& e, const CShortRect& b) { return e.left > b.left || (e.left == b.left && e.top > b.top); }
+bool RightOf(const CShortRect& e, const CShortRect& b) {
+    return e.left > b.left || (e.left == b.left && e.top > b.top);
+}
 
 CShortRect ShortOf(const RECT& r) {
     CShortRect s{};

@@ -15,7 +15,8 @@ const CShortRect& Entry(const std::int16_t* list, int at) { return *reinterpret_
 CShortRect& Entry(std::int16_t* list, int at) { return *reinterpret_cast<CShortRect*>(list + at); }
 
 bool Meet(const CShortRect& a, const CShortRect& b) {
-    return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+    return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+           std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
 
 // The walk of the clear-of tests: entries shrunk by `shrink`.

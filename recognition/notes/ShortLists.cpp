@@ -50,7 +50,8 @@ int SubtractProfile(const CShortRect& a, std::int16_t* profileA, const CShortRec
     const int left = std::max(a.left, b.left);
     const int right = std::min(a.right, b.right);
     if (left >= right || std::max(a.top, b.top) >= std::min(a.bottom, b.bottom)) return 0;
-    for (int x = left; x < right; ++x) profileA[x - a.left] = static_cast<std::int16_t>(profileA[x - a.left] - profileB[x - b.left]);
+    for (int x = left; x < right; ++x)
+        profileA[x - a.left] = static_cast<std::int16_t>(profileA[x - a.left] - profileB[x - b.left]);
     return 1;
 }
 

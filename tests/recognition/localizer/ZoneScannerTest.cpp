@@ -102,7 +102,8 @@ TEST_F(ZoneScannerTest, AStrokeBelongsToTheNearestStaff) {
         {220, 260, true},   // 40 and 40
         {250, 275, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(m_scanner.BelongsToThisStaff(Box(400, c.top, 403, c.bottom)), c.belongs) << c.top;
+    for (const Case& c : cases)
+        EXPECT_EQ(m_scanner.BelongsToThisStaff(Box(400, c.top, 403, c.bottom)), c.belongs) << c.top;
 }
 
 TEST_F(ZoneScannerTest, TheListMergesNeighboursAndStopsAtItsCapacity) {
