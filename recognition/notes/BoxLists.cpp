@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "recognition/analysis/PageStaveTable.h"
+#include "recognition/notes/ShortLists.h"
+#include "recognition/notes/ZoneProfiles.h"
 #include "store/blocks/PageScale.h"
 #include "store/records/Rect16.h"
 
@@ -104,6 +107,86 @@ void BoxListUnmarkPairs(std::int16_t* list, int c, int d, bool dropKinds, const 
         e.top = static_cast<std::int16_t>(-e.top);
         e.bottom = static_cast<std::int16_t>(-e.bottom);
         e.right = static_cast<std::int16_t>(e.left + (e.right & 0xFF));
+    }
+}
+
+namespace {
+
+// Whether the band holds a stroke: its darkest column above half the step,
+// and no more columns near that darkness than the box is wide (plus a little).
+bool BandHoldsStroke(const CShortRect& band, int step, int width, std::uint16_t* buffer) {
+    int mean = 0;
+    const int max = ZoneColumnProfile(band, buffer, mean);
+    if (max <= step / 2) return false;
+    const std::int16_t* p = ListWords(buffer);
+    int dark = 0;
+    for (int i = 0; i < band.right - band.left; ++i) dark += p[i] > max - max / 4;
+    return dark <= width + (SnapDistance() + 1) / 2;
+}
+
+}  // namespace
+
+void BoxGrowVertically(CShortRect& box, int step, int mode, const std::int16_t* list1, const std::int16_t* list2,
+                       std::uint16_t* buffer) {
+    const int l = SnapDistance();
+    const int widen = (l + 2) / 4;
+    const int width = box.right - box.left;
+    if (step > 0 && mode != 1) {
+        for (;;) {
+            CShortRect band{};
+            band.Set(box.left - widen, box.top - step, box.right + widen, box.top);
+            if (band.top < 0 || !BandHoldsStroke(band, step, width, buffer)) break;
+            box.top = band.top;
+        }
+    }
+    if (step > 0 && mode != 2) {
+        for (;;) {
+            CShortRect band{};
+            band.Set(box.left - widen, box.bottom, box.right + widen, box.bottom + step);
+            if (!BandHoldsStroke(band, step, width, buffer)) break;
+            box.bottom = band.bottom;
+        }
+    }
+    BoxTrimAgainstList(box, list1);
+    BoxTrimAgainstList(box, list2);
+}
+
+void FitBoxToLines(CShortRect& box, std::uint16_t* buffer, const PageStaveEntry& stave) {
+    const int u = stave.m_nSpacing;
+    const int l = SnapDistance();
+    const int widen = (u + 4) / 8 + (u + 2) / 4;
+    CShortRect wide{};
+    wide.Set(box.left - widen, box.top, box.right + widen, box.bottom);
+    int mean = 0;
+    ZoneRowProfile(wide, buffer, mean);
+    const std::int16_t* rows = ListWords(buffer);
+    const int height = box.bottom - box.top;
+    const auto light = [&](int r) { return rows[r] > 0 && rows[r] < (u + 2) / 4 + (u + 1) / 2; };
+    // From the bottom up, then from the top down: the last row that is not
+    // light before l light rows were met marks where the symbol ends.
+    int count = 0, heavy = -1;
+    for (int r = height - 1; r >= 0 && count < l; --r) {
+        if (light(r)) ++count;
+        else heavy = r;
+    }
+    const int newBottom = heavy >= 0 ? box.top + heavy : box.bottom;
+    const int lightBelow = count;
+    count = 0;
+    heavy = -1;
+    for (int r = 0; r < height && count < l; ++r) {
+        if (light(r)) ++count;
+        else heavy = r;
+    }
+    const int newTop = heavy >= 0 ? box.top + heavy + 1 : box.top;
+    if (box.bottom - newBottom > l + lightBelow) box.bottom = static_cast<std::int16_t>(newBottom);
+    if (newTop - box.top > l + count) box.top = static_cast<std::int16_t>(newTop);
+
+    StaveSample lines;
+    lines.m_nX = box.left;
+    StaveLinesAtX(lines, stave);
+    for (const int y : lines.m_aY) {
+        if (std::abs(box.top - y) <= l) box.top = static_cast<std::int16_t>(y + (l + 1) / 2);
+        if (std::abs(box.bottom - y) <= l) box.bottom = static_cast<std::int16_t>(y - (l + 1) / 2);
     }
 }
 

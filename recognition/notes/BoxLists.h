@@ -10,6 +10,7 @@
 namespace lyr {
 
 struct CShortRect;
+struct PageStaveEntry;
 
 // Drops the current entry; 0 when the index lies outside the entries.
 int BoxListRemoveCurrent(std::int16_t* list);
@@ -28,6 +29,15 @@ int HasEnclosingEntryBefore(const std::int16_t* list, int tolerance, int d);
 // first clearing those of the listed kinds when asked.
 void BoxListUnmarkPairs(std::int16_t* list, int c, int d, bool dropKinds, const std::int16_t* kindsA,
                         const std::int16_t* kindsB);
+
+// Grows the box up (unless mode 1) and down (unless mode 2) by `step` while
+// the band added holds a stroke no wider than the box, then trims it against
+// both lists; `buffer` takes the column profiles.
+void BoxGrowVertically(CShortRect& box, int step, int mode, const std::int16_t* list1, const std::int16_t* list2,
+                       std::uint16_t* buffer);
+// Cuts light rows off the box's ends and moves an end lying on a staff line
+// of the stave off it (spacing the stave's line spacing).
+void FitBoxToLines(CShortRect& box, std::uint16_t* buffer, const PageStaveEntry& stave);
 
 // (a + b/2) / b; -1 when b is 0.
 int RoundedDivide(int a, int b);
