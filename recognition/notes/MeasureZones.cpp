@@ -1,6 +1,7 @@
 #include "recognition/notes/MeasureZones.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "recognition/analysis/BarlineTables.h"
 #include "recognition/analysis/PageHeader.h"
@@ -99,6 +100,37 @@ int SetupMeasureZone(int measure, StaveContext& context, StaveSample* lines, Mea
     const int right = (measure == LastBarlineEntry(barlines) ? stave.m_nRightX : entry(measure).m_nLeft) - u;
     FillZones(context, lines, zones, left, right, false);
     return 1;
+}
+
+bool SnapToLinePosition(int x, int& y, int& index) {
+    const PageStaveEntry* stave = CurrentStaveEntry(AnalysisStaveTable());
+    if (!stave || stave->m_nSpacing <= 0) return false;
+    StaveSample lines;
+    lines.m_nX = x;
+    StaveLinesAtX(lines, *stave);
+    const int d = stave->m_nSpacing;
+    int best = 10;
+    int at = lines.m_aY[0];
+    if (y < lines.m_aY[0]) {
+        const int k = (lines.m_aY[0] - y + d / 2) / d;
+        best = 10 - k;
+        at = lines.m_aY[0] - k * d;
+    } else if (y > lines.m_aY[4]) {
+        const int k = (y - lines.m_aY[4] + d / 2) / d;
+        best = 14 + k;
+        at = lines.m_aY[4] + k * d;
+    } else {
+        for (int line = 1; line < 5; ++line) {
+            if (std::abs(y - lines.m_aY[line]) < std::abs(y - at)) {
+                best = 10 + line;
+                at = lines.m_aY[line];
+            }
+        }
+    }
+    const bool close = std::abs(y - at) <= d / 4;
+    y = at;
+    index = best;
+    return close;
 }
 
 int SetupStaffZones(StaveContext& context, StaveSample* lines, MeasureZoneSet& zones) {

@@ -119,6 +119,14 @@ int InsertSortedRect(const CShortRect& rect, std::uint16_t* list, int capacityWo
     return 1;
 }
 
+bool RectHitsList(const CShortRect& box, std::uint16_t* list) {
+    for (int i = 0; i < ListEntries(list); ++i) {
+        CShortRect meet{};
+        if (IntersectRect16(&meet, &box, &ListRect(list, i))) return true;
+    }
+    return false;
+}
+
 void CompactSortedRects(std::uint16_t* list) {
     int n = ListEntries(list);
     for (int i = n - 1; i >= 0; --i) {

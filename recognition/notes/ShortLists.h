@@ -39,6 +39,8 @@ int MergeSegmentLists(std::uint16_t* merged, std::uint16_t* list1, std::uint16_t
 int InsertSortedRect(const CShortRect& rect, std::uint16_t* list, int capacityWords);
 // Drops the empty rectangles and sorts again by left, then top.
 void CompactSortedRects(std::uint16_t* list);
+// True when the box meets a rectangle of the list.
+bool RectHitsList(const CShortRect& box, std::uint16_t* list);
 
 // Entry i (0 the first) of a list, as a rectangle.
 CShortRect& ListRect(std::uint16_t* list, int i);

@@ -85,6 +85,36 @@ TEST_F(MeasureZonesTest, NeighboursAndThePageBoundTheZones) {
     EXPECT_EQ(m_zones.m_staff.top, 260);  // y1 − H/2
 }
 
+TEST_F(MeasureZonesTest, PointsSnapToLinesAndLedgerPositions) {
+    PageStaveTable& table = AnalysisStaveTable();
+    const PageStaveTable saved = table;
+    table.m_nStaves = 1;
+    table.m_nCurrent = 0;
+    table.m_aEntries[0] = m_stave;  // lines at 300 … 380, D 20
+    struct Case {
+        int y, snapped, index;
+        bool close;
+    } cases[] = {
+        {322, 320, 11, true}, {326, 320, 11, false}, {279, 280, 9, true}, {262, 260, 8, true}, {406, 400, 15, false},
+    };
+    for (const Case& c : cases) {
+        int y = c.y, index = 0;
+        EXPECT_EQ(SnapToLinePosition(500, y, index), c.close) << c.y;
+        EXPECT_EQ(y, c.snapped) << c.y;
+        EXPECT_EQ(index, c.index) << c.y;
+    }
+    table = saved;
+
+    std::uint16_t list[16] = {4, 4};
+    CShortRect a{}, probe{};
+    a.Set(10, 10, 20, 20);
+    InsertSortedRect(a, list, 16);
+    probe.Set(19, 19, 30, 30);
+    EXPECT_TRUE(RectHitsList(probe, list));
+    probe.Set(20, 10, 30, 20);  // touching edges do not meet
+    EXPECT_FALSE(RectHitsList(probe, list));
+}
+
 TEST(ShortListsTest, SegmentsMergeAcrossTheThreeZones) {
     std::uint16_t lists[4][64] = {};
     for (auto& l : lists) l[0] = l[1] = 4;
