@@ -3,6 +3,7 @@
 #include <new>
 
 #include "recognition/localizer/LocExc.h"
+#include "recognition/localizer/PageStages.h"
 #include "recognition/localizer/RecognitionOptions.h"
 #include "recognition/notes/StemStore.h"
 #include "store/cursor/ScoreCursor.h"
@@ -74,6 +75,14 @@ void CLocalizer::ResetStaffStems() {
 
 void CLocalizer::Reset() {
     m_barlines.RemoveAll();
+    m_zoneScanner.Reset();
+    m_symbolZones.RemoveAll();
+    m_keyChangeZones.RemoveAll();
+    m_textZones.RemoveAll();
+    m_clefs.RemoveAll();
+    m_keySignatures.RemoveAll();
+    m_timeSignatures.RemoveAll();
+    m_rests.RemoveAll();
     ResetStaffStems();
 }
 
@@ -88,6 +97,16 @@ void LocAddSortedResult(int staff, const CShortRect& box, int /*kind*/) {
     RECT rect;
     ShortRectToRect(&rect, &box);
     TheLocalizer().AddSortedResult(staff, rect);
+}
+
+void LocAddClefResult(int staff, const CShortRect& box, int clef) {
+    RECT rect;
+    ShortRectToRect(&rect, &box);
+    TheLocalizer().Clefs().AddClef(staff, rect, clef);
+}
+
+void LocAddKeyResult(int staff, int flats, int count, const CShortRect* boxes) {
+    TheLocalizer().KeySignatures().AddKeySig(staff, flats, count, boxes);
 }
 
 int FretboardStringGaps() { return FretboardStringsOption() - 1; }

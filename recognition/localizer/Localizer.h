@@ -8,6 +8,10 @@
 #include <cstdint>
 
 #include "recognition/localizer/ResultList.h"
+#include "recognition/localizer/ResultLists.h"
+#include "recognition/localizer/SymbolEraser.h"
+#include "recognition/localizer/ZoneLists.h"
+#include "recognition/localizer/ZoneScanner.h"
 #include "store/blocks/ScoreBlocks.h"
 
 namespace lyr {
@@ -15,6 +19,9 @@ namespace lyr {
 class CLocStem;
 class CLocStemArray;
 struct CShortRect;
+struct MeasureZoneSet;
+struct PageStaveEntry;
+struct StaveContext;
 
 inline constexpr int kLocalizerStaves = 64;
 
@@ -45,6 +52,40 @@ public:
     void AddSortedResult(int staff, const RECT& box);
     const CResultList& Barlines() const { return m_barlines; }
 
+    // The stem search of a staff: the zone scanner's strokes become its stems.
+    void ScanMeasureZone(const StaveContext& context, const TransferBuffers& buffers, const MeasureZoneSet& zones,
+                         int staff);
+    void FindStaffStems(int staff, TransferBuffers& buffers);
+    void SetStaveParams(int staff, const PageStaveEntry& stave, const PageHeader& page, int headWidthA,
+                        int headWidthB);
+    // Copies every stem that reaches into the staff above or below into that
+    // staff's array, both copies marked shared.
+    void ShareStemsWithNeighbours();
+    // CLocExc_BadNumStave when the staff has no stem array.
+    void RemoveStemAt(int staff, int i);
+    void RemoveEmptyStems();
+    // Where hooked stems disagree on their side, the rarer side loses its hooks.
+    void KeepMajorityHookSide();
+    void InsertStemByX(int staff, const CLocStem& stem);
+    int ResolveSharedMark(CLocStemArray& stems, int i, std::uint32_t mask, int k);
+    int IsMarkHeldCloser(const RECT& box, std::uint32_t mask, int k, int staff, const CLocStem& candidate);
+
+    // Claimed areas: boxes of symbols, of cancelling naturals and of text.
+    int AddSymbolZone(int staff, const CShortRect& box);
+    bool SnapToSymbolZone(RECT& box) const;
+    bool SnapToSymbolZoneTop(RECT& box) const;
+    CSymbolZoneList& SymbolZones() { return m_symbolZones; }
+    CKeyChangeZoneList& KeyChangeZones() { return m_keyChangeZones; }
+    CTextZoneList& TextZones() { return m_textZones; }
+    CZoneScanner& ZoneScanner() { return m_zoneScanner; }
+
+    CClefList& Clefs() { return m_clefs; }
+    CKeySigList& KeySignatures() { return m_keySignatures; }
+    CTimeSigList& TimeSignatures() { return m_timeSignatures; }
+    CRestList& Rests() { return m_rests; }
+    // Kept from page to page: the reset leaves it alone.
+    CSymbolEraser& Eraser() { return m_eraser; }
+
     void ResetStaffStems();
     void Reset();
 
@@ -53,6 +94,15 @@ public:
 private:
     std::array<CLocStemArray*, kLocalizerStaves> m_apStaffStems{};
     CResultList m_barlines;
+    CZoneScanner m_zoneScanner;
+    CSymbolZoneList m_symbolZones;
+    CKeyChangeZoneList m_keyChangeZones;
+    CTextZoneList m_textZones;
+    CClefList m_clefs;
+    CKeySigList m_keySignatures;
+    CTimeSigList m_timeSignatures;
+    CRestList m_rests;
+    CSymbolEraser m_eraser;
     std::array<StaffNeighbourFlags, kLocalizerStaves> m_staffFlags{};
 };
 
@@ -67,5 +117,10 @@ void LocAddSortedResult(int staff, const CShortRect& box, int kind);
 // The gaps between the strings of chord diagrams: the Fretboard Strings
 // option minus one (-1 when any number of strings is allowed).
 int FretboardStringGaps();
+
+// Bridges into the localizer's zone lists.
+void LocAddKeyChangeZone(int staff, const CShortRect& box);
+void LocAddTextZone(int staff, const CShortRect& box);
+int LocAddSymbolZone(int staff, const CShortRect& box);
 
 }  // namespace lyr

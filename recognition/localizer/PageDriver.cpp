@@ -13,6 +13,7 @@
 #include "recognition/analysis/RlePageImage.h"
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/Localizer.h"
+#include "recognition/localizer/BarlineRow.h"
 #include "recognition/localizer/PageRun.h"
 #include "recognition/localizer/PageStages.h"
 #include "recognition/localizer/PageTrace.h"
@@ -136,6 +137,7 @@ bool PageRun::Dynamics() {
 bool PageRun::Stages() {
     LocMarkSystemStaves(m_data, 0);
     LocPrepareStems();
+    TraceStems();
     LocStemStage();
     ProgressCalls().SetPos(550);
     m_page.m_nMeanOpenHeadWidth = LocMeanOpenHeadWidth();
@@ -151,7 +153,7 @@ bool PageRun::Stages() {
 
 BarlineRecord& PageRun::BarEntry(int s, int k) { return Row(s).Record(std::clamp(k, 1, kBarlineSlotRecords)); }
 
-int PageRun::LastEntry(int s) { return std::clamp<int>(Row(s).m_aHeader[0], 0, kBarlineSlotRecords); }
+int PageRun::LastEntry(int s) { return LastBarlineEntry(Row(s)); }
 
 void PageRun::SetContext(int s) {
     m_staves.m_nCurrent = s;

@@ -12,19 +12,11 @@ int RecognizeKeySignature(int, int, CShortRect*, StaveContext&, TransferBuffers&
 int RecognizeMeasureSignatures(int, int, SignatureSlot&, StaveContext&, TransferBuffers&) { return 0; }
 void RecognizeSystemTimeSignatures(ScoreData, int, StaveContext&, TransferBuffers&, SignatureSlot&,
                                    PageStaveTable&) {}
-void LocAddClefResult(int, const CShortRect&, int) {}
-void LocAddKeyResult(int, int, int, const CShortRect*) {}
 
-int SetupMeasureZone(int, StaveContext&, StaveSample*, MeasureZoneSet&, BarlineSlot&) { return 0; }
-int SetupStaffZones(StaveContext&, StaveSample*, MeasureZoneSet&) { return 1; }
 void RecognizeFretboardDiagrams(ScoreData, int, StaveContext&, TransferBuffers&, MeasureZoneSet&) {}
 void RunFirstStaffPass(int, MeasureZoneSet&, StaveContext&, TransferBuffers&) {}
-void RunMeasureColumnPass(StaveContext&, TransferBuffers&, MeasureZoneSet&) {}
-void LocScanMeasureZone(StaveContext&, TransferBuffers&, MeasureZoneSet&, int) {}
 void LocRecognizeDynamics(RecPageContext&, PageStaveTable&) {}
 
-void LocFindStaffStems(int, TransferBuffers&) {}
-void LocPrepareStems() {}
 void LocStemStage() {}
 void LocMatchStage(RecPageContext&, PageStaveTable&) {}
 void LocSignStage(RecPageContext&, PageStaveTable&) {}

@@ -7,6 +7,7 @@
 
 #include "recognition/localizer/PageDriverTypes.h"
 #include "recognition/localizer/StaveParams.h"
+#include "recognition/notes/MeasureZones.h"
 #include "store/blocks/ScoreBlocks.h"
 
 namespace lyr {
@@ -28,10 +29,6 @@ void RecognizeSystemTimeSignatures(ScoreData data, int row, StaveContext& contex
 void LocAddClefResult(int staff, const CShortRect& box, int clef);
 void LocAddKeyResult(int staff, int flats, int count, const CShortRect* boxes);
 
-// Measure zones: 0 when the measure cannot be set up (the loops stop there).
-int SetupMeasureZone(int measure, StaveContext& context, StaveSample* lines, MeasureZoneSet& zones,
-                     BarlineSlot& barlines);
-int SetupStaffZones(StaveContext& context, StaveSample* lines, MeasureZoneSet& zones);
 void RecognizeFretboardDiagrams(ScoreData data, int row, StaveContext& context, TransferBuffers& buffers,
                                 MeasureZoneSet& zones);
 void RunFirstStaffPass(int first, MeasureZoneSet& zones, StaveContext& context, TransferBuffers& buffers);

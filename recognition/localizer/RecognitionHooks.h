@@ -2,6 +2,10 @@
 // Calls symbol recognition makes into layers above the engines. With nothing
 // installed they do nothing.
 
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Geometry.h"
 #include "platform/core/HookSlot.h"
 #include "store/blocks/ScoreBlocks.h"
 
@@ -9,12 +13,24 @@ namespace lyr {
 
 struct RlePageImage;
 
+// One recognised character: its byte, its box and its word flags.
+struct RecognizedChar {
+    char m_cChar = 0;
+    RECT m_rcBox{};
+    std::uint8_t m_nFlags = 0;  // kWordStart, kWordEnd
+};
+inline constexpr std::uint8_t kWordStart = 0x10;
+inline constexpr std::uint8_t kWordEnd = 0x01;
+
 class RecognitionHooks {
 public:
     virtual ~RecognitionHooks() = default;
     // The text-recognition driver: recognises the page's text zones and
     // places the texts into the score, once at the end of every page.
     virtual void RecognizePageText(ScoreData, int /*row*/, const RlePageImage& /*rowImage*/) {}
+    // The characters recognised inside a rectangle of the page, in reading
+    // order; none while text recognition is not ready.
+    virtual std::vector<RecognizedChar> RecognizeTextInRect(const RECT& /*rect*/) { return {}; }
 };
 
 HookSlot<RecognitionHooks>& RecognitionSlot();

@@ -15,6 +15,8 @@
 
 namespace lyr {
 
+struct CShortRect;
+
 inline constexpr int kStemRecords = 256;
 inline constexpr int kStemsTaken = 255;
 inline constexpr int kNoteEntries = 16;
@@ -162,6 +164,10 @@ public:
     // Copies a stem reaching in from the neighbouring staff into its place by
     // descending left edge; both copies are marked shared.
     int InsertSorted(CLocStem& stem);
+    // One stem from every non-empty box of the zone scanner (stem box =
+    // chord box = the box); CLocExc_BadStaveParams when the staff's
+    // parameters were never set. Answers the stems made.
+    int AddStemsFromZone(TransferBuffers& buffers, const CShortRect* boxes, int count);
     bool AnyStemIntersects(const RECT& rect) const;
     bool HasStemNear(const RECT& box, const RECT& rect) const;
     void Reset();

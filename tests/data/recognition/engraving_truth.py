@@ -7,7 +7,11 @@ one staff space apart with the same ends make a stave. A system is the set of
 staves that the thin start bar at their left ends spans (one stave alone has
 no start bar and is a system of its own).
 
-Usage: engraving_truth.py page.svg > page.staves
+With --stems it also writes every stem (a vertical bar 0.13 staff spaces
+wide) as "stem <stave> <x> <top> <bottom>", once for each stave whose lines
+(widened by two staff spaces) it reaches: a cross-staff stem for both.
+
+Usage: engraving_truth.py [--stems] page.svg > page.staves
 """
 import re
 import sys
@@ -15,13 +19,13 @@ import sys
 DPI = 300
 
 
-def main(path):
+def main(path, with_stems=False):
     svg = open(path, encoding="utf-8").read()
     head = re.search(r'<svg[^>]*width="([\d.]+)mm"[^>]*height="([\d.]+)mm"[^>]*viewBox="[-\d.]+ [-\d.]+ ([\d.]+) ([\d.]+)"', svg)
     width_mm, height_mm, view_w = float(head.group(1)), float(head.group(2)), float(head.group(3))
     k = width_mm / view_w / 25.4 * DPI  # pixels per SVG unit (one staff space)
 
-    lines, bars = [], []
+    lines, bars, stems = [], [], []
     for m in re.finditer(r'<g transform="translate\(([-\d.]+), ([-\d.]+)\)">\s*<(line|rect)([^>]*)>', svg):
         tx, ty, kind, attrs = float(m.group(1)), float(m.group(2)), m.group(3), m.group(4)
         a = dict(re.findall(r'([\w-]+)="([^"]*)"', attrs))
@@ -33,6 +37,9 @@ def main(path):
         elif kind == "rect" and abs(float(a["width"]) - 0.16) < 0.01:
             top = ty + float(a["y"])
             bars.append((tx, top, top + float(a["height"])))
+        elif kind == "rect" and abs(float(a["width"]) - 0.13) < 0.005:
+            top = ty + float(a["y"])
+            stems.append((tx + float(a["x"]) + 0.065, top, top + float(a["height"])))
 
     staves = []
     by_ends = {}
@@ -65,7 +72,13 @@ def main(path):
                     system_bottom = max(system_bottom, bbottom)
         cells = [left, right] + ys
         print(f"stave {system} " + " ".join(f"{v * k:.1f}" for v in cells))
+    if with_stems:
+        for index, (top, left, right, ys) in enumerate(staves):
+            for x, stem_top, stem_bottom in sorted(stems):
+                if left <= x <= right and stem_top <= ys[-1] + 2 and stem_bottom >= ys[0] - 2:
+                    print(f"stem {index} {x * k:.1f} {stem_top * k:.1f} {stem_bottom * k:.1f}")
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    args = [a for a in sys.argv[1:] if a != "--stems"]
+    main(args[0], "--stems" in sys.argv[1:])

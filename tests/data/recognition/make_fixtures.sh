@@ -2,7 +2,8 @@
 # Engraves the LilyPond sources of this folder to PDF and turns each page
 # into a 300-dpi bilevel CCITT G4 TIFF with Ghostscript; for the sources that
 # have a .staves file, writes it again from LilyPond's SVG output of the same
-# page (engraving_truth.py: where LilyPond put every staff line). A source
+# page (engraving_truth.py: where LilyPond put every staff line), and the
+# same with every stem for the sources that have a .stems file. A source
 # with a line "% dpi: 200 300 600" is also made at each of those resolutions
 # as <name>-<dpi>.tif. Needs lilypond, ghostscript (gs) and python3. Run from
 # anywhere, optionally with the names of the sources to make (default: all);
@@ -28,8 +29,13 @@ for ly in "${sources[@]}"; do
   for dpi in $(sed -n 's/^%[[:space:]]*dpi:[[:space:]]*//p' "$ly"); do
     gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=tiffg4 -r"$dpi" -sOutputFile="$here/$name-$dpi.tif" "$work/$name.pdf"
   done
-  if [[ -f "$here/$name.staves" ]]; then
+  if [[ -f "$here/$name.staves" || -f "$here/$name.stems" ]]; then
     lilypond -dbackend=svg -dno-point-and-click -o "$work/$name" "$ly" >/dev/null 2>&1
+  fi
+  if [[ -f "$here/$name.staves" ]]; then
     python3 "$here/engraving_truth.py" "$work/$name.svg" > "$here/$name.staves"
+  fi
+  if [[ -f "$here/$name.stems" ]]; then
+    python3 "$here/engraving_truth.py" --stems "$work/$name.svg" > "$here/$name.stems"
   fi
 done

@@ -61,7 +61,7 @@ protected:
                     row.Record(b + 1) = BarlineRecord{static_cast<std::int16_t>(xs[b]), static_cast<std::int16_t>(top),
                                                       static_cast<std::int16_t>(xs[b] + 3),
                                                       static_cast<std::int16_t>(top + 41), kBarThin};
-                row.m_aHeader[0] = 4;  // the last entry
+                row.m_aHeader[0] = 5;  // four records and one, as page analysis counts them
                 row.m_aHeader[2] = 1;  // the opening line
             }
         }

@@ -84,7 +84,7 @@ TEST_F(PageDriverTest, ALastBarlineCloseToTheStaffEndGetsNoSignatureTest) {
 TEST_F(PageDriverTest, AStaffWithoutBarlinesGetsAMeasureUpToItsEnd) {
     MakePage({1});
     BarlineSlot& row = m_barlines.m_aSlots[0];
-    row.m_aHeader[0] = 1;
+    row.m_aHeader[0] = 2;  // the opening line alone
     ASSERT_EQ(RecognizePage(data, m_staves, m_barlines, m_page), 1);
     EXPECT_EQ(row.m_aHeader[4], 2);
     EXPECT_EQ(row.Record(2).m_nLeft, 2300 - 2 * 4);
@@ -148,13 +148,13 @@ TEST_F(PageDriverTest, ExhaustedMemoryInsideAStageEndsThePageCleanly) {
 
 TEST_F(PageDriverTest, ALocExcEndsOnlyItsStep) {
     MakePage({2});
-    m_staves.m_aEntries[1].m_nSamples = 1;  // its parameters are refused
+    m_staves.m_aEntries[1].m_nSamples = 1;  // its parameters take a level staff
     FailingText<CLocExc_NoTakenStem> slipped;
     ScopedHook<RecognitionHooks> install(RecognitionSlot(), &slipped);
     EXPECT_EQ(RecognizePage(data, m_staves, m_barlines, m_page), 1);
     EXPECT_EQ(Steps(), kPageDriverSteps);
     EXPECT_TRUE(Traced("LocFindStaffStems 0"));
-    EXPECT_FALSE(Traced("LocFindStaffStems 1"));
+    EXPECT_TRUE(Traced("LocFindStaffStems 1"));
 }
 
 TEST_F(PageDriverTest, CancelAtTheProgressPointWritesNothingMore) {

@@ -1,0 +1,82 @@
+#pragma once
+// The result lists of the signatures and rests found on a page: clefs, key
+// signatures, time signatures and rests, each written into the score by its
+// own WriteEntry and painted out of the page by MarkAreas.
+
+#include <array>
+
+#include "recognition/localizer/CandidateList.h"
+
+namespace lyr {
+
+struct CShortRect;
+
+inline constexpr int kKeyParts = 8;
+inline constexpr int kTimeParts = 36;
+inline constexpr int kClefChangeBit = 0x80;
+
+struct ClefEntry : CandidateEntry {
+    int m_nCode = 0;  // low byte the clef code; kClefChangeBit: a change inside the staff
+};
+
+struct RestEntry : CandidateEntry {
+    int m_nClass = 0;  // 2 whole, 3 half, 4 … 7 the shorter rests
+};
+
+// A signature of several parts: the entry box is the union of the parts.
+template <int Parts>
+struct PartsEntry : CandidateEntry {
+    int m_nParts = 0;
+    std::array<RECT, Parts> m_rcParts{};
+
+    // The next part (ignored when all are taken); the first sets the box.
+    void AddPart(const RECT& part);
+};
+
+struct KeySigEntry : PartsEntry<kKeyParts> {
+    int m_nKind = 0;  // 1 flats, 0 sharps
+};
+
+struct TimeSigEntry : PartsEntry<kTimeParts> {
+    int m_nNumerator = 0;
+    int m_nDenominator = 0;
+};
+
+class CClefList : public CCandidateList {
+public:
+    void AddClef(int stave, const RECT& box, int code);
+    void WriteEntry(int i, ScoreData data, int row) override;
+    // A treble clef's box grows up and down by a sixth of its height.
+    void MarkAreas(CSymbolEraser& eraser) override;
+};
+
+class CKeySigList : public CCandidateList {
+public:
+    // The first eight of the `count` boxes become its parts.
+    void AddKeySig(int stave, int kind, int count, const CShortRect* boxes);
+    void WriteEntry(int i, ScoreData data, int row) override;
+    void MarkAreas(CSymbolEraser& eraser) override;
+};
+
+class CTimeSigList : public CCandidateList {
+public:
+    // A part with the last entry's values joins it; otherwise, when it may
+    // start one, it starts a new entry; else nothing happens.
+    void AddTimeSigPart(bool mayStart, int stave, const RECT& box, int numerator, int denominator);
+    void WriteEntry(int i, ScoreData data, int row) override;
+    void MarkAreas(CSymbolEraser& eraser) override;
+};
+
+class CRestList : public CCandidateList {
+public:
+    void AddRest(int stave, const RECT& box, int restClass);
+};
+
+// A whole (class 2, hanging from its top) or half rest (class 3, standing on
+// its bottom) put on the nearest staff line when it lies within 2q of one
+// (q a quarter of the staff height) and between −q and H + q: moved by the
+// difference and widened by q on both sides. `box` is in staff coordinates;
+// true when it moved.
+bool SnapRestToLine(CShortRect& box, int restClass, int staffHeight);
+
+}  // namespace lyr

@@ -1,0 +1,344 @@
+#include "recognition/localizer/ZoneScanner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "recognition/analysis/PageHeader.h"
+#include "recognition/analysis/PageStaveTable.h"
+#include "recognition/analysis/RunQueries.h"
+#include "recognition/localizer/PageDriverTypes.h"
+#include "recognition/localizer/ZoneLists.h"
+#include "recognition/notes/ShortLists.h"
+#include "recognition/notes/ZoneProfiles.h"
+
+namespace lyr {
+namespace {
+
+int Spacing(const PageStaveEntry* stave) { return stave ? stave->m_nSpacing : 0; }
+
+// Lines 1 and 5 of a stave at x.
+void TopAndBottomAt(const PageStaveEntry& stave, int x, int& y1, int& y5) {
+    StaveSample lines;
+    lines.m_nX = x;
+    StaveLinesAtX(lines, stave);
+    y1 = lines.m_aY[0];
+    y5 = lines.m_aY[4];
+}
+
+bool RightOf(const CShortRect& e, const CShortRect& b) {
+    return e.left > b.left || (e.left == b.left && e.top > b.top);
+}
+
+CShortRect ShortOf(const RECT& r) {
+    CShortRect s{};
+    s.Set(r.left, r.top, r.right, r.bottom);
+    return s;
+}
+
+}  // namespace
+
+bool BoxInsideBox(const CShortRect& a, const CShortRect& b) {
+    return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
+}
+
+void CZoneScanner::Reset() {
+    m_nStrokes = 0;
+    m_pProfile = m_pProfile2 = nullptr;
+    m_pPrevStave = m_pCurStave = m_pNextStave = nullptr;
+}
+
+void CZoneScanner::BeginStaff(int staff) {
+    if (staff == m_nStaff) return;
+    Reset();
+    m_nStaff = static_cast<std::int16_t>(staff);
+}
+
+void CZoneScanner::SetSizes() {
+    const int d = Spacing(m_pCurStave);
+    m_nMaxGap = static_cast<std::int16_t>(0.3 * d);
+    m_nMinRise = static_cast<std::int16_t>(0.4 * d);
+    const int stroke = m_pCurStave ? m_pCurStave->m_nPlainColumnBlack : 0;
+    m_nMaxWidth = static_cast<std::int16_t>(std::max(6, static_cast<int>(1.3 * (stroke / 5 + 2))));
+}
+
+int CZoneScanner::Scan(const StaveContext& context, const TransferBuffers& buffers, const MeasureZoneSet& zones) {
+    m_pPrevStave = context.m_pPrevious;
+    m_pCurStave = context.m_pCurrent;
+    m_pNextStave = context.m_pNext;
+    m_pProfile = buffers[4];
+    m_pProfile2 = buffers[5];
+    m_pAboveZone = &zones.m_above;
+    m_pStaffZone = &zones.m_staff;
+    m_pBelowZone = &zones.m_below;
+    m_nExtraColumns = 4;
+    SetSizes();
+    ScanZone(zones.m_above);
+    ScanZone(zones.m_staff);
+    ScanZone(zones.m_below);
+    return 1;
+}
+
+// Runs are half-open: a segment's top is the first black row after the
+// white run above it, its bottom the first row of the white run below.
+CZoneScanner::Segment CZoneScanner::FindBlackSegment(int x, int y) const {
+    const int height = AnalysisPageHeader().height;
+    if (x < 0 || x >= AnalysisPageHeader().width) return {y, height, true};
+    const auto longWhite = [&](int white, int first, int end) { return white && end - 1 - first > m_nMaxGap; };
+
+    std::int16_t first = static_cast<std::int16_t>(y);
+    std::int16_t end = 0;
+    const int white = GetColumnRunAny(static_cast<std::int16_t>(x), first, end);
+    if (longWhite(white, first, end)) return {first, end, true};
+
+    Segment s;
+    for (int cur = first;;) {
+        if (cur <= 0) {  // the column's top
+            s.top = 2;
+            break;
+        }
+        std::int16_t f = static_cast<std::int16_t>(cur - 1), e = 0;
+        const int w = GetColumnRunAny(static_cast<std::int16_t>(x), f, e);
+        if (longWhite(w, f, e) || f >= cur) {
+            s.top = e;
+            break;
+        }
+        cur = f;
+    }
+    for (int next = end;;) {
+        if (next >= height) {  // the column's bottom
+            s.bottom = height - 2;
+            break;
+        }
+        std::int16_t f = static_cast<std::int16_t>(next), e = 0;
+        const int w = GetColumnRunAny(static_cast<std::int16_t>(x), f, e);
+        if (longWhite(w, f, e) || e <= next) {
+            s.bottom = f;
+            break;
+        }
+        next = e;
+    }
+    return s;
+}
+
+int CZoneScanner::RisingColumn(int i) const {
+    const std::int16_t* p = ListWords(m_pProfile);
+    if (i <= m_nStep && p[i] > m_nMinRise) return 1;
+    for (int k = 1; k <= m_nStep; ++k)
+        if (p[i] < p[i + k] - m_nMinRise) return k;
+    return 0;
+}
+
+int CZoneScanner::ScanZone(const CShortRect& zone) {
+    int mean = 0;
+    if (zone.right <= zone.left || ZoneColumnProfile(zone, m_pProfile, mean) < m_nMinRise) return 0;
+    const int width = zone.right - zone.left;
+    for (int i = width - m_nStep - 1; i >= 0; --i) {
+        const int r = RisingColumn(i);
+        if (r == 0) continue;
+        bool seen = false;
+        for (int j = 1; j < m_nStep && i - j >= 0; ++j) seen |= RisingColumn(i - j) == r + j;
+        if (seen) continue;
+
+        int x = zone.left + i + r;
+        int y = zone.top;
+        while (y < zone.bottom) {
+            Segment seg = FindBlackSegment(x, y);
+            if (seg.bottom == seg.top) ++seg.bottom;
+            if (seg.gap) {
+                // Past the gap: its own last row would find it again.
+                y = std::max(y + 1, seg.bottom);
+                continue;
+            }
+            CShortRect box{};
+            box.Set(x, seg.top, x, seg.bottom);
+            if (ExtendStroke(box)) {
+                CShortRect again = box;
+                if (MeasureStrokeWidth(box)) {
+                    CShortRect clipped = box;
+                    if (BelongsToThisStaff(clipped) && ClipAgainstZones(clipped)) AddStroke(clipped);
+                } else {
+                    const std::int16_t gap = m_nMaxGap;
+                    m_nMaxGap = 0;
+                    if (ExtendStroke(again) && MeasureStrokeWidth(again) && BelongsToThisStaff(again) &&
+                        ClipAgainstZones(again))
+                        AddStroke(again);
+                    m_nMaxGap = gap;
+                }
+            }
+            y = std::max(y + 1, box.bottom + 2);
+            x = box.left;
+        }
+    }
+    return 1;
+}
+
+bool CZoneScanner::ExtendStroke(CShortRect& box) {
+    const Segment first = FindBlackSegment(box.left, box.top);
+    int top = first.top;
+    int bottom = first.bottom;
+    for (int k = 0; k <= m_nExtraColumns; ++k) {
+        const Segment s = FindBlackSegment(box.left + k, (top + bottom) / 2);
+        if (s.gap) continue;
+        top = std::min(top, s.top);
+        bottom = std::max(bottom, s.bottom);
+    }
+    box.top = static_cast<std::int16_t>(top);
+    box.bottom = static_cast<std::int16_t>(bottom);
+    return bottom - top > Spacing(m_pCurStave);
+}
+
+bool CZoneScanner::MeasureStrokeWidth(CShortRect& box) {
+    box.right = m_pStaffZone ? m_pStaffZone->right : box.right;
+    if (box.right > box.left) {
+        int mean = 0;
+        ZoneColumnProfile(box, m_pProfile2, mean);
+        const std::int16_t* q = ListWords(m_pProfile2);
+        bool found = false;
+        for (int i = 0; !found && i < box.right - box.left - m_nStep; ++i) {
+            for (int k = 1; k <= m_nStep; ++k) {
+                if (q[i] < q[i + k] + m_nMinRise) continue;
+                box.right = static_cast<std::int16_t>(box.left + i + k);
+                found = true;
+                break;
+            }
+        }
+    }
+    while (box.left > 0) {
+        std::int16_t first = box.top, end = 0;
+        if (GetColumnRunAny(static_cast<std::int16_t>(box.left - 1), first, end) != 0) break;
+        if (first > box.top || end < box.bottom) break;
+        --box.left;
+    }
+    const int width = box.right - box.left;
+    return width > 0 && width < m_nMaxWidth;
+}
+
+bool CZoneScanner::BelongsToThisStaff(const CShortRect& box) const {
+    if (!m_pCurStave) return false;
+    const int x = (box.left + box.right) / 2;
+    int y1 = 0, y5 = 0;
+    TopAndBottomAt(*m_pCurStave, x, y1, y5);
+    if (box.top >= y1 && box.bottom <= y5) return true;
+    int d0;
+    if (box.bottom <= y5) {
+        d0 = y1 - box.bottom;
+    } else if (box.top >= y1) {
+        d0 = box.top - y5;
+    } else {
+        d0 = std::min(y1 - box.top, box.bottom - y5);
+    }
+    int previous = 1000;
+    if (m_pPrevStave) {
+        int p1 = 0, p5 = 0;
+        TopAndBottomAt(*m_pPrevStave, x, p1, p5);
+        previous = box.top <= p1 ? p1 - box.top : box.top - p5;
+    }
+    int next = 1000;
+    if (m_pNextStave) {
+        int n1 = 0, n5 = 0;
+        TopAndBottomAt(*m_pNextStave, x, n1, n5);
+        next = box.bottom >= n5 ? box.bottom - n5 : n1 - box.bottom;
+    }
+    return d0 <= std::min(previous, next);
+}
+
+// Pedal marks and dynamics are not collected by this localizer yet, so the
+// claimed boxes are those of the symbol-zone list alone.
+bool CZoneScanner::ClipAgainstZones(CShortRect& box) const {
+    if (m_pZones) {
+        for (int i = 0; i < m_pZones->GetCount(); ++i) {
+            const CShortRect z = ShortOf(m_pZones->GetEntry(i).m_rcBox);
+            if (BoxInsideBox(box, z)) return false;
+            const bool across = (box.left >= z.left && box.left <= z.right) ||
+                                (box.right >= z.left && box.right <= z.right);
+            if (!across) continue;
+            if (box.bottom >= z.top && box.bottom <= z.bottom) {
+                box.bottom = z.top;
+            } else if (box.top >= z.top && box.top <= z.bottom) {
+                box.top = z.bottom;
+            } else if (box.top < z.top && box.bottom > z.bottom) {
+                if (z.top - box.top <= box.bottom - z.bottom) {
+                    box.top = z.bottom;
+                } else {
+                    box.bottom = z.top;
+                }
+            } else {
+                continue;
+            }
+            break;
+        }
+    }
+    return box.bottom - box.top > Spacing(m_pCurStave);
+}
+
+bool CZoneScanner::ZonesContain(const CShortRect& box) const {
+    if (!m_pZones) return false;
+    for (int i = 0; i < m_pZones->GetCount(); ++i)
+        if (BoxInsideBox(box, ShortOf(m_pZones->GetEntry(i).m_rcBox))) return true;
+    return false;
+}
+
+void CZoneScanner::InsertStroke(int at, const CShortRect& box) {
+    std::copy_backward(m_strokes.begin() + at, m_strokes.begin() + m_nStrokes, m_strokes.begin() + m_nStrokes + 1);
+    m_strokes[static_cast<std::size_t>(at)] = box;
+    ++m_nStrokes;
+}
+
+void CZoneScanner::RemoveStroke(int at) {
+    std::copy(m_strokes.begin() + at + 1, m_strokes.begin() + m_nStrokes, m_strokes.begin() + at);
+    --m_nStrokes;
+}
+
+int CZoneScanner::AddStroke(const CShortRect& box) {
+    if (m_nStrokes >= kZoneStrokes) return 0;
+    for (int j = m_nStrokes - 1; j >= 0; --j) {
+        if (MergeStroke(j, box)) return 1;
+        if (RightOf(m_strokes[static_cast<std::size_t>(j)], box)) {
+            InsertStroke(j + 1, box);
+            return 1;
+        }
+    }
+    InsertStroke(0, box);
+    return 1;
+}
+
+bool CZoneScanner::MergeStroke(int i, const CShortRect& box) {
+    CShortRect& e = m_strokes[static_cast<std::size_t>(i)];
+    if (e.left > box.right || box.left > e.right || e.top > box.bottom || box.top > e.bottom) return false;
+    const double h = std::max({e.bottom - e.top, box.bottom - box.top, 1});
+    if (std::abs(e.bottom - box.bottom) / h < 0.2 && std::abs(e.top - box.top) / h < 0.2) {
+        CShortRect joined{};
+        joined.Set(std::min(e.left, box.left), std::min(e.top, box.top), std::max(e.right, box.right),
+                   std::max(e.bottom, box.bottom));
+        if (joined.left == e.left) {
+            e = joined;
+            return true;
+        }
+        RemoveStroke(i);
+        int at = 0;
+        while (at < m_nStrokes && RightOf(m_strokes[static_cast<std::size_t>(at)], joined)) ++at;
+        InsertStroke(at, joined);
+        return true;
+    }
+    if (std::abs(e.left - box.left) < 2 && std::abs(e.right - box.right) < 2) {
+        e.top = std::min(e.top, box.top);
+        e.bottom = std::max(e.bottom, box.bottom);
+        return true;
+    }
+    return false;
+}
+
+void CZoneScanner::PruneStrokes() {
+    for (int i = 0; i + 1 < m_nStrokes; ++i) {
+        const CShortRect& a = m_strokes[static_cast<std::size_t>(i)];
+        const CShortRect& b = m_strokes[static_cast<std::size_t>(i + 1)];
+        if (BoxInsideBox(a, b)) {
+            RemoveStroke(i);
+        } else if (BoxInsideBox(b, a)) {
+            RemoveStroke(i + 1);
+        }
+    }
+}
+
+}  // namespace lyr

@@ -1,0 +1,82 @@
+#pragma once
+// Finds the stems of a staff as thin vertical strokes: every measure's three
+// zones are profiled by columns, each rising column is followed up and down,
+// tested for width, for belonging to this staff and against the boxes other
+// symbols have claimed, and collected in one list per staff (right to left).
+
+#include <array>
+#include <cstdint>
+
+#include "recognition/localizer/StaveParams.h"
+#include "store/records/Rect16.h"
+
+namespace lyr {
+
+class CSymbolZoneList;
+struct MeasureZoneSet;
+struct PageStaveEntry;
+struct StaveContext;
+
+inline constexpr int kZoneStrokes = 1000;
+
+class CZoneScanner {
+public:
+    void Reset();
+    // A new staff empties the list; the same staff keeps collecting.
+    void BeginStaff(int staff);
+    int Scan(const StaveContext& context, const TransferBuffers& buffers, const MeasureZoneSet& zones);
+    // Drops boxes that lie inside their right or left neighbour.
+    void PruneStrokes();
+
+    bool ZonesContain(const CShortRect& box) const;
+
+    int StrokeCount() const { return m_nStrokes; }
+    const CShortRect& Stroke(int i) const { return m_strokes[static_cast<std::size_t>(i)]; }
+    const CShortRect* Strokes() const { return m_strokes.data(); }
+
+    // Steps of the scan, open to the tests that pin them down.
+    int ScanZone(const CShortRect& zone);
+    bool ExtendStroke(CShortRect& box);
+    bool MeasureStrokeWidth(CShortRect& box);
+    bool BelongsToThisStaff(const CShortRect& box) const;
+    bool ClipAgainstZones(CShortRect& box) const;
+    int AddStroke(const CShortRect& box);
+    // Sets the sizes from the current stave's line spacing and line stroke.
+    void SetSizes();
+
+    CSymbolZoneList* m_pZones = nullptr;
+    std::int16_t m_nStaff = 0;
+    std::int16_t m_nStep = 1;
+    std::int16_t m_nMinRise = 0;
+    std::int16_t m_nMaxGap = 0;
+    std::int16_t m_nExtraColumns = 2;
+    std::int16_t m_nMaxWidth = 0;
+    std::uint16_t* m_pProfile = nullptr;
+    std::uint16_t* m_pProfile2 = nullptr;
+    const PageStaveEntry* m_pPrevStave = nullptr;
+    const PageStaveEntry* m_pCurStave = nullptr;
+    const PageStaveEntry* m_pNextStave = nullptr;
+    const CShortRect* m_pAboveZone = nullptr;
+    const CShortRect* m_pStaffZone = nullptr;
+    const CShortRect* m_pBelowZone = nullptr;
+
+private:
+    struct Segment {
+        int top = 0;
+        int bottom = 0;  // one past the last row
+        bool gap = false;
+    };
+    Segment FindBlackSegment(int x, int y) const;
+    int RisingColumn(int i) const;
+    bool MergeStroke(int i, const CShortRect& box);
+    void InsertStroke(int at, const CShortRect& box);
+    void RemoveStroke(int at);
+
+    std::int16_t m_nStrokes = 0;
+    std::array<CShortRect, kZoneStrokes> m_strokes{};
+};
+
+// True when a lies inside b (edges may coincide).
+bool BoxInsideBox(const CShortRect& a, const CShortRect& b);
+
+}  // namespace lyr

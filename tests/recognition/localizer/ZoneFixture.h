@@ -1,0 +1,80 @@
+#pragma once
+// A painted page made the page under recognition (run images, header, 300
+// dpi), one stave entry described over it, the driver's transfer buffers and
+// a zone set: enough for the zone and stem tests to run on real runs.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "recognition/analysis/PageHeader.h"
+#include "recognition/analysis/PageStaveTable.h"
+#include "recognition/analysis/RlePageImage.h"
+#include "recognition/analysis/RunImageBuild.h"
+#include "recognition/localizer/Localizer.h"
+#include "recognition/localizer/PageDriverTypes.h"
+#include "recognition/localizer/StaveParams.h"
+#include "store/blocks/PageScale.h"
+#include "tests/recognition/support/PageSynth.h"
+
+namespace lyr::test {
+
+class ZoneFixture : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 1200;
+    static constexpr int kHeight = 1000;
+
+    void SetUp() override {
+        m_savedScale = EmfPageScale();
+        m_savedPage = AnalysisPageHeader();
+        EmfSetPageResolution(300);
+        AnalysisPageHeader() = m_page.Header();
+        for (std::size_t i = 0; i < m_storage.size(); ++i) {
+            m_storage[i].assign(4 * std::max(kWidth, kHeight), 0);
+            m_buffers[i] = m_storage[i].data();
+            m_storage[i][0] = m_storage[i][1] = 4;
+        }
+        m_buffers[10] = m_storage[8].data();
+    }
+    void TearDown() override {
+        ResetLocalizer();
+        FreeRunImage(RowRunImage());
+        FreeRunImage(ColumnRunImage());
+        EmfPageScale() = m_savedScale;
+        AnalysisPageHeader() = m_savedPage;
+    }
+
+    // A level stave of spacing `spacing` whose top line lies at `top`.
+    static PageStaveEntry Stave(int left, int right, int top, int spacing = 20, int stroke = 10) {
+        PageStaveEntry e;
+        e.m_nLeftX = left;
+        e.m_nRightX = right;
+        e.m_nSpacing = spacing;
+        e.m_nPlainColumnBlack = stroke;
+        e.m_nSamples = 3;
+        for (int i = 0; i < 3; ++i) {
+            e.m_aSamples[i].m_nX = left + (right - left) / 2 * i;
+            for (int line = 0; line < 5; ++line) e.m_aSamples[i].m_aY[line] = top + spacing * line;
+        }
+        return e;
+    }
+
+    // Makes the painted page the page under recognition.
+    void Publish() {
+        const PageHeader header = m_page.Header();
+        ASSERT_EQ(RebuildRunImages(header, m_page.Bits()), 1);
+        AnalysisPageHeader() = header;
+    }
+
+    PageSynth m_page{kWidth, kHeight};
+    std::array<std::vector<std::uint16_t>, 10> m_storage;
+    TransferBuffers m_buffers{};
+    MeasureZoneSet m_zones;
+
+private:
+    PageScale m_savedScale;
+    PageHeader m_savedPage;
+};
+
+}  // namespace lyr::test

@@ -1,0 +1,136 @@
+// The zone scanner on painted strokes: gaps, heights, widths, the staff a
+// stroke belongs to, claimed zones and the stroke list itself.
+
+#include <gtest/gtest.h>
+
+#include "recognition/localizer/ZoneScanner.h"
+#include "recognition/notes/MeasureZones.h"
+#include "store/records/Rect16.h"
+#include "tests/recognition/localizer/ZoneFixture.h"
+
+namespace lyr::test {
+namespace {
+
+class ZoneScannerTest : public ZoneFixture {
+protected:
+    void SetUp() override {
+        ZoneFixture::SetUp();
+        m_stave = Stave(100, 1000, 300);  // D 20, L 10: gaps up to 6 rows bridged, strokes narrower than 6
+        m_context.m_pCurrent = &m_stave;
+        m_scanner.m_pZones = &TheLocalizer().SymbolZones();
+    }
+    // Scans the painted page over the whole staff.
+    int Scan() {
+        Publish();
+        StaveSample lines[2];
+        SetupStaffZones(m_context, lines, m_zones);
+        m_scanner.Scan(m_context, m_buffers, m_zones);
+        return m_scanner.StrokeCount();
+    }
+    static CShortRect Box(int l, int t, int r, int b) {
+        CShortRect box{};
+        box.Set(l, t, r, b);
+        return box;
+    }
+    PageStaveEntry m_stave;
+    StaveContext m_context;
+    CZoneScanner m_scanner;
+};
+
+TEST_F(ZoneScannerTest, GapsHeightsAndWidthsOfStrokes) {
+    struct Case {
+        const char* name;
+        int top, bottom, width, gapTop, gapRows, strokes;
+    } cases[] = {
+        {"gap of 0.3 D bridged", 290, 370, 3, 320, 6, 1},
+        {"longer gap splits", 290, 370, 3, 320, 8, 2},
+        {"as tall as D", 300, 320, 3, 0, 0, 0},
+        {"one row taller", 300, 321, 3, 0, 0, 1},
+        {"as wide as the limit", 300, 360, 6, 0, 0, 0},
+        {"one column narrower", 300, 360, 5, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        m_page.FillRect(0, 0, kWidth, kHeight, false);
+        m_page.FillRect(400, c.top, 400 + c.width, c.bottom);
+        if (c.gapRows) m_page.FillRect(400, c.gapTop, 400 + c.width, c.gapTop + c.gapRows, false);
+        m_scanner.Reset();
+        EXPECT_EQ(Scan(), c.strokes) << c.name;
+        if (c.strokes == 1) {
+            EXPECT_EQ(m_scanner.Stroke(0).left, 400) << c.name;
+            EXPECT_EQ(m_scanner.Stroke(0).right, 400 + c.width) << c.name;
+            EXPECT_EQ(m_scanner.Stroke(0).top, c.top) << c.name;
+            EXPECT_EQ(m_scanner.Stroke(0).bottom, c.bottom) << c.name;
+        }
+    }
+}
+
+TEST_F(ZoneScannerTest, StrokesAreListedRightToLeftOncePerStaff) {
+    for (int x : {300, 700, 500}) m_page.FillRect(x, 290, x + 3, 370);
+    EXPECT_EQ(Scan(), 3);
+    EXPECT_EQ(m_scanner.Stroke(0).left, 700);
+    EXPECT_EQ(m_scanner.Stroke(1).left, 500);
+    EXPECT_EQ(m_scanner.Stroke(2).left, 300);
+    // The same staff keeps collecting; the next one starts afresh.
+    m_scanner.BeginStaff(0);
+    EXPECT_EQ(m_scanner.StrokeCount(), 3);
+    m_scanner.BeginStaff(1);
+    EXPECT_EQ(m_scanner.StrokeCount(), 0);
+}
+
+TEST_F(ZoneScannerTest, ClaimedZonesRejectOrCutStrokes) {
+    m_page.FillRect(400, 290, 403, 370);
+    m_page.FillRect(600, 240, 603, 370);
+    TheLocalizer().AddSymbolZone(0, Box(390, 280, 410, 380));  // holds the first stroke whole
+    TheLocalizer().AddSymbolZone(0, Box(590, 230, 610, 260));  // crosses the top of the second
+    ASSERT_EQ(Scan(), 1);
+    EXPECT_EQ(m_scanner.Stroke(0).left, 600);
+    EXPECT_EQ(m_scanner.Stroke(0).top, 263);  // the zone's stored bottom
+    EXPECT_EQ(m_scanner.Stroke(0).bottom, 370);
+    EXPECT_TRUE(m_scanner.ZonesContain(Box(400, 290, 403, 370)));
+}
+
+TEST_F(ZoneScannerTest, AStrokeBelongsToTheNearestStaff) {
+    const PageStaveEntry previous = Stave(100, 1000, 100);  // its bottom line at 180
+    m_context.m_pPrevious = &previous;
+    m_scanner.Scan(m_context, m_buffers, m_zones);
+    struct Case {
+        int top, bottom;
+        bool belongs;
+    } cases[] = {
+        {305, 375, true},   // between the lines
+        {200, 230, false},  // 70 above our top line, 20 below the previous bottom line
+        {220, 260, true},   // 40 and 40
+        {250, 275, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m_scanner.BelongsToThisStaff(Box(400, c.top, 403, c.bottom)), c.belongs) << c.top;
+}
+
+TEST_F(ZoneScannerTest, TheListMergesNeighboursAndStopsAtItsCapacity) {
+    // Tops and bottoms within a fifth of the height: one box.
+    EXPECT_EQ(m_scanner.AddStroke(Box(100, 100, 103, 200)), 1);
+    EXPECT_EQ(m_scanner.AddStroke(Box(101, 110, 104, 205)), 1);
+    ASSERT_EQ(m_scanner.StrokeCount(), 1);
+    EXPECT_EQ(m_scanner.Stroke(0), Box(100, 100, 104, 205));
+    // The same column, further apart: lengthened.
+    EXPECT_EQ(m_scanner.AddStroke(Box(100, 50, 104, 120)), 1);
+    EXPECT_EQ(m_scanner.StrokeCount(), 1);
+    EXPECT_EQ(m_scanner.Stroke(0), Box(100, 50, 104, 205));
+
+    m_scanner.Reset();
+    for (int i = 0; i < kZoneStrokes; ++i) ASSERT_EQ(m_scanner.AddStroke(Box(10 * i, 0, 10 * i + 2, 50)), 1);
+    EXPECT_EQ(m_scanner.AddStroke(Box(5, 0, 7, 50)), 0);
+    EXPECT_EQ(m_scanner.StrokeCount(), kZoneStrokes);
+    EXPECT_EQ(m_scanner.Stroke(0).left, 10 * (kZoneStrokes - 1));
+
+    m_scanner.Reset();
+    m_scanner.AddStroke(Box(200, 100, 204, 200));
+    m_scanner.AddStroke(Box(150, 0, 154, 90));
+    m_scanner.AddStroke(Box(100, 120, 103, 180));
+    m_scanner.AddStroke(Box(100, 100, 106, 200));  // holds the one before
+    m_scanner.PruneStrokes();
+    EXPECT_EQ(m_scanner.StrokeCount(), 3);
+}
+
+}  // namespace
+}  // namespace lyr::test
