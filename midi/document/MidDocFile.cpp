@@ -100,7 +100,9 @@ int CMidDoc::SaveFileDialog(std::string& name, const std::string& title) {
     std::string base;
     std::string extension;
     SplitSaveName(name, base, extension);
-    CFileDialog dialog(false, extension, base, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | 0x804,
+    // No default extension for the dialog: a name typed without one gets
+    // the extension of the type chosen (below), not the old one.
+    CFileDialog dialog(false, {}, base, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | 0x804,
                        {{"MIDI Format 0 (*.mid)", "*.mid"},
                         {"MIDI Format 1 (*.mid)", "*.mid"},
                         {"RIFF MIDI Format 0 (*.rmi)", "*.rmi"},

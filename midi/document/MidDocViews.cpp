@@ -13,6 +13,7 @@ namespace lyr {
 
 int CMidDoc::UpdateViews(CView* sender, int code, const MidiHint& hint) {
     MakeCurrent();
+    bool closedViews = false;
     // A deleted track takes its views along; a shrunk track table those of
     // the tracks past its end.
     if ((code == kHintTrackDeleted && !m_bClosingTrackViews) || code == kHintTrackCountShrank) {
@@ -25,7 +26,13 @@ int CMidDoc::UpdateViews(CView* sender, int code, const MidiHint& hint) {
             CFrameWnd* frame = view->GetParentFrame();
             if (closes && frame && std::find(frames.begin(), frames.end(), frame) == frames.end()) frames.push_back(frame);
         }
+        // The document must outlive its own loop: it closes (when that was
+        // its last view) only at the end.
+        const bool autoDelete = m_bAutoDelete;
+        m_bAutoDelete = false;
         for (CFrameWnd* frame : frames) frame->DestroyWindow();
+        m_bAutoDelete = autoDelete;
+        closedViews = !frames.empty();
     }
     if (code == kHintClosingTrackViews) m_bClosingTrackViews = true;
     if (code == kHintTrackCountShrank) m_bClosingTrackViews = false;
@@ -36,10 +43,13 @@ int CMidDoc::UpdateViews(CView* sender, int code, const MidiHint& hint) {
         code != kHintTrackRenamed && code != kHintSelectionRange && carriesObject)
         m_bInSync = false;
 
-    if (m_bSuspendUpdates) return 1;
-    CMidiHintObject object(hint);
-    UpdateAllViews(sender, code, &object);
-    return 0;
+    const int result = m_bSuspendUpdates ? 1 : 0;
+    if (!m_bSuspendUpdates) {
+        CMidiHintObject object(hint);
+        UpdateAllViews(sender, code, &object);
+    }
+    if (closedViews && GetViews().empty()) OnChangedViewList();  // may delete the document
+    return result;
 }
 
 void CMidDoc::OnChangedViewList() {

@@ -11,6 +11,7 @@
 #include "midi/document/MidiDeviceTables.h"
 #include "midi/document/MidiDocumentSeams.h"
 #include "midi/sequencer/MidUndoList.h"
+#include "midi/sequencer/MidiEvent.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Profile.h"
 #include "tests/midi/sequencer/SmfBytes.h"
@@ -122,7 +123,6 @@ TEST_F(MidDocTest, SaveAsProposesTheNameAndAddsTheExtensionOfTheKind) {
     });
     ASSERT_TRUE(doc->DoSave({}, true));
     EXPECT_EQ(asked.fileName, "my song");
-    EXPECT_EQ(asked.defaultExt, "mid");
     EXPECT_EQ(asked.nFilterIndex, kSaveFormat0);
     EXPECT_EQ(doc->GetPathName(), PathOf("copy.rmi"));
     const Bytes saved = ReadBytes(PathOf("copy.rmi"));
