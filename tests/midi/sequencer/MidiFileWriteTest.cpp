@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "midi/sequencer/EventIterator.h"
 #include "midi/sequencer/MeasureTable.h"
 #include "midi/sequencer/MidUndoList.h"
 #include "midi/sequencer/MidiSystemEvents.h"
@@ -166,6 +167,14 @@ TEST_F(MidiFileWriteTest, HeldConsoleValuesAreWrittenAndTheUndoHistoryIsGone) {
     EXPECT_EQ(Events(0), before);
     EXPECT_TRUE(song.m_undoList.IsEmpty());
     EXPECT_TRUE(song.m_redoList.IsEmpty());
+}
+
+TEST_F(MidiFileWriteTest, ARecordThatCannotBeWrittenFailsTheChunk) {
+    ASSERT_EQ(Read(Join({Header(0, 1, 96), Track(kPart)})), 1);
+    MidiChunkFile full(24);  // room for the chunk's head and a few records
+    EXPECT_FALSE(song.WriteTrackChunk(full, 0, 0, CTrackCursor::kAllObjects));
+    MidiChunkFile roomy;
+    EXPECT_TRUE(song.WriteTrackChunk(roomy, 0, 0, CTrackCursor::kAllObjects));
 }
 
 class MidiFileSaveTest : public SongFileTest {
