@@ -80,7 +80,9 @@ void BM_ReadSmf(benchmark::State& state) {
         lyr::CMidiSong song;
         document.song = &song;
         benchmark::DoNotOptimize(song.ReadMemory(file));
+        state.PauseTiming();  // freeing the song is not reading
         song.Clear();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kEvents);
 }
