@@ -21,6 +21,8 @@ packages=(
   fonts-liberation2 fontconfig
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # Standard MIDI Files checked against other programs' readers and writers
+  python3-mido midicsv
 )
 
 missing=()

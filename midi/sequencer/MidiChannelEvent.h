@@ -32,6 +32,11 @@ public:
     void RemoveChannelUse(CMidiTrack& track) override;
     bool SetFromMessage(std::uint32_t message) override;
     void GetChannelText(std::string& text) const override;
+    // Channel records: the status's low bits are the channel; writing uses
+    // running status and the MIDI channel of the track's route.
+    bool ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_t delta) override;
+    bool WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime, std::int32_t timeBase,
+                   int pass) const override;
     void GetColumnText(std::string& text, std::int32_t column) const override;
     std::int32_t GetColumnValue(std::int32_t column) const override;
     bool IsValidColumnValue(std::int32_t column, std::int32_t value) const override;
@@ -49,6 +54,9 @@ protected:
     void CopyFieldsFrom(const CMidiObject& source) override;
     void WriteImage(std::span<std::uint8_t> image) const override;
     void ReadImage(std::span<const std::uint8_t> image) override;
+    // The data bytes of a channel record (none here).
+    virtual void ReadChannelData(MidiChunkFile& /*file*/) {}
+    virtual void WriteChannelData(MidiChunkFile& /*file*/) const {}
 };
 
 // A channel message with its two data bytes at image offsets 28 and 29.
@@ -72,6 +80,8 @@ protected:
     // How many data bytes the message carries (1 or 2).
     virtual int DataCount() const { return 2; }
     void CopyFieldsFrom(const CMidiObject& source) override;
+    void ReadChannelData(MidiChunkFile& file) override;
+    void WriteChannelData(MidiChunkFile& file) const override;
     void WriteImage(std::span<std::uint8_t> image) const override;
     void ReadImage(std::span<const std::uint8_t> image) override;
     // Column 4 or 5 as data byte 0 or 1 (valid 0 to 127); the class says which.

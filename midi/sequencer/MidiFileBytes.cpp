@@ -62,7 +62,9 @@ std::uint8_t CMidiObject::ReadStatus(MidiChunkFile& file) {
         status = file.m_byLastStatus;
     }
     if (status < 0x80) throw CmmioError_BadStat();
-    file.m_byLastStatus = status;
+    // Only channel messages run on: a data byte after a system or meta
+    // record repeats the channel status before it.
+    if (status < 0xF0) file.m_byLastStatus = status;
     return status;
 }
 

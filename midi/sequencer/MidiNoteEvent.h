@@ -129,12 +129,21 @@ public:
     // The far end reached; null when the chain broke after a removed event.
     static CMidiEvent* MergeTies(CNoteEvent* note);
 
+    // Statuses 0x80 and 0x90; the on flag from the kind and velocity.
+    bool ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_t delta) override;
+    // A tied half is not written (false); the key is transposed by the
+    // channel's score instrument and kept within 0 to 127.
+    bool WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime, std::int32_t timeBase,
+                   int pass) const override;
+
 protected:
     CNoteEvent(const CNoteEvent&) = default;
     CMidiObject* NewCopy() const override;
     void CopyFieldsFrom(const CMidiObject& source) override;
     void WriteImage(std::span<std::uint8_t> image) const override;
     void ReadImage(std::span<const std::uint8_t> image) override;
+    void ReadChannelData(MidiChunkFile& file) override;
+    void WriteChannelData(MidiChunkFile& file) const override;
 
 private:
     // Walks from `from` toward the far end with FindTie(0, 0, 127) while tied;

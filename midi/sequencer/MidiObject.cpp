@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "midi/sequencer/MidiSequencerHooks.h"
+#include "midi/sequencer/MidUndoList.h"
 #include "platform/core/ByteFields.h"
 
 namespace lyr {
@@ -36,19 +37,19 @@ void CMidiObject::WriteImage(std::span<std::uint8_t> image) const {
 }
 
 CMidiObject* CMidiObject::UndoRecordChange(CMidUndoList* list) {
-    return MidiCalls().RecordUndo(MidiUndoKind::Change, *this, list);
+    return list ? RecordIntoUndoList(MidiUndoKind::Change, *this, *list) : MidiCalls().RecordUndo(MidiUndoKind::Change, *this);
 }
 
 CMidiObject* CMidiObject::UndoRecordRemoval(CMidUndoList* list) {
-    return MidiCalls().RecordUndo(MidiUndoKind::Removal, *this, list);
+    return list ? RecordIntoUndoList(MidiUndoKind::Removal, *this, *list) : MidiCalls().RecordUndo(MidiUndoKind::Removal, *this);
 }
 
 CMidiObject* CMidiObject::UndoRecordInsertion(CMidUndoList* list) {
-    return MidiCalls().RecordUndo(MidiUndoKind::Insertion, *this, list);
+    return list ? RecordIntoUndoList(MidiUndoKind::Insertion, *this, *list) : MidiCalls().RecordUndo(MidiUndoKind::Insertion, *this);
 }
 
 CMidiObject* CMidiObject::UndoRecordCopy(CMidUndoList* list) {
-    return MidiCalls().RecordUndo(MidiUndoKind::Copy, *this, list);
+    return list ? RecordIntoUndoList(MidiUndoKind::Copy, *this, *list) : MidiCalls().RecordUndo(MidiUndoKind::Copy, *this);
 }
 
 }  // namespace lyr

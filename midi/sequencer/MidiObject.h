@@ -88,7 +88,8 @@ public:
     virtual CMidiObject* GetObjectAt(int /*track*/, MidiNode /*node*/) const { return nullptr; }
     virtual RECT GetTimeExtent(const MidiView* /*view*/) const { return {}; }
 
-    // The undo list's four recordings of this object (see MidiSequencerHooks::RecordUndo).
+    // The undo list's four recordings of this object: into the list given, or
+    // without one into the current document's (MidiSequencerHooks::RecordUndo).
     virtual CMidiObject* UndoRecordChange(CMidUndoList* list);
     virtual CMidiObject* UndoRecordRemoval(CMidUndoList* list);
     virtual CMidiObject* UndoRecordInsertion(CMidUndoList* list);

@@ -25,6 +25,14 @@ struct MidiViewItem;
 struct MidiChannelEntry {
     int instrumentSet = 0;  // the instrument set of the entry's port
     int program = 0;        // the channel's current program
+    // Console values the channel holds for files (bit 0 program, bit 1
+    // volume, bit 2 pan) and the held volume and pan.
+    std::uint8_t heldFlags = 0;
+    int volume = 100;
+    int pan = 64;
+    // Semitones the score instrument of the channel transposes its notes by
+    // in a file (signed byte).
+    int scoreTranspose = 0;
 };
 
 // An instrument set of a port: its two naming systems and its drum channels.
@@ -97,6 +105,9 @@ public:
     // The tick rounded to the snap grid counted from the start of its measure.
     virtual std::int32_t SnapToMeasureGrid(std::int32_t tick) { return tick; }
     virtual bool NotificationsSuspended() { return false; }
+    // The document's snap step in ticks (0: no snap).
+    virtual std::int32_t GetSnap() { return 0; }
+    virtual void SetSnap(std::int32_t /*ticks*/) {}
     // The document's time base; null: no document (readers take the defaults).
     virtual MidiTimeBase* TimeBase() { return nullptr; }
     // A tempo or meter event changed: the document recomputes its tempo and
@@ -107,13 +118,17 @@ public:
     // The item's view deletes the item and unregisters it, unless the view is busy.
     virtual void ReleaseViewItem(MidiViewItem* /*item*/) {}
 
-    // The undo list's recordings. A null list means the current document's
-    // list (whose redo list is then cleared); nothing is recorded while the
-    // document does not record undo. Answers the object when the list took
-    // it (a removal) or recorded it, else null.
-    virtual CMidiObject* RecordUndo(MidiUndoKind /*kind*/, CMidiObject& /*object*/, CMidUndoList* /*list*/) {
-        return nullptr;
-    }
+    // The current document's undo list, its redo list emptied first (a new
+    // edit forgets what could be redone); null without a document or while
+    // the document records no undo.
+    virtual CMidUndoList* DocumentUndoList() { return nullptr; }
+    // The undo recordings an object makes without a list of its own: into
+    // the document's undo list. Answers the object when the list took it (a
+    // removal) or recorded it, else null.
+    virtual CMidiObject* RecordUndo(MidiUndoKind kind, CMidiObject& object);
+    // Undo took back a change of a track's name: the playback console and the
+    // linked score follow.
+    virtual void TrackNameChanged(int /*track*/) {}
 
     // One undo group around a command's changes (nested groups join the outer one).
     virtual void BeginUndoGroup() {}

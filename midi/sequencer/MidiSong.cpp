@@ -27,6 +27,8 @@ void DeleteTrack(CMidiTrack*& entry) {
 }  // namespace
 
 CMidiSong::~CMidiSong() {
+    m_redoList.Clear();
+    m_undoList.Clear();
     for (CMidiTrack*& track : m_tracks) delete std::exchange(track, nullptr);
     for (CMidiTrack*& track : m_specialTracks) delete std::exchange(track, nullptr);
 }
@@ -130,6 +132,9 @@ std::int8_t CMidiSong::DeleteSpecialTrack(int k, int first, int second) {
 
 void CMidiSong::Clear() {
     MidiSequencerHooks& calls = MidiCalls();
+    // The undo history first: its records own removed objects and copies.
+    m_redoList.Clear();
+    m_undoList.Clear();
     ReleaseItems();
     // The selection holds no objects of its own: the tracks free them.
     m_selection.RemoveAll();

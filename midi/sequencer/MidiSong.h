@@ -13,14 +13,19 @@
 // file's division to and from it.
 
 #include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "midi/sequencer/HandleList.h"
 #include "midi/sequencer/MidiChannelUse.h"
 #include "midi/sequencer/MidiItemOwner.h"
 #include "midi/sequencer/MidiTrack.h"
+#include "midi/sequencer/MidUndoList.h"
 
 namespace lyr {
+
+class CMidDoc;
 
 // The "MThd" values of a Standard MIDI File.
 class CMidiFileHeader : public CMidiObject {
@@ -34,8 +39,23 @@ public:
     // minus the frames per second, the low byte the ticks per frame.
     std::uint16_t m_wDivision = 96;
 
+    // Reads the "MThd" chunk at the file's position (its six bytes; the
+    // file is left at the chunk's end). 0, after telling the user, when it
+    // is not there.
+    int Read(MidiChunkFile& file);
+    // The "MThd" chunk of a save kind (MidiSaveKind) with `count` track chunks.
+    bool Write(MidiChunkFile& file, int kind, std::uint16_t count) const;
+
 protected:
     CMidiObject* NewCopy() const override { return nullptr; }
+};
+
+// How a song is saved: plain or wrapped in a RIFF "RMID" file, format 0 or 1.
+enum MidiSaveKind : int {
+    kSaveFormat0 = 1,
+    kSaveFormat1 = 2,
+    kSaveRiffFormat0 = 3,
+    kSaveRiffFormat1 = 4,
 };
 
 class CMidiSong : public CMidiItemOwner {
@@ -59,6 +79,9 @@ public:
     CHandleList m_selection;
     std::int8_t m_nCurrentTrack = kNoTrack;  // last picked in a view
     MidiChannelUse m_channelUse;             // song-wide twins of the tracks' counters
+    CMidUndoList m_undoList;
+    CMidUndoList m_redoList;
+    CMidDoc* m_pDocument = nullptr;  // the document that owns the song (none for a song of its own)
 
     // Tracks.
     // The track with this number; null for 127 and for an empty or missing entry.
@@ -130,6 +153,29 @@ public:
     bool ApplyDivision();
     // The header's division from the document's time base; the division.
     std::uint16_t StoreDivision();
+
+    // Standard MIDI Files (plain or RIFF "RMID", format 0 or 1).
+    // Reads the file into the (empty) song: every track chunk becomes a
+    // track, other chunks are skipped, bad records are dropped. 1 when read;
+    // 0 when the file cannot be read or is no MIDI file (the user has been
+    // told).
+    int ReadFile(const std::string& path);
+    int ReadMemory(std::span<const std::uint8_t> bytes);
+    // Writes the song as a save kind. The file is replaced only once the
+    // whole new file is on disk: a failed write keeps the old one. The undo
+    // history is dropped. 1 when written, 0 when not (the user has been told).
+    int WriteFile(const std::string& path, int kind);
+    // The file's bytes; false when a record could not be written.
+    bool WriteMemory(int kind, std::vector<std::uint8_t>& bytes);
+    // One "MTrk" chunk of the objects of tracks first to last that pass the
+    // channel filter (bits 0 to 15 channels, 16 objects without channel), in
+    // time order with repeats played out; false when a record failed.
+    bool WriteTrackChunk(MidiChunkFile& file, int first, int last, std::uint32_t filter);
+    // Puts the program, volume and pan values the channel table holds into
+    // the tracks at tick 0, as one undo group.
+    void ApplyConsoleSettings();
+    // Whether the song was read from a RIFF file.
+    bool IsRiff() const { return m_chunk.cksize != 0; }
 
     // Selection.
     // Takes the object off the selection list when its node holds it; the

@@ -14,7 +14,7 @@
 namespace lyr {
 namespace {
 
-void WriteData(std::span<std::uint8_t> image, std::size_t at, const MidiMessageData& data) {
+void WriteDataImage(std::span<std::uint8_t> image, std::size_t at, const MidiMessageData& data) {
     WriteLE<std::uint32_t>(image, at, data.Length());
     WriteLE<std::uint32_t>(image, at + 4, data.HasBlock() ? 1u : 0u);
     if (!data.HasBlock()) {
@@ -24,7 +24,7 @@ void WriteData(std::span<std::uint8_t> image, std::size_t at, const MidiMessageD
     }
 }
 
-void ReadData(std::span<const std::uint8_t> image, std::size_t at, MidiMessageData& data) {
+void ReadDataImage(std::span<const std::uint8_t> image, std::size_t at, MidiMessageData& data) {
     const std::uint32_t length = ReadLE<std::uint32_t>(image, at).value_or(0);
     const bool block = ReadLE<std::uint32_t>(image, at + 4).value_or(0) != 0;
     std::uint8_t bytes[MidiMessageData::kInlineBytes] = {};
@@ -59,12 +59,12 @@ void CSysExEvent::CopyFieldsFrom(const CMidiObject& source) {
 
 void CSysExEvent::WriteImage(std::span<std::uint8_t> image) const {
     CMidiEvent::WriteImage(image);
-    WriteData(image, 26, m_data);
+    WriteDataImage(image, 26, m_data);
 }
 
 void CSysExEvent::ReadImage(std::span<const std::uint8_t> image) {
     CMidiEvent::ReadImage(image);
-    ReadData(image, 26, m_data);
+    ReadDataImage(image, 26, m_data);
 }
 
 // Meta events: copies and images (the rest in MidiMetaEvent.cpp).
@@ -88,14 +88,14 @@ void CMetaEvent::CopyFieldsFrom(const CMidiObject& source) {
 void CMetaEvent::WriteImage(std::span<std::uint8_t> image) const {
     CMidiEvent::WriteImage(image);
     WriteLE<std::uint8_t>(image, 26, m_byMetaType);
-    WriteData(image, 28, m_data);
+    WriteDataImage(image, 28, m_data);
     WriteLE<std::uint8_t>(image, 40, m_byPercent);
 }
 
 void CMetaEvent::ReadImage(std::span<const std::uint8_t> image) {
     CMidiEvent::ReadImage(image);
     m_byMetaType = ReadLE<std::uint8_t>(image, 26).value_or(0);
-    ReadData(image, 28, m_data);
+    ReadDataImage(image, 28, m_data);
     m_byPercent = ReadLE<std::uint8_t>(image, 40).value_or(0);
 }
 

@@ -35,6 +35,10 @@ public:
     bool MatchesKindMask(std::uint32_t mask) const override { return (mask & (1u << 4)) != 0; }
     void GetName(std::string& text) const override { text = "System Exclusive"; }
 
+    bool ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_t delta) override;
+    bool WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime, std::int32_t timeBase,
+                   int pass) const override;
+
 protected:
     CSysExEvent(const CSysExEvent& other) : CMidiEvent(other) {}
     CMidiObject* NewCopy() const override;
@@ -121,6 +125,13 @@ public:
     void TrimLyric();
     std::string Text() const;
 
+    // The lyric verse of the pass, no End of Track, tempo events of a score
+    // rendering as their resolved tempo, the time signature's beat in MIDI
+    // clocks (24 to the quarter note).
+    bool ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_t delta) override;
+    bool WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime, std::int32_t timeBase,
+                   int pass) const override;
+
 protected:
     CMetaEvent(const CMetaEvent& other) : CMidiEvent(other), m_byMetaType(other.m_byMetaType), m_byPercent(other.m_byPercent) {}
     CMidiObject* NewCopy() const override;
@@ -148,6 +159,10 @@ public:
     void GetP1Text(std::string& text) const override;
     void GetP2Text(std::string& text) const override;
 
+    bool ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_t delta) override;
+    bool WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime, std::int32_t timeBase,
+                   int pass) const override;
+
 protected:
     CTimeCodeEvent(const CTimeCodeEvent&) = default;
     CMidiObject* NewCopy() const override;
@@ -167,6 +182,10 @@ public:
     std::uint32_t GetMessage(int /*selector*/) const override { return 0; }
     bool SetFromMessage(std::uint32_t /*message*/) override { return false; }
     void GetName(std::string& text) const override { text = "Song Position"; }
+
+    bool ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_t delta) override;
+    bool WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime, std::int32_t timeBase,
+                   int pass) const override;
 
 protected:
     CSongPositionEvent(const CSongPositionEvent&) = default;
@@ -188,6 +207,10 @@ public:
     bool SetFromMessage(std::uint32_t /*message*/) override { return false; }
     void GetName(std::string& text) const override { text = "Song Selection"; }
 
+    bool ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_t delta) override;
+    bool WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime, std::int32_t timeBase,
+                   int pass) const override;
+
 protected:
     CSongSelectEvent(const CSongSelectEvent&) = default;
     CMidiObject* NewCopy() const override;
@@ -204,6 +227,10 @@ public:
     std::uint32_t GetMessage(int /*selector*/) const override { return 0; }
     bool SetFromMessage(std::uint32_t /*message*/) override { return false; }
     void GetName(std::string& text) const override { text = "Simple"; }
+
+    bool ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_t delta) override;
+    bool WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime, std::int32_t timeBase,
+                   int pass) const override;
 
 protected:
     CSimpleEvent(const CSimpleEvent&) = default;

@@ -48,6 +48,12 @@ public:
 
     MidiClassTag GetClassTag() const override { return MidiClassTag::Track; }
 
+    // Reads the next "MTrk" chunk of the file into the (empty) track,
+    // skipping chunks of other kinds: records within the chunk's size (a size
+    // past the end reads to the end), the file left at the chunk's end. 1
+    // when a chunk was read (even cut short), 0 when there is none.
+    int ReadChunk(MidiChunkFile& file);
+
     MidiChunkInfo m_chunk;  // the "MTrk" chunk the track was read from or written to
     MidiNode m_nNameNode = kNoNode;        // Track Name meta event seen while reading
     MidiNode m_nInstrumentNode = kNoNode;  // Instrument Name meta event seen while reading

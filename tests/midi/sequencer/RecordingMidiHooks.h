@@ -12,6 +12,7 @@
 #include "midi/sequencer/MidiEvent.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiTrack.h"
+#include "midi/sequencer/MidUndoList.h"
 
 namespace lyr::test {
 
@@ -45,6 +46,7 @@ public:
     std::int32_t m_nSongLength = 0;
     std::int32_t m_nRangeStart = 0;
     std::int32_t m_nRangeEnd = 0;
+    std::int32_t m_nSnap = 0;
     std::int32_t m_nGrid = 0;  // snap grid (0: none), counted from tick 0
     bool m_bSuspended = false;
     MidiTimeBase m_timeBase;
@@ -53,6 +55,7 @@ public:
     int m_nTimeFormat = 2;
     int m_nVelocityFormat = 0;
     int m_nRebuilds = 0;
+    std::size_t m_nHintsBeforeRebuild = 0;  // hints sent before the last rebuild
 
     // Colours and names.
     bool m_bLinked = false;
@@ -70,6 +73,10 @@ public:
     std::vector<MidiUndoRecord> m_undo;
     std::vector<MidiUndoKind> m_undoKinds;
     std::vector<CMidiObject*> m_owned;  // what the undo list holds
+    // The document's real lists (null: the recording above is used).
+    CMidUndoList* m_pUndoList = nullptr;
+    CMidUndoList* m_pRedoList = nullptr;
+    std::vector<int> m_renamedTracks;
 
     // Calls.
     std::vector<HintCall> m_hints;
@@ -116,7 +123,16 @@ public:
     void TimerMidiMessage(std::uint32_t message, std::uint32_t argument) override {
         m_timerMessages.emplace_back(message, argument);
     }
-    void RebuildMeasures() override { ++m_nRebuilds; }
+    void RebuildMeasures() override {
+        ++m_nRebuilds;
+        m_nHintsBeforeRebuild = m_hints.size();
+    }
+    CMidUndoList* DocumentUndoList() override {
+        if (!m_bRecording || !m_pUndoList) return nullptr;
+        if (m_pRedoList) m_pRedoList->Clear();
+        return m_pUndoList;
+    }
+    void TrackNameChanged(int track) override { m_renamedTracks.push_back(track); }
     void GetTimeRange(std::int32_t& start, std::int32_t& end) override {
         start = m_nRangeStart;
         end = m_nRangeEnd;
@@ -130,6 +146,8 @@ public:
         return m_nGrid ? (tick + m_nGrid / 2) / m_nGrid * m_nGrid : tick;
     }
     bool NotificationsSuspended() override { return m_bSuspended; }
+    std::int32_t GetSnap() override { return m_nSnap; }
+    void SetSnap(std::int32_t ticks) override { m_nSnap = ticks; }
     MidiTimeBase* TimeBase() override { return m_bDocument ? &m_timeBase : nullptr; }
     void TempoOrMeterChanged() override { ++m_nTempoChanges; }
     void SetModifiedFlag() override { ++m_nModified; }
@@ -138,8 +156,10 @@ public:
     }
     void ReleaseViewItem(MidiViewItem* item) override { m_releasedItems.push_back(item); }
 
-    CMidiObject* RecordUndo(MidiUndoKind kind, CMidiObject& object, CMidUndoList* /*list*/) override {
+    CMidiObject* RecordUndo(MidiUndoKind kind, CMidiObject& object) override {
         if (!m_bRecording) return nullptr;
+        // A real list installed: record as the document does.
+        if (m_pUndoList) return MidiSequencerHooks::RecordUndo(kind, object);
         MidiUndoRecord record;
         record.m_nTrack = object.GetTrackIndex();
         record.m_nNode = object.GetNode(0);

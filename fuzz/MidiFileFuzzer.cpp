@@ -1,0 +1,78 @@
+// Reads a Standard MIDI File (plain or RIFF "RMID") into a song as the
+// current document, writes the song in every save kind, and reads each
+// written file again: what we wrote must always read back. Undo is on, so
+// the console values of a write are recorded and taken back as well.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "midi/sequencer/MidiSequencerHooks.h"
+#include "midi/sequencer/MidiSong.h"
+#include "platform/core/MessageSink.h"
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+class QuietSink : public lyr::MessageSink {
+public:
+    lyr::MsgAnswer Show(const lyr::Message& message) override { return lyr::DefaultAnswer(message.buttons); }
+};
+
+// The current document: the song's tracks, its time base and length, and its
+// undo list; every channel holds a program, so that writes change the song.
+class SongDocument : public lyr::MidiSequencerHooks {
+public:
+    lyr::CMidiSong* song = nullptr;
+    lyr::MidiTimeBase timeBase;
+    std::int32_t length = 0;
+
+    bool HasDocument() override { return true; }
+    lyr::CMidiTrack* GetTrack(int index) override { return song->GetTrack(index); }
+    lyr::CHandleList* SelectionList() override { return &song->m_selection; }
+    lyr::MidiChannelUse* SongChannelUse() override { return &song->m_channelUse; }
+    std::int32_t GetSongLength() override { return length; }
+    void SetSongLength(std::int32_t tick, bool /*updateMeasures*/, bool /*notify*/) override { length = tick; }
+    void StoreSongLength(std::int32_t tick) override { length = tick; }
+    lyr::MidiTimeBase* TimeBase() override { return &timeBase; }
+    lyr::CMidUndoList* DocumentUndoList() override {
+        song->m_redoList.Clear();
+        return &song->m_undoList;
+    }
+    lyr::MidiChannelEntry GetChannelEntry(std::uint16_t key) override {
+        lyr::MidiChannelEntry entry;
+        entry.program = key & 0x7F;
+        entry.heldFlags = 1;
+        entry.scoreTranspose = (key & 1) ? 100 : -100;
+        return entry;
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    QuietSink quiet;
+    lyr::ScopedMessageSink sink(&quiet);
+    SongDocument document;
+    lyr::ScopedMidiSequencerHooks install(&document);
+
+    lyr::CMidiSong song;
+    document.song = &song;
+    if (!song.ReadMemory({data, size})) return 0;
+    for (int kind = lyr::kSaveFormat0; kind <= lyr::kSaveRiffFormat1; ++kind) {
+        std::vector<std::uint8_t> written;
+        Check(song.WriteMemory(kind, written));
+        Check(song.m_undoList.IsEmpty());
+        lyr::CMidiSong again;
+        document.song = &again;
+        Check(again.ReadMemory(written) == 1);
+        Check(again.IsRiff() == (kind >= lyr::kSaveRiffFormat0));
+        again.Clear();
+        document.song = &song;
+    }
+    song.Clear();
+    return 0;
+}

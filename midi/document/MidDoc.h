@@ -1,0 +1,118 @@
+#pragma once
+// The MIDI document: one song (a Standard MIDI File or a new song) with its
+// measure table, undo and redo lists and time base, shown by the MIDI views.
+//
+// The current MIDI document is the one the sequencer works on: every command
+// and update of a document makes it current, and the current document is
+// the MIDI sequencer's hooks (the song's tracks, selection, undo list, time
+// base, song length and the views' hints go through it).
+
+#include <cstdint>
+#include <string>
+
+#include "midi/sequencer/MeasureTable.h"
+#include "midi/sequencer/MidiSequencerHooks.h"
+#include "midi/sequencer/MidiSong.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/Object.h"
+
+namespace lyr {
+
+// The hint object the MIDI views get with a hint code.
+class CMidiHintObject : public CObject {
+public:
+    explicit CMidiHintObject(const MidiHint& hint) : m_hint(hint) {}
+    MidiHint m_hint;
+};
+
+class CMidDoc : public CDocument, public MidiSequencerHooks {
+public:
+    static constexpr std::int32_t kNoTime = 2147483647;
+    // Hint codes the document itself acts on.
+    static constexpr int kHintTrackCountShrank = 14;
+    static constexpr int kHintClosingTrackViews = 31;
+
+    CMidDoc();
+    ~CMidDoc() override;
+
+    static CMidDoc* GetCurrent();
+    // Makes the document current (the sequencer's document).
+    void MakeCurrent();
+
+    // The save kind the song came with: format 0 or 1, plain or RIFF.
+    int GetOwnSaveKind() const;
+    // The title of the linked score's MIDI document, from the score's title
+    // or path: the file name up to its first '.', then ".mid".
+    static std::string MidiNameFromScore(const std::string& score);
+    // What Save As proposes for a path: the file name without folder and
+    // extension, and the old extension as the default extension.
+    static void SplitSaveName(const std::string& path, std::string& name, std::string& extension);
+    // A chosen file name without '.' gets the extension of the save kind.
+    static std::string WithKindExtension(const std::string& path, int kind);
+
+    // Broadcasts a hint (see the definition); the suspend value while updates
+    // are suspended, else 0.
+    int UpdateViews(CView* sender, int code, const MidiHint& hint);
+    // Takes the linked score's title and path.
+    void TitleFromScore();
+    // The save dialog: the chosen save kind (1 to 4) and path, 0 on Cancel.
+    int SaveFileDialog(std::string& name, const std::string& title);
+
+    // Framework.
+    bool OnCmdMsg(UINT nID, CmdCode code, CCmdUI* pCmdUI) override;
+    void SetPathName(std::string path) override;
+    void OnChangedViewList() override;
+    bool CanCloseFrame(CFrameWnd* pFrame) override;
+    void DeleteContents() override;
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const std::string& path) override;
+    bool OnSaveDocument(const std::string& path) override;
+    bool DoSave(const std::string& path, bool bReplace = true) override;
+    bool DoFileSave() override;
+    void SetModifiedFlag(bool bModified) override { CDocument::SetModifiedFlag(bModified); }
+
+    // The sequencer's hooks.
+    bool HasDocument() override { return true; }
+    CMidiTrack* GetTrack(int index) override { return m_Song.GetTrack(index); }
+    CHandleList* SelectionList() override { return &m_Song.m_selection; }
+    MidiChannelUse* SongChannelUse() override { return &m_Song.m_channelUse; }
+    std::int32_t GetSongLength() override { return m_nSongLength; }
+    void SetSongLength(std::int32_t tick, bool updateMeasures, bool notify) override;
+    void StoreSongLength(std::int32_t tick) override { m_nSongLength = tick; }
+    CMeasureTable* MeasureTable() override { return &m_MeasureTable; }
+    void GetTimeRange(std::int32_t& start, std::int32_t& end) override;
+    void SetTimeRange(std::int32_t start, std::int32_t end) override;
+    bool NotificationsSuspended() override { return m_bSuspendUpdates; }
+    std::int32_t GetSnap() override { return m_nSnap; }
+    void SetSnap(std::int32_t ticks) override { m_nSnap = ticks; }
+    MidiTimeBase* TimeBase() override { return &m_timeBase; }
+    void SetModifiedFlag() override { CDocument::SetModifiedFlag(true); }
+    void UpdateViews(int hint, MidiView* source, const MidiHint& update) override;
+    CMidUndoList* DocumentUndoList() override;
+    void ResetForNewSong() override;
+    bool IsLinkedToScore() override { return m_bLinked; }
+    std::uint32_t OutputDeviceMask() override;
+
+    CMeasureTable m_MeasureTable;
+    CMidiSong m_Song;
+    MidiTimeBase m_timeBase;
+    std::int32_t m_nSongOrigin = 0;
+    std::int32_t m_nSongEnd = 10000;
+    std::int32_t m_nSongLength = 0;
+    std::int32_t m_nSelStart = 0;
+    std::int32_t m_nSelEnd = 0;
+    std::int32_t m_nCurTime = kNoTime;
+    std::int32_t m_nRangeStart = kNoTime;
+    std::int32_t m_nRangeEnd = kNoTime;
+    std::int32_t m_nSnap = 24;
+    bool m_bSnap = true;
+    bool m_bUndoOn = true;
+    bool m_bSuspendUpdates = false;
+    bool m_bClosingTrackViews = false;
+    // The document renders a score (the score link sets it).
+    bool m_bLinked = false;
+    bool m_bInSync = true;
+    std::int32_t m_nRenderDepth = 0;
+};
+
+}  // namespace lyr

@@ -1,0 +1,69 @@
+// The MIDI document's views: hints, closing the frames of deleted tracks,
+// and the document's life with its views.
+
+#include <algorithm>
+#include <vector>
+
+#include "midi/document/MidDoc.h"
+#include "midi/document/MidiDocumentSeams.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/View.h"
+
+namespace lyr {
+
+int CMidDoc::UpdateViews(CView* sender, int code, const MidiHint& hint) {
+    MakeCurrent();
+    bool closedViews = false;
+    // A deleted track takes its views along; a shrunk track table those of
+    // the tracks past its end.
+    if ((code == kHintTrackDeleted && !m_bClosingTrackViews) || code == kHintTrackCountShrank) {
+        const int slots = static_cast<int>(m_Song.m_tracks.size());
+        std::vector<CFrameWnd*> frames;
+        for (CView* view : GetViews()) {
+            const int track = MidiDocumentCalls().TrackViewTrack(*view);
+            if (track == 127) continue;
+            const bool closes = code == kHintTrackDeleted ? track == hint.track : track >= slots;
+            CFrameWnd* frame = view->GetParentFrame();
+            if (closes && frame && std::find(frames.begin(), frames.end(), frame) == frames.end()) frames.push_back(frame);
+        }
+        // The document must outlive its own loop: it closes (when that was
+        // its last view) only at the end.
+        const bool autoDelete = m_bAutoDelete;
+        m_bAutoDelete = false;
+        for (CFrameWnd* frame : frames) frame->DestroyWindow();
+        m_bAutoDelete = autoDelete;
+        closedViews = !frames.empty();
+    }
+    if (code == kHintClosingTrackViews) m_bClosingTrackViews = true;
+    if (code == kHintTrackCountShrank) m_bClosingTrackViews = false;
+
+    // Edits on the MIDI side part a linked document from its score's rendering.
+    const bool carriesObject = !hint.objects.empty();
+    if (m_bLinked && m_nRenderDepth == 0 && code > kHintSongLength && code != kHintSelection &&
+        code != kHintTrackRenamed && code != kHintSelectionRange && carriesObject)
+        m_bInSync = false;
+
+    const int result = m_bSuspendUpdates ? 1 : 0;
+    if (!m_bSuspendUpdates) {
+        CMidiHintObject object(hint);
+        UpdateAllViews(sender, code, &object);
+    }
+    if (closedViews && GetViews().empty()) OnChangedViewList();  // may delete the document
+    return result;
+}
+
+void CMidDoc::OnChangedViewList() {
+    // A document that renders a score lives on without views.
+    if (m_bLinked || !GetViews().empty() || !m_bAutoDelete) {
+        UpdateFrameCounts();
+        return;
+    }
+    CDocument::OnChangedViewList();
+}
+
+bool CMidDoc::CanCloseFrame(CFrameWnd* pFrame) {
+    if (!m_bAutoDelete) return true;
+    return CDocument::CanCloseFrame(pFrame);
+}
+
+}  // namespace lyr

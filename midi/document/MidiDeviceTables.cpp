@@ -1,0 +1,32 @@
+#include "midi/document/MidiDeviceTables.h"
+
+#include "midi/document/MidiDocumentSeams.h"
+#include "platform/ui/Profile.h"
+
+namespace lyr {
+namespace {
+
+MidiDeviceTables& Tables() {
+    static MidiDeviceTables tables;
+    return tables;
+}
+
+}  // namespace
+
+void LoadMidiDeviceTables() {
+    MidiDeviceTables& tables = Tables();
+    tables.inputs = MidiDocumentCalls().InputDevices();
+    if (tables.inputs.size() > MidiDeviceTables::kMaxDevices) tables.inputs.resize(MidiDeviceTables::kMaxDevices);
+    tables.outputs = {"Built-in synthesizer"};
+    for (std::string& name : MidiDocumentCalls().OutputDevices()) {
+        if (tables.outputs.size() == MidiDeviceTables::kMaxDevices) break;
+        tables.outputs.push_back(std::move(name));
+    }
+    // Only eight devices of each kind can be enabled.
+    tables.inputMask = static_cast<std::uint8_t>(GetProfileInt("Midi Devs", "InpDevs", 1) & 0xFF);
+    tables.outputMask = static_cast<std::uint8_t>(GetProfileInt("Midi Devs", "OutDevs", 1) & 0xFF);
+}
+
+const MidiDeviceTables& GetMidiDeviceTables() { return Tables(); }
+
+}  // namespace lyr

@@ -1,0 +1,223 @@
+// Writing a song as a Standard MIDI File: the chunks of a save kind, the
+// records of each chunk in time order, and the RIFF wrapper.
+
+#include <array>
+#include <bit>
+
+#include "midi/sequencer/EventIterator.h"
+#include "midi/sequencer/MeasureTable.h"
+#include "midi/sequencer/MidiNoteEvent.h"
+#include "midi/sequencer/MidiSequencerHooks.h"
+#include "midi/sequencer/MidiSong.h"
+#include "midi/sequencer/MidiSystemEvents.h"
+#include "midi/sequencer/MidiFileCommit.h"
+#include "midi/sequencer/MidiFileErrors.h"
+
+namespace lyr {
+namespace {
+
+constexpr std::int32_t kNoTime = CEventIterator::kNoTime;
+constexpr std::uint32_t kWithoutChannel = 1u << 16;
+
+// Which pitches sound on which channel (bit c of entry p), and the note-offs
+// that end them.
+class SoundingNotes {
+public:
+    // Whether the half is written; keeps the table up to date either way.
+    bool Pass(const CMidiEvent& note, bool keepOverlaps) {
+        const std::uint16_t bit = static_cast<std::uint16_t>(1u << (note.GetPortChannel() & 0x0F));
+        std::uint16_t& sounding = m_sounding[note.GetPitch() & 0x7F];
+        const bool was = (sounding & bit) != 0;
+        if (note.IsNoteOn()) sounding |= bit;
+        else sounding &= static_cast<std::uint16_t>(~bit);
+        return keepOverlaps || (note.IsNoteOn() ? !was : was);
+    }
+    // Note-offs at tick t for every pitch still sounding.
+    bool EndAll(MidiChunkFile& file, std::int32_t t, std::uint8_t& running, std::int32_t& lastTime) {
+        bool ok = true;
+        for (int p = 0; p < 128; ++p) {
+            for (int c = 0; c < 16 && m_sounding[p]; ++c) {
+                if ((m_sounding[p] & (1u << c)) == 0) continue;
+                CNoteEvent off(0, CNoteEvent::kNoVoice);
+                off.m_byPitch = static_cast<std::uint8_t>(p);
+                off.m_byChannel = static_cast<std::uint8_t>(c);
+                off.m_nOffset = t;
+                ok = off.WriteData(file, running, lastTime, 0, 1) && ok;
+                m_sounding[p] = static_cast<std::uint16_t>(m_sounding[p] & ~(1u << c));
+            }
+        }
+        return ok;
+    }
+
+private:
+    std::array<std::uint16_t, 128> m_sounding{};
+};
+
+// Header metas of a score rendering: written at most once, and only before
+// the first note and at time 0.
+class HeaderMetas {
+public:
+    bool Pass(const CMidiEvent& event, bool noteSeen, std::int32_t lastTime) {
+        static constexpr std::array<int, 5> kTypes = {0, 2, 3, CMetaEvent::kEndOfTrack, CMetaEvent::kSmpteOffset};
+        for (std::size_t k = 0; k < kTypes.size(); ++k) {
+            if (!event.IsMetaType(kTypes[k])) continue;
+            if (m_seen[k]) return false;
+            m_seen[k] = true;
+            return kTypes[k] == CMetaEvent::kEndOfTrack || (!noteSeen && lastTime == 0);
+        }
+        return true;
+    }
+
+private:
+    std::array<bool, 5> m_seen{};
+};
+
+bool HasObjects(const CMidiTrack* track) { return track && !track->m_objects.IsEmpty(); }
+
+void PutLittleEndian32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+}  // namespace
+
+bool CMidiSong::WriteTrackChunk(MidiChunkFile& file, int first, int last, std::uint32_t filter) {
+    MidiSequencerHooks& calls = MidiCalls();
+    const bool keepOverlaps = CurrentTimeBase().keepLinkedNotes;
+    const bool linked = calls.IsLinkedToScore();
+    MidiChunkInfo chunk{ChunkId("MTrk")};
+    if (file.CreateChunk(chunk) != kChunkDone) return false;
+
+    std::uint8_t running = 0;
+    std::int32_t lastTime = 0;
+    std::int32_t shift = 0;
+    std::int32_t lastNoteTime = 0;
+    bool noteSeen = false;
+    bool ok = true;
+    SoundingNotes sounding;
+    HeaderMetas headers;
+    auto lengthen = [&](std::int32_t t) {
+        if (t > calls.GetSongLength()) calls.SetSongLength(t, true, true);
+    };
+
+    // Repeats are played out; a song without measures has none.
+    const CMeasureTable* measures = calls.MeasureTable();
+    const bool repeats = measures && measures->GetCount() > 0;
+    CEventIterator walk(this, static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(last), filter, 0, 0,
+                        kNoTime, 0, 0, repeats);
+    do {
+        if (walk.m_nJumpTarget != kNoTime) {
+            const std::int32_t target = walk.m_nJumpTarget;
+            walk.m_nJumpTarget = kNoTime;
+            shift += walk.m_nJumpOffset;
+            if (walk.m_nJumpOffset != 0) {
+                // The end of the measure left, in written time.
+                const std::int32_t t = std::max(target - shift, 0);
+                lengthen(t);
+                ok = sounding.EndAll(file, t, running, lastTime) && ok;
+            }
+        }
+        const CMidiEvent* event = walk.Current();
+        if (!event) continue;
+        const std::int32_t trackShift = walk.GetTrackShift();
+        const bool note = event->IsNote();
+        if (note) {
+            noteSeen = true;
+            if (event->IsTied() || !sounding.Pass(*event, keepOverlaps)) continue;
+        } else if (linked && !headers.Pass(*event, noteSeen, lastTime)) {
+            continue;
+        }
+        ok = event->WriteData(file, running, lastTime, shift - trackShift, walk.GetPass(event->GetAbsTime() + trackShift)) &&
+             ok;
+        if (note) lastNoteTime = lastTime;
+    } while (walk.Next());
+
+    const std::int32_t t = std::max(lastNoteTime, 0);
+    lengthen(t);
+    ok = sounding.EndAll(file, t, running, lastTime) && ok;
+    static constexpr std::uint8_t kEndOfTrack[4] = {0x00, 0xFF, CMetaEvent::kEndOfTrack, 0x00};
+    ok = file.Write(kEndOfTrack, sizeof kEndOfTrack) == sizeof kEndOfTrack && ok;
+    return AscendChunk(file, chunk) == kChunkDone && ok;
+}
+
+bool CMidiSong::WriteMemory(int kind, std::vector<std::uint8_t>& bytes) {
+    if (kind < kSaveFormat0 || kind > kSaveRiffFormat1) return false;
+    const bool riff = kind >= kSaveRiffFormat0;
+    const bool single = kind == kSaveFormat0 || kind == kSaveRiffFormat0;
+    MidiChunkFile file;
+    if (riff) {
+        static constexpr std::uint8_t kRiffHead[20] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M',
+                                                       'I', 'D', 'd', 'a', 't', 'a', 0, 0, 0, 0};
+        if (file.Write(kRiffHead, sizeof kRiffHead) != sizeof kRiffHead) return false;
+    }
+    // A write discards the undo history; the console values below are taken
+    // back again by undo at the end.
+    m_redoList.Clear();
+    m_undoList.Clear();
+    ApplyConsoleSettings();
+
+    int lastFull = -1;
+    int fullCount = 0;
+    std::uint32_t slots = 0;
+    bool withoutChannel = false;
+    for (std::size_t n = 0; n < m_tracks.size(); ++n) {
+        if (!HasObjects(m_tracks[n])) continue;
+        lastFull = static_cast<int>(n);
+        ++fullCount;
+        MidiNode pos = m_tracks[n]->m_objects.Head();
+        while (const CMidiEvent* event = m_tracks[n]->StepEvent(pos, true)) {
+            const std::uint8_t slot = event->GetChannel();
+            if (slot < 16) slots |= 1u << slot;
+            else withoutChannel = true;
+        }
+    }
+
+    bool ok = true;
+    if (single) {
+        ok = m_header.Write(file, kind, 1) && WriteTrackChunk(file, 0, lastFull < 0 ? kNoTrack : lastFull, CTrackCursor::kAllObjects);
+    } else if (m_header.m_wFormat == 1) {
+        ok = m_header.Write(file, kind, static_cast<std::uint16_t>(fullCount));
+        for (int n = 0; ok && n <= lastFull; ++n) {
+            if (HasObjects(m_tracks[static_cast<std::size_t>(n)])) ok = WriteTrackChunk(file, n, n, CTrackCursor::kAllObjects);
+        }
+    } else {
+        // A format-0 song splits by channel: the objects without channel
+        // first, then one chunk per channel slot in use.
+        const int chunks = (withoutChannel ? 1 : 0) + std::popcount(slots);
+        const int lastTrack = lastFull < 0 ? kNoTrack : lastFull;
+        ok = m_header.Write(file, kind, static_cast<std::uint16_t>(chunks));
+        if (ok && withoutChannel) ok = WriteTrackChunk(file, 0, lastTrack, kWithoutChannel);
+        for (int c = 0; ok && c < 16; ++c) {
+            if (slots & (1u << c)) ok = WriteTrackChunk(file, 0, lastTrack, 1u << c);
+        }
+    }
+
+    if (ok && riff) {
+        if (file.Size() % 2 != 0) {
+            static constexpr std::uint8_t kPad = 0;
+            ok = file.Write(&kPad, 1) == 1;
+        }
+    }
+    if (!m_undoList.IsEmpty()) m_undoList.UndoLastGroup(nullptr);
+    if (!ok) return false;
+    bytes = file.Bytes();
+    if (riff) {
+        PutLittleEndian32(bytes, 4, static_cast<std::uint32_t>(bytes.size() - 8));
+        PutLittleEndian32(bytes, 16, static_cast<std::uint32_t>(bytes.size() - 20));
+    }
+    return true;
+}
+
+int CMidiSong::WriteFile(const std::string& path, int kind) {
+    std::vector<std::uint8_t> bytes;
+    if (!WriteMemory(kind, bytes)) {
+        ReportMidiFileError("Unable to write file " + path);
+        return 0;
+    }
+    if (!CommitFileBytes(path, bytes)) {
+        ReportMidiFileError("Unable to open file " + path);
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace lyr

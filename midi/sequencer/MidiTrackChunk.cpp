@@ -1,0 +1,74 @@
+// Reading one track chunk of a Standard MIDI File into a track.
+
+#include <algorithm>
+
+#include "midi/sequencer/MidiNoteEvent.h"
+#include "midi/sequencer/MidiSequencerHooks.h"
+#include "midi/sequencer/MidiSystemEvents.h"
+#include "midi/sequencer/MidiTrack.h"
+
+namespace lyr {
+namespace {
+
+// Reads the records of one chunk's bytes into the track; true when the
+// track's end was reached (End of Track or the end of the bytes), false when
+// an event could not be made.
+bool ReadRecords(CMidiTrack& track, MidiChunkFile& records) {
+    for (;;) {
+        std::uint32_t delta = 0;
+        std::uint8_t status = 0;
+        try {
+            delta = CMidiObject::ReadVarLen(records);
+            status = CMidiObject::ReadStatus(records);
+        } catch (const CMidiObject::CmmioError_NotRead&) {
+            return true;
+        } catch (const CMidiObject::CmmioError&) {
+            continue;  // resynchronise on the following bytes
+        }
+
+        CMidiEvent* event = CreateEventForStatus(status);
+        if (!event) return false;
+        if (!event->ReadData(records, status, delta)) {
+            event->FreeStorage();
+            // A record cut off by the end of the chunk ends the track there.
+            if (records.Tell() >= records.Size()) return true;
+            continue;
+        }
+        bool ended = false;
+        if (const MidiNode node = event->AddToTrack(track, false, kEndNode)) {
+            ended = event->IsMetaType(CMetaEvent::kEndOfTrack);
+            if (event->IsMetaType(CMetaEvent::kTrackName)) track.m_nNameNode = node;
+            if (event->IsMetaType(CMetaEvent::kInstrumentName)) track.m_nInstrumentNode = node;
+        }
+        event->FreeStorage();
+        if (ended) return true;
+    }
+}
+
+}  // namespace
+
+int CMidiTrack::ReadChunk(MidiChunkFile& file) {
+    MidiChunkInfo chunk;
+    for (;;) {
+        const int found = file.Descend(chunk, 0);
+        if (found != kChunkDone && found != kChunkTruncated) return 0;
+        if (chunk.ckid == ChunkId("MTrk")) break;
+        file.Ascend(chunk);  // a chunk of another kind is skipped
+    }
+    m_chunk = chunk;
+    m_channelUse = {};
+
+    const std::size_t begin = chunk.dwDataOffset;
+    const std::size_t end = std::min(file.Size(), begin + std::size_t{chunk.cksize});
+    MidiChunkFile records(std::span<const std::uint8_t>(file.Bytes().data() + begin, end - begin));
+    const bool read = ReadRecords(*this, records);
+    file.Seek(end);
+    if (!read) return 0;
+
+    m_nLength = records.m_nCurrentTime;
+    MidiSequencerHooks& calls = MidiCalls();
+    if (m_nLength > calls.GetSongLength()) calls.SetSongLength(m_nLength, true, false);
+    return 1;
+}
+
+}  // namespace lyr

@@ -1,0 +1,220 @@
+// The MIDI document in the framework (offscreen): it is the sequencer's
+// document, opens and saves Standard MIDI Files with their own kind, follows
+// its score's name, lives on without views while it renders a score, closes
+// the windows of deleted tracks, and reads the device tables.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "midi/document/MidDoc.h"
+#include "midi/document/MidiDeviceTables.h"
+#include "midi/document/MidiDocumentSeams.h"
+#include "midi/sequencer/MidUndoList.h"
+#include "midi/sequencer/MidiEvent.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/Profile.h"
+#include "tests/midi/sequencer/SmfBytes.h"
+#include "tests/platform/ui/UiTestKinds.h"
+#include "tests/support/RecordingMessageSink.h"
+
+namespace lyr::test {
+namespace {
+
+// The MIDI views to come: the tracks the test views show; the devices and
+// the linked score the test sets.
+class FakeMidiSeams : public MidiDocumentSeams {
+public:
+    int TrackViewTrack(const CView& view) override {
+        const auto found = tracks.find(&view);
+        return found == tracks.end() ? 127 : found->second;
+    }
+    std::vector<std::string> OutputDevices() override { return outputs; }
+    std::vector<std::string> InputDevices() override { return inputs; }
+    bool LinkedScore(const CMidDoc& /*document*/, std::string& title, std::string& path) override {
+        title = scoreTitle;
+        path = scorePath;
+        return !scoreTitle.empty();
+    }
+
+    std::map<const CView*, int> tracks;
+    std::vector<std::string> outputs;
+    std::vector<std::string> inputs;
+    std::string scoreTitle;
+    std::string scorePath;
+};
+
+const Bytes kSmf = Join({Header(0, 1, 96), Track({0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00})});
+
+class MidDocTest : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        auto pTemplate = std::make_unique<CDocTemplate>(
+            130, "\nMIDI\nMIDI\nMIDI Files (*.mid)\n.mid;*.rmi\nMidi.Document\nMIDI Document",
+            [] { return new CMidDoc; }, [] { return new TestChildFrame; },
+            [this] { return new TestView(m_log); });
+        m_pMidi = m_pApp->AddDocTemplate(std::move(pTemplate));
+    }
+    void TearDown() override {
+        UiFixture::TearDown();
+        EXPECT_EQ(CMidDoc::GetCurrent(), nullptr);
+    }
+    void WriteBytes(const std::string& name, const Bytes& bytes) const {
+        std::ofstream out(PathOf(name), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    Bytes ReadBytes(const std::string& path) const {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    CMidDoc* Open(const std::string& name) { return dynamic_cast<CMidDoc*>(m_pMidi->OpenDocumentFile(PathOf(name))); }
+    bool IsOpen(const CDocument* doc) const {
+        const auto& docs = m_pMidi->GetDocuments();
+        return std::find(docs.begin(), docs.end(), doc) != docs.end();
+    }
+
+    FakeMidiSeams seams;
+    ScopedMidiDocumentSeams install{&seams};
+    RecordingMessageSink messages;
+    CDocTemplate* m_pMidi = nullptr;
+};
+
+TEST_F(MidDocTest, TheCurrentDocumentIsTheSequencersDocument) {
+    WriteBytes("a.mid", kSmf);
+    CMidDoc* doc = Open("a.mid");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(CMidDoc::GetCurrent(), doc);
+    EXPECT_EQ(&MidiCalls(), static_cast<MidiSequencerHooks*>(doc));
+    EXPECT_EQ(MidiCalls().GetTrack(0), doc->m_Song.GetTrack(0));
+    EXPECT_EQ(MidiCalls().TimeBase(), &doc->m_timeBase);
+    EXPECT_EQ(doc->m_Song.m_pDocument, doc);
+    EXPECT_EQ(doc->m_nSongLength, 96);
+
+    // Edits are recorded in the song's undo list, and undone there.
+    BeginMidiUndoGroup(nullptr, 0);
+    CMidiTrack& track = *doc->m_Song.GetTrack(0);
+    track.EventAt(track.m_objects.Head())->UndoRecordChange(nullptr);
+    EndMidiUndoGroup(nullptr, 0);
+    EXPECT_FALSE(doc->m_Song.m_undoList.IsEmpty());
+    doc->m_bUndoOn = false;
+    EXPECT_EQ(BeginMidiUndoGroup(nullptr, 0), kNoNode);
+}
+
+TEST_F(MidDocTest, FileSaveKeepsTheKindTheSongCameWith) {
+    WriteBytes("a.rmi", Rmid(kSmf));
+    CMidDoc* doc = Open("a.rmi");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetOwnSaveKind(), kSaveRiffFormat0);
+    doc->SetModifiedFlag(true);
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(Hex(ReadBytes(PathOf("a.rmi"))), Hex(Rmid(kSmf)));
+}
+
+TEST_F(MidDocTest, SaveAsProposesTheNameAndAddsTheExtensionOfTheKind) {
+    WriteBytes("my song.mid", kSmf);
+    CMidDoc* doc = Open("my song.mid");
+    ASSERT_NE(doc, nullptr);
+    FileDialogRequest asked;
+    ScopedFileChooser chooser([&](const FileDialogRequest& request) {
+        asked = request;
+        return FileDialogAnswer{true, {PathOf("copy")}, kSaveRiffFormat1};
+    });
+    ASSERT_TRUE(doc->DoSave({}, true));
+    EXPECT_EQ(asked.fileName, "my song");
+    EXPECT_EQ(asked.nFilterIndex, kSaveFormat0);
+    EXPECT_EQ(doc->GetPathName(), PathOf("copy.rmi"));
+    const Bytes saved = ReadBytes(PathOf("copy.rmi"));
+    ASSERT_GE(saved.size(), 4u);
+    EXPECT_EQ(std::string(saved.begin(), saved.begin() + 4), "RIFF");
+
+    // Cancel saves nothing.
+    ScopedFileChooser cancel([](const FileDialogRequest&) { return FileDialogAnswer{}; });
+    EXPECT_FALSE(doc->DoSave({}, true));
+}
+
+TEST_F(MidDocTest, ALinkedDocumentIsNamedAfterItsScore) {
+    EXPECT_EQ(CMidDoc::MidiNameFromScore("/a.b/Opus.v2.vov"), "/a.b/Opus.mid");
+    EXPECT_EQ(CMidDoc::MidiNameFromScore("Opus.v2.vov"), "Opus.mid");
+    EXPECT_EQ(CMidDoc::MidiNameFromScore("/a.b/Opus"), "/a.b/Opus.mid");
+
+    auto* doc = dynamic_cast<CMidDoc*>(m_pMidi->OpenDocumentFile({}));
+    ASSERT_NE(doc, nullptr);
+    seams.scoreTitle = "Opus.v2.vov";
+    seams.scorePath = "/a.b/Opus.v2.vov";
+    doc->TitleFromScore();
+    EXPECT_EQ(doc->GetTitle(), "Opus.mid");
+    EXPECT_EQ(doc->GetPathName(), "/a.b/Opus.mid");
+}
+
+TEST_F(MidDocTest, TheLastViewClosesOnlyADocumentWithoutScore) {
+    for (bool linked : {false, true}) {
+        SCOPED_TRACE(linked);
+        auto* doc = dynamic_cast<CMidDoc*>(m_pMidi->OpenDocumentFile({}));
+        ASSERT_NE(doc, nullptr);
+        doc->m_bLinked = linked;
+        doc->GetViews().front()->GetParentFrame()->DestroyWindow();
+        FlushDeletes();
+        EXPECT_EQ(IsOpen(doc), linked);
+        if (linked) {
+            doc->m_bLinked = false;
+            doc->OnCloseDocument();
+        }
+    }
+}
+
+TEST_F(MidDocTest, HintsCloseTheWindowsOfDeletedTracks) {
+    WriteBytes("a.mid", kSmf);
+    CMidDoc* doc = Open("a.mid");
+    ASSERT_NE(doc, nullptr);
+    m_pMainFrame->OnCommand(ID_WINDOW_NEW);
+    m_pMainFrame->OnCommand(ID_WINDOW_NEW);
+    ASSERT_EQ(doc->GetViews().size(), 3u);
+    for (int n = 0; n < 3; ++n) seams.tracks[doc->GetViews()[static_cast<std::size_t>(n)]] = n;
+    MidiHint hint;
+    auto tracksShown = [&] {
+        std::vector<int> shown;
+        FlushDeletes();
+        for (CView* view : doc->GetViews()) shown.push_back(seams.tracks[view]);
+        return shown;
+    };
+
+    doc->UpdateViews(nullptr, CMidDoc::kHintClosingTrackViews, hint);
+    hint.track = 2;
+    doc->UpdateViews(nullptr, kHintTrackDeleted, hint);
+    EXPECT_EQ(tracksShown(), (std::vector<int>{0, 1, 2}));  // closing is under way: nothing closes
+
+    // The song has one track: the views of tracks 1 and 2 go, even while suspended.
+    doc->m_bSuspendUpdates = true;
+    EXPECT_EQ(doc->UpdateViews(nullptr, CMidDoc::kHintTrackCountShrank, hint), 1);
+    EXPECT_EQ(tracksShown(), (std::vector<int>{0}));
+    EXPECT_FALSE(doc->m_bClosingTrackViews);
+    doc->m_bSuspendUpdates = false;
+
+    hint.track = 0;
+    doc->UpdateViews(nullptr, kHintTrackDeleted, hint);
+    EXPECT_FALSE(IsOpen(doc));
+}
+
+TEST_F(MidDocTest, TheDeviceTablesKeepWhatFits) {
+    WriteProfileInt("Midi Devs", "OutDevs", 0x1FF);
+    WriteProfileInt("Midi Devs", "InpDevs", 0x102);
+    for (int n = 0; n < 40; ++n) {
+        seams.outputs.push_back("out " + std::to_string(n));
+        seams.inputs.push_back("in " + std::to_string(n));
+    }
+    LoadMidiDeviceTables();
+    const MidiDeviceTables& tables = GetMidiDeviceTables();
+    EXPECT_EQ(tables.outputMask, 0xFF);
+    EXPECT_EQ(tables.inputMask, 0x02);
+    ASSERT_EQ(tables.outputs.size(), 32u);  // the built-in synthesizer and 31 outputs
+    EXPECT_EQ(tables.outputs[1], "out 0");
+    EXPECT_EQ(tables.outputs[31], "out 30");
+    EXPECT_EQ(tables.inputs.size(), 32u);
+    WriteProfileInt("Midi Devs", "OutDevs", 1);
+    WriteProfileInt("Midi Devs", "InpDevs", 1);
+}
+
+}  // namespace
+}  // namespace lyr::test

@@ -1,0 +1,227 @@
+// Writing songs as Standard MIDI Files: save kinds, merged and split
+// chunks, running status, overlapping notes, lyric verses of repeats, the
+// RIFF wrapper, console values, and saving to disk.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "midi/sequencer/EventIterator.h"
+#include "midi/sequencer/MeasureTable.h"
+#include "midi/sequencer/MidUndoList.h"
+#include "midi/sequencer/MidiSystemEvents.h"
+#include "tests/midi/sequencer/SongFileFixture.h"
+
+namespace lyr::test {
+namespace {
+
+using EventList = std::vector<std::string>;
+using MidiFileWriteTest = SongFileTest;
+
+// Every meta type, system exclusive, running status (also after a note-off
+// written as a note-on of velocity 0), as our writer writes them.
+const Bytes kConductor = {
+    0x00, 0xFF, 0x00, 0x02, 0x00, 0x01,                    // sequence number
+    0x00, 0xFF, 0x01, 0x04, 't', 'e', 'x', 't',            // text
+    0x00, 0xFF, 0x02, 0x01, 'c',                           // copyright
+    0x00, 0xFF, 0x03, 0x05, 'S', 'o', 'n', 'g', '1',       // track name
+    0x00, 0xFF, 0x20, 0x01, 0x00,                          // channel prefix
+    0x00, 0xFF, 0x21, 0x01, 0x00,                          // port
+    0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,              // tempo
+    0x00, 0xFF, 0x54, 0x05, 0x60, 0x00, 0x00, 0x00, 0x00,  // SMPTE offset
+    0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08,        // time signature, 24 clocks
+    0x00, 0xFF, 0x59, 0x02, 0xFE, 0x00,                    // key signature
+    0x00, 0xFF, 0x7F, 0x03, 0x00, 0x00, 0x41,              // sequencer specific
+    0x30, 0xFF, 0x06, 0x01, 'A',                           // marker
+    0x00, 0xFF, 0x07, 0x01, 'B',                           // cue point
+    0x00, 0xFF, 0x2F, 0x00,
+};
+const Bytes kPart = {
+    0x00, 0xFF, 0x03, 0x02, 'P', 'a',                //
+    0x00, 0xC0, 0x05, 0x00, 0x90, 0x3C, 0x40,        // program, note-on
+    0x00, 0x40, 0x40,                                // running status
+    0x60, 0x3C, 0x00, 0x00, 0x40, 0x00,              // note-offs as note-ons of velocity 0
+    0x00, 0xF0, 0x03, 0x7E, 0x09, 0xF7,              // system exclusive
+    0x00, 0xB0, 0x07, 0x64, 0x10, 0x0A, 0x40,        // controllers
+    0x10, 0xFF, 0x05, 0x02, 'l', 'a',                // lyric
+    0x00, 0xE0, 0x00, 0x40, 0x81, 0x00, 0x7F, 0x7F,  // pitch bends, a two-byte delta
+    0x00, 0xFF, 0x2F, 0x00,
+};
+
+TEST_F(MidiFileWriteTest, FilesWeWriteReadBackToTheSameBytes) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        int kind;
+    };
+    const Bytes format1 = Join({Header(1, 2, 96), Track(kConductor), Track(kPart)});
+    const Bytes format0 = Join({Header(0, 1, 96), Track(kPart)});
+    const Bytes timeCode = Join({Header(1, 2, 0xE728), Track(kConductor), Track(kPart)});
+    ASSERT_EQ(format0.size() % 2, 1u);  // the RIFF file gets its pad byte
+    const Case cases[] = {
+        {"format 1", format1, kSaveFormat1},
+        {"format 0", format0, kSaveFormat0},
+        {"time-code division", timeCode, kSaveFormat1},
+        {"RIFF of format 0", Rmid(format0), kSaveRiffFormat0},
+        {"RIFF of format 1", Rmid(format1), kSaveRiffFormat1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        song.Clear();
+        ASSERT_EQ(Read(c.file), 1);
+        EXPECT_EQ(Hex(Write(c.kind)), Hex(c.file));
+    }
+}
+
+TEST_F(MidiFileWriteTest, FormatZeroMergesTheTracksWithOneEndOfTrack) {
+    const Bytes conductor = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00};
+    const Bytes low = {0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00};
+    const Bytes high = {0x00, 0x90, 0x40, 0x40, 0x60, 0x80, 0x40, 0x40, 0x00, 0xFF, 0x2F, 0x00};
+    ASSERT_EQ(Read(Join({Header(1, 3, 96), Track(conductor), Track(low), Track(high)})), 1);
+    // Running status carries across the tracks' records.
+    const Bytes merged = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0x90, 0x3C, 0x40, 0x00, 0x40, 0x40,
+                          0x60, 0x80, 0x3C, 0x40, 0x00, 0x40, 0x40, 0x00, 0xFF, 0x2F, 0x00};
+    EXPECT_EQ(Hex(Write(kSaveFormat0)), Hex(Join({Header(0, 1, 96), Track(merged)})));
+}
+
+TEST_F(MidiFileWriteTest, AFormatZeroSongSavedAsFormatOneSplitsByChannel) {
+    const Bytes records = {0x00, 0xFF, 0x03, 0x01, 'A',  0x00, 0x90, 0x3C, 0x40, 0x00, 0x99, 0x24, 0x40, 0x00, 0xB9,
+                           0x07, 0x50, 0x60, 0x80, 0x3C, 0x40, 0x00, 0x89, 0x24, 0x40, 0x00, 0xFF, 0x2F, 0x00};
+    ASSERT_EQ(Read(Join({Header(0, 1, 96), Track(records)})), 1);
+    const Bytes written = Write(kSaveFormat1);
+    EXPECT_EQ(Hex(Bytes(written.begin(), written.begin() + 14)), Hex(Header(1, 3, 96)));
+    EXPECT_EQ(ReadBack(written), (std::vector<EventList>{{"0 FF 03 01 41", "0 EOT"},
+                                                       {"0 90 3C 40", "96 80 3C 40", "96 EOT"},
+                                                       {"0 99 24 40", "0 B9 07 50", "96 89 24 40", "96 EOT"}}));
+}
+
+TEST_F(MidiFileWriteTest, OverlappingNotesOfOnePitchAreWrittenAsTheOptionSays) {
+    const Bytes records = {0x00, 0x90, 0x3C, 0x40, 0x0A, 0x3C, 0x41, 0x0A, 0x80, 0x3C, 0x40,
+                           0x0A, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00};
+    hooks.m_timeBase.keepLinkedNotes = true;  // read every note as it comes
+    ASSERT_EQ(Read(Join({Header(0, 1, 96), Track(records)})), 1);
+
+    EXPECT_EQ(Hex(Write(kSaveFormat0)), Hex(Join({Header(0, 1, 96), Track(records)})));
+    hooks.m_timeBase.keepLinkedNotes = false;
+    const Bytes one = {0x00, 0x90, 0x3C, 0x40, 0x14, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00};
+    EXPECT_EQ(Hex(Write(kSaveFormat0)), Hex(Join({Header(0, 1, 96), Track(one)})));
+}
+
+TEST_F(MidiFileWriteTest, ALyricSingsItsVersesInTurnThroughARepeat) {
+    CMeasureTable measures;
+    hooks.m_pMeasures = &measures;
+    measures.SetAt(CMeasureEvent(0, 384, 192, 4, 2));
+    measures.ExtendToCount(6);
+    measures.MeasureAt(2)->m_byFlags = CMeasureEvent::kRepeatStart;
+    measures.MeasureAt(2)->m_byRepeatCount = 3;
+    measures.MeasureAt(3)->m_byFlags = CMeasureEvent::kRepeatEnd;
+    const std::uint8_t text[] = {'o', 'n', 'e', CMetaEvent::kLyricSeparator, 't', 'w', 'o'};
+    CMetaEvent lyric(CMetaEvent::kLyric, sizeof text, text);
+    lyric.m_nOffset = 778;
+    ASSERT_TRUE(lyric.AddToTrack(MakeTrack(1), false, kEndNode));
+    CMetaEvent marker(6, 1, reinterpret_cast<const std::uint8_t*>("A"));
+    marker.m_nOffset = 384 * 5 + 10;
+    ASSERT_TRUE(marker.AddToTrack(MakeTrack(1), false, kEndNode));
+
+    const auto tracks = ReadBack(Write(kSaveFormat0));
+    EXPECT_EQ(tracks, (std::vector<EventList>{{"778 FF 05 03 6F 6E 65", "1546 FF 05 03 74 77 6F", "2314 FF 05 03 6F 6E 65",
+                                            "3466 FF 06 01 41", "3466 EOT"}}));
+    hooks.m_pMeasures = nullptr;
+}
+
+TEST_F(MidiFileWriteTest, NoteKeysStayOnTheKeyboardWhenTransposed) {
+    struct Case {
+        std::uint8_t pitch;
+        int transpose;
+        std::uint8_t written;
+    };
+    const Case cases[] = {{60, 2, 62}, {125, 10, 127}, {5, -20, 0}, {127, -128, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pitch);
+        song.Clear();
+        const Bytes records = {0x00, 0x90, c.pitch, 0x40, 0x60, 0x80, c.pitch, 0x40, 0x00, 0xFF, 0x2F, 0x00};
+        ASSERT_EQ(Read(Join({Header(0, 1, 96), Track(records)})), 1);
+        hooks.m_channelEntries[0].scoreTranspose = c.transpose;
+        const Bytes expected = {0x00, 0x90, c.written, 0x40, 0x60, 0x80, c.written, 0x40, 0x00, 0xFF, 0x2F, 0x00};
+        EXPECT_EQ(Hex(Write(kSaveFormat0)), Hex(Join({Header(0, 1, 96), Track(expected)})));
+        hooks.m_channelEntries.clear();
+    }
+}
+
+TEST_F(MidiFileWriteTest, HeldConsoleValuesAreWrittenAndTheUndoHistoryIsGone) {
+    const Bytes records = {0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00};
+    ASSERT_EQ(Read(Join({Header(1, 1, 96), Track(records)})), 1);
+    const auto before = Events(0);
+    // Something to undo before the save.
+    BeginMidiUndoGroup(nullptr, 0);
+    song.GetTrack(0)->EventAt(song.GetTrack(0)->m_objects.Head())->UndoRecordChange(nullptr);
+    EndMidiUndoGroup(nullptr, 0);
+    ASSERT_FALSE(song.m_undoList.IsEmpty());
+    hooks.m_channelEntries[0] = MidiChannelEntry{.program = 5, .heldFlags = 1 | 2, .volume = 90};
+
+    const Bytes held = {0x00, 0xB0, 0x07, 0x5A, 0x00, 0xC0, 0x05, 0x00, 0x90, 0x3C, 0x40,
+                        0x60, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00};
+    EXPECT_EQ(Hex(Write(kSaveFormat1)), Hex(Join({Header(1, 1, 96), Track(held)})));
+    EXPECT_EQ(Events(0), before);
+    EXPECT_TRUE(song.m_undoList.IsEmpty());
+    EXPECT_TRUE(song.m_redoList.IsEmpty());
+}
+
+TEST_F(MidiFileWriteTest, ARecordThatCannotBeWrittenFailsTheChunk) {
+    ASSERT_EQ(Read(Join({Header(0, 1, 96), Track(kPart)})), 1);
+    MidiChunkFile full(24);  // room for the chunk's head and a few records
+    EXPECT_FALSE(song.WriteTrackChunk(full, 0, 0, CTrackCursor::kAllObjects));
+    MidiChunkFile roomy;
+    EXPECT_TRUE(song.WriteTrackChunk(roomy, 0, 0, CTrackCursor::kAllObjects));
+}
+
+class MidiFileSaveTest : public SongFileTest {
+protected:
+    MidiFileSaveTest() {
+        folder = std::filesystem::temp_directory_path() /
+                 ("lyr-midi-save-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        std::filesystem::create_directories(folder);
+    }
+    ~MidiFileSaveTest() override { std::filesystem::remove_all(folder); }
+
+    static Bytes Contents(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::size_t FileCount() const {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+    }
+
+    std::filesystem::path folder;
+    const Bytes file = Join({Header(1, 1, 96), Track({0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00})});
+};
+
+TEST_F(MidiFileSaveTest, ASaveReplacesTheFileWhole) {
+    const std::filesystem::path path = folder / "my song.mid";
+    std::ofstream(path) << "old";
+    ASSERT_EQ(Read(file), 1);
+    EXPECT_EQ(song.WriteFile(path.string(), kSaveFormat1), 1);
+    EXPECT_EQ(Hex(Contents(path)), Hex(file));
+    EXPECT_EQ(FileCount(), 1u);  // nothing left beside it
+
+    song.Clear();
+    EXPECT_EQ(song.ReadFile(path.string()), 1);
+    EXPECT_EQ(Events(0), (EventList{"0 90 3C 40", "96 80 3C 40", "96 EOT"}));
+}
+
+TEST_F(MidiFileSaveTest, AFailedSaveKeepsTheOldFile) {
+    const std::filesystem::path path = folder / "song.mid";
+    std::ofstream(path) << "old";
+    ASSERT_EQ(Read(file), 1);
+    EXPECT_EQ(song.WriteFile(path.string(), 0), 0);  // no such save kind
+    EXPECT_EQ(song.WriteFile((folder / "missing" / "song.mid").string(), kSaveFormat1), 0);
+    EXPECT_EQ(Contents(path), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(FileCount(), 1u);
+    ASSERT_EQ(messages.Messages().size(), 2u);
+    EXPECT_EQ(messages.Messages()[1].text, "Unable to open file " + (folder / "missing" / "song.mid").string());
+}
+
+}  // namespace
+}  // namespace lyr::test

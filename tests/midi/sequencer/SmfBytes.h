@@ -1,0 +1,76 @@
+#pragma once
+// Standard MIDI File bytes for the tests: chunks, headers, RIFF wrappers and
+// the text of a record.
+
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lyr::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline Bytes Join(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// A chunk with its big-endian size (or the size given).
+inline Bytes Chunk(const char* id, const Bytes& data, std::optional<std::uint32_t> size = std::nullopt) {
+    const std::uint32_t n = size.value_or(static_cast<std::uint32_t>(data.size()));
+    Bytes chunk(id, id + 4);
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<std::uint8_t>(n >> shift));
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    return chunk;
+}
+
+inline Bytes Header(std::uint16_t format, std::uint16_t tracks, std::uint16_t division) {
+    return Chunk("MThd", {static_cast<std::uint8_t>(format >> 8), static_cast<std::uint8_t>(format),
+                          static_cast<std::uint8_t>(tracks >> 8), static_cast<std::uint8_t>(tracks),
+                          static_cast<std::uint8_t>(division >> 8), static_cast<std::uint8_t>(division)});
+}
+
+inline Bytes Track(const Bytes& records) { return Chunk("MTrk", records); }
+
+inline const Bytes kEndOfTrackRecord = {0x00, 0xFF, 0x2F, 0x00};
+
+inline void PutLE32(Bytes& bytes, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// The file wrapped as RIFF "RMID" with its "data" chunk, padded to an even
+// size; both sizes count the pad byte, as the writer counts it.
+inline Bytes Rmid(const Bytes& smf) {
+    Bytes riff = {'R', 'I', 'F', 'F'};
+    const std::uint32_t padded = static_cast<std::uint32_t>(smf.size() + smf.size() % 2);
+    PutLE32(riff, padded + 12);
+    for (char c : std::string("RMIDdata")) riff.push_back(static_cast<std::uint8_t>(c));
+    PutLE32(riff, padded);
+    riff.insert(riff.end(), smf.begin(), smf.end());
+    if (smf.size() % 2) riff.push_back(0);
+    return riff;
+}
+
+inline std::string Hex(const Bytes& bytes, std::size_t from = 0) {
+    std::string text;
+    char digits[4];
+    for (std::size_t i = from; i < bytes.size(); ++i) {
+        std::snprintf(digits, sizeof digits, i == from ? "%02X" : " %02X", bytes[i]);
+        text += digits;
+    }
+    return text;
+}
+
+// How often the byte sequence occurs.
+inline int CountOf(const Bytes& bytes, const Bytes& what) {
+    int count = 0;
+    for (std::size_t i = 0; i + what.size() <= bytes.size(); ++i)
+        if (std::equal(what.begin(), what.end(), bytes.begin() + static_cast<std::ptrdiff_t>(i))) ++count;
+    return count;
+}
+
+}  // namespace lyr::test
