@@ -16,6 +16,7 @@
 #include "platform/core/MemBlock.h"
 #include "tests/recognition/support/PageVariants.h"
 #include "tests/recognition/support/RecognitionHarness.h"
+#include "tests/support/TestPaths.h"
 
 namespace lyr::test {
 namespace {
@@ -35,7 +36,7 @@ struct Engraving {
 
 Engraving ReadEngraving(const std::string& name) {
     Engraving e;
-    std::ifstream in(std::filesystem::path(LYR_RECOGNITION_DATA_DIR) / (name + ".stems"));
+    std::ifstream in(SourcePath("tests/data/recognition") / (name + ".stems"));
     std::string kind;
     while (in >> kind) {
         if (kind == "stave") {
