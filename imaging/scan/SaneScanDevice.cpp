@@ -3,6 +3,7 @@
 #include <sane/sane.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace lyr {
@@ -19,7 +20,8 @@ double WordToNumber(SANE_Word word, SANE_Value_Type type) {
 }
 
 SANE_Word NumberToWord(double value, SANE_Value_Type type) {
-    if (type == SANE_TYPE_FIXED) return SANE_FIX(value);
+    // Rounded, where SANE_FIX would truncate 25.4 mm to just below it.
+    if (type == SANE_TYPE_FIXED) return static_cast<SANE_Word>(std::lround(value * (1 << SANE_FIXED_SCALE_SHIFT)));
     return static_cast<SANE_Word>(value);
 }
 

@@ -398,14 +398,17 @@ bool TwainSendFrame(const TwainFrame& frame, TwainFrame* actual) {
         const ScanOption& option = options[index];
         double value = FrameValue(option, wanted[i], dpi[i]);
         if (option.constraint == ScanConstraint::Range) value = std::clamp(value, option.min, option.max);
-        if (option.type == ScanValueType::Int) value = std::round(value);
+        // Left and top are rounded down, right and bottom up, so that the
+        // device's pixel count of the frame never loses the last pixel.
+        const double step = option.type == ScanValueType::Int ? 1.0 : 1.0 / 65536.0;
+        value = (i < 2 ? std::floor(value / step + 1e-9) : std::ceil(value / step - 1e-9)) * step;
         bool inexact = false;
         device.SetNumber(index, value, &inexact);
         double readBack = 0.0;
         if (device.GetNumber(index, &readBack) != ScanStatus::Good) continue;
         held[i] = FrameInches(option, readBack, dpi[i]);
         // A read-back that differs by more than the option's rounding is the device's own frame.
-        const double tolerance = option.type == ScanValueType::Int ? 0.5 : 1.0 / 65536.0;
+        const double tolerance = option.type == ScanValueType::Int ? 1.0 : 2.0 / 65536.0;
         if (inexact || std::fabs(readBack - FrameValue(option, wanted[i], dpi[i])) > tolerance) kept = false;
     }
     if (!kept && actual) *actual = {held[0], held[1], held[2], held[3]};

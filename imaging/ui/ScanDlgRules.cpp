@@ -15,6 +15,8 @@ int RoundedMulDiv(int a, int b, int c) {
     return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
 }
 
+int FloorDiv(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 RECT Clipped(RECT r, const RECT& client) {
@@ -57,9 +59,10 @@ int ScrolledValue(ScanBar bar, int value, ScrollStep step) {
     switch (step) {
         case ScrollStep::LineDown: next = value - 1; break;
         case ScrollStep::LineUp: next = value + 1; break;
-        // Pages go to the previous or next multiple of the page size.
-        case ScrollStep::PageDown: next = (value + page - 1) / page * page - page; break;
-        case ScrollStep::PageUp: next = (value / page + 1) * page; break;
+        // Pages go to the previous or next multiple of the page size, also
+        // below zero (where dividing towards zero would step the wrong way).
+        case ScrollStep::PageDown: next = FloorDiv(value - 1, page) * page; break;
+        case ScrollStep::PageUp: next = (FloorDiv(value, page) + 1) * page; break;
     }
     return std::clamp(next, low, high);
 }
@@ -75,11 +78,6 @@ InchFrame CropFrameInches(const RECT& crop, int pw, int ph, int factor) {
     frame.right = std::min(wi, across(crop.right));
     frame.bottom = std::min(hi, down(crop.bottom));
     return frame;
-}
-
-RECT NormalizedRect(const RECT& r) {
-    return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-            std::max(r.top, r.bottom)};
 }
 
 int GrabbedEdges(const RECT& c, POINT p, const RECT& client) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Geometry.h"
+#include "platform/gfx/GdiGeometry.h"
 
 namespace lyr {
 
@@ -36,8 +37,6 @@ struct InchFrame {
 };
 InchFrame CropFrameInches(const RECT& crop, int pw, int ph, int factor);
 
-// A rectangle with left ≤ right and top ≤ bottom.
-RECT NormalizedRect(const RECT& rect);
 // The edges (1 left, 2 top, 4 right, 8 bottom) whose grab zones hold the point.
 int GrabbedEdges(const RECT& crop, POINT point, const RECT& client);
 

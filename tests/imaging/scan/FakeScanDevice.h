@@ -25,7 +25,7 @@ public:
     // brightness and contrast in percent, a frame in millimetres (A4 bed)
     // and a flatbed/feeder source.
     FakeScanDevice() {
-        options.push_back({"", "Number of options", ScanValueType::Int});
+        options.push_back(Describe("", ScanValueType::Int, ScanUnit::None, ScanConstraint::None));
         AddList("mode", {"Lineart", "Gray"}, "Gray");
         AddWords("depth", {1, 8}, 8);
         AddRange("resolution", ScanValueType::Int, ScanUnit::Dpi, 75, 600, 300);
@@ -39,24 +39,38 @@ public:
     }
 
     int AddRange(const std::string& name, ScanValueType type, ScanUnit unit, double min, double max, double value) {
-        ScanOption o{name, name, type, unit, 4, true, true, ScanConstraint::Range, min, max, 0.0, {}, {}};
+        ScanOption o = Describe(name, type, unit, ScanConstraint::Range);
+        o.min = min;
+        o.max = max;
         options.push_back(o);
         numbers[Index(name)] = value;
         return Index(name);
     }
     int AddWords(const std::string& name, std::vector<double> words, double value) {
-        ScanOption o{name, name, ScanValueType::Int, ScanUnit::Bit, 4, true, true, ScanConstraint::WordList};
+        ScanOption o = Describe(name, ScanValueType::Int, ScanUnit::Bit, ScanConstraint::WordList);
         o.words = std::move(words);
         options.push_back(o);
         numbers[Index(name)] = value;
         return Index(name);
     }
     int AddList(const std::string& name, std::vector<std::string> entries, const std::string& value) {
-        ScanOption o{name, name, ScanValueType::String, ScanUnit::None, 32, true, true, ScanConstraint::StringList};
+        ScanOption o = Describe(name, ScanValueType::String, ScanUnit::None, ScanConstraint::StringList);
+        o.size = 32;
         o.strings = std::move(entries);
         options.push_back(o);
         texts[Index(name)] = value;
         return Index(name);
+    }
+    // A settable, active single value.
+    static ScanOption Describe(const std::string& name, ScanValueType type, ScanUnit unit, ScanConstraint constraint) {
+        ScanOption o;
+        o.name = o.title = name;
+        o.type = type;
+        o.unit = unit;
+        o.size = 4;
+        o.settable = true;
+        o.constraint = constraint;
+        return o;
     }
     int Index(const std::string& name) const { return FindScanOption(options, name); }
     double Number(const std::string& name) const { return numbers.at(Index(name)); }

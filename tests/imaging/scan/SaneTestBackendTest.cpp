@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -24,6 +25,10 @@ class SaneTestBackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(ScanDeviceSlot().IsInstalled());
+        // The backend stays loaded after sane_exit, so that what it leaks
+        // is reported under its own name (tests/lsan.supp).
+        static void* const backend = ::dlopen(LYR_SANE_TEST_BACKEND, RTLD_NOW | RTLD_NODELETE);
+        (void)backend;
         folder = PrivateTempFolder() / ("sane-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "dll.conf") << "test\n";

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cmath>
 
 #include "imaging/interface/ImageHandle.h"
 #include "imaging/library/ImageObject.h"
@@ -133,7 +133,7 @@ TEST_F(ScanAcquireTest, AGrayOnlyDeviceHasNoBilevelTypeButAcceptsAnyAndGetsGrayA
     device.options.clear();
     device.numbers.clear();
     device.texts.clear();
-    device.options.push_back({"", "", ScanValueType::Int});
+    device.options.push_back(FakeScanDevice::Describe("", ScanValueType::Int, ScanUnit::None, ScanConstraint::None));
     device.AddList("mode", {"Gray"}, "Gray");
     device.AddWords("depth", {8}, 8);
     ASSERT_TRUE(TwainOpenSourceManager());
@@ -172,7 +172,7 @@ TEST_F(ScanAcquireTest, TheFirstErrorIsReportedWithItsCodes) {
     EXPECT_EQ(messages.Messages()[2].text, "Attempt to set capability outside State 4.");
 }
 
-class ChosenSource : public ScanSourceUi {
+class ScriptedSourceUi : public ScanSourceUi {
 public:
     std::string ChosenSource() override { return chosen; }
     bool SelectSource(const std::vector<ScanDeviceInfo>& devices, const std::string& current) override {
@@ -194,7 +194,7 @@ public:
 };
 
 TEST_F(ScanAcquireTest, TheChosenDeviceScansAndItsInterfaceCanCancel) {
-    ChosenSource ui;
+    ScriptedSourceUi ui;
     ScopedHook<ScanSourceUi> install(ScanSourceUiSlot(), &ui);
     device.devices.push_back({"fake:1", "Fake", "Second", "flatbed scanner"});
     // Starting scanning lists no devices.

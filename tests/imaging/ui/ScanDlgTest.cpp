@@ -237,7 +237,10 @@ TEST_F(ScanDlgTest, ScrollPagesGoToTheNeighbouringMultiples) {
     EXPECT_EQ(ScrolledValue(ScanBar::Resolution, 300, ScrollStep::PageDown), 275);
     EXPECT_EQ(ScrolledValue(ScanBar::Resolution, 150, ScrollStep::LineDown), 150);
     EXPECT_EQ(ScrolledValue(ScanBar::Threshold, 250, ScrollStep::PageUp), 255);
+    // Below zero too a page goes down to the previous multiple, never up.
     EXPECT_EQ(ScrolledValue(ScanBar::Brightness, -95, ScrollStep::PageDown), -100);
+    EXPECT_EQ(ScrolledValue(ScanBar::Contrast, -20, ScrollStep::PageDown), -30);
+    EXPECT_EQ(ScrolledValue(ScanBar::Contrast, -25, ScrollStep::PageUp), -20);
 }
 
 TEST_F(ScanDlgTest, ACropDrawnRightToLeftIsNormalisedAndScansItsArea) {
