@@ -1,6 +1,9 @@
 #include "imaging/scan/ScanTransfer.h"
 
+#include <pthread.h>
+
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <thread>
 
@@ -21,6 +24,13 @@ struct TransferState {
 };
 
 void ReadPage(ScanDevice& device, ScanPageBytes& page, TransferState& state) {
+    // Backends read through a pipe from a thread they start here, which
+    // inherits this mask: when a cancel closes the pipe under that thread's
+    // write, it gets an error instead of a SIGPIPE that ends the program.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
     state.status = device.Start();
     if (state.status == ScanStatus::Good) state.status = device.Parameters(&page.parameters);
     if (state.status == ScanStatus::Good) {

@@ -14,6 +14,7 @@
 #include "imaging/library/ImageObject.h"
 #include "imaging/scan/ScanAcquire.h"
 #include "imaging/scan/ScanDevice.h"
+#include "imaging/scan/ScanSourceUi.h"
 #include "imaging/scan/TwainSession.h"
 #include "platform/core/Progress.h"
 #include "platform/core/TempFiles.h"
@@ -32,7 +33,7 @@ protected:
         folder = PrivateTempFolder() / ("sane-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "dll.conf") << "test\n";
-        Configure("Solid black", false);
+        Configure("Solid black");
         ::setenv("SANE_CONFIG_DIR", folder.c_str(), 1);
         Twain() = TwainSession{};
         TwainCapQueue().clear();
@@ -41,8 +42,8 @@ protected:
         ::unsetenv("SANE_CONFIG_DIR");
         std::filesystem::remove_all(folder);
     }
-    // The picture the device delivers; slow reads for a transfer to cancel.
-    void Configure(const std::string& picture, bool slow) {
+    // The picture the device delivers.
+    void Configure(const std::string& picture) {
         std::ofstream(folder / "test.conf")
             << "number_of_devices 1\n"
                "mode Gray\n"
@@ -51,12 +52,7 @@ protected:
                "test-picture \""
             << picture
             << "\"\n"
-               "read-limit "
-            << (slow ? "true" : "false")
-            << "\nread-limit-size 512\n"
-               "read-delay "
-            << (slow ? "true" : "false")
-            << "\nread-delay-duration 2000\n"
+               "read-limit false\nread-delay false\n"
                "geometry_min 0.0\ngeometry_max 400.0\ngeometry_quant 0.0\n"
                "tl_x 0.0\ntl_y 0.0\nbr_x 80.0\nbr_y 100.0\n";
     }
@@ -93,7 +89,7 @@ TEST_F(SaneTestBackendTest, SolidPicturesArriveAsBilevelOrGrayPagesOfTheFrame) {
     for (const Case& c : {Case{"Solid black", false, true}, Case{"Solid white", false, false},
                           Case{"Solid black", true, true}}) {
         SCOPED_TRACE(std::string(c.picture) + (c.gray ? " gray" : " lineart"));
-        Configure(c.picture, false);
+        Configure(c.picture);
         QueueSettings(c.gray ? 8 : 1);
         ImageHandle page = nullptr;
         ASSERT_EQ(AcquireImage(false, &page, c.gray), 0);
@@ -144,13 +140,32 @@ public:
     int cancelledAt = 0;
 };
 
+// The device's own settings: reads of one byte each, late, so that the page
+// takes long enough to be cancelled while it comes in.
+class SlowReads : public ScanSourceUi {
+public:
+    std::string ChosenSource() override { return {}; }
+    bool SelectSource(const std::vector<ScanDeviceInfo>&, const std::string&) override { return false; }
+    bool ShowSourceInterface(ScanDevice& device) override {
+        const std::vector<ScanOption> options = device.Options();
+        bool inexact = false;
+        for (const auto& [name, value] : {std::pair{"read-limit", 1}, std::pair{"read-limit-size", 1},
+                                          std::pair{"read-delay", 1}, std::pair{"read-delay-duration", 2000}}) {
+            const int option = FindScanOption(options, name);
+            if (option < 0 || device.SetNumber(option, value, &inexact) != ScanStatus::Good) return false;
+        }
+        return true;
+    }
+};
+
 TEST_F(SaneTestBackendTest, CancelDuringATransferGivesNoPage) {
-    Configure("Solid black", true);
     CancelDuringTransfer progress;
-    ScopedHook<ProgressSink> install(ProgressSinkSlot(), &progress);
+    ScopedHook<ProgressSink> installProgress(ProgressSinkSlot(), &progress);
+    SlowReads slow;
+    ScopedHook<ScanSourceUi> installUi(ScanSourceUiSlot(), &slow);
     QueueSettings(8);
     ImageHandle page = nullptr;
-    EXPECT_EQ(AcquireImage(false, &page, true), -1);
+    EXPECT_EQ(AcquireImage(true, &page, true), -1);
     EXPECT_EQ(page, nullptr);
     EXPECT_GT(progress.cancelledAt, 0);
     EXPECT_LT(progress.cancelledAt, 1000);
