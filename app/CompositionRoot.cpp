@@ -5,6 +5,8 @@
 #include "app/SettingsBlocks.h"
 #include "imaging/interface/ImageInfoHook.h"
 #include "imaging/ui/ImageInfoDlg.h"
+#include "imaging/scan/ScanSourceUi.h"
+#include "imaging/ui/ScannerChoice.h"
 #include "model/elements/ElementLayoutHooks.h"
 #include "model/elements/ElementScoreLink.h"
 #include "model/vov/ScoreTempFiles.h"
@@ -71,6 +73,9 @@ struct ProgramHooks::Installed {
     // The element handles measure staves and heads through notation layout.
     ScopedHook<ElementLayoutHooks> elementLayout{ElementLayoutSlot(), &ElementGeometryHooks()};
     ScopedHook<ImageInfoShowFunction> imageInfo{ImageInfoShowSlot(), &ShowImageInfoDialog};
+    // Scanning asks the user for the device and shows the source's settings.
+    ScannerSourceUi scannerUi;
+    ScopedHook<ScanSourceUi> scanSource{ScanSourceUiSlot(), &scannerUi};
     // Page analysis hands its pages on to symbol recognition.
     ScopedHook<SymbolLocalizerHooks> localizer{SymbolLocalizerSlot(), &SymbolRecognitionHooks()};
     // Every document score object carries the notation editor's part, and
@@ -94,6 +99,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ScoreObjectSlot", ScoreObjectSlot().IsInstalled()},
         {"ElementLayoutSlot", ElementLayoutSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
+        {"ScanSourceUiSlot", ScanSourceUiSlot().IsInstalled()},
         {"SymbolLocalizerSlot", SymbolLocalizerSlot().IsInstalled()},
         {"EditCompanionSlot", EditCompanionSlot().IsInstalled()},
         {"EditStateSlot", EditStateSlot().IsInstalled()},
