@@ -7,9 +7,13 @@ set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 
 # Engine folders, each a library named lyr_<folder with / as _>.
-engines=(platform/core store model imaging/library recognition ocr midi/sequencer niff)
+engines=(platform/core store model imaging/library imaging/interface imaging/scan recognition ocr midi/sequencer niff)
+# Headless libraries whose folder also holds a Qt subfolder: only the folder's
+# own files are checked, and engines may link the library itself.
+headless=(platform/gfx)
 
 engine_lib_pattern=$(printf '%s\n' "${engines[@]}" | tr '/' '_' | sed 's/^/lyr_/; s/$/([_a-z]*)?/' | paste -sd'|')
+engine_lib_pattern+="|$(printf '%s\n' "${headless[@]}" | tr '/' '_' | sed 's/^/lyr_/' | paste -sd'|')"
 
 failed=0
 report() { echo "check-layers: $*" >&2; failed=1; }
@@ -35,6 +39,17 @@ for dir in "${engines[@]}"; do
       fi
     done
   done < <(find "$root/$dir" -name CMakeLists.txt)
+done
+
+for dir in "${headless[@]}"; do
+  [[ -d "$root/$dir" ]] || continue
+  while IFS= read -r hit; do
+    report "Qt header in a headless library: $hit"
+  done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Q[A-Za-z]+|Qt[A-Za-z]*/[^>"]*|q[a-z]+\.h)[>"]' \
+             "$root/$dir"/*.h "$root/$dir"/*.cpp 2>/dev/null | sed "s|^$root/||" || true)
+  if grep -nE 'Qt[0-9]*::|find_package\([[:space:]]*Qt|CMAKE_AUTOMOC' "$root/$dir/CMakeLists.txt" | grep -v add_subdirectory >/dev/null; then
+    report "Qt library in a headless build file: $dir/CMakeLists.txt"
+  fi
 done
 
 # The store's libraries: every "lyr_library(<name> ... DEPS ...)" and

@@ -55,5 +55,22 @@ expect pass "store libraries stacked without a cycle"
 printf 'target_link_libraries(lyr_store_cursor PUBLIC lyr_store_undo)\n' >> "$work/tree/store/cursor/CMakeLists.txt"
 expect fail "store libraries linking each other in a cycle"
 
-echo "$((7 - failures)) passed, $failures failed"
+# The headless drawing layer: engines may link it; its own files stay free of
+# Qt while its qt/ subfolder draws with Qt.
+make_tree
+mkdir -p "$work/tree/platform/gfx/qt" "$work/tree/imaging/scan"
+printf '#include <vector>\n' > "$work/tree/platform/gfx/DeviceContext.cpp"
+printf 'lyr_library(lyr_platform_gfx SOURCES DeviceContext.cpp)\nadd_subdirectory(qt)\n' > "$work/tree/platform/gfx/CMakeLists.txt"
+printf '#include <QPainter>\n' > "$work/tree/platform/gfx/qt/PainterDC.cpp"
+printf 'lyr_library(lyr_imaging_scan SOURCES Scan.cpp DEPS lyr_platform_gfx)\n' > "$work/tree/imaging/scan/CMakeLists.txt"
+expect pass "engine linking the headless drawing layer, which has a Qt subfolder"
+printf '#include <QImage>\n' > "$work/tree/platform/gfx/Bitmap.h"
+expect fail "Qt header in the headless drawing layer itself"
+
+make_tree
+mkdir -p "$work/tree/imaging/scan"
+printf '#include <QThread>\n' > "$work/tree/imaging/scan/Worker.cpp"
+expect fail "Qt header in the scanning engine"
+
+echo "$((10 - failures)) passed, $failures failed"
 ((failures == 0))
