@@ -1,6 +1,7 @@
 #include "notation/layout/SystemDrawing.h"
 
 #include <algorithm>
+#include <string>
 
 #include "model/elements/TaggedElements.h"
 #include "model/score/EMFScore.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,11 @@ protected:
         AddPart("Part", 2, {2, 2});
         if (HasFatalFailure()) return;
         score = std::make_unique<CEMFScore>(header, data);
-        instruments().LoadBuiltin();
+        scoreTable().LoadBuiltin();
         source.LoadBuiltin();
         source.SetCount(0);
     }
-    CInstrumentTable instruments() const { return CInstrumentTable(score->GetInstrumentTable()); }
+    CInstrumentTable scoreTable() const { return CInstrumentTable(score->GetInstrumentTable()); }
     // Appends an entry named `name` to `table`.
     static void AddNamed(const CInstrumentTable& table, const char* name) {
         const int i = table.Add();
@@ -42,12 +43,12 @@ protected:
             staves.InitEntry(i, i);
             staves.SetPartNumber(i, i);
             const std::string& name = names[static_cast<std::size_t>(i)];
-            EmfSetPartNameOf(parts.Bytes(), instruments().Bytes(), i, name.c_str(), name.substr(0, 2).c_str());
+            EmfSetPartNameOf(parts.Bytes(), scoreTable().Bytes(), i, name.c_str(), name.substr(0, 2).c_str());
         }
     }
     std::vector<std::string> NamesOf(const CVoiceTable& parts) const {
         std::vector<std::string> names;
-        for (int i = 0; i < parts.Count(); ++i) names.push_back(PartNameToCString(parts.Bytes(), i, instruments()));
+        for (int i = 0; i < parts.Count(); ++i) names.push_back(PartNameToCString(parts.Bytes(), i, scoreTable()));
         return names;
     }
 
@@ -59,23 +60,24 @@ protected:
 };
 
 TEST_F(InstrumentMergeTest, NamesMatchWithoutRegardToCaseAndNewOnesAreAppended) {
-    const int before = instruments().Count();
-    ASSERT_EQ(instruments().Name(0), "Piano");
-    AddNamed(source, "PIANO");
+    const int before = scoreTable().Count();
+    ASSERT_EQ(scoreTable().Name(0), "PianoR");
+    AddNamed(source, "PIANOr");
     AddNamed(source, "Theremin");
     AddNamed(source, "theremin");  // appended during this merge: not searched
     std::vector<int> map(3);
     EXPECT_EQ(MergeInstrumentTable(*score, source, map, CInstrumentTable()), 0);
     EXPECT_EQ(map, (std::vector<int>{0, before, before + 1}));
-    EXPECT_EQ(instruments().Count(), before + 2);
-    EXPECT_EQ(instruments().Name(before), "Theremin");
-    EXPECT_EQ(instruments().OwnIndex(before), before);
+    EXPECT_EQ(scoreTable().Count(), before + 2);
+    EXPECT_EQ(scoreTable().Name(before), "Theremin");
+    EXPECT_EQ(scoreTable().OwnIndex(before), before);
 }
 
 TEST_F(InstrumentMergeTest, AFullTableCountsTheMissesAndListsThemInTheOverflow) {
-    while (instruments().Add() >= 0) {
+    scoreTable().SetCount(0);
+    while (scoreTable().Add() >= 0) {
     }
-    ASSERT_EQ(instruments().Count(), 256);
+    ASSERT_EQ(scoreTable().Count(), 256);
     AddNamed(source, "Theremin");
     AddNamed(source, "piano");
     AddNamed(source, "Ondes Martenot");

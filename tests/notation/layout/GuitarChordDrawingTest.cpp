@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <compare>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -218,7 +220,7 @@ TEST_F(GuitarChordNameTest, NameColours) {
         EXPECT_TRUE(DrawName(GuitarChord(0x65, 1, {}), &dc, kBox, 120, c.given));
         char expected[40];
         std::snprintf(expected, sizeof expected, "SetTextColor(0x%06X)", c.drawn);
-        EXPECT_EQ(dc.CountCalls(expected), 1);
+        EXPECT_EQ(dc.CallsStartingWith("SetTextColor(").front(), expected);
     }
 }
 

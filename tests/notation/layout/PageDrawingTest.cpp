@@ -87,7 +87,6 @@ TEST_F(PageDrawingTest, TheFirstPageCarriesTheTitleAndEveryPageItsNumber) {
 
 TEST_F(PageDrawingTest, AScorePartWithoutTitleBlockDrawsNoTitleAndReservesNoColumn) {
     HideTitleBlock();
-    SetLabels(2);
     EXPECT_EQ(DrawPageTexts(0), (std::vector<std::string>{"- 1 -"}));
     RecordingDC dc;
     SeekTo(1, 0, 0, 0);

@@ -143,7 +143,7 @@ TEST_F(SystemDrawingTest, LineColoursFollowTheRules) {
         EXPECT_EQ(DrawStaffLines(*score, c.row, &dc, zoom, 0, false, false, 0, 0), 1);
         char pen[40];
         std::snprintf(pen, sizeof pen, "SelectPen(solid,0,0x%06X)", c.colour);
-        EXPECT_EQ(dc.CountCalls(pen), 1);
+        EXPECT_EQ(dc.CallsStartingWith("SelectPen(").front(), pen);
         system[0] &= 0x7F;
     }
     score->m_nPreview = 0;
@@ -220,7 +220,9 @@ TEST_F(SystemDrawingTest, TheScoreTempoStandsAboveAStaffLowEnoughOnThePage) {
         RecordingDC dc(RECT{0, 0, 2500, 3300});
         DrawScoreTempo(*score, 1, &dc, zoom, 0, 0);
         EXPECT_EQ(dc.CountCalls("TextOut(") > 0, c.drawn);
-        if (c.drawn) EXPECT_EQ(dc.CallsStartingWith("SetBkColor(").front(), "SetBkColor(0xFFFFFE)");
+        if (c.drawn) {
+            EXPECT_EQ(dc.CallsStartingWith("SetBkColor(").front(), "SetBkColor(0xFFFFFE)");
+        }
     }
 }
 

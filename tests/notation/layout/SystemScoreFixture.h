@@ -72,17 +72,28 @@ protected:
         ASSERT_EQ(EmfSetFrameInfo(data, 3, frame), 1);
     }
 
-    // The staff types and group flags of the two staves of the score part's table.
+    // The staff types and group flags of the two staves, in the score part's
+    // staff table and in every system's own one.
     void SetStaves(int type0, int type1, std::uint16_t flags0, std::uint16_t flags1) {
-        SeekTo(3, 0, 0, 0);
-        const CStaffTable table(score->GetVoiceTable(3));
-        table.SetCount(2);
-        table.SetStaffType(0, type0);
-        table.SetStaffType(1, type1);
-        table.SetGroupFlags(0, flags0);
-        table.SetGroupFlags(1, flags1);
-        table.SetPartNumber(0, 0);
-        table.SetPartNumber(1, 1);
+        const auto set = [&](const CStaffTable& table) {
+            if (!table) return;
+            table.SetCount(2);
+            table.SetStaffType(0, type0);
+            table.SetStaffType(1, type1);
+            table.SetGroupFlags(0, flags0);
+            table.SetGroupFlags(1, flags1);
+            table.SetPartNumber(0, 0);
+            table.SetPartNumber(1, 1);
+        };
+        SeekTo(3, 0);
+        const auto area = score->GetRowVoiceTable(3);
+        set(CStaffTable(area.first(layout::stafftable::kSize)));
+        for (int page = 0; page < Pages(); ++page) {
+            for (int system = 0; system < 2; ++system) {
+                SeekTo(3, 0, page, system);
+                set(CStaffTable(EmfLevelStaffTable(data, 3)));
+            }
+        }
     }
     static void SetViewMode(int mode, int laneKind, int laneSteps = 0) {
         ViewSettings().SetByte(vovviewblock::kControllers, static_cast<std::uint8_t>(mode | laneKind));
