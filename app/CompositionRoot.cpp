@@ -9,10 +9,13 @@
 #include "model/elements/ElementScoreLink.h"
 #include "model/vov/ScoreTempFiles.h"
 #include "notation/layout/ElementGeometry.h"
+#include "notation/layout/PageDrawing.h"
 #include "platform/core/HookSlot.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/Progress.h"
+#include "platform/gfx/PointFont.h"
 #include "platform/gfx/qt/FeedbackOverlay.h"
+#include "platform/gfx/qt/QtImageDC.h"
 #include "platform/gfx/qt/QtWidgetDC.h"
 #include "platform/ui/ViewPaint.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
@@ -38,6 +41,22 @@ void ShowImageInfoDialog(ImageBuffer& holder, const ImageInfoRequest& request) {
 void PaintFeedbackOverlay(QWidget& widget, QPainter& painter) {
     if (const FeedbackOverlay* overlay = FeedbackOverlay::Find(&widget)) overlay->Paint(painter);
 }
+
+// Staff labels measured without a device context of their own use an image
+// at screen resolution.
+class ScreenMeasuring {
+public:
+    ScreenMeasuring() { s_current = this; }
+    ~ScreenMeasuring() { s_current = nullptr; }
+    ScreenMeasuring(const ScreenMeasuring&) = delete;
+    ScreenMeasuring& operator=(const ScreenMeasuring&) = delete;
+    static DeviceContext* Dc() { return s_current ? &s_current->m_dc : nullptr; }
+
+private:
+    static inline ScreenMeasuring* s_current = nullptr;
+    QImage m_image{1, 1, QImage::Format_RGB32};
+    QtImageDC m_dc{&m_image, kScreenPixelsPerInch};
+};
 
 }  // namespace
 
@@ -71,6 +90,8 @@ struct ProgramHooks::Installed {
     ScopedHook<ImageInfoShowFunction> imageInfo{ImageInfoShowSlot(), &ShowImageInfoDialog};
     // Page analysis hands its pages on to symbol recognition.
     ScopedHook<SymbolLocalizerHooks> localizer{SymbolLocalizerSlot(), &SymbolRecognitionHooks()};
+    ScreenMeasuring screenMeasuring;
+    ScopedHook<MeasuringDcFunction> measuringDc{MeasuringDcSlot(), &ScreenMeasuring::Dc};
     ScopedViewPaint<WidgetDcFactory, &SetWidgetDcFactory> widgetDc{&MakeWidgetDc};
     ScopedViewPaint<WidgetOverlayPainter, &SetWidgetOverlayPainter> overlay{&PaintFeedbackOverlay};
 };
@@ -89,6 +110,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ElementLayoutSlot", ElementLayoutSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
         {"SymbolLocalizerSlot", SymbolLocalizerSlot().IsInstalled()},
+        {"MeasuringDcSlot", MeasuringDcSlot().IsInstalled()},
         {"WidgetDcFactory", static_cast<bool>(GetWidgetDcFactory())},
         {"WidgetOverlayPainter", static_cast<bool>(GetWidgetOverlayPainter())},
     };

@@ -206,6 +206,8 @@ ScoreFontHooks& StandInFonts() {
     return standIn;
 }
 
+DeviceContext* NoMeasuringDc() { return nullptr; }
+
 }  // namespace
 
 FontDesc ScoreFontHooks::ScaleLogFont(CEMFScore& score, int row, const TextStyle& style, const ZoomRatio& zoom) {
@@ -220,6 +222,11 @@ FontDesc ScoreFontHooks::ScaleLogFont(CEMFScore& score, int row, const TextStyle
 
 HookSlot<ScoreFontHooks>& ScoreFontSlot() {
     static HookSlot<ScoreFontHooks> slot(&StandInFonts());
+    return slot;
+}
+
+HookSlot<MeasuringDcFunction>& MeasuringDcSlot() {
+    static HookSlot<MeasuringDcFunction> slot(&NoMeasuringDc);
     return slot;
 }
 
@@ -240,7 +247,7 @@ std::string TitleLine(int flags, const std::string& title, const std::string& pa
 }
 
 int StaffLabelWidth(CEMFScore& score, int row, const FontDesc& font, DeviceContext* dc) {
-    if (!dc) dc = ScoreFontSlot().Get()->MeasuringDC();
+    if (!dc) dc = MeasuringDcSlot().Get()();
     if (!dc) return 0;
     FontDesc old;
     const bool selected = dc->SelectFont(font, &old);
@@ -252,7 +259,7 @@ int StaffLabelWidth(CEMFScore& score, int row, const FontDesc& font, DeviceConte
 
 int SystemHeaderWidth(CEMFScore& score, int row, DeviceContext* dc) {
     if (HidesTitleBlock(PartBlock(score, 0))) return 0;
-    if (!dc) dc = ScoreFontSlot().Get()->MeasuringDC();
+    if (!dc) dc = MeasuringDcSlot().Get()();
     if (!dc) return 0;
     const bool first = OnFirstSystem(score, row);
     const CStaffTable table(score.GetVoiceTable(row));

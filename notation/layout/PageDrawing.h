@@ -15,7 +15,7 @@ namespace lyr {
 class CEMFScore;
 struct TextStyle;
 
-// The score's font scaling and measuring DC, owned by the editing tools.
+// The score's font scaling, owned by the editing tools.
 class ScoreFontHooks {
 public:
     virtual ~ScoreFontHooks() = default;
@@ -23,11 +23,14 @@ public:
     // stand-in takes the style's height as 96-dots-per-inch pixels, converts
     // it to the frame's resolution (300 when the frame has none) and zooms it.
     virtual FontDesc ScaleLogFont(CEMFScore& score, int row, const TextStyle& style, const ZoomRatio& zoom);
-    // A device context at screen resolution for measuring labels when the
-    // caller has none; the stand-in has none (widths measure 0).
-    virtual DeviceContext* MeasuringDC() { return nullptr; }
 };
 HookSlot<ScoreFontHooks>& ScoreFontSlot();
+
+// The screen-resolution device context on which labels are measured when
+// the caller has none (the program installs an image DC); without one they
+// measure 0.
+using MeasuringDcFunction = DeviceContext*();
+HookSlot<MeasuringDcFunction>& MeasuringDcSlot();
 
 // The staff-label mode of the view settings: 0 none, 1 part numbers, 2 part
 // names on the first system, 3 abbreviations.

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "app/CompositionRoot.h"
+#include "notation/layout/PageDrawing.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/localizer/RecognitionInstall.h"
+#include "tests/support/QtTestApp.h"
 
 namespace lyr::test {
 namespace {
@@ -50,6 +52,20 @@ TEST(CompositionRootTest, StartUpInstallsEverySlotOfTheTableAndTheEndPutsThemBac
 TEST(CompositionRootTest, PageAnalysisHandsItsPagesToSymbolRecognition) {
     auto hooks = InstallProgramHooks();
     EXPECT_EQ(SymbolLocalizerSlot().Installed(), &SymbolRecognitionHooks());
+}
+
+TEST(CompositionRootTest, StaffLabelsWithoutADeviceContextMeasureOnAScreenImage) {
+    QtTestApp qt;
+    EXPECT_EQ(MeasuringDcSlot().Get()(), nullptr);
+    auto hooks = InstallProgramHooks();
+    DeviceContext* dc = MeasuringDcSlot().Get()();
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(dc->LogPixelsY(), 96);
+    SIZE size{};
+    EXPECT_TRUE(dc->GetTextExtent("Flute", &size));
+    EXPECT_GT(size.cx, 0);
+    hooks.reset();
+    EXPECT_EQ(MeasuringDcSlot().Get()(), nullptr);
 }
 
 }  // namespace
