@@ -42,6 +42,8 @@ void PaintFeedbackOverlay(QWidget& widget, QPainter& painter) {
     if (const FeedbackOverlay* overlay = FeedbackOverlay::Find(&widget)) overlay->Paint(painter);
 }
 
+}  // namespace
+
 // Staff labels measured without a device context of their own use an image
 // at screen resolution.
 class ScreenMeasuring {
@@ -57,8 +59,6 @@ private:
     QImage m_image{1, 1, QImage::Format_RGB32};
     QtImageDC m_dc{&m_image, kScreenPixelsPerInch};
 };
-
-}  // namespace
 
 // Installs a view-painting function for its lifetime and puts the previous one back.
 template <class Function, Function (*Set)(Function)>
