@@ -25,7 +25,7 @@ namespace {
 constexpr COLORREF kGreyedStaff = 0xC0C0C0;
 constexpr COLORREF kSelectedSystem = 0xFF00FF;
 constexpr COLORREF kFrameGrey = 0x808080;  // the grey stock brush
-constexpr int kPreviewRow = 3;              // the row that draws for other uses than the view: always black
+constexpr int kWorkRow = 3;  // the row the score object walks for its own purposes: drawn black, without lanes
 constexpr std::uint16_t kBracketFirst = 0x20, kBracketLast = 0x40, kInBracket = 0x10;
 constexpr std::uint16_t kBraceFirst = 0x200, kBraceLast = 0x400;
 constexpr unsigned char kBracketTopChar = 0x24, kBracketBottomChar = 0x25;
@@ -56,7 +56,7 @@ COLORREF StaffLineColour(const CEMFScore& score, int row, const CStaffGeometry& 
     const auto system = CursorRow(score.GetData(), row).LevelBytes(layout::kLevelSystem);
     if (!system.empty() && (system[0] & 0x80)) colour = kSelectedSystem;
     if (SystemViewMode()) colour = ViewColour(vovviewblock::kAlternateColour);
-    if (row == kPreviewRow) colour = 0;
+    if (row == kWorkRow) colour = 0;
     if (score.m_nPreview) colour = ViewColour(vovviewblock::kAlternateColour);
     return colour;
 }
@@ -134,7 +134,7 @@ int DrawStaffLines(CEMFScore& score, int row, DeviceContext* dc, const ZoomRatio
     const int s = g.m_nZoomSpacing;
     const int u = g.m_nZoomUnit;
 
-    if (withLanes && row != kPreviewRow && ViewMode() == 1 && (LaneKind() == 0x10 || score.GetCurStaff(row) == 0)) {
+    if (withLanes && row != kWorkRow && ViewMode() == 1 && (LaneKind() == 0x10 || score.GetCurStaff(row) == 0)) {
         score.ControllerManager().DrawStaffLane(score.GetRowTaggedPos(row), LaneRect(g, lines), dc, zoom.num,
                                                 zoom.den);
     }
@@ -230,7 +230,7 @@ int DrawSystem(CEMFScore& score, int row, DeviceContext* dc, const ZoomRatio& zo
         if (score.SeekStaff(row, i) && g.Init(&score, row, &zoom)) records->DrawStaffRecords(score, row, dc, g);
     }
 
-    if (row != kPreviewRow && SystemViewMode()) {
+    if (row != kWorkRow && SystemViewMode()) {
         // Lane kind 0x20 (the score's tempo) belongs to the first staff only.
         const int laned = LaneKind() == 0x20 ? std::min(staves, 1) : staves;
         for (int i = 0; i < laned; ++i) {
