@@ -13,10 +13,13 @@
 #include "model/score/ScoreCompanions.h"
 #include "notation/layout/ElementGeometry.h"
 #include "notation/layout/ScoreEditState.h"
+#include "notation/layout/PageDrawing.h"
 #include "platform/core/HookSlot.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/Progress.h"
+#include "platform/gfx/PointFont.h"
 #include "platform/gfx/qt/FeedbackOverlay.h"
+#include "platform/gfx/qt/QtImageDC.h"
 #include "platform/gfx/qt/QtWidgetDC.h"
 #include "platform/ui/ViewPaint.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
@@ -44,6 +47,22 @@ void PaintFeedbackOverlay(QWidget& widget, QPainter& painter) {
 }
 
 }  // namespace
+
+// Staff labels measured without a device context of their own use an image
+// at screen resolution.
+class ScreenMeasuring {
+public:
+    ScreenMeasuring() { s_current = this; }
+    ~ScreenMeasuring() { s_current = nullptr; }
+    ScreenMeasuring(const ScreenMeasuring&) = delete;
+    ScreenMeasuring& operator=(const ScreenMeasuring&) = delete;
+    static DeviceContext* Dc() { return s_current ? &s_current->m_dc : nullptr; }
+
+private:
+    static inline ScreenMeasuring* s_current = nullptr;
+    QImage m_image{1, 1, QImage::Format_RGB32};
+    QtImageDC m_dc{&m_image, kScreenPixelsPerInch};
+};
 
 // Installs a view-painting function for its lifetime and puts the previous one back.
 template <class Function, Function (*Set)(Function)>
@@ -82,6 +101,8 @@ struct ProgramHooks::Installed {
     // undo steps wait while a drag or an in-place text edit is under way.
     ScopedHook<EditCompanionFactory> editCompanions{EditCompanionSlot(), &NotationEditCompanions()};
     ScopedHook<EditStateHooks> editState{EditStateSlot(), &NotationEditStateHooks()};
+    ScreenMeasuring screenMeasuring;
+    ScopedHook<MeasuringDcFunction> measuringDc{MeasuringDcSlot(), &ScreenMeasuring::Dc};
     ScopedViewPaint<WidgetDcFactory, &SetWidgetDcFactory> widgetDc{&MakeWidgetDc};
     ScopedViewPaint<WidgetOverlayPainter, &SetWidgetOverlayPainter> overlay{&PaintFeedbackOverlay};
 };
@@ -103,6 +124,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"SymbolLocalizerSlot", SymbolLocalizerSlot().IsInstalled()},
         {"EditCompanionSlot", EditCompanionSlot().IsInstalled()},
         {"EditStateSlot", EditStateSlot().IsInstalled()},
+        {"MeasuringDcSlot", MeasuringDcSlot().IsInstalled()},
         {"WidgetDcFactory", static_cast<bool>(GetWidgetDcFactory())},
         {"WidgetOverlayPainter", static_cast<bool>(GetWidgetOverlayPainter())},
     };

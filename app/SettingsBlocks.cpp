@@ -80,10 +80,7 @@ std::span<const std::uint8_t> DefaultOf(UINT nID) {
 
 }  // namespace
 
-ApplicationBlock& ApplicationSettings() {
-    static ApplicationBlock block;
-    return block;
-}
+ApplicationBlock& ApplicationSettings() { return AppSettingsBlock(); }
 ImageDocumentBlock& ImageDocumentSettings() {
     static ImageDocumentBlock block;
     return block;
@@ -92,10 +89,7 @@ ImageViewBlock& ImageViewSettings() {
     static ImageViewBlock block;
     return block;
 }
-VovViewBlock& VovViewSettings() {
-    static VovViewBlock block;
-    return block;
-}
+VovViewBlock& VovViewSettings() { return ViewSettings(); }
 ScannerBlock& ScannerSettings() {
     static ScannerBlock block;
     return block;

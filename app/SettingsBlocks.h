@@ -13,46 +13,15 @@
 #include <span>
 
 #include "model/score/DocumentSettings.h"
+#include "model/score/ViewSettings.h"
+#include "platform/core/SettingsBlock.h"
 #include "platform/ui/WinDefs.h"
 
 namespace lyr {
 
-template <std::size_t N>
-struct SettingsBlock {
-    static constexpr std::size_t kSize = N;
-    std::array<std::uint8_t, N> bytes{};
-
-    std::span<std::uint8_t> Span() { return bytes; }
-    std::span<const std::uint8_t> Span() const { return bytes; }
-
-    // Fields outside the block read as 0 and are not written.
-    std::uint8_t Byte(std::size_t at) const { return at < N ? bytes[at] : 0; }
-    std::uint16_t Word(std::size_t at) const {
-        return at + 1 < N ? static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8) : 0;
-    }
-    std::int16_t Short(std::size_t at) const { return static_cast<std::int16_t>(Word(at)); }
-    std::uint32_t DWord(std::size_t at) const {
-        if (at + 3 >= N) return 0;
-        return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-               static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-    }
-    void SetByte(std::size_t at, std::uint8_t value) {
-        if (at < N) bytes[at] = value;
-    }
-    void SetWord(std::size_t at, std::uint16_t value) {
-        if (at + 1 >= N) return;
-        bytes[at] = static_cast<std::uint8_t>(value & 0xFF);
-        bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
-    }
-    void SetDWord(std::size_t at, std::uint32_t value) {
-        if (at + 3 >= N) return;
-        for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-};
-
 // Application (28 bytes).
 namespace appblock {
-inline constexpr std::size_t kSize = 28;
+inline constexpr std::size_t kSize = kApplicationBlockSize;
 inline constexpr std::size_t kFlags = 0;            // 32-bit options and warning answers
 inline constexpr std::size_t kOpenFilter = 4;       // File > Open filter index 1..4
 inline constexpr std::size_t kRecogFilter = 5;      // recognition file dialog's filter index + 1
@@ -91,30 +60,6 @@ inline constexpr std::size_t kSize = 2;
 inline constexpr std::size_t kOptions = 0;    // bit 0: smart image toolbar
 inline constexpr std::size_t kZoomIndex = 1;  // zoom of score and image views
 }  // namespace imageviewblock
-
-// VOVView (176 bytes): options of score views.
-namespace vovviewblock {
-inline constexpr std::size_t kSize = 176;
-inline constexpr std::size_t kFlags = 0;            // 16-bit
-inline constexpr std::size_t kMeasureNumbers = 2;   // 0 none, 1 each staff start, 2 every measure
-inline constexpr std::size_t kColours = 4;          // 25 COLORREFs, entry n at 4 + 4n
-inline constexpr int kColourCount = 25;
-inline constexpr std::size_t kControllers = 104;    // low nibble display mode, high nibble lane kind
-inline constexpr std::size_t kLaneHeights = 105;    // low nibble velocity lane, high nibble tempo lane
-inline constexpr std::size_t kChordDisplay = 106;
-inline constexpr std::size_t kGuitarChordSize = 107;  // percent
-inline constexpr std::size_t kPageNumbers = 108;    // 16-bit
-inline constexpr std::size_t kChordFont = 110;      // LOGFONT, 60 bytes
-inline constexpr std::size_t kChordFontSize = 60;
-inline constexpr std::size_t kChordColour = 170;    // COLORREF
-inline constexpr std::size_t kRehearsalLetters = 174;  // bit 0
-
-inline constexpr std::size_t ColourAt(int entry) { return kColours + 4 * static_cast<std::size_t>(entry); }
-
-// Flag bits.
-inline constexpr std::uint16_t kMaximizeWindows = 0x20;
-inline constexpr std::uint16_t kDrawFrames = 0x2000;  // lasts one run
-}  // namespace vovviewblock
 
 // Scanner (10 bytes).
 namespace scannerblock {
@@ -158,7 +103,7 @@ inline constexpr std::uint16_t kNotSet = 0x8000;
 using ApplicationBlock = SettingsBlock<appblock::kSize>;
 using ImageDocumentBlock = SettingsBlock<imagedocblock::kSize>;
 using ImageViewBlock = SettingsBlock<imageviewblock::kSize>;
-using VovViewBlock = SettingsBlock<vovviewblock::kSize>;
+using VovViewBlock = ViewSettingsBlock;
 using ScannerBlock = SettingsBlock<scannerblock::kSize>;
 using MidiViewBlock = SettingsBlock<midiviewblock::kSize>;
 using VdkBlock = SettingsBlock<vdkblock::kSize>;

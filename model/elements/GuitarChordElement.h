@@ -85,6 +85,14 @@ public:
     void SetBarreFret(int string, int fret);
     void SetBarre(int string, int end);
     void DropOpenBarres();
+    // The diagram's grid inside `rect`, which becomes the grid's outer lines
+    // (nut to last fret line, first to last string); false, with `rect`
+    // changed, when the record has fewer than two strings or fret lines or
+    // the cells come out empty.
+    bool ComputeGrid(RECT& rect, int& cellWidth, int& cellHeight) const;
+    // Scales `rect` about its bottom-left corner by the size percent, held
+    // to 1..100; answers the percent used.
+    int ApplyScale(RECT& rect) const;
 
     // ---- The library ----
     bool MatchesShape(const GuitarChordEntry& entry) const;

@@ -4,6 +4,7 @@
 
 #include "model/elements/ElementLayoutHooks.h"
 #include "model/elements/TaggedElements.h"
+#include "platform/core/MulDiv.h"
 #include "store/records/RecordLayouts.h"
 
 namespace lyr {
@@ -15,14 +16,6 @@ constexpr int kQuarterTicks = 0x4000;
 constexpr int kWholeTicks = 0x10000;
 constexpr int kDefaultBpm = 120;
 
-// a * b / c rounded half away from zero; 0 for c 0.
-int MulDiv(int a, int b, int c) {
-    if (c == 0) return 0;
-    const std::int64_t product = static_cast<std::int64_t>(a) * b;
-    std::int64_t quotient = product / c;
-    if (2 * std::llabs(product % c) >= std::llabs(c)) quotient += (product < 0) != (c < 0) ? -1 : 1;
-    return static_cast<int>(quotient);
-}
 
 int UnitOf(int code) { return (code & 0xFF) == 0 ? kQuarter : code; }
 

@@ -31,6 +31,8 @@ struct StaffMarker {
 inline constexpr int kUndoStepBusy = -1;    // a drag or in-place edit is under way: nothing recorded
 inline constexpr int kUndoStepNested = -2;  // a step is already open: the new one is refused
 
+struct NewScoreSettings;
+
 class CEMFScore {
 public:
     CEMFScore(ScoreHeader header, ScoreData data);
@@ -170,6 +172,13 @@ public:
     // ordinal (counted across the pages from 0) shows `part`; walks row 3.
     int IsPartUsedInOtherSystems(int part, int systemOrdinal) const;
     // ---- end of score tables ----
+
+    // ---- New scores (model/setup) ----
+    // Brings the built-in instruments and the staff types of the settings'
+    // staff template into the score's tables and rewrites the settings'
+    // parts table to the score's indices (entries without room become 0).
+    // 1 when everything found room, else 0.
+    int MergeTemplateTables(NewScoreSettings& settings);
 
     // Element groups take their ids from here: 1, 2, 3, ...
     std::uint16_t NextGroupId() { return m_wNextGroupId++; }

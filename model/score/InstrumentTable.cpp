@@ -106,4 +106,11 @@ int CInstrumentTable::InitEntry(int index) const {
     return index;
 }
 
+int CInstrumentTable::Add() const {
+    const int n = Count();
+    if (n >= kMaxEntries || EntryBytes(n).empty()) return -1;
+    SetCount(n + 1);
+    return InitEntry(n);
+}
+
 }  // namespace lyr

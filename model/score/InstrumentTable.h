@@ -57,6 +57,9 @@ public:
     // name and abbreviation "Piano"); the colour is kept. Answers `index`, or
     // -1 outside 0..255.
     int InitEntry(int index) const;
+    // Appends a piano entry (InitEntry); its index, or -1 when the table is
+    // full or not a whole table.
+    int Add() const;
 
 private:
     std::span<std::uint8_t> m_bytes;

@@ -8,12 +8,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Geometry.h"
 #include "platform/core/HookSlot.h"
 
 namespace lyr {
 
 class CEMFScore;
 class CEMFEditScore;
+class DeviceContext;
 
 class CGrCtTempoBuffer {
 public:
@@ -51,6 +53,14 @@ public:
     virtual int Forward1(int /*a*/) { return 0; }
     virtual void SetDisplayValues(std::int32_t /*a*/, std::int32_t /*b*/) {}
     virtual void SetLane(int /*lane*/, std::int32_t /*value*/, std::int32_t /*height*/) {}
+    // The controller lanes of the staff at a row-tagged packed position, in
+    // `rect` (view units, the staff grown by the lane margins) at the zoom
+    // zoomNum / zoomDen: all of them in the system view modes (`modeThree`
+    // for mode 3), the one lane of the score view's lane kind otherwise.
+    virtual void DrawStaffLanes(std::uint32_t /*packed*/, const RECT& /*rect*/, DeviceContext* /*dc*/,
+                                bool /*modeThree*/, int /*zoomNum*/, int /*zoomDen*/) {}
+    virtual void DrawStaffLane(std::uint32_t /*packed*/, const RECT& /*rect*/, DeviceContext* /*dc*/, int /*zoomNum*/,
+                               int /*zoomDen*/) {}
 };
 
 class ControllerFactory {

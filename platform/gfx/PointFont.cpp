@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/core/MulDiv.h"
 #include "platform/gfx/DeviceContext.h"
 
 namespace lyr {
@@ -11,14 +12,6 @@ namespace lyr {
 namespace {
 
 constexpr std::size_t kMaxFaceLength = 31;
-
-// a * b / c rounded half away from zero.
-int MulDiv(int a, int b, int c) {
-    const std::int64_t product = static_cast<std::int64_t>(a) * b;
-    const std::int64_t half = c / 2;
-    const std::int64_t q = product >= 0 ? (product + half) / c : (product - half) / c;
-    return static_cast<int>(q);
-}
 
 }  // namespace
 

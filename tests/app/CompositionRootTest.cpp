@@ -8,10 +8,12 @@
 #include <string>
 
 #include "app/CompositionRoot.h"
+#include "notation/layout/PageDrawing.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/localizer/RecognitionInstall.h"
 #include "model/elements/ElementLayoutHooks.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/QtTestApp.h"
 
 namespace lyr::test {
 namespace {
@@ -61,6 +63,20 @@ TEST(CompositionRootTest, TheLyricPlainTextComesFromNotationLayout) {
     EXPECT_EQ(ElementLayout().LyricPlainText(lyric), "");
     auto hooks = InstallProgramHooks();
     EXPECT_EQ(ElementLayout().LyricPlainText(lyric), "la \x19_");
+}
+
+TEST(CompositionRootTest, StaffLabelsWithoutADeviceContextMeasureOnAScreenImage) {
+    QtTestApp qt;
+    EXPECT_EQ(MeasuringDcSlot().Get()(), nullptr);
+    auto hooks = InstallProgramHooks();
+    DeviceContext* dc = MeasuringDcSlot().Get()();
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(dc->LogPixelsY(), 96);
+    SIZE size{};
+    EXPECT_TRUE(dc->GetTextExtent("Flute", &size));
+    EXPECT_GT(size.cx, 0);
+    hooks.reset();
+    EXPECT_EQ(MeasuringDcSlot().Get()(), nullptr);
 }
 
 }  // namespace
