@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/score/ViewSettings.h"
+#include "notation/layout/DrawColours.h"
 #include "notation/layout/FontSelector.h"
 #include "platform/core/MulDiv.h"
 #include "store/records/RecordLayouts.h"
@@ -16,8 +17,6 @@ namespace lyr {
 
 namespace {
 
-constexpr COLORREF kSelectedColour = 0xFF00FF;
-constexpr COLORREF kGreyedColour = 0xC0C0C0;
 constexpr COLORREF kBlack = 0;
 
 // Offsets inside the chord-name font description.

@@ -7,6 +7,7 @@
 #include "model/score/EMFScore.h"
 #include "model/score/ScoreCompanions.h"
 #include "model/score/ScorePos.h"
+#include "notation/layout/DrawColours.h"
 #include "model/score/StaffTable.h"
 #include "model/score/StaffTypeTable.h"
 #include "model/score/ViewSettings.h"
@@ -22,7 +23,6 @@ namespace lyr {
 
 namespace {
 
-constexpr COLORREF kGreyedStaff = 0xC0C0C0;
 constexpr COLORREF kSelectedSystem = 0xFF00FF;
 constexpr COLORREF kFrameGrey = 0x808080;  // the grey stock brush
 constexpr int kWorkRow = 3;  // the row the score object walks for its own purposes: drawn black, without lanes
@@ -51,7 +51,7 @@ RECT LaneRect(const CStaffGeometry& g, int lines) {
 
 COLORREF StaffLineColour(const CEMFScore& score, int row, const CStaffGeometry& g) {
     COLORREF colour = (!g.m_bFirstRow && (ViewFlags() & vovviewblock::kGreyOtherStaves))
-                          ? kGreyedStaff
+                          ? kGreyedColour
                           : ViewColour(vovviewblock::kInkColour);
     const auto system = CursorRow(score.GetData(), row).LevelBytes(layout::kLevelSystem);
     if (!system.empty() && (system[0] & 0x80)) colour = kSelectedSystem;

@@ -12,6 +12,7 @@
 #include <span>
 #include <string_view>
 
+#include "notation/layout/DrawColours.h"
 #include "platform/gfx/GdiTypes.h"
 
 namespace lyr {
@@ -20,7 +21,6 @@ class CEMFScore;
 class CStaffGeometry;
 class DeviceContext;
 
-inline constexpr COLORREF kSelectedColour = 0xFF00FF;
 inline constexpr COLORREF kToolColour = 0x466AB5;
 inline constexpr COLORREF kEditGround = 0xD0D0D0;
 inline constexpr COLORREF kEditSelection = 0x2F2F2F;

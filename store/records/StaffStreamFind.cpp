@@ -21,7 +21,7 @@ namespace {
 constexpr std::uint8_t kModeReachBack = 0x08;
 
 // The record at an offset the view found (inside the used bytes).
-std::uint8_t* RecordPointer(const EditStaff& s, int offset) { return s.block.data() + staff::kStream + offset; }
+std::uint8_t* UncheckedRecordPointer(const EditStaff& s, int offset) { return s.block.data() + staff::kStream + offset; }
 
 // Leaves the row on a top-level record as an element walk would; the record.
 std::uint8_t* PlaceOnElement(EditStaff& s, int offset, int previous) {
@@ -29,7 +29,7 @@ std::uint8_t* PlaceOnElement(EditStaff& s, int offset, int previous) {
     s.row.SetCurEntry(cursor::kPrevElement, previous);
     s.row.SetCurEntry(cursor::kCurElement, offset);
     s.row.SetCurrentRecord(offset);
-    return RecordPointer(s, offset);
+    return UncheckedRecordPointer(s, offset);
 }
 
 bool BoxHolds(const StaffStreamView& view, int offset, std::int32_t point) {
@@ -114,7 +114,7 @@ std::uint8_t* EmfRecordAtPoint(ScoreData data, int row, std::int32_t point) {
         if (!BoxHolds(w.view, offset, point)) continue;
         w.row.SetCurEntry(cursor::kPrevRecord, previous);
         w.row.SetCurrentRecord(offset);
-        return RecordPointer(w, offset);
+        return UncheckedRecordPointer(w, offset);
     }
     return nullptr;
 }
