@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/CompositionRoot.h"
+#include "model/elements/ElementScoreLink.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/localizer/RecognitionInstall.h"
 
@@ -50,6 +51,11 @@ TEST(CompositionRootTest, StartUpInstallsEverySlotOfTheTableAndTheEndPutsThemBac
 TEST(CompositionRootTest, PageAnalysisHandsItsPagesToSymbolRecognition) {
     auto hooks = InstallProgramHooks();
     EXPECT_EQ(SymbolLocalizerSlot().Installed(), &SymbolRecognitionHooks());
+}
+
+TEST(CompositionRootTest, TheStoreReachesTiesNotesAndArpeggiosThroughTheElementHandles) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(ScoreObjectSlot().Installed(), &ElementScoreObjects());
 }
 
 }  // namespace
