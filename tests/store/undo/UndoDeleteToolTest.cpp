@@ -3,7 +3,7 @@
 #include <array>
 
 #include "store/edits/ChordsAtPoint.h"
-#include "store/edits/MeasureNumbers.h"
+#include "store/edits/Barlines.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/Rect16.h"
 #include "tests/store/undo/UndoFixture.h"
@@ -75,15 +75,22 @@ TEST_F(UndoDeleteToolTest, DeletingAChordUndoesAndRedoesToTheSameBytes) {
 }
 
 TEST_F(UndoDeleteToolTest, ABarlineGoesInsideASystemStepAndOtherRecordsAreLeft) {
-    Put(kTypeBarl, 300, 302);
-    SetField(Put(kTypeText, 500, 540), rec::hdr::kFlags, 0);
-    // Numbered as the undo of a system step numbers them again.
-    EmfNumberMeasures(data, 0);
+    // A barline column down the system's three staves.
+    for (int staff = 0; staff < 3; ++staff) {
+        ASSERT_EQ(SeekTo(0, 0, 0, 1, staff), kDepthStaff);
+        Put(kTypeBarl, 300, 302);
+    }
+    SetField(Put(kTypeText, 500, 540), rec::hdr::kFlags, 0);  // on the last staff
+    // Numbered and fitted to the staves as the undo of a system step does it again.
+    ASSERT_EQ(SeekTo(0, 0, 0, 1, 1), kDepthStaff);
+    EmfAlignBarlinesInScope(data, kDepthSystem, 1);
     ASSERT_EQ(SeekTo(0, 0, 0, 1, 1), kDepthStaff);
     const auto before = AllStaves(data);
+    ASSERT_EQ(SeekTo(0, 0, 0, 1, 2), kDepthStaff);
     EXPECT_EQ(EmfDeleteObjectAtPoint(data, PagePoint(520)), -1) << "a text is not deleted by the tool";
     EXPECT_EQ(EmfDeleteObjectAtPoint(data, PagePoint(900)), 0) << "nothing there";
     EXPECT_EQ(AllStaves(data), before);
+    ASSERT_EQ(SeekTo(0, 0, 0, 1, 1), kDepthStaff);
 
     EmfDeleteObjectAtPoint(data, PagePoint(301));
     EXPECT_NE(AllStaves(data), before);
