@@ -526,6 +526,8 @@ int EmfDeleteNoteAtPoint(ScoreData data, std::int32_t point) {
     const int note = hit & 0xFFFF;
     EditStaff s = OpenEditStaff(data, 0);
     if (note == kFailed || s.TypeAt(note) != kTypeNote) return kFailed;
+    // The tie repairs put row 0 back; its note entry then names the note again.
+    s.row.SetCurEntry(cursor::kCurNote, note);
     EmfAdjustNeighbourCounts(data, 0, s.Field(note, rec::note::kHead) & 0x30, 0);
     std::vector<int> tieIds;
     for (int r = s.view.NextRecord(note); r >= 0 && (s.TypeAt(r) == kTypeTieb || s.TypeAt(r) == kTypeTieEnd);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "store/edits/ChordsAtPoint.h"
+#include "store/hooks/ScoreObjectHooks.h"
 #include "store/undo/UndoRing.h"
 #include "tests/store/edits/SystemFixture.h"
 
@@ -92,6 +93,34 @@ TEST_F(ChordsAtPointTest, TheLastNoteTakesItsStemAndChord) {
     ASSERT_NE(EmfDeleteRecordBytes(data, 0, noteSize), nullptr);
     EXPECT_EQ(EmfDeleteNoteAtPoint(data, At(110)), chord);
     EXPECT_EQ(Types(), (std::vector<int>{kTypeSbeg, kTypeSend}));
+}
+
+// The score object's note hit test, answering a fixed note.
+class NoteUnderPoint : public ScoreObjectHooks {
+public:
+    bool HasScore(ScoreData) override { return true; }
+    int HitTestNote(ScoreData, int, int, int) override { return note; }
+    int note = -1;
+};
+
+TEST_F(ChordsAtPointTest, ANoteOfSeveralGoesWithItsTiesWhoseOtherEndsAreRepaired) {
+    const int chord = PutChord(100, 120, 2);
+    const int stem = chord + TypeSize(kTypeVrte);
+    const int upper = stem + TypeSize(kTypeStem);
+    CursorRow(data, 0).SetCurrentRecord(upper + TypeSize(kTypeNote));
+    std::uint8_t* tie = EmfInsertRecord(data, 0, TypeSize(kTypeTieb), kTypeTieb);
+    ASSERT_NE(tie, nullptr);
+    fld::SetU16(std::span(tie, static_cast<std::size_t>(TypeSize(kTypeTieb))), 16, 77);
+    Set(upper, rec::note::kTies, 0xA0);
+    NoteUnderPoint hit;
+    hit.note = upper;
+    const ScopedHook<ScoreObjectHooks> installed(ScoreObjectSlot(), &hit);
+
+    EXPECT_EQ(EmfDeleteNoteAtPoint(data, At(110)), chord);
+    EXPECT_EQ(Types(), (std::vector<int>{kTypeSbeg, kTypeVrte, kTypeStem, kTypeNote, kTypeSend}));
+    EXPECT_EQ(Field(stem, rec::stem::kStemBits) >> 4, 1);
+    EXPECT_EQ(Hooks().layout.repairedTies, std::vector<int>{77});
+    EXPECT_EQ(Hooks().midi.renderedFrom, std::vector<int>{chord});
 }
 
 TEST_F(ChordsAtPointTest, TheRightButtonFlipsAndKeepsDurationDotsAndBeams) {
