@@ -150,6 +150,29 @@ TEST_F(ChordsAtPointTest, TheRightButtonFlipsAndKeepsDurationDotsAndBeams) {
     EXPECT_EQ(Field(stem, rec::stem::kBeamCounts), 0x11) << "a flagged stem takes the beam counts";
 }
 
+TEST_F(ChordsAtPointTest, ALeftBeamOnlyJoinsBackwardUnlessTheStemHasABeamRecord) {
+    struct Case {
+        bool hasBeam;
+        std::size_t beamRecordsAfter;
+    };
+    for (const Case c : {Case{false, 1}, Case{true, 1}}) {
+        SCOPED_TRACE(c.hasBeam);
+        const int chord = PutChord(100, 120);
+        const int stem = chord + TypeSize(kTypeVrte);
+        Set(stem, rec::stem::kStemBits, 0x10 | rec::stem::kOwnFlags);
+        if (c.hasBeam) {
+            CursorRow(data, 0).SetCurrentRecord(stem + TypeSize(kTypeStem));
+            ASSERT_NE(EmfInsertRecord(data, 0, TypeSize(kTypeBeam), kTypeBeam), nullptr);
+        }
+        EmfChangeStemAtPoint(data, At(110), 4, 0, rec::stem::kOwnFlags | rec::stem::kBeamFollows, kSelectNoteStem,
+                             0x10, kSelectChord, kLeftButton);
+        EXPECT_EQ(OffsetsOf(kTypeBeam).size() + OffsetsOf(kTypeBeaMember).size(), c.beamRecordsAfter);
+        EXPECT_EQ(Field(stem, rec::stem::kBeamCounts), 0x10);
+        CursorRow(data, 0).SetCurrentRecord(chord);
+        ASSERT_NE(EmfDeleteRecordBytes(data, 0, Send() - chord), nullptr);
+    }
+}
+
 TEST_F(ChordsAtPointTest, AMultiRestColumnChangesOnlyWhenEveryStaffHasIt) {
     const auto putRest = [&](int left) {
         const int chord = PutChord(left, left + 20, 0);
