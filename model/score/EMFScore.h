@@ -27,6 +27,8 @@ struct StaffMarker {
     RECT m_rect{};
 };
 
+struct PageTopRequest;  // PageTopRequest.h
+
 // Results of BeginUndoStep and EndUndoStep besides 1 (done) and 0 (failed or nothing pending).
 inline constexpr int kUndoStepBusy = -1;    // a drag or in-place edit is under way: nothing recorded
 inline constexpr int kUndoStepNested = -2;  // a step is already open: the new one is refused
@@ -179,6 +181,54 @@ public:
     // parts table to the score's indices (entries without room become 0).
     // 1 when everything found room, else 0.
     int MergeTemplateTables(NewScoreSettings& settings);
+
+    // ---- Whole-score properties (EMFScoreApplyAll.cpp, EMFScoreIndent.cpp, EMFScoreReflow.cpp) ----
+    // One setting given to every record of a kind in the whole score (a span's
+    // start and its end); the flag or kind picks the records of the same kind
+    // as the one whose dialog was opened. Row 0 is left where it was; 0.
+    int ApplyHairpinVelocities(int start, int end, int opening);
+    int ApplyCrescendoVelocities(int start, int end, int crescendo);
+    int ApplyAccelerandoRange(int startPercent, int endPercent, int deceleration);
+    int ApplyRitenutoRange(int startPercent, int endPercent);
+    // `percent`, or `percent` | 0x80 when `plain` is 0.
+    int ApplySlurLegato(int percent, int plain);
+    int ApplyTrillSetting(int value);
+    int ApplyTempo(std::int32_t tempo, int kind);
+    int ApplyDynamicVolume(int volume, int dynamic);
+    int ApplyArpeggioSetting(int value);
+    // Sets or clears the mark of the row's score part, its pages and systems
+    // (staves and records untouched). 1, or 0 when a block is missing.
+    int SetPartSelected(int row, int flag);
+    // The measure numbers the user sees: the store's plus the score's offset.
+    int AddOffset(int n) const;
+    int SubOffset(int n) const;
+
+    // The left indent of the row's system from the frame's left margin, in inches.
+    double GetSystemIndent(int row) const;
+    // GetSystemIndent on page 0, system 0, else -1.0.
+    double GetFirstSystemIndent(int row) const;
+    // Row 0's system starts `inches` right of the left margin; its staves are respaced.
+    void SetSystemIndent(double inches);
+    // The first system of row 0's score part gets `inches`, the others of its first page 0.
+    void SetPartFirstSystemIndent(double inches);
+    // Level 16: every score part; otherwise row 0's only. Row 0 ends where it was.
+    void SetFirstSystemIndent(int level, double inches);
+
+    // The rectangle a system of this staff table takes at `top` in `frame`;
+    // answers the bottom line of its last staff, 0 (out unset) without a table.
+    int SystemRectFromStaffTable(RECT* out, int top, std::span<std::uint8_t> table,
+                                 std::span<const std::uint8_t> frame) const;
+    // The rectangle of entry `staff` of the row's staff table at `top`; answers the next staff's top.
+    int StaffRectFromStaffTable(RECT* out, int top, int staff, int row) const;
+    // 1 when a page of the row's score part has a scanned image; the row stays.
+    static int HasPageImages(const CEMFScore& score, int row);
+    // Gives the height of the row's system to the space above it before it is
+    // removed. 2 bad row, 1 nothing to do, 0 done, -1 no table or no place.
+    int RemoveSystemSpace(int row);
+    // Flows the systems of `source` onto fresh pages of this (emptied) score;
+    // 0 when the user stopped it, else 1.
+    int ReflowPagesFrom(CEMFScore& source, PageTopRequest* request);
+    // ---- end of whole-score properties ----
 
     // Element groups take their ids from here: 1, 2, 3, ...
     std::uint16_t NextGroupId() { return m_wNextGroupId++; }

@@ -95,6 +95,8 @@ class EditStateHooks {
 public:
     virtual ~EditStateHooks() = default;
     virtual int DragState(const CEMFScore& /*score*/) { return 0; }
+    // Ends an in-place text edit of the score by keeping what was typed.
+    virtual void CommitInPlaceEdit(CEMFScore& /*score*/) {}
 };
 HookSlot<EditStateHooks>& EditStateSlot();
 // Installs the editor's hooks (nullptr: no editor); answers the previous ones.

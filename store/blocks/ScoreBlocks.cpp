@@ -184,8 +184,8 @@ int EmfCopyScoreData(ScoreData destination, ScoreData source) {
     std::memcpy(dst.data() + data::kStaffTypes, src.data() + data::kStaffTypes, stafftypes::kSize);
     std::memcpy(dst.data() + data::kFrame, src.data() + data::kFrame, frame::kSize);
     std::memcpy(dst.data() + data::kTitle, src.data() + data::kTitle, 2 * data::kTitleSize);
-    fld::SetI16(dst, data::kTempo, fld::I16(src, data::kTempo));
-    fld::SetI16(dst, data::kTempoUnit, fld::I16(src, data::kTempoUnit));
+    // All three whole-score settings: tempo, measure-number offset, beat unit.
+    std::memcpy(dst.data() + data::kTempo, src.data() + data::kTempo, data::kCtrlSize - data::kTempo);
 
     // The destination gets its own copy of the controller data.
     EmfFreeControllerBlock(destination);

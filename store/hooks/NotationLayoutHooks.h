@@ -20,6 +20,8 @@ public:
     virtual void LayoutTimeSignature(ScoreData, int /*offset*/, int /*x*/, int /*row*/) {}
     // Lays a chord ("vrte" or "grcn") out again: heads, stems, box.
     virtual void LayoutChord(ScoreData, int /*offset*/) {}
+    // Lays the heads of the chord out for a stem direction (1 up, -1 down).
+    virtual void LayoutChordHeads(ScoreData, int /*offset*/, int /*direction*/) {}
     // Shapes a tie start and end pair between two page points.
     virtual void ShapeTieBetween(ScoreData, int /*startOffset*/, int /*endOffset*/, int /*startX*/, int /*startY*/,
                                  int /*endX*/, int /*endY*/, int /*sameStaff*/) {}

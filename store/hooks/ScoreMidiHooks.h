@@ -64,7 +64,8 @@ public:
     virtual void RebuildLink(ScoreHeader, ScoreData) {}
     // Positions the row on the staff and renders it again.
     virtual void RenderStaff(ScoreData, int /*row*/, int /*staff*/, int /*system*/, int /*page*/, int /*part*/) {}
-    // Renders the score again (scope 0: all of it; 256: from the row's system).
+    // Renders the score again (scope 0 or 16: all of it; 32 the row's score
+    // part, 64 its page, 128 its system; 256: from the row's system on).
     virtual void Rebuild(ScoreData, int /*row*/, int /*scope*/) {}
     // The output device a MIDI port plays through, and the port of a device
     // (without a playback layer ports and devices are numbered alike).

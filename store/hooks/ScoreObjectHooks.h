@@ -29,6 +29,16 @@ public:
     virtual int PlaceHairpin(ScoreData, int /*above*/, int /*startOffset*/, int /*endOffset*/) { return 0; }
     // The offset of the note under a page point of the row's staff, -1 when none.
     virtual int HitTestNote(ScoreData, int /*row*/, int /*x*/, int /*y*/) { return -1; }
+    // Arpeggios. The record at the row's current offset split off its second
+    // staff when it spans two: 1 when split, else 0.
+    virtual int DetachArpeggioAtCursor(ScoreData, int /*row*/) { return 0; }
+    // 1 when the chord at the offset carries an arpeggio over two staves.
+    virtual int ChordHasSpanningArpeggio(ScoreData, int /*row*/, int /*offset*/) { return 0; }
+    // The arpeggio at the offset clears the covered marks of the stems after
+    // it; how many were set, -1 when nothing was done.
+    virtual int ClearArpeggioStemMarks(ScoreData, int /*row*/, int /*offset*/) { return -1; }
+    // The two-staff arpeggio at the offset is split off the row's staff: 1, or 0.
+    virtual int DetachArpeggioStaff(ScoreData, int /*row*/, int /*offset*/) { return 0; }
 };
 
 HookSlot<ScoreObjectHooks>& ScoreObjectSlot();

@@ -3,6 +3,7 @@
 // Every replay first checks the whole shape of its step and that the stores
 // reach back far enough; only then does it change anything.
 
+#include "store/clipboard/SelectionMarks.h"
 #include "store/hooks/StoreHooks.h"
 #include "store/undo/UndoRing.h"
 #include "store/undo/UndoRingState.h"
@@ -75,6 +76,8 @@ int UndoSystemStep(ScoreHeader h, int marker) {
     RebuildFromRowSystem(data);
     // A one-system step may have moved the measures of the systems after it.
     if (marker == kUndoSystem) RealignRowSystem(data);
+    // The snapshots bring back the marks they were taken with.
+    EmfSetSelectionBelow(data, kDepthScore, 0);
     return marker;
 }
 
@@ -150,6 +153,7 @@ int UndoVersionStep(ScoreHeader h) {
     Ring ops(h, kOps);
     StepVersionBack(h);
     ops.SetCurrent(ops.Prev(ops.Current()));
+    EmfSetSelectionBelow(EmfActiveScore(h), kDepthScore, 0);
     return kUndoVersion;
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/CompositionRoot.h"
 #include "notation/layout/PageDrawing.h"
+#include "model/elements/ElementScoreLink.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/localizer/RecognitionInstall.h"
 #include "model/elements/ElementLayoutHooks.h"
@@ -77,6 +78,11 @@ TEST(CompositionRootTest, StaffLabelsWithoutADeviceContextMeasureOnAScreenImage)
     EXPECT_GT(size.cx, 0);
     hooks.reset();
     EXPECT_EQ(MeasuringDcSlot().Get()(), nullptr);
+}
+
+TEST(CompositionRootTest, TheStoreReachesTiesNotesAndArpeggiosThroughTheElementHandles) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(ScoreObjectSlot().Installed(), &ElementScoreObjects());
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "model/elements/ChordElements.h"
+#include "model/elements/ElementScoreLink.h"
 #include "platform/core/MemBlock.h"
+#include "store/edits/StaffRecordRemoval.h"
 #include "store/records/StaffStream.h"
 #include "tests/model/support/HandleFixture.h"
 #include "tests/model/support/RecordingElementLayout.h"
@@ -249,6 +251,32 @@ TEST_F(ArpeggioTest, DetachingMakesTwoOneStaffArpeggios) {
     EXPECT_EQ(layoutFake.chords[0].row, 0);
     EXPECT_EQ(layoutFake.chords[0].x, 1);
     EXPECT_EQ(On(0, top.arpeggio).DetachStaff(), false) << "no partner any more";
+}
+
+TEST_F(ArpeggioTest, TheStoresRemovalsReachArpeggiosThroughTheScoreObject) {
+    OnStaff(0);
+    const Chord top = PutArpeggioChord(300, 2, true, 270, 280, 7, 0, 1);
+    OnStaff(1);
+    const Chord bottom = PutArpeggioChord(300, 2, true, 270, 280, 7, 0, 1);
+    test::RecordingElementLayout layoutFake;
+    ScopedHook<ElementLayoutHooks> installed(ElementLayoutSlot(), &layoutFake);
+    ScopedHook<ScoreObjectHooks> objects(ScoreObjectSlot(), &ElementScoreObjects());
+
+    // The only stem of the upper chord goes: the arpeggio is split off its staff first.
+    OnStaff(0);
+    Set(top.stem, rec::hdr::kFlags, rec::hdr::kRecordSelected);
+    EXPECT_GT(EmfDeleteSelectedRecords(data, Block(), nullptr), 0);
+    EXPECT_TRUE(OffsetsOf(kTypeVrte).empty());
+    CArpeggioElement lower = On(1, bottom.arpeggio);
+    EXPECT_EQ(lower.FirstStaff(), 1);
+    EXPECT_EQ(lower.LastStaff(), 1);
+
+    // A selected arpeggio clears the covered marks of its stems before it goes.
+    OnStaff(1);
+    Set(bottom.arpeggio, rec::hdr::kFlags, rec::hdr::kRecordSelected);
+    EXPECT_EQ(EmfDeleteSelectedRecords(data, Block(), nullptr), TypeSize(kTypeArpg));
+    EXPECT_TRUE(OffsetsOf(kTypeArpg).empty());
+    EXPECT_EQ(GetField(Record(bottom.stem - TypeSize(kTypeArpg)), rec::stem::kArpeggio) & rec::stem::kCoveredByArpeggio, 0);
 }
 
 TEST_F(ArpeggioTest, DeletingAtAPointTakesThePartnerOrPutsTheRowBack) {

@@ -115,7 +115,7 @@ TEST_F(ScoreBlocksTest, CopyingScoreDataCopiesTablesAndResetsRows) {
     auto dst = copy.Bytes();
     EXPECT_STREQ(reinterpret_cast<const char*>(dst.data() + data::kTitle), "Sonata");
     EXPECT_EQ(fld::I16(dst, data::kTempo), 96);
-    EXPECT_EQ(fld::I16(dst, data::kMeasureOffset), 0);  // the second setting stays
+    EXPECT_EQ(fld::I16(dst, data::kMeasureOffset), 5);  // a structure edit keeps the numbering
     EXPECT_EQ(fld::I16(dst, data::kTempoUnit), 4);
     MemBlock ctrlCopy = fld::Handle(dst, data::kCtrlHandle);
     ASSERT_TRUE(ctrlCopy);

@@ -28,6 +28,7 @@ public:
         return id;
     }
     void RebuildLink(ScoreHeader, ScoreData) override { ++rebuilds; }
+    void Rebuild(ScoreData, int, int scope) override { rebuildScopes.push_back(scope); }
     void RenderStaff(ScoreData, int, int staff, int, int, int) override { renderedStaves.push_back(staff); }
     void UpdateSpan(ScoreData, const MidiSpanRequest& span) override { spans.push_back(span); }
     void SetNoteFlags(const MidiAnchorRequest& request, std::uint16_t id) override {
@@ -66,6 +67,7 @@ public:
     std::vector<int> renderedStaves;
     std::vector<MidiSpanRequest> spans;
     std::vector<int> syncChanges;
+    std::vector<int> rebuildScopes;
     std::vector<MeasureRenumber> rekeyed;
     std::map<std::uint16_t, std::int32_t> times;
     int rebuilds = 0;

@@ -1,6 +1,7 @@
 // File steps (every staff in a work copy) and score versions (structure edits).
 
 #include "tests/support/RecordingMessageSink.h"
+#include "store/clipboard/SelectionMarks.h"
 #include "tests/store/undo/UndoFixture.h"
 
 namespace lyr::test {
@@ -99,6 +100,22 @@ TEST_F(UndoFileVersionTest, AStructureEditBecomesAVersionThatUndoHandsBack) {
     EXPECT_EQ(out, next);
     EXPECT_EQ(Active(), next);
     EXPECT_EQ(Contents(StaffBlockAt(next, {0, 0, 0, 0})), changed);
+}
+
+TEST_F(UndoFileVersionTest, UndoOfAVersionClearsTheSelectionOfTheVersionBefore) {
+    ASSERT_EQ(SeekTo(0, 0, 1, 0, 0), kDepthStaff);
+    EmfSetSelectionBelow(data, kDepthPart, 1);
+    RemoveFirstSystemInWork();
+    ASSERT_TRUE(CommitVersion());
+    ASSERT_EQ(EmfUndo(header, nullptr), kUndoVersion);
+    ASSERT_EQ(Active(), data);
+    EXPECT_EQ(SeekTo(2, 0), kDepthPart);
+    EXPECT_EQ(CursorRow(data, 2).LevelBytes(kLevelPart)[0] & kBlockSelected, 0);
+    ForEachStaff(data, [](const StaffPlace&, MemBlock block) {
+        EXPECT_EQ(block.Bytes()[0] & kBlockSelected, 0);
+        EXPECT_EQ(EmfFirstSelectedRecord(block.Bytes()), -1);
+        return true;
+    });
 }
 
 TEST_F(UndoFileVersionTest, AFileStepAroundAStructureEditTakesItsVersionAlong) {

@@ -1,5 +1,6 @@
 // System steps: marker groups of every staff of one system (128) or two (256).
 
+#include "store/clipboard/SelectionMarks.h"
 #include "tests/store/undo/UndoFixture.h"
 
 namespace lyr::test {
@@ -112,6 +113,57 @@ TEST_F(UndoSystemStepTest, StepsBeyondTheBlockRingDiscardTheOldestOnes) {
     ASSERT_EQ(EmfRedo(header, nullptr), kUndoSystem);
     ASSERT_EQ(EmfRedo(header, nullptr), kUndoSystem);
     EXPECT_EQ(AllStaves(data), states[3]);
+}
+
+}  // namespace
+}  // namespace lyr::test
+
+namespace lyr::test {
+namespace {
+
+using namespace layout;
+
+// Any selection mark left in the version: block marks or selected records.
+bool AnyMark(ScoreData version) {
+    bool marked = false;
+    ForEachStaff(version, [&marked](const StaffPlace&, MemBlock block) {
+        const auto bytes = block.Bytes();
+        marked = marked || (bytes[0] & 0x80);
+        const StaffStreamView view(bytes);
+        for (int at = 0; at >= 0; at = view.NextRecord(at)) marked = marked || (view.Stream()[static_cast<std::size_t>(at) + 5] & 1);
+        return true;
+    });
+    ChildTable parts = ChildrenOfBlock(version.Bytes(), kLevelPart);
+    for (int p = 0; p < parts.Count(); ++p) {
+        ChildTable pages = ChildrenOfBlock(parts.Child(p).Bytes(), kLevelPage);
+        marked = marked || (parts.Child(p).Bytes()[0] & 0x80);
+        for (int g = 0; g < pages.Count(); ++g) {
+            ChildTable systems = ChildrenOfBlock(pages.Child(g).Bytes(), kLevelSystem);
+            for (int s = 0; s < systems.Count(); ++s) marked = marked || (systems.Child(s).Bytes()[0] & 0x80);
+        }
+    }
+    return marked;
+}
+
+class UndoSelectionTest : public FluteScoreUndoFixture {};
+
+TEST_F(UndoSelectionTest, UndoOfASystemStepClearsTheWholeScoresSelection) {
+    for (const int marker : {kUndoSystem, kUndoTwoSystems}) {
+        SCOPED_TRACE(marker);
+        ASSERT_EQ(SeekTo(0, 0, 0, 0, 1), kDepthStaff);
+        ASSERT_EQ(EmfPushCursorSnapshot(header, marker), 1);
+        EditRowStaff(data, 9);
+        ASSERT_EQ(EmfPushLevelSnapshots(header, marker), 1);
+        // Marks on the other page too, and on the records of the system just changed.
+        ASSERT_EQ(SeekTo(0, 0, 1, 1, 2), kDepthStaff);
+        EmfSetSelectionBelow(data, kDepthPage, 1);
+        ASSERT_EQ(SeekTo(0, 0, 0, 0, 1), kDepthStaff);
+        EmfSetSelectionBelow(data, kDepthSystem, 1);
+        ASSERT_TRUE(AnyMark(data));
+
+        ASSERT_EQ(EmfUndo(header, nullptr), marker);
+        EXPECT_FALSE(AnyMark(data));
+    }
 }
 
 }  // namespace
