@@ -4,7 +4,10 @@
 #include "app/ProgressDlg.h"
 #include "app/SettingsBlocks.h"
 #include "imaging/interface/ImageInfoHook.h"
+#include "imaging/library/ThresholdAsker.h"
 #include "imaging/ui/ImageInfoDlg.h"
+#include "imaging/ui/ImageSettings.h"
+#include "imaging/ui/ThresholdDlg.h"
 #include "model/elements/ElementLayoutHooks.h"
 #include "model/elements/ElementScoreLink.h"
 #include "model/vov/ScoreTempFiles.h"
@@ -54,6 +57,17 @@ private:
     Function m_previous;
 };
 
+// The image documents and views keep their settings in the program's blocks.
+class ImageSettingsInstall {
+public:
+    ImageSettingsInstall() {
+        SetImageSettingsStorage(ImageDocumentBytes(ImageDocumentSettings().bytes), ImageViewBytes(ImageViewSettings().bytes));
+    }
+    ~ImageSettingsInstall() { ResetImageSettingsStorage(); }
+    ImageSettingsInstall(const ImageSettingsInstall&) = delete;
+    ImageSettingsInstall& operator=(const ImageSettingsInstall&) = delete;
+};
+
 struct ProgramHooks::Installed {
     // Engine messages in the program's message box, engine progress in its
     // progress dialog.
@@ -69,6 +83,9 @@ struct ProgramHooks::Installed {
     // The element handles measure staves and heads through notation layout.
     ScopedHook<ElementLayoutHooks> elementLayout{ElementLayoutSlot(), &ElementGeometryHooks()};
     ScopedHook<ImageInfoShowFunction> imageInfo{ImageInfoShowSlot(), &ShowImageInfoDialog};
+    // Gray pages loaded for black and white ask their level in the Thresholding dialog.
+    ScopedHook<ThresholdAskerFunction> thresholdAsker{ThresholdAskerSlot(), &AskThreshold};
+    ImageSettingsInstall imageSettings;
     // Page analysis hands its pages on to symbol recognition.
     ScopedHook<SymbolLocalizerHooks> localizer{SymbolLocalizerSlot(), &SymbolRecognitionHooks()};
     ScopedViewPaint<WidgetDcFactory, &SetWidgetDcFactory> widgetDc{&MakeWidgetDc};
@@ -88,6 +105,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ScoreObjectSlot", ScoreObjectSlot().IsInstalled()},
         {"ElementLayoutSlot", ElementLayoutSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
+        {"ThresholdAskerSlot", ThresholdAskerSlot().IsInstalled()},
         {"SymbolLocalizerSlot", SymbolLocalizerSlot().IsInstalled()},
         {"WidgetDcFactory", static_cast<bool>(GetWidgetDcFactory())},
         {"WidgetOverlayPainter", static_cast<bool>(GetWidgetOverlayPainter())},
