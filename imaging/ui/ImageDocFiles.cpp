@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <optional>
-#include <vector>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "imaging/library/DibConversion.h"
 #include "imaging/library/ImageCopy.h"
@@ -28,6 +28,7 @@
 #include "imaging/ui/ImageInfoDlg.h"
 #include "imaging/ui/ImageSettings.h"
 #include "platform/core/MessageSink.h"
+#include "platform/core/Progress.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Profile.h"
 #include "platform/ui/WinApp.h"
@@ -237,6 +238,9 @@ bool CImageDoc::DoSave(const std::string& path, bool bReplace) {
     for (;;) {
         if (!target.empty() && accepted) {
             BusyStatus busy;
+            // Several pages take a while: the progress dialog shows it.
+            std::optional<ProgressScope> progress;
+            if (m_nPageCount > 1) progress.emplace("Saving " + std::filesystem::path(target).filename().string());
             const int result = ImgSaveImagesFile(target, m_pages.data(), m_nPageCount, m_nSaveFormat);
             if (result != 0) {
                 Warn(kSaveFailedText);

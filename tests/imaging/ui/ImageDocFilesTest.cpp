@@ -10,6 +10,8 @@
 #include "imaging/library/PdfToTiff.h"
 #include "imaging/library/TiffFiles.h"
 #include "imaging/ui/ImageClipboard.h"
+#include "platform/core/Progress.h"
+#include "tests/support/RecordingProgress.h"
 #include "platform/ui/FileDialog.h"
 #include "tests/imaging/interface/InterfaceTestSupport.h"
 #include "tests/imaging/ui/ImageDocFixture.h"
@@ -55,7 +57,10 @@ TEST_F(ImageDocFilesTest, GrayPagesAsG4AndSeveralPagesAsBmpAreRefusedAndAskedAga
     {
         // A new document: several pages preselect G4, which gray pages refuse; then uncompressed.
         auto chooser = Answer({3, 1}, "pages.tif");
+        RecordingProgress progress;
+        ScopedHook<ProgressSink> showProgress(ProgressSinkSlot(), &progress);
         EXPECT_TRUE(doc->DoSave({}, true));
+        EXPECT_EQ(progress.texts, (std::vector<std::string>{"Saving pages.TIF"}));
         ASSERT_EQ(m_requests.size(), 2u);
         EXPECT_EQ(m_requests[0].nFilterIndex, 3);
         EXPECT_EQ(m_requests[1].nFilterIndex, 3);
