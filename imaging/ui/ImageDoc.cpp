@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "imaging/library/ImageCopy.h"
+#include "imaging/library/ImageEdits.h"
 #include "imaging/library/ImageInvert.h"
 #include "imaging/library/ImagingEntryPoints.h"
 #include "imaging/library/Rotation.h"

@@ -14,6 +14,7 @@
 
 #include "imaging/library/DibConversion.h"
 #include "imaging/library/ImageCopy.h"
+#include "imaging/library/ImageEdits.h"
 #include "imaging/library/ImageInvert.h"
 #include "imaging/library/ImageShell.h"
 #include "imaging/library/ImagingEntryPoints.h"

@@ -17,6 +17,7 @@
 #include "imaging/ui/ImageSettings.h"
 #include "imaging/ui/ImageView.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/CommandIds.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/WinApp.h"

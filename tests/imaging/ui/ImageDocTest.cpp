@@ -107,18 +107,6 @@ TEST_F(ImageDocTest, ADeskewLineWithEqualEndsChangesNothing) {
     EXPECT_TRUE(doc->HasUndo());
 }
 
-TEST_F(ImageDocTest, CropTakesTheFloatingSelectionAsThePage) {
-    auto rows = BlankRows(20, 10);
-    rows[2][3] = '#';
-    CImageDoc* doc = NewDocument({MakeBilevel(rows)});
-    ASSERT_NE(doc, nullptr);
-    ASSERT_TRUE(doc->LiftSelection(2, 1, 6, 5));
-    ASSERT_TRUE(doc->CropToRect(0, 0, 10, 10, true));
-    EXPECT_EQ(doc->GetFloating(), nullptr);
-    EXPECT_EQ(BilevelRows(*doc->GetCurrentPage()), (std::vector<std::string>{"....", ".#..", "....", "...."}));
-    EXPECT_FALSE(doc->CropToRect(1, 1, 1, 3, true));
-}
-
 TEST_F(ImageDocTest, PageFromBitmapKeepsThePageWhenItFailsAndNormalizeKeepsEachDepth) {
     CImageDoc* doc = NewDocument({MakeBilevel(BlankRows(8, 4)), MakeGray(8, 4, [](int x, int) { return x * 30; })});
     ASSERT_NE(doc, nullptr);

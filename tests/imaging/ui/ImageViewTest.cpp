@@ -190,6 +190,24 @@ TEST_F(ImageViewTest, SelectionCommandsNeedARectangleAndTheSelectionTool) {
     EXPECT_TRUE(BlockAt(doc->GetCurrentPage(), 60, 60));
 }
 
+TEST_F(ImageViewTest, CropWithAFloatingSelectionMakesItThePage) {
+    CImageDoc* doc = nullptr;
+    CImageView* view = BlockPage(doc);
+    ASSERT_NE(view, nullptr);
+    Drag(view, QPoint(40, 40), QPoint(100, 100));
+    Drag(view, QPoint(70, 70), QPoint(120, 70), Qt::RightButton);
+    ASSERT_NE(doc->GetFloating(), nullptr);
+    ASSERT_TRUE(Enabled(*view, imagecmd::kCrop));
+    view->OnEditCrop();
+    EXPECT_EQ(doc->GetFloating(), nullptr);
+    const ImageObject* page = doc->GetCurrentPage();
+    EXPECT_EQ(ImgGetWidth(page), 58);
+    EXPECT_EQ(ImgGetHeight(page), 58);
+    EXPECT_TRUE(BlockAt(page, 19, 19));
+    doc->OnUndo();
+    EXPECT_EQ(ImgGetWidth(doc->GetCurrentPage()), 200);
+}
+
 TEST_F(ImageViewTest, AGrayPasteOntoABilevelPageMergesThresholded) {
     CImageDoc* gray = NewDocument({MakeGray(30, 30, [](int x, int) { return x < 10 ? 20 : 230; })});
     ASSERT_TRUE(gray->CopyToClipboard(0, 0, 30, 30));
