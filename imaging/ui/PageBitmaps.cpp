@@ -33,18 +33,42 @@ QImage ZoomedPageBitmap(const ImageObject* image, int width, int height) {
             std::min(page.width() - 1, static_cast<int>(static_cast<long long>(x) * page.width() / width));
     }
     const bool mono = page.format() == QImage::Format_Mono;
+    // Reduced, a target pixel is black when any source pixel it covers is
+    // (thin lines stay visible); enlarged, it takes its one source pixel.
+    const bool reduce = width < page.width() || height < page.height();
+    std::vector<std::uint8_t> merged(static_cast<std::size_t>(page.bytesPerLine()));
     for (int y = 0; y < height; ++y) {
         const int sy = std::min(page.height() - 1, static_cast<int>(static_cast<long long>(y) * page.height() / height));
+        const int syEnd = reduce ? std::max(sy + 1, static_cast<int>(static_cast<long long>(y + 1) * page.height() / height))
+                                 : sy + 1;
         const std::uint8_t* source = page.constScanLine(sy);
-        std::uint8_t* target = zoomed.scanLine(y);
-        if (mono) {
-            std::memset(target, 0, static_cast<std::size_t>(zoomed.bytesPerLine()));
-            for (int x = 0; x < width; ++x) {
-                const int sx = columns[static_cast<std::size_t>(x)];
-                if (source[sx >> 3] & (0x80 >> (sx & 7))) target[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+        if (syEnd - sy > 1) {
+            // Rows of the block merged: set bits (black) or the darkest value.
+            std::memcpy(merged.data(), source, merged.size());
+            for (int row = sy + 1; row < syEnd; ++row) {
+                const std::uint8_t* other = page.constScanLine(row);
+                for (std::size_t i = 0; i < merged.size(); ++i) {
+                    merged[i] = mono ? static_cast<std::uint8_t>(merged[i] | other[i]) : std::min(merged[i], other[i]);
+                }
             }
-        } else {
-            for (int x = 0; x < width; ++x) target[x] = source[columns[static_cast<std::size_t>(x)]];
+            source = merged.data();
+        }
+        std::uint8_t* target = zoomed.scanLine(y);
+        if (mono) std::memset(target, 0, static_cast<std::size_t>(zoomed.bytesPerLine()));
+        for (int x = 0; x < width; ++x) {
+            const int sx = columns[static_cast<std::size_t>(x)];
+            const int sxEnd = !reduce ? sx + 1
+                                      : x + 1 < width ? std::max(sx + 1, columns[static_cast<std::size_t>(x + 1)])
+                                                      : page.width();
+            if (mono) {
+                bool black = false;
+                for (int c = sx; c < sxEnd && !black; ++c) black = (source[c >> 3] & (0x80 >> (c & 7))) != 0;
+                if (black) target[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+            } else {
+                std::uint8_t value = source[sx];
+                for (int c = sx + 1; c < sxEnd; ++c) value = std::min(value, source[c]);
+                target[x] = value;
+            }
         }
     }
     return zoomed;

@@ -13,8 +13,10 @@ namespace lyr {
 
 class DeviceContext;
 
-// The image scaled to width × height by the nearest pixel; null for a
-// missing image, an empty size or a bitmap too large to make.
+// The image scaled to width × height: enlarged by the nearest pixel, reduced
+// keeping black (a target pixel is black, or for gray the darkest, of the
+// pixels it covers), so thin lines stay visible. Null for a missing image, an
+// empty size or a bitmap too large to make.
 QImage ZoomedPageBitmap(const ImageObject* image, int width, int height);
 
 // A page bitmap (Mono, Indexed8, Grayscale8 or RGB32) unscaled at (x, y).

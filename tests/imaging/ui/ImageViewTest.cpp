@@ -253,6 +253,24 @@ TEST_F(ImageViewTest, PrintedPagesAreFittedAndCentredOneSheetEach) {
     EXPECT_EQ(pages, 3);
 }
 
+TEST_F(ImageViewTest, AReducedPageKeepsItsThinLines) {
+    auto rows = BlankRows(64, 64);
+    rows[6] = std::string(64, '#');
+    for (auto& row : rows) row[61] = '#';
+    CImageDoc* doc = NewDocument({MakeBilevel(rows), MakeGray(64, 64, [](int x, int) { return x == 61 ? 0 : 255; })});
+    CImageView* view = ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetZoomIndex(), 6);
+    const QImage& bitmap = view->PageBitmap();
+    ASSERT_EQ(bitmap.width(), 16);
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(bitmap.pixel(x, 1), qRgb(0, 0, 0)) << x;
+    for (int y = 0; y < 16; ++y) EXPECT_EQ(bitmap.pixel(15, y), qRgb(0, 0, 0)) << y;
+    EXPECT_EQ(bitmap.pixel(3, 3), qRgb(255, 255, 255));
+    doc->OnNextPage();
+    EXPECT_EQ(qGray(view->PageBitmap().pixel(15, 8)), 0);
+    EXPECT_EQ(qGray(view->PageBitmap().pixel(14, 8)), 255);
+}
+
 TEST_F(ImageViewTest, ThePageIsDrawnWithTheWorkspaceBesideIt) {
     CImageDoc* doc = NewDocument({MakeBilevel(BlankRows(64, 32))});
     CImageView* view = ViewOf(doc);
