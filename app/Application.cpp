@@ -6,6 +6,7 @@
 #include "app/AppCommands.h"
 #include "app/AppStrings.h"
 #include "app/CompositionRoot.h"
+#include "app/DocTemplates.h"
 #include "app/FileTypeAssociation.h"
 #include "app/MainFrame.h"
 #include "app/MusicFontSetup.h"
@@ -29,6 +30,7 @@ public:
         m_strEmergencyStopText = AppStringOrEmpty(ids::kCriticalError);
         LoadSettings();
         RegisterMusicFont();
+        RegisterDocTemplates(*this);
         // The score files open with this program; written at every start.
         RegisterFileType(ids::kVovTemplate, 1);
         auto* frame = new CMainFrame;
@@ -50,8 +52,8 @@ public:
     }
 
     CDocument* OpenDocumentFile(const std::string& path) override {
-        if (GetDocTemplateCount() == 0) {
-            ShowMessage(Message{AfxGetAppName(), "Cannot open " + path + ":\nthis version of Lyrandelle has no document windows yet.",
+        if (!HasDocumentKindFor(*this, path)) {
+            ShowMessage(Message{AfxGetAppName(), "Cannot open " + path + ":\nthis version of Lyrandelle has no document window for it yet.",
                                 MsgIcon::Exclamation, MsgButtons::Ok});
             return nullptr;
         }

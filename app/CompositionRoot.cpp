@@ -4,9 +4,12 @@
 #include "app/ProgressDlg.h"
 #include "app/SettingsBlocks.h"
 #include "imaging/interface/ImageInfoHook.h"
+#include "imaging/library/ThresholdAsker.h"
 #include "imaging/ui/ImageInfoDlg.h"
 #include "imaging/scan/ScanSourceUi.h"
 #include "imaging/ui/ScannerChoice.h"
+#include "imaging/ui/ImageSettings.h"
+#include "imaging/ui/ThresholdDlg.h"
 #include "model/elements/ElementLayoutHooks.h"
 #include "model/elements/ElementScoreLink.h"
 #include "model/vov/ScoreTempFiles.h"
@@ -77,6 +80,17 @@ private:
     Function m_previous;
 };
 
+// The image documents and views keep their settings in the program's blocks.
+class ImageSettingsInstall {
+public:
+    ImageSettingsInstall() {
+        SetImageSettingsStorage(ImageDocumentBytes(ImageDocumentSettings().bytes), ImageViewBytes(ImageViewSettings().bytes));
+    }
+    ~ImageSettingsInstall() { ResetImageSettingsStorage(); }
+    ImageSettingsInstall(const ImageSettingsInstall&) = delete;
+    ImageSettingsInstall& operator=(const ImageSettingsInstall&) = delete;
+};
+
 struct ProgramHooks::Installed {
     // Engine messages in the program's message box, engine progress in its
     // progress dialog.
@@ -95,6 +109,9 @@ struct ProgramHooks::Installed {
     // Scanning asks the user for the device and shows the source's settings.
     ScannerSourceUi scannerUi;
     ScopedHook<ScanSourceUi> scanSource{ScanSourceUiSlot(), &scannerUi};
+    // Gray pages loaded for black and white ask their level in the Thresholding dialog.
+    ScopedHook<ThresholdAskerFunction> thresholdAsker{ThresholdAskerSlot(), &AskThreshold};
+    ImageSettingsInstall imageSettings;
     // Page analysis hands its pages on to symbol recognition.
     ScopedHook<SymbolLocalizerHooks> localizer{SymbolLocalizerSlot(), &SymbolRecognitionHooks()};
     // Every document score object carries the notation editor's part, and
@@ -121,6 +138,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ElementLayoutSlot", ElementLayoutSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
         {"ScanSourceUiSlot", ScanSourceUiSlot().IsInstalled()},
+        {"ThresholdAskerSlot", ThresholdAskerSlot().IsInstalled()},
         {"SymbolLocalizerSlot", SymbolLocalizerSlot().IsInstalled()},
         {"EditCompanionSlot", EditCompanionSlot().IsInstalled()},
         {"EditStateSlot", EditStateSlot().IsInstalled()},

@@ -9,6 +9,13 @@
 #include "app/SettingsBlocks.h"
 #include "imaging/interface/ImageBuffer.h"
 #include "imaging/ui/ImageInfoDlg.h"
+#include "app/DocTemplates.h"
+#include "imaging/library/ThresholdAsker.h"
+#include "imaging/ui/ImageDoc.h"
+#include "imaging/ui/ImageSettings.h"
+#include "imaging/ui/ThresholdDlg.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/WinApp.h"
 #include "tests/support/QtTestApp.h"
 
 namespace lyr::test {
@@ -38,6 +45,34 @@ TEST(ImageHooksWiringTest, ImageInfoOpensTheDialogWithTheStoredUnit) {
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(unit, 1);
     unit = saved;
+}
+
+TEST(ImageHooksWiringTest, GrayPagesAskTheThresholdingDialogAndImageViewsKeepTheProgramSettings) {
+    QtTestApp qt;
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(ThresholdAskerSlot().Installed(), &AskThreshold);
+    ImageViewSettings().bytes[imageviewblock::kZoomIndex] = 9;
+    EXPECT_EQ(ImageViewSettingsBytes()[imagesettings::kZoomIndex], 9);
+    EXPECT_EQ(ImageDocumentSettingsBytes().data(), ImageDocumentSettings().bytes.data());
+}
+
+TEST(ImageHooksWiringTest, TheImageKindIsTheSixthTemplateAndTakesPageImages) {
+    QtTestApp qt;
+    CWinApp app("Lyrandelle Test");
+    RegisterDocTemplates(app);
+    ASSERT_EQ(app.GetDocTemplateCount(), 6);
+    CDocTemplate* image = app.GetDocTemplate(32);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetResourceID(), 130u);
+    EXPECT_EQ(app.GetTemplateMask(image), 32u);
+    for (const char* file : {"page.tif", "PAGE.TIFF", "page.bmp", "score.pdf"}) {
+        EXPECT_TRUE(HasDocumentKindFor(app, file)) << file;
+    }
+    EXPECT_FALSE(HasDocumentKindFor(app, "song.vov"));
+    auto* doc = dynamic_cast<CImageDoc*>(image->CreateNewDocument());
+    ASSERT_NE(doc, nullptr);
+    image->RemoveDocument(doc);
+    delete doc;
 }
 
 }  // namespace

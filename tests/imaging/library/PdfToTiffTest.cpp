@@ -9,10 +9,12 @@
 #include "platform/core/Progress.h"
 #include "tests/imaging/library/ImagingTestSupport.h"
 #include "tests/support/RecordingMessageSink.h"
+#include "tests/support/RecordingProgress.h"
 
 namespace lyr {
 namespace {
 
+using test::RecordingProgress;
 using test::ShellGuard;
 
 // Two one-inch pages: a square of ink at the top left of the first, at the
@@ -22,19 +24,6 @@ constexpr const char* kTwoPages =
     "<< /PageSize [72 72] >> setpagedevice\n"
     "0 36 36 36 rectfill showpage\n"
     "36 0 36 36 rectfill showpage\n";
-
-class RecordingProgress : public ProgressSink {
-public:
-    void Begin(std::string_view text) override { texts.emplace_back(text); }
-    void SetRange(int, int) override {}
-    void SetStep(int) override {}
-    bool StepIt() override { return true; }
-    bool SetPos(int) override { return true; }
-    void End() override { ++ends; }
-
-    std::vector<std::string> texts;
-    int ends = 0;
-};
 
 class PdfToTiffTest : public test::ImagingTest {
 protected:

@@ -1,0 +1,18 @@
+#pragma once
+// The program's document kinds, registered in the order their template masks
+// follow: score (1), MIDI overview (2), piano roll (4), event list (8),
+// karaoke (16), image (32). Kinds whose windows are not built yet are held
+// by stand-ins that open nothing, so that every built kind has its mask.
+
+#include <string>
+
+namespace lyr {
+
+class CWinApp;
+
+void RegisterDocTemplates(CWinApp& app);
+
+// Whether a kind that is built takes the file by its extension.
+bool HasDocumentKindFor(const CWinApp& app, const std::string& path);
+
+}  // namespace lyr
