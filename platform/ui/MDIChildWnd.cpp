@@ -1,5 +1,6 @@
 #include "platform/ui/MDIChildWnd.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
 
@@ -28,6 +29,7 @@ bool CMDIChildWnd::Create(DWORD dwStyle, CMDIFrameWnd* pParentWnd, CCreateContex
     if (pParentWnd->GetMaximizeFirstChild() && pParentWnd->MDIGetActive() == nullptr) dwStyle |= WS_MAXIMIZE;
     m_dwStyle = dwStyle;
     m_pSubWindow = pParentWnd->AddChildFrame(this);
+    m_createdSize = m_pSubWindow->size();
     return OnCreateClient(pContext);
 }
 
@@ -54,6 +56,13 @@ bool CMDIChildWnd::IsIconic() const { return m_pSubWindow && m_pSubWindow->isMin
 void CMDIChildWnd::ActivateFrame(int) {
     if (!m_pSubWindow || IsDestroyed()) return;
     if (!m_pSubWindow->isVisible()) {
+        // A window its document kind did not size opens at the default size of
+        // a document window, three quarters of the frame's client area, not at
+        // the few pixels its empty layout asks for.
+        QMdiArea* area = m_pSubWindow->mdiArea();
+        if (area != nullptr && m_pSubWindow->size() == m_createdSize) {
+            m_pSubWindow->resize(area->viewport()->size() * 3 / 4);
+        }
         if (m_dwStyle & WS_MAXIMIZE) {
             m_pSubWindow->showMaximized();
         } else {

@@ -49,6 +49,7 @@ protected:
 private:
     QVBoxLayout* m_pLayout;
     QPointer<QMdiSubWindow> m_pSubWindow;
+    QSize m_createdSize;  // the size Qt gave the window; still it when nothing sized it
 };
 
 }  // namespace lyr

@@ -130,6 +130,23 @@ TEST_F(DocTemplateTest, DeletingTheMainFrameOutrightClosesItsDocuments) {
     EXPECT_EQ(kind->GetDocumentCount(), 0);
 }
 
+TEST_F(DocTemplateTest, ADocumentWindowOpensAtThreeQuartersOfTheFrameUnlessItsKindSizedIt) {
+    CDocTemplate* kind = AddTemplate(kTestDocString);
+    auto* frame = dynamic_cast<CMDIChildWnd*>(FirstView(kind->OpenDocumentFile({}))->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    const QSize client = m_pMainFrame->GetMdiArea()->viewport()->size();
+    EXPECT_EQ(frame->GetSubWindow()->size(), client * 3 / 4);
+
+    // A size the kind gave before the window showed stays.
+    auto* sized = new CMDIChildWnd;
+    CCreateContext context;
+    ASSERT_TRUE(sized->Create(0, m_pMainFrame, &context));
+    sized->GetSubWindow()->resize(300, 200);
+    sized->ActivateFrame();
+    EXPECT_EQ(sized->GetSubWindow()->size(), QSize(300, 200));
+    sized->DestroyWindow();
+}
+
 TEST_F(DocTemplateTest, TheFirstWindowOpensMaximisedWhenTheFrameAsks) {
     CDocTemplate* kind = AddTemplate(kTestDocString);
     m_pMainFrame->SetMaximizeFirstChild(true);
