@@ -43,9 +43,10 @@ protected:
         if (std::system((std::string(kPython) + " -c 'import mido' 2>/dev/null").c_str()) != 0 ||
             !std::filesystem::exists(kMidicsv) || !std::filesystem::exists(kCsvmidi))
             GTEST_SKIP() << "python3-mido and midicsv are not installed (scripts/install-deps.sh)";
-        folder = std::filesystem::temp_directory_path() /
-                 ("lyr-midi-interop-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        std::filesystem::create_directories(folder);
+        // A folder of its own: test programs of other build folders run at the same time.
+        std::string pattern = (std::filesystem::temp_directory_path() / "lyr-midi-interop-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
     }
     void TearDown() override {
         if (!folder.empty()) std::filesystem::remove_all(folder);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -180,11 +181,14 @@ TEST_F(MidiFileWriteTest, ARecordThatCannotBeWrittenFailsTheChunk) {
 class MidiFileSaveTest : public SongFileTest {
 protected:
     MidiFileSaveTest() {
-        folder = std::filesystem::temp_directory_path() /
-                 ("lyr-midi-save-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        std::filesystem::create_directories(folder);
+        // A folder of its own: test programs of other build folders run at the same time.
+        std::string pattern = (std::filesystem::temp_directory_path() / "lyr-midi-save-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) folder = pattern;
     }
-    ~MidiFileSaveTest() override { std::filesystem::remove_all(folder); }
+    void SetUp() override { ASSERT_FALSE(folder.empty()) << "no temporary folder"; }
+    ~MidiFileSaveTest() override {
+        if (!folder.empty()) std::filesystem::remove_all(folder);
+    }
 
     static Bytes Contents(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
