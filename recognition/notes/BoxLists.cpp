@@ -238,4 +238,92 @@ int StrokePairTestB(int* points, const CShortRect& a, const CShortRect& b, int& 
     return 1;
 }
 
+namespace {
+
+void MarkPairEntry(CShortRect& e, int code) {
+    const int width = e.right - e.left;
+    e.top = static_cast<std::int16_t>(-e.top);
+    e.bottom = static_cast<std::int16_t>(-e.bottom);
+    e.right = static_cast<std::int16_t>(width + code * 256);
+}
+
+// One walk of the pairing: 1 with the partner's index in `partner`.
+int FindStrokePartner(int* points, int& kind, const std::int16_t* list, const PageStaveEntry& stave,
+                      std::uint16_t* buffer, int& partner) {
+    const int u = stave.m_nSpacing;
+    const int l = SnapDistance();
+    const int x0 = points[0];
+    CShortRect stroke{};
+    stroke.Set(points[0], points[1], points[2], points[3]);
+    const int strokeHeight = stroke.bottom - stroke.top;
+    const bool loose = kind & 1;
+    const int cur = list[3];
+    int places = 0;
+    for (int at = cur - 4; at >= kFirst; at -= 4) {
+        ++places;
+        const CShortRect& e = Entry(list, at);
+        if (Marked(e) || IsRectEmpty16(&e)) continue;
+        if (x0 - e.left > 2 * places * u) return 0;
+        const int height = e.bottom - e.top;
+        if (x0 - e.right > u) {
+            const int widen = (l + 1) / 2;
+            const int overlap = std::min(e.bottom, stroke.bottom) - std::max(e.top, stroke.top);
+            const bool endsInRows = e.bottom >= stroke.top - widen && e.bottom <= stroke.bottom + widen;
+            if ((height > 3 * u + (u + 1) / 2 && endsInRows) ||
+                (height > 3 * u + (u + 8) / 16 && overlap > 2 * u + u / 2))
+                return 0;
+        }
+        CShortRect candidate = e;
+        FitBoxToLines(candidate, buffer, stave);
+        if (x0 - candidate.right > 5 * u) return 0;
+        const int candidateHeight = candidate.bottom - candidate.top;
+        if (candidateHeight <= 0) continue;
+        // A natural's strokes are short and thin; a sharp's are at least two
+        // spaces tall. Both leave their strokes a space or more side by side.
+        const int tallest = std::max(candidateHeight, strokeHeight);
+        const int shortest = std::min(candidateHeight, strokeHeight);
+        int flags = kind;
+        if (tallest <= 3 * u + u / 2 + (loose ? u / 4 : 0) && StrokePairTestB(points, candidate, stroke, flags, u)) {
+            kind = flags;
+            partner = at;
+            return 1;
+        }
+        if (shortest >= 2 * u && tallest <= 4 * u + (loose ? u / 2 : 0) &&
+            StrokePairTestA(points, candidate, stroke, flags, u)) {
+            kind = flags;
+            partner = at;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int PairStrokes(int* points, int& kind, std::int16_t* list, const PageStaveEntry& stave, std::uint16_t* buffer) {
+    const int cur = list[3];
+    if (cur < kFirst || cur + 4 > list[0] || stave.m_nSpacing <= 0) return 0;
+    const int code = kind & 0x7F;
+    int partner = 0;
+    int found = FindStrokePartner(points, kind, list, stave, buffer, partner);
+    if (!found) {
+        // The stroke may go on below a break (a line or a gap in the print):
+        // follow its column down and try once more with the longer stroke.
+        CShortRect longer{};
+        longer.Set(points[0], points[1], points[2], points[3]);
+        const std::int16_t none[4] = {4, 0, 0, 4};
+        const int bottom = longer.bottom;
+        BoxGrowVertically(longer, (stave.m_nSpacing + 1) / 2, 1, none, none, buffer);
+        if (longer.bottom > bottom) {
+            points[3] = longer.bottom;
+            found = FindStrokePartner(points, kind, list, stave, buffer, partner);
+            if (!found) points[3] = bottom;
+        }
+    }
+    if (!found) return 0;
+    MarkPairEntry(Entry(list, partner), code);
+    MarkPairEntry(Entry(list, cur), code);
+    return 1;
+}
+
 }  // namespace lyr

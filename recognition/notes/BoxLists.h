@@ -49,4 +49,11 @@ int InZeroEndedList(int value, const std::int16_t* list);
 int StrokePairTestA(int* points, const CShortRect& a, const CShortRect& b, int& flags, int d);
 int StrokePairTestB(int* points, const CShortRect& a, const CShortRect& b, int& flags, int d);
 
+// Looks left of the current entry for the stroke that makes a two-stroke
+// sign with the current stroke (`points`: its left-top and right-bottom).
+// On success both entries are marked with the low seven bits of `kind`
+// as their kind code, `points` receives the pair's corners and the answer
+// is 1. Bit 0 of `kind` loosens the tests; `buffer` takes the profiles.
+int PairStrokes(int* points, int& kind, std::int16_t* list, const PageStaveEntry& stave, std::uint16_t* buffer);
+
 }  // namespace lyr

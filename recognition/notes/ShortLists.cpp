@@ -36,6 +36,10 @@ CShortRect& ListRect(std::uint16_t* list, int i) {
     return *reinterpret_cast<CShortRect*>(list + kListHeaderWords + 4 * i);
 }
 
+const CShortRect& ListRect(const std::uint16_t* list, int i) {
+    return *reinterpret_cast<const CShortRect*>(list + kListHeaderWords + 4 * i);
+}
+
 int ListEntries(const std::uint16_t* list) { return std::max(0, (list[0] - kListHeaderWords) / 4); }
 
 int SegmentColumns(int threshold, const CShortRect& box, const std::int16_t* profile, std::uint16_t* list) {

@@ -44,6 +44,7 @@ bool RectHitsList(const CShortRect& box, std::uint16_t* list);
 
 // Entry i (0 the first) of a list, as a rectangle.
 CShortRect& ListRect(std::uint16_t* list, int i);
+const CShortRect& ListRect(const std::uint16_t* list, int i);
 int ListEntries(const std::uint16_t* list);
 
 }  // namespace lyr

@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "imaging/library/ImageObject.h"
 #include "platform/core/MemBlock.h"
+#include "tests/recognition/localizer/EngravingTruth.h"
 #include "tests/recognition/support/PageVariants.h"
 #include "tests/recognition/support/RecognitionHarness.h"
 #include "tests/support/TestPaths.h"
@@ -28,35 +28,6 @@ struct StemCase {
     int tolerance = 1;     // stems found more or fewer than engraved, per staff
 };
 
-// Where LilyPond put the staves and stems of a page (300-dpi pixels).
-struct Engraving {
-    std::vector<double> staveLeft;
-    std::vector<std::vector<double>> stems;  // per stave, the x of each stem
-};
-
-Engraving ReadEngraving(const std::string& name) {
-    Engraving e;
-    std::ifstream in(SourcePath("tests/data/recognition") / (name + ".stems"));
-    std::string kind;
-    while (in >> kind) {
-        if (kind == "stave") {
-            int system = 0;
-            double left = 0, right = 0, y = 0;
-            in >> system >> left >> right;
-            for (int line = 0; line < 5; ++line) in >> y;
-            e.staveLeft.push_back(left);
-            e.stems.emplace_back();
-        } else if (kind == "stem") {
-            std::size_t stave = 0;
-            double x = 0, top = 0, bottom = 0;
-            in >> stave >> x >> top >> bottom;
-            if (stave < e.stems.size()) e.stems[stave].push_back(x);
-        }
-        std::getline(in, kind);
-    }
-    return e;
-}
-
 class EngravedStemsTest : public ::testing::TestWithParam<StemCase> {};
 
 // The clef, key and time signatures are not recognised yet, so the strokes
@@ -65,8 +36,8 @@ class EngravedStemsTest : public ::testing::TestWithParam<StemCase> {};
 // end, at the page's resolution).
 TEST_P(EngravedStemsTest, EveryEngravedStemIsFoundOnItsStaff) {
     const StemCase& c = GetParam();
-    const Engraving engraving = ReadEngraving(c.name);
-    ASSERT_FALSE(engraving.stems.empty()) << c.name;
+    const std::vector<EngravedStave> engraving = ReadEngraving(c.name);
+    ASSERT_FALSE(engraving.empty()) << c.name;
     const std::size_t liveBefore = MemLiveBlockCount();
     ImageObject original = LoadEngravedPage(std::string(c.name) + ".tif");
     ASSERT_TRUE(original.m_pBits) << c.name;
@@ -87,12 +58,14 @@ TEST_P(EngravedStemsTest, EveryEngravedStemIsFoundOnItsStaff) {
         const PageRecognition result = harness.Recognize(*page);
         ASSERT_EQ(result.result, 1);
         ASSERT_EQ(result.systems, c.systems);
-        ASSERT_EQ(result.trace.m_stems.size(), engraving.stems.size());
+        ASSERT_EQ(result.trace.m_stems.size(), engraving.size());
         std::string found;
-        for (std::size_t s = 0; s < engraving.stems.size(); ++s) {
-            const auto& engraved = engraving.stems[s];
-            const double first = *std::min_element(engraved.begin(), engraved.end());
-            const double from = result.trace.m_staffLeft[s] + (first - engraving.staveLeft[s]) * scale - 8 * scale;
+        for (std::size_t s = 0; s < engraving.size(); ++s) {
+            const auto& engraved = engraving[s].stems;
+            const double first = std::min_element(engraved.begin(), engraved.end(), [](const auto& a, const auto& b) {
+                                     return a.x < b.x;
+                                 })->x;
+            const double from = result.trace.m_staffLeft[s] + (first - engraving[s].left) * scale - 8 * scale;
             int n = 0;
             for (const TracedStem& stem : result.trace.m_stems[s]) n += stem.m_rcStem.left >= from;
             found += std::to_string(n) + '/' + std::to_string(engraved.size()) + ' ';
