@@ -7,7 +7,7 @@ set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 
 # Engine folders, each a library named lyr_<folder with / as _>.
-engines=(platform/core store model imaging/library recognition ocr midi/sequencer niff)
+engines=(platform/core platform/midi store model imaging/library recognition ocr midi/sequencer niff)
 
 engine_lib_pattern=$(printf '%s\n' "${engines[@]}" | tr '/' '_' | sed 's/^/lyr_/; s/$/([_a-z]*)?/' | paste -sd'|')
 
