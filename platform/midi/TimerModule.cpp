@@ -147,7 +147,9 @@ void TimerModule::MidiMessage(std::uint32_t word, std::uint32_t parameter) {
         if (IsCommand(word)) {
             CommandLocked(word, parameter, m_running ? TickAtLocked(now) : m_position, now);
         } else if (Status(word) >= 0x80) {
-            const std::uint32_t mask = Port(word) == kDefaultPort ? m_outputMask : 1u << (Port(word) & 31);
+            // The default port plays to the given outputs, or to the module's.
+            const std::uint32_t outputs = parameter ? parameter : m_outputMask;
+            const std::uint32_t mask = Port(word) == kDefaultPort ? outputs : 1u << (Port(word) & 31);
             SendLocked(word, mask, now);
         }
     }
