@@ -7,7 +7,7 @@ set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 
 # Engine folders, each a library named lyr_<folder with / as _>.
-engines=(platform/core store model imaging/library imaging/interface imaging/scan recognition ocr midi/sequencer niff)
+engines=(platform/core platform/midi store model imaging/library imaging/interface imaging/scan recognition ocr midi/sequencer niff)
 # Headless libraries whose folder also holds a Qt subfolder: only the folder's
 # own files are checked, and engines may link the library itself.
 headless=(platform/gfx)

@@ -6,6 +6,7 @@
 #include "midi/document/MidiDeviceTables.h"
 #include "midi/document/MidiDocumentSeams.h"
 #include "midi/sequencer/MidiDocumentTiming.h"
+#include "platform/midi/TimerEntries.h"
 
 namespace lyr {
 namespace {
@@ -83,5 +84,7 @@ std::uint32_t CMidDoc::OutputDeviceMask() {
     const std::uint32_t slots = tables.outputs.size() >= 32 ? 0xFFFFFFFFu : (1u << tables.outputs.size()) - 1;
     return tables.outputMask & slots;
 }
+
+void CMidDoc::TimerMidiMessage(std::uint32_t message, std::uint32_t argument) { MidiMessage(message, argument); }
 
 }  // namespace lyr

@@ -92,6 +92,8 @@ public:
     void ResetForNewSong() override;
     bool IsLinkedToScore() override { return m_bLinked; }
     std::uint32_t OutputDeviceMask() override;
+    // The time base's rate and division go to the timer module.
+    void TimerMidiMessage(std::uint32_t message, std::uint32_t argument) override;
 
     CMeasureTable m_MeasureTable;
     CMidiSong m_Song;

@@ -114,7 +114,10 @@ bool CEventIterator::Next() {
         for (auto& cursor : m_cursors) cursor->Forward(m_dwFilter);
     }
     SelectCurrent();
-    if (m_bRepeatMode && m_pMeasures && !FollowRepeats(m_nBestFore, m_nBestBack)) return false;
+    // A table without measures holds no repeats: the walk is a plain one.
+    // (Following it would find no measure to stand in and end at once.)
+    const bool repeats = m_bRepeatMode && m_pMeasures && m_pMeasures->GetCount() > 0;
+    if (repeats && !FollowRepeats(m_nBestFore, m_nBestBack)) return false;
     return m_nForeIndex != kNoCursor && m_nBestFore <= m_nEndTime;
 }
 

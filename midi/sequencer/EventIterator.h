@@ -112,6 +112,8 @@ public:
     int GetPass(std::int32_t tick) const;
 
     std::int32_t CurrentMeasure() const { return m_nCurrentMeasure; }
+    // The player walks without repeats while the position is scrubbed.
+    void SetRepeatMode(bool on) { m_bRepeatMode = on; }
     // After a measure jump: the target's start minus the end of the measure
     // left, and the target's start (kNoTime when none; the player resets it).
     std::int32_t m_nJumpOffset = 0;

@@ -5,7 +5,6 @@
 #include <bit>
 
 #include "midi/sequencer/EventIterator.h"
-#include "midi/sequencer/MeasureTable.h"
 #include "midi/sequencer/MidiNoteEvent.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiSong.h"
@@ -99,11 +98,9 @@ bool CMidiSong::WriteTrackChunk(MidiChunkFile& file, int first, int last, std::u
         if (t > calls.GetSongLength()) calls.SetSongLength(t, true, true);
     };
 
-    // Repeats are played out; a song without measures has none.
-    const CMeasureTable* measures = calls.MeasureTable();
-    const bool repeats = measures && measures->GetCount() > 0;
+    // Repeats are played out.
     CEventIterator walk(this, static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(last), filter, 0, 0,
-                        kNoTime, 0, 0, repeats);
+                        kNoTime, 0, 0, true);
     do {
         if (walk.m_nJumpTarget != kNoTime) {
             const std::int32_t target = walk.m_nJumpTarget;

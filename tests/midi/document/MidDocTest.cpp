@@ -12,6 +12,10 @@
 #include "midi/document/MidiDocumentSeams.h"
 #include "midi/sequencer/MidUndoList.h"
 #include "midi/sequencer/MidiEvent.h"
+#include "midi/sequencer/MidiDocumentTiming.h"
+#include "platform/midi/TimerClock.h"
+#include "platform/midi/TimerEntries.h"
+#include "platform/midi/TimerModule.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Profile.h"
 #include "tests/midi/sequencer/SmfBytes.h"
@@ -132,6 +136,18 @@ TEST_F(MidDocTest, SaveAsProposesTheNameAndAddsTheExtensionOfTheKind) {
     // Cancel saves nothing.
     ScopedFileChooser cancel([](const FileDialogRequest&) { return FileDialogAnswer{}; });
     EXPECT_FALSE(doc->DoSave({}, true));
+}
+
+TEST_F(MidDocTest, TheTimeBaseReachesTheTimerModule) {
+    VirtualClock clock;
+    TimerModule module(clock);
+    InstallTimerModule(&module);
+    auto* doc = dynamic_cast<CMidDoc*>(m_pMidi->OpenDocumentFile({}));
+    ASSERT_NE(doc, nullptr);
+    doc->MakeCurrent();
+    SetTicksPerSecond(1000);
+    EXPECT_EQ(module.Rate(), 1000);
+    InstallTimerModule(nullptr);
 }
 
 TEST_F(MidDocTest, ALinkedDocumentIsNamedAfterItsScore) {

@@ -216,6 +216,17 @@ TEST_F(EventIteratorTest, RepeatModePlaysARepeatTwice) {
     EXPECT_FALSE(walk.Next());  // finished stays finished
 }
 
+// A song whose measure table is still empty has no repeats: repeat mode
+// walks it like a plain walk instead of ending after the first object.
+TEST_F(EventIteratorTest, RepeatModeOverAnEmptyMeasureTableWalksEverything) {
+    Add(1, 1, 0);
+    Add(1, 2, 100);
+    Add(1, 3, 5000);
+    CEventIterator walk = Repeats();
+    EXPECT_EQ(Walk(walk), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(walk.m_nJumpTarget, CEventIterator::kNoTime);
+}
+
 TEST_F(EventIteratorTest, ASecondEndingIsSkippedThenPlayed) {
     Bars(8);
     Bar(2).m_byFlags = CMeasureEvent::kRepeatStart;

@@ -1,0 +1,62 @@
+// Scheduling lateness of the timer module on the monotonic clock: 10,000
+// events 1 to 2 ms apart into the recording output; the counters are the
+// median, 99th percentile and worst lateness in microseconds. Run pinned
+// (taskset -c 3) on an idle machine.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/midi/EventRing.h"
+#include "platform/midi/MidiOutput.h"
+#include "platform/midi/TimerClock.h"
+#include "platform/midi/TimerModule.h"
+
+namespace {
+
+using namespace lyr;
+
+void TimerLateness(benchmark::State& state) {
+    constexpr int kEvents = 10000;
+    std::vector<std::int32_t> ticks(kEvents);
+    for (int i = 1; i < kEvents; ++i) ticks[static_cast<std::size_t>(i)] = ticks[static_cast<std::size_t>(i - 1)] + 1 + i % 2;
+    for (auto _ : state) {
+        SteadyClock clock;
+        TimerModule module(clock);
+        auto output = std::make_shared<RecordingOutput>();
+        module.SetOutputs({output});
+        module.MidiMessage(0x87000000u | 1000u << 8, 0);  // one tick a millisecond
+        EventRing ring(4096);
+        std::size_t put = 0;
+        auto topUp = [&] {
+            while (put < ticks.size() &&
+                   ring.Put(TimerEvent{ticks[put], 0x7F000090u | 60u << 8 | 100u << 16, 0, TimerEvent::kNoRef,
+                                       TimerEvent::kNoRef}))
+                ++put;
+        };
+        topUp();
+        module.EnableSound(1);
+        const std::int64_t start = clock.Now();
+        module.StartTimer(0, 0, 0, 0, 0, nullptr, &ring, 0, 1);
+        while (output->Messages().size() < ticks.size()) {
+            topUp();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        const auto sent = output->Messages();
+        std::vector<std::int64_t> late(sent.size());
+        for (std::size_t i = 0; i < sent.size(); ++i) late[i] = sent[i].timeUs - (start + ticks[i] * 1000LL);
+        std::sort(late.begin(), late.end());
+        state.counters["p50_us"] = static_cast<double>(late[late.size() / 2]);
+        state.counters["p99_us"] = static_cast<double>(late[late.size() * 99 / 100]);
+        state.counters["max_us"] = static_cast<double>(late.back());
+        module.StopTimer();
+    }
+}
+BENCHMARK(TimerLateness)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,89 @@
+#pragma once
+// How a MIDI document plays, pauses, stops and rewinds, and what it does
+// with each notification of the timer module. The document implements
+// MidiTransportDocument; the transport owns the document's player.
+// (Recording is not here yet: the transport runs as never armed.)
+
+#include <cstdint>
+#include <memory>
+
+#include "midi/sequencer/MidiPlayerHost.h"
+
+namespace lyr {
+
+class CMidiPlayer;
+class CMidiSong;
+struct MidiChannelEntry;
+struct MidiTimeBase;
+
+class MidiTransportDocument : public MidiPlayerHost {
+public:
+    virtual CMidiSong* Song() = 0;
+    // The timer rate of the first measure.
+    virtual std::uint16_t FirstMeasureRate() = 0;
+    virtual MidiTimeBase* TimeBase() = 0;
+    // The channel entry of the key (port << 4 | channel); null when none.
+    virtual MidiChannelEntry* ChannelEntry(int key) = 0;
+    // Broadcasts the play position to the views (hint 6).
+    virtual void PositionHint(std::int32_t /*tick*/) {}
+    virtual void RefreshConsolePosition() {}
+    virtual void RefreshConsoleTempo() {}
+    virtual void ConsoleUpdateRows(int /*key*/, int /*firstColumn*/, int /*lastColumn*/) {}
+    // Tells the score view following playback to stop following (WM_USER+517).
+    virtual void PostFollowStop(std::int32_t /*lastFollow*/) {}
+};
+
+class MidiTransport {
+public:
+    static constexpr std::int32_t kNotSet = MidiPlayerHost::kNotSet;
+    static constexpr int kPositionHint = 6;
+    static constexpr int kNoConsoleKey = 0xFFF;
+
+    MidiTransport(MidiTransportDocument& document, void* notifyWindow, std::uint32_t profileOutputMask);
+    ~MidiTransport();
+
+    CMidiPlayer& Player() { return *m_player; }
+
+    // Commands.
+    void OnPlay();
+    void TogglePlay();
+    void StartPlayOrRecord();
+    void StartPlayback(int from);
+    void PauseOrStop();
+    void OnRealtimeStop();
+    void StopPlayer();
+    void Rewind();
+    bool IsRunningUnpaused() const;
+    bool IsRunning() const;
+
+    // Notifications of the timer module.
+    void OnPeriod(int status, std::int32_t time);
+    void OnTakenEvent(bool plainTaken);
+    void SetCurTime(std::int32_t tick);
+    void OnTempoOrMeter(std::uint32_t w, std::uint32_t l);
+    void OnProgramPlayed(std::uint32_t w, std::int32_t l);
+    void OnVolumePlayed(std::uint32_t w, std::int32_t l);
+    void OnPanPlayed(std::uint32_t w, std::int32_t l);
+    int SetConsoleKey(std::uint32_t w);
+    void SyncToTime(std::int32_t tick);
+
+    // Flow control of the score-following messages.
+    bool FollowPosted();
+    bool FollowAnswered();
+    bool FollowEnabled() const { return m_bFollowEnabled; }
+
+    std::int32_t m_nLastFollow = 0;
+
+private:
+    // Program, volume and pan played on a channel: one byte of its entry.
+    void ChannelPlayed(std::uint32_t w, std::int32_t l, int MidiChannelEntry::*field, int firstColumn,
+                       int lastColumn);
+
+    MidiTransportDocument& m_document;
+    std::unique_ptr<CMidiPlayer> m_player;
+    int m_wConsoleKey = kNoConsoleKey;
+    int m_nFollowPending = 0;
+    bool m_bFollowEnabled = true;
+};
+
+}  // namespace lyr

@@ -1,0 +1,47 @@
+#pragma once
+// Where the timer module's short MIDI messages go: one output per slot of
+// the output mask. Send gets the message word (port bits cleared) and the
+// module's time of sending in microseconds.
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace lyr {
+
+class MidiOutput {
+public:
+    virtual ~MidiOutput() = default;
+    virtual std::string Name() const = 0;
+    virtual void Send(std::uint32_t word, std::int64_t timeUs) = 0;
+};
+
+// Takes everything and plays nothing: what remains when no output works.
+class NullOutput : public MidiOutput {
+public:
+    std::string Name() const override { return "None"; }
+    void Send(std::uint32_t, std::int64_t) override {}
+};
+
+// Keeps every message with its time (tests, jitter measurements).
+class RecordingOutput : public MidiOutput {
+public:
+    struct Sent {
+        std::uint32_t word;
+        std::int64_t timeUs;
+        bool operator==(const Sent&) const = default;
+    };
+    explicit RecordingOutput(std::string name = "Recording") : m_name(std::move(name)) {}
+    std::string Name() const override { return m_name; }
+    void Send(std::uint32_t word, std::int64_t timeUs) override;
+    std::vector<Sent> Messages() const;
+    void Clear();
+
+private:
+    std::string m_name;
+    mutable std::mutex m_mutex;
+    std::vector<Sent> m_sent;
+};
+
+}  // namespace lyr

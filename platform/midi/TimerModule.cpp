@@ -1,0 +1,256 @@
+// The timer module's control entries, immediate messages and outputs.
+
+#include "platform/midi/TimerModule.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+
+#include "platform/midi/EventRing.h"
+#include "platform/midi/MidiOutput.h"
+#include "platform/midi/TimerClock.h"
+
+namespace lyr {
+
+using namespace timer_word;
+
+TimerModule::TimerModule(TimerClock& clock) : m_clock(clock) {
+    if (!clock.IsVirtual()) m_thread = std::thread([this] { ThreadLoop(); });
+}
+
+TimerModule::~TimerModule() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_quit = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void TimerModule::SetPoster(TimerPoster* poster) {
+    const std::lock_guard lock(m_mutex);
+    m_poster = poster;
+}
+
+void TimerModule::SetOutputs(std::vector<std::shared_ptr<MidiOutput>> outputs) {
+    const std::lock_guard lock(m_mutex);
+    m_outputs = std::move(outputs);
+    m_sounding.assign(m_outputs.size(), {});
+}
+
+std::size_t TimerModule::OutputCount() const {
+    const std::lock_guard lock(m_mutex);
+    return m_outputs.size();
+}
+
+void TimerModule::PrimeLocked(std::uint32_t tickMs, std::int32_t startTick, void* window, EventRing* buffer,
+                              std::uint16_t flags, std::uint32_t outputMask) {
+    m_window = window;
+    m_buffer = buffer;
+    m_flags = flags;
+    m_outputMask = outputMask;
+    m_periodUs = static_cast<std::int64_t>(tickMs) * 1000;
+    m_position = startTick;
+    AnchorLocked(startTick, m_clock.Now());
+    // A start or relocation clears every pending mark: a kind left marked
+    // would never be posted again.
+    m_periodPending = m_takenPending = m_inputPending = false;
+}
+
+void TimerModule::SetTimerData(std::uint32_t tickMs, std::uint32_t, std::uint32_t, std::uint32_t,
+                               std::int32_t startTick, void* window, EventRing* buffer, std::uint16_t flags,
+                               std::uint32_t outputMask) {
+    const std::lock_guard lock(m_mutex);
+    PrimeLocked(tickMs, startTick, window, buffer, flags, outputMask);
+}
+
+void TimerModule::StartTimer(std::uint32_t tickMs, std::uint32_t, std::uint32_t, std::uint32_t,
+                             std::int32_t startTick, void* window, EventRing* buffer, std::uint16_t flags,
+                             std::uint32_t outputMask) {
+    {
+        const std::lock_guard lock(m_mutex);
+        PrimeLocked(tickMs, startTick, window, buffer, flags, outputMask);
+        m_running = true;
+        m_nextPeriod = m_periodUs > 0 ? m_anchorTime + m_periodUs : kNever;
+    }
+    WakeThread();
+}
+
+void TimerModule::StopTimer() {
+    const std::lock_guard lock(m_mutex);
+    m_running = false;
+    m_nextPeriod = kNever;
+    SilenceLocked(m_clock.Now());
+}
+
+void TimerModule::EnableSound(std::uint32_t outputMask) {
+    const std::lock_guard lock(m_mutex);
+    m_outputMask = outputMask;
+    m_soundOn = true;
+}
+
+void TimerModule::DisableSound() {
+    const std::lock_guard lock(m_mutex);
+    SilenceLocked(m_clock.Now());
+    m_soundOn = false;
+}
+
+void TimerModule::GoToTime(std::int32_t tick, void* window, EventRing* buffer, int paused) {
+    const std::lock_guard lock(m_mutex);
+    m_window = window;
+    m_buffer = buffer;
+    const std::int64_t now = m_clock.Now();
+    if (paused || !buffer) {
+        m_position = tick;
+        AnchorLocked(tick, now);
+        m_periodPending = m_takenPending = m_inputPending = false;
+        return;
+    }
+    // A scrub: the direction follows the move; a turn drops what was put
+    // for the other direction, and the player refills from its last record.
+    const int direction = tick < m_position ? -1 : 1;
+    if (direction != buffer->Direction()) {
+        buffer->Clear();
+        buffer->SetDirection(direction);
+    }
+    TimerEvent event;
+    while (buffer->Peek(event) && (direction > 0 ? event.tick <= tick : event.tick >= tick)) {
+        buffer->Get(event);
+        TakeLocked(event, now);
+    }
+    m_position = tick;
+    AnchorLocked(tick, now);
+}
+
+void TimerModule::StartNote(std::uint8_t channel, std::uint8_t key, std::uint8_t velocity, std::uint32_t deviceMask) {
+    const std::lock_guard lock(m_mutex);
+    SendLocked(0x90u | (channel & 0x0Fu) | (key & 0x7Fu) << 8 | (velocity & 0x7Fu) << 16, deviceMask, m_clock.Now());
+}
+
+void TimerModule::StopNote(std::uint8_t channel, std::uint8_t key, std::uint8_t velocity) {
+    const std::lock_guard lock(m_mutex);
+    // Only where the note sounds.
+    std::uint32_t mask = 0;
+    for (std::size_t slot = 0; slot < m_sounding.size() && slot < 32; ++slot) {
+        if (m_sounding[slot].test((channel & 0x0Fu) * 128u + (key & 0x7Fu))) mask |= 1u << slot;
+    }
+    SendLocked(0x80u | (channel & 0x0Fu) | (key & 0x7Fu) << 8 | (velocity & 0x7Fu) << 16, mask, m_clock.Now());
+}
+
+void TimerModule::MidiMessage(std::uint32_t word, std::uint32_t parameter) {
+    {
+        const std::lock_guard lock(m_mutex);
+        const std::int64_t now = m_clock.Now();
+        if (IsCommand(word)) {
+            CommandLocked(word, parameter, m_running ? TickAtLocked(now) : m_position, now);
+        } else if (Status(word) >= 0x80) {
+            // The default port plays to the given outputs, or to the module's.
+            const std::uint32_t outputs = parameter ? parameter : m_outputMask;
+            const std::uint32_t mask = Port(word) == kDefaultPort ? outputs : 1u << (Port(word) & 31);
+            SendLocked(word, mask, now);
+        }
+    }
+    WakeThread();  // a new rate or tempo moves the next event
+}
+
+void TimerModule::ClearPending(std::uint32_t message) {
+    const std::lock_guard lock(m_mutex);
+    PendingMark(message) = false;
+}
+
+bool& TimerModule::PendingMark(std::uint32_t message) {
+    switch (message) {
+        case kPeriodMessage: return m_periodPending;
+        case kInputMessage: return m_inputPending;
+        default: return m_takenPending;  // +263 and +264 share one mark
+    }
+}
+
+bool TimerModule::IsRunning() const {
+    const std::lock_guard lock(m_mutex);
+    return m_running;
+}
+
+std::int32_t TimerModule::CurrentTick() const {
+    const std::lock_guard lock(m_mutex);
+    return m_running ? TickAtLocked(m_clock.Now()) : m_position;
+}
+
+std::uint16_t TimerModule::Rate() const {
+    const std::lock_guard lock(m_mutex);
+    return m_rate;
+}
+
+std::uint8_t TimerModule::LeadInMeasures() const {
+    const std::lock_guard lock(m_mutex);
+    return m_leadIn;
+}
+
+void TimerModule::SendLocked(std::uint32_t word, std::uint32_t mask, std::int64_t time) {
+    const std::uint8_t status = Status(word);
+    if (status < 0x80) return;  // not a MIDI message (lyric passes)
+    const std::uint32_t message = word & 0x00FFFFFFu;
+    const std::size_t key = (status & 0x0Fu) * 128u + (word >> 8 & 0x7Fu);
+    const bool noteOn = (status & 0xF0) == 0x90 && (word >> 16 & 0x7F) != 0;
+    const bool noteOff = (status & 0xF0) == 0x80 || ((status & 0xF0) == 0x90 && !noteOn);
+    for (std::size_t slot = 0; slot < m_outputs.size() && slot < 32; ++slot) {
+        if (!(mask >> slot & 1u) || !m_outputs[slot]) continue;
+        m_outputs[slot]->Send(message, time);
+        if (noteOn) m_sounding[slot].set(key);
+        if (noteOff) m_sounding[slot].reset(key);
+    }
+}
+
+void TimerModule::SilenceLocked(std::int64_t time) {
+    for (std::size_t slot = 0; slot < m_outputs.size(); ++slot) {
+        std::bitset<16 * 128>& sounding = m_sounding[slot];
+        for (std::size_t key = 0; key < sounding.size() && sounding.any(); ++key) {
+            if (!sounding.test(key)) continue;
+            m_outputs[slot]->Send(0x80u | static_cast<std::uint32_t>(key / 128) | static_cast<std::uint32_t>(key % 128) << 8,
+                                  time);
+            sounding.reset(key);
+        }
+    }
+}
+
+void TimerModule::PostLocked(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    bool& pending = PendingMark(message);
+    if (pending || !m_poster) return;
+    pending = true;
+    m_poster->Post(m_window, message, wParam, lParam);
+}
+
+void TimerModule::WakeThread() {
+    {
+        const std::lock_guard lock(m_mutex);
+        ++m_changes;
+    }
+    m_wake.notify_all();
+}
+
+void TimerModule::ThreadLoop() {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);  // refused without the right: ordinary priority
+    std::unique_lock lock(m_mutex);
+    while (!m_quit) {
+        const std::uint64_t seen = m_changes;
+        lock.unlock();
+        const std::int64_t next = Service();
+        lock.lock();
+        if (m_quit) break;
+        // A change made while Service ran is not slept over.
+        const auto changed = [&] { return m_quit || m_changes != seen; };
+        if (next == kNever) {
+            m_wake.wait(lock, changed);
+        } else {
+            // Absolute sleep on the monotonic clock (the steady clock's epoch).
+            m_wake.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::microseconds(next)), changed);
+        }
+    }
+}
+
+}  // namespace lyr

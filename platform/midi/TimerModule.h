@@ -1,0 +1,133 @@
+#pragma once
+// Our real-time MIDI timer module. It plays the events of a circular buffer
+// at their ticks, sends immediate messages, and posts what happened to the
+// main frame. Ticks become microseconds by the rate (ticks per second) until
+// a tempo word arrives; from then on by the tempo and the division. The
+// notification periods only pace the position messages.
+//
+// With the steady clock a thread of ours (SCHED_FIFO when the system allows
+// it) sleeps until the next event is due; with a virtual clock there is no
+// thread and RunUntil drives the module by hand.
+
+#include <bitset>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/midi/TimerEvent.h"
+
+namespace lyr {
+
+class EventRing;
+class MidiOutput;
+class TimerClock;
+class VirtualClock;
+
+// Delivers the module's notifications to the program (posted, never called
+// into the user interface from the timer thread).
+class TimerPoster {
+public:
+    virtual ~TimerPoster() = default;
+    virtual void Post(void* window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+};
+
+class TimerModule {
+public:
+    static constexpr std::uint32_t kUser = 0x0400;
+    static constexpr std::uint32_t kPeriodMessage = kUser + 262;
+    static constexpr std::uint32_t kTakenEventMessage = kUser + 263;  // lParam: the object reference
+    static constexpr std::uint32_t kTakenMessage = kUser + 264;
+    static constexpr std::uint32_t kInputMessage = kUser + 265;
+    static constexpr std::int64_t kNever = INT64_MAX;
+
+    explicit TimerModule(TimerClock& clock);
+    ~TimerModule();
+    TimerModule(const TimerModule&) = delete;
+    TimerModule& operator=(const TimerModule&) = delete;
+
+    void SetPoster(TimerPoster* poster);
+    // Slot n answers bit n of the output masks; an empty slot plays nothing.
+    void SetOutputs(std::vector<std::shared_ptr<MidiOutput>> outputs);
+    std::size_t OutputCount() const;
+
+    void SetTimerData(std::uint32_t tickMs, std::uint32_t barMs, std::uint32_t beatMs, std::uint32_t clockMs,
+                      std::int32_t startTick, void* window, EventRing* buffer, std::uint16_t flags,
+                      std::uint32_t outputMask);
+    void StartTimer(std::uint32_t tickMs, std::uint32_t barMs, std::uint32_t beatMs, std::uint32_t clockMs,
+                    std::int32_t startTick, void* window, EventRing* buffer, std::uint16_t flags,
+                    std::uint32_t outputMask);
+    void StopTimer();
+    void EnableSound(std::uint32_t outputMask);
+    void DisableSound();
+    // paused 1: primes the position for the next start; 0: a scrub, which
+    // sounds the events passed and may turn the buffer's direction.
+    void GoToTime(std::int32_t tick, void* window, EventRing* buffer, int paused);
+    void StartNote(std::uint8_t channel, std::uint8_t key, std::uint8_t velocity, std::uint32_t deviceMask);
+    void StopNote(std::uint8_t channel, std::uint8_t key, std::uint8_t velocity);
+    // Safe from any thread; in effect before the next call.
+    void MidiMessage(std::uint32_t word, std::uint32_t parameter);
+    // Clear one pending mark: the next notification of that kind is posted.
+    void ClearPending(std::uint32_t message);
+
+    // Work due by now; the time the module wants to run next (kNever: idle).
+    std::int64_t Service();
+    // Virtual clock only: runs every piece of work due up to the time.
+    void RunUntil(VirtualClock& clock, std::int64_t timeUs);
+
+    bool IsRunning() const;
+    std::int32_t CurrentTick() const;
+    std::uint16_t Rate() const;
+    std::uint8_t LeadInMeasures() const;
+
+private:
+    void PrimeLocked(std::uint32_t tickMs, std::int32_t startTick, void* window, EventRing* buffer,
+                     std::uint16_t flags, std::uint32_t outputMask);
+    std::int64_t TimeOfLocked(std::int32_t tick) const;
+    std::int32_t TickAtLocked(std::int64_t time) const;
+    void AnchorLocked(std::int32_t tick, std::int64_t time);
+    void TakeLocked(const TimerEvent& event, std::int64_t time);
+    void CommandLocked(std::uint32_t word, std::uint32_t parameter, std::int32_t tick, std::int64_t time);
+    void SendLocked(std::uint32_t word, std::uint32_t mask, std::int64_t time);
+    void SilenceLocked(std::int64_t time);
+    void PostLocked(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+    void ThreadLoop();
+    void WakeThread();
+    bool& PendingMark(std::uint32_t message);
+
+    TimerClock& m_clock;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::thread m_thread;
+    bool m_quit = false;
+    std::uint64_t m_changes = 0;  // counts the changes that move the next wake-up
+
+    TimerPoster* m_poster = nullptr;
+    std::vector<std::shared_ptr<MidiOutput>> m_outputs;
+    std::vector<std::bitset<16 * 128>> m_sounding;  // per slot: channel * 128 + key
+
+    EventRing* m_buffer = nullptr;
+    void* m_window = nullptr;
+    bool m_running = false;
+    bool m_soundOn = false;
+    std::uint32_t m_outputMask = 1;
+    std::uint16_t m_flags = 0;
+    std::uint16_t m_rate = 192;
+    std::uint16_t m_division = 384;
+    std::uint32_t m_tempo = 0;  // 0: the rate rules
+    std::uint8_t m_leadIn = 0;
+    double m_tickUs = 1e6 / 192;
+    std::int32_t m_anchorTick = 0;
+    std::int64_t m_anchorTime = 0;
+    std::int32_t m_position = 0;
+    std::int64_t m_periodUs = 0;
+    std::int64_t m_nextPeriod = kNever;
+    // Pending marks: set when posted, cleared by the handler (or a start).
+    bool m_periodPending = false;
+    bool m_takenPending = false;
+    bool m_inputPending = false;
+};
+
+}  // namespace lyr

@@ -1,0 +1,181 @@
+// The MIDI document's transport on a fake document: Play, Pause, Stop and
+// Rewind from each state, and the timer module's notifications (position,
+// tempo and meter, channel values played, score-following flow control).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "midi/document/MidiTransport.h"
+#include "midi/sequencer/MeasureTable.h"
+#include "midi/sequencer/MidiNoteEvent.h"
+#include "midi/sequencer/MidiPlayer.h"
+#include "midi/sequencer/MidiSequencerHooks.h"
+#include "midi/sequencer/MidiSong.h"
+#include "platform/midi/MidiOutput.h"
+#include "platform/midi/TimerClock.h"
+#include "platform/midi/TimerEntries.h"
+#include "platform/midi/TimerModule.h"
+
+namespace lyr::test {
+namespace {
+
+class FakeMidiDocument : public MidiTransportDocument, public MidiSequencerHooks {
+public:
+    FakeMidiDocument() {
+        song.m_tracks.resize(2);
+        for (int n = 0; n < 2; ++n) {
+            song.m_tracks[static_cast<std::size_t>(n)] = new CMidiTrack();
+            song.m_tracks[static_cast<std::size_t>(n)]->m_nNumber = static_cast<std::int8_t>(n);
+        }
+        measures.SetAt(CMeasureEvent(0, 384, 192, 4, 2));
+        measures.ExtendToCount(4);
+        CNoteEvent note(CNoteEvent::kOn, CNoteEvent::kNoVoice);
+        note.m_nOffset = 0;
+        note.m_byPitch = 60;
+        note.m_byVelocity = 100;
+        note.InsertNote(*song.m_tracks[1], true, false, kEndNode, 1000, false, false);
+    }
+    ~FakeMidiDocument() override { song.Clear(); }
+
+    // The transport's document.
+    std::int32_t CurTime() override { return curTime; }
+    void SetCurTime(std::int32_t tick) override { curTime = tick; }
+    std::int32_t RangeStart() override { return kNotSet; }
+    std::int32_t RangeEnd() override { return kNotSet; }
+    CMeasureTable* Measures() override { return &measures; }
+    std::uint16_t SyncTempoAndMeter(std::int32_t) override { return 192; }
+    CMidiSong* Song() override { return &song; }
+    std::uint16_t FirstMeasureRate() override { return 192; }
+    MidiTimeBase* TimeBase() override { return &timeBase; }
+    MidiChannelEntry* ChannelEntry(int key) override {
+        entryKey = key;
+        return &entry;
+    }
+    void PositionHint(std::int32_t tick) override { hints.push_back(tick); }
+    void PostFollowStop(std::int32_t) override { ++followStops; }
+
+    // The sequencer's hooks.
+    CMidiTrack* GetTrack(int index) override { return song.GetTrack(index); }
+    CMeasureTable* MeasureTable() override { return &measures; }
+
+    CMidiSong song;
+    CMeasureTable measures;
+    MidiTimeBase timeBase;
+    MidiChannelEntry entry;
+    int entryKey = -1;
+    std::int32_t curTime = kNotSet;
+    std::vector<std::int32_t> hints;
+    int followStops = 0;
+};
+
+class MidiTransportTest : public ::testing::Test {
+protected:
+    MidiTransportTest() {
+        module.SetOutputs({std::make_shared<RecordingOutput>()});
+        InstallTimerModule(&module);
+    }
+    ~MidiTransportTest() override {
+        transport.Player().Stop(false);
+        InstallTimerModule(nullptr);
+    }
+
+    VirtualClock clock;
+    TimerModule module{clock};
+    FakeMidiDocument document;
+    ScopedMidiSequencerHooks install{&document};
+    MidiTransport transport{document, nullptr, 1};
+};
+
+enum class State { Stopped, Playing, Paused };
+
+const char* Name(State state) {
+    switch (state) {
+        case State::Stopped: return "stopped";
+        case State::Playing: return "playing";
+        default: return "paused";
+    }
+}
+
+TEST_F(MidiTransportTest, CommandsFromEachState) {
+    struct Case {
+        const char* command;
+        State from;
+        State to;
+    };
+    // Pause from a stop and Rewind prime the player at the start: paused.
+    const Case cases[] = {
+        {"Play", State::Stopped, State::Playing},   {"Play", State::Playing, State::Paused},
+        {"Play", State::Paused, State::Playing},    {"Pause", State::Stopped, State::Paused},
+        {"Pause", State::Playing, State::Paused},   {"Pause", State::Paused, State::Stopped},
+        {"Stop", State::Stopped, State::Stopped},   {"Stop", State::Playing, State::Stopped},
+        {"Stop", State::Paused, State::Stopped},    {"Rewind", State::Stopped, State::Paused},
+        {"Rewind", State::Playing, State::Paused},  {"Rewind", State::Paused, State::Paused},
+    };
+    for (const Case& c : cases) {
+        CMidiPlayer& player = transport.Player();
+        player.Stop(false);
+        if (c.from != State::Stopped) transport.OnPlay();
+        if (c.from == State::Paused) transport.OnPlay();
+        const std::string command = c.command;
+        if (command == "Play") transport.OnPlay();
+        if (command == "Pause") transport.PauseOrStop();
+        if (command == "Stop") transport.OnRealtimeStop();
+        if (command == "Rewind") transport.Rewind();
+        const State state = !player.IsPlaying() ? State::Stopped : player.IsPaused() ? State::Paused : State::Playing;
+        EXPECT_EQ(Name(state), std::string(Name(c.to))) << c.command << " from " << Name(c.from);
+        EXPECT_EQ(module.IsRunning(), state == State::Playing) << c.command << " from " << Name(c.from);
+    }
+}
+
+TEST_F(MidiTransportTest, StopSendsTheUnsetPositionToTheViews) {
+    transport.OnPlay();
+    transport.OnRealtimeStop();
+    EXPECT_EQ(document.hints, (std::vector<std::int32_t>{MidiTransport::kNotSet}));
+    EXPECT_EQ(document.curTime, MidiTransport::kNotSet);
+}
+
+TEST_F(MidiTransportTest, PositionsBeforeTheCountInOffsetAreZero) {
+    transport.Player().Start(&document.song, 192, 1, true, true);  // recording: two measures of count-in
+    ASSERT_EQ(transport.Player().PlayOffset(), 768);
+    transport.OnPeriod(0, 700);
+    EXPECT_EQ(document.curTime, 0);
+    EXPECT_TRUE(document.hints.empty());
+    transport.OnPeriod(0, 800);
+    EXPECT_EQ(document.curTime, 32);
+    EXPECT_EQ(document.hints, (std::vector<std::int32_t>{32}));
+}
+
+TEST_F(MidiTransportTest, TempoAndMeterPlayed) {
+    transport.OnTempoOrMeter(0x0150, 250000);  // 384 per whole note at 250,000: 384 per second
+    EXPECT_EQ(document.timeBase.curTicksPerSecond, 384);
+    transport.OnTempoOrMeter(0x0300, 1000);  // nothing
+    EXPECT_EQ(document.timeBase.curTicksPerSecond, 384);
+    transport.OnTempoOrMeter(0x0200, 3u << 16 | 3u << 8);
+    EXPECT_EQ(document.timeBase.curNumerator, 3);
+    EXPECT_EQ(document.timeBase.curDenominatorPower, 3);
+}
+
+TEST_F(MidiTransportTest, AProgramPlayedGoesToTheConsoleKeyOrItsOwn) {
+    EXPECT_EQ(transport.SetConsoleKey(0xF123), 0x123);
+    transport.OnProgramPlayed(0x45612, 500);
+    EXPECT_EQ(document.entryKey, 0x123);  // port 18, channel 3
+    EXPECT_EQ(document.entry.program, 0x12);
+    EXPECT_EQ(document.curTime, 500);
+    transport.OnVolumePlayed(0x04550, 600);  // the key again from the word
+    EXPECT_EQ(document.entryKey, 0x045);
+    EXPECT_EQ(document.entry.volume, 0x50);
+}
+
+TEST_F(MidiTransportTest, FollowingStopsAfterFortyUnansweredAndResumesAtTwenty) {
+    for (int n = 1; n < 40; ++n) EXPECT_TRUE(transport.FollowPosted());
+    EXPECT_FALSE(transport.FollowPosted());
+    EXPECT_EQ(document.followStops, 1);
+    for (int n = 40; n > 21; --n) EXPECT_FALSE(transport.FollowAnswered());
+    EXPECT_TRUE(transport.FollowAnswered());
+}
+
+}  // namespace
+}  // namespace lyr::test

@@ -1,0 +1,203 @@
+// The timer module on a virtual clock with recording outputs: events at the
+// time of their ticks, tempo and relocation words, what never reaches an
+// output, routing by port and mask, silencing, and the pending marks.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/midi/EventRing.h"
+#include "platform/midi/MidiOutput.h"
+#include "platform/midi/TimerClock.h"
+#include "platform/midi/TimerModule.h"
+
+namespace lyr::test {
+namespace {
+
+struct Posted {
+    std::uint32_t message;
+    std::intptr_t lParam;
+    bool operator==(const Posted&) const = default;
+};
+
+class RecordingPoster : public TimerPoster {
+public:
+    void Post(void*, std::uint32_t message, std::uintptr_t, std::intptr_t lParam) override {
+        posted.push_back({message, lParam});
+    }
+    int Count(std::uint32_t message) const {
+        int n = 0;
+        for (const Posted& p : posted) n += p.message == message;
+        return n;
+    }
+    std::vector<Posted> posted;
+};
+
+constexpr std::uint32_t kDefault = 0x7F000000u;
+
+std::uint32_t NoteOn(std::uint8_t key, std::uint32_t port = kDefault) { return port | 0x90u | key << 8 | 100u << 16; }
+std::uint32_t NoteOff(std::uint8_t key) { return kDefault | 0x80u | key << 8; }
+std::uint32_t Rate(std::uint16_t rate) { return 0x87000000u | static_cast<std::uint32_t>(rate) << 8; }
+
+class TimerModuleTest : public ::testing::Test {
+protected:
+    TimerModuleTest() {
+        module.SetOutputs({synth, port1});
+        module.SetPoster(&poster);
+        module.MidiMessage(Rate(192), 0);
+    }
+    void Put(std::int32_t tick, std::uint32_t word, std::uint32_t ref = TimerEvent::kNoRef) {
+        ASSERT_TRUE(ring.Put(TimerEvent{tick, word, word, ref, ref}));
+    }
+    void Start(std::int32_t tick = 0, std::uint32_t mask = 1, std::uint32_t periodMs = 0) {
+        module.EnableSound(mask);
+        module.StartTimer(periodMs, 0, 0, 0, tick, nullptr, &ring, 0, mask);
+    }
+    // Times of the messages the synthesizer slot got, in microseconds.
+    std::vector<std::int64_t> Times() const {
+        std::vector<std::int64_t> times;
+        for (const RecordingOutput::Sent& sent : synth->Messages()) times.push_back(sent.timeUs);
+        return times;
+    }
+
+    VirtualClock clock;
+    TimerModule module{clock};
+    std::shared_ptr<RecordingOutput> synth = std::make_shared<RecordingOutput>();
+    std::shared_ptr<RecordingOutput> port1 = std::make_shared<RecordingOutput>();
+    RecordingPoster poster;
+    EventRing ring{4096};
+};
+
+// At 192 ticks per second a tick lasts 5208 1/3 microseconds; at 500,000
+// microseconds per quarter and 384 ticks per whole note the same.
+TEST_F(TimerModuleTest, EventsPlayAtTheTimeOfTheirTicks) {
+    Put(0, NoteOn(60));
+    Put(96, NoteOff(60));
+    Put(192, NoteOn(62));
+    Put(288, 0x89000000u | 500000u);
+    Put(384, NoteOff(62));
+    Start();
+    module.RunUntil(clock, 5'000'000);
+    EXPECT_EQ(Times(), (std::vector<std::int64_t>{0, 500'000, 1'000'000, 2'000'000}));
+    EXPECT_EQ(synth->Messages().front().word, 0x90u | 60u << 8 | 100u << 16);  // port bits cleared
+}
+
+TEST_F(TimerModuleTest, ATempoWordChangesTheSpacingFromItsTick) {
+    Put(96, NoteOn(60));
+    Put(96, 0x89000001u);  // announcement: changes nothing
+    Put(96, 0x89000000u | 250000u);
+    Put(192, NoteOff(60));
+    Put(288, NoteOn(61));
+    Start();
+    module.RunUntil(clock, 5'000'000);
+    EXPECT_EQ(Times(), (std::vector<std::int64_t>{500'000, 750'000, 1'000'000}));
+}
+
+// The player puts a relocation at the end of the measure left, carrying the
+// tick of the measure jumped to; the ticks after it count from there.
+TEST_F(TimerModuleTest, ARelocationMovesThePositionAtItsTime) {
+    Put(0, NoteOn(60));
+    Put(384, 0x96000000u | 192u);
+    Put(192, NoteOff(60));
+    Put(288, NoteOn(62));
+    Start();
+    module.RunUntil(clock, 10'000'000);
+    EXPECT_EQ(Times(), (std::vector<std::int64_t>{0, 2'000'000, 2'500'000}));
+    EXPECT_EQ(module.CurrentTick(), 192 + 8 * 192);  // from tick 192 at 2 s
+}
+
+TEST_F(TimerModuleTest, AStartMarkerStartsAtItsTickWithoutWaiting) {
+    Put(200, 0x80000000u);
+    Put(296, NoteOn(60));
+    Start(192);  // the measure's start
+    module.RunUntil(clock, 5'000'000);
+    EXPECT_EQ(Times(), (std::vector<std::int64_t>{500'000}));
+}
+
+TEST_F(TimerModuleTest, LyricPassesNeverReachAnOutputButAreTaken) {
+    Put(0, 0x00000002u, 0x01000005u);  // pass 2 of a lyric, object 5 of track 1
+    Start();
+    module.RunUntil(clock, 100'000);
+    EXPECT_TRUE(synth->Messages().empty());
+    EXPECT_EQ(poster.posted, (std::vector<Posted>{{TimerModule::kTakenEventMessage, 0x01000005}}));
+}
+
+TEST_F(TimerModuleTest, PortsAndMaskChooseTheOutputs) {
+    Put(0, NoteOn(60, 0x01000000u));    // port 1 only
+    Put(10, NoteOn(61));                // the default outputs: the mask
+    Start(0, 0b11);
+    module.RunUntil(clock, 1'000'000);
+    ASSERT_EQ(synth->Messages().size(), 1u);
+    EXPECT_EQ(synth->Messages()[0].word >> 8 & 0x7F, 61u);
+    ASSERT_EQ(port1->Messages().size(), 2u);
+    module.MidiMessage(0x99000000u, 0b01);  // new output mask
+    module.MidiMessage(NoteOff(61), 0);
+    EXPECT_EQ(synth->Messages().size(), 2u);
+    EXPECT_EQ(port1->Messages().size(), 2u);
+}
+
+TEST_F(TimerModuleTest, StoppingSilencesEverySoundingNote) {
+    Put(0, NoteOn(60));
+    Put(0, NoteOn(64));
+    Put(5, NoteOff(60));
+    Put(100, NoteOn(67));
+    Start();
+    module.RunUntil(clock, 100'000);
+    module.StopTimer();
+    const std::vector<RecordingOutput::Sent> sent = synth->Messages();
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent.back().word, 0x80u | 64u << 8);
+    module.DisableSound();
+    EXPECT_EQ(synth->Messages().size(), 4u);  // nothing left sounding
+    EXPECT_FALSE(module.IsRunning());
+}
+
+TEST_F(TimerModuleTest, OnePendingPostPerKindUntilItsMarkIsCleared) {
+    for (int tick = 0; tick < 50; ++tick) Put(tick, NoteOn(60), tick % 2 ? 0x01000000u + static_cast<std::uint32_t>(tick) : TimerEvent::kNoRef);
+    Start(0, 1, 10);
+    module.RunUntil(clock, 100'000);
+    EXPECT_EQ(poster.Count(TimerModule::kPeriodMessage), 1);
+    // +263 and +264 share one mark.
+    EXPECT_EQ(poster.Count(TimerModule::kTakenEventMessage) + poster.Count(TimerModule::kTakenMessage), 1);
+    module.ClearPending(TimerModule::kTakenMessage);
+    module.ClearPending(TimerModule::kPeriodMessage);
+    module.RunUntil(clock, 200'000);
+    EXPECT_EQ(poster.Count(TimerModule::kPeriodMessage), 2);
+    EXPECT_EQ(poster.Count(TimerModule::kTakenEventMessage) + poster.Count(TimerModule::kTakenMessage), 2);
+    // A new start clears the marks: a mark left set would never post again.
+    Start(0, 1, 10);
+    module.RunUntil(clock, 220'000);
+    EXPECT_EQ(poster.Count(TimerModule::kPeriodMessage), 3);
+}
+
+// A scrub backward turns the buffer: what was put for the forward way is
+// dropped and the player refills from its last record.
+TEST_F(TimerModuleTest, AScrubBackwardTurnsTheBuffer) {
+    module.GoToTime(500, nullptr, &ring, 1);
+    Put(600, NoteOn(60));
+    module.EnableSound(1);
+    module.GoToTime(400, nullptr, &ring, 0);
+    EXPECT_EQ(ring.Direction(), -1);
+    EXPECT_TRUE(ring.Empty());
+    Put(390, NoteOn(61));  // refilled backward
+    Put(300, NoteOn(62));
+    module.GoToTime(350, nullptr, &ring, 0);  // passes 390 only
+    ASSERT_EQ(synth->Messages().size(), 1u);
+    EXPECT_EQ(synth->Messages()[0].word >> 8 & 0x7F, 61u);
+    EXPECT_EQ(ring.Direction(), -1);
+}
+
+TEST_F(TimerModuleTest, ImmediateMessagesAndCommands) {
+    module.MidiMessage(0x90000000u | 2u << 8, 0);
+    EXPECT_EQ(module.LeadInMeasures(), 2);
+    module.MidiMessage(Rate(1000), 0);
+    EXPECT_EQ(module.Rate(), 1000);
+    module.StartNote(3, 60, 90, 0b10);
+    module.StopNote(3, 60, 0);
+    EXPECT_TRUE(synth->Messages().empty());  // the note sounded on port 1 only
+    EXPECT_EQ(port1->Messages().size(), 2u);
+}
+
+}  // namespace
+}  // namespace lyr::test
