@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/elements/ElementLayoutHooks.h"
@@ -134,6 +135,32 @@ TEST_F(NewScoreSetupTest, TheScoreAndItsPartTakeTheSettings) {
     EXPECT_EQ(part[part::kSecondValue], 0x03);
     EXPECT_STREQ(reinterpret_cast<const char*>(part.data() + part::kName), "Quartet");
     EXPECT_EQ(CStaffTable(score->GetVoiceTable(0)).Count(), 4);
+}
+
+TEST_F(NewScoreSetupTest, AScorePartAddedToAnOpenScoreIsFilledWhereRowZeroStands) {
+    settings.partName = "First";
+    ASSERT_EQ(score->SetupNewScore(settings), 1);
+    settings.partName = "Second";
+    settings.showComposer = true;
+    SetStaves(2);
+    settings.systems = 1;
+    EXPECT_EQ(score->MergeTemplateTables(settings), 1);
+    ASSERT_TRUE(score->AppendPart("", ""));
+    ASSERT_TRUE(score->AppendPage());
+    EXPECT_EQ(score->ApplyNewScoreSettings(settings), 1);
+
+    ASSERT_EQ(score->GetPartCount(0), 2);
+    const std::vector<std::pair<std::string, int>> expected{{"First", 12}, {"Second", 2}};
+    for (int part = 0; part < 2; ++part) {
+        SCOPED_TRACE(part);
+        ASSERT_TRUE(score->SeekPart(0, part));
+        EXPECT_STREQ(reinterpret_cast<const char*>(PartBytes().data() + part::kName), expected[part].first.c_str());
+        ASSERT_TRUE(score->SeekPage(0, 0));
+        int staves = 0;
+        for (int system = 0; score->SeekSystem(0, system); ++system) staves += score->GetStaffCount(0);
+        EXPECT_EQ(staves, expected[part].second);
+    }
+    EXPECT_EQ(PartBytes()[part::kShowFlags], 2);
 }
 
 // Staves per system, and the template a custom staff size starts from.
