@@ -93,6 +93,10 @@ public:
         return -1;
     }
 
+    // The width a system's staff-label column takes at its left (page
+    // pixels, measured on a screen-resolution image); 0 without layout.
+    virtual int SystemHeaderWidth(CEMFScore* /*score*/, int /*row*/) { return 0; }
+
     // ---- Run strings ----
     // The plain text of a lyric's run string (its verses in one text); empty without notation layout.
     virtual std::string LyricPlainText(const char* /*lyric*/) { return {}; }

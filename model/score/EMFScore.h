@@ -181,6 +181,15 @@ public:
     // parts table to the score's indices (entries without room become 0).
     // 1 when everything found room, else 0.
     int MergeTemplateTables(NewScoreSettings& settings);
+    // Builds a fresh score from the settings: instrument and staff-type
+    // tables, frame, tempo, the first score part and its first page, then
+    // ApplyNewScoreSettings. A custom staff size (template 14) becomes
+    // template 0 for one staff, else 13, in `settings` too. 1.
+    int SetupNewScore(NewScoreSettings& settings);
+    // Fills row 0's score part (show flags, titles, name, parts table,
+    // template bytes) and appends the settings' systems and staves to row 0's
+    // page, laid out from the top margin. 1.
+    int ApplyNewScoreSettings(const NewScoreSettings& settings);
 
     // ---- Whole-score properties (EMFScoreApplyAll.cpp, EMFScoreIndent.cpp, EMFScoreReflow.cpp) ----
     // One setting given to every record of a kind in the whole score (a span's

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "notation/layout/NotePlacement.h"
+#include "notation/layout/PageDrawing.h"
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/SymbolLookup.h"
 #include "notation/layout/SymbolMetrics.h"
@@ -106,6 +107,10 @@ std::string LayoutElementGeometry::LyricPlainText(const char* lyric) {
     std::string text;
     if (lyric) CTextBlock::GetPlainText(CStringItem(lyric), &text);
     return text;
+}
+
+int LayoutElementGeometry::SystemHeaderWidth(CEMFScore* score, int row) {
+    return score ? lyr::SystemHeaderWidth(*score, row, nullptr) : 0;
 }
 
 ElementLayoutHooks& ElementGeometryHooks() {

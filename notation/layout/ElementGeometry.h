@@ -22,6 +22,7 @@ public:
     // Lays the text out when the score is a document's score object.
     int LayoutTextItem(CEMFScore* score, int row, int offset) override;
     std::string LyricPlainText(const char* lyric) override;
+    int SystemHeaderWidth(CEMFScore* score, int row) override;
 };
 
 ElementLayoutHooks& ElementGeometryHooks();

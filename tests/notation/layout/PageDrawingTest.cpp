@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/score/TextStyleLib.h"
+#include "notation/layout/ElementGeometry.h"
 #include "notation/layout/MusicFontDC.h"
 #include "platform/gfx/RecordingDC.h"
 #include "store/blocks/ScoreBlocks.h"
@@ -170,6 +171,20 @@ TEST_F(PageDrawingTest, TheLabelColumnWidth) {
         RecordingDC dc;
         EXPECT_EQ(SystemHeaderWidth(*score, 1, &dc), c.width);
     }
+}
+
+DeviceContext* RecordingMeasure() {
+    static RecordingDC dc;
+    return &dc;
+}
+
+TEST_F(PageDrawingTest, TheElementHandlesMeasureTheLabelColumnOnTheMeasuringDc) {
+    const ScopedHook<ScoreFontHooks> hook(ScoreFontSlot(), &fonts);
+    SetFrame(kPageHeight, 100);
+    SeekTo(1, 0, 0, 0);
+    EXPECT_EQ(ElementGeometryHooks().SystemHeaderWidth(score.get(), 1), 0);
+    const ScopedHook<MeasuringDcFunction> measuring(MeasuringDcSlot(), &RecordingMeasure);
+    EXPECT_EQ(ElementGeometryHooks().SystemHeaderWidth(score.get(), 1), 72);
 }
 
 TEST_F(PageDrawingTest, AShortStyleTableFallsBackToTheDefaultStyles) {
