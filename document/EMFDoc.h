@@ -1,0 +1,80 @@
+#pragma once
+// The score document: the framework document of one score. It owns the
+// score's header in the score store and the document score object every
+// view, command and tool works through; counts edits toward the automatic
+// backup; reads and writes ".vov" files; and commits structure edits made on
+// a work copy as one undoable step.
+
+#include <memory>
+#include <string>
+
+#include "model/score/EditScore.h"
+#include "model/vov/DrumPlan.h"
+#include "platform/ui/Document.h"
+#include "store/blocks/ScoreBlocks.h"
+
+namespace lyr {
+
+class CEMFDoc : public CDocument {
+public:
+    CEMFDoc();
+    ~CEMFDoc() override;
+
+    // TRUE counts one edit toward the automatic backup (written when due);
+    // FALSE deletes the backup copy. Without a score only the flag changes.
+    void SetModifiedFlag(bool bModified = true) override;
+    void DeleteContents() override;
+    // A new score laid out by the installed score builder; nothing to undo.
+    bool OnNewDocument() override;
+    // Reads a ".vov" file; on failure the document holds no score.
+    bool OnOpenDocument(const std::string& path) override;
+    // Writes a ".vov" file; a successful save clears the modified flag.
+    bool OnSaveDocument(const std::string& path) override;
+
+    // Writes the automatic backup when the backup rule says it is due; 1 when written.
+    int AutoBackup();
+
+    // Points `work` at a fresh copy of the active score; false: skip the edit.
+    bool BeginWorkCopy(CEMFScore& work);
+    // Commits the work copy as one undo step and reflows it onto pages. False
+    // when the store fails or the reflow could not add a page (the edit is
+    // then undone, its redo dropped, the user told, and m_bWorkCopyUndone set).
+    bool CommitWorkCopy(CEMFScore& work);
+
+    // Edit > Undo and Edit > Redo.
+    void OnEditUndo();
+    void OnEditRedo();
+    bool CanUndo() const;
+    bool CanRedo() const;
+
+    CEMFEditScore* GetScore() const { return m_pScore.get(); }
+    ScoreHeader GetHeader() const { return m_pHeader; }
+    DrumSegmentList& DrumSegments() { return m_drumSegments; }
+
+    bool m_bHasPageImages = false;
+    int m_nSaveType = 1;         // the save type of the last save dialog, 1 = ".vov"
+    std::string m_strFolder;     // the score file's folder, with a trailing separator
+    bool m_bWorkCopyUndone = false;
+
+private:
+    // Allocates the header and builds the score object on it; false on no memory.
+    bool MakeScore(ScoreData data);
+    void AfterUndoOrRedo();
+
+    std::unique_ptr<CEMFEditScore> m_pScore;
+    ScoreHeader m_pHeader{};
+    DrumSegmentList m_drumSegments;
+};
+
+// The open score documents in the order they were made.
+const std::vector<CEMFDoc*>& OpenScoreDocuments();
+
+// The score document whose score works on `data`, or null; the current score
+// context is left as the caller had it.
+CEMFDoc* FindDocOfScore(ScoreData data);
+// The drum-track plan of the document of `data`, or null.
+DrumSegmentList* GetDrumSegmentsOfData(ScoreData data);
+// Points the score object of the document of `old` at `replacement`; false without one.
+bool RetargetScoreOfData(ScoreData old, ScoreData replacement);
+
+}  // namespace lyr
