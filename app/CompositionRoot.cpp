@@ -1,8 +1,10 @@
 #include "app/CompositionRoot.h"
 
 #include "app/AppMessageSink.h"
+#include "app/PaletteShellCalls.h"
 #include "app/ProgressDlg.h"
 #include "app/SettingsBlocks.h"
+#include "document/palettes/PaletteManager.h"
 #include "imaging/interface/ImageInfoHook.h"
 #include "imaging/ui/ImageInfoDlg.h"
 #include "model/elements/ElementLayoutHooks.h"
@@ -11,6 +13,7 @@
 #include "model/score/ScoreCompanions.h"
 #include "notation/layout/ElementGeometry.h"
 #include "notation/layout/ScoreEditState.h"
+#include "notation/layout/TextEditHooks.h"
 #include "platform/core/HookSlot.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/Progress.h"
@@ -77,6 +80,10 @@ struct ProgramHooks::Installed {
     // undo steps wait while a drag or an in-place text edit is under way.
     ScopedHook<EditCompanionFactory> editCompanions{EditCompanionSlot(), &NotationEditCompanions()};
     ScopedHook<EditStateHooks> editState{EditStateSlot(), &NotationEditStateHooks()};
+    // The current tool and edit mode are the palette manager's.
+    ScopedHook<ToolStateHooks> toolState{ToolStateSlot(), &PaletteManager()};
+    PaletteShellCalls paletteCalls{PaletteManager()};
+    ScopedHook<AppShellHooks> shellCalls{AppShellSlot(), &paletteCalls};
     ScopedViewPaint<WidgetDcFactory, &SetWidgetDcFactory> widgetDc{&MakeWidgetDc};
     ScopedViewPaint<WidgetOverlayPainter, &SetWidgetOverlayPainter> overlay{&PaintFeedbackOverlay};
 };
@@ -97,6 +104,8 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"SymbolLocalizerSlot", SymbolLocalizerSlot().IsInstalled()},
         {"EditCompanionSlot", EditCompanionSlot().IsInstalled()},
         {"EditStateSlot", EditStateSlot().IsInstalled()},
+        {"ToolStateSlot", ToolStateSlot().IsInstalled()},
+        {"AppShellSlot", AppShellSlot().IsInstalled()},
         {"WidgetDcFactory", static_cast<bool>(GetWidgetDcFactory())},
         {"WidgetOverlayPainter", static_cast<bool>(GetWidgetOverlayPainter())},
     };
