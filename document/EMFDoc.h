@@ -5,15 +5,29 @@
 // backup; reads and writes ".vov" files; and commits structure edits made on
 // a work copy as one undoable step.
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "model/score/EditScore.h"
 #include "model/vov/DrumPlan.h"
 #include "platform/ui/Document.h"
 #include "store/blocks/ScoreBlocks.h"
 
+class QImage;
+
 namespace lyr {
+
+// One page of the score and the scanned image it came from.
+struct ImageAssociation {
+    std::string path;         // the image path, corrected when found elsewhere
+    std::uint16_t imagePage;  // page inside the image file, 1-based
+    std::uint16_t filePages;  // pages of the image file, 0 when it was not found
+    std::uint16_t part;       // score part, 0-based
+    std::uint16_t page;       // page inside the score part, 0-based
+};
 
 class CEMFDoc : public CDocument {
 public:
@@ -47,6 +61,22 @@ public:
     bool CanUndo() const;
     bool CanRedo() const;
 
+    // Page images. An image not found where its path says is looked for by
+    // its file name in the folder the score was opened from, then in the
+    // folder of the document's path. Finding it elsewhere corrects the stored
+    // path (a path longer than the field holds counts as not found) and marks
+    // the document modified.
+    bool LocateImagePath(std::span<std::uint8_t> pathField);
+    bool LocatePageImage(int row);
+    // The same search for the row's current page, changing nothing.
+    bool HasPageImage(int row);
+    // True when the image of every page with a path is found.
+    bool CheckImageAssociations();
+    // Every page of every score part; answers the number of score parts.
+    int CollectImageAssociations(std::vector<ImageAssociation>* list);
+    // The row's page image over the page's area; null when there is none.
+    QImage LoadPageImage(int row);
+
     CEMFEditScore* GetScore() const { return m_pScore.get(); }
     ScoreHeader GetHeader() const { return m_pHeader; }
     DrumSegmentList& DrumSegments() { return m_drumSegments; }
@@ -60,6 +90,11 @@ private:
     // Allocates the header and builds the score object on it; false on no memory.
     bool MakeScore(ScoreData data);
     void AfterUndoOrRedo();
+    // Where the image of `stored` is; empty when not found.
+    std::string FindImage(const std::string& stored) const;
+    // Walks every page on row 3 (kept where it was).
+    template <class Visit>
+    int ForEachPage(Visit visit);
 
     std::unique_ptr<CEMFEditScore> m_pScore;
     ScoreHeader m_pHeader{};
