@@ -1,5 +1,6 @@
 #include "document/palettes/PaletteManager.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/ui/Profile.h"
@@ -263,6 +264,29 @@ void CPaletteManager::LoadPlacements(const Area& desktop) {
     }
     if ((m_dwState & kModeOpenAtStartup) == 0)
         for (std::uint32_t& v : m_placement) v &= 0x7FFFFFFFu;
+}
+
+void CPaletteManager::ApplyPlacements(bool record) {
+    for (int p = 0; p < kPaletteCount; ++p) {
+        auto& packed = m_placement[static_cast<std::size_t>(p)];
+        if (record) {
+            Placement now{m_windows->IsVisible(p), m_windows->ButtonsPerRow(p), 0, 0};
+            if (!m_windows->FrameCorner(p, now.x, now.y)) continue;
+            now.x = std::max(now.x, 0);
+            now.y = std::max(now.y, 0);
+            packed = PackPlacement(now);
+            continue;
+        }
+        const Placement place = UnpackPlacement(packed);
+        m_windows->SetButtonsPerRow(p, place.perRow);
+        m_windows->FloatAt(p, place.x, place.y);
+        m_windows->Show(p, place.visible);
+        int width = 0, height = 0;
+        if (!m_windows->FrameSize(p, width, height)) continue;
+        int x = place.x, y = place.y;
+        KeepInArea(x, y, width, height, m_windows->DesktopArea());
+        if (x != place.x || y != place.y) m_windows->FloatAt(p, x, y);
+    }
 }
 
 void CPaletteManager::SavePlacements() const {

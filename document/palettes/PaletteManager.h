@@ -24,6 +24,11 @@ public:
     // The floating frame's top-left corner; false when the palette has no frame.
     virtual bool FrameCorner(int /*palette*/, int& /*x*/, int& /*y*/) { return false; }
     virtual void FloatAt(int /*palette*/, int /*x*/, int /*y*/) {}
+    virtual bool FrameSize(int /*palette*/, int& /*width*/, int& /*height*/) { return false; }
+    virtual int ButtonsPerRow(int /*palette*/) { return 2; }
+    virtual void SetButtonsPerRow(int /*palette*/, int /*perRow*/) {}
+    // Where palettes may float.
+    virtual Area DesktopArea() { return Area{0, 0, 1023, 739}; }
     virtual void SetButtonState(int /*tool*/, bool /*checked*/, bool /*enabled*/) {}
     // The cursor changed (0: the arrow): the window under the mouse asks again.
     virtual void CursorChanged(int /*cursorId*/) {}
@@ -79,6 +84,9 @@ public:
     // Reads the stored placements and open-at-startup (platform/ui's profile).
     void LoadPlacements(const Area& desktop);
     void SavePlacements() const;
+    // Records the palettes' places into the placements, or applies the
+    // placements to the palettes (kept inside the desktop).
+    void ApplyPlacements(bool record);
     const PlacementSet& Placements() const { return m_placement; }
     PlacementSet& Placements() { return m_placement; }
 

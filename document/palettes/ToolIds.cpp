@@ -2,6 +2,14 @@
 
 namespace lyr::tool {
 
+const char* PaletteTitle(int palette) {
+    static constexpr const char* kTitles[kPaletteCount] = {
+        "Notes",           "Rests",    "Articulations", "Clefs", "Barlines & Repeats", "Signatures",
+        "Rhythmic Groups", "Dynamics", "Tempo",         "Text and Tools", "Reserved",
+    };
+    return palette >= 0 && palette < kPaletteCount ? kTitles[palette] : "";
+}
+
 int PaletteOfTool(int id) {
     // Ranges first, then the tools added to palettes later.
     struct Range {

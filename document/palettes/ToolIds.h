@@ -44,6 +44,9 @@ inline constexpr bool IsDottableDuration(int id) {
 }
 inline constexpr bool IsDot(int id) { return id == kDot || id == kDoubleDot; }
 
+// The title of palette p (0-10).
+const char* PaletteTitle(int palette);
+
 // The palette a tool sits on (0-10).
 int PaletteOfTool(int id);
 

@@ -1,0 +1,82 @@
+#include "document/palettes/QtPaletteWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <QToolButton>
+
+#include "tests/support/QtTestApp.h"
+
+namespace lyr {
+namespace {
+
+using namespace tool;
+
+// One application for every test of the program.
+test::QtTestApp& App() {
+    static test::QtTestApp app;
+    return app;
+}
+
+class PaletteBarTest : public ::testing::Test {
+protected:
+    void SetUp() override { App(); }
+    CPaletteManager manager;
+};
+
+TEST_F(PaletteBarTest, AClickChecksItsToolAndShowsTheOthersState) {
+    QtPaletteWindows windows(manager, nullptr);
+    CPaletteBar* notes = windows.GetPaletteBar(kFirstPaletteId);
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->GetDlgCtrlID(), static_cast<UINT>(kFirstPaletteId));
+    EXPECT_EQ(notes->windowTitle(), "Notes");
+    EXPECT_FALSE(notes->Button(kRightBeam)->isEnabled());
+
+    notes->Button(kEighthNote)->click();
+    EXPECT_TRUE(manager.IsChecked(kEighthNote));
+    EXPECT_TRUE(notes->Button(kEighthNote)->isChecked());
+    EXPECT_TRUE(notes->Button(kRightBeam)->isEnabled()) << "the beams follow the eighth";
+    EXPECT_TRUE(notes->isVisible()) << "choosing a tool shows its palette";
+
+    notes->Button(kQuarterNote)->click();
+    EXPECT_FALSE(notes->Button(kEighthNote)->isChecked());
+    EXPECT_TRUE(notes->Button(kQuarterNote)->isChecked());
+    EXPECT_EQ(notes->Button(kDot), nullptr) << "Dot is on the Rests palette";
+}
+
+TEST_F(PaletteBarTest, RowsFollowTheButtonsPerRow) {
+    QtPaletteWindows windows(manager, nullptr);
+    CPaletteBar* notes = windows.GetPaletteBar(kFirstPaletteId);
+    ASSERT_EQ(notes->GetCount(), 22);
+    EXPECT_EQ(notes->RowCount(), 11);
+    notes->SetButtonsPerRow(5);
+    EXPECT_EQ(notes->RowCount(), 5);
+    notes->SetButtonsPerRow(0);
+    EXPECT_EQ(notes->ButtonsPerRow(), 1);
+    EXPECT_EQ(notes->RowCount(), 22);
+}
+
+TEST_F(PaletteBarTest, PlacementsAreAppliedInsideTheDesktopAndRecordedBack) {
+    QtPaletteWindows windows(manager, nullptr);
+    const Area desktop = windows.DesktopArea();
+    manager.LoadDefaultPlacements(desktop);
+    manager.Placements()[2] = PackPlacement({true, 3, 4000, 4000});
+    manager.ApplyPlacements(false);
+    EXPECT_TRUE(windows.IsVisible(0));
+    EXPECT_FALSE(windows.IsVisible(3));
+    EXPECT_EQ(windows.ButtonsPerRow(2), 3);
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(windows.FrameCorner(2, x, y));
+    ASSERT_TRUE(windows.FrameSize(2, w, h));
+    EXPECT_LE(x, desktop.right - w);
+    EXPECT_LE(y, desktop.bottom - h / 2);
+
+    manager.ApplyPlacements(true);
+    const Placement recorded = UnpackPlacement(manager.Placements()[2]);
+    EXPECT_TRUE(recorded.visible);
+    EXPECT_EQ(recorded.perRow, 3);
+    EXPECT_EQ(recorded.x, x);
+    EXPECT_EQ(recorded.y, y);
+}
+
+}  // namespace
+}  // namespace lyr
