@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "document/ScoreBuildHooks.h"
+#include "document/UpdateHintRect.h"
+#include "document/palettes/PaletteManager.h"
 #include "model/score/DocumentSettings.h"
 #include "model/vov/AutoSave.h"
 #include "model/vov/VovFile.h"
@@ -24,9 +26,17 @@ std::vector<CEMFDoc*>& OpenDocs() {
 
 const std::vector<CEMFDoc*>& OpenScoreDocuments() { return OpenDocs(); }
 
-CEMFDoc::CEMFDoc() { OpenDocs().push_back(this); }
+CEMFDoc::CEMFDoc() {
+    OpenDocs().push_back(this);
+    // The palettes come back where they were when the last score closed.
+    PaletteManager().ApplyPlacements(false);
+}
 
 CEMFDoc::~CEMFDoc() {
+    if (OpenDocs().size() == 1) {
+        PaletteManager().ApplyPlacements(true);
+        PaletteManager().ShowAllPalettes(false);
+    }
     DeleteContents();
     auto& docs = OpenDocs();
     docs.erase(std::remove(docs.begin(), docs.end(), this), docs.end());
@@ -154,7 +164,9 @@ bool CEMFDoc::CommitWorkCopy(CEMFScore& work) {
         return false;
     }
     SetModifiedFlag(true);
-    UpdateAllViews(nullptr);
+    const RECT whole{};
+    UpdateHintRect hint(&whole, 1, 1);
+    UpdateAllViews(nullptr, 0, &hint);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document/palettes/PaletteManager.h"
 #include "store/undo/UndoRing.h"
 #include "tests/document/ScoreDocFixture.h"
 
@@ -161,6 +162,35 @@ TEST_F(EMFDocTest, TheDocumentOfAScoreIsFoundAndAForeignBlockKeepsTheCallersCont
     EXPECT_FALSE(RetargetScoreOfData(foreignData, foreignData));
     EXPECT_EQ(FindDocOfScore(ScoreData{}), nullptr);
     EmfFreeScoreHeader(foreign);
+}
+
+// Palettes that remember whether they are shown.
+class ShownPalettes : public PaletteWindows {
+public:
+    bool IsVisible(int p) override { return shown[static_cast<std::size_t>(p)]; }
+    void Show(int p, bool show) override { shown[static_cast<std::size_t>(p)] = show; }
+    std::array<bool, tool::kPaletteCount> shown{};
+};
+
+TEST_F(EMFDocTest, ThePalettesGoWithTheLastScoreAndComeBackWithTheNext) {
+    ShownPalettes palettes;
+    PaletteManager().SetWindows(&palettes);
+    const PlacementSet saved = PaletteManager().Placements();
+    PaletteManager().LoadDefaultPlacements(Area{0, 0, 1023, 739});
+
+    NewDoc();
+    NewDoc();
+    EXPECT_TRUE(palettes.shown[0]);
+    EXPECT_FALSE(palettes.shown[2]);
+    docs.pop_back();
+    EXPECT_TRUE(palettes.shown[0]) << "another score is still open";
+    docs.pop_back();
+    EXPECT_FALSE(palettes.shown[0]);
+    NewDoc();
+    EXPECT_TRUE(palettes.shown[0]);
+
+    PaletteManager().SetWindows(nullptr);
+    PaletteManager().Placements() = saved;
 }
 
 }  // namespace
