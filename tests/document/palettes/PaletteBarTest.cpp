@@ -4,6 +4,7 @@
 
 #include <QToolButton>
 
+#include "platform/ui/Profile.h"
 #include "tests/support/QtTestApp.h"
 
 namespace lyr {
@@ -76,6 +77,30 @@ TEST_F(PaletteBarTest, PlacementsAreAppliedInsideTheDesktopAndRecordedBack) {
     EXPECT_EQ(recorded.perRow, 3);
     EXPECT_EQ(recorded.x, x);
     EXPECT_EQ(recorded.y, y);
+}
+
+TEST_F(PaletteBarTest, StoredPlacementsOfTheWrongSizeAreIgnored) {
+    const Area desktop{0, 0, 1023, 739};
+    manager.LoadDefaultPlacements(desktop);
+    manager.Placements()[4] = PackPlacement({true, 4, 300, 200});
+    manager.SetToolBits(kModeOpenAtStartup, kModeOpenAtStartup);
+    manager.SavePlacements();
+
+    CPaletteManager next;
+    next.LoadPlacements(desktop);
+    EXPECT_EQ(next.Placements(), manager.Placements());
+    EXPECT_NE(next.State() & kModeOpenAtStartup, 0u);
+
+    WriteProfileBinary("ControlBars", "Palettes", std::vector<std::uint8_t>(40, 0xFF));
+    CPaletteManager cut;
+    cut.LoadPlacements(desktop);
+    EXPECT_EQ(cut.Placements(), DefaultPlacements(0, 0));
+
+    WriteProfileInt("ControlBars", "OpenAtStartup", 0);
+    CPaletteManager closed;
+    closed.LoadPlacements(desktop);
+    for (std::uint32_t packed : closed.Placements()) EXPECT_FALSE(UnpackPlacement(packed).visible);
+    EXPECT_EQ(closed.State() & kModeOpenAtStartup, 0u);
 }
 
 }  // namespace
