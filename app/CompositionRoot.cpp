@@ -5,6 +5,7 @@
 #include "app/ProgressDlg.h"
 #include "app/SettingsBlocks.h"
 #include "document/palettes/PaletteManager.h"
+#include "document/palettes/ToolDialogs.h"
 #include "imaging/interface/ImageInfoHook.h"
 #include "imaging/ui/ImageInfoDlg.h"
 #include "model/elements/ElementLayoutHooks.h"
@@ -84,6 +85,7 @@ struct ProgramHooks::Installed {
     ScopedHook<ToolStateHooks> toolState{ToolStateSlot(), &PaletteManager()};
     PaletteShellCalls paletteCalls{PaletteManager()};
     ScopedHook<AppShellHooks> shellCalls{AppShellSlot(), &paletteCalls};
+    ScopedHook<PaletteToolDialogs> toolDialogs{PaletteToolDialogsSlot(), &PaletteToolDialogBoxes()};
     ScopedViewPaint<WidgetDcFactory, &SetWidgetDcFactory> widgetDc{&MakeWidgetDc};
     ScopedViewPaint<WidgetOverlayPainter, &SetWidgetOverlayPainter> overlay{&PaintFeedbackOverlay};
 };
@@ -106,6 +108,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"EditStateSlot", EditStateSlot().IsInstalled()},
         {"ToolStateSlot", ToolStateSlot().IsInstalled()},
         {"AppShellSlot", AppShellSlot().IsInstalled()},
+        {"PaletteToolDialogsSlot", PaletteToolDialogsSlot().IsInstalled()},
         {"WidgetDcFactory", static_cast<bool>(GetWidgetDcFactory())},
         {"WidgetOverlayPainter", static_cast<bool>(GetWidgetOverlayPainter())},
     };

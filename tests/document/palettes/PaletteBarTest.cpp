@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QSpinBox>
 #include <QToolButton>
 
+#include "document/palettes/ToolDialogs.h"
 #include "platform/ui/Profile.h"
 #include "tests/support/QtTestApp.h"
 
@@ -101,6 +103,39 @@ TEST_F(PaletteBarTest, StoredPlacementsOfTheWrongSizeAreIgnored) {
     closed.LoadPlacements(desktop);
     for (std::uint32_t packed : closed.Placements()) EXPECT_FALSE(UnpackPlacement(packed).visible);
     EXPECT_EQ(closed.State() & kModeOpenAtStartup, 0u);
+}
+
+TEST_F(PaletteBarTest, ToolDialogsHandTheirValuesBackOnOkOnly) {
+    int numerator = 4, denominator = 4;
+    test::QtTestApp::WhenModalShown([](QWidget& modal) {
+        auto& dialog = dynamic_cast<ToolSpinDialog&>(modal);
+        dialog.SpinBox(0)->setValue(7);
+        dialog.SpinBox(1)->setValue(99);  // beyond the range: held at 64
+        dialog.accept();
+    });
+    EXPECT_TRUE(PaletteToolDialogBoxes().TimeSignature(numerator, denominator));
+    EXPECT_EQ(numerator, 7);
+    EXPECT_EQ(denominator, 64);
+
+    int count = 2;
+    test::QtTestApp::WhenModalShown([](QWidget& modal) {
+        dynamic_cast<ToolSpinDialog&>(modal).SpinBox(0)->setValue(30);
+        dynamic_cast<ToolSpinDialog&>(modal).reject();
+    });
+    EXPECT_FALSE(PaletteToolDialogBoxes().MultiRest(count));
+    EXPECT_EQ(count, 2);
+
+    // Through the manager: choosing the tool opens its dialog.
+    ScopedHook<PaletteToolDialogs> boxes(PaletteToolDialogsSlot(), &PaletteToolDialogBoxes());
+    test::QtTestApp::WhenModalShown([](QWidget& modal) {
+        auto& dialog = dynamic_cast<ToolSpinDialog&>(modal);
+        EXPECT_EQ(dialog.SpinBox(0)->value(), 3);
+        dialog.SpinBox(1)->setValue(2);
+        dialog.accept();
+    });
+    manager.SelectTool(kCustomRhythmicGroup);
+    EXPECT_EQ(manager.m_nGroupDivisions, 3);
+    EXPECT_EQ(manager.m_nGroupValue, 2);
 }
 
 }  // namespace
