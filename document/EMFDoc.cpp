@@ -6,10 +6,13 @@
 #include "document/ScoreBuildHooks.h"
 #include "document/UpdateHintRect.h"
 #include "document/palettes/PaletteManager.h"
+#include "model/elements/ArpeggioElement.h"
 #include "model/score/DocumentSettings.h"
 #include "model/vov/AutoSave.h"
 #include "model/vov/VovFile.h"
+#include "notation/layout/TextEditHooks.h"
 #include "platform/core/MessageSink.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/undo/UndoRing.h"
 
@@ -172,19 +175,35 @@ bool CEMFDoc::CommitWorkCopy(CEMFScore& work) {
 
 void CEMFDoc::AfterUndoOrRedo() {
     m_pScore->SetScoreData(EmfActiveScore(m_pHeader));
+    RelinkAllArpeggios(m_pScore.get(), 0);
     UpdateAllViews(nullptr);
     SetModifiedFlag(true);
 }
 
+namespace {
+
+// Row 0 goes down to a staff again where the restored score left a level without a current entry.
+void ReseekRowZero(ScoreData data) {
+    if (EmfCurPart(data, 0) < 0) EmfSeekPart(data, 0, 0);
+    if (EmfCurPage(data, 0) < 0) EmfSeekPage(data, 0, 0);
+    if (EmfCurSystem(data, 0) < 0) EmfSeekSystem(data, 0, 0);
+    if (EmfCurStaff(data, 0) < 0) EmfSeekStaff(data, 0, 0);
+}
+
+}  // namespace
+
 void CEMFDoc::OnEditUndo() {
     if (!m_pScore) return;
+    TextEditing().EndTextEdit(*m_pScore);
     SetCurrentScore(m_pHeader);
     if (EmfUndo(m_pHeader, nullptr) == 0) return;
+    ReseekRowZero(EmfActiveScore(m_pHeader));
     AfterUndoOrRedo();
 }
 
 void CEMFDoc::OnEditRedo() {
     if (!m_pScore) return;
+    TextEditing().EndTextEdit(*m_pScore);
     SetCurrentScore(m_pHeader);
     if (EmfRedo(m_pHeader, nullptr) == 0) return;
     AfterUndoOrRedo();

@@ -116,6 +116,8 @@ TEST_F(EMFDocTest, AWorkCopyIsOneUndoStepThatUndoAndRedoReplay) {
 
     doc.OnEditUndo();
     EXPECT_EQ(Bytes(doc), before);
+    const ScoreData restored = doc.GetScore()->GetData();
+    EXPECT_GE(EmfCurStaff(restored, 0), 0) << "row 0 is on a staff again";
     EXPECT_FALSE(doc.CanUndo()) << "the commit was one step";
     ASSERT_TRUE(doc.CanRedo());
     doc.OnEditRedo();
