@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "document/UpdateHintRect.h"
 #include "document/palettes/PaletteManager.h"
+#include "platform/ui/View.h"
+#include "tests/support/QtTestApp.h"
 #include "store/undo/UndoRing.h"
 #include "tests/document/ScoreDocFixture.h"
 
@@ -164,6 +167,35 @@ TEST_F(EMFDocTest, TheDocumentOfAScoreIsFoundAndAForeignBlockKeepsTheCallersCont
     EXPECT_FALSE(RetargetScoreOfData(foreignData, foreignData));
     EXPECT_EQ(FindDocOfScore(ScoreData{}), nullptr);
     EmfFreeScoreHeader(foreign);
+}
+
+// A view that keeps the hints it was sent.
+class HintView : public CView {
+public:
+    void OnDraw(DeviceContext&) override {}
+    void OnUpdate(CView*, LPARAM hint, CObject* object) override {
+        hints.push_back(hint);
+        const auto* rect = dynamic_cast<const UpdateHintRect*>(object);
+        withRect.push_back(rect != nullptr && rect->m_nErase == 1 && rect->m_nExtra == 1);
+    }
+    std::vector<LPARAM> hints;
+    std::vector<bool> withRect;
+};
+
+TEST_F(EMFDocTest, ViewsAreUpdatedAfterACommitAndAfterUndo) {
+    static test::QtTestApp app;
+    CEMFDoc& doc = NewScoreDoc();
+    doc.m_bAutoDelete = false;
+    HintView view;
+    doc.AddView(&view);
+    CEMFScore work(doc.GetHeader(), ScoreData{});
+    ASSERT_TRUE(doc.BeginWorkCopy(work));
+    RemoveAStaff(doc, work);
+    ASSERT_TRUE(doc.CommitWorkCopy(work));
+    doc.OnEditUndo();
+    EXPECT_EQ(view.hints, (std::vector<LPARAM>{0, 0}));
+    EXPECT_EQ(view.withRect, (std::vector<bool>{true, false}));
+    doc.RemoveView(&view);
 }
 
 // Palettes that remember whether they are shown.
