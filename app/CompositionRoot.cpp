@@ -1,8 +1,11 @@
 #include "app/CompositionRoot.h"
 
 #include "app/AppMessageSink.h"
+#include "app/PaletteShellCalls.h"
 #include "app/ProgressDlg.h"
 #include "app/SettingsBlocks.h"
+#include "document/palettes/PaletteManager.h"
+#include "document/palettes/ToolDialogs.h"
 #include "imaging/interface/ImageInfoHook.h"
 #include "imaging/library/ThresholdAsker.h"
 #include "imaging/ui/ImageInfoDlg.h"
@@ -17,6 +20,7 @@
 #include "notation/layout/ElementGeometry.h"
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/PageDrawing.h"
+#include "notation/layout/TextEditHooks.h"
 #include "platform/core/HookSlot.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/Progress.h"
@@ -120,6 +124,11 @@ struct ProgramHooks::Installed {
     ScopedHook<EditStateHooks> editState{EditStateSlot(), &NotationEditStateHooks()};
     ScreenMeasuring screenMeasuring;
     ScopedHook<MeasuringDcFunction> measuringDc{MeasuringDcSlot(), &ScreenMeasuring::Dc};
+    // The current tool and edit mode are the palette manager's.
+    ScopedHook<ToolStateHooks> toolState{ToolStateSlot(), &PaletteManager()};
+    PaletteShellCalls paletteCalls{PaletteManager()};
+    ScopedHook<AppShellHooks> shellCalls{AppShellSlot(), &paletteCalls};
+    ScopedHook<PaletteToolDialogs> toolDialogs{PaletteToolDialogsSlot(), &PaletteToolDialogBoxes()};
     ScopedViewPaint<WidgetDcFactory, &SetWidgetDcFactory> widgetDc{&MakeWidgetDc};
     ScopedViewPaint<WidgetOverlayPainter, &SetWidgetOverlayPainter> overlay{&PaintFeedbackOverlay};
 };
@@ -143,6 +152,9 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"EditCompanionSlot", EditCompanionSlot().IsInstalled()},
         {"EditStateSlot", EditStateSlot().IsInstalled()},
         {"MeasuringDcSlot", MeasuringDcSlot().IsInstalled()},
+        {"ToolStateSlot", ToolStateSlot().IsInstalled()},
+        {"AppShellSlot", AppShellSlot().IsInstalled()},
+        {"PaletteToolDialogsSlot", PaletteToolDialogsSlot().IsInstalled()},
         {"WidgetDcFactory", static_cast<bool>(GetWidgetDcFactory())},
         {"WidgetOverlayPainter", static_cast<bool>(GetWidgetOverlayPainter())},
     };

@@ -7,9 +7,12 @@
 #include <set>
 #include <string>
 
+#include "app/AppHooks.h"
 #include "app/CompositionRoot.h"
 #include "notation/layout/PageDrawing.h"
 #include "model/elements/ElementScoreLink.h"
+#include "document/palettes/PaletteManager.h"
+#include "notation/layout/TextEditHooks.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/localizer/RecognitionInstall.h"
 #include "model/elements/ElementLayoutHooks.h"
@@ -83,6 +86,27 @@ TEST(CompositionRootTest, StaffLabelsWithoutADeviceContextMeasureOnAScreenImage)
 TEST(CompositionRootTest, TheStoreReachesTiesNotesAndArpeggiosThroughTheElementHandles) {
     auto hooks = InstallProgramHooks();
     EXPECT_EQ(ScoreObjectSlot().Installed(), &ElementScoreObjects());
+}
+
+// The text tools and the shell switch modes and keep the tool through the
+// palette manager.
+TEST(CompositionRootTest, ToolStateAndTheShellsPaletteCallsReachThePaletteManager) {
+    auto hooks = InstallProgramHooks();
+    CPaletteManager& manager = PaletteManager();
+    const std::uint32_t before = manager.State();
+    ToolState().SetToolClass(kToolChange);
+    EXPECT_EQ(manager.State() & kModeClassMask, static_cast<std::uint32_t>(kToolChange));
+    EXPECT_EQ(ToolState().ToolState() & kToolClassMask, kToolChange);
+
+    manager.SelectTool(tool::kQuarterNote);
+    AppShellCalls().SaveToolState();
+    AppShellCalls().ResetToolFlags(1);
+    EXPECT_EQ(manager.GetCurrentPaletteTool(), 0);
+    AppShellCalls().RestoreToolState();
+    EXPECT_EQ(manager.GetCurrentPaletteTool(), tool::kQuarterNote);
+
+    manager.ResetToolFlags(true);
+    manager.SetToolBits(0xFFFFFFFF, before);
 }
 
 }  // namespace

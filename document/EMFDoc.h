@@ -1,0 +1,115 @@
+#pragma once
+// The score document: the framework document of one score. It owns the
+// score's header in the score store and the document score object every
+// view, command and tool works through; counts edits toward the automatic
+// backup; reads and writes ".vov" files; and commits structure edits made on
+// a work copy as one undoable step.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/score/EditScore.h"
+#include "model/vov/DrumPlan.h"
+#include "platform/ui/Document.h"
+#include "store/blocks/ScoreBlocks.h"
+
+class QImage;
+
+namespace lyr {
+
+// One page of the score and the scanned image it came from.
+struct ImageAssociation {
+    std::string path;         // the image path, corrected when found elsewhere
+    std::uint16_t imagePage;  // page inside the image file, 1-based
+    std::uint16_t filePages;  // pages of the image file, 0 when it was not found
+    std::uint16_t part;       // score part, 0-based
+    std::uint16_t page;       // page inside the score part, 0-based
+};
+
+class CEMFDoc : public CDocument {
+public:
+    CEMFDoc();
+    ~CEMFDoc() override;
+
+    // TRUE counts one edit toward the automatic backup (written when due);
+    // FALSE deletes the backup copy. Without a score only the flag changes.
+    void SetModifiedFlag(bool bModified = true) override;
+    void DeleteContents() override;
+    // A new score laid out by the installed score builder; nothing to undo.
+    bool OnNewDocument() override;
+    // Reads a ".vov" file; on failure the document holds no score.
+    bool OnOpenDocument(const std::string& path) override;
+    // Writes a ".vov" file; a successful save clears the modified flag.
+    bool OnSaveDocument(const std::string& path) override;
+
+    // Writes the automatic backup when the backup rule says it is due; 1 when written.
+    int AutoBackup();
+
+    // Points `work` at a fresh copy of the active score; false: skip the edit.
+    bool BeginWorkCopy(CEMFScore& work);
+    // Commits the work copy as one undo step and reflows it onto pages. False
+    // when the store fails or the reflow could not add a page (the edit is
+    // then undone, its redo dropped, the user told, and m_bWorkCopyUndone set).
+    bool CommitWorkCopy(CEMFScore& work);
+
+    // Edit > Undo and Edit > Redo.
+    void OnEditUndo();
+    void OnEditRedo();
+    bool CanUndo() const;
+    bool CanRedo() const;
+
+    // Page images. An image not found where its path says is looked for by
+    // its file name in the folder the score was opened from, then in the
+    // folder of the document's path. Finding it elsewhere corrects the stored
+    // path (a path longer than the field holds counts as not found) and marks
+    // the document modified.
+    bool LocateImagePath(std::span<std::uint8_t> pathField);
+    bool LocatePageImage(int row);
+    // The same search for the row's current page, changing nothing.
+    bool HasPageImage(int row);
+    // True when the image of every page with a path is found.
+    bool CheckImageAssociations();
+    // Every page of every score part; answers the number of score parts.
+    int CollectImageAssociations(std::vector<ImageAssociation>* list);
+    // The row's page image over the page's area; null when there is none.
+    QImage LoadPageImage(int row);
+
+    CEMFEditScore* GetScore() const { return m_pScore.get(); }
+    ScoreHeader GetHeader() const { return m_pHeader; }
+    DrumSegmentList& DrumSegments() { return m_drumSegments; }
+
+    bool m_bHasPageImages = false;
+    int m_nSaveType = 1;         // the save type of the last save dialog, 1 = ".vov"
+    std::string m_strFolder;     // the score file's folder, with a trailing separator
+    bool m_bWorkCopyUndone = false;
+
+private:
+    // Allocates the header and builds the score object on it; false on no memory.
+    bool MakeScore(ScoreData data);
+    void AfterUndoOrRedo();
+    // Where the image of `stored` is; empty when not found.
+    std::string FindImage(const std::string& stored) const;
+    // Walks every page on row 3 (kept where it was).
+    template <class Visit>
+    int ForEachPage(Visit visit);
+
+    std::unique_ptr<CEMFEditScore> m_pScore;
+    ScoreHeader m_pHeader{};
+    DrumSegmentList m_drumSegments;
+};
+
+// The open score documents in the order they were made.
+const std::vector<CEMFDoc*>& OpenScoreDocuments();
+
+// The score document whose score works on `data`, or null; the current score
+// context is left as the caller had it.
+CEMFDoc* FindDocOfScore(ScoreData data);
+// The drum-track plan of the document of `data`, or null.
+DrumSegmentList* GetDrumSegmentsOfData(ScoreData data);
+// Points the score object of the document of `old` at `replacement`; false without one.
+bool RetargetScoreOfData(ScoreData old, ScoreData replacement);
+
+}  // namespace lyr

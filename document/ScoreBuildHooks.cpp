@@ -1,0 +1,18 @@
+#include "document/ScoreBuildHooks.h"
+
+#include "model/score/EMFScore.h"
+
+namespace lyr {
+
+int ScoreBuildHooks::SetupNewScore(CEMFScore&) { return 1; }
+// The score's own reflow; it answers 0 when the user stops it at a system
+// too tall for its page.
+int ScoreBuildHooks::ReflowPagesFrom(CEMFScore& active, CEMFScore& work) { return active.ReflowPagesFrom(work, nullptr); }
+
+HookSlot<ScoreBuildHooks>& ScoreBuildSlot() {
+    static ScoreBuildHooks fallback;
+    static HookSlot<ScoreBuildHooks> slot(&fallback);
+    return slot;
+}
+
+}  // namespace lyr

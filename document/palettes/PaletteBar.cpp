@@ -1,0 +1,63 @@
+#include "document/palettes/PaletteBar.h"
+
+#include <QGridLayout>
+#include <QToolButton>
+
+#include "document/palettes/PaletteManager.h"
+
+namespace lyr {
+
+CPaletteBar::CPaletteBar(CPaletteManager& manager, int palette, QWidget* parent)
+    : CWndOn(parent, Qt::Tool), m_manager(manager), m_nPalette(palette), m_pGrid(new QGridLayout(this)) {
+    SetDlgCtrlID(static_cast<UINT>(tool::kFirstPaletteId + palette));
+    m_pGrid->setContentsMargins(2, 2, 2, 2);
+    m_pGrid->setSpacing(0);
+    for (int id = tool::kFirst; id <= tool::kLast; ++id) {
+        if (tool::PaletteOfTool(id) != palette) continue;
+        auto* button = new QToolButton(this);
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        button->setText(QString::number(id - tool::kFirst));
+        button->setToolTip(QString::number(id));
+        button->setChecked(manager.IsChecked(id));
+        button->setEnabled(manager.IsEnabled(id));
+        // The manager decides what is checked; the button only shows it.
+        QObject::connect(button, &QToolButton::clicked, this, [this, id, button] {
+            button->setChecked(m_manager.IsChecked(id));
+            m_manager.SelectTool(id);
+        });
+        m_buttons.emplace_back(id, button);
+    }
+    Relayout();
+}
+
+void CPaletteBar::SetButtonsPerRow(int perRow) {
+    m_nButtonsPerRow = perRow < 1 ? 1 : perRow;
+    Relayout();
+}
+
+int CPaletteBar::RowCount() const { return (GetCount() + m_nButtonsPerRow - 1) / m_nButtonsPerRow; }
+
+void CPaletteBar::Relayout() {
+    for (auto& [id, button] : m_buttons) m_pGrid->removeWidget(button);
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+        const int index = static_cast<int>(i);
+        m_pGrid->addWidget(m_buttons[i].second, index / m_nButtonsPerRow, index % m_nButtonsPerRow);
+    }
+    adjustSize();
+}
+
+QToolButton* CPaletteBar::Button(int id) const {
+    for (const auto& [tool, button] : m_buttons)
+        if (tool == id) return button;
+    return nullptr;
+}
+
+void CPaletteBar::SetButtonState(int id, bool checked, bool enabled) {
+    if (QToolButton* button = Button(id)) {
+        button->setChecked(checked);
+        button->setEnabled(enabled);
+    }
+}
+
+}  // namespace lyr

@@ -1,0 +1,297 @@
+#include "document/palettes/PaletteManager.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/ui/Profile.h"
+
+namespace lyr {
+
+using namespace tool;
+
+HookSlot<PaletteToolDialogs>& PaletteToolDialogsSlot() {
+    static PaletteToolDialogs cancelled;
+    static HookSlot<PaletteToolDialogs> slot(&cancelled);
+    return slot;
+}
+
+CPaletteManager& PaletteManager() {
+    static CPaletteManager manager;
+    return manager;
+}
+
+CPaletteManager::CPaletteManager() {
+    for (int id = kFirst; id <= kLast; ++id)
+        FlagRef(id) = static_cast<std::uint8_t>(kExclusive | kEnabled | PaletteOfTool(id));
+    // The beam and grace modifiers wait for a short note; Parenthesis is a
+    // modifier; the reserved palette's tool is disabled.
+    for (int id = kRightBeam; id <= kGraceNote; ++id) FlagRef(id) = 0;
+    FlagRef(16421) = kEnabled;
+    FlagRef(kLast) = 0x8A;
+}
+
+std::uint32_t CPaletteManager::SetToolBits(std::uint32_t mask, std::uint32_t bits) {
+    m_dwState = bits | (m_dwState & ~mask);
+    return m_dwState;
+}
+
+void CPaletteManager::SetToolClass(int toolClass) {
+    SetToolBits(kModeClassMask, static_cast<std::uint32_t>(toolClass));
+    RefreshCursor(0);
+}
+
+int CPaletteManager::GetCurrentPaletteTool() const {
+    for (int id = kFirst; id <= kLast; ++id) {
+        const std::uint8_t f = Flags(id);
+        if ((f & kExclusive) == 0 || (f & kChecked) == 0) continue;
+        if (id >= kFirstRehearsalLetter && id < kFirstRehearsalLetter + kRehearsalTwins)
+            return id - (kFirstRehearsalLetter - kFirstRehearsalNumber);
+        return id;
+    }
+    return 0;
+}
+
+int CPaletteManager::FindCheckedTool(int lo, int hi) const {
+    for (int id = lo; id <= hi; ++id)
+        if (IsTool(id) && IsChecked(id)) return id;
+    return 0;
+}
+
+void CPaletteManager::ResetToolFlags(bool all) {
+    for (int id = kFirst; id <= kLast; ++id)
+        if (all || (Flags(id) & kExclusive) != 0) FlagRef(id) &= static_cast<std::uint8_t>(~kChecked);
+}
+
+void CPaletteManager::Toggle(int id) {
+    const bool willCheck = !IsChecked(id);
+    if ((Flags(id) & kExclusive) != 0) {
+        for (int other = kFirst; other <= kLast; ++other) {
+            if (other == id || (Flags(other) & kExclusive) == 0 || !IsChecked(other)) continue;
+            // A dot stays on a note being unchecked, and a note stays when a dot is chosen.
+            if (IsDot(other) && IsDottableDuration(id) && !willCheck) continue;
+            if (IsDottableDuration(other) && IsDot(id)) continue;
+            FlagRef(other) &= static_cast<std::uint8_t>(~kChecked);
+        }
+    }
+    if (willCheck)
+        FlagRef(id) |= kChecked;
+    else
+        FlagRef(id) &= static_cast<std::uint8_t>(~kChecked);
+}
+
+void CPaletteManager::UpdateBeamEnabling() {
+    const auto setEnabled = [this](int id, bool on) {
+        if (on)
+            FlagRef(id) |= kEnabled;
+        else
+            FlagRef(id) &= static_cast<std::uint8_t>(~kEnabled);
+    };
+    const bool shortNote = FindCheckedTool(kEighthNote, kLastNote) != 0;
+    if (FindCheckedTool(kRightBeam, kLeftBeam) != 0) {
+        for (int id = kRightBeam; id <= kGraceNote; ++id) setEnabled(id, shortNote);
+    } else {
+        for (int id = kRightBeam; id <= kLeftBeam; ++id) setEnabled(id, shortNote);
+        setEnabled(kGraceNote, FindCheckedTool(kEighthNote, 16406) != 0);
+    }
+}
+
+void CPaletteManager::OpenToolDialog(int id) {
+    PaletteToolDialogs& dialogs = *PaletteToolDialogsSlot().Get();
+    if (id == kMultiRest) {
+        int count = m_nMultiRestCount;
+        if (dialogs.MultiRest(count)) m_nMultiRestCount = count;
+    } else if (id == kUserTimeSignature) {
+        int num = m_nTimeNumerator, den = m_nTimeDenominator;
+        if (dialogs.TimeSignature(num, den)) {
+            m_nTimeNumerator = num;
+            m_nTimeDenominator = den;
+        }
+    } else if (id == kCustomRhythmicGroup) {
+        int divisions = m_nGroupDivisions, value = m_nGroupValue;
+        if (dialogs.RhythmicGroup(divisions, value)) {
+            m_nGroupDivisions = divisions;
+            m_nGroupValue = value;
+        }
+    }
+}
+
+int CPaletteManager::SelectTool(int id) {
+    if (!IsTool(id)) {
+        RefreshCursor(0);
+        return 0;
+    }
+    const int palette = Flags(id) & kPaletteBits;
+    if (!IsDot(id) && !m_windows->IsVisible(palette)) TogglePalette(kFirstPaletteId + palette);
+
+    Toggle(id);
+    if ((Flags(id) & kExclusive) == 0 && IsChecked(id) && id >= kRightBeam && id <= kLeftBeam) {
+        for (int beam = kRightBeam; beam <= kLeftBeam; ++beam) FlagRef(beam) &= static_cast<std::uint8_t>(~kChecked);
+        FlagRef(id) |= kChecked;
+    }
+    UpdateBeamEnabling();
+    for (int t = kFirst; t <= kLast; ++t) m_windows->SetButtonState(t, IsChecked(t), IsEnabled(t));
+
+    if ((m_dwState & kModeRestoring) == 0 && (Flags(id) & kExclusive) != 0 && IsChecked(id)) OpenToolDialog(id);
+    RefreshCursor(0);
+    if ((id >= kWholeNote && id <= kLastNote) || (id >= kWholeRest && id <= kLastRest)) m_lastDurationTool = id;
+    return 1;
+}
+
+int CPaletteManager::ChooseCursor(int tool, int handVariant) {
+    m_dwState &= ~kModeArrowShown;
+    int cursor = 0;
+    if ((m_dwState & kModeHiddenSymbols) != 0 && tool == 0) cursor = 20607;
+    const std::uint32_t s = m_dwState;
+    bool moded = true;
+    if (s & 0x8) {
+        cursor = 20604;
+    } else if (s & 0x800) {
+        cursor = 20603;
+        m_dwState |= kModeArrowShown;
+    } else if (s & 0x3000) {
+        cursor = 165;
+    } else if (s & 0x300) {
+        cursor = 19353;
+    } else if (s & 0x80) {
+        cursor = 20602;
+    } else if (s & 0x100400) {
+        cursor = 0;
+    } else if (s & 0x200000) {
+        cursor = (handVariant & 0xFF) != 0 ? 306 : 305;
+    } else if (s & 0x8000) {
+        cursor = 212;
+    } else {
+        moded = false;
+    }
+    if (!moded && tool != 0) {
+        int id = tool;
+        if ((s & 0x20) || ((s & 0x10) && tool == kLyric))
+            id += 256;
+        else if (s & 0x40)
+            id += 512;
+        if (tool >= kHalfNote && tool <= kLastNote) {
+            if ((s & 0x10) && (s & 0x02)) id += 2048;
+            if (tool >= kEighthNote) {
+                if (IsChecked(kRightBeam))
+                    id += 768;
+                else if (IsChecked(kMiddleBeam))
+                    id += 832;
+                else if (IsChecked(kLeftBeam))
+                    id += 896;
+            }
+        }
+        if (m_bRehearsalLetters) {
+            for (int base : {kFirstRehearsalNumber, kFirstRehearsalNumber + 512, kFirstRehearsalNumber + 256})
+                if (id >= base && id < base + kRehearsalTwins) id += 26;
+        }
+        cursor = id;  // every tool cursor is drawn from the tool's glyph
+    }
+    if (cursor == 0) m_dwState |= kModeArrowShown;
+    m_nCursor = cursor;
+    return cursor;
+}
+
+void CPaletteManager::RefreshCursor(int handVariant) {
+    m_windows->CursorChanged(ChooseCursor(GetCurrentPaletteTool(), handVariant));
+}
+
+void CPaletteManager::SaveToolState() {
+    m_savedTool = GetCurrentPaletteTool();
+    m_savedBeamTool = FindCheckedTool(kRightBeam, kLeftBeam);
+    m_savedDotTool = FindCheckedTool(kDot, kDoubleDot);
+    m_savedClassBits = m_dwState & kModeClassMask;
+}
+
+void CPaletteManager::RestoreToolState() {
+    m_dwState = m_savedClassBits | (m_dwState & 0xFFCF4007u) | kModeRestoring;
+    ResetToolFlags(true);
+    if (m_savedTool != 0) SelectTool(m_savedTool);
+    if (m_savedBeamTool != 0) SelectTool(m_savedBeamTool);
+    if (m_savedDotTool != 0 && FindCheckedTool(kDot, kDoubleDot) == 0) SelectTool(m_savedDotTool);
+    m_dwState &= ~kModeRestoring;
+}
+
+void CPaletteManager::TogglePalette(int paletteId) {
+    const int p = paletteId - kFirstPaletteId;
+    if (p < 0 || p >= kPaletteCount) return;
+    if (m_windows->IsVisible(p)) {
+        m_windows->Show(p, false);
+        return;
+    }
+    if (m_lastPaletteId == 0) {
+        for (int q = kPaletteCount - 1; q >= 0; --q)
+            if (m_windows->IsVisible(q)) {
+                m_lastPaletteId = kFirstPaletteId + q;
+                break;
+            }
+        if (m_windows->ShiftCtrlHeld()) m_lastPaletteId = 0;
+    }
+    int x = 0, y = 0;
+    const int last = m_lastPaletteId - kFirstPaletteId;
+    if (m_lastPaletteId != 0 && m_lastPaletteId != paletteId && m_bReplacePalettes &&
+        m_windows->FrameCorner(last, x, y)) {
+        m_windows->Show(last, false);
+        m_windows->FloatAt(p, x, y);
+    } else {
+        const Placement own = UnpackPlacement(m_placement[static_cast<std::size_t>(p)]);
+        x = own.x;
+        y = own.y;
+        std::vector<std::array<int, 2>> taken;
+        for (int q = 0; q < kPaletteCount; ++q) {
+            int qx = 0, qy = 0;
+            if (q != p && m_windows->IsVisible(q) && m_windows->FrameCorner(q, qx, qy)) taken.push_back({qx, qy});
+        }
+        CascadeCorner(x, y, taken);
+        m_windows->FloatAt(p, x, y);
+    }
+    m_windows->Show(p, true);
+    m_lastPaletteId = 0;
+}
+
+void CPaletteManager::ShowAllPalettes(bool show) {
+    for (int p = 0; p < kPaletteCount - 1; ++p) m_windows->Show(p, show);
+}
+
+void CPaletteManager::LoadDefaultPlacements(const Area& desktop) {
+    m_placement = DefaultPlacements(desktop.left, desktop.top);
+}
+
+void CPaletteManager::LoadPlacements(const Area& desktop) {
+    SetToolBits(kModeOpenAtStartup, GetProfileInt("ControlBars", "OpenAtStartup", 1) != 0 ? kModeOpenAtStartup : 0);
+    LoadDefaultPlacements(desktop);
+    if (const auto stored = GetProfileBinary("ControlBars", "Palettes")) {
+        if (const auto set = ReadPlacements(*stored)) m_placement = *set;
+    }
+    if ((m_dwState & kModeOpenAtStartup) == 0)
+        for (std::uint32_t& v : m_placement) v &= 0x7FFFFFFFu;
+}
+
+void CPaletteManager::ApplyPlacements(bool record) {
+    for (int p = 0; p < kPaletteCount; ++p) {
+        auto& packed = m_placement[static_cast<std::size_t>(p)];
+        if (record) {
+            Placement now{m_windows->IsVisible(p), m_windows->ButtonsPerRow(p), 0, 0};
+            if (!m_windows->FrameCorner(p, now.x, now.y)) continue;
+            now.x = std::max(now.x, 0);
+            now.y = std::max(now.y, 0);
+            packed = PackPlacement(now);
+            continue;
+        }
+        const Placement place = UnpackPlacement(packed);
+        m_windows->SetButtonsPerRow(p, place.perRow);
+        m_windows->FloatAt(p, place.x, place.y);
+        m_windows->Show(p, place.visible);
+        int width = 0, height = 0;
+        if (!m_windows->FrameSize(p, width, height)) continue;
+        int x = place.x, y = place.y;
+        KeepInArea(x, y, width, height, m_windows->DesktopArea());
+        if (x != place.x || y != place.y) m_windows->FloatAt(p, x, y);
+    }
+}
+
+void CPaletteManager::SavePlacements() const {
+    WriteProfileInt("ControlBars", "OpenAtStartup", (m_dwState & kModeOpenAtStartup) != 0 ? 1 : 0);
+    WriteProfileBinary("ControlBars", "Palettes", PlacementBytes(m_placement));
+}
+
+}  // namespace lyr

@@ -1,0 +1,132 @@
+#pragma once
+// The palette manager: which symbol tool is current (the tool flag table),
+// the edit-mode word every score view shares, the tool cursor that follows
+// from both, and where the eleven palettes float. The palette windows and
+// the three tool dialogs are reached through seams, so the tool logic runs
+// without windows.
+
+#include <array>
+#include <cstdint>
+
+#include "document/palettes/Placements.h"
+#include "document/palettes/ToolIds.h"
+#include "notation/layout/TextEditHooks.h"
+#include "platform/core/HookSlot.h"
+
+namespace lyr {
+
+// The palette windows, as the manager drives them; without windows nothing is shown.
+class PaletteWindows {
+public:
+    virtual ~PaletteWindows() = default;
+    virtual bool IsVisible(int /*palette*/) { return false; }
+    virtual void Show(int /*palette*/, bool /*show*/) {}
+    // The floating frame's top-left corner; false when the palette has no frame.
+    virtual bool FrameCorner(int /*palette*/, int& /*x*/, int& /*y*/) { return false; }
+    virtual void FloatAt(int /*palette*/, int /*x*/, int /*y*/) {}
+    virtual bool FrameSize(int /*palette*/, int& /*width*/, int& /*height*/) { return false; }
+    virtual int ButtonsPerRow(int /*palette*/) { return 2; }
+    virtual void SetButtonsPerRow(int /*palette*/, int /*perRow*/) {}
+    // Where palettes may float.
+    virtual Area DesktopArea() { return Area{0, 0, 1023, 739}; }
+    virtual void SetButtonState(int /*tool*/, bool /*checked*/, bool /*enabled*/) {}
+    // The cursor changed (0: the arrow): the window under the mouse asks again.
+    virtual void CursorChanged(int /*cursorId*/) {}
+    virtual bool ShiftCtrlHeld() { return false; }
+};
+
+// The tools' dialogs: values in and out, true for OK. Cancel without dialogs.
+class PaletteToolDialogs {
+public:
+    virtual ~PaletteToolDialogs() = default;
+    virtual bool MultiRest(int& /*count*/) { return false; }
+    virtual bool TimeSignature(int& /*numerator*/, int& /*denominator*/) { return false; }
+    virtual bool RhythmicGroup(int& /*divisions*/, int& /*value*/) { return false; }
+};
+HookSlot<PaletteToolDialogs>& PaletteToolDialogsSlot();
+
+inline constexpr std::uint32_t kModeClassMask = 0x30BFF8;
+inline constexpr std::uint32_t kModeArrowShown = 0x4;
+inline constexpr std::uint32_t kModeRestoring = 0x4000;
+inline constexpr std::uint32_t kModeHiddenSymbols = 0x10000;
+inline constexpr std::uint32_t kModeOpenAtStartup = 0x20000;
+
+class CPaletteManager : public ToolStateHooks {
+public:
+    CPaletteManager();
+
+    void SetWindows(PaletteWindows* windows) { m_windows = windows ? windows : &m_noWindows; }
+
+    std::uint32_t State() const { return m_dwState; }
+    std::uint32_t SetToolBits(std::uint32_t mask, std::uint32_t bits);
+    std::uint8_t Flags(int id) const { return m_flags[static_cast<std::size_t>(id - tool::kFirst)]; }
+    bool IsChecked(int id) const { return (Flags(id) & tool::kChecked) != 0; }
+    bool IsEnabled(int id) const { return (Flags(id) & tool::kEnabled) != 0; }
+
+    // The first checked exclusive tool (a rehearsal letter as its number twin), 0 for none.
+    int GetCurrentPaletteTool() const;
+    int FindCheckedTool(int lo, int hi) const;
+    void ResetToolFlags(bool all);
+    // Checks or unchecks tool `id`; 0 when `id` is no tool (the cursor is refreshed).
+    int SelectTool(int id);
+    // The cursor for `tool` in the current mode: a cursor id, 0 for the arrow.
+    int ChooseCursor(int tool, int handVariant);
+    void RefreshCursor(int handVariant);
+    int CursorId() const { return m_nCursor; }
+    void SaveToolState();
+    void RestoreToolState();
+
+    void TogglePalette(int paletteId);
+    void ShowAllPalettes(bool show);
+
+    // Placements: the built-in ones, the stored ones over them, and the bars'.
+    void LoadDefaultPlacements(const Area& desktop);
+    // Reads the stored placements and open-at-startup (platform/ui's profile).
+    void LoadPlacements(const Area& desktop);
+    void SavePlacements() const;
+    // Records the palettes' places into the placements, or applies the
+    // placements to the palettes (kept inside the desktop).
+    void ApplyPlacements(bool record);
+    const PlacementSet& Placements() const { return m_placement; }
+    PlacementSet& Placements() { return m_placement; }
+
+    // Options of the score views.
+    bool m_bRehearsalLetters = false;
+    bool m_bReplacePalettes = false;
+
+    // Tool parameters (for the session only).
+    int m_nMultiRestCount = 2;
+    int m_nTimeNumerator = 4;
+    int m_nTimeDenominator = 4;
+    int m_nGroupDivisions = 3;
+    int m_nGroupValue = 1;
+
+    int m_lastDurationTool = tool::kQuarterNote;
+    int m_lastPaletteId = 0;
+
+    // The notation layer's view of the mode word.
+    int ToolState() override { return static_cast<int>(m_dwState); }
+    void SetToolClass(int toolClass) override;
+
+private:
+    std::uint8_t& FlagRef(int id) { return m_flags[static_cast<std::size_t>(id - tool::kFirst)]; }
+    void Toggle(int id);
+    void UpdateBeamEnabling();
+    void OpenToolDialog(int id);
+
+    std::uint32_t m_dwState = 0x10;
+    std::array<std::uint8_t, tool::kCount> m_flags{};
+    PlacementSet m_placement{};
+    int m_nCursor = 0;
+    std::uint32_t m_savedClassBits = 0;
+    int m_savedTool = 0;
+    int m_savedBeamTool = 0;
+    int m_savedDotTool = 0;
+    PaletteWindows m_noWindows;
+    PaletteWindows* m_windows = &m_noWindows;
+};
+
+// The program's one palette manager.
+CPaletteManager& PaletteManager();
+
+}  // namespace lyr

@@ -1,0 +1,40 @@
+#pragma once
+// The eleven palettes as Qt tool windows, driven by the palette manager.
+
+#include <array>
+#include <QPointer>
+
+#include "document/palettes/PaletteBar.h"
+#include "document/palettes/PaletteManager.h"
+
+namespace lyr {
+
+class QtPaletteWindows : public PaletteWindows {
+public:
+    // Makes the bars (hidden) as tool windows of `frame` and hands itself to the manager.
+    QtPaletteWindows(CPaletteManager& manager, QWidget* frame);
+    ~QtPaletteWindows() override;
+    QtPaletteWindows(const QtPaletteWindows&) = delete;
+    QtPaletteWindows& operator=(const QtPaletteWindows&) = delete;
+
+    CPaletteBar* GetPaletteBar(int paletteId) const;
+
+    bool IsVisible(int palette) override;
+    void Show(int palette, bool show) override;
+    bool FrameCorner(int palette, int& x, int& y) override;
+    void FloatAt(int palette, int x, int y) override;
+    bool FrameSize(int palette, int& width, int& height) override;
+    int ButtonsPerRow(int palette) override;
+    void SetButtonsPerRow(int palette, int perRow) override;
+    Area DesktopArea() override;
+    void SetButtonState(int tool, bool checked, bool enabled) override;
+    bool ShiftCtrlHeld() override;
+
+private:
+    CPaletteBar* Bar(int palette) const;
+
+    CPaletteManager& m_manager;
+    std::array<QPointer<CPaletteBar>, tool::kPaletteCount> m_bars;
+};
+
+}  // namespace lyr

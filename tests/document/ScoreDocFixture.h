@@ -1,0 +1,134 @@
+#pragma once
+// Score documents over a temporary backup folder and a temporary folder for
+// files, with a score builder that lays out one part of two pages, each with
+// two systems of two staves, and a reflow that copies the work copy's parts
+// (or fails, when asked). Every message is recorded; no block may leak.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "document/EMFDoc.h"
+#include "document/ScoreBuildHooks.h"
+#include "model/score/DocumentSettings.h"
+#include "model/vov/AutoSave.h"
+#include "model/vov/VovFile.h"
+#include "platform/core/MemBlock.h"
+#include "store/blocks/LevelEdits.h"
+#include "store/cursor/ScoreCursor.h"
+#include "tests/support/RecordingMessageSink.h"
+
+namespace lyr::test {
+
+class PlainScoreBuilder : public ScoreBuildHooks {
+public:
+    int SetupNewScore(CEMFScore& score) override {
+        const ScoreHeader header = score.GetHeader();
+        const ScoreData data = score.GetData();
+        EmfResetCursor(data, 0);
+        if (EmfInsertPart(header, data, 0, "Piano", "Pno.") != 1) return 0;
+        for (int page = 0; page < 2; ++page) {
+            if (EmfInsertPage(header, data, kSeekNext) != 1) return 0;
+            for (int system = 0; system < 2; ++system) {
+                const auto top = static_cast<std::int16_t>(100 + 300 * system);
+                if (EmfInsertSystem(header, data, kSeekNext, CShortRect{50, top, 2400, static_cast<std::int16_t>(top + 250)}) != 1)
+                    return 0;
+                for (int staff = 0; staff < 2; ++staff) {
+                    const auto y = static_cast<std::int16_t>(top + 80 * staff);
+                    if (EmfInsertStaff(data, kSeekNext, CShortRect{50, y, 2400, static_cast<std::int16_t>(y + 40)}) != 1)
+                        return 0;
+                }
+                EmfReleaseStaff(data, 0);
+            }
+            EmfReleaseSystem(data, 0);
+        }
+        return 1;
+    }
+
+    int ReflowPagesFrom(CEMFScore& active, CEMFScore& work) override {
+        ++reflows;
+        if (failReflow) return 0;
+        const ScoreHeader header = active.GetHeader();
+        const ScoreData fresh = active.GetData();
+        const ScoreData from = work.GetData();
+        EmfResetCursor(from, 3);
+        while (EmfSeekPart(from, 3, kSeekNext)) {
+            const int parts = EmfPartCount(fresh, 0);
+            EmfResetCursor(fresh, 0);
+            if (parts > 0) EmfSeekPart(fresh, 0, parts - 1);
+            if (EmfCopyPartTree(header, fresh, parts > 0 ? kSeekNext : 0, from) != 1) return 0;
+        }
+        return 1;
+    }
+
+    bool failReflow = false;
+    int reflows = 0;
+};
+
+class ScoreDocFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_liveBefore = MemLiveBlockCount();
+        std::string pattern = (std::filesystem::temp_directory_path() / "lyr-scoredoc-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        std::filesystem::create_directories(folder / "backup");
+        m_savedConfig = AutoSaveConfig();
+        AutoSaveConfig().folder = folder / "backup";
+        m_savedSettings = DocumentSettings();
+    }
+    void TearDown() override {
+        docs.clear();
+        DocumentSettings() = m_savedSettings;
+        AutoSaveConfig() = m_savedConfig;
+        std::filesystem::remove_all(folder);
+        SetCurrentScore({});
+        EXPECT_EQ(MemLiveBlockCount(), m_liveBefore) << "blocks were leaked";
+    }
+
+    CEMFDoc& NewDoc() {
+        docs.push_back(std::make_unique<CEMFDoc>());
+        return *docs.back();
+    }
+    CEMFDoc& NewScoreDoc() {
+        CEMFDoc& doc = NewDoc();
+        EXPECT_TRUE(doc.OnNewDocument());
+        return doc;
+    }
+
+    // The score as it would be saved.
+    static std::vector<std::uint8_t> Bytes(CEMFDoc& doc) {
+        std::vector<std::uint8_t> out;
+        SetCurrentScore(doc.GetHeader());
+        EXPECT_EQ(WriteScoreBytes(*doc.GetScore(), &doc.DrumSegments(), out), 1);
+        return out;
+    }
+    static std::vector<char> FileBytes(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::vector<std::filesystem::path> Backups() const {
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "backup")) found.push_back(entry.path());
+        return found;
+    }
+
+    std::filesystem::path folder;
+    RecordingMessageSink sink;
+    ScopedMessageSink sinkGuard{&sink};
+    PlainScoreBuilder builder;
+    ScopedHook<ScoreBuildHooks> builderGuard{ScoreBuildSlot(), &builder};
+    std::vector<std::unique_ptr<CEMFDoc>> docs;
+
+private:
+    std::size_t m_liveBefore = 0;
+    AutoSaveSettings m_savedConfig;
+    VovDocumentSettings m_savedSettings;
+};
+
+}  // namespace lyr::test
