@@ -11,6 +11,7 @@
 #include "model/score/ScoreCompanions.h"
 #include "notation/layout/ElementGeometry.h"
 #include "notation/layout/ScoreEditState.h"
+#include "notation/layout/StoreLayoutHooks.h"
 #include "platform/core/HookSlot.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/Progress.h"
@@ -70,6 +71,8 @@ struct ProgramHooks::Installed {
     ScopedHook<ScoreObjectHooks> scoreObject{ScoreObjectSlot(), &ElementScoreObjects()};
     // The element handles measure staves and heads through notation layout.
     ScopedHook<ElementLayoutHooks> elementLayout{ElementLayoutSlot(), &ElementGeometryHooks()};
+    // Chords the store rewrote are laid out again by notation layout.
+    ScopedHook<NotationLayoutHooks> notationLayout{NotationLayoutSlot(), &StoreLayoutHooks()};
     ScopedHook<ImageInfoShowFunction> imageInfo{ImageInfoShowSlot(), &ShowImageInfoDialog};
     // Page analysis hands its pages on to symbol recognition.
     ScopedHook<SymbolLocalizerHooks> localizer{SymbolLocalizerSlot(), &SymbolRecognitionHooks()};
@@ -93,6 +96,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ScoreFileSlot", ScoreFileSlot().IsInstalled()},
         {"ScoreObjectSlot", ScoreObjectSlot().IsInstalled()},
         {"ElementLayoutSlot", ElementLayoutSlot().IsInstalled()},
+        {"NotationLayoutSlot", NotationLayoutSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
         {"SymbolLocalizerSlot", SymbolLocalizerSlot().IsInstalled()},
         {"EditCompanionSlot", EditCompanionSlot().IsInstalled()},
