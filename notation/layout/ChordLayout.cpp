@@ -9,7 +9,7 @@
 #include "model/elements/ChordElements.h"
 #include "model/elements/RecordAccess.h"
 #include "model/elements/RowKeeper.h"
-#include "notation/layout/ChordLayoutServices.h"
+#include "notation/layout/NotationServices.h"
 #include "notation/layout/ElementGeometry.h"
 #include "notation/layout/NotePlacement.h"
 #include "notation/layout/StaffGeometry.h"
@@ -119,11 +119,11 @@ public:
         Unite(chordBox, box);
 
         if (m_mode == kRecognitionMode) return;
-        if (StemBeamFollows(bytes)) ChordLayoutCalls().LayoutBeam(m_score, m_row, stemOffset, m_mode);
+        if (StemBeamFollows(bytes)) NotationCalls().LayoutBeam(m_score, m_row, stemOffset, m_mode);
         const int tuplet = TupletAfter(stemOffset);
         if (tuplet >= 0) {
-            ChordLayoutCalls().LayoutTuplet(m_score, m_row, tuplet);
-            ChordLayoutCalls().LayoutRowTuplets(m_score, m_row);
+            NotationCalls().LayoutTuplet(m_score, m_row, tuplet);
+            NotationCalls().LayoutRowTuplets(m_score, m_row);
         }
     }
 
@@ -247,7 +247,7 @@ int LayoutChord(CEMFScore* score, int offset, int mode, int row, int arrangement
     ChordBoxPass pass(score, row, offset, grace, mode, geometry);
     for (int stem = chord.NextVoiceStem(0); stem >= 0; stem = chord.NextVoiceStem(0x7FFF)) pass.AddStem(stem, box);
     if (!pass.Candidates().empty()) {
-        const RECT accidentals = ChordLayoutCalls().ArrangeAccidentals(pass.Candidates(), box.left);
+        const RECT accidentals = NotationCalls().ArrangeAccidentals(pass.Candidates(), box.left);
         Unite(box, accidentals);
     }
     record = chord.GetChordRecord();
@@ -326,7 +326,7 @@ int RelayoutRowChords(CEMFScore* score, int all, int mode, int arrangement) {
         walk.SetOffset(at);
     }
     for (const TrackedSlur& slur : slurs) {
-        if (slur.reshape && !ChordLayoutCalls().ShapeSlur(score, slur.start, slur.end, slur.box, slur.direction)) {
+        if (slur.reshape && !NotationCalls().ShapeSlur(score, slur.start, slur.end, slur.box, slur.direction)) {
             return 0xFFFF;
         }
     }

@@ -11,7 +11,7 @@
 #include "model/elements/RecordAccess.h"
 #include "store/records/RecordTags.h"
 #include "notation/layout/ChordLayout.h"
-#include "notation/layout/ChordLayoutServices.h"
+#include "notation/layout/NotationServices.h"
 #include "notation/layout/StoreLayoutHooks.h"
 #include "tests/model/support/HandleFixture.h"
 
@@ -20,11 +20,11 @@ namespace {
 
 // Records what chord layout hands on; accidentals are placed as the plain
 // routine places them.
-class RecordingChordServices : public ChordLayoutServices {
+class RecordingChordServices : public NotationServices {
 public:
     RECT ArrangeAccidentals(std::span<AccidentalCandidate> list, int chordLeft) override {
         candidates.assign(list.begin(), list.end());
-        return ChordLayoutServices::ArrangeAccidentals(list, chordLeft);
+        return NotationServices::ArrangeAccidentals(list, chordLeft);
     }
     void LayoutBeam(CEMFScore*, int, int stem, int) override { beams.push_back(stem); }
     void LayoutTuplet(CEMFScore*, int, int number) override { tuplets.push_back(number); }
@@ -68,7 +68,7 @@ protected:
     int Layout(int chord, int mode = 1) { return LayoutChord(score.get(), chord, mode, 0, 0); }
 
     RecordingChordServices services;
-    ScopedHook<ChordLayoutServices> servicesHook{ChordLayoutServicesSlot(), &services};
+    ScopedHook<NotationServices> servicesHook{NotationServicesSlot(), &services};
 };
 
 TEST_F(ChordLayoutTest, AnythingButAChordWithStemsIsRefused) {
