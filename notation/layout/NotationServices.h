@@ -61,6 +61,12 @@ public:
     virtual bool BeamGeometry(CEMFScore*, int /*row*/, int /*offset*/, POINT* /*from*/, POINT* /*to*/, int* /*direction*/) {
         return false;
     }
+
+    // Step drawing ("Draw VOV object by object", off by default): the dialog
+    // shown before each drawn record; false when it was cancelled.
+    virtual bool StepDrawingOn() { return false; }
+    virtual void SetStepDrawing(bool /*on*/) {}
+    virtual bool ShowStepDrawing(int /*offset*/, std::uint32_t /*tag*/) { return true; }
 };
 
 HookSlot<NotationServices>& NotationServicesSlot();
