@@ -5,7 +5,9 @@
 #include "model/elements/RecordAccess.h"
 #include "model/elements/ScoreElement.h"
 #include "model/score/EMFScore.h"
+#include "notation/layout/BarlineDrawing.h"
 #include "notation/layout/ChordDrawing.h"
+#include "notation/layout/NotationDrawOptions.h"
 #include "notation/layout/DebugOverlay.h"
 #include "notation/layout/MusicFontDC.h"
 #include "notation/layout/NotationServices.h"
@@ -51,8 +53,8 @@ private:
 class StaffRowRenderer {
 public:
     StaffRowRenderer(CEMFScore* score, int row, DeviceContext* dc, const CStaffGeometry& geometry,
-                     const TextDrawSettings& settings)
-        : m_score(score), m_row(row), m_dc(dc), m_g(geometry), m_settings(settings) {}
+                     const NotationDrawOptions& options)
+        : m_score(score), m_row(row), m_dc(dc), m_g(geometry), m_options(options), m_settings(options.text) {}
 
     int Run() {
         MusicFontDC font(m_dc, 0, m_g.m_nZoomSpacing, 0, gdi::TRANSPARENT);
@@ -112,6 +114,8 @@ private:
             DrawChordRecord(m_score, m_row, m_dc, at, m_g);
         } else if (tag == tag::kText) {
             DrawTextItem(*m_score, m_row, m_dc, at, m_g, m_defer, m_settings);
+        } else if (tag == tag::kBarl) {
+            DrawBarline(m_score, m_row, m_dc, at, m_g, m_options);
         } else if (tag == tag::kTmsg) {
             NotationCalls().DrawTimeSignature(m_score, m_row, *m_dc, at, m_g);
         } else if (tag == kTemk) {
@@ -138,6 +142,7 @@ private:
     int m_row;
     DeviceContext* m_dc;
     const CStaffGeometry& m_g;
+    const NotationDrawOptions& m_options;
     const TextDrawSettings& m_settings;
     int* m_defer = nullptr;
 };
@@ -145,9 +150,9 @@ private:
 }  // namespace
 
 int DrawStaffRow(CEMFScore* score, int row, DeviceContext* dc, const CStaffGeometry& geometry,
-                 const TextDrawSettings& settings) {
+                 const NotationDrawOptions& options) {
     if (!score || !dc) return 1;
-    return StaffRowRenderer(score, row, dc, geometry, settings).Run();
+    return StaffRowRenderer(score, row, dc, geometry, options).Run();
 }
 
 }  // namespace lyr

@@ -8,11 +8,11 @@ namespace lyr {
 class CEMFScore;
 class CStaffGeometry;
 class DeviceContext;
-struct TextDrawSettings;
+struct NotationDrawOptions;
 
 // The row's current staff, with the geometry filled for it. 1 when drawn, 0
 // when the DC refuses a lyric font (drawing stops there).
 int DrawStaffRow(CEMFScore* score, int row, DeviceContext* dc, const CStaffGeometry& geometry,
-                 const TextDrawSettings& settings);
+                 const NotationDrawOptions& options);
 
 }  // namespace lyr

@@ -9,6 +9,7 @@
 
 #include "model/elements/RecordAccess.h"
 #include "notation/layout/ChordLayout.h"
+#include "notation/layout/NotationDrawOptions.h"
 #include "notation/layout/NotationServices.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/TextDrawing.h"
@@ -61,9 +62,9 @@ protected:
         RecordingDC dc;
         dc.SetPrinting(printing);
         services.dc = &dc;
-        TextDrawSettings settings;
-        settings.screen = !printing;
-        EXPECT_EQ(DrawStaffRow(score.get(), 0, &dc, geometry, settings), 1);
+        NotationDrawOptions options;
+        options.text.screen = !printing;
+        EXPECT_EQ(DrawStaffRow(score.get(), 0, &dc, geometry, options), 1);
         services.dc = nullptr;
         return dc;
     }
