@@ -62,6 +62,10 @@ public:
         return false;
     }
 
+    // A curve through four zoomed device points, `side` 1 bulging down, of
+    // the thickness in device units.
+    virtual void DrawBezierCurve(DeviceContext&, const POINT* /*points*/, int /*side*/, int /*thickness*/) {}
+
     // Step drawing ("Draw VOV object by object", off by default): the dialog
     // shown before each drawn record; false when it was cancelled.
     virtual bool StepDrawingOn() { return false; }

@@ -14,6 +14,7 @@
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/TextDrawing.h"
+#include "notation/layout/TupletDrawing.h"
 #include "platform/gfx/DeviceContext.h"
 #include "store/records/RecordTags.h"
 
@@ -116,6 +117,8 @@ private:
             DrawTextItem(*m_score, m_row, m_dc, at, m_g, m_defer, m_settings);
         } else if (tag == tag::kBarl) {
             DrawBarline(m_score, m_row, m_dc, at, m_g, m_options);
+        } else if (tag == tag::kTupl) {
+            DrawTuplet(m_score, m_row, m_dc, at, m_g, m_options);
         } else if (tag == tag::kTmsg) {
             NotationCalls().DrawTimeSignature(m_score, m_row, *m_dc, at, m_g);
         } else if (tag == kTemk) {
