@@ -13,6 +13,7 @@
 #include "notation/layout/NotationServices.h"
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/StaffGeometry.h"
+#include "notation/layout/SymbolDrawing.h"
 #include "notation/layout/TextDrawing.h"
 #include "notation/layout/TupletDrawing.h"
 #include "platform/gfx/DeviceContext.h"
@@ -115,6 +116,27 @@ private:
             DrawChordRecord(m_score, m_row, m_dc, at, m_g);
         } else if (tag == tag::kText) {
             DrawTextItem(*m_score, m_row, m_dc, at, m_g, m_defer, m_settings);
+        } else if (tag == tag::kClef) {
+            DrawClef(m_score, m_row, m_dc, at, m_g);
+        } else if (tag == tag::kKysg) {
+            DrawKeySignature(m_score, m_row, m_dc, at, m_g);
+        } else if (tag == tag::kRepe) {
+            DrawRepeatSign(m_score, m_row, m_dc, at, m_g);
+        } else if (tag == tag::kTemp) {
+            DrawTempo(m_score, m_row, m_dc, at, m_g);
+        } else if (tag == tag::kDyns) {
+            DrawDynamic(m_score, m_row, m_dc, at, m_g);
+        } else if (tag == tag::kTril) {
+            DrawTrill(m_score, m_row, m_dc, at, m_g);
+        } else if (tag == tag::kDyna) {
+            DrawHairpin(m_score, m_row, m_dc, at, m_g);
+        } else if (tag == tag::kSlur || tag == tag::kTieb) {
+            DrawCurve(m_score, m_row, m_dc, at, m_g);
+        } else if (tag == tag::kTieEnd) {
+            // A tie end is drawn only when it carries its own curve.
+            if (record.size() > 18 && (record[18] & 0x01)) DrawCurve(m_score, m_row, m_dc, at, m_g);
+        } else if (tag == tag::kArpg) {
+            DrawArpeggio(m_score, m_row, m_dc, at, m_g);
         } else if (tag == tag::kBarl) {
             DrawBarline(m_score, m_row, m_dc, at, m_g, m_options);
         } else if (tag == tag::kTupl) {
