@@ -33,10 +33,6 @@ constexpr int kMultiRestGlyph = 91;
 constexpr int kWholeRestGlyph = 44;
 constexpr int kHalfRestGlyph = 45;
 
-bool IsFlat(int glyph) {
-    return (glyph >= 35 && glyph <= 38) || glyph == 97 || glyph == 98 || glyph == 102 || glyph == 103;
-}
-
 // Grace flags move left by the line spacing times this fraction.
 int GraceFlagShift(int glyph, int spacing) {
     switch (glyph) {
@@ -125,7 +121,7 @@ private:
             if (glyph >= 0) {
                 const SIZE size = m_metrics.GetSymbolSize(m_dc, glyph);
                 int y = (r.top + r.bottom - size.cy) / 2;
-                if (IsFlat(glyph)) y -= size.cy / 4;
+                if (IsRaisedFlatGlyph(glyph)) y -= size.cy / 4;
                 const int offset = GetField(bytes, RecordField{16, 2, true});
                 Symbol(m_x + m_dx - m_g.ZoomPoint(offset, 0).x, y + m_dy, glyph);
             }

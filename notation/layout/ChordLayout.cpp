@@ -45,11 +45,11 @@ void Unite(RECT& into, const RECT& r) {
     into.bottom = std::max(into.bottom, r.bottom);
 }
 
-bool IsFlatGlyph(int glyph) {
+}  // namespace
+
+bool IsRaisedFlatGlyph(int glyph) {
     return (glyph >= 35 && glyph <= 38) || glyph == 97 || glyph == 98 || glyph == 102 || glyph == 103;
 }
-
-}  // namespace
 
 int AccidentalGlyph(int code, bool grace) {
     std::int32_t glyph = 0;
@@ -165,7 +165,7 @@ private:
             rect.left = heads.left - m_geometry.m_nUnit - w - m_geometry.m_nSpacing / 6;
             rect.right = heads.left + size.cx - m_geometry.m_nUnit - w;
             rect.top = (p.rect.top + p.rect.bottom - h) / 2;
-            if (IsFlatGlyph(glyph)) rect.top -= h / 4;
+            if (IsRaisedFlatGlyph(glyph)) rect.top -= h / 4;
             rect.bottom = rect.top + size.cy;
             m_candidates.push_back({p.note, rect, StemRecordX(stem)});
         }

@@ -19,6 +19,9 @@ int LayoutChord(CEMFScore* score, int offset, int mode, int row, int arrangement
 // when a chord layout or a slur reshape fails.
 // The accidental glyph of a note's accidental code (normal or grace), -1.
 int AccidentalGlyph(int code, bool grace);
+// The flat glyphs (plain, in parentheses, normal or grace) that sit a
+// quarter of their height higher than the other accidentals.
+bool IsRaisedFlatGlyph(int glyph);
 
 int RelayoutRowChords(CEMFScore* score, int all, int mode, int arrangement);
 

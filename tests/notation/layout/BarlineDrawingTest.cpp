@@ -10,11 +10,11 @@
 
 #include "model/elements/RecordAccess.h"
 #include "model/elements/ScoreElement.h"
-#include "notation/layout/GlyphTables.h"
 #include "notation/layout/NotationDrawOptions.h"
 #include "notation/layout/StaffGeometry.h"
 #include "platform/gfx/RecordingDC.h"
 #include "tests/model/support/HandleFixture.h"
+#include "tests/notation/layout/GlyphLog.h"
 
 namespace lyr::test {
 namespace {
@@ -37,7 +37,7 @@ protected:
     // The texts drawn that are not a dot.
     static std::vector<std::string> TextsOf(const RecordingDC& dc) {
         std::vector<std::string> texts;
-        const std::string dot = "\"" + std::string(1, static_cast<char>(GlyphChar(52))) + "\")";
+        const std::string dot = GlyphCallEnd(52);
         for (const std::string& call : dc.CallsStartingWith("TextOut(")) {
             if (!call.ends_with(dot)) texts.push_back(call.substr(call.find('"')));
         }

@@ -6,43 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "model/elements/RecordAccess.h"
 #include "notation/layout/ChordLayout.h"
-#include "notation/layout/GlyphTables.h"
 #include "notation/layout/StaffGeometry.h"
 #include "platform/gfx/RecordingDC.h"
+#include "tests/notation/layout/GlyphLog.h"
 #include "tests/notation/support/TextEditFixture.h"
 
 namespace lyr::test {
 namespace {
-
-// The quoted text the recording DC logs for a glyph's character.
-std::string GlyphText(int glyph) {
-    const unsigned char c = GlyphChar(glyph);
-    if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') {
-        char buffer[8];
-        std::snprintf(buffer, sizeof buffer, "\\x%02X", c);
-        return "\"" + std::string(buffer) + "\")";
-    }
-    return "\"" + std::string(1, static_cast<char>(c)) + "\")";
-}
-
-int GlyphsDrawn(const RecordingDC& dc, int glyph) {
-    int n = 0;
-    for (const std::string& call : dc.CallsStartingWith("TextOut(")) n += call.ends_with(GlyphText(glyph)) ? 1 : 0;
-    return n;
-}
-
-// The TextOut position of a glyph's first drawing ("x,y"), empty when none.
-std::string GlyphPlace(const RecordingDC& dc, int glyph) {
-    for (const std::string& call : dc.CallsStartingWith("TextOut(")) {
-        if (call.ends_with(GlyphText(glyph))) return call.substr(8, call.find(",\"") - 8);
-    }
-    return "";
-}
 
 class ChordDrawingTest : public TextEditFixture {
 protected:

@@ -10,13 +10,13 @@
 
 #include "model/elements/RecordAccess.h"
 #include "model/elements/ScoreElement.h"
-#include "notation/layout/GlyphTables.h"
 #include "notation/layout/NotationDrawOptions.h"
 #include "notation/layout/NotationServices.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/StaffRowRenderer.h"
 #include "platform/gfx/RecordingDC.h"
 #include "tests/model/support/HandleFixture.h"
+#include "tests/notation/layout/GlyphLog.h"
 
 namespace lyr::test {
 namespace {
@@ -40,26 +40,10 @@ protected:
         EXPECT_EQ(routine(score.get(), 0, &dc, offset, geometry), 1);
         return dc;
     }
-    static std::string Char(int glyph) {
-        const unsigned char c = GlyphChar(glyph);
-        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\x%02X", c);
-            return "\"" + std::string(buffer) + "\")";
-        }
-        return "\"" + std::string(1, static_cast<char>(c)) + "\")";
-    }
-    static int Glyphs(const RecordingDC& dc, int glyph) {
-        int n = 0;
-        for (const char* kind : {"TextOut(", "ExtTextOut("}) {
-            for (const std::string& call : dc.CallsStartingWith(kind)) n += call.ends_with(Char(glyph)) ? 1 : 0;
-        }
-        return n;
-    }
     // The y of the first drawing of a glyph.
     static int FirstY(const RecordingDC& dc, int glyph) {
         for (const std::string& call : dc.CallsStartingWith("TextOut(")) {
-            if (call.ends_with(Char(glyph))) return std::stoi(call.substr(call.find(',') + 1));
+            if (call.ends_with(GlyphCallEnd(glyph))) return std::stoi(call.substr(call.find(',') + 1));
         }
         return -1;
     }
@@ -81,8 +65,8 @@ TEST_F(SymbolDrawingTest, ClefsWithTheirSmallEight) {
         const int clef = PutClef(100, c.code);
         Set(clef, rec::clef::kKind, c.code);
         const RecordingDC dc = Draw(DrawClef, clef);
-        EXPECT_EQ(Glyphs(dc, c.glyph), 1);
-        EXPECT_EQ(Glyphs(dc, 86), c.eights);
+        EXPECT_EQ(GlyphsDrawn(dc, c.glyph), 1);
+        EXPECT_EQ(GlyphsDrawn(dc, 86), c.eights);
         CScoreElement(score.get(), 0, clef).Delete();
     }
 }
@@ -110,9 +94,9 @@ TEST_F(SymbolDrawingTest, KeySignaturesByKindAndClefRow) {
         Record(key)[21] = static_cast<std::uint8_t>(c.count);
         Record(key)[22] = static_cast<std::uint8_t>(c.clef);
         const RecordingDC dc = Draw(DrawKeySignature, key);
-        EXPECT_EQ(Glyphs(dc, 39), c.naturalGlyphs);
-        EXPECT_EQ(Glyphs(dc, 31), c.sharps);
-        EXPECT_EQ(Glyphs(dc, 35), c.flats);
+        EXPECT_EQ(GlyphsDrawn(dc, 39), c.naturalGlyphs);
+        EXPECT_EQ(GlyphsDrawn(dc, 31), c.sharps);
+        EXPECT_EQ(GlyphsDrawn(dc, 35), c.flats);
         CScoreElement(score.get(), 0, key).Delete();
     }
     // The clef row moves the first sharp: F on the top line (treble), two steps lower in the bass.
@@ -153,20 +137,20 @@ TEST_F(SymbolDrawingTest, ANarrowTrillIsOnlyItsGlyph) {
     const int narrow = Put(kTypeTril, 100, 102);
     Record(narrow)[18] = 1;
     const RecordingDC dc = Draw(DrawTrill, narrow);
-    EXPECT_EQ(Glyphs(dc, 70), 1);
-    EXPECT_EQ(Glyphs(dc, 94), 0);
+    EXPECT_EQ(GlyphsDrawn(dc, 70), 1);
+    EXPECT_EQ(GlyphsDrawn(dc, 94), 0);
     const int wide = Put(kTypeTril, 300, 500);
     Record(wide)[18] = 1;
-    EXPECT_GT(Glyphs(Draw(DrawTrill, wide), 94), 2);
+    EXPECT_GT(GlyphsDrawn(Draw(DrawTrill, wide), 94), 2);
 }
 
 TEST_F(SymbolDrawingTest, AShortArpeggioDrawsOneGlyphAndItsEnd) {
     const int arpeggio = Put(kTypeArpg, 100, 106);
     SetRecordBoxValues(Record(arpeggio), 100, 10, 106, 11);
-    EXPECT_EQ(Glyphs(Draw(DrawArpeggio, arpeggio), 128), 2) << "one glyph and the closing glyph";
+    EXPECT_EQ(GlyphsDrawn(Draw(DrawArpeggio, arpeggio), 128), 2) << "one glyph and the closing glyph";
     Record(arpeggio)[20] = 1;
     const RecordingDC arrow = Draw(DrawArpeggio, arpeggio);
-    EXPECT_EQ(Glyphs(arrow, 128), 1);
+    EXPECT_EQ(GlyphsDrawn(arrow, 128), 1);
     EXPECT_EQ(arrow.CountCalls("Polygon("), 1);
 }
 
