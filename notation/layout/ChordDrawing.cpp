@@ -104,6 +104,7 @@ private:
             const int headBits = GetField(bytes, rec::note::kHead);
             // Heads written on a neighbouring staff are not drawn with this one.
             if (headBits & (rec::note::kOnStaffBelow | rec::note::kOnStaffAbove)) continue;
+            // The head's right end less a unit, as its layout placed it.
             const int anchor = (headBits & rec::note::kHeadRight) ? headX : headX + head.cx - Uz();
             const bool magenta = dragging && IsRecordSelected(bytes);
             if (magenta) m_dc->SetTextColor(kSelectedColour);
@@ -153,6 +154,7 @@ private:
     }
 
     // The stem line of half notes and shorter; its rectangle (empty: none).
+    // Up stems stand at the heads' right end, down stems at their left end.
     RECT DrawStemLine(const RECT& heads, int headHeight) {
         if (Code() <= 2) return RECT{};
         const CShortRect box = RecordBox(m_stem);
@@ -160,9 +162,11 @@ private:
         const int reach = (headHeight * 5 + 4) / 8;
         RECT line{};
         if (StemIsDown(m_stem)) {
-            line = RECT{m_x, heads.top + reach, m_x + Uz(), m_g.ZoomY(box.bottom) - (beamed ? Sz() / 4 : 0)};
+            const int x = heads.left;
+            line = RECT{x, heads.top + reach, x + Uz(), m_g.ZoomY(box.bottom) - (beamed ? Sz() / 4 : 0)};
         } else if (StemHeadsBeyond(m_stem)) {
-            line = RECT{m_x, m_g.ZoomY(box.top) + (beamed ? Sz() / 4 : 0), m_x + Uz(), heads.bottom - reach};
+            const int x = heads.right - Uz();
+            line = RECT{x, m_g.ZoomY(box.top) + (beamed ? Sz() / 4 : 0), x + Uz(), heads.bottom - reach};
         } else {
             return RECT{};
         }
