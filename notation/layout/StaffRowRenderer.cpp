@@ -135,6 +135,8 @@ private:
         } else if (tag == tag::kTieEnd) {
             // A tie end is drawn only when it carries its own curve.
             if (record.size() > 18 && (record[18] & 0x01)) DrawCurve(m_score, m_row, m_dc, at, m_g);
+        } else if (tag == tag::kPedd) {
+            DrawPedalLine(m_score, m_row, m_dc, at, m_g);
         } else if (tag == tag::kArpg) {
             DrawArpeggio(m_score, m_row, m_dc, at, m_g);
         } else if (tag == tag::kBarl) {

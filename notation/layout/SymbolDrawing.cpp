@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "model/elements/ElementGroups.h"
 #include "model/elements/RecordAccess.h"
 #include "model/elements/ScoreElement.h"
 #include "model/score/EMFScore.h"
@@ -292,6 +293,38 @@ int DrawCurve(CEMFScore* score, int row, DeviceContext* dc, int offset, const CS
             Grip(dc, points[0].x, points[0].y);
             Grip(dc, points[3].x, points[3].y);
         }
+    }
+    dc->SelectPen(oldPen);
+    return 1;
+}
+
+int DrawPedalLine(CEMFScore* score, int row, DeviceContext* dc, int offset, const CStaffGeometry& g) {
+    const Frame f = Open(score, row, dc, offset, g);
+    if (!f) return 1;
+    CPedalGroup pedal(score, row, offset);
+    const std::uint8_t* first = pedal.GetFirstData();
+    if (pedal.GetCount() == 0 || !first) return 1;
+    const int style = GetField(RecordBytes(first, first[4]), rec::pedd::kStyle);
+    if (style != 16 && style != 32) return 0;
+    const PenDesc oldPen = dc->SelectPen(PenDesc{gdi::PS_SOLID, 0, f.colour});
+    const RECT& r = f.rect;
+    dc->MoveTo(r.left, r.top);
+    dc->LineTo(r.left, r.bottom);
+    if (style == 16) {
+        const int s = g.m_nZoomSpacing;
+        for (int n = 1; n + 1 < pedal.GetCount(); ++n) {
+            const std::uint8_t* mark = pedal.GetMemberData(n);
+            if (!mark) continue;
+            const int x = r.left + g.ZoomY(GetField(RecordBytes(mark, mark[4]), rec::pedEnd::kDistance));
+            dc->LineTo(x - s, r.bottom);
+            dc->LineTo(x, r.bottom - (r.bottom - r.top) / 2);
+            dc->LineTo(x + s, r.bottom);
+        }
+        dc->LineTo(r.right, r.bottom);
+        dc->LineTo(r.right, r.top);
+    } else {
+        dc->LineTo(r.right, r.top);
+        dc->LineTo(r.right, r.bottom);
     }
     dc->SelectPen(oldPen);
     return 1;

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "model/elements/ElementGroups.h"
 #include "model/elements/RecordAccess.h"
 #include "model/elements/ScoreElement.h"
 #include "notation/layout/NotationDrawOptions.h"
@@ -142,6 +143,21 @@ TEST_F(SymbolDrawingTest, ANarrowTrillIsOnlyItsGlyph) {
     const int wide = Put(kTypeTril, 300, 500);
     Record(wide)[18] = 1;
     EXPECT_GT(GlyphsDrawn(Draw(DrawTrill, wide), 94), 2);
+}
+
+TEST_F(SymbolDrawingTest, PedalLinesNotchedAtTheirChangeMarks) {
+    const RECT span{kLeft + 100, StaffRect().top - 30, kLeft + 300, StaffRect().top - 10};
+    ASSERT_GE(CPedalGroup::CPedalGroupForScore(score.get(), 0).Insert(span, 16), 0);
+    const int pedal = OffsetsOf(kTypePedd).front();
+    EXPECT_EQ(Draw(DrawPedalLine, pedal).CountCalls("LineTo("), 3) << "two members: a plain bracket";
+    ASSERT_GE(CPedalGroup::CPedalGroupForScore(score.get(), 0).InsertChangeMark(POINT{kLeft + 200, StaffRect().top - 20}), 0);
+    EXPECT_EQ(Draw(DrawPedalLine, pedal).CountCalls("LineTo("), 6) << "one notch";
+    Set(pedal, rec::pedd::kStyle, 32);
+    EXPECT_EQ(Draw(DrawPedalLine, pedal).CountCalls("LineTo("), 3);
+    Set(pedal, rec::pedd::kStyle, 1);
+    RecordingDC none(RECT{0, 0, 3000, 3000});
+    EXPECT_EQ(DrawPedalLine(score.get(), 0, &none, pedal, geometry), 0);
+    EXPECT_EQ(none.CountCalls("LineTo("), 0);
 }
 
 TEST_F(SymbolDrawingTest, AShortArpeggioDrawsOneGlyphAndItsEnd) {
