@@ -88,10 +88,7 @@ private:
     bool DrawUnder(int at, RecordBytes record) {
         const std::uint32_t tag = RecordTag(record.data());
         if (tag == tag::kBeam) {
-            POINT from{}, to{};
-            int direction = 0;
-            // The beam's own drawing needs its geometry; without it nothing is drawn.
-            NotationCalls().BeamGeometry(m_score, m_row, at, &from, &to, &direction);
+            DrawBeam(m_score, m_row, m_dc, at, m_g);
             return true;
         }
         if (tag == tag::kNote &&

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "model/elements/ChordElements.h"
 #include "model/elements/ElementGroups.h"
 #include "model/elements/RecordAccess.h"
+#include "model/elements/StaffScans.h"
+#include "notation/layout/BeamDrawing.h"
+#include "notation/layout/NotePlacement.h"
 #include "model/elements/ScoreElement.h"
 #include "model/score/EMFScore.h"
 #include "model/score/EditScore.h"
@@ -325,6 +329,77 @@ int DrawPedalLine(CEMFScore* score, int row, DeviceContext* dc, int offset, cons
     } else {
         dc->LineTo(r.right, r.top);
         dc->LineTo(r.right, r.bottom);
+    }
+    dc->SelectPen(oldPen);
+    return 1;
+}
+
+int DrawBeam(CEMFScore* score, int row, DeviceContext* dc, int offset, const CStaffGeometry& g) {
+    const Frame f = Open(score, row, dc, offset, g);
+    if (!f) return 1;
+    BeamLine line{};
+    int direction = 0, kind = 0;
+    if (!NotationCalls().BeamGeometry(score, row, offset, &line.from, &line.to, &direction, &kind)) return 0;
+    const bool grace = (kind & 0x100) != 0;
+    const bool downward = direction != 0;
+    const int hz = g.m_nZoomHeight;
+    const int t = ((grace ? 7 : 13) * hz + 50) / 100;
+    const int gap = ((grace ? 4 : 8) * hz + 50) / 100;
+    const SymbolMetrics metrics(&g);
+    const int w = metrics.GetSymbolWidth(dc, grace ? 88 : 13);
+    const int s = g.ZoomY(20);
+    const int uz = g.m_nZoomUnit;
+    // The scan finds the first beam record after the stem that carries this one.
+    CBeamScan scan(score, row, CStemElement(score, row, offset).Offset(), -1);
+    int stemOffset = scan.Begin(grace ? tag::kGrcn : tag::kVrte);
+    if (stemOffset < 0) return 1;
+    const auto stemAt = [&](int at) {
+        const std::uint8_t* r = CScoreElement(score, row, at).GetData();
+        return r ? RecordBytes(r, r[4]) : RecordBytes{};
+    };
+    const RecordBytes firstStem = stemAt(stemOffset);
+    if (firstStem.size() < 32) return 1;
+    const COLORREF colour = NotationCalls().StemColor(score, row, firstStem);
+    dc->SetTextColor(colour);
+    const PenDesc oldPen = dc->SelectPen(PenDesc{gdi::PS_SOLID, 0, colour});
+    const bool firstUp = StemHeadsBeyond(firstStem);
+    constexpr int kLevels = 16;
+    int start[kLevels] = {}, end[kLevels] = {};
+    const auto open = [&](int i, int x, int left, int right) {
+        start[i] = x - (i < left ? w : 0);
+        end[i] = x + (i < right ? w : 0);
+    };
+    int levels = -1;
+    RecordBytes last = firstStem;
+    for (; stemOffset >= 0; stemOffset = scan.Next()) {
+        const RecordBytes stem = stemAt(stemOffset);
+        if (stem.size() < 32) break;
+        last = stem;
+        const int left = std::min(StemBeamsLeft(stem), kLevels), right = std::min(StemBeamsRight(stem), kLevels);
+        const int n = std::max(left, right);
+        const int x = StemAnchorX(stem, w, &g);
+        const int extra = StemHeadsBeyond(stem) == firstUp ? 0 : (t + gap) * n - gap;
+        DrawBeamedStem(dc, x, line, stem, g, colour, grace, extra);
+        if (levels < 0) {
+            for (int i = 0; i < n; ++i) open(i, x, left, right);
+        } else {
+            for (int i = 0; i < std::min(levels, n); ++i) end[i] = x + (i < right ? w : 0);
+            for (int i = levels; i < n; ++i) open(i, x, left, right);
+            for (int i = n; i < levels; ++i) {
+                DrawBeamSegment(dc, i, start[i], end[i] + uz, line, downward, g, grace, 0);
+                open(i, x, left, right);
+            }
+        }
+        levels = n;
+    }
+    const int reach = GetField(last, rec::stem::kBeamAcrossBar) == 0x0F ? s : 0;
+    for (int i = 0; i < std::max(levels, 0); ++i) {
+        DrawBeamSegment(dc, i, start[i], end[i] + uz + reach, line, downward, g, grace, 0);
+    }
+    if (Dragging(score)) {
+        const int raise = firstUp ? 0 : t;
+        DrawBeamGrips(dc, RECT{line.from.x + g.m_nZoomLeft, line.from.y + g.m_nZoomTop - raise,
+                               line.to.x + g.m_nZoomLeft, line.to.y + g.m_nZoomTop - raise});
     }
     dc->SelectPen(oldPen);
     return 1;

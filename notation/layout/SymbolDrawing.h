@@ -23,6 +23,8 @@ int DrawHairpin(CEMFScore* score, int row, DeviceContext* dc, int offset, const 
 int DrawCurve(CEMFScore* score, int row, DeviceContext* dc, int offset, const CStaffGeometry& geometry);
 // A pedal line of style 16 (notched at its change marks) or 32; 0 for another style.
 int DrawPedalLine(CEMFScore* score, int row, DeviceContext* dc, int offset, const CStaffGeometry& geometry);
+// The stems and levels of a beamed group; 0 when the beam has no geometry.
+int DrawBeam(CEMFScore* score, int row, DeviceContext* dc, int offset, const CStaffGeometry& geometry);
 int DrawArpeggio(CEMFScore* score, int row, DeviceContext* dc, int offset, const CStaffGeometry& geometry);
 
 // The clef glyph and its vertical offset in percent of the staff height;

@@ -16,6 +16,7 @@
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/StaffRowRenderer.h"
 #include "platform/gfx/RecordingDC.h"
+#include "store/edits/BeamRecords.h"
 #include "tests/model/support/HandleFixture.h"
 #include "tests/notation/layout/GlyphLog.h"
 
@@ -25,7 +26,16 @@ namespace {
 class CurveCount : public NotationServices {
 public:
     void DrawBezierCurve(DeviceContext&, const POINT*, int, int) override { ++curves; }
+    bool BeamGeometry(CEMFScore*, int, int, POINT* from, POINT* to, int* direction, int* kind) override {
+        if (!beamLine) return false;
+        *from = POINT{100, -30};
+        *to = POINT{300, -30};
+        *direction = 0;
+        *kind = 0;
+        return true;
+    }
     int curves = 0;
+    bool beamLine = false;
 };
 
 class SymbolDrawingTest : public OneStaffFixture {
@@ -158,6 +168,32 @@ TEST_F(SymbolDrawingTest, PedalLinesNotchedAtTheirChangeMarks) {
     RecordingDC none(RECT{0, 0, 3000, 3000});
     EXPECT_EQ(DrawPedalLine(score.get(), 0, &none, pedal, geometry), 0);
     EXPECT_EQ(none.CountCalls("LineTo("), 0);
+}
+
+TEST_F(SymbolDrawingTest, ABeamDrawsItsStemsAndLevelsOnlyWithItsGeometry) {
+    std::vector<int> stems;
+    for (int x : {100, 200, 300}) {
+        const int chord = PutChord(x - 4, x + 8);
+        Set(StemOf(chord), rec::stem::kDuration, 5);
+        Set(StemOf(chord), rec::stem::kStemBits, (1 << 4) | rec::stem::kStemUp);
+        Set(NoteOf(chord), rec::note::kStep, 132);
+        stems.push_back(StemOf(chord));
+    }
+    Set(stems[0], rec::stem::kBeamCounts, 0x01);
+    Set(stems[1], rec::stem::kBeamCounts, 0x11);
+    Set(stems[2], rec::stem::kBeamCounts, 0x10);
+    const int id = EmfNextId();
+    for (int i = 2; i >= 0; --i) {
+        EmfAddBeamOrTuplet(data, 0, stems[static_cast<std::size_t>(i)], i == 0 ? kTypeBeam : kTypeBeaMember, id, 3, i, 5);
+    }
+    const int beam = OffsetsOf(kTypeBeam).front();
+    RecordingDC none(RECT{0, 0, 3000, 3000});
+    EXPECT_EQ(DrawBeam(score.get(), 0, &none, beam, geometry), 0);
+    EXPECT_EQ(none.CountCalls("Rectangle("), 0);
+    curves.beamLine = true;
+    const RecordingDC dc = Draw(DrawBeam, beam);
+    EXPECT_EQ(dc.CountCalls("Rectangle("), 3) << "three beamed stems";
+    EXPECT_GT(dc.CountCalls("LineTo("), 0) << "one level across";
 }
 
 TEST_F(SymbolDrawingTest, AShortArpeggioDrawsOneGlyphAndItsEnd) {
