@@ -21,6 +21,7 @@
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/PageDrawing.h"
 #include "notation/layout/TextEditHooks.h"
+#include "notation/layout/StoreLayoutHooks.h"
 #include "platform/core/HookSlot.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/Progress.h"
@@ -109,6 +110,8 @@ struct ProgramHooks::Installed {
     ScopedHook<ScoreObjectHooks> scoreObject{ScoreObjectSlot(), &ElementScoreObjects()};
     // The element handles measure staves and heads through notation layout.
     ScopedHook<ElementLayoutHooks> elementLayout{ElementLayoutSlot(), &ElementGeometryHooks()};
+    // Chords the store rewrote are laid out again by notation layout.
+    ScopedHook<NotationLayoutHooks> notationLayout{NotationLayoutSlot(), &StoreLayoutHooks()};
     ScopedHook<ImageInfoShowFunction> imageInfo{ImageInfoShowSlot(), &ShowImageInfoDialog};
     // Scanning asks the user for the device and shows the source's settings.
     ScannerSourceUi scannerUi;
@@ -145,6 +148,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ScoreFileSlot", ScoreFileSlot().IsInstalled()},
         {"ScoreObjectSlot", ScoreObjectSlot().IsInstalled()},
         {"ElementLayoutSlot", ElementLayoutSlot().IsInstalled()},
+        {"NotationLayoutSlot", NotationLayoutSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
         {"ScanSourceUiSlot", ScanSourceUiSlot().IsInstalled()},
         {"ThresholdAskerSlot", ThresholdAskerSlot().IsInstalled()},

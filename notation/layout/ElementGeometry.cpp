@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "notation/layout/ChordLayout.h"
 #include "notation/layout/NotePlacement.h"
 #include "notation/layout/PageDrawing.h"
 #include "notation/layout/ScoreEditState.h"
@@ -96,6 +97,10 @@ void LayoutElementGeometry::NoteheadRect(std::span<const std::uint8_t> note, int
 POINT LayoutElementGeometry::NoteheadAnchor(std::span<const std::uint8_t> note, std::span<const std::uint8_t> stem,
                                             const StaffFrame& staff) {
     return lyr::NoteheadAnchor(note, stem, GeometryOfFrame(staff));
+}
+
+int LayoutElementGeometry::LayoutChord(CEMFScore* score, int offset, int mode, int row) {
+    return lyr::LayoutChord(score, offset, mode, row, 0);
 }
 
 int LayoutElementGeometry::LayoutTextItem(CEMFScore* score, int row, int offset) {

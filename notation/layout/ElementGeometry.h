@@ -2,8 +2,8 @@
 // The staff geometry, glyph sizes and head places that the element handles
 // of model/elements measure with, answered by this layer's staff geometry,
 // glyph tables and note placement; the text layout and the plain text of
-// lyrics. The composition root installs it at start-up; the chord layout and
-// the x-order pass are not among what it answers yet.
+// lyrics and the chord layout. The composition root installs it at start-up;
+// the x-order pass is not among what it answers yet.
 
 #include "model/elements/ElementLayoutHooks.h"
 #include "notation/layout/StaffGeometry.h"
@@ -20,6 +20,7 @@ public:
     POINT NoteheadAnchor(std::span<const std::uint8_t> note, std::span<const std::uint8_t> stem,
                          const StaffFrame& staff) override;
     // Lays the text out when the score is a document's score object.
+    int LayoutChord(CEMFScore* score, int offset, int mode, int row) override;
     int LayoutTextItem(CEMFScore* score, int row, int offset) override;
     std::string LyricPlainText(const char* lyric) override;
     int SystemHeaderWidth(CEMFScore* score, int row) override;

@@ -16,6 +16,7 @@
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/localizer/RecognitionInstall.h"
 #include "model/elements/ElementLayoutHooks.h"
+#include "notation/layout/StoreLayoutHooks.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/QtTestApp.h"
 
@@ -58,6 +59,13 @@ TEST(CompositionRootTest, StartUpInstallsEverySlotOfTheTableAndTheEndPutsThemBac
 TEST(CompositionRootTest, PageAnalysisHandsItsPagesToSymbolRecognition) {
     auto hooks = InstallProgramHooks();
     EXPECT_EQ(SymbolLocalizerSlot().Installed(), &SymbolRecognitionHooks());
+}
+
+// Chords the store rewrites (measure numbers, multi-measure rests) are laid
+// out by notation layout.
+TEST(CompositionRootTest, TheStoreLaysChordsOutThroughNotationLayout) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(NotationLayoutSlot().Installed(), &StoreLayoutHooks());
 }
 
 // The chord handles' copy of a lyric's plain text (CopyLyricTextAt) reaches

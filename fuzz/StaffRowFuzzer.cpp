@@ -1,0 +1,108 @@
+// Draws one staff whose stream is made of records with valid headers (tag
+// and length of a known type, taken from the input) and arbitrary payloads:
+// the staff-row renderer and every routine it dispatches to must neither
+// read outside the records nor fail; the score is freed without a leak.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "model/score/EMFScore.h"
+#include "notation/layout/NotationDrawOptions.h"
+#include "notation/layout/StaffGeometry.h"
+#include "notation/layout/StaffRowRenderer.h"
+#include "platform/core/MemBlock.h"
+#include "platform/core/MessageSink.h"
+#include "platform/gfx/RecordingDC.h"
+#include "store/blocks/BlockFields.h"
+#include "store/blocks/BlockLayouts.h"
+#include "store/blocks/LevelEdits.h"
+#include "store/blocks/ScoreBlocks.h"
+#include "store/cursor/CursorRow.h"
+#include "store/cursor/ScoreCursor.h"
+#include "store/records/RecordTypeTable.h"
+#include "store/records/StaffStream.h"
+#include "store/undo/UndoRing.h"
+
+using namespace lyr;
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+class QuietSink : public MessageSink {
+public:
+    MsgAnswer Show(const Message& message) override { return DefaultAnswer(message.buttons); }
+};
+
+// One part, one page, one system of one five-line staff; row 0 on it.
+bool BuildStaff(ScoreHeader header, ScoreData data) {
+    auto types = EmfStaffTypeTable(data);
+    fld::SetU16(types, layout::stafftypes::kCount, 1);
+    fld::SetU16(types, layout::stafftypes::Entry(0) + layout::stafftypes::kLines, 5);
+    fld::SetU16(types, layout::stafftypes::Entry(0) + layout::stafftypes::kTypeSize, 40);
+    fld::SetU16(types, layout::stafftypes::Entry(0) + layout::stafftypes::kSpacing, 10);
+    std::array<std::uint8_t, layout::frame::kSize> frame{};
+    fld::SetU16(frame, layout::frame::kSet, 1);
+    fld::SetU16(frame, layout::frame::kKind, 1);
+    fld::SetU16(frame, layout::frame::kWidth, 2400);
+    fld::SetU16(frame, layout::frame::kHeight, 3300);
+    if (EmfSetFrameInfo(data, 0, frame) != 1) return false;
+    EmfResetCursor(data, 0);
+    if (EmfInsertPart(header, data, kSeekNext, "P", "p") != 1) return false;
+    if (EmfInsertPage(header, data, kSeekNext) != 1) return false;
+    if (EmfInsertSystem(header, data, kSeekNext, CShortRect{50, 100, 2400, 350}) != 1) return false;
+    if (EmfInsertStaff(data, kSeekNext, CShortRect{50, 100, 2400, 140}) != 1) return false;
+    EmfResetCursor(data, 0);
+    return EmfSeekPart(data, 0, 0) && EmfSeekPage(data, 0, 0) && EmfSeekSystem(data, 0, 0) && EmfSeekStaff(data, 0, 0);
+}
+
+// Input: records, each a type byte then the payload after the 5-byte header.
+void FillStaff(ScoreData data, const std::uint8_t* bytes, std::size_t size) {
+    std::size_t at = 0;
+    for (int records = 0; at < size && records < 64; ++records) {
+        const int type = bytes[at++] % kRecordTypeCount;
+        if (type == kTypeSend || type == kTypeSbeg) continue;
+        const int length = TypeSize(type);
+        const auto block = EmfCurrentStaffBlock(data, 0);
+        if (block.empty()) return;
+        const int send = fld::U16(block, layout::staff::kSendOffset);
+        CursorRow(data, 0).SetCurrentRecord(send);
+        std::uint8_t* record = EmfInsertRecord(data, 0, length, type);
+        if (!record) return;
+        const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(length) - 5, size - at);
+        std::copy_n(bytes + at, take, record + 5);
+        at += take;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    static QuietSink sink;
+    const ScopedMessageSink quiet(&sink);
+    const std::size_t liveBefore = MemLiveBlockCount();
+    const ScoreHeader header = EmfAllocScoreHeader();
+    const ScoreData data = EmfInitScoreHeader(header);
+    SetCurrentScore(header);
+    if (data && BuildStaff(header, data)) {
+        FillStaff(data, bytes, size);
+        CEMFScore score(header, data);
+        CStaffGeometry geometry;
+        if (geometry.Init(&score, 0, nullptr)) {
+            RecordingDC dc(RECT{0, 0, 2600, 600});
+            NotationDrawOptions options;
+            options.measureNumberMode = 2;
+            options.tupletStyle = size > 0 ? bytes[0] % 5 : 0;
+            Check(DrawStaffRow(&score, 0, &dc, geometry, options) == 1);
+            dc.SetPrinting(true);
+            Check(DrawStaffRow(&score, 0, &dc, geometry, options) == 1);
+        }
+    }
+    EmfFreeScoreHeader(header);
+    SetCurrentScore({});
+    Check(MemLiveBlockCount() == liveBefore);
+    return 0;
+}
