@@ -21,7 +21,9 @@
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/PageDrawing.h"
 #include "notation/layout/TextEditHooks.h"
+#include "notation/layout/StaffRowRenderer.h"
 #include "notation/layout/StoreLayoutHooks.h"
+#include "notation/layout/SystemDrawing.h"
 #include "platform/core/HookSlot.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/Progress.h"
@@ -112,6 +114,8 @@ struct ProgramHooks::Installed {
     ScopedHook<ElementLayoutHooks> elementLayout{ElementLayoutSlot(), &ElementGeometryHooks()};
     // Chords the store rewrote are laid out again by notation layout.
     ScopedHook<NotationLayoutHooks> notationLayout{NotationLayoutSlot(), &StoreLayoutHooks()};
+    // System drawing draws each staff's records through the staff-row renderer.
+    ScopedHook<StaffRecordsHooks> staffRecords{StaffRecordsSlot(), &RendererStaffRecords()};
     ScopedHook<ImageInfoShowFunction> imageInfo{ImageInfoShowSlot(), &ShowImageInfoDialog};
     // Scanning asks the user for the device and shows the source's settings.
     ScannerSourceUi scannerUi;
@@ -149,6 +153,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ScoreObjectSlot", ScoreObjectSlot().IsInstalled()},
         {"ElementLayoutSlot", ElementLayoutSlot().IsInstalled()},
         {"NotationLayoutSlot", NotationLayoutSlot().IsInstalled()},
+        {"StaffRecordsSlot", StaffRecordsSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
         {"ScanSourceUiSlot", ScanSourceUiSlot().IsInstalled()},
         {"ThresholdAskerSlot", ThresholdAskerSlot().IsInstalled()},

@@ -5,6 +5,7 @@
 #include "model/elements/RecordAccess.h"
 #include "model/elements/ScoreElement.h"
 #include "model/score/EMFScore.h"
+#include "model/score/ViewSettings.h"
 #include "notation/layout/BarlineDrawing.h"
 #include "notation/layout/ChordDrawing.h"
 #include "notation/layout/NotationDrawOptions.h"
@@ -14,6 +15,7 @@
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/SymbolDrawing.h"
+#include "notation/layout/SystemDrawing.h"
 #include "notation/layout/TextDrawing.h"
 #include "notation/layout/TupletDrawing.h"
 #include "platform/gfx/DeviceContext.h"
@@ -136,6 +138,8 @@ private:
             DrawPedalLine(m_score, m_row, m_dc, at, m_g);
         } else if (tag == tag::kArpg) {
             DrawArpeggio(m_score, m_row, m_dc, at, m_g);
+        } else if (tag == tag::kGuch) {
+            DrawGuitarChord(m_score, m_row, m_dc, at, m_g);
         } else if (tag == tag::kBarl) {
             DrawBarline(m_score, m_row, m_dc, at, m_g, m_options);
         } else if (tag == tag::kTupl) {
@@ -177,6 +181,25 @@ int DrawStaffRow(CEMFScore* score, int row, DeviceContext* dc, const CStaffGeome
                  const NotationDrawOptions& options) {
     if (!score || !dc) return 1;
     return StaffRowRenderer(score, row, dc, geometry, options).Run();
+}
+
+namespace {
+
+class RendererStaffRecordsHooks : public StaffRecordsHooks {
+public:
+    void DrawStaffRecords(CEMFScore& score, int row, DeviceContext* dc, const CStaffGeometry& geometry) override {
+        NotationDrawOptions options;
+        options.measureNumberMode = ViewSettings().bytes[vovviewblock::kMeasureNumbers];
+        options.measureNumberOffset = score.AddOffset(0);
+        DrawStaffRow(&score, row, dc, geometry, options);
+    }
+};
+
+}  // namespace
+
+StaffRecordsHooks& RendererStaffRecords() {
+    static RendererStaffRecordsHooks hooks;
+    return hooks;
 }
 
 }  // namespace lyr

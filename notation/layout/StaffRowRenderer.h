@@ -15,4 +15,9 @@ struct NotationDrawOptions;
 int DrawStaffRow(CEMFScore* score, int row, DeviceContext* dc, const CStaffGeometry& geometry,
                  const NotationDrawOptions& options);
 
+// System drawing's way to the renderer: each staff's records with the view's
+// measure-number mode and the score's measure-number offset.
+class StaffRecordsHooks;
+StaffRecordsHooks& RendererStaffRecords();
+
 }  // namespace lyr

@@ -5,6 +5,7 @@
 
 #include "model/elements/ChordElements.h"
 #include "model/elements/ElementGroups.h"
+#include "model/elements/GuitarChordElement.h"
 #include "model/elements/RecordAccess.h"
 #include "model/elements/StaffScans.h"
 #include "notation/layout/BeamDrawing.h"
@@ -12,7 +13,9 @@
 #include "model/elements/ScoreElement.h"
 #include "model/score/EMFScore.h"
 #include "model/score/EditScore.h"
+#include "model/score/ViewSettings.h"
 #include "notation/layout/DebugOverlay.h"
+#include "notation/layout/GuitarChordDrawing.h"
 #include "notation/layout/MusicFontDC.h"
 #include "notation/layout/NotationServices.h"
 #include "notation/layout/ScoreEditState.h"
@@ -402,6 +405,21 @@ int DrawBeam(CEMFScore* score, int row, DeviceContext* dc, int offset, const CSt
                                line.to.x + g.m_nZoomLeft, line.to.y + g.m_nZoomTop - raise});
     }
     dc->SelectPen(oldPen);
+    return 1;
+}
+
+int DrawGuitarChord(CEMFScore* score, int row, DeviceContext* dc, int offset, const CStaffGeometry& g) {
+    const Frame f = Open(score, row, dc, offset, g);
+    if (!f) return 1;
+    const ViewSettingsBlock& view = ViewSettings();
+    const CGuitarChordElement chord(score, row, offset, view.bytes[vovviewblock::kChordDisplay],
+                                    view.bytes[vovviewblock::kGuitarChordSize]);
+    if (!chord.GetGuitarChord()) return 1;
+    RECT box = Rect(RecordBox(f.record));
+    g.ZoomRect(&box);
+    const int dx = g.m_nZoomLeft, dy = g.m_nZoomTop - g.m_nZoomSpacing;
+    box = RECT{box.left + dx, box.top + dy, box.right + dx, box.bottom + dy};
+    Draw(chord, dc, box, f.colour);
     return 1;
 }
 

@@ -26,6 +26,9 @@ int DrawPedalLine(CEMFScore* score, int row, DeviceContext* dc, int offset, cons
 // The stems and levels of a beamed group; 0 when the beam has no geometry.
 int DrawBeam(CEMFScore* score, int row, DeviceContext* dc, int offset, const CStaffGeometry& geometry);
 int DrawArpeggio(CEMFScore* score, int row, DeviceContext* dc, int offset, const CStaffGeometry& geometry);
+// Name and diagram of a guitar chord as the view settings show them, in its
+// box raised by a line spacing.
+int DrawGuitarChord(CEMFScore* score, int row, DeviceContext* dc, int offset, const CStaffGeometry& geometry);
 
 // The clef glyph and its vertical offset in percent of the staff height;
 // an unknown code answers code 1's.

@@ -16,7 +16,9 @@
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/localizer/RecognitionInstall.h"
 #include "model/elements/ElementLayoutHooks.h"
+#include "notation/layout/StaffRowRenderer.h"
 #include "notation/layout/StoreLayoutHooks.h"
+#include "notation/layout/SystemDrawing.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/QtTestApp.h"
 
@@ -66,6 +68,12 @@ TEST(CompositionRootTest, PageAnalysisHandsItsPagesToSymbolRecognition) {
 TEST(CompositionRootTest, TheStoreLaysChordsOutThroughNotationLayout) {
     auto hooks = InstallProgramHooks();
     EXPECT_EQ(NotationLayoutSlot().Installed(), &StoreLayoutHooks());
+}
+
+// A system's staves are filled by the staff-row renderer.
+TEST(CompositionRootTest, SystemDrawingDrawsStaffRecordsThroughTheRenderer) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(StaffRecordsSlot().Installed(), &RendererStaffRecords());
 }
 
 // The chord handles' copy of a lyric's plain text (CopyLyricTextAt) reaches

@@ -9,8 +9,10 @@
 #include <string>
 
 #include "model/elements/ElementGroups.h"
+#include "model/elements/GuitarChordElement.h"
 #include "model/elements/RecordAccess.h"
 #include "model/elements/ScoreElement.h"
+#include "model/score/ViewSettings.h"
 #include "notation/layout/NotationDrawOptions.h"
 #include "notation/layout/NotationServices.h"
 #include "notation/layout/StaffGeometry.h"
@@ -219,6 +221,33 @@ TEST_F(SymbolDrawingTest, TheRendererDrawsTieEndsOnlyWithTheirOwnCurve) {
     curves.curves = 0;
     ASSERT_EQ(DrawStaffRow(score.get(), 0, &dc, geometry, options), 1);
     EXPECT_EQ(curves.curves, 2);
+}
+
+// The renderer hands a guitar chord to the chord drawing with the view's
+// display flags: name and diagram, the diagram alone, or nothing.
+TEST_F(SymbolDrawingTest, TheRendererDrawsGuitarChordsAsTheViewShowsThem) {
+    const int at = Put(kTypeGuch, 100, 260);
+    CGuitarChordElement chord(score.get(), 0, at);
+    ASSERT_NE(chord.GetGuitarChord(), nullptr);
+    chord.DefaultDiagram();
+    ASSERT_TRUE(chord.SetName(3, -1, "m", nullptr, nullptr));
+
+    ViewSettingsBlock& view = ViewSettings();
+    const ViewSettingsBlock saved = view;
+    struct Case {
+        std::uint8_t flags;
+        bool lines;
+        bool name;
+    };
+    for (const Case& c : {Case{3, true, true}, Case{2, true, false}, Case{0, false, false}}) {
+        view.bytes[vovviewblock::kChordDisplay] = c.flags;
+        view.bytes[vovviewblock::kGuitarChordSize] = 100;
+        RecordingDC dc(RECT{0, 0, 3000, 3000});
+        ASSERT_EQ(DrawStaffRow(score.get(), 0, &dc, geometry, NotationDrawOptions{}), 1);
+        EXPECT_EQ(dc.CountCalls("LineTo(") > 0, c.lines) << "flags " << int(c.flags);
+        EXPECT_EQ(dc.CountCalls("TextOut(") > 0, c.name) << "flags " << int(c.flags);
+    }
+    view = saved;
 }
 
 }  // namespace
