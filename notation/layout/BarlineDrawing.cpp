@@ -8,12 +8,16 @@
 #include "model/elements/ScoreElement.h"
 #include "model/score/EMFScore.h"
 #include "notation/layout/DebugOverlay.h"
+#include "notation/layout/DrawColours.h"
 #include "notation/layout/MusicFontDC.h"
 #include "notation/layout/NotationDrawOptions.h"
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/SymbolMetrics.h"
+#include "model/score/StaffTable.h"
 #include "platform/gfx/DeviceContext.h"
+#include "store/clipboard/SelectionMarks.h"
+#include "store/cursor/CursorRow.h"
 #include "store/records/RecordTags.h"
 
 namespace lyr {
@@ -30,12 +34,25 @@ int ColumnCount(int pattern) {
     return columns;
 }
 
+bool SystemSelected(CEMFScore* score, int row) {
+    const CursorRow cursor(score->GetData(), row);
+    if (!cursor) return false;
+    const std::span<std::uint8_t> system = cursor.LevelBytes(layout::kLevelSystem);
+    return !system.empty() && (system[layout::system::kFlags] & kBlockSelected) != 0;
+}
+
+// The barline-group bits (first, last) of the staff's entry in its system's staff table.
+std::uint16_t BarlineGroupFlags(CEMFScore* score, int row) {
+    const CStaffTable table(EmfCurrentStaffTable(score->GetData(), row));
+    return table ? static_cast<std::uint16_t>(table.GroupFlags(score->GetCurStaff(row)) & kGroupAll & 0x7) : 0;
+}
+
 COLORREF BarlineColour(CEMFScore* score, int row, const NotationDrawOptions& options) {
     const TextDrawSettings& s = options.text;
     if (s.uniformColour) return s.secondColour;
     if (row == kSpareRow) return s.defaultColour;
     if (s.colourMode == 2 || s.colourMode == 3) return s.secondColour;
-    (void)score;
+    if (SystemSelected(score, row)) return kSelectedColour;
     return options.barlineToolActive ? kToolColour : s.defaultColour;
 }
 
@@ -71,11 +88,18 @@ int DrawBarline(CEMFScore* score, int row, DeviceContext* dc, int offset, const 
     if (g.m_nZoomWidth - x < S) x = g.m_nZoomWidth - U * (columns - 1);
 
     const bool first = score->GetCurStaff(row) == 0;
-    const bool last = score->IsLastStaff(row) != 0;
+    bool startsGroup = first;
+    bool endsGroup = score->IsLastStaff(row) != 0;
+    // A barline at the very start of the staff (within its height) still joins the whole system.
+    if (options.barlinesBreakAtGroups && box.left >= g.m_nHeight) {
+        const std::uint16_t group = BarlineGroupFlags(score, row);
+        startsGroup = startsGroup || (group & 0x2) != 0;
+        endsGroup = endsGroup || (group & 0x4) != 0;
+    }
     int top = g.ZoomY(box.top) - S;
     int bottom = g.ZoomY(box.bottom) + S;
-    top = first ? 0 : std::min(top, 0);
-    bottom = last ? Hz + U : std::max(bottom, Hz + U);
+    top = startsGroup ? 0 : std::min(top, 0);
+    bottom = endsGroup ? Hz + U : std::max(bottom, Hz + U);
 
     for (int i = 0; i < columns; ++i) {
         if (pattern & (4 << i)) g.FillRect(dc, RECT{x + i * U, top, x + (i + 1) * U, bottom}, colour);

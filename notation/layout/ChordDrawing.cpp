@@ -22,6 +22,7 @@
 #include "notation/layout/TextDrawing.h"
 #include "notation/layout/TieDrawing.h"
 #include "platform/gfx/DeviceContext.h"
+#include "store/blocks/BlockLayouts.h"
 #include "store/records/RecordTags.h"
 
 namespace lyr {
@@ -102,21 +103,32 @@ private:
         for (std::uint8_t* note = m_handle.NextNote(0); note; note = m_handle.NextNote(0x7FFF)) {
             const RecordBytes bytes(note, 18);
             const int headBits = GetField(bytes, rec::note::kHead);
-            // Heads written on a neighbouring staff are not drawn with this one.
-            if (headBits & (rec::note::kOnStaffBelow | rec::note::kOnStaffAbove)) continue;
             // The head's right end less a unit, as its layout placed it.
             const int anchor = (headBits & rec::note::kHeadRight) ? headX : headX + head.cx - Uz();
-            const bool magenta = dragging && IsRecordSelected(bytes);
-            if (magenta) m_dc->SetTextColor(kSelectedColour);
-            const RECT r = DrawNoteheadGlyph(bytes, m_dc, m_metrics, glyphs.head, anchor, m_dx, m_dy);
-            if (magenta) m_dc->SetTextColor(m_colour);
+            // A head written on a neighbouring staff is drawn there, with that staff's ledger lines and dots.
+            const bool elsewhere = (headBits & (rec::note::kOnStaffBelow | rec::note::kOnStaffAbove)) != 0;
+            CStaffGeometry neighbour;
+            if (elsewhere && !NeighbourGeometry(headBits, &neighbour)) continue;
+            const CStaffGeometry& staff = elsewhere ? neighbour : m_g;
+            const SymbolMetrics metrics(&staff);
+            RECT r{};
+            if (elsewhere) {
+                r = DrawNoteheadGlyph(bytes, m_dc, metrics, glyphs.head, anchor, m_dx, m_dy);
+            } else {
+                const bool magenta = dragging && IsRecordSelected(bytes);
+                if (magenta) m_dc->SetTextColor(kSelectedColour);
+                r = DrawNoteheadGlyph(bytes, m_dc, metrics, glyphs.head, anchor, m_dx, m_dy);
+                if (magenta) m_dc->SetTextColor(m_colour);
+            }
+            // The head's rectangle in this staff's terms, for the stem line.
+            const int shift = staff.m_nZoomTop - m_g.m_nZoomTop;
             heads.left = std::min(heads.left, r.left);
-            heads.top = std::min(heads.top, r.top);
+            heads.top = std::min(heads.top, static_cast<int>(r.top) + shift);
             heads.right = std::max(heads.right, r.right);
-            heads.bottom = std::max(heads.bottom, r.bottom);
+            heads.bottom = std::max(heads.bottom, static_cast<int>(r.bottom) + shift);
             const int step = GetField(bytes, rec::note::kStep);
-            for (int s = 126; s >= step && step < 127; s -= 2) DrawLedgerLine(m_dc, m_g, r, s, m_colour, m_dx, m_dy);
-            for (int s = 138; s <= step && step > 137; s += 2) DrawLedgerLine(m_dc, m_g, r, s, m_colour, m_dx, m_dy);
+            for (int s = 126; s >= step && step < 127; s -= 2) DrawLedgerLine(m_dc, staff, r, s, m_colour, m_dx, m_dy);
+            for (int s = 138; s <= step && step > 137; s += 2) DrawLedgerLine(m_dc, staff, r, s, m_colour, m_dx, m_dy);
             const int accidental = GetField(bytes, rec::note::kAccidental);
             const int glyph = accidental ? AccidentalGlyph(accidental, m_grace) : -1;
             if (glyph >= 0) {
@@ -124,9 +136,9 @@ private:
                 int y = (r.top + r.bottom - size.cy) / 2;
                 if (IsRaisedFlatGlyph(glyph)) y -= size.cy / 4;
                 const int offset = GetField(bytes, RecordField{16, 2, true});
-                Symbol(m_x + m_dx - m_g.ZoomPoint(offset, 0).x, y + m_dy, glyph);
+                metrics.DrawSymbol(m_dc, m_x + m_dx - m_g.ZoomPoint(offset, 0).x, y + m_dy, glyph, nullptr);
             }
-            if (Dots() > 0) DrawNoteDots(bytes, r);
+            if (Dots() > 0) DrawNoteDots(bytes, r, staff, metrics);
         }
         if (heads.left > heads.right) return;
         const RECT line = DrawStemLine(heads, head.cy);
@@ -137,20 +149,34 @@ private:
         if (tie == rec::stem::kTieStarts || tie == rec::stem::kTieEnds) DrawTieLine(m_handle, m_dc, m_g, m_dx, m_dy);
     }
 
-    void DrawNoteDots(RecordBytes note, const RECT& head) {
+    // The geometry of the staff next to this one that a note is written on,
+    // through a spare cursor row; false when the system has no such staff.
+    bool NeighbourGeometry(int headBits, CStaffGeometry* out) const {
+        const int spare = m_row == 3 ? 2 : 3;
+        const int staff = m_score->GetCurStaff(m_row) + ((headBits & rec::note::kOnStaffBelow) ? 1 : -1);
+        if (staff < 0 || staff >= m_score->GetStaffCount(m_row)) return false;
+        if (!m_score->SyncRow(spare, m_row, layout::kDepthStaff) || m_score->SeekStaff(spare, staff) <= 0) return false;
+        return out->Init(m_score, spare, m_g.m_pZoom) == 1;
+    }
+
+    // Dots after a head, placed by the geometry of the staff the note is written on.
+    void DrawNoteDots(RecordBytes note, const RECT& head, const CStaffGeometry& g, const SymbolMetrics& metrics) {
         const int step = GetField(note, rec::note::kStep);
         const int placement = GetField(note, rec::note::kHead) & rec::note::kDotPositionMask;
+        const int sz = g.m_nZoomSpacing, hz = g.m_nZoomHeight;
         int y;
         if (placement != 0) {
-            const int dotHeight = m_metrics.GetSymbolSize(m_dc, kDotGlyph).cy;
-            y = (68 - step / 2) * Sz() - (dotHeight - Uz()) / 2 - (placement - 4) * (Sz() / 4);
+            const int dotHeight = metrics.GetSymbolSize(m_dc, kDotGlyph).cy;
+            y = (68 - step / 2) * sz - (dotHeight - g.m_nZoomUnit) / 2 - (placement - 4) * (sz / 4);
         } else {
-            const int lines = std::max(m_g.m_nLines - 1, 1);
-            y = m_g.ZoomY(((136 - step) * m_g.m_nHeight + lines) / (2 * lines)) - (2 * Sz() + 1) / 3;
-            if (step & 1) y += Sz() / 2;
+            const int lines = std::max(g.m_nLines - 1, 1);
+            y = g.ZoomY(((136 - step) * g.m_nHeight + lines) / (2 * lines)) - (2 * sz + 1) / 3;
+            if (step & 1) y += sz / 2;
         }
-        int x = head.right + (Hz() * 10 + 50) / 100;
-        for (int j = 0; j < Dots(); ++j, x += (Hz() * 16 + 50) / 100) Symbol(x + m_dx, y + m_dy, kDotGlyph);
+        int x = head.right + (hz * 10 + 50) / 100;
+        for (int j = 0; j < Dots(); ++j, x += (hz * 16 + 50) / 100) {
+            metrics.DrawSymbol(m_dc, x + m_dx, y + m_dy, kDotGlyph, nullptr);
+        }
     }
 
     // The stem line of half notes and shorter; its rectangle (empty: none).

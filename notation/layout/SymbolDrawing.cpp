@@ -366,6 +366,9 @@ int DrawBeam(CEMFScore* score, int row, DeviceContext* dc, int offset, const CSt
     dc->SetTextColor(colour);
     const PenDesc oldPen = dc->SelectPen(PenDesc{gdi::PS_SOLID, 0, colour});
     const bool firstUp = StemHeadsBeyond(firstStem);
+    // A beam carried over from the previous system: segments closed at a middle stem move right by s,
+    // those closed after the last stem start s further left.
+    const int carried = GetField(firstStem, rec::stem::kBeamAcrossBar) == 0xF0 ? s : 0;
     constexpr int kLevels = 16;
     int start[kLevels] = {}, end[kLevels] = {};
     const auto open = [&](int i, int x, int left, int right) {
@@ -389,7 +392,7 @@ int DrawBeam(CEMFScore* score, int row, DeviceContext* dc, int offset, const CSt
             for (int i = 0; i < std::min(levels, n); ++i) end[i] = x + (i < right ? w : 0);
             for (int i = levels; i < n; ++i) open(i, x, left, right);
             for (int i = n; i < levels; ++i) {
-                DrawBeamSegment(dc, i, start[i], end[i] + uz, line, downward, g, grace, 0);
+                DrawBeamSegment(dc, i, start[i] + carried, end[i] + uz + carried, line, downward, g, grace, 0);
                 open(i, x, left, right);
             }
         }
@@ -397,7 +400,7 @@ int DrawBeam(CEMFScore* score, int row, DeviceContext* dc, int offset, const CSt
     }
     const int reach = GetField(last, rec::stem::kBeamAcrossBar) == 0x0F ? s : 0;
     for (int i = 0; i < std::max(levels, 0); ++i) {
-        DrawBeamSegment(dc, i, start[i], end[i] + uz + reach, line, downward, g, grace, 0);
+        DrawBeamSegment(dc, i, start[i] - carried, end[i] + uz + reach, line, downward, g, grace, 0);
     }
     if (Dragging(score)) {
         const int raise = firstUp ? 0 : t;

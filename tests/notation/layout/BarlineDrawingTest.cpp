@@ -1,6 +1,7 @@
 // Barlines drawn into the recording DC (filled columns are logged as
 // Rectangle, dots as the music font's '4'): columns and dots by kind, the
-// flush right end, one-line staves, endings and measure numbers.
+// flush right end, one-line staves, endings and measure numbers, barline
+// groups and the selected system's colour.
 
 #include "notation/layout/BarlineDrawing.h"
 
@@ -12,7 +13,10 @@
 #include "model/elements/ScoreElement.h"
 #include "notation/layout/NotationDrawOptions.h"
 #include "notation/layout/StaffGeometry.h"
+#include "model/score/StaffTable.h"
 #include "platform/gfx/RecordingDC.h"
+#include "store/clipboard/SelectionMarks.h"
+#include "store/cursor/CursorRow.h"
 #include "tests/model/support/HandleFixture.h"
 #include "tests/notation/layout/GlyphLog.h"
 
@@ -121,6 +125,64 @@ TEST_F(BarlineDrawingTest, MeasureNumbersByMode) {
         EXPECT_EQ(TextsOf(Draw(near)), c.nearText);
         EXPECT_EQ(TextsOf(Draw(far)), c.farText);
     }
+}
+
+// The middle staff of a system of three.
+class BarlineGroupTest : public HandleFixture {
+protected:
+    void SetUp() override {
+        HandleFixture::SetUp();
+        if (HasFatalFailure()) return;
+        Build({3});
+        MakeScore(3);
+        ASSERT_TRUE(On(0, 0, 1));
+        ASSERT_EQ(geometry.Init(score.get(), 0, nullptr), 1);
+    }
+    // The extent (top, bottom) of the first column drawn, relative to the staff.
+    std::pair<int, int> Extent(int barline) {
+        RecordingDC dc(RECT{0, 0, 3000, 3000});
+        EXPECT_EQ(DrawBarline(score.get(), 0, &dc, barline, geometry, options), 1);
+        const std::vector<std::string> columns = dc.CallsStartingWith("Rectangle(");
+        if (columns.empty()) return {-9999, -9999};
+        const std::string& call = columns.front();
+        const std::size_t a = call.find(',') + 1, b = call.find(',', a) + 1, c = call.find(',', b) + 1;
+        return {std::stoi(call.substr(a)) - geometry.m_nZoomTop, std::stoi(call.substr(c)) - geometry.m_nZoomTop};
+    }
+    CStaffGeometry geometry;
+    NotationDrawOptions options;
+};
+
+TEST_F(BarlineGroupTest, BarlinesStopAtTheEndsOfTheirGroupOnlyWhenAskedAndPastTheStaffStart) {
+    CStaffTable(EmfCurrentStaffTable(data, 0)).SetGroupFlags(1, 0x7);  // one barline group of this staff alone
+    const int inside = PutBarline(500, 129);
+    const int start = PutBarline(geometry.m_nHeight / 2, 129);
+    const std::pair<int, int> joined = Extent(inside);
+    const std::pair<int, int> ownGroup{0, geometry.m_nZoomHeight + geometry.m_nZoomUnit};
+    ASSERT_NE(joined, ownGroup) << "a middle staff's barline reaches its neighbours";
+    options.barlinesBreakAtGroups = true;
+    EXPECT_EQ(Extent(inside), ownGroup);
+    EXPECT_EQ(Extent(start), joined) << "the barline at the staff's start still joins the system";
+    options.barlinesBreakAtGroups = false;
+    EXPECT_EQ(Extent(start), joined);
+}
+
+TEST_F(BarlineGroupTest, ASelectedSystemDrawsItsBarlinesInMagenta) {
+    const int barline = PutBarline(500, 129);
+    const auto magenta = [&] {
+        RecordingDC dc(RECT{0, 0, 3000, 3000});
+        DrawBarline(score.get(), 0, &dc, barline, geometry, options);
+        int n = 0;
+        for (const std::string& call : dc.CallsStartingWith("SelectBrush(")) {
+            n += call.find("FF00FF") != std::string::npos || call.find("ff00ff") != std::string::npos;
+        }
+        return n;
+    };
+    options.barlineToolActive = true;
+    EXPECT_EQ(magenta(), 0);
+    CursorRow(data, 0).LevelBytes(layout::kLevelSystem)[layout::system::kFlags] |= kBlockSelected;
+    EXPECT_GT(magenta(), 0) << "over the barline tool's colour";
+    options.text.colourMode = 2;
+    EXPECT_EQ(magenta(), 0) << "the colour modes come first";
 }
 
 }  // namespace

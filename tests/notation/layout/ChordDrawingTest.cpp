@@ -1,6 +1,7 @@
 // Chords drawn into the recording DC (filled rectangles are logged as
 // Rectangle): stem lines and flags by duration,
-// ledger lines, heads of other staves, the playback highlight and rests.
+// ledger lines, heads written on the neighbouring staff, the playback
+// highlight and rests.
 
 #include "notation/layout/ChordDrawing.h"
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "model/elements/RecordAccess.h"
+#include "model/elements/ScoreElement.h"
 #include "notation/layout/ChordLayout.h"
 #include "notation/layout/StaffGeometry.h"
 #include "platform/gfx/RecordingDC.h"
@@ -85,6 +87,67 @@ TEST_F(ChordDrawingTest, AHeadForTheStaffBelowIsNotDrawnOnTheLastStaff) {
     EXPECT_EQ(GlyphsDrawn(Draw(chord), 13), 1);
     Set(NoteOf(chord), rec::note::kHead, rec::note::kOnStaffBelow);
     EXPECT_EQ(GlyphsDrawn(Draw(chord), 13), 0);
+}
+
+// A system of two staves.
+class CrossStaffHeadTest : public TextEditFixture {
+protected:
+    void SetUp() override {
+        TextEditFixture::SetUp();
+        if (HasFatalFailure()) return;
+        Build({2});
+        MakeEditedScore(2);
+        for (int staff : {0, 1}) {
+            ASSERT_TRUE(On(0, 0, staff));
+            ASSERT_EQ(geometry[staff].Init(score.get(), 0, nullptr), 1);
+        }
+    }
+    // "x,y" of a glyph drawn as (x, y) shifted down by dy.
+    static std::string Shifted(const std::string& place, int dy) {
+        const std::size_t comma = place.find(',');
+        return place.substr(0, comma + 1) + std::to_string(std::stoi(place.substr(comma + 1)) + dy);
+    }
+    CStaffGeometry geometry[2];
+};
+
+TEST_F(CrossStaffHeadTest, AHeadWrittenOnTheNeighbouringStaffIsDrawnThereWithItsLedgersAndDots) {
+    struct Case {
+        int staff;
+        int bits;
+        int drawnOn;  // -1: no such staff, nothing drawn
+    };
+    const Case cases[] = {{0, rec::note::kOnStaffBelow, 1}, {1, rec::note::kOnStaffAbove, 0},
+                          {0, rec::note::kOnStaffAbove, -1}, {1, rec::note::kOnStaffBelow, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "staff " << c.staff << " bits " << c.bits);
+        ASSERT_TRUE(On(0, 0, c.staff));
+        const int chord = PutChord(40, 52);
+        Set(StemOf(chord), rec::stem::kDuration, 4);
+        Set(StemOf(chord), rec::stem::kDots, 1);
+        Set(StemOf(chord), rec::stem::kStemBits, (1 << 4) | rec::stem::kStemUp);
+        Set(NoteOf(chord), rec::note::kStep, 124);
+        LayoutChord(score.get(), chord, 1, 0, 0);
+        const auto draw = [&] {
+            RecordingDC dc;
+            EXPECT_EQ(DrawStem(score.get(), 0, &dc, StemOf(chord), geometry[c.staff], 0, 0), 1);
+            return dc;
+        };
+        const RecordingDC home = draw();
+        Set(NoteOf(chord), rec::note::kHead, c.bits);
+        const RecordingDC moved = draw();
+        if (c.drawnOn < 0) {
+            EXPECT_EQ(GlyphsDrawn(moved, 13), 0);
+        } else {
+            const int dy = geometry[c.drawnOn].m_nZoomTop - geometry[c.staff].m_nZoomTop;
+            ASSERT_NE(dy, 0);
+            EXPECT_EQ(GlyphPlace(moved, 13), Shifted(GlyphPlace(home, 13), dy)) << "the head";
+            EXPECT_EQ(GlyphPlace(moved, 52), Shifted(GlyphPlace(home, 52), dy)) << "its dot";
+            const std::vector<std::string> before = home.CallsStartingWith("Rectangle(");
+            const std::vector<std::string> after = moved.CallsStartingWith("Rectangle(");
+            EXPECT_EQ(after.size(), before.size()) << "two ledger lines and the stem line";
+        }
+        CScoreElement(score.get(), 0, chord).Delete();
+    }
 }
 
 TEST_F(ChordDrawingTest, APlayMarkedStemIsAllMagenta) {

@@ -198,6 +198,54 @@ TEST_F(SymbolDrawingTest, ABeamDrawsItsStemsAndLevelsOnlyWithItsGeometry) {
     EXPECT_GT(dc.CountCalls("LineTo("), 0) << "one level across";
 }
 
+// The x of every call starting with prefix, in order.
+std::vector<int> CallXs(const RecordingDC& dc, const std::string& prefix) {
+    std::vector<int> xs;
+    for (const std::string& call : dc.CallsStartingWith(prefix)) xs.push_back(std::stoi(call.substr(prefix.size())));
+    return xs;
+}
+
+TEST_F(SymbolDrawingTest, ABeamCarriedOverFromThePreviousSystemMovesItsSegments) {
+    // Two levels at the first stem, one from the middle on: level 1 closes at the middle stem, level 0 after the last.
+    std::vector<int> stems;
+    for (int x : {100, 200, 300}) {
+        const int chord = PutChord(x - 4, x + 8);
+        Set(StemOf(chord), rec::stem::kDuration, 6);
+        Set(StemOf(chord), rec::stem::kStemBits, (1 << 4) | rec::stem::kStemUp);
+        Set(NoteOf(chord), rec::note::kStep, 132);
+        stems.push_back(StemOf(chord));
+    }
+    Set(stems[0], rec::stem::kBeamCounts, 0x02);
+    Set(stems[1], rec::stem::kBeamCounts, 0x11);
+    Set(stems[2], rec::stem::kBeamCounts, 0x10);
+    const int id = EmfNextId();
+    for (int i = 2; i >= 0; --i) {
+        EmfAddBeamOrTuplet(data, 0, stems[static_cast<std::size_t>(i)], i == 0 ? kTypeBeam : kTypeBeaMember, id, 3, i, 5);
+    }
+    const int beam = OffsetsOf(kTypeBeam).front();
+    curves.beamLine = true;
+    const RecordingDC plain = Draw(DrawBeam, beam);
+    Set(stems[0], rec::stem::kBeamAcrossBar, 0xF0);
+    const RecordingDC carried = Draw(DrawBeam, beam);
+    const int s = geometry.ZoomY(20);
+    ASSERT_GT(s, 0);
+    const std::vector<int> from = CallXs(plain, "MoveTo("), to = CallXs(plain, "LineTo(");
+    const std::vector<int> movedFrom = CallXs(carried, "MoveTo("), movedTo = CallXs(carried, "LineTo(");
+    ASSERT_EQ(movedFrom.size(), from.size());
+    ASSERT_EQ(movedTo.size(), to.size());
+    ASSERT_EQ(from.size() % 2, 0U) << "two segments of equal thickness";
+    const std::size_t middle = from.size() / 2;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        if (i < middle) {
+            EXPECT_EQ(movedFrom[i], from[i] + s) << "the segment closed at the middle stem moves right";
+            EXPECT_EQ(movedTo[i], to[i] + s);
+        } else {
+            EXPECT_EQ(movedFrom[i], from[i] - s) << "the last segment starts further left";
+            EXPECT_EQ(movedTo[i], to[i]) << "its end stays";
+        }
+    }
+}
+
 TEST_F(SymbolDrawingTest, AShortArpeggioDrawsOneGlyphAndItsEnd) {
     const int arpeggio = Put(kTypeArpg, 100, 106);
     SetRecordBoxValues(Record(arpeggio), 100, 10, 106, 11);
