@@ -4,6 +4,7 @@
 
 #include "model/elements/RecordAccess.h"
 #include "model/elements/ScoreElement.h"
+#include "model/score/DocumentSettings.h"
 #include "model/score/EMFScore.h"
 #include "model/score/ViewSettings.h"
 #include "notation/layout/BarlineDrawing.h"
@@ -191,6 +192,8 @@ public:
         NotationDrawOptions options;
         options.measureNumberMode = ViewSettings().bytes[vovviewblock::kMeasureNumbers];
         options.measureNumberOffset = score.AddOffset(0);
+        // "Break barlines between instrumental groups" of the document options.
+        options.barlinesBreakAtGroups = (DocumentSettings().Word(38) & 0x100) != 0;
         DrawStaffRow(&score, row, dc, geometry, options);
     }
 };

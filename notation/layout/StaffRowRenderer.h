@@ -16,7 +16,8 @@ int DrawStaffRow(CEMFScore* score, int row, DeviceContext* dc, const CStaffGeome
                  const NotationDrawOptions& options);
 
 // System drawing's way to the renderer: each staff's records with the view's
-// measure-number mode and the score's measure-number offset.
+// measure-number mode, the score's measure-number offset and the document's
+// choice of barlines broken between instrumental groups.
 class StaffRecordsHooks;
 StaffRecordsHooks& RendererStaffRecords();
 

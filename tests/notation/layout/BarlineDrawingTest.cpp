@@ -11,8 +11,11 @@
 
 #include "model/elements/RecordAccess.h"
 #include "model/elements/ScoreElement.h"
+#include "model/score/DocumentSettings.h"
 #include "notation/layout/NotationDrawOptions.h"
 #include "notation/layout/StaffGeometry.h"
+#include "notation/layout/StaffRowRenderer.h"
+#include "notation/layout/SystemDrawing.h"
 #include "model/score/StaffTable.h"
 #include "platform/gfx/RecordingDC.h"
 #include "store/clipboard/SelectionMarks.h"
@@ -164,6 +167,28 @@ TEST_F(BarlineGroupTest, BarlinesStopAtTheEndsOfTheirGroupOnlyWhenAskedAndPastTh
     EXPECT_EQ(Extent(start), joined) << "the barline at the staff's start still joins the system";
     options.barlinesBreakAtGroups = false;
     EXPECT_EQ(Extent(start), joined);
+}
+
+// System drawing reaches the renderer through RendererStaffRecords, which
+// takes the break between groups from the document options (bit 0x100 of word 38).
+TEST_F(BarlineGroupTest, SystemDrawingBreaksBarlinesAtGroupsWhenTheDocumentSaysSo) {
+    CStaffTable(EmfCurrentStaffTable(data, 0)).SetGroupFlags(1, 0x7);
+    PutBarline(500, 129);
+    const auto firstColumn = [&] {
+        RecordingDC dc(RECT{0, 0, 3000, 3000});
+        RendererStaffRecords().DrawStaffRecords(*score, 0, &dc, geometry);
+        const std::vector<std::string> columns = dc.CallsStartingWith("Rectangle(");
+        return columns.empty() ? std::string() : columns.front();
+    };
+    VovDocumentSettings& settings = DocumentSettings();
+    const VovDocumentSettings saved = settings;
+    settings.SetWord(38, static_cast<std::uint16_t>(settings.Word(38) & ~0x100));
+    const std::string joined = firstColumn();
+    settings.SetWord(38, static_cast<std::uint16_t>(settings.Word(38) | 0x100));
+    const std::string broken = firstColumn();
+    settings = saved;
+    ASSERT_FALSE(joined.empty());
+    EXPECT_NE(joined, broken);
 }
 
 TEST_F(BarlineGroupTest, ASelectedSystemDrawsItsBarlinesInMagenta) {
