@@ -344,14 +344,8 @@ void CImageView::OnLButtonUp(POINT client) {
         }
         break;
     case kToolLine:
-        m_tracker.End(false);
-        if (doc->SaveUndo()) {
-            CommitToolToPage();
-            m_tracker.SetEmpty();
-        }
-        break;
     case kToolBrush:
-        m_tracker.End(true);
+        m_tracker.End(doc->GetTool() == kToolBrush);
         if (doc->SaveUndo()) {
             CommitToolToPage();
             m_tracker.SetEmpty();

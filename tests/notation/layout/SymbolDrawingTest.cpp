@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "model/elements/ElementGroups.h"
@@ -59,6 +60,27 @@ protected:
             if (call.ends_with(GlyphCallEnd(glyph))) return std::stoi(call.substr(call.find(',') + 1));
         }
         return -1;
+    }
+    // Three up-stem chords at x 100, 200, 300 of the given duration, beamed
+    // with the given beam-count bytes; the beam record's offset (and the
+    // stems' offsets in `stems`).
+    int PutBeamOfThree(int duration, std::array<int, 3> counts, std::vector<int>* stemsOut = nullptr) {
+        std::vector<int> stems;
+        for (int x : {100, 200, 300}) {
+            const int chord = PutChord(x - 4, x + 8);
+            Set(StemOf(chord), rec::stem::kDuration, duration);
+            Set(StemOf(chord), rec::stem::kStemBits, (1 << 4) | rec::stem::kStemUp);
+            Set(NoteOf(chord), rec::note::kStep, 132);
+            stems.push_back(StemOf(chord));
+        }
+        for (std::size_t i = 0; i < 3; ++i) Set(stems[i], rec::stem::kBeamCounts, counts[i]);
+        const int id = EmfNextId();
+        for (int i = 2; i >= 0; --i) {
+            EmfAddBeamOrTuplet(data, 0, stems[static_cast<std::size_t>(i)], i == 0 ? kTypeBeam : kTypeBeaMember, id, 3,
+                               i, 5);
+        }
+        if (stemsOut) *stemsOut = stems;
+        return OffsetsOf(kTypeBeam).front();
     }
     CStaffGeometry geometry;
     CurveCount curves;
@@ -173,22 +195,7 @@ TEST_F(SymbolDrawingTest, PedalLinesNotchedAtTheirChangeMarks) {
 }
 
 TEST_F(SymbolDrawingTest, ABeamDrawsItsStemsAndLevelsOnlyWithItsGeometry) {
-    std::vector<int> stems;
-    for (int x : {100, 200, 300}) {
-        const int chord = PutChord(x - 4, x + 8);
-        Set(StemOf(chord), rec::stem::kDuration, 5);
-        Set(StemOf(chord), rec::stem::kStemBits, (1 << 4) | rec::stem::kStemUp);
-        Set(NoteOf(chord), rec::note::kStep, 132);
-        stems.push_back(StemOf(chord));
-    }
-    Set(stems[0], rec::stem::kBeamCounts, 0x01);
-    Set(stems[1], rec::stem::kBeamCounts, 0x11);
-    Set(stems[2], rec::stem::kBeamCounts, 0x10);
-    const int id = EmfNextId();
-    for (int i = 2; i >= 0; --i) {
-        EmfAddBeamOrTuplet(data, 0, stems[static_cast<std::size_t>(i)], i == 0 ? kTypeBeam : kTypeBeaMember, id, 3, i, 5);
-    }
-    const int beam = OffsetsOf(kTypeBeam).front();
+    const int beam = PutBeamOfThree(5, {0x01, 0x11, 0x10});
     RecordingDC none(RECT{0, 0, 3000, 3000});
     EXPECT_EQ(DrawBeam(score.get(), 0, &none, beam, geometry), 0);
     EXPECT_EQ(none.CountCalls("Rectangle("), 0);
@@ -208,21 +215,7 @@ std::vector<int> CallXs(const RecordingDC& dc, const std::string& prefix) {
 TEST_F(SymbolDrawingTest, ABeamCarriedOverFromThePreviousSystemMovesItsSegments) {
     // Two levels at the first stem, one from the middle on: level 1 closes at the middle stem, level 0 after the last.
     std::vector<int> stems;
-    for (int x : {100, 200, 300}) {
-        const int chord = PutChord(x - 4, x + 8);
-        Set(StemOf(chord), rec::stem::kDuration, 6);
-        Set(StemOf(chord), rec::stem::kStemBits, (1 << 4) | rec::stem::kStemUp);
-        Set(NoteOf(chord), rec::note::kStep, 132);
-        stems.push_back(StemOf(chord));
-    }
-    Set(stems[0], rec::stem::kBeamCounts, 0x02);
-    Set(stems[1], rec::stem::kBeamCounts, 0x11);
-    Set(stems[2], rec::stem::kBeamCounts, 0x10);
-    const int id = EmfNextId();
-    for (int i = 2; i >= 0; --i) {
-        EmfAddBeamOrTuplet(data, 0, stems[static_cast<std::size_t>(i)], i == 0 ? kTypeBeam : kTypeBeaMember, id, 3, i, 5);
-    }
-    const int beam = OffsetsOf(kTypeBeam).front();
+    const int beam = PutBeamOfThree(6, {0x02, 0x11, 0x10}, &stems);
     curves.beamLine = true;
     const RecordingDC plain = Draw(DrawBeam, beam);
     Set(stems[0], rec::stem::kBeamAcrossBar, 0xF0);
