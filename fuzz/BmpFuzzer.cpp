@@ -8,6 +8,8 @@
 #include <cstring>
 #include <span>
 
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/QuietImaging.h"
 #include "imaging/library/BmpFile.h"
 #include "imaging/library/DibConversion.h"
 #include "imaging/library/ErrorReport.h"
@@ -18,11 +20,9 @@
 
 using namespace lyr;
 
-namespace {
+using lyr::fuzz::Check;
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
+namespace {
 
 void CheckImage(const ImageObject* image) {
     const int type = ImgGetType(image);
@@ -95,12 +95,7 @@ void ReadPackedDib(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        ImgSetTraceHandler(nullptr);
-        ImgSetErrorHandler(nullptr);
-        return true;
-    }();
-    (void)quiet;
+    fuzz::SilenceImagingReports();
     const std::size_t liveBefore = MemLiveBlockCount();
     const std::span<const std::uint8_t> bytes(data, size);
     ReadFile(bytes, false);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/QuietImaging.h"
 #include "imaging/interface/ImageHandle.h"
 #include "imaging/interface/StaffSpacing.h"
 #include "imaging/library/ErrorReport.h"
@@ -14,21 +16,10 @@
 
 using namespace lyr;
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-}  // namespace
+using lyr::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        ImgSetTraceHandler(nullptr);
-        ImgSetErrorHandler(nullptr);
-        return true;
-    }();
-    (void)quiet;
+    fuzz::SilenceImagingReports();
     const std::size_t liveBefore = MemLiveBlockCount();
     ImageHandle handle = nullptr;
     const int result = NewImageFromDib(0, 0, std::span<const std::uint8_t>(data, size), &handle);

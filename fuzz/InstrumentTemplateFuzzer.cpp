@@ -10,15 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/FuzzCheck.h"
 #include "model/score/InstrumentTable.h"
 #include "model/setup/InstrumentTemplates.h"
 #include "store/blocks/BlockLayouts.h"
 
-namespace {
+using lyr::fuzz::Check;
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
+namespace {
 
 bool HasTerminator(std::span<const std::uint8_t> field) {
     return std::find(field.begin(), field.end(), std::uint8_t{0}) != field.end();

@@ -7,18 +7,17 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/FuzzCheck.h"
 #include "platform/core/ByteFields.h"
 #include "platform/core/MemBlock.h"
+
+using lyr::fuzz::Check;
 
 namespace {
 
 using lyr::ByteReader;
 using lyr::Endian;
 using lyr::MemBlock;
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
 
 struct Live {
     MemBlock block;

@@ -11,18 +11,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/FuzzCheck.h"
 #include "midi/sequencer/MidiChunkFile.h"
 #include "midi/sequencer/MidiObject.h"
+
+using lyr::fuzz::Check;
 
 namespace {
 
 using lyr::CMidiObject;
 using lyr::MidiChunkFile;
 using lyr::MidiChunkInfo;
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
 
 // A number read back through the writer gives the same value and length.
 void CheckVarLen(std::uint32_t value, std::size_t length) {

@@ -7,20 +7,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/QuietSink.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiSong.h"
 #include "platform/core/MessageSink.h"
 
+using lyr::fuzz::Check;
+using lyr::fuzz::QuietSink;
+
 namespace {
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-class QuietSink : public lyr::MessageSink {
-public:
-    lyr::MsgAnswer Show(const lyr::Message& message) override { return lyr::DefaultAnswer(message.buttons); }
-};
 
 // The current document: the song's tracks, its time base and length, and its
 // undo list; every channel holds a program, so that writes change the song.

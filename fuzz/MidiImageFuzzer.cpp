@@ -7,14 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzCheck.h"
 #include "midi/sequencer/MidiNoteEvent.h"
 #include "midi/sequencer/MidiSystemEvents.h"
 
-namespace {
+using lyr::fuzz::Check;
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
+namespace {
 
 std::vector<std::uint8_t> ImageOf(const lyr::CMidiObject& object) {
     std::vector<std::uint8_t> image(object.GetObjectSize());

@@ -9,16 +9,15 @@
 #include <cstdint>
 #include <span>
 
+#include "fuzz/FuzzCheck.h"
 #include "imaging/library/ImageObject.h"
 #include "imaging/scan/ScanFrame.h"
 
 using namespace lyr;
 
-namespace {
+using lyr::fuzz::Check;
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
+namespace {
 
 std::int32_t Int32At(const std::uint8_t* data) {
     return static_cast<std::int32_t>(std::uint32_t{data[0]} | std::uint32_t{data[1]} << 8 |

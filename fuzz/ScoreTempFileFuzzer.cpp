@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzScoreWalk.h"
 #include "model/vov/ScoreTempFiles.h"
 #include "platform/core/TempFiles.h"
@@ -15,13 +16,7 @@
 
 using namespace lyr;
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-}  // namespace
+using lyr::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     static const std::string path = (PrivateTempFolder() / "fuzz-work-copy.TMP").string();

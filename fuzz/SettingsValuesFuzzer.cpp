@@ -8,15 +8,10 @@
 #include <cstdint>
 #include <span>
 
+#include "fuzz/FuzzCheck.h"
 #include "document/palettes/Placements.h"
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-}  // namespace
+using lyr::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/QuietSink.h"
 #include "model/score/EMFScore.h"
 #include "notation/layout/NotationDrawOptions.h"
 #include "notation/layout/StaffGeometry.h"
@@ -26,16 +28,10 @@
 
 using namespace lyr;
 
+using lyr::fuzz::Check;
+using lyr::fuzz::QuietSink;
+
 namespace {
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-class QuietSink : public MessageSink {
-public:
-    MsgAnswer Show(const Message& message) override { return DefaultAnswer(message.buttons); }
-};
 
 // One part, one page, one system of one five-line staff; row 0 on it.
 bool BuildStaff(ScoreHeader header, ScoreData data) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/QuietImaging.h"
 #include "imaging/library/ErrorReport.h"
 #include "imaging/library/ImageObject.h"
 #include "imaging/library/ImageResults.h"
@@ -15,11 +17,9 @@
 
 using namespace lyr;
 
-namespace {
+using lyr::fuzz::Check;
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
+namespace {
 
 // Pages this small are written back and read again.
 constexpr std::int64_t kRoundTripPixels = 1 << 20;
@@ -66,12 +66,7 @@ void CheckPages(const ImageShell* shell, bool bilevelOnly) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        ImgSetTraceHandler(nullptr);
-        ImgSetErrorHandler(nullptr);
-        return true;
-    }();
-    (void)quiet;
+    fuzz::SilenceImagingReports();
     const std::size_t liveBefore = MemLiveBlockCount();
     const std::span<const std::uint8_t> bytes(data, size);
 

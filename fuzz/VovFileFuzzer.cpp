@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/QuietSink.h"
 #include "model/score/EMFScore.h"
 #include "fuzz/FuzzScoreWalk.h"
 #include "model/vov/VovFile.h"
@@ -16,21 +18,11 @@
 
 using namespace lyr;
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-// Every question gets its first button ("Yes" to the unknown-chunk question), silently.
-class QuietSink : public MessageSink {
-public:
-    MsgAnswer Show(const Message& message) override { return DefaultAnswer(message.buttons); }
-};
-
-}  // namespace
+using lyr::fuzz::Check;
+using lyr::fuzz::QuietSink;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    // Every question gets its default button ("Yes" to the unknown-chunk question), silently.
     static QuietSink sink;
     const ScopedMessageSink quiet(&sink);
     const std::size_t liveBefore = MemLiveBlockCount();

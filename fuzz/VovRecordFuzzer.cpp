@@ -8,17 +8,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/FuzzCheck.h"
 #include "model/score/DocumentSettings.h"
 #include "model/vov/VovRecordCodec.h"
 #include "platform/core/ByteFields.h"
 
+using lyr::fuzz::Check;
+
 namespace {
 
 using namespace lyr;
-
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
-}
 
 // The versions a score file may have; the input's first word picks one.
 constexpr std::array<int, 27> kVersions = {264, 265, 271, 272, 273, 274, 275, 276, 281, 282, 283, 284, 285, 286,

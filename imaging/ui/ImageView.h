@@ -110,6 +110,7 @@ private:
     bool SelectionCommandEnabled() const;
     // The selection's inside (the rectangle less its outline) in image pixels, within the page.
     RECT SelectionImageRect() const;
+    void RemoveSelection(bool copy);
     void SelectionPress(POINT view, bool left);
 
     int m_nZoom = 6;

@@ -417,39 +417,26 @@ void CImageView::OnEditCopy() {
     doc->CopyToClipboard(r.left, r.top, r.right, r.bottom);
 }
 
-void CImageView::OnEditCut() {
-    CImageDoc* doc = GetImageDoc();
-    if (!SelectionCommandEnabled()) return;
-    BusyStatus busy;
-    m_tracker.End(true);
-    ClearFeedback();
-    const RECT r = SelectionImageRect();
-    if (doc->GetFloating() != nullptr) {
-        doc->CopyToClipboard(r.left, r.top, r.right, r.bottom);
-        m_tracker.SetEmpty();
-        doc->DropFloating();
-    } else {
-        if (!doc->SaveUndo()) return;
-        doc->CopyToClipboard(r.left, r.top, r.right, r.bottom);
-        m_tracker.SetEmpty();
-        EraseRect(r);
-    }
-    doc->SetModifiedFlag();
-}
+void CImageView::OnEditCut() { RemoveSelection(true); }
 
-void CImageView::OnEditDelete() {
+void CImageView::OnEditDelete() { RemoveSelection(false); }
+
+// Cut and Delete: the floating selection is dropped, or the selected area of
+// the page whitened after an undo step; Cut copies it to the clipboard first.
+void CImageView::RemoveSelection(bool copy) {
     CImageDoc* doc = GetImageDoc();
     if (!SelectionCommandEnabled()) return;
     BusyStatus busy;
     m_tracker.End(true);
     ClearFeedback();
     const RECT r = SelectionImageRect();
-    if (doc->GetFloating() != nullptr) {
-        m_tracker.SetEmpty();
+    const bool floating = doc->GetFloating() != nullptr;
+    if (!floating && !doc->SaveUndo()) return;
+    if (copy) doc->CopyToClipboard(r.left, r.top, r.right, r.bottom);
+    m_tracker.SetEmpty();
+    if (floating) {
         doc->DropFloating();
     } else {
-        if (!doc->SaveUndo()) return;
-        m_tracker.SetEmpty();
         EraseRect(r);
     }
     doc->SetModifiedFlag();

@@ -85,6 +85,8 @@ public:
 
     // Tracks.
     // The track with this number; null for 127 and for an empty or missing entry.
+    // (The object's own track number, GetTrack(), stays reachable.)
+    using CMidiObject::GetTrack;
     CMidiTrack* GetTrack(int number) const;
     std::int32_t CountTracks() const;
     // Walking the main table; 127 when there is no such track. A negative
