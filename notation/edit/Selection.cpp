@@ -86,7 +86,9 @@ int ClearSelection(CEMFScore& score, int row, RECT* out) {
             if (HasFlag(system, kSystemSelected)) {
                 redraw = UnionRects(redraw, SystemRect(score, 3));
                 ClearFlag(system, kSystemSelected);
-            } else if (HasFlag(system, kSystemHoldsSelection)) {
+            }
+            // A system selected whole may hold selected records of an earlier selection too.
+            if (HasFlag(LevelFlags(score, 3, kLevelSystem), kSystemHoldsSelection)) {
                 ForEachStaffOfSystem(score, 3, [&](int) {
                     ClearFlag(LevelFlags(score, 3, kLevelStaff), kStaffHoldsSelection);
                     result += DeselectStaffRecords(score, 3, redraw);
