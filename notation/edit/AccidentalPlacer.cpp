@@ -67,7 +67,8 @@ void AccidentalPlacer::Finish(RECT* out) {
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         const PlacedAccidental& entry = m_entries[i];
         all = i == 0 ? entry.box : UnionRects(all, entry.box);
-        if (entry.note) SetField(RecordSpan(entry.note, kPlacedNoteSize), kAccidentalOffset, entry.referenceX - entry.box.left);
+        if (!entry.note) continue;
+        SetField(RecordSpan(entry.note, kPlacedNoteSize), kAccidentalOffset, entry.referenceX - entry.box.left);
     }
     if (out) *out = all;
 }

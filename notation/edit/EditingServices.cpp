@@ -20,11 +20,13 @@ RECT EditingNotationServices::ArrangeAccidentals(std::span<AccidentalCandidate> 
 }
 
 COLORREF EditingNotationServices::RecordColor(CEMFScore* score, int row, int offset, const CStaffGeometry& geometry) {
-    return score ? GetRecordColor(*score, row, offset, &geometry) : NotationServices::RecordColor(score, row, offset, geometry);
+    if (!score) return NotationServices::RecordColor(score, row, offset, geometry);
+    return GetRecordColor(*score, row, offset, &geometry);
 }
 
 COLORREF EditingNotationServices::StemColor(CEMFScore* score, int row, int offset, const CStaffGeometry& geometry) {
-    return score ? GetStemColor(*score, row, offset, &geometry) : NotationServices::StemColor(score, row, offset, geometry);
+    if (!score) return NotationServices::StemColor(score, row, offset, geometry);
+    return GetStemColor(*score, row, offset, &geometry);
 }
 
 bool EditingNotationServices::IsRecordShown(const DeviceContext& dc, std::span<const std::uint8_t> record) {

@@ -24,7 +24,8 @@ TEST_F(ChordLookupsTest, TheChordStemAndNoteOwningARecord) {
     EXPECT_EQ((std::vector<int>{chord, stem, note}), (std::vector<int>{chordA, stemA, noteA}));
 
     EXPECT_EQ(FindChordAt(*score, 0, chordA, &chord, &stem, &note), chordA);
-    EXPECT_EQ((std::vector<int>{chord, stem, note}), (std::vector<int>{chordA, 0, 0})) << "a chord clears stem and note";
+    EXPECT_EQ((std::vector<int>{chord, stem, note}), (std::vector<int>{chordA, 0, 0}))
+        << "a chord clears stem and note";
 
     EXPECT_EQ(FindChordAt(*score, 0, At(0, 0, tag::kCres), &chord, &stem, &note), At(0, 0, tag::kCres));
     EXPECT_EQ((std::vector<int>{chord, stem, note}), (std::vector<int>{0, 0, 0})) << "nothing before it";

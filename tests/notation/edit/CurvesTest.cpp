@@ -119,7 +119,8 @@ TEST(CurvesTest, HitsAlongTheCurveWithinTheTolerance) {
         int tolerance;
         int hit;
     } const cases[] = {
-        {{200, 61}, 2, 1}, {{200, 64}, 2, 0}, {{200, 64}, 4, 1}, {{0, 100}, 1, 1}, {{450, 100}, 5, 0}, {{-1, 100}, 5, 0},
+        {{200, 61}, 2, 1}, {{200, 64}, 2, 0}, {{200, 64}, 4, 1},
+        {{0, 100}, 1, 1},  {{450, 100}, 5, 0}, {{-1, 100}, 5, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(HitTestCurve(&c.point, &slur, c.tolerance), c.hit) << c.point.x << "," << c.point.y;

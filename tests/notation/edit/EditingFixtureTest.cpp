@@ -30,6 +30,7 @@ TEST_F(EditingFixtureTest, HoldsTheNotesTiesSlurBeamAndCrescendoItDescribes) {
     EXPECT_TRUE(RecordsWithFlag(rec::hdr::kRecordSelected).empty());
     EXPECT_TRUE(RecordsWithFlag(rec::hdr::kRecordHidden).empty());
     EXPECT_EQ(BlockMarks(), 0);
+    EXPECT_NE(EditStateOf(*score), nullptr) << "the editor's part of the score object";
     // The tie starts right behind A's note, and every chord has a box.
     EXPECT_EQ(At(0, 0, tag::kTieb), At(0, 0, tag::kNote, 0) + 18);
     for (int chord : AllOf(0, 0, tag::kVrte)) {

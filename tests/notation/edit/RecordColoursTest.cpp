@@ -61,10 +61,17 @@ protected:
         score->m_nSingleColour = 0;
         geometry.m_bFirstRow = 1;
     }
-    static void Mode(int mode) { ViewSettings().SetWord(kFlags, static_cast<std::uint16_t>((ViewSettings().Word(kFlags) & ~3) | mode)); }
+    static void Mode(int mode) {
+        ViewSettings().SetWord(kFlags, static_cast<std::uint16_t>((ViewSettings().Word(kFlags) & ~3) | mode));
+    }
     void SetBits(int offset, std::uint8_t bits) { RecordAt(offset)[5] |= bits; }
     void ClearBits(int offset) { RecordAt(offset)[5] &= 0xFC; }
     void SetVoiceWord(int offset, int voice) { SetField(RecordSpanOf(RecordAt(offset)), rec::S16(20), voice); }
+    void GreyOther() {
+        ViewSettings().SetWord(kFlags, kGreyOtherStaves);
+        geometry.m_bFirstRow = 0;
+    }
+    void SelectSystem() const { *CursorRow(data, 0).LevelBytes(layout::kLevelSystem).data() |= 0x80; }
 
     FakeToolState tools;
     ScopedHook<ToolStateHooks> toolHook{ToolStateSlot(), &tools};
@@ -96,15 +103,23 @@ TEST_F(RecordColoursTest, EachStepOverridesTheOnesBefore) {
          HiddenVoice(0)},
         {"hidden in hide mode, no voice", barline, [&] { Mode(1); SetBits(barline, 2); tools.state = kShowHidden; },
          kHidden},
-        {"filtered", tie, [&] { Mode(1); SetBits(tie, 2); tools.state = kShowHidden; ScoreViewDisplayFlags() = kDisplayFilterRecords; },
+        {"filtered", tie,
+         [&] {
+             Mode(1);
+             SetBits(tie, 2);
+             tools.state = kShowHidden;
+             ScoreViewDisplayFlags() = kDisplayFilterRecords;
+         },
          kFilteredColour},
         {"grey staves: the active one", tie, [] { ViewSettings().SetWord(kFlags, kGreyOtherStaves); }, kNormal},
-        {"grey staves: another", tie, [&] { ViewSettings().SetWord(kFlags, kGreyOtherStaves); geometry.m_bFirstRow = 0; },
-         kGreyedColour},
-        {"selected", tie, [&] { ViewSettings().SetWord(kFlags, kGreyOtherStaves); geometry.m_bFirstRow = 0; SetBits(tie, 1); },
+        {"grey staves: another", tie, [&] { GreyOther(); }, kGreyedColour},
+        {"selected", tie,
+         [&] {
+             GreyOther();
+             SetBits(tie, 1);
+         },
          kSelectedColour},
-        {"in a system selected whole", barline, [&] { *CursorRow(data, 0).LevelBytes(layout::kLevelSystem).data() |= 0x80; },
-         kSelectedColour},
+        {"in a system selected whole", barline, [&] { SelectSystem(); }, kSelectedColour},
         {"controller mode", tie, [&] { SetBits(tie, 1); ViewSettings().SetByte(kControllers, 0x12); }, kController},
         {"controller lanes of another kind", tie, [&] { SetBits(tie, 1); ViewSettings().SetByte(kControllers, 0x11); },
          kSelectedColour},

@@ -41,6 +41,7 @@
 #include "model/elements/ChordElements.h"
 #include "model/elements/ElementGroups.h"
 #include "model/elements/RecordAccess.h"
+#include "model/score/ScoreCompanions.h"
 #include "model/elements/ScoreElement.h"
 #include "notation/layout/ChordLayout.h"
 #include "notation/layout/ScoreEditState.h"
@@ -62,6 +63,10 @@ protected:
     static constexpr int kQuarter = 4;
     static constexpr int kEighth = 5;
 
+    // The document score object carries the notation editor's part.
+    ScopedHook<EditCompanionFactory> companions{EditCompanionSlot(), &NotationEditCompanions()};
+    ScopedHook<EditStateHooks> editStateHook{EditStateSlot(), &NotationEditStateHooks()};
+
     void SetUp() override {
         HandleFixture::SetUp();
         if (HasFatalFailure()) return;
@@ -73,11 +78,15 @@ protected:
 
     // ---- Places ----
     // Row `row` on a staff of the page.
-    void OnStaff(int system, int staff, int row = 0) { ASSERT_EQ(SeekTo(row, 0, 0, system, staff), layout::kDepthStaff); }
+    void OnStaff(int system, int staff, int row = 0) {
+        ASSERT_EQ(SeekTo(row, 0, 0, system, staff), layout::kDepthStaff);
+    }
     static int StaffTop(int system, int staff) { return 100 + 300 * system + 80 * staff; }
     static int YOfStep(int step) { return 5 * (136 - step); }
     // A page point of a staff from staff coordinates.
-    static POINT PagePoint(int system, int staff, int x, int y) { return POINT{kLeft + x, StaffTop(system, staff) + y}; }
+    static POINT PagePoint(int system, int staff, int x, int y) {
+        return POINT{kLeft + x, StaffTop(system, staff) + y};
+    }
 
     // The offsets of the records of `tag` on a staff, in stream order (no row moves).
     std::vector<int> AllOf(int system, int staff, std::uint32_t tag) const {
@@ -189,7 +198,9 @@ private:
         std::uint8_t* noteRecord = RecordAt(note);
         noteRecord[11] |= start ? 0x80 : 0x08;
         CStemElement stem(score.get(), 0, note);
-        if (std::uint8_t* stemRecord = stem.GetStem()) stemRecord[28] = start ? rec::stem::kTieStarts : rec::stem::kTieEnds;
+        std::uint8_t* stemRecord = stem.GetStem();
+        ASSERT_NE(stemRecord, nullptr);
+        stemRecord[28] = start ? rec::stem::kTieStarts : rec::stem::kTieEnds;
     }
 
     void LayOutChords(int system, int staff) {
@@ -220,7 +231,8 @@ private:
         OnStaff(0, 1);
         for (int stem : AllOf(0, 1, tag::kStem)) {
             std::uint8_t* record = RecordAt(stem);
-            if (stem < At(0, 1, tag::kVrte, 1) && (record[18] & rec::stem::kStemUp)) EmfSetStemVoice(Block(), record, 1);
+            const bool ofF = stem < At(0, 1, tag::kVrte, 1);
+            if (ofF && (record[18] & rec::stem::kStemUp)) EmfSetStemVoice(Block(), record, 1);
         }
 
         // The beam of C and D.
@@ -259,7 +271,9 @@ private:
         const CShortRect drag{static_cast<std::int16_t>(from.x), static_cast<std::int16_t>(from.y),
                               static_cast<std::int16_t>(to.x), static_cast<std::int16_t>(to.y)};
         ASSERT_NE(EmfInsertMark(data, drag, kTypeSlur, 0, false, false, 0), -1);
-        for (int chord : AllOf(0, 0, tag::kVrte)) RecordAt(chord)[5] &= static_cast<std::uint8_t>(~rec::hdr::kRecordSelected);
+        for (int chord : AllOf(0, 0, tag::kVrte)) {
+            RecordAt(chord)[5] &= static_cast<std::uint8_t>(~rec::hdr::kRecordSelected);
+        }
         for (std::uint32_t curve : {tag::kSlur, tag::kSluEnd}) {
             WriteCurve(At(0, 0, curve), {100, -25}, {150, -45}, {320, -45}, {370, -25});
         }
