@@ -17,6 +17,7 @@
 #include "model/elements/ElementScoreLink.h"
 #include "model/vov/ScoreTempFiles.h"
 #include "model/score/ScoreCompanions.h"
+#include "notation/edit/EditingServices.h"
 #include "notation/layout/ElementGeometry.h"
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/PageDrawing.h"
@@ -25,12 +26,14 @@
 #include "notation/layout/StoreLayoutHooks.h"
 #include "notation/layout/SystemDrawing.h"
 #include "platform/core/HookSlot.h"
+#include "platform/core/KeyState.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/Progress.h"
 #include "platform/gfx/PointFont.h"
 #include "platform/gfx/qt/FeedbackOverlay.h"
 #include "platform/gfx/qt/QtImageDC.h"
 #include "platform/gfx/qt/QtWidgetDC.h"
+#include "platform/ui/KeyStates.h"
 #include "platform/ui/ViewPaint.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/localizer/RecognitionInstall.h"
@@ -112,8 +115,14 @@ struct ProgramHooks::Installed {
     ScopedHook<ScoreObjectHooks> scoreObject{ScoreObjectSlot(), &ElementScoreObjects()};
     // The element handles measure staves and heads through notation layout.
     ScopedHook<ElementLayoutHooks> elementLayout{ElementLayoutSlot(), &ElementGeometryHooks()};
-    // Chords the store rewrote are laid out again by notation layout.
-    ScopedHook<NotationLayoutHooks> notationLayout{NotationLayoutSlot(), &StoreLayoutHooks()};
+    // Chords the store rewrote are laid out again by notation layout; ties
+    // the store respaced are shaped again by notation editing.
+    ScopedHook<NotationLayoutHooks> notationLayout{NotationLayoutSlot(), &EditingStoreLayoutHooks()};
+    // Notation drawing and chord layout take colours, the hidden-record rule,
+    // curves, cross-staff voice lines and accidental columns from editing.
+    ScopedHook<NotationServices> notationServices{NotationServicesSlot(), &EditingServices()};
+    // Mouse buttons and modifier keys as Qt knows them.
+    ScopedHook<KeyStateFunction> keyState{KeyStateSlot(), &QtKeyState};
     // System drawing draws each staff's records through the staff-row renderer.
     ScopedHook<StaffRecordsHooks> staffRecords{StaffRecordsSlot(), &RendererStaffRecords()};
     ScopedHook<ImageInfoShowFunction> imageInfo{ImageInfoShowSlot(), &ShowImageInfoDialog};
@@ -153,6 +162,8 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ScoreObjectSlot", ScoreObjectSlot().IsInstalled()},
         {"ElementLayoutSlot", ElementLayoutSlot().IsInstalled()},
         {"NotationLayoutSlot", NotationLayoutSlot().IsInstalled()},
+        {"NotationServicesSlot", NotationServicesSlot().IsInstalled()},
+        {"KeyStateSlot", KeyStateSlot().IsInstalled()},
         {"StaffRecordsSlot", StaffRecordsSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
         {"ScanSourceUiSlot", ScanSourceUiSlot().IsInstalled()},

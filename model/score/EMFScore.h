@@ -272,6 +272,12 @@ public:
     std::uint32_t m_dwFollowedPos = 0;  // the packed position the view follows during playback
     std::int32_t m_nPackedPart = 0;     // the score-part byte a packed position must carry
     std::int32_t m_nPreview = 0;        // set while a staff preview is drawn
+    // Items the last selection took (0 after every clear).
+    std::int32_t m_nSelected = 0;
+    // While set, every record is drawn in the controller-mode colour (a staff
+    // drawn alone in a graphical-controller pane).
+    std::int32_t m_nSingleColour = 0;
+    int GetSelectedCount() const { return m_nSelected; }
 
 private:
     int AfterStructureEdit(int result);

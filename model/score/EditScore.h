@@ -28,11 +28,9 @@ public:
     ~CEMFEditScore();
 
     CEMFView* GetView() const { return m_pView; }
-    int GetSelectedCount() const { return m_nSelected; }
     // The editor's companion; null when no editor is installed.
     EditCompanion* Companion() const { return m_pCompanion.get(); }
 
-    std::int32_t m_nSelected = 0;
     std::int32_t m_nVoiceButton = 1;       // the view's voice command chosen last, 1 to 5
     std::int32_t m_nDragState = 0;         // 0 Edit Shape off, 1 armed, 2 moving a symbol, 3 moving a grip
     POINT m_ptDragStart{};

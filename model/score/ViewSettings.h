@@ -35,8 +35,13 @@ inline constexpr int kPaperColour = 1;
 inline constexpr int kInkColour = 3;
 inline constexpr int kAlternateColour = 4;
 inline constexpr int kHighlightColour = 13;
+inline constexpr int kHiddenColour = 14;        // hidden records without voice colours
+inline constexpr int kNoVoiceColour = 16;       // items without a voice, in the voice and instrument modes
+inline constexpr int kVoiceColours = 17;        // four entries, voices 0..3
+inline constexpr int kHiddenVoiceColours = 21;  // four entries, hidden records of voices 0..3
 
 // Flag bits.
+inline constexpr std::uint16_t kColourModeBits = 0x03;  // 0 one colour, 1 voice colours, 2 instrument colours
 inline constexpr std::uint16_t kLabelModeBits = 0x0C;  // staff labels: 0 none, 1 numbers, 2 names, 3 abbreviations
 inline constexpr std::uint16_t kMaximizeWindows = 0x20;
 inline constexpr std::uint16_t kGreyOtherStaves = 0x40;

@@ -76,7 +76,7 @@ public:
 
 private:
     COLORREF Colour() {
-        COLORREF colour = NotationCalls().StemColor(m_score, m_row, m_stem);
+        COLORREF colour = NotationCalls().StemColor(m_score, m_row, m_handle.Offset(), m_g);
         if (const ScoreEditState* state = EditStateOf(*m_score)) {
             const PlayMarkEntry key{static_cast<std::int16_t>(m_offset), static_cast<std::int16_t>(m_offset),
                                     static_cast<std::int32_t>(m_score->GetPackedPos(m_row)),

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "model/elements/RecordAccess.h"
+#include "model/elements/ScoreElement.h"
 #include "notation/layout/TextDrawing.h"
 #include "notation/layout/TextEditHooks.h"
 #include "platform/gfx/DeviceContext.h"
@@ -25,12 +26,13 @@ RECT NotationServices::ArrangeAccidentals(std::span<AccidentalCandidate> candida
     return candidates.empty() ? RECT{} : all;
 }
 
-COLORREF NotationServices::RecordColor(CEMFScore* /*score*/, std::span<const std::uint8_t> record) {
-    return IsRecordSelected(record) ? kSelectedColour : COLORREF{0};
+COLORREF NotationServices::RecordColor(CEMFScore* score, int row, int offset, const CStaffGeometry& /*geometry*/) {
+    const std::uint8_t* record = score ? CScoreElement(score, row, offset).GetData() : nullptr;
+    return record && IsRecordSelected(RecordBytes(record, 6)) ? kSelectedColour : COLORREF{0};
 }
 
-COLORREF NotationServices::StemColor(CEMFScore* score, int /*row*/, std::span<const std::uint8_t> stem) {
-    return RecordColor(score, stem);
+COLORREF NotationServices::StemColor(CEMFScore* score, int row, int offset, const CStaffGeometry& geometry) {
+    return RecordColor(score, row, offset, geometry);
 }
 
 bool NotationServices::IsRecordShown(const DeviceContext& dc, std::span<const std::uint8_t> record) {

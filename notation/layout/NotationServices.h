@@ -44,9 +44,10 @@ public:
     }
 
     // ---- Drawing ----
-    // The colour of a record and of a stem (its chord's colour mode applied).
-    virtual COLORREF RecordColor(CEMFScore* score, std::span<const std::uint8_t> record);
-    virtual COLORREF StemColor(CEMFScore* score, int row, std::span<const std::uint8_t> stem);
+    // The colour of the record, and of the stem, at `offset` of the row's
+    // staff drawn with `geometry` (its chord's colour mode applied).
+    virtual COLORREF RecordColor(CEMFScore* score, int row, int offset, const CStaffGeometry& geometry);
+    virtual COLORREF StemColor(CEMFScore* score, int row, int offset, const CStaffGeometry& geometry);
     // Hidden records: only on screen, and only selected or with show-hidden on.
     virtual bool IsRecordShown(const DeviceContext& dc, std::span<const std::uint8_t> record);
     // Symbols whose drawing lives with their editing tools; the record at
@@ -64,9 +65,9 @@ public:
         return false;
     }
 
-    // A curve through four zoomed device points, `side` 1 bulging down, of
-    // the thickness in device units.
-    virtual void DrawBezierCurve(DeviceContext&, const POINT* /*points*/, int /*side*/, int /*thickness*/) {}
+    // A curve through four zoomed device points (start, two control points,
+    // end) of the thickness in device units: filled (`fill` 1) or outlined.
+    virtual void DrawBezierCurve(DeviceContext&, const POINT* /*points*/, int /*fill*/, int /*thickness*/) {}
 
     // Step drawing ("Draw VOV object by object", off by default): the dialog
     // shown before each drawn record; false when it was cancelled.

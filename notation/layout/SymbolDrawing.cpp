@@ -56,7 +56,7 @@ Frame Open(CEMFScore* score, int row, DeviceContext* dc, int offset, const CStaf
     const int split = RecordRect(record, &frame.rect, g);
     if (!dc->RectVisible(frame.rect)) return frame;
     DrawDebugRect(dc, frame.rect, split);
-    frame.colour = NotationCalls().RecordColor(score, record);
+    frame.colour = NotationCalls().RecordColor(score, row, offset, g);
     frame.record = record;
     return frame;
 }
@@ -362,7 +362,7 @@ int DrawBeam(CEMFScore* score, int row, DeviceContext* dc, int offset, const CSt
     };
     const RecordBytes firstStem = stemAt(stemOffset);
     if (firstStem.size() < 32) return 1;
-    const COLORREF colour = NotationCalls().StemColor(score, row, firstStem);
+    const COLORREF colour = NotationCalls().StemColor(score, row, stemOffset, g);
     dc->SetTextColor(colour);
     const PenDesc oldPen = dc->SelectPen(PenDesc{gdi::PS_SOLID, 0, colour});
     const bool firstUp = StemHeadsBeyond(firstStem);

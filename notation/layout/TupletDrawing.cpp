@@ -49,7 +49,7 @@ int DrawTuplet(CEMFScore* score, int row, DeviceContext* dc, int offset, const C
     const std::uint8_t* data = CScoreElement(score, row, offset).GetData();
     if (!data || RecordTag(data) != tag::kTupl) return 1;
     const RecordBytes record(data, data[4]);
-    const COLORREF colour = NotationCalls().RecordColor(score, record);
+    const COLORREF colour = NotationCalls().RecordColor(score, row, offset, g);
     RECT rect;
     RecordRect(record, &rect, g);
     if (!dc->RectVisible(rect)) return 1;

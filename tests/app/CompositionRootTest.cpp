@@ -17,7 +17,10 @@
 #include "recognition/localizer/RecognitionInstall.h"
 #include "model/elements/ElementLayoutHooks.h"
 #include "notation/layout/StaffRowRenderer.h"
+#include "notation/edit/EditingServices.h"
 #include "notation/layout/StoreLayoutHooks.h"
+#include "platform/core/KeyState.h"
+#include "platform/ui/KeyStates.h"
 #include "notation/layout/SystemDrawing.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/QtTestApp.h"
@@ -64,10 +67,28 @@ TEST(CompositionRootTest, PageAnalysisHandsItsPagesToSymbolRecognition) {
 }
 
 // Chords the store rewrites (measure numbers, multi-measure rests) are laid
-// out by notation layout.
-TEST(CompositionRootTest, TheStoreLaysChordsOutThroughNotationLayout) {
+// out by notation layout, and the ties it respaces shaped by notation editing.
+TEST(CompositionRootTest, TheStoreLaysChordsOutAndShapesTiesThroughNotation) {
     auto hooks = InstallProgramHooks();
-    EXPECT_EQ(NotationLayoutSlot().Installed(), &StoreLayoutHooks());
+    EXPECT_EQ(NotationLayoutSlot().Installed(), &EditingStoreLayoutHooks());
+    EXPECT_NE(dynamic_cast<StoreChordLayout*>(NotationLayoutSlot().Installed()), nullptr);
+}
+
+// Notation drawing and chord layout take colours, the hidden-record rule,
+// curves, cross-staff lines and accidental columns from notation editing.
+TEST(CompositionRootTest, NotationDrawingStandsOnTheEditingServices) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(NotationServicesSlot().Installed(), &EditingServices());
+}
+
+// The right button and the modifiers come from Qt: with no input event
+// seen, nothing is held.
+TEST(CompositionRootTest, KeyStatesComeFromQt) {
+    QtTestApp qt;
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(KeyStateSlot().Installed(), &QtKeyState);
+    EXPECT_FALSE(IsKeyDown(kVkRButton));
+    EXPECT_FALSE(IsKeyDown(kVkShiftKey));
 }
 
 // A system's staves are filled by the staff-row renderer.
