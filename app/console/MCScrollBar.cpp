@@ -46,13 +46,13 @@ bool CMCScrollBar::Create(DWORD dwStyle, int left, int top, int right, int botto
     if (pParent == nullptr) return false;
     QWidget* parent = pParent->GetWidget();
     const QRect rect(left, top, right - left, bottom - top);
+    const bool bVertical = (dwStyle & SBS_VERT) != 0;
     setParent(parent);
     setGeometry(rect);
     SetDlgCtrlID(nID);
-    setVisible((dwStyle & WS_VISIBLE) != 0);
+    SetOrientation(bVertical, rect.width(), rect.height());
 
     DeleteOwnedInner();
-    const bool bVertical = (dwStyle & SBS_VERT) != 0;
     auto* inner = new QScrollBar(bVertical ? Qt::Vertical : Qt::Horizontal, parent);
     inner->setGeometry(rect);
     // A new scroll bar control starts with an empty range and no page.
@@ -62,7 +62,7 @@ bool CMCScrollBar::Create(DWORD dwStyle, int left, int top, int right, int botto
     SetDlgItemID(inner, nID * 2);
     m_pInner = inner;
     m_bOwnsInner = 1;
-    SetOrientation(bVertical, rect.width(), rect.height());
+    setVisible((dwStyle & WS_VISIBLE) != 0);
     return true;
 }
 
@@ -74,12 +74,12 @@ bool CMCScrollBar::ReplaceScrollBar(QScrollBar* pExisting) {
     setParent(pExisting->parentWidget());
     setGeometry(rect);
     SetDlgCtrlID(nID);
-    show();
-    pExisting->hide();
+    SetOrientation(pExisting->orientation() == Qt::Vertical, rect.width(), rect.height());
     DeleteOwnedInner();
     m_pInner = pExisting;
     m_bOwnsInner = 0;
-    SetOrientation(pExisting->orientation() == Qt::Vertical, rect.width(), rect.height());
+    pExisting->hide();
+    show();
     return true;
 }
 
