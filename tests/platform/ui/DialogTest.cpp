@@ -8,6 +8,7 @@
 
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/DlgItems.h"
 #include "platform/ui/FileDialog.h"
 #include "tests/platform/ui/UiTestKinds.h"
 #include "tests/support/RecordingMessageSink.h"
@@ -187,6 +188,25 @@ TEST_F(DialogTest, TheQtDialogIsOursAndNotTheDesktops) {
     EXPECT_EQ(shownFilters, (QStringList{"VOV File (*.vov)", "MIDI Format 0 (*.mid)"}));
     EXPECT_EQ(save.m_nFilterIndex, 2);
     EXPECT_EQ(save.GetPathName(), folder.filePath("take.mid").toStdString());
+}
+
+TEST_F(DialogTest, ControlsAreFoundByTheirIdsAtAnyDepth) {
+    OptionsDialog dialog;
+    auto* group = new QWidget(&dialog);
+    auto* nested = new QLineEdit(group);
+    SetDlgItemID(dialog.m_pName, 1001);
+    SetDlgItemID(nested, 1002);
+    EXPECT_EQ(GetDlgItem(&dialog, 1001), dialog.m_pName);
+    EXPECT_EQ(GetDlgItem(&dialog, 1002), nested);
+    EXPECT_EQ(GetDlgItem(&dialog, 1003), nullptr);
+    EXPECT_EQ(GetDlgItem(&dialog, 0), nullptr);  // no id is not an id
+    EXPECT_EQ(GetDlgItemID(dialog.m_pCheck), 0U);
+
+    // A window of ours keeps its id itself.
+    CDialog inner(&dialog);
+    SetDlgItemID(&inner, 1004);
+    EXPECT_EQ(inner.GetDlgCtrlID(), 1004U);
+    EXPECT_EQ(GetDlgItem(&dialog, 1004), &inner);
 }
 
 }  // namespace
