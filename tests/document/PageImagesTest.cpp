@@ -35,6 +35,7 @@ protected:
     void SetUp() override {
         ScoreDocFixture::SetUp();
         doc = &NewScoreDoc();
+        AddPage(*doc);
         doc->SetModifiedFlag(false);
     }
     // The image path field of a page of the first score part, on row 1.
@@ -128,10 +129,13 @@ TEST_F(PageImagesTest, PathsAreComparedExactly) {
 TEST_F(PageImagesTest, ThePageImageCoversThePageAndTheScan) {
     Touch(folder / "p1.tif");
     Store(0, (folder / "p1.tif").string());
+    // Without a frame at any level (page, score part, score) there is no page.
+    const ScoreData data = doc->GetScore()->GetData();
+    for (auto f = EmfCurrentFrameInfo(data, 1); !f.empty(); f = EmfCurrentFrameInfo(data, 1))
+        fld::SetU16(f, layout::frame::kSet, 0);
     EXPECT_TRUE(doc->LoadPageImage(1).isNull()) << "no frame, no page";
+    auto frameBytes = data.Bytes().subspan(layout::data::kFrame, layout::frame::kSize);
     // A page frame of 100 x 20 under a scan of 40 x 30.
-    const auto bytes = doc->GetScore()->GetData().Bytes();
-    auto frameBytes = bytes.subspan(layout::data::kFrame, layout::frame::kSize);
     fld::SetU16(frameBytes, layout::frame::kSet, 1);
     fld::SetU16(frameBytes, layout::frame::kWidth, 100);
     fld::SetU16(frameBytes, layout::frame::kHeight, 20);
