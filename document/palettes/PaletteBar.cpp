@@ -1,9 +1,11 @@
 #include "document/palettes/PaletteBar.h"
 
+#include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QToolButton>
 
 #include "document/palettes/PaletteManager.h"
+#include "document/palettes/ToolImages.h"
 
 namespace lyr {
 
@@ -17,14 +19,18 @@ CPaletteBar::CPaletteBar(CPaletteManager& manager, int palette, QWidget* parent)
         auto* button = new QToolButton(this);
         button->setCheckable(true);
         button->setAutoRaise(true);
-        button->setText(QString::number(id - tool::kFirst));
-        button->setToolTip(QString::number(id));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setIcon(ToolIcon(id));
+        button->setText(QString::fromUtf8(tool::ToolName(id)));
+        button->setToolTip(button->text());
         button->setChecked(manager.IsChecked(id));
         button->setEnabled(manager.IsEnabled(id));
         // The manager decides what is checked; the button only shows it.
         QObject::connect(button, &QToolButton::clicked, this, [this, id, button] {
             button->setChecked(m_manager.IsChecked(id));
             m_manager.SelectTool(id);
+            raise();
+            m_manager.ReturnFocus();
         });
         m_buttons.emplace_back(id, button);
     }
@@ -45,6 +51,11 @@ void CPaletteBar::Relayout() {
         m_pGrid->addWidget(m_buttons[i].second, index / m_nButtonsPerRow, index % m_nButtonsPerRow);
     }
     adjustSize();
+}
+
+void CPaletteBar::contextMenuEvent(QContextMenuEvent* event) {
+    m_manager.ShowPaletteMenu(tool::kFirstPaletteId + m_nPalette, event->globalPos().x(), event->globalPos().y());
+    event->accept();
 }
 
 QToolButton* CPaletteBar::Button(int id) const {

@@ -1,7 +1,8 @@
 #pragma once
 // A palette: a floating tool window holding a grid of checkable buttons, one
-// per tool of the palette, `m_nButtonsPerRow` to a row. A click chooses the
-// tool through the palette manager.
+// per tool of the palette, `m_nButtonsPerRow` to a row, each showing its
+// tool's picture with the tool's name as tooltip. A click chooses the tool
+// through the palette manager; the context menu is View > Palettes.
 
 #include <QWidget>
 
@@ -9,6 +10,7 @@
 
 #include "platform/ui/ControlBar.h"
 
+class QContextMenuEvent;
 class QGridLayout;
 class QToolButton;
 
@@ -31,6 +33,9 @@ public:
     void SetButtonState(int id, bool checked, bool enabled);
 
     void OnUpdateCmdUI(CFrameWnd*, bool) override {}
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void Relayout();

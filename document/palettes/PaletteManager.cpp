@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/MessageSink.h"
 #include "platform/ui/Profile.h"
+#include "platform/ui/WinApp.h"
 
 namespace lyr {
 
@@ -139,56 +141,71 @@ int CPaletteManager::SelectTool(int id) {
 
 int CPaletteManager::ChooseCursor(int tool, int handVariant) {
     m_dwState &= ~kModeArrowShown;
-    int cursor = 0;
-    if ((m_dwState & kModeHiddenSymbols) != 0 && tool == 0) cursor = 20607;
+    CursorChoice choice;
+    if ((m_dwState & kModeHiddenSymbols) != 0 && tool == 0) choice.id = 20607;
     const std::uint32_t s = m_dwState;
     bool moded = true;
     if (s & 0x8) {
-        cursor = 20604;
+        choice.id = 20604;
     } else if (s & 0x800) {
-        cursor = 20603;
+        choice.id = 20603;
         m_dwState |= kModeArrowShown;
     } else if (s & 0x3000) {
-        cursor = 165;
+        choice.id = 165;
     } else if (s & 0x300) {
-        cursor = 19353;
+        choice.id = 19353;
     } else if (s & 0x80) {
-        cursor = 20602;
+        choice.id = 20602;
     } else if (s & 0x100400) {
-        cursor = 0;
+        choice.id = 0;
     } else if (s & 0x200000) {
-        cursor = (handVariant & 0xFF) != 0 ? 306 : 305;
+        choice.id = (handVariant & 0xFF) != 0 ? 306 : 305;
     } else if (s & 0x8000) {
-        cursor = 212;
+        choice.id = 212;
     } else {
         moded = false;
     }
     if (!moded && tool != 0) {
+        // Every tool cursor is drawn from the tool's symbol with its marks.
+        choice.tool = tool;
         int id = tool;
-        if ((s & 0x20) || ((s & 0x10) && tool == kLyric))
+        if ((s & 0x20) || ((s & 0x10) && tool == kLyric)) {
             id += 256;
-        else if (s & 0x40)
+            choice.change = true;
+        } else if (s & 0x40) {
             id += 512;
+            choice.deleting = true;
+        }
         if (tool >= kHalfNote && tool <= kLastNote) {
-            if ((s & 0x10) && (s & 0x02)) id += 2048;
+            if ((s & 0x10) && (s & 0x02)) {
+                id += 2048;
+                choice.stemDown = true;
+            }
             if (tool >= kEighthNote) {
-                if (IsChecked(kRightBeam))
+                if (IsChecked(kRightBeam)) {
                     id += 768;
-                else if (IsChecked(kMiddleBeam))
+                    choice.beam = CursorChoice::kRightBeam;
+                } else if (IsChecked(kMiddleBeam)) {
                     id += 832;
-                else if (IsChecked(kLeftBeam))
+                    choice.beam = CursorChoice::kMiddleBeam;
+                } else if (IsChecked(kLeftBeam)) {
                     id += 896;
+                    choice.beam = CursorChoice::kLeftBeam;
+                }
             }
         }
         if (m_bRehearsalLetters) {
             for (int base : {kFirstRehearsalNumber, kFirstRehearsalNumber + 512, kFirstRehearsalNumber + 256})
-                if (id >= base && id < base + kRehearsalTwins) id += 26;
+                if (id >= base && id < base + kRehearsalTwins) {
+                    id += kFirstRehearsalLetter - kFirstRehearsalNumber;
+                    choice.tool += kFirstRehearsalLetter - kFirstRehearsalNumber;
+                }
         }
-        cursor = id;  // every tool cursor is drawn from the tool's glyph
+        choice.id = id;
     }
-    if (cursor == 0) m_dwState |= kModeArrowShown;
-    m_nCursor = cursor;
-    return cursor;
+    if (choice.id == 0) m_dwState |= kModeArrowShown;
+    m_cursor = choice;
+    return choice.id;
 }
 
 void CPaletteManager::RefreshCursor(int handVariant) {
@@ -246,6 +263,16 @@ void CPaletteManager::TogglePalette(int paletteId) {
     }
     m_windows->Show(p, true);
     m_lastPaletteId = 0;
+}
+
+void CPaletteManager::ShowPaletteMenu(int paletteId, int x, int y) {
+    if (m_bPaletteMenuOpen) return;
+    m_bPaletteMenuOpen = true;
+    if (m_bReplacePalettes) m_lastPaletteId = paletteId;
+    if (!m_windows->TrackPalettesMenu(x, y))
+        ShowMessage(Message{AfxGetAppName(), "Can't find menu.", MsgIcon::Exclamation, MsgButtons::Ok});
+    m_bPaletteMenuOpen = false;
+    m_windows->FocusActiveView();
 }
 
 void CPaletteManager::ShowAllPalettes(bool show) {

@@ -1,11 +1,17 @@
 #include "document/palettes/QtPaletteWindows.h"
 
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
+
+#include <memory>
+
+#include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/View.h"
 
 namespace lyr {
 
-QtPaletteWindows::QtPaletteWindows(CPaletteManager& manager, QWidget* frame) : m_manager(manager) {
+QtPaletteWindows::QtPaletteWindows(CPaletteManager& manager, QWidget* frame) : m_manager(manager), m_frame(frame) {
     for (int p = 0; p < tool::kPaletteCount; ++p) {
         auto* bar = new CPaletteBar(manager, p, frame);
         bar->setWindowTitle(QString::fromUtf8(tool::PaletteTitle(p)));
@@ -78,6 +84,42 @@ void QtPaletteWindows::SetButtonState(int tool, bool checked, bool enabled) {
 bool QtPaletteWindows::ShiftCtrlHeld() {
     const auto mods = QGuiApplication::queryKeyboardModifiers();
     return (mods & Qt::ShiftModifier) && (mods & Qt::ControlModifier);
+}
+
+namespace {
+
+// The popup of a menu that holds command `nID` among its own items.
+const MenuItem* PopupHolding(const std::vector<MenuItem>& items, UINT nID) {
+    for (const MenuItem& item : items) {
+        if (!item.IsPopup()) continue;
+        for (const MenuItem& inner : item.items)
+            if (inner.nID == nID) return &item;
+        if (const MenuItem* deeper = PopupHolding(item.items, nID)) return deeper;
+    }
+    return nullptr;
+}
+
+CMDIFrameWnd* MainFrameOf(QWidget* frame) { return dynamic_cast<CMDIFrameWnd*>(CWnd::FromWidget(frame)); }
+
+}  // namespace
+
+bool QtPaletteWindows::TrackPalettesMenu(int x, int y) {
+    CMDIFrameWnd* frame = MainFrameOf(m_frame);
+    if (frame == nullptr) return false;
+    const MenuItem* palettes = PopupHolding(frame->GetCurrentMenu(), static_cast<UINT>(tool::kFirstPaletteId));
+    if (palettes == nullptr) return false;
+    // The frame's own actions: their states are brought up to date as the menu opens.
+    const MenuCallbacks callbacks{[frame](UINT nID) { return frame->CommandAction(nID); },
+                                  [frame](QMenu* menu) { frame->UpdateMenuUI(menu); }};
+    std::unique_ptr<QMenu> menu(BuildPopupMenu(*palettes, m_frame, callbacks));
+    menu->exec(QPoint(x, y));
+    return true;
+}
+
+void QtPaletteWindows::FocusActiveView() {
+    CMDIFrameWnd* frame = MainFrameOf(m_frame);
+    CFrameWnd* active = frame != nullptr ? frame->GetActiveFrame() : nullptr;
+    if (CView* view = active != nullptr ? active->GetActiveView() : nullptr) view->setFocus();
 }
 
 }  // namespace lyr

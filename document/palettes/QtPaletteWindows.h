@@ -1,5 +1,6 @@
 #pragma once
-// The eleven palettes as Qt tool windows, driven by the palette manager.
+// The eleven palettes as Qt tool windows of the main frame, driven by the
+// palette manager; their context menu is the frame's View > Palettes menu.
 
 #include <array>
 #include <QPointer>
@@ -29,11 +30,14 @@ public:
     Area DesktopArea() override;
     void SetButtonState(int tool, bool checked, bool enabled) override;
     bool ShiftCtrlHeld() override;
+    bool TrackPalettesMenu(int x, int y) override;
+    void FocusActiveView() override;
 
 private:
     CPaletteBar* Bar(int palette) const;
 
     CPaletteManager& m_manager;
+    QPointer<QWidget> m_frame;
     std::array<QPointer<CPaletteBar>, tool::kPaletteCount> m_bars;
 };
 

@@ -50,4 +50,7 @@ const char* PaletteTitle(int palette);
 // The palette a tool sits on (0-10).
 int PaletteOfTool(int id);
 
+// The tool's name (the button's tooltip); empty for an id that is no tool.
+const char* ToolName(int id);
+
 }  // namespace lyr::tool
