@@ -49,7 +49,7 @@ void ClearAppFlags(std::uint32_t bits) {
 // Graphical-controller lanes are shown in the score views.
 bool ControllerLanesShown() { return (ViewSettings().Byte(vovviewblock::kControllers) & 0x0F) != 0; }
 
-// Every score part's row 0 goes to its first page, system and staff.
+// Row 0 goes to the first score part's first page, system and staff.
 void ToFirstStaff(ScoreData data) {
     EmfResetCursor(data, 0);
     if (EmfSeekPart(data, 0, 0) && EmfSeekPage(data, 0, 0) && EmfSeekSystem(data, 0, 0)) EmfSeekStaff(data, 0, 0);
