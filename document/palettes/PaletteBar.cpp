@@ -42,15 +42,29 @@ void CPaletteBar::SetButtonsPerRow(int perRow) {
     Relayout();
 }
 
-int CPaletteBar::RowCount() const { return (GetCount() + m_nButtonsPerRow - 1) / m_nButtonsPerRow; }
+int CPaletteBar::RowCount() const {
+    int shown = 0;
+    for (const auto& [id, button] : m_buttons)
+        if (!button->isHidden()) ++shown;
+    return (shown + m_nButtonsPerRow - 1) / m_nButtonsPerRow;
+}
 
 void CPaletteBar::Relayout() {
     for (auto& [id, button] : m_buttons) m_pGrid->removeWidget(button);
-    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
-        const int index = static_cast<int>(i);
-        m_pGrid->addWidget(m_buttons[i].second, index / m_nButtonsPerRow, index % m_nButtonsPerRow);
+    int index = 0;
+    for (auto& [id, button] : m_buttons) {
+        if (button->isHidden()) continue;
+        m_pGrid->addWidget(button, index / m_nButtonsPerRow, index % m_nButtonsPerRow);
+        ++index;
     }
     adjustSize();
+}
+
+void CPaletteBar::ShowButton(int id, bool show) {
+    QToolButton* button = Button(id);
+    if (button == nullptr || button->isHidden() != show) return;
+    button->setHidden(!show);
+    Relayout();
 }
 
 void CPaletteBar::contextMenuEvent(QContextMenuEvent* event) {

@@ -25,12 +25,14 @@ public:
     int Palette() const { return m_nPalette; }
     int GetCount() const { return static_cast<int>(m_buttons.size()); }
     int ButtonsPerRow() const { return m_nButtonsPerRow; }
-    // Re-lays the buttons out in rows of `perRow` (at least 1): ceil(count / perRow) rows.
+    // Re-lays the shown buttons out in rows of `perRow` (at least 1): ceil(shown / perRow) rows.
     void SetButtonsPerRow(int perRow);
     int RowCount() const;
     // The button of tool `id`, null when the tool is not on this palette.
     QToolButton* Button(int id) const;
     void SetButtonState(int id, bool checked, bool enabled);
+    // Shows or hides a button; the shown ones are laid out again.
+    void ShowButton(int id, bool show);
 
     void OnUpdateCmdUI(CFrameWnd*, bool) override {}
 

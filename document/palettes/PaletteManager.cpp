@@ -228,6 +228,24 @@ void CPaletteManager::RestoreToolState() {
     m_dwState &= ~kModeRestoring;
 }
 
+void CPaletteManager::RefreshRehearsalButtons(bool relayout) {
+    constexpr int kTextPalette = 9;
+    const int toLetter = kFirstRehearsalLetter - kFirstRehearsalNumber;
+    for (int number = kFirstRehearsalNumber; number < kFirstRehearsalNumber + kRehearsalTwins; ++number) {
+        const int shown = m_bRehearsalLetters ? number + toLetter : number;
+        const int hidden = m_bRehearsalLetters ? number : number + toLetter;
+        m_windows->ShowButton(hidden, false);
+        m_windows->ShowButton(shown, true);
+        if (IsChecked(hidden)) SelectTool(shown);
+    }
+    if (relayout)
+        m_windows->SetButtonsPerRow(kTextPalette, UnpackPlacement(m_placement[static_cast<std::size_t>(kTextPalette)]).perRow);
+    // The frame fits the buttons it shows now.
+    int x = 0, y = 0;
+    if (m_windows->IsVisible(kTextPalette) && m_windows->FrameCorner(kTextPalette, x, y))
+        m_windows->FloatAt(kTextPalette, x, y);
+}
+
 void CPaletteManager::TogglePalette(int paletteId) {
     const int p = paletteId - kFirstPaletteId;
     if (p < 0 || p >= kPaletteCount) return;

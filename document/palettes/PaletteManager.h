@@ -30,6 +30,8 @@ public:
     // Where palettes may float.
     virtual Area DesktopArea() { return Area{0, 0, 1023, 739}; }
     virtual void SetButtonState(int /*tool*/, bool /*checked*/, bool /*enabled*/) {}
+    // Shows or hides a tool's button (the rehearsal twins).
+    virtual void ShowButton(int /*tool*/, bool /*show*/) {}
     // The cursor changed (0: the arrow): the window under the mouse asks again.
     virtual void CursorChanged(int /*cursorId*/) {}
     virtual bool ShiftCtrlHeld() { return false; }
@@ -94,6 +96,11 @@ public:
     const CursorChoice& Cursor() const { return m_cursor; }
     void SaveToolState();
     void RestoreToolState();
+
+    // Palette 9 shows the rehearsal letters or the numbers, as the option
+    // says; a checked tool whose button goes hands over to its twin. With
+    // `relayout` the palette takes its stored buttons per row again.
+    void RefreshRehearsalButtons(bool relayout);
 
     void TogglePalette(int paletteId);
     void ShowAllPalettes(bool show);

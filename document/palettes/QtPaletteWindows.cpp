@@ -19,6 +19,7 @@ QtPaletteWindows::QtPaletteWindows(CPaletteManager& manager, QWidget* frame) : m
         m_bars[static_cast<std::size_t>(p)] = bar;
     }
     manager.SetWindows(this);
+    manager.RefreshRehearsalButtons(false);
 }
 
 QtPaletteWindows::~QtPaletteWindows() {
@@ -79,6 +80,17 @@ Area QtPaletteWindows::DesktopArea() {
 
 void QtPaletteWindows::SetButtonState(int tool, bool checked, bool enabled) {
     if (CPaletteBar* bar = Bar(tool::PaletteOfTool(tool))) bar->SetButtonState(tool, checked, enabled);
+}
+
+void QtPaletteWindows::ShowButton(int tool, bool show) {
+    if (CPaletteBar* bar = Bar(tool::PaletteOfTool(tool))) bar->ShowButton(tool, show);
+}
+
+bool IsPaletteWindow(const QWidget* window) {
+    // The bars float as windows of their own: a palette, or a button on one.
+    const CWnd* wnd = CWnd::FromWidgetOrAncestor(window);
+    const int id = wnd != nullptr ? static_cast<int>(wnd->GetDlgCtrlID()) : 0;
+    return id >= tool::kFirstPaletteId && id < tool::kFirstPaletteId + tool::kPaletteCount;
 }
 
 bool QtPaletteWindows::ShiftCtrlHeld() {

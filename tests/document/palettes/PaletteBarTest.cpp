@@ -54,6 +54,27 @@ TEST_F(PaletteBarTest, AClickChecksItsToolAndShowsTheOthersState) {
     EXPECT_EQ(notes->Button(kDot), nullptr) << "Dot is on the Rests palette";
 }
 
+TEST_F(PaletteBarTest, TheTextPaletteShowsOneOfEachRehearsalTwinAndIsKnownAsAPalette) {
+    QtPaletteWindows windows(manager, nullptr);
+    CPaletteBar* text = windows.GetPaletteBar(kFirstPaletteId + 9);
+    EXPECT_FALSE(text->Button(kFirstRehearsalNumber)->isHidden());
+    EXPECT_TRUE(text->Button(kFirstRehearsalLetter)->isHidden());
+    const int rows = text->RowCount();
+    EXPECT_EQ(rows, (text->GetCount() - 10 + 1) / 2) << "hidden buttons take no place";
+    manager.LoadDefaultPlacements(windows.DesktopArea());
+    manager.m_bRehearsalLetters = true;
+    manager.RefreshRehearsalButtons(true);
+    EXPECT_TRUE(text->Button(kFirstRehearsalNumber)->isHidden());
+    EXPECT_FALSE(text->Button(kFirstRehearsalLetter)->isHidden());
+    EXPECT_EQ(text->RowCount(), rows);
+
+    EXPECT_TRUE(IsPaletteWindow(text));
+    EXPECT_TRUE(IsPaletteWindow(text->Button(kFirstRehearsalLetter))) << "a button on a palette";
+    QWidget other;
+    EXPECT_FALSE(IsPaletteWindow(&other));
+    EXPECT_FALSE(IsPaletteWindow(nullptr));
+}
+
 TEST_F(PaletteBarTest, RowsFollowTheButtonsPerRow) {
     QtPaletteWindows windows(manager, nullptr);
     CPaletteBar* notes = windows.GetPaletteBar(kFirstPaletteId);

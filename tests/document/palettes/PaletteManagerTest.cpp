@@ -38,9 +38,13 @@ public:
         return hasMenu;
     }
     void FocusActiveView() override { ++focused; }
+    void ShowButton(int tool, bool show) override { buttonShown[tool] = show; }
+    void SetButtonsPerRow(int p, int perRow) override { rows[p] = perRow; }
     std::set<int> visible;
     std::map<int, std::array<int, 2>> corners;
     std::vector<std::array<int, 2>> menus;
+    std::map<int, bool> buttonShown;
+    std::map<int, int> rows;
     bool hasMenu = true;
     int focused = 0;
 };
@@ -118,6 +122,29 @@ TEST_F(PaletteManagerTest, ARehearsalLetterIsReportedAsItsNumber) {
     manager.SelectTool(kFirstRehearsalLetter);
     EXPECT_EQ(manager.GetCurrentPaletteTool(), kFirstRehearsalNumber);
     EXPECT_TRUE(windows.IsVisible(9)) << "the tool's palette is shown";
+}
+
+TEST_F(PaletteManagerTest, TheRehearsalOptionShowsLettersOrNumbersAndMovesTheCheckedTool) {
+    manager.RefreshRehearsalButtons(false);
+    EXPECT_TRUE(windows.buttonShown[kFirstRehearsalNumber]);
+    EXPECT_FALSE(windows.buttonShown[kFirstRehearsalLetter]);
+    EXPECT_TRUE(windows.rows.empty());
+
+    manager.m_bRehearsalLetters = true;
+    manager.SelectTool(kFirstRehearsalNumber + 9);  // Finger 10
+    manager.LoadDefaultPlacements(Area{0, 0, 1023, 739});
+    manager.RefreshRehearsalButtons(true);
+    EXPECT_FALSE(windows.buttonShown[kFirstRehearsalNumber]);
+    EXPECT_TRUE(windows.buttonShown[kFirstRehearsalLetter + 9]);
+    EXPECT_TRUE(manager.IsChecked(kFirstRehearsalLetter + 9)) << "the letter J takes over";
+    EXPECT_EQ(manager.GetCurrentPaletteTool(), kFirstRehearsalNumber + 9);
+    EXPECT_EQ(windows.rows[9], 2) << "the stored buttons per row";
+
+    manager.m_bRehearsalLetters = false;
+    manager.SelectTool(kFirstRehearsalLetter);
+    manager.RefreshRehearsalButtons(false);
+    EXPECT_TRUE(manager.IsChecked(kFirstRehearsalNumber)) << "switching letters off selects Rehearsal 1";
+    EXPECT_FALSE(manager.IsChecked(kFirstRehearsalLetter));
 }
 
 TEST_F(PaletteManagerTest, ToolDialogsOpenWhenChosenButNotWhenRestored) {
@@ -318,6 +345,13 @@ TEST(ToolIdsTest, EveryToolHasANameAndSomethingToShow) {
     EXPECT_EQ(ToolSymbolOf(16489).count, 7) << "seven sharps";
     EXPECT_EQ(ToolSymbolOf(16481).code, 6) << "6 over 8";
     EXPECT_EQ(ToolSymbolOf(16481).count, 8);
+}
+
+TEST(ToolIdsTest, PlainInsertAndDragDrawnTools) {
+    for (int id : {16414, 16415, kMultiRest, kDot, kDoubleDot}) EXPECT_EQ(IsPlainInsertTool(id), 0) << id;
+    for (int id : {kQuarterNote, 16413, 16434, kLast}) EXPECT_EQ(IsPlainInsertTool(id), 1) << id;
+    for (int id : {16504, 16505, 16506, 16507, 16436, 16440, 16546, 16547}) EXPECT_EQ(IsDragDrawnTool(id), 1) << id;
+    for (int id : {16503, 16508, 16435, 16441, 16545, 16548}) EXPECT_EQ(IsDragDrawnTool(id), 0) << id;
 }
 
 TEST(ToolIdsTest, EveryToolSitsOnAPalette) {
