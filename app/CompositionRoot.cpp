@@ -4,6 +4,7 @@
 #include "app/PaletteShellCalls.h"
 #include "app/ProgressDlg.h"
 #include "app/SettingsBlocks.h"
+#include "app/StepDrawingDlg.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/palettes/ToolDialogs.h"
 #include "imaging/interface/ImageInfoHook.h"
@@ -121,7 +122,9 @@ struct ProgramHooks::Installed {
     // Notation drawing and chord layout take colours, the hidden-record rule,
     // curves, cross-staff voice lines and accidental columns from editing.
     ScopedHook<NotationServices> notationServices{NotationServicesSlot(), &EditingServices()};
-    // Mouse buttons and modifier keys as Qt knows them.
+    // Mouse buttons and modifier keys as Qt knows them, the other keys as
+    // the application's events left them.
+    KeyStateTracker keyTracker;
     ScopedHook<KeyStateFunction> keyState{KeyStateSlot(), &QtKeyState};
     // System drawing draws each staff's records through the staff-row renderer.
     ScopedHook<StaffRecordsHooks> staffRecords{StaffRecordsSlot(), &RendererStaffRecords()};
@@ -145,6 +148,9 @@ struct ProgramHooks::Installed {
     PaletteShellCalls paletteCalls{PaletteManager()};
     ScopedHook<AppShellHooks> shellCalls{AppShellSlot(), &paletteCalls};
     ScopedHook<PaletteToolDialogs> toolDialogs{PaletteToolDialogsSlot(), &PaletteToolDialogBoxes()};
+    // "Draw VOV object by object" stops the drawing at each record with the Step Drawing dialog.
+    ProgramStepDrawing stepDrawing;
+    ScopedHook<StepDrawingHooks> stepDrawingHook{StepDrawingSlot(), &stepDrawing};
     ScopedViewPaint<WidgetDcFactory, &SetWidgetDcFactory> widgetDc{&MakeWidgetDc};
     ScopedViewPaint<WidgetOverlayPainter, &SetWidgetOverlayPainter> overlay{&PaintFeedbackOverlay};
 };
@@ -175,6 +181,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ToolStateSlot", ToolStateSlot().IsInstalled()},
         {"AppShellSlot", AppShellSlot().IsInstalled()},
         {"PaletteToolDialogsSlot", PaletteToolDialogsSlot().IsInstalled()},
+        {"StepDrawingSlot", StepDrawingSlot().IsInstalled()},
         {"WidgetDcFactory", static_cast<bool>(GetWidgetDcFactory())},
         {"WidgetOverlayPainter", static_cast<bool>(GetWidgetOverlayPainter())},
     };

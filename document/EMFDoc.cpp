@@ -3,17 +3,29 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "document/MidiLinkHooks.h"
 #include "document/ScoreBuildHooks.h"
+#include "document/ScoreToolDialogs.h"
 #include "document/UpdateHintRect.h"
 #include "document/palettes/PaletteManager.h"
 #include "model/elements/ArpeggioElement.h"
 #include "model/score/DocumentSettings.h"
+#include "model/score/ViewSettings.h"
+#include "model/setup/NewDocumentDefaults.h"
+#include "model/setup/NewScoreSettings.h"
 #include "model/vov/AutoSave.h"
 #include "model/vov/VovFile.h"
 #include "notation/layout/TextEditHooks.h"
 #include "platform/core/MessageSink.h"
-#include "store/cursor/ScoreCursor.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WinApp.h"
 #include "store/blocks/LevelEdits.h"
+#include "store/clipboard/SelectionMarks.h"
+#include "store/cursor/ScoreCursor.h"
+#include "store/edits/StaffEditRow.h"
+#include "store/hooks/ScoreMidiHooks.h"
+#include "store/parts/VoiceChannels.h"
+#include "store/parts/VoiceDefaults.h"
 #include "store/undo/UndoRing.h"
 
 namespace lyr {
@@ -23,6 +35,38 @@ namespace {
 std::vector<CEMFDoc*>& OpenDocs() {
     static std::vector<CEMFDoc*> docs;
     return docs;
+}
+
+std::uint32_t AppFlags() {
+    const CWinApp* app = AfxGetApp();
+    return app != nullptr ? app->m_nAppFlags : 0;
+}
+
+void ClearAppFlags(std::uint32_t bits) {
+    if (CWinApp* app = AfxGetApp()) app->m_nAppFlags &= ~bits;
+}
+
+// Graphical-controller lanes are shown in the score views.
+bool ControllerLanesShown() { return (ViewSettings().Byte(vovviewblock::kControllers) & 0x0F) != 0; }
+
+// Row 0 goes to the first score part's first page, system and staff.
+void ToFirstStaff(ScoreData data) {
+    EmfResetCursor(data, 0);
+    if (EmfSeekPart(data, 0, 0) && EmfSeekPage(data, 0, 0) && EmfSeekSystem(data, 0, 0)) EmfSeekStaff(data, 0, 0);
+}
+
+// Whether any page of any score part names a scanned image.
+bool AnyPageHasImage(ScoreData data) {
+    for (int part = 0; part < EmfPartCount(data, 0); ++part) {
+        EmfResetCursor(data, 0);
+        if (!EmfSeekPart(data, 0, part)) break;
+        for (int page = 0; page < EmfPageCount(data, 0); ++page) {
+            if (!EmfSeekPage(data, 0, page)) break;
+            const auto path = EmfPageImagePath(data, 0);
+            if (!path.empty() && path[0] != 0) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -62,7 +106,21 @@ int CEMFDoc::AutoBackup() {
     const std::uint32_t now = CurrentMinute();
     if (!IsAutoSaveDue(*m_pScore, DocumentSettings(), now)) return 0;
     SetCurrentScore(m_pHeader);
-    return WriteAutoSaveFile(*m_pScore, &m_drumSegments, now);
+    if (WriteAutoSaveFile(*m_pScore, &m_drumSegments, now) != 1) return 0;
+    // The recovery at the next start proposes this document's name.
+    AutoSaveConfig().lastAutoSavedFile = GetPathName();
+    return 1;
+}
+
+void CEMFDoc::OnAutoSaveOptions() {
+    VovDocumentSettings& settings = DocumentSettings();
+    AutoSaveChoices choices{settings.AutoSaveMode(), settings.AutoSaveMinutes(), settings.AutoSaveChanges(),
+                            AutoSaveConfig().folder};
+    if (!ScoreToolDialog().AutoSaveOptions(choices)) return;
+    settings.SetByte(8, static_cast<std::uint8_t>(choices.rule));
+    settings.SetWord(0, static_cast<std::uint16_t>(choices.minutes));
+    settings.SetWord(2, static_cast<std::uint16_t>(choices.changes));
+    AutoSaveConfig().folder = choices.folder;
 }
 
 void CEMFDoc::DeleteContents() {
@@ -70,23 +128,43 @@ void CEMFDoc::DeleteContents() {
         SetCurrentScore(m_pHeader);
         if (m_pScore->RefreshControllers(1) != 0) SetModifiedFlag(true);
         // The score object goes first (it deletes the backup copy); the
-        // header then frees every version and undo entry it holds.
+        // header then frees every version and undo entry it holds, and the
+        // MIDI documents keyed by it go.
         m_pScore.reset();
-        if (m_pHeader) EmfFreeScoreHeader(m_pHeader);
+        if (m_pHeader) {
+            EmfFreeScoreHeader(m_pHeader);
+            MidiLink().CloseScore(m_pHeader);
+        }
     }
     m_pHeader = {};
     SetCurrentScore({});
     CDocument::DeleteContents();
 }
 
-bool CEMFDoc::MakeScore(ScoreData data) {
+void CEMFDoc::MakeScore(ScoreData data) {
     SetCurrentScore(m_pHeader);
     InitForDocument(m_pScore, m_pHeader, data);
-    return true;
 }
 
 bool CEMFDoc::OnNewDocument() {
     if (!CDocument::OnNewDocument()) return false;
+    const std::uint32_t flags = AppFlags();
+    m_bHasPageImages = (flags & appflag::kFromRecognition) != 0;
+    if ((flags & appflag::kNewScoreSources) != 0) {
+        // Scores recognised from images, converted from MIDI, made from the
+        // System Manager's template, arranged by Score Structure or imported
+        // from NIFF have builders of their own, which come with those
+        // subsystems; until then such a request makes no document.
+        ClearAppFlags(appflag::kNewScoreSources);
+        return false;
+    }
+    NewScoreSettings settings = NewDocumentDefaults(DocumentSettings());
+    settings.tempo = 120;
+    if (!ScoreToolDialog().NewScore(settings)) return false;
+    return BuildFromNewScoreSettings(settings);
+}
+
+bool CEMFDoc::BuildFromNewScoreSettings(NewScoreSettings& settings) {
     m_pHeader = EmfAllocScoreHeader();
     if (!m_pHeader) return false;
     const ScoreData data = EmfInitScoreHeader(m_pHeader);
@@ -96,13 +174,22 @@ bool CEMFDoc::OnNewDocument() {
         return false;
     }
     MakeScore(data);
-    if (ScoreBuild().SetupNewScore(*m_pScore) != 1) {
-        DeleteContents();
-        return false;
+    MidiLink().CloseScore(m_pHeader);
+    MidiLink().Create(this, data);
+    MidiLink().MatchTrackNames(m_pHeader, data, GetPathName(), GetTitle());
+    {
+        MidiSyncOff quiet;
+        m_pScore->SetupNewScore(settings);
+        EmfResetAllParts(data);
+        EmfAssignMidiChannels(data);
+        ScoreBuild().CompleteNewScore(*m_pScore, settings);
+        // The new score is where the history starts.
+        EmfTakeUndoBaseline(m_pHeader);
+        if (settings.firstSystemIndent > 0) m_pScore->SetFirstSystemIndent(16, settings.firstSystemIndent - 1);
     }
-    m_bHasPageImages = false;
-    // The new score is where the history starts (a score without staves has none).
-    EmfTakeUndoBaseline(m_pHeader);
+    ScoreMidiCalls().Rebuild(data, 1, 256);
+    MidiLink().Update(m_pHeader, data);
+    MidiLink().SetModifiedFlag(m_pHeader, data, false);
     return true;
 }
 
@@ -120,18 +207,71 @@ bool CEMFDoc::OnOpenDocument(const std::string& path) {
     }
     m_strFolder = std::filesystem::path(path).parent_path().string();
     if (!m_strFolder.empty()) m_strFolder += '/';
+    AutoSaveConfig().dirSaveEmf = m_strFolder;
+    // Images moved with the score are found and their paths corrected
+    // (which leaves the score modified); missing ones are only reported.
+    if ((AppFlags() & appflag::kCdConversion) == 0 && !CheckImageAssociations()) {
+        ShowMessage(Message{AfxGetAppName(),
+                            "Invalid image associations.\nChoose \"Associate Image Files\" from \"View\" menu.",
+                            MsgIcon::Exclamation, MsgButtons::Ok});
+    }
+    SetCurrentScore(m_pHeader);
+    const ScoreData data = m_pScore->GetData();
+    MidiLink().Create(this, data);
+    ScoreMidiCalls().Rebuild(data, 1, 256);
+    MidiLink().Update(m_pHeader, data);
+    MidiLink().SetModifiedFlag(m_pHeader, data, false);
+    m_bHasPageImages = AnyPageHasImage(data);
+    ToFirstStaff(data);
     EmfTakeUndoBaseline(m_pHeader);
-    CDocument::SetModifiedFlag(false);
+    // An opened score starts in the Hand mode.
+    PaletteManager().SetToolBits(kModeClassMask, 0x200000);
+    PaletteManager().RefreshCursor(0);
     return true;
 }
 
 bool CEMFDoc::OnSaveDocument(const std::string& path) {
     if (!m_pScore) return false;
     SetCurrentScore(m_pHeader);
+    // Controller lanes being edited hand their values to the score first.
+    const int lanes = ViewSettings().Byte(vovviewblock::kControllers) & 0x0F;
+    if (lanes == 2 || lanes == 3) m_pScore->ControllerCall1(0, 0, 1);
     if (WriteScoreFile(*m_pScore, path, &m_drumSegments) != 1) return false;
     m_nSaveType = 1;
     SetModifiedFlag(false);
+    MidiLink().SetModifiedFlag(m_pHeader, m_pScore->GetData(), false);
     return true;
+}
+
+bool CEMFDoc::DoSave(const std::string& path, bool bReplace) {
+    m_nSaveType = 1;
+    if (!CDocument::DoSave(path, bReplace)) return false;
+    if (path.empty()) {
+        // The folder chosen in the save dialog is where the next one opens.
+        const std::string folder = std::filesystem::path(GetPathName()).parent_path().string();
+        if (bReplace && !folder.empty()) AutoSaveConfig().dirSaveEmf = folder + '/';
+    }
+    if (bReplace && m_pScore) {
+        SetCurrentScore(m_pHeader);
+        MidiLink().MatchTrackNames(m_pHeader, m_pScore->GetData(), GetPathName(), GetTitle());
+    }
+    return true;
+}
+
+void CEMFDoc::OnCloseDocument() {
+    if (m_pHeader && m_pScore) {
+        SetCurrentScore(m_pHeader);
+        const ScoreData data = m_pScore->GetData();
+        CDocument* midi = MidiLink().GetDoc(m_pHeader, data);
+        if (midi != nullptr && !IsModified() && midi->IsModified()) MidiLink().RefreshDoc(m_pHeader, data, false);
+    }
+    CDocument::OnCloseDocument();
+}
+
+bool CEMFDoc::ExportMidiFile(const std::string& path) {
+    if (!m_pScore) return false;
+    SetCurrentScore(m_pHeader);
+    return MidiLink().WriteSong(m_pHeader, m_pScore->GetData(), path, 2);
 }
 
 bool CEMFDoc::BeginWorkCopy(CEMFScore& work) {
@@ -173,13 +313,6 @@ bool CEMFDoc::CommitWorkCopy(CEMFScore& work) {
     return true;
 }
 
-void CEMFDoc::AfterUndoOrRedo() {
-    m_pScore->SetScoreData(EmfActiveScore(m_pHeader));
-    RelinkAllArpeggios(m_pScore.get(), 0);
-    UpdateAllViews(nullptr);
-    SetModifiedFlag(true);
-}
-
 namespace {
 
 // Row 0 goes down to a staff again where the restored score left a level without a current entry.
@@ -192,13 +325,25 @@ void ReseekRowZero(ScoreData data) {
 
 }  // namespace
 
+void CEMFDoc::AfterUndoOrRedo(ScoreData active) {
+    RelinkAllArpeggios(m_pScore.get(), 0);
+    if (ControllerLanesShown()) m_pScore->RefreshControllers(1);
+    UpdateAllViews(nullptr);
+    SetModifiedFlag(true);
+    EmfSetSelectionBelow(active, 32, 0);
+}
+
 void CEMFDoc::OnEditUndo() {
     if (!m_pScore) return;
     TextEditing().EndTextEdit(*m_pScore);
     SetCurrentScore(m_pHeader);
     if (EmfUndo(m_pHeader, nullptr) == 0) return;
-    ReseekRowZero(EmfActiveScore(m_pHeader));
-    AfterUndoOrRedo();
+    const ScoreData active = EmfActiveScore(m_pHeader);
+    m_pScore->SetScoreData(active);
+    ReseekRowZero(active);
+    if (ScoreMidiCalls().UpdateCrossMeasureBeams(active, 0) != 0)
+        ScoreMidiCalls().UpdateCrossMeasureBeamsActive(active, 0);
+    AfterUndoOrRedo(active);
 }
 
 void CEMFDoc::OnEditRedo() {
@@ -206,11 +351,29 @@ void CEMFDoc::OnEditRedo() {
     TextEditing().EndTextEdit(*m_pScore);
     SetCurrentScore(m_pHeader);
     if (EmfRedo(m_pHeader, nullptr) == 0) return;
-    AfterUndoOrRedo();
+    const ScoreData active = EmfActiveScore(m_pHeader);
+    m_pScore->SetScoreData(active);
+    AfterUndoOrRedo(active);
 }
 
 bool CEMFDoc::CanUndo() const { return m_pHeader && EmfCanUndo(m_pHeader) != 0; }
 bool CEMFDoc::CanRedo() const { return m_pHeader && EmfCanRedo(m_pHeader) != 0; }
+
+int CEMFDoc::CountPanes(CView* sender) {
+    PaneQuery query;
+    UpdateAllViews(sender, kHintCollectPanes, &query);
+    m_nPaneCount = (query.panes[1] != nullptr ? 1 : 0) + (query.panes[2] != nullptr ? 1 : 0);
+    return m_nPaneCount;
+}
+
+int CEMFDoc::GetPaneIndex(CView* view) {
+    PaneQuery query;
+    UpdateAllViews(view, kHintCollectPanes, &query);
+    for (int pane = 1; pane <= 2; ++pane)
+        if (query.panes[static_cast<std::size_t>(pane)] == view || query.panes[static_cast<std::size_t>(pane)] == nullptr)
+            return pane;
+    return 0;
+}
 
 CEMFDoc* FindDocOfScore(ScoreData data) {
     if (!data) return nullptr;

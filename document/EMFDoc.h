@@ -5,6 +5,7 @@
 // backup; reads and writes ".vov" files; and commits structure edits made on
 // a work copy as one undoable step.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -14,11 +15,42 @@
 #include "model/score/EditScore.h"
 #include "model/vov/DrumPlan.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/Object.h"
+#include "platform/ui/WinDefs.h"
 #include "store/blocks/ScoreBlocks.h"
 
 class QImage;
 
 namespace lyr {
+
+class CView;
+struct NewScoreSettings;
+
+// Bits of the application flag word (CWinApp::m_nAppFlags) the score
+// document reads: where the next new score comes from (cleared together once
+// a new-document step has seen them), and a conversion for the CD-writing
+// module running (opening then skips the page-image check).
+namespace appflag {
+inline constexpr std::uint32_t kFromRecognition = 0x1;
+inline constexpr std::uint32_t kFromMidi = 0x2;
+inline constexpr std::uint32_t kFromSystemTemplate = 0x10;
+inline constexpr std::uint32_t kPageSetupRebuild = 0x20;
+inline constexpr std::uint32_t kCdConversion = 0x400;
+inline constexpr std::uint32_t kFromScoreStructure = 0x2000;
+inline constexpr std::uint32_t kFromNiff = 0x8000;
+inline constexpr std::uint32_t kNewScoreSources = 0xA033;
+}  // namespace appflag
+
+// Score-view update hints the document sends besides 0 (everything) and 1
+// (a rectangle): 2 asks every score view to enter itself in a PaneQuery.
+inline constexpr LPARAM kHintCollectPanes = 2;
+
+// The score panes of a document: a score view with pane number 1 or 2
+// stores itself in that slot (slot 0 is not used).
+class PaneQuery : public CObject {
+public:
+    std::array<CView*, 3> panes{};
+};
 
 // One page of the score and the scanned image it came from.
 struct ImageAssociation {
@@ -38,15 +70,37 @@ public:
     // FALSE deletes the backup copy. Without a score only the flag changes.
     void SetModifiedFlag(bool bModified = true) override;
     void DeleteContents() override;
-    // A new score laid out by the installed score builder; nothing to undo.
+    // A new score from the New Document dialog (the new-document defaults
+    // while the score tools are not installed); nothing to undo. False when
+    // the dialog is cancelled or another source was asked for.
     bool OnNewDocument() override;
-    // Reads a ".vov" file; on failure the document holds no score.
+    // Builds a new score from the New Document settings, with its MIDI link.
+    bool BuildFromNewScoreSettings(NewScoreSettings& settings);
+    // Reads a ".vov" file; on failure the document holds no score. Missing
+    // page images are reported; the opened state is the first undo point.
     bool OnOpenDocument(const std::string& path) override;
-    // Writes a ".vov" file; a successful save clears the modified flag.
+    // Writes a ".vov" file; a successful save clears the modified flags of
+    // the document and of its MIDI document.
     bool OnSaveDocument(const std::string& path) override;
+    // Saves as ".vov"; a save that names the file gives the MIDI document the score's new path and title.
+    bool DoSave(const std::string& path, bool bReplace = true) override;
+    // A score left unmodified whose MIDI document was edited on its own gets
+    // that MIDI document rendered again before the windows close.
+    void OnCloseDocument() override;
 
     // Writes the automatic backup when the backup rule says it is due; 1 when written.
     int AutoBackup();
+    // Options > Auto Save...: the rule and the backup folder, stored on OK.
+    void OnAutoSaveOptions();
+    // Writes the linked MIDI document's song as a format 1 Standard MIDI File; false without a link.
+    bool ExportMidiFile(const std::string& path);
+
+    // The score panes showing the document, recounted (hint 2 to every view
+    // but `sender`); New Window is offered while there are fewer than 2.
+    int CountPanes(CView* sender);
+    // The pane number a new score view takes: the first of 1 and 2 that is
+    // free (or `view`'s own), 0 when both hold other views.
+    int GetPaneIndex(CView* view);
 
     // Points `work` at a fresh copy of the active score; false: skip the edit.
     bool BeginWorkCopy(CEMFScore& work);
@@ -82,14 +136,16 @@ public:
     DrumSegmentList& DrumSegments() { return m_drumSegments; }
 
     bool m_bHasPageImages = false;
+    int m_nPaneCount = 0;        // score panes showing the document, 0..2
     int m_nSaveType = 1;         // the save type of the last save dialog, 1 = ".vov"
     std::string m_strFolder;     // the score file's folder, with a trailing separator
     bool m_bWorkCopyUndone = false;
 
 private:
-    // Allocates the header and builds the score object on it; false on no memory.
-    bool MakeScore(ScoreData data);
-    void AfterUndoOrRedo();
+    // Builds the score object on the header and data (the header made current).
+    void MakeScore(ScoreData data);
+    // The steps undo and redo share once the store has stepped.
+    void AfterUndoOrRedo(ScoreData active);
     // Where the image of `stored` is; empty when not found.
     std::string FindImage(const std::string& stored) const;
     // Walks every page on row 3 (kept where it was).

@@ -4,7 +4,6 @@
 
 namespace lyr {
 
-int ScoreBuildHooks::SetupNewScore(CEMFScore&) { return 1; }
 // The score's own reflow; it answers 0 when the user stops it at a system
 // too tall for its page.
 int ScoreBuildHooks::ReflowPagesFrom(CEMFScore& active, CEMFScore& work) { return active.ReflowPagesFrom(work, nullptr); }

@@ -1,22 +1,27 @@
 #pragma once
-// The two score-building steps the score document calls but does not own:
-// laying out a new score (a page of systems and staves from the New Document
-// defaults) and flowing the systems of a work copy onto fresh pages of the
-// active version after a structure edit. The reflow is the score's own
-// (CEMFScore::ReflowPagesFrom); laying out a new score waits for the New
-// Document defaults, and until they are installed a new score stays without pages.
+// Two score-building steps the score document calls but does not own:
+// - completing a new score made from the New Document settings: the staff
+//   template on every system when the settings ask for it, end barlines on
+//   every staff and the initial time signature on the first system's staves.
+//   Those operations come with notation layout's barline and signature
+//   operations; until they are installed a new score has its systems and
+//   staves only.
+// - flowing the systems of a work copy onto fresh pages of the active
+//   version after a structure edit: the score's own reflow
+//   (CEMFScore::ReflowPagesFrom).
 
 #include "platform/core/HookSlot.h"
 
 namespace lyr {
 
 class CEMFScore;
+struct NewScoreSettings;
 
 class ScoreBuildHooks {
 public:
     virtual ~ScoreBuildHooks() = default;
-    // Fills the freshly initialised score; 1 or 0.
-    virtual int SetupNewScore(CEMFScore& score);
+    // Adds the notation a new score starts with (score object freshly set up from `settings`).
+    virtual void CompleteNewScore(CEMFScore& /*score*/, const NewScoreSettings& /*settings*/) {}
     // Flows the systems of `work` onto pages of `active` (emptied); 0 when the
     // user stopped it.
     virtual int ReflowPagesFrom(CEMFScore& active, CEMFScore& work);

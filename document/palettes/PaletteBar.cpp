@@ -1,9 +1,11 @@
 #include "document/palettes/PaletteBar.h"
 
+#include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QToolButton>
 
 #include "document/palettes/PaletteManager.h"
+#include "document/palettes/ToolImages.h"
 
 namespace lyr {
 
@@ -17,14 +19,18 @@ CPaletteBar::CPaletteBar(CPaletteManager& manager, int palette, QWidget* parent)
         auto* button = new QToolButton(this);
         button->setCheckable(true);
         button->setAutoRaise(true);
-        button->setText(QString::number(id - tool::kFirst));
-        button->setToolTip(QString::number(id));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setIcon(ToolIcon(id));
+        button->setText(QString::fromUtf8(tool::ToolName(id)));
+        button->setToolTip(button->text());
         button->setChecked(manager.IsChecked(id));
         button->setEnabled(manager.IsEnabled(id));
         // The manager decides what is checked; the button only shows it.
         QObject::connect(button, &QToolButton::clicked, this, [this, id, button] {
             button->setChecked(m_manager.IsChecked(id));
             m_manager.SelectTool(id);
+            raise();
+            m_manager.ReturnFocus();
         });
         m_buttons.emplace_back(id, button);
     }
@@ -36,15 +42,34 @@ void CPaletteBar::SetButtonsPerRow(int perRow) {
     Relayout();
 }
 
-int CPaletteBar::RowCount() const { return (GetCount() + m_nButtonsPerRow - 1) / m_nButtonsPerRow; }
+int CPaletteBar::RowCount() const {
+    int shown = 0;
+    for (const auto& [id, button] : m_buttons)
+        if (!button->isHidden()) ++shown;
+    return (shown + m_nButtonsPerRow - 1) / m_nButtonsPerRow;
+}
 
 void CPaletteBar::Relayout() {
     for (auto& [id, button] : m_buttons) m_pGrid->removeWidget(button);
-    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
-        const int index = static_cast<int>(i);
-        m_pGrid->addWidget(m_buttons[i].second, index / m_nButtonsPerRow, index % m_nButtonsPerRow);
+    int index = 0;
+    for (auto& [id, button] : m_buttons) {
+        if (button->isHidden()) continue;
+        m_pGrid->addWidget(button, index / m_nButtonsPerRow, index % m_nButtonsPerRow);
+        ++index;
     }
     adjustSize();
+}
+
+void CPaletteBar::ShowButton(int id, bool show) {
+    QToolButton* button = Button(id);
+    if (button == nullptr || button->isHidden() != show) return;
+    button->setHidden(!show);
+    Relayout();
+}
+
+void CPaletteBar::contextMenuEvent(QContextMenuEvent* event) {
+    m_manager.ShowPaletteMenu(tool::kFirstPaletteId + m_nPalette, event->globalPos().x(), event->globalPos().y());
+    event->accept();
 }
 
 QToolButton* CPaletteBar::Button(int id) const {

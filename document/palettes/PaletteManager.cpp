@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/MessageSink.h"
 #include "platform/ui/Profile.h"
+#include "platform/ui/WinApp.h"
 
 namespace lyr {
 
@@ -139,56 +141,71 @@ int CPaletteManager::SelectTool(int id) {
 
 int CPaletteManager::ChooseCursor(int tool, int handVariant) {
     m_dwState &= ~kModeArrowShown;
-    int cursor = 0;
-    if ((m_dwState & kModeHiddenSymbols) != 0 && tool == 0) cursor = 20607;
+    CursorChoice choice;
+    if ((m_dwState & kModeHiddenSymbols) != 0 && tool == 0) choice.id = 20607;
     const std::uint32_t s = m_dwState;
     bool moded = true;
     if (s & 0x8) {
-        cursor = 20604;
+        choice.id = 20604;
     } else if (s & 0x800) {
-        cursor = 20603;
+        choice.id = 20603;
         m_dwState |= kModeArrowShown;
     } else if (s & 0x3000) {
-        cursor = 165;
+        choice.id = 165;
     } else if (s & 0x300) {
-        cursor = 19353;
+        choice.id = 19353;
     } else if (s & 0x80) {
-        cursor = 20602;
+        choice.id = 20602;
     } else if (s & 0x100400) {
-        cursor = 0;
+        choice.id = 0;
     } else if (s & 0x200000) {
-        cursor = (handVariant & 0xFF) != 0 ? 306 : 305;
+        choice.id = (handVariant & 0xFF) != 0 ? 306 : 305;
     } else if (s & 0x8000) {
-        cursor = 212;
+        choice.id = 212;
     } else {
         moded = false;
     }
     if (!moded && tool != 0) {
+        // Every tool cursor is drawn from the tool's symbol with its marks.
+        choice.tool = tool;
         int id = tool;
-        if ((s & 0x20) || ((s & 0x10) && tool == kLyric))
+        if ((s & 0x20) || ((s & 0x10) && tool == kLyric)) {
             id += 256;
-        else if (s & 0x40)
+            choice.change = true;
+        } else if (s & 0x40) {
             id += 512;
+            choice.deleting = true;
+        }
         if (tool >= kHalfNote && tool <= kLastNote) {
-            if ((s & 0x10) && (s & 0x02)) id += 2048;
+            if ((s & 0x10) && (s & 0x02)) {
+                id += 2048;
+                choice.stemDown = true;
+            }
             if (tool >= kEighthNote) {
-                if (IsChecked(kRightBeam))
+                if (IsChecked(kRightBeam)) {
                     id += 768;
-                else if (IsChecked(kMiddleBeam))
+                    choice.beam = CursorChoice::kRightBeam;
+                } else if (IsChecked(kMiddleBeam)) {
                     id += 832;
-                else if (IsChecked(kLeftBeam))
+                    choice.beam = CursorChoice::kMiddleBeam;
+                } else if (IsChecked(kLeftBeam)) {
                     id += 896;
+                    choice.beam = CursorChoice::kLeftBeam;
+                }
             }
         }
         if (m_bRehearsalLetters) {
             for (int base : {kFirstRehearsalNumber, kFirstRehearsalNumber + 512, kFirstRehearsalNumber + 256})
-                if (id >= base && id < base + kRehearsalTwins) id += 26;
+                if (id >= base && id < base + kRehearsalTwins) {
+                    id += kFirstRehearsalLetter - kFirstRehearsalNumber;
+                    choice.tool += kFirstRehearsalLetter - kFirstRehearsalNumber;
+                }
         }
-        cursor = id;  // every tool cursor is drawn from the tool's glyph
+        choice.id = id;
     }
-    if (cursor == 0) m_dwState |= kModeArrowShown;
-    m_nCursor = cursor;
-    return cursor;
+    if (choice.id == 0) m_dwState |= kModeArrowShown;
+    m_cursor = choice;
+    return choice.id;
 }
 
 void CPaletteManager::RefreshCursor(int handVariant) {
@@ -209,6 +226,24 @@ void CPaletteManager::RestoreToolState() {
     if (m_savedBeamTool != 0) SelectTool(m_savedBeamTool);
     if (m_savedDotTool != 0 && FindCheckedTool(kDot, kDoubleDot) == 0) SelectTool(m_savedDotTool);
     m_dwState &= ~kModeRestoring;
+}
+
+void CPaletteManager::RefreshRehearsalButtons(bool relayout) {
+    constexpr int kTextPalette = 9;
+    const int toLetter = kFirstRehearsalLetter - kFirstRehearsalNumber;
+    for (int number = kFirstRehearsalNumber; number < kFirstRehearsalNumber + kRehearsalTwins; ++number) {
+        const int shown = m_bRehearsalLetters ? number + toLetter : number;
+        const int hidden = m_bRehearsalLetters ? number : number + toLetter;
+        m_windows->ShowButton(hidden, false);
+        m_windows->ShowButton(shown, true);
+        if (IsChecked(hidden)) SelectTool(shown);
+    }
+    if (relayout)
+        m_windows->SetButtonsPerRow(kTextPalette, UnpackPlacement(m_placement[static_cast<std::size_t>(kTextPalette)]).perRow);
+    // The frame fits the buttons it shows now.
+    int x = 0, y = 0;
+    if (m_windows->IsVisible(kTextPalette) && m_windows->FrameCorner(kTextPalette, x, y))
+        m_windows->FloatAt(kTextPalette, x, y);
 }
 
 void CPaletteManager::TogglePalette(int paletteId) {
@@ -246,6 +281,16 @@ void CPaletteManager::TogglePalette(int paletteId) {
     }
     m_windows->Show(p, true);
     m_lastPaletteId = 0;
+}
+
+void CPaletteManager::ShowPaletteMenu(int paletteId, int x, int y) {
+    if (m_bPaletteMenuOpen) return;
+    m_bPaletteMenuOpen = true;
+    if (m_bReplacePalettes) m_lastPaletteId = paletteId;
+    if (!m_windows->TrackPalettesMenu(x, y))
+        ShowMessage(Message{AfxGetAppName(), "Can't find menu.", MsgIcon::Exclamation, MsgButtons::Ok});
+    m_bPaletteMenuOpen = false;
+    m_windows->FocusActiveView();
 }
 
 void CPaletteManager::ShowAllPalettes(bool show) {

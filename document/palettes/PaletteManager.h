@@ -30,9 +30,16 @@ public:
     // Where palettes may float.
     virtual Area DesktopArea() { return Area{0, 0, 1023, 739}; }
     virtual void SetButtonState(int /*tool*/, bool /*checked*/, bool /*enabled*/) {}
+    // Shows or hides a tool's button (the rehearsal twins).
+    virtual void ShowButton(int /*tool*/, bool /*show*/) {}
     // The cursor changed (0: the arrow): the window under the mouse asks again.
     virtual void CursorChanged(int /*cursorId*/) {}
     virtual bool ShiftCtrlHeld() { return false; }
+    // The main frame's View > Palettes menu at a screen point, until it
+    // closes; false when the frame's menu has none.
+    virtual bool TrackPalettesMenu(int /*x*/, int /*y*/) { return false; }
+    // The keyboard focus back to the main frame's active view.
+    virtual void FocusActiveView() {}
 };
 
 // The tools' dialogs: values in and out, true for OK. Cancel without dialogs.
@@ -44,6 +51,19 @@ public:
     virtual bool RhythmicGroup(int& /*divisions*/, int& /*value*/) { return false; }
 };
 HookSlot<PaletteToolDialogs>& PaletteToolDialogsSlot();
+
+// The cursor chosen for the current tool and mode: its id (0 the arrow), and
+// for a tool cursor the tool whose symbol it shows with the marks its id
+// carries (Change or Lyric insertion, Delete by Group, stem down, the beam).
+struct CursorChoice {
+    enum Beam : std::uint8_t { kNoBeam, kRightBeam, kMiddleBeam, kLeftBeam };
+    int id = 0;
+    int tool = 0;
+    bool change = false;
+    bool deleting = false;
+    bool stemDown = false;
+    Beam beam = kNoBeam;
+};
 
 inline constexpr std::uint32_t kModeClassMask = 0x30BFF8;
 inline constexpr std::uint32_t kModeArrowShown = 0x4;
@@ -72,12 +92,24 @@ public:
     // The cursor for `tool` in the current mode: a cursor id, 0 for the arrow.
     int ChooseCursor(int tool, int handVariant);
     void RefreshCursor(int handVariant);
-    int CursorId() const { return m_nCursor; }
+    int CursorId() const { return m_cursor.id; }
+    const CursorChoice& Cursor() const { return m_cursor; }
     void SaveToolState();
     void RestoreToolState();
 
+    // Palette 9 shows the rehearsal letters or the numbers, as the option
+    // says; a checked tool whose button goes hands over to its twin. With
+    // `relayout` the palette takes its stored buttons per row again.
+    void RefreshRehearsalButtons(bool relayout);
+
     void TogglePalette(int paletteId);
     void ShowAllPalettes(bool show);
+    // A palette's context menu: View > Palettes at the point ("Can't find
+    // menu." when there is none); with replace-palettes on, the palette
+    // shown next takes this one's place. The focus then goes back to the view.
+    void ShowPaletteMenu(int paletteId, int x, int y);
+    // After a palette was used the focus goes back to the active view.
+    void ReturnFocus() { m_windows->FocusActiveView(); }
 
     // Placements: the built-in ones, the stored ones over them, and the bars'.
     void LoadDefaultPlacements(const Area& desktop);
@@ -117,7 +149,8 @@ private:
     std::uint32_t m_dwState = 0x10;
     std::array<std::uint8_t, tool::kCount> m_flags{};
     PlacementSet m_placement{};
-    int m_nCursor = 0;
+    CursorChoice m_cursor;
+    bool m_bPaletteMenuOpen = false;
     std::uint32_t m_savedClassBits = 0;
     int m_savedTool = 0;
     int m_savedBeamTool = 0;

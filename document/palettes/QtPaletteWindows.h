@@ -1,5 +1,6 @@
 #pragma once
-// The eleven palettes as Qt tool windows, driven by the palette manager.
+// The eleven palettes as Qt tool windows of the main frame, driven by the
+// palette manager; their context menu is the frame's View > Palettes menu.
 
 #include <array>
 #include <QPointer>
@@ -9,9 +10,14 @@
 
 namespace lyr {
 
+// Whether a window is a palette or lies on one (its control id, or that of
+// the window of ours it lies in, is a palette id).
+bool IsPaletteWindow(const QWidget* window);
+
 class QtPaletteWindows : public PaletteWindows {
 public:
-    // Makes the bars (hidden) as tool windows of `frame` and hands itself to the manager.
+    // Makes the bars (hidden) as tool windows of `frame`, hands itself to the
+    // manager and shows the rehearsal buttons the option asks for.
     QtPaletteWindows(CPaletteManager& manager, QWidget* frame);
     ~QtPaletteWindows() override;
     QtPaletteWindows(const QtPaletteWindows&) = delete;
@@ -28,12 +34,16 @@ public:
     void SetButtonsPerRow(int palette, int perRow) override;
     Area DesktopArea() override;
     void SetButtonState(int tool, bool checked, bool enabled) override;
+    void ShowButton(int tool, bool show) override;
     bool ShiftCtrlHeld() override;
+    bool TrackPalettesMenu(int x, int y) override;
+    void FocusActiveView() override;
 
 private:
     CPaletteBar* Bar(int palette) const;
 
     CPaletteManager& m_manager;
+    QPointer<QWidget> m_frame;
     std::array<QPointer<CPaletteBar>, tool::kPaletteCount> m_bars;
 };
 

@@ -44,10 +44,21 @@ inline constexpr bool IsDottableDuration(int id) {
 }
 inline constexpr bool IsDot(int id) { return id == kDot || id == kDoubleDot; }
 
+// 0 for the tools that do not simply insert their symbol at a click: Tie,
+// Multiple Tie, Multiple-measure Rest, Dot and Double Dot.
+inline constexpr int IsPlainInsertTool(int id) { return id == 16414 || id == 16415 || id == kMultiRest || IsDot(id) ? 0 : 1; }
+// 1 for the tools drawn by dragging a line: the hairpins, Legato, Trill and the ottava lines.
+inline constexpr int IsDragDrawnTool(int id) {
+    return (id >= 16504 && id <= 16507) || id == 16436 || id == 16440 || id == 16546 || id == 16547 ? 1 : 0;
+}
+
 // The title of palette p (0-10).
 const char* PaletteTitle(int palette);
 
 // The palette a tool sits on (0-10).
 int PaletteOfTool(int id);
+
+// The tool's name (the button's tooltip); empty for an id that is no tool.
+const char* ToolName(int id);
 
 }  // namespace lyr::tool

@@ -17,6 +17,21 @@ VovDocumentSettings VovDocumentSettings::BuiltIn() {
     s.SetWord(0, 15);  // auto-save every 15 minutes,
     s.SetWord(2, 75);  // or after 75 changes,
     s.SetByte(8, 2);   // whichever comes first
+    // The first new score: a piano system (its template's own layout),
+    // Letter paper at 300 dots per inch.
+    using namespace newdocument;
+    s.SetByte(kSystemType, 1);
+    s.SetByte(kStaves, 2);
+    s.SetByte(kSystems, 5);
+    s.SetWord(kStaffSpacing, 125);
+    s.SetWord(kSystemSpacing, 250);
+    s.SetWord(kLineSpacing, 100);
+    s.SetByte(kPaperType, 1);
+    s.SetByte(kOrientation, 1);
+    s.SetWord(kResolution, 300);
+    s.SetWord(kPageWidth, 2550);
+    s.SetWord(kPageHeight, 3300);
+    for (std::size_t margin = kMarginTop; margin <= kMarginRight; margin += 2) s.SetWord(margin, 100);
     // Hairpin and crescendo velocities: opening start/end, closing start/end,
     // crescendo start/end, diminuendo end/start.
     const std::uint8_t hairpins[] = {50, 105, 50, 105, 50, 105, 50, 105};

@@ -9,6 +9,28 @@
 
 namespace lyr {
 
+// The defaults of the next new score (the New Document dialog's remembered
+// choices and the page format): byte and 16-bit word offsets in the block.
+namespace newdocument {
+inline constexpr std::size_t kSystemType = 9;      // byte: 0..14, 14 custom
+inline constexpr std::size_t kStaves = 10;         // byte: staves per system of a custom type
+inline constexpr std::size_t kSystems = 11;        // byte: systems per page of a custom type
+inline constexpr std::size_t kStaffSpacing = 12;   // word
+inline constexpr std::size_t kSystemSpacing = 14;  // word
+inline constexpr std::size_t kLineSpacing = 16;    // word
+inline constexpr std::size_t kPaperType = 18;      // byte: 1 Letter, 2 A4, 3 Legal, 4 custom
+inline constexpr std::size_t kOrientation = 19;    // byte: 1 portrait, 2 landscape
+inline constexpr std::size_t kFrameByte6 = 20;     // bytes kept for the page frame's bytes 6 and 10
+inline constexpr std::size_t kFrameByte10 = 21;
+inline constexpr std::size_t kResolution = 22;     // word: dots per inch
+inline constexpr std::size_t kPageWidth = 24;      // words: width, height, top, bottom, left, right
+inline constexpr std::size_t kPageHeight = 26;
+inline constexpr std::size_t kMarginTop = 28;
+inline constexpr std::size_t kMarginBottom = 30;
+inline constexpr std::size_t kMarginLeft = 32;
+inline constexpr std::size_t kMarginRight = 34;
+}  // namespace newdocument
+
 struct VovDocumentSettings {
     static constexpr std::size_t kSize = 110;
     std::array<std::uint8_t, kSize> bytes{};

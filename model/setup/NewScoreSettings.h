@@ -27,6 +27,8 @@ struct NewScoreSettings {
     int stavesPerSystem = 0;
     int systems = 0;
     int tempo = 0;
+    // The first system's indent chosen in the Page Setup: 0 none, n an indent of n - 1 inches.
+    int firstSystemIndent = 0;
 };
 
 }  // namespace lyr

@@ -68,12 +68,6 @@ public:
     // A curve through four zoomed device points (start, two control points,
     // end) of the thickness in device units: filled (`fill` 1) or outlined.
     virtual void DrawBezierCurve(DeviceContext&, const POINT* /*points*/, int /*fill*/, int /*thickness*/) {}
-
-    // Step drawing ("Draw VOV object by object", off by default): the dialog
-    // shown before each drawn record; false when it was cancelled.
-    virtual bool StepDrawingOn() { return false; }
-    virtual void SetStepDrawing(bool /*on*/) {}
-    virtual bool ShowStepDrawing(int /*offset*/, std::uint32_t /*tag*/) { return true; }
 };
 
 HookSlot<NotationServices>& NotationServicesSlot();

@@ -13,6 +13,7 @@
 #include "notation/layout/DebugOverlay.h"
 #include "notation/layout/MusicFontDC.h"
 #include "notation/layout/NotationServices.h"
+#include "notation/layout/StepDrawing.h"
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/SymbolDrawing.h"
@@ -160,11 +161,11 @@ private:
     }
 
     void StepDrawing(int at, RecordBytes record) {
-        if (!NotationCalls().StepDrawingOn()) return;
+        if (!StepDrawingCalls().StepDrawingOn()) return;
         RECT rect;
         RecordRect(record, &rect, m_g);
         if (rect.right <= rect.left || !m_dc->RectVisible(rect)) return;
-        if (!NotationCalls().ShowStepDrawing(at, RecordTag(record.data()))) NotationCalls().SetStepDrawing(false);
+        if (!StepDrawingCalls().ShowStepDrawing(at, RecordTag(record.data()))) StepDrawingCalls().SetStepDrawing(false);
     }
 
     CEMFScore* m_score;

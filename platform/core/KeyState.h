@@ -5,7 +5,8 @@
 // installs the answer; with nothing installed nothing is held.
 //
 // Keys are virtual-key codes; the answer has bit 15 set (it is negative as
-// a 16-bit value) while the key is down.
+// a 16-bit value) while the key is down, and bit 0 while a toggle key (Caps
+// Lock) is on.
 
 #include "platform/core/HookSlot.h"
 
@@ -18,11 +19,13 @@ inline constexpr int kVkShiftKey = 0x10;
 inline constexpr int kVkControlKey = 0x11;
 inline constexpr int kVkMenuKey = 0x12;
 inline constexpr int kKeyDownBit = 0x8000;
+inline constexpr int kKeyToggledBit = 0x0001;
 
 using KeyStateFunction = int(int virtualKey);
 HookSlot<KeyStateFunction>& KeyStateSlot();
 
 inline int GetKeyState(int virtualKey) { return KeyStateSlot().Get()(virtualKey); }
 inline bool IsKeyDown(int virtualKey) { return (GetKeyState(virtualKey) & kKeyDownBit) != 0; }
+inline bool IsKeyToggled(int virtualKey) { return (GetKeyState(virtualKey) & kKeyToggledBit) != 0; }
 
 }  // namespace lyr

@@ -32,7 +32,8 @@ inline constexpr int kDepthStaff = 256;
 namespace frame {
 inline constexpr std::size_t kSize = 24;
 inline constexpr std::size_t kSet = 0;           // word 0: non-zero when set
-inline constexpr std::size_t kKind = 2;          // word 1
+inline constexpr std::size_t kKind = 2;          // word 1: paper type, 1 Letter, 2 A4, 3 Legal, 4 Custom
+inline constexpr std::size_t kOrientation = 4;   // word 2: 1 portrait, 2 landscape
 inline constexpr std::size_t kResolution = 8;    // word 4
 inline constexpr std::size_t kWidth = 12;        // word 6: image width
 inline constexpr std::size_t kHeight = 14;       // word 7: image height

@@ -1,7 +1,9 @@
 #pragma once
-// Calls the store makes into score playback: the MIDI rendering of a score,
-// its anchor events and the playback settings new records copy. Until one is
-// installed every call answers as if no MIDI link existed.
+// Calls the store (and the layers above it) make into score playback: the
+// MIDI rendering of a score, its anchor events, the playback settings new
+// records copy and the cross-measure beams kept with playback. Until one is
+// installed every call answers as if no MIDI link existed and the
+// cross-measure beam option were off.
 
 #include <cstdint>
 #include <span>
@@ -65,7 +67,9 @@ public:
     // Positions the row on the staff and renders it again.
     virtual void RenderStaff(ScoreData, int /*row*/, int /*staff*/, int /*system*/, int /*page*/, int /*part*/) {}
     // Renders the score again (scope 0 or 16: all of it; 32 the row's score
-    // part, 64 its page, 128 its system; 256: from the row's system on).
+    // part, 64 its page, 128 its system; 256: from the row's system on). The
+    // score document passes 1 in place of the row, with scope 256, for a
+    // full rendering that also rebuilds the tempo and the drum track.
     virtual void Rebuild(ScoreData, int /*row*/, int /*scope*/) {}
     // The output device a MIDI port plays through, and the port of a device
     // (without a playback layer ports and devices are numbered alike).
@@ -98,6 +102,11 @@ public:
     virtual std::int32_t TempoValue(int /*code*/) { return 120; }
     // Controller points keyed by measure follow a renumbering of barlines.
     virtual void RekeyControllerMeasures(ScoreData, std::span<const MeasureRenumber>) {}
+    // Cross-measure beams: with the option on, joins the beams of the row's
+    // staff across its barlines; non-zero when something was joined. The
+    // second call then does the same on the header's active score.
+    virtual int UpdateCrossMeasureBeams(ScoreData, int /*row*/) { return 0; }
+    virtual void UpdateCrossMeasureBeamsActive(ScoreData, int /*row*/) {}
 };
 
 HookSlot<ScoreMidiHooks>& ScoreMidiSlot();

@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "document/ScoreToolDialogs.h"
 #include "document/UpdateHintRect.h"
 #include "document/palettes/PaletteManager.h"
+#include "model/score/ScoreCompanions.h"
+#include "model/score/ViewSettings.h"
 #include "platform/ui/View.h"
-#include "tests/support/QtTestApp.h"
+#include "store/clipboard/SelectionMarks.h"
+#include "store/cursor/CursorRow.h"
+#include "store/hooks/ScoreMidiHooks.h"
 #include "store/undo/UndoRing.h"
 #include "tests/document/ScoreDocFixture.h"
+#include "tests/support/QtTestApp.h"
 
 namespace lyr {
 namespace {
@@ -18,22 +26,6 @@ class EMFDocTest : public test::ScoreDocFixture {};
 void BackUpEvery(int changes) {
     DocumentSettings().SetByte(8, 1);
     DocumentSettings().SetWord(2, static_cast<std::uint16_t>(changes));
-}
-
-TEST_F(EMFDocTest, ANewScoreHasAPageOfSystemsAndStavesAndNothingToUndo) {
-    CEMFDoc& doc = NewScoreDoc();
-    ASSERT_NE(doc.GetScore(), nullptr);
-    const ScoreData data = doc.GetScore()->GetData();
-    EmfResetCursor(data, 0);
-    EXPECT_EQ(EmfPartCount(data, 0), 1);
-    ASSERT_TRUE(EmfSeekPart(data, 0, 0));
-    ASSERT_TRUE(EmfSeekPage(data, 0, 0));
-    EXPECT_EQ(EmfSystemCount(data, 0), 2);
-    ASSERT_TRUE(EmfSeekSystem(data, 0, 0));
-    EXPECT_EQ(EmfStaffCount(data, 0), 2);
-    EXPECT_FALSE(doc.CanUndo());
-    EXPECT_FALSE(doc.CanRedo());
-    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(EMFDocTest, SaveOpenSaveGivesTheSameBytesAndSavingClearsModified) {
@@ -72,10 +64,12 @@ TEST_F(EMFDocTest, EveryEditCountsTowardTheBackupWhichIsWrittenWhenDue) {
     EXPECT_EQ(doc.GetScore()->m_nChangeCount, 2);
     EXPECT_TRUE(Backups().empty());
 
+    doc.SetPathName((folder / "waltz.vov").string());
     doc.SetModifiedFlag(true);
     ASSERT_EQ(Backups().size(), 1u);
     EXPECT_EQ(Backups()[0], doc.GetScore()->m_backupPath);
     EXPECT_EQ(doc.GetScore()->m_nChangeCount, 0);
+    EXPECT_EQ(AutoSaveConfig().lastAutoSavedFile, (folder / "waltz.vov").string()) << "what recovery proposes";
 
     // Saving clears the flag, and the backup goes with it.
     ASSERT_TRUE(doc.OnSaveDocument((folder / "saved.vov").string()));
@@ -183,7 +177,7 @@ public:
 };
 
 TEST_F(EMFDocTest, ViewsAreUpdatedAfterACommitAndAfterUndo) {
-    static test::QtTestApp app;
+    test::ScoreDocFixture::QtApp();
     CEMFDoc& doc = NewScoreDoc();
     doc.m_bAutoDelete = false;
     HintView view;
@@ -196,6 +190,217 @@ TEST_F(EMFDocTest, ViewsAreUpdatedAfterACommitAndAfterUndo) {
     EXPECT_EQ(view.hints, (std::vector<LPARAM>{0, 0}));
     EXPECT_EQ(view.withRect, (std::vector<bool>{true, false}));
     doc.RemoveView(&view);
+}
+
+// The cross-measure beam passes: `joined` is what the first one answers.
+class CrossMeasureBeams : public ScoreMidiHooks {
+public:
+    int UpdateCrossMeasureBeams(ScoreData, int row) override {
+        calls.push_back("update " + std::to_string(row));
+        return joined;
+    }
+    void UpdateCrossMeasureBeamsActive(ScoreData, int row) override { calls.push_back("active " + std::to_string(row)); }
+    std::vector<std::string> calls;
+    int joined = 0;
+};
+
+// Controller managers that count their refreshes, one count per score object
+// (kept by the managers too: the documents outlive the factory).
+class CountingControllers : public ControllerFactory {
+public:
+    class Manager : public CGrCtManager {
+    public:
+        explicit Manager(std::shared_ptr<int> count) : m_count(std::move(count)) {}
+        int Refresh() override {
+            ++*m_count;
+            return 0;
+        }
+
+    private:
+        std::shared_ptr<int> m_count;
+    };
+    std::unique_ptr<CGrCtManager> MakeManager(CEMFScore& score) override {
+        auto& count = counts[&score];
+        count = std::make_shared<int>(0);
+        return std::make_unique<Manager>(count);
+    }
+    int Refreshes(const CEMFScore* score) { return counts.count(score) != 0 ? *counts[score] : -1; }
+    std::map<const CEMFScore*, std::shared_ptr<int>> counts;
+};
+
+// Marks the first staff of row 0's first system selected.
+void SelectFirstStaff(CEMFDoc& doc) {
+    const ScoreData data = doc.GetScore()->GetData();
+    EmfResetCursor(data, 0);
+    ASSERT_TRUE(EmfSeekPart(data, 0, 0));
+    ASSERT_TRUE(EmfSeekPage(data, 0, 0));
+    ASSERT_TRUE(EmfSeekSystem(data, 0, 0));
+    ASSERT_TRUE(EmfSeekStaff(data, 0, 0));
+    CursorRow(data, 0).LevelBytes(layout::kLevelStaff)[0] |= kBlockSelected;
+}
+
+bool FirstStaffSelected(CEMFDoc& doc) {
+    const ScoreData data = doc.GetScore()->GetData();
+    EmfResetCursor(data, 0);
+    EmfSeekPart(data, 0, 0);
+    EmfSeekPage(data, 0, 0);
+    EmfSeekSystem(data, 0, 0);
+    if (!EmfSeekStaff(data, 0, 0)) return false;
+    return (CursorRow(data, 0).LevelBytes(layout::kLevelStaff)[0] & kBlockSelected) != 0;
+}
+
+TEST_F(EMFDocTest, UndoMendsCrossMeasureBeamsRefreshesShownLanesAndClearsTheSelection) {
+    CrossMeasureBeams beams;
+    ScopedHook<ScoreMidiHooks> beamGuard(ScoreMidiSlot(), &beams);
+    CountingControllers controllers;
+    ScopedHook<ControllerFactory> controllerGuard(ControllerFactorySlot(), &controllers);
+    const std::uint8_t savedLanes = ViewSettings().Byte(vovviewblock::kControllers);
+
+    CEMFDoc& doc = NewScoreDoc();
+    const CEMFScore* score = doc.GetScore();
+    for (const int lanes : {0, 0x12}) {
+        SCOPED_TRACE(lanes);
+        ViewSettings().SetByte(vovviewblock::kControllers, static_cast<std::uint8_t>(lanes));
+        beams.joined = lanes != 0 ? 1 : 0;
+        SelectFirstStaff(doc);
+        CEMFScore work(doc.GetHeader(), ScoreData{});
+        ASSERT_TRUE(doc.BeginWorkCopy(work));
+        RemoveAStaff(doc, work);
+        ASSERT_TRUE(doc.CommitWorkCopy(work));
+        beams.calls.clear();
+        const int refreshed = controllers.Refreshes(score);
+
+        doc.OnEditUndo();
+        EXPECT_FALSE(FirstStaffSelected(doc)) << "undo clears the selection";
+        EXPECT_EQ(controllers.Refreshes(score) - refreshed, lanes != 0 ? 1 : 0) << "lanes shown: refreshed";
+        const std::vector<std::string> expected =
+            lanes != 0 ? std::vector<std::string>{"update 0", "active 0"} : std::vector<std::string>{"update 0"};
+        EXPECT_EQ(beams.calls, expected);
+
+        beams.calls.clear();
+        SelectFirstStaff(doc);
+        doc.OnEditRedo();
+        EXPECT_TRUE(beams.calls.empty()) << "redo leaves the beams as they were redone";
+        EXPECT_FALSE(FirstStaffSelected(doc));
+        EXPECT_EQ(controllers.Refreshes(score) - refreshed, lanes != 0 ? 2 : 0);
+        doc.OnEditUndo();  // the next round removes the staff again
+    }
+    ViewSettings().SetByte(vovviewblock::kControllers, savedLanes);
+}
+
+// A score view that answers the pane query with its pane number.
+class PaneView : public CView {
+public:
+    explicit PaneView(int pane) : m_pane(pane) {}
+    void OnDraw(DeviceContext&) override {}
+    void OnUpdate(CView*, LPARAM hint, CObject* object) override {
+        if (hint == kHintCollectPanes) static_cast<PaneQuery*>(object)->panes[static_cast<std::size_t>(m_pane)] = this;
+    }
+    int m_pane;
+};
+
+TEST_F(EMFDocTest, PanesAreCountedByAskingTheOtherViews) {
+    test::ScoreDocFixture::QtApp();
+    CEMFDoc& doc = NewScoreDoc();
+    doc.m_bAutoDelete = false;
+    PaneView first(1), second(2);
+    doc.AddView(&first);
+    EXPECT_EQ(doc.GetPaneIndex(&second), 2) << "pane 1 is taken";
+    EXPECT_EQ(doc.CountPanes(nullptr), 1);
+    EXPECT_EQ(doc.m_nPaneCount, 1);
+    doc.AddView(&second);
+    EXPECT_EQ(doc.CountPanes(nullptr), 2);
+    EXPECT_EQ(doc.CountPanes(&second), 1) << "the view that asks is not counted";
+    PaneView third(1);
+    EXPECT_EQ(doc.GetPaneIndex(&third), 0) << "both panes hold other views";
+    doc.RemoveView(&first);
+    EXPECT_EQ(doc.GetPaneIndex(&third), 1);
+    doc.RemoveView(&second);
+    EXPECT_EQ(doc.CountPanes(nullptr), 0);
+}
+
+TEST_F(EMFDocTest, OpeningSavingAndClosingKeepTheMidiDocumentInStep) {
+    test::RecordingMidiLink link;
+    ScopedHook<MidiLinkHooks> linkGuard(MidiLinkSlot(), &link);
+    CEMFDoc& first = NewScoreDoc();
+    const auto one = folder / "one.vov";
+    ASSERT_TRUE(first.OnSaveDocument(one.string()));
+    EXPECT_EQ(link.calls.back(), "SetModifiedFlag 0") << "a saved score's MIDI document is saved too";
+
+    link.calls.clear();
+    CEMFDoc& doc = NewDoc();
+    ASSERT_TRUE(doc.OnOpenDocument(one.string()));
+    EXPECT_EQ(link.calls, (std::vector<std::string>{"Create", "Update", "SetModifiedFlag 0"}));
+    EXPECT_EQ(link.linked, doc.GetScore()->GetData());
+    EXPECT_EQ(PaletteManager().State() & kModeClassMask, 0x200000u) << "an opened score starts in Hand mode";
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_FALSE(doc.m_bHasPageImages);
+    EXPECT_EQ(AutoSaveConfig().dirSaveEmf, folder.string() + "/");
+
+    link.calls.clear();
+    const auto two = folder / "two.vov";
+    ASSERT_TRUE(doc.DoSave(two.string(), true));
+    EXPECT_EQ(doc.GetPathName(), two.string());
+    EXPECT_EQ(link.calls, (std::vector<std::string>{"SetModifiedFlag 0", "MatchTrackNames " + two.string() + " two.vov"}));
+    link.calls.clear();
+    EXPECT_TRUE(doc.ExportMidiFile((folder / "two.mid").string()));
+    EXPECT_EQ(link.calls, std::vector<std::string>{"WriteSong " + (folder / "two.mid").string() + " 2"});
+
+    // Closing: only a score left unmodified re-renders a MIDI document edited on its own.
+    struct Case {
+        bool scoreModified, midiModified, refreshed;
+    };
+    for (const Case c : {Case{false, true, true}, Case{true, true, false}, Case{false, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.scoreModified << c.midiModified);
+        CEMFDoc& closing = NewScoreDoc();
+        closing.m_bAutoDelete = false;
+        closing.CDocument::SetModifiedFlag(c.scoreModified);
+        link.midi.SetModifiedFlag(c.midiModified);
+        link.calls.clear();
+        closing.OnCloseDocument();
+        EXPECT_EQ(link.calls.front() == "RefreshDoc closing", c.refreshed);
+        EXPECT_EQ(link.calls.back(), "CloseScore") << "the MIDI documents go with the score";
+        EXPECT_EQ(closing.GetScore(), nullptr);
+    }
+}
+
+// Auto Save Options answered by a test: changes the rule and folder, then OK or Cancel.
+class ScriptedAutoSave : public ScoreToolDialogs {
+public:
+    bool AutoSaveOptions(AutoSaveChoices& choices) override {
+        seen = choices;
+        choices.rule = 1;
+        choices.changes = 5;
+        choices.minutes = 3;
+        choices.folder = "/somewhere/else";
+        return ok;
+    }
+    AutoSaveChoices seen;
+    bool ok = true;
+};
+
+TEST_F(EMFDocTest, AutoSaveOptionsAreStoredOnOkOnly) {
+    CEMFDoc& doc = NewScoreDoc();
+    doc.OnAutoSaveOptions();  // no dialog: cancelled
+    EXPECT_EQ(DocumentSettings().AutoSaveMode(), 2);
+
+    ScriptedAutoSave dialog;
+    ScopedHook<ScoreToolDialogs> dialogGuard(ScoreToolDialogsSlot(), &dialog);
+    dialog.ok = false;
+    doc.OnAutoSaveOptions();
+    EXPECT_EQ(dialog.seen.rule, 2);
+    EXPECT_EQ(dialog.seen.minutes, 15);
+    EXPECT_EQ(dialog.seen.changes, 75);
+    EXPECT_EQ(dialog.seen.folder, folder / "backup");
+    EXPECT_EQ(DocumentSettings().AutoSaveMode(), 2);
+    EXPECT_EQ(AutoSaveConfig().folder, folder / "backup");
+
+    dialog.ok = true;
+    doc.OnAutoSaveOptions();
+    EXPECT_EQ(DocumentSettings().AutoSaveMode(), 1);
+    EXPECT_EQ(DocumentSettings().AutoSaveChanges(), 5);
+    EXPECT_EQ(DocumentSettings().AutoSaveMinutes(), 3);
+    EXPECT_EQ(AutoSaveConfig().folder, "/somewhere/else");
 }
 
 // Palettes that remember whether they are shown.

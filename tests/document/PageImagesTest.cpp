@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "document/PageImageSource.h"
+#include "platform/ui/WinApp.h"
 #include "imaging/library/ImageObject.h"
 #include "imaging/library/TiffFiles.h"
 #include "store/blocks/BlockFields.h"
@@ -35,6 +36,7 @@ protected:
     void SetUp() override {
         ScoreDocFixture::SetUp();
         doc = &NewScoreDoc();
+        AddPage(*doc);
         doc->SetModifiedFlag(false);
     }
     // The image path field of a page of the first score part, on row 1.
@@ -75,6 +77,42 @@ TEST_F(PageImagesTest, ImagesMovedWithTheScoreAreFoundInItsFolderAndTheirPathsCo
     EXPECT_EQ(Stored(1), (folder / "moved" / "p2.tif").string());
     EXPECT_TRUE(doc->IsModified());
     EXPECT_TRUE(sink.Messages().empty());
+}
+
+TEST_F(PageImagesTest, OpeningFindsImagesMovedWithTheScoreAndReportsMissingOnesOnce) {
+    Store(0, "/gone/p1.tif");
+    Store(1, "/gone/p2.tif");
+    const fs::path saved = folder / "moved" / "score.vov";
+    fs::create_directories(saved.parent_path());
+    ASSERT_TRUE(doc->OnSaveDocument(saved.string()));
+
+    CEMFDoc& missing = NewDoc();
+    ASSERT_TRUE(missing.OnOpenDocument(saved.string())) << "the score opens anyway";
+    EXPECT_TRUE(missing.m_bHasPageImages);
+    ASSERT_EQ(sink.Messages().size(), 1u) << "one warning for all pages";
+    EXPECT_EQ(sink.Messages()[0].text, "Invalid image associations.\nChoose \"Associate Image Files\" from \"View\" menu.");
+    EXPECT_EQ(sink.Messages()[0].icon, MsgIcon::Exclamation);
+    EXPECT_FALSE(missing.IsModified());
+
+    // A conversion for the CD-writing module does not look.
+    sink.Clear();
+    {
+        CWinApp app;
+        app.m_nAppFlags = appflag::kCdConversion;
+        ASSERT_TRUE(NewDoc().OnOpenDocument(saved.string()));
+    }
+    EXPECT_TRUE(sink.Messages().empty());
+
+    Touch(folder / "moved" / "p1.tif");
+    Touch(folder / "moved" / "p2.tif");
+    CEMFDoc& found = NewDoc();
+    ASSERT_TRUE(found.OnOpenDocument(saved.string()));
+    EXPECT_TRUE(sink.Messages().empty());
+    EXPECT_TRUE(found.IsModified()) << "the corrected paths are to be saved";
+    std::vector<ImageAssociation> list;
+    found.CollectImageAssociations(&list);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].path, (folder / "moved" / "p2.tif").string());
 }
 
 TEST_F(PageImagesTest, ImagesBesideTheDocumentsPathAreFoundThereAndSetTheFolder) {
@@ -128,10 +166,13 @@ TEST_F(PageImagesTest, PathsAreComparedExactly) {
 TEST_F(PageImagesTest, ThePageImageCoversThePageAndTheScan) {
     Touch(folder / "p1.tif");
     Store(0, (folder / "p1.tif").string());
+    // Without a frame at any level (page, score part, score) there is no page.
+    const ScoreData data = doc->GetScore()->GetData();
+    for (auto f = EmfCurrentFrameInfo(data, 1); !f.empty(); f = EmfCurrentFrameInfo(data, 1))
+        fld::SetU16(f, layout::frame::kSet, 0);
     EXPECT_TRUE(doc->LoadPageImage(1).isNull()) << "no frame, no page";
+    auto frameBytes = data.Bytes().subspan(layout::data::kFrame, layout::frame::kSize);
     // A page frame of 100 x 20 under a scan of 40 x 30.
-    const auto bytes = doc->GetScore()->GetData().Bytes();
-    auto frameBytes = bytes.subspan(layout::data::kFrame, layout::frame::kSize);
     fld::SetU16(frameBytes, layout::frame::kSet, 1);
     fld::SetU16(frameBytes, layout::frame::kWidth, 100);
     fld::SetU16(frameBytes, layout::frame::kHeight, 20);

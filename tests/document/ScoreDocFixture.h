@@ -1,8 +1,9 @@
 #pragma once
 // Score documents over a temporary backup folder and a temporary folder for
-// files, with a score builder that lays out one part of two pages, each with
-// two systems of two staves, and a reflow that copies the work copy's parts
-// (or fails, when asked). Every message is recorded; no block may leak.
+// files, new scores from the New Document defaults (a piano score: one page
+// of two-staff systems), and a reflow that copies the work copy's parts (or
+// fails, when asked). Every message is recorded; no block may leak; the
+// palette manager's mode is put back.
 
 #include <gtest/gtest.h>
 
@@ -11,45 +12,26 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "document/EMFDoc.h"
+#include "document/MidiLinkHooks.h"
 #include "document/ScoreBuildHooks.h"
+#include "document/palettes/PaletteManager.h"
 #include "model/score/DocumentSettings.h"
 #include "model/vov/AutoSave.h"
 #include "model/vov/VovFile.h"
 #include "platform/core/MemBlock.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/cursor/ScoreCursor.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/RecordingMessageSink.h"
 
 namespace lyr::test {
 
 class PlainScoreBuilder : public ScoreBuildHooks {
 public:
-    int SetupNewScore(CEMFScore& score) override {
-        const ScoreHeader header = score.GetHeader();
-        const ScoreData data = score.GetData();
-        EmfResetCursor(data, 0);
-        if (EmfInsertPart(header, data, 0, "Piano", "Pno.") != 1) return 0;
-        for (int page = 0; page < 2; ++page) {
-            if (EmfInsertPage(header, data, kSeekNext) != 1) return 0;
-            for (int system = 0; system < 2; ++system) {
-                const auto top = static_cast<std::int16_t>(100 + 300 * system);
-                if (EmfInsertSystem(header, data, kSeekNext, CShortRect{50, top, 2400, static_cast<std::int16_t>(top + 250)}) != 1)
-                    return 0;
-                for (int staff = 0; staff < 2; ++staff) {
-                    const auto y = static_cast<std::int16_t>(top + 80 * staff);
-                    if (EmfInsertStaff(data, kSeekNext, CShortRect{50, y, 2400, static_cast<std::int16_t>(y + 40)}) != 1)
-                        return 0;
-                }
-                EmfReleaseStaff(data, 0);
-            }
-            EmfReleaseSystem(data, 0);
-        }
-        return 1;
-    }
-
     int ReflowPagesFrom(CEMFScore& active, CEMFScore& work) override {
         ++reflows;
         if (failReflow) return 0;
@@ -70,6 +52,43 @@ public:
     int reflows = 0;
 };
 
+// A MIDI link table that notes the calls it gets, in order, and keeps one
+// stand-in MIDI document whose modified flag the tests set.
+class RecordingMidiLink : public MidiLinkHooks {
+public:
+    CDocument* Create(CEMFDoc*, ScoreData data) override {
+        calls.push_back("Create");
+        linked = data;
+        return &midi;
+    }
+    void CloseScore(ScoreHeader) override { calls.push_back("CloseScore"); }
+    CDocument* GetDoc(ScoreHeader, ScoreData data) override { return data == linked ? &midi : nullptr; }
+    int MatchTrackNames(ScoreHeader, ScoreData, const std::string& path, const std::string& title) override {
+        calls.push_back("MatchTrackNames " + path + " " + title);
+        return 1;
+    }
+    int Update(ScoreHeader, ScoreData) override {
+        calls.push_back("Update");
+        return 1;
+    }
+    int SetModifiedFlag(ScoreHeader, ScoreData, bool modified) override {
+        calls.push_back(modified ? "SetModifiedFlag 1" : "SetModifiedFlag 0");
+        midi.SetModifiedFlag(modified);
+        return 1;
+    }
+    void RefreshDoc(ScoreHeader, ScoreData, bool fromCommand) override {
+        calls.push_back(fromCommand ? "RefreshDoc command" : "RefreshDoc closing");
+    }
+    bool WriteSong(ScoreHeader, ScoreData, const std::string& path, int mode) override {
+        calls.push_back("WriteSong " + path + " " + std::to_string(mode));
+        return true;
+    }
+
+    std::vector<std::string> calls;
+    CDocument midi;
+    ScoreData linked{};
+};
+
 class ScoreDocFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -81,9 +100,11 @@ protected:
         m_savedConfig = AutoSaveConfig();
         AutoSaveConfig().folder = folder / "backup";
         m_savedSettings = DocumentSettings();
+        m_savedToolState = PaletteManager().State();
     }
     void TearDown() override {
         docs.clear();
+        PaletteManager().SetToolBits(0xFFFFFFFF, m_savedToolState);
         DocumentSettings() = m_savedSettings;
         AutoSaveConfig() = m_savedConfig;
         std::filesystem::remove_all(folder);
@@ -99,6 +120,34 @@ protected:
         CEMFDoc& doc = NewDoc();
         EXPECT_TRUE(doc.OnNewDocument());
         return doc;
+    }
+
+    // The one Qt application of the test program, for the tests with views.
+    static test::QtTestApp& QtApp() {
+        static test::QtTestApp app;
+        return app;
+    }
+
+    // Appends a page of two systems of two staves to the first score part.
+    static void AddPage(CEMFDoc& doc) {
+        SetCurrentScore(doc.GetHeader());
+        const ScoreHeader header = doc.GetHeader();
+        const ScoreData data = doc.GetScore()->GetData();
+        EmfResetCursor(data, 0);
+        ASSERT_TRUE(EmfSeekPart(data, 0, 0));
+        ASSERT_TRUE(EmfSeekPage(data, 0, EmfPageCount(data, 0) - 1));
+        ASSERT_EQ(EmfInsertPage(header, data, kSeekNext), 1);
+        for (int system = 0; system < 2; ++system) {
+            const auto top = static_cast<std::int16_t>(100 + 300 * system);
+            ASSERT_EQ(EmfInsertSystem(header, data, kSeekNext, CShortRect{50, top, 2400, static_cast<std::int16_t>(top + 250)}),
+                      1);
+            for (int staff = 0; staff < 2; ++staff) {
+                const auto y = static_cast<std::int16_t>(top + 80 * staff);
+                ASSERT_EQ(EmfInsertStaff(data, kSeekNext, CShortRect{50, y, 2400, static_cast<std::int16_t>(y + 40)}), 1);
+            }
+            EmfReleaseStaff(data, 0);
+        }
+        EmfReleaseSystem(data, 0);
     }
 
     // The score as it would be saved.
@@ -129,6 +178,7 @@ private:
     std::size_t m_liveBefore = 0;
     AutoSaveSettings m_savedConfig;
     VovDocumentSettings m_savedSettings;
+    std::uint32_t m_savedToolState = 0;
 };
 
 }  // namespace lyr::test

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "document/palettes/ToolSymbols.h"
+#include "notation/layout/GlyphTables.h"
+#include "tests/support/RecordingMessageSink.h"
+
 #include <map>
 #include <set>
 #include <vector>
@@ -29,8 +33,20 @@ public:
         return true;
     }
     void FloatAt(int p, int x, int y) override { corners[p] = {x, y}; }
+    bool TrackPalettesMenu(int x, int y) override {
+        menus.push_back({x, y});
+        return hasMenu;
+    }
+    void FocusActiveView() override { ++focused; }
+    void ShowButton(int tool, bool show) override { buttonShown[tool] = show; }
+    void SetButtonsPerRow(int p, int perRow) override { rows[p] = perRow; }
     std::set<int> visible;
     std::map<int, std::array<int, 2>> corners;
+    std::vector<std::array<int, 2>> menus;
+    std::map<int, bool> buttonShown;
+    std::map<int, int> rows;
+    bool hasMenu = true;
+    int focused = 0;
 };
 
 class RecordingDialogs : public PaletteToolDialogs {
@@ -108,6 +124,29 @@ TEST_F(PaletteManagerTest, ARehearsalLetterIsReportedAsItsNumber) {
     EXPECT_TRUE(windows.IsVisible(9)) << "the tool's palette is shown";
 }
 
+TEST_F(PaletteManagerTest, TheRehearsalOptionShowsLettersOrNumbersAndMovesTheCheckedTool) {
+    manager.RefreshRehearsalButtons(false);
+    EXPECT_TRUE(windows.buttonShown[kFirstRehearsalNumber]);
+    EXPECT_FALSE(windows.buttonShown[kFirstRehearsalLetter]);
+    EXPECT_TRUE(windows.rows.empty());
+
+    manager.m_bRehearsalLetters = true;
+    manager.SelectTool(kFirstRehearsalNumber + 9);  // Finger 10
+    manager.LoadDefaultPlacements(Area{0, 0, 1023, 739});
+    manager.RefreshRehearsalButtons(true);
+    EXPECT_FALSE(windows.buttonShown[kFirstRehearsalNumber]);
+    EXPECT_TRUE(windows.buttonShown[kFirstRehearsalLetter + 9]);
+    EXPECT_TRUE(manager.IsChecked(kFirstRehearsalLetter + 9)) << "the letter J takes over";
+    EXPECT_EQ(manager.GetCurrentPaletteTool(), kFirstRehearsalNumber + 9);
+    EXPECT_EQ(windows.rows[9], 2) << "the stored buttons per row";
+
+    manager.m_bRehearsalLetters = false;
+    manager.SelectTool(kFirstRehearsalLetter);
+    manager.RefreshRehearsalButtons(false);
+    EXPECT_TRUE(manager.IsChecked(kFirstRehearsalNumber)) << "switching letters off selects Rehearsal 1";
+    EXPECT_FALSE(manager.IsChecked(kFirstRehearsalLetter));
+}
+
 TEST_F(PaletteManagerTest, ToolDialogsOpenWhenChosenButNotWhenRestored) {
     manager.SelectTool(kMultiRest);
     EXPECT_EQ(manager.m_nMultiRestCount, 9);
@@ -176,6 +215,51 @@ TEST_F(PaletteManagerTest, TheCursorFollowsModeAndTool) {
     EXPECT_EQ(letters.ChooseCursor(kFirstRehearsalNumber + 3, 0), kFirstRehearsalNumber + 3 + 26);
 }
 
+// Besides its id the cursor keeps the tool it shows and the marks of its mode.
+TEST_F(PaletteManagerTest, TheCursorKeepsTheToolItShowsAndItsMarks) {
+    manager.SelectTool(kEighthNote);
+    manager.SelectTool(kMiddleBeam);
+    manager.SetToolBits(0xFFFFFFFF, 0x12);
+    manager.ChooseCursor(kEighthNote, 0);
+    CursorChoice c = manager.Cursor();
+    EXPECT_EQ(c.id, kEighthNote + 2048 + 832);
+    EXPECT_EQ(c.tool, kEighthNote);
+    EXPECT_TRUE(c.stemDown);
+    EXPECT_EQ(c.beam, CursorChoice::kMiddleBeam);
+    EXPECT_FALSE(c.change || c.deleting);
+
+    manager.SetToolBits(kModeClassMask, 0x40);
+    manager.m_bRehearsalLetters = true;
+    manager.ChooseCursor(kFirstRehearsalNumber + 2, 0);
+    c = manager.Cursor();
+    EXPECT_EQ(c.id, kFirstRehearsalNumber + 2 + 512 + 26);
+    EXPECT_EQ(c.tool, kFirstRehearsalLetter + 2) << "the letter it shows";
+    EXPECT_TRUE(c.deleting);
+
+    manager.SetToolBits(kModeClassMask, 0x200000);
+    manager.ChooseCursor(kEighthNote, 0);
+    EXPECT_EQ(manager.Cursor().tool, 0) << "a mode cursor shows no tool";
+    EXPECT_EQ(manager.Cursor().id, 305);
+}
+
+TEST_F(PaletteManagerTest, APalettesContextMenuIsViewPalettesOrAMessage) {
+    test::RecordingMessageSink sink;
+    manager.ShowPaletteMenu(kFirstPaletteId + 3, 40, 50);
+    EXPECT_EQ(windows.menus, (std::vector<std::array<int, 2>>{{40, 50}}));
+    EXPECT_EQ(manager.m_lastPaletteId, 0) << "replacing palettes is off";
+    EXPECT_EQ(windows.focused, 1) << "the focus goes back to the view";
+    EXPECT_TRUE(sink.Messages().empty());
+
+    manager.m_bReplacePalettes = true;
+    windows.hasMenu = false;
+    manager.ShowPaletteMenu(kFirstPaletteId + 3, 0, 0);
+    EXPECT_EQ(manager.m_lastPaletteId, kFirstPaletteId + 3) << "the next palette shown takes its place";
+    ASSERT_EQ(sink.Messages().size(), 1u);
+    EXPECT_EQ(sink.Messages()[0].text, "Can't find menu.");
+    EXPECT_EQ(sink.Messages()[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(windows.focused, 2);
+}
+
 TEST_F(PaletteManagerTest, APaletteShownWhereAnotherIsMovesBy16Pixels) {
     manager.LoadDefaultPlacements(Area{0, 0, 1919, 1051});
     // Palettes 2 and 3 stored at the same corner.
@@ -234,6 +318,40 @@ TEST(PalettePlacementTest, CascadingRescansAfterEveryMove) {
     CascadeCorner(x, y, taken);
     EXPECT_EQ(x, 48);
     EXPECT_EQ(y, 48);
+}
+
+TEST(ToolIdsTest, EveryToolHasANameAndSomethingToShow) {
+    for (int id = kFirst; id < kLast; ++id) {
+        EXPECT_STRNE(ToolName(id), "") << id;
+        const ToolSymbol symbol = ToolSymbolOf(id);
+        switch (symbol.kind) {
+            case ToolSymbol::Kind::Label: EXPECT_STRNE(symbol.label, "") << id; break;
+            case ToolSymbol::Kind::Stacked:
+                EXPECT_TRUE(IsGlyphCode(symbol.code) && IsGlyphCode(symbol.count)) << id;
+                break;
+            case ToolSymbol::Kind::Note:
+                EXPECT_TRUE(IsGlyphCode(symbol.code) && (symbol.count == 0 || IsGlyphCode(symbol.count))) << id;
+                break;
+            default: EXPECT_TRUE(IsSymbolCode(symbol.code)) << id;
+        }
+    }
+    EXPECT_STREQ(ToolName(kQuarterNote), "Note 1/4");
+    EXPECT_STREQ(ToolName(kFirstRehearsalLetter), "Rehearsal A");
+    EXPECT_STREQ(ToolName(kLast), "Reserved");
+    EXPECT_STREQ(ToolName(16399), "");
+    EXPECT_EQ(ToolSymbolOf(kQuarterNote).code, 13) << "the black notehead";
+    EXPECT_EQ(ToolSymbolOf(kQuarterNote).count, 0) << "no flag";
+    EXPECT_EQ(ToolSymbolOf(kEighthNote).count, 14) << "one flag";
+    EXPECT_EQ(ToolSymbolOf(16489).count, 7) << "seven sharps";
+    EXPECT_EQ(ToolSymbolOf(16481).code, 6) << "6 over 8";
+    EXPECT_EQ(ToolSymbolOf(16481).count, 8);
+}
+
+TEST(ToolIdsTest, PlainInsertAndDragDrawnTools) {
+    for (int id : {16414, 16415, kMultiRest, kDot, kDoubleDot}) EXPECT_EQ(IsPlainInsertTool(id), 0) << id;
+    for (int id : {kQuarterNote, 16413, 16434, kLast}) EXPECT_EQ(IsPlainInsertTool(id), 1) << id;
+    for (int id : {16504, 16505, 16506, 16507, 16436, 16440, 16546, 16547}) EXPECT_EQ(IsDragDrawnTool(id), 1) << id;
+    for (int id : {16503, 16508, 16435, 16441, 16545, 16548}) EXPECT_EQ(IsDragDrawnTool(id), 0) << id;
 }
 
 TEST(ToolIdsTest, EveryToolSitsOnAPalette) {

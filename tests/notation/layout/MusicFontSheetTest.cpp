@@ -14,29 +14,14 @@
 #include "platform/gfx/MusicFontPaths.h"
 #include "platform/gfx/qt/QtFonts.h"
 #include "platform/gfx/qt/QtImageDC.h"
-#include "tests/support/QtTestApp.h"
+#include "tests/support/MusicFontEnvironment.h"
 #include "tests/support/TestPaths.h"
 
 namespace lyr {
 namespace {
 
-// One application and one registration of the font for the whole program.
-class MusicFontEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        m_app = std::make_unique<test::QtTestApp>();
-        family = RegisterFontFile(QString::fromUtf8(kBuildMusicFontFile)).toStdString();
-    }
-    void TearDown() override { m_app.reset(); }
-
-    static inline std::string family;
-
-private:
-    std::unique_ptr<test::QtTestApp> m_app;
-};
-
 [[maybe_unused]] const ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new MusicFontEnvironment);
+    ::testing::AddGlobalTestEnvironment(new test::MusicFontEnvironment);
 
 // A staff whose line spacing is `spacing` pixels, at the origin.
 CStaffGeometry StaffOfSpacing(int spacing) {
@@ -60,7 +45,7 @@ bool HasInk(const QImage& image, const QRect& area) {
 class MusicFontSheetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(MusicFontEnvironment::family, "Vireli05");
+        ASSERT_EQ(test::MusicFontEnvironment::family, "Vireli05");
         ClearSymbolExtentCache();
     }
     void TearDown() override { ClearSymbolExtentCache(); }

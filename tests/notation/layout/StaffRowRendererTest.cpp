@@ -12,6 +12,7 @@
 #include "notation/layout/NotationDrawOptions.h"
 #include "notation/layout/NotationServices.h"
 #include "notation/layout/StaffGeometry.h"
+#include "notation/layout/StepDrawing.h"
 #include "notation/layout/TextDrawing.h"
 #include "platform/gfx/RecordingDC.h"
 #include "tests/notation/support/TextEditFixture.h"
@@ -29,15 +30,20 @@ public:
     void DrawCrossStaffVoicing(CEMFScore*, int, DeviceContext&, int offset, const CStaffGeometry&) override {
         crossStaff.push_back(offset);
     }
+    const RecordingDC* dc = nullptr;
+    std::vector<std::pair<int, std::size_t>> beams;
+    std::vector<int> crossStaff;
+};
+
+// The step dialog, cancelled at its first record.
+class CancelledSteps : public StepDrawingHooks {
+public:
     bool StepDrawingOn() override { return stepping; }
     void SetStepDrawing(bool on) override { stepping = on; }
     bool ShowStepDrawing(int offset, std::uint32_t) override {
         steps.push_back(offset);
         return false;
     }
-    const RecordingDC* dc = nullptr;
-    std::vector<std::pair<int, std::size_t>> beams;
-    std::vector<int> crossStaff;
     std::vector<int> steps;
     bool stepping = false;
 };
@@ -73,6 +79,8 @@ protected:
     CStaffGeometry geometry;
     LoggingServices services;
     ScopedHook<NotationServices> hook{NotationServicesSlot(), &services};
+    CancelledSteps steps;
+    ScopedHook<StepDrawingHooks> stepHook{StepDrawingSlot(), &steps};
 };
 
 TEST_F(StaffRowRendererTest, BeamsAreHandedOnBeforeAnyHeadIsDrawn) {
@@ -116,20 +124,20 @@ TEST_F(StaffRowRendererTest, StreamsWithoutDrawableBoxesDrawNothing) {
     EXPECT_TRUE(Draw().CallsStartingWith("TextOut(").empty()) << "empty staff";
     Put(kTypeTupMember);
     Put(kTypeBeaMember);
-    services.stepping = true;
+    steps.stepping = true;
     const RecordingDC dc = Draw();
     EXPECT_TRUE(dc.CallsStartingWith("TextOut(").empty());
     EXPECT_TRUE(dc.CallsStartingWith("Rectangle(").empty());
-    EXPECT_TRUE(services.steps.empty()) << "no step dialog for boxless records";
+    EXPECT_TRUE(steps.steps.empty()) << "no step dialog for boxless records";
 }
 
 TEST_F(StaffRowRendererTest, CancellingTheStepDialogDrawsTheRestWithoutStopping) {
     const int first = Note(100, 132);
     Note(200, 134);
-    services.stepping = true;
+    steps.stepping = true;
     const RecordingDC dc = Draw();
-    EXPECT_EQ(services.steps, std::vector<int>{first});
-    EXPECT_FALSE(services.stepping);
+    EXPECT_EQ(steps.steps, std::vector<int>{first});
+    EXPECT_FALSE(steps.stepping);
     EXPECT_EQ(Heads(dc), 2);
 }
 

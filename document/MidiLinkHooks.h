@@ -1,0 +1,55 @@
+#pragma once
+// The score document's calls into score playback about the MIDI rendering
+// of its score: every open score has a MIDI document of its own, kept in
+// playback's link table under the score's header. Until score playback
+// installs itself no score has a link: nothing is created, every look-up
+// finds nothing and the calls answer 0. (The renderer itself, ScoreMidi_*,
+// is reached through ScoreMidiHooks, store/hooks/ScoreMidiHooks.h.)
+//
+// One virtual per call the document makes; a document command that needs
+// another call adds it here with a default that behaves as "no link".
+
+#include <string>
+
+#include "platform/core/HookSlot.h"
+#include "store/blocks/ScoreBlocks.h"
+
+namespace lyr {
+
+class CDocument;
+class CEMFDoc;
+
+class MidiLinkHooks {
+public:
+    virtual ~MidiLinkHooks() = default;
+
+    // Creates the MIDI document of the score and registers the link; null
+    // when refused (the table is full or the score has one).
+    virtual CDocument* Create(CEMFDoc* /*doc*/, ScoreData /*data*/) { return nullptr; }
+    // Closes and unregisters every MIDI document linked to the header.
+    virtual void CloseScore(ScoreHeader /*header*/) {}
+    // The MIDI document linked to the score, null without one.
+    virtual CDocument* GetDoc(ScoreHeader /*header*/, ScoreData /*data*/) { return nullptr; }
+
+    // Gives the linked MIDI document the score's path and title (with the
+    // MIDI document's own extension); 0 without a link.
+    virtual int MatchTrackNames(ScoreHeader, ScoreData, const std::string& /*path*/, const std::string& /*title*/) {
+        return 0;
+    }
+    // The linked MIDI document brings itself up to date with its song.
+    virtual int Update(ScoreHeader, ScoreData) { return 0; }
+    virtual int SetModifiedFlag(ScoreHeader, ScoreData, bool /*modified*/) { return 0; }
+    // Renders the linked MIDI document again from the score when it was
+    // edited on its own, after asking whether to save it first (from a
+    // command also offering to keep it; when a score closes, not).
+    virtual void RefreshDoc(ScoreHeader, ScoreData, bool /*fromCommand*/) {}
+    // Writes the linked MIDI document's song as a Standard MIDI File (mode:
+    // its format plus 1) and clears its modified flag; false without a link
+    // or when writing fails.
+    virtual bool WriteSong(ScoreHeader, ScoreData, const std::string& /*path*/, int /*mode*/) { return false; }
+};
+
+HookSlot<MidiLinkHooks>& MidiLinkSlot();
+inline MidiLinkHooks& MidiLink() { return *MidiLinkSlot().Get(); }
+
+}  // namespace lyr

@@ -1,0 +1,14 @@
+#pragma once
+// The paper sizes of the page frames: width and height in inches by paper
+// type (1 Letter, 2 A4, 3 Legal, 4 custom, which is sized as Letter); other
+// types measure 0.
+
+namespace lyr {
+
+double PageSizeWidthInches(int type);
+double PageSizeHeightInches(int type);
+// The same at `resolution` dots per inch, truncated toward zero.
+int PageSizeWidth(int type, int resolution);
+int PageSizeHeight(int type, int resolution);
+
+}  // namespace lyr
