@@ -14,15 +14,16 @@
 #include "imaging/ui/ImageSettings.h"
 #include "imaging/ui/ThresholdDlg.h"
 #include "model/elements/ElementLayoutHooks.h"
-#include "model/elements/ElementScoreLink.h"
 #include "model/vov/ScoreTempFiles.h"
 #include "model/score/ScoreCompanions.h"
+#include "notation/edit/EditingHooks.h"
+#include "notation/edit/ScoreApi.h"
 #include "notation/layout/ElementGeometry.h"
+#include "notation/layout/NotationServices.h"
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/PageDrawing.h"
 #include "notation/layout/TextEditHooks.h"
 #include "notation/layout/StaffRowRenderer.h"
-#include "notation/layout/StoreLayoutHooks.h"
 #include "notation/layout/SystemDrawing.h"
 #include "platform/core/HookSlot.h"
 #include "platform/core/MessageSink.h"
@@ -107,13 +108,22 @@ struct ProgramHooks::Installed {
     ScopedHook<ProgressSink> progress{ProgressSinkSlot(), &progressSink};
     // The undo ring keeps its whole-score snapshots as work copies.
     ScopedHook<ScoreFileHooks> scoreFiles{ScoreFileSlot(), &ScoreTempFileHooks()};
-    // The store's calls into the score object reach the open documents' ones
-    // and, for ties and notes, their element handles.
-    ScopedHook<ScoreObjectHooks> scoreObject{ScoreObjectSlot(), &ElementScoreObjects()};
-    // The element handles measure staves and heads through notation layout.
-    ScopedHook<ElementLayoutHooks> elementLayout{ElementLayoutSlot(), &ElementGeometryHooks()};
-    // Chords the store rewrote are laid out again by notation layout.
-    ScopedHook<NotationLayoutHooks> notationLayout{NotationLayoutSlot(), &StoreLayoutHooks()};
+    // The store's calls into the score object reach the open documents' ones,
+    // for ties and notes their element handles, and notation editing's tie
+    // validation and tie reaches.
+    ScopedHook<ScoreObjectHooks> scoreObject{ScoreObjectSlot(), &EditingScoreObjectHooks()};
+    // The element handles measure staves and heads through notation layout;
+    // pasted guitar chords and tempo marks are placed by notation editing.
+    ScopedHook<ElementLayoutHooks> elementLayout{ElementLayoutSlot(), &EditingElementLayoutHooks()};
+    // Chords the store rewrote are laid out again by notation layout; its
+    // clefs, signatures, flipped stems' beams and ties across systems by
+    // notation editing.
+    ScopedHook<NotationLayoutHooks> notationLayout{NotationLayoutSlot(), &EditingStoreLayoutHooks()};
+    // Recognition and the store build notation through the flat calls of notation editing.
+    ScopedHook<ScoreApiHooks> scoreApi{ScoreApiSlot(), &EditingScoreApiCalls()};
+    // Chord layout hands beams and tuplets on, and drawing asks for beam
+    // lines and time signatures, to notation editing.
+    ScopedHook<NotationServices> notationServices{NotationServicesSlot(), &EditingNotationServiceCalls()};
     // System drawing draws each staff's records through the staff-row renderer.
     ScopedHook<StaffRecordsHooks> staffRecords{StaffRecordsSlot(), &RendererStaffRecords()};
     ScopedHook<ImageInfoShowFunction> imageInfo{ImageInfoShowSlot(), &ShowImageInfoDialog};
@@ -153,6 +163,8 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ScoreObjectSlot", ScoreObjectSlot().IsInstalled()},
         {"ElementLayoutSlot", ElementLayoutSlot().IsInstalled()},
         {"NotationLayoutSlot", NotationLayoutSlot().IsInstalled()},
+        {"ScoreApiSlot", ScoreApiSlot().IsInstalled()},
+        {"NotationServicesSlot", NotationServicesSlot().IsInstalled()},
         {"StaffRecordsSlot", StaffRecordsSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
         {"ScanSourceUiSlot", ScanSourceUiSlot().IsInstalled()},

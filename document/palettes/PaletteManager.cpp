@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <QGuiApplication>
+
 #include "platform/ui/Profile.h"
 
 namespace lyr {
@@ -34,6 +36,8 @@ std::uint32_t CPaletteManager::SetToolBits(std::uint32_t mask, std::uint32_t bit
     m_dwState = bits | (m_dwState & ~mask);
     return m_dwState;
 }
+
+bool CPaletteManager::RightButtonDown() { return QGuiApplication::mouseButtons().testFlag(Qt::RightButton); }
 
 void CPaletteManager::SetToolClass(int toolClass) {
     SetToolBits(kModeClassMask, static_cast<std::uint32_t>(toolClass));

@@ -107,6 +107,8 @@ public:
     // The notation layer's view of the mode word.
     int ToolState() override { return static_cast<int>(m_dwState); }
     void SetToolClass(int toolClass) override;
+    // The application's mouse buttons as Qt last saw them.
+    bool RightButtonDown() override;
 
 private:
     std::uint8_t& FlagRef(int id) { return m_flags[static_cast<std::size_t>(id - tool::kFirst)]; }

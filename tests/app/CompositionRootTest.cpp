@@ -17,7 +17,7 @@
 #include "recognition/localizer/RecognitionInstall.h"
 #include "model/elements/ElementLayoutHooks.h"
 #include "notation/layout/StaffRowRenderer.h"
-#include "notation/layout/StoreLayoutHooks.h"
+#include "notation/edit/EditingHooks.h"
 #include "notation/layout/SystemDrawing.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/QtTestApp.h"
@@ -64,10 +64,10 @@ TEST(CompositionRootTest, PageAnalysisHandsItsPagesToSymbolRecognition) {
 }
 
 // Chords the store rewrites (measure numbers, multi-measure rests) are laid
-// out by notation layout.
+// out by notation layout, its clefs, signatures and ties by notation editing.
 TEST(CompositionRootTest, TheStoreLaysChordsOutThroughNotationLayout) {
     auto hooks = InstallProgramHooks();
-    EXPECT_EQ(NotationLayoutSlot().Installed(), &StoreLayoutHooks());
+    EXPECT_EQ(NotationLayoutSlot().Installed(), &EditingStoreLayoutHooks());
 }
 
 // A system's staves are filled by the staff-row renderer.
@@ -101,7 +101,7 @@ TEST(CompositionRootTest, StaffLabelsWithoutADeviceContextMeasureOnAScreenImage)
 
 TEST(CompositionRootTest, TheStoreReachesTiesNotesAndArpeggiosThroughTheElementHandles) {
     auto hooks = InstallProgramHooks();
-    EXPECT_EQ(ScoreObjectSlot().Installed(), &ElementScoreObjects());
+    EXPECT_EQ(ScoreObjectSlot().Installed(), &EditingScoreObjectHooks());
 }
 
 // The text tools and the shell switch modes and keep the tool through the
