@@ -29,11 +29,14 @@ protected:
     }
     // A beam of `lines` after a chord whose stem has the bits; its box as given.
     int BeamWithBox(int stemBits, int lines, RECT box) {
-        lastChord = NoteChord(box.left, 132, stemBits);
-        const int beam = Put(kTypeBeam);
-        Set(beam, rec::beam::kValue, lines);
-        SetBox(beam, box.left, box.top, box.right, box.bottom);
-        return beam;
+        const Placed p = Chord(box.left, 132, stemBits, kEighth, [&] {
+            const int beam = Put(kTypeBeam);
+            Set(beam, rec::beam::kValue, lines);
+            SetBox(beam, box.left, box.top, box.right, box.bottom);
+            return beam;
+        });
+        lastChord = p.chord;
+        return p.group;
     }
     RECT Line(int beam, const CStaffGeometry& g, int store = 0, int* bits = nullptr) {
         RECT line{};
@@ -107,10 +110,9 @@ TEST_F(BeamGeometryTest, StoredEndsWinAndAFallingBeamExchangesItsEnds) {
 }
 
 TEST_F(BeamGeometryTest, GraceBeamsAreThinnerAndOtherRecordsHaveNoLine) {
-    const int chord = NoteChord(100, 132, kDown);
+    const int beam = BeamWithBox(kDown, 1, RECT{100, 0, 200, 40});
+    const int chord = lastChord;
     SetField(Record(chord), rec::hdr::kTag, static_cast<std::int32_t>(tag::kGrcn));
-    const int beam = Put(kTypeBeam);
-    Set(beam, rec::beam::kValue, 1);
     BeamLineRequest request;
     request.geometry = &geometry;
     request.beam = beam;

@@ -93,13 +93,13 @@ TEST_F(BeamLayoutTest, AKneedGroupInModeTwoFlipsOneRisingStem) {
 
     const auto group = Beamed({800, 900, 1000}, {136, 116, 136}, {kDown, kDown, kUp}, 5, 2);
     Set(group[2].stem, rec::hdr::kFlags, 1);  // selected
-    const int heads = Field(NoteOf(group[2].chord), rec::note::kHead);
+    const int heads = Field(group[2].note, rec::note::kHead);
     ASSERT_EQ(LayoutBeam(*score, group[0].chord, kBeamFlipRising, 0), group[0].chord);
     EXPECT_EQ(StemBits(group[0]), kDown);
     EXPECT_EQ(StemBits(group[1]), kDown);
     EXPECT_EQ(StemBits(group[2]), kDown) << "the rising stem was turned";
     EXPECT_EQ(Field(group[2].stem, rec::hdr::kFlags) & 1, 0) << "and is no longer selected";
-    EXPECT_EQ(Field(NoteOf(group[2].chord), rec::note::kHead), heads ^ rec::note::kHeadSides);
+    EXPECT_EQ(Field(group[2].note, rec::note::kHead), heads ^ rec::note::kHeadSides);
 }
 
 // A kneed group that a tilt of the line fits keeps its directions.

@@ -1,9 +1,11 @@
 #pragma once
 // Chords joined by a beam or a tuplet on a tall staff (80 high, s 20, u 3):
 // each chord is a "vrte" with one stem of one note at a staff step, the
-// stem's x at the chord's left; a group's first stem is followed by its
-// "beam" ("tupl") record, the others by "bea~" ("tup~") members.
+// stem's x at the chord's left; as the store writes them, a group's first
+// stem is followed by its "beam" ("tupl") record, the others by "bea~"
+// ("tup~") members, and then by the stem's note.
 
+#include <functional>
 #include <vector>
 
 #include "tests/notation/edit/TallStaffScoreFixture.h"
@@ -20,16 +22,25 @@ protected:
         int chord = -1;
         int stem = -1;
         int group = -1;  // the beam or tuplet record after the stem
+        int note = -1;
     };
 
-    // A chord of one note at `step` with the stem's x at `x`.
+    // A chord of one note at `step` with the stem's x at `x`; `between`
+    // puts the stem's group records before its note.
+    Placed Chord(int x, int step, int stemBits, int duration = kEighth, const std::function<int()>& between = {}) {
+        Placed p;
+        p.chord = Put(kTypeVrte, x, x + kUnit);
+        Set(p.chord, rec::vrte::kStemCount, 1);
+        p.stem = Put(kTypeStem, x, x + kUnit);
+        Set(p.stem, rec::stem::kStemBits, 0x10 | stemBits);
+        Set(p.stem, rec::stem::kDuration, duration);
+        if (between) p.group = between();
+        p.note = Put(kTypeNote);
+        Set(p.note, rec::note::kStep, step);
+        return p;
+    }
     int NoteChord(int x, int step, int stemBits, int duration = kEighth) {
-        const int chord = PutChord(x, x + kUnit);
-        Set(StemOf(chord), rec::stem::kStemBits, 0x10 | stemBits);
-        Set(StemOf(chord), rec::stem::kDuration, duration);
-        Set(StemOf(chord), rec::hdr::kAnchor, 0);
-        Set(NoteOf(chord), rec::note::kStep, step);
-        return chord;
+        return Chord(x, step, stemBits, duration).chord;
     }
 
     // Chords at the x's and steps, joined by a beam of `lines` lines (byte 19
@@ -39,24 +50,24 @@ protected:
         std::vector<Placed> placed;
         const int count = static_cast<int>(xs.size());
         for (int i = 0; i < count; ++i) {
-            Placed p;
-            p.chord = NoteChord(xs[static_cast<std::size_t>(i)], steps[static_cast<std::size_t>(i)],
-                                bits[static_cast<std::size_t>(i)] | rec::stem::kBeamFollows);
-            p.stem = StemOf(p.chord);
+            const auto at = static_cast<std::size_t>(i);
+            Placed p = Chord(xs[at], steps[at], bits[at] | rec::stem::kBeamFollows, kEighth, [&] {
+                if (i == 0) {
+                    const int beam = Put(kTypeBeam, xs.front(), xs.back());
+                    Set(beam, rec::beam::kBeamId, id);
+                    Set(beam, rec::beam::kMemberCount, count);
+                    Set(beam, rec::beam::kValue, lines);
+                    return beam;
+                }
+                const int member = Put(kTypeBeaMember);
+                Set(member, rec::beaMember::kBeamId, id);
+                Set(member, rec::beaMember::kMemberCount, count);
+                Set(member, rec::beaMember::kPosition, i);
+                return member;
+            });
             const int left = i > 0 ? beams : 0;
             const int right = i + 1 < count ? beams : 0;
             Set(p.stem, rec::stem::kBeamCounts, right << 4 | left);
-            if (i == 0) {
-                p.group = Put(kTypeBeam, xs.front(), xs.back());
-                Set(p.group, rec::beam::kBeamId, id);
-                Set(p.group, rec::beam::kMemberCount, count);
-                Set(p.group, rec::beam::kValue, lines);
-            } else {
-                p.group = Put(kTypeBeaMember);
-                Set(p.group, rec::beaMember::kBeamId, id);
-                Set(p.group, rec::beaMember::kMemberCount, count);
-                Set(p.group, rec::beaMember::kPosition, i);
-            }
             placed.push_back(p);
         }
         return placed;
@@ -67,23 +78,22 @@ protected:
         std::vector<Placed> placed;
         const int count = static_cast<int>(xs.size());
         for (int i = 0; i < count; ++i) {
-            Placed p;
-            p.chord = NoteChord(xs[static_cast<std::size_t>(i)], 132, kUp);
-            p.stem = StemOf(p.chord);
-            if (i == 0) {
-                p.group = Put(kTypeTupl, xs.front(), xs.back());
-                Set(p.group, rec::tupl::kTupletId, id);
-                Set(p.group, rec::tupl::kMemberCount, count);
-                Set(p.group, rec::tupl::kTupletNumber, 3);
-                Set(p.group, rec::tupl::kNormalNumber, 2);
-                Set(p.group, rec::U8(29), below ? 0x80 : 0);
-            } else {
-                p.group = Put(kTypeTupMember);
-                Set(p.group, rec::tupMember::kTupletId, id);
-                Set(p.group, rec::tupMember::kMemberCount, count);
-                Set(p.group, rec::tupMember::kMemberNumber, i);
-            }
-            placed.push_back(p);
+            placed.push_back(Chord(xs[static_cast<std::size_t>(i)], 132, kUp, kEighth, [&] {
+                if (i == 0) {
+                    const int tuplet = Put(kTypeTupl, xs.front(), xs.back());
+                    Set(tuplet, rec::tupl::kTupletId, id);
+                    Set(tuplet, rec::tupl::kMemberCount, count);
+                    Set(tuplet, rec::tupl::kTupletNumber, 3);
+                    Set(tuplet, rec::tupl::kNormalNumber, 2);
+                    Set(tuplet, rec::U8(29), below ? 0x80 : 0);
+                    return tuplet;
+                }
+                const int member = Put(kTypeTupMember);
+                Set(member, rec::tupMember::kTupletId, id);
+                Set(member, rec::tupMember::kMemberCount, count);
+                Set(member, rec::tupMember::kMemberNumber, i);
+                return member;
+            }));
         }
         return placed;
     }
