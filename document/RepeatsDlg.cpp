@@ -4,9 +4,9 @@
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -36,10 +36,7 @@ CRepeatsDlg::CRepeatsDlg(int repeats, QWidget* parent)
     QObject::connect(m_pUp, &QToolButton::clicked, this, [this] { Step(1); });
     QObject::connect(m_pDown, &QToolButton::clicked, this, [this] { Step(-1); });
     // The arrow keys in the edit work the up-down control.
-    auto* upKey = new QShortcut(QKeySequence(Qt::Key_Up), m_pEdit, nullptr, nullptr, Qt::WidgetShortcut);
-    auto* downKey = new QShortcut(QKeySequence(Qt::Key_Down), m_pEdit, nullptr, nullptr, Qt::WidgetShortcut);
-    QObject::connect(upKey, &QShortcut::activated, this, [this] { Step(1); });
-    QObject::connect(downKey, &QShortcut::activated, this, [this] { Step(-1); });
+    m_pEdit->installEventFilter(this);
 
     auto* upDown = new QVBoxLayout;
     upDown->setSpacing(0);
@@ -59,6 +56,17 @@ CRepeatsDlg::CRepeatsDlg(int repeats, QWidget* parent)
 void CRepeatsDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Text(dx, m_pEdit, m_nRepeats);
     DDV_MinMaxInt(dx, m_nRepeats, kRepeatsMin, kRepeatsMax);
+}
+
+bool CRepeatsDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            Step(key == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    }
+    return CDialog::eventFilter(watched, event);
 }
 
 void CRepeatsDlg::Step(int by) {

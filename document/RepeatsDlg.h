@@ -27,6 +27,7 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The up-down control: the edit's count one up or down, kept in 1..10.
