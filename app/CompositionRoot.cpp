@@ -15,16 +15,16 @@
 #include "imaging/ui/ImageSettings.h"
 #include "imaging/ui/ThresholdDlg.h"
 #include "model/elements/ElementLayoutHooks.h"
-#include "model/elements/ElementScoreLink.h"
 #include "model/vov/ScoreTempFiles.h"
 #include "model/score/ScoreCompanions.h"
-#include "notation/edit/EditingServices.h"
+#include "notation/edit/EditingHooks.h"
+#include "notation/edit/ScoreApi.h"
 #include "notation/layout/ElementGeometry.h"
+#include "notation/layout/NotationServices.h"
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/PageDrawing.h"
 #include "notation/layout/TextEditHooks.h"
 #include "notation/layout/StaffRowRenderer.h"
-#include "notation/layout/StoreLayoutHooks.h"
 #include "notation/layout/SystemDrawing.h"
 #include "platform/core/HookSlot.h"
 #include "platform/core/KeyState.h"
@@ -111,16 +111,22 @@ struct ProgramHooks::Installed {
     ScopedHook<ProgressSink> progress{ProgressSinkSlot(), &progressSink};
     // The undo ring keeps its whole-score snapshots as work copies.
     ScopedHook<ScoreFileHooks> scoreFiles{ScoreFileSlot(), &ScoreTempFileHooks()};
-    // The store's calls into the score object reach the open documents' ones
-    // and, for ties and notes, their element handles.
-    ScopedHook<ScoreObjectHooks> scoreObject{ScoreObjectSlot(), &ElementScoreObjects()};
-    // The element handles measure staves and heads through notation layout.
-    ScopedHook<ElementLayoutHooks> elementLayout{ElementLayoutSlot(), &ElementGeometryHooks()};
-    // Chords the store rewrote are laid out again by notation layout; ties
-    // the store respaced are shaped again by notation editing.
+    // The store's calls into the score object reach the open documents' ones,
+    // for ties and notes their element handles, and notation editing's tie
+    // validation and tie reaches.
+    ScopedHook<ScoreObjectHooks> scoreObject{ScoreObjectSlot(), &EditingScoreObjectHooks()};
+    // The element handles measure staves and heads through notation layout;
+    // pasted guitar chords and tempo marks are placed by notation editing.
+    ScopedHook<ElementLayoutHooks> elementLayout{ElementLayoutSlot(), &EditingElementLayoutHooks()};
+    // Chords the store rewrote are laid out again by notation layout; its
+    // clefs, signatures, flipped stems' beams, ties across systems and ties
+    // it respaced by notation editing.
     ScopedHook<NotationLayoutHooks> notationLayout{NotationLayoutSlot(), &EditingStoreLayoutHooks()};
-    // Notation drawing and chord layout take colours, the hidden-record rule,
-    // curves, cross-staff voice lines and accidental columns from editing.
+    // Recognition and the store build notation through the flat calls of notation editing.
+    ScopedHook<ScoreApiHooks> scoreApi{ScoreApiSlot(), &EditingScoreApiCalls()};
+    // Chord layout and drawing hand beams, tuplets, time signatures, colours,
+    // the hidden-record rule, curves, cross-staff voice lines and accidental
+    // columns to notation editing.
     ScopedHook<NotationServices> notationServices{NotationServicesSlot(), &EditingServices()};
     // Mouse buttons and modifier keys as Qt knows them, the other keys as
     // the application's events left them.
@@ -168,6 +174,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ScoreObjectSlot", ScoreObjectSlot().IsInstalled()},
         {"ElementLayoutSlot", ElementLayoutSlot().IsInstalled()},
         {"NotationLayoutSlot", NotationLayoutSlot().IsInstalled()},
+        {"ScoreApiSlot", ScoreApiSlot().IsInstalled()},
         {"NotationServicesSlot", NotationServicesSlot().IsInstalled()},
         {"KeyStateSlot", KeyStateSlot().IsInstalled()},
         {"StaffRecordsSlot", StaffRecordsSlot().IsInstalled()},

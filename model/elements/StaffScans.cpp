@@ -235,6 +235,37 @@ int CStaffScan::CountAllPages() {
     return pages;
 }
 
+int CStaffScan::CountAllMeasures() {
+    if (!m_pScore) return 0;
+    const RowKeeper keep(m_pScore, m_nRow);
+    m_pScore->ReleaseLevel(m_nRow, layout::kDepthScore);
+    int measures = 0;
+    const int parts = m_pScore->GetPartCount(m_nRow);
+    for (int part = 0; part < parts && m_pScore->SeekPart(m_nRow, part); ++part) {
+        const int pages = m_pScore->GetPageCount(m_nRow);
+        for (int page = 0; page < pages && m_pScore->SeekPage(m_nRow, page); ++page) {
+            const int systems = m_pScore->GetSystemCount(m_nRow);
+            for (int system = 0; system < systems && m_pScore->SeekSystem(m_nRow, system); ++system) {
+                if (!m_pScore->SeekStaff(m_nRow, 0)) continue;
+                // A barline counts until only clefs and signatures follow it.
+                int open = 0;
+                CScoreElement walk(m_pScore, m_nRow, 0);
+                while (walk.Next() >= 0) {
+                    const std::uint32_t here = RecordTag(walk.GetData());
+                    if (here == tag::kBarl) {
+                        measures += open;
+                        open = 1;
+                    } else if (here != tag::kClef && here != tag::kKysg && here != tag::kTmsg && here != tag::kSend) {
+                        measures += open;
+                        open = 0;
+                    }
+                }
+            }
+        }
+    }
+    return measures;
+}
+
 int CStaffScan::LocatePage(int n) {
     if (!m_pScore || n < 0) return -1;
     const RowKeeper keep(m_pScore, m_nRow);

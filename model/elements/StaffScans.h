@@ -55,6 +55,11 @@ public:
     int CountStaves(int scorePart);
     int CountAllStaves();
     int CountAllPages();
+    // The measures of the whole score: on the first staff of every system of
+    // every score part, the barlines that open a measure (all but one that
+    // only clefs and signatures separate from the system's end). The row is
+    // put back.
+    int CountAllMeasures();
     // The n-th page of the score (from 0) as score part << 16 | page, -1 beyond the last.
     int LocatePage(int n);
 

@@ -57,11 +57,12 @@ public:
     virtual void DrawGlyphSymbol(CEMFScore*, int /*row*/, DeviceContext&, int /*offset*/, const CStaffGeometry&) {}
     virtual void DrawTimeSignature(CEMFScore*, int /*row*/, DeviceContext&, int /*offset*/, const CStaffGeometry&) {}
     virtual void DrawTempoMark(CEMFScore*, int /*row*/, DeviceContext&, int /*offset*/, const CStaffGeometry&) {}
-    // A beam's line (zoomed, staff-relative), whether its levels stack
-    // downward (direction non-zero) and its kind word (0x100: grace chords);
-    // false when the beam has no geometry (it is then not drawn).
-    virtual bool BeamGeometry(CEMFScore*, int /*row*/, int /*offset*/, POINT* /*from*/, POINT* /*to*/,
-                              int* /*direction*/, int* /*kind*/) {
+    // A beam's line (zoomed by the staff's geometry, staff-relative), whether
+    // its levels stack downward (direction non-zero) and its kind word
+    // (0x100: grace chords); false when the beam has no geometry (it is then
+    // not drawn).
+    virtual bool BeamGeometry(CEMFScore*, int /*row*/, int /*offset*/, const CStaffGeometry& /*geometry*/,
+                              POINT* /*from*/, POINT* /*to*/, int* /*direction*/, int* /*kind*/) {
         return false;
     }
 

@@ -36,7 +36,7 @@ constexpr int kFlat = 35;
 constexpr int kWave = 94;
 constexpr int kArpeggioGlyph = 128;
 constexpr int kSharpKind = 16;
-constexpr int kMaxKeyAccidentals = 7;
+constexpr int kMaxKeyAccidentals = kKeyAccidentalPlaces;
 
 // The record, its colour and rectangle, after the visibility test and the
 // debug rectangle; empty when there is nothing to draw.
@@ -87,27 +87,28 @@ RECT Rect(const CShortRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; 
 
 void Grip(DeviceContext* dc, int x, int y) { dc->Rectangle(x - 3, y - 3, x + 3, y + 3); }
 
-// Key signature steps by clef row, in writing order.
-constexpr std::uint8_t kSharpSteps[5][7] = {{136, 133, 137, 134, 131, 135, 132}, {134, 131, 135, 132, 129, 133, 130},
-                                            {133, 130, 134, 131, 135, 132, 136}, {135, 132, 136, 133, 137, 134, 131},
-                                            {130, 134, 131, 135, 132, 136, 133}};
-constexpr std::uint8_t kFlatSteps[5][7] = {{132, 135, 131, 134, 130, 133, 129}, {130, 133, 129, 132, 128, 131, 127},
-                                           {129, 132, 128, 131, 134, 137, 133}, {131, 134, 130, 133, 129, 132, 128},
-                                           {133, 136, 132, 135, 131, 134, 130}};
+}  // namespace
 
-int ClefRow(int clef) {
+// Key signature steps by clef row, in writing order.
+const std::uint8_t* KeyAccidentalSteps(int clef, bool sharps) {
+    static constexpr std::uint8_t kSharpSteps[5][kKeyAccidentalPlaces] = {
+        {136, 133, 137, 134, 131, 135, 132}, {134, 131, 135, 132, 129, 133, 130}, {133, 130, 134, 131, 135, 132, 136},
+        {135, 132, 136, 133, 137, 134, 131}, {130, 134, 131, 135, 132, 136, 133}};
+    static constexpr std::uint8_t kFlatSteps[5][kKeyAccidentalPlaces] = {
+        {132, 135, 131, 134, 130, 133, 129}, {130, 133, 129, 132, 128, 131, 127}, {129, 132, 128, 131, 134, 137, 133},
+        {131, 134, 130, 133, 129, 132, 128}, {133, 136, 132, 135, 131, 134, 130}};
+    int row = 0;
     switch (clef) {
         case 2:
         case 8:
-        case 9: return 1;
-        case 3: return 2;
-        case 4: return 3;
-        case 5: return 4;
-        default: return 0;
+        case 9: row = 1; break;
+        case 3: row = 2; break;
+        case 4: row = 3; break;
+        case 5: row = 4; break;
+        default: break;
     }
+    return sharps ? kSharpSteps[row] : kFlatSteps[row];
 }
-
-}  // namespace
 
 ClefGlyph ClefGlyphOf(int code) {
     switch (code) {
@@ -155,9 +156,9 @@ int DrawKeySignature(CEMFScore* score, int row, DeviceContext* dc, int offset, c
     const int naturals = std::min<int>(f.record.size() > 19 ? f.record[19] : 0, kMaxKeyAccidentals);
     const int newKind = f.record.size() > 20 ? f.record[20] : 0;
     const int count = std::min<int>(f.record.size() > 21 ? f.record[21] : 0, kMaxKeyAccidentals);
-    const int clefRow = ClefRow(f.record.size() > 22 ? f.record[22] : 0);
+    const int clef = f.record.size() > 22 ? f.record[22] : 0;
     int x = TopLeft(g, f.record).x;
-    const auto& oldSteps = oldKind == kSharpKind ? kSharpSteps[clefRow] : kFlatSteps[clefRow];
+    const std::uint8_t* oldSteps = KeyAccidentalSteps(clef, oldKind == kSharpKind);
     // Naturals continue after the accidentals the new key keeps; never past the row.
     const int first = newKind == oldKind ? count : 0;
     const SIZE natural = metrics.GetSymbolSize(dc, kNatural);
@@ -166,7 +167,7 @@ int DrawKeySignature(CEMFScore* score, int row, DeviceContext* dc, int offset, c
         x += natural.cx * 3 / 2;
     }
     const bool sharps = newKind == kSharpKind;
-    const auto& steps = sharps ? kSharpSteps[clefRow] : kFlatSteps[clefRow];
+    const std::uint8_t* steps = KeyAccidentalSteps(clef, sharps);
     const int glyph = sharps ? kSharp : kFlat;
     const SIZE size = metrics.GetSymbolSize(dc, glyph);
     for (int i = 0; i < count; ++i) {
@@ -342,7 +343,7 @@ int DrawBeam(CEMFScore* score, int row, DeviceContext* dc, int offset, const CSt
     if (!f) return 1;
     BeamLine line{};
     int direction = 0, kind = 0;
-    if (!NotationCalls().BeamGeometry(score, row, offset, &line.from, &line.to, &direction, &kind)) return 0;
+    if (!NotationCalls().BeamGeometry(score, row, offset, g, &line.from, &line.to, &direction, &kind)) return 0;
     const bool grace = (kind & 0x100) != 0;
     const bool downward = direction != 0;
     const int hz = g.m_nZoomHeight;

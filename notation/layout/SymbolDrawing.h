@@ -6,6 +6,8 @@
 // (the music font already selected) and answers 1; nothing when the
 // record's rectangle is not visible. Codes outside their tables draw nothing.
 
+#include <cstdint>
+
 namespace lyr {
 
 class CEMFScore;
@@ -37,5 +39,12 @@ struct ClefGlyph {
     int offsetPercent;
 };
 ClefGlyph ClefGlyphOf(int code);
+
+// The staff steps of a key signature's seven accidental places in writing
+// order, of sharps or flats, for the clef in force: bass (2, 8, 9),
+// mezzo-soprano (3), alto (4) and tenor (5) have rows of their own, any
+// other value takes the treble row.
+inline constexpr int kKeyAccidentalPlaces = 7;
+const std::uint8_t* KeyAccidentalSteps(int clef, bool sharps);
 
 }  // namespace lyr

@@ -4,6 +4,7 @@
 // - the palette's tool state word (the score document core answers it):
 //   the tool class (insert 0x10, change 0x20, delete 0x40, move or Edit
 //   Shape 0x8000) and show-hidden mode 0x10000; 0 with nothing installed;
+//   and whether the right mouse button is held (never without it);
 // - the editing tools' services: the style font scaled for a device and zoom,
 //   the verse count of a row, ending an in-place edit, the lyric hyphen
 //   repair, the text-style dialog and applying a style to the selected texts.

@@ -25,6 +25,7 @@ HookSlot<ScoreObjectHooks>& ScoreObjectSlot() { return SilentSlot<ScoreObjectHoo
 HookSlot<ScoreMidiHooks>& ScoreMidiSlot() { return SilentSlot<ScoreMidiHooks>(); }
 HookSlot<ScoreFileHooks>& ScoreFileSlot() { return SilentSlot<ScoreFileHooks>(); }
 HookSlot<NotationLayoutHooks>& NotationLayoutSlot() { return SilentSlot<NotationLayoutHooks>(); }
+HookSlot<ScoreApiHooks>& ScoreApiSlot() { return SilentSlot<ScoreApiHooks>(); }
 
 void EmfRemoveStemTie(ScoreData data, int row, int offset) {
     if (auto* score = ScoreFor(data)) score->RemoveStemTieAt(data, row, offset);

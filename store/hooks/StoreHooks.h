@@ -4,6 +4,7 @@
 // answers as if that layer were absent. docs/hooks.md lists the slots.
 
 #include "store/hooks/NotationLayoutHooks.h"
+#include "store/hooks/ScoreApiHooks.h"
 #include "store/hooks/ScoreFileHooks.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/hooks/ScoreObjectHooks.h"

@@ -17,7 +17,7 @@
 #include "recognition/localizer/RecognitionInstall.h"
 #include "model/elements/ElementLayoutHooks.h"
 #include "notation/layout/StaffRowRenderer.h"
-#include "notation/edit/EditingServices.h"
+#include "notation/edit/EditingHooks.h"
 #include "notation/layout/StoreLayoutHooks.h"
 #include "platform/core/KeyState.h"
 #include "platform/ui/KeyStates.h"
@@ -122,7 +122,7 @@ TEST(CompositionRootTest, StaffLabelsWithoutADeviceContextMeasureOnAScreenImage)
 
 TEST(CompositionRootTest, TheStoreReachesTiesNotesAndArpeggiosThroughTheElementHandles) {
     auto hooks = InstallProgramHooks();
-    EXPECT_EQ(ScoreObjectSlot().Installed(), &ElementScoreObjects());
+    EXPECT_EQ(ScoreObjectSlot().Installed(), &EditingScoreObjectHooks());
 }
 
 // The text tools and the shell switch modes and keep the tool through the

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "model/score/ViewSettings.h"
-#include "notation/edit/EditingServices.h"
+#include "notation/edit/EditingHooks.h"
 #include "notation/edit/Ties.h"
 #include "notation/layout/NotationDrawOptions.h"
 #include "notation/layout/StaffGeometry.h"

@@ -23,7 +23,7 @@ namespace {
 // Notes where in the DC's log the beams and cross-staff notes were handed on.
 class LoggingServices : public NotationServices {
 public:
-    bool BeamGeometry(CEMFScore*, int, int offset, POINT*, POINT*, int*, int*) override {
+    bool BeamGeometry(CEMFScore*, int, int offset, const CStaffGeometry&, POINT*, POINT*, int*, int*) override {
         beams.push_back({offset, dc ? dc->Log().size() : 0});
         return false;
     }

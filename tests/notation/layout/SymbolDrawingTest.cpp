@@ -29,7 +29,8 @@ namespace {
 class CurveCount : public NotationServices {
 public:
     void DrawBezierCurve(DeviceContext&, const POINT*, int, int) override { ++curves; }
-    bool BeamGeometry(CEMFScore*, int, int, POINT* from, POINT* to, int* direction, int* kind) override {
+    bool BeamGeometry(CEMFScore*, int, int, const CStaffGeometry&, POINT* from, POINT* to, int* direction,
+                      int* kind) override {
         if (!beamLine) return false;
         *from = POINT{100, -30};
         *to = POINT{300, -30};
