@@ -24,6 +24,7 @@ public:
     // karaoke) for a new frame of the MIDI templates; null: no MIDI view is
     // built, and the templates take no file.
     virtual CView* CreateView(int /*kind*/) { return nullptr; }
+    virtual bool HasViews() { return false; }
     // The track a view of the document shows when it is a piano roll, a
     // controller view or an event list; 127 for every other view.
     virtual int TrackViewTrack(const CView& /*view*/) { return 127; }
