@@ -1,8 +1,8 @@
 #pragma once
 // What the MIDI document asks of layers that do not exist yet, each with a
 // silent fallback: the MIDI views (the view of a kind for the templates,
-// which track a view shows), the playback console and transport bar, the
-// real-time module's devices, and the score link. (The channel table's held
+// which track a view shows), the playback console and transport bar, and
+// the score link; and the device names, which the real-time module gives. (The channel table's held
 // values come through the sequencer's hooks: nothing is held.)
 
 #include <cstdint>
@@ -41,9 +41,11 @@ public:
     // with the last note posted).
     virtual void FollowStopped(const CMidDoc& /*document*/, std::int32_t /*lastFollow*/) {}
 
-    // The names of the real-time module's MIDI outputs and inputs.
-    virtual std::vector<std::string> OutputDevices() { return {}; }
-    virtual std::vector<std::string> InputDevices() { return {}; }
+    // The names of the MIDI outputs after the built-in synthesizer and of the
+    // MIDI inputs: by default the real-time module's (the ALSA sequencer's
+    // ports; none without a sequencer). Tests give their own.
+    virtual std::vector<std::string> OutputDevices();
+    virtual std::vector<std::string> InputDevices();
 
     // The score document linked to this MIDI document: its title and path;
     // false when none is open.

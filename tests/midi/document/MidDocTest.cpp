@@ -13,6 +13,7 @@
 #include "midi/document/MidiTimerMessages.h"
 #include "midi/sequencer/MidiPlayer.h"
 #include "platform/midi/MidiOutput.h"
+#include "platform/midi/MidiOutputs.h"
 #include "midi/sequencer/MidUndoList.h"
 #include "midi/sequencer/MidiEvent.h"
 #include "midi/sequencer/MidiDocumentTiming.h"
@@ -293,6 +294,13 @@ TEST_F(MidDocTest, TheDeviceTablesKeepWhatFits) {
     EXPECT_EQ(tables.inputs.size(), 32u);
     WriteProfileInt("Midi Devs", "OutDevs", 1);
     WriteProfileInt("Midi Devs", "InpDevs", 1);
+
+    // Without the test's devices the tables are the real-time module's: the
+    // synthesizer and the sequencer's ports (none without a sequencer).
+    ScopedMidiDocumentSeams none(nullptr);
+    LoadMidiDeviceTables();
+    EXPECT_EQ(GetMidiDeviceTables().outputs.size(), OutputDeviceNames().size());
+    EXPECT_EQ(GetMidiDeviceTables().inputs, InputDeviceNames());
 }
 
 }  // namespace
