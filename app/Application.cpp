@@ -4,6 +4,8 @@
 #include <QTimer>
 
 #include "app/AppCommands.h"
+#include "app/AppHooks.h"
+#include "app/AppServices.h"
 #include "app/AppStrings.h"
 #include "app/CompositionRoot.h"
 #include "app/DocTemplates.h"
@@ -11,6 +13,7 @@
 #include "app/MainFrame.h"
 #include "app/MusicFontSetup.h"
 #include "app/SettingsStore.h"
+#include "app/TimerHooks.h"
 #include "platform/core/MessageSink.h"
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/WinApp.h"
@@ -29,6 +32,9 @@ public:
         SetRegistryKey("Corvant");
         m_strEmergencyStopText = AppStringOrEmpty(ids::kCriticalError);
         LoadSettings();
+        AppShellCalls().ThruSwitched(IsThruEnabled());
+        // Without the real-time timer module nothing plays: start-up ends.
+        if (!TimerModuleCalls().LoadTimerDll(true)) return false;
         RegisterMusicFont();
         RegisterDocTemplates(*this);
         // The score files open with this program; written at every start.
@@ -61,6 +67,7 @@ public:
     }
 
     int ExitInstance() override {
+        TimerModuleCalls().FreeTimerDll();
         SaveSettings();
         return CWinApp::ExitInstance();
     }

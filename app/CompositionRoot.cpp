@@ -1,7 +1,8 @@
 #include "app/CompositionRoot.h"
 
 #include "app/AppMessageSink.h"
-#include "app/PaletteShellCalls.h"
+#include "app/MidiThruShell.h"
+#include "app/ProgramTimer.h"
 #include "app/ProgressDlg.h"
 #include "app/SettingsBlocks.h"
 #include "app/StepDrawingDlg.h"
@@ -35,6 +36,7 @@
 #include "platform/gfx/qt/QtImageDC.h"
 #include "platform/gfx/qt/QtWidgetDC.h"
 #include "platform/ui/KeyStates.h"
+#include "platform/midi/MidiThru.h"
 #include "platform/ui/ViewPaint.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/localizer/RecognitionInstall.h"
@@ -59,6 +61,9 @@ void ShowImageInfoDialog(ImageBuffer& holder, const ImageInfoRequest& request) {
 void PaintFeedbackOverlay(QWidget& widget, QPainter& painter) {
     if (const FeedbackOverlay* overlay = FeedbackOverlay::Find(&widget)) overlay->Paint(painter);
 }
+
+// A thru input that cannot be opened is reported with the stop icon.
+void ReportThruError(const std::string& text) { ShowMessage(Message{{}, text, MsgIcon::Stop, MsgButtons::Ok}); }
 
 }  // namespace
 
@@ -89,6 +94,16 @@ public:
 
 private:
     Function m_previous;
+};
+
+// The program's MIDI thru is the one the MIDI documents publish their thru
+// channel to.
+class ThruInstall {
+public:
+    explicit ThruInstall(MidiThru& thru) { InstallMidiThru(&thru); }
+    ~ThruInstall() { InstallMidiThru(nullptr); }
+    ThruInstall(const ThruInstall&) = delete;
+    ThruInstall& operator=(const ThruInstall&) = delete;
 };
 
 // The image documents and views keep their settings in the program's blocks.
@@ -151,8 +166,19 @@ struct ProgramHooks::Installed {
     ScopedHook<MeasuringDcFunction> measuringDc{MeasuringDcSlot(), &ScreenMeasuring::Dc};
     // The current tool and edit mode are the palette manager's.
     ScopedHook<ToolStateHooks> toolState{ToolStateSlot(), &PaletteManager()};
-    PaletteShellCalls paletteCalls{PaletteManager()};
-    ScopedHook<AppShellHooks> shellCalls{AppShellSlot(), &paletteCalls};
+    // The real-time timer module posts to the main frame, which hands its
+    // notifications to the current MIDI document.
+    ProgramTimerModule timerModule;
+    ScopedHook<TimerModuleHooks> timer{TimerModuleSlot(), &timerModule};
+    MidiDocumentNotifications midiNotifications;
+    ScopedHook<TimerNotificationHooks> timerNotifications{TimerNotificationSlot(), &midiNotifications};
+    // MIDI thru over the ALSA sequencer's input ports.
+    MidiThru midiThru{AlsaThruOpener(), &ReportThruError};
+    ThruInstall thruInstall{midiThru};
+    // The shell's palette calls go to the palette manager, its MIDI thru
+    // calls to the thru above.
+    ProgramShellCalls programCalls{PaletteManager(), midiThru};
+    ScopedHook<AppShellHooks> shellCalls{AppShellSlot(), &programCalls};
     ScopedHook<PaletteToolDialogs> toolDialogs{PaletteToolDialogsSlot(), &PaletteToolDialogBoxes()};
     // "Draw VOV object by object" stops the drawing at each record with the Step Drawing dialog.
     ProgramStepDrawing stepDrawing;
@@ -187,6 +213,8 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"MeasuringDcSlot", MeasuringDcSlot().IsInstalled()},
         {"ToolStateSlot", ToolStateSlot().IsInstalled()},
         {"AppShellSlot", AppShellSlot().IsInstalled()},
+        {"TimerModuleSlot", TimerModuleSlot().IsInstalled()},
+        {"TimerNotificationSlot", TimerNotificationSlot().IsInstalled()},
         {"PaletteToolDialogsSlot", PaletteToolDialogsSlot().IsInstalled()},
         {"StepDrawingSlot", StepDrawingSlot().IsInstalled()},
         {"WidgetDcFactory", static_cast<bool>(GetWidgetDcFactory())},

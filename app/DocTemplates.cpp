@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "imaging/ui/ImageDocTemplate.h"
+#include "midi/document/MidiDocTemplates.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/WinApp.h"
 
@@ -27,10 +28,9 @@ public:
 
 void RegisterDocTemplates(CWinApp& app) {
     app.AddDocTemplate(std::make_unique<StandInTemplate>(129, "\nVOV\nVOV"));
-    app.AddDocTemplate(std::make_unique<StandInTemplate>(20753, "\nMIDI\nMIDI"));
-    app.AddDocTemplate(std::make_unique<StandInTemplate>(20483, "\nMIDI\nMIDI"));
-    app.AddDocTemplate(std::make_unique<StandInTemplate>(20752, "\nMIDI\nMIDI"));
-    app.AddDocTemplate(std::make_unique<StandInTemplate>(266, "\nKaraoke\nKaraoke"));
+    for (const MidiViewKind kind :
+         {MidiViewKind::Overview, MidiViewKind::PianoRoll, MidiViewKind::EventList, MidiViewKind::Karaoke})
+        app.AddDocTemplate(MakeMidiDocTemplate(kind));
     app.AddDocTemplate(MakeImageDocTemplate());
 }
 

@@ -46,6 +46,13 @@ CMainFrame::CMainFrame() {
     setWindowTitle(QString::fromLatin1(kAppTitle));
     resize(1024, 768);
     SetDefaultMenu(NoDocumentMenu(), MainKeys());
+    // The timer module's notifications go to the current MIDI document.
+    for (UINT message = WM_USER + 262; message <= WM_USER + 272; ++message) {
+        MapMessage(message, [this, message](WPARAM wParam, LPARAM lParam) {
+            m_timerMessages.Deliver(message, wParam, lParam);
+            return LRESULT{0};
+        });
+    }
 }
 
 bool CMainFrame::OnCmdMsg(UINT nID, CmdCode code, CCmdUI* pCmdUI) {

@@ -1,7 +1,9 @@
 #pragma once
 // The main window of the program: the MDI frame with the menu and keys of
-// the application's commands while no document window is open.
+// the application's commands while no document window is open; the timer
+// module posts its notifications to it.
 
+#include "app/TimerMessageRelay.h"
 #include "platform/ui/MDIFrameWnd.h"
 
 namespace lyr {
@@ -17,6 +19,9 @@ public:
     // close or edit the document the long operation works on. It is posted
     // again once the progress is over.
     bool OnCmdMsg(UINT nID, CmdCode code, CCmdUI* pCmdUI) override;
+
+private:
+    TimerMessageRelay m_timerMessages;
 };
 
 }  // namespace lyr

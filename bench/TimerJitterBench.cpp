@@ -1,11 +1,13 @@
 // Scheduling lateness of the timer module on the monotonic clock: 10,000
 // events 1 to 2 ms apart into the recording output; the counters are the
 // median, 99th percentile and worst lateness in microseconds. Run pinned
-// (taskset -c 3) on an idle machine.
+// (taskset -c 3) on an idle machine: another program on that core delays
+// the user-interface thread that refills the ring, not the module's.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -41,11 +43,18 @@ void TimerLateness(benchmark::State& state) {
         module.EnableSound(1);
         const std::int64_t start = clock.Now();
         module.StartTimer(0, 0, 0, 0, 0, nullptr, &ring, 0, 1);
-        while (output->Messages().size() < ticks.size()) {
+        // Only the ring is watched while it plays: reading the output would
+        // hold the lock the module sends under.
+        while (put < ticks.size() || !ring.Empty()) {
             topUp();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const auto sent = output->Messages();
+        if (sent.size() != ticks.size()) {
+            state.SkipWithError("events were lost");
+            break;
+        }
         std::vector<std::int64_t> late(sent.size());
         for (std::size_t i = 0; i < sent.size(); ++i) late[i] = sent[i].timeUs - (start + ticks[i] * 1000LL);
         std::sort(late.begin(), late.end());

@@ -3,9 +3,15 @@
 
 #include "midi/document/MidDoc.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include "midi/document/MidiDeviceTables.h"
 #include "midi/document/MidiDocumentSeams.h"
 #include "midi/sequencer/MidiDocumentTiming.h"
+#include "midi/sequencer/MidiPlayer.h"
+#include "midi/sequencer/MidiRecording.h"
+#include "platform/midi/MidiThru.h"
 #include "platform/midi/TimerEntries.h"
 
 namespace lyr {
@@ -25,11 +31,18 @@ CMidDoc::CMidDoc() {
     MakeCurrent();
     m_Song.Clear();
     m_Song.m_pDocument = this;
+    // The channel-entry template: no program chosen yet.
+    for (MidiChannelEntry& entry : m_Channels) entry.program = 255;
     LoadMidiDeviceTables();
+    m_pTransport = std::make_unique<MidiTransport>(*this, nullptr, GetMidiDeviceTables().outputMask);
+    MakeCurrent();
 }
 
 CMidDoc::~CMidDoc() {
     MakeCurrent();
+    // The module must not go on reading a buffer the player frees.
+    if (m_pTransport->Player().IsPlaying()) m_pTransport->Player().Stop(false);
+    m_pTransport->Recorder().ResetInput();
     m_Song.Clear();
     m_MeasureTable.Free();
     g_pCurrent = nullptr;
@@ -41,6 +54,9 @@ CMidDoc* CMidDoc::GetCurrent() { return g_pCurrent; }
 void CMidDoc::MakeCurrent() {
     g_pCurrent = this;
     SetMidiSequencerHooks(this);
+    // MIDI thru echoes into the current document's channel and outputs.
+    if (MidiThru* thru = InstalledMidiThru(); thru && m_pTransport)
+        thru->SetThruTarget(m_nThruChannel, m_pTransport->Player().m_dwOutputMask);
 }
 
 bool CMidDoc::OnCmdMsg(UINT nID, CmdCode code, CCmdUI* pCmdUI) {
@@ -86,5 +102,51 @@ std::uint32_t CMidDoc::OutputDeviceMask() {
 }
 
 void CMidDoc::TimerMidiMessage(std::uint32_t message, std::uint32_t argument) { MidiMessage(message, argument); }
+
+MidiChannelEntry CMidDoc::GetChannelEntry(std::uint16_t channelKey) {
+    return channelKey < kChannelKeys ? m_Channels[channelKey] : MidiChannelEntry{};
+}
+
+MidiChannelEntry* CMidDoc::ChannelEntry(int key) {
+    return key >= 0 && key < kChannelKeys ? &m_Channels[static_cast<std::size_t>(key)] : nullptr;
+}
+
+void CMidDoc::NotifyTransport(int code, int kind, std::int32_t value) {
+    MidiDocumentCalls().NotifyTransport(code, kind, value);
+}
+
+std::uint16_t CMidDoc::SyncTempoAndMeter(std::int32_t tick) {
+    m_Song.SyncTempoAndMeter(tick, 0, 0, 0);
+    RefreshConsoleTempo();
+    return m_timeBase.curTicksPerSecond;
+}
+
+void CMidDoc::FollowStopped() { PostFollowStop(m_pTransport->m_nLastFollow); }
+
+void CMidDoc::PostFollowStop(std::int32_t lastFollow) {
+    if (m_bLinked) MidiDocumentCalls().FollowStopped(*this, lastFollow);
+}
+
+void CMidDoc::After(int milliseconds, std::function<void()> call) {
+    if (!QCoreApplication::instance()) {
+        call();
+        return;
+    }
+    QTimer::singleShot(milliseconds, QCoreApplication::instance(), std::move(call));
+}
+
+void CMidDoc::PositionHint(std::int32_t tick) {
+    MidiHint hint;
+    hint.tickFrom = hint.tickTo = tick;
+    UpdateViews(nullptr, MidiTransport::kPositionHint, hint);
+}
+
+void CMidDoc::RefreshConsolePosition() { MidiDocumentCalls().RefreshConsolePosition(); }
+
+void CMidDoc::RefreshConsoleTempo() { MidiDocumentCalls().RefreshConsoleTempo(); }
+
+void CMidDoc::ConsoleUpdateRows(int key, int firstColumn, int lastColumn) {
+    MidiDocumentCalls().ConsoleUpdateRows(key, firstColumn, lastColumn);
+}
 
 }  // namespace lyr

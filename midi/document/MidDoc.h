@@ -7,12 +7,15 @@
 // the MIDI sequencer's hooks (the song's tracks, selection, undo list, time
 // base, song length and the views' hints go through it).
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "midi/sequencer/MeasureTable.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiSong.h"
+#include "midi/document/MidiTransport.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/Object.h"
 
@@ -25,9 +28,11 @@ public:
     MidiHint m_hint;
 };
 
-class CMidDoc : public CDocument, public MidiSequencerHooks {
+class CMidDoc : public CDocument, public MidiSequencerHooks, public MidiTransportDocument {
 public:
     static constexpr std::int32_t kNoTime = 2147483647;
+    // The channel table: 32 output ports by 16 channels.
+    static constexpr int kChannelKeys = 32 * 16;
     // Hint codes the document itself acts on.
     static constexpr int kHintTrackCountShrank = 14;
     static constexpr int kHintClosingTrackViews = 31;
@@ -38,6 +43,9 @@ public:
     static CMidDoc* GetCurrent();
     // Makes the document current (the sequencer's document).
     void MakeCurrent();
+    // Play, pause, stop, rewind and record, and the timer module's
+    // notifications (run with the document current).
+    MidiTransport& Transport() { return *m_pTransport; }
 
     // The save kind the song came with: format 0 or 1, plain or RIFF.
     int GetOwnSaveKind() const;
@@ -94,6 +102,28 @@ public:
     std::uint32_t OutputDeviceMask() override;
     // The time base's rate and division go to the timer module.
     void TimerMidiMessage(std::uint32_t message, std::uint32_t argument) override;
+    MidiChannelEntry GetChannelEntry(std::uint16_t channelKey) override;
+    // Also the player's: to the playback console and the transport bar.
+    void NotifyTransport(int code, int kind, std::int32_t value) override;
+
+    // The transport's and the player's document.
+    std::int32_t CurTime() override { return m_nCurTime; }
+    void SetCurTime(std::int32_t tick) override { m_nCurTime = tick; }
+    std::int32_t RangeStart() override { return m_nRangeStart; }
+    std::int32_t RangeEnd() override { return m_nRangeEnd; }
+    CMeasureTable* Measures() override { return &m_MeasureTable; }
+    std::uint16_t SyncTempoAndMeter(std::int32_t tick) override;
+    bool UpdatesSuspended() override { return m_bSuspendUpdates; }
+    void FollowStopped() override;
+    void After(int milliseconds, std::function<void()> call) override;
+    CMidiSong* Song() override { return &m_Song; }
+    std::uint16_t FirstMeasureRate() override { return m_MeasureTable.GetMeasure(0).m_wTimerRate; }
+    MidiChannelEntry* ChannelEntry(int key) override;
+    void PositionHint(std::int32_t tick) override;
+    void RefreshConsolePosition() override;
+    void RefreshConsoleTempo() override;
+    void ConsoleUpdateRows(int key, int firstColumn, int lastColumn) override;
+    void PostFollowStop(std::int32_t lastFollow) override;
 
     CMeasureTable m_MeasureTable;
     CMidiSong m_Song;
@@ -115,6 +145,14 @@ public:
     bool m_bLinked = false;
     bool m_bInSync = true;
     std::int32_t m_nRenderDepth = 0;
+    // The channel into which MIDI thru moves incoming channel messages; -1
+    // keeps each message's own.
+    std::int32_t m_nThruChannel = -1;
+    // The channel entries by key (port << 4 | channel).
+    std::array<MidiChannelEntry, kChannelKeys> m_Channels;
+
+private:
+    std::unique_ptr<MidiTransport> m_pTransport;
 };
 
 }  // namespace lyr

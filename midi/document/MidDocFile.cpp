@@ -6,6 +6,7 @@
 
 #include "midi/document/MidDoc.h"
 #include "midi/document/MidiDocumentSeams.h"
+#include "midi/sequencer/MidiPlayer.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/WinDefs.h"
@@ -56,6 +57,9 @@ void CMidDoc::SetPathName(std::string path) {
 
 void CMidDoc::DeleteContents() {
     MakeCurrent();
+    // This document's player stops before its song goes (another
+    // document's playback is not stopped).
+    if (m_pTransport->Player().IsPlaying()) m_pTransport->StopPlayer();
     m_Song.Clear();
     m_MeasureTable.Free();
 }

@@ -6,6 +6,7 @@
 
 #include "midi/document/MidDoc.h"
 #include "midi/document/MidiDocumentSeams.h"
+#include "midi/sequencer/MidiPlayer.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/View.h"
 
@@ -33,6 +34,20 @@ int CMidDoc::UpdateViews(CView* sender, int code, const MidiHint& hint) {
         for (CFrameWnd* frame : frames) frame->DestroyWindow();
         m_bAutoDelete = autoDelete;
         closedViews = !frames.empty();
+    }
+    // Tracks or objects came or went: the player walks the song anew.
+    switch (code) {
+        case kHintTrackCountShrank:
+        case kHintSongLength:
+        case kHintEventMoved:
+        case kHintEventRemoved:
+        case kHintEventInserted:
+        case kHintTrackDeleted:
+        case kHintTrackAdded:
+        case kHintRangeShifted:
+            if (m_pTransport) m_pTransport->Player().SongChanged();
+            break;
+        default: break;
     }
     if (code == kHintClosingTrackViews) m_bClosingTrackViews = true;
     if (code == kHintTrackCountShrank) m_bClosingTrackViews = false;

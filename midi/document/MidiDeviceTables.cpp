@@ -1,6 +1,7 @@
 #include "midi/document/MidiDeviceTables.h"
 
 #include "midi/document/MidiDocumentSeams.h"
+#include "platform/midi/MidiOutputs.h"
 #include "platform/ui/Profile.h"
 
 namespace lyr {
@@ -12,6 +13,14 @@ MidiDeviceTables& Tables() {
 }
 
 }  // namespace
+
+std::vector<std::string> MidiDocumentSeams::OutputDevices() {
+    std::vector<std::string> names = OutputDeviceNames();
+    if (!names.empty()) names.erase(names.begin());  // the module's synthesizer: slot 0 here
+    return names;
+}
+
+std::vector<std::string> MidiDocumentSeams::InputDevices() { return InputDeviceNames(); }
 
 void LoadMidiDeviceTables() {
     MidiDeviceTables& tables = Tables();

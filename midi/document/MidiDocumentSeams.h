@@ -1,8 +1,11 @@
 #pragma once
 // What the MIDI document asks of layers that do not exist yet, each with a
-// silent fallback: the MIDI views (which track a view shows), the real-time
-// module's devices, the score link and the channel table's held values.
+// silent fallback: the MIDI views (the view of a kind for the templates,
+// which track a view shows), the playback console and transport bar, and
+// the score link; and the device names, which the real-time module gives. (The channel table's held
+// values come through the sequencer's hooks: nothing is held.)
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,13 +20,32 @@ class MidiDocumentSeams {
 public:
     virtual ~MidiDocumentSeams() = default;
 
+    // The view of a kind (1 piano roll, 2 event list, 3 overview, 4
+    // karaoke) for a new frame of the MIDI templates; null: no MIDI view is
+    // built, and the templates take no file.
+    virtual CView* CreateView(int /*kind*/) { return nullptr; }
+    virtual bool HasViews() { return false; }
     // The track a view of the document shows when it is a piano roll, a
     // controller view or an event list; 127 for every other view.
     virtual int TrackViewTrack(const CView& /*view*/) { return 127; }
 
-    // The names of the real-time module's MIDI outputs and inputs.
-    virtual std::vector<std::string> OutputDevices() { return {}; }
-    virtual std::vector<std::string> InputDevices() { return {}; }
+    // The playback console and the main frame's transport bar: a transport
+    // state (code, kind, value), the play position and tempo shown, the
+    // console rows of a channel key (a column range).
+    virtual void NotifyTransport(int /*code*/, int /*kind*/, int /*value*/) {}
+    virtual void RefreshConsolePosition() {}
+    virtual void RefreshConsoleTempo() {}
+    virtual void ConsoleUpdateRows(int /*key*/, int /*firstColumn*/, int /*lastColumn*/) {}
+
+    // The score view that follows playback stops following (WM_USER+517
+    // with the last note posted).
+    virtual void FollowStopped(const CMidDoc& /*document*/, std::int32_t /*lastFollow*/) {}
+
+    // The names of the MIDI outputs after the built-in synthesizer and of the
+    // MIDI inputs: by default the real-time module's (the ALSA sequencer's
+    // ports; none without a sequencer). Tests give their own.
+    virtual std::vector<std::string> OutputDevices();
+    virtual std::vector<std::string> InputDevices();
 
     // The score document linked to this MIDI document: its title and path;
     // false when none is open.

@@ -1,21 +1,63 @@
 #include "midi/document/MidiTransport.h"
 
 #include "midi/sequencer/MidiPlayer.h"
+#include "midi/sequencer/MidiRecording.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "platform/midi/TimerEntries.h"
 
 namespace lyr {
 
 MidiTransport::MidiTransport(MidiTransportDocument& document, void* notifyWindow, std::uint32_t profileOutputMask)
-    : m_document(document), m_player(std::make_unique<CMidiPlayer>(document, notifyWindow, profileOutputMask)) {}
+    : m_document(document),
+      m_player(std::make_unique<CMidiPlayer>(document, notifyWindow, profileOutputMask)),
+      m_recorder(MakeMidiRecorder(document, *m_player)) {}
 
 MidiTransport::~MidiTransport() = default;
 
-bool MidiTransport::IsRunning() const { return m_player->IsPlaying(); }
+bool MidiTransport::Recording() const { return m_recorder->IsRecording(); }
 
-bool MidiTransport::IsRunningUnpaused() const { return m_player->IsPlaying() && !m_player->IsPaused(); }
+bool MidiTransport::RecordingUnpaused() const { return Recording() && !m_recorder->IsPaused(); }
+
+bool MidiTransport::IsRunning() const { return m_player->IsPlaying() || Recording(); }
+
+bool MidiTransport::IsRunningUnpaused() const {
+    return (m_player->IsPlaying() && !m_player->IsPaused()) || RecordingUnpaused();
+}
+
+bool MidiTransport::CanStartPlayback() {
+    if (IsRunningUnpaused()) return false;
+    if (m_bArmed && !Recording()) return m_recorder->SelectTargetTrack();
+    return true;
+}
+
+bool MidiTransport::CanRecord() const { return m_recorder->InputMask() != 0 && !IsRunningUnpaused(); }
+
+void MidiTransport::NotifyStateChanged() {
+    if (!m_document.UpdatesSuspended()) m_document.NotifyTransport(0, 12, 0);
+}
+
+void MidiTransport::StartRecorder() {
+    const MidiTimeBase* base = m_document.TimeBase();
+    m_recorder->Start(m_document.FirstMeasureRate(), base ? base->wholeNoteTicks / 96 : 4);
+}
+
+void MidiTransport::Disarm() {
+    m_recorder->Stop(false);
+    m_bArmed = false;
+    m_recorder->SetStepMode(false);
+}
 
 void MidiTransport::OnPlay() {
+    if (m_bArmed) {
+        if (Recording() && m_recorder->IsPaused()) {
+            m_recorder->Resume();
+        } else if (Recording()) {
+            m_recorder->Pause();
+        } else if (!m_player->IsPlaying()) {
+            StartRecorder();
+        }
+        return;
+    }
     if (m_player->IsPlaying()) {
         if (m_player->IsPaused()) {
             m_player->Resume();
@@ -24,23 +66,31 @@ void MidiTransport::OnPlay() {
         }
         return;
     }
-    m_player->Start(m_document.Song(), m_document.FirstMeasureRate(), 1, false, false);
+    if (!Recording()) m_player->Start(m_document.Song(), m_document.FirstMeasureRate(), 1, false, false);
 }
 
 void MidiTransport::TogglePlay() {
     if (IsRunningUnpaused()) {
         PauseOrStop();
-    } else {
+    } else if (CanStartPlayback()) {
         StartPlayOrRecord();
     }
 }
 
 void MidiTransport::StartPlayOrRecord() {
+    if (m_bArmed && m_recorder->InputMask() != 0) {
+        if (Recording() && m_recorder->IsPaused()) {
+            m_recorder->Resume();
+        } else if (!Recording() && !m_player->IsPlaying()) {
+            StartRecorder();
+        }
+        return;
+    }
     if (m_player->IsPlaying()) {
         if (m_player->IsPaused()) m_player->Resume();
         return;
     }
-    StartPlayback(0);
+    if (!Recording()) StartPlayback(0);
 }
 
 void MidiTransport::StartPlayback(int from) {
@@ -48,7 +98,18 @@ void MidiTransport::StartPlayback(int from) {
 }
 
 void MidiTransport::PauseOrStop() {
-    if (IsRunningUnpaused()) {
+    if (m_bArmed) {
+        if (RecordingUnpaused()) {
+            m_recorder->Pause();
+            return;
+        }
+        // Idle or paused in record mode: leave it.
+        Disarm();
+        NotifyStateChanged();
+        SyncToTime(kNotSet);
+        return;
+    }
+    if (m_player->IsPlaying() && !m_player->IsPaused()) {
         m_player->Pause();
     } else if (m_player->IsPlaying()) {
         StopPlayer();
@@ -59,8 +120,12 @@ void MidiTransport::PauseOrStop() {
 }
 
 void MidiTransport::OnRealtimeStop() {
-    StopPlayer();
-    if (!m_document.UpdatesSuspended()) m_document.NotifyTransport(0, 12, 0);
+    if (m_bArmed) {
+        Disarm();
+    } else {
+        StopPlayer();
+    }
+    NotifyStateChanged();
 }
 
 void MidiTransport::StopPlayer() {
@@ -69,12 +134,26 @@ void MidiTransport::StopPlayer() {
 }
 
 void MidiTransport::Rewind() {
+    if (RecordingUnpaused() && m_recorder->IsStepMode()) {
+        m_recorder->RewindSteps();
+        return;
+    }
     if (m_player->IsPlaying()) {
         m_player->Stop(true);
         OnPeriod(1, kNotSet);
     }
+    if (Recording()) m_recorder->Stop(false);
     m_document.SetCurTime(kNotSet);
     m_player->Start(m_document.Song(), m_document.FirstMeasureRate(), 1, true, false);
+}
+
+void MidiTransport::OnRecord() {
+    m_player->Stop(true);
+    m_recorder->ResetInput();
+    m_bArmed = !m_bArmed;
+    if (!m_bArmed && m_recorder->IsStepMode()) m_recorder->SetStepMode(false);
+    NotifyStateChanged();
+    if (m_bArmed) m_recorder->SelectTargetTrack();
 }
 
 void MidiTransport::OnPeriod(int status, std::int32_t time) {
@@ -106,6 +185,8 @@ void MidiTransport::OnTakenEvent(bool plainTaken) {
     }
     SetPending_WM_TAKENEVENT(m_player->Buffer(), 0);
 }
+
+void MidiTransport::OnInput() { m_recorder->OnInput(); }
 
 void MidiTransport::SetCurTime(std::int32_t tick) { m_document.SetCurTime(tick); }
 

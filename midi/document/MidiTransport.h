@@ -1,8 +1,9 @@
 #pragma once
-// How a MIDI document plays, pauses, stops and rewinds, and what it does
-// with each notification of the timer module. The document implements
-// MidiTransportDocument; the transport owns the document's player.
-// (Recording is not here yet: the transport runs as never armed.)
+// How a MIDI document plays, pauses, stops, rewinds and arms recording, the
+// states its commands are enabled and checked in, and what it does with each
+// notification of the timer module. The document implements
+// MidiTransportDocument; the transport owns the document's player and its
+// recorder (MidiRecording: a seam until the recorder is built).
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@ namespace lyr {
 
 class CMidiPlayer;
 class CMidiSong;
+class MidiRecording;
 struct MidiChannelEntry;
 struct MidiTimeBase;
 
@@ -43,6 +45,7 @@ public:
     ~MidiTransport();
 
     CMidiPlayer& Player() { return *m_player; }
+    MidiRecording& Recorder() { return *m_recorder; }
 
     // Commands.
     void OnPlay();
@@ -53,12 +56,21 @@ public:
     void OnRealtimeStop();
     void StopPlayer();
     void Rewind();
-    bool IsRunningUnpaused() const;
+    // Arms or disarms recording.
+    void OnRecord();
+
+    // States.
     bool IsRunning() const;
+    bool IsRunningUnpaused() const;
+    bool IsRecordArmed() const { return m_bArmed; }
+    bool CanStartPlayback();
+    bool IsPlayEnabled() { return CanStartPlayback() || IsRunningUnpaused(); }
+    bool CanRecord() const;
 
     // Notifications of the timer module.
     void OnPeriod(int status, std::int32_t time);
     void OnTakenEvent(bool plainTaken);
+    void OnInput();
     void SetCurTime(std::int32_t tick);
     void OnTempoOrMeter(std::uint32_t w, std::uint32_t l);
     void OnProgramPlayed(std::uint32_t w, std::int32_t l);
@@ -75,12 +87,20 @@ public:
     std::int32_t m_nLastFollow = 0;
 
 private:
+    bool Recording() const;
+    bool RecordingUnpaused() const;
+    void StartRecorder();
+    // Leaves record mode: recording ends and the document is disarmed.
+    void Disarm();
+    void NotifyStateChanged();
     // Program, volume and pan played on a channel: one byte of its entry.
     void ChannelPlayed(std::uint32_t w, std::int32_t l, int MidiChannelEntry::*field, int firstColumn,
                        int lastColumn);
 
     MidiTransportDocument& m_document;
     std::unique_ptr<CMidiPlayer> m_player;
+    std::unique_ptr<MidiRecording> m_recorder;
+    bool m_bArmed = false;
     int m_wConsoleKey = kNoConsoleKey;
     int m_nFollowPending = 0;
     bool m_bFollowEnabled = true;

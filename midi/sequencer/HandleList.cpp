@@ -46,24 +46,6 @@ int CHandleList::Unlock() {
 
 // Node fields. Only called while the block is pinned.
 
-CMidiObject* CHandleList::ItemOf(Slot node) const {
-    CMidiObject* item = nullptr;
-    std::memcpy(&item, m_pNodes + std::size_t{node} * kNodeSize, kItemBytes);
-    return item;
-}
-
-CHandleList::Slot CHandleList::NextOf(Slot node) const {
-    Slot next = 0;
-    std::memcpy(&next, m_pNodes + std::size_t{node} * kNodeSize + kItemBytes, sizeof next);
-    return next;
-}
-
-CHandleList::Slot CHandleList::PrevOf(Slot node) const {
-    Slot prev = 0;
-    std::memcpy(&prev, m_pNodes + std::size_t{node} * kNodeSize + kItemBytes + sizeof(Slot), sizeof prev);
-    return prev;
-}
-
 void CHandleList::SetItem(Slot node, CMidiObject* item) {
     std::memcpy(m_pNodes + std::size_t{node} * kNodeSize, &item, kItemBytes);
 }
@@ -121,7 +103,7 @@ CMidiObject* CHandleList::GetHead() const { return GetAt(Head()); }
 
 CMidiObject* CHandleList::GetTail() const { return GetAt(Tail()); }
 
-CMidiObject* CHandleList::Step(MidiNode& pos, bool forward) const {
+CMidiObject* CHandleList::StepPinning(MidiNode& pos, bool forward) const {
     const Slot at = pos.Index();
     if (at == 0 || at > m_nTop || !m_hBlock) return nullptr;
     Pin pin(*this);
@@ -129,11 +111,6 @@ CMidiObject* CHandleList::Step(MidiNode& pos, bool forward) const {
     if (!item) return nullptr;
     pos = MidiNode(forward ? NextOf(at) : PrevOf(at));
     return item;
-}
-
-CMidiObject* CHandleList::GetAt(MidiNode node) const {
-    MidiNode pos = node;
-    return Step(pos, true);
 }
 
 // Insertions.

@@ -20,6 +20,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/core/MemBlock.h"
 
@@ -90,8 +91,18 @@ public:
     // The item at `pos`, moving `pos` to the next (forward) or previous node,
     // 0 past the end. A position of 0, above the top or on a free node gives
     // null and leaves `pos` as it is.
-    CMidiObject* Step(MidiNode& pos, bool forward) const;
-    CMidiObject* GetAt(MidiNode node) const;
+    CMidiObject* Step(MidiNode& pos, bool forward) const {
+        // A pinned list is stepped here; walks over long tracks pin theirs.
+        const Slot at = pos.Index();
+        if (!m_pNodes || at == 0 || at > m_nTop) return StepPinning(pos, forward);
+        CMidiObject* item = ItemOf(at);
+        if (item) pos = MidiNode(forward ? NextOf(at) : PrevOf(at));
+        return item;
+    }
+    CMidiObject* GetAt(MidiNode node) const {
+        MidiNode pos = node;
+        return Step(pos, true);
+    }
 
     // Insertions answer the new node, or 0 when no node could be had (no
     // memory, a full list, a null item, or a target that is not in the list).
@@ -125,9 +136,22 @@ private:
     static constexpr std::size_t kItemBytes = sizeof(CMidiObject*);
     static constexpr std::size_t kNodeSize = kItemBytes + 2 * sizeof(Slot);
 
-    CMidiObject* ItemOf(Slot node) const;
-    Slot NextOf(Slot node) const;
-    Slot PrevOf(Slot node) const;
+    CMidiObject* StepPinning(MidiNode& pos, bool forward) const;
+    CMidiObject* ItemOf(Slot node) const {
+        CMidiObject* item = nullptr;
+        std::memcpy(&item, m_pNodes + std::size_t{node} * kNodeSize, kItemBytes);
+        return item;
+    }
+    Slot NextOf(Slot node) const {
+        Slot next = 0;
+        std::memcpy(&next, m_pNodes + std::size_t{node} * kNodeSize + kItemBytes, sizeof next);
+        return next;
+    }
+    Slot PrevOf(Slot node) const {
+        Slot prev = 0;
+        std::memcpy(&prev, m_pNodes + std::size_t{node} * kNodeSize + kItemBytes + sizeof(Slot), sizeof prev);
+        return prev;
+    }
     void SetItem(Slot node, CMidiObject* item);
     void SetNext(Slot node, Slot next);
     void SetPrev(Slot node, Slot prev);

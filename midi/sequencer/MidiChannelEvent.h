@@ -56,7 +56,9 @@ protected:
     void ReadImage(std::span<const std::uint8_t> image) override;
     // The data bytes of a channel record (none here).
     virtual void ReadChannelData(MidiChunkFile& /*file*/) {}
-    virtual void WriteChannelData(MidiChunkFile& /*file*/) const {}
+    // The data bytes as written, into `out` (room for two); their count.
+    // `portChannel` is the event's GetPortChannel.
+    virtual int PutChannelData(std::uint8_t* /*out*/, std::uint16_t /*portChannel*/) const { return 0; }
 };
 
 // A channel message with its two data bytes at image offsets 28 and 29.
@@ -81,7 +83,7 @@ protected:
     virtual int DataCount() const { return 2; }
     void CopyFieldsFrom(const CMidiObject& source) override;
     void ReadChannelData(MidiChunkFile& file) override;
-    void WriteChannelData(MidiChunkFile& file) const override;
+    int PutChannelData(std::uint8_t* out, std::uint16_t portChannel) const override;
     void WriteImage(std::span<std::uint8_t> image) const override;
     void ReadImage(std::span<const std::uint8_t> image) override;
     // Column 4 or 5 as data byte 0 or 1 (valid 0 to 127); the class says which.

@@ -16,17 +16,19 @@ std::uint32_t BigEndian32(const std::uint8_t* bytes) {
 MidiChunkFile::MidiChunkFile(std::span<const std::uint8_t> bytes)
     : m_bytes(bytes.begin(), bytes.end()), m_nMaxSize(std::max(bytes.size(), kDefaultMaxSize)) {}
 
-std::size_t MidiChunkFile::Read(std::uint8_t* buffer, std::size_t count) {
+std::size_t MidiChunkFile::ReadWithin(std::uint8_t* buffer, std::size_t count) {
     const std::size_t n = std::min(count, m_bytes.size() - m_nPosition);
     std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_nPosition), n, buffer);
     m_nPosition += n;
     return n;
 }
 
-std::size_t MidiChunkFile::Write(const std::uint8_t* buffer, std::size_t count) {
+std::size_t MidiChunkFile::WriteWithin(const std::uint8_t* buffer, std::size_t count) {
     const std::size_t n = std::min(count, m_nMaxSize - m_nPosition);
-    if (m_nPosition + n > m_bytes.size()) m_bytes.resize(m_nPosition + n);
-    std::copy_n(buffer, n, m_bytes.begin() + static_cast<std::ptrdiff_t>(m_nPosition));
+    // Over what is there, then appended (the vector grows geometrically).
+    const std::size_t over = std::min(n, m_bytes.size() - m_nPosition);
+    std::copy_n(buffer, over, m_bytes.begin() + static_cast<std::ptrdiff_t>(m_nPosition));
+    m_bytes.insert(m_bytes.end(), buffer + over, buffer + n);
     m_nPosition += n;
     return n;
 }

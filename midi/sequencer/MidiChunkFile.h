@@ -12,9 +12,12 @@
 // absolute tick of the event being read. A new file starts with all three
 // clear, so a failed read never leaks a held-back byte into the next one.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace lyr {
@@ -60,15 +63,41 @@ public:
     explicit MidiChunkFile(std::span<const std::uint8_t> bytes);
 
     // Up to `count` bytes from the position; how many were read.
-    std::size_t Read(std::uint8_t* buffer, std::size_t count);
+    std::size_t Read(std::uint8_t* buffer, std::size_t count) {
+        // Records are read byte by byte.
+        if (count != 1 || m_nPosition >= m_bytes.size()) return ReadWithin(buffer, count);
+        *buffer = m_bytes[m_nPosition++];
+        return 1;
+    }
     // Writes at the position (overwriting, then appending); how many were
     // written, fewer when the size limit stops the write.
-    std::size_t Write(const std::uint8_t* buffer, std::size_t count);
+    std::size_t Write(const std::uint8_t* buffer, std::size_t count) {
+        // Appending is what the writer does record after record.
+        if (m_nPosition != m_bytes.size() || count > m_nMaxSize - m_nPosition) return WriteWithin(buffer, count);
+        if (count <= 8) {
+            for (std::size_t i = 0; i < count; ++i) m_bytes.push_back(buffer[i]);
+        } else {
+            const std::size_t end = m_bytes.size();
+            m_bytes.resize(end + count);
+            std::memcpy(m_bytes.data() + end, buffer, count);
+        }
+        m_nPosition += count;
+        return count;
+    }
+    // Room for this many bytes without growing again.
+    void Reserve(std::size_t size) { m_bytes.reserve(std::min(size, m_nMaxSize)); }
     // False, with the position kept, for a position past the end.
     bool Seek(std::size_t position);
     std::size_t Tell() const { return m_nPosition; }
     std::size_t Size() const { return m_bytes.size(); }
     const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
+    // The bytes, leaving the file empty.
+    std::vector<std::uint8_t> TakeBytes() {
+        std::vector<std::uint8_t> bytes = std::move(m_bytes);
+        m_bytes.clear();
+        m_nPosition = 0;
+        return bytes;
+    }
 
     // Reading: finds the next chunk with this id (0: any) from the position,
     // skipping others, fills the record and stands at its data. A chunk whose
@@ -88,6 +117,9 @@ public:
     std::int32_t m_nCurrentTime = 0;
 
 private:
+    std::size_t ReadWithin(std::uint8_t* buffer, std::size_t count);
+    std::size_t WriteWithin(const std::uint8_t* buffer, std::size_t count);
+
     std::vector<std::uint8_t> m_bytes;
     std::size_t m_nPosition = 0;
     std::size_t m_nMaxSize = kDefaultMaxSize;

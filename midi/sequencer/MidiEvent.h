@@ -23,6 +23,8 @@
 namespace lyr {
 
 class CMidiTrack;
+class CNoteEvent;
+class CScoreAnchor;
 
 class CMidiEvent : public CMidiItemOwner {
 public:
@@ -111,7 +113,11 @@ public:
     virtual bool IsEndOfTrack() const { return false; }
     // Links a copy in just before `node` (after it with `after`); 0 or kEndNode
     // means the tail (the head). The copy's node, 0 when it could not be added.
-    virtual MidiNode AddToTrack(CMidiTrack& track, bool after, MidiNode node);
+    MidiNode AddToTrack(CMidiTrack& track, bool after, MidiNode node);
+    // The same with this heap object itself instead of a copy (a reader's
+    // fresh event): the track owns it from now on, and it is freed when it
+    // cannot be linked.
+    virtual MidiNode LinkIntoTrack(CMidiTrack& track, bool after, MidiNode node);
     virtual void AddChannelUse(CMidiTrack& /*track*/) {}
     virtual void RemoveChannelUse(CMidiTrack& /*track*/) {}
     // The node of the last event that sets the same parameter as this one
@@ -179,6 +185,11 @@ public:
     virtual bool IsEndOfTrackMeta() const { return false; }
     virtual bool IsTempoOrMeter() const { return false; }
     virtual bool IsAnchor() const { return false; }
+    CMidiEvent* AsEvent() override { return this; }
+    // The event as a note or a score anchor (of any kind byte); null otherwise.
+    virtual CNoteEvent* AsNoteEvent() { return nullptr; }
+    const CNoteEvent* AsNoteEvent() const { return const_cast<CMidiEvent*>(this)->AsNoteEvent(); }
+    virtual CScoreAnchor* AsAnchorEvent() { return nullptr; }
     virtual CMidiEvent* GetNoteOff() const { return nullptr; }
     virtual CMidiEvent* GetNoteOn() const { return nullptr; }
     virtual CMidiEvent* GetPartner() const { return nullptr; }

@@ -15,7 +15,8 @@ bool NoNodeGiven(MidiNode node) { return node == kNoNode || node == kEndNode; }
 
 // A copy for a track's list: in no selection yet.
 CMidiEvent* TrackCopy(const CMidiEvent& event) {
-    auto* copy = dynamic_cast<CMidiEvent*>(event.Clone());
+    CMidiObject* clone = event.Clone();
+    CMidiEvent* copy = clone ? clone->AsEvent() : nullptr;
     if (copy) copy->m_nSelectNode = kNoNode;
     return copy;
 }
@@ -24,15 +25,18 @@ CMidiEvent* TrackCopy(const CMidiEvent& event) {
 
 MidiNode CMidiEvent::AddToTrack(CMidiTrack& track, bool after, MidiNode node) {
     CMidiEvent* copy = TrackCopy(*this);
-    if (!copy) return kNoNode;
+    return copy ? copy->LinkIntoTrack(track, after, node) : kNoNode;
+}
+
+MidiNode CMidiEvent::LinkIntoTrack(CMidiTrack& track, bool after, MidiNode node) {
     const MidiNode target = NoNodeGiven(node) ? kNoNode : node;
-    const MidiNode added = after ? track.m_objects.InsertAfter(target, copy) : track.m_objects.InsertBefore(target, copy);
+    const MidiNode added = after ? track.m_objects.InsertAfter(target, this) : track.m_objects.InsertBefore(target, this);
     if (!added) {
-        copy->FreeStorage();
+        FreeStorage();
         return kNoNode;
     }
-    copy->m_nNode = added;
-    copy->m_byTrack = static_cast<std::uint8_t>(track.m_nNumber);
+    m_nNode = added;
+    m_byTrack = static_cast<std::uint8_t>(track.m_nNumber);
     return added;
 }
 

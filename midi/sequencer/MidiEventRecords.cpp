@@ -79,14 +79,19 @@ bool CChannelEvent::ReadData(MidiChunkFile& file, std::uint8_t status, std::uint
 
 bool CChannelEvent::WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime,
                               std::int32_t timeBase, int /*pass*/) const {
-    const std::uint8_t channel = static_cast<std::uint8_t>(GetPortChannel() & 0x0F);
-    try {
-        WriteHead(file, GetAbsTime() - timeBase, lastTime, static_cast<std::uint8_t>((m_byKind & 0xF0) | channel), true,
-                  runningStatus);
-        WriteChannelData(file);
-    } catch (const CmmioError&) {
-        return false;
-    }
+    // Channel records are most of a file: each goes out in one piece.
+    const std::uint16_t portChannel = GetPortChannel();
+    const auto status = static_cast<std::uint8_t>((m_byKind & 0xF0) | (portChannel & 0x0F));
+    const std::int32_t time = std::max(GetAbsTime() - timeBase, lastTime);
+    const auto delta = static_cast<std::uint32_t>(time - lastTime);
+    if (delta > kMaxVarLen) return false;
+    std::uint8_t record[4 + 1 + 2];
+    std::size_t count = EncodeVarLen(delta, record);
+    if (status != runningStatus) record[count++] = status;
+    count += static_cast<std::size_t>(PutChannelData(record + count, portChannel));
+    if (file.Write(record, count) != count) return false;
+    runningStatus = status;
+    lastTime = time;
     return true;
 }
 
@@ -94,8 +99,10 @@ void CChannelDataEvent::ReadChannelData(MidiChunkFile& file) {
     for (int i = 0; i < DataCount(); ++i) m_abyData[i] = ReadDataByte(file);
 }
 
-void CChannelDataEvent::WriteChannelData(MidiChunkFile& file) const {
-    for (int i = 0; i < DataCount(); ++i) WriteByte(file, m_abyData[i]);
+int CChannelDataEvent::PutChannelData(std::uint8_t* out, std::uint16_t /*portChannel*/) const {
+    const int count = DataCount();
+    for (int i = 0; i < count; ++i) out[i] = m_abyData[i];
+    return count;
 }
 
 bool CNoteEvent::ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_t delta) {
@@ -119,12 +126,12 @@ bool CNoteEvent::WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std
     return CChannelEvent::WriteData(file, runningStatus, lastTime, timeBase, pass);
 }
 
-void CNoteEvent::WriteChannelData(MidiChunkFile& file) const {
-    const std::uint16_t channel = GetPortChannel() & 0x0F;
-    const int transpose = static_cast<std::int8_t>(MidiCalls().GetChannelEntry(channel).scoreTranspose);
+int CNoteEvent::PutChannelData(std::uint8_t* out, std::uint16_t portChannel) const {
+    const int transpose = static_cast<std::int8_t>(MidiCalls().GetChannelEntry(portChannel & 0x0F).scoreTranspose);
     // A transposition past either end of the keyboard stays on its last key.
-    WriteByte(file, static_cast<std::uint8_t>(std::clamp(m_byPitch + transpose, 0, 127)));
-    WriteByte(file, m_byVelocity);
+    out[0] = static_cast<std::uint8_t>(std::clamp(m_byPitch + transpose, 0, 127));
+    out[1] = m_byVelocity;
+    return 2;
 }
 
 bool CSysExEvent::ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_t delta) {

@@ -79,17 +79,18 @@ std::uint32_t CMidiObject::ReadVarLen(MidiChunkFile& file) {
     throw CmmioError_BadData();
 }
 
+std::size_t CMidiObject::EncodeVarLen(std::uint32_t value, std::uint8_t* out) {
+    std::size_t count = 1;
+    for (std::uint32_t rest = value >> 7; rest != 0; rest >>= 7) ++count;
+    for (std::size_t i = count; i-- > 0; value >>= 7)
+        out[i] = static_cast<std::uint8_t>((value & 0x7Fu) | (i + 1 < count ? 0x80u : 0u));
+    return count;
+}
+
 std::uint32_t CMidiObject::WriteVarLen(MidiChunkFile& file, std::uint32_t value) {
     if (value > kMaxVarLen) throw CmmioError_BadData();
     std::uint8_t bytes[4];
-    int count = 0;
-    do {
-        bytes[count++] = static_cast<std::uint8_t>(value & 0x7Fu);
-        value >>= 7;
-    } while (value != 0);
-    std::reverse(bytes, bytes + count);
-    for (int i = 0; i + 1 < count; ++i) bytes[i] |= 0x80;
-    WriteBytes(file, bytes, static_cast<std::uint32_t>(count));
+    WriteBytes(file, bytes, static_cast<std::uint32_t>(EncodeVarLen(value, bytes)));
     return 1;
 }
 

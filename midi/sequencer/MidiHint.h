@@ -21,7 +21,9 @@ inline constexpr int kHintSelection = 21;
 inline constexpr int kHintEventRemoved = 22;
 inline constexpr int kHintEventInserted = 23;
 inline constexpr int kHintTrackDeleted = 24;
+inline constexpr int kHintTrackAdded = 25;
 inline constexpr int kHintTrackRenamed = 26;
+inline constexpr int kHintRangeShifted = 27;
 inline constexpr int kHintSelectionRange = 28;
 
 // Constructed empty (every field zero).

@@ -12,6 +12,8 @@ public:
     // its original's items.
     MidiViewItem* m_pItems = nullptr;
 
+    CMidiItemOwner* AsItemOwner() override { return this; }
+
     // Hands every item to its view for deletion (a busy view keeps its item)
     // and empties the list.
     virtual void ReleaseItems();

@@ -14,7 +14,7 @@
 namespace lyr {
 namespace {
 
-const CNoteEvent* AsNote(const CMidiEvent* event) { return dynamic_cast<const CNoteEvent*>(event); }
+const CNoteEvent* AsNote(const CMidiEvent* event) { return event ? event->AsNoteEvent() : nullptr; }
 
 std::int32_t TimeOf(const CMidiEvent* event) {
     const CNoteEvent* note = AsNote(event);

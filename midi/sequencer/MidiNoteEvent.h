@@ -57,7 +57,7 @@ public:
     bool RemoveFromTrack(CMidiTrack* track, bool notify, MidiView* source) override;
     // Pairs a note-off with the nearest earlier unpaired note-on of its key
     // and slot; see the definition for strict pairing.
-    MidiNode AddToTrack(CMidiTrack& track, bool after, MidiNode node) override;
+    MidiNode LinkIntoTrack(CMidiTrack& track, bool after, MidiNode node) override;
     // InsertNote with the default note length.
     MidiNode InsertIntoTrack(CMidiTrack& track, bool forward, bool replace, MidiNode start, bool select,
                              bool notify) override;
@@ -83,6 +83,7 @@ public:
     void SetNoteOn(bool on) override;
     bool IsSounding() const override { return !IsTied(); }
     bool IsNote() const override { return true; }
+    CNoteEvent* AsNoteEvent() override { return this; }
     bool IsNoteOn() const override { return (m_byFlags & kOn) != 0; }
     bool IsNoteOff() const override { return (m_byFlags & kOn) == 0; }
     void SetTied(bool tied) override;
@@ -143,7 +144,7 @@ protected:
     void WriteImage(std::span<std::uint8_t> image) const override;
     void ReadImage(std::span<const std::uint8_t> image) override;
     void ReadChannelData(MidiChunkFile& file) override;
-    void WriteChannelData(MidiChunkFile& file) const override;
+    int PutChannelData(std::uint8_t* out, std::uint16_t portChannel) const override;
 
 private:
     // Walks from `from` toward the far end with FindTie(0, 0, 127) while tied;

@@ -36,24 +36,22 @@ void DropUnpaired(CMidiTrack& track, CNoteEvent* copy) {
 // key met on the way back as a complete note nested in the one being closed:
 // such notes are removed (each once the next one is met, the last one when
 // the pairing succeeds), and a note-off that finds no note-on is dropped.
-MidiNode CNoteEvent::AddToTrack(CMidiTrack& track, bool after, MidiNode node) {
-    const MidiNode added = CChannelEvent::AddToTrack(track, after, node);
+MidiNode CNoteEvent::LinkIntoTrack(CMidiTrack& track, bool after, MidiNode node) {
+    const MidiNode added = CChannelEvent::LinkIntoTrack(track, after, node);
     if (!added) return kNoNode;
-    auto* copy = dynamic_cast<CNoteEvent*>(track.EventAt(added));
-    if (!copy) return added;
-    copy->AddChannelUse(track);
-    if (copy->IsNoteOn()) return added;
+    AddChannelUse(track);
+    if (IsNoteOn()) return added;
 
     const bool strict = StrictPairing();
     CNoteEvent* nested = nullptr;
     MidiNode pos = added;
     track.StepEvent(pos, false);
     while (CMidiEvent* event = track.StepEvent(pos, false)) {
-        auto* on = dynamic_cast<CNoteEvent*>(event);
-        if (!on || !on->IsNoteOn() || !SameKey(*on, *copy)) continue;
+        CNoteEvent* on = event->AsNoteEvent();
+        if (!on || !on->IsNoteOn() || !SameKey(*on, *this)) continue;
         if (!on->m_pPartner) {
-            on->m_pPartner = copy;
-            copy->m_pPartner = on;
+            on->m_pPartner = this;
+            m_pPartner = on;
             if (strict && nested) nested->RemoveFromTrack(&track, false, nullptr);
             return added;
         }
@@ -62,7 +60,7 @@ MidiNode CNoteEvent::AddToTrack(CMidiTrack& track, bool after, MidiNode node) {
         nested = on;
     }
     if (!strict) return added;
-    DropUnpaired(track, copy);
+    DropUnpaired(track, this);
     return kNoNode;
 }
 

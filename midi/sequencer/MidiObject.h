@@ -8,6 +8,7 @@
 // Objects own no resources besides their message data and view items, so a
 // copy is disposed of with FreeStorage.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -19,6 +20,8 @@
 
 namespace lyr {
 
+class CMidiEvent;
+class CMidiItemOwner;
 class MidiChunkFile;
 struct MidiChunkInfo;
 
@@ -58,6 +61,9 @@ public:
     static std::uint32_t ReadVarLen(MidiChunkFile& file);
     // Values above kMaxVarLen throw CmmioError_BadData and write nothing.
     static std::uint32_t WriteVarLen(MidiChunkFile& file, std::uint32_t value);
+    // The bytes of a variable-length number up to kMaxVarLen into `out`
+    // (room for four); their count.
+    static std::size_t EncodeVarLen(std::uint32_t value, std::uint8_t* out);
     // Leaves a chunk created for writing, giving it its size high byte first;
     // the chunk file's error code, 0 when done.
     static int AscendChunk(MidiChunkFile& file, MidiChunkInfo& chunk);
@@ -80,6 +86,13 @@ public:
     void CopyImageFrom(const CMidiObject& source);
     // Disposes of a copy.
     virtual void FreeStorage() { delete this; }
+
+    // The object as an event (what tracks hold) or as an owner of view items;
+    // null for other objects. The walks over long tracks ask this for every
+    // object, where a dynamic_cast would cost a string comparison per class.
+    virtual CMidiEvent* AsEvent() { return nullptr; }
+    const CMidiEvent* AsEvent() const { return const_cast<CMidiObject*>(this)->AsEvent(); }
+    virtual CMidiItemOwner* AsItemOwner() { return nullptr; }
 
     virtual std::int32_t GetTrackIndex() const { return 0; }
     virtual MidiNode GetNode(int /*selector*/) const { return kNoNode; }

@@ -73,10 +73,17 @@ void CMidiPlayer::Notify() {
     if (!m_host.UpdatesSuspended()) m_host.NotifyTransport(0, 12, 0);
 }
 
-void CMidiPlayer::Start(CMidiSong* song, int startValue, int periodValue, bool startPaused, bool record) {
+std::unique_ptr<CEventIterator> CMidiPlayer::MakeIterator(std::int32_t from, bool record) const {
     int first = 0;
     int last = 0x7FFF;
     if (const int solo = m_host.SoloTrack(); m_bSolo && solo >= 0) first = last = solo;
+    const std::int32_t rangeStart = m_host.RangeStart();
+    return std::make_unique<CEventIterator>(m_pSong, static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(last),
+                                            0x3FFFF, from, record ? from : (rangeStart == kNotSet ? 0 : rangeStart),
+                                            m_host.RangeEnd(), 0, 0, !record);
+}
+
+void CMidiPlayer::Start(CMidiSong* song, int startValue, int periodValue, bool startPaused, bool record) {
     if (record && m_bExternalTimer) startPaused = false;
     const std::uint8_t leadIn = record ? s_leadInMeasures : 0;
     MidiMessage(0x90000000u | static_cast<std::uint32_t>(leadIn) << 8, 0);
@@ -108,12 +115,9 @@ void CMidiPlayer::Start(CMidiSong* song, int startValue, int periodValue, bool s
     const std::uint16_t rate = SetRate(record && m_bExternalTimer ? 1000 : m_host.SyncTempoAndMeter(from));
     m_host.SendChannelSettings(from);
 
-    const std::int32_t rangeStart = m_host.RangeStart();
-    m_pIterator = std::make_unique<CEventIterator>(song, static_cast<std::uint16_t>(first),
-                                                   static_cast<std::uint16_t>(last), 0x3FFFF, from,
-                                                   record ? from : (rangeStart == kNotSet ? 0 : rangeStart),
-                                                   m_host.RangeEnd(), 0, 0, !record);
+    m_pIterator = MakeIterator(from, record);
     m_bWalkEnded = false;
+    m_bSongChanged = false;
     m_pBuffer = AllocCircularBuffer(kPlayCapacity);
     m_bOwnBuffer = true;
     m_nLastDirection = CBufGetDir(m_pBuffer);
@@ -168,8 +172,34 @@ void CMidiPlayer::Put(const TimerEvent& event) {
     if (PutEvent(m_pBuffer, event)) ++m_nRecordsPut;
 }
 
+void CMidiPlayer::RebuildIterator() {
+    m_bSongChanged = false;
+    const bool record = (m_wPlayFlags & kRecordFlag) != 0;
+    TimerEvent last;
+    const bool anyPut = GetLastPutEvent(m_pBuffer, last) && last.forwardRef != TimerEvent::kNoRef;
+    std::int32_t from = anyPut ? last.tick - m_nPlayOffset : m_host.CurTime();
+    if (from == kNotSet) from = m_host.RangeStart() == kNotSet ? 0 : m_host.RangeStart();
+    from = std::max(from, 0);
+    m_pIterator = MakeIterator(from, record);
+    m_bWalkEnded = false;
+    if (!anyPut) return;
+    // Past the last record put, when its object is still there among those
+    // at its tick; otherwise the objects at that tick are put again rather
+    // than left out.
+    int steps = 0;
+    for (const CMidiEvent* object = m_pIterator->Current(); object && object->GetAbsTime() <= from;
+         object = m_pIterator->Current()) {
+        ++steps;
+        const bool found = ObjectRef(*object, 1) == last.forwardRef;
+        if (!Step(1) || found) return;
+    }
+    if (steps > 0) m_pIterator = MakeIterator(from, record);
+    m_bWalkEnded = false;
+}
+
 bool CMidiPlayer::FillBuffer() {
     if (!m_pBuffer || !m_pIterator) return false;
+    if (m_bSongChanged) RebuildIterator();
     const int d = CBufGetDir(m_pBuffer);
     auto current = [&]() -> CMidiEvent* {
         if (d > 0) return m_pIterator->Current();

@@ -36,6 +36,10 @@ public:
 
     void Start(CMidiSong* song, int startValue, int periodValue, bool startPaused, bool record);
     bool FillBuffer();
+    // The song's tracks or objects were added, removed or moved: the walk
+    // starts again at the next filling, past the last record put (its
+    // cursors would otherwise step through what is gone).
+    void SongChanged() { m_bSongChanged = m_pIterator != nullptr; }
     void Stop(bool notify);
     void Pause();
     void Resume();
@@ -67,6 +71,8 @@ private:
     };
     Periods PeriodsOf(const CMeasureEvent& measure, std::uint16_t rate, bool minimumTick) const;
     CMeasureEvent MeasureHolding(std::int32_t tick, int* index) const;
+    std::unique_ptr<CEventIterator> MakeIterator(std::int32_t from, bool record) const;
+    void RebuildIterator();
     std::uint16_t SetRate(std::uint16_t rate);
     TimerEvent RecordOf(const CMidiEvent& object, int direction) const;
     bool Step(int direction);
@@ -79,6 +85,7 @@ private:
     bool m_bOwnBuffer = true;
     std::unique_ptr<CEventIterator> m_pIterator;
     bool m_bWalkEnded = false;
+    bool m_bSongChanged = false;
     int m_nRecordsPut = 0;  // by the filling since the start
     bool m_bPaused = false;
     bool m_bScrubbing = false;

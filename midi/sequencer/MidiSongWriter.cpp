@@ -3,6 +3,8 @@
 
 #include <array>
 #include <bit>
+#include <optional>
+#include <vector>
 
 #include "midi/sequencer/EventIterator.h"
 #include "midi/sequencer/MidiNoteEvent.h"
@@ -73,6 +75,26 @@ private:
 
 bool HasObjects(const CMidiTrack* track) { return track && !track->m_objects.IsEmpty(); }
 
+// Holds every track's list pinned while the chunks are written: the walks
+// step through every object, and pinning a list for each step is most of
+// their cost.
+class TrackListsPinned {
+public:
+    explicit TrackListsPinned(const std::vector<CMidiTrack*>& tracks) {
+        for (CMidiTrack* track : tracks) {
+            if (track && track->m_objects.Lock() > 0) m_lists.push_back(&track->m_objects);
+        }
+    }
+    ~TrackListsPinned() {
+        for (CHandleList* list : m_lists) list->Unlock();
+    }
+    TrackListsPinned(const TrackListsPinned&) = delete;
+    TrackListsPinned& operator=(const TrackListsPinned&) = delete;
+
+private:
+    std::vector<CHandleList*> m_lists;
+};
+
 void PutLittleEndian32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
 }
@@ -123,8 +145,9 @@ bool CMidiSong::WriteTrackChunk(MidiChunkFile& file, int first, int last, std::u
         } else if (linked && !headers.Pass(*event, noteSeen, lastTime)) {
             continue;
         }
-        ok = event->WriteData(file, running, lastTime, shift - trackShift, walk.GetPass(event->GetAbsTime() + trackShift)) &&
-             ok;
+        // Only a lyric's verse depends on the pass of the repeat.
+        const int pass = event->IsMetaType(CMetaEvent::kLyric) ? walk.GetPass(event->GetAbsTime() + trackShift) : 1;
+        ok = event->WriteData(file, running, lastTime, shift - trackShift, pass) && ok;
         if (note) lastNoteTime = lastTime;
     } while (walk.Next());
 
@@ -152,14 +175,17 @@ bool CMidiSong::WriteMemory(int kind, std::vector<std::uint8_t>& bytes) {
     m_undoList.Clear();
     ApplyConsoleSettings();
 
+    std::optional<TrackListsPinned> pinned(std::in_place, m_tracks);
     int lastFull = -1;
     int fullCount = 0;
     std::uint32_t slots = 0;
     bool withoutChannel = false;
+    std::size_t objects = 0;
     for (std::size_t n = 0; n < m_tracks.size(); ++n) {
         if (!HasObjects(m_tracks[n])) continue;
         lastFull = static_cast<int>(n);
         ++fullCount;
+        objects += m_tracks[n]->m_objects.Count();
         MidiNode pos = m_tracks[n]->m_objects.Head();
         while (const CMidiEvent* event = m_tracks[n]->StepEvent(pos, true)) {
             const std::uint8_t slot = event->GetChannel();
@@ -168,6 +194,8 @@ bool CMidiSong::WriteMemory(int kind, std::vector<std::uint8_t>& bytes) {
         }
     }
 
+    // Most records take four bytes or less.
+    file.Reserve(file.Size() + 64 + objects * 4);
     bool ok = true;
     if (single) {
         ok = m_header.Write(file, kind, 1) && WriteTrackChunk(file, 0, lastFull < 0 ? kNoTrack : lastFull, CTrackCursor::kAllObjects);
@@ -194,9 +222,10 @@ bool CMidiSong::WriteMemory(int kind, std::vector<std::uint8_t>& bytes) {
             ok = file.Write(&kPad, 1) == 1;
         }
     }
+    pinned.reset();
     if (!m_undoList.IsEmpty()) m_undoList.UndoLastGroup(nullptr);
     if (!ok) return false;
-    bytes = file.Bytes();
+    bytes = file.TakeBytes();
     if (riff) {
         PutLittleEndian32(bytes, 4, static_cast<std::uint32_t>(bytes.size() - 8));
         PutLittleEndian32(bytes, 16, static_cast<std::uint32_t>(bytes.size() - 20));

@@ -15,8 +15,9 @@ CMidiTrack::CMidiTrack() {
 }
 
 CMidiTrack::~CMidiTrack() {
+    m_objects.Lock();  // for the whole emptying; Release below unpins it
     while (CMidiObject* object = m_objects.RemoveTail()) {
-        if (auto* owner = dynamic_cast<CMidiItemOwner*>(object)) owner->ReleaseItems();
+        if (CMidiItemOwner* owner = object->AsItemOwner()) owner->ReleaseItems();
         object->FreeStorage();
     }
     MidiSequencerHooks& calls = MidiCalls();
@@ -28,10 +29,14 @@ CMidiTrack::~CMidiTrack() {
     m_objects.Release();
 }
 
-CMidiEvent* CMidiTrack::EventAt(MidiNode node) const { return dynamic_cast<CMidiEvent*>(m_objects.GetAt(node)); }
+CMidiEvent* CMidiTrack::EventAt(MidiNode node) const {
+    CMidiObject* object = m_objects.GetAt(node);
+    return object ? object->AsEvent() : nullptr;
+}
 
 CMidiEvent* CMidiTrack::StepEvent(MidiNode& pos, bool forward) const {
-    return dynamic_cast<CMidiEvent*>(m_objects.Step(pos, forward));
+    CMidiObject* object = m_objects.Step(pos, forward);
+    return object ? object->AsEvent() : nullptr;
 }
 
 std::int32_t CMidiTrack::GetEndTime() const {

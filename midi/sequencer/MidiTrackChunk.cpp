@@ -10,10 +10,30 @@
 namespace lyr {
 namespace {
 
+// Keeps the track's list pinned from its first object to the end of the
+// chunk, instead of pinning it for every insertion.
+class ListPinnedOnceFilled {
+public:
+    explicit ListPinnedOnceFilled(CHandleList& list) : m_list(list) {}
+    ~ListPinnedOnceFilled() {
+        if (m_bPinned) m_list.Unlock();
+    }
+    ListPinnedOnceFilled(const ListPinnedOnceFilled&) = delete;
+    ListPinnedOnceFilled& operator=(const ListPinnedOnceFilled&) = delete;
+    void Pin() {
+        if (!m_bPinned) m_bPinned = m_list.Lock() > 0;
+    }
+
+private:
+    CHandleList& m_list;
+    bool m_bPinned = false;
+};
+
 // Reads the records of one chunk's bytes into the track; true when the
 // track's end was reached (End of Track or the end of the bytes), false when
 // an event could not be made.
 bool ReadRecords(CMidiTrack& track, MidiChunkFile& records) {
+    ListPinnedOnceFilled pinned(track.m_objects);
     for (;;) {
         std::uint32_t delta = 0;
         std::uint8_t status = 0;
@@ -34,14 +54,17 @@ bool ReadRecords(CMidiTrack& track, MidiChunkFile& records) {
             if (records.Tell() >= records.Size()) return true;
             continue;
         }
-        bool ended = false;
-        if (const MidiNode node = event->AddToTrack(track, false, kEndNode)) {
-            ended = event->IsMetaType(CMetaEvent::kEndOfTrack);
-            if (event->IsMetaType(CMetaEvent::kTrackName)) track.m_nNameNode = node;
-            if (event->IsMetaType(CMetaEvent::kInstrumentName)) track.m_nInstrumentNode = node;
+        // The event read goes into the track itself, which frees it when it
+        // cannot take it.
+        const bool endOfTrack = event->IsMetaType(CMetaEvent::kEndOfTrack);
+        const bool name = event->IsMetaType(CMetaEvent::kTrackName);
+        const bool instrument = event->IsMetaType(CMetaEvent::kInstrumentName);
+        if (const MidiNode node = event->LinkIntoTrack(track, false, kEndNode)) {
+            pinned.Pin();
+            if (name) track.m_nNameNode = node;
+            if (instrument) track.m_nInstrumentNode = node;
+            if (endOfTrack) return true;
         }
-        event->FreeStorage();
-        if (ended) return true;
     }
 }
 

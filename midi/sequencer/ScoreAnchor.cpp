@@ -78,7 +78,8 @@ void CScoreAnchorEx::AddEndingPass(int pass) {
 }
 
 CScoreAnchor* AsScoreAnchor(CMidiObject* object) {
-    auto* anchor = dynamic_cast<CScoreAnchor*>(object);
+    CMidiEvent* event = object ? object->AsEvent() : nullptr;
+    CScoreAnchor* anchor = event ? event->AsAnchorEvent() : nullptr;
     return anchor && anchor->m_byKind == CScoreAnchor::kKind ? anchor : nullptr;
 }
 

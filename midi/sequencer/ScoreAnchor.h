@@ -90,6 +90,7 @@ public:
     // Inserts a copy of this prototype and links it; the copy's node.
     MidiNode InsertNearAnchor(CMidiTrack& track) override;
     bool IsAnchor() const override { return true; }
+    CScoreAnchor* AsAnchorEvent() override { return this; }
     std::int32_t GetFixedOrigin() const override { return kNoTime; }
     std::int32_t GetScoreKey() const override { return GetKey(nullptr, nullptr, nullptr, nullptr); }
     void SetScoreKey(std::uint8_t part, std::uint8_t page, std::uint8_t system, std::uint8_t staff) override {

@@ -47,7 +47,7 @@ const CMidiEvent* CTrackCursor::Step(bool forward, std::uint32_t filter) {
     (forward ? m_byBackParts : m_byForeParts) = parts;
 
     MidiNode pos = node;
-    if (pos) m_pTrack->StepEvent(pos, forward);
+    if (pos) m_pTrack->m_objects.Step(pos, forward);
     else pos = forward ? m_pTrack->m_objects.Head() : m_pTrack->m_objects.Tail();
     const CMidiEvent* event = NextPassing(*m_pTrack, pos, forward, filter);
     node = pos;

@@ -139,15 +139,23 @@ void MidiThru::OnInput(std::uint32_t message, std::uint32_t timeMs, bool more) {
         MidiMessage(0x7F000000u | word, static_cast<std::uint32_t>(target >> 8));
     }
     if (m_monitorOn.load()) {
-        std::function<void()> notice;
-        {
-            const std::lock_guard lock(m_queueMutex);
-            m_queue.push_back({message, timeMs, more});
-            notice = m_notice;
-        }
-        if (notice) notice();
+        // The notice only posts; it is called under the lock so that the
+        // monitor switched off is never noticed afterwards.
+        const std::lock_guard lock(m_queueMutex);
+        m_queue.push_back({message, timeMs, more});
+        if (m_notice) m_notice();
     }
 }
+
+namespace {
+
+std::atomic<MidiThru*> g_installedThru{nullptr};
+
+}  // namespace
+
+void InstallMidiThru(MidiThru* thru) { g_installedThru.store(thru); }
+
+MidiThru* InstalledMidiThru() { return g_installedThru.load(); }
 
 MidiThru::Opener AlsaThruOpener() {
     return [](int device, MidiThru::Deliver deliver, std::string& error) -> std::unique_ptr<ThruInput> {

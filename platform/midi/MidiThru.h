@@ -62,7 +62,8 @@ public:
     std::uint32_t GetRememberedThruInputs() const { return m_remembered; }
 
     // The monitor: while on, lines are queued and the notice is called (from
-    // the input thread) so that the user interface takes them.
+    // the input thread, so it must only post) so that the user interface
+    // takes them. Switched off, the notice is never called again.
     void SetMonitor(bool on, std::function<void()> notice = {});
     // User-interface thread: the queued lines into the monitor's list.
     void TakeMonitorLines(MonitorLines& lines);
@@ -94,5 +95,11 @@ private:
 
 // Opens ALSA sequencer input ports for thru (device i: the i-th input port).
 MidiThru::Opener AlsaThruOpener();
+
+// The program's thru (thru is process-wide): the current MIDI document
+// publishes its thru channel and outputs to it. Null: none installed. The
+// installer keeps it alive.
+void InstallMidiThru(MidiThru* thru);
+MidiThru* InstalledMidiThru();
 
 }  // namespace lyr

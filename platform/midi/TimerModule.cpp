@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/prctl.h>
 
 #include <chrono>
 #include <climits>
@@ -235,6 +236,9 @@ void TimerModule::ThreadLoop() {
     sched_param param{};
     param.sched_priority = sched_get_priority_min(SCHED_FIFO);
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);  // refused without the right: ordinary priority
+    // An ordinary thread's sleeps may end up to 50 us late so that the kernel
+    // can batch wake-ups; ours end at their deadline.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     std::unique_lock lock(m_mutex);
     while (!m_quit) {
         const std::uint64_t seen = m_changes;

@@ -10,6 +10,10 @@
 #include "midi/document/MidDoc.h"
 #include "midi/document/MidiDeviceTables.h"
 #include "midi/document/MidiDocumentSeams.h"
+#include "midi/document/MidiTimerMessages.h"
+#include "midi/sequencer/MidiPlayer.h"
+#include "platform/midi/MidiOutput.h"
+#include "platform/midi/MidiOutputs.h"
 #include "midi/sequencer/MidUndoList.h"
 #include "midi/sequencer/MidiEvent.h"
 #include "midi/sequencer/MidiDocumentTiming.h"
@@ -150,6 +154,66 @@ TEST_F(MidDocTest, TheTimeBaseReachesTheTimerModule) {
     InstallTimerModule(nullptr);
 }
 
+// Keeps what the timer module posts, for the test to hand to the document.
+class CollectingPoster : public TimerPoster {
+public:
+    struct Posted {
+        std::uint32_t message;
+        std::uintptr_t wParam;
+        std::intptr_t lParam;
+    };
+    void Post(void*, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
+        posts.push_back({message, wParam, lParam});
+    }
+    std::vector<Posted> Take() {
+        std::vector<Posted> taken;
+        taken.swap(posts);
+        return taken;
+    }
+    std::vector<Posted> posts;
+};
+
+TEST_F(MidDocTest, ASongPlaysThroughTheDocumentsTransportAndNotifications) {
+    VirtualClock clock;
+    TimerModule module(clock);
+    auto output = std::make_shared<RecordingOutput>();
+    module.SetOutputs({output});
+    CollectingPoster poster;
+    module.SetPoster(&poster);
+    InstallTimerModule(&module);
+    WriteBytes("a.mid", kSmf);
+    CMidDoc* doc = Open("a.mid");
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<TestView*>(doc->GetViews().front());
+    ASSERT_NE(view, nullptr);
+
+    doc->Transport().OnPlay();
+    ASSERT_TRUE(doc->Transport().Player().IsPlaying());
+    // 96 ticks per quarter at 120 beats a minute: the note ends at half a second.
+    std::vector<int> handled;
+    for (std::int64_t t = 0; t <= 1000000 && doc->Transport().Player().IsPlaying(); t += 10000) {
+        module.RunUntil(clock, t);
+        for (const CollectingPoster::Posted& post : poster.Take()) {
+            if (HandleMidiTimerMessage(post.message, post.wParam, post.lParam))
+                handled.push_back(static_cast<int>(post.message - kFirstTimerMessage) + 262);
+        }
+    }
+    const auto sent = output->Messages();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].word, 0x403C90u);
+    EXPECT_EQ(sent[1].word, 0x403C80u);
+    EXPECT_EQ(sent[1].timeUs - sent[0].timeUs, 500000);
+    // Positions went to the views as hint 6; the end of the song stopped the
+    // player and left the cursor unset.
+    EXPECT_NE(std::count(handled.begin(), handled.end(), 262), 0);
+    EXPECT_NE(std::count(handled.begin(), handled.end(), 263), 0);
+    EXPECT_NE(std::count(view->m_updates.begin(), view->m_updates.end(), MidiTransport::kPositionHint), 0);
+    EXPECT_FALSE(doc->Transport().Player().IsPlaying());
+    EXPECT_FALSE(module.IsRunning());
+    EXPECT_EQ(doc->m_nCurTime, CMidDoc::kNoTime);
+    InstallTimerModule(nullptr);
+}
+
 TEST_F(MidDocTest, ALinkedDocumentIsNamedAfterItsScore) {
     EXPECT_EQ(CMidDoc::MidiNameFromScore("/a.b/Opus.v2.vov"), "/a.b/Opus.mid");
     EXPECT_EQ(CMidDoc::MidiNameFromScore("Opus.v2.vov"), "Opus.mid");
@@ -230,6 +294,13 @@ TEST_F(MidDocTest, TheDeviceTablesKeepWhatFits) {
     EXPECT_EQ(tables.inputs.size(), 32u);
     WriteProfileInt("Midi Devs", "OutDevs", 1);
     WriteProfileInt("Midi Devs", "InpDevs", 1);
+
+    // Without the test's devices the tables are the real-time module's: the
+    // synthesizer and the sequencer's ports (none without a sequencer).
+    ScopedMidiDocumentSeams none(nullptr);
+    LoadMidiDeviceTables();
+    EXPECT_EQ(GetMidiDeviceTables().outputs.size(), OutputDeviceNames().size());
+    EXPECT_EQ(GetMidiDeviceTables().inputs, InputDeviceNames());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "midi/sequencer/MeasureTable.h"
 #include "midi/sequencer/MidiNoteEvent.h"
 #include "midi/sequencer/MidiPlayer.h"
+#include "midi/sequencer/MidiRecording.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiSong.h"
 #include "platform/midi/MidiOutput.h"
@@ -175,6 +176,139 @@ TEST_F(MidiTransportTest, FollowingStopsAfterFortyUnansweredAndResumesAtTwenty) 
     EXPECT_EQ(document.followStops, 1);
     for (int n = 40; n > 21; --n) EXPECT_FALSE(transport.FollowAnswered());
     EXPECT_TRUE(transport.FollowAnswered());
+}
+
+// The recorder to come: records what the transport asks of it.
+class FakeRecorder : public MidiRecording {
+public:
+    bool IsRecording() const override { return recording; }
+    bool IsPaused() const override { return paused; }
+    bool IsStepMode() const override { return stepMode; }
+    std::uint32_t InputMask() const override { return inputs; }
+    void Start(int startValue, int periodValue) override {
+        calls.push_back("start " + std::to_string(startValue) + " " + std::to_string(periodValue));
+        recording = true;
+        paused = false;
+    }
+    void Stop(bool pause) override {
+        calls.push_back(pause ? "stop paused" : "stop");
+        recording = pause;
+        paused = pause;
+    }
+    void Pause() override {
+        calls.push_back("pause");
+        paused = true;
+    }
+    void Resume() override {
+        calls.push_back("resume");
+        paused = false;
+    }
+    void ResetInput() override { calls.push_back("reset"); }
+    bool SelectTargetTrack() override {
+        calls.push_back("target");
+        return true;
+    }
+    void SetStepMode(bool on) override {
+        calls.push_back(on ? "step on" : "step off");
+        stepMode = on;
+    }
+    void RewindSteps() override { calls.push_back("rewind steps"); }
+    void OnInput() override { calls.push_back("input"); }
+
+    bool recording = false;
+    bool paused = false;
+    bool stepMode = false;
+    std::uint32_t inputs = 1;
+    std::vector<std::string> calls;
+};
+
+FakeRecorder* g_fakeRecorder = nullptr;
+
+std::unique_ptr<MidiRecording> MakeFakeRecorder(MidiPlayerHost&, CMidiPlayer&) {
+    auto recorder = std::make_unique<FakeRecorder>();
+    g_fakeRecorder = recorder.get();
+    return recorder;
+}
+
+class ArmedTransportTest : public ::testing::Test {
+protected:
+    ArmedTransportTest() { InstallTimerModule(&module); }
+    ~ArmedTransportTest() override {
+        transport.Player().Stop(false);
+        InstallTimerModule(nullptr);
+        g_fakeRecorder = nullptr;
+    }
+    std::vector<std::string> Calls() {
+        std::vector<std::string> calls;
+        calls.swap(recorder.calls);
+        return calls;
+    }
+
+    VirtualClock clock;
+    TimerModule module{clock};
+    FakeMidiDocument document;
+    ScopedMidiSequencerHooks install{&document};
+    ScopedHook<MidiRecorderFactory> recorderFactory{MidiRecorderSlot(), &MakeFakeRecorder};
+    MidiTransport transport{document, nullptr, 1};
+    FakeRecorder& recorder = *g_fakeRecorder;
+};
+
+TEST_F(ArmedTransportTest, WithoutARecorderNothingArmsAndPlayPlays) {
+    ScopedHook<MidiRecorderFactory> none(MidiRecorderSlot(), nullptr);
+    MidiTransport plain(document, nullptr, 1);
+    EXPECT_FALSE(plain.CanRecord());
+    EXPECT_TRUE(plain.IsPlayEnabled());
+    plain.StartPlayOrRecord();
+    EXPECT_TRUE(plain.Player().IsPlaying());
+    plain.Player().Stop(false);
+}
+
+TEST_F(ArmedTransportTest, ArmedPlayRecordsPausesAndResumes) {
+    EXPECT_TRUE(transport.CanRecord());
+    transport.OnRecord();
+    ASSERT_TRUE(transport.IsRecordArmed());
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"reset", "target"}));
+
+    transport.OnPlay();  // 384 ticks per whole note: a tick period of 4
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"start 192 4"}));
+    EXPECT_TRUE(transport.IsRunningUnpaused());
+    EXPECT_FALSE(transport.CanRecord());
+    transport.OnPlay();
+    transport.OnPlay();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"pause", "resume"}));
+
+    // Pause while recording pauses; again leaves record mode.
+    transport.PauseOrStop();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"pause"}));
+    transport.PauseOrStop();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"stop", "step off"}));
+    EXPECT_FALSE(transport.IsRecordArmed());
+    EXPECT_FALSE(transport.Player().IsPlaying());
+}
+
+TEST_F(ArmedTransportTest, StopDisarmsAndRewindInStepModeOnlyMovesTheSteps) {
+    transport.OnRecord();
+    recorder.stepMode = true;
+    transport.StartPlayOrRecord();
+    Calls();
+    transport.Rewind();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"rewind steps"}));
+    EXPECT_TRUE(recorder.recording);
+
+    transport.OnRealtimeStop();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"stop", "step off"}));
+    EXPECT_FALSE(transport.IsRecordArmed());
+    transport.OnInput();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"input"}));
+}
+
+TEST_F(ArmedTransportTest, NoInputDeviceFallsBackToPlayback) {
+    recorder.inputs = 0;
+    EXPECT_FALSE(transport.CanRecord());
+    transport.OnRecord();  // armed by the command, but nothing can be recorded
+    transport.StartPlayOrRecord();
+    EXPECT_TRUE(transport.Player().IsPlaying());
+    EXPECT_FALSE(recorder.recording);
 }
 
 }  // namespace

@@ -194,6 +194,41 @@ TEST_F(MidiPlayerTest, AReversalRefillsPastTheLastRecordPut) {
     EXPECT_EQ(ticks, (std::vector<std::int32_t>{40, 30, 20, 10}));
 }
 
+// A track deleted while the buffer is being filled: the walk starts again
+// past the last record put, over the tracks that are left, putting nothing twice.
+TEST_F(MidiPlayerTest, AChangedSongIsWalkedAgainPastTheLastRecordPut) {
+    constexpr int kEach = 300;
+    for (int n = 0; n < kEach; ++n) {
+        Add(TestEvent(n + 1, 10 * n));
+        TestEvent(n + 1, 10 * n + 5).AddToTrack(Track(2), false, kEndNode);
+    }
+    player.Start(&song, 192, 1, true, false);
+    std::vector<TimerEvent> records = Drain();
+    ASSERT_FALSE(records.empty());
+    ASSERT_LT(records.size(), 200u);  // one filling
+    const std::int32_t lastTick = records.back().tick;
+
+    delete song.m_tracks[2];
+    song.m_tracks[2] = nullptr;
+    player.SongChanged();
+    while (player.FillBuffer()) {
+        const std::vector<TimerEvent> more = Drain();
+        if (more.empty()) break;
+        records.insert(records.end(), more.begin(), more.end());
+    }
+    int firstTrack = 0;
+    std::int32_t previous = -1;
+    for (const TimerEvent& record : records) {
+        EXPECT_LT(previous, record.tick);  // in order, none twice
+        previous = record.tick;
+        firstTrack += (record.forwardRef >> 24) == 1;
+        if (record.tick > lastTick) {
+            EXPECT_EQ(record.forwardRef >> 24, 1u) << record.tick;
+        }
+    }
+    EXPECT_EQ(firstTrack, kEach);
+}
+
 TEST_F(MidiPlayerTest, PauseResumeAndStop) {
     Bars(2);
     Note(60, 0, 300);

@@ -107,6 +107,21 @@ TEST_F(TimerModuleTest, ARelocationMovesThePositionAtItsTime) {
     EXPECT_EQ(module.CurrentTick(), 192 + 8 * 192);  // from tick 192 at 2 s
 }
 
+// A jump as the player puts it: the relocation, then the tempo at the
+// target (announced, then given), from which the spacing counts.
+TEST_F(TimerModuleTest, ARelocationWithItsTempoRespacesFromTheTarget) {
+    Put(0, NoteOn(60));
+    Put(384, 0x96000000u | 192u);
+    Put(192, 0x89000001u);
+    Put(192, 0x89000000u | 250000u);  // a quarter in 250 ms: 384 ticks a second
+    Put(192, NoteOff(60));
+    Put(288, NoteOn(62));
+    Start();
+    module.RunUntil(clock, 10'000'000);
+    EXPECT_EQ(Times(), (std::vector<std::int64_t>{0, 2'000'000, 2'250'000}));
+    EXPECT_EQ(module.CurrentTick(), 192 + 8 * 384);
+}
+
 TEST_F(TimerModuleTest, AStartMarkerStartsAtItsTickWithoutWaiting) {
     Put(200, 0x80000000u);
     Put(296, NoteOn(60));

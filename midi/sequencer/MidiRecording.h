@@ -1,0 +1,55 @@
+#pragma once
+// The record client of a MIDI document, as the document's transport uses it.
+// The recorder is not built yet: each document gets its recorder from the
+// factory in MidiRecorderSlot, whose fallback makes one that never records
+// and has no input device, so that Record stays disabled and Play plays.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/HookSlot.h"
+
+namespace lyr {
+
+class CMidiPlayer;
+class MidiPlayerHost;
+
+class MidiRecording {
+public:
+    virtual ~MidiRecording() = default;
+
+    virtual bool IsRecording() const { return false; }
+    virtual bool IsPaused() const { return false; }
+    virtual bool IsStepMode() const { return false; }
+    // Enabled input devices (bit n: device n); 0: recording is impossible.
+    virtual std::uint32_t InputMask() const { return 0; }
+
+    // Starts recording into the target view's track at the play cursor,
+    // with the first measure's timer rate and the tick-period multiplier.
+    virtual void Start(int /*startValue*/, int /*periodValue*/) {}
+    // Ends recording (or, with `pause`, pauses it) and finishes the take.
+    virtual void Stop(bool /*pause*/) {}
+    virtual void Pause() {}
+    virtual void Resume() {}
+    // Stops the module's recording and frees the input buffer; nothing
+    // goes into the song.
+    virtual void ResetInput() {}
+    // Takes the record target from the active MIDI view; false when there is none.
+    virtual bool SelectTargetTrack() { return false; }
+    virtual void SetStepMode(bool /*on*/) {}
+    // Step recording: the step position back to the start.
+    virtual void RewindSteps() {}
+    // The timer module's input notification (WM_USER+265): the waiting
+    // input into the song.
+    virtual void OnInput() {}
+};
+
+// Makes the recorder of a document that plays through `player`.
+using MidiRecorderFactory = std::unique_ptr<MidiRecording>(MidiPlayerHost& document, CMidiPlayer& player);
+
+HookSlot<MidiRecorderFactory>& MidiRecorderSlot();
+inline std::unique_ptr<MidiRecording> MakeMidiRecorder(MidiPlayerHost& document, CMidiPlayer& player) {
+    return (*MidiRecorderSlot().Get())(document, player);
+}
+
+}  // namespace lyr
