@@ -199,6 +199,24 @@ TEST_F(StemEndsTest, StackedBeamsAreCountedBesideTheStem) {
     }
 }
 
+TEST_F(StemEndsTest, ABandOffTheBeamSpacingCountsOnlyWhenItRunsOnLikeABeam) {
+    // A beam at each stem's top and, 15 rows below it (farther than the
+    // spacing allows), a second beam, or a blob of 20 columns beside the stem.
+    for (const int x : {300, 700}) {
+        m_page.Stem(x, 100, 300, 3);
+        m_page.Beam(x, 100, x + 120, 100, 9);
+    }
+    m_page.Beam(300, 124, 420, 124, 9);
+    m_page.FillRect(700, 124, 723, 133);
+    Ready(false);
+    for (const int x : {300, 700}) {
+        CLocStem& stem = NewStem(RECT{x, 100, x + 3, 300});
+        ASSERT_EQ(stem.SetBeamEnd(100, x, x + 120, 9, 0.0, 0), 1);
+        stem.CountBeamsAtEnd(0, Params());
+        EXPECT_EQ(stem.m_ends[0].m_nBeamsRight, x == 300 ? 2 : 1) << x;
+    }
+}
+
 TEST_F(StemEndsTest, BeamsBeyondTheAttachedOneAreCountedOutward) {
     // Three beams at a stem's top, the group's segment on the lowest.
     m_page.Stem(500, 100, 260, 3);
