@@ -61,6 +61,10 @@ public:
     // Copies every stem that reaches into the staff above or below into that
     // staff's array, both copies marked shared.
     void ShareStemsWithNeighbours();
+    // The beam pieces at both ends of every stem, and the chord on every
+    // stem, staff by staff; a CLocExc that escapes a staff ends the walk.
+    void TraceAllStemEnds();
+    void RecognizeAllChords();
     // CLocExc_BadNumStave when the staff has no stem array.
     void RemoveStemAt(int staff, int i);
     void RemoveEmptyStems();

@@ -139,6 +139,7 @@ bool PageRun::Stages() {
     LocPrepareStems();
     TraceStems();
     LocStemStage();
+    TraceChords();
     ProgressCalls().SetPos(550);
     m_page.m_nMeanOpenHeadWidth = LocMeanOpenHeadWidth();
     LocMatchStage(m_page, m_staves);

@@ -1,5 +1,7 @@
 #include "recognition/localizer/PageTrace.h"
 
+#include <utility>
+
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/localizer/Localizer.h"
 #include "recognition/notes/StemStore.h"
@@ -34,6 +36,36 @@ void TraceStems() {
         g_pTrace->m_staffLeft.push_back(stave ? stave->m_nLeftX : 0);
         auto& out = g_pTrace->m_stems.emplace_back();
         for (int i = 0; i < stems.Count(); ++i) out.push_back({stems.GetAt(i).m_rcStem, stems.GetAt(i).m_bShared != 0});
+    }
+    if (g_pTrace->m_afterStemEnds) g_pTrace->m_afterStemEnds();
+}
+
+void TraceChords() {
+    if (!g_pTrace) return;
+    CLocalizer& localizer = TheLocalizer();
+    g_pTrace->m_chords.clear();
+    for (int s = 0; s < localizer.CountStaves(); ++s) {
+        CLocStemArray& stems = localizer.GetStaffStems(s);
+        auto& out = g_pTrace->m_chords.emplace_back();
+        for (int i = 0; i < stems.Count(); ++i) {
+            CLocStem& stem = stems.GetAt(i);
+            stem.SortNotes();
+            TracedChord chord;
+            chord.m_rcStem = stem.m_rcStem;
+            chord.m_bShared = stem.m_bShared != 0;
+            chord.m_bDown = stem.m_bDown != 0;
+            for (int k = 0; k < stem.m_nNotes; ++k) {
+                const CLocNote& note = *stem.m_pSorted[static_cast<std::size_t>(k)];
+                chord.m_heads.push_back({note.m_nStep, note.m_bBlack != 0, note.m_bLeft != 0});
+            }
+            for (int end = 0; end < 2; ++end) {
+                chord.m_bPart[end] = stem.IsPartUsed(end) != 0;
+                chord.m_nPartBeams[end] = stem.m_parts[static_cast<std::size_t>(end)].m_nBeams;
+                chord.m_nBeamsLeft[end] = stem.m_ends[static_cast<std::size_t>(end)].m_nBeamsLeft;
+                chord.m_nBeamsRight[end] = stem.m_ends[static_cast<std::size_t>(end)].m_nBeamsRight;
+            }
+            out.push_back(std::move(chord));
+        }
     }
 }
 

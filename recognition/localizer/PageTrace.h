@@ -3,6 +3,7 @@
 // it starts, and the per-staff calls it made ("FindStartClef 2"). Tests and
 // diagnostics install one; with none installed nothing is recorded.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,18 +17,45 @@ struct TracedStem {
     bool m_bShared = false;
 };
 
+struct TracedHead {
+    int m_nStep = 0;
+    bool m_bBlack = false;
+    bool m_bLeft = false;
+};
+
+// A stem after the stem stage: its heads in step order (highest first), and
+// per end the beam piece traced there and the beams counted on each side.
+struct TracedChord {
+    RECT m_rcStem{};
+    bool m_bShared = false;
+    bool m_bDown = false;
+    std::vector<TracedHead> m_heads;
+    bool m_bPart[2] = {false, false};
+    int m_nPartBeams[2] = {0, 0};
+    int m_nBeamsLeft[2] = {0, 0};
+    int m_nBeamsRight[2] = {0, 0};
+};
+
 struct PageTrace {
     std::vector<std::string> m_events;
     // Per staff, the stems the stem search left once they were shared.
     std::vector<std::vector<TracedStem>> m_stems;
     std::vector<int> m_staffLeft;  // per staff, its left x
+    // Per staff, the stems left by the stem stage with their chords.
+    std::vector<std::vector<TracedChord>> m_chords;
+    // Called once the stems' ends are traced, before the stem stage: a test
+    // can stand in there for stages that are not built yet.
+    std::function<void()> m_afterStemEnds;
 };
 
 // Installs `trace` (nullptr: none) and answers the one it replaces.
 PageTrace* SetPageTrace(PageTrace* trace);
 void TraceStep(std::string_view step);
 void TraceCall(std::string_view call, int staff);
-// Copies the stem arrays of the localizer into the trace.
+// Copies the stem arrays of the localizer into the trace, then runs the
+// trace's m_afterStemEnds.
 void TraceStems();
+// Copies the chords the stem stage left into the trace.
+void TraceChords();
 
 }  // namespace lyr

@@ -4,6 +4,7 @@
 
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
+#include "recognition/localizer/LocArithmetic.h"
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/RecognitionOptions.h"
 #include "store/records/Rect16.h"
@@ -17,7 +18,7 @@ int SampleCount(const PageStaveEntry& stave) { return std::clamp(stave.m_nSample
 int RunningAverage(int& count, int& sum, int sample) {
     ++count;
     sum += sample;
-    return (sum + count / 2) / count;
+    return RoundedDivide(sum, count);
 }
 
 int ClampInto(int value, int limit) {
@@ -101,7 +102,7 @@ int CStaveParams::AddBeamThickness(int thickness, int rank) {
     if (weight <= 0) return m_nBeamThickness;
     m_nBeamWeight += weight;
     m_nBeamWeightedSum += weight * thickness;
-    m_nBeamThickness = (m_nBeamWeightedSum + m_nBeamWeight / 2) / m_nBeamWeight;
+    m_nBeamThickness = RoundedDivide(m_nBeamWeightedSum, m_nBeamWeight);
     return m_nBeamThickness;
 }
 

@@ -84,6 +84,20 @@ void CLocalizer::ShareStemsWithNeighbours() {
     }
 }
 
+void CLocalizer::TraceAllStemEnds() {
+    try {
+        for (int s = 0; s < CountStaves(); ++s) GetStaffStems(s).TraceAllEnds();
+    } catch (const CLocExc&) {
+    }
+}
+
+void CLocalizer::RecognizeAllChords() {
+    try {
+        for (int s = 0; s < CountStaves(); ++s) GetStaffStems(s).RecognizeAll();
+    } catch (const CLocExc&) {
+    }
+}
+
 // No beam groups are built yet, so a removal touches the array alone.
 void CLocalizer::RemoveStemAt(int staff, int i) {
     if (staff < 0 || staff >= kLocalizerStaves || !m_apStaffStems[static_cast<std::size_t>(staff)])
@@ -198,7 +212,21 @@ void LocScanMeasureZone(StaveContext& context, TransferBuffers& buffers, Measure
     TheLocalizer().ScanMeasureZone(context, buffers, zones, staff);
 }
 
-void LocPrepareStems() { TheLocalizer().ShareStemsWithNeighbours(); }
+// The beam groups are built from the traced ends with the beam passes.
+void LocPrepareStems() {
+    CLocalizer& localizer = TheLocalizer();
+    localizer.ShareStemsWithNeighbours();
+    localizer.TraceAllStemEnds();
+}
+
+// The stem stage's first steps: every chord recognised, the stems without
+// one dropped. Splitting, overlaps, the cross-staff match and the checks
+// follow with their recognisers.
+void LocStemStage() {
+    CLocalizer& localizer = TheLocalizer();
+    localizer.RecognizeAllChords();
+    localizer.RemoveEmptyStems();
+}
 
 void LocMarkSystemStaves(ScoreData data, int row) { TheLocalizer().MarkSystemStaves(data, row); }
 

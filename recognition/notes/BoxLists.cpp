@@ -190,8 +190,6 @@ void FitBoxToLines(CShortRect& box, std::uint16_t* buffer, const PageStaveEntry&
     }
 }
 
-int RoundedDivide(int a, int b) { return b == 0 ? -1 : (a + b / 2) / b; }
-
 int InZeroEndedList(int value, const std::int16_t* list) {
     for (const std::int16_t* p = list; *p > 0; ++p)
         if (*p == value) return 1;

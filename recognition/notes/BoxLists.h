@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "recognition/localizer/LocArithmetic.h"
+
 namespace lyr {
 
 struct CShortRect;
@@ -39,8 +41,6 @@ void BoxGrowVertically(CShortRect& box, int step, int mode, const std::int16_t* 
 // of the stave off it (spacing the stave's line spacing).
 void FitBoxToLines(CShortRect& box, std::uint16_t* buffer, const PageStaveEntry& stave);
 
-// (a + b/2) / b; -1 when b is 0.
-int RoundedDivide(int a, int b);
 // 1 when the value occurs before the first element that is 0 or less.
 int InZeroEndedList(int value, const std::int16_t* list);
 

@@ -12,6 +12,7 @@
 
 #include "platform/core/Geometry.h"
 #include "recognition/localizer/StaveParams.h"
+#include "recognition/notes/StemPart.h"
 
 namespace lyr {
 
@@ -35,19 +36,6 @@ struct CLocBeamEnd {
     double m_dSlope = 0.0;
 
     bool HasBeams() const { return m_nBeamsLeft > 0 || m_nBeamsRight > 0; }
-};
-
-// A straight beam piece traced at a stem end.
-struct CLocStemPart {
-    int m_bFound = 0;
-    int m_x1 = 0;
-    int m_y1 = 0;
-    int m_x2 = 0;
-    int m_y2 = 0;
-    int m_nThick = 0;
-    int m_nBeams = 0;
-    double m_dGradient = 0.0;
-    double m_dOffset = 0.0;
 };
 
 // A place beside the stem where a head is looked for.
@@ -80,6 +68,19 @@ struct CLocNote {
     // Copies the other's accidental when it has one; -1 when it has none.
     int CopySignFrom(const CLocNote& other);
     void SetDots(int count, const RECT& box);
+
+    // The head matchers at one try beside a stem: fits a head of plausible
+    // width into `box` (changed in place) and decides whether an open or a
+    // filled head is there. Non-zero when one was matched (also m_bKeep).
+    int FindHead(int left, int step, RECT& box, const RECT& stemBox, CStaveParams& params);
+    // Head widths from a smoothed column profile of n values, counted from
+    // the stem side (the right end for a head left of the stem).
+    int MeasureWidthFilled(const std::uint16_t* profile, int n, int widthA, int boxHeight) const;
+    int MeasureWidthOpen(const std::uint16_t* profile, int n, int widthB) const;
+    // `profile` starts at the head box's first column. Both write m_dScore;
+    // a match writes m_bBlack.
+    int MatchOpenHead(const std::uint16_t* profile, CStaveParams& params);
+    int MatchFilledHead(const std::uint16_t* profile, CStaveParams& params);
 
     bool OnLine() const { return m_nStep % 2 == 0; }
     bool Above134() const { return m_nStep > 134; }
@@ -117,6 +118,44 @@ public:
 
     bool IsUp() const { return m_bDown == 0; }
     void SetStemAndChord(const RECT& box) { m_rcStem = m_rcChord = box; }
+
+    // Beam pieces at both ends: traced left and right of the end and merged
+    // into the end's part; a gap just inside an end is looked past. 1 when
+    // either end has a piece.
+    int TraceEnds(CStaveParams& params);
+    // A beam group's segment at an end (0 top, 1 bottom): outer edge y,
+    // thickness d. 0 when it leaves the stem to neither side.
+    int SetBeamEnd(int y, int xLeft, int xRight, int d, double slope, int end);
+    void ClearBeamEnd(int end);
+    // The stem edge x and the beams' rows at one side of an end; 0 without.
+    int GetBeamSpan(int end, int side, int& x, int& yFrom, int& yTo) const;
+    // Counts the beams stacked at an end with beams, toward the heads.
+    void CountBeamsAtEnd(int end, CStaveParams& params);
+    // Counts them again outward from the end's outer edge.
+    void RecountEndBeams(int end, CStaveParams& params);
+    // The traced part of an end; CLocExc_NotRecognizedBeam when none was.
+    CLocStemPart& GetPart(int i);
+    void UpdatePart(const CStaveParams& params, int end);
+    int IsPartUsed(int i) const { return (i == 0 || i == 1) ? m_parts[static_cast<std::size_t>(i)].m_bFound : 0; }
+    bool HasTracedPart() const { return IsPartUsed(0) || IsPartUsed(1); }
+    bool EndHasBeams(int i) const { return (i == 0 || i == 1) && m_ends[static_cast<std::size_t>(i)].HasBeams(); }
+    bool HasBeams() const { return EndHasBeams(0) || EndHasBeams(1); }
+
+    // The chord on the stem: beams counted, heads found and selected,
+    // accidentals and dots, direction, hooks. 1 when it carries a chord;
+    // CLocExc_BadRect for an empty stem box.
+    int Recognize(CStaveParams& params);
+    // FindHeads and, when heads were found, accidentals and dots; the note count.
+    int RecognizeHeads(CStaveParams& params);
+    int FindHeads(CStaveParams& params);
+    // The places beside the stem where heads are looked for; their count.
+    int PlanHeadTries(CStaveParams& params);
+    // Keeps a consistent set of the heads found.
+    void SelectHeads(CStaveParams& params);
+    // The accidentals and the augmentation dots of the chord's heads (built
+    // with the chord writers; until then no head gets either).
+    int FindAccidentals(CStaveParams& params, int taken);
+    void FindDots(CStaveParams& params);
 
     int m_bValid = 0;
     int m_bShared = 0;
@@ -165,9 +204,12 @@ public:
     // descending left edge; both copies are marked shared.
     int InsertSorted(CLocStem& stem);
     // One stem from every non-empty box of the zone scanner (stem box =
-    // chord box = the box); CLocExc_BadStaveParams when the staff's
-    // parameters were never set. Answers the stems made.
+    // chord box = the box), its ends traced; CLocExc_BadStaveParams when the
+    // staff's parameters were never set. Answers the last TraceEnds.
     int AddStemsFromZone(TransferBuffers& buffers, const CShortRect* boxes, int count);
+    // TraceEnds, and Recognize, on every stem; a CLocExc ends that stem only.
+    void TraceAllEnds();
+    void RecognizeAll();
     bool AnyStemIntersects(const RECT& rect) const;
     bool HasStemNear(const RECT& box, const RECT& rect) const;
     void Reset();

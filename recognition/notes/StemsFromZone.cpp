@@ -1,5 +1,5 @@
-// Stem records from the strokes the zone scanner collected on a staff. The
-// beam ends of the new stems are traced afterwards, over all staves at once.
+// Stem records from the strokes the zone scanner collected on a staff, with
+// the beam pieces at their ends.
 
 #include "recognition/localizer/LocExc.h"
 #include "recognition/notes/StemStore.h"
@@ -10,7 +10,7 @@ namespace lyr {
 int CLocStemArray::AddStemsFromZone(TransferBuffers& buffers, const CShortRect* boxes, int count) {
     if (!m_params.m_bValid) throw CLocExc_BadStaveParams();
     m_params.SetTransferBuffers(&buffers);
-    int made = 0;
+    int traced = 0;
     for (int i = 0; i < count; ++i) {
         if (IsRectEmpty16(&boxes[i])) continue;
         CLocStem& stem = AddStem();
@@ -18,9 +18,19 @@ int CLocStemArray::AddStemsFromZone(TransferBuffers& buffers, const CShortRect* 
         RECT box;
         ShortRectToRect(&box, &boxes[i]);
         stem.SetStemAndChord(box);
-        ++made;
+        traced = stem.TraceEnds(m_params);
     }
-    return made;
+    return traced;
+}
+
+void CLocStemArray::TraceAllEnds() {
+    for (int i = 0; i < m_nCount; ++i) {
+        try {
+            m_stems[static_cast<std::size_t>(i)].TraceEnds(m_params);
+        } catch (const CLocExc&) {
+            // This stem keeps the parts it had; the next one is traced.
+        }
+    }
 }
 
 }  // namespace lyr

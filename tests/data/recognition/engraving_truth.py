@@ -11,7 +11,13 @@ With --stems it also writes every stem (a vertical bar 0.13 staff spaces
 wide) as "stem <stave> <x> <top> <bottom>", once for each stave whose lines
 (widened by two staff spaces) it reaches: a cross-staff stem for both.
 
-Usage: engraving_truth.py [--stems] page.svg > page.staves
+With --heads it writes instead, for every stem of a stave, the note heads
+on it and the beams at its ends: "chord <stave> <x> <top> <bottom> <end>
+<beams> <heads>", end "top", "bottom" or "none" (the end the beams meet),
+heads as staff steps (128 the bottom line, one more per line or space up)
+each with "f" (filled) or "o" (open), from the highest down.
+
+Usage: engraving_truth.py [--stems | --heads] page.svg > page.staves
 """
 import re
 import sys
@@ -19,13 +25,27 @@ import sys
 DPI = 300
 
 
-def main(path, with_stems=False):
+# The glyphs of filled and open note heads by the start of their outline,
+# with their width in staff spaces.
+HEADS = {"M218 136c66 0 108 -36 108 -89": ("f", 1.31), "M314 65c0 23 -19 41 -42 41": ("o", 1.38)}
+
+
+def main(path, with_stems=False, with_heads=False):
     svg = open(path, encoding="utf-8").read()
     head = re.search(r'<svg[^>]*width="([\d.]+)mm"[^>]*height="([\d.]+)mm"[^>]*viewBox="[-\d.]+ [-\d.]+ ([\d.]+) ([\d.]+)"', svg)
     width_mm, height_mm, view_w = float(head.group(1)), float(head.group(2)), float(head.group(3))
     k = width_mm / view_w / 25.4 * DPI  # pixels per SVG unit (one staff space)
 
-    lines, bars, stems = [], [], []
+    lines, bars, stems, heads, beams = [], [], [], [], []
+    for m in re.finditer(r'<g transform="translate\(([-\d.]+), ([-\d.]+)\)">\s*<path transform="scale\([^)]*\)" d="([^"]*)"', svg):
+        for start, (kind, width) in HEADS.items():
+            if m.group(3).startswith(start):
+                heads.append((float(m.group(1)), float(m.group(2)), kind, width))
+    for m in re.finditer(r'<g transform="translate\(([-\d.]+), ([-\d.]+)\)">\s*<polygon[^>]* points="([^"]*)"', svg):
+        tx, ty = float(m.group(1)), float(m.group(2))
+        v = [float(n) for n in m.group(3).split()]
+        xs, ys = [tx + a for a in v[0::2]], [ty + b for b in v[1::2]]
+        beams.append((min(xs), max(xs), min(ys), max(ys)))
     for m in re.finditer(r'<g transform="translate\(([-\d.]+), ([-\d.]+)\)">\s*<(line|rect)([^>]*)>', svg):
         tx, ty, kind, attrs = float(m.group(1)), float(m.group(2)), m.group(3), m.group(4)
         a = dict(re.findall(r'([\w-]+)="([^"]*)"', attrs))
@@ -62,6 +82,9 @@ def main(path, with_stems=False):
     print("# engraving_truth.py): page pixels at 300 dpi, y downward. Per stave: its")
     print("# system, the x of the lines' left and right ends, the y of the centres of")
     print("# lines 1 to 5.")
+    if with_heads:
+        print("# Per stem: its stave, x, top and bottom, the end its beams meet and how")
+        print("# many, its heads as staff steps with f (filled) or o (open).")
     print(f"size {round(width_mm / 25.4 * DPI)} {round(height_mm / 25.4 * DPI)}")
     for top, left, right, ys in staves:
         if system_bottom is None or top > system_bottom:
@@ -72,6 +95,21 @@ def main(path, with_stems=False):
                     system_bottom = max(system_bottom, bbottom)
         cells = [left, right] + ys
         print(f"stave {system} " + " ".join(f"{v * k:.1f}" for v in cells))
+    if with_heads:
+        for index, (top, left, right, ys) in enumerate(staves):
+            for x, stem_top, stem_bottom in sorted(stems):
+                if not (left <= x <= right and stem_top <= ys[-1] + 6 and stem_bottom >= ys[0] - 6):
+                    continue
+                on = [(y, kind) for hx, y, kind, width in heads
+                      if hx - 0.1 <= x <= hx + width + 0.1 and stem_top - 0.6 <= y <= stem_bottom + 0.6]
+                steps = sorted(((136 - round((y - ys[0]) * 2), kind) for y, kind in on), reverse=True)
+                met = [b for b in beams if b[0] - 0.1 <= x <= b[1] + 0.1 and b[2] <= stem_bottom + 0.1 and b[3] >= stem_top - 0.1]
+                end = "none"
+                if met:
+                    middle = sum(b[2] + b[3] for b in met) / (2 * len(met))
+                    end = "top" if middle - stem_top < stem_bottom - middle else "bottom"
+                print(f"chord {index} {x * k:.1f} {stem_top * k:.1f} {stem_bottom * k:.1f} {end} {len(met)} "
+                      + " ".join(f"{step}{kind}" for step, kind in steps))
     if with_stems:
         for index, (top, left, right, ys) in enumerate(staves):
             for x, stem_top, stem_bottom in sorted(stems):
@@ -80,5 +118,5 @@ def main(path, with_stems=False):
 
 
 if __name__ == "__main__":
-    args = [a for a in sys.argv[1:] if a != "--stems"]
-    main(args[0], "--stems" in sys.argv[1:])
+    args = [a for a in sys.argv[1:] if a not in ("--stems", "--heads")]
+    main(args[0], "--stems" in sys.argv[1:], "--heads" in sys.argv[1:])

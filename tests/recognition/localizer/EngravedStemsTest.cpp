@@ -46,10 +46,7 @@ TEST_P(EngravedStemsTest, EveryEngravedStemIsFoundOnItsStaff) {
     const ImageObject* page = &original;
     double scale = 1.0;
     if (c.degrees != 0.0) {
-        PagePlacement placement;
-        ASSERT_TRUE(TurnPage(turned, original, c.degrees, placement));
-        ASSERT_TRUE(ResamplePage(resampled, turned, 200, placement));
-        AddSpeckles(resampled, 0.001, 0.001, 7);
+        ASSERT_TRUE(ScannedCopy(resampled, turned, original, c.degrees));
         page = &resampled;
         scale = 200.0 / 300.0;
     }

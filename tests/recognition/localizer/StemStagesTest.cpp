@@ -7,7 +7,9 @@
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/Localizer.h"
+#include "recognition/localizer/PageStages.h"
 #include "recognition/notes/StemStore.h"
+#include "store/records/Rect16.h"
 #include "tests/recognition/localizer/ZoneFixture.h"
 
 namespace lyr::test {
@@ -116,6 +118,51 @@ TEST_F(StemStagesTest, AMarkOnTwoChordsStaysWithTheCloserOne) {
     m_loc.ResolveSharedMark(m_loc.GetStaffStems(0), 0, 0x4, 2);
     EXPECT_EQ(q.m_dwMarks, 0x4u);
     EXPECT_EQ(p.m_dwMarks, 0u);
+}
+
+TEST_F(StemStagesTest, StemsAreTracedAndTheirChordsRecognisedOnEveryStaff) {
+    // Staff 0: a stem up from a head in the lowest space whose beam leaves
+    // to the right, and a bare stroke; staff 1: a stem down from an open head
+    // in the top space.
+    for (const int top : {100, 300}) m_page.Staff({50, 1100, top, 20, 2, 0});
+    m_page.Stem(400, 60, 171, 3);
+    m_page.Head(388, 171, 25, 22, 20, false);
+    m_page.Beam(400, 60, 520, 60, 9);
+    m_page.Stem(700, 60, 200, 3);
+    m_page.Stem(600, 311, 381, 3);
+    m_page.Head(615, 311, 25, 22, 20, true);
+    Publish();
+    for (int s = 0; s < 2; ++s) m_loc.SetStaveParams(s, m_staves[s], m_header, 23, 25);
+    CShortRect boxes[3];
+    boxes[0].Set(700, 60, 703, 200);
+    boxes[1].Set(400, 60, 403, 171);
+    boxes[2].Set(0, 0, 0, 0);  // empty: no stem
+    EXPECT_EQ(m_loc.GetStaffStems(0).AddStemsFromZone(m_buffers, boxes, 2), 1);  // the beamed stem traced last
+    CShortRect lower;
+    lower.Set(600, 311, 603, 381);
+    EXPECT_EQ(m_loc.GetStaffStems(1).AddStemsFromZone(m_buffers, &lower, 1), 0);
+    ASSERT_EQ(m_loc.GetStaffStems(0).Count(), 2);
+    EXPECT_TRUE(m_loc.GetStem(0, 1).IsPartUsed(0));
+
+    m_loc.GetStem(0, 1).m_parts[0].Reset();
+    LocPrepareStems();  // traced again over all staves
+    EXPECT_TRUE(m_loc.GetStem(0, 1).IsPartUsed(0));
+    EXPECT_FALSE(m_loc.GetStem(0, 0).HasTracedPart());
+
+    LocStemStage();
+    ASSERT_EQ(m_loc.GetStaffStems(0).Count(), 1);  // the bare stroke is gone
+    const CLocStem& up = m_loc.GetStem(0, 0);
+    EXPECT_EQ(up.m_rcStem.left, 400);
+    ASSERT_EQ(up.m_nNotes, 1);
+    EXPECT_EQ(up.m_notes[0].m_nStep, 129);
+    EXPECT_TRUE(up.m_notes[0].m_bBlack);
+    ASSERT_EQ(m_loc.GetStaffStems(1).Count(), 1);
+    const CLocStem& down = m_loc.GetStem(1, 0);
+    ASSERT_EQ(down.m_nNotes, 1);
+    EXPECT_EQ(down.m_notes[0].m_nStep, 135);
+    EXPECT_FALSE(down.m_notes[0].m_bBlack);
+    EXPECT_EQ(down.m_bDown, 1);
+    EXPECT_GT(m_loc.GetStaffStems(0).Params().m_nHeadCountA, 1);  // the head widths follow
 }
 
 }  // namespace

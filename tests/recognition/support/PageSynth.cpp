@@ -88,6 +88,41 @@ void PageSynth::Beam(int x1, int y1, int x2, int y2, int thickness) {
     }
 }
 
+void PageSynth::BeamStack(int x1, int y1, int x2, int y2, int thickness, int count, int gap) {
+    const int pitch = gap >= 0 ? thickness + gap : -(thickness - gap);
+    for (int i = 0; i < count; ++i) Beam(x1, y1 + i * pitch, x2, y2 + i * pitch, thickness);
+}
+
+void PageSynth::LedgerLine(int cx, int y, int width, int thickness) {
+    FillRect(cx - width / 2, y, cx - width / 2 + width, y + thickness);
+}
+
+bool PageSynth::InHeadOutline(double dx, double dy, double rx, double ry, double radians) {
+    // Page y runs down: turning counter-clockwise on the page turns clockwise in (dx, dy).
+    const double u = dx * std::cos(radians) - dy * std::sin(radians);
+    const double v = dx * std::sin(radians) + dy * std::cos(radians);
+    // A little fuller than an ellipse, as engraved heads are.
+    return std::pow(std::abs(u / rx), 2.4) + std::pow(std::abs(v / ry), 2.4) <= 1.0;
+}
+
+void PageSynth::Head(int cx, int cy, int width, int height, double tilt, bool hollow) {
+    // The turned ellipse whose bounding box is width × height.
+    const double turn = tilt * std::acos(-1.0) / 180.0;
+    const double c2 = std::cos(turn) * std::cos(turn), s2 = std::sin(turn) * std::sin(turn);
+    const double x2 = width * width / 4.0, y2 = height * height / 4.0;
+    const double a = std::sqrt(std::max((x2 * c2 - y2 * s2) / (c2 - s2), 1.0));
+    const double b = std::sqrt(std::max((y2 * c2 - x2 * s2) / (c2 - s2), 1.0));
+    const double holeTurn = turn + 20.0 * std::acos(-1.0) / 180.0;
+    for (int y = cy - height; y <= cy + height; ++y) {
+        for (int x = cx - width; x <= cx + width; ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            if (!InHeadOutline(dx, dy, a, b, turn)) continue;
+            if (hollow && InHeadOutline(dx, dy, a * 0.75, b * 0.45, holeTurn)) continue;
+            Set(x, y);
+        }
+    }
+}
+
 void PageSynth::Dot(int cx, int cy, int diameter) {
     const double r = diameter / 2.0;
     Ellipse(cx, cy, r, r, 0, 0);

@@ -56,6 +56,15 @@ public:
     // A beam from (x1, y1) to (x2, y2): `thickness` rows below the straight
     // line between them, for every x of [x1, x2].
     void Beam(int x1, int y1, int x2, int y2, int thickness);
+    // `count` parallel beams, each `thickness` rows, `gap` white rows apart:
+    // the first as Beam, the others below it (above it for a negative gap).
+    void BeamStack(int x1, int y1, int x2, int y2, int thickness, int count, int gap);
+    // A ledger line `width` wide centred at cx, rows y … y + thickness − 1.
+    void LedgerLine(int cx, int y, int width, int thickness);
+    // A note head `width` × `height` centred at (cx, cy), its axis turned
+    // `tilt` degrees (counter-clockwise on the page); a hollow one has a
+    // hole turned further, thin at its long sides like an engraved half note.
+    void Head(int cx, int cy, int width, int height, double tilt, bool hollow);
     // A filled round dot (a repeat dot) of the given diameter centred at (cx, cy).
     void Dot(int cx, int cy, int diameter);
     // A curly brace over the rows [top, bottom): its tips at the right x
@@ -80,6 +89,7 @@ public:
 
 private:
     void Ellipse(int cx, int cy, double rx, double ry, double innerRx, double innerRy);
+    static bool InHeadOutline(double dx, double dy, double rx, double ry, double radians);
 
     ImageObject m_image;
     int m_nWidth;

@@ -43,6 +43,13 @@ bool ResamplePage(ImageObject& dest, const ImageObject& page, int dpi, PagePlace
     return true;
 }
 
+bool ScannedCopy(ImageObject& copy, ImageObject& turned, const ImageObject& page, double degrees) {
+    PagePlacement placement;
+    if (!TurnPage(turned, page, degrees, placement) || !ResamplePage(copy, turned, 200, placement)) return false;
+    AddSpeckles(copy, 0.001, 0.001, 7);
+    return true;
+}
+
 void AddSpeckles(ImageObject& page, double black, double white, unsigned seed) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> chance(0.0, 1.0);

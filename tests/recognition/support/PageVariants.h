@@ -32,6 +32,11 @@ bool TurnPage(ImageObject& dest, const ImageObject& page, double degrees, PagePl
 // average and thresholded at mid-gray. False on failure.
 bool ResamplePage(ImageObject& dest, const ImageObject& page, int dpi, PagePlacement& placement);
 
+// A copy as the engraved page tests scan it: turned by `degrees`, resampled
+// to 200 dpi and speckled (1 in 1000 either way, the same specks every time).
+// `turned` keeps the turned page; false when a step failed.
+bool ScannedCopy(ImageObject& copy, ImageObject& turned, const ImageObject& page, double degrees);
+
 // Speckles: every pixel turns black with probability `black` and every black
 // pixel white with probability `white` (the same specks for the same seed).
 void AddSpeckles(ImageObject& page, double black, double white, unsigned seed);

@@ -93,6 +93,7 @@ int RecognitionHarness::RecognizeOnce(const ImageObject& page, int retryAllowed,
     EmfResetCursor(m_data, 0);
     EmfSeekPart(m_data, 0, 0);
     out.trace.m_events.clear();
+    out.trace.m_afterStemEnds = m_afterStemEnds;
     m_progress.m_calls.clear();
     PageTrace* previousTrace = SetPageTrace(&out.trace);
     CountingLocalizer counting(*SymbolLocalizerSlot().Get(), out.driverBlocksLeft);

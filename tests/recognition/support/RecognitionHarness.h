@@ -4,7 +4,9 @@
 // recognition wrote.
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/library/ImageObject.h"
@@ -72,6 +74,8 @@ public:
     PageRecognition Recognize(const ImageObject& page);
 
     RecordingProgress& Progress() { return m_progress; }
+    // Run on every page once the stems' ends are traced (PageTrace::m_afterStemEnds).
+    void AfterStemEnds(std::function<void()> action) { m_afterStemEnds = std::move(action); }
     ScoreData Data() const { return m_data; }
 
 private:
@@ -83,6 +87,7 @@ private:
     RecordingProgress m_progress;
     ProgressSink* m_pPreviousSink = nullptr;
     SymbolLocalizerHooks* m_pPreviousLocalizer = nullptr;
+    std::function<void()> m_afterStemEnds;
     int m_nSkew = 0;
 };
 

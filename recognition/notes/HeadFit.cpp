@@ -1,0 +1,131 @@
+// A head fitted at one try beside a stem: its width measured on a smoothed
+// column profile, then the open-head and the filled-head matchers.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "recognition/localizer/LocArithmetic.h"
+#include "recognition/notes/StaveMeasures.h"
+#include "recognition/notes/StemStore.h"
+#include "recognition/notes/ZoneProfiles.h"
+#include "store/records/Rect16.h"
+
+namespace lyr {
+namespace {
+
+// The profile read from the stem side: position 0 is the column at the stem.
+class StemSideProfile {
+public:
+    StemSideProfile(const std::uint16_t* v, int n, bool fromRight) : m_v(v), m_n(n), m_bFromRight(fromRight) {}
+    int operator[](int pos) const { return m_v[m_bFromRight ? m_n - 1 - pos : pos]; }
+    int RoundedMean() const {
+        int sum = 0;
+        for (int i = 0; i < m_n; ++i) sum += m_v[i];
+        return RoundedDivide(sum, m_n);
+    }
+
+private:
+    const std::uint16_t* m_v;
+    int m_n;
+    bool m_bFromRight;
+};
+
+}  // namespace
+
+int CLocNote::MeasureWidthFilled(const std::uint16_t* profile, int n, int widthA, int boxHeight) const {
+    if (n <= 0) return 0;
+    const StemSideProfile v(profile, n, m_bLeft != 0);
+    const int threshold = std::min(v.RoundedMean(), (boxHeight + 1) / 2 + 1);
+    int pos = std::min((boxHeight + 2) / 4, n - 1);
+    while (pos < n - 1 && v[pos] >= threshold) ++pos;
+    const int width = pos + 1;
+    if (width < 4 * widthA / 3) return width;
+    // Too wide: a neighbouring head or a stroke joins it; cut at the first valley.
+    for (int p = (3 * widthA + 2) / 4; p < std::min((5 * widthA + 2) / 4, n - 4); ++p) {
+        int balance = 0;
+        for (int d = 1; d <= 3; ++d) {
+            for (const int q : {p - d, p + d}) {
+                if (q < 0 || q >= n) continue;
+                balance += v[q] > v[p] ? 1 : (v[q] < v[p] ? -1 : 0);
+            }
+        }
+        if (balance > 3) return p + 1;
+    }
+    return width;
+}
+
+int CLocNote::MeasureWidthOpen(const std::uint16_t* profile, int n, int widthB) const {
+    if (n <= 0) return 0;
+    const StemSideProfile v(profile, n, m_bLeft != 0);
+    const int threshold = v.RoundedMean() - 1;
+    int latest = -1;
+    int stop = std::max(n - 2, 0);  // a walk to the far end stops one before it
+    for (int pos = 1; pos < n; ++pos) {
+        if (v[pos] >= threshold || v[pos - 1] < threshold) continue;
+        if (pos >= (3 * widthB + 3) / 5 && latest >= 0) {
+            stop = pos;
+            break;
+        }
+        latest = pos;
+    }
+    int width = stop;
+    if (latest >= 0 && !(std::abs(stop - widthB) < std::abs(latest - widthB) - 1)) width = latest;
+    if (width >= (3 * widthB - 1) / 2) {
+        for (int pos = (3 * widthB + 2) / 4 + 1; pos < n; ++pos) {
+            if (v[pos] > v[pos - 1]) {
+                width = pos;
+                break;
+            }
+        }
+    }
+    return width;
+}
+
+// The try box already stands against the stem; the stem box adds nothing.
+int CLocNote::FindHead(int left, int step, RECT& box, const RECT& /*stemBox*/, CStaveParams& params) {
+    const int w = box.right - box.left;
+    const int boxHeight = box.bottom - box.top;
+    RECT wide = box;  // widened away from the stem
+    if (left) {
+        wide.left = std::max(box.left - 3 * w / 4, 0);
+    } else {
+        wide.right = std::min(box.right + 3 * w / 4, PageWidthOf(params) - 1);
+    }
+    const int n = wide.right - wide.left;
+    std::uint16_t* v = params.GetTransferBuffer(4);
+    CShortRect columns;
+    columns.Set(wide.left, wide.top, wide.right, wide.bottom);
+    int mean = 0;
+    ZoneColumnProfile(columns, v, mean);
+    for (int i = 1; i < n; ++i) v[i] = static_cast<std::uint16_t>((v[i - 1] + v[i]) / 2);
+
+    m_bKeep = 0;
+    m_bLeft = left ? 1 : 0;
+    m_nStep = step;
+    int widthA = MeasureWidthFilled(v, n, params.m_nHeadWidthA, boxHeight);
+    const int widthB = MeasureWidthOpen(v, n, params.m_nHeadWidthB);
+    const auto plausible = [w](int width) { return width > w / 2 && width <= (3 * w - 1) / 2 + 1; };
+    if (!plausible(widthA)) widthA = widthB;
+
+    // The head keeps its edge at the stem and takes the width.
+    const auto attempt = [&](int width, bool open) {
+        if (!plausible(width)) return false;
+        RECT head = box;
+        if (left) {
+            head.left = box.right - width;
+        } else {
+            head.right = box.left + width;
+        }
+        m_rcHead = head;
+        const std::uint16_t* first = v + (head.left - wide.left);
+        return (open ? MatchOpenHead(first, params) : MatchFilledHead(first, params)) != 0;
+    };
+    const bool found = attempt(widthB, true) || attempt(widthA, false) ||
+                       (widthB - widthA > boxHeight / 6 && attempt(widthA, true));
+    if (!found) return 0;
+    box = m_rcHead;
+    m_bKeep = 1;
+    return 1;
+}
+
+}  // namespace lyr

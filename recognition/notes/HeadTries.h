@@ -1,0 +1,24 @@
+#pragma once
+// The staff and ledger line positions beside a stem, from which the head
+// search lays out its tries.
+
+#include "platform/core/Geometry.h"
+
+namespace lyr {
+
+class CStaveParams;
+struct StaveSample;
+
+inline constexpr int kLinePositions = 32;
+
+// The line positions within the band (rows top … bottom, both included): the
+// five staff lines where `lines` puts them at the stem, and above and below
+// them the ledger lines found in the band's row profile or, where none is,
+// the positions one spacing on. At most `capacity` positions in ascending y
+// into `positions`; `topStep` the step of the first (138 the first ledger
+// line above, 126 the first below). Every found ledger line outside the
+// beams' rows (`beams` top … bottom) widens `ledgers`; answers their number.
+int ScanLinePositions(const RECT& band, const StaveSample& lines, int* positions, int& count, int& topStep,
+                      RECT& ledgers, int capacity, const RECT& beams, CStaveParams& params);
+
+}  // namespace lyr

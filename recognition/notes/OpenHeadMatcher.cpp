@@ -1,0 +1,227 @@
+// The open-head matcher: the head's outline first, then the hole inside it
+// traced column by column, with its top and bottom contours.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "recognition/localizer/FuzzyScore.h"
+#include "recognition/notes/RunLookup.h"
+#include "recognition/notes/StaveMeasures.h"
+#include "recognition/notes/StemStore.h"
+
+namespace lyr {
+namespace {
+
+constexpr int kUnset = -1;  // no trace reached this value
+
+// Per head column the hole's top row and bottom row (exclusive), kept in the
+// head tests' second profile buffer.
+class HoleColumns {
+public:
+    HoleColumns(std::uint16_t* buffer, int width) : m_p(reinterpret_cast<std::int16_t*>(buffer)), m_nWidth(width) {
+        std::fill_n(m_p, 2 * width, static_cast<std::int16_t>(kUnset));
+    }
+    int Top(int k) const { return m_p[k]; }
+    int Bottom(int k) const { return m_p[m_nWidth + k]; }
+    void SetTop(int k, int y) { m_p[k] = static_cast<std::int16_t>(y); }
+    void SetBottom(int k, int y) { m_p[m_nWidth + k] = static_cast<std::int16_t>(y); }
+
+private:
+    std::int16_t* m_p;
+    int m_nWidth;
+};
+
+// Rows where the white around the probe point near the stem leaks out of
+// the head or stops short inside it.
+int CountLeaks(const RECT& head, bool leftOfStem) {
+    const int width = head.right - head.left;
+    const int inset = (width + 3) / 5;
+    const int probe = leftOfStem ? head.right - 1 - inset : head.left + inset;
+    const int farProbe = leftOfStem ? head.left + inset : head.right - 1 - inset;
+    const int middle = (head.left + head.right) / 2;
+    const int lowerHalf = (head.top + head.bottom) / 2;
+    int events = 0;
+    for (int y = head.top; y < head.bottom; ++y) {
+        const PixelRun run = RowRunAt(probe, y);
+        if (!run.white) {
+            if (!leftOfStem && y >= lowerHalf && run.start > head.left + 2) ++events;
+            continue;
+        }
+        if (leftOfStem) {
+            if (head.left - run.start > 2) ++events;
+            if (run.end - head.right > 2 && run.start < middle) ++events;
+            if (run.start > farProbe && RowRunAt(run.start - 1, y).start > farProbe) ++events;
+        } else {
+            if (run.end - head.right > 2) ++events;
+            if (head.left - run.start > 2 && run.end > middle) ++events;
+            if (run.end <= farProbe && RowRunAt(run.end, y).end <= farProbe) ++events;
+        }
+    }
+    return events;
+}
+
+struct TraceEnd {
+    int first = -1;  // the first column the trace found white
+    int last = -1;   // the last column it reached
+    int stepped = 0; // columns reached from its first one-row step on
+};
+
+// Follows the hole column by column from column `from` in direction dk,
+// starting at row y and then at the middle of the last white run (kept in
+// the head). A black point more than 2 rows from the centre on the side
+// `stepToward` leads away from gets one row's step toward it. Black columns
+// before the first white one are passed; after it a black point ends the
+// trace. `visit` (column, run) takes every white run reached.
+template <class Visit>
+TraceEnd TraceHole(const RECT& head, int from, int dk, int y, int stepToward, Visit visit) {
+    const int width = head.right - head.left;
+    const int centre = (head.top + head.bottom) / 2;
+    TraceEnd end;
+    bool stepped = false;
+    for (int k = from; k >= 0 && k < width; k += dk) {
+        const int x = head.left + k;
+        PixelRun run = ColumnRunAt(x, y);
+        if (!run.white && (y - centre) * -stepToward > 2) {
+            const PixelRun next = ColumnRunAt(x, y + stepToward);
+            if (next.white) {
+                run = next;
+                stepped = true;
+            }
+        }
+        if (!run.white) {
+            if (end.first < 0) continue;
+            break;
+        }
+        if (end.first < 0) end.first = k;
+        end.last = k;
+        if (stepped) ++end.stepped;
+        visit(k, run);
+        y = std::clamp((run.start + run.end) / 2, static_cast<int>(head.top), static_cast<int>(head.bottom) - 1);
+    }
+    return end;
+}
+
+}  // namespace
+
+int CLocNote::MatchOpenHead(const std::uint16_t* profile, CStaveParams& params) {
+    const RECT head = m_rcHead;
+    const int width = head.right - head.left;
+    const int height = head.bottom - head.top;
+    const int widthB = params.m_nHeadWidthB;
+    m_dScore = 0.0;
+    if (width <= 1 || height <= 1 || widthB <= 1) return 0;
+    const bool onLine = m_nStep % 2 == 0;
+    const bool leftOfStem = m_bLeft != 0;
+
+    // The outline.
+    const int lineShare = onLine ? (LineStrokeOf(params) + 3) / 10 : 0;
+    double inner = 0.0;
+    int innerColumns = 0;
+    for (int c = width / 8; c < width - width / 8; ++c, ++innerColumns) inner += profile[c] - lineShare;
+    const double fill = innerColumns > 0 ? inner / innerColumns / height : 0.0;
+    double halves[2] = {0.0, 0.0};
+    for (int c = 0; c < width; ++c) halves[c < width / 2 ? 0 : 1] += profile[c];
+    halves[0] /= std::max(width / 2, 1);
+    halves[1] /= std::max(width - width / 2, 1);
+    const double balance = (halves[0] <= 0.0 || halves[1] <= 0.0)
+                               ? 0.0
+                               : std::min(halves[0], halves[1]) / std::max(halves[0], halves[1]);
+    FuzzyRule rules[8] = {
+        MakeFuzzyRule(1, 0.66, 0.75, 1.25, 1.5, static_cast<double>(width) / widthB),
+        MakeFuzzyRule(1, 0.2, 0.25, 0.75, 0.9, fill),
+        MakeFuzzyRule(1, 0.44, 0.66, 1.0, 1.0, balance),
+        MakeFuzzyRule(1, 0, 0, 0.25, 0.33, static_cast<double>(CountLeaks(head, leftOfStem)) / height),
+        {}, {}, {}, {}};
+    m_dScore = FuzzyTrapezoidScore(rules, 5);
+    if (m_dScore < 0.75) return 0;
+
+    // The hole.
+    if (width < 4) return 0;
+    HoleColumns hole(params.GetTransferBuffer(5), width);
+    const int centre = (head.top + head.bottom) / 2;
+    const TraceEnd lower = TraceHole(head, 3, 1, head.bottom - height / 4, -1, [&](int k, const PixelRun& run) {
+        hole.SetTop(k, run.start);
+        hole.SetBottom(k, run.end);
+    });
+    if (lower.first < 0 || lower.first >= width / 2) return 0;
+    int from = lower.first, to = lower.last;
+    int corrections = 0;
+    int filledBetween = 0;
+    if (onLine) {
+        // The line cuts the hole: the first trace ran below it, a second
+        // one runs above it leftward from 4 pixels inside the head's last
+        // column (as the first starts 3 inside its first).
+        for (int k = lower.first; k <= lower.last; ++k) hole.SetTop(k, centre);
+        const auto fillIn = [&](int k, const PixelRun& run) {
+            hole.SetTop(k, run.start);
+            if (hole.Bottom(k) == kUnset) hole.SetBottom(k, std::max(run.end, centre));
+            ++corrections;
+        };
+        const TraceEnd upper = TraceHole(head, width - 5, -1, head.top + height / 4 - 1, 1, fillIn);
+        if (upper.first >= 0) {
+            from = std::min(from, upper.last);
+            to = std::max(to, upper.first);
+            for (int k = lower.last + 1; k < upper.last; ++k) {
+                if (hole.Bottom(k) != kUnset) continue;
+                hole.SetBottom(k, centre);
+                ++filledBetween;
+            }
+        }
+    }
+    const int n = to - from + 1;
+    const auto top = [&](int j) { return hole.Top(from + j); };
+    const auto bottom = [&](int j) { return hole.Bottom(from + j); };
+
+    // Hole ends inside the head, 2 pixels of slack.
+    int closed = 0;
+    for (int j = 0; j < n; ++j) {
+        if (top(j) != kUnset && top(j) >= head.top - 2) ++closed;
+        if (bottom(j) != kUnset && bottom(j) <= head.bottom + 2) ++closed;
+    }
+    double ends = closed / 2.0;
+    if (onLine) ends += (width + 4) / 8;
+    double closure = ends / width;
+    if (onLine) closure = std::min(closure, 0.95);
+
+    // The contours rise to the right but for the last (first) few columns:
+    // the hole of an open head is tilted.
+    const int k = std::min(std::max(width / 20, 1), 2);
+    const int far = (3 * height + 4) / 8;
+    int agree = (corrections + 1) / 2, disagree = 0, out = 0;
+    for (int j = n - 2; j >= 0; --j) {
+        if (top(j) == kUnset) continue;
+        if (top(j) < head.top - far) {
+            ++out;
+            continue;
+        }
+        if (top(j + 1) == kUnset || top(j + 1) == top(j)) continue;
+        const bool rises = top(j + 1) < top(j);
+        ((j < n - k) == rises ? agree : disagree) += 1;
+    }
+    if (onLine && disagree < 3) agree = std::min(agree - disagree + 3, n);
+    const double topContour = (agree - disagree - 1.5 * out) / height;
+
+    agree = (lower.stepped + filledBetween + 1) / 2;
+    disagree = out = 0;
+    for (int j = 1; j < n; ++j) {
+        if (bottom(j) == kUnset) continue;
+        if (bottom(j) > head.bottom + far) {
+            ++out;
+            continue;
+        }
+        if (bottom(j - 1) == kUnset || bottom(j) == bottom(j - 1)) continue;
+        const bool rises = bottom(j) < bottom(j - 1);
+        ((j >= k) == rises ? agree : disagree) += 1;
+    }
+    const double bottomContour = (agree - disagree - 1.5 * out) / height;
+
+    rules[4] = MakeFuzzyRule(1, 0.33, 0.5, 0.95, 1.0, closure);
+    rules[5] = MakeFuzzyRule(1, 0.1, 0.25, 1.0, 1.0, topContour);
+    rules[6] = MakeFuzzyRule(1, 0.1, 0.25, 1.0, 1.0, bottomContour);
+    m_dScore = FuzzyTrapezoidScore(rules, 8);
+    if (m_dScore <= 0.9) return 0;
+    m_bBlack = 0;
+    return 1;
+}
+
+}  // namespace lyr

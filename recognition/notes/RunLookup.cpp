@@ -1,0 +1,36 @@
+#include "recognition/notes/RunLookup.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "recognition/analysis/RlePageImage.h"
+#include "recognition/analysis/RunQueries.h"
+
+namespace lyr {
+namespace {
+
+std::int16_t Short(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
+
+}  // namespace
+
+PixelRun RowRunAt(int x, int y) {
+    std::int16_t start = Short(x), end = 0;
+    const int white = GetRowRun(start, end, Short(y));
+    return PixelRun{start, end, white != 0};
+}
+
+PixelRun ColumnRunAt(int x, int y) {
+    std::int16_t start = Short(y), end = 0;
+    const int white = GetColumnRunAny(Short(x), start, end);
+    return PixelRun{start, end, white != 0};
+}
+
+int ColumnBlackIn(int x, int top, int bottom) {
+    const RlePageImage& image = ColumnRunImage();
+    top = std::max(top, 0);
+    bottom = std::min<int>(bottom, image.m_page.height);
+    if (bottom <= top) return 0;
+    return RunsBlackLength(Short(top), Short(bottom), RleColumnRuns(Short(x), image));
+}
+
+}  // namespace lyr

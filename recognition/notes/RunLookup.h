@@ -1,0 +1,21 @@
+#pragma once
+// Runs of the page under recognition as plain ints: the run of one colour
+// that holds a pixel of a row or of a column, half-open [start, end), and
+// the black pixels of part of a column. A point outside the page lies in a
+// white run (see GetRowRun and GetColumnRunAny).
+
+namespace lyr {
+
+struct PixelRun {
+    int start = 0;
+    int end = 0;
+    bool white = true;
+    int Length() const { return end - start; }
+};
+
+PixelRun RowRunAt(int x, int y);
+PixelRun ColumnRunAt(int x, int y);
+// Black pixels of column x in rows [top, bottom), clipped to the page.
+int ColumnBlackIn(int x, int top, int bottom);
+
+}  // namespace lyr

@@ -1,0 +1,200 @@
+// Note heads and beams on an engraved page through the page entry and the
+// page driver: after the stem stage every stem LilyPond engraved carries
+// exactly its heads (staff step and kind), and the beams at its beamed end
+// are counted, at 300 and 200 dpi and on a turned copy.
+//
+// The beam groups are not built yet, so the test attaches the traced beam
+// pieces to their stems itself, as the beam passes attach a group's segment.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "imaging/library/ImageObject.h"
+#include "recognition/localizer/Localizer.h"
+#include "recognition/notes/StemStore.h"
+#include "tests/recognition/localizer/EngravingTruth.h"
+#include "tests/recognition/support/PageVariants.h"
+#include "tests/recognition/support/RecognitionHarness.h"
+
+namespace lyr::test {
+namespace {
+
+struct HeadsCase {
+    const char* file;
+    double scale = 1.0;    // of the page against the engraving's 300 dpi
+    double degrees = 0.0;  // turned, resampled to 200 dpi and speckled when not 0
+    int stemsMissed = 0;   // engraved stems the stem search may not deliver
+    int chordsShort = 0;   // stems delivered that may lack some of their heads
+};
+
+// The pieces traced at the same end of neighbouring stems that lie on one
+// line are joined (TryMerge, as the beam passes join them); a segment that
+// reaches another such stem is a beam between them and is attached to the
+// stem as a beam group's segment is (its thickness weighed with the staff's
+// estimate, its y at the stem's middle).
+void AttachTracedBeams() {
+    CLocalizer& localizer = TheLocalizer();
+    for (int s = 0; s < localizer.CountStaves(); ++s) {
+        CLocStemArray& stems = localizer.GetStaffStems(s);
+        CStaveParams& params = stems.Params();
+        for (int i = 0; i < stems.Count(); ++i) {
+            CLocStem& stem = stems.GetAt(i);
+            for (int end = 0; end < 2; ++end) {
+                if (!stem.IsPartUsed(end)) continue;
+                CLocStemPart segment = stem.m_parts[static_cast<std::size_t>(end)];
+                for (int j = 0; j < stems.Count(); ++j) {
+                    CLocStemPart joined = segment;
+                    if (j != i && stems.GetAt(j).IsPartUsed(end) &&
+                        joined.TryMerge(stems.GetAt(j).m_parts[static_cast<std::size_t>(end)], 4, params))
+                        segment = joined;
+                }
+                bool reaches = false;
+                for (int j = 0; j < stems.Count(); ++j) {
+                    const CLocStem& other = stems.GetAt(j);
+                    const int x = (other.m_rcStem.left + other.m_rcStem.right) / 2;
+                    reaches |= j != i && other.IsPartUsed(end) && x >= segment.m_x1 - 2 && x <= segment.m_x2 + 2;
+                }
+                if (!reaches) continue;
+                const int x = (stem.m_rcStem.left + stem.m_rcStem.right) / 2;
+                stem.SetBeamEnd(segment.YAt(x), segment.m_x1, segment.m_x2,
+                                (segment.m_nThick + 2 * params.m_nBeamThickness + 1) / 3, segment.m_dGradient, end);
+            }
+        }
+    }
+}
+
+std::vector<EngravedHead> HeadsOf(const TracedChord& chord) {
+    std::vector<EngravedHead> heads;
+    for (const TracedHead& h : chord.m_heads) heads.push_back({h.m_nStep, h.m_bBlack});
+    return heads;
+}
+
+std::string Describe(const std::vector<EngravedHead>& heads) {
+    std::string out;
+    for (const EngravedHead& h : heads) out += std::to_string(h.step) + (h.filled ? "f " : "o ");
+    return out;
+}
+
+double Centre(const RECT& stem) { return (stem.left + stem.right) / 2.0; }
+
+class EngravedHeadsTest : public ::testing::TestWithParam<HeadsCase> {};
+
+TEST_P(EngravedHeadsTest, EveryEngravedStemCarriesItsHeadsAndBeams) {
+    const HeadsCase& c = GetParam();
+    const std::vector<EngravedStave> engraving = ReadEngraving("heads_beams", ".heads");
+    ASSERT_EQ(engraving.size(), 5u);
+    ImageObject original = LoadEngravedPage(c.file);
+    ASSERT_TRUE(original.m_pBits) << c.file;
+    ImageObject turned;
+    ImageObject resampled;
+    const ImageObject* page = &original;
+    double scale = c.scale;
+    if (c.degrees != 0.0) {
+        ASSERT_TRUE(ScannedCopy(resampled, turned, original, c.degrees));
+        page = &resampled;
+        scale = 200.0 / 300.0;
+    }
+    int stemsMissed = 0, chordsShort = 0, chords = 0;
+    {
+        RecognitionHarness harness;
+        harness.AfterStemEnds(AttachTracedBeams);
+        const PageRecognition result = harness.Recognize(*page);
+        ASSERT_EQ(result.result, 1);
+        ASSERT_EQ(result.trace.m_chords.size(), engraving.size());
+        const double space = 20.7 * scale;  // LilyPond's staff space at this resolution
+        for (std::size_t s = 0; s < engraving.size(); ++s) {
+            const EngravedStave& stave = engraving[s];
+            const auto& traced = result.trace.m_chords[s];
+            // Page analysis may put the staff's left end a little off
+            // LilyPond's: the staff is aligned on the shift that matches most stems.
+            double left = 0;
+            int bestMatched = -1;
+            for (double shift = -space; shift <= space; shift += 1.0) {
+                int matched = 0;
+                for (const EngravedChord& chord : stave.chords) {
+                    const double x = result.trace.m_staffLeft[s] + shift + (chord.stem.x - stave.left) * scale;
+                    for (const TracedChord& t : traced) matched += std::abs(Centre(t.m_rcStem) - x) < 0.3 * space;
+                }
+                if (matched > bestMatched) {
+                    bestMatched = matched;
+                    left = result.trace.m_staffLeft[s] + shift;
+                }
+            }
+            const auto placeX = [&](const EngravedChord& chord) { return left + (chord.stem.x - stave.left) * scale; };
+
+            for (const EngravedChord& chord : stave.chords) {
+                ++chords;
+                const double x = placeX(chord);
+                const TracedChord* found = nullptr;
+                int near = 0;
+                for (const TracedChord& t : traced) {
+                    if (std::abs(Centre(t.m_rcStem) - x) >= 0.3 * space) continue;
+                    found = &t;
+                    ++near;
+                }
+                const std::string where = "staff " + std::to_string(s) + " x " + std::to_string(std::lround(x)) +
+                                          " engraved " + Describe(chord.heads);
+                if (!found) {
+                    bool searched = false;  // did the stem search deliver it at all?
+                    for (const TracedStem& t : result.trace.m_stems[s])
+                        searched |= std::abs(Centre(t.m_rcStem) - x) < 0.3 * space;
+                    ++(searched ? chordsShort : stemsMissed);
+                    if (c.stemsMissed == 0 && c.chordsShort == 0) ADD_FAILURE() << where << ": no chord";
+                    continue;
+                }
+                EXPECT_EQ(near, 1) << where;
+                const std::vector<EngravedHead> heads = HeadsOf(*found);
+                if (heads != chord.heads) {
+                    // A head the page does not hold is always a fault; one missed is counted.
+                    for (const EngravedHead& h : heads)
+                        EXPECT_NE(std::find(chord.heads.begin(), chord.heads.end(), h), chord.heads.end())
+                            << where << ": found " << Describe(heads);
+                    ++chordsShort;
+                    if (c.chordsShort == 0) ADD_FAILURE() << where << ": found " << Describe(heads);
+                }
+                for (int end = 0; end < 2; ++end) {
+                    const bool beamed = chord.beamEnd == (end == 0 ? "top" : "bottom");
+                    const int counted = std::max(found->m_nBeamsLeft[end], found->m_nBeamsRight[end]);
+                    EXPECT_EQ(counted, beamed ? chord.beams : 0) << where << " end " << end;
+                    if (beamed) {
+                        EXPECT_TRUE(found->m_bPart[end]) << where << " end " << end;
+                    }
+                }
+            }
+            // No chord where none was engraved, past the clef; a stem shared with
+            // the neighbouring staff is settled by the cross-staff match later.
+            const double first = placeX(stave.chords.front()) - 0.5 * space;
+            for (const TracedChord& t : traced) {
+                if (Centre(t.m_rcStem) < first || t.m_bShared) continue;
+                bool engraved = false;
+                for (const EngravedChord& chord : stave.chords)
+                    engraved |= std::abs(Centre(t.m_rcStem) - placeX(chord)) < 0.3 * space;
+                EXPECT_TRUE(engraved) << "staff " << s << ": a chord " << Describe(HeadsOf(t)) << "at x "
+                                      << Centre(t.m_rcStem);
+            }
+        }
+    }
+    EXPECT_LE(stemsMissed, c.stemsMissed);
+    EXPECT_LE(chordsShort, c.chordsShort);
+    RecordProperty("chords", std::to_string(chords - stemsMissed - chordsShort) + "/" + std::to_string(chords));
+    ImgFreeData(&resampled);
+    ImgFreeData(&turned);
+    ImgFreeData(&original);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, EngravedHeadsTest,
+                         testing::Values(HeadsCase{"heads_beams.tif"},
+                                         HeadsCase{"heads_beams-200.tif", 200.0 / 300.0, 0.0, 1, 2},
+                                         HeadsCase{"heads_beams.tif", 1.0, 1.5, 3, 3}),
+                         [](const testing::TestParamInfo<HeadsCase>& info) {
+                             std::string name = info.param.scale != 1.0 ? "At200" : "At300";
+                             return name + (info.param.degrees != 0.0 ? "Turned" : "");
+                         });
+
+}  // namespace
+}  // namespace lyr::test
