@@ -147,13 +147,15 @@ int NewStaffHeight(ScoreData data, const CursorRow& row) {
     return fld::I16(EmfStaffTypeTable(data), stafftypes::Entry(type) + stafftypes::kTypeSize);
 }
 
-void TellPlayback(ScoreData data, const CursorRow& row) {
+// Registers the staff's part with playback and gives its system begin and
+// end (the "send" at `send`) anchor events where they have none.
+void TellPlayback(ScoreData data, const CursorRow& row, int send) {
     const ScoreHeader header = GetCurrentScore();
     const int partNumber = EmfPartOfStaff(data, 0);
     ScoreMidiCalls().RegisterStaffPart(header, data, row.Index(kLevelPart), partNumber);
     // Re-read the block after each call: it is the hooks' to look at too.
     auto eventIdAt = [](int offset) { return staff::kStream + static_cast<std::size_t>(offset) + 16; };
-    for (int offset : {0, 18}) {
+    for (int offset : {0, send}) {
         if (fld::U16(row.LevelBytes(kLevelStaff), eventIdAt(offset)) != 0) continue;
         MidiAnchorRequest request;
         request.header = header;
@@ -633,8 +635,25 @@ int EmfInitStaffStream(ScoreData data) {
     fld::SetU16(block, staff::kNotesFromAbove, 0);
     fld::SetU16(block, staff::kNotesFromBelow, 0);
 
-    TellPlayback(data, row);
+    TellPlayback(data, row, 18);
     return kNewStreamSize;
+}
+
+int EmfRegisterStaffCopy(ScoreData data) {
+    data = ResolveScoreData(data);
+    CursorRow row(data, 0);
+    if (!row) return 0;
+    auto block = row.LevelBytes(kLevelStaff);
+    const StaffStreamView view(block);
+    const int send = view.SendOffset();
+    if (!view || view.TypeAt(0) != kTypeSbeg || view.TypeAt(send) != kTypeSend) return 0;
+    const auto identity = static_cast<std::uint16_t>(FreeIdentityBase(row));
+    fld::SetU16(block, staff::kIdentityBase, identity);
+    fld::SetU16(block, staff::kIdentity, identity);
+    // The anchors belong to the staff the block was copied from.
+    for (int offset : {0, send}) fld::SetU16(block, staff::kStream + static_cast<std::size_t>(offset) + 16, 0);
+    TellPlayback(data, row, send);
+    return 1;
 }
 
 }  // namespace lyr

@@ -133,6 +133,31 @@ TEST_F(StaffStreamTest, NewStaffIsAnnouncedToPlayback) {
     EXPECT_EQ(GetField(Record(18), rec::sbeg::kEventId), 701);
 }
 
+// A staff block copied over another (a pasted or assembled staff) would share
+// the first staff's identity and anchor events: it gets its own.
+TEST_F(StaffStreamTest, ACopiedStaffIsRegisteredAsAStaffOfItsOwn) {
+    RecordingMidiHooks hooks;
+    ASSERT_EQ(EmfInsertStaff(data, kSeekNext, CShortRect{50, 200, 2400, 240}), 1);
+    const std::vector<std::uint8_t> first = Copy(Block());
+    ASSERT_EQ(EmfInsertStaff(data, kSeekNext, CShortRect{50, 300, 2400, 340}), 1);
+    std::copy(first.begin(), first.end(), Block().begin());
+    // The copy's stream is longer than a new one: its "send" is not at 18.
+    CursorRow(data, 0).SetCurrentRecord(18);
+    ASSERT_NE(EmfInsertRecord(data, 0, TypeSize(kTypeClef), kTypeClef), nullptr);
+    ASSERT_EQ(Send(), 36);
+    hooks.calls.clear();
+
+    ASSERT_EQ(EmfRegisterStaffCopy(data), 1);
+    EXPECT_EQ(Field(staff::kIdentityBase), 2048);
+    EXPECT_EQ(Field(staff::kIdentity), 2048);
+    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"register 0 0", "event 0", "event 36", "rebuild"}));
+    EXPECT_EQ(GetField(Record(0), rec::sbeg::kEventId), 704);
+    EXPECT_EQ(GetField(Record(36), rec::sbeg::kEventId), 705);
+
+    EmfReleaseStaff(data, 0);
+    EXPECT_EQ(EmfRegisterStaffCopy(data), 0) << "no staff";
+}
+
 TEST_F(StaffStreamTest, PartOfStaffFallsBackToTheStaffIndexFrom37) {
     ASSERT_EQ(EmfInsertStaff(data, kSeekNext, CShortRect{50, 200, 2400, 240}), 1);
     auto table = EmfCurrentStaffTable(data, 0);
