@@ -19,6 +19,13 @@ inline std::int16_t I16(Bytes b, std::size_t off) { return ReadLE<std::int16_t>(
 inline std::uint32_t U32(Bytes b, std::size_t off) { return ReadLE<std::uint32_t>(b, off).value_or(0); }
 inline std::int32_t I32(Bytes b, std::size_t off) { return ReadLE<std::int32_t>(b, off).value_or(0); }
 
+// The same reads of read-only bytes (images from outside, copies kept aside).
+using ConstBytes = std::span<const std::uint8_t>;
+inline std::uint8_t U8(ConstBytes b, std::size_t off) { return off < b.size() ? b[off] : 0; }
+inline std::uint16_t U16(ConstBytes b, std::size_t off) { return ReadLE<std::uint16_t>(b, off).value_or(0); }
+inline std::int16_t I16(ConstBytes b, std::size_t off) { return ReadLE<std::int16_t>(b, off).value_or(0); }
+inline std::uint32_t U32(ConstBytes b, std::size_t off) { return ReadLE<std::uint32_t>(b, off).value_or(0); }
+
 inline void SetU8(Bytes b, std::size_t off, std::uint8_t v) {
     if (off < b.size()) b[off] = v;
 }
