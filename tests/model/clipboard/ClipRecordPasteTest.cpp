@@ -15,6 +15,8 @@
 #include "model/score/DocumentSettings.h"
 #include "store/edits/ClefRecords.h"
 #include "store/edits/RecordsAtPoint.h"
+#include "store/edits/NotesAtPoint.h"
+#include "store/records/StaffStream.h"
 #include "tests/model/clipboard/ClipFixture.h"
 
 namespace lyr::test {
@@ -86,6 +88,194 @@ TEST_F(ClipRecordPasteTest, NotesRestsAndTextsArriveWithTheirStylesMerged) {
         if (view.TypeAt(at) == kTypeVrte) {
             EXPECT_EQ(target->Field(at, rec::vrte::kPasteMarks), 0);
         }
+    }
+}
+
+// Records copied from a staff 40 high onto one 60 high: their vertical
+// values grow by 1.5, truncated.
+TEST_F(ClipRecordPasteTest, AChunkFromALowerStaffIsScaledToTheTargetsHeight) {
+    source->Build(1);
+    target->Build(1, 1, 60);
+    source->Note(200, 132);
+    const int dynamic = source->Put(kTypeDyns, {300, -7, 320, 45});
+    SetField(source->Record(dynamic), rec::dyns::kKind, 3);
+    const std::vector<std::uint8_t> bytes = CopyStaff();
+    ASSERT_EQ(PasteAt(bytes, 500), kKindRecords);
+    EXPECT_EQ(target->Steps(), source->Steps()) << "steps are the staff's own measure";
+    const std::vector<int> dynamics = target->OffsetsOf(kTypeDyns);
+    ASSERT_EQ(dynamics.size(), 1u);
+    const CShortRect box = target->View().BoxAt(dynamics[0]);
+    EXPECT_EQ(box.top, -10);
+    EXPECT_EQ(box.bottom, 67);
+}
+
+class RecordingRepitcher : public ClefRepitcher {
+public:
+    void Run(CEMFScore*, int sourceClef, int sourceKey, int adjust, int selection, int keepKey, int fold) override {
+        calls.push_back({sourceClef, sourceKey, adjust, selection, keepKey, fold});
+    }
+    std::vector<std::array<int, 6>> calls;
+};
+
+TEST_F(ClipRecordPasteTest, NotesAreRespelledOnlyBetweenClefFamiliesThatMoveThem) {
+    struct Case {
+        int from, to;
+        bool repitched;
+    };
+    const Case cases[] = {{1, 2, true}, {2, 1, true}, {6, 8, true}, {8, 6, true}, {7, 9, true}, {9, 7, true},
+                          {1, 3, true}, {4, 1, true}, {7, 5, true}, {2, 4, false}, {1, 1, false}, {8, 2, false}};
+    for (const Case& c : cases) {
+        source = std::make_unique<ClipScore>();
+        target = std::make_unique<ClipScore>();
+        source->Build(1);
+        target->Build(1);
+        ASSERT_NE(EmfInsertClef(source->data, PackStaffPoint(ClipScore::kLeft + 10, source->StaffRect().top), c.from) & 0xFFFF, 0xFFFF);
+        ASSERT_NE(EmfInsertClef(target->data, PackStaffPoint(ClipScore::kLeft + 10, target->StaffRect().top), c.to) & 0xFFFF, 0xFFFF);
+        source->On(0, 0, 0);
+        const int chord = source->Note(300, 132);
+        EmfSelectStaffRange(source->Block(), chord, chord + 77, nullptr, 0, 1);
+        std::vector<std::uint8_t> bytes;
+        ASSERT_GT(EmfCopySelection(*source->score, bytes), 0);
+        RecordingRepitcher repitcher;
+        const ScopedHook<ClefRepitcher> install(ClefRepitcherSlot(), &repitcher);
+        ASSERT_EQ(PasteAt(bytes, 600), kKindRecords);
+        EXPECT_EQ(repitcher.calls.size(), c.repitched ? 1u : 0u) << c.from << " onto " << c.to;
+        if (c.repitched && !repitcher.calls.empty()) {
+            EXPECT_EQ(repitcher.calls[0], (std::array<int, 6>{c.from, 0, 1, 1, 1, 0}));
+        }
+    }
+}
+
+// Near the staff's end, a record whose left edge lies past it is dropped, and
+// one whose right edge does, unless it may run on (trills, hairpins, lines, texts).
+TEST_F(ClipRecordPasteTest, RecordsPastTheRightEdgeAreDroppedByTheirTag) {
+    source->Build(1);
+    target->Build(1);
+    auto dynamic = [&](int left, int right) {
+        const int at = source->Put(kTypeDyns, {static_cast<std::int16_t>(left), -20, static_cast<std::int16_t>(right), -5});
+        SetField(source->Record(at), rec::dyns::kKind, 2);
+    };
+    auto text = [&](int left, int right, const char* words) {
+        CTextElement handle(source->score.get(), 0, -1);
+        const CShortRect rect = source->StaffRect();
+        handle.InsertText(RECT{rect.left + left, rect.top - 40, rect.left + right, rect.top - 20}, words);
+    };
+    dynamic(100, 110);  // lands at 2300..2310: inside
+    text(120, 400, "runs on");   // 2320..2600: a text may overhang
+    dynamic(145, 160);  // 2345..2360: its right edge is past 2350
+    dynamic(200, 210);  // 2400..: its left edge is past the end
+    text(300, 320, "too far");   // left edge past the end: dropped, text or not
+    const std::vector<std::uint8_t> bytes = CopyStaff();
+    ASSERT_EQ(PasteAt(bytes, 2300), kKindRecords);
+    std::vector<int> lefts;
+    for (int at : target->OffsetsOf(kTypeDyns)) lefts.push_back(target->View().BoxAt(at).left);
+    EXPECT_EQ(lefts, (std::vector<int>{2300}));
+    const std::vector<int> texts = target->OffsetsOf(kTypeText);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_STREQ(CTextElement(target->score.get(), 0, texts[0]).GetText(), "runs on");
+}
+
+TEST_F(ClipRecordPasteTest, ANoteOfTheStaffAboveIsDroppedOnTheFirstStaffAndKeptBelowIt) {
+    source->Build(2);
+    target->Build(2);
+    ASSERT_TRUE(source->On(0, 0, 1));
+    source->Note(300, 132);
+    source->Note(300, 124);
+    const std::vector<int> notes = source->OffsetsOf(kTypeNote);
+    ASSERT_EQ(notes.size(), 2u);
+    SetField(source->Record(notes[0]), rec::note::kHead, source->Field(notes[0], rec::note::kHead) | rec::note::kOnStaffAbove);
+    const std::vector<std::uint8_t> bytes = CopyStaff();
+    ASSERT_EQ(PasteAt(bytes, 600, 0), kKindRecords);
+    EXPECT_EQ(target->OffsetsOf(kTypeNote).size(), 1u) << "nothing is above the first staff";
+    ASSERT_EQ(PasteAt(bytes, 900, 1), kKindRecords);
+    EXPECT_EQ(target->OffsetsOf(kTypeNote).size(), 2u);
+    EXPECT_EQ(fld::U16(target->Block(), staff::kNotesFromAbove), 0);
+    ASSERT_TRUE(target->On(0, 0, 0));
+    EXPECT_EQ(fld::U16(target->Block(), staff::kNotesFromBelow), 1) << "the staff above counts the note written on it";
+}
+
+class RecordingPasteEdits : public PasteEditHooks {
+public:
+    int InsertTieAtPoint(ScoreData, std::int32_t, int marks) override {
+        ties.push_back(marks);
+        return -1;
+    }
+    std::vector<int> ties;
+};
+
+TEST_F(ClipRecordPasteTest, ATieWithinOnePastedChordIsNotMadeAgain) {
+    source->Build(1);
+    target->Build(1);
+    const int first = source->Note(200, 132);
+    source->Note(200, 124);
+    source->Note(400, 132);
+    auto tie = [&](int note, int type) {
+        SetCurrentScore(source->header);
+        const int at = EmfInsertAfterNote(note, TypeSize(type), type);
+        ASSERT_NE(at, 0xFFFF);
+        SetField(source->Record(at), rec::curve::kLinkId, 77);
+    };
+    // One tie within the first chord, from its first stem to its second.
+    std::vector<int> notes = source->OffsetsOf(kTypeNote);
+    tie(notes[0], kTypeTieb);
+    notes = source->OffsetsOf(kTypeNote);
+    tie(notes[1], kTypeTieEnd);
+    std::vector<std::uint8_t> bytes = CopyStaff();
+    RecordingPasteEdits edits;
+    const ScopedHook<PasteEditHooks> install(PasteEditSlot(), &edits);
+    ASSERT_EQ(PasteAt(bytes, 800), kKindRecords);
+    EXPECT_TRUE(edits.ties.empty());
+
+    // Moved to the next chord it is a tie between two chords: made again from its start.
+    const std::vector<int> ends = source->OffsetsOf(kTypeTieEnd);
+    ASSERT_EQ(ends.size(), 1u);
+    CursorRow(source->data, 0).SetCurrentRecord(ends[0]);
+    ASSERT_NE(EmfDeleteRecordBytes(source->data, 0, TypeSize(kTypeTieEnd)), nullptr);
+    notes = source->OffsetsOf(kTypeNote);
+    tie(notes[2], kTypeTieEnd);
+    bytes = CopyStaff();
+    ASSERT_EQ(PasteAt(bytes, 1500), kKindRecords);
+    EXPECT_EQ(edits.ties, (std::vector<int>{16}));
+    (void)first;
+}
+
+TEST_F(ClipRecordPasteTest, ChordsKeepTheirLyricsOnlyWhenTheDocumentSaysSo) {
+    for (const bool keep : {true, false}) {
+        source = std::make_unique<ClipScore>();
+        target = std::make_unique<ClipScore>();
+        source->Build(1);
+        target->Build(1);
+        const int chord = source->Note(200, 132);
+        CVrteElement(source->score.get(), 0, chord).SetLyric("la");
+        const std::vector<std::uint8_t> bytes = CopyStaff();
+        const std::uint16_t saved = DocumentOptionFlags();
+        DocumentOptionFlags() = keep ? kOptionPasteLyrics : 0;
+        ASSERT_EQ(PasteAt(bytes, 600), kKindRecords);
+        DocumentOptionFlags() = saved;
+        const std::vector<int> chords = target->OffsetsOf(kTypeVrte);
+        ASSERT_EQ(chords.size(), 1u);
+        const char* lyric = CVrteElement(target->score.get(), 0, chords[0]).GetLyric();
+        if (keep) {
+            EXPECT_STREQ(lyric, "la");
+        } else {
+            EXPECT_EQ(lyric, nullptr);
+        }
+    }
+}
+
+TEST_F(ClipRecordPasteTest, APointHalfwayBetweenTwoStavesGoesToTheLowerOne) {
+    target->Build(2, 2);
+    // Staves at 100..140 and 180..220, then 400..440 and 480..520.
+    struct Case {
+        int y, system, staff;
+    };
+    const Case cases[] = {{50, 0, 0},  {120, 0, 0}, {159, 0, 0}, {160, 0, 1}, {230, 0, 1},
+                          {309, 0, 1}, {310, 1, 0}, {350, 1, 0}, {500, 1, 1}, {900, 1, 1}};
+    for (const Case& c : cases) {
+        target->On(0, 0, 0);
+        ASSERT_EQ(EmfSeekStaffNearY(target->data, PackStaffPoint(300, c.y)), 1) << c.y;
+        EXPECT_EQ(EmfCurSystem(target->data, 0), c.system) << c.y;
+        EXPECT_EQ(EmfCurStaff(target->data, 0), c.staff) << c.y;
     }
 }
 
