@@ -50,7 +50,7 @@ int EmfSignatureBlockWidth(std::span<const std::uint8_t> staffBlock, int offset)
 
 int EmfCopyMeasureBetweenScores(const MeasureCopyRequest& request) {
     if (!request.source || !request.target || request.startOffset < 0 || request.endOffset <= request.startOffset ||
-        request.targetStart < 0 || request.measureWidth <= 0 || request.restLength <= 0 || !EmfClipState()) {
+        request.sourceStart < 0 || request.targetStart < 0 || request.measureWidth <= 0 || request.restLength <= 0 || !EmfClipState()) {
         return 0;
     }
     CEMFScore& source = *request.source;
@@ -61,7 +61,7 @@ int EmfCopyMeasureBetweenScores(const MeasureCopyRequest& request) {
     const StaffStreamView sourceView = EmfStaffStreamView(from, kCopyRow);
     const StaffStreamView targetView = EmfStaffStreamView(to, 0);
     if (!sourceView.IsKnownAt(request.startOffset) || !sourceView.IsKnownAt(request.endOffset) ||
-        !targetView.IsKnownAt(request.targetStart)) {
+        !sourceView.IsKnownAt(request.sourceStart) || !targetView.IsKnownAt(request.targetStart)) {
         return 0;
     }
 
@@ -85,10 +85,10 @@ int EmfCopyMeasureBetweenScores(const MeasureCopyRequest& request) {
             std::vector<std::uint8_t> data(handle.Bytes().begin(), handle.Bytes().begin() + static_cast<std::ptrdiff_t>(total + 1));
             handle.Free();
 
-            const int sourceStart = StartX(sourceView, request.startOffset);
+            const int sourceStart = StartX(sourceView, request.sourceStart);
             const int targetStart = StartX(targetView, request.targetStart);
             int x = targetStart + EmfSignatureBlockWidth(EmfCurrentStaffBlock(to, 0), request.targetStart) +
-                    (referenceX - sourceStart - EmfSignatureBlockWidth(sourceBlock, request.startOffset));
+                    (referenceX - sourceStart - EmfSignatureBlockWidth(sourceBlock, request.sourceStart));
             if (x < targetStart) x = targetStart + 1;
             const CShortRect rect = ReadRect16(EmfCurrentStaffBlock(to, 0), staff::kRect);
             x += rect.left;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "model/clipboard/LevelImages.h"
 #include "model/elements/StaffScans.h"
@@ -131,15 +132,18 @@ bool CopySystem(CEMFScore& target, CEMFScore& source, bool firstOfPage, std::spa
 }
 
 // Takes the staves of the parts not chosen out of row 0's system; the
-// entries after each close up and take their places as part numbers.
+// entries after each close up and take their places as part numbers. Which
+// staves go is decided by the part numbers they came with, not by the ones
+// the closing up gives them.
 bool RemoveUnchosen(ScoreHeader header, ScoreData to, std::span<const int> chosen, int partCount) {
     const CStaffTable table(CursorRow(to, 0).LevelBytes(kLevelSystem).subspan(system::kStaffTable, stafftable::kSize));
-    for (int p = 0; p < table.Count();) {
+    std::vector<int> removed;
+    for (int p = 0; p < table.Count(); ++p) {
         const int part = table.PartNumber(p);
-        if (part >= partCount || IsChosen(chosen, partCount, part)) {
-            ++p;
-            continue;
-        }
+        if (part < partCount && !IsChosen(chosen, partCount, part)) removed.push_back(p);
+    }
+    for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
+        const int p = *it;
         if (EmfSeekStaff(to, 0, p) == 0 || !EmfUnlinkStaff(header, to)) return false;
         const int count = table.Count();
         for (int i = p; i + 1 < count; ++i) {
@@ -147,8 +151,8 @@ bool RemoveUnchosen(ScoreHeader header, ScoreData to, std::span<const int> chose
         }
         std::memset(table.EntryBytes(count - 1).data(), 0, stafftable::kEntrySize);
         table.SetCount(count - 1);
-        for (int i = p; i < count - 1; ++i) table.SetPartNumber(i, i);
     }
+    for (int i = 0; i < table.Count(); ++i) table.SetPartNumber(i, i);
     return true;
 }
 

@@ -34,8 +34,9 @@ int EmfCopyPartSignatures(CEMFScore& target, CEMFScore& source, int sourceRow, s
 
 struct MeasureCopyRequest {
     CEMFScore* source = nullptr;  // its cursor row 3 on the source staff
-    int startOffset = -1;         // the measure lies strictly between these records
+    int startOffset = -1;         // what is copied lies strictly between these records
     int endOffset = -1;
+    int sourceStart = -1;         // the record that starts the source measure
     CEMFScore* target = nullptr;  // its cursor row 0 on the target staff
     int targetStart = -1;         // the record that starts the target measure
     int measureWidth = 0;

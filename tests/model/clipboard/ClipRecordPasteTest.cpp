@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "model/score/DocumentSettings.h"
 #include "store/edits/ClefRecords.h"
 #include "store/edits/RecordsAtPoint.h"
+#include "store/edits/TupletRecords.h"
 #include "store/edits/NotesAtPoint.h"
 #include "store/records/StaffStream.h"
 #include "tests/model/clipboard/ClipFixture.h"
@@ -260,6 +262,46 @@ TEST_F(ClipRecordPasteTest, ChordsKeepTheirLyricsOnlyWhenTheDocumentSaysSo) {
         } else {
             EXPECT_EQ(lyric, nullptr);
         }
+    }
+}
+
+// More tuplets than a fixed list held, each with an id of its own: none may
+// take the id the counter handed out last, which the target's own tuplet has.
+TEST_F(ClipRecordPasteTest, EveryPastedTupletGetsAFreshIdHoweverManyThereAre) {
+    source->Build(1);
+    target->Build(1);
+    constexpr int kTuplets = 51;
+    for (int i = 0; i < 2 * kTuplets; ++i) source->Note(40 + 20 * i, 130 + i % 4);
+    const CShortRect rect = source->StaffRect();
+    for (int t = 0; t < kTuplets; ++t) {
+        const auto x0 = static_cast<std::int16_t>(rect.left + 40 + 40 * t - 6);
+        const CShortRect over{x0, static_cast<std::int16_t>(rect.top + 60), static_cast<std::int16_t>(x0 + 32),
+                              static_cast<std::int16_t>(rect.top - 20)};
+        ASSERT_NE(EmfMakeTupletInRect(source->data, over, 2, 3) & 0xFFFF, 0xFFFF) << t;
+    }
+    const std::vector<std::uint8_t> bytes = CopyStaff();
+    target->Note(2300, 132);
+    target->Note(2320, 132);
+    const CShortRect own = target->StaffRect();
+    ASSERT_NE(EmfMakeTupletInRect(target->data, CShortRect{static_cast<std::int16_t>(own.left + 2290), static_cast<std::int16_t>(own.top + 60),
+                                                           static_cast<std::int16_t>(own.left + 2330), static_cast<std::int16_t>(own.top - 20)},
+                                  2, 3) & 0xFFFF,
+              0xFFFF);
+    ASSERT_EQ(PasteAt(bytes, 30), kKindRecords);
+
+    std::set<int> ids;
+    const std::vector<int> firsts = target->OffsetsOf(kTypeTupl);
+    ASSERT_EQ(firsts.size(), static_cast<std::size_t>(kTuplets + 1));
+    for (int at : firsts) {
+        ids.insert(target->Field(at, rec::tupl::kTupletId));
+        EXPECT_EQ(target->Field(at, rec::tupl::kMemberCount), 2);
+    }
+    EXPECT_EQ(ids.size(), firsts.size()) << "no two tuplets share an id";
+    const std::vector<int> members = target->OffsetsOf(kTypeTupMember);
+    ASSERT_EQ(members.size(), static_cast<std::size_t>(kTuplets + 1));
+    for (int at : members) {
+        EXPECT_EQ(ids.count(target->Field(at, rec::tupMember::kTupletId)), 1u);
+        EXPECT_EQ(target->Field(at, rec::tupMember::kMemberCount), 2);
     }
 }
 
