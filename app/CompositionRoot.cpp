@@ -3,6 +3,7 @@
 #include "app/AppMessageSink.h"
 #include "app/PaletteShellCalls.h"
 #include "app/ProgressDlg.h"
+#include "app/ScoreClipboardPort.h"
 #include "app/SettingsBlocks.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/palettes/ToolDialogs.h"
@@ -13,6 +14,8 @@
 #include "imaging/ui/ScannerChoice.h"
 #include "imaging/ui/ImageSettings.h"
 #include "imaging/ui/ThresholdDlg.h"
+#include "model/clipboard/ClipboardPort.h"
+#include "model/clipboard/PasteState.h"
 #include "model/elements/ElementLayoutHooks.h"
 #include "model/elements/ElementScoreLink.h"
 #include "model/vov/ScoreTempFiles.h"
@@ -136,6 +139,10 @@ struct ProgramHooks::Installed {
     PaletteShellCalls paletteCalls{PaletteManager()};
     ScopedHook<AppShellHooks> shellCalls{AppShellSlot(), &paletteCalls};
     ScopedHook<PaletteToolDialogs> toolDialogs{PaletteToolDialogsSlot(), &PaletteToolDialogBoxes()};
+    // Score selections go to the system clipboard as "EMFD" data; copy and
+    // paste share their style copy, style map and options for the whole run.
+    ScopedHook<ClipboardPort> clipboard{ClipboardPortSlot(), &FrameworkClipboard()};
+    ClipStateScope clipState;
     ScopedViewPaint<WidgetDcFactory, &SetWidgetDcFactory> widgetDc{&MakeWidgetDc};
     ScopedViewPaint<WidgetOverlayPainter, &SetWidgetOverlayPainter> overlay{&PaintFeedbackOverlay};
 };
@@ -164,6 +171,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ToolStateSlot", ToolStateSlot().IsInstalled()},
         {"AppShellSlot", AppShellSlot().IsInstalled()},
         {"PaletteToolDialogsSlot", PaletteToolDialogsSlot().IsInstalled()},
+        {"ClipboardPortSlot", ClipboardPortSlot().IsInstalled()},
         {"WidgetDcFactory", static_cast<bool>(GetWidgetDcFactory())},
         {"WidgetOverlayPainter", static_cast<bool>(GetWidgetOverlayPainter())},
     };
