@@ -19,7 +19,9 @@
 #include "store/edits/TupletRecords.h"
 #include "store/edits/NotesAtPoint.h"
 #include "store/records/StaffStream.h"
+#include "store/edits/MarksAtPoint.h"
 #include "tests/model/clipboard/ClipFixture.h"
+#include "tests/support/RecordingProgress.h"
 
 namespace lyr::test {
 namespace {
@@ -208,7 +210,7 @@ public:
 TEST_F(ClipRecordPasteTest, ATieWithinOnePastedChordIsNotMadeAgain) {
     source->Build(1);
     target->Build(1);
-    const int first = source->Note(200, 132);
+    source->Note(200, 132);
     source->Note(200, 124);
     source->Note(400, 132);
     auto tie = [&](int note, int type) {
@@ -238,7 +240,6 @@ TEST_F(ClipRecordPasteTest, ATieWithinOnePastedChordIsNotMadeAgain) {
     bytes = CopyStaff();
     ASSERT_EQ(PasteAt(bytes, 1500), kKindRecords);
     EXPECT_EQ(edits.ties, (std::vector<int>{16}));
-    (void)first;
 }
 
 TEST_F(ClipRecordPasteTest, ChordsKeepTheirLyricsOnlyWhenTheDocumentSaysSo) {
@@ -303,6 +304,67 @@ TEST_F(ClipRecordPasteTest, EveryPastedTupletGetsAFreshIdHoweverManyThereAre) {
         EXPECT_EQ(ids.count(target->Field(at, rec::tupMember::kTupletId)), 1u);
         EXPECT_EQ(target->Field(at, rec::tupMember::kMemberCount), 2);
     }
+}
+
+// The replacing form: the copy's width measured, then the records under it
+// deleted on as many staves as the copy has chunks.
+TEST_F(ClipRecordPasteTest, TheAreaAPasteWillTakeIsMeasuredAndCleared) {
+    source->Build(2);
+    target->Build(2);
+    source->Note(200, 132);
+    source->Note(400, 130);
+    ASSERT_TRUE(source->On(0, 0, 1));
+    source->Note(300, 128);
+    source->SelectStaff();
+    ASSERT_TRUE(source->On(0, 0, 0));
+    const std::vector<std::uint8_t> bytes = CopyStaff();
+    const std::size_t styles = 2 + kStyleSize * 5;
+    int staves = 0, width = 0;
+    EmfClipSelectionExtent(std::span<const std::uint8_t>(bytes).subspan(styles), staves, width);
+    EXPECT_EQ(staves, 2);
+    const int left = source->View().BoxAt(source->OffsetsOf(kTypeVrte)[0]).left;
+    EXPECT_EQ(width, source->View().BoxAt(source->OffsetsOf(kTypeVrte)[1]).right - left);
+
+    for (int staff = 0; staff < 2; ++staff) {
+        ASSERT_TRUE(target->On(0, 0, staff));
+        target->Note(500, 132);
+        target->Note(900, 132);
+    }
+    ASSERT_TRUE(target->On(0, 0, 0));
+    const CShortRect rect = target->StaffRect();
+    EXPECT_EQ(EmfClearPasteArea(target->data, staves, rect.left + 480, width, nullptr), 1);
+    for (int staff = 0; staff < 2; ++staff) {
+        ASSERT_TRUE(target->On(0, 0, staff));
+        const std::vector<int> chords = target->OffsetsOf(kTypeVrte);
+        ASSERT_EQ(chords.size(), 1u) << staff;
+        EXPECT_GE(target->View().BoxAt(chords[0]).left, 880) << "the chord beyond the area stays";
+    }
+    EXPECT_EQ(EmfCurStaff(target->data, 0), 1);
+    ASSERT_TRUE(target->On(0, 0, 0));
+    EXPECT_EQ(EmfClearPasteArea(target->data, 1, rect.left + 100, 50, nullptr), 0) << "nothing there";
+}
+
+TEST_F(ClipRecordPasteTest, MarksBetweenPastedChordsAreMadeAgainAndCopyAndPasteShowProgress) {
+    source->Build(1);
+    target->Build(1);
+    source->Note(200, 132);
+    source->Note(400, 132);
+    const CShortRect rect = source->StaffRect();
+    const CShortRect over{static_cast<std::int16_t>(rect.left + 190), static_cast<std::int16_t>(rect.top - 30),
+                          static_cast<std::int16_t>(rect.left + 420), static_cast<std::int16_t>(rect.top - 20)};
+    ASSERT_NE(EmfInsertMark(source->data, over, kTypeTril, 7, false, false, 0), -1);
+    RecordingProgress progress;
+    const ScopedHook<ProgressSink> install(ProgressSinkSlot(), &progress);
+    const std::vector<std::uint8_t> bytes = CopyStaff();
+    ASSERT_EQ(PasteAt(bytes, 1000), kKindRecords);
+    EXPECT_EQ(progress.texts, (std::vector<std::string>{"Copying, please wait...", "Pasting, please wait..."}));
+    const std::vector<int> starts = target->OffsetsOf(kTypeTril);
+    const std::vector<int> ends = target->OffsetsOf(kTypeTriEnd);
+    ASSERT_EQ(starts.size(), 1u);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(target->Field(starts[0], rec::tril::kLinkId), target->Field(ends[0], rec::tril::kLinkId));
+    EXPECT_EQ(target->Field(starts[0], rec::tril::kValue), 7);
+    EXPECT_GE(target->View().BoxAt(starts[0]).left, 990);
 }
 
 TEST_F(ClipRecordPasteTest, APointHalfwayBetweenTwoStavesGoesToTheLowerOne) {
