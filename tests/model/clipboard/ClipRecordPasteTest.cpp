@@ -19,6 +19,7 @@
 #include "store/edits/TupletRecords.h"
 #include "store/edits/NotesAtPoint.h"
 #include "store/records/StaffStream.h"
+#include "store/edits/GraceChords.h"
 #include "store/edits/MarksAtPoint.h"
 #include "tests/model/clipboard/ClipFixture.h"
 #include "tests/support/RecordingProgress.h"
@@ -365,6 +366,30 @@ TEST_F(ClipRecordPasteTest, MarksBetweenPastedChordsAreMadeAgainAndCopyAndPasteS
     EXPECT_EQ(target->Field(starts[0], rec::tril::kLinkId), target->Field(ends[0], rec::tril::kLinkId));
     EXPECT_EQ(target->Field(starts[0], rec::tril::kValue), 7);
     EXPECT_GE(target->View().BoxAt(starts[0]).left, 990);
+}
+
+// A grace chord goes in front of the chord it belongs to, so it waits for a
+// second pass, when that chord is there.
+TEST_F(ClipRecordPasteTest, GraceChordsArePastedInFrontOfTheirChords) {
+    source->Build(1);
+    target->Build(1);
+    source->Note(400, 132);
+    SetCurrentScore(source->header);
+    ASSERT_NE(EmfPutGraceNoteAtPoint(source->data, source->At(385, 134), 6, 0, rec::stem::kStemUp | rec::stem::kOwnFlags, 0, 1) &
+                  0xFFFF,
+              0xFFFF);
+    source->Note(600, 130);
+    ASSERT_EQ(source->OffsetsOf(kTypeGrcn).size(), 1u);
+    const std::vector<std::uint8_t> bytes = CopyStaff();
+    ASSERT_EQ(PasteAt(bytes, 1000), kKindRecords);
+    std::vector<int> types;
+    const StaffStreamView view = target->View();
+    for (int at = 0; at >= 0; at = view.NextElement(at)) types.push_back(view.TypeAt(at));
+    EXPECT_EQ(types, (std::vector<int>{kTypeSbeg, kTypeGrcn, kTypeVrte, kTypeVrte, kTypeSend}));
+    EXPECT_EQ(target->Steps(), source->Steps());
+    const std::vector<int> stems = target->OffsetsOf(kTypeStem);
+    ASSERT_EQ(stems.size(), 3u);
+    EXPECT_EQ(target->Field(stems[0], rec::stem::kDuration), 6);
 }
 
 TEST_F(ClipRecordPasteTest, APointHalfwayBetweenTwoStavesGoesToTheLowerOne) {
