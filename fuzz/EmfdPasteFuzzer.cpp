@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzScoreFormat.h"
 #include "fuzz/FuzzScoreWalk.h"
 #include "fuzz/QuietSink.h"
 #include "model/clipboard/ClipFormat.h"
@@ -34,16 +35,7 @@ using lyr::fuzz::QuietSink;
 namespace {
 
 bool BuildScore(ScoreHeader header, ScoreData data) {
-    auto types = EmfStaffTypeTable(data);
-    fld::SetU16(types, layout::stafftypes::kCount, 1);
-    fld::SetU16(types, layout::stafftypes::Entry(0) + layout::stafftypes::kLines, 5);
-    fld::SetU16(types, layout::stafftypes::Entry(0) + layout::stafftypes::kTypeSize, 40);
-    fld::SetU16(types, layout::stafftypes::Entry(0) + layout::stafftypes::kSpacing, 10);
-    std::array<std::uint8_t, layout::frame::kSize> frame{};
-    fld::SetU16(frame, layout::frame::kSet, 1);
-    fld::SetU16(frame, layout::frame::kWidth, 2400);
-    fld::SetU16(frame, layout::frame::kHeight, 3300);
-    if (EmfSetFrameInfo(data, 0, frame) != 1) return false;
+    if (!fuzz::SetFuzzPageFormat(data)) return false;
     EmfResetCursor(data, 0);
     if (EmfInsertPart(header, data, kSeekNext, "P", "p") != 1 || EmfInsertPage(header, data, kSeekNext) != 1) return false;
     for (int system = 0; system < 2; ++system) {

@@ -35,18 +35,6 @@ namespace {
 
 using Bytes = std::span<std::uint8_t>;
 
-// The part names of a part table take the target's instrument numbers.
-void RemapNameInstruments(Bytes area, const ClipIndexMaps& maps) {
-    const CVoiceTable table(area);
-    for (int k = 0; k < kPartsPerScorePart; ++k) {
-        const Bytes name = table.NameRecord(k);
-        const int instrument = fld::I16(name, partentry::kInstrument);
-        if (instrument >= 0 && instrument < static_cast<int>(maps.instruments.size())) {
-            fld::SetI16(name, partentry::kInstrument, static_cast<std::int16_t>(maps.instruments[static_cast<std::size_t>(instrument)]));
-        }
-    }
-}
-
 // A system image at `at` and its staves become a new system of row 0's page
 // at `where`; false when a block could not be inserted.
 bool PasteSystem(ScoreHeader header, CEMFScore& score, std::span<std::uint8_t> data, std::size_t& at, int where,
@@ -158,7 +146,7 @@ int EmfClipPastePart(ScoreHeader header, CEMFScore& score, std::span<std::uint8_
     TakeLevelImage(target, kLevelPart, body.subspan(kTablesSize, part::kSize), part::kSize);
     const Bytes tables = score.GetRowVoiceTable(0);
     EmfRemapStaffTable(tables.first(stafftable::kSize), maps, false);
-    RemapNameInstruments(tables, maps);
+    EmfRemapPartNameInstruments(tables, maps);
 
     std::size_t at = kTablesSize + part::kSize;
     for (bool firstPage = true; at + 1 + page::kSize <= body.size() && body[at] == kKindPage; firstPage = false) {

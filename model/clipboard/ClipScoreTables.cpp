@@ -55,6 +55,14 @@ int Mapped(int value, std::span<const int> map) {
     return value >= 0 && value < static_cast<int>(map.size()) ? map[static_cast<std::size_t>(value)] : 0;
 }
 
+// A part that takes its names from an instrument names the new index of it.
+void RemapNameInstrument(Bytes name, const ClipIndexMaps& maps) {
+    const int instrument = fld::I16(name, partentry::kInstrument);
+    if (instrument >= 0) {
+        fld::SetI16(name, partentry::kInstrument, static_cast<std::int16_t>(Mapped(instrument, maps.instruments)));
+    }
+}
+
 // Keeps the marked staff types in order.
 void CompactStaffTypes(Bytes types, const Marks& marks, ClipIndexMaps& maps) {
     const int count = std::min<int>(fld::U16(types, stafftypes::kCount), stafftypes::kMaxEntries);
@@ -97,9 +105,7 @@ void CompactParts(Bytes area, const Marks& marks, ClipIndexMaps& maps) {
             std::memmove(table.MidiRecord(kept).data(), table.MidiRecord(k).data(), voicetable::kMidiSize);
         }
         staves.SetPartNumber(kept, kept);
-        Bytes name = table.NameRecord(kept);
-        const int instrument = fld::I16(name, partentry::kInstrument);
-        if (instrument >= 0) fld::SetI16(name, partentry::kInstrument, static_cast<std::int16_t>(Mapped(instrument, maps.instruments)));
+        RemapNameInstrument(table.NameRecord(kept), maps);
         maps.parts[static_cast<std::size_t>(k)] = kept++;
     }
     for (int k = kept; k < kMaxStaves; ++k) {
@@ -116,6 +122,11 @@ bool SamePartNames(Bytes a, Bytes b) {
 }
 
 }  // namespace
+
+void EmfRemapPartNameInstruments(std::span<std::uint8_t> area, const ClipIndexMaps& maps) {
+    const CVoiceTable table(area);
+    for (int k = 0; k < kPartsPerScorePart; ++k) RemapNameInstrument(table.NameRecord(k), maps);
+}
 
 int EmfClipWriteScoreTables(ScoreData data, int row, std::uint8_t* destination, ClipIndexMaps& maps) {
     CursorRow cursor(data, row);
@@ -180,9 +191,7 @@ int MergeClipboardScoreTables(CEMFScore& score, std::span<std::uint8_t> tables, 
         }
         if (found < 0 && target && target.InsertAt(target.Count(), source, k) >= 0) {
             found = target.Count() - 1;
-            Bytes name = target.NameRecord(found);
-            const int instrument = fld::I16(name, partentry::kInstrument);
-            if (instrument >= 0) fld::SetI16(name, partentry::kInstrument, static_cast<std::int16_t>(Mapped(instrument, maps.instruments)));
+            RemapNameInstrument(target.NameRecord(found), maps);
         }
         maps.parts[static_cast<std::size_t>(k)] = std::max(found, 0);
     }

@@ -29,6 +29,9 @@ int EmfClipWriteScoreTables(ScoreData data, int row, std::uint8_t* destination, 
 // Renumbers the entries of a staff table through the maps: staff type, the
 // four voice instruments and, with `withParts`, the part number.
 void EmfRemapStaffTable(std::span<std::uint8_t> table, const ClipIndexMaps& maps, bool withParts);
+// The part names of a score part's table area (those taken from an
+// instrument) name the instruments through the map.
+void EmfRemapPartNameInstruments(std::span<std::uint8_t> area, const ClipIndexMaps& maps);
 
 // Merges clipboard score tables into the score: its staff types and
 // instruments (added where missing) and the parts into the part table of
