@@ -4,6 +4,7 @@
 #include "app/MidiThruShell.h"
 #include "app/ProgramTimer.h"
 #include "app/ProgressDlg.h"
+#include "app/ScoreClipboardPort.h"
 #include "app/SettingsBlocks.h"
 #include "app/StepDrawingDlg.h"
 #include "document/palettes/PaletteManager.h"
@@ -15,6 +16,8 @@
 #include "imaging/ui/ScannerChoice.h"
 #include "imaging/ui/ImageSettings.h"
 #include "imaging/ui/ThresholdDlg.h"
+#include "model/clipboard/ClipboardPort.h"
+#include "model/clipboard/PasteState.h"
 #include "model/elements/ElementLayoutHooks.h"
 #include "model/vov/ScoreTempFiles.h"
 #include "model/score/ScoreCompanions.h"
@@ -183,6 +186,12 @@ struct ProgramHooks::Installed {
     // "Draw VOV object by object" stops the drawing at each record with the Step Drawing dialog.
     ProgramStepDrawing stepDrawing;
     ScopedHook<StepDrawingHooks> stepDrawingHook{StepDrawingSlot(), &stepDrawing};
+    // Score selections go to the system clipboard as "EMFD" data; copy and
+    // paste share their style copy, style map and options for the whole run.
+    ScopedHook<ClipboardPort> clipboard{ClipboardPortSlot(), &FrameworkClipboard()};
+    ClipStateScope clipState;
+    // Ties between pasted notes are put in by notation editing.
+    ScopedHook<PasteEditHooks> pasteEdits{PasteEditSlot(), &EditingPasteHooks()};
     ScopedViewPaint<WidgetDcFactory, &SetWidgetDcFactory> widgetDc{&MakeWidgetDc};
     ScopedViewPaint<WidgetOverlayPainter, &SetWidgetOverlayPainter> overlay{&PaintFeedbackOverlay};
 };
@@ -217,6 +226,8 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"TimerNotificationSlot", TimerNotificationSlot().IsInstalled()},
         {"PaletteToolDialogsSlot", PaletteToolDialogsSlot().IsInstalled()},
         {"StepDrawingSlot", StepDrawingSlot().IsInstalled()},
+        {"ClipboardPortSlot", ClipboardPortSlot().IsInstalled()},
+        {"PasteEditSlot", PasteEditSlot().IsInstalled()},
         {"WidgetDcFactory", static_cast<bool>(GetWidgetDcFactory())},
         {"WidgetOverlayPainter", static_cast<bool>(GetWidgetOverlayPainter())},
     };

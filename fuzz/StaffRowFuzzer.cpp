@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzScoreFormat.h"
 #include "fuzz/QuietSink.h"
 #include "model/score/EMFScore.h"
 #include "notation/layout/NotationDrawOptions.h"
@@ -35,17 +36,7 @@ namespace {
 
 // One part, one page, one system of one five-line staff; row 0 on it.
 bool BuildStaff(ScoreHeader header, ScoreData data) {
-    auto types = EmfStaffTypeTable(data);
-    fld::SetU16(types, layout::stafftypes::kCount, 1);
-    fld::SetU16(types, layout::stafftypes::Entry(0) + layout::stafftypes::kLines, 5);
-    fld::SetU16(types, layout::stafftypes::Entry(0) + layout::stafftypes::kTypeSize, 40);
-    fld::SetU16(types, layout::stafftypes::Entry(0) + layout::stafftypes::kSpacing, 10);
-    std::array<std::uint8_t, layout::frame::kSize> frame{};
-    fld::SetU16(frame, layout::frame::kSet, 1);
-    fld::SetU16(frame, layout::frame::kKind, 1);
-    fld::SetU16(frame, layout::frame::kWidth, 2400);
-    fld::SetU16(frame, layout::frame::kHeight, 3300);
-    if (EmfSetFrameInfo(data, 0, frame) != 1) return false;
+    if (!fuzz::SetFuzzPageFormat(data)) return false;
     EmfResetCursor(data, 0);
     if (EmfInsertPart(header, data, kSeekNext, "P", "p") != 1) return false;
     if (EmfInsertPage(header, data, kSeekNext) != 1) return false;

@@ -62,4 +62,9 @@ VovDocumentSettings& DocumentSettings() {
     return settings;
 }
 
+std::uint16_t& DocumentOptionFlags() {
+    static std::uint16_t flags = kOptionPasteLyrics;
+    return flags;
+}
+
 }  // namespace lyr

@@ -61,4 +61,12 @@ struct VovDocumentSettings {
 // The block in force.
 VovDocumentSettings& DocumentSettings();
 
+// The score documents' option word: the low three bits the tuplet style,
+// bit 3 chords keep their lyrics when staves or records are pasted, bit 4
+// the dynamics scope, bit 5 the cross-staff voicing line style, bit 8
+// barlines broken between instrumental groups. Lyrics are kept until the
+// document's options say otherwise.
+inline constexpr std::uint16_t kOptionPasteLyrics = 0x0008;
+std::uint16_t& DocumentOptionFlags();
+
 }  // namespace lyr

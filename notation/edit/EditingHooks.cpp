@@ -191,4 +191,16 @@ EditingNotationServices& EditingServices() {
     return services;
 }
 
+// ---- The record paste's ties ----
+
+int EditingPasteEdits::InsertTieAtPoint(ScoreData data, std::int32_t point, int marks) {
+    const std::int32_t at = ScoreApiInsertTieAtPoint(data, point, marks);
+    return (at & 0xFFFF) == 0xFFFF ? -1 : at;
+}
+
+PasteEditHooks& EditingPasteHooks() {
+    static EditingPasteEdits hooks;
+    return hooks;
+}
+
 }  // namespace lyr

@@ -13,9 +13,11 @@
 //   beam lines for the beam renderer, time signatures drawn, the colours of
 //   records and stems, the hidden-record rule, the slur and tie curves, the
 //   cross-staff voice lines and the accidental columns;
+// - the record paste's ties: a tie put behind the pasted note under a point;
 // - the store's tie shaping: a tie the respacing moved is shaped again, on
 //   the side its curve bent to before.
 
+#include "model/clipboard/PasteHooks.h"
 #include "model/elements/ElementScoreLink.h"
 #include "notation/layout/ElementGeometry.h"
 #include "notation/layout/NotationServices.h"
@@ -71,5 +73,11 @@ public:
     void DrawBezierCurve(DeviceContext& dc, const POINT* points, int fill, int thickness) override;
 };
 EditingNotationServices& EditingServices();
+
+class EditingPasteEdits : public PasteEditHooks {
+public:
+    int InsertTieAtPoint(ScoreData data, std::int32_t point, int marks) override;
+};
+PasteEditHooks& EditingPasteHooks();
 
 }  // namespace lyr

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/blocks/BlockFields.h"
+#include "store/edits/NotesAtPoint.h"
 #include "store/edits/RecordsAtX.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/hooks/StoreHooks.h"
@@ -231,25 +232,15 @@ void NumberSystem(std::vector<StaffLine>& lines, int& e, BarlineWrites& writes) 
 
 // A chord with one stem of `duration` and no note at x, laid out by notation
 // editing: 0, or -2 when the staff has no room.
-int PutRest(ScoreData data, int x, int duration) {
-    const int chord = EmfNewRecordAtX(data, 0, x, TypeSize(kTypeVrte), kTypeVrte);
-    if (chord < 0) return -2;
-    EditStaff s = OpenEditStaff(data, 0);
-    const CShortRect box = s.BoxAt(chord);
-    s.SetRecordField(chord, rec::vrte::kStemCount, 1);
-    s.row.SetCurrentRecord(chord + TypeSize(kTypeVrte));
-    if (!EmfInsertRecord(data, 0, TypeSize(kTypeStem), kTypeStem)) {
-        DeleteRecordAt(data, 0, chord);
-        return -2;
-    }
-    s = OpenEditStaff(data, 0);
-    const int stem = chord + TypeSize(kTypeVrte);
-    WriteRect16(s.Record(stem), rec::hdr::kBoxOffset, box);
-    s.SetRecordField(stem, rec::hdr::kAnchor, s.Field(chord, rec::hdr::kAnchor));
-    s.SetRecordField(stem, rec::stem::kDuration, duration);
-    StandOnElement(s.row, chord, 0);
+// A whole rest at the staff-relative x in the middle of row 0's staff, put
+// as note input puts one and laid out; false when the staff refused it.
+bool PutWholeRest(ScoreData data, int x) {
+    const CShortRect rect = OpenEditStaff(data, 0).Rect();
+    const std::int32_t point = PackStaffPoint(rect.left + x, (rect.top + rect.bottom) / 2);
+    const int chord = EmfPutNoteAtPoint(data, point, kWholeRest, 0, 0, 0, 0, kPlaceByPitch, 0) & 0xFFFF;
+    if (chord == kEditFailed || chord == kChordFull) return false;
     NotationLayoutCalls().LayoutChord(data, chord);
-    return 0;
+    return true;
 }
 
 // Whole rests in the empty measures of row 0's staff.
@@ -275,7 +266,7 @@ void FillStaff(ScoreData data) {
             if (opener && gap > height && framed) {
                 const int before = s.view.Used();
                 const int x = (s.BoxAt(left).right + s.BoxAt(at).left) / 2 - gap / 8;
-                if (PutRest(data, x, kWholeRest) == -2) return;
+                if (!PutWholeRest(data, x)) return;
                 s = OpenEditStaff(data, 0);
                 // The barline moved up by the chord put in front of it.
                 at += s.view.Used() - before;

@@ -147,13 +147,15 @@ int NewStaffHeight(ScoreData data, const CursorRow& row) {
     return fld::I16(EmfStaffTypeTable(data), stafftypes::Entry(type) + stafftypes::kTypeSize);
 }
 
-void TellPlayback(ScoreData data, const CursorRow& row) {
+// Registers the staff's part with playback and gives its system begin and
+// end (the "send" at `send`) anchor events where they have none.
+void TellPlayback(ScoreData data, const CursorRow& row, int send) {
     const ScoreHeader header = GetCurrentScore();
     const int partNumber = EmfPartOfStaff(data, 0);
     ScoreMidiCalls().RegisterStaffPart(header, data, row.Index(kLevelPart), partNumber);
     // Re-read the block after each call: it is the hooks' to look at too.
     auto eventIdAt = [](int offset) { return staff::kStream + static_cast<std::size_t>(offset) + 16; };
-    for (int offset : {0, 18}) {
+    for (int offset : {0, send}) {
         if (fld::U16(row.LevelBytes(kLevelStaff), eventIdAt(offset)) != 0) continue;
         MidiAnchorRequest request;
         request.header = header;
@@ -633,8 +635,44 @@ int EmfInitStaffStream(ScoreData data) {
     fld::SetU16(block, staff::kNotesFromAbove, 0);
     fld::SetU16(block, staff::kNotesFromBelow, 0);
 
-    TellPlayback(data, row);
+    TellPlayback(data, row, 18);
     return kNewStreamSize;
+}
+
+int EmfAdoptStaffImage(ScoreData data, std::span<const std::uint8_t> image) {
+    data = ResolveScoreData(data);
+    CursorRow row(data, 0);
+    if (!row || !row.Reaches(kLevelStaff)) return 0;
+    const StaffStreamView copied(image);
+    const int copiedSend = copied.SendOffset();
+    const std::size_t size = fld::U16(image, staff::kAllocated);
+    if (!copied || copied.TypeAt(0) != kTypeSbeg || copied.TypeAt(copiedSend) != kTypeSend || size > image.size() ||
+        size > staff::kMaxSize || size < staff::kStream + static_cast<std::size_t>(copied.Used()) +
+                                              fld::U16(image, staff::kPoolSize)) {
+        return 0;
+    }
+    // What the new staff was given as a staff of its own.
+    auto own = row.LevelBytes(kLevelStaff);
+    const StaffStreamView view(own);
+    const std::uint16_t identityBase = fld::U16(own, staff::kIdentityBase);
+    const std::uint16_t identity = fld::U16(own, staff::kIdentity);
+    const std::uint16_t beginEvent = fld::U16(own, staff::kStream + 16);
+    const std::uint16_t endEvent = fld::U16(own, staff::kStream + static_cast<std::size_t>(view.SendOffset()) + 16);
+
+    const MemBlock handle = row.Handle(kLevelStaff);
+    if (handle.Size() != size && !handle.Resize(size)) return 0;
+    auto bytes = handle.Bytes();
+    std::memcpy(bytes.data(), image.data(), size);
+    fld::SetU16(bytes, staff::kIdentityBase, identityBase);
+    fld::SetU16(bytes, staff::kIdentity, identity);
+    fld::SetU16(bytes, staff::kStream + 16, beginEvent);
+    fld::SetU16(bytes, staff::kStream + static_cast<std::size_t>(copiedSend) + 16, endEvent);
+    const std::size_t used = static_cast<std::size_t>(copied.Used());
+    fld::SetU16(bytes, staff::kFree,
+                static_cast<std::uint16_t>(size - staff::kStream - used - fld::U16(bytes, staff::kPoolSize)));
+    row.ClearEntry(row.Index(kLevelStaff));
+    row.SetCurrentRecord(0);
+    return 1;
 }
 
 }  // namespace lyr

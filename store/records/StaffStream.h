@@ -161,5 +161,12 @@ int EmfPartOfStaff(ScoreData data, int row);
 // Builds the stream of the new staff locked in row 0; answers the offset
 // after the two records written, or 0 when row 0 holds no usable staff.
 int EmfInitStaffStream(ScoreData data);
+// Row 0's staff, a staff just inserted, takes a copy of another staff's
+// block (an image of its allocated size, grown or shrunk to it) but keeps
+// the identity and the system begin and end anchor events it was given as a
+// staff of its own: the copied ones are the other staff's. 1, or 0 (nothing
+// changed) when row 0 holds no staff or the image is no whole staff block
+// whose stream begins and ends as a stream must.
+int EmfAdoptStaffImage(ScoreData data, std::span<const std::uint8_t> image);
 
 }  // namespace lyr

@@ -364,11 +364,15 @@ void EmfScaleStaffHeight(ScoreData data, int change) {
     if (old <= 0) return;
     const double ratio = static_cast<double>(height) / old;
     TieStarts ties;
+    int chord = -1;
     int stem = -1;
     int note = -1;
     for (int at = 0; at >= 0; at = s.view.NextRecord(at)) {
         const int type = s.TypeAt(at);
-        if (IsChordRecordType(type)) s.row.SetCurEntry(cursor::kCurElement, at);
+        if (IsChordRecordType(type)) {
+            chord = at;
+            s.row.SetCurEntry(cursor::kCurElement, at);
+        }
         if (type == kTypeStem) {
             stem = at;
             s.row.SetCurEntry(cursor::kCurStem, at);
@@ -377,7 +381,7 @@ void EmfScaleStaffHeight(ScoreData data, int change) {
             note = at;
             s.row.SetCurEntry(cursor::kCurNote, at);
         }
-        EmfScaleRecordToStaff(s.Record(at), ratio);
+        EmfScaleRecordToStaff(s.block, s.Record(at), chord >= 0 ? s.Record(chord) : std::span<std::uint8_t>{}, ratio);
         if (stem < 0 || note < 0) continue;
         if (type == kTypeTieb) {
             ties.Remember(s.Field(at, rec::curve::kLinkId), at, NotePointOf(s, stem, note));

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "app/CompositionRoot.h"
+#include "model/clipboard/PasteHooks.h"
 #include "model/elements/ChordElements.h"
 #include "model/elements/ElementLayoutHooks.h"
 #include "model/score/EditScore.h"
+#include "notation/edit/EditingHooks.h"
 #include "notation/layout/NotationServices.h"
 #include "notation/layout/StaffGeometry.h"
 #include "platform/gfx/RecordingDC.h"
@@ -131,6 +133,16 @@ TEST_F(NotationEditingWiringTest, ChordLayoutStacksTupletsThroughNotationEditing
     auto hooks = InstallProgramHooks();
     NotationCalls().LayoutRowTuplets(score.get(), 0);
     EXPECT_EQ(Field(wide, rec::U8(29)) & 0x7F, 1) << "above the narrow one";
+}
+
+// The record paste ties pasted notes through notation editing: before
+// start-up the fallback answers, afterwards notation editing does (a point
+// over no note puts nothing).
+TEST_F(NotationEditingWiringTest, PastedTiesArePutInByNotationEditing) {
+    EXPECT_EQ(PasteEditCalls().InsertTieAtPoint(data, PackStaffPoint(0, 0), 16), -1);
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(PasteEditSlot().Installed(), &EditingPasteHooks());
+    EXPECT_EQ(PasteEditCalls().InsertTieAtPoint(data, PackStaffPoint(-500, -500), 16), -1) << "no note there";
 }
 
 }  // namespace

@@ -135,6 +135,8 @@ TEST_F(MeasureNumbersTest, EmptyMeasuresGetAWholeRest) {
     EXPECT_EQ(Field(stem, rec::stem::kDuration), 2);
     EXPECT_EQ(Field(stem, rec::stem::kStemBits) >> 4, 0) << "no note";
     EXPECT_EQ(Field(rest, rec::vrte::kStemCount), 1);
+    // Put as note input puts a rest: the staff counts it in voice 0.
+    EXPECT_EQ(fld::U16(Block(), layout::staff::kVoiceCounters), 1);
 
     ASSERT_TRUE(On(0, 0, 0));
     EXPECT_EQ(EmfFillEmptyMeasures(data, true), 1);

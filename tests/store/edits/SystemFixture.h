@@ -37,18 +37,7 @@ protected:
     void SetUp() override {
         ScoreFixture::SetUp();
         if (HasFatalFailure()) return;
-        auto types = EmfStaffTypeTable(data);
-        fld::SetU16(types, layout::stafftypes::kCount, 1);
-        fld::SetU16(types, layout::stafftypes::Entry(0) + layout::stafftypes::kLines, 5);
-        fld::SetU16(types, layout::stafftypes::Entry(0) + layout::stafftypes::kTypeSize, kHeight);
-        fld::SetU16(types, layout::stafftypes::Entry(0) + layout::stafftypes::kSpacing, 10);
-        std::array<std::uint8_t, layout::frame::kSize> frame{};
-        fld::SetU16(frame, layout::frame::kSet, 1);
-        fld::SetU16(frame, layout::frame::kKind, 1);
-        fld::SetU16(frame, layout::frame::kWidth, 2400);
-        fld::SetU16(frame, layout::frame::kHeight, 3300);
-        fld::SetU16(frame, layout::frame::kMarginLeft, 100);
-        ASSERT_EQ(EmfSetFrameInfo(data, 0, frame), 1);
+        ASSERT_TRUE(SetTestPageFormat(data, kHeight, 10));
     }
 
     void TearDown() override {

@@ -133,6 +133,40 @@ TEST_F(StaffStreamTest, NewStaffIsAnnouncedToPlayback) {
     EXPECT_EQ(GetField(Record(18), rec::sbeg::kEventId), 701);
 }
 
+// A staff taking a copy of another staff's block (a pasted or assembled
+// staff) would share that staff's identity and anchor events: it keeps its own.
+TEST_F(StaffStreamTest, AStaffTakingAnotherStaffsBlockKeepsItsOwnIdentityAndAnchors) {
+    RecordingMidiHooks hooks;
+    ASSERT_EQ(EmfInsertStaff(data, kSeekNext, CShortRect{50, 200, 2400, 240}), 1);
+    // The copied staff's stream is longer than a new one's, its block larger.
+    CursorRow(data, 0).SetCurrentRecord(18);
+    ASSERT_NE(EmfInsertRecord(data, 0, TypeSize(kTypeClef), kTypeClef), nullptr);
+    ASSERT_EQ(EmfGrowStaffBlock(data, 0), 2048);
+    const std::vector<std::uint8_t> image = Copy(Block());
+    ASSERT_EQ(EmfInsertStaff(data, kSeekNext, CShortRect{50, 300, 2400, 340}), 1);
+    const int identity = Field(staff::kIdentity);
+    const int begin = GetField(Record(0), rec::sbeg::kEventId);
+    const int end = GetField(Record(18), rec::sbeg::kEventId);
+    hooks.calls.clear();
+
+    ASSERT_EQ(EmfAdoptStaffImage(data, image), 1);
+    EXPECT_EQ(Block().size(), 2048u);
+    EXPECT_EQ(Send(), 36);
+    EXPECT_EQ(EmfRecordType(Stream().data() + 18), kTypeClef);
+    EXPECT_EQ(Field(staff::kIdentity), identity);
+    EXPECT_NE(identity, fld::U16(image, staff::kIdentity));
+    EXPECT_EQ(GetField(Record(0), rec::sbeg::kEventId), begin);
+    EXPECT_EQ(GetField(Record(36), rec::sbeg::kEventId), end);
+    EXPECT_EQ(Free(), 2048 - 44 - 54 - 4);
+    EXPECT_TRUE(hooks.calls.empty()) << "no events of its own beyond those it was given";
+
+    std::vector<std::uint8_t> broken = image;
+    fld::SetU16(broken, staff::kSendOffset, 20);
+    EXPECT_EQ(EmfAdoptStaffImage(data, broken), 0);
+    EmfReleaseStaff(data, 0);
+    EXPECT_EQ(EmfAdoptStaffImage(data, image), 0) << "no staff";
+}
+
 TEST_F(StaffStreamTest, PartOfStaffFallsBackToTheStaffIndexFrom37) {
     ASSERT_EQ(EmfInsertStaff(data, kSeekNext, CShortRect{50, 200, 2400, 240}), 1);
     auto table = EmfCurrentStaffTable(data, 0);

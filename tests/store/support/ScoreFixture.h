@@ -4,14 +4,34 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "platform/core/MemBlock.h"
+#include "store/blocks/BlockFields.h"
+#include "store/blocks/BlockLayouts.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/blocks/ScoreBlocks.h"
 #include "store/cursor/ScoreCursor.h"
 
 namespace lyr::test {
+
+// The page format the test scores share: one five-line staff type `height`
+// high, a frame 2400 x 3300 with a left margin of 100. False when refused.
+inline bool SetTestPageFormat(ScoreData data, int height, int spacing) {
+    auto types = EmfStaffTypeTable(data);
+    fld::SetU16(types, layout::stafftypes::kCount, 1);
+    fld::SetU16(types, layout::stafftypes::Entry(0) + layout::stafftypes::kLines, 5);
+    fld::SetU16(types, layout::stafftypes::Entry(0) + layout::stafftypes::kTypeSize, static_cast<std::uint16_t>(height));
+    fld::SetU16(types, layout::stafftypes::Entry(0) + layout::stafftypes::kSpacing, static_cast<std::uint16_t>(spacing));
+    std::array<std::uint8_t, layout::frame::kSize> frame{};
+    fld::SetU16(frame, layout::frame::kSet, 1);
+    fld::SetU16(frame, layout::frame::kKind, 1);
+    fld::SetU16(frame, layout::frame::kWidth, 2400);
+    fld::SetU16(frame, layout::frame::kHeight, 3300);
+    fld::SetU16(frame, layout::frame::kMarginLeft, 100);
+    return EmfSetFrameInfo(data, 0, frame) == 1;
+}
 
 class ScoreFixture : public ::testing::Test {
 protected:
