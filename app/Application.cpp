@@ -12,8 +12,10 @@
 #include "app/FileTypeAssociation.h"
 #include "app/MainFrame.h"
 #include "app/MusicFontSetup.h"
+#include "app/ScoreWindows.h"
 #include "app/SettingsStore.h"
 #include "app/TimerHooks.h"
+#include "document/palettes/QtPaletteWindows.h"
 #include "platform/core/MessageSink.h"
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/WinApp.h"
@@ -26,6 +28,7 @@ class CLyrandelleApp : public CWinApp {
 public:
     explicit CLyrandelleApp(const std::function<void(CMainFrame&)>& onShown) : CWinApp(kAppTitle), m_onShown(onShown) {
         MapAppServiceCommands(*this);
+        MapFileCommands(*this);
     }
 
     bool InitInstance() override {
@@ -42,6 +45,7 @@ public:
         auto* frame = new CMainFrame;
         m_pMainWnd = frame;
         frame->DragAcceptFiles();
+        m_palettes = CreatePalettes(*frame);
         frame->show();
         if (m_onShown) {
             QTimer::singleShot(0, frame, [this, frame] { m_onShown(*frame); });
@@ -74,6 +78,7 @@ public:
 
 private:
     std::function<void(CMainFrame&)> m_onShown;
+    std::unique_ptr<QtPaletteWindows> m_palettes;
 };
 
 }  // namespace

@@ -1,9 +1,8 @@
 #pragma once
 // The program's document kinds, registered in the order their template masks
 // follow: score (1), MIDI overview (2), piano roll (4), event list (8),
-// karaoke (16), image (32). Kinds whose windows are not built yet are held
-// by stand-ins that open nothing (the score), or take no file while their
-// views are missing (the MIDI kinds), so that every built kind has its mask.
+// karaoke (16), image (32). The MIDI kinds take no file while their views
+// are missing, so that every built kind has its mask.
 
 #include <string>
 

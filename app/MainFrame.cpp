@@ -12,11 +12,13 @@ namespace {
 constexpr UINT kPlayPause = 32922;
 constexpr UINT kEditPasteReplace = 57639;
 
-// The menu while no document window is open: the application's own commands.
+}  // namespace
+
 MenuBarDef NoDocumentMenu() {
     using I = MenuItem;
     return {
-        I::Popup("&File", {I::Command("E&xit", ID_APP_EXIT)}),
+        I::Popup("&File", {I::Command("&New", ID_FILE_NEW), I::Command("&Open...", ID_FILE_OPEN), I::Separator(),
+                           I::Command("E&xit", ID_APP_EXIT)}),
         I::Popup("&View", {I::Command("Reset &Warnings", ID_VIEW_RESET_WARNINGS)}),
         I::Popup("&Realtime", {I::Command("&Thru", ID_REALTIME_THRU)}),
         I::Popup("&Help", {I::Command("&Online Help...", ID_HELP_ONLINE),
@@ -28,7 +30,6 @@ MenuBarDef NoDocumentMenu() {
     };
 }
 
-// The main accelerator table: play and pause, and the clipboard keys.
 AccelTable MainKeys() {
     const auto key = [](BYTE flags, UINT vk, UINT nID) {
         return ACCEL{static_cast<BYTE>(FVIRTKEY | flags), static_cast<WORD>(vk), static_cast<WORD>(nID)};
@@ -39,8 +40,6 @@ AccelTable MainKeys() {
             key(FCONTROL, 'V', ID_EDIT_PASTE),       key(FSHIFT, VK_INSERT, ID_EDIT_PASTE),
             key(FCONTROL, 'R', kEditPasteReplace)};
 }
-
-}  // namespace
 
 CMainFrame::CMainFrame() {
     setWindowTitle(QString::fromLatin1(kAppTitle));

@@ -10,6 +10,11 @@ namespace lyr {
 
 inline constexpr const char* kAppTitle = "Lyrandelle";
 
+// The menu while no document window is open: the application's own commands.
+MenuBarDef NoDocumentMenu();
+// The main accelerator table: play and pause, and the clipboard keys.
+AccelTable MainKeys();
+
 class CMainFrame : public CMDIFrameWnd {
     Q_OBJECT
 public:

@@ -15,6 +15,7 @@
 
 #include "app/AppStrings.h"
 #include "app/DialogUnits.h"
+#include "document/view/WindowChecks.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/WinApp.h"
@@ -33,19 +34,6 @@ std::vector<std::function<void()>> g_afterProgress;
 QWidget* MainWindowWidget() {
     CWnd* mainWnd = AfxGetMainWnd();
     return mainWnd != nullptr && !mainWnd->IsDestroyed() ? mainWnd->GetWidget() : nullptr;
-}
-
-CStatusBar* MainStatusBar() {
-    QWidget* mainWindow = MainWindowWidget();
-    if (mainWindow == nullptr) return nullptr;
-    const auto bars = mainWindow->findChildren<QStatusBar*>();
-    for (QStatusBar* bar : bars) {
-        auto* statusBar = dynamic_cast<CStatusBar*>(bar);
-        if (statusBar != nullptr && !statusBar->IsDestroyed() && statusBar->GetDlgCtrlID() == AFX_IDW_STATUS_BAR) {
-            return statusBar;
-        }
-    }
-    return nullptr;
 }
 
 void ShowInStatusBar(const QString& text) {

@@ -1,7 +1,5 @@
 #include "app/WindowRects.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -9,18 +7,6 @@
 #include "app/SettingsStore.h"
 
 namespace lyr {
-
-void GetWorkArea(RECT& rect) {
-    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr
-                                ? QGuiApplication::primaryScreen()
-                                : nullptr;
-    if (screen == nullptr) {
-        rect = RECT{0, 0, 0, 0};
-        return;
-    }
-    const QRect area = screen->availableGeometry();
-    rect = RECT{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
-}
 
 bool RestoreWindowRect(UINT nID, QWidget& window) {
     RECT stored{};

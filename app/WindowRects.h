@@ -2,15 +2,13 @@
 // Window rectangles kept in the profile (four signed 16-bit numbers, screen
 // coordinates) and the desktop's work area.
 
+#include "app/widgets/WorkArea.h"
 #include "platform/core/Geometry.h"
 #include "platform/ui/WinDefs.h"
 
 class QWidget;
 
 namespace lyr {
-
-// The part of the primary screen that windows may use (without panels).
-void GetWorkArea(RECT& rect);
 
 // Moves `window` to the stored rectangle cut to the work area (for a child
 // window, converted to its parent's coordinates). False, the window left

@@ -18,6 +18,7 @@ namespace lyr {
 
 class CDocument;
 class CEMFDoc;
+class CWnd;
 
 class MidiLinkHooks {
 public:
@@ -47,6 +48,11 @@ public:
     // its format plus 1) and clears its modified flag; false without a link
     // or when writing fails.
     virtual bool WriteSong(ScoreHeader, ScoreData, const std::string& /*path*/, int /*mode*/) { return false; }
+    // False while the linked MIDI document plays or records (a score window
+    // is then not split).
+    virtual bool CanPlay(ScoreHeader, ScoreData) { return true; }
+    // The window that shows the notation and follows playback.
+    virtual void SetFollowWindow(ScoreHeader, ScoreData, CWnd* /*window*/) {}
 };
 
 HookSlot<MidiLinkHooks>& MidiLinkSlot();

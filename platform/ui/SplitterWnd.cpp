@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
@@ -9,6 +10,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Document.h"
@@ -16,11 +19,44 @@
 #include "platform/ui/ScrollView.h"
 
 namespace lyr {
+namespace {
 
-CSplitterWnd::CSplitterWnd() : m_pSplitter(new QSplitter(Qt::Vertical, this)), m_pHBar(new QScrollBar(Qt::Horizontal, this)) {
+// The split box: a thin grip that the user drags down to where the split goes.
+class SplitBox : public QWidget {
+public:
+    SplitBox(QWidget* parent, std::function<void(int)> dropped) : QWidget(parent), m_dropped(std::move(dropped)) {
+        setCursor(Qt::SplitVCursor);
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Button);
+        setToolTip(QStringLiteral("Split"));
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) m_dropped(event->position().toPoint().y());
+    }
+
+private:
+    std::function<void(int)> m_dropped;
+};
+
+}  // namespace
+
+CSplitterWnd::CSplitterWnd()
+    : m_pSplitter(new QSplitter(Qt::Vertical, this)),
+      m_pHBar(new QScrollBar(Qt::Horizontal, this)),
+      m_pSplitBox(new SplitBox(this, [this](int y) { OnSplitBoxDropped(y - m_pSplitBox->height()); })) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The split box sits above the rows' vertical bars.
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addStretch(1);
+    m_pSplitBox->setFixedSize(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this), 6);
+    top->addWidget(m_pSplitBox);
+    layout->addLayout(top);
+    m_pSplitBox->hide();
     layout->addWidget(m_pSplitter, 1);
     // The horizontal bar ends where the rows' vertical bars begin.
     auto* bottom = new QHBoxLayout;
@@ -52,7 +88,14 @@ bool CSplitterWnd::CreateDynamic(CWnd* pParent, int nMaxRows, SIZE sizeMin, CCre
         if (!CreateView(0, 0, pContext->m_pNewViewClass, SIZE{}, pContext)) return false;
     }
     show();
+    ShowSplitBox();
     return true;
+}
+
+void CSplitterWnd::ShowSplitBox() { m_pSplitBox->setVisible(GetRowCount() == 1 && m_nMaxRows >= 2 && m_pDynamicViewClass); }
+
+void CSplitterWnd::OnSplitBoxDropped(int yInPanes) {
+    if (GetRowCount() == 1 && yInPanes > 0) SplitRow(yInPanes);
 }
 
 CWnd* CSplitterWnd::GetPane(int row, int col) const {
@@ -192,6 +235,7 @@ bool CSplitterWnd::SplitRow(int cyBefore) {
     m_rows[0].cyIdeal = cyBefore;
     m_rows[1].cyIdeal = cyNew;
     RecalcLayout();
+    ShowSplitBox();
     return true;
 }
 
@@ -206,6 +250,7 @@ void CSplitterWnd::DeleteRow(int rowDelete) {
         }
     }
     RecalcLayout();
+    ShowSplitBox();
 }
 
 int CSplitterWnd::ExchangeRowPanes() {

@@ -8,7 +8,8 @@
 // becomes smaller than the minimum size removes that row.
 //
 // ExchangeRowPanes moves the pane of row 0 to row 1 and back: the view object
-// keeps its state (and keeps working) in its new place.
+// keeps its state (and keeps working) in its new place. A split box above
+// the vertical bar splits the single row where it is dropped.
 
 #include <QWidget>
 
@@ -70,6 +71,12 @@ public:
     // Moves the panes of two rows to each other's place; answers the row count.
     int ExchangeRowPanes();
 
+    // The split box above the vertical scroll bar: dragged and dropped, it
+    // splits the single row at the drop height (through SplitRow). Shown
+    // while a split is possible.
+    QWidget* GetSplitBox() const { return m_pSplitBox; }
+    void OnSplitBoxDropped(int yInPanes);
+
 protected:
     // The context of a pane made by a split: the active pane's document.
     CCreateContext MakeSplitContext() const;
@@ -86,9 +93,11 @@ private:
     };
     void PlacePane(int row, CWnd* pPane);
     void OnSplitterMoved();
+    void ShowSplitBox();
 
     QSplitter* m_pSplitter;
     QScrollBar* m_pHBar;
+    QWidget* m_pSplitBox;
     std::vector<Row> m_rows;
     int m_nMaxRows = 1;
     SIZE m_sizeMin{};

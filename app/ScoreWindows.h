@@ -1,0 +1,33 @@
+#pragma once
+// The score document kind as the program starts it: its template (mask 1,
+// resource 129) with the score document, frame and view and the score menu
+// and keys; the application's File New and File Open; and the palettes,
+// made as tool windows of the main frame and placed as stored.
+
+#include <memory>
+
+#include "platform/ui/Accelerators.h"
+#include "platform/ui/Menus.h"
+
+class QWidget;
+
+namespace lyr {
+
+class CDocTemplate;
+class CWinApp;
+class QtPaletteWindows;
+
+// Menu 129 with the commands built so far.
+MenuBarDef ScoreMenu();
+// Accelerators 128: the main keys and the file keys.
+AccelTable ScoreAccelerators();
+std::unique_ptr<CDocTemplate> MakeScoreDocTemplate();
+
+// File > New makes a score; File > Open asks for a file and opens it by its kind.
+void MapFileCommands(CWinApp& app);
+
+// The eleven palettes over `frame`, placed where they were left (hidden
+// until asked for, unless they were open at the end of the last run).
+std::unique_ptr<QtPaletteWindows> CreatePalettes(QWidget& frame);
+
+}  // namespace lyr

@@ -1,0 +1,381 @@
+#include "document/view/EMFView.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "app/widgets/ZoomWnd.h"
+#include "document/EMFDoc.h"
+#include "document/UpdateHintRect.h"
+#include "document/palettes/PaletteManager.h"
+#include "document/palettes/ToolImages.h"
+#include "imaging/ui/ImageSettings.h"
+#include "document/view/ZoomTable.h"
+#include "model/score/ViewSettings.h"
+#include "notation/layout/PageDrawing.h"
+#include "notation/layout/ScoreEditState.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/qt/FeedbackOverlay.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/SplitterWnd.h"
+#include "platform/ui/ViewPaint.h"
+#include "platform/ui/WinApp.h"
+#include "store/blocks/BlockLayouts.h"
+#include "store/cursor/ScoreCursor.h"
+#include "store/blocks/BlockFields.h"
+
+namespace lyr {
+namespace {
+
+// The system's colour of the area around documents.
+constexpr COLORREF kWorkspaceColour = 0xABABAB;
+// Palette-state bits after which every pane shows the tool cursor.
+constexpr std::uint32_t kCursorFallback = 0x4;
+constexpr std::uint32_t kHandMode = 0x200000;
+
+// The controller display mode of the view options (2 filled, 3 lines).
+int ControllerDisplayMode() { return ViewSettings().bytes[vovviewblock::kControllers] & 0x0F; }
+
+COLORREF PageColour() { return ViewSettings().DWord(vovviewblock::ColourAt(vovviewblock::kPaperColour)); }
+
+std::uint32_t AppFlagWord() {
+    const CWinApp* app = AfxGetApp();
+    return app != nullptr ? app->m_nAppFlags : 0;
+}
+
+}  // namespace
+
+CEMFView::CEMFView() {
+    m_nZoomIndex = ZoomIndexFromByte(ImageViewSettingsBytes()[imagesettings::kZoomIndex]);
+    m_zoom = ScoreZoomRatio(m_nZoomIndex);
+    TheZoomWnd().Create();
+    m_textHost.SetWindow(viewport());
+    for (UINT id = viewcmd::kTrueScrollOff; id <= viewcmd::kTrueScrollHorizontal; ++id) {
+        MapUpdate(id, [this, id](CCmdUI& ui) { ui.SetCheck(m_nTrueScroll == static_cast<int>(id - viewcmd::kTrueScrollOff)); });
+    }
+    MapUpdate(viewcmd::kPreviousPage, [this](CCmdUI& ui) {
+        CEMFDoc* doc = GetDocument();
+        if (doc == nullptr || doc->GetScore() == nullptr) return ui.Enable(false);
+        SetCurrentScore(doc->GetHeader());
+        ui.Enable(EmfIsFirstPage(doc->GetScore()->GetData(), m_nRow) == 0);
+    });
+    MapUpdate(viewcmd::kNextPage, [this](CCmdUI& ui) {
+        CEMFDoc* doc = GetDocument();
+        if (doc == nullptr || doc->GetScore() == nullptr) return ui.Enable(false);
+        SetCurrentScore(doc->GetHeader());
+        const CEMFScore& score = *doc->GetScore();
+        const bool lastPart = score.GetCurPart(m_nRow) + 1 >= score.GetPartCount(m_nRow);
+        ui.Enable(!(lastPart && EmfIsLastPage(score.GetData(), m_nRow) != 0));
+    });
+    MapMessage(kZoomMayPaint, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        CZoomWnd& zoom = TheZoomWnd();
+        if (wParam == 0 || !zoom.IsVisible()) return 0;
+        if ((zoom.flags() & zoomflag::kImage) != 0) return zoom.GetLoadedImage() != nullptr ? 1 : 0;
+        if ((zoom.flags() & zoomflag::kScore) != 0) return m_nTrueScroll == 0 && ControllerDisplayMode() == 0 ? 1 : 0;
+        return 0;
+    });
+    MapMessage(kZoomPaint, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        auto* dc = reinterpret_cast<DeviceContext*>(wParam);
+        CZoomWnd& zoom = TheZoomWnd();
+        CEMFDoc* doc = GetDocument();
+        if (dc == nullptr || !zoom.IsVisible() || doc == nullptr || doc->GetScore() == nullptr) return 0;
+        if ((zoom.flags() & zoomflag::kScore) == 0 || m_nTrueScroll != 0 || ControllerDisplayMode() != 0) return 0;
+        // The engraved page around the point, at the view's zoom times the magnification.
+        const int percent = kScoreZoomPercents[static_cast<std::size_t>(m_nZoomIndex)] * zoom.GetMagnification();
+        const QWidget* window = zoom.Window();
+        const POINT point = zoom.Point();
+        const int x0 = point.x * percent / 100 - window->width() / 2;
+        const int y0 = point.y * percent / 100 - window->height() / 2;
+        const POINT origin = dc->SetViewportOrg(-x0, -y0);
+        dc->FillRect(RECT{x0, y0, x0 + window->width(), y0 + window->height()}, BrushDesc{0, PageColour()});
+        SetCurrentScore(doc->GetHeader());
+        DrawPage(*doc->GetScore(), m_nRow, dc, ZoomRatio{std::max(1, percent), 100}, false);
+        dc->SetViewportOrg(origin.x, origin.y);
+        return 1;
+    });
+}
+
+CEMFView::~CEMFView() = default;
+
+CEMFDoc* CEMFView::GetDocument() const { return dynamic_cast<CEMFDoc*>(m_pDocument); }
+
+void CEMFView::SetPaneInfo(int index, int count) {
+    m_nPaneIndex = index;
+    m_nPaneCount = count;
+    PlacePageButtons();
+}
+
+CSplitterWnd* CEMFView::GetParentSplitter() const { return dynamic_cast<CSplitterWnd*>(GetParent()); }
+
+CEMFView* CEMFView::GetOtherPane() const {
+    CSplitterWnd* splitter = GetParentSplitter();
+    if (splitter == nullptr) return const_cast<CEMFView*>(this);
+    auto* upper = dynamic_cast<CEMFView*>(splitter->GetPane(0, 0));
+    if (upper == this && splitter->GetRowCount() == 2) return dynamic_cast<CEMFView*>(splitter->GetPane(1, 0));
+    return upper != nullptr ? upper : const_cast<CEMFView*>(this);
+}
+
+int CEMFView::OnCreate(CCreateContext* pContext) {
+    if (CScrollView::OnCreate(pContext) == -1) return -1;
+    CreatePageButtons();
+    SetTimer(kBackupTimer, kBackupPeriod);
+    return 0;
+}
+
+void CEMFView::CreatePageButtons() {
+    // Under the vertical scroll bar, three squares: Previous Page, Next
+    // Page, and the true-scrolling modes (the two last start hidden and
+    // share the first two squares).
+    m_buttonBox = new QWidget(this);
+    const int side = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    m_buttonBox->setFixedSize(side, 3 * side);
+    auto* column = new QVBoxLayout(m_buttonBox);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const char* texts[5] = {"\xE2\x96\xB2", "\xE2\x96\xBC", "\xE2\x96\xA1", "\xE2\x86\x95", "\xE2\x86\x94"};
+    const char* tips[5] = {"Previous Page", "Next Page", "Not Active", "Vertical", "Horizontal"};
+    std::array<QHBoxLayout*, 3> squares{};
+    for (auto& square : squares) {
+        square = new QHBoxLayout;
+        square->setContentsMargins(0, 0, 0, 0);
+        square->setSpacing(0);
+        column->addLayout(square);
+    }
+    for (int i = 0; i < 5; ++i) {
+        auto* button = new QToolButton(m_buttonBox);
+        button->setText(QString::fromUtf8(texts[i]));
+        button->setToolTip(QString::fromLatin1(tips[i]));
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        button->setFixedSize(side, side);
+        const UINT id = viewcmd::kPreviousPage + static_cast<UINT>(i);
+        QObject::connect(button, &QToolButton::clicked, this, [this, id] { OnCommand(id); });
+        squares[static_cast<std::size_t>(i < 3 ? i : i - 3)]->addWidget(button);
+        button->setVisible(i < 3);
+        m_buttons[static_cast<std::size_t>(i)] = button;
+    }
+    addScrollBarWidget(m_buttonBox, Qt::AlignBottom);
+}
+
+void CEMFView::PlacePageButtons() {
+    if (m_buttonBox != nullptr) m_buttonBox->setVisible(!IsImagePaneOfSplit());
+}
+
+void CEMFView::OnInitialUpdate() {
+    TheZoomWnd().AddSource(this);
+    CEMFDoc* doc = GetDocument();
+    CEMFView* other = GetOtherPane();
+    if (doc != nullptr && doc->GetScore() != nullptr) {
+        SetCurrentScore(doc->GetHeader());
+        if (other == this || other == nullptr) {
+            m_nRow = doc->GetPaneIndex(this);
+            doc->CountPanes(nullptr);
+            doc->GetScore()->SyncRow(m_nRow, 0, layout::kDepthStaff);
+            doc->GetScore()->m_pView = this;
+            if (ScoreEditState* state = EditStateOf(*doc->GetScore())) state->m_textBlock.SetHost(&m_textHost);
+            if (CSplitterWnd* splitter = GetParentSplitter()) splitter->SplitRow(64);
+        } else {
+            m_zoom = other->m_zoom;
+            m_nZoomIndex = other->m_nZoomIndex;
+            m_nRow = other->m_nRow;
+            m_nTrueScroll = other->m_nTrueScroll;
+        }
+    }
+    CPaletteManager& palettes = PaletteManager();
+    if (palettes.GetCurrentPaletteTool() == 0) palettes.SelectTool(tool::kQuarterNote);
+    palettes.RefreshCursor(0);
+    OnUpdate(nullptr, 0, nullptr);
+}
+
+SIZE CEMFView::CurrentPageSize() const {
+    CEMFDoc* doc = GetDocument();
+    if (doc == nullptr || doc->GetScore() == nullptr) return SIZE{};
+    SetCurrentScore(doc->GetHeader());
+    const auto frame = EmfCurrentFrameInfo(doc->GetScore()->GetData(), m_nRow);
+    if (frame.size() < layout::frame::kSize) return SIZE{};
+    return SIZE{fld::U16(frame, layout::frame::kWidth), fld::U16(frame, layout::frame::kHeight)};
+}
+
+void CEMFView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
+    if (lHint == kHintCollectPanes) {
+        // The document counts its score panes: the view of a row enters itself.
+        if (auto* query = dynamic_cast<PaneQuery*>(pHint); query != nullptr && (m_nRow == 1 || m_nRow == 2)) {
+            query->panes[static_cast<std::size_t>(m_nRow)] = this;
+        }
+        return;
+    }
+    if (auto* hint = dynamic_cast<UpdateHintRect*>(pHint); hint != nullptr && lHint == 1) {
+        RECT area = hint->m_rect;
+        m_zoom.ScaleRect(&area);
+        const POINT origin = GetPixelScrollPos();
+        area = RECT{area.left - origin.x, area.top - origin.y, area.right - origin.x, area.bottom - origin.y};
+        InvalidateRect(&area, hint->m_nErase != 0);
+        return;
+    }
+    (void)pSender;
+    // The page shown may have changed its size: the scroll sizes follow.
+    if (m_nTrueScroll == 0) m_sizeContent = CurrentPageSize();
+    SetScaledScrollSizes(m_sizeContent.cx, m_sizeContent.cy);
+    Invalidate(true);
+}
+
+void CEMFView::OnPrepareDC(DeviceContext& dc) {
+    CScrollView::OnPrepareDC(dc);
+    // The framework moved the origin by the scroll positions; the rest of the pixel position is the view's.
+    const POINT extra = GetExtraOrigin();
+    const POINT origin = dc.GetViewportOrg();
+    dc.SetViewportOrg(origin.x - extra.x, origin.y - extra.y);
+}
+
+void CEMFView::EraseBackground(DeviceContext& dc, const RECT& update) {
+    const BrushDesc workspace{0, kWorkspaceColour};
+    if (IsImagePaneOfSplit()) {
+        dc.FillRect(update, workspace);
+        return;
+    }
+    const POINT content = GetContentPixelSize();
+    const RECT page{0, 0, content.x, content.y};
+    const RECT inside{std::max(page.left, update.left), std::max(page.top, update.top), std::min(page.right, update.right),
+                      std::min(page.bottom, update.bottom)};
+    if (m_nTrueScroll == 0 && (m_dwUpdateFlags & 1) == 0 && inside.left < inside.right && inside.top < inside.bottom) {
+        dc.FillRect(inside, BrushDesc{0, PageColour()});
+    }
+    // Around the page: the workspace colour.
+    if (update.right > page.right) dc.FillRect(RECT{std::max(update.left, page.right), update.top, update.right, update.bottom}, workspace);
+    if (update.bottom > page.bottom)
+        dc.FillRect(RECT{update.left, std::max(update.top, page.bottom), std::min(update.right, page.right), update.bottom}, workspace);
+}
+
+void CEMFView::paintEvent(QPaintEvent* pEvent) {
+    const WidgetDcFactory& factory = GetWidgetDcFactory();
+    if (!factory) return;
+    QPainter painter(viewport());
+    QRect area = pEvent->rect();
+    // Controller lanes drawn over stacked pages repaint as a whole.
+    if (!IsImagePaneOfSplit() && (ControllerDisplayMode() == 2 || ControllerDisplayMode() == 3) && m_nTrueScroll != 0) {
+        area = viewport()->rect();
+    }
+    const RECT update{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+    if (std::unique_ptr<DeviceContext> dc = factory(*viewport(), painter, update)) {
+        OnPrepareDC(*dc);
+        POINT corners[2] = {{update.left, update.top}, {update.right, update.bottom}};
+        dc->DPtoLP(corners, 2);
+        m_rcPaint = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+        EraseBackground(*dc, m_rcPaint);
+        if (m_rcPaint.left < m_rcPaint.right && m_rcPaint.top < m_rcPaint.bottom) OnDraw(*dc);
+    }
+    if (const WidgetOverlayPainter& overlay = GetWidgetOverlayPainter()) overlay(*this, painter);
+}
+
+void CEMFView::OnDraw(DeviceContext& dc) {
+    // A score being built is not drawn.
+    if ((AppFlagWord() & appflag::kNewScoreSources) != 0) {
+        dc.FillRect(m_rcPaint, BrushDesc{0, kWorkspaceColour});
+        return;
+    }
+    if (IsImagePaneOfSplit()) {
+        m_rcZoomMark = RECT{};
+        return;
+    }
+    CEMFDoc* doc = GetDocument();
+    if (doc == nullptr || doc->GetScore() == nullptr) return;
+    SetCurrentScore(doc->GetHeader());
+    DrawPage(*doc->GetScore(), m_nRow, &dc, m_zoom, true);
+}
+
+void CEMFView::OnSize(UINT nType, int cx, int cy) {
+    CScrollView::OnSize(nType, cx, cy);
+    PlacePageButtons();
+    if (cx == 0 && cy == 0) return;
+    SIZE content = m_sizeContent;
+    if (m_nTrueScroll != 0) {
+        content.cx = std::max<int>(content.cx, m_zoom.Unscale(cx));
+        content.cy = std::max<int>(content.cy, m_zoom.Unscale(cy));
+    }
+    SetScaledScrollSizes(content.cx, content.cy);
+    m_ptPaintOrigin = POINT{};
+    m_nPaintPage = -1;
+}
+
+void CEMFView::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == kBackupTimer) {
+        if (CEMFDoc* doc = GetDocument()) doc->AutoBackup();
+        return;
+    }
+    CScrollView::OnTimer(nIDEvent);
+}
+
+bool CEMFView::OnSetCursor(UINT nHitTest) {
+    if (nHitTest != HTCLIENT) return false;
+    const std::uint32_t state = PaletteManager().State();
+    if ((state & (kCursorFallback | kHandMode)) != 0 || !IsImagePaneOfSplit()) {
+        SetCursor(ToolCursor(PaletteManager().Cursor()));
+        return true;
+    }
+    return false;
+}
+
+bool CEMFView::viewportEvent(QEvent* pEvent) {
+    if (pEvent->type() == QEvent::Leave) {
+        // The Zoom Window's mark goes from every view of the document.
+        if (CDocument* doc = m_pDocument) {
+            for (CView* view : doc->GetViews()) {
+                auto* score = dynamic_cast<CEMFView*>(view);
+                if (score == nullptr || score->m_rcZoomMark.right <= score->m_rcZoomMark.left) continue;
+                std::unique_ptr<DeviceContext> dc = FeedbackOverlay::Of(score).CreateDC();
+                PenDesc pen{0, 2, 0};
+                const PenDesc old = dc->SelectPen(pen);
+                dc->SetROP2(gdi::R2_NOTXORPEN);
+                const RECT& r = score->m_rcZoomMark;
+                dc->MoveTo(r.left, r.top);
+                dc->LineTo(r.right, r.top);
+                dc->LineTo(r.right, r.bottom);
+                dc->LineTo(r.left, r.bottom);
+                dc->LineTo(r.left, r.top);
+                dc->SelectPen(old);
+                score->m_rcZoomMark = RECT{};
+            }
+        }
+    }
+    return CScrollView::viewportEvent(pEvent);
+}
+
+bool CEMFView::OnMouseWheel(UINT nFlags, short zDelta, POINT pt) {
+    const bool result = CScrollView::OnMouseWheel(nFlags, zDelta, pt);
+    if (m_pDocument != nullptr) {
+        for (CView* view : m_pDocument->GetViews()) view->Invalidate(true);
+    }
+    return result;
+}
+
+void CEMFView::OnDestroy() {
+    CScrollView::OnDestroy();
+    KillTimer(kBackupTimer);
+    if (CEMFDoc* doc = GetDocument()) {
+        doc->CountPanes(this);
+        if (CEMFEditScore* score = doc->GetScore(); score != nullptr && score->m_pView == this) {
+            score->m_pView = nullptr;
+            if (ScoreEditState* state = EditStateOf(*score); state != nullptr && state->m_textBlock.Host() == &m_textHost)
+                state->m_textBlock.SetHost(nullptr);
+        }
+    }
+    CZoomWnd& zoom = TheZoomWnd();
+    if (zoom.RemoveSource(this) == 0) {
+        zoom.SetImage(nullptr, 0);
+        zoom.UpdateAt(nullptr, 0, true);
+    }
+}
+
+POINT CEMFView::ClampToPage(POINT point, int width, int height) const {
+    const POINT page = m_zoom.UnscalePoint(point.x, point.y);
+    return POINT{width > 0 ? std::clamp<int>(page.x, 0, width - 1) : 0, height > 0 ? std::clamp<int>(page.y, 0, height - 1) : 0};
+}
+
+}  // namespace lyr

@@ -1,0 +1,153 @@
+#pragma once
+// The score view: the window in which a score document is shown and edited,
+// a scrolling view inside the score frame's splitter. With one pane it shows
+// the notation; split, the upper pane shows the scanned page image and the
+// lower one the notation, both score views on the same document.
+//
+// The view keeps its cursor row in the document's score object, its zoom,
+// the scaled scroll state for pages larger than a scroll bar's range, the
+// five page buttons under its vertical scroll bar and the rubber-band
+// rectangle. The current tool and edit mode are the palette manager's.
+
+#include <QPointer>
+
+#include <array>
+#include <cstdint>
+
+#include "app/widgets/RectTracker.h"
+#include "document/ScorePane.h"
+#include "document/view/ViewTextHost.h"
+#include "notation/layout/ZoomRatio.h"
+#include "platform/ui/ScrollView.h"
+
+class QAbstractButton;
+class QWidget;
+
+namespace lyr {
+
+class CEMFDoc;
+class CSplitterWnd;
+
+// The view's commands of this layer.
+namespace viewcmd {
+inline constexpr UINT kPreviousPage = 32807;
+inline constexpr UINT kNextPage = 32808;
+inline constexpr UINT kTrueScrollOff = 32809;
+inline constexpr UINT kTrueScrollVertical = 32810;
+inline constexpr UINT kTrueScrollHorizontal = 32811;
+inline constexpr UINT kZoomFirst = 270;  // 270..281: 8 % .. 400 %
+}  // namespace viewcmd
+
+// The automatic backup's timer.
+inline constexpr UINT_PTR kBackupTimer = 1;
+inline constexpr UINT kBackupPeriod = 30000;
+
+class CEMFView : public CScrollView, public ScorePane {
+public:
+    CEMFView();
+    ~CEMFView() override;
+
+    static CView* CreateObject() { return new CEMFView; }
+
+    CEMFDoc* GetDocument() const;
+
+    // ScorePane.
+    void SetPaneInfo(int index, int count) override;
+    int PaneIndex() const override { return m_nPaneIndex; }
+    int PaneCount() const override { return m_nPaneCount; }
+    int CursorRow() const override { return m_nRow; }
+    CEMFDoc* ScoreDocument() const override { return GetDocument(); }
+
+    // The view in the upper pane; when that is this view in a split, the lower one.
+    CEMFView* GetOtherPane() const;
+    CSplitterWnd* GetParentSplitter() const;
+    bool IsImagePaneOfSplit() const { return m_nPaneCount == 2 && m_nPaneIndex == 0; }
+
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    void OnPrepareDC(DeviceContext& dc) override;
+    void OnDraw(DeviceContext& dc) override;
+
+    // A view point to page units, inside a width by height page.
+    POINT ClampToPage(POINT point, int width, int height) const;
+    // Moves the active staff (row 0) to the staff under a page point; 1 with
+    // the area to repaint when it moved.
+    int ActivateStaffAt(int x, int y, RECT* area);
+
+    // ---- Scaled scrolling ----
+    POINT SetScaledScrollSizes(int cx, int cy);
+    bool ScrollByPixels(long long dx, long long dy, bool doScroll, bool thumb);
+    bool OnScroll(UINT nScrollCode, UINT nPos, bool bDoScroll = true) override;
+    bool OnScrollBy(SIZE sizeScroll, bool bDoScroll = true) override;
+    POINT GetExtraOrigin() const;
+    POINT GetPixelScrollPos() const;
+    POINT GetContentPixelSize() const;
+    void ScrollToPixel(int x, int y);
+    void CenterOn(int width, int height, int denX, int denY, int x, int y, const RECT* rect);
+    int WalkPages(int x, int y, int* offset, int* extent, int* centreOffset, int* thickness);
+    int NextPage(int* offset, int* extent, int* centreOffset, int* thickness);
+
+    // The zoom: index into the table, ratio.
+    int ZoomIndex() const { return m_nZoomIndex; }
+    const ZoomRatio& Zoom() const { return m_zoom; }
+
+    struct ScrollState {
+        int scaleX = 1, scaleY = 1;
+        int subX = 0, subY = 0;
+        int maxSubX = 0, maxSubY = 0;
+    };
+    const ScrollState& Scroll() const { return m_scroll; }
+    QWidget* PageButtons() const { return m_buttonBox; }
+    QAbstractButton* PageButton(int i) const { return m_buttons[static_cast<std::size_t>(i)]; }
+    RectTracker& Tracker() { return m_tracker; }
+    int TrueScrollMode() const { return m_nTrueScroll; }
+    // 0 one page at a time, 1 pages stacked down, 2 pages side by side.
+    void SetTrueScrollMode(int mode) { m_nTrueScroll = mode; }
+    SIZE ContentSize() const { return m_sizeContent; }
+    void SetContentSize(SIZE size) { m_sizeContent = size; }
+
+protected:
+    int OnCreate(CCreateContext* pContext) override;
+    void OnDestroy() override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+    bool OnSetCursor(UINT nHitTest) override;
+    bool OnMouseWheel(UINT nFlags, short zDelta, POINT pt) override;
+    void paintEvent(QPaintEvent* pEvent) override;
+    bool viewportEvent(QEvent* pEvent) override;
+
+private:
+    void CreatePageButtons();
+    void PlacePageButtons();
+    // The page's background before the drawing.
+    void EraseBackground(DeviceContext& dc, const RECT& update);
+    // The other pane follows a vertical scroll of this one.
+    void AfterVerticalScroll();
+    // The page frame size of the view row's current page (0 by 0 without one).
+    SIZE CurrentPageSize() const;
+    void StepTrueScrollPage(int* centreOffset, int* extent, int* thickness);
+
+    std::array<std::int32_t, 3> m_imageAges{-1, -1, -1};
+    int m_nRow = 0;
+    int m_nPageMargin = 200;
+    int m_nTrueScroll = 0;
+    int m_nPageGap = 3;
+    SIZE m_sizeContent{};
+    POINT m_ptPaintOrigin{};
+    int m_nPaintPage = -1;
+    std::uint32_t m_dwUpdateFlags = 0;
+    ScrollState m_scroll;
+    RectTracker m_tracker;
+    int m_nZoomIndex = 0;
+    ZoomRatio m_zoom{};
+    RECT m_rcPaint{};
+    int m_nPaneIndex = 0;
+    int m_nPaneCount = 0;
+    std::array<QAbstractButton*, 5> m_buttons{};
+    QWidget* m_buttonBox = nullptr;
+    RECT m_rcXorOutline{};
+    RECT m_rcZoomMark{};
+    ViewTextHost m_textHost;
+};
+
+}  // namespace lyr
