@@ -102,7 +102,30 @@ CEMFView::CEMFView() {
     });
 }
 
-CEMFView::~CEMFView() = default;
+CEMFView::~CEMFView() { FreeMemoryDC(); }
+
+DeviceContext* CEMFView::GetMemoryDC(DeviceContext* dc, int cx, int cy) {
+    if (m_pMemDC == nullptr) {
+        if (dc == nullptr) return nullptr;
+        m_pMemDC = dc->CreateCompatibleDC();
+        if (m_pMemDC == nullptr) return nullptr;
+    }
+    if (m_pMemBitmap != nullptr && m_sizeMem.cx == cx && m_sizeMem.cy == cy) return m_pMemDC.get();
+    auto bitmap = std::make_unique<Bitmap>(cx, cy, 32);
+    Bitmap* previous = m_pMemDC->SelectBitmap(bitmap.get());
+    if (m_pMemBitmap == nullptr) m_hOldMemBitmap = previous;  // given back when the DC goes
+    m_pMemBitmap = std::move(bitmap);
+    m_sizeMem = SIZE{cx, cy};
+    return m_pMemDC.get();
+}
+
+void CEMFView::FreeMemoryDC() {
+    if (m_pMemDC != nullptr) m_pMemDC->SelectBitmap(m_hOldMemBitmap);
+    m_pMemDC.reset();
+    m_pMemBitmap.reset();
+    m_hOldMemBitmap = nullptr;
+    m_sizeMem = SIZE{};
+}
 
 CEMFDoc* CEMFView::GetDocument() const { return dynamic_cast<CEMFDoc*>(m_pDocument); }
 
@@ -287,7 +310,7 @@ void CEMFView::OnDraw(DeviceContext& dc) {
     CEMFDoc* doc = GetDocument();
     if (doc == nullptr || doc->GetScore() == nullptr) return;
     SetCurrentScore(doc->GetHeader());
-    DrawPage(*doc->GetScore(), m_nRow, &dc, m_zoom, true);
+    DrawPage(*doc->GetScore(), m_nRow, &dc, m_zoom, false);
 }
 
 void CEMFView::OnSize(UINT nType, int cx, int cy) {

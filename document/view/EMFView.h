@@ -13,11 +13,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "app/widgets/RectTracker.h"
 #include "document/ScorePane.h"
 #include "document/view/ViewTextHost.h"
 #include "notation/layout/ZoomRatio.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
 #include "platform/ui/ScrollView.h"
 
 class QAbstractButton;
@@ -25,6 +28,7 @@ class QWidget;
 
 namespace lyr {
 
+class Bitmap;
 class CEMFDoc;
 class CSplitterWnd;
 
@@ -67,6 +71,12 @@ public:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     void OnPrepareDC(DeviceContext& dc) override;
     void OnDraw(DeviceContext& dc) override;
+
+    // The memory DC of double buffering, made compatible with `dc` on first
+    // use, with a bitmap of cx by cy (kept while the size stays).
+    DeviceContext* GetMemoryDC(DeviceContext* dc, int cx, int cy);
+    void FreeMemoryDC();
+    const Bitmap* MemoryBitmap() const { return m_pMemBitmap.get(); }
 
     // A view point to page units, inside a width by height page.
     POINT ClampToPage(POINT point, int width, int height) const;
@@ -145,6 +155,10 @@ private:
     int m_nPaneCount = 0;
     std::array<QAbstractButton*, 5> m_buttons{};
     QWidget* m_buttonBox = nullptr;
+    std::unique_ptr<DeviceContext> m_pMemDC;
+    std::unique_ptr<Bitmap> m_pMemBitmap;
+    Bitmap* m_hOldMemBitmap = nullptr;
+    SIZE m_sizeMem{};
     RECT m_rcXorOutline{};
     RECT m_rcZoomMark{};
     ViewTextHost m_textHost;

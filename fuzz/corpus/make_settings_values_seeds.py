@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the seed inputs of settings_values_fuzzer: stored "Palettes" values."""
+"""Writes the seed inputs of settings_values_fuzzer: stored "Palettes" values,
+Zoom Window rectangles ("ZoomWndRect") and zoom bytes of "ImageView"."""
 import os
 import struct
 
@@ -18,6 +19,11 @@ seeds = {
     "too_short": bytes(40),
     "too_long": bytes(48),
     "empty": b"",
+    "zoom_rect": struct.pack("<4h", 768, 0, 1024, 256),
+    "zoom_rect_off_desktop": struct.pack("<4h", -300, -20, -44, 236),
+    "zoom_rect_empty": struct.pack("<4h", 10, 10, 10, 60),
+    "zoom_rect_seven_bytes": struct.pack("<4h", 1, 2, 300, 400)[:7],
+    "image_view_zoom_200": bytes([0, 200]),
 }
 for name, data in seeds.items():
     with open(os.path.join(here, name), "wb") as f:

@@ -68,7 +68,8 @@ TEST(ImageHooksWiringTest, TheImageKindIsTheSixthTemplateAndTakesPageImages) {
     for (const char* file : {"page.tif", "PAGE.TIFF", "page.bmp", "score.pdf"}) {
         EXPECT_TRUE(HasDocumentKindFor(app, file)) << file;
     }
-    EXPECT_FALSE(HasDocumentKindFor(app, "song.vov"));
+    EXPECT_TRUE(HasDocumentKindFor(app, "song.vov"));  // the score kind's
+    EXPECT_FALSE(HasDocumentKindFor(app, "song.nif"));
     auto* doc = dynamic_cast<CImageDoc*>(image->CreateNewDocument());
     ASSERT_NE(doc, nullptr);
     image->RemoveDocument(doc);

@@ -6,6 +6,7 @@
 
 #include "document/view/WindowChecks.h"
 #include "imaging/ui/ImageSettings.h"
+#include "platform/gfx/qt/QtImageDC.h"
 #include "platform/ui/StatusBar.h"
 #include "store/cursor/ScoreCursor.h"
 #include "tests/document/view/ScoreWindowFixture.h"
@@ -141,6 +142,22 @@ TEST_F(ScoreViewTest, ThePageWalkEndsAfterTheLastPage) {
     EXPECT_EQ(view->WalkPages(-1, 1, &offset, &extent, &centre, &thickness), 1);
     EXPECT_EQ(view->WalkPages(0, first + extent + 10, &offset, &extent, &centre, &thickness), 0);
     EXPECT_EQ(view->WalkPages(-1, 5, &offset, &extent, &centre, &thickness), 0);
+}
+
+TEST_F(ScoreViewTest, TheMemoryDcKeepsItsBitmapWhileTheSizeStays) {
+    CEMFView* view = OpenNewScore();
+    ASSERT_NE(view, nullptr);
+    QImage screen(10, 10, QImage::Format_RGB32);
+    QtImageDC dc(&screen);
+    DeviceContext* memory = view->GetMemoryDC(&dc, 40, 30);
+    ASSERT_NE(memory, nullptr);
+    const Bitmap* first = view->MemoryBitmap();
+    EXPECT_EQ(view->GetMemoryDC(&dc, 40, 30), memory);
+    EXPECT_EQ(view->MemoryBitmap(), first);
+    EXPECT_EQ(view->GetMemoryDC(&dc, 50, 30), memory);  // the DC stays, the bitmap follows the size
+    EXPECT_EQ(view->MemoryBitmap()->Width(), 50);
+    view->FreeMemoryDC();
+    EXPECT_EQ(view->MemoryBitmap(), nullptr);
 }
 
 TEST_F(ScoreViewTest, WindowChecksAndTheStatusPane) {

@@ -71,6 +71,7 @@ protected:
         app.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ViewSettings() = m_savedView;
+        PaletteManager().ResetToolFlags(true);  // the views checked the quarter-note tool
         ScoreDocFixture::TearDown();
     }
 
