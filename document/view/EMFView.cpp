@@ -21,6 +21,7 @@
 #include "model/score/ViewSettings.h"
 #include "notation/layout/PageDrawing.h"
 #include "notation/layout/ScoreEditState.h"
+#include "notation/layout/TextItemLayout.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/qt/FeedbackOverlay.h"
 #include "platform/ui/CmdUI.h"
@@ -202,8 +203,15 @@ void CEMFView::OnInitialUpdate() {
             doc->CountPanes(nullptr);
             doc->GetScore()->SyncRow(m_nRow, 0, layout::kDepthStaff);
             doc->GetScore()->m_pView = this;
-            if (ScoreEditState* state = EditStateOf(*doc->GetScore())) state->m_textBlock.SetHost(&m_textHost);
+            if (ScoreEditState* state = EditStateOf(*doc->GetScore())) {
+                state->m_textBlock.SetHost(&m_textHost);
+                state->m_pMeasuring = &m_textHost;
+            }
             if (CSplitterWnd* splitter = GetParentSplitter()) splitter->SplitRow(64);
+            // Score parts whose texts follow their marks get every text item measured again.
+            if (const auto part = doc->GetScore()->GetRowPartBlock(0); !part.empty() && (part[0] & 0x09) != 0) {
+                LayoutAllTextItems(*doc->GetScore());
+            }
         } else {
             m_zoom = other->m_zoom;
             m_nZoomIndex = other->m_nZoomIndex;
@@ -385,8 +393,10 @@ void CEMFView::OnDestroy() {
         doc->CountPanes(this);
         if (CEMFEditScore* score = doc->GetScore(); score != nullptr && score->m_pView == this) {
             score->m_pView = nullptr;
-            if (ScoreEditState* state = EditStateOf(*score); state != nullptr && state->m_textBlock.Host() == &m_textHost)
+            if (ScoreEditState* state = EditStateOf(*score); state != nullptr && state->m_textBlock.Host() == &m_textHost) {
                 state->m_textBlock.SetHost(nullptr);
+                state->m_pMeasuring = nullptr;
+            }
         }
     }
     CZoomWnd& zoom = TheZoomWnd();

@@ -5,6 +5,8 @@
 #include <QMimeData>
 #include <QWidget>
 
+#include "platform/gfx/qt/QtImageDC.h"
+
 namespace lyr {
 
 bool ViewTextHost::ShiftHeld() { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); }
@@ -47,6 +49,11 @@ void ViewTextHost::ShowCaret(int x, int y, int height) {
 
 void ViewTextHost::HideCaret() {
     if (m_caret != nullptr) m_caret->hide();
+}
+
+std::unique_ptr<DeviceContext> ViewTextHost::ClientDC() {
+    // Measuring only: a memory DC at the view's resolution.
+    return std::make_unique<QtImageDC>(m_window != nullptr ? m_window->logicalDpiY() : 96);
 }
 
 bool ViewTextHost::CaretShown() const { return m_caret != nullptr && m_caret->isVisible(); }

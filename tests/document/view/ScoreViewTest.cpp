@@ -6,6 +6,7 @@
 
 #include "document/view/WindowChecks.h"
 #include "imaging/ui/ImageSettings.h"
+#include "notation/layout/ScoreEditState.h"
 #include "platform/gfx/qt/QtImageDC.h"
 #include "platform/ui/StatusBar.h"
 #include "store/cursor/ScoreCursor.h"
@@ -158,6 +159,32 @@ TEST_F(ScoreViewTest, TheMemoryDcKeepsItsBitmapWhileTheSizeStays) {
     EXPECT_EQ(view->MemoryBitmap()->Width(), 50);
     view->FreeMemoryDC();
     EXPECT_EQ(view->MemoryBitmap(), nullptr);
+}
+
+TEST_F(ScoreViewTest, TheViewHostsTheTextEditorOfItsScore) {
+    // The notation layer's editing state, as the program installs it.
+    ScopedHook<EditCompanionFactory> companions{EditCompanionSlot(), &NotationEditCompanions()};
+    CEMFView* view = OpenNewScore();
+    ASSERT_NE(view, nullptr);
+    CEMFEditScore* score = view->ScoreDocument()->GetScore();
+    ScoreEditState* state = EditStateOf(*score);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(score->m_pView, view);
+    ASSERT_NE(state->m_textBlock.Host(), nullptr);
+    ASSERT_NE(state->m_pMeasuring, nullptr);
+    std::unique_ptr<DeviceContext> dc = state->m_pMeasuring->ClientDC();
+    ASSERT_NE(dc, nullptr);
+    SIZE extent{};
+    ASSERT_TRUE(dc->GetTextExtent("Allegro", &extent));
+    EXPECT_GT(extent.cx, 0);
+    auto* host = dynamic_cast<ViewTextHost*>(state->m_textBlock.Host());
+    ASSERT_NE(host, nullptr);
+    host->ShowCaret(10, 20, 12);
+    EXPECT_TRUE(host->CaretShown());
+    host->HideCaret();
+    EXPECT_FALSE(host->CaretShown());
+    // The view going takes the host away with it.
+    app->CloseAllDocuments(true);
 }
 
 TEST_F(ScoreViewTest, WindowChecksAndTheStatusPane) {
