@@ -13,6 +13,7 @@
 #include "model/clipboard/PasteHooks.h"
 #include "model/elements/ArpeggioElement.h"
 #include "model/elements/ChordElements.h"
+#include "model/elements/ElementGroups.h"
 #include "model/elements/TaggedElements.h"
 #include "model/score/DocumentSettings.h"
 #include "store/edits/ClefRecords.h"
@@ -367,6 +368,39 @@ TEST_F(ClipRecordPasteTest, MarksBetweenPastedChordsAreMadeAgainAndCopyAndPasteS
     EXPECT_EQ(target->Field(starts[0], rec::tril::kLinkId), target->Field(ends[0], rec::tril::kLinkId));
     EXPECT_EQ(target->Field(starts[0], rec::tril::kValue), 7);
     EXPECT_GE(target->View().BoxAt(starts[0]).left, 990);
+}
+
+// Lines travel with their partner records: a ritardando line and a pedal
+// line with a change mark are written by their groups, pass the check and
+// are put in again whole, each end linked to its begin.
+TEST_F(ClipRecordPasteTest, LinesArePastedWithTheirPartnerRecords) {
+    source->Build(1);
+    target->Build(1);
+    source->Note(200, 132);
+    source->Note(500, 132);
+    const CShortRect rect = source->StaffRect();
+    auto span = [&](int left, int right) {
+        return RECT{rect.left + left, rect.top - 20, rect.left + right, rect.top - 5};
+    };
+    const RECT ritardando = span(190, 420);
+    ASSERT_GE(CSpannerGroup::CSpannerGroupForScore(source->score.get(), 0).Insert(tag::kRitt, 0, -1, &ritardando), 0);
+    ASSERT_GE(CPedalGroup::CPedalGroupForScore(source->score.get(), 0).Insert(span(200, 480), 16), 0);
+    ASSERT_GE(CPedalGroup::CPedalGroupForScore(source->score.get(), 0).InsertChangeMark(POINT{rect.left + 350, rect.top - 10}),
+              0);
+    const std::vector<std::uint8_t> bytes = CopyStaff();
+    ASSERT_EQ(EmfCheckClipData(bytes), kKindRecords);
+
+    ASSERT_EQ(PasteAt(bytes, 1000), kKindRecords);
+    ASSERT_EQ(target->OffsetsOf(kTypeRitt).size(), 1u);
+    ASSERT_EQ(target->OffsetsOf(kTypeRitEnd).size(), 1u);
+    const int begin = target->OffsetsOf(kTypeRitt)[0];
+    EXPECT_EQ(target->Field(target->OffsetsOf(kTypeRitEnd)[0], rec::lineEnd::kStartId),
+              target->Field(begin, rec::line::kGroupId));
+    EXPECT_GE(target->View().BoxAt(begin).left, 990);
+    ASSERT_EQ(target->OffsetsOf(kTypePedd).size(), 1u);
+    EXPECT_EQ(target->OffsetsOf(kTypePedEnd).size(), 2u) << "the end and the change mark";
+    EXPECT_EQ(CPedalGroup(target->score.get(), 0, target->OffsetsOf(kTypePedd)[0]).GetCount(), 3);
+    EXPECT_EQ(target->OffsetsOf(kTypeVrte).size(), 2u);
 }
 
 // A grace chord goes in front of the chord it belongs to, so it waits for a
