@@ -10,6 +10,7 @@
 #include "document/RecognitionPaper.h"
 #include "document/ScoreAppFlags.h"
 #include "document/ScoreToolDialogs.h"
+#include "document/palettes/PaletteManager.h"
 #include "imaging/interface/ImageHandle.h"
 #include "imaging/library/ImageObject.h"
 #include "imaging/ui/ImageDoc.h"
@@ -235,6 +236,7 @@ bool CEMFDoc::FinishNewScore() {
     SetTitle(name);
     MidiLink().MatchTrackNames(m_pHeader, data, GetPathName(), GetTitle());
     MidiLink().SetModifiedFlag(m_pHeader, data, false);
+    PaletteManager().ResetPlacements();
     Shell().PostCommand(postcmd::kUnifyAfterRecognition);
     Shell().PostCommand(postcmd::kSystemReport);
     m_pScore->AttachTempoBuffer();
