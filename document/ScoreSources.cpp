@@ -23,6 +23,7 @@
 #include "store/edits/StaffEditRow.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/hooks/ScoreObjectHooks.h"
+#include "store/records/StaffStream.h"
 #include "store/spacing/StaffRespacing.h"
 #include "store/undo/UndoRing.h"
 
@@ -49,6 +50,66 @@ void ApplyIndent(ScoreData data, int indent) {
         fld::SetI16(staffRect, 0, static_cast<std::int16_t>(fld::I16(staffRect, 0) + difference));
         EmfSpaceStaffFrom(data, -difference);
     }
+}
+
+// Every system of every page of every score part on row 0 (left where it ends).
+template <class Visit>
+void ForEachSystem(ScoreData data, Visit visit) {
+    EmfResetCursor(data, 0);
+    for (int part = 0; EmfSeekPart(data, 0, part); ++part)
+        for (int page = 0; EmfSeekPage(data, 0, page); ++page)
+            for (int system = 0; EmfSeekSystem(data, 0, system); ++system) visit();
+}
+
+// The systems' staves take the template's staff types (fourth option) and
+// voice instruments (third option), each from the template entry of its
+// own staff index.
+void ApplyTemplateStaves(ScoreData data, const SystemTemplate& tpl) {
+    namespace st = layout::stafftable;
+    const bool types = tpl.options[3] != 0;
+    const bool instruments = tpl.options[2] != 0;
+    if (tpl.staffTable.size() < st::kSize || (!types && !instruments)) return;
+    const std::span<const std::uint8_t> from(tpl.staffTable);
+    ForEachSystem(data, [&] {
+        const auto table = EmfCurrentStaffTable(data, 0);
+        const int count = std::min<int>(fld::U16(table, st::kCount), 36);
+        for (int i = 0; i < count; ++i) {
+            const std::size_t entry = st::Entry(i);
+            const int own = fld::U8(table, entry + st::kEntryNumber);
+            if (own >= 36) continue;
+            const std::size_t source = st::Entry(own);
+            if (types) fld::SetU8(table, entry + st::kStaffType, fld::U8(from, source + st::kStaffType));
+            if (instruments)
+                for (std::size_t voice = 0; voice < 4; ++voice)
+                    fld::SetU8(table, entry + st::kInstruments + voice, fld::U8(from, source + st::kInstruments + voice));
+        }
+    });
+}
+
+// No staff stays selected, and the staff-type table holds the default type
+// (5 lines, size 90), added when missing and there is room.
+void TidyTemplateScore(ScoreData data) {
+    ForEachSystem(data, [&] {
+        for (int staff = 0; EmfSeekStaff(data, 0, staff); ++staff) {
+            const auto block = EmfCurrentStaffBlock(data, 0);
+            if (!block.empty()) block[0] = static_cast<std::uint8_t>(block[0] & 0x7F);
+        }
+    });
+    namespace types = layout::stafftypes;
+    const auto table = EmfStaffTypeTable(data);
+    const int count = fld::U16(table, types::kCount);
+    for (int i = 0; i < count && i < types::kMaxEntries; ++i) {
+        const std::size_t entry = types::Entry(i);
+        if (fld::U16(table, entry + types::kLines) == 5 && fld::U16(table, entry + types::kTypeSize) == 90 &&
+            fld::U16(table, entry + types::kSpacing) == 0)
+            return;
+    }
+    if (count >= types::kMaxEntries) return;
+    const std::size_t entry = types::Entry(count);
+    fld::SetU16(table, entry + types::kLines, 5);
+    fld::SetU16(table, entry + types::kTypeSize, 90);
+    fld::SetU16(table, entry + types::kSpacing, 0);
+    fld::SetU16(table, types::kCount, static_cast<std::uint16_t>(count + 1));
 }
 
 }  // namespace
@@ -173,11 +234,13 @@ bool CEMFDoc::BuildFromSystemManagerTemplate() {
                                     tpl.partTable.data() + layout::part::kVoiceEntries, kPartMidiSize);
                 }
             }
+            ApplyTemplateStaves(data, tpl);
         }
         // The tables are read once.
         tpl.staffTable.clear();
         tpl.partTable.clear();
         if (built) {
+            TidyTemplateScore(m_pScore->GetData());
             ReflowAfterTemplate(m_pScore->GetData());
             SetCurrentScore(m_pHeader);
             EmfUndoRingDiscardOldest(m_pHeader);

@@ -18,9 +18,9 @@ struct SystemTemplate {
     // The third option carries the instrument table over, the fourth the
     // staff-type table; the others belong to the System Manager.
     std::array<int, 5> options{};
-    std::vector<std::uint8_t> staffTable;    // 440 bytes, empty when not given
+    std::vector<std::uint8_t> staffTable;    // 440 bytes (entries by staff index), empty when not given
     std::vector<std::uint8_t> partTable;     // 7,136 bytes
-    std::vector<std::uint8_t> staffTypes;    // 96 bytes and the 16-bit count
+    std::vector<std::uint8_t> staffTypes;    // 98 bytes, as the score data holds the table
     std::vector<std::uint8_t> instruments;   // 13,320 bytes
 };
 

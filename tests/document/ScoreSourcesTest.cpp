@@ -105,11 +105,30 @@ TEST_F(ScoreSourcesTest, ATemplateWithVisibleStavesMakesANewScoreWithNothingToUn
     CEMFDoc& source = NewScoreDoc();
     shell.active = &source;
     source.m_pTemplate = std::make_unique<SystemTemplate>();
-    source.m_pTemplate->staves = {1, 0};
+    SystemTemplate& tpl = *source.m_pTemplate;
+    tpl.staves = {1, 0};
+    // Staff index 0 takes staff type 3 and instrument 7 on every voice.
+    tpl.options[2] = tpl.options[3] = 1;
+    tpl.staffTable.assign(stafftable::kSize, 0);
+    tpl.staffTable[stafftable::Entry(0) + stafftable::kStaffType] = 3;
+    for (std::size_t voice = 0; voice < 4; ++voice) tpl.staffTable[stafftable::Entry(0) + stafftable::kInstruments + voice] = 7;
     CEMFDoc& doc = FromSource(appflag::kFromSystemTemplate, true);
     ASSERT_NE(doc.GetScore(), nullptr);
-    EXPECT_EQ(EmfPartCount(doc.GetScore()->GetData(), 0), 1);
+    const ScoreData data = doc.GetScore()->GetData();
+    EXPECT_EQ(EmfPartCount(data, 0), 1);
     EXPECT_FALSE(doc.CanUndo());
+    EmfResetCursor(data, 0);
+    ASSERT_TRUE(EmfSeekPart(data, 0, 0) && EmfSeekPage(data, 0, 0) && EmfSeekSystem(data, 0, 0));
+    const auto table = EmfCurrentStaffTable(data, 0);
+    ASSERT_GE(fld::U16(table, stafftable::kCount), 1);
+    EXPECT_EQ(table[stafftable::Entry(0) + stafftable::kStaffType], 3);
+    EXPECT_EQ(table[stafftable::Entry(0) + stafftable::kInstruments + 3], 7);
+    const auto types = EmfStaffTypeTable(data);
+    bool standard = false;
+    for (int i = 0; i < fld::U16(types, stafftypes::kCount); ++i)
+        standard = standard || (fld::U16(types, stafftypes::Entry(i)) == 5 &&
+                                fld::U16(types, stafftypes::Entry(i) + stafftypes::kTypeSize) == 90);
+    EXPECT_TRUE(standard) << "the default staff type is there";
 }
 
 TEST_F(ScoreSourcesTest, ANiffImportIsTitledAfterItsFileAndModified) {
