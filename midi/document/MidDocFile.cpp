@@ -9,6 +9,7 @@
 #include "midi/sequencer/MidiPlayer.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/WinDefs.h"
 
 namespace lyr {
@@ -145,7 +146,12 @@ bool CMidDoc::DoSave(const std::string& path, bool bReplace) {
         if (kind == 0) return false;
     }
     // A failed write leaves the old file as it was: nothing to delete.
-    if (!m_Song.WriteFile(target, kind)) return false;
+    bool written = false;
+    {
+        CWaitCursor wait;
+        written = m_Song.WriteFile(target, kind) != 0;
+    }
+    if (!written) return false;
     CDocument::SetModifiedFlag(false);
     if (bReplace && !m_bLinked) SetPathName(target);
     return true;
