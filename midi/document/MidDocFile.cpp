@@ -73,8 +73,7 @@ bool CMidDoc::OnNewDocument() {
     m_bUndoOn = true;
     m_nSongLength = 10000;
     m_nSongEnd = m_nSongOrigin + m_nSongLength;
-    CDocument::SetModifiedFlag(false);
-    return true;
+    return OpenWindows(std::string(), false);
 }
 
 bool CMidDoc::OnOpenDocument(const std::string& path) {
@@ -82,7 +81,14 @@ bool CMidDoc::OnOpenDocument(const std::string& path) {
     MakeCurrent();
     if (!m_Song.ReadFile(path)) return false;  // the reader has told the user
     m_nSongEnd = m_nSongOrigin + m_nSongLength;
+    return OpenWindows(path, true);
+}
+
+bool CMidDoc::OpenWindows(const std::string& path, bool showConsole) {
+    MakeCurrent();
+    SetPathName(path);
     CDocument::SetModifiedFlag(false);
+    m_pTransport->ShowOnOpen(showConsole);
     return true;
 }
 
