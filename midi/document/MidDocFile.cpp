@@ -58,6 +58,7 @@ void CMidDoc::SetPathName(std::string path) {
 
 void CMidDoc::DeleteContents() {
     MakeCurrent();
+    ShowPlaybackConsole(0, false, false, false);
     // This document's player stops before its song goes (another
     // document's playback is not stopped).
     if (m_pTransport->Player().IsPlaying()) m_pTransport->StopPlayer();

@@ -116,20 +116,27 @@ TEST_F(MidDocTest, TheCurrentDocumentIsTheSequencersDocument) {
 }
 
 // An opened song shows its console and the transport bar, a new one the
-// transport bar only; Play/Pause goes to the score of a linked document.
+// transport bar only, a closed one hides the console; Play/Pause goes to
+// the score of a linked document.
 TEST_F(MidDocTest, NewAndOpenedSongsShowTheTransportAndPlayPauseReachesTheScore) {
     WriteBytes("a.mid", kSmf);
     CMidDoc* opened = Open("a.mid");
     ASSERT_NE(opened, nullptr);
-    EXPECT_EQ(seams.shown, (std::vector<std::string>{"0 shown", "1 shown"}));
+    // The contents deleted first hide a console, then the song shows it.
+    EXPECT_EQ(seams.shown, (std::vector<std::string>{"0 hidden", "0 shown", "1 shown"}));
     EXPECT_FALSE(opened->Transport().Player().IsPlaying());
     EXPECT_FALSE(opened->IsModified());
     seams.shown.clear();
     auto* made = dynamic_cast<CMidDoc*>(m_pMidi->OpenDocumentFile({}));
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(seams.shown, (std::vector<std::string>{"1 shown"}));
+    EXPECT_EQ(seams.shown, (std::vector<std::string>{"0 hidden", "1 shown"}));
     EXPECT_TRUE(made->Transport().IsConsoleShown(true));
     EXPECT_FALSE(made->Transport().IsConsoleShown(false));
+
+    // Closing a document hides the console.
+    seams.shown.clear();
+    made->OnCloseDocument();
+    EXPECT_EQ(seams.shown, (std::vector<std::string>{"0 hidden"}));
 
     opened->MakeCurrent();
     opened->Transport().OnPlayPause();
