@@ -1,0 +1,55 @@
+#pragma once
+// Recording stand-ins for the subsystems the structure commands call: the
+// score-tool group passes, the transposition run and the main window's
+// command queue; and score playback's renderer and synchronisation switch.
+
+#include <string>
+#include <vector>
+
+#include "document/StructureCommandHooks.h"
+#include "platform/core/HookSlot.h"
+#include "store/hooks/ScoreMidiHooks.h"
+
+namespace lyr::test {
+
+class RecordingStructureHooks : public StructureCommandHooks {
+public:
+    void NormalizeGroupFlags(std::span<std::uint8_t>) override { calls.push_back("NormalizeGroupFlags"); }
+    void RebuildGroups(CEMFScore&, int row) override { calls.push_back("RebuildGroups " + std::to_string(row)); }
+    void JoinVoicesRun(CEMFScore&) override { calls.push_back("JoinVoicesRun"); }
+    TransposeOutcome Transpose(CEMFScore& score, const TransposeRequest& request) override {
+        calls.push_back("Transpose");
+        last = request;
+        if (transposeEdit) transposeEdit(score);
+        return outcome;
+    }
+    void PostMainCommand(int id) override { posted.push_back(id); }
+
+    std::vector<std::string> calls;
+    std::vector<int> posted;
+    TransposeRequest last;
+    TransposeOutcome outcome;
+    void (*transposeEdit)(CEMFScore&) = nullptr;
+    ScopedHook<StructureCommandHooks> guard{StructureCommandSlot(), this};
+};
+
+class RecordingRenderer : public ScoreMidiHooks {
+public:
+    int EnableSync(int on) override {
+        calls.push_back(on ? "sync on" : "sync off");
+        return 1;
+    }
+    void Rebuild(ScoreData, int row, int scope) override {
+        calls.push_back("Rebuild " + std::to_string(row) + " " + std::to_string(scope));
+    }
+    int Count(const std::string& call) const {
+        int n = 0;
+        for (const auto& c : calls) n += c == call ? 1 : 0;
+        return n;
+    }
+
+    std::vector<std::string> calls;
+    ScopedHook<ScoreMidiHooks> guard{ScoreMidiSlot(), this};
+};
+
+}  // namespace lyr::test
