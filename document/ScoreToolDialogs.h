@@ -12,6 +12,7 @@
 
 #include <filesystem>
 
+#include "document/StructureChoices.h"
 #include "platform/core/HookSlot.h"
 
 namespace lyr {
@@ -33,6 +34,18 @@ public:
     virtual bool NewScore(NewScoreSettings& /*settings*/) { return true; }
     // Auto Save Options.
     virtual bool AutoSaveOptions(AutoSaveChoices& /*choices*/) { return false; }
+    // Unify Score.
+    virtual bool UnifyScore(UnifyChoices& /*choices*/) { return false; }
+    // Page Setup.
+    virtual bool PageSetup(PageSetupChoices& /*choices*/) { return false; }
+    // Tempo, on the score's tempo mark.
+    virtual bool Tempo(TempoChoices& /*choices*/) { return false; }
+    // Arrange Systems: the chosen mode, 0 for Cancel.
+    virtual int ArrangeSystems(ArrangeChoices& /*choices*/) { return 0; }
+    // Titles of the score header.
+    virtual bool Titles(TitlesChoices& /*choices*/) { return false; }
+    // The Transpose sheet.
+    virtual bool Transpose(TransposeChoices& /*choices*/) { return false; }
 };
 
 HookSlot<ScoreToolDialogs>& ScoreToolDialogsSlot();

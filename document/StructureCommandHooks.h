@@ -37,6 +37,9 @@ public:
     virtual void NormalizeGroupFlags(std::span<std::uint8_t> /*partTable*/) {}
     // Copies the part table's group flags onto every system of the row's score part.
     virtual void RebuildGroups(CEMFScore& /*score*/, int /*row*/) {}
+    // Whether the key and time signatures of the score call for unification
+    // (after a recognition); until the owner is installed a score always does.
+    virtual bool NeedsSignatureUnify(CEMFScore& /*score*/) { return true; }
     // Prepares the measure tables a whole-score run works through.
     virtual void JoinVoicesRun(CEMFScore& /*score*/) {}
     // Runs a transposition over the score.

@@ -23,7 +23,7 @@ namespace lyr {
 namespace {
 
 // Where a system insert puts the new system relative to row 0's.
-enum class Side { kAbove, kBelow };
+enum class SystemSide { kAbove, kBelow };
 
 // 1 when a page after row 0's page of its score part names a scanned image; rows stay.
 bool LaterPagesHaveImages(ScoreData data) {
@@ -83,7 +83,7 @@ double FirstSystemIndent(CEMFScore& score) {
     return score.GetFirstSystemIndent(3);
 }
 
-void InsertSystem(CEMFDoc& doc, Side side) {
+void InsertSystem(CEMFDoc& doc, SystemSide side) {
     CEMFEditScore* score = doc.GetScore();
     if (score == nullptr) return;
     score->SelectContext();
@@ -102,11 +102,11 @@ void InsertSystem(CEMFDoc& doc, Side side) {
         RECT rect{};
         work.GetSystemRect(0, &rect);
         EmfReleaseStaff(wd, 0);
-        const bool inserted = work.InsertSystem(side == Side::kAbove ? -1 : kSeekNext, &rect) != 0;
+        const bool inserted = work.InsertSystem(side == SystemSide::kAbove ? -1 : kSeekNext, &rect) != 0;
         if (inserted) {
             // Row 3 on the existing neighbour: the system after the new one, or before it.
             EmfCopyCursor(wd, 0, 3);
-            const int neighbour = EmfCurSystem(wd, 0) + (side == Side::kAbove ? 1 : -1);
+            const int neighbour = EmfCurSystem(wd, 0) + (side == SystemSide::kAbove ? 1 : -1);
             EmfSeekSystem(wd, 3, neighbour);
             const auto from = EmfCurrentStaffTable(wd, 3);
             const auto to = EmfLevelStaffTable(wd, 0);
@@ -124,12 +124,12 @@ void InsertSystem(CEMFDoc& doc, Side side) {
         AddStaffEndBarlines(*score, kNewSystemBarlineKind);
         // Row 3 on the neighbour the new system takes its start signatures from.
         EmfCopyCursor(data, 0, 3);
-        const bool found = side == Side::kAbove ? score->SeekNextSystemAcrossPages(3) != 0
+        const bool found = side == SystemSide::kAbove ? score->SeekNextSystemAcrossPages(3) != 0
                                                 : score->SeekPrevSystemAcrossPages(3) != 0;
         EmfReleaseStaff(data, 0);
         if (found) CopyStartSignaturesFromRow3(*score);
         if (indent > -1.0) score->SetPartFirstSystemIndent(indent);
-        if (side == Side::kBelow) {
+        if (side == SystemSide::kBelow) {
             EmfRederiveTimeSignatures(data, false);
             score->SeekToPackedPos(0, (remembered & 0xFFFFFF00u));
         }
@@ -141,8 +141,8 @@ void InsertSystem(CEMFDoc& doc, Side side) {
 
 }  // namespace
 
-void InsertSystemAbove(CEMFDoc& doc) { InsertSystem(doc, Side::kAbove); }
-void InsertSystemBelow(CEMFDoc& doc) { InsertSystem(doc, Side::kBelow); }
+void InsertSystemAbove(CEMFDoc& doc) { InsertSystem(doc, SystemSide::kAbove); }
+void InsertSystemBelow(CEMFDoc& doc) { InsertSystem(doc, SystemSide::kBelow); }
 
 bool CanRemoveSystem(CEMFDoc& doc) {
     CEMFEditScore* score = doc.GetScore();
