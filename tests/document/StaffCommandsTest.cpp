@@ -7,14 +7,12 @@
 
 #include "model/score/StaffTable.h"
 #include "model/score/VoiceTable.h"
-#include "tests/document/ScoreDocFixture.h"
-#include "tests/document/StructureFakes.h"
-#include "tests/document/StructureTestSupport.h"
+#include "tests/document/StructureFixture.h"
 
 namespace lyr {
 namespace {
 
-class StaffCommandsTest : public test::ScoreDocFixture {
+class StaffCommandsTest : public test::StructureFixture {
 protected:
     // The part numbers of a system's staves (row 0 left on its first staff).
     static std::vector<int> SystemParts(CEMFDoc& doc, int system) {
@@ -28,8 +26,6 @@ protected:
     }
     static int PartCount(CEMFDoc& doc) { return CVoiceTable(doc.GetScore()->GetRowVoiceTable(0)).Count(); }
 
-    test::RecordingStructureHooks hooks;
-    test::RecordingRenderer renderer;
 };
 
 // The new piano score: every system has staff 0 of part 0 and staff 1 of part 1.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "document/ScoreToolDialogs.h"
 #include "document/StructureCommandHooks.h"
 #include "platform/core/HookSlot.h"
 #include "store/hooks/ScoreMidiHooks.h"
@@ -50,6 +51,54 @@ public:
 
     std::vector<std::string> calls;
     ScopedHook<ScoreMidiHooks> guard{ScoreMidiSlot(), this};
+};
+
+// Score-tool dialogs answering with the choices set beforehand (OK when
+// `ok`); each notes what it opened with.
+class ScriptedToolDialogs : public ScoreToolDialogs {
+public:
+    bool UnifyScore(UnifyChoices& choices) override { return Answer("UnifyScore", unify, choices); }
+    bool PageSetup(PageSetupChoices& choices) override {
+        openedPageSetup = choices;
+        return Answer("PageSetup", pageSetup, choices);
+    }
+    bool Tempo(TempoChoices& choices) override {
+        openedTempo = choices;
+        return Answer("Tempo", tempo, choices);
+    }
+    int ArrangeSystems(ArrangeChoices& choices) override {
+        openedArrange = choices;
+        opened.push_back("ArrangeSystems");
+        if (!ok) return 0;
+        choices = arrange;
+        return arrange.mode;
+    }
+    bool Titles(TitlesChoices& choices) override {
+        openedTitles = choices;
+        return Answer("Titles", titles, choices);
+    }
+    bool Transpose(TransposeChoices& choices) override {
+        openedTranspose = choices;
+        return Answer("Transpose", transpose, choices);
+    }
+
+    bool ok = true;
+    UnifyChoices unify;
+    PageSetupChoices pageSetup, openedPageSetup;
+    TempoChoices tempo, openedTempo;
+    ArrangeChoices arrange, openedArrange;
+    TitlesChoices titles, openedTitles;
+    TransposeChoices transpose, openedTranspose;
+    std::vector<std::string> opened;
+    ScopedHook<ScoreToolDialogs> guard{ScoreToolDialogsSlot(), this};
+
+private:
+    template <class Choices>
+    bool Answer(const char* name, const Choices& scripted, Choices& choices) {
+        opened.push_back(name);
+        if (ok) choices = scripted;
+        return ok;
+    }
 };
 
 }  // namespace lyr::test

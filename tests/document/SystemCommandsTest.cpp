@@ -10,14 +10,12 @@
 #include "model/score/EMFScore.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/cursor/ScoreCursor.h"
-#include "tests/document/ScoreDocFixture.h"
-#include "tests/document/StructureFakes.h"
-#include "tests/document/StructureTestSupport.h"
+#include "tests/document/StructureFixture.h"
 
 namespace lyr {
 namespace {
 
-class SystemCommandsTest : public test::ScoreDocFixture {
+class SystemCommandsTest : public test::StructureFixture {
 protected:
     // One score part over two pages; the second page names a scanned image when asked.
     CEMFDoc& TwoPageDoc(bool imageOnSecondPage) {
@@ -43,8 +41,6 @@ protected:
         ASSERT_NE(EmfInsertKeySignature(doc.GetScore()->GetData(), (rect.bottom - rect.top), 0, 2) & 0x8000, 0x8000);
     }
 
-    test::RecordingStructureHooks hooks;
-    test::RecordingRenderer renderer;
 };
 
 TEST_F(SystemCommandsTest, InsertAboveCopiesTheNeighbourAndIsOneUndoStep) {
