@@ -40,6 +40,10 @@ public:
     // Whether the key and time signatures of the score call for unification
     // (after a recognition); until the owner is installed a score always does.
     virtual bool NeedsSignatureUnify(CEMFScore& /*score*/) { return true; }
+    // The velocity lane's values: reset, or pulled by the factor towards
+    // their middle; 1 when anything changed.
+    virtual int ResetVelocityController(CEMFScore& /*score*/) { return 0; }
+    virtual int NormalizeVelocityController(CEMFScore& /*score*/, double /*factor*/) { return 0; }
     // Prepares the measure tables a whole-score run works through.
     virtual void JoinVoicesRun(CEMFScore& /*score*/) {}
     // Runs a transposition over the score.

@@ -25,6 +25,15 @@ public:
         return outcome;
     }
     void PostMainCommand(int id) override { posted.push_back(id); }
+    int ResetVelocityController(CEMFScore&) override {
+        calls.push_back("ResetVelocityController");
+        return velocityChange;
+    }
+    int NormalizeVelocityController(CEMFScore&, double factor) override {
+        calls.push_back("NormalizeVelocityController " + std::to_string(factor));
+        return velocityChange;
+    }
+    int velocityChange = 0;
 
     std::vector<std::string> calls;
     std::vector<int> posted;
