@@ -28,6 +28,11 @@ bool MaskTakes(int type, int mask, const std::uint8_t* record) {
 
 }  // namespace
 
+int SeekRecord(ScoreData data, int row, int offset) {
+    EmfFirstRecord(data, row);
+    return EmfSeekRecordAtOffset(data, row, offset);
+}
+
 bool CopyStaffStartRecords(CEMFScore& score, int dstRow, int srcRow, int clefFlag, int mask) {
     score.SelectContext();
     const ScoreData data = score.GetData();
@@ -44,13 +49,13 @@ bool CopyStaffStartRecords(CEMFScore& score, int dstRow, int srcRow, int clefFla
         const auto bytes = source.Stream().subspan(static_cast<std::size_t>(srcOffset), static_cast<std::size_t>(length));
         if (MaskTakes(type, mask, bytes.data())) {
             record.assign(bytes.begin(), bytes.end());
-            if (dstOffset < 0 || EmfSeekRecordAtOffset(data, dstRow, dstOffset) == 0) return false;
+            if (dstOffset < 0 || SeekRecord(data, dstRow, dstOffset) < 0) return false;
             std::uint8_t* room = EmfReserveRecordSpace(data, dstRow, length);
             if (room == nullptr) return false;
             std::memcpy(room, record.data(), record.size());
             if (type == kTypeClef && clefFlag == 0) room[rec::clef::kKind.offset] = rec::clef::kTreble;
             dstOffset += length;
-            EmfSeekRecordAtOffset(data, dstRow, dstOffset);
+            SeekRecord(data, dstRow, dstOffset);
         }
         srcOffset = EmfStaffStreamView(data, srcRow).NextRecord(srcOffset);
     }

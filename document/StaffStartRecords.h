@@ -4,9 +4,16 @@
 // staff that has no neighbour to copy from. Used by the system, staff and
 // score-part commands and by the merge of two systems.
 
+#include "store/blocks/ScoreBlocks.h"
+
 namespace lyr {
 
 class CEMFScore;
+
+// Makes the record at `offset` of the row's staff its current record, also
+// when the row's entry for the staff is stale (a staff inserted or moved
+// since): the offset, or -1 when no record starts there.
+int SeekRecord(ScoreData data, int row, int offset);
 
 // Mask bits of CopyStaffStartRecords.
 namespace startcopy {
