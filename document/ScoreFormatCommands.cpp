@@ -1,5 +1,6 @@
 #include "document/ScoreFormatCommands.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -128,7 +129,7 @@ void PageSetup(CEMFDoc& doc) {
     PageSetupChoices choices;
     choices.flag = (ViewSettings().Word(vovviewblock::kFlags) & vovviewblock::kBlackChordNames) != 0;
     const auto frame = EmfCurrentFrameInfo(data, 0);
-    if (frame.size() >= sizeof choices.frame) std::memcpy(choices.frame.data(), frame.data(), sizeof choices.frame);
+    if (frame.size() >= choices.frame.size()) std::copy_n(frame.begin(), choices.frame.size(), choices.frame.begin());
     SavedCursor saved{};
     EmfSaveCursor(data, 0, saved);
     if (EmfSeekPage(data, 0, 0) && EmfSeekSystem(data, 0, 0) && EmfSeekStaff(data, 0, 0))
@@ -152,9 +153,7 @@ void PageSetup(CEMFDoc& doc) {
     bool committed = false;
     if (doc.BeginWorkCopy(work)) {
         ClearPartLayoutBits(work.GetData(), 0);
-        std::array<std::uint8_t, sizeof choices.frame> record{};
-        std::memcpy(record.data(), choices.frame.data(), record.size());
-        work.StoreFrameInfo(record, level);
+        work.StoreFrameInfo(choices.frame, level);
         committed = doc.CommitWorkCopy(work);
     }
     if (committed) {

@@ -29,7 +29,7 @@ inline constexpr int kUnifyAnswered = 0x100;
 
 // Page Setup.
 struct PageSetupChoices {
-    std::array<std::int32_t, 6> frame{};  // the frame record: page size and margins
+    std::array<std::uint8_t, 24> frame{};  // the frame record (its words: page size, resolution, margins)
     int scope = 0;                        // index into {16, 32, 64, 128, 256}; 0 the whole score
     int indent = 0;                       // 0 keep, n > 0: (n - 1) * 0.5 inch
     double currentIndent = -1.0;          // the first system's indent when the dialog opened

@@ -128,7 +128,8 @@ TEST_F(ScoreFormatCommandsTest, PageSetupOfTheWholeScoreSetsTheScoreFrameAndEver
     noting.flags.clear();
     renderer.calls.clear();
 
-    dialogs.pageSetup.frame = {8500, 11000, 600, 700, 800, 900};
+    for (std::size_t i = 0; i < dialogs.pageSetup.frame.size(); ++i)
+        dialogs.pageSetup.frame[i] = static_cast<std::uint8_t>(i % 2 == 0 ? 40 + i : 0);
     dialogs.pageSetup.scope = 0;
     dialogs.pageSetup.indent = 3;
     PageSetup(doc);

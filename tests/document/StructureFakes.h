@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/ScoreToolDialogs.h"
+#include "model/setup/NewScoreSettings.h"
 #include "document/StructureCommandHooks.h"
 #include "platform/core/HookSlot.h"
 #include "store/hooks/ScoreMidiHooks.h"
@@ -66,6 +67,11 @@ public:
 // `ok`); each notes what it opened with.
 class ScriptedToolDialogs : public ScoreToolDialogs {
 public:
+    bool NewScore(NewScoreSettings& settings) override {
+        opened.push_back("NewScore");
+        if (!newPartName.empty()) settings.partName = newPartName;
+        return ok;
+    }
     bool UnifyScore(UnifyChoices& choices) override { return Answer("UnifyScore", unify, choices); }
     bool PageSetup(PageSetupChoices& choices) override {
         openedPageSetup = choices;
@@ -92,6 +98,7 @@ public:
     }
 
     bool ok = true;
+    std::string newPartName;
     UnifyChoices unify;
     PageSetupChoices pageSetup, openedPageSetup;
     TempoChoices tempo, openedTempo;
