@@ -4,7 +4,8 @@
 // preparation of structure editing, the transposition run of the score tools
 // and the main window's command queue. Until their owners install them the
 // group passes and the measure tables do nothing, a transposition changes
-// nothing, and a posted command goes to the application's main window.
+// nothing, the drum-track dialog is cancelled, and a posted command goes to
+// the application's main window.
 
 #include <cstdint>
 #include <span>
@@ -14,6 +15,7 @@
 namespace lyr {
 
 class CEMFScore;
+class DrumSegmentList;
 
 // What the Transpose sheet asked for, with the range resolved to measures.
 struct TransposeRequest {
@@ -48,6 +50,9 @@ public:
     virtual void JoinVoicesRun(CEMFScore& /*score*/) {}
     // Runs a transposition over the score.
     virtual TransposeOutcome Transpose(CEMFScore& /*score*/, const TransposeRequest& /*request*/) { return {}; }
+    // The Automatic Drum Track dialog of score playback on a copy of the
+    // document's drum-segment list; true for OK with the list edited.
+    virtual bool DrumTrackDialog(DrumSegmentList& /*segments*/) { return false; }
     // Queues a command for the main window (the default posts WM_COMMAND to it).
     virtual void PostMainCommand(int id);
 };

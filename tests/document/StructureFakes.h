@@ -9,6 +9,7 @@
 #include "document/ScoreToolDialogs.h"
 #include "model/setup/NewScoreSettings.h"
 #include "document/StructureCommandHooks.h"
+#include "model/vov/DrumPlan.h"
 #include "platform/core/HookSlot.h"
 #include "store/hooks/ScoreMidiHooks.h"
 
@@ -34,7 +35,16 @@ public:
         calls.push_back("NormalizeVelocityController " + std::to_string(factor));
         return velocityChange;
     }
+    bool DrumTrackDialog(DrumSegmentList& segments) override {
+        calls.push_back("DrumTrackDialog " + std::to_string(segments.GetCount()));
+        if (!drumTrackOk) return false;
+        segments.Clear();
+        segments.Append("Rock", 0, 7);
+        segments.AppendOpen("Swing");
+        return true;
+    }
     int velocityChange = 0;
+    bool drumTrackOk = true;
 
     std::vector<std::string> calls;
     std::vector<int> posted;
