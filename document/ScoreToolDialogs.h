@@ -11,6 +11,7 @@
 // that needs another dialog adds one call here, Cancel by default.
 
 #include <filesystem>
+#include <vector>
 
 #include "document/StructureChoices.h"
 #include "platform/core/HookSlot.h"
@@ -46,6 +47,11 @@ public:
     virtual bool Titles(TitlesChoices& /*choices*/) { return false; }
     // The Transpose sheet.
     virtual bool Transpose(TransposeChoices& /*choices*/) { return false; }
+    // Bracketing Options on a copy of the part table; `breakBarlines` is
+    // "Brea&k Barline by Brackets".
+    virtual bool Bracketing(std::vector<std::uint8_t>& /*partTable*/, bool* /*breakBarlines*/) { return false; }
+    // Drum Set: on OK its drum map is written to the "DrumSet" settings block.
+    virtual bool DrumSet() { return false; }
 };
 
 HookSlot<ScoreToolDialogs>& ScoreToolDialogsSlot();

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace lyr {
 
@@ -74,5 +75,26 @@ struct TransposeChoices {
     bool stemSelected = false;
     int key = 0, clef = 0;
 };
+
+// What the System Manager hands over when it ends with "apply to a new
+// score": the staff choices and copies of its tables. The new score
+// document's System Manager builder takes it from PendingSystemTemplate()
+// (SetupCommands.h) while the application flag 0x10 is set.
+struct SystemTemplate {
+    int staffCount = 0;
+    std::array<std::int32_t, 36> staff{};
+    std::array<std::array<std::uint8_t, 4>, 36> voice{};  // 1: the voice is kept
+    std::array<std::int32_t, 5> option{};
+    std::vector<std::uint8_t> staffTable, partTable, staffTypes, instruments;
+    bool valid = false;
+};
+
+// What the System Manager dialog hands back besides its result.
+struct SystemManagerChoices {
+    bool fromSystemReport = false;
+    SystemTemplate result;  // with the dialog's first option: voices not marked off are kept
+    std::array<std::array<bool, 4>, 36> voiceOff{};
+};
+inline constexpr int kSystemManagerNewScore = 6;
 
 }  // namespace lyr

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/StructureChoices.h"
 #include "platform/core/HookSlot.h"
 
 namespace lyr {
@@ -33,6 +34,16 @@ public:
     // Score Structure: on OK the dialog's arranged items are built into a
     // new score through the score-structure builder.
     virtual bool ScoreStructure(CEMFDoc& /*doc*/) { return false; }
+    // Instrument Templates on a copy of the instrument table, the staff
+    // kind of row 0's staff preselected.
+    virtual bool InstrumentTemplates(CEMFDoc& /*doc*/, std::vector<std::uint8_t>& /*instruments*/, int /*preselect*/) {
+        return false;
+    }
+    // Stave Templates on a copy of the staff-type table and its count.
+    virtual bool StaveTemplates(std::vector<std::uint8_t>& /*staffTypes*/) { return false; }
+    // The System Manager: it applies its own changes to the score through
+    // work copies; answers how it ended (kSystemManagerNewScore: apply to a new score).
+    virtual int SystemManager(CEMFDoc& /*doc*/, SystemManagerChoices& /*choices*/) { return 0; }
 };
 
 HookSlot<StructureDialogs>& StructureDialogsSlot();

@@ -9,6 +9,7 @@
 #include "document/ScoreToolDialogs.h"
 #include "model/setup/NewScoreSettings.h"
 #include "document/StructureCommandHooks.h"
+#include "document/StructureDialogs.h"
 #include "model/vov/DrumPlan.h"
 #include "platform/core/HookSlot.h"
 #include "store/hooks/ScoreMidiHooks.h"
@@ -107,7 +108,20 @@ public:
         return Answer("Transpose", transpose, choices);
     }
 
+    bool Bracketing(std::vector<std::uint8_t>& partTable, bool* breakBarlines) override {
+        opened.push_back("Bracketing");
+        if (bracketEdit) bracketEdit(partTable);
+        *breakBarlines = breakBarlinesChosen;
+        return ok;
+    }
+    bool DrumSet() override {
+        opened.push_back("DrumSet");
+        return ok;
+    }
+
     bool ok = true;
+    void (*bracketEdit)(std::vector<std::uint8_t>&) = nullptr;
+    bool breakBarlinesChosen = false;
     std::string newPartName;
     UnifyChoices unify;
     PageSetupChoices pageSetup, openedPageSetup;
@@ -125,6 +139,32 @@ private:
         if (ok) choices = scripted;
         return ok;
     }
+};
+
+// Structure-editing dialogs with scripted answers; each notes its opening.
+class ScriptedStructureDialogs : public StructureDialogs {
+public:
+    bool InstrumentTemplates(CEMFDoc&, std::vector<std::uint8_t>& instruments, int) override {
+        opened.push_back("InstrumentTemplates");
+        if (instrumentEdit) instrumentEdit(instruments);
+        return ok;
+    }
+    bool StaveTemplates(std::vector<std::uint8_t>&) override {
+        opened.push_back("StaveTemplates");
+        return ok;
+    }
+    int SystemManager(CEMFDoc&, SystemManagerChoices& choices) override {
+        opened.push_back("SystemManager");
+        choices = systemManager;
+        return systemManagerResult;
+    }
+
+    bool ok = true;
+    void (*instrumentEdit)(std::vector<std::uint8_t>&) = nullptr;
+    SystemManagerChoices systemManager;
+    int systemManagerResult = 1;
+    std::vector<std::string> opened;
+    ScopedHook<StructureDialogs> guard{StructureDialogsSlot(), this};
 };
 
 }  // namespace lyr::test
