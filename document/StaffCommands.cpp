@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/EMFDoc.h"
+#include "document/PartNumbering.h"
 #include "document/ScoreFormatCommands.h"
 #include "document/StaffStartRecords.h"
 #include "document/StructureCommandHooks.h"
@@ -57,34 +58,6 @@ void TakeStaffTypes(CEMFScore& work, const StaffEdit& edit) {
     if (types.size() == edit.types.size()) std::copy(edit.types.begin(), edit.types.end(), types.begin());
 }
 
-// Every staff entry of every system of row 0's score part whose part number
-// is `part` or more moves up by one (row 3 walks them).
-void RaisePartsFrom(CEMFScore& work, int part) {
-    const ScoreData data = work.GetData();
-    EmfResetCursor(data, 3);
-    if (EmfSeekPart(data, 3, EmfCurPart(data, 0)) == 0) return;
-    for (int page = 0; page < EmfPageCount(data, 3); ++page) {
-        if (EmfSeekPage(data, 3, page) == 0) continue;
-        for (int system = 0; system < EmfSystemCount(data, 3); ++system) {
-            if (EmfSeekSystem(data, 3, system) == 0) continue;
-            CStaffTable(EmfLevelStaffTable(data, 3)).RenumberVoices(part, 1);
-        }
-        EmfReleaseSystem(data, 3);
-    }
-}
-
-// A new part at `index` of the part table, a copy of the part that stood
-// there (or of the last one), its entries numbered by their place.
-void InsertPartEntry(CEMFScore& work, int index) {
-    const CVoiceTable parts(work.GetRowVoiceTable(0));
-    const std::vector<std::uint8_t> before(parts.Bytes().begin(), parts.Bytes().end());
-    std::vector<std::uint8_t> copy = before;
-    const CVoiceTable source(copy);
-    const int count = parts.Count();
-    parts.InsertAt(index, source, std::clamp(index, 0, std::max(count - 1, 0)));
-    for (int i = 0; i < parts.Count(); ++i) parts.Staves().SetPartNumber(i, i);
-}
-
 // The system's stored table, the layout bits cleared, committed.
 bool StoreAndCommit(CEMFDoc& doc, CEMFScore& work, StaffTableImage& table) {
     work.StoreSystemRecord(table, 128);
@@ -134,8 +107,8 @@ int InsertStaff(CEMFDoc& doc, StaffSide side) {
         if (side == StaffSide::kBelow) {
             const bool newPart = (c < n - 1 && table.PartNumber(c + 1) - e < 2) || (c == n - 1 && e >= parts.Count() - 1);
             if (newPart) {
-                RaisePartsFrom(work, e + 1);
-                InsertPartEntry(work, e + 1);
+                RaisePartNumbersFrom(work, e + 1);
+                InsertPartCopy(work, e + 1, e + 1);
                 table.InsertAt(c + 1, c + 1);
                 for (int i = c + 1; i < parts.Count() && i < table.Count(); ++i)
                     table.SetPartNumber(i, table.PartNumber(i - 1) + 1);
@@ -154,9 +127,9 @@ int InsertStaff(CEMFDoc& doc, StaffSide side) {
                 const auto entry = parts.Staves().EntryBytes(e - 1);
                 std::copy(entry.begin(), entry.end(), table.EntryBytes(c).begin());
             } else {
-                RaisePartsFrom(work, e);
+                RaisePartNumbersFrom(work, e);
                 table.RenumberVoices(e, 1);
-                InsertPartEntry(work, e);
+                InsertPartCopy(work, e, e);
                 StaffTableImage before = edit.table;
                 table.InsertCopy(c, c, CStaffTable(before));
                 table.SetPartNumber(c, table.PartNumber(c + 1) - 1);

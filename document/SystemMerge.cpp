@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/EMFDoc.h"
+#include "document/PartNumbering.h"
 #include "document/StaffStartRecords.h"
 #include "document/StructureCommandHooks.h"
 #include "document/StructureCommandSupport.h"
@@ -78,28 +79,6 @@ bool CheckBarlines(CEMFDoc& doc, int row, MergeSide side) {
     return false;
 }
 
-// Every staff entry of every system of row 0's score part with a part number
-// of `part` or more moves up by one (row 3 walks them).
-void RaisePartNumbers(CEMFScore& work, int part) {
-    const ScoreData data = work.GetData();
-    EmfResetCursor(data, 3);
-    if (EmfSeekPart(data, 3, EmfCurPart(data, 0)) == 0) return;
-    for (int page = 0; page < EmfPageCount(data, 3); ++page) {
-        if (EmfSeekPage(data, 3, page) == 0) continue;
-        for (int system = 0; system < EmfSystemCount(data, 3); ++system)
-            if (EmfSeekSystem(data, 3, system) != 0) CStaffTable(EmfLevelStaffTable(data, 3)).RenumberVoices(part, 1);
-        EmfReleaseSystem(data, 3);
-    }
-}
-
-// A part at `index` of the part table as a copy of part `source` as it was.
-void InsertPartCopy(CEMFScore& work, int index, int source) {
-    const CVoiceTable parts(work.GetRowVoiceTable(0));
-    std::vector<std::uint8_t> before(parts.Bytes().begin(), parts.Bytes().end());
-    parts.InsertAt(index, CVoiceTable(before), std::clamp(source, 0, std::max(CVoiceTable(before).Count() - 1, 0)));
-    for (int i = 0; i < parts.Count(); ++i) parts.Staves().SetPartNumber(i, i);
-}
-
 // The new staves of row 0's system stand where `model` stands until the
 // reflow lays the system out, so that every column edit finds them inside it.
 void PlaceNewStaves(CEMFScore& work, int first, int count, int model) {
@@ -136,7 +115,7 @@ int JoinStaffTables(CEMFScore& work, MergeSide side, StaffTableImage& local) {
             part = t > 0 ? t - 1 : 0;
             ownEntry = t == 0;
             if (ownEntry) {
-                RaisePartNumbers(work, 0);
+                RaisePartNumbersFrom(work, 0);
                 table.RenumberVoices(0, 1);
                 InsertPartCopy(work, 0, from.PartNumber(k));
             }
@@ -146,7 +125,7 @@ int JoinStaffTables(CEMFScore& work, MergeSide side, StaffTableImage& local) {
             part = e + 1;
             ownEntry = e >= parts.Count() - 1;
             if (ownEntry) {
-                RaisePartNumbers(work, e + 1);
+                RaisePartNumbersFrom(work, e + 1);
                 table.RenumberVoices(e + 1, 1);
                 InsertPartCopy(work, e + 1, from.PartNumber(k));
             }

@@ -14,6 +14,7 @@
 #include "model/score/TextStyleLib.h"
 #include "model/score/FrameWords.h"
 #include "platform/core/MessageSink.h"
+#include "platform/core/Progress.h"
 #include "platform/ui/WinApp.h"
 #include "store/blocks/BlockFields.h"
 #include "store/clipboard/SelectionMarks.h"
@@ -134,9 +135,15 @@ void TransposeScore(CEMFDoc& doc) {
     }
 
     score->BeginUndoStep(32);
-    ScoreMidiCalls().EnableSync(0);
-    const TransposeOutcome outcome = StructureCommands().Transpose(*score, request);
-    ScoreMidiCalls().EnableSync(1);
+    TransposeOutcome outcome;
+    {
+        ProgressScope progress("Transposition, please wait...");
+        progress.SetRange(0, request.lastMeasure >= request.firstMeasure ? request.lastMeasure - request.firstMeasure + 1 : 1);
+        progress.SetStep(1);
+        ScoreMidiCalls().EnableSync(0);
+        outcome = StructureCommands().Transpose(*score, request);
+        ScoreMidiCalls().EnableSync(1);
+    }
     score->SelectContext();
     if (!outcome.changed) {
         score->EndUndoStep(0);
