@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "document/EMFDoc.h"
+#include "document/StaffCommands.h"
 #include "document/StaffStartRecords.h"
 #include "store/edits/KeySignatures.h"
 #include "model/score/EMFScore.h"
@@ -105,6 +106,9 @@ TEST_F(SystemCommandsTest, AFailedCommitLeavesTheScoreAndSkipsTheFollowUps) {
     InsertSystemAbove(doc);
     InsertSystemBelow(doc);
     RemoveSystem(doc);
+    InsertStaffAbove(doc);
+    InsertStaffBelow(doc);
+    RemoveStaff(doc);
 
     EXPECT_EQ(Bytes(doc), bytes) << "nothing was written into another system";
     EXPECT_TRUE(hooks.posted.empty());

@@ -80,6 +80,19 @@ TEST_F(SystemMergeTest, UnequalOrMissingBarlinesStopBeforeAnyChange) {
     EXPECT_FALSE(doc.CanUndo());
 }
 
+TEST_F(SystemMergeTest, ATakenBackJoinEndsTheMerge) {
+    CEMFDoc& doc = FreshDoc();
+    GiveBarlines(doc, 0, 0, {400, 800});
+    GiveBarlines(doc, 0, 1, {400, 800});
+    ASSERT_TRUE(test::GoTo(doc, 0, 0, 1, 0));
+    const auto bytes = Bytes(doc);
+    builder.failReflow = true;
+    MergeWithPreviousSystem(doc);
+    EXPECT_EQ(Bytes(doc), bytes);
+    EXPECT_EQ(builder.reflows, 1) << "no second work copy";
+    EXPECT_FALSE(doc.CanRedo());
+}
+
 TEST_F(SystemMergeTest, APreviousSystemOnThePreviousPageIsJoinedAndDeletedAndTheBackupStays) {
     CEMFDoc& doc = FreshDoc();
     AddPage(doc);
