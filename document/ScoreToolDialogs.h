@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <vector>
 
+#include "document/StructureChoices.h"
 #include "platform/core/HookSlot.h"
 
 namespace lyr {
@@ -66,6 +68,23 @@ public:
     // Derives a guitar chord record anew from the library, spelled with the
     // key signature's sharp (0x1) and flat (0x10) flags.
     virtual void ResolveGuitarChord(std::span<std::uint8_t> /*record*/, int /*keyFlags*/) {}
+    // Unify Score.
+    virtual bool UnifyScore(UnifyChoices& /*choices*/) { return false; }
+    // Page Setup.
+    virtual bool PageSetup(PageSetupChoices& /*choices*/) { return false; }
+    // Tempo, on the score's tempo mark.
+    virtual bool Tempo(TempoChoices& /*choices*/) { return false; }
+    // Arrange Systems: the chosen mode, 0 for Cancel.
+    virtual int ArrangeSystems(ArrangeChoices& /*choices*/) { return 0; }
+    // Titles of the score header.
+    virtual bool Titles(TitlesChoices& /*choices*/) { return false; }
+    // The Transpose sheet.
+    virtual bool Transpose(TransposeChoices& /*choices*/) { return false; }
+    // Bracketing Options on a copy of the part table; `breakBarlines` is
+    // "Brea&k Barline by Brackets".
+    virtual bool Bracketing(std::vector<std::uint8_t>& /*partTable*/, bool* /*breakBarlines*/) { return false; }
+    // Drum Set: on OK its drum map is written to the "DrumSet" settings block.
+    virtual bool DrumSet() { return false; }
 };
 
 HookSlot<ScoreToolDialogs>& ScoreToolDialogsSlot();

@@ -8,11 +8,16 @@
 // The tidy-up after a recognition also runs structure editing's passes
 // over the score through this table; until they are installed a pass does
 // nothing and Score Structure builds no score.
+// A command that needs another of them adds its call here (values in and
+// out, Cancel by default).
 
+#include <cstdint>
+#include <vector>
+
+#include "document/StructureChoices.h"
 #include "platform/core/HookSlot.h"
 
 namespace lyr {
-
 
 class CEMFDoc;
 
@@ -25,6 +30,14 @@ enum class StructurePass {
     StaffScan,      // staff scans
 };
 
+class CEMFScore;
+
+// What the Re-link Parts dialog opens with: copies of the current system's
+// staff table, of the score part's part table and of the instrument table.
+struct RelinkPartsTables {
+    std::vector<std::uint8_t> staffTable, partTable, instruments;
+};
+
 class StructureDialogs {
 public:
     virtual ~StructureDialogs() = default;
@@ -33,6 +46,22 @@ public:
     virtual void JoinVoices(CEMFDoc& /*doc*/, int /*distance*/, int /*flag*/) {}
     // Score Structure: fills the document's new score; false when it fails.
     virtual bool BuildNewScore(CEMFDoc& /*doc*/) { return false; }
+    // Re-link Parts on the score of `doc` (its "Merge with" buttons call the
+    // document's MergeWithPreviousSystem and MergeWithNextSystem).
+    virtual bool RelinkParts(CEMFDoc& /*doc*/, CEMFScore& /*score*/, RelinkPartsTables& /*tables*/) { return false; }
+    // Score Structure: on OK the dialog's arranged items are built into a
+    // new score through the score-structure builder.
+    virtual bool ScoreStructure(CEMFDoc& /*doc*/) { return false; }
+    // Instrument Templates on a copy of the instrument table, the staff
+    // kind of row 0's staff preselected.
+    virtual bool InstrumentTemplates(CEMFDoc& /*doc*/, std::vector<std::uint8_t>& /*instruments*/, int /*preselect*/) {
+        return false;
+    }
+    // Stave Templates on a copy of the staff-type table and its count.
+    virtual bool StaveTemplates(std::vector<std::uint8_t>& /*staffTypes*/) { return false; }
+    // The System Manager: it applies its own changes to the score through
+    // work copies; answers how it ended (kSystemManagerNewScore: apply to a new score).
+    virtual int SystemManager(CEMFDoc& /*doc*/, SystemManagerChoices& /*choices*/) { return 0; }
 };
 
 HookSlot<StructureDialogs>& StructureDialogsSlot();
