@@ -104,9 +104,9 @@ TEST_F(ScoreFormatCommandsTest, NoOrAClosedQuestionLeavesTheScore) {
 // Notes the application flags while the work copy is flowed onto pages.
 class FlagNotingBuilder : public test::PlainScoreBuilder {
 public:
-    int ReflowPagesFrom(CEMFScore& active, CEMFScore& work) override {
+    int ReflowPagesFrom(CEMFScore& active, CEMFScore& work, PageTopRequest* request) override {
         flags.push_back(AfxGetApp()->m_nAppFlags);
-        return PlainScoreBuilder::ReflowPagesFrom(active, work);
+        return PlainScoreBuilder::ReflowPagesFrom(active, work, request);
     }
     std::vector<std::uint32_t> flags;
 };
