@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "document/MidiLinkHooks.h"
+#include "document/ScoreCommandTable.h"
 #include "document/ScoreBuildHooks.h"
 #include "document/ScoreToolDialogs.h"
 #include "document/UpdateHintRect.h"
@@ -75,6 +76,7 @@ const std::vector<CEMFDoc*>& OpenScoreDocuments() { return OpenDocs(); }
 
 CEMFDoc::CEMFDoc() {
     OpenDocs().push_back(this);
+    MapScoreCommands(*this);
     // The palettes come back where they were when the last score closed.
     PaletteManager().ApplyPlacements(false);
 }

@@ -33,6 +33,8 @@ public:
     virtual bool NewScore(NewScoreSettings& /*settings*/) { return true; }
     // Auto Save Options.
     virtual bool AutoSaveOptions(AutoSaveChoices& /*choices*/) { return false; }
+    // Starting Measure: the number the first measure gets (-10000..10000).
+    virtual bool StartingMeasure(int& /*number*/) { return false; }
 };
 
 HookSlot<ScoreToolDialogs>& ScoreToolDialogsSlot();

@@ -107,6 +107,13 @@ public:
     // second call then does the same on the header's active score.
     virtual int UpdateCrossMeasureBeams(ScoreData, int /*row*/) { return 0; }
     virtual void UpdateCrossMeasureBeamsActive(ScoreData, int /*row*/) {}
+    // Playback options score playback keeps itself. The score document
+    // passes the copy its settings keep, which is the answer while no
+    // playback layer is installed.
+    enum PlaybackOptionKind { kLockToTimeSignature, kSwingPlayback, kGraceNotesBeforeBeat, kTrillsUpward };
+    virtual int PlaybackOption(int /*kind*/, int stored) { return stored; }
+    // Sets one and renders the whole score into its MIDI document again.
+    virtual void SetPlaybackOption(ScoreData, int /*kind*/, int /*value*/) {}
 };
 
 HookSlot<ScoreMidiHooks>& ScoreMidiSlot();
