@@ -122,6 +122,12 @@ public:
     // Playback > Lock to Time Signature, which the score view receives
     // (OptionCommands.cpp); the cursor rows keep their places.
     void ToggleLockToTimeSignature();
+    // Stores the score's tempo (negative: the same tempo, the metronome mark
+    // hidden), renders the score into its MIDI document again, marks the
+    // document modified and updates the views: hint 0 with the whole-view
+    // relayout object when `hint` is 0, else `hint`; a shown tempo lane is
+    // refreshed and updated in full (OptionCommands.cpp).
+    void StoreTempo(int tempo, int hint);
     // The score view's Default Voices and voice buttons (voice 1..4) on the
     // selected stems (StemCommands.cpp).
     void SetDefaultVoices();

@@ -4,8 +4,10 @@
 #include "document/EditFrame.h"
 #include "document/ScoreCommandIds.h"
 #include "document/ScoreToolDialogs.h"
+#include "document/UpdateHintRect.h"
 #include "model/score/DocumentSettings.h"
 #include "model/score/ScorePos.h"
+#include "model/score/ViewSettings.h"
 #include "platform/ui/CmdUI.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
@@ -22,6 +24,9 @@ bool Bit(std::size_t at, std::uint16_t bit) { return (Word(at) & bit) != 0; }
 void SetBit(std::size_t at, std::uint16_t bit, bool on) {
     DocumentSettings().SetWord(at, static_cast<std::uint16_t>(on ? Word(at) | bit : Word(at) & ~bit));
 }
+
+// The tempo lane in the high nibble of the controller display byte.
+constexpr int kTempoLane = 0x20;
 
 // Tuplet styles of the four Triplet Angle items.
 constexpr std::uint16_t kTupletStyles[] = {0, 1, 2, 4};
@@ -96,6 +101,26 @@ void CEMFDoc::ToggleLockToTimeSignature() {
     // The cursor rows stand where they stood before the rendering moved them.
     CScorePosArray keep(score);
     SetPlayback(*this, kLock, LiveValue(kLock) ? 0 : 1);
+}
+
+void CEMFDoc::StoreTempo(int tempo, int hint) {
+    CEMFEditScore* score = GetScore();
+    if (!score) return;
+    score->SelectContext();
+    fld::SetI16(score->GetData().Bytes(), layout::data::kTempo, static_cast<std::int16_t>(tempo));
+    score->AttachTempoBuffer();
+    ScoreMidiCalls().Rebuild(score->GetData(), 0, 256);
+    SetModifiedFlag(true);
+    const int display = ViewSettings().Byte(vovviewblock::kControllers);
+    if ((display & 0x0F) != 0 && (display & 0xF0) == kTempoLane) {
+        score->RefreshControllers(1);
+        UpdateAllViews(nullptr, kHintEverything);
+    } else if (hint == 0) {
+        UpdateHintRect relayout(nullptr, 1, 1);
+        UpdateAllViews(nullptr, kHintEverything, &relayout);
+    } else {
+        UpdateAllViews(nullptr, hint);
+    }
 }
 
 void MapOptionCommands(CEMFDoc& doc) {

@@ -5,6 +5,7 @@
 // playback options score playback keeps (stored copies in the settings), and
 // the measure numbering of the score. Options are bits of the "VOVDocument"
 // block: per installation, not per score; none marks the document modified.
+// The tempo setter the Tempo command and the tempo tool share is here too.
 
 #include <cstddef>
 #include <cstdint>

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "model/elements/ScoreElement.h"
+#include "model/score/EditScore.h"
 #include "notation/edit/RecordOrder.h"
 #include "notation/edit/StemWalks.h"
 #include "store/edits/ChordRecords.h"
@@ -138,6 +140,45 @@ int SetVoiceOfSelection(CEMFScore& score, int voice) {
         EmfSetStemVoice(EmfCurrentStaffBlock(score.GetData(), 0), record.data(), stored);
         return true;
     });
+}
+
+int ClampChordDrag(CEMFEditScore& score, const CScoreElement& chord, const CScoreElement& neighbour, int* correction) {
+    if (!chord.GetData() || neighbour.Offset() < 0 || !neighbour.GetData()) return 1;
+    RECT now{};
+    RECT other{};
+    chord.GetRect(&now);
+    neighbour.GetRect(&other);
+    const bool rightward = now.left > score.m_dragSavedBox[0];
+    int by = 0;
+    if (rightward && now.right > other.left) by = other.left - now.right;
+    if (!rightward && now.left < other.right) by = other.right - now.left;
+    if (by == 0) return 1;
+    if (correction) *correction = by;
+    return 0;
+}
+
+int MarkStemsUnderTrill(CEMFScore& score, int row, const RECT& rect) {
+    score.SelectContext();
+    const StaffStreamView view = RowStream(score, row);
+    bool found = false;
+    int voice = -1;
+    for (int at = 0; view && at >= 0 && at != view.SendOffset(); at = view.NextRecord(at)) {
+        if (view.TagAt(at) != tag::kTril) continue;
+        const RecordSpan trill = RowRecord(score, row, at);
+        if (!RectsMeet(BoxRect(trill), rect)) continue;
+        found = true;
+        voice = GetField(trill, rec::tril::kVoice);
+        break;
+    }
+    for (int at = 0; view && at >= 0 && at != view.SendOffset(); at = view.NextRecord(at)) {
+        if (view.TagAt(at) != tag::kStem) continue;
+        const RecordSpan stem = RowRecord(score, row, at);
+        const RECT box = BoxRect(stem);
+        const bool under = found && box.left > rect.left && box.left < rect.right &&
+                           (voice < 0 || (StemVoiceByte(stem) & rec::stem::kVoiceMask) == voice);
+        SetRecordSelected(stem, under);
+    }
+    return 0;
 }
 
 }  // namespace lyr

@@ -9,6 +9,7 @@
 #include "notation/edit/Selection.h"
 #include "notation/edit/StemOperations.h"
 #include "notation/edit/StemPasses.h"
+#include "notation/layout/NotationServices.h"
 #include "store/edits/NotesAtPoint.h"
 #include "tests/notation/support/EditingFixture.h"
 
@@ -200,6 +201,88 @@ TEST_F(StemOperationsTest, DefaultVoicesAndTheVoiceButtonsCountWhatChanged) {
     EXPECT_EQ(DefaultVoices(*score), 1);
     OnStaff(0, 0);
     EXPECT_EQ(RecordAt(At(0, 0, tag::kStem, 0))[19], 2);
+}
+
+TEST_F(StemOperationsTest, StemsUnderATrillOfTheirVoiceAreMarked) {
+    OnStaff(1, 1);
+    const int trill = Put(kTypeTril, 50, 600);
+    Set(trill, rec::tril::kVoice, -1);
+    const int stemK = At(1, 1, tag::kStem, 0), stemL = At(1, 1, tag::kStem, 1);
+    auto marked = [&] {
+        OnStaff(1, 1);
+        return std::pair{(RecordAt(stemK)[5] & 1) != 0, (RecordAt(stemL)[5] & 1) != 0};
+    };
+    struct Case {
+        const char* name;
+        RECT rect;
+        int voice;
+        std::pair<bool, bool> expected;
+    } const cases[] = {
+        {"both lefts inside", RECT{90, 0, 520, 40}, -1, {true, true}},
+        {"K's left on the edge", RECT{96, 0, 520, 40}, -1, {false, true}},
+        {"another voice", RECT{90, 0, 520, 40}, 1, {false, false}},
+        {"the stems' voice", RECT{90, 0, 520, 40}, 0, {true, true}},
+        {"no trill there", RECT{1500, 0, 1600, 40}, -1, {false, false}},
+    };
+    for (const Case& c : cases) {
+        OnStaff(1, 1);
+        Set(trill, rec::tril::kVoice, c.voice);
+        EXPECT_EQ(MarkStemsUnderTrill(*score, 0, c.rect), 0);
+        EXPECT_EQ(marked(), c.expected) << c.name;
+    }
+}
+
+TEST_F(StemOperationsTest, ADraggedChordIsHeldBackAtItsNeighbour) {
+    OnStaff(1, 1);
+    const int chordK = At(1, 1, tag::kVrte, 0), chordL = At(1, 1, tag::kVrte, 1);
+    const CScoreElement k(score.get(), 0, chordK), l(score.get(), 0, chordL);
+    const RECT kBox = RecordBoxRect(RecordAt(chordK)), lBox = RecordBoxRect(RecordAt(chordL));
+    const int width = kBox.right - kBox.left;
+    int correction = 0;
+
+    // K dragged right toward L.
+    score->m_dragSavedBox = {static_cast<std::int16_t>(kBox.left), 0, static_cast<std::int16_t>(kBox.right), 40};
+    SetRecordBoxValues(RecordSpan(RecordAt(chordK), 24), lBox.left - width + 7, kBox.top, lBox.left + 7, kBox.bottom);
+    EXPECT_EQ(ClampChordDrag(*score, k, l, &correction), 0);
+    EXPECT_EQ(correction, -7);
+    SetRecordBoxValues(RecordSpan(RecordAt(chordK), 24), 300, kBox.top, 300 + width, kBox.bottom);
+    EXPECT_EQ(ClampChordDrag(*score, k, l, &correction), 1);
+
+    // L dragged left onto K.
+    score->m_dragSavedBox = {static_cast<std::int16_t>(lBox.left), 0, static_cast<std::int16_t>(lBox.right), 40};
+    SetRecordBoxValues(RecordSpan(RecordAt(chordK), 24), kBox.left, kBox.top, kBox.right, kBox.bottom);
+    SetRecordBoxValues(RecordSpan(RecordAt(chordL), 24), kBox.right - 9, lBox.top, kBox.right - 9 + width, lBox.bottom);
+    EXPECT_EQ(ClampChordDrag(*score, l, k, &correction), 0);
+    EXPECT_EQ(correction, 9);
+    EXPECT_EQ(ClampChordDrag(*score, l, CScoreElement(score.get(), 0, -1), &correction), 1) << "no neighbour";
+}
+
+// Counts the slurs chord layout hands on for reshaping.
+class SlurCounter : public NotationServices {
+public:
+    bool ShapeSlur(CEMFScore*, int start, int, const RECT&, int) override {
+        starts.push_back(start);
+        return true;
+    }
+    std::vector<int> starts;
+};
+
+TEST_F(StemOperationsTest, AFlipReshapesEverySlurOverTheFlippedChordsHoweverMany) {
+    constexpr int kSlurs = 40;
+    OnStaff(1, 1);
+    for (int i = 0; i < kSlurs; ++i) {
+        const int before = At(1, 1, tag::kVrte, 0);
+        CursorRow(data, 0).SetCurrentRecord(before);
+        ASSERT_NE(EmfInsertRecord(data, 0, TypeSize(kTypeSlur), kTypeSlur), nullptr);
+        Set(before, rec::U8(16), i + 1);
+        const int end = Put(kTypeSluEnd, 520, 530);
+        Set(end, rec::U8(16), i + 1);
+    }
+    SlurCounter counter;
+    ScopedHook<NotationServices> services(NotationServicesSlot(), &counter);
+    SelectBand(1, 1, 90, 120);
+    EXPECT_EQ(FlipSelectedStems(*score), 1);
+    EXPECT_EQ(static_cast<int>(counter.starts.size()), kSlurs);
 }
 
 }  // namespace
