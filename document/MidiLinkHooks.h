@@ -47,6 +47,16 @@ public:
     // its format plus 1) and clears its modified flag; false without a link
     // or when writing fails.
     virtual bool WriteSong(ScoreHeader, ScoreData, const std::string& /*path*/, int /*mode*/) { return false; }
+
+    // Opens a view of the linked MIDI document: kind 0 as the New MIDI View
+    // dialog chooses, 1 to 4 Piano Roll, Event List, Overview, Karaoke View.
+    virtual void OpenView(ScoreHeader, ScoreData, int /*kind*/) {}
+    // Options > Virtual Drum Kit: drum-kit recording on play switched; its
+    // state -1 without a link (the item disabled), else 0 or 1 (the check).
+    virtual void ToggleDrumKit(ScoreHeader, ScoreData) {}
+    virtual int DrumKitState(ScoreHeader, ScoreData) { return -1; }
+    // Options > Virtual Drum Kit Definition... of the linked MIDI document.
+    virtual void DrumKitDefinition(ScoreHeader, ScoreData) {}
 };
 
 HookSlot<MidiLinkHooks>& MidiLinkSlot();

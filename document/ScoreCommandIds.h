@@ -57,8 +57,13 @@ inline constexpr UINT kTrillsDown = 32792;
 inline constexpr UINT kNumberFirstMeasure = 32795;
 inline constexpr UINT kStartingMeasure = 33170;
 
-// The document's own.
+// The document's own, and those it hands to score playback and the score tools.
 inline constexpr UINT kRecognize = 32863;
 inline constexpr UINT kNewMidiView = 22411;
+inline constexpr UINT kMidiViewFirst = 33131;  // Piano Roll, Event List, Overview, Karaoke View
+inline constexpr UINT kMidiViewLast = 33134;
+inline constexpr UINT kVirtualDrumKit = 32883;
+inline constexpr UINT kDrumKitDefinition = 22475;
+inline constexpr UINT kErrorCheck = 57351;
 
 }  // namespace lyr::scorecmd

@@ -16,6 +16,8 @@
 
 namespace lyr {
 
+class CEMFDoc;
+
 struct NewScoreSettings;
 
 // The automatic backup rule and where the copies go.
@@ -35,6 +37,9 @@ public:
     virtual bool AutoSaveOptions(AutoSaveChoices& /*choices*/) { return false; }
     // Starting Measure: the number the first measure gets (-10000..10000).
     virtual bool StartingMeasure(int& /*number*/) { return false; }
+    // Edit > Error Check: the modeless rhythm Error Check window on the
+    // document's score, opened or, when open, activated.
+    virtual void ErrorCheck(CEMFDoc& /*doc*/) {}
 };
 
 HookSlot<ScoreToolDialogs>& ScoreToolDialogsSlot();

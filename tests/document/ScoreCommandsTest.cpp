@@ -12,6 +12,8 @@
 #include "document/OptionCommands.h"
 #include "document/ScoreCommandIds.h"
 #include "document/StemCommands.h"
+#include "document/MidiLinkHooks.h"
+#include "document/ScoreToolDialogs.h"
 #include "document/StructureDialogs.h"
 #include "document/UpdateHintRect.h"
 #include "model/score/ViewSettings.h"
@@ -101,6 +103,42 @@ TEST_F(ScoreCommandsTest, UpdateRulesOfTheDocumentsItems) {
         EXPECT_TRUE(doc.OnCmdMsg(id, CmdCode::UpdateUI, nullptr) || true);
     }
     EXPECT_TRUE(doc.OnCmdMsg(scorecmd::kFlipStem, CmdCode::QueryHandler, nullptr));
+}
+
+// Score playback's and the score tools' entries, as the seams receive them.
+class ViewsAndDrumKit : public MidiLinkHooks {
+public:
+    void OpenView(ScoreHeader, ScoreData, int kind) override { calls.push_back("view " + std::to_string(kind)); }
+    void ToggleDrumKit(ScoreHeader, ScoreData) override { calls.push_back("drum kit"); }
+    int DrumKitState(ScoreHeader, ScoreData) override { return state; }
+    void DrumKitDefinition(ScoreHeader, ScoreData) override { calls.push_back("definition"); }
+    std::vector<std::string> calls;
+    int state = -1;
+};
+class ErrorCheckWindow : public ScoreToolDialogs {
+public:
+    void ErrorCheck(CEMFDoc& doc) override { opened.push_back(&doc); }
+    std::vector<CEMFDoc*> opened;
+};
+
+TEST_F(ScoreCommandsTest, MidiViewsDrumKitAndErrorCheckGoToTheirSeams) {
+    CEMFDoc& doc = NewScoreDoc();
+    ViewsAndDrumKit link;
+    ScopedHook<MidiLinkHooks> linkHook(MidiLinkSlot(), &link);
+    ErrorCheckWindow tools;
+    ScopedHook<ScoreToolDialogs> toolsHook(ScoreToolDialogsSlot(), &tools);
+    for (const UINT id : {scorecmd::kNewMidiView, 33131u, 33132u, 33133u, 33134u, scorecmd::kVirtualDrumKit,
+                          scorecmd::kDrumKitDefinition, scorecmd::kErrorCheck}) {
+        EXPECT_TRUE(Run(doc, id)) << id;
+    }
+    EXPECT_EQ(link.calls, (std::vector<std::string>{"view 0", "view 1", "view 2", "view 3", "view 4", "drum kit",
+                                                     "definition"}));
+    EXPECT_EQ(tools.opened, std::vector<CEMFDoc*>{&doc});
+    EXPECT_FALSE(*Update(doc, scorecmd::kVirtualDrumKit).Enabled()) << "no MIDI document";
+    link.state = 1;
+    const CCmdUI on = Update(doc, scorecmd::kVirtualDrumKit);
+    EXPECT_TRUE(*on.Enabled());
+    EXPECT_EQ(*on.Check(), 1);
 }
 
 TEST_F(ScoreCommandsTest, UndoAndRedoFollowTheStore) {
