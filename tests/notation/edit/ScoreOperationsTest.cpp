@@ -241,5 +241,54 @@ TEST_F(ScoreOperationsTest, TheRubberBandRepaintsNothingWhenTheSelectionStaysThe
     EXPECT_NE(empty, RECT{}) << "the old selection went";
 }
 
+TEST_F(ScoreOperationsTest, BarlinesAtBothEndsAndBarlinesLaidOutAgain) {
+    const int before0 = static_cast<int>(AllOf(1, 0, tag::kBarl).size());
+    const int before1 = static_cast<int>(AllOf(1, 1, tag::kBarl).size());
+    OnStaff(1, 0);
+    EXPECT_EQ(AddStaffEndBarlines(*score), 1);
+    EXPECT_EQ(static_cast<int>(AllOf(1, 0, tag::kBarl).size()), before0 + 2);
+    EXPECT_EQ(static_cast<int>(AllOf(1, 1, tag::kBarl).size()), before1 + 2) << "on every staff of the system";
+    EXPECT_EQ(score->GetCurSystem(0), 1) << "row 0 put back";
+    EXPECT_EQ(score->GetCurStaff(0), 0);
+
+    // A barline box spoiled on each system is laid out again for the whole score.
+    OnStaff(0, 0);
+    ASSERT_EQ(RelayoutBarlinesInLevel(*score, 16), 1);
+    std::vector<std::vector<std::uint8_t>> laid;
+    for (int system = 0; system < 2; ++system) laid.push_back(StaffBytes(system, 0));
+    for (int system = 0; system < 2; ++system) {
+        OnStaff(system, 0);
+        const int barline = At(system, 0, tag::kBarl, 0);
+        const RECT box = RecordBoxRect(RecordAt(barline));
+        SetRecordBoxValues(RecordSpan(RecordAt(barline), 28), box.left, 3, box.right, 4);
+        ASSERT_NE(StaffBytes(system, 0), laid[static_cast<std::size_t>(system)]);
+    }
+    OnStaff(0, 0);
+    EXPECT_EQ(RelayoutBarlinesInLevel(*score, 16), 1);
+    for (int system = 0; system < 2; ++system) EXPECT_EQ(StaffBytes(system, 0), laid[static_cast<std::size_t>(system)]) << system;
+}
+
+TEST_F(ScoreOperationsTest, ASignatureColumnTakesTheXOfTheOneGiven) {
+    // Time signatures with identifier 77 on both staves of system 1, at different x.
+    int first = -1;
+    for (int staff = 0; staff < 2; ++staff) {
+        OnStaff(1, staff);
+        CursorRow(data, 0).SetCurrentRecord(At(1, staff, tag::kVrte, 0));
+        ASSERT_NE(EmfInsertRecord(data, 0, TypeSize(kTypeTmsg), kTypeTmsg), nullptr);
+        const int at = At(1, staff, tag::kTmsg, 0);
+        SetRecordBoxValues(RecordSpan(RecordAt(at), 20), staff == 0 ? 40 : 70, 0, staff == 0 ? 60 : 90, 40);
+        RecordAt(at)[16] = 77;
+        RecordAt(at)[18] = 3;
+        RecordAt(at)[19] = 4;
+        if (staff == 0) first = at;
+    }
+    OnStaff(1, 0);
+    EXPECT_EQ(RelayoutTimeSignatureColumn(*score, first), first);
+    OnStaff(1, 1);
+    EXPECT_EQ(RecordBoxRect(RecordAt(At(1, 1, tag::kTmsg, 0))).left, 40);
+    EXPECT_EQ(RelayoutTimeSignatureColumn(*score, -5), -1);
+    EXPECT_EQ(RelayoutKeySignatureColumn(*score, -5), -1);
+}
+
 }  // namespace
 }  // namespace lyr::test
