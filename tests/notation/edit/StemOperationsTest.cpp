@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "notation/edit/BeamAtStem.h"
 #include "notation/edit/Selection.h"
 #include "notation/edit/StemOperations.h"
@@ -283,6 +285,25 @@ TEST_F(StemOperationsTest, AFlipReshapesEverySlurOverTheFlippedChordsHoweverMany
     SelectBand(1, 1, 90, 120);
     EXPECT_EQ(FlipSelectedStems(*score), 1);
     EXPECT_EQ(static_cast<int>(counter.starts.size()), kSlurs);
+}
+
+TEST_F(StemOperationsTest, ASelectedStemThatIsNotItsChordsFirstStartsAChord) {
+    OnStaff(0, 1);
+    const int chords = Count(0, 1, tag::kVrte);
+    const int second = At(0, 1, tag::kStem, 1);  // F's second stem
+    RecordAt(second)[5] |= rec::hdr::kRecordSelected;
+    Block()[0] |= 0x80;
+    EXPECT_EQ(CountSelectedStemChords(*score), 1);
+    EXPECT_EQ(AlignSelectedStems(*score), 1);
+    EXPECT_EQ(Count(0, 1, tag::kVrte), chords + 1);
+    OnStaff(0, 1);
+    EXPECT_EQ(StemCountOf(At(0, 1, tag::kVrte, 0)), 1);
+    EXPECT_EQ(StemCountOf(At(0, 1, tag::kVrte, 1)), 1);
+
+    // A selected system refuses, and counts as every chord.
+    CursorRow(data, 0).LevelBytes(layout::kLevelSystem)[0] |= 0x80;
+    EXPECT_EQ(AlignSelectedStems(*score), -1);
+    EXPECT_EQ(CountSelectedStemChords(*score), INT_MAX);
 }
 
 }  // namespace
