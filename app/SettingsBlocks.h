@@ -34,7 +34,7 @@ inline constexpr std::size_t kConsoleX = 24;        // 16-bit signed
 inline constexpr std::size_t kConsoleY = 26;
 
 // Options of the flag word.
-inline constexpr std::uint32_t kFlatBars = 0x100;
+inline constexpr std::uint32_t kFlatBars = kAppFlatBars;
 inline constexpr std::uint32_t kPartNameAfterFiles = 0x200;
 inline constexpr std::uint32_t kMidiThru = 0x400;
 inline constexpr std::uint32_t kMidiDocumentOption = 0x800;

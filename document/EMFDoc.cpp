@@ -18,6 +18,8 @@
 #include "model/vov/VovFile.h"
 #include "notation/layout/TextEditHooks.h"
 #include "platform/core/MessageSink.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/SplitterWnd.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
 #include "store/blocks/LevelEdits.h"
@@ -287,14 +289,14 @@ bool CEMFDoc::BeginWorkCopy(CEMFScore& work) {
     return (copied & 0xFFFF) != 0 && EmfSyncCursorsWithWork(m_pHeader) != 0;
 }
 
-bool CEMFDoc::CommitWorkCopy(CEMFScore& work) {
+bool CEMFDoc::CommitWorkCopy(CEMFScore& work, bool scroll, PageTopRequest* request) {
     if (!m_pScore) return false;
     SetCurrentScore(m_pHeader);
     const ScoreData fresh = EmfPushScoreVersion(m_pHeader);
     if (!fresh) return false;
     m_pScore->SetScoreData(fresh);
     if ((EmfCopyWorkToActive(m_pHeader) & 0xFFFF) == 0) return false;
-    const int flowed = ScoreBuild().ReflowPagesFrom(*m_pScore, work);
+    const int flowed = ScoreBuild().ReflowPagesFrom(*m_pScore, work, request);
     if (EmfFreeWorkScore(m_pHeader) == 0) return false;
     if (EmfSyncCursorsWithPrevious(m_pHeader) == 0) return false;
     if (flowed == 0) {
@@ -309,10 +311,24 @@ bool CEMFDoc::CommitWorkCopy(CEMFScore& work) {
         return false;
     }
     SetModifiedFlag(true);
+    UpdateViewsAfterCommit(scroll);
+    return true;
+}
+
+void CEMFDoc::UpdateViewsAfterCommit(bool scroll) {
+    // The views lay the reflowed score out anew and would otherwise show
+    // wherever their new sizes leave them.
+    auto* first = scroll && !GetViews().empty() ? dynamic_cast<CScrollView*>(GetViews().front()) : nullptr;
+    const POINT place = first != nullptr ? first->GetScrollPosition() : POINT{};
     const RECT whole{};
     UpdateHintRect hint(&whole, 1, 1);
     UpdateAllViews(nullptr, 0, &hint);
-    return true;
+    if (first == nullptr) return;
+    first->ScrollToPosition(place);
+    const auto* splitter = dynamic_cast<const CSplitterWnd*>(first->GetParent());
+    int row = 0;
+    if (splitter == nullptr || splitter->GetRowCount() != 2 || !splitter->IsChildPane(first, &row, nullptr)) return;
+    if (auto* other = dynamic_cast<CScrollView*>(splitter->GetPane(1 - row, 0))) other->ScrollToPosition(place);
 }
 
 namespace {

@@ -25,6 +25,7 @@ namespace lyr {
 
 class CView;
 struct NewScoreSettings;
+struct PageTopRequest;
 
 // Bits of the application flag word (CWinApp::m_nAppFlags) the score
 // document reads: where the next new score comes from (cleared together once
@@ -104,10 +105,13 @@ public:
 
     // Points `work` at a fresh copy of the active score; false: skip the edit.
     bool BeginWorkCopy(CEMFScore& work);
-    // Commits the work copy as one undo step and reflows it onto pages. False
+    // Commits the work copy as one undo step and reflows it onto pages
+    // (`request`, when given, names a page that gets a new top margin). False
     // when the store fails or the reflow could not add a page (the edit is
     // then undone, its redo dropped, the user told, and m_bWorkCopyUndone set).
-    bool CommitWorkCopy(CEMFScore& work);
+    // With `scroll` the first view, and the other pane of its splitter, stay
+    // at the place they showed.
+    bool CommitWorkCopy(CEMFScore& work, bool scroll = false, PageTopRequest* request = nullptr);
 
     // Edit > Undo and Edit > Redo.
     void OnEditUndo();
@@ -172,6 +176,9 @@ private:
     void AfterUndoOrRedo(ScoreData active);
     // Where the image of `stored` is; empty when not found.
     std::string FindImage(const std::string& stored) const;
+    // Updates every view after a commit; with `scroll` the first view and
+    // the other pane of its splitter are put back at the place they showed.
+    void UpdateViewsAfterCommit(bool scroll);
     // Walks every page on row 3 (kept where it was).
     template <class Visit>
     int ForEachPage(Visit visit);

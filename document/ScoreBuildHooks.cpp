@@ -6,7 +6,9 @@ namespace lyr {
 
 // The score's own reflow; it answers 0 when the user stops it at a system
 // too tall for its page.
-int ScoreBuildHooks::ReflowPagesFrom(CEMFScore& active, CEMFScore& work) { return active.ReflowPagesFrom(work, nullptr); }
+int ScoreBuildHooks::ReflowPagesFrom(CEMFScore& active, CEMFScore& work, PageTopRequest* request) {
+    return active.ReflowPagesFrom(work, request);
+}
 
 HookSlot<ScoreBuildHooks>& ScoreBuildSlot() {
     static ScoreBuildHooks fallback;

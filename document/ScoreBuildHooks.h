@@ -16,15 +16,17 @@ namespace lyr {
 
 class CEMFScore;
 struct NewScoreSettings;
+struct PageTopRequest;
 
 class ScoreBuildHooks {
 public:
     virtual ~ScoreBuildHooks() = default;
     // Adds the notation a new score starts with (score object freshly set up from `settings`).
     virtual void CompleteNewScore(CEMFScore& /*score*/, const NewScoreSettings& /*settings*/) {}
-    // Flows the systems of `work` onto pages of `active` (emptied); 0 when the
-    // user stopped it.
-    virtual int ReflowPagesFrom(CEMFScore& active, CEMFScore& work);
+    // Flows the systems of `work` onto pages of `active` (emptied), giving the
+    // page `request` names its new top margin (null: none); 0 when the user
+    // stopped it.
+    virtual int ReflowPagesFrom(CEMFScore& active, CEMFScore& work, PageTopRequest* request);
 };
 
 HookSlot<ScoreBuildHooks>& ScoreBuildSlot();

@@ -6,6 +6,7 @@
 
 #include "document/palettes/PaletteManager.h"
 #include "document/palettes/ToolImages.h"
+#include "model/score/ViewSettings.h"
 
 namespace lyr {
 
@@ -14,11 +15,13 @@ CPaletteBar::CPaletteBar(CPaletteManager& manager, int palette, QWidget* parent)
     SetDlgCtrlID(static_cast<UINT>(tool::kFirstPaletteId + palette));
     m_pGrid->setContentsMargins(2, 2, 2, 2);
     m_pGrid->setSpacing(0);
+    // The option is read when the palettes are made, at start-up.
+    const bool bFlat = (AppSettingsBlock().DWord(0) & kAppFlatBars) != 0;
     for (int id = tool::kFirst; id <= tool::kLast; ++id) {
         if (tool::PaletteOfTool(id) != palette) continue;
         auto* button = new QToolButton(this);
         button->setCheckable(true);
-        button->setAutoRaise(true);
+        button->setAutoRaise(bFlat);
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setIcon(ToolIcon(id));
         button->setText(QString::fromUtf8(tool::ToolName(id)));

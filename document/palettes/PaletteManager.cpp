@@ -37,7 +37,6 @@ std::uint32_t CPaletteManager::SetToolBits(std::uint32_t mask, std::uint32_t bit
     return m_dwState;
 }
 
-
 void CPaletteManager::SetToolClass(int toolClass) {
     SetToolBits(kModeClassMask, static_cast<std::uint32_t>(toolClass));
     RefreshCursor(0);

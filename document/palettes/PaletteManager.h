@@ -144,7 +144,6 @@ public:
     // The notation layer's view of the mode word.
     int ToolState() override { return static_cast<int>(m_dwState); }
     void SetToolClass(int toolClass) override;
-    // The application's mouse buttons as Qt last saw them.
 
 private:
     std::uint8_t& FlagRef(int id) { return m_flags[static_cast<std::size_t>(id - tool::kFirst)]; }

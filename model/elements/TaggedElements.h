@@ -36,6 +36,8 @@ public:
     bool CreatePrivate();
     using CScoreElement::Insert;
     using CScoreElement::CreatePrivate;
+    // The record of the handle's tag whose box holds the page point; -1 when none.
+    int FindAtPoint(int x, int y) { return FindAtStaffPoint(POINT{x, y}, m_nTag); }
 
     std::uint32_t m_nTag = 0;
 };
@@ -239,6 +241,8 @@ public:
     using CScoreElement::Insert;
     bool CreatePrivate() { return CScoreElement::CreatePrivate(tag::kTemk, kSize) != 0; }
     using CScoreElement::CreatePrivate;
+    // The mark whose box holds the page point; -1 when none.
+    int FindAtPoint(int x, int y) { return FindAtStaffPoint(POINT{x, y}, tag::kTemk); }
     // Quarter notes per minute; -1 without a record.
     int GetBpm() const;
     // Stores the beat unit and the tempo given in quarters per minute,

@@ -71,6 +71,23 @@ public:
     std::span<std::uint8_t> GetStaffHeader(int row) const;
     std::uint16_t SetPageFlags(int row, std::uint16_t flags) const;
 
+    // The blocks locked in a row (empty when the row is not that deep): the
+    // score part, the system, the staff, and the staff's first record.
+    std::span<std::uint8_t> GetRowPartBlock(int row) const;
+    std::span<std::uint8_t> GetRowSystemBlock(int row) const;
+    std::span<std::uint8_t> GetRowPtr(int row) const;
+    std::span<std::uint8_t> GetRowRecord(int row) const;
+    // The image path field of the row's current page.
+    std::span<std::uint8_t> GetPageImagePath(int row) const;
+    // The score's title and composer lines (47 characters kept).
+    void SetTitle(std::string_view text) const;
+    void SetSubtitle(std::string_view text) const;
+    // The row's score part: flowed again by the next relayout; its display
+    // byte (what the header shows); its name (127 characters kept).
+    void MarkPartForLayout(int row) const;
+    void SetPartValue(int row, int value) const;
+    void SetPartName(int row, std::string_view text) const;
+
     // Direct reads of a row.
     std::span<std::uint8_t> GetRowPage(int row) const;
     std::span<std::uint8_t> GetRowVoiceTable(int row) const;

@@ -59,6 +59,8 @@ ViewSettingsBlock& ViewSettings();
 inline constexpr std::size_t kApplicationBlockSize = 28;
 using ApplicationSettingsBlock = SettingsBlock<kApplicationBlockSize>;
 ApplicationSettingsBlock& AppSettingsBlock();
+// Tool bars and palettes with flat buttons (raised only under the mouse).
+inline constexpr std::uint32_t kAppFlatBars = 0x100;
 // Set by the score view before one page drawing that is to leave out the
 // title texts and the systems; the drawing clears it.
 inline constexpr std::uint32_t kAppSkipPageContentOnce = 0x40;

@@ -8,6 +8,7 @@
 #include "notation/edit/BeamLayout.h"
 #include "notation/edit/ScoreNotes.h"
 #include "notation/edit/SymbolLayout.h"
+#include "notation/edit/Ties.h"
 #include "notation/layout/ChordLayout.h"
 
 namespace lyr {
@@ -52,6 +53,12 @@ int ScoreApiLayoutBeam(ScoreData context, int chord, int direction) {
 
 int ScoreApiLayoutArpeggio(ScoreData context, int offset) {
     return WithScore(context, [&](CEMFScore& score) { return UpdateArpeggioAt(score, offset); });
+}
+
+int ScoreApiShapeTie(ScoreData context, int startOffset, int endOffset, int x1, int y1, int x2, int y2, int below) {
+    return WithScore(context, [&](CEMFScore& score) {
+        return ShapeTie(score, startOffset, endOffset, x1, y1, x2, y2, below);
+    });
 }
 
 int ScoreApiLayoutChord(ScoreData context, int chord) {
@@ -112,6 +119,10 @@ int EditingScoreApi::LayoutBeam(ScoreData data, int chord, int direction) {
     return ScoreApiLayoutBeam(data, chord, direction);
 }
 int EditingScoreApi::LayoutArpeggio(ScoreData data, int offset) { return ScoreApiLayoutArpeggio(data, offset); }
+int EditingScoreApi::ShapeTie(ScoreData data, int startOffset, int endOffset, int x1, int y1, int x2, int y2,
+                              int below) {
+    return ScoreApiShapeTie(data, startOffset, endOffset, x1, y1, x2, y2, below);
+}
 int EditingScoreApi::LayoutChord(ScoreData data, int chord) { return ScoreApiLayoutChord(data, chord); }
 int EditingScoreApi::RelayoutRowChords(ScoreData data, int unused, int all) {
     return ScoreApiRelayoutRowChords(data, unused, all);

@@ -41,6 +41,9 @@ int ScoreApiRemoveTie(ScoreData context, int tieId);
 int ScoreApiLayoutBeam(ScoreData context, int chord, int direction);
 // Null allowed. The arpeggio at the offset applied again; -1 for a negative offset.
 int ScoreApiLayoutArpeggio(ScoreData context, int offset);
+// Null allowed. The tie between the page points (x1, y1) and (x2, y2) shaped
+// below (non-zero) or above the notes: ShapeTie's answer (notation/edit/Ties.h).
+int ScoreApiShapeTie(ScoreData context, int startOffset, int endOffset, int x1, int y1, int x2, int y2, int below);
 // Null allowed. The chord laid out again (mode 1).
 int ScoreApiLayoutChord(ScoreData context, int chord);
 // Null allowed. Every chord (all non-zero) or the selected ones of row 0's
@@ -77,6 +80,7 @@ public:
     int RemoveTie(ScoreData data, int tieId) override;
     int LayoutBeam(ScoreData data, int chord, int direction) override;
     int LayoutArpeggio(ScoreData data, int offset) override;
+    int ShapeTie(ScoreData data, int startOffset, int endOffset, int x1, int y1, int x2, int y2, int below) override;
     int LayoutChord(ScoreData data, int chord) override;
     int RelayoutRowChords(ScoreData data, int unused, int all) override;
     int LayoutVerticalEvent(ScoreData data, int offset, int x) override;

@@ -33,6 +33,12 @@ public:
     // Layouts on row 0; the offset given (the beam: its chord), -1 on failure.
     virtual int LayoutBeam(ScoreData, int /*chord*/, int /*direction*/) { return -1; }
     virtual int LayoutArpeggio(ScoreData, int /*offset*/) { return -1; }
+    // The tie between two page points, below (non-zero) or above the notes:
+    // the offset shaped, -1 on failure.
+    virtual int ShapeTie(ScoreData, int /*startOffset*/, int /*endOffset*/, int /*x1*/, int /*y1*/, int /*x2*/,
+                         int /*y2*/, int /*below*/) {
+        return -1;
+    }
     virtual int LayoutChord(ScoreData, int /*chord*/) { return -1; }
     // The chords of row 0's staff to the system end (all, or the selected); how many.
     virtual int RelayoutRowChords(ScoreData, int /*unused*/, int /*all*/) { return -1; }

@@ -9,6 +9,11 @@
 #include "document/palettes/PaletteManager.h"
 #include "model/score/ScoreCompanions.h"
 #include "model/score/ViewSettings.h"
+#include "model/score/PageTopRequest.h"
+#include "platform/ui/CreateContext.h"
+#include "platform/ui/Wnd.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/SplitterWnd.h"
 #include "platform/ui/View.h"
 #include "store/clipboard/SelectionMarks.h"
 #include "store/cursor/CursorRow.h"
@@ -190,6 +195,65 @@ TEST_F(EMFDocTest, ViewsAreUpdatedAfterACommitAndAfterUndo) {
     EXPECT_EQ(view.hints, (std::vector<LPARAM>{0, 0}));
     EXPECT_EQ(view.withRect, (std::vector<bool>{true, false}));
     doc.RemoveView(&view);
+}
+
+// A scroll view that, like a score view laying a reflowed score out anew,
+// goes back to the top on a full update.
+class RelayoutView : public CScrollView {
+public:
+    void OnDraw(DeviceContext&) override {}
+    void OnInitialUpdate() override { SetScrollSizes(MM_TEXT, SIZE{400, 3000}); }
+    void OnUpdate(CView*, LPARAM hint, CObject*) override {
+        if (hint == 0) ScrollToPosition(POINT{0, 0});
+    }
+};
+
+TEST_F(EMFDocTest, ACommitAskedToScrollKeepsBothPanesAtThePlaceTheFirstShowed) {
+    test::ScoreDocFixture::QtApp();
+    CEMFDoc& doc = NewScoreDoc();
+    doc.m_bAutoDelete = false;
+    CWndOn<QWidget> host;
+    host.resize(400, 400);
+    CCreateContext context;
+    context.m_pCurrentDoc = &doc;
+    context.m_pNewViewClass = [] { return new RelayoutView; };
+    auto* splitter = new CSplitterWnd;
+    ASSERT_TRUE(splitter->CreateDynamic(&host, 2, SIZE{10, 10}, &context));
+    splitter->resize(400, 400);
+    auto* first = dynamic_cast<RelayoutView*>(splitter->GetPane(0, 0));
+    ASSERT_NE(first, nullptr);
+    first->OnInitialUpdate();
+    ASSERT_TRUE(splitter->SplitRow(150));
+    auto* second = dynamic_cast<RelayoutView*>(splitter->GetPane(1, 0));
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(doc.GetViews().front(), first);
+    first->ScrollToPosition(POINT{0, 700});
+    ASSERT_EQ(first->GetScrollPosition(), (POINT{0, 700}));
+
+    const struct {
+        bool scroll;
+        int firstY;
+        int secondY;
+    } cases[] = {{false, 0, 0}, {true, 700, 700}};
+    for (const auto& c : cases) {
+        first->ScrollToPosition(POINT{0, 700});
+        second->ScrollToPosition(POINT{0, 300});
+        CEMFScore work(doc.GetHeader(), ScoreData{});
+        ASSERT_TRUE(doc.BeginWorkCopy(work));
+        ASSERT_TRUE(doc.CommitWorkCopy(work, c.scroll));
+        EXPECT_EQ(first->GetScrollPosition().y, c.firstY) << "scroll " << c.scroll;
+        EXPECT_EQ(second->GetScrollPosition().y, c.secondY) << "scroll " << c.scroll;
+    }
+    delete splitter;
+}
+
+TEST_F(EMFDocTest, TheCommitHandsThePageRequestToTheReflow) {
+    CEMFDoc& doc = NewScoreDoc();
+    PageTopRequest request;
+    CEMFScore work(doc.GetHeader(), ScoreData{});
+    ASSERT_TRUE(doc.BeginWorkCopy(work));
+    ASSERT_TRUE(doc.CommitWorkCopy(work, false, &request));
+    EXPECT_EQ(builder.lastRequest, &request);
 }
 
 // The cross-measure beam passes: `joined` is what the first one answers.

@@ -32,8 +32,9 @@ namespace lyr::test {
 
 class PlainScoreBuilder : public ScoreBuildHooks {
 public:
-    int ReflowPagesFrom(CEMFScore& active, CEMFScore& work) override {
+    int ReflowPagesFrom(CEMFScore& active, CEMFScore& work, PageTopRequest* request) override {
         ++reflows;
+        lastRequest = request;
         if (failReflow) return 0;
         const ScoreHeader header = active.GetHeader();
         const ScoreData fresh = active.GetData();
@@ -50,6 +51,7 @@ public:
 
     bool failReflow = false;
     int reflows = 0;
+    PageTopRequest* lastRequest = nullptr;
 };
 
 // A MIDI link table that notes the calls it gets, in order, and keeps one

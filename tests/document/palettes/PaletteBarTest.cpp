@@ -13,6 +13,7 @@
 
 #include "document/palettes/ToolDialogs.h"
 #include "document/palettes/ToolImages.h"
+#include "model/score/ViewSettings.h"
 #include "notation/layout/MusicFontDC.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/Profile.h"
@@ -193,6 +194,17 @@ TEST_F(PaletteBarTest, ButtonsShowTheirToolsPictureAndName) {
     EXPECT_NE(ToolPixmap(16483, 24).toImage(), ToolPixmap(16484, 24).toImage()) << "one and two sharps";
 
     MusicFontFace() = savedFace;
+}
+
+TEST_F(PaletteBarTest, TheFlatBarsOptionMakesTheButtonsFlat) {
+    const std::uint32_t saved = AppSettingsBlock().DWord(0);
+    for (const bool bFlat : {true, false}) {
+        AppSettingsBlock().SetDWord(0, bFlat ? (saved | kAppFlatBars) : (saved & ~kAppFlatBars));
+        QtPaletteWindows windows(manager, nullptr);
+        EXPECT_EQ(windows.GetPaletteBar(kFirstPaletteId)->Button(kQuarterNote)->autoRaise(), bFlat);
+        EXPECT_EQ(windows.GetPaletteBar(kFirstPaletteId + 9)->Button(kFirstRehearsalNumber)->autoRaise(), bFlat);
+    }
+    AppSettingsBlock().SetDWord(0, saved);
 }
 
 TEST_F(PaletteBarTest, ToolCursorsAreTheToolsPictureAndModeCursorsTheSystems) {

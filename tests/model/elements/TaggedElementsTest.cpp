@@ -85,6 +85,9 @@ TEST_F(TaggedElementsTest, FindEndMatchesTheId) {
     fld::SetU16(Record(own), 10, 6);
     EXPECT_EQ(handle.FindEnd(), -1);
     EXPECT_EQ(handle.Offset(), cres);
+    const int top = StaffRect().top;
+    EXPECT_EQ(handle.FindAtPoint(kLeft + 150, top + Box(cres).top), cres) << "a page point in its box";
+    EXPECT_EQ(handle.FindAtPoint(kLeft + 250, top + Box(cres).top), -1);
 }
 
 TEST_F(TaggedElementsTest, InsertingLeftOfTheStaffKeepsTheBoxAndTheDistance) {

@@ -72,6 +72,8 @@ TEST_F(TempoMarkTest, InsertedAndPastedMarks) {
     ASSERT_GE(offset, 0);
     EXPECT_EQ(Field(offset, rec::temk::kBeatUnit), 4);
     EXPECT_EQ(Field(offset, rec::temk::kBeatsPerMinute), 120);
+    EXPECT_EQ(mark.FindAtPoint(kLeft + 100, top - 40), offset) << "the box's corner, a page point";
+    EXPECT_EQ(mark.FindAtPoint(100, top - 40), -1) << "staff x 0 lies left of it";
 
     test::RecordingElementLayout layoutFake;
     ScopedHook<ElementLayoutHooks> placed(ElementLayoutSlot(), &layoutFake);

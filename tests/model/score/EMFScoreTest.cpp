@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "model/vov/ScoreTempFiles.h"
 #include "store/blocks/BlockLayouts.h"
+#include "store/blocks/LevelEdits.h"
 #include "store/cursor/CursorRow.h"
 #include "store/records/RecordTypeTable.h"
 #include "store/records/StaffStream.h"
@@ -87,6 +89,48 @@ TEST_F(EMFScoreTest, LevelsAndPredicates) {
     EXPECT_EQ(score.IsPartSelected(0), 0);
     CursorRow(data, 0).LevelBytes(kLevelPart)[part::kFlags] = 0x80;
     EXPECT_EQ(score.IsPartSelected(0), 1);
+}
+
+TEST_F(EMFScoreTest, HeaderTextsAndPartValuesAreCutToTheirFieldsAndMissRowsWithoutAPart) {
+    AddPart("Piano", 1, {2});
+    CEMFScore score(header, data);
+    const auto bytes = ResolveScoreData(data).Bytes();
+    const auto text = [](std::span<const std::uint8_t> field) {
+        const auto* chars = reinterpret_cast<const char*>(field.data());
+        return std::string(chars, ::strnlen(chars, field.size()));
+    };
+    const std::string longTitle(60, 't');
+    const std::string longName(200, 'n');
+
+    score.SetTitle(longTitle);
+    score.SetSubtitle("Composer");
+    EXPECT_EQ(text(bytes.subspan(data::kTitle, data::kTitleSize)), longTitle.substr(0, 47));
+    EXPECT_EQ(text(bytes.subspan(data::kTitle2, data::kTitleSize)), "Composer");
+
+    // A row on no score part changes nothing.
+    EmfResetCursor(data, 1);
+    score.SetPartName(1, "lost");
+    score.SetPartValue(1, 7);
+    score.MarkPartForLayout(1);
+    EXPECT_TRUE(score.GetRowPartBlock(1).empty());
+
+    SeekTo(0, 0, 0, 0, 1);
+    auto partBytes = score.GetRowPartBlock(0);
+    ASSERT_GE(partBytes.size(), part::kSize);
+    partBytes[part::kFlags] = 0xFF;
+    score.MarkPartForLayout(0);
+    EXPECT_EQ(partBytes[part::kFlags], 0xF3);
+    score.SetPartValue(0, 0x105);
+    EXPECT_EQ(partBytes[part::kShowFlags], 0x05);
+    score.SetPartName(0, longName);
+    EXPECT_EQ(text(partBytes.subspan(part::kName, part::kNameSize)), longName.substr(0, 127));
+
+    EXPECT_FALSE(score.GetRowSystemBlock(0).empty());
+    const auto staffBytes = score.GetRowPtr(0);
+    ASSERT_GT(staffBytes.size(), staff::kStream);
+    EXPECT_EQ(score.GetRowRecord(0).data(), staffBytes.data() + staff::kStream);
+    EXPECT_EQ(score.GetPageImagePath(0).data(), EmfPageImagePath(data, 0).data());
+    EXPECT_TRUE(score.GetRowRecord(1).empty());
 }
 
 TEST_F(EMFScoreTest, StructureEditsAcceptMissingNamesAndRectangles) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "model/elements/ElementScoreLink.h"
 #include "model/score/DocumentSettings.h"
 #include "notation/edit/EditingHooks.h"
@@ -116,6 +118,30 @@ TEST_F(ScoreApiTest, RemovingATieFromItsStartReachesIntoTheNextSystem) {
     EXPECT_EQ(ScoreApiRemoveTie({}, 4), 0) << "a null block is refused";
 }
 
+// The flat call shapes a tie like the score object does: the spacing of
+// row 0's staff (20, its origin at page (100, 100)) gives f = 10 for ends
+// 40 apart, and the end record becomes the start's copy.
+TEST_F(ScoreApiTest, ATieIsShapedThroughTheFlatCall) {
+    BuildTall({1});
+    const int start = Put(kTypeTieb);
+    const int end = Put(kTypeTieEnd);
+    EXPECT_EQ(ScoreApiShapeTie({}, start, end, 200, 150, 240, 150, 0), start);
+    const std::vector<POINT> expected{{107, 36}, {117, 31}, {123, 31}, {133, 36}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Field(start, CurvePointX(i)), expected[static_cast<std::size_t>(i)].x) << "point " << i;
+        EXPECT_EQ(Field(start, CurvePointY(i)), expected[static_cast<std::size_t>(i)].y) << "point " << i;
+    }
+    EXPECT_EQ(TagAt(end), tag::kTieEnd);
+    EXPECT_EQ(Field(end, CurvePointX(1)), 117) << "the end carries the start's curve";
+    EXPECT_EQ(ScoreApiCalls().ShapeTie(data, -1, end, 300, 150, 340, 150, 1), -1)
+        << "before start-up the store's fallback answers";
+    const ScopedHook<ScoreApiHooks> calls{ScoreApiSlot(), &EditingScoreApiCalls()};
+    EXPECT_EQ(ScoreApiCalls().ShapeTie(data, -1, end, 300, 150, 340, 150, 1), end);
+    EXPECT_EQ(Field(end, CurvePointX(1)), 217);
+    EXPECT_EQ(Field(start, CurvePointX(1)), 117) << "the end alone is shaped";
+    EXPECT_EQ(ScoreApiShapeTie({}, 0, -1, 200, 150, 240, 150, 0), -1) << "nothing to shape";
+}
+
 // A block no open document owns has no score object: -1 (0 for the calls
 // whose failure is 0), and nothing is touched.
 TEST_F(ScoreApiTest, ABlockNoDocumentOwnsIsRefusedAndLeftAlone) {
@@ -137,6 +163,8 @@ TEST_F(ScoreApiTest, ABlockNoDocumentOwnsIsRefusedAndLeftAlone) {
     EXPECT_EQ(ScoreApiDeleteRecord(foreign, 0, time), 0);
     EXPECT_EQ(ScoreApiRemoveTieRecords(foreign, 0, 3), 0);
     EXPECT_EQ(ScoreApiRemoveTie(foreign, 3), 0);
+    EXPECT_EQ(ScoreApiShapeTie(foreign, tied.note + 18, -1, 200, 150, 240, 150, 0), -1);
+    EXPECT_EQ(Field(tied.note + 18, CurvePointX(1)), 0) << "the tie keeps its curve";
     EXPECT_EQ(BoxOf(time), before);
     EXPECT_EQ(TagAt(tied.note + 18), tag::kTieb);
     EXPECT_EQ(GetCurrentScore(), header) << "the caller's context is kept";
