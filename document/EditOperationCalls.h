@@ -2,9 +2,9 @@
 // What the score document's layer answers in notation editing's operation
 // seam: the palette's current tool (the ending tools hand over to each
 // other) and the Repeats dialog of the ending tool. The barline search
-// across a system, spanner voices, symbol selection at a point and the
-// articulation range tool keep the seam's defaults until the editing parts
-// that own them are built.
+// across a system, the voice word of spanner pairs, the selection step at a
+// point and the articulation tool keep the seam's defaults until the editing
+// parts that own them are built.
 
 #include "notation/edit/EditOperationHooks.h"
 

@@ -137,7 +137,8 @@ void MapStemCommands(CEMFDoc& doc) {
         CEMFEditScore* score = BeginEdit(doc);
         if (!score) return;
         CScorePos keep(score, 0, 0);
-        if (EditOperations().DeleteSelectedArticulations(*score)) FinishEdit(doc, true, kHintRepaint);
+        constexpr int kArticulationsAndTies = 3;
+        if (EditOperations().RunArticulationTool(*score, kArticulationsAndTies)) FinishEdit(doc, true, kHintRepaint);
     });
     doc.MapUpdate(kDeleteArticulations, [&doc](CCmdUI& ui) {
         CEMFEditScore* score = doc.GetScore();

@@ -1,5 +1,6 @@
 #include "notation/edit/VoiceAtPoint.h"
 
+#include "model/elements/ElementGroups.h"
 #include "model/score/EMFScore.h"
 #include "model/score/ScorePos.h"
 #include "notation/edit/EditOperationHooks.h"
@@ -67,12 +68,15 @@ int SetVoiceAtPoint(CEMFScore& score, int x, int y, int voice) {
     if (hit < 0) return 0;
     const std::uint32_t tag = RowTag(score, 0, hit);
     const int stored = voice == kVoiceNone ? -1 : voice;
-    if (tag == tag::kAll8 || tag == MakeTag("cres")) return EditOperations().SetSpannerGroupVoice(score, hit, stored);
-    if (tag == tag::kDyna) return EditOperations().SetSpannerVoice(score, kTypeDyna, hit, stored);
-    if (tag == tag::kTril) return EditOperations().SetSpannerVoice(score, kTypeTril, hit, stored);
-    if (tag == tag::kSlur) return EditOperations().SetSpannerVoice(score, kTypeSlur, hit, stored);
+    if (tag == tag::kAll8 || tag == tag::kCres) {
+        CSpannerGroup group(tag, &score, 0, hit);
+        return group.SetVoice(stored) ? 1 : 0;
+    }
+    if (tag == tag::kDyna) return EditOperations().SetWordOfPairAtPoint(score, hit, kTypeDyna, stored);
+    if (tag == tag::kTril) return EditOperations().SetWordOfPairAtPoint(score, hit, kTypeTril, stored);
+    if (tag == tag::kSlur) return EditOperations().SetWordOfPairAtPoint(score, hit, kTypeSlur, stored);
     if (tag == tag::kTieb) {
-        const int set = EditOperations().SetSpannerVoice(score, kTypeTieb, hit, stored);
+        const int set = EditOperations().SetWordOfPairAtPoint(score, hit, kTypeTieb, stored);
         if (set && voice != kVoiceNone) VoiceTieStems(score, hit, voice);
         return set;
     }

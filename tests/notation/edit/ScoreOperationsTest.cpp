@@ -177,6 +177,17 @@ TEST_F(ScoreOperationsTest, VoicesUnderThePoint) {
     OnStaff(0, 0);
     EXPECT_EQ(RecordAt(At(0, 0, tag::kStem, 0))[19], 0 | rec::stem::kExplicitVoice);
 
+    // The crescendo under the staff: the whole line's voice.
+    const int cres = At(0, 0, tag::kCres);
+    const RECT line = PageBox(0, 0, cres);
+    const POINT under{(line.left + line.right) / 2, (line.top + line.bottom) / 2};
+    for (const auto& [voice, stored] : {std::pair{1, 1}, std::pair{kVoiceNone, -1}}) {
+        OnStaff(0, 0);
+        EXPECT_EQ(SetVoiceAtPoint(*score, under.x, under.y, voice), 1);
+        OnStaff(0, 0);
+        EXPECT_EQ(GetField(RecordBytes(RecordAt(At(0, 0, tag::kCres)), 26), rec::line::kVoice), stored);
+    }
+
     OnStaff(0, 0);
     const std::vector<std::uint8_t> now = StaffBytes(0, 0);
     EXPECT_EQ(SetVoiceAtPoint(*score, PagePoint(0, 0, 1500, 20).x, PagePoint(0, 0, 1500, 20).y, 1), 0) << "nothing there";
