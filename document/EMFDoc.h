@@ -129,6 +129,28 @@ public:
     bool CanUndo() const;
     bool CanRedo() const;
 
+    // Brings the document score's Edit Shape drag state in line with the edit
+    // mode (armed while Edit Shape is on and no tool is checked); after every
+    // mode change (EditModeCommands.cpp).
+    void SyncEditShapeState();
+    // Playback > Lock to Time Signature, which the score view receives
+    // (OptionCommands.cpp); the cursor rows keep their places.
+    void ToggleLockToTimeSignature();
+    // Stores the score's tempo (negative: the same tempo, the metronome mark
+    // hidden), renders the score into its MIDI document again, marks the
+    // document modified and updates the views: hint 0 with the whole-view
+    // relayout object when `hint` is 0, else `hint`; a shown tempo lane is
+    // refreshed and updated in full (OptionCommands.cpp).
+    void StoreTempo(int tempo, int hint);
+    // The score view's Default Voices and voice buttons (voice 1..4) on the
+    // selected stems (StemCommands.cpp).
+    void SetDefaultVoices();
+    void SetSelectedStemsVoice(int voice);
+    // Join Voices: `distance` -1 asks in the dialog (the remembered distance
+    // otherwise replaced by it); the passes of structure editing, then the
+    // vertical alignment of every score part.
+    void JoinVoices(int distance, int flag);
+
     // Page images. An image not found where its path says is looked for by
     // its file name in the folder the score was opened from, then in the
     // folder of the document's path. Finding it elsewhere corrects the stored
@@ -190,6 +212,8 @@ public:
     int m_nSaveType = 1;         // the save type of the last save dialog, 1 = ".vov"
     std::string m_strFolder;     // the score file's folder, with a trailing separator
     bool m_bWorkCopyUndone = false;
+    const void* m_pRecognitionJob = nullptr;  // the recognition under way, null when none
+    int m_nRecognizedSpacing = 0;             // staff-line spacing the last recognition found
 
 private:
     // Builds the score object on the header and data (the header made current).

@@ -20,6 +20,8 @@
 
 namespace lyr {
 
+class CEMFDoc;
+
 struct NewScoreSettings;
 
 // The automatic backup rule and where the copies go.
@@ -60,7 +62,8 @@ public:
     virtual bool AutoSaveOptions(AutoSaveChoices& /*choices*/) { return false; }
     // The System Report; the button that closed it.
     virtual int SystemReport(SystemReportValues& /*values*/) { return kReportCancel; }
-    // The rhythm Error Check of the score tools on the document.
+    // Edit > Error Check: the modeless rhythm Error Check window of the score
+    // tools on the document's score, opened or, when open, activated.
     virtual void ErrorCheck(CEMFDoc& /*doc*/) {}
     // The chords of the guitar-chord library, loading it (its file, else the
     // built-in one) when it is empty.
@@ -85,6 +88,8 @@ public:
     virtual bool Bracketing(std::vector<std::uint8_t>& /*partTable*/, bool* /*breakBarlines*/) { return false; }
     // Drum Set: on OK its drum map is written to the "DrumSet" settings block.
     virtual bool DrumSet() { return false; }
+    // Starting Measure: the number the first measure gets (-10000..10000).
+    virtual bool StartingMeasure(int& /*number*/) { return false; }
 };
 
 HookSlot<ScoreToolDialogs>& ScoreToolDialogsSlot();

@@ -42,8 +42,12 @@ class StructureDialogs {
 public:
     virtual ~StructureDialogs() = default;
     virtual void RunPass(CEMFDoc& /*doc*/, StructurePass /*pass*/) {}
-    // Join Voices over the whole score with the joining distance and flag.
-    virtual void JoinVoices(CEMFDoc& /*doc*/, int /*distance*/, int /*flag*/) {}
+    // Join Voices: the largest distance (1..20) of offset voices to join.
+    virtual bool JoinVoices(int& /*distance*/) { return false; }
+    // The join-voices passes over every measure of the score with the
+    // distance, the flag and the spacing recognition found (a progress text
+    // shown while they run); without structure editing nothing is joined.
+    virtual void RunJoinVoices(CEMFScore& /*score*/, int /*distance*/, int /*flag*/, int /*spacing*/) {}
     // Score Structure: fills the document's new score; false when it fails.
     virtual bool BuildNewScore(CEMFDoc& /*doc*/) { return false; }
     // Re-link Parts on the score of `doc` (its "Merge with" buttons call the

@@ -96,6 +96,11 @@ public:
     const CursorChoice& Cursor() const { return m_cursor; }
     void SaveToolState();
     void RestoreToolState();
+    // The mode bits saved when Zoom or Edit Shape was entered (put back when it is left).
+    std::uint32_t SavedClassBits() const { return m_savedClassBits; }
+    void SetSavedClassBits(std::uint32_t bits) { m_savedClassBits = bits; }
+    // The beam tool SaveToolState found checked last (0 before any).
+    int SavedBeamTool() const { return m_savedBeamTool; }
 
     // Palette 9 shows the rehearsal letters or the numbers, as the option
     // says; a checked tool whose button goes hands over to its twin. With
