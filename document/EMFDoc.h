@@ -212,8 +212,8 @@ public:
     int m_nSaveType = 1;         // the save type of the last save dialog, 1 = ".vov"
     std::string m_strFolder;     // the score file's folder, with a trailing separator
     bool m_bWorkCopyUndone = false;
-    const void* m_pRecognitionJob = nullptr;  // the recognition under way, null when none
-    int m_nRecognizedSpacing = 0;             // staff-line spacing the last recognition found
+    // The page list of the recognition under way, null when none.
+    std::unique_ptr<RecognitionPageList> m_pRecognitionJob;
 
 private:
     // Builds the score object on the header and data (the header made current).
@@ -241,7 +241,6 @@ private:
     std::unique_ptr<CEMFEditScore> m_pScore;
     ScoreHeader m_pHeader{};
     DrumSegmentList m_drumSegments;
-    std::unique_ptr<RecognitionPageList> m_pRecognitionJob;
 };
 
 // MIDI files converted into scores in this run.

@@ -21,6 +21,7 @@ void MapScoreCommands(CEMFDoc& doc) {
     doc.MapUpdate(ID_EDIT_REDO, [&doc](CCmdUI& ui) { ui.Enable(doc.CanRedo()); });
     // Recognize is the application's command; the document only disables it while it recognises.
     doc.MapUpdate(scorecmd::kRecognize, [&doc](CCmdUI& ui) { ui.Enable(doc.m_pRecognitionJob == nullptr); });
+    doc.MapUpdate(scorecmd::kNewMidiView, [](CCmdUI& ui) { ui.Enable(true); });
     // The Error Check window belongs to the score tools.
     doc.MapCommand(scorecmd::kErrorCheck, [&doc] { ScoreToolDialog().ErrorCheck(doc); });
     MapEditModeCommands(doc);

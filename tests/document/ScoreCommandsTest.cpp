@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <functional>
 #include <string>
 
 #include "document/EditModeCommands.h"
 #include "document/OptionCommands.h"
 #include "document/ScoreCommandIds.h"
+#include "recognition/analysis/RecognitionPageList.h"
 #include "document/StemCommands.h"
 #include "document/MidiLinkHooks.h"
 #include "document/ScoreToolDialogs.h"
@@ -86,7 +89,7 @@ TEST_F(ScoreCommandsTest, UpdateRulesOfTheDocumentsItems) {
          true},
         {"New MIDI View", scorecmd::kNewMidiView, [] {}, true},
         {"Recognize, idle", scorecmd::kRecognize, [] {}, true},
-        {"Recognize, recognising", scorecmd::kRecognize, [&] { doc.m_pRecognitionJob = &doc; }, false},
+        {"Recognize, recognising", scorecmd::kRecognize, [&] { doc.m_pRecognitionJob = std::make_unique<RecognitionPageList>(); }, false},
     };
     for (const Case& c : cases) {
         c.setUp();
@@ -94,7 +97,7 @@ TEST_F(ScoreCommandsTest, UpdateRulesOfTheDocumentsItems) {
         ASSERT_TRUE(ui.Enabled().has_value()) << c.name;
         EXPECT_EQ(*ui.Enabled(), c.enabled) << c.name;
     }
-    doc.m_pRecognitionJob = nullptr;
+    doc.m_pRecognitionJob.reset();
     doc.GetScore()->SetPartSelected(0, 0);
 
     // Lock to Time Signature and Recognize have update handlers only.
