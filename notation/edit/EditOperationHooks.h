@@ -25,10 +25,6 @@ public:
     // The barline under the page point found across row 0's system: its
     // offset in row 0's staff (the row put on that staff), -1 when none.
     virtual int BarlineAcrossSystem(CEMFScore& /*score*/, int /*x*/, int /*y*/) { return -1; }
-    // The 16-bit word at offset 20 of the start and end records of the
-    // spanner of record type `type` (19 tie, 21 trill, 23 slur, 25 hairpin)
-    // whose start is at `start` of row 0's staff; 1 when both were written.
-    virtual int SetWordOfPairAtPoint(CEMFScore& /*score*/, int /*start*/, int /*type*/, int /*value*/) { return 0; }
     // Selects the symbol under the page point of row 0's staff, its
     // rectangle in `out`: 1 when the selection changed, 0 when not, -1 when
     // no symbol is there.

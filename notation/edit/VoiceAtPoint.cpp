@@ -3,6 +3,7 @@
 #include "model/elements/ElementGroups.h"
 #include "model/score/EMFScore.h"
 #include "model/score/ScorePos.h"
+#include "notation/edit/ChordLookups.h"
 #include "notation/edit/EditOperationHooks.h"
 #include "notation/edit/HitTesting.h"
 #include "notation/edit/RowRecords.h"
@@ -72,11 +73,11 @@ int SetVoiceAtPoint(CEMFScore& score, int x, int y, int voice) {
         CSpannerGroup group(tag, &score, 0, hit);
         return group.SetVoice(stored) ? 1 : 0;
     }
-    if (tag == tag::kDyna) return EditOperations().SetWordOfPairAtPoint(score, hit, kTypeDyna, stored);
-    if (tag == tag::kTril) return EditOperations().SetWordOfPairAtPoint(score, hit, kTypeTril, stored);
-    if (tag == tag::kSlur) return EditOperations().SetWordOfPairAtPoint(score, hit, kTypeSlur, stored);
+    if (tag == tag::kDyna) return SetWordOfPairAtPoint(score, hit, kTypeDyna, stored);
+    if (tag == tag::kTril) return SetWordOfPairAtPoint(score, hit, kTypeTril, stored);
+    if (tag == tag::kSlur) return SetWordOfPairAtPoint(score, hit, kTypeSlur, stored);
     if (tag == tag::kTieb) {
-        const int set = EditOperations().SetWordOfPairAtPoint(score, hit, kTypeTieb, stored);
+        const int set = SetWordOfPairAtPoint(score, hit, kTypeTieb, stored);
         if (set && voice != kVoiceNone) VoiceTieStems(score, hit, voice);
         return set;
     }
