@@ -24,8 +24,11 @@ class QImage;
 namespace lyr {
 
 class CView;
+class RecognitionPageList;
 struct NewScoreSettings;
 struct PageTopRequest;
+struct RecognitionJob;
+struct SystemTemplate;
 
 // Bits of the application flag word (CWinApp::m_nAppFlags) the score
 // document reads: where the next new score comes from (cleared together once
@@ -71,19 +74,26 @@ public:
     // FALSE deletes the backup copy. Without a score only the flag changes.
     void SetModifiedFlag(bool bModified = true) override;
     void DeleteContents() override;
-    // A new score from the New Document dialog (the new-document defaults
-    // while the score tools are not installed); nothing to undo. False when
-    // the dialog is cancelled or another source was asked for.
+    // A new score from the source the application flag word names
+    // (MIDI conversion, recognition, the System Manager's template, Score
+    // Structure, NIFF import), else from the New Document dialog; nothing to
+    // undo. False when cancelled or the source failed.
     bool OnNewDocument() override;
     // Builds a new score from the New Document settings, with its MIDI link.
     bool BuildFromNewScoreSettings(NewScoreSettings& settings);
     // Reads a ".vov" file; on failure the document holds no score. Missing
     // page images are reported; the opened state is the first undo point.
     bool OnOpenDocument(const std::string& path) override;
-    // Writes a ".vov" file; a successful save clears the modified flags of
-    // the document and of its MIDI document.
+    // Writes the file of the last chosen save type. ".vov": a successful
+    // save clears the modified flags of the document and of its MIDI
+    // document. NIFF and FFIN: true when exported. MIDI: always false (the
+    // document keeps its path, title and modified flag).
     bool OnSaveDocument(const std::string& path) override;
-    // Saves as ".vov"; a save that names the file gives the MIDI document the score's new path and title.
+    // Saves to `path`, or asks for a path and a save type when it is empty.
+    // Only a ".vov" save counts as saved (true); it makes the file the
+    // document's path when `bReplace`, and gives the MIDI document the
+    // score's new path and title. Exports tell their outcome and answer
+    // false, so that the document stays modified and open.
     bool DoSave(const std::string& path, bool bReplace = true) override;
     // A score left unmodified whose MIDI document was edited on its own gets
     // that MIDI document rendered again before the windows close.
@@ -119,6 +129,28 @@ public:
     bool CanUndo() const;
     bool CanRedo() const;
 
+    // Brings the document score's Edit Shape drag state in line with the edit
+    // mode (armed while Edit Shape is on and no tool is checked); after every
+    // mode change (EditModeCommands.cpp).
+    void SyncEditShapeState();
+    // Playback > Lock to Time Signature, which the score view receives
+    // (OptionCommands.cpp); the cursor rows keep their places.
+    void ToggleLockToTimeSignature();
+    // Stores the score's tempo (negative: the same tempo, the metronome mark
+    // hidden), renders the score into its MIDI document again, marks the
+    // document modified and updates the views: hint 0 with the whole-view
+    // relayout object when `hint` is 0, else `hint`; a shown tempo lane is
+    // refreshed and updated in full (OptionCommands.cpp).
+    void StoreTempo(int tempo, int hint);
+    // The score view's Default Voices and voice buttons (voice 1..4) on the
+    // selected stems (StemCommands.cpp).
+    void SetDefaultVoices();
+    void SetSelectedStemsVoice(int voice);
+    // Join Voices: `distance` -1 asks in the dialog (the remembered distance
+    // otherwise replaced by it); the passes of structure editing, then the
+    // vertical alignment of every score part.
+    void JoinVoices(int distance, int flag);
+
     // Page images. An image not found where its path says is looked for by
     // its file name in the folder the score was opened from, then in the
     // folder of the document's path. Finding it elsewhere corrects the stored
@@ -135,6 +167,42 @@ public:
     // The row's page image over the page's area; null when there is none.
     QImage LoadPageImage(int row);
 
+    // Recognition (ScoreRecognition.cpp). SetUpRecognition makes the page
+    // list with the user (false when cancelled: no list is left);
+    // FinishNewScore recognises it into this new document; RecognizeIntoScore
+    // into the score it already holds. NextRecognitionPage is the job's page
+    // source: mode 0 with 0 the first item, with 0x7FFF the next one; mode 1
+    // the current page turned by the skew `angleOrNext`. 0 at the end or
+    // when the image cannot be loaded, 1 a score part, 2 a page.
+    bool SetUpRecognition();
+    bool FinishNewScore();
+    bool RecognizeIntoScore();
+    int NextRecognitionPage(RecognitionJob& request, int angleOrNext, int mode);
+    void KeepRecognitionResult(const RecognitionJob& request);
+    RecognitionPageList* GetRecognitionJob() const { return m_pRecognitionJob.get(); }
+    // The System Report after a recognition (command 61479).
+    void OnSystemReport();
+
+    // New scores from the other sources (ScoreSources.cpp); false drops the document.
+    bool BuildFromMidi();
+    bool BuildFromScoreStructure();
+    bool BuildFromSystemManagerTemplate();
+    bool BuildFromNiff();
+    // The system indents of a converted score.
+    void IndentFirstSystem();
+    void IndentOtherSystems();
+    // Aligns and lays out the barlines of a score built from a template.
+    bool ReflowAfterTemplate(ScoreData data);
+    // The passes over a freshly recognised score (RecognitionTidyUp.cpp); 1.
+    int TidyUpAfterRecognition();
+    bool ResolveGuitarChords();
+
+    // The template the System Manager hands to the next new score; owned,
+    // null when none was written.
+    std::unique_ptr<SystemTemplate> m_pTemplate;
+    int m_nRecognizedSpacing = 0;   // measured on the last recognised page
+    bool m_bFromSystemReport = false;
+
     CEMFEditScore* GetScore() const { return m_pScore.get(); }
     ScoreHeader GetHeader() const { return m_pHeader; }
     DrumSegmentList& DrumSegments() { return m_drumSegments; }
@@ -144,10 +212,21 @@ public:
     int m_nSaveType = 1;         // the save type of the last save dialog, 1 = ".vov"
     std::string m_strFolder;     // the score file's folder, with a trailing separator
     bool m_bWorkCopyUndone = false;
+    // The page list of the recognition under way, null when none.
+    std::unique_ptr<RecognitionPageList> m_pRecognitionJob;
 
 private:
     // Builds the score object on the header and data (the header made current).
     void MakeScore(ScoreData data);
+    // A new header with its first score data and the score object on them; false when the store refuses.
+    bool MakeNewScore();
+    // The saves other than ".vov" (ScoreSaveTypes.cpp): 1 written, 0 the
+    // writing failed, -1 stopped before anything was written.
+    int SaveNiff(const std::string& path);
+    int SaveFfin(const std::string& path);
+    int SaveMidi(const std::string& path);
+    // Recognises the list into the header's score; the job's result.
+    int RunRecognition();
     // The steps undo and redo share once the store has stepped.
     void AfterUndoOrRedo(ScoreData active);
     // Where the image of `stored` is; empty when not found.
@@ -163,6 +242,9 @@ private:
     ScoreHeader m_pHeader{};
     DrumSegmentList m_drumSegments;
 };
+
+// MIDI files converted into scores in this run.
+int& MidiConversionCount();
 
 // The open score documents in the order they were made.
 const std::vector<CEMFDoc*>& OpenScoreDocuments();

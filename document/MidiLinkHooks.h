@@ -20,6 +20,11 @@ class CDocument;
 class CEMFDoc;
 class CWnd;
 
+struct MidiConversionNames {
+    std::string path;
+    std::string title;
+};
+
 class MidiLinkHooks {
 public:
     virtual ~MidiLinkHooks() = default;
@@ -48,6 +53,30 @@ public:
     // its format plus 1) and clears its modified flag; false without a link
     // or when writing fails.
     virtual bool WriteSong(ScoreHeader, ScoreData, const std::string& /*path*/, int /*mode*/) { return false; }
+    // Prepares the linked MIDI document for a NIFF import's bulk loading.
+    virtual void PrepareImport(ScoreHeader, ScoreData) {}
+
+    // The MIDI file being converted into a new score: its path (may be
+    // empty) and its title.
+    virtual MidiConversionNames ConversionNames() { return {}; }
+    // Converts that MIDI file into the new score; false when it fails.
+    virtual bool ConvertMidiToScore(CEMFDoc* /*doc*/, ScoreData /*data*/) { return false; }
+    // Gives the linked MIDI document's song the tempo (beats per minute,
+    // the absolute value counts); 0 without a link or with 0.
+    virtual int SetTempo(ScoreHeader, ScoreData, int /*bpm*/) { return 0; }
+    // Opens a view of the linked MIDI document (made when missing): kind 0
+    // the view chooser, 1 Piano Roll, 2 Event List, 3 Overview, 4 Karaoke
+    // View; track 127 for no particular track.
+    virtual void OpenView(ScoreHeader, ScoreData, int /*kind*/, int /*track*/) {}
+    // The virtual drum kit of the linked MIDI document: recording on play
+    // switched for a track (127 any), its definition edited, and its state
+    // for the menu item (enabled, checked).
+    virtual void ToggleDrumKitRecording(ScoreHeader, ScoreData, int /*track*/) {}
+    virtual void EditDrumKit(ScoreHeader, ScoreData) {}
+    virtual void GetDrumKitState(ScoreHeader, ScoreData, bool* enabled, bool* checked) {
+        *enabled = false;
+        *checked = false;
+    }
     // False while the linked MIDI document plays or records (a score window
     // is then not split).
     virtual bool CanPlay(ScoreHeader, ScoreData) { return true; }

@@ -10,11 +10,17 @@
 // three tool dialogs are PaletteToolDialogs (document/palettes). A command
 // that needs another dialog adds one call here, Cancel by default.
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
+#include <vector>
 
+#include "document/StructureChoices.h"
 #include "platform/core/HookSlot.h"
 
 namespace lyr {
+
+class CEMFDoc;
 
 struct NewScoreSettings;
 
@@ -26,6 +32,27 @@ struct AutoSaveChoices {
     std::filesystem::path folder;
 };
 
+class CEMFDoc;
+
+// The System Report's six counts: the most and the fewest staves in a
+// system, how many systems have them and the page (from 1, across score
+// parts) where each first occurs.
+struct SystemReportValues {
+    int mostStaves = 0;
+    int mostSystems = 0;
+    int mostPage = 0;
+    int fewestStaves = 0;
+    int fewestSystems = 0;
+    int fewestPage = 0;
+    bool dontShowAgain = false;  // out: "Do not show System Reports anymore"
+};
+
+// Buttons of the System Report.
+inline constexpr int kReportCancel = 0;
+inline constexpr int kReportSave = 1;         // "Open VOV file"
+inline constexpr int kReportImageEditor = 3;  // "Open &Image Editor"
+inline constexpr int kReportSystemManager = 4;  // "Open Super &System"
+
 class ScoreToolDialogs {
 public:
     virtual ~ScoreToolDialogs() = default;
@@ -33,6 +60,36 @@ public:
     virtual bool NewScore(NewScoreSettings& /*settings*/) { return true; }
     // Auto Save Options.
     virtual bool AutoSaveOptions(AutoSaveChoices& /*choices*/) { return false; }
+    // The System Report; the button that closed it.
+    virtual int SystemReport(SystemReportValues& /*values*/) { return kReportCancel; }
+    // Edit > Error Check: the modeless rhythm Error Check window of the score
+    // tools on the document's score, opened or, when open, activated.
+    virtual void ErrorCheck(CEMFDoc& /*doc*/) {}
+    // The chords of the guitar-chord library, loading it (its file, else the
+    // built-in one) when it is empty.
+    virtual int GuitarChordLibrary() { return 0; }
+    // Derives a guitar chord record anew from the library, spelled with the
+    // key signature's sharp (0x1) and flat (0x10) flags.
+    virtual void ResolveGuitarChord(std::span<std::uint8_t> /*record*/, int /*keyFlags*/) {}
+    // Unify Score.
+    virtual bool UnifyScore(UnifyChoices& /*choices*/) { return false; }
+    // Page Setup.
+    virtual bool PageSetup(PageSetupChoices& /*choices*/) { return false; }
+    // Tempo, on the score's tempo mark.
+    virtual bool Tempo(TempoChoices& /*choices*/) { return false; }
+    // Arrange Systems: the chosen mode, 0 for Cancel.
+    virtual int ArrangeSystems(ArrangeChoices& /*choices*/) { return 0; }
+    // Titles of the score header.
+    virtual bool Titles(TitlesChoices& /*choices*/) { return false; }
+    // The Transpose sheet.
+    virtual bool Transpose(TransposeChoices& /*choices*/) { return false; }
+    // Bracketing Options on a copy of the part table; `breakBarlines` is
+    // "Brea&k Barline by Brackets".
+    virtual bool Bracketing(std::vector<std::uint8_t>& /*partTable*/, bool* /*breakBarlines*/) { return false; }
+    // Drum Set: on OK its drum map is written to the "DrumSet" settings block.
+    virtual bool DrumSet() { return false; }
+    // Starting Measure: the number the first measure gets (-10000..10000).
+    virtual bool StartingMeasure(int& /*number*/) { return false; }
 };
 
 HookSlot<ScoreToolDialogs>& ScoreToolDialogsSlot();

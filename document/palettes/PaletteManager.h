@@ -96,6 +96,11 @@ public:
     const CursorChoice& Cursor() const { return m_cursor; }
     void SaveToolState();
     void RestoreToolState();
+    // The mode bits saved when Zoom or Edit Shape was entered (put back when it is left).
+    std::uint32_t SavedClassBits() const { return m_savedClassBits; }
+    void SetSavedClassBits(std::uint32_t bits) { m_savedClassBits = bits; }
+    // The beam tool SaveToolState found checked last (0 before any).
+    int SavedBeamTool() const { return m_savedBeamTool; }
 
     // Palette 9 shows the rehearsal letters or the numbers, as the option
     // says; a checked tool whose button goes hands over to its twin. With
@@ -113,6 +118,11 @@ public:
 
     // Placements: the built-in ones, the stored ones over them, and the bars'.
     void LoadDefaultPlacements(const Area& desktop);
+    // The built-in placements on the palette windows' desktop, applied (a new recognised score).
+    void ResetPlacements() {
+        LoadDefaultPlacements(m_windows->DesktopArea());
+        ApplyPlacements(false);
+    }
     // Reads the stored placements and open-at-startup (platform/ui's profile).
     void LoadPlacements(const Area& desktop);
     void SavePlacements() const;

@@ -199,6 +199,12 @@ void ChunkPaster::JoinPendingChord(int chord) {
             const std::span<std::uint8_t> arpeggio = s.Record(at);
             std::memcpy(arpeggio.data(), Pasted(m_chord.arpeggio).data(), arpeggio.size());
             arpeggio[rec::arpg::kFlags.offset] |= rec::arpg::kPasted;
+            // Selected, as a handled record is, so that laying its chord out
+            // leaves it alone: a half of a spanning arpeggio whose partner is
+            // not pasted yet would otherwise be cut down to its own staff
+            // before the pasted arpeggios are paired. The paste clears the
+            // mark at its end.
+            arpeggio[5] = static_cast<std::uint8_t>(arpeggio[5] | rec::hdr::kRecordSelected);
         }
     }
 }

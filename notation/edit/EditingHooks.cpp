@@ -9,6 +9,7 @@
 #include "notation/edit/Curves.h"
 #include "notation/edit/Hiding.h"
 #include "notation/edit/RecordColours.h"
+#include "notation/edit/RecordOrder.h"
 #include "notation/edit/ScoreApi.h"
 #include "notation/edit/ScoreTies.h"
 #include "notation/edit/SymbolLayout.h"
@@ -107,6 +108,12 @@ int EditingElementLayout::PlaceGuitarChord(CEMFScore* score, int row, int offset
 
 int EditingElementLayout::PlaceTempoMark(CEMFScore* score, int row, int offset, int x, bool keepX) {
     return score ? lyr::PlaceTempoMark(*score, row, offset, x, keepX) : -1;
+}
+
+int EditingElementLayout::MoveRecordIntoOrder(CEMFScore* score, int row, int offset, int refresh) {
+    if (!score) return 0;
+    const int moved = lyr::MoveRecordIntoOrder(*score, row, offset, -1, refresh);
+    return moved > 0 ? moved : 0;
 }
 
 ElementLayoutHooks& EditingElementLayoutHooks() {

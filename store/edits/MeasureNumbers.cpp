@@ -230,8 +230,6 @@ void NumberSystem(std::vector<StaffLine>& lines, int& e, BarlineWrites& writes) 
     }
 }
 
-// A chord with one stem of `duration` and no note at x, laid out by notation
-// editing: 0, or -2 when the staff has no room.
 // A whole rest at the staff-relative x in the middle of row 0's staff, put
 // as note input puts one and laid out; false when the staff refused it.
 bool PutWholeRest(ScoreData data, int x) {

@@ -11,6 +11,7 @@
 #include "app/CompositionRoot.h"
 #include "notation/layout/PageDrawing.h"
 #include "model/elements/ElementScoreLink.h"
+#include "document/EditOperationCalls.h"
 #include "document/palettes/PaletteManager.h"
 #include "notation/layout/TextEditHooks.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
@@ -144,6 +145,18 @@ TEST(CompositionRootTest, ToolStateAndTheShellsPaletteCallsReachThePaletteManage
 
     manager.ResetToolFlags(true);
     manager.SetToolBits(0xFFFFFFFF, before);
+}
+
+// The ending tool hands the palette's current tool over through the document's calls.
+TEST(CompositionRootTest, TheEditOperationsReachThePaletteManager) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(EditOperationSlot().Installed(), &DocumentEditOperationCalls());
+    CPaletteManager& manager = PaletteManager();
+    EditOperations().SelectPaletteTool(16469);
+    EXPECT_TRUE(manager.IsChecked(16469));
+    EditOperations().SelectPaletteTool(16469);
+    EXPECT_TRUE(manager.IsChecked(16469)) << "stays the current tool";
+    manager.ResetToolFlags(true);
 }
 
 }  // namespace

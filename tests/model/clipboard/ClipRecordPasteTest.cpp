@@ -11,7 +11,9 @@
 #include "model/clipboard/ClipFormat.h"
 #include "model/clipboard/ClipPaste.h"
 #include "model/clipboard/PasteHooks.h"
+#include "model/elements/ArpeggioElement.h"
 #include "model/elements/ChordElements.h"
+#include "model/elements/ElementGroups.h"
 #include "model/elements/TaggedElements.h"
 #include "model/score/DocumentSettings.h"
 #include "store/edits/ClefRecords.h"
@@ -368,6 +370,39 @@ TEST_F(ClipRecordPasteTest, MarksBetweenPastedChordsAreMadeAgainAndCopyAndPasteS
     EXPECT_GE(target->View().BoxAt(starts[0]).left, 990);
 }
 
+// Lines travel with their partner records: a ritardando line and a pedal
+// line with a change mark are written by their groups, pass the check and
+// are put in again whole, each end linked to its begin.
+TEST_F(ClipRecordPasteTest, LinesArePastedWithTheirPartnerRecords) {
+    source->Build(1);
+    target->Build(1);
+    source->Note(200, 132);
+    source->Note(500, 132);
+    const CShortRect rect = source->StaffRect();
+    auto span = [&](int left, int right) {
+        return RECT{rect.left + left, rect.top - 20, rect.left + right, rect.top - 5};
+    };
+    const RECT ritardando = span(190, 420);
+    ASSERT_GE(CSpannerGroup::CSpannerGroupForScore(source->score.get(), 0).Insert(tag::kRitt, 0, -1, &ritardando), 0);
+    ASSERT_GE(CPedalGroup::CPedalGroupForScore(source->score.get(), 0).Insert(span(200, 480), 16), 0);
+    ASSERT_GE(CPedalGroup::CPedalGroupForScore(source->score.get(), 0).InsertChangeMark(POINT{rect.left + 350, rect.top - 10}),
+              0);
+    const std::vector<std::uint8_t> bytes = CopyStaff();
+    ASSERT_EQ(EmfCheckClipData(bytes), kKindRecords);
+
+    ASSERT_EQ(PasteAt(bytes, 1000), kKindRecords);
+    ASSERT_EQ(target->OffsetsOf(kTypeRitt).size(), 1u);
+    ASSERT_EQ(target->OffsetsOf(kTypeRitEnd).size(), 1u);
+    const int begin = target->OffsetsOf(kTypeRitt)[0];
+    EXPECT_EQ(target->Field(target->OffsetsOf(kTypeRitEnd)[0], rec::lineEnd::kStartId),
+              target->Field(begin, rec::line::kGroupId));
+    EXPECT_GE(target->View().BoxAt(begin).left, 990);
+    ASSERT_EQ(target->OffsetsOf(kTypePedd).size(), 1u);
+    EXPECT_EQ(target->OffsetsOf(kTypePedEnd).size(), 2u) << "the end and the change mark";
+    EXPECT_EQ(CPedalGroup(target->score.get(), 0, target->OffsetsOf(kTypePedd)[0]).GetCount(), 3);
+    EXPECT_EQ(target->OffsetsOf(kTypeVrte).size(), 2u);
+}
+
 // A grace chord goes in front of the chord it belongs to, so it waits for a
 // second pass, when that chord is there.
 TEST_F(ClipRecordPasteTest, GraceChordsArePastedInFrontOfTheirChords) {
@@ -390,6 +425,114 @@ TEST_F(ClipRecordPasteTest, GraceChordsArePastedInFrontOfTheirChords) {
     const std::vector<int> stems = target->OffsetsOf(kTypeStem);
     ASSERT_EQ(stems.size(), 3u);
     EXPECT_EQ(target->Field(stems[0], rec::stem::kDuration), 6);
+}
+
+// Records selected on the second and fourth staff make two chunks (the
+// third staff gives none); pasted, they close up on two staves in a row.
+TEST_F(ClipRecordPasteTest, ChunksOfStavesApartLandOnConsecutiveStaves) {
+    source->Build(4);
+    target->Build(3);
+    ASSERT_TRUE(source->On(0, 0, 1));
+    source->Note(300, 132);
+    source->SelectStaff();
+    ASSERT_TRUE(source->On(0, 0, 3));
+    source->Note(500, 126);
+    source->SelectStaff();
+    ASSERT_TRUE(source->On(0, 0, 0));
+    std::vector<std::uint8_t> bytes;
+    ASSERT_GT(EmfCopySelection(*source->score, bytes), 0);
+    const std::size_t styles = 2 + kStyleSize * 5;
+    int staves = 0, width = 0;
+    EmfClipSelectionExtent(std::span<const std::uint8_t>(bytes).subspan(styles), staves, width);
+    EXPECT_EQ(staves, 2);
+
+    ASSERT_EQ(PasteAt(bytes, 800, 0), kKindRecords);
+    EXPECT_EQ(target->Steps(), (std::vector<int>{132}));
+    ASSERT_TRUE(target->On(0, 0, 1));
+    EXPECT_EQ(target->Steps(), (std::vector<int>{126}));
+    const std::vector<int> chords = target->OffsetsOf(kTypeVrte);
+    ASSERT_EQ(chords.size(), 1u);
+    EXPECT_GE(target->View().BoxAt(chords[0]).left, 990) << "the second chunk keeps its distance to the first";
+    ASSERT_TRUE(target->On(0, 0, 2));
+    EXPECT_TRUE(target->OffsetsOf(kTypeVrte).empty());
+}
+
+// An arpeggio over two staves (its chords of two stems, both covered) pasted
+// with both its halves is one arpeggio of
+// a fresh id over the two target staves; pasted without its partner it
+// stands on its own staff.
+TEST_F(ClipRecordPasteTest, ASpanningArpeggioIsPairedAgainOrStandsAlone) {
+    source->Build(2);
+    constexpr int kSourceId = 900;
+    for (int staff = 0; staff < 2; ++staff) {
+        ASSERT_TRUE(source->On(0, 0, staff));
+        const int chord = source->Note(300, 132);
+        source->Note(300, 126);
+        for (int stem : source->OffsetsOf(kTypeStem)) {
+            SetField(source->Record(stem), rec::stem::kArpeggio, rec::stem::kCoveredByArpeggio);
+        }
+        CursorRow(source->data, 0).SetCurrentRecord(chord + TypeSize(kTypeVrte));
+        ASSERT_NE(EmfInsertRecord(source->data, 0, TypeSize(kTypeArpg), kTypeArpg), nullptr);
+        const int arpeggio = chord + TypeSize(kTypeVrte);
+        const CShortRect box = source->View().BoxAt(chord);
+        WriteRect16(source->Record(arpeggio), rec::hdr::kBoxOffset,
+                    CShortRect{static_cast<std::int16_t>(box.left - 12), box.top,
+                               static_cast<std::int16_t>(box.left - 4), box.bottom});
+        SetField(source->Record(arpeggio), rec::arpg::kArpeggioId, kSourceId);
+        SetField(source->Record(arpeggio), rec::arpg::kFirstStaff, 0);
+        SetField(source->Record(arpeggio), rec::arpg::kLastStaff, 1);
+        source->SelectStaff();
+    }
+    // The arpeggios of a target staff: id, staves spanned, paste marks and
+    // selected bit left.
+    struct Pasted {
+        int id, first, last, marks;
+    };
+    auto arpeggios = [&](int staff) {
+        std::vector<Pasted> found;
+        EXPECT_TRUE(target->On(0, 0, staff));
+        for (int at : target->OffsetsOf(kTypeArpg)) {
+            const CArpeggioElement a(target->score.get(), 0, at);
+            found.push_back({a.GetId(), a.FirstStaff(), a.LastStaff(),
+                             (*a.FlagByte() & (rec::arpg::kPasted | rec::arpg::kCopiedFromFirst |
+                                               rec::arpg::kCopiedFromLast)) |
+                                 (target->Record(at)[5] & rec::hdr::kRecordSelected) << 8});
+        }
+        return found;
+    };
+
+    ASSERT_TRUE(source->On(0, 0, 0));
+    std::vector<std::uint8_t> bytes;
+    ASSERT_GT(EmfCopySelection(*source->score, bytes), 0);
+    target->Build(2);
+    ASSERT_EQ(PasteAt(bytes, 800, 0), kKindRecords);
+    std::vector<Pasted> upper = arpeggios(0);
+    const std::vector<Pasted> lower = arpeggios(1);
+    ASSERT_EQ(upper.size(), 1u);
+    ASSERT_EQ(lower.size(), 1u);
+    EXPECT_NE(upper[0].id, kSourceId);
+    EXPECT_EQ(lower[0].id, upper[0].id);
+    for (const Pasted& a : {upper[0], lower[0]}) {
+        EXPECT_EQ(a.first, 0);
+        EXPECT_EQ(a.last, 1);
+        EXPECT_EQ(a.marks, 0);
+    }
+
+    // Only the lower half: an arpeggio of the one staff it lands on.
+    ASSERT_TRUE(source->On(0, 0, 0));
+    EmfMarkStaffRecords(source->Block(), false);
+    source->Block()[staff::kFlags] &= static_cast<std::uint8_t>(~kBlockSelected);
+    ASSERT_GT(EmfCopySelection(*source->score, bytes), 0);
+    target = std::make_unique<ClipScore>();
+    target->Build(2);
+    ASSERT_EQ(PasteAt(bytes, 800, 0), kKindRecords);
+    upper = arpeggios(0);
+    ASSERT_EQ(upper.size(), 1u);
+    EXPECT_EQ(upper[0].first, 0);
+    EXPECT_EQ(upper[0].last, 0);
+    EXPECT_NE(upper[0].id, kSourceId);
+    EXPECT_EQ(upper[0].marks, 0);
+    EXPECT_TRUE(arpeggios(1).empty());
 }
 
 TEST_F(ClipRecordPasteTest, APointHalfwayBetweenTwoStavesGoesToTheLowerOne) {
