@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/AppStrings.h"
-#include "app/MainFrame.h"
+#include "app/ScoreMenu.h"
 #include "document/EMFDoc.h"
 #include "document/EMFFrame.h"
 #include "document/palettes/PaletteManager.h"
@@ -12,31 +12,9 @@
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FileDialog.h"
-#include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WinApp.h"
 
 namespace lyr {
-
-MenuBarDef ScoreMenu() {
-    using I = MenuItem;
-    // The application's menus, with the File menu of a document window.
-    MenuBarDef menu = NoDocumentMenu();
-    menu.front() = I::Popup("&File", {I::Command("&New", ID_FILE_NEW), I::Command("&Open...", ID_FILE_OPEN),
-                                      I::Command("&Close", ID_FILE_CLOSE), I::Command("&Save", ID_FILE_SAVE),
-                                      I::Command("Save &As...", ID_FILE_SAVE_AS), I::Separator(),
-                                      I::Command("E&xit", ID_APP_EXIT)});
-    return menu;
-}
-
-AccelTable ScoreAccelerators() {
-    const auto key = [](BYTE flags, UINT vk, UINT nID) {
-        return ACCEL{static_cast<BYTE>(FVIRTKEY | flags), static_cast<WORD>(vk), static_cast<WORD>(nID)};
-    };
-    AccelTable keys = MainKeys();
-    for (const ACCEL& file : {key(FCONTROL, 'N', ID_FILE_NEW), key(FCONTROL, 'O', ID_FILE_OPEN), key(FCONTROL, 'S', ID_FILE_SAVE)})
-        keys.push_back(file);
-    return keys;
-}
 
 std::unique_ptr<CDocTemplate> MakeScoreDocTemplate() {
     auto score = std::make_unique<CDocTemplate>(

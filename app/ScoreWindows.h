@@ -6,9 +6,6 @@
 
 #include <memory>
 
-#include "platform/ui/Accelerators.h"
-#include "platform/ui/Menus.h"
-
 class QWidget;
 
 namespace lyr {
@@ -17,10 +14,6 @@ class CDocTemplate;
 class CWinApp;
 class QtPaletteWindows;
 
-// Menu 129 with the commands built so far.
-MenuBarDef ScoreMenu();
-// Accelerators 128: the main keys and the file keys.
-AccelTable ScoreAccelerators();
 std::unique_ptr<CDocTemplate> MakeScoreDocTemplate();
 
 // File > New makes a score; File > Open asks for a file and opens it by its kind.

@@ -207,6 +207,7 @@ TEST(ApplicationTest, ANewScoreSavedClosedAndOpenedAgainIsTheSameScore) {
     const std::uint32_t toolState = PaletteManager().State();
     bool newWindow = false, paneOnNewScore = false, closed = false, reopened = false, sameScore = false;
     int paneKind = -1;
+    QString undoKeys;
     QImage shot;
     RunApplication(1, argv, [&](CMainFrame& frame) {
         QAction* fileNew = FindMenuAction(frame.menuBar(), ID_FILE_NEW);
@@ -216,6 +217,10 @@ TEST(ApplicationTest, ANewScoreSavedClosedAndOpenedAgainIsTheSameScore) {
         newWindow = window.frame != nullptr;
         paneOnNewScore = window.doc != nullptr && window.doc->GetScore() != nullptr;
         paneKind = window.pane != nullptr ? window.pane->GetPaneKind() : -1;
+        // The score window brings the score menu and keys.
+        if (QAction* undo = FindMenuAction(frame.menuBar(), ID_EDIT_UNDO)) {
+            undoKeys = undo->shortcut().toString(QKeySequence::PortableText);
+        }
         if (!paneOnNewScore) return frame.close(), void();
         QTest::qWait(50);
         shot = frame.grab().toImage();
@@ -245,6 +250,7 @@ TEST(ApplicationTest, ANewScoreSavedClosedAndOpenedAgainIsTheSameScore) {
     EXPECT_TRUE(newWindow);
     EXPECT_TRUE(paneOnNewScore);
     EXPECT_EQ(paneKind, 1);
+    EXPECT_EQ(undoKeys, "Ctrl+Z");
     EXPECT_TRUE(closed);
     EXPECT_TRUE(reopened);
     EXPECT_TRUE(sameScore);
