@@ -13,6 +13,7 @@
 
 #include "app/widgets/ZoomWnd.h"
 #include "document/EMFDoc.h"
+#include "document/EMFSplitter.h"
 #include "document/UpdateHintRect.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/palettes/ToolImages.h"
@@ -207,7 +208,9 @@ void CEMFView::OnInitialUpdate() {
                 state->m_textBlock.SetHost(&m_textHost);
                 state->m_pMeasuring = &m_textHost;
             }
-            if (CSplitterWnd* splitter = GetParentSplitter()) splitter->SplitRow(64);
+            // The page's image above the notation: asked of the splitter once
+            // the new window has its size (the split needs room for two panes).
+            if (CSplitterWnd* splitter = GetParentSplitter()) splitter->PostMessage(kSplitAtHeight, 64, 0);
             // Score parts whose texts follow their marks get every text item measured again.
             if (const auto part = doc->GetScore()->GetRowPartBlock(0); !part.empty() && (part[0] & 0x09) != 0) {
                 LayoutAllTextItems(*doc->GetScore());

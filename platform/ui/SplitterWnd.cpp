@@ -54,6 +54,10 @@ CSplitterWnd::CSplitterWnd()
     top->setContentsMargins(0, 0, 0, 0);
     top->addStretch(1);
     m_pSplitBox->setFixedSize(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this), 6);
+    // Hidden, it keeps its room: the panes do not change size when it goes.
+    QSizePolicy policy = m_pSplitBox->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    m_pSplitBox->setSizePolicy(policy);
     top->addWidget(m_pSplitBox);
     layout->addLayout(top);
     m_pSplitBox->hide();

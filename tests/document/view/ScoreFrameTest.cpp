@@ -109,6 +109,28 @@ TEST_F(ScoreFrameTest, ASplitKeepsTheUsersViewInTheNotationPane) {
     EXPECT_EQ(view->GetPaneKind(), 1);
 }
 
+TEST_F(ScoreFrameTest, AScoreWithPageImagesOpensWithTheImagePaneAbove) {
+    CEMFView* view = OpenNewScore();
+    ASSERT_NE(view, nullptr);
+    GiveImage(view);
+    const std::string path = (folder / "scanned.vov").string();
+    ASSERT_TRUE(view->ScoreDocument()->OnSaveDocument(path));
+    app->CloseAllDocuments(true);
+
+    auto* doc = dynamic_cast<CEMFDoc*>(score->OpenDocumentFile(path));
+    ASSERT_NE(doc, nullptr);
+    auto* opened = dynamic_cast<CEMFView*>(doc->GetViews().front());
+    ASSERT_TRUE(test::WaitFor([&] { return SplitterOf(opened)->GetRowCount() == 2; }));
+    EXPECT_EQ(SplitterOf(opened)->GetPane(1, 0), opened);
+    // Split at 64 pixels; the pane may not be smaller than its scroll bar allows.
+    int upper = 0, lower = 0, min = 0;
+    SplitterOf(opened)->GetRowInfo(0, upper, min);
+    SplitterOf(opened)->GetRowInfo(1, lower, min);
+    EXPECT_GE(upper, 64);
+    EXPECT_LT(upper, lower);
+    EXPECT_EQ(doc->GetViews().size(), 2u);
+}
+
 TEST_F(ScoreFrameTest, TheSplitBoxAndTheViewsMessageSplitTheFrame) {
     CEMFView* view = OpenNewScore();
     ASSERT_NE(view, nullptr);
