@@ -99,7 +99,7 @@ void RectTracker::DrawXor(DeviceContext* dc, const RECT* clip, bool atWindowOrig
     } else {
         // Only the sides that lie on the border of the clip (grown by one):
         // a side continuing past the clip is drawn one pixel further so that
-        // the pieces of two clipped drawings meet.
+        // the segments of two clipped drawings meet.
         const RECT grown{clip->left - 1, clip->top - 1, clip->right + 1, clip->bottom + 1};
         const RECT c{std::max(grown.left, rect.left), std::max(grown.top, rect.top), std::min(grown.right, rect.right),
                      std::min(grown.bottom, rect.bottom)};
