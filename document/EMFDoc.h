@@ -109,6 +109,18 @@ public:
     // then undone, its redo dropped, the user told, and m_bWorkCopyUndone set).
     bool CommitWorkCopy(CEMFScore& work);
 
+    // What is selected deleted (a score part, systems or the records in
+    // staves); `score` null: the document score. 5 a score part went (by the
+    // structure command), 3 systems, 1 records, 0 nothing. With `undoable`
+    // the change is one undo step (a work copy for systems).
+    int DeleteSelection(bool undoable, CEMFScore* score);
+    // The selection copied to the clipboard as "EMFD", then deleted.
+    int CutSelection();
+    // The clipboard's "EMFD" data pasted at the page point (null: in place of
+    // the selection of its kind): the kind pasted (1 records, 3 systems, 5 a
+    // score part) or 0 when nothing was.
+    int PasteFromClipboard(const std::int32_t* position, bool replace);
+
     // Edit > Undo and Edit > Redo.
     void OnEditUndo();
     void OnEditRedo();

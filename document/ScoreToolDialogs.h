@@ -33,6 +33,9 @@ public:
     virtual bool NewScore(NewScoreSettings& /*settings*/) { return true; }
     // Auto Save Options.
     virtual bool AutoSaveOptions(AutoSaveChoices& /*choices*/) { return false; }
+    // Paste Part: where the pasted score part goes; Cancel by default.
+    enum class PastePlace { kCancel, kAbove, kBelow };
+    virtual PastePlace PastePart() { return PastePlace::kCancel; }
 };
 
 HookSlot<ScoreToolDialogs>& ScoreToolDialogsSlot();

@@ -68,6 +68,8 @@ TEST_F(TieLinkingTest, TwoTiesOfAStaffGetTheirOwnIdsAndAreRemovedApart) {
     EXPECT_EQ(Marks(At(0, 1, tag::kNote, 2)), 0x80) << "step 132 by pitch: below";
     EXPECT_EQ(Marks(At(0, 1, tag::kNote, 3)), 0x08);
     EXPECT_EQ(Id(first.start), Id(first.end));
+    EXPECT_EQ(RecordAt(ScanAt(At(0, 1, tag::kNote, 2)).m_nStem)[28], rec::stem::kTieStarts);
+    EXPECT_EQ(RecordAt(ScanAt(At(0, 1, tag::kNote, 3)).m_nStem)[28], rec::stem::kTieEnds);
 
     CStemScan next;
     TieLinkOffsets second;
