@@ -158,6 +158,9 @@ private:
     void MakeScore(ScoreData data);
     // The steps undo and redo share once the store has stepped.
     void AfterUndoOrRedo(ScoreData active);
+    // The selected records of row 0's staff and the staves after it in its
+    // system deleted (in one undo step when `undoable`); 1 when any went.
+    int DeleteSelectedRecords(CEMFScore& score, bool undoable);
     // Where the image of `stored` is; empty when not found.
     std::string FindImage(const std::string& stored) const;
     // Walks every page on row 3 (kept where it was).
