@@ -38,12 +38,15 @@ SpannedChords ChordsWhere(CEMFScore& score, auto&& wanted) {
         if (!record || !IsChordTag(RecordTag(record))) continue;
         const RECT box = RecordBoxRect(record);
         if (!wanted(at, box)) continue;
-        if (found.first < 0) {
+        // Leftmost and rightmost: a chord just moved may not stand in x order yet.
+        if (found.first < 0 || box.left < found.firstBox.left) {
             found.first = at;
             found.firstBox = box;
         }
-        found.last = at;
-        found.lastBox = box;
+        if (found.last < 0 || box.right >= found.lastBox.right) {
+            found.last = at;
+            found.lastBox = box;
+        }
         found.grace = found.grace && RecordTag(record) == tag::kGrcn;
     }
     return found;
