@@ -42,16 +42,6 @@ protected:
         for (int chord : AllOf(0, 0, tag::kVrte)) xs.push_back(ChordXAt(chord));
         return xs;
     }
-    POINT CurvePoint(int offset, int i) const {
-        const auto bytes = RecordSpanOf(RecordAt(offset));
-        return {GetField(bytes, CurvePointX(i)), GetField(bytes, CurvePointY(i))};
-    }
-    void PutAtStaffStart(int type, int right) {
-        CursorRow(data, 0).SetCurrentRecord(StaffStreamView(EmfCurrentStaffBlock(data, 0)).NextRecord(0));
-        std::uint8_t* record = EmfInsertRecord(data, 0, TypeSize(type), type);
-        ASSERT_NE(record, nullptr);
-        SetRecordBox(RecordSpanOf(record), RECT{right - 20, 0, right, 40});
-    }
 };
 
 TEST_F(DragCompletionTest, WithNothingDraggedNothingHappens) {

@@ -32,17 +32,6 @@ protected:
     CStemScan ScanAt(int note) { return CStemScan(score.get(), 0, note); }
     int Marks(int note) const { return RecordAt(note)[rec::note::kTies.offset]; }
     int Id(int tie) const { return GetField(RecordSpanOf(RecordAt(tie)), rec::curve::kLinkId); }
-    POINT CurvePoint(int offset, int i) const {
-        const auto bytes = RecordSpanOf(RecordAt(offset));
-        return {GetField(bytes, CurvePointX(i)), GetField(bytes, CurvePointY(i))};
-    }
-    // A record of the type put at the start of row 0's staff with its box.
-    void PutAtStaffStart(int type, int right) {
-        CursorRow(data, 0).SetCurrentRecord(StaffStreamView(EmfCurrentStaffBlock(data, 0)).NextRecord(0));
-        std::uint8_t* record = EmfInsertRecord(data, 0, TypeSize(type), type);
-        ASSERT_NE(record, nullptr);
-        SetRecordBox(RecordSpanOf(record), RECT{right - 20, 0, right, 40});
-    }
 };
 
 TEST_F(TieLinkingTest, ANoteThatStartsATieAlreadyKeepsItAndNothingIsInserted) {
@@ -134,10 +123,6 @@ protected:
         EditingFixture::SetUp();
         start = At(0, 0, tag::kSlur);
         end = At(0, 0, tag::kSluEnd);
-    }
-    POINT CurvePoint(int offset, int i) const {
-        const auto bytes = RecordSpanOf(RecordAt(offset));
-        return {GetField(bytes, CurvePointX(i)), GetField(bytes, CurvePointY(i))};
     }
     RECT ChordBox(int n) const { return RecordBoxRect(RecordAt(At(0, 0, tag::kVrte, n))); }
     std::vector<std::uint8_t> Bytes(int offset) const {
