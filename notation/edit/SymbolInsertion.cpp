@@ -81,7 +81,7 @@ int AccidentalCode(int tool) {
 // A store edit of the chord at a point (1 when done) in an undo step of the
 // staff; the chord it leaves current is laid out again.
 template <typename Edit>
-int EditChordAtPoint(CEMFEditScore& score, Edit edit) {
+int RunChordEdit(CEMFEditScore& score, Edit edit) {
     score.SelectContext();
     score.BeginUndoStep(undo::kStaff);
     const bool done = edit(score.GetData(), EditMode()) == 1;
@@ -212,7 +212,7 @@ int ClickInsert(CEMFEditScore& score, int tool, RECT* rect, const ZoomRatio* zoo
 int InsertArticulation(CEMFEditScore& score, int tool, int x, int y) {
     const Articulation* articulation = ArticulationOf(tool);
     if (!articulation) return repaint::kNotHandled;
-    return EditChordAtPoint(score, [&](ScoreData data, int editMode) {
+    return RunChordEdit(score, [&](ScoreData data, int editMode) {
         const std::int32_t point = PackStaffPoint(x, y);
         switch (editMode) {
             case mode::kInsert: return EmfAddChordMarkAtPoint(data, point, articulation->code, articulation->value);
@@ -229,7 +229,7 @@ int InsertAccidental(CEMFEditScore& score, int tool, int x, int y) {
     int code = AccidentalCode(tool);
     if (code == 0) return repaint::kNotHandled;
     if (IsToolOn(tools::kParenthesis)) code += 4;
-    return EditChordAtPoint(score, [&](ScoreData data, int editMode) {
+    return RunChordEdit(score, [&](ScoreData data, int editMode) {
         const std::int32_t point = PackStaffPoint(x, y);
         switch (editMode) {
             case mode::kInsert:
