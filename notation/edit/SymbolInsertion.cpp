@@ -14,6 +14,7 @@
 #include "notation/edit/Hiding.h"
 #include "notation/edit/HitTesting.h"
 #include "notation/edit/InsertionTools.h"
+#include "notation/edit/NoteEditing.h"
 #include "notation/edit/NoteInsertion.h"
 #include "notation/edit/ScoreNotes.h"
 #include "notation/edit/SymbolLayout.h"
@@ -182,7 +183,7 @@ int InsertByTool(CEMFEditScore& score, int tool, RECT* rect, const ZoomRatio* zo
     if (editMode == mode::kDeleteAny) return InsertionCalls().DeleteAnyAt(score, rect->left, rect->top);
     if (editMode == mode::kProperties) return InsertionCalls().PropertiesAt(score, rect->left, rect->top);
     // The note-editing modes and the Cluster tool edit notes on existing stems.
-    if ((editMode & mode::kNoteEdit) || tool == tools::kCluster) return repaint::kNotHandled;
+    if ((editMode & mode::kNoteEdit) || tool == tools::kCluster) return EditNoteAtPoint(score, rect->left, rect->top);
     return DispatchPaletteTool(score, tool, rect, zoom);
 }
 

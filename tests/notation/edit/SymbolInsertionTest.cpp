@@ -5,7 +5,11 @@
 
 #include "model/elements/StaffScans.h"
 #include "notation/edit/EditModes.h"
+#include "model/elements/ElementScoreLink.h"
+#include "model/score/ScoreCompanions.h"
+#include "model/score/ViewSettings.h"
 #include "notation/edit/InsertionTools.h"
+#include "notation/edit/NoteEditing.h"
 #include "notation/edit/NoteInsertion.h"
 #include "notation/edit/ScoreApi.h"
 #include "notation/edit/SymbolInsertion.h"
@@ -277,6 +281,58 @@ TEST_F(SymbolInsertionTest, AccidentalsAndArticulationsGoOnTheChordUnderThePoint
     EXPECT_EQ(InsertArticulation(*score, 16434, scan.m_nX, scan.m_nY), 0) << "no edit in that mode";
     EXPECT_EQ(score->PendingUndoLevel(), 0);
     EXPECT_EQ(InsertArticulation(*score, tools::kTie, scan.m_nX, scan.m_nY), repaint::kNotHandled);
+}
+
+// Controller managers that note the points taken away.
+class RecordingControllers : public ControllerFactory {
+public:
+    class Manager : public CGrCtManager {
+    public:
+        explicit Manager(std::vector<std::uint32_t>& removed) : m_removed(removed) {}
+        void RemovePoint(std::uint32_t packed) override { m_removed.push_back(packed); }
+
+    private:
+        std::vector<std::uint32_t>& m_removed;
+    };
+    std::unique_ptr<CGrCtManager> MakeManager(CEMFScore&) override { return std::make_unique<Manager>(removed); }
+    std::vector<std::uint32_t> removed;
+};
+
+class NoteEditingTest : public SymbolInsertionTest {
+protected:
+    RecordingControllers controllers;
+    ScopedHook<ControllerFactory> controllerHook{ControllerFactorySlot(), &controllers};
+    // The store finds the note under a point through the element handles.
+    ScopedHook<ScoreObjectHooks> objects{ScoreObjectSlot(), &ElementScoreObjects()};
+    void TearDown() override {
+        ViewSettings().SetByte(vovviewblock::kControllers, savedControllers);
+        SymbolInsertionTest::TearDown();
+    }
+    std::uint8_t savedControllers = ViewSettings().Byte(vovviewblock::kControllers);
+};
+
+TEST_F(NoteEditingTest, ANoteIsAddedToTheStemChangedAroundAndRemoved) {
+    OnStaff(0, 1);
+    const CStemScan g(score.get(), 0, AllOf(0, 1, tag::kNote)[2]);
+    const int y = PagePoint(0, 1, 0, YOfStep(136)).y;
+    const std::size_t notes = AllOf(0, 1, tag::kNote).size();
+    RECT click{g.m_nX, y, g.m_nX, y};
+
+    tools.state = mode::kInsert | mode::kNoteEdit;
+    EXPECT_EQ(InsertByTool(*score, 0, &click, nullptr), repaint::kStaff);
+    EXPECT_EQ(AllOf(0, 1, tag::kNote).size(), notes + 1);
+
+    tools.state = mode::kChange | mode::kNoteEdit;
+    EXPECT_EQ(EditNoteAtPoint(*score, g.m_nX, y), repaint::kStaff);
+    EXPECT_FALSE(RecordAt(AllOf(0, 1, tag::kVrte)[2])[5] & rec::hdr::kRecordSelected) << "its selection is put back";
+
+    ViewSettings().SetByte(vovviewblock::kControllers, 0x11);
+    tools.state = mode::kDeleteGroup | mode::kNoteEdit;
+    EXPECT_EQ(EditNoteAtPoint(*score, g.m_nX, y), repaint::kStaff);
+    EXPECT_EQ(AllOf(0, 1, tag::kNote).size(), notes);
+    EXPECT_EQ(controllers.removed, std::vector<std::uint32_t>{score->GetPackedPos(0)});
+    EXPECT_EQ(EditNoteAtPoint(*score, PagePoint(0, 1, 1500, 20).x, PagePoint(0, 1, 1500, 20).y), 0);
+    EXPECT_EQ(controllers.removed.size(), 1u) << "nothing done, nothing removed";
 }
 
 TEST_F(SymbolInsertionTest, ModesBeforeToolsAndUnbuiltRoutinesAnswerNotHandled) {
