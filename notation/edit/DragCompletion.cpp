@@ -1,6 +1,7 @@
 #include "notation/edit/DragCompletion.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "model/elements/ElementGroups.h"
@@ -23,6 +24,7 @@
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
+#include "store/records/RecordTypeTable.h"
 #include "store/records/StaffStream.h"
 
 namespace lyr {
@@ -170,19 +172,31 @@ RECT DraggedBox(CEMFEditScore& score) {
 }
 
 void EndBeamDrag(CEMFEditScore& score, int tool) {
-    CBeamGroup group(&score, 0, score.m_nDragRecord, tag::kBeam);
+    const std::uint8_t* dragged = CScoreElement(&score, 0, score.m_nDragRecord).GetData();
+    if (!dragged) return;
+    const std::uint32_t groupTag = RecordTag(dragged) == tag::kTupl ? tag::kTupl : tag::kBeam;
+    CBeamGroup group(&score, 0, score.m_nDragRecord, groupTag);
     group.FlipStems();
     group.RelayoutChords(kDragLayoutMode);
-    if (tool != tools::kLeftBeam) return;
+    if (tool != tools::kLeftBeam || groupTag != tag::kBeam) return;
     // Tuplets on the beam's stems lose their own bracket ends.
-    bool any = false;
-    CScoreElement walk(&score, 0, 0);
+    dragged = CScoreElement(&score, 0, score.m_nDragRecord).GetData();
+    if (!dragged) return;
+    const int id = GetField(RecordBytes(dragged, TypeSize(kTypeBeam)), rec::beam::kBeamId);
     std::vector<int> members;
+    CScoreElement walk(&score, 0, 0);
     for (int at = 0; at >= 0; at = walk.Next()) {
         walk.SetOffset(at);
-        const std::uint32_t here = RecordTag(walk.GetData());
-        if (here == tag::kBeam || here == tag::kBeaMember) members.push_back(at);
+        const std::uint8_t* record = walk.GetData();
+        if (!record) break;
+        const std::uint32_t here = RecordTag(record);
+        if ((here == tag::kBeam && GetField(RecordBytes(record, TypeSize(kTypeBeam)), rec::beam::kBeamId) == id) ||
+            (here == tag::kBeaMember &&
+             GetField(RecordBytes(record, TypeSize(kTypeBeaMember)), rec::beaMember::kBeamId) == id)) {
+            members.push_back(at);
+        }
     }
+    bool any = false;
     for (int at = 0; at >= 0; at = walk.Next()) {
         walk.SetOffset(at);
         std::uint8_t* record = walk.GetIf(tag::kTupl, TypeSize(kTypeTupl));

@@ -8,6 +8,7 @@
 #include "notation/edit/DragCompletion.h"
 #include "notation/edit/EditModes.h"
 #include "notation/edit/ScoreApi.h"
+#include "store/edits/TupletRecords.h"
 #include "store/records/RecordTypeTable.h"
 #include "tests/notation/support/EditingFixture.h"
 #include "tests/notation/support/TextEditFixture.h"
@@ -92,6 +93,24 @@ TEST_F(DragCompletionTest, AChordStaysRightOfTheStaffsLeadingSignatures) {
     EXPECT_EQ(FinishChordDrag(*score, none), 0) << "no chord there";
     int gone = -1;
     EXPECT_EQ(FinishChordDrag(*score, gone), 0);
+}
+
+TEST_F(DragCompletionTest, ADraggedBeamTakesTheBracketEndsOffTheTupletsOnItsStems) {
+    OnStaff(0, 0);
+    const POINT from = PagePoint(0, 0, 280, -10), to = PagePoint(0, 0, 380, 50);
+    const CShortRect drag{static_cast<std::int16_t>(from.x), static_cast<std::int16_t>(from.y),
+                          static_cast<std::int16_t>(to.x), static_cast<std::int16_t>(to.y)};
+    ASSERT_NE(EmfMakeTupletInRect(data, drag, 3, 2), 0xFFFF);
+    std::uint8_t* tuplet = RecordAt(At(0, 0, tag::kTupl));
+    for (int i = 20; i < 24; ++i) tuplet[i] = 7;
+    score->m_nDragTool = tools::kLeftBeam;
+    score->m_nDragRecord = At(0, 0, tag::kBeam);
+    RECT rect{};
+    EXPECT_EQ(ToolDragEnd(*score, &rect, 1, nullptr), 1);
+    tuplet = RecordAt(At(0, 0, tag::kTupl));
+    for (int i = 20; i < 24; ++i) EXPECT_EQ(tuplet[i], 0) << i;
+    EXPECT_EQ(score->m_nDragRecord, -1);
+    EXPECT_EQ(score->m_nDragState, 1);
 }
 
 TEST_F(DragCompletionTest, ADraggedTextIsPlacedAgainInEditShapeModeAndTheModeComesBack) {
