@@ -19,6 +19,8 @@
 #include "model/elements/ElementLayoutHooks.h"
 #include "notation/layout/StaffRowRenderer.h"
 #include "notation/edit/EditingHooks.h"
+#include "notation/edit/ScoreApi.h"
+#include "model/clipboard/PasteHooks.h"
 #include "notation/layout/StoreLayoutHooks.h"
 #include "platform/core/KeyState.h"
 #include "platform/ui/KeyStates.h"
@@ -121,6 +123,17 @@ TEST(CompositionRootTest, StaffLabelsWithoutADeviceContextMeasureOnAScreenImage)
     EXPECT_EQ(MeasuringDcSlot().Get()(), nullptr);
 }
 
+// A pasted tie is put in and a pasted slur shaped by notation editing; the
+// engines tie notes and shape slurs through the flat calls.
+TEST(CompositionRootTest, PastedTiesAndSlursAndTheFlatCallsReachNotationEditing) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(PasteEditSlot().Installed(), &EditingPasteHooks());
+    EXPECT_NE(dynamic_cast<EditingPasteEdits*>(PasteEditSlot().Installed()), nullptr);
+    EXPECT_EQ(ScoreApiSlot().Installed(), &EditingScoreApiCalls());
+    const RECT area{0, 0, 100, 40};
+    EXPECT_EQ(ScoreApiCalls().ShapeSlur({}, -1, -1, &area, 1, nullptr), -1) << "no pair: refused";
+}
+
 TEST(CompositionRootTest, TheStoreReachesTiesNotesAndArpeggiosThroughTheElementHandles) {
     auto hooks = InstallProgramHooks();
     EXPECT_EQ(ScoreObjectSlot().Installed(), &EditingScoreObjectHooks());
@@ -142,6 +155,14 @@ TEST(CompositionRootTest, ToolStateAndTheShellsPaletteCallsReachThePaletteManage
     EXPECT_EQ(manager.GetCurrentPaletteTool(), 0);
     AppShellCalls().RestoreToolState();
     EXPECT_EQ(manager.GetCurrentPaletteTool(), tool::kQuarterNote);
+
+    // Note insertion reads the tools' flags and the drag end swaps the mode through the same hook.
+    EXPECT_EQ(ToolState().ToolFlags(tool::kQuarterNote), manager.Flags(tool::kQuarterNote));
+    EXPECT_NE(ToolState().ToolFlags(tool::kQuarterNote) & tool::kChecked, 0);
+    const int saved = ToolState().ReplaceToolBits(static_cast<int>(kModeClassMask), 0x8000);
+    EXPECT_EQ(manager.State() & kModeClassMask, 0x8000u);
+    ToolState().ReplaceToolBits(static_cast<int>(kModeClassMask), saved);
+    EXPECT_EQ(ToolState().MultiRestCount(), manager.m_nMultiRestCount);
 
     manager.ResetToolFlags(true);
     manager.SetToolBits(0xFFFFFFFF, before);
