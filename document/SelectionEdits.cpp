@@ -13,6 +13,7 @@
 #include "model/clipboard/ClipPaste.h"
 #include "model/clipboard/ClipStyles.h"
 #include "notation/edit/InsertionTools.h"
+#include "notation/edit/StemOperations.h"
 #include "notation/layout/RowTies.h"
 #include "platform/core/MessageSink.h"
 #include "store/blocks/BlockLayouts.h"
@@ -198,7 +199,7 @@ int CEMFDoc::DeleteSelectedRecords(CEMFScore& score, bool undoable) {
         measuresChanged = measuresChanged || needsRelayout != 0;
         ScoreMidiCalls().RenderStaff(data, 0, staff, system, page, part);
         if (ScoreMidiCalls().UpdateCrossMeasureBeams(data, 0) != 0) ScoreMidiCalls().UpdateCrossMeasureBeamsActive(data, 0);
-        if (m_pScore) InsertionCalls().RepairRowBeams(*m_pScore, 0);
+        if (m_pScore) RepairRowBeams(*m_pScore);
     }
     if (measuresChanged) EmfNumberMeasures(data, part);
     if (undoable) {

@@ -41,8 +41,6 @@ public:
     virtual int GlyphSymbolTool(CEMFEditScore&, int /*tool*/, const RECT&) { return -1; }
     virtual int LineSymbolTool(CEMFEditScore&, int /*tool*/, const RECT&) { return -1; }
     virtual int MetronomeMarkTool(CEMFEditScore&, int /*tool*/, const RECT&) { return -1; }
-    // Beams of row 0's staff left with a single member are taken apart.
-    virtual void RepairRowBeams(CEMFEditScore&, int /*row*/) {}
 };
 
 HookSlot<InsertionTools>& InsertionToolsSlot();

@@ -10,6 +10,7 @@
 #include "notation/edit/Hiding.h"
 #include "notation/edit/InsertionTools.h"
 #include "notation/edit/ScoreApi.h"
+#include "notation/edit/StemOperations.h"
 #include "notation/edit/SymbolLayout.h"
 #include "notation/layout/ChordLayout.h"
 #include "notation/layout/RowTies.h"
@@ -252,7 +253,7 @@ int InsertNoteOrRest(CEMFEditScore& score, int tool, int x, int y) {
     ScoreMidiCalls().RenderStaff(data, 0, score.GetCurStaff(0), score.GetCurSystem(0), score.GetCurPage(0),
                                  score.GetCurPart(0));
     if (ScoreMidiCalls().UpdateCrossMeasureBeams(data, 0) != 0) ScoreMidiCalls().UpdateCrossMeasureBeamsActive(data, 0);
-    InsertionCalls().RepairRowBeams(score, 0);
+    RepairRowBeams(score);
     // Controller lanes that follow the notes (kind 0x10, display mode 1) are refreshed.
     const int controllers = ViewSettings().Byte(vovviewblock::kControllers);
     if (result > 0 && controllers >= 16 && controllers < 32 && (controllers & 0x0F) == 1) score.RefreshControllers(1);

@@ -17,6 +17,7 @@
 #include "notation/edit/NoteEditing.h"
 #include "notation/edit/NoteInsertion.h"
 #include "notation/edit/ScoreNotes.h"
+#include "notation/edit/StemOperations.h"
 #include "notation/edit/SymbolLayout.h"
 #include "notation/edit/TextEntry.h"
 #include "notation/edit/TieTool.h"
@@ -198,7 +199,7 @@ int ClickInsert(CEMFEditScore& score, int tool, RECT* rect, const ZoomRatio* zoo
     const ScoreData data = score.GetData();
     midi.RenderStaff(data, 0, score.GetCurStaff(0), score.GetCurSystem(0), score.GetCurPage(0), score.GetCurPart(0));
     if (midi.UpdateCrossMeasureBeams(data, 0) != 0) midi.UpdateCrossMeasureBeamsActive(data, 0);
-    InsertionCalls().RepairRowBeams(score, 0);
+    RepairRowBeams(score);
     // A tool that did nothing (or is not handled) leaves the score unchanged.
     if (result > 0) {
         score.m_dwLastInsertPos = score.GetPackedPos(0);
