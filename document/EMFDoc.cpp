@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "document/DocumentShell.h"
 #include "document/MidiLinkHooks.h"
+#include "document/ScoreAppFlags.h"
 #include "document/ScoreBuildHooks.h"
 #include "document/ScoreToolDialogs.h"
+#include "document/SystemTemplate.h"
 #include "document/UpdateHintRect.h"
 #include "document/palettes/PaletteManager.h"
 #include "model/elements/ArpeggioElement.h"
@@ -21,12 +24,14 @@
 #include "platform/ui/SplitterWnd.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
+#include "recognition/analysis/RecognitionPageList.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/clipboard/SelectionMarks.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/parts/VoiceChannels.h"
+#include "store/records/StaffStream.h"
 #include "store/parts/VoiceDefaults.h"
 #include "store/undo/UndoRing.h"
 
@@ -37,15 +42,6 @@ namespace {
 std::vector<CEMFDoc*>& OpenDocs() {
     static std::vector<CEMFDoc*> docs;
     return docs;
-}
-
-std::uint32_t AppFlags() {
-    const CWinApp* app = AfxGetApp();
-    return app != nullptr ? app->m_nAppFlags : 0;
-}
-
-void ClearAppFlags(std::uint32_t bits) {
-    if (CWinApp* app = AfxGetApp()) app->m_nAppFlags &= ~bits;
 }
 
 // Graphical-controller lanes are shown in the score views.
@@ -152,13 +148,24 @@ bool CEMFDoc::OnNewDocument() {
     if (!CDocument::OnNewDocument()) return false;
     const std::uint32_t flags = AppFlags();
     m_bHasPageImages = (flags & appflag::kFromRecognition) != 0;
-    if ((flags & appflag::kNewScoreSources) != 0) {
-        // Scores recognised from images, converted from MIDI, made from the
-        // System Manager's template, arranged by Score Structure or imported
-        // from NIFF have builders of their own, which come with those
-        // subsystems; until then such a request makes no document.
-        ClearAppFlags(appflag::kNewScoreSources);
-        return false;
+    // A score from another source: the first bit in this order wins. A
+    // failed source leaves no score behind.
+    if ((flags & appflag::kNewScoreSources & ~appflag::kPageSetupRebuild) != 0) {
+        bool made = false;
+        if ((flags & appflag::kFromMidi) != 0) {
+            made = BuildFromMidi();
+        } else if ((flags & appflag::kFromRecognition) != 0) {
+            made = FinishNewScore();
+            Shell().PostCommand(postcmd::kZoom25);
+        } else if ((flags & appflag::kFromSystemTemplate) != 0) {
+            made = BuildFromSystemManagerTemplate();
+        } else if ((flags & appflag::kFromScoreStructure) != 0) {
+            made = BuildFromScoreStructure();
+        } else {
+            made = BuildFromNiff();
+        }
+        if (!made) DeleteContents();
+        return made;
     }
     NewScoreSettings settings = NewDocumentDefaults(DocumentSettings());
     settings.tempo = 120;
@@ -166,7 +173,7 @@ bool CEMFDoc::OnNewDocument() {
     return BuildFromNewScoreSettings(settings);
 }
 
-bool CEMFDoc::BuildFromNewScoreSettings(NewScoreSettings& settings) {
+bool CEMFDoc::MakeNewScore() {
     m_pHeader = EmfAllocScoreHeader();
     if (!m_pHeader) return false;
     const ScoreData data = EmfInitScoreHeader(m_pHeader);
@@ -176,6 +183,12 @@ bool CEMFDoc::BuildFromNewScoreSettings(NewScoreSettings& settings) {
         return false;
     }
     MakeScore(data);
+    return true;
+}
+
+bool CEMFDoc::BuildFromNewScoreSettings(NewScoreSettings& settings) {
+    if (!MakeNewScore()) return false;
+    const ScoreData data = m_pScore->GetData();
     MidiLink().CloseScore(m_pHeader);
     MidiLink().Create(this, data);
     MidiLink().MatchTrackNames(m_pHeader, data, GetPathName(), GetTitle());
@@ -207,6 +220,10 @@ bool CEMFDoc::OnOpenDocument(const std::string& path) {
         DeleteContents();
         return false;
     }
+    // New group and record ids start above the file's: the reader leaves
+    // the score's next group id at the highest id it read.
+    if (const std::uint16_t taken = m_pScore->NextGroupId(); taken > EmfCurrentId())
+        EmfSetCurrentId(m_pScore->NextGroupId());
     m_strFolder = std::filesystem::path(path).parent_path().string();
     if (!m_strFolder.empty()) m_strFolder += '/';
     AutoSaveConfig().dirSaveEmf = m_strFolder;
@@ -234,29 +251,19 @@ bool CEMFDoc::OnOpenDocument(const std::string& path) {
 
 bool CEMFDoc::OnSaveDocument(const std::string& path) {
     if (!m_pScore) return false;
+    switch (m_nSaveType) {
+        case 1: break;
+        case 4: case 5: case 6: return SaveNiff(path) == 1;
+        case 7: return SaveFfin(path) == 1;
+        default: SaveMidi(path); return false;
+    }
     SetCurrentScore(m_pHeader);
     // Controller lanes being edited hand their values to the score first.
     const int lanes = ViewSettings().Byte(vovviewblock::kControllers) & 0x0F;
     if (lanes == 2 || lanes == 3) m_pScore->ControllerCall1(0, 0, 1);
     if (WriteScoreFile(*m_pScore, path, &m_drumSegments) != 1) return false;
-    m_nSaveType = 1;
     SetModifiedFlag(false);
     MidiLink().SetModifiedFlag(m_pHeader, m_pScore->GetData(), false);
-    return true;
-}
-
-bool CEMFDoc::DoSave(const std::string& path, bool bReplace) {
-    m_nSaveType = 1;
-    if (!CDocument::DoSave(path, bReplace)) return false;
-    if (path.empty()) {
-        // The folder chosen in the save dialog is where the next one opens.
-        const std::string folder = std::filesystem::path(GetPathName()).parent_path().string();
-        if (bReplace && !folder.empty()) AutoSaveConfig().dirSaveEmf = folder + '/';
-    }
-    if (bReplace && m_pScore) {
-        SetCurrentScore(m_pHeader);
-        MidiLink().MatchTrackNames(m_pHeader, m_pScore->GetData(), GetPathName(), GetTitle());
-    }
     return true;
 }
 

@@ -24,8 +24,11 @@ class QImage;
 namespace lyr {
 
 class CView;
+class RecognitionPageList;
 struct NewScoreSettings;
 struct PageTopRequest;
+struct RecognitionJob;
+struct SystemTemplate;
 
 // Bits of the application flag word (CWinApp::m_nAppFlags) the score
 // document reads: where the next new score comes from (cleared together once
@@ -71,19 +74,26 @@ public:
     // FALSE deletes the backup copy. Without a score only the flag changes.
     void SetModifiedFlag(bool bModified = true) override;
     void DeleteContents() override;
-    // A new score from the New Document dialog (the new-document defaults
-    // while the score tools are not installed); nothing to undo. False when
-    // the dialog is cancelled or another source was asked for.
+    // A new score from the source the application flag word names
+    // (MIDI conversion, recognition, the System Manager's template, Score
+    // Structure, NIFF import), else from the New Document dialog; nothing to
+    // undo. False when cancelled or the source failed.
     bool OnNewDocument() override;
     // Builds a new score from the New Document settings, with its MIDI link.
     bool BuildFromNewScoreSettings(NewScoreSettings& settings);
     // Reads a ".vov" file; on failure the document holds no score. Missing
     // page images are reported; the opened state is the first undo point.
     bool OnOpenDocument(const std::string& path) override;
-    // Writes a ".vov" file; a successful save clears the modified flags of
-    // the document and of its MIDI document.
+    // Writes the file of the last chosen save type. ".vov": a successful
+    // save clears the modified flags of the document and of its MIDI
+    // document. NIFF and FFIN: true when exported. MIDI: always false (the
+    // document keeps its path, title and modified flag).
     bool OnSaveDocument(const std::string& path) override;
-    // Saves as ".vov"; a save that names the file gives the MIDI document the score's new path and title.
+    // Saves to `path`, or asks for a path and a save type when it is empty.
+    // Only a ".vov" save counts as saved (true); it makes the file the
+    // document's path when `bReplace`, and gives the MIDI document the
+    // score's new path and title. Exports tell their outcome and answer
+    // false, so that the document stays modified and open.
     bool DoSave(const std::string& path, bool bReplace = true) override;
     // A score left unmodified whose MIDI document was edited on its own gets
     // that MIDI document rendered again before the windows close.
@@ -135,6 +145,42 @@ public:
     // The row's page image over the page's area; null when there is none.
     QImage LoadPageImage(int row);
 
+    // Recognition (ScoreRecognition.cpp). SetUpRecognition makes the page
+    // list with the user (false when cancelled: no list is left);
+    // FinishNewScore recognises it into this new document; RecognizeIntoScore
+    // into the score it already holds. NextRecognitionPage is the job's page
+    // source: mode 0 with 0 the first item, with 0x7FFF the next one; mode 1
+    // the current page turned by the skew `angleOrNext`. 0 at the end or
+    // when the image cannot be loaded, 1 a score part, 2 a page.
+    bool SetUpRecognition();
+    bool FinishNewScore();
+    bool RecognizeIntoScore();
+    int NextRecognitionPage(RecognitionJob& request, int angleOrNext, int mode);
+    void KeepRecognitionResult(const RecognitionJob& request);
+    RecognitionPageList* GetRecognitionJob() const { return m_pRecognitionJob.get(); }
+    // The System Report after a recognition (command 61479).
+    void OnSystemReport();
+
+    // New scores from the other sources (ScoreSources.cpp); false drops the document.
+    bool BuildFromMidi();
+    bool BuildFromScoreStructure();
+    bool BuildFromSystemManagerTemplate();
+    bool BuildFromNiff();
+    // The system indents of a converted score.
+    void IndentFirstSystem();
+    void IndentOtherSystems();
+    // Aligns and lays out the barlines of a score built from a template.
+    bool ReflowAfterTemplate(ScoreData data);
+    // The passes over a freshly recognised score (RecognitionTidyUp.cpp); 1.
+    int TidyUpAfterRecognition();
+    bool ResolveGuitarChords();
+
+    // The template the System Manager hands to the next new score; owned,
+    // null when none was written.
+    std::unique_ptr<SystemTemplate> m_pTemplate;
+    int m_nRecognizedSpacing = 0;   // measured on the last recognised page
+    bool m_bFromSystemReport = false;
+
     CEMFEditScore* GetScore() const { return m_pScore.get(); }
     ScoreHeader GetHeader() const { return m_pHeader; }
     DrumSegmentList& DrumSegments() { return m_drumSegments; }
@@ -148,6 +194,15 @@ public:
 private:
     // Builds the score object on the header and data (the header made current).
     void MakeScore(ScoreData data);
+    // A new header with its first score data and the score object on them; false when the store refuses.
+    bool MakeNewScore();
+    // The saves other than ".vov" (ScoreSaveTypes.cpp): 1 written, 0 the
+    // writing failed, -1 stopped before anything was written.
+    int SaveNiff(const std::string& path);
+    int SaveFfin(const std::string& path);
+    int SaveMidi(const std::string& path);
+    // Recognises the list into the header's score; the job's result.
+    int RunRecognition();
     // The steps undo and redo share once the store has stepped.
     void AfterUndoOrRedo(ScoreData active);
     // Where the image of `stored` is; empty when not found.
@@ -162,7 +217,11 @@ private:
     std::unique_ptr<CEMFEditScore> m_pScore;
     ScoreHeader m_pHeader{};
     DrumSegmentList m_drumSegments;
+    std::unique_ptr<RecognitionPageList> m_pRecognitionJob;
 };
+
+// MIDI files converted into scores in this run.
+int& MidiConversionCount();
 
 // The open score documents in the order they were made.
 const std::vector<CEMFDoc*>& OpenScoreDocuments();

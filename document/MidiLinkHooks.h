@@ -19,6 +19,11 @@ namespace lyr {
 class CDocument;
 class CEMFDoc;
 
+struct MidiConversionNames {
+    std::string path;
+    std::string title;
+};
+
 class MidiLinkHooks {
 public:
     virtual ~MidiLinkHooks() = default;
@@ -47,6 +52,16 @@ public:
     // its format plus 1) and clears its modified flag; false without a link
     // or when writing fails.
     virtual bool WriteSong(ScoreHeader, ScoreData, const std::string& /*path*/, int /*mode*/) { return false; }
+    // Gives the linked MIDI document the score's tempo as its initial tempo.
+    virtual void SetTempo(ScoreHeader, ScoreData, int /*tempo*/) {}
+    // Prepares the linked MIDI document for a NIFF import's bulk loading.
+    virtual void PrepareImport(ScoreHeader, ScoreData) {}
+
+    // The MIDI file being converted into a new score: its path (may be
+    // empty) and its title.
+    virtual MidiConversionNames ConversionNames() { return {}; }
+    // Converts that MIDI file into the new score; false when it fails.
+    virtual bool ConvertMidiToScore(CEMFDoc* /*doc*/, ScoreData /*data*/) { return false; }
 };
 
 HookSlot<MidiLinkHooks>& MidiLinkSlot();

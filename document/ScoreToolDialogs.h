@@ -10,7 +10,9 @@
 // three tool dialogs are PaletteToolDialogs (document/palettes). A command
 // that needs another dialog adds one call here, Cancel by default.
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 
 #include "platform/core/HookSlot.h"
 
@@ -26,6 +28,27 @@ struct AutoSaveChoices {
     std::filesystem::path folder;
 };
 
+class CEMFDoc;
+
+// The System Report's six counts: the most and the fewest staves in a
+// system, how many systems have them and the page (from 1, across score
+// parts) where each first occurs.
+struct SystemReportValues {
+    int mostStaves = 0;
+    int mostSystems = 0;
+    int mostPage = 0;
+    int fewestStaves = 0;
+    int fewestSystems = 0;
+    int fewestPage = 0;
+    bool dontShowAgain = false;  // out: "Do not show System Reports anymore"
+};
+
+// Buttons of the System Report.
+inline constexpr int kReportCancel = 0;
+inline constexpr int kReportSave = 1;         // "Open VOV file"
+inline constexpr int kReportImageEditor = 3;  // "Open &Image Editor"
+inline constexpr int kReportSystemManager = 4;  // "Open Super &System"
+
 class ScoreToolDialogs {
 public:
     virtual ~ScoreToolDialogs() = default;
@@ -33,6 +56,16 @@ public:
     virtual bool NewScore(NewScoreSettings& /*settings*/) { return true; }
     // Auto Save Options.
     virtual bool AutoSaveOptions(AutoSaveChoices& /*choices*/) { return false; }
+    // The System Report; the button that closed it.
+    virtual int SystemReport(SystemReportValues& /*values*/) { return kReportCancel; }
+    // The rhythm Error Check of the score tools on the document.
+    virtual void ErrorCheck(CEMFDoc& /*doc*/) {}
+    // The chords of the guitar-chord library, loading it (its file, else the
+    // built-in one) when it is empty.
+    virtual int GuitarChordLibrary() { return 0; }
+    // Derives a guitar chord record anew from the library, spelled with the
+    // key signature's sharp (0x1) and flat (0x10) flags.
+    virtual void ResolveGuitarChord(std::span<std::uint8_t> /*record*/, int /*keyFlags*/) {}
 };
 
 HookSlot<ScoreToolDialogs>& ScoreToolDialogsSlot();

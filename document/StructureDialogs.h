@@ -5,16 +5,34 @@
 // and hands back what the user chose; true for OK. Structure editing
 // installs the dialogs; until then every one is cancelled.
 //
-// None is opened by the document yet: the commands that open them add their
-// call here (values in and out, Cancel by default) when they are built.
+// The tidy-up after a recognition also runs structure editing's passes
+// over the score through this table; until they are installed a pass does
+// nothing and Score Structure builds no score.
 
 #include "platform/core/HookSlot.h"
 
 namespace lyr {
 
+
+class CEMFDoc;
+
+// Passes of structure editing over the whole score of a document.
+enum class StructurePass {
+    ChordLayout,    // chords laid out again, measure by measure
+    StaffGeometry,  // staff geometry, joining voice runs
+    TieLink,        // ties linked across pages
+    ElementRect,    // element rectangles
+    StaffScan,      // staff scans
+};
+
 class StructureDialogs {
 public:
     virtual ~StructureDialogs() = default;
+    virtual void RunPass(CEMFDoc& /*doc*/, StructurePass /*pass*/) {}
+    // Join Voices over the whole score with the joining distance and flag.
+    virtual void JoinVoices(CEMFDoc& /*doc*/, int /*distance*/, int /*flag*/) {}
+    // Score Structure: fills the document's new score; false when it fails.
+    virtual bool BuildNewScore(CEMFDoc& /*doc*/) { return false; }
 };
 
 HookSlot<StructureDialogs>& StructureDialogsSlot();

@@ -113,6 +113,11 @@ public:
 
     // Placements: the built-in ones, the stored ones over them, and the bars'.
     void LoadDefaultPlacements(const Area& desktop);
+    // The built-in placements on the palette windows' desktop, applied (a new recognised score).
+    void ResetPlacements() {
+        LoadDefaultPlacements(m_windows->DesktopArea());
+        ApplyPlacements(false);
+    }
     // Reads the stored placements and open-at-startup (platform/ui's profile).
     void LoadPlacements(const Area& desktop);
     void SavePlacements() const;

@@ -107,6 +107,15 @@ public:
     // second call then does the same on the header's active score.
     virtual int UpdateCrossMeasureBeams(ScoreData, int /*row*/) { return 0; }
     virtual void UpdateCrossMeasureBeamsActive(ScoreData, int /*row*/) {}
+    // The mark playback sets when a recognised score's third or fourth
+    // voice had notes dropped; cleared before a recognition.
+    virtual void ClearDroppedVoices() {}
+    virtual bool GetDroppedVoices() { return false; }
+    // Whether scores are rendered to MIDI at all (off while a recognition builds one).
+    virtual void SetRenderingEnabled(bool /*on*/) {}
+    // Articulation-free rendering, for MIDI files meant for notation programs.
+    virtual void SetNoArticulations(bool /*on*/) {}
+    virtual bool GetNoArticulations() { return false; }
 };
 
 HookSlot<ScoreMidiHooks>& ScoreMidiSlot();

@@ -140,7 +140,7 @@ TEST_F(NewScoreTest, TheScoreIsBuiltWithSynchronisationOffThenRenderedIntoItsNew
     EXPECT_EQ(renderer.log.back(), "Rebuild 1 256");
 }
 
-TEST_F(NewScoreTest, SourcesWithoutABuilderMakeNoDocumentAndAreCleared) {
+TEST_F(NewScoreTest, SourcesWhoseBuildersAreAbsentMakeNoDocumentAndAreCleared) {
     CWinApp app;
     ScriptedNewScore dialog;
     ScopedHook<ScoreToolDialogs> dialogGuard(ScoreToolDialogsSlot(), &dialog);
@@ -154,7 +154,6 @@ TEST_F(NewScoreTest, SourcesWithoutABuilderMakeNoDocumentAndAreCleared) {
         EXPECT_EQ(app.m_nAppFlags, appflag::kCdConversion) << "the source bits are cleared, the others kept";
     }
     EXPECT_TRUE(dialog.given.empty());
-    EXPECT_TRUE(link.calls.empty());
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+// The System Report after a recognition: how many staves the systems have,
+// and where the user goes from there.
+#include "document/DocumentShell.h"
+#include "document/EMFDoc.h"
+#include "document/ScoreAppFlags.h"
+#include "document/ScoreToolDialogs.h"
+#include "store/cursor/ScoreCursor.h"
+
+namespace lyr {
+
+namespace {
+
+// The most and the fewest staves per system over every score part on row 0.
+SystemReportValues CountSystemStaves(ScoreData data) {
+    SystemReportValues values;
+    int pageNumber = 0;
+    bool first = true;
+    EmfResetCursor(data, 0);
+    for (int part = 0; EmfSeekPart(data, 0, part); ++part) {
+        for (int page = 0; EmfSeekPage(data, 0, page); ++page) {
+            ++pageNumber;
+            for (int system = 0; EmfSeekSystem(data, 0, system); ++system) {
+                const int staves = EmfStaffCount(data, 0);
+                if (first || staves > values.mostStaves) {
+                    values.mostStaves = staves;
+                    values.mostSystems = 0;
+                    values.mostPage = pageNumber;
+                }
+                if (first || staves < values.fewestStaves) {
+                    values.fewestStaves = staves;
+                    values.fewestSystems = 0;
+                    values.fewestPage = pageNumber;
+                }
+                first = false;
+                if (staves == values.mostStaves) ++values.mostSystems;
+                if (staves == values.fewestStaves) ++values.fewestSystems;
+            }
+        }
+    }
+    return values;
+}
+
+}  // namespace
+
+void CEMFDoc::OnSystemReport() {
+    if ((AppSettingsFlags() & appsetting::kShowSystemReport) == 0) {
+        SetModifiedFlag(true);
+        Shell().PostCommand(postcmd::kFileSaveAs);
+        return;
+    }
+    if (!m_pScore) return;
+    SetCurrentScore(m_pHeader);
+    const ScoreData data = m_pScore->GetData();
+    SavedCursor saved{};
+    EmfSaveCursor(data, 0, saved);
+    SystemReportValues values = CountSystemStaves(data);
+    EmfRestoreCursor(data, 0, saved);
+    switch (ScoreToolDialog().SystemReport(values)) {
+        case kReportSave:
+            SetModifiedFlag(true);
+            Shell().PostCommand(postcmd::kFileSaveAs);
+            break;
+        case kReportImageEditor: {
+            SetModifiedFlag(true);
+            std::vector<ImageAssociation> images;
+            CollectImageAssociations(&images);
+            // Pages of one file follow each other: the file opens once.
+            std::string previous;
+            for (const ImageAssociation& image : images) {
+                if (image.path.empty() || image.path == previous) continue;
+                Shell().OpenImageFile(image.path);
+                previous = image.path;
+            }
+            break;
+        }
+        case kReportSystemManager:
+            SetModifiedFlag(true);
+            m_bFromSystemReport = true;
+            Shell().PostCommand(postcmd::kSystemManager);
+            Shell().PostCommand(postcmd::kFileSaveAs);
+            break;
+        default:
+            break;
+    }
+    if (values.dontShowAgain) SetAppSettingsFlags(AppSettingsFlags() & ~appsetting::kShowSystemReport);
+}
+
+}  // namespace lyr

@@ -1,0 +1,90 @@
+// File > Recognize in the framework (offscreen): the score template makes a
+// new document with the recognition source set; the recognition job and its
+// dialogs are stand-ins, the application's own shell posts to the main
+// window.
+
+#include <gtest/gtest.h>
+
+#include "document/DocumentShell.h"
+#include "document/EMFDoc.h"
+#include "document/MidiLinkHooks.h"
+#include "model/score/DocumentSettings.h"
+#include "platform/ui/MDIFrameWnd.h"
+#include "tests/document/ScoreSourceFakes.h"
+#include "tests/platform/ui/UiTestKinds.h"
+#include "tests/support/RecordingMessageSink.h"
+
+namespace lyr::test {
+namespace {
+
+// The commands that reach the main window.
+class CommandLogFrame : public CMDIFrameWnd {
+public:
+    bool OnCmdMsg(UINT nID, CmdCode code, CCmdUI* pCmdUI) override {
+        if (code == CmdCode::Command) commands.push_back(nID);
+        return CMDIFrameWnd::OnCmdMsg(nID, code, pCmdUI);
+    }
+    std::vector<UINT> commands;
+};
+
+class RecognizeCommandTest : public UiFixture {
+protected:
+    void SetUp() override {
+        // The fixture's application with a main frame that notes commands.
+        m_pApp = std::make_unique<TestApp>();
+        m_pFrame = new CommandLogFrame;
+        m_pMainFrame = m_pFrame;
+        m_pApp->m_pMainWnd = m_pFrame;
+        m_pFrame->resize(800, 600);
+        m_pFrame->show();
+        WaitUntil([this] { return m_pFrame->windowHandle() != nullptr && m_pFrame->windowHandle()->isExposed(); },
+                  1000);
+        m_pScores = m_pApp->AddDocTemplate(std::make_unique<CDocTemplate>(
+            129, "\nScore\nScore\nVOV Files (*.vov)\n.vov\nLyrandelle.Score\nScore", [] { return new CEMFDoc; },
+            [] { return new TestChildFrame; }, [this] { return new TestView(m_log); }));
+        m_savedSettings = DocumentSettings();
+        DocumentSettings().SetByte(40, 4);
+    }
+    void TearDown() override {
+        UiFixture::TearDown();
+        DocumentSettings() = m_savedSettings;
+        SetCurrentScore({});
+    }
+
+    CommandLogFrame* m_pFrame = nullptr;
+    CDocTemplate* m_pScores = nullptr;
+    RecordingMessageSink sink;
+    RecordingJob job;
+    ScopedHook<RecognitionJobHooks> jobGuard{RecognitionJobSlot(), &job};
+
+private:
+    VovDocumentSettings m_savedSettings;
+};
+
+TEST_F(RecognizeCommandTest, ANewScoreIsNamedAfterItsFirstGroupAndTheFollowingCommandsArePosted) {
+    job.fill = [](RecognitionPageList& list) {
+        list.AddGroup("Sonata");
+        list.AddGroup("Rondo");
+    };
+    job.build = [](ScoreHeader header, ScoreData data) { AppendPart(header, data, "Sonata", 1, {2, 2}); };
+    m_pApp->m_nAppFlags = appflag::kFromRecognition;
+    auto* doc = dynamic_cast<CEMFDoc*>(m_pScores->OpenDocumentFile({}));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), "Sonata");
+    EXPECT_EQ(doc->GetPathName(), "");
+    EXPECT_EQ(m_pApp->m_nAppFlags, 0U);
+    const std::vector<UINT> expected{postcmd::kUnifyAfterRecognition, postcmd::kSystemReport, postcmd::kZoom25};
+    EXPECT_TRUE(WaitUntil([&] { return m_pFrame->commands.size() >= expected.size(); }));
+    EXPECT_EQ(m_pFrame->commands, expected);
+}
+
+TEST_F(RecognizeCommandTest, ACancelledRecognitionLeavesNoDocumentOrWindow) {
+    job.beginOk = false;
+    m_pApp->m_nAppFlags = appflag::kFromRecognition;
+    EXPECT_EQ(m_pScores->OpenDocumentFile({}), nullptr);
+    EXPECT_EQ(m_pApp->CountOpenDocuments(kAllTemplates), 0);
+    EXPECT_EQ(m_pApp->m_nAppFlags, 0U);
+}
+
+}  // namespace
+}  // namespace lyr::test

@@ -1,0 +1,405 @@
+// Recognition into a score: the page list made for a handed-over file, the
+// page requests the job gets, the new score it leaves, and the System
+// Report after it.
+
+#include <gtest/gtest.h>
+
+#include "document/MidiLinkHooks.h"
+#include "document/RecognitionPaper.h"
+#include "document/ScoreAppFlags.h"
+#include "imaging/ui/ImageDoc.h"
+#include "model/score/DocumentSettings.h"
+#include "platform/ui/WinApp.h"
+#include "store/blocks/BlockFields.h"
+#include "store/blocks/BlockLayouts.h"
+#include "store/cursor/CursorRow.h"
+#include "store/records/RecordLayouts.h"
+#include "store/records/RecordTypeTable.h"
+#include "store/records/StaffStream.h"
+#include "tests/document/ScoreDocFixture.h"
+#include "tests/document/ScoreSourceFakes.h"
+
+namespace lyr {
+namespace {
+
+using namespace layout;
+
+class ScoreRecognitionTest : public test::ScoreDocFixture {
+protected:
+    void SetUp() override {
+        ScoreDocFixture::SetUp();
+        QtApp();
+        m_savedFlags = AppSettingsFlags();
+        m_savedView = ViewSettings();
+        ImageFileToRecognize().clear();
+    }
+    void TearDown() override {
+        SetAppSettingsFlags(m_savedFlags);
+        ViewSettings() = m_savedView;
+        ImageFileToRecognize().clear();
+        ScoreDocFixture::TearDown();
+    }
+
+    // A new document from recognition.
+    CEMFDoc& Recognize(bool expected = true) {
+        app.m_nAppFlags = appflag::kFromRecognition;
+        CEMFDoc& doc = NewDoc();
+        EXPECT_EQ(doc.OnNewDocument(), expected);
+        return doc;
+    }
+
+    // Two systems of three staves, one page, as the job would leave them.
+    static void OnePart(ScoreHeader header, ScoreData data) { test::AppendPart(header, data, "song", 1, {3, 3}); }
+
+    CWinApp app;
+    test::RecordingJob job;
+    ScopedHook<RecognitionJobHooks> jobGuard{RecognitionJobSlot(), &job};
+    test::RecordingShell shell;
+    ScopedHook<DocumentShell> shellGuard{DocumentShellSlot(), &shell};
+    test::RendererFlags renderer;
+    ScopedHook<ScoreMidiHooks> rendererGuard{ScoreMidiSlot(), &renderer};
+    test::RecordingStructure structure;
+    ScopedHook<StructureDialogs> structureGuard{StructureDialogsSlot(), &structure};
+    test::RecordingTools tools;
+    ScopedHook<ScoreToolDialogs> toolsGuard{ScoreToolDialogsSlot(), &tools};
+    test::RecordingMidiLink link;
+    ScopedHook<MidiLinkHooks> linkGuard{MidiLinkSlot(), &link};
+
+private:
+    std::uint32_t m_savedFlags = 0;
+    ViewSettingsBlock m_savedView;
+};
+
+TEST_F(ScoreRecognitionTest, AHandedOverFileIsOneScorePartOfItsPagesNamedAfterTheFile) {
+    const auto song = folder / "song.tif";
+    test::WritePages(song, 3, 850, 1100, 100);
+    ImageFileToRecognize() = song.string();
+    CEMFDoc& doc = NewDoc();
+    ASSERT_TRUE(doc.SetUpRecognition());
+    const RecognitionPageList& list = *doc.GetRecognitionJob();
+    ASSERT_EQ(list.Size(), 4U);
+    EXPECT_TRUE(list.At(0).IsGroup());
+    EXPECT_EQ(list.At(0).path, "song");
+    for (int page = 1; page <= 3; ++page) {
+        EXPECT_EQ(list.At(static_cast<std::size_t>(page)).path, song.string());
+        EXPECT_EQ(list.At(static_cast<std::size_t>(page)).page, page);
+    }
+    EXPECT_NEAR(list.largestWidth, 8.5, 1e-9);
+    EXPECT_NEAR(list.largestHeight, 11.0, 1e-9);
+    EXPECT_EQ(job.optionsShown, 1);
+    EXPECT_EQ(job.beginShown, 0);
+    EXPECT_TRUE(ImageFileToRecognize().empty()) << "the handed-over file is taken";
+}
+
+TEST_F(ScoreRecognitionTest, TheScorePartNameIsTheFileNameWithoutItsExtension) {
+    const struct {
+        std::string handed, name;
+    } cases[] = {{"song", "song"}, {"/a.b/song", "song"}, {"/x/y/waltz.tiff", "waltz"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.handed);
+        ImageFileToRecognize() = c.handed;
+        CEMFDoc& doc = NewDoc();
+        ASSERT_TRUE(doc.SetUpRecognition());
+        ASSERT_EQ(doc.GetRecognitionJob()->Size(), 1U) << "no pages: the file cannot be read";
+        EXPECT_EQ(doc.GetRecognitionJob()->At(0).path, c.name);
+    }
+}
+
+TEST_F(ScoreRecognitionTest, CancelInEitherDialogLeavesNoDocumentAndClearsTheSources) {
+    for (const bool handedOver : {false, true}) {
+        SCOPED_TRACE(handedOver);
+        job.beginOk = job.optionsOk = false;
+        if (handedOver) ImageFileToRecognize() = "song.tif";
+        CEMFDoc& doc = Recognize(false);
+        EXPECT_EQ(doc.GetScore(), nullptr);
+        EXPECT_EQ(doc.GetRecognitionJob(), nullptr);
+        EXPECT_EQ(app.m_nAppFlags, 0U);
+    }
+    EXPECT_EQ(job.beginShown, 1);
+    EXPECT_EQ(job.optionsShown, 1);
+    EXPECT_EQ(job.runs, 0);
+}
+
+TEST_F(ScoreRecognitionTest, TheLargestPageGivesThePaperCodeAndOrientation) {
+    const struct {
+        double width, height;
+        int code, orientation;
+    } cases[] = {{8.5, 11.0, 1, 1}, {8.27, 11.69, 2, 1}, {8.5, 14.0, 3, 1}, {11.0, 17.0, 4, 1}, {11.0, 8.5, 1, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        RecognitionPageList list;
+        list.largestWidth = c.width;
+        list.largestHeight = c.height;
+        RecognitionJob request;
+        FillLargestPaper(request, list);
+        EXPECT_EQ(request.paperClass, c.code);
+        EXPECT_EQ(request.orientation, c.orientation);
+        EXPECT_EQ(request.paperWidth, c.width);
+        EXPECT_EQ(request.paperHeight, c.height);
+    }
+}
+
+TEST_F(ScoreRecognitionTest, OnlyResolutionsOutside100To1200AskForACorrection) {
+    for (const int dpi : {96, 100, 1200}) {
+        SCOPED_TRACE(dpi);
+        shell.corrections.clear();
+        const auto file = folder / ("p" + std::to_string(dpi) + ".tif");
+        test::WritePages(file, 1, 300, 400, dpi);
+        CEMFDoc& doc = NewDoc();
+        job.fill = [&](RecognitionPageList& list) {
+            list.AddGroup("part");
+            list.AddPage(file.string(), 1);
+        };
+        ASSERT_TRUE(doc.SetUpRecognition());
+        RecognitionJob request;
+        EXPECT_EQ(doc.NextRecognitionPage(request, 0, 0), kPageSourceScorePart);
+        EXPECT_EQ(request.imagePath, "part");
+        EXPECT_EQ(doc.NextRecognitionPage(request, kSeekNext, 0), kPageSourcePage);
+        EXPECT_EQ(request.pageNumber, 1);
+        EXPECT_FALSE(request.pageDib.empty());
+        EXPECT_EQ(request.retryAllowed, 1);
+        EXPECT_EQ(shell.corrections.size(), dpi == 96 ? 1U : 0U);
+        EXPECT_EQ(doc.NextRecognitionPage(request, kSeekNext, 0), kPageSourceEnd);
+    }
+}
+
+TEST_F(ScoreRecognitionTest, ARotatedPageReplacesThePageOfTheImageDocumentShowingIt) {
+    const auto file = folder / "page.tif";
+    test::WritePages(file, 1, 300, 400, 300);
+    CImageDoc shown;
+    ImageBuffer small;
+    ASSERT_EQ(small.CreateBlank(10, 10, 1), 0);
+    ImageObject* first = small.Detach();
+    ASSERT_TRUE(shown.AppendPage(&first));
+    CEMFDoc& doc = NewDoc();
+    job.fill = [&](RecognitionPageList& list) { list.AddPage(file.string(), 1); };
+    ASSERT_TRUE(doc.SetUpRecognition());
+    RecognitionJob request;
+    EXPECT_EQ(doc.NextRecognitionPage(request, 1, 1), kPageSourceEnd) << "nothing fetched yet";
+    ASSERT_EQ(doc.NextRecognitionPage(request, 0, 0), kPageSourcePage);
+    request.pageSource = &shown;
+    ASSERT_EQ(doc.NextRecognitionPage(request, 20, 1), kPageSourcePage);
+    EXPECT_EQ(ImgGetWidth(shown.GetPage(0)), 300);
+    EXPECT_EQ(ImgGetHeight(shown.GetPage(0)), 400);
+}
+
+// Dropped third and fourth voices: whether the user is asked, and whether
+// the score is recognised again without a voice limit.
+TEST_F(ScoreRecognitionTest, DroppedVoicesAreAskedAboutByTheOptionsAndTheAnswer) {
+    const struct {
+        int maxVoices;
+        bool ask, remembered;
+        int answer;
+        bool tick;
+        bool asked, rerun;
+    } cases[] = {
+        {4, true, false, 1, false, false, false},  // no limit: never asked
+        {2, false, true, 1, false, false, false},  // remembered Continue
+        {2, false, false, 0, false, false, true},  // remembered Re-Recognize
+        {2, true, false, 0, false, true, false},   // asked: Continue
+        {2, true, true, 1, true, true, true},      // asked: Re-Recognize, not asked again
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxVoices * 100 + c.ask * 10 + c.answer);
+        DocumentSettings().SetByte(40, static_cast<std::uint8_t>(c.maxVoices));
+        SetAppSettingsFlags((c.ask ? appsetting::kAskDroppedVoices : 0) |
+                            (c.remembered ? appsetting::kContinueDroppedVoices : 0));
+        shell.asked.clear();
+        shell.answer = c.answer;
+        shell.tick = c.tick;
+        job.runs = 0;
+        job.maxVoicesSeen.clear();
+        job.fill = [](RecognitionPageList& list) { list.AddGroup("part"); };
+        job.build = [&](ScoreHeader header, ScoreData data) {
+            OnePart(header, data);
+            renderer.dropped = true;
+        };
+        CEMFDoc& doc = Recognize();
+        ASSERT_NE(doc.GetScore(), nullptr);
+        EXPECT_EQ(shell.asked.size(), c.asked ? 1U : 0U);
+        EXPECT_EQ(job.runs, c.rerun ? 2 : 1);
+        if (c.rerun) {
+            EXPECT_EQ(job.maxVoicesSeen.back(), 4) << "recognised again without a limit";
+        }
+        const std::uint32_t flags = AppSettingsFlags();
+        if (c.asked) {
+            EXPECT_EQ((flags & appsetting::kContinueDroppedVoices) != 0, c.answer == 0);
+            EXPECT_EQ((flags & appsetting::kAskDroppedVoices) != 0, !c.tick);
+        }
+        EXPECT_EQ(EmfPartCount(doc.GetScore()->GetData(), 0), 1) << "the second run starts from an empty score";
+    }
+}
+
+TEST_F(ScoreRecognitionTest, ARecognisedScoreIsUntitledNamedAfterItsFirstPartAndHasItsMarksCleared) {
+    const auto song = folder / "song.tif";
+    test::WritePages(song, 1, 200, 200, 300);
+    ImageFileToRecognize() = song.string();
+    job.spacing = 40;
+    job.build = [](ScoreHeader header, ScoreData data) {
+        OnePart(header, data);
+        EmfResetCursor(data, 3);
+        ASSERT_TRUE(EmfSeekPart(data, 3, 0));
+        const auto part = CursorRow(data, 3).LevelBytes(kLevelPart);
+        part[part::kLimit] = 0x80 | 0x08 | 0x02;
+        part[part::kMode] = 0x80 | 0x01;
+    };
+    DocumentSettings().SetByte(40, 4);
+    const int recognitions = DocumentSettings().Word(4);
+    CEMFDoc& doc = Recognize();
+    ASSERT_NE(doc.GetScore(), nullptr);
+    EXPECT_EQ(doc.GetPathName(), "") << "no file is written until the user names one";
+    EXPECT_EQ(doc.GetTitle(), "song");
+    EXPECT_EQ(doc.m_nRecognizedSpacing, 40);
+    EXPECT_EQ(DocumentSettings().Word(4), recognitions + 1);
+    EXPECT_EQ(app.m_nAppFlags, 0U);
+    EXPECT_EQ(shell.posted, (std::vector<UINT>{postcmd::kUnifyAfterRecognition, postcmd::kSystemReport,
+                                               postcmd::kZoom25}));
+    EXPECT_EQ(renderer.log.front(), "ClearDroppedVoices");
+    EXPECT_EQ(renderer.log[1], "Rendering off");
+    EXPECT_EQ(renderer.log.back(), "Rendering on");
+    const ScoreData data = doc.GetScore()->GetData();
+    EmfResetCursor(data, 3);
+    ASSERT_TRUE(EmfSeekPart(data, 3, 0));
+    const auto part = CursorRow(data, 3).LevelBytes(kLevelPart);
+    EXPECT_EQ(part[part::kLimit], 0x84);
+    EXPECT_EQ(part[part::kMode], 0x01);
+}
+
+TEST_F(ScoreRecognitionTest, AFourTwoScoreGetsHalfItsTempo) {
+    for (const int denominator : {2, 4}) {
+        SCOPED_TRACE(denominator);
+        job.fill = [](RecognitionPageList& list) { list.AddGroup("part"); };
+        job.build = [&](ScoreHeader header, ScoreData data) {
+            OnePart(header, data);
+            fld::SetI16(data.Bytes(), data::kTempo, -121);
+            const auto record = test::PutRecord(data, kTypeTmsg);
+            ASSERT_FALSE(record.empty());
+            SetField(record, rec::tmsg::kNumerator, 4);
+            SetField(record, rec::tmsg::kDenominator, denominator);
+        };
+        CEMFDoc& doc = Recognize();
+        ASSERT_NE(doc.GetScore(), nullptr);
+        EXPECT_EQ(fld::I16(doc.GetScore()->GetData().Bytes(), data::kTempo), denominator == 2 ? -60 : -121);
+    }
+}
+
+TEST_F(ScoreRecognitionTest, AFailedRecognitionSaysSoAndMakesNoDocument) {
+    job.fill = [](RecognitionPageList& list) { list.AddGroup("part"); };
+    job.results = {-1};
+    app.m_nAppFlags = appflag::kFromRecognition | appflag::kFromMidi;
+    // MIDI conversion comes first when both are asked for.
+    CEMFDoc& both = NewDoc();
+    EXPECT_FALSE(both.OnNewDocument());
+    EXPECT_EQ(job.runs, 0);
+    EXPECT_EQ(app.m_nAppFlags, 0U);
+    sink.Clear();
+    CEMFDoc& doc = Recognize(false);
+    EXPECT_EQ(job.runs, 1);
+    ASSERT_EQ(sink.Messages().size(), 1U);
+    EXPECT_EQ(sink.Messages()[0].text, "Recognition failed or canceled");
+    EXPECT_EQ(sink.Messages()[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(doc.GetRecognitionJob(), nullptr);
+    EXPECT_EQ(app.m_nAppFlags, 0U);
+    EXPECT_EQ(renderer.log.back(), "Rendering on");
+}
+
+TEST_F(ScoreRecognitionTest, RecognisingIntoAScoreMarksItModifiedWithPageImages) {
+    CEMFDoc& doc = NewScoreDoc();
+    job.fill = [](RecognitionPageList& list) { list.AddGroup("more"); };
+    job.build = [](ScoreHeader header, ScoreData data) { test::AppendPart(header, data, "more", 1, {2}); };
+    EXPECT_TRUE(doc.RecognizeIntoScore());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(doc.m_bHasPageImages);
+    EXPECT_EQ(doc.GetRecognitionJob(), nullptr);
+    EXPECT_EQ(EmfPartCount(doc.GetScore()->GetData(), 0), 2);
+    job.results = {-1};
+    EXPECT_FALSE(doc.RecognizeIntoScore());
+    EXPECT_EQ(EmfPartCount(doc.GetScore()->GetData(), 0), 3) << "what was recognised stays";
+}
+
+class SystemReportTest : public ScoreRecognitionTest {
+protected:
+    // Two score parts: pages of 3 + 2 staves, then pages of 4 + 2 staves.
+    CEMFDoc& TwoParts() {
+        CEMFDoc& doc = NewDoc();
+        job.fill = [](RecognitionPageList& list) { list.AddGroup("a"); };
+        job.build = [](ScoreHeader header, ScoreData data) {
+            test::AppendPart(header, data, "a", 2, {3, 2});
+            test::AppendPart(header, data, "b", 2, {2, 4});
+        };
+        DocumentSettings().SetByte(40, 4);
+        app.m_nAppFlags = appflag::kFromRecognition;
+        EXPECT_TRUE(doc.OnNewDocument());
+        shell.posted.clear();
+        doc.SetModifiedFlag(false);
+        return doc;
+    }
+};
+
+TEST_F(SystemReportTest, WithoutTheReportTheScoreIsModifiedAndSaveAsPosted) {
+    CEMFDoc& doc = TwoParts();
+    SetAppSettingsFlags(0);
+    doc.OnSystemReport();
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(shell.posted, std::vector<UINT>{postcmd::kFileSaveAs});
+    EXPECT_TRUE(tools.reports.empty());
+}
+
+TEST_F(SystemReportTest, TheReportCountsTheStavesOfEverySystemAcrossScoreParts) {
+    CEMFDoc& doc = TwoParts();
+    SetAppSettingsFlags(appsetting::kShowSystemReport);
+    tools.dontShowAgain = true;
+    doc.OnSystemReport();
+    ASSERT_EQ(tools.reports.size(), 1U);
+    const SystemReportValues& v = tools.reports[0];
+    EXPECT_EQ(v.mostStaves, 4);
+    EXPECT_EQ(v.mostSystems, 2);
+    EXPECT_EQ(v.mostPage, 3);
+    EXPECT_EQ(v.fewestStaves, 2);
+    EXPECT_EQ(v.fewestSystems, 4);
+    EXPECT_EQ(v.fewestPage, 1);
+    EXPECT_FALSE(doc.IsModified()) << "Cancel";
+    EXPECT_EQ(AppSettingsFlags() & appsetting::kShowSystemReport, 0U);
+}
+
+TEST_F(SystemReportTest, TheButtonsSaveOpenTheImagesOnceOrGoToTheSystemManager) {
+    CEMFDoc& doc = TwoParts();
+    const ScoreData data = doc.GetScore()->GetData();
+    // Pages 1 and 2 of a.tif, then b.tif, then a.tif again.
+    const char* const images[] = {"a.tif", "a.tif", "b.tif", "a.tif"};
+    int page = 0;
+    for (int part = 0; part < 2; ++part) {
+        for (int p = 0; p < 2; ++p, ++page) {
+            EmfResetCursor(data, 0);
+            ASSERT_TRUE(EmfSeekPart(data, 0, part) && EmfSeekPage(data, 0, p));
+            StoreFixedText(EmfPageImagePath(data, 0), (folder / images[page]).string());
+        }
+    }
+    const struct {
+        int button;
+        std::vector<UINT> posted;
+        std::vector<std::string> opened;
+    } cases[] = {
+        {kReportSave, {postcmd::kFileSaveAs}, {}},
+        {kReportImageEditor, {}, {"a.tif", "b.tif", "a.tif"}},
+        {kReportSystemManager, {postcmd::kSystemManager, postcmd::kFileSaveAs}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        SetAppSettingsFlags(appsetting::kShowSystemReport);
+        doc.SetModifiedFlag(false);
+        shell.posted.clear();
+        shell.opened.clear();
+        tools.button = c.button;
+        doc.OnSystemReport();
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_EQ(shell.posted, c.posted);
+        std::vector<std::string> opened;
+        for (const auto& path : shell.opened) opened.push_back(std::filesystem::path(path).filename().string());
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(doc.m_bFromSystemReport, c.button == kReportSystemManager);
+    }
+}
+
+}  // namespace
+}  // namespace lyr
