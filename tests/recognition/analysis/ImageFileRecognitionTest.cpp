@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "imaging/interface/ImageBuffer.h"
 #include "imaging/library/ImageObject.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/localizer/RecognitionInstall.h"
 #include "store/parts/VoiceLayout.h"
 #include "tests/recognition/analysis/RecognitionJobFixture.h"
 #include "tests/recognition/support/RecognitionHarness.h"
+#include "tests/support/TestPaths.h"
 
 namespace lyr::test {
 namespace {
@@ -180,6 +182,19 @@ TEST_F(EngravedJobTest, CancelDuringTheSecondPageStopsWithinItAndKeepsTheFirst) 
     EXPECT_EQ(PagesPerPart(), (std::vector<int>{1}));
     EXPECT_TRUE(m_messages.Messages().empty());
     ExpectSyncRestored();
+}
+
+// The pages as the score document hands them over: loaded from the file
+// through the image interface layer.
+TEST_F(EngravedJobTest, PagesLoadedThroughTheImageLayerAreRecognised) {
+    ImageBuffer image;
+    ASSERT_EQ(image.LoadFromFile(SourcePath("tests/data/recognition") / "piano_score.tif", 1, false), 0);
+    const auto dib = ImgGetDib(image.Image()).Bytes();
+    const std::vector<std::uint8_t> bytes(dib.begin(), dib.end());
+    image.Free();
+    ScriptedPageSource source({{"Piano"}, {"/s/piano.tif", 1, bytes}});
+    EXPECT_EQ(RunReal(source), 1);
+    EXPECT_TRUE(m_messages.Messages().empty());
 }
 
 }  // namespace
