@@ -78,11 +78,7 @@ private:
 // The ten pages as one G4 TIFF file in the temporary folder.
 std::filesystem::path WriteTenPages() {
     const lyr::bench::A4MusicPage page(true);
-    lyr::BitmapInfoHeader info;
-    info.biWidth = lyr::bench::A4MusicPage::kWidth;
-    info.biHeight = lyr::bench::A4MusicPage::kHeight;
-    info.biBitCount = 1;
-    info.biXPelsPerMeter = info.biYPelsPerMeter = 11811;
+    const lyr::BitmapInfoHeader info = lyr::bench::A4MusicPage::DibInfo();
     // The library's polarity: a set bit is black.
     const std::uint8_t palette[8] = {255, 255, 255, 0, 0, 0, 0, 0};
     std::vector<std::uint8_t> bits(page.bits);
