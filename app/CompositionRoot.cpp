@@ -7,6 +7,7 @@
 #include "app/ScoreClipboardPort.h"
 #include "app/SettingsBlocks.h"
 #include "app/StepDrawingDlg.h"
+#include "document/EditOperationCalls.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/recognition/RecognitionJobDialogs.h"
 #include "document/palettes/ToolDialogs.h"
@@ -173,6 +174,8 @@ struct ProgramHooks::Installed {
     ScopedHook<MeasuringDcFunction> measuringDc{MeasuringDcSlot(), &ScreenMeasuring::Dc};
     // The current tool and edit mode are the palette manager's.
     ScopedHook<ToolStateHooks> toolState{ToolStateSlot(), &PaletteManager()};
+    // The ending tool hands the palette's tool on and asks its count in the Repeats dialog.
+    ScopedHook<EditOperationHooks> editOperations{EditOperationSlot(), &DocumentEditOperationCalls()};
     // The real-time timer module posts to the main frame, which hands its
     // notifications to the current MIDI document.
     ProgramTimerModule timerModule;
@@ -226,6 +229,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"EditStateSlot", EditStateSlot().IsInstalled()},
         {"MeasuringDcSlot", MeasuringDcSlot().IsInstalled()},
         {"ToolStateSlot", ToolStateSlot().IsInstalled()},
+        {"EditOperationSlot", EditOperationSlot().IsInstalled()},
         {"AppShellSlot", AppShellSlot().IsInstalled()},
         {"TimerModuleSlot", TimerModuleSlot().IsInstalled()},
         {"TimerNotificationSlot", TimerNotificationSlot().IsInstalled()},

@@ -3,8 +3,16 @@
 // median, 99th percentile and worst lateness in microseconds. Run pinned
 // (taskset -c 3) on an idle machine: another program on that core delays
 // the user-interface thread that refills the ring, not the module's.
+// MachineWakeLateness sleeps the same spacing on a thread of the same kind
+// without the module: what the machine itself allows, to read the module's
+// figures against.
 
 #include <benchmark/benchmark.h>
+
+#include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +28,13 @@
 namespace {
 
 using namespace lyr;
+
+void PutLateness(benchmark::State& state, std::vector<std::int64_t>& late) {
+    std::sort(late.begin(), late.end());
+    state.counters["p50_us"] = static_cast<double>(late[late.size() / 2]);
+    state.counters["p99_us"] = static_cast<double>(late[late.size() * 99 / 100]);
+    state.counters["max_us"] = static_cast<double>(late.back());
+}
 
 void TimerLateness(benchmark::State& state) {
     constexpr int kEvents = 10000;
@@ -57,14 +72,41 @@ void TimerLateness(benchmark::State& state) {
         }
         std::vector<std::int64_t> late(sent.size());
         for (std::size_t i = 0; i < sent.size(); ++i) late[i] = sent[i].timeUs - (start + ticks[i] * 1000LL);
-        std::sort(late.begin(), late.end());
-        state.counters["p50_us"] = static_cast<double>(late[late.size() / 2]);
-        state.counters["p99_us"] = static_cast<double>(late[late.size() * 99 / 100]);
-        state.counters["max_us"] = static_cast<double>(late.back());
+        PutLateness(state, late);
         module.StopTimer();
     }
 }
 BENCHMARK(TimerLateness)->Iterations(1)->Unit(benchmark::kSecond);
+
+void MachineWakeLateness(benchmark::State& state) {
+    constexpr int kEvents = 10000;
+    for (auto _ : state) {
+        std::vector<std::int64_t> late(kEvents);
+        std::thread sleeper([&] {
+            sched_param param{};
+            param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+            pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+            prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+            timespec due{};
+            clock_gettime(CLOCK_MONOTONIC, &due);
+            for (int i = 0; i < kEvents; ++i) {
+                due.tv_nsec += (1 + i % 2) * 1000000L;
+                if (due.tv_nsec >= 1000000000L) {
+                    due.tv_nsec -= 1000000000L;
+                    ++due.tv_sec;
+                }
+                clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
+                timespec woke{};
+                clock_gettime(CLOCK_MONOTONIC, &woke);
+                late[static_cast<std::size_t>(i)] =
+                    ((woke.tv_sec - due.tv_sec) * 1000000000LL + (woke.tv_nsec - due.tv_nsec)) / 1000;
+            }
+        });
+        sleeper.join();
+        PutLateness(state, late);
+    }
+}
+BENCHMARK(MachineWakeLateness)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

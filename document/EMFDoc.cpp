@@ -6,6 +6,7 @@
 #include "document/DocumentShell.h"
 #include "document/MidiLinkHooks.h"
 #include "document/ScoreAppFlags.h"
+#include "document/ScoreCommandTable.h"
 #include "document/ScoreBuildHooks.h"
 #include "document/ScoreToolDialogs.h"
 #include "document/SystemTemplate.h"
@@ -73,6 +74,7 @@ const std::vector<CEMFDoc*>& OpenScoreDocuments() { return OpenDocs(); }
 
 CEMFDoc::CEMFDoc() {
     OpenDocs().push_back(this);
+    MapScoreCommands(*this);
     // The palettes come back where they were when the last score closed.
     PaletteManager().ApplyPlacements(false);
 }

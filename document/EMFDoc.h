@@ -123,11 +123,45 @@ public:
     // at the place they showed.
     bool CommitWorkCopy(CEMFScore& work, bool scroll = false, PageTopRequest* request = nullptr);
 
+    // What is selected deleted (a score part, systems or the records in
+    // staves); `score` null: the document score. 5 a score part went (by the
+    // structure command), 3 systems, 1 records, 0 nothing. With `undoable`
+    // the change is one undo step (a work copy for systems).
+    int DeleteSelection(bool undoable, CEMFScore* score);
+    // The selection copied to the clipboard as "EMFD", then deleted.
+    int CutSelection();
+    // The clipboard's "EMFD" data pasted at the page point (null: in place of
+    // the selection of its kind): the kind pasted (1 records, 3 systems, 5 a
+    // score part) or 0 when nothing was.
+    int PasteFromClipboard(const std::int32_t* position, bool replace);
+
     // Edit > Undo and Edit > Redo.
     void OnEditUndo();
     void OnEditRedo();
     bool CanUndo() const;
     bool CanRedo() const;
+
+    // Brings the document score's Edit Shape drag state in line with the edit
+    // mode (armed while Edit Shape is on and no tool is checked); after every
+    // mode change (EditModeCommands.cpp).
+    void SyncEditShapeState();
+    // Playback > Lock to Time Signature, which the score view receives
+    // (OptionCommands.cpp); the cursor rows keep their places.
+    void ToggleLockToTimeSignature();
+    // Stores the score's tempo (negative: the same tempo, the metronome mark
+    // hidden), renders the score into its MIDI document again, marks the
+    // document modified and updates the views: hint 0 with the whole-view
+    // relayout object when `hint` is 0, else `hint`; a shown tempo lane is
+    // refreshed and updated in full (OptionCommands.cpp).
+    void StoreTempo(int tempo, int hint);
+    // The score view's Default Voices and voice buttons (voice 1..4) on the
+    // selected stems (StemCommands.cpp).
+    void SetDefaultVoices();
+    void SetSelectedStemsVoice(int voice);
+    // Join Voices: `distance` -1 asks in the dialog (the remembered distance
+    // otherwise replaced by it); the passes of structure editing, then the
+    // vertical alignment of every score part.
+    void JoinVoices(int distance, int flag);
 
     // Page images. An image not found where its path says is looked for by
     // its file name in the folder the score was opened from, then in the
@@ -190,6 +224,8 @@ public:
     int m_nSaveType = 1;         // the save type of the last save dialog, 1 = ".vov"
     std::string m_strFolder;     // the score file's folder, with a trailing separator
     bool m_bWorkCopyUndone = false;
+    // The page list of the recognition under way, null when none.
+    std::unique_ptr<RecognitionPageList> m_pRecognitionJob;
 
 private:
     // Builds the score object on the header and data (the header made current).
@@ -205,6 +241,13 @@ private:
     int RunRecognition();
     // The steps undo and redo share once the store has stepped.
     void AfterUndoOrRedo(ScoreData active);
+    // The selected records of row 0's staff and the staves after it in its
+    // system deleted (in one undo step when `undoable`); 1 when any went.
+    int DeleteSelectedRecords(CEMFScore& score, bool undoable);
+    // Room made for pasted records at the page point: on as many staves as
+    // the clip holds from the staff nearest the point, the records within
+    // the clip's width go.
+    void ClearRoomForRecords(std::span<const std::uint8_t> clip, std::int32_t point, int& needsRelayout);
     // Where the image of `stored` is; empty when not found.
     std::string FindImage(const std::string& stored) const;
     // Updates every view after a commit; with `scroll` the first view and
@@ -217,7 +260,6 @@ private:
     std::unique_ptr<CEMFEditScore> m_pScore;
     ScoreHeader m_pHeader{};
     DrumSegmentList m_drumSegments;
-    std::unique_ptr<RecognitionPageList> m_pRecognitionJob;
 };
 
 // MIDI files converted into scores in this run.

@@ -52,8 +52,6 @@ public:
     // its format plus 1) and clears its modified flag; false without a link
     // or when writing fails.
     virtual bool WriteSong(ScoreHeader, ScoreData, const std::string& /*path*/, int /*mode*/) { return false; }
-    // Gives the linked MIDI document the score's tempo as its initial tempo.
-    virtual void SetTempo(ScoreHeader, ScoreData, int /*tempo*/) {}
     // Prepares the linked MIDI document for a NIFF import's bulk loading.
     virtual void PrepareImport(ScoreHeader, ScoreData) {}
 
@@ -62,6 +60,22 @@ public:
     virtual MidiConversionNames ConversionNames() { return {}; }
     // Converts that MIDI file into the new score; false when it fails.
     virtual bool ConvertMidiToScore(CEMFDoc* /*doc*/, ScoreData /*data*/) { return false; }
+    // Gives the linked MIDI document's song the tempo (beats per minute,
+    // the absolute value counts); 0 without a link or with 0.
+    virtual int SetTempo(ScoreHeader, ScoreData, int /*bpm*/) { return 0; }
+    // Opens a view of the linked MIDI document (made when missing): kind 0
+    // the view chooser, 1 Piano Roll, 2 Event List, 3 Overview, 4 Karaoke
+    // View; track 127 for no particular track.
+    virtual void OpenView(ScoreHeader, ScoreData, int /*kind*/, int /*track*/) {}
+    // The virtual drum kit of the linked MIDI document: recording on play
+    // switched for a track (127 any), its definition edited, and its state
+    // for the menu item (enabled, checked).
+    virtual void ToggleDrumKitRecording(ScoreHeader, ScoreData, int /*track*/) {}
+    virtual void EditDrumKit(ScoreHeader, ScoreData) {}
+    virtual void GetDrumKitState(ScoreHeader, ScoreData, bool* enabled, bool* checked) {
+        *enabled = false;
+        *checked = false;
+    }
 };
 
 HookSlot<MidiLinkHooks>& MidiLinkSlot();

@@ -37,7 +37,7 @@ int CEMFDoc::TidyUpAfterRecognition() {
         UpdateAllViews(nullptr, 1);
     } else {
         const int distance = join == 1 ? m_nRecognizedSpacing / 8 : (join - 1) * m_nRecognizedSpacing / 4;
-        structure.JoinVoices(*this, distance, 1);
+        JoinVoices(distance, 1);
     }
     SetCurrentScore(m_pHeader);
     const ScoreData data = m_pScore->GetData();

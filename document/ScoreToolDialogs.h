@@ -13,10 +13,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <vector>
 
+#include "document/StructureChoices.h"
 #include "platform/core/HookSlot.h"
 
 namespace lyr {
+
+class CEMFDoc;
 
 struct NewScoreSettings;
 
@@ -58,7 +62,8 @@ public:
     virtual bool AutoSaveOptions(AutoSaveChoices& /*choices*/) { return false; }
     // The System Report; the button that closed it.
     virtual int SystemReport(SystemReportValues& /*values*/) { return kReportCancel; }
-    // The rhythm Error Check of the score tools on the document.
+    // Edit > Error Check: the modeless rhythm Error Check window of the score
+    // tools on the document's score, opened or, when open, activated.
     virtual void ErrorCheck(CEMFDoc& /*doc*/) {}
     // The chords of the guitar-chord library, loading it (its file, else the
     // built-in one) when it is empty.
@@ -66,6 +71,28 @@ public:
     // Derives a guitar chord record anew from the library, spelled with the
     // key signature's sharp (0x1) and flat (0x10) flags.
     virtual void ResolveGuitarChord(std::span<std::uint8_t> /*record*/, int /*keyFlags*/) {}
+    // Unify Score.
+    virtual bool UnifyScore(UnifyChoices& /*choices*/) { return false; }
+    // Page Setup.
+    virtual bool PageSetup(PageSetupChoices& /*choices*/) { return false; }
+    // Tempo, on the score's tempo mark.
+    virtual bool Tempo(TempoChoices& /*choices*/) { return false; }
+    // Arrange Systems: the chosen mode, 0 for Cancel.
+    virtual int ArrangeSystems(ArrangeChoices& /*choices*/) { return 0; }
+    // Titles of the score header.
+    virtual bool Titles(TitlesChoices& /*choices*/) { return false; }
+    // The Transpose sheet.
+    virtual bool Transpose(TransposeChoices& /*choices*/) { return false; }
+    // Bracketing Options on a copy of the part table; `breakBarlines` is
+    // "Brea&k Barline by Brackets".
+    virtual bool Bracketing(std::vector<std::uint8_t>& /*partTable*/, bool* /*breakBarlines*/) { return false; }
+    // Drum Set: on OK its drum map is written to the "DrumSet" settings block.
+    virtual bool DrumSet() { return false; }
+    // Starting Measure: the number the first measure gets (-10000..10000).
+    virtual bool StartingMeasure(int& /*number*/) { return false; }
+    // Paste Part: where the pasted score part goes; Cancel by default.
+    enum class PastePlace { kCancel, kAbove, kBelow };
+    virtual PastePlace PastePart() { return PastePlace::kCancel; }
 };
 
 HookSlot<ScoreToolDialogs>& ScoreToolDialogsSlot();

@@ -14,7 +14,9 @@ namespace lyr {
 
 struct SystemTemplate {
     std::vector<int> staves;             // one value per staff of the new system (non-zero: kept)
-    std::vector<VoiceMask> voiceDrops;   // per staff, the voices left out
+    // Per staff, the System Manager's voice marks as the part copy takes them
+    // (non-zero: the copy leaves that voice out).
+    std::vector<VoiceMask> voiceDrops;
     // The third option carries the instrument table over, the fourth the
     // staff-type table; the others belong to the System Manager.
     std::array<int, 5> options{};

@@ -96,6 +96,11 @@ public:
     const CursorChoice& Cursor() const { return m_cursor; }
     void SaveToolState();
     void RestoreToolState();
+    // The mode bits saved when Zoom or Edit Shape was entered (put back when it is left).
+    std::uint32_t SavedClassBits() const { return m_savedClassBits; }
+    void SetSavedClassBits(std::uint32_t bits) { m_savedClassBits = bits; }
+    // The beam tool SaveToolState found checked last (0 before any).
+    int SavedBeamTool() const { return m_savedBeamTool; }
 
     // Palette 9 shows the rehearsal letters or the numbers, as the option
     // says; a checked tool whose button goes hands over to its twin. With
@@ -144,6 +149,15 @@ public:
     // The notation layer's view of the mode word.
     int ToolState() override { return static_cast<int>(m_dwState); }
     void SetToolClass(int toolClass) override;
+    int ReplaceToolBits(int mask, int bits) override {
+        return static_cast<int>(SetToolBits(static_cast<std::uint32_t>(mask), static_cast<std::uint32_t>(bits)));
+    }
+    int ToolFlags(int tool) override { return tool::IsTool(tool) ? Flags(tool) : 0; }
+    int MultiRestCount() override { return m_nMultiRestCount; }
+    void CustomRhythmicGroup(int& tuplet, int& normal) override {
+        tuplet = m_nGroupDivisions;
+        normal = m_nGroupValue;
+    }
 
 private:
     std::uint8_t& FlagRef(int id) { return m_flags[static_cast<std::size_t>(id - tool::kFirst)]; }

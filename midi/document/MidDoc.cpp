@@ -141,6 +141,12 @@ void CMidDoc::PositionHint(std::int32_t tick) {
     UpdateViews(nullptr, MidiTransport::kPositionHint, hint);
 }
 
+void CMidDoc::ShowPlaybackConsole(int kind, bool show, bool visible, bool convert) {
+    MidiDocumentCalls().ShowPlaybackConsole(kind, show, visible, convert);
+}
+
+bool CMidDoc::PlayPauseLinkedScore() { return m_bLinked && MidiDocumentCalls().PlayPauseScore(*this); }
+
 void CMidDoc::RefreshConsolePosition() { MidiDocumentCalls().RefreshConsolePosition(); }
 
 void CMidDoc::RefreshConsoleTempo() { MidiDocumentCalls().RefreshConsoleTempo(); }

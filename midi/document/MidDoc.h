@@ -124,6 +124,14 @@ public:
     void RefreshConsoleTempo() override;
     void ConsoleUpdateRows(int key, int firstColumn, int lastColumn) override;
     void PostFollowStop(std::int32_t lastFollow) override;
+    void ShowPlaybackConsole(int kind, bool show, bool visible, bool convert) override;
+    bool PlayPauseLinkedScore() override;
+
+    // The first windows of a new or opened song: the path, and what the
+    // document shows besides its views (the transport bar, with `showConsole`
+    // the playback console) with the player primed at the start. The frames
+    // and their titles are the MIDI views'.
+    bool OpenWindows(const std::string& path, bool showConsole);
 
     CMeasureTable m_MeasureTable;
     CMidiSong m_Song;

@@ -9,6 +9,7 @@
 #include "midi/sequencer/MidiPlayer.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/WinDefs.h"
 
 namespace lyr {
@@ -57,6 +58,7 @@ void CMidDoc::SetPathName(std::string path) {
 
 void CMidDoc::DeleteContents() {
     MakeCurrent();
+    ShowPlaybackConsole(0, false, false, false);
     // This document's player stops before its song goes (another
     // document's playback is not stopped).
     if (m_pTransport->Player().IsPlaying()) m_pTransport->StopPlayer();
@@ -72,8 +74,7 @@ bool CMidDoc::OnNewDocument() {
     m_bUndoOn = true;
     m_nSongLength = 10000;
     m_nSongEnd = m_nSongOrigin + m_nSongLength;
-    CDocument::SetModifiedFlag(false);
-    return true;
+    return OpenWindows(std::string(), false);
 }
 
 bool CMidDoc::OnOpenDocument(const std::string& path) {
@@ -81,7 +82,14 @@ bool CMidDoc::OnOpenDocument(const std::string& path) {
     MakeCurrent();
     if (!m_Song.ReadFile(path)) return false;  // the reader has told the user
     m_nSongEnd = m_nSongOrigin + m_nSongLength;
+    return OpenWindows(path, true);
+}
+
+bool CMidDoc::OpenWindows(const std::string& path, bool showConsole) {
+    MakeCurrent();
+    SetPathName(path);
     CDocument::SetModifiedFlag(false);
+    m_pTransport->ShowOnOpen(showConsole);
     return true;
 }
 
@@ -145,7 +153,12 @@ bool CMidDoc::DoSave(const std::string& path, bool bReplace) {
         if (kind == 0) return false;
     }
     // A failed write leaves the old file as it was: nothing to delete.
-    if (!m_Song.WriteFile(target, kind)) return false;
+    bool written = false;
+    {
+        CWaitCursor wait;
+        written = m_Song.WriteFile(target, kind) != 0;
+    }
+    if (!written) return false;
     CDocument::SetModifiedFlag(false);
     if (bReplace && !m_bLinked) SetPathName(target);
     return true;

@@ -36,6 +36,10 @@ public:
     virtual void RefreshConsolePosition() {}
     virtual void RefreshConsoleTempo() {}
     virtual void ConsoleUpdateRows(int /*key*/, int /*firstColumn*/, int /*lastColumn*/) {}
+    // Kind 0: shows (creates) or hides (destroys) the playback console, and
+    // hiding it with `convert` converts a song without score into one; kind
+    // 1: enables the transport bar when `show` and `visible`, else disables it.
+    virtual void ShowPlaybackConsole(int /*kind*/, bool /*show*/, bool /*visible*/, bool /*convert*/) {}
 
     // The score view that follows playback stops following (WM_USER+517
     // with the last note posted).
@@ -52,6 +56,9 @@ public:
     virtual bool LinkedScore(const CMidDoc& /*document*/, std::string& /*title*/, std::string& /*path*/) {
         return false;
     }
+    // Play/Pause of the linked score document (its first view's command);
+    // false when none is open.
+    virtual bool PlayPauseScore(const CMidDoc& /*document*/) { return false; }
 };
 
 HookSlot<MidiDocumentSeams>& MidiDocumentSeamSlot();

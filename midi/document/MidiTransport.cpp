@@ -48,6 +48,7 @@ void MidiTransport::Disarm() {
 }
 
 void MidiTransport::OnPlay() {
+    ShowConsoles();
     if (m_bArmed) {
         if (Recording() && m_recorder->IsPaused()) {
             m_recorder->Resume();
@@ -78,6 +79,7 @@ void MidiTransport::TogglePlay() {
 }
 
 void MidiTransport::StartPlayOrRecord() {
+    ShowConsoles();
     if (m_bArmed && m_recorder->InputMask() != 0) {
         if (Recording() && m_recorder->IsPaused()) {
             m_recorder->Resume();
@@ -145,6 +147,7 @@ void MidiTransport::Rewind() {
     if (Recording()) m_recorder->Stop(false);
     m_document.SetCurTime(kNotSet);
     m_player->Start(m_document.Song(), m_document.FirstMeasureRate(), 1, true, false);
+    ShowConsoles();
 }
 
 void MidiTransport::OnRecord() {

@@ -33,6 +33,12 @@ public:
     virtual void ConsoleUpdateRows(int /*key*/, int /*firstColumn*/, int /*lastColumn*/) {}
     // Tells the score view following playback to stop following (WM_USER+517).
     virtual void PostFollowStop(std::int32_t /*lastFollow*/) {}
+    // Kind 0: shows (creates) or hides (destroys) the playback console;
+    // kind 1: enables the transport bar when `show` and `visible`. Hiding the
+    // console with `convert` converts an unlinked song into a score.
+    virtual void ShowPlaybackConsole(int /*kind*/, bool /*show*/, bool /*visible*/, bool /*convert*/) {}
+    // Hands Play/Pause to the linked score document when one is open.
+    virtual bool PlayPauseLinkedScore() { return false; }
 };
 
 class MidiTransport {
@@ -58,6 +64,25 @@ public:
     void Rewind();
     // Arms or disarms recording.
     void OnRecord();
+    // The transport bar's and console's Play/Pause: the linked score's
+    // when it is open, else TogglePlay.
+    void OnPlayPause();
+    void StopRecorderAndPlayer();
+    // After a song was opened or made: the transport bar (and with
+    // `console` the playback console) shown, the player primed at the start.
+    void ShowOnOpen(bool console);
+
+    // Options; all but the metronome answer the new value.
+    bool ToggleExternalTimer();
+    bool ToggleSynchroStart();
+    void ToggleMetronome();
+    bool ToggleSolo();
+    bool ToggleLoop();
+    void OnShuttle();
+    void OnStepTimeRecord();
+    // The playback console (`mini` false) flips; the Mini Console's command
+    // does nothing here.
+    void OnTogglePlaybackConsole(bool mini);
 
     // States.
     bool IsRunning() const;
@@ -66,6 +91,25 @@ public:
     bool CanStartPlayback();
     bool IsPlayEnabled() { return CanStartPlayback() || IsRunningUnpaused(); }
     bool CanRecord() const;
+    bool IsIdleOrPaused() const { return !IsRunningUnpaused(); }
+    bool CanStepRecord() const { return CanRecord(); }
+    bool IsStepMode() const;
+    bool CanToggleExternalTimer() const;
+    bool IsExternalTimerOn() const;
+    bool CanToggleSynchroStart() const;
+    bool IsSynchroStartOn() const;
+    bool CanToggleMetronome() const;
+    bool IsMetronomeOn() const;
+    bool CanToggleSolo() const;
+    bool IsSoloOn() const;
+    bool CanToggleLoop() const;
+    bool IsLoopOn() const;
+    bool CanToggleShuttle() const { return !Recording(); }
+    bool IsShuttleOn() const { return m_bShuttle; }
+    bool CanRewind() const { return true; }
+    bool CanShowConsole() const { return true; }
+    bool IsConsoleShown(bool mini) const { return mini ? m_bTransportShown : m_bConsoleShown; }
+    bool CanChooseMidiDevices() const { return !IsRunningUnpaused(); }
 
     // Notifications of the timer module.
     void OnPeriod(int status, std::int32_t time);
@@ -93,6 +137,8 @@ private:
     // Leaves record mode: recording ends and the document is disarmed.
     void Disarm();
     void NotifyStateChanged();
+    // The console and the transport bar as the document's flags say.
+    void ShowConsoles();
     // Program, volume and pan played on a channel: one byte of its entry.
     void ChannelPlayed(std::uint32_t w, std::int32_t l, int MidiChannelEntry::*field, int firstColumn,
                        int lastColumn);
@@ -101,6 +147,9 @@ private:
     std::unique_ptr<CMidiPlayer> m_player;
     std::unique_ptr<MidiRecording> m_recorder;
     bool m_bArmed = false;
+    bool m_bShuttle = false;
+    bool m_bConsoleShown = false;
+    bool m_bTransportShown = false;
     int m_wConsoleKey = kNoConsoleKey;
     int m_nFollowPending = 0;
     bool m_bFollowEnabled = true;

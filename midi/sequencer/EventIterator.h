@@ -59,6 +59,8 @@ public:
     bool Seek(std::int32_t tick, std::uint32_t filter);
 
     static bool Positioned(MidiNode node) { return node && node != kEndNode; }
+    // Whether the filter admits the object: bit (channel mod 32).
+    static bool Admits(const CMidiEvent& event, std::uint32_t filter);
 
 private:
     // The step both directions share: the side left takes the position the

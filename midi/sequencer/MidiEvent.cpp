@@ -143,7 +143,9 @@ int CMidiEvent::ValueChanged() {
 
 CMidiTrack* CMidiEvent::GetTrackObject() const {
     if (m_byTrack == kNoTrack) return nullptr;
-    return MidiCalls().GetTrack(GetTrackIndex());
+    // The index as GetTrackIndex gives it, without the virtual call: every
+    // channel record of a write asks for its track's routes.
+    return MidiCalls().GetTrack(static_cast<std::int8_t>(m_byTrack));
 }
 
 CMidiObject* CMidiEvent::GetObjectAt(int track, MidiNode node) const {

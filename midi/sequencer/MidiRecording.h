@@ -42,6 +42,11 @@ public:
     // The timer module's input notification (WM_USER+265): the waiting
     // input into the song.
     virtual void OnInput() {}
+
+    // Recording options the transport toggles: metronome ticks while
+    // recording, and a start at the first external message.
+    bool m_bMetronome = false;
+    bool m_bSynchroStart = false;
 };
 
 // Makes the recorder of a document that plays through `player`.

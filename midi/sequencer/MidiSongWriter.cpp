@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "midi/sequencer/EventIterator.h"
+#include "midi/sequencer/MeasureTable.h"
 #include "midi/sequencer/MidiNoteEvent.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiSong.h"
@@ -95,6 +96,24 @@ private:
     std::vector<CHandleList*> m_lists;
 };
 
+// Whether the chunk of one track can be written by a plain pass over its
+// list: the walk with repeats would deliver the same objects in the same
+// order when no measure repeats, has an ending or jumps, the track's objects
+// all lie inside the measures, and no score anchor can mark a replay. The
+// walk's cursor and merge cost several times what writing an object does.
+bool PlainWalk(const CMidiTrack& track, const CMeasureTable* measures) {
+    if (track.m_pFirstAnchor || track.m_nAnchorCount != 0) return false;
+    if (!measures || measures->GetCount() == 0) return true;
+    static constexpr std::uint8_t kTurns = CMeasureEvent::kRepeatStart | CMeasureEvent::kRepeatEnd |
+                                           CMeasureEvent::kEndingStart | CMeasureEvent::kEndingEnd;
+    for (int m = 0; m < measures->GetCount(); ++m) {
+        const CMeasureEvent* measure = measures->MeasureAt(m);
+        if ((measure->m_byFlags & kTurns) || measure->m_wJump != CMeasureEvent::kNoJump) return false;
+    }
+    const std::int32_t end = track.GetEndTime();
+    return end == CMidiEvent::kNoTime || end < measures->MeasureAt(measures->GetCount() - 1)->End();
+}
+
 void PutLittleEndian32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
 }
@@ -120,36 +139,49 @@ bool CMidiSong::WriteTrackChunk(MidiChunkFile& file, int first, int last, std::u
         if (t > calls.GetSongLength()) calls.SetSongLength(t, true, true);
     };
 
-    // Repeats are played out.
-    CEventIterator walk(this, static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(last), filter, 0, 0,
-                        kNoTime, 0, 0, true);
-    do {
-        if (walk.m_nJumpTarget != kNoTime) {
-            const std::int32_t target = walk.m_nJumpTarget;
-            walk.m_nJumpTarget = kNoTime;
-            shift += walk.m_nJumpOffset;
-            if (walk.m_nJumpOffset != 0) {
-                // The end of the measure left, in written time.
-                const std::int32_t t = std::max(target - shift, 0);
-                lengthen(t);
-                ok = sounding.EndAll(file, t, running, lastTime) && ok;
-            }
-        }
-        const CMidiEvent* event = walk.Current();
-        if (!event) continue;
-        const std::int32_t trackShift = walk.GetTrackShift();
-        const bool note = event->IsNote();
+    auto put = [&](const CMidiEvent& event, std::int32_t trackShift, auto pass) {
+        const bool note = event.IsNote();
         if (note) {
             noteSeen = true;
-            if (event->IsTied() || !sounding.Pass(*event, keepOverlaps)) continue;
-        } else if (linked && !headers.Pass(*event, noteSeen, lastTime)) {
-            continue;
+            if (event.IsTied() || !sounding.Pass(event, keepOverlaps)) return;
+        } else if (linked && !headers.Pass(event, noteSeen, lastTime)) {
+            return;
         }
         // Only a lyric's verse depends on the pass of the repeat.
-        const int pass = event->IsMetaType(CMetaEvent::kLyric) ? walk.GetPass(event->GetAbsTime() + trackShift) : 1;
-        ok = event->WriteData(file, running, lastTime, shift - trackShift, pass) && ok;
+        const int verse = event.IsMetaType(CMetaEvent::kLyric) ? pass() : 1;
+        ok = event.WriteData(file, running, lastTime, shift - trackShift, verse) && ok;
         if (note) lastNoteTime = lastTime;
-    } while (walk.Next());
+    };
+
+    const CMidiTrack* only = first == last && filter == CTrackCursor::kAllObjects ? GetTrack(first) : nullptr;
+    if (only && PlainWalk(*only, calls.MeasureTable())) {
+        MidiNode pos = only->m_objects.Head();
+        while (const CMidiEvent* event = only->StepEvent(pos, true)) {
+            // The walk starts at tick 0 and admits by channel.
+            if (event->GetAbsTime() >= 0 && CTrackCursor::Admits(*event, filter)) put(*event, 0, [] { return 1; });
+        }
+    } else {
+        // Repeats are played out.
+        CEventIterator walk(this, static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(last), filter, 0, 0,
+                            kNoTime, 0, 0, true);
+        do {
+            if (walk.m_nJumpTarget != kNoTime) {
+                const std::int32_t target = walk.m_nJumpTarget;
+                walk.m_nJumpTarget = kNoTime;
+                shift += walk.m_nJumpOffset;
+                if (walk.m_nJumpOffset != 0) {
+                    // The end of the measure left, in written time.
+                    const std::int32_t t = std::max(target - shift, 0);
+                    lengthen(t);
+                    ok = sounding.EndAll(file, t, running, lastTime) && ok;
+                }
+            }
+            const CMidiEvent* event = walk.Current();
+            if (!event) continue;
+            const std::int32_t trackShift = walk.GetTrackShift();
+            put(*event, trackShift, [&] { return walk.GetPass(event->GetAbsTime() + trackShift); });
+        } while (walk.Next());
+    }
 
     const std::int32_t t = std::max(lastNoteTime, 0);
     lengthen(t);
@@ -181,13 +213,15 @@ bool CMidiSong::WriteMemory(int kind, std::vector<std::uint8_t>& bytes) {
     std::uint32_t slots = 0;
     bool withoutChannel = false;
     std::size_t objects = 0;
+    // Only a format-0 song saved as several chunks needs the channels in use.
+    const bool byChannel = !single && m_header.m_wFormat != 1;
     for (std::size_t n = 0; n < m_tracks.size(); ++n) {
         if (!HasObjects(m_tracks[n])) continue;
         lastFull = static_cast<int>(n);
         ++fullCount;
         objects += m_tracks[n]->m_objects.Count();
         MidiNode pos = m_tracks[n]->m_objects.Head();
-        while (const CMidiEvent* event = m_tracks[n]->StepEvent(pos, true)) {
+        while (const CMidiEvent* event = byChannel ? m_tracks[n]->StepEvent(pos, true) : nullptr) {
             const std::uint8_t slot = event->GetChannel();
             if (slot < 16) slots |= 1u << slot;
             else withoutChannel = true;

@@ -9,10 +9,6 @@ namespace lyr {
 
 namespace {
 
-bool Passes(const CMidiEvent& event, std::uint32_t filter) {
-    return (filter >> (event.GetChannel() % 32u) & 1u) != 0;
-}
-
 std::uint8_t PartsOf(const CMidiEvent& event) {
     return static_cast<std::uint8_t>((event.IsNoteOff() ? CTrackCursor::kEndingPart : 0) |
                                      (event.IsNoteOn() ? CTrackCursor::kStartingPart : 0));
@@ -25,7 +21,7 @@ CMidiEvent* NextPassing(const CMidiTrack& track, MidiNode& pos, bool forward, st
         const MidiNode here = pos;
         CMidiEvent* event = track.StepEvent(pos, forward);
         if (!event) break;
-        if (Passes(*event, filter)) {
+        if (CTrackCursor::Admits(*event, filter)) {
             pos = here;
             return event;
         }
@@ -35,6 +31,10 @@ CMidiEvent* NextPassing(const CMidiTrack& track, MidiNode& pos, bool forward, st
 }
 
 }  // namespace
+
+bool CTrackCursor::Admits(const CMidiEvent& event, std::uint32_t filter) {
+    return (filter >> (event.GetChannel() % 32u) & 1u) != 0;
+}
 
 const CMidiEvent* CTrackCursor::Step(bool forward, std::uint32_t filter) {
     if (filter == 0) filter = kAllObjects;

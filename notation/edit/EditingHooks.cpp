@@ -9,8 +9,10 @@
 #include "notation/edit/Curves.h"
 #include "notation/edit/Hiding.h"
 #include "notation/edit/RecordColours.h"
+#include "notation/edit/RecordOrder.h"
 #include "notation/edit/ScoreApi.h"
 #include "notation/edit/ScoreTies.h"
+#include "notation/edit/SlurShaping.h"
 #include "notation/edit/SymbolLayout.h"
 #include "notation/edit/Ties.h"
 #include "notation/edit/TupletLayout.h"
@@ -109,6 +111,12 @@ int EditingElementLayout::PlaceTempoMark(CEMFScore* score, int row, int offset, 
     return score ? lyr::PlaceTempoMark(*score, row, offset, x, keepX) : -1;
 }
 
+int EditingElementLayout::MoveRecordIntoOrder(CEMFScore* score, int row, int offset, int refresh) {
+    if (!score) return 0;
+    const int moved = lyr::MoveRecordIntoOrder(*score, row, offset, -1, refresh);
+    return moved > 0 ? moved : 0;
+}
+
 ElementLayoutHooks& EditingElementLayoutHooks() {
     static EditingElementLayout hooks;
     return hooks;
@@ -186,6 +194,10 @@ void EditingNotationServices::DrawBezierCurve(DeviceContext& dc, const POINT* po
     lyr::DrawBezierCurve(&dc, &curve, thickness, static_cast<std::uint8_t>(fill != 0));
 }
 
+bool EditingNotationServices::ShapeSlur(CEMFScore* score, int start, int end, const RECT& box, int direction) {
+    return score && lyr::ShapeSlur(*score, start, end, box, direction, nullptr, nullptr) >= 0;
+}
+
 EditingNotationServices& EditingServices() {
     static EditingNotationServices services;
     return services;
@@ -196,6 +208,12 @@ EditingNotationServices& EditingServices() {
 int EditingPasteEdits::InsertTieAtPoint(ScoreData data, std::int32_t point, int marks) {
     const std::int32_t at = ScoreApiInsertTieAtPoint(data, point, marks);
     return (at & 0xFFFF) == 0xFFFF ? -1 : at;
+}
+
+void EditingPasteEdits::ShapeSlur(ScoreData data, int startOffset, int endOffset, const CShortRect& rect,
+                                  int direction) {
+    const RECT area{rect.left, rect.top, rect.right, rect.bottom};
+    ScoreApiShapeSlur(data, startOffset, endOffset, &area, direction, nullptr);
 }
 
 PasteEditHooks& EditingPasteHooks() {

@@ -8,7 +8,7 @@
 // - the store's score-object calls: tie validation and tie reaches (on top
 //   of the element handles' answers);
 // - the element handles' placing of pasted guitar chords and tempo marks
-//   (on top of notation layout's geometry);
+//   and the x order of a placed record (on top of notation layout's geometry);
 // - chord layout's and drawing's hand-ons: beams and tuplets laid out,
 //   beam lines for the beam renderer, time signatures drawn, the colours of
 //   records and stems, the hidden-record rule, the slur and tie curves, the
@@ -52,6 +52,8 @@ class EditingElementLayout : public LayoutElementGeometry {
 public:
     int PlaceGuitarChord(CEMFScore* score, int row, int offset, int x, bool noShift, bool subtractStaffLeft) override;
     int PlaceTempoMark(CEMFScore* score, int row, int offset, int x, bool keepX) override;
+    // A placed record rotated to its place in x order.
+    int MoveRecordIntoOrder(CEMFScore* score, int row, int offset, int refresh) override;
 };
 ElementLayoutHooks& EditingElementLayoutHooks();
 
@@ -71,12 +73,14 @@ public:
     void DrawCrossStaffVoicing(CEMFScore* score, int row, DeviceContext& dc, int offset,
                                const CStaffGeometry& geometry) override;
     void DrawBezierCurve(DeviceContext& dc, const POINT* points, int fill, int thickness) override;
+    bool ShapeSlur(CEMFScore* score, int start, int end, const RECT& box, int direction) override;
 };
 EditingNotationServices& EditingServices();
 
 class EditingPasteEdits : public PasteEditHooks {
 public:
     int InsertTieAtPoint(ScoreData data, std::int32_t point, int marks) override;
+    void ShapeSlur(ScoreData data, int startOffset, int endOffset, const CShortRect& rect, int direction) override;
 };
 PasteEditHooks& EditingPasteHooks();
 

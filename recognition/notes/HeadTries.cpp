@@ -108,10 +108,10 @@ int ScanLinePositions(const RECT& band, const StaveSample& lines, int* positions
 
     Position above[kLinePositions], staff[5], below[kLinePositions];
     int nAbove = 0, nStaff = 0, nBelow = 0;
-    // Ledger positions upward from the top line until the band's top, then
-    // downward from the bottom line until its bottom: like the staff lines,
-    // a position is taken as far as its walk goes, so that the last one in
-    // the band has its spacing to the next.
+    // Ledger positions upward from the top line and downward from the bottom
+    // line, each walk ending at the first position outside the band, which
+    // is not kept (unlike the staff lines, where the first line past the
+    // band's bottom is still taken).
     for (int prev = y1, step = 138; nAbove < kLinePositions; step += 2) {
         Position p{prev - sp, step, false, 0};
         p.found = peaks.Best(prev - (4 * sp) / 3 - 1, prev - ((3 * sp + 2) / 4 - 1), prev - sp, p.y, p.thickness);

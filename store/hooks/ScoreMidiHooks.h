@@ -116,6 +116,13 @@ public:
     // Articulation-free rendering, for MIDI files meant for notation programs.
     virtual void SetNoArticulations(bool /*on*/) {}
     virtual bool GetNoArticulations() { return false; }
+    // Playback options score playback keeps itself. The score document
+    // passes the copy its settings keep, which is the answer while no
+    // playback layer is installed.
+    enum PlaybackOptionKind { kLockToTimeSignature, kSwingPlayback, kGraceNotesBeforeBeat, kTrillsUpward };
+    virtual int PlaybackOption(int /*kind*/, int stored) { return stored; }
+    // Sets one and renders the whole score into its MIDI document again.
+    virtual void SetPlaybackOption(ScoreData, int /*kind*/, int /*value*/) {}
 };
 
 HookSlot<ScoreMidiHooks>& ScoreMidiSlot();

@@ -11,6 +11,7 @@
 #include "app/CompositionRoot.h"
 #include "notation/layout/PageDrawing.h"
 #include "model/elements/ElementScoreLink.h"
+#include "document/EditOperationCalls.h"
 #include "document/palettes/PaletteManager.h"
 #include "notation/layout/TextEditHooks.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
@@ -22,6 +23,8 @@
 #include "document/recognition/RecognitionOptionsDlg.h"
 #include "model/score/DocumentSettings.h"
 #include "notation/edit/EditingHooks.h"
+#include "notation/edit/ScoreApi.h"
+#include "model/clipboard/PasteHooks.h"
 #include "notation/layout/StoreLayoutHooks.h"
 #include "platform/core/KeyState.h"
 #include "platform/ui/KeyStates.h"
@@ -149,6 +152,17 @@ TEST(CompositionRootTest, StaffLabelsWithoutADeviceContextMeasureOnAScreenImage)
     EXPECT_EQ(MeasuringDcSlot().Get()(), nullptr);
 }
 
+// A pasted tie is put in and a pasted slur shaped by notation editing; the
+// engines tie notes and shape slurs through the flat calls.
+TEST(CompositionRootTest, PastedTiesAndSlursAndTheFlatCallsReachNotationEditing) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(PasteEditSlot().Installed(), &EditingPasteHooks());
+    EXPECT_NE(dynamic_cast<EditingPasteEdits*>(PasteEditSlot().Installed()), nullptr);
+    EXPECT_EQ(ScoreApiSlot().Installed(), &EditingScoreApiCalls());
+    const RECT area{0, 0, 100, 40};
+    EXPECT_EQ(ScoreApiCalls().ShapeSlur({}, -1, -1, &area, 1, nullptr), -1) << "no pair: refused";
+}
+
 TEST(CompositionRootTest, TheStoreReachesTiesNotesAndArpeggiosThroughTheElementHandles) {
     auto hooks = InstallProgramHooks();
     EXPECT_EQ(ScoreObjectSlot().Installed(), &EditingScoreObjectHooks());
@@ -171,8 +185,28 @@ TEST(CompositionRootTest, ToolStateAndTheShellsPaletteCallsReachThePaletteManage
     AppShellCalls().RestoreToolState();
     EXPECT_EQ(manager.GetCurrentPaletteTool(), tool::kQuarterNote);
 
+    // Note insertion reads the tools' flags and the drag end swaps the mode through the same hook.
+    EXPECT_EQ(ToolState().ToolFlags(tool::kQuarterNote), manager.Flags(tool::kQuarterNote));
+    EXPECT_NE(ToolState().ToolFlags(tool::kQuarterNote) & tool::kChecked, 0);
+    const int saved = ToolState().ReplaceToolBits(static_cast<int>(kModeClassMask), 0x8000);
+    EXPECT_EQ(manager.State() & kModeClassMask, 0x8000u);
+    ToolState().ReplaceToolBits(static_cast<int>(kModeClassMask), saved);
+    EXPECT_EQ(ToolState().MultiRestCount(), manager.m_nMultiRestCount);
+
     manager.ResetToolFlags(true);
     manager.SetToolBits(0xFFFFFFFF, before);
+}
+
+// The ending tool hands the palette's current tool over through the document's calls.
+TEST(CompositionRootTest, TheEditOperationsReachThePaletteManager) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(EditOperationSlot().Installed(), &DocumentEditOperationCalls());
+    CPaletteManager& manager = PaletteManager();
+    EditOperations().SelectPaletteTool(16469);
+    EXPECT_TRUE(manager.IsChecked(16469));
+    EditOperations().SelectPaletteTool(16469);
+    EXPECT_TRUE(manager.IsChecked(16469)) << "stays the current tool";
+    manager.ResetToolFlags(true);
 }
 
 }  // namespace

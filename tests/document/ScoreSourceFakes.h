@@ -190,7 +190,7 @@ public:
         static const char* const names[] = {"ChordLayout", "StaffGeometry", "TieLink", "ElementRect", "StaffScan"};
         calls.push_back(names[static_cast<int>(pass)]);
     }
-    void JoinVoices(CEMFDoc&, int distance, int flag) override {
+    void RunJoinVoices(CEMFScore&, int distance, int flag, int) override {
         calls.push_back("JoinVoices " + std::to_string(distance) + " " + std::to_string(flag));
     }
     bool BuildNewScore(CEMFDoc&) override {

@@ -15,7 +15,8 @@ With --heads it writes instead, for every stem of a stave, the note heads
 on it and the beams at its ends: "chord <stave> <x> <top> <bottom> <end>
 <beams> <heads>", end "top", "bottom" or "none" (the end the beams meet),
 heads as staff steps (128 the bottom line, one more per line or space up)
-each with "f" (filled) or "o" (open), from the highest down.
+each with "f" (filled) or "o" (open), from the highest down; a stem is
+written for the one stave nearest to its heads.
 
 Usage: engraving_truth.py [--stems | --heads] page.svg > page.staves
 """
@@ -96,12 +97,20 @@ def main(path, with_stems=False, with_heads=False):
         cells = [left, right] + ys
         print(f"stave {system} " + " ".join(f"{v * k:.1f}" for v in cells))
     if with_heads:
+        # A stem belongs to the stave nearest to its heads: the staves of a
+        # system lie closer together than a stem with ledger lines reaches.
+        def nearest(on):
+            middle = sum(y for y, kind in on) / len(on)
+            return min(range(len(staves)), key=lambda i: abs(staves[i][3][2] - middle))
+
         for index, (top, left, right, ys) in enumerate(staves):
             for x, stem_top, stem_bottom in sorted(stems):
                 if not (left <= x <= right and stem_top <= ys[-1] + 6 and stem_bottom >= ys[0] - 6):
                     continue
                 on = [(y, kind) for hx, y, kind, width in heads
                       if hx - 0.1 <= x <= hx + width + 0.1 and stem_top - 0.6 <= y <= stem_bottom + 0.6]
+                if on and nearest(on) != index:
+                    continue
                 steps = sorted(((136 - round((y - ys[0]) * 2), kind) for y, kind in on), reverse=True)
                 met = [b for b in beams if b[0] - 0.1 <= x <= b[1] + 0.1 and b[2] <= stem_bottom + 0.1 and b[3] >= stem_top - 0.1]
                 end = "none"

@@ -44,12 +44,18 @@ public:
         path = scorePath;
         return !scoreTitle.empty();
     }
+    void ShowPlaybackConsole(int kind, bool show, bool, bool) override {
+        shown.push_back(std::to_string(kind) + (show ? " shown" : " hidden"));
+    }
+    bool PlayPauseScore(const CMidDoc&) override { return ++scorePlayPauses > 0; }
 
     std::map<const CView*, int> tracks;
     std::vector<std::string> outputs;
     std::vector<std::string> inputs;
     std::string scoreTitle;
     std::string scorePath;
+    std::vector<std::string> shown;
+    int scorePlayPauses = 0;
 };
 
 const Bytes kSmf = Join({Header(0, 1, 96), Track({0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00})});
@@ -107,6 +113,41 @@ TEST_F(MidDocTest, TheCurrentDocumentIsTheSequencersDocument) {
     EXPECT_FALSE(doc->m_Song.m_undoList.IsEmpty());
     doc->m_bUndoOn = false;
     EXPECT_EQ(BeginMidiUndoGroup(nullptr, 0), kNoNode);
+}
+
+// An opened song shows its console and the transport bar, a new one the
+// transport bar only, a closed one hides the console; Play/Pause goes to
+// the score of a linked document.
+TEST_F(MidDocTest, NewAndOpenedSongsShowTheTransportAndPlayPauseReachesTheScore) {
+    WriteBytes("a.mid", kSmf);
+    CMidDoc* opened = Open("a.mid");
+    ASSERT_NE(opened, nullptr);
+    // The contents deleted first hide a console, then the song shows it.
+    EXPECT_EQ(seams.shown, (std::vector<std::string>{"0 hidden", "0 shown", "1 shown"}));
+    EXPECT_FALSE(opened->Transport().Player().IsPlaying());
+    EXPECT_FALSE(opened->IsModified());
+    seams.shown.clear();
+    auto* made = dynamic_cast<CMidDoc*>(m_pMidi->OpenDocumentFile({}));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(seams.shown, (std::vector<std::string>{"0 hidden", "1 shown"}));
+    EXPECT_TRUE(made->Transport().IsConsoleShown(true));
+    EXPECT_FALSE(made->Transport().IsConsoleShown(false));
+
+    // Closing a document hides the console.
+    seams.shown.clear();
+    made->OnCloseDocument();
+    EXPECT_EQ(seams.shown, (std::vector<std::string>{"0 hidden"}));
+
+    opened->MakeCurrent();
+    opened->Transport().OnPlayPause();
+    EXPECT_EQ(seams.scorePlayPauses, 0);
+    EXPECT_TRUE(opened->Transport().Player().IsPlaying());
+    opened->Transport().OnRealtimeStop();
+    opened->m_bLinked = true;
+    opened->Transport().OnPlayPause();
+    EXPECT_EQ(seams.scorePlayPauses, 1);
+    EXPECT_FALSE(opened->Transport().Player().IsPlaying());
+    opened->m_bLinked = false;
 }
 
 TEST_F(MidDocTest, FileSaveKeepsTheKindTheSongCameWith) {

@@ -1,9 +1,12 @@
 // The MIDI document's transport on a fake document: Play, Pause, Stop and
-// Rewind from each state, and the timer module's notifications (position,
-// tempo and meter, channel values played, score-following flow control).
+// Rewind from each state, the timer module's notifications (position,
+// tempo and meter, channel values played, score-following flow control),
+// the options and the states that enable them, and the console and
+// transport bar it shows.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +60,20 @@ public:
     }
     void PositionHint(std::int32_t tick) override { hints.push_back(tick); }
     void PostFollowStop(std::int32_t) override { ++followStops; }
+    // "kind show visible convert"
+    void ShowPlaybackConsole(int kind, bool show, bool visible, bool convert) override {
+        consoles.push_back(std::to_string(kind) + " " + std::to_string(show) + " " + std::to_string(visible) + " " +
+                           std::to_string(convert));
+    }
+    bool PlayPauseLinkedScore() override {
+        scorePlayPauses += scoreOpen ? 1 : 0;
+        return scoreOpen;
+    }
+    std::vector<std::string> TakeConsoles() {
+        std::vector<std::string> taken;
+        taken.swap(consoles);
+        return taken;
+    }
 
     // The sequencer's hooks.
     CMidiTrack* GetTrack(int index) override { return song.GetTrack(index); }
@@ -70,6 +87,9 @@ public:
     std::int32_t curTime = kNotSet;
     std::vector<std::int32_t> hints;
     int followStops = 0;
+    std::vector<std::string> consoles;
+    bool scoreOpen = false;
+    int scorePlayPauses = 0;
 };
 
 class MidiTransportTest : public ::testing::Test {
@@ -176,6 +196,63 @@ TEST_F(MidiTransportTest, FollowingStopsAfterFortyUnansweredAndResumesAtTwenty) 
     EXPECT_EQ(document.followStops, 1);
     for (int n = 40; n > 21; --n) EXPECT_FALSE(transport.FollowAnswered());
     EXPECT_TRUE(transport.FollowAnswered());
+}
+
+TEST_F(MidiTransportTest, TheConsoleAndTransportBarShowAsTheDocumentSays) {
+    using Shown = std::vector<std::string>;
+    // A song opened with its console: both shown, the player primed and stopped.
+    transport.ShowOnOpen(true);
+    EXPECT_EQ(document.TakeConsoles(), (Shown{"0 1 1 0", "1 1 1 0"}));
+    EXPECT_FALSE(transport.Player().IsPlaying());
+    EXPECT_TRUE(transport.IsConsoleShown(false));
+    EXPECT_TRUE(transport.IsConsoleShown(true));
+
+    // Play and Rewind show them again as the flags say.
+    transport.OnPlay();
+    EXPECT_EQ(document.TakeConsoles(), (Shown{"0 1 1 0", "1 1 1 0"}));
+    transport.OnRealtimeStop();
+    transport.Rewind();
+    EXPECT_EQ(document.TakeConsoles(), (Shown{"0 1 1 0", "1 1 1 0"}));
+
+    // Playback/Console hides the console (converting on the way); the Mini
+    // Console's command does nothing here.
+    transport.OnTogglePlaybackConsole(false);
+    EXPECT_EQ(document.TakeConsoles(), (Shown{"0 0 1 1"}));
+    EXPECT_FALSE(transport.IsConsoleShown(false));
+    transport.OnTogglePlaybackConsole(true);
+    EXPECT_TRUE(document.TakeConsoles().empty());
+    EXPECT_TRUE(transport.IsConsoleShown(true));
+}
+
+TEST_F(MidiTransportTest, ShuttlePrimesWhenTurnedOnAndStopsAPauseWhenTurnedOff) {
+    EXPECT_TRUE(transport.CanToggleShuttle());
+    transport.OnShuttle();
+    EXPECT_TRUE(transport.IsShuttleOn());
+    EXPECT_TRUE(transport.Player().IsPlaying());
+    EXPECT_TRUE(transport.Player().IsPaused());
+    transport.OnShuttle();
+    EXPECT_FALSE(transport.IsShuttleOn());
+    EXPECT_FALSE(transport.Player().IsPlaying());
+    EXPECT_EQ(document.curTime, MidiTransport::kNotSet);
+
+    // Turned off while playing unpaused, it leaves playback alone.
+    transport.OnShuttle();
+    transport.OnPlay();
+    ASSERT_FALSE(transport.Player().IsPaused());
+    transport.OnShuttle();
+    EXPECT_TRUE(transport.Player().IsPlaying());
+}
+
+TEST_F(MidiTransportTest, PlayPauseGoesToTheOpenLinkedScore) {
+    document.scoreOpen = true;
+    transport.OnPlayPause();
+    EXPECT_EQ(document.scorePlayPauses, 1);
+    EXPECT_FALSE(transport.Player().IsPlaying());
+    document.scoreOpen = false;
+    transport.OnPlayPause();
+    EXPECT_TRUE(transport.Player().IsPlaying());
+    transport.OnPlayPause();
+    EXPECT_TRUE(transport.Player().IsPaused());
 }
 
 // The recorder to come: records what the transport asks of it.
@@ -300,6 +377,61 @@ TEST_F(ArmedTransportTest, StopDisarmsAndRewindInStepModeOnlyMovesTheSteps) {
     EXPECT_FALSE(transport.IsRecordArmed());
     transport.OnInput();
     EXPECT_EQ(Calls(), (std::vector<std::string>{"input"}));
+}
+
+TEST_F(ArmedTransportTest, OptionsAreEnabledByTheArmedAndRunningStates) {
+    enum Option { External, Synchro, Metronome, Solo, Loop, Shuttle, Step, kOptions };
+    using Enabled = std::array<bool, kOptions>;
+    auto enabled = [&] {
+        return Enabled{transport.CanToggleExternalTimer(), transport.CanToggleSynchroStart(),
+                       transport.CanToggleMetronome(),     transport.CanToggleSolo(),
+                       transport.CanToggleLoop(),          transport.CanToggleShuttle(),
+                       transport.CanStepRecord()};
+    };
+    //                                 ext    synchro metro  solo   loop   shuttle step
+    EXPECT_EQ(enabled(), (Enabled{false, false, false, true, true, true, true})) << "idle";
+    transport.OnRecord();
+    EXPECT_EQ(enabled(), (Enabled{true, true, true, false, false, true, true})) << "armed";
+    transport.ToggleExternalTimer();
+    EXPECT_FALSE(transport.CanToggleSynchroStart()) << "armed, external timer on";
+    transport.ToggleExternalTimer();
+    transport.OnPlay();
+    EXPECT_EQ(enabled(), (Enabled{false, false, false, false, false, false, false})) << "recording";
+    transport.OnRealtimeStop();
+    transport.OnPlay();
+    EXPECT_EQ(enabled(), (Enabled{false, false, false, false, true, true, false})) << "playing";
+}
+
+TEST_F(ArmedTransportTest, TogglesFlipTheirOptionsWithWhatGoesWithThem) {
+    EXPECT_TRUE(transport.ToggleSolo());
+    EXPECT_TRUE(transport.IsSoloOn());
+    EXPECT_TRUE(transport.ToggleLoop());
+    EXPECT_TRUE(transport.IsLoopOn());
+    EXPECT_TRUE(transport.ToggleExternalTimer());
+    EXPECT_FALSE(transport.ToggleExternalTimer());
+    EXPECT_FALSE(transport.IsExternalTimerOn());
+
+    // Synchro start leaves no count-in.
+    const std::uint8_t leadIn = CMidiPlayer::s_leadInMeasures;
+    CMidiPlayer::s_leadInMeasures = 2;
+    EXPECT_TRUE(transport.ToggleSynchroStart());
+    EXPECT_EQ(CMidiPlayer::s_leadInMeasures, 0);
+    EXPECT_FALSE(transport.ToggleSynchroStart());
+    CMidiPlayer::s_leadInMeasures = leadIn;
+
+    // The metronome ends step mode; step time record turns the metronome
+    // off, flips step mode and arms.
+    transport.ToggleMetronome();
+    EXPECT_TRUE(transport.IsMetronomeOn());
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"step off"}));
+    transport.OnStepTimeRecord();
+    EXPECT_FALSE(transport.IsMetronomeOn());
+    EXPECT_TRUE(transport.IsStepMode());
+    EXPECT_TRUE(transport.IsRecordArmed());
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"step on", "reset", "target"}));
+    transport.OnStepTimeRecord();
+    EXPECT_FALSE(transport.IsStepMode());
+    EXPECT_FALSE(transport.IsRecordArmed());
 }
 
 TEST_F(ArmedTransportTest, NoInputDeviceFallsBackToPlayback) {

@@ -138,6 +138,31 @@ TEST_F(MidiFileWriteTest, ALyricSingsItsVersesInTurnThroughARepeat) {
     hooks.m_pMeasures = nullptr;
 }
 
+// A chunk of one track whose measures cannot turn back or jump is written
+// by a plain pass over the track; with a repeat in the table the walk
+// follows the measures. Both must write the same bytes.
+TEST_F(MidiFileWriteTest, AChunkIsWrittenAlikeWhetherItsMeasuresCouldTurnOrNot) {
+    const Bytes format1 = Join({Header(1, 2, 96), Track(kConductor), Track(kPart)});
+    ASSERT_EQ(Read(format1), 1);
+    CMeasureTable plain;
+    CMeasureTable once;
+    for (CMeasureTable* table : {&plain, &once}) {
+        table->SetAt(CMeasureEvent(0, 384, 192, 4, 2));
+        table->ExtendToCount(4);
+    }
+    once.MeasureAt(0)->m_byFlags = CMeasureEvent::kRepeatStart | CMeasureEvent::kRepeatEnd;
+    once.MeasureAt(0)->m_byRepeatCount = 1;  // played once: nothing is repeated
+    const std::pair<const char*, CMeasureTable*> cases[] = {{"no measures", nullptr},
+                                                             {"measures without repeats", &plain},
+                                                             {"a repeat played once", &once}};
+    for (const auto& [name, measures] : cases) {
+        SCOPED_TRACE(name);
+        hooks.m_pMeasures = measures;
+        EXPECT_EQ(Hex(Write(kSaveFormat1)), Hex(format1));
+    }
+    hooks.m_pMeasures = nullptr;
+}
+
 TEST_F(MidiFileWriteTest, NoteKeysStayOnTheKeyboardWhenTransposed) {
     struct Case {
         std::uint8_t pitch;

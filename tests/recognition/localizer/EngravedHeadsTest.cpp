@@ -1,7 +1,9 @@
 // Note heads and beams on an engraved page through the page entry and the
 // page driver: after the stem stage every stem LilyPond engraved carries
 // exactly its heads (staff step and kind), and the beams at its beamed end
-// are counted, at 300 and 200 dpi and on a turned copy.
+// are counted, at 300 and 200 dpi and on a turned copy; and the same on the
+// engraved pages of several systems (braces, brackets, instrument names,
+// clefs and signatures, a short last system), clean and as scanned copies.
 //
 // The beam groups are not built yet, so the test attaches the traced beam
 // pieces to their stems itself, as the beam passes attach a group's segment.
@@ -25,11 +27,14 @@ namespace lyr::test {
 namespace {
 
 struct HeadsCase {
+    const char* name;      // <name>.heads holds the engraving
     const char* file;
     double scale = 1.0;    // of the page against the engraving's 300 dpi
     double degrees = 0.0;  // turned, resampled to 200 dpi and speckled when not 0
     int stemsMissed = 0;   // engraved stems the stem search may not deliver
     int chordsShort = 0;   // stems delivered that may lack some of their heads
+    int beamsMissed = 0;   // beamed stem ends that may go uncounted
+    int chordsExtra = 0;   // chords that may be found where none was engraved
 };
 
 // The pieces traced at the same end of neighbouring stems that lie on one
@@ -86,8 +91,8 @@ class EngravedHeadsTest : public ::testing::TestWithParam<HeadsCase> {};
 
 TEST_P(EngravedHeadsTest, EveryEngravedStemCarriesItsHeadsAndBeams) {
     const HeadsCase& c = GetParam();
-    const std::vector<EngravedStave> engraving = ReadEngraving("heads_beams", ".heads");
-    ASSERT_EQ(engraving.size(), 5u);
+    const std::vector<EngravedStave> engraving = ReadEngraving(c.name, ".heads");
+    ASSERT_FALSE(engraving.empty()) << c.name;
     ImageObject original = LoadEngravedPage(c.file);
     ASSERT_TRUE(original.m_pBits) << c.file;
     ImageObject turned;
@@ -99,7 +104,7 @@ TEST_P(EngravedHeadsTest, EveryEngravedStemCarriesItsHeadsAndBeams) {
         page = &resampled;
         scale = 200.0 / 300.0;
     }
-    int stemsMissed = 0, chordsShort = 0, chords = 0;
+    int stemsMissed = 0, chordsShort = 0, beamsMissed = 0, chordsExtra = 0, chords = 0;
     {
         RecognitionHarness harness;
         harness.AfterStemEnds(AttachTracedBeams);
@@ -160,6 +165,12 @@ TEST_P(EngravedHeadsTest, EveryEngravedStemCarriesItsHeadsAndBeams) {
                 for (int end = 0; end < 2; ++end) {
                     const bool beamed = chord.beamEnd == (end == 0 ? "top" : "bottom");
                     const int counted = std::max(found->m_nBeamsLeft[end], found->m_nBeamsRight[end]);
+                    if (beamed && counted == 0) {
+                        // A beam the end tracing missed is counted; a wrong count is a fault.
+                        ++beamsMissed;
+                        if (c.beamsMissed == 0) ADD_FAILURE() << where << " end " << end << ": no beam";
+                        continue;
+                    }
                     EXPECT_EQ(counted, beamed ? chord.beams : 0) << where << " end " << end;
                     if (beamed) {
                         EXPECT_TRUE(found->m_bPart[end]) << where << " end " << end;
@@ -174,26 +185,58 @@ TEST_P(EngravedHeadsTest, EveryEngravedStemCarriesItsHeadsAndBeams) {
                 bool engraved = false;
                 for (const EngravedChord& chord : stave.chords)
                     engraved |= std::abs(Centre(t.m_rcStem) - placeX(chord)) < 0.3 * space;
-                EXPECT_TRUE(engraved) << "staff " << s << ": a chord " << Describe(HeadsOf(t)) << "at x "
-                                      << Centre(t.m_rcStem);
+                if (engraved) continue;
+                ++chordsExtra;
+                if (c.chordsExtra == 0)
+                    ADD_FAILURE() << "staff " << s << ": a chord " << Describe(HeadsOf(t)) << "at x "
+                                  << Centre(t.m_rcStem);
             }
         }
     }
     EXPECT_LE(stemsMissed, c.stemsMissed);
     EXPECT_LE(chordsShort, c.chordsShort);
+    EXPECT_LE(beamsMissed, c.beamsMissed);
+    EXPECT_LE(chordsExtra, c.chordsExtra);
     RecordProperty("chords", std::to_string(chords - stemsMissed - chordsShort) + "/" + std::to_string(chords));
     ImgFreeData(&resampled);
     ImgFreeData(&turned);
     ImgFreeData(&original);
 }
 
+// What the allowances stand for, stage by stage (the stages are as they are
+// meant to work; later stages may catch some):
+// - heads_beams at 200 dpi: the stem of <f' g'>2 runs from the first space to
+//   the top line with a head on each side, so the barline test takes it for a
+//   short barline and the measure zones leave its columns out (1 stem); the
+//   open heads on the ledger lines above the staff, right of a stem down, show
+//   4 of 12 rows where the white beside the stem leaks, one too many for the
+//   open-head outline rule, at this size (2 chords).
+// - heads_beams turned: three stems taken for barlines the same way (e'2,
+//   <f' g'>2, and <d'' f''>4 over the full staff height); three open heads
+//   above the staff right of a stem down, as at 200 dpi.
+// - piano_systems turned: the left outlines of a stacked open triad make a
+//   stroke that the stem search takes for a stem, and the heads right of it
+//   are found again (1 extra chord).
+// - short_last_system turned: a stem found from the staff line below its head
+//   (the head lies above the range the tries cover) and one found ending above
+//   its head's middle, which lies in the space below the last line the tries
+//   reach (2 chords); a speckle in the gap under a beam ends the gap early,
+//   so the end tracing starts from the staff line, not from the beam (1 stem
+//   end), and the stand-in for the beam groups attaches a beam only between
+//   two stems that both traced it (its neighbour's end).
 INSTANTIATE_TEST_SUITE_P(Pages, EngravedHeadsTest,
-                         testing::Values(HeadsCase{"heads_beams.tif"},
-                                         HeadsCase{"heads_beams-200.tif", 200.0 / 300.0, 0.0, 1, 2},
-                                         HeadsCase{"heads_beams.tif", 1.0, 1.5, 3, 3}),
+                         testing::Values(HeadsCase{"heads_beams", "heads_beams.tif"},
+                                         HeadsCase{"heads_beams", "heads_beams-200.tif", 200.0 / 300.0, 0.0, 1, 2},
+                                         HeadsCase{"heads_beams", "heads_beams.tif", 1.0, 1.5, 3, 3},
+                                         HeadsCase{"piano_systems", "piano_systems.tif"},
+                                         HeadsCase{"string_quartet", "string_quartet.tif"},
+                                         HeadsCase{"short_last_system", "short_last_system.tif"},
+                                         HeadsCase{"piano_systems", "piano_systems.tif", 1.0, 1.5, 0, 0, 0, 1},
+                                         HeadsCase{"string_quartet", "string_quartet.tif", 1.0, -1.0},
+                                         HeadsCase{"short_last_system", "short_last_system.tif", 1.0, 2.0, 0, 2, 2}),
                          [](const testing::TestParamInfo<HeadsCase>& info) {
-                             std::string name = info.param.scale != 1.0 ? "At200" : "At300";
-                             return name + (info.param.degrees != 0.0 ? "Turned" : "");
+                             std::string name = std::string(info.param.name) + (info.param.scale != 1.0 ? "_200" : "");
+                             return name + (info.param.degrees != 0.0 ? "_turned" : "");
                          });
 
 }  // namespace

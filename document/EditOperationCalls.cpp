@@ -1,0 +1,20 @@
+#include "document/EditOperationCalls.h"
+
+#include "document/RepeatsDlg.h"
+#include "document/palettes/PaletteManager.h"
+
+namespace lyr {
+
+void DocumentEditOperations::SelectPaletteTool(int tool) {
+    // Selecting toggles: a tool already checked stays the current one.
+    if (!PaletteManager().IsChecked(tool)) PaletteManager().SelectTool(tool);
+}
+
+bool DocumentEditOperations::RepeatsDialog(int& count) { return RunRepeatsDialog(count); }
+
+DocumentEditOperations& DocumentEditOperationCalls() {
+    static DocumentEditOperations calls;
+    return calls;
+}
+
+}  // namespace lyr

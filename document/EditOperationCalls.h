@@ -1,0 +1,22 @@
+#pragma once
+// What the score document's layer answers in notation editing's operation
+// seam: the palette's current tool (the ending tools hand over to each
+// other) and the Repeats dialog of the ending tool. The barline search
+// across a system, the voice word of spanner pairs, the selection step at a
+// point and the articulation tool keep the seam's defaults until the editing
+// parts that own them are built.
+
+#include "notation/edit/EditOperationHooks.h"
+
+namespace lyr {
+
+class DocumentEditOperations : public EditOperationHooks {
+public:
+    void SelectPaletteTool(int tool) override;
+    bool RepeatsDialog(int& count) override;
+};
+
+// The program's one instance (installed by app/CompositionRoot.cpp).
+DocumentEditOperations& DocumentEditOperationCalls();
+
+}  // namespace lyr

@@ -1,0 +1,44 @@
+#pragma once
+// The leading records of a staff (clef, key and time signatures, barlines)
+// copied from a neighbouring staff into a new one, and a start clef for a
+// staff that has no neighbour to copy from. Used by the system, staff and
+// score-part commands and by the merge of two systems.
+
+#include "store/blocks/ScoreBlocks.h"
+
+namespace lyr {
+
+class CEMFScore;
+
+// Makes the record at `offset` of the row's staff its current record, also
+// when the row's entry for the staff is stale (a staff inserted or moved
+// since): the offset, or -1 when no record starts there.
+int SeekRecord(ScoreData data, int row, int offset);
+
+// Mask bits of CopyStaffStartRecords.
+namespace startcopy {
+inline constexpr int kClef = 0x1;
+inline constexpr int kKey = 0x2;
+inline constexpr int kTime = 0x4;
+inline constexpr int kBarline = 0x8;
+inline constexpr int kSignatures = -9;  // clef, key and time
+inline constexpr int kTimesAndBarlines = 12;
+inline constexpr int kClefAndKey = 3;
+}  // namespace startcopy
+
+// Copies, from the source row's current record to the end of its staff, the
+// records the mask picks (a clef only when it stands at the staff's start)
+// into the destination row's staff right after its system begin, in order.
+// With `clefFlag` 0 a copied clef is made a treble clef. True when the end of
+// the source staff was reached (false also when the destination is full).
+bool CopyStaffStartRecords(CEMFScore& score, int dstRow, int srcRow, int clefFlag, int mask);
+
+// A clef of `clefCode` at the start of row 0's staff, one staff space right
+// of its left edge, laid out. False when the store refused it.
+bool InsertStartClef(CEMFScore& score, int clefCode);
+
+// Every staff of row 0's system takes the start signatures of the same staff
+// of the system row 3 stands on, or a treble clef when that staff has none.
+void CopyStartSignaturesFromRow3(CEMFScore& score);
+
+}  // namespace lyr

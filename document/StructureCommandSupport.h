@@ -1,0 +1,44 @@
+#pragma once
+// Small steps the score document's structure commands share: the shown
+// graphical-controller lanes, the score part's needs-layout bits, the
+// whole-score MIDI rendering and the document's view updates.
+
+#include <cstdint>
+
+#include "document/EMFDoc.h"
+#include "model/score/EMFScore.h"
+#include "model/score/ViewSettings.h"
+#include "store/blocks/BlockLayouts.h"
+#include "store/cursor/CursorRow.h"
+#include "store/hooks/ScoreMidiHooks.h"
+
+namespace lyr {
+
+// Graphical-controller lanes shown in the score views (low four bits of the display byte).
+inline bool LanesVisible() { return (ViewSettings().Byte(vovviewblock::kControllers) & 0x0F) != 0; }
+// The velocity lane (0x10) and the tempo lane (0x20) of the display byte's high four bits.
+inline bool VelocityLaneVisible() { return (ViewSettings().Byte(vovviewblock::kControllers) & 0xF0) == 0x10; }
+inline bool TempoLaneVisible() { return (ViewSettings().Byte(vovviewblock::kControllers) & 0xF0) == 0x20; }
+
+inline void RefreshLanesWhenShown(CEMFScore& score, int flag) {
+    if (LanesVisible()) score.RefreshControllers(flag);
+}
+
+// Clears bits 0x04 and 0x08 of the row's score part block, so that the
+// relayout of the next commit flows the part onto pages again.
+inline void ClearPartLayoutBits(ScoreData data, int row) {
+    auto part = CursorRow(data, row).LevelBytes(layout::kLevelPart);
+    if (!part.empty()) part[layout::part::kFlags] = static_cast<std::uint8_t>(part[layout::part::kFlags] & ~0x0C);
+}
+
+// The whole score rendered into the linked MIDI document again (`full`: with tempo and drum track).
+inline void RenderWholeScore(CEMFDoc& doc, bool full = false) {
+    if (CEMFEditScore* score = doc.GetScore()) {
+        score->SelectContext();
+        ScoreMidiCalls().Rebuild(score->GetData(), full ? 1 : 0, 256);
+    }
+}
+
+inline void UpdateViewsWithHint(CEMFDoc& doc, LPARAM hint) { doc.UpdateAllViews(nullptr, hint, nullptr); }
+
+}  // namespace lyr

@@ -1,0 +1,275 @@
+#include "document/WholeScoreCommands.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "document/EMFDoc.h"
+#include "document/MidiLinkHooks.h"
+#include "document/ScoreToolDialogs.h"
+#include "document/StructureCommandHooks.h"
+#include "document/StructureCommandSupport.h"
+#include "model/score/ScorePos.h"
+#include "model/score/StaffTable.h"
+#include "model/score/TextStyleLib.h"
+#include "model/score/FrameWords.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/Progress.h"
+#include "platform/ui/WinApp.h"
+#include "store/blocks/BlockFields.h"
+#include "store/clipboard/SelectionMarks.h"
+#include "store/cursor/ScoreCursor.h"
+#include "store/undo/UndoRing.h"
+
+namespace lyr {
+
+namespace {
+
+constexpr const char* kTranspositionFailed = "Transposition failed. Try to unify signatures first and then try again.";
+constexpr int kTitleStyle = 3;
+constexpr int kComposerStyle = 2;
+constexpr std::size_t kStyleValue = 124;  // the 32-bit value kept after a style's font
+constexpr std::size_t kHeaderTextSize = 47;
+constexpr std::uint8_t kShowTitle = 0x1, kShowComposer = 0x2, kShowPartName = 0x4;
+
+std::string FixedString(std::span<const std::uint8_t> field) {
+    const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
+    return std::string(field.begin(), end);
+}
+
+void PutFixedString(std::span<std::uint8_t> field, const std::string& text, std::size_t limit) {
+    std::fill(field.begin(), field.end(), std::uint8_t{0});
+    const std::size_t n = std::min({text.size(), limit, field.size() - 1});
+    std::copy_n(text.begin(), n, field.begin());
+}
+
+std::span<std::uint8_t> ScoreBytes(CEMFScore& score) { return ResolveScoreData(score.GetData()).Bytes(); }
+
+TitleFont ReadFont(const TextStyle& style) {
+    TitleFont font;
+    std::copy_n(style.bytes.begin() + TextStyle::kFont, font.logFont.size(), font.logFont.begin());
+    std::memcpy(&font.value, style.bytes.data() + kStyleValue, sizeof font.value);
+    return font;
+}
+
+void WriteFont(TextStyle& style, const TitleFont& font) {
+    std::copy(font.logFont.begin(), font.logFont.end(), style.bytes.begin() + TextStyle::kFont);
+    std::memcpy(style.bytes.data() + kStyleValue, &font.value, sizeof font.value);
+}
+
+// Title, composer, part name and display byte of row 0's score part in `score`.
+void StoreHeader(CEMFScore& score, const TitlesChoices& choices, std::uint8_t display) {
+    const auto bytes = ScoreBytes(score);
+    PutFixedString(bytes.subspan(layout::data::kTitle, layout::data::kTitleSize), choices.title, kHeaderTextSize);
+    PutFixedString(bytes.subspan(layout::data::kTitle2, layout::data::kTitleSize), choices.composer, kHeaderTextSize);
+    const auto part = CursorRow(score.GetData(), 0).LevelBytes(layout::kLevelPart);
+    if (part.size() < layout::part::kSize) return;
+    part[layout::part::kShowFlags] = display;
+    PutFixedString(part.subspan(layout::part::kName, layout::part::kNameSize), choices.partName,
+                   layout::part::kNameSize - 1);
+}
+
+// Room between the page frame's top and the first staff of the first page's first system; -1 without one.
+int RoomAboveFirstSystem(CEMFScore& score) {
+    const ScoreData data = score.GetData();
+    SavedCursor saved{};
+    EmfSaveCursor(data, 3, saved);
+    EmfCopyCursor(data, 0, 3);
+    int room = -1;
+    if (EmfReleasePage(data, 3) >= 0 && EmfSeekPage(data, 3, 0) && EmfSeekSystem(data, 3, 0) && EmfSeekStaff(data, 3, 0)) {
+        RECT staff{};
+        score.GetStaffRect(3, &staff);
+        room = staff.top - FrameWord(EmfCurrentFrameInfo(data, 3), layout::frame::kMarginTop) - 128;
+    }
+    EmfRestoreCursor(data, 3, saved);
+    return room;
+}
+
+}  // namespace
+
+int HeaderSpace(const std::string& title, bool showTitle, const std::string& composer, bool showComposer, int tempo) {
+    int space = 0;
+    if (!title.empty() && showTitle) space += 200;
+    if (!composer.empty() && showComposer) space += 100;
+    if (space != 0) space += 100;
+    if (tempo > 0) space += 100;
+    return space;
+}
+
+void CompleteTitleStyles(CTextStyleLib& styles) {
+    if (styles.GetSize() >= 4) return;
+    const CTextStyleLib builtIn;
+    for (int i = styles.GetSize(); i < 4; ++i) styles.SetAtGrow(i, builtIn.GetAt(i));
+}
+
+void TransposeScore(CEMFDoc& doc) {
+    CEMFEditScore* score = doc.GetScore();
+    if (score == nullptr) return;
+    score->SelectContext();
+    const ScoreData data = score->GetData();
+    TransposeChoices choices;
+    choices.staff = std::max(EmfCurStaff(data, 0), 0) + 1;
+    choices.stemSelected = EmfHasSelectedStems(data) != 0;
+    choices.fromMeasure = score->AddOffset(1);
+    choices.toMeasure = score->AddOffset(1);
+    if (!ScoreToolDialog().Transpose(choices)) return;
+
+    score->SelectContext();
+    const CScorePos row(score, 0, 1);
+    StructureCommands().JoinVoicesRun(*score);
+    TransposeRequest request;
+    request.mode = choices.mode;
+    if (choices.rangeKind == 1) {
+        request.firstMeasure = choices.selectedRange & 0xFFFF;
+        request.lastMeasure = (choices.selectedRange >> 16) & 0xFFFF;
+    } else if (choices.rangeKind == 2) {
+        request.firstMeasure = score->SubOffset(choices.fromMeasure);
+        request.lastMeasure = score->SubOffset(choices.toMeasure);
+    }
+    if (choices.staff > 0) {
+        const CStaffTable table(EmfCurrentStaffTable(data, 0));
+        request.staff = table.PartNumber(choices.staff - 1);
+        request.key = choices.key;
+    } else {
+        request.staff = choices.rangeKind == 1 ? -2 : -1;
+    }
+
+    score->BeginUndoStep(32);
+    TransposeOutcome outcome;
+    {
+        ProgressScope progress("Transposition, please wait...");
+        progress.SetRange(0, request.lastMeasure >= request.firstMeasure ? request.lastMeasure - request.firstMeasure + 1 : 1);
+        progress.SetStep(1);
+        ScoreMidiCalls().EnableSync(0);
+        outcome = StructureCommands().Transpose(*score, request);
+        ScoreMidiCalls().EnableSync(1);
+    }
+    score->SelectContext();
+    if (!outcome.changed) {
+        score->EndUndoStep(0);
+        return;
+    }
+    if (outcome.failed) {
+        // The run stopped half way: the whole step goes back and cannot be redone.
+        score->EndUndoStep(1);
+        doc.OnEditUndo();
+        EmfDropRedo(doc.GetHeader());
+        ShowMessage(Message{AfxGetAppName(), kTranspositionFailed, MsgIcon::Exclamation, MsgButtons::Ok});
+        return;
+    }
+    doc.SetModifiedFlag(true);
+    UpdateViewsWithHint(doc, 1);
+    RenderWholeScore(doc);
+    score->EndUndoStep(1);
+}
+
+void EditScoreHeader(CEMFDoc& doc) {
+    CEMFEditScore* score = doc.GetScore();
+    if (score == nullptr) return;
+    score->SelectContext();
+    const auto bytes = ScoreBytes(*score);
+    TitlesChoices choices;
+    choices.title = FixedString(bytes.subspan(layout::data::kTitle, layout::data::kTitleSize));
+    choices.composer = FixedString(bytes.subspan(layout::data::kTitle2, layout::data::kTitleSize));
+    const auto part = CursorRow(score->GetData(), 0).LevelBytes(layout::kLevelPart);
+    const std::uint8_t display = part.size() >= layout::part::kSize ? part[layout::part::kShowFlags] : 0;
+    if (part.size() >= layout::part::kSize)
+        choices.partName = FixedString(part.subspan(layout::part::kName, layout::part::kNameSize));
+    choices.showTitle = (display & kShowTitle) != 0;
+    choices.showComposer = (display & kShowComposer) != 0;
+    choices.showPartName = (display & kShowPartName) != 0;
+    CTextStyleLib& styles = score->TextStyles();
+    CompleteTitleStyles(styles);
+    choices.titleFont = ReadFont(styles.GetAt(kTitleStyle));
+    choices.composerFont = ReadFont(styles.GetAt(kComposerStyle));
+    if (!ScoreToolDialog().Titles(choices)) return;
+
+    score->SelectContext();
+    WriteFont(styles.ElementAt(kTitleStyle), choices.titleFont);
+    WriteFont(styles.ElementAt(kComposerStyle), choices.composerFont);
+    const std::uint8_t shown = static_cast<std::uint8_t>((display & ~(kShowTitle | kShowComposer | kShowPartName)) |
+                                                         (choices.showTitle ? kShowTitle : 0) |
+                                                         (choices.showComposer ? kShowComposer : 0) |
+                                                         (choices.showPartName ? kShowPartName : 0));
+    if (LanesVisible()) score->RefreshControllers(1);
+    const int tempo = fld::I16(ScoreBytes(*score), layout::data::kTempo);
+    const int space = HeaderSpace(choices.title, choices.showTitle, choices.composer, choices.showComposer, tempo);
+    if (space > 0 && RoomAboveFirstSystem(*score) >= space) {
+        score->BeginUndoStep(32);
+        StoreHeader(*score, choices, shown);
+        score->EndUndoStep(1);
+        doc.SetModifiedFlag(true);
+        UpdateViewsWithHint(doc, 1);
+        return;
+    }
+    // Not enough room above the first system: the score is laid out again.
+    CEMFScore work(doc.GetHeader(), {});
+    if (doc.BeginWorkCopy(work)) {
+        StoreHeader(work, choices, shown);
+        ClearPartLayoutBits(work.GetData(), 0);
+        doc.CommitWorkCopy(work);
+    }
+}
+
+void AutomaticDrumTrack(CEMFDoc& doc) {
+    if (doc.GetScore() == nullptr) return;
+    DrumSegmentList segments = doc.DrumSegments();
+    if (!StructureCommands().DrumTrackDialog(segments)) return;
+    doc.DrumSegments().Clear();
+    for (const DrumSegment& entry : segments.Entries()) doc.DrumSegments().Append(entry.name, entry.first, entry.last);
+    {
+        const CScorePosArray rows(doc.GetScore());
+        RenderWholeScore(doc);
+    }
+    doc.SetModifiedFlag(true);
+}
+
+int PrepareMidiView(CEMFDoc& doc, bool* cancelled) {
+    *cancelled = false;
+    std::vector<CEMFDoc*> others;
+    for (CEMFDoc* open : OpenScoreDocuments())
+        if (open != &doc && open->GetScore() != nullptr) others.push_back(open);
+    if (!others.empty()) {
+        const MsgAnswer answer = ShowMessage(Message{AfxGetAppName(),
+                                                     "This will close the rest of VOV windows.\nDo you want to continue ?",
+                                                     MsgIcon::Question, MsgButtons::OkCancel});
+        if (answer != MsgAnswer::Ok) {
+            *cancelled = true;
+            return kNoTrack;
+        }
+        for (CEMFDoc* other : others) {
+            if (!other->SaveModified()) {
+                *cancelled = true;
+                return kNoTrack;
+            }
+            other->OnCloseDocument();
+        }
+    }
+    CEMFEditScore* score = doc.GetScore();
+    if (score == nullptr) return kNoTrack;
+    score->SelectContext();
+    const ScoreData data = score->GetData();
+    const CStaffTable table(EmfCurrentStaffTable(data, 0));
+    if (!table) return kNoTrack;
+    const auto entry = table.EntryBytes(std::max(EmfCurStaff(data, 0), 0));
+    return entry.empty() ? kNoTrack : entry[11] + 1;
+}
+
+void NewMidiView(CEMFDoc& doc) {
+    bool cancelled = false;
+    const int track = PrepareMidiView(doc, &cancelled);
+    if (track == kNoTrack) return;
+    doc.GetScore()->SelectContext();
+    MidiLink().OpenView(doc.GetHeader(), doc.GetScore()->GetData(), 0, track);
+}
+
+void MidiWindow(CEMFDoc& doc, int id) {
+    if (id < cmd::kPianoRoll || id > cmd::kKaraokeView) return;
+    bool cancelled = false;
+    const int track = PrepareMidiView(doc, &cancelled);
+    if (cancelled || doc.GetScore() == nullptr) return;
+    doc.GetScore()->SelectContext();
+    MidiLink().OpenView(doc.GetHeader(), doc.GetScore()->GetData(), id - 33130, track);
+}
+
+}  // namespace lyr

@@ -1,0 +1,46 @@
+#pragma once
+// Commands that open a dialog of another subsystem and apply its result to
+// the whole score: transposition, the score header (title, composer, part
+// name), the automatic drum track of the MIDI rendering, and the MIDI
+// windows that show the score's linked MIDI document.
+
+#include <string>
+
+namespace lyr {
+
+class CEMFDoc;
+class CTextStyleLib;
+
+namespace cmd {
+inline constexpr int kTranspose = 32851;
+inline constexpr int kScoreHeader = 32888;
+inline constexpr int kAutomaticDrumTrack = 33174;
+inline constexpr int kNewMidiView = 22411;
+inline constexpr int kPianoRoll = 33131;  // to 33134: Piano Roll, Event List, Overview, Karaoke View
+inline constexpr int kKaraokeView = 33134;
+}  // namespace cmd
+
+inline constexpr int kNoTrack = 127;
+
+void TransposeScore(CEMFDoc& doc);
+void EditScoreHeader(CEMFDoc& doc);
+void AutomaticDrumTrack(CEMFDoc& doc);
+
+// Closes every other score document (after one question and each one's
+// own save prompt) and answers the track of row 0's staff to show, or 127
+// for none; `cancelled` says whether the user stopped it.
+int PrepareMidiView(CEMFDoc& doc, bool* cancelled);
+void NewMidiView(CEMFDoc& doc);
+// 33131 to 33134.
+void MidiWindow(CEMFDoc& doc, int id);
+
+// The space the header needs above the first system: 200 for a shown title,
+// 100 for a shown composer, 100 more when either counted, 100 for a tempo
+// above 0.
+int HeaderSpace(const std::string& title, bool showTitle, const std::string& composer, bool showComposer, int tempo);
+
+// Styles 2 and 3 (composer and title) are read from the score's library; a
+// library of fewer than 4 styles is completed from the built-in ones first.
+void CompleteTitleStyles(CTextStyleLib& styles);
+
+}  // namespace lyr
