@@ -11,6 +11,7 @@
 #include "notation/layout/ChordLayout.h"
 #include "notation/layout/RowTies.h"
 #include "notation/layout/StaffGeometry.h"
+#include "store/edits/StaffEditRow.h"
 #include "store/cursor/CursorRow.h"
 #include "store/edits/ChordRecords.h"
 #include "store/edits/ChordsAtPoint.h"
@@ -24,11 +25,10 @@ namespace lyr {
 
 namespace {
 
-constexpr int kStoreFailed = 0xFFFF;
 // The controller lanes show tempo points edited with the notes.
 constexpr std::uint8_t kControllerPointsFollowNotes = 0x11;
 
-bool IsFailed(int result) { return (result & 0xFFFF) == kStoreFailed || (result & 0xFFFF) == kChordFull; }
+bool IsFailed(int result) { return (result & 0xFFFF) == kEditFailed || (result & 0xFFFF) == kChordFull; }
 
 void LayOutCurrentChord(CEMFEditScore& score) {
     LayoutChord(&score, EmfCurChordOffset(score.GetData(), 0), 1, 0, 0);

@@ -16,6 +16,7 @@
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/SymbolMetrics.h"
 #include "platform/core/KeyState.h"
+#include "store/edits/StaffEditRow.h"
 #include "store/edits/ChordRecords.h"
 #include "store/edits/ChordsAtPoint.h"
 #include "store/edits/GraceChords.h"
@@ -43,7 +44,6 @@ constexpr int kMultiRestGlyph = 91;
 constexpr int kLowestStep = 117;
 constexpr int kHighestStep = 147;
 constexpr int kTopLineStep = 136;
-constexpr int kStoreFailed = 0xFFFF;
 constexpr int kPreviousSystemLevel = -256;
 
 constexpr int kEnabled = 0x40;
@@ -57,7 +57,7 @@ int BeamMaskOfTools(int editMode) {
     return 0;
 }
 
-bool IsDeleted(int result) { return (result & 0xFFFF) == kStoreFailed || (result & 0xFFFF) == kChordFull; }
+bool IsDeleted(int result) { return (result & 0xFFFF) == kEditFailed || (result & 0xFFFF) == kChordFull; }
 
 // A new chord's stem: the rest moved to its line, hidden in hide mode, under
 // the chord's arpeggio, and placed where the head or rest glyph goes.
@@ -132,7 +132,7 @@ int ChangeAt(CEMFEditScore& score, const NoteToolSetup& setup, int x, int y) {
     if (result <= 0 || IsDeleted(result)) return 0;
     LayOutIfChord(score, result & 0xFFFF);
     const int second = static_cast<std::uint32_t>(result) >> 16;
-    if (second != 0 && second != kStoreFailed) LayOutIfChord(score, second);
+    if (second != 0 && second != kEditFailed) LayOutIfChord(score, second);
     return setup.multiRest ? repaint::kAll : repaint::kSystem;
 }
 

@@ -8,6 +8,7 @@
 #include "notation/edit/EditModes.h"
 #include "notation/edit/Hiding.h"
 #include "notation/edit/TupletLayout.h"
+#include "store/edits/StaffEditRow.h"
 #include "store/edits/TupletRecords.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
@@ -17,7 +18,6 @@ namespace lyr {
 
 namespace {
 
-constexpr int kStoreFailed = 0xFFFF;
 constexpr std::size_t kPlacementByte = 29;
 constexpr std::uint8_t kBracketBelow = 0x80;
 
@@ -29,7 +29,7 @@ CShortRect Short(const RECT& r) {
 int MakeTuplet(CEMFEditScore& score, const RECT& rect, int tuplet, int normal) {
     // The store takes the rectangle either way up; the drag direction is read here.
     const int made = EmfMakeTupletInRect(score.GetData(), Short(rect), tuplet, normal);
-    if (made == kStoreFailed) return 0;
+    if (made == kEditFailed) return 0;
     std::uint8_t* record = CScoreElement(&score, 0, made).GetIf(tag::kTupl, TypeSize(kTypeTupl));
     if (!record) return 0;
     // The store keeps the box staff-relative already; the anchor word starts at 0.
@@ -95,7 +95,7 @@ int TupletToolClick(CEMFEditScore& score, int tool, const RECT& rect) {
         case mode::kInsert: result = MakeTuplet(score, rect, tuplet, normal); break;
         case mode::kDeleteGroup:
             result = EmfRemoveTupletAtPoint(score.GetData(), PackStaffPoint(normalised.left, normalised.top)) !=
-                             kStoreFailed
+                             kEditFailed
                          ? repaint::kStaff
                          : 0;
             break;
