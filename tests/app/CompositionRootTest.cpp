@@ -18,6 +18,10 @@
 #include "recognition/localizer/RecognitionInstall.h"
 #include "model/elements/ElementLayoutHooks.h"
 #include "notation/layout/StaffRowRenderer.h"
+#include "document/recognition/BeginRecognitionDlg.h"
+#include "document/recognition/RecognitionJobDialogs.h"
+#include "document/recognition/RecognitionOptionsDlg.h"
+#include "model/score/DocumentSettings.h"
 #include "notation/edit/EditingHooks.h"
 #include "notation/edit/ScoreApi.h"
 #include "model/clipboard/PasteHooks.h"
@@ -67,6 +71,31 @@ TEST(CompositionRootTest, StartUpInstallsEverySlotOfTheTableAndTheEndPutsThemBac
 TEST(CompositionRootTest, PageAnalysisHandsItsPagesToSymbolRecognition) {
     auto hooks = InstallProgramHooks();
     EXPECT_EQ(SymbolLocalizerSlot().Installed(), &SymbolRecognitionHooks());
+}
+
+// The score document's recognition set-up reaches the real dialogs, and its
+// job the recognition job.
+TEST(CompositionRootTest, RecognitionRunsTheRecognitionDialogsAndJob) {
+    QtTestApp qt;
+    const VovDocumentSettings saved = DocumentSettings();
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(RecognitionJobSlot().Installed(), &ProgramRecognitionJob());
+    bool optionsShown = false;
+    QtTestApp::WhenModalShown([&](QWidget& modal) {
+        optionsShown = dynamic_cast<CRecognitionOptionsDlg*>(&modal) != nullptr;
+        static_cast<QDialog&>(modal).accept();
+    });
+    EXPECT_TRUE(RecognitionJobCalls().RecognitionOptions());
+    EXPECT_TRUE(optionsShown);
+    bool beginShown = false;
+    QtTestApp::WhenModalShown([&](QWidget& modal) {
+        beginShown = dynamic_cast<CBeginRecognitionDlg*>(&modal) != nullptr;
+        static_cast<QDialog&>(modal).reject();
+    });
+    RecognitionPageList list;
+    EXPECT_FALSE(RecognitionJobCalls().BeginRecognition(list));
+    EXPECT_TRUE(beginShown);
+    DocumentSettings() = saved;
 }
 
 // Chords the store rewrites (measure numbers, multi-measure rests) are laid
