@@ -9,6 +9,7 @@
 #include "app/StepDrawingDlg.h"
 #include "document/EditOperationCalls.h"
 #include "document/palettes/PaletteManager.h"
+#include "document/recognition/RecognitionJobDialogs.h"
 #include "document/palettes/ToolDialogs.h"
 #include "imaging/interface/ImageInfoHook.h"
 #include "imaging/library/ThresholdAsker.h"
@@ -162,6 +163,9 @@ struct ProgramHooks::Installed {
     ImageSettingsInstall imageSettings;
     // Page analysis hands its pages on to symbol recognition.
     ScopedHook<SymbolLocalizerHooks> localizer{SymbolLocalizerSlot(), &SymbolRecognitionHooks()};
+    // New scores from image files: the Begin Recognition and Recognition
+    // Options dialogs, and the job over the document's page list.
+    ScopedHook<RecognitionJobHooks> recognitionJob{RecognitionJobSlot(), &ProgramRecognitionJob()};
     // Every document score object carries the notation editor's part, and
     // undo steps wait while a drag or an in-place text edit is under way.
     ScopedHook<EditCompanionFactory> editCompanions{EditCompanionSlot(), &NotationEditCompanions()};
@@ -220,6 +224,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ScanSourceUiSlot", ScanSourceUiSlot().IsInstalled()},
         {"ThresholdAskerSlot", ThresholdAskerSlot().IsInstalled()},
         {"SymbolLocalizerSlot", SymbolLocalizerSlot().IsInstalled()},
+        {"RecognitionJobSlot", RecognitionJobSlot().IsInstalled()},
         {"EditCompanionSlot", EditCompanionSlot().IsInstalled()},
         {"EditStateSlot", EditStateSlot().IsInstalled()},
         {"MeasuringDcSlot", MeasuringDcSlot().IsInstalled()},

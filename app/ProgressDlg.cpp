@@ -410,6 +410,8 @@ bool ProgressDlgSink::SetPos(int position) { return ProgressSetPos(position) != 
 
 bool ProgressDlgSink::DeltaPos(int delta) { return ProgressDeltaPos(delta) != 0; }
 
+bool ProgressDlgSink::SetText(std::string_view text) { return ProgressSetText(std::string(text)) != 0; }
+
 void ProgressDlgSink::End() { ProgressEnd(); }
 
 }  // namespace lyr

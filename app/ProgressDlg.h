@@ -128,6 +128,7 @@ public:
     bool StepIt() override;
     bool SetPos(int position) override;
     bool DeltaPos(int delta) override;
+    bool SetText(std::string_view text) override;
     void End() override;
 
 private:

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "imaging/library/DibHeader.h"
 #include "recognition/analysis/PageHeader.h"
 
 namespace lyr::bench {
@@ -23,6 +24,16 @@ struct A4MusicPage {
         if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
         bits[std::size_t(kHeight - 1 - y) * header.bytesPerLine + x / 8] &= static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
     }
+    // The info header of the page as a 1-bit DIB at 300 dpi.
+    static lyr::BitmapInfoHeader DibInfo() {
+        lyr::BitmapInfoHeader info;
+        info.biWidth = kWidth;
+        info.biHeight = kHeight;
+        info.biBitCount = 1;
+        info.biXPelsPerMeter = info.biYPelsPerMeter = 11811;
+        return info;
+    }
+
     void Fill(int left, int top, int right, int bottom) {
         for (int y = top; y < bottom; ++y) {
             for (int x = left; x < right; ++x) Black(x, y);

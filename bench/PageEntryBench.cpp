@@ -24,11 +24,7 @@ namespace {
 // white), rows bottom-up.
 std::vector<std::uint8_t> PageDib() {
     const lyr::bench::A4MusicPage page(true);
-    lyr::BitmapInfoHeader info;
-    info.biWidth = lyr::bench::A4MusicPage::kWidth;
-    info.biHeight = lyr::bench::A4MusicPage::kHeight;
-    info.biBitCount = 1;
-    info.biXPelsPerMeter = info.biYPelsPerMeter = 11811;
+    const lyr::BitmapInfoHeader info = lyr::bench::A4MusicPage::DibInfo();
     std::vector<std::uint8_t> dib(lyr::BitmapInfoHeader::kSize + 8, 0);
     lyr::WriteInfoHeader(dib, info);
     for (std::size_t i = lyr::BitmapInfoHeader::kSize + 4; i < lyr::BitmapInfoHeader::kSize + 7; ++i) dib[i] = 255;

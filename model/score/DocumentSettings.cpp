@@ -32,6 +32,15 @@ VovDocumentSettings VovDocumentSettings::BuiltIn() {
     s.SetWord(kPageWidth, 2550);
     s.SetWord(kPageHeight, 3300);
     for (std::size_t margin = kMarginTop; margin <= kMarginRight; margin += 2) s.SetWord(margin, 100);
+    // Recognition: run kind, English text, the option word (text, triplets,
+    // pedals, bit 0x0400), Join Offset Voices within 1/4 of a notehead, new
+    // parts to the top, six fretboard strings.
+    s.SetByte(40, 3);
+    s.SetByte(41, 1);
+    s.SetWord(42, 0x04B0);
+    s.SetByte(46, 2);
+    s.SetByte(47, 0);
+    s.SetByte(48, 6);
     // Hairpin and crescendo velocities: opening start/end, closing start/end,
     // crescendo start/end, diminuendo end/start.
     const std::uint8_t hairpins[] = {50, 105, 50, 105, 50, 105, 50, 105};

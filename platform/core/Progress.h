@@ -22,6 +22,8 @@ public:
     virtual bool SetPos(int position) = 0;  // 0 to 1000
     // Moves the bar by `delta`; false when the user cancelled.
     virtual bool DeltaPos(int /*delta*/) { return true; }
+    // Shows a new text under the bar; false when the user cancelled.
+    virtual bool SetText(std::string_view /*text*/) { return true; }
     virtual void End() = 0;
 };
 

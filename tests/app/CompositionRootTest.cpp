@@ -18,7 +18,13 @@
 #include "recognition/localizer/RecognitionInstall.h"
 #include "model/elements/ElementLayoutHooks.h"
 #include "notation/layout/StaffRowRenderer.h"
+#include "document/recognition/BeginRecognitionDlg.h"
+#include "document/recognition/RecognitionJobDialogs.h"
+#include "document/recognition/RecognitionOptionsDlg.h"
+#include "model/score/DocumentSettings.h"
 #include "notation/edit/EditingHooks.h"
+#include "notation/edit/ScoreApi.h"
+#include "model/clipboard/PasteHooks.h"
 #include "notation/layout/StoreLayoutHooks.h"
 #include "platform/core/KeyState.h"
 #include "platform/ui/KeyStates.h"
@@ -65,6 +71,31 @@ TEST(CompositionRootTest, StartUpInstallsEverySlotOfTheTableAndTheEndPutsThemBac
 TEST(CompositionRootTest, PageAnalysisHandsItsPagesToSymbolRecognition) {
     auto hooks = InstallProgramHooks();
     EXPECT_EQ(SymbolLocalizerSlot().Installed(), &SymbolRecognitionHooks());
+}
+
+// The score document's recognition set-up reaches the real dialogs, and its
+// job the recognition job.
+TEST(CompositionRootTest, RecognitionRunsTheRecognitionDialogsAndJob) {
+    QtTestApp qt;
+    const VovDocumentSettings saved = DocumentSettings();
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(RecognitionJobSlot().Installed(), &ProgramRecognitionJob());
+    bool optionsShown = false;
+    QtTestApp::WhenModalShown([&](QWidget& modal) {
+        optionsShown = dynamic_cast<CRecognitionOptionsDlg*>(&modal) != nullptr;
+        static_cast<QDialog&>(modal).accept();
+    });
+    EXPECT_TRUE(RecognitionJobCalls().RecognitionOptions());
+    EXPECT_TRUE(optionsShown);
+    bool beginShown = false;
+    QtTestApp::WhenModalShown([&](QWidget& modal) {
+        beginShown = dynamic_cast<CBeginRecognitionDlg*>(&modal) != nullptr;
+        static_cast<QDialog&>(modal).reject();
+    });
+    RecognitionPageList list;
+    EXPECT_FALSE(RecognitionJobCalls().BeginRecognition(list));
+    EXPECT_TRUE(beginShown);
+    DocumentSettings() = saved;
 }
 
 // Chords the store rewrites (measure numbers, multi-measure rests) are laid
@@ -121,6 +152,17 @@ TEST(CompositionRootTest, StaffLabelsWithoutADeviceContextMeasureOnAScreenImage)
     EXPECT_EQ(MeasuringDcSlot().Get()(), nullptr);
 }
 
+// A pasted tie is put in and a pasted slur shaped by notation editing; the
+// engines tie notes and shape slurs through the flat calls.
+TEST(CompositionRootTest, PastedTiesAndSlursAndTheFlatCallsReachNotationEditing) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(PasteEditSlot().Installed(), &EditingPasteHooks());
+    EXPECT_NE(dynamic_cast<EditingPasteEdits*>(PasteEditSlot().Installed()), nullptr);
+    EXPECT_EQ(ScoreApiSlot().Installed(), &EditingScoreApiCalls());
+    const RECT area{0, 0, 100, 40};
+    EXPECT_EQ(ScoreApiCalls().ShapeSlur({}, -1, -1, &area, 1, nullptr), -1) << "no pair: refused";
+}
+
 TEST(CompositionRootTest, TheStoreReachesTiesNotesAndArpeggiosThroughTheElementHandles) {
     auto hooks = InstallProgramHooks();
     EXPECT_EQ(ScoreObjectSlot().Installed(), &EditingScoreObjectHooks());
@@ -142,6 +184,14 @@ TEST(CompositionRootTest, ToolStateAndTheShellsPaletteCallsReachThePaletteManage
     EXPECT_EQ(manager.GetCurrentPaletteTool(), 0);
     AppShellCalls().RestoreToolState();
     EXPECT_EQ(manager.GetCurrentPaletteTool(), tool::kQuarterNote);
+
+    // Note insertion reads the tools' flags and the drag end swaps the mode through the same hook.
+    EXPECT_EQ(ToolState().ToolFlags(tool::kQuarterNote), manager.Flags(tool::kQuarterNote));
+    EXPECT_NE(ToolState().ToolFlags(tool::kQuarterNote) & tool::kChecked, 0);
+    const int saved = ToolState().ReplaceToolBits(static_cast<int>(kModeClassMask), 0x8000);
+    EXPECT_EQ(manager.State() & kModeClassMask, 0x8000u);
+    ToolState().ReplaceToolBits(static_cast<int>(kModeClassMask), saved);
+    EXPECT_EQ(ToolState().MultiRestCount(), manager.m_nMultiRestCount);
 
     manager.ResetToolFlags(true);
     manager.SetToolBits(0xFFFFFFFF, before);

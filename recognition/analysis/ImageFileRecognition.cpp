@@ -1,0 +1,271 @@
+#include "recognition/analysis/ImageFileRecognition.h"
+
+#include <array>
+#include <cstdio>
+
+#include "model/score/InstrumentTable.h"
+#include "model/setup/InstrumentTemplates.h"
+#include "platform/core/MessageSink.h"
+#include "platform/core/Progress.h"
+#include "recognition/analysis/PageAnalysisEntry.h"
+#include "recognition/analysis/RecognitionPageSource.h"
+#include "recognition/analysis/RecognizedPartLayout.h"
+#include "store/blocks/BlockFields.h"
+#include "store/blocks/BlockLayouts.h"
+#include "store/blocks/LevelEdits.h"
+#include "store/cursor/CursorRow.h"
+#include "store/cursor/ScoreCursor.h"
+#include "store/edits/SignatureCarry.h"
+#include "store/hooks/ScoreMidiHooks.h"
+
+namespace lyr {
+
+namespace {
+
+using namespace layout;
+
+constexpr int kProgressEnd = 1000;
+// A score part made by recognition.
+constexpr std::uint8_t kRecognizedPartFlags = 8;
+constexpr std::uint8_t kRecognizedPartMode = 0x80;
+constexpr std::uint8_t kRecognizedPartMark = 4;
+
+using FrameRecord = std::array<std::uint8_t, frame::kSize>;
+
+// Score-to-MIDI synchronisation off for the job, on again on every way out,
+// and the progress dialog closed.
+class JobScope {
+public:
+    JobScope() {
+        ScoreMidiCalls().EnableSync(0);
+        ProgressCalls().Begin(kRecognitionProgressText);
+    }
+    ~JobScope() {
+        ProgressCalls().End();
+        ScoreMidiCalls().EnableSync(1);
+    }
+    JobScope(const JobScope&) = delete;
+    JobScope& operator=(const JobScope&) = delete;
+};
+
+void MarkSet(std::span<std::uint8_t> bytes, std::size_t at) {
+    if (bytes.size() >= at + 2) fld::SetU16(bytes, at, 1);
+}
+
+// Every page of every score part freed; the parts stay.
+void FreeRecognizedPages(ScoreHeader header, ScoreData data) {
+    EmfResetCursor(data, 0);
+    for (int part = 0; EmfSeekPart(data, 0, part) != 0; ++part) {
+        while (EmfPageCount(data, 0) > 0 && EmfSeekPage(data, 0, 0) != 0) EmfFreePage(header, data);
+        EmfReleasePage(data, 0);
+    }
+    EmfResetCursor(data, 0);
+}
+
+// Clef, key and time signatures of the row's part made to agree from its first system on.
+void UnifySignatures(ScoreData data) {
+    EmfCarryClefsAllSystems(data, true);
+    EmfRederiveStaffStarts(data, true);
+    EmfRederiveTimeSignatures(data, true);
+}
+
+bool SeekFirstStaff(ScoreData data, int part) {
+    EmfResetCursor(data, 0);
+    return EmfSeekPart(data, 0, part) != 0 && EmfSeekPage(data, 0, 0) != 0 && EmfSeekSystem(data, 0, 0) != 0 &&
+           EmfSeekStaff(data, 0, 0) != 0;
+}
+
+class Job {
+public:
+    Job(ScoreHeader header, ScoreData data, RecognitionPageSource& source, const PageRecognizer& recognizePage)
+        : m_header(header), m_data(data), m_source(source), m_recognizePage(recognizePage) {}
+
+    int Run();
+
+private:
+    bool StartPart();
+    // The pages of the part; false when the user stopped the job.
+    bool RecognizePages();
+    // One page in the job; false when the user stopped the job.
+    bool RecognizePage();
+    // After a page that failed for good: go on (true) or stop.
+    bool AskGoOn();
+    // True while the progress dialog has not been cancelled.
+    static bool ProgressGoesOn() { return ProgressCalls().DeltaPos(0); }
+    void FreeFailedPage(int pagesBefore);
+    // False when the job ends with nothing recognised.
+    bool FinishPart();
+
+    ScoreHeader m_header;
+    ScoreData m_data;
+    RecognitionPageSource& m_source;
+    const PageRecognizer& m_recognizePage;
+    RecognitionJob m_job;
+    int m_nFetched = kPageSourceEnd;
+    int m_nPages = 0;
+    int m_nPartPages = 0;
+    bool m_bRetry = false;
+    FrameRecord m_lastFrame{};
+};
+
+int Job::Run() {
+    JobScope scope;
+    m_nFetched = m_source.FirstPage(m_job);
+    bool stopped = false;
+    while (m_nFetched == kPageSourceScorePart && !stopped) {
+        if (!StartPart()) {
+            FreeRecognizedPages(m_header, m_data);
+            return -1;
+        }
+        m_nFetched = m_source.NextPage(m_job);
+        stopped = !RecognizePages();
+        if (!FinishPart()) return -1;
+    }
+    if (m_nPages == 0) {
+        FreeRecognizedPages(m_header, m_data);
+        return -1;
+    }
+    EmfSetWord8(m_header, 1);
+    EmfSetWord4(m_header, 1);
+    if (!SeekFirstStaff(m_data, 0)) return -1;
+    EmfCopyCursor(m_data, 0, 1);
+    return m_nPages;
+}
+
+bool Job::StartPart() {
+    const int previous = EmfCurPart(m_data, 0);
+    EmfReleasePart(m_data, 0);
+    MarkSet(EmfLevelFrameInfo(m_data, 0), frame::kSet);
+    if (previous >= 0) EmfSeekPart(m_data, 0, previous);
+    const std::string name = m_job.imagePath;
+    if (EmfInsertPart(m_header, m_data, kSeekNext, "Part: " + name, name) == 0) return false;
+    CursorRow row(m_data, 0);
+    auto part = row.LevelBytes(kLevelPart);
+    MarkSet(part, part::kFrame + frame::kSet);
+    MarkSet(part, part::kStaffTable + stafftable::kInForce);
+    fld::SetU8(part, part::kFlags, kRecognizedPartFlags);
+    fld::SetU8(part, part::kMode, kRecognizedPartMode);
+    fld::SetU8(part, part::kLimit, kRecognizedPartMark);
+    StoreFixedText(part.subspan(part::kName, part::kNameSize), name);
+    auto bytes = row.DataBytes();
+    fld::SetU8(bytes, data::kTitle, 0);
+    fld::SetU8(bytes, data::kTitle2, 0);
+    m_nPartPages = 0;
+    return true;
+}
+
+bool Job::RecognizePages() {
+    while (m_nFetched == kPageSourcePage) {
+        if (!RecognizePage()) return false;
+    }
+    return true;
+}
+
+bool Job::RecognizePage() {
+    ProgressSink& progress = ProgressCalls();
+    progress.SetPos(0);
+    if (!progress.SetText(PageProgressText(m_job.imagePath, m_job.pageNumber))) return false;
+    m_job.skewOut = 0;
+    m_job.retryAllowed = m_bRetry ? 0 : 1;
+    m_bRetry = false;
+
+    const int pagesBefore = EmfPageCount(m_data, 0);
+    const bool recognized = m_recognizePage(m_header, m_data, m_job) != 0;
+    if (recognized) {
+        m_source.KeepResult(m_job);
+        ++m_nPages;
+        ++m_nPartPages;
+        FitPageToPaper(m_data, m_job);
+        const auto frame = EmfCurrentFrameInfo(m_data, 0);
+        if (frame.size() >= m_lastFrame.size()) std::copy_n(frame.begin(), m_lastFrame.size(), m_lastFrame.begin());
+        EmfReleaseSystem(m_data, 0);
+    } else {
+        FreeFailedPage(pagesBefore);
+        // A page cancelled in the progress dialog stops the job.
+        if (!ProgressGoesOn()) return false;
+        if (m_job.skewOut != 0) {
+            m_bRetry = true;
+        } else if (!AskGoOn()) {
+            return false;
+        }
+    }
+    if (!progress.SetPos(kProgressEnd)) return false;
+
+    if (m_bRetry) {
+        m_nFetched = m_source.RotatePage(m_job, m_job.skewOut);
+        // A turned page that cannot be had is a failed page.
+        if (m_nFetched != kPageSourcePage) {
+            m_bRetry = false;
+            if (!AskGoOn()) return false;
+            m_nFetched = m_source.NextPage(m_job);
+        }
+        return true;
+    }
+    m_nFetched = m_source.NextPage(m_job);
+    return true;
+}
+
+bool Job::AskGoOn() {
+    return EngineMessageBox(kPageFailedText, kCaptionWarning, MsgIcon::Exclamation, MsgButtons::OkCancel) ==
+           MsgAnswer::Ok;
+}
+
+void Job::FreeFailedPage(int pagesBefore) {
+    EmfReleasePage(m_data, 0);
+    while (EmfPageCount(m_data, 0) > pagesBefore) {
+        if (EmfSeekPage(m_data, 0, EmfPageCount(m_data, 0) - 1) == 0 || EmfFreePage(m_header, m_data) == 0) break;
+    }
+    EmfReleasePage(m_data, 0);
+}
+
+bool Job::FinishPart() {
+    EmfReleaseSystem(m_data, 0);
+    if (m_nPages == 0 || (m_nPartPages == 0 && EmfPartCount(m_data, 0) <= 1)) {
+        FreeRecognizedPages(m_header, m_data);
+        return false;
+    }
+    const int part = EmfCurPart(m_data, 0);
+    // The last page's frame becomes the part's and the score's.
+    EmfReleasePage(m_data, 0);
+    EmfSetFrameInfo(m_data, 0, m_lastFrame);
+    EmfReleasePart(m_data, 0);
+    EmfSetFrameInfo(m_data, 0, m_lastFrame);
+
+    EmfSeekPart(m_data, 0, part);
+    AssignStavesToParts(m_data, 0, kRecognizedPartFlags);
+    if (SeekFirstStaff(m_data, part)) {
+        UnifySignatures(m_data);
+        SeekFirstStaff(m_data, part);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string PageProgressText(const std::string& path, int page) {
+    const std::size_t slash = path.find_last_of("/\\");
+    std::string text = "Recognition of file: \n" + (slash == std::string::npos ? path : path.substr(slash + 1));
+    if (page > 1) {
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ", p.%d", page);
+        text += suffix;
+    }
+    return text + "\nPlease wait...";
+}
+
+int RecognizeImageFiles(ScoreHeader header, RecognitionPageSource& source) {
+    return RecognizeImageFiles(header, source, RecognizePageImage);
+}
+
+int RecognizeImageFiles(ScoreHeader header, RecognitionPageSource& source, const PageRecognizer& recognizePage) {
+    SetCurrentScore(header);
+    const ScoreData data = EmfActiveScore(header);
+    if (!data) return 0;
+    LoadInstrumentTable(CInstrumentTable(EmfInstrumentTable(data)));
+    EmfSetWord8(header, 0);
+    EmfSetWord4(header, 0);
+    Job job(header, data, source, recognizePage);
+    return job.Run();
+}
+
+}  // namespace lyr

@@ -1,0 +1,202 @@
+// The Begin Recognition dialog on the offscreen platform with small TIFF
+// files made by the test: the lines of added files, the buttons, Save As
+// into one file, and what Begin Recognition and Cancel hand back and store.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+
+#include "document/recognition/BeginRecognitionDlg.h"
+#include "document/recognition/RecognitionOptionControls.h"
+#include "imaging/interface/ImageBuffer.h"
+#include "imaging/interface/ImageHandle.h"
+#include "imaging/library/ImagingEntryPoints.h"
+#include "imaging/ui/ImagePreview.h"
+#include "model/score/DocumentSettings.h"
+#include "platform/ui/WinDefs.h"
+#include "recognition/analysis/RecognitionOptions.h"
+#include "tests/support/QtTestApp.h"
+#include "tests/support/RecordingMessageSink.h"
+
+namespace lyr::test {
+namespace {
+
+namespace rs = recognitionsettings;
+
+class BeginRecognitionDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        DocumentSettings() = VovDocumentSettings::BuiltIn();
+    }
+    void TearDown() override { DocumentSettings() = m_saved; }
+
+    // A bilevel TIFF file of `pages` blank pages in the test's folder.
+    std::string MakeTiff(const char* name, int pages) {
+        const std::string path = m_dir.filePath(QString::fromLatin1(name)).toStdString();
+        for (int page = 0; page < pages; ++page) {
+            ImageBuffer image;
+            EXPECT_EQ(image.CreateBlank(64 + page, 32, 1), 0);
+            EXPECT_EQ(image.SaveToFile(path, kFormatTiffG4, page > 0), 0);
+        }
+        return path;
+    }
+    static QStringList Shown(const CBeginRecognitionDlg& d) {
+        QStringList lines;
+        for (int row = 0; row < d.List()->count(); ++row) lines << d.List()->item(row)->text();
+        return lines;
+    }
+
+    QtTestApp m_qt;
+    RecordingMessageSink m_messages;
+    QTemporaryDir m_dir;
+    VovDocumentSettings m_saved = DocumentSettings();
+    RecognitionPageList m_result;
+};
+
+TEST_F(BeginRecognitionDlgTest, AddedFilesShowInNameOrderWithEveryPageOfAFile) {
+    CBeginRecognitionDlg d(m_result);
+    EXPECT_EQ(d.AddImageFileToList(MakeTiff("b.tif", 1)), 1);
+    EXPECT_EQ(d.AddImageFileToList(MakeTiff("a.tif", 1)), 1);
+    EXPECT_EQ(d.AddImageFileToList(MakeTiff("x.tif", 3)), 3);
+    EXPECT_EQ(Shown(d), (QStringList{"a.tif", "b.tif", "x.tif p  1", "x.tif p  2", "x.tif p  3"}));
+    EXPECT_EQ(d.Lines().Item(4).page, 3);
+    EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+TEST_F(BeginRecognitionDlgTest, AFileThatCannotBeCountedIsReportedAndAddsNothing) {
+    CBeginRecognitionDlg d(m_result);
+    const std::string path = m_dir.filePath(QStringLiteral("junk.tif")).toStdString();
+    std::ofstream(path) << "not an image";
+    EXPECT_EQ(d.AddImageFileToList(path), 0);
+    EXPECT_EQ(d.List()->count(), 0);
+    ASSERT_EQ(m_messages.Messages().size(), 1u);
+    EXPECT_EQ(m_messages.Messages()[0].caption, path);
+    EXPECT_EQ(m_messages.Messages()[0].text, kColorImageText);
+    EXPECT_EQ(m_messages.Messages()[0].icon, MsgIcon::Exclamation);
+}
+
+TEST_F(BeginRecognitionDlgTest, ButtonsFollowTheListAndItsSelection) {
+    CBeginRecognitionDlg d(m_result);
+    d.SetPartNameAsker([](std::string& name) {
+        name += " part";
+        return true;
+    });
+    d.AddImageFileToList(MakeTiff("x.tif", 3));
+    d.AddImageFileToList(MakeTiff("y.tif", 1));
+    d.Select({0, 1});
+    d.GroupButton()->click();
+    EXPECT_EQ(Shown(d), (QStringList{"PART: x part", "x.tif p  3", "y.tif"}));
+    EXPECT_EQ(d.Selection(), (std::vector<int>{0}));
+    EXPECT_FALSE(d.BeginButton()->isEnabled());  // a group and loose pages
+    EXPECT_FALSE(d.GroupButton()->isEnabled());
+    EXPECT_FALSE(d.MoveUpButton()->isEnabled());
+
+    d.Select({0, 1});
+    d.MoveUp();  // the first is the top line: nothing moves
+    EXPECT_EQ(Shown(d), (QStringList{"PART: x part", "x.tif p  3", "y.tif"}));
+    d.Select({2});
+    d.RemoveButton()->click();
+    EXPECT_EQ(Shown(d), (QStringList{"PART: x part", "x.tif p  3"}));
+    EXPECT_EQ(d.Selection(), (std::vector<int>{1}));
+    EXPECT_FALSE(d.MoveDownButton()->isEnabled());
+    EXPECT_TRUE(d.MoveUpButton()->isEnabled());
+}
+
+TEST_F(BeginRecognitionDlgTest, SaveAsOverAFileReplacesItAndListsItsPagesUngrouped) {
+    CBeginRecognitionDlg d(m_result);
+    const std::string target = MakeTiff("all.tif", 1);
+    d.AddImageFileToList(MakeTiff("x.tif", 3));
+    d.AddImageFileToList(MakeTiff("a.tif", 1));
+    d.SetPartNameAsker([](std::string&) { return true; });
+    d.Select({1, 2});
+    d.GroupToScorePart();
+    d.SetSavePathAsker([&](std::string& path, bool& g4) {
+        path = target;
+        g4 = true;
+        return true;
+    });
+    ASSERT_TRUE(d.SaveAs());
+    EXPECT_EQ(Shown(d), (QStringList{"all.tif p  1", "all.tif p  2", "all.tif p  3", "all.tif p  4"}));
+    int pages = 0;
+    ASSERT_EQ(GetImageFilePageCount(target, &pages), 0);
+    EXPECT_EQ(pages, 4);
+    // In list order: a.tif, then the group's pages 1 and 2 of x.tif, then its page 3.
+    ImageBuffer second;
+    ASSERT_EQ(second.LoadFromFile(target, 2, false), 0);
+    int width = 0, height = 0, bits = 0;
+    second.GetInfo(&width, &height, &bits);
+    EXPECT_EQ(width, 64);
+    // Nothing but the target is left in the folder.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.path().toStdString())) files += entry.is_regular_file();
+    EXPECT_EQ(files, 3);
+}
+
+TEST_F(BeginRecognitionDlgTest, SaveAsThatCannotLoadAPageLeavesTheTargetAndTheList) {
+    CBeginRecognitionDlg d(m_result);
+    const std::string target = MakeTiff("all.tif", 1);
+    const std::string gone = MakeTiff("gone.tif", 2);
+    d.AddImageFileToList(gone);
+    std::filesystem::resize_file(gone, 10);
+    d.SetSavePathAsker([&](std::string& path, bool&) {
+        path = target;
+        return true;
+    });
+    EXPECT_FALSE(d.SaveAs());
+    EXPECT_EQ(Shown(d), (QStringList{"gone.tif p  1", "gone.tif p  2"}));
+    int pages = 0;
+    ASSERT_EQ(GetImageFilePageCount(target, &pages), 0);
+    EXPECT_EQ(pages, 1);
+    EXPECT_FALSE(m_messages.Messages().empty());
+}
+
+TEST_F(BeginRecognitionDlgTest, BeginHandsOverOneGroupOfThePagesAndStoresTheOptions) {
+    const std::string b = MakeTiff("b.tif", 1);
+    const std::string a = MakeTiff("a.tif", 2);
+    CBeginRecognitionDlg d(m_result);
+    int tab = -1;
+    bool previewHidden = false;
+    QtTestApp::WhenModalShown([&](QWidget&) {
+        tab = d.Tabs()->currentIndex();
+        previewHidden = d.Preview()->isHidden();
+        d.AddImageFileToList(b);
+        d.AddImageFileToList(a);
+        d.Options()->Pedals()->click();
+        d.BeginButton()->click();
+    });
+    EXPECT_EQ(d.DoModal(), IDOK);
+    EXPECT_EQ(tab, kOptionsTab);
+    EXPECT_TRUE(previewHidden);
+    std::vector<std::string> walked;
+    for (RecognitionPageItem* item = m_result.First(); item; item = m_result.Next())
+        walked.push_back(item->IsGroup() ? "group " + item->path : item->path + " " + std::to_string(item->page));
+    EXPECT_EQ(walked, (std::vector<std::string>{"group a", a + " 1", a + " 2", b + " 1"}));
+    const std::uint16_t options = DocumentSettings().Word(rs::kOptions);
+    EXPECT_EQ(options & kRecognizePedals, 0);
+    EXPECT_NE(options & kRecognizeAutoPreview, 0);
+}
+
+TEST_F(BeginRecognitionDlgTest, CancelHandsOverNothingAndStoresNothing) {
+    const std::string a = MakeTiff("a.tif", 1);
+    const VovDocumentSettings before = DocumentSettings();
+    CBeginRecognitionDlg d(m_result);
+    QtTestApp::WhenModalShown([&](QWidget&) {
+        d.AddImageFileToList(a);
+        d.Options()->Pedals()->click();
+        d.reject();
+    });
+    EXPECT_EQ(d.DoModal(), IDCANCEL);
+    EXPECT_EQ(m_result.Size(), 0u);
+    EXPECT_EQ(DocumentSettings().bytes, before.bytes);
+}
+
+}  // namespace
+}  // namespace lyr::test

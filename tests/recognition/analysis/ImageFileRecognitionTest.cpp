@@ -1,0 +1,201 @@
+// The recognition job over a page list: score parts and their pages, the
+// progress texts, failed and skewed pages, and the ways a job stops. The
+// page entry follows a script here; the last tests run the real page entry
+// on engraved pages.
+
+#include "recognition/analysis/ImageFileRecognition.h"
+
+#include <gtest/gtest.h>
+
+#include "imaging/interface/ImageBuffer.h"
+#include "imaging/library/ImageObject.h"
+#include "recognition/analysis/PageRecognitionHooks.h"
+#include "recognition/localizer/RecognitionInstall.h"
+#include "store/parts/VoiceLayout.h"
+#include "tests/recognition/analysis/RecognitionJobFixture.h"
+#include "tests/recognition/support/RecognitionHarness.h"
+#include "tests/support/TestPaths.h"
+
+namespace lyr::test {
+namespace {
+
+using Script = PageScript;
+
+TEST(ImageFileRecognitionTest, ProgressTextNamesTheFileAndPagesAfterTheFirst) {
+    EXPECT_EQ(PageProgressText("/scans/x.tif", 1), "Recognition of file: \nx.tif\nPlease wait...");
+    EXPECT_EQ(PageProgressText("/scans/x.tif", 2), "Recognition of file: \nx.tif, p.2\nPlease wait...");
+}
+
+TEST_F(RecognitionJobTest, OneGroupOfThreePagesBecomesOnePartOfThreePages) {
+    ScriptedPageSource source({{"Violin"}, {"/s/x.tif", 1}, {"/s/x.tif", 2}, {"/s/x.tif", 3}});
+    EXPECT_EQ(Run(source), 3);
+    EXPECT_EQ(PagesPerPart(), (std::vector<int>{3}));
+    ASSERT_EQ(m_progress.texts.size(), 3u);
+    EXPECT_EQ(m_progress.texts[0].find(", p."), std::string::npos);
+    EXPECT_NE(m_progress.texts[1].find("x.tif, p.2\n"), std::string::npos);
+    EXPECT_EQ(m_progress.calls.front(), "Begin Recognition process, please wait...");
+    EXPECT_EQ(source.kept, (std::vector<int>{12, 12, 12}));
+    EXPECT_EQ(m_entry.retryAllowed, (std::vector<int>{1, 1, 1}));
+    ExpectSyncRestored();
+    EXPECT_TRUE(m_messages.Messages().empty());
+    // Row 0 and row 1 stand on the first staff of the score; the part is named after its group.
+    EXPECT_EQ(EmfCurStaff(data, 1), 0);
+    EXPECT_EQ(EmfCurPage(data, 1), 0);
+    EXPECT_EQ(fld::U8(CursorRow(data, 0).LevelBytes(layout::kLevelPart), layout::part::kFlags) & 0x0F, 8);
+}
+
+TEST_F(RecognitionJobTest, TwoGroupsBecomeTwoParts) {
+    ScriptedPageSource source({{"A"}, {"/s/a.tif", 1}, {"B"}, {"/s/b.tif", 1}, {"/s/b.tif", 2}});
+    EXPECT_EQ(Run(source), 3);
+    EXPECT_EQ(PagesPerPart(), (std::vector<int>{1, 2}));
+    ExpectSyncRestored();
+}
+
+TEST_F(RecognitionJobTest, AFailedPageAsksAndOkGoesOn) {
+    m_entry.script = {Script{}, Script{Script::Failed}, Script{}};
+    ScriptedPageSource source({{"P"}, {"/s/a.tif", 1}, {"/s/b.tif", 1}, {"/s/c.tif", 1}});
+    EXPECT_EQ(Run(source), 2);
+    ASSERT_EQ(m_messages.Messages().size(), 1u);
+    EXPECT_EQ(m_messages.Messages()[0].text, kPageFailedText);
+    EXPECT_EQ(m_messages.Messages()[0].caption, kCaptionWarning);
+    EXPECT_EQ(m_messages.Messages()[0].buttons, MsgButtons::OkCancel);
+    // The failed page leaves nothing in the part.
+    EXPECT_EQ(PagesPerPart(), (std::vector<int>{2}));
+    ExpectSyncRestored();
+}
+
+TEST_F(RecognitionJobTest, CancelAfterAFailedPageStopsAndKeepsWhatWasRecognised) {
+    m_entry.script = {Script{}, Script{Script::Failed}, Script{}};
+    m_messages.Answer(MsgAnswer::Cancel);
+    ScriptedPageSource source({{"P"}, {"/s/a.tif", 1}, {"/s/b.tif", 1}, {"/s/c.tif", 1}, {"Q"}, {"/s/d.tif", 1}});
+    EXPECT_EQ(Run(source), 1);
+    EXPECT_EQ(PagesPerPart(), (std::vector<int>{1}));
+    EXPECT_EQ(m_entry.pages, (std::vector<std::string>{"/s/a.tif 1", "/s/b.tif 1"}));
+    ExpectSyncRestored();
+}
+
+TEST_F(RecognitionJobTest, ASkewedPageIsRecognisedTwiceTheSecondTimeWithoutRetry) {
+    m_entry.script = {Script{Script::Skewed, 1, 40}, Script{}, Script{}};
+    ScriptedPageSource source({{"P"}, {"/s/a.tif", 1}, {"/s/b.tif", 1}});
+    EXPECT_EQ(Run(source), 2);
+    EXPECT_EQ(m_entry.retryAllowed, (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(source.calls, (std::vector<std::string>{"first", "next", "rotate 40", "next", "next"}));
+    EXPECT_EQ(PagesPerPart(), (std::vector<int>{2}));
+    EXPECT_TRUE(m_messages.Messages().empty());
+    ExpectSyncRestored();
+}
+
+TEST_F(RecognitionJobTest, ATurnedPageThatCannotBeHadCountsAsFailedAndTheJobGoesOn) {
+    m_entry.script = {Script{Script::Skewed, 1, 40}, Script{}};
+    ScriptedPageSource source({{"P"}, {"/s/a.tif", 1}, {"/s/b.tif", 1}});
+    source.rotateWorks = false;
+    EXPECT_EQ(Run(source), 1);
+    ASSERT_EQ(m_messages.Messages().size(), 1u);
+    EXPECT_EQ(m_messages.Messages()[0].text, kPageFailedText);
+    EXPECT_EQ(m_entry.pages, (std::vector<std::string>{"/s/a.tif 1", "/s/b.tif 1"}));
+    EXPECT_EQ(PagesPerPart(), (std::vector<int>{1}));
+    ExpectSyncRestored();
+}
+
+TEST_F(RecognitionJobTest, AnOnlyPartWithoutPagesRecognisesNothing) {
+    m_entry.script = {Script{Script::Failed}};
+    ScriptedPageSource source({{"P"}, {"/s/a.tif", 1}});
+    EXPECT_EQ(Run(source), -1);
+    EXPECT_EQ(PagesPerPart(), (std::vector<int>{0}));
+    ExpectSyncRestored();
+
+    ScriptedPageSource nothing({});
+    m_sync.switches.clear();
+    EXPECT_EQ(Run(nothing), -1);
+    ExpectSyncRestored();
+}
+
+TEST_F(RecognitionJobTest, CancelInTheProgressDialogStopsAndKeepsTheEarlierPages) {
+    m_progress.cancelWhen = [](const std::string& text) { return text.find("b.tif") != std::string::npos; };
+    ScriptedPageSource source({{"P"}, {"/s/a.tif", 1}, {"/s/b.tif", 1}, {"/s/c.tif", 1}});
+    EXPECT_EQ(Run(source), 1);
+    EXPECT_EQ(m_entry.pages, (std::vector<std::string>{"/s/a.tif 1"}));
+    EXPECT_EQ(PagesPerPart(), (std::vector<int>{1}));
+    ExpectSyncRestored();
+
+    // Cancelled before any page was recognised: nothing.
+    m_sync.switches.clear();
+    m_progress.cancelled = false;
+    m_progress.cancelWhen = [](const std::string&) { return true; };
+    ScriptedPageSource again({{"P"}, {"/s/a.tif", 1}});
+    EXPECT_EQ(Run(again), -1);
+    ExpectSyncRestored();
+}
+
+TEST_F(RecognitionJobTest, AScoreWithoutActiveDataAnswersZero) {
+    ScriptedPageSource source({{"P"}, {"/s/a.tif", 1}});
+    EXPECT_EQ(RecognizeImageFiles(ScoreHeader{}, source, std::ref(m_entry)), 0);
+    EXPECT_TRUE(m_sync.switches.empty());
+}
+
+// The real page entry and page driver on two engraved pages.
+class EngravedJobTest : public RecognitionJobTest {
+protected:
+    void SetUp() override {
+        RecognitionJobTest::SetUp();
+        m_previousLocalizer = InstallRecognition();
+        m_page = LoadEngravedPage("piano_score.tif");
+        ASSERT_NE(m_page.m_hDib.Size(), 0u);
+        const auto dib = ImgGetDib(&m_page).Bytes();
+        m_dib.assign(dib.begin(), dib.end());
+    }
+    void TearDown() override {
+        ImgFreeData(&m_page);
+        SymbolLocalizerSlot().Set(m_previousLocalizer);
+        RecognitionJobTest::TearDown();
+    }
+    int RunReal(ScriptedPageSource& source) { return RecognizeImageFiles(header, source); }
+
+    ImageObject m_page;
+    std::vector<std::uint8_t> m_dib;
+    SymbolLocalizerHooks* m_previousLocalizer = nullptr;
+};
+
+TEST_F(EngravedJobTest, TwoEngravedPagesBecomeOnePartOfTwoPages) {
+    ScriptedPageSource source({{"Piano"}, {"/s/piano.tif", 1, m_dib}, {"/s/piano.tif", 2, m_dib}});
+    EXPECT_EQ(RunReal(source), 2);
+    EXPECT_EQ(PagesPerPart(), (std::vector<int>{2}));
+    // The bar moves within each page, from 0 up to the end.
+    int moves = 0;
+    for (const std::string& call : m_progress.calls) moves += call.rfind("DeltaPos", 0) == 0 ? 1 : 0;
+    EXPECT_GE(moves, 4);
+    EXPECT_EQ(std::count(m_progress.calls.begin(), m_progress.calls.end(), "SetPos 1000"), 2);
+    // Two staves a system: two parts of the piano score.
+    SeekTo(0, 0);
+    EXPECT_EQ(fld::U16(EmfCurrentStaffTable(data, 0), layout::stafftable::kCount), 2);
+    ExpectSyncRestored();
+}
+
+TEST_F(EngravedJobTest, CancelDuringTheSecondPageStopsWithinItAndKeepsTheFirst) {
+    ScriptedPageSource source({{"Piano"}, {"/s/piano.tif", 1, m_dib}, {"/s/piano.tif", 2, m_dib}});
+    // The first move of the bar on the second page cancels.
+    m_progress.cancelWhen = [this](const std::string& text) {
+        if (text.find(", p.2") != std::string::npos) m_progress.cancelAfterMoves = 1;
+        return false;
+    };
+    EXPECT_EQ(RunReal(source), 1);
+    EXPECT_EQ(PagesPerPart(), (std::vector<int>{1}));
+    EXPECT_TRUE(m_messages.Messages().empty());
+    ExpectSyncRestored();
+}
+
+// The pages as the score document hands them over: loaded from the file
+// through the image interface layer.
+TEST_F(EngravedJobTest, PagesLoadedThroughTheImageLayerAreRecognised) {
+    ImageBuffer image;
+    ASSERT_EQ(image.LoadFromFile(SourcePath("tests/data/recognition") / "piano_score.tif", 1, false), 0);
+    const auto dib = ImgGetDib(image.Image()).Bytes();
+    const std::vector<std::uint8_t> bytes(dib.begin(), dib.end());
+    image.Free();
+    ScriptedPageSource source({{"Piano"}, {"/s/piano.tif", 1, bytes}});
+    EXPECT_EQ(RunReal(source), 1);
+    EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+}  // namespace
+}  // namespace lyr::test
