@@ -7,6 +7,7 @@
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/RunQueries.h"
+#include "recognition/localizer/MarkRuns.h"
 #include "recognition/localizer/PageDriverTypes.h"
 #include "recognition/localizer/ZoneLists.h"
 #include "recognition/notes/ShortLists.h"
@@ -16,15 +17,6 @@ namespace lyr {
 namespace {
 
 int Spacing(const PageStaveEntry* stave) { return stave ? stave->m_nSpacing : 0; }
-
-// Lines 1 and 5 of a stave at x.
-void TopAndBottomAt(const PageStaveEntry& stave, int x, int& y1, int& y5) {
-    StaveSample lines;
-    lines.m_nX = x;
-    StaveLinesAtX(lines, stave);
-    y1 = lines.m_aY[0];
-    y5 = lines.m_aY[4];
-}
 
 bool RightOf(const CShortRect& e, const CShortRect& b) {
     return e.left > b.left || (e.left == b.left && e.top > b.top);
@@ -218,7 +210,7 @@ bool CZoneScanner::BelongsToThisStaff(const CShortRect& box) const {
     if (!m_pCurStave) return false;
     const int x = (box.left + box.right) / 2;
     int y1 = 0, y5 = 0;
-    TopAndBottomAt(*m_pCurStave, x, y1, y5);
+    StaveTopBottomAt(*m_pCurStave, x, y1, y5);
     if (box.top >= y1 && box.bottom <= y5) return true;
     int d0;
     if (box.bottom <= y5) {
@@ -231,13 +223,13 @@ bool CZoneScanner::BelongsToThisStaff(const CShortRect& box) const {
     int previous = 1000;
     if (m_pPrevStave) {
         int p1 = 0, p5 = 0;
-        TopAndBottomAt(*m_pPrevStave, x, p1, p5);
+        StaveTopBottomAt(*m_pPrevStave, x, p1, p5);
         previous = box.top <= p1 ? p1 - box.top : box.top - p5;
     }
     int next = 1000;
     if (m_pNextStave) {
         int n1 = 0, n5 = 0;
-        TopAndBottomAt(*m_pNextStave, x, n1, n5);
+        StaveTopBottomAt(*m_pNextStave, x, n1, n5);
         next = box.bottom >= n5 ? box.bottom - n5 : n1 - box.bottom;
     }
     return d0 <= std::min(previous, next);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "recognition/localizer/CandidateDispatcher.h"
+#include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/Localizer.h"
 #include "recognition/localizer/RecPageContext.h"
 #include "tests/recognition/localizer/ZoneFixture.h"
@@ -24,11 +25,16 @@ public:
 
     std::function<bool(RECT&, int&)> rest = [](RECT&, int&) { return false; };
     std::vector<RECT> offered;
+    bool storeFails = false;
 
 protected:
     bool ClassifyRest(RECT& box, int /*stave*/, int& restClass) override {
         offered.push_back(box);
         return rest(box, restClass);
+    }
+    void StoreRest(int stave, const RECT& box, int restClass) override {
+        if (storeFails) throw CLocExc_NoMemory();
+        CCandidateDispatcher::StoreRest(stave, box, restClass);
     }
 };
 
@@ -186,6 +192,28 @@ TEST_F(CandidateDispatcherTest, AFlaggedRestIsJoinedWithItsStemPiece) {
         EXPECT_EQ(TheLocalizer().Rests().GetEntry(0).m_rcBox, unionPasses ? whole : flag);
         EXPECT_EQ(dispatcher.Candidates()[1].taken, unionPasses);
     }
+}
+
+// A recogniser that throws on one candidate costs that candidate only; a
+// rest whose storing fails still claims its box.
+TEST_F(CandidateDispatcherTest, AThrowingCandidateDoesNotEndTheRun) {
+    OneStave();
+    Publish();
+    ScriptedDispatcher dispatcher(m_context, m_staves);
+    dispatcher.SetOptions(kDispatchRests);
+    dispatcher.rest = [](RECT& box, int& restClass) {
+        if (box.left == 200) throw CLocExc_BadNum(7);
+        restClass = 4;
+        return true;
+    };
+    dispatcher.storeFails = true;
+    dispatcher.Add(Box(200, 600, 220, 620), false);
+    dispatcher.Add(Box(400, 600, 420, 620), false);
+    dispatcher.ClassifyAll();
+    ASSERT_EQ(dispatcher.offered.size(), 2u);
+    EXPECT_FALSE(dispatcher.Candidates()[0].taken);
+    EXPECT_TRUE(dispatcher.Candidates()[1].taken);
+    EXPECT_EQ(TheLocalizer().Rests().GetCount(), 0);
 }
 
 TEST_F(CandidateDispatcherTest, ProfileRunsStartAboveTheThreshold) {
