@@ -14,6 +14,7 @@
 #include "recognition/localizer/Localizer.h"
 #include "recognition/localizer/PageStages.h"
 #include "recognition/localizer/RecPageContext.h"
+#include "recognition/notes/WavyLine.h"
 #include "store/records/Rect16.h"
 
 namespace lyr {
@@ -391,6 +392,14 @@ bool CCandidateDispatcher::Classify(RECT& box) {
     const int stave = NearestStave(box);
     if ((m_nOptions & kDispatchRests) && ClassifyAsRest(box, stave)) return true;
     if ((m_nOptions & kDispatchVerticalRuns) && ClassifyVerticalRun(box, stave)) return true;
+    if (m_nOptions & kDispatchWavyLines) {
+        const StaveSample& first = FirstStaveSample(m_staves.m_aEntries[stave]);
+        RECT line = box;
+        if (IsWavyLine(line, static_cast<int>(m_zoneProfile.size()), (first.m_aY[4] - first.m_aY[0]) / 4)) {
+            CollectArpeggioPiece(stave, line);
+            return true;
+        }
+    }
     if (m_pDynamics) return m_pDynamics->Recognize(box, stave);
     return false;
 }

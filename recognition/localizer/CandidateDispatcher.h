@@ -88,6 +88,10 @@ protected:
     virtual bool ClassifyVerticalRun(const RECT& /*box*/, int /*stave*/) { return false; }
     // Where the rest recogniser's results go (the localizer's rest list).
     virtual void StoreRest(int stave, const RECT& box, int restClass);
+    // A piece of a wavy line (arpeggio) on the stave; the arpeggio collector
+    // that joins the pieces into lines is not part of the localizer yet, so
+    // the pieces are only claimed.
+    virtual void CollectArpeggioPiece(int /*stave*/, const RECT& /*box*/) {}
 
     std::vector<std::int16_t>& Buffer(std::vector<std::int16_t>& buffer, int size);
 
