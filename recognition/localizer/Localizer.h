@@ -90,6 +90,9 @@ public:
     CRestList& Rests() { return m_rests; }
     // The dynamics and pedal lists the dynamics recogniser fills.
     DynamicsMarkLists& DynamicMarks() { return m_dynamicMarks; }
+    // The first pedal or dynamics sign (fp excepted) that meets the box
+    // replaces it; false when none does.
+    bool SnapToSign(RECT& box);
     // Kept from page to page: the reset leaves it alone.
     CSymbolEraser& Eraser() { return m_eraser; }
 

@@ -7,6 +7,7 @@
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/RunQueries.h"
+#include "recognition/localizer/Localizer.h"
 #include "recognition/localizer/MarkRuns.h"
 #include "recognition/localizer/PageDriverTypes.h"
 #include "recognition/localizer/ZoneLists.h"
@@ -235,32 +236,45 @@ bool CZoneScanner::BelongsToThisStaff(const CShortRect& box) const {
     return d0 <= std::min(previous, next);
 }
 
-// Pedal marks and dynamics are not collected by this localizer yet, so the
-// claimed boxes are those of the symbol-zone list alone.
-bool CZoneScanner::ClipAgainstZones(CShortRect& box) const {
-    if (m_pZones) {
-        for (int i = 0; i < m_pZones->GetCount(); ++i) {
-            const CShortRect z = ShortOf(m_pZones->GetEntry(i).m_rcBox);
-            if (BoxInsideBox(box, z)) return false;
-            const bool across = (box.left >= z.left && box.left <= z.right) ||
-                                (box.right >= z.left && box.right <= z.right);
-            if (!across) continue;
-            if (box.bottom >= z.top && box.bottom <= z.bottom) {
-                box.bottom = z.top;
-            } else if (box.top >= z.top && box.top <= z.bottom) {
-                box.top = z.bottom;
-            } else if (box.top < z.top && box.bottom > z.bottom) {
-                if (z.top - box.top <= box.bottom - z.bottom) {
-                    box.top = z.bottom;
-                } else {
-                    box.bottom = z.top;
-                }
-            } else {
-                continue;
-            }
-            break;
+namespace {
+
+enum class Clip { Inside, Cut, Apart };
+
+// B inside Z rejects it; an edge of B within Z's columns cuts B at Z, the
+// longer part staying when B crosses Z.
+Clip ClipAt(CShortRect& box, const CShortRect& z) {
+    if (BoxInsideBox(box, z)) return Clip::Inside;
+    const bool across = (box.left >= z.left && box.left <= z.right) || (box.right >= z.left && box.right <= z.right);
+    if (!across) return Clip::Apart;
+    if (box.bottom >= z.top && box.bottom <= z.bottom) {
+        box.bottom = z.top;
+    } else if (box.top >= z.top && box.top <= z.bottom) {
+        box.top = z.bottom;
+    } else if (box.top < z.top && box.bottom > z.bottom) {
+        if (z.top - box.top <= box.bottom - z.bottom) {
+            box.top = z.bottom;
+        } else {
+            box.bottom = z.top;
         }
+    } else {
+        return Clip::Apart;
     }
+    return Clip::Cut;
+}
+
+}  // namespace
+
+// The claimed zones, then the first pedal or dynamics sign the box meets.
+bool CZoneScanner::ClipAgainstZones(CShortRect& box) const {
+    Clip clip = Clip::Apart;
+    if (m_pZones) {
+        for (int i = 0; i < m_pZones->GetCount() && clip == Clip::Apart; ++i)
+            clip = ClipAt(box, ShortOf(m_pZones->GetEntry(i).m_rcBox));
+    }
+    if (clip == Clip::Inside) return false;
+    RECT sign{box.left, box.top, box.right, box.bottom};
+    if (clip == Clip::Apart && TheLocalizer().SnapToSign(sign) && ClipAt(box, ShortOf(sign)) == Clip::Inside)
+        return false;
     return box.bottom - box.top > Spacing(m_pCurStave);
 }
 
