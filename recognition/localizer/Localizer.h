@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "recognition/localizer/DynamicsLists.h"
 #include "recognition/localizer/ResultList.h"
 #include "recognition/localizer/ResultLists.h"
 #include "recognition/localizer/SymbolEraser.h"
@@ -87,6 +88,11 @@ public:
     CKeySigList& KeySignatures() { return m_keySignatures; }
     CTimeSigList& TimeSignatures() { return m_timeSignatures; }
     CRestList& Rests() { return m_rests; }
+    // The dynamics and pedal lists the dynamics recogniser fills.
+    DynamicsMarkLists& DynamicMarks() { return m_dynamicMarks; }
+    // The first pedal or dynamics sign (fp excepted) that meets the box
+    // replaces it; false when none does.
+    bool SnapToSign(RECT& box);
     // Kept from page to page: the reset leaves it alone.
     CSymbolEraser& Eraser() { return m_eraser; }
 
@@ -106,6 +112,7 @@ private:
     CKeySigList m_keySignatures;
     CTimeSigList m_timeSignatures;
     CRestList m_rests;
+    DynamicsMarkLists m_dynamicMarks;
     CSymbolEraser m_eraser;
     std::array<StaffNeighbourFlags, kLocalizerStaves> m_staffFlags{};
 };

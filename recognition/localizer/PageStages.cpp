@@ -15,7 +15,6 @@ void RecognizeSystemTimeSignatures(ScoreData, int, StaveContext&, TransferBuffer
 
 void RecognizeFretboardDiagrams(ScoreData, int, StaveContext&, TransferBuffers&, MeasureZoneSet&) {}
 void RunFirstStaffPass(int, MeasureZoneSet&, StaveContext&, TransferBuffers&) {}
-void LocRecognizeDynamics(RecPageContext&, PageStaveTable&) {}
 
 void LocMatchStage(RecPageContext&, PageStaveTable&) {}
 void LocSignStage(RecPageContext&, PageStaveTable&) {}
