@@ -61,7 +61,7 @@ void TakeStaffTypes(CEMFScore& work, const StaffEdit& edit) {
 // The system's stored table, the layout bits cleared, committed.
 bool StoreAndCommit(CEMFDoc& doc, CEMFScore& work, StaffTableImage& table) {
     work.StoreSystemRecord(table, 128);
-    ClearPartLayoutBits(work.GetData(), 0);
+    work.MarkPartForLayout(0);
     return doc.CommitWorkCopy(work);
 }
 

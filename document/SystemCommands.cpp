@@ -113,7 +113,7 @@ void InsertSystem(CEMFDoc& doc, SystemSide side) {
             if (!from.empty() && to.size() == from.size()) std::copy(from.begin(), from.end(), to.begin());
             EmfCreateSystemStaves(wd);
             TakeStaffRects(work);
-            ClearPartLayoutBits(wd, 0);
+            work.MarkPartForLayout(0);
             ordinal = EmfCurSystemOrdinal(wd);
         }
         committed = inserted && doc.CommitWorkCopy(work);
@@ -175,7 +175,7 @@ void RemoveSystem(CEMFDoc& doc) {
         if (!lastPage || LaterPagesHaveImages(wd)) work.RemoveSystemSpace(0);
         EmfReleaseStaff(wd, 0);
         if (work.DeleteSystem() != 0) {
-            ClearPartLayoutBits(wd, 0);
+            work.MarkPartForLayout(0);
             committed = doc.CommitWorkCopy(work);
         }
         // `rows` puts the four rows of the document's score back here.

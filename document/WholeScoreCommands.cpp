@@ -197,7 +197,7 @@ void EditScoreHeader(CEMFDoc& doc) {
     CEMFScore work(doc.GetHeader(), {});
     if (doc.BeginWorkCopy(work)) {
         StoreHeader(work, choices, shown);
-        ClearPartLayoutBits(work.GetData(), 0);
+        work.MarkPartForLayout(0);
         doc.CommitWorkCopy(work);
     }
 }
