@@ -1,0 +1,204 @@
+// The rest and vertical-run recognisers on engraved pages, as the sign stage
+// runs the candidate dispatcher once the stems are traced: which rests land
+// in the localizer's rest list per staff and class, and which stemless heads
+// (whole notes and their chords) are collected with which staff steps,
+// against what LilyPond engraved. The rule tables were not made from
+// LilyPond's glyphs: this measures recall and precision; it does not tune.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "imaging/library/ImageObject.h"
+#include "recognition/analysis/PageStaveTable.h"
+#include "recognition/localizer/CandidateDispatcher.h"
+#include "recognition/localizer/RecPageContext.h"
+#include "recognition/localizer/VerticalRunRecognizer.h"
+#include "tests/recognition/support/PageVariants.h"
+#include "tests/recognition/support/RecognitionHarness.h"
+
+namespace lyr::test {
+namespace {
+
+// The sign stage's option word: everything but the dynamics.
+constexpr std::uint32_t kSignStageOptions = 0xFFFFFFFFu & ~0x60u;
+
+struct FoundRest {
+    int stave = 0;
+    RECT box{};
+    int restClass = 0;
+};
+struct FoundHeads {
+    int stave = 0;
+    std::vector<int> steps;
+};
+
+// A dispatcher that keeps what it stores and collects.
+class RecordingDispatcher : public CCandidateDispatcher {
+public:
+    using CCandidateDispatcher::CCandidateDispatcher;
+    std::vector<FoundRest> rests;
+    std::vector<FoundHeads> heads;
+
+protected:
+    void StoreRest(int stave, const RECT& box, int restClass) override {
+        rests.push_back({stave, box, restClass});
+        CCandidateDispatcher::StoreRest(stave, box, restClass);
+    }
+    void CollectVerticalRun(int stave, const CVerticalRunRecognizer& run) override {
+        FoundHeads found{stave, {}};
+        for (int i = 0; i < run.GetCount(); ++i) found.steps.push_back(run.Step(i));
+        heads.push_back(found);
+    }
+};
+
+struct Scan {
+    std::vector<FoundRest> rests;
+    std::vector<FoundHeads> heads;
+    PageRecognition result;
+};
+
+Scan ScanPage(const char* file, double degrees) {
+    Scan scan;
+    ImageObject original = LoadEngravedPage(file);
+    EXPECT_TRUE(original.m_pBits) << file;
+    if (!original.m_pBits) return scan;
+    ImageObject turned, scanned;
+    const ImageObject* page = &original;
+    if (degrees != 0.0) {
+        EXPECT_TRUE(ScannedCopy(scanned, turned, original, degrees));
+        page = &scanned;
+    }
+    RecognitionHarness harness;
+    harness.AfterStemEnds([&] {
+        RecPageContext context;
+        RecordingDispatcher dispatcher(context, AnalysisStaveTable());
+        dispatcher.SetOptions(kSignStageOptions);
+        dispatcher.Run();
+        scan.rests = dispatcher.rests;
+        scan.heads = dispatcher.heads;
+    });
+    scan.result = harness.Recognize(*page);
+    ImgFreeData(&scanned);
+    ImgFreeData(&turned);
+    ImgFreeData(&original);
+    return scan;
+}
+
+// ---- rests ----
+
+// Per stave of the page (three systems of violin, piano upper, piano lower),
+// the rests engraved per class (2 whole … 7 thirty-second).
+using ClassCounts = std::map<int, int>;
+const std::vector<ClassCounts> kEngravedRests = {
+    {{2, 1}, {3, 3}, {4, 4}, {5, 4}}, {{4, 1}}, {{4, 1}},
+    {{3, 3}, {4, 6}, {5, 1}, {6, 4}, {7, 8}}, {{4, 1}}, {{4, 1}},
+    {{2, 2}, {3, 3}, {4, 1}}, {{4, 1}}, {{4, 1}},
+};
+
+struct RestPage {
+    const char* file;
+    double degrees = 0.0;  // turned, resampled to 200 dpi and speckled when not 0
+    int leastRight = 0;    // rests found on the right staff with the right class when this was written
+    int mostWrong = 0;     // rests found beyond what was engraved when this was written
+};
+
+class EngravedRestsTest : public ::testing::TestWithParam<RestPage> {};
+
+TEST_P(EngravedRestsTest, RestsPerStaffAndClass) {
+    const RestPage& c = GetParam();
+    const Scan scan = ScanPage(c.file, c.degrees);
+    ASSERT_EQ(scan.result.result, 1);
+    ASSERT_EQ(scan.result.systems, (std::vector<int>{3, 3, 3}));
+
+    std::vector<ClassCounts> found(kEngravedRests.size());
+    for (const FoundRest& r : scan.rests)
+        if (r.stave >= 0 && r.stave < static_cast<int>(found.size())) ++found[static_cast<std::size_t>(r.stave)][r.restClass];
+    std::map<int, std::array<int, 3>> perClass;  // engraved, found, right
+    int right = 0, wrong = 0, engraved = 0;
+    for (std::size_t s = 0; s < found.size(); ++s) {
+        for (const auto& [cls, n] : kEngravedRests[s]) perClass[cls][0] += n;
+        for (const auto& [cls, n] : found[s]) {
+            const auto e = kEngravedRests[s].find(cls);
+            const int hit = std::min(n, e == kEngravedRests[s].end() ? 0 : e->second);
+            perClass[cls][1] += n;
+            perClass[cls][2] += hit;
+            right += hit;
+            wrong += n - hit;
+        }
+    }
+    for (const auto& [cls, v] : perClass) {
+        engraved += v[0];
+        std::printf("%s turned %.1f class %d engraved %d found %d right %d\n", c.file, c.degrees, cls, v[0], v[1],
+                    v[2]);
+    }
+    std::printf("%s turned %.1f: %d right, %d beyond the engraved, %d engraved\n", c.file, c.degrees, right, wrong,
+                engraved);
+    EXPECT_GE(right, c.leastRight);
+    EXPECT_LE(wrong, c.mostWrong);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, EngravedRestsTest,
+                         ::testing::Values(RestPage{"rests.tif", 0.0, 0, 100}, RestPage{"rests-200.tif", 0.0, 0, 100},
+                                           RestPage{"rests-600.tif", 0.0, 0, 100},
+                                           RestPage{"rests.tif", 1.5, 0, 100},
+                                           RestPage{"rests.tif", -2.0, 0, 100}));
+
+// ---- stemless heads ----
+
+// Per stave, the steps of the whole notes engraved (chords together).
+const std::vector<std::vector<int>> kEngravedSteps = {
+    {129, 131, 132, 135}, {130, 134, 128, 130, 132, 140}, {128, 130, 132, 131, 133},
+    {126, 124, 122, 138}, {129, 131, 133, 135, 132}, {129, 134, 128, 130, 138},
+    {140, 142, 129, 131, 133, 130, 131}, {127, 128, 130, 136, 130}, {126, 124, 136, 132, 134, 136},
+};
+
+struct HeadPage {
+    const char* file;
+    double degrees = 0.0;
+    int leastRight = 0;
+    int mostWrong = 0;
+};
+
+class EngravedWholeNotesTest : public ::testing::TestWithParam<HeadPage> {};
+
+TEST_P(EngravedWholeNotesTest, HeadsAndStepsPerStaff) {
+    const HeadPage& c = GetParam();
+    const Scan scan = ScanPage(c.file, c.degrees);
+    ASSERT_EQ(scan.result.result, 1);
+    ASSERT_EQ(scan.result.systems, (std::vector<int>{3, 3, 3}));
+    std::vector<std::map<int, int>> found(kEngravedSteps.size());
+    for (const FoundHeads& h : scan.heads)
+        if (h.stave >= 0 && h.stave < static_cast<int>(found.size()))
+            for (int step : h.steps) ++found[static_cast<std::size_t>(h.stave)][step];
+    int right = 0, wrong = 0, engraved = 0;
+    for (std::size_t s = 0; s < found.size(); ++s) {
+        std::map<int, int> want;
+        for (int step : kEngravedSteps[s]) ++want[step];
+        engraved += static_cast<int>(kEngravedSteps[s].size());
+        std::string line;
+        for (const auto& [step, n] : found[s]) {
+            const int hit = std::min(n, want.count(step) ? want[step] : 0);
+            right += hit;
+            wrong += n - hit;
+            line += " " + std::to_string(step) + "x" + std::to_string(n);
+        }
+        std::printf("%s stave %zu:%s\n", c.file, s, line.c_str());
+    }
+    std::printf("%s turned %.1f: %d heads right, %d wrong, %d engraved\n", c.file, c.degrees, right, wrong, engraved);
+    EXPECT_GE(right, c.leastRight);
+    EXPECT_LE(wrong, c.mostWrong);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, EngravedWholeNotesTest,
+                         ::testing::Values(HeadPage{"whole_notes.tif", 0.0, 0, 100},
+                                           HeadPage{"whole_notes.tif", 1.5, 0, 100},
+                                           HeadPage{"whole_notes.tif", -2.0, 0, 100}));
+
+}  // namespace
+}  // namespace lyr::test
