@@ -193,10 +193,13 @@ FlagFeatures CRestRecognizer::MeasureFlag(const RECT& flag, long sum) const {
 }
 
 // The right edge of a flag from its left edge: each row's run at the left
-// edge, until the next row is white there or its run is more than 2 pixels wider.
+// edge, from the first row black there until the next row is white there or
+// its run is more than 2 pixels wider.
 int CRestRecognizer::FlagRightEdge(int left, int top, int bottom, int limit) const {
+    // Rows white at the left edge above the blob's round side are passed over.
+    while (top < bottom && RowRunAt(left, top).white) ++top;
+    if (top >= bottom) return left;
     PixelRun run = RowRunAt(left, top);
-    if (run.white) return left;
     int right = run.end;
     for (int y = top + 1; y < bottom; ++y) {
         const PixelRun next = RowRunAt(left, y);

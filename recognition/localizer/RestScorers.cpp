@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "recognition/localizer/BoxProfiles.h"
 #include "recognition/localizer/RestRecognizer.h"

@@ -425,10 +425,15 @@ int CVerticalRunRecognizer::CountCrossings(const RECT& box) {
                 continue;
             }
             if (width <= 2 || (m_bOnLine && !tallHere)) continue;
-            // Ink in the hole: over the middle column, or ending nearer it than the edges.
+            // Ink in the hole: a run ending nearer the middle column than the
+            // edges, or one over the middle column whose ink there runs down
+            // more than half the head (a filled head; a line through the
+            // hole is only as thick as a line).
             const int outer = start > middle ? end : start;
-            const bool inHole = (start <= middle && end > middle) ||
-                                std::abs(outer - middle) < std::min(outer - box.left, box.right - outer);
+            const bool filled = start <= middle && end > middle &&
+                                2 * ColumnBlackRun(middle, row, box.top, box.bottom) > box.bottom - box.top;
+            const bool inHole =
+                filled || std::abs(outer - middle) < std::min(outer - box.left, box.right - outer);
             if (inHole) {
                 count = 9;
                 break;

@@ -144,10 +144,9 @@ TEST_P(EngravedRestsTest, RestsPerStaffAndClass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EngravedRestsTest,
-                         ::testing::Values(RestPage{"rests.tif", 0.0, 0, 100}, RestPage{"rests-200.tif", 0.0, 0, 100},
-                                           RestPage{"rests-600.tif", 0.0, 0, 100},
-                                           RestPage{"rests.tif", 1.5, 0, 100},
-                                           RestPage{"rests.tif", -2.0, 0, 100}));
+                         ::testing::Values(RestPage{"rests.tif", 0.0, 45, 0}, RestPage{"rests-200.tif", 0.0, 45, 0},
+                                           RestPage{"rests-600.tif", 0.0, 45, 0}, RestPage{"rests.tif", 1.5, 31, 0},
+                                           RestPage{"rests.tif", -2.0, 32, 1}));
 
 // ---- stemless heads ----
 
@@ -196,9 +195,9 @@ TEST_P(EngravedWholeNotesTest, HeadsAndStepsPerStaff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EngravedWholeNotesTest,
-                         ::testing::Values(HeadPage{"whole_notes.tif", 0.0, 0, 100},
-                                           HeadPage{"whole_notes.tif", 1.5, 0, 100},
-                                           HeadPage{"whole_notes.tif", -2.0, 0, 100}));
+                         ::testing::Values(HeadPage{"whole_notes.tif", 0.0, 37, 0},
+                                           HeadPage{"whole_notes.tif", 1.5, 22, 1},
+                                           HeadPage{"whole_notes.tif", -2.0, 19, 1}));
 
 }  // namespace
 }  // namespace lyr::test
