@@ -33,6 +33,8 @@ public:
     int Step(int i) const { return m_steps[static_cast<std::size_t>(i)]; }
 
     bool SetStave(const RECT& box, int staff);
+    // The stave parameters the ledger-line count reads (Classify sets them).
+    void UseStaveParams(CStaveParams& params) { m_pParams = &params; }
     int StaffStep(const RECT& box) const;
 
     // The steps, open for the tests.
