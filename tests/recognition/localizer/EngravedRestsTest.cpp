@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "imaging/library/ImageObject.h"
+#include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/localizer/CandidateDispatcher.h"
+#include "recognition/localizer/BoxProfiles.h"
 #include "recognition/localizer/RecPageContext.h"
+#include "recognition/localizer/RestRecognizer.h"
 #include "recognition/localizer/VerticalRunRecognizer.h"
 #include "tests/recognition/support/PageVariants.h"
 #include "tests/recognition/support/RecognitionHarness.h"
@@ -147,6 +150,65 @@ INSTANTIATE_TEST_SUITE_P(Pages, EngravedRestsTest,
                          ::testing::Values(RestPage{"rests.tif", 0.0, 45, 0}, RestPage{"rests-200.tif", 0.0, 45, 0},
                                            RestPage{"rests-600.tif", 0.0, 45, 0}, RestPage{"rests.tif", 1.5, 31, 0},
                                            RestPage{"rests.tif", -2.0, 32, 1}));
+
+// An engraved eighth rest tested again against its staff moved: far below it
+// (the rest more than four spacings above line 1) it is no rest; above it
+// (the rest below line 5) the eighth-rest scorer still takes it, and its test
+// of the top rows reads the rest's own rows.
+TEST(EngravedRestPlaces, AnEighthRestAgainstItsStaffMoved) {
+    ImageObject page = LoadEngravedPage("rests.tif");
+    ASSERT_TRUE(page.m_pBits);
+    struct Outcome {
+        bool farAbove = true;
+        bool below = false;
+        std::array<int, 2> topRows{};
+        std::array<int, 2> ownRows{};
+    } outcome;
+    bool ran = false;
+    RecognitionHarness harness;
+    harness.AfterStemEnds([&] {
+        RecPageContext context;
+        RecordingDispatcher dispatcher(context, AnalysisStaveTable());
+        dispatcher.SetOptions(kSignStageOptions);
+        dispatcher.Run();
+        const auto eighth = std::find_if(dispatcher.rests.begin(), dispatcher.rests.end(),
+                                         [](const FoundRest& r) { return r.restClass == kRestEighth; });
+        if (eighth == dispatcher.rests.end()) return;
+        ran = true;
+        std::vector<std::int16_t> buffer(static_cast<std::size_t>(AnalysisPageHeader().width), 0);
+        const auto moved = [&](int dy) {
+            PageStaveTable table = AnalysisStaveTable();
+            PageStaveEntry& e = table.m_aEntries[eighth->stave];
+            for (StaveSample& sample : e.m_aSamples)
+                for (int& y : sample.m_aY) y += dy;
+            return table;
+        };
+        const PageStaveEntry& e = AnalysisStaveTable().m_aEntries[eighth->stave];
+        const int line1 = FirstStaveSample(e).m_aY[0], line5 = FirstStaveSample(e).m_aY[4];
+        int restClass = 0, score = 0;
+        const PageStaveTable below = moved(eighth->box.bottom - line1 + 4 * e.m_nSpacing + 2);
+        CRestRecognizer farAbove(&below, buffer);
+        RECT box = eighth->box;
+        outcome.farAbove = farAbove.Classify(box, eighth->stave, restClass, score);
+        const PageStaveTable above = moved(eighth->box.top - line5 - e.m_nSpacing);
+        CRestRecognizer under(&above, buffer);
+        box = eighth->box;
+        under.SetStave(box, eighth->stave);
+        outcome.below = under.ScoreEighth(box, score);
+        for (int i = 0; i < 2; ++i) {
+            outcome.topRows[static_cast<std::size_t>(i)] = under.EighthTopRow(i);
+            outcome.ownRows[static_cast<std::size_t>(i)] = RowBlackIn(box.top + i, box.left, box.right);
+        }
+    });
+    const PageRecognition result = harness.Recognize(page);
+    ImgFreeData(&page);
+    ASSERT_EQ(result.result, 1);
+    ASSERT_TRUE(ran);
+    EXPECT_FALSE(outcome.farAbove);
+    EXPECT_TRUE(outcome.below);
+    EXPECT_EQ(outcome.topRows, outcome.ownRows);
+    EXPECT_GT(outcome.ownRows[0], 0);
+}
 
 // ---- stemless heads ----
 
