@@ -1,0 +1,77 @@
+#include "recognition/analysis/ColumnRuns.h"
+
+#include <algorithm>
+
+#include "recognition/analysis/RunQueries.h"
+
+namespace lyr {
+
+namespace {
+
+// The black run of column x through y: its length, top and end (one past
+// its bottom); length 0 when the point is white or off the page.
+struct ColumnRun {
+    int length = 0;
+    int top = 0;
+    int end = 0;
+};
+
+ColumnRun BlackRunThrough(int x, int y) {
+    if (x < 0 || y < 0 || x > 0x7FFF || y > 0x7FFF) return {};
+    std::int16_t top = static_cast<std::int16_t>(y);
+    std::int16_t end = 0;
+    if (GetColumnRun(static_cast<std::int16_t>(x), top, end) != 0) return {};
+    return {end - top, top, end};
+}
+
+template <typename Measure>
+int MeasureColumns(int xFrom, int xTo, std::span<std::int16_t> runs, std::int16_t& max, std::int16_t& min,
+                   Measure measure) {
+    max = 0;
+    min = kNoRunMinimum;
+    const int count = std::clamp(xTo - xFrom, 0, static_cast<int>(runs.size()));
+    for (int i = 0; i < count; ++i) {
+        const int length = std::min(measure(xFrom + i), 0x7FFF);
+        runs[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(length);
+        max = std::max<std::int16_t>(max, static_cast<std::int16_t>(length));
+        min = std::min<std::int16_t>(min, static_cast<std::int16_t>(length));
+    }
+    return count;
+}
+
+}  // namespace
+
+int ColumnRunsAtY(int xFrom, int xTo, int y, std::span<std::int16_t> runs, std::int16_t& max, std::int16_t& min) {
+    return MeasureColumns(xFrom, xTo, runs, max, min, [y](int x) { return BlackRunThrough(x, y).length; });
+}
+
+int ColumnRunsAcrossGap(int xFrom, int xTo, int y, std::span<std::int16_t> runs, std::int16_t& max,
+                        std::int16_t& min, int gap, int reach) {
+    return MeasureColumns(xFrom, xTo, runs, max, min, [=](int x) {
+        const ColumnRun run = BlackRunThrough(x, y);
+        if (run.length == 0) return 0;
+        int length = run.length;
+        if (y - run.top < reach) length += BlackRunThrough(x, run.top - gap).length;
+        if (run.end - 1 - y < reach) length += BlackRunThrough(x, run.end - 1 + gap).length;
+        return length;
+    });
+}
+
+int FindPeakBefore(std::span<const std::int16_t> profile, int start, int target, int tolerance) {
+    if (profile.empty()) return -1;
+    start = std::min(start, static_cast<int>(profile.size()) - 1);
+    const int floor = target - tolerance;
+    int best = -1;
+    for (int i = start; i >= 0; --i) {
+        const int value = profile[static_cast<std::size_t>(i)];
+        if (value == target) return i;
+        if (value > floor) {
+            if (best < 0 || value > profile[static_cast<std::size_t>(best)]) best = i;
+        } else if (value < floor && best >= 0) {
+            break;
+        }
+    }
+    return best;
+}
+
+}  // namespace lyr

@@ -1,0 +1,190 @@
+#include "recognition/analysis/KeySignTests.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "recognition/analysis/PageHeader.h"
+#include "recognition/analysis/ShapeScores.h"
+
+namespace lyr {
+
+namespace {
+
+// The stave at the middle of a box: its lines, height and the sign's y.
+struct SignPlace {
+    int y0 = 0;
+    int y4 = 0;
+    int h = 0;
+    int k = 0;
+    int y = 0;
+};
+
+SignPlace PlaceSign(const CShortRect& box, int step) {
+    StaveSample lines;
+    lines.m_nX = (box.left + box.right) / 2;
+    CurrentStaveLinesAtX(lines);
+    SignPlace place;
+    place.y0 = lines.m_aY[0];
+    place.y4 = lines.m_aY[4];
+    place.h = static_cast<std::int16_t>(place.y4 - place.y0);
+    place.k = 2 * place.h / 5;
+    place.y = StaffStepY(step, lines);
+    return place;
+}
+
+int Entry(std::span<const std::int16_t> p, int i) {
+    return i >= 0 && i < static_cast<int>(p.size()) ? p[static_cast<std::size_t>(i)] : 0;
+}
+
+// No tall stroke joins the sign in the band: its tallest column stays below
+// three quarters of the band's height.
+bool NothingTallIn(int left, int top, int right, int bottom, std::span<std::int16_t> p) {
+    const BoxProfile band = TakeColumnProfile(left, top, right, bottom, p);
+    const int height = bottom - top;
+    return band.max < height / 4 + height / 2;
+}
+
+// The edges of one band of a key sharp around its first stroke at entry k.
+struct BandEdges {
+    bool level = true;
+    int left = 0;
+    int right = 0;
+};
+
+BandEdges SharpBand(int xs, int k, int top, int bottom, int windowRight, bool oddStep, bool lower,
+                    std::span<std::int16_t> p) {
+    BandEdges edges;
+    const BoxProfile band = TakeColumnProfile(xs - k, top, windowRight, bottom, p);
+    if (band.count == 0 || !(band.min < band.mean - 1 || band.max > band.mean + 1)) return edges;
+    edges.level = false;
+    const auto entries = p.first(static_cast<std::size_t>(band.count));
+    const int leftLevel = (ProfileMinimum(entries, 0, k) + band.mean) / 2;
+    int steps = 0;
+    while (steps < k && k - steps >= 0 && Entry(entries, k - steps) > leftLevel) ++steps;
+    edges.left = xs - steps;
+    const int m1 = ProfileMinimum(entries, std::min(k, band.count - 1), std::min(2 * k, band.count));
+    int rightLevel = oddStep ? (3 * m1 + band.mean) / 4 : (m1 + band.mean) / 2;
+    if (rightLevel == 0) rightLevel = 1;
+    steps = 0;
+    while (k + steps < band.count - 1) {
+        const int v = Entry(entries, k + steps);
+        if (lower ? v < rightLevel : v <= rightLevel) break;
+        ++steps;
+    }
+    edges.right = xs + steps;
+    return edges;
+}
+
+}  // namespace
+
+int StaffStepY(int step, const StaveSample& lines) {
+    auto line = [&](int i) { return lines.m_aY[std::clamp(i, 0, 4)]; };
+    const int h = lines.m_aY[4] - lines.m_aY[0];
+    if (step > kTopLineStep) return (line((145 - step) / 2) + line((144 - step) / 2)) / 2 - h;
+    if (step < kBottomLineStep) return (line((129 - step) / 2) + line((128 - step) / 2)) / 2 + h;
+    return (line((137 - step) / 2) + line((136 - step) / 2)) / 2;
+}
+
+int SharpRightEdge(int upperRight, int lowerRight, int& spread) {
+    const int difference = std::abs(upperRight - lowerRight);
+    if (difference < 3) {
+        spread = difference;
+        return std::max(upperRight, lowerRight);
+    }
+    spread = 0;
+    return std::min(upperRight, lowerRight);
+}
+
+std::int16_t KeySharpScore(CShortRect& box, std::int16_t step, std::span<std::int16_t> p) {
+    const SignPlace at = PlaceSign(box, step);
+    const int x1 = box.left, h = at.h, k = at.k, yt = at.y;
+
+    // A cut at the right: the first empty column, or a stroke over nearly
+    // the whole stave (a barline) right of the sign.
+    int rightEdge = box.right;
+    bool cut = false;
+    const BoxProfile over = TakeColumnProfile(x1, at.y0, box.right, at.y4, p);
+    const auto overEntries = p.first(static_cast<std::size_t>(over.count));
+    const auto empty = std::find(overEntries.begin(), overEntries.end(), std::int16_t{0});
+    if (empty != overEntries.end() && x1 + (empty - overEntries.begin()) - 2 > 0) {
+        rightEdge = x1 + static_cast<int>(empty - overEntries.begin()) - 2;
+        cut = true;
+    } else if (over.max > h - 3) {
+        const int c = FindProfileValueForward(overEntries, over.max, 4);
+        if (c > 2 && x1 + c - 2 > 0) {
+            rightEdge = x1 + c - 2;
+            cut = true;
+        }
+    }
+
+    const BoxProfile strokes = TakeColumnProfile(x1, yt - k, rightEdge, yt + k, p);
+    if (!(strokes.min < strokes.mean - 2 && strokes.max > strokes.mean + 2)) return 0;
+    const int xs = x1 + FindProfileValueForward(p.first(static_cast<std::size_t>(strokes.count)), strokes.max, 7);
+    const int windowRight = cut ? rightEdge : xs + k;
+
+    const bool odd = (step & 1) != 0;
+    const BandEdges upper = SharpBand(xs, k, yt - h / 4, yt, windowRight, odd, false, p);
+    if (upper.level) return 0;
+    const BandEdges lower = SharpBand(xs, k, yt, yt + h / 4, windowRight, odd, true, p);
+    if (lower.level) return 0;
+
+    const int left = std::max(upper.left, lower.left);
+    int spread = 0;
+    const int right = SharpRightEdge(upper.right, lower.right, spread);
+    const int w = right - left;
+    if (w < k / 16 + k / 8 + k / 4 || w > 2 * k) return 0;
+    if ((left + right) / 2 < x1) return 0;
+
+    if (at.y4 - (yt + k) >= h / 8 && !NothingTallIn(left, yt + k, right, at.y4, p)) return 0;
+    if ((yt - k) - at.y0 >= h / 8 && !NothingTallIn(left, at.y0, right, yt - k, p)) return 0;
+
+    // A sharp has two strokes: its profile falls more than once.
+    TakeColumnProfile(left, yt - k, right, yt + k, p);
+    if (ProfileFallsOnce(p, w - spread) != 0) return 0;
+    if (4 * w < 2 * k) return 0;
+    return SharpShapeScore(ShortPoint{static_cast<std::int16_t>(left), static_cast<std::int16_t>(yt - k)},
+                           ShortPoint{static_cast<std::int16_t>(right), static_cast<std::int16_t>(yt + k)}, box, yt,
+                           w / 2, k, h, p);
+}
+
+std::int16_t KeyFlatScore(CShortRect& box, std::int16_t step, std::span<std::int16_t> p) {
+    const SignPlace at = PlaceSign(box, step);
+    box.left = static_cast<std::int16_t>(box.left - SnapDistance());
+    const int x1 = box.left, h = at.h, yt = at.y;
+
+    int right = box.right;
+    int cut = 0;
+    const BoxProfile over = TakeColumnProfile(x1, at.y0, box.right, at.y4, p);
+    if (over.max > h - 3) {
+        cut = x1 + FindProfileValueForward(p.first(static_cast<std::size_t>(over.count)), over.max, 4) - 2;
+        if (cut > 0) right = cut;
+    }
+
+    // The stem: the tallest column near the sign's middle and the columns
+    // left of it that are not below the mean.
+    const BoxProfile around = TakeColumnProfile(x1, yt - h / 4, right, yt + h / 4, p);
+    int j = FindProfileValueForward(p.first(static_cast<std::size_t>(around.count)), around.max, h / 8);
+    while (j >= 0 && Entry(p, j) >= around.mean) --j;
+    const int left = x1 + j + 1;
+    right = left + h / 2 + h / 8;
+    if (cut > 0 && cut < right) right = cut;
+
+    // The bowl: from the stem rightwards while the columns stay dark.
+    const BoxProfile bowl = TakeColumnProfile(left, yt - h / 8, right, yt + h / 8, p);
+    if (!ProfileVaries(bowl)) return 0;
+    const int level = (bowl.min + 2 * bowl.mean) / 3;
+    int i = h / 8;
+    while (i < right - left && Entry(p, i) > level) ++i;
+    if (i == h / 8) return 0;
+    if (i < h / 16 || i > h / 8 + h / 4) return 0;
+    right = left + i;
+
+    if (TakeColumnProfile(left, yt - h / 4, right, yt + h / 4, p).max <= h / 4) return 0;
+    if (at.y4 - (yt + h / 4) >= h / 4 && !NothingTallIn(left, yt + h / 4, (left + right) / 2, at.y4, p)) return 0;
+    if ((yt - h / 2) - at.y0 >= h / 4 && !NothingTallIn(left, at.y0, (left + right) / 2, yt - h / 2, p)) return 0;
+    return FlatShapeScore(ShortPoint{static_cast<std::int16_t>(left), static_cast<std::int16_t>(yt - h / 4)},
+                          ShortPoint{static_cast<std::int16_t>(right), static_cast<std::int16_t>(yt + h / 4)}, box, yt,
+                          h, p);
+}
+
+}  // namespace lyr

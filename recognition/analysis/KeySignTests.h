@@ -1,0 +1,35 @@
+#pragma once
+// The sharp and flat tests of a key signature, sign by sign: the sign is
+// placed on the current stave from its staff step, its strokes are found in
+// the candidate box, shapes too narrow, too wide or joined to tall strokes
+// are rejected, and the refined box goes to the sharp or flat shape score.
+
+#include <cstdint>
+#include <span>
+
+#include "recognition/analysis/PageStaveTable.h"
+#include "store/records/Rect16.h"
+
+namespace lyr {
+
+// Staff steps: 128 the bottom line, 136 the top line, one step per line or
+// space; placed for 120 … 144.
+inline constexpr int kBottomLineStep = 128;
+inline constexpr int kTopLineStep = 136;
+
+// The y of staff step t on a stave whose five line y are `lines` (top first).
+int StaffStepY(int step, const StaveSample& lines);
+
+// The right edge of a sharp from the right ends of its upper and lower
+// bands: the smaller, except that ends less than 3 apart give the larger;
+// `spread` receives their difference then, else 0.
+int SharpRightEdge(int upperRight, int lowerRight, int& spread);
+
+// Both read the current stave of the page stave table at the middle of the
+// box and answer the shape score's confidence (0 when rejected), which on
+// acceptance writes the refined box into `box`. KeyFlatScore leaves the
+// box's left edge moved left by resolution / 64 even when it rejects.
+std::int16_t KeySharpScore(CShortRect& box, std::int16_t step, std::span<std::int16_t> profile);
+std::int16_t KeyFlatScore(CShortRect& box, std::int16_t step, std::span<std::int16_t> profile);
+
+}  // namespace lyr
