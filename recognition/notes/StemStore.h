@@ -13,6 +13,7 @@
 #include "platform/core/Geometry.h"
 #include "recognition/localizer/StaveParams.h"
 #include "recognition/notes/StemPart.h"
+#include "store/blocks/ScoreBlocks.h"
 
 namespace lyr {
 
@@ -162,6 +163,17 @@ public:
     void CountDots();
     // Drops or shortens the dots that `rect` covers; 1 when any changed.
     int TrimDots(const RECT& rect);
+
+    // Writes the chord into the staff cursor row 0 stands on: its chord, stem
+    // and note records, with a beam record when `segment` is given (the beam
+    // group's segment at the stem's end `stemEnd`). `otherStaff` non-zero
+    // overrides the heads' other-staff values. Sets m_bWritten.
+    void WriteChord(ScoreData data, int row, CStaveParams& params, int otherStaff, int beamId, int groupEnd,
+                    int stemEnd, const CLocStemPart* segment);
+    // The stem and chord records at `stem` and `chord`: box (staff
+    // coordinates), offset word, group-end bit, marks, articulation values.
+    void WriteStemRecord(ScoreData data, int chord, int stem, const CShortRect& box, int word, int groupEnd,
+                         RECT& acc) const;
 
     int m_bValid = 0;
     int m_bShared = 0;
