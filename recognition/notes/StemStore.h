@@ -18,6 +18,7 @@
 namespace lyr {
 
 struct CShortRect;
+class CSymbolEraser;
 
 inline constexpr int kStemRecords = 256;
 inline constexpr int kStemsTaken = 255;
@@ -163,6 +164,14 @@ public:
     void CountDots();
     // Drops or shortens the dots that `rect` covers; 1 when any changed.
     int TrimDots(const RECT& rect);
+
+    // Paints the chord out of the page: stem, hooks, heads (each kept off the
+    // staff lines' bands) and accidentals; with `signsOnly` only the
+    // accidentals a head took. The number of heads.
+    int EraseChord(CSymbolEraser& eraser, int signsOnly, const CStaveParams& params) const;
+    // Clears every accidental of this stem that overlaps one of `other`'s by
+    // at least H/8 wide and H/4 high; 1 when any was cleared.
+    int RemoveSignsSharedWith(const CLocStem& other, const CStaveParams& params);
 
     // Writes the chord into the staff cursor row 0 stands on: its chord, stem
     // and note records, with a beam record when `segment` is given (the beam

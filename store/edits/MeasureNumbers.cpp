@@ -237,7 +237,7 @@ bool PutWholeRest(ScoreData data, int x) {
     const std::int32_t point = PackStaffPoint(rect.left + x, (rect.top + rect.bottom) / 2);
     const int chord = EmfPutNoteAtPoint(data, point, kWholeRest, 0, 0, 0, 0, kPlaceByPitch, 0) & 0xFFFF;
     if (chord == kEditFailed || chord == kChordFull) return false;
-    NotationLayoutCalls().LayoutChord(data, chord);
+    NotationLayoutCalls().LayoutChord(data, chord, kLayoutAfterEdit);
     return true;
 }
 

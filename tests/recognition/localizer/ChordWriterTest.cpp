@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "model/score/EditScore.h"
 #include "recognition/analysis/PageStaveTable.h"
+#include "recognition/localizer/Localizer.h"
 #include "recognition/notes/AccidentalSearch.h"
 #include "recognition/notes/ChordWriter.h"
 #include "recognition/notes/StemStore.h"
@@ -187,6 +189,42 @@ TEST_F(ChordWriterTest, NothingIsWrittenWithoutAStaffOrHeads) {
     empty.WriteChord(data, 0, m_params, 0, -1, 0, 0, nullptr);
     EXPECT_EQ(empty.m_bWritten, 0);
     EXPECT_TRUE(OffsetsOf(kTypeStem).empty());
+}
+
+TEST_F(ChordWriterTest, WriteStageWritesTheChordsLeftAndLaysEveryChordOut) {
+    RecordingHooksScope& hooks = Hooks();
+    CEMFEditScore score(header, data);
+    CLocStemArray& stems = TheLocalizer().GetStaffStems(0);
+    stems.Params().Set(&m_stave, &m_page, 12, 13);
+    stems.AddStem() = Stem(600, {131}, true);
+    stems.AddStem() = Stem(400, {129, 131}, false);
+    stems.GetAt(0).m_bWritten = 1;  // as a beam group writes its stems first
+    TheLocalizer().WriteStage(data, 0);
+    ASSERT_TRUE(On(0, 0, 0));
+    const std::vector<int> chords = OffsetsOf(kTypeVrte);
+    ASSERT_EQ(chords.size(), 1u);
+    std::vector<int> steps = NoteSteps();
+    std::sort(steps.begin(), steps.end());
+    EXPECT_EQ(steps, (std::vector<int>{129, 131}));
+    EXPECT_EQ(stems.GetAt(1).m_bWritten, 1);
+    // Every chord of the page is laid out again, as recognised.
+    std::vector<int> recognised;
+    for (std::size_t i = 0; i < hooks.layout.chords.size(); ++i) {
+        if (hooks.layout.chordModes[i] == kLayoutRecognised) recognised.push_back(hooks.layout.chords[i]);
+    }
+    EXPECT_EQ(recognised, chords);
+    ResetLocalizer();
+}
+
+TEST_F(ChordWriterTest, WithoutADocumentNoChordIsLaidOutAgain) {
+    RecordingHooksScope& hooks = Hooks();
+    CLocStemArray& stems = TheLocalizer().GetStaffStems(0);
+    stems.Params().Set(&m_stave, &m_page, 12, 13);
+    stems.AddStem() = Stem(400, {131}, true);
+    TheLocalizer().WriteStage(data, 0);
+    EXPECT_EQ(OffsetsOf(kTypeVrte).size(), 1u);
+    EXPECT_EQ(std::count(hooks.layout.chordModes.begin(), hooks.layout.chordModes.end(), kLayoutRecognised), 0);
+    ResetLocalizer();
 }
 
 }  // namespace
