@@ -30,11 +30,12 @@ int FindChordAccidentals(CShortRect* boxes, int* steps, int n, std::span<std::in
                          const PageStaveEntry& stave);
 
 // The candidate tests: the score (0 for none) and the box found; the sharp or
-// natural test also gives its code.
+// natural test also gives its code. A flat's bowl ends at the head's left
+// edge, or at `bowlRight` when that is given (a flat left of another).
 int TestDoubleSharp(int headLeft, int step, int cy, int h, CShortRect& box, std::span<std::int16_t> buffer,
                     const StaveSample& lines);
 int TestFlat(int headLeft, int step, int cy, int h, CShortRect& box, std::span<std::int16_t> buffer,
-             const StaveSample& lines);
+             const StaveSample& lines, int bowlRight = 0);
 int TestSharpOrNatural(int headLeft, int step, int cy, int h, CShortRect& box, int& code,
                        std::span<std::int16_t> buffer, const StaveSample& lines);
 

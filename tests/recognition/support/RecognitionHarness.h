@@ -50,10 +50,22 @@ struct StaffSymbols {
     friend bool operator==(const StaffSymbols&, const StaffSymbols&) = default;
 };
 
+// A stem of a chord as recognition wrote it: page x of its box's middle,
+// note kind, dots, direction and its notes (step and accidental code, 0 for
+// none), highest first.
+struct WrittenStem {
+    int x = 0;
+    int kind = 0;
+    int dots = 0;
+    bool up = false;
+    std::vector<std::pair<int, int>> notes;
+};
+
 struct PageRecognition {
     int result = 0;
     std::vector<int> systems;          // staves per system
     std::vector<StaffSymbols> staves;  // page order
+    std::vector<std::vector<WrittenStem>> stems;  // per staff in page order, as written
     std::vector<std::string> progress;
     PageTrace trace;
     bool retried = false;              // handed back with its skew first
