@@ -273,18 +273,20 @@ int TestSharpOrNatural(int headLeft, int step, int cy, int h, CShortRect& box, i
     CShortRect sharpBox{}, naturalBox{};
     sharpBox.Set(bl, cy - q, br, cy + q);
     naturalBox = sharpBox;
-    int s = SharpShapeScore(c1, c2, sharpBox, cy, w / 2, q, h, buffer);
+    const int s = SharpShapeScore(c1, c2, sharpBox, cy, w / 2, q, h, buffer);
     const int nat = NaturalShapeScore(c1, c2, naturalBox, cy, w / 2, q, h, buffer);
-    if (s < kSharpScoreFloor) s = 0;
-    if (s == 0 && nat == 0) return 0;
-    if (nat <= s) {
-        code = kSharpCode;
-        box = sharpBox;
-        return s;
-    }
-    code = kNaturalCode;
-    box = naturalBox;
-    return nat;
+    int score = 0;
+    code = SharpOrNatural(s, nat, score);
+    if (code == 0) return 0;
+    box = code == kSharpCode ? sharpBox : naturalBox;
+    return score;
+}
+
+int SharpOrNatural(int sharpScore, int naturalScore, int& score) {
+    if (sharpScore < kSharpScoreFloor) sharpScore = 0;
+    score = std::max(sharpScore, naturalScore);
+    if (score <= 0) return 0;
+    return naturalScore <= sharpScore ? kSharpCode : kNaturalCode;
 }
 
 int TestFlat(int headLeft, int step, int cy, int h, CShortRect& box, std::span<std::int16_t> buffer,

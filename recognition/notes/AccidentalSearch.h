@@ -39,6 +39,11 @@ int TestFlat(int headLeft, int step, int cy, int h, CShortRect& box, std::span<s
 int TestSharpOrNatural(int headLeft, int step, int cy, int h, CShortRect& box, int& code,
                        std::span<std::int16_t> buffer, const StaveSample& lines);
 
+// The sign the two shape scores of one box make: a sharp (scored below the
+// floor it counts as 0) unless the natural scores higher; 0 when neither
+// scores. `score` gets the winner's score.
+int SharpOrNatural(int sharpScore, int naturalScore, int& score);
+
 // Overlap area of a and b × 1000 / area of a; 0 when they do not overlap.
 int AccidentalOverlap(const CShortRect& a, const CShortRect& b);
 // 1 when the point lies in the box, edges included.
