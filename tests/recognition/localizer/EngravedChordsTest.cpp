@@ -74,17 +74,10 @@ TEST_P(EngravedChordsTest, EveryEngravedChordIsWrittenWithItsAccidentalsAndDots)
     if (c.signs) {
         ASSERT_EQ(c.signs->size(), engraving.size());
     }
-    ImageObject original = LoadEngravedPage(c.file);
-    ASSERT_TRUE(original.m_pBits) << c.file;
-    ImageObject turned;
-    ImageObject resampled;
-    const ImageObject* page = &original;
-    double scale = c.scale;
-    if (c.degrees != 0.0) {
-        ASSERT_TRUE(ScannedCopy(resampled, turned, original, c.degrees));
-        page = &resampled;
-        scale = 200.0 / 300.0;
-    }
+    const EngravedPage source(c.file, c.degrees);
+    const ImageObject* page = source.Page();
+    ASSERT_TRUE(page) << c.file;
+    const double scale = source.Scale(c.scale);
     int chords = 0, exact = 0, signs = 0, signsRight = 0, signsFalse = 0, dotted = 0, dotsRight = 0, dotsFalse = 0;
     {
         RecognitionHarness harness;
@@ -159,9 +152,6 @@ TEST_P(EngravedChordsTest, EveryEngravedChordIsWrittenWithItsAccidentalsAndDots)
     std::printf("%s%s: chords %d/%d, accidentals %d/%d (%d wrong), dotted chords %d/%d (%d wrong)\n", c.file,
                 c.degrees != 0.0 ? " turned" : "", exact, chords, signsRight, signs, signsFalse, dotsRight, dotted,
                 dotsFalse);
-    ImgFreeData(&resampled);
-    ImgFreeData(&turned);
-    ImgFreeData(&original);
 }
 
 // The dotted halves of piano_systems: the last chord of every staff.

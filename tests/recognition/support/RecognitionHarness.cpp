@@ -182,6 +182,22 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
     EmfReleaseSystem(m_data, 0);
 }
 
+EngravedPage::EngravedPage(const std::string& file, double degrees) : m_original(LoadEngravedPage(file)) {
+    if (!m_original.m_pBits) return;
+    if (degrees == 0.0) {
+        m_pPage = &m_original;
+        return;
+    }
+    m_bTurned = true;
+    if (ScannedCopy(m_resampled, m_turned, m_original, degrees)) m_pPage = &m_resampled;
+}
+
+EngravedPage::~EngravedPage() {
+    ImgFreeData(&m_resampled);
+    ImgFreeData(&m_turned);
+    ImgFreeData(&m_original);
+}
+
 ImageObject LoadEngravedPage(const std::string& file) {
     ImageObject page;
     if (ImgLoadTiffFile(SourcePath("tests/data/recognition") / file, &page) == 0) return page;
