@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "recognition/analysis/PageStaveTable.h"
 #include "recognition/notes/DotSearch.h"
+#include "recognition/notes/HoleSearch.h"
 #include "tests/recognition/localizer/StemFixture.h"
 
 namespace lyr::test {
@@ -176,6 +178,44 @@ TEST_F(DotSearchTest, RegionRowsAreTracedAroundTheMiddle) {
     // Nothing black in an empty box.
     box.Set(700, 700, 720, 720);
     EXPECT_EQ(TraceRegionRows(box, true, 20, 20, runs, first, last), 0);
+}
+
+TEST_F(DotSearchTest, OpenHeadsAreToldFromFilledHeadsAndFrames) {
+    m_page.Head(300, 400, 25, 22, 20, true);
+    m_page.Head(500, 400, 25, 22, 20, false);
+    m_page.FillRect(688, 389, 713, 411);  // a frame: straight sides round its hole
+    m_page.FillRect(690, 394, 711, 406, false);
+    // A hollow head cut by a staff line through its middle.
+    m_page.Head(900, 400, 25, 22, 20, true);
+    m_page.FillRect(880, 400, 920, 402);
+    Ready(false);
+    std::vector<std::int16_t> buffer(4000);
+    const auto box = [](int cx) {
+        CShortRect b{};
+        b.Set(cx - 12, 389, cx + 13, 411);
+        return b;
+    };
+    const int open = TestOpenHead(box(300), 20, buffer);
+    EXPECT_TRUE(open == 25 || open == 25 << 8) << open;
+    EXPECT_EQ(TestOpenHead(box(500), 20, buffer), 0);
+    EXPECT_EQ(TestOpenHead(box(700), 20, buffer), 0);
+    EXPECT_EQ(TestOpenHead(box(900), 20, buffer), 0);
+    EXPECT_EQ(TestSplitOpenHead(box(900), 20, buffer), open);
+    EXPECT_EQ(TestSplitOpenHead(box(500), 20, buffer), 0);
+
+    // In a box, against a stave of line distance 20.
+    PageStaveTable table;
+    table.m_nStaves = 1;
+    table.m_aEntries[0] = Stave(100, 1100, 360, 20);
+    PageStaveTable* previous = UseAnalysisStaveTable(&table);
+    CShortRect loose{};
+    loose.Set(284, 390, 316, 410);
+    EXPECT_GT(TestOpenHeadInBox(loose, 20, buffer, false), 0);  // the width of the walls found
+    loose.Set(484, 390, 516, 410);
+    EXPECT_EQ(TestOpenHeadInBox(loose, 20, buffer, false), 0);
+    loose.Set(284, 395, 316, 400);  // too low for a head
+    EXPECT_EQ(TestOpenHeadInBox(loose, 20, buffer, false), 0);
+    UseAnalysisStaveTable(previous);
 }
 
 }  // namespace
