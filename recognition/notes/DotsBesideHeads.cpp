@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdlib>
 #include <utility>
-#include <vector>
 
 #include "recognition/analysis/PageUnits.h"
 #include "recognition/notes/BoxLists.h"
@@ -68,13 +67,13 @@ int FindDotsBesideChord(std::span<const std::int16_t> yTable, std::span<std::uin
     const int middle = (context.reference.left + context.reference.right) / 2;
     const int left = middle + (entries(second) > 0 ? d + d / 5 : d / 5);
     std::array<int, 4> histogram{};
-    std::vector<int> searched;
+    std::array<bool, 256> searched{};  // by staff-step code
     int rightEnd = 0;
     for (const std::span<std::uint8_t> list : {first, second}) {
         for (int i = 0; i < entries(list); ++i) {
             const int code = list[static_cast<std::size_t>(1 + 2 * i)];
-            if (std::find(searched.begin(), searched.end(), code) != searched.end()) continue;
-            searched.push_back(code);
+            if (searched[static_cast<std::size_t>(code)]) continue;
+            searched[static_cast<std::size_t>(code)] = true;
             int top = 0, bottom = 0;
             if (!StepRows(yTable, code, top, bottom)) continue;
             ++histogram[static_cast<std::size_t>(
@@ -136,10 +135,29 @@ int TraceRegionRows(const CShortRect& box, bool black, int rowLimit, int widthLi
     }
     if (!seeded) return 0;
     const int capacity = static_cast<int>(runs.size()) / 2;
-    // One direction: the runs overlapping row by row, in the order traced.
-    auto trace = [&](int dy, std::vector<std::pair<int, int>>& out) {
-        int from = seedX, to = seedX + 1;
-        for (int y = seedY + dy; std::abs(y - seedY) < rowLimit + 2 && y >= 0 && y < page_units::PageH(); y += dy) {
+    const auto put = [&](int i, int start, int end) {
+        runs[static_cast<std::size_t>(2 * i)] = static_cast<std::int16_t>(start);
+        runs[static_cast<std::size_t>(2 * i + 1)] = static_cast<std::int16_t>(end);
+    };
+    // One direction from the seed row: the runs overlapping row by row,
+    // stored from entry `at` on in the order traced; the rows stored.
+    const PixelRun seedRun = RowRunAt(seedX, seedY);
+    // A run no wider than the width limit hands on its extent clipped to the box.
+    const auto handOn = [&](const PixelRun& run, int& from, int& to) {
+        from = run.start;
+        to = run.end;
+        if (run.Length() <= widthLimit) {
+            from = std::max(from, static_cast<int>(box.left));
+            to = std::min(to, static_cast<int>(box.right));
+        }
+        return to > from;
+    };
+    auto trace = [&](int dy, int at) {
+        int from = 0, to = 0, stored = 0;
+        if (!handOn(seedRun, from, to)) return 0;
+        for (int y = seedY + dy; std::abs(y - seedY) < rowLimit + 2 && y >= 0 && y < page_units::PageH() &&
+                                 at + stored < capacity;
+             y += dy) {
             // Rightward from the seed's column, then leftward, within the previous run.
             const int cx = std::clamp(seedX, from, to - 1);
             PixelRun found{};
@@ -157,31 +175,24 @@ int TraceRegionRows(const CShortRect& box, bool black, int rowLimit, int widthLi
                 x = std::min(run.start, x) - 1;
             }
             if (!ok) break;
-            out.emplace_back(found.start, found.end);
-            from = found.start;
-            to = found.end;
-            if (found.Length() <= widthLimit) {
-                from = std::max(from, static_cast<int>(box.left));
-                to = std::min(to, static_cast<int>(box.right));
-                if (to <= from) break;
-            }
+            put(at + stored++, found.start, found.end);
+            if (!handOn(found, from, to)) break;
         }
+        return stored;
     };
-    const PixelRun seedRun = RowRunAt(seedX, seedY);
-    std::vector<std::pair<int, int>> up, down;
-    trace(-1, up);
-    trace(1, down);
-    std::vector<std::pair<int, int>> rows(up.rbegin(), up.rend());
-    rows.emplace_back(seedRun.start, seedRun.end);
-    rows.insert(rows.end(), down.begin(), down.end());
-    const int n = std::min(static_cast<int>(rows.size()), capacity);
-    for (int i = 0; i < n; ++i) {
-        runs[static_cast<std::size_t>(2 * i)] = static_cast<std::int16_t>(rows[static_cast<std::size_t>(i)].first);
-        runs[static_cast<std::size_t>(2 * i + 1)] = static_cast<std::int16_t>(rows[static_cast<std::size_t>(i)].second);
+    if (capacity < 1) return 0;
+    // Upward first, turned top down; then the seed row and the rows below.
+    const int up = trace(-1, 0);
+    for (int i = 0, j = up - 1; i < j; ++i, --j) {
+        std::swap(runs[static_cast<std::size_t>(2 * i)], runs[static_cast<std::size_t>(2 * j)]);
+        std::swap(runs[static_cast<std::size_t>(2 * i + 1)], runs[static_cast<std::size_t>(2 * j + 1)]);
     }
-    firstRow = seedY - static_cast<int>(up.size());
-    lastRow = seedY + static_cast<int>(down.size());
-    return n;
+    if (up >= capacity) return 0;
+    put(up, seedRun.start, seedRun.end);
+    const int down = trace(1, up + 1);
+    firstRow = seedY - up;
+    lastRow = seedY + down;
+    return up + 1 + down;
 }
 
 }  // namespace lyr

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/ShapeScores.h"
@@ -17,54 +16,56 @@
 namespace lyr {
 namespace {
 
-struct HoleRow {
-    int left;   // first white column
-    int right;  // one past the last
+// The rows of a traced hole as the trace left them in a buffer: per row the
+// first white column and one past the last.
+struct HoleRows {
+    std::span<std::int16_t> runs;
+    int count = 0;
+    int Left(int i) const { return runs[static_cast<std::size_t>(2 * i)]; }
+    int Right(int i) const { return runs[static_cast<std::size_t>(2 * i + 1)]; }
+    int Width(int i) const { return Right(i) - Left(i); }
+    void Set(int i, int left, int right) {
+        runs[static_cast<std::size_t>(2 * i)] = static_cast<std::int16_t>(left);
+        runs[static_cast<std::size_t>(2 * i + 1)] = static_cast<std::int16_t>(right);
+    }
 };
 
 // The white rows traced in `inner`, with the leak rule against `box`: a row
 // reaching past both sides by more than (w + 4) / 8 rejects the hole, a row
-// past one side takes that edge from the row before. Empty when rejected.
-std::vector<HoleRow> TraceHole(const CShortRect& box, const CShortRect& inner, int rowLimit,
-                               std::span<std::int16_t> buffer, int& first, int& last) {
+// past one side takes that edge from the row before. No rows when rejected.
+HoleRows TraceHole(const CShortRect& box, const CShortRect& inner, int rowLimit, std::span<std::int16_t> buffer,
+                   int& first, int& last) {
     const int w = box.right - box.left;
-    const int n = TraceRegionRows(inner, false, rowLimit, (w + 1) / 2, buffer, first, last);
-    std::vector<HoleRow> rows;
+    HoleRows rows{buffer, TraceRegionRows(inner, false, rowLimit, (w + 1) / 2, buffer, first, last)};
     int leaking = 0;
-    for (int i = 0; i < n; ++i) {
-        HoleRow row{buffer[static_cast<std::size_t>(2 * i)], buffer[static_cast<std::size_t>(2 * i + 1)]};
-        const int pastLeft = box.left - row.left, pastRight = row.right - box.right;
-        if (pastLeft > (w + 4) / 8 && pastRight > (w + 4) / 8) return {};
-        if (pastLeft > 0 || pastRight > 0) {
-            ++leaking;
-            if (!rows.empty()) {
-                if (pastLeft > 0) row.left = rows.back().left;
-                if (pastRight > 0) row.right = rows.back().right;
-            } else {
-                row.left = std::max(row.left, static_cast<int>(box.left));
-                row.right = std::min(row.right, static_cast<int>(box.right));
-            }
-        }
-        rows.push_back(row);
+    for (int i = 0; i < rows.count; ++i) {
+        int left = rows.Left(i), right = rows.Right(i);
+        const int pastLeft = box.left - left, pastRight = right - box.right;
+        if (pastLeft > (w + 4) / 8 && pastRight > (w + 4) / 8) return HoleRows{buffer, 0};
+        if (pastLeft <= 0 && pastRight <= 0) continue;
+        ++leaking;
+        if (pastLeft > 0) left = i > 0 ? rows.Left(i - 1) : box.left;
+        if (pastRight > 0) right = i > 0 ? rows.Right(i - 1) : box.right;
+        rows.Set(i, left, right);
     }
-    if (leaking > (n + 2) / 4) return {};
+    if (leaking > (rows.count + 2) / 4) return HoleRows{buffer, 0};
     return rows;
 }
 
 // Edge moves to the left and to the right between consecutive rows, both
 // edges counted.
-void CountMoves(const std::vector<HoleRow>& rows, int& toLeft, int& toRight) {
-    for (std::size_t i = 1; i < rows.size(); ++i) {
-        for (const int move : {rows[i].left - rows[i - 1].left, rows[i].right - rows[i - 1].right}) {
+void CountMoves(const HoleRows& rows, int& toLeft, int& toRight) {
+    for (int i = 1; i < rows.count; ++i) {
+        for (const int move : {rows.Left(i) - rows.Left(i - 1), rows.Right(i) - rows.Right(i - 1)}) {
             if (move < 0) ++toLeft;
             if (move > 0) ++toRight;
         }
     }
 }
 
-long CentreSum(const std::vector<HoleRow>& rows, std::size_t from, std::size_t to) {
+long CentreSum(const HoleRows& rows, int from, int to) {
     long sum = 0;
-    for (std::size_t i = from; i < to; ++i) sum += rows[i].left + rows[i].right;
+    for (int i = from; i < to; ++i) sum += rows.Left(i) + rows.Right(i);
     return sum;
 }
 
@@ -75,9 +76,9 @@ int Tilt(int w, int count, long upper, long lower, int toLeft, int toRight) {
     return toRight <= (count + 1) / 2 && toLeft >= (count + 1) / 2 ? w : 0;
 }
 
-int WhiteArea(const std::vector<HoleRow>& rows) {
+int WhiteArea(const HoleRows& rows) {
     int area = 0;
-    for (const HoleRow& r : rows) area += r.right - r.left;
+    for (int i = 0; i < rows.count; ++i) area += rows.Width(i);
     return area;
 }
 
@@ -96,8 +97,8 @@ int TestOpenHead(const CShortRect& box, int unit, std::span<std::int16_t> buffer
     const int w = box.right - box.left, h = box.bottom - box.top;
     if (w <= 0 || h <= 0 || unit <= 0) return 0;
     int first = 0, last = 0;
-    const std::vector<HoleRow> rows = TraceHole(box, Inner(box), unit, buffer, first, last);
-    const int n = static_cast<int>(rows.size());
+    const HoleRows rows = TraceHole(box, Inner(box), unit, buffer, first, last);
+    const int n = rows.count;
     if (n <= 2 || n >= unit || 4 * n < unit) return 0;
     if (first < box.top - (h + 2) / 4 || first > box.top + (h + 1) / 2) return 0;
     if (last < box.bottom - (h + 1) / 2 || last > box.bottom + (h + 2) / 4) return 0;
@@ -106,33 +107,32 @@ int TestOpenHead(const CShortRect& box, int unit, std::span<std::int16_t> buffer
     // quarter and that nearly every row shares.
     if (n > 8) {
         long sumL = 0, sumR = 0;
-        for (const HoleRow& r : rows) {
-            sumL += r.left;
-            sumR += r.right;
+        for (int i = 0; i < n; ++i) {
+            sumL += rows.Left(i);
+            sumR += rows.Right(i);
         }
         const int meanL = static_cast<int>(sumL / n), meanR = static_cast<int>(sumR / n);
         const int allowed = n - ((n + 2) / 8 + 2);
         int onL = 0, onR = 0;
-        for (const HoleRow& r : rows) {
-            onL += std::abs(r.left - meanL) <= 1;
-            onR += std::abs(r.right - meanR) <= 1;
+        for (int i = 0; i < n; ++i) {
+            onL += std::abs(rows.Left(i) - meanL) <= 1;
+            onR += std::abs(rows.Right(i) - meanR) <= 1;
         }
         if (meanL < box.left + w / 4 && onL >= allowed) return 0;
         if (meanR > box.right - w / 4 && onR >= allowed) return 0;
     }
     if (n >= 7) {
         const int mean = WhiteArea(rows) / n;
-        if (rows[1].right - rows[1].left > mean + 1 || rows.back().right - rows.back().left > mean + 1) return 0;
+        if (rows.Width(1) > mean + 1 || rows.Width(n - 1) > mean + 1) return 0;
     }
     // The ring is closed above and below the hole in its centre column.
-    const int cx = (rows[static_cast<std::size_t>(n / 2)].left + rows[static_cast<std::size_t>(n / 2)].right) / 2;
+    const int cx = (rows.Left(n / 2) + rows.Right(n / 2)) / 2;
     const PixelRun above = ColumnRunAt(cx, first - 1), below = ColumnRunAt(cx, last + 1);
     if (above.white && above.Length() > unit / 4) return 0;
     if (below.white && below.Length() > unit / 4) return 0;
     int toLeft = 0, toRight = 0;
     CountMoves(rows, toLeft, toRight);
-    const auto half = static_cast<std::size_t>(n / 2);
-    return Tilt(w, n, CentreSum(rows, 0, half), CentreSum(rows, rows.size() - half, rows.size()), toLeft, toRight);
+    return Tilt(w, n, CentreSum(rows, 0, n / 2), CentreSum(rows, n - n / 2, n), toLeft, toRight);
 }
 
 int TestSplitOpenHead(const CShortRect& box, int unit, std::span<std::int16_t> buffer) {
@@ -143,17 +143,18 @@ int TestSplitOpenHead(const CShortRect& box, int unit, std::span<std::int16_t> b
     CShortRect upperBox = inner, lowerBox = inner;
     upperBox.bottom = static_cast<std::int16_t>(mid);
     lowerBox.top = static_cast<std::int16_t>(mid + 1);
+    // The two halves are traced into the two halves of the buffer.
+    const std::size_t half = buffer.size() / 2;
     int first = 0, last = 0;
-    const std::vector<HoleRow> upper = TraceHole(box, upperBox, 2 * unit, buffer, first, last);
-    const std::vector<HoleRow> lower = TraceHole(box, lowerBox, 2 * unit, buffer, first, last);
-    if (upper.size() < 2 || lower.size() < 2) return 0;
+    const HoleRows upper = TraceHole(box, upperBox, 2 * unit, buffer.first(half), first, last);
+    const HoleRows lower = TraceHole(box, lowerBox, 2 * unit, buffer.subspan(half, half), first, last);
+    if (upper.count < 2 || lower.count < 2) return 0;
     if (!AreaEnough(WhiteArea(upper) + WhiteArea(lower), w, h)) return 0;
     int toLeft = 0, toRight = 0;
     CountMoves(upper, toLeft, toRight);
     CountMoves(lower, toLeft, toRight);
-    const int n = static_cast<int>(upper.size() + lower.size());
-    return Tilt(w, n, CentreSum(upper, 0, upper.size()) * static_cast<long>(lower.size()),
-                CentreSum(lower, 0, lower.size()) * static_cast<long>(upper.size()), toLeft, toRight);
+    return Tilt(w, upper.count + lower.count, CentreSum(upper, 0, upper.count) * lower.count,
+                CentreSum(lower, 0, lower.count) * upper.count, toLeft, toRight);
 }
 
 int TestOpenHeadInBox(const CShortRect& box, int unit, std::span<std::int16_t> buffer, bool split) {
