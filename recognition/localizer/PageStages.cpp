@@ -16,9 +16,6 @@ void RecognizeSystemTimeSignatures(ScoreData, int, StaveContext&, TransferBuffer
 void RecognizeFretboardDiagrams(ScoreData, int, StaveContext&, TransferBuffers&, MeasureZoneSet&) {}
 void RunFirstStaffPass(int, MeasureZoneSet&, StaveContext&, TransferBuffers&) {}
 
-void LocMatchStage(RecPageContext&, PageStaveTable&) {}
 void LocSignStage(RecPageContext&, PageStaveTable&) {}
-void LocCurveStage(RecPageContext&, PageStaveTable&, TransferBuffers&) {}
-void LocWriteStage(ScoreData, int) {}
 
 }  // namespace lyr
