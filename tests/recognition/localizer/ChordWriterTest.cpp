@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/score/EditScore.h"
+#include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/localizer/Localizer.h"
 #include "recognition/notes/AccidentalSearch.h"
