@@ -73,7 +73,7 @@ int CLocalizer::MatchStage(RecPageContext& page, const PageStaveTable& staves) {
     m_swapImage = m_eraser.CopyPageImage();
     m_eraser.SetNoClip(true);
     EraseAllChords(m_eraser, 0);
-    // Beam groups, pedal and dynamics lists join this order with their recognisers.
+    // Beam groups join this order with their recogniser.
     m_keyChangeZones.MarkAreas(m_eraser);
     m_symbolZones.MarkAreas(m_eraser);
     m_textZones.MarkAreas(m_eraser);
@@ -82,6 +82,7 @@ int CLocalizer::MatchStage(RecPageContext& page, const PageStaveTable& staves) {
     m_timeSignatures.MarkAreas(m_eraser);
     m_barlines.MarkAreas(m_eraser);
     m_rests.MarkAreas(m_eraser);
+    m_dynamicMarks.MarkAreas(m_eraser);
     m_eraser.RestoreBands();
     m_eraser.Rebuild();
     const int found = FindAllAccidentals();
@@ -148,14 +149,16 @@ void CLocalizer::RelayoutChords(ScoreData data, int row) {
 }
 
 int CLocalizer::WriteStage(ScoreData data, int row) {
-    // Beam groups write first, the arpeggios after the rests, pedals and
-    // dynamics after them and the curves last, once their recognisers exist.
+    // Beam groups write first, the arpeggios between the rests and the pedal
+    // signs, and the curves last, once their recognisers exist.
     m_clefs.WriteAll(data, row);
     m_keySignatures.WriteAll(data, row);
     m_timeSignatures.WriteAll(data, row);
     WriteRemainingChords(data, row);
     RelayoutChords(data, row);
     m_rests.WriteAll(data, row);
+    m_dynamicMarks.WritePedals(data, row);
+    m_dynamicMarks.WriteDynamics(data, row);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "model/score/EditScore.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
+#include "recognition/localizer/DynamicsLists.h"
 #include "recognition/localizer/Localizer.h"
 #include "recognition/notes/AccidentalSearch.h"
 #include "recognition/notes/ChordWriter.h"
@@ -225,6 +226,22 @@ TEST_F(ChordWriterTest, WithoutADocumentNoChordIsLaidOutAgain) {
     TheLocalizer().WriteStage(data, 0);
     EXPECT_EQ(OffsetsOf(kTypeVrte).size(), 1u);
     EXPECT_EQ(std::count(hooks.layout.chordModes.begin(), hooks.layout.chordModes.end(), kLayoutRecognised), 0);
+    ResetLocalizer();
+}
+
+// The write stage's pedal and dynamics steps: each list's entries become
+// 'pedl' and 'dyns' records of the staff they name.
+TEST_F(ChordWriterTest, WriteStageWritesThePedalSignsAndTheDynamics) {
+    CEMFEditScore score(header, data);
+    const int top = StaffRect().top;
+    DynamicsMarkLists& marks = TheLocalizer().DynamicMarks();
+    marks.forte.AddBox(0, RECT{kLeft + 100, top + 50, kLeft + 140, top + 70});
+    marks.pianissimo.AddBox(0, RECT{kLeft + 300, top + 50, kLeft + 340, top + 70});
+    marks.pedal.AddBox(0, RECT{kLeft + 200, top + 50, kLeft + 260, top + 80});
+    TheLocalizer().WriteStage(data, 0);
+    ASSERT_TRUE(On(0, 0, 0));
+    EXPECT_EQ(OffsetsOf(kTypeDyns).size(), 2u);
+    EXPECT_EQ(OffsetsOf(kTypePedl).size(), 1u);
     ResetLocalizer();
 }
 
