@@ -218,7 +218,7 @@ public:
             Check(tools::kArpeggio);
         } else if (tag == tag::kTmsg) {
             Reset();
-            const int tool = TimeSignatureTool(record[18], record[19]);
+            const int tool = TimeSignatureToolOf(record[18], record[19]);
             if (tool == kCustomTimeSignature) m_tools.SetCustomTimeSignature(record[18], record[19]);
             Check(tool);
         } else if (tag == tag::kKysg) {
@@ -233,7 +233,7 @@ public:
             Check(tools::kMetronomeMark);
         } else if (tag == tag::kTupl) {
             Reset();
-            const int tool = TupletTool(record[24], record[25]);
+            const int tool = TupletToolOf(record[24], record[25]);
             if (tool == tools::kCustomRhythmicGroup) m_tools.SetCustomRhythmicGroup(record[24], record[25]);
             Check(tool);
         } else if (tag == tag::kBarl) {
@@ -270,11 +270,11 @@ int NoteValueTool(int code) { return code >= 1 && code <= 9 ? tools::kNote - 1 +
 
 int AccidentalTool(int code) { return Lookup(kAccidentals, code, 0); }
 
-int TimeSignatureTool(int numerator, int denominator) {
+int TimeSignatureToolOf(int numerator, int denominator) {
     return Lookup(kTimeSignatures, (denominator << 8) | numerator, kCustomTimeSignature);
 }
 
-int TupletTool(int tuplet, int normal) {
+int TupletToolOf(int tuplet, int normal) {
     return Lookup(kTuplets, (normal << 8) | tuplet, tools::kCustomRhythmicGroup);
 }
 

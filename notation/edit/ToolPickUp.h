@@ -24,7 +24,7 @@ int ClickSymbol(CEMFEditScore& score, int row, POINT point, const CStaffGeometry
 // without a tool of its own).
 int NoteValueTool(int code);
 int AccidentalTool(int code);
-int TimeSignatureTool(int numerator, int denominator);
-int TupletTool(int tuplet, int normal);
+int TimeSignatureToolOf(int numerator, int denominator);
+int TupletToolOf(int tuplet, int normal);
 
 }  // namespace lyr

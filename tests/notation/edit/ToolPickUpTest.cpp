@@ -61,13 +61,13 @@ TEST_F(ToolPickUpTest, TheLookupTables) {
     EXPECT_EQ(NoteValueTool(9), 16408);
     EXPECT_EQ(AccidentalTool(32), 16418);
     for (int parenthesised : {132, 196, 36, 52, 12}) EXPECT_EQ(AccidentalTool(parenthesised), 0) << parenthesised;
-    EXPECT_EQ(TimeSignatureTool(6, 8), 16481);
-    EXPECT_EQ(TimeSignatureTool(0, 4), 16474);
-    EXPECT_EQ(TimeSignatureTool(5, 8), 16497);
-    EXPECT_EQ(TupletTool(7, 4), 16561) << "septuplets are stored 7:4";
-    EXPECT_EQ(TupletTool(7, 2), 16561);
-    EXPECT_EQ(TupletTool(3, 2), 16499);
-    EXPECT_EQ(TupletTool(5, 3), 16503);
+    EXPECT_EQ(TimeSignatureToolOf(6, 8), 16481);
+    EXPECT_EQ(TimeSignatureToolOf(0, 4), 16474);
+    EXPECT_EQ(TimeSignatureToolOf(5, 8), 16497);
+    EXPECT_EQ(TupletToolOf(7, 4), 16561) << "septuplets are stored 7:4";
+    EXPECT_EQ(TupletToolOf(7, 2), 16561);
+    EXPECT_EQ(TupletToolOf(3, 2), 16499);
+    EXPECT_EQ(TupletToolOf(5, 3), 16503);
 }
 
 TEST_F(ToolPickUpTest, ADottedBeamedQuarterChecksItsValueBeamAndDot) {

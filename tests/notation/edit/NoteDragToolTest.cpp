@@ -1,0 +1,166 @@
+// The note and rest drag on the editing fixture: the single drag's preview
+// and its restore, and the Shift drag of a selection with its commit, ties
+// and undo step.
+
+#include <gtest/gtest.h>
+
+#include "model/elements/StaffScans.h"
+#include "model/score/StaffTable.h"
+#include "notation/edit/EditModes.h"
+#include "notation/edit/NoteDragTool.h"
+#include "notation/edit/RowWalks.h"
+#include "notation/edit/ScoreApi.h"
+#include "platform/core/KeyState.h"
+#include "store/blocks/ScoreBlocks.h"
+#include "store/undo/UndoRing.h"
+#include "tests/notation/support/EditingFixture.h"
+#include "tests/notation/support/TextEditFixture.h"
+
+namespace lyr::test {
+namespace {
+
+int g_noteDragKeys = 0;  // bit 0 left button, bit 1 Shift
+int NoteDragKeys(int key) {
+    if (key == kVkLButton) return (g_noteDragKeys & 1) ? kKeyDownBit : 0;
+    if (key == kVkShiftKey) return (g_noteDragKeys & 2) ? kKeyDownBit : 0;
+    return 0;
+}
+
+class NoteDragToolTest : public EditingFixture {
+protected:
+    ScopedHook<ScoreApiHooks> api{ScoreApiSlot(), &EditingScoreApiCalls()};
+    FakeToolState tools;
+    ScopedHook<ToolStateHooks> toolHook{ToolStateSlot(), &tools};
+    ScopedHook<KeyStateFunction> keys{KeyStateSlot(), &NoteDragKeys};
+
+    void SetUp() override {
+        EditingFixture::SetUp();
+        g_noteDragKeys = 3;
+        tools.state = mode::kChange;
+    }
+    void TearDown() override {
+        g_noteDragKeys = 0;
+        EditingFixture::TearDown();
+    }
+    POINT NotePoint(int note) {
+        const CStemScan scan(score.get(), 0, note);
+        return {scan.m_nX, scan.m_nY};
+    }
+    int Step(int note) { return RecordAt(note)[rec::note::kStep.offset]; }
+    void Select(int offset) { RecordAt(offset)[5] |= rec::hdr::kRecordSelected; }
+    void MarkStaff() { SetFlag(LevelFlags(*score, 0, layout::kLevelStaff), kStaffHoldsSelection); }
+};
+
+TEST_F(NoteDragToolTest, ASingleNoteDragPreviewsAndRestores) {
+    OnStaff(0, 0);
+    const int a = At(0, 0, tag::kNote, 0);
+    const POINT press = NotePoint(a);
+    NoteDragTool drag;
+    ASSERT_EQ(drag.Begin(*score, press.x, press.y), 1);
+    EXPECT_EQ(drag.Move(press.x, press.y + 10), 1);
+    EXPECT_EQ(Step(a), 130) << "two steps down";
+    EXPECT_EQ(drag.Move(press.x, press.y + 11), 0) << "the same step";
+    EXPECT_EQ(drag.End(), 1) << "the view performs the move";
+    EXPECT_EQ(Step(a), 132);
+    EXPECT_EQ(drag.End(), -1);
+
+    ASSERT_EQ(drag.Begin(*score, press.x, press.y), 1);
+    drag.Move(press.x, press.y - 10);
+    drag.Move(press.x, press.y);
+    EXPECT_EQ(drag.End(), 1);
+    EXPECT_EQ(Step(a), 132) << "ending at the start pitch leaves the note as it was";
+}
+
+TEST_F(NoteDragToolTest, AnUnselectedNoteNeedsShiftOrTheClusterTool) {
+    OnStaff(0, 0);
+    const POINT press = NotePoint(At(0, 0, tag::kNote, 0));
+    NoteDragTool drag;
+    g_noteDragKeys = 1;
+    EXPECT_EQ(drag.Begin(*score, press.x, press.y), 0);
+    tools.TurnOn(tools::kCluster);
+    EXPECT_EQ(drag.Begin(*score, press.x, press.y), 1);
+    drag.End();
+    tools.state = mode::kInsert;
+    EXPECT_EQ(drag.Begin(*score, press.x, press.y), 0) << "only in Change mode";
+}
+
+TEST_F(NoteDragToolTest, AOneLineStaffTakesNoDrag) {
+    OnStaff(0, 0);
+    CStaffTable(EmfCurrentStaffTable(data, 0)).SetKind(0, 1);
+    const POINT press = NotePoint(At(0, 0, tag::kNote, 0));
+    NoteDragTool drag;
+    EXPECT_EQ(drag.Begin(*score, press.x, press.y), 0);
+}
+
+TEST_F(NoteDragToolTest, AShiftDragOfTheSelectionMovesNotesRestsAndKeepsTies) {
+    OnStaff(0, 0);
+    const POINT r = PagePoint(0, 0, 700, 20);
+    ASSERT_NE(EmfPutNoteAtPoint(data, PackStaffPoint(r.x, r.y), kQuarter, 0, kUp, 0, 0, kPlaceByPitch, 0), 0xFFFF);
+    OnStaff(0, 0);
+    int rest = -1;
+    for (int stem : AllOf(0, 0, tag::kStem)) {
+        if (RecordAt(stem)[rec::stem::kStemBits.offset] < 16) rest = stem;
+    }
+    ASSERT_GE(rest, 0);
+    const int restTop = RecordBoxRect(RecordAt(rest)).top;
+    for (int n : {0, 1, 2}) Select(At(0, 0, tag::kStem, n));  // A, B (tied) and C
+    Select(rest);
+    MarkStaff();
+    const std::size_t ties = AllOf(0, 0, tag::kTieb).size();
+    const int d = At(0, 0, tag::kNote, 3);
+    const int dStep = Step(d);
+
+    const POINT press = NotePoint(At(0, 0, tag::kNote, 0));
+    NoteDragTool drag;
+    ASSERT_EQ(drag.Begin(*score, press.x, press.y), 1);
+    EXPECT_TRUE(drag.Multi());
+    ASSERT_EQ(drag.Ties().size(), 1u);
+    EXPECT_TRUE(drag.Ties()[0].matched) << "A's tie ends on B, also moved";
+    EXPECT_EQ(drag.MoveSelection(press.x, press.y - 10), 2);
+    EXPECT_EQ(drag.End(), 0);
+    EXPECT_EQ(score->PendingUndoLevel(), 0);
+
+    OnStaff(0, 0);
+    EXPECT_EQ(Step(At(0, 0, tag::kNote, 0)), 134);
+    EXPECT_EQ(Step(At(0, 0, tag::kNote, 1)), 134);
+    EXPECT_EQ(Step(At(0, 0, tag::kNote, 2)), 136);
+    EXPECT_EQ(Step(At(0, 0, tag::kNote, 3)), dStep) << "D's stem is not selected";
+    EXPECT_EQ(AllOf(0, 0, tag::kTieb).size(), ties) << "the tie between the moved notes is made again";
+    int restNow = -1;
+    for (int stem : AllOf(0, 0, tag::kStem)) {
+        if (RecordAt(stem)[rec::stem::kStemBits.offset] < 16) restNow = stem;
+    }
+    ASSERT_GE(restNow, 0);
+    EXPECT_EQ(RecordBoxRect(RecordAt(restNow)).top, restTop - 10) << "rests move by the vertical offset";
+}
+
+TEST_F(NoteDragToolTest, AShiftDragBackToItsStartLeavesNoUndoEntry) {
+    OnStaff(0, 0);
+    Select(At(0, 0, tag::kStem, 0));
+    MarkStaff();
+    ASSERT_EQ(EmfTakeUndoBaseline(score->GetHeader()), 1);
+    const int before = EmfCanUndo(score->GetHeader());
+    const POINT press = NotePoint(At(0, 0, tag::kNote, 0));
+    NoteDragTool drag;
+    ASSERT_EQ(drag.Begin(*score, press.x, press.y), 1);
+    drag.Move(press.x, press.y - 10);
+    drag.Move(press.x, press.y);
+    EXPECT_EQ(drag.Delta(), 0);
+    EXPECT_EQ(drag.End(), 0);
+    EXPECT_EQ(EmfCanUndo(score->GetHeader()), before);
+    EXPECT_EQ(Step(At(0, 0, tag::kNote, 0)), 132);
+    EmfClearUndoRing(score->GetHeader());
+}
+
+TEST_F(NoteDragToolTest, WithoutSelectedNotesOrRestsASelectedStemTakesNoDrag) {
+    OnStaff(0, 0);
+    Select(At(0, 0, tag::kStem, 0));
+    // The staff is not marked as holding a selection: nothing is collected.
+    const POINT press = NotePoint(At(0, 0, tag::kNote, 0));
+    NoteDragTool drag;
+    EXPECT_EQ(drag.Begin(*score, press.x, press.y), 0);
+    EXPECT_EQ(score->PendingUndoLevel(), 0);
+}
+
+}  // namespace
+}  // namespace lyr::test
