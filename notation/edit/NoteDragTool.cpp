@@ -1,5 +1,6 @@
 #include "notation/edit/NoteDragTool.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/elements/ChordElements.h"
@@ -250,6 +251,42 @@ int NoteDragTool::MoveSelection(int x, int y) {
     return delta;
 }
 
+// The previewed steps go back, and each note is moved through the store
+// from the point of its old step to that of its new one, so that its
+// pitch, accidentals and ties follow. Notes are found by their points, not
+// their offsets, since a move may take a tie record out or put one in. In
+// a stem the notes go furthest first, so that none moves onto a step that
+// a neighbour still holds.
+void NoteDragTool::MoveNotesThroughStore(const StaffLists& lists) {
+    struct Head {
+        int stem;
+        int x;
+        int oldStep;
+    };
+    std::vector<Head> heads;
+    heads.reserve(lists.notes.size());
+    for (const MovedNote& moved : lists.notes) {
+        std::uint8_t* note = CScoreElement(m_score, 0, moved.note).GetIf(tag::kNote, kNoteBytes);
+        const std::uint8_t* stem = CScoreElement(m_score, 0, moved.stem).GetIf(tag::kStem, kStemBytes);
+        if (!note || !stem) continue;
+        const int oldStep = note[rec::note::kStep.offset] - m_delta;
+        note[rec::note::kStep.offset] = static_cast<std::uint8_t>(oldStep);
+        const POINT anchor =
+            NoteheadAnchor(RecordBytes(note, kNoteBytes), RecordBytes(stem, kStemBytes), lists.geometry);
+        heads.push_back({moved.stem, lists.geometry.m_nLeft + anchor.x, oldStep});
+    }
+    const bool upward = m_delta > 0;
+    std::stable_sort(heads.begin(), heads.end(), [upward](const Head& a, const Head& b) {
+        if (a.stem != b.stem) return a.stem < b.stem;
+        return upward ? a.oldStep > b.oldStep : a.oldStep < b.oldStep;
+    });
+    const int top = lists.geometry.m_nTop;
+    for (const Head& head : heads) {
+        EmfMoveNoteToPoint(m_score->GetData(), PackStaffPoint(head.x, top + lists.geometry.StepY(head.oldStep, 0)),
+                           PackStaffPoint(head.x, top + lists.geometry.StepY(head.oldStep + m_delta, 0)));
+    }
+}
+
 void NoteDragTool::CommitSelection() {
     CScorePos keep(m_score, 0, 0);
     const int system = m_score->GetCurSystem(0);
@@ -259,32 +296,7 @@ void NoteDragTool::CommitSelection() {
         if (!m_score->SeekSystem(0, system) || !m_score->SeekStaff(0, static_cast<int>(i))) break;
         if (m_delta != 0 && !lists.notes.empty()) {
             ScoreMidiCalls().EnableSync(0);
-            for (std::size_t n = 0; n < lists.notes.size(); ++n) {
-                const MovedNote moved = lists.notes[n];
-                std::uint8_t* note = CScoreElement(m_score, 0, moved.note).GetIf(tag::kNote, kNoteBytes);
-                const std::uint8_t* stem = CScoreElement(m_score, 0, moved.stem).GetIf(tag::kStem, kStemBytes);
-                if (!note || !stem) continue;
-                const int newStep = note[rec::note::kStep.offset];
-                const int oldStep = newStep - m_delta;
-                const POINT anchor = NoteheadAnchor(RecordBytes(note, kNoteBytes), RecordBytes(stem, kStemBytes),
-                                                    lists.geometry);
-                note[rec::note::kStep.offset] = static_cast<std::uint8_t>(oldStep);
-                const CStemScan scan(m_score, 0, moved.note);
-                EmfSetChordNote(m_score->GetData(), 0, scan.m_nChord, moved.stem, moved.note);
-                const int x = lists.geometry.m_nLeft + anchor.x;
-                const int before = RowStream(*m_score, 0).Used();
-                EmfMoveNoteToPoint(m_score->GetData(),
-                                   PackStaffPoint(x, lists.geometry.m_nTop + lists.geometry.StepY(oldStep, 0)),
-                                   PackStaffPoint(x, lists.geometry.m_nTop + lists.geometry.StepY(newStep, 0)));
-                // A tie the move took out or put in shifts the records behind the note.
-                const int shift = RowStream(*m_score, 0).Used() - before;
-                if (shift != 0) {
-                    for (std::size_t later = n + 1; later < lists.notes.size(); ++later) {
-                        if (lists.notes[later].note > moved.note) lists.notes[later].note += shift;
-                        if (lists.notes[later].stem > moved.note) lists.notes[later].stem += shift;
-                    }
-                }
-            }
+            MoveNotesThroughStore(lists);
             ScoreMidiCalls().EnableSync(1);
         }
         RelayoutRowChords(m_score, 1, 1, 0);

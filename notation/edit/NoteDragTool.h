@@ -64,6 +64,7 @@ public:
 private:
     // The page area of a note's head at a step, widened for its accidental and dots.
     RECT HeadArea(const CStaffGeometry& geometry, int stem, int note, int row) const;
+    void MoveNotesThroughStore(const StaffLists& lists);
     void Join(const RECT& area);
     void Clear();
 

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "model/elements/StaffScans.h"
 #include "model/score/StaffTable.h"
 #include "notation/edit/EditModes.h"
 #include "notation/edit/NoteDragTool.h"
 #include "notation/edit/RowWalks.h"
 #include "notation/edit/ScoreApi.h"
+#include "notation/layout/ChordLayout.h"
 #include "platform/core/KeyState.h"
 #include "store/blocks/ScoreBlocks.h"
 #include "store/undo/UndoRing.h"
@@ -160,6 +163,49 @@ TEST_F(NoteDragToolTest, WithoutSelectedNotesOrRestsASelectedStemTakesNoDrag) {
     NoteDragTool drag;
     EXPECT_EQ(drag.Begin(*score, press.x, press.y), 0);
     EXPECT_EQ(score->PendingUndoLevel(), 0);
+}
+
+// More notes than a fixed list of 511 per staff would hold: 76 chords of 8
+// notes on system 1, staff 1, every stem selected.
+TEST_F(NoteDragToolTest, EveryNoteOfTheSelectedStemsMovesHoweverMany) {
+    constexpr int kChords = 76;
+    constexpr int kNotesPerStem = 8;
+    OnStaff(1, 1);
+    for (int k = 0; k < kChords; ++k) {
+        const int x = 150 + 28 * k;
+        const POINT first = PagePoint(1, 1, x, YOfStep(122));
+        ASSERT_NE(EmfPutNoteAtPoint(data, PackStaffPoint(first.x, first.y), kQuarter, 0, kUp, 1, 0, kPlaceByPitch, 0),
+                  0xFFFF)
+            << k;
+        for (int n = 1; n < kNotesPerStem; ++n) {
+            const POINT p = PagePoint(1, 1, x, YOfStep(122 + 2 * n));
+            ASSERT_NE(EmfAddNoteToChordAtPoint(data, PackStaffPoint(p.x, p.y), 0), 0xFFFF) << k << "/" << n;
+        }
+    }
+    OnStaff(1, 1);
+    for (int chord : AllOf(1, 1, tag::kVrte)) ASSERT_GE(LayoutChord(score.get(), chord, 1, 0, 0), 0);
+    OnStaff(1, 1);
+    for (int stem : AllOf(1, 1, tag::kStem)) Select(stem);
+    MarkStaff();
+    std::vector<int> before;
+    for (int note : AllOf(1, 1, tag::kNote)) before.push_back(Step(note));
+    ASSERT_GE(before.size(), 600u);
+
+    const POINT press = NotePoint(At(1, 1, tag::kNote, 0));
+    NoteDragTool drag;
+    ASSERT_EQ(drag.Begin(*score, press.x, press.y), 1);
+    EXPECT_EQ(drag.Staves()[1].notes.size(), before.size());
+    drag.Move(press.x, press.y - 10);
+    EXPECT_EQ(drag.End(), 0);
+
+    OnStaff(1, 1);
+    std::vector<int> after;
+    for (int note : AllOf(1, 1, tag::kNote)) after.push_back(Step(note));
+    ASSERT_EQ(after.size(), before.size());
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    for (int& step : before) step += 2;
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace
