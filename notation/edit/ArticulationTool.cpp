@@ -81,8 +81,6 @@ bool Chosen(const std::uint8_t* record, int flags) { return flags != 0 || (recor
 bool Within(std::uint32_t tag, std::uint32_t first, std::uint32_t second) { return tag == first || tag == second; }
 }  // namespace articulation
 
-using namespace articulation;
-
 int ArticulationTool::Run() { return EraseMarks(); }
 
 int ArticulationTool::Run(int x, int y) {
@@ -94,7 +92,7 @@ int ArticulationTool::FindTool() {
     m_editMode = ToolState().ToolState() & 0x70;
     m_tool = 0;
     if (m_editMode == 0) return 0;
-    for (int tool : kSearchOrder) {
+    for (int tool : articulation::kSearchOrder) {
         if (IsToolOn(tool)) {
             m_tool = tool;
             break;
@@ -111,14 +109,14 @@ int ArticulationTool::WalkPage(PerStaff perStaff) {
     int changed = 0;
     {
         CScorePos keep(&m_score, m_row, 0);
-        int flags = HasFlag(LevelFlags(m_score, m_row, layout::kLevelPage), kPageSelected) ? kPageFlag : 0;
+        int flags = HasFlag(LevelFlags(m_score, m_row, layout::kLevelPage), articulation::kPageSelected) ? articulation::kPageFlag : 0;
         ForEachSystemOfPage(m_score, m_row, [&](int) {
-            if (HasFlag(LevelFlags(m_score, m_row, layout::kLevelSystem), kSystemSelected)) flags |= kSystemFlag;
+            if (HasFlag(LevelFlags(m_score, m_row, layout::kLevelSystem), kSystemSelected)) flags |= articulation::kSystemFlag;
             ForEachStaffOfSystem(m_score, m_row, [&](int) {
                 m_geometry.Init(&m_score, m_row, nullptr);
                 changed |= perStaff(flags);
             });
-            flags &= ~kSystemFlag;
+            flags &= ~articulation::kSystemFlag;
         });
     }
     m_score.EndUndoStep(changed);
@@ -144,8 +142,8 @@ int ArticulationTool::ForSelectedStems(int flags, PerStem perStem) {
     // A mark changes no record's length, so the offsets stay good; a trill
     // goes in before its chord, so the rest are taken again after it.
     for (std::size_t i = 0; i < stems.size(); ++i) {
-        const std::uint8_t* stem = CScoreElement(&m_score, m_row, stems[i].offset).GetIf(tag::kStem, kStemBytes);
-        if (!stem || !Chosen(stem, flags) || !HasNotes(stem)) continue;
+        const std::uint8_t* stem = CScoreElement(&m_score, m_row, stems[i].offset).GetIf(tag::kStem, articulation::kStemBytes);
+        if (!stem || !articulation::Chosen(stem, flags) || !articulation::HasNotes(stem)) continue;
         const int before = m_score.GetData() ? RowStream(m_score, m_row).SendOffset() : 0;
         answer |= perStem(stems[i].chord, stems[i].offset);
         const int grown = RowStream(m_score, m_row).SendOffset() - before;
@@ -169,7 +167,7 @@ int ArticulationTool::ApplyAt(int x, int y) {
         const POINT local = chord.ToStaffCoords(x, y);
         if (chord.FindAt(local.x, local.y, tag::kVrte) < 0) return 0;
         const RECT box = BoxOf(chord.GetData());
-        if (IsTremolo(m_tool)) {
+        if (articulation::IsTremolo(m_tool)) {
             m_placement = 0;
         } else {
             m_placement = local.y < (box.top + box.bottom) / 2 ? 1 : 2;
@@ -190,7 +188,7 @@ int ArticulationTool::ApplyToStem(int chord, int stem) {
     if (stem <= 0 || chord <= 0) return 0;
     m_score.SelectContext();
     if (!CScoreElement(&m_score, m_row, chord).GetIf(tag::kVrte, TypeSize(kTypeVrte))) return 0;
-    std::uint8_t* record = CScoreElement(&m_score, m_row, stem).GetIf(tag::kStem, kStemBytes);
+    std::uint8_t* record = CScoreElement(&m_score, m_row, stem).GetIf(tag::kStem, articulation::kStemBytes);
     if (!record) return 0;
     const bool below = m_placement == 2;
     bool changed = false;
@@ -199,17 +197,17 @@ int ArticulationTool::ApplyToStem(int chord, int stem) {
         changed |= now != record[byte];
         record[byte] = now;
     };
-    if (const StemMark* mark = StemMarkOf(m_tool)) {
+    if (const articulation::StemMark* mark = articulation::StemMarkOf(m_tool)) {
         write(mark->byte, mark->mask, below ? mark->below : mark->above);
         if (mark->styleByte) {
             write(mark->styleByte, 0xFF, DocumentSettings().Byte(static_cast<std::size_t>(mark->settingsByte)));
         }
-    } else if (IsTremolo(m_tool)) {
+    } else if (articulation::IsTremolo(m_tool)) {
         const int value = record[rec::stem::kDuration.offset] & rec::stem::kValueMask;
         if (value == 1 || value == 2) return 0;
-        write(26, 0x07, static_cast<std::uint8_t>(m_tool - kInvertedMordent));
-    } else if (m_tool == kDownBow || m_tool == kUpBow) {
-        const std::uint8_t bit = m_tool == kDownBow ? 0x80 : 0x40;
+        write(26, 0x07, static_cast<std::uint8_t>(m_tool - articulation::kInvertedMordent));
+    } else if (m_tool == articulation::kDownBow || m_tool == articulation::kUpBow) {
+        const std::uint8_t bit = m_tool == articulation::kDownBow ? 0x80 : 0x40;
         if (!(record[25] & bit)) write(25, 0xC0, bit);
     } else if (m_tool == tools::kTrill) {
         if (m_editMode != mode::kInsert && m_editMode != mode::kChange) return 0;
@@ -233,11 +231,11 @@ int ArticulationTool::InsertTrill(int chord, int stem) {
     const int y = std::min(-spacing, static_cast<int>(chordBox.top)) + m_geometry.m_nTop - spacing;
     const CShortRect at{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(x),
                         static_cast<std::int16_t>(y)};
-    const std::int32_t span = EmfInsertMark(m_score.GetData(), at, kTypeTril, kTrillKind, false, false, 0);
+    const std::int32_t span = EmfInsertMark(m_score.GetData(), at, kTypeTril, articulation::kTrillKind, false, false, 0);
     if (span == -1) return 0;
     if (std::uint8_t* trill = CScoreElement(&m_score, m_row, span & 0xFFFF).GetData()) {
         trill[6] = trill[7] = 0;
-        trill[19] = DocumentSettings().Byte(kTrillStyleSetting);
+        trill[19] = DocumentSettings().Byte(articulation::kTrillStyleSetting);
     }
     LayoutTrill(m_score, span);
     return 1;
@@ -247,16 +245,16 @@ int ArticulationTool::RemoveFromStem(int chord, int stem) {
     if (stem <= 0 || chord <= 0) return 0;
     m_score.SelectContext();
     if (!CScoreElement(&m_score, m_row, chord).GetIf(tag::kVrte, TypeSize(kTypeVrte))) return 0;
-    std::uint8_t* record = CScoreElement(&m_score, m_row, stem).GetIf(tag::kStem, kStemBytes);
+    std::uint8_t* record = CScoreElement(&m_score, m_row, stem).GetIf(tag::kStem, articulation::kStemBytes);
     if (!record) return 0;
     bool changed = false;
     const auto clear = [&](int byte, std::uint8_t mask) {
         changed |= (record[byte] & mask) != 0;
         record[byte] &= static_cast<std::uint8_t>(~mask);
     };
-    if (const StemMark* mark = StemMarkOf(m_tool)) {
+    if (const articulation::StemMark* mark = articulation::StemMarkOf(m_tool)) {
         clear(mark->byte, mark->mask);
-    } else if (IsTremolo(m_tool)) {
+    } else if (articulation::IsTremolo(m_tool)) {
         const int value = record[rec::stem::kDuration.offset] & rec::stem::kValueMask;
         if (value == 1 || value == 2) return 0;
         clear(26, 0x07);
@@ -296,7 +294,7 @@ int ArticulationTool::DeleteRecordsOfFamily(int flags, std::uint32_t start, std:
     while (at >= 0) {
         const std::uint8_t* record = walk.GetData();
         if (!record || RecordTag(record) == tag::kSend) break;
-        if (Within(RecordTag(record), start, end) && Chosen(record, flags) && tries < kRetriesAtOffset &&
+        if (articulation::Within(RecordTag(record), start, end) && articulation::Chosen(record, flags) && tries < articulation::kRetriesAtOffset &&
             (this->*remove)(at)) {
             answer = 1;
             ++tries;
@@ -333,7 +331,7 @@ int ArticulationTool::EraseInStaff(int flags) {
     int tries = 0;
     const auto stay = [&](int result) {
         // A deletion the store refused moves the scan on instead.
-        if (result > 0 && ++tries < kRetriesAtOffset) {
+        if (result > 0 && ++tries < articulation::kRetriesAtOffset) {
             answer = 1;
             walk.SetPosition(&m_score, m_row, at);
         } else {
@@ -351,17 +349,17 @@ int ArticulationTool::EraseInStaff(int flags) {
             note = -1;
         }
         if (tag == tag::kNote) note = at;
-        if (Within(tag, tag::kTril, tag::kTriEnd) && Chosen(record, flags)) {
+        if (articulation::Within(tag, tag::kTril, tag::kTriEnd) && articulation::Chosen(record, flags)) {
             stay(DeleteTrill(at));
-        } else if ((Within(tag, tag::kDyna, tag::kDynEnd) || tag == tag::kDyns) && !(m_keep & kKeepDynamics) &&
-                   Chosen(record, flags)) {
+        } else if ((articulation::Within(tag, tag::kDyna, tag::kDynEnd) || tag == tag::kDyns) && !(m_keep & kKeepDynamics) &&
+                   articulation::Chosen(record, flags)) {
             stay(DeleteDynamic(at));
-        } else if (Within(tag, tag::kSlur, tag::kSluEnd) && Chosen(record, flags)) {
+        } else if (articulation::Within(tag, tag::kSlur, tag::kSluEnd) && articulation::Chosen(record, flags)) {
             stay(DeleteSlur(at));
-        } else if (tag == tag::kTieb && !(m_keep & kKeepTies) && Chosen(record, flags) && note >= 0) {
+        } else if (tag == tag::kTieb && !(m_keep & kKeepTies) && articulation::Chosen(record, flags) && note >= 0) {
             const int removed = RemoveNoteTie(m_score, note);
             stay(removed > 0 ? 1 : 0);
-        } else if (tag == tag::kStem && chord >= 0 && Chosen(record, flags) &&
+        } else if (tag == tag::kStem && chord >= 0 && articulation::Chosen(record, flags) &&
                    std::any_of(record + 21, record + 27, [](std::uint8_t b) { return b != 0; })) {
             std::fill(record + 21, record + 27, std::uint8_t{0});
             Relayout(chord, at);

@@ -264,18 +264,16 @@ private:
 };
 }  // namespace pickup
 
-using namespace pickup;
-
 int NoteValueTool(int code) { return code >= 1 && code <= 9 ? tools::kNote - 1 + code : tools::kNote; }
 
-int AccidentalTool(int code) { return Lookup(kAccidentals, code, 0); }
+int AccidentalTool(int code) { return pickup::Lookup(pickup::kAccidentals, code, 0); }
 
 int TimeSignatureToolOf(int numerator, int denominator) {
-    return Lookup(kTimeSignatures, (denominator << 8) | numerator, kCustomTimeSignature);
+    return pickup::Lookup(pickup::kTimeSignatures, (denominator << 8) | numerator, pickup::kCustomTimeSignature);
 }
 
 int TupletToolOf(int tuplet, int normal) {
-    return Lookup(kTuplets, (normal << 8) | tuplet, tools::kCustomRhythmicGroup);
+    return pickup::Lookup(pickup::kTuplets, (normal << 8) | tuplet, tools::kCustomRhythmicGroup);
 }
 
 int ClickSymbol(CEMFEditScore& score, int row, POINT point, const CStaffGeometry* geometry) {
@@ -289,14 +287,14 @@ int ClickSymbol(CEMFEditScore& score, int row, POINT point, const CStaffGeometry
     if (offset < 0) return 0;
     std::array<std::uint8_t, CEMFEditScore::kGuitarChordSize> copy{};
     {
-        const std::uint8_t* record = RecordOf(score, row, offset);
+        const std::uint8_t* record = pickup::RecordOf(score, row, offset);
         if (!record) return 0;
         const auto view = RowStream(score, row);
         const int length = view ? view.LengthAt(offset) : 0;
         std::copy_n(record, std::min<int>(length, static_cast<int>(copy.size())), copy.begin());
     }
     ToolStateHooks& tools = ToolState();
-    PickUp pickUp(score, row, tools);
+    pickup::PickUp pickUp(score, row, tools);
     if (!pickUp.ByTag(offset, copy.data(), point, *geometry)) return 0;
     tools.ReplaceToolBits(mode::kMask, mode::kInsert);
     tools.RefreshCursor();

@@ -42,16 +42,14 @@ void WriteI16(std::uint8_t* at, int value) {
 }
 }  // namespace viewdrag
 
-using namespace viewdrag;
-
 bool ObjectDragEnabled() {
     const int state = ToolState().ToolState();
-    return (state & mode::kChange) != 0 && MoveModeOn(state) && IsKeyDown(kVkLButton);
+    return (state & mode::kChange) != 0 && viewdrag::MoveModeOn(state) && IsKeyDown(kVkLButton);
 }
 
 bool LineDragEnabled() {
     const int state = ToolState().ToolState();
-    return ((state & mode::kEditShape) != 0 || MoveModeOn(state)) && IsKeyDown(kVkLButton);
+    return ((state & mode::kEditShape) != 0 || viewdrag::MoveModeOn(state)) && IsKeyDown(kVkLButton);
 }
 
 // ---- Texts and guitar chords ----
@@ -93,7 +91,7 @@ void TextDragTool::MoveRecordTo(int offset, int top) {
     record.SetRect(box, extra);
     RECT page{};
     record.GetPageRect(&page);
-    m_redraw = UnionRects(m_redraw, Inflated(page, m_geometry.m_nSpacing));
+    m_redraw = UnionRects(m_redraw, viewdrag::Inflated(page, m_geometry.m_nSpacing));
     m_moved = true;
 }
 
@@ -133,7 +131,7 @@ int GuitarChordDragTool::Move(int /*x*/, int y) {
     MoveRecordTo(m_offset, m_startTop + (y - m_pressY));
     std::vector<int> others;
     ForEachStaffRecord(*m_score, 0, [&](int offset, const std::uint8_t* record) {
-        if (offset != m_offset && RecordTag(record) == tag::kGuch && (record[5] & kSelected)) others.push_back(offset);
+        if (offset != m_offset && RecordTag(record) == tag::kGuch && (record[5] & viewdrag::kSelected)) others.push_back(offset);
     });
     for (int offset : others) MoveRecordTo(offset, BoxOf(CScoreElement(m_score, 0, offset).GetData()).top + step);
     return 1;
@@ -142,20 +140,20 @@ int GuitarChordDragTool::Move(int /*x*/, int y) {
 // ---- The lyric line ----
 
 int LyricLineDragTool::LyricOffset(CEMFScore& score) {
-    const std::uint8_t* field = LyricOffsetField(score);
-    const int stored = field ? ReadI16(field) : 0;
+    const std::uint8_t* field = viewdrag::LyricOffsetField(score);
+    const int stored = field ? viewdrag::ReadI16(field) : 0;
     if (stored != 0) return stored;
     RECT staff{};
     score.GetStaffRect(0, &staff);
     const int height = staff.bottom - staff.top;
-    if (score.IsLastStaff(0)) return height + kLyricBelowLastStaff;
+    if (score.IsLastStaff(0)) return height + viewdrag::kLyricBelowLastStaff;
     // The next staff's rectangle, then back.
-    if (!score.SeekStaff(0, 0x7FFF)) return height + kLyricBelowLastStaff;
+    if (!score.SeekStaff(0, 0x7FFF)) return height + viewdrag::kLyricBelowLastStaff;
     RECT next{};
     score.GetStaffRect(0, &next);
     score.SeekStaff(0, -1);
     const int gap = next.top - staff.top;
-    if (gap == height) return height + kLyricBelowLastStaff;
+    if (gap == height) return height + viewdrag::kLyricBelowLastStaff;
     return height + (gap - 2 * height) / 2;
 }
 
@@ -166,8 +164,8 @@ int LyricLineDragTool::Begin(CEMFScore& score, int x, int y) {
     if (!geometry.Init(&score, 0, nullptr)) return 0;
     bool hasLyric = false;
     ForEachStaffRecord(score, 0, [&](int, const std::uint8_t* record) {
-        if (RecordTag(record) == tag::kVrte && static_cast<std::int16_t>(record[kLyricIndexByte] |
-                                                                        record[kLyricIndexByte + 1] << 8) > 0) {
+        if (RecordTag(record) == tag::kVrte && static_cast<std::int16_t>(record[viewdrag::kLyricIndexByte] |
+                                                                        record[viewdrag::kLyricIndexByte + 1] << 8) > 0) {
             hasLyric = true;
         }
     });
@@ -176,11 +174,11 @@ int LyricLineDragTool::Begin(CEMFScore& score, int x, int y) {
     RECT staff{};
     score.GetStaffRect(0, &staff);
     const RECT band = OffsetRectBy(staff, 0, offset);
-    if (!Contains(band, x, y)) return 0;
-    std::uint8_t* field = LyricOffsetField(score);
+    if (!viewdrag::Contains(band, x, y)) return 0;
+    std::uint8_t* field = viewdrag::LyricOffsetField(score);
     if (!field) return 0;
     score.BeginUndoStep(undo::kStaff);
-    WriteI16(field, offset);
+    viewdrag::WriteI16(field, offset);
     m_score = &score;
     m_geometry = geometry;
     m_offset = offset;
@@ -199,9 +197,9 @@ int LyricLineDragTool::Move(int /*x*/, int y) {
     m_score->GetCursorBounds(0, &boundsStaff, &bounds);
     const int deepest = std::clamp(static_cast<int>(bounds.bottom - staff.top), 1, 0x7FFF);
     const int wanted = std::clamp(m_offset + (y - m_pressY), 1, deepest);
-    std::uint8_t* field = LyricOffsetField(*m_score);
+    std::uint8_t* field = viewdrag::LyricOffsetField(*m_score);
     if (!field) return 0;
-    WriteI16(field, wanted);
+    viewdrag::WriteI16(field, wanted);
     m_moved = true;
     return 1;
 }
@@ -237,13 +235,13 @@ int TitleDragTool::Begin(CEMFScore& score, int x, int y) {
     const std::span<std::uint8_t> frame = score.GetFrameInfo(0);
     if (part.size() < layout::part::kSize || frame.size() < layout::frame::kSize) return 0;
     const int show = part[layout::part::kShowFlags];
-    const bool title = (show & 1) && !TitleText(score, layout::data::kTitle).empty();
-    const bool subtitle = (show & 2) && !TitleText(score, layout::data::kTitle2).empty();
+    const bool title = (show & 1) && !viewdrag::TitleText(score, layout::data::kTitle).empty();
+    const bool subtitle = (show & 2) && !viewdrag::TitleText(score, layout::data::kTitle2).empty();
     if (!title && !subtitle) return 0;
     const int position = fld::I16(part, layout::part::kTitlePos);
     const int left = fld::I16(frame, layout::frame::kMarginLeft);
     const int right = fld::I16(frame, layout::frame::kWidth) - fld::I16(frame, layout::frame::kMarginRight);
-    if (!Contains(RECT{left, position, right, position + kTitleBandHeight}, x, y)) return 0;
+    if (!viewdrag::Contains(RECT{left, position, right, position + viewdrag::kTitleBandHeight}, x, y)) return 0;
     score.BeginUndoStep(undo::kScore);
     m_score = &score;
     m_start = position;
