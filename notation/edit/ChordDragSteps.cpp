@@ -19,10 +19,29 @@ void ChordDragSteps::ToolDragMove(CEMFEditScore& score, int x, int /*y*/, RECT* 
     if (area) *area = UnionRects(*area, UnionRects(before, after));
 }
 
+namespace chordsteps {
+// Shifts a chord's box, its stems' and its arpeggio's.
+void ShiftWithArpeggio(CVrteElement& chord, int dx) {
+    chord.ShiftChord(dx);
+    CScoreElement arpeggio;
+    if (!chord.FindArpeggio(&arpeggio)) return;
+    RECT box{};
+    const int extra = arpeggio.GetRect(&box);
+    arpeggio.SetRect(RECT{box.left + dx, box.top, box.right + dx, box.bottom}, extra);
+}
+}  // namespace chordsteps
+
 int ChordDragSteps::MoveChord(CEMFScore& score, int chord, int dx, int /*dy*/) {
     CVrteElement handle(&score, 0, chord);
     if (!handle.GetChordRecord()) return 0;
-    handle.ShiftChord(dx);
+    // The chord joined by a cross-staff arpeggio goes along.
+    CScoreElement partner;
+    const bool linked = !handle.IsGrace() && handle.FindLinkedArpeggioChord(&partner);
+    chordsteps::ShiftWithArpeggio(handle, dx);
+    if (linked) {
+        CVrteElement other(&score, partner.Row(), partner.Offset());
+        chordsteps::ShiftWithArpeggio(other, dx);
+    }
     return 1;
 }
 

@@ -54,6 +54,24 @@ protected:
         OnStaff(0, staff);
         return RecordBoxRect(RecordAt(At(0, staff, tag::kVrte, n))).left;
     }
+    // A cross-staff arpeggio (id 7) on the first chord of each staff of
+    // system 0: chords A and F.
+    void LinkByArpeggio() {
+        for (int staff : {0, 1}) {
+            OnStaff(0, staff);
+            const int chord = At(0, staff, tag::kVrte, 0);
+            CursorRow(data, 0).SetCurrentRecord(StaffStreamView(EmfCurrentStaffBlock(data, 0)).NextRecord(chord));
+            std::uint8_t* arpeggio = EmfInsertRecord(data, 0, TypeSize(kTypeArpg), kTypeArpg);
+            ASSERT_NE(arpeggio, nullptr);
+            const RECT chordBox = RecordBoxRect(RecordAt(At(0, staff, tag::kVrte, 0)));
+            OnStaff(0, staff);
+            arpeggio = RecordAt(At(0, staff, tag::kArpg));
+            SetRecordBox(RecordSpanOf(arpeggio), RECT{chordBox.left - 12, 0, chordBox.left - 4, 40});
+            arpeggio[rec::arpg::kArpeggioId.offset] = 7;
+            arpeggio[rec::arpg::kFirstStaff.offset] = 0;
+            arpeggio[rec::arpg::kLastStaff.offset] = 1;
+        }
+    }
     // The boxes of the chords and stems of system 0, staff 0 in stream order.
     std::vector<RECT> ChordAndStemBoxes() {
         OnStaff(0, 0);
@@ -161,6 +179,38 @@ TEST_F(ChordGroupDragTest, ARightwardReleaseCountsDownAndUndoRestoresTheChordsIn
     data = restored;
     EXPECT_EQ(EmfCanUndo(score->GetHeader()), 0) << "one step";
     EXPECT_EQ(ChordAndStemBoxes(), before);
+    EmfClearUndoRing(score->GetHeader());
+}
+
+TEST_F(ChordGroupDragTest, AChordTakesItsSelectedArpeggioPartnerAlongAsOneItem) {
+    LinkByArpeggio();
+    if (HasFatalFailure()) return;
+    Select(0, 0, tag::kVrte, 0);  // A
+    Select(0, 1, tag::kVrte, 0);  // F, its partner
+    ASSERT_EQ(EmfTakeUndoBaseline(score->GetHeader()), 1);
+    const int a = Left(0, 0), f = Left(1, 0);
+    ASSERT_TRUE(Press(200));
+    ASSERT_EQ(tool.ItemCount(), 1);
+    ASSERT_EQ(tool.Partners().GetSize(), 1);
+    EXPECT_EQ(tool.Partners()[0].staff, 1);
+    EXPECT_TRUE(tool.OnMouseMove(score.get(), 215, 130, nullptr, nullptr));
+    EXPECT_EQ(Left(0, 0), a + 15);
+    EXPECT_EQ(Left(1, 0), f + 15) << "the partner goes along";
+    steps.blocked = {0, At(0, 0, tag::kVrte, 0)};
+    tool.OnMouseMove(score.get(), 235, 130, nullptr, nullptr);
+    EXPECT_EQ(Left(0, 0), a + 15) << "taken back to the step's start";
+    EXPECT_EQ(Left(1, 0), f + 15) << "and is taken back with it";
+    steps.blocked = {};
+    tool.OnLButtonUp(score.get(), 215, 130, nullptr, nullptr);
+    EXPECT_EQ(steps.committed.size(), 1u);
+    EXPECT_NE(Left(1, 0), f) << "committed where it was dragged to";
+
+    ScoreData restored{};
+    ASSERT_NE(EmfUndo(score->GetHeader(), &restored), 0);
+    score->SetScoreData(restored);
+    data = restored;
+    EXPECT_EQ(Left(0, 0), a);
+    EXPECT_EQ(Left(1, 0), f);
     EmfClearUndoRing(score->GetHeader());
 }
 
