@@ -21,7 +21,7 @@
 
 namespace lyr {
 
-namespace articulation {
+namespace artic {
 constexpr int kStaccato = 16434;
 constexpr int kTenuto = 16435;
 constexpr int kAccent = 16437;
@@ -79,7 +79,7 @@ constexpr int kRetriesAtOffset = 16;
 bool HasNotes(const std::uint8_t* stem) { return stem[rec::stem::kStemBits.offset] > 15; }
 bool Chosen(const std::uint8_t* record, int flags) { return flags != 0 || (record[5] & kSelected) != 0; }
 bool Within(std::uint32_t tag, std::uint32_t first, std::uint32_t second) { return tag == first || tag == second; }
-}  // namespace articulation
+}  // namespace artic
 
 int ArticulationTool::Run() { return EraseMarks(); }
 
@@ -92,7 +92,7 @@ int ArticulationTool::FindTool() {
     m_editMode = ToolState().ToolState() & 0x70;
     m_tool = 0;
     if (m_editMode == 0) return 0;
-    for (int tool : articulation::kSearchOrder) {
+    for (int tool : artic::kSearchOrder) {
         if (IsToolOn(tool)) {
             m_tool = tool;
             break;
@@ -109,14 +109,15 @@ int ArticulationTool::WalkPage(PerStaff perStaff) {
     int changed = 0;
     {
         CScorePos keep(&m_score, m_row, 0);
-        int flags = HasFlag(LevelFlags(m_score, m_row, layout::kLevelPage), articulation::kPageSelected) ? articulation::kPageFlag : 0;
+        const bool wholePage = HasFlag(LevelFlags(m_score, m_row, layout::kLevelPage), artic::kPageSelected);
+        int flags = wholePage ? artic::kPageFlag : 0;
         ForEachSystemOfPage(m_score, m_row, [&](int) {
-            if (HasFlag(LevelFlags(m_score, m_row, layout::kLevelSystem), kSystemSelected)) flags |= articulation::kSystemFlag;
+            if (HasFlag(LevelFlags(m_score, m_row, layout::kLevelSystem), kSystemSelected)) flags |= artic::kSystemFlag;
             ForEachStaffOfSystem(m_score, m_row, [&](int) {
                 m_geometry.Init(&m_score, m_row, nullptr);
                 changed |= perStaff(flags);
             });
-            flags &= ~articulation::kSystemFlag;
+            flags &= ~artic::kSystemFlag;
         });
     }
     m_score.EndUndoStep(changed);
@@ -142,8 +143,8 @@ int ArticulationTool::ForSelectedStems(int flags, PerStem perStem) {
     // A mark changes no record's length, so the offsets stay good; a trill
     // goes in before its chord, so the rest are taken again after it.
     for (std::size_t i = 0; i < stems.size(); ++i) {
-        const std::uint8_t* stem = CScoreElement(&m_score, m_row, stems[i].offset).GetIf(tag::kStem, articulation::kStemBytes);
-        if (!stem || !articulation::Chosen(stem, flags) || !articulation::HasNotes(stem)) continue;
+        const std::uint8_t* stem = CScoreElement(&m_score, m_row, stems[i].offset).GetIf(tag::kStem, artic::kStemBytes);
+        if (!stem || !artic::Chosen(stem, flags) || !artic::HasNotes(stem)) continue;
         const int before = m_score.GetData() ? RowStream(m_score, m_row).SendOffset() : 0;
         answer |= perStem(stems[i].chord, stems[i].offset);
         const int grown = RowStream(m_score, m_row).SendOffset() - before;
@@ -167,7 +168,7 @@ int ArticulationTool::ApplyAt(int x, int y) {
         const POINT local = chord.ToStaffCoords(x, y);
         if (chord.FindAt(local.x, local.y, tag::kVrte) < 0) return 0;
         const RECT box = BoxOf(chord.GetData());
-        if (articulation::IsTremolo(m_tool)) {
+        if (artic::IsTremolo(m_tool)) {
             m_placement = 0;
         } else {
             m_placement = local.y < (box.top + box.bottom) / 2 ? 1 : 2;
@@ -188,7 +189,7 @@ int ArticulationTool::ApplyToStem(int chord, int stem) {
     if (stem <= 0 || chord <= 0) return 0;
     m_score.SelectContext();
     if (!CScoreElement(&m_score, m_row, chord).GetIf(tag::kVrte, TypeSize(kTypeVrte))) return 0;
-    std::uint8_t* record = CScoreElement(&m_score, m_row, stem).GetIf(tag::kStem, articulation::kStemBytes);
+    std::uint8_t* record = CScoreElement(&m_score, m_row, stem).GetIf(tag::kStem, artic::kStemBytes);
     if (!record) return 0;
     const bool below = m_placement == 2;
     bool changed = false;
@@ -197,17 +198,17 @@ int ArticulationTool::ApplyToStem(int chord, int stem) {
         changed |= now != record[byte];
         record[byte] = now;
     };
-    if (const articulation::StemMark* mark = articulation::StemMarkOf(m_tool)) {
+    if (const artic::StemMark* mark = artic::StemMarkOf(m_tool)) {
         write(mark->byte, mark->mask, below ? mark->below : mark->above);
         if (mark->styleByte) {
             write(mark->styleByte, 0xFF, DocumentSettings().Byte(static_cast<std::size_t>(mark->settingsByte)));
         }
-    } else if (articulation::IsTremolo(m_tool)) {
+    } else if (artic::IsTremolo(m_tool)) {
         const int value = record[rec::stem::kDuration.offset] & rec::stem::kValueMask;
         if (value == 1 || value == 2) return 0;
-        write(26, 0x07, static_cast<std::uint8_t>(m_tool - articulation::kInvertedMordent));
-    } else if (m_tool == articulation::kDownBow || m_tool == articulation::kUpBow) {
-        const std::uint8_t bit = m_tool == articulation::kDownBow ? 0x80 : 0x40;
+        write(26, 0x07, static_cast<std::uint8_t>(m_tool - artic::kInvertedMordent));
+    } else if (m_tool == artic::kDownBow || m_tool == artic::kUpBow) {
+        const std::uint8_t bit = m_tool == artic::kDownBow ? 0x80 : 0x40;
         if (!(record[25] & bit)) write(25, 0xC0, bit);
     } else if (m_tool == tools::kTrill) {
         if (m_editMode != mode::kInsert && m_editMode != mode::kChange) return 0;
@@ -231,11 +232,11 @@ int ArticulationTool::InsertTrill(int chord, int stem) {
     const int y = std::min(-spacing, static_cast<int>(chordBox.top)) + m_geometry.m_nTop - spacing;
     const CShortRect at{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(x),
                         static_cast<std::int16_t>(y)};
-    const std::int32_t span = EmfInsertMark(m_score.GetData(), at, kTypeTril, articulation::kTrillKind, false, false, 0);
+    const std::int32_t span = EmfInsertMark(m_score.GetData(), at, kTypeTril, artic::kTrillKind, false, false, 0);
     if (span == -1) return 0;
     if (std::uint8_t* trill = CScoreElement(&m_score, m_row, span & 0xFFFF).GetData()) {
         trill[6] = trill[7] = 0;
-        trill[19] = DocumentSettings().Byte(articulation::kTrillStyleSetting);
+        trill[19] = DocumentSettings().Byte(artic::kTrillStyleSetting);
     }
     LayoutTrill(m_score, span);
     return 1;
@@ -245,16 +246,16 @@ int ArticulationTool::RemoveFromStem(int chord, int stem) {
     if (stem <= 0 || chord <= 0) return 0;
     m_score.SelectContext();
     if (!CScoreElement(&m_score, m_row, chord).GetIf(tag::kVrte, TypeSize(kTypeVrte))) return 0;
-    std::uint8_t* record = CScoreElement(&m_score, m_row, stem).GetIf(tag::kStem, articulation::kStemBytes);
+    std::uint8_t* record = CScoreElement(&m_score, m_row, stem).GetIf(tag::kStem, artic::kStemBytes);
     if (!record) return 0;
     bool changed = false;
     const auto clear = [&](int byte, std::uint8_t mask) {
         changed |= (record[byte] & mask) != 0;
         record[byte] &= static_cast<std::uint8_t>(~mask);
     };
-    if (const articulation::StemMark* mark = articulation::StemMarkOf(m_tool)) {
+    if (const artic::StemMark* mark = artic::StemMarkOf(m_tool)) {
         clear(mark->byte, mark->mask);
-    } else if (articulation::IsTremolo(m_tool)) {
+    } else if (artic::IsTremolo(m_tool)) {
         const int value = record[rec::stem::kDuration.offset] & rec::stem::kValueMask;
         if (value == 1 || value == 2) return 0;
         clear(26, 0x07);
@@ -294,8 +295,8 @@ int ArticulationTool::DeleteRecordsOfFamily(int flags, std::uint32_t start, std:
     while (at >= 0) {
         const std::uint8_t* record = walk.GetData();
         if (!record || RecordTag(record) == tag::kSend) break;
-        if (articulation::Within(RecordTag(record), start, end) && articulation::Chosen(record, flags) && tries < articulation::kRetriesAtOffset &&
-            (this->*remove)(at)) {
+        const bool chosen = artic::Within(RecordTag(record), start, end) && artic::Chosen(record, flags);
+        if (chosen && tries < artic::kRetriesAtOffset && (this->*remove)(at)) {
             answer = 1;
             ++tries;
             walk.SetPosition(&m_score, m_row, at);
@@ -331,7 +332,7 @@ int ArticulationTool::EraseInStaff(int flags) {
     int tries = 0;
     const auto stay = [&](int result) {
         // A deletion the store refused moves the scan on instead.
-        if (result > 0 && ++tries < articulation::kRetriesAtOffset) {
+        if (result > 0 && ++tries < artic::kRetriesAtOffset) {
             answer = 1;
             walk.SetPosition(&m_score, m_row, at);
         } else {
@@ -349,17 +350,17 @@ int ArticulationTool::EraseInStaff(int flags) {
             note = -1;
         }
         if (tag == tag::kNote) note = at;
-        if (articulation::Within(tag, tag::kTril, tag::kTriEnd) && articulation::Chosen(record, flags)) {
+        if (artic::Within(tag, tag::kTril, tag::kTriEnd) && artic::Chosen(record, flags)) {
             stay(DeleteTrill(at));
-        } else if ((articulation::Within(tag, tag::kDyna, tag::kDynEnd) || tag == tag::kDyns) && !(m_keep & kKeepDynamics) &&
-                   articulation::Chosen(record, flags)) {
+        } else if ((artic::Within(tag, tag::kDyna, tag::kDynEnd) || tag == tag::kDyns) && !(m_keep & kKeepDynamics) &&
+                   artic::Chosen(record, flags)) {
             stay(DeleteDynamic(at));
-        } else if (articulation::Within(tag, tag::kSlur, tag::kSluEnd) && articulation::Chosen(record, flags)) {
+        } else if (artic::Within(tag, tag::kSlur, tag::kSluEnd) && artic::Chosen(record, flags)) {
             stay(DeleteSlur(at));
-        } else if (tag == tag::kTieb && !(m_keep & kKeepTies) && articulation::Chosen(record, flags) && note >= 0) {
+        } else if (tag == tag::kTieb && !(m_keep & kKeepTies) && artic::Chosen(record, flags) && note >= 0) {
             const int removed = RemoveNoteTie(m_score, note);
             stay(removed > 0 ? 1 : 0);
-        } else if (tag == tag::kStem && chord >= 0 && articulation::Chosen(record, flags) &&
+        } else if (tag == tag::kStem && chord >= 0 && artic::Chosen(record, flags) &&
                    std::any_of(record + 21, record + 27, [](std::uint8_t b) { return b != 0; })) {
             std::fill(record + 21, record + 27, std::uint8_t{0});
             Relayout(chord, at);

@@ -17,13 +17,16 @@
 
 namespace lyr {
 
-namespace groupdrag {
+namespace gdrag {
 constexpr std::uint8_t kSelected = 0x01;
 constexpr int kPartnerRow = 3;
 constexpr int kDragging = 2;
 constexpr int kArmed = 1;
 
 bool IsChord(std::uint32_t tag) { return tag == tag::kVrte || tag == tag::kGrcn; }
+bool IsSelectedChord(const StaffStreamView& view, int at) {
+    return IsChord(view.TagAt(at)) && (view.Stream()[static_cast<std::size_t>(at) + 5] & kSelected) != 0;
+}
 
 RECT PageBox(CEMFScore& score, int row, const CShortRect& box) {
     RECT staff{};
@@ -39,7 +42,7 @@ std::vector<std::vector<int>> ItemsByStaff(const GrowableArray<ViewDragItem>& it
     for (int i = 0; i < items.GetSize(); ++i) byStaff[static_cast<std::size_t>(items[i].staff - lowest)].push_back(i);
     return byStaff;
 }
-}  // namespace groupdrag
+}  // namespace gdrag
 
 CShortRect CViewDragTool::BoxAt(int row, int offset) const {
     const std::uint8_t* record = CScoreElement(m_score, row, offset).GetData();
@@ -72,7 +75,7 @@ bool CViewDragTool::OnLButtonDown(CEMFEditScore* score, int x, int y, RECT* redr
         {
             const StaffStreamView view = RowStream(*score, 0);
             for (int at = 0; view && at >= 0; at = view.NextRecord(at)) {
-                if (groupdrag::IsChord(view.TagAt(at)) && (view.Stream()[static_cast<std::size_t>(at) + 5] & groupdrag::kSelected)) {
+                if (gdrag::IsSelectedChord(view, at)) {
                     chords.push_back(at);
                 }
                 if (at == view.SendOffset()) break;
@@ -92,7 +95,7 @@ bool CViewDragTool::OnLButtonDown(CEMFEditScore* score, int x, int y, RECT* redr
                 item.partnerPressBox = BoxAt(partner.Row(), partner.Offset());
             }
             m_items.Add(item);
-            groupdrag::Join(redraw, groupdrag::PageBox(*score, 0, item.pressBox));
+            gdrag::Join(redraw, gdrag::PageBox(*score, 0, item.pressBox));
         }
     }
     const bool taken = !m_items.IsEmpty();
@@ -111,7 +114,7 @@ bool CViewDragTool::OnLButtonDown(CEMFEditScore* score, int x, int y, RECT* redr
 }
 
 void CViewDragTool::BuildOrders() {
-    const auto byStaff = groupdrag::ItemsByStaff(m_items, m_lowest, m_highest);
+    const auto byStaff = gdrag::ItemsByStaff(m_items, m_lowest, m_highest);
     for (std::size_t pass = 0;; ++pass) {
         bool took = false;
         for (const auto& staff : byStaff) {
@@ -141,8 +144,10 @@ void CViewDragTool::Refresh() {
         item.currentBox = BoxAt(0, item.offset);
         if (item.partner >= 0) {
             const StaffRecordRef& partner = m_partners[item.partner];
-            m_score->SyncRow(groupdrag::kPartnerRow, 0, layout::kDepthSystem);
-            if (m_score->SeekStaff(groupdrag::kPartnerRow, partner.staff)) item.partnerCurrentBox = BoxAt(groupdrag::kPartnerRow, partner.offset);
+            m_score->SyncRow(gdrag::kPartnerRow, 0, layout::kDepthSystem);
+            if (m_score->SeekStaff(gdrag::kPartnerRow, partner.staff)) {
+                item.partnerCurrentBox = BoxAt(gdrag::kPartnerRow, partner.offset);
+            }
         }
     }
     m_score->SeekStaff(0, m_keptStaff);
@@ -153,7 +158,7 @@ void CViewDragTool::PutBack(const ViewDragItem& item, Box which) {
     CScoreElement record(m_score, 0, item.offset);
     const std::uint8_t* bytes = record.GetData();
     if (!bytes) return;
-    if (!groupdrag::IsChord(RecordTag(bytes))) {
+    if (!gdrag::IsChord(RecordTag(bytes))) {
         RECT r{};
         const int extra = record.GetRect(&r);
         box.ToRect(&r);
@@ -195,7 +200,7 @@ bool CViewDragTool::OnMouseMove(CEMFEditScore* score, int x, int /*y*/, RECT* re
         for (std::int32_t index : order) {
             const ViewDragItem& item = m_items[index];
             if (!SeekItemStaff(item.staff)) continue;
-            score->m_nDragState = groupdrag::kDragging;
+            score->m_nDragState = gdrag::kDragging;
             score->m_ptDragStart = POINT{m_lastX, m_lastY};
             score->m_nDragRecord = item.offset;
             score->m_nDragTool = item.tool;
@@ -205,7 +210,7 @@ bool CViewDragTool::OnMouseMove(CEMFEditScore* score, int x, int /*y*/, RECT* re
             RECT local{};
             ChordDrags().ToolDragMove(*score, x, m_lastY, &local, geometry, corrected);
             saved.Restore();
-            groupdrag::Join(redraw, local);
+            gdrag::Join(redraw, local);
         }
         if (corrected) {
             PutBackAll(Box::Current);
@@ -224,7 +229,7 @@ int CViewDragTool::RankedChord(int rank) const {
     const StaffStreamView view = RowStream(*m_score, 0);
     int count = 0;
     for (int at = 0; view && at >= 0 && at != view.SendOffset(); at = view.NextRecord(at)) {
-        if (!groupdrag::IsChord(view.TagAt(at)) || !(view.Stream()[static_cast<std::size_t>(at) + 5] & groupdrag::kSelected)) continue;
+        if (!gdrag::IsSelectedChord(view, at)) continue;
         if (IsPartner(staff, at)) continue;
         if (++count == rank) return at;
     }
@@ -248,10 +253,10 @@ void CViewDragTool::OnLButtonUp(CEMFEditScore* score, int x, int /*y*/, RECT* re
         for (std::int32_t index : order) {
             const ViewDragItem& item = m_items[index];
             if (!SeekItemStaff(item.staff)) continue;
-            groupdrag::Join(redraw, groupdrag::PageBox(*score, 0, item.pressBox));
+            gdrag::Join(redraw, gdrag::PageBox(*score, 0, item.pressBox));
             PutBack(item, Box::Current);
             int& counter = counters[static_cast<std::size_t>(item.staff - m_lowest)];
-            score->m_nDragState = groupdrag::kDragging;
+            score->m_nDragState = gdrag::kDragging;
             score->m_nDragTool = item.tool;
             score->m_nDragRecord = RankedChord(counter);
             CSavedCursor saved;
@@ -259,11 +264,11 @@ void CViewDragTool::OnLButtonUp(CEMFEditScore* score, int x, int /*y*/, RECT* re
             RECT local{};
             ChordDrags().ToolDragEnd(*score, &local, 1, view);
             saved.Restore();
-            groupdrag::Join(redraw, local);
+            gdrag::Join(redraw, local);
             counter += leftward ? 1 : -1;
         }
         score->m_nDragRecord = -1;
-        score->m_nDragState = groupdrag::kArmed;
+        score->m_nDragState = gdrag::kArmed;
         Reset();
         score->EndUndoStep(1);
     }

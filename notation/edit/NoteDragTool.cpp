@@ -10,6 +10,7 @@
 #include "model/score/EMFScore.h"
 #include "model/score/ScorePos.h"
 #include "notation/edit/ChordLookups.h"
+#include "notation/edit/DragModes.h"
 #include "notation/edit/EditModes.h"
 #include "notation/edit/RowRecords.h"
 #include "notation/edit/RowWalks.h"
@@ -29,8 +30,7 @@
 
 namespace lyr {
 
-namespace notedrag {
-constexpr int kMoveMode = 0x08;
+namespace ndrag {
 constexpr int kOnNextStaff = 0x10;
 constexpr int kOnPreviousStaff = 0x20;
 constexpr int kTopStep = 136;
@@ -40,10 +40,13 @@ constexpr int kScratchRow = 3;
 constexpr std::uint8_t kSelected = 0x01;
 constexpr std::uint8_t kStaffSelected = 0x80;
 
-bool MoveModeOn(int state) { return (state & kMoveMode) != 0 || IsKeyDown(kVkShiftKey); }
 bool HasNotes(const std::uint8_t* stem) { return (stem[rec::stem::kStemBits.offset] & 0xF0) != 0; }
 int TieId(const std::uint8_t* tie) { return tie[16] | tie[17] << 8; }
-RECT Inflated(RECT r, int by) { return RECT{r.left - by, r.top - by, r.right + by, r.bottom + by}; }
+
+// The centre of a note's head, staff coordinates.
+POINT HeadCentre(const std::uint8_t* note, const std::uint8_t* stem, const CStaffGeometry& geometry) {
+    return NoteheadAnchor(RecordBytes(note, kNoteBytes), RecordBytes(stem, kStemBytes), geometry);
+}
 
 // Moves a record's box vertically by `dy`, keeping its extra word.
 void MoveBoxBy(CScoreElement& record, int dy) {
@@ -53,23 +56,22 @@ void MoveBoxBy(CScoreElement& record, int dy) {
     box.bottom += dy;
     record.SetRect(box, extra);
 }
-}  // namespace notedrag
+}  // namespace ndrag
 
 void NoteDragTool::Join(const RECT& area) { m_redraw = UnionRects(m_redraw, area); }
 
 RECT NoteDragTool::HeadArea(const CStaffGeometry& geometry, int stem, int note, int row) const {
-    const std::uint8_t* stemRecord = CScoreElement(m_score, row, stem).GetIf(tag::kStem, notedrag::kStemBytes);
-    const std::uint8_t* noteRecord = CScoreElement(m_score, row, note).GetIf(tag::kNote, notedrag::kNoteBytes);
+    const std::uint8_t* stemRecord = CScoreElement(m_score, row, stem).GetIf(tag::kStem, ndrag::kStemBytes);
+    const std::uint8_t* noteRecord = CScoreElement(m_score, row, note).GetIf(tag::kNote, ndrag::kNoteBytes);
     if (!stemRecord || !noteRecord) return RECT{};
-    const POINT centre = NoteheadAnchor(RecordBytes(noteRecord, notedrag::kNoteBytes), RecordBytes(stemRecord, notedrag::kStemBytes),
-                                        geometry);
+    const POINT centre = ndrag::HeadCentre(noteRecord, stemRecord, geometry);
     const int spacing = geometry.m_nSpacing;
     RECT head{geometry.m_nLeft + centre.x - spacing, geometry.m_nTop + centre.y - spacing / 2,
               geometry.m_nLeft + centre.x + spacing, geometry.m_nTop + centre.y + spacing / 2};
     if (noteRecord[rec::note::kAccidental.offset] > 3) head.left -= spacing;
     const int dots = stemRecord[rec::stem::kDots.offset] & 0x0F;
     if (dots) head.right += ((geometry.m_nHeight * 16 + 50) / 100) * dots;
-    return notedrag::Inflated(head, spacing);
+    return InflatedBy(head, spacing);
 }
 
 int NoteDragTool::Begin(CEMFScore& score, int x, int y) {
@@ -80,7 +82,7 @@ int NoteDragTool::Begin(CEMFScore& score, int x, int y) {
     if (!geometry.Init(&score, 0, nullptr) || geometry.m_nLines <= 1 || geometry.m_bOneLine) return 0;
     CStemScan hit;
     if (!hit.BeginAt(&score, 0, x, y) || hit.m_nStem < 0) return 0;
-    const std::uint8_t* stem = CScoreElement(&score, 0, hit.m_nStem).GetIf(tag::kStem, notedrag::kStemBytes);
+    const std::uint8_t* stem = CScoreElement(&score, 0, hit.m_nStem).GetIf(tag::kStem, ndrag::kStemBytes);
     if (!stem) return 0;
     m_score = &score;
     m_pressX = x;
@@ -89,9 +91,9 @@ int NoteDragTool::Begin(CEMFScore& score, int x, int y) {
     m_stem = hit.m_nStem;
     m_note = hit.m_nNote;
     m_geometry = geometry;
-    const bool moveMode = notedrag::MoveModeOn(state);
-    if (!(stem[5] & notedrag::kSelected)) {
-        if (!notedrag::HasNotes(stem) && moveMode) {
+    const bool moveMode = ShiftMoveModeOn(state);
+    if (!(stem[5] & ndrag::kSelected)) {
+        if (!ndrag::HasNotes(stem) && moveMode) {
             m_note = -1;
             m_start = BoxOf(stem).top;
             RECT page{};
@@ -101,15 +103,15 @@ int NoteDragTool::Begin(CEMFScore& score, int x, int y) {
             return 1;
         }
         if (m_note >= 0 && (moveMode || IsToolOn(tools::kCluster))) {
-            const std::uint8_t* note = CScoreElement(&score, 0, m_note).GetIf(tag::kNote, notedrag::kNoteBytes);
+            const std::uint8_t* note = CScoreElement(&score, 0, m_note).GetIf(tag::kNote, ndrag::kNoteBytes);
             if (!note) return 0;
             m_start = note[rec::note::kStep.offset];
             const int side = note[rec::note::kHead.offset];
-            if (side & (notedrag::kOnNextStaff | notedrag::kOnPreviousStaff)) {
+            if (side & (ndrag::kOnNextStaff | ndrag::kOnPreviousStaff)) {
                 // The head sits on the neighbouring staff: its steps are measured there.
-                score.SyncRow(notedrag::kScratchRow, 0, layout::kDepthStaff);
-                if (score.SeekStaff(notedrag::kScratchRow, (side & notedrag::kOnNextStaff) ? kSeekNext : -1)) {
-                    m_geometry.Init(&score, notedrag::kScratchRow, nullptr);
+                score.SyncRow(ndrag::kScratchRow, 0, layout::kDepthStaff);
+                if (score.SeekStaff(ndrag::kScratchRow, (side & ndrag::kOnNextStaff) ? kSeekNext : -1)) {
+                    m_geometry.Init(&score, ndrag::kScratchRow, nullptr);
                 }
             }
             m_redraw = HeadArea(m_geometry, m_stem, m_note, 0);
@@ -140,38 +142,37 @@ int NoteDragTool::CollectSelection() {
     m_delta = 0;
     m_staves.clear();
     bool found = false;
-    CScorePos keep(m_score, notedrag::kScratchRow, 0);
-    m_score->SyncRow(notedrag::kScratchRow, 0, layout::kDepthSystem);
-    const int count = m_score->GetStaffCount(notedrag::kScratchRow);
+    CScorePos keep(m_score, ndrag::kScratchRow, 0);
+    m_score->SyncRow(ndrag::kScratchRow, 0, layout::kDepthSystem);
+    const int count = m_score->GetStaffCount(ndrag::kScratchRow);
     for (int i = 0; i < count; ++i) {
         m_staves.emplace_back();
-        if (!m_score->SeekStaff(notedrag::kScratchRow, i)) break;
+        if (!m_score->SeekStaff(ndrag::kScratchRow, i)) break;
         StaffLists& lists = m_staves.back();
-        lists.geometry.Init(m_score, notedrag::kScratchRow, nullptr);
-        if (!HasFlag(LevelFlags(*m_score, notedrag::kScratchRow, layout::kLevelStaff), notedrag::kStaffSelected)) continue;
+        lists.geometry.Init(m_score, ndrag::kScratchRow, nullptr);
+        if (!HasFlag(LevelFlags(*m_score, ndrag::kScratchRow, layout::kLevelStaff), ndrag::kStaffSelected)) continue;
         int stem = -1;
         bool moving = false;
         const std::uint8_t* stemRecord = nullptr;
         int lastStep = -1;
         POINT lastAnchor{};
-        ForEachStaffRecord(*m_score, notedrag::kScratchRow, [&](int offset, const std::uint8_t* record) {
+        ForEachStaffRecord(*m_score, ndrag::kScratchRow, [&](int offset, const std::uint8_t* record) {
             const std::uint32_t tag = RecordTag(record);
             if (tag == tag::kStem) {
                 stem = offset;
                 stemRecord = record;
-                moving = (record[5] & notedrag::kSelected) != 0;
-                if (moving && !notedrag::HasNotes(record)) lists.rests.push_back(offset);
+                moving = (record[5] & ndrag::kSelected) != 0;
+                if (moving && !ndrag::HasNotes(record)) lists.rests.push_back(offset);
                 if (!moving) lastStep = -1;
             } else if (tag == tag::kNote && moving && stemRecord) {
                 lists.notes.push_back({stem, offset});
                 lastStep = record[rec::note::kStep.offset];
-                lastAnchor = NoteheadAnchor(RecordBytes(record, notedrag::kNoteBytes), RecordBytes(stemRecord, notedrag::kStemBytes),
-                                            lists.geometry);
+                lastAnchor = ndrag::HeadCentre(record, stemRecord, lists.geometry);
             } else if (tag == tag::kTieb && moving && lastStep >= 0) {
-                m_ties.push_back({notedrag::TieId(record), lastAnchor, lastStep, i, false});
+                m_ties.push_back({ndrag::TieId(record), lastAnchor, lastStep, i, false});
             } else if (tag == tag::kTieEnd && moving && lastStep >= 0) {
                 for (TieEntry& tie : m_ties) {
-                    if (tie.id == notedrag::TieId(record) && tie.staff == i) tie.matched = true;
+                    if (tie.id == ndrag::TieId(record) && tie.staff == i) tie.matched = true;
                 }
             }
         });
@@ -192,13 +193,13 @@ int NoteDragTool::Move(int x, int y) {
         CScoreElement rest(m_score, 0, m_stem);
         const std::uint8_t* record = rest.GetData();
         if (!record) return 0;
-        notedrag::MoveBoxBy(rest, m_start + (y - m_pressY) - BoxOf(record).top);
+        ndrag::MoveBoxBy(rest, m_start + (y - m_pressY) - BoxOf(record).top);
         RECT page{};
         rest.GetPageRect(&page);
-        Join(notedrag::Inflated(page, m_geometry.m_nSpacing));
+        Join(InflatedBy(page, m_geometry.m_nSpacing));
         return 1;
     }
-    std::uint8_t* note = CScoreElement(m_score, 0, m_note).GetIf(tag::kNote, notedrag::kNoteBytes);
+    std::uint8_t* note = CScoreElement(m_score, 0, m_note).GetIf(tag::kNote, ndrag::kNoteBytes);
     if (!note) return 0;
     const int step = StaffStepFromY(m_geometry.m_nHeight, y - m_geometry.m_nTop);
     if (step == note[rec::note::kStep.offset] || step < 0 || step > 255) return 0;
@@ -213,34 +214,35 @@ int NoteDragTool::MoveSelection(int x, int y) {
         m_pressStaff >= 0 && m_pressStaff < static_cast<int>(m_staves.size())
             ? m_staves[static_cast<std::size_t>(m_pressStaff)].geometry.m_nHeight
             : m_geometry.m_nHeight;
-    const int delta = StaffStepFromY(pressHeight, y - m_pressY) - notedrag::kTopStep;
-    CScorePos keep(m_score, notedrag::kScratchRow, 0);
-    m_score->SyncRow(notedrag::kScratchRow, 0, layout::kDepthSystem);
+    const int delta = StaffStepFromY(pressHeight, y - m_pressY) - ndrag::kTopStep;
+    CScorePos keep(m_score, ndrag::kScratchRow, 0);
+    m_score->SyncRow(ndrag::kScratchRow, 0, layout::kDepthSystem);
     for (std::size_t i = 0; i < m_staves.size(); ++i) {
         StaffLists& lists = m_staves[i];
         if (lists.rests.empty() && lists.notes.empty()) continue;
-        if (!m_score->SeekStaff(notedrag::kScratchRow, static_cast<int>(i))) break;
+        if (!m_score->SeekStaff(ndrag::kScratchRow, static_cast<int>(i))) break;
         const int offset = pressHeight > 0 ? static_cast<int>(std::lround(static_cast<double>(y - m_pressY) *
                                                                           lists.geometry.m_nHeight / pressHeight))
                                            : 0;
         if (offset != lists.restOffset) {
             for (int rest : lists.rests) {
-                CScoreElement record(m_score, notedrag::kScratchRow, rest);
+                CScoreElement record(m_score, ndrag::kScratchRow, rest);
                 if (!record.GetData()) continue;
-                notedrag::MoveBoxBy(record, offset - lists.restOffset);
+                ndrag::MoveBoxBy(record, offset - lists.restOffset);
                 RECT page{};
                 record.GetPageRect(&page);
-                Join(notedrag::Inflated(page, lists.geometry.m_nSpacing));
+                Join(InflatedBy(page, lists.geometry.m_nSpacing));
             }
             lists.restOffset = offset;
         }
         if (delta != m_delta) {
             for (const MovedNote& moved : lists.notes) {
-                std::uint8_t* note = CScoreElement(m_score, notedrag::kScratchRow, moved.note).GetIf(tag::kNote, notedrag::kNoteBytes);
+                CScoreElement handle(m_score, ndrag::kScratchRow, moved.note);
+                std::uint8_t* note = handle.GetIf(tag::kNote, ndrag::kNoteBytes);
                 if (!note) continue;
                 note[rec::note::kStep.offset] =
                     static_cast<std::uint8_t>(note[rec::note::kStep.offset] - m_delta + delta);
-                Join(HeadArea(lists.geometry, moved.stem, moved.note, notedrag::kScratchRow));
+                Join(HeadArea(lists.geometry, moved.stem, moved.note, ndrag::kScratchRow));
             }
         }
     }
@@ -264,13 +266,12 @@ void NoteDragTool::MoveNotesThroughStore(const StaffLists& lists) {
     std::vector<Head> heads;
     heads.reserve(lists.notes.size());
     for (const MovedNote& moved : lists.notes) {
-        std::uint8_t* note = CScoreElement(m_score, 0, moved.note).GetIf(tag::kNote, notedrag::kNoteBytes);
-        const std::uint8_t* stem = CScoreElement(m_score, 0, moved.stem).GetIf(tag::kStem, notedrag::kStemBytes);
+        std::uint8_t* note = CScoreElement(m_score, 0, moved.note).GetIf(tag::kNote, ndrag::kNoteBytes);
+        const std::uint8_t* stem = CScoreElement(m_score, 0, moved.stem).GetIf(tag::kStem, ndrag::kStemBytes);
         if (!note || !stem) continue;
         const int oldStep = note[rec::note::kStep.offset] - m_delta;
         note[rec::note::kStep.offset] = static_cast<std::uint8_t>(oldStep);
-        const POINT anchor =
-            NoteheadAnchor(RecordBytes(note, notedrag::kNoteBytes), RecordBytes(stem, notedrag::kStemBytes), lists.geometry);
+        const POINT anchor = ndrag::HeadCentre(note, stem, lists.geometry);
         heads.push_back({moved.stem, lists.geometry.m_nLeft + anchor.x, oldStep});
     }
     const bool upward = m_delta > 0;
@@ -327,7 +328,7 @@ int NoteDragTool::End() {
         return 0;
     }
     if (m_note >= 0) {
-        if (std::uint8_t* note = CScoreElement(m_score, 0, m_note).GetIf(tag::kNote, notedrag::kNoteBytes)) {
+        if (std::uint8_t* note = CScoreElement(m_score, 0, m_note).GetIf(tag::kNote, ndrag::kNoteBytes)) {
             note[rec::note::kStep.offset] = static_cast<std::uint8_t>(m_start);
         }
     }

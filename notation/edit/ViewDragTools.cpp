@@ -6,6 +6,7 @@
 
 #include "model/elements/ScoreElement.h"
 #include "model/score/EMFScore.h"
+#include "notation/edit/DragModes.h"
 #include "notation/edit/EditModes.h"
 #include "notation/edit/RowWalks.h"
 #include "platform/core/KeyState.h"
@@ -16,16 +17,13 @@
 
 namespace lyr {
 
-namespace viewdrag {
-constexpr int kMoveMode = 0x08;  // the view's temporary mode while Shift is held
+namespace vdrag {
 constexpr int kLyricBelowLastStaff = 20;
 constexpr int kLyricIndexByte = 22;
 constexpr int kTitleBandHeight = 200;
 constexpr int kSelected = 0x01;
 
-bool MoveModeOn(int state) { return (state & kMoveMode) != 0 || IsKeyDown(kVkShiftKey); }
 
-RECT Inflated(RECT r, int by) { return RECT{r.left - by, r.top - by, r.right + by, r.bottom + by}; }
 
 bool Contains(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
@@ -40,16 +38,16 @@ void WriteI16(std::uint8_t* at, int value) {
     at[0] = static_cast<std::uint8_t>(value & 0xFF);
     at[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
 }
-}  // namespace viewdrag
+}  // namespace vdrag
 
 bool ObjectDragEnabled() {
     const int state = ToolState().ToolState();
-    return (state & mode::kChange) != 0 && viewdrag::MoveModeOn(state) && IsKeyDown(kVkLButton);
+    return (state & mode::kChange) != 0 && ShiftMoveModeOn(state) && IsKeyDown(kVkLButton);
 }
 
 bool LineDragEnabled() {
     const int state = ToolState().ToolState();
-    return ((state & mode::kEditShape) != 0 || viewdrag::MoveModeOn(state)) && IsKeyDown(kVkLButton);
+    return ((state & mode::kEditShape) != 0 || ShiftMoveModeOn(state)) && IsKeyDown(kVkLButton);
 }
 
 // ---- Texts and guitar chords ----
@@ -91,7 +89,7 @@ void TextDragTool::MoveRecordTo(int offset, int top) {
     record.SetRect(box, extra);
     RECT page{};
     record.GetPageRect(&page);
-    m_redraw = UnionRects(m_redraw, viewdrag::Inflated(page, m_geometry.m_nSpacing));
+    m_redraw = UnionRects(m_redraw, InflatedBy(page, m_geometry.m_nSpacing));
     m_moved = true;
 }
 
@@ -131,7 +129,8 @@ int GuitarChordDragTool::Move(int /*x*/, int y) {
     MoveRecordTo(m_offset, m_startTop + (y - m_pressY));
     std::vector<int> others;
     ForEachStaffRecord(*m_score, 0, [&](int offset, const std::uint8_t* record) {
-        if (offset != m_offset && RecordTag(record) == tag::kGuch && (record[5] & viewdrag::kSelected)) others.push_back(offset);
+        const bool selected = (record[5] & vdrag::kSelected) != 0;
+        if (offset != m_offset && RecordTag(record) == tag::kGuch && selected) others.push_back(offset);
     });
     for (int offset : others) MoveRecordTo(offset, BoxOf(CScoreElement(m_score, 0, offset).GetData()).top + step);
     return 1;
@@ -140,20 +139,20 @@ int GuitarChordDragTool::Move(int /*x*/, int y) {
 // ---- The lyric line ----
 
 int LyricLineDragTool::LyricOffset(CEMFScore& score) {
-    const std::uint8_t* field = viewdrag::LyricOffsetField(score);
-    const int stored = field ? viewdrag::ReadI16(field) : 0;
+    const std::uint8_t* field = vdrag::LyricOffsetField(score);
+    const int stored = field ? vdrag::ReadI16(field) : 0;
     if (stored != 0) return stored;
     RECT staff{};
     score.GetStaffRect(0, &staff);
     const int height = staff.bottom - staff.top;
-    if (score.IsLastStaff(0)) return height + viewdrag::kLyricBelowLastStaff;
+    if (score.IsLastStaff(0)) return height + vdrag::kLyricBelowLastStaff;
     // The next staff's rectangle, then back.
-    if (!score.SeekStaff(0, 0x7FFF)) return height + viewdrag::kLyricBelowLastStaff;
+    if (!score.SeekStaff(0, 0x7FFF)) return height + vdrag::kLyricBelowLastStaff;
     RECT next{};
     score.GetStaffRect(0, &next);
     score.SeekStaff(0, -1);
     const int gap = next.top - staff.top;
-    if (gap == height) return height + viewdrag::kLyricBelowLastStaff;
+    if (gap == height) return height + vdrag::kLyricBelowLastStaff;
     return height + (gap - 2 * height) / 2;
 }
 
@@ -164,8 +163,8 @@ int LyricLineDragTool::Begin(CEMFScore& score, int x, int y) {
     if (!geometry.Init(&score, 0, nullptr)) return 0;
     bool hasLyric = false;
     ForEachStaffRecord(score, 0, [&](int, const std::uint8_t* record) {
-        if (RecordTag(record) == tag::kVrte && static_cast<std::int16_t>(record[viewdrag::kLyricIndexByte] |
-                                                                        record[viewdrag::kLyricIndexByte + 1] << 8) > 0) {
+        if (RecordTag(record) == tag::kVrte && static_cast<std::int16_t>(record[vdrag::kLyricIndexByte] |
+                                                                        record[vdrag::kLyricIndexByte + 1] << 8) > 0) {
             hasLyric = true;
         }
     });
@@ -174,11 +173,11 @@ int LyricLineDragTool::Begin(CEMFScore& score, int x, int y) {
     RECT staff{};
     score.GetStaffRect(0, &staff);
     const RECT band = OffsetRectBy(staff, 0, offset);
-    if (!viewdrag::Contains(band, x, y)) return 0;
-    std::uint8_t* field = viewdrag::LyricOffsetField(score);
+    if (!vdrag::Contains(band, x, y)) return 0;
+    std::uint8_t* field = vdrag::LyricOffsetField(score);
     if (!field) return 0;
     score.BeginUndoStep(undo::kStaff);
-    viewdrag::WriteI16(field, offset);
+    vdrag::WriteI16(field, offset);
     m_score = &score;
     m_geometry = geometry;
     m_offset = offset;
@@ -197,9 +196,9 @@ int LyricLineDragTool::Move(int /*x*/, int y) {
     m_score->GetCursorBounds(0, &boundsStaff, &bounds);
     const int deepest = std::clamp(static_cast<int>(bounds.bottom - staff.top), 1, 0x7FFF);
     const int wanted = std::clamp(m_offset + (y - m_pressY), 1, deepest);
-    std::uint8_t* field = viewdrag::LyricOffsetField(*m_score);
+    std::uint8_t* field = vdrag::LyricOffsetField(*m_score);
     if (!field) return 0;
-    viewdrag::WriteI16(field, wanted);
+    vdrag::WriteI16(field, wanted);
     m_moved = true;
     return 1;
 }
@@ -217,7 +216,7 @@ int LyricLineDragTool::End() {
 
 // ---- The title block ----
 
-namespace viewdrag {
+namespace vdrag {
 std::string TitleText(const CEMFScore& score, std::size_t at) {
     const auto data = score.GetData().Bytes();
     if (data.size() < at + layout::data::kTitleSize) return {};
@@ -225,7 +224,7 @@ std::string TitleText(const CEMFScore& score, std::size_t at) {
     return std::string(reinterpret_cast<const char*>(text.data()),
                        std::find(text.begin(), text.end(), std::uint8_t{0}) - text.begin());
 }
-}  // namespace viewdrag
+}  // namespace vdrag
 
 int TitleDragTool::Begin(CEMFScore& score, int x, int y) {
     if (!LineDragEnabled()) return 0;
@@ -235,13 +234,13 @@ int TitleDragTool::Begin(CEMFScore& score, int x, int y) {
     const std::span<std::uint8_t> frame = score.GetFrameInfo(0);
     if (part.size() < layout::part::kSize || frame.size() < layout::frame::kSize) return 0;
     const int show = part[layout::part::kShowFlags];
-    const bool title = (show & 1) && !viewdrag::TitleText(score, layout::data::kTitle).empty();
-    const bool subtitle = (show & 2) && !viewdrag::TitleText(score, layout::data::kTitle2).empty();
+    const bool title = (show & 1) && !vdrag::TitleText(score, layout::data::kTitle).empty();
+    const bool subtitle = (show & 2) && !vdrag::TitleText(score, layout::data::kTitle2).empty();
     if (!title && !subtitle) return 0;
     const int position = fld::I16(part, layout::part::kTitlePos);
     const int left = fld::I16(frame, layout::frame::kMarginLeft);
     const int right = fld::I16(frame, layout::frame::kWidth) - fld::I16(frame, layout::frame::kMarginRight);
-    if (!viewdrag::Contains(RECT{left, position, right, position + viewdrag::kTitleBandHeight}, x, y)) return 0;
+    if (!vdrag::Contains(RECT{left, position, right, position + vdrag::kTitleBandHeight}, x, y)) return 0;
     score.BeginUndoStep(undo::kScore);
     m_score = &score;
     m_start = position;

@@ -17,32 +17,26 @@
 #include "store/blocks/ScoreBlocks.h"
 #include "store/undo/UndoRing.h"
 #include "tests/notation/support/EditingFixture.h"
+#include "tests/notation/support/HeldKeys.h"
 #include "tests/notation/support/TextEditFixture.h"
 
 namespace lyr::test {
 namespace {
-
-int g_noteDragKeys = 0;  // bit 0 left button, bit 1 Shift
-int NoteDragKeys(int key) {
-    if (key == kVkLButton) return (g_noteDragKeys & 1) ? kKeyDownBit : 0;
-    if (key == kVkShiftKey) return (g_noteDragKeys & 2) ? kKeyDownBit : 0;
-    return 0;
-}
 
 class NoteDragToolTest : public EditingFixture {
 protected:
     ScopedHook<ScoreApiHooks> api{ScoreApiSlot(), &EditingScoreApiCalls()};
     FakeToolState tools;
     ScopedHook<ToolStateHooks> toolHook{ToolStateSlot(), &tools};
-    ScopedHook<KeyStateFunction> keys{KeyStateSlot(), &NoteDragKeys};
+    ScopedHook<KeyStateFunction> keys{KeyStateSlot(), &HeldKeys::State};
 
     void SetUp() override {
         EditingFixture::SetUp();
-        g_noteDragKeys = 3;
+        HeldKeys::Held() = 3;
         tools.state = mode::kChange;
     }
     void TearDown() override {
-        g_noteDragKeys = 0;
+        HeldKeys::Held() = 0;
         EditingFixture::TearDown();
     }
     POINT NotePoint(int note) {
@@ -78,7 +72,7 @@ TEST_F(NoteDragToolTest, AnUnselectedNoteNeedsShiftOrTheClusterTool) {
     OnStaff(0, 0);
     const POINT press = NotePoint(At(0, 0, tag::kNote, 0));
     NoteDragTool drag;
-    g_noteDragKeys = 1;
+    HeldKeys::Held() = 1;
     EXPECT_EQ(drag.Begin(*score, press.x, press.y), 0);
     tools.TurnOn(tools::kCluster);
     EXPECT_EQ(drag.Begin(*score, press.x, press.y), 1);

@@ -9,31 +9,25 @@
 #include "store/blocks/BlockFields.h"
 #include "store/undo/UndoRing.h"
 #include "tests/notation/support/EditingFixture.h"
+#include "tests/notation/support/HeldKeys.h"
 #include "tests/notation/support/TextEditFixture.h"
 
 namespace lyr::test {
 namespace {
 
-int g_dragKeys = 0;  // bit 0 left button, bit 1 Shift
-int DragKeys(int key) {
-    if (key == kVkLButton) return (g_dragKeys & 1) ? kKeyDownBit : 0;
-    if (key == kVkShiftKey) return (g_dragKeys & 2) ? kKeyDownBit : 0;
-    return 0;
-}
-
 class ViewDragToolsTest : public EditingFixture {
 protected:
     FakeToolState tools;
     ScopedHook<ToolStateHooks> toolHook{ToolStateSlot(), &tools};
-    ScopedHook<KeyStateFunction> keys{KeyStateSlot(), &DragKeys};
+    ScopedHook<KeyStateFunction> keys{KeyStateSlot(), &HeldKeys::State};
 
     void SetUp() override {
         EditingFixture::SetUp();
-        g_dragKeys = 1;
+        HeldKeys::Held() = 1;
         tools.state = mode::kChange;
     }
     void TearDown() override {
-        g_dragKeys = 0;
+        HeldKeys::Held() = 0;
         EditingFixture::TearDown();
     }
     // A record of the type above staff 0 of system 0, box x left..left+20, y -40..-20.
@@ -62,7 +56,7 @@ TEST_F(ViewDragToolsTest, ATextDragsInChangeModeWithShiftAndUndoesInOneStep) {
     TextDragTool drag(tag::kText);
 
     EXPECT_EQ(drag.Begin(*score, press.x, press.y), 0) << "without Shift";
-    g_dragKeys = 3;
+    HeldKeys::Held() = 3;
     OnStaff(0, 0);
     ASSERT_EQ(drag.Begin(*score, press.x, press.y), 1);
     EXPECT_EQ(drag.Move(press.x, press.y), 0) << "no vertical movement";
@@ -96,7 +90,7 @@ TEST_F(ViewDragToolsTest, AGuitarChordTakesTheOtherSelectedOnesAlong) {
     }
     RecordAt(others[0])[5] |= rec::hdr::kRecordSelected;
     RecordAt(others[1])[5] |= rec::hdr::kRecordSelected;
-    g_dragKeys = 3;
+    HeldKeys::Held() = 3;
     GuitarChordDragTool drag;
     const POINT press = PagePoint(0, 0, 50, -30);
     ASSERT_EQ(drag.Begin(*score, press.x, press.y), 1);
@@ -147,7 +141,7 @@ TEST_F(ViewDragToolsTest, TheTitleDragsOnlyOnTheFirstPage) {
     EXPECT_EQ(drag.End(), 1);
     EXPECT_FALSE(drag.Changed()) << "a press without a move changes nothing";
 
-    g_dragKeys = 0;
+    HeldKeys::Held() = 0;
     EXPECT_EQ(drag.Begin(*score, x, 60), 0) << "the left button must be down";
 }
 
