@@ -346,7 +346,7 @@ int ArticulationTool::EraseInStaff(int flags) {
         const std::uint32_t tag = RecordTag(record);
         if (tag == tag::kSend) break;
         if (tag == tag::kVrte || tag == tag::kGrcn) {
-            chord = tag == tag::kVrte ? at : -1;
+            chord = at;
             note = -1;
         }
         if (tag == tag::kNote) note = at;
