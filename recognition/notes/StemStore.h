@@ -152,10 +152,16 @@ public:
     int PlanHeadTries(CStaveParams& params);
     // Keeps a consistent set of the heads found.
     void SelectHeads(CStaveParams& params);
-    // The accidentals and the augmentation dots of the chord's heads (built
-    // with the chord writers; until then no head gets either).
+    // The accidental in front of every sorted head (SetSign with `taken`);
+    // the number of heads that got one. The chord box grows by them.
     int FindAccidentals(CStaveParams& params, int taken);
+    // Up to three augmentation dots right of the chord per head, then CountDots.
     void FindDots(CStaveParams& params);
+    // m_nDots: the most frequent dot count of the heads (the smaller on
+    // ties); with dots m_xDotsRight and the chord box reach their right end.
+    void CountDots();
+    // Drops or shortens the dots that `rect` covers; 1 when any changed.
+    int TrimDots(const RECT& rect);
 
     int m_bValid = 0;
     int m_bShared = 0;
