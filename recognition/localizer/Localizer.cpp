@@ -83,6 +83,7 @@ void CLocalizer::Reset() {
     m_keySignatures.RemoveAll();
     m_timeSignatures.RemoveAll();
     m_rests.RemoveAll();
+    std::vector<std::uint8_t>().swap(m_swapImage);
     ResetStaffStems();
 }
 

@@ -15,9 +15,6 @@ void RecognizeFretboardDiagrams(ScoreData, int, StaveContext&, TransferBuffers&,
 void RunFirstStaffPass(int, MeasureZoneSet&, StaveContext&, TransferBuffers&) {}
 void LocRecognizeDynamics(RecPageContext&, PageStaveTable&) {}
 
-void LocMatchStage(RecPageContext&, PageStaveTable&) {}
 void LocSignStage(RecPageContext&, PageStaveTable&) {}
-void LocCurveStage(RecPageContext&, PageStaveTable&, TransferBuffers&) {}
-void LocWriteStage(ScoreData, int) {}
 
 }  // namespace lyr

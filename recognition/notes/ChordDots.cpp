@@ -9,6 +9,7 @@
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/LocRect.h"
 #include "recognition/notes/DotSearch.h"
+#include "recognition/notes/StaveMeasures.h"
 #include "recognition/notes/StemStore.h"
 #include "recognition/notes/WorkBuffers.h"
 
@@ -26,7 +27,7 @@ void CLocStem::FindDots(CStaveParams& params) {
         if (f < 1 || m_nNotes <= 0 || !params.m_pStave) return;
         SortNotes();
         const std::span<std::int16_t> rows = WorkBuffer(params, 4), edges = WorkBuffer(params, 5);
-        int yLimit = m_rcHeads.top - params.m_pStave->m_nSpacing;
+        int yLimit = m_rcHeads.top - SizeUnit();
         for (int i = 0; i < m_nNotes; ++i) {
             CLocNote* note = m_pSorted[static_cast<std::size_t>(i)];
             if (!note) continue;
