@@ -71,42 +71,6 @@ struct Dots {
     int right = 0;  // the box's right edge grown by the dots
 };
 
-// Dots inside the box: a strip at its right edge, staff lines cleared.
-int StripDots(const BassGlyph& g, std::span<std::int16_t> scratch, int& stripLeft) {
-    const int width = (g.h + 2) / 4;
-    CShortRect strip{};
-    strip.Set(g.box.right - 2 - width, g.box.top, g.box.right - 2, g.box.bottom);
-    stripLeft = strip.left;
-    auto rows = ClefScratch(scratch, 2);
-    const int n = ClefRowProfile(strip, rows);
-    StaveSample lines{};
-    lines.m_nX = (strip.left + strip.right) / 2;
-    CurrentStaveLinesAtX(lines);
-    const int thickness = std::max(1, EmfPageScale().snapDistance / 2 + 1);
-    for (int r = 0; r < n; ++r) {
-        if (rows[static_cast<std::size_t>(r)] < width) continue;
-        for (int y : lines.m_aY) {
-            if (std::abs(g.box.top + r - y) <= thickness) rows[static_cast<std::size_t>(r)] = 0;
-        }
-    }
-    const int limit = std::max(RoundedMean(rows, 0, n), width / 2);
-    const int band = std::max(1, (g.h + 2) / 4);
-    bool banded[8] = {};
-    for (int r = 0; r < n;) {
-        if (rows[static_cast<std::size_t>(r)] < limit || limit <= 0) {
-            ++r;
-            continue;
-        }
-        int end = r;
-        while (end < n && rows[static_cast<std::size_t>(end)] >= limit) ++end;
-        if (end - r >= 3 && end - r <= g.h / 6) banded[std::min(7, ((r + end) / 2) / band)] = true;
-        r = end;
-    }
-    int bands = 0;
-    for (bool b : banded) bands += b;
-    return bands > 2 ? 4 - bands : bands;
-}
-
 Dots FindDots(const BassGlyph& g, std::span<std::int16_t> scratch) {
     Dots dots;
     dots.right = g.box.right;
@@ -146,7 +110,7 @@ Dots FindDots(const BassGlyph& g, std::span<std::int16_t> scratch) {
         dots.value = std::min(2.0, found - 0.55 * penalties);
         return dots;
     }
-    dots.stripCount = StripDots(g, scratch, dots.stripLeft);
+    dots.stripCount = BassClefStripDots(g.box, scratch, dots.stripLeft);
     dots.value = 0.5 * dots.stripCount;
     return dots;
 }
@@ -254,6 +218,44 @@ double InnerCurveWidening(const BassGlyph& g) {
 }
 
 }  // namespace
+
+int BassClefStripDots(const CShortRect& box, std::span<std::int16_t> scratch, int& stripLeft) {
+    BassGlyph g;
+    g.box = box;
+    g.h = box.bottom - box.top;
+    const int width = (g.h + 2) / 4;
+    CShortRect strip{};
+    strip.Set(g.box.right - 2 - width, g.box.top, g.box.right - 2, g.box.bottom);
+    stripLeft = strip.left;
+    auto rows = ClefScratch(scratch, 2);
+    const int n = ClefRowProfile(strip, rows);
+    StaveSample lines{};
+    lines.m_nX = (strip.left + strip.right) / 2;
+    CurrentStaveLinesAtX(lines);
+    const int thickness = std::max(1, EmfPageScale().snapDistance / 2 + 1);
+    for (int r = 0; r < n; ++r) {
+        if (rows[static_cast<std::size_t>(r)] < width) continue;
+        for (int y : lines.m_aY) {
+            if (std::abs(g.box.top + r - y) <= thickness) rows[static_cast<std::size_t>(r)] = 0;
+        }
+    }
+    const int limit = std::max(RoundedMean(rows, 0, n), width / 2);
+    const int band = std::max(1, (g.h + 2) / 4);
+    bool banded[8] = {};
+    for (int r = 0; r < n;) {
+        if (rows[static_cast<std::size_t>(r)] < limit || limit <= 0) {
+            ++r;
+            continue;
+        }
+        int end = r;
+        while (end < n && rows[static_cast<std::size_t>(end)] >= limit) ++end;
+        if (end - r >= 3 && end - r <= g.h / 6) banded[std::min(7, ((r + end) / 2) / band)] = true;
+        r = end;
+    }
+    int bands = 0;
+    for (bool b : banded) bands += b;
+    return bands > 2 ? 4 - bands : bands;
+}
 
 double MatchBassClef(CShortRect& box, std::span<std::int16_t> scratch, int mode) {
     BassGlyph g;

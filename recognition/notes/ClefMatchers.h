@@ -16,4 +16,11 @@ double MatchBassClef(CShortRect& box, std::span<std::int16_t> scratch, int mode)
 double MatchTrebleClef(CShortRect& box, std::span<std::int16_t> scratch, int mode);
 double MatchCClef(CShortRect& box, std::span<std::int16_t> scratch);
 
+// The F-clef matcher's fallback when no dot is found right of the box: in a
+// strip a quarter of the staff height wide at the box's right edge, the
+// staff-space bands holding a dot-sized blob (staff lines cleared); more
+// than two bands count as 4 minus their number. `stripLeft` gets the
+// strip's left edge.
+int BassClefStripDots(const CShortRect& box, std::span<std::int16_t> scratch, int& stripLeft);
+
 }  // namespace lyr

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "recognition/localizer/PageStages.h"
+#include "recognition/localizer/PageTrace.h"
 #include "recognition/localizer/ProfileBands.h"
 #include "recognition/notes/ClefMatchers.h"
 #include "recognition/notes/ClefShapes.h"
@@ -15,21 +16,12 @@ namespace {
 constexpr int kTrebleChange = 0x81;
 constexpr int kBassChange = 0x82;
 
-// The box of profile columns [s, e]: the staff's top and bottom at the
-// search box, or interpolated along a sloped staff.
-CShortRect PieceBox(const ClefScan& scan, int s, int e, int slopeLimit) {
-    int top = scan.search.top, bottom = scan.search.bottom;
-    const int n = scan.search.right - scan.search.left;
-    if (std::abs(scan.left.top - scan.right.top) > slopeLimit && n > 0) {
-        top = scan.left.top + (scan.right.top - scan.left.top) * s / n;
-        bottom = scan.left.bottom + (scan.right.bottom - scan.left.bottom) * s / n;
+void Keep(ClefScan& scan, PendingClef& pending, char family, const CShortRect& box, double score, int code) {
+    if (score > 0.0) {
+        TracedClefScore traced{scan.staff, family, scan.mode == kClefStaffStartMode, {}, score, code};
+        box.ToRect(&traced.m_rcBox);
+        TraceClefScore(traced);
     }
-    CShortRect box{};
-    box.Set(scan.left.left + s, top, scan.left.left + e + 1, bottom);
-    return box;
-}
-
-void Keep(ClefScan& scan, PendingClef& pending, const CShortRect& box, double score, int code) {
     if (scan.mode == kClefStaffStartMode) {
         if (score > scan.bestScore) {
             scan.bestScore = score;
@@ -75,6 +67,18 @@ void SegmentCandidates(const std::int16_t* profile, int n, int t, int depth, int
 int StaffHeightOf(const ClefScan& scan) { return scan.search.bottom - scan.search.top; }
 
 }  // namespace
+
+CShortRect ClefPieceBox(const ClefScan& scan, int s, int e, int slopeLimit) {
+    int top = scan.search.top, bottom = scan.search.bottom;
+    const int n = scan.search.right - scan.search.left;
+    if (std::abs(scan.left.top - scan.right.top) > slopeLimit && n > 0) {
+        top = scan.left.top + (scan.right.top - scan.left.top) * s / n;
+        bottom = scan.left.bottom + (scan.right.bottom - scan.left.bottom) * s / n;
+    }
+    CShortRect box{};
+    box.Set(scan.left.left + s, top, scan.left.left + e + 1, bottom);
+    return box;
+}
 
 int CClefCode(const CShortRect& glyph, int staffTop, int staffBottom) {
     const int h = staffBottom - staffTop;
@@ -132,9 +136,9 @@ void ScanBassClefCandidates(ClefScan& scan) {
     }
     PendingClef pending(scan.staff, scan.boxList);
     auto score = [&](int s, int e) {
-        CShortRect box = PieceBox(scan, s, e, H / 8);
+        CShortRect box = ClefPieceBox(scan, s, e, H / 8);
         const double value = MatchBassClef(box, scan.scratch, scan.mode);
-        Keep(scan, pending, box, value, kBassChange);
+        Keep(scan, pending, 'F', box, value, kBassChange);
     };
     Segment before{0, skip}, previous{0, skip};
     bool haveBefore = false;
@@ -212,11 +216,11 @@ void ScanTrebleClefCandidates(ClefScan& scan) {
     RememberedClefBoxes remembered;
     bool secondPass = false;
     auto score = [&](int s, int e) {
-        CShortRect box = PieceBox(scan, s, e, h / 8);
+        CShortRect box = ClefPieceBox(scan, s, e, h / 8);
         if (secondPass && scan.mode == kClefInStaffMode && remembered.Overlaps(box)) return;
         const double value = MatchTrebleClef(box, scan.scratch, scan.mode);
         if (!secondPass && scan.mode == kClefInStaffMode && value > kClefChangeScore) remembered.Remember(box);
-        Keep(scan, pending, box, value, kTrebleChange);
+        Keep(scan, pending, 'G', box, value, kTrebleChange);
     };
     SegmentCandidates(scan.profile, n, t, 2, h, score);
 
@@ -240,12 +244,11 @@ void ScanCClefCandidates(ClefScan& scan) {
     ClefColumnProfile(bars, std::span<std::int16_t>(scan.profile, static_cast<std::size_t>(n)));
     PendingClef pending(scan.staff, scan.boxList);
     auto score = [&](int s, int e) {
-        const CShortRect piece = PieceBox(scan, s, e, h / 8);
+        const CShortRect piece = ClefPieceBox(scan, s, e, h / 8);
         CShortRect box = piece;
         const double value = MatchCClef(box, scan.scratch);
-        if (scan.mode == kClefInStaffMode && value <= kClefChangeScore) return;
         const int code = CClefCode(box, piece.top, piece.bottom);
-        Keep(scan, pending, box, value, scan.mode == kClefInStaffMode ? 0x80 | code : code);
+        Keep(scan, pending, 'C', box, value, scan.mode == kClefInStaffMode ? 0x80 | code : code);
     };
     SegmentCandidates(scan.profile, n, (5 * h + 8) / 16, 3, h, score);
     pending.Flush();

@@ -31,6 +31,11 @@ struct ClefScan {
     int bestCode = 0;
 };
 
+// The box of profile columns [s, e]: M's top and bottom, or on a sloped
+// staff (L's and R's tops more than `slopeLimit` apart) the top and bottom
+// interpolated at column s.
+CShortRect ClefPieceBox(const ClefScan& scan, int s, int e, int slopeLimit);
+
 void ScanBassClefCandidates(ClefScan& scan);
 void ScanTrebleClefCandidates(ClefScan& scan);
 void ScanCClefCandidates(ClefScan& scan);

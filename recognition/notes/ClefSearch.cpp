@@ -70,6 +70,31 @@ int StaffEdgeBoxes(const CShortRect& range, CShortRect& left, CShortRect& right)
     return ((atLeft.m_aY[4] - atLeft.m_aY[0]) + (atRight.m_aY[4] - atRight.m_aY[0]) + u + 1) / 2;
 }
 
+int ChooseStartClef(double treble, double bass, double cclef, int cclefCode) {
+    if (treble > kTrebleStart && treble >= bass && treble >= cclef) return 1;
+    if (bass > kBassStart && bass >= cclef) return 2;
+    if (cclef > kCStart) return cclefCode;
+    return 0;
+}
+
+int LeadingStretchEnd(std::span<const std::int16_t> profile, int staffHeight) {
+    const int h = staffHeight;
+    const int n = static_cast<int>(profile.size()) - 1;
+    int remembered = -1, gap = 0;
+    for (int c = 0; c < n; ++c) {
+        const int v = profile[static_cast<std::size_t>(c)];
+        if (v < 2) {
+            // From a gap's second column on: a long gap, or one in the first
+            // third of the staff height, drops the ink before it.
+            if (++gap >= 2 && (gap >= (h + 8) / 16 || c < (h + 2) / 3)) remembered = -1;
+            continue;
+        }
+        gap = 0;
+        if (remembered < 0 && v > (h + 4) / 8) remembered = c;
+    }
+    return std::max(remembered, 0);
+}
+
 int FindStartClef(StaffSignatureRecord& record, TransferBuffers& buffers, const PageStaveEntry& stave, int staff) {
     CShortRect& out = record.m_aBoxes[0];
     const PageHeader& page = AnalysisPageHeader();
@@ -83,35 +108,16 @@ int FindStartClef(StaffSignatureRecord& record, TransferBuffers& buffers, const 
     auto profile = std::span<std::int16_t>(scan.profile, static_cast<std::size_t>(width));
     ClefColumnProfile(box, profile);
 
-    // Past a barline or brace at the staff's very start.
-    int remembered = -1, gap = 0;
-    for (int c = 0; c < width - 1; ++c) {
-        const int v = profile[static_cast<std::size_t>(c)];
-        if (v < 2) {
-            ++gap;
-            if (gap >= 2 && (gap >= (h + 8) / 16 || c < (h + 2) / 3)) remembered = -1;
-            continue;
-        }
-        gap = 0;
-        if (remembered < 0 && v > (h + 4) / 8) remembered = c;
-    }
-    if (remembered > 0) box.left = static_cast<std::int16_t>(box.left + remembered);
+    const int skip = LeadingStretchEnd(profile, h);
+    if (skip > 0) box.left = static_cast<std::int16_t>(box.left + skip);
 
     scan.left = scan.right = scan.search = box;
     ClefScan bass, treble, cclef;
     RunScanners(scan, h, bass, treble, cclef);
-    const double sG = treble.bestScore, sF = bass.bestScore, sK = cclef.bestScore;
-    int code = 0;
-    if (sG > kTrebleStart && sG >= sF && sG >= sK) {
-        code = 1;
-        out = treble.bestBox;
-    } else if (sF > kBassStart && sF >= sK) {
-        code = 2;
-        out = bass.bestBox;
-    } else if (sK > kCStart) {
-        code = cclef.bestCode;
-        out = cclef.bestBox;
-    }
+    const int code = ChooseStartClef(treble.bestScore, bass.bestScore, cclef.bestScore, cclef.bestCode);
+    if (code == 1) out = treble.bestBox;
+    if (code == 2) out = bass.bestBox;
+    if (code > 2) out = cclef.bestBox;
     out.left = static_cast<std::int16_t>(std::max<int>(out.left, stave.m_nLeftX));
     return code;
 }

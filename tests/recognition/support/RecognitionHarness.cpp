@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "imaging/library/TiffFiles.h"
@@ -133,6 +134,8 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
         for (int staff = 0; staff < out.systems.back(); ++staff) {
             StaffSymbols symbols;
             EmfSeekStaff(m_data, 0, staff);
+            const CShortRect staffRect = ReadRect16(EmfStaffRect(m_data, 0), 0);
+            std::vector<RecognizedClef> clefs;
             bool chordHasNotes = false;
             bool inChord = false;
             auto closeChord = [&] {
@@ -147,6 +150,9 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
                     chordHasNotes = true;
                 } else if (TagIs(r, "clef")) {
                     ++symbols.clefs;
+                    CShortRect box = ReadRect16({r, 16}, 8);
+                    box.Offset(staffRect.left, staffRect.top);
+                    clefs.push_back({r[16], box});
                 } else if (TagIs(r, "kysg")) {
                     ++symbols.keySignatures;
                 } else if (TagIs(r, "tmsg")) {
@@ -159,6 +165,8 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
             }
             closeChord();
             out.staves.push_back(symbols);
+            out.clefs.push_back(std::move(clefs));
+            out.staffRects.push_back(staffRect);
         }
     }
     EmfReleaseSystem(m_data, 0);

@@ -13,6 +13,7 @@
 #include "platform/core/Progress.h"
 #include "recognition/localizer/PageTrace.h"
 #include "store/blocks/ScoreBlocks.h"
+#include "store/records/Rect16.h"
 
 namespace lyr {
 class SymbolLocalizerHooks;
@@ -50,10 +51,18 @@ struct StaffSymbols {
     friend bool operator==(const StaffSymbols&, const StaffSymbols&) = default;
 };
 
+// A clef record as recognition wrote it: its kind byte and its box in page pixels.
+struct RecognizedClef {
+    int kind = 0;
+    CShortRect box{};
+};
+
 struct PageRecognition {
     int result = 0;
     std::vector<int> systems;          // staves per system
     std::vector<StaffSymbols> staves;  // page order
+    std::vector<std::vector<RecognizedClef>> clefs;  // per staff, in the staff's record order
+    std::vector<CShortRect> staffRects;               // per staff, its rectangle on the page
     std::vector<std::string> progress;
     PageTrace trace;
     bool retried = false;              // handed back with its skew first
