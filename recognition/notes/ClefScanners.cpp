@@ -89,7 +89,7 @@ int CClefCode(const CShortRect& glyph, int staffTop, int staffBottom) {
 }
 
 void PendingClef::Offer(const CShortRect& box, double score, int code) {
-    if (m_bPending && HorizontalSpansOverlap16(&m_box, &box)) {
+    if (m_bPending && RectsOverlap16(&m_box, &box)) {
         if (score < m_dScore) return;
     } else {
         Flush();
@@ -116,7 +116,7 @@ bool RememberedClefBoxes::Remember(const CShortRect& box) {
 
 bool RememberedClefBoxes::Overlaps(const CShortRect& box) const {
     for (int i = 0; i < m_nCount; ++i) {
-        if (HorizontalSpansOverlap16(&m_boxes[i], &box)) return true;
+        if (RectsOverlap16(&m_boxes[i], &box)) return true;
     }
     return false;
 }
