@@ -167,7 +167,7 @@ double InnerCurveWidening(const BassGlyph& g) {
             const PixelRun run = RowRunAt(x, y);
             if (run.end >= gr || run.Length() <= 0) break;
             if (k == 0 && !run.white && run.start > gl - (gw + 4) / 8) {
-                lc = run.end;
+                lc = run.start;
                 k = 1;
             } else if (k == 2 && run.white) {
                 const int centre = (run.start + run.end) / 2;
@@ -194,7 +194,7 @@ double InnerCurveWidening(const BassGlyph& g) {
         }
     }
     int plus = 0, minus = 0;
-    if (endRow >= gt + (gh + 2) / 4) {
+    if (endRow >= 0 && endRow <= gt + (gh + 2) / 4) {
         const int last = std::min(endRow + (gh + 3) / 5, gt + gh / 2 - 1);
         for (int y = endRow + 1; y <= last; ++y) {
             const PixelRun gap = RowRunAt(c, y);
