@@ -273,22 +273,24 @@ int TestSharpOrNatural(int headLeft, int step, int cy, int h, CShortRect& box, i
     CShortRect sharpBox{}, naturalBox{};
     sharpBox.Set(bl, cy - q, br, cy + q);
     naturalBox = sharpBox;
-    int s = SharpShapeScore(c1, c2, sharpBox, cy, w / 2, q, h, buffer);
+    const int s = SharpShapeScore(c1, c2, sharpBox, cy, w / 2, q, h, buffer);
     const int nat = NaturalShapeScore(c1, c2, naturalBox, cy, w / 2, q, h, buffer);
-    if (s < kSharpScoreFloor) s = 0;
-    if (s == 0 && nat == 0) return 0;
-    if (nat <= s) {
-        code = kSharpCode;
-        box = sharpBox;
-        return s;
-    }
-    code = kNaturalCode;
-    box = naturalBox;
-    return nat;
+    int score = 0;
+    code = SharpOrNatural(s, nat, score);
+    if (code == 0) return 0;
+    box = code == kSharpCode ? sharpBox : naturalBox;
+    return score;
+}
+
+int SharpOrNatural(int sharpScore, int naturalScore, int& score) {
+    if (sharpScore < kSharpScoreFloor) sharpScore = 0;
+    score = std::max(sharpScore, naturalScore);
+    if (score <= 0) return 0;
+    return naturalScore <= sharpScore ? kSharpCode : kNaturalCode;
 }
 
 int TestFlat(int headLeft, int step, int cy, int h, CShortRect& box, std::span<std::int16_t> buffer,
-             const StaveSample& lines) {
+             const StaveSample& lines, int bowlRight) {
     int left = headLeft - h / 2;
     const int right0 = headLeft - 2;
     if (right0 - left < 3) return 0;
@@ -308,7 +310,7 @@ int TestFlat(int headLeft, int step, int cy, int h, CShortRect& box, std::span<s
     if (stem < 0) return 0;
     while (stem > 0 && At(buffer, stem - 1) >= p.mean) --stem;
     const int bl = left + stem;
-    int br = std::min(bl + h / 2 + h / 8, headLeft);
+    int br = std::min(bl + h / 2 + h / 8, bowlRight > 0 ? bowlRight : headLeft);
     // 3. The bowl.
     p = Columns(bl, cy - h / 4, br, cy + h / 4, buffer);
     if (p.count == 0 || !(p.min + 1 < p.mean && p.mean < p.max - 1)) return 0;
@@ -376,8 +378,10 @@ Candidate FlatCandidate(HeadWork& work, int step, int cy, int h, std::span<std::
     if (first.score <= 0) return Candidate{};
     first.code = kFlatCode;
     const int width = first.box.right - first.box.left;
+    // In a double flat the left flat's bowl closes on the right flat's stem:
+    // the bowl may reach up to that stem.
     Candidate second{};
-    second.score = TestFlat(first.box.left - 1, step, cy, h, second.box, buffer, lines);
+    second.score = TestFlat(first.box.left - 1, step, cy, h, second.box, buffer, lines, first.box.left);
     if (second.score > 0 && first.box.left - second.box.right <= width / 4) {
         return Candidate{Union(first.box, second.box), kDoubleFlatCode, std::max(first.score, second.score)};
     }

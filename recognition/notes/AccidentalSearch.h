@@ -30,13 +30,19 @@ int FindChordAccidentals(CShortRect* boxes, int* steps, int n, std::span<std::in
                          const PageStaveEntry& stave);
 
 // The candidate tests: the score (0 for none) and the box found; the sharp or
-// natural test also gives its code.
+// natural test also gives its code. A flat's bowl ends at the head's left
+// edge, or at `bowlRight` when that is given (a flat left of another).
 int TestDoubleSharp(int headLeft, int step, int cy, int h, CShortRect& box, std::span<std::int16_t> buffer,
                     const StaveSample& lines);
 int TestFlat(int headLeft, int step, int cy, int h, CShortRect& box, std::span<std::int16_t> buffer,
-             const StaveSample& lines);
+             const StaveSample& lines, int bowlRight = 0);
 int TestSharpOrNatural(int headLeft, int step, int cy, int h, CShortRect& box, int& code,
                        std::span<std::int16_t> buffer, const StaveSample& lines);
+
+// The sign the two shape scores of one box make: a sharp (scored below the
+// floor it counts as 0) unless the natural scores higher; 0 when neither
+// scores. `score` gets the winner's score.
+int SharpOrNatural(int sharpScore, int naturalScore, int& score);
 
 // Overlap area of a and b × 1000 / area of a; 0 when they do not overlap.
 int AccidentalOverlap(const CShortRect& a, const CShortRect& b);

@@ -42,6 +42,26 @@ protected:
     }
 };
 
+TEST(SharpOrNaturalTest, TheSharpScoreCountsFromItsFloor) {
+    struct Case {
+        int sharp, natural, code, score;
+    };
+    const std::vector<Case> cases = {
+        {140, 120, kNaturalCode, 120},  // a sharp below 150 counts as none
+        {160, 120, kSharpCode, 160},
+        {160, 160, kSharpCode, 160},    // the sharp on a tie
+        {140, 0, 0, 0},
+        {0, 200, kNaturalCode, 200},
+    };
+    for (const Case& c : cases) {
+        int score = -1;
+        EXPECT_EQ(SharpOrNatural(c.sharp, c.natural, score), c.code) << c.sharp << " " << c.natural;
+        if (c.code != 0) {
+            EXPECT_EQ(score, c.score) << c.sharp << " " << c.natural;
+        }
+    }
+}
+
 TEST_F(ChordAccidentalsTest, EachSignIsReadInFrontOfItsHead) {
     struct Case {
         const char* what;

@@ -13,10 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "imaging/library/ImageObject.h"
 #include "recognition/notes/ClefSearch.h"
 #include "tests/recognition/localizer/EngravingTruth.h"
-#include "tests/recognition/support/PageVariants.h"
 #include "tests/recognition/support/RecognitionHarness.h"
 #include "tests/support/TestPaths.h"
 
@@ -79,19 +77,12 @@ TEST_P(EngravedClefsTest, EveryClefIsFoundWithItsCodeOnItsGlyph) {
     const std::vector<EngravedStave> staves = ReadEngraving(c.name, ".clefs");
     const std::vector<EngravedClef> truth = ReadClefs(c.name);
     ASSERT_FALSE(truth.empty());
-    ImageObject original = LoadEngravedPage(c.file);
-    ASSERT_TRUE(original.m_pBits) << c.file;
-    ImageObject turned, resampled;
-    const ImageObject* page = &original;
-    double scale = c.scale;
-    if (c.degrees != 0.0) {
-        ASSERT_TRUE(ScannedCopy(resampled, turned, original, c.degrees));
-        page = &resampled;
-        scale = 200.0 / 300.0;
-    }
+    const EngravedPage engraved(c.file, c.degrees);
+    ASSERT_TRUE(engraved.Page()) << c.file;
+    const double scale = engraved.Scale(c.scale);
     {
         RecognitionHarness harness;
-        const PageRecognition result = harness.Recognize(*page);
+        const PageRecognition result = harness.Recognize(*engraved.Page());
         ASSERT_EQ(result.result, 1);
         ASSERT_EQ(result.clefs.size(), staves.size());
         const double space = 20.7 * scale;  // LilyPond's staff space at this resolution
@@ -164,9 +155,6 @@ TEST_P(EngravedClefsTest, EveryClefIsFoundWithItsCodeOnItsGlyph) {
         EXPECT_GE(changesFound, c.changesAtLeast < 0 ? changes : c.changesAtLeast) << c.file;
         EXPECT_EQ(wrong, 0) << c.file;
     }
-    ImgFreeData(&resampled);
-    ImgFreeData(&turned);
-    ImgFreeData(&original);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EngravedClefsTest,
