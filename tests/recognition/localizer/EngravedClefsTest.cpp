@@ -110,15 +110,16 @@ TEST_P(EngravedClefsTest, EveryClefIsFoundWithItsCodeOnItsGlyph) {
                 break;
             }
             (clef.change ? changesFound : startsFound) += found;
-            if (!found) {
+            if (clef.change) {
+                // The change's best in-staff score, for the record of what the matchers give.
                 double best = 0.0;
                 for (const TracedClefScore& t : result.trace.m_clefScores) {
                     if (!t.m_bStart && t.m_nStaff == static_cast<int>(clef.stave) && t.m_nCode == code &&
                         std::abs(t.m_rcBox.left - x) < 2 * space)
                         best = std::max(best, t.m_dScore);
                 }
-                std::printf("[ clef ] %s staff %zu: %#x at %.0f not found, best in-staff score %.3f\n", c.file, clef.stave,
-                            code, x, best);
+                std::printf("[ clef ] %s staff %zu change %#x at %.0f: %.3f%s\n", c.file, clef.stave, code, x, best,
+                            found ? "" : " not found");
             }
             if (clef.change) continue;
             // The staff-start decision from the scores the three scanners gave.
