@@ -139,7 +139,7 @@ double MatchCClef(CShortRect& box, std::span<std::int16_t> scratch) {
     const int gb = GlyphEdge(counts, g, rows, middle, staffBottom, 1);
     const int gh = gb - gt;
     std::array<FuzzyRule, 11> rules = kCClefRules;
-    for (int i = 3; i < 10; ++i) rules[static_cast<std::size_t>(i)].value = Unmeasured(rules[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 3; i < 10; ++i) rules[i].value = Unmeasured(rules[i]);
     if (gh <= 0 || static_cast<double>(gh) / h < 0.575) return 0.0;
     if (static_cast<double>(gh) / w >= 2.75 && w <= h / 2) return 0.0;
     rules[0].value = static_cast<double>(gt - staffTop) / h;

@@ -37,8 +37,9 @@ ClefScan MakeScan(int mode, int staff, TransferBuffers& buffers) {
 }
 
 // Runs the F, G and C scanners in turn, the profile retaken before each.
-void RunScanners(ClefScan& scan, int height, ClefScan& bass, ClefScan& treble, ClefScan& cclef) {
-    auto profile = std::span<std::int16_t>(scan.profile, static_cast<std::size_t>(std::max(0, scan.search.right - scan.search.left)));
+void RunScanners(const ClefScan& scan, int height, ClefScan& bass, ClefScan& treble, ClefScan& cclef) {
+    const int width = std::max(0, scan.search.right - scan.search.left);
+    auto profile = std::span<std::int16_t>(scan.profile, static_cast<std::size_t>(width));
     int minimum = 0;
     bass = scan;
     ClefColumnProfile(scan.search, profile, &minimum);
@@ -101,8 +102,8 @@ int FindStartClef(StaffSignatureRecord& record, TransferBuffers& buffers, const 
     const StaveSample& first = FirstStaveSample(stave);
     const int h = first.m_aY[4] - first.m_aY[0];
     CShortRect box{};
-    box.Set(std::max(0, stave.m_nLeftX - (h + 2) / 4), first.m_aY[0], std::min(page.width - 1, stave.m_nLeftX + 9 * h / 8),
-            first.m_aY[4]);
+    box.Set(std::max(0, stave.m_nLeftX - (h + 2) / 4), first.m_aY[0],
+            std::min(page.width - 1, stave.m_nLeftX + 9 * h / 8), first.m_aY[4]);
     ClefScan scan = MakeScan(kClefStaffStartMode, staff, buffers);
     const int width = std::max(0, box.right - box.left);
     auto profile = std::span<std::int16_t>(scan.profile, static_cast<std::size_t>(width));

@@ -71,18 +71,19 @@ void MarkStaffLineRows(std::span<const std::int16_t> counts, int rows, int lineC
                        std::span<std::int16_t> marks) {
     constexpr std::int16_t kLine = 1, kAfter = 2, kBefore = 3;
     rows = std::min({rows, static_cast<int>(counts.size()), static_cast<int>(marks.size())});
-    for (int r = 0; r < rows; ++r) marks[static_cast<std::size_t>(r)] = counts[static_cast<std::size_t>(r)] >= lineCount ? kLine : 0;
+    auto mark = [&](int r) -> std::int16_t& { return marks[static_cast<std::size_t>(r)]; };
+    for (int r = 0; r < rows; ++r) mark(r) = counts[static_cast<std::size_t>(r)] >= lineCount ? kLine : 0;
     for (int r = 0; r < rows; ++r) {
-        if (marks[static_cast<std::size_t>(r)] != kLine || (r > 0 && marks[static_cast<std::size_t>(r - 1)] == kLine)) continue;
+        if (mark(r) != kLine || (r > 0 && mark(r - 1) == kLine)) continue;
         int end = r;
-        while (end < rows && marks[static_cast<std::size_t>(end)] == kLine) ++end;
+        while (end < rows && mark(end) == kLine) ++end;
         const int before = r - 1;
-        if (before >= 0 && marks[static_cast<std::size_t>(before)] == 0 &&
+        if (before >= 0 && mark(before) == 0 &&
             (!inkBefore || counts[static_cast<std::size_t>(before)] > 0) &&
-            !(before > 0 && marks[static_cast<std::size_t>(before - 1)] == kAfter)) {
-            marks[static_cast<std::size_t>(before)] = kBefore;
+            !(before > 0 && mark(before - 1) == kAfter)) {
+            mark(before) = kBefore;
         }
-        if (end < rows) marks[static_cast<std::size_t>(end)] = kAfter;
+        if (end < rows) mark(end) = kAfter;
         r = end;
     }
 }

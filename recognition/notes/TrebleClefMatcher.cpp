@@ -330,7 +330,9 @@ double MatchTrebleClef(CShortRect& box, std::span<std::int16_t> scratch, int mod
     const int rows = ClefRowProfile(leftHalf, left);
     ClefRowProfile(rightHalf, right);
     auto both = ClefScratch(scratch, 3);
-    for (int r = 0; r < rows; ++r) both[static_cast<std::size_t>(r)] = static_cast<std::int16_t>(left[static_cast<std::size_t>(r)] + right[static_cast<std::size_t>(r)]);
+    for (std::size_t r = 0; r < static_cast<std::size_t>(rows); ++r) {
+        both[r] = static_cast<std::int16_t>(left[r] + right[r]);
+    }
     MarkStaffLineRows(both, rows, (5 * w + 3) / 6, false, marks);
     g.marks = marks;
 

@@ -140,7 +140,8 @@ TEST(ProfileBandTest, BandsAroundAStartRow) {
     };
     for (const Case& c : cases) {
         int start = c.start, end = -1, peakRow = -1;
-        const int peak = FindBand(c.profile.data(), static_cast<int>(c.profile.size()), c.threshold, start, end, peakRow);
+        const int count = static_cast<int>(c.profile.size());
+        const int peak = FindBand(c.profile.data(), count, c.threshold, start, end, peakRow);
         EXPECT_EQ(peak, c.peak) << c.what;
         if (c.peak < 0) continue;
         EXPECT_EQ(start, c.first) << c.what;

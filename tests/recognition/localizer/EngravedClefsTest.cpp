@@ -51,8 +51,9 @@ int ExpectedCode(const EngravedClef& clef, const EngravedStave& stave) {
     int code = clef.family == 'G' ? 1 : 2;
     if (clef.family == 'C') {
         int line = 0;
+        auto distance = [&](int i) { return std::abs(stave.lines[static_cast<std::size_t>(i)] - clef.y); };
         for (int i = 1; i < 5; ++i) {
-            if (std::abs(stave.lines[static_cast<std::size_t>(i)] - clef.y) < std::abs(stave.lines[static_cast<std::size_t>(line)] - clef.y)) line = i;
+            if (distance(i) < distance(line)) line = i;
         }
         code = line == 3 ? 3 : line == 2 ? 4 : 5;
     }
@@ -103,8 +104,9 @@ TEST_P(EngravedClefsTest, EveryClefIsFoundWithItsCodeOnItsGlyph) {
                 // A start clef may carry the change bit where a change was
                 // written left of it (see the note on the in-staff stretch).
                 const bool sameCode = clef.change ? w.kind == code : (w.kind & 0x7F) == code;
-                if (!sameCode || std::abs(w.box.left - x) > 1.5 * space || y < w.box.top - space || y > w.box.bottom + space)
-                    continue;
+                const bool onGlyph = std::abs(w.box.left - x) <= 1.5 * space && y >= w.box.top - space &&
+                                     y <= w.box.bottom + space;
+                if (!sameCode || !onGlyph) continue;
                 used[clef.stave][i] = true;
                 found = true;
                 break;
@@ -134,8 +136,8 @@ TEST_P(EngravedClefsTest, EveryClefIsFoundWithItsCodeOnItsGlyph) {
                 }
             }
             EXPECT_EQ(ChooseStartClef(best[0], best[1], best[2], cCode), code) << c.file << " staff " << clef.stave;
-            std::printf("[ clef ] %s staff %zu start %c: G %.3f F %.3f C %.3f\n", c.file, clef.stave, clef.family, best[0],
-                        best[1], best[2]);
+            std::printf("[ clef ] %s staff %zu start %c: G %.3f F %.3f C %.3f\n", c.file, clef.stave, clef.family,
+                        best[0], best[1], best[2]);
         }
         int wrong = 0, duplicates = 0;
         for (std::size_t s = 0; s < used.size(); ++s) {
