@@ -123,6 +123,9 @@ struct DynamicsMarkLists {
     void RemoveAll() {
         for (CDynamicsRecognizer* list : All()) list->RemoveAll();
     }
+    // The match stage paints the lists out of the page: the two pedal signs,
+    // then the dynamics in the order they are tried.
+    void MarkAreas(CSymbolEraser& eraser);
     // The write stage's two steps: the pedal signs, then the dynamics.
     int WritePedals(ScoreData data, int row);
     int WriteDynamics(ScoreData data, int row);

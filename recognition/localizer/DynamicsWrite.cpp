@@ -43,6 +43,12 @@ int CSignList::WriteAll(ScoreData data, int row) {
                                                      [](CTaggedElement&) {});
 }
 
+void DynamicsMarkLists::MarkAreas(CSymbolEraser& eraser) {
+    pedal.MarkAreas(eraser);
+    pedalAlt.MarkAreas(eraser);
+    for (int i = 0; i < kDynamicMarkLists; ++i) All()[static_cast<std::size_t>(i)]->MarkAreas(eraser);
+}
+
 int DynamicsMarkLists::WritePedals(ScoreData data, int row) {
     return pedal.WriteAll(data, row) + pedalAlt.WriteAll(data, row);
 }
