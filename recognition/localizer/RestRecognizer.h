@@ -125,6 +125,7 @@ private:
     int FlagRightEdge(int left, int top, int bottom, int limit) const;
     int ShortRunMeanHeight(int left, int right, int row) const;
     void TrimHeavyBottom(RECT& box);
+    void MeasureFlaggedRest(RECT& box);
     double ScoreRules(int cls) const;
     void QuarterMeasures(const RECT& box);
 

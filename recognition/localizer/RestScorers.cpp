@@ -24,6 +24,18 @@ void CRestRecognizer::TrimHeavyBottom(RECT& box) {
         --box.bottom;
 }
 
+// The common measures of the sixteenth and thirty-second rests.
+void CRestRecognizer::MeasureFlaggedRest(RECT& box) {
+    TrimHeavyBottom(box);
+    m_nHeight = box.bottom - box.top;
+    m_nWidth = box.right - box.left;
+    TraceRestStem(box);
+    SetHeightFeatures();
+    SetAspectFeatures();
+    ColumnFillFeature(box);
+    RowFillFeature(box);
+}
+
 void CRestRecognizer::QuarterMeasures(const RECT& box) {
     m_nHeight = box.bottom - box.top;
     m_nWidth = box.right - box.left;
@@ -153,14 +165,7 @@ bool CRestRecognizer::ScoreEighth(RECT& box, int& score) {
 bool CRestRecognizer::ScoreSixteenth(RECT& box, int& score) {
     const double s = Spacing();
     RECT work = box;
-    TrimHeavyBottom(work);
-    m_nHeight = work.bottom - work.top;
-    m_nWidth = work.right - work.left;
-    TraceRestStem(work);
-    SetHeightFeatures();
-    SetAspectFeatures();
-    ColumnFillFeature(work);
-    RowFillFeature(work);
+    MeasureFlaggedRest(work);
     FindFlag(work, Flag::SixteenthUpper);
     if (m_sixteenth.upper.FH == 0) FindFlag(work, Flag::SixteenthUpper);
     FindFlag(work, Flag::SixteenthLower);
@@ -184,14 +189,7 @@ bool CRestRecognizer::ScoreSixteenth(RECT& box, int& score) {
 bool CRestRecognizer::ScoreThirtySecond(RECT& box, int& score) {
     const double s = Spacing();
     RECT work = box;
-    TrimHeavyBottom(work);
-    m_nHeight = work.bottom - work.top;
-    m_nWidth = work.right - work.left;
-    TraceRestStem(work);
-    SetHeightFeatures();
-    SetAspectFeatures();
-    ColumnFillFeature(work);
-    RowFillFeature(work);
+    MeasureFlaggedRest(work);
     FindFlag(work, Flag::ThirtySecondUpper);
     if (m_thirtySecond.upper.FH == 0) FindFlag(work, Flag::ThirtySecondUpper);
     FindFlag(work, Flag::ThirtySecondMiddle);

@@ -93,6 +93,17 @@ Scan ScanPage(const char* file, double degrees) {
     return scan;
 }
 
+// A page as engraved, or turned, resampled to 200 dpi and speckled (degrees
+// not 0), with what was found on it when this was written: symbols found
+// right (on the right staff, with the right class or step), and found beyond
+// what was engraved there.
+struct PageCase {
+    const char* file;
+    double degrees = 0.0;
+    int leastRight = 0;
+    int mostWrong = 0;
+};
+
 // ---- rests ----
 
 // Per stave of the page (three systems of violin, piano upper, piano lower),
@@ -104,17 +115,10 @@ const std::vector<ClassCounts> kEngravedRests = {
     {{2, 2}, {3, 3}, {4, 1}}, {{4, 1}}, {{4, 1}},
 };
 
-struct RestPage {
-    const char* file;
-    double degrees = 0.0;  // turned, resampled to 200 dpi and speckled when not 0
-    int leastRight = 0;    // rests found on the right staff with the right class when this was written
-    int mostWrong = 0;     // rests found beyond what was engraved when this was written
-};
-
-class EngravedRestsTest : public ::testing::TestWithParam<RestPage> {};
+class EngravedRestsTest : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(EngravedRestsTest, RestsPerStaffAndClass) {
-    const RestPage& c = GetParam();
+    const PageCase& c = GetParam();
     const Scan scan = ScanPage(c.file, c.degrees);
     ASSERT_EQ(scan.result.result, 1);
     ASSERT_EQ(scan.result.systems, (std::vector<int>{3, 3, 3}));
@@ -147,9 +151,9 @@ TEST_P(EngravedRestsTest, RestsPerStaffAndClass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EngravedRestsTest,
-                         ::testing::Values(RestPage{"rests.tif", 0.0, 45, 0}, RestPage{"rests-200.tif", 0.0, 45, 0},
-                                           RestPage{"rests-600.tif", 0.0, 45, 0}, RestPage{"rests.tif", 1.5, 31, 0},
-                                           RestPage{"rests.tif", -2.0, 32, 1}));
+                         ::testing::Values(PageCase{"rests.tif", 0.0, 45, 0}, PageCase{"rests-200.tif", 0.0, 45, 0},
+                                           PageCase{"rests-600.tif", 0.0, 45, 0}, PageCase{"rests.tif", 1.5, 31, 0},
+                                           PageCase{"rests.tif", -2.0, 32, 1}));
 
 // An engraved eighth rest tested again against its staff moved: far below it
 // (the rest more than four spacings above line 1) it is no rest; above it
@@ -219,17 +223,10 @@ const std::vector<std::vector<int>> kEngravedSteps = {
     {140, 142, 129, 131, 133, 130, 131}, {127, 128, 130, 136, 130}, {126, 124, 136, 132, 134, 136},
 };
 
-struct HeadPage {
-    const char* file;
-    double degrees = 0.0;
-    int leastRight = 0;
-    int mostWrong = 0;
-};
-
-class EngravedWholeNotesTest : public ::testing::TestWithParam<HeadPage> {};
+class EngravedWholeNotesTest : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(EngravedWholeNotesTest, HeadsAndStepsPerStaff) {
-    const HeadPage& c = GetParam();
+    const PageCase& c = GetParam();
     const Scan scan = ScanPage(c.file, c.degrees);
     ASSERT_EQ(scan.result.result, 1);
     ASSERT_EQ(scan.result.systems, (std::vector<int>{3, 3, 3}));
@@ -257,9 +254,9 @@ TEST_P(EngravedWholeNotesTest, HeadsAndStepsPerStaff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EngravedWholeNotesTest,
-                         ::testing::Values(HeadPage{"whole_notes.tif", 0.0, 37, 0},
-                                           HeadPage{"whole_notes.tif", 1.5, 22, 1},
-                                           HeadPage{"whole_notes.tif", -2.0, 19, 1}));
+                         ::testing::Values(PageCase{"whole_notes.tif", 0.0, 37, 0},
+                                           PageCase{"whole_notes.tif", 1.5, 22, 1},
+                                           PageCase{"whole_notes.tif", -2.0, 19, 1}));
 
 }  // namespace
 }  // namespace lyr::test
