@@ -123,6 +123,18 @@ public:
     // at the place they showed.
     bool CommitWorkCopy(CEMFScore& work, bool scroll = false, PageTopRequest* request = nullptr);
 
+    // What is selected deleted (a score part, systems or the records in
+    // staves); `score` null: the document score. 5 a score part went (by the
+    // structure command), 3 systems, 1 records, 0 nothing. With `undoable`
+    // the change is one undo step (a work copy for systems).
+    int DeleteSelection(bool undoable, CEMFScore* score);
+    // The selection copied to the clipboard as "EMFD", then deleted.
+    int CutSelection();
+    // The clipboard's "EMFD" data pasted at the page point (null: in place of
+    // the selection of its kind): the kind pasted (1 records, 3 systems, 5 a
+    // score part) or 0 when nothing was.
+    int PasteFromClipboard(const std::int32_t* position, bool replace);
+
     // Edit > Undo and Edit > Redo.
     void OnEditUndo();
     void OnEditRedo();
@@ -229,6 +241,9 @@ private:
     int RunRecognition();
     // The steps undo and redo share once the store has stepped.
     void AfterUndoOrRedo(ScoreData active);
+    // The selected records of row 0's staff and the staves after it in its
+    // system deleted (in one undo step when `undoable`); 1 when any went.
+    int DeleteSelectedRecords(CEMFScore& score, bool undoable);
     // Where the image of `stored` is; empty when not found.
     std::string FindImage(const std::string& stored) const;
     // Updates every view after a commit; with `scroll` the first view and

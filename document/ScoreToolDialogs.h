@@ -90,6 +90,9 @@ public:
     virtual bool DrumSet() { return false; }
     // Starting Measure: the number the first measure gets (-10000..10000).
     virtual bool StartingMeasure(int& /*number*/) { return false; }
+    // Paste Part: where the pasted score part goes; Cancel by default.
+    enum class PastePlace { kCancel, kAbove, kBelow };
+    virtual PastePlace PastePart() { return PastePlace::kCancel; }
 };
 
 HookSlot<ScoreToolDialogs>& ScoreToolDialogsSlot();

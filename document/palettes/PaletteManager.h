@@ -149,6 +149,15 @@ public:
     // The notation layer's view of the mode word.
     int ToolState() override { return static_cast<int>(m_dwState); }
     void SetToolClass(int toolClass) override;
+    int ReplaceToolBits(int mask, int bits) override {
+        return static_cast<int>(SetToolBits(static_cast<std::uint32_t>(mask), static_cast<std::uint32_t>(bits)));
+    }
+    int ToolFlags(int tool) override { return tool::IsTool(tool) ? Flags(tool) : 0; }
+    int MultiRestCount() override { return m_nMultiRestCount; }
+    void CustomRhythmicGroup(int& tuplet, int& normal) override {
+        tuplet = m_nGroupDivisions;
+        normal = m_nGroupValue;
+    }
 
 private:
     std::uint8_t& FlagRef(int id) { return m_flags[static_cast<std::size_t>(id - tool::kFirst)]; }

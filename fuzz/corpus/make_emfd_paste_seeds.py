@@ -122,6 +122,8 @@ SEEDS = {
     "large_style_count": b"\xff\xff" + RECORDS_DATA[2:],
     "header_of_another_build": b"EMFD\x01\x00\x00\x00" + bytes(8) + struct.pack("<I", len(RECORDS_DATA)) + RECORDS_DATA,
     "arbitrary": bytes(range(256)),
+    # What a broken clipboard can hold: a records kind over bytes that are no chunk.
+    "corrupt_records": styles(0) + bytes([1, 0, 7, 7, 7, 7, 7, 7]),
 }
 
 os.makedirs(HERE, exist_ok=True)

@@ -39,6 +39,7 @@ public:
     std::int32_t m_nLastDragRecord = 0;    // the dragged record's partner
     std::int32_t m_nDragGrip = 0;
     std::int32_t m_nDragTool = 0;          // palette tool id of the dragged symbol
+    std::uint32_t m_dwLastInsertPos = 0;   // packed position of row 0 at the last insertion
     CEMFView* m_pView = nullptr;           // set by the view that edits the score
     std::array<std::uint8_t, kGuitarChordSize> m_guitarChord{};  // the guitar-chord tool's work record
 

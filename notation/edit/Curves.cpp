@@ -123,6 +123,17 @@ int ComputeCurveControlPoints(CurvePoints* curve, std::uint8_t tieForm) {
 
 int CurveStepCount(int width) { return std::max(20 * width, 100); }
 
+int DrawCurveMidY(DeviceContext* dc, const POINT* points, int reverse, int width) {
+    if (!dc || !points) return 0;
+    const POINT first = reverse ? points[3] : points[0];
+    const POINT last = reverse ? points[0] : points[3];
+    CurvePoints curve{first.x, first.y, 0, 0, 0, 0, last.x, last.y};
+    if (!ComputeCurveControlPoints(&curve, 0)) return 0;
+    const int drawn = std::max(width, 1);
+    if (!DrawBezierCurve(dc, &curve, drawn, 0)) return 0;
+    return CurveYAtX((first.x + last.x) / 2, &curve, drawn);
+}
+
 int DrawBezierCurve(DeviceContext* dc, const CurvePoints* curve, int width, std::uint8_t fill) {
     if (!dc || !curve || width < 1 || SameEnds(*curve)) return 0;
     const CurvePoints& c = *curve;

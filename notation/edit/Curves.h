@@ -37,6 +37,12 @@ int CurveStepCount(int width);
 // context or curve is missing, the width is below 1 or P0 equals P3; else 1.
 int DrawBezierCurve(DeviceContext* dc, const CurvePoints* curve, int width, std::uint8_t fill);
 
+// Shapes the curve between the ends of the four points (the ends taken the
+// other way round with `reverse`), draws it `width` wide (at least 1) with
+// the device context's pen and answers its y halfway between its ends; 0
+// when it cannot be shaped or drawn.
+int DrawCurveMidY(DeviceContext* dc, const POINT* points, int reverse, int width);
+
 // 1 when the point lies on the curve within the tolerance, else 0.
 int HitTestCurve(const POINT* point, const CurvePoints* curve, int tolerance);
 

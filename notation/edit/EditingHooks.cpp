@@ -12,6 +12,7 @@
 #include "notation/edit/RecordOrder.h"
 #include "notation/edit/ScoreApi.h"
 #include "notation/edit/ScoreTies.h"
+#include "notation/edit/SlurShaping.h"
 #include "notation/edit/SymbolLayout.h"
 #include "notation/edit/Ties.h"
 #include "notation/edit/TupletLayout.h"
@@ -193,6 +194,10 @@ void EditingNotationServices::DrawBezierCurve(DeviceContext& dc, const POINT* po
     lyr::DrawBezierCurve(&dc, &curve, thickness, static_cast<std::uint8_t>(fill != 0));
 }
 
+bool EditingNotationServices::ShapeSlur(CEMFScore* score, int start, int end, const RECT& box, int direction) {
+    return score && lyr::ShapeSlur(*score, start, end, box, direction, nullptr, nullptr) >= 0;
+}
+
 EditingNotationServices& EditingServices() {
     static EditingNotationServices services;
     return services;
@@ -203,6 +208,12 @@ EditingNotationServices& EditingServices() {
 int EditingPasteEdits::InsertTieAtPoint(ScoreData data, std::int32_t point, int marks) {
     const std::int32_t at = ScoreApiInsertTieAtPoint(data, point, marks);
     return (at & 0xFFFF) == 0xFFFF ? -1 : at;
+}
+
+void EditingPasteEdits::ShapeSlur(ScoreData data, int startOffset, int endOffset, const CShortRect& rect,
+                                  int direction) {
+    const RECT area{rect.left, rect.top, rect.right, rect.bottom};
+    ScoreApiShapeSlur(data, startOffset, endOffset, &area, direction, nullptr);
 }
 
 PasteEditHooks& EditingPasteHooks() {

@@ -73,12 +73,14 @@ public:
     void DrawCrossStaffVoicing(CEMFScore* score, int row, DeviceContext& dc, int offset,
                                const CStaffGeometry& geometry) override;
     void DrawBezierCurve(DeviceContext& dc, const POINT* points, int fill, int thickness) override;
+    bool ShapeSlur(CEMFScore* score, int start, int end, const RECT& box, int direction) override;
 };
 EditingNotationServices& EditingServices();
 
 class EditingPasteEdits : public PasteEditHooks {
 public:
     int InsertTieAtPoint(ScoreData data, std::int32_t point, int marks) override;
+    void ShapeSlur(ScoreData data, int startOffset, int endOffset, const CShortRect& rect, int direction) override;
 };
 PasteEditHooks& EditingPasteHooks();
 

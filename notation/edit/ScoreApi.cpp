@@ -6,7 +6,9 @@
 #include "model/score/OpenScores.h"
 #include "model/score/ScoreObjectLink.h"
 #include "notation/edit/BeamLayout.h"
+#include "notation/edit/TieLinking.h"
 #include "notation/edit/ScoreNotes.h"
+#include "notation/edit/SlurShaping.h"
 #include "notation/edit/SymbolLayout.h"
 #include "notation/edit/Ties.h"
 #include "notation/layout/ChordLayout.h"
@@ -97,6 +99,31 @@ int ScoreApiLayoutTimeSignature(ScoreData context, int offset, int x, int row) {
     });
 }
 
+int ScoreApiLinkStems(ScoreData context, int first, int second, int direction, int* out) {
+    const int linked = WithScore(context, [&](CEMFScore& score) {
+        const CStemScan left(&score, 0, first);
+        CStemScan right;
+        if (second >= 0) right = CStemScan(&score, 0, second);
+        TieLinkOffsets offsets;
+        const int result = LinkStems(score, left, right, direction, &offsets, 0);
+        if (out) {
+            out[0] = offsets.start;
+            out[1] = offsets.end;
+            out[2] = offsets.nextStaff;
+        }
+        return result;
+    });
+    return linked == kNoScore ? 0 : linked;
+}
+
+int ScoreApiShapeSlur(ScoreData context, int start, int end, const RECT* area, int side, const std::int16_t* ends) {
+    if (start < 0 || (!area && !ends)) return -1;
+    return WithScore(context, [&](CEMFScore& score) {
+        const POINT given[2] = {ends ? POINT{ends[0], ends[1]} : POINT{}, ends ? POINT{ends[2], ends[3]} : POINT{}};
+        return ShapeSlur(score, start, end, area ? *area : RECT{}, side, ends ? given : nullptr, nullptr);
+    });
+}
+
 int ScoreApiSoundOnInsert() {
     return (DocumentSettings().Word(38) & kSoundOnInsertOption) != 0 && NoteInsertions() > 0 ? 1 : 0;
 }
@@ -138,6 +165,13 @@ int EditingScoreApi::LayoutKeySignature(ScoreData data, int offset, int x, int r
 }
 int EditingScoreApi::LayoutTimeSignature(ScoreData data, int offset, int x, int row) {
     return ScoreApiLayoutTimeSignature(data, offset, x, row);
+}
+int EditingScoreApi::LinkStems(ScoreData data, int first, int second, int direction, int* out) {
+    return ScoreApiLinkStems(data, first, second, direction, out);
+}
+int EditingScoreApi::ShapeSlur(ScoreData data, int start, int end, const RECT* area, int side,
+                               const std::int16_t* ends) {
+    return ScoreApiShapeSlur(data, start, end, area, side, ends);
 }
 int EditingScoreApi::SoundOnInsert() { return ScoreApiSoundOnInsert(); }
 

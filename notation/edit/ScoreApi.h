@@ -56,6 +56,11 @@ int ScoreApiLayoutVerticalEvent(ScoreData context, int offset, int x);
 int ScoreApiLayoutClef(ScoreData context, int offset, int x, int row);
 int ScoreApiLayoutKeySignature(ScoreData context, int offset, int x, int row);
 int ScoreApiLayoutTimeSignature(ScoreData context, int offset, int x, int row);
+// Null allowed. The tie from the note at (or first after) `first` to the
+// note at `second` (-1: its partner); see ScoreApiHooks::LinkStems.
+int ScoreApiLinkStems(ScoreData context, int first, int second, int direction, int* out);
+// Null allowed. The slur pair shaped; see ScoreApiHooks::ShapeSlur.
+int ScoreApiShapeSlur(ScoreData context, int start, int end, const RECT* area, int side, const std::int16_t* ends);
 // 1 when "Sound tone when inserting notes" is on and a note insertion by the
 // user is under way, else 0.
 int ScoreApiSoundOnInsert();
@@ -87,6 +92,8 @@ public:
     int LayoutClef(ScoreData data, int offset, int x, int row) override;
     int LayoutKeySignature(ScoreData data, int offset, int x, int row) override;
     int LayoutTimeSignature(ScoreData data, int offset, int x, int row) override;
+    int LinkStems(ScoreData data, int first, int second, int direction, int* out) override;
+    int ShapeSlur(ScoreData data, int start, int end, const RECT* area, int side, const std::int16_t* ends) override;
     int SoundOnInsert() override;
 };
 ScoreApiHooks& EditingScoreApiCalls();

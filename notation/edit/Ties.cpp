@@ -38,19 +38,6 @@ const std::uint8_t* CurveRecordAt(CEMFScore& score, int row, int offset) {
     return nullptr;
 }
 
-void WriteCurve(std::uint8_t* record, const POINT (&points)[4]) {
-    const RecordSpan bytes(record, kCurveRecordSize);
-    RECT box{points[0].x, points[0].y, points[0].x, points[0].y};
-    for (int i = 0; i < 4; ++i) {
-        SetField(bytes, CurvePointX(i), points[i].x);
-        SetField(bytes, CurvePointY(i), points[i].y);
-        box.left = std::min(box.left, points[i].x);
-        box.top = std::min(box.top, points[i].y);
-        box.right = std::max(box.right, points[i].x);
-        box.bottom = std::max(box.bottom, points[i].y);
-    }
-    SetRecordBox(bytes, box);
-}
 
 // The note of `chord` at the staff step for a tie of `voice`: one of that
 // voice at once; one of another voice is remembered (the first) unless the
@@ -80,6 +67,20 @@ int NoteOfStepInChord(CEMFScore& score, int chord, int step, int voice, TieVoice
 
 }  // namespace
 
+void WriteCurvePoints(std::uint8_t* record, const POINT (&points)[4]) {
+    const RecordSpan bytes(record, kCurveRecordSize);
+    RECT box{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (int i = 0; i < 4; ++i) {
+        SetField(bytes, CurvePointX(i), points[i].x);
+        SetField(bytes, CurvePointY(i), points[i].y);
+        box.left = std::min(box.left, points[i].x);
+        box.top = std::min(box.top, points[i].y);
+        box.right = std::max(box.right, points[i].x);
+        box.bottom = std::max(box.bottom, points[i].y);
+    }
+    SetRecordBox(bytes, box);
+}
+
 int ShapeTie(CEMFScore& score, int startOffset, int endOffset, int x1, int y1, int x2, int /*y2*/, int below) {
     if (startOffset <= 0 && endOffset < 0) return -1;
     const int shaped = startOffset > 0 ? startOffset : endOffset;
@@ -105,7 +106,7 @@ int ShapeTie(CEMFScore& score, int startOffset, int endOffset, int x1, int y1, i
         yb += below ? s / 3 : -(s / 3);
     }
     const POINT points[4] = {{xa, yb}, {xa + f, yc}, {xb - f, yc}, {xb, yb}};
-    WriteCurve(record, points);
+    WriteCurvePoints(record, points);
 
     if (startOffset > 0 && endOffset > 0) {
         std::uint8_t* end = TieRecordAt(score, endOffset);
@@ -178,6 +179,35 @@ int FindTieTargetStem(CEMFScore& score, const CStemScan& start, CStemScan& targe
         }
         if (sameVoice) break;
     } while (target.Next());
+    return 0;
+}
+
+int FindTiePartner(CEMFScore& score, const CStemScan& left, CStemScan& right, TieVoiceCounters& counters,
+                   int sameVoiceOnly) {
+    if (left.m_nNote <= 0) return 0;
+    score.SelectContext();
+    CStemScan scan = left;
+    int stems = 0, lastStem = left.m_nStem, lastChord = left.m_nChord;
+    while (scan.Next()) {
+        if (scan.m_nChord == left.m_nChord) continue;
+        if (scan.m_nStem != lastStem) {
+            if (++stems > kMostStemsAhead) break;
+            lastStem = scan.m_nStem;
+        }
+        if (left.m_nMeasure >= 0 && scan.m_nMeasure >= 0 && left.m_nMeasure + 1 < scan.m_nMeasure) break;
+        if (scan.m_nChord == lastChord) continue;
+        lastChord = scan.m_nChord;
+        const bool sameVoice = scan.m_nVoice == left.m_nVoice;
+        if (!sameVoiceOnly || sameVoice) {
+            const int note = NoteOfStepInChord(score, scan.m_nChord, left.m_nNotePosition, left.m_nVoice, counters);
+            if (note >= 0) {
+                right = scan;
+                right.Seek(note);
+                return 1;
+            }
+        }
+        if (sameVoice) break;
+    }
     return 0;
 }
 

@@ -7,6 +7,9 @@
 // the next system.
 
 #include <array>
+#include <cstdint>
+
+#include "platform/core/Geometry.h"
 
 namespace lyr {
 
@@ -20,6 +23,10 @@ class CStemScan;
 // when neither offset names a record, or the record there is shorter than a
 // tie or the staff has no line spacing.
 int ShapeTie(CEMFScore& score, int startOffset, int endOffset, int x1, int y1, int x2, int y2, int below);
+
+// The four curve points (start, controls, end) into a 42-byte slur or tie
+// record and their bounding box as its box.
+void WriteCurvePoints(std::uint8_t* record, const POINT (&points)[4]);
 
 // The "tieb" (startFlag set) or "tie-" following the note at `noteOffset` of
 // the row's staff within 60 bytes of the note; -1 when there is none or the
@@ -42,5 +49,12 @@ using TieVoiceCounters = std::array<int, 4>;
 // cursor row 0 on its staff, else 0 with row 0 where it was.
 int FindTieTargetStem(CEMFScore& score, const CStemScan& start, CStemScan& target, TieVoiceCounters& counters,
                       int sameVoiceOnly);
+
+// The same search within the start's own system: forward in row 0's staff
+// from the left scan's note (at most 32 stems ahead, not past the next
+// measure, the left chord passed over). 1 with `right` on the partner note,
+// else 0 (also when the left scan stands on no note).
+int FindTiePartner(CEMFScore& score, const CStemScan& left, CStemScan& right, TieVoiceCounters& counters,
+                   int sameVoiceOnly);
 
 }  // namespace lyr

@@ -41,7 +41,20 @@ public:
     virtual int ToolState() { return 0; }
     // Switches the tool class (one of the class bits) and refreshes the cursor.
     virtual void SetToolClass(int /*toolClass*/) {}
+    // Replaces the bits of `mask` in the tool state word with `bits`; the
+    // word before.
+    virtual int ReplaceToolBits(int /*mask*/, int /*bits*/) { return 0; }
+    // The palette flag byte of a tool (checked 0x20, enabled 0x40); 0 for none.
+    virtual int ToolFlags(int /*tool*/) { return 0; }
+    // The multi-measure rest tool's count and the custom rhythmic group's
+    // numbers (its tuplet number in the time of `normal`), as last chosen.
+    virtual int MultiRestCount() { return 2; }
+    virtual void CustomRhythmicGroup(int& tuplet, int& normal) {
+        tuplet = 3;
+        normal = 1;
+    }
 };
+
 HookSlot<ToolStateHooks>& ToolStateSlot();
 inline ToolStateHooks& ToolState() { return *ToolStateSlot().Get(); }
 

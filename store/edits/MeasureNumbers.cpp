@@ -236,9 +236,8 @@ bool PutWholeRest(ScoreData data, int x) {
     const CShortRect rect = OpenEditStaff(data, 0).Rect();
     const std::int32_t point = PackStaffPoint(rect.left + x, (rect.top + rect.bottom) / 2);
     const int chord = EmfPutNoteAtPoint(data, point, kWholeRest, 0, 0, 0, 0, kPlaceByPitch, 0) & 0xFFFF;
-    if (chord == kEditFailed || chord == kChordFull) return false;
-    NotationLayoutCalls().LayoutChord(data, chord);
-    return true;
+    // The note input lays the rest out itself.
+    return chord != kEditFailed && chord != kChordFull;
 }
 
 // Whole rests in the empty measures of row 0's staff.

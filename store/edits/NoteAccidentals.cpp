@@ -11,6 +11,8 @@ using namespace layout;
 
 namespace {
 
+constexpr int kAccidentalBits = 0xFC;
+
 int AccidentalAtPoint(ScoreData data, std::int32_t point, int field, int value, bool set) {
     if (field != kAccidentalField && field != kAccidentalFieldBefore) return 0;
     const int missing = set ? kEditFailed : 0;
@@ -23,11 +25,11 @@ int AccidentalAtPoint(ScoreData data, std::int32_t point, int field, int value, 
     if (s.Field(stem, rec::stem::kDuration) & rec::stem::kMultiMeasureRest) return kEditFailed;
     const int note = EmfFindNoteAtPoint(data, 0, point);
     if (note == kChordWalkFailed) return 0;
-    const RecordField byte = field == kAccidentalField
-                                 ? rec::note::kAccidental
-                                 : rec::U8(static_cast<std::uint8_t>(rec::note::kAccidental.offset - 1));
+    // Either field is the accidental's bits 2-7 of byte 12: the byte before
+    // it holds the note's tie marks, which an accidental leaves alone.
     s = OpenEditStaff(data, 0);
-    s.SetRecordField(note, byte, set ? value : 0);
+    const int kept = s.Field(note, rec::note::kAccidental) & ~kAccidentalBits;
+    s.SetRecordField(note, rec::note::kAccidental, kept | ((set ? value : 0) & kAccidentalBits));
     ScoreMidiCalls().RenderStaffFrom(data, 0, note);
     return 1;
 }

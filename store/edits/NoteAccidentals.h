@@ -15,7 +15,8 @@
 
 namespace lyr {
 
-// Which byte the value goes to: the accidental byte, or the byte before it.
+// The field asked for: both name bits 2-7 of the note's accidental byte
+// (byte 12); the byte before it (the tie marks) is never written.
 inline constexpr int kAccidentalField = 1;
 inline constexpr int kAccidentalFieldBefore = 2;
 

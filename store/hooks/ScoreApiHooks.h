@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/core/Geometry.h"
 #include "platform/core/HookSlot.h"
 #include "store/blocks/ScoreBlocks.h"
 
@@ -46,6 +47,20 @@ public:
     virtual int LayoutClef(ScoreData, int /*offset*/, int /*x*/, int /*row*/) { return -1; }
     virtual int LayoutKeySignature(ScoreData, int /*offset*/, int /*x*/, int /*row*/) { return -1; }
     virtual int LayoutTimeSignature(ScoreData, int /*offset*/, int /*x*/, int /*row*/) { return -1; }
+    // Ties the note at (or first after) `first` of row 0 to the note at
+    // `second`, or with -1 to its partner in this or the next system;
+    // direction -1 above, 1 below. `out`, when given, takes three ints: the
+    // "tieb" and "tie-" offsets and the next system's staff index (-1 each
+    // when not made). 1 when a tie exists afterwards, 0 otherwise.
+    virtual int LinkStems(ScoreData, int /*first*/, int /*second*/, int /*direction*/, int* /*out*/) { return 0; }
+    // Shapes the slur between its "slur" and "slu-" records of row 0 over
+    // the chords in the staff-relative rectangle (side > 0 below, < 0 above,
+    // 0 by the start's box), or between the four 16-bit coordinates of
+    // `ends` when given. The start offset, -1 on failure.
+    virtual int ShapeSlur(ScoreData, int /*start*/, int /*end*/, const RECT* /*area*/, int /*side*/,
+                          const std::int16_t* /*ends*/) {
+        return -1;
+    }
     // 1 while the user inserts a note with the insertion sound on.
     virtual int SoundOnInsert() { return 0; }
 };

@@ -19,6 +19,8 @@
 #include "model/elements/ElementLayoutHooks.h"
 #include "notation/layout/StaffRowRenderer.h"
 #include "notation/edit/EditingHooks.h"
+#include "notation/edit/ScoreApi.h"
+#include "model/clipboard/PasteHooks.h"
 #include "notation/layout/StoreLayoutHooks.h"
 #include "platform/core/KeyState.h"
 #include "platform/ui/KeyStates.h"
@@ -119,6 +121,17 @@ TEST(CompositionRootTest, StaffLabelsWithoutADeviceContextMeasureOnAScreenImage)
     EXPECT_GT(size.cx, 0);
     hooks.reset();
     EXPECT_EQ(MeasuringDcSlot().Get()(), nullptr);
+}
+
+// A pasted tie is put in and a pasted slur shaped by notation editing; the
+// engines tie notes and shape slurs through the flat calls.
+TEST(CompositionRootTest, PastedTiesAndSlursAndTheFlatCallsReachNotationEditing) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(PasteEditSlot().Installed(), &EditingPasteHooks());
+    EXPECT_NE(dynamic_cast<EditingPasteEdits*>(PasteEditSlot().Installed()), nullptr);
+    EXPECT_EQ(ScoreApiSlot().Installed(), &EditingScoreApiCalls());
+    const RECT area{0, 0, 100, 40};
+    EXPECT_EQ(ScoreApiCalls().ShapeSlur({}, -1, -1, &area, 1, nullptr), -1) << "no pair: refused";
 }
 
 TEST(CompositionRootTest, TheStoreReachesTiesNotesAndArpeggiosThroughTheElementHandles) {

@@ -67,6 +67,17 @@ protected:
     RecordingDC dc;
 };
 
+TEST_F(CurveDrawingTest, TheMiddleOfAShapedCurveIsAnsweredAndReversingBowsItTheOtherWay) {
+    const POINT points[4] = {{0, 100}, {0, 0}, {0, 0}, {200, 100}};
+    const int middle = DrawCurveMidY(&dc, points, 0, 0);
+    EXPECT_LT(middle, 100) << "drawn left to right the slur form bows up";
+    EXPECT_FALSE(dc.Calls().empty()) << "drawn at width 1";
+    EXPECT_GT(DrawCurveMidY(&dc, points, 1, 3), 100) << "from right to left it bows down";
+    const POINT same[4] = {{5, 5}, {0, 0}, {0, 0}, {5, 5}};
+    EXPECT_EQ(DrawCurveMidY(&dc, same, 0, 1), 0);
+    EXPECT_EQ(DrawCurveMidY(nullptr, points, 0, 1), 0);
+}
+
 TEST_F(CurveDrawingTest, WidthOneIsTheDevicesOwnBezier) {
     const CurvePoints c = Slur();
     EXPECT_EQ(DrawBezierCurve(&dc, &c, 1, 1), 1);

@@ -144,6 +144,20 @@ protected:
         return marks;
     }
 
+    // Curve point i (staff coordinates) of the slur or tie record at an offset of row 0's staff.
+    POINT CurvePoint(int offset, int i) const {
+        const auto bytes = RecordSpanOf(RecordAt(offset));
+        return {GetField(bytes, CurvePointX(i)), GetField(bytes, CurvePointY(i))};
+    }
+    // A record of the type put at the start of row 0's staff (behind its
+    // "sbeg"), its box 20 wide ending at `right`.
+    void PutAtStaffStart(int type, int right) {
+        CursorRow(data, 0).SetCurrentRecord(StaffStreamView(EmfCurrentStaffBlock(data, 0)).NextRecord(0));
+        std::uint8_t* record = EmfInsertRecord(data, 0, TypeSize(type), type);
+        ASSERT_NE(record, nullptr);
+        SetRecordBox(RecordSpanOf(record), RECT{right - 20, 0, right, 40});
+    }
+
     std::vector<std::uint8_t> StaffBytes(int system, int staff) const {
         std::vector<std::uint8_t> bytes;
         ForEachStaff(data, [&](const StaffPlace& place, MemBlock block) {

@@ -5,6 +5,7 @@
 // 0's staff. Text styles 0 and 1 are 20 units high, so a character is 10
 // units wide, its ascent 16 and its descent 4.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,8 +29,24 @@ public:
         switched.push_back(toolClass);
         state = (state & ~kToolClassMask) | toolClass;
     }
+    int ReplaceToolBits(int mask, int bits) override {
+        const int before = state;
+        state = (state & ~mask) | (bits & mask);
+        replaced.push_back(bits);
+        return before;
+    }
+    int ToolFlags(int tool) override {
+        const auto found = flags.find(tool);
+        return found == flags.end() ? 0 : found->second;
+    }
+    int MultiRestCount() override { return multiRestCount; }
+    // Checks and enables a tool.
+    void TurnOn(int tool) { flags[tool] = 0x60; }
     int state = 0;
     std::vector<int> switched;
+    std::vector<int> replaced;
+    std::map<int, int> flags;
+    int multiRestCount = 2;
 };
 
 // Client DCs of the editing view: a fresh recording DC at 96 dpi each time.

@@ -176,7 +176,7 @@ TEST_F(ChordMarksTest, AccidentalsGoOnTheNoteOfThePointsStepAndSide) {
     } const cases[] = {
         {"left of the stem plus a space", 305, y134, kAccidentalField, 1, 0},
         {"the other note", 300, YOfStep(132), kAccidentalField, 1, 1},
-        {"the byte before", 300, y134, kAccidentalFieldBefore, 1, 0, rec::note::kTies},
+        {"the other field: the same bits, the tie byte left alone", 300, y134, kAccidentalFieldBefore, 1, 0},
         {"on the other side of the stem", 306, y134, kAccidentalField, 0, -1},
         {"a pitch no note has", 300, YOfStep(133), kAccidentalField, 0, -1},
         {"no such field", 300, y134, 3, 0, -1},
@@ -202,6 +202,15 @@ TEST_F(ChordMarksTest, AccidentalsGoOnTheNoteOfThePointsStepAndSide) {
         }
     }
     EXPECT_EQ(EmfClearNoteAccidentalAtPoint(data, Pt(600, y134), kAccidentalField), 0) << "clearing without a chord";
+
+    // A tied note keeps its tie marks and the accidental byte's low bits.
+    Set(notes[0], rec::note::kTies, 0x88);
+    Set(notes[0], rec::note::kAccidental, 0x03);
+    for (const int field : {kAccidentalField, kAccidentalFieldBefore}) {
+        EXPECT_EQ(EmfSetNoteAccidentalAtPoint(data, Pt(300, y134), field, rec::note::kFlat), 1);
+        EXPECT_EQ(Field(notes[0], rec::note::kTies), 0x88) << field;
+        EXPECT_EQ(Field(notes[0], rec::note::kAccidental), rec::note::kFlat | 0x03) << field;
+    }
 }
 
 TEST_F(ChordMarksTest, ADownStemsHeadsStandRightOfItsX) {

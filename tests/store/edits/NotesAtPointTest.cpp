@@ -46,6 +46,7 @@ TEST_F(NotesAtPointTest, ANoteOnAnEmptyPlaceMakesAChordOfOneStem) {
     EXPECT_EQ(Field(note, rec::note::kHead), rec::note::kHeadLeft) << "heads laid out: an up stem's go left";
 
     EXPECT_EQ(hooks.midi.renderedFrom, std::vector<int>{chord});
+    EXPECT_EQ(hooks.layout.chords, std::vector<int>{chord}) << "the new chord laid out through notation";
     EXPECT_EQ(hooks.layout.lyricRows, std::vector<int>{0});
     EXPECT_EQ(Current(), stem);
 

@@ -1,0 +1,352 @@
+// Notes and rests put in by the note tools, the dispatch of a click by tool
+// and mode, and the area the view repaints; on the editing fixture.
+
+#include <gtest/gtest.h>
+
+#include "model/elements/StaffScans.h"
+#include "notation/edit/EditModes.h"
+#include "model/elements/ElementScoreLink.h"
+#include "model/score/ScoreCompanions.h"
+#include "model/score/ViewSettings.h"
+#include "notation/edit/InsertionTools.h"
+#include "notation/edit/NoteEditing.h"
+#include "notation/edit/NoteInsertion.h"
+#include "notation/edit/ScoreApi.h"
+#include "notation/edit/SymbolInsertion.h"
+#include "platform/core/KeyState.h"
+#include "store/blocks/BlockFields.h"
+#include "store/blocks/BlockLayouts.h"
+#include "tests/notation/support/EditingFixture.h"
+#include "tests/notation/support/TextEditFixture.h"
+
+namespace lyr::test {
+namespace {
+
+constexpr int kEighthTool = 16404, kSixteenthTool = 16405, kQuarterTool = 16403, kHalfTool = 16402;
+
+int g_keys = 0;
+int Keys(int key) { return key == kVkLButton ? g_keys : 0; }
+
+// Routines of the editing tools, answering what the test asks.
+class ScriptedTools : public InsertionTools {
+public:
+    int InsertClef(CEMFEditScore&, int tool, const RECT& rect) override {
+        clefTool = tool;
+        clefRect = rect;
+        return answer;
+    }
+    int answer = 0;
+    int clefTool = 0;
+    RECT clefRect{};
+};
+
+class NoteToolSetupTest : public ::testing::Test {
+protected:
+    FakeToolState tools;
+    ScopedHook<ToolStateHooks> hook{ToolStateSlot(), &tools};
+    NoteToolSetup For(int tool, int editMode = mode::kInsert, bool down = false) {
+        NoteToolSetup setup;
+        EXPECT_TRUE(NoteToolSetupFor(tool, editMode, down, setup)) << tool;
+        return setup;
+    }
+};
+
+TEST_F(NoteToolSetupTest, TheBeamToolsAndTheValueGiveTheBeamMaskAndStemFlags) {
+    constexpr int kUp = rec::stem::kStemUp, kDown = rec::stem::kStemDown;
+    constexpr int kBeamed = rec::stem::kBeamFollows, kFlag = rec::stem::kOwnFlags;
+    struct Case {
+        const char* name;
+        int beamTool;  // checked (with Left Beam enabled); 0 none, -1 Left Beam not even enabled
+        int tool, editMode;
+        bool down;
+        int mask, flags;
+    } const cases[] = {
+        {"eighth, Middle Beam", tools::kMiddleBeam, kEighthTool, mode::kInsert, false, 0x11, kUp | kBeamed},
+        {"sixteenth, Middle Beam", tools::kMiddleBeam, kSixteenthTool, mode::kInsert, true, 0x22, kDown | kBeamed},
+        {"sixteenth, no beam tool", -1, kSixteenthTool, mode::kInsert, false, 0x02, kUp | kFlag},
+        {"eighth, Right Beam", tools::kRightBeam, kEighthTool, mode::kInsert, false, 0x01, kUp | kBeamed},
+        {"eighth, Left Beam", tools::kLeftBeam, kEighthTool, mode::kInsert, false, 0x10, kUp | kBeamed},
+        {"eighth, Left Beam, Change", tools::kLeftBeam, kEighthTool, mode::kChange, false, 0x11, kUp | kBeamed},
+        {"quarter, Middle Beam: never beamed", tools::kMiddleBeam, kQuarterTool, mode::kInsert, false, 0, kUp | kFlag},
+        {"quarter, no beam tool", -1, kQuarterTool, mode::kInsert, false, 0, kUp | kFlag},
+        {"half, Middle Beam", tools::kMiddleBeam, kHalfTool, mode::kInsert, false, 0, kUp | kFlag},
+        {"128th, Middle Beam", tools::kMiddleBeam, 16408, mode::kInsert, false, 0x55, kUp | kBeamed},
+    };
+    for (const Case& c : cases) {
+        tools.flags.clear();
+        if (c.beamTool >= 0) tools.flags[tools::kLeftBeam] = 0x40;
+        if (c.beamTool > 0) tools.TurnOn(c.beamTool);
+        const NoteToolSetup setup = For(c.tool, c.editMode, c.down);
+        EXPECT_EQ(setup.beamMask, c.mask) << c.name;
+        EXPECT_EQ(setup.stemFlags, c.flags) << c.name;
+    }
+}
+
+TEST_F(NoteToolSetupTest, ValuesGlyphsDotsGraceAndTheMultiMeasureRest) {
+    EXPECT_EQ(For(16400).code, 1);
+    EXPECT_EQ(For(16400).glyph, 10);
+    EXPECT_EQ(For(16402).glyph, 12);
+    EXPECT_EQ(For(16406).glyph, 13);
+    EXPECT_EQ(For(16400).stemFlags, 0) << "no stem for a double whole";
+    const NoteToolSetup rest = For(16425);
+    EXPECT_FALSE(rest.note);
+    EXPECT_EQ(rest.code, 4);
+    EXPECT_EQ(rest.glyph, 46);
+    EXPECT_EQ(rest.beamMask, 0);
+
+    tools.multiRestCount = 0x85;
+    const NoteToolSetup multi = For(tools::kMultiRest);
+    EXPECT_TRUE(multi.multiRest);
+    EXPECT_EQ(multi.code, 0x85) << "0x80 with the count's low 7 bits";
+    EXPECT_EQ(multi.glyph, 91);
+
+    tools.TurnOn(tools::kDoubleDot);
+    EXPECT_EQ(For(kQuarterTool).dots, 2);
+    tools.TurnOn(tools::kDot);
+    EXPECT_EQ(For(kQuarterTool).dots, 1) << "Dot before Double Dot";
+    tools.flags[tools::kGraceNote] = 0x20;
+    EXPECT_FALSE(For(kQuarterTool).grace) << "checked but not enabled";
+    tools.TurnOn(tools::kGraceNote);
+    EXPECT_TRUE(For(kQuarterTool).grace);
+
+    NoteToolSetup other;
+    EXPECT_FALSE(NoteToolSetupFor(tools::kTie, mode::kInsert, false, other));
+}
+
+class SymbolInsertionTest : public EditingFixture {
+protected:
+    ScopedHook<ScoreApiHooks> api{ScoreApiSlot(), &EditingScoreApiCalls()};
+    FakeToolState tools;
+    ScopedHook<ToolStateHooks> toolHook{ToolStateSlot(), &tools};
+    ScopedHook<KeyStateFunction> keys{KeyStateSlot(), &Keys};
+    ScriptedTools routines;
+    ScopedHook<InsertionTools> routineHook{InsertionToolsSlot(), &routines};
+
+    void TearDown() override {
+        g_keys = 0;
+        EditingFixture::TearDown();
+    }
+    POINT At(int system, int staff, int x, int step) const { return PagePoint(system, staff, x, YOfStep(step)); }
+    int Insert(int tool, POINT p) { return InsertNoteOrRest(*score, tool, p.x, p.y); }
+    int Level(int tool, POINT p, int editMode = mode::kInsert) {
+        NoteToolSetup setup;
+        EXPECT_TRUE(NoteToolSetupFor(tool, editMode, false, setup));
+        bool withPrevious = false;
+        return NoteUndoLevel(*score, setup, editMode, p.x, p.y, withPrevious);
+    }
+};
+
+TEST_F(SymbolInsertionTest, ANoteGoesInOnlyWithinElevenStepsOfTheStaff) {
+    tools.state = mode::kInsert;
+    OnStaff(0, 1);
+    struct Case {
+        int step, x;
+        bool inserted;
+    } const cases[] = {{116, 700, false}, {117, 800, true}, {147, 900, true}, {148, 1000, false}};
+    for (const Case& c : cases) {
+        const std::size_t before = AllOf(0, 1, tag::kVrte).size();
+        const int result = Insert(kQuarterTool, At(0, 1, c.x, c.step));
+        EXPECT_EQ(result, c.inserted ? repaint::kSystem : 0) << c.step;
+        EXPECT_EQ(AllOf(0, 1, tag::kVrte).size(), before + (c.inserted ? 1 : 0)) << c.step;
+        if (c.inserted) {
+            EXPECT_EQ(RecordAt(AllOf(0, 1, tag::kNote).back())[9], c.step);
+        }
+    }
+    EXPECT_EQ(score->PendingUndoLevel(), 0) << "every step closed";
+}
+
+TEST_F(SymbolInsertionTest, OnAOneLineStaffANoteGoesOnlyOnItsLine) {
+    tools.state = mode::kInsert;
+    OnStaff(0, 1);
+    auto types = EmfStaffTypeTable(data);
+    fld::SetU16(types, layout::stafftypes::kCount, 2);
+    const std::size_t type = layout::stafftypes::Entry(1);
+    fld::SetU16(types, type + layout::stafftypes::kLines, 1);
+    fld::SetU16(types, type + layout::stafftypes::kTypeSize, 100);
+    auto table = EmfCurrentStaffTable(data, 0);
+    const std::size_t entry = layout::stafftable::Entry(static_cast<std::size_t>(score->GetCurStaff(0)));
+    fld::SetU8(table, entry + layout::stafftable::kStaffType, 1);
+    fld::SetU8(table, entry + layout::stafftable::kKindByte, 1);
+    CStaffGeometry geometry;
+    ASSERT_EQ(geometry.Init(score.get(), 0, nullptr), 1);
+    ASSERT_EQ(geometry.m_bOneLine, 1);
+    ASSERT_EQ(geometry.m_nLines, 1);
+    // The line is the staff's top: step 136.
+    const POINT off{geometry.m_nLeft + 800, geometry.m_nTop + geometry.m_nHeight / 4};
+    EXPECT_EQ(InsertNoteOrRest(*score, kQuarterTool, off.x, off.y), 0);
+    EXPECT_EQ(InsertNoteOrRest(*score, kQuarterTool, geometry.m_nLeft + 900, geometry.m_nTop), repaint::kSystem);
+}
+
+TEST_F(SymbolInsertionTest, TheUndoLevelFollowsTiesMultiRestsAndTheResult) {
+    tools.state = mode::kInsert;
+    OnStaff(0, 1);
+    EXPECT_EQ(Level(kQuarterTool, At(0, 1, 800, 132)), undo::kStaff) << "no tie on the staff";
+    EXPECT_EQ(Level(tools::kMultiRest, At(0, 1, 800, 132)), undo::kSystem);
+    OnStaff(0, 0);
+    EXPECT_EQ(Level(kQuarterTool, At(0, 0, 800, 132)), undo::kScore) << "E's tie reaches into the next system";
+    EXPECT_EQ(Insert(kQuarterTool, At(0, 0, 800, 132)), repaint::kAll) << "a whole-score step repaints everything";
+}
+
+TEST_F(SymbolInsertionTest, ChangeAndDeleteByGroupWorkOnTheStemUnderThePoint) {
+    OnStaff(0, 1);
+    const int g = AllOf(0, 1, tag::kNote)[2];
+    const CStemScan scan(score.get(), 0, g);
+    tools.state = mode::kChange;
+    EXPECT_EQ(InsertNoteOrRest(*score, kHalfTool, scan.m_nX, scan.m_nY), repaint::kSystem);
+    const CStemScan changed(score.get(), 0, AllOf(0, 1, tag::kNote)[2]);
+    EXPECT_EQ(RecordAt(changed.m_nStem)[16], 3) << "the stem is a half note now";
+
+    tools.state = mode::kDeleteGroup;
+    const std::size_t notes = AllOf(0, 1, tag::kNote).size();
+    EXPECT_EQ(InsertNoteOrRest(*score, kHalfTool, changed.m_nX, changed.m_nY), repaint::kSystem);
+    EXPECT_EQ(AllOf(0, 1, tag::kNote).size(), notes - 1);
+    EXPECT_EQ(InsertNoteOrRest(*score, kHalfTool, PagePoint(0, 1, 1500, 20).x, PagePoint(0, 1, 1500, 20).y), 0)
+        << "nothing there";
+    EXPECT_EQ(InsertNoteOrRest(*score, tools::kTie, 0, 0), repaint::kNotHandled);
+}
+
+TEST_F(SymbolInsertionTest, ClickInsertRepaintsByTheRoutinesResult) {
+    tools.state = mode::kInsert;
+    OnStaff(0, 1);
+    RECT staff{}, system{};
+    score->GetStaffRect(0, &staff);
+    score->GetSystemRect(0, &system);
+    const int h = staff.bottom - staff.top;
+    const POINT click = At(0, 1, 300, 132);
+
+    struct Case {
+        int answer;
+        int result;
+        RECT area;
+    } const cases[] = {
+        {2, 1, RECT{staff.left - 2 * h, staff.top - 2 * h, staff.right + 2 * h, staff.bottom + 2 * h}},
+        {3, 1, RECT{system.left - 2 * h, system.top - 2 * h, system.right + 2 * h, system.bottom + 2 * h}},
+        {4, 1, RECT{}},
+        {0, 0, RECT{click.x, click.y, click.x, click.y}},
+        {-1, 0, RECT{click.x, click.y, click.x, click.y}},
+    };
+    for (const Case& c : cases) {
+        routines.answer = c.answer;
+        RECT rect{click.x, click.y, click.x, click.y};
+        EXPECT_EQ(ClickInsert(*score, tools::kTrebleClef, &rect, nullptr), c.result) << c.answer;
+        EXPECT_EQ(rect, c.area) << c.answer;
+        EXPECT_EQ(routines.clefTool, tools::kTrebleClef);
+    }
+
+    // The current record's box, inflated by a line spacing.
+    const int chord = AllOf(0, 1, tag::kVrte)[1];
+    CursorRow(data, 0).SetCurrentRecord(chord);
+    const RECT box = RecordBoxRect(RecordAt(chord));
+    routines.answer = 1;
+    RECT rect{click.x, click.y, click.x, click.y};
+    EXPECT_EQ(ClickInsert(*score, tools::kTrebleClef, &rect, nullptr), 1);
+    EXPECT_EQ(rect, (RECT{staff.left + box.left - 10, staff.top + box.top - 10, staff.left + box.right + 10,
+                          staff.top + box.bottom + 10}));
+    EXPECT_EQ(score->m_dwLastInsertPos, score->GetPackedPos(0));
+}
+
+TEST_F(SymbolInsertionTest, AClickWithoutAToolNeedsTheLeftButton) {
+    tools.state = mode::kInsert;
+    OnStaff(0, 1);
+    const POINT click = At(0, 1, 300, 132);
+    RECT rect{click.x, click.y, click.x, click.y};
+    EXPECT_EQ(InsertByTool(*score, 0, &rect, nullptr), repaint::kNotHandled);
+    EXPECT_EQ(ClickInsert(*score, 0, &rect, nullptr), 0);
+    g_keys = kKeyDownBit;
+    const CStemScan g(score.get(), 0, AllOf(0, 1, tag::kNote)[2]);
+    RECT onG{g.m_nX, g.m_nY, g.m_nX, g.m_nY};
+    EXPECT_EQ(InsertByTool(*score, 0, &onG, nullptr), repaint::kAll) << "the chord laid out again";
+    EXPECT_EQ(score->PendingUndoLevel(), 0);
+}
+
+TEST_F(SymbolInsertionTest, AccidentalsAndArticulationsGoOnTheChordUnderThePoint) {
+    OnStaff(0, 1);
+    const int g = AllOf(0, 1, tag::kNote)[2];
+    const CStemScan scan(score.get(), 0, g);
+    tools.state = mode::kInsert;
+    tools.TurnOn(tools::kParenthesis);
+    EXPECT_EQ(InsertAccidental(*score, 16418, scan.m_nX, scan.m_nY), repaint::kStaff);
+    EXPECT_EQ(RecordAt(g)[12], 32 + 4) << "a flat in parentheses";
+    tools.state = mode::kDeleteGroup;
+    EXPECT_EQ(InsertAccidental(*score, 16418, scan.m_nX, scan.m_nY), repaint::kStaff);
+    EXPECT_EQ(RecordAt(g)[12], 0);
+
+    tools.state = mode::kInsert;
+    const std::vector<std::uint8_t> before = StaffBytes(0, 1);
+    EXPECT_EQ(InsertArticulation(*score, 16434, scan.m_nX, scan.m_nY), repaint::kStaff);
+    EXPECT_NE(StaffBytes(0, 1), before) << "the staccato is in the stem";
+    tools.state = mode::kDeleteGroup;
+    EXPECT_EQ(InsertArticulation(*score, 16434, scan.m_nX, scan.m_nY), repaint::kStaff);
+    tools.state = mode::kEditShape;
+    EXPECT_EQ(InsertArticulation(*score, 16434, scan.m_nX, scan.m_nY), 0) << "no edit in that mode";
+    EXPECT_EQ(score->PendingUndoLevel(), 0);
+    EXPECT_EQ(InsertArticulation(*score, tools::kTie, scan.m_nX, scan.m_nY), repaint::kNotHandled);
+}
+
+// Controller managers that note the points taken away.
+class RecordingControllers : public ControllerFactory {
+public:
+    class Manager : public CGrCtManager {
+    public:
+        explicit Manager(std::vector<std::uint32_t>& removed) : m_removed(removed) {}
+        void RemovePoint(std::uint32_t packed) override { m_removed.push_back(packed); }
+
+    private:
+        std::vector<std::uint32_t>& m_removed;
+    };
+    std::unique_ptr<CGrCtManager> MakeManager(CEMFScore&) override { return std::make_unique<Manager>(removed); }
+    std::vector<std::uint32_t> removed;
+};
+
+class NoteEditingTest : public SymbolInsertionTest {
+protected:
+    RecordingControllers controllers;
+    ScopedHook<ControllerFactory> controllerHook{ControllerFactorySlot(), &controllers};
+    // The store finds the note under a point through the element handles.
+    ScopedHook<ScoreObjectHooks> objects{ScoreObjectSlot(), &ElementScoreObjects()};
+    void TearDown() override {
+        ViewSettings().SetByte(vovviewblock::kControllers, savedControllers);
+        SymbolInsertionTest::TearDown();
+    }
+    std::uint8_t savedControllers = ViewSettings().Byte(vovviewblock::kControllers);
+};
+
+TEST_F(NoteEditingTest, ANoteIsAddedToTheStemChangedAroundAndRemoved) {
+    OnStaff(0, 1);
+    const CStemScan g(score.get(), 0, AllOf(0, 1, tag::kNote)[2]);
+    const int y = PagePoint(0, 1, 0, YOfStep(136)).y;
+    const std::size_t notes = AllOf(0, 1, tag::kNote).size();
+    RECT click{g.m_nX, y, g.m_nX, y};
+
+    tools.state = mode::kInsert | mode::kNoteEdit;
+    EXPECT_EQ(InsertByTool(*score, 0, &click, nullptr), repaint::kStaff);
+    EXPECT_EQ(AllOf(0, 1, tag::kNote).size(), notes + 1);
+
+    tools.state = mode::kChange | mode::kNoteEdit;
+    EXPECT_EQ(EditNoteAtPoint(*score, g.m_nX, y), repaint::kStaff);
+    EXPECT_FALSE(RecordAt(AllOf(0, 1, tag::kVrte)[2])[5] & rec::hdr::kRecordSelected) << "its selection is put back";
+
+    ViewSettings().SetByte(vovviewblock::kControllers, 0x11);
+    tools.state = mode::kDeleteGroup | mode::kNoteEdit;
+    EXPECT_EQ(EditNoteAtPoint(*score, g.m_nX, y), repaint::kStaff);
+    EXPECT_EQ(AllOf(0, 1, tag::kNote).size(), notes);
+    EXPECT_EQ(controllers.removed, std::vector<std::uint32_t>{score->GetPackedPos(0)});
+    EXPECT_EQ(EditNoteAtPoint(*score, PagePoint(0, 1, 1500, 20).x, PagePoint(0, 1, 1500, 20).y), 0);
+    EXPECT_EQ(controllers.removed.size(), 1u) << "nothing done, nothing removed";
+}
+
+TEST_F(SymbolInsertionTest, ModesBeforeToolsAndUnbuiltRoutinesAnswerNotHandled) {
+    OnStaff(0, 1);
+    RECT rect{PagePoint(0, 1, 300, 20).x, PagePoint(0, 1, 300, 20).y, 0, 0};
+    rect.right = rect.left;
+    rect.bottom = rect.top;
+    tools.state = mode::kDeleteAny;
+    EXPECT_EQ(InsertByTool(*score, kQuarterTool, &rect, nullptr), repaint::kNotHandled) << "Delete Any's routine";
+    EXPECT_EQ(routines.clefTool, 0);
+    tools.state = mode::kInsert;
+    EXPECT_EQ(InsertByTool(*score, 16456, &rect, nullptr), repaint::kNotHandled) << "the barline routine";
+    EXPECT_EQ(InsertByTool(*score, 16572, &rect, nullptr), repaint::kNotHandled) << "a tool of no list";
+}
+
+}  // namespace
+}  // namespace lyr::test
