@@ -244,6 +244,10 @@ private:
     // The selected records of row 0's staff and the staves after it in its
     // system deleted (in one undo step when `undoable`); 1 when any went.
     int DeleteSelectedRecords(CEMFScore& score, bool undoable);
+    // Room made for pasted records at the page point: on as many staves as
+    // the clip holds from the staff nearest the point, the records within
+    // the clip's width go.
+    void ClearRoomForRecords(std::span<const std::uint8_t> clip, std::int32_t point, int& needsRelayout);
     // Where the image of `stored` is; empty when not found.
     std::string FindImage(const std::string& stored) const;
     // Updates every view after a commit; with `scroll` the first view and

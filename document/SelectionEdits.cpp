@@ -11,6 +11,7 @@
 #include "model/clipboard/ClipCopy.h"
 #include "model/clipboard/ClipFormat.h"
 #include "model/clipboard/ClipPaste.h"
+#include "model/clipboard/ClipStyles.h"
 #include "notation/edit/InsertionTools.h"
 #include "notation/layout/RowTies.h"
 #include "platform/core/MessageSink.h"
@@ -20,6 +21,7 @@
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/ChordsAtPoint.h"
 #include "store/edits/MeasureNumbers.h"
+#include "store/edits/StaffEditRow.h"
 #include "store/edits/StaffRecordRemoval.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/StaffStream.h"
@@ -210,6 +212,18 @@ int CEMFDoc::DeleteSelectedRecords(CEMFScore& score, bool undoable) {
     return deleted > 0 ? kRecordsKind : 0;
 }
 
+void CEMFDoc::ClearRoomForRecords(std::span<const std::uint8_t> clip, std::int32_t point, int& needsRelayout) {
+    const ScoreData data = m_pScore->GetData();
+    std::size_t next = 0;
+    if (EmfClipReadTextStyles(nullptr, clip, next) != kRecordsKind || next == 0 || !EmfSeekStaffNearY(data, point)) {
+        return;
+    }
+    int staves = 0, width = 0;
+    // The chunks begin at the kind byte, their first marker.
+    EmfClipSelectionExtent(clip.subspan(next - 1), staves, width);
+    if (staves > 0) EmfClearPasteArea(data, staves, PointX(point), width, &needsRelayout);
+}
+
 int CEMFDoc::CutSelection() {
     if (!m_pScore) return 0;
     SetCurrentScore(m_pHeader);
@@ -244,6 +258,7 @@ int CEMFDoc::PasteFromClipboard(const std::int32_t* position, bool replace) {
         m_pScore->BeginUndoStep(32);
         if (replacing) DeleteSelection(false, nullptr);
         int needsRelayout = 0;
+        if (replace && !replacing) ClearRoomForRecords(*bytes, *request.point, needsRelayout);
         pasted = EmfPasteClipData(*m_pScore, *bytes, request, &needsRelayout);
         if (pasted != 0 && needsRelayout) EmfNumberMeasures(data, m_pScore->GetCurPart(0));
         m_pScore->EndUndoStep(pasted != 0 ? 1 : 0);

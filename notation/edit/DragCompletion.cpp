@@ -12,6 +12,7 @@
 #include "model/score/EditScore.h"
 #include "model/vov/TagSets.h"
 #include "notation/edit/EditModes.h"
+#include "notation/edit/RowWalks.h"
 #include "notation/edit/ScoreNotes.h"
 #include "notation/edit/Selection.h"
 #include "notation/edit/SlurShaping.h"
@@ -184,29 +185,26 @@ void EndBeamDrag(CEMFEditScore& score, int tool) {
     if (!dragged) return;
     const int id = GetField(RecordBytes(dragged, TypeSize(kTypeBeam)), rec::beam::kBeamId);
     std::vector<int> members;
-    CScoreElement walk(&score, 0, 0);
-    for (int at = 0; at >= 0; at = walk.Next()) {
-        walk.SetOffset(at);
-        const std::uint8_t* record = walk.GetData();
-        if (!record) break;
+    ForEachStaffRecord(score, 0, [&](int at, const std::uint8_t* record) {
         const std::uint32_t here = RecordTag(record);
         if ((here == tag::kBeam && GetField(RecordBytes(record, TypeSize(kTypeBeam)), rec::beam::kBeamId) == id) ||
             (here == tag::kBeaMember &&
              GetField(RecordBytes(record, TypeSize(kTypeBeaMember)), rec::beaMember::kBeamId) == id)) {
             members.push_back(at);
         }
-    }
-    bool any = false;
-    for (int at = 0; at >= 0; at = walk.Next()) {
-        walk.SetOffset(at);
-        std::uint8_t* record = walk.GetIf(tag::kTupl, TypeSize(kTypeTupl));
-        if (!record) continue;
+    });
+    std::vector<int> tuplets;
+    ForEachStaffRecord(score, 0, [&](int at, const std::uint8_t* record) {
         const bool near = std::any_of(members.begin(), members.end(),
                                       [at](int member) { return std::abs(member - at) <= kTupletReach; });
-        if (!near) continue;
+        if (RecordTag(record) == tag::kTupl && near) tuplets.push_back(at);
+    });
+    const bool any = !tuplets.empty();
+    for (const int at : tuplets) {
+        std::uint8_t* record = CScoreElement(&score, 0, at).GetIf(tag::kTupl, TypeSize(kTypeTupl));
+        if (!record) continue;
         std::fill(record + 20, record + 24, std::uint8_t{0});
         LayoutTuplet(score, at, 0);
-        any = true;
     }
     if (any) LayoutRowTuplets(score, 0);
 }

@@ -5,6 +5,7 @@
 #include "model/elements/RowKeeper.h"
 #include "model/elements/ScoreElement.h"
 #include "model/score/EditScore.h"
+#include "model/score/ViewSettings.h"
 #include "notation/edit/EditModes.h"
 #include "notation/edit/Hiding.h"
 #include "notation/edit/InsertionTools.h"
@@ -252,6 +253,9 @@ int InsertNoteOrRest(CEMFEditScore& score, int tool, int x, int y) {
                                  score.GetCurPart(0));
     if (ScoreMidiCalls().UpdateCrossMeasureBeams(data, 0) != 0) ScoreMidiCalls().UpdateCrossMeasureBeamsActive(data, 0);
     InsertionCalls().RepairRowBeams(score, 0);
+    // Controller lanes that follow the notes (kind 0x10, display mode 1) are refreshed.
+    const int controllers = ViewSettings().Byte(vovviewblock::kControllers);
+    if (result > 0 && controllers >= 16 && controllers < 32 && (controllers & 0x0F) == 1) score.RefreshControllers(1);
     withRowOnPrevious([&] { return score.EndUndoStep(result != 0 ? 1 : 0); });
     return result;
 }

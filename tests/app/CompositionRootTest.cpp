@@ -156,6 +156,14 @@ TEST(CompositionRootTest, ToolStateAndTheShellsPaletteCallsReachThePaletteManage
     AppShellCalls().RestoreToolState();
     EXPECT_EQ(manager.GetCurrentPaletteTool(), tool::kQuarterNote);
 
+    // Note insertion reads the tools' flags and the drag end swaps the mode through the same hook.
+    EXPECT_EQ(ToolState().ToolFlags(tool::kQuarterNote), manager.Flags(tool::kQuarterNote));
+    EXPECT_NE(ToolState().ToolFlags(tool::kQuarterNote) & tool::kChecked, 0);
+    const int saved = ToolState().ReplaceToolBits(static_cast<int>(kModeClassMask), 0x8000);
+    EXPECT_EQ(manager.State() & kModeClassMask, 0x8000u);
+    ToolState().ReplaceToolBits(static_cast<int>(kModeClassMask), saved);
+    EXPECT_EQ(ToolState().MultiRestCount(), manager.m_nMultiRestCount);
+
     manager.ResetToolFlags(true);
     manager.SetToolBits(0xFFFFFFFF, before);
 }

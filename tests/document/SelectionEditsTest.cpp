@@ -63,10 +63,10 @@ protected:
         score->GetStaffRect(0, &rect);
         return rect;
     }
-    // A quarter note on row 0's staff at x (staff-relative), step 132; its chord offset.
-    int Note(int x) {
+    // A quarter note on row 0's staff at x (staff-relative) and y below its top; its chord offset.
+    int Note(int x, int y = 20) {
         const RECT staff = StaffRect();
-        const int chord = EmfPutNoteAtPoint(data, PackStaffPoint(staff.left + x, staff.top + 20), 4, 0,
+        const int chord = EmfPutNoteAtPoint(data, PackStaffPoint(staff.left + x, staff.top + y), 4, 0,
                                             rec::stem::kStemUp | rec::stem::kOwnFlags, 1, 0, kPlaceByPitch, 0);
         EXPECT_NE(chord & 0xFFFF, 0xFFFF);
         return chord & 0xFFFF;
@@ -204,6 +204,36 @@ TEST_F(SelectionEditsTest, PastedDataOfAnotherKindOrCorruptChangesNothing) {
     clipboard.held.clear();
     EXPECT_EQ(doc->PasteFromClipboard(&point, false), 0) << "nothing on the clipboard";
     EXPECT_TRUE(sink.Messages().empty());
+}
+
+TEST_F(SelectionEditsTest, RecordsPastedWithReplaceTakeThePlaceOfWhatStandsThere) {
+    On(0, 0);
+    Select(Note(300));
+    Note(600, 0);  // on the top line: another step
+    ASSERT_GT(EmfCopyToClipboard(data), 0);
+    ASSERT_EQ(EmfCheckClipData(*clip::ClipBodyOf(clipboard.held)), 1);
+    EmfSetSelectionBelow(data, 128, 0);
+    score->m_nSelected = 0;
+    const auto steps = [&] {
+        std::vector<int> found;
+        On(0, 0);
+        const StaffStreamView view(EmfCurrentStaffBlock(data, 0));
+        for (int at = 0; at >= 0; at = view.NextRecord(at)) {
+            if (view.TagAt(at) == tag::kNote) found.push_back(view.Stream()[static_cast<std::size_t>(at) + 9]);
+        }
+        return found;
+    };
+    const std::vector<int> before = steps();
+    ASSERT_EQ(before.size(), 2u);
+    ASSERT_NE(before[0], before[1]);
+    const std::int32_t at600 = PackStaffPoint(StaffRect().left + 598, StaffRect().top + 20);
+    EXPECT_EQ(doc->PasteFromClipboard(&at600, true), 1);
+    data = score->GetData();
+    EXPECT_EQ(steps(), (std::vector<int>{before[0], before[0]})) << "the note at 600 made room for the pasted one";
+    const std::int32_t at900 = PackStaffPoint(StaffRect().left + 898, StaffRect().top + 20);
+    EXPECT_EQ(doc->PasteFromClipboard(&at900, false), 1);
+    data = score->GetData();
+    EXPECT_EQ(steps().size(), 3u) << "without replace nothing makes room";
 }
 
 TEST_F(SelectionEditsTest, CuttingASelectedPartCopiesItAndAsksTheStructureCommand) {

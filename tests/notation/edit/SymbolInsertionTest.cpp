@@ -290,11 +290,17 @@ public:
     public:
         explicit Manager(std::vector<std::uint32_t>& removed) : m_removed(removed) {}
         void RemovePoint(std::uint32_t packed) override { m_removed.push_back(packed); }
+        int Refresh() override {
+            ++refreshes;
+            return 0;
+        }
+        int refreshes = 0;
 
     private:
         std::vector<std::uint32_t>& m_removed;
     };
     std::unique_ptr<CGrCtManager> MakeManager(CEMFScore&) override { return std::make_unique<Manager>(removed); }
+    static int Refreshes(CEMFScore& score) { return static_cast<Manager&>(score.ControllerManager()).refreshes; }
     std::vector<std::uint32_t> removed;
 };
 
@@ -333,6 +339,22 @@ TEST_F(NoteEditingTest, ANoteIsAddedToTheStemChangedAroundAndRemoved) {
     EXPECT_EQ(controllers.removed, std::vector<std::uint32_t>{score->GetPackedPos(0)});
     EXPECT_EQ(EditNoteAtPoint(*score, PagePoint(0, 1, 1500, 20).x, PagePoint(0, 1, 1500, 20).y), 0);
     EXPECT_EQ(controllers.removed.size(), 1u) << "nothing done, nothing removed";
+}
+
+TEST_F(NoteEditingTest, ANewNoteRefreshesControllerLanesThatFollowTheNotes) {
+    tools.state = mode::kInsert;
+    OnStaff(0, 1);
+    struct Case {
+        std::uint8_t byte;
+        int x;
+        bool refreshed;
+    } const cases[] = {{0x11, 700, true}, {0x12, 800, false}, {0x01, 900, false}, {0x21, 1000, false}};
+    for (const Case& c : cases) {
+        ViewSettings().SetByte(vovviewblock::kControllers, c.byte);
+        const int before = RecordingControllers::Refreshes(*score);
+        ASSERT_EQ(Insert(kQuarterTool, At(0, 1, c.x, 132)), repaint::kSystem);
+        EXPECT_EQ(RecordingControllers::Refreshes(*score) - before, c.refreshed ? 1 : 0) << int{c.byte};
+    }
 }
 
 TEST_F(SymbolInsertionTest, ModesBeforeToolsAndUnbuiltRoutinesAnswerNotHandled) {
