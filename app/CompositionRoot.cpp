@@ -22,6 +22,7 @@
 #include "model/elements/ElementLayoutHooks.h"
 #include "model/vov/ScoreTempFiles.h"
 #include "model/score/ScoreCompanions.h"
+#include "notation/edit/InsertionRoutines.h"
 #include "notation/edit/EditingHooks.h"
 #include "notation/edit/ScoreApi.h"
 #include "notation/layout/ElementGeometry.h"
@@ -147,6 +148,8 @@ struct ProgramHooks::Installed {
     // the hidden-record rule, curves, cross-staff voice lines and accidental
     // columns to notation editing.
     ScopedHook<NotationServices> notationServices{NotationServicesSlot(), &EditingServices()};
+    // The symbol dispatch reaches the editing tools' insertion routines.
+    ScopedHook<InsertionTools> insertionTools{InsertionToolsSlot(), &EditingInsertionRoutines()};
     // Mouse buttons and modifier keys as Qt knows them, the other keys as
     // the application's events left them.
     KeyStateTracker keyTracker;
@@ -214,6 +217,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"NotationLayoutSlot", NotationLayoutSlot().IsInstalled()},
         {"ScoreApiSlot", ScoreApiSlot().IsInstalled()},
         {"NotationServicesSlot", NotationServicesSlot().IsInstalled()},
+        {"InsertionToolsSlot", InsertionToolsSlot().IsInstalled()},
         {"KeyStateSlot", KeyStateSlot().IsInstalled()},
         {"StaffRecordsSlot", StaffRecordsSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},

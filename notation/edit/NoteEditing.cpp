@@ -8,6 +8,7 @@
 #include "notation/edit/EditModes.h"
 #include "notation/edit/Hiding.h"
 #include "notation/edit/ScoreApi.h"
+#include "notation/edit/StoreResults.h"
 #include "notation/layout/ChordLayout.h"
 #include "notation/layout/RowTies.h"
 #include "notation/layout/StaffGeometry.h"
@@ -24,7 +25,6 @@ namespace lyr {
 
 namespace {
 
-constexpr int kStoreFailed = 0xFFFF;
 // The controller lanes show tempo points edited with the notes.
 constexpr std::uint8_t kControllerPointsFollowNotes = 0x11;
 

@@ -11,6 +11,7 @@
 #include "notation/edit/InsertionTools.h"
 #include "notation/edit/ScoreApi.h"
 #include "notation/edit/SymbolLayout.h"
+#include "notation/edit/StoreResults.h"
 #include "notation/layout/ChordLayout.h"
 #include "notation/layout/RowTies.h"
 #include "notation/layout/StaffGeometry.h"
@@ -43,7 +44,6 @@ constexpr int kMultiRestGlyph = 91;
 constexpr int kLowestStep = 117;
 constexpr int kHighestStep = 147;
 constexpr int kTopLineStep = 136;
-constexpr int kStoreFailed = 0xFFFF;
 constexpr int kPreviousSystemLevel = -256;
 
 constexpr int kEnabled = 0x40;

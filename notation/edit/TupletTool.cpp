@@ -8,6 +8,7 @@
 #include "notation/edit/EditModes.h"
 #include "notation/edit/Hiding.h"
 #include "notation/edit/TupletLayout.h"
+#include "notation/edit/StoreResults.h"
 #include "store/edits/TupletRecords.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
@@ -17,7 +18,6 @@ namespace lyr {
 
 namespace {
 
-constexpr int kStoreFailed = 0xFFFF;
 constexpr std::size_t kPlacementByte = 29;
 constexpr std::uint8_t kBracketBelow = 0x80;
 

@@ -9,6 +9,7 @@
 
 #include "app/AppHooks.h"
 #include "app/CompositionRoot.h"
+#include "notation/edit/InsertionRoutines.h"
 #include "notation/layout/PageDrawing.h"
 #include "model/elements/ElementScoreLink.h"
 #include "document/EditOperationCalls.h"
@@ -82,6 +83,13 @@ TEST(CompositionRootTest, TheStoreLaysChordsOutAndShapesTiesThroughNotation) {
 TEST(CompositionRootTest, NotationDrawingStandsOnTheEditingServices) {
     auto hooks = InstallProgramHooks();
     EXPECT_EQ(NotationServicesSlot().Installed(), &EditingServices());
+}
+
+// The symbol dispatch reaches the editing tools' own insertion routines.
+TEST(CompositionRootTest, TheSymbolDispatchReachesTheInsertionRoutines) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(InsertionToolsSlot().Installed(), &EditingInsertionRoutines());
+    EXPECT_NE(dynamic_cast<EditingInsertionTools*>(InsertionToolsSlot().Installed()), nullptr);
 }
 
 // The right button and the modifiers come from Qt: with no input event
