@@ -14,6 +14,7 @@
 #include "notation/edit/ScoreTies.h"
 #include "notation/edit/SlurShaping.h"
 #include "notation/edit/SymbolLayout.h"
+#include "notation/edit/SymbolTools.h"
 #include "notation/edit/Ties.h"
 #include "notation/edit/TupletLayout.h"
 #include "notation/layout/RowTies.h"
@@ -111,6 +112,10 @@ int EditingElementLayout::PlaceTempoMark(CEMFScore* score, int row, int offset, 
     return score ? lyr::PlaceTempoMark(*score, row, offset, x, keepX) : -1;
 }
 
+int EditingElementLayout::PlaceGlyphSymbol(CEMFScore* score, int row, std::uint32_t tag, int offset) {
+    return score ? lyr::PlaceGlyphSymbol(*score, row, tag, offset) : -1;
+}
+
 int EditingElementLayout::MoveRecordIntoOrder(CEMFScore* score, int row, int offset, int refresh) {
     if (!score) return 0;
     const int moved = lyr::MoveRecordIntoOrder(*score, row, offset, -1, refresh);
@@ -180,6 +185,21 @@ COLORREF EditingNotationServices::StemColor(CEMFScore* score, int row, int offse
 
 bool EditingNotationServices::IsRecordShown(const DeviceContext& dc, std::span<const std::uint8_t> record) {
     return record.size() <= 5 || ShouldDrawRecord(dc, record[5]);
+}
+
+void EditingNotationServices::DrawLineSymbol(CEMFScore* score, int row, DeviceContext& dc, int offset,
+                                             const CStaffGeometry& geometry) {
+    if (score) lyr::DrawLineSymbol(*score, row, dc, offset, geometry);
+}
+
+void EditingNotationServices::DrawGlyphSymbol(CEMFScore* score, int row, DeviceContext& dc, int offset,
+                                              const CStaffGeometry& geometry) {
+    if (score) lyr::DrawGlyphSymbol(*score, row, dc, offset, geometry);
+}
+
+void EditingNotationServices::DrawTempoMark(CEMFScore* score, int row, DeviceContext& dc, int offset,
+                                            const CStaffGeometry& geometry) {
+    if (score) DrawTempoMarkRecord(*score, row, dc, offset, geometry);
 }
 
 void EditingNotationServices::DrawCrossStaffVoicing(CEMFScore* score, int row, DeviceContext& dc, int offset,

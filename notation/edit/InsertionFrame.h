@@ -4,6 +4,7 @@
 // a repaint or when a store call wrote something before a later one failed
 // (so that Undo takes the half-done change back).
 
+#include <algorithm>
 #include <cstdint>
 
 #include "model/score/EditScore.h"
@@ -12,6 +13,7 @@
 #include "notation/edit/StoreResults.h"
 #include "notation/layout/StaffGeometry.h"
 #include "platform/core/Geometry.h"
+#include "store/hooks/ScoreMidiHooks.h"
 
 namespace lyr {
 
@@ -51,6 +53,18 @@ private:
     bool m_open = false;
     bool m_written = false;
 };
+
+// A rectangle drawn in any direction with left <= right and top <= bottom.
+inline RECT Normalised(const RECT& r) {
+    return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                std::max(r.top, r.bottom)};
+}
+
+// Row 0's staff rendered again for playback.
+inline void RenderRowStaff(CEMFEditScore& score) {
+    ScoreMidiCalls().RenderStaff(score.GetData(), 0, score.GetCurStaff(0), score.GetCurSystem(0),
+                                 score.GetCurPage(0), score.GetCurPart(0));
+}
 
 // The record dropped by the tool drag (Edit Shape mode), -1 for none.
 inline int DraggedRecord(const CEMFEditScore& score) { return score.m_nDragRecord; }

@@ -28,10 +28,6 @@ constexpr int kTallestTrill = 30;
 int StartOf(std::int32_t offsets) { return static_cast<std::int16_t>(offsets & 0xFFFF); }
 int EndOf(std::int32_t offsets) { return static_cast<std::int16_t>((offsets >> 16) & 0xFFFF); }
 
-RECT Normalised(const RECT& r) {
-    return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-                std::max(r.top, r.bottom)};
-}
 CShortRect ShortOf(const RECT& r) {
     CShortRect s{};
     s.FromRect(&r);
@@ -52,11 +48,6 @@ int PartnerAfter(CEMFEditScore& score, int start, std::uint32_t endTag) {
 void SetExtraWord(CEMFEditScore& score, int offset, int value) {
     const RecordSpan record = RowRecord(score, 0, offset);
     if (!record.empty()) SetField(record, rec::hdr::kAnchor, value);
-}
-
-void RenderCurrentStaff(CEMFEditScore& score) {
-    ScoreMidiCalls().RenderStaff(score.GetData(), 0, score.GetCurStaff(0), score.GetCurSystem(0),
-                                 score.GetCurPage(0), score.GetCurPart(0));
 }
 
 // The record of `tag` with the link word, -1 when none.
@@ -179,13 +170,13 @@ int EditingInsertionTools::InsertHairpin(CEMFEditScore& score, int tool, const R
             SetExtraWord(score, start, 0);
             if (HideModeOn()) SetRecordHidden(score, 0, start, 1);
             LayoutHairpin(score, offsets);
-            RenderCurrentStaff(score);
+            RenderRowStaff(score);
             result = repaint::kRecord;
             break;
         }
         case mode::kChange:
             if (EmfReplaceMarkAtPoint(data, ShortOf(rect), kTypeDyna, code, true) == -1) break;
-            RenderCurrentStaff(score);
+            RenderRowStaff(score);
             result = repaint::kStaff;
             break;
         case mode::kDeleteGroup:
