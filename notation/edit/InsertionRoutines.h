@@ -25,6 +25,7 @@ struct InsertionDefaults {
 
 class EditingInsertionTools : public InsertionTools {
 public:
+    int DeleteAnyAt(CEMFEditScore& score, int x, int y) override;
     int InsertClef(CEMFEditScore& score, int tool, const RECT& rect) override;
     int InsertKeySignature(CEMFEditScore& score, int tool, const RECT& rect) override;
     int InsertTimeSignature(CEMFEditScore& score, int tool, const RECT& rect) override;
