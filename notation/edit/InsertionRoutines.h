@@ -27,6 +27,7 @@ class EditingInsertionTools : public InsertionTools {
 public:
     int DeleteAnyAt(CEMFEditScore& score, int x, int y) override;
     int InsertClef(CEMFEditScore& score, int tool, const RECT& rect) override;
+    int InsertBarline(CEMFEditScore& score, int tool, const RECT& rect) override;
     int InsertKeySignature(CEMFEditScore& score, int tool, const RECT& rect) override;
     int InsertTimeSignature(CEMFEditScore& score, int tool, const RECT& rect) override;
     int InsertRepeatSign(CEMFEditScore& score, int tool, const RECT& rect) override;

@@ -227,6 +227,45 @@ TEST_F(InsertionRoutinesTest, ATimeSignatureGoesOnEveryStaffOfTheSystem) {
     EXPECT_EQ(record[18] & 0x0F, 3);
 }
 
+TEST_F(InsertionRoutinesTest, BarlinesGoInAsAColumnChangeKindAndGoBackWhenDroppedOutside) {
+    OnStaff(1, 0);
+    const POINT p = PagePoint(1, 0, 700, 20);
+    EXPECT_EQ(routines.InsertBarline(*score, 16456, Click(p)), repaint::kAll);
+    EXPECT_EQ(Count(1, 0, tag::kBarl), 3);
+    EXPECT_EQ(Count(1, 1, tag::kBarl), 3) << "a column over the system";
+    OnStaff(1, 0);
+    const int barline = At(1, 0, tag::kBarl, 1);
+    const RECT box = Box(barline);
+    EXPECT_LE(box.left, 700);
+    EXPECT_GE(box.right, 700);
+
+    tools.state = mode::kChange;
+    OnStaff(1, 0);
+    EXPECT_EQ(routines.InsertBarline(*score, 16457, Click(p)), repaint::kAll);
+    OnStaff(1, 0);
+    EXPECT_EQ(RecordAt(At(1, 0, tag::kBarl, 1))[22], 131);
+
+    // Dropped past the staff's end: back where the drag began.
+    tools.state = mode::kEditShape;
+    OnStaff(1, 0);
+    const int dragged = At(1, 0, tag::kBarl, 1);
+    const RECT start = Box(dragged);
+    score->m_nDragRecord = dragged;
+    score->m_dragSavedBox = {static_cast<std::int16_t>(start.left), static_cast<std::int16_t>(start.top),
+                             static_cast<std::int16_t>(start.right), static_cast<std::int16_t>(start.bottom)};
+    SetRecordBoxValues(RowRecord(*score, 0, dragged), 5000, start.top, 5000 + start.right - start.left, start.bottom);
+    EXPECT_EQ(routines.InsertBarline(*score, 16457, Click(p)), repaint::kAll);
+    EXPECT_EQ(Box(dragged).left, start.left);
+    score->m_nDragRecord = -1;
+    EXPECT_EQ(routines.InsertBarline(*score, 16457, Click(p)), repaint::kAll) << "nothing dragged";
+
+    tools.state = mode::kDeleteGroup;
+    OnStaff(1, 0);
+    EXPECT_EQ(routines.InsertBarline(*score, 16456, Click(p)), repaint::kAll);
+    EXPECT_EQ(Count(1, 0, tag::kBarl), 2);
+    EXPECT_EQ(Count(1, 1, tag::kBarl), 2);
+}
+
 TEST_F(InsertionRoutinesTest, ATrillDrawnWithTheMKeyHeldKeepsItsLeftEdge) {
     OnStaff(0, 0);
     const RECT stem = Box(At(0, 0, tag::kStem));
