@@ -23,6 +23,7 @@
 #include "model/vov/ScoreTempFiles.h"
 #include "model/score/ScoreCompanions.h"
 #include "notation/edit/InsertionRoutines.h"
+#include "notation/edit/TextCommit.h"
 #include "notation/edit/EditingHooks.h"
 #include "notation/edit/ScoreApi.h"
 #include "notation/layout/ElementGeometry.h"
@@ -150,6 +151,9 @@ struct ProgramHooks::Installed {
     ScopedHook<NotationServices> notationServices{NotationServicesSlot(), &EditingServices()};
     // The symbol dispatch reaches the editing tools' insertion routines.
     ScopedHook<InsertionTools> insertionTools{InsertionToolsSlot(), &EditingInsertionRoutines()};
+    // The text and lyric tools commit their in-place edits and mend lyric
+    // hyphens through notation editing.
+    ScopedHook<TextEditServices> textEditing{TextEditServicesSlot(), &EditingTextServiceCalls()};
     // Mouse buttons and modifier keys as Qt knows them, the other keys as
     // the application's events left them.
     KeyStateTracker keyTracker;
@@ -218,6 +222,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ScoreApiSlot", ScoreApiSlot().IsInstalled()},
         {"NotationServicesSlot", NotationServicesSlot().IsInstalled()},
         {"InsertionToolsSlot", InsertionToolsSlot().IsInstalled()},
+        {"TextEditServicesSlot", TextEditServicesSlot().IsInstalled()},
         {"KeyStateSlot", KeyStateSlot().IsInstalled()},
         {"StaffRecordsSlot", StaffRecordsSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},

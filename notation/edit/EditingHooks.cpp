@@ -1,6 +1,7 @@
 #include "notation/edit/EditingHooks.h"
 
 #include "model/score/EMFScore.h"
+#include "model/score/EditScore.h"
 #include "model/score/OpenScores.h"
 #include "notation/edit/AccidentalPlacer.h"
 #include "notation/edit/BeamGeometry.h"
@@ -15,6 +16,7 @@
 #include "notation/edit/SlurShaping.h"
 #include "notation/edit/SymbolLayout.h"
 #include "notation/edit/SymbolTools.h"
+#include "notation/edit/TextCommit.h"
 #include "notation/edit/Ties.h"
 #include "notation/edit/TupletLayout.h"
 #include "notation/layout/RowTies.h"
@@ -55,6 +57,14 @@ void EditingStoreLayout::LayoutChordHeads(ScoreData data, int chord, int directi
 
 int EditingStoreLayout::RepairTieAcrossSystems(ScoreData data, int tieId) {
     return ScoreApiRemoveTie(ResolveScoreData(data), tieId);
+}
+
+void EditingStoreLayout::FixLyricHyphens(ScoreData data, int row) {
+    if (CEMFEditScore* edited = OpenScoreOf(data)) {
+        EditingTextServiceCalls().FixLyricHyphens(*edited, row);
+    } else if (CEMFScore* score = GetScoreOfData(data)) {
+        FixLyricHyphensOfStaff(*score, row);
+    }
 }
 
 void EditingStoreLayout::ShapeTieBetween(ScoreData data, int startOffset, int endOffset, int startX, int startY,

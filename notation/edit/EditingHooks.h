@@ -4,7 +4,8 @@
 //
 // - the store's layout calls: clefs and signatures laid out, a flipped
 //   stem's beam laid out again, a tie whose other half lies in the
-//   neighbouring system removed (on top of notation layout's chord layout);
+//   neighbouring system removed, the lyric hyphens of a staff mended (on top
+//   of notation layout's chord layout);
 // - the store's score-object calls: tie validation and tie reaches (on top
 //   of the element handles' answers);
 // - the element handles' placing of pasted guitar chords, tempo marks and
@@ -34,6 +35,7 @@ public:
     void LayoutTimeSignature(ScoreData data, int offset, int x, int row) override;
     void LayoutChordHeads(ScoreData data, int chord, int direction) override;
     int RepairTieAcrossSystems(ScoreData data, int tieId) override;
+    void FixLyricHyphens(ScoreData data, int row) override;
     void ShapeTieBetween(ScoreData data, int startOffset, int endOffset, int startX, int startY, int endX, int endY,
                          int sameStaff) override;
 };

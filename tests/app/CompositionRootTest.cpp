@@ -10,6 +10,7 @@
 #include "app/AppHooks.h"
 #include "app/CompositionRoot.h"
 #include "notation/edit/InsertionRoutines.h"
+#include "notation/edit/TextCommit.h"
 #include "notation/layout/PageDrawing.h"
 #include "model/elements/ElementScoreLink.h"
 #include "document/EditOperationCalls.h"
@@ -90,6 +91,12 @@ TEST(CompositionRootTest, TheSymbolDispatchReachesTheInsertionRoutines) {
     auto hooks = InstallProgramHooks();
     EXPECT_EQ(InsertionToolsSlot().Installed(), &EditingInsertionRoutines());
     EXPECT_NE(dynamic_cast<EditingInsertionTools*>(InsertionToolsSlot().Installed()), nullptr);
+}
+
+// The text and lyric tools commit through notation editing.
+TEST(CompositionRootTest, TextEditsAreCommittedByNotationEditing) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(TextEditServicesSlot().Installed(), &EditingTextServiceCalls());
 }
 
 // The right button and the modifiers come from Qt: with no input event
