@@ -2,6 +2,7 @@
 
 #include "app/AppMessageSink.h"
 #include "app/MidiThruShell.h"
+#include "app/NewScoreCompletion.h"
 #include "app/ProgramTimer.h"
 #include "app/ProgressDlg.h"
 #include "app/ScoreClipboardPort.h"
@@ -154,6 +155,8 @@ struct ProgramHooks::Installed {
     // The text and lyric tools commit their in-place edits and mend lyric
     // hyphens through notation editing.
     ScopedHook<TextEditServices> textEditing{TextEditServicesSlot(), &EditingTextServiceCalls()};
+    // A new score gets its end barlines and initial time signature from notation editing.
+    ScopedHook<ScoreBuildHooks> scoreBuild{ScoreBuildSlot(), &NewScoreCompletionHooks()};
     // Mouse buttons and modifier keys as Qt knows them, the other keys as
     // the application's events left them.
     KeyStateTracker keyTracker;
@@ -223,6 +226,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"NotationServicesSlot", NotationServicesSlot().IsInstalled()},
         {"InsertionToolsSlot", InsertionToolsSlot().IsInstalled()},
         {"TextEditServicesSlot", TextEditServicesSlot().IsInstalled()},
+        {"ScoreBuildSlot", ScoreBuildSlot().IsInstalled()},
         {"KeyStateSlot", KeyStateSlot().IsInstalled()},
         {"StaffRecordsSlot", StaffRecordsSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},

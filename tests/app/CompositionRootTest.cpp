@@ -9,6 +9,7 @@
 
 #include "app/AppHooks.h"
 #include "app/CompositionRoot.h"
+#include "app/NewScoreCompletion.h"
 #include "notation/edit/InsertionRoutines.h"
 #include "notation/edit/TextCommit.h"
 #include "notation/layout/PageDrawing.h"
@@ -91,6 +92,12 @@ TEST(CompositionRootTest, TheSymbolDispatchReachesTheInsertionRoutines) {
     auto hooks = InstallProgramHooks();
     EXPECT_EQ(InsertionToolsSlot().Installed(), &EditingInsertionRoutines());
     EXPECT_NE(dynamic_cast<EditingInsertionTools*>(InsertionToolsSlot().Installed()), nullptr);
+}
+
+// A new score is completed with notation editing's barlines and time signature.
+TEST(CompositionRootTest, NewScoresAreCompletedByNotationEditing) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(ScoreBuildSlot().Installed(), &NewScoreCompletionHooks());
 }
 
 // The text and lyric tools commit through notation editing.
