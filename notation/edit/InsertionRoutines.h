@@ -13,12 +13,9 @@
 
 namespace lyr {
 
-// What the tools remember between uses: the trill kind written into new
-// trills and the four hairpin opening velocities (crescendo start and end,
-// decrescendo end and start).
+// What the tools remember between uses besides the document settings
+// (which keep the trill kind and the hairpin velocities new marks take).
 struct InsertionDefaults {
-    int trillKind = 132;
-    std::array<std::uint8_t, 4> hairpinVelocities{50, 105, 50, 105};
     int customNumerator = 4, customDenominator = 4;  // the custom time signature tool's
     bool drumClefNotice = true;  // cleared when the user asks not to see it again
 };
@@ -26,6 +23,10 @@ struct InsertionDefaults {
 class EditingInsertionTools : public InsertionTools {
 public:
     int DeleteAnyAt(CEMFEditScore& score, int x, int y) override;
+    // The value dialog (ToolDialogs.h) of the spanner or mark under the
+    // point; a metronome mark opens the Tempo dialog.
+    int PropertiesAt(CEMFEditScore& score, int x, int y) override;
+    int MetronomeMarkTool(CEMFEditScore& score, int tool, const RECT& rect) override;
     int InsertClef(CEMFEditScore& score, int tool, const RECT& rect) override;
     int InsertBarline(CEMFEditScore& score, int tool, const RECT& rect) override;
     int InsertKeySignature(CEMFEditScore& score, int tool, const RECT& rect) override;
@@ -42,6 +43,10 @@ public:
     InsertionDefaults defaults;
 };
 EditingInsertionTools& EditingInsertionRoutines();
+
+// The metronome-mark tool in the given edit mode: 1 inserted or changed
+// (the Tempo dialog answered OK), 2 deleted or moved, 0 nothing done.
+int MetronomeMarkIn(CEMFEditScore& score, int editMode, const RECT& rect);
 
 // The drum-clef rule for a clef `code` at the page point in `editMode`:
 // 1 allowed, 0 refused (with the notice). `drum` out: 1 a drum clef comes

@@ -5,6 +5,7 @@
 
 #include "model/elements/RecordAccess.h"
 #include "model/elements/StaffScans.h"
+#include "model/score/DocumentSettings.h"
 #include "notation/edit/DragLimits.h"
 #include "notation/edit/InsertionFrame.h"
 #include "notation/edit/InsertionRoutines.h"
@@ -24,6 +25,13 @@ namespace lyr {
 namespace {
 
 constexpr int kTallestTrill = 30;
+// Document settings: the trill kind of new trills, and the hairpin opening
+// velocities (crescendo start and end, decrescendo end and start).
+constexpr std::size_t kTrillKindByte = 98;
+constexpr std::size_t kHairpinVelocityBytes = 49;
+
+int TrillKind() { return DocumentSettings().Byte(kTrillKindByte); }
+int HairpinVelocity(int n) { return DocumentSettings().Byte(kHairpinVelocityBytes + static_cast<std::size_t>(n)); }
 
 int StartOf(std::int32_t offsets) { return static_cast<std::int16_t>(offsets & 0xFFFF); }
 int EndOf(std::int32_t offsets) { return static_cast<std::int16_t>((offsets >> 16) & 0xFFFF); }
@@ -96,7 +104,7 @@ int EditingInsertionTools::InsertTrill(CEMFEditScore& score, int /*tool*/, const
             const int start = StartOf(offsets);
             const RecordSpan record = RowRecord(score, 0, start);
             SetField(record, rec::hdr::kAnchor, 0);
-            SetField(record, rec::tril::kSetting, defaults.trillKind);
+            SetField(record, rec::tril::kSetting, TrillKind());
             if (!placed) {
                 RECT box = BoxRect(record);
                 box.left += shift;
@@ -113,7 +121,7 @@ int EditingInsertionTools::InsertTrill(CEMFEditScore& score, int /*tool*/, const
             if (offsets == -1) break;
             step.Wrote();
             const int start = StartOf(offsets), end = EndOf(offsets);
-            SetField(RowRecord(score, 0, start), rec::tril::kSetting, defaults.trillKind);
+            SetField(RowRecord(score, 0, start), rec::tril::kSetting, TrillKind());
             for (const int at : {start, end}) {
                 const RecordSpan record = RowRecord(score, 0, at);
                 RECT box = BoxRect(record);
@@ -163,9 +171,8 @@ int EditingInsertionTools::InsertHairpin(CEMFEditScore& score, int tool, const R
             if (offsets == -1) break;
             step.Wrote();
             const int start = StartOf(offsets), end = EndOf(offsets);
-            const auto& v = defaults.hairpinVelocities;
-            SetField(RowRecord(score, 0, start), rec::dyna::kVelocity, code == 1 ? v[0] : v[3]);
-            SetField(RowRecord(score, 0, end), rec::dyna::kVelocity, code == 1 ? v[1] : v[2]);
+            SetField(RowRecord(score, 0, start), rec::dyna::kVelocity, HairpinVelocity(code == 1 ? 0 : 3));
+            SetField(RowRecord(score, 0, end), rec::dyna::kVelocity, HairpinVelocity(code == 1 ? 1 : 2));
             if (placed) PlaceSpannerAbove(score, offsets);
             SetExtraWord(score, start, 0);
             if (HideModeOn()) SetRecordHidden(score, 0, start, 1);

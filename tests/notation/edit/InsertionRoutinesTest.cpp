@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/score/DocumentSettings.h"
 #include "model/score/EditScoreHost.h"
 #include "model/vov/ScoreTempFiles.h"
 #include "notation/edit/EditModes.h"
@@ -278,7 +279,7 @@ TEST_F(InsertionRoutinesTest, ATrillDrawnWithTheMKeyHeldKeepsItsLeftEdge) {
     ASSERT_EQ(Count(0, 0, tag::kTril), 1);
     const std::uint8_t* trill = RecordAt(At(0, 0, tag::kTril));
     EXPECT_EQ(Box(At(0, 0, tag::kTril)).left, from.x - g.m_nLeft);
-    EXPECT_EQ(trill[19], EditingInsertionRoutines().defaults.trillKind);
+    EXPECT_EQ(trill[19], DocumentSettings().Byte(98)) << "the remembered trill kind";
 
     EXPECT_EQ(routines.InsertTrill(*score, tools::kTrill, Drag(PagePoint(0, 0, 1500, -50), PagePoint(0, 0, 1600, -40))),
               0)
@@ -294,8 +295,8 @@ TEST_F(InsertionRoutinesTest, AHairpinDroppedWithoutItsEndGetsItsSavedBoxBack) {
     OnStaff(0, 0);
     const int start = At(0, 0, tag::kDyna);
     ASSERT_GE(start, 0);
-    EXPECT_EQ(RecordAt(start)[19], routines.defaults.hairpinVelocities[3]) << "a decrescendo starts from the fourth";
-    EXPECT_EQ(RecordAt(At(0, 0, tag::kDynEnd))[19], routines.defaults.hairpinVelocities[2]);
+    EXPECT_EQ(RecordAt(start)[19], DocumentSettings().Byte(52)) << "a decrescendo starts from the fourth";
+    EXPECT_EQ(RecordAt(At(0, 0, tag::kDynEnd))[19], DocumentSettings().Byte(51));
 
     const RECT saved = Box(start);
     ASSERT_GT(EmfDeleteRecordAt(EmfCurrentStaffBlock(data, 0), At(0, 0, tag::kDynEnd)), 0);

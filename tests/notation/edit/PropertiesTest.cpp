@@ -1,0 +1,164 @@
+// The Properties click with scripted dialogs: the value dialog of a mark or
+// spanner applied to it or to every one of its kind, the remembered
+// defaults, Cancel; and the metronome-mark tool's Tempo dialog.
+
+#include <gtest/gtest.h>
+
+#include "model/score/DocumentSettings.h"
+#include "notation/edit/EditModes.h"
+#include "notation/edit/InsertionRoutines.h"
+#include "notation/edit/RowRecords.h"
+#include "notation/edit/ToolDialogs.h"
+#include "tests/notation/support/EditingFixture.h"
+#include "tests/notation/support/TextEditFixture.h"
+
+namespace lyr::test {
+namespace {
+
+class ScriptedDialogs : public ToolDialogs {
+public:
+    bool SpannerValue(SpannerValues& values) override {
+        shown = values;
+        ++opened;
+        if (!ok) return false;
+        values.start = start;
+        values.end = end;
+        values.applyToAll = all;
+        values.future = future;
+        values.resetPressed = reset;
+        return true;
+    }
+    bool Tempo(TempoValues& values) override {
+        shownTempo = values;
+        ++opened;
+        if (!ok) return false;
+        values = tempo;
+        return true;
+    }
+    bool ok = true, all = false, future = false, reset = false;
+    int start = 0, end = 0, opened = 0;
+    TempoValues tempo{4, 96};
+    SpannerValues shown;
+    TempoValues shownTempo;
+};
+
+class PropertiesTest : public EditingFixture {
+protected:
+    FakeToolState tools;
+    ScopedHook<ToolStateHooks> toolHook{ToolStateSlot(), &tools};
+    ScriptedDialogs dialogs;
+    ScopedHook<ToolDialogs> dialogHook{ToolDialogsSlot(), &dialogs};
+    EditingInsertionTools routines;
+    VovDocumentSettings saved = DocumentSettings();
+
+    void SetUp() override {
+        EditingFixture::SetUp();
+        tools.state = mode::kInsert;
+    }
+    void TearDown() override {
+        DocumentSettings() = saved;
+        EditingFixture::TearDown();
+    }
+    // A tempo word (Lento, code 1) at staff x on system 0, staff 0; a page
+    // point inside it.
+    POINT Tempo(int x) {
+        OnStaff(0, 0);
+        const POINT p = PagePoint(0, 0, x, -30);
+        EXPECT_EQ(routines.InsertTempo(*score, tools::kLento, RECT{p.x, p.y, p.x, p.y}), repaint::kRecord);
+        OnStaff(0, 0);
+        const RECT box = BoxRect(RowRecord(*score, 0, AllOf(0, 0, tag::kTemp).back()));
+        return PagePoint(0, 0, box.left + 1, box.top + 1);
+    }
+    std::uint32_t TempoOf(int n) {
+        OnStaff(0, 0);
+        return static_cast<std::uint32_t>(GetField(RowRecord(*score, 0, At(0, 0, tag::kTemp, n)), rec::temp::kValue));
+    }
+};
+
+TEST_F(PropertiesTest, CancelChangesNothing) {
+    const POINT at = Tempo(1000);
+    const std::vector<std::uint8_t> before = StaffBytes(0, 0);
+    dialogs.ok = false;
+    DocumentSettings().SetWord(74, 77);
+    EXPECT_EQ(routines.PropertiesAt(*score, at.x, at.y), 0);
+    EXPECT_EQ(dialogs.opened, 1);
+    EXPECT_EQ(dialogs.shown.title, "Tempo Marking Properties");
+    EXPECT_TRUE(dialogs.shown.applyToAll) << "ticked at opening";
+    EXPECT_EQ(dialogs.shown.defaultEnd, 77) << "the remembered tempo of Lento";
+    EXPECT_EQ(dialogs.shown.factoryEnd, 30);
+    EXPECT_EQ(StaffBytes(0, 0), before);
+    EXPECT_EQ(DocumentSettings().Word(74), 77);
+    EXPECT_EQ(score->PendingUndoLevel(), 0);
+
+    const POINT empty = PagePoint(0, 0, 1800, -150);
+    EXPECT_EQ(routines.PropertiesAt(*score, empty.x, empty.y), 0);
+    EXPECT_EQ(dialogs.opened, 1) << "nothing under the click";
+}
+
+TEST_F(PropertiesTest, OneMarkOrEveryMarkOfItsKind) {
+    const POINT first = Tempo(1000);
+    Tempo(1400);
+    dialogs.end = 90;
+    EXPECT_EQ(routines.PropertiesAt(*score, first.x, first.y), repaint::kRecord);
+    EXPECT_EQ(TempoOf(0), 90u);
+    EXPECT_NE(TempoOf(1), 90u);
+
+    dialogs.all = true;
+    dialogs.end = 144;
+    dialogs.future = true;
+    EXPECT_EQ(routines.PropertiesAt(*score, first.x, first.y), repaint::kAll);
+    EXPECT_EQ(TempoOf(0), 144u);
+    EXPECT_EQ(TempoOf(1), 144u);
+    EXPECT_EQ(DocumentSettings().Word(74), 144) << "remembered for future files";
+
+    dialogs.future = false;
+    dialogs.reset = true;
+    EXPECT_EQ(routines.PropertiesAt(*score, first.x, first.y), repaint::kAll);
+    EXPECT_EQ(DocumentSettings().Word(74), 30) << "the factory value";
+    EXPECT_EQ(score->PendingUndoLevel(), 0);
+}
+
+TEST_F(PropertiesTest, TheCrescendoLineShowsItsDirectionAndPair) {
+    OnStaff(0, 0);
+    const RECT box = BoxRect(RowRecord(*score, 0, At(0, 0, tag::kCres)));
+    const POINT on = PagePoint(0, 0, box.left + 1, box.top + 1);
+    dialogs.start = 40;
+    dialogs.end = 110;
+    EXPECT_EQ(routines.PropertiesAt(*score, on.x, on.y), repaint::kRecord);
+    EXPECT_EQ(dialogs.shown.title, "Crescendo Properties");
+    EXPECT_EQ(dialogs.shown.low, 10);
+    EXPECT_EQ(dialogs.shown.high, 127);
+    OnStaff(0, 0);
+    const RecordBytes begin = RowRecord(*score, 0, At(0, 0, tag::kCres));
+    EXPECT_EQ(begin[22] | (begin[23] << 8), 40);
+}
+
+TEST_F(PropertiesTest, TheTempoDialogInsertsAMetronomeMarkOrNothing) {
+    OnStaff(1, 0);
+    const POINT p = PagePoint(1, 0, 900, -40);
+    dialogs.ok = false;
+    EXPECT_EQ(routines.MetronomeMarkTool(*score, tools::kMetronomeMark, RECT{p.x, p.y, p.x, p.y}), 0);
+    EXPECT_EQ(At(1, 0, tag::kTemk), -1);
+    EXPECT_EQ(score->PendingUndoLevel(), 0);
+
+    dialogs.ok = true;
+    OnStaff(1, 0);
+    EXPECT_EQ(routines.MetronomeMarkTool(*score, tools::kMetronomeMark, RECT{p.x, p.y, p.x, p.y}), repaint::kRecord);
+    OnStaff(1, 0);
+    const int mark = At(1, 0, tag::kTemk);
+    ASSERT_GE(mark, 0);
+    EXPECT_EQ(GetField(RowRecord(*score, 0, mark), rec::temk::kBeatsPerMinute), 96);
+
+    // A Properties click on it opens the Tempo dialog on its values.
+    const RECT box = BoxRect(RowRecord(*score, 0, mark));
+    const POINT on = PagePoint(1, 0, box.left + 1, box.top + 1);
+    dialogs.tempo = TempoValues{8, 132};
+    OnStaff(1, 0);
+    EXPECT_EQ(routines.PropertiesAt(*score, on.x, on.y), repaint::kRecord);
+    EXPECT_EQ(dialogs.shownTempo.bpm, 96);
+    OnStaff(1, 0);
+    EXPECT_EQ(GetField(RowRecord(*score, 0, At(1, 0, tag::kTemk)), rec::temk::kBeatsPerMinute), 132);
+}
+
+}  // namespace
+}  // namespace lyr::test
