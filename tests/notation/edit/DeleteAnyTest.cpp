@@ -1,5 +1,5 @@
-// The Delete Any click on the editing fixture: groups go whole, empty paper
-// answers 0.
+// The Delete Any click and the pedal tool on the editing fixture: groups go
+// whole, empty paper answers 0.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "notation/edit/InsertionRoutines.h"
 #include "notation/edit/RowRecords.h"
 #include "tests/notation/support/EditingFixture.h"
+#include "tests/notation/support/TextEditFixture.h"
 
 namespace lyr::test {
 namespace {
@@ -34,6 +35,30 @@ TEST_F(DeleteAnyTest, APedalLineGoesWithItsChangeMarks) {
     EXPECT_EQ(At(1, 0, tag::kPedd), -1);
     EXPECT_TRUE(AllOf(1, 0, MakeTag("ped^")).empty());
     EXPECT_EQ(score->PendingUndoLevel(), 0);
+}
+
+// The pedal tool: a line where none is, a change mark in the line under the
+// click, the line deleted by group.
+TEST_F(DeleteAnyTest, ThePedalToolMakesALineThenChangeMarks) {
+    FakeToolState tools;
+    ScopedHook<ToolStateHooks> hook{ToolStateSlot(), &tools};
+    tools.state = mode::kInsert;
+    OnStaff(1, 0);
+    const POINT p = PagePoint(1, 0, 700, 60);
+    EXPECT_EQ(routines.InsertPedal(*score, 16534, RECT{p.x, p.y, p.x, p.y}), repaint::kStaff);
+    ASSERT_GE(At(1, 0, tag::kPedd), 0);
+    const std::size_t marks = AllOf(1, 0, MakeTag("ped^")).size();
+    OnStaff(1, 0);
+    const POINT inside = PagePoint(1, 0, 720, 60);
+    EXPECT_EQ(routines.InsertPedal(*score, 16534, RECT{inside.x, inside.y, inside.x, inside.y}), repaint::kStaff);
+    EXPECT_EQ(AllOf(1, 0, MakeTag("ped^")).size(), marks + 1) << "a change mark, no second line";
+    EXPECT_EQ(AllOf(1, 0, tag::kPedd).size(), 1u);
+
+    tools.state = mode::kDeleteGroup;
+    OnStaff(1, 0);
+    EXPECT_EQ(routines.InsertPedal(*score, 16534, RECT{inside.x, inside.y, inside.x, inside.y}), repaint::kStaff);
+    EXPECT_EQ(At(1, 0, tag::kPedd), -1);
+    EXPECT_TRUE(AllOf(1, 0, MakeTag("ped^")).empty());
 }
 
 TEST_F(DeleteAnyTest, ALineSymbolGoesWholeFromItsBeginAndEmptyPaperAnswersNothing) {
