@@ -1,11 +1,14 @@
 // The key and time signature tools in every edit mode.
 
 #include "model/elements/RecordAccess.h"
+#include "model/elements/StaffScans.h"
 #include "notation/edit/DragLimits.h"
 #include "notation/edit/InsertionFrame.h"
 #include "notation/edit/InsertionRoutines.h"
 #include "notation/edit/RowRecords.h"
 #include "notation/edit/SymbolLayout.h"
+#include "store/blocks/BlockFields.h"
+#include "store/blocks/BlockLayouts.h"
 #include "store/edits/KeySignatures.h"
 #include "store/edits/TimeSignatures.h"
 #include "store/records/RecordTags.h"
@@ -43,6 +46,24 @@ int DropSignature(CEMFEditScore& score, std::uint32_t tag) {
     if (dragged < 0 || RowTag(score, 0, dragged) != tag) return repaint::kNothing;
     if (!CheckDragLimits(score)) RestoreDraggedBox(score);
     return repaint::kAll;
+}
+
+bool IsTwoFour(int time) { return (time & 0x0F) == 2 && ((time >> 8) & 0xFF) == 4; }
+
+int InitialTimeSignature(CEMFEditScore& score) {
+    CStaffScan scan;
+    scan.Init(&score, 0);
+    return scan.GetInitialTimeSig();
+}
+
+// Entering 2/4 as the score part's first time signature halves the tempo
+// value the document shows, leaving it doubles it.
+void FollowTwoFour(CEMFEditScore& score, int before) {
+    const int after = InitialTimeSignature(score);
+    if (after == before || IsTwoFour(before) == IsTwoFour(after) || !score.m_pDocLink) return;
+    const int tempo = fld::I16(score.GetData().Bytes(), layout::data::kTempo);
+    const int changed = IsTwoFour(after) ? tempo / 2 : tempo * 2;
+    if (changed != tempo) score.m_pDocLink->StoreTempo(changed, 0);
 }
 
 int SignatureUndoLevel(CEMFEditScore& score, int x, std::uint32_t tag) {
@@ -85,6 +106,7 @@ int EditingInsertionTools::InsertTimeSignature(CEMFEditScore& score, int tool, c
     InsertionStep step(score);
     TimeOfTool time;
     if (!TimeSignatureForTool(tool, defaults.customNumerator, defaults.customDenominator, time)) return 0;
+    const int initial = InitialTimeSignature(score);
     step.Begin(SignatureUndoLevel(score, rect.left, tag::kTmsg));
     const ScoreData data = score.GetData();
     const std::int32_t packed = PackStaffPoint(rect.left, rect.top);
@@ -111,7 +133,9 @@ int EditingInsertionTools::InsertTimeSignature(CEMFEditScore& score, int tool, c
         case mode::kEditShape: result = DropSignature(score, tag::kTmsg); break;
         default: break;
     }
-    return step.Finish(result);
+    step.Finish(result);
+    if (result != 0) FollowTwoFour(score, initial);
+    return result;
 }
 
 }  // namespace lyr

@@ -9,12 +9,14 @@
 #include "model/vov/ScoreTempFiles.h"
 #include "notation/edit/EditModes.h"
 #include "notation/edit/InsertionRoutines.h"
+#include "notation/edit/NewScoreNotation.h"
 #include "notation/edit/RowRecords.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/SymbolDrawing.h"
 #include "notation/layout/SymbolMetrics.h"
 #include "platform/core/MessageSink.h"
 #include "store/blocks/BlockFields.h"
+#include "store/blocks/BlockLayouts.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/edits/StaffRecordRemoval.h"
 #include "store/hooks/ScoreFileHooks.h"
@@ -41,7 +43,7 @@ public:
     std::vector<lyr::Message> shown;
 };
 
-class MKeyHost : public EditScoreHost {
+class MKeyHost : public EditScoreViewLink {
 public:
     int MKeyPlacementFlag() const override { return held; }
     int held = 0;
@@ -58,7 +60,7 @@ protected:
 
     void SetUp() override {
         EditingFixture::SetUp();
-        score->m_pHost = &host;
+        score->m_pViewLink = &host;
         tools.state = mode::kInsert;
     }
     static RECT Click(POINT p) { return RECT{p.x, p.y, p.x, p.y}; }
@@ -288,6 +290,34 @@ TEST_F(InsertionRoutinesTest, AnArpeggioGoesOnTheSelectedChordAndIsDeletedByGrou
     EXPECT_EQ(Count(0, 1, tag::kArpg), 0);
     OnStaff(0, 1);
     EXPECT_EQ(routines.ArpeggioTool(*score, tools::kArpeggio, Click(on)), 0) << "none left";
+}
+
+// The document's tempo value follows the first time signature into and out of 2/4.
+class TempoStore : public EditScoreDocLink {
+public:
+    void StoreTempo(int tempo, int /*hint*/) override { stored.push_back(tempo); }
+    std::vector<int> stored;
+};
+
+TEST_F(InsertionRoutinesTest, EnteringTwoFourHalvesTheTempoValueAndLeavingItDoublesIt) {
+    TempoStore store;
+    score->m_pDocLink = &store;
+    fld::SetI16(data.Bytes(), layout::data::kTempo, 120);
+    AddEndBarlinesToPart(*score);  // a start barline gives the first time signature its place
+    OnStaff(0, 0);
+    const POINT start = PagePoint(0, 0, 40, 0);
+    EXPECT_NE(routines.InsertTimeSignature(*score, 16477, Click(start)), 0);
+    EXPECT_EQ(store.stored, std::vector<int>{60}) << "2/4 is now the first";
+    store.stored.clear();
+    OnStaff(1, 0);
+    EXPECT_NE(routines.InsertTimeSignature(*score, 16478, Click(PagePoint(1, 0, 450, 20))), 0);
+    EXPECT_TRUE(store.stored.empty()) << "not the first time signature";
+    tools.state = mode::kChange;
+    OnStaff(0, 0);
+    const RECT first = Box(At(0, 0, tag::kTmsg));
+    EXPECT_NE(routines.InsertTimeSignature(*score, 16478, Click(PagePoint(0, 0, first.left + 1, first.top + 1))), 0);
+    EXPECT_EQ(store.stored, std::vector<int>{240}) << "leaving 2/4 (the document keeps the value: 120 here)";
+    score->m_pDocLink = nullptr;
 }
 
 TEST_F(InsertionRoutinesTest, ATrillDrawnWithTheMKeyHeldKeepsItsLeftEdge) {
