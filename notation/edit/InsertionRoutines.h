@@ -50,6 +50,11 @@ EditingInsertionTools& EditingInsertionRoutines();
 // (the Tempo dialog answered OK), 2 deleted or moved, 0 nothing done.
 int MetronomeMarkIn(CEMFEditScore& score, int editMode, const RECT& rect);
 
+// The trill and arpeggio dialogs on the record at `offset` of row 0: 1 the
+// record changed, 4 every one of its kind, 0 cancelled or no such record.
+int EditTrillProperties(CEMFEditScore& score, int offset);
+int EditArpeggioProperties(CEMFEditScore& score, int offset);
+
 // The drum-clef rule for a clef `code` at the page point in `editMode`:
 // 1 allowed, 0 refused (with the notice). `drum` out: 1 a drum clef comes
 // in, -1 one goes, 0 none is involved.

@@ -213,9 +213,10 @@ int EditingInsertionTools::PropertiesAt(CEMFEditScore& score, int x, int y) {
     POINT point{x, y};
     const int offset = HitTestSymbol(score, 0, &point);
     if (offset < 0) return repaint::kNothing;
-    if (RowTag(score, 0, offset) == tag::kTemk) {
-        return MetronomeMarkIn(score, mode::kChange, RECT{x, y, x, y});
-    }
+    const std::uint32_t hit = RowTag(score, 0, offset);
+    if (hit == tag::kTemk) return MetronomeMarkIn(score, mode::kChange, RECT{x, y, x, y});
+    if (hit == tag::kTril) return EditTrillProperties(score, offset);
+    if (hit == tag::kArpg) return EditArpeggioProperties(score, offset);
     std::optional<Editable> element = EditableAt(score, offset);
     if (!element) return repaint::kNothing;
     SpannerValues& v = element->values;

@@ -1,7 +1,7 @@
 #pragma once
 // The property dialogs the editing tools open: the value dialog of spanners
-// and marks (a start and an end slider, or one), and the Tempo dialog of
-// metronome marks. The score tools install the real dialogs; until then
+// and marks (a start and an end slider, or one), the Tempo dialog of
+// metronome marks, and the trill and arpeggio dialogs. The score tools install the real dialogs; until then
 // every dialog is cancelled.
 
 #include <string>
@@ -32,12 +32,29 @@ struct TempoValues {
     int bpm = 120;
 };
 
+// The trill dialog: the accidental over the trill (0 none, 1 the first, 2 the
+// second kind) and its number.
+struct TrillValues {
+    int accidental = 0;
+    int number = 0;
+    bool applyToAll = false;  // out
+};
+
+// The arpeggio dialog: its kind.
+struct ArpeggioValues {
+    int kind = 0;
+    bool rememberAsDefault = false;  // out
+    bool applyToAll = false;         // out
+};
+
 class ToolDialogs {
 public:
     virtual ~ToolDialogs() = default;
     // False on Cancel.
     virtual bool SpannerValue(SpannerValues& /*values*/) { return false; }
     virtual bool Tempo(TempoValues& /*values*/) { return false; }
+    virtual bool Trill(TrillValues& /*values*/) { return false; }
+    virtual bool Arpeggio(ArpeggioValues& /*values*/) { return false; }
 };
 
 HookSlot<ToolDialogs>& ToolDialogsSlot();

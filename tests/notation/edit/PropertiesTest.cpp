@@ -35,7 +35,15 @@ public:
         values = tempo;
         return true;
     }
+    bool Trill(TrillValues& values) override {
+        shownTrill = values;
+        ++opened;
+        if (!ok) return false;
+        values = trill;
+        return true;
+    }
     bool ok = true, all = false, future = false, reset = false;
+    TrillValues trill, shownTrill;
     int start = 0, end = 0, opened = 0;
     TempoValues tempo{4, 96};
     SpannerValues shown;
@@ -131,6 +139,34 @@ TEST_F(PropertiesTest, TheCrescendoLineShowsItsDirectionAndPair) {
     OnStaff(0, 0);
     const RecordBytes begin = RowRecord(*score, 0, At(0, 0, tag::kCres));
     EXPECT_EQ(begin[22] | (begin[23] << 8), 40);
+}
+
+TEST_F(PropertiesTest, TheTrillDialogWritesItsAccidentalAndNumber) {
+    OnStaff(0, 0);
+    const RECT stem = BoxRect(RowRecord(*score, 0, At(0, 0, tag::kStem)));
+    const POINT from = PagePoint(0, 0, stem.left + 1, stem.top + 1);
+    ASSERT_EQ(routines.InsertTrill(*score, tools::kTrill, RECT{from.x, from.y, from.x + 200, from.y + 10}),
+              repaint::kRecord);
+    OnStaff(0, 0);
+    const int trill = At(0, 0, tag::kTril);
+    RecordAt(trill)[19] = 0x45;  // the second accidental, number 5
+    const RECT box = BoxRect(RowRecord(*score, 0, trill));
+    const POINT on = PagePoint(0, 0, box.left + 1, box.top + 1);
+    dialogs.trill = TrillValues{1, 3, false};
+    EXPECT_EQ(routines.PropertiesAt(*score, on.x, on.y), repaint::kRecord);
+    EXPECT_EQ(dialogs.shownTrill.accidental, 2);
+    EXPECT_EQ(dialogs.shownTrill.number, 5);
+    OnStaff(0, 0);
+    EXPECT_EQ(RecordAt(At(0, 0, tag::kTril))[19], 0x83);
+
+    dialogs.trill = TrillValues{0, 2, true};
+    OnStaff(0, 0);
+    EXPECT_EQ(routines.PropertiesAt(*score, on.x, on.y), repaint::kAll);
+    OnStaff(0, 0);
+    EXPECT_EQ(RecordAt(At(0, 0, tag::kTril))[19], 2);
+    dialogs.ok = false;
+    OnStaff(0, 0);
+    EXPECT_EQ(routines.PropertiesAt(*score, on.x, on.y), 0);
 }
 
 TEST_F(PropertiesTest, TheTempoDialogInsertsAMetronomeMarkOrNothing) {
