@@ -37,6 +37,7 @@ public:
     int InsertTrill(CEMFEditScore& score, int tool, const RECT& rect) override;
     int InsertHairpin(CEMFEditScore& score, int tool, const RECT& rect) override;
     int InsertSlur(CEMFEditScore& score, int tool, const RECT& rect) override;
+    int InsertGuitarChord(CEMFEditScore& score, int tool, const RECT& rect) override;
     int InsertPedal(CEMFEditScore& score, int tool, const RECT& rect) override;
     int ArpeggioTool(CEMFEditScore& score, int tool, const RECT& rect) override;
     int LineSymbolTool(CEMFEditScore& score, int tool, const RECT& rect) override;

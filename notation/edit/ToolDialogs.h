@@ -1,7 +1,8 @@
 #pragma once
 // The property dialogs the editing tools open: the value dialog of spanners
 // and marks (a start and an end slider, or one), the Tempo dialog of
-// metronome marks, and the trill and arpeggio dialogs. The score tools install the real dialogs; until then
+// metronome marks, the trill and arpeggio dialogs and the guitar chord's
+// property editing. The score tools install the real dialogs; until then
 // every dialog is cancelled.
 
 #include <string>
@@ -47,6 +48,8 @@ struct ArpeggioValues {
     bool applyToAll = false;         // out
 };
 
+class CGuitarChordElement;
+
 class ToolDialogs {
 public:
     virtual ~ToolDialogs() = default;
@@ -55,6 +58,8 @@ public:
     virtual bool Tempo(TempoValues& /*values*/) { return false; }
     virtual bool Trill(TrillValues& /*values*/) { return false; }
     virtual bool Arpeggio(ArpeggioValues& /*values*/) { return false; }
+    // The guitar chord's property editing on the chord's record.
+    virtual bool GuitarChord(CGuitarChordElement& /*chord*/) { return false; }
 };
 
 HookSlot<ToolDialogs>& ToolDialogsSlot();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/elements/GuitarChordElement.h"
 #include "model/score/DocumentSettings.h"
 #include "notation/edit/EditModes.h"
 #include "notation/edit/InsertionRoutines.h"
@@ -42,7 +43,15 @@ public:
         values = trill;
         return true;
     }
+    bool GuitarChord(CGuitarChordElement& chord) override {
+        ++opened;
+        edited = chord.Offset();
+        if (!ok) return false;
+        chord.SetName(2, -1, nullptr, nullptr, nullptr);
+        return true;
+    }
     bool ok = true, all = false, future = false, reset = false;
+    int edited = -1;
     TrillValues trill, shownTrill;
     int start = 0, end = 0, opened = 0;
     TempoValues tempo{4, 96};
@@ -167,6 +176,32 @@ TEST_F(PropertiesTest, TheTrillDialogWritesItsAccidentalAndNumber) {
     dialogs.ok = false;
     OnStaff(0, 0);
     EXPECT_EQ(routines.PropertiesAt(*score, on.x, on.y), 0);
+}
+
+TEST_F(PropertiesTest, AGuitarChordGoesInRememberedAndIsEditedWhereOneStands) {
+    OnStaff(1, 0);
+    const POINT p = PagePoint(1, 0, 900, -60);
+    score->m_guitarChord[16] = 5;  // the remembered chord's root
+    EXPECT_EQ(routines.InsertGuitarChord(*score, tools::kGuitarChord, RECT{p.x, p.y, p.x, p.y}), repaint::kAll);
+    OnStaff(1, 0);
+    const int chord = At(1, 0, tag::kGuch);
+    ASSERT_GE(chord, 0);
+    EXPECT_EQ(RecordAt(chord)[16], 5);
+    EXPECT_EQ(dialogs.opened, 0) << "no dialog for a new chord";
+
+    const RECT box = BoxRect(RowRecord(*score, 0, chord));
+    const POINT on = PagePoint(1, 0, box.left + 1, box.top + 1);
+    OnStaff(1, 0);
+    EXPECT_EQ(routines.InsertGuitarChord(*score, tools::kGuitarChord, RECT{on.x, on.y, on.x, on.y}), repaint::kAll);
+    EXPECT_EQ(dialogs.opened, 1);
+    EXPECT_EQ(dialogs.edited, chord);
+    EXPECT_EQ(AllOf(1, 0, tag::kGuch).size(), 1u) << "edited, not a second chord";
+    EXPECT_EQ(score->m_guitarChord[16], 2) << "the edited chord is remembered";
+
+    tools.state = mode::kDeleteGroup;
+    OnStaff(1, 0);
+    EXPECT_EQ(routines.InsertGuitarChord(*score, tools::kGuitarChord, RECT{on.x, on.y, on.x, on.y}), repaint::kAll);
+    EXPECT_EQ(At(1, 0, tag::kGuch), -1);
 }
 
 TEST_F(PropertiesTest, TheTempoDialogInsertsAMetronomeMarkOrNothing) {
