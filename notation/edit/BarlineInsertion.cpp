@@ -11,6 +11,7 @@
 #include "notation/edit/RecordOrder.h"
 #include "notation/edit/RowRecords.h"
 #include "notation/edit/ScoreTies.h"
+#include "notation/edit/TempoWarning.h"
 #include "store/edits/Barlines.h"
 #include "store/edits/MeasureNumbers.h"
 #include "store/records/RecordLayouts.h"
@@ -79,6 +80,7 @@ int EditingInsertionTools::InsertBarline(CEMFEditScore& score, int tool, const R
             if (HideModeOn()) SetRecordHidden(score, 0, offset, 1);
             LayoutBarline(score, offset);
             RenumberEndings(score);
+            WarnTempoControllerStale();
             result = repaint::kAll;
             break;
         }

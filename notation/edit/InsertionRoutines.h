@@ -44,6 +44,9 @@ public:
     int GlyphSymbolTool(CEMFEditScore& score, int tool, const RECT& rect) override;
 
     InsertionDefaults defaults;
+
+private:
+    int LineSymbolToolStep(CEMFEditScore& score, int tool, const RECT& rect);
 };
 EditingInsertionTools& EditingInsertionRoutines();
 

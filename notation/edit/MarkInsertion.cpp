@@ -11,6 +11,7 @@
 #include "notation/edit/RecordOrder.h"
 #include "notation/edit/RowRecords.h"
 #include "notation/edit/SymbolLayout.h"
+#include "notation/edit/TempoWarning.h"
 #include "notation/layout/SymbolMetrics.h"
 #include "store/edits/RecordsAtPoint.h"
 #include "store/records/RecordLayouts.h"
@@ -173,6 +174,7 @@ int EditingInsertionTools::InsertTempo(CEMFEditScore& score, int tool, const REC
         case mode::kEditShape: result = DropIntoOrder(score, tag::kTemp, repaint::kStaff); break;
         default: break;
     }
+    if (result != 0) WarnTempoControllerStale();
     return step.Finish(result);
 }
 

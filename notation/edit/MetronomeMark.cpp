@@ -6,6 +6,7 @@
 #include "notation/edit/RecordOrder.h"
 #include "notation/edit/RowRecords.h"
 #include "notation/edit/SymbolLayout.h"
+#include "notation/edit/TempoWarning.h"
 #include "notation/edit/ToolDialogs.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
@@ -65,7 +66,10 @@ int MetronomeMarkIn(CEMFEditScore& score, int editMode, const RECT& rect) {
         }
         default: break;
     }
-    if (result != 0) RenderRowStaff(score);
+    if (result != 0) {
+        RenderRowStaff(score);
+        WarnTempoControllerStale();
+    }
     return step.Finish(result);
 }
 

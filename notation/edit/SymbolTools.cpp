@@ -12,6 +12,7 @@
 #include "notation/edit/InsertionRoutines.h"
 #include "notation/edit/RecordOrder.h"
 #include "notation/edit/RowRecords.h"
+#include "notation/edit/TempoWarning.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/SymbolMetrics.h"
 #include "store/hooks/ScoreMidiHooks.h"
@@ -67,6 +68,13 @@ int PlaceGlyphSymbol(CEMFScore& score, int row, std::uint32_t tag, int offset) {
 }
 
 int EditingInsertionTools::LineSymbolTool(CEMFEditScore& score, int tool, const RECT& rect) {
+    const int result = LineSymbolToolStep(score, tool, rect);
+    const TagSetEntry* entry = ToolEntry(SpannerMarkSet(), tool);
+    if (result != 0 && entry && (entry->tag == tag::kRitt || entry->tag == tag::kAcct)) WarnTempoControllerStale();
+    return result;
+}
+
+int EditingInsertionTools::LineSymbolToolStep(CEMFEditScore& score, int tool, const RECT& rect) {
     const TagSetEntry* entry = ToolEntry(SpannerMarkSet(), tool);
     if (!entry) return 0;
     InsertionStep step(score);

@@ -6,6 +6,7 @@
 
 #include "model/score/DocumentSettings.h"
 #include "model/score/EditScoreHost.h"
+#include "model/score/ViewSettings.h"
 #include "model/vov/ScoreTempFiles.h"
 #include "notation/edit/EditModes.h"
 #include "notation/edit/InsertionRoutines.h"
@@ -218,6 +219,26 @@ TEST_F(InsertionRoutinesTest, TempoAndDynamicsByEditMode) {
     EXPECT_EQ(RecordAt(At(0, 0, tag::kDyns))[16], 8);
     EXPECT_EQ(routines.InsertDynamic(*score, 16516, Click(PagePoint(0, 0, 1300, 60))), 0)
         << "a sforzato needs a stem under the point";
+}
+
+TEST_F(InsertionRoutinesTest, ATempoChangeWarnsWhileTheTempoLaneIsShown) {
+    const std::uint8_t display = ViewSettings().Byte(vovviewblock::kControllers);
+    OnStaff(0, 0);
+    EXPECT_EQ(routines.InsertTempo(*score, tools::kLento, Click(PagePoint(0, 0, 1000, -30))), repaint::kRecord);
+    EXPECT_TRUE(sink.shown.empty()) << "no controller lanes shown";
+    ViewSettings().SetByte(vovviewblock::kControllers, 0x21);
+    OnStaff(0, 0);
+    EXPECT_EQ(routines.InsertTempo(*score, tools::kLento, Click(PagePoint(0, 0, 1300, -30))), repaint::kRecord);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].text.rfind("Graphical controller of tempo in background may need update.", 0), 0u);
+    EXPECT_EQ(sink.shown[0].checkBox, "Do not display this information in the future");
+    sink.tick = true;
+    OnStaff(0, 0);
+    routines.InsertTempo(*score, tools::kLento, Click(PagePoint(0, 0, 1600, -30)));
+    OnStaff(0, 0);
+    routines.InsertTempo(*score, tools::kLento, Click(PagePoint(0, 0, 1900, -30)));
+    EXPECT_EQ(sink.shown.size(), 2u) << "not again once the box was ticked";
+    ViewSettings().SetByte(vovviewblock::kControllers, display);
 }
 
 TEST_F(InsertionRoutinesTest, ATimeSignatureGoesOnEveryStaffOfTheSystem) {
