@@ -155,6 +155,8 @@ struct ProgramHooks::Installed {
     // The text and lyric tools commit their in-place edits and mend lyric
     // hyphens through notation editing.
     ScopedHook<TextEditServices> textEditing{TextEditServicesSlot(), &EditingTextServiceCalls()};
+    // Page, system and guitar-chord drawing scale text styles the same way.
+    ScopedHook<ScoreFontHooks> scoreFonts{ScoreFontSlot(), &EditingScoreFontCalls()};
     // A new score gets its end barlines and initial time signature from notation editing.
     ScopedHook<ScoreBuildHooks> scoreBuild{ScoreBuildSlot(), &NewScoreCompletionHooks()};
     // Mouse buttons and modifier keys as Qt knows them, the other keys as
@@ -226,6 +228,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"NotationServicesSlot", NotationServicesSlot().IsInstalled()},
         {"InsertionToolsSlot", InsertionToolsSlot().IsInstalled()},
         {"TextEditServicesSlot", TextEditServicesSlot().IsInstalled()},
+        {"ScoreFontSlot", ScoreFontSlot().IsInstalled()},
         {"ScoreBuildSlot", ScoreBuildSlot().IsInstalled()},
         {"KeyStateSlot", KeyStateSlot().IsInstalled()},
         {"StaffRecordsSlot", StaffRecordsSlot().IsInstalled()},

@@ -9,10 +9,17 @@
 #include "model/elements/RecordAccess.h"
 #include "model/elements/TaggedElements.h"
 #include "model/score/EditScore.h"
+#include "model/score/OpenScores.h"
+#include "model/score/TextStyleLib.h"
 #include "notation/edit/RowRecords.h"
 #include "notation/edit/TextStyles.h"
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/TextBlock.h"
+#include "notation/layout/ZoomRatio.h"
+#include "platform/core/MulDiv.h"
+#include "platform/gfx/DeviceContext.h"
+#include "store/blocks/BlockFields.h"
+#include "store/blocks/BlockLayouts.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
@@ -64,6 +71,50 @@ void StoreLyric(CEMFScore& score, int row, int offset, const CStringItem& lyric)
 EditingTextServices& EditingTextServiceCalls() {
     static EditingTextServices services;
     return services;
+}
+
+FontDesc ScaleStyleFont(const CEMFScore* score, int row, const TextStyle& style, const DeviceContext* dc,
+                        const ZoomRatio* zoom) {
+    constexpr int kScreenDpi = 96;
+    FontDesc font;
+    font.face = std::string(style.FaceName());
+    font.weight = style.Weight();
+    font.italic = style.Italic();
+    font.width = style.Width();
+    int dpi = kScreenDpi;
+    if (dc && !dc->IsPrinting()) {
+        if (const DeviceContext* attribute = const_cast<DeviceContext*>(dc)->AttributeDC()) dpi = attribute->LogPixelsY();
+    }
+    int resolution = dpi;
+    if (score) {
+        const auto frame = score->GetFrameInfo(row);
+        if (frame.size() >= layout::frame::kResolution + 2) {
+            // A frame without a resolution keeps the style's height.
+            if (const int own = fld::U16(frame, layout::frame::kResolution); own > 0) resolution = own;
+        }
+    }
+    if (dpi <= 0) resolution = dpi = 1;
+    font.height = MulDiv(style.Height(), resolution, dpi);
+    if (zoom) {
+        font.height = zoom->Scale(font.height);
+        font.width = zoom->Scale(font.width);
+    }
+    if (font.height == 0) font.height = -1;
+    return font;
+}
+
+FontDesc EditingTextServices::ScaleLogFont(const TextStyle& style, int row, DeviceContext* dc,
+                                          const ZoomRatio* zoom) {
+    return ScaleStyleFont(OpenScoreOf(ScoreData{}), row, style, dc, zoom);
+}
+
+FontDesc EditingScoreFonts::ScaleLogFont(CEMFScore& score, int row, const TextStyle& style, const ZoomRatio& zoom) {
+    return ScaleStyleFont(&score, row, style, nullptr, &zoom);
+}
+
+EditingScoreFonts& EditingScoreFontCalls() {
+    static EditingScoreFonts fonts;
+    return fonts;
 }
 
 int EditingTextServices::MaxLyricVerses(CEMFScore& score, int row) {

@@ -104,6 +104,7 @@ TEST(CompositionRootTest, NewScoresAreCompletedByNotationEditing) {
 TEST(CompositionRootTest, TextEditsAreCommittedByNotationEditing) {
     auto hooks = InstallProgramHooks();
     EXPECT_EQ(TextEditServicesSlot().Installed(), &EditingTextServiceCalls());
+    EXPECT_EQ(ScoreFontSlot().Installed(), &EditingScoreFontCalls()) << "page and system drawing scale fonts alike";
 }
 
 // The right button and the modifiers come from Qt: with no input event

@@ -9,6 +9,11 @@
 #include "notation/edit/TextStyles.h"
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/TextBlock.h"
+#include "notation/layout/ZoomRatio.h"
+#include "platform/core/MulDiv.h"
+#include "platform/gfx/RecordingDC.h"
+#include "store/blocks/BlockFields.h"
+#include "store/blocks/BlockLayouts.h"
 #include "tests/notation/support/EditingFixture.h"
 
 namespace lyr::test {
@@ -122,6 +127,34 @@ TEST_F(TextCommitTest, AnEmptiedTextIsDeletedWhenTheEditEnds) {
     EXPECT_EQ(services.EndTextEdit(*score), 1);
     EXPECT_EQ(At(1, 0, tag::kText), -1);
     EXPECT_FALSE(state->IsEditing());
+}
+
+TEST_F(TextCommitTest, AFontIsScaledToTheFrameResolutionForTheDevice) {
+    OnStaff(0, 0);
+    const auto frame = score->GetFrameInfo(0);
+    ASSERT_GE(frame.size(), layout::frame::kResolution + 2);
+    constexpr int resolution = 300;
+    fld::SetU16(frame, layout::frame::kResolution, resolution);
+    TextStyle style;
+    style.SetHeight(-24);
+    style.SetWidth(10);
+    RecordingDC screen;
+    screen.SetLogPixelsY(96);
+    EXPECT_EQ(services.ScaleLogFont(style, 0, &screen, nullptr).height, MulDiv(-24, resolution, 96));
+    screen.SetLogPixelsY(192);
+    EXPECT_EQ(services.ScaleLogFont(style, 0, &screen, nullptr).height, MulDiv(-24, resolution, 192));
+    RecordingDC printer;
+    printer.SetPrinting(true);
+    printer.SetLogPixelsY(600);
+    EXPECT_EQ(services.ScaleLogFont(style, 0, &printer, nullptr).height, MulDiv(-24, resolution, 96))
+        << "a printer counts 96 dots per inch";
+    const ZoomRatio half{1, 2};
+    screen.SetLogPixelsY(96);
+    const FontDesc zoomed = services.ScaleLogFont(style, 0, &screen, &half);
+    EXPECT_EQ(zoomed.height, half.Scale(MulDiv(-24, resolution, 96)));
+    EXPECT_EQ(zoomed.width, half.Scale(10));
+    style.SetHeight(0);
+    EXPECT_EQ(services.ScaleLogFont(style, 0, &screen, nullptr).height, -1);
 }
 
 }  // namespace
