@@ -11,10 +11,10 @@
 #include "notation/edit/RecordOrder.h"
 #include "notation/edit/RowRecords.h"
 #include "notation/edit/SymbolLayout.h"
+#include "notation/edit/TempoWarning.h"
 #include "notation/layout/ChordLayout.h"
 #include "notation/layout/SymbolDrawing.h"
 #include "notation/layout/SymbolMetrics.h"
-#include "platform/core/MessageSink.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/edits/ClefRecords.h"
 #include "store/edits/RecordsAtPoint.h"
@@ -53,18 +53,10 @@ int ClefCodeAt(CEMFEditScore& score, POINT point) {
 }
 
 void ShowDrumClefNotice(InsertionDefaults& defaults) {
-    if (!defaults.drumClefNotice) return;
-    bool ticked = false;
-    Message notice;
-    notice.caption = "Lyrandelle";
-    notice.text =
+    ShowNoticeUnlessDeclined(
         "Drum clef may be placed only in the first staff of voice.\nSo it is impossible to make any changes of drum "
-        "clef in\nother staves or to insert changing drum clefs.";
-    notice.icon = MsgIcon::Information;
-    notice.checkBox = "Do not display this information in the future";
-    notice.checkBoxTicked = &ticked;
-    ShowMessage(notice);
-    if (ticked) defaults.drumClefNotice = false;
+        "clef in\nother staves or to insert changing drum clefs.",
+        defaults.drumClefNotice);
 }
 
 // After a drum clef came or went: the staff rendered and the staves laid

@@ -12,21 +12,27 @@ bool g_tempoNoticeWanted = true;
 
 }  // namespace
 
-bool WarnTempoControllerStale() {
-    const int display = ViewSettings().Byte(vovviewblock::kControllers);
-    if (!g_tempoNoticeWanted || (display & kLaneShown) == 0 || (display & kLaneKind) != kTempoLane) return false;
+bool ShowNoticeUnlessDeclined(const std::string& text, bool& wanted) {
+    if (!wanted) return false;
     bool ticked = false;
     Message notice;
     notice.caption = "Lyrandelle";
-    notice.text =
-        "Graphical controller of tempo in background may need update.\nPress update button from toolbar of "
-        "graphical controllers to make graph of tempo actual.";
+    notice.text = text;
     notice.icon = MsgIcon::Information;
     notice.checkBox = "Do not display this information in the future";
     notice.checkBoxTicked = &ticked;
     ShowMessage(notice);
-    if (ticked) g_tempoNoticeWanted = false;
+    if (ticked) wanted = false;
     return true;
+}
+
+bool WarnTempoControllerStale() {
+    const int display = ViewSettings().Byte(vovviewblock::kControllers);
+    if ((display & kLaneShown) == 0 || (display & kLaneKind) != kTempoLane) return false;
+    return ShowNoticeUnlessDeclined(
+        "Graphical controller of tempo in background may need update.\nPress update button from toolbar of "
+        "graphical controllers to make graph of tempo actual.",
+        g_tempoNoticeWanted);
 }
 
 }  // namespace lyr
