@@ -15,6 +15,7 @@
 #include "notation/edit/Selection.h"
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/StaffGeometry.h"
+#include "notation/layout/SymbolMetrics.h"
 #include "notation/layout/ZoomRatio.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr int kArmed = 1, kMoving = 2, kGripping = 3;
 constexpr int kGripViewUnits = 3;
+constexpr int kTrillGlyph = 70;  // the plain trill sign: the narrowest a trill gets
 constexpr std::uint8_t kTieEndTakesDrags = 0x01;  // byte 18 of a "tie-"
 
 // 3 view units in page units.
@@ -132,8 +134,68 @@ Taken TakeCurve(CEMFEditScore& score, const StaffStreamView& view, POINT mouse, 
     return {};
 }
 
+constexpr std::uint8_t kNarrowLeft = 1, kNarrowRight = 2;  // byte 18 of a hairpin start
+
+// Grips of a hairpin (0 the opening's upper edge, 1 the narrow end, 2 the
+// opening's lower edge) or of a trill (0 its left end, 1 its right end,
+// half a spacing above the box's bottom), staff units.
+std::array<POINT, 3> SpannerGrips(RecordBytes record, std::uint32_t tag, int spacing) {
+    const RECT box = BoxRect(record);
+    if (tag == tag::kTril) {
+        const int y = box.bottom - spacing / 2;
+        return {POINT{box.left, y}, POINT{box.right, y}, POINT{box.right, y}};
+    }
+    const bool narrowLeft = record[18] != kNarrowRight;
+    const int narrow = narrowLeft ? box.left : box.right, open = narrowLeft ? box.right : box.left;
+    return {POINT{open, box.top}, POINT{narrow, (box.top + box.bottom) / 2}, POINT{open, box.bottom}};
+}
+
+// A trill's end (grip 0 left, 1 right) moved across; the grip changes when
+// the ends cross, and the trill keeps at least `least` of width.
+void MoveTrillEnd(CEMFEditScore& score, int offset, int dx, int least) {
+    const RecordSpan record = RowRecord(score, 0, offset);
+    RECT box = BoxRect(record);
+    (score.m_nDragGrip == 0 ? box.left : box.right) += dx;
+    if (box.right < box.left) {
+        std::swap(box.left, box.right);
+        score.m_nDragGrip = 1 - score.m_nDragGrip;
+    }
+    if (box.right - box.left < least) {
+        if (score.m_nDragGrip == 0) {
+            box.left = box.right - least;
+        } else {
+            box.right = box.left + least;
+        }
+    }
+    SetBox(record, box);
+}
+
+// A hairpin's narrow end (grip 1) moved across, flipping the narrow side
+// when it passes the opening; the opening's edges (grips 0, 2) moved up or
+// down, the grip changing when they cross.
+void MoveHairpinGrip(CEMFEditScore& score, int offset, int dx, int dy) {
+    const RecordSpan record = RowRecord(score, 0, offset);
+    RECT box = BoxRect(record);
+    if (score.m_nDragGrip == 1) {
+        const bool narrowLeft = record[18] != kNarrowRight;
+        (narrowLeft ? box.left : box.right) += dx;
+        if (box.right < box.left) {
+            std::swap(box.left, box.right);
+            record[18] = narrowLeft ? kNarrowRight : kNarrowLeft;
+        }
+    } else {
+        (score.m_nDragGrip == 0 ? box.top : box.bottom) += dy;
+        if (box.bottom < box.top) {
+            std::swap(box.top, box.bottom);
+            score.m_nDragGrip = 2 - score.m_nDragGrip;
+        }
+    }
+    SetBox(record, box);
+}
+
 // Any other record, in stream order: its box holds the mouse.
-Taken TakeRecord(CEMFEditScore& score, const StaffStreamView& view, POINT mouse, const CStaffGeometry& g) {
+Taken TakeRecord(CEMFEditScore& score, const StaffStreamView& view, POINT mouse, const CStaffGeometry& g,
+                 int tolerance) {
     const POINT staff{mouse.x - g.m_nLeft, mouse.y - g.m_nTop};
     int chord = -1;
     for (int at = 0; at >= 0; at = view.NextRecord(at)) {
@@ -157,6 +219,15 @@ Taken TakeRecord(CEMFEditScore& score, const StaffStreamView& view, POINT mouse,
             continue;
         }
         const int tool = ToolOfTag(tag);
+        if (tag == tag::kDyna || tag == tag::kTril) {
+            const std::array<POINT, 3> grips = SpannerGrips(record, tag, g.m_nSpacing);
+            for (int i = 0; i < (tag == tag::kDyna ? 3 : 2); ++i) {
+                const POINT p = grips[static_cast<std::size_t>(i)];
+                if (std::abs(p.x - staff.x) <= tolerance && std::abs(p.y - staff.y) <= tolerance) {
+                    return Taken{at, kGripping, i, tool};
+                }
+            }
+        }
         if (tool != 0 && Inside(BoxRect(record), staff)) return Taken{at, kMoving, -1, tool};
     }
     for (int at = 0; at >= 0; at = view.NextRecord(at)) {
@@ -254,7 +325,7 @@ int ToolDragBegin(CEMFEditScore& score, int x, int y, RECT* redraw, const CStaff
     if (taken.offset >= 0) {
         ClearRowSelection(score, 0, redraw);
     } else {
-        taken = TakeRecord(score, stream, mouse, g);
+        taken = TakeRecord(score, stream, mouse, g, GripTolerance(view));
     }
     if (taken.offset < 0) return 0;
     int level = undo::kStaff;
@@ -295,6 +366,17 @@ int ToolDragMove(CEMFEditScore& score, int x, int y, RECT* redraw, const CStaffG
         case dragtool::kTimeSignature:
         case dragtool::kKeySignature: dy = 0; break;
         case dragtool::kTupletBody: dx = 0; break;
+        case dragtool::kTrill:
+        case dragtool::kHairpin:
+            if (score.m_nDragState != kGripping) break;
+            if (kind == dragtool::kTrill) {
+                MoveTrillEnd(score, offset, dx, SymbolMetrics(&g).GlyphSize(kTrillGlyph).cx);
+            } else {
+                MoveHairpinGrip(score, offset, dx, dy);
+            }
+            score.m_ptDragStart = POINT{x, y};
+            Grow(redraw, BoxRect(RowRecord(score, 0, offset)), g);
+            return 1;
         case dragtool::kTie:
         case dragtool::kSlur:
             if (score.m_nDragState == kGripping) {

@@ -123,6 +123,46 @@ TEST_F(ToolDragTest, ClefsMoveOnlyAcrossAndTupletsOnlyUpAndDown) {
     Release();
 }
 
+TEST_F(ToolDragTest, HairpinAndTrillGripsReshapeThem) {
+    PutAtStaffStart(kTypeDyna, 100);
+    PutAtStaffStart(kTypeTril, 100);
+    OnStaff(0, 0);
+    const int hairpin = At(0, 0, tag::kDyna), trill = At(0, 0, tag::kTril);
+    SetRecordBoxValues(RecordSpanOf(RecordAt(hairpin)), 600, 50, 800, 70);
+    RecordAt(hairpin)[18] = 1;  // narrow at the left
+    SetRecordBoxValues(RecordSpanOf(RecordAt(trill)), 1000, -50, 1200, -30);
+
+    // The narrow end dragged past the opening: the hairpin turns round.
+    ASSERT_EQ(Press({600, 60}), 1);
+    EXPECT_EQ(score->m_nDragState, 3);
+    EXPECT_EQ(score->m_nDragGrip, 1);
+    EXPECT_EQ(MoveBy(300, 0), 1);
+    EXPECT_EQ(Box(hairpin).left, 800);
+    EXPECT_EQ(Box(hairpin).right, 900);
+    EXPECT_EQ(RecordAt(hairpin)[18], 2);
+    Release();
+
+    // The opening's upper edge pulled below the lower one.
+    score->m_nDragState = 1;
+    ASSERT_EQ(Press({800, 50}), 1);
+    EXPECT_EQ(score->m_nDragGrip, 0);
+    MoveBy(0, 30);
+    EXPECT_EQ(Box(hairpin).top, 70);
+    EXPECT_EQ(Box(hairpin).bottom, 80);
+    EXPECT_EQ(score->m_nDragGrip, 2);
+    Release();
+
+    // The trill's right end dragged past its left end.
+    score->m_nDragState = 1;
+    ASSERT_EQ(Press({1200, -35}), 1);
+    EXPECT_EQ(score->m_nDragGrip, 1);
+    MoveBy(-400, 0);
+    EXPECT_EQ(Box(trill).left, 800);
+    EXPECT_EQ(Box(trill).right, 1000);
+    EXPECT_EQ(score->m_nDragGrip, 0);
+    Release();
+}
+
 TEST_F(ToolDragTest, APressOnEmptyStaffTakesNothing) {
     EXPECT_EQ(Press({1800, 20}), 0);
     EXPECT_EQ(score->m_nDragRecord, -1);
