@@ -5,6 +5,7 @@
 
 #include "model/elements/RecordAccess.h"
 #include "model/elements/ScoreElement.h"
+#include "model/score/ViewSettings.h"
 #include "notation/edit/DragLimits.h"
 #include "notation/edit/InsertionFrame.h"
 #include "notation/edit/InsertionRoutines.h"
@@ -52,11 +53,18 @@ int ClefCodeAt(CEMFEditScore& score, POINT point) {
     return clef ? (clef[16] & rec::clef::kKindMask) : -1;
 }
 
-void ShowDrumClefNotice(InsertionDefaults& defaults) {
+// The Application settings' flag word keeps whether the notice is wanted
+// (View > Reset Warnings sets the bit again).
+constexpr std::uint32_t kDrumClefNotice = 0x20;
+
+void ShowDrumClefNotice() {
+    const std::uint32_t flags = AppSettingsBlock().DWord(0);
+    bool wanted = (flags & kDrumClefNotice) != 0;
     ShowNoticeUnlessDeclined(
         "Drum clef may be placed only in the first staff of voice.\nSo it is impossible to make any changes of drum "
         "clef in\nother staves or to insert changing drum clefs.",
-        defaults.drumClefNotice);
+        wanted);
+    if (!wanted) AppSettingsBlock().SetDWord(0, flags & ~kDrumClefNotice);
 }
 
 // After a drum clef came or went: the staff rendered and the staves laid
@@ -111,7 +119,7 @@ int CheckDrumClefRule(CEMFEditScore& score, int editMode, int code, POINT point,
         allowed = std::abs(point.x - geometry.m_nLeft) <= tolerance;
     }
     if (allowed) return 1;
-    ShowDrumClefNotice(EditingInsertionRoutines().defaults);
+    ShowDrumClefNotice();
     return 0;
 }
 

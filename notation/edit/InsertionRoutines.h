@@ -17,7 +17,6 @@ namespace lyr {
 // (which keep the trill kind and the hairpin velocities new marks take).
 struct InsertionDefaults {
     int customNumerator = 4, customDenominator = 4;  // the custom time signature tool's
-    bool drumClefNotice = true;  // cleared when the user asks not to see it again
 };
 
 class EditingInsertionTools : public InsertionTools {

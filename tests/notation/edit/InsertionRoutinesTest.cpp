@@ -112,7 +112,9 @@ TEST_F(InsertionRoutinesTest, TheOttavaAltaToolWritesItsCodeWithItsGlyphRaisedBy
 }
 
 TEST_F(InsertionRoutinesTest, ADrumClefOnlyNearTheStartOfTheFirstStaffOfItsVoice) {
-    // Staff 40 high: the tolerance is 2 x 40 = 80.
+    // Staff 40 high: the tolerance is 2 x 40 = 80. The notice is wanted.
+    const std::uint32_t flags = AppSettingsBlock().DWord(0);
+    AppSettingsBlock().SetDWord(0, flags | 0x20);
     const int clefs = Count(0, 0, tag::kClef);
     EXPECT_EQ(routines.InsertClef(*score, kDrumClefTool, Click(PagePoint(0, 0, 90, 20))), 0) << "90 right of the start";
     EXPECT_EQ(Count(0, 0, tag::kClef), clefs);
@@ -138,7 +140,8 @@ TEST_F(InsertionRoutinesTest, ADrumClefOnlyNearTheStartOfTheFirstStaffOfItsVoice
     EXPECT_EQ(CheckDrumClefRule(*score, mode::kInsert, 10, PagePoint(1, 0, 10, 20), &drum), 0);
     EXPECT_EQ(CheckDrumClefRule(*score, mode::kInsert, 10, PagePoint(1, 0, 10, 20), &drum), 0);
     EXPECT_EQ(sink.shown.size(), 1u);
-    EditingInsertionRoutines().defaults.drumClefNotice = true;
+    EXPECT_EQ(AppSettingsBlock().DWord(0) & 0x20, 0u) << "the settings remember the answer";
+    AppSettingsBlock().SetDWord(0, flags);
 }
 
 TEST_F(InsertionRoutinesTest, RepeatLastMeasureIsCentredBetweenItsBarlines) {
