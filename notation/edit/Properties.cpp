@@ -206,6 +206,22 @@ void ApplyToElement(CEMFEditScore& score, const Editable& e) {
     }
 }
 
+// The tuplet dialog on bytes 24 and 25 of the tuplet record.
+int EditTupletNumbers(CEMFEditScore& score, int offset) {
+    constexpr std::size_t kCount = 24, kInTimeOf = 25;
+    const RecordBytes record = RowRecord(score, 0, offset);
+    if (record.size() <= kInTimeOf) return repaint::kNothing;
+    int count = record[kCount], inTimeOf = record[kInTimeOf];
+    if (!ToolDialog().Tuplet(count, inTimeOf)) return repaint::kNothing;
+    InsertionStep step(score);
+    step.Begin(undo::kStaff);
+    const RecordSpan changed = RowRecord(score, 0, offset);
+    changed[kCount] = static_cast<std::uint8_t>(count);
+    changed[kInTimeOf] = static_cast<std::uint8_t>(inTimeOf);
+    RenderRowStaff(score);
+    return step.Finish(repaint::kRecord);
+}
+
 }  // namespace
 
 int EditingInsertionTools::PropertiesAt(CEMFEditScore& score, int x, int y) {
@@ -217,6 +233,7 @@ int EditingInsertionTools::PropertiesAt(CEMFEditScore& score, int x, int y) {
     if (hit == tag::kTemk) return MetronomeMarkIn(score, mode::kChange, RECT{x, y, x, y});
     if (hit == tag::kTril) return EditTrillProperties(score, offset);
     if (hit == tag::kArpg) return EditArpeggioProperties(score, offset);
+    if (hit == tag::kTupl) return EditTupletNumbers(score, offset);
     std::optional<Editable> element = EditableAt(score, offset);
     if (!element) return repaint::kNothing;
     SpannerValues& v = element->values;

@@ -58,6 +58,8 @@ public:
     virtual bool Tempo(TempoValues& /*values*/) { return false; }
     virtual bool Trill(TrillValues& /*values*/) { return false; }
     virtual bool Arpeggio(ArpeggioValues& /*values*/) { return false; }
+    // The tuplet dialog: its two numbers (so many in the time of so many).
+    virtual bool Tuplet(int& /*count*/, int& /*inTimeOf*/) { return false; }
     // The guitar chord's property editing on the chord's record.
     virtual bool GuitarChord(CGuitarChordElement& /*chord*/) { return false; }
 };

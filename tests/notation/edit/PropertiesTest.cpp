@@ -43,6 +43,15 @@ public:
         values = trill;
         return true;
     }
+    bool Tuplet(int& count, int& inTimeOf) override {
+        ++opened;
+        shownCount = count;
+        if (!ok) return false;
+        count = 5;
+        inTimeOf = 4;
+        return true;
+    }
+    int shownCount = -1;
     bool GuitarChord(CGuitarChordElement& chord) override {
         ++opened;
         edited = chord.Offset();
@@ -202,6 +211,20 @@ TEST_F(PropertiesTest, AGuitarChordGoesInRememberedAndIsEditedWhereOneStands) {
     OnStaff(1, 0);
     EXPECT_EQ(routines.InsertGuitarChord(*score, tools::kGuitarChord, RECT{on.x, on.y, on.x, on.y}), repaint::kAll);
     EXPECT_EQ(At(1, 0, tag::kGuch), -1);
+}
+
+TEST_F(PropertiesTest, TheTupletDialogWritesItsTwoNumbers) {
+    PutAtStaffStart(kTypeTupl, 100);
+    OnStaff(0, 0);
+    const int tuplet = At(0, 0, tag::kTupl);
+    SetRecordBoxValues(RecordSpanOf(RecordAt(tuplet)), 1500, -60, 1700, -40);
+    RecordAt(tuplet)[24] = 3;
+    RecordAt(tuplet)[25] = 2;
+    const POINT on = PagePoint(0, 0, 1510, -50);
+    EXPECT_EQ(routines.PropertiesAt(*score, on.x, on.y), repaint::kRecord);
+    EXPECT_EQ(dialogs.shownCount, 3);
+    EXPECT_EQ(RecordAt(tuplet)[24], 5);
+    EXPECT_EQ(RecordAt(tuplet)[25], 4);
 }
 
 TEST_F(PropertiesTest, TheTempoDialogInsertsAMetronomeMarkOrNothing) {
