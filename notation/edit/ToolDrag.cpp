@@ -7,6 +7,7 @@
 #include "model/elements/RecordAccess.h"
 #include "model/score/EditScore.h"
 #include "model/vov/TagSets.h"
+#include "notation/edit/BeamGeometry.h"
 #include "notation/edit/Curves.h"
 #include "notation/edit/DragLimits.h"
 #include "notation/edit/EditModes.h"
@@ -193,6 +194,60 @@ void MoveHairpinGrip(CEMFEditScore& score, int offset, int dx, int dy) {
     SetBox(record, box);
 }
 
+constexpr int kLeftHeightWord = 20, kRightHeightWord = 22;  // of a beam or tuplet record
+constexpr std::uint8_t kSlopeBits = 0x30, kRising = 0x10, kFalling = 0x20;
+
+// A stored 0 would read as "not set": it is kept as -1.
+void PutHeight(RecordSpan r, int at, int height) {
+    const auto v = static_cast<std::uint16_t>(static_cast<std::int16_t>(height == 0 ? -1 : height));
+    r[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(v & 0xFF);
+    r[static_cast<std::size_t>(at) + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+// One end of a beam or tuplet bracket moved up or down: the end heights and
+// the slope bits are stored. The line (staff units) after the move.
+RECT MoveLineEnd(RecordSpan record, const RECT& line, int grip, int dy) {
+    RECT moved = line;
+    (grip == 0 ? moved.top : moved.bottom) += dy;
+    PutHeight(record, kLeftHeightWord, moved.top);
+    PutHeight(record, kRightHeightWord, moved.bottom);
+    record[19] = static_cast<std::uint8_t>((record[19] & ~kSlopeBits) |
+                                           (moved.top < moved.bottom ? kRising : moved.top > moved.bottom ? kFalling : 0));
+    return moved;
+}
+
+// The chord before the record at `offset`, -1 when none.
+int ChordBefore(CEMFEditScore& score, int offset) {
+    const StaffStreamView view = RowStream(score, 0);
+    int chord = -1;
+    for (int at = 0; view && at >= 0 && at < offset; at = view.NextRecord(at)) {
+        if (view.TagAt(at) == tag::kVrte || view.TagAt(at) == tag::kGrcn) chord = at;
+    }
+    return chord;
+}
+
+void MoveBeamEnd(CEMFEditScore& score, int offset, int grip, int dy, const CStaffGeometry& g) {
+    RECT line{};
+    if (BeamLineAt(score, 0, offset, &line, &g, 0, 0) < 0) return;
+    const RECT moved = MoveLineEnd(RowRecord(score, 0, offset), line, grip, dy);
+    const int chord = ChordBefore(score, offset);
+    if (chord < 0) return;
+    ReslantBeam(score, chord,
+                RECT{moved.left + g.m_nLeft, moved.top + g.m_nTop, moved.right + g.m_nLeft, moved.bottom + g.m_nTop});
+}
+
+void MoveTupletEnd(CEMFEditScore& score, int offset, int grip, int dy, const CStaffGeometry& g) {
+    RECT line{};
+    TupletBracketLine(score, 0, offset, &line, &g);
+    const RecordSpan record = RowRecord(score, 0, offset);
+    const RECT moved = MoveLineEnd(record, line, grip, dy);
+    const int high = std::min(moved.top, moved.bottom), low = std::max(moved.top, moved.bottom);
+    const bool below = (record[29] & 0x80) != 0;
+    const RECT box = below ? RECT{moved.left, high - g.m_nSpacing, moved.right, low + g.m_nHeight}
+                           : RECT{moved.left, high - g.m_nHeight, moved.right, low + g.m_nSpacing};
+    SetBox(record, box);
+}
+
 // Any other record, in stream order: its box holds the mouse.
 Taken TakeRecord(CEMFEditScore& score, const StaffStreamView& view, POINT mouse, const CStaffGeometry& g,
                  int tolerance) {
@@ -219,6 +274,21 @@ Taken TakeRecord(CEMFEditScore& score, const StaffStreamView& view, POINT mouse,
             continue;
         }
         const int tool = ToolOfTag(tag);
+        if (tag == tag::kTupl || tag == tag::kBeam) {
+            // The bracket's or beam's two ends: a square of one spacing round the mouse.
+            RECT line{};
+            if (tag == tag::kTupl) {
+                TupletBracketLine(score, 0, at, &line, &g);
+            } else if (BeamLineAt(score, 0, at, &line, &g, 0, 0) < 0) {
+                continue;
+            }
+            const int s = g.m_nSpacing;
+            const auto near = [&](int ex, int ey) { return std::abs(ex - staff.x) <= s && std::abs(ey - staff.y) <= s; };
+            const int endTool = tag == tag::kTupl ? dragtool::kTupletEnd : dragtool::kBeamEnd;
+            if (near(line.left, line.top)) return Taken{at, kGripping, 0, endTool};
+            if (near(line.right, line.bottom)) return Taken{at, kGripping, 1, endTool};
+            continue;
+        }
         if (tag == tag::kDyna || tag == tag::kTril) {
             const std::array<POINT, 3> grips = SpannerGrips(record, tag, g.m_nSpacing);
             for (int i = 0; i < (tag == tag::kDyna ? 3 : 2); ++i) {
@@ -366,6 +436,17 @@ int ToolDragMove(CEMFEditScore& score, int x, int y, RECT* redraw, const CStaffG
         case dragtool::kTimeSignature:
         case dragtool::kKeySignature: dy = 0; break;
         case dragtool::kTupletBody: dx = 0; break;
+        case dragtool::kBeamEnd:
+        case dragtool::kTupletEnd:
+            if (score.m_nDragState != kGripping || dy == 0) return 0;
+            if (kind == dragtool::kBeamEnd) {
+                MoveBeamEnd(score, offset, score.m_nDragGrip, dy, g);
+            } else {
+                MoveTupletEnd(score, offset, score.m_nDragGrip, dy, g);
+            }
+            score.m_ptDragStart = POINT{x, y};
+            Grow(redraw, BoxRect(RowRecord(score, 0, offset)), g);
+            return 1;
         case dragtool::kTrill:
         case dragtool::kHairpin:
             if (score.m_nDragState != kGripping) break;

@@ -15,6 +15,7 @@ class CStaffGeometry;
 // symbol dispatch's ids).
 namespace dragtool {
 inline constexpr int kChord = 16400;
+inline constexpr int kBeamEnd = 16412;
 inline constexpr int kTie = 16414;
 inline constexpr int kSlur = 16436;
 inline constexpr int kTrill = 16440;
@@ -24,6 +25,7 @@ inline constexpr int kRepeatSign = 16462;
 inline constexpr int kTimeSignature = 16474;
 inline constexpr int kKeySignature = 16482;
 inline constexpr int kTupletBody = 16498;
+inline constexpr int kTupletEnd = 16499;
 inline constexpr int kHairpin = 16504;
 inline constexpr int kDynamic = 16508;
 inline constexpr int kTempo = 16518;

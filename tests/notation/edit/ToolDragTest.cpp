@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "notation/edit/BeamGeometry.h"
 #include "notation/edit/EditModes.h"
 #include "notation/edit/RowRecords.h"
 #include "notation/edit/ToolDrag.h"
@@ -114,7 +115,7 @@ TEST_F(ToolDragTest, ClefsMoveOnlyAcrossAndTupletsOnlyUpAndDown) {
     Release();
 
     score->m_nDragState = 1;
-    ASSERT_EQ(Press({1510, -50}), 1);
+    ASSERT_EQ(Press({1600, -50}), 1);  // its middle, away from the bracket ends
     ASSERT_EQ(score->m_nDragTool, dragtool::kTupletBody);
     EXPECT_EQ(MoveBy(40, 0), 0);
     EXPECT_EQ(Box(tuplet).left, 1500) << "a tuplet keeps its place across";
@@ -160,6 +161,31 @@ TEST_F(ToolDragTest, HairpinAndTrillGripsReshapeThem) {
     EXPECT_EQ(Box(trill).left, 800);
     EXPECT_EQ(Box(trill).right, 1000);
     EXPECT_EQ(score->m_nDragGrip, 0);
+    Release();
+}
+
+TEST_F(ToolDragTest, ATupletBracketEndMovesUpAndDownWithItsBox) {
+    PutAtStaffStart(kTypeTupl, 100);
+    OnStaff(0, 0);
+    const int tuplet = At(0, 0, tag::kTupl);
+    SetRecordBoxValues(RecordSpanOf(RecordAt(tuplet)), 1500, -60, 1700, -40);
+    RECT line{};
+    CStaffGeometry g;
+    ASSERT_TRUE(g.Init(score.get(), 0, nullptr));
+    TupletBracketLine(*score, 0, tuplet, &line, &g);
+    ASSERT_EQ(Press({line.right, line.bottom}), 1);
+    EXPECT_EQ(score->m_nDragTool, dragtool::kTupletEnd);
+    EXPECT_EQ(score->m_nDragGrip, 1);
+    EXPECT_EQ(MoveBy(0, -20), 1);
+    OnStaff(0, 0);
+    const RecordBytes record = RowRecord(*score, 0, tuplet);
+    const int left = static_cast<std::int16_t>(record[20] | (record[21] << 8));
+    const int right = static_cast<std::int16_t>(record[22] | (record[23] << 8));
+    EXPECT_EQ(left, line.top == 0 ? -1 : line.top);
+    EXPECT_EQ(right, line.bottom - 20);
+    EXPECT_EQ(record[19] & 0x30, 0x20) << "falling: the left end lies lower";
+    EXPECT_EQ(Box(tuplet).top, right - g.m_nHeight) << "a bracket above the notes";
+    EXPECT_EQ(MoveBy(30, 0), 0) << "ends move only up and down";
     Release();
 }
 
