@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "model/elements/ArpeggioElement.h"
 #include "model/elements/RecordAccess.h"
 #include "model/score/EditScore.h"
 #include "notation/edit/RecordOrder.h"
@@ -105,6 +106,13 @@ int CheckDragLimits(CEMFEditScore& score, POINT* correction) {
     const CShortRect box = view.BoxAt(dragged);
     const int width = geometry.m_nWidth;
     if (tag == tag::kText) return StaffBounds(box.left, width, correction);
+    if (tag == tag::kArpg) {
+        // The arpeggio keeps to the room left of its chord; the box it started from decides the shift.
+        const auto& saved = score.m_dragSavedBox;
+        return CArpeggioElement(&score, 0, dragged).CheckDrag(RECT{saved[0], saved[1], saved[2], saved[3]}, correction)
+                   ? 1
+                   : 0;
+    }
     const bool clefChange =
         tag == tag::kClef && (view.Stream()[static_cast<std::size_t>(dragged) + 16] & rec::clef::kNotAtStaffStart);
     if (KeepsNeighbours(tag) && !clefChange) {

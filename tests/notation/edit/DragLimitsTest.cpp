@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/elements/ArpeggioElement.h"
 #include "notation/edit/DragLimits.h"
 #include "notation/edit/RowRecords.h"
 #include "tests/notation/support/EditingFixture.h"
@@ -81,6 +82,26 @@ TEST_F(DragLimitsTest, BarlinesStayInsideTheStaffAndTextsGoAnywhereInIt) {
 
     score->m_nDragRecord = -1;
     EXPECT_EQ(CheckDragLimits(*score, &correction), 0) << "nothing dragged";
+}
+
+TEST_F(DragLimitsTest, AnArpeggioStaysLeftOfItsChord) {
+    OnStaff(0, 1);
+    const int chord = At(0, 1, tag::kVrte, 0), next = At(0, 1, tag::kVrte, 1);
+    RecordAt(chord)[5] |= rec::hdr::kRecordSelected;
+    for (int stem : AllOf(0, 1, tag::kStem)) {
+        if (stem > chord && stem < next) RecordAt(stem)[5] |= rec::hdr::kRecordSelected;
+    }
+    CursorRow(data, 0).LevelBytes(layout::kLevelStaff)[0] |= 0x80;
+    ASSERT_GE(CArpeggioElement(score.get(), 0, -1).InsertAtSelection(0, 0), 0);
+    OnStaff(0, 1);
+    const int arpeggio = At(0, 1, tag::kArpg);
+    ASSERT_GE(arpeggio, 0);
+    Drag(arpeggio, 0);
+    EXPECT_EQ(CheckDragLimits(*score, &correction), 1) << "where it stands";
+    const RECT f = Box(At(0, 1, tag::kVrte, 0));
+    Drag(arpeggio, f.right - Box(arpeggio).left);
+    EXPECT_EQ(CheckDragLimits(*score, &correction), 0) << "over its chord";
+    EXPECT_LT(correction.x, 0);
 }
 
 TEST_F(DragLimitsTest, RunsOfRecordsMoveOnlyToAPlaceOutsideThemselves) {
