@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdlib>
 
+#include "model/elements/ArpeggioElement.h"
 #include "model/elements/RecordAccess.h"
+#include "model/elements/RowKeeper.h"
 #include "model/score/EditScore.h"
 #include "model/vov/TagSets.h"
 #include "notation/edit/BeamGeometry.h"
@@ -345,6 +347,16 @@ void MoveChordRecords(CEMFEditScore& score, int chord, int dx) {
     }
 }
 
+// An arpeggio moved across; one over two staves takes its other record along.
+void MoveArpeggio(CEMFEditScore& score, int offset, int dx) {
+    CArpeggioElement arpeggio(&score, 0, offset);
+    arpeggio.MoveBy(dx, 0, nullptr);
+    if (!arpeggio.SpansStaves()) return;
+    const RowKeeper keep(&score, 3);
+    CArpeggioElement partner;
+    if (arpeggio.FindPartner(&partner, 0)) partner.MoveBy(dx, 0, nullptr);
+}
+
 // A grip of a slur or tie moved: the control point beside an end goes
 // along, the ends are swapped when they cross, and the slur's end records
 // learn their clear x.
@@ -479,6 +491,8 @@ int ToolDragMove(CEMFEditScore& score, int x, int y, RECT* redraw, const CStaffG
         const auto shift = [&](int byX, int byY) {
             if (kind == dragtool::kChord) {
                 MoveChordRecords(score, offset, byX);
+            } else if (kind == dragtool::kArpeggio) {
+                MoveArpeggio(score, offset, byX);
             } else {
                 MoveBox(RowRecord(score, 0, offset), byX, byY);
             }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/elements/ArpeggioElement.h"
 #include "notation/edit/BeamGeometry.h"
 #include "notation/edit/EditModes.h"
 #include "notation/edit/RowRecords.h"
@@ -186,6 +187,31 @@ TEST_F(ToolDragTest, ATupletBracketEndMovesUpAndDownWithItsBox) {
     EXPECT_EQ(record[19] & 0x30, 0x20) << "falling: the left end lies lower";
     EXPECT_EQ(Box(tuplet).top, right - g.m_nHeight) << "a bracket above the notes";
     EXPECT_EQ(MoveBy(30, 0), 0) << "ends move only up and down";
+    Release();
+}
+
+TEST_F(ToolDragTest, AnArpeggioMovesAcrossOnlyLeftOfItsChord) {
+    OnStaff(0, 1);
+    const int chord = At(0, 1, tag::kVrte, 0), next = At(0, 1, tag::kVrte, 1);
+    RecordAt(chord)[5] |= rec::hdr::kRecordSelected;
+    for (int stem : AllOf(0, 1, tag::kStem)) {
+        if (stem > chord && stem < next) RecordAt(stem)[5] |= rec::hdr::kRecordSelected;
+    }
+    CursorRow(data, 0).LevelBytes(layout::kLevelStaff)[0] |= 0x80;
+    ASSERT_GE(CArpeggioElement(score.get(), 0, -1).InsertAtSelection(0, 0), 0);
+    OnStaff(0, 1);
+    const int arpeggio = At(0, 1, tag::kArpg);
+    const RECT start = Box(arpeggio);
+    ASSERT_TRUE(view.Init(score.get(), 0, &zoom));
+    const POINT p = PagePoint(0, 1, (start.left + start.right) / 2, (start.top + start.bottom) / 2);
+    ASSERT_EQ(ToolDragBegin(*score, p.x, p.y, nullptr, view), 1);
+    ASSERT_EQ(score->m_nDragTool, dragtool::kArpeggio);
+    EXPECT_EQ(MoveBy(-6, 15), 1);
+    EXPECT_EQ(Box(arpeggio).left, start.left - 6);
+    EXPECT_EQ(Box(arpeggio).top, start.top) << "across only";
+    const RECT f = Box(chord);
+    MoveBy(f.right - Box(arpeggio).left, 0);
+    EXPECT_LT(Box(arpeggio).right, f.right) << "kept left of its chord";
     Release();
 }
 
