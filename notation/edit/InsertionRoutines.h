@@ -58,6 +58,13 @@ int MetronomeMarkIn(CEMFEditScore& score, int editMode, const RECT& rect);
 int EditTrillProperties(CEMFEditScore& score, int offset);
 int EditArpeggioProperties(CEMFEditScore& score, int offset);
 
+// The tie tool on the stem at the rectangle's top-left in `editMode`: a
+// single-note stem tied to the next one of its voice (Insert, Change) or its
+// tie removed (Delete by Group). 2 when the tie's other end lies in the same
+// system, 4 elsewhere, 0 when nothing was done (the stem handle opens its own
+// undo step). The palette's tie tools reach the note-level TieToolClick.
+int StemTieTool(CEMFEditScore& score, int editMode, const RECT& rect);
+
 // The drum-clef rule for a clef `code` at the page point in `editMode`:
 // 1 allowed, 0 refused (with the notice). `drum` out: 1 a drum clef comes
 // in, -1 one goes, 0 none is involved.

@@ -344,6 +344,28 @@ TEST_F(InsertionRoutinesTest, EnteringTwoFourHalvesTheTempoValueAndLeavingItDoub
     score->m_pDocLink = nullptr;
 }
 
+TEST_F(InsertionRoutinesTest, AStemOfOneNoteIsTiedToTheNextAndOneOfTwoNotesIsNot) {
+    OnStaff(0, 1);
+    const int stemG = AllOf(0, 1, tag::kStem)[2];
+    const RECT g = Box(stemG);
+    const POINT onG = PagePoint(0, 1, g.left + 1, g.top + 1);
+    EXPECT_EQ(StemTieTool(*score, mode::kInsert, Click(onG)), repaint::kStaff) << "G to H in the same system";
+    OnStaff(0, 1);
+    EXPECT_EQ(RecordAt(AllOf(0, 1, tag::kStem)[2])[28], 0x80);
+    EXPECT_EQ(StemTieTool(*score, mode::kDeleteGroup, Click(onG)), repaint::kStaff);
+    OnStaff(0, 1);
+    EXPECT_EQ(RecordAt(AllOf(0, 1, tag::kStem)[2])[28], 0);
+
+    // A second note on G's stem: no tie.
+    OnStaff(0, 1);
+    const POINT second = PagePoint(0, 1, 302, YOfStep(128));
+    ASSERT_NE(EmfAddNoteToChordAtPoint(data, PackStaffPoint(second.x, second.y), 0) & 0xFFFF, 0xFFFF);
+    OnStaff(0, 1);
+    const RECT both = Box(AllOf(0, 1, tag::kStem)[2]);
+    EXPECT_EQ(StemTieTool(*score, mode::kInsert, Click(PagePoint(0, 1, both.left + 1, both.top + 1))), 0);
+    EXPECT_EQ(StemTieTool(*score, mode::kInsert, Click(PagePoint(0, 1, 1800, -100))), 0) << "no stem";
+}
+
 TEST_F(InsertionRoutinesTest, ATrillDrawnWithTheMKeyHeldKeepsItsLeftEdge) {
     OnStaff(0, 0);
     const RECT stem = Box(At(0, 0, tag::kStem));
