@@ -85,13 +85,7 @@ TEST_F(DragLimitsTest, BarlinesStayInsideTheStaffAndTextsGoAnywhereInIt) {
 }
 
 TEST_F(DragLimitsTest, AnArpeggioStaysLeftOfItsChord) {
-    OnStaff(0, 1);
-    const int chord = At(0, 1, tag::kVrte, 0), next = At(0, 1, tag::kVrte, 1);
-    RecordAt(chord)[5] |= rec::hdr::kRecordSelected;
-    for (int stem : AllOf(0, 1, tag::kStem)) {
-        if (stem > chord && stem < next) RecordAt(stem)[5] |= rec::hdr::kRecordSelected;
-    }
-    CursorRow(data, 0).LevelBytes(layout::kLevelStaff)[0] |= 0x80;
+    SelectChordF();
     ASSERT_GE(CArpeggioElement(score.get(), 0, -1).InsertAtSelection(0, 0), 0);
     OnStaff(0, 1);
     const int arpeggio = At(0, 1, tag::kArpg);

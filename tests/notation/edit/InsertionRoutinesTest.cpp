@@ -294,14 +294,7 @@ TEST_F(InsertionRoutinesTest, BarlinesGoInAsAColumnChangeKindAndGoBackWhenDroppe
 }
 
 TEST_F(InsertionRoutinesTest, AnArpeggioGoesOnTheSelectedChordAndIsDeletedByGroup) {
-    // F's two stems selected, its staff marked as holding a selection.
-    OnStaff(0, 1);
-    const int chord = At(0, 1, tag::kVrte, 0), next = At(0, 1, tag::kVrte, 1);
-    RecordAt(chord)[5] |= rec::hdr::kRecordSelected;
-    for (int stem : AllOf(0, 1, tag::kStem)) {
-        if (stem > chord && stem < next) RecordAt(stem)[5] |= rec::hdr::kRecordSelected;
-    }
-    CursorRow(data, 0).LevelBytes(layout::kLevelStaff)[0] |= 0x80;
+    SelectChordF();
     const POINT p = PagePoint(0, 1, 80, 0), q = PagePoint(0, 1, 90, 40);
     EXPECT_EQ(routines.ArpeggioTool(*score, tools::kArpeggio, Drag(p, q)), repaint::kStaff);
     ASSERT_EQ(Count(0, 1, tag::kArpg), 1);

@@ -191,13 +191,7 @@ TEST_F(ToolDragTest, ATupletBracketEndMovesUpAndDownWithItsBox) {
 }
 
 TEST_F(ToolDragTest, AnArpeggioMovesAcrossOnlyLeftOfItsChord) {
-    OnStaff(0, 1);
-    const int chord = At(0, 1, tag::kVrte, 0), next = At(0, 1, tag::kVrte, 1);
-    RecordAt(chord)[5] |= rec::hdr::kRecordSelected;
-    for (int stem : AllOf(0, 1, tag::kStem)) {
-        if (stem > chord && stem < next) RecordAt(stem)[5] |= rec::hdr::kRecordSelected;
-    }
-    CursorRow(data, 0).LevelBytes(layout::kLevelStaff)[0] |= 0x80;
+    SelectChordF();
     ASSERT_GE(CArpeggioElement(score.get(), 0, -1).InsertAtSelection(0, 0), 0);
     OnStaff(0, 1);
     const int arpeggio = At(0, 1, tag::kArpg);
@@ -209,7 +203,7 @@ TEST_F(ToolDragTest, AnArpeggioMovesAcrossOnlyLeftOfItsChord) {
     EXPECT_EQ(MoveBy(-6, 15), 1);
     EXPECT_EQ(Box(arpeggio).left, start.left - 6);
     EXPECT_EQ(Box(arpeggio).top, start.top) << "across only";
-    const RECT f = Box(chord);
+    const RECT f = Box(At(0, 1, tag::kVrte, 0));
     MoveBy(f.right - Box(arpeggio).left, 0);
     EXPECT_LT(Box(arpeggio).right, f.right) << "kept left of its chord";
     Release();
