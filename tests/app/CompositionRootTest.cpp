@@ -9,6 +9,9 @@
 
 #include "app/AppHooks.h"
 #include "app/CompositionRoot.h"
+#include "app/NewScoreCompletion.h"
+#include "notation/edit/InsertionRoutines.h"
+#include "notation/edit/TextCommit.h"
 #include "notation/layout/PageDrawing.h"
 #include "model/elements/ElementScoreLink.h"
 #include "document/EditOperationCalls.h"
@@ -112,6 +115,26 @@ TEST(CompositionRootTest, TheStoreLaysChordsOutAndShapesTiesThroughNotation) {
 TEST(CompositionRootTest, NotationDrawingStandsOnTheEditingServices) {
     auto hooks = InstallProgramHooks();
     EXPECT_EQ(NotationServicesSlot().Installed(), &EditingServices());
+}
+
+// The symbol dispatch reaches the editing tools' own insertion routines.
+TEST(CompositionRootTest, TheSymbolDispatchReachesTheInsertionRoutines) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(InsertionToolsSlot().Installed(), &EditingInsertionRoutines());
+    EXPECT_NE(dynamic_cast<EditingInsertionTools*>(InsertionToolsSlot().Installed()), nullptr);
+}
+
+// A new score is completed with notation editing's barlines and time signature.
+TEST(CompositionRootTest, NewScoresAreCompletedByNotationEditing) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(ScoreBuildSlot().Installed(), &NewScoreCompletionHooks());
+}
+
+// The text and lyric tools commit through notation editing.
+TEST(CompositionRootTest, TextEditsAreCommittedByNotationEditing) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(TextEditServicesSlot().Installed(), &EditingTextServiceCalls());
+    EXPECT_EQ(ScoreFontSlot().Installed(), &EditingScoreFontCalls()) << "page and system drawing scale fonts alike";
 }
 
 // The right button and the modifiers come from Qt: with no input event
