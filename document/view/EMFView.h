@@ -9,6 +9,7 @@
 // five page buttons under its vertical scroll bar and the rubber-band
 // rectangle. The current tool and edit mode are the palette manager's.
 
+#include <QImage>
 #include <QPointer>
 
 #include <array>
@@ -30,6 +31,7 @@ namespace lyr {
 
 class Bitmap;
 class CEMFDoc;
+class CEMFEditScore;
 class CSplitterWnd;
 
 // The view's commands of this layer.
@@ -40,6 +42,14 @@ inline constexpr UINT kTrueScrollOff = 32809;
 inline constexpr UINT kTrueScrollVertical = 32810;
 inline constexpr UINT kTrueScrollHorizontal = 32811;
 inline constexpr UINT kZoomFirst = 270;  // 270..281: 8 % .. 400 %
+inline constexpr UINT kZoomLast = 281;
+inline constexpr UINT kZoomWndNone = 282;
+inline constexpr UINT kZoomWndImage = 283;
+inline constexpr UINT kZoomWndScore = 284;
+inline constexpr UINT kZoomWndNormal = 285;
+inline constexpr UINT kZoomWnd2x = 286;
+inline constexpr UINT kZoomWnd3x = 287;
+inline constexpr UINT kZoomWndToggle = 288;
 }  // namespace viewcmd
 
 // The automatic backup's timer.
@@ -71,6 +81,49 @@ public:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     void OnPrepareDC(DeviceContext& dc) override;
     void OnDraw(DeviceContext& dc) override;
+    void OnActivateView(bool bActivate, CView* pActivateView, CView* pDeactiveView) override;
+
+    // ---- Drawing (ViewDrawing.cpp) ----
+    // The score in the view's layout: one page, or the pages stacked down or across.
+    void DrawPage(DeviceContext& dc);
+    void DrawPagesDown(DeviceContext& dc);
+    void DrawPagesAcross(DeviceContext& dc);
+    // The upper pane of a split: the scanned page images (ImagePane.cpp).
+    void DrawImagePane(DeviceContext& dc);
+    // The rectangle being painted, in content pixels.
+    const RECT& PaintRect() const { return m_rcPaint; }
+    void SetPaintRect(const RECT& rect) { m_rcPaint = rect; }
+    // Brings the point (x, y) of the row's current page (view pixels from
+    // the page's corner) into view, in the stacked layouts after the page's place.
+    using CScrollView::ScrollToPosition;
+    void ScrollToPosition(int row, int x, int y);
+    // The page place of the row's current page in the stacked layouts (content pixels).
+    POINT StackedPagePlace(int row);
+
+    // ---- Zoom and the Zoom Window (ViewZoom.cpp) ----
+    void SetZoom(int index, CEMFView* source, const POINT* point);
+    void OnZoomWindowCommand(UINT id);
+    // The page image of the view's row, prepared at the view's zoom; false without one.
+    bool PrepareImage(QImage* image);
+
+    // ---- Layouts and page navigation (ViewLayouts.cpp) ----
+    void ToggleTrueScrolling();
+    void SetPagesDown();
+    void SetPagesAcross();
+    void OnNextPage();
+    void OnPreviousPage();
+
+    // Page-image slots of the image pane: the most recently shown pages.
+    struct ImageSlot {
+        QImage image;  // prepared at the zoom
+        int part = -1;
+        int page = -1;
+        int age = -1;  // -1 empty, 0 most recent .. 2 least recent
+    };
+    const std::array<ImageSlot, 3>& ImageSlots() const { return m_imageSlots; }
+    void InvalidateImageSlots();
+    std::uint32_t UpdateFlags() const { return m_dwUpdateFlags; }
+    void SetPageGap(int gap) { m_nPageGap = gap; }
 
     // The memory DC of double buffering, made compatible with `dc` on first
     // use, with a bitmap of cx by cy (kept while the size stays).
@@ -136,8 +189,25 @@ private:
     // The page frame size of the view row's current page (0 by 0 without one).
     SIZE CurrentPageSize() const;
     void StepTrueScrollPage(int* centreOffset, int* extent, int* thickness);
+    // Drawing helpers (ViewDrawing.cpp).
+    void DrawPagesStacked(DeviceContext& dc, bool across);
+    void DrawPageContentStep(DeviceContext& dc);
+    void DrawSelectionOutline(DeviceContext& dc);
+    void DrawControllersOnly(DeviceContext& dc);
+    void ShowStatus();
+    // The full update (hint 0) of OnUpdate.
+    void UpdateLayout(CObject* pHint);
+    // Content extent of the stacked layouts in page units.
+    SIZE StackedContentSize();
+    // The slot holding the row's current page, loading it when needed.
+    ImageSlot* ImageSlotForCurrentPage();
+    void ChangeLayout(int layout);
+    CEMFEditScore* ScoreForPageTurn();
+    void CursorToShownPage(CEMFEditScore& score);
+    void AfterLayoutChange();
+    void MapViewCommands();
 
-    std::array<std::int32_t, 3> m_imageAges{-1, -1, -1};
+    std::array<ImageSlot, 3> m_imageSlots{};
     int m_nRow = 0;
     int m_nPageMargin = 200;
     int m_nTrueScroll = 0;
