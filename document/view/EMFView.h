@@ -112,6 +112,8 @@ public:
     void SetPagesAcross();
     void OnNextPage();
     void OnPreviousPage();
+    // The previous page from its bottom, or from its top (Shift held).
+    void PreviousPage(bool toTop);
 
     // Page-image slots of the image pane: the most recently shown pages.
     struct ImageSlot {

@@ -115,7 +115,9 @@ void CEMFView::OnNextPage() {
     if (other != nullptr && other != this && other->IsScrollBarEnabled(SB_VERT)) other->ScrollToPosition(0, 0, 0);
 }
 
-void CEMFView::OnPreviousPage() {
+void CEMFView::OnPreviousPage() { PreviousPage((QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0); }
+
+void CEMFView::PreviousPage(bool toTop) {
     CEMFEditScore* edit = ScoreForPageTurn();
     if (edit == nullptr) return;
     CEMFEditScore& score = *edit;
@@ -128,12 +130,11 @@ void CEMFView::OnPreviousPage() {
     CEMFView* other = GetOtherPane();
     OnUpdate(nullptr, 0, nullptr);
     if (other != nullptr && other != this) other->OnUpdate(nullptr, 0, nullptr);
-    const bool top = (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0;
     if (IsScrollBarEnabled(SB_VERT)) {
         if (m_nTrueScroll != 0) {
             ScrollToPosition(0, 0, 0);
         } else {
-            ScrollToPixel(0, top ? 0 : 0x7FFF);
+            ScrollToPixel(0, toTop ? 0 : 0x7FFF);
         }
     }
     if (other != nullptr && other != this && other->IsScrollBarEnabled(SB_VERT)) {
