@@ -7,6 +7,7 @@
 #include <QPixmap>
 
 #include "document/view/EMFView.h"
+#include "imaging/ui/ImageSettings.h"
 #include "platform/gfx/qt/QtWidgetDC.h"
 #include "platform/ui/ViewPaint.h"
 #include "store/cursor/ScoreCursor.h"
@@ -24,6 +25,7 @@ class TwoPartScoreFixture : public ScoreWindowFixture {
 protected:
     void SetUp() override {
         ScoreWindowFixture::SetUp();
+        m_savedZoom = ImageViewSettingsBytes()[imagesettings::kZoomIndex];
         ViewSettings().SetDWord(vovviewblock::ColourAt(vovviewblock::kPaperColour), kTestPageColour);
         ViewSettings().SetDWord(vovviewblock::ColourAt(0), 0x00C0FFFF);  // image pane: light yellow
         ViewSettings().SetDWord(vovviewblock::ColourAt(2), 0);
@@ -36,6 +38,7 @@ protected:
     }
     void TearDown() override {
         SetWidgetDcFactory(std::move(m_previousDc));
+        ImageViewSettingsBytes()[imagesettings::kZoomIndex] = m_savedZoom;  // the zoom commands store theirs
         ScoreWindowFixture::TearDown();
     }
 
@@ -86,6 +89,7 @@ protected:
 
 private:
     WidgetDcFactory m_previousDc;
+    std::uint8_t m_savedZoom = 0;
 };
 
 }  // namespace lyr::test
