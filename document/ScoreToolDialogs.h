@@ -22,6 +22,7 @@ namespace lyr {
 
 class CEMFDoc;
 
+struct ImageAssociation;
 struct NewScoreSettings;
 
 // The automatic backup rule and where the copies go.
@@ -93,6 +94,12 @@ public:
     // Paste Part: where the pasted score part goes; Cancel by default.
     enum class PastePlace { kCancel, kAbove, kBelow };
     virtual PastePlace PastePart() { return PastePlace::kCancel; }
+    // The score view's Print dialog for a score of several score parts:
+    // 0 "Print Current Score Part", 1 "Print All Score Parts", -1 Cancel.
+    virtual int PrintScope() { return -1; }
+    // Associate Image Files on the list of every page's image (edited in
+    // place) for a score of `parts` score parts.
+    virtual bool AssociateImageFiles(std::vector<ImageAssociation>& /*list*/, int /*parts*/) { return false; }
 };
 
 HookSlot<ScoreToolDialogs>& ScoreToolDialogsSlot();

@@ -49,6 +49,7 @@ CEMFView::CEMFView() {
     TheZoomWnd().Create();
     m_textHost.SetWindow(viewport());
     MapViewCommands();
+    MapPrintCommands();
     for (UINT id = viewcmd::kTrueScrollOff; id <= viewcmd::kTrueScrollHorizontal; ++id) {
         MapUpdate(id, [this, id](CCmdUI& ui) { ui.SetCheck(m_nTrueScroll == static_cast<int>(id - viewcmd::kTrueScrollOff)); });
     }

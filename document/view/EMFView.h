@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/widgets/RectTracker.h"
 #include "document/ScorePane.h"
@@ -22,6 +23,7 @@
 #include "notation/layout/ZoomRatio.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/ui/PrintInfo.h"
 #include "platform/ui/ScrollView.h"
 
 class QAbstractButton;
@@ -50,6 +52,7 @@ inline constexpr UINT kZoomWndNormal = 285;
 inline constexpr UINT kZoomWnd2x = 286;
 inline constexpr UINT kZoomWnd3x = 287;
 inline constexpr UINT kZoomWndToggle = 288;
+inline constexpr UINT kSaveAsPdf = 34106;
 }  // namespace viewcmd
 
 // The automatic backup's timer.
@@ -105,6 +108,15 @@ public:
     void OnZoomWindowCommand(UINT id);
     // The page image of the view's row, prepared at the view's zoom; false without one.
     bool PrepareImage(QImage* image);
+
+    // ---- Printing (ScorePrinting.cpp) ----
+    bool OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnPreparePrintDC(DeviceContext& dc, CPrintInfo* pInfo) override;
+    void OnPrint(DeviceContext& dc, CPrintInfo* pInfo) override;
+    // Every page into a PDF file at `path`; false when it cannot be written.
+    bool PrintToPdf(const std::string& path);
+    void OnSaveAsPdf();
+    void OnPrintCommand();
 
     // ---- Layouts and page navigation (ViewLayouts.cpp) ----
     void ToggleTrueScrolling();
@@ -208,6 +220,9 @@ private:
     void CursorToShownPage(CEMFEditScore& score);
     void AfterLayoutChange();
     void MapViewCommands();
+    void MapPrintCommands();
+    // Row 0 on the page the print info's current page stands for; 0 without one.
+    int SeekPrintedPage(CPrintInfo* pInfo);
 
     std::array<ImageSlot, 3> m_imageSlots{};
     int m_nRow = 0;
@@ -234,6 +249,7 @@ private:
     RECT m_rcXorOutline{};
     RECT m_rcZoomMark{};
     ViewTextHost m_textHost;
+    bool m_bPrintToPdf = false;
 };
 
 }  // namespace lyr
