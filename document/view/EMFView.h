@@ -53,6 +53,7 @@ inline constexpr UINT kZoomWnd2x = 286;
 inline constexpr UINT kZoomWnd3x = 287;
 inline constexpr UINT kZoomWndToggle = 288;
 inline constexpr UINT kSaveAsPdf = 34106;
+inline constexpr UINT kReturnToMainView = 33199;
 }  // namespace viewcmd
 
 // The automatic backup's timer.
@@ -117,6 +118,10 @@ public:
     bool PrintToPdf(const std::string& path);
     void OnSaveAsPdf();
     void OnPrintCommand();
+    // The view's own preview (ScorePreview.cpp) and the way back.
+    void OnPrintPreview();
+    void OnReturnToMainView();
+    bool InPrintPreview() const { return m_pPreviewState != nullptr; }
 
     // ---- Layouts and page navigation (ViewLayouts.cpp) ----
     void ToggleTrueScrolling();
@@ -250,6 +255,14 @@ private:
     RECT m_rcZoomMark{};
     ViewTextHost m_textHost;
     bool m_bPrintToPdf = false;
+    // What the preview changed: the image pane's height, zoom, Show Active Staff, layout.
+    struct PreviewState {
+        int upperRowHeight = 0;
+        int zoomIndex = 0;
+        int activeStaff = 0;
+        int layout = 0;
+    };
+    std::unique_ptr<PreviewState> m_pPreviewState;
 };
 
 }  // namespace lyr

@@ -46,7 +46,8 @@ int CountAllPages(ScoreData data, int row) {
 void CEMFView::MapPrintCommands() {
     MapCommand(ID_FILE_PRINT, [this] { OnPrintCommand(); });
     MapCommand(viewcmd::kSaveAsPdf, [this] { OnSaveAsPdf(); });
-    MapCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
+    MapCommand(ID_FILE_PRINT_PREVIEW, [this] { OnPrintPreview(); });
+    MapCommand(viewcmd::kReturnToMainView, [this] { OnReturnToMainView(); });
 }
 
 void CEMFView::OnPrintCommand() {
@@ -153,6 +154,12 @@ bool CEMFView::PrintToPdf(const std::string& path) {
 }
 
 void CEMFView::OnSaveAsPdf() {
+    // Shift and Ctrl held: the standard preview, as for Print.
+    const Qt::KeyboardModifiers keys = QGuiApplication::keyboardModifiers();
+    if ((keys & Qt::ShiftModifier) != 0 && (keys & Qt::ControlModifier) != 0) {
+        QApplication::beep();
+        return OnFilePrintPreview();
+    }
     CEMFDoc* doc = GetDocument();
     if (doc == nullptr || doc->GetScore() == nullptr) return;
     std::string name = std::filesystem::path(doc->GetPathName()).stem().string();

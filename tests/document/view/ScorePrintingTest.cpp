@@ -4,9 +4,12 @@
 #include <QRegularExpression>
 
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
+#include "document/EMFSplitter.h"
 #include "document/ScoreToolDialogs.h"
+#include "platform/ui/CommandIds.h"
 #include "document/view/ViewColours.h"
 #include "notation/layout/PageDrawing.h"
 #include "platform/gfx/qt/QtImageDC.h"
@@ -100,16 +103,7 @@ TEST_F(ScorePrintingTest, OneScorePartPrintsAllItsPagesUnaskedEachInItsOrientati
     CEMFView* view = OpenNewScore();
     ASSERT_NE(view, nullptr);
     // A second page, in landscape.
-    CEMFDoc* doc = view->ScoreDocument();
-    SetCurrentScore(doc->GetHeader());
-    const ScoreData data = doc->GetScore()->GetData();
-    EmfResetCursor(data, 0);
-    EmfSeekPart(data, 0, 0);
-    EmfSeekPage(data, 0, 0);
-    EmfResetCursor(data, 3);
-    EmfSeekPart(data, 3, 0);
-    EmfSeekPage(data, 3, 0);
-    ASSERT_EQ(EmfCopyPageTree(doc->GetHeader(), data, kSeekNext, data), 1);
+    ASSERT_TRUE(AddPageCopy(view));
     SetFrame(view, 0, 1, 2, 300);
     const std::filesystem::path pdf = folder / "score.pdf";
     ASSERT_TRUE(view->PrintToPdf(pdf.string()));
@@ -158,6 +152,50 @@ TEST_F(ScorePrintingTest, AnUnwritablePdfIsAFailureAndWritesNothing) {
     const std::filesystem::path pdf = folder / "missing" / "score.pdf";
     EXPECT_FALSE(view->PrintToPdf(pdf.string()));
     EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+TEST_F(ScorePrintingTest, ReturnToMainViewGivesBackWhatThePreviewChanged) {
+    CEMFView* view = OpenTwoByTwo();
+    ASSERT_NE(view, nullptr);
+    // The image pane above, pages down at 33 %, the active staff shown.
+    CEMFDoc* doc = view->ScoreDocument();
+    SetCurrentScore(doc->GetHeader());
+    const ScoreData data = doc->GetScore()->GetData();
+    const std::filesystem::path image = folder / "page.tif";
+    std::ofstream(image) << "image";
+    auto field = EmfPageImagePath(data, view->CursorRow());
+    const std::string path = image.string();
+    std::copy(path.begin(), path.end(), field.begin());
+    QCoreApplication::processEvents();
+    CEMFSplitter* splitter = SplitterOf(view);
+    splitter->SendMessage(kSplitAtHeight, 150, 0);
+    ASSERT_EQ(splitter->GetRowCount(), 2);
+    view->SetZoom(7, nullptr, nullptr);
+    view->SetPagesDown();
+    ViewSettings().SetWord(vovviewblock::kFlags, vovviewblock::kGreyOtherStaves);
+
+    int before = 0, minimum = 0;
+    splitter->GetRowInfo(0, before, minimum);
+    ASSERT_GT(before, 0);
+
+    view->OnCommand(ID_FILE_PRINT_PREVIEW);
+    EXPECT_TRUE(view->InPrintPreview());
+    EXPECT_EQ(splitter->GetRowCount(), 1);
+    EXPECT_EQ(view->ZoomIndex(), 4);
+    EXPECT_EQ(view->TrueScrollMode(), 2);
+    EXPECT_EQ(ViewSettings().Word(vovviewblock::kFlags) & vovviewblock::kGreyOtherStaves, 0);
+    EXPECT_TRUE(FrameOf(view)->IsZoomed());
+    EXPECT_EQ(PaletteManager().State() & kModeClassMask, 0x200000u);
+
+    view->OnCommand(viewcmd::kReturnToMainView);
+    EXPECT_FALSE(view->InPrintPreview());
+    EXPECT_EQ(view->ZoomIndex(), 7);
+    EXPECT_EQ(view->TrueScrollMode(), 1);
+    EXPECT_NE(ViewSettings().Word(vovviewblock::kFlags) & vovviewblock::kGreyOtherStaves, 0);
+    ASSERT_TRUE(test::WaitFor([splitter] { return splitter->GetRowCount() == 2; }));
+    int upper = 0;
+    splitter->GetRowInfo(0, upper, minimum);
+    EXPECT_EQ(upper, before);
 }
 
 }  // namespace

@@ -46,17 +46,10 @@ protected:
     CEMFView* OpenTwoByTwo() {
         CEMFView* view = OpenNewScore();
         if (view == nullptr) return nullptr;
+        if (!AddPageCopy(view)) return nullptr;
         CEMFDoc* doc = view->ScoreDocument();
-        SetCurrentScore(doc->GetHeader());
         const ScoreHeader header = doc->GetHeader();
         const ScoreData data = doc->GetScore()->GetData();
-        EmfResetCursor(data, 0);
-        EmfSeekPart(data, 0, 0);
-        EmfSeekPage(data, 0, 0);
-        EmfResetCursor(data, 3);
-        EmfSeekPart(data, 3, 0);
-        EmfSeekPage(data, 3, 0);
-        if (EmfCopyPageTree(header, data, kSeekNext, data) != 1) return nullptr;
         EmfResetCursor(data, 3);
         EmfSeekPart(data, 3, 0);
         EmfResetCursor(data, 0);
@@ -71,6 +64,19 @@ protected:
         return view;
     }
 
+    // The first page of the first score part copied after it.
+    static bool AddPageCopy(CEMFView* view) {
+        CEMFDoc* doc = view->ScoreDocument();
+        SetCurrentScore(doc->GetHeader());
+        const ScoreData data = doc->GetScore()->GetData();
+        EmfResetCursor(data, 0);
+        EmfSeekPart(data, 0, 0);
+        EmfSeekPage(data, 0, 0);
+        EmfResetCursor(data, 3);
+        EmfSeekPart(data, 3, 0);
+        EmfSeekPage(data, 3, 0);
+        return EmfCopyPageTree(doc->GetHeader(), data, kSeekNext, data) == 1;
+    }
     static QImage Shot(CEMFView* view) { return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
     static SIZE PageSize(CEMFView* view) {
         CEMFDoc* doc = view->ScoreDocument();
