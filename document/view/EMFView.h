@@ -54,6 +54,7 @@ inline constexpr UINT kZoomWnd3x = 287;
 inline constexpr UINT kZoomWndToggle = 288;
 inline constexpr UINT kSaveAsPdf = 34106;
 inline constexpr UINT kReturnToMainView = 33199;
+inline constexpr UINT kAssociateImageFiles = 32814;
 }  // namespace viewcmd
 
 // The automatic backup's timer.
@@ -109,6 +110,12 @@ public:
     void OnZoomWindowCommand(UINT id);
     // The page image of the view's row, prepared at the view's zoom; false without one.
     bool PrepareImage(QImage* image);
+
+    // ---- Copy (CopyPicture.cpp) and Associate Image Files (AssociateImages.cpp) ----
+    void OnCopy();
+    // The area inside the selection rectangle as a 1-bit picture (null without one).
+    QImage CopyPicture();
+    void OnAssociateImageFiles();
 
     // ---- Printing (ScorePrinting.cpp) ----
     bool OnPreparePrinting(CPrintInfo* pInfo) override;

@@ -5,6 +5,7 @@
 #include "document/EMFSplitter.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/view/EMFView.h"
+#include "model/score/ViewSettings.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/SplitterWnd.h"
 

@@ -10,6 +10,7 @@
 #include "notation/edit/Selection.h"
 #include "notation/layout/TextEditHooks.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/CommandIds.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/ScoreCursor.h"
 
@@ -26,6 +27,8 @@ void CEMFView::MapViewCommands() {
     MapUpdateRange(viewcmd::kZoomFirst, viewcmd::kZoomLast,
                    [this](CCmdUI& ui) { ui.SetRadio(static_cast<int>(ui.m_nID - viewcmd::kZoomFirst) == m_nZoomIndex); });
     MapCommandRange(viewcmd::kZoomWndNone, viewcmd::kZoomWndToggle, [this](UINT id) { OnZoomWindowCommand(id); });
+    MapCommand(ID_EDIT_COPY, [this] { OnCopy(); });
+    MapCommand(viewcmd::kAssociateImageFiles, [this] { OnAssociateImageFiles(); });
 }
 
 // ---- Layouts ----
