@@ -10,9 +10,7 @@
 
 #include "document/EMFDoc.h"
 #include "document/view/EMFView.h"
-#include "document/view/PageImagePrep.h"
 #include "document/view/ViewColours.h"
-#include "document/view/ZoomTable.h"
 #include "model/score/ScorePos.h"
 #include "platform/gfx/qt/QtImageDC.h"
 #include "store/cursor/ScoreCursor.h"
@@ -63,10 +61,8 @@ CEMFView::ImageSlot* CEMFView::ImageSlotForCurrentPage() {
         held->image = QImage();
         // A failed load keeps the page's key with no image: it is not tried
         // again until the slots are emptied (a zoom or layout change).
-        if ((m_dwUpdateFlags & 4) != 0) {
-            const QImage loaded = doc->LoadPageImage(m_nRow);
-            if (!loaded.isNull()) held->image = PrepareImageForView(loaded, kScoreZoomPercents[static_cast<std::size_t>(m_nZoomIndex)]);
-        }
+        QImage prepared;
+        if (PrepareImage(&prepared)) held->image = prepared;
         QGuiApplication::restoreOverrideCursor();
         held->part = part;
         held->page = page;
@@ -88,10 +84,11 @@ void CEMFView::DrawImagePane(DeviceContext& dc) {
     if (doc == nullptr || doc->GetScore() == nullptr) return void(dc.FillRect(m_rcPaint, workspace));
     SetCurrentScore(doc->GetHeader());
     if (m_nTrueScroll == 0) {
-        ImageSlot& slot = m_imageSlots[0];
-        if (!doc->HasPageImage(m_nRow) || slot.age == -1 || slot.image.isNull()) return void(dc.FillRect(m_rcPaint, workspace));
-        PutImage(dc, slot.image, 0, 0, m_rcPaint);
-        FillAround(dc, m_rcPaint, RECT{0, 0, slot.image.width(), slot.image.height()});
+        // The row's page, through the slots as in the stacked layouts.
+        ImageSlot* slot = doc->HasPageImage(m_nRow) ? ImageSlotForCurrentPage() : nullptr;
+        if (slot == nullptr || slot->image.isNull()) return void(dc.FillRect(m_rcPaint, workspace));
+        PutImage(dc, slot->image, 0, 0, m_rcPaint);
+        FillAround(dc, m_rcPaint, RECT{0, 0, slot->image.width(), slot->image.height()});
         return;
     }
     // The stacked layouts: every page reaching into the paint rectangle.

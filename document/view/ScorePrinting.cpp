@@ -18,6 +18,7 @@
 #include "notation/layout/PageDrawing.h"
 #include "platform/gfx/qt/QtPrinterDC.h"
 #include "platform/core/MessageSink.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/PrintInfo.h"
@@ -48,6 +49,7 @@ void CEMFView::MapPrintCommands() {
     MapCommand(viewcmd::kSaveAsPdf, [this] { OnSaveAsPdf(); });
     MapCommand(ID_FILE_PRINT_PREVIEW, [this] { OnPrintPreview(); });
     MapCommand(viewcmd::kReturnToMainView, [this] { OnReturnToMainView(); });
+    MapUpdate(viewcmd::kReturnToMainView, [this](CCmdUI& ui) { ui.Enable(InPrintPreview()); });
 }
 
 void CEMFView::OnPrintCommand() {

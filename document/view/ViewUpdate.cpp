@@ -154,11 +154,6 @@ void CEMFView::UpdateLayout(CObject* pHint) {
         other->ScrollToPixel(scroll.x, scroll.y);
         other->Invalidate(true);
     } else if (split) {
-        if (m_nTrueScroll == 0) {
-            QImage image;
-            m_imageSlots[0].image = PrepareImage(&image) ? image : QImage();
-            m_imageSlots[0].age = m_imageSlots[0].image.isNull() ? -1 : 0;
-        }
         SetScaledScrollSizes(m_sizeContent.cx, m_sizeContent.cy);
         const POINT scroll = other->GetPixelScrollPos();
         ScrollToPixel(scroll.x, scroll.y);
