@@ -144,8 +144,11 @@ void CEMFView::DrawPagesStacked(DeviceContext& dc, bool across) {
         DrawControllersOnly(dc);
         return;
     }
+    // The client area (and the paint rectangle, when a caller paints more than it).
     POINT corners[2] = {{0, 0}, {viewport()->width(), viewport()->height()}};
     dc.DPtoLP(corners, 2);
+    corners[0] = POINT{std::min(corners[0].x, paint.left), std::min(corners[0].y, paint.top)};
+    corners[1] = POINT{std::max(corners[1].x, paint.right), std::max(corners[1].y, paint.bottom)};
     std::unique_ptr<DeviceContext> memory = dc.CreateCompatibleDC();
     Bitmap bitmap(std::max<int>(1, corners[1].x - corners[0].x), std::max<int>(1, corners[1].y - corners[0].y), 32);
     Bitmap* oldBitmap = memory != nullptr ? memory->SelectBitmap(&bitmap) : nullptr;
