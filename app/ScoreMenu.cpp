@@ -5,6 +5,7 @@
 #include "app/AppCommands.h"
 #include "app/MainFrame.h"
 #include "app/ScoreViewMenu.h"
+#include "document/view/EMFView.h"
 #include "document/ControllerCommands.h"
 #include "document/PartArrangeCommands.h"
 #include "document/ScoreCommandIds.h"
@@ -158,7 +159,7 @@ AccelTable ScoreAccelerators() {
         key(0, 'S', kFlipStem),                   key(0, 'B', kBeamNotes),
         key(0, 'L', kSwapStems),                  key(0, 'Y', kVerticalAlignment),
         key(0, 'G', kDeleteArticulations),        key(0, 'H', kSplitVoices),
-        key(0, VK_ESCAPE, kEscape),
+        key(0, VK_ESCAPE, kEscape),               key(FCONTROL, 'G', viewcmd::kGoTo),
     };
     for (const ACCEL& entry : score) keys.push_back(entry);
     return keys;

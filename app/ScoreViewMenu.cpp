@@ -31,6 +31,7 @@ std::vector<MenuItem> ScoreViewViewItems() {
             I::Separator(),
             I::Command("&Previous Page", viewcmd::kPreviousPage),
             I::Command("&Next Page", viewcmd::kNextPage),
+            I::Command("&Go To...", viewcmd::kGoTo),
             I::Separator(),
             I::Command("&Associate Image Files...", viewcmd::kAssociateImageFiles)};
 }

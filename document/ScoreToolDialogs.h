@@ -54,6 +54,17 @@ inline constexpr int kReportSave = 1;         // "Open VOV file"
 inline constexpr int kReportImageEditor = 3;  // "Open &Image Editor"
 inline constexpr int kReportSystemManager = 4;  // "Open Super &System"
 
+// The score view's Go To: where to go (the dialog keeps the location
+// between uses) and what it shows, all counted from 1.
+struct GoToChoices {
+    int location = 1;  // 0 score part, 1 page, 2 measure
+    int number = 1;
+    bool openInNewView = false;
+    int currentPart = 1, currentPage = 1, currentMeasure = 1;
+    int partCount = 1, pageCount = 1, firstMeasure = 1, lastMeasure = 1;
+    bool newViewAllowed = false;
+};
+
 class ScoreToolDialogs {
 public:
     virtual ~ScoreToolDialogs() = default;
@@ -100,6 +111,8 @@ public:
     // Associate Image Files on the list of every page's image (edited in
     // place) for a score of `parts` score parts.
     virtual bool AssociateImageFiles(std::vector<ImageAssociation>& /*list*/, int /*parts*/) { return false; }
+    // Go To (dialog 158).
+    virtual bool GoTo(GoToChoices& /*choices*/) { return false; }
 };
 
 HookSlot<ScoreToolDialogs>& ScoreToolDialogsSlot();

@@ -55,6 +55,7 @@ inline constexpr UINT kZoomWndToggle = 288;
 inline constexpr UINT kSaveAsPdf = 34106;
 inline constexpr UINT kReturnToMainView = 33199;
 inline constexpr UINT kAssociateImageFiles = 32814;
+inline constexpr UINT kGoTo = 32876;
 }  // namespace viewcmd
 
 // The automatic backup's timer.
@@ -135,6 +136,9 @@ public:
     void SetPagesDown();
     void SetPagesAcross();
     void OnNextPage();
+    // Go To (GoTo.cpp); a page point (page units) brought into view in both panes.
+    void OnGoTo();
+    int ShowPagePoint(int x, int y);
     void OnPreviousPage();
     // The previous page from its bottom, or from its top (Shift held).
     void PreviousPage(bool toTop);
@@ -262,6 +266,7 @@ private:
     RECT m_rcZoomMark{};
     ViewTextHost m_textHost;
     bool m_bPrintToPdf = false;
+    int m_nGoToLocation = 1;  // the Go To dialog's location, kept between uses
     // What the preview changed: the image pane's height, zoom, Show Active Staff, layout.
     struct PreviewState {
         int upperRowHeight = 0;

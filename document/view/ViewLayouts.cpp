@@ -29,6 +29,7 @@ void CEMFView::MapViewCommands() {
     MapCommandRange(viewcmd::kZoomWndNone, viewcmd::kZoomWndToggle, [this](UINT id) { OnZoomWindowCommand(id); });
     MapCommand(ID_EDIT_COPY, [this] { OnCopy(); });
     MapCommand(viewcmd::kAssociateImageFiles, [this] { OnAssociateImageFiles(); });
+    MapCommand(viewcmd::kGoTo, [this] { OnGoTo(); });
 }
 
 // ---- Layouts ----
@@ -103,6 +104,7 @@ void CEMFView::OnNextPage() {
     const ScoreData data = score.GetData();
     const bool lastPart = EmfCurPart(data, m_nRow) + 1 >= EmfPartCount(data, m_nRow);
     if (lastPart && EmfIsLastPage(data, m_nRow) != 0) return;
+    if ((QGuiApplication::keyboardModifiers() & Qt::ControlModifier) != 0) return OnGoTo();
     CursorToShownPage(score);
     if (EmfCurPage(data, 0) + 1 < EmfPageCount(data, 0)) {
         EmfSeekPage(data, 0, kSeekNext);
@@ -127,6 +129,7 @@ void CEMFView::PreviousPage(bool toTop) {
     const ScoreData data = score.GetData();
     // Previous Page stays in the score part.
     if (EmfCurPage(data, m_nRow) <= 0) return;
+    if ((QGuiApplication::keyboardModifiers() & Qt::ControlModifier) != 0) return OnGoTo();
     CursorToShownPage(score);
     EmfSeekPage(data, 0, -1);
     if (EmfSeekSystem(data, 0, EmfSystemCount(data, 0) - 1) != 0) EmfSeekStaff(data, 0, EmfStaffCount(data, 0) - 1);

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPaintEvent>
 
+#include "document/ScoreToolDialogs.h"
 #include "document/UpdateHintRect.h"
 #include "document/view/StatusPanes.h"
 #include "platform/ui/StatusBar.h"
@@ -227,6 +228,51 @@ TEST_F(ScoreDrawingTest, PreviousPageShowsTheBottomOfThePageOrWithShiftItsTop) {
     EXPECT_EQ(view->GetScrollPos(SB_VERT), 0);
     view->PreviousPage(true);
     EXPECT_EQ(view->GetScrollPos(SB_VERT), 0);
+}
+
+// Go To's dialog: the location and number given, the values shown kept.
+class GoToDialog : public ScoreToolDialogs {
+public:
+    bool GoTo(GoToChoices& choices) override {
+        shown = choices;
+        choices.location = location;
+        choices.number = number;
+        return true;
+    }
+    int location = 0;
+    int number = 1;
+    GoToChoices shown;
+};
+
+TEST_F(ScoreDrawingTest, GoToFindsTheScorePartOrPageAndTheCursorFollows) {
+    CEMFView* view = OpenTwoByTwo();
+    ASSERT_NE(view, nullptr);
+    GoToDialog dialog;
+    ScopedHook<ScoreToolDialogs> guard{ScoreToolDialogsSlot(), &dialog};
+    CEMFEditScore& score = *view->ScoreDocument()->GetScore();
+    const int row = view->CursorRow();
+    struct Case {
+        const char* name;
+        int location, number, part, page;
+    };
+    for (const Case& c : {Case{"score part 2", 0, 2, 1, 0}, Case{"page 2 of it", 1, 2, 1, 1}, Case{"score part 1", 0, 1, 0, 0},
+                          Case{"a page past the end stays", 1, 9, 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        dialog.location = c.location;
+        dialog.number = c.number;
+        view->OnCommand(viewcmd::kGoTo);
+        EXPECT_EQ(score.GetCurPart(row), c.part);
+        EXPECT_EQ(score.GetCurPage(row), c.page);
+        EXPECT_EQ(score.GetCurPart(0), c.part);
+        EXPECT_EQ(score.GetCurPage(0), c.page);
+    }
+    // The dialog showed where the view was and what there is.
+    EXPECT_EQ(dialog.shown.currentPart, 1);
+    EXPECT_EQ(dialog.shown.currentPage, 1);
+    EXPECT_EQ(dialog.shown.partCount, 2);
+    EXPECT_EQ(dialog.shown.pageCount, 2);
+    EXPECT_EQ(dialog.shown.location, 0);  // the location chosen last time: score part
+    EXPECT_TRUE(dialog.shown.newViewAllowed);
 }
 
 }  // namespace
