@@ -114,7 +114,7 @@ int FormatScore(CEMFDoc& doc) {
     RefreshLanesWhenShown(*score, 1);
     CEMFScore work(doc.GetHeader(), {});
     if (!doc.BeginWorkCopy(work)) return 0;
-    ClearPartLayoutBits(work.GetData(), 0);
+    work.MarkPartForLayout(0);
     return doc.CommitWorkCopy(work) ? 1 : 0;
 }
 
@@ -152,7 +152,7 @@ void PageSetup(CEMFDoc& doc) {
     CEMFScore work(doc.GetHeader(), {});
     bool committed = false;
     if (doc.BeginWorkCopy(work)) {
-        ClearPartLayoutBits(work.GetData(), 0);
+        work.MarkPartForLayout(0);
         work.StoreFrameInfo(choices.frame, level);
         committed = doc.CommitWorkCopy(work);
     }
@@ -186,7 +186,7 @@ void SetTempo(CEMFDoc& doc) {
         CEMFScore work(doc.GetHeader(), {});
         if (doc.BeginWorkCopy(work)) {
             StoreTempoWords(work, value, choices.beatUnit);
-            ClearPartLayoutBits(work.GetData(), 0);
+            work.MarkPartForLayout(0);
             doc.CommitWorkCopy(work);
         }
     } else {

@@ -15,6 +15,7 @@
 #include "model/clipboard/PartAssembly.h"
 #include "model/elements/ArpeggioElement.h"
 #include "model/elements/ElementLayoutHooks.h"
+#include "notation/edit/BarlineOperations.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/CursorRow.h"
@@ -267,7 +268,10 @@ bool CEMFDoc::ReflowAfterTemplate(ScoreData data) {
     {
         MidiSyncOff quiet;
         EmfResetCursor(active, 0);
-        if (EmfSeekPart(active, 0, 0)) EmfAlignBarlinesInScope(active, 32, 0);
+        if (EmfSeekPart(active, 0, 0)) {
+            EmfAlignBarlinesInScope(active, 32, 0);
+            RelayoutBarlinesInLevel(*doc->m_pScore, 32);
+        }
     }
     ScoreMidiCalls().Rebuild(active, 0, 256);
     return true;

@@ -10,12 +10,12 @@
 #include "document/StaffStartRecords.h"
 #include "document/StructureCommandHooks.h"
 #include "document/StructureCommandSupport.h"
+#include "document/SystemBarlines.h"
 #include "model/elements/ArpeggioElement.h"
 #include "model/score/StaffTable.h"
 #include "model/score/VoiceTable.h"
 #include "store/clipboard/SelectionMarks.h"
 #include "store/cursor/ScoreCursor.h"
-#include "store/edits/Barlines.h"
 #include "store/edits/SignatureCarry.h"
 #include "store/hooks/ScoreObjectHooks.h"
 #include "store/records/RecordLayouts.h"
@@ -61,7 +61,7 @@ void TakeStaffTypes(CEMFScore& work, const StaffEdit& edit) {
 // The system's stored table, the layout bits cleared, committed.
 bool StoreAndCommit(CEMFDoc& doc, CEMFScore& work, StaffTableImage& table) {
     work.StoreSystemRecord(table, 128);
-    ClearPartLayoutBits(work.GetData(), 0);
+    work.MarkPartForLayout(0);
     return doc.CommitWorkCopy(work);
 }
 
@@ -71,12 +71,11 @@ void FillNewStaff(CEMFScore& score, int leading) {
     else InsertStartClef(score, rec::clef::kTreble);
 }
 
-// The barlines of row 0's system aligned again and the staff starts carried on.
+// The system's barlines redone and the staff starts carried on.
 void AfterStaffChange(CEMFScore& score) {
-    const ScoreData data = score.GetData();
     RelinkAllArpeggios(&score, 0);
-    EmfAlignBarlinesInScope(data, 128, 0);
-    EmfRederiveStaffStarts(data, true);
+    RelayoutSystemBarlines(score);
+    EmfRederiveStaffStarts(score.GetData(), true);
 }
 
 void FinishStaffEdit(CEMFDoc& doc) {
@@ -196,9 +195,9 @@ int RemoveStaff(CEMFDoc& doc) {
         // The system may have moved to another page in the relayout: its ordinal has not.
         if (EmfGotoSystemOrdinal(data, edit.ordinal) != 0 && EmfCurPart(data, 0) == part) EmfSeekStaff(data, 0, 0);
         RelinkAllArpeggios(score, 0);
-        EmfAlignBarlinesInScope(data, 128, 0);
+        RelayoutSystemBarlines(*score);
     }
-    EmfAlignBarlinesInScope(data, 128, 0);
+    RelayoutSystemBarlines(*score);
     ScoreObjectCalls().ValidateTiesInLevel(data, 32);
     FinishStaffEdit(doc);
     return 1;

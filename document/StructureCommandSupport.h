@@ -1,7 +1,7 @@
 #pragma once
 // Small steps the score document's structure commands share: the shown
-// graphical-controller lanes, the score part's needs-layout bits, the
-// whole-score MIDI rendering and the document's view updates.
+// graphical-controller lanes, the whole-score MIDI rendering and the
+// document's view updates.
 
 #include <cstdint>
 
@@ -22,13 +22,6 @@ inline bool TempoLaneVisible() { return (ViewSettings().Byte(vovviewblock::kCont
 
 inline void RefreshLanesWhenShown(CEMFScore& score, int flag) {
     if (LanesVisible()) score.RefreshControllers(flag);
-}
-
-// Clears bits 0x04 and 0x08 of the row's score part block, so that the
-// relayout of the next commit flows the part onto pages again.
-inline void ClearPartLayoutBits(ScoreData data, int row) {
-    auto part = CursorRow(data, row).LevelBytes(layout::kLevelPart);
-    if (!part.empty()) part[layout::part::kFlags] = static_cast<std::uint8_t>(part[layout::part::kFlags] & ~0x0C);
 }
 
 // The whole score rendered into the linked MIDI document again (`full`: with tempo and drum track).

@@ -7,13 +7,13 @@
 #include "document/StructureCommandHooks.h"
 #include "document/StructureCommandSupport.h"
 #include "model/score/ScorePos.h"
+#include "notation/edit/BarlineOperations.h"
 #include "platform/core/MessageSink.h"
 #include "platform/ui/WinApp.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/clipboard/SelectionMarks.h"
 #include "store/cursor/ScoreCursor.h"
-#include "store/edits/Barlines.h"
 #include "store/edits/MeasureNumbers.h"
 #include "store/edits/SignatureCarry.h"
 #include "store/records/StaffStream.h"
@@ -39,19 +39,6 @@ bool LaterPagesHaveImages(ScoreData data) {
     }
     EmfRestoreCursor(data, 3, saved);
     return found;
-}
-
-// Barlines of `kind` at the left and right end of row 0's system (row 0 on its first staff).
-void AddStaffEndBarlines(CEMFScore& score, int kind) {
-    const ScoreData data = score.GetData();
-    RECT system{};
-    if (score.GetSystemRect(0, &system) == 0 || EmfSeekStaff(data, 0, 0) == 0) return;
-    RECT staff{};
-    score.GetStaffRect(0, &staff);
-    EmfInsertBarlineAtPoint(data, PackStaffPoint(system.left, staff.top), kind);
-    EmfSeekStaff(data, 0, 0);
-    EmfInsertBarlineAtPoint(data, PackStaffPoint(system.right - 1, staff.top), kind);
-    EmfSeekStaff(data, 0, 0);
 }
 
 // The staves just made in row 0's system take the places of the staves of
@@ -113,7 +100,7 @@ void InsertSystem(CEMFDoc& doc, SystemSide side) {
             if (!from.empty() && to.size() == from.size()) std::copy(from.begin(), from.end(), to.begin());
             EmfCreateSystemStaves(wd);
             TakeStaffRects(work);
-            ClearPartLayoutBits(wd, 0);
+            work.MarkPartForLayout(0);
             ordinal = EmfCurSystemOrdinal(wd);
         }
         committed = inserted && doc.CommitWorkCopy(work);
@@ -121,7 +108,7 @@ void InsertSystem(CEMFDoc& doc, SystemSide side) {
 
     const ScoreData data = score->GetData();
     if (committed && GotoSystem(data, ordinal)) {
-        AddStaffEndBarlines(*score, kNewSystemBarlineKind);
+        AddStaffEndBarlines(*score);
         // Row 3 on the neighbour the new system takes its start signatures from.
         EmfCopyCursor(data, 0, 3);
         const bool found = side == SystemSide::kAbove ? score->SeekNextSystemAcrossPages(3) != 0
@@ -175,7 +162,7 @@ void RemoveSystem(CEMFDoc& doc) {
         if (!lastPage || LaterPagesHaveImages(wd)) work.RemoveSystemSpace(0);
         EmfReleaseStaff(wd, 0);
         if (work.DeleteSystem() != 0) {
-            ClearPartLayoutBits(wd, 0);
+            work.MarkPartForLayout(0);
             committed = doc.CommitWorkCopy(work);
         }
         // `rows` puts the four rows of the document's score back here.

@@ -18,9 +18,6 @@ inline constexpr int kRemovePart = 32831;
 inline constexpr int kArrangeSystems = 63001;
 }  // namespace cmd
 
-// Kind of the barlines a new system gets at both ends of its staves.
-inline constexpr int kNewSystemBarlineKind = 129;
-
 void InsertSystemAbove(CEMFDoc& doc);
 void InsertSystemBelow(CEMFDoc& doc);
 void RemoveSystem(CEMFDoc& doc);

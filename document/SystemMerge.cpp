@@ -10,6 +10,7 @@
 #include "document/StaffStartRecords.h"
 #include "document/StructureCommandHooks.h"
 #include "document/StructureCommandSupport.h"
+#include "document/SystemBarlines.h"
 #include "model/elements/ArpeggioElement.h"
 #include "model/elements/ChordElements.h"
 #include "model/elements/TaggedElements.h"
@@ -163,11 +164,10 @@ void FillJoinedStaves(CEMFScore& work, int first, int count, int model) {
     }
 }
 
-// Barlines and signatures of row 0's system aligned, the groups rebuilt.
+// Barlines of row 0's system aligned and laid out, its signatures aligned.
 void AlignJoinedSystem(CEMFScore& score) {
-    const ScoreData data = score.GetData();
-    EmfAlignBarlinesInScope(data, 128, 0);
-    EmfAlignSignatures(data);
+    RelayoutSystemBarlines(score);
+    EmfAlignSignatures(score.GetData());
 }
 
 void Merge(CEMFDoc& doc, MergeSide side) {

@@ -29,18 +29,11 @@ constexpr const char* kTranspositionFailed = "Transposition failed. Try to unify
 constexpr int kTitleStyle = 3;
 constexpr int kComposerStyle = 2;
 constexpr std::size_t kStyleValue = 124;  // the 32-bit value kept after a style's font
-constexpr std::size_t kHeaderTextSize = 47;
 constexpr std::uint8_t kShowTitle = 0x1, kShowComposer = 0x2, kShowPartName = 0x4;
 
 std::string FixedString(std::span<const std::uint8_t> field) {
     const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
     return std::string(field.begin(), end);
-}
-
-void PutFixedString(std::span<std::uint8_t> field, const std::string& text, std::size_t limit) {
-    std::fill(field.begin(), field.end(), std::uint8_t{0});
-    const std::size_t n = std::min({text.size(), limit, field.size() - 1});
-    std::copy_n(text.begin(), n, field.begin());
 }
 
 std::span<std::uint8_t> ScoreBytes(CEMFScore& score) { return ResolveScoreData(score.GetData()).Bytes(); }
@@ -57,16 +50,13 @@ void WriteFont(TextStyle& style, const TitleFont& font) {
     std::memcpy(style.bytes.data() + kStyleValue, &font.value, sizeof font.value);
 }
 
-// Title, composer, part name and display byte of row 0's score part in `score`.
+// Title, composer, part name and display byte of row 0's score part in `score`
+// (47 characters of each title, 127 of the name).
 void StoreHeader(CEMFScore& score, const TitlesChoices& choices, std::uint8_t display) {
-    const auto bytes = ScoreBytes(score);
-    PutFixedString(bytes.subspan(layout::data::kTitle, layout::data::kTitleSize), choices.title, kHeaderTextSize);
-    PutFixedString(bytes.subspan(layout::data::kTitle2, layout::data::kTitleSize), choices.composer, kHeaderTextSize);
-    const auto part = CursorRow(score.GetData(), 0).LevelBytes(layout::kLevelPart);
-    if (part.size() < layout::part::kSize) return;
-    part[layout::part::kShowFlags] = display;
-    PutFixedString(part.subspan(layout::part::kName, layout::part::kNameSize), choices.partName,
-                   layout::part::kNameSize - 1);
+    score.SetPartValue(0, display);
+    score.SetTitle(choices.title);
+    score.SetSubtitle(choices.composer);
+    score.SetPartName(0, choices.partName);
 }
 
 // Room between the page frame's top and the first staff of the first page's first system; -1 without one.
@@ -196,6 +186,7 @@ void EditScoreHeader(CEMFDoc& doc) {
     const int space = HeaderSpace(choices.title, choices.showTitle, choices.composer, choices.showComposer, tempo);
     if (space > 0 && RoomAboveFirstSystem(*score) >= space) {
         score->BeginUndoStep(32);
+        score->MarkPartForLayout(0);
         StoreHeader(*score, choices, shown);
         score->EndUndoStep(1);
         doc.SetModifiedFlag(true);
@@ -206,7 +197,7 @@ void EditScoreHeader(CEMFDoc& doc) {
     CEMFScore work(doc.GetHeader(), {});
     if (doc.BeginWorkCopy(work)) {
         StoreHeader(work, choices, shown);
-        ClearPartLayoutBits(work.GetData(), 0);
+        work.MarkPartForLayout(0);
         doc.CommitWorkCopy(work);
     }
 }

@@ -35,8 +35,7 @@ public:
     // Channel records: the status's low bits are the channel; writing uses
     // running status and the MIDI channel of the track's route.
     bool ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_t delta) override;
-    bool WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime, std::int32_t timeBase,
-                   int pass) const override;
+    bool WriteData(MidiRecordWriter& out, std::int32_t timeBase, int pass) const override;
     void GetColumnText(std::string& text, std::int32_t column) const override;
     std::int32_t GetColumnValue(std::int32_t column) const override;
     bool IsValidColumnValue(std::int32_t column, std::int32_t value) const override;
@@ -57,8 +56,10 @@ protected:
     // The data bytes of a channel record (none here).
     virtual void ReadChannelData(MidiChunkFile& /*file*/) {}
     // The data bytes as written, into `out` (room for two); their count.
-    // `portChannel` is the event's GetPortChannel.
-    virtual int PutChannelData(std::uint8_t* /*out*/, std::uint16_t /*portChannel*/) const { return 0; }
+    virtual int PutChannelData(std::uint8_t* /*out*/) const { return 0; }
+    // A channel record of this event's kind on `route` at `time` (never
+    // before the writer's last time) with these data bytes.
+    bool PutRecord(MidiRecordWriter& out, std::int32_t time, std::uint16_t route, const std::uint8_t* data, int count) const;
 };
 
 // A channel message with its two data bytes at image offsets 28 and 29.
@@ -83,7 +84,7 @@ protected:
     virtual int DataCount() const { return 2; }
     void CopyFieldsFrom(const CMidiObject& source) override;
     void ReadChannelData(MidiChunkFile& file) override;
-    int PutChannelData(std::uint8_t* out, std::uint16_t portChannel) const override;
+    int PutChannelData(std::uint8_t* out) const override;
     void WriteImage(std::span<std::uint8_t> image) const override;
     void ReadImage(std::span<const std::uint8_t> image) override;
     // Column 4 or 5 as data byte 0 or 1 (valid 0 to 127); the class says which.

@@ -14,27 +14,34 @@ std::uint32_t BigEndian32(const std::uint8_t* bytes) {
 }  // namespace
 
 MidiChunkFile::MidiChunkFile(std::span<const std::uint8_t> bytes)
-    : m_bytes(bytes.begin(), bytes.end()), m_nMaxSize(std::max(bytes.size(), kDefaultMaxSize)) {}
+    : m_bytes(bytes.begin(), bytes.end()), m_nEnd(bytes.size()), m_nMaxSize(std::max(bytes.size(), kDefaultMaxSize)) {}
 
 std::size_t MidiChunkFile::ReadWithin(std::uint8_t* buffer, std::size_t count) {
-    const std::size_t n = std::min(count, m_bytes.size() - m_nPosition);
+    const std::size_t n = std::min(count, m_nEnd - std::min(m_nPosition, m_nEnd));
     std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_nPosition), n, buffer);
     m_nPosition += n;
     return n;
 }
 
+bool MidiChunkFile::Grow(std::size_t count) {
+    if (count > m_nMaxSize - m_nEnd) return false;
+    const std::size_t room = std::max<std::size_t>({m_nEnd + count, m_bytes.size() * 2, 256});
+    m_bytes.resize(std::min(room, m_nMaxSize));
+    return true;
+}
+
 std::size_t MidiChunkFile::WriteWithin(const std::uint8_t* buffer, std::size_t count) {
     const std::size_t n = std::min(count, m_nMaxSize - m_nPosition);
-    // Over what is there, then appended (the vector grows geometrically).
-    const std::size_t over = std::min(n, m_bytes.size() - m_nPosition);
-    std::copy_n(buffer, over, m_bytes.begin() + static_cast<std::ptrdiff_t>(m_nPosition));
-    m_bytes.insert(m_bytes.end(), buffer + over, buffer + n);
-    m_nPosition += n;
+    const std::size_t end = m_nPosition + n;
+    if (end > m_bytes.size()) Grow(end - m_nEnd);
+    std::copy_n(buffer, n, m_bytes.begin() + static_cast<std::ptrdiff_t>(m_nPosition));
+    m_nPosition = end;
+    m_nEnd = std::max(m_nEnd, end);
     return n;
 }
 
 bool MidiChunkFile::Seek(std::size_t position) {
-    if (position > m_bytes.size()) return false;
+    if (position > m_nEnd) return false;
     m_nPosition = position;
     return true;
 }
@@ -42,19 +49,19 @@ bool MidiChunkFile::Seek(std::size_t position) {
 int MidiChunkFile::Descend(MidiChunkInfo& chunk, std::uint32_t id) {
     for (;;) {
         std::uint8_t header[8];
-        if (m_bytes.size() - m_nPosition < sizeof header) return kChunkNotFound;
+        if (m_nEnd - m_nPosition < sizeof header) return kChunkNotFound;
         Read(header, sizeof header);
         const std::uint32_t found = static_cast<std::uint32_t>(header[0]) | static_cast<std::uint32_t>(header[1]) << 8 |
                                     static_cast<std::uint32_t>(header[2]) << 16 |
                                     static_cast<std::uint32_t>(header[3]) << 24;
         const std::uint32_t size = BigEndian32(header + 4);
-        const std::size_t left = m_bytes.size() - m_nPosition;
+        const std::size_t left = m_nEnd - m_nPosition;
         if (id == 0 || found == id) {
             chunk = {found, size, 0, static_cast<std::uint32_t>(m_nPosition), 0};
             return size > left ? kChunkTruncated : kChunkDone;
         }
         if (size > left) {
-            m_nPosition = m_bytes.size();
+            m_nPosition = m_nEnd;
             return kChunkNotFound;
         }
         m_nPosition += size;
@@ -77,9 +84,9 @@ int MidiChunkFile::CreateChunk(MidiChunkInfo& chunk) {
 
 int MidiChunkFile::Ascend(MidiChunkInfo& chunk) {
     const std::size_t data = chunk.dwDataOffset;
-    if (data < 8 || data > m_bytes.size()) return kChunkNotOpen;
+    if (data < 8 || data > m_nEnd) return kChunkNotOpen;
     if ((chunk.dwFlags & kCreated) == 0) {
-        m_nPosition = std::min(m_bytes.size(), data + std::size_t{chunk.cksize});
+        m_nPosition = std::min(m_nEnd, data + std::size_t{chunk.cksize});
         return kChunkDone;
     }
     if (m_nPosition < data) return kChunkNotOpen;

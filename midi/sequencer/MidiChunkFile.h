@@ -3,7 +3,8 @@
 //
 // The file is a byte buffer with a position. Reading takes a copy of the
 // bytes and never reads past them; writing appends or overwrites at the
-// position and refuses to grow beyond the file's size limit. Chunks are an
+// position and refuses to grow beyond the file's size limit. Appending
+// writes into spare room past the end of the file, grown geometrically. Chunks are an
 // id of four characters, a 32-bit size high byte first, and the data; an odd
 // size gets no pad byte.
 //
@@ -65,36 +66,48 @@ public:
     // Up to `count` bytes from the position; how many were read.
     std::size_t Read(std::uint8_t* buffer, std::size_t count) {
         // Records are read byte by byte.
-        if (count != 1 || m_nPosition >= m_bytes.size()) return ReadWithin(buffer, count);
+        if (count != 1 || m_nPosition >= m_nEnd) return ReadWithin(buffer, count);
         *buffer = m_bytes[m_nPosition++];
         return 1;
     }
     // Writes at the position (overwriting, then appending); how many were
     // written, fewer when the size limit stops the write.
     std::size_t Write(const std::uint8_t* buffer, std::size_t count) {
-        // Appending is what the writer does record after record.
-        if (m_nPosition != m_bytes.size() || count > m_nMaxSize - m_nPosition) return WriteWithin(buffer, count);
-        if (count <= 8) {
-            for (std::size_t i = 0; i < count; ++i) m_bytes.push_back(buffer[i]);
-        } else {
-            const std::size_t end = m_bytes.size();
-            m_bytes.resize(end + count);
-            std::memcpy(m_bytes.data() + end, buffer, count);
-        }
-        m_nPosition += count;
+        // Appending is what the writer does record after record; nothing
+        // (where the buffer may be null) takes the general path.
+        if (m_nPosition != m_nEnd || count == 0 || count > m_bytes.size() - m_nEnd) return WriteWithin(buffer, count);
+        std::memcpy(m_bytes.data() + m_nEnd, buffer, count);
+        m_nEnd += count;
+        m_nPosition = m_nEnd;
         return count;
     }
+    // Appending in place: where `count` bytes can be put at the end, growing
+    // the room when needed; null when the position is not at the end or the
+    // size limit leaves no room for them. Appended(n) then takes the first n.
+    std::uint8_t* AppendRoom(std::size_t count) {
+        if (m_nPosition != m_nEnd) return nullptr;
+        if (count > m_bytes.size() - m_nEnd && !Grow(count)) return nullptr;
+        return m_bytes.data() + m_nEnd;
+    }
+    void Appended(std::size_t count) {
+        m_nEnd += count;
+        m_nPosition = m_nEnd;
+    }
     // Room for this many bytes without growing again.
-    void Reserve(std::size_t size) { m_bytes.reserve(std::min(size, m_nMaxSize)); }
+    void Reserve(std::size_t size) {
+        if (size > m_bytes.size()) m_bytes.resize(std::min(size, m_nMaxSize));
+    }
     // False, with the position kept, for a position past the end.
     bool Seek(std::size_t position);
     std::size_t Tell() const { return m_nPosition; }
-    std::size_t Size() const { return m_bytes.size(); }
-    const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
+    std::size_t Size() const { return m_nEnd; }
+    std::span<const std::uint8_t> Bytes() const { return {m_bytes.data(), m_nEnd}; }
     // The bytes, leaving the file empty.
     std::vector<std::uint8_t> TakeBytes() {
+        m_bytes.resize(m_nEnd);
         std::vector<std::uint8_t> bytes = std::move(m_bytes);
         m_bytes.clear();
+        m_nEnd = 0;
         m_nPosition = 0;
         return bytes;
     }
@@ -120,7 +133,13 @@ private:
     std::size_t ReadWithin(std::uint8_t* buffer, std::size_t count);
     std::size_t WriteWithin(const std::uint8_t* buffer, std::size_t count);
 
+    // Room for `count` more bytes past the end within the size limit.
+    bool Grow(std::size_t count);
+
+    // The file is the first m_nEnd bytes; the rest is room for appending, so
+    // that a record is put without a check of the vector's capacity per byte.
     std::vector<std::uint8_t> m_bytes;
+    std::size_t m_nEnd = 0;
     std::size_t m_nPosition = 0;
     std::size_t m_nMaxSize = kDefaultMaxSize;
 };

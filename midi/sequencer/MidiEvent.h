@@ -24,6 +24,7 @@ namespace lyr {
 
 class CMidiTrack;
 class CNoteEvent;
+class MidiRecordWriter;
 class CScoreAnchor;
 
 class CMidiEvent : public CMidiItemOwner {
@@ -88,14 +89,14 @@ public:
     // Standard MIDI File records. ReadData reads what follows the status of
     // a record (the delta and the status are read): the base takes the status
     // as kind and places the event at the file's running time plus the delta.
-    // WriteData writes the record at the event's tick minus `timeBase`: the
-    // delta from `lastTime`, the status (channel messages leave it out when it
-    // equals `runningStatus`) and the data, and updates both. `pass` is the
+    // WriteData writes the record into the writer's file at the event's tick
+    // minus `timeBase`: the delta from the writer's last time, the status
+    // (channel messages leave it out when it equals the writer's running
+    // status) and the data, and updates both. `pass` is the
     // pass of a repeated section (a lyric writes its verse of that pass).
     // Both answer false for a record they could not read or write whole.
     virtual bool ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_t delta);
-    virtual bool WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime,
-                           std::int32_t timeBase, int pass) const;
+    virtual bool WriteData(MidiRecordWriter& out, std::int32_t timeBase, int pass) const;
 
     // Membership in a track and the selection.
     virtual std::uint8_t GetVoice() const { return 255; }

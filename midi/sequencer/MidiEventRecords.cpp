@@ -6,6 +6,7 @@
 #include "midi/sequencer/MidiChannelEvent.h"
 #include "midi/sequencer/MidiChunkFile.h"
 #include "midi/sequencer/MidiNoteEvent.h"
+#include "midi/sequencer/MidiRecordWriter.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiSystemEvents.h"
 
@@ -32,14 +33,14 @@ bool ReadMessageData(MidiChunkFile& file, MidiMessageData& data, std::uint32_t l
     return true;
 }
 
-// The delta and the status of a record at `time` (never before `lastTime`).
-void WriteHead(MidiChunkFile& file, std::int32_t time, std::int32_t& lastTime, std::uint8_t status, bool running,
-               std::uint8_t& runningStatus) {
-    time = std::max(time, lastTime);
-    CMidiObject::WriteVarLen(file, static_cast<std::uint32_t>(time - lastTime));
-    if (!running || status != runningStatus) CMidiObject::WriteByte(file, status);
-    runningStatus = status;
-    lastTime = time;
+// The delta and the status of a record at `time` (never before the last
+// record's time). System and meta records always write their status.
+void WriteHead(MidiRecordWriter& out, std::int32_t time, std::uint8_t status) {
+    time = std::max(time, out.m_nLastTime);
+    CMidiObject::WriteVarLen(out.File(), static_cast<std::uint32_t>(time - out.m_nLastTime));
+    CMidiObject::WriteByte(out.File(), status);
+    out.m_byRunningStatus = status;
+    out.m_nLastTime = time;
 }
 
 }  // namespace
@@ -54,10 +55,9 @@ bool CMidiEvent::ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_
     return true;
 }
 
-bool CMidiEvent::WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime,
-                           std::int32_t timeBase, int /*pass*/) const {
+bool CMidiEvent::WriteData(MidiRecordWriter& out, std::int32_t timeBase, int /*pass*/) const {
     try {
-        WriteHead(file, GetAbsTime() - timeBase, lastTime, m_byKind, false, runningStatus);
+        WriteHead(out, GetAbsTime() - timeBase, m_byKind);
     } catch (const CmmioError&) {
         return false;
     }
@@ -77,21 +77,34 @@ bool CChannelEvent::ReadData(MidiChunkFile& file, std::uint8_t status, std::uint
     return true;
 }
 
-bool CChannelEvent::WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime,
-                              std::int32_t timeBase, int /*pass*/) const {
-    // Channel records are most of a file: each goes out in one piece.
-    const std::uint16_t portChannel = GetPortChannel();
-    const auto status = static_cast<std::uint8_t>((m_byKind & 0xF0) | (portChannel & 0x0F));
-    const std::int32_t time = std::max(GetAbsTime() - timeBase, lastTime);
-    const auto delta = static_cast<std::uint32_t>(time - lastTime);
+bool CChannelEvent::WriteData(MidiRecordWriter& out, std::int32_t timeBase, int /*pass*/) const {
+    std::uint8_t data[2];
+    const int count = PutChannelData(data);
+    return PutRecord(out, GetAbsTime() - timeBase, out.Route(m_byTrack, m_byChannel), data, count);
+}
+
+bool CChannelEvent::PutRecord(MidiRecordWriter& out, std::int32_t time, std::uint16_t route, const std::uint8_t* data,
+                              int count) const {
+    // Channel records are most of a file: each is put straight into the
+    // file's room for appending.
+    const auto status = static_cast<std::uint8_t>((m_byKind & 0xF0) | (route & 0x0F));
+    time = std::max(time, out.m_nLastTime);
+    const auto delta = static_cast<std::uint32_t>(time - out.m_nLastTime);
     if (delta > kMaxVarLen) return false;
-    std::uint8_t record[4 + 1 + 2];
-    std::size_t count = EncodeVarLen(delta, record);
-    if (status != runningStatus) record[count++] = status;
-    count += static_cast<std::size_t>(PutChannelData(record + count, portChannel));
-    if (file.Write(record, count) != count) return false;
-    runningStatus = status;
-    lastTime = time;
+    constexpr std::size_t kLongest = 4 + 1 + 2;
+    std::uint8_t spare[kLongest];
+    MidiChunkFile& file = out.File();
+    std::uint8_t* room = file.AppendRoom(kLongest);
+    std::uint8_t* record = room ? room : spare;
+    std::size_t length = 1;
+    if (delta < 0x80) record[0] = static_cast<std::uint8_t>(delta);  // most deltas
+    else length = EncodeVarLen(delta, record);
+    if (status != out.m_byRunningStatus) record[length++] = status;
+    for (int i = 0; i < count; ++i) record[length++] = data[i];
+    if (room) file.Appended(length);
+    else if (file.Write(spare, length) != length) return false;  // only near the size limit
+    out.m_byRunningStatus = status;
+    out.m_nLastTime = time;
     return true;
 }
 
@@ -99,7 +112,7 @@ void CChannelDataEvent::ReadChannelData(MidiChunkFile& file) {
     for (int i = 0; i < DataCount(); ++i) m_abyData[i] = ReadDataByte(file);
 }
 
-int CChannelDataEvent::PutChannelData(std::uint8_t* out, std::uint16_t /*portChannel*/) const {
+int CChannelDataEvent::PutChannelData(std::uint8_t* out) const {
     const int count = DataCount();
     for (int i = 0; i < count; ++i) out[i] = m_abyData[i];
     return count;
@@ -120,18 +133,13 @@ void CNoteEvent::ReadChannelData(MidiChunkFile& file) {
     m_byVelocity = ReadDataByte(file);
 }
 
-bool CNoteEvent::WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime,
-                           std::int32_t timeBase, int pass) const {
+bool CNoteEvent::WriteData(MidiRecordWriter& out, std::int32_t timeBase, int /*pass*/) const {
     if (IsTied()) return false;
-    return CChannelEvent::WriteData(file, runningStatus, lastTime, timeBase, pass);
-}
-
-int CNoteEvent::PutChannelData(std::uint8_t* out, std::uint16_t portChannel) const {
-    const int transpose = static_cast<std::int8_t>(MidiCalls().GetChannelEntry(portChannel & 0x0F).scoreTranspose);
+    const std::uint16_t route = out.Route(m_byTrack, m_byChannel);
     // A transposition past either end of the keyboard stays on its last key.
-    out[0] = static_cast<std::uint8_t>(std::clamp(m_byPitch + transpose, 0, 127));
-    out[1] = m_byVelocity;
-    return 2;
+    const std::uint8_t data[2] = {static_cast<std::uint8_t>(std::clamp(m_byPitch + out.Transposition(route), 0, 127)),
+                                  m_byVelocity};
+    return PutRecord(out, GetAbsTime() - timeBase, route, data, 2);
 }
 
 bool CSysExEvent::ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_t delta) {
@@ -144,12 +152,11 @@ bool CSysExEvent::ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32
     }
 }
 
-bool CSysExEvent::WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime,
-                            std::int32_t timeBase, int /*pass*/) const {
+bool CSysExEvent::WriteData(MidiRecordWriter& out, std::int32_t timeBase, int /*pass*/) const {
     try {
-        WriteHead(file, GetAbsTime() - timeBase, lastTime, 0xF0, false, runningStatus);
-        WriteVarLen(file, m_data.Length());
-        if (m_data.Length()) WriteBytes(file, m_data.Data(), m_data.Length());
+        WriteHead(out, GetAbsTime() - timeBase, 0xF0);
+        WriteVarLen(out.File(), m_data.Length());
+        if (m_data.Length()) WriteBytes(out.File(), m_data.Data(), m_data.Length());
     } catch (const CmmioError&) {
         return false;
     }
@@ -169,11 +176,10 @@ bool CTimeCodeEvent::ReadData(MidiChunkFile& file, std::uint8_t status, std::uin
     return true;
 }
 
-bool CTimeCodeEvent::WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime,
-                               std::int32_t timeBase, int /*pass*/) const {
+bool CTimeCodeEvent::WriteData(MidiRecordWriter& out, std::int32_t timeBase, int /*pass*/) const {
     try {
-        WriteHead(file, GetAbsTime() - timeBase, lastTime, 0xF1, false, runningStatus);
-        WriteByte(file, static_cast<std::uint8_t>((m_byType << 4 | (m_byValue & 0x0F)) & 0x7F));
+        WriteHead(out, GetAbsTime() - timeBase, 0xF1);
+        WriteByte(out.File(), static_cast<std::uint8_t>((m_byType << 4 | (m_byValue & 0x0F)) & 0x7F));
     } catch (const CmmioError&) {
         return false;
     }
@@ -192,11 +198,10 @@ bool CSongPositionEvent::ReadData(MidiChunkFile& file, std::uint8_t status, std:
     return true;
 }
 
-bool CSongPositionEvent::WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime,
-                                   std::int32_t timeBase, int /*pass*/) const {
+bool CSongPositionEvent::WriteData(MidiRecordWriter& out, std::int32_t timeBase, int /*pass*/) const {
     try {
-        WriteHead(file, GetAbsTime() - timeBase, lastTime, 0xF2, false, runningStatus);
-        WriteBytes(file, m_abyData, 2);
+        WriteHead(out, GetAbsTime() - timeBase, 0xF2);
+        WriteBytes(out.File(), m_abyData, 2);
     } catch (const CmmioError&) {
         return false;
     }
@@ -214,11 +219,10 @@ bool CSongSelectEvent::ReadData(MidiChunkFile& file, std::uint8_t status, std::u
     return true;
 }
 
-bool CSongSelectEvent::WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime,
-                                 std::int32_t timeBase, int /*pass*/) const {
+bool CSongSelectEvent::WriteData(MidiRecordWriter& out, std::int32_t timeBase, int /*pass*/) const {
     try {
-        WriteHead(file, GetAbsTime() - timeBase, lastTime, 0xF3, false, runningStatus);
-        WriteByte(file, m_bySong);
+        WriteHead(out, GetAbsTime() - timeBase, 0xF3);
+        WriteByte(out.File(), m_bySong);
     } catch (const CmmioError&) {
         return false;
     }
@@ -230,9 +234,8 @@ bool CSimpleEvent::ReadData(MidiChunkFile& file, std::uint8_t status, std::uint3
     return CMidiEvent::ReadData(file, status, delta);
 }
 
-bool CSimpleEvent::WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime,
-                             std::int32_t timeBase, int pass) const {
-    return CMidiEvent::WriteData(file, runningStatus, lastTime, timeBase, pass);
+bool CSimpleEvent::WriteData(MidiRecordWriter& out, std::int32_t timeBase, int pass) const {
+    return CMidiEvent::WriteData(out, timeBase, pass);
 }
 
 }  // namespace lyr

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "midi/sequencer/MidiChunkFile.h"
+#include "midi/sequencer/MidiRecordWriter.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiSystemEvents.h"
 
@@ -64,8 +65,7 @@ bool CMetaEvent::ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_
     return true;
 }
 
-bool CMetaEvent::WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime,
-                           std::int32_t timeBase, int pass) const {
+bool CMetaEvent::WriteData(MidiRecordWriter& out, std::int32_t timeBase, int pass) const {
     if (m_byMetaType == kEndOfTrack) return true;  // the chunk writer ends the chunk itself
     const bool linked = MidiCalls().IsLinkedToScore();
     if (linked && m_byMetaType == kTimeSignature && FindSameTimeSetting(false)) return true;
@@ -95,11 +95,11 @@ bool CMetaEvent::WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std
     }
 
     try {
-        if (!CMidiEvent::WriteData(file, runningStatus, lastTime, timeBase, pass)) return false;
-        WriteByte(file, m_byMetaType);
-        WriteVarLen(file, static_cast<std::uint32_t>(bytes.size()));
+        if (!CMidiEvent::WriteData(out, timeBase, pass)) return false;
+        WriteByte(out.File(), m_byMetaType);
+        WriteVarLen(out.File(), static_cast<std::uint32_t>(bytes.size()));
         if (!bytes.empty())
-            WriteBytes(file, reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()));
+            WriteBytes(out.File(), reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()));
     } catch (const CmmioError&) {
         return false;
     }

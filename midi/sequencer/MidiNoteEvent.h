@@ -11,7 +11,7 @@
 
 namespace lyr {
 
-class CNoteEvent : public CChannelEvent {
+class CNoteEvent final : public CChannelEvent {
 public:
     static constexpr std::uint32_t kImageSize = 38;
     // m_byFlags
@@ -134,8 +134,7 @@ public:
     bool ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_t delta) override;
     // A tied half is not written (false); the key is transposed by the
     // channel's score instrument and kept within 0 to 127.
-    bool WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime, std::int32_t timeBase,
-                   int pass) const override;
+    bool WriteData(MidiRecordWriter& out, std::int32_t timeBase, int pass) const override;
 
 protected:
     CNoteEvent(const CNoteEvent&) = default;
@@ -144,7 +143,6 @@ protected:
     void WriteImage(std::span<std::uint8_t> image) const override;
     void ReadImage(std::span<const std::uint8_t> image) override;
     void ReadChannelData(MidiChunkFile& file) override;
-    int PutChannelData(std::uint8_t* out, std::uint16_t portChannel) const override;
 
 private:
     // Walks from `from` toward the far end with FindTie(0, 0, 127) while tied;

@@ -9,6 +9,7 @@
 #include "midi/sequencer/EventIterator.h"
 #include "midi/sequencer/MeasureTable.h"
 #include "midi/sequencer/MidiNoteEvent.h"
+#include "midi/sequencer/MidiRecordWriter.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiSong.h"
 #include "midi/sequencer/MidiSystemEvents.h"
@@ -26,16 +27,17 @@ constexpr std::uint32_t kWithoutChannel = 1u << 16;
 class SoundingNotes {
 public:
     // Whether the half is written; keeps the table up to date either way.
-    bool Pass(const CMidiEvent& note, bool keepOverlaps) {
-        const std::uint16_t bit = static_cast<std::uint16_t>(1u << (note.GetPortChannel() & 0x0F));
-        std::uint16_t& sounding = m_sounding[note.GetPitch() & 0x7F];
+    bool Pass(const CNoteEvent& note, std::uint16_t route, bool keepOverlaps) {
+        const std::uint16_t bit = static_cast<std::uint16_t>(1u << (route & 0x0F));
+        std::uint16_t& sounding = m_sounding[note.m_byPitch & 0x7F];
         const bool was = (sounding & bit) != 0;
-        if (note.IsNoteOn()) sounding |= bit;
+        const bool on = note.IsNoteOn();
+        if (on) sounding |= bit;
         else sounding &= static_cast<std::uint16_t>(~bit);
-        return keepOverlaps || (note.IsNoteOn() ? !was : was);
+        return keepOverlaps || (on ? !was : was);
     }
     // Note-offs at tick t for every pitch still sounding.
-    bool EndAll(MidiChunkFile& file, std::int32_t t, std::uint8_t& running, std::int32_t& lastTime) {
+    bool EndAll(MidiRecordWriter& out, std::int32_t t) {
         bool ok = true;
         for (int p = 0; p < 128; ++p) {
             for (int c = 0; c < 16 && m_sounding[p]; ++c) {
@@ -44,7 +46,7 @@ public:
                 off.m_byPitch = static_cast<std::uint8_t>(p);
                 off.m_byChannel = static_cast<std::uint8_t>(c);
                 off.m_nOffset = t;
-                ok = off.WriteData(file, running, lastTime, 0, 1) && ok;
+                ok = off.WriteData(out, 0, 1) && ok;
                 m_sounding[p] = static_cast<std::uint16_t>(m_sounding[p] & ~(1u << c));
             }
         }
@@ -127,8 +129,7 @@ bool CMidiSong::WriteTrackChunk(MidiChunkFile& file, int first, int last, std::u
     MidiChunkInfo chunk{ChunkId("MTrk")};
     if (file.CreateChunk(chunk) != kChunkDone) return false;
 
-    std::uint8_t running = 0;
-    std::int32_t lastTime = 0;
+    MidiRecordWriter out(file);
     std::int32_t shift = 0;
     std::int32_t lastNoteTime = 0;
     bool noteSeen = false;
@@ -140,17 +141,19 @@ bool CMidiSong::WriteTrackChunk(MidiChunkFile& file, int first, int last, std::u
     };
 
     auto put = [&](const CMidiEvent& event, std::int32_t trackShift, auto pass) {
-        const bool note = event.IsNote();
-        if (note) {
+        if (event.IsNote()) {
+            // Notes are most of a song; their class is final, so these calls are direct.
+            const auto& note = static_cast<const CNoteEvent&>(event);
             noteSeen = true;
-            if (event.IsTied() || !sounding.Pass(event, keepOverlaps)) return;
-        } else if (linked && !headers.Pass(event, noteSeen, lastTime)) {
+            if (note.IsTied() || !sounding.Pass(note, out.Route(note.m_byTrack, note.m_byChannel), keepOverlaps)) return;
+            ok = note.WriteData(out, shift - trackShift, 1) && ok;
+            lastNoteTime = out.m_nLastTime;
             return;
         }
+        if (linked && !headers.Pass(event, noteSeen, out.m_nLastTime)) return;
         // Only a lyric's verse depends on the pass of the repeat.
         const int verse = event.IsMetaType(CMetaEvent::kLyric) ? pass() : 1;
-        ok = event.WriteData(file, running, lastTime, shift - trackShift, verse) && ok;
-        if (note) lastNoteTime = lastTime;
+        ok = event.WriteData(out, shift - trackShift, verse) && ok;
     };
 
     const CMidiTrack* only = first == last && filter == CTrackCursor::kAllObjects ? GetTrack(first) : nullptr;
@@ -173,7 +176,7 @@ bool CMidiSong::WriteTrackChunk(MidiChunkFile& file, int first, int last, std::u
                     // The end of the measure left, in written time.
                     const std::int32_t t = std::max(target - shift, 0);
                     lengthen(t);
-                    ok = sounding.EndAll(file, t, running, lastTime) && ok;
+                    ok = sounding.EndAll(out, t) && ok;
                 }
             }
             const CMidiEvent* event = walk.Current();
@@ -185,7 +188,7 @@ bool CMidiSong::WriteTrackChunk(MidiChunkFile& file, int first, int last, std::u
 
     const std::int32_t t = std::max(lastNoteTime, 0);
     lengthen(t);
-    ok = sounding.EndAll(file, t, running, lastTime) && ok;
+    ok = sounding.EndAll(out, t) && ok;
     static constexpr std::uint8_t kEndOfTrack[4] = {0x00, 0xFF, CMetaEvent::kEndOfTrack, 0x00};
     ok = file.Write(kEndOfTrack, sizeof kEndOfTrack) == sizeof kEndOfTrack && ok;
     return AscendChunk(file, chunk) == kChunkDone && ok;
@@ -228,8 +231,9 @@ bool CMidiSong::WriteMemory(int kind, std::vector<std::uint8_t>& bytes) {
         }
     }
 
-    // Most records take four bytes or less.
-    file.Reserve(file.Size() + 64 + objects * 4);
+    // Most records take four bytes or less, and each chunk adds its head and
+    // End of Track.
+    file.Reserve(file.Size() + 64 + objects * 4 + m_tracks.size() * 16);
     bool ok = true;
     if (single) {
         ok = m_header.Write(file, kind, 1) && WriteTrackChunk(file, 0, lastFull < 0 ? kNoTrack : lastFull, CTrackCursor::kAllObjects);

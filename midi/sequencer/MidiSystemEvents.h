@@ -36,8 +36,7 @@ public:
     void GetName(std::string& text) const override { text = "System Exclusive"; }
 
     bool ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_t delta) override;
-    bool WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime, std::int32_t timeBase,
-                   int pass) const override;
+    bool WriteData(MidiRecordWriter& out, std::int32_t timeBase, int pass) const override;
 
 protected:
     CSysExEvent(const CSysExEvent& other) : CMidiEvent(other) {}
@@ -129,8 +128,7 @@ public:
     // rendering as their resolved tempo, the time signature's beat in MIDI
     // clocks (24 to the quarter note).
     bool ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_t delta) override;
-    bool WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime, std::int32_t timeBase,
-                   int pass) const override;
+    bool WriteData(MidiRecordWriter& out, std::int32_t timeBase, int pass) const override;
 
 protected:
     CMetaEvent(const CMetaEvent& other) : CMidiEvent(other), m_byMetaType(other.m_byMetaType), m_byPercent(other.m_byPercent) {}
@@ -160,8 +158,7 @@ public:
     void GetP2Text(std::string& text) const override;
 
     bool ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_t delta) override;
-    bool WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime, std::int32_t timeBase,
-                   int pass) const override;
+    bool WriteData(MidiRecordWriter& out, std::int32_t timeBase, int pass) const override;
 
 protected:
     CTimeCodeEvent(const CTimeCodeEvent&) = default;
@@ -184,8 +181,7 @@ public:
     void GetName(std::string& text) const override { text = "Song Position"; }
 
     bool ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_t delta) override;
-    bool WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime, std::int32_t timeBase,
-                   int pass) const override;
+    bool WriteData(MidiRecordWriter& out, std::int32_t timeBase, int pass) const override;
 
 protected:
     CSongPositionEvent(const CSongPositionEvent&) = default;
@@ -208,8 +204,7 @@ public:
     void GetName(std::string& text) const override { text = "Song Selection"; }
 
     bool ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_t delta) override;
-    bool WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime, std::int32_t timeBase,
-                   int pass) const override;
+    bool WriteData(MidiRecordWriter& out, std::int32_t timeBase, int pass) const override;
 
 protected:
     CSongSelectEvent(const CSongSelectEvent&) = default;
@@ -229,8 +224,7 @@ public:
     void GetName(std::string& text) const override { text = "Simple"; }
 
     bool ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_t delta) override;
-    bool WriteData(MidiChunkFile& file, std::uint8_t& runningStatus, std::int32_t& lastTime, std::int32_t timeBase,
-                   int pass) const override;
+    bool WriteData(MidiRecordWriter& out, std::int32_t timeBase, int pass) const override;
 
 protected:
     CSimpleEvent(const CSimpleEvent&) = default;

@@ -5,8 +5,8 @@
 
 namespace lyr {
 
-void StoreChordLayout::LayoutChord(ScoreData data, int offset) {
-    if (CEMFScore* score = GetScoreOfData(data)) lyr::LayoutChord(score, offset, 1, 0, 0);
+void StoreChordLayout::LayoutChord(ScoreData data, int offset, int mode) {
+    if (CEMFScore* score = GetScoreOfData(data)) lyr::LayoutChord(score, offset, mode, 0, 0);
 }
 
 NotationLayoutHooks& StoreLayoutHooks() {

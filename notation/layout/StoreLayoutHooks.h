@@ -9,7 +9,7 @@ namespace lyr {
 
 class StoreChordLayout : public NotationLayoutHooks {
 public:
-    void LayoutChord(ScoreData data, int offset) override;
+    void LayoutChord(ScoreData data, int offset, int mode) override;
 };
 
 NotationLayoutHooks& StoreLayoutHooks();

@@ -83,7 +83,19 @@ void CLocalizer::Reset() {
     m_keySignatures.RemoveAll();
     m_timeSignatures.RemoveAll();
     m_rests.RemoveAll();
+    m_dynamicMarks.RemoveAll();
+    std::vector<std::uint8_t>().swap(m_swapImage);
     ResetStaffStems();
+}
+
+bool CLocalizer::SnapToSign(RECT& box) {
+    DynamicsMarkLists& marks = m_dynamicMarks;
+    if (marks.pedal.SnapToEntry(box) || marks.pedalAlt.SnapToEntry(box)) return true;
+    for (int i = 0; i < kDynamicMarkLists; ++i) {
+        const CDynamicsRecognizer* list = marks.All()[static_cast<std::size_t>(i)];
+        if (list != &marks.fortePiano && list->SnapToEntry(box)) return true;
+    }
+    return false;
 }
 
 CLocalizer& TheLocalizer() {

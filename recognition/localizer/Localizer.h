@@ -6,7 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
+#include "recognition/localizer/DynamicsLists.h"
 #include "recognition/localizer/ResultList.h"
 #include "recognition/localizer/ResultLists.h"
 #include "recognition/localizer/SymbolEraser.h"
@@ -21,6 +24,8 @@ class CLocStemArray;
 struct CShortRect;
 struct MeasureZoneSet;
 struct PageStaveEntry;
+struct PageStaveTable;
+struct RecPageContext;
 struct StaveContext;
 
 inline constexpr int kLocalizerStaves = 64;
@@ -87,8 +92,37 @@ public:
     CKeySigList& KeySignatures() { return m_keySignatures; }
     CTimeSigList& TimeSignatures() { return m_timeSignatures; }
     CRestList& Rests() { return m_rests; }
+    // The dynamics and pedal lists the dynamics recogniser fills.
+    DynamicsMarkLists& DynamicMarks() { return m_dynamicMarks; }
+    // The first pedal or dynamics sign (fp excepted) that meets the box
+    // replaces it; false when none does.
+    bool SnapToSign(RECT& box);
     // Kept from page to page: the reset leaves it alone.
     CSymbolEraser& Eraser() { return m_eraser; }
+
+    // The stages after the stem stage. The match stage paints everything
+    // recognised out of the page bitmap (keeping an unmarked copy), searches
+    // the accidentals of every chord on the cleaned page and drops those
+    // claimed twice; it answers the last rebuild's result, or the
+    // accidental count when that is 0 or less.
+    int MatchStage(RecPageContext& page, const PageStaveTable& staves);
+    // Runs the curve recognisers on the unmarked page; the marked bitmap is
+    // back afterwards while the run images still describe the unmarked one.
+    void CurveStage(RecPageContext& page);
+    // Runs `work` with the unmarked copy as the page bitmap and the run
+    // images rebuilt from it; the marked bitmap comes back on every exit.
+    void WithUnmarkedPage(RecPageContext& page, const std::function<void()>& work);
+    // Writes the lists into the score in their fixed order.
+    int WriteStage(ScoreData data, int row);
+    // EraseChord on every stem: mode 0 everything, 1 the accidentals heads took.
+    void EraseAllChords(CSymbolEraser& eraser, int mode);
+    int FindAllAccidentals();
+    void RemoveSharedSigns();
+    void WriteRemainingChords(ScoreData data, int row);
+    void RelayoutChords(ScoreData data, int row);
+    // Exchanges the page bitmap with the unmarked copy.
+    void SwapPageImage(RecPageContext& page);
+    const std::vector<std::uint8_t>& SwapImage() const { return m_swapImage; }
 
     void ResetStaffStems();
     void Reset();
@@ -106,7 +140,10 @@ private:
     CKeySigList m_keySignatures;
     CTimeSigList m_timeSignatures;
     CRestList m_rests;
+    DynamicsMarkLists m_dynamicMarks;
     CSymbolEraser m_eraser;
+    // The unmarked page bitmap the match stage copied; freed by the reset.
+    std::vector<std::uint8_t> m_swapImage;
     std::array<StaffNeighbourFlags, kLocalizerStaves> m_staffFlags{};
 };
 

@@ -6,8 +6,6 @@
 
 namespace lyr {
 
-int FindStartClef(StaffSignatureRecord&, TransferBuffers&, const PageStaveEntry&, int) { return 0; }
-int FindClefChanges(const CShortRect&, TransferBuffers&, int) { return 0; }
 int RecognizeKeySignature(int, int, CShortRect*, StaveContext&, TransferBuffers&) { return 0; }
 int RecognizeMeasureSignatures(int, int, SignatureSlot&, StaveContext&, TransferBuffers&) { return 0; }
 void RecognizeSystemTimeSignatures(ScoreData, int, StaveContext&, TransferBuffers&, SignatureSlot&,
@@ -15,11 +13,7 @@ void RecognizeSystemTimeSignatures(ScoreData, int, StaveContext&, TransferBuffer
 
 void RecognizeFretboardDiagrams(ScoreData, int, StaveContext&, TransferBuffers&, MeasureZoneSet&) {}
 void RunFirstStaffPass(int, MeasureZoneSet&, StaveContext&, TransferBuffers&) {}
-void LocRecognizeDynamics(RecPageContext&, PageStaveTable&) {}
 
-void LocMatchStage(RecPageContext&, PageStaveTable&) {}
 void LocSignStage(RecPageContext&, PageStaveTable&) {}
-void LocCurveStage(RecPageContext&, PageStaveTable&, TransferBuffers&) {}
-void LocWriteStage(ScoreData, int) {}
 
 }  // namespace lyr

@@ -4,11 +4,14 @@
 // and the value the driver leaves for the score document.
 
 #include <cstdint>
+#include <span>
 
 namespace lyr {
 
 struct RecPageContext {
     const std::uint8_t* m_pBitmap = nullptr;
+    // The same bitmap, which the stages paint recognised symbols out of.
+    std::span<std::uint8_t> m_dib;
     // The mean width of the page's open note heads, written by the driver.
     int m_nMeanOpenHeadWidth = 0;
 };

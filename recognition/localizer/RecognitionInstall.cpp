@@ -1,5 +1,7 @@
 #include "recognition/localizer/RecognitionInstall.h"
 
+#include <vector>
+
 #include "recognition/analysis/PageAnalysisEntry.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/localizer/Localizer.h"
@@ -19,8 +21,11 @@ public:
     int RecognizePage(void* /*pageSource*/, ScoreData data, PageStaveTable& staves, BarlineTable& barlines,
                       RecognitionJob& job) override {
         StartPageOnce();
+        // The stages paint recognised symbols out of the page: they work on a copy.
+        std::vector<std::uint8_t> bitmap(job.pageDib.begin(), job.pageDib.end());
         RecPageContext page;
-        page.m_pBitmap = job.pageDib.data();
+        page.m_pBitmap = bitmap.data();
+        page.m_dib = bitmap;
         const int result = lyr::RecognizePage(data, staves, barlines, page);
         job.localizerOut = page.m_nMeanOpenHeadWidth;
         m_bPageOpen = false;

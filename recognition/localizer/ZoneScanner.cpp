@@ -7,6 +7,8 @@
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/RunQueries.h"
+#include "recognition/localizer/Localizer.h"
+#include "recognition/localizer/MarkRuns.h"
 #include "recognition/localizer/PageDriverTypes.h"
 #include "recognition/localizer/ZoneLists.h"
 #include "recognition/notes/ShortLists.h"
@@ -16,15 +18,6 @@ namespace lyr {
 namespace {
 
 int Spacing(const PageStaveEntry* stave) { return stave ? stave->m_nSpacing : 0; }
-
-// Lines 1 and 5 of a stave at x.
-void TopAndBottomAt(const PageStaveEntry& stave, int x, int& y1, int& y5) {
-    StaveSample lines;
-    lines.m_nX = x;
-    StaveLinesAtX(lines, stave);
-    y1 = lines.m_aY[0];
-    y5 = lines.m_aY[4];
-}
 
 bool RightOf(const CShortRect& e, const CShortRect& b) {
     return e.left > b.left || (e.left == b.left && e.top > b.top);
@@ -218,7 +211,7 @@ bool CZoneScanner::BelongsToThisStaff(const CShortRect& box) const {
     if (!m_pCurStave) return false;
     const int x = (box.left + box.right) / 2;
     int y1 = 0, y5 = 0;
-    TopAndBottomAt(*m_pCurStave, x, y1, y5);
+    StaveTopBottomAt(*m_pCurStave, x, y1, y5);
     if (box.top >= y1 && box.bottom <= y5) return true;
     int d0;
     if (box.bottom <= y5) {
@@ -231,44 +224,57 @@ bool CZoneScanner::BelongsToThisStaff(const CShortRect& box) const {
     int previous = 1000;
     if (m_pPrevStave) {
         int p1 = 0, p5 = 0;
-        TopAndBottomAt(*m_pPrevStave, x, p1, p5);
+        StaveTopBottomAt(*m_pPrevStave, x, p1, p5);
         previous = box.top <= p1 ? p1 - box.top : box.top - p5;
     }
     int next = 1000;
     if (m_pNextStave) {
         int n1 = 0, n5 = 0;
-        TopAndBottomAt(*m_pNextStave, x, n1, n5);
+        StaveTopBottomAt(*m_pNextStave, x, n1, n5);
         next = box.bottom >= n5 ? box.bottom - n5 : n1 - box.bottom;
     }
     return d0 <= std::min(previous, next);
 }
 
-// Pedal marks and dynamics are not collected by this localizer yet, so the
-// claimed boxes are those of the symbol-zone list alone.
-bool CZoneScanner::ClipAgainstZones(CShortRect& box) const {
-    if (m_pZones) {
-        for (int i = 0; i < m_pZones->GetCount(); ++i) {
-            const CShortRect z = ShortOf(m_pZones->GetEntry(i).m_rcBox);
-            if (BoxInsideBox(box, z)) return false;
-            const bool across = (box.left >= z.left && box.left <= z.right) ||
-                                (box.right >= z.left && box.right <= z.right);
-            if (!across) continue;
-            if (box.bottom >= z.top && box.bottom <= z.bottom) {
-                box.bottom = z.top;
-            } else if (box.top >= z.top && box.top <= z.bottom) {
-                box.top = z.bottom;
-            } else if (box.top < z.top && box.bottom > z.bottom) {
-                if (z.top - box.top <= box.bottom - z.bottom) {
-                    box.top = z.bottom;
-                } else {
-                    box.bottom = z.top;
-                }
-            } else {
-                continue;
-            }
-            break;
+namespace {
+
+enum class Clip { Inside, Cut, Apart };
+
+// B inside Z rejects it; an edge of B within Z's columns cuts B at Z, the
+// longer part staying when B crosses Z.
+Clip ClipAt(CShortRect& box, const CShortRect& z) {
+    if (BoxInsideBox(box, z)) return Clip::Inside;
+    const bool across = (box.left >= z.left && box.left <= z.right) || (box.right >= z.left && box.right <= z.right);
+    if (!across) return Clip::Apart;
+    if (box.bottom >= z.top && box.bottom <= z.bottom) {
+        box.bottom = z.top;
+    } else if (box.top >= z.top && box.top <= z.bottom) {
+        box.top = z.bottom;
+    } else if (box.top < z.top && box.bottom > z.bottom) {
+        if (z.top - box.top <= box.bottom - z.bottom) {
+            box.top = z.bottom;
+        } else {
+            box.bottom = z.top;
         }
+    } else {
+        return Clip::Apart;
     }
+    return Clip::Cut;
+}
+
+}  // namespace
+
+// The claimed zones, then the first pedal or dynamics sign the box meets.
+bool CZoneScanner::ClipAgainstZones(CShortRect& box) const {
+    Clip clip = Clip::Apart;
+    if (m_pZones) {
+        for (int i = 0; i < m_pZones->GetCount() && clip == Clip::Apart; ++i)
+            clip = ClipAt(box, ShortOf(m_pZones->GetEntry(i).m_rcBox));
+    }
+    if (clip == Clip::Inside) return false;
+    RECT sign{box.left, box.top, box.right, box.bottom};
+    if (clip == Clip::Apart && TheLocalizer().SnapToSign(sign) && ClipAt(box, ShortOf(sign)) == Clip::Inside)
+        return false;
     return box.bottom - box.top > Spacing(m_pCurStave);
 }
 

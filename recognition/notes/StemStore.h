@@ -13,10 +13,12 @@
 #include "platform/core/Geometry.h"
 #include "recognition/localizer/StaveParams.h"
 #include "recognition/notes/StemPart.h"
+#include "store/blocks/ScoreBlocks.h"
 
 namespace lyr {
 
 struct CShortRect;
+class CSymbolEraser;
 
 inline constexpr int kStemRecords = 256;
 inline constexpr int kStemsTaken = 255;
@@ -152,10 +154,35 @@ public:
     int PlanHeadTries(CStaveParams& params);
     // Keeps a consistent set of the heads found.
     void SelectHeads(CStaveParams& params);
-    // The accidentals and the augmentation dots of the chord's heads (built
-    // with the chord writers; until then no head gets either).
+    // The accidental in front of every sorted head (SetSign with `taken`);
+    // the number of heads that got one. The chord box grows by them.
     int FindAccidentals(CStaveParams& params, int taken);
+    // Up to three augmentation dots right of the chord per head, then CountDots.
     void FindDots(CStaveParams& params);
+    // m_nDots: the most frequent dot count of the heads (the smaller on
+    // ties); with dots m_xDotsRight and the chord box reach their right end.
+    void CountDots();
+    // Drops or shortens the dots that `rect` covers; 1 when any changed.
+    int TrimDots(const RECT& rect);
+
+    // Paints the chord out of the page: stem, hooks, heads (each kept off the
+    // staff lines' bands) and accidentals; with `signsOnly` only the
+    // accidentals a head took. The number of heads.
+    int EraseChord(CSymbolEraser& eraser, int signsOnly, const CStaveParams& params) const;
+    // Clears every accidental of this stem that overlaps one of `other`'s by
+    // at least H/8 wide and H/4 high; 1 when any was cleared.
+    int RemoveSignsSharedWith(const CLocStem& other, const CStaveParams& params);
+
+    // Writes the chord into the staff cursor row 0 stands on: its chord, stem
+    // and note records, with a beam record when `segment` is given (the beam
+    // group's segment at the stem's end `stemEnd`). `otherStaff` non-zero
+    // overrides the heads' other-staff values. Sets m_bWritten.
+    void WriteChord(ScoreData data, int row, CStaveParams& params, int otherStaff, int beamId, int groupEnd,
+                    int stemEnd, const CLocStemPart* segment);
+    // The stem and chord records at `stem` and `chord`: box (staff
+    // coordinates), offset word, group-end bit, marks, articulation values.
+    void WriteStemRecord(ScoreData data, int chord, int stem, const CShortRect& box, int word, int groupEnd,
+                         RECT& acc) const;
 
     int m_bValid = 0;
     int m_bShared = 0;

@@ -191,7 +191,7 @@ int DeleteChordAtPoint(ScoreData data, std::int32_t point) {
     if (result == kFailed) result = EmfDeleteStemAtPoint(data, point, 0, 0, 0, kSelectRest, 0, kSelectChord, 0);
     if (result == kFailed) result = EmfDeleteStemAtPoint(data, point, 0, 0, 0, kSelectNoteStem, 0, kSelectGraceChord, 0);
     step.Commit();
-    if (result != kFailed) NotationLayoutCalls().LayoutChord(data, result);
+    if (result != kFailed) NotationLayoutCalls().LayoutChord(data, result, kLayoutAfterEdit);
     if (reach != 0) EmfValidateTies(data, kUndoFile);
     return result;
 }
@@ -472,7 +472,7 @@ int EmfDeleteStemAtPoint(ScoreData data, std::int32_t point, int code, int /*dot
         EmfChordStem(data, 0, 0);
         if (covered) {
             const SavedRow kept = SaveRow(data, 0);
-            NotationLayoutCalls().LayoutChord(data, at.chord);
+            NotationLayoutCalls().LayoutChord(data, at.chord, kLayoutAfterEdit);
             RestoreRow(data, 0, kept);
         }
     } else {

@@ -80,7 +80,7 @@ int WriteRest(ScoreData data, int xMid, int pageY, int code, int width) {
         return -1;
     }
     SetRowChord(data, 0, chord, 0);
-    NotationLayoutCalls().LayoutChord(data, chord);
+    NotationLayoutCalls().LayoutChord(data, chord, kLayoutAfterEdit);
     ScoreMidiCalls().RenderStaffFrom(data, 0, chord);
     return chord;
 }

@@ -253,7 +253,7 @@ int EmfPutNoteAtPoint(ScoreData data, std::int32_t point, int duration, int dots
     s = OpenEditStaff(data, 0);
     s.SetRecordField(stem, rec::hdr::kFlags, s.Field(stem, rec::hdr::kFlags) | rec::stem::kEditedByNoteEditor);
     SetRowChord(data, 0, chord, stem);
-    NotationLayoutCalls().LayoutChord(data, chord);
+    NotationLayoutCalls().LayoutChord(data, chord, kLayoutAfterEdit);
     SetRowChord(data, 0, chord, stem);
     NotationLayoutCalls().FixLyricHyphens(data, 0);
     ScoreMidiCalls().RenderStaffFrom(data, 0, chord);

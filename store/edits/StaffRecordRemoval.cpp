@@ -144,7 +144,7 @@ private:
             Remove(at, EmfStemGroupLength(StaffStreamView(m_block).Stream(), at));
             const int count = GetField(chordRecord, rec::vrte::kStemCount);
             SetField(chordRecord, rec::vrte::kStemCount, (count & 0xF0) | ((count & 0x0F) - 1));
-            if (chord > 0) NotationLayoutCalls().LayoutChord(m_data, chord);
+            if (chord > 0) NotationLayoutCalls().LayoutChord(m_data, chord, kLayoutAfterEdit);
         } else {
             if (GetField(stem, rec::stem::kArpeggio) & rec::stem::kCoveredByArpeggio) DetachArpeggio(chord, at);
             Remove(chord, EmfChordGroupLength(StaffStreamView(m_block).Stream(), chord));

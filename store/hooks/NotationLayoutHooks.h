@@ -10,6 +10,9 @@ namespace lyr {
 // Layout routines of notation editing that place records after the store
 // wrote them. They act on cursor row 0's staff unless a row is given; without
 // notation editing every record keeps the box the store gave it.
+inline constexpr int kLayoutAfterEdit = 1;
+inline constexpr int kLayoutRecognised = 5;
+
 class NotationLayoutHooks {
 public:
     virtual ~NotationLayoutHooks() = default;
@@ -18,8 +21,10 @@ public:
     // Places a signature's box at the staff-relative x from its values.
     virtual void LayoutKeySignature(ScoreData, int /*offset*/, int /*x*/, int /*row*/) {}
     virtual void LayoutTimeSignature(ScoreData, int /*offset*/, int /*x*/, int /*row*/) {}
-    // Lays a chord ("vrte" or "grcn") out again: heads, stems, box.
-    virtual void LayoutChord(ScoreData, int /*offset*/) {}
+    // Lays a chord ("vrte" or "grcn") out again: heads, stems, box. Mode
+    // kLayoutAfterEdit for edits and score building; kLayoutRecognised for
+    // recognised chords: no voices spread, no beam or tuplet touched.
+    virtual void LayoutChord(ScoreData, int /*offset*/, int /*mode*/) {}
     // Lays the heads of the chord out for a stem direction (1 up, -1 down).
     virtual void LayoutChordHeads(ScoreData, int /*offset*/, int /*direction*/) {}
     // Shapes a tie start and end pair between two page points.

@@ -29,6 +29,7 @@
 #include "platform/core/KeyState.h"
 #include "platform/ui/KeyStates.h"
 #include "notation/layout/SystemDrawing.h"
+#include "tests/notation/support/EditingFixture.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/QtTestApp.h"
 
@@ -207,6 +208,24 @@ TEST(CompositionRootTest, TheEditOperationsReachThePaletteManager) {
     EditOperations().SelectPaletteTool(16469);
     EXPECT_TRUE(manager.IsChecked(16469)) << "stays the current tool";
     manager.ResetToolFlags(true);
+}
+
+// Delete Selected Articulations reaches the articulation tool through the
+// document's calls: the marks of the selected stems go, the ties stay.
+class ArticulationWiringTest : public EditingFixture {};
+TEST_F(ArticulationWiringTest, TheRangeToolErasesTheSelectedMarks) {
+    auto hooks = InstallProgramHooks();
+    OnStaff(0, 0);
+    const int stem = At(0, 0, tag::kStem, 0);
+    RecordAt(stem)[21] = 0x80;
+    RecordAt(stem)[5] |= rec::hdr::kRecordSelected;
+    RecordAt(At(0, 0, tag::kTieb))[5] |= rec::hdr::kRecordSelected;
+    const std::size_t ties = AllOf(0, 0, tag::kTieb).size();
+    constexpr int kKeepTiesAndDynamics = 3;
+    EXPECT_EQ(EditOperations().RunArticulationTool(*score, kKeepTiesAndDynamics), 1);
+    OnStaff(0, 0);
+    EXPECT_EQ(RecordAt(At(0, 0, tag::kStem, 0))[21], 0);
+    EXPECT_EQ(AllOf(0, 0, tag::kTieb).size(), ties);
 }
 
 }  // namespace

@@ -164,7 +164,11 @@ TEST_F(ScoreFormatCommandsTest, AHiddenTempoIsStoredNegativeWithoutAReflow) {
 
 TEST_F(ScoreFormatCommandsTest, FormatScoreIsOneWorkCopyWithoutRendering) {
     CEMFDoc& doc = FreshDoc();
+    ASSERT_TRUE(test::GoTo(doc, 0, 0, 0, 0));
+    doc.GetScore()->GetRowPartBlock(0)[layout::part::kFlags] |= 0x0C;
     EXPECT_EQ(FormatScore(doc), 1);
+    ASSERT_TRUE(test::GoTo(doc, 0, 0, 0, 0));
+    EXPECT_EQ(doc.GetScore()->GetRowPartBlock(0)[layout::part::kFlags] & 0x0C, 0) << "the part was flowed again";
     EXPECT_EQ(test::UndoDepth(doc), 1);
     EXPECT_EQ(renderer.Count("Rebuild 0 256"), 0);
     builder.failReflow = true;

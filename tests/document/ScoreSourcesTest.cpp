@@ -11,6 +11,7 @@
 #include "store/records/RecordLayouts.h"
 #include "tests/document/ScoreDocFixture.h"
 #include "tests/document/ScoreSourceFakes.h"
+#include "tests/document/StructureTestSupport.h"
 
 namespace lyr {
 namespace {
@@ -129,6 +130,21 @@ TEST_F(ScoreSourcesTest, ATemplateWithVisibleStavesMakesANewScoreWithNothingToUn
         standard = standard || (fld::U16(types, stafftypes::Entry(i)) == 5 &&
                                 fld::U16(types, stafftypes::Entry(i) + stafftypes::kTypeSize) == 90);
     EXPECT_TRUE(standard) << "the default staff type is there";
+}
+
+TEST_F(ScoreSourcesTest, TheReflowAfterATemplateLaysOutTheBarlinesOfEverySystem) {
+    CEMFDoc& doc = NewScoreDoc();
+    for (int system = 0; system < 2; ++system) {
+        test::GiveBarlines(doc, 0, system, {400, 800});
+        test::SpoilBarlineBoxes(doc, 0, system);
+    }
+    SetCurrentScore(doc.GetHeader());
+    EXPECT_TRUE(doc.ReflowAfterTemplate(doc.GetScore()->GetData()));
+    for (int system = 0; system < 2; ++system) {
+        ASSERT_TRUE(test::GoTo(doc, 0, 0, system, 1));
+        EXPECT_EQ(test::BarlineOffsets(doc).size(), 2U) << system;
+        EXPECT_TRUE(test::BarlinesLaidOut(doc, 0, system)) << system;
+    }
 }
 
 TEST_F(ScoreSourcesTest, ANiffImportIsTitledAfterItsFileAndModified) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "document/ScoreBuildHooks.h"
 #include "model/score/StaffTable.h"
 #include "model/score/VoiceTable.h"
 #include "tests/document/StructureFixture.h"
@@ -97,6 +98,36 @@ TEST_F(StaffCommandsTest, AfterRemoveTheCursorStaysOnItsSystem) {
     EXPECT_EQ(EmfCurSystem(data, 0), 3);
     EXPECT_EQ(EmfStaffCount(data, 0), 1);
     EXPECT_EQ(test::UndoDepth(doc), 1);
+}
+
+// The barlines of the changed system are laid out again over its new staves.
+TEST_F(StaffCommandsTest, TheSystemsBarlinesAreLaidOutAgain) {
+    const struct {
+        const char* what;
+        int staff;
+        int (*command)(CEMFDoc&);
+        int staves;
+    } cases[] = {
+        {"insert below", 1, InsertStaffBelow, 3},
+        {"insert above", 0, InsertStaffAbove, 3},
+        {"remove", 1, RemoveStaff, 1},
+    };
+    // The score's own reflow, which places the new staff.
+    ScoreBuildHooks reflow;
+    const ScopedHook<ScoreBuildHooks> reflowGuard{ScoreBuildSlot(), &reflow};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CEMFDoc& doc = NewScoreDoc();
+        test::GiveBarlines(doc, 0, 1, {400, 800});
+        test::SpoilBarlineBoxes(doc, 0, 1);
+        ASSERT_TRUE(test::GoTo(doc, 0, 0, 1, c.staff));
+        EXPECT_EQ(c.command(doc), 1);
+        ASSERT_TRUE(test::GoTo(doc, 0, 0, 1, 0));
+        ASSERT_EQ(EmfStaffCount(doc.GetScore()->GetData(), 0), c.staves);
+        for (int staff = 0; test::GoTo(doc, 0, 0, 1, staff); ++staff)
+            EXPECT_EQ(test::BarlineOffsets(doc).size(), 2U) << "staff " << staff;
+        EXPECT_TRUE(test::BarlinesLaidOut(doc, 0, 1));
+    }
 }
 
 TEST_F(StaffCommandsTest, WithoutAStaffTableNothingHappens) {

@@ -69,6 +69,7 @@ TEST_F(SystemCommandsTest, InsertAboveCopiesTheNeighbourAndIsOneUndoStep) {
         EXPECT_EQ(test::CountType(types, kTypeBarl), 2) << "a barline at both ends of staff " << staff;
         EXPECT_EQ(test::CountType(types, kTypeClef), 1);
     }
+    EXPECT_TRUE(test::BarlinesLaidOut(doc, 0, 0)) << "the end barlines are laid out";
     ASSERT_TRUE(test::GoTo(doc, 0, 0, 0, 0));
     EXPECT_EQ(test::StartSignatures(doc), signatures);
     EXPECT_DOUBLE_EQ(doc.GetScore()->GetFirstSystemIndent(0), indent);

@@ -14,19 +14,7 @@
 namespace lyr {
 namespace {
 
-class SystemMergeTest : public test::StructureFixture {
-protected:
-    // Barlines at the same two places of every staff of a system.
-    static void GiveBarlines(CEMFDoc& doc, int page, int system, std::array<int, 2> xs) {
-        for (int x : xs) {
-            ASSERT_TRUE(test::GoTo(doc, 0, page, system, 0));
-            RECT staff{};
-            doc.GetScore()->GetStaffRect(0, &staff);
-            ASSERT_NE(EmfInsertBarlineAtPoint(doc.GetScore()->GetData(), PackStaffPoint(staff.left + x, staff.top), 1),
-                      0xFFFF);
-        }
-    }
-};
+class SystemMergeTest : public test::StructureFixture {};
 
 std::array<std::uint8_t, 42> Record(const char (&tag)[5], std::initializer_list<std::pair<int, int>> words) {
     std::array<std::uint8_t, 42> record{};
@@ -67,7 +55,7 @@ TEST(MapRecordXTest, PositionsAreRescaledIntoTheNewMeasure) {
 
 TEST_F(SystemMergeTest, UnequalOrMissingBarlinesStopBeforeAnyChange) {
     CEMFDoc& doc = FreshDoc();
-    GiveBarlines(doc, 0, 1, {400, 800});
+    test::GiveBarlines(doc, 0, 1, {400, 800});
     ASSERT_TRUE(test::GoTo(doc, 0, 0, 2, 0));
     const auto bytes = Bytes(doc);
     MergeWithPreviousSystem(doc);  // none against two
@@ -82,8 +70,8 @@ TEST_F(SystemMergeTest, UnequalOrMissingBarlinesStopBeforeAnyChange) {
 
 TEST_F(SystemMergeTest, ATakenBackJoinEndsTheMerge) {
     CEMFDoc& doc = FreshDoc();
-    GiveBarlines(doc, 0, 0, {400, 800});
-    GiveBarlines(doc, 0, 1, {400, 800});
+    test::GiveBarlines(doc, 0, 0, {400, 800});
+    test::GiveBarlines(doc, 0, 1, {400, 800});
     ASSERT_TRUE(test::GoTo(doc, 0, 0, 1, 0));
     const auto bytes = Bytes(doc);
     builder.failReflow = true;
@@ -98,8 +86,8 @@ TEST_F(SystemMergeTest, APreviousSystemOnThePreviousPageIsJoinedAndDeletedAndThe
     AddPage(doc);
     ASSERT_TRUE(test::GoTo(doc, 0, 0, 0, 0));
     const int page0Systems = EmfSystemCount(doc.GetScore()->GetData(), 0);
-    GiveBarlines(doc, 0, page0Systems - 1, {400, 800});
-    GiveBarlines(doc, 1, 0, {500, 1000});
+    test::GiveBarlines(doc, 0, page0Systems - 1, {400, 800});
+    test::GiveBarlines(doc, 1, 0, {500, 1000});
     // A dynamic in the middle of the second measure of the previous system's first staff.
     ASSERT_TRUE(test::GoTo(doc, 0, 0, page0Systems - 1, 0));
     const ScoreData before = doc.GetScore()->GetData();
@@ -116,9 +104,11 @@ TEST_F(SystemMergeTest, APreviousSystemOnThePreviousPageIsJoinedAndDeletedAndThe
     ASSERT_TRUE(std::filesystem::exists(backup));
     DocumentSettings().SetWord(2, 1000);
 
+    test::SpoilBarlineBoxes(doc, 1, 0);
     ASSERT_TRUE(test::GoTo(doc, 0, 1, 0, 0));
     MergeWithPreviousSystem(doc);
     EXPECT_TRUE(sink.Messages().empty());
+    EXPECT_TRUE(test::BarlinesLaidOut(doc, 1, 0)) << "the joined system's barlines are laid out over its four staves";
 
     ASSERT_TRUE(test::GoTo(doc, 0, 0, 0, 0));
     EXPECT_EQ(EmfSystemCount(doc.GetScore()->GetData(), 0), page0Systems - 1) << "the previous page lost its last system";

@@ -101,6 +101,31 @@ TEST_F(WholeScoreCommandsTest, AHeaderWithoutTitlesTakesTheWorkCopyRoad) {
     EXPECT_STREQ(reinterpret_cast<const char*>(EmfPartName(doc.GetScore()->GetData(), 0).data()), "Piano");
 }
 
+TEST_F(WholeScoreCommandsTest, AHeaderWithRoomIsChangedInPlaceAndMarksThePartForLayout) {
+    CEMFDoc& doc = FreshDoc();
+    ASSERT_TRUE(test::GoTo(doc, 0, 0, 0, 0));
+    const auto part = doc.GetScore()->GetRowPartBlock(0);
+    part[layout::part::kFlags] |= 0x0C;
+    // The first staff low enough on its page for a title and the tempo mark.
+    RECT staff{};
+    doc.GetScore()->GetStaffRect(0, &staff);
+    staff.top += 1000;
+    staff.bottom += 1000;
+    doc.GetScore()->SetStaffRect(0, &staff);
+    const int reflows = builder.reflows;
+    dialogs.titles.title = "Minuet";
+    dialogs.titles.showTitle = true;
+    EditScoreHeader(doc);
+    EXPECT_EQ(builder.reflows, reflows) << "no work copy";
+    EXPECT_EQ(test::UndoDepth(doc), 1);
+    ASSERT_TRUE(test::GoTo(doc, 0, 0, 0, 0));
+    EXPECT_EQ(doc.GetScore()->GetRowPartBlock(0)[layout::part::kFlags] & 0x0C, 0) << "the next relayout flows the part";
+    EXPECT_STREQ(reinterpret_cast<const char*>(ResolveScoreData(doc.GetScore()->GetData()).Bytes().data() +
+                                               layout::data::kTitle),
+                 "Minuet");
+    EXPECT_TRUE(doc.IsModified());
+}
+
 TEST_F(WholeScoreCommandsTest, TheDrumTrackListComesBackFromTheDialog) {
     CEMFDoc& doc = FreshDoc();
     AutomaticDrumTrack(doc);

@@ -66,7 +66,7 @@ TEST(MidiFileBytesTest, VariableLengthNumbersRoundTrip) {
     for (const auto& c : cases) {
         MidiChunkFile out;
         EXPECT_EQ(CMidiObject::WriteVarLen(out, c.value), 1u);
-        EXPECT_EQ(out.Bytes(), c.bytes) << c.value;
+        EXPECT_EQ(Bytes(out.Bytes().begin(), out.Bytes().end()), c.bytes) << c.value;
         MidiChunkFile in(c.bytes);
         EXPECT_EQ(CMidiObject::ReadVarLen(in), c.value);
         EXPECT_EQ(in.Tell(), c.bytes.size());
@@ -98,7 +98,7 @@ TEST(MidiFileBytesTest, WordsAreHighByteFirstAndShortTransfersThrow) {
     MidiChunkFile out;
     EXPECT_EQ(CMidiObject::WriteWord(out, 0x1234), 2u);
     EXPECT_EQ(CMidiObject::WriteByte(out, 0xAB), 1u);
-    EXPECT_EQ(out.Bytes(), (Bytes{0x12, 0x34, 0xAB}));
+    EXPECT_EQ(Bytes(out.Bytes().begin(), out.Bytes().end()), (Bytes{0x12, 0x34, 0xAB}));
     MidiChunkFile in(out.Bytes());
     EXPECT_EQ(CMidiObject::ReadWord(in), 0x1234);
     std::uint8_t two[2];
@@ -134,7 +134,7 @@ TEST(MidiFileBytesTest, AscendingPatchesTheSizeWithoutPadding) {
     const Bytes expected{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,    //
                          'M', 'T', 'r', 'k', 0, 0, 0, 3, 0x00, 0xC0, 0x05,   // no pad byte
                          'M', 'T', 'r', 'k', 0, 0, 0, 0};
-    EXPECT_EQ(out.Bytes(), expected);
+    EXPECT_EQ(Bytes(out.Bytes().begin(), out.Bytes().end()), expected);
 
     // Reading finds the chunks again by id, skipping others.
     MidiChunkFile in(expected);

@@ -182,6 +182,25 @@ TEST_F(MidiFileWriteTest, NoteKeysStayOnTheKeyboardWhenTransposed) {
     }
 }
 
+TEST_F(MidiFileWriteTest, RecordsTakeTheRoutesOfTheirOwnTrackAndTheTranspositionOfTheirChannel) {
+    // Both tracks use slot 0; the chunk resolves each track's routes and each
+    // channel's transposition once, so records of the two tracks taking turns
+    // must not share them.
+    const Bytes first = {0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00};
+    const Bytes second = {0x00, 0x90, 0x3C, 0x40, 0x00, 0xB0, 0x07, 0x50, 0x60, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00};
+    ASSERT_EQ(Read(Join({Header(1, 2, 96), Track(first), Track(second)})), 1);
+    song.GetTrack(0)->m_awRoutes[0] = 0x12;  // port 1, MIDI channel 2
+    song.GetTrack(1)->m_awRoutes[0] = 0x05;
+    hooks.m_channelEntries[5].scoreTranspose = 12;
+
+    const Bytes merged = {0x00, 0x92, 0x3C, 0x40, 0x00, 0x95, 0x48, 0x40, 0x00, 0xB5, 0x07, 0x50, 0x60, 0x82, 0x3C,
+                          0x40, 0x00, 0x85, 0x48, 0x40, 0x00, 0xFF, 0x2F, 0x00};
+    EXPECT_EQ(Hex(Write(kSaveFormat0)), Hex(Join({Header(0, 1, 96), Track(merged)})));
+    const Bytes own = {0x00, 0x92, 0x3C, 0x40, 0x60, 0x82, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00};
+    const Bytes moved = {0x00, 0x95, 0x48, 0x40, 0x00, 0xB5, 0x07, 0x50, 0x60, 0x85, 0x48, 0x40, 0x00, 0xFF, 0x2F, 0x00};
+    EXPECT_EQ(Hex(Write(kSaveFormat1)), Hex(Join({Header(1, 2, 96), Track(own), Track(moved)})));
+}
+
 TEST_F(MidiFileWriteTest, HeldConsoleValuesAreWrittenAndTheUndoHistoryIsGone) {
     const Bytes records = {0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00};
     ASSERT_EQ(Read(Join({Header(1, 1, 96), Track(records)})), 1);
@@ -207,6 +226,18 @@ TEST_F(MidiFileWriteTest, ARecordThatCannotBeWrittenFailsTheChunk) {
     EXPECT_FALSE(song.WriteTrackChunk(full, 0, 0, CTrackCursor::kAllObjects));
     MidiChunkFile roomy;
     EXPECT_TRUE(song.WriteTrackChunk(roomy, 0, 0, CTrackCursor::kAllObjects));
+
+    // Records are put into room past the file's end; a limit at any byte of
+    // the chunk fails it, and the limit of its length writes it whole.
+    const Bytes whole(roomy.Bytes().begin(), roomy.Bytes().end());
+    for (std::size_t limit = 0; limit < whole.size(); ++limit) {
+        MidiChunkFile limited(limit);
+        EXPECT_FALSE(song.WriteTrackChunk(limited, 0, 0, CTrackCursor::kAllObjects)) << limit;
+        EXPECT_LE(limited.Size(), limit);
+    }
+    MidiChunkFile exact(whole.size());
+    EXPECT_TRUE(song.WriteTrackChunk(exact, 0, 0, CTrackCursor::kAllObjects));
+    EXPECT_EQ(Hex(Bytes(exact.Bytes().begin(), exact.Bytes().end())), Hex(whole));
 }
 
 class MidiFileSaveTest : public SongFileTest {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "midi/sequencer/MidiChunkFile.h"
+#include "midi/sequencer/MidiRecordWriter.h"
 #include "midi/sequencer/MidiSong.h"
 #include "tests/midi/sequencer/SmfBytes.h"
 #include "tests/midi/sequencer/SongDocumentHooks.h"
@@ -20,11 +21,10 @@ namespace lyr::test {
 inline std::string Describe(const CMidiEvent& event) {
     const std::int32_t tick = event.GetAbsTime();
     if (event.IsEndOfTrackMeta()) return std::to_string(tick) + " EOT";
-    MidiChunkFile out;
-    std::uint8_t running = 0;
-    std::int32_t last = tick;
-    if (!event.WriteData(out, running, last, 0, 1)) return std::to_string(tick) + " unwritable";
-    return std::to_string(tick) + " " + Hex(out.Bytes(), 1);
+    MidiChunkFile file;
+    MidiRecordWriter out(file, tick);
+    if (!event.WriteData(out, 0, 1)) return std::to_string(tick) + " unwritable";
+    return std::to_string(tick) + " " + Hex(Bytes(file.Bytes().begin(), file.Bytes().end()), 1);
 }
 
 inline std::vector<std::string> Describe(const CMidiTrack& track) {

@@ -214,7 +214,7 @@ TEST_F(ChordLayoutTest, TheHandlesAndTheStoreReachTheChordLayout) {
 
     SetRecordBoxValues(Record(chord), 0, 0, 0, 0);
     ScopedHook<NotationLayoutHooks> store{NotationLayoutSlot(), &StoreLayoutHooks()};
-    NotationLayoutCalls().LayoutChord(data, chord);
+    NotationLayoutCalls().LayoutChord(data, chord, kLayoutAfterEdit);
     EXPECT_EQ(Box(chord).top, laid.top);
     EXPECT_EQ(Box(chord).right, laid.right);
 }

@@ -93,17 +93,10 @@ TEST_P(EngravedHeadsTest, EveryEngravedStemCarriesItsHeadsAndBeams) {
     const HeadsCase& c = GetParam();
     const std::vector<EngravedStave> engraving = ReadEngraving(c.name, ".heads");
     ASSERT_FALSE(engraving.empty()) << c.name;
-    ImageObject original = LoadEngravedPage(c.file);
-    ASSERT_TRUE(original.m_pBits) << c.file;
-    ImageObject turned;
-    ImageObject resampled;
-    const ImageObject* page = &original;
-    double scale = c.scale;
-    if (c.degrees != 0.0) {
-        ASSERT_TRUE(ScannedCopy(resampled, turned, original, c.degrees));
-        page = &resampled;
-        scale = 200.0 / 300.0;
-    }
+    const EngravedPage source(c.file, c.degrees);
+    const ImageObject* page = source.Page();
+    ASSERT_TRUE(page) << c.file;
+    const double scale = source.Scale(c.scale);
     int stemsMissed = 0, chordsShort = 0, beamsMissed = 0, chordsExtra = 0, chords = 0;
     {
         RecognitionHarness harness;
@@ -198,9 +191,6 @@ TEST_P(EngravedHeadsTest, EveryEngravedStemCarriesItsHeadsAndBeams) {
     EXPECT_LE(beamsMissed, c.beamsMissed);
     EXPECT_LE(chordsExtra, c.chordsExtra);
     RecordProperty("chords", std::to_string(chords - stemsMissed - chordsShort) + "/" + std::to_string(chords));
-    ImgFreeData(&resampled);
-    ImgFreeData(&turned);
-    ImgFreeData(&original);
 }
 
 // What the allowances stand for, stage by stage (the stages are as they are

@@ -1,7 +1,8 @@
 // Engraved pages through the page entry and the page driver: every page ends
 // recognised, with its progress, the driver's order of steps for each of its
-// staves, an empty localizer and no memory left behind. The recognisers that
-// write symbols are not built yet, so every staff reads back empty.
+// staves, an empty localizer and no memory left behind. Of the recognisers
+// that write symbols only the clef search and the chord writers are built,
+// so every staff reads back its clefs and chords and nothing else.
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,11 @@ TEST_P(EngravedRecognitionTest, ThePageIsRecognisedAndLeavesNothingBehind) {
         long staves = 0;
         for (int count : result.systems) staves += count;
         EXPECT_EQ(result.pageBlocks, 1 + static_cast<long>(result.systems.size()) + staves);  // page, systems, staves
-        for (const StaffSymbols& staff : result.staves) EXPECT_EQ(staff, StaffSymbols{});
+        for (const StaffSymbols& staff : result.staves) {
+            EXPECT_GT(staff.chords, 0);
+            EXPECT_GT(staff.clefs, 0);
+            EXPECT_EQ(staff, (StaffSymbols{.clefs = staff.clefs, .chords = staff.chords}));
+        }
     }
     ImgFreeData(&resampled);
     ImgFreeData(&turned);

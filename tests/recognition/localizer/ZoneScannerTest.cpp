@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "recognition/localizer/Localizer.h"
 #include "recognition/localizer/ZoneScanner.h"
 #include "recognition/notes/MeasureZones.h"
 #include "store/records/Rect16.h"
@@ -87,6 +88,23 @@ TEST_F(ZoneScannerTest, ClaimedZonesRejectOrCutStrokes) {
     EXPECT_EQ(m_scanner.Stroke(0).top, 263);  // the zone's stored bottom
     EXPECT_EQ(m_scanner.Stroke(0).bottom, 370);
     EXPECT_TRUE(m_scanner.ZonesContain(Box(400, 290, 403, 370)));
+}
+
+// After the claimed zones, the first pedal or dynamics sign a stroke meets
+// rejects or cuts it; an fp does not.
+TEST_F(ZoneScannerTest, SignsRejectOrCutStrokes) {
+    m_page.FillRect(400, 290, 403, 370);
+    m_page.FillRect(600, 290, 603, 370);
+    m_page.FillRect(800, 290, 803, 370);
+    DynamicsMarkLists& marks = TheLocalizer().DynamicMarks();
+    marks.pedal.AddBox(0, RECT{390, 280, 410, 380});      // holds the first stroke
+    marks.forte.AddBox(0, RECT{590, 350, 610, 380});      // crosses the bottom of the second
+    marks.fortePiano.AddBox(0, RECT{790, 280, 810, 380});  // would hold the third
+    ASSERT_EQ(Scan(), 2);
+    EXPECT_EQ(m_scanner.Stroke(0).left, 800);
+    EXPECT_EQ(m_scanner.Stroke(0).bottom, 370);
+    EXPECT_EQ(m_scanner.Stroke(1).left, 600);
+    EXPECT_EQ(m_scanner.Stroke(1).bottom, 350);
 }
 
 TEST_F(ZoneScannerTest, AStrokeBelongsToTheNearestStaff) {

@@ -1,7 +1,9 @@
 #include "tests/recognition/support/RecognitionHarness.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "imaging/library/TiffFiles.h"
@@ -11,8 +13,11 @@
 #include "recognition/analysis/TurnedPageSkew.h"
 #include "recognition/localizer/Localizer.h"
 #include "recognition/localizer/RecognitionInstall.h"
+#include "store/blocks/BlockLayouts.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/records/RecordLayouts.h"
+#include "store/records/Rect16.h"
 #include "store/records/StaffStream.h"
 #include "tests/recognition/support/PageVariants.h"
 #include "tests/support/TestPaths.h"
@@ -132,7 +137,10 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
         out.systems.push_back(EmfStaffCount(m_data, 0));
         for (int staff = 0; staff < out.systems.back(); ++staff) {
             StaffSymbols symbols;
+            std::vector<WrittenStem> written;
             EmfSeekStaff(m_data, 0, staff);
+            const CShortRect origin = ReadRect16(EmfCurrentStaffBlock(m_data, 0), layout::staff::kRect);
+            std::vector<RecognizedClef> clefs;
             bool chordHasNotes = false;
             bool inChord = false;
             auto closeChord = [&] {
@@ -143,10 +151,23 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
                 if (TagIs(r, "vrte")) {
                     closeChord();
                     inChord = true;
+                } else if (TagIs(r, "stem")) {
+                    const std::span<const std::uint8_t> bytes(r, r[4]);
+                    const CShortRect box = ReadRect16(bytes, rec::hdr::kBoxOffset);
+                    const int bits = GetField(bytes, rec::stem::kStemBits);
+                    written.push_back({origin.left + (box.left + box.right) / 2, GetField(bytes, rec::stem::kDuration),
+                                       GetField(bytes, rec::stem::kDots) & 0x0F, (bits & rec::stem::kStemUp) != 0, {}});
                 } else if (TagIs(r, "not~")) {
                     chordHasNotes = true;
+                    const std::span<const std::uint8_t> bytes(r, r[4]);
+                    if (!written.empty())
+                        written.back().notes.emplace_back(GetField(bytes, rec::note::kStep),
+                                                          GetField(bytes, rec::note::kAccidental));
                 } else if (TagIs(r, "clef")) {
                     ++symbols.clefs;
+                    CShortRect box = ReadRect16({r, 16}, 8);
+                    box.Offset(origin.left, origin.top);
+                    clefs.push_back({r[16], box});
                 } else if (TagIs(r, "kysg")) {
                     ++symbols.keySignatures;
                 } else if (TagIs(r, "tmsg")) {
@@ -159,9 +180,29 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
             }
             closeChord();
             out.staves.push_back(symbols);
+            out.clefs.push_back(std::move(clefs));
+            out.staffRects.push_back(origin);
+            for (WrittenStem& stem : written) std::sort(stem.notes.rbegin(), stem.notes.rend());
+            out.stems.push_back(written);
         }
     }
     EmfReleaseSystem(m_data, 0);
+}
+
+EngravedPage::EngravedPage(const std::string& file, double degrees) : m_original(LoadEngravedPage(file)) {
+    if (!m_original.m_pBits) return;
+    if (degrees == 0.0) {
+        m_pPage = &m_original;
+        return;
+    }
+    m_bTurned = true;
+    if (ScannedCopy(m_resampled, m_turned, m_original, degrees)) m_pPage = &m_resampled;
+}
+
+EngravedPage::~EngravedPage() {
+    ImgFreeData(&m_resampled);
+    ImgFreeData(&m_turned);
+    ImgFreeData(&m_original);
 }
 
 ImageObject LoadEngravedPage(const std::string& file) {

@@ -13,6 +13,7 @@
 #include "platform/core/Progress.h"
 #include "recognition/localizer/PageTrace.h"
 #include "store/blocks/ScoreBlocks.h"
+#include "store/records/Rect16.h"
 
 namespace lyr {
 class SymbolLocalizerHooks;
@@ -50,10 +51,30 @@ struct StaffSymbols {
     friend bool operator==(const StaffSymbols&, const StaffSymbols&) = default;
 };
 
+// A clef record as recognition wrote it: its kind byte and its box in page pixels.
+struct RecognizedClef {
+    int kind = 0;
+    CShortRect box{};
+};
+
+// A stem of a chord as recognition wrote it: page x of its box's middle,
+// note kind, dots, direction and its notes (step and accidental code, 0 for
+// none), highest first.
+struct WrittenStem {
+    int x = 0;
+    int kind = 0;
+    int dots = 0;
+    bool up = false;
+    std::vector<std::pair<int, int>> notes;
+};
+
 struct PageRecognition {
     int result = 0;
     std::vector<int> systems;          // staves per system
     std::vector<StaffSymbols> staves;  // page order
+    std::vector<std::vector<WrittenStem>> stems;      // per staff in page order, as written
+    std::vector<std::vector<RecognizedClef>> clefs;   // per staff, in the staff's record order
+    std::vector<CShortRect> staffRects;               // per staff, its rectangle on the page
     std::vector<std::string> progress;
     PageTrace trace;
     bool retried = false;              // handed back with its skew first
@@ -99,5 +120,28 @@ inline const std::vector<std::string> kPageDriverSteps = {
 
 // A page of tests/data/recognition; an empty image when it cannot be read.
 ImageObject LoadEngravedPage(const std::string& file);
+
+// An engraved page as the tests read it: the file itself or, turned by
+// `degrees` (not 0), its scanned copy (ScannedCopy, 200 dpi). The images go
+// with it.
+class EngravedPage {
+public:
+    EngravedPage(const std::string& file, double degrees);
+    ~EngravedPage();
+    EngravedPage(const EngravedPage&) = delete;
+    EngravedPage& operator=(const EngravedPage&) = delete;
+
+    // Null when the page could not be read or turned.
+    const ImageObject* Page() const { return m_pPage; }
+    // The page's scale against the engraving's 300 dpi.
+    double Scale(double fileScale) const { return m_bTurned ? 200.0 / 300.0 : fileScale; }
+
+private:
+    ImageObject m_original;
+    ImageObject m_turned;
+    ImageObject m_resampled;
+    const ImageObject* m_pPage = nullptr;
+    bool m_bTurned = false;
+};
 
 }  // namespace lyr::test

@@ -95,7 +95,10 @@ public:
     void LayoutClef(ScoreData, int offset, int x, int) override { clefs.push_back({offset, x}); }
     void LayoutKeySignature(ScoreData, int offset, int x, int) override { keys.push_back({offset, x}); }
     void LayoutTimeSignature(ScoreData, int offset, int x, int) override { times.push_back({offset, x}); }
-    void LayoutChord(ScoreData, int offset) override { chords.push_back(offset); }
+    void LayoutChord(ScoreData, int offset, int mode) override {
+        chords.push_back(offset);
+        chordModes.push_back(mode);
+    }
     void ShapeTieBetween(ScoreData, int start, int end, int sx, int sy, int ex, int ey, int same) override {
         ties.push_back({start, end, sx, sy, ex, ey, same});
     }
@@ -110,6 +113,7 @@ public:
     std::vector<Call> keys;
     std::vector<Call> times;
     std::vector<int> chords;
+    std::vector<int> chordModes;
     std::vector<Tie> ties;
     std::vector<int> lyricRows;
     std::vector<int> repairedTies;

@@ -1,0 +1,169 @@
+// The match, curve and write stages of the localizer: the page cleaned of
+// everything recognised for the accidental search, the unmarked page for the
+// curve recognisers, and every list written into the score in a fixed order.
+
+#include <algorithm>
+
+#include "model/elements/StaffScans.h"
+#include "model/score/OpenScores.h"
+#include "recognition/analysis/PageStaveTable.h"
+#include "recognition/localizer/LocExc.h"
+#include "recognition/localizer/LocRect.h"
+#include "recognition/localizer/Localizer.h"
+#include "recognition/localizer/PageStaffSeek.h"
+#include "recognition/localizer/PageStages.h"
+#include "recognition/localizer/RecPageContext.h"
+#include "recognition/notes/StemStore.h"
+#include "store/cursor/ScoreCursor.h"
+#include "store/hooks/NotationLayoutHooks.h"
+#include "store/records/RecordTags.h"
+
+namespace lyr {
+
+void CLocalizer::EraseAllChords(CSymbolEraser& eraser, int mode) {
+    for (int s = 0; s < CountStaves(); ++s) {
+        CLocStemArray& stems = GetStaffStems(s);
+        for (int i = 0; i < stems.Count(); ++i) {
+            try {
+                stems.GetAt(i).EraseChord(eraser, mode, stems.Params());
+            } catch (const CLocExc&) {
+            }
+        }
+    }
+}
+
+int CLocalizer::FindAllAccidentals() {
+    int found = 0;
+    for (int s = 0; s < CountStaves(); ++s) {
+        CLocStemArray& stems = GetStaffStems(s);
+        for (int i = 0; i < stems.Count(); ++i) {
+            try {
+                CLocStem& stem = stems.GetAt(i);
+                stem.SortNotes();
+                found += stem.FindAccidentals(stems.Params(), 1);
+            } catch (const CLocExc&) {
+            }
+        }
+    }
+    return found;
+}
+
+void CLocalizer::RemoveSharedSigns() {
+    for (int s = 0; s < CountStaves(); ++s) {
+        CLocStemArray& stems = GetStaffStems(s);
+        const int h = stems.Params().m_nStaffHeight;
+        for (int i = 0; i < stems.Count(); ++i) {
+            try {
+                CLocStem& q = stems.GetAt(i);
+                for (int j = i + 1; j < stems.Count(); ++j) {
+                    const CLocStem& r = stems.GetAt(j);
+                    if (r.m_rcChord.right < q.m_rcChord.left - h) break;
+                    RECT meet{};
+                    if (IntersectRect(meet, q.m_rcChord, r.m_rcChord)) q.RemoveSignsSharedWith(r, stems.Params());
+                }
+            } catch (const CLocExc&) {
+            }
+        }
+    }
+}
+
+int CLocalizer::MatchStage(RecPageContext& page, const PageStaveTable& staves) {
+    if (page.m_dib.empty()) return 0;
+    m_eraser.Init(page.m_dib, staves, 3);
+    m_swapImage = m_eraser.CopyPageImage();
+    m_eraser.SetNoClip(true);
+    EraseAllChords(m_eraser, 0);
+    // Beam groups join this order with their recogniser.
+    m_keyChangeZones.MarkAreas(m_eraser);
+    m_symbolZones.MarkAreas(m_eraser);
+    m_textZones.MarkAreas(m_eraser);
+    m_clefs.MarkAreas(m_eraser);
+    m_keySignatures.MarkAreas(m_eraser);
+    m_timeSignatures.MarkAreas(m_eraser);
+    m_barlines.MarkAreas(m_eraser);
+    m_rests.MarkAreas(m_eraser);
+    m_dynamicMarks.MarkAreas(m_eraser);
+    m_eraser.RestoreBands();
+    m_eraser.Rebuild();
+    const int found = FindAllAccidentals();
+    if (found <= 0) return found;
+    RemoveSharedSigns();
+    EraseAllChords(m_eraser, 1);
+    m_eraser.RestoreBands();
+    return m_eraser.Rebuild() ? 1 : 0;
+}
+
+void CLocalizer::SwapPageImage(RecPageContext& page) {
+    if (m_swapImage.size() != page.m_dib.size()) return;
+    std::swap_ranges(page.m_dib.begin(), page.m_dib.end(), m_swapImage.begin());
+}
+
+void CLocalizer::WithUnmarkedPage(RecPageContext& page, const std::function<void()>& work) {
+    if (m_swapImage.empty() || m_swapImage.size() != page.m_dib.size()) return;
+    // Whatever leaves the work, the marked bitmap goes back to the page and
+    // the unmarked copy stays the localizer's for the reset to free.
+    struct SwapBack {
+        CLocalizer& localizer;
+        RecPageContext& page;
+        ~SwapBack() { localizer.SwapPageImage(page); }
+    };
+    SwapPageImage(page);
+    const SwapBack back{*this, page};
+    m_eraser.Rebuild();
+    work();
+}
+
+void CLocalizer::CurveStage(RecPageContext& page) {
+    // The curve finder (ties, slurs, hairpins, tuplets, endings) runs here once built.
+    WithUnmarkedPage(page, [] {});
+}
+
+void CLocalizer::WriteRemainingChords(ScoreData data, int row) {
+    for (int s = 0; s < CountStaves(); ++s) {
+        if (!SeekPageStaff(data, row, s)) continue;
+        CLocStemArray& stems = GetStaffStems(s);
+        for (int i = 0; i < stems.Count(); ++i) {
+            try {
+                CLocStem& stem = stems.GetAt(i);
+                if (!stem.m_bWritten) stem.WriteChord(data, row, stems.Params(), 0, -1, 0, 0, nullptr);
+            } catch (const CLocExc&) {
+            }
+        }
+    }
+}
+
+void CLocalizer::RelayoutChords(ScoreData data, int row) {
+    CEMFScore* score = GetScoreOfCurrent(data);
+    if (!score) return;
+    const ScoreData scoreData = ResolveScoreData(data);
+    EmfReleaseSystem(scoreData, row);
+    for (int system = 0; EmfSeekSystem(scoreData, row, system == 0 ? 0 : kSeekNext) > 0; ++system) {
+        for (int staff = 0; EmfSeekStaff(scoreData, row, staff == 0 ? 0 : kSeekNext) > 0; ++staff) {
+            CStaffScan scan;
+            scan.Init(score, row);
+            for (int at = scan.Next(0, tag::kVrte); at >= 0; at = scan.Next(at, tag::kVrte))
+                NotationLayoutCalls().LayoutChord(scoreData, at, kLayoutRecognised);
+        }
+    }
+    EmfReleaseSystem(scoreData, row);
+}
+
+int CLocalizer::WriteStage(ScoreData data, int row) {
+    // Beam groups write first, the arpeggios between the rests and the pedal
+    // signs, and the curves last, once their recognisers exist.
+    m_clefs.WriteAll(data, row);
+    m_keySignatures.WriteAll(data, row);
+    m_timeSignatures.WriteAll(data, row);
+    WriteRemainingChords(data, row);
+    RelayoutChords(data, row);
+    m_rests.WriteAll(data, row);
+    m_dynamicMarks.WritePedals(data, row);
+    m_dynamicMarks.WriteDynamics(data, row);
+    return 0;
+}
+
+void LocMatchStage(RecPageContext& page, PageStaveTable& staves) { TheLocalizer().MatchStage(page, staves); }
+void LocCurveStage(RecPageContext& page, PageStaveTable&, TransferBuffers&) { TheLocalizer().CurveStage(page); }
+void LocWriteStage(ScoreData data, int row) { TheLocalizer().WriteStage(data, row); }
+
+}  // namespace lyr

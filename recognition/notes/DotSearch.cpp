@@ -1,0 +1,249 @@
+// The compact-blob test. A candidate is grown from a black run in the middle
+// of a band of dark rows, trimmed of the staff-line runs that touch it, and
+// its outline is scored: inward steps of the outline while it should still
+// be widening (and outward ones while it should be narrowing) count as
+// roughness R, the expected steps as growth G.
+
+#include "recognition/notes/DotSearch.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "recognition/analysis/PageUnits.h"
+#include "recognition/analysis/RectProfiles.h"
+#include "recognition/notes/RunLookup.h"
+
+namespace lyr {
+namespace {
+
+struct BlobRows {
+    std::span<std::int16_t> edges;
+    int first = 0;  // page row of entry 0
+    int count = 0;
+    int Left(int i) const { return edges[static_cast<std::size_t>(2 * i)]; }
+    int Right(int i) const { return edges[static_cast<std::size_t>(2 * i + 1)]; }
+    void Put(int i, int left, int right) {
+        edges[static_cast<std::size_t>(2 * i)] = static_cast<std::int16_t>(left);
+        edges[static_cast<std::size_t>(2 * i + 1)] = static_cast<std::int16_t>(right);
+    }
+};
+
+// One row of the growth from the extent [left, right]: the first black run
+// wider than max(2, n/2) accepts the row; a run of n … M becomes the extent.
+bool GrowRow(int y, int& left, int& right, int n, int maxSize) {
+    for (int x = left; x <= right;) {
+        const PixelRun run = RowRunAt(x, y);
+        if (run.end <= x) return false;
+        if (!run.white && run.Length() > 2) {
+            if (run.Length() >= n && run.Length() <= maxSize) {
+                left = run.start;
+                right = run.end - 1;
+            }
+            if (run.Length() > n / 2) return true;
+        }
+        x = run.end;
+    }
+    return false;
+}
+
+// The last accepted row growing from ym in direction dy, or ym - dy when not
+// even ym is accepted.
+int Grow(int xc, int ym, int dy, int limit, int n, int maxSize) {
+    int left = xc, right = xc, last = ym - dy;
+    for (int y = ym; dy < 0 ? y >= limit : y < limit; y += dy) {
+        if (!GrowRow(y, left, right, n, maxSize)) break;
+        last = y;
+    }
+    return last;
+}
+
+// From `from` toward `to`: past the white rows at xc, then past the rows
+// whose run at xc is wider than M. `skippedWhite` tells whether any white
+// row was passed.
+int Trim(int xc, int from, int to, int maxSize, bool& skippedWhite) {
+    const int dy = to >= from ? 1 : -1;
+    int y = from;
+    skippedWhite = false;
+    while (y != to && RowRunAt(xc, y).white) {
+        y += dy;
+        skippedWhite = true;
+    }
+    while (y != to) {
+        const PixelRun run = RowRunAt(xc, y);
+        if (run.white || run.Length() <= maxSize) break;
+        y += dy;
+    }
+    return y;
+}
+
+// Second-smallest (second-largest with `largest`) of the stored edges.
+int SecondEdge(const BlobRows& rows, bool largest) {
+    int best = largest ? -32768 : 32767, second = best;
+    for (int i = 0; i < rows.count; ++i) {
+        const int v = largest ? rows.Right(i) : rows.Left(i);
+        if (largest ? v > best : v < best) {
+            second = best;
+            best = v;
+        } else if (largest ? v > second : v < second) {
+            second = v;
+        }
+    }
+    return rows.count < 2 ? best : second;
+}
+
+struct Outline {
+    int roughness = 0;
+    int growth = 0;
+};
+
+// Steps 10 of the test: the outline walked by columns from the middle row.
+void ScoreColumns(const BlobRows& rows, int mid, int sl, int sr, int xm, Outline& o) {
+    auto column = [&](int x, bool leftHalf, int& top, int& bottom) {
+        top = bottom = -1;
+        for (int i = 0; i <= mid && top < 0; ++i) {
+            if (leftHalf ? rows.Left(i) <= x : rows.Right(i) >= x) top = i;
+        }
+        for (int i = rows.count - 1; i > mid && bottom < 0; --i) {
+            if (leftHalf ? rows.Left(i) <= x : rows.Right(i) >= x) bottom = i;
+        }
+        if (top < 0 && bottom < 0) return false;
+        if (top < 0) top = bottom;
+        if (bottom < 0) bottom = top;
+        return true;
+    };
+    int prevTop = mid, prevBottom = mid;
+    for (int x = sl; x <= sr; ++x) {
+        const bool leftHalf = x <= xm;
+        int top = 0, bottom = 0;
+        if (!column(x, leftHalf, top, bottom)) {
+            o.roughness += 2;
+            continue;
+        }
+        // Left half: the top rises and the bottom sinks; the right half mirrors it.
+        const int topMove = prevTop - top;        // > 0 rising
+        const int bottomMove = bottom - prevBottom;  // > 0 sinking
+        const int sense = leftHalf ? 1 : -1;
+        for (const int move : {topMove * sense, bottomMove * sense}) {
+            if (move > 0) {
+                o.growth += 1;
+            } else if (move < 0) {
+                o.roughness += -move;
+            }
+        }
+        prevTop = top;
+        prevBottom = bottom;
+    }
+}
+
+// Steps 4 to 11 for the candidate at (x, ym); the answer as FindCompactBlob's,
+// 0 when rejected. `reached` gets the candidate's right edge once known.
+int TestCandidate(const CShortRect& zone, int xc, int ym, std::span<std::int16_t> edges, int n, int maxSize, int b,
+                  CShortRect& box, int& reached) {
+    const int zoneH = zone.bottom - zone.top;
+    const int t0 = Grow(xc, ym, -1, zone.top - zoneH, n, maxSize);
+    const int b0 = Grow(xc, ym + 1, 1, std::min(zone.bottom + zoneH, page_units::PageH()), n, maxSize);
+    if (t0 > ym) return 0;
+    const int bottom0 = std::max(b0, ym);
+    bool whiteTop = false, whiteBottom = false;
+    const int t1 = Trim(xc, t0, bottom0, maxSize, whiteTop);
+    const int b1 = Trim(xc, bottom0, t1, maxSize, whiteBottom);
+    const int h = b1 - t1 + 1;
+    if (h < n) return 0;
+    const int outerTop = whiteTop ? t0 : t1;
+    const int outerBottom = whiteBottom ? bottom0 : b1;
+    if (outerBottom - outerTop + 1 > h + h / 4) return 0;
+    if (static_cast<int>(edges.size()) < 2 * h) return 0;
+
+    BlobRows rows{edges, t1, 0};
+    Outline o;
+    const int m = t1 + (h - 1) / 2;
+    int prevL = xc, prevR = xc, wide = 0;
+    for (int y = t1; y <= std::max(m, b1 - 1); ++y) {
+        const PixelRun run = RowRunAt(xc, y);
+        if (run.white) return 0;
+        int left = run.start, right = run.end - 1;
+        if (run.Length() > maxSize) {
+            ++wide;
+            left = prevL;
+            right = prevR;
+        } else {
+            const int sense = y <= m ? 1 : -1;  // upper half widens, lower half narrows
+            const int leftOut = (prevL - left) * sense, rightOut = (right - prevR) * sense;
+            for (const int move : {leftOut, rightOut}) {
+                if (move > 0) {
+                    o.growth += 1;
+                } else if (move < 0) {
+                    o.roughness += -move;
+                }
+            }
+        }
+        rows.Put(rows.count++, left, right);
+        prevL = left;
+        prevR = right;
+    }
+    if (2 * wide >= h) return 0;
+
+    const int sl = SecondEdge(rows, false), sr = SecondEdge(rows, true);
+    reached = sr;
+    const int w = sr - sl + 1;
+    const int a = std::min(w, h), c = std::max(w, h);
+    if (c >= 2 * a) return 0;
+    const int xm = sl + (sr - sl) / 2;
+    const int mid = m - t1;
+    const int dl = xm - rows.Left(mid), dr = rows.Right(mid) - xm;
+    const int p = std::min(dl, dr), q = std::max(dl, dr);
+    if (q > 2 * p || w >= (p + q + 1) / 2 + p + q + 1) return 0;
+    if (w < n || w > maxSize || h < n || h > maxSize) return 0;
+    if (b > 0 && sr >= zone.right - b) return 0;
+
+    ScoreColumns(rows, mid, sl, sr, xm, o);
+    const int perimeter = 2 * ((sr - sl) + (b1 - t1)) + 4;
+    const bool smooth = 10 * o.roughness <= 3 * perimeter && 100 * o.growth >= 16 * perimeter &&
+                        100 * (o.growth - o.roughness) >= 5 * perimeter;
+    if (o.roughness != 0 && !smooth) return 0;
+    box.Set(sl, t1, sr, b1 + 1);
+    int end = sr;
+    for (int i = 0; i < rows.count; ++i) end = std::max(end, rows.Right(i));
+    return end + 1;
+}
+
+}  // namespace
+
+int FindCompactBlob(const CShortRect& zone, std::span<std::int16_t> rows, std::span<std::int16_t> edges, int n,
+                    int maxSize, int b, CShortRect& box) {
+    if (n < 1 || zone.right <= zone.left || zone.bottom <= zone.top) return 0;
+    const int zoneH = zone.bottom - zone.top;
+    if (static_cast<int>(rows.size()) < zoneH) return 0;
+    std::int16_t lo = 0, hi = 0, mean = 0;
+    if (RectRowProfile(zone, lo, hi, mean, rows, RowRunImage()) == 0 && hi == 0) return 0;
+
+    for (int y = 0; y < zoneH;) {
+        if (rows[static_cast<std::size_t>(y)] < n) {
+            ++y;
+            continue;
+        }
+        int end = y;
+        while (end < zoneH && rows[static_cast<std::size_t>(end)] >= n) ++end;
+        const int ys = zone.top + y, ye = zone.top + end;
+        y = end;
+        if (ye - ys < n) continue;
+        const int ym = ys + (ye - ys) / 2;
+        int lastStart = -1;
+        for (int x = zone.left + n - 1; x < zone.right - n;) {
+            const PixelRun run = RowRunAt(x, ym);
+            const int start = std::max(run.start, static_cast<int>(zone.left));
+            if (run.white || start == lastStart) {
+                x += n;
+                continue;
+            }
+            lastStart = start;
+            const int xc = (start + std::min(run.end, static_cast<int>(zone.right))) / 2;
+            int reached = x - 1;
+            if (const int found = TestCandidate(zone, xc, ym, edges, n, maxSize, b, box, reached)) return found;
+            x = (reached > x ? reached : x) + n;
+        }
+    }
+    return 0;
+}
+
+}  // namespace lyr

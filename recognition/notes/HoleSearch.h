@@ -1,0 +1,24 @@
+#pragma once
+// Whether a head-sized box of the page is an open note head: a closed white
+// hole, tilted as a head's, neither too small nor straight-sided.
+// `unit` is the size the hole is measured against (rows fewer than it and at
+// least a quarter of it).
+
+#include <cstdint>
+#include <span>
+
+#include "store/records/Rect16.h"
+
+namespace lyr {
+
+// The box's width shifted left by 8 bits for a hole leaning one way, the
+// width for one leaning the other way; 0 when the box holds no open head.
+int TestOpenHead(const CShortRect& box, int unit, std::span<std::int16_t> buffer);
+// The same for a hole cut in two by a staff line through the head.
+int TestSplitOpenHead(const CShortRect& box, int unit, std::span<std::int16_t> buffer);
+// Locates the head in the box first (its walls from the column profile),
+// then runs one of the two tests; the box must be head-sized against the
+// line distance of the current stave at its left.
+int TestOpenHeadInBox(const CShortRect& box, int unit, std::span<std::int16_t> buffer, bool split);
+
+}  // namespace lyr

@@ -1,0 +1,222 @@
+// The compact-blob test and the augmentation dots of a chord on painted pages.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "recognition/analysis/PageStaveTable.h"
+#include "recognition/notes/DotSearch.h"
+#include "recognition/notes/HoleSearch.h"
+#include "tests/recognition/localizer/StemFixture.h"
+
+namespace lyr::test {
+namespace {
+
+class DotSearchTest : public StemFixture {
+protected:
+    int Find(int left, int top, int right, int bottom, int n, int maxSize, int b, CShortRect& box) {
+        CShortRect zone{};
+        zone.Set(left, top, right, bottom);
+        std::vector<std::int16_t> rows(4000), edges(4000);
+        return FindCompactBlob(zone, rows, edges, n, maxSize, b, box);
+    }
+};
+
+TEST_F(DotSearchTest, CompactBlobsAreTellFromLinesAndStrokes) {
+    struct Case {
+        const char* what;
+        int left, top, right, bottom;  // painted
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"solid square", 120, 520, 131, 531, true},
+        {"horizontal line", 110, 524, 150, 530, false},
+        {"thick vertical stroke", 120, 500, 128, 560, false},
+    };
+    for (const Case& c : cases) {
+        m_page.FillRect(100, 450, 200, 620, false);
+        m_page.FillRect(c.left, c.top, c.right, c.bottom);
+        Ready(false);
+        CShortRect box{};
+        const int end = Find(100, 480, 200, 580, 5, 14, 0, box);
+        EXPECT_EQ(end > 0, c.found) << c.what;
+        if (c.found && end > 0) {
+            EXPECT_EQ(box, (CShortRect{static_cast<std::int16_t>(c.left), static_cast<std::int16_t>(c.top),
+                                       static_cast<std::int16_t>(c.right - 1), static_cast<std::int16_t>(c.bottom)}))
+                << c.what;
+            EXPECT_EQ(end, c.right) << c.what;
+        }
+    }
+}
+
+TEST_F(DotSearchTest, RoundDotIsAcceptedAndTheRightMarginHidesIt) {
+    m_page.Dot(150, 530, 11);
+    Ready(false);
+    CShortRect box{};
+    EXPECT_GT(Find(100, 480, 200, 580, 4, 14, 0, box), 0);
+    EXPECT_GE(box.left, 144);
+    EXPECT_LE(box.right, 156);
+    // The zone ends 3 columns right of the dot: within a margin of 5 it is not reported.
+    EXPECT_GT(Find(100, 480, 159, 580, 4, 14, 0, box), 0);
+    EXPECT_EQ(Find(100, 480, 159, 580, 4, 14, 5, box), 0);
+}
+
+TEST_F(DotSearchTest, DotTouchingAStaffLineIsFoundWithoutTheLine) {
+    // The dot hangs below line 1 (rows 320, 321), touching it.
+    m_page.Dot(600, LineRow(1) + 2 + 5, 11);
+    Ready();
+    CShortRect box{};
+    ASSERT_GT(Find(560, LineRow(1) - 8, 660, LineRow(1) + 18, 4, 14, 0, box), 0);
+    EXPECT_GE(box.top, LineRow(1) + 1);
+    EXPECT_LE(box.bottom - box.top, 13);
+}
+
+TEST_F(DotSearchTest, ChordDotsSitInTheSpacesOfTheirHeads) {
+    // A stem-down chord: one head on line 2 (step 132), one in the bottom space (step 129).
+    m_page.Stem(400, StepRow(132) - 60, StepRow(129) + 2, 3);
+    m_page.Head(388, StepRow(132) + 1, 25, 22, 20, false);
+    m_page.Head(388, StepRow(129) + 1, 25, 22, 20, false);
+    m_page.Dot(420, StepRow(133), 9);  // in the space above the line head
+    m_page.Dot(420, StepRow(129), 9);  // in the lower head's own space
+    m_page.Dot(440, StepRow(129), 9);  // and a second one
+    Ready();
+    CLocStem& stem = NewStem(RECT{400, StepRow(132) - 60, 403, StepRow(129) + 2});
+    stem.m_bDown = 1;
+    CLocNote& upper = stem.TakeNote();
+    upper.Init(132, RECT{376, StepRow(132) - 10, 401, StepRow(132) + 12});
+    upper.m_bLeft = 1;
+    CLocNote& lower = stem.TakeNote();
+    lower.Init(129, RECT{376, StepRow(129) - 10, 401, StepRow(129) + 12});
+    lower.m_bLeft = 1;
+    stem.UpdateHeadBounds();
+    stem.FindDots(Params());
+    stem.SortNotes();
+    EXPECT_EQ(stem.m_pSorted[0]->m_nDotCount, 1);
+    EXPECT_LT(stem.m_pSorted[0]->m_rcDots.bottom, StepRow(132));
+    EXPECT_EQ(stem.m_pSorted[1]->m_nDotCount, 2);
+    // Counts 1 and 2 are as frequent: the smaller wins.
+    EXPECT_EQ(stem.m_nDots, 1);
+
+    // Trimming over two of the lower head's two dots' right part shortens them to one.
+    const RECT lowerDots = stem.m_pSorted[1]->m_rcDots;
+    EXPECT_EQ(stem.TrimDots(RECT{lowerDots.left + 14, lowerDots.top - 2, lowerDots.right + 5, lowerDots.bottom + 2}), 1);
+    EXPECT_EQ(stem.m_pSorted[1]->m_nDotCount, 1);
+    EXPECT_EQ(stem.m_pSorted[1]->m_rcDots.right, lowerDots.left + 14);
+    EXPECT_EQ(stem.m_nDots, 1);
+    // A rectangle over the single dot of the upper head removes it.
+    EXPECT_EQ(stem.TrimDots(stem.m_pSorted[0]->m_rcDots), 1);
+    EXPECT_EQ(stem.m_pSorted[0]->m_nDotCount, 0);
+}
+
+TEST(CountMonotoneStretchesTest, ShortStretchesDoNotTurn) {
+    struct Case {
+        std::vector<std::int16_t> values;
+        int minLength;
+        int count;
+        int last;
+    };
+    const std::vector<Case> cases = {
+        {{1, 2, 3, 2, 1}, 1, 2, 3},        // up, then down: one turn, and the first two differ
+        {{1, 1, 1}, 1, 0, 3},              // flat: one stretch
+        {{1, 2, 1, 2, 1, 2}, 2, 1, 2},     // zigzag of stretches too short to turn
+        {{5, 5, 6, 7, 7, 3, 2}, 2, 1, 3},  // equal neighbours continue a stretch
+    };
+    for (const Case& c : cases) {
+        const int result = CountMonotoneStretches(c.values, c.minLength);
+        EXPECT_EQ(result & 0xFFFF, c.count) << c.values.size();
+        EXPECT_EQ(result >> 16, c.last) << c.values.size();
+    }
+}
+
+TEST_F(DotSearchTest, DotsBesideAHeadAndBesideAChord) {
+    m_page.Head(388, StepRow(131) + 1, 25, 22, 20, false);
+    m_page.Dot(420, StepRow(131), 9);
+    m_page.Dot(440, StepRow(131), 9);
+    Ready();
+    // The y of staff position i: step 156 − 2i.
+    std::vector<std::int16_t> yTable;
+    for (int i = 0; i < 20; ++i) yTable.push_back(static_cast<std::int16_t>(StepRow(156 - 2 * i)));
+    std::vector<std::int16_t> rows(4000), edges(4000);
+    DotSearchContext context{rows, edges, nullptr, CShortRect{376, 0, 401, 0}};
+    CShortRect head{};
+    head.Set(376, StepRow(131) - 10, 401, StepRow(131) + 12);
+    int count = 7;
+    EXPECT_GT(FindDotsBesideHead(head, yTable, 131, count, context), 440);
+    EXPECT_EQ(count, 7 + 2 * 256);
+
+    // A dot that meets a known symbol's box is not counted.
+    std::vector<std::int16_t> known = {8, 0, 0, 0, 414, static_cast<std::int16_t>(StepRow(131) - 6), 426,
+                                       static_cast<std::int16_t>(StepRow(131) + 6)};
+    DotSearchContext claimed{rows, edges, known.data(), context.reference};
+    count = 0;
+    EXPECT_EQ(FindDotsBesideHead(head, yTable, 131, count, claimed), 0);
+    EXPECT_EQ(count, 0);
+
+    // The chord: one head of two dots; the count goes to every entry.
+    std::vector<std::uint8_t> first = {2, 131, 0};
+    std::vector<std::uint8_t> second = {1};
+    EXPECT_GT(FindDotsBesideChord(yTable, first, second, 25, context), 440);
+    EXPECT_EQ(first[2], 2);
+}
+
+TEST_F(DotSearchTest, RegionRowsAreTracedAroundTheMiddle) {
+    m_page.FillRect(600, 500, 612, 509);
+    Ready(false);
+    CShortRect box{};
+    box.Set(596, 496, 616, 513);
+    std::vector<std::int16_t> runs(64);
+    int first = 0, last = 0;
+    ASSERT_EQ(TraceRegionRows(box, true, 20, 20, runs, first, last), 9);
+    EXPECT_EQ(first, 500);
+    EXPECT_EQ(last, 508);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(runs[static_cast<std::size_t>(2 * i)], 600);
+        EXPECT_EQ(runs[static_cast<std::size_t>(2 * i + 1)], 612);
+    }
+    // A row limit of 2 stops the trace three rows from the seed.
+    EXPECT_EQ(TraceRegionRows(box, true, 2, 20, runs, first, last), 7);
+    // Nothing black in an empty box.
+    box.Set(700, 700, 720, 720);
+    EXPECT_EQ(TraceRegionRows(box, true, 20, 20, runs, first, last), 0);
+}
+
+TEST_F(DotSearchTest, OpenHeadsAreToldFromFilledHeadsAndFrames) {
+    m_page.Head(300, 400, 25, 22, 20, true);
+    m_page.Head(500, 400, 25, 22, 20, false);
+    m_page.FillRect(688, 389, 713, 411);  // a frame: straight sides round its hole
+    m_page.FillRect(690, 394, 711, 406, false);
+    // A hollow head cut by a staff line through its middle.
+    m_page.Head(900, 400, 25, 22, 20, true);
+    m_page.FillRect(880, 400, 920, 402);
+    Ready(false);
+    std::vector<std::int16_t> buffer(4000);
+    const auto box = [](int cx) {
+        CShortRect b{};
+        b.Set(cx - 12, 389, cx + 13, 411);
+        return b;
+    };
+    const int open = TestOpenHead(box(300), 20, buffer);
+    EXPECT_TRUE(open == 25 || open == 25 << 8) << open;
+    EXPECT_EQ(TestOpenHead(box(500), 20, buffer), 0);
+    EXPECT_EQ(TestOpenHead(box(700), 20, buffer), 0);
+    EXPECT_EQ(TestOpenHead(box(900), 20, buffer), 0);
+    EXPECT_EQ(TestSplitOpenHead(box(900), 20, buffer), open);
+    EXPECT_EQ(TestSplitOpenHead(box(500), 20, buffer), 0);
+
+    // In a box, against a stave of line distance 20.
+    PageStaveTable table;
+    table.m_nStaves = 1;
+    table.m_aEntries[0] = Stave(100, 1100, 360, 20);
+    PageStaveTable* previous = UseAnalysisStaveTable(&table);
+    CShortRect loose{};
+    loose.Set(284, 390, 316, 410);
+    EXPECT_GT(TestOpenHeadInBox(loose, 20, buffer, false), 0);  // the width of the walls found
+    loose.Set(484, 390, 516, 410);
+    EXPECT_EQ(TestOpenHeadInBox(loose, 20, buffer, false), 0);
+    loose.Set(284, 395, 316, 400);  // too low for a head
+    EXPECT_EQ(TestOpenHeadInBox(loose, 20, buffer, false), 0);
+    UseAnalysisStaveTable(previous);
+}
+
+}  // namespace
+}  // namespace lyr::test
