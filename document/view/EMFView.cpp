@@ -74,18 +74,19 @@ CEMFView::CEMFView() {
         if ((zoom.flags() & zoomflag::kScore) != 0) return m_nTrueScroll == 0 && ControllerDisplayMode() == 0 ? 1 : 0;
         return 0;
     });
-    MapMessage(kZoomPaint, [this](WPARAM wParam, LPARAM) -> LRESULT {
+    MapMessage(kZoomPaint, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
         auto* dc = reinterpret_cast<DeviceContext*>(wParam);
         CZoomWnd& zoom = TheZoomWnd();
         CEMFDoc* doc = GetDocument();
         if (dc == nullptr || !zoom.IsVisible() || doc == nullptr || doc->GetScore() == nullptr) return 0;
-        if ((zoom.flags() & zoomflag::kScore) == 0 || m_nTrueScroll != 0 || ControllerDisplayMode() != 0) return 0;
-        // The engraved page around the point, at the view's zoom times the magnification.
+        // The page around the point, at the view's zoom times the magnification.
         const int percent = kScoreZoomPercents[static_cast<std::size_t>(m_nZoomIndex)] * zoom.GetMagnification();
         const QWidget* window = zoom.Window();
         const POINT point = zoom.Point();
         const int x0 = point.x * percent / 100 - window->width() / 2;
         const int y0 = point.y * percent / 100 - window->height() / 2;
+        if ((zoom.flags() & zoomflag::kImage) != 0) return PaintZoomImage(*dc, percent, POINT{x0, y0}, lParam != 0);
+        if ((zoom.flags() & zoomflag::kScore) == 0 || m_nTrueScroll != 0 || ControllerDisplayMode() != 0) return 0;
         const POINT origin = dc->SetViewportOrg(-x0, -y0);
         dc->FillRect(RECT{x0, y0, x0 + window->width(), y0 + window->height()}, BrushDesc{0, PageColour()});
         SetCurrentScore(doc->GetHeader());

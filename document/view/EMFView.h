@@ -111,6 +111,9 @@ public:
     void OnZoomWindowCommand(UINT id);
     // The page image of the view's row, prepared at the view's zoom; false without one.
     bool PrepareImage(QImage* image);
+    // The Zoom Window's picture from the page image around `origin` (pixels
+    // at `percent`); `prepared`: the holder was prepared by an earlier paint.
+    int PaintZoomImage(DeviceContext& dc, int percent, POINT origin, bool prepared);
 
     // ---- Copy (CopyPicture.cpp) and Associate Image Files (AssociateImages.cpp) ----
     void OnCopy();

@@ -1,5 +1,6 @@
 #include "document/view/PageImagePrep.h"
 
+#include "imaging/interface/ImageBuffer.h"
 #include "model/score/ViewSettings.h"
 
 namespace lyr {
@@ -23,6 +24,18 @@ QImage PrepareImageForView(const QImage& page, int percent) {
     QImage rgb = coloured.convertToFormat(QImage::Format_RGB32);
     if (width == page.width() && height == page.height()) return rgb;
     return rgb.scaled(width, height, Qt::IgnoreAspectRatio, percent < 100 ? Qt::SmoothTransformation : Qt::FastTransformation);
+}
+
+void PrepareBufferForView(ImageBuffer& image, int percent) {
+    image.SetZoom(percent);
+    RECT display{};
+    image.GetDisplayRect(&display);
+    image.SetDisplayRect(&display, -display.left, -display.top);
+    // A loaded holder is in display polarity: index 0 the ink, index 1 the paper.
+    if (image.IsBilevel()) {
+        image.SetPaletteEntry(0, ViewSettings().DWord(vovviewblock::ColourAt(2)));
+        image.SetPaletteEntry(1, ViewSettings().DWord(vovviewblock::ColourAt(0)));
+    }
 }
 
 }  // namespace lyr

@@ -11,6 +11,9 @@
 #include "document/view/EMFView.h"
 #include "document/view/PageImagePrep.h"
 #include "document/view/ZoomTable.h"
+#include "imaging/interface/ImageBuffer.h"
+#include "store/blocks/LevelEdits.h"
+#include "store/cursor/ScoreCursor.h"
 #include "imaging/ui/ImageSettings.h"
 #include "platform/ui/SplitterWnd.h"
 
@@ -54,6 +57,29 @@ bool CEMFView::PrepareImage(QImage* image) {
     if (page.isNull()) return false;
     *image = PrepareImageForView(page, kScoreZoomPercents[static_cast<std::size_t>(m_nZoomIndex)]);
     return !image->isNull();
+}
+
+int CEMFView::PaintZoomImage(DeviceContext& dc, int percent, POINT origin, bool prepared) {
+    CEMFDoc* doc = GetDocument();
+    CZoomWnd& zoom = TheZoomWnd();
+    SetCurrentScore(doc->GetHeader());
+    const ScoreData data = doc->GetScore()->GetData();
+    // The page's image file where the document finds it (its path corrected).
+    int loaded = 0;
+    if (doc->LocatePageImage(m_nRow)) {
+        const auto field = EmfPageImagePath(data, m_nRow);
+        const std::string path(field.begin(), std::find(field.begin(), field.end(), std::uint8_t{0}));
+        loaded = zoom.SetImage(path.c_str(), EmfGetPageFlags(data, m_nRow));
+    } else {
+        zoom.SetImage(nullptr, 0);
+    }
+    ImageBuffer* image = zoom.GetLoadedImage();
+    if (image == nullptr) return 1;
+    if (!prepared || loaded != 0) PrepareBufferForView(*image, percent);
+    const POINT saved = dc.SetViewportOrg(-origin.x, -origin.y);
+    image->Draw(dc, -1, true, nullptr);
+    dc.SetViewportOrg(saved.x, saved.y);
+    return 1;
 }
 
 void CEMFView::OnZoomWindowCommand(UINT id) {

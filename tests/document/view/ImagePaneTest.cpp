@@ -2,11 +2,14 @@
 
 #include <QCoreApplication>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "app/widgets/ZoomWnd.h"
 #include "document/EMFSplitter.h"
+#include "imaging/library/ImageObject.h"
+#include "imaging/library/TiffFiles.h"
 #include "imaging/ui/ImageSettings.h"
 #include "platform/gfx/qt/QtImageDC.h"
 #include "tests/document/view/TwoPartScore.h"
@@ -148,6 +151,46 @@ TEST_F(ImagePaneTest, TheZoomWindowTakesThePlaceOfTheImagePane) {
     EXPECT_EQ(splitter->GetRowCount(), 1);
     score->OnCommand(viewcmd::kZoomWndNone);
     EXPECT_FALSE(zoom.IsVisible());
+}
+
+TEST_F(ImagePaneTest, TheZoomWindowMagnifiesThePageImageInThePanesColours) {
+    CEMFView* view = OpenNewScore();
+    ASSERT_NE(view, nullptr);
+    // A scanned page of 400 x 300 pixels, black in its top-left 100 x 100.
+    const std::filesystem::path scan = folder / "scan.tif";
+    ImageObject page{};
+    ASSERT_EQ(ImgAlloc(&page, 300, 400, kImgBilevel), 0);
+    const int stride = ImgGetBytesPerLine(&page);
+    std::memset(page.m_pBits, 0, static_cast<std::size_t>(stride) * 300);
+    for (int y = 0; y < 100; ++y) std::memset(page.m_pTopRow - y * stride, 0xFF, 100 / 8);
+    ASSERT_EQ(ImgSaveTiffG4(scan, &page), 0);
+    ImgFreeData(&page);
+    CEMFDoc* doc = view->ScoreDocument();
+    SetCurrentScore(doc->GetHeader());
+    const ScoreData data = doc->GetScore()->GetData();
+    auto field = EmfPageImagePath(data, view->CursorRow());
+    const std::string path = scan.string();
+    std::copy(path.begin(), path.end(), field.begin());
+    EmfSetPageFlags(data, view->CursorRow(), 1);
+
+    CZoomWnd& zoom = TheZoomWnd();
+    view->OnCommand(viewcmd::kZoomWndImage);  // shows the window with the page image as its source
+    ASSERT_TRUE(zoom.IsVisible());
+    const QSize size = zoom.Window()->size();
+    const auto magnify = [&](int x, int y) {
+        const POINT at{x, y};
+        zoom.UpdateAt(&at, 0, false);
+        QImage pixels(size, QImage::Format_RGB32);
+        pixels.fill(Qt::white);
+        QtImageDC dc(&pixels);
+        EXPECT_EQ(view->SendMessage(kZoomPaint, reinterpret_cast<WPARAM>(&dc), 0), 1);
+        return pixels.pixel(size.width() / 2, size.height() / 2) & 0xFFFFFF;
+    };
+    EXPECT_EQ(magnify(50, 50), 0u);                // the ink (colour entry 2)
+    EXPECT_EQ(magnify(300, 200), 0xFFFFC0u);       // the paper (colour entry 0)
+    EXPECT_EQ(magnify(50, 250), 0xFFFFC0u);
+    EXPECT_EQ(view->SendMessage(kZoomMayPaint, 1, 0), 1);
+    view->OnCommand(viewcmd::kZoomWndNone);
 }
 
 }  // namespace
