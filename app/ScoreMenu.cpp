@@ -4,6 +4,8 @@
 
 #include "app/AppCommands.h"
 #include "app/MainFrame.h"
+#include "app/ScoreViewMenu.h"
+#include "document/view/EMFView.h"
 #include "document/ControllerCommands.h"
 #include "document/PartArrangeCommands.h"
 #include "document/ScoreCommandIds.h"
@@ -32,6 +34,14 @@ MenuItem FileMenu() {
                               I::Command("Save &As...", ID_FILE_SAVE_AS), I::Separator(),
                               I::Command("Page Set&up...", cmd::kPageSetup), I::Separator(),
                               I::Command("E&xit", ID_APP_EXIT)});
+}
+
+// The items of a popup with the score view's items put in before position `at` (the end for -1).
+MenuItem WithViewItems(MenuItem popup, const std::vector<MenuItem>& items, int at) {
+    auto where = at < 0 ? popup.items.end() : popup.items.begin() + at;
+    where = popup.items.insert(where, items.begin(), items.end());
+    popup.items.insert(where + static_cast<std::ptrdiff_t>(items.size()), I::Separator());
+    return popup;
 }
 
 MenuItem EditMenu() {
@@ -120,11 +130,12 @@ MenuItem WindowMenu() {
 MenuBarDef ScoreMenu() {
     // The application's Realtime and Help menus follow the score's own.
     const MenuBarDef application = NoDocumentMenu();
-    MenuBarDef menu = {FileMenu(), EditMenu(), ViewMenu(), OptionsMenu(), PlaybackMenu()};
+    MenuBarDef menu = {WithViewItems(FileMenu(), ScoreViewFileItems(), 8), EditMenu(), WithViewItems(ViewMenu(), ScoreViewViewItems(), 0),
+                       OptionsMenu(), PlaybackMenu()};
     for (const MenuItem& popup : application) {
         if (popup.text == "&Realtime") menu.push_back(popup);
     }
-    menu.push_back(WindowMenu());
+    menu.push_back(WithViewItems(WindowMenu(), ScoreViewWindowItems(), 0));
     for (const MenuItem& popup : application) {
         if (popup.text == "&Help") menu.push_back(popup);
     }
@@ -148,7 +159,7 @@ AccelTable ScoreAccelerators() {
         key(0, 'S', kFlipStem),                   key(0, 'B', kBeamNotes),
         key(0, 'L', kSwapStems),                  key(0, 'Y', kVerticalAlignment),
         key(0, 'G', kDeleteArticulations),        key(0, 'H', kSplitVoices),
-        key(0, VK_ESCAPE, kEscape),
+        key(0, VK_ESCAPE, kEscape),               key(FCONTROL, 'G', viewcmd::kGoTo),
     };
     for (const ACCEL& entry : score) keys.push_back(entry);
     return keys;

@@ -36,11 +36,15 @@ constexpr std::array<std::uint8_t, kVovViewDefaultSize> MakeVovViewDefault() {
     b[kFlags + 1] = 0x82;
     b[kMeasureNumbers] = 2;
     // Colour table. Entries 0, 1, 9 and 16 to 24 are the documented ones;
-    // the pane colours 2 and 3 and the shades of the voice colours are ours.
+    // the inks 2 and 3, the highlight 13 and the shades of the voice colours
+    // are ours. The drawing takes entry 3 as the ink of the active staff and
+    // entry 13 as the band behind the active system, the image pane entry 2
+    // as the ink of a black-and-white page image: dark inks, a pale band.
     PutColour(b, ColourAt(0), Rgb(255, 255, 192));  // image pane
     PutColour(b, ColourAt(1), Rgb(255, 255, 255));  // score pane
-    PutColour(b, ColourAt(2), Rgb(192, 192, 192));  // workspace around the pages
-    PutColour(b, ColourAt(3), Rgb(255, 255, 255));
+    PutColour(b, ColourAt(2), Rgb(0, 0, 0));        // image ink
+    PutColour(b, ColourAt(kInkColour), Rgb(0, 0, 0));
+    PutColour(b, ColourAt(kHighlightColour), Rgb(232, 240, 255));
     PutColour(b, ColourAt(9), Rgb(255, 255, 255));  // controller lanes: as the score pane
     const COLORREF voices[] = {Rgb(0, 0, 0),       Rgb(0, 0, 0),     Rgb(255, 0, 0),
                                Rgb(0, 160, 0),     Rgb(0, 0, 255),   Rgb(128, 128, 128),

@@ -22,6 +22,7 @@ namespace lyr {
 
 class CEMFDoc;
 
+struct ImageAssociation;
 struct NewScoreSettings;
 
 // The automatic backup rule and where the copies go.
@@ -52,6 +53,17 @@ inline constexpr int kReportCancel = 0;
 inline constexpr int kReportSave = 1;         // "Open VOV file"
 inline constexpr int kReportImageEditor = 3;  // "Open &Image Editor"
 inline constexpr int kReportSystemManager = 4;  // "Open Super &System"
+
+// The score view's Go To: where to go (the dialog keeps the location
+// between uses) and what it shows, all counted from 1.
+struct GoToChoices {
+    int location = 1;  // 0 score part, 1 page, 2 measure
+    int number = 1;
+    bool openInNewView = false;
+    int currentPart = 1, currentPage = 1, currentMeasure = 1;
+    int partCount = 1, pageCount = 1, firstMeasure = 1, lastMeasure = 1;
+    bool newViewAllowed = false;
+};
 
 class ScoreToolDialogs {
 public:
@@ -93,6 +105,14 @@ public:
     // Paste Part: where the pasted score part goes; Cancel by default.
     enum class PastePlace { kCancel, kAbove, kBelow };
     virtual PastePlace PastePart() { return PastePlace::kCancel; }
+    // The score view's Print dialog for a score of several score parts:
+    // 0 "Print Current Score Part", 1 "Print All Score Parts", -1 Cancel.
+    virtual int PrintScope() { return -1; }
+    // Associate Image Files on the list of every page's image (edited in
+    // place) for a score of `parts` score parts.
+    virtual bool AssociateImageFiles(std::vector<ImageAssociation>& /*list*/, int /*parts*/) { return false; }
+    // Go To (dialog 158).
+    virtual bool GoTo(GoToChoices& /*choices*/) { return false; }
 };
 
 HookSlot<ScoreToolDialogs>& ScoreToolDialogsSlot();

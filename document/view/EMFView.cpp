@@ -18,6 +18,7 @@
 #include "document/palettes/PaletteManager.h"
 #include "document/palettes/ToolImages.h"
 #include "imaging/ui/ImageSettings.h"
+#include "document/view/ViewColours.h"
 #include "document/view/ZoomTable.h"
 #include "model/score/ViewSettings.h"
 #include "notation/layout/PageDrawing.h"
@@ -36,21 +37,9 @@
 namespace lyr {
 namespace {
 
-// The system's colour of the area around documents.
-constexpr COLORREF kWorkspaceColour = 0xABABAB;
 // Palette-state bits after which every pane shows the tool cursor.
 constexpr std::uint32_t kCursorFallback = 0x4;
 constexpr std::uint32_t kHandMode = 0x200000;
-
-// The controller display mode of the view options (2 filled, 3 lines).
-int ControllerDisplayMode() { return ViewSettings().bytes[vovviewblock::kControllers] & 0x0F; }
-
-COLORREF PageColour() { return ViewSettings().DWord(vovviewblock::ColourAt(vovviewblock::kPaperColour)); }
-
-std::uint32_t AppFlagWord() {
-    const CWinApp* app = AfxGetApp();
-    return app != nullptr ? app->m_nAppFlags : 0;
-}
 
 }  // namespace
 
@@ -59,6 +48,8 @@ CEMFView::CEMFView() {
     m_zoom = ScoreZoomRatio(m_nZoomIndex);
     TheZoomWnd().Create();
     m_textHost.SetWindow(viewport());
+    MapViewCommands();
+    MapPrintCommands();
     for (UINT id = viewcmd::kTrueScrollOff; id <= viewcmd::kTrueScrollHorizontal; ++id) {
         MapUpdate(id, [this, id](CCmdUI& ui) { ui.SetCheck(m_nTrueScroll == static_cast<int>(id - viewcmd::kTrueScrollOff)); });
     }
@@ -83,22 +74,27 @@ CEMFView::CEMFView() {
         if ((zoom.flags() & zoomflag::kScore) != 0) return m_nTrueScroll == 0 && ControllerDisplayMode() == 0 ? 1 : 0;
         return 0;
     });
-    MapMessage(kZoomPaint, [this](WPARAM wParam, LPARAM) -> LRESULT {
+    MapMessage(kZoomPaint, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
         auto* dc = reinterpret_cast<DeviceContext*>(wParam);
         CZoomWnd& zoom = TheZoomWnd();
         CEMFDoc* doc = GetDocument();
         if (dc == nullptr || !zoom.IsVisible() || doc == nullptr || doc->GetScore() == nullptr) return 0;
-        if ((zoom.flags() & zoomflag::kScore) == 0 || m_nTrueScroll != 0 || ControllerDisplayMode() != 0) return 0;
-        // The engraved page around the point, at the view's zoom times the magnification.
+        // The page around the point, at the view's zoom times the magnification.
         const int percent = kScoreZoomPercents[static_cast<std::size_t>(m_nZoomIndex)] * zoom.GetMagnification();
         const QWidget* window = zoom.Window();
         const POINT point = zoom.Point();
         const int x0 = point.x * percent / 100 - window->width() / 2;
         const int y0 = point.y * percent / 100 - window->height() / 2;
+        if ((zoom.flags() & zoomflag::kImage) != 0) return PaintZoomImage(*dc, percent, POINT{x0, y0}, lParam != 0);
+        if ((zoom.flags() & zoomflag::kScore) == 0 || m_nTrueScroll != 0 || ControllerDisplayMode() != 0) return 0;
         const POINT origin = dc->SetViewportOrg(-x0, -y0);
         dc->FillRect(RECT{x0, y0, x0 + window->width(), y0 + window->height()}, BrushDesc{0, PageColour()});
         SetCurrentScore(doc->GetHeader());
-        DrawPage(*doc->GetScore(), m_nRow, dc, ZoomRatio{std::max(1, percent), 100}, false);
+        ViewSettingsBlock& view = ViewSettings();
+        const std::uint16_t flags = view.Word(vovviewblock::kFlags);
+        view.SetWord(vovviewblock::kFlags, static_cast<std::uint16_t>(flags & ~kPrintInBlack));
+        ::lyr::DrawPage(*doc->GetScore(), m_nRow, dc, ZoomRatio{std::max(1, percent), 100}, false);
+        view.SetWord(vovviewblock::kFlags, flags);
         dc->SetViewportOrg(origin.x, origin.y);
         return 1;
     });
@@ -237,29 +233,6 @@ SIZE CEMFView::CurrentPageSize() const {
     return SIZE{fld::U16(frame, layout::frame::kWidth), fld::U16(frame, layout::frame::kHeight)};
 }
 
-void CEMFView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
-    if (lHint == kHintCollectPanes) {
-        // The document counts its score panes: the view of a row enters itself.
-        if (auto* query = dynamic_cast<PaneQuery*>(pHint); query != nullptr && (m_nRow == 1 || m_nRow == 2)) {
-            query->panes[static_cast<std::size_t>(m_nRow)] = this;
-        }
-        return;
-    }
-    if (auto* hint = dynamic_cast<UpdateHintRect*>(pHint); hint != nullptr && lHint == 1) {
-        RECT area = hint->m_rect;
-        m_zoom.ScaleRect(&area);
-        const POINT origin = GetPixelScrollPos();
-        area = RECT{area.left - origin.x, area.top - origin.y, area.right - origin.x, area.bottom - origin.y};
-        InvalidateRect(&area, hint->m_nErase != 0);
-        return;
-    }
-    (void)pSender;
-    // The page shown may have changed its size: the scroll sizes follow.
-    if (m_nTrueScroll == 0) m_sizeContent = CurrentPageSize();
-    SetScaledScrollSizes(m_sizeContent.cx, m_sizeContent.cy);
-    Invalidate(true);
-}
-
 void CEMFView::OnPrepareDC(DeviceContext& dc) {
     CScrollView::OnPrepareDC(dc);
     // The framework moved the origin by the scroll positions; the rest of the pixel position is the view's.
@@ -306,22 +279,6 @@ void CEMFView::paintEvent(QPaintEvent* pEvent) {
         if (m_rcPaint.left < m_rcPaint.right && m_rcPaint.top < m_rcPaint.bottom) OnDraw(*dc);
     }
     if (const WidgetOverlayPainter& overlay = GetWidgetOverlayPainter()) overlay(*this, painter);
-}
-
-void CEMFView::OnDraw(DeviceContext& dc) {
-    // A score being built is not drawn.
-    if ((AppFlagWord() & appflag::kNewScoreSources) != 0) {
-        dc.FillRect(m_rcPaint, BrushDesc{0, kWorkspaceColour});
-        return;
-    }
-    if (IsImagePaneOfSplit()) {
-        m_rcZoomMark = RECT{};
-        return;
-    }
-    CEMFDoc* doc = GetDocument();
-    if (doc == nullptr || doc->GetScore() == nullptr) return;
-    SetCurrentScore(doc->GetHeader());
-    DrawPage(*doc->GetScore(), m_nRow, &dc, m_zoom, false);
 }
 
 void CEMFView::OnSize(UINT nType, int cx, int cy) {

@@ -9,11 +9,13 @@
 // five page buttons under its vertical scroll bar and the rubber-band
 // rectangle. The current tool and edit mode are the palette manager's.
 
+#include <QImage>
 #include <QPointer>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/widgets/RectTracker.h"
 #include "document/ScorePane.h"
@@ -21,6 +23,7 @@
 #include "notation/layout/ZoomRatio.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/ui/PrintInfo.h"
 #include "platform/ui/ScrollView.h"
 
 class QAbstractButton;
@@ -30,6 +33,7 @@ namespace lyr {
 
 class Bitmap;
 class CEMFDoc;
+class CEMFEditScore;
 class CSplitterWnd;
 
 // The view's commands of this layer.
@@ -40,6 +44,18 @@ inline constexpr UINT kTrueScrollOff = 32809;
 inline constexpr UINT kTrueScrollVertical = 32810;
 inline constexpr UINT kTrueScrollHorizontal = 32811;
 inline constexpr UINT kZoomFirst = 270;  // 270..281: 8 % .. 400 %
+inline constexpr UINT kZoomLast = 281;
+inline constexpr UINT kZoomWndNone = 282;
+inline constexpr UINT kZoomWndImage = 283;
+inline constexpr UINT kZoomWndScore = 284;
+inline constexpr UINT kZoomWndNormal = 285;
+inline constexpr UINT kZoomWnd2x = 286;
+inline constexpr UINT kZoomWnd3x = 287;
+inline constexpr UINT kZoomWndToggle = 288;
+inline constexpr UINT kSaveAsPdf = 34106;
+inline constexpr UINT kReturnToMainView = 33199;
+inline constexpr UINT kAssociateImageFiles = 32814;
+inline constexpr UINT kGoTo = 32876;
 }  // namespace viewcmd
 
 // The automatic backup's timer.
@@ -71,6 +87,76 @@ public:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     void OnPrepareDC(DeviceContext& dc) override;
     void OnDraw(DeviceContext& dc) override;
+    void OnActivateView(bool bActivate, CView* pActivateView, CView* pDeactiveView) override;
+
+    // ---- Drawing (ViewDrawing.cpp) ----
+    // The score in the view's layout: one page, or the pages stacked down or across.
+    void DrawPage(DeviceContext& dc);
+    void DrawPagesDown(DeviceContext& dc);
+    void DrawPagesAcross(DeviceContext& dc);
+    // The upper pane of a split: the scanned page images (ImagePane.cpp).
+    void DrawImagePane(DeviceContext& dc);
+    // The rectangle being painted, in content pixels.
+    const RECT& PaintRect() const { return m_rcPaint; }
+    void SetPaintRect(const RECT& rect) { m_rcPaint = rect; }
+    // Brings the point (x, y) of the row's current page (view pixels from
+    // the page's corner) into view, in the stacked layouts after the page's place.
+    using CScrollView::ScrollToPosition;
+    void ScrollToPosition(int row, int x, int y);
+    // The page place of the row's current page in the stacked layouts (content pixels).
+    POINT StackedPagePlace(int row);
+
+    // ---- Zoom and the Zoom Window (ViewZoom.cpp) ----
+    void SetZoom(int index, CEMFView* source, const POINT* point);
+    void OnZoomWindowCommand(UINT id);
+    // The page image of the view's row, prepared at the view's zoom; false without one.
+    bool PrepareImage(QImage* image);
+    // The Zoom Window's picture from the page image around `origin` (pixels
+    // at `percent`); `prepared`: the holder was prepared by an earlier paint.
+    int PaintZoomImage(DeviceContext& dc, int percent, POINT origin, bool prepared);
+
+    // ---- Copy (CopyPicture.cpp) and Associate Image Files (AssociateImages.cpp) ----
+    void OnCopy();
+    // The area inside the selection rectangle as a 1-bit picture (null without one).
+    QImage CopyPicture();
+    void OnAssociateImageFiles();
+
+    // ---- Printing (ScorePrinting.cpp) ----
+    bool OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnPreparePrintDC(DeviceContext& dc, CPrintInfo* pInfo) override;
+    void OnPrint(DeviceContext& dc, CPrintInfo* pInfo) override;
+    // Every page into a PDF file at `path`; false when it cannot be written.
+    bool PrintToPdf(const std::string& path);
+    void OnSaveAsPdf();
+    void OnPrintCommand();
+    // The view's own preview (ScorePreview.cpp) and the way back.
+    void OnPrintPreview();
+    void OnReturnToMainView();
+    bool InPrintPreview() const { return m_pPreviewState != nullptr; }
+
+    // ---- Layouts and page navigation (ViewLayouts.cpp) ----
+    void ToggleTrueScrolling();
+    void SetPagesDown();
+    void SetPagesAcross();
+    void OnNextPage();
+    // Go To (GoTo.cpp); a page point (page units) brought into view in both panes.
+    void OnGoTo();
+    int ShowPagePoint(int x, int y);
+    void OnPreviousPage();
+    // The previous page from its bottom, or from its top (Shift held).
+    void PreviousPage(bool toTop);
+
+    // Page-image slots of the image pane: the most recently shown pages.
+    struct ImageSlot {
+        QImage image;  // prepared at the zoom
+        int part = -1;
+        int page = -1;
+        int age = -1;  // -1 empty, 0 most recent .. 2 least recent
+    };
+    const std::array<ImageSlot, 3>& ImageSlots() const { return m_imageSlots; }
+    void InvalidateImageSlots();
+    std::uint32_t UpdateFlags() const { return m_dwUpdateFlags; }
+    void SetPageGap(int gap) { m_nPageGap = gap; }
 
     // The memory DC of double buffering, made compatible with `dc` on first
     // use, with a bitmap of cx by cy (kept while the size stays).
@@ -136,8 +222,28 @@ private:
     // The page frame size of the view row's current page (0 by 0 without one).
     SIZE CurrentPageSize() const;
     void StepTrueScrollPage(int* centreOffset, int* extent, int* thickness);
+    // Drawing helpers (ViewDrawing.cpp).
+    void DrawPagesStacked(DeviceContext& dc, bool across);
+    void DrawPageContentStep(DeviceContext& dc);
+    void DrawSelectionOutline(DeviceContext& dc);
+    void DrawControllersOnly(DeviceContext& dc);
+    void ShowStatus();
+    // The full update (hint 0) of OnUpdate.
+    void UpdateLayout(CObject* pHint);
+    // Content extent of the stacked layouts in page units.
+    SIZE StackedContentSize();
+    // The slot holding the row's current page, loading it when needed.
+    ImageSlot* ImageSlotForCurrentPage();
+    void ChangeLayout(int layout);
+    CEMFEditScore* ScoreForPageTurn();
+    void CursorToShownPage(CEMFEditScore& score);
+    void AfterLayoutChange();
+    void MapViewCommands();
+    void MapPrintCommands();
+    // Row 0 on the page the print info's current page stands for; 0 without one.
+    int SeekPrintedPage(CPrintInfo* pInfo);
 
-    std::array<std::int32_t, 3> m_imageAges{-1, -1, -1};
+    std::array<ImageSlot, 3> m_imageSlots{};
     int m_nRow = 0;
     int m_nPageMargin = 200;
     int m_nTrueScroll = 0;
@@ -162,6 +268,16 @@ private:
     RECT m_rcXorOutline{};
     RECT m_rcZoomMark{};
     ViewTextHost m_textHost;
+    bool m_bPrintToPdf = false;
+    int m_nGoToLocation = 1;  // the Go To dialog's location, kept between uses
+    // What the preview changed: the image pane's height, zoom, Show Active Staff, layout.
+    struct PreviewState {
+        int upperRowHeight = 0;
+        int zoomIndex = 0;
+        int activeStaff = 0;
+        int layout = 0;
+    };
+    std::unique_ptr<PreviewState> m_pPreviewState;
 };
 
 }  // namespace lyr

@@ -22,7 +22,9 @@ namespace lyr {
 class CDocument;
 class CObject;
 class DeviceContext;
+class QtPagedDC;
 struct CCreateContext;
+struct CPrintInfo;
 
 class CView : public CWndOn<QAbstractScrollArea> {
 public:
@@ -52,6 +54,27 @@ public:
     // Called by the splitter when the view moved to another pane (its id
     // and shared scroll bars changed).
     virtual void OnPaneChanged();
+
+    // Printing (ViewPrinting.cpp). OnPreparePrinting sets the page range and
+    // answers whether to print (the base: DoPreparePrinting); each page gets
+    // OnPreparePrintDC (the page's layout may change there) and OnPrint
+    // (the base draws with OnDraw).
+    virtual bool OnPreparePrinting(CPrintInfo* pInfo);
+    virtual void OnBeginPrinting(DeviceContext& dc, CPrintInfo* pInfo);
+    virtual void OnPreparePrintDC(DeviceContext& dc, CPrintInfo* pInfo);
+    virtual void OnPrint(DeviceContext& dc, CPrintInfo* pInfo);
+    virtual void OnEndPrinting(DeviceContext& dc, CPrintInfo* pInfo);
+    // The print dialog over the info's printer and range (nothing asked when
+    // the info is direct); false when cancelled.
+    bool DoPreparePrinting(CPrintInfo* pInfo);
+    // The print loop: the pages of the info's range into the paged device
+    // context, with a progress dialog whose Cancel ends the job. Answers the
+    // number of pages printed.
+    int PrintPages(QtPagedDC& dc, CPrintInfo& info);
+    // File > Print on the system's printer, and the standard print preview
+    // (the same loop into the preview's pages). Views that print map them.
+    void OnFilePrint();
+    void OnFilePrintPreview();
 
     bool OnCmdMsg(UINT nID, CmdCode code, CCmdUI* pCmdUI) override;
     RECT GetClientRect() const override;

@@ -144,6 +144,29 @@ TEST_F(SettingsStoreTest, AFreshStoreLoadsTheBuiltInDefaultsOfEveryBlock) {
     EXPECT_EQ(ProfileGetInt(ids::kProfileIniVersion), 0u);
 }
 
+// The default colours the drawing reads: the active staff's ink (entry 3) on
+// the score pane (1) and the ink of a page image (2) on the image pane (0)
+// must show; the band behind the active system (13) must leave the ink
+// readable. (The defaults once gave a white ink and a black band.)
+TEST_F(SettingsStoreTest, TheDefaultInksShowOnTheirBackgrounds) {
+    Scramble();
+    ASSERT_TRUE(LoadSettings());
+    auto brightness = [](int entry) {
+        const COLORREF c = VovViewSettings().DWord(vovviewblock::ColourAt(entry));
+        return (299 * (c & 0xFF) + 587 * ((c >> 8) & 0xFF) + 114 * ((c >> 16) & 0xFF)) / 1000;
+    };
+    struct Pair {
+        const char* what;
+        int ink;
+        int background;
+    };
+    for (const Pair& pair : {Pair{"staff ink on the score pane", vovviewblock::kInkColour, vovviewblock::kPaperColour},
+                             Pair{"image ink on the image pane", 2, 0},
+                             Pair{"staff ink on the system band", vovviewblock::kInkColour, vovviewblock::kHighlightColour}}) {
+        EXPECT_GT(brightness(pair.background) - brightness(pair.ink), 128) << pair.what;
+    }
+}
+
 TEST_F(SettingsStoreTest, BlocksOwnedElsewhereAreBuiltByTheirOwnersWhenNotSet) {
     struct Owners : AppShellHooks {
         void BuildDefaultDrumKeyMap(std::span<std::uint8_t, 256> block) override {

@@ -4,7 +4,10 @@
 // their resolution and draw the page's paintable area; raster mixes are not
 // available on paper (calls that need one answer false).
 
+#include <QPageLayout>
 #include <QPainter>
+
+#include <optional>
 
 #include "platform/gfx/qt/QtPainterDC.h"
 
@@ -21,6 +24,9 @@ public:
     bool IsPrinting() const override { return true; }
     // Ends the page and starts the next one.
     bool NewPage();
+    // The layout (paper, orientation) of a page: before anything is drawn,
+    // of the first page; afterwards of the page the next NewPage starts.
+    void SetPageLayout(const QPageLayout& layout);
     // Finishes the document; drawing afterwards does nothing.
     void EndDocument();
 
@@ -30,8 +36,14 @@ protected:
     bool GathersShapes() const override { return true; }
 
 private:
+    // The painter starts with the first drawing (or page break), so that the
+    // first page can still take its own layout.
+    void Begin();
+
     QPagedPaintDevice* m_device;
     QPainter m_painter;
+    bool m_begun = false;
+    std::optional<QPageLayout> m_nextLayout;
 };
 
 // Starts the print job at once (the printer must be set up).

@@ -12,6 +12,8 @@
 #include <QWindow>
 
 #include <functional>
+#include <map>
+#include <string>
 
 #include "app/widgets/ZoomWnd.h"
 #include "document/EMFFrame.h"
@@ -37,15 +39,17 @@ inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 2000) {
     return true;
 }
 
-// Page images of 40 x 30 pixels, three to a file.
+// Page images of 40 x 30 pixels, three to a file; the loads are counted by file name.
 class StubPages : public PageImageSource {
 public:
     int PageCount(const std::filesystem::path&) override { return 3; }
-    QImage LoadPage(const std::filesystem::path&, int) override {
+    QImage LoadPage(const std::filesystem::path& path, int) override {
+        ++loads[path.filename().string()];
         QImage image(40, 30, QImage::Format_Mono);
         image.fill(1);
         return image;
     }
+    std::map<std::string, int> loads;
 };
 
 class ScoreWindowFixture : public ScoreDocFixture {

@@ -1,0 +1,218 @@
+// How the score view paints: one page at a time (double-buffered when a
+// full repaint is pending, scrolling is scaled or the controllers are fixed
+// in the window), or every page of every score part stacked down or across
+// with the workspace colour between them, a frame and a shadow.
+
+#include <algorithm>
+
+#include "app/widgets/RectTracker.h"
+#include "app/widgets/ZoomWnd.h"
+#include "document/EMFDoc.h"
+#include "document/palettes/PaletteManager.h"
+#include "document/view/EMFView.h"
+#include "document/view/ViewColours.h"
+#include "model/score/ScorePos.h"
+#include "notation/layout/PageDrawing.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/ui/FrameWnd.h"
+#include "store/blocks/BlockFields.h"
+#include "store/blocks/BlockLayouts.h"
+#include "store/cursor/ScoreCursor.h"
+
+namespace lyr {
+
+namespace {
+
+// Palette state: the selection rectangle is shown.
+constexpr std::uint32_t kShowSelection = 0x200;
+
+bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+RECT Offset(const RECT& r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+RECT Intersect(const RECT& a, const RECT& b) {
+    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+void FillIfAny(DeviceContext& dc, const RECT& r, COLORREF colour) {
+    if (!IsEmptyRect(r)) dc.FillRect(r, BrushDesc{0, colour});
+}
+
+}  // namespace
+
+void CEMFView::OnDraw(DeviceContext& dc) {
+    // A score being built is not drawn.
+    if ((AppFlagWord() & appflag::kNewScoreSources) != 0) {
+        dc.FillRect(m_rcPaint, BrushDesc{0, kWorkspaceColour});
+        return;
+    }
+    if (IsImagePaneOfSplit()) {
+        DrawImagePane(dc);
+        m_rcZoomMark = RECT{};
+        return;
+    }
+    DrawPage(dc);
+}
+
+void CEMFView::DrawPageContentStep(DeviceContext& dc) {
+    CEMFDoc* doc = GetDocument();
+    // Print in black is for paper: the screen keeps the voice colours.
+    ViewSettingsBlock& view = ViewSettings();
+    const std::uint16_t flags = view.Word(vovviewblock::kFlags);
+    view.SetWord(vovviewblock::kFlags, static_cast<std::uint16_t>(flags & ~kPrintInBlack));
+    ::lyr::DrawPage(*doc->GetScore(), m_nRow, &dc, m_zoom, false);
+    view.SetWord(vovviewblock::kFlags, flags);
+}
+
+void CEMFView::DrawSelectionOutline(DeviceContext& dc) {
+    if ((PaletteManager().State() & kShowSelection) == 0 || IsEmptyRect(m_tracker.rect)) return;
+    // The tracker's rectangle is in window pixels; the paint rectangle in content pixels.
+    const POINT origin = GetPixelScrollPos();
+    const RECT clip = Offset(m_rcPaint, -origin.x, -origin.y);
+    const POINT saved = dc.SetViewportOrg(0, 0);
+    m_tracker.DrawXor(&dc, &clip, true);
+    dc.SetViewportOrg(saved.x, saved.y);
+}
+
+void CEMFView::DrawControllersOnly(DeviceContext& dc) {
+    // The graphical controllers are drawn with the notation; without a
+    // separate controller drawing the page is drawn again.
+    if (CWinApp* app = AfxGetApp()) app->m_nAppFlags &= ~kAppControllersOnly;
+    DrawPageContentStep(dc);
+}
+
+void CEMFView::DrawPage(DeviceContext& dc) {
+    CEMFDoc* doc = GetDocument();
+    if (doc == nullptr || doc->GetScore() == nullptr) return;
+    SetCurrentScore(doc->GetHeader());
+    if (m_nTrueScroll == 1) return DrawPagesDown(dc);
+    if (m_nTrueScroll == 2) return DrawPagesAcross(dc);
+    const bool controllers = ControllersInWindow();
+    if (controllers) {
+        const POINT scroll = GetPixelScrollPos();
+        doc->GetScore()->SetControllerOrigin(-scroll.x, -scroll.y);
+    }
+    if ((AppFlagWord() & kAppControllersOnly) != 0) {
+        DrawControllersOnly(dc);
+    } else if ((m_dwUpdateFlags & 1) != 0 || m_scroll.scaleX != 1 || m_scroll.scaleY != 1 || controllers) {
+        // Through the cached memory bitmap of the client size.
+        const QWidget* owner = TheZoomWnd().IsPaintingInto(&dc) ? TheZoomWnd().Window() : viewport();
+        POINT corners[2] = {{0, 0}, {owner->width(), owner->height()}};
+        dc.DPtoLP(corners, 2);
+        DeviceContext* memory = GetMemoryDC(&dc, corners[1].x - corners[0].x, corners[1].y - corners[0].y);
+        if (memory != nullptr) {
+            memory->SetViewportOrg(-corners[0].x, -corners[0].y);
+            memory->FillRect(m_rcPaint, BrushDesc{0, PageColour()});
+            DrawPageContentStep(*memory);
+            dc.BitBlt(m_rcPaint.left, m_rcPaint.top, m_rcPaint.right - m_rcPaint.left, m_rcPaint.bottom - m_rcPaint.top,
+                      memory, m_rcPaint.left, m_rcPaint.top, gdi::SRCCOPY);
+            DrawSelectionOutline(dc);
+        } else {
+            DrawPageContentStep(dc);
+            DrawSelectionOutline(dc);
+        }
+        m_dwUpdateFlags &= ~1u;
+    } else {
+        DrawPageContentStep(dc);
+        DrawSelectionOutline(dc);
+    }
+    if (CFrameWnd* frame = GetParentFrame(); frame != nullptr && frame->GetActiveView() == this) ShowStatus();
+    if (!IsEmptyRect(m_rcXorOutline)) {
+        // A rubber-band outline the paint covered shows again.
+        RectTracker outline;
+        outline.rect = m_rcXorOutline;
+        outline.DrawXor(&dc, nullptr, false);
+        m_rcXorOutline = RECT{};
+    }
+}
+
+void CEMFView::DrawPagesDown(DeviceContext& dc) { DrawPagesStacked(dc, false); }
+void CEMFView::DrawPagesAcross(DeviceContext& dc) { DrawPagesStacked(dc, true); }
+
+void CEMFView::DrawPagesStacked(DeviceContext& dc, bool across) {
+    CEMFDoc* doc = GetDocument();
+    CEMFEditScore& score = *doc->GetScore();
+    const CScorePos keep(&score, m_nRow, 0);
+    const int halfMargin = m_zoom.Scale(m_nPageMargin / 2);
+    const RECT paint = m_rcPaint;
+    // Along the stacking direction and across it.
+    const int paintStart = across ? paint.left : paint.top;
+    const int paintEnd = across ? paint.right : paint.bottom;
+    int offset = 0, extent = 0, centre = 0, thickness = 0;
+    if (WalkPages(across ? paintStart : 0, across ? 0 : paintStart, &offset, &extent, &centre, &thickness) == 0) {
+        dc.FillRect(paint, BrushDesc{0, kWorkspaceColour});
+        return;
+    }
+    if ((AppFlagWord() & kAppControllersOnly) != 0) {
+        DrawControllersOnly(dc);
+        return;
+    }
+    // The client area (and the paint rectangle, when a caller paints more than it).
+    POINT corners[2] = {{0, 0}, {viewport()->width(), viewport()->height()}};
+    dc.DPtoLP(corners, 2);
+    corners[0] = POINT{std::min(corners[0].x, paint.left), std::min(corners[0].y, paint.top)};
+    corners[1] = POINT{std::max(corners[1].x, paint.right), std::max(corners[1].y, paint.bottom)};
+    std::unique_ptr<DeviceContext> memory = dc.CreateCompatibleDC();
+    Bitmap bitmap(std::max<int>(1, corners[1].x - corners[0].x), std::max<int>(1, corners[1].y - corners[0].y), 32);
+    Bitmap* oldBitmap = memory != nullptr ? memory->SelectBitmap(&bitmap) : nullptr;
+    int end = paintStart;
+    bool more = true;
+    while (more && offset < paintEnd) {
+        // The page's band of the paint rectangle, and the page in it.
+        const RECT band = across ? RECT{offset, paint.top, offset + extent, paint.bottom}
+                                 : RECT{paint.left, offset, paint.right, offset + extent};
+        const RECT clipped = Intersect(band, paint);
+        const int length = across ? m_zoom.Scale(CurrentPageSize().cx) : m_zoom.Scale(CurrentPageSize().cy);
+        const POINT place = across ? POINT{offset + halfMargin, centre} : POINT{centre, offset + halfMargin};
+        const RECT page = across ? RECT{place.x, place.y, place.x + length, place.y + thickness}
+                                 : RECT{place.x, place.y, place.x + thickness, place.y + length};
+        DeviceContext& target = memory != nullptr ? *memory : dc;
+        if (memory != nullptr) memory->SetViewportOrg(-corners[0].x, -corners[0].y);
+        FillIfAny(target, Intersect(clipped, page), PageColour());
+        // Around the page: the gap before it, the rest after it and both sides.
+        const RECT around[4] = {across ? RECT{band.left, band.top, page.left, band.bottom} : RECT{band.left, band.top, band.right, page.top},
+                                across ? RECT{page.right, band.top, band.right, band.bottom}
+                                       : RECT{band.left, page.bottom, band.right, band.bottom},
+                                across ? RECT{page.left, band.top, page.right, page.top} : RECT{band.left, page.top, page.left, page.bottom},
+                                across ? RECT{page.left, page.bottom, page.right, band.bottom}
+                                       : RECT{page.right, page.top, band.right, page.bottom}};
+        for (const RECT& part : around) FillIfAny(target, Intersect(clipped, part), kWorkspaceColour);
+        const POINT origin = target.GetViewportOrg();
+        target.SetViewportOrg(origin.x + place.x, origin.y + place.y);
+        if (ControllersInWindow()) {
+            const POINT scroll = GetPixelScrollPos();
+            score.SetControllerOrigin(-scroll.x, -scroll.y);
+        }
+        const int saved = target.SaveDC();
+        target.IntersectClipRect(RECT{0, 0, page.right - page.left, page.bottom - page.top});
+        DrawPageContentStep(target);
+        target.RestoreDC(saved);
+        if (m_nPageGap > 0) {
+            // The frame, and with a gap above 1 a shadow at the right and the bottom.
+            const int w = page.right - page.left;
+            const int h = page.bottom - page.top;
+            target.MoveTo(0, 0);
+            target.LineTo(w, 0);
+            target.LineTo(w, h);
+            target.LineTo(0, h);
+            target.LineTo(0, 0);
+            if (m_nPageGap > 1) {
+                target.FillRect(RECT{w + 1, m_nPageGap, w + m_nPageGap, m_nPageGap + h}, BrushDesc{0, 0});
+                target.FillRect(RECT{m_nPageGap, h + 1, m_nPageGap + w, h + m_nPageGap}, BrushDesc{0, 0});
+            }
+        }
+        target.SetViewportOrg(origin.x, origin.y);
+        if (memory != nullptr && !IsEmptyRect(clipped)) {
+            dc.BitBlt(clipped.left, clipped.top, clipped.right - clipped.left, clipped.bottom - clipped.top, memory.get(),
+                      clipped.left, clipped.top, gdi::SRCCOPY);
+        }
+        end = across ? band.right : band.bottom;
+        more = NextPage(&offset, &extent, &centre, &thickness) != 0;
+    }
+    // Beyond the last page.
+    if (!more && end < paintEnd) {
+        dc.FillRect(across ? RECT{end, paint.top, paint.right, paint.bottom} : RECT{paint.left, end, paint.right, paint.bottom},
+                    BrushDesc{0, kWorkspaceColour});
+    }
+    if (memory != nullptr) memory->SelectBitmap(oldBitmap);
+    DrawSelectionOutline(dc);
+}
+
+}  // namespace lyr

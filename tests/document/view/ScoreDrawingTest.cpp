@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPaintEvent>
+
+#include "document/ScoreToolDialogs.h"
+#include "document/UpdateHintRect.h"
+#include "document/view/StatusPanes.h"
+#include "platform/ui/StatusBar.h"
+#include "tests/document/view/TwoPartScore.h"
+
+namespace lyr {
+namespace {
+
+class ScoreDrawingTest : public test::TwoPartScoreFixture {};
+
+using test::kTestPageRgb;
+using test::kWorkspaceRgb;
+
+// Records the areas the viewport repaints.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~PaintRecorder() override { m_widget->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) areas.push_back(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+    std::vector<QRect> areas;
+
+private:
+    QWidget* m_widget;
+};
+
+TEST_F(ScoreDrawingTest, EveryLayoutPutsPagesOnTheirPlacesWithTheWorkspaceBetween) {
+    CEMFView* view = OpenTwoByTwo();
+    ASSERT_NE(view, nullptr);
+    const SIZE page = PageSize(view);
+    const ZoomRatio zoom = view->Zoom();
+    const int pw = zoom.Scale(page.cx);
+    const int ph = zoom.Scale(page.cy);
+    const int half = zoom.Scale(100);
+
+    // One page: the page from the corner, the workspace beside it.
+    QImage shot = Shot(view);
+    ASSERT_GT(shot.width(), pw + 10);
+    EXPECT_EQ(shot.pixel(pw / 2, 2), kTestPageRgb);
+    EXPECT_EQ(shot.pixel(pw + 5, ph / 2), kWorkspaceRgb);
+
+    struct Layout {
+        const char* name;
+        bool across;
+    };
+    for (const Layout& layout : {Layout{"pages down", false}, Layout{"pages across", true}}) {
+        SCOPED_TRACE(layout.name);
+        if (layout.across) {
+            view->SetPagesAcross();
+        } else {
+            view->SetPagesDown();
+        }
+        // Along the stacking: the page length plus the margin, half of it before the first page.
+        const int length = layout.across ? pw : ph;
+        const int extent = zoom.Scale((layout.across ? page.cx : page.cy) + 200);
+        // The change scrolled to the current page's top; the probes start at the first page.
+        view->ScrollToPixel(0, 0);
+        shot = Shot(view);
+        // Across: the first line inside page 0 finds its side.
+        const int side = FirstNonWorkspace(shot, half + 3, !layout.across);
+        ASSERT_GE(side, 0);
+        const auto at = [&](int along, int across) {
+            return layout.across ? shot.pixel(along, across) : shot.pixel(across, along);
+        };
+        const int middle = side + (layout.across ? ph : pw) / 2;
+        EXPECT_EQ(at(half / 2, middle), kWorkspaceRgb) << "before the first page";
+        EXPECT_EQ(at(half + 3, middle), kTestPageRgb) << "the top of page 1";
+        EXPECT_EQ(at(half + length + half / 2 + 2, middle), kWorkspaceRgb) << "between the pages";
+        ASSERT_LT(extent + half + 3, layout.across ? shot.width() : shot.height());
+        EXPECT_EQ(at(extent + half + 3, middle), kTestPageRgb) << "the top of page 2";
+        EXPECT_NE(at(extent + half + 3, side - 4), kTestPageRgb) << "beside page 2";
+    }
+}
+
+TEST_F(ScoreDrawingTest, ThePageGapGivesAFrameAndAShadowOrAFrameOrNothing) {
+    CEMFView* view = OpenTwoByTwo();
+    ASSERT_NE(view, nullptr);
+    view->SetPagesDown();
+    const SIZE page = PageSize(view);
+    const ZoomRatio zoom = view->Zoom();
+    const int pw = zoom.Scale(page.cx);
+    const int half = zoom.Scale(100);
+    const int y = half + zoom.Scale(page.cy) / 2;
+    const QRgb black = qRgb(0, 0, 0);
+    struct Case {
+        int gap;
+        QRgb outline;  // just right of the page
+        QRgb shadow;   // one further
+        QRgb beyond;   // three further
+    };
+    for (const Case& c : {Case{3, black, black, kWorkspaceRgb}, Case{1, black, kWorkspaceRgb, kWorkspaceRgb},
+                          Case{0, kWorkspaceRgb, kWorkspaceRgb, kWorkspaceRgb}}) {
+        SCOPED_TRACE(c.gap);
+        view->SetPageGap(c.gap);
+        view->OnUpdate(nullptr, 0, nullptr);
+        const QImage shot = Shot(view);
+        const int left = FirstNonWorkspace(shot, half + 3, true);
+        ASSERT_GE(left, 0);
+        EXPECT_EQ(shot.pixel(left + pw, y), c.outline);
+        EXPECT_EQ(shot.pixel(left + pw + 1, y), c.shadow);
+        EXPECT_EQ(shot.pixel(left + pw + 3, y), c.beyond);
+    }
+}
+
+TEST_F(ScoreDrawingTest, AScoreBeingBuiltShowsOnlyTheWorkspace) {
+    CEMFView* view = OpenTwoByTwo();
+    ASSERT_NE(view, nullptr);
+    for (const std::uint32_t source : {appflag::kFromRecognition, appflag::kFromMidi, appflag::kFromNiff}) {
+        SCOPED_TRACE(source);
+        app->m_nAppFlags = source;
+        const QImage shot = Shot(view);
+        EXPECT_EQ(shot.pixel(20, 20), kWorkspaceRgb);
+        EXPECT_EQ(shot.pixel(shot.width() / 3, shot.height() / 3), kWorkspaceRgb);
+        app->m_nAppFlags = 0;
+    }
+    EXPECT_EQ(Shot(view).pixel(20, 20), kTestPageRgb);
+}
+
+TEST_F(ScoreDrawingTest, UpdateHintsRepaintWhatTheyName) {
+    CEMFView* view = OpenTwoByTwo();
+    ASSERT_NE(view, nullptr);
+    view->SetZoom(8, nullptr, nullptr);  // 50 %
+    view->ScrollToPixel(0, 0);
+    QCoreApplication::processEvents();
+    PaintRecorder recorder(view->viewport());
+    const auto repainted = [&] {
+        recorder.areas.clear();
+        test::WaitFor([&] { return !recorder.areas.empty(); }, 500);
+        QCoreApplication::processEvents();
+        QRect all;
+        for (const QRect& r : recorder.areas) all |= r;
+        return all;
+    };
+    repainted();
+
+    // 1 with a rectangle: that rectangle only, at the zoom.
+    const RECT part{100, 60, 300, 200};
+    UpdateHintRect hint(&part, 1, 0);
+    view->OnUpdate(nullptr, 1, &hint);
+    EXPECT_NE(view->UpdateFlags() & 1, 0u);  // the next paint goes through the memory bitmap
+    EXPECT_EQ(repainted(), QRect(QPoint(50, 30), QPoint(149, 99)));
+    EXPECT_EQ(view->UpdateFlags() & 1, 0u);
+
+    // 1 with an empty rectangle: the whole view.
+    UpdateHintRect empty(nullptr, 1, 0);
+    view->OnUpdate(nullptr, 1, &empty);
+    EXPECT_EQ(repainted(), view->viewport()->rect());
+
+    // 2: the pane query.
+    PaneQuery query;
+    view->OnUpdate(nullptr, kHintCollectPanes, &query);
+    EXPECT_EQ(query.panes[static_cast<std::size_t>(view->CursorRow())], view);
+
+    // 3: the controllers only, once.
+    view->OnUpdate(nullptr, 3, nullptr);
+    EXPECT_NE(app->m_nAppFlags & 0x40, 0u);
+    EXPECT_EQ(repainted(), view->viewport()->rect());
+    EXPECT_EQ(app->m_nAppFlags & 0x40, 0u);
+
+    // 0: the scroll sizes follow the page; part, page and zoom in the status panes.
+    auto* bar = new CStatusBar;
+    ASSERT_TRUE(bar->Create(mainFrame));
+    bar->SetIndicators({{0, ""}, {1, ""}, {2, ""}, {3, ""}, {4, ""}, {5, ""}});
+    view->SetZoom(6, nullptr, nullptr);  // 25 %
+    view->SetContentSize(SIZE{10, 10});
+    view->OnUpdate(nullptr, 0, nullptr);
+    const SIZE page = PageSize(view);
+    EXPECT_EQ(view->ContentSize().cx, page.cx);
+    EXPECT_EQ(view->ContentSize().cy, page.cy);
+    EXPECT_EQ(view->GetContentPixelSize().y, view->Zoom().Scale(page.cy));
+    EXPECT_EQ(bar->GetPaneText(1), "Part 1 / 2");
+    EXPECT_EQ(bar->GetPaneText(2), "Page 1 / 2");
+    EXPECT_EQ(bar->GetPaneText(4), SizeStatusText(page.cx, page.cy));
+    EXPECT_EQ(bar->GetPaneText(5), "25%");
+}
+
+TEST_F(ScoreDrawingTest, StatusTextsCountFromOneAndShowSizesUnsigned) {
+    EXPECT_EQ(PartStatusText(1, 2), "Part 1 / 2");
+    EXPECT_EQ(PageStatusText(3, 7), "Page 3 / 7");
+    EXPECT_EQ(PointStatusText(-4, 12), "-4,12");
+    EXPECT_EQ(SizeStatusText(-2480, 3508), "2480\xC3\x97" "3508");
+    EXPECT_EQ(ZoomStatusText(400), "400%");
+}
+
+TEST_F(ScoreDrawingTest, NextPageCrossesScorePartsAndPreviousPageDoesNot) {
+    CEMFView* view = OpenTwoByTwo();
+    ASSERT_NE(view, nullptr);
+    CEMFEditScore& score = *view->ScoreDocument()->GetScore();
+    const int row = view->CursorRow();
+    view->OnNextPage();
+    EXPECT_EQ(score.GetCurPart(row), 0);
+    EXPECT_EQ(score.GetCurPage(row), 1);
+    view->OnNextPage();
+    EXPECT_EQ(score.GetCurPart(row), 1);
+    EXPECT_EQ(score.GetCurPage(row), 0);
+    EXPECT_EQ(score.GetCurPart(0), 1);  // the editing cursor went along, to the first staff
+    EXPECT_EQ(score.GetCurStaff(0), 0);
+    // The first page of a score part: Previous Page stays.
+    view->OnPreviousPage();
+    EXPECT_EQ(score.GetCurPart(row), 1);
+    EXPECT_EQ(score.GetCurPage(row), 0);
+    // The last page of the last part: Next Page stays.
+    view->OnNextPage();
+    view->OnNextPage();
+    EXPECT_EQ(score.GetCurPart(row), 1);
+    EXPECT_EQ(score.GetCurPage(row), 1);
+}
+
+TEST_F(ScoreDrawingTest, PreviousPageShowsTheBottomOfThePageOrWithShiftItsTop) {
+    CEMFView* view = OpenTwoByTwo();
+    ASSERT_NE(view, nullptr);
+    view->SetZoom(9, nullptr, nullptr);  // 100 %: the page is taller than the window
+    view->OnNextPage();
+    ASSERT_TRUE(view->IsScrollBarEnabled(SB_VERT));
+    view->PreviousPage(false);
+    EXPECT_EQ(view->ScoreDocument()->GetScore()->GetCurPage(view->CursorRow()), 0);
+    EXPECT_EQ(view->GetScrollPos(SB_VERT), view->GetScrollLimit(SB_VERT));
+    view->OnNextPage();
+    EXPECT_EQ(view->GetScrollPos(SB_VERT), 0);
+    view->PreviousPage(true);
+    EXPECT_EQ(view->GetScrollPos(SB_VERT), 0);
+}
+
+// Go To's dialog: the location and number given, the values shown kept.
+class GoToDialog : public ScoreToolDialogs {
+public:
+    bool GoTo(GoToChoices& choices) override {
+        shown = choices;
+        choices.location = location;
+        choices.number = number;
+        return true;
+    }
+    int location = 0;
+    int number = 1;
+    GoToChoices shown;
+};
+
+TEST_F(ScoreDrawingTest, GoToFindsTheScorePartOrPageAndTheCursorFollows) {
+    CEMFView* view = OpenTwoByTwo();
+    ASSERT_NE(view, nullptr);
+    GoToDialog dialog;
+    ScopedHook<ScoreToolDialogs> guard{ScoreToolDialogsSlot(), &dialog};
+    CEMFEditScore& score = *view->ScoreDocument()->GetScore();
+    const int row = view->CursorRow();
+    struct Case {
+        const char* name;
+        int location, number, part, page;
+    };
+    for (const Case& c : {Case{"score part 2", 0, 2, 1, 0}, Case{"page 2 of it", 1, 2, 1, 1}, Case{"score part 1", 0, 1, 0, 0},
+                          Case{"a page past the end stays", 1, 9, 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        dialog.location = c.location;
+        dialog.number = c.number;
+        view->OnCommand(viewcmd::kGoTo);
+        EXPECT_EQ(score.GetCurPart(row), c.part);
+        EXPECT_EQ(score.GetCurPage(row), c.page);
+        EXPECT_EQ(score.GetCurPart(0), c.part);
+        EXPECT_EQ(score.GetCurPage(0), c.page);
+    }
+    // The dialog showed where the view was and what there is.
+    EXPECT_EQ(dialog.shown.currentPart, 1);
+    EXPECT_EQ(dialog.shown.currentPage, 1);
+    EXPECT_EQ(dialog.shown.partCount, 2);
+    EXPECT_EQ(dialog.shown.pageCount, 2);
+    EXPECT_EQ(dialog.shown.location, 0);  // the location chosen last time: score part
+    EXPECT_TRUE(dialog.shown.newViewAllowed);
+}
+
+}  // namespace
+}  // namespace lyr
