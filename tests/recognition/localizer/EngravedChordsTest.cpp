@@ -1,7 +1,8 @@
 // Chords written into the score from engraved pages through the page entry
-// and the page driver: every unbeamed chord LilyPond engraved comes back with
-// its steps, accidentals, dots, kind and direction, at 300 and 200 dpi and on
-// a turned, speckled copy; pages without accidentals get none.
+// and the page driver: every chord LilyPond engraved comes back with its
+// steps, accidentals, dots, kind (beamed chords with their beams) and
+// direction, at 300 and 200 dpi and on a turned, speckled copy; pages
+// without accidentals get none.
 //
 // The engraving gives the stems and their heads (<name>.heads); the
 // accidentals and dots of each chord are those of the LilyPond source.
@@ -117,7 +118,9 @@ TEST_P(EngravedChordsTest, EveryEngravedChordIsWrittenWithItsAccidentalsAndDots)
                 // The stem is up when its heads sit at its lower end.
                 const double lowestY = stave.lines[4] - (chord.heads.back().step - 128) * 20.7 / 2;
                 const bool up = std::abs(chord.stem.bottom - lowestY) < std::abs(chord.stem.top - lowestY);
-                WrittenStem engraved{static_cast<int>(x), chord.heads.front().filled ? 4 : 3, want.dots, up, {}};
+                // A beamed chord's kind counts its beams (4 a quarter, 5 an eighth …).
+                const int kind = chord.heads.front().filled ? 4 + chord.beams : 3;
+                WrittenStem engraved{static_cast<int>(x), kind, want.dots, up, {}};
                 for (std::size_t h = 0; h < chord.heads.size(); ++h)
                     engraved.notes.emplace_back(chord.heads[h].step, want.accidentals[h]);
                 dotted += want.dots > 0;
