@@ -9,7 +9,10 @@
 #include "recognition/localizer/Localizer.h"
 #include "recognition/notes/BeamGroupSet.h"
 #include "recognition/notes/StemStore.h"
+#include "recognition/analysis/PageStaveTable.h"
+#include "recognition/localizer/SymbolEraser.h"
 #include "tests/recognition/localizer/BeamPiece.h"
+#include "tests/recognition/localizer/PageDib.h"
 #include "tests/recognition/localizer/ZoneFixture.h"
 
 namespace lyr::test {
@@ -83,6 +86,27 @@ TEST_F(BeamGroupSetTest, StemsUnderOneBeamBecomeOneGroupAndALoneStubNone) {
     int groupEnd = -1;
     EXPECT_EQ(m_groups.GetGroupStaffAndEnd(0, &groupEnd), 0);
     EXPECT_EQ(groupEnd, 0);
+}
+
+TEST_F(BeamGroupSetTest, TheBeamsArePaintedOutBetweenTheirStems) {
+    m_page.Beam(400, 220, 643, 220, 10);
+    for (int x : {400, 520, 640}) m_page.Stem(x, 220, 330, 3);
+    Ready();
+    for (int x : {640, 520, 400}) Add(0, x, 220, 330).TraceEnds(m_loc.GetStaffStems(0).Params());
+    ASSERT_EQ(m_groups.Sort(), 1);
+    // The bitmap the eraser paints: ink over the beam and a row of ink under it.
+    Dib dib(kWidth, kHeight);
+    for (int y = 220; y < 230; ++y) dib.Ink(380, 660, y);
+    dib.Ink(380, 660, 240);
+    CSymbolEraser eraser;
+    eraser.Init(dib.bytes, PageStaveTable{}, 3);
+    m_groups.MarkAreas(eraser);
+    for (int x : {410, 470, 600}) {
+        for (int y = 220; y < 230; ++y) EXPECT_FALSE(dib.Ink(x, y)) << x << ", " << y;
+        EXPECT_TRUE(dib.Ink(x, 240)) << "below the beam " << x;
+    }
+    EXPECT_TRUE(dib.Ink(390, 225)) << "left of the first stem";
+    EXPECT_TRUE(dib.Ink(655, 225)) << "right of the last stem";
 }
 
 TEST_F(BeamGroupSetTest, GroupsSharingAStemKeepTheOutermostLine) {

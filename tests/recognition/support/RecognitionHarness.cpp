@@ -158,9 +158,13 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
                 } else if (TagIs(r, "not~")) {
                     chordHasNotes = true;
                     const std::span<const std::uint8_t> bytes(r, r[4]);
-                    if (!written.empty())
+                    if (!written.empty()) {
                         written.back().notes.emplace_back(GetField(bytes, rec::note::kStep),
                                                           GetField(bytes, rec::note::kAccidental));
+                        const int head = GetField(bytes, rec::note::kHead);
+                        if (head & rec::note::kOnStaffBelow) written.back().otherStaff = 1;
+                        if (head & rec::note::kOnStaffAbove) written.back().otherStaff = -1;
+                    }
                 } else if (TagIs(r, "clef")) {
                     ++symbols.clefs;
                 } else if (TagIs(r, "kysg")) {
@@ -169,6 +173,8 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
                     ++symbols.timeSignatures;
                 } else if (TagIs(r, "beam")) {
                     ++symbols.beams;
+                    if (!written.empty())
+                        written.back().beamId = GetField(std::span<const std::uint8_t>(r, r[4]), rec::beam::kBeamId);
                 } else if (IsMark(r)) {
                     ++symbols.marks;
                 }

@@ -52,13 +52,17 @@ struct StaffSymbols {
 
 // A stem of a chord as recognition wrote it: page x of its box's middle,
 // note kind, dots, direction and its notes (step and accidental code, 0 for
-// none), highest first.
+// none), highest first; the id of the beam record after it (-1 without) and
+// the staff its heads sit on against the stem's (+1 the staff below, -1 the
+// one above).
 struct WrittenStem {
     int x = 0;
     int kind = 0;
     int dots = 0;
     bool up = false;
     std::vector<std::pair<int, int>> notes;
+    int beamId = -1;
+    int otherStaff = 0;
 };
 
 struct PageRecognition {
