@@ -1,15 +1,20 @@
 // The gap classifier of page analysis with the recognition installed: an
 // arpeggio's wavy line through the gap between two staves is no barline,
-// the straight barline beside it still is.
+// the straight barline beside it still is; on a painted pair of staves and
+// on an engraved piano system.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "recognition/analysis/GapSegments.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/localizer/RecognitionInstall.h"
 #include "tests/recognition/analysis/BarlineFixture.h"
+#include "tests/recognition/support/RecognitionHarness.h"
 
 namespace lyr::test {
 namespace {
@@ -61,6 +66,31 @@ TEST_F(ArpeggioGapTest, TheWavyLineIsRefusedAndTheBarlineKept) {
     EXPECT_EQ(Classify(300), kGapNone);
     EXPECT_NE(Classify(501), kGapNone) << "a straight bar holds no wavy line";
     EXPECT_NE(arpeggioBefore, kGapNone) << "without the test the wavy line passes for a bar";
+}
+
+// arpeggio_gap.ly: a piano system whose arpeggios run through both staves.
+// LilyPond put the barline between the measures at x 1224 and the wavy lines
+// of the two arpeggios at about x 745 and 1303 (300 dpi). Without the
+// wavy-line test page analysis takes both for barlines.
+TEST(EngravedArpeggioGapTest, TheArpeggiosAreNoBarlines) {
+    const EngravedPage source("arpeggio_gap.tif", 0.0);
+    ASSERT_TRUE(source.Page());
+    const auto near = [](const std::vector<int>& xs, int x) {
+        return std::any_of(xs.begin(), xs.end(), [x](int b) { return std::abs(b - x) < 15; });
+    };
+    for (const bool withTest : {true, false}) {
+        RecognitionHarness harness;
+        if (!withTest) InstallSolidShapeTest(nullptr);
+        const PageRecognition result = harness.Recognize(*source.Page());
+        ASSERT_EQ(result.result, 1);
+        ASSERT_EQ(result.systems, std::vector<int>{2});
+        for (std::size_t s = 0; s < 2; ++s) {
+            const std::vector<int>& bars = result.barlines[s];
+            EXPECT_TRUE(near(bars, 1224)) << "staff " << s << " keeps its barline";
+            EXPECT_EQ(near(bars, 745), !withTest) << "staff " << s << (withTest ? " with" : " without") << " the test";
+            EXPECT_EQ(near(bars, 1303), !withTest) << "staff " << s << (withTest ? " with" : " without") << " the test";
+        }
+    }
 }
 
 }  // namespace

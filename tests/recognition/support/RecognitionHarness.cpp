@@ -9,6 +9,7 @@
 #include "platform/core/MemBlock.h"
 #include "recognition/analysis/PageAnalysisEntry.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
+#include "recognition/analysis/SolidShapeHook.h"
 #include "recognition/analysis/TurnedPageSkew.h"
 #include "recognition/localizer/Localizer.h"
 #include "recognition/localizer/RecognitionInstall.h"
@@ -70,11 +71,13 @@ RecognitionHarness::RecognitionHarness() {
     SetCurrentScore(m_header);
     EmfInsertPart(m_header, m_data, kSeekNext, "Recognized", "Rec");
     m_pPreviousSink = SetProgressSink(&m_progress);
+    m_pPreviousShapes = SolidShapeSlot().Installed();
     m_pPreviousLocalizer = InstallRecognition();
 }
 
 RecognitionHarness::~RecognitionHarness() {
     SymbolLocalizerSlot().Set(m_pPreviousLocalizer);
+    SolidShapeSlot().Set(m_pPreviousShapes);
     SetProgressSink(m_pPreviousSink);
     EmfFreeWorkScore(m_header);
     EmfResetCursor(m_data, 0);
@@ -137,6 +140,7 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
         for (int staff = 0; staff < out.systems.back(); ++staff) {
             StaffSymbols symbols;
             std::vector<WrittenStem> written;
+            std::vector<int> barlines;
             EmfSeekStaff(m_data, 0, staff);
             const CShortRect origin = ReadRect16(EmfCurrentStaffBlock(m_data, 0), layout::staff::kRect);
             bool chordHasNotes = false;
@@ -165,6 +169,9 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
                         if (head & rec::note::kOnStaffBelow) written.back().otherStaff = 1;
                         if (head & rec::note::kOnStaffAbove) written.back().otherStaff = -1;
                     }
+                } else if (TagIs(r, "barl")) {
+                    const CShortRect box = ReadRect16(std::span<const std::uint8_t>(r, r[4]), rec::hdr::kBoxOffset);
+                    barlines.push_back(origin.left + (box.left + box.right) / 2);
                 } else if (TagIs(r, "clef")) {
                     ++symbols.clefs;
                 } else if (TagIs(r, "kysg")) {
@@ -183,6 +190,7 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
             out.staves.push_back(symbols);
             for (WrittenStem& stem : written) std::sort(stem.notes.rbegin(), stem.notes.rend());
             out.stems.push_back(written);
+            out.barlines.push_back(barlines);
         }
     }
     EmfReleaseSystem(m_data, 0);

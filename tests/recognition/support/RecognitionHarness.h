@@ -15,6 +15,7 @@
 #include "store/blocks/ScoreBlocks.h"
 
 namespace lyr {
+class SolidShapeTest;
 class SymbolLocalizerHooks;
 }
 
@@ -70,6 +71,7 @@ struct PageRecognition {
     std::vector<int> systems;          // staves per system
     std::vector<StaffSymbols> staves;  // page order
     std::vector<std::vector<WrittenStem>> stems;  // per staff in page order, as written
+    std::vector<std::vector<int>> barlines;       // per staff in page order, page x of each barline's middle
     std::vector<std::string> progress;
     PageTrace trace;
     bool retried = false;              // handed back with its skew first
@@ -103,6 +105,7 @@ private:
     RecordingProgress m_progress;
     ProgressSink* m_pPreviousSink = nullptr;
     SymbolLocalizerHooks* m_pPreviousLocalizer = nullptr;
+    SolidShapeTest* m_pPreviousShapes = nullptr;
     std::function<void()> m_afterStemEnds;
     int m_nSkew = 0;
 };
