@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "recognition/notes/HookSearch.h"
+#include "recognition/notes/ProfileShapes.h"
 #include "tests/recognition/localizer/StemFixture.h"
 
 namespace lyr::test {
@@ -80,6 +81,9 @@ TEST(HookPeakTest, APeakFallingByMoreThanHalfInOneRowIsRefused) {
             << c.peak;
 
     std::vector<int> p{1, 1, 3, 6, 9, 4, 2, 1, 1, 5, 8};
+    EXPECT_EQ(ProfileIndexOf(p.data(), 9), 4);
+    EXPECT_EQ(ProfileFlatLength(p.data(), 11), 1);
+    EXPECT_EQ(ProfileFlatLength(std::vector<int>{4, 4, 4}.data(), 3), 2);
     int end = static_cast<int>(p.size());
     EXPECT_EQ(FindProfilePeak(p.data(), 1, end), 4);
     EXPECT_EQ(end, 8) << "the descent stops where the next rise begins";
