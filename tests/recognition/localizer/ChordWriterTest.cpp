@@ -1,5 +1,6 @@
 // Recognised stems written into a staff of the store: the chord, stem, note
-// and beam records and the fields recognition fills in.
+// and beam records and the fields recognition fills in, also as the beam
+// groups write their stems.
 
 #include <gtest/gtest.h>
 
