@@ -48,9 +48,11 @@ MsgAnswer MessageAnswerOf(int nCode, MsgButtons buttons) {
 MsgAnswer AppMessageSink::Show(const Message& message) {
     CWnd* mainWnd = AfxGetMainWnd();
     CMessageBoxDlg box(mainWnd != nullptr && !mainWnd->IsDestroyed() ? mainWnd->GetWidget() : nullptr);
-    box.m_bShowCheck = 0;
-    const int nCode =
-        box.Show(message.caption, message.text, std::string(), MessageBoxStyleOf(message.buttons, message.icon), 0);
+    // A notice with a do-not-show-again box reports whether it was ticked.
+    box.m_bShowCheck = message.checkBox.empty() ? 0 : 1;
+    const int nCode = box.Show(message.caption, message.text, message.checkBox,
+                               MessageBoxStyleOf(message.buttons, message.icon), 0);
+    if (!message.checkBox.empty() && message.checkBoxTicked) *message.checkBoxTicked = box.m_bDontShow != 0;
     return MessageAnswerOf(nCode, message.buttons);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/AppMessageSink.h"
 #include "app/MidiThruShell.h"
+#include "app/NewScoreCompletion.h"
 #include "app/ProgramTimer.h"
 #include "app/ProgressDlg.h"
 #include "app/ScoreClipboardPort.h"
@@ -23,6 +24,8 @@
 #include "model/elements/ElementLayoutHooks.h"
 #include "model/vov/ScoreTempFiles.h"
 #include "model/score/ScoreCompanions.h"
+#include "notation/edit/InsertionRoutines.h"
+#include "notation/edit/TextCommit.h"
 #include "notation/edit/EditingHooks.h"
 #include "notation/edit/ScoreApi.h"
 #include "notation/layout/ElementGeometry.h"
@@ -149,6 +152,15 @@ struct ProgramHooks::Installed {
     // the hidden-record rule, curves, cross-staff voice lines and accidental
     // columns to notation editing.
     ScopedHook<NotationServices> notationServices{NotationServicesSlot(), &EditingServices()};
+    // The symbol dispatch reaches the editing tools' insertion routines.
+    ScopedHook<InsertionTools> insertionTools{InsertionToolsSlot(), &EditingInsertionRoutines()};
+    // The text and lyric tools commit their in-place edits and mend lyric
+    // hyphens through notation editing.
+    ScopedHook<TextEditServices> textEditing{TextEditServicesSlot(), &EditingTextServiceCalls()};
+    // Page, system and guitar-chord drawing scale text styles the same way.
+    ScopedHook<ScoreFontHooks> scoreFonts{ScoreFontSlot(), &EditingScoreFontCalls()};
+    // A new score gets its end barlines and initial time signature from notation editing.
+    ScopedHook<ScoreBuildHooks> scoreBuild{ScoreBuildSlot(), &NewScoreCompletionHooks()};
     // Mouse buttons and modifier keys as Qt knows them, the other keys as
     // the application's events left them.
     KeyStateTracker keyTracker;
@@ -221,6 +233,10 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"NotationLayoutSlot", NotationLayoutSlot().IsInstalled()},
         {"ScoreApiSlot", ScoreApiSlot().IsInstalled()},
         {"NotationServicesSlot", NotationServicesSlot().IsInstalled()},
+        {"InsertionToolsSlot", InsertionToolsSlot().IsInstalled()},
+        {"TextEditServicesSlot", TextEditServicesSlot().IsInstalled()},
+        {"ScoreFontSlot", ScoreFontSlot().IsInstalled()},
+        {"ScoreBuildSlot", ScoreBuildSlot().IsInstalled()},
         {"KeyStateSlot", KeyStateSlot().IsInstalled()},
         {"StaffRecordsSlot", StaffRecordsSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},

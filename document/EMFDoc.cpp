@@ -144,6 +144,8 @@ void CEMFDoc::DeleteContents() {
 void CEMFDoc::MakeScore(ScoreData data) {
     SetCurrentScore(m_pHeader);
     InitForDocument(m_pScore, m_pHeader, data);
+    // The score reaches this document's tempo store.
+    if (m_pScore) m_pScore->m_pDocLink = this;
 }
 
 bool CEMFDoc::OnNewDocument() {

@@ -65,7 +65,7 @@ struct ImageAssociation {
     std::uint16_t page;       // page inside the score part, 0-based
 };
 
-class CEMFDoc : public CDocument {
+class CEMFDoc : public CDocument, public EditScoreDocLink {
 public:
     CEMFDoc();
     ~CEMFDoc() override;
@@ -153,7 +153,7 @@ public:
     // document modified and updates the views: hint 0 with the whole-view
     // relayout object when `hint` is 0, else `hint`; a shown tempo lane is
     // refreshed and updated in full (OptionCommands.cpp).
-    void StoreTempo(int tempo, int hint);
+    void StoreTempo(int tempo, int hint) override;
     // The score view's Default Voices and voice buttons (voice 1..4) on the
     // selected stems (StemCommands.cpp).
     void SetDefaultVoices();

@@ -2,6 +2,7 @@
 
 #include "document/RepeatsDlg.h"
 #include "document/palettes/PaletteManager.h"
+#include "notation/edit/ArticulationTool.h"
 
 namespace lyr {
 
@@ -11,6 +12,12 @@ void DocumentEditOperations::SelectPaletteTool(int tool) {
 }
 
 bool DocumentEditOperations::RepeatsDialog(int& count) { return RunRepeatsDialog(count); }
+
+int DocumentEditOperations::RunArticulationTool(CEMFScore& score, int keep) {
+    ArticulationTool tool(score, 0);
+    tool.m_keep = keep;
+    return tool.Run();
+}
 
 DocumentEditOperations& DocumentEditOperationCalls() {
     static DocumentEditOperations calls;

@@ -1,10 +1,10 @@
 #pragma once
 // What the score document's layer answers in notation editing's operation
 // seam: the palette's current tool (the ending tools hand over to each
-// other) and the Repeats dialog of the ending tool. The barline search
-// across a system, the voice word of spanner pairs, the selection step at a
-// point and the articulation tool keep the seam's defaults until the editing
-// parts that own them are built.
+// other), the Repeats dialog of the ending tool and the articulation tool
+// that erases the articulations of a selection. The barline search across a
+// system, the voice word of spanner pairs and the selection step at a point
+// keep the seam's defaults until the editing parts that own them are built.
 
 #include "notation/edit/EditOperationHooks.h"
 
@@ -14,6 +14,7 @@ class DocumentEditOperations : public EditOperationHooks {
 public:
     void SelectPaletteTool(int tool) override;
     bool RepeatsDialog(int& count) override;
+    int RunArticulationTool(CEMFScore& score, int keep) override;
 };
 
 // The program's one instance (installed by app/CompositionRoot.cpp).

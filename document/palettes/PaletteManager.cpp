@@ -139,6 +139,16 @@ int CPaletteManager::SelectTool(int id) {
     return 1;
 }
 
+// A tool picked up from a symbol carries its values from the symbol, so it
+// is selected as the tool-state restore selects: without its dialog.
+void CPaletteManager::CheckTool(int id) {
+    if (!IsTool(id) || IsChecked(id)) return;
+    const std::uint32_t restoring = m_dwState & kModeRestoring;
+    m_dwState |= kModeRestoring;
+    SelectTool(id);
+    m_dwState = (m_dwState & ~kModeRestoring) | restoring;
+}
+
 int CPaletteManager::ChooseCursor(int tool, int handVariant) {
     m_dwState &= ~kModeArrowShown;
     CursorChoice choice;

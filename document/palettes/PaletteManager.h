@@ -158,6 +158,18 @@ public:
         tuplet = m_nGroupDivisions;
         normal = m_nGroupValue;
     }
+    void ResetToolFlags() override { ResetToolFlags(true); }
+    void CheckTool(int tool) override;
+    void SetMultiRestCount(int count) override { m_nMultiRestCount = count; }
+    void SetCustomTimeSignature(int numerator, int denominator) override {
+        m_nTimeNumerator = numerator;
+        m_nTimeDenominator = denominator;
+    }
+    void SetCustomRhythmicGroup(int tuplet, int normal) override {
+        m_nGroupDivisions = tuplet;
+        m_nGroupValue = normal;
+    }
+    void RefreshCursor() override { RefreshCursor(0); }
 
 private:
     std::uint8_t& FlagRef(int id) { return m_flags[static_cast<std::size_t>(id - tool::kFirst)]; }

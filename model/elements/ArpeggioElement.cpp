@@ -349,7 +349,8 @@ void CArpeggioElement::GetFreeSpace(int* left, int* right) {
         }
     }
     const int g = ArpeggioGlyphWidth(m_pScore, m_nRow);
-    if (*right - *left > g + kFarthest) *left = *right - g - kFarthest;
+    // Without a neighbour on the left *left is still INT_MIN: compare in 64 bits.
+    if (static_cast<std::int64_t>(*right) - *left > g + kFarthest) *left = *right - g - kFarthest;
 }
 
 bool CArpeggioElement::CheckDrag(const RECT& box, POINT* result) {

@@ -75,6 +75,17 @@ std::uint8_t ReplaceMarkByte(std::uint8_t* record, std::uint8_t value) {
     return old;
 }
 
+CSavedCursor& CSavedCursor::Save(CEMFScore* score, int row, bool restore) {
+    m_pScore = score;
+    m_nRow = row;
+    m_bRestore = restore ? 1 : 0;
+    if (score) {
+        score->SelectContext();
+        EmfSaveCursor(score->GetData(), row, m_saved);
+    }
+    return *this;
+}
+
 int CSavedCursor::Restore() {
     if (!m_bRestore || !m_pScore) return 0;
     m_pScore->SelectContext();

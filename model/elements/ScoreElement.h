@@ -30,6 +30,9 @@ struct CSavedCursor {
     int m_bRestore = 0;
     SavedCursor m_saved{};
 
+    // Binds the object to the score and row, keeps the flag and saves the
+    // row's position at once.
+    CSavedCursor& Save(CEMFScore* score, int row, bool restore);
     // Puts the row back when the restore flag is set; 0 when it is clear.
     int Restore();
 };

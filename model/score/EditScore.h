@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "model/score/EMFScore.h"
+#include "model/score/EditScoreHost.h"
 
 namespace lyr {
 
@@ -41,6 +42,8 @@ public:
     std::int32_t m_nDragTool = 0;          // palette tool id of the dragged symbol
     std::uint32_t m_dwLastInsertPos = 0;   // packed position of row 0 at the last insertion
     CEMFView* m_pView = nullptr;           // set by the view that edits the score
+    EditScoreViewLink* m_pViewLink = nullptr;  // the M-key flag of the view; null: none
+    EditScoreDocLink* m_pDocLink = nullptr;    // the document's tempo store; null: none
     std::array<std::uint8_t, kGuitarChordSize> m_guitarChord{};  // the guitar-chord tool's work record
 
     std::uint16_t m_wFileVersion = 0;      // the ".vov" version last read, 0 when built from scratch
@@ -51,6 +54,11 @@ public:
 private:
     std::unique_ptr<EditCompanion> m_pCompanion;
 };
+
+// The M-key flag of the score's view, 0 without a host.
+inline int MKeyPlacementFlag(const CEMFEditScore& score) {
+    return score.m_pViewLink ? score.m_pViewLink->MKeyPlacementFlag() : 0;
+}
 
 // The current minute of the system's steady clock.
 std::uint32_t CurrentMinute();

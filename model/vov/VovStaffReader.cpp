@@ -15,6 +15,7 @@
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/ChordRecords.h"
+#include "store/hooks/NotationLayoutHooks.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
 #include "store/records/RecordTypeTable.h"
@@ -211,7 +212,11 @@ bool VovReader::CheckStaff() {
 }
 
 bool VovReader::AfterStaff() {
-    if (m_nVersion < 295) ConvertLyricLineCodes(m_score, kReadRow, DocumentSettings().PlainLineCode());
+    if (m_nVersion < 295) {
+        ConvertLyricLineCodes(m_score, kReadRow, DocumentSettings().PlainLineCode());
+        // The converted codes are made consistent along the staff's verses.
+        NotationLayoutCalls().FixLyricHyphens(m_score.GetData(), kReadRow);
+    }
     if (m_nVersion < 298) ShiftTextStyleIndices(m_score, kReadRow);
     const int position =
         m_nTotal == 0 ? 1000 : static_cast<int>(1000 * static_cast<std::uint64_t>(m_in.Pos()) / m_nTotal);

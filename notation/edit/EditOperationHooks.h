@@ -3,7 +3,8 @@
 // them or of editing parts that come later: the palette's current tool, the
 // Repeats dialog, the barline search across a system, the voice word of a
 // two-record spanner, the selection step at a point, and the articulation
-// tool that deletes the articulations of a selection. Until they are installed the answers are those of a program
+// tool (ArticulationTool.h) that deletes the articulations of a selection.
+// Until they are installed the answers are those of a program
 // without them: no tool change, the dialog cancelled, no barline found
 // across the system, no spanner voice set, no symbol selected, nothing
 // deleted.

@@ -1,6 +1,7 @@
 #include "notation/edit/EditingHooks.h"
 
 #include "model/score/EMFScore.h"
+#include "model/score/EditScore.h"
 #include "model/score/OpenScores.h"
 #include "notation/edit/AccidentalPlacer.h"
 #include "notation/edit/BeamGeometry.h"
@@ -14,6 +15,8 @@
 #include "notation/edit/ScoreTies.h"
 #include "notation/edit/SlurShaping.h"
 #include "notation/edit/SymbolLayout.h"
+#include "notation/edit/SymbolTools.h"
+#include "notation/edit/TextCommit.h"
 #include "notation/edit/Ties.h"
 #include "notation/edit/TupletLayout.h"
 #include "notation/layout/RowTies.h"
@@ -54,6 +57,14 @@ void EditingStoreLayout::LayoutChordHeads(ScoreData data, int chord, int directi
 
 int EditingStoreLayout::RepairTieAcrossSystems(ScoreData data, int tieId) {
     return ScoreApiRemoveTie(ResolveScoreData(data), tieId);
+}
+
+void EditingStoreLayout::FixLyricHyphens(ScoreData data, int row) {
+    if (CEMFEditScore* edited = OpenScoreOf(data)) {
+        EditingTextServiceCalls().FixLyricHyphens(*edited, row);
+    } else if (CEMFScore* score = GetScoreOfData(data)) {
+        FixLyricHyphensOfStaff(*score, row);
+    }
 }
 
 void EditingStoreLayout::ShapeTieBetween(ScoreData data, int startOffset, int endOffset, int startX, int startY,
@@ -109,6 +120,10 @@ int EditingElementLayout::PlaceGuitarChord(CEMFScore* score, int row, int offset
 
 int EditingElementLayout::PlaceTempoMark(CEMFScore* score, int row, int offset, int x, bool keepX) {
     return score ? lyr::PlaceTempoMark(*score, row, offset, x, keepX) : -1;
+}
+
+int EditingElementLayout::PlaceGlyphSymbol(CEMFScore* score, int row, std::uint32_t tag, int offset) {
+    return score ? lyr::PlaceGlyphSymbol(*score, row, tag, offset) : -1;
 }
 
 int EditingElementLayout::MoveRecordIntoOrder(CEMFScore* score, int row, int offset, int refresh) {
@@ -180,6 +195,21 @@ COLORREF EditingNotationServices::StemColor(CEMFScore* score, int row, int offse
 
 bool EditingNotationServices::IsRecordShown(const DeviceContext& dc, std::span<const std::uint8_t> record) {
     return record.size() <= 5 || ShouldDrawRecord(dc, record[5]);
+}
+
+void EditingNotationServices::DrawLineSymbol(CEMFScore* score, int row, DeviceContext& dc, int offset,
+                                             const CStaffGeometry& geometry) {
+    if (score) lyr::DrawLineSymbol(*score, row, dc, offset, geometry);
+}
+
+void EditingNotationServices::DrawGlyphSymbol(CEMFScore* score, int row, DeviceContext& dc, int offset,
+                                              const CStaffGeometry& geometry) {
+    if (score) lyr::DrawGlyphSymbol(*score, row, dc, offset, geometry);
+}
+
+void EditingNotationServices::DrawTempoMark(CEMFScore* score, int row, DeviceContext& dc, int offset,
+                                            const CStaffGeometry& geometry) {
+    if (score) DrawTempoMarkRecord(*score, row, dc, offset, geometry);
 }
 
 void EditingNotationServices::DrawCrossStaffVoicing(CEMFScore* score, int row, DeviceContext& dc, int offset,

@@ -4,13 +4,16 @@
 //
 // - the store's layout calls: clefs and signatures laid out, a flipped
 //   stem's beam laid out again, a tie whose other half lies in the
-//   neighbouring system removed (on top of notation layout's chord layout);
+//   neighbouring system removed, the lyric hyphens of a staff mended (on top
+//   of notation layout's chord layout);
 // - the store's score-object calls: tie validation and tie reaches (on top
 //   of the element handles' answers);
-// - the element handles' placing of pasted guitar chords and tempo marks
+// - the element handles' placing of pasted guitar chords, tempo marks and
+//   glyph symbols
 //   and the x order of a placed record (on top of notation layout's geometry);
 // - chord layout's and drawing's hand-ons: beams and tuplets laid out,
-//   beam lines for the beam renderer, time signatures drawn, the colours of
+//   beam lines for the beam renderer, time signatures, line and glyph
+//   symbols and tempo marks drawn, the colours of
 //   records and stems, the hidden-record rule, the slur and tie curves, the
 //   cross-staff voice lines and the accidental columns;
 // - the record paste's ties: a tie put behind the pasted note under a point;
@@ -32,6 +35,7 @@ public:
     void LayoutTimeSignature(ScoreData data, int offset, int x, int row) override;
     void LayoutChordHeads(ScoreData data, int chord, int direction) override;
     int RepairTieAcrossSystems(ScoreData data, int tieId) override;
+    void FixLyricHyphens(ScoreData data, int row) override;
     void ShapeTieBetween(ScoreData data, int startOffset, int endOffset, int startX, int startY, int endX, int endY,
                          int sameStaff) override;
 };
@@ -52,6 +56,7 @@ class EditingElementLayout : public LayoutElementGeometry {
 public:
     int PlaceGuitarChord(CEMFScore* score, int row, int offset, int x, bool noShift, bool subtractStaffLeft) override;
     int PlaceTempoMark(CEMFScore* score, int row, int offset, int x, bool keepX) override;
+    int PlaceGlyphSymbol(CEMFScore* score, int row, std::uint32_t tag, int offset) override;
     // A placed record rotated to its place in x order.
     int MoveRecordIntoOrder(CEMFScore* score, int row, int offset, int refresh) override;
 };
@@ -72,6 +77,12 @@ public:
     bool IsRecordShown(const DeviceContext& dc, std::span<const std::uint8_t> record) override;
     void DrawCrossStaffVoicing(CEMFScore* score, int row, DeviceContext& dc, int offset,
                                const CStaffGeometry& geometry) override;
+    void DrawLineSymbol(CEMFScore* score, int row, DeviceContext& dc, int offset,
+                        const CStaffGeometry& geometry) override;
+    void DrawGlyphSymbol(CEMFScore* score, int row, DeviceContext& dc, int offset,
+                         const CStaffGeometry& geometry) override;
+    void DrawTempoMark(CEMFScore* score, int row, DeviceContext& dc, int offset,
+                       const CStaffGeometry& geometry) override;
     void DrawBezierCurve(DeviceContext& dc, const POINT* points, int fill, int thickness) override;
     bool ShapeSlur(CEMFScore* score, int start, int end, const RECT& box, int direction) override;
 };

@@ -53,6 +53,16 @@ public:
         tuplet = 3;
         normal = 1;
     }
+    // The tool pick-up from a symbol: every tool unchecked, a tool checked
+    // as a palette click would check it (no dialog asks for its values), the
+    // values of the multi-measure rest, custom time signature and custom
+    // rhythmic group tools set, and the cursor refreshed for the tool state.
+    virtual void ResetToolFlags() {}
+    virtual void CheckTool(int /*tool*/) {}
+    virtual void SetMultiRestCount(int /*count*/) {}
+    virtual void SetCustomTimeSignature(int /*numerator*/, int /*denominator*/) {}
+    virtual void SetCustomRhythmicGroup(int /*tuplet*/, int /*normal*/) {}
+    virtual void RefreshCursor() {}
 };
 
 HookSlot<ToolStateHooks>& ToolStateSlot();

@@ -27,6 +27,11 @@ struct Message {
     std::string text;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
+    // An optional check box under the text ("Do not display this
+    // information in the future"); when `checkBox` is not empty the sink
+    // writes whether the user ticked it to `checkBoxTicked` (when given).
+    std::string checkBox{};
+    bool* checkBoxTicked = nullptr;
 };
 
 class MessageSink {

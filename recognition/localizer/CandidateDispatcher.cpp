@@ -14,6 +14,9 @@
 #include "recognition/localizer/Localizer.h"
 #include "recognition/localizer/PageStages.h"
 #include "recognition/localizer/RecPageContext.h"
+#include "recognition/localizer/RestRecognizer.h"
+#include "recognition/localizer/VerticalRunRecognizer.h"
+#include "recognition/notes/StemStore.h"
 #include "recognition/notes/WavyLine.h"
 #include "store/records/Rect16.h"
 
@@ -347,6 +350,25 @@ int CCandidateDispatcher::NearestStave(const RECT& box) const {
     return best < 0 ? 0 : best;
 }
 
+bool CCandidateDispatcher::ClassifyRest(RECT& box, int stave, int& restClass) {
+    int score = 0;
+    return m_pRests && m_pRests->Classify(box, stave, restClass, score);
+}
+
+bool CCandidateDispatcher::ClassifyVerticalRun(const RECT& box, int stave) {
+    if (!m_pVerticalRuns) return false;
+    int value = 0;
+    float score = 0;
+    CStaveParams& params = TheLocalizer().GetStaffStems(stave).Params();
+    if (!m_pVerticalRuns->Classify(box, stave, value, score, params)) return false;
+    try {
+        CollectVerticalRun(stave, *m_pVerticalRuns);
+    } catch (const CLocExc&) {
+        // The heads are then not kept; the box still counts as claimed.
+    }
+    return true;
+}
+
 void CCandidateDispatcher::StoreRest(int stave, const RECT& box, int restClass) {
     TheLocalizer().GetStaffStems(stave);
     TheLocalizer().Rests().AddRest(stave, box, restClass);
@@ -405,6 +427,9 @@ bool CCandidateDispatcher::Classify(RECT& box) {
 }
 
 void CCandidateDispatcher::ClassifyAll() {
+    if (m_nOptions & kDispatchRests) m_pRests = std::make_unique<CRestRecognizer>(&m_page, &m_staves, m_zoneProfile);
+    if (m_nOptions & kDispatchVerticalRuns)
+        m_pVerticalRuns = std::make_unique<CVerticalRunRecognizer>(&m_page, &m_staves, m_zoneProfile);
     if (m_nOptions & kDispatchDynamics) {
         m_pDynamics = std::make_unique<CDynamicsRecognizer>(&m_staves, &TheLocalizer().DynamicMarks());
     }
@@ -428,6 +453,8 @@ void CCandidateDispatcher::ClassifyAll() {
         PairPass(a);
     }
     m_pDynamics.reset();
+    m_pRests.reset();
+    m_pVerticalRuns.reset();
 }
 
 void CCandidateDispatcher::Compact() {

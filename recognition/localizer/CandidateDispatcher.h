@@ -16,6 +16,8 @@ namespace lyr {
 struct PageStaveTable;
 struct RecPageContext;
 class CDynamicsRecognizer;
+class CRestRecognizer;
+class CVerticalRunRecognizer;
 
 inline constexpr std::uint32_t kDispatchStaffZones = 0x1;
 inline constexpr std::uint32_t kDispatchBetweenZones = 0x2;
@@ -82,10 +84,14 @@ public:
     int MeanSpacing() const;
 
 protected:
-    // The rest recogniser and the vertical-run recogniser of the chain: they
-    // claim nothing until rests and stemless open heads are recognised.
-    virtual bool ClassifyRest(RECT& /*box*/, int /*stave*/, int& /*restClass*/) { return false; }
-    virtual bool ClassifyVerticalRun(const RECT& /*box*/, int /*stave*/) { return false; }
+    // The rest recogniser and the vertical-run recogniser of the chain (made
+    // for the run when the option word asks for them; false otherwise).
+    virtual bool ClassifyRest(RECT& box, int stave, int& restClass);
+    virtual bool ClassifyVerticalRun(const RECT& box, int stave);
+    // Where the stemless heads of a vertical run go. The note matcher that
+    // turns them into chords is not part of the localizer yet: the heads are
+    // dropped and the box counts as claimed.
+    virtual void CollectVerticalRun(int /*stave*/, const CVerticalRunRecognizer& /*heads*/) {}
     // Where the rest recogniser's results go (the localizer's rest list).
     virtual void StoreRest(int stave, const RECT& box, int restClass);
     // A piece of a wavy line (arpeggio) on the stave; the arpeggio collector
@@ -115,6 +121,8 @@ private:
     int m_nPageWidth = 0;
     int m_nPageHeight = 0;
     std::unique_ptr<CDynamicsRecognizer> m_pDynamics;
+    std::unique_ptr<CRestRecognizer> m_pRests;
+    std::unique_ptr<CVerticalRunRecognizer> m_pVerticalRuns;
     RecPageContext& m_page;
     std::vector<RECT> m_scannedZones;
 };

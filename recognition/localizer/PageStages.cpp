@@ -6,8 +6,6 @@
 
 namespace lyr {
 
-int FindStartClef(StaffSignatureRecord&, TransferBuffers&, const PageStaveEntry&, int) { return 0; }
-int FindClefChanges(const CShortRect&, TransferBuffers&, int) { return 0; }
 int RecognizeKeySignature(int, int, CShortRect*, StaveContext&, TransferBuffers&) { return 0; }
 int RecognizeMeasureSignatures(int, int, SignatureSlot&, StaveContext&, TransferBuffers&) { return 0; }
 void RecognizeSystemTimeSignatures(ScoreData, int, StaveContext&, TransferBuffers&, SignatureSlot&,

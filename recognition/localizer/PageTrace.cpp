@@ -25,6 +25,10 @@ void TraceCall(std::string_view call, int staff) {
     if (g_pTrace) g_pTrace->m_events.push_back(std::string(call) + ' ' + std::to_string(staff));
 }
 
+void TraceClefScore(const TracedClefScore& score) {
+    if (g_pTrace) g_pTrace->m_clefScores.push_back(score);
+}
+
 void TraceStems() {
     if (!g_pTrace) return;
     CLocalizer& localizer = TheLocalizer();

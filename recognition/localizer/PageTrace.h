@@ -36,6 +36,18 @@ struct TracedChord {
     int m_nBeamsRight[2] = {0, 0};
 };
 
+// A clef candidate the clef search scored: its staff, the matcher ('F', 'G'
+// or 'C'), whether at the staff start, the trimmed glyph box, the score and
+// the clef code it would be reported with.
+struct TracedClefScore {
+    int m_nStaff = 0;
+    char m_cFamily = 0;
+    bool m_bStart = false;
+    RECT m_rcBox{};
+    double m_dScore = 0.0;
+    int m_nCode = 0;
+};
+
 struct PageTrace {
     std::vector<std::string> m_events;
     // Per staff, the stems the stem search left once they were shared.
@@ -43,6 +55,8 @@ struct PageTrace {
     std::vector<int> m_staffLeft;  // per staff, its left x
     // Per staff, the stems left by the stem stage with their chords.
     std::vector<std::vector<TracedChord>> m_chords;
+    // Every clef candidate that scored above 0.
+    std::vector<TracedClefScore> m_clefScores;
     // Called once the stems' ends are traced, before the stem stage: a test
     // can stand in there for stages that are not built yet.
     std::function<void()> m_afterStemEnds;
@@ -52,6 +66,7 @@ struct PageTrace {
 PageTrace* SetPageTrace(PageTrace* trace);
 void TraceStep(std::string_view step);
 void TraceCall(std::string_view call, int staff);
+void TraceClefScore(const TracedClefScore& score);
 // Copies the stem arrays of the localizer into the trace, then runs the
 // trace's m_afterStemEnds.
 void TraceStems();

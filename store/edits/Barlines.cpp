@@ -58,10 +58,26 @@ MidiAnchorRequest AnchorRequest(ScoreData data, const EditStaff& s, int offset, 
     return request;
 }
 
-void RemoveAnchorOf(ScoreData data, const EditStaff& s, int offset, int staff) {
-    const auto id = static_cast<std::uint16_t>(s.Field(offset, rec::barl::kAnchorId));
-    ScoreMidiCalls().RemoveAnchor(GetCurrentScore(), ResolveScoreData(data), s.row.Index(kLevelPart),
+// Gives the barline at `offset` of row 0's staff, which the row stands on,
+// a new anchor event at its MIDI time, linked to the next boundary's anchor.
+void AddAnchorFor(ScoreData data, int offset, int staff) {
+    const EditStaff s = OpenEditStaff(data, 0);
+    const std::int32_t time = EmfTimeAtCursor(data, 0, s.Record(offset));
+    MidiAnchorRequest request = AnchorRequest(data, s, offset, staff);
+    request.time = static_cast<std::uint32_t>(std::max(time, 0));
+    request.nextAnchor = s.Field(offset, rec::barl::kAnchorId);
+    const std::uint16_t id = ScoreMidiCalls().AddEvent(request);
+    OpenEditStaff(data, 0).SetRecordField(offset, rec::barl::kAnchorId, id);
+}
+
+// Removes anchor event `id` of staff `staff` of row 0's system.
+void RemoveAnchor(ScoreData data, std::uint16_t id, int staff) {
+    ScoreMidiCalls().RemoveAnchor(GetCurrentScore(), ResolveScoreData(data), CursorRow(data, 0).Index(kLevelPart),
                                   EmfPartOfStaff(data, 0), id, staff);
+}
+
+void RemoveAnchorOf(ScoreData data, const EditStaff& s, int offset, int staff) {
+    RemoveAnchor(data, static_cast<std::uint16_t>(s.Field(offset, rec::barl::kAnchorId)), staff);
 }
 
 // The barline of row 0's staff whose box holds the staff-relative point, or -1.
@@ -143,6 +159,52 @@ void TakeBack(ScoreData data, const std::vector<MadeBarline>& made) {
         RemoveAnchorOf(data, OpenEditStaff(data, 0), offset, staff);
         DeleteRecordAt(data, 0, offset);
     }
+}
+
+// A barline the alignment took out of its staff to put the column in again:
+// its offset (-1 when the staff had none in the column) and its bytes.
+struct LiftedBarline {
+    int offset = -1;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Takes the column's barlines out with their anchor events.
+std::vector<LiftedBarline> LiftColumn(ScoreData data, const std::vector<int>& found) {
+    std::vector<LiftedBarline> lifted(found.size());
+    for (int i = 0; i < static_cast<int>(found.size()); ++i) {
+        const int at = found[static_cast<std::size_t>(i)];
+        if (at < 0 || !OnStaff(data, i)) continue;
+        const EditStaff s = OpenEditStaff(data, 0);
+        const auto record = s.Record(at);
+        std::vector<std::uint8_t> bytes(record.begin(), record.end());
+        const auto id = static_cast<std::uint16_t>(s.Field(at, rec::barl::kAnchorId));
+        if (bytes.empty() || DeleteRecordAt(data, 0, at) == 0) continue;
+        RemoveAnchor(data, id, i);
+        lifted[static_cast<std::size_t>(i)] = {at, std::move(bytes)};
+    }
+    return lifted;
+}
+
+// Puts lifted barlines back where they stood when their column could not go
+// in again, each with a new anchor event, and brings the MIDI up to date.
+// The deletes left the bytes they need in the block; only a staff already
+// under its growing threshold has to grow for them.
+void PutColumnBack(ScoreData data, const std::vector<LiftedBarline>& lifted) {
+    for (int i = 0; i < static_cast<int>(lifted.size()); ++i) {
+        const LiftedBarline& barline = lifted[static_cast<std::size_t>(i)];
+        if (barline.offset < 0 || !OnStaff(data, i)) continue;
+        CursorRow(data, 0).SetCurrentRecord(barline.offset);
+        const auto size = static_cast<int>(barline.bytes.size());
+        std::uint8_t* record = EmfReserveRecordSpace(data, 0, size);
+        if (!record) continue;
+        std::copy(barline.bytes.begin(), barline.bytes.end(), record);
+        AddAnchorFor(data, barline.offset, i);
+        int owner = barline.offset;
+        EmfFindOwnerRecord(OpenEditStaff(data, 0).block, owner);
+        ScoreMidiCalls().RenderStaffFrom(data, 0, barline.offset);
+        ScoreMidiCalls().RenderStaffFrom(data, 0, owner);
+    }
+    ScoreMidiCalls().RebuildLink(GetCurrentScore(), ResolveScoreData(data));
 }
 
 // Step 1 of the alignment: pairs of barlines on the first staff closer than
@@ -237,12 +299,7 @@ int EmfInsertBarlineAtPoint(ScoreData data, std::int32_t point, int kind) {
 
         int owner = offset;
         EmfFindOwnerRecord(s.block, owner);
-        const std::int32_t time = EmfTimeAtCursor(data, 0, s.Record(offset));
-        MidiAnchorRequest request = AnchorRequest(data, s, offset, i);
-        request.time = static_cast<std::uint32_t>(std::max(time, 0));
-        request.nextAnchor = s.Field(offset, rec::barl::kAnchorId);
-        const std::uint16_t id = ScoreMidiCalls().AddEvent(request);
-        OpenEditStaff(data, 0).SetRecordField(offset, rec::barl::kAnchorId, id);
+        AddAnchorFor(data, offset, i);
         made.push_back({offset, owner});
     }
     if (static_cast<int>(made.size()) != staves) {
@@ -359,18 +416,18 @@ int EmfAlignSystemBarlines(ScoreData data, int mode) {
         }
 
         // Mode 0: the column goes in again at the leader's x. The old
-        // barlines take their anchor events with them.
-        for (int i = 0; i < staves; ++i) {
-            const int at = found[static_cast<std::size_t>(i)];
-            if (at < 0 || !OnStaff(data, i)) continue;
-            RemoveAnchorOf(data, OpenEditStaff(data, 0), at, i);
-            DeleteRecordAt(data, 0, at);
-        }
+        // barlines take their anchor events with them; when the new column
+        // cannot go in (a staff rectangle not laid out yet, a staff that
+        // cannot grow) they are put back and the walk goes on past them.
+        const std::vector<LiftedBarline> lifted = LiftColumn(data, found);
         OnStaff(data, 0);
         const CShortRect rect = OpenEditStaff(data, 0).Rect();
         const int x = std::min(position, rect.right - rect.left - 1);
         const std::int32_t point = PackStaffPoint(rect.left + x, (rect.top + rect.bottom) / 2);
-        if (EmfInsertBarlineAtPoint(data, point, kind) == kEditFailed) break;
+        if (EmfInsertBarlineAtPoint(data, point, kind) == kEditFailed) {
+            PutColumnBack(data, lifted);
+            continue;
+        }
         for (int i = 0; i < staves; ++i) {
             if (!OnStaff(data, i)) continue;
             const EditStaff s = OpenEditStaff(data, 0);

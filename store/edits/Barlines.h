@@ -31,7 +31,9 @@ int EmfDeleteBarlineAtPoint(ScoreData data, std::int32_t point);
 // collapse into one column; then, column by column, mode 0 rebuilds every
 // column at the x of the first staff that has a barline there (its anchors
 // renewed), mode 1 only sets the vertical extents from the staff table's
-// gaps and join bits. 1, or 0xFFFF when row 0 holds no system.
+// gaps and join bits. A column that cannot go in again (a staff rectangle
+// not laid out yet, a staff that cannot grow) keeps its barlines as they
+// were, with new anchor events. 1, or 0xFFFF when row 0 holds no system.
 int EmfAlignSystemBarlines(ScoreData data, int mode);
 // EmfAlignSystemBarlines over every system of the scope (16 every score
 // part, 32 or 64 row 0's score part, 128 row 0's system), then the score

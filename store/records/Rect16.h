@@ -71,6 +71,8 @@ int RectsTouch16(const CShortRect* a, const CShortRect* b);
 // Both non-empty and their horizontal (vertical) spans overlap by the
 // RangesOverlap16 rule; the other direction is not looked at.
 int HorizontalSpansOverlap16(const CShortRect* a, const CShortRect* b);
+// The overlap test of the clef search: horizontal extents only, by the same rule.
+inline int RectsOverlap16(const CShortRect* a, const CShortRect* b) { return HorizontalSpansOverlap16(a, b); }
 int RectsOverlapVert16(const CShortRect* a, const CShortRect* b);
 
 // 0 with `out` untouched when a or b is empty. Otherwise `out` is the

@@ -9,6 +9,9 @@
 
 #include "app/AppHooks.h"
 #include "app/CompositionRoot.h"
+#include "app/NewScoreCompletion.h"
+#include "notation/edit/InsertionRoutines.h"
+#include "notation/edit/TextCommit.h"
 #include "notation/layout/PageDrawing.h"
 #include "model/elements/ElementScoreLink.h"
 #include "document/EditOperationCalls.h"
@@ -30,6 +33,7 @@
 #include "platform/core/KeyState.h"
 #include "platform/ui/KeyStates.h"
 #include "notation/layout/SystemDrawing.h"
+#include "tests/notation/support/EditingFixture.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/QtTestApp.h"
 
@@ -113,6 +117,26 @@ TEST(CompositionRootTest, TheStoreLaysChordsOutAndShapesTiesThroughNotation) {
 TEST(CompositionRootTest, NotationDrawingStandsOnTheEditingServices) {
     auto hooks = InstallProgramHooks();
     EXPECT_EQ(NotationServicesSlot().Installed(), &EditingServices());
+}
+
+// The symbol dispatch reaches the editing tools' own insertion routines.
+TEST(CompositionRootTest, TheSymbolDispatchReachesTheInsertionRoutines) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(InsertionToolsSlot().Installed(), &EditingInsertionRoutines());
+    EXPECT_NE(dynamic_cast<EditingInsertionTools*>(InsertionToolsSlot().Installed()), nullptr);
+}
+
+// A new score is completed with notation editing's barlines and time signature.
+TEST(CompositionRootTest, NewScoresAreCompletedByNotationEditing) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(ScoreBuildSlot().Installed(), &NewScoreCompletionHooks());
+}
+
+// The text and lyric tools commit through notation editing.
+TEST(CompositionRootTest, TextEditsAreCommittedByNotationEditing) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(TextEditServicesSlot().Installed(), &EditingTextServiceCalls());
+    EXPECT_EQ(ScoreFontSlot().Installed(), &EditingScoreFontCalls()) << "page and system drawing scale fonts alike";
 }
 
 // The right button and the modifiers come from Qt: with no input event
@@ -209,6 +233,24 @@ TEST(CompositionRootTest, TheEditOperationsReachThePaletteManager) {
     EditOperations().SelectPaletteTool(16469);
     EXPECT_TRUE(manager.IsChecked(16469)) << "stays the current tool";
     manager.ResetToolFlags(true);
+}
+
+// Delete Selected Articulations reaches the articulation tool through the
+// document's calls: the marks of the selected stems go, the ties stay.
+class ArticulationWiringTest : public EditingFixture {};
+TEST_F(ArticulationWiringTest, TheRangeToolErasesTheSelectedMarks) {
+    auto hooks = InstallProgramHooks();
+    OnStaff(0, 0);
+    const int stem = At(0, 0, tag::kStem, 0);
+    RecordAt(stem)[21] = 0x80;
+    RecordAt(stem)[5] |= rec::hdr::kRecordSelected;
+    RecordAt(At(0, 0, tag::kTieb))[5] |= rec::hdr::kRecordSelected;
+    const std::size_t ties = AllOf(0, 0, tag::kTieb).size();
+    constexpr int kKeepTiesAndDynamics = 3;
+    EXPECT_EQ(EditOperations().RunArticulationTool(*score, kKeepTiesAndDynamics), 1);
+    OnStaff(0, 0);
+    EXPECT_EQ(RecordAt(At(0, 0, tag::kStem, 0))[21], 0);
+    EXPECT_EQ(AllOf(0, 0, tag::kTieb).size(), ties);
 }
 
 }  // namespace

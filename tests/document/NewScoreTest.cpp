@@ -85,6 +85,7 @@ TEST_F(NewScoreTest, TheDefaultDialogGivesAPageOfPianoSystemsAndNothingToUndo) {
     }
     EXPECT_EQ(Text(doc, data::kTitle), "Untitled");
     EXPECT_EQ(fld::I16(data.Bytes(), data::kTempo), 120);
+    EXPECT_EQ(doc.GetScore()->m_pDocLink, static_cast<EditScoreDocLink*>(&doc)) << "the score reaches the tempo store";
     const auto frameBytes = data.Bytes().subspan(data::kFrame, frame::kSize);
     EXPECT_EQ(fld::U16(frameBytes, frame::kWidth), 2550);
     EXPECT_EQ(fld::U16(frameBytes, frame::kHeight), 3300);

@@ -18,7 +18,12 @@ heads as staff steps (128 the bottom line, one more per line or space up)
 each with "f" (filled) or "o" (open), from the highest down; a stem is
 written for the one stave nearest to its heads.
 
-Usage: engraving_truth.py [--stems | --heads] page.svg > page.staves
+With --clefs it writes instead every clef: "clef <stave> <family> <size>
+<x> <y>", family G, F or C, size "start" or "change" (the small clef of a
+change inside a staff), x the glyph's left edge and y the line the clef marks
+(its glyph origin).
+
+Usage: engraving_truth.py [--stems | --heads | --clefs] page.svg > page.staves
 """
 import re
 import sys
@@ -29,19 +34,26 @@ DPI = 300
 # The glyphs of filled and open note heads by the start of their outline,
 # with their width in staff spaces.
 HEADS = {"M218 136c66 0 108 -36 108 -89": ("f", 1.31), "M314 65c0 23 -19 41 -42 41": ("o", 1.38)}
+# The clef glyphs by the start of their outline: family and size.
+CLEFS = {"M266 -635h-6c-108 0 -195 88": ("G", "start"), "M210 -512h-4c-87 0 -159 72": ("G", "change"),
+         "M557 -125c0 28 23 51 51 51": ("F", "start"), "M446 -100c0 23 18 41 41 41": ("F", "change"),
+         "M318 0c0 -44 12 -73 45 -73": ("C", "start"), "M265 0c0 -15 -1 -57 33 -57": ("C", "change")}
 
 
-def main(path, with_stems=False, with_heads=False):
+def main(path, with_stems=False, with_heads=False, with_clefs=False):
     svg = open(path, encoding="utf-8").read()
     head = re.search(r'<svg[^>]*width="([\d.]+)mm"[^>]*height="([\d.]+)mm"[^>]*viewBox="[-\d.]+ [-\d.]+ ([\d.]+) ([\d.]+)"', svg)
     width_mm, height_mm, view_w = float(head.group(1)), float(head.group(2)), float(head.group(3))
     k = width_mm / view_w / 25.4 * DPI  # pixels per SVG unit (one staff space)
 
-    lines, bars, stems, heads, beams = [], [], [], [], []
+    lines, bars, stems, heads, beams, clefs = [], [], [], [], [], []
     for m in re.finditer(r'<g transform="translate\(([-\d.]+), ([-\d.]+)\)">\s*<path transform="scale\([^)]*\)" d="([^"]*)"', svg):
         for start, (kind, width) in HEADS.items():
             if m.group(3).startswith(start):
                 heads.append((float(m.group(1)), float(m.group(2)), kind, width))
+        for start, (family, size) in CLEFS.items():
+            if m.group(3).startswith(start):
+                clefs.append((float(m.group(1)), float(m.group(2)), family, size))
     for m in re.finditer(r'<g transform="translate\(([-\d.]+), ([-\d.]+)\)">\s*<polygon[^>]* points="([^"]*)"', svg):
         tx, ty = float(m.group(1)), float(m.group(2))
         v = [float(n) for n in m.group(3).split()]
@@ -119,6 +131,10 @@ def main(path, with_stems=False, with_heads=False):
                     end = "top" if middle - stem_top < stem_bottom - middle else "bottom"
                 print(f"chord {index} {x * k:.1f} {stem_top * k:.1f} {stem_bottom * k:.1f} {end} {len(met)} "
                       + " ".join(f"{step}{kind}" for step, kind in steps))
+    if with_clefs:
+        for x, y, family, size in sorted(clefs, key=lambda c: (c[1], c[0])):
+            index = min(range(len(staves)), key=lambda i: abs(staves[i][3][2] - y))
+            print(f"clef {index} {family} {size} {x * k:.1f} {y * k:.1f}")
     if with_stems:
         for index, (top, left, right, ys) in enumerate(staves):
             for x, stem_top, stem_bottom in sorted(stems):
@@ -127,5 +143,5 @@ def main(path, with_stems=False, with_heads=False):
 
 
 if __name__ == "__main__":
-    args = [a for a in sys.argv[1:] if a not in ("--stems", "--heads")]
-    main(args[0], "--stems" in sys.argv[1:], "--heads" in sys.argv[1:])
+    args = [a for a in sys.argv[1:] if a not in ("--stems", "--heads", "--clefs")]
+    main(args[0], "--stems" in sys.argv[1:], "--heads" in sys.argv[1:], "--clefs" in sys.argv[1:])

@@ -4,7 +4,8 @@
 # have a .staves file, writes it again from LilyPond's SVG output of the same
 # page (engraving_truth.py: where LilyPond put every staff line), and the
 # same with every stem for the sources that have a .stems file, and with the
-# note heads and beams of every stem for those that have a .heads file. A source
+# note heads and beams of every stem for those that have a .heads file, and
+# every clef for those that have a .clefs file. A source
 # with a line "% dpi: 200 300 600" is also made at each of those resolutions
 # as <name>-<dpi>.tif. Needs lilypond, ghostscript (gs) and python3. Run from
 # anywhere, optionally with the names of the sources to make (default: all);
@@ -30,7 +31,7 @@ for ly in "${sources[@]}"; do
   for dpi in $(sed -n 's/^%[[:space:]]*dpi:[[:space:]]*//p' "$ly"); do
     gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=tiffg4 -r"$dpi" -sOutputFile="$here/$name-$dpi.tif" "$work/$name.pdf"
   done
-  if [[ -f "$here/$name.staves" || -f "$here/$name.stems" || -f "$here/$name.heads" ]]; then
+  if [[ -f "$here/$name.staves" || -f "$here/$name.stems" || -f "$here/$name.heads" || -f "$here/$name.clefs" ]]; then
     lilypond -dbackend=svg -dno-point-and-click -o "$work/$name" "$ly" >/dev/null 2>&1
   fi
   if [[ -f "$here/$name.staves" ]]; then
@@ -41,5 +42,8 @@ for ly in "${sources[@]}"; do
   fi
   if [[ -f "$here/$name.heads" ]]; then
     python3 "$here/engraving_truth.py" --heads "$work/$name.svg" > "$here/$name.heads"
+  fi
+  if [[ -f "$here/$name.clefs" ]]; then
+    python3 "$here/engraving_truth.py" --clefs "$work/$name.svg" > "$here/$name.clefs"
   fi
 done

@@ -164,6 +164,25 @@ TEST_F(PaletteManagerTest, ToolDialogsOpenWhenChosenButNotWhenRestored) {
     EXPECT_EQ(manager.State() & kModeRestoring, 0u);
 }
 
+// The tool pick-up checks a tool with the values of the symbol it came from:
+// no dialog asks for them, and a tool already checked stays checked.
+TEST_F(PaletteManagerTest, APickedUpToolIsCheckedWithoutItsDialog) {
+    ToolStateHooks& hooks = manager;
+    hooks.SetMultiRestCount(5);
+    hooks.CheckTool(kMultiRest);
+    EXPECT_TRUE(manager.IsChecked(kMultiRest));
+    EXPECT_EQ(hooks.MultiRestCount(), 5);
+    hooks.CheckTool(kMultiRest);
+    EXPECT_TRUE(manager.IsChecked(kMultiRest)) << "not toggled off";
+    hooks.SetCustomTimeSignature(5, 8);
+    hooks.CheckTool(kUserTimeSignature);
+    EXPECT_EQ(manager.m_nTimeNumerator, 5);
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_EQ(manager.State() & kModeRestoring, 0u);
+    hooks.ResetToolFlags();
+    EXPECT_FALSE(manager.IsChecked(kUserTimeSignature));
+}
+
 TEST_F(PaletteManagerTest, SavingAndRestoringBringsBackToolBeamDotAndMode) {
     manager.SelectTool(kEighthNote);
     manager.SelectTool(kLeftBeam);

@@ -158,6 +158,18 @@ protected:
         SetRecordBox(RecordSpanOf(record), RECT{right - 20, 0, right, 40});
     }
 
+    // F (system 0, staff 1) and its two stems selected, the staff marked as
+    // holding a selection, as the arpeggio tool wants them; row 0 on that staff.
+    void SelectChordF() {
+        OnStaff(0, 1);
+        const int chord = At(0, 1, tag::kVrte, 0), next = At(0, 1, tag::kVrte, 1);
+        RecordAt(chord)[5] |= rec::hdr::kRecordSelected;
+        for (int stem : AllOf(0, 1, tag::kStem)) {
+            if (stem > chord && stem < next) RecordAt(stem)[5] |= rec::hdr::kRecordSelected;
+        }
+        CursorRow(data, 0).LevelBytes(layout::kLevelStaff)[0] |= 0x80;
+    }
+
     std::vector<std::uint8_t> StaffBytes(int system, int staff) const {
         std::vector<std::uint8_t> bytes;
         ForEachStaff(data, [&](const StaffPlace& place, MemBlock block) {

@@ -1,8 +1,9 @@
 // Engraved pages through the page entry and the page driver: every page ends
 // recognised, with its progress, the driver's order of steps for each of its
 // staves, an empty localizer and no memory left behind. Of the recognisers
-// that write symbols only the chord writers and the beam groups are built, so
-// every staff reads back its chords and beams and nothing else.
+// that write symbols only the clef search, the chord writers and the beam
+// groups are built, so every staff reads back its clefs, chords and beams and
+// nothing else.
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,8 @@ TEST_P(EngravedRecognitionTest, ThePageIsRecognisedAndLeavesNothingBehind) {
         EXPECT_EQ(result.pageBlocks, 1 + static_cast<long>(result.systems.size()) + staves);  // page, systems, staves
         for (const StaffSymbols& staff : result.staves) {
             EXPECT_GT(staff.chords, 0);
-            EXPECT_EQ(staff, (StaffSymbols{.chords = staff.chords, .beams = staff.beams}));
+            EXPECT_GT(staff.clefs, 0);
+            EXPECT_EQ(staff, (StaffSymbols{.clefs = staff.clefs, .chords = staff.chords, .beams = staff.beams}));
         }
     }
     ImgFreeData(&resampled);

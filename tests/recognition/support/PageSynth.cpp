@@ -123,6 +123,19 @@ void PageSynth::Head(int cx, int cy, int width, int height, double tilt, bool ho
     }
 }
 
+void PageSynth::WholeNote(int cx, int cy, int spacing) {
+    const double rx = spacing * 0.85, ry = spacing * 0.52;
+    const double turn = 30.0 * std::acos(-1.0) / 180.0;
+    for (int y = cy - spacing; y <= cy + spacing; ++y) {
+        for (int x = cx - spacing; x <= cx + spacing; ++x) {
+            const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            if (!InHeadOutline(dx, dy, rx, ry, 0.0)) continue;
+            if (InHeadOutline(dx, dy, spacing * 0.24, spacing * 0.4, turn)) continue;
+            Set(x, y);
+        }
+    }
+}
+
 void PageSynth::Dot(int cx, int cy, int diameter) {
     const double r = diameter / 2.0;
     Ellipse(cx, cy, r, r, 0, 0);

@@ -75,6 +75,9 @@ public:
     // A straight bracket: a bar `thickness` wide from x over [top, bottom)
     // whose ends turn right in short hooks above the top and below the bottom.
     void Bracket(int x, int top, int bottom, int thickness);
+    // A whole note without a stem, about 1.7 × 1 spacings, centred at (cx,
+    // cy): an upright ellipse with an oval hole turned as engravers turn it.
+    void WholeNote(int cx, int cy, int spacing);
     // Flips every pixel with the given probability (the same for the same seed).
     void Noise(double probability, unsigned seed);
 

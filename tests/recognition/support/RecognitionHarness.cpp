@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "imaging/library/TiffFiles.h"
@@ -143,6 +144,7 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
             std::vector<int> barlines;
             EmfSeekStaff(m_data, 0, staff);
             const CShortRect origin = ReadRect16(EmfCurrentStaffBlock(m_data, 0), layout::staff::kRect);
+            std::vector<RecognizedClef> clefs;
             bool chordHasNotes = false;
             bool inChord = false;
             auto closeChord = [&] {
@@ -174,6 +176,9 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
                     barlines.push_back(origin.left + (box.left + box.right) / 2);
                 } else if (TagIs(r, "clef")) {
                     ++symbols.clefs;
+                    CShortRect box = ReadRect16({r, 16}, 8);
+                    box.Offset(origin.left, origin.top);
+                    clefs.push_back({r[16], box});
                 } else if (TagIs(r, "kysg")) {
                     ++symbols.keySignatures;
                 } else if (TagIs(r, "tmsg")) {
@@ -188,6 +193,8 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
             }
             closeChord();
             out.staves.push_back(symbols);
+            out.clefs.push_back(std::move(clefs));
+            out.staffRects.push_back(origin);
             for (WrittenStem& stem : written) std::sort(stem.notes.rbegin(), stem.notes.rend());
             out.stems.push_back(written);
             out.barlines.push_back(barlines);

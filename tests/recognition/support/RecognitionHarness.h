@@ -13,6 +13,7 @@
 #include "platform/core/Progress.h"
 #include "recognition/localizer/PageTrace.h"
 #include "store/blocks/ScoreBlocks.h"
+#include "store/records/Rect16.h"
 
 namespace lyr {
 class SolidShapeTest;
@@ -51,6 +52,12 @@ struct StaffSymbols {
     friend bool operator==(const StaffSymbols&, const StaffSymbols&) = default;
 };
 
+// A clef record as recognition wrote it: its kind byte and its box in page pixels.
+struct RecognizedClef {
+    int kind = 0;
+    CShortRect box{};
+};
+
 // A stem of a chord as recognition wrote it: page x of its box's middle,
 // note kind, dots, direction and its notes (step and accidental code, 0 for
 // none), highest first; the id of the beam record after it (-1 without) and
@@ -70,8 +77,10 @@ struct PageRecognition {
     int result = 0;
     std::vector<int> systems;          // staves per system
     std::vector<StaffSymbols> staves;  // page order
-    std::vector<std::vector<WrittenStem>> stems;  // per staff in page order, as written
-    std::vector<std::vector<int>> barlines;       // per staff in page order, page x of each barline's middle
+    std::vector<std::vector<WrittenStem>> stems;      // per staff in page order, as written
+    std::vector<std::vector<RecognizedClef>> clefs;   // per staff, in the staff's record order
+    std::vector<CShortRect> staffRects;               // per staff, its rectangle on the page
+    std::vector<std::vector<int>> barlines;           // per staff in page order, page x of each barline's middle
     std::vector<std::string> progress;
     PageTrace trace;
     bool retried = false;              // handed back with its skew first

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "platform/core/MemBlock.h"
 #include "store/blocks/PageScale.h"
 #include "store/edits/Barlines.h"
+#include "store/edits/StaffEditRow.h"
 #include "tests/store/edits/SystemFixture.h"
 
 namespace lyr::test {
@@ -166,6 +168,68 @@ TEST_F(BarlinesTest, AligningRebuildsColumnsWithoutLeavingAnchorsBehind) {
     }
     EXPECT_EQ(midi.live.size(), 6u) << "one live anchor per barline";
     EXPECT_EQ(BarlineAnchors(), Live(midi));
+}
+
+TEST_F(BarlinesTest, AColumnThatCannotBeRebuiltKeepsItsBarlines) {
+    enum class Spoil { EmptyStaffRect, StaffCannotGrow };
+    struct Case {
+        std::string name;
+        Spoil spoil;
+        std::vector<std::size_t> barlines;  // per staff, after the alignment
+    };
+    const Case cases[] = {
+        // A plain copy of a system leaves its staff rectangles empty until
+        // the layout runs again: no column can go in.
+        {"empty staff rectangle", Spoil::EmptyStaffRect, {2, 2, 2}},
+        // The second column is missing on the last staff, which has to grow
+        // for it and cannot: the column is taken back from the staves above.
+        {"a staff that cannot grow", Spoil::StaffCannotGrow, {2, 2, 1}},
+    };
+    constexpr int kAnchorAt = rec::barl::kAnchorId.offset;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeVersion(header, data);
+        BuildThree(0);
+        RecordingMidi& midi = Hooks().midi;
+        midi.live.clear();  // the earlier case's, and the new staves' own
+        ASSERT_NE(EmfInsertBarlineAtPoint(data, At(400), rec::barl::kSingle), kFailed);
+        ASSERT_NE(EmfInsertBarlineAtPoint(data, At(800), rec::barl::kDouble), kFailed);
+        ASSERT_TRUE(OnStaff(0));
+        Set(OffsetsOf(kTypeBarl)[1], rec::barl::kEndings, 0x21);
+        if (c.spoil == Spoil::EmptyStaffRect) {
+            WriteRect16(Block(), staff::kRect, {0, 0, 0, 0});
+        } else {
+            ASSERT_TRUE(OnStaff(2));
+            const int second = OffsetsOf(kTypeBarl)[1];
+            midi.live.erase(static_cast<std::uint16_t>(Field(second, rec::barl::kAnchorId)));
+            ASSERT_GT(DeleteRecordAt(data, 0, second), 0);
+            while (fld::U16(Block(), staff::kFree) >= 256) Put(kTypeDyns, 2000, 2010);
+        }
+        std::vector<std::vector<std::uint8_t>> before;
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(OnStaff(i));
+            before.emplace_back(Stream().begin(), Stream().begin() + Used());
+        }
+        ASSERT_TRUE(OnStaff(0));
+
+        if (c.spoil == Spoil::StaffCannotGrow) MemFailNextAllocations(1);
+        EXPECT_EQ(EmfAlignSystemBarlines(data, 0), 1);
+        MemFailNextAllocations(0);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_TRUE(OnStaff(i));
+            const std::vector<int> barlines = OffsetsOf(kTypeBarl);
+            ASSERT_EQ(barlines.size(), c.barlines[static_cast<std::size_t>(i)]);
+            for (int at : barlines) {
+                // Apart from the anchor id the record is as it was.
+                std::vector<std::uint8_t> record(Record(at).begin(), Record(at).end());
+                const auto& old = before[static_cast<std::size_t>(i)];
+                std::copy_n(old.begin() + at + kAnchorAt, 2, record.begin() + kAnchorAt);
+                EXPECT_TRUE(std::equal(record.begin(), record.end(), old.begin() + at)) << "barline at " << at;
+            }
+        }
+        EXPECT_EQ(BarlineAnchors(), Live(midi)) << "every barline keeps a live anchor";
+    }
 }
 
 TEST_F(BarlinesTest, CloseBarlinesCollapseAndAnUndeletablePairIsPassedOver) {

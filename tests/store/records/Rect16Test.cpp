@@ -111,6 +111,7 @@ TEST_F(Rect16Test, PairPredicates) {
         EXPECT_EQ(RectsTouch16(&c.a, &c.b), c.touch);
         EXPECT_EQ(HorizontalSpansOverlap16(&c.a, &c.b), c.horizontal);
         EXPECT_EQ(HorizontalSpansOverlap16(&c.b, &c.a), c.horizontal);
+        EXPECT_EQ(RectsOverlap16(&c.a, &c.b), c.horizontal);
         EXPECT_EQ(RectsOverlapVert16(&c.a, &c.b), c.vertical);
         EXPECT_EQ(RectsOverlapVert16(&c.b, &c.a), c.vertical);
     }

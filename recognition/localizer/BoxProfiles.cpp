@@ -1,0 +1,61 @@
+#include "recognition/localizer/BoxProfiles.h"
+
+#include <algorithm>
+
+namespace lyr {
+namespace {
+
+BoxProfile Finish(std::span<std::int16_t> values) {
+    BoxProfile p;
+    p.count = static_cast<int>(values.size());
+    if (values.empty()) return p;
+    p.min = p.max = values[0];
+    for (std::int16_t v : values) {
+        p.min = std::min<int>(p.min, v);
+        p.max = std::max<int>(p.max, v);
+        p.sum += v;
+        if (v == 0) ++p.empty;
+    }
+    return p;
+}
+
+}  // namespace
+
+int RowBlackIn(int y, int left, int right) {
+    int ink = 0;
+    for (int x = left; x < right;) {
+        const PixelRun run = RowRunAt(x, y);
+        const int end = std::min(run.end, right);
+        if (end <= x) break;
+        if (!run.white) ink += end - x;
+        x = end;
+    }
+    return ink;
+}
+
+BoxProfile RowProfileInto(std::span<std::int16_t> buffer, const RECT& box) {
+    const int rows = std::clamp<int>(box.bottom - box.top, 0, static_cast<int>(buffer.size()));
+    for (int r = 0; r < rows; ++r)
+        buffer[static_cast<std::size_t>(r)] = static_cast<std::int16_t>(RowBlackIn(box.top + r, box.left, box.right));
+    return Finish(buffer.first(static_cast<std::size_t>(rows)));
+}
+
+BoxProfile ColumnProfileInto(std::span<std::int16_t> buffer, const RECT& box) {
+    const int columns = std::clamp<int>(box.right - box.left, 0, static_cast<int>(buffer.size()));
+    for (int c = 0; c < columns; ++c)
+        buffer[static_cast<std::size_t>(c)] =
+            static_cast<std::int16_t>(std::max(0, ColumnBlackIn(box.left + c, box.top, box.bottom)));
+    return Finish(buffer.first(static_cast<std::size_t>(columns)));
+}
+
+PixelRun FirstBlackRunFrom(int x, int y, int limit) {
+    while (x < limit) {
+        const PixelRun run = RowRunAt(x, y);
+        if (!run.white) return run;
+        if (run.end <= x) break;
+        x = run.end;
+    }
+    return PixelRun{limit, limit, true};
+}
+
+}  // namespace lyr

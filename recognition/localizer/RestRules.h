@@ -1,0 +1,101 @@
+#pragma once
+// The rule tables of the short-rest scorers: per feature an open interval and
+// an ideal value. A value inside its interval adds 1 − |value − ideal|; the
+// class score is the mean over the rules. Fixed data, not to be tuned.
+
+#include <array>
+#include <cmath>
+#include <span>
+
+namespace lyr {
+
+struct RestRule {
+    double low = 0;
+    double high = 0;
+    double ideal = 0;
+    bool bounded = true;  // a rule without bounds always adds
+};
+
+inline double ScoreByRules(std::span<const RestRule> rules, std::span<const double> values) {
+    double sum = 0;
+    for (std::size_t i = 0; i < rules.size() && i < values.size(); ++i) {
+        const RestRule& r = rules[i];
+        const double v = values[i];
+        if (!r.bounded || (v > r.low && v < r.high)) sum += 1.0 - std::fabs(v - r.ideal);
+    }
+    return rules.empty() ? 0.0 : sum / static_cast<double>(rules.size());
+}
+
+// H, A, RF, CF, C1, C2, Q1, Q2, Q5, Q6, Q3, Q4, S.
+inline constexpr std::array<RestRule, 13> kQuarterRules = {{
+    {0.79, 1.432, 1.16},
+    {0.526, 1.006, 0.91},
+    {0.923, 1.01, 0.999},
+    {0.69, 1.01, 0.98},
+    {0.133, 0.843, 0.429},
+    {0.699, 1.725, 1.274},
+    {0.022, 0.615, 0.374},
+    {0.601, 1.288, 1.001},
+    {-0.01, 0.43, 0.24},
+    {-0.01, 0.724, 0.271},
+    {0.01, 0.524, 0.313},
+    {0.305, 1.14, 0.725},
+    {0, 0, 0.2, false},
+}};
+
+// H, A, CF, RF, FH, FW, FF, SL, SW.
+inline constexpr std::array<RestRule, 9> kEighthRules = {{
+    {0.84, 1.31, 1.034},
+    {0.57, 1.01, 0.926},
+    {0.93, 1.01, 1},
+    {0.86, 1.01, 1},
+    {0.19, 1.83, 0.664},
+    {0.29, 0.93, 0.586},
+    {0.7, 1.01, 1},
+    {0.39, 1.51, 1},
+    {-0.01, 0.456, 0.242},
+}};
+
+// H, A, CF, RF, upper FH FW FF, lower FH FW FF, SL, SW.
+inline constexpr std::array<RestRule, 12> kSixteenthRules = {{
+    {0.83, 1.245, 1.098},
+    {0.64, 1.01, 0.882},
+    {0.99, 1.01, 1},
+    {0.79, 1.01, 1},
+    {0.46, 0.851, 0.625},
+    {0.39, 0.81, 0.567},
+    {0.732, 1.01, 0.865},
+    {0.39, 0.82, 0.631},
+    {0.39, 0.973, 0.599},
+    {0.69, 1.01, 0.836},
+    {0.89, 1.91, 1.611},
+    {0.08, 0.41, 0.21},
+}};
+
+// H, A, CF, RF, upper, middle and lower FH FW FF, SL, SW.
+inline constexpr std::array<RestRule, 15> kThirtySecondRules = {{
+    {0.99, 1.31, 1.15},
+    {0.49, 0.91, 0.882},
+    {0.99, 1.01, 1},
+    {0.99, 1.01, 1},
+    {0.34, 0.76, 0.625},
+    {0.434, 0.81, 0.567},
+    {0.732, 1.01, 0.865},
+    {0.34, 0.81, 0.625},
+    {0.434, 0.81, 0.567},
+    {0.732, 1.01, 0.865},
+    {0.34, 0.76, 0.625},
+    {0.434, 0.81, 0.567},
+    {0.732, 1.01, 0.865},
+    {0.79, 1.31, 0.9},
+    {0.09, 0.41, 0.21},
+}};
+
+inline constexpr double kWholeHalfThreshold = 0.85;   // exceeded
+inline constexpr double kQuarterThreshold = 0.835;    // exceeded
+inline constexpr double kQuarterSecondPass = 0.7;     // 0.7 … 0.835 scored once more
+inline constexpr double kEighthThreshold = 0.87;      // reached
+inline constexpr double kSixteenthThreshold = 0.85;   // reached
+inline constexpr double kThirtySecondThreshold = 0.88;  // reached
+
+}  // namespace lyr

@@ -1,0 +1,209 @@
+// The four short-rest scorers: each trims the box its own way, measures its
+// features and scores them with its rule table.
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "recognition/localizer/BoxProfiles.h"
+#include "recognition/localizer/RestRecognizer.h"
+#include "recognition/localizer/RestRules.h"
+
+namespace lyr {
+namespace {
+
+int Percent(double score) { return static_cast<int>(score * 100); }
+
+}  // namespace
+
+// Step 1 of the flagged rests: a line or beam crossing the box's foot goes.
+void CRestRecognizer::TrimHeavyBottom(RECT& box) {
+    const int width = box.right - box.left;
+    const auto heavy = [&](int y) { return RowBlackIn(y, box.left, box.right) > 0.85 * width; };
+    while (box.bottom - box.top > 3 && (heavy(box.bottom - 1) || heavy(box.bottom - 2) || heavy(box.bottom - 3)))
+        --box.bottom;
+}
+
+// The common measures of the sixteenth and thirty-second rests.
+void CRestRecognizer::MeasureFlaggedRest(RECT& box) {
+    TrimHeavyBottom(box);
+    m_nHeight = box.bottom - box.top;
+    m_nWidth = box.right - box.left;
+    TraceRestStem(box);
+    SetHeightFeatures();
+    SetAspectFeatures();
+    ColumnFillFeature(box);
+    RowFillFeature(box);
+}
+
+void CRestRecognizer::QuarterMeasures(const RECT& box) {
+    m_nHeight = box.bottom - box.top;
+    m_nWidth = box.right - box.left;
+    SetHeightFeatures();
+    SetAspectFeatures();
+    ColumnFillFeature(box);
+    RowFillFeature(box);
+    m_quarter.Q1 = m_quarter.Q2 = m_quarter.Q3 = m_quarter.Q4 = m_quarter.Q5 = m_quarter.Q6 = 0;
+    QuarterRowFeatures(box);
+    QuarterColumnFeatures(box);
+    SteadyStrokeFeature(box);
+}
+
+bool CRestRecognizer::ScoreQuarter(RECT& box, int& score) {
+    const double s = Spacing();
+    const RECT given = box;
+    RECT work = box;
+    const auto crossed = [&](int y) { return RowBlackOver(y, work.left, work.right); };
+    while (work.bottom - work.top > 3 && (crossed(work.top) || crossed(work.top + 1) || crossed(work.top + 2)))
+        ++work.top;
+    if (IsJaggedProfile(work)) return false;
+    const BoxProfile rows = RowProfileInto(m_pProfile, work);
+    double empty = 0;
+    for (int r = 0; r < rows.count; ++r) {
+        if (m_pProfile[static_cast<std::size_t>(r)] != 0) continue;
+        empty += 1.0 / (work.bottom - work.top);
+        if (empty > 0.05) return false;
+    }
+    const int width = work.right - work.left;
+    while (work.bottom - 1 > work.top && 2 * RowBlackIn(work.bottom - 1, work.left, work.right) >= width)
+        --work.bottom;
+    // Widen row by row from the foot upward over the zigzag.
+    PixelRun previous = FirstBlackRunFrom(work.left, work.bottom - 1, work.right);
+    const int left = work.left, right = work.right;
+    for (int y = work.bottom - 1; y >= work.top && !previous.white; --y) {
+        PixelRun run = RowRunAt((previous.start + previous.end) / 2, y);
+        if (run.white) run = RowRunAt(left, y);
+        if (run.white) run = FirstBlackRunFrom(run.end, y, right);
+        if (run.white) continue;
+        if (run.Length() < 2 * s) {
+            work.left = std::min<int>(work.left, run.start);
+            work.right = std::max<int>(work.right, run.end);
+        }
+        previous = run;
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) work = given;
+        QuarterMeasures(work);
+        if (m_quarter.S > 1) return false;
+        const std::array<double, 13> values = {m_quarter.H,  m_quarter.A,  m_quarter.RF, m_quarter.CF, m_quarter.C1,
+                                               m_quarter.C2, m_quarter.Q1, m_quarter.Q2, m_quarter.Q5, m_quarter.Q6,
+                                               m_quarter.Q3, m_quarter.Q4, m_quarter.S};
+        m_quarter.score = ScoreByRules(kQuarterRules, values);
+        score = Percent(m_quarter.score);
+        if (m_quarter.score > kQuarterThreshold) break;
+        if (m_quarter.score < kQuarterSecondPass || pass == 1) return false;
+    }
+    const StaveSample lines = LinesAt((work.left + work.right) / 2);
+    if (work.top > lines.m_aY[4] || work.bottom < lines.m_aY[0]) {
+        const int shrink = static_cast<int>(0.1 * s);
+        const BoxProfile inner =
+            RowProfileInto(m_pProfile, RECT{work.left, work.top + shrink, work.right, work.bottom - shrink});
+        if (inner.count > 0 && inner.empty > 0) return false;
+    }
+    box = work;
+    return true;
+}
+
+bool CRestRecognizer::ScoreEighth(RECT& box, int& score) {
+    const double s = Spacing();
+    RECT work = box;
+    TrimHeavyBottom(work);
+    // Up from the foot: four inked rows in a row end the search; an empty row is the new foot.
+    for (int y = work.bottom - 1, inked = 0; y > work.top && inked < 4; --y) {
+        if (RowBlackIn(y, work.left, work.right) == 0) {
+            work.bottom = y;
+            inked = 0;
+        } else {
+            ++inked;
+        }
+    }
+    const int topRows = static_cast<int>(0.2 * (work.bottom - work.top - 1));
+    if (topRows > 0) {
+        int newTop = work.top;
+        for (int y = work.top; y < work.top + topRows; ++y)
+            if (RowBlackIn(y, work.left, work.right) < 0.2 * s) newTop = y;
+        work.top = newTop;
+    }
+    if (work.bottom <= work.top) return false;
+    const int width = work.right - work.left;
+    const BoxProfile wide =
+        RowProfileInto(m_pProfile, RECT{work.left, work.top, work.right + static_cast<int>(0.2 * width), work.bottom});
+    if (wide.empty > 0 && wide.empty >= wide.count / 10) return false;
+    if (IsJaggedProfile(work)) return false;
+
+    m_nHeight = work.bottom - work.top;
+    m_nWidth = work.right - work.left;
+    m_rcRestStem = m_rcFlagLow = RECT{};
+    FindEighthFlag(work);
+    TraceRestStem(work);
+    const RECT& flag = m_rcFlagLow;
+    const RECT& stem = m_rcRestStem;
+    if (stem.top > flag.bottom + 0.5 * s) return false;
+    if (!(stem.right - stem.left < flag.right - flag.left && flag.bottom - flag.top < stem.bottom - stem.top))
+        return false;
+    const StaveSample lines = LinesAt((work.left + work.right) / 2);
+    if (work.top >= lines.m_aY[4]) {
+        // The box's own top two rows: a line or beam across the head of the rest.
+        for (int i = 0; i < 2; ++i) m_aEighthTopRows[static_cast<std::size_t>(i)] = RowBlackIn(work.top + i, work.left, work.right);
+        for (int i = 0; i < 2; ++i)
+            if (m_aEighthTopRows[static_cast<std::size_t>(i)] > 0.9 * width) return false;
+    }
+    if (flag.right + 2 < stem.left) return false;
+    SetHeightFeatures();
+    SetAspectFeatures();
+    ColumnFillFeature(work);
+    RowFillFeature(work);
+    const EighthFeatures& e = m_eighth;
+    const std::array<double, 9> values = {e.H, e.A, e.CF, e.RF, e.flag.FH, e.flag.FW, e.flag.FF, e.SL, e.SW};
+    m_eighth.score = ScoreByRules(kEighthRules, values);
+    score = Percent(m_eighth.score);
+    if (m_eighth.score < kEighthThreshold) return false;
+    box = work;
+    return true;
+}
+
+bool CRestRecognizer::ScoreSixteenth(RECT& box, int& score) {
+    const double s = Spacing();
+    RECT work = box;
+    MeasureFlaggedRest(work);
+    FindFlag(work, Flag::SixteenthUpper);
+    if (m_sixteenth.upper.FH == 0) FindFlag(work, Flag::SixteenthUpper);
+    FindFlag(work, Flag::SixteenthLower);
+    const RECT& high = m_rcFlagHigh;
+    const RECT& low = m_rcFlagLow;
+    const RECT& stem = m_rcRestStem;
+    const int wh = high.right - high.left, wl = low.right - low.left;
+    if (std::abs(wh - wl) * 2 >= std::max(wh, wl) || high.left < low.left) return false;
+    if (std::abs(stem.top - low.bottom) >= 0.5 * s) return false;
+    if (!(stem.right - stem.left < wl && stem.bottom - stem.top >= low.bottom - low.top)) return false;
+    const SixteenthFeatures& f = m_sixteenth;
+    const std::array<double, 12> values = {f.H,        f.A,        f.CF,       f.RF,       f.upper.FH, f.upper.FW,
+                                           f.upper.FF, f.lower.FH, f.lower.FW, f.lower.FF, f.SL,       f.SW};
+    m_sixteenth.score = ScoreByRules(kSixteenthRules, values);
+    score = Percent(m_sixteenth.score);
+    if (m_sixteenth.score < kSixteenthThreshold) return false;
+    box = work;
+    return true;
+}
+
+bool CRestRecognizer::ScoreThirtySecond(RECT& box, int& score) {
+    const double s = Spacing();
+    RECT work = box;
+    MeasureFlaggedRest(work);
+    FindFlag(work, Flag::ThirtySecondUpper);
+    if (m_thirtySecond.upper.FH == 0) FindFlag(work, Flag::ThirtySecondUpper);
+    FindFlag(work, Flag::ThirtySecondMiddle);
+    FindFlag(work, Flag::ThirtySecondLower);
+    if (std::abs(m_rcRestStem.top - m_rcFlagLow.bottom) > 0.3 * s) return false;
+    const ThirtySecondFeatures& f = m_thirtySecond;
+    const std::array<double, 15> values = {f.H,         f.A,         f.CF,        f.RF,        f.upper.FH,
+                                           f.upper.FW,  f.upper.FF,  f.middle.FH, f.middle.FW, f.middle.FF,
+                                           f.lower.FH,  f.lower.FW,  f.lower.FF,  f.SL,        f.SW};
+    m_thirtySecond.score = ScoreByRules(kThirtySecondRules, values);
+    score = Percent(m_thirtySecond.score);
+    if (m_thirtySecond.score < kThirtySecondThreshold) return false;
+    box = work;
+    return true;
+}
+
+}  // namespace lyr

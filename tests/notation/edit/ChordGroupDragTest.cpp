@@ -1,0 +1,218 @@
+// The group drag of the selected chords of a system on the editing fixture:
+// what a press takes, the orders of the steps and of the commits, a step
+// taken back for all, and the one undo step of a drag.
+
+#include <gtest/gtest.h>
+
+#include "model/elements/ScoreElement.h"
+#include "notation/edit/ChordDragSteps.h"
+#include "notation/edit/ChordGroupDrag.h"
+#include "notation/edit/EditModes.h"
+#include "notation/edit/ScoreApi.h"
+#include "platform/core/KeyState.h"
+#include "store/undo/UndoRing.h"
+#include "tests/notation/support/EditingFixture.h"
+
+namespace lyr::test {
+namespace {
+
+// The plain steps, recording the order of the steps and commits; a chord
+// named in `blocked` goes only half the way and reports a correction.
+class RecordingSteps : public ChordDragSteps {
+public:
+    void ToolDragMove(CEMFEditScore& score, int x, int y, RECT* area, const CStaffGeometry* geometry,
+                      bool& corrected) override {
+        stepped.push_back({score.GetCurStaff(0), score.m_nDragRecord});
+        if (score.m_nDragRecord == blocked.offset && score.GetCurStaff(0) == blocked.staff) {
+            ChordDragSteps::ToolDragMove(score, score.m_ptDragStart.x + (x - score.m_ptDragStart.x) / 2, y, area,
+                                         geometry, corrected);
+            corrected = true;
+            return;
+        }
+        ChordDragSteps::ToolDragMove(score, x, y, area, geometry, corrected);
+    }
+    int ToolDragEnd(CEMFEditScore& score, RECT* area, int keepUndoOpen, const ZoomRatio* view) override {
+        committed.push_back({score.GetCurStaff(0), score.m_nDragRecord});
+        return ChordDragSteps::ToolDragEnd(score, area, keepUndoOpen, view);
+    }
+    std::vector<StaffRecordRef> stepped, committed;
+    StaffRecordRef blocked;
+};
+
+class ChordGroupDragTest : public EditingFixture {
+protected:
+    ScopedHook<ScoreApiHooks> api{ScoreApiSlot(), &EditingScoreApiCalls()};
+    RecordingSteps steps;
+    ScopedHook<ChordDragSteps> stepHook{ChordDragStepSlot(), &steps};
+    CViewDragTool tool;
+
+    void Select(int system, int staff, std::uint32_t tag, int n) {
+        OnStaff(system, staff);
+        RecordAt(At(system, staff, tag, n))[5] |= rec::hdr::kRecordSelected;
+    }
+    int Left(int staff, int n) {
+        OnStaff(0, staff);
+        return RecordBoxRect(RecordAt(At(0, staff, tag::kVrte, n))).left;
+    }
+    // A cross-staff arpeggio (id 7) on the first chord of each staff of
+    // system 0: chords A and F.
+    void LinkByArpeggio() {
+        for (int staff : {0, 1}) {
+            OnStaff(0, staff);
+            const int chord = At(0, staff, tag::kVrte, 0);
+            CursorRow(data, 0).SetCurrentRecord(StaffStreamView(EmfCurrentStaffBlock(data, 0)).NextRecord(chord));
+            std::uint8_t* arpeggio = EmfInsertRecord(data, 0, TypeSize(kTypeArpg), kTypeArpg);
+            ASSERT_NE(arpeggio, nullptr);
+            const RECT chordBox = RecordBoxRect(RecordAt(At(0, staff, tag::kVrte, 0)));
+            OnStaff(0, staff);
+            arpeggio = RecordAt(At(0, staff, tag::kArpg));
+            SetRecordBox(RecordSpanOf(arpeggio), RECT{chordBox.left - 12, 0, chordBox.left - 4, 40});
+            arpeggio[rec::arpg::kArpeggioId.offset] = 7;
+            arpeggio[rec::arpg::kFirstStaff.offset] = 0;
+            arpeggio[rec::arpg::kLastStaff.offset] = 1;
+        }
+    }
+    // The boxes of the chords and stems of system 0, staff 0 in stream order.
+    std::vector<RECT> ChordAndStemBoxes() {
+        OnStaff(0, 0);
+        std::vector<RECT> boxes;
+        for (std::uint32_t kind : {tag::kVrte, tag::kStem}) {
+            for (int offset : AllOf(0, 0, kind)) boxes.push_back(RecordBoxRect(RecordAt(offset)));
+        }
+        return boxes;
+    }
+    std::vector<int> Order(const GrowableArray<std::int32_t>& order) { return order.Items(); }
+    bool Press(int x) {
+        OnStaff(0, 0);
+        return tool.OnLButtonDown(score.get(), x, 130, nullptr);
+    }
+};
+
+TEST_F(ChordGroupDragTest, APressOnRestsClefsOrBarlinesTakesNothing) {
+    Select(0, 0, tag::kBarl, 0);
+    PutAtStaffStart(kTypeClef, 30);
+    Select(0, 0, tag::kClef, 0);
+    EXPECT_FALSE(Press(200));
+    EXPECT_EQ(tool.ItemCount(), 0);
+    EXPECT_EQ(score->PendingUndoLevel(), 0) << "the undo step is dropped";
+    EXPECT_EQ(tool.LowestStaff(), CViewDragTool::kNoLowest);
+}
+
+TEST_F(ChordGroupDragTest, StepsGoRightmostFirstToTheRightAndLeftmostFirstToTheLeft) {
+    for (int n : {0, 1, 2}) Select(0, 0, tag::kVrte, n);
+    ASSERT_TRUE(Press(200));
+    EXPECT_EQ(Order(tool.RightwardOrder()), (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(Order(tool.LeftwardOrder()), (std::vector<int>{0, 1, 2}));
+    const int a = Left(0, 0), b = Left(0, 1), c = Left(0, 2);
+
+    EXPECT_FALSE(tool.OnMouseMove(score.get(), 200, 170, nullptr, nullptr)) << "only y changed";
+    EXPECT_TRUE(tool.OnMouseMove(score.get(), 220, 170, nullptr, nullptr));
+    ASSERT_EQ(steps.stepped.size(), 3u);
+    EXPECT_EQ(steps.stepped.front().offset, At(0, 0, tag::kVrte, 2)) << "the rightmost first";
+    EXPECT_EQ(Left(0, 0), a + 20);
+    EXPECT_EQ(Left(0, 1), b + 20);
+    EXPECT_EQ(Left(0, 2), c + 20);
+    EXPECT_EQ(tool.LastPoint().x, 220);
+    EXPECT_EQ(tool.LastPoint().y, 130) << "the press y is kept";
+
+    steps.stepped.clear();
+    EXPECT_TRUE(tool.OnMouseMove(score.get(), 210, 130, nullptr, nullptr));
+    EXPECT_EQ(steps.stepped.front().offset, At(0, 0, tag::kVrte, 0)) << "the leftmost first";
+    tool.OnLButtonUp(score.get(), 210, 130, nullptr, nullptr);
+}
+
+TEST_F(ChordGroupDragTest, WithTwoStavesTheOrdersAlternate) {
+    Select(0, 0, tag::kVrte, 0);  // A
+    Select(0, 0, tag::kVrte, 2);  // C
+    Select(0, 1, tag::kVrte, 1);  // G
+    ASSERT_TRUE(Press(200));
+    ASSERT_EQ(tool.ItemCount(), 3);
+    EXPECT_EQ(tool.LowestStaff(), 0);
+    EXPECT_EQ(tool.HighestStaff(), 1);
+    EXPECT_EQ(Order(tool.LeftwardOrder()), (std::vector<int>{0, 2, 1}));
+    EXPECT_EQ(Order(tool.RightwardOrder()), (std::vector<int>{2, 1, 0}));
+    tool.OnLButtonUp(score.get(), 200, 130, nullptr, nullptr);
+}
+
+TEST_F(ChordGroupDragTest, ABlockedChordTakesTheWholeStepBack) {
+    for (int n : {0, 1, 2}) Select(0, 0, tag::kVrte, n);
+    ASSERT_TRUE(Press(200));
+    const int a = Left(0, 0), b = Left(0, 1), c = Left(0, 2);
+    steps.blocked = {0, At(0, 0, tag::kVrte, 1)};
+    EXPECT_TRUE(tool.OnMouseMove(score.get(), 240, 130, nullptr, nullptr)) << "a taken-back step still answers true";
+    EXPECT_EQ(Left(0, 0), a);
+    EXPECT_EQ(Left(0, 1), b);
+    EXPECT_EQ(Left(0, 2), c);
+    EXPECT_EQ(tool.LastPoint().x, 200);
+    EXPECT_EQ(score->m_nDragRecord, -1);
+    tool.OnLButtonUp(score.get(), 200, 130, nullptr, nullptr);
+}
+
+TEST_F(ChordGroupDragTest, TheReleaseCommitsByRankInTheOrderOfTheMove) {
+    for (int n : {0, 1, 2}) Select(0, 0, tag::kVrte, n);
+    const std::vector<int> chords = {At(0, 0, tag::kVrte, 0), At(0, 0, tag::kVrte, 1), At(0, 0, tag::kVrte, 2)};
+    ASSERT_TRUE(Press(200));
+    tool.OnMouseMove(score.get(), 195, 130, nullptr, nullptr);
+    tool.OnLButtonUp(score.get(), 195, 130, nullptr, nullptr);
+    ASSERT_EQ(steps.committed.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(steps.committed[i].offset, chords[i]) << "leftward: ranks 1, 2, 3";
+    EXPECT_EQ(tool.ItemCount(), 0);
+    EXPECT_EQ(score->m_nDragState, 1);
+    EXPECT_EQ(score->PendingUndoLevel(), 0);
+}
+
+TEST_F(ChordGroupDragTest, ARightwardReleaseCountsDownAndUndoRestoresTheChordsInOneStep) {
+    for (int n : {0, 1, 2}) Select(0, 0, tag::kVrte, n);
+    ASSERT_EQ(EmfTakeUndoBaseline(score->GetHeader()), 1);
+    const std::vector<RECT> before = ChordAndStemBoxes();
+    ASSERT_TRUE(Press(200));
+    tool.OnMouseMove(score.get(), 205, 130, nullptr, nullptr);
+    tool.OnLButtonUp(score.get(), 205, 130, nullptr, nullptr);
+    ASSERT_EQ(steps.committed.size(), 3u);
+    EXPECT_GT(steps.committed[0].offset, steps.committed[1].offset) << "rightward: ranks 3, 2, 1";
+    EXPECT_GT(steps.committed[1].offset, steps.committed[2].offset);
+    EXPECT_NE(ChordAndStemBoxes(), before);
+
+    ScoreData restored{};
+    ASSERT_NE(EmfUndo(score->GetHeader(), &restored), 0);
+    score->SetScoreData(restored);
+    data = restored;
+    EXPECT_EQ(EmfCanUndo(score->GetHeader()), 0) << "one step";
+    EXPECT_EQ(ChordAndStemBoxes(), before);
+    EmfClearUndoRing(score->GetHeader());
+}
+
+TEST_F(ChordGroupDragTest, AChordTakesItsSelectedArpeggioPartnerAlongAsOneItem) {
+    LinkByArpeggio();
+    if (HasFatalFailure()) return;
+    Select(0, 0, tag::kVrte, 0);  // A
+    Select(0, 1, tag::kVrte, 0);  // F, its partner
+    ASSERT_EQ(EmfTakeUndoBaseline(score->GetHeader()), 1);
+    const int a = Left(0, 0), f = Left(1, 0);
+    ASSERT_TRUE(Press(200));
+    ASSERT_EQ(tool.ItemCount(), 1);
+    ASSERT_EQ(tool.Partners().GetSize(), 1);
+    EXPECT_EQ(tool.Partners()[0].staff, 1);
+    EXPECT_TRUE(tool.OnMouseMove(score.get(), 215, 130, nullptr, nullptr));
+    EXPECT_EQ(Left(0, 0), a + 15);
+    EXPECT_EQ(Left(1, 0), f + 15) << "the partner goes along";
+    steps.blocked = {0, At(0, 0, tag::kVrte, 0)};
+    tool.OnMouseMove(score.get(), 235, 130, nullptr, nullptr);
+    EXPECT_EQ(Left(0, 0), a + 15) << "taken back to the step's start";
+    EXPECT_EQ(Left(1, 0), f + 15) << "and is taken back with it";
+    steps.blocked = {};
+    tool.OnLButtonUp(score.get(), 215, 130, nullptr, nullptr);
+    EXPECT_EQ(steps.committed.size(), 1u);
+    EXPECT_NE(Left(1, 0), f) << "committed where it was dragged to";
+
+    ScoreData restored{};
+    ASSERT_NE(EmfUndo(score->GetHeader(), &restored), 0);
+    score->SetScoreData(restored);
+    data = restored;
+    EXPECT_EQ(Left(0, 0), a);
+    EXPECT_EQ(Left(1, 0), f);
+    EmfClearUndoRing(score->GetHeader());
+}
+
+}  // namespace
+}  // namespace lyr::test

@@ -1,0 +1,81 @@
+// The Delete Any click and the pedal tool on the editing fixture: groups go
+// whole, empty paper answers 0.
+
+#include <gtest/gtest.h>
+
+#include "model/elements/ElementGroups.h"
+#include "notation/edit/EditModes.h"
+#include "notation/edit/InsertionRoutines.h"
+#include "notation/edit/RowRecords.h"
+#include "tests/notation/support/EditingFixture.h"
+#include "tests/notation/support/TextEditFixture.h"
+
+namespace lyr::test {
+namespace {
+
+class DeleteAnyTest : public EditingFixture {
+protected:
+    EditingInsertionTools routines;
+};
+
+TEST_F(DeleteAnyTest, APedalLineGoesWithItsChangeMarks) {
+    OnStaff(1, 0);
+    const POINT from = PagePoint(1, 0, 600, 50), to = PagePoint(1, 0, 1200, 70);
+    CPedalGroup pedal = CPedalGroup::CPedalGroupForScore(score.get(), 0);
+    ASSERT_GE(pedal.Insert(RECT{from.x, from.y, to.x, to.y}, 16), 0);
+    OnStaff(1, 0);
+    CPedalGroup marks(score.get(), 0, At(1, 0, tag::kPedd));
+    ASSERT_GE(marks.InsertChangeMark(PagePoint(1, 0, 900, 60)), 0);
+    OnStaff(1, 0);
+    const int records = static_cast<int>(AllOf(1, 0, MakeTag("ped^")).size());
+    ASSERT_GE(records, 2) << "its end and a change mark";
+
+    const POINT on = PagePoint(1, 0, 610, 55);
+    EXPECT_EQ(routines.DeleteAnyAt(*score, on.x, on.y), repaint::kStaff);
+    EXPECT_EQ(At(1, 0, tag::kPedd), -1);
+    EXPECT_TRUE(AllOf(1, 0, MakeTag("ped^")).empty());
+    EXPECT_EQ(score->PendingUndoLevel(), 0);
+}
+
+// The pedal tool: a line where none is, a change mark in the line under the
+// click, the line deleted by group.
+TEST_F(DeleteAnyTest, ThePedalToolMakesALineThenChangeMarks) {
+    FakeToolState tools;
+    ScopedHook<ToolStateHooks> hook{ToolStateSlot(), &tools};
+    tools.state = mode::kInsert;
+    OnStaff(1, 0);
+    const POINT p = PagePoint(1, 0, 700, 60);
+    EXPECT_EQ(routines.InsertPedal(*score, 16534, RECT{p.x, p.y, p.x, p.y}), repaint::kStaff);
+    ASSERT_GE(At(1, 0, tag::kPedd), 0);
+    const std::size_t marks = AllOf(1, 0, MakeTag("ped^")).size();
+    OnStaff(1, 0);
+    const POINT inside = PagePoint(1, 0, 720, 60);
+    EXPECT_EQ(routines.InsertPedal(*score, 16534, RECT{inside.x, inside.y, inside.x, inside.y}), repaint::kStaff);
+    EXPECT_EQ(AllOf(1, 0, MakeTag("ped^")).size(), marks + 1) << "a change mark, no second line";
+    EXPECT_EQ(AllOf(1, 0, tag::kPedd).size(), 1u);
+
+    tools.state = mode::kDeleteGroup;
+    OnStaff(1, 0);
+    EXPECT_EQ(routines.InsertPedal(*score, 16534, RECT{inside.x, inside.y, inside.x, inside.y}), repaint::kStaff);
+    EXPECT_EQ(At(1, 0, tag::kPedd), -1);
+    EXPECT_TRUE(AllOf(1, 0, MakeTag("ped^")).empty());
+}
+
+TEST_F(DeleteAnyTest, ALineSymbolGoesWholeFromItsBeginAndEmptyPaperAnswersNothing) {
+    OnStaff(0, 0);
+    ASSERT_GE(At(0, 0, tag::kCres), 0);
+    const std::vector<std::uint8_t> before = StaffBytes(0, 0);
+    const POINT empty = PagePoint(0, 0, 1800, -120);
+    EXPECT_EQ(routines.DeleteAnyAt(*score, empty.x, empty.y), 0);
+    EXPECT_EQ(StaffBytes(0, 0), before);
+
+    const RECT cres = BoxRect(RowRecord(*score, 0, At(0, 0, tag::kCres)));
+    const POINT on = PagePoint(0, 0, cres.left + 1, cres.top + 1);
+    OnStaff(0, 0);
+    EXPECT_EQ(routines.DeleteAnyAt(*score, on.x, on.y), repaint::kStaff);
+    EXPECT_EQ(At(0, 0, tag::kCres), -1);
+    EXPECT_EQ(At(0, 0, MakeTag("cre^")), -1);
+}
+
+}  // namespace
+}  // namespace lyr::test

@@ -1,0 +1,39 @@
+// The barlines and time signature a new score starts with; on the editing
+// fixture's systems.
+
+#include <gtest/gtest.h>
+
+#include "notation/edit/NewScoreNotation.h"
+#include "notation/edit/RowRecords.h"
+#include "notation/layout/StaffGeometry.h"
+#include "tests/notation/support/EditingFixture.h"
+
+namespace lyr::test {
+namespace {
+
+using NewScoreNotationTest = EditingFixture;
+
+TEST_F(NewScoreNotationTest, EveryStaffGetsEndBarlinesAndTheFirstSystemCommonTime) {
+    std::array<std::array<int, 2>, 2> before{};
+    for (int system : {0, 1}) {
+        for (int staff : {0, 1}) before[system][staff] = static_cast<int>(AllOf(system, staff, tag::kBarl).size());
+    }
+    EXPECT_EQ(AddEndBarlinesToPart(*score), 1);
+    EXPECT_EQ(InsertDefaultTimeSignature(*score), 1);
+    for (int system : {0, 1}) {
+        for (int staff : {0, 1}) {
+            const std::vector<int> barlines = AllOf(system, staff, tag::kBarl);
+            EXPECT_GT(static_cast<int>(barlines.size()), before[system][staff]) << system << " " << staff;
+            OnStaff(system, staff);
+            EXPECT_LE(BoxRect(RowRecord(*score, 0, barlines.front())).left, 10) << "one at the staff's start";
+            EXPECT_EQ(At(system, staff, tag::kTmsg) >= 0, system == 0) << system << " " << staff;
+        }
+    }
+    OnStaff(0, 0);
+    const std::uint8_t* time = RecordAt(At(0, 0, tag::kTmsg));
+    EXPECT_EQ(time[18], 0) << "common time";
+    EXPECT_EQ(time[19], 4);
+}
+
+}  // namespace
+}  // namespace lyr::test
