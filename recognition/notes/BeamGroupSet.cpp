@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "recognition/analysis/PageHeader.h"
 #include "recognition/localizer/LocArithmetic.h"
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/Localizer.h"
