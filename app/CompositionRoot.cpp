@@ -48,6 +48,7 @@
 #include "platform/ui/ViewPaint.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/localizer/RecognitionInstall.h"
+#include "recognition/notes/WavyLine.h"
 #include "store/hooks/ScoreFileHooks.h"
 #include "store/hooks/ScoreObjectHooks.h"
 
@@ -175,6 +176,8 @@ struct ProgramHooks::Installed {
     ImageSettingsInstall imageSettings;
     // Page analysis hands its pages on to symbol recognition.
     ScopedHook<SymbolLocalizerHooks> localizer{SymbolLocalizerSlot(), &SymbolRecognitionHooks()};
+    // Its gap classifier refuses the boxes that hold an arpeggio's wavy line.
+    ScopedHook<SolidShapeTest> solidShapes{SolidShapeSlot(), &WavyLineShapeTest()};
     // New scores from image files: the Begin Recognition and Recognition
     // Options dialogs, and the job over the document's page list.
     ScopedHook<RecognitionJobHooks> recognitionJob{RecognitionJobSlot(), &ProgramRecognitionJob()};
@@ -240,6 +243,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ScanSourceUiSlot", ScanSourceUiSlot().IsInstalled()},
         {"ThresholdAskerSlot", ThresholdAskerSlot().IsInstalled()},
         {"SymbolLocalizerSlot", SymbolLocalizerSlot().IsInstalled()},
+        {"SolidShapeSlot", SolidShapeSlot().IsInstalled()},
         {"RecognitionJobSlot", RecognitionJobSlot().IsInstalled()},
         {"EditCompanionSlot", EditCompanionSlot().IsInstalled()},
         {"EditStateSlot", EditStateSlot().IsInstalled()},

@@ -1,8 +1,8 @@
 #pragma once
 // The shape test of the stem and note recognition that the gap classifier
-// asks whether a box holds a compact dark shape (a notehead-like blob) rather
-// than a thin vertical bar. The recognition installs its test here; until it
-// does, no box holds a solid shape.
+// asks whether a box holds a shape that is no barline: a vertical wavy line
+// (an arpeggio) rather than a straight bar. The recognition installs its
+// test here; until it does, no box holds such a shape.
 
 #include <cstdint>
 
@@ -14,7 +14,7 @@ namespace lyr {
 class SolidShapeTest {
 public:
     virtual ~SolidShapeTest() = default;
-    // Non-zero when the box holds a compact dark shape.
+    // Non-zero when the box holds such a shape.
     virtual std::uint8_t BoxHoldsSolidShape(const CShortRect& box) = 0;
 };
 

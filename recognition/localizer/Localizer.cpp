@@ -79,6 +79,7 @@ void CLocalizer::Reset() {
     m_symbolZones.RemoveAll();
     m_keyChangeZones.RemoveAll();
     m_textZones.RemoveAll();
+    m_beamGroups.RemoveAll();
     m_clefs.RemoveAll();
     m_keySignatures.RemoveAll();
     m_timeSignatures.RemoveAll();

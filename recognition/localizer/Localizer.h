@@ -15,6 +15,7 @@
 #include "recognition/localizer/SymbolEraser.h"
 #include "recognition/localizer/ZoneLists.h"
 #include "recognition/localizer/ZoneScanner.h"
+#include "recognition/notes/BeamGroupSet.h"
 #include "store/blocks/ScoreBlocks.h"
 
 namespace lyr {
@@ -70,6 +71,7 @@ public:
     // stem, staff by staff; a CLocExc that escapes a staff ends the walk.
     void TraceAllStemEnds();
     void RecognizeAllChords();
+    // The beam groups forget the stem first, then the array drops it;
     // CLocExc_BadNumStave when the staff has no stem array.
     void RemoveStemAt(int staff, int i);
     void RemoveEmptyStems();
@@ -92,6 +94,7 @@ public:
     CKeySigList& KeySignatures() { return m_keySignatures; }
     CTimeSigList& TimeSignatures() { return m_timeSignatures; }
     CRestList& Rests() { return m_rests; }
+    CLocBeamGroupSet& BeamGroups() { return m_beamGroups; }
     // The dynamics and pedal lists the dynamics recogniser fills.
     DynamicsMarkLists& DynamicMarks() { return m_dynamicMarks; }
     // The first pedal or dynamics sign (fp excepted) that meets the box
@@ -136,6 +139,7 @@ private:
     CSymbolZoneList m_symbolZones;
     CKeyChangeZoneList m_keyChangeZones;
     CTextZoneList m_textZones;
+    CLocBeamGroupSet m_beamGroups{this};
     CClefList m_clefs;
     CKeySigList m_keySignatures;
     CTimeSigList m_timeSignatures;

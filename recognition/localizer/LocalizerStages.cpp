@@ -73,10 +73,10 @@ int CLocalizer::MatchStage(RecPageContext& page, const PageStaveTable& staves) {
     m_swapImage = m_eraser.CopyPageImage();
     m_eraser.SetNoClip(true);
     EraseAllChords(m_eraser, 0);
-    // Beam groups join this order with their recogniser.
     m_keyChangeZones.MarkAreas(m_eraser);
     m_symbolZones.MarkAreas(m_eraser);
     m_textZones.MarkAreas(m_eraser);
+    m_beamGroups.MarkAreas(m_eraser);
     m_clefs.MarkAreas(m_eraser);
     m_keySignatures.MarkAreas(m_eraser);
     m_timeSignatures.MarkAreas(m_eraser);
@@ -149,8 +149,10 @@ void CLocalizer::RelayoutChords(ScoreData data, int row) {
 }
 
 int CLocalizer::WriteStage(ScoreData data, int row) {
-    // Beam groups write first, the arpeggios between the rests and the pedal
-    // signs, and the curves last, once their recognisers exist.
+    // The arpeggios go between the rests and the pedal signs, and the curves
+    // last, once their recognisers exist. A stem the beam groups wrote is
+    // not written again with the remaining chords.
+    m_beamGroups.WriteAll(data, row);
     m_clefs.WriteAll(data, row);
     m_keySignatures.WriteAll(data, row);
     m_timeSignatures.WriteAll(data, row);

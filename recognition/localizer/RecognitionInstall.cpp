@@ -7,6 +7,7 @@
 #include "recognition/localizer/Localizer.h"
 #include "recognition/localizer/PageDriver.h"
 #include "recognition/localizer/RecPageContext.h"
+#include "recognition/notes/WavyLine.h"
 
 namespace lyr {
 namespace {
@@ -51,6 +52,9 @@ SymbolLocalizerHooks& SymbolRecognitionHooks() {
     return hooks;
 }
 
-SymbolLocalizerHooks* InstallRecognition() { return SymbolLocalizerSlot().Set(&SymbolRecognitionHooks()); }
+SymbolLocalizerHooks* InstallRecognition() {
+    InstallSolidShapeTest(&WavyLineShapeTest());
+    return SymbolLocalizerSlot().Set(&SymbolRecognitionHooks());
+}
 
 }  // namespace lyr

@@ -10,8 +10,9 @@ class SymbolLocalizerHooks;
 // The localizer's side of page analysis' stand-ins (one process-wide object).
 SymbolLocalizerHooks& SymbolRecognitionHooks();
 
-// Installs SymbolRecognitionHooks() in page analysis' slot; answers the
-// hooks installed before (null when the do-nothing default answered).
+// Installs SymbolRecognitionHooks() in page analysis' slot, and the
+// wavy-line test as its solid-shape test; answers the localizer hooks
+// installed before (null when the do-nothing default answered).
 SymbolLocalizerHooks* InstallRecognition();
 
 }  // namespace lyr

@@ -98,10 +98,10 @@ void CLocalizer::RecognizeAllChords() {
     }
 }
 
-// No beam groups are built yet, so a removal touches the array alone.
 void CLocalizer::RemoveStemAt(int staff, int i) {
     if (staff < 0 || staff >= kLocalizerStaves || !m_apStaffStems[static_cast<std::size_t>(staff)])
         throw CLocExc_BadNumStave(staff);
+    m_beamGroups.RemoveStem(staff, i);
     m_apStaffStems[static_cast<std::size_t>(staff)]->RemoveAt(i);
 }
 
@@ -154,6 +154,7 @@ void CLocalizer::InsertStemByX(int staff, const CLocStem& stem) {
         int at = 0;
         while (at < stems.Count() && stems.GetAt(at).m_rcStem.left >= stem.m_rcStem.left) ++at;
         stems.InsertAt(at, stem);
+        m_beamGroups.InsertStem(staff, at, 0);
     } catch (const CLocExc&) {
     }
 }
@@ -217,6 +218,7 @@ void LocPrepareStems() {
     CLocalizer& localizer = TheLocalizer();
     localizer.ShareStemsWithNeighbours();
     localizer.TraceAllStemEnds();
+    localizer.BeamGroups().Sort();
 }
 
 // The stem stage's first steps: every chord recognised, the stems without
@@ -226,6 +228,9 @@ void LocStemStage() {
     CLocalizer& localizer = TheLocalizer();
     localizer.RecognizeAllChords();
     localizer.RemoveEmptyStems();
+    // Stems at an end other than their beam's get their beams recounted
+    // (before the invalid stems go, once that check exists).
+    localizer.BeamGroups().CheckMinorityEnds();
 }
 
 void LocMarkSystemStaves(ScoreData data, int row) { TheLocalizer().MarkSystemStaves(data, row); }

@@ -83,6 +83,18 @@ int ProfileRange(const int* p, int from, int to) {
     return *hi - *lo;
 }
 
+int ProfileIndexOf(const int* p, int value) {
+    int i = 0;
+    while (p[i] != value) ++i;
+    return i;
+}
+
+int ProfileFlatLength(const int* p, int count) {
+    int i = 0;
+    while (i + 1 < count && p[i + 1] == p[0]) ++i;
+    return i;
+}
+
 bool RowEdgesAt(int& left, int& right, int row) {
     const int x = left + (right - left) / 4;
     PixelRun run = RowRunAt(x, row);

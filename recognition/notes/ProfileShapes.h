@@ -19,6 +19,11 @@ int ProfileRiseEnd(const int* profile, int start, int end, int tolerance);
 int ProfileFallEnd(const int* profile, int start, int end, int tolerance);
 // Maximum minus minimum over [from, to).
 int ProfileRange(const int* profile, int from, int to);
+// The first index holding `value`; the caller knows that one does.
+int ProfileIndexOf(const int* profile, int value);
+// The last index of the leading run of values equal to the first (of
+// `count` values).
+int ProfileFlatLength(const int* profile, int count);
 // The ink run of row y found from the column a quarter into [left, right]
 // (or the first ink after it): its [start, end) when it lies inside
 // [left, right]; false, with both −1, otherwise.

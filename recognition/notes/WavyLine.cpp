@@ -114,4 +114,27 @@ bool IsWavyLine(RECT& box, int capacity, int periodLimit) {
     return true;
 }
 
+std::uint8_t IsWavyLineBox(const CShortRect& box) {
+    RECT r{box.left, box.top, box.right, box.bottom};
+    const int height = r.bottom - r.top, width = r.right - r.left;
+    if (height <= 0 || width <= 0) return 0;
+    // Room for both edge profiles of every row and for the column profile.
+    const int capacity = std::max(2 * height, width);
+    return IsWavyLine(r, capacity, height / 5) ? 1 : 0;
+}
+
+namespace {
+
+class WavyLineTest final : public SolidShapeTest {
+public:
+    std::uint8_t BoxHoldsSolidShape(const CShortRect& box) override { return IsWavyLineBox(box); }
+};
+
+}  // namespace
+
+SolidShapeTest& WavyLineShapeTest() {
+    static WavyLineTest test;
+    return test;
+}
+
 }  // namespace lyr

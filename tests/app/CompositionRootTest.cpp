@@ -19,6 +19,7 @@
 #include "notation/layout/TextEditHooks.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/localizer/RecognitionInstall.h"
+#include "recognition/notes/WavyLine.h"
 #include "model/elements/ElementLayoutHooks.h"
 #include "notation/layout/StaffRowRenderer.h"
 #include "document/recognition/BeginRecognitionDlg.h"
@@ -75,6 +76,7 @@ TEST(CompositionRootTest, StartUpInstallsEverySlotOfTheTableAndTheEndPutsThemBac
 TEST(CompositionRootTest, PageAnalysisHandsItsPagesToSymbolRecognition) {
     auto hooks = InstallProgramHooks();
     EXPECT_EQ(SymbolLocalizerSlot().Installed(), &SymbolRecognitionHooks());
+    EXPECT_EQ(SolidShapeSlot().Installed(), &WavyLineShapeTest()) << "the gap classifier's wavy-line test";
 }
 
 // The score document's recognition set-up reaches the real dialogs, and its

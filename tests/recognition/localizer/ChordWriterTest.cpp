@@ -1,5 +1,6 @@
 // Recognised stems written into a staff of the store: the chord, stem, note
-// and beam records and the fields recognition fills in.
+// and beam records and the fields recognition fills in, also as the beam
+// groups write their stems.
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,12 @@
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/localizer/DynamicsLists.h"
 #include "recognition/localizer/Localizer.h"
+#include "recognition/notes/BeamGroupSet.h"
 #include "recognition/notes/AccidentalSearch.h"
 #include "recognition/notes/ChordWriter.h"
 #include "recognition/notes/StemStore.h"
 #include "store/records/Rect16.h"
+#include "tests/recognition/localizer/BeamPiece.h"
 #include "tests/store/edits/SystemFixture.h"
 
 namespace lyr::test {
@@ -242,6 +245,54 @@ TEST_F(ChordWriterTest, WriteStageWritesThePedalSignsAndTheDynamics) {
     ASSERT_TRUE(On(0, 0, 0));
     EXPECT_EQ(OffsetsOf(kTypeDyns).size(), 2u);
     EXPECT_EQ(OffsetsOf(kTypePedl).size(), 1u);
+    ResetLocalizer();
+}
+
+// The beam groups write first: one beam id per group in start order, the
+// stems of the other staff with their staff override; a group left with one
+// beamed stem is no beam and uses no id, one that fails uses its id.
+TEST_F(ChordWriterTest, BeamGroupsAreWrittenWithTheirIdsInOrder) {
+    CLocalizer& localizer = TheLocalizer();
+    CLocStemArray& upper = localizer.GetStaffStems(0);
+    CLocStemArray& lower = localizer.GetStaffStems(1);
+    upper.Params().Set(&m_stave, &m_page, 12, 13);
+    lower.Params().Set(&m_stave, &m_page, 12, 13);
+    const auto add = [&](CLocStemArray& stems, int x, bool beamed) {
+        CLocStem& stem = stems.AddStem();
+        stem = Stem(x, {131}, true);
+        if (beamed) {
+            EXPECT_EQ(stem.SetBeamEnd(stem.m_rcStem.top, x - 60, x + 60, 4, 0.0, 0), 1);
+        }
+        return stems.Count() - 1;
+    };
+    CLocBeamGroupSet& groups = localizer.BeamGroups();
+    const auto group = [&](int x1, int x2, std::vector<std::pair<int, int>> entries) {
+        const CLocStemPart segment = Piece(x1, StepY(140), x2, StepY(140), 4);
+        CLocBeamGroup& g = groups.AddNewGroup(segment, entries[0].first, entries[0].second, 0);
+        for (std::size_t i = 1; i < entries.size(); ++i) g.AddEntry(entries[i].first, entries[i].second, 0);
+    };
+    group(300, 400, {{0, add(upper, 300, true)}, {0, add(upper, 400, true)}});
+    // Two stems of staff 0 and one of staff 1 under one beam.
+    const int c = add(upper, 600, true), e = add(upper, 650, true), d = add(lower, 700, true);
+    group(600, 700, {{0, c}, {1, d}, {0, e}});
+    const int lone = add(upper, 900, true);
+    group(900, 1000, {{0, lone}, {0, add(upper, 1000, false)}});
+    group(1050, 1080, {{0, add(upper, 1050, true)}, {0, add(upper, 1080, true)}, {5, 0}});  // staff 5 has no stems
+    group(1100, 1200, {{0, add(upper, 1100, true)}, {0, add(upper, 1200, true)}});
+
+    EXPECT_EQ(groups.WriteBeamChords(data, 0), 4);
+    EXPECT_EQ(groups.GetGroupCount(), 4) << "the group of one beamed stem is gone";
+    EXPECT_FALSE(upper.GetAt(lone).HasBeams());
+    EXPECT_EQ(upper.GetAt(lone).m_bWritten, 0);
+    EXPECT_EQ(lower.GetAt(d).m_bWritten, 1);
+    ASSERT_TRUE(On(0, 0, 0));
+    std::vector<int> ids;
+    for (int at : OffsetsOf(kTypeBeam)) ids.push_back(Field(at, rec::beam::kBeamId));
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<int>{0, 0, 1, 1, 1, 3, 3}));
+    int below = 0;
+    for (int at : OffsetsOf(kTypeNote)) below += (Field(at, rec::note::kHead) & rec::note::kOnStaffBelow) != 0;
+    EXPECT_EQ(below, 1) << "the stem of staff 1 written on staff 0";
     ResetLocalizer();
 }
 

@@ -1,7 +1,8 @@
 // Chords written into the score from engraved pages through the page entry
-// and the page driver: every unbeamed chord LilyPond engraved comes back with
-// its steps, accidentals, dots, kind and direction, at 300 and 200 dpi and on
-// a turned, speckled copy; pages without accidentals get none.
+// and the page driver: every chord LilyPond engraved comes back with its
+// steps, accidentals, dots, kind (beamed chords with their beams) and
+// direction, at 300 and 200 dpi and on a turned, speckled copy; pages
+// without accidentals get none.
 //
 // The engraving gives the stems and their heads (<name>.heads); the
 // accidentals and dots of each chord are those of the LilyPond source.
@@ -18,6 +19,7 @@
 #include "imaging/library/ImageObject.h"
 #include "recognition/notes/AccidentalSearch.h"
 #include "tests/recognition/localizer/EngravingTruth.h"
+#include "tests/recognition/localizer/WrittenStems.h"
 #include "tests/recognition/support/PageVariants.h"
 #include "tests/recognition/support/RecognitionHarness.h"
 
@@ -88,20 +90,7 @@ TEST_P(EngravedChordsTest, EveryEngravedChordIsWrittenWithItsAccidentalsAndDots)
         for (std::size_t s = 0; s < engraving.size(); ++s) {
             const EngravedStave& stave = engraving[s];
             const std::vector<WrittenStem>& written = result.stems[s];
-            // The staff is aligned on the shift that matches most chords.
-            double left = 0;
-            int best = -1;
-            for (double shift = -2 * space; shift <= 2 * space; shift += 1.0) {
-                int matched = 0;
-                for (const EngravedChord& chord : stave.chords) {
-                    const double x = result.trace.m_staffLeft[s] + shift + (chord.stem.x - stave.left) * scale;
-                    for (const WrittenStem& w : written) matched += std::abs(w.x - x) < 0.8 * space;
-                }
-                if (matched > best) {
-                    best = matched;
-                    left = result.trace.m_staffLeft[s] + shift;
-                }
-            }
+            const double left = AlignedStaffLeft(stave, written, result.trace.m_staffLeft[s], scale, space, 0.8 * space);
             for (std::size_t k = 0; k < stave.chords.size(); ++k) {
                 const EngravedChord& chord = stave.chords[k];
                 ++chords;
@@ -111,13 +100,13 @@ TEST_P(EngravedChordsTest, EveryEngravedChordIsWrittenWithItsAccidentalsAndDots)
                 want.accidentals.resize(chord.heads.size(), 0);
                 for (int a : want.accidentals) signs += a != 0;
                 const double x = left + (chord.stem.x - stave.left) * scale;
-                const WrittenStem* found = nullptr;
-                for (const WrittenStem& w : written)
-                    if (std::abs(w.x - x) < 0.8 * space && (!found || std::abs(w.x - x) < std::abs(found->x - x))) found = &w;
+                const WrittenStem* found = NearestWritten(written, x, 0.8 * space);
                 // The stem is up when its heads sit at its lower end.
                 const double lowestY = stave.lines[4] - (chord.heads.back().step - 128) * 20.7 / 2;
                 const bool up = std::abs(chord.stem.bottom - lowestY) < std::abs(chord.stem.top - lowestY);
-                WrittenStem engraved{static_cast<int>(x), chord.heads.front().filled ? 4 : 3, want.dots, up, {}};
+                // A beamed chord's kind counts its beams (4 a quarter, 5 an eighth …).
+                const int kind = chord.heads.front().filled ? 4 + chord.beams : 3;
+                WrittenStem engraved{static_cast<int>(x), kind, want.dots, up, {}};
                 for (std::size_t h = 0; h < chord.heads.size(); ++h)
                     engraved.notes.emplace_back(chord.heads[h].step, want.accidentals[h]);
                 dotted += want.dots > 0;

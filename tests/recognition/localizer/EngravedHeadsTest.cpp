@@ -4,14 +4,13 @@
 // are counted, at 300 and 200 dpi and on a turned copy; and the same on the
 // engraved pages of several systems (braces, brackets, instrument names,
 // clefs and signatures, a short last system), clean and as scanned copies.
-//
-// The beam groups are not built yet, so the test attaches the traced beam
-// pieces to their stems itself, as the beam passes attach a group's segment.
+// The beams are those the beam passes attached to the stems.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -36,42 +35,6 @@ struct HeadsCase {
     int beamsMissed = 0;   // beamed stem ends that may go uncounted
     int chordsExtra = 0;   // chords that may be found where none was engraved
 };
-
-// The pieces traced at the same end of neighbouring stems that lie on one
-// line are joined (TryMerge, as the beam passes join them); a segment that
-// reaches another such stem is a beam between them and is attached to the
-// stem as a beam group's segment is (its thickness weighed with the staff's
-// estimate, its y at the stem's middle).
-void AttachTracedBeams() {
-    CLocalizer& localizer = TheLocalizer();
-    for (int s = 0; s < localizer.CountStaves(); ++s) {
-        CLocStemArray& stems = localizer.GetStaffStems(s);
-        CStaveParams& params = stems.Params();
-        for (int i = 0; i < stems.Count(); ++i) {
-            CLocStem& stem = stems.GetAt(i);
-            for (int end = 0; end < 2; ++end) {
-                if (!stem.IsPartUsed(end)) continue;
-                CLocStemPart segment = stem.m_parts[static_cast<std::size_t>(end)];
-                for (int j = 0; j < stems.Count(); ++j) {
-                    CLocStemPart joined = segment;
-                    if (j != i && stems.GetAt(j).IsPartUsed(end) &&
-                        joined.TryMerge(stems.GetAt(j).m_parts[static_cast<std::size_t>(end)], 4, params))
-                        segment = joined;
-                }
-                bool reaches = false;
-                for (int j = 0; j < stems.Count(); ++j) {
-                    const CLocStem& other = stems.GetAt(j);
-                    const int x = (other.m_rcStem.left + other.m_rcStem.right) / 2;
-                    reaches |= j != i && other.IsPartUsed(end) && x >= segment.m_x1 - 2 && x <= segment.m_x2 + 2;
-                }
-                if (!reaches) continue;
-                const int x = (stem.m_rcStem.left + stem.m_rcStem.right) / 2;
-                stem.SetBeamEnd(segment.YAt(x), segment.m_x1, segment.m_x2,
-                                (segment.m_nThick + 2 * params.m_nBeamThickness + 1) / 3, segment.m_dGradient, end);
-            }
-        }
-    }
-}
 
 std::vector<EngravedHead> HeadsOf(const TracedChord& chord) {
     std::vector<EngravedHead> heads;
@@ -98,9 +61,9 @@ TEST_P(EngravedHeadsTest, EveryEngravedStemCarriesItsHeadsAndBeams) {
     ASSERT_TRUE(page) << c.file;
     const double scale = source.Scale(c.scale);
     int stemsMissed = 0, chordsShort = 0, beamsMissed = 0, chordsExtra = 0, chords = 0;
+    int beamedEnds = 0, beamsRight = 0;
     {
         RecognitionHarness harness;
-        harness.AfterStemEnds(AttachTracedBeams);
         const PageRecognition result = harness.Recognize(*page);
         ASSERT_EQ(result.result, 1);
         ASSERT_EQ(result.trace.m_chords.size(), engraving.size());
@@ -158,6 +121,8 @@ TEST_P(EngravedHeadsTest, EveryEngravedStemCarriesItsHeadsAndBeams) {
                 for (int end = 0; end < 2; ++end) {
                     const bool beamed = chord.beamEnd == (end == 0 ? "top" : "bottom");
                     const int counted = std::max(found->m_nBeamsLeft[end], found->m_nBeamsRight[end]);
+                    beamedEnds += beamed;
+                    beamsRight += beamed && counted == chord.beams;
                     if (beamed && counted == 0) {
                         // A beam the end tracing missed is counted; a wrong count is a fault.
                         ++beamsMissed;
@@ -165,9 +130,6 @@ TEST_P(EngravedHeadsTest, EveryEngravedStemCarriesItsHeadsAndBeams) {
                         continue;
                     }
                     EXPECT_EQ(counted, beamed ? chord.beams : 0) << where << " end " << end;
-                    if (beamed) {
-                        EXPECT_TRUE(found->m_bPart[end]) << where << " end " << end;
-                    }
                 }
             }
             // No chord where none was engraved, past the clef; a stem shared with
@@ -191,6 +153,9 @@ TEST_P(EngravedHeadsTest, EveryEngravedStemCarriesItsHeadsAndBeams) {
     EXPECT_LE(beamsMissed, c.beamsMissed);
     EXPECT_LE(chordsExtra, c.chordsExtra);
     RecordProperty("chords", std::to_string(chords - stemsMissed - chordsShort) + "/" + std::to_string(chords));
+    RecordProperty("beams", std::to_string(beamsRight) + "/" + std::to_string(beamedEnds));
+    std::printf("%s%s: beamed stem ends counted %d/%d\n", c.file, c.degrees != 0.0 ? " turned" : "", beamsRight,
+                beamedEnds);
 }
 
 // What the allowances stand for, stage by stage (the stages are as they are
@@ -210,10 +175,9 @@ TEST_P(EngravedHeadsTest, EveryEngravedStemCarriesItsHeadsAndBeams) {
 // - short_last_system turned: a stem found from the staff line below its head
 //   (the head lies above the range the tries cover) and one found ending above
 //   its head's middle, which lies in the space below the last line the tries
-//   reach (2 chords); a speckle in the gap under a beam ends the gap early,
-//   so the end tracing starts from the staff line, not from the beam (1 stem
-//   end), and the stand-in for the beam groups attaches a beam only between
-//   two stems that both traced it (its neighbour's end).
+//   reach (2 chords). A speckle in the gap under a beam ends the gap early,
+//   so the end tracing starts from the staff line, not from the beam; the
+//   beam passes attach the stem to its group all the same.
 INSTANTIATE_TEST_SUITE_P(Pages, EngravedHeadsTest,
                          testing::Values(HeadsCase{"heads_beams", "heads_beams.tif"},
                                          HeadsCase{"heads_beams", "heads_beams-200.tif", 200.0 / 300.0, 0.0, 1, 2},
@@ -223,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, EngravedHeadsTest,
                                          HeadsCase{"short_last_system", "short_last_system.tif"},
                                          HeadsCase{"piano_systems", "piano_systems.tif", 1.0, 1.5, 0, 0, 0, 1},
                                          HeadsCase{"string_quartet", "string_quartet.tif", 1.0, -1.0},
-                                         HeadsCase{"short_last_system", "short_last_system.tif", 1.0, 2.0, 0, 2, 2}),
+                                         HeadsCase{"short_last_system", "short_last_system.tif", 1.0, 2.0, 0, 2}),
                          [](const testing::TestParamInfo<HeadsCase>& info) {
                              std::string name = std::string(info.param.name) + (info.param.scale != 1.0 ? "_200" : "");
                              return name + (info.param.degrees != 0.0 ? "_turned" : "");

@@ -1,8 +1,9 @@
 // Engraved pages through the page entry and the page driver: every page ends
 // recognised, with its progress, the driver's order of steps for each of its
 // staves, an empty localizer and no memory left behind. Of the recognisers
-// that write symbols only the clef search and the chord writers are built,
-// so every staff reads back its clefs and chords and nothing else.
+// that write symbols only the clef search, the chord writers and the beam
+// groups are built, so every staff reads back its clefs, chords and beams and
+// nothing else.
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ TEST_P(EngravedRecognitionTest, ThePageIsRecognisedAndLeavesNothingBehind) {
         for (const StaffSymbols& staff : result.staves) {
             EXPECT_GT(staff.chords, 0);
             EXPECT_GT(staff.clefs, 0);
-            EXPECT_EQ(staff, (StaffSymbols{.clefs = staff.clefs, .chords = staff.chords}));
+            EXPECT_EQ(staff, (StaffSymbols{.clefs = staff.clefs, .chords = staff.chords, .beams = staff.beams}));
         }
     }
     ImgFreeData(&resampled);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "recognition/analysis/RunImageBuild.h"
 #include "recognition/localizer/CandidateDispatcher.h"
 #include "recognition/localizer/RecPageContext.h"
 #include "recognition/notes/ProfileShapes.h"
@@ -46,6 +47,26 @@ TEST_F(WavyLineTest, AWavyStrokeIsAWavyLineAndABarIsNot) {
     // Nor is a line the caller's buffer cannot hold.
     RECT small{195, 100, 206, 260};
     EXPECT_FALSE(IsWavyLine(small, 100, 20));
+}
+
+// Page analysis' own test: the period limit is a fifth of the box height,
+// and a box taller than any work buffer of fixed size is tested in full.
+TEST_F(WavyLineTest, TheBoxTestOfPageAnalysis) {
+    PaintWave(m_page, 200, 100, 260, 3.0, 12.0, 4);
+    m_page.FillRect(400, 100, 404, 260);
+    PaintWave(m_page, 800, 100, 130, 3.0, 12.0, 4);  // 30 rows: waves of 12 exceed a fifth (6)
+    Publish();
+    EXPECT_EQ(IsWavyLineBox(CShortRect{195, 100, 206, 260}), 1);
+    EXPECT_EQ(IsWavyLineBox(CShortRect{398, 100, 406, 260}), 0);
+    EXPECT_EQ(IsWavyLineBox(CShortRect{795, 100, 806, 130}), 0);
+    EXPECT_EQ(IsWavyLineBox(CShortRect{195, 100, 195, 260}), 0) << "an empty box";
+    EXPECT_EQ(WavyLineShapeTest().BoxHoldsSolidShape(CShortRect{195, 100, 206, 260}), 1);
+
+    PageSynth tall(300, 7100);
+    PaintWave(tall, 150, 50, 7050, 3.0, 12.0, 4);
+    ASSERT_EQ(RebuildRunImages(tall.Header(), tall.Bits()), 1);
+    AnalysisPageHeader() = tall.Header();
+    EXPECT_EQ(IsWavyLineBox(CShortRect{145, 50, 156, 7050}), 1);
 }
 
 TEST(ProfileRepairTest, MissingValuesAreFilledAlongAStraightLine) {

@@ -10,6 +10,7 @@
 #include "platform/core/MemBlock.h"
 #include "recognition/analysis/PageAnalysisEntry.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
+#include "recognition/analysis/SolidShapeHook.h"
 #include "recognition/analysis/TurnedPageSkew.h"
 #include "recognition/localizer/Localizer.h"
 #include "recognition/localizer/RecognitionInstall.h"
@@ -71,11 +72,13 @@ RecognitionHarness::RecognitionHarness() {
     SetCurrentScore(m_header);
     EmfInsertPart(m_header, m_data, kSeekNext, "Recognized", "Rec");
     m_pPreviousSink = SetProgressSink(&m_progress);
+    m_pPreviousShapes = SolidShapeSlot().Installed();
     m_pPreviousLocalizer = InstallRecognition();
 }
 
 RecognitionHarness::~RecognitionHarness() {
     SymbolLocalizerSlot().Set(m_pPreviousLocalizer);
+    SolidShapeSlot().Set(m_pPreviousShapes);
     SetProgressSink(m_pPreviousSink);
     EmfFreeWorkScore(m_header);
     EmfResetCursor(m_data, 0);
@@ -138,6 +141,7 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
         for (int staff = 0; staff < out.systems.back(); ++staff) {
             StaffSymbols symbols;
             std::vector<WrittenStem> written;
+            std::vector<int> barlines;
             EmfSeekStaff(m_data, 0, staff);
             const CShortRect origin = ReadRect16(EmfCurrentStaffBlock(m_data, 0), layout::staff::kRect);
             std::vector<RecognizedClef> clefs;
@@ -160,9 +164,16 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
                 } else if (TagIs(r, "not~")) {
                     chordHasNotes = true;
                     const std::span<const std::uint8_t> bytes(r, r[4]);
-                    if (!written.empty())
+                    if (!written.empty()) {
                         written.back().notes.emplace_back(GetField(bytes, rec::note::kStep),
                                                           GetField(bytes, rec::note::kAccidental));
+                        const int head = GetField(bytes, rec::note::kHead);
+                        if (head & rec::note::kOnStaffBelow) written.back().otherStaff = 1;
+                        if (head & rec::note::kOnStaffAbove) written.back().otherStaff = -1;
+                    }
+                } else if (TagIs(r, "barl")) {
+                    const CShortRect box = ReadRect16(std::span<const std::uint8_t>(r, r[4]), rec::hdr::kBoxOffset);
+                    barlines.push_back(origin.left + (box.left + box.right) / 2);
                 } else if (TagIs(r, "clef")) {
                     ++symbols.clefs;
                     CShortRect box = ReadRect16({r, 16}, 8);
@@ -174,6 +185,8 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
                     ++symbols.timeSignatures;
                 } else if (TagIs(r, "beam")) {
                     ++symbols.beams;
+                    if (!written.empty())
+                        written.back().beamId = GetField(std::span<const std::uint8_t>(r, r[4]), rec::beam::kBeamId);
                 } else if (IsMark(r)) {
                     ++symbols.marks;
                 }
@@ -184,6 +197,7 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
             out.staffRects.push_back(origin);
             for (WrittenStem& stem : written) std::sort(stem.notes.rbegin(), stem.notes.rend());
             out.stems.push_back(written);
+            out.barlines.push_back(barlines);
         }
     }
     EmfReleaseSystem(m_data, 0);

@@ -16,6 +16,7 @@
 #include "store/records/Rect16.h"
 
 namespace lyr {
+class SolidShapeTest;
 class SymbolLocalizerHooks;
 }
 
@@ -59,13 +60,17 @@ struct RecognizedClef {
 
 // A stem of a chord as recognition wrote it: page x of its box's middle,
 // note kind, dots, direction and its notes (step and accidental code, 0 for
-// none), highest first.
+// none), highest first; the id of the beam record after it (-1 without) and
+// the staff its heads sit on against the stem's (+1 the staff below, -1 the
+// one above).
 struct WrittenStem {
     int x = 0;
     int kind = 0;
     int dots = 0;
     bool up = false;
     std::vector<std::pair<int, int>> notes;
+    int beamId = -1;
+    int otherStaff = 0;
 };
 
 struct PageRecognition {
@@ -75,6 +80,7 @@ struct PageRecognition {
     std::vector<std::vector<WrittenStem>> stems;      // per staff in page order, as written
     std::vector<std::vector<RecognizedClef>> clefs;   // per staff, in the staff's record order
     std::vector<CShortRect> staffRects;               // per staff, its rectangle on the page
+    std::vector<std::vector<int>> barlines;           // per staff in page order, page x of each barline's middle
     std::vector<std::string> progress;
     PageTrace trace;
     bool retried = false;              // handed back with its skew first
@@ -108,6 +114,7 @@ private:
     RecordingProgress m_progress;
     ProgressSink* m_pPreviousSink = nullptr;
     SymbolLocalizerHooks* m_pPreviousLocalizer = nullptr;
+    SolidShapeTest* m_pPreviousShapes = nullptr;
     std::function<void()> m_afterStemEnds;
     int m_nSkew = 0;
 };

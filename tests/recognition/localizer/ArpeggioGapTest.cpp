@@ -1,0 +1,97 @@
+// The gap classifier of page analysis with the recognition installed: an
+// arpeggio's wavy line through the gap between two staves is no barline,
+// the straight barline beside it still is; on a painted pair of staves and
+// on an engraved piano system.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "recognition/analysis/GapSegments.h"
+#include "recognition/analysis/PageRecognitionHooks.h"
+#include "recognition/localizer/RecognitionInstall.h"
+#include "tests/recognition/analysis/BarlineFixture.h"
+#include "tests/recognition/support/RecognitionHarness.h"
+
+namespace lyr::test {
+namespace {
+
+// Two joined staves (S = 20); the gap between them runs over rows 184 … 276.
+const StaffLayout kUpper{200, 680, 100, 20, 2};
+const StaffLayout kLower{200, 680, 280, 20, 2};
+constexpr int kGapTop = 184;
+constexpr int kGapBottom = 276;
+
+class ArpeggioGapTest : public BarlineTest {
+protected:
+    void SetUp() override {
+        BarlineTest::SetUp();
+        PageSynth page(700, 400);
+        AddStave(page, kUpper);
+        AddStave(page, kLower, true);
+        page.Barline(500, 100, 362, 3);
+        // The arpeggio: a stroke 6 wide swinging 2 pixels either side, period 12.
+        for (int y = 100; y < 362; ++y) {
+            const int x = 300 + static_cast<int>(std::lround(2.0 * std::sin(2 * M_PI * y / 12.0)));
+            page.FillRect(x - 3, y, x + 3, y + 1);
+        }
+        Use(page);
+        AnalysisStaveTable().m_nCurrent = 1;
+    }
+    void TearDown() override {
+        SymbolLocalizerSlot().Set(m_previous);
+        BarlineTest::TearDown();
+    }
+    int Classify(int x) {
+        const CShortRect box = PageBox(kUpper.left, kGapTop, kUpper.right, kGapBottom);
+        ColumnProfile(box, m_profile);
+        FindProfileSegments(8, box, m_profile, m_list);
+        const int j = SegmentAt(m_list, x);
+        EXPECT_NE(j, 0) << "no segment at " << x;
+        BarlineRecord record{};
+        return ClassifyGapSegment(m_list, j, kLower.spacing, record, m_profile);
+    }
+    BarSegmentList m_list;
+    SymbolLocalizerHooks* m_previous = nullptr;
+};
+
+TEST_F(ArpeggioGapTest, TheWavyLineIsRefusedAndTheBarlineKept) {
+    const int arpeggioBefore = Classify(300);
+    EXPECT_NE(Classify(501), kGapNone);
+    m_previous = InstallRecognition();
+    EXPECT_EQ(BoxHoldsSolidShape(PageBox(290, kGapTop, 311, kGapBottom)), 1);
+    EXPECT_EQ(Classify(300), kGapNone);
+    EXPECT_NE(Classify(501), kGapNone) << "a straight bar holds no wavy line";
+    EXPECT_NE(arpeggioBefore, kGapNone) << "without the test the wavy line passes for a bar";
+}
+
+// arpeggio_gap.ly: a piano system whose arpeggios run through both staves.
+// LilyPond put the barline between the measures at x 1224 and the wavy lines
+// of the two arpeggios at about x 745 and 1303 (300 dpi). Without the
+// wavy-line test page analysis takes both for barlines.
+TEST(EngravedArpeggioGapTest, TheArpeggiosAreNoBarlines) {
+    const EngravedPage source("arpeggio_gap.tif", 0.0);
+    ASSERT_TRUE(source.Page());
+    const auto near = [](const std::vector<int>& xs, int x) {
+        return std::any_of(xs.begin(), xs.end(), [x](int b) { return std::abs(b - x) < 15; });
+    };
+    for (const bool withTest : {true, false}) {
+        RecognitionHarness harness;
+        if (!withTest) InstallSolidShapeTest(nullptr);
+        const PageRecognition result = harness.Recognize(*source.Page());
+        ASSERT_EQ(result.result, 1);
+        ASSERT_EQ(result.systems, std::vector<int>{2});
+        for (std::size_t s = 0; s < 2; ++s) {
+            const std::vector<int>& bars = result.barlines[s];
+            EXPECT_TRUE(near(bars, 1224)) << "staff " << s << " keeps its barline";
+            EXPECT_EQ(near(bars, 745), !withTest) << "staff " << s << (withTest ? " with" : " without") << " the test";
+            EXPECT_EQ(near(bars, 1303), !withTest) << "staff " << s << (withTest ? " with" : " without") << " the test";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lyr::test
