@@ -148,6 +148,22 @@ TEST_P(EngravedRestsTest, RestsPerStaffAndClass) {
                 engraved);
     EXPECT_GE(right, c.leastRight);
     EXPECT_LE(wrong, c.mostWrong);
+
+    // The write stage writes the rest list into the score: per staff, the
+    // stems without notes by class are the rests the list held.
+    ASSERT_EQ(scan.result.stems.size(), found.size());
+    int written = 0, dots = 0;
+    for (std::size_t s = 0; s < found.size(); ++s) {
+        ClassCounts rests;
+        for (const WrittenStem& stem : scan.result.stems[s]) {
+            if (!stem.notes.empty()) continue;
+            ++rests[stem.kind];
+            ++written;
+            dots += stem.dots;
+        }
+        EXPECT_EQ(rests, found[s]) << "stave " << s;
+    }
+    std::printf("%s turned %.1f: %d rest stems written, %d dots\n", c.file, c.degrees, written, dots);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EngravedRestsTest,
