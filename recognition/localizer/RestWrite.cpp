@@ -39,9 +39,19 @@ struct RestExtras {
     }
 };
 
+bool MeetsOtherRest(const CCandidateList& rests, int i, const CShortRect& blob) {
+    RECT box{};
+    blob.ToRect(&box);
+    for (int k = 0; k < rests.GetCount(); ++k)
+        if (k != i && BoxesTouch(rests.GetEntry(k).m_rcBox, box)) return true;
+    return false;
+}
+
 // Up to three dots right of the rest, each search starting where the last
-// dot ended.
-void FindRestDots(const RECT& rest, int spacing, const CStaveParams& params, RestExtras& extras) {
+// dot ended. A blob that meets another rest of the list is that rest's (the
+// round end of a flag) and ends the search.
+void FindRestDots(const CCandidateList& rests, int i, int spacing, const CStaveParams& params, RestExtras& extras) {
+    const RECT& rest = rests.GetEntry(i).m_rcBox;
     const int reach = spacing * 12 / 10;
     const std::span<std::int16_t> rows = WorkBuffer(params, 5), edges = WorkBuffer(params, 4);
     CShortRect zone{};
@@ -49,7 +59,7 @@ void FindRestDots(const RECT& rest, int spacing, const CStaveParams& params, Res
     while (extras.dots < kMostRestDots) {
         CShortRect dot{};
         const int end = FindCompactBlob(zone, rows, edges, spacing * 2 / 10, spacing * 7 / 10, 0, dot);
-        if (end == 0) break;
+        if (end == 0 || MeetsOtherRest(rests, i, dot)) break;
         ++extras.dots;
         extras.Add(dot);
         zone.left = static_cast<std::int16_t>(end);
@@ -103,7 +113,7 @@ void CRestList::WriteEntry(int i, ScoreData data, int row) {
                 SetField(stemRecord, rec::stem::kFermataPlayback, ArticulationDefault(2));
             }
             if (marks) extras.Add(mark);
-            FindRestDots(rest, spacing, params, extras);
+            FindRestDots(*this, i, spacing, params, extras);
         }
     } catch (const CLocExc&) {
         // The marks and dots found so far are kept; the rest is written on.

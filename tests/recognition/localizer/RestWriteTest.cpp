@@ -206,6 +206,20 @@ TEST_F(RestWriteTest, DotsRightOfTheRestAreCountedUpToThree) {
     }
 }
 
+TEST_F(RestWriteTest, TheRoundEndOfTheNextRestsFlagIsNoDot) {
+    // A sixteenth rest 20 pixels right of another: its flag's round end lies
+    // where a dot of the first would be.
+    m_page.Dot(424, 350, 8);
+    Ready();
+    CRestList list;
+    list.AddRest(0, RECT{400, 330, 411, 370}, 6);
+    list.AddRest(0, RECT{420, 344, 440, 390}, 6);
+    list.WriteAll(data, 0);
+    const std::vector<int> stems = OffsetsOf(kTypeStem);
+    ASSERT_EQ(stems.size(), 2u);
+    for (int at : stems) EXPECT_EQ(Field(at, rec::stem::kDots), 0);
+}
+
 TEST_F(RestWriteTest, AMarkAboveOrBelowBecomesAFermata) {
     struct Case {
         int marks, fermata;

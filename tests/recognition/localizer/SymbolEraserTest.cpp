@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "recognition/analysis/PageStaveTable.h"
+#include "recognition/analysis/RlePageImage.h"
+#include "recognition/analysis/RunImageBuild.h"
+#include "recognition/analysis/RunQueries.h"
 #include "recognition/localizer/Localizer.h"
 #include "recognition/localizer/SymbolEraser.h"
 #include "store/records/Rect16.h"
@@ -13,10 +16,13 @@
 namespace lyr {
 namespace {
 
-// A white DIB of w × h: 40-byte header, 8-byte palette, rows bottom-up.
+// A white DIB of w × h: 40-byte header, 8-byte palette, rows bottom-up. Set
+// bits are white (both palette entries white), or with `setBitWhite` false
+// black (palette entry 0 white, entry 1 black), as scanned pages come.
 struct Dib {
-    Dib(int w, int h) : width(w), height(h), rowBytes(((w + 7) / 8 + 3) & ~3) {
-        bytes.assign(48 + static_cast<std::size_t>(rowBytes * h), 0xFF);
+    Dib(int w, int h, bool setBitWhite = true)
+        : width(w), height(h), rowBytes(((w + 7) / 8 + 3) & ~3), white(setBitWhite) {
+        bytes.assign(48 + static_cast<std::size_t>(rowBytes * h), setBitWhite ? 0xFF : 0x00);
         const auto put = [&](int at, int v) {
             for (int i = 0; i < 4; ++i)
                 bytes[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -24,15 +30,20 @@ struct Dib {
         put(0, 40);
         put(4, w);
         put(8, h);
+        if (!setBitWhite) put(40, 0xFFFFFF);
     }
     std::uint8_t& Byte(int x, int y) {
         return bytes[48 + static_cast<std::size_t>((height - 1 - y) * rowBytes + x / 8)];
     }
-    bool Ink(int x, int y) { return !(Byte(x, y) & (0x80 >> (x & 7))); }
+    bool Ink(int x, int y) { return ((Byte(x, y) & (0x80 >> (x & 7))) != 0) != white; }
     void Ink(int x0, int x1, int y) {
-        for (int x = x0; x < x1; ++x) Byte(x, y) = static_cast<std::uint8_t>(Byte(x, y) & ~(0x80 >> (x & 7)));
+        for (int x = x0; x < x1; ++x) {
+            const int bit = 0x80 >> (x & 7);
+            Byte(x, y) = static_cast<std::uint8_t>(white ? Byte(x, y) & ~bit : Byte(x, y) | bit);
+        }
     }
     int width, height, rowBytes;
+    bool white;
     std::vector<std::uint8_t> bytes;
 };
 
@@ -102,6 +113,37 @@ TEST(SymbolEraserTest, StaffLinesComeBackAfterTheBoxesAcrossThem) {
         eraser.RestoreBands();
         for (int y : {9, 10, 11, 15, 16, 17}) EXPECT_TRUE(dib.Ink(42, y)) << y;
         EXPECT_FALSE(dib.Ink(42, 13));
+    }
+}
+
+// Scanned pages keep black in their set bits: painting clears them, the
+// bands set them again and the run images are rebuilt with black as black.
+TEST(SymbolEraserTest, EitherPolarityIsPaintedWithItsOwnWhite) {
+    for (bool setBitWhite : {true, false}) {
+        SCOPED_TRACE(setBitWhite);
+        Dib dib(80, 50, setBitWhite);
+        for (int line = 0; line < 5; ++line) dib.Ink(8, 72, 10 + 6 * line);
+        for (int y = 5; y < 40; ++y) dib.Ink(30, 50, y);  // a block across the staff
+        CSymbolEraser eraser;
+        eraser.Init(dib.bytes, OneStave(), 3);
+        eraser.SetNoClip(true);
+        eraser.MarkBox(RECT{30, 5, 50, 40});
+        EXPECT_FALSE(dib.Ink(35, 13));
+        EXPECT_FALSE(dib.Ink(35, 10));
+        EXPECT_TRUE(dib.Ink(20, 10));  // the line left of the box is untouched
+        eraser.RestoreBands();
+        EXPECT_TRUE(dib.Ink(35, 10));
+        EXPECT_FALSE(dib.Ink(35, 13));
+        ASSERT_TRUE(eraser.Rebuild());
+        std::int16_t x = 35, end = 0;
+        EXPECT_EQ(GetRowRun(x, end, 13), 1) << "painted: white";
+        x = 35;
+        EXPECT_EQ(GetRowRun(x, end, 10), 0) << "the line is back: black";
+        EXPECT_EQ(x, 8);
+        x = 5;
+        EXPECT_EQ(GetRowRun(x, end, 45), 1) << "the page stays white";
+        FreeRunImage(RowRunImage());
+        FreeRunImage(ColumnRunImage());
     }
 }
 
