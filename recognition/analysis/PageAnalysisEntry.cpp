@@ -68,12 +68,7 @@ std::optional<PageBitmap> ReadPageBitmap(std::span<const std::uint8_t> dib) {
     const std::size_t size = bytesPerLine * static_cast<std::size_t>(info->biHeight);
     if (dib.size() < start || dib.size() - start < size) return std::nullopt;
     page.rows = dib.subspan(start, size);
-    // The brighter colour table entry is white.
-    const auto brightness = [&](std::size_t entry) {
-        const std::size_t at = info->biSize + 4 * entry;
-        return dib[at] + dib[at + 1] + dib[at + 2];
-    };
-    page.polarity = brightness(1) >= brightness(0) ? kSetBitWhite : kSetBitBlack;
+    page.polarity = DibPolarity(dib, info->biSize);
     return page;
 }
 

@@ -2,6 +2,15 @@
 
 namespace lyr {
 
+std::uint16_t DibPolarity(std::span<const std::uint8_t> dib, std::size_t infoSize) {
+    if (dib.size() < infoSize + 8) return kSetBitWhite;
+    const auto brightness = [&](std::size_t entry) {
+        const std::size_t at = infoSize + 4 * entry;
+        return dib[at] + dib[at + 1] + dib[at + 2];
+    };
+    return brightness(1) >= brightness(0) ? kSetBitWhite : kSetBitBlack;
+}
+
 PageHeader MakePageHeader(std::uint16_t width, std::uint16_t height, std::uint16_t polarity) {
     PageHeader page;
     page.width = width;

@@ -6,7 +6,9 @@
 // header (width, height, bytes per line, size, polarity) and the page scale
 // holds the resolution with u = resolution / 64 and s = resolution / 6.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "store/blocks/PageScale.h"
 
@@ -22,6 +24,11 @@ inline constexpr std::uint16_t kSetBitBlack = 0;
 // A header for a 1-bit page: bytes per line ((width + 31) >> 3) & 0xFFFC,
 // size bytes per line × height.
 PageHeader MakePageHeader(std::uint16_t width, std::uint16_t height, std::uint16_t polarity);
+
+// Which bit value of a 1-bit DIB is white: the brighter of the two colour
+// table entries after its info header (`infoSize` bytes), kSetBitWhite on a
+// tie or when the table does not fit.
+std::uint16_t DibPolarity(std::span<const std::uint8_t> dib, std::size_t infoSize);
 
 // The stored line length of a row in pixels (padding bits included).
 inline int RowLineLength(const PageHeader& page) { return page.bytesPerLine * 8; }

@@ -9,6 +9,7 @@
 
 namespace lyr {
 
+class CStaveParams;
 struct CShortRect;
 
 inline constexpr int kKeyParts = 8;
@@ -67,9 +68,27 @@ public:
     void MarkAreas(CSymbolEraser& eraser) override;
 };
 
+// Mark bits the above-and-below test reports for a rest.
+inline constexpr int kRestMarkAbove = 0x4;
+inline constexpr int kRestMarkBelow = 0x8;
+
 class CRestList : public CCandidateList {
 public:
     void AddRest(int stave, const RECT& box, int restClass);
+    // A rest chord of the entry's class at the box centre on the cursor
+    // row's staff, with the marks above and below it, its dots and its box;
+    // whole and half rests are put on their staff line. A refused put ends
+    // only this entry.
+    void WriteEntry(int i, ScoreData data, int row) override;
+
+protected:
+    // The chord marks' above-and-below test for a rest's box (page pixels;
+    // `line1` and `line5` the outer staff lines at the box centre, `spacing`
+    // the line spacing): kRestMarkAbove and/or kRestMarkBelow, with the
+    // mark's box in `mark`. The chord-mark tests are not part of this
+    // library yet, so this answers no mark.
+    virtual int TestMarksAboveBelow(const CShortRect& box, int spacing, int width, int line1, int line5,
+                                    CStaveParams& params, CShortRect& mark);
 };
 
 // A whole (class 2, hanging from its top) or half rest (class 3, standing on

@@ -35,6 +35,7 @@ std::span<std::uint8_t> CSymbolEraser::SwapPageImage(std::span<std::uint8_t> dib
         m_nWidth = m_nHeight = 0;
     } else {
         m_pRows = dib.data() + header + kPaletteBytes;
+        m_bSetBitWhite = DibPolarity(dib, header) == kSetBitWhite;
     }
     return previous;
 }
@@ -89,14 +90,19 @@ void CSymbolEraser::PaintPiece(int y, int x0, int x1) {
     const int lastByte = (x1 - 1) >> 3;
     const std::uint8_t head = static_cast<std::uint8_t>(0xFF >> (x0 & 7));
     const std::uint8_t tail = static_cast<std::uint8_t>(0xFF << (7 - ((x1 - 1) & 7)));
+    // Background is the set bits on a set-bit-white page, the clear bits otherwise.
+    const auto paint = [&](int at, std::uint8_t mask) {
+        row[at] = static_cast<std::uint8_t>(m_bSetBitWhite ? row[at] | mask : row[at] & ~mask);
+    };
     if (firstByte == lastByte) {
-        row[firstByte] |= head & tail;
+        paint(firstByte, head & tail);
         return;
     }
-    row[firstByte] |= head;
+    paint(firstByte, head);
     if (lastByte > firstByte + 1)
-        std::memset(row + firstByte + 1, 0xFF, static_cast<std::size_t>(lastByte - firstByte - 1));
-    row[lastByte] |= tail;
+        std::memset(row + firstByte + 1, m_bSetBitWhite ? 0xFF : 0x00,
+                    static_cast<std::size_t>(lastByte - firstByte - 1));
+    paint(lastByte, tail);
 }
 
 void CSymbolEraser::MarkRow(int y, int x0, int x1) {
@@ -164,8 +170,10 @@ void CSymbolEraser::RestoreBands() {
     for (const RECT& b : m_bands) {
         for (int y = std::max<int>(b.top, 0); y <= b.bottom && y < m_nHeight; ++y) {
             std::uint8_t* row = Row(y);
-            for (int x = std::max<int>(b.left, 0); x < b.right && x < m_nWidth; ++x)
-                row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] & ~(0x80 >> (x & 7)));
+            for (int x = std::max<int>(b.left, 0); x < b.right && x < m_nWidth; ++x) {
+                const int bit = 0x80 >> (x & 7);
+                row[x >> 3] = static_cast<std::uint8_t>(m_bSetBitWhite ? row[x >> 3] & ~bit : row[x >> 3] | bit);
+            }
         }
     }
 }
@@ -173,7 +181,7 @@ void CSymbolEraser::RestoreBands() {
 bool CSymbolEraser::Rebuild() {
     if (!m_pRows) return false;
     PageHeader page = MakePageHeader(static_cast<std::uint16_t>(m_nWidth), static_cast<std::uint16_t>(m_nHeight),
-                                     kSetBitWhite);
+                                     m_bSetBitWhite ? kSetBitWhite : kSetBitBlack);
     return RebuildRunImages(page, {m_pRows, page.imageSize}) != 0;
 }
 

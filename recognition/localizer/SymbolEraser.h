@@ -1,6 +1,6 @@
 #pragma once
 // Paints recognised symbols out of the page bitmap (a 1-bit DIB, rows
-// bottom-up, set bits background), puts the staff lines back along thin
+// bottom-up, its colour table telling which bit value is white), puts the staff lines back along thin
 // bands and rebuilds the run images from the painted page, so that later
 // stages no longer see what was recognised.
 
@@ -62,6 +62,7 @@ private:
     std::vector<RECT> m_bands;
     int m_nStep = 0xFFFF;
     bool m_bNoClip = false;
+    bool m_bSetBitWhite = true;  // the bitmap's background is its set bits
 };
 
 }  // namespace lyr

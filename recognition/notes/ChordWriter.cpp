@@ -67,6 +67,8 @@ int Failed(int result) { return (result & 0x8000) != 0 || result == 0; }
 
 }  // namespace
 
+std::span<std::uint8_t> NoteRowRecord(ScoreData data, int offset, int type) { return RecordOf(data, offset, type); }
+
 int StepToStaffY(int step, int topY, int bottomY) {
     return static_cast<int>(bottomY - (bottomY - topY) * 0.125 * (step - 128) + 0.5);
 }

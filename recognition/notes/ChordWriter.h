@@ -5,6 +5,7 @@
 // whose tag is not the expected one is left untouched.
 
 #include <cstdint>
+#include <span>
 
 #include "platform/core/Geometry.h"
 #include "store/blocks/ScoreBlocks.h"
@@ -33,6 +34,10 @@ void WriteBeamRecord(ScoreData data, int stem, int beamId, const CLocStemPart& s
 // The chord record at `chord` takes `box` when it has one stem, else grows
 // to include it; its anchor word is cleared. The record, or null.
 std::uint8_t* ExtendChordRecordBox(ScoreData data, int chord, const CShortRect& box);
+
+// The record at `offset` of cursor row 0's staff stream when it has the
+// given type; empty otherwise.
+std::span<std::uint8_t> NoteRowRecord(ScoreData data, int offset, int type);
 
 // The note of the stem at `stem` whose step byte is `step`; -1 when none.
 int FindStemNote(ScoreData data, int stem, int step);

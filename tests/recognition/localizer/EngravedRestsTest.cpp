@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/library/ImageObject.h"
@@ -102,9 +103,15 @@ struct PageCase {
     double degrees = 0.0;
     int leastRight = 0;
     int mostWrong = 0;
+    // Rests only: dots written on the dotted rests, and dots written elsewhere.
+    int leastDotted = 0;
+    int mostExtraDots = 0;
 };
 
 // ---- rests ----
+//
+// The write stage then writes the rest list into the score; its rest chords
+// are read back per staff with their dots.
 
 // Per stave of the page (three systems of violin, piano upper, piano lower),
 // the rests engraved per class (2 whole … 7 thirty-second).
@@ -114,6 +121,9 @@ const std::vector<ClassCounts> kEngravedRests = {
     {{3, 3}, {4, 6}, {5, 1}, {6, 4}, {7, 8}}, {{4, 1}}, {{4, 1}},
     {{2, 2}, {3, 3}, {4, 1}}, {{4, 1}}, {{4, 1}},
 };
+
+// (stave, class) of the rests engraved with one dot.
+const std::map<std::pair<int, int>, int> kEngravedDotted = {{{3, 3}, 1}, {{3, 4}, 1}};
 
 class EngravedRestsTest : public ::testing::TestWithParam<PageCase> {};
 
@@ -148,12 +158,39 @@ TEST_P(EngravedRestsTest, RestsPerStaffAndClass) {
                 engraved);
     EXPECT_GE(right, c.leastRight);
     EXPECT_LE(wrong, c.mostWrong);
+
+    // The write stage writes the rest list into the score: per staff, the
+    // stems without notes by class are the rests the list held.
+    ASSERT_EQ(scan.result.stems.size(), found.size());
+    int written = 0, dots = 0;
+    std::map<std::pair<int, int>, int> dotted;  // (stave, class): rests written with dots
+    for (std::size_t s = 0; s < found.size(); ++s) {
+        ClassCounts rests;
+        for (const WrittenStem& stem : scan.result.stems[s]) {
+            if (!stem.notes.empty()) continue;
+            ++rests[stem.kind];
+            ++written;
+            dots += stem.dots;
+            if (stem.dots > 0) dotted[{static_cast<int>(s), stem.kind}] += 1;
+        }
+        EXPECT_EQ(rests, found[s]) << "stave " << s;
+    }
+    // One dot each on the dotted half and the dotted quarter rest of the
+    // second violin staff; a dot anywhere else is beyond the engraved.
+    int rightDots = 0;
+    for (const auto& [at, n] : kEngravedDotted) rightDots += std::min(n, dotted[at]);
+    std::printf("%s turned %.1f: %d rest stems written, %d dots, %d of them on the dotted rests\n", c.file, c.degrees,
+                written, dots, rightDots);
+    EXPECT_GE(rightDots, c.leastDotted);
+    EXPECT_LE(dots - rightDots, c.mostExtraDots);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EngravedRestsTest,
-                         ::testing::Values(PageCase{"rests.tif", 0.0, 45, 0}, PageCase{"rests-200.tif", 0.0, 45, 0},
-                                           PageCase{"rests-600.tif", 0.0, 45, 0}, PageCase{"rests.tif", 1.5, 31, 0},
-                                           PageCase{"rests.tif", -2.0, 32, 1}));
+                         ::testing::Values(PageCase{"rests.tif", 0.0, 45, 0, 2, 0},
+                                           PageCase{"rests-200.tif", 0.0, 45, 0, 2, 0},
+                                           PageCase{"rests-600.tif", 0.0, 45, 0, 2, 0},
+                                           PageCase{"rests.tif", 1.5, 31, 0, 1, 3},
+                                           PageCase{"rests.tif", -2.0, 32, 1, 2, 2}));
 
 // An engraved eighth rest tested again against its staff moved: far below it
 // (the rest more than four spacings above line 1) it is no rest; above it

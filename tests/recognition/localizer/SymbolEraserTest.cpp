@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "recognition/analysis/PageStaveTable.h"
+#include "recognition/analysis/RlePageImage.h"
+#include "recognition/analysis/RunImageBuild.h"
+#include "recognition/analysis/RunQueries.h"
 #include "recognition/localizer/Localizer.h"
 #include "recognition/localizer/SymbolEraser.h"
 #include "store/records/Rect16.h"
@@ -82,6 +85,37 @@ TEST(SymbolEraserTest, StaffLinesComeBackAfterTheBoxesAcrossThem) {
         eraser.RestoreBands();
         for (int y : {9, 10, 11, 15, 16, 17}) EXPECT_TRUE(dib.Ink(42, y)) << y;
         EXPECT_FALSE(dib.Ink(42, 13));
+    }
+}
+
+// Scanned pages keep black in their set bits: painting clears them, the
+// bands set them again and the run images are rebuilt with black as black.
+TEST(SymbolEraserTest, EitherPolarityIsPaintedWithItsOwnWhite) {
+    for (bool setBitWhite : {true, false}) {
+        SCOPED_TRACE(setBitWhite);
+        Dib dib(80, 50, setBitWhite);
+        for (int line = 0; line < 5; ++line) dib.Ink(8, 72, 10 + 6 * line);
+        for (int y = 5; y < 40; ++y) dib.Ink(30, 50, y);  // a block across the staff
+        CSymbolEraser eraser;
+        eraser.Init(dib.bytes, OneStave(), 3);
+        eraser.SetNoClip(true);
+        eraser.MarkBox(RECT{30, 5, 50, 40});
+        EXPECT_FALSE(dib.Ink(35, 13));
+        EXPECT_FALSE(dib.Ink(35, 10));
+        EXPECT_TRUE(dib.Ink(20, 10));  // the line left of the box is untouched
+        eraser.RestoreBands();
+        EXPECT_TRUE(dib.Ink(35, 10));
+        EXPECT_FALSE(dib.Ink(35, 13));
+        ASSERT_TRUE(eraser.Rebuild());
+        std::int16_t x = 35, end = 0;
+        EXPECT_EQ(GetRowRun(x, end, 13), 1) << "painted: white";
+        x = 35;
+        EXPECT_EQ(GetRowRun(x, end, 10), 0) << "the line is back: black";
+        EXPECT_EQ(x, 8);
+        x = 5;
+        EXPECT_EQ(GetRowRun(x, end, 45), 1) << "the page stays white";
+        FreeRunImage(RowRunImage());
+        FreeRunImage(ColumnRunImage());
     }
 }
 

@@ -20,6 +20,28 @@
 
 namespace lyr::test {
 
+// The page driver's transfer buffers over `storage`, four entries per pixel
+// of the page's longer side; entry 10 is buffer 8.
+inline void MakeTransferBuffers(std::array<std::vector<std::uint16_t>, 10>& storage, TransferBuffers& buffers,
+                                int longerSide) {
+    for (std::size_t i = 0; i < storage.size(); ++i) {
+        storage[i].assign(4 * static_cast<std::size_t>(longerSide), 0);
+        buffers[i] = storage[i].data();
+        storage[i][0] = storage[i][1] = 4;
+    }
+    buffers[10] = storage[8].data();
+}
+
+// Ends a painted page under recognition: the localizer reset, the run
+// images freed, the page scale and analysis header put back.
+inline void EndPageUnderRecognition(const PageScale& scale, const PageHeader& page) {
+    ResetLocalizer();
+    FreeRunImage(RowRunImage());
+    FreeRunImage(ColumnRunImage());
+    EmfPageScale() = scale;
+    AnalysisPageHeader() = page;
+}
+
 class ZoneFixture : public ::testing::Test {
 protected:
     static constexpr int kWidth = 1200;
@@ -30,20 +52,9 @@ protected:
         m_savedPage = AnalysisPageHeader();
         EmfSetPageResolution(300);
         AnalysisPageHeader() = m_page.Header();
-        for (std::size_t i = 0; i < m_storage.size(); ++i) {
-            m_storage[i].assign(4 * std::max(kWidth, kHeight), 0);
-            m_buffers[i] = m_storage[i].data();
-            m_storage[i][0] = m_storage[i][1] = 4;
-        }
-        m_buffers[10] = m_storage[8].data();
+        MakeTransferBuffers(m_storage, m_buffers, std::max(kWidth, kHeight));
     }
-    void TearDown() override {
-        ResetLocalizer();
-        FreeRunImage(RowRunImage());
-        FreeRunImage(ColumnRunImage());
-        EmfPageScale() = m_savedScale;
-        AnalysisPageHeader() = m_savedPage;
-    }
+    void TearDown() override { EndPageUnderRecognition(m_savedScale, m_savedPage); }
 
     // A level stave of spacing `spacing` whose top line lies at `top`.
     static PageStaveEntry Stave(int left, int right, int top, int spacing = 20, int stroke = 10) {
