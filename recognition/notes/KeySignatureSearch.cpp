@@ -88,25 +88,30 @@ int RecognizeKeySignature(int mode, int clef, CShortRect* record, std::span<std:
     if (mode == 1) {
         if (clef == 1) sharps.left = static_cast<std::int16_t>(x0 - u);
         if (clef == 1 || clef == 4 || clef == 5 || clef == 7) flats.left = static_cast<std::int16_t>(x0 + u);
+    } else {
+        // The flat test widens its box u to the left; from a barline's edge
+        // that takes in the barline, which then cuts every flat off.
+        flats.left = static_cast<std::int16_t>(x0 + u);
     }
     std::array<CShortRect, 7> sharpBoxes{}, flatBoxes{};
-    int ns = MatchKeyAccidentals(sharps, sharpBoxes.data(), row, buffer, mode == 0);
-    int nf = MatchKeyAccidentals(flats, flatBoxes.data(), row + 1, buffer, mode == 0);
+    const int ns = MatchKeyAccidentals(sharps, sharpBoxes.data(), row, buffer, mode == 0);
+    const int nf = MatchKeyAccidentals(flats, flatBoxes.data(), row + 1, buffer, mode == 0);
+    const int key = ChooseKeyReading(ns, sharpBoxes[0].left, nf, flatBoxes[0].left, u);
+    if (key & kKeySharps) std::copy_n(sharpBoxes.begin(), ns, record);
+    if (key & kKeyFlats) std::copy_n(flatBoxes.begin(), nf, record);
+    return key;
+}
+
+int ChooseKeyReading(int ns, int sharpsLeft, int nf, int flatsLeft, int u) {
     if (ns > 0 && nf > 0) {
-        if (sharpBoxes[0].left < flatBoxes[0].left + u) {
+        if (sharpsLeft < flatsLeft + u) {
             nf = 0;
         } else {
             ns = 0;
         }
     }
-    if (nf < ns) {
-        std::copy_n(sharpBoxes.begin(), ns, record);
-        return ns | kKeySharps;
-    }
-    if (ns < nf) {
-        std::copy_n(flatBoxes.begin(), nf, record);
-        return nf | kKeyFlats;
-    }
+    if (nf < ns) return ns | kKeySharps;
+    if (ns < nf) return nf | kKeyFlats;
     return 0;
 }
 

@@ -51,6 +51,10 @@ int MatchKeyAccidentals(const CShortRect& search, CShortRect* found, int row, st
 int FindKeyCancellation(int clef, int key, CShortRect& box, const std::uint16_t* boxList,
                         std::span<std::int16_t> buffer);
 
+// The key value from the sharps' and the flats' readings (counts and the
+// first accidentals' left edges): when both found some, the one that starts
+// further left, the sharps unless they start u or more right of the flats.
+int ChooseKeyReading(int ns, int sharpsLeft, int nf, int flatsLeft, int u);
 // Whether a cancellation `nat` and a key `k` read at a barline change the key `current`.
 bool KeyChanged(int current, int k, int nat);
 
