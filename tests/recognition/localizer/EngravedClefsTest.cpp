@@ -172,11 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, EngravedClefsTest,
                                          ClefCase{"piano_systems", "piano_systems.tif", 1.0, 1.5},
                                          ClefCase{"piano_systems", "piano_systems.tif", 1.0, -2.0}),
                          [](const testing::TestParamInfo<ClefCase>& info) {
-                             std::string name = info.param.file;
-                             name = name.substr(0, name.find('.'));
-                             for (char& ch : name)
-                                 if (ch == '-') ch = '_';
-                             return name + (info.param.degrees != 0.0 ? "_turned_" + std::to_string(info.index) : "");
+                             return EngravedCaseName(info.param.file, info.param.degrees, info.index);
                          });
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/recognition/localizer/EngravingTruth.h"
 #include "tests/recognition/support/RecognitionHarness.h"
 
 namespace lyr::test {
@@ -112,11 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, EngravedSignaturesTest,
                                          SignatureCase{"time_signatures.tif", false, 2.0, 27},
                                          SignatureCase{"time_signatures.tif", false, -1.0, 27}),
                          [](const testing::TestParamInfo<SignatureCase>& info) {
-                             std::string name = info.param.file;
-                             name = name.substr(0, name.find('.'));
-                             for (char& ch : name)
-                                 if (ch == '-') ch = '_';
-                             return name + (info.param.degrees != 0.0 ? "_turned_" + std::to_string(info.index) : "");
+                             return EngravedCaseName(info.param.file, info.param.degrees, info.index);
                          });
 
 }  // namespace
