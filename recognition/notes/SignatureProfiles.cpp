@@ -9,7 +9,7 @@
 namespace lyr {
 namespace {
 
-SignatureProfile TakeProfile(const CShortRect& box, std::span<std::int16_t> buffer, bool rows) {
+SignatureProfile TakeSignatureProfile(const CShortRect& box, std::span<std::int16_t> buffer, bool rows) {
     const PageHeader& page = AnalysisPageHeader();
     const int length = std::clamp(rows ? box.bottom - box.top : box.right - box.left, 0,
                                   static_cast<int>(buffer.size()));
@@ -44,11 +44,11 @@ SignatureProfile TakeProfile(const CShortRect& box, std::span<std::int16_t> buff
 }  // namespace
 
 SignatureProfile RowProfileOf(const CShortRect& box, std::span<std::int16_t> buffer) {
-    return TakeProfile(box, buffer, true);
+    return TakeSignatureProfile(box, buffer, true);
 }
 
 SignatureProfile ColumnProfileOf(const CShortRect& box, std::span<std::int16_t> buffer) {
-    return TakeProfile(box, buffer, false);
+    return TakeSignatureProfile(box, buffer, false);
 }
 
 int ProfileMean(const SignatureProfile& p, int from, int to) {
