@@ -9,11 +9,16 @@
 namespace lyr {
 namespace {
 
-using SignTest = std::int16_t (*)(CShortRect&, std::int16_t, std::span<std::int16_t>);
+// A time signature starting at the box vetoes the accidental.
+bool TimeSignatureHere(const CShortRect& box, std::span<std::int16_t> buffer) {
+    CShortRect probe = box;
+    return TimeSignatureAt(probe, ProfileQuarter(buffer, 0)) != 0;
+}
 
-// Tests one position, and for the C-clef rows once more an octave away
-// from the saved box when the position allows it.
-bool FindAccidental(SignTest test, CShortRect& box, int position, bool retries, std::span<std::int16_t> buffer) {
+}  // namespace
+
+bool FindKeyAccidental(KeySignTest test, CShortRect& box, int position, bool retries,
+                       std::span<std::int16_t> buffer) {
     const CShortRect saved = box;
     if (test(box, static_cast<std::int16_t>(position), buffer) != 0) return true;
     if (!retries) return false;
@@ -28,14 +33,6 @@ bool FindAccidental(SignTest test, CShortRect& box, int position, bool retries, 
     box = saved;
     return test(box, static_cast<std::int16_t>(other), buffer) != 0;
 }
-
-// A time signature starting at the box vetoes the accidental.
-bool TimeSignatureHere(const CShortRect& box, std::span<std::int16_t> buffer) {
-    CShortRect probe = box;
-    return TimeSignatureAt(probe, ProfileQuarter(buffer, 0)) != 0;
-}
-
-}  // namespace
 
 int KeySharpsRow(int clef) {
     switch (clef) {
@@ -54,14 +51,14 @@ int MatchKeyAccidentals(const CShortRect& search, CShortRect* found, int row, st
                         bool inMeasure) {
     const int h = CurrentStaffHeight(), u = SignatureUnit(), limit = SignaturePageWidth() - u;
     const KeyPositionRow& positions = kKeyPositionTable[static_cast<std::size_t>(row)];
-    const SignTest test = row % 2 == 0 ? KeySharpScore : KeyFlatScore;
+    const KeySignTest test = row % 2 == 0 ? KeySharpScore : KeyFlatScore;
     const bool retries = row >= 2 && row <= 7;  // the C-clef rows only
     const std::span<std::int16_t> signBuffer = ProfileQuarter(buffer, 2);
 
     CShortRect box = search;
     box.right = static_cast<std::int16_t>(
         std::min(search.left + (inMeasure ? (h + 2) / 4 + (h + 1) / 2 : h), limit));
-    if (!FindAccidental(test, box, positions[0], retries, signBuffer)) return 0;
+    if (!FindKeyAccidental(test, box, positions[0], retries, signBuffer)) return 0;
     if (!inMeasure && TimeSignatureHere(box, buffer)) return 0;
 
     int previousLeft = search.left;
@@ -69,7 +66,7 @@ int MatchKeyAccidentals(const CShortRect& search, CShortRect* found, int row, st
     box.right = box.left;
     for (int k = 0; k < 7; ++k) {
         box.right = static_cast<std::int16_t>(std::min(box.right + (h + 4) / 8 + (h + 2) / 4, limit));
-        if (!FindAccidental(test, box, positions[static_cast<std::size_t>(k)], retries, signBuffer)) return k;
+        if (!FindKeyAccidental(test, box, positions[static_cast<std::size_t>(k)], retries, signBuffer)) return k;
         if (!inMeasure && box.left - previousLeft > h / 4 && TimeSignatureHere(box, buffer)) return 0;
         previousLeft = box.left;
         found[k] = box;

@@ -35,6 +35,15 @@ inline constexpr std::array<KeyPositionRow, 10> kKeyPositionTable = {{
     {130, 133, 129, 132, 128, 131, 134, 0},
 }};
 
+// A sign test of page analysis: non-zero when the accidental is at the
+// staff position in the box, the box then holding it.
+using KeySignTest = std::int16_t (*)(CShortRect&, std::int16_t, std::span<std::int16_t>);
+// Tests one position and, with `retries` (the C-clef rows), once more an
+// octave away from the box as it was, for a position of at most 130 (up) or
+// at least 134 (down).
+bool FindKeyAccidental(KeySignTest test, CShortRect& box, int position, bool retries,
+                       std::span<std::int16_t> buffer);
+
 // The sharps row of a clef code (the flats row follows it), or -1 for a
 // clef without key signatures.
 int KeySharpsRow(int clef);

@@ -49,6 +49,38 @@ TEST(KeyReadingTest, TheReadingThatStartsFurtherLeftWins) {
     EXPECT_EQ(ChooseKeyReading(4, 103, 2, 100, u), 0x104);
 }
 
+// A sign test that finds its accidental only at staff position 128 and, like
+// the flat test, moves the box's left edge even when it fails.
+std::vector<std::pair<int, int>> g_asked;  // position, box left
+std::int16_t OnlyAt128(CShortRect& box, std::int16_t position, std::span<std::int16_t>) {
+    g_asked.emplace_back(position, box.left);
+    box.left = static_cast<std::int16_t>(box.left - 4);
+    return position == 128 ? 90 : 0;
+}
+
+TEST(KeyReadingTest, AMissedFirstAccidentalIsRetriedAnOctaveAwayOnlyForCClefRows) {
+    struct Case {
+        const char* what;
+        int position;
+        bool retries;
+        bool found;
+        std::vector<std::pair<int, int>> asked;
+    };
+    const Case cases[] = {
+        {"alto sharps: 135 missed, 128 found from the same box", 135, true, true, {{135, 50}, {128, 50}}},
+        {"a low position is retried an octave up", 129, true, false, {{129, 50}, {136, 50}}},
+        {"treble or bass rows: no retry", 135, false, false, {{135, 50}}},
+        {"alto flats' 131 lies between 130 and 134: no retry", 131, true, false, {{131, 50}}},
+    };
+    for (const Case& c : cases) {
+        g_asked.clear();
+        CShortRect box{};
+        box.Set(50, 0, 80, 40);
+        EXPECT_EQ(FindKeyAccidental(OnlyAt128, box, c.position, c.retries, {}), c.found) << c.what;
+        EXPECT_EQ(g_asked, c.asked) << c.what;
+    }
+}
+
 TEST(KeyChangeTest, ABarlineReadingChangesTheKeyInForceOnlyWhenItShowsMore) {
     struct Case {
         const char* what;
