@@ -101,9 +101,8 @@ TEST_P(EngravedClefsTest, EveryClefIsFoundWithItsCodeOnItsGlyph) {
             const auto& written = result.clefs[clef.stave];
             for (std::size_t i = 0; i < written.size(); ++i) {
                 const RecognizedClef& w = written[i];
-                // A start clef may carry the change bit where a change was
-                // written left of it (see the note on the in-staff stretch).
-                const bool sameCode = clef.change ? w.kind == code : (w.kind & 0x7F) == code;
+                // Start clefs without the change bit: no change is written left of them.
+                const bool sameCode = w.kind == code;
                 const bool onGlyph = std::abs(w.box.left - x) <= 1.5 * space && y >= w.box.top - space &&
                                      y <= w.box.bottom + space;
                 if (!sameCode || !onGlyph) continue;
@@ -157,6 +156,8 @@ TEST_P(EngravedClefsTest, EveryClefIsFoundWithItsCodeOnItsGlyph) {
         EXPECT_EQ(startsFound, starts) << c.file;
         EXPECT_GE(changesFound, c.changesAtLeast < 0 ? changes : c.changesAtLeast) << c.file;
         EXPECT_EQ(wrong, 0) << c.file;
+        // Each measure's search starts where the signatures before it end.
+        EXPECT_EQ(duplicates, 0) << c.file;
     }
 }
 
