@@ -122,6 +122,12 @@ void LocAddKeyResult(int staff, int flats, int count, const CShortRect* boxes) {
     TheLocalizer().KeySignatures().AddKeySig(staff, flats, count, boxes);
 }
 
+void LocAddTimeResult(bool first, int staff, const CShortRect& box, int numerator, int denominator) {
+    RECT rect;
+    ShortRectToRect(&rect, &box);
+    TheLocalizer().TimeSignatures().AddTimeSigPart(first, staff, rect, numerator, denominator);
+}
+
 int FretboardStringGaps() { return FretboardStringsOption() - 1; }
 
 }  // namespace lyr

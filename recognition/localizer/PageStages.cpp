@@ -6,11 +6,6 @@
 
 namespace lyr {
 
-int RecognizeKeySignature(int, int, CShortRect*, StaveContext&, TransferBuffers&) { return 0; }
-int RecognizeMeasureSignatures(int, int, SignatureSlot&, StaveContext&, TransferBuffers&) { return 0; }
-void RecognizeSystemTimeSignatures(ScoreData, int, StaveContext&, TransferBuffers&, SignatureSlot&,
-                                   PageStaveTable&) {}
-
 void RecognizeFretboardDiagrams(ScoreData, int, StaveContext&, TransferBuffers&, MeasureZoneSet&) {}
 void RunFirstStaffPass(int, MeasureZoneSet&, StaveContext&, TransferBuffers&) {}
 

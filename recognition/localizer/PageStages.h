@@ -28,6 +28,8 @@ void RecognizeSystemTimeSignatures(ScoreData data, int row, StaveContext& contex
                                    SignatureSlot& slot, PageStaveTable& staves);
 void LocAddClefResult(int staff, const CShortRect& box, int clef);
 void LocAddKeyResult(int staff, int flats, int count, const CShortRect* boxes);
+// A time signature part of a staff; the first staff of a system may start a new entry.
+void LocAddTimeResult(bool first, int staff, const CShortRect& box, int numerator, int denominator);
 
 void RecognizeFretboardDiagrams(ScoreData data, int row, StaveContext& context, TransferBuffers& buffers,
                                 MeasureZoneSet& zones);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <functional>
@@ -171,11 +172,18 @@ public:
 
 class RecordingSync : public ScoreMidiHooks {
 public:
+    // Answers the state before, as the real synchronisation does, so that
+    // edits that switch it off and back leave it as they found it.
     int EnableSync(int on) override {
+        const int previous = m_nOn;
+        m_nOn = on;
         switches.push_back(on);
-        return 1;
+        return previous;
     }
     std::vector<int> switches;
+
+private:
+    int m_nOn = 1;
 };
 
 class RecognitionJobTest : public ScoreFixture {
@@ -199,9 +207,12 @@ protected:
         EmfResetCursor(data, 3);
         return pages;
     }
-    // The job switched the synchronisation off once and on again once.
+    // The job switched the synchronisation off and on again at its end; the
+    // record edits of recognition (signatures) only switch it off while it is.
     void ExpectSyncRestored() const {
-        EXPECT_EQ(m_sync.switches, (std::vector<int>{0, 1}));
+        ASSERT_GE(m_sync.switches.size(), 2u);
+        EXPECT_EQ(m_sync.switches.back(), 1);
+        EXPECT_EQ(std::count(m_sync.switches.begin(), m_sync.switches.end(), 1), 1);
         EXPECT_EQ(m_progress.open, 0);
     }
 

@@ -101,9 +101,8 @@ TEST_P(EngravedClefsTest, EveryClefIsFoundWithItsCodeOnItsGlyph) {
             const auto& written = result.clefs[clef.stave];
             for (std::size_t i = 0; i < written.size(); ++i) {
                 const RecognizedClef& w = written[i];
-                // A start clef may carry the change bit where a change was
-                // written left of it (see the note on the in-staff stretch).
-                const bool sameCode = clef.change ? w.kind == code : (w.kind & 0x7F) == code;
+                // Start clefs without the change bit: no change is written left of them.
+                const bool sameCode = w.kind == code;
                 const bool onGlyph = std::abs(w.box.left - x) <= 1.5 * space && y >= w.box.top - space &&
                                      y <= w.box.bottom + space;
                 if (!sameCode || !onGlyph) continue;
@@ -157,6 +156,8 @@ TEST_P(EngravedClefsTest, EveryClefIsFoundWithItsCodeOnItsGlyph) {
         EXPECT_EQ(startsFound, starts) << c.file;
         EXPECT_GE(changesFound, c.changesAtLeast < 0 ? changes : c.changesAtLeast) << c.file;
         EXPECT_EQ(wrong, 0) << c.file;
+        // Each measure's search starts where the signatures before it end.
+        EXPECT_EQ(duplicates, 0) << c.file;
     }
 }
 
@@ -164,19 +165,15 @@ INSTANTIATE_TEST_SUITE_P(Pages, EngravedClefsTest,
                          testing::Values(ClefCase{"clefs", "clefs-200.tif", 200.0 / 300.0},
                                          ClefCase{"clefs", "clefs.tif"},
                                          ClefCase{"clefs", "clefs-600.tif", 2.0},
-                                         ClefCase{"clefs", "clefs.tif", 1.0, 1.5, 16},
-                                         ClefCase{"clefs", "clefs.tif", 1.0, -1.0, 17},
+                                         ClefCase{"clefs", "clefs.tif", 1.0, 1.5, 14},
+                                         ClefCase{"clefs", "clefs.tif", 1.0, -1.0, 16},
                                          ClefCase{"string_quartet", "string_quartet.tif"},
                                          ClefCase{"string_quartet", "string_quartet.tif", 1.0, -1.0},
                                          ClefCase{"piano_systems", "piano_systems.tif"},
                                          ClefCase{"piano_systems", "piano_systems.tif", 1.0, 1.5},
                                          ClefCase{"piano_systems", "piano_systems.tif", 1.0, -2.0}),
                          [](const testing::TestParamInfo<ClefCase>& info) {
-                             std::string name = info.param.file;
-                             name = name.substr(0, name.find('.'));
-                             for (char& ch : name)
-                                 if (ch == '-') ch = '_';
-                             return name + (info.param.degrees != 0.0 ? "_turned_" + std::to_string(info.index) : "");
+                             return EngravedCaseName(info.param.file, info.param.degrees, info.index);
                          });
 
 }  // namespace

@@ -61,7 +61,12 @@ TEST_P(EngravedRecognitionTest, ThePageIsRecognisedAndLeavesNothingBehind) {
         for (const StaffSymbols& staff : result.staves) {
             EXPECT_GT(staff.chords, 0);
             EXPECT_GT(staff.clefs, 0);
-            EXPECT_EQ(staff, (StaffSymbols{.clefs = staff.clefs, .chords = staff.chords, .beams = staff.beams}));
+            // Key and time signatures are checked against their engraving elsewhere.
+            EXPECT_EQ(staff, (StaffSymbols{.clefs = staff.clefs,
+                                           .keySignatures = staff.keySignatures,
+                                           .timeSignatures = staff.timeSignatures,
+                                           .chords = staff.chords,
+                                           .beams = staff.beams}));
         }
     }
     ImgFreeData(&resampled);

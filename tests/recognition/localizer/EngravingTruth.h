@@ -71,4 +71,13 @@ inline std::vector<EngravedStave> ReadEngraving(const std::string& name, const s
     return staves;
 }
 
+// A test name from an engraved page's file ("clefs-200.tif" -> clefs_200),
+// turned copies told apart by their case index.
+inline std::string EngravedCaseName(const std::string& file, double degrees, std::size_t index) {
+    std::string name = file.substr(0, file.find('.'));
+    for (char& ch : name)
+        if (ch == '-') ch = '_';
+    return name + (degrees != 0.0 ? "_turned_" + std::to_string(index) : "");
+}
+
 }  // namespace lyr::test

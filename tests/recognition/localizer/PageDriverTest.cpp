@@ -70,7 +70,8 @@ TEST_F(PageDriverTest, ALastBarlineCloseToTheStaffEndGetsNoSignatureTest) {
     // Barlines 1 to 4 on both staves; the last lies 3 pixels before the end (h/4 = 10).
     ASSERT_EQ(RecognizePage(data, m_staves, m_barlines, m_page), 1);
     EXPECT_EQ(count("RecognizeMeasureSignatures 0"), 2);  // at barlines 2 and 3
-    EXPECT_EQ(count("FindClefChanges 0"), 3);             // every measure is wider than 3h/4
+    // Measures 2 and 3: the first ends at the opening line, where the start signatures end.
+    EXPECT_EQ(count("FindClefChanges 0"), 2);
 
     m_trace.m_events.clear();
     m_barlines = *fresh;

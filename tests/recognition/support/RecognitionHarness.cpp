@@ -145,6 +145,7 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
             EmfSeekStaff(m_data, 0, staff);
             const CShortRect origin = ReadRect16(EmfCurrentStaffBlock(m_data, 0), layout::staff::kRect);
             std::vector<RecognizedClef> clefs;
+            std::vector<WrittenSignature> keys, times;
             bool chordHasNotes = false;
             bool inChord = false;
             auto closeChord = [&] {
@@ -181,8 +182,14 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
                     clefs.push_back({r[16], box});
                 } else if (TagIs(r, "kysg")) {
                     ++symbols.keySignatures;
+                    const std::span<const std::uint8_t> bytes(r, r[4]);
+                    keys.push_back({GetField(bytes, rec::kysg::kX), GetField(bytes, rec::kysg::kKeyType),
+                                    GetField(bytes, rec::kysg::kAccidentalCount)});
                 } else if (TagIs(r, "tmsg")) {
                     ++symbols.timeSignatures;
+                    const std::span<const std::uint8_t> bytes(r, r[4]);
+                    times.push_back({GetField(bytes, rec::tmsg::kX), GetField(bytes, rec::tmsg::kNumerator),
+                                     GetField(bytes, rec::tmsg::kDenominator)});
                 } else if (TagIs(r, "beam")) {
                     ++symbols.beams;
                     if (!written.empty())
@@ -194,6 +201,8 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
             closeChord();
             out.staves.push_back(symbols);
             out.clefs.push_back(std::move(clefs));
+            out.keys.push_back(std::move(keys));
+            out.times.push_back(std::move(times));
             out.staffRects.push_back(origin);
             for (WrittenStem& stem : written) std::sort(stem.notes.rbegin(), stem.notes.rend());
             out.stems.push_back(written);

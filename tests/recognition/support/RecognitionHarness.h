@@ -73,6 +73,15 @@ struct WrittenStem {
     int otherStaff = 0;
 };
 
+// A key or time signature record as written: staff-relative x and its two
+// values (key type 16 sharps / 1 flats and count; numerator and denominator).
+struct WrittenSignature {
+    int x = 0;
+    int first = 0;
+    int second = 0;
+    friend bool operator==(const WrittenSignature&, const WrittenSignature&) = default;
+};
+
 struct PageRecognition {
     int result = 0;
     std::vector<int> systems;          // staves per system
@@ -81,6 +90,8 @@ struct PageRecognition {
     std::vector<std::vector<RecognizedClef>> clefs;   // per staff, in the staff's record order
     std::vector<CShortRect> staffRects;               // per staff, its rectangle on the page
     std::vector<std::vector<int>> barlines;           // per staff in page order, page x of each barline's middle
+    std::vector<std::vector<WrittenSignature>> keys;   // per staff, in record order
+    std::vector<std::vector<WrittenSignature>> times;  // per staff, in record order
     std::vector<std::string> progress;
     PageTrace trace;
     bool retried = false;              // handed back with its skew first

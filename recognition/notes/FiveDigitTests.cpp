@@ -1,0 +1,39 @@
+// The tests of a printed 5: a left half inked at the top-left and a bowl
+// below, a right half open above the middle, and a closed lower loop.
+
+#include <algorithm>
+
+#include "recognition/notes/RunLookup.h"
+#include "recognition/notes/TimeDigitTests.h"
+
+namespace lyr {
+
+bool FiveLeftHalfTest(const SignatureProfile& p, const DigitSize& d) {
+    const int h = d.h, b = d.b, wh = d.w / 2;
+    const int least = std::min(ProfileMinValue(p, h / 4, b), ProfileMinValue(p, b, (3 * h + 2) / 4));
+    return least <= (3 * wh + 4) / 8 && ProfileMax(p, h / 8, b - h / 8) <= (3 * h + 4) / 8 &&
+           ProfileMax(p, b + h / 8, (7 * h + 4) / 8) >= (5 * h + 4) / 8;
+}
+
+bool FiveRightHalfTest(const SignatureProfile& p, const DigitSize& d) {
+    return ProfileMinValue(p, d.h / 4, d.b - d.h / 64) <= (d.w / 2 + 2) / 4;
+}
+
+int CheckFiveShape(const CShortRect& box, int /*b*/) {
+    const int h = box.bottom - box.top;
+    const int r = box.top + (h + 2) / 4;
+    const int x = (box.left + box.right) / 2 - 1;
+    bool open = false;
+    for (int y = r - 2; y <= r + 2 && !open; ++y) {
+        const PixelRun run = RowRunAt(x, y);
+        open = run.white && run.start > box.left && run.end >= box.right;
+    }
+    if (!open) return 0;
+    const int mid = (box.top + box.bottom) / 2;
+    CShortRect lower = box;
+    lower.top = static_cast<std::int16_t>(mid + 1);
+    const int trace = LoopTrace(lower, box.bottom - 1, 0);
+    return trace != kTraceFailed && ((trace >> 8) & 3) != 0 && (trace & 3) == 0 ? 5 : 0;
+}
+
+}  // namespace lyr

@@ -1,0 +1,167 @@
+// Naturals that cancel the key in force, right after a barline: the first
+// natural from the staff's candidate boxes (its two upright strokes), the
+// later ones from column profiles at the positions of the key's accidentals.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "recognition/analysis/PageStaveTable.h"
+#include "recognition/notes/KeySignatureSearch.h"
+#include "recognition/notes/SignatureProfiles.h"
+#include "recognition/notes/TimeSignatureSearch.h"
+
+namespace lyr {
+namespace {
+
+struct Stroke {
+    int start = 0, end = 0, top = 0, bottom = 0;
+    bool Empty() const { return end <= start; }
+};
+
+const CShortRect& ListBox(const std::uint16_t* list, int i) {
+    return *reinterpret_cast<const CShortRect*>(list + 4 + 4 * i);
+}
+
+// The staff position nearest to y (126 … 138), or 0 when none lies within h/8.
+int NearestPosition(int y, const StaffLines& l) {
+    const int h = l.Height();
+    struct Place {
+        int position, y;
+    };
+    Place places[13];
+    int n = 0;
+    places[n++] = {138, 2 * l.y[0] - l.y[1]};
+    places[n++] = {137, l.y[0] - (l.y[1] - l.y[0]) / 2};
+    for (int i = 0; i < 4; ++i) {
+        places[n++] = {136 - 2 * i, l.y[i]};
+        places[n++] = {135 - 2 * i, (l.y[i] + l.y[i + 1]) / 2};
+    }
+    places[n++] = {128, l.y[4]};
+    places[n++] = {127, l.y[4] + (l.y[4] - l.y[3]) / 2};
+    places[n++] = {126, 2 * l.y[4] - l.y[3]};
+    int best = 0, distance = 1 << 30;
+    for (int i = 0; i < n; ++i) {
+        const int d = std::abs(places[i].y - y);
+        if (d < distance) {
+            distance = d;
+            best = places[i].position;
+        }
+    }
+    return distance < h / 8 ? best : 0;
+}
+
+// The first natural: boxes A and B are its two upright strokes.
+bool NaturalStrokes(const CShortRect& a, const CShortRect& b, int h, int u) {
+    const auto inside = [&b](int y) { return y >= b.top && y <= b.bottom; };
+    const int thin = 2 * ((u + 1) / 2 + u);
+    const int gap = a.bottom - b.top;
+    return (inside(a.top) || inside(a.bottom)) && a.right - a.left < h / 2 && b.left - a.right < h / 4 &&
+           a.right - a.left <= thin && b.right - b.left <= thin && gap > h / 4 && gap < h / 2 + h / 16 &&
+           b.top - a.top >= u && b.bottom - a.bottom >= u;
+}
+
+int ExpectedCentre(int position, const StaffLines& l) {
+    const int s = 136 - position;
+    const int i = std::clamp(s, 0, 8) / 2;
+    if (i > 0) return l.y[i] + (l.y[i] - l.y[i - 1]) * (s - 2 * i) / 2;
+    return l.y[0] + (l.y[1] - l.y[0]) * s / 2;
+}
+
+// A stroke of the window's columns from `from`: skipped while at most
+// `skip`, then lasting while above a threshold that rises to 3/4 of the
+// largest count seen.
+Stroke FollowStroke(const SignatureProfile& p, int from, int skip, int& threshold) {
+    Stroke s;
+    int i = from;
+    while (i < p.Size() && p.At(i) <= skip) ++i;
+    s.start = i;
+    int largest = 0;
+    for (; i < p.Size() && p.At(i) > threshold; ++i) {
+        largest = std::max(largest, p.At(i));
+        threshold = std::max(threshold, 3 * largest / 4);
+    }
+    s.end = i;
+    return s;
+}
+
+int LargestColumn(int left, int right, int top, int bottom, std::span<std::int16_t> buffer) {
+    if (right <= left || bottom <= top) return 0;
+    CShortRect box{};
+    box.Set(left, top, right, bottom);
+    return ColumnProfileOf(box, buffer).max;
+}
+
+// A later natural at `position` right of the naturals' box.
+bool NaturalAt(int position, CShortRect& naturals, const StaffLines& l, int u, int stroke,
+               std::span<std::int16_t> buffer) {
+    const int h = l.Height();
+    const int yc = ExpectedCentre(position, l);
+    const int reach = h / 2 - (h + 8) / 16;
+    CShortRect window{};
+    window.Set(naturals.right + 1, yc - reach, naturals.right + 1 + h / 2, yc + reach);
+    const SignatureProfile p = ColumnProfileOf(window, ProfileQuarter(buffer, 0));
+    int t = h / 4;
+    Stroke first = FollowStroke(p, 0, h / 4, t);
+    t = std::max(t - (t + 4) / 8, h / 4);
+    Stroke second = FollowStroke(p, first.end + u / 2, t, t);
+    if (first.Empty() || second.Empty()) return false;
+    const int mid = (window.top + window.bottom) / 2, x = window.left;
+    const auto q = ProfileQuarter(buffer, 1);
+    first.top = mid - LargestColumn(x + first.start, x + first.end, window.top, mid, q);
+    first.bottom = first.top + LargestColumn(x + first.start, x + first.end, first.top, window.bottom, q);
+    second.bottom = mid + LargestColumn(x + second.start, x + second.end, mid, window.bottom, q);
+    second.top = second.bottom - LargestColumn(x + second.start, x + second.end, window.top, second.bottom, q);
+    const int upper = second.top - first.top, lower = second.bottom - first.bottom;
+    const bool natural = x + first.start - naturals.right < h / 2 && second.start - first.end < h / 4 &&
+                         first.end - first.start < t && second.end - second.start < t &&
+                         first.bottom - second.top > h / 4 && first.bottom - second.top < stroke / 2 + h / 2 &&
+                         upper >= u && lower >= u && upper + lower > 2 * u;
+    if (!natural) return false;
+    naturals.Set(x + first.start, first.top, x + second.end, second.bottom);
+    return true;
+}
+
+}  // namespace
+
+int FindKeyCancellation(int clef, int key, CShortRect& box, const std::uint16_t* boxList,
+                        std::span<std::int16_t> buffer) {
+    const int entryLeft = box.left;
+    const auto fail = [&box, entryLeft]() {
+        box.left = box.right = static_cast<std::int16_t>((box.left + entryLeft) / 2);
+        return 0;
+    };
+    const int n = key > 0 ? key & 0xFF : 0;
+    const int sharpsRow = KeySharpsRow(clef);
+    if (n == 0 || sharpsRow < 0 || !boxList) return fail();
+    const int u = SignatureUnit(), start = box.right;
+    const StaffLines l = CurrentLinesAt(start);
+    const int h = l.Height();
+
+    const int entries = (boxList[0] - 4) / 4;
+    int a = 0;
+    while (a < entries && ListBox(boxList, a).left <= start) ++a;
+    if (a + 1 >= entries) return fail();
+    const CShortRect& first = ListBox(boxList, a);
+    const CShortRect& second = ListBox(boxList, a + 1);
+    if (first.left - start > 2 * (l.y[4] - l.y[1]) || !NaturalStrokes(first, second, h, u)) return fail();
+
+    const int c = (first.bottom + second.top) / 2;
+    if (l.y[0] - c > h + (h + 4) / 8) return fail();
+    const int position = NearestPosition(c, l);
+    const KeyPositionRow& row = kKeyPositionTable[static_cast<std::size_t>(sharpsRow + ((key & kKeyFlats) ? 1 : 0))];
+    int k = 0;
+    while (k < n && row[static_cast<std::size_t>(k)] != position) ++k;
+    if (position == 0 || k == n) return fail();
+
+    box.Set(first.left, first.top, second.right, second.bottom);
+    const int naturalsLeft = box.left;
+    int found = 1;
+    const PageStaveEntry* stave = CurrentStaveEntry(AnalysisStaveTable());
+    const int stroke = stave ? stave->m_nPlainColumnBlack : 0;
+    for (int j = k + 1; j < n; ++j) found += NaturalAt(row[static_cast<std::size_t>(j)], box, l, u, stroke, buffer);
+    box.left = static_cast<std::int16_t>(naturalsLeft);
+    if (n - k < 2 * found) return n - k;
+    return fail();
+}
+
+}  // namespace lyr

@@ -1,0 +1,126 @@
+#include "recognition/notes/KeySignatureSearch.h"
+
+#include <algorithm>
+
+#include "recognition/analysis/KeySignTests.h"
+#include "recognition/notes/SignatureProfiles.h"
+#include "recognition/notes/TimeSignatureSearch.h"
+
+namespace lyr {
+namespace {
+
+// A time signature starting at the box vetoes the accidental.
+bool TimeSignatureHere(const CShortRect& box, std::span<std::int16_t> buffer) {
+    CShortRect probe = box;
+    return TimeSignatureAt(probe, ProfileQuarter(buffer, 0)) != 0;
+}
+
+}  // namespace
+
+bool FindKeyAccidental(KeySignTest test, CShortRect& box, int position, bool retries,
+                       std::span<std::int16_t> buffer) {
+    const CShortRect saved = box;
+    if (test(box, static_cast<std::int16_t>(position), buffer) != 0) return true;
+    if (!retries) return false;
+    int other = 0;
+    if (position <= 130) {
+        other = position + 7;
+    } else if (position >= 134) {
+        other = position - 7;
+    } else {
+        return false;
+    }
+    box = saved;
+    return test(box, static_cast<std::int16_t>(other), buffer) != 0;
+}
+
+int KeySharpsRow(int clef) {
+    switch (clef) {
+    case 1:
+    case 7: return 0;
+    case 3: return 2;
+    case 4: return 4;
+    case 5: return 6;
+    case 2:
+    case 8: return 8;
+    default: return -1;
+    }
+}
+
+int MatchKeyAccidentals(const CShortRect& search, CShortRect* found, int row, std::span<std::int16_t> buffer,
+                        bool inMeasure) {
+    const int h = CurrentStaffHeight(), u = SignatureUnit(), limit = SignaturePageWidth() - u;
+    const KeyPositionRow& positions = kKeyPositionTable[static_cast<std::size_t>(row)];
+    const KeySignTest test = row % 2 == 0 ? KeySharpScore : KeyFlatScore;
+    const bool retries = row >= 2 && row <= 7;  // the C-clef rows only
+    const std::span<std::int16_t> signBuffer = ProfileQuarter(buffer, 2);
+
+    CShortRect box = search;
+    box.right = static_cast<std::int16_t>(
+        std::min(search.left + (inMeasure ? (h + 2) / 4 + (h + 1) / 2 : h), limit));
+    if (!FindKeyAccidental(test, box, positions[0], retries, signBuffer)) return 0;
+    if (!inMeasure && TimeSignatureHere(box, buffer)) return 0;
+
+    int previousLeft = search.left;
+    box.left = static_cast<std::int16_t>(box.left - u);
+    box.right = box.left;
+    for (int k = 0; k < 7; ++k) {
+        box.right = static_cast<std::int16_t>(std::min(box.right + (h + 4) / 8 + (h + 2) / 4, limit));
+        if (!FindKeyAccidental(test, box, positions[static_cast<std::size_t>(k)], retries, signBuffer)) return k;
+        if (!inMeasure && box.left - previousLeft > h / 4 && TimeSignatureHere(box, buffer)) return 0;
+        previousLeft = box.left;
+        found[k] = box;
+        box.left = box.right;
+    }
+    return 7;
+}
+
+int RecognizeKeySignature(int mode, int clef, CShortRect* record, std::span<std::int16_t> buffer) {
+    const int row = KeySharpsRow(clef);
+    if (row < 0) return 0;
+    const int u = SignatureUnit();
+    const int x0 = record[0].right;
+    CShortRect sharps = record[0], flats = record[0];
+    sharps.left = sharps.right = flats.left = flats.right = static_cast<std::int16_t>(x0);
+    if (mode == 1) {
+        if (clef == 1) sharps.left = static_cast<std::int16_t>(x0 - u);
+        if (clef == 1 || clef == 4 || clef == 5 || clef == 7) flats.left = static_cast<std::int16_t>(x0 + u);
+    } else {
+        // The flat test widens its box u to the left; from a barline's edge
+        // that takes in the barline, which then cuts every flat off.
+        flats.left = static_cast<std::int16_t>(x0 + u);
+    }
+    std::array<CShortRect, 7> sharpBoxes{}, flatBoxes{};
+    const int ns = MatchKeyAccidentals(sharps, sharpBoxes.data(), row, buffer, mode == 0);
+    const int nf = MatchKeyAccidentals(flats, flatBoxes.data(), row + 1, buffer, mode == 0);
+    const int key = ChooseKeyReading(ns, sharpBoxes[0].left, nf, flatBoxes[0].left, u);
+    if (key & kKeySharps) std::copy_n(sharpBoxes.begin(), ns, record);
+    if (key & kKeyFlats) std::copy_n(flatBoxes.begin(), nf, record);
+    return key;
+}
+
+int ChooseKeyReading(int ns, int sharpsLeft, int nf, int flatsLeft, int u) {
+    if (ns > 0 && nf > 0) {
+        if (sharpsLeft < flatsLeft + u) {
+            nf = 0;
+        } else {
+            ns = 0;
+        }
+    }
+    if (nf < ns) return ns | kKeySharps;
+    if (ns < nf) return nf | kKeyFlats;
+    return 0;
+}
+
+bool KeyChanged(int current, int k, int nat) {
+    const int count = current > 0 ? current & 0xFF : 0;
+    const int kind = current > 0 ? current & 0x300 : 0;
+    if (k == 0 && nat == 0) return false;
+    if (nat > 0) {
+        if (kind == (k & 0x300)) return count >= nat;
+        return nat == count;
+    }
+    return (k & 0xFF) > count && (kind == 0 || kind == (k & 0x300));
+}
+
+}  // namespace lyr

@@ -1,0 +1,70 @@
+#pragma once
+// Key signatures: a walk along the staff positions of the clef's sharps or
+// flats, each accidental just right of the one before; the naturals that
+// cancel a key at a barline; the key and time changes at a barline.
+//
+// A key value holds the accidental count in its low byte, 0x100 for sharps,
+// 0x200 for flats; a negative value is a cancellation of that many.
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "recognition/localizer/PageDriverTypes.h"
+#include "recognition/localizer/StaveParams.h"
+#include "store/records/Rect16.h"
+
+namespace lyr {
+
+inline constexpr int kKeySharps = 0x100;
+inline constexpr int kKeyFlats = 0x200;
+
+// Staff positions (128 the bottom line, 136 the top line) of the seven
+// accidentals, sharps and flats, for treble, mezzo-soprano, alto, tenor and bass.
+using KeyPositionRow = std::array<std::uint8_t, 8>;
+inline constexpr std::array<KeyPositionRow, 10> kKeyPositionTable = {{
+    {136, 133, 137, 134, 131, 135, 132, 0},
+    {132, 135, 131, 134, 130, 133, 136, 0},
+    {133, 130, 134, 131, 135, 132, 136, 0},
+    {129, 132, 128, 131, 134, 137, 133, 0},
+    {135, 132, 136, 133, 137, 134, 131, 0},
+    {131, 134, 130, 133, 129, 132, 128, 0},
+    {130, 134, 131, 135, 132, 136, 133, 0},
+    {133, 136, 132, 135, 131, 134, 130, 0},
+    {134, 131, 135, 132, 129, 133, 130, 0},
+    {130, 133, 129, 132, 128, 131, 134, 0},
+}};
+
+// A sign test of page analysis: non-zero when the accidental is at the
+// staff position in the box, the box then holding it.
+using KeySignTest = std::int16_t (*)(CShortRect&, std::int16_t, std::span<std::int16_t>);
+// Tests one position and, with `retries` (the C-clef rows), once more an
+// octave away from the box as it was, for a position of at most 130 (up) or
+// at least 134 (down).
+bool FindKeyAccidental(KeySignTest test, CShortRect& box, int position, bool retries,
+                       std::span<std::int16_t> buffer);
+
+// The sharps row of a clef code (the flats row follows it), or -1 for a
+// clef without key signatures.
+int KeySharpsRow(int clef);
+
+// `record[0]` holds the box after which the key is searched; on success
+// `record[0 … n-1]` the accidentals' boxes. Mode 1 at a staff start.
+int RecognizeKeySignature(int mode, int clef, CShortRect* record, std::span<std::int16_t> buffer);
+// The accidentals found along one row, their boxes into `found`.
+int MatchKeyAccidentals(const CShortRect& search, CShortRect* found, int row, std::span<std::int16_t> buffer,
+                        bool inMeasure);
+// The number of accidentals of `key` cancelled by naturals right of the
+// box's right edge, the box then holding the naturals; `boxList` the
+// staff's candidate boxes sorted by left edge.
+int FindKeyCancellation(int clef, int key, CShortRect& box, const std::uint16_t* boxList,
+                        std::span<std::int16_t> buffer);
+
+// The key value from the sharps' and the flats' readings (counts and the
+// first accidentals' left edges): when both found some, the one that starts
+// further left, the sharps unless they start u or more right of the flats.
+int ChooseKeyReading(int ns, int sharpsLeft, int nf, int flatsLeft, int u);
+// Whether a cancellation `nat` and a key `k` read at a barline change the key `current`.
+bool KeyChanged(int current, int k, int nat);
+
+}  // namespace lyr

@@ -1,0 +1,64 @@
+// The profile tests of the loop digits 3, 6, 8 and 9: two column peaks with
+// a valley (the loop), the halves and quarters that tell them apart.
+
+#include <algorithm>
+
+#include "recognition/notes/TimeDigitTests.h"
+
+namespace lyr {
+
+bool LoopColumnsTest(const SignatureProfile& p, const DigitSize& d) {
+    const int w = d.w, h = d.h, m = p.max;
+    const int full = static_cast<int>(std::count_if(p.values.begin(), p.values.end(), [h](std::int16_t v) { return v >= h; }));
+    if (full > (2 * w + 2) / 5 + 1 || m < (4 * h + 2) / 5) return false;
+    const int leftPeak = ProfileMax(p, 0, w / 2), rightPeak = ProfileMax(p, w / 2 + 1, w - 1);
+    const int smaller = std::min(p.At(leftPeak), p.At(rightPeak));
+    if (m - smaller > (2 * h + 2) / 5) return false;
+    return smaller - ProfileMinValue(p, leftPeak, rightPeak) >= (3 * h + 5) / 10;
+}
+
+bool SixRightHalfTest(const SignatureProfile& p, const DigitSize& d) {
+    const int wh = d.w / 2, h = d.h;
+    return ProfileMean(p, 2, d.b - 2) >= (wh + 2) / 4 && ProfileMean(p, d.b + 2, h - 2) >= (wh + 2) / 4 &&
+           ProfileMean(p, (3 * h + 2) / 4, h - 2) > (wh + 4) / 8;
+}
+
+bool SixGapTest(const SignatureProfile& p, const DigitSize& d) {
+    return ProfileMinValue(p, d.h / 4, d.b) <= (d.w / 2 + 2) / 5;
+}
+
+bool NineSolidQuarterTest(const SignatureProfile& p, const DigitSize& d) {
+    return d.w / 4 - ProfileMinValue(p, (d.h + 2) / 4, (3 * d.h + 2) / 4) <= (p.mean + 1) / 2;
+}
+
+bool NineThirdQuarterTest(const SignatureProfile& p, const DigitSize& d) {
+    int rises = 0, falls = 0;
+    for (int y = (d.h + 2) / 4 + 1; y <= (3 * d.h + 2) / 4; ++y) {
+        const int step = p.At(y) - p.At(y - 1);
+        if (step > 0 && falls > 0) return false;  // rose after having fallen
+        rises += step > 0;
+        falls += step < 0;
+    }
+    return !(rises >= 2 && falls >= 2);
+}
+
+bool EightClosedTest(const SignatureProfile& p, const DigitSize& d) {
+    return ProfileMinValue(p, (d.h + 2) / 4, (3 * d.h + 2) / 4) > (d.w / 2 + 4) / 8;
+}
+
+bool EightWaistTest(const SignatureProfile& p, const DigitSize& d) {
+    bool fell = false;
+    for (int y = (d.h + 2) / 4 + 1; y <= (3 * d.h + 2) / 4; ++y) {
+        const int step = p.At(y) - p.At(y - 1);
+        if (step < 0) fell = true;
+        if (step > 0 && fell) return true;
+    }
+    return false;
+}
+
+bool SixLeftHalfTest(const SignatureProfile& p, const DigitSize& d) {
+    const int wh = d.w / 2, h = d.h;
+    return ProfileMean(p, 2, (h + 2) / 4) >= (wh + 2) / 4 && ProfileMean(p, (3 * h + 2) / 4, h - 2) >= (wh + 2) / 4;
+}
+
+}  // namespace lyr

@@ -1,0 +1,164 @@
+// The hole of a loop digit's half followed row by row through the row
+// runs: where it opens, and which of its two strokes is the thinner.
+
+#include <algorithm>
+#include <array>
+
+#include "recognition/notes/RunLookup.h"
+#include "recognition/notes/TimeDigitTests.h"
+
+namespace lyr {
+namespace {
+
+constexpr int kMaxTraceRows = 128;
+constexpr int kOpenLeft = 0x300;
+constexpr int kOpenRight = 3;
+
+struct HoleRow {
+    int lo = 0, li = 0, ri = 0, ro = 0;
+};
+
+// The hole column of step 1, or -1.
+int HoleColumn(const CShortRect& half, int row) {
+    const int mid = (half.left + half.right) / 2;
+    const PixelRun run = RowRunAt(mid, row);
+    if (run.white) return mid;
+    if (run.start <= half.left + 1 && run.end - 1 >= half.right - 1) return -1;
+    if (run.start > half.left + 1) {
+        const PixelRun before = RowRunAt(run.start - 1, row);
+        if (before.start > half.left) return (before.start + before.end) / 2;
+    }
+    if (run.end - 1 < half.right - 1) {
+        const PixelRun after = RowRunAt(run.end, row);
+        if (after.end >= half.right) return -1;
+        return (after.start + after.end) / 2;
+    }
+    return -1;
+}
+
+// The width code of step 4 over the compared rows.
+int WidthCode(const std::array<HoleRow, kMaxTraceRows>& rows, int k, int upper) {
+    const int half = k / 2;
+    const int from = upper ? std::max(half - 1, 0) : 0;
+    const int to = upper ? k - 1 : std::min(half + 1, k - 1);
+    int sumL = 0, sumR = 0, minL = 1 << 30, minR = 1 << 30;
+    for (int i = from; i <= to; ++i) {
+        const HoleRow& r = rows[static_cast<std::size_t>(i)];
+        sumL += r.li - r.lo;
+        sumR += r.ro - r.ri;
+        minL = std::min(minL, r.li - r.lo);
+        minR = std::min(minR, r.ro - r.ri);
+        if (i == from) continue;
+        const HoleRow& p = rows[static_cast<std::size_t>(i - 1)];
+        minL = std::min(minL, upper ? p.li - r.lo : r.li - p.lo);
+        minR = std::min(minR, upper ? r.ro - p.ri : p.ro - r.ri);
+    }
+    const int n = to - from + 1;
+    const int a = (sumL + n / 2) / n, b = (sumR + n / 2) / n;
+    const int d = std::max(2, ((a + b) / 2 + 1) / 3);
+    if (minL < minR - d || a <= b - d) return 0x200;
+    if (minR < minL - d || b <= a - d) return 2;
+    return 0;
+}
+
+}  // namespace
+
+int LoopTrace(const CShortRect& half, int startRow, int upper) {
+    const int hh = half.bottom - half.top;
+    int x = HoleColumn(half, startRow - hh / 2);
+    if (x < 0) return kTraceFailed;
+
+    // The hole's top: up to the stroke below the hole, through it, then up the hole.
+    int y = startRow;
+    for (int i = 0; i <= hh / 4; ++i) {
+        if (!RowRunAt(x, startRow - i).white) {
+            y = startRow - i;
+            break;
+        }
+    }
+    while (y > half.top - hh && !RowRunAt(x, y).white) --y;
+    for (;; --y) {
+        if (y < half.top - hh || y < 0) return kTraceFailed;
+        const PixelRun run = RowRunAt(x, y);
+        if (!run.white) break;
+        if (run.start < half.left) return kOpenLeft;
+        if (run.end > half.right) return kOpenRight;
+        x = (run.start + run.end) / 2;
+    }
+    const int top = y + 1;
+
+    std::array<HoleRow, kMaxTraceRows> rows{};
+    int k = 0, clipped = 0;
+    for (int row = top; row < half.bottom && k < kMaxTraceRows; ++row) {
+        const PixelRun hole = RowRunAt(x, row);
+        if (!hole.white) break;
+        if (hole.start <= half.left) return kOpenLeft;
+        if (hole.end >= half.right) return kOpenRight;
+        HoleRow r;
+        r.li = hole.start;
+        const PixelRun leftStroke = RowRunAt(hole.start - 1, row);
+        r.lo = leftStroke.start;
+        const PixelRun leftGap = RowRunAt(leftStroke.start - 1, row);
+        if (leftGap.start > half.left) r.lo = RowRunAt(leftGap.start - 1, row).start;
+        if (r.lo < half.left) {
+            r.lo = half.left;
+            ++clipped;
+        }
+        r.ri = hole.end;
+        const PixelRun rightStroke = RowRunAt(hole.end, row);
+        r.ro = rightStroke.end;
+        const PixelRun rightGap = RowRunAt(rightStroke.end, row);
+        if (rightGap.end < half.right) r.ro = RowRunAt(rightGap.end, row).end;
+        r.ro = std::min<int>(r.ro, half.right);
+        rows[static_cast<std::size_t>(k++)] = r;
+        x = (hole.start + hole.end) / 2;
+    }
+    if (k <= 3 || clipped >= k) return kTraceFailed;
+    const int code = WidthCode(rows, k, upper);
+
+    // The hole must widen above its middle and narrow below it.
+    int forMoves = 0, against = 0;
+    for (int i = 0; i + 1 < k; ++i) {
+        const HoleRow& a = rows[static_cast<std::size_t>(i)];
+        const HoleRow& b = rows[static_cast<std::size_t>(i + 1)];
+        const int sign = i < k / 2 ? 1 : -1;
+        for (int move : {a.lo - b.lo, a.li - b.li, b.ri - a.ri, b.ro - a.ro}) {
+            forMoves += sign * move > 0;
+            against += sign * move < 0;
+        }
+    }
+    return against > forMoves ? kTraceFailed : code;
+}
+
+int ClassifyLoopDigit(const CShortRect& box, bool& doubtful) {
+    doubtful = false;
+    const int mid = (box.top + box.bottom) / 2;
+    CShortRect upperHalf = box, lowerHalf = box;
+    upperHalf.bottom = static_cast<std::int16_t>(mid);
+    lowerHalf.top = static_cast<std::int16_t>(mid + 1);
+    const int up = LoopTrace(upperHalf, mid - 1, 1);
+    const int low = LoopTrace(lowerHalf, box.bottom - 1, 0);
+    if (up == kTraceFailed || low == kTraceFailed) return 0;
+    const int uh = (up >> 8) & 3, ul = up & 3, lh = (low >> 8) & 3, ll = low & 3;
+    if (uh != 0 && lh != 0 && ul == 0 && ll == 0) {
+        doubtful = uh == 3 && lh == 3;
+        return 3;
+    }
+    if (uh == 3 && (lh & uh) == 0 && (ul & uh) == 0 && (ll & uh) == 0) return 3;
+    if (up == 0 && low == 0) {
+        doubtful = true;
+        return 8;
+    }
+    if (ul == 2 && (low & 0x300) == 0x200 && uh == 0 && ll == 0) return 8;
+    if (ul != 0 && uh != 3 && ll != 3 && (low & 0x300) != 0x300) {
+        doubtful = ul == 3;
+        return 6;
+    }
+    if (lh != 0 && ll == 0 && up == 0) {
+        doubtful = lh == 3;
+        return 9;
+    }
+    return 0;
+}
+
+}  // namespace lyr

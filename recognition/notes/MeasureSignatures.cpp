@@ -1,0 +1,68 @@
+// The signatures at a barline inside a staff: naturals cancelling the key
+// in force, a new key, then a time signature; and the page driver's entry
+// to the key reading at a staff start.
+
+#include <algorithm>
+
+#include "recognition/localizer/Localizer.h"
+#include "recognition/localizer/PageStages.h"
+#include "recognition/notes/KeySignatureSearch.h"
+#include "recognition/notes/SignatureProfiles.h"
+#include "recognition/notes/TimeSignatureSearch.h"
+
+namespace lyr {
+
+int RecognizeKeySignature(int start, int clef, CShortRect* boxes, StaveContext& /*context*/, TransferBuffers& buffers) {
+    return RecognizeKeySignature(start, clef, boxes, SignatureProfileBuffer(buffers));
+}
+
+int RecognizeMeasureSignatures(int staff, int xEnd, SignatureSlot& slot, StaveContext& /*context*/,
+                               TransferBuffers& buffers) {
+    const auto s = static_cast<std::size_t>(staff);
+    const std::span<std::int16_t> buffer = SignatureProfileBuffer(buffers);
+    const auto* boxList = reinterpret_cast<const std::uint16_t*>(buffers[10]);
+    auto& slots = slot.m_aRecords[s].m_aBoxes;
+    const int clef = slot.m_aClefs[s];
+    const int current = slot.m_aKeys[s];
+    const int u = SignatureUnit();
+
+    const StaffLines lines = CurrentLinesAt(xEnd);
+    slots[0].Set(xEnd, lines.y[0], xEnd, lines.y[4]);
+    slots[1] = slots[0];
+    int nat = FindKeyCancellation(clef, current, slots[1], boxList, buffer);
+    CShortRect naturals{};
+    if (nat > 0) {
+        naturals.Set(slots[1].left, lines.y[0], slots[1].right, lines.y[4]);
+        slots[0] = slots[1];
+        slots[0].right = static_cast<std::int16_t>(slots[0].right + u);
+        slots[1].right = static_cast<std::int16_t>(slots[1].right + u);
+    }
+    const int k = RecognizeKeySignature(0, clef, &slots[1], buffer);
+    const int count = current > 0 ? current & 0xFF : 0;
+    const int kind = current > 0 ? current & 0x300 : 0;
+    if (k > 0 && nat == 0 && (kind == 0 || kind == (k & 0x300)) && (k & 0xFF) < count) {
+        // The rest of the old key after naturals that were not seen?
+        CShortRect from = slots[static_cast<std::size_t>(k & 0xFF)];
+        nat = FindKeyCancellation(clef, current, from, boxList, buffer);
+        if (nat > 0) naturals.Set(from.left, lines.y[0], from.right, lines.y[4]);
+    }
+
+    const bool changed = KeyChanged(current, k, nat);
+    const auto last = static_cast<std::size_t>(k & 0xFF);
+    if (changed) {
+        slot.m_aKeys[s] = static_cast<std::int16_t>(k != 0 ? k : -nat);
+        slots[8] = slots[last];
+        LocAddKeyResult(staff, (k >> 9) & 1, k & 0xFF, &slots[1]);
+        if (nat > 0) LocAddKeyChangeZone(staff, naturals);
+    } else {
+        slots[8] = slots[0];
+        slot.m_aKeys[s] = 0;
+    }
+    const int t = RecognizeTimeSignature(slots[8], buffer);
+    slot.m_aTimes[s] = static_cast<std::int16_t>(t);
+    if (t == 0) slots[8] = changed ? slots[last] : slots[0];
+    if (nat > 0) slots[1].left = slots[0].left;
+    return changed || t != 0 ? 1 : 0;
+}
+
+}  // namespace lyr

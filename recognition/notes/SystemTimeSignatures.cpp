@@ -1,0 +1,149 @@
+// The time signature of every system: a reading after the clef and key of
+// each staff, a vote across the staves, the symbol forms confirmed staff by
+// staff, one result per staff.
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "recognition/localizer/PageStages.h"
+#include "recognition/notes/SignatureProfiles.h"
+#include "recognition/notes/TimeSignatureSearch.h"
+#include "store/cursor/ScoreCursor.h"
+
+namespace lyr {
+namespace {
+
+constexpr int kNoReading = -32768;
+constexpr int kHistogram = 20;
+
+struct Mode {
+    int index = 0;
+    int count = 0;
+};
+
+// The most frequent index 1 … 19, the higher on equal counts; an 8 or 9
+// no more frequent than 3 gives way to 3.
+Mode ModeOf(const std::array<int, kHistogram>& counts) {
+    Mode m;
+    for (int i = 1; i < kHistogram; ++i) {
+        if (counts[static_cast<std::size_t>(i)] >= m.count) m = {i, counts[static_cast<std::size_t>(i)]};
+    }
+    if ((m.index == 8 || m.index == 9) && m.count == counts[3]) m.index = 3;
+    return m;
+}
+
+int KeyCountOf(int key) {
+    const int n = key > 0 ? key & 0xFF : 0;
+    return n >= 8 ? 0 : n;
+}
+
+// One system: staves [first, first + count).
+void RecognizeSystem(int first, int count, SignatureSlot& slot, PageStaveTable& staves, std::span<std::int16_t> buffer) {
+    std::vector<int> readings(static_cast<std::size_t>(count), 0);
+    std::vector<int> readingX(static_cast<std::size_t>(count), kNoReading);
+    for (int i = 0; i < count; ++i) {
+        const auto s = static_cast<std::size_t>(first + i);
+        staves.m_nCurrent = first + i;
+        AnalysisStaveTable().m_nCurrent = first + i;
+        auto& boxes = slot.m_aRecords[s].m_aBoxes;
+        const int n = KeyCountOf(slot.m_aKeys[s]);
+        boxes[8] = boxes[static_cast<std::size_t>(n)];
+        const int t = RecognizeTimeSignature(boxes[8], buffer);
+        slot.m_aTimes[s] = static_cast<std::int16_t>(t);
+        if (t == 0) boxes[8] = boxes[static_cast<std::size_t>(n)];
+        readings[static_cast<std::size_t>(i)] = t;
+        if (t >= 1) readingX[static_cast<std::size_t>(i)] = boxes[8].left;
+    }
+
+    const int value = VoteSystemTime(readings);
+    const int u = SignatureUnit();
+    for (int i = 0; i < count; ++i) {
+        auto& time = slot.m_aTimes[static_cast<std::size_t>(first + i)];
+        time = static_cast<std::int16_t>(value != 0 && time != 0 ? value : 0);
+    }
+    if (value != 0 && value < 256) {
+        // The symbol forms are confirmed on every staff inside the readings' union.
+        CShortRect all{};
+        all.SetEmptyBounds();
+        for (int i = 0; i < count; ++i)
+            if (readingX[static_cast<std::size_t>(i)] != kNoReading)
+                all.UnionWith(&slot.m_aRecords[static_cast<std::size_t>(first + i)].m_aBoxes[8]);
+        for (int i = 0; i < count; ++i) {
+            staves.m_nCurrent = first + i;
+            AnalysisStaveTable().m_nCurrent = first + i;
+            const StaffLines lines = CurrentLinesAt(all.left - 2 * u);
+            CShortRect box{};
+            box.Set(all.left - 2 * u, lines.y[0] - 2 * u, all.right + 2 * u, lines.y[4] + 2 * u);
+            const int ok = value == kCutTime ? CutTimeCheck(box, lines, buffer) : CommonTimeCheck(box, lines, buffer);
+            slot.m_aTimes[static_cast<std::size_t>(first + i)] = static_cast<std::int16_t>(ok ? value : 0);
+        }
+    }
+
+    int confirmed = 0;
+    for (int i = 0; i < count; ++i) confirmed += slot.m_aTimes[static_cast<std::size_t>(first + i)] != 0;
+    if (confirmed * 4 < count || value == 0) {
+        for (int i = 0; i < count; ++i) {
+            const auto s = static_cast<std::size_t>(first + i);
+            auto& boxes = slot.m_aRecords[s].m_aBoxes;
+            const int n = KeyCountOf(slot.m_aKeys[s]);
+            const int x = n >= 1 ? boxes[static_cast<std::size_t>(n)].right : -boxes[0].right;
+            boxes[8].left = boxes[8].right = static_cast<std::int16_t>(x);
+        }
+        return;
+    }
+    const auto firstReading = std::find_if(readingX.begin(), readingX.end(), [](int x) { return x != kNoReading; });
+    if (firstReading == readingX.end()) return;
+    const CShortRect reference =
+        slot.m_aRecords[static_cast<std::size_t>(first + (firstReading - readingX.begin()))].m_aBoxes[8];
+    const int numerator = value >> 8, denominator = value & 0xFF;
+    for (int i = 0; i < count; ++i) {
+        auto& box = slot.m_aRecords[static_cast<std::size_t>(first + i)].m_aBoxes[8];
+        if (readingX[static_cast<std::size_t>(i)] == kNoReading) {
+            box.left = reference.left;
+            box.right = reference.right;
+        }
+        LocAddTimeResult(i == 0, first + i, box, numerator, denominator);
+    }
+}
+
+}  // namespace
+
+int VoteSystemTime(std::span<const int> readings) {
+    std::array<int, kHistogram> numerators{}, denominators{}, symbols{};
+    const int c = static_cast<int>(readings.size());
+    for (int t : readings) {
+        if (t >= 256) {
+            if ((t >> 8) < kHistogram) ++numerators[static_cast<std::size_t>(t >> 8)];
+            if ((t & 0xFF) < kHistogram) ++denominators[static_cast<std::size_t>(t & 0xFF)];
+        } else if (t > 0 && t < kHistogram) {
+            ++symbols[static_cast<std::size_t>(t)];
+        }
+    }
+    const Mode num = ModeOf(numerators), den = ModeOf(denominators), sym = ModeOf(symbols);
+    if (sym.count > num.count || sym.count > den.count)
+        return sym.count != 0 && sym.count >= (c + 1) / 2 ? sym.index : 0;
+    if (num.count == 0 || den.count == 0) return 0;
+    const int k = std::clamp(c, 1, 2);
+    const int votes = num.count + den.count;
+    if (num.index == 8 ? votes <= k : votes < k) return 0;
+    return num.index * 256 + den.index;
+}
+
+void RecognizeSystemTimeSignatures(ScoreData data, int row, StaveContext& /*context*/, TransferBuffers& buffers,
+                                   SignatureSlot& slot, PageStaveTable& staves) {
+    const std::span<std::int16_t> buffer = SignatureProfileBuffer(buffers);
+    const int saved = staves.m_nCurrent;
+    const int tableStaves = std::clamp(staves.m_nStaves, 0, kSignatureStaves);
+    int first = 0;
+    for (int system = 0; EmfSeekSystem(data, row, system == 0 ? 0 : kSeekNext) > 0; ++system) {
+        const int count = std::min(EmfStaffCount(data, row), tableStaves - first);
+        if (count <= 0) break;
+        RecognizeSystem(first, count, slot, staves, buffer);
+        first += count;
+    }
+    EmfReleaseSystem(data, row);
+    staves.m_nCurrent = saved;
+}
+
+}  // namespace lyr

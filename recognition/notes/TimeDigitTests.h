@@ -1,0 +1,61 @@
+#pragma once
+// The shape tests of a printed time-signature digit, named after the digit
+// they look for. Each takes the profile it is meant for (see
+// ClassifyTimeDigit) with the digit box's size: w and h its width and
+// height, b the row of the staff line crossing its middle.
+
+#include <cstdint>
+
+#include "recognition/notes/SignatureProfiles.h"
+#include "store/records/Rect16.h"
+
+namespace lyr {
+
+struct DigitSize {
+    int w = 0;
+    int h = 0;
+    int b = 0;
+};
+
+inline constexpr int kTraceFailed = 0xFFFF;
+
+// Two: RR, R, RL, KL, and the left contour below the middle line.
+bool TwoRightHalfTest(const SignatureProfile& rr, const DigitSize& d);   // T2a
+bool TwoBottomTest(const SignatureProfile& r, const DigitSize& d);       // T2b
+bool TwoLeftHalfTest(const SignatureProfile& rl, const DigitSize& d);    // T2c
+bool TwoLowerColumnsTest(const SignatureProfile& kl, const DigitSize& d); // T2d
+bool TwoLeftContourTest(const CShortRect& box, const DigitSize& d);      // T2e
+
+// Loop digits 3, 6, 8, 9.
+bool LoopColumnsTest(const SignatureProfile& k, const DigitSize& d);     // T0
+bool SixRightHalfTest(const SignatureProfile& rr, const DigitSize& d);   // T6r
+bool SixGapTest(const SignatureProfile& rr, const DigitSize& d);         // T6g
+bool NineSolidQuarterTest(const SignatureProfile& rrq, const DigitSize& d); // T9a
+bool NineThirdQuarterTest(const SignatureProfile& r3, const DigitSize& d);  // T9b
+bool EightClosedTest(const SignatureProfile& rl, const DigitSize& d);    // T8a
+bool EightWaistTest(const SignatureProfile& rlq, const DigitSize& d);    // T8b
+bool SixLeftHalfTest(const SignatureProfile& rl, const DigitSize& d);    // T6l
+
+// Follows the hole of one half of a loop digit: 0xFFFF when none is found,
+// else 0x300 / 3 for a hole open to the left / right, 0x200 / 2 for a
+// thinner left / right stroke, 0 for an even closed loop.
+int LoopTrace(const CShortRect& half, int startRow, int upper);
+// 3, 6, 8, 9 or 0 from the traces of both halves; `doubtful` set when the
+// reading rests on open holes only.
+int ClassifyLoopDigit(const CShortRect& box, bool& doubtful);
+
+// Five.
+bool FiveLeftHalfTest(const SignatureProfile& rl, const DigitSize& d);   // T5a
+bool FiveRightHalfTest(const SignatureProfile& rr, const DigitSize& d);  // T5b
+int CheckFiveShape(const CShortRect& box, int b);
+
+// Four and one.
+bool FourRowsTest(const SignatureProfile& r, const DigitSize& d);        // T4
+bool OneRowsTest(const SignatureProfile& r, const DigitSize& d, int u);  // T1
+int TraceFourDiagonal(const CShortRect& box, int middleLineY);
+
+// The digit 1 … 9 (7 excepted) of a digit box, or 0. The three line y
+// are those of the digit's half: its top line, the middle one, its bottom line.
+int ClassifyTimeDigit(const CShortRect& box, std::span<std::int16_t> buffer, int topY, int middleY, int bottomY);
+
+}  // namespace lyr

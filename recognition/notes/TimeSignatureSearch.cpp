@@ -1,0 +1,312 @@
+// Common time, cut time and digit pairs right of a start box.
+
+#include "recognition/notes/TimeSignatureSearch.h"
+
+#include <algorithm>
+
+#include "recognition/notes/SignatureProfiles.h"
+#include "recognition/notes/TimeDigitBoxes.h"
+
+namespace lyr {
+namespace {
+
+CShortRect Box(int left, int top, int right, int bottom) {
+    CShortRect box{};
+    box.Set(left, top, right, bottom);
+    return box;
+}
+
+// Rows of a band `half` rows either side of y over [left - widen, right + widen).
+SignatureProfile Band(int left, int right, int y, int half, int widen, std::span<std::int16_t> buffer) {
+    return RowProfileOf(Box(left - widen, y - half, right + widen, y + half + 1), buffer);
+}
+
+// Follows a stretch from index i while the counts exceed (`atLeast`: reach)
+// a threshold that rises to c - c/4; answers one past its end.
+int FollowStretch(const SignatureProfile& p, int i, int& threshold, bool atLeast) {
+    for (; i < p.Size(); ++i) {
+        const int c = p.At(i);
+        if (atLeast ? c < threshold : c <= threshold) break;
+        threshold = std::max(threshold, c - c / 4);
+    }
+    return i;
+}
+
+struct DigitRun {
+    int start = 0;
+    int end = 0;
+};
+
+// The first run of columns above `threshold` from index `from`.
+DigitRun RunAbove(const SignatureProfile& p, int from, int threshold) {
+    DigitRun run{p.Size(), p.Size()};
+    int i = std::max(from, 0);
+    while (i < p.Size() && p.At(i) <= threshold) ++i;
+    run.start = i;
+    while (i < p.Size() && p.At(i) > threshold) ++i;
+    run.end = i;
+    return run;
+}
+
+bool HasEmptyRow(const SignatureProfile& p) { return p.Size() > 0 && p.min == 0; }
+
+// Step 4: common time between x0 and x3 (absolute columns).
+bool CommonTimeBands(int x0, int x3, const StaffLines& l, int h, int u, std::span<std::int16_t> buffer) {
+    const int e = (h + 8) / 16;
+    const SignatureProfile top = Band(x0, x3, (l.y[0] + l.y[1] + 1) / 2, e, u, buffer);
+    if (!HasEmptyRow(top) || top.mean >= u) return false;
+    const SignatureProfile bottom = Band(x0, x3, (l.y[3] + l.y[4] + 1) / 2, e, u, buffer);
+    if (!HasEmptyRow(bottom) || bottom.mean >= u) return false;
+    const int upperY = (l.y[1] + l.y[2] + 1) / 2, lowerY = (l.y[2] + l.y[3] + 1) / 2;
+    for (int y : {upperY, lowerY}) {
+        const SignatureProfile inner = Band(x0, x3, y, e, u, buffer);
+        if (inner.min <= u || inner.mean <= u) return false;
+    }
+    if (ColumnProfileOf(Box(x0 - u, upperY - e, x0 + 2 * u, upperY + e + 1), buffer).max <= e) return false;
+    if (RowProfileOf(Box(x0 - 2 * u, lowerY - e, x0 + 3 * u, lowerY + e + 1), buffer).max <= e) return false;
+    const int first = CurrentLinesAtFirstSample(1), fourth = CurrentLinesAtFirstSample(3);
+    if (HasEmptyRow(RowProfileOf(Box(x3 - 2 * u, first, x3 + u, fourth), buffer))) return true;
+    const SignatureProfile upper = Band(x3 - 2 * u, x3 + u, upperY, e, 0, buffer);
+    const int upperMax = upper.max, upperMean = upper.mean;
+    const SignatureProfile lower = Band(x3 - 2 * u, x3 + u, lowerY, e, 0, buffer);
+    return upperMax > lower.max && upperMean > lower.mean;
+}
+
+// Steps 2 and 3 of the digit search: the candidate around c is accepted
+// when the bands outside the staff are clear and every space holds ink.
+bool DigitBandsHoldInk(const CShortRect& cand, const StaffLines& l, int h, int u, std::span<std::int16_t> buffer) {
+    const int half = (h + 8) / 16, out = (h + 4) / 8;
+    if (!HasEmptyRow(Band(cand.left, cand.right, l.y[0] - out, half, u, buffer))) return false;
+    if (!HasEmptyRow(Band(cand.left, cand.right, l.y[4] + out, half, u, buffer))) return false;
+    const int low = u / 2 - (u + 4) / 8;
+    for (int space = 0; space < 4; ++space) {
+        const int mid = (l.y[space] + l.y[space + 1] + 1) / 2;
+        const int plus = space % 2 == 0 ? 1 : 0;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const int y = mid + attempt * (space % 2 == 0 ? 1 : -1);
+            const SignatureProfile p = Band(cand.left, cand.right, y, half, u, buffer);
+            const bool first = p.min + plus > low || p.mean > 2 * u;
+            const bool rest = p.mean > u - (u + 4) / 8 && p.max > low + u;
+            if (first && rest) break;
+            if (!rest || attempt == 1) return false;
+        }
+    }
+    return true;
+}
+
+// Step 5: the digit pairs.
+int DigitSearch(CShortRect& start, const StaffLines& l, int h, int u, std::span<std::int16_t> buffer) {
+    const int left = start.right + 2 * u;
+    const int right = std::min(start.right + 2 * h, SignaturePageWidth() - u);
+    if (right <= left) return 0;
+    const SignatureProfile upper = ColumnProfileOf(Box(left, l.y[0], right, l.y[2]), ProfileQuarter(buffer, 0));
+    const SignatureProfile lower = ColumnProfileOf(Box(left, l.y[2], right, l.y[4]), ProfileQuarter(buffer, 1));
+    DigitRun a = RunAbove(upper, 0, h / 4), b = RunAbove(lower, 0, h / 4);
+    const int width = right - left;
+    while (a.start < width && b.start < width) {
+        if (a.end >= width || b.end >= width) return 0;
+        if (std::abs(a.start - b.start) < h / 4) {
+            const int c = left + (a.start + b.start) / 2;
+            const int from = std::max(c - h / 4, left);
+            const SignatureProfile cols = ColumnProfileOf(Box(from, l.y[0], c + h / 2, l.y[4]), ProfileQuarter(buffer, 2));
+            const int threshold = std::max(cols.min + cols.min / 2, (cols.mean + cols.min) / 2);
+            int lo = c - from, hi = c - from;
+            while (lo > 0 && cols.At(lo - 1) > threshold) --lo;
+            while (hi < cols.Size() && cols.At(hi) > threshold) ++hi;
+            int end = hi;
+            if (hi - lo < h / 4) {
+                int next = hi;
+                while (next < cols.Size() && cols.At(next) <= threshold) ++next;
+                int nextEnd = next;
+                while (nextEnd < cols.Size() && cols.At(nextEnd) > threshold) ++nextEnd;
+                end = next < hi + 3 * u && nextEnd - next >= h / 8 && nextEnd < hi + 5 * u ? nextEnd : hi + 3 * u;
+            }
+            CShortRect cand = Box(from + lo, l.y[0], from + end, l.y[4]);
+            const int w = cand.right - cand.left;
+            if (w >= h / 8 && DigitBandsHoldInk(cand, l, h, u, ProfileQuarter(buffer, 2))) {
+                CShortRect inner = cand;
+                inner.left = static_cast<std::int16_t>(cand.left + (w + 4) / 8);
+                inner.right = static_cast<std::int16_t>(cand.right - (w + 4) / 8);
+                const int height = cand.bottom - cand.top;
+                if (inner.right > inner.left &&
+                    ColumnProfileOf(inner, ProfileQuarter(buffer, 2)).mean >= height - height / 16)
+                    return 0;  // solid ink
+                int numerator = 0, denominator = 0;
+                if (!CheckNotBarline(cand, ProfileQuarter(buffer, 2)) ||
+                    !ReadTimeDigits(cand, numerator, denominator, ProfileQuarter(buffer, 3)))
+                    return 0;
+                start = cand;
+                return numerator * 256 + denominator;
+            }
+        }
+        if (b.start < a.start) {
+            b = RunAbove(lower, b.end + u, h / 4);
+        } else {
+            a = RunAbove(upper, a.end + u, h / 4);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+StaffLines CurrentLinesAt(int x) {
+    StaveSample sample{};
+    sample.m_nX = x;
+    CurrentStaveLinesAtX(sample);
+    StaffLines lines;
+    for (int i = 0; i < 5; ++i) lines.y[i] = sample.m_aY[i];
+    return lines;
+}
+
+int CurrentStaffHeight() {
+    const PageStaveEntry* stave = CurrentStaveEntry(AnalysisStaveTable());
+    return stave ? stave->m_aSamples[0].m_aY[4] - stave->m_aSamples[0].m_aY[0] : 0;
+}
+
+int CurrentLinesAtFirstSample(int line) {
+    const PageStaveEntry* stave = CurrentStaveEntry(AnalysisStaveTable());
+    return stave ? stave->m_aSamples[0].m_aY[line] : 0;
+}
+
+int RecognizeTimeSignature(CShortRect& start, std::span<std::int16_t> buffer) {
+    const int h = CurrentStaffHeight(), u = SignatureUnit();
+    if (h <= 0) return 0;
+    const StaffLines l = CurrentLinesAt(start.left);
+    const int left = start.right + 2 * u;
+    const int right = std::min(start.right + 2 * h, SignaturePageWidth() - u);
+    if (right <= left) return 0;
+
+    // 1, 2: the first strong column and its stretch.
+    const SignatureProfile search = ColumnProfileOf(Box(left, l.y[1], right, l.y[3]), ProfileQuarter(buffer, 0));
+    int x0 = left;
+    while (x0 < right && search.At(x0 - left) <= search.max - search.max / 4) ++x0;
+    bool tryCommon = x0 < right && search.max > 0;
+    if (tryCommon) {
+        const int nl = std::max(left, x0 - h / 4), nr = x0 + h / 2;
+        const StaffLines ln = CurrentLinesAt(nl);
+        const SignatureProfile narrow = ColumnProfileOf(Box(nl, ln.y[1], nr, ln.y[3]), ProfileQuarter(buffer, 1));
+        int t = std::min(narrow.max - narrow.max / 4, 1 + narrow.At(x0 - nl));
+        const int x1 = nl + FollowStretch(narrow, x0 - nl, t, false);
+
+        // 3: an upright stroke (cut time).
+        const int grow = (h + 4) / 8;
+        const CShortRect tall = Box(nl, ln.y[1] - grow, nr, ln.y[3] + grow);
+        const int tallH = tall.bottom - tall.top;
+        const SignatureProfile tp = ColumnProfileOf(tall, ProfileQuarter(buffer, 2));
+        const int mt = tp.max;
+        bool skipCommon = false;
+        if (mt >= tallH - h / 8) {
+            const int peak = ProfileMax(tp, 0, tp.Size() - 1);
+            int tl = mt / 2, tr = mt / 2;
+            int s = peak;
+            while (s > 0 && tp.At(s - 1) >= tl) {
+                --s;
+                tl = std::max(tl, tp.At(s) - tp.At(s) / 4);
+            }
+            const int e = FollowStretch(tp, peak, tr, true);
+            const bool veryTall = mt >= tallH - h / 16;
+            t = tr;
+            if (nl + s - 1 > x1 && e - s + 1 < 2 * u) {
+                int i = e + u / 2;
+                while (i < tp.Size() && tp.At(i) < h / 4) ++i;
+                int t2 = h / 4;
+                const int s2 = i, e2 = FollowStretch(tp, i, t2, true);
+                t = h / 4;
+                if (e2 > s2) {
+                    const int bandLimit = (u + 1) / 2 + u, half = (h + 8) / 16;
+                    const SignatureProfile upperBand = Band(x0, nl + e2, (l.y[0] + l.y[1] + 1) / 2, half, 0, ProfileQuarter(buffer, 3));
+                    const bool upperOk = upperBand.min < bandLimit && upperBand.mean < bandLimit;
+                    const SignatureProfile lowerBand = Band(x0, nl + e2, (l.y[3] + l.y[4] + 1) / 2, half, 0, ProfileQuarter(buffer, 3));
+                    const bool lowerOk = lowerBand.min < bandLimit && lowerBand.mean < bandLimit;
+                    t = bandLimit;
+                    const SignatureProfile gap = RowProfileOf(
+                        Box(nl + s2, CurrentLinesAtFirstSample(1), nl + e2, CurrentLinesAtFirstSample(3)),
+                        ProfileQuarter(buffer, 3));
+                    if (upperOk && lowerOk && HasEmptyRow(gap)) {
+                        start = Box(x0, l.y[0], nl + e2, l.y[4]);
+                        return kCutTime;
+                    }
+                }
+            }
+            skipCommon = veryTall;
+        }
+        // 4: common time, an open curve with its mouth to the right.
+        if (!skipCommon) {
+            int x2 = x1 + u / 2;
+            while (x2 - nl < narrow.Size() && narrow.At(x2 - nl) <= t) {
+                t = std::min(t, 2 * narrow.At(x2 - nl));
+                ++x2;
+            }
+            int x3 = x2;
+            while (x3 - nl < narrow.Size() && narrow.At(x3 - nl) > t) ++x3;
+            if (x1 > x0 && x3 > x2 && x2 - x1 > 0 && x2 - x1 <= (h + 2) / 4 && x3 - x0 <= (h + 1) / 2 &&
+                CommonTimeBands(x0, x3, l, h, u, ProfileQuarter(buffer, 3))) {
+                start = Box(x0, l.y[0], x3, l.y[4]);
+                return kCommonTime;
+            }
+        }
+    }
+    return DigitSearch(start, l, h, u, buffer);
+}
+
+int CheckNotBarline(const CShortRect& box, std::span<std::int16_t> buffer) {
+    const int h = CurrentStaffHeight(), u = SignatureUnit();
+    const SignatureProfile p = ColumnProfileOf(Box(box.left - u, box.top, box.right + u, box.bottom), buffer);
+    const int m = p.max;
+    if (m <= h - h / 8) return 1;
+    const DigitRun first = RunAbove(p, 0, p.mean);
+    if (first.end <= first.start) return 1;
+    const DigitRun second = RunAbove(p, first.end, p.mean);
+    const int peak1 = ProfileMaxValue(p, first.start, first.end - 1);
+    const bool hasSecond = second.end > second.start;
+    if (first.end - first.start < u && !hasSecond && peak1 > m - m / 4) return 0;
+    if (hasSecond && second.end - second.start < u + u / 2 && peak1 > m - m / 4 &&
+        ProfileMaxValue(p, second.start, second.end - 1) > m - m / 4)
+        return 0;
+    return 1;
+}
+
+int CutTimeCheck(const CShortRect& box, const StaffLines& l, std::span<std::int16_t> buffer) {
+    const int h = l.Height(), d = (h + 8) / 16, half = (SignatureUnit() + 1) / 2;
+    const SignatureProfile whole = ColumnProfileOf(box, buffer);
+    if (whole.max < l.y[3] - l.y[0]) return 0;
+    const int xm = ProfileMax(whole, 0, whole.Size() - 1);
+    int rm = 0;
+    while (whole.At(xm + rm) == whole.max && xm + rm < whole.Size()) ++rm;
+    if (ProfileMaxValue(whole, 0, xm - 1) < (h + 4) / 4 || xm == 0) return 0;
+    const int parts[2][2] = {{l.y[0] - (h + 4) / 8, l.y[2]}, {l.y[2], l.y[4] + (h + 4) / 8}};
+    for (const auto& rows : parts) {
+        const SignatureProfile p = ColumnProfileOf(Box(box.left, rows[0], box.right, rows[1]), buffer);
+        if (p.max < d || p.max > d + (h + 1) / 2) return 0;
+        const int xu = ProfileMax(p, 0, p.Size() - 1);
+        int ru = 0;
+        while (p.At(xu + ru) == p.max && xu + ru < p.Size()) ++ru;
+        const bool lined = (xm <= xu && xu <= xm + std::max(rm, half)) ||
+                           (xu < xm && xm <= xu + std::max(ru, half) && xu + ru <= xm + std::max(rm, half));
+        if (!lined) return 0;
+    }
+    return 1;
+}
+
+int CommonTimeCheck(const CShortRect& box, const StaffLines& l, std::span<std::int16_t> buffer) {
+    const int h = l.Height(), e = (h + 8) / 16, h8 = (h + 4) / 8, u = SignatureUnit();
+    auto rows = [&](int left, int right, int top, int bottom) { return RowProfileOf(Box(left, top, right, bottom), buffer); };
+    auto cols = [&](int top, int bottom) { return ColumnProfileOf(Box(box.left, top, box.right, bottom), buffer); };
+    const int mid = (box.left + box.right) / 2;
+    if (rows(box.left, box.right, l.y[0] + e, l.y[1] - e).mean != 0 &&
+        rows(box.left, box.right, l.y[0] + e - (u + 2) / 4, l.y[1] - e - (u + 2) / 4).mean != 0)
+        return 0;
+    if (const SignatureProfile p = cols(l.y[0] + h8, l.y[1]); p.max > p.mean + 4) return 0;
+    if (rows(box.left, box.right, l.y[3] + e, l.y[4] - e).mean != 0) return 0;
+    if (const SignatureProfile p = cols(l.y[3], l.y[4] - h8); p.max > p.mean + 4) return 0;
+    if (rows(box.left, box.right, l.y[1] + e, l.y[3] - e).mean < e) return 0;
+    if (const SignatureProfile p = ColumnProfileOf(Box(mid, l.y[2] + e, box.right, l.y[3]), buffer);
+        p.max < p.mean + 2)
+        return 0;
+    if (rows(box.left, mid, l.y[1], l.y[2]).min <= 0) return 0;
+    if (rows(box.left, mid, l.y[2], l.y[3]).min <= 0) return 0;
+    return 1;
+}
+
+}  // namespace lyr

@@ -1,0 +1,47 @@
+#pragma once
+// Time signatures: common and cut time and stacked digit pairs after a
+// start box, the staff-by-staff confirmation of the symbol forms, and the
+// veto the key reading asks at a staff start.
+//
+// A time value is numerator × 256 + denominator for digits, 4 for common
+// time and 2 for cut time, 0 for none.
+
+#include <cstdint>
+#include <span>
+
+#include "recognition/analysis/PageStaveTable.h"
+#include "recognition/localizer/PageDriverTypes.h"
+#include "recognition/localizer/StaveParams.h"
+#include "store/blocks/ScoreBlocks.h"
+#include "store/records/Rect16.h"
+
+namespace lyr {
+
+inline constexpr int kCommonTime = 4;
+inline constexpr int kCutTime = 2;
+
+// The five line y of the current stave at x, top first.
+struct StaffLines {
+    int y[5] = {};
+    int Height() const { return y[4] - y[0]; }
+};
+StaffLines CurrentLinesAt(int x);
+// The current stave's height, and line i's y, at its first sample.
+int CurrentStaffHeight();
+int CurrentLinesAtFirstSample(int line);
+
+// Searches right of the box's right edge; on success the box holds the
+// time signature's box.
+int RecognizeTimeSignature(CShortRect& box, std::span<std::int16_t> buffer);
+// The time signature (or 0) that starts at the box's left edge.
+int TimeSignatureAt(CShortRect& box, std::span<std::int16_t> buffer);
+
+int CheckNotBarline(const CShortRect& box, std::span<std::int16_t> buffer);
+int CutTimeCheck(const CShortRect& box, const StaffLines& lines, std::span<std::int16_t> buffer);
+int CommonTimeCheck(const CShortRect& box, const StaffLines& lines, std::span<std::int16_t> buffer);
+
+// The vote over one system's readings (one time value per staff, 0 for
+// none): the accepted value, or 0 when the system is rejected.
+int VoteSystemTime(std::span<const int> readings);
+
+}  // namespace lyr
