@@ -6,9 +6,12 @@
 #include "model/elements/ChordElements.h"
 #include "model/elements/ScoreElement.h"
 #include "model/score/EditScore.h"
-#include "notation/edit/ChordDragSteps.h"
+#include "notation/edit/ChordMove.h"
+#include "notation/edit/DragCompletion.h"
 #include "notation/edit/EditModes.h"
 #include "notation/edit/RowRecords.h"
+#include "notation/edit/ToolDrag.h"
+#include "notation/layout/StaffGeometry.h"
 #include "platform/gfx/GdiGeometry.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/ScoreCursor.h"
@@ -165,7 +168,7 @@ void CViewDragTool::PutBack(const ViewDragItem& item, Box which) {
         record.SetRect(r, extra);
         return;
     }
-    ChordDrags().MoveChord(*m_score, item.offset, box.left - RecordBoxRect(bytes).left, 0);
+    MoveChord(*m_score, 0, item.offset, box.left - RecordBoxRect(bytes).left, 0, nullptr);
     if (item.partner < 0) return;
     const StaffRecordRef& partner = m_partners[item.partner];
     const CShortRect& partnerBox = which == Box::Press ? item.partnerPressBox : item.partnerCurrentBox;
@@ -173,7 +176,7 @@ void CViewDragTool::PutBack(const ViewDragItem& item, Box which) {
     saved.Save(m_score, 0, true);
     if (m_score->SeekStaff(0, partner.staff)) {
         const std::uint8_t* other = CScoreElement(m_score, 0, partner.offset).GetData();
-        if (other) ChordDrags().MoveChord(*m_score, partner.offset, partnerBox.left - RecordBoxRect(other).left, 0);
+        if (other) MoveChord(*m_score, 0, partner.offset, partnerBox.left - RecordBoxRect(other).left, 0, nullptr);
     }
     saved.Restore();
 }
@@ -208,7 +211,10 @@ bool CViewDragTool::OnMouseMove(CEMFEditScore* score, int x, int /*y*/, RECT* re
             CSavedCursor saved;
             saved.Save(score, 0, true);
             RECT local{};
-            ChordDrags().ToolDragMove(*score, x, m_lastY, &local, geometry, corrected);
+            bool limited = false;
+            // A chord that could not move at all holds the group back as one held short does.
+            const int moved = ToolDragMove(*score, x, m_lastY, &local, geometry ? *geometry : CStaffGeometry{}, &limited);
+            corrected = corrected || limited || moved == 0;
             saved.Restore();
             gdrag::Join(redraw, local);
         }
@@ -262,7 +268,7 @@ void CViewDragTool::OnLButtonUp(CEMFEditScore* score, int x, int /*y*/, RECT* re
             CSavedCursor saved;
             saved.Save(score, 0, true);
             RECT local{};
-            ChordDrags().ToolDragEnd(*score, &local, 1, view);
+            ToolDragEnd(*score, &local, 1, view);
             saved.Restore();
             gdrag::Join(redraw, local);
             counter += leftward ? 1 : -1;

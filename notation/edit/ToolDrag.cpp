@@ -10,6 +10,7 @@
 #include "model/score/EditScore.h"
 #include "model/vov/TagSets.h"
 #include "notation/edit/BeamGeometry.h"
+#include "notation/edit/ChordMove.h"
 #include "notation/edit/Curves.h"
 #include "notation/edit/DragLimits.h"
 #include "notation/edit/EditModes.h"
@@ -326,27 +327,6 @@ void MoveBox(RecordSpan record, int dx, int dy) {
     SetBox(record, RECT{box.left + dx, box.top + dy, box.right + dx, box.bottom + dy});
 }
 
-// A chord and what moves with it: its stems and arpeggio, the left edge of
-// a beam it starts; ties and notes stay, any other record ends the walk.
-void MoveChordRecords(CEMFEditScore& score, int chord, int dx) {
-    const StaffStreamView view = RowStream(score, 0);
-    for (int at = chord; view && at >= 0; at = view.NextRecord(at)) {
-        const std::uint32_t tag = view.TagAt(at);
-        if (tag == tag::kTieEnd || tag == tag::kTieb || tag == tag::kNote || tag == tag::kBeaMember) continue;
-        const bool first = at == chord;
-        if ((first && (tag == tag::kVrte || tag == tag::kGrcn)) || tag == tag::kStem || tag == tag::kArpg) {
-            MoveBox(RowRecord(score, 0, at), dx, 0);
-        } else if (tag == tag::kBeam) {
-            const RecordSpan beam = RowRecord(score, 0, at);
-            RECT box = BoxRect(beam);
-            box.left += dx;
-            SetBox(beam, box);
-        } else {
-            break;
-        }
-    }
-}
-
 // An arpeggio moved across; one over two staves takes its other record along.
 void MoveArpeggio(CEMFEditScore& score, int offset, int dx) {
     CArpeggioElement arpeggio(&score, 0, offset);
@@ -490,7 +470,7 @@ int ToolDragMove(CEMFEditScore& score, int x, int y, RECT* redraw, const CStaffG
     } else {
         const auto shift = [&](int byX, int byY) {
             if (kind == dragtool::kChord) {
-                MoveChordRecords(score, offset, byX);
+                MoveChordWithPartner(score, offset, byX, redraw);
             } else if (kind == dragtool::kArpeggio) {
                 MoveArpeggio(score, offset, byX);
             } else {

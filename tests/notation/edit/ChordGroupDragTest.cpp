@@ -1,14 +1,16 @@
 // The group drag of the selected chords of a system on the editing fixture:
-// what a press takes, the orders of the steps and of the commits, a step
-// taken back for all, and the one undo step of a drag.
+// what a press takes, the orders of the steps (shown by chords that only
+// make room for each other in the right order), a step taken back for all
+// when the drag limits hold one chord back, the commits and the one undo
+// step of a drag.
 
 #include <gtest/gtest.h>
 
 #include "model/elements/ScoreElement.h"
-#include "notation/edit/ChordDragSteps.h"
 #include "notation/edit/ChordGroupDrag.h"
 #include "notation/edit/EditModes.h"
 #include "notation/edit/ScoreApi.h"
+#include "platform/gfx/GdiGeometry.h"
 #include "platform/core/KeyState.h"
 #include "store/undo/UndoRing.h"
 #include "tests/notation/support/EditingFixture.h"
@@ -16,34 +18,9 @@
 namespace lyr::test {
 namespace {
 
-// The plain steps, recording the order of the steps and commits; a chord
-// named in `blocked` goes only half the way and reports a correction.
-class RecordingSteps : public ChordDragSteps {
-public:
-    void ToolDragMove(CEMFEditScore& score, int x, int y, RECT* area, const CStaffGeometry* geometry,
-                      bool& corrected) override {
-        stepped.push_back({score.GetCurStaff(0), score.m_nDragRecord});
-        if (score.m_nDragRecord == blocked.offset && score.GetCurStaff(0) == blocked.staff) {
-            ChordDragSteps::ToolDragMove(score, score.m_ptDragStart.x + (x - score.m_ptDragStart.x) / 2, y, area,
-                                         geometry, corrected);
-            corrected = true;
-            return;
-        }
-        ChordDragSteps::ToolDragMove(score, x, y, area, geometry, corrected);
-    }
-    int ToolDragEnd(CEMFEditScore& score, RECT* area, int keepUndoOpen, const ZoomRatio* view) override {
-        committed.push_back({score.GetCurStaff(0), score.m_nDragRecord});
-        return ChordDragSteps::ToolDragEnd(score, area, keepUndoOpen, view);
-    }
-    std::vector<StaffRecordRef> stepped, committed;
-    StaffRecordRef blocked;
-};
-
 class ChordGroupDragTest : public EditingFixture {
 protected:
     ScopedHook<ScoreApiHooks> api{ScoreApiSlot(), &EditingScoreApiCalls()};
-    RecordingSteps steps;
-    ScopedHook<ChordDragSteps> stepHook{ChordDragStepSlot(), &steps};
     CViewDragTool tool;
 
     void Select(int system, int staff, std::uint32_t tag, int n) {
@@ -99,26 +76,30 @@ TEST_F(ChordGroupDragTest, APressOnRestsClefsOrBarlinesTakesNothing) {
 }
 
 TEST_F(ChordGroupDragTest, StepsGoRightmostFirstToTheRightAndLeftmostFirstToTheLeft) {
-    for (int n : {0, 1, 2}) Select(0, 0, tag::kVrte, n);
+    for (int n : {0, 1, 2, 3}) Select(0, 0, tag::kVrte, n);
     ASSERT_TRUE(Press(200));
-    EXPECT_EQ(Order(tool.RightwardOrder()), (std::vector<int>{2, 1, 0}));
-    EXPECT_EQ(Order(tool.LeftwardOrder()), (std::vector<int>{0, 1, 2}));
-    const int a = Left(0, 0), b = Left(0, 1), c = Left(0, 2);
+    EXPECT_EQ(Order(tool.RightwardOrder()), (std::vector<int>{3, 2, 1, 0}));
+    EXPECT_EQ(Order(tool.LeftwardOrder()), (std::vector<int>{0, 1, 2, 3}));
+    const int a = Left(0, 0), b = Left(0, 1), c = Left(0, 2), d = Left(0, 3);
+    // A step wider than the gap between C and D: C can only go where D was
+    // when D has gone first, and going back D only where C was.
+    const int step = d - c + 5;
 
     EXPECT_FALSE(tool.OnMouseMove(score.get(), 200, 170, nullptr, nullptr)) << "only y changed";
-    EXPECT_TRUE(tool.OnMouseMove(score.get(), 220, 170, nullptr, nullptr));
-    ASSERT_EQ(steps.stepped.size(), 3u);
-    EXPECT_EQ(steps.stepped.front().offset, At(0, 0, tag::kVrte, 2)) << "the rightmost first";
-    EXPECT_EQ(Left(0, 0), a + 20);
-    EXPECT_EQ(Left(0, 1), b + 20);
-    EXPECT_EQ(Left(0, 2), c + 20);
-    EXPECT_EQ(tool.LastPoint().x, 220);
+    EXPECT_TRUE(tool.OnMouseMove(score.get(), 200 + step, 170, nullptr, nullptr));
+    EXPECT_EQ(Left(0, 0), a + step);
+    EXPECT_EQ(Left(0, 1), b + step);
+    EXPECT_EQ(Left(0, 2), c + step);
+    EXPECT_EQ(Left(0, 3), d + step);
+    EXPECT_EQ(tool.LastPoint().x, 200 + step);
     EXPECT_EQ(tool.LastPoint().y, 130) << "the press y is kept";
 
-    steps.stepped.clear();
-    EXPECT_TRUE(tool.OnMouseMove(score.get(), 210, 130, nullptr, nullptr));
-    EXPECT_EQ(steps.stepped.front().offset, At(0, 0, tag::kVrte, 0)) << "the leftmost first";
-    tool.OnLButtonUp(score.get(), 210, 130, nullptr, nullptr);
+    EXPECT_TRUE(tool.OnMouseMove(score.get(), 200, 130, nullptr, nullptr));
+    EXPECT_EQ(Left(0, 0), a);
+    EXPECT_EQ(Left(0, 1), b);
+    EXPECT_EQ(Left(0, 2), c);
+    EXPECT_EQ(Left(0, 3), d);
+    tool.OnLButtonUp(score.get(), 200, 130, nullptr, nullptr);
 }
 
 TEST_F(ChordGroupDragTest, WithTwoStavesTheOrdersAlternate) {
@@ -134,30 +115,59 @@ TEST_F(ChordGroupDragTest, WithTwoStavesTheOrdersAlternate) {
     tool.OnLButtonUp(score.get(), 200, 130, nullptr, nullptr);
 }
 
-TEST_F(ChordGroupDragTest, ABlockedChordTakesTheWholeStepBack) {
-    for (int n : {0, 1, 2}) Select(0, 0, tag::kVrte, n);
+TEST_F(ChordGroupDragTest, AChordHeldBackByItsNeighbourTakesTheWholeStepBack) {
+    Select(0, 0, tag::kVrte, 0);  // A
+    Select(0, 0, tag::kVrte, 1);  // B, with C unselected to its right
     ASSERT_TRUE(Press(200));
     const int a = Left(0, 0), b = Left(0, 1), c = Left(0, 2);
-    steps.blocked = {0, At(0, 0, tag::kVrte, 1)};
-    EXPECT_TRUE(tool.OnMouseMove(score.get(), 240, 130, nullptr, nullptr)) << "a taken-back step still answers true";
+    RECT redraw{};
+    // B would overlap C: the limits snap it left of C, which takes the step back for A too.
+    EXPECT_TRUE(tool.OnMouseMove(score.get(), 200 + c - b + 2, 130, &redraw, nullptr))
+        << "a taken-back step still answers true";
     EXPECT_EQ(Left(0, 0), a);
     EXPECT_EQ(Left(0, 1), b);
     EXPECT_EQ(Left(0, 2), c);
     EXPECT_EQ(tool.LastPoint().x, 200);
     EXPECT_EQ(score->m_nDragRecord, -1);
+    EXPECT_FALSE(IsEmptyRect(redraw)) << "the areas of the steps";
+    // A step the neighbours allow is made in full.
+    EXPECT_TRUE(tool.OnMouseMove(score.get(), 210, 130, nullptr, nullptr));
+    EXPECT_EQ(Left(0, 0), a + 10);
+    EXPECT_EQ(Left(0, 1), b + 10);
     tool.OnLButtonUp(score.get(), 200, 130, nullptr, nullptr);
 }
 
-TEST_F(ChordGroupDragTest, TheReleaseCommitsByRankInTheOrderOfTheMove) {
+TEST_F(ChordGroupDragTest, AChordDraggedOntoItsNeighbourHoldsTheGroupAtTheStepsStart) {
+    Select(0, 0, tag::kVrte, 1);  // B, with A unselected to its left
+    Select(0, 0, tag::kVrte, 2);  // C
+    ASSERT_TRUE(Press(200));
+    const int a = Left(0, 0), b = Left(0, 1), c = Left(0, 2);
+    ASSERT_TRUE(tool.OnMouseMove(score.get(), 190, 130, nullptr, nullptr));
+    // Onto A and past it: the drag limits would snap B right of A; the group stays.
+    for (int x : {190 - (b - a) + 3, 190 - (b - a) - 40}) {
+        EXPECT_TRUE(tool.OnMouseMove(score.get(), x, 130, nullptr, nullptr));
+        EXPECT_EQ(Left(0, 1), b - 10) << x;
+        EXPECT_EQ(Left(0, 2), c - 10) << x;
+        EXPECT_EQ(tool.LastPoint().x, 190);
+    }
+    tool.OnLButtonUp(score.get(), 190, 130, nullptr, nullptr);
+    EXPECT_EQ(Left(0, 0), a);
+}
+
+TEST_F(ChordGroupDragTest, TheReleaseCommitsEveryChordWhereItWasDragged) {
     for (int n : {0, 1, 2}) Select(0, 0, tag::kVrte, n);
-    const std::vector<int> chords = {At(0, 0, tag::kVrte, 0), At(0, 0, tag::kVrte, 1), At(0, 0, tag::kVrte, 2)};
+    const int a = Left(0, 0), b = Left(0, 1), c = Left(0, 2), d = Left(0, 3);
     ASSERT_TRUE(Press(200));
     tool.OnMouseMove(score.get(), 195, 130, nullptr, nullptr);
     tool.OnLButtonUp(score.get(), 195, 130, nullptr, nullptr);
-    ASSERT_EQ(steps.committed.size(), 3u);
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(steps.committed[i].offset, chords[i]) << "leftward: ranks 1, 2, 3";
+    EXPECT_EQ(Left(0, 0), a - 5);
+    EXPECT_EQ(Left(0, 1), b - 5);
+    EXPECT_EQ(Left(0, 2), c - 5);
+    EXPECT_EQ(Left(0, 3), d) << "not selected";
+    EXPECT_EQ(AllOf(0, 0, tag::kVrte).size(), 5u) << "no chord lost or doubled";
     EXPECT_EQ(tool.ItemCount(), 0);
     EXPECT_EQ(score->m_nDragState, 1);
+    EXPECT_EQ(score->m_nDragRecord, -1);
     EXPECT_EQ(score->PendingUndoLevel(), 0);
 }
 
@@ -168,9 +178,6 @@ TEST_F(ChordGroupDragTest, ARightwardReleaseCountsDownAndUndoRestoresTheChordsIn
     ASSERT_TRUE(Press(200));
     tool.OnMouseMove(score.get(), 205, 130, nullptr, nullptr);
     tool.OnLButtonUp(score.get(), 205, 130, nullptr, nullptr);
-    ASSERT_EQ(steps.committed.size(), 3u);
-    EXPECT_GT(steps.committed[0].offset, steps.committed[1].offset) << "rightward: ranks 3, 2, 1";
-    EXPECT_GT(steps.committed[1].offset, steps.committed[2].offset);
     EXPECT_NE(ChordAndStemBoxes(), before);
 
     ScoreData restored{};
@@ -196,13 +203,11 @@ TEST_F(ChordGroupDragTest, AChordTakesItsSelectedArpeggioPartnerAlongAsOneItem) 
     EXPECT_TRUE(tool.OnMouseMove(score.get(), 215, 130, nullptr, nullptr));
     EXPECT_EQ(Left(0, 0), a + 15);
     EXPECT_EQ(Left(1, 0), f + 15) << "the partner goes along";
-    steps.blocked = {0, At(0, 0, tag::kVrte, 0)};
-    tool.OnMouseMove(score.get(), 235, 130, nullptr, nullptr);
+    // Past the staff's left end: A is held back, and F with it.
+    tool.OnMouseMove(score.get(), 215 - (a + 15) - 5, 130, nullptr, nullptr);
     EXPECT_EQ(Left(0, 0), a + 15) << "taken back to the step's start";
     EXPECT_EQ(Left(1, 0), f + 15) << "and is taken back with it";
-    steps.blocked = {};
     tool.OnLButtonUp(score.get(), 215, 130, nullptr, nullptr);
-    EXPECT_EQ(steps.committed.size(), 1u);
     EXPECT_NE(Left(1, 0), f) << "committed where it was dragged to";
 
     ScoreData restored{};

@@ -209,6 +209,36 @@ TEST_F(ToolDragTest, AnArpeggioMovesAcrossOnlyLeftOfItsChord) {
     Release();
 }
 
+TEST_F(ToolDragTest, AChordDraggedOverItsNeighbourSnapsRightOfItOrGoesBackToItsStart) {
+    const int chordB = At(0, 0, tag::kVrte, 1), stemB = At(0, 0, tag::kStem, 1);
+    const RECT a = Box(At(0, 0, tag::kVrte, 0));
+    const auto pressB = [&] {
+        const RECT stem = Box(stemB);
+        ASSERT_EQ(Press({(stem.left + stem.right) / 2, (stem.top + stem.bottom) / 2}), 1);
+        ASSERT_EQ(score->m_nDragRecord, chordB);
+        ASSERT_EQ(score->m_nDragTool, dragtool::kChord);
+    };
+    pressB();
+    const int stemShift = Box(stemB).left - Box(chordB).left;
+    bool limited = false;
+    const POINT onA{score->m_ptDragStart.x + a.right - 2 - Box(chordB).left, score->m_ptDragStart.y + 30};
+    EXPECT_EQ(ToolDragMove(*score, onA.x, onA.y, nullptr, view, &limited), 1);
+    EXPECT_TRUE(limited);
+    EXPECT_EQ(Box(chordB).left, a.right + 1) << "just right of A";
+    EXPECT_EQ(Box(stemB).left - Box(chordB).left, stemShift) << "the stem goes along";
+    Release();
+
+    // B starts overlapping A already: a drag further left puts it back where it started.
+    const RECT b = Box(chordB);
+    const int start = a.right - 1;
+    SetRecordBoxValues(RowRecord(*score, 0, chordB), start, b.top, start + (b.right - b.left), b.bottom);
+    pressB();
+    EXPECT_EQ(ToolDragMove(*score, score->m_ptDragStart.x - 20, score->m_ptDragStart.y, nullptr, view, &limited), 1);
+    EXPECT_TRUE(limited);
+    EXPECT_EQ(Box(chordB).left, start);
+    Release();
+}
+
 TEST_F(ToolDragTest, APressOnEmptyStaffTakesNothing) {
     EXPECT_EQ(Press({1800, 20}), 0);
     EXPECT_EQ(score->m_nDragRecord, -1);
