@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "recognition/localizer/LocRect.h"
 #include "recognition/localizer/RecognitionOptions.h"
 #include "recognition/notes/DotSearch.h"
 #include "recognition/notes/StaveMeasures.h"

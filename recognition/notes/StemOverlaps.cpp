@@ -14,8 +14,6 @@
 namespace lyr {
 namespace {
 
-int CentreY(const RECT& r) { return (r.top + r.bottom) / 2; }
-
 using Marks = std::array<int, kNoteEntries>;
 
 struct Matching {
@@ -307,7 +305,7 @@ void CLocStem::AssignCrossStaffSteps(const CLocStem& other, const CStaveParams& 
     SortNotes();
     for (int k = 0; k < m_nNotes - 1; ++k) {
         CLocNote& note = *m_pSorted[static_cast<std::size_t>(fromFirst ? k : m_nNotes - 1 - k)];
-        const int half = (note.m_rcHead.bottom - note.m_rcHead.top) / 2, centre = CentreY(note.m_rcHead);
+        const int half = (note.m_rcHead.bottom - note.m_rcHead.top) / 2, centre = RectCentreY(note.m_rcHead);
         if (centre < yTop - half || centre > yBottom + half) continue;
         note.m_nOtherStaff = fromFirst ? -1 : 1;
         int best = -1, bestSize = 0;

@@ -10,12 +10,6 @@
 #include "recognition/notes/StemStore.h"
 
 namespace lyr {
-namespace {
-
-int CentreY(const RECT& r) { return (r.top + r.bottom) / 2; }
-
-}  // namespace
-
 int CLocStem::CanSplit(const CStaveParams& params) {
     if (m_nNotes <= 1) return 0;
     if (EndHasBeams(0) && EndHasBeams(1)) return 1;
@@ -64,7 +58,7 @@ void CLocStem::SplitAt(CLocStem& out, int y, int outTop, const std::function<boo
 void CLocStem::SplitByGap(CLocStem& out, bool whole) {
     if (m_nNotes <= 0) return;
     std::vector<int> centres;
-    for (int i = 0; i < m_nNotes; ++i) centres.push_back(CentreY(m_notes[static_cast<std::size_t>(i)].m_rcHead));
+    for (int i = 0; i < m_nNotes; ++i) centres.push_back(RectCentreY(m_notes[static_cast<std::size_t>(i)].m_rcHead));
     std::sort(centres.begin(), centres.end());
     int y = 0, gapStart = -1, gapEnd = -1;
     if (FindStemGap(1, m_rcHeads.top, m_rcHeads.bottom, m_rcStem.left, m_rcStem.right, gapStart, gapEnd)) {
@@ -79,7 +73,7 @@ void CLocStem::SplitByGap(CLocStem& out, bool whole) {
             if (centres[k + 1] - centres[k] < centres[at + 1] - centres[at]) at = k;
         y = (centres[at] + centres[at + 1]) / 2;
     }
-    SplitAt(out, y, y + 1, [y](const CLocNote& n) { return CentreY(n.m_rcHead) > y; }, whole);
+    SplitAt(out, y, y + 1, [y](const CLocNote& n) { return RectCentreY(n.m_rcHead) > y; }, whole);
 }
 
 void CLocStem::SplitAtGap(CLocStem& out) { SplitByGap(out, false); }
@@ -97,13 +91,13 @@ void CLocStem::SplitChord(CLocStem& out) {
             const CLocNote& b = m_notes[static_cast<std::size_t>(k)];
             if (a.m_nStep != b.m_nStep) continue;
             // A unison: the right-hand head of the pair belongs to the lower voice.
-            const int sum = CentreY(a.m_rcHead) + CentreY(b.m_rcHead);
+            const int sum = RectCentreY(a.m_rcHead) + RectCentreY(b.m_rcHead);
             const int y = (sum + 1) / 2;
             const CLocNote* right = a.m_bLeft ? &b : &a;
             const int rightStep = right->m_nStep, rightLeft = right->m_rcHead.left;
             SplitAt(out, y, y + 1,
                     [&](const CLocNote& n) {
-                        return CentreY(n.m_rcHead) > y || (n.m_nStep == rightStep && n.m_rcHead.left == rightLeft);
+                        return RectCentreY(n.m_rcHead) > y || (n.m_nStep == rightStep && n.m_rcHead.left == rightLeft);
                     },
                     true);
             return;
@@ -116,7 +110,7 @@ void CLocStem::SplitAtStep(CLocStem& out, int step) {
     int y = 0;
     for (int i = 0; i < m_nNotes; ++i)
         if (m_notes[static_cast<std::size_t>(i)].m_nStep == step) y = m_notes[static_cast<std::size_t>(i)].m_rcHead.bottom;
-    SplitAt(out, y, y + 1, [y](const CLocNote& n) { return CentreY(n.m_rcHead) > y; }, false);
+    SplitAt(out, y, y + 1, [y](const CLocNote& n) { return RectCentreY(n.m_rcHead) > y; }, false);
 }
 
 void CLocStem::SplitByKind(CLocStem& out) {
