@@ -71,6 +71,8 @@ struct WrittenStem {
     std::vector<std::pair<int, int>> notes;
     int beamId = -1;
     int otherStaff = 0;
+    int articulations = 0;  // the stem record's articulation byte
+    int fermataBow = 0;     // its fermata and bowing byte
 };
 
 struct PageRecognition {
