@@ -161,8 +161,8 @@ bool MiddleInZone(const Sides& s, const CShortRect& zone, int apexDown) {
     return middle >= zone.top && middle < zone.bottom;
 }
 
-// Rows where the straight line from the tip centre to the arm's far point
-// falls inside the arm's run.
+// Rows (or columns) where the straight line from the tip centre to the
+// arm's far point falls inside the arm's run.
 int StraightRows(const RunPair& arm, int n, int centre) {
     const int far = ((arm.Left(n - 2) + arm.Right(n - 2)) / 2 + (arm.Left(n - 1) + arm.Right(n - 1)) / 2) / 2;
     int count = 0;
@@ -278,16 +278,6 @@ int ArmScore(const RunPair& arm, int n, bool upper) {
     return score;
 }
 
-int StraightColumns(const RunPair& arm, int n, int yc) {
-    const int far = ((arm.Left(n - 2) + arm.Right(n - 2)) / 2 + (arm.Left(n - 1) + arm.Right(n - 1)) / 2) / 2;
-    int count = 0;
-    for (int k = 0; k < n; ++k) {
-        const int y = yc + (far - yc) * k / n;
-        if (y >= arm.Left(k) && y < arm.Right(k)) ++count;
-    }
-    return count;
-}
-
 }  // namespace
 
 bool TraceAccent(const CShortRect& zone, int L, int N, MarkBuffers buffers, CShortRect& box) {
@@ -334,7 +324,7 @@ bool TraceAccent(const CShortRect& zone, int L, int N, MarkBuffers buffers, CSho
         if (!(upper.Left(n / 2) < upper.Left(0) && upper.Left(n / 2) > upper.Left(n - 1))) continue;
         if (!(lower.Right(n / 2) > lower.Right(0) && lower.Right(n / 2) < lower.Right(n - 1))) continue;
         if (ArmScore(upper, n, true) <= 3 * n || ArmScore(lower, n, false) <= 3 * n) continue;
-        if (4 * StraightColumns(upper, n, yc) < 3 * n || 4 * StraightColumns(lower, n, yc) < 3 * n) continue;
+        if (4 * StraightRows(upper, n, yc) < 3 * n || 4 * StraightRows(lower, n, yc) < 3 * n) continue;
         box.left = static_cast<std::int16_t>(xa - n);
         box.top = static_cast<std::int16_t>(upper.Left(n - 1));
         box.right = static_cast<std::int16_t>(xa);
