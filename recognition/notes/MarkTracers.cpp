@@ -64,17 +64,26 @@ int TraceSide(const CShortRect& zone, int N, int tip, int centre, int apexDown, 
     return count;
 }
 
-// Walks the zone's middle column run by run; at each black run climbs to the
-// tip, traces both sides and hands the candidate to `accept`.
-bool TraceSides(const CShortRect& zone, int N, MarkBuffers buffers, int apexDown, int tipLimit,
-                const std::function<bool(Sides&)>& accept) {
+// Walks the zone's middle column run by run from its top and hands each
+// black run to `candidate` until it takes one; false at the page's end.
+bool WalkMiddleColumn(const CShortRect& zone, const std::function<bool(const PixelRun&)>& candidate) {
     const int xm = (zone.left + zone.right) / 2;
     int y = zone.top;
     while (y < zone.bottom) {
         const PixelRun column = ColumnRunAt(xm, y);
         if (column.start == column.end) return false;
         y = column.end;
-        if (column.white) continue;
+        if (!column.white && candidate(column)) return true;
+    }
+    return false;
+}
+
+// Walks the zone's middle column run by run; at each black run climbs to the
+// tip, traces both sides and hands the candidate to `accept`.
+bool TraceSides(const CShortRect& zone, int N, MarkBuffers buffers, int apexDown, int tipLimit,
+                const std::function<bool(Sides&)>& accept) {
+    const int xm = (zone.left + zone.right) / 2;
+    return WalkMiddleColumn(zone, [&](const PixelRun& column) {
         int row = apexDown ? column.end - 1 : column.start;
         bool inside = false;
         while (row >= column.start && row < column.end) {
@@ -86,7 +95,7 @@ bool TraceSides(const CShortRect& zone, int N, MarkBuffers buffers, int apexDown
             }
             row += apexDown ? -1 : 1;
         }
-        if (!inside) continue;
+        if (!inside) return false;
         int x = xm;
         for (;;) {
             const PixelRun across = RowRunAt(x, row);
@@ -102,16 +111,16 @@ bool TraceSides(const CShortRect& zone, int N, MarkBuffers buffers, int apexDown
         sides.tip = row;
         sides.centre = (tipRun.start + tipRun.end) / 2;
         sides.tipWidth = tipRun.Length();
-        if (sides.tipWidth > tipLimit || sides.centre < zone.left || sides.centre > zone.right) continue;
+        if (sides.tipWidth > tipLimit || sides.centre < zone.left || sides.centre > zone.right) return false;
         sides.left = RunPair{buffers.first};
         sides.right = RunPair{buffers.second};
         const int nl = TraceSide(zone, N, sides.tip, sides.centre, apexDown, true, sides.left);
         const int nr = TraceSide(zone, N, sides.tip, sides.centre, apexDown, false, sides.right);
-        if (3 * nr < 2 * nl || 3 * nl < 2 * nr) continue;
+        if (3 * nr < 2 * nl || 3 * nl < 2 * nr) return false;
         sides.n = std::min(nl, nr) & ~1;
         if (accept(sides)) return true;
-    }
-    return false;
+        return false;
+    });
 }
 
 // 8 per pixel an edge moves outward, 1 per unchanged row, -10 per pixel inward.
@@ -284,14 +293,9 @@ bool TraceAccent(const CShortRect& zone, int L, int N, MarkBuffers buffers, CSho
     const int zw = zone.right - zone.left, zh = zone.bottom - zone.top;
     if (zw <= 0 || zh <= 0 || N <= 0) return false;
     const int xm = (zone.left + zone.right) / 2;
-    int y = zone.top;
-    while (y < zone.bottom) {
-        const PixelRun column = ColumnRunAt(xm, y);
-        if (column.start == column.end) return false;
-        y = column.end;
-        if (column.white) continue;
+    return WalkMiddleColumn(zone, [&](const PixelRun& column) {
         if (column.start < zone.top || column.end > zone.bottom + L || RowRunAt(xm, column.start).Length() > 2 * zw)
-            continue;
+            return false;
         // The apex: rightward along the shape, following the row that reaches farthest.
         int ym = (column.start + column.end) / 2, xa = xm;
         PixelRun last = column;
@@ -311,27 +315,27 @@ bool TraceAccent(const CShortRect& zone, int L, int N, MarkBuffers buffers, CSho
         RunPair upper{buffers.first}, lower{buffers.second};
         const int na = TraceAccentArm(xa, last, zw, zh, true, upper);
         const int nb = TraceAccentArm(xa, last, zw, zh, false, lower);
-        if (na < 0 || nb < 0) continue;
+        if (na < 0 || nb < 0) return false;
         if (na == nb) {
             int differ = 0;
             for (int k = 0; k < na; ++k) differ += (upper.Left(k) != lower.Left(k)) + (upper.Right(k) != lower.Right(k));
-            if (3 * differ < 2 * na) continue;
+            if (3 * differ < 2 * na) return false;
         }
-        if (nb > 2 * na || na > 2 * nb) continue;
+        if (nb > 2 * na || na > 2 * nb) return false;
         const int n = std::min(na, nb) & ~1;
-        if (n < N - N / 4 || n > 3 * N || n < 2) continue;
-        if (xa - n > zone.right || xa - n / 2 < zone.left || xa - n / 2 > zone.right) continue;
-        if (!(upper.Left(n / 2) < upper.Left(0) && upper.Left(n / 2) > upper.Left(n - 1))) continue;
-        if (!(lower.Right(n / 2) > lower.Right(0) && lower.Right(n / 2) < lower.Right(n - 1))) continue;
-        if (ArmScore(upper, n, true) <= 3 * n || ArmScore(lower, n, false) <= 3 * n) continue;
-        if (4 * StraightRows(upper, n, yc) < 3 * n || 4 * StraightRows(lower, n, yc) < 3 * n) continue;
+        if (n < N - N / 4 || n > 3 * N || n < 2) return false;
+        if (xa - n > zone.right || xa - n / 2 < zone.left || xa - n / 2 > zone.right) return false;
+        if (!(upper.Left(n / 2) < upper.Left(0) && upper.Left(n / 2) > upper.Left(n - 1))) return false;
+        if (!(lower.Right(n / 2) > lower.Right(0) && lower.Right(n / 2) < lower.Right(n - 1))) return false;
+        if (ArmScore(upper, n, true) <= 3 * n || ArmScore(lower, n, false) <= 3 * n) return false;
+        if (4 * StraightRows(upper, n, yc) < 3 * n || 4 * StraightRows(lower, n, yc) < 3 * n) return false;
         box.left = static_cast<std::int16_t>(xa - n);
         box.top = static_cast<std::int16_t>(upper.Left(n - 1));
         box.right = static_cast<std::int16_t>(xa);
         box.bottom = static_cast<std::int16_t>(lower.Right(n - 1));
         return true;
-    }
-    return false;
+        return false;
+    });
 }
 
 bool TraceDownBow(const CShortRect& zone, int N, MarkBuffers buffers, CShortRect& box) {
