@@ -9,6 +9,7 @@ namespace lyr {
 
 inline bool IsRectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 inline void SetRectEmpty(RECT& r) { r = RECT{}; }
+inline int RectCentreY(const RECT& r) { return (r.top + r.bottom) / 2; }
 // The intersection into `out` (empty when none); true when it is not empty.
 bool IntersectRect(RECT& out, const RECT& a, const RECT& b);
 inline bool RectsMeet(const RECT& a, const RECT& b) {

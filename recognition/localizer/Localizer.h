@@ -78,6 +78,17 @@ public:
     // Where hooked stems disagree on their side, the rarer side loses its hooks.
     void KeepMajorityHookSide();
     void InsertStemByX(int staff, const CLocStem& stem);
+    // Stems carrying two voices split, the lower voice inserted after its stem.
+    void SplitStems();
+    bool InsertSplitStem(int staff, int i, const CLocStem& stem);
+    // Pairs of neighbouring stems of a staff whose chords meet are settled.
+    void ResolveOverlappingStems();
+    // Stems two neighbouring staves hold: one copy stays, its heads take
+    // their steps on the staff where they lie.
+    void MatchStemsAcrossStaves();
+    void RemoveInvalidStems();
+    static bool BelongsToLowerStaff(const CLocStem& lower, const CLocStem& upper, int upperBottom, int lowerTop,
+                                    int headsMiddle, int lowerHeight);
     int ResolveSharedMark(CLocStemArray& stems, int i, std::uint32_t mask, int k);
     int IsMarkHeldCloser(const RECT& box, std::uint32_t mask, int k, int staff, const CLocStem& candidate);
 

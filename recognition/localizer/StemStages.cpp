@@ -221,16 +221,19 @@ void LocPrepareStems() {
     localizer.BeamGroups().Sort();
 }
 
-// The stem stage's first steps: every chord recognised, the stems without
-// one dropped. Splitting, overlaps, the cross-staff match and the checks
-// follow with their recognisers.
+// The stem stage: every chord recognised, the stems without one dropped,
+// two-voice stems split, pairs settled, stems two staves hold matched, beams
+// recounted at minority ends, and the chords checked.
 void LocStemStage() {
     CLocalizer& localizer = TheLocalizer();
     localizer.RecognizeAllChords();
     localizer.RemoveEmptyStems();
-    // Stems at an end other than their beam's get their beams recounted
-    // (before the invalid stems go, once that check exists).
+    localizer.SplitStems();
+    localizer.KeepMajorityHookSide();
+    localizer.ResolveOverlappingStems();
+    if (localizer.CountStaves() > 1) localizer.MatchStemsAcrossStaves();
     localizer.BeamGroups().CheckMinorityEnds();
+    localizer.RemoveInvalidStems();
 }
 
 void LocMarkSystemStaves(ScoreData data, int row) { TheLocalizer().MarkSystemStaves(data, row); }

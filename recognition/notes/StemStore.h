@@ -9,6 +9,7 @@
 // throws the matching CLocExc kind and changes nothing.
 
 #include <array>
+#include <functional>
 
 #include "platform/core/Geometry.h"
 #include "recognition/localizer/StaveParams.h"
@@ -173,6 +174,45 @@ public:
     // at least H/8 wide and H/4 high; 1 when any was cleared.
     int RemoveSignsSharedWith(const CLocStem& other, const CStaveParams& params);
 
+    // The checks before the chord is kept: heads against the direction
+    // dropped, the stem clipped to its root, dots counted, marks found. 1 when
+    // the stem must go.
+    int Validate(CStaveParams& params);
+    // Drops heads that contradict the stem's direction, walking from the root
+    // end; entries whose `protect` value is 0 stay. 1 when heads went.
+    int DropInconsistentNotes(const int* protect);
+    // Clears m_dwMarks and runs the mark tests in their order; 1 when any bit is set.
+    int TestChordMarks(CStaveParams& params);
+    // Clears a tenuto whose box meets the ledger box (widened by (H + 5)/10
+    // up and down); 1 when one was cleared.
+    int DropMarksOnLedger(const RECT& ledger, const CStaveParams& params);
+
+    // Two voices on one stem line: 1 when the stem looks like them.
+    int CanSplit(const CStaveParams& params);
+    // Move the lower voice into the reset record `out` (stem down); this
+    // stem keeps the upper voice, stem up.
+    void SplitChord(CLocStem& out);
+    void SplitByKind(CLocStem& out);
+    void SplitAtGap(CLocStem& out);
+    void SplitAtStep(CLocStem& out, int step);
+    // 0 … 2: how well the stem's overhang agrees with its heads.
+    int Plausibility(const CStaveParams& params, const CLocStem& other) const;
+    // Heads of both stems within `rect` that overlap: `mine`/`theirs` (16
+    // entries each) get 1 for the same step, 2 for a different one. 1 when any.
+    int MatchNotesWith(CLocStem& other, const RECT& rect, int* mine, int* theirs, int& shared, int& conflicts,
+                       int& lowest, int& highest);
+    // Pair tests of overlapping stems: 1 when one of the two must go,
+    // `removeThis` 1 for this stem, 0 for the other.
+    int ResolveOverlap(CLocStem& other, int& removeThis, const CStaveParams& params);
+    int ResolveAccidentalStroke(CLocStem& other, int& removeThis, const CStaveParams& params);
+    int ResolveHookOverlap(CLocStem& other, int& removeThis, const CStaveParams& params);
+    // Clears the accidentals whose box meets `rect`; with one close to its
+    // head `nearHead` = 1 and 1 at once.
+    int DropSignsIn(const RECT& rect, int& nearHead);
+    // The heads of a stem held by two staves that lie within the other
+    // staff (`params` of that staff) take the other copy's steps.
+    void AssignCrossStaffSteps(const CLocStem& other, const CStaveParams& params, int fromFirst);
+
     // Writes the chord into the staff cursor row 0 stands on: its chord, stem
     // and note records, with a beam record when `segment` is given (the beam
     // group's segment at the stem's end `stemEnd`). `otherStaff` non-zero
@@ -215,6 +255,8 @@ public:
 
 private:
     void RemoveEntry(int i);
+    void SplitAt(CLocStem& out, int y, int outTop, const std::function<bool(const CLocNote&)>& moves, bool whole);
+    void SplitByGap(CLocStem& out, bool whole);
 };
 
 class CLocStemArray {

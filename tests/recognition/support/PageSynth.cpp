@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <stdexcept>
 
@@ -139,6 +140,50 @@ void PageSynth::WholeNote(int cx, int cy, int spacing) {
 void PageSynth::Dot(int cx, int cy, int diameter) {
     const double r = diameter / 2.0;
     Ellipse(cx, cy, r, r, 0, 0);
+}
+
+void PageSynth::Stroke(int x1, int y1, int x2, int y2, int stroke) {
+    const double r = stroke / 2.0;
+    const int steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1)) * 2 + 1;
+    for (int k = 0; k <= steps; ++k) {
+        const double x = x1 + (x2 - x1) * static_cast<double>(k) / steps;
+        const double y = y1 + (y2 - y1) * static_cast<double>(k) / steps;
+        for (int yy = static_cast<int>(std::floor(y - r)); yy <= static_cast<int>(std::ceil(y + r)); ++yy)
+            for (int xx = static_cast<int>(std::floor(x - r)); xx <= static_cast<int>(std::ceil(x + r)); ++xx)
+                if ((xx + 0.5 - x) * (xx + 0.5 - x) + (yy + 0.5 - y) * (yy + 0.5 - y) <= r * r) Set(xx, yy);
+    }
+}
+
+void PageSynth::TenutoBar(int cx, int cy, int width, int thickness) {
+    FillRect(cx - width / 2, cy - thickness / 2, cx - width / 2 + width, cy - thickness / 2 + thickness);
+}
+
+void PageSynth::AccentWedge(int left, int top, int width, int height, int stroke) {
+    const int r = stroke / 2;
+    Stroke(left + r, top + r, left + width - r, top + height / 2, stroke);
+    Stroke(left + width - r, top + height / 2, left + r, top + height - r, stroke);
+}
+
+void PageSynth::VWedge(int cx, int tipY, int width, int height, int stroke, bool tipAtBottom) {
+    const int r = stroke / 2, far = tipAtBottom ? tipY - height + r : tipY + height - r;
+    const int tip = tipAtBottom ? tipY - r : tipY + r;
+    Stroke(cx, tip, cx - width / 2 + r, far, stroke);
+    Stroke(cx, tip, cx + width / 2 - r, far, stroke);
+}
+
+void PageSynth::FermataArc(int cx, int baseY, int radius, int stroke, int dot, bool archUp) {
+    const double outer = radius, inner = radius - stroke;
+    for (int y = baseY - radius; y <= baseY + radius; ++y) {
+        const double dy = y + 0.5 - baseY;
+        if (archUp ? dy > 0 : dy < 0) continue;
+        for (int x = cx - radius; x <= cx + radius; ++x) {
+            const double dx = x + 0.5 - cx;
+            const double d2 = dx * dx + dy * dy;
+            if (d2 <= outer * outer && d2 >= inner * inner)
+                Set(x, y);
+        }
+    }
+    Dot(cx, archUp ? baseY - radius / 3 : baseY + radius / 3, dot);
 }
 
 void PageSynth::Brace(int right, int top, int bottom, int width, int stroke) {

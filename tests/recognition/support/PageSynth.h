@@ -78,6 +78,19 @@ public:
     // A whole note without a stem, about 1.7 × 1 spacings, centred at (cx,
     // cy): an upright ellipse with an oval hole turned as engravers turn it.
     void WholeNote(int cx, int cy, int spacing);
+    // Articulation marks. A stroke `stroke` pixels wide from (x1, y1) to
+    // (x2, y2), round at its ends.
+    void Stroke(int x1, int y1, int x2, int y2, int stroke);
+    // A tenuto bar `width` × `thickness` centred at (cx, cy).
+    void TenutoBar(int cx, int cy, int width, int thickness);
+    // An accent ">" in the box left … left + width, top … top + height.
+    void AccentWedge(int left, int top, int width, int height, int stroke);
+    // A V `width` wide and `height` high whose tip is at (cx, tipY); it opens
+    // upward (a soft accent below, an up bow) when `tipAtBottom`.
+    void VWedge(int cx, int tipY, int width, int height, int stroke, bool tipAtBottom);
+    // A fermata: a half ring of outer radius `radius` round (cx, baseY),
+    // arching up (above a note) or down, with a dot of `dot` pixels inside.
+    void FermataArc(int cx, int baseY, int radius, int stroke, int dot, bool archUp);
     // Flips every pixel with the given probability (the same for the same seed).
     void Noise(double probability, unsigned seed);
 

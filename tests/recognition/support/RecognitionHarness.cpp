@@ -162,6 +162,8 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
                     const int bits = GetField(bytes, rec::stem::kStemBits);
                     written.push_back({origin.left + (box.left + box.right) / 2, GetField(bytes, rec::stem::kDuration),
                                        GetField(bytes, rec::stem::kDots) & 0x0F, (bits & rec::stem::kStemUp) != 0, {}});
+                    written.back().articulations = GetField(bytes, rec::stem::kArticulations);
+                    written.back().fermataBow = GetField(bytes, rec::stem::kFermataBow);
                 } else if (TagIs(r, "not~")) {
                     chordHasNotes = true;
                     const std::span<const std::uint8_t> bytes(r, r[4]);

@@ -71,6 +71,8 @@ struct WrittenStem {
     std::vector<std::pair<int, int>> notes;
     int beamId = -1;
     int otherStaff = 0;
+    int articulations = 0;  // the stem record's articulation byte
+    int fermataBow = 0;     // its fermata and bowing byte
 };
 
 // A key or time signature record as written: staff-relative x and its two
