@@ -10,6 +10,7 @@
 #include "recognition/localizer/Localizer.h"
 #include "recognition/localizer/RecognitionOptions.h"
 #include "recognition/localizer/ResultLists.h"
+#include "recognition/notes/ChordMarks.h"
 #include "recognition/notes/ChordWriter.h"
 #include "recognition/notes/DotSearch.h"
 #include "recognition/notes/StemStore.h"
@@ -69,9 +70,9 @@ void FindRestDots(const CCandidateList& rests, int i, int spacing, const CStaveP
 
 }  // namespace
 
-int CRestList::TestMarksAboveBelow(const CShortRect& /*box*/, int /*spacing*/, int /*width*/, int /*line1*/,
-                                   int /*line5*/, CStaveParams& /*params*/, CShortRect& /*mark*/) {
-    return 0;
+int CRestList::TestMarksAboveBelow(const CShortRect& box, int spacing, int width, int line1, int line5,
+                                   CStaveParams& params, CShortRect& mark) {
+    return static_cast<int>(TestRestFermata(box, spacing, width, line1, line5, params, mark));
 }
 
 void CRestList::WriteEntry(int i, ScoreData data, int row) {

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "recognition/localizer/CandidateList.h"
+#include "recognition/notes/ChordMarks.h"
 
 namespace lyr {
 
@@ -68,9 +69,10 @@ public:
     void MarkAreas(CSymbolEraser& eraser) override;
 };
 
-// Mark bits the above-and-below test reports for a rest.
-inline constexpr int kRestMarkAbove = 0x4;
-inline constexpr int kRestMarkBelow = 0x8;
+// Mark bits the above-and-below test reports for a rest (the chord marks'
+// fermata bits).
+inline constexpr int kRestMarkAbove = static_cast<int>(kMarkFermataAbove);
+inline constexpr int kRestMarkBelow = static_cast<int>(kMarkFermataBelow);
 
 class CRestList : public CCandidateList {
 public:
@@ -85,8 +87,8 @@ protected:
     // The chord marks' above-and-below test for a rest's box (page pixels;
     // `line1` and `line5` the outer staff lines at the box centre, `spacing`
     // the line spacing): kRestMarkAbove and/or kRestMarkBelow, with the
-    // mark's box in `mark`. The chord-mark tests are not part of this
-    // library yet, so this answers no mark.
+    // mark's box in `mark`: the chord marks' rest fermata test. Tests
+    // script it.
     virtual int TestMarksAboveBelow(const CShortRect& box, int spacing, int width, int line1, int line5,
                                     CStaveParams& params, CShortRect& mark);
 };
