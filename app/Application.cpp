@@ -15,6 +15,16 @@
 #include "app/ScoreWindows.h"
 #include "app/SettingsStore.h"
 #include "app/TimerHooks.h"
+#include "app/SettingsBlocks.h"
+#include "app/program/OpenByExtension.h"
+#include "app/program/SingleInstance.h"
+#include "app/program/StartupSteps.h"
+#include "app/AppDesktop.h"
+#include "app/HelpAndManual.h"
+#include "model/vov/ScoreTempFiles.h"
+#include "platform/ui/Profile.h"
+#include <QDir>
+#include <cstring>
 #include "document/palettes/QtPaletteWindows.h"
 #include "platform/core/MessageSink.h"
 #include "platform/ui/UiApplication.h"
@@ -34,40 +44,86 @@ public:
     bool InitInstance() override {
         SetRegistryKey("Corvant");
         m_strEmergencyStopText = AppStringOrEmpty(ids::kCriticalError);
+        // A program already running takes this start's files and comes to the
+        // front; this one ends before it touches settings or devices.
+        const std::vector<std::string> files = FileArguments(QCoreApplication::arguments().mid(1), QDir::currentPath());
+        const QString socketName = InstanceSocketName();
+        if (HandToRunningInstance(socketName, files, 1000)) return false;
+        m_instance = std::make_unique<InstanceListener>([this](const std::vector<std::string>& handed) {
+            OnHandOver(handed);
+        });
+        m_instance->Listen(socketName);
+        // Settings of another version, or Shift and Ctrl held: every setting
+        // falls back to its default.
+        if (SettingsAreToBeDeleted(ProfileGetInt(ids::kProfileIniVersion),
+                                   Desktop().ShiftAndCtrlHeld() && Desktop().Beep()))
+            DeleteProfileTree({});
+        RegisterMusicFont();
         LoadSettings();
         AppShellCalls().ThruSwitched(IsThruEnabled());
         // Without the real-time timer module nothing plays: start-up ends.
         if (!TimerModuleCalls().LoadTimerDll(true)) return false;
-        RegisterMusicFont();
         RegisterDocTemplates(*this);
         // The score files open with this program; written at every start.
         RegisterFileType(ids::kVovTemplate, 1);
+
+
         auto* frame = new CMainFrame;
         m_pMainWnd = frame;
         frame->DragAcceptFiles();
         m_palettes = CreatePalettes(*frame);
+
+        // Undo files of earlier runs are removed; many of them are reported.
+        if (DeleteUndoTempFiles() > kSilentlyDeletedUndoFiles)
+            ShowMessage(Message{AfxGetAppName(), "Previous session Undo Files has been detected and removed",
+                                MsgIcon::Information, MsgButtons::Ok});
         frame->show();
         if (m_onShown) {
             QTimer::singleShot(0, frame, [this, frame] { m_onShown(*frame); });
         }
         // The files named on the command line, once the window is up.
-        QStringList files = QCoreApplication::arguments().mid(1);
-        files.removeIf([](const QString& arg) { return arg.startsWith(QLatin1Char('-')); });
-        if (!files.isEmpty()) {
+        if (!files.empty()) {
             QTimer::singleShot(0, frame, [this, files] {
-                for (const QString& file : files) OpenDocumentFile(file.toStdString());
+                for (const std::string& file : files) OpenDocumentFile(file);
             });
         }
+        CountStart();
         return true;
     }
 
+    // The start counter: a congratulation at every thousandth start, the
+    // About box at the first one and with the congratulation.
+    void CountStart() {
+        std::uint16_t previous = 0;
+        std::memcpy(&previous, ApplicationSettings().bytes.data() + appblock::kStartCount, sizeof previous);
+        const StartCount next = NextStartCount(previous);
+        std::memcpy(ApplicationSettings().bytes.data() + appblock::kStartCount, &next.count, sizeof next.count);
+        if (next.congratulate)
+            ShowMessage(Message{AfxGetAppName(), std::to_string(next.count) + "!\nCongratulations!", MsgIcon::Information,
+                                MsgButtons::Ok});
+        if (next.showAbout) ShowAboutBox(m_pMainWnd != nullptr ? m_pMainWnd->GetWidget() : nullptr);
+    }
+
+    // Another start handed over its files: the window comes to the front and opens them.
+    void OnHandOver(const std::vector<std::string>& files) {
+        if (CFrameWnd* frame = GetMainFrame()) {
+            QWidget* window = frame->GetWidget();
+            if (window->isMinimized()) window->showNormal();
+            window->raise();
+            window->activateWindow();
+        }
+        for (const std::string& file : files) OpenDocumentFile(file);
+    }
+
     CDocument* OpenDocumentFile(const std::string& path) override {
-        if (!HasDocumentKindFor(*this, path)) {
+        // Every file but scores and MIDI files goes to the image document,
+        // which reports what it cannot read.
+        if (TemplateMaskOfPath(path) == kMaskMidiOverview && !HasDocumentKindFor(*this, path)) {
             ShowMessage(Message{AfxGetAppName(), "Cannot open " + path + ":\nthis version of Lyrandelle has no document window for it yet.",
                                 MsgIcon::Exclamation, MsgButtons::Ok});
             return nullptr;
         }
-        return CWinApp::OpenDocumentFile(path);
+        return OpenByExtension(*this, path);
     }
 
     int ExitInstance() override {
@@ -79,6 +135,7 @@ public:
 private:
     std::function<void(CMainFrame&)> m_onShown;
     std::unique_ptr<QtPaletteWindows> m_palettes;
+    std::unique_ptr<InstanceListener> m_instance;
 };
 
 }  // namespace
