@@ -16,6 +16,7 @@
 #include "app/SettingsStore.h"
 #include "app/TimerHooks.h"
 #include "app/SettingsBlocks.h"
+#include "app/program/CrashRecovery.h"
 #include "app/program/OpenByExtension.h"
 #include "app/program/SingleInstance.h"
 #include "app/program/StartupSteps.h"
@@ -48,7 +49,10 @@ public:
         // front; this one ends before it touches settings or devices.
         const std::vector<std::string> files = FileArguments(QCoreApplication::arguments().mid(1), QDir::currentPath());
         const QString socketName = InstanceSocketName();
-        if (HandToRunningInstance(socketName, files, 1000)) return false;
+        if (HandToRunningInstance(socketName, files, 1000)) {
+            m_bHandedOver = true;
+            return false;
+        }
         m_instance = std::make_unique<InstanceListener>([this](const std::vector<std::string>& handed) {
             OnHandOver(handed);
         });
@@ -67,12 +71,13 @@ public:
         // The score files open with this program; written at every start.
         RegisterFileType(ids::kVovTemplate, 1);
 
-
         auto* frame = new CMainFrame;
         m_pMainWnd = frame;
         frame->DragAcceptFiles();
         m_palettes = CreatePalettes(*frame);
 
+        // A run that ended abnormally left its backups.
+        const std::string recovered = OfferCrashRecovery();
         // Undo files of earlier runs are removed; many of them are reported.
         if (DeleteUndoTempFiles() > kSilentlyDeletedUndoFiles)
             ShowMessage(Message{AfxGetAppName(), "Previous session Undo Files has been detected and removed",
@@ -81,10 +86,11 @@ public:
         if (m_onShown) {
             QTimer::singleShot(0, frame, [this, frame] { m_onShown(*frame); });
         }
-        // The files named on the command line, once the window is up.
-        if (!files.empty()) {
-            QTimer::singleShot(0, frame, [this, files] {
-                for (const std::string& file : files) OpenDocumentFile(file);
+        // The recovered score, else the files named on the command line, once the window is up.
+        const std::vector<std::string> toOpen = recovered.empty() ? files : std::vector<std::string>{recovered};
+        if (!toOpen.empty()) {
+            QTimer::singleShot(0, frame, [this, toOpen] {
+                for (const std::string& file : toOpen) OpenDocumentFile(file);
             });
         }
         CountStart();
@@ -127,6 +133,8 @@ public:
     }
 
     int ExitInstance() override {
+        // A start that handed its files over loaded nothing and keeps its hands off the settings.
+        if (m_bHandedOver) return CWinApp::ExitInstance();
         TimerModuleCalls().FreeTimerDll();
         SaveSettings();
         return CWinApp::ExitInstance();
@@ -136,11 +144,13 @@ private:
     std::function<void(CMainFrame&)> m_onShown;
     std::unique_ptr<QtPaletteWindows> m_palettes;
     std::unique_ptr<InstanceListener> m_instance;
+    bool m_bHandedOver = false;
 };
 
 }  // namespace
 
-int RunApplication(int argc, char** argv, const std::function<void(CMainFrame&)>& onShown) {
+int RunApplication(int argc, char** argv, const std::function<void(CMainFrame&)>& onShown,
+                   const std::function<void()>& onStarting) {
     UiApplication qtApp(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kAppTitle));
     QApplication::setOrganizationName(QStringLiteral("Corvant"));
@@ -148,6 +158,7 @@ int RunApplication(int argc, char** argv, const std::function<void(CMainFrame&)>
     // Every hook slot the program fills.
     const std::unique_ptr<ProgramHooks> hooks = InstallProgramHooks();
 
+    if (onStarting) onStarting();
     CLyrandelleApp app(onShown);
     return app.Run();
 }
