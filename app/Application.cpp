@@ -17,6 +17,7 @@
 #include "app/TimerHooks.h"
 #include "app/SettingsBlocks.h"
 #include "app/program/CrashRecovery.h"
+#include "app/program/EmergencyStop.h"
 #include "app/program/OpenByExtension.h"
 #include "app/program/SingleInstance.h"
 #include "app/program/StartupSteps.h"
@@ -131,6 +132,14 @@ public:
         }
         return OpenByExtension(*this, path);
     }
+
+    // An error nobody handled: the timer module stops posting, the modified
+    // scores are backed up, and once the message was read the program ends.
+    void OnEmergencyStop() override {
+        TimerModuleCalls().FreeTimerDll();
+        BackUpModifiedScores(*this);
+    }
+    void AfterEmergencyStop() override { QCoreApplication::exit(kEmergencyExitCode); }
 
     int ExitInstance() override {
         // A start that handed its files over loaded nothing and keeps its hands off the settings.

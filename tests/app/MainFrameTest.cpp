@@ -13,8 +13,11 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <filesystem>
+#include <optional>
 
 #include "app/AppHooks.h"
 #include "app/Application.h"
@@ -28,7 +31,10 @@
 #include <set>
 #include "app/MainFrame.h"
 #include "app/SettingsBlocks.h"
+#include "app/program/EmergencyStop.h"
 #include "app/program/ImageToolBar.h"
+#include "app/program/OpenByExtension.h"
+#include "app/program/SingleInstance.h"
 #include "app/program/MainStatusBar.h"
 #include "imaging/interface/ImageBuffer.h"
 #include "imaging/ui/ImageDoc.h"
@@ -396,6 +402,130 @@ TEST(StartupTest, ABackupOfAnAbnormalEndIsRetrievedToTheChosenPathOrDeleted) {
         EXPECT_EQ(opened, retrieve ? chosen : std::string()) << retrieve;
         AutoSaveConfig().folder = folderBefore;
     }
+}
+
+// Messages to standard error, answered by default: what a child process showed.
+struct PrintingSink : MessageSink {
+    MsgAnswer Show(const Message& message) override {
+        std::fprintf(stderr, "message: %s\n", message.text.c_str());
+        return DefaultAnswer(message.buttons);
+    }
+};
+
+// The program with one modified and one unmodified score, until an error
+// that nobody handles stops it.
+[[noreturn]] void RunWithAnUnhandledError() {
+    PrintingSink sink;
+    char arg0[] = "lyrandelle";
+    char* argv[] = {arg0, nullptr};
+    const int code = RunApplication(
+        1, argv,
+        [](CMainFrame&) {
+            CWinApp& app = *AfxGetApp();
+            app.OnCmdMsg(ID_FILE_NEW, CmdCode::Command, nullptr);
+            app.OnCmdMsg(ID_FILE_NEW, CmdCode::Command, nullptr);
+            app.GetOpenDocuments(1).front()->SetModifiedFlag(true);
+            QTimer::singleShot(0, [] { throw std::runtime_error("nobody handles this"); });
+        },
+        [&] { SetMessageSink(&sink); });
+    std::_Exit(code);
+}
+
+TEST(EmergencyStopTest, AnErrorNobodyHandledBacksUpTheModifiedScoresAndEndsTheProgram) {
+    test::ScopedXdgFolders folders;
+    StoreStartCount(5);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(RunWithAnUnhandledError(),
+        ::testing::ExitedWithCode(kEmergencyExitCode), "message: A critical error has occurred");
+    int backups = 0;
+    // Where the child's backups went: the program's temporary folder (this test's).
+    for (const auto& entry : std::filesystem::directory_iterator(PrivateTempFolder())) {
+        backups += entry.path().filename().string().rfind("AutoSave-stop-", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(backups, 1);
+}
+
+TEST(OpenDocumentTest, AMidiFileIsOpenedAloneAndOtherFilesCloseNothingButMidi) {
+    test::ScopedXdgFolders folders;
+    StoreStartCount(5);
+    const std::string page = WritePage(folders.TempFolder());
+    Startup startup;
+    std::vector<std::pair<int, int>> open;  // scores, images after each step
+    std::vector<bool> asked;
+    startup.Start([&](CMainFrame&) {
+        CWinApp& app = *AfxGetApp();
+        const auto count = [&] { open.push_back({app.CountOpenDocuments(1), app.CountOpenDocuments(32)}); };
+        const auto askedNow = [&] {
+            asked.push_back(startup.Showed("MIDI document must be the only document open at a time."));
+            startup.messages.Clear();
+        };
+        app.OnCmdMsg(ID_FILE_NEW, CmdCode::Command, nullptr);
+        app.OpenDocumentFile(page);
+        askedNow();  // an image beside a score: nothing to ask
+        count();
+        // The MIDI documents cannot read files yet: the closing before the
+        // open is driven directly.
+        startup.messages.Answer(MsgAnswer::Cancel);
+        OpenByExtension(app, folders.Root() + "/song.MID");
+        askedNow();
+        count();
+        startup.messages.Answer(MsgAnswer::Ok);
+        OpenByExtension(app, folders.Root() + "/song.mid");
+        askedNow();
+        count();
+    });
+    EXPECT_EQ(asked, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(open, (std::vector<std::pair<int, int>>{{1, 1}, {1, 1}, {0, 0}}));
+}
+
+TEST(OpenDocumentTest, AnOpenScoreIsActivatedAndAModifiedOneIsReopenedOnlyWhenAskedTo) {
+    test::ScopedXdgFolders folders;
+    StoreStartCount(5);
+    const std::string saved = folders.Root() + "/Sonata.vov";
+    ScopedFileChooser chooser([&](const FileDialogRequest&) { return FileDialogAnswer{true, {saved}, 1}; });
+    Startup startup;
+    std::vector<bool> sameDocument;
+    std::vector<bool> askedReload;
+    int scoresAtEnd = -1;
+    startup.Start([&](CMainFrame& frame) {
+        CWinApp& app = *AfxGetApp();
+        app.OnCmdMsg(ID_FILE_NEW, CmdCode::Command, nullptr);
+        frame.CommandAction(ID_FILE_SAVE_AS)->trigger();
+        CDocument* first = app.GetOpenDocuments(1).front();
+        const auto open = [&](std::optional<MsgAnswer> answer) {
+            startup.messages.Clear();
+            if (answer) startup.messages.Answer(*answer);
+            CDocument* again = app.OpenDocumentFile(saved);  // as typed differently
+            sameDocument.push_back(again == first);
+            askedReload.push_back(startup.Showed("has been modified since last saving.\nReload ?"));
+            first = again;
+        };
+        open(std::nullopt);
+        first->SetModifiedFlag(true);
+        open(MsgAnswer::No);
+        open(MsgAnswer::Yes);
+        scoresAtEnd = app.CountOpenDocuments(1);
+    });
+    EXPECT_EQ(sameDocument, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(askedReload, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(scoresAtEnd, 1);
+}
+
+TEST(OpenDocumentTest, ASecondStartsFilesOpenInTheRunningProgram) {
+    test::ScopedXdgFolders folders;
+    StoreStartCount(5);
+    const std::string page = WritePage(folders.TempFolder());
+    int images = 0;
+    RunProgram([&](CMainFrame&) {
+        // What a second start of the program sends.
+        ASSERT_TRUE(HandToRunningInstance(InstanceSocketName(), FileArguments({"page one.tif"}, QString::fromStdString(folders.TempFolder()))));
+        QElapsedTimer clock;
+        clock.start();
+        while (AfxGetApp()->CountOpenDocuments(32) == 0 && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        images = AfxGetApp()->CountOpenDocuments(32);
+    });
+    EXPECT_EQ(images, 1);
 }
 
 }  // namespace
