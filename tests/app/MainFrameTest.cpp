@@ -434,12 +434,14 @@ struct PrintingSink : MessageSink {
 TEST(EmergencyStopTest, AnErrorNobodyHandledBacksUpTheModifiedScoresAndEndsTheProgram) {
     test::ScopedXdgFolders folders;
     StoreStartCount(5);
-    GTEST_FLAG_SET(death_test_style, "fast");
+    // The child starts this test again from the beginning (a fork of a process
+    // with Qt's and the MIDI module's threads may hang): its own folders lie
+    // inside this one's temporary folder.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunWithAnUnhandledError(),
         ::testing::ExitedWithCode(kEmergencyExitCode), "message: A critical error has occurred");
     int backups = 0;
-    // Where the child's backups went: the program's temporary folder (this test's).
-    for (const auto& entry : std::filesystem::directory_iterator(PrivateTempFolder())) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folders.Root())) {
         backups += entry.path().filename().string().rfind("AutoSave-stop-", 0) == 0 ? 1 : 0;
     }
     EXPECT_EQ(backups, 1);
