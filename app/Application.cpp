@@ -15,6 +15,18 @@
 #include "app/ScoreWindows.h"
 #include "app/SettingsStore.h"
 #include "app/TimerHooks.h"
+#include "app/SettingsBlocks.h"
+#include "app/program/CrashRecovery.h"
+#include "app/program/EmergencyStop.h"
+#include "app/program/OpenByExtension.h"
+#include "app/program/SingleInstance.h"
+#include "app/program/StartupSteps.h"
+#include "app/AppDesktop.h"
+#include "app/HelpAndManual.h"
+#include "model/vov/ScoreTempFiles.h"
+#include "platform/ui/Profile.h"
+#include <QDir>
+#include <cstring>
 #include "document/palettes/QtPaletteWindows.h"
 #include "platform/core/MessageSink.h"
 #include "platform/ui/UiApplication.h"
@@ -34,43 +46,104 @@ public:
     bool InitInstance() override {
         SetRegistryKey("Corvant");
         m_strEmergencyStopText = AppStringOrEmpty(ids::kCriticalError);
+        // A program already running takes this start's files and comes to the
+        // front; this one ends before it touches settings or devices.
+        const std::vector<std::string> files = FileArguments(QCoreApplication::arguments().mid(1), QDir::currentPath());
+        const QString socketName = InstanceSocketName();
+        if (HandToRunningInstance(socketName, files, 1000)) {
+            m_bHandedOver = true;
+            return false;
+        }
+        m_instance = std::make_unique<InstanceListener>([this](const std::vector<std::string>& handed) {
+            OnHandOver(handed);
+        });
+        m_instance->Listen(socketName);
+        // Settings of another version, or Shift and Ctrl held: every setting
+        // falls back to its default.
+        if (SettingsAreToBeDeleted(ProfileGetInt(ids::kProfileIniVersion),
+                                   Desktop().ShiftAndCtrlHeld() && Desktop().Beep()))
+            DeleteProfileTree({});
+        RegisterMusicFont();
         LoadSettings();
         AppShellCalls().ThruSwitched(IsThruEnabled());
         // Without the real-time timer module nothing plays: start-up ends.
         if (!TimerModuleCalls().LoadTimerDll(true)) return false;
-        RegisterMusicFont();
         RegisterDocTemplates(*this);
         // The score files open with this program; written at every start.
         RegisterFileType(ids::kVovTemplate, 1);
+
         auto* frame = new CMainFrame;
         m_pMainWnd = frame;
         frame->DragAcceptFiles();
         m_palettes = CreatePalettes(*frame);
+
+        // A run that ended abnormally left its backups.
+        const std::string recovered = OfferCrashRecovery();
+        // Undo files of earlier runs are removed; many of them are reported.
+        if (DeleteUndoTempFiles() > kSilentlyDeletedUndoFiles)
+            ShowMessage(Message{AfxGetAppName(), "Previous session Undo Files has been detected and removed",
+                                MsgIcon::Information, MsgButtons::Ok});
         frame->show();
         if (m_onShown) {
             QTimer::singleShot(0, frame, [this, frame] { m_onShown(*frame); });
         }
-        // The files named on the command line, once the window is up.
-        QStringList files = QCoreApplication::arguments().mid(1);
-        files.removeIf([](const QString& arg) { return arg.startsWith(QLatin1Char('-')); });
-        if (!files.isEmpty()) {
-            QTimer::singleShot(0, frame, [this, files] {
-                for (const QString& file : files) OpenDocumentFile(file.toStdString());
+        // The recovered score, else the files named on the command line, once the window is up.
+        const std::vector<std::string> toOpen = recovered.empty() ? files : std::vector<std::string>{recovered};
+        if (!toOpen.empty()) {
+            QTimer::singleShot(0, frame, [this, toOpen] {
+                for (const std::string& file : toOpen) OpenDocumentFile(file);
             });
         }
+        CountStart();
         return true;
     }
 
+    // The start counter: a congratulation at every thousandth start, the
+    // About box at the first one and with the congratulation.
+    void CountStart() {
+        std::uint16_t previous = 0;
+        std::memcpy(&previous, ApplicationSettings().bytes.data() + appblock::kStartCount, sizeof previous);
+        const StartCount next = NextStartCount(previous);
+        std::memcpy(ApplicationSettings().bytes.data() + appblock::kStartCount, &next.count, sizeof next.count);
+        if (next.congratulate)
+            ShowMessage(Message{AfxGetAppName(), std::to_string(next.count) + "!\nCongratulations!", MsgIcon::Information,
+                                MsgButtons::Ok});
+        if (next.showAbout) ShowAboutBox(m_pMainWnd != nullptr ? m_pMainWnd->GetWidget() : nullptr);
+    }
+
+    // Another start handed over its files: the window comes to the front and opens them.
+    void OnHandOver(const std::vector<std::string>& files) {
+        if (CFrameWnd* frame = GetMainFrame()) {
+            QWidget* window = frame->GetWidget();
+            if (window->isMinimized()) window->showNormal();
+            window->raise();
+            window->activateWindow();
+        }
+        for (const std::string& file : files) OpenDocumentFile(file);
+    }
+
     CDocument* OpenDocumentFile(const std::string& path) override {
-        if (!HasDocumentKindFor(*this, path)) {
+        // Every file but scores and MIDI files goes to the image document,
+        // which reports what it cannot read.
+        if (TemplateMaskOfPath(path) == kMaskMidiOverview && !HasDocumentKindFor(*this, path)) {
             ShowMessage(Message{AfxGetAppName(), "Cannot open " + path + ":\nthis version of Lyrandelle has no document window for it yet.",
                                 MsgIcon::Exclamation, MsgButtons::Ok});
             return nullptr;
         }
-        return CWinApp::OpenDocumentFile(path);
+        return OpenByExtension(*this, path);
     }
 
+    // An error nobody handled: the timer module stops posting, the modified
+    // scores are backed up, and once the message was read the program ends.
+    void OnEmergencyStop() override {
+        TimerModuleCalls().FreeTimerDll();
+        BackUpModifiedScores(*this);
+    }
+    void AfterEmergencyStop() override { QCoreApplication::exit(kEmergencyExitCode); }
+
     int ExitInstance() override {
+        // A start that handed its files over loaded nothing and keeps its hands off the settings.
+        if (m_bHandedOver) return CWinApp::ExitInstance();
         TimerModuleCalls().FreeTimerDll();
         SaveSettings();
         return CWinApp::ExitInstance();
@@ -79,11 +152,14 @@ public:
 private:
     std::function<void(CMainFrame&)> m_onShown;
     std::unique_ptr<QtPaletteWindows> m_palettes;
+    std::unique_ptr<InstanceListener> m_instance;
+    bool m_bHandedOver = false;
 };
 
 }  // namespace
 
-int RunApplication(int argc, char** argv, const std::function<void(CMainFrame&)>& onShown) {
+int RunApplication(int argc, char** argv, const std::function<void(CMainFrame&)>& onShown,
+                   const std::function<void()>& onStarting) {
     UiApplication qtApp(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kAppTitle));
     QApplication::setOrganizationName(QStringLiteral("Corvant"));
@@ -91,6 +167,7 @@ int RunApplication(int argc, char** argv, const std::function<void(CMainFrame&)>
     // Every hook slot the program fills.
     const std::unique_ptr<ProgramHooks> hooks = InstallProgramHooks();
 
+    if (onStarting) onStarting();
     CLyrandelleApp app(onShown);
     return app.Run();
 }

@@ -4,6 +4,7 @@
 #include "app/MidiThruShell.h"
 #include "app/NewScoreCompletion.h"
 #include "app/ProgramTimer.h"
+#include "app/program/MainFrameImageHooks.h"
 #include "app/ProgressDlg.h"
 #include "app/ScoreClipboardPort.h"
 #include "app/SettingsBlocks.h"
@@ -168,6 +169,9 @@ struct ProgramHooks::Installed {
     // System drawing draws each staff's records through the staff-row renderer.
     ScopedHook<StaffRecordsHooks> staffRecords{StaffRecordsSlot(), &RendererStaffRecords()};
     ScopedHook<ImageInfoShowFunction> imageInfo{ImageInfoShowSlot(), &ShowImageInfoDialog};
+    // The image views choose the main frame's bars and show their pen, width and panes there.
+    MainFrameImageHooks mainFrameImage;
+    ScopedHook<ImageFrameHooks> imageFrame{ImageFrameSlot(), &mainFrameImage};
     // Scanning asks the user for the device and shows the source's settings.
     ScannerSourceUi scannerUi;
     ScopedHook<ScanSourceUi> scanSource{ScanSourceUiSlot(), &scannerUi};
@@ -240,6 +244,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"KeyStateSlot", KeyStateSlot().IsInstalled()},
         {"StaffRecordsSlot", StaffRecordsSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
+        {"ImageFrameSlot", ImageFrameSlot().IsInstalled()},
         {"ScanSourceUiSlot", ScanSourceUiSlot().IsInstalled()},
         {"ThresholdAskerSlot", ThresholdAskerSlot().IsInstalled()},
         {"SymbolLocalizerSlot", SymbolLocalizerSlot().IsInstalled()},

@@ -3,14 +3,38 @@
 #include <QPointer>
 
 #include "app/AppCommands.h"
+#include "app/AppStrings.h"
 #include "app/ProgressDlg.h"
+#include "app/SettingsStore.h"
+#include "app/WindowRects.h"
+#include "app/program/ImageToolBar.h"
+#include "app/program/MainStatusBar.h"
+#include "document/palettes/PaletteManager.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/View.h"
 #include "platform/ui/CommandIds.h"
+#include "platform/ui/Profile.h"
+#include "platform/ui/ToolBar.h"
+#include "platform/ui/WinApp.h"
 
 namespace lyr {
 namespace {
 
 constexpr UINT kPlayPause = 32922;
 constexpr UINT kEditPasteReplace = 57639;
+constexpr UINT kMainToolBarId = 128;
+constexpr UINT kStatusBarId = 59393;
+
+// The profile's section of a mode's layout and its saved flag.
+std::string LayoutSection(int mode) { return AppStringOrEmpty(ids::kBarsToolBarNoView + 2 * static_cast<UINT>(mode)); }
+UINT LayoutSavedValue(int mode) { return ids::kProfileIsToolBarNoView + 2 * static_cast<UINT>(mode); }
+
+void SetWindowRect(QWidget& window, const RECT& place) {
+    window.setGeometry(place.left, place.top, place.right - place.left, place.bottom - place.top);
+}
 
 }  // namespace
 
@@ -19,7 +43,10 @@ MenuBarDef NoDocumentMenu() {
     return {
         I::Popup("&File", {I::Command("&New", ID_FILE_NEW), I::Command("&Open...", ID_FILE_OPEN), I::Separator(),
                            I::Command("E&xit", ID_APP_EXIT)}),
-        I::Popup("&View", {I::Command("Reset &Warnings", ID_VIEW_RESET_WARNINGS)}),
+        I::Popup("&View", {I::Command("&Image Toolbar", ID_VIEW_IMAGE_TOOLBAR),
+                           I::Popup("&Palettes", {I::Command("&Reset", ID_VIEW_PALETTES_RESET)}),
+                           I::Command("Reset &Tools and Palettes", ID_VIEW_RESET_TOOLS),
+                           I::Command("Reset &Warnings", ID_VIEW_RESET_WARNINGS)}),
         I::Popup("&Realtime", {I::Command("&Thru", ID_REALTIME_THRU)}),
         I::Popup("&Help", {I::Command("&Online Help...", ID_HELP_ONLINE),
                            I::Popup("&Manual", {I::Command("&Online...", ID_HELP_MANUAL_ONLINE),
@@ -41,9 +68,20 @@ AccelTable MainKeys() {
             key(FCONTROL, 'R', kEditPasteReplace)};
 }
 
+RECT FirstFramePlace(const RECT& workArea) {
+    return RECT{workArea.left + kPaletteColumnWidth, workArea.top, workArea.right, workArea.bottom};
+}
+
 CMainFrame::CMainFrame() {
     setWindowTitle(QString::fromLatin1(kAppTitle));
-    resize(1024, 768);
+    RECT workArea{};
+    GetWorkArea(workArea);
+    if (workArea.right > workArea.left) {
+        SetWindowRect(*this, FirstFramePlace(workArea));
+    } else {
+        resize(1024, 768);
+    }
+    RestoreWindowRect(ids::kProfileWindowRect, *this);
     SetDefaultMenu(NoDocumentMenu(), MainKeys());
     // The timer module's notifications go to the current MIDI document.
     for (UINT message = WM_USER + 262; message <= WM_USER + 272; ++message) {
@@ -52,6 +90,162 @@ CMainFrame::CMainFrame() {
             return LRESULT{0};
         });
     }
+    CreateBars();
+    MapCommand(ID_VIEW_PALETTES_RESET, [this] { ResetPalettes(); });
+    MapCommand(ID_VIEW_RESET_TOOLS, [this] { ResetToolsAndPalettes(); });
+    MapCommand(ID_VIEW_IMAGE_TOOLBAR, [this] { m_wndImageBar->setVisible(m_wndImageBar->isHidden()); });
+    // The panes show for the views that fill them: part for scores and MIDI,
+    // page for any view, position, size and zoom for scores and images.
+    const auto paneFor = [this](std::uint32_t kinds) {
+        return [this, kinds](CCmdUI& ui) { ui.Enable((ActiveViewKind() & kinds) != 0); };
+    };
+    MapUpdate(kPanePart, paneFor(31));
+    MapUpdate(kPanePage, paneFor(63));
+    for (const UINT pane : {kPanePosition, kPaneSize, kPaneZoom}) MapUpdate(pane, paneFor(33));
+    MapUpdate(ID_VIEW_IMAGE_TOOLBAR, [this](CCmdUI& ui) { ui.SetCheck(m_wndImageBar->isHidden() ? 0 : 1); });
+}
+
+CMainFrame::~CMainFrame() = default;
+
+std::uint32_t CMainFrame::ActiveViewKind() const {
+    const CMDIChildWnd* child = MDIGetActive();
+    const CView* view = child != nullptr ? child->GetActiveView() : nullptr;
+    const CDocument* doc = view != nullptr ? view->GetDocument() : nullptr;
+    const CWinApp* app = AfxGetApp();
+    return doc != nullptr && app != nullptr ? app->GetTemplateMask(doc->GetDocTemplate()) : 0;
+}
+
+void CMainFrame::CreateBars() {
+    m_wndMainBar = new CToolBar;
+    m_wndMainBar->Create(this, kMainToolBarId);
+    m_wndMainBar->setObjectName(QStringLiteral("MainToolBar"));
+    m_wndMainBar->setWindowTitle(QStringLiteral("Main"));
+    m_wndMainBar->SetButtons({{ID_FILE_NEW, "New", {}}, {ID_FILE_OPEN, "Open", {}}, {0, {}, {}}, {ID_APP_ABOUT, "About", {}}});
+    std::vector<BarItem> items;
+    for (int i = 0; i < m_wndMainBar->GetCount(); ++i) {
+        const QAction* action = m_wndMainBar->GetButtonAction(i);
+        items.push_back({m_wndMainBar->GetItemID(i), !action->isVisible()});
+    }
+    for (const int index : RedundantSeparators(items)) m_wndMainBar->removeAction(m_wndMainBar->GetButtonAction(index));
+
+    m_wndImageBar = new CImageToolBar;
+    m_wndImageBar->Create(this);
+    m_wndStatusBar = new CMainStatusBar;
+    m_wndStatusBar->Create(this);
+
+    // The layout the reset commands return to.
+    m_defaultLayout = saveState();
+    WriteProfileBinary(AppStringOrEmpty(ids::kBarsDefaultToolBar), "State",
+                       std::span(reinterpret_cast<const std::uint8_t*>(m_defaultLayout.constData()),
+                                 static_cast<std::size_t>(m_defaultLayout.size())));
+    LoadLayouts();
+    ApplyMode(kModeNoView);
+}
+
+QWidget* CMainFrame::GetControlBar(UINT nID) const {
+    switch (nID) {
+        case kMainToolBarId: return m_wndMainBar;
+        case kImageToolBarId: return m_wndImageBar;
+        case kStatusBarId: return m_wndStatusBar;
+        default: return nullptr;
+    }
+}
+
+void CMainFrame::ShowBar(MainBar bar, bool show) {
+    switch (bar) {
+        case MainBar::Main: m_wndMainBar->setVisible(show); break;
+        case MainBar::Image: m_wndImageBar->setVisible(show); break;
+        case MainBar::Status: m_wndStatusBar->setVisible(show); break;
+        default: break;  // not built
+    }
+}
+
+void CMainFrame::LoadLayouts() {
+    for (int mode = 0; mode < kModeCount; ++mode) {
+        Layout& layout = m_layouts[static_cast<std::size_t>(mode)];
+        layout.saved = ProfileGetInt(LayoutSavedValue(mode)) != 0;
+        if (!layout.saved) continue;
+        const auto state = GetProfileBinary(LayoutSection(mode), "State");
+        layout.saved = state.has_value();
+        if (state) layout.state = QByteArray(reinterpret_cast<const char*>(state->data()), static_cast<qsizetype>(state->size()));
+    }
+}
+
+void CMainFrame::SaveLayouts() {
+    RecordLayout();
+    for (int mode = 0; mode < kModeCount; ++mode) {
+        const Layout& layout = m_layouts[static_cast<std::size_t>(mode)];
+        if (!ProfileWriteInt(LayoutSavedValue(mode), layout.saved ? 1 : 0) || !layout.saved) continue;
+        WriteProfileBinary(LayoutSection(mode), "State",
+                           std::span(reinterpret_cast<const std::uint8_t*>(layout.state.constData()),
+                                     static_cast<std::size_t>(layout.state.size())));
+    }
+    SaveWindowRect(ids::kProfileWindowRect, *this);
+}
+
+void CMainFrame::RecordLayout() {
+    if (m_nToolbarMode < 0 || m_nToolbarMode >= kModeCount) return;
+    Layout& layout = m_layouts[static_cast<std::size_t>(m_nToolbarMode)];
+    layout.saved = true;
+    layout.state = saveState();
+}
+
+void CMainFrame::ApplyMode(int mode) {
+    m_nToolbarMode = mode;
+    const Layout& layout = m_layouts[static_cast<std::size_t>(mode)];
+    if (layout.saved && restoreState(layout.state)) {
+        if (mode == kModeImage) m_wndImageBar->show();
+        return;
+    }
+    for (const MainBar bar : {MainBar::Navigator, MainBar::Main, MainBar::Score, MainBar::TextAndControllers, MainBar::Image,
+                              MainBar::Transport, MainBar::Midi, MainBar::Status, MainBar::Preview})
+        ShowBar(bar, DefaultBarShown(bar, mode));
+    RecordLayout();
+}
+
+void CMainFrame::SetToolbarMode(int mode, bool force) {
+    if (!ToolbarModeChanges(m_nToolbarMode, mode, force)) return;
+    RecordLayout();
+    if (mode < 0 || mode >= kModeCount) return;
+    ApplyMode(mode);
+}
+
+void CMainFrame::OnViewKindActivated(int kind) {
+    if (const int mode = ToolbarModeOfViewKind(kind); mode >= 0) SetToolbarMode(mode, false);
+}
+
+void CMainFrame::ResetToNoViewLayout() {
+    if (!GetChildFrames().empty() || m_nToolbarMode == kModeNoView) return;
+    RecordLayout();
+    ApplyMode(kModeNoView);
+}
+
+void CMainFrame::OnMDIChildDestroyed(CMDIChildWnd* pChild) {
+    CMDIFrameWnd::OnMDIChildDestroyed(pChild);
+    if (!IsDestroyed()) ResetToNoViewLayout();
+}
+
+void CMainFrame::ResetPalettes() {
+    RECT workArea{};
+    GetWorkArea(workArea);
+    showNormal();
+    if (workArea.right > workArea.left) move(workArea.left + kPaletteColumnWidth, workArea.top);
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr && app->CountOpenDocuments(1) > 0) PaletteManager().ResetPlacements();
+}
+
+void CMainFrame::ResetToolsAndPalettes() {
+    ResetPalettes();
+    restoreState(m_defaultLayout);
+    for (Layout& layout : m_layouts) layout.saved = false;
+    const int previous = m_nToolbarMode;
+    m_nToolbarMode = -1;
+    SetToolbarMode(previous, false);
+}
+
+void CMainFrame::OnClose() {
+    SaveLayouts();
+    CMDIFrameWnd::OnClose();
 }
 
 bool CMainFrame::OnCmdMsg(UINT nID, CmdCode code, CCmdUI* pCmdUI) {
@@ -64,6 +258,11 @@ bool CMainFrame::OnCmdMsg(UINT nID, CmdCode code, CCmdUI* pCmdUI) {
         return true;
     }
     return CMDIFrameWnd::OnCmdMsg(nID, code, pCmdUI);
+}
+
+CMainFrame* MainFrameWindow() {
+    CWinApp* app = AfxGetApp();
+    return app != nullptr ? dynamic_cast<CMainFrame*>(app->GetMainFrame()) : nullptr;
 }
 
 }  // namespace lyr

@@ -338,6 +338,7 @@ void CWinApp::HandleUnhandledException() {
     try {
         g_pApp->OnEmergencyStop();
         ShowMessage(Message{AfxGetAppName(), g_pApp->m_strEmergencyStopText, MsgIcon::Stop, MsgButtons::Ok});
+        g_pApp->AfterEmergencyStop();
     } catch (...) {
         // The emergency stop itself failed: nothing more can be done here.
     }

@@ -79,6 +79,8 @@ public:
     // is shown. The event counts as handled and the idle steps stop; the
     // program keeps running.
     virtual void OnEmergencyStop();
+    // Called once the message was shown (the default does nothing more).
+    virtual void AfterEmergencyStop() {}
     std::string m_strEmergencyStopText = "A critical error has occurred.";
 
     // The wait cursor, nested: shown from the first Begin to the last End.

@@ -1,8 +1,11 @@
 #pragma once
-// Throw-away settings and data folders for a test: XDG_CONFIG_HOME and
-// XDG_DATA_HOME point into a temporary folder for the test's lifetime.
+// Throw-away settings, data and temporary folders for a test:
+// XDG_CONFIG_HOME, XDG_DATA_HOME and TMPDIR point into a temporary folder for
+// the test's lifetime (start-up removes the undo files it finds in the
+// temporary folder, which must not be another program's).
 
 #include <QByteArray>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <string>
@@ -13,18 +16,24 @@ namespace lyr::test {
 
 class ScopedXdgFolders {
 public:
-    ScopedXdgFolders() : m_config(Redirect("XDG_CONFIG_HOME", "/config")), m_data(Redirect("XDG_DATA_HOME", "/data")) {
+    ScopedXdgFolders()
+        : m_config(Redirect("XDG_CONFIG_HOME", "/config")),
+          m_data(Redirect("XDG_DATA_HOME", "/data")),
+          m_temp(Redirect("TMPDIR", "/tmp")) {
+        QDir().mkpath(m_folder.path() + QLatin1String("/tmp"));
         SetProfileRoot("Corvant", "Lyrandelle");
     }
     ~ScopedXdgFolders() {
         Restore("XDG_CONFIG_HOME", m_config);
         Restore("XDG_DATA_HOME", m_data);
+        Restore("TMPDIR", m_temp);
     }
     ScopedXdgFolders(const ScopedXdgFolders&) = delete;
     ScopedXdgFolders& operator=(const ScopedXdgFolders&) = delete;
 
     std::string Root() const { return m_folder.path().toStdString(); }
     std::string DataHome() const { return Root() + "/data"; }
+    std::string TempFolder() const { return Root() + "/tmp"; }
     bool IsValid() const { return m_folder.isValid(); }
 
 private:
@@ -48,6 +57,7 @@ private:
     QTemporaryDir m_folder;
     Previous m_config;
     Previous m_data;
+    Previous m_temp;
 };
 
 }  // namespace lyr::test

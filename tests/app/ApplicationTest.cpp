@@ -36,6 +36,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -162,16 +163,23 @@ TEST(ApplicationTest, AFileOnTheCommandLineGoesToTheOpenPath) {
     char arg1[] = "/scores/Sonata.nif";
     char* argv[] = {arg0, arg1, nullptr};
     std::string shown;
+    int imageDocuments = -1;
     RunApplication(2, argv, [&](CMainFrame& frame) {
-        // No document kind takes NIFF files yet: the open path says so.
-        test::QtTestApp::WhenModalShown([&shown, &frame](QWidget& modal) {
+        // Files that are neither scores nor MIDI files go to the image
+        // document, which says what it cannot read.
+        test::QtTestApp::WhenModalShown([&](QWidget& modal) {
             auto& box = dynamic_cast<CMessageBoxDlg&>(modal);
             shown = box.TextLabel()->text().toStdString();
-            box.Button(1)->click();
-            frame.close();
+            box.Button(0)->click();
+            QTimer::singleShot(0, &frame, [&] {
+                imageDocuments = AfxGetApp()->CountOpenDocuments(32);
+                frame.close();
+            });
         });
     });
-    EXPECT_NE(shown.find("Cannot open /scores/Sonata.nif"), std::string::npos) << shown;
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(shown.find("no document window"), std::string::npos) << shown;
+    EXPECT_EQ(imageDocuments, 0);  // nothing is left open
 }
 
 

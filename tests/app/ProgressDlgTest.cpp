@@ -15,6 +15,7 @@
 
 #include "app/AppStrings.h"
 #include "app/MainFrame.h"
+#include "app/program/MainStatusBar.h"
 #include "platform/core/Progress.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/StatusBar.h"
@@ -51,9 +52,9 @@ protected:
     void SetUp() override {
         m_pFrame = new CMainFrame;
         m_app.m_pMainWnd = m_pFrame;
-        m_pStatus = new CStatusBar;
-        m_pStatus->Create(m_pFrame);
-        m_pStatus->SetIndicators({StatusPane{ID_SEPARATOR, "Ready"}});
+        // The frame's own status bar shows the messages.
+        m_pStatus = &m_pFrame->StatusBar();
+        m_pStatus->SetPaneText(0, "Ready");
         m_pRecorder = new InputRecorder(m_pFrame);
         m_pFrame->setCentralWidget(m_pRecorder);
         m_app.MapCommand(ID_FILE_CLOSE, [this] { ++m_nCloseCommands; });

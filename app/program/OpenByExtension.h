@@ -1,0 +1,33 @@
+#pragma once
+// Opening a file by its extension: score files, MIDI files and everything
+// else (offered to the image document). A MIDI document is the only document
+// open at a time, so opening one closes the others, and opening anything
+// else closes the MIDI documents, each after a question.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lyr {
+
+class CDocument;
+class CWinApp;
+
+inline constexpr std::uint32_t kMaskScore = 1;
+inline constexpr std::uint32_t kMaskMidiOverview = 2;
+inline constexpr std::uint32_t kMaskMidi = 30;
+inline constexpr std::uint32_t kMaskImage = 32;
+inline constexpr std::uint32_t kMaskAll = 63;
+
+// 1 for ".vov", 2 for ".mid" and ".rmi" (any case), 32 for anything else;
+// a dot that starts the file name is no extension.
+std::uint32_t TemplateMaskOfPath(std::string_view path);
+
+// Opens the file through the template of its mask: a document already open
+// on it (same path, any case) is activated, or, when modified and the user
+// answers Yes to reloading, closed and opened anew. Before opening, the
+// documents that cannot stay are saved (with prompts) and closed; a Cancel or
+// a refused save answers the active document without opening.
+CDocument* OpenByExtension(CWinApp& app, const std::string& path);
+
+}  // namespace lyr
