@@ -1,11 +1,13 @@
 #include "app/NewScoreCompletion.h"
 
 #include "model/score/EMFScore.h"
+#include "model/setup/NewScoreSettings.h"
 #include "notation/edit/NewScoreNotation.h"
 
 namespace lyr {
 
-void NewScoreCompletion::CompleteNewScore(CEMFScore& score, const NewScoreSettings& /*settings*/) {
+void NewScoreCompletion::CompleteNewScore(CEMFScore& score, const NewScoreSettings& settings) {
+    if (settings.applyStaffTemplate) ApplyToPartSystems(score, settings.staffTemplate);
     AddEndBarlinesToPart(score);
     InsertDefaultTimeSignature(score);
 }

@@ -18,6 +18,9 @@ struct NewScoreSettings {
     std::string composer;  // 48 characters kept
     std::string partName;  // 128 characters kept
     int staffTemplate = 0;  // built-in staff-type and staff table template 0..16; 14 a custom staff size
+    // The New Score dialog's choice to give every system the clefs and keys
+    // of the staff template.
+    bool applyStaffTemplate = true;
     int templateSet = 1;    // 2: the second set of templates
     int customSize = 0;     // staff size with template 14
     int secondPartValue = 0;

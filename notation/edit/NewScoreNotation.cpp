@@ -3,12 +3,21 @@
 #include "model/score/EMFScore.h"
 #include "model/score/ScorePos.h"
 #include "notation/edit/BarlineOperations.h"
+#include "notation/edit/StaffTemplates.h"
 #include "notation/edit/StemWalks.h"
 #include "notation/layout/StaffGeometry.h"
 #include "store/edits/TimeSignatures.h"
 #include "store/records/StaffStream.h"
 
 namespace lyr {
+
+int ApplyToPartSystems(CEMFScore& score, int t) {
+    CScorePos keep(&score, 0, 0);
+    ForEachSystemOfPart(score, [&] {
+        if (score.SeekStaff(0, 0)) ApplyStaffTemplate(score, t);
+    });
+    return 1;
+}
 
 int AddEndBarlinesToPart(CEMFScore& score) {
     CScorePos keep(&score, 0, 0);

@@ -35,5 +35,27 @@ TEST_F(NewScoreNotationTest, EveryStaffGetsEndBarlinesAndTheFirstSystemCommonTim
     EXPECT_EQ(time[19], 4);
 }
 
+TEST_F(NewScoreNotationTest, EverySystemTakesTheClefsOfTheStaffTemplate) {
+    // The fixture's staves start with clefs of their own: take them away.
+    for (int system : {0, 1}) {
+        for (int staff : {0, 1}) {
+            for (int clef; (clef = At(system, staff, tag::kClef)) >= 0;) {
+                OnStaff(system, staff);
+                CursorRow(data, 0).SetCurrentRecord(clef);
+                EmfDeleteRecordBytes(data, 0, TypeSize(kTypeClef));
+            }
+        }
+    }
+    EXPECT_EQ(ApplyToPartSystems(*score, 1), 1);  // treble over bass
+    for (int system : {0, 1}) {
+        for (int staff : {0, 1}) {
+            OnStaff(system, staff);
+            const int clef = At(system, staff, tag::kClef);
+            ASSERT_GE(clef, 0) << system << " " << staff;
+            EXPECT_EQ(RecordAt(clef)[16] & rec::clef::kKindMask, staff == 0 ? 1 : 2) << system << " " << staff;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lyr::test
