@@ -24,6 +24,7 @@
 #include "platform/ui/ScrollView.h"
 
 class QAbstractButton;
+class QKeyEvent;
 class QWidget;
 
 namespace lyr {
@@ -31,6 +32,7 @@ namespace lyr {
 class Bitmap;
 class CEMFDoc;
 class CSplitterWnd;
+struct KeyMsg;
 
 // The view's commands of this layer.
 namespace viewcmd {
@@ -41,6 +43,9 @@ inline constexpr UINT kTrueScrollVertical = 32810;
 inline constexpr UINT kTrueScrollHorizontal = 32811;
 inline constexpr UINT kZoomFirst = 270;  // 270..281: 8 % .. 400 %
 }  // namespace viewcmd
+
+// The auto-scroll timer of a selecting frame dragged past an edge.
+inline constexpr UINT_PTR kAutoScrollTimer = 2;
 
 // The automatic backup's timer.
 inline constexpr UINT_PTR kBackupTimer = 1;
@@ -116,6 +121,37 @@ public:
     SIZE ContentSize() const { return m_sizeContent; }
     void SetContentSize(SIZE size) { m_sizeContent = size; }
 
+    // ---- Mouse (EMFViewMouse.cpp, EMFViewMoves.cpp) ----
+    // Client points; `flags` the MK_ bits of the buttons and keys held.
+    void OnLButtonDown(UINT flags, POINT point);
+    void OnLButtonDblClk(UINT flags, POINT point);
+    void OnRButtonDown(UINT flags, POINT point);
+    void OnLButtonUp(UINT flags, POINT point);
+    void OnMouseMove(UINT flags, POINT point);
+    // In the continuous layouts the point becomes relative to the page under
+    // it, whose offsets are returned (0 in the one-page layout).
+    void ToPagePoint(int* acrossOffset, int* downOffset, POINT* point);
+    // Selects in a page rectangle; non-zero when the selection changed, with
+    // the area to repaint (view pixels) in `rect`, or `rect` empty.
+    int SelectInRect(int row, RECT* rect, int voice);
+    // The current tool at a click or a dragged rectangle (page units); 1 after an insertion.
+    int InsertWithCurrentTool(RECT* rect, int dx, int dy);
+    // The hit mode of the last press, the mark-anchor flag, the auto-scroll state.
+    int TrackState() const { return m_nTrackState; }
+    bool MarkAnchor() const { return m_bMarkAnchor; }
+    POINT AutoScrollPoint() const { return m_ptAutoScroll; }
+    int AutoScrollState() const { return m_nAutoScrollState; }
+    // Timer 2: the selecting frame keeps scrolling past the window's edge.
+    void AutoScrollStep();
+
+    // ---- Keys and typed characters (EMFViewKeys.cpp, EMFViewClipboard.cpp) ----
+    bool PreTranslateMessage(const KeyMsg& msg) override;
+    void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    void OnKeyUp(UINT key, UINT repeat, UINT flags);
+    void OnChar(UINT ch);
+    // Whether an in-place text or lyric edit is open in the document score.
+    bool IsTextEditOpen() const;
+
 protected:
     int OnCreate(CCreateContext* pContext) override;
     void OnDestroy() override;
@@ -125,6 +161,8 @@ protected:
     bool OnMouseWheel(UINT nFlags, short zDelta, POINT pt) override;
     void paintEvent(QPaintEvent* pEvent) override;
     bool viewportEvent(QEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void keyReleaseEvent(QKeyEvent* pEvent) override;
 
 private:
     void CreatePageButtons();
@@ -136,6 +174,26 @@ private:
     // The page frame size of the view row's current page (0 by 0 without one).
     SIZE CurrentPageSize() const;
     void StepTrueScrollPage(int* centreOffset, int* extent, int* thickness);
+    // Mouse input of the viewport to the handlers; true when handled.
+    bool DispatchMouse(QEvent* pEvent);
+    // A client point in document pixels (the extra origin added).
+    POINT ClientToDocument(POINT client) const;
+    // A document point in page units, clamped into the current page.
+    POINT DocumentToPage(POINT document) const;
+    void Press(UINT flags, POINT point);
+    void RubberBandMove(POINT client);
+    // The tracker's rectangle in page units, ordered.
+    RECT TrackerPageRect() const;
+    void UpdateAllWithRect(int hint, const RECT* pageRect);
+    void RepaintPixels(const RECT& area, bool erase);
+    void ShowPointStatus(POINT page) const;
+    void HoverMove(POINT page);
+    // A zoom step with the document point kept in the middle of the window.
+    void SetZoomCentred(int index, POINT document);
+    // Command and update handlers of the options, modes and clipboard.
+    void MapOptionCommands();
+    void MapClipboardCommands();
+    void TogglePending(std::uint32_t bit);
 
     std::array<std::int32_t, 3> m_imageAges{-1, -1, -1};
     int m_nRow = 0;
@@ -162,6 +220,14 @@ private:
     RECT m_rcXorOutline{};
     RECT m_rcZoomMark{};
     ViewTextHost m_textHost;
+    // Anchor, current point, and the point less the pixel scroll position (document pixels).
+    std::array<POINT, 3> m_dragPoints{};
+    int m_nTrackState = 0;
+    bool m_bMarkAnchor = false;
+    POINT m_ptAutoScroll{};
+    int m_nAutoScrollState = 0;
+    UINT m_nPressFlags = 0;
+    POINT m_ptLastClient{};
 };
 
 }  // namespace lyr
