@@ -226,7 +226,6 @@ private:
     bool m_bMarkAnchor = false;
     POINT m_ptAutoScroll{};
     int m_nAutoScrollState = 0;
-    UINT m_nPressFlags = 0;
     POINT m_ptLastClient{};
 };
 

@@ -24,6 +24,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/VirtualKeys.h"
+#include "platform/ui/WinApp.h"
 
 namespace lyr {
 namespace {
@@ -79,7 +80,9 @@ bool CEMFView::PreTranslateMessage(const KeyMsg& msg) {
     }
     if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
         // The clipboard shortcuts of the main frame's table reach the view.
-        if (auto* frame = dynamic_cast<CMDIFrameWnd*>(GetTopLevelFrame())) {
+        auto* frame = dynamic_cast<CMDIFrameWnd*>(GetTopLevelFrame());
+        if (frame == nullptr) frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+        if (frame != nullptr) {
             for (const ACCEL& accel : frame->GetAccelTable()) {
                 if (std::find(kEditorShortcuts.begin(), kEditorShortcuts.end(), accel.cmd) == kEditorShortcuts.end()) continue;
                 if ((accel.fVirt & FVIRTKEY) == 0 || accel.key != msg.nChar) continue;

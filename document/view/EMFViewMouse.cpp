@@ -208,7 +208,6 @@ void CEMFView::Press(UINT flags, POINT client) {
     SetCurrentScore(doc->GetHeader());
     CEMFEditScore& score = *doc->GetScore();
     CPaletteManager& palettes = PaletteManager();
-    m_nPressFlags = flags;
 
     // 1. The document point.
     POINT document = ClientToDocument(client);
@@ -404,7 +403,7 @@ int CEMFView::SelectInRect(int row, RECT* rect, int voice) {
     if (doc == nullptr || doc->GetScore() == nullptr || rect == nullptr) return 0;
     SetCurrentScore(doc->GetHeader());
     CEMFEditScore& score = *doc->GetScore();
-    const bool adding = (m_nPressFlags & MK_CONTROL) != 0 &&
+    const bool adding = IsKeyDown(kVkControlKey) &&
                         (rect->right - rect->left < kAddingSize || rect->bottom - rect->top < kAddingSize);
     RECT area = *rect;
     const bool selected = lyr::SelectInRect(score, row, &area, !adding, 0);
