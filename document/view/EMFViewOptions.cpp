@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "document/DocumentShell.h"
 #include "document/EMFDoc.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/view/EMFView.h"
@@ -46,6 +47,10 @@ constexpr UINT kVoiceFirst = 300, kVoiceLast = 304;
 constexpr UINT kLineCursor = 98;
 
 constexpr std::uint32_t kHintBoxFlag = 0x2000000;
+constexpr const char* kHiddenSymbolsHint =
+    "You are now showing hidden symbols.\n"
+    "Click an object with no tool active to hide it or show it again.\n"
+    "The colour of hidden symbols is chosen with Hidden Symbols... in the colour menu.";
 constexpr std::uint32_t kHiddenHintFlag = 0x10;
 constexpr std::uint16_t kActiveStaffBit = 0x40;
 constexpr std::uint16_t kUnbrokenBeamsBit = 0x80;
@@ -208,8 +213,12 @@ void CEMFView::MapOptionCommands() {
         CPaletteManager& palettes = PaletteManager();
         const bool on = (palettes.State() & kModeHiddenSymbols) == 0;
         palettes.SetToolBits(kModeHiddenSymbols, on ? kModeHiddenSymbols : 0);
-        if (on && (AppFlags() & kHiddenHintFlag) != 0 && ViewDialogsSlot().Get()->HiddenSymbolsHint()) {
-            AppFlags() &= ~kHiddenHintFlag;
+        if (on && (AppFlags() & kHiddenHintFlag) != 0) {
+            bool dontShow = false;
+            Shell().Ask(ButtonQuestion{AfxGetAppName(), kHiddenSymbolsHint, "Do not display this dialog box in the future",
+                                       {"OK"}, MsgIcon::Information},
+                        &dontShow);
+            if (dontShow) AppFlags() &= ~kHiddenHintFlag;
         }
         Invalidate(!on);
         palettes.RefreshCursor(0);

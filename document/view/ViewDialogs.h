@@ -1,8 +1,7 @@
 #pragma once
-// The dialogs the score view's option commands open that live with the
-// application shell: the program's colour dialog and the hint shown on
-// entering Hidden Symbols. The shell installs them; without them the colour
-// stays and no hint is shown.
+// The program's colour dialog, which lives with the application shell, for
+// the score view's pane colour commands. The shell installs it; without it
+// the colour stays.
 
 #include "platform/core/HookSlot.h"
 #include "platform/gfx/GdiTypes.h"
@@ -14,8 +13,6 @@ public:
     virtual ~ViewDialogs() = default;
     // The colour dialog on `colour`; true with the new colour on OK.
     virtual bool ChooseColour(COLORREF& /*colour*/) { return false; }
-    // The Hidden Symbols hint with its "do not display again" box; true when that box was ticked.
-    virtual bool HiddenSymbolsHint() { return false; }
 };
 
 HookSlot<ViewDialogs>& ViewDialogsSlot();

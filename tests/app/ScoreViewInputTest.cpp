@@ -20,6 +20,7 @@
 #include "notation/edit/Selection.h"
 #include "store/clipboard/SelectionMarks.h"
 #include "document/palettes/PaletteManager.h"
+#include "document/view/ViewDialogs.h"
 #include "document/view/ViewDrags.h"
 #include "notation/layout/ScoreEditState.h"
 #include "platform/core/KeyState.h"
@@ -479,6 +480,30 @@ TEST_F(ScoreViewInputTest, OptionCommandsSetTheirViewField) {
     view->OnCommand(213);
     view->OnCommand(211);
     EXPECT_EQ(v.bytes[vv::kChordDisplay] & 0x10, 0x10);
+}
+
+// A colour dialog that answers with a fixed colour.
+class FixedColour : public ViewDialogs {
+public:
+    bool ChooseColour(COLORREF& colour) override {
+        ++asked;
+        colour = 0x123456;
+        return true;
+    }
+    int asked = 0;
+};
+
+TEST_F(ScoreViewInputTest, ThePaneColourCommandsStoreTheChosenColour) {
+    FixedColour dialog;
+    ScopedHook<ViewDialogs> hook{ViewDialogsSlot(), &dialog};
+    namespace vv = vovviewblock;
+    view->OnCommand(32932);
+    EXPECT_EQ(ViewSettings().DWord(vv::ColourAt(1)), 0x123456u);
+    EXPECT_EQ(ViewSettings().DWord(vv::ColourAt(9)), 0x123456u) << "the lanes' background follows";
+    held = {kVkShiftKey, kVkControlKey};
+    view->OnCommand(32931);
+    EXPECT_EQ(ViewSettings().DWord(vv::ColourAt(2)), 0x123456u) << "Shift+Ctrl: the image pane's ink";
+    EXPECT_EQ(dialog.asked, 2);
 }
 
 TEST_F(ScoreViewInputTest, SelectPropertiesAndHandAreEditModes) {
