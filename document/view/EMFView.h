@@ -227,6 +227,7 @@ private:
     POINT m_ptAutoScroll{};
     int m_nAutoScrollState = 0;
     POINT m_ptLastClient{};
+    UINT m_nKeyModifiers = 0;
 };
 
 }  // namespace lyr

@@ -95,6 +95,8 @@ bool CEMFView::PreTranslateMessage(const KeyMsg& msg) {
             }
         }
         OnKeyDown(msg.nChar, 1, msg.bRepeat ? 0x4000 : 0);
+        // Translated: the character the key types follows.
+        if (msg.nTyped != 0 && IsTextEditOpen()) OnChar(msg.nTyped);
         return true;
     }
     if (msg.message == WM_CHAR) {
@@ -174,7 +176,9 @@ void CEMFView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
         if (!palettes.IsPaletteVisible(palette)) palettes.TogglePalette(tool::kFirstPaletteId + palette);
         return;
     }
-    if (const UINT command = KeyTableCommand(key, Held(kVkShiftKey), Held(kVkControlKey)); command != 0) {
+    const bool shift = Held(kVkShiftKey) || (m_nKeyModifiers & MK_SHIFT) != 0;
+    const bool ctrl = Held(kVkControlKey) || (m_nKeyModifiers & MK_CONTROL) != 0;
+    if (const UINT command = KeyTableCommand(key, shift, ctrl); command != 0) {
         PostMessage(WM_COMMAND, command, 0);
     }
 }
@@ -225,7 +229,12 @@ void CEMFView::keyPressEvent(QKeyEvent* pEvent) {
     KeyMsg msg = KeyDownUpMsg(*pEvent, true);
     if (msg.nChar == 0) msg.nChar = DigitUnderShift(pEvent->key());
     if (msg.nChar == 0) return CScrollView::keyPressEvent(pEvent);
+    // The event's own modifiers count with the key state (a key sent to the view alone).
+    m_nKeyModifiers = (msg.bShift ? MK_SHIFT : 0) | (msg.bControl ? MK_CONTROL : 0);
     OnKeyDown(msg.nChar, 1, msg.bRepeat ? 0x4000 : 0);
+    m_nKeyModifiers = 0;
+    // The character the key types follows its key-down.
+    if (const KeyMsg typed = CharMsg(*pEvent); typed.message == WM_CHAR) OnChar(typed.nChar);
     pEvent->accept();
 }
 

@@ -28,6 +28,7 @@
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/VirtualKeys.h"
 #include "store/records/StaffStream.h"
+#include "store/blocks/BlockLayouts.h"
 #include "store/blocks/StaffWalk.h"
 #include "tests/document/view/ScoreWindowFixture.h"
 
@@ -185,6 +186,9 @@ TEST_F(ScoreViewInputTest, ACtrlRectangleUnderEightUnitsAddsALargerOneReplaces) 
 TEST_F(ScoreViewInputTest, ZoomModeZoomsInWithTheLeftButtonAndOutWithTheRightCentredOnThePoint) {
     PaletteManager().SetToolBits(0x30BFF8, 0x800);
     const POINT at{1500, 1600};
+    held = {kVkRButton};
+    while (view->ZoomIndex() > 0) view->OnRButtonDown(MK_RBUTTON, Client(at));
+    held.clear();
     const int start = view->ZoomIndex();
     for (int i = 0; i < 8; ++i) view->OnLButtonDown(MK_LBUTTON, Client(at));
     EXPECT_EQ(view->ZoomIndex(), start + 8);
