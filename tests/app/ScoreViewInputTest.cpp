@@ -205,11 +205,16 @@ TEST_F(ScoreViewInputTest, ZoomModeZoomsInWithTheLeftButtonAndOutWithTheRightCen
 
 TEST_F(ScoreViewInputTest, ASelectingFrameDraggedPastTheBottomScrollsByTheOvershootToTheLimit) {
     PaletteManager().SetToolBits(0x30BFF8, 0x800);
-    while (view->ZoomIndex() < 9) view->OnLButtonDown(MK_LBUTTON, POINT{10, 10});
-    view->ScrollToPixel(0, 0);
+    held = {kVkRButton};
+    while (view->ZoomIndex() > 0) view->OnRButtonDown(MK_RBUTTON, POINT{10, 10});
+    held.clear();
+    while (view->ZoomIndex() < 9) view->OnLButtonDown(MK_LBUTTON, POINT{10, 10});  // 100 %
     PaletteManager().SetToolBits(0x30BFF8, 0x100);
+    QTest::qWait(50);  // the scroll bars settle at the new zoom
     const RECT client = view->GetClientRect();
-    const POINT limit{0, view->GetContentPixelSize().y - client.bottom};
+    view->ScrollToPixel(0, 1 << 20);
+    const POINT limit = view->GetPixelScrollPos();
+    view->ScrollToPixel(0, 0);
     ASSERT_GT(limit.y, 100);
     view->OnLButtonDown(MK_LBUTTON, POINT{100, 100});
     EXPECT_EQ(view->TrackState(), 0x3);
