@@ -41,6 +41,20 @@ RECT ToClient(const RECT& r, POINT scroll) {
     return RECT{r.left - scroll.x, r.top - scroll.y, r.right - scroll.x, r.bottom - scroll.y};
 }
 
+// A selecting frame pushed past an edge scrolls by the overshoot, not
+// beyond the limit: the step along one axis, 0 inside the window or at the
+// end of the scroll range (then `atEnd` is set).
+int EdgeStep(int coordinate, int clientSize, int position, int contentSize, bool* atEnd) {
+    const int limit = contentSize > clientSize ? contentSize - clientSize : 0;
+    if (coordinate >= 0 && coordinate <= clientSize) return 0;
+    const bool outward = coordinate < 0 ? position > 0 : position < limit;
+    if (!outward) {
+        *atEnd = true;
+        return 0;
+    }
+    return coordinate < 0 ? coordinate : coordinate - clientSize;
+}
+
 // Whether the mouse keeps the active staff still: Caps Lock on or Tab held.
 bool StaffHeld() { return IsKeyToggled(static_cast<int>(VK_CAPITAL)) || IsKeyDown(static_cast<int>(VK_TAB)); }
 
@@ -221,12 +235,11 @@ void CEMFView::RubberBandMove(POINT client) {
     const RECT clientRect = GetClientRect();
     const POINT content = GetContentPixelSize();
     const auto push = [&](int coordinate, int clientSize, int position, int contentSize, bool horizontal) {
-        const int limit = contentSize > clientSize ? contentSize - clientSize : 0;
-        int step = 0;
-        if (coordinate < 0) step = position > 0 ? coordinate : 0;
-        else if (coordinate > clientSize) step = position < limit ? coordinate - clientSize : 0;
+        bool atEnd = false;
+        const int step = EdgeStep(coordinate, clientSize, position, contentSize, &atEnd);
         if (coordinate < 0 || coordinate > clientSize) m_ptAutoScroll = client;
         if (step == 0) return;
+        const int limit = contentSize > clientSize ? contentSize - clientSize : 0;
         const int target = std::clamp(position + step, 0, limit);
         if (horizontal) ScrollToPixel(target, GetPixelScrollPos().y);
         else ScrollToPixel(GetPixelScrollPos().x, target);
@@ -266,16 +279,9 @@ void CEMFView::AutoScrollStep() {
     bool scrolled = false;
     bool atEnd = false;
     const auto push = [&](int coordinate, int clientSize, int position, int contentSize, bool horizontal) {
-        const int limit = contentSize > clientSize ? contentSize - clientSize : 0;
-        int step = 0;
-        if (coordinate < 0) {
-            if (position > 0) step = coordinate;
-            else atEnd = true;
-        } else if (coordinate > clientSize) {
-            if (position < limit) step = coordinate - clientSize;
-            else atEnd = true;
-        }
+        const int step = EdgeStep(coordinate, clientSize, position, contentSize, &atEnd);
         if (step == 0) return;
+        const int limit = contentSize > clientSize ? contentSize - clientSize : 0;
         const int target = std::clamp(position + step, 0, limit);
         if (horizontal) ScrollToPixel(target, GetPixelScrollPos().y);
         else ScrollToPixel(GetPixelScrollPos().x, target);
