@@ -9,6 +9,7 @@
 #include "app/ScoreClipboardPort.h"
 #include "app/SettingsBlocks.h"
 #include "app/StepDrawingDlg.h"
+#include "app/ViewColourChooser.h"
 #include "document/EditOperationCalls.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/recognition/RecognitionJobDialogs.h"
@@ -218,6 +219,8 @@ struct ProgramHooks::Installed {
     ClipStateScope clipState;
     // Ties between pasted notes are put in by notation editing.
     ScopedHook<PasteEditHooks> pasteEdits{PasteEditSlot(), &EditingPasteHooks()};
+    // The score view's pane colours are chosen in the program's colour dialog.
+    ScopedHook<ViewDialogs> viewDialogs{ViewDialogsSlot(), &ProgramViewColourChooser()};
     ScopedViewPaint<WidgetDcFactory, &SetWidgetDcFactory> widgetDc{&MakeWidgetDc};
     ScopedViewPaint<WidgetOverlayPainter, &SetWidgetOverlayPainter> overlay{&PaintFeedbackOverlay};
 };
@@ -262,6 +265,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"StepDrawingSlot", StepDrawingSlot().IsInstalled()},
         {"ClipboardPortSlot", ClipboardPortSlot().IsInstalled()},
         {"PasteEditSlot", PasteEditSlot().IsInstalled()},
+        {"ViewDialogsSlot", ViewDialogsSlot().IsInstalled()},
         {"WidgetDcFactory", static_cast<bool>(GetWidgetDcFactory())},
         {"WidgetOverlayPainter", static_cast<bool>(GetWidgetOverlayPainter())},
     };

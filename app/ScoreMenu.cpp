@@ -28,6 +28,12 @@ std::vector<MenuItem> Percentages(UINT first) {
     return items;
 }
 
+// The score view's own commands.
+constexpr UINT kPasteReplace = 57639;
+constexpr UINT kSelectMode = 32855;
+constexpr UINT kPropertiesMode = 33186;
+constexpr UINT kHandMode = 33207;
+
 MenuItem FileMenu() {
     return I::Popup("&File", {I::Command("&New", ID_FILE_NEW), I::Command("&Open...", ID_FILE_OPEN),
                               I::Command("&Close", ID_FILE_CLOSE), I::Command("&Save", ID_FILE_SAVE),
@@ -49,9 +55,14 @@ MenuItem EditMenu() {
     return I::Popup(
         "&Edit",
         {I::Command("&Undo", ID_EDIT_UNDO), I::Command("&Redo", ID_EDIT_REDO), I::Separator(),
+         I::Command("Cu&t", ID_EDIT_CUT), I::Command("&Copy", ID_EDIT_COPY), I::Command("&Paste", ID_EDIT_PASTE),
+         I::Command("Paste Re&place", kPasteReplace), I::Command("&Delete", ID_EDIT_CLEAR),
+         I::Command("Select A&ll", ID_EDIT_SELECT_ALL), I::Separator(),
          I::Popup("Edit &Mode", {I::Command("&Insert", kInsertMode), I::Command("&Change", kChangeMode),
                                  I::Command("Delete by &Group", kDeleteGroupMode), I::Command("Delete &Any", kDeleteAnyMode),
-                                 I::Command("&Zoom", kZoomMode), I::Command("Edit &Shape", kEditShapeMode)}),
+                                 I::Command("&Zoom", kZoomMode), I::Command("Edit &Shape", kEditShapeMode),
+                                 I::Separator(), I::Command("&Select", kSelectMode), I::Command("&Properties", kPropertiesMode),
+                                 I::Command("&Hand", kHandMode)}),
          I::Popup("S&pecial", {I::Command("Flip &Stem", kFlipStem), I::Command("S&wap Stems", kSwapStems),
                                I::Command("&Beam Notes", kBeamNotes), I::Command("Split &Voices", kSplitVoices),
                                I::Command("&Vertical Alignment", kVerticalAlignment),
@@ -79,6 +90,25 @@ MenuItem EditMenu() {
 MenuItem ViewMenu() {
     using namespace scorecmd;
     return I::Popup("&View", {I::Command("&Break Barlines", kBreakBarlines),
+                              I::Popup("C&hord Symbols", {I::Command("Symbols && &Frets", 210), I::Command("&Symbols", 211),
+                                                         I::Command("Fret&boards", 212), I::Command("&Long Minor", 213),
+                                                         I::Command("&Fonts...", 63003)}),
+                              I::Popup("&Rehearsal Marks", {I::Command("&Numbers", 338), I::Command("&Letters", 339)}),
+                              I::Popup("&Measure Numbers", {I::Command("&None", 32858), I::Command("&Every Measure", 32859),
+                                                            I::Command("&Start of Staff", 32860)}),
+                              I::Popup("&Page Numbers", {I::Command("&All Pages", 33179), I::Command("&Without First Page", 33180),
+                                                         I::Command("&None", 33181), I::Separator(),
+                                                         I::Command("&Middle", 33182), I::Command("&Left", 33183),
+                                                         I::Command("&Right", 33184)}),
+                              I::Popup("Part &Names", {I::Command("&Do Not Show", 32940), I::Command("Part N&umbers", 32941),
+                                                       I::Command("&Names Only", 32942),
+                                                       I::Command("Names and &Abbreviations", 32943)}),
+                              I::Popup("Co&lours", {I::Command("&Black", 115), I::Command("By &Voice", 116),
+                                                    I::Command("By &Part", 117), I::Separator(),
+                                                    I::Command("&Image Pane...", 32931), I::Command("&Score Pane...", 32932)}),
+                              I::Command("Show &Active Staff", 32918), I::Command("Do &Not Break", 63002),
+                              I::Command("&Hidden Symbols", 33159), I::Command("Draw VOV &rectangles", 32902),
+                              I::Command("H&int Box", 337), I::Separator(),
                               I::Popup("&Cross-staff voicing", {I::Command("&Solid line", kCrossStaffSolid),
                                                                 I::Command("&Dotted line", kCrossStaffDotted)}),
                               I::Separator(), I::Command("New &MIDI View...", kNewMidiView), I::Separator(),

@@ -108,6 +108,7 @@ public:
     void RefreshRehearsalButtons(bool relayout);
 
     void TogglePalette(int paletteId);
+    bool IsPaletteVisible(int palette) const { return m_windows->IsVisible(palette); }
     void ShowAllPalettes(bool show);
     // A palette's context menu: View > Palettes at the point ("Can't find
     // menu." when there is none); with replace-palettes on, the palette

@@ -50,6 +50,10 @@ CEMFView::CEMFView() {
     m_textHost.SetWindow(viewport());
     MapViewCommands();
     MapPrintCommands();
+    viewport()->setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    MapClipboardCommands();
+    MapOptionCommands();
     for (UINT id = viewcmd::kTrueScrollOff; id <= viewcmd::kTrueScrollHorizontal; ++id) {
         MapUpdate(id, [this, id](CCmdUI& ui) { ui.SetCheck(m_nTrueScroll == static_cast<int>(id - viewcmd::kTrueScrollOff)); });
     }
@@ -300,6 +304,10 @@ void CEMFView::OnTimer(UINT_PTR nIDEvent) {
         if (CEMFDoc* doc = GetDocument()) doc->AutoBackup();
         return;
     }
+    if (nIDEvent == kAutoScrollTimer) {
+        AutoScrollStep();
+        return;
+    }
     CScrollView::OnTimer(nIDEvent);
 }
 
@@ -314,6 +322,7 @@ bool CEMFView::OnSetCursor(UINT nHitTest) {
 }
 
 bool CEMFView::viewportEvent(QEvent* pEvent) {
+    if (DispatchMouse(pEvent)) return true;
     if (pEvent->type() == QEvent::Leave) {
         // The Zoom Window's mark goes from every view of the document.
         if (CDocument* doc = m_pDocument) {

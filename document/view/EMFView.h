@@ -27,6 +27,7 @@
 #include "platform/ui/ScrollView.h"
 
 class QAbstractButton;
+class QKeyEvent;
 class QWidget;
 
 namespace lyr {
@@ -35,6 +36,7 @@ class Bitmap;
 class CEMFDoc;
 class CEMFEditScore;
 class CSplitterWnd;
+struct KeyMsg;
 
 // The view's commands of this layer.
 namespace viewcmd {
@@ -57,6 +59,9 @@ inline constexpr UINT kReturnToMainView = 33199;
 inline constexpr UINT kAssociateImageFiles = 32814;
 inline constexpr UINT kGoTo = 32876;
 }  // namespace viewcmd
+
+// The auto-scroll timer of a selecting frame dragged past an edge.
+inline constexpr UINT_PTR kAutoScrollTimer = 2;
 
 // The automatic backup's timer.
 inline constexpr UINT_PTR kBackupTimer = 1;
@@ -202,6 +207,37 @@ public:
     SIZE ContentSize() const { return m_sizeContent; }
     void SetContentSize(SIZE size) { m_sizeContent = size; }
 
+    // ---- Mouse (EMFViewMouse.cpp, EMFViewMoves.cpp) ----
+    // Client points; `flags` the MK_ bits of the buttons and keys held.
+    void OnLButtonDown(UINT flags, POINT point);
+    void OnLButtonDblClk(UINT flags, POINT point);
+    void OnRButtonDown(UINT flags, POINT point);
+    void OnLButtonUp(UINT flags, POINT point);
+    void OnMouseMove(UINT flags, POINT point);
+    // In the continuous layouts the point becomes relative to the page under
+    // it, whose offsets are returned (0 in the one-page layout).
+    void ToPagePoint(int* acrossOffset, int* downOffset, POINT* point);
+    // Selects in a page rectangle; non-zero when the selection changed, with
+    // the area to repaint (view pixels) in `rect`, or `rect` empty.
+    int SelectInRect(int row, RECT* rect, int voice);
+    // The current tool at a click or a dragged rectangle (page units); 1 after an insertion.
+    int InsertWithCurrentTool(RECT* rect, int dx, int dy);
+    // The hit mode of the last press, the mark-anchor flag, the auto-scroll state.
+    int TrackState() const { return m_nTrackState; }
+    bool MarkAnchor() const { return m_bMarkAnchor; }
+    POINT AutoScrollPoint() const { return m_ptAutoScroll; }
+    int AutoScrollState() const { return m_nAutoScrollState; }
+    // Timer 2: the selecting frame keeps scrolling past the window's edge.
+    void AutoScrollStep();
+
+    // ---- Keys and typed characters (EMFViewKeys.cpp, EMFViewClipboard.cpp) ----
+    bool PreTranslateMessage(const KeyMsg& msg) override;
+    void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    void OnKeyUp(UINT key, UINT repeat, UINT flags);
+    void OnChar(UINT ch);
+    // Whether an in-place text or lyric edit is open in the document score.
+    bool IsTextEditOpen() const;
+
 protected:
     int OnCreate(CCreateContext* pContext) override;
     void OnDestroy() override;
@@ -211,6 +247,8 @@ protected:
     bool OnMouseWheel(UINT nFlags, short zDelta, POINT pt) override;
     void paintEvent(QPaintEvent* pEvent) override;
     bool viewportEvent(QEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void keyReleaseEvent(QKeyEvent* pEvent) override;
 
 private:
     void CreatePageButtons();
@@ -242,6 +280,26 @@ private:
     void MapPrintCommands();
     // Row 0 on the page the print info's current page stands for; 0 without one.
     int SeekPrintedPage(CPrintInfo* pInfo);
+    // Mouse input of the viewport to the handlers; true when handled.
+    bool DispatchMouse(QEvent* pEvent);
+    // A client point in document pixels (the extra origin added).
+    POINT ClientToDocument(POINT client) const;
+    // A document point in page units, clamped into the current page.
+    POINT DocumentToPage(POINT document) const;
+    void Press(UINT flags, POINT point);
+    void RubberBandMove(POINT client);
+    // The tracker's rectangle in page units, ordered.
+    RECT TrackerPageRect() const;
+    void UpdateAllWithRect(int hint, const RECT* pageRect);
+    void RepaintPixels(const RECT& area, bool erase);
+    void ShowPointStatus(POINT page) const;
+    void HoverMove(POINT page);
+    // A zoom step with the document point kept in the middle of the window.
+    void SetZoomCentred(int index, POINT document);
+    // Command and update handlers of the options, modes and clipboard.
+    void MapOptionCommands();
+    void MapClipboardCommands();
+    void TogglePending(std::uint32_t bit);
 
     std::array<ImageSlot, 3> m_imageSlots{};
     int m_nRow = 0;
@@ -278,6 +336,14 @@ private:
         int layout = 0;
     };
     std::unique_ptr<PreviewState> m_pPreviewState;
+    // Anchor, current point, and the point less the pixel scroll position (document pixels).
+    std::array<POINT, 3> m_dragPoints{};
+    int m_nTrackState = 0;
+    bool m_bMarkAnchor = false;
+    POINT m_ptAutoScroll{};
+    int m_nAutoScrollState = 0;
+    POINT m_ptLastClient{};
+    UINT m_nKeyModifiers = 0;
 };
 
 }  // namespace lyr

@@ -5,13 +5,15 @@
 #include <QMimeData>
 #include <QWidget>
 
+#include "platform/core/KeyState.h"
 #include "platform/gfx/qt/QtImageDC.h"
 
 namespace lyr {
 
-bool ViewTextHost::ShiftHeld() { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); }
+// The keys as the key-state hook knows them, like the rest of the view's input.
+bool ViewTextHost::ShiftHeld() { return IsKeyDown(kVkShiftKey); }
 
-bool ViewTextHost::ControlHeld() { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier); }
+bool ViewTextHost::ControlHeld() { return IsKeyDown(kVkControlKey); }
 
 bool ViewTextHost::ClipboardHasText() {
     const QClipboard* clipboard = QGuiApplication::clipboard();

@@ -93,6 +93,7 @@ KeyMsg KeyDownUpMsg(const QKeyEvent& event, bool bPress) {
     } else {
         msg.message = bPress ? WM_KEYDOWN : WM_KEYUP;
     }
+    if (bPress) msg.nTyped = CharMsg(event).nChar;
     return msg;
 }
 

@@ -68,6 +68,9 @@ struct KeyMsg {
     bool bControl = false;
     bool bAlt = false;
     bool bRepeat = false;
+    // A key-down's translation: the Latin-1 character it types, 0 for none
+    // (what TranslateMessage would post as WM_CHAR).
+    UINT nTyped = 0;
     // The window of ours that receives it (nullptr for foreign widgets).
     CWnd* pWnd = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "app/NewScoreCompletion.h"
 #include "notation/edit/InsertionRoutines.h"
 #include "notation/edit/TextCommit.h"
+#include "app/ViewColourChooser.h"
 #include "notation/layout/PageDrawing.h"
 #include "model/elements/ElementScoreLink.h"
 #include "document/EditOperationCalls.h"
@@ -147,6 +148,12 @@ TEST(CompositionRootTest, KeyStatesComeFromQt) {
     EXPECT_EQ(KeyStateSlot().Installed(), &QtKeyState);
     EXPECT_FALSE(IsKeyDown(kVkRButton));
     EXPECT_FALSE(IsKeyDown(kVkShiftKey));
+}
+
+// The score view's pane colours are chosen in the program's colour dialog.
+TEST(CompositionRootTest, TheScoreViewChoosesColoursInTheProgramsColourDialog) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(ViewDialogsSlot().Installed(), &ProgramViewColourChooser());
 }
 
 // A system's staves are filled by the staff-row renderer.

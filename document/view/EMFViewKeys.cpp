@@ -1,0 +1,250 @@
+// Keys in the score view: while a text or lyric is edited in place the keys
+// go to the editor (the clipboard shortcuts still reach the view); otherwise
+// single keys choose tools and editing commands, scroll, turn pages and show
+// palettes, and two held keys change the mouse for a while (Shift: Change
+// mode; M: marking the anchors of a drag-drawn symbol).
+
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "document/EMFDoc.h"
+#include "document/palettes/PaletteManager.h"
+#include "document/view/EMFView.h"
+#include "document/view/ViewInput.h"
+#include "notation/edit/Selection.h"
+#include "notation/edit/TextEntry.h"
+#include "notation/layout/ScoreEditState.h"
+#include "notation/layout/TextEditHooks.h"
+#include "notation/layout/TextItemLayout.h"
+#include "platform/core/KeyState.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/MDIFrameWnd.h"
+#include "platform/ui/VirtualKeys.h"
+#include "platform/ui/WinApp.h"
+
+namespace lyr {
+namespace {
+
+using namespace viewmode;
+
+// A key's place in this string picks the row of the command tables.
+constexpr std::string_view kKeyString = "123456789ABCDFGHILOPRSTUVXYZ";
+
+constexpr std::array<UINT, 28> kPlainCommands = {
+    16401, 16402, 16403, 16404, 16405, 16406, 16407, 16408, 16400, 32850, 32895, 32845, 32848, 32880,
+    32900, 32936, 16456, 61472, 32855, 16510, 16425, 32837, 16499, 32853, 32849, 32878, 32901, 32879};
+constexpr std::array<UINT, 6> kShiftCommands = {16423, 16424, 16425, 16426, 16427, 16428};
+constexpr std::array<UINT, 3> kCtrlCommands = {16420, 16418, 16416};
+
+// The clipboard commands a key may send while a text is edited.
+constexpr std::array<UINT, 4> kEditorShortcuts = {57634, 57635, 57637, 57639};
+
+constexpr UINT kKeyM = 'M';
+constexpr UINT kFirstPaletteKey = VK_F1 + 1;  // F2 shows palette 1
+constexpr UINT kLastPaletteKey = VK_F1 + 8;
+
+bool Held(int key) { return IsKeyDown(key); }
+
+}  // namespace
+
+bool CEMFView::IsTextEditOpen() const {
+    CEMFDoc* doc = GetDocument();
+    if (doc == nullptr || doc->GetScore() == nullptr) return false;
+    const ScoreEditState* edit = EditStateOf(*doc->GetScore());
+    return edit != nullptr && edit->IsEditing();
+}
+
+// The command of a key in the tables (0 for none): the Shift column when
+// Shift is held, else the Ctrl column when Ctrl is held, else the plain one.
+UINT KeyTableCommand(UINT key, bool shift, bool ctrl) {
+    std::size_t row = kKeyString.size();
+    if (key >= VK_NUMPAD0 + 1 && key <= VK_NUMPAD0 + 9) {
+        row = key - (VK_NUMPAD0 + 1);
+    } else if (const std::size_t at = kKeyString.find(static_cast<char>(key)); key < 0x80 && at != std::string_view::npos) {
+        row = at;
+    }
+    if (row >= kKeyString.size()) return 0;
+    if (shift) return row < kShiftCommands.size() ? kShiftCommands[row] : 0;
+    if (ctrl) return row < kCtrlCommands.size() ? kCtrlCommands[row] : 0;
+    return kPlainCommands[row];
+}
+
+bool CEMFView::PreTranslateMessage(const KeyMsg& msg) {
+    const int toolId = PaletteManager().GetCurrentPaletteTool();
+    if ((toolId != kText && toolId != kLyric) || !IsTextEditOpen() || msg.pWnd != this) {
+        return CScrollView::PreTranslateMessage(msg);
+    }
+    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+        // The clipboard shortcuts of the main frame's table reach the view.
+        auto* frame = dynamic_cast<CMDIFrameWnd*>(GetTopLevelFrame());
+        if (frame == nullptr) frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+        if (frame != nullptr) {
+            for (const ACCEL& accel : frame->GetAccelTable()) {
+                if (std::find(kEditorShortcuts.begin(), kEditorShortcuts.end(), accel.cmd) == kEditorShortcuts.end()) continue;
+                if ((accel.fVirt & FVIRTKEY) == 0 || accel.key != msg.nChar) continue;
+                if (((accel.fVirt & FSHIFT) != 0) != msg.bShift || ((accel.fVirt & FCONTROL) != 0) != msg.bControl ||
+                    ((accel.fVirt & FALT) != 0) != msg.bAlt) {
+                    continue;
+                }
+                SendMessage(WM_COMMAND, accel.cmd, 0);
+                return true;
+            }
+        }
+        OnKeyDown(msg.nChar, 1, msg.bRepeat ? 0x4000 : 0);
+        // Translated: the character the key types follows.
+        if (msg.nTyped != 0 && IsTextEditOpen()) OnChar(msg.nTyped);
+        return true;
+    }
+    if (msg.message == WM_CHAR) {
+        OnChar(msg.nChar);
+        return true;
+    }
+    return CScrollView::PreTranslateMessage(msg);
+}
+
+void CEMFView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+    (void)repeat;
+    CEMFDoc* doc = GetDocument();
+    if (doc == nullptr || doc->GetScore() == nullptr) return;
+    SetCurrentScore(doc->GetHeader());
+    CEMFEditScore& score = *doc->GetScore();
+    CPaletteManager& palettes = PaletteManager();
+    const int toolId = palettes.GetCurrentPaletteTool();
+    ScoreEditState* edit = EditStateOf(score);
+
+    if (toolId == kText && edit != nullptr && edit->IsEditing()) {
+        // Escape and Enter end the edit; other keys go to the editor.
+        const bool ending = key == VK_ESCAPE || key == VK_RETURN;
+        if (!ending || TextEditing().EndTextEdit(score) == 0) {
+            if (!edit->m_textBlock.OnKey(key)) return;
+            LayoutTextItem(score, 0, edit->m_nEditOffset);
+        } else if (edit->m_nSavedToolClass != 0 && (edit->m_nSavedToolClass & 0x10) != 0) {
+            palettes.SetToolBits(kClassMask, kInsert);
+            edit->m_nSavedToolClass = 0;
+        }
+        const RECT& r = edit->m_editRect;
+        const RECT area{r.left - 10, r.top - 10, r.right + 10, r.bottom + 10};
+        UpdateAllWithRect(1, &area);
+        return;
+    }
+    if (toolId == kLyric && edit != nullptr && edit->IsEditing()) {
+        if (LyricKeyInput(score, 0, key, 0) == 0) {
+            if (!edit->m_textBlock.OnKey(key)) return;
+            UpdateLyricEditRect(score, 0, edit->m_nEditOffset);
+        }
+        const RECT& r = edit->m_editRect;
+        const RECT area{r.left - 10, r.top - 10, r.right + 10, r.bottom + 10};
+        UpdateAllWithRect(1, &area);
+        return;
+    }
+
+    switch (key) {
+        case VK_SHIFT:
+            if ((palettes.State() & kToolMode) == 0) {
+                palettes.SaveToolState();
+                palettes.ResetToolFlags(true);
+                palettes.SetToolBits(0x303FF8, kChange | kToolMode);
+                palettes.RefreshCursor(0);
+            }
+            return;
+        case VK_PRIOR: OnCommand(viewcmd::kPreviousPage); return;
+        case VK_NEXT: OnCommand(viewcmd::kNextPage); return;
+        case VK_END: OnScroll(MAKEWORD(SB_NONE, SB_BOTTOM), 0); return;
+        case VK_HOME: OnScroll(MAKEWORD(SB_NONE, SB_TOP), 0); return;
+        case VK_LEFT: OnScroll(MAKEWORD(SB_LINEUP, SB_NONE), 0); return;
+        case VK_RIGHT: OnScroll(MAKEWORD(SB_LINEDOWN, SB_NONE), 0); return;
+        case VK_UP: OnScroll(MAKEWORD(SB_NONE, SB_LINEUP), 0); return;
+        case VK_DOWN: OnScroll(MAKEWORD(SB_NONE, SB_LINEDOWN), 0); return;
+        default: break;
+    }
+    if (key == kKeyM) {
+        if ((flags & 0x4000) == 0 && !Held(kVkMenuKey)) {
+            ClearSelection(score, 0, nullptr);
+            OnUpdate(nullptr, 1, nullptr);
+            UpdateWindow();
+            m_bMarkAnchor = true;
+        }
+        return;
+    }
+    if (key >= kFirstPaletteKey && key <= kLastPaletteKey) {
+        // A hidden palette is shown; a shown one stays.
+        const int palette = static_cast<int>(key - VK_F1);
+        if (!palettes.IsPaletteVisible(palette)) palettes.TogglePalette(tool::kFirstPaletteId + palette);
+        return;
+    }
+    const bool shift = Held(kVkShiftKey) || (m_nKeyModifiers & MK_SHIFT) != 0;
+    const bool ctrl = Held(kVkControlKey) || (m_nKeyModifiers & MK_CONTROL) != 0;
+    if (const UINT command = KeyTableCommand(key, shift, ctrl); command != 0) {
+        PostMessage(WM_COMMAND, command, 0);
+    }
+}
+
+void CEMFView::OnKeyUp(UINT key, UINT repeat, UINT flags) {
+    (void)repeat;
+    CPaletteManager& palettes = PaletteManager();
+    const int toolId = palettes.GetCurrentPaletteTool();
+    if (toolId == kText || toolId == kLyric) return;
+    CEMFDoc* doc = GetDocument();
+    if (doc == nullptr || doc->GetScore() == nullptr) return;
+    SetCurrentScore(doc->GetHeader());
+    CEMFEditScore& score = *doc->GetScore();
+    if (key == VK_ESCAPE && !IsImagePaneOfSplit() && score.m_nDragState < 2 && !IsTextEditOpen()) {
+        const auto pageFlags = score.GetRowPage(0);
+        if (!pageFlags.empty() && (pageFlags[0] & 0x40) != 0) {
+            RECT cleared{};
+            ClearSelection(score, 0, &cleared);
+            UpdateAllWithRect(1, &cleared);
+        }
+    } else if (key == VK_SHIFT && (palettes.State() & kToolMode) != 0) {
+        // A rest or hairpin chosen while Shift was held stays.
+        const bool keep = palettes.FindCheckedTool(16504, 16505) != 0 || palettes.FindCheckedTool(16423, 16428) != 0;
+        if (keep) {
+            palettes.SetToolBits(kClassMask, palettes.SavedClassBits());
+            palettes.RefreshCursor(0);
+        } else {
+            palettes.RestoreToolState();
+        }
+    } else if ((key == kKeyM || key == VK_SUBTRACT) && (flags & 0x8000) != 0 && !Held(kVkMenuKey)) {
+        m_bMarkAnchor = false;
+    }
+}
+
+namespace {
+
+// Shifted digits as the US keyboard types them: the digit key itself.
+UINT DigitUnderShift(int qtKey) {
+    constexpr std::string_view shifted = ")!@#$%^&*(";
+    if (qtKey < 0x20 || qtKey > 0x7E) return 0;
+    const std::size_t at = shifted.find(static_cast<char>(qtKey));
+    return at == std::string_view::npos ? 0 : static_cast<UINT>('0' + at);
+}
+
+}  // namespace
+
+void CEMFView::keyPressEvent(QKeyEvent* pEvent) {
+    KeyMsg msg = KeyDownUpMsg(*pEvent, true);
+    if (msg.nChar == 0) msg.nChar = DigitUnderShift(pEvent->key());
+    if (msg.nChar == 0) return CScrollView::keyPressEvent(pEvent);
+    // The event's own modifiers count with the key state (a key sent to the view alone).
+    m_nKeyModifiers = (msg.bShift ? MK_SHIFT : 0) | (msg.bControl ? MK_CONTROL : 0);
+    OnKeyDown(msg.nChar, 1, msg.bRepeat ? 0x4000 : 0);
+    m_nKeyModifiers = 0;
+    // The character the key types follows its key-down.
+    if (const KeyMsg typed = CharMsg(*pEvent); typed.message == WM_CHAR) OnChar(typed.nChar);
+    pEvent->accept();
+}
+
+void CEMFView::keyReleaseEvent(QKeyEvent* pEvent) {
+    if (pEvent->isAutoRepeat()) return;
+    KeyMsg msg = KeyDownUpMsg(*pEvent, false);
+    if (msg.nChar == 0) msg.nChar = DigitUnderShift(pEvent->key());
+    if (msg.nChar == 0) return CScrollView::keyReleaseEvent(pEvent);
+    OnKeyUp(msg.nChar, 1, 0xC000);
+    pEvent->accept();
+}
+
+}  // namespace lyr

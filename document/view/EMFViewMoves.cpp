@@ -1,0 +1,304 @@
+// Mouse moves in the score view: the hand scrolls, the drag objects and the
+// rubber band follow the pointer (a selecting frame scrolls the view when it
+// is pushed past an edge, with timer 2 going on while the mouse rests), and
+// without a button the active staff, the stem direction and the status bar
+// follow the mouse.
+
+#include <algorithm>
+
+#include "app/widgets/ZoomWnd.h"
+#include "document/EMFDoc.h"
+#include "document/palettes/PaletteManager.h"
+#include "document/view/EMFView.h"
+#include "document/view/ViewDrags.h"
+#include "document/view/ViewInput.h"
+#include "document/view/WindowChecks.h"
+#include "model/score/ViewSettings.h"
+#include "notation/edit/HitTesting.h"
+#include "notation/edit/SymbolLayout.h"
+#include "notation/layout/LedgerCursor.h"
+#include "notation/layout/ScoreEditState.h"
+#include "notation/layout/StaffGeometry.h"
+#include "platform/core/KeyState.h"
+#include "platform/gfx/qt/FeedbackOverlay.h"
+#include "platform/ui/VirtualKeys.h"
+#include "store/blocks/BlockLayouts.h"
+
+namespace lyr {
+namespace {
+
+using namespace viewmode;
+
+
+RECT Ordered(RECT r) {
+    if (r.left > r.right) std::swap(r.left, r.right);
+    if (r.top > r.bottom) std::swap(r.top, r.bottom);
+    return r;
+}
+
+// The client rectangle of a document rectangle.
+RECT ToClient(const RECT& r, POINT scroll) {
+    return RECT{r.left - scroll.x, r.top - scroll.y, r.right - scroll.x, r.bottom - scroll.y};
+}
+
+// A selecting frame pushed past an edge scrolls by the overshoot, not
+// beyond the limit: the step along one axis, 0 inside the window or at the
+// end of the scroll range (then `atEnd` is set).
+int EdgeStep(int coordinate, int clientSize, int position, int contentSize, bool* atEnd) {
+    const int limit = contentSize > clientSize ? contentSize - clientSize : 0;
+    if (coordinate >= 0 && coordinate <= clientSize) return 0;
+    const bool outward = coordinate < 0 ? position > 0 : position < limit;
+    if (!outward) {
+        *atEnd = true;
+        return 0;
+    }
+    return coordinate < 0 ? coordinate : coordinate - clientSize;
+}
+
+// Whether the mouse keeps the active staff still: Caps Lock on or Tab held.
+bool StaffHeld() { return IsKeyToggled(static_cast<int>(VK_CAPITAL)) || IsKeyDown(static_cast<int>(VK_TAB)); }
+
+}  // namespace
+
+void CEMFView::OnMouseMove(UINT flags, POINT client) {
+    CEMFDoc* doc = GetDocument();
+    if (doc == nullptr || doc->GetScore() == nullptr) return;
+    SetCurrentScore(doc->GetHeader());
+    CEMFEditScore& score = *doc->GetScore();
+    const bool leftHeld = (flags & MK_LBUTTON) != 0;
+
+    // 1. A drag whose button went up outside the window ends as a release.
+    if (score.m_nDragState > 1 && !leftHeld) {
+        OnLButtonUp(flags, client);
+        return;
+    }
+    if (m_bMarkAnchor && (Mode() & kInsert) != 0 && tool::IsDragDrawnTool(CurrentTool()) != 0) return;
+
+    // 2.
+    const POINT document = ClientToDocument(client);
+    m_ptLastClient = client;
+    m_dragPoints[1] = document;
+    KillTimer(kAutoScrollTimer);
+
+    // 3. The page follows the hand.
+    if ((Mode() & kHand) != 0 && leftHeld) {
+        const POINT scroll = GetPixelScrollPos();
+        const POINT last = m_dragPoints[2];
+        const POINT now{document.x - scroll.x, document.y - scroll.y};
+        ScrollByPixels(static_cast<long long>(last.x) - now.x, static_cast<long long>(last.y) - now.y, true, true);
+        const POINT after = GetPixelScrollPos();
+        m_dragPoints[2] = POINT{document.x - after.x, document.y - after.y};
+        PaletteManager().RefreshCursor(1);
+        return;
+    }
+
+    // 4. A text being edited: the mouse extends its selection.
+    int across = 0, down = 0;
+    POINT onPage = document;
+    ToPagePoint(&across, &down, &onPage);
+    ScoreEditState* edit = EditStateOf(score);
+    if (leftHeld && edit != nullptr && edit->IsEditing()) {
+        const POINT unscaled = m_zoom.UnscalePoint(onPage.x, onPage.y);
+        edit->m_textBlock.SetMousePoint(unscaled.x, unscaled.y, false);
+        std::unique_ptr<DeviceContext> dc = edit->m_pMeasuring != nullptr ? edit->m_pMeasuring->ClientDC() : nullptr;
+        if (edit->m_textBlock.ApplyMousePoint(dc.get(), &m_zoom)) {
+            const RECT& r = edit->m_editRect;
+            const RECT area{r.left - 10, r.top - 10, r.right + 10, r.bottom + 10};
+            UpdateAllWithRect(1, &area);
+        }
+    }
+
+    // 5. The Zoom Window follows the mouse.
+    const POINT page = DocumentToPage(onPage);
+    if ((TheZoomWnd().flags() & zoomflag::kMouseTrack) != 0) {
+        TheZoomWnd().BringSourceToFront(this);
+        TheZoomWnd().UpdateAt(&page, 1, false);
+    }
+    // 6.
+    const int controllers = ViewSettings().bytes[vovviewblock::kControllers] & 0x0F;
+    if (controllers == 2 || controllers == 3) return;
+    ViewDragObjects& drags = ViewDrags();
+    int lineY = 0;
+    RECT area{};
+    if (drags.LineDragMove(score, page, &lineY)) {
+        // a. The band from the page's top to below the lower of the line and the mouse.
+        const SIZE size = CurrentPageSize();
+        const RECT band{0, 0, size.cx, std::min<int>(size.cy, std::max(lineY, page.y) + 400)};
+        UpdateAllWithRect(1, &band);
+        return;
+    }
+    if (drags.NoteDragMove(score, page)) {
+        OnUpdate(nullptr, 1, nullptr);
+        return;
+    }
+    const int toolId = CurrentTool();
+    if ((toolId == kText || toolId == kLyric) && (Mode() & (kInsert | kChange)) != 0 && edit != nullptr && edit->IsEditing()) {
+        return;
+    }
+    if ((Mode() & kEditShape) == 0 || (Mode() & kToolMode) != 0) {
+        if (!IsImagePaneOfSplit() && toolId >= 16400 && toolId <= 16409 && (Mode() & kInsert) != 0) {
+            CStaffGeometry geometry;
+            if (geometry.Init(&score, 0, &m_zoom) != 0 && geometry.IsZoomed()) {
+                std::unique_ptr<DeviceContext> dc = FeedbackOverlay::Of(viewport()).CreateDC();
+                const POINT scroll = GetPixelScrollPos();
+                DrawLedgerLineCursor(dc.get(), &page, &geometry, -scroll.x, -scroll.y);
+                viewport()->update();
+            }
+        }
+        if (drags.RangeToolActive()) {
+            if (drags.RangeToolMove(score, page, &area)) UpdateAllWithRect(1, &area);
+        } else if (drags.ObjectDragActive()) {
+            if (drags.ObjectDragMove(score, page, &area)) {
+                const int w = area.right - area.left, h = area.bottom - area.top;
+                const RECT grown{area.left - w / 2, area.top - h / 2, area.right + 3 * w / 4, area.bottom};
+                UpdateAllWithRect(1, &grown);
+            }
+        } else if (drags.TextDragActive()) {
+            if (drags.TextDragMove(score, page, &area)) UpdateAllWithRect(1, &area);
+        } else if ((flags & (MK_LBUTTON | MK_RBUTTON)) != 0) {
+            if (m_tracker.hitCode != 0) RubberBandMove(client);
+        } else {
+            HoverMove(page);
+        }
+        return;
+    }
+    // e. Edit Shape: an armed drag lets the active staff follow; the shape moves.
+    if (!StaffHeld() && score.m_nDragState == 1) {
+        RECT moved{};
+        if (ActivateStaffAt(page.x, page.y, &moved) != 0) UpdateAllWithRect(1, &moved);
+    }
+    if (drags.ShapeMove(score, page, &area)) {
+        const RECT grown{area.left - 20, area.top - 20, area.right + 20, area.bottom + 20};
+        UpdateAllWithRect(1, &grown);
+    }
+}
+
+void CEMFView::HoverMove(POINT page) {
+    CEMFDoc* doc = GetDocument();
+    CEMFEditScore& score = *doc->GetScore();
+    CPaletteManager& palettes = PaletteManager();
+    if (IsImagePaneOfSplit()) return;
+    if (!StaffHeld()) {
+        RECT moved{};
+        if (ActivateStaffAt(page.x, page.y, &moved) != 0) UpdateAllWithRect(1, &moved);
+    }
+    CStaffGeometry geometry;
+    if (geometry.Init(&score, 0, &m_zoom) != 0) {
+        const std::uint32_t before = palettes.State();
+        const bool down = DefaultStemDown(geometry, page.y);
+        palettes.SetToolBits(kStemDown, down ? kStemDown : 0);
+        if ((before & 0x3) != (palettes.State() & 0x3)) palettes.RefreshCursor(0);
+    }
+    ShowPointStatus(page);
+}
+
+void CEMFView::RubberBandMove(POINT client) {
+    const POINT document = ClientToDocument(client);
+    const RECT old = Ordered(m_tracker.rect);
+    m_tracker.Track(document.x, document.y);
+    const RECT band = TrackerPageRect();
+    if (!Empty(band)) {
+        SetStatusPaneText(1, std::to_string(band.left) + ", " + std::to_string(band.top));
+        SetStatusPaneText(2, std::to_string(band.right - band.left) + " x " + std::to_string(band.bottom - band.top));
+    }
+    const POINT scroll = GetPixelScrollPos();
+    FeedbackOverlay& overlay = FeedbackOverlay::Of(viewport());
+    if ((m_nTrackState & kHitSelectWhileMoving) == 0) {
+        // The XOR outline: the old one goes, the new one is drawn.
+        std::unique_ptr<DeviceContext> dc = overlay.CreateDC();
+        dc->SetViewportOrg(-scroll.x, -scroll.y);
+        if (!Empty(m_rcXorOutline)) RectTracker(&m_rcXorOutline).DrawXor(dc.get(), nullptr, false);
+        m_tracker.DrawXor(dc.get(), nullptr, false);
+        m_rcXorOutline = Ordered(m_tracker.rect);
+        viewport()->update();
+        return;
+    }
+    // A selecting frame: select as it moves.
+    RECT area = band;
+    const RECT oldClient = ToClient(old, scroll);
+    bool frameErased = false;
+    if (SelectInRect(m_nRow, &area, 4) != 0 && !Empty(area)) {
+        RepaintPixels(area, true);
+        frameErased = true;
+    }
+    if (m_nAutoScrollState == 1 || frameErased) overlay.Clear();
+    {
+        std::unique_ptr<DeviceContext> dc = overlay.CreateDC();
+        const RECT now = ToClient(Ordered(m_tracker.rect), scroll);
+        RectTracker(&now).DrawDragFrame(dc.get(), nullptr);
+        (void)oldClient;
+        viewport()->update();
+    }
+    // Auto-scroll past an edge: by the overshoot, to the scroll limit.
+    m_ptAutoScroll = POINT{};
+    m_nAutoScrollState = 1;
+    const RECT clientRect = GetClientRect();
+    const POINT content = GetContentPixelSize();
+    const auto push = [&](int coordinate, int clientSize, int position, int contentSize, bool horizontal) {
+        bool atEnd = false;
+        const int step = EdgeStep(coordinate, clientSize, position, contentSize, &atEnd);
+        if (coordinate < 0 || coordinate > clientSize) m_ptAutoScroll = client;
+        if (step == 0) return;
+        const int limit = contentSize > clientSize ? contentSize - clientSize : 0;
+        const int target = std::clamp(position + step, 0, limit);
+        if (horizontal) ScrollToPixel(target, GetPixelScrollPos().y);
+        else ScrollToPixel(GetPixelScrollPos().x, target);
+        m_nAutoScrollState = 0;
+        SetTimer(kAutoScrollTimer, 0);
+    };
+    push(client.x, clientRect.right, scroll.x, content.x, true);
+    push(client.y, clientRect.bottom, GetPixelScrollPos().y, content.y, false);
+}
+
+void CEMFView::AutoScrollStep() {
+    if ((m_ptAutoScroll.x == 0 && m_ptAutoScroll.y == 0) || IsImagePaneOfSplit() || m_tracker.hitCode == 0) {
+        KillTimer(kAutoScrollTimer);
+        return;
+    }
+    const POINT client = m_ptAutoScroll;
+    const POINT scroll = GetPixelScrollPos();
+    const POINT document = ClientToDocument(client);
+    m_tracker.Track(document.x, document.y);
+    FeedbackOverlay& overlay = FeedbackOverlay::Of(viewport());
+    if ((m_nTrackState & kHitSelectWhileMoving) == 0) {
+        std::unique_ptr<DeviceContext> dc = overlay.CreateDC();
+        dc->SetViewportOrg(-scroll.x, -scroll.y);
+        if (!Empty(m_rcXorOutline)) RectTracker(&m_rcXorOutline).DrawXor(dc.get(), nullptr, false);
+        m_tracker.DrawXor(dc.get(), nullptr, false);
+        m_rcXorOutline = Ordered(m_tracker.rect);
+        viewport()->update();
+        return;
+    }
+    RECT area = TrackerPageRect();
+    if (SelectInRect(m_nRow, &area, 4) != 0 && !Empty(area)) {
+        RepaintPixels(area, true);
+        UpdateWindow();
+    }
+    const RECT clientRect = GetClientRect();
+    const POINT content = GetContentPixelSize();
+    bool scrolled = false;
+    bool atEnd = false;
+    const auto push = [&](int coordinate, int clientSize, int position, int contentSize, bool horizontal) {
+        const int step = EdgeStep(coordinate, clientSize, position, contentSize, &atEnd);
+        if (step == 0) return;
+        const int limit = contentSize > clientSize ? contentSize - clientSize : 0;
+        const int target = std::clamp(position + step, 0, limit);
+        if (horizontal) ScrollToPixel(target, GetPixelScrollPos().y);
+        else ScrollToPixel(GetPixelScrollPos().x, target);
+        scrolled = true;
+    };
+    push(client.x, clientRect.right, scroll.x, content.x, true);
+    push(client.y, clientRect.bottom, GetPixelScrollPos().y, content.y, false);
+    if (atEnd && !scrolled) {
+        // Both ways at their ends: the frame is drawn once more and the timer stops.
+        m_nAutoScrollState = 1;
+        overlay.Clear();
+        std::unique_ptr<DeviceContext> dc = overlay.CreateDC();
+        const RECT now = ToClient(Ordered(m_tracker.rect), GetPixelScrollPos());
+        RectTracker(&now).DrawDragFrame(dc.get(), nullptr);
+        viewport()->update();
+        KillTimer(kAutoScrollTimer);
+    }
+}
+
+}  // namespace lyr

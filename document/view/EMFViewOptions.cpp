@@ -1,0 +1,290 @@
+// How the score view shows the score (the "VOVView" options every view
+// shares), the edit modes the view owns (Select, Properties, Hand), the voice
+// commands and the colour and chord-font dialogs.
+
+#include <QApplication>
+#include <QCursor>
+#include <QFontDialog>
+
+#include <algorithm>
+#include <cstring>
+
+#include "document/DocumentShell.h"
+#include "document/EMFDoc.h"
+#include "document/palettes/PaletteManager.h"
+#include "document/view/EMFView.h"
+#include "document/view/ViewDialogs.h"
+#include "document/view/ViewInput.h"
+#include "model/score/ViewSettings.h"
+#include "platform/core/KeyState.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/WinApp.h"
+#include "store/clipboard/SelectionMarks.h"
+
+namespace lyr {
+namespace {
+
+using namespace viewmode;
+namespace vv = vovviewblock;
+
+// The option commands.
+constexpr UINT kChordSymbolsFrets = 210, kChordSymbols = 211, kChordFretboards = 212, kLongMinor = 213;
+constexpr UINT kRehearsalNumbers = 338, kRehearsalLetters = 339;
+constexpr UINT kMeasureNumbersNone = 32858, kMeasureNumbersEvery = 32859, kMeasureNumbersStaff = 32860;
+constexpr UINT kPageNumbersFirst = 33179, kPagePositionFirst = 33182;
+constexpr UINT kPartNamesFirst = 32940;
+constexpr UINT kColourBlack = 115;
+constexpr UINT kVoiceModeSwitch = 33189;
+constexpr UINT kShowActiveStaff = 32918;
+constexpr UINT kDoNotBreak = 63002;
+constexpr UINT kDrawRectangles = 32902;
+constexpr UINT kHintBox = 337;
+constexpr UINT kHiddenSymbols = 33159;
+constexpr UINT kChordFontCommand = 63003;
+constexpr UINT kImagePaneColour = 32931, kScorePaneColour = 32932;
+constexpr UINT kHandCommand = 33207, kPropertiesCommand = 33186, kSelectCommand = 32855;
+constexpr UINT kVoiceFirst = 300, kVoiceLast = 304;
+constexpr UINT kLineCursor = 98;
+
+constexpr std::uint32_t kHintBoxFlag = 0x2000000;
+constexpr const char* kHiddenSymbolsHint =
+    "You are now showing hidden symbols.\n"
+    "Click an object with no tool active to hide it or show it again.\n"
+    "The colour of hidden symbols is chosen with Hidden Symbols... in the colour menu.";
+constexpr std::uint32_t kHiddenHintFlag = 0x10;
+constexpr std::uint16_t kActiveStaffBit = 0x40;
+constexpr std::uint16_t kUnbrokenBeamsBit = 0x80;
+
+ViewSettingsBlock& View() { return ViewSettings(); }
+std::uint16_t Flags() { return View().Word(vv::kFlags); }
+void SetFlags(std::uint16_t mask, std::uint16_t bits) {
+    View().SetWord(vv::kFlags, static_cast<std::uint16_t>((Flags() & ~mask) | (bits & mask)));
+}
+std::uint8_t& Byte(std::size_t at) { return View().bytes[at]; }
+
+std::uint32_t& AppFlags() {
+    static std::uint32_t none = 0;
+    CWinApp* app = AfxGetApp();
+    return app != nullptr ? app->m_nAppFlags : none;
+}
+
+// The chord-symbol LOGFONT: height at 0, weight at 16, italic at 20, face at 28.
+QFont ChordFont() {
+    const std::uint8_t* font = &View().bytes[vv::kChordFont];
+    char face[33] = {};
+    std::memcpy(face, font + 28, 32);
+    QFont result(QString::fromLatin1(face));
+    const std::int32_t height = static_cast<std::int32_t>(View().DWord(vv::kChordFont));
+    result.setPixelSize(std::max(1, height < 0 ? -height : height));
+    result.setWeight(static_cast<QFont::Weight>(std::clamp<int>(static_cast<int>(View().DWord(vv::kChordFont + 16)) / 10, 1, 1000)));
+    result.setItalic(font[20] != 0);
+    return result;
+}
+
+void StoreChordFont(const QFont& font) {
+    View().SetDWord(vv::kChordFont, static_cast<std::uint32_t>(-std::max(1, font.pixelSize() > 0 ? font.pixelSize() : font.pointSize())));
+    View().SetDWord(vv::kChordFont + 16, static_cast<std::uint32_t>(font.weight() * 10 > 1000 ? 1000 : font.weight() * 10));
+    View().bytes[vv::kChordFont + 20] = font.italic() ? 1 : 0;
+    const QByteArray face = font.family().toLatin1().left(31);
+    std::fill_n(&View().bytes[vv::kChordFont + 28], 32, std::uint8_t{0});
+    std::memcpy(&View().bytes[vv::kChordFont + 28], face.constData(), static_cast<std::size_t>(face.size()));
+}
+
+}  // namespace
+
+void CEMFView::MapOptionCommands() {
+    const auto updateAll = [this](int hint) {
+        if (CEMFDoc* doc = GetDocument()) doc->UpdateAllViews(nullptr, hint, nullptr);
+    };
+
+    // Chord symbols: the mode in bits 0-1 of byte 106, the short minor in bit 4.
+    const std::pair<UINT, int> chordModes[] = {{kChordSymbolsFrets, 3}, {kChordSymbols, 1}, {kChordFretboards, 2}};
+    for (const auto& [id, mode] : chordModes) {
+        MapCommand(id, [this, mode] {
+            Byte(vv::kChordDisplay) = static_cast<std::uint8_t>((Byte(vv::kChordDisplay) & ~0x3) | mode);
+            Invalidate(true);
+        });
+        MapUpdate(id, [mode](CCmdUI& ui) { ui.SetRadio((Byte(vv::kChordDisplay) & 0x3) == mode); });
+    }
+    MapCommand(kLongMinor, [this] {
+        Byte(vv::kChordDisplay) ^= 0x10;
+        Invalidate(true);
+    });
+    MapUpdate(kLongMinor, [](CCmdUI& ui) { ui.SetCheck((Byte(vv::kChordDisplay) & 0x10) == 0 ? 1 : 0); });
+    MapCommand(kChordFontCommand, [this, updateAll] {
+        bool ok = false;
+        const QFont font = QFontDialog::getFont(&ok, ChordFont(), this, QStringLiteral("Font"));
+        if (!ok) return;
+        StoreChordFont(font);
+        updateAll(0);
+    });
+
+    // Rehearsal marks: numbers or letters.
+    for (UINT id : {kRehearsalNumbers, kRehearsalLetters}) {
+        const int letters = id == kRehearsalLetters ? 1 : 0;
+        MapCommand(id, [this, letters] {
+            Byte(vv::kRehearsalLetters) = static_cast<std::uint8_t>((Byte(vv::kRehearsalLetters) & ~1) | letters);
+            CPaletteManager& palettes = PaletteManager();
+            palettes.m_bRehearsalLetters = letters != 0;
+            palettes.RefreshRehearsalButtons(true);
+            palettes.RefreshCursor(0);
+            Invalidate(true);
+        });
+        MapUpdate(id, [letters](CCmdUI& ui) { ui.SetRadio((Byte(vv::kRehearsalLetters) & 1) == letters); });
+    }
+
+    // Measure numbers (byte 2).
+    const std::pair<UINT, int> measureModes[] = {{kMeasureNumbersNone, 0}, {kMeasureNumbersEvery, 2}, {kMeasureNumbersStaff, 1}};
+    for (const auto& [id, mode] : measureModes) {
+        MapCommand(id, [mode, updateAll] {
+            Byte(vv::kMeasureNumbers) = static_cast<std::uint8_t>(mode);
+            updateAll(1);
+        });
+        MapUpdate(id, [mode](CCmdUI& ui) { ui.SetRadio(Byte(vv::kMeasureNumbers) == mode); });
+    }
+
+    // Page numbers: which pages (bits 0-1) and where (bits 2-3) of the word at 108.
+    for (int i = 0; i < 3; ++i) {
+        for (const auto& [first, shift] : {std::pair<UINT, int>{kPageNumbersFirst, 0}, {kPagePositionFirst, 2}}) {
+            const UINT id = first + static_cast<UINT>(i);
+            const int sh = shift;
+            MapCommand(id, [i, sh, updateAll] {
+                const std::uint16_t word = View().Word(vv::kPageNumbers);
+                View().SetWord(vv::kPageNumbers, static_cast<std::uint16_t>((word & ~(0x3 << sh)) | (i << sh)));
+                updateAll(1);
+            });
+            MapUpdate(id, [i, sh](CCmdUI& ui) { ui.SetRadio(((View().Word(vv::kPageNumbers) >> sh) & 0x3) == i); });
+        }
+    }
+
+    // Part names (bits 2-3 of the flags); the score part's own choice is dropped.
+    for (int i = 0; i < 4; ++i) {
+        const UINT id = kPartNamesFirst + static_cast<UINT>(i);
+        MapCommand(id, [this, i, updateAll] {
+            SetFlags(vv::kLabelModeBits, static_cast<std::uint16_t>(i << 2));
+            if (CEMFDoc* doc = GetDocument(); doc != nullptr && doc->GetScore() != nullptr) {
+                SetCurrentScore(doc->GetHeader());
+                if (auto part = doc->GetScore()->GetRowPartBlock(0); !part.empty()) part[0] &= static_cast<std::uint8_t>(~0x0C);
+            }
+            updateAll(1);
+        });
+        MapUpdate(id, [i](CCmdUI& ui) { ui.SetRadio(((Flags() & vv::kLabelModeBits) >> 2) == i); });
+    }
+
+    // Colour modes: black, by voice, by part; 33189 switches between black and voice colours.
+    for (int i = 0; i < 3; ++i) {
+        const UINT id = kColourBlack + static_cast<UINT>(i);
+        MapCommand(id, [i, updateAll] {
+            SetFlags(vv::kColourModeBits, static_cast<std::uint16_t>(i));
+            updateAll(1);
+        });
+        MapUpdate(id, [i](CCmdUI& ui) { ui.SetRadio((Flags() & vv::kColourModeBits) == i); });
+    }
+    MapCommand(kVoiceModeSwitch, [updateAll] {
+        SetFlags(vv::kColourModeBits, (Flags() & vv::kColourModeBits) != 0 ? 0 : 1);
+        updateAll(1);
+    });
+    MapUpdate(kVoiceModeSwitch, [](CCmdUI&) {});
+
+    // Toggles of the flags.
+    const std::pair<UINT, std::uint16_t> toggles[] = {
+        {kShowActiveStaff, kActiveStaffBit}, {kDoNotBreak, kUnbrokenBeamsBit}, {kDrawRectangles, vv::kDrawFrames}};
+    for (const auto& [id, bit] : toggles) {
+        const std::uint16_t b = bit;
+        const int hint = id == kDoNotBreak ? 0 : 1;
+        MapCommand(id, [this, b, hint, updateAll, id] {
+            SetFlags(b, static_cast<std::uint16_t>(Flags() ^ b));
+            if (id == kDrawRectangles) {
+                OnUpdate(nullptr, 1, nullptr);
+            } else {
+                updateAll(hint);
+            }
+        });
+        MapUpdate(id, [b](CCmdUI& ui) { ui.SetCheck((Flags() & b) != 0 ? 1 : 0); });
+    }
+    MapCommand(kHintBox, [] { AppFlags() ^= kHintBoxFlag; });
+    MapUpdate(kHintBox, [](CCmdUI& ui) {
+        ui.Enable(true);
+        ui.SetCheck((AppFlags() & kHintBoxFlag) != 0 ? 1 : 0);
+    });
+
+    // Hidden Symbols: the mode bit; turning it on may show the hint first.
+    MapCommand(kHiddenSymbols, [this] {
+        CPaletteManager& palettes = PaletteManager();
+        const bool on = (palettes.State() & kModeHiddenSymbols) == 0;
+        palettes.SetToolBits(kModeHiddenSymbols, on ? kModeHiddenSymbols : 0);
+        if (on && (AppFlags() & kHiddenHintFlag) != 0) {
+            bool dontShow = false;
+            Shell().Ask(ButtonQuestion{AfxGetAppName(), kHiddenSymbolsHint, "Do not display this dialog box in the future",
+                                       {"OK"}, MsgIcon::Information},
+                        &dontShow);
+            if (dontShow) AppFlags() &= ~kHiddenHintFlag;
+        }
+        Invalidate(!on);
+        palettes.RefreshCursor(0);
+    });
+    MapUpdate(kHiddenSymbols, [](CCmdUI& ui) { ui.SetCheck((PaletteManager().State() & kModeHiddenSymbols) != 0 ? 1 : 0); });
+
+    // Pane colours; with Shift and Ctrl held the ink colours instead.
+    for (UINT id : {kImagePaneColour, kScorePaneColour}) {
+        MapCommand(id, [id, updateAll] {
+            int slot = id == kImagePaneColour ? 0 : 1;
+            if (IsKeyDown(kVkShiftKey) && IsKeyDown(kVkControlKey)) {
+                QApplication::beep();
+                slot += 2;
+            }
+            COLORREF colour = View().DWord(vv::ColourAt(slot));
+            if (!ViewDialogsSlot().Get()->ChooseColour(colour)) return;
+            View().SetDWord(vv::ColourAt(slot), colour);
+            if (id == kScorePaneColour && slot == 1) View().SetDWord(vv::ColourAt(9), colour);
+            updateAll(0);
+        });
+    }
+
+    // Edit modes the view owns.
+    const auto setMode = [](std::uint32_t bits) {
+        PaletteManager().SetToolBits(kClassMask, bits);
+        PaletteManager().RefreshCursor(0);
+    };
+    MapCommand(kHandCommand, [setMode] { setMode(viewmode::kHand); });
+    MapUpdate(kHandCommand, [](CCmdUI& ui) { ui.SetRadio((PaletteManager().State() & viewmode::kHand) != 0); });
+    MapCommand(kPropertiesCommand, [setMode] { setMode(viewmode::kProperties); });
+    MapUpdate(kPropertiesCommand, [](CCmdUI& ui) { ui.SetRadio((PaletteManager().State() & viewmode::kProperties) != 0); });
+    MapCommand(kSelectCommand, [this, updateAll] {
+        CPaletteManager& palettes = PaletteManager();
+        m_tracker.rect = RECT{};
+        if ((palettes.State() & kSelect) != 0) {
+            palettes.SetToolBits(kClassMask, palettes.SavedClassBits());
+            if ((palettes.State() & kSelect) != 0) palettes.SetToolBits(kClassMask, kInsert);
+        } else {
+            palettes.SetSavedClassBits(palettes.State() & kClassMask);
+            palettes.SetToolBits(kClassMask, kSelect);
+        }
+        updateAll(1);
+        palettes.RefreshCursor(0);
+        if (CEMFDoc* doc = GetDocument()) doc->SyncEditShapeState();
+    });
+    MapUpdate(kSelectCommand, [](CCmdUI& ui) { ui.SetRadio((PaletteManager().State() & kSelect) != 0); });
+
+    // The voice items: the current voice, or the voice of the selected stems.
+    MapCommandRange(kVoiceFirst, kVoiceLast, [this](UINT id) {
+        CEMFDoc* doc = GetDocument();
+        if (doc == nullptr || doc->GetScore() == nullptr) return;
+        SetCurrentScore(doc->GetHeader());
+        if (EmfHasSelectedStems(doc->GetScore()->GetData()) == 0) {
+            doc->GetScore()->m_nVoiceButton = static_cast<int>(id - kVoiceFirst + 1);
+        } else if (id < kVoiceLast) {
+            doc->SetSelectedStemsVoice(static_cast<int>(id - kVoiceFirst + 1));  // voices 1..4
+        }
+    });
+
+    MapCommand(kLineCursor, [this] { SetCursor(QCursor(Qt::CrossCursor)); });
+
+    // The palette tools as commands (the key table posts them).
+    MapCommandRange(tool::kFirst, tool::kLast, [](UINT id) {
+        CPaletteManager& palettes = PaletteManager();
+        if (!palettes.IsChecked(static_cast<int>(id))) palettes.SelectTool(static_cast<int>(id));
+    });
+}
+
+}  // namespace lyr

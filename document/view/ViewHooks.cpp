@@ -1,0 +1,20 @@
+// The score view's seams, answered by plain fallbacks until installed.
+
+#include "document/view/ViewDialogs.h"
+#include "document/view/ViewDrags.h"
+
+namespace lyr {
+
+HookSlot<ViewDragObjects>& ViewDragObjectsSlot() {
+    static ViewDragObjects none;
+    static HookSlot<ViewDragObjects> slot(&none);
+    return slot;
+}
+
+HookSlot<ViewDialogs>& ViewDialogsSlot() {
+    static ViewDialogs none;
+    static HookSlot<ViewDialogs> slot(&none);
+    return slot;
+}
+
+}  // namespace lyr

@@ -1,0 +1,242 @@
+// A user edits a new score in the running program: palette tools, clicks,
+// keys, the rubber band and the clipboard, Undo and Redo, then Save, Close
+// and Open. Synthetic Qt mouse and key events on the real windows.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QFile>
+#include <QImage>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/Application.h"
+#include "app/MainFrame.h"
+#include "document/EMFDoc.h"
+#include "document/EMFFrame.h"
+#include "document/palettes/PaletteManager.h"
+#include "document/view/EMFView.h"
+#include "notation/layout/ScoreEditState.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/VirtualKeys.h"
+#include "store/blocks/BlockLayouts.h"
+#include "store/blocks/StaffWalk.h"
+#include "store/records/RecordTags.h"
+#include "store/records/StaffStream.h"
+#include "tests/app/AppTestFolders.h"
+
+namespace lyr {
+namespace {
+
+struct Editing {
+    CMainFrame* frame = nullptr;
+    CEMFView* view = nullptr;
+    CEMFDoc* doc = nullptr;
+
+    bool Open() {
+        auto* child = dynamic_cast<CEMFFrame*>(frame->MDIGetActive());
+        view = child != nullptr ? dynamic_cast<CEMFView*>(child->GetSplitter()->GetPane(0, 0)) : nullptr;
+        doc = view != nullptr ? view->ScoreDocument() : nullptr;
+        return doc != nullptr;
+    }
+    CEMFEditScore& Score() const { return *doc->GetScore(); }
+    // The records of a tag on every staff of the first page.
+    int Count(std::uint32_t tag) const {
+        int n = 0;
+        ForEachStaff(Score().GetData(), [&](const StaffPlace& place, MemBlock block) {
+            if (place.part != 0 || place.page != 0) return true;
+            const StaffStreamView stream(block.Bytes());
+            for (int at = 0; at >= 0; at = stream.NextRecord(at)) n += stream.TagAt(at) == tag ? 1 : 0;
+            return true;
+        });
+        return n;
+    }
+    RECT Staff(int staff) const {
+        SetCurrentScore(doc->GetHeader());
+        Score().SyncRow(3, 0, layout::kDepthPage);
+        Score().SeekSystem(3, 0);
+        Score().SeekStaff(3, staff);
+        RECT r{};
+        Score().GetStaffRect(3, &r);
+        return r;
+    }
+    QPoint Client(POINT page) const {
+        const POINT scroll = view->GetPixelScrollPos();
+        return QPoint(view->Zoom().Scale(page.x) - scroll.x, view->Zoom().Scale(page.y) - scroll.y);
+    }
+    void Click(POINT page, Qt::KeyboardModifiers keys = {}) {
+        QTest::mouseMove(view->viewport(), Client(page));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, keys, Client(page));
+        QCoreApplication::processEvents();
+    }
+    void Drag(POINT from, POINT to) {
+        QWidget* port = view->viewport();
+        QTest::mouseMove(port, Client(from));
+        QTest::mousePress(port, Qt::LeftButton, {}, Client(from));
+        for (int i = 1; i <= 4; ++i) {
+            const POINT at{from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4};
+            QMouseEvent move(QEvent::MouseMove, Client(at), port->mapToGlobal(Client(at)), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(port, &move);
+        }
+        QTest::mouseRelease(port, Qt::LeftButton, {}, Client(to));
+        QCoreApplication::processEvents();
+    }
+    // Clicks a palette's button.
+    static bool Tool(int id) {
+        if (PaletteManager().IsChecked(id)) return true;
+        for (QWidget* widget : QApplication::allWidgets()) {
+            auto* button = qobject_cast<QToolButton*>(widget);
+            if (button == nullptr || button->text() != QString::fromUtf8(tool::ToolName(id))) continue;
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            return PaletteManager().IsChecked(id);
+        }
+        return false;
+    }
+    void Key(int key, Qt::KeyboardModifiers keys = {}) {
+        QTest::keyClick(view, static_cast<Qt::Key>(key), keys);
+        QCoreApplication::processEvents();
+    }
+    // As the menu item does: through the frame's command route, with its update handlers.
+    void Command(UINT id) const { frame->OnCommand(id); }
+    QImage Page() const {
+        QTest::qWait(30);
+        return view->viewport()->grab().toImage();
+    }
+};
+
+QByteArray Bytes(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(ScoreEditingPathTest, NotesRestsTextsUndoClipboardAndSavedScoresThroughTheProgram) {
+    test::ScopedXdgFolders folders;
+    char arg0[] = "lyrandelle";
+    char* argv[] = {arg0, nullptr};
+    const std::string empty = folders.Root() + "/Empty.vov";
+    const std::string undone = folders.Root() + "/Undone.vov";
+    const std::string edited = folders.Root() + "/Edited.vov";
+    std::string answer;
+    ScopedFileChooser chooser([&answer](const FileDialogRequest&) {
+        FileDialogAnswer reply;
+        reply.bAccepted = true;
+        reply.paths = {answer};
+        return reply;
+    });
+    const std::uint32_t toolState = PaletteManager().State();
+    RunApplication(1, argv, [&](CMainFrame& frame) {
+        Editing e;
+        e.frame = &frame;
+        FindMenuAction(frame.menuBar(), ID_FILE_NEW)->trigger();
+        if (!e.Open()) return frame.close(), void();
+        QTest::qWait(50);
+        answer = empty;
+        e.Command(ID_FILE_SAVE_AS);
+
+        // Note 1/4 from the Notes palette and four pitches.
+        const RECT staff = e.Staff(0);
+        const int mid = (staff.top + staff.bottom) / 2;
+        const int step = (staff.bottom - staff.top) / 8;
+        EXPECT_TRUE(Editing::Tool(16403));
+        for (int i = 0; i < 4; ++i) e.Click(POINT{staff.left + 300 + 120 * i, mid - step * i});
+        EXPECT_EQ(e.Count(tag::kVrte), 4) << "four quarter notes";
+
+        // Eighths with Right Beam: the beam tools alternate.
+        EXPECT_TRUE(Editing::Tool(16404));
+        EXPECT_TRUE(Editing::Tool(16410));
+        e.Click(POINT{staff.left + 800, mid});
+        EXPECT_TRUE(PaletteManager().IsChecked(16412)) << "Left Beam after the first eighth";
+        e.Click(POINT{staff.left + 900, mid - step});
+        EXPECT_TRUE(PaletteManager().IsChecked(16410)) << "Right Beam after the second";
+        EXPECT_EQ(e.Count(tag::kVrte), 6);
+        EXPECT_GE(e.Count(tag::kBeam), 1) << "the two eighths are beamed";
+
+        // Shift+3 and a click: a quarter rest.
+        e.Key(Qt::Key_NumberSign, Qt::ShiftModifier);
+        EXPECT_TRUE(PaletteManager().IsChecked(16425)) << "Shift+3 chooses Rest 1/4";
+        e.Click(POINT{staff.left + 1000, mid});
+        EXPECT_EQ(e.Count(tag::kVrte), 7) << "the rest";
+
+        // Undo back to the empty score; Redo all.
+        int undos = 0;
+        while (e.doc->CanUndo() && undos < 50) {
+            e.Command(ID_EDIT_UNDO);
+            ++undos;
+        }
+        EXPECT_EQ(e.Count(tag::kVrte), 0);
+        answer = undone;
+        e.Command(ID_FILE_SAVE_AS);
+        for (int redos = 0; e.doc->CanRedo() && redos < undos; ++redos) e.Command(ID_EDIT_REDO);
+        EXPECT_EQ(e.Count(tag::kVrte), 7) << "Redo put every note back";
+
+        // The Text tool and typed keys.
+        EXPECT_TRUE(Editing::Tool(16529));
+        e.Click(POINT{staff.left + 400, staff.top - 120});
+        EXPECT_TRUE(e.view->IsTextEditOpen());
+        // The keys as the application's pre-translation hands them to the view.
+        for (char c : std::string("Allegro")) {
+            KeyMsg key;
+            key.message = WM_KEYDOWN;
+            key.nChar = static_cast<UINT>(std::toupper(static_cast<unsigned char>(c)));
+            key.nTyped = static_cast<UINT>(c);
+            key.pWnd = e.view;
+            e.view->PreTranslateMessage(key);
+        }
+        EXPECT_NE(EditStateOf(e.Score())->m_textBlock.Text().find("Allegro"), std::string::npos);
+        KeyMsg escape;
+        escape.message = WM_KEYDOWN;
+        escape.nChar = VK_ESCAPE;
+        escape.pWnd = e.view;
+        e.view->PreTranslateMessage(escape);
+        EXPECT_FALSE(e.view->IsTextEditOpen());
+        EXPECT_GE(e.Count(tag::kText), 1) << "the text";
+
+        // Rubber band over the first two notes, Cut, a click with Paste pending.
+        e.Command(32855);  // Select
+        EXPECT_NE(PaletteManager().State() & 0x100, 0u);
+        e.Drag(POINT{staff.left + 250, staff.top - 60}, POINT{staff.left + 480, staff.bottom + 60});
+        EXPECT_EQ(e.Count(tag::kVrte), 7);
+        e.Command(ID_EDIT_CUT);
+        EXPECT_EQ(e.Count(tag::kVrte), 5) << "Cut took the two notes";
+        e.Command(ID_EDIT_PASTE);
+        EXPECT_NE(PaletteManager().State() & 0x1000, 0u) << "Paste waits for a click";
+        e.Click(POINT{staff.left + 1300, mid});
+        EXPECT_EQ(e.Count(tag::kVrte), 7) << "the click put them back";
+
+        // Copy and Paste Replace.
+        if ((PaletteManager().State() & 0x100) == 0) e.Command(32855);
+        e.Drag(POINT{staff.left + 250, staff.top - 60}, POINT{staff.left + 480, staff.bottom + 60});
+        e.Command(ID_EDIT_COPY);
+        e.Command(57639);
+        EXPECT_NE(PaletteManager().State() & 0x2000, 0u) << "Paste Replace waits for a click";
+        e.Click(POINT{staff.left + 1600, mid});
+        EXPECT_GE(e.Count(tag::kVrte), 9) << "the copy went in";
+
+        // Save, Close, Open: the same records, the same page.
+        answer = edited;
+        e.Command(ID_FILE_SAVE_AS);
+        const int chords = e.Count(tag::kVrte);
+        const QImage before = e.Page();
+        e.Command(ID_FILE_CLOSE);
+        answer = edited;
+        FindMenuAction(frame.menuBar(), ID_FILE_OPEN)->trigger();
+        if (!e.Open()) return frame.close(), void();
+        EXPECT_EQ(e.Count(tag::kVrte), chords);
+        EXPECT_TRUE(e.Page() == before) << "the reopened page looks the same";
+        frame.close();
+    });
+    PaletteManager().ResetToolFlags(true);
+    PaletteManager().SetToolBits(0xFFFFFFFF, toolState);
+    EXPECT_FALSE(Bytes(empty).isEmpty());
+    EXPECT_EQ(Bytes(empty), Bytes(undone)) << "Undo back to the start restores the empty score's bytes";
+}
+
+}  // namespace
+}  // namespace lyr

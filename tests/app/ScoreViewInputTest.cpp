@@ -1,0 +1,548 @@
+// The score view's mouse, keys, clipboard and option commands over the
+// program's hooks: synthetic presses, moves and keys on a new score.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+
+#include <optional>
+#include <tuple>
+#include <set>
+
+#include "app/CompositionRoot.h"
+#include "app/MainFrame.h"
+#include "model/clipboard/ClipPaste.h"
+#include "model/score/ViewSettings.h"
+#include "notation/edit/Selection.h"
+#include "store/clipboard/SelectionMarks.h"
+#include "document/palettes/PaletteManager.h"
+#include "document/view/ViewDialogs.h"
+#include "document/view/ViewDrags.h"
+#include "notation/layout/ScoreEditState.h"
+#include "platform/core/KeyState.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/VirtualKeys.h"
+#include "store/records/StaffStream.h"
+#include "store/blocks/BlockLayouts.h"
+#include "store/blocks/StaffWalk.h"
+#include "tests/document/view/ScoreWindowFixture.h"
+
+namespace lyr::test {
+namespace {
+
+// Keys the test holds (virtual-key codes; 0x100 + key: toggled on).
+std::set<int>* g_held = nullptr;
+int HeldKeys(int key) {
+    if (g_held == nullptr) return 0;
+    int state = g_held->count(key) != 0 ? kKeyDownBit : 0;
+    if (g_held->count(0x100 + key) != 0) state |= kKeyToggledBit;
+    return state;
+}
+
+class ScoreViewInputTest : public ScoreWindowFixture {
+protected:
+    void SetUp() override {
+        hooks = InstallProgramHooks();
+        ScoreWindowFixture::SetUp();
+        g_held = &held;
+        keys.emplace(KeyStateSlot(), &HeldKeys);
+        view = OpenNewScore();
+        ASSERT_NE(view, nullptr);
+        doc = view->ScoreDocument();
+        PaletteManager().ResetToolFlags(true);
+        PaletteManager().SetToolBits(0xFFFFFFFF, 0x10);
+        PaletteManager().SelectTool(tool::kQuarterNote);
+    }
+    void TearDown() override {
+        keys.reset();
+        g_held = nullptr;
+        PaletteManager().SetToolBits(0xFFFFFFFF, 0x10);
+        ScoreWindowFixture::TearDown();
+        hooks.reset();
+    }
+
+    CEMFEditScore& Score() const { return *doc->GetScore(); }
+    // The page rectangle of a staff of the first system.
+    RECT StaffRect(int staff) const {
+        SetCurrentScore(doc->GetHeader());
+        Score().SyncRow(3, 0, layout::kDepthPage);
+        Score().SeekSystem(3, 0);
+        Score().SeekStaff(3, staff);
+        RECT r{};
+        Score().GetStaffRect(3, &r);
+        return r;
+    }
+    POINT Client(POINT page) const {
+        const POINT scroll = view->GetPixelScrollPos();
+        return POINT{view->Zoom().Scale(page.x) - scroll.x, view->Zoom().Scale(page.y) - scroll.y};
+    }
+    void Hover(POINT page) { view->OnMouseMove(0, Client(page)); }
+    void Click(POINT page, UINT flags = 0) {
+        Hover(page);
+        view->OnLButtonDown(MK_LBUTTON | flags, Client(page));
+        view->OnLButtonUp(flags, Client(page));
+    }
+    // The records of a tag on the first system's staff.
+    int Count(std::uint32_t tag, int staff = 0) const {
+        int n = 0;
+        ForEachStaff(Score().GetData(), [&](const StaffPlace& place, MemBlock block) {
+            if (place.system != 0 || place.staff != staff) return true;
+            const StaffStreamView stream(block.Bytes());
+            for (int at = 0; at >= 0; at = stream.NextRecord(at)) n += stream.TagAt(at) == tag ? 1 : 0;
+            return false;
+        });
+        return n;
+    }
+
+    std::unique_ptr<ProgramHooks> hooks;
+    std::set<int> held;
+    std::optional<ScopedHook<KeyStateFunction>> keys;
+    CEMFView* view = nullptr;
+    CEMFDoc* doc = nullptr;
+};
+
+constexpr std::uint32_t Tag(const char (&s)[5]) {
+    return static_cast<std::uint32_t>(s[0]) | static_cast<std::uint32_t>(s[1]) << 8 |
+           static_cast<std::uint32_t>(s[2]) << 16 | static_cast<std::uint32_t>(s[3]) << 24;
+}
+
+// What the drag objects were asked.
+class RecordingDrags : public ViewDragObjects {
+public:
+    void ClickSymbol(CEMFEditScore&, POINT point) override {
+        ++clicks;
+        clicked = point;
+    }
+    int clicks = 0;
+    POINT clicked{};
+};
+
+// Palette windows that show and hide on request.
+class ShownPalettes : public PaletteWindows {
+public:
+    bool IsVisible(int palette) override { return shown.count(palette) != 0; }
+    void Show(int palette, bool show) override {
+        ++shows;
+        if (show) shown.insert(palette);
+        else shown.erase(palette);
+    }
+    std::set<int> shown;
+    int shows = 0;
+};
+
+TEST_F(ScoreViewInputTest, ClicksWithTheQuarterNoteToolPutNotes) {
+    const RECT staff = StaffRect(0);
+    const int mid = (staff.top + staff.bottom) / 2;
+    for (int i = 0; i < 4; ++i) Click(POINT{staff.left + 300 + 150 * i, mid - 10 * i});
+    EXPECT_EQ(Count(Tag("vrte")), 4);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(ScoreViewInputTest, CtrlClickKeepsChangeAndOtherwiseSwitchesToInsertBeforeTheSymbolActs) {
+    RecordingDrags drags;
+    ScopedHook<ViewDragObjects> hook{ViewDragObjectsSlot(), &drags};
+    const RECT staff = StaffRect(0);
+    const POINT at{staff.left + 400, (staff.top + staff.bottom) / 2};
+    const struct {
+        std::uint32_t mode, after;
+    } cases[] = {{0x20, 0x20}, {0x40, 0x10}, {0x80, 0x10}, {0x10, 0x10}};
+    for (const auto& c : cases) {
+        PaletteManager().SetToolBits(0x30BFF8, c.mode);
+        const int before = drags.clicks;
+        view->OnLButtonDown(MK_LBUTTON | MK_CONTROL, Client(at));
+        view->OnLButtonUp(MK_CONTROL, Client(at));
+        EXPECT_EQ(PaletteManager().State() & 0x30BFF8, c.after) << std::hex << c.mode;
+        EXPECT_EQ(drags.clicks, before + 1) << "the score acts on the symbol under the point";
+        EXPECT_NEAR(drags.clicked.x, at.x, 20);
+    }
+    EXPECT_EQ(Count(Tag("vrte")), 0) << "a Ctrl+click inserts nothing";
+}
+
+TEST_F(ScoreViewInputTest, ACtrlRectangleUnderEightUnitsAddsALargerOneReplaces) {
+    const RECT staff = StaffRect(0);
+    const int mid = (staff.top + staff.bottom) / 2;
+    const POINT first{staff.left + 300, mid}, second{staff.left + 700, mid};
+    Click(first);
+    Click(second);
+    ASSERT_EQ(Count(Tag("vrte")), 2);
+    const auto around = [&](POINT p, int half) { return RECT{p.x - half, staff.top - 40, p.x + half, staff.bottom + 40}; };
+    RECT r = around(first, 60);
+    view->SelectInRect(0, &r, 4);
+    EXPECT_EQ(CountSelectedStems(Score()), 1);
+    held = {kVkControlKey};
+    r = RECT{second.x - 3, staff.top - 40, second.x + 4, staff.bottom + 40};
+    view->SelectInRect(0, &r, 4);
+    EXPECT_EQ(CountSelectedStems(Score()), 2) << "a small Ctrl rectangle adds";
+    r = around(second, 60);
+    view->SelectInRect(0, &r, 4);
+    EXPECT_EQ(CountSelectedStems(Score()), 1) << "a large Ctrl rectangle replaces";
+}
+
+TEST_F(ScoreViewInputTest, ZoomModeZoomsInWithTheLeftButtonAndOutWithTheRightCentredOnThePoint) {
+    PaletteManager().SetToolBits(0x30BFF8, 0x800);
+    const POINT at{1500, 1600};
+    held = {kVkRButton};
+    while (view->ZoomIndex() > 0) view->OnRButtonDown(MK_RBUTTON, Client(at));
+    held.clear();
+    const int start = view->ZoomIndex();
+    for (int i = 0; i < 8; ++i) view->OnLButtonDown(MK_LBUTTON, Client(at));
+    EXPECT_EQ(view->ZoomIndex(), start + 8);
+    // The point is now in the middle of the window.
+    const RECT client = view->GetClientRect();
+    const POINT now = Client(at);
+    EXPECT_NEAR(now.x, client.right / 2, 2);
+    EXPECT_NEAR(now.y, client.bottom / 2, 2);
+    held = {kVkRButton};
+    view->OnRButtonDown(MK_RBUTTON, Client(at));
+    EXPECT_EQ(view->ZoomIndex(), start + 7);
+    EXPECT_EQ(Count(Tag("vrte")), 0) << "zooming inserts nothing";
+}
+
+TEST_F(ScoreViewInputTest, ASelectingFrameDraggedPastTheBottomScrollsByTheOvershootToTheLimit) {
+    PaletteManager().SetToolBits(0x30BFF8, 0x800);
+    held = {kVkRButton};
+    while (view->ZoomIndex() > 0) view->OnRButtonDown(MK_RBUTTON, POINT{10, 10});
+    held.clear();
+    while (view->ZoomIndex() < 9) view->OnLButtonDown(MK_LBUTTON, POINT{10, 10});  // 100 %
+    PaletteManager().SetToolBits(0x30BFF8, 0x100);
+    QTest::qWait(50);  // the scroll bars settle at the new zoom
+    const RECT client = view->GetClientRect();
+    view->ScrollToPixel(0, 1 << 20);
+    const POINT limit = view->GetPixelScrollPos();
+    view->ScrollToPixel(0, 0);
+    ASSERT_GT(limit.y, 100);
+    view->OnLButtonDown(MK_LBUTTON, POINT{100, 100});
+    EXPECT_EQ(view->TrackState(), 0x3);
+    view->OnMouseMove(MK_LBUTTON, POINT{150, client.bottom + 30});
+    EXPECT_EQ(view->GetPixelScrollPos().y, 30);
+    view->OnMouseMove(MK_LBUTTON, POINT{150, client.bottom + 25});
+    EXPECT_EQ(view->GetPixelScrollPos().y, 55) << "every move scrolls by its overshoot";
+    // Timer 2 goes on scrolling while the mouse rests outside.
+    EXPECT_TRUE(WaitFor([&] { return view->GetPixelScrollPos().y > 55; }));
+    view->OnMouseMove(MK_LBUTTON, POINT{150, client.bottom - 20});
+    const int inside = view->GetPixelScrollPos().y;
+    QTest::qWait(50);
+    EXPECT_EQ(view->GetPixelScrollPos().y, inside) << "back inside nothing scrolls";
+    view->ScrollToPixel(0, limit.y - 10);
+    view->OnMouseMove(MK_LBUTTON, POINT{150, client.bottom + 40});
+    EXPECT_EQ(view->GetPixelScrollPos().y, limit.y) << "not beyond the limit";
+    view->OnLButtonUp(0, POINT{150, client.bottom - 20});
+    EXPECT_EQ(view->TrackState(), 0);
+    QTest::qWait(30);
+    EXPECT_EQ(view->GetPixelScrollPos().y, limit.y) << "the release stops the timer";
+}
+
+TEST_F(ScoreViewInputTest, TheKeyTablesChooseToolsByModifier) {
+    const struct {
+        UINT key;
+        std::set<int> keys;
+        int checked;  // 0: the quarter note stays
+    } cases[] = {
+        {'3', {kVkShiftKey}, 16425},      // Rest 1/4
+        {'3', {kVkControlKey}, 16416},    // Sharp
+        {'7', {kVkShiftKey}, 0},          // nothing
+        {VK_NUMPAD0 + 4, {}, 16404},      // Note 1/8
+        {'9', {}, 16400},                 // Note 2/1
+        {'R', {}, 16425},
+    };
+    for (const auto& c : cases) {
+        PaletteManager().ResetToolFlags(true);
+        PaletteManager().SelectTool(tool::kQuarterNote);
+        held = c.keys;
+        view->OnKeyDown(c.key, 1, 0);
+        QCoreApplication::processEvents();
+        const int expected = c.checked != 0 ? c.checked : tool::kQuarterNote;
+        EXPECT_TRUE(PaletteManager().IsChecked(expected)) << c.key << " -> " << expected;
+        if (c.checked == 0) {
+            EXPECT_EQ(PaletteManager().GetCurrentPaletteTool(), tool::kQuarterNote);
+        }
+    }
+}
+
+TEST_F(ScoreViewInputTest, F5ShowsPaletteFourOnlyWhenHidden) {
+    ShownPalettes windows;
+    PaletteManager().SetWindows(&windows);
+    view->OnKeyDown(VK_F1 + 4, 1, 0);
+    EXPECT_EQ(windows.shown, std::set<int>{4});
+    const int shows = windows.shows;
+    view->OnKeyDown(VK_F1 + 4, 1, 0);
+    EXPECT_EQ(windows.shown, std::set<int>{4}) << "a shown palette stays";
+    EXPECT_EQ(windows.shows, shows);
+    PaletteManager().SetWindows(nullptr);
+}
+
+TEST_F(ScoreViewInputTest, ShiftHeldGivesChangeAndItsReleaseThePreviousToolUnlessARestWasChosen) {
+    view->OnKeyDown(VK_SHIFT, 1, 0);
+    EXPECT_EQ(PaletteManager().State() & 0x30BFF8, 0x28u);
+    EXPECT_EQ(PaletteManager().GetCurrentPaletteTool(), 0);
+    view->OnKeyUp(VK_SHIFT, 1, 0xC000);
+    EXPECT_EQ(PaletteManager().State() & 0x30BFF8, 0x10u);
+    EXPECT_TRUE(PaletteManager().IsChecked(tool::kQuarterNote));
+
+    view->OnKeyDown(VK_SHIFT, 1, 0);
+    PaletteManager().SelectTool(16425);
+    view->OnKeyUp(VK_SHIFT, 1, 0xC000);
+    EXPECT_TRUE(PaletteManager().IsChecked(16425)) << "the rest chosen meanwhile stays";
+    EXPECT_FALSE(PaletteManager().IsChecked(tool::kQuarterNote));
+    EXPECT_EQ(PaletteManager().State() & 0x30BFF8, 0x10u);
+}
+
+TEST_F(ScoreViewInputTest, CapsLockOrTabKeepTheActiveStaffStill) {
+    const RECT lower = StaffRect(1);
+    const RECT upper = StaffRect(0);
+    const POINT onUpper{upper.left + 500, (upper.top + upper.bottom) / 2};
+    const POINT onLower{lower.left + 500, (lower.top + lower.bottom) / 2};
+    for (const std::set<int>& keep : {std::set<int>{0x100 + static_cast<int>(VK_CAPITAL)}, std::set<int>{static_cast<int>(VK_TAB)}}) {
+        held.clear();
+        Hover(onUpper);
+        ASSERT_EQ(Score().GetCurStaff(0), 0);
+        held = keep;
+        Hover(onLower);
+        EXPECT_EQ(Score().GetCurStaff(0), 0);
+    }
+    held.clear();
+    Hover(onLower);
+    EXPECT_EQ(Score().GetCurStaff(0), 1) << "otherwise the staff follows the mouse";
+}
+
+class TextEditingInputTest : public ScoreViewInputTest {
+protected:
+    void SetUp() override {
+        ScoreViewInputTest::SetUp();
+        if (HasFatalFailure()) return;
+        mainFrame->SetDefaultMenu({}, MainKeys());
+        PaletteManager().ResetToolFlags(true);
+        PaletteManager().SelectTool(16529);
+        const RECT staff = StaffRect(0);
+        Click(POINT{staff.left + 500, staff.top - 150});
+        for (char c : std::string("abc")) view->OnChar(static_cast<UINT>(c));
+    }
+    CTextBlock& Block() const { return EditStateOf(Score())->m_textBlock; }
+    bool Enabled(UINT id) {
+        CCmdUI ui(id);
+        view->OnCmdMsg(id, CmdCode::UpdateUI, &ui);
+        return ui.Enabled().value_or(false);
+    }
+};
+
+TEST_F(TextEditingInputTest, ClipboardShortcutsReachTheViewOtherKeysTheEditor) {
+    ASSERT_TRUE(view->IsTextEditOpen());
+    QClipboard& clipboard = *QApplication::clipboard();
+    const auto key = [&](UINT vk, bool shift, bool ctrl, bool alt = false) {
+        KeyMsg msg;
+        msg.message = alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        msg.nChar = vk;
+        msg.bShift = shift;
+        msg.bControl = ctrl;
+        msg.bAlt = alt;
+        msg.pWnd = view;
+        EXPECT_TRUE(view->PreTranslateMessage(msg));
+    };
+    // "bc" selected with Shift+Left twice.
+    const auto selectLastTwo = [&] {
+        held = {kVkShiftKey};
+        Block().OnKey(VK_LEFT);
+        Block().OnKey(VK_LEFT);
+        held.clear();
+    };
+    const auto text = [&] { return Block().Text().substr(Block().Text().find('a')); };
+    for (const auto& [vk, shift] : {std::pair<UINT, bool>{'C', false}, {VK_INSERT, false}}) {
+        clipboard.setText(QStringLiteral("-"));
+        selectLastTwo();
+        key(vk, shift, true);
+        EXPECT_EQ(clipboard.text(), QStringLiteral("bc")) << "Copy " << vk;
+        Block().OnKey(VK_END);
+    }
+    clipboard.setText(QStringLiteral("-"));
+    selectLastTwo();
+    key('C', false, true, true);
+    EXPECT_EQ(clipboard.text(), QStringLiteral("-")) << "Ctrl+Alt+C goes to the editor";
+    Block().OnKey(VK_END);
+    for (const auto& [vk, shift, ctrl] : {std::tuple<UINT, bool, bool>{'X', false, true}, {VK_DELETE, true, false}}) {
+        selectLastTwo();
+        key(vk, shift, ctrl);
+        EXPECT_EQ(clipboard.text(), QStringLiteral("bc")) << "Cut " << vk;
+        EXPECT_EQ(text(), "a") << "Cut " << vk;
+        for (char c : std::string("bc")) view->OnChar(static_cast<UINT>(c));
+    }
+    for (const auto& [vk, shift] : {std::pair<UINT, bool>{'V', false}, {VK_INSERT, true}}) {
+        clipboard.setText(QStringLiteral("Q"));
+        key(vk, shift, !shift);
+        EXPECT_EQ(text(), "abcQ") << "Paste " << vk;
+        Block().OnKey(VK_BACK);
+    }
+    // Ctrl+R reaches the view as Paste Replace, which is off while a text is edited.
+    key('R', false, true);
+    EXPECT_EQ(text(), "abc");
+    // Delete alone is the editor's: the character after the caret goes.
+    Block().OnKey(VK_LEFT);
+    clipboard.setText(QStringLiteral("-"));
+    key(VK_DELETE, false, false);
+    EXPECT_EQ(text(), "ab") << "Delete is the editor's";
+    EXPECT_EQ(clipboard.text(), QStringLiteral("-"));
+}
+
+TEST_F(TextEditingInputTest, ControlCharactersTypedOrPastedNeverReachTheTextAndPasteReplaceIsOff) {
+    ASSERT_TRUE(view->IsTextEditOpen());
+    const std::string before = Block().Text();
+    ASSERT_NE(before.find("abc"), std::string::npos);
+    view->OnChar(0x07);
+    view->OnChar(0x1B);
+    EXPECT_EQ(Block().Text(), before);
+    QApplication::clipboard()->setText(QStringLiteral("x\ay\x01z"));
+    view->OnCommand(ID_EDIT_PASTE);
+    EXPECT_NE(Block().Text().find("abcxyz"), std::string::npos) << Block().Text();
+    EXPECT_FALSE(Enabled(57639)) << "Paste Replace is off while a text is edited";
+}
+
+TEST_F(ScoreViewInputTest, CopyIsEnabledByARubberBandLeftOnScreenButNotByAFrameStillDragged) {
+    const auto enabled = [&](UINT id) {
+        CCmdUI ui(id);
+        view->OnCmdMsg(id, CmdCode::UpdateUI, &ui);
+        return ui.Enabled().value_or(false);
+    };
+    EXPECT_FALSE(enabled(ID_EDIT_COPY));
+    EXPECT_FALSE(enabled(ID_EDIT_CLEAR)) << "Delete with nothing selected";
+    PaletteManager().SetToolBits(0x30BFF8, 0x100);
+    // A right-button band stays on screen when released.
+    held = {kVkRButton};
+    view->OnRButtonDown(MK_RBUTTON, POINT{40, 40});
+    EXPECT_EQ(view->TrackState(), 0x11);
+    view->OnMouseMove(MK_RBUTTON, POINT{90, 80});
+    view->OnLButtonUp(0, POINT{90, 80});
+    held.clear();
+    EXPECT_TRUE(enabled(ID_EDIT_COPY));
+    // A selecting frame under way over empty paper does not enable it.
+    view->OnLButtonDown(MK_LBUTTON, POINT{40, 40});
+    view->OnMouseMove(MK_LBUTTON, POINT{60, 50});
+    EXPECT_EQ(view->TrackState(), 0x3);
+    EXPECT_FALSE(enabled(ID_EDIT_COPY));
+    view->OnLButtonUp(0, POINT{60, 50});
+}
+
+TEST_F(ScoreViewInputTest, PasteWithNothingSelectedTogglesThePendingModeAndAClickPlacesIt) {
+    const RECT staff = StaffRect(0);
+    const int mid = (staff.top + staff.bottom) / 2;
+    Click(POINT{staff.left + 300, mid});
+    RECT r{staff.left + 240, staff.top - 40, staff.left + 360, staff.bottom + 40};
+    view->SelectInRect(0, &r, 4);
+    view->OnCommand(ID_EDIT_COPY);
+    ASSERT_TRUE(IsEmfClipboardAvailable());
+    ClearSelection(Score(), 0, nullptr);
+    view->OnCommand(ID_EDIT_PASTE);
+    EXPECT_EQ(PaletteManager().State() & 0x30BFF8, 0x1000u);
+    view->OnCommand(ID_EDIT_PASTE);
+    EXPECT_EQ(PaletteManager().State() & 0x30BFF8, 0x10u) << "Paste again leaves it";
+    view->OnCommand(ID_EDIT_PASTE);
+    Click(POINT{staff.left + 900, mid});
+    EXPECT_EQ(Count(Tag("vrte")), 2) << "the click placed the copy";
+    EXPECT_EQ(PaletteManager().State() & 0x30BFF8, 0x10u);
+}
+
+TEST_F(ScoreViewInputTest, OptionCommandsSetTheirViewField) {
+    namespace vv = vovviewblock;
+    ViewSettingsBlock& v = ViewSettings();
+    const struct {
+        UINT id;
+        std::function<int()> field;
+        int expected;
+    } cases[] = {
+        {211, [&] { return v.bytes[vv::kChordDisplay] & 3; }, 1},
+        {212, [&] { return v.bytes[vv::kChordDisplay] & 3; }, 2},
+        {210, [&] { return v.bytes[vv::kChordDisplay] & 3; }, 3},
+        {339, [&] { return v.bytes[vv::kRehearsalLetters] & 1; }, 1},
+        {338, [&] { return v.bytes[vv::kRehearsalLetters] & 1; }, 0},
+        {32858, [&] { return int{v.bytes[vv::kMeasureNumbers]}; }, 0},
+        {32860, [&] { return int{v.bytes[vv::kMeasureNumbers]}; }, 1},
+        {32859, [&] { return int{v.bytes[vv::kMeasureNumbers]}; }, 2},
+        {33181, [&] { return v.Word(vv::kPageNumbers) & 3; }, 2},
+        {33184, [&] { return (v.Word(vv::kPageNumbers) >> 2) & 3; }, 2},
+        {32942, [&] { return (v.Word(vv::kFlags) >> 2) & 3; }, 2},
+        {116, [&] { return v.Word(vv::kFlags) & 3; }, 1},
+        {117, [&] { return v.Word(vv::kFlags) & 3; }, 2},
+        {33189, [&] { return v.Word(vv::kFlags) & 3; }, 0},
+        {33189, [&] { return v.Word(vv::kFlags) & 3; }, 1},
+    };
+    for (const auto& c : cases) {
+        view->OnCommand(c.id);
+        EXPECT_EQ(c.field(), c.expected) << c.id;
+        CCmdUI ui(c.id);
+        view->OnCmdMsg(c.id, CmdCode::UpdateUI, &ui);
+        if (c.id != 33189) {
+            EXPECT_TRUE(ui.Radio().value_or(false)) << c.id;
+        }
+    }
+    // Toggles: the active staff line, the record frames.
+    for (const auto& [id, bit] : {std::pair<UINT, int>{32918, 0x40}, {32902, 0x2000}}) {
+        const int before = v.Word(vv::kFlags) & bit;
+        view->OnCommand(id);
+        EXPECT_NE(v.Word(vv::kFlags) & bit, before) << id;
+        view->OnCommand(id);
+        EXPECT_EQ(v.Word(vv::kFlags) & bit, before) << id;
+    }
+    // 213 shows the long minor when bit 4 is clear; a chord mode leaves it.
+    view->OnCommand(213);
+    view->OnCommand(211);
+    EXPECT_EQ(v.bytes[vv::kChordDisplay] & 0x10, 0x10);
+}
+
+// A colour dialog that answers with a fixed colour.
+class FixedColour : public ViewDialogs {
+public:
+    bool ChooseColour(COLORREF& colour) override {
+        ++asked;
+        colour = 0x123456;
+        return true;
+    }
+    int asked = 0;
+};
+
+TEST_F(ScoreViewInputTest, ThePaneColourCommandsStoreTheChosenColour) {
+    FixedColour dialog;
+    ScopedHook<ViewDialogs> hook{ViewDialogsSlot(), &dialog};
+    namespace vv = vovviewblock;
+    view->OnCommand(32932);
+    EXPECT_EQ(ViewSettings().DWord(vv::ColourAt(1)), 0x123456u);
+    EXPECT_EQ(ViewSettings().DWord(vv::ColourAt(9)), 0x123456u) << "the lanes' background follows";
+    held = {kVkShiftKey, kVkControlKey};
+    view->OnCommand(32931);
+    EXPECT_EQ(ViewSettings().DWord(vv::ColourAt(2)), 0x123456u) << "Shift+Ctrl: the image pane's ink";
+    EXPECT_EQ(dialog.asked, 2);
+}
+
+TEST_F(ScoreViewInputTest, SelectPropertiesAndHandAreEditModes) {
+    const struct {
+        UINT id;
+        std::uint32_t mode;
+    } cases[] = {{33207, 0x200000}, {33186, 0x100000}, {32855, 0x100}};
+    for (const auto& c : cases) {
+        PaletteManager().SetToolBits(0x30BFF8, 0x10);
+        view->OnCommand(c.id);
+        EXPECT_EQ(PaletteManager().State() & 0x30BFF8, c.mode) << c.id;
+    }
+    view->OnCommand(32855);
+    EXPECT_EQ(PaletteManager().State() & 0x30BFF8, 0x10u) << "Select again gives the mode before back";
+}
+
+TEST_F(ScoreViewInputTest, VoiceItemsChooseTheVoiceOrGiveItToTheSelectedStems) {
+    for (UINT id = 300; id <= 304; ++id) {
+        view->OnCommand(id);
+        EXPECT_EQ(Score().m_nVoiceButton, static_cast<int>(id - 299));
+    }
+    const RECT staff = StaffRect(0);
+    Click(POINT{staff.left + 300, (staff.top + staff.bottom) / 2});
+    RECT r{staff.left + 240, staff.top - 40, staff.left + 360, staff.bottom + 40};
+    view->SelectInRect(0, &r, 4);
+    ASSERT_NE(EmfHasSelectedStems(Score().GetData()), 0);
+    view->OnCommand(302);
+    EXPECT_EQ(Score().m_nVoiceButton, 5) << "with stems selected the current voice stays";
+    EXPECT_EQ(EmfHasSelectedStems(Score().GetData()), 0) << "the stems got the voice (the command ends the selection)";
+}
+
+}  // namespace
+}  // namespace lyr::test
