@@ -87,15 +87,7 @@ void CEMFView::MapClipboardCommands() {
             AfterSelectionEdit(*doc, doc->CutSelection());
         }
     });
-    MapCommand(ID_EDIT_COPY, [this] {
-        CEMFDoc* doc = GetDocument();
-        if (ScoreEditState* edit = OpenEdit(doc)) {
-            edit->m_textBlock.Copy();
-        } else if (doc != nullptr && doc->GetScore() != nullptr) {
-            SetCurrentScore(doc->GetHeader());
-            EmfCopyToClipboard(doc->GetScore()->GetData());
-        }
-    });
+    // Copy (the edited text, the selection, else a picture) is OnCopy.
     MapCommand(ID_EDIT_PASTE, [this, afterTextEdit] {
         CEMFDoc* doc = GetDocument();
         if (ScoreEditState* edit = OpenEdit(doc)) {
