@@ -19,11 +19,13 @@
 #include "document/EMFFrame.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/view/EMFView.h"
+#include "model/score/ViewSettings.h"
 #include "notation/layout/ScoreEditState.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/VirtualKeys.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/StaffWalk.h"
 #include "store/records/RecordTags.h"
@@ -56,9 +58,14 @@ struct Editing {
         });
         return n;
     }
+    // The staff's rectangle on the first system of the page the view shows
+    // (a new score's editing cursor is on no page until a click puts it there).
     RECT Staff(int staff) const {
         SetCurrentScore(doc->GetHeader());
-        Score().SyncRow(3, 0, layout::kDepthPage);
+        const ScoreData data = Score().GetData();
+        EmfResetCursor(data, 3);
+        EmfSeekPart(data, 3, 0);
+        EmfSeekPage(data, 3, 0);
         Score().SeekSystem(3, 0);
         Score().SeekStaff(3, staff);
         RECT r{};
@@ -219,7 +226,10 @@ TEST(ScoreEditingPathTest, NotesRestsTextsUndoClipboardAndSavedScoresThroughTheP
         e.Click(POINT{staff.left + 1600, mid});
         EXPECT_GE(e.Count(tag::kVrte), 9) << "the copy went in";
 
-        // Save, Close, Open: the same records, the same page.
+        // Save, Close, Open: the same records, the same page. The other
+        // staves are drawn alike wherever the editing cursor stands.
+        const std::uint16_t flags = ViewSettings().Word(vovviewblock::kFlags);
+        ViewSettings().SetWord(vovviewblock::kFlags, flags & ~vovviewblock::kGreyOtherStaves);
         answer = edited;
         e.Command(ID_FILE_SAVE_AS);
         const int chords = e.Count(tag::kVrte);
@@ -230,6 +240,7 @@ TEST(ScoreEditingPathTest, NotesRestsTextsUndoClipboardAndSavedScoresThroughTheP
         if (!e.Open()) return frame.close(), void();
         EXPECT_EQ(e.Count(tag::kVrte), chords);
         EXPECT_TRUE(e.Page() == before) << "the reopened page looks the same";
+        ViewSettings().SetWord(vovviewblock::kFlags, flags);
         frame.close();
     });
     PaletteManager().ResetToolFlags(true);
