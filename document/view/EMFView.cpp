@@ -32,6 +32,7 @@
 #include "platform/ui/WinApp.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/blocks/BlockFields.h"
 
 namespace lyr {
@@ -202,6 +203,13 @@ void CEMFView::OnInitialUpdate() {
         if (other == this || other == nullptr) {
             m_nRow = doc->GetPaneIndex(this);
             doc->CountPanes(nullptr);
+            // A score opened or made afresh has its cursor on no page yet:
+            // it starts on the first staff of the first page.
+            const ScoreData data = doc->GetScore()->GetData();
+            if (EmfCurPage(data, 0) < 0 && EmfSeekPart(data, 0, 0) && EmfSeekPage(data, 0, 0) &&
+                EmfSeekSystem(data, 0, 0)) {
+                EmfSeekStaff(data, 0, 0);
+            }
             doc->GetScore()->SyncRow(m_nRow, 0, layout::kDepthStaff);
             doc->GetScore()->m_pView = this;
             if (ScoreEditState* state = EditStateOf(*doc->GetScore())) {
