@@ -151,6 +151,7 @@ TEST(ScoreEditingPathTest, NotesRestsTextsUndoClipboardAndSavedScoresThroughTheP
         const RECT staff = e.Staff(0);
         const int mid = (staff.top + staff.bottom) / 2;
         const int step = (staff.bottom - staff.top) / 8;
+        e.Command(32834);  // Insert mode, whatever mode earlier tests left
         EXPECT_TRUE(Editing::Tool(16403));
         for (int i = 0; i < 4; ++i) e.Click(POINT{staff.left + 300 + 120 * i, mid - step * i});
         EXPECT_EQ(e.Count(tag::kVrte), 4) << "four quarter notes";

@@ -30,6 +30,7 @@
 #include "store/records/StaffStream.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/StaffWalk.h"
+#include "store/cursor/ScoreCursor.h"
 #include "tests/document/view/ScoreWindowFixture.h"
 
 namespace lyr::test {
@@ -67,10 +68,13 @@ protected:
     }
 
     CEMFEditScore& Score() const { return *doc->GetScore(); }
-    // The page rectangle of a staff of the first system.
+    // The page rectangle of a staff of the first system of the first page.
     RECT StaffRect(int staff) const {
         SetCurrentScore(doc->GetHeader());
-        Score().SyncRow(3, 0, layout::kDepthPage);
+        const ScoreData data = Score().GetData();
+        EmfResetCursor(data, 3);
+        EmfSeekPart(data, 3, 0);
+        EmfSeekPage(data, 3, 0);
         Score().SeekSystem(3, 0);
         Score().SeekStaff(3, staff);
         RECT r{};
