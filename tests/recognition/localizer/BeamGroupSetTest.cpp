@@ -11,7 +11,7 @@
 #include "recognition/notes/StemStore.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/localizer/SymbolEraser.h"
-#include "tests/recognition/localizer/BeamPiece.h"
+#include "tests/recognition/localizer/TracedBeam.h"
 #include "tests/recognition/localizer/PageDib.h"
 #include "tests/recognition/localizer/ZoneFixture.h"
 

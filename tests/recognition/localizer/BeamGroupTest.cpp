@@ -8,7 +8,7 @@
 
 #include "recognition/localizer/LocExc.h"
 #include "recognition/notes/BeamGroup.h"
-#include "tests/recognition/localizer/BeamPiece.h"
+#include "tests/recognition/localizer/TracedBeam.h"
 #include "tests/recognition/localizer/StemFixture.h"
 
 namespace lyr::test {

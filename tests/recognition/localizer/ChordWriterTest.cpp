@@ -17,7 +17,7 @@
 #include "recognition/notes/ChordWriter.h"
 #include "recognition/notes/StemStore.h"
 #include "store/records/Rect16.h"
-#include "tests/recognition/localizer/BeamPiece.h"
+#include "tests/recognition/localizer/TracedBeam.h"
 #include "tests/store/edits/SystemFixture.h"
 
 namespace lyr::test {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "recognition/notes/StemPart.h"
-#include "tests/recognition/localizer/BeamPiece.h"
+#include "tests/recognition/localizer/TracedBeam.h"
 #include "tests/recognition/localizer/StemFixture.h"
 
 namespace lyr::test {
