@@ -25,12 +25,12 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/VirtualKeys.h"
-#include "store/cursor/ScoreCursor.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/StaffWalk.h"
 #include "store/records/RecordTags.h"
 #include "store/records/StaffStream.h"
 #include "tests/app/AppTestFolders.h"
+#include "tests/app/FirstPageStaff.h"
 
 namespace lyr {
 namespace {
@@ -58,20 +58,7 @@ struct Editing {
         });
         return n;
     }
-    // The staff's rectangle on the first system of the page the view shows
-    // (a new score's editing cursor is on no page until a click puts it there).
-    RECT Staff(int staff) const {
-        SetCurrentScore(doc->GetHeader());
-        const ScoreData data = Score().GetData();
-        EmfResetCursor(data, 3);
-        EmfSeekPart(data, 3, 0);
-        EmfSeekPage(data, 3, 0);
-        Score().SeekSystem(3, 0);
-        Score().SeekStaff(3, staff);
-        RECT r{};
-        Score().GetStaffRect(3, &r);
-        return r;
-    }
+    RECT Staff(int staff) const { return test::FirstPageStaffRect(*doc, staff); }
     QPoint Client(POINT page) const {
         const POINT scroll = view->GetPixelScrollPos();
         return QPoint(view->Zoom().Scale(page.x) - scroll.x, view->Zoom().Scale(page.y) - scroll.y);

@@ -30,8 +30,8 @@
 #include "store/records/StaffStream.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/StaffWalk.h"
-#include "store/cursor/ScoreCursor.h"
 #include "tests/document/view/ScoreWindowFixture.h"
+#include "tests/app/FirstPageStaff.h"
 
 namespace lyr::test {
 namespace {
@@ -68,19 +68,7 @@ protected:
     }
 
     CEMFEditScore& Score() const { return *doc->GetScore(); }
-    // The page rectangle of a staff of the first system of the first page.
-    RECT StaffRect(int staff) const {
-        SetCurrentScore(doc->GetHeader());
-        const ScoreData data = Score().GetData();
-        EmfResetCursor(data, 3);
-        EmfSeekPart(data, 3, 0);
-        EmfSeekPage(data, 3, 0);
-        Score().SeekSystem(3, 0);
-        Score().SeekStaff(3, staff);
-        RECT r{};
-        Score().GetStaffRect(3, &r);
-        return r;
-    }
+    RECT StaffRect(int staff) const { return test::FirstPageStaffRect(*doc, staff); }
     POINT Client(POINT page) const {
         const POINT scroll = view->GetPixelScrollPos();
         return POINT{view->Zoom().Scale(page.x) - scroll.x, view->Zoom().Scale(page.y) - scroll.y};
