@@ -36,6 +36,7 @@ class Bitmap;
 class CEMFDoc;
 class CEMFEditScore;
 class CSplitterWnd;
+class FeedbackOverlay;
 struct KeyMsg;
 
 // The view's commands of this layer.
@@ -288,6 +289,7 @@ private:
     POINT DocumentToPage(POINT document) const;
     void Press(UINT flags, POINT point);
     void RubberBandMove(POINT client);
+    void RedrawXorOutline(FeedbackOverlay& overlay, POINT scroll);
     // The tracker's rectangle in page units, ordered.
     RECT TrackerPageRect() const;
     void UpdateAllWithRect(int hint, const RECT* pageRect);

@@ -192,9 +192,18 @@ void CEMFView::HoverMove(POINT page) {
     ShowPointStatus(page);
 }
 
+// The XOR outline follows the tracker: the old one goes, the new one is drawn.
+void CEMFView::RedrawXorOutline(FeedbackOverlay& overlay, POINT scroll) {
+    std::unique_ptr<DeviceContext> dc = overlay.CreateDC();
+    dc->SetViewportOrg(-scroll.x, -scroll.y);
+    if (!Empty(m_rcXorOutline)) RectTracker(&m_rcXorOutline).DrawXor(dc.get(), nullptr, false);
+    m_tracker.DrawXor(dc.get(), nullptr, false);
+    m_rcXorOutline = Ordered(m_tracker.rect);
+    viewport()->update();
+}
+
 void CEMFView::RubberBandMove(POINT client) {
     const POINT document = ClientToDocument(client);
-    const RECT old = Ordered(m_tracker.rect);
     m_tracker.Track(document.x, document.y);
     const RECT band = TrackerPageRect();
     if (!Empty(band)) {
@@ -204,18 +213,11 @@ void CEMFView::RubberBandMove(POINT client) {
     const POINT scroll = GetPixelScrollPos();
     FeedbackOverlay& overlay = FeedbackOverlay::Of(viewport());
     if ((m_nTrackState & kHitSelectWhileMoving) == 0) {
-        // The XOR outline: the old one goes, the new one is drawn.
-        std::unique_ptr<DeviceContext> dc = overlay.CreateDC();
-        dc->SetViewportOrg(-scroll.x, -scroll.y);
-        if (!Empty(m_rcXorOutline)) RectTracker(&m_rcXorOutline).DrawXor(dc.get(), nullptr, false);
-        m_tracker.DrawXor(dc.get(), nullptr, false);
-        m_rcXorOutline = Ordered(m_tracker.rect);
-        viewport()->update();
+        RedrawXorOutline(overlay, scroll);
         return;
     }
     // A selecting frame: select as it moves.
     RECT area = band;
-    const RECT oldClient = ToClient(old, scroll);
     bool frameErased = false;
     if (SelectInRect(m_nRow, &area, 4) != 0 && !Empty(area)) {
         RepaintPixels(area, true);
@@ -226,7 +228,6 @@ void CEMFView::RubberBandMove(POINT client) {
         std::unique_ptr<DeviceContext> dc = overlay.CreateDC();
         const RECT now = ToClient(Ordered(m_tracker.rect), scroll);
         RectTracker(&now).DrawDragFrame(dc.get(), nullptr);
-        (void)oldClient;
         viewport()->update();
     }
     // Auto-scroll past an edge: by the overshoot, to the scroll limit.
@@ -261,12 +262,7 @@ void CEMFView::AutoScrollStep() {
     m_tracker.Track(document.x, document.y);
     FeedbackOverlay& overlay = FeedbackOverlay::Of(viewport());
     if ((m_nTrackState & kHitSelectWhileMoving) == 0) {
-        std::unique_ptr<DeviceContext> dc = overlay.CreateDC();
-        dc->SetViewportOrg(-scroll.x, -scroll.y);
-        if (!Empty(m_rcXorOutline)) RectTracker(&m_rcXorOutline).DrawXor(dc.get(), nullptr, false);
-        m_tracker.DrawXor(dc.get(), nullptr, false);
-        m_rcXorOutline = Ordered(m_tracker.rect);
-        viewport()->update();
+        RedrawXorOutline(overlay, scroll);
         return;
     }
     RECT area = TrackerPageRect();
