@@ -19,8 +19,9 @@ class AppShellHooks {
 public:
     virtual ~AppShellHooks() = default;
 
-    // The About box, modal, with its start-up flag clear.
-    virtual void RunAboutBox(QWidget* /*parent*/) {}
+    // The About box, modal; with the start-up flag (the first start and every
+    // thousandth) it closes by itself.
+    virtual void RunAboutBox(QWidget* /*parent*/, bool /*atStartup*/) {}
     // The About Help dialog, modal.
     virtual void RunAboutHelpDialog() {}
 

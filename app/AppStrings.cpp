@@ -64,6 +64,7 @@ constexpr Entry kStrings[] = {
     {ids::kCaptionNo, "No"},
     {ids::kCaptionCancel, "Cancel"},
     {ids::kCaptionOk, "OK"},
+    {24621, "Select Folder"},
     {ids::kCaptionReset, "Reset"},
     {ids::kReady, "Ready"},
     {ids::kProfileDirManual, "Settings\nDirManual\n"},

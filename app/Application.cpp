@@ -17,9 +17,11 @@
 #include "app/TimerHooks.h"
 #include "app/SettingsBlocks.h"
 #include "app/program/CrashRecovery.h"
+#include "app/program/DocumentCommands.h"
 #include "app/program/EmergencyStop.h"
 #include "app/program/OpenByExtension.h"
 #include "app/program/SingleInstance.h"
+#include "app/program/SplashScreen.h"
 #include "app/program/StartupSteps.h"
 #include "app/AppDesktop.h"
 #include "app/HelpAndManual.h"
@@ -40,7 +42,7 @@ class CLyrandelleApp : public CWinApp {
 public:
     explicit CLyrandelleApp(const std::function<void(CMainFrame&)>& onShown) : CWinApp(kAppTitle), m_onShown(onShown) {
         MapAppServiceCommands(*this);
-        MapFileCommands(*this);
+        MapDocumentCommands(*this);
     }
 
     bool InitInstance() override {
@@ -58,6 +60,8 @@ public:
             OnHandOver(handed);
         });
         m_instance->Listen(socketName);
+        m_splash = std::make_unique<CSplashDlg>();
+        m_splash->ShowModeless();
         // Settings of another version, or Shift and Ctrl held: every setting
         // falls back to its default.
         if (SettingsAreToBeDeleted(ProfileGetInt(ids::kProfileIniVersion),
@@ -83,6 +87,7 @@ public:
         if (DeleteUndoTempFiles() > kSilentlyDeletedUndoFiles)
             ShowMessage(Message{AfxGetAppName(), "Previous session Undo Files has been detected and removed",
                                 MsgIcon::Information, MsgButtons::Ok});
+        m_splash->Close();
         frame->show();
         if (m_onShown) {
             QTimer::singleShot(0, frame, [this, frame] { m_onShown(*frame); });
@@ -108,7 +113,7 @@ public:
         if (next.congratulate)
             ShowMessage(Message{AfxGetAppName(), std::to_string(next.count) + "!\nCongratulations!", MsgIcon::Information,
                                 MsgButtons::Ok});
-        if (next.showAbout) ShowAboutBox(m_pMainWnd != nullptr ? m_pMainWnd->GetWidget() : nullptr);
+        if (next.showAbout) ShowAboutBox(m_pMainWnd != nullptr ? m_pMainWnd->GetWidget() : nullptr, true);
     }
 
     // Another start handed over its files: the window comes to the front and opens them.
@@ -153,6 +158,7 @@ private:
     std::function<void(CMainFrame&)> m_onShown;
     std::unique_ptr<QtPaletteWindows> m_palettes;
     std::unique_ptr<InstanceListener> m_instance;
+    std::unique_ptr<CSplashDlg> m_splash;
     bool m_bHandedOver = false;
 };
 

@@ -63,6 +63,6 @@ void AppWinHelp(DWORD /*dwData*/, UINT nCmd) {
     }
 }
 
-void ShowAboutBox(QWidget* pParent) { AppShellCalls().RunAboutBox(pParent); }
+void ShowAboutBox(QWidget* pParent, bool atStartup) { AppShellCalls().RunAboutBox(pParent, atStartup); }
 
 }  // namespace lyr

@@ -33,7 +33,7 @@ void OpenManual();
 // commands do nothing.
 void AppWinHelp(DWORD dwData, UINT nCmd);
 
-// The About box, modal, with its start-up flag clear.
-void ShowAboutBox(QWidget* pParent);
+// The About box, modal; with `atStartup` it closes by itself.
+void ShowAboutBox(QWidget* pParent, bool atStartup = false);
 
 }  // namespace lyr

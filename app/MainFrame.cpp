@@ -9,6 +9,10 @@
 #include "app/WindowRects.h"
 #include "app/program/ImageToolBar.h"
 #include "app/program/MainStatusBar.h"
+#include "app/program/DocumentCommands.h"
+#include "app/program/ShellToolBars.h"
+#include "app/SettingsBlocks.h"
+#include "model/score/ViewSettings.h"
 #include "document/palettes/PaletteManager.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DocTemplate.h"
@@ -25,7 +29,6 @@ namespace {
 
 constexpr UINT kPlayPause = 32922;
 constexpr UINT kEditPasteReplace = 57639;
-constexpr UINT kMainToolBarId = 128;
 constexpr UINT kStatusBarId = 59393;
 
 // The profile's section of a mode's layout and its saved flag.
@@ -38,12 +41,24 @@ void SetWindowRect(QWidget& window, const RECT& place) {
 
 }  // namespace
 
+std::vector<MenuItem> Joined(std::initializer_list<std::vector<MenuItem>> parts) {
+    std::vector<MenuItem> all;
+    for (const std::vector<MenuItem>& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
 MenuBarDef NoDocumentMenu() {
     using I = MenuItem;
     return {
-        I::Popup("&File", {I::Command("&New", ID_FILE_NEW), I::Command("&Open...", ID_FILE_OPEN), I::Separator(),
-                           I::Command("E&xit", ID_APP_EXIT)}),
-        I::Popup("&View", {I::Command("&Image Toolbar", ID_VIEW_IMAGE_TOOLBAR),
+        I::Popup("&File", Joined({FileNewOpenItems(), {I::Separator()}, FileImportItems(), {I::Separator()},
+                                  {I::Command("E&xit", ID_APP_EXIT)}})),
+        I::Popup("&View", {I::Command("&Navigator", ID_VIEW_NAVIGATOR), I::Command("&Lyrandelle Toolbar", ID_VIEW_SCORE_TOOLBAR),
+                           I::Command("&Text and Controllers Toolbar", ID_VIEW_TEXT_TOOLBAR),
+                           I::Command("&Image Toolbar", ID_VIEW_IMAGE_TOOLBAR),
+                           I::Command("&Midi Toolbar", ID_VIEW_MIDI_TOOLBAR),
+                           I::Command("&Print Preview Toolbar", ID_VIEW_PREVIEW_TOOLBAR),
+                           I::Command("Mini &Console", ID_VIEW_MINI_CONSOLE), I::Separator(), ConvertMidiItem(),
+                           I::Separator(),
                            I::Popup("&Palettes", {I::Command("&Reset", ID_VIEW_PALETTES_RESET)}),
                            I::Command("Reset &Tools and Palettes", ID_VIEW_RESET_TOOLS),
                            I::Command("Reset &Warnings", ID_VIEW_RESET_WARNINGS)}),
@@ -93,7 +108,13 @@ CMainFrame::CMainFrame() {
     CreateBars();
     MapCommand(ID_VIEW_PALETTES_RESET, [this] { ResetPalettes(); });
     MapCommand(ID_VIEW_RESET_TOOLS, [this] { ResetToolsAndPalettes(); });
-    MapCommand(ID_VIEW_IMAGE_TOOLBAR, [this] { m_wndImageBar->setVisible(m_wndImageBar->isHidden()); });
+    MapBarToggle(ID_VIEW_MINI_CONSOLE, m_wndTransportBar);
+    MapBarToggle(ID_VIEW_NAVIGATOR, m_wndNavigatorBar);
+    MapBarToggle(ID_VIEW_IMAGE_TOOLBAR, m_wndImageBar);
+    MapBarToggle(ID_VIEW_SCORE_TOOLBAR, m_wndScoreBar);
+    MapBarToggle(ID_VIEW_TEXT_TOOLBAR, m_wndTextBar);
+    MapBarToggle(ID_VIEW_MIDI_TOOLBAR, m_wndMidiBar);
+    MapBarToggle(ID_VIEW_PREVIEW_TOOLBAR, m_wndPreviewBar, true);
     // The panes show for the views that fill them: part for scores and MIDI,
     // page for any view, position, size and zoom for scores and images.
     const auto paneFor = [this](std::uint32_t kinds) {
@@ -102,8 +123,19 @@ CMainFrame::CMainFrame() {
     MapUpdate(kPanePart, paneFor(31));
     MapUpdate(kPanePage, paneFor(63));
     for (const UINT pane : {kPanePosition, kPaneSize, kPaneZoom}) MapUpdate(pane, paneFor(33));
-    MapUpdate(ID_VIEW_IMAGE_TOOLBAR, [this](CCmdUI& ui) { ui.SetCheck(m_wndImageBar->isHidden() ? 0 : 1); });
 }
+
+void CMainFrame::MapBarToggle(UINT nID, QWidget* bar, bool previewOnly) {
+    MapCommand(nID, [this, bar, previewOnly] {
+        if (!previewOnly || m_nToolbarMode == kModePreview) bar->setVisible(bar->isHidden());
+    });
+    MapUpdate(nID, [this, bar, previewOnly](CCmdUI& ui) {
+        ui.SetCheck(bar->isHidden() ? 0 : 1);
+        if (previewOnly) ui.Enable(m_nToolbarMode == kModePreview);
+    });
+}
+
+void CMainFrame::UpdateVoiceButtons(int voice, bool coloured) { m_wndScoreBar->UpdateVoiceButtons(voice, coloured); }
 
 CMainFrame::~CMainFrame() = default;
 
@@ -116,22 +148,51 @@ std::uint32_t CMainFrame::ActiveViewKind() const {
 }
 
 void CMainFrame::CreateBars() {
+    // In the order the frame lays them out: the Mini Console, the main and
+    // score toolbars, the MIDI and text toolbars beside the score toolbar,
+    // the image toolbar, the navigator on the left, the status bar and the
+    // print-preview toolbar.
+    m_wndTransportBar = new CMiniConsoleBar;
+    m_wndTransportBar->Create(this);
+    m_wndTransportBar->EnableAll(false);
+
     m_wndMainBar = new CToolBar;
-    m_wndMainBar->Create(this, kMainToolBarId);
-    m_wndMainBar->setObjectName(QStringLiteral("MainToolBar"));
-    m_wndMainBar->setWindowTitle(QStringLiteral("Main"));
-    m_wndMainBar->SetButtons({{ID_FILE_NEW, "New", {}}, {ID_FILE_OPEN, "Open", {}}, {0, {}, {}}, {ID_APP_ABOUT, "About", {}}});
+    CreateShellBar(*m_wndMainBar, this, kMainToolBarId, "MainToolBar", "Main", MainToolButtons());
     std::vector<BarItem> items;
     for (int i = 0; i < m_wndMainBar->GetCount(); ++i) {
         const QAction* action = m_wndMainBar->GetButtonAction(i);
         items.push_back({m_wndMainBar->GetItemID(i), !action->isVisible()});
     }
     for (const int index : RedundantSeparators(items)) m_wndMainBar->removeAction(m_wndMainBar->GetButtonAction(index));
+    if (QAction* select = CommandAction(ID_SELECT_MODE)) {
+        select->setCheckable(true);
+        select->setChecked(true);
+    }
+
+    m_wndScoreBar = new CScoreToolBar;
+    m_wndScoreBar->Create(this);
+    m_wndScoreBar->UpdateVoiceButtons(
+        1, (ViewSettings().Word(vovviewblock::kFlags) & vovviewblock::kColourModeBits) != 0);
+    m_wndMidiBar = new CToolBar;
+    CreateShellBar(*m_wndMidiBar, this, kMidiToolBarId, "MidiToolBar", "MIDI", MidiToolButtons());
+    m_wndTextBar = new CToolBar;
+    CreateShellBar(*m_wndTextBar, this, kTextToolBarId, "TextToolBar", "Text and Controllers", TextToolButtons());
 
     m_wndImageBar = new CImageToolBar;
     m_wndImageBar->Create(this);
+    m_wndNavigatorBar = new CToolBar;
+    CreateShellBar(*m_wndNavigatorBar, this, kNavigatorBarId, "NavigatorBar", "Navigator", NavigatorButtons());
+    addToolBar(Qt::LeftToolBarArea, m_wndNavigatorBar);
     m_wndStatusBar = new CMainStatusBar;
     m_wndStatusBar->Create(this);
+    m_wndPreviewBar = new CToolBar;
+    addToolBarBreak();
+    CreateShellBar(*m_wndPreviewBar, this, kPreviewToolBarId, "PreviewToolBar", "Print preview", PreviewToolButtons());
+    // Flat buttons (raised under the mouse only) when the Application flags ask for them.
+    const bool flat = (ApplicationFlags() & appblock::kFlatBars) != 0;
+    for (CToolBar* bar : {static_cast<CToolBar*>(m_wndTransportBar), m_wndMainBar, static_cast<CToolBar*>(m_wndScoreBar),
+                          m_wndMidiBar, m_wndTextBar, static_cast<CToolBar*>(m_wndImageBar), m_wndNavigatorBar, m_wndPreviewBar})
+        SetFlatButtons(*bar, flat);
 
     // The layout the reset commands return to.
     m_defaultLayout = saveState();
@@ -145,7 +206,13 @@ void CMainFrame::CreateBars() {
 QWidget* CMainFrame::GetControlBar(UINT nID) const {
     switch (nID) {
         case kMainToolBarId: return m_wndMainBar;
+        case kTextToolBarId: return m_wndTextBar;
         case kImageToolBarId: return m_wndImageBar;
+        case kScoreToolBarId: return m_wndScoreBar;
+        case kMidiToolBarId: return m_wndMidiBar;
+        case kPreviewToolBarId: return m_wndPreviewBar;
+        case kTransportBarId: return m_wndTransportBar;
+        case kNavigatorBarId: return m_wndNavigatorBar;
         case kStatusBarId: return m_wndStatusBar;
         default: return nullptr;
     }
@@ -153,10 +220,15 @@ QWidget* CMainFrame::GetControlBar(UINT nID) const {
 
 void CMainFrame::ShowBar(MainBar bar, bool show) {
     switch (bar) {
+        case MainBar::Navigator: m_wndNavigatorBar->setVisible(show); break;
         case MainBar::Main: m_wndMainBar->setVisible(show); break;
+        case MainBar::Score: m_wndScoreBar->setVisible(show); break;
+        case MainBar::TextAndControllers: m_wndTextBar->setVisible(show); break;
         case MainBar::Image: m_wndImageBar->setVisible(show); break;
+        case MainBar::Transport: m_wndTransportBar->setVisible(show); break;
+        case MainBar::Midi: m_wndMidiBar->setVisible(show); break;
         case MainBar::Status: m_wndStatusBar->setVisible(show); break;
-        default: break;  // not built
+        case MainBar::Preview: m_wndPreviewBar->setVisible(show); break;
     }
 }
 

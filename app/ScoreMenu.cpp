@@ -5,6 +5,7 @@
 #include "app/AppCommands.h"
 #include "app/MainFrame.h"
 #include "app/ScoreViewMenu.h"
+#include "app/program/DocumentCommands.h"
 #include "document/view/EMFView.h"
 #include "document/ControllerCommands.h"
 #include "document/PartArrangeCommands.h"
@@ -35,11 +36,12 @@ constexpr UINT kPropertiesMode = 33186;
 constexpr UINT kHandMode = 33207;
 
 MenuItem FileMenu() {
-    return I::Popup("&File", {I::Command("&New", ID_FILE_NEW), I::Command("&Open...", ID_FILE_OPEN),
-                              I::Command("&Close", ID_FILE_CLOSE), I::Command("&Save", ID_FILE_SAVE),
-                              I::Command("Save &As...", ID_FILE_SAVE_AS), I::Separator(),
-                              I::Command("Page Set&up...", cmd::kPageSetup), I::Separator(),
-                              I::Command("E&xit", ID_APP_EXIT)});
+    return I::Popup("&File", Joined({FileNewOpenItems(),
+                                     {I::Command("&Close", ID_FILE_CLOSE), I::Command("&Save", ID_FILE_SAVE),
+                                      I::Command("Save &As...", ID_FILE_SAVE_AS), I::Separator()},
+                                     FileImportItems(),
+                                     {I::Separator(), I::Command("Page Set&up...", cmd::kPageSetup), I::Separator(),
+                                      I::Command("E&xit", ID_APP_EXIT)}}));
 }
 
 // The items of a popup with the score view's items put in before position `at` (the end for -1).

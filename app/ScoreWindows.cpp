@@ -11,7 +11,6 @@
 #include "document/view/EMFView.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/DocTemplate.h"
-#include "platform/ui/FileDialog.h"
 #include "platform/ui/WinApp.h"
 
 namespace lyr {
@@ -22,17 +21,6 @@ std::unique_ptr<CDocTemplate> MakeScoreDocTemplate() {
         &CEMFView::CreateObject);
     score->SetMenu(ScoreMenu(), ScoreAccelerators());
     return score;
-}
-
-void MapFileCommands(CWinApp& app) {
-    app.MapCommand(ID_FILE_NEW, [&app] {
-        if (CDocTemplate* score = app.GetDocTemplate(1)) score->OpenDocumentFile({});
-    });
-    app.MapCommand(ID_FILE_OPEN, [&app] {
-        std::string path;
-        if (!app.DoPromptFileName(path, "Open", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, true, app.GetDocTemplate(1))) return;
-        app.OpenDocumentFile(path);
-    });
 }
 
 std::unique_ptr<QtPaletteWindows> CreatePalettes(QWidget& frame) {

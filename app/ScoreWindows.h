@@ -1,7 +1,7 @@
 #pragma once
 // The score document kind as the program starts it: its template (mask 1,
 // resource 129) with the score document, frame and view and the score menu
-// and keys; the application's File New and File Open; and the palettes,
+// and keys; and the palettes,
 // made as tool windows of the main frame and placed as stored.
 
 #include <memory>
@@ -15,9 +15,6 @@ class CWinApp;
 class QtPaletteWindows;
 
 std::unique_ptr<CDocTemplate> MakeScoreDocTemplate();
-
-// File > New makes a score; File > Open asks for a file and opens it by its kind.
-void MapFileCommands(CWinApp& app);
 
 // The eleven palettes over `frame`, placed where they were left (hidden
 // until asked for, unless they were open at the end of the last run).

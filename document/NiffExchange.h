@@ -35,6 +35,8 @@ public:
 };
 
 HookSlot<NiffExchange>& NiffExchangeSlot();
+// The file File > Import names for the next new score to import (user-interface thread).
+std::string& NiffImportPath();
 inline NiffExchange& Niff() { return *NiffExchangeSlot().Get(); }
 
 }  // namespace lyr

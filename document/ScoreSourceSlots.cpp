@@ -10,6 +10,11 @@ HookSlot<NiffExchange>& NiffExchangeSlot() {
     return slot;
 }
 
+std::string& NiffImportPath() {
+    static std::string path;
+    return path;
+}
+
 HookSlot<SlurStemHooks>& SlurStemSlot() {
     static SlurStemHooks none;
     static HookSlot<SlurStemHooks> slot(&none);

@@ -6,31 +6,79 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <string>
+
+#include "notation/layout/MusicFontDC.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/PointFont.h"
+#include "platform/gfx/qt/QtImageDC.h"
 
 namespace lyr {
 namespace {
 
-QColor ToQColor(COLORREF colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
+constexpr COLORREF kBlack = 0x000000;
+constexpr COLORREF kRed = 0x0000FF;
+
+// Glyphs of the music font at 24 points, drawn at the baseline.
+void DrawMusicGlyph(DeviceContext& dc, int x, int y, char glyph) {
+    FontDesc font;
+    CreatePointFontFromName(&font, 240, MusicFontFace(), &dc);
+    FontDesc previous;
+    const bool selected = dc.SelectFont(font, &previous);
+    dc.TextOut(x, y, std::string_view(&glyph, 1));
+    if (selected) dc.SelectFont(previous, nullptr);
+}
 
 }  // namespace
 
-void DrawPenGlyph(QPainter& painter, const QRect& cell, COLORREF pen) {
-    painter.save();
-    painter.fillRect(cell, QApplication::palette().color(QPalette::Button));
-    painter.setPen(QPen(ToQColor(pen), 2));
+COLORREF ButtonFaceColour() {
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    return static_cast<COLORREF>(face.red()) | static_cast<COLORREF>(face.green()) << 8 |
+           static_cast<COLORREF>(face.blue()) << 16;
+}
+
+void DrawPenGlyph(DeviceContext& dc, const RECT& cell, COLORREF pen) {
+    dc.FillRect(cell, BrushDesc{gdi::BS_SOLID, ButtonFaceColour()});
+    const PenDesc previous = dc.SelectPen(PenDesc{gdi::PS_SOLID, 2, pen});
     // From the top right to the bottom left corner, one pixel in.
-    const int right = cell.x() + cell.width();
-    const int bottom = cell.y() + cell.height();
-    painter.drawLine(QPoint(right - 2, cell.y() + 1), QPoint(cell.x() + 1, bottom - 1));
-    painter.restore();
+    dc.MoveTo(cell.right - 2, cell.top + 1);
+    dc.LineTo(cell.left + 1, cell.bottom - 1);
+    dc.SelectPen(previous);
+}
+
+QIcon GlyphButtonIcon(const std::function<void(DeviceContext&, const RECT&)>& draw) {
+    QImage image(kButtonImageWidth, kButtonImageHeight, QImage::Format_RGB32);
+    {
+        QtImageDC dc(&image);
+        draw(dc, RECT{0, 0, kButtonImageWidth, kButtonImageHeight});
+    }
+    return QIcon(QPixmap::fromImage(image));
 }
 
 QIcon PenButtonIcon(COLORREF pen) {
-    QPixmap image(kButtonImageWidth, kButtonImageHeight);
-    QPainter painter(&image);
-    DrawPenGlyph(painter, QRect(0, 0, kButtonImageWidth, kButtonImageHeight), pen);
-    painter.end();
-    return QIcon(image);
+    return GlyphButtonIcon([pen](DeviceContext& dc, const RECT& cell) { DrawPenGlyph(dc, cell, pen); });
+}
+
+void DrawVoiceColourGlyph(DeviceContext& dc, const RECT& cell, int voice, COLORREF colour) {
+    dc.FillRect(cell, BrushDesc{gdi::BS_SOLID, ButtonFaceColour()});
+    const COLORREF textColour = dc.SetTextColor(colour);
+    const unsigned align = dc.SetTextAlign(gdi::TA_BASELINE);
+    DrawMusicGlyph(dc, cell.left, cell.bottom, '>');
+    const std::string number = voice == kAllVoicesButton ? std::string("A") : std::to_string(voice);
+    dc.TextOut(cell.left + 8, cell.bottom - 2, number);
+    dc.SetTextAlign(align);
+    dc.SetTextColor(textColour);
+}
+
+void DrawVoiceVisibilityGlyph(DeviceContext& dc, const RECT& cell, bool coloured) {
+    dc.FillRect(cell, BrushDesc{gdi::BS_SOLID, ButtonFaceColour()});
+    const COLORREF textColour = dc.SetTextColor(kBlack);
+    const unsigned align = dc.SetTextAlign(gdi::TA_BASELINE);
+    DrawMusicGlyph(dc, cell.left, cell.bottom, '>');
+    dc.SetTextColor(coloured ? kRed : kBlack);
+    DrawMusicGlyph(dc, cell.left + 8, cell.bottom + 6, '?');
+    dc.SetTextAlign(align);
+    dc.SetTextColor(textColour);
 }
 
 QRect LineWidthBar(const QRect& item, int width) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/AppServices.h"
+#include "app/SettingsBlocks.h"
 #include "platform/core/MessageSink.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
@@ -13,26 +15,41 @@
 namespace lyr {
 namespace {
 
+CDocument* ActiveDocument(CWinApp& app) {
+    CFrameWnd* frame = app.GetMainFrame();
+    return frame != nullptr ? frame->GetActiveDocument() : nullptr;
+}
+
+}  // namespace
+
 bool EqualNoCase(std::string_view left, std::string_view right) {
     return left.size() == right.size() && std::equal(left.begin(), left.end(), right.begin(), [](char a, char b) {
                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
            });
 }
 
-CDocument* ActiveDocument(CWinApp& app) {
-    CFrameWnd* frame = app.GetMainFrame();
-    return frame != nullptr ? frame->GetActiveDocument() : nullptr;
+bool AskCloseDocuments(const std::string& question) {
+    if (!IsWarningShown(kAskCloseDocumentsWarning)) return true;
+    bool dontShow = false;
+    const MsgAnswer answer = ShowMessage(Message{AfxGetAppName(), question, MsgIcon::Question, MsgButtons::OkCancel,
+                                                 "Do not display this dialog box in the future", &dontShow});
+    if (dontShow) {
+        SuppressWarning(kAskCloseDocumentsWarning);
+    } else {
+        SetApplicationFlags(ApplicationFlags() | kAskCloseDocumentsWarning);
+    }
+    return answer == MsgAnswer::Ok;
 }
 
-// Asks whether the other documents may be closed; the text names the kind
-// that has to be alone or that goes.
-bool MayCloseDocuments(const std::string& question) {
-    return ShowMessage(Message{AfxGetAppName(), question, MsgIcon::Question, MsgButtons::OkCancel}) == MsgAnswer::Ok;
+std::string OnlyDocumentQuestion(const std::string& kind) {
+    return kind + " document must be the only document open at a time.\nDo you want to close all document windows ?";
 }
 
-// Saves (with prompts) and closes the documents of each template in the mask;
-// false at the first refusal (documents closed by then stay closed).
-bool SaveAndClose(CWinApp& app, std::uint32_t mask) {
+std::string CloseWindowsQuestion(const std::string& kind) {
+    return "This will close all " + kind + " document windows.\nDo you want to continue ?";
+}
+
+bool SaveAndCloseDocuments(CWinApp& app, std::uint32_t mask) {
     for (std::uint32_t bit = 1; bit <= kMaskAll; bit <<= 1) {
         if ((mask & bit) == 0 || app.CountOpenDocuments(bit) == 0) continue;
         if (!app.SaveAllModified(bit)) return false;
@@ -40,8 +57,6 @@ bool SaveAndClose(CWinApp& app, std::uint32_t mask) {
     }
     return true;
 }
-
-}  // namespace
 
 std::uint32_t TemplateMaskOfPath(std::string_view path) {
     const std::size_t slash = path.find_last_of('/');
@@ -75,15 +90,12 @@ CDocument* OpenByExtension(CWinApp& app, const std::string& path) {
     }
 
     if (mask == kMaskMidiOverview) {
-        if (app.CountOpenDocuments(kMaskAll) > 0 &&
-            !MayCloseDocuments("MIDI document must be the only document open at a time.\n"
-                               "Do you want to close all document windows ?"))
+        if (app.CountOpenDocuments(kMaskAll) > 0 && !AskCloseDocuments(OnlyDocumentQuestion("MIDI")))
             return ActiveDocument(app);
-        if (!SaveAndClose(app, kMaskAll)) return ActiveDocument(app);
+        if (!SaveAndCloseDocuments(app, kMaskAll)) return ActiveDocument(app);
     } else if (app.CountOpenDocuments(kMaskMidi) > 0) {
-        if (!MayCloseDocuments("This will close all MIDI document windows.\nDo you want to continue ?"))
-            return ActiveDocument(app);
-        if (!SaveAndClose(app, kMaskMidi)) return ActiveDocument(app);
+        if (!AskCloseDocuments(CloseWindowsQuestion("MIDI"))) return ActiveDocument(app);
+        if (!SaveAndCloseDocuments(app, kMaskMidi)) return ActiveDocument(app);
     }
     return target->OpenDocumentFile(path, true);
 }

@@ -19,6 +19,23 @@ inline constexpr std::uint32_t kMaskMidi = 30;
 inline constexpr std::uint32_t kMaskImage = 32;
 inline constexpr std::uint32_t kMaskAll = 63;
 
+// Asks before closing documents (a question of the close-before-open
+// steps, whose %1 is already filled in), with a do-not-show-again box:
+// ticked, the question is not asked again until View > Reset Warnings and
+// the documents are closed without it. True for OK.
+bool AskCloseDocuments(const std::string& question);
+inline constexpr std::uint32_t kAskCloseDocumentsWarning = 0x1000;
+// The questions: a MIDI document is to be alone, or the MIDI windows go.
+std::string OnlyDocumentQuestion(const std::string& kind);
+std::string CloseWindowsQuestion(const std::string& kind);
+
+// Saves (with prompts) and closes the documents of each template in the mask;
+// false at the first refusal (documents closed by then stay closed).
+bool SaveAndCloseDocuments(CWinApp& app, std::uint32_t mask);
+
+// Equal without regard to case (paths, extensions).
+bool EqualNoCase(std::string_view left, std::string_view right);
+
 // 1 for ".vov", 2 for ".mid" and ".rmi" (any case), 32 for anything else;
 // a dot that starts the file name is no extension.
 std::uint32_t TemplateMaskOfPath(std::string_view path);

@@ -53,7 +53,7 @@ struct FakeDesktop : AppDesktop {
 };
 
 struct RecordingHooks : AppShellHooks {
-    void RunAboutBox(QWidget*) override { calls.push_back("about"); }
+    void RunAboutBox(QWidget*, bool atStartup) override { calls.push_back(atStartup ? "about at start-up" : "about"); }
     void RunAboutHelpDialog() override { calls.push_back("about help"); }
     bool AnyThruInputOpen() override { return thruInputOpen; }
     void ThruSwitched(bool bOn) override { calls.push_back(bOn ? "thru on" : "thru off"); }

@@ -209,20 +209,6 @@ TEST(BarGlyphsTest, AWidthItemIsABarOfItsThicknessUpToTenPixels) {
     EXPECT_TRUE(LineWidthBar(item, 0).isEmpty());
 }
 
-TEST(BarGlyphsTest, ThePenButtonIsCrossedInThePenColour) {
-    test::QtTestApp qt;
-    for (const COLORREF pen : {COLORREF{0x000000}, COLORREF{0xFFFFFF}, COLORREF{0x0000FF}}) {
-        QImage image(kButtonImageWidth, kButtonImageHeight, QImage::Format_RGB32);
-        QPainter painter(&image);
-        DrawPenGlyph(painter, QRect(0, 0, kButtonImageWidth, kButtonImageHeight), pen);
-        painter.end();
-        const QColor expected(pen & 0xFF, (pen >> 8) & 0xFF, (pen >> 16) & 0xFF);
-        // The middle of the diagonal, and a corner of the face it does not touch.
-        EXPECT_EQ(image.pixelColor(8, 7), expected) << std::hex << pen;
-        EXPECT_NE(image.pixelColor(1, 1), expected) << std::hex << pen;
-    }
-}
-
 TEST(MainFramePlaceTest, TheFrameStartsRightOfThePaletteColumn) {
     EXPECT_EQ(FirstFramePlace(RECT{0, 0, 1280, 900}), (RECT{58, 0, 1280, 900}));
     EXPECT_EQ(FirstFramePlace(RECT{100, 30, 1380, 930}), (RECT{158, 30, 1380, 930}));

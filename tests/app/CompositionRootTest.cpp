@@ -211,6 +211,7 @@ TEST(CompositionRootTest, ToolStateAndTheShellsPaletteCallsReachThePaletteManage
     EXPECT_EQ(manager.State() & kModeClassMask, static_cast<std::uint32_t>(kToolChange));
     EXPECT_EQ(ToolState().ToolState() & kToolClassMask, kToolChange);
 
+    manager.ResetToolFlags(true);  // whatever an earlier score window left checked
     manager.SelectTool(tool::kQuarterNote);
     AppShellCalls().SaveToolState();
     AppShellCalls().ResetToolFlags(1);

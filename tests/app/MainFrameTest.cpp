@@ -254,7 +254,11 @@ TEST(MainFrameTest, StatusPaneClicksGoToTheirTargetPageSetupOrImageInfoAndTheZoo
 // replaced by recorders.
 struct AboutRecorder : AppShellHooks {
     int about = 0;
-    void RunAboutBox(QWidget*) override { ++about; }
+    int aboutAtStartup = 0;
+    void RunAboutBox(QWidget*, bool atStartup) override {
+        ++about;
+        aboutAtStartup += atStartup ? 1 : 0;
+    }
 };
 
 struct Startup {
@@ -317,6 +321,7 @@ TEST(StartupTest, TheFirstStartShowsTheAboutBoxAndEveryThousandthCongratulatesFi
         startup.Start();
         EXPECT_EQ(startup.Showed("1000!\nCongratulations!"), c.congratulated) << c.previous;
         EXPECT_EQ(startup.shell.about, c.about) << c.previous;
+        EXPECT_EQ(startup.shell.aboutAtStartup, c.about) << c.previous;  // closing by itself
         std::uint16_t stored = 0;
         std::memcpy(&stored, ApplicationSettings().bytes.data() + appblock::kStartCount, sizeof stored);
         EXPECT_EQ(stored, c.previous + 1) << c.previous;

@@ -1,0 +1,59 @@
+#pragma once
+// The application's document commands: File > Open with its filter rules,
+// Open VOV and Open image, File > New, New MIDI, Convert MIDI to VOV,
+// Import and CD Writer, and the conversion the CD-writing plug-in calls back.
+
+#include <cstdint>
+
+#include <vector>
+
+#include "platform/ui/Menus.h"
+#include "platform/ui/WinDefs.h"
+
+namespace lyr {
+
+class CWinApp;
+
+inline constexpr UINT ID_FILE_NEW_MIDI = 32923;
+inline constexpr UINT ID_MIDI_INPUT = 32913;
+inline constexpr UINT ID_OPEN_VOV = 32914;
+inline constexpr UINT ID_OPEN_IMAGE = 32915;
+inline constexpr UINT ID_CONVERT_MIDI_TO_VOV = 32890;
+inline constexpr UINT ID_FILE_IMPORT = 57367;
+inline constexpr UINT ID_CD_WRITER = 34103;
+
+// Bits of the application flag word the commands set.
+inline constexpr std::uint32_t kAppFlagPresetOpenFilter = 0x4;
+
+// File > Open's filters: 1 scores, 2 MIDI files, 3 images, 4 all files.
+inline constexpr int kOpenFilterScores = 1;
+inline constexpr int kOpenFilterMidi = 2;
+inline constexpr int kOpenFilterImages = 3;
+
+// The filter File > Open shows first: the remembered one when Open VOV or
+// Open image preset it (the preset flag is cleared), else the one of the
+// active view's kind (template mask bit; remembered too), else the
+// remembered one.
+int ChooseOpenFilter(std::uint32_t& appFlags, std::uint8_t& remembered, std::uint32_t activeViewKind);
+
+void MapDocumentCommands(CWinApp& app);
+
+// The File menu's items of these commands: New (New VOV, New MIDI) and Open,
+// then Import and CD Writer; View > Convert MIDI to VOV.
+std::vector<MenuItem> FileNewOpenItems();
+std::vector<MenuItem> FileImportItems();
+MenuItem ConvertMidiItem();
+
+// File > New (a new score): the MIDI documents are saved and closed first,
+// after the question when any is open; false when the user refused.
+bool NewScore(CWinApp& app);
+// New MIDI: every document is saved and closed first, after the question
+// when any is open; then a MIDI document of no score.
+bool NewMidi(CWinApp& app);
+
+// The CD-writing plug-in's callback: opens the score file, writes its MIDI
+// rendering to the MIDI path and closes the document again, unless it was
+// already open (then it stays). 1 when written.
+int ConvertForCdWriter(const char* scorePath, const char* midiPath);
+
+}  // namespace lyr
