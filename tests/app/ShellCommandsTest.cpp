@@ -17,6 +17,8 @@
 #include "app/program/CdWriterPlugin.h"
 #include "app/program/DocumentCommands.h"
 #include "app/program/OpenByExtension.h"
+#include "app/program/ScoreRefresh.h"
+#include "model/score/ScoreCompanions.h"
 #include "document/EMFDoc.h"
 #include "document/MidiLinkHooks.h"
 #include "document/NiffExchange.h"
@@ -336,6 +338,56 @@ TEST(CdWriterTest, TheConversionClosesOnlyTheDocumentItOpened) {
     EXPECT_TRUE(usersStayed);
     EXPECT_EQ(scoresAfterOwn, 0);
     EXPECT_EQ(flagsAfter, 0u);
+}
+
+// Controllers whose refresh reports a change for the first score only.
+struct CountingControllers : ControllerFactory {
+    int made = 0;
+    int refreshes = 0;
+    int tempoTakes = 0;
+    struct Manager : CGrCtManager {
+        CountingControllers* owner;
+        int changed;
+        Manager(CountingControllers* o, int c) : owner(o), changed(c) {}
+        int Refresh() override {
+            ++owner->refreshes;
+            return changed;
+        }
+    };
+    struct Tempo : CGrCtTempoBuffer {
+        CountingControllers* owner;
+        explicit Tempo(CountingControllers* o) : owner(o) {}
+        void SetScore(CEMFScore*, int) override { ++owner->tempoTakes; }
+    };
+    std::unique_ptr<CGrCtManager> MakeManager(CEMFScore&) override { return std::make_unique<Manager>(this, made++ == 0 ? 1 : 0); }
+    std::unique_ptr<CGrCtTempoBuffer> MakeTempoBuffer(CEMFScore&) override { return std::make_unique<Tempo>(this); }
+};
+
+TEST(ScoreRefreshTest, EveryScoresControllersAreRefreshedAndAChangedOneIsModified) {
+    test::ScopedXdgFolders folders;
+    CountingControllers controllers;
+    ScopedHook<ControllerFactory> install(ControllerFactorySlot(), &controllers);
+    std::vector<bool> modified;
+    int refreshes = -1;
+    int tempoTakes = -1;
+    RunShell([&](CMainFrame&, CWinApp& app) {
+        RunCommand(app, ID_FILE_NEW);
+        RunCommand(app, ID_FILE_NEW);
+        const auto scores = app.GetOpenDocuments(kMaskScore);
+        for (CDocument* doc : scores) doc->SetModifiedFlag(false);
+        controllers.refreshes = 0;
+        controllers.tempoTakes = 0;
+        RefreshAllControllers(app, true);
+        for (CDocument* doc : scores) modified.push_back(doc->IsModified());
+        RefreshAllTempoBuffers(app, false);
+        refreshes = controllers.refreshes;
+        tempoTakes = controllers.tempoTakes;
+        for (CDocument* doc : scores) doc->SetModifiedFlag(false);
+    });
+    EXPECT_EQ(controllers.made, 2);
+    EXPECT_EQ(modified, (std::vector<bool>{true, false}));
+    EXPECT_EQ(refreshes, 4);   // twice per score
+    EXPECT_EQ(tempoTakes, 4);  // the tempo buffer takes each score both times
 }
 
 }  // namespace
