@@ -169,6 +169,8 @@ void CMainFrame::CreateBars() {
         select->setChecked(true);
     }
 
+    // The score toolbar starts a row of its own, with the MIDI and text toolbars beside it.
+    addToolBarBreak();
     m_wndScoreBar = new CScoreToolBar;
     m_wndScoreBar->Create(this);
     m_wndScoreBar->UpdateVoiceButtons(
