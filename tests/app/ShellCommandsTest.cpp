@@ -14,6 +14,7 @@
 #include "app/Application.h"
 #include "app/MainFrame.h"
 #include "app/SettingsBlocks.h"
+#include "app/SettingsStore.h"
 #include "app/program/CdWriterPlugin.h"
 #include "app/program/DocumentCommands.h"
 #include "app/program/OpenByExtension.h"
@@ -309,6 +310,26 @@ TEST(CdWriterTest, AMissingPluginOrEntryIsReportedAndThePluginIsFreedAfterItRan)
             EXPECT_EQ(sink.shown[0].icon, MsgIcon::Stop);
         }
     }
+}
+
+std::vector<std::pair<std::string, std::string>> g_conversions;
+int RecordConversion(const char* score, const char* midi) {
+    g_conversions.emplace_back(score, midi);
+    return 1;
+}
+
+TEST(CdWriterTest, APluginBesideTheProgramIsLoadedAndCallsTheConversionBack) {
+    test::QtTestApp qt;
+    TickingSink sink;
+    const std::string folderBefore = SettingsStrings().programFolder;
+    SettingsStrings().programFolder = LYR_TEST_CDWRITER_DIR;
+    g_conversions.clear();
+    int window = 0;
+    EXPECT_TRUE(RunCdWriter(SystemPluginLoader(), &window, &RecordConversion));
+    SettingsStrings().programFolder = folderBefore;
+    EXPECT_EQ(g_conversions, (std::vector<std::pair<std::string, std::string>>{
+                                 {"/plug-in/asks/for/score.vov", "/plug-in/asks/for/score.mid"}}));
+    EXPECT_TRUE(sink.shown.empty());
 }
 
 TEST(CdWriterTest, TheProgramLoadsNoPluginByDefaultAndSaysSo) {
