@@ -47,21 +47,24 @@ std::vector<MenuItem> Joined(std::initializer_list<std::vector<MenuItem>> parts)
     return all;
 }
 
+std::vector<MenuItem> BarMenuItems() {
+    using I = MenuItem;
+    return {I::Command("&Navigator", ID_VIEW_NAVIGATOR), I::Command("&Lyrandelle Toolbar", ID_VIEW_SCORE_TOOLBAR),
+            I::Command("&Text and Controllers Toolbar", ID_VIEW_TEXT_TOOLBAR),
+            I::Command("&Image Toolbar", ID_VIEW_IMAGE_TOOLBAR), I::Command("&Midi Toolbar", ID_VIEW_MIDI_TOOLBAR),
+            I::Command("&Print Preview Toolbar", ID_VIEW_PREVIEW_TOOLBAR),
+            I::Command("Mini &Console", ID_VIEW_MINI_CONSOLE), I::Separator(),
+            I::Popup("&Palettes", {I::Command("&Reset", ID_VIEW_PALETTES_RESET)}),
+            I::Command("Reset &Tools and Palettes", ID_VIEW_RESET_TOOLS)};
+}
+
 MenuBarDef NoDocumentMenu() {
     using I = MenuItem;
     return {
         I::Popup("&File", Joined({FileNewOpenItems(), {I::Separator()}, FileImportItems(), {I::Separator()},
                                   {I::Command("E&xit", ID_APP_EXIT)}})),
-        I::Popup("&View", {I::Command("&Navigator", ID_VIEW_NAVIGATOR), I::Command("&Lyrandelle Toolbar", ID_VIEW_SCORE_TOOLBAR),
-                           I::Command("&Text and Controllers Toolbar", ID_VIEW_TEXT_TOOLBAR),
-                           I::Command("&Image Toolbar", ID_VIEW_IMAGE_TOOLBAR),
-                           I::Command("&Midi Toolbar", ID_VIEW_MIDI_TOOLBAR),
-                           I::Command("&Print Preview Toolbar", ID_VIEW_PREVIEW_TOOLBAR),
-                           I::Command("Mini &Console", ID_VIEW_MINI_CONSOLE), I::Separator(), ConvertMidiItem(),
-                           I::Separator(),
-                           I::Popup("&Palettes", {I::Command("&Reset", ID_VIEW_PALETTES_RESET)}),
-                           I::Command("Reset &Tools and Palettes", ID_VIEW_RESET_TOOLS),
-                           I::Command("Reset &Warnings", ID_VIEW_RESET_WARNINGS)}),
+        I::Popup("&View", Joined({BarMenuItems(), {I::Separator(), ConvertMidiItem(), I::Separator(),
+                                                   I::Command("Reset &Warnings", ID_VIEW_RESET_WARNINGS)}})),
         I::Popup("&Realtime", {I::Command("&Thru", ID_REALTIME_THRU)}),
         I::Popup("&Help", {I::Command("&Online Help...", ID_HELP_ONLINE),
                            I::Popup("&Manual", {I::Command("&Online...", ID_HELP_MANUAL_ONLINE),

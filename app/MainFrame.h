@@ -29,6 +29,9 @@ inline constexpr const char* kAppTitle = "Lyrandelle";
 
 // The menu while no document window is open: the application's own commands.
 MenuBarDef NoDocumentMenu();
+// View's items of the bars: each toolbar's show-and-hide item, the Mini
+// Console's, the palettes' reset and Reset Tools and Palettes.
+std::vector<MenuItem> BarMenuItems();
 // Menu items of several parts, in order.
 std::vector<MenuItem> Joined(std::initializer_list<std::vector<MenuItem>> parts);
 // The main accelerator table: play and pause, and the clipboard keys.

@@ -113,7 +113,8 @@ MenuItem ViewMenu() {
                               I::Command("H&int Box", 337), I::Separator(),
                               I::Popup("&Cross-staff voicing", {I::Command("&Solid line", kCrossStaffSolid),
                                                                 I::Command("&Dotted line", kCrossStaffDotted)}),
-                              I::Separator(), I::Command("New &MIDI View...", kNewMidiView), I::Separator(),
+                              I::Separator(), I::Command("New &MIDI View...", kNewMidiView), ConvertMidiItem(),
+                              I::Separator(), I::Popup("&Toolbars", BarMenuItems()), I::Separator(),
                               I::Command("Reset &Warnings", ID_VIEW_RESET_WARNINGS)});
 }
 
