@@ -71,7 +71,10 @@ public:
         LoadSettings();
         AppShellCalls().ThruSwitched(IsThruEnabled());
         // Without the real-time timer module nothing plays: start-up ends.
-        if (!TimerModuleCalls().LoadTimerDll(true)) return false;
+        if (!TimerModuleCalls().LoadTimerDll(true)) {
+            m_splash->Close();
+            return false;
+        }
         RegisterDocTemplates(*this);
         // The score files open with this program; written at every start.
         RegisterFileType(ids::kVovTemplate, 1);

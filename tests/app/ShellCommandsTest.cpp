@@ -109,6 +109,7 @@ TEST(OpenFilterTest, FileOpenShowsItsFiltersAndOpensEverySelectedFile) {
     const std::string first = folders.Root() + "/First.vov";
     const std::string second = folders.Root() + "/Second.vov";
     std::vector<int> shownFilters;
+    std::vector<std::string> startFolders;
     std::vector<std::string> filterNames;
     bool multiSelect = false;
     int scoresOpened = -1;
@@ -118,9 +119,11 @@ TEST(OpenFilterTest, FileOpenShowsItsFiltersAndOpensEverySelectedFile) {
         SaveNewScore(frame, app, second);
         app.CloseAllDocuments(false);
         ApplicationSettings().bytes[appblock::kOpenFilter] = 4;
+        SettingsStrings().dirSaveEmf = folders.Root() + "/scores";
         std::vector<std::string> choose;
         ScopedFileChooser chooser([&](const FileDialogRequest& request) {
             shownFilters.push_back(request.nFilterIndex);
+            startFolders.push_back(request.initialDir);
             filterNames.clear();
             for (const FileFilter& filter : request.filters) filterNames.push_back(filter.patterns);
             multiSelect = request.bMultiSelect;
@@ -137,6 +140,8 @@ TEST(OpenFilterTest, FileOpenShowsItsFiltersAndOpensEverySelectedFile) {
         RunCommand(app, ID_FILE_OPEN);  // a score window: the score filter
     });
     EXPECT_EQ(shownFilters, (std::vector<int>{4, 3, 1, 1}));
+    // The folder last saved to for the active window's kind; none without a window.
+    EXPECT_EQ(startFolders, (std::vector<std::string>{"", "", "", folders.Root() + "/scores"}));
     EXPECT_EQ(filterNames, (std::vector<std::string>{"*.vov", "*.rmi;*.mid", "*.tif;*.pdf;*.bmp", "*.*"}));
     EXPECT_TRUE(multiSelect);
     EXPECT_EQ(scoresOpened, 2);
