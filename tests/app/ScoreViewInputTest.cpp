@@ -202,8 +202,15 @@ TEST_F(ScoreViewInputTest, ASelectingFrameDraggedPastTheBottomScrollsByTheOversh
     held.clear();
     while (view->ZoomIndex() < 9) view->OnLButtonDown(MK_LBUTTON, POINT{10, 10});  // 100 %
     PaletteManager().SetToolBits(0x30BFF8, 0x100);
-    QTest::qWait(50);  // the scroll bars settle at the new zoom
-    const RECT client = view->GetClientRect();
+    // The scroll bars and the frame's bars settle at the new zoom: the view
+    // keeps its size for a moment (a loaded machine lays out late).
+    RECT client = view->GetClientRect();
+    for (int i = 0; i < 40; ++i) {
+        QTest::qWait(50);
+        const RECT now = view->GetClientRect();
+        if (now == client) break;
+        client = now;
+    }
     view->ScrollToPixel(0, 1 << 20);
     const POINT limit = view->GetPixelScrollPos();
     view->ScrollToPixel(0, 0);
