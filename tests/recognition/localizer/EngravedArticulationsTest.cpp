@@ -79,13 +79,17 @@ TEST_P(EngravedArticulationsTest, MarksReachTheStemsFields) {
                 rates.c_str());
 }
 
+// The sign stage hands a mark below a chord to the chord of the staff below
+// when that chord holds it closer: the accents and up bows the piano's upper
+// chords read off the lower staff are gone, and where two accents face each
+// other across the gap one of them goes with them.
 INSTANTIATE_TEST_SUITE_P(
     Pages, EngravedArticulationsTest,
     ::testing::Values(
-        ArticulationsCase{"articulations.tif", 0.0, true, {0, 0, 0, 2, 0, 1, 0}, {1, 0, 3, 0, 0, 0, 4}},
-        ArticulationsCase{"articulations.tif", 0.0, false, {0, 0, 0, 2, 0, 0, 0}, {1, 0, 3, 0, 0, 0, 0}},
-        ArticulationsCase{"articulations-200.tif", 0.0, true, {0, 3, 0, 6, 0, 0, 2}, {0, 0, 3, 0, 0, 0, 0}},
-        ArticulationsCase{"articulations.tif", 1.5, true, {7, 4, 8, 4, 1, 2, 1}, {0, 0, 0, 0, 0, 0, 0}}));
+        ArticulationsCase{"articulations.tif", 0.0, true, {0, 0, 1, 2, 0, 1, 0}, {1, 0, 0, 0, 0, 0, 0}},
+        ArticulationsCase{"articulations.tif", 0.0, false, {0, 0, 1, 2, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0}},
+        ArticulationsCase{"articulations-200.tif", 0.0, true, {0, 3, 1, 6, 0, 0, 2}, {0, 0, 0, 0, 0, 0, 0}},
+        ArticulationsCase{"articulations.tif", 1.5, true, {7, 4, 8, 4, 1, 2, 2}, {0, 0, 0, 0, 0, 0, 0}}));
 
 }  // namespace
 }  // namespace lyr::test
