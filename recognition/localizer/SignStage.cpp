@@ -149,28 +149,27 @@ void CLocalizer::CheckChordMarks() {
             try {
                 CLocStem& stem = stems.GetAt(i);
                 if (stem.m_dwMarks == 0) continue;
+                // Each snap gets its own copy: a snap replaces the box it is given.
                 const auto box = [&stem](int k) { return stem.m_rcMarks[static_cast<std::size_t>(k)]; };
                 const auto clear = [&stem](std::uint32_t bit) { stem.m_dwMarks &= ~bit; };
-                RECT b{};
+                RECT a{}, b{};
                 if (stem.m_dwMarks & kMarkDownBow) {
-                    b = box(1);
-                    RECT beam = box(1);
-                    if (SnapToSymbolZone(b) || SnapToBeamGroup(beam) || wordIn(box(1))) clear(kMarkDownBow);
+                    a = b = box(1);
+                    if (SnapToSymbolZone(a) || SnapToBeamGroup(b) || wordIn(box(1))) clear(kMarkDownBow);
                 }
                 if (stem.m_dwMarks & kMarkFermataAbove) {
-                    b = box(2);
-                    if (SnapToSymbolZone(b)) clear(kMarkFermataAbove);
+                    a = box(2);
+                    if (SnapToSymbolZone(a)) clear(kMarkFermataAbove);
                 }
                 if (stem.m_dwMarks & kMarkUpBow) {
-                    b = box(0);
-                    if (SnapToEighthRest(b) || wordIn(box(0))) clear(kMarkUpBow);
+                    a = box(0);
+                    if (SnapToEighthRest(a) || wordIn(box(0))) clear(kMarkUpBow);
                 }
                 if ((stem.m_dwMarks & kMarkSoftAccentAbove) && wordIn(box(6))) clear(kMarkSoftAccentAbove);
                 for (const auto& [bit, k] : kSharedMarks) ResolveSharedMark(stems, i, bit, k);
                 if (stem.m_dwMarks & kMarkSoftAccentBelow) {
-                    b = box(7);
-                    RECT sign = box(7);
-                    if (SnapToEighthRest(b) || SnapToSign(sign) || wordIn(box(7))) clear(kMarkSoftAccentBelow);
+                    a = b = box(7);
+                    if (SnapToEighthRest(a) || SnapToSign(b) || wordIn(box(7))) clear(kMarkSoftAccentBelow);
                 }
             } catch (const CLocExc&) {
             }

@@ -177,7 +177,7 @@ public:
 struct MarksCase {
     const char* what;
     bool text;
-    bool zones;  // a symbol zone over boxes 1 and 2, an eighth rest over box 0, a pedal over box 7
+    bool zones;  // a symbol zone over box 2, a beam over box 1, an eighth rest over box 0, a pedal over box 7
     std::uint32_t kept;
 };
 
@@ -207,8 +207,14 @@ TEST_P(ChordMarksCheckTest, MarksThatAreOtherSymbolsAreDropped) {
     stem.m_rcMarks[7] = RECT{484, 150, 496, 158};
     if (c.zones) {
         CShortRect zone{};
-        zone.Set(482, 8, 498, 38);
+        zone.Set(482, 8, 498, 22);
         m_loc.AddSymbolZone(0, zone);
+        CLocStemPart beam;
+        beam.m_x1 = 470;
+        beam.m_y1 = 36;
+        beam.m_x2 = 560;
+        beam.m_y2 = 32;
+        m_loc.BeamGroups().AddNewGroup(beam, 0, 0, 0);
         m_loc.Rests().AddRest(0, RECT{486, 44, 494, 60}, 5);
         m_loc.DynamicMarks().pedal.AddEntry(0, RECT{480, 152, 500, 170});
     }
@@ -221,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MarksCase{"text off, nothing else there", false, false,
                   kMarkUpBow | kMarkDownBow | kMarkFermataAbove | kMarkSoftAccentAbove | kMarkSoftAccentBelow},
-        MarksCase{"text off, zones, a rest and a pedal", false, true, kMarkSoftAccentAbove},
+        MarksCase{"text off, a zone, a beam, a rest and a pedal", false, true, kMarkSoftAccentAbove},
         MarksCase{"text on: words in the boxes", true, false, kMarkFermataAbove}),
     [](const testing::TestParamInfo<MarksCase>& info) { return std::to_string(info.index); });
 
