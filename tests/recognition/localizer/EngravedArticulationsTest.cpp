@@ -79,10 +79,11 @@ TEST_P(EngravedArticulationsTest, MarksReachTheStemsFields) {
                 rates.c_str());
 }
 
-// The sign stage hands a mark below a chord to the chord of the staff below
-// when that chord holds it closer: the accents and up bows the piano's upper
-// chords read off the lower staff are gone, and where two accents face each
-// other across the gap one of them goes with them.
+// A mark between two staves that a chord of each claims (below the upper
+// chord, above the lower one) stays with the chord nearer to it after the
+// sign stage: the accents and up bows the lower staves' chords read off the
+// upper chords' marks are gone, and where two accents face each other across
+// the gap one of the two goes with them.
 INSTANTIATE_TEST_SUITE_P(
     Pages, EngravedArticulationsTest,
     ::testing::Values(
