@@ -47,7 +47,7 @@ public:
         const std::size_t at = text.find("%d");
         if (at != std::string::npos) text.replace(at, 2, std::to_string(advisedDpi));
         CMessageBoxDlg box(ScanDialogParent());
-        return box.ShowTwoButtons(ids::kImproperResolution, text, ids::kCaptionReset, ids::kCaptionIgnore) == IDOK;
+        return box.ShowTwoButtons(ids::kImproperResolution, text, ids::kCaptionReset, ids::kCaptionIgnore) == IDYES;
     }
 
     bool AskCloseScores() override { return CCloseDocumentsDlg().DoModal() == IDOK; }

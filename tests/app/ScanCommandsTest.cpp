@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppMessageBox.h"
 #include "app/Application.h"
 #include "app/MainFrame.h"
 #include "app/SettingsBlocks.h"
@@ -484,6 +486,39 @@ TEST(ScanCommandsTest, TheScanMusicMenuIsInEveryFileMenuAndFollowsTheScannerAndI
         EXPECT_EQ(ownInterface, (std::vector<bool>{true, false}));
         EXPECT_EQ(scannersChecked, (std::vector<bool>{true, false}));
         EXPECT_EQ(programsChecked, (std::vector<bool>{false, true}));
+    }
+}
+
+TEST(ScanCommandsTest, TheProgramsQuestionsAnswerByTheButtonPressed) {
+    QtTestApp qt;
+    struct Press {
+        int button;  // position in the resolution box
+        bool reset;
+    };
+    for (const Press press : {Press{0, true}, Press{1, false}}) {
+        std::string caption;
+        QString text;
+        QString buttons;
+        QtTestApp::WhenModalShown([&](QWidget& modal) {
+            auto* box = dynamic_cast<CMessageBoxDlg*>(&modal);
+            ASSERT_NE(box, nullptr);
+            caption = box->m_strCaption;
+            text = box->TextLabel()->text();
+            buttons = box->Button(0)->text() + "/" + box->Button(1)->text();
+            box->Button(press.button)->click();
+        });
+        EXPECT_EQ(ScanDialogBoxes().AskRescanAt(600), press.reset);
+        EXPECT_EQ(caption, "Improper Resolution");
+        EXPECT_TRUE(text.startsWith("This music should be scanned at 600 dpi.\nPush RESET")) << text.toStdString();
+        EXPECT_EQ(buttons, "Reset/Ignore");
+    }
+    for (const int answer : {IDOK, IDNO}) {
+        QtTestApp::WhenModalShown([&](QWidget& modal) {
+            auto* dialog = dynamic_cast<CCloseDocumentsDlg*>(&modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->Button(answer)->click();
+        });
+        EXPECT_EQ(ScanDialogBoxes().AskCloseScores(), answer == IDOK);
     }
 }
 
