@@ -19,6 +19,8 @@
 #include "app/program/CrashRecovery.h"
 #include "app/program/EmergencyStop.h"
 #include "app/program/OpenByExtension.h"
+#include "app/program/ScanCommands.h"
+#include "app/program/ScanDialogs.h"
 #include "app/program/SingleInstance.h"
 #include "app/program/StartupSteps.h"
 #include "app/AppDesktop.h"
@@ -41,6 +43,7 @@ public:
     explicit CLyrandelleApp(const std::function<void(CMainFrame&)>& onShown) : CWinApp(kAppTitle), m_onShown(onShown) {
         MapAppServiceCommands(*this);
         MapFileCommands(*this);
+        MapScanCommands(*this, ScanDialogBoxes());
     }
 
     bool InitInstance() override {
