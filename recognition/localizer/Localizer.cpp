@@ -85,6 +85,7 @@ void CLocalizer::Reset() {
     m_timeSignatures.RemoveAll();
     m_rests.RemoveAll();
     m_dynamicMarks.RemoveAll();
+    m_curves.RemoveAll();
     std::vector<std::uint8_t>().swap(m_swapImage);
     ResetStaffStems();
 }

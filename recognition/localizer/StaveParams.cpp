@@ -75,6 +75,11 @@ void CStaveParams::GetLeftEnd(int& x, int& y) const {
     y = m_pStave->m_aSamples[0].m_aY[0];
 }
 
+int CStaveParams::TopLineAt(int x) const {
+    if (!m_pStave) return 0;
+    return m_pStave->m_aSamples[0].m_aY[0] + static_cast<int>((x - m_pStave->m_nLeftX) * m_dSlope);
+}
+
 void CStaveParams::GetRightEnd(int& x, int& y) const {
     if (!m_pStave || SampleCount(*m_pStave) < 2) throw CLocExc_BadStaveParamsCut();
     x = m_pStave->m_nRightX;
