@@ -76,8 +76,9 @@ void CStaveParams::GetLeftEnd(int& x, int& y) const {
 }
 
 int CStaveParams::TopLineAt(int x) const {
-    if (!m_pStave) return 0;
-    return m_pStave->m_aSamples[0].m_aY[0] + static_cast<int>((x - m_pStave->m_nLeftX) * m_dSlope);
+    int leftX = 0, leftY = 0;
+    GetLeftEnd(leftX, leftY);
+    return leftY + static_cast<int>((x - leftX) * m_dSlope);
 }
 
 void CStaveParams::GetRightEnd(int& x, int& y) const {

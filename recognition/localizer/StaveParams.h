@@ -35,7 +35,8 @@ public:
     void GetLeftEnd(int& x, int& y) const;
     void GetRightEnd(int& x, int& y) const;
     // The y of line 1 (line 5) at x: the first sample's top line plus the
-    // slope's rise from the staff's left x, truncated toward zero.
+    // slope's rise from the staff's left x, truncated toward zero;
+    // CLocExc_BadStaveParamsCut as GetLeftEnd.
     int TopLineAt(int x) const;
     int BottomLineAt(int x) const { return TopLineAt(x) + m_nStaffHeight; }
 
