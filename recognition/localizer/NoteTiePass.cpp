@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "model/elements/StaffScans.h"
 #include "model/score/OpenScores.h"
@@ -77,8 +78,11 @@ void CCurveFinder::LinkNoteTies(ScoreData data, int row) {
     if (!score) return;
     for (int staff = 0; SeekPageStaff(data, row, staff); ++staff) {
         TieWalk s;
-        // A link changes the stream; every step reads it afresh, and the
-        // walk is bounded however the links go.
+        // A link changes the stream; every step reads it afresh. The walk
+        // goes back over the start's stem after a link, so a note linked
+        // once starts no second tie, and the walk is bounded however the
+        // links go.
+        std::vector<int> linkedStarts;
         for (int at = 0, guard = 0; at >= 0 && guard < 65536; ++guard) {
             const StaffStreamView view = EmfStaffStreamView(data, row);
             const std::uint32_t tag = view.TagAt(at);
@@ -102,8 +106,10 @@ void CCurveFinder::LinkNoteTies(ScoreData data, int row) {
                 const int position = GetField(record, rec::note::kStep);
                 const int ties = GetField(record, rec::note::kTies);
                 s.highest = std::max(s.highest, position);
+                const bool linkedBefore =
+                    std::find(linkedStarts.begin(), linkedStarts.end(), at) != linkedStarts.end();
                 if (s.startNote < 0) {
-                    if (ties <= 15) {
+                    if (ties <= 15 && !linkedBefore) {
                         s.startNote = at;
                         s.startPosition = position;
                     } else {
@@ -147,7 +153,10 @@ void CCurveFinder::LinkNoteTies(ScoreData data, int row) {
                 }
                 const int noteTies = atNote ? GetField(record, rec::note::kTies) : 0;
                 const int notePosition = atNote ? GetField(record, rec::note::kStep) : 0;
-                if (linked != 0) next = EmfStaffStreamView(data, row).NextRecord(s.returnStem);
+                if (linked != 0) {
+                    linkedStarts.push_back(s.startNote);
+                    next = EmfStaffStreamView(data, row).NextRecord(s.returnStem);
+                }
                 s.openMark = s.startNote = s.endNote = s.tieEnd = -1;
                 s.laterStem = false;
                 s.remaining = NoteCountOf(EmfStaffStreamView(data, row), s.returnStem);

@@ -17,10 +17,8 @@
 namespace lyr {
 namespace {
 
-constexpr RecordField kSlurStartX = rec::S16(22);
-constexpr RecordField kSlurStartY = rec::S16(24);
-constexpr RecordField kSlurEndX = rec::S16(34);
-constexpr RecordField kSlurEndY = rec::S16(36);
+// The slur's start and end are its first and last control points.
+constexpr int kSlurEndPoint = rec::curve::kPointCount - 1;
 constexpr int kSlurVoices = 4;
 
 int SlurEndOf(const StaffStreamView& view, int slur, int id) {
@@ -36,10 +34,10 @@ int SlurEndOf(const StaffStreamView& view, int slur, int id) {
 int NearestVoice(const StaffStreamView& view, int slur, int end) {
     const auto bytes = view.Stream();
     const auto record = bytes.subspan(static_cast<std::size_t>(slur));
-    const int sx = GetField(record, kSlurStartX);
-    const int sy = GetField(record, kSlurStartY);
-    const int ex = GetField(record, kSlurEndX);
-    const int ey = GetField(record, kSlurEndY);
+    const int sx = GetField(record, CurvePointX(0));
+    const int sy = GetField(record, CurvePointY(0));
+    const int ex = GetField(record, CurvePointX(kSlurEndPoint));
+    const int ey = GetField(record, CurvePointY(kSlurEndPoint));
     std::array<double, kSlurVoices> sums{};
     std::array<int, kSlurVoices> counts{};
     for (int at = slur; at >= 0 && at < end; at = view.NextRecord(at)) {

@@ -63,6 +63,13 @@ protected:
     }
     // The black run of row y through x.
     static PixelRun Run(int x, int y) { return RowRunAt(x, y); }
+    // The first black row of column x from the page's top, and its run.
+    static int TopRow(int x, PixelRun& run) {
+        int top = 0;
+        while (Run(x, top).white) ++top;
+        run = Run(x, top);
+        return top;
+    }
     int Count() const { return static_cast<int>(TheLocalizer().Curves().m_aCurves.size()); }
     const CCurveCandidate& Curve(int i) { return *Finder().m_aCurves[static_cast<std::size_t>(i)]; }
 
@@ -121,9 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Zones, CurveZoneTest,
 TEST_F(CurveFinderTest, ARunOnAStaffLineIsNeverTested) {
     PaintCurve(m_page, 300, 260, 500, 260, 22, 6, false);
     ReadyStaff();
-    int top = 0;
-    while (Run(400, top).white) ++top;
-    const PixelRun run = Run(400, top);
+    PixelRun run;
+    const int top = TopRow(400, run);
     for (const int shift : {0, 2, -2, 3, -3}) {
         // The stave's lines moved so that line 1 lies `shift` rows from the run.
         m_stave = Stave(kLeft, kRight, top - shift, kSpacing, 10);
@@ -141,9 +147,8 @@ TEST_F(CurveFinderTest, ARowWithFewBlackPixelsInTheZoneIsSkipped) {
     PaintCurve(m_page, 300, 260, 500, 260, 22, 6, false);
     ReadyStaff();
     Select();
-    int top = 0;
-    while (Run(400, top).white) ++top;
-    const PixelRun run = Run(400, top);
+    PixelRun run;
+    const int top = TopRow(400, run);
     RECT zone = Finder().StaffZone();
     zone.left = run.end - 25;  // exactly W pixels of the top row inside
     Finder().ScanStave(zone);
@@ -234,9 +239,8 @@ TEST_F(CurveFinderTest, ACurveReachingTooLittleBeyondItsRunIsNoCurve) {
     PaintCurve(m_page, 300, 260, 500, 260, 22, 6, false);
     ReadyStaff();
     Select();
-    int top = 0;
-    while (Run(400, top).white) ++top;
-    const PixelRun run = Run(400, top);
+    PixelRun run;
+    const int top = TopRow(400, run);
     Finder().m_nMinExtension = 0;
     ASSERT_TRUE(Finder().TestCurve(run.start, top, run.end, true));
     const CCurveCandidate& c = Curve(0);
@@ -264,9 +268,8 @@ TEST_P(CurveShapeTest, FoundOrNot) {
     PaintCurve(m_page, 300, 260, 500, 260, k.depth, 4, false);
     ReadyStaff();
     Select();
-    int top = 0;
-    while (Run(400, top).white) ++top;
-    const PixelRun run = Run(400, top);
+    PixelRun run;
+    const int top = TopRow(400, run);
     // Strokes 4 wide and 20 tall standing on the top run, spread over it.
     for (int i = 0; i < k.strokes; ++i) {
         const int x = run.start + 2 + i * (run.Length() - 4) / std::max(k.strokes, 1);
@@ -287,9 +290,8 @@ TEST_F(CurveFinderTest, AnInStaffRunMeetingAClefIsNotTraced) {
     PaintCurve(m_page, 300, 360, 500, 360, 22, 6, false);  // its top row near row 338, in the staff
     ReadyStaff();
     Select();
-    int top = 0;
-    while (Run(400, top).white) ++top;
-    const PixelRun run = Run(400, top);
+    PixelRun run;
+    const int top = TopRow(400, run);
     ASSERT_GT(top, LineRow(1) + 2);
     ASSERT_LT(top, LineRow(2) - 2);
     TheLocalizer().Clefs().AddClef(0, RECT{run.end - 5, top - 30, run.end + 40, top + 40}, 1);
@@ -303,9 +305,8 @@ TEST_F(CurveFinderTest, ANewCurveSharingAnEndPointIsDropped) {
     PaintCurve(m_page, 300, 260, 500, 260, 22, 6, false);
     ReadyStaff();
     Select();
-    int top = 0;
-    while (Run(400, top).white) ++top;
-    const PixelRun run = Run(400, top);
+    PixelRun run;
+    const int top = TopRow(400, run);
     ASSERT_TRUE(Finder().TestCurve(run.start, top, run.end, true));
     const PixelRun below = Run(400, top + 1);
     EXPECT_FALSE(Finder().TestCurve(below.start, top + 1, below.end, true));
@@ -337,6 +338,38 @@ TEST_F(CurveFinderTest, AStaffWithBrokenParametersDoesNotEndTheStage) {
     EXPECT_NO_THROW(Run());
     EXPECT_EQ(Count(), 1);
 }
+
+}  // namespace
+}  // namespace lyr::test
+
+namespace lyr::test {
+namespace {
+
+// The side of a tie from the white beside its end note's head: below the
+// head's row the white stretches narrowing against the row's own count for
+// a curve below; above it, widening from a curve that meets the head's row,
+// for a curve above.
+struct TieSideCase {
+    const char* name;
+    int curveEndY;  // where the painted curve meets the head's left; 0: no curve
+    int side;
+};
+
+class TieDirectionTest : public CurveFinderTest, public ::testing::WithParamInterface<TieSideCase> {};
+
+TEST_P(TieDirectionTest, SideFromTheWhiteLeftOfTheHead) {
+    const TieSideCase& k = GetParam();
+    m_page.FillRect(600, 392, 624, 408);  // the head
+    if (k.curveEndY != 0) m_page.Stroke(520, k.curveEndY + (k.curveEndY > 400 ? 21 : -21), 597, k.curveEndY, 3);
+    ReadyStaff();
+    Select();
+    EXPECT_EQ(Finder().TieDirection(612, 400), k.side);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, TieDirectionTest,
+                         ::testing::Values(TieSideCase{"Below", 409, 1}, TieSideCase{"Above", 400, -1},
+                                           TieSideCase{"None", 0, 0}),
+                         [](const ::testing::TestParamInfo<TieSideCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lyr::test

@@ -309,3 +309,50 @@ TEST_F(CurveWriterTest, ACurveUnderACompleteBracketIsNotWritten) {
 
 }  // namespace
 }  // namespace lyr::test
+
+namespace lyr::test {
+namespace {
+
+// The tie pass: a "tieb" and "tie-" of one number between two notes of one
+// step become a tie between the notes, unless an open slur is hardly wider.
+struct TiePassCase {
+    const char* name;
+    int endStep;
+    int slurWidth;  // 0: no slur around them
+    bool linked;
+};
+
+class TiePassTest : public CurveWriterTest, public ::testing::WithParamInterface<TiePassCase> {};
+
+TEST_P(TiePassTest, TieMarksBetweenNotes) {
+    const TiePassCase& k = GetParam();
+    Open();
+    if (k.slurWidth > 0) {
+        const int slur = Put(kTypeSlur, 90, 90 + k.slurWidth);
+        Set(slur, rec::curve::kLinkId, 9);
+    }
+    const int first = Note(100, 132);
+    Set(Put(kTypeTieb, 110, 200), rec::curve::kLinkId, 3);
+    const int second = Note(200, k.endStep);
+    Set(Put(kTypeTieEnd, 110, 200), rec::curve::kLinkId, 3);
+    if (k.slurWidth > 0) Set(Put(kTypeSluEnd, 90, 90 + k.slurWidth), rec::curve::kLinkId, 9);
+    m_finder.LinkNoteTies(data, 0);
+    if (!k.linked) {
+        EXPECT_TRUE(m_api.links.empty());
+        return;
+    }
+    ASSERT_EQ(m_api.links.size(), 1u);
+    EXPECT_EQ(m_api.links[0][0], first);
+    EXPECT_EQ(m_api.links[0][1], second);
+    EXPECT_EQ(m_api.links[0][2], -1) << "a lone note is the highest: the tie goes above";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TiePassTest,
+                         ::testing::Values(TiePassCase{"SameStep", 132, 0, true},
+                                           TiePassCase{"OtherStep", 134, 0, false},
+                                           TiePassCase{"UnderAWideSlur", 132, 400, true},
+                                           TiePassCase{"UnderANarrowSlur", 132, 100, false}),
+                         [](const ::testing::TestParamInfo<TiePassCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lyr::test

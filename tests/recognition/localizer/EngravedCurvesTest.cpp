@@ -53,23 +53,38 @@ struct CurvePageCase {
     int mostWrong = 0;
 };
 
-class EngravedCurvesTest : public ::testing::TestWithParam<CurvePageCase> {};
+// The page recognised into a score that a document holds, so that the
+// curves are written: what was read back, and the ties linked per system.
+struct CurveReading {
+    PageRecognition result;
+    std::vector<int> ties;
+};
 
-TEST_P(EngravedCurvesTest, TiesAndSlursPerSystem) {
-    const CurvePageCase& c = GetParam();
+CurveReading ReadCurves(const CurvePageCase& c) {
+    CurveReading reading;
     EngravedPage engraved(c.file, c.degrees);
-    ASSERT_NE(engraved.Page(), nullptr) << c.file;
+    if (!engraved.Page()) return reading;
     RecognitionHarness harness;
     CEMFEditScore score(harness.Header(), harness.Data());
     AcceptingLinks links(harness.Data());
     ScopedHook<ScoreApiHooks> scope(ScoreApiSlot(), &links);
-    const PageRecognition result = harness.Recognize(*engraved.Page());
-    ASSERT_EQ(result.result, 1);
+    reading.result = harness.Recognize(*engraved.Page());
+    reading.ties = links.ties;
+    return reading;
+}
+
+class EngravedCurvesTest : public ::testing::TestWithParam<CurvePageCase> {};
+
+TEST_P(EngravedCurvesTest, TiesAndSlursPerSystem) {
+    const CurvePageCase& c = GetParam();
+    const CurveReading reading = ReadCurves(c);
+    const PageRecognition& result = reading.result;
+    ASSERT_EQ(result.result, 1) << c.file;
     ASSERT_EQ(result.systems, (std::vector<int>{1, 1}));
 
     int right = 0, wrong = 0, engravedAll = 0;
     for (std::size_t system = 0; system < kEngravedCurves.size(); ++system) {
-        const int ties = system < links.ties.size() ? links.ties[system] : 0;
+        const int ties = system < reading.ties.size() ? reading.ties[system] : 0;
         const int slurs = result.staves[system].marks;  // the page has no other marks
         const SystemCurves& truth = kEngravedCurves[system];
         std::printf("%s turned %.1f system %zu: ties %d of %d, slurs %d of %d\n", c.file, c.degrees, system, ties,
@@ -96,17 +111,11 @@ class EngravedFalseCurvesTest : public ::testing::TestWithParam<CurvePageCase> {
 
 TEST_P(EngravedFalseCurvesTest, NoTieOrSlurWhereNoneIsEngraved) {
     const CurvePageCase& c = GetParam();
-    EngravedPage engraved(c.file, c.degrees);
-    ASSERT_NE(engraved.Page(), nullptr) << c.file;
-    RecognitionHarness harness;
-    CEMFEditScore score(harness.Header(), harness.Data());
-    AcceptingLinks links(harness.Data());
-    ScopedHook<ScoreApiHooks> scope(ScoreApiSlot(), &links);
-    const PageRecognition result = harness.Recognize(*engraved.Page());
-    ASSERT_EQ(result.result, 1);
+    const CurveReading reading = ReadCurves(c);
+    ASSERT_EQ(reading.result.result, 1) << c.file;
     int ties = 0, slurs = 0;
-    for (int count : links.ties) ties += count;
-    for (const StaffSymbols& staff : result.staves) slurs += staff.marks;
+    for (int count : reading.ties) ties += count;
+    for (const StaffSymbols& staff : reading.result.staves) slurs += staff.marks;
     std::printf("%s turned %.1f: %d ties and %d slurs where none is engraved\n", c.file, c.degrees, ties, slurs);
     EXPECT_LE(ties + slurs, c.mostWrong);
 }

@@ -12,10 +12,6 @@
 namespace lyr::test {
 namespace {
 
-constexpr RecordField kStartX = rec::S16(22);
-constexpr RecordField kStartY = rec::S16(24);
-constexpr RecordField kEndX = rec::S16(34);
-constexpr RecordField kEndY = rec::S16(36);
 constexpr int kUntouched = 9;
 
 class SlurVoicesTest : public SystemFixture {
@@ -32,10 +28,10 @@ protected:
         Set(at, rec::curve::kLinkId, id);
         Set(at, rec::curve::kVoice, kUntouched);
         if (!end) {
-            Set(at, kStartX, x1);
-            Set(at, kStartY, y1);
-            Set(at, kEndX, x2);
-            Set(at, kEndY, y2);
+            Set(at, CurvePointX(0), x1);
+            Set(at, CurvePointY(0), y1);
+            Set(at, CurvePointX(rec::curve::kPointCount - 1), x2);
+            Set(at, CurvePointY(rec::curve::kPointCount - 1), y2);
         }
         return at;
     }
