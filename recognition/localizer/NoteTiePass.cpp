@@ -14,6 +14,7 @@
 #include "recognition/analysis/RlePageImage.h"
 #include "recognition/notes/RunLookup.h"
 #include "store/blocks/BlockLayouts.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/hooks/ScoreApiHooks.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
@@ -172,6 +173,8 @@ void CCurveFinder::LinkNoteTies(ScoreData data, int row) {
             at = next;
         }
     }
+    // The row keeps its page; the next system seek starts from the first.
+    EmfReleaseSystem(data, row);
 }
 
 }  // namespace lyr

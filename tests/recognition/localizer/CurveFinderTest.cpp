@@ -197,6 +197,31 @@ INSTANTIATE_TEST_SUITE_P(Pairs, CurveDuplicateTest,
                                            DuplicateCase{{306, 418}, {506, 418}, false},  // both 10 apart
                                            DuplicateCase{{250, 430}, {560, 430}, false}));
 
+// A cup of the first staff lying wholly above its line 1 is dropped, with
+// every arch above it inside its span.
+TEST_F(CurveFinderTest, AHighCupOfTheFirstStaffGoesWithTheArchesInsideIt) {
+    ReadyStaff();
+    Select();
+    const auto add = [&](int x1, int x2, int top, bool cup) {
+        auto c = std::make_unique<CCurveCandidate>();
+        c->m_ptStart = POINT{x1, top - 10};
+        c->m_ptEnd = POINT{x2, top - 10};
+        c->m_bCup = cup;
+        c->m_rcBox = RECT{x1 + 20, top, x2 - 20, top + 4};
+        c->RecomputeCurveBox();
+        Finder().m_aCurves.push_back(std::move(c));
+        return Finder().m_aCurves.back().get();
+    };
+    add(300, 600, 200, true);                              // the high cup: bottom 204 above row 300
+    add(350, 550, 180, false);                             // an arch above it, inside its span
+    const CCurveCandidate* outside = add(620, 800, 180, false);  // an arch beyond its end
+    const CCurveCandidate* low = add(300, 600, 420, true);       // a cup under the staff
+    Finder().RemoveDuplicateCurves();
+    ASSERT_EQ(Count(), 2);
+    EXPECT_EQ(&Curve(0), outside);
+    EXPECT_EQ(&Curve(1), low);
+}
+
 // Without the Triplets and Endings options nothing but ties and slurs is collected.
 TEST_F(CurveFinderTest, WithoutTripletsAndEndingsNoBracketOrEndingIsCollected) {
     PaintCurve(m_page, 300, 260, 500, 260, 22, 6, false);

@@ -356,3 +356,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, TiePassTest,
 
 }  // namespace
 }  // namespace lyr::test
+
+namespace lyr::test {
+namespace {
+
+// In the second pass a curve that ties of its staff enclose, one above and
+// one below, is still written strictly: as a tie or not at all.
+TEST_F(CurveWriterTest, ACurveBetweenTiesAboveAndBelowIsNotMadeASlur) {
+    Open();
+    Note(100, 132);
+    Note(180, 138);  // the tie above: notes over the staff
+    Note(190, 124);  // the tie below: notes under it
+    Note(230, 138);
+    Note(240, 124);
+    Note(300, 136);
+    const int y = StepY(131);
+    for (const bool enclosed : {true, false}) {
+        m_finder.RemoveAll();
+        Add(Curve(kLeft + 112, y, kLeft + 300, y + 10, true));
+        if (enclosed) {
+            Add(Curve(kLeft + 192, StepY(139), kLeft + 230, StepY(139), false, 3));
+            Add(Curve(kLeft + 202, StepY(123), kLeft + 240, StepY(123), true, 3));
+        }
+        m_finder.WriteResults(data, 0);
+        ASSERT_TRUE(On(0, 0, 0));
+        if (enclosed) {
+            EXPECT_EQ(m_api.links.size(), 2u) << "both ties linked";
+        }
+        EXPECT_EQ(Slurs(), enclosed ? 0 : 1) << enclosed;
+    }
+}
+
+}  // namespace
+}  // namespace lyr::test
