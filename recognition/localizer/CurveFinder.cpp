@@ -14,7 +14,6 @@
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/LocRect.h"
 #include "recognition/localizer/Localizer.h"
-#include "recognition/localizer/RecognitionOptions.h"
 #include "recognition/notes/StemStore.h"
 
 namespace lyr {
