@@ -389,3 +389,39 @@ TEST_F(CurveWriterTest, ACurveBetweenTiesAboveAndBelowIsNotMadeASlur) {
 
 }  // namespace
 }  // namespace lyr::test
+
+namespace lyr::test {
+namespace {
+
+// A slur whose widened box meets a box of the chord zone tie pass of about
+// its width (within a staff height) is that tie: it goes in no second time.
+TEST_F(CurveWriterTest, ASlurOverABoxOfTheTieTablesIsNotInsertedAgain) {
+    Open();
+    Note(100, 132);
+    Note(300, 136);
+    std::array<std::vector<std::uint16_t>, 10> storage;
+    TransferBuffers buffers{};
+    for (std::size_t i = 0; i < storage.size(); ++i) {
+        storage[i].assign(1004, 0);
+        buffers[i] = storage[i].data();
+    }
+    m_finder.m_pBuffers = &buffers;
+    const int y = StepY(131);
+    for (const int extra : {40, 41}) {
+        CCurveCandidate& c = Add(Curve(kLeft + 112, y, kLeft + 300, y + 10, true));
+        // The widened box: a half staff height more on the left, a quarter on the right.
+        const int left = c.m_rcCurve.left - 20;
+        const int right = c.m_rcCurve.right + 10 + extra;
+        std::uint16_t* table = storage[7].data() + 500;  // the second table
+        table[0] = 8;
+        table[4] = static_cast<std::uint16_t>(left);
+        table[5] = static_cast<std::uint16_t>(c.m_rcCurve.top);
+        table[6] = static_cast<std::uint16_t>(right);
+        table[7] = static_cast<std::uint16_t>(c.m_rcCurve.bottom);
+        EXPECT_EQ(c.Write(data, 0, m_finder, 1), extra <= 40 ? 0 : 1) << extra;
+    }
+    EXPECT_EQ(Slurs(), 1);
+}
+
+}  // namespace
+}  // namespace lyr::test
