@@ -61,6 +61,12 @@ public:
     void LinkNoteTies(ScoreData data, int row);
     // +1, -1 or 0 from the white space left of the note head at the page point.
     int TieDirection(int x, int y) const;
+    // A new tie or slur against the known ones: true when it is dropped (a
+    // known curve may have taken its values or grown by it). The first step
+    // settles conflicts; the second joins a curve cut short at an obstacle
+    // to the curve it belongs to.
+    bool MergeConflicts(CCurveCandidate& n);
+    bool JoinCutCurve(CCurveCandidate& n);
     // Whether a complete tuplet bracket (widened by 10) holds the box.
     bool InCompleteBracket(const RECT& box) const;
 
@@ -103,9 +109,6 @@ private:
     void Limits(int x, int y, int& upper, int& lower) const;
     int FarEdge(int x, int y, Shape shape) const;
     void AssignStaff(CCurveCandidate& c, bool inStaff) const;
-    // The merges with the known curves; true when the new curve was taken or dropped.
-    bool MergeConflicts(CCurveCandidate& n);
-    bool JoinCutCurve(CCurveCandidate& n);
     bool InStaffShapeOk(const CCurveCandidate& c, int y) const;
     bool OutsideShapeOk(const CCurveCandidate& c) const;
     bool DensityOk(const CCurveCandidate& c) const;

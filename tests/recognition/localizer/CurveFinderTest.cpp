@@ -398,3 +398,85 @@ INSTANTIATE_TEST_SUITE_P(Sides, TieDirectionTest,
 
 }  // namespace
 }  // namespace lyr::test
+
+namespace lyr::test {
+namespace {
+
+// A new curve against a known one (boxes in page pixels; both on staff 0).
+struct MergeCase {
+    const char* name;
+    bool knownCup;
+    RECT knownBox;
+    POINT knownStart, knownEnd;
+    bool newCup;
+    RECT newBox;
+    POINT newStart, newEnd;
+    bool dropped;
+    POINT knownStartAfter, knownEndAfter;  // the known curve's ends afterwards
+};
+
+CCurveCandidate MergeCurve(bool cup, const RECT& box, POINT start, POINT end) {
+    CCurveCandidate c;
+    c.m_bCup = cup ? 1 : 0;
+    c.m_rcBox = box;
+    c.m_ptStart = start;
+    c.m_ptEnd = end;
+    c.RecomputeCurveBox();
+    return c;
+}
+
+class CurveMergeTest : public CurveFinderTest, public ::testing::WithParamInterface<MergeCase> {};
+
+TEST_P(CurveMergeTest, FirstStep) {
+    const MergeCase& k = GetParam();
+    ReadyStaff();
+    Select();
+    Finder().m_aCurves.push_back(
+        std::make_unique<CCurveCandidate>(MergeCurve(k.knownCup, k.knownBox, k.knownStart, k.knownEnd)));
+    CCurveCandidate n = MergeCurve(k.newCup, k.newBox, k.newStart, k.newEnd);
+    EXPECT_EQ(Finder().MergeConflicts(n), k.dropped);
+    EXPECT_EQ(Curve(0).m_ptStart, k.knownStartAfter);
+    EXPECT_EQ(Curve(0).m_ptEnd, k.knownEndAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CurveMergeTest,
+    ::testing::Values(
+        // The same start point: the new one goes, whatever its size.
+        MergeCase{"SharedStart", false, {320, 240, 480, 244}, {300, 260}, {500, 260},
+                  false, {330, 241, 470, 245}, {300, 260}, {520, 262}, true, {300, 260}, {500, 260}},
+        // The new curve does not reach beyond its run on the left: it goes.
+        MergeCase{"NewCutShort", false, {320, 240, 480, 244}, {300, 260}, {500, 260},
+                  false, {330, 241, 470, 245}, {331, 262}, {510, 262}, true, {300, 260}, {500, 260}},
+        // The known one is cut short: it takes the new one's values.
+        MergeCase{"KnownCutShort", false, {320, 240, 480, 244}, {321, 262}, {500, 260},
+                  false, {330, 241, 470, 245}, {298, 262}, {510, 262}, true, {298, 262}, {510, 262}},
+        // An arch and a cup over the same place: the one the overlap covers more goes.
+        MergeCase{"OppositeSmallerGoes", false, {320, 240, 480, 244}, {300, 262}, {500, 262},
+                  true, {340, 250, 460, 256}, {330, 240}, {470, 240}, true, {300, 262}, {500, 262}},
+        // Level pieces side by side: the known curve grows by the new one.
+        MergeCase{"LevelNeighbourJoins", false, {320, 240, 480, 250}, {300, 262}, {500, 262},
+                  false, {481, 241, 560, 251}, {470, 262}, {580, 262}, true, {300, 262}, {580, 262}},
+        // Pieces at different heights stay apart.
+        MergeCase{"NotLevelStaysApart", false, {320, 240, 480, 250}, {300, 262}, {500, 262},
+                  false, {481, 252, 560, 262}, {470, 274}, {580, 274}, false, {300, 262}, {500, 262}}),
+    [](const ::testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
+
+// The second step joins only a curve cut short at one end at least.
+TEST_F(CurveFinderTest, OnlyACurveCutShortIsJoinedToTheCurveItContinues) {
+    ReadyStaff();
+    Select();
+    Finder().m_aCurves.push_back(
+        std::make_unique<CCurveCandidate>(MergeCurve(false, {320, 300, 400, 304}, {300, 330}, {420, 330})));
+    // A piece whose end meets the known curve's start, not cut short: left alone.
+    CCurveCandidate whole = MergeCurve(false, {240, 310, 280, 314}, {220, 330}, {300, 328});
+    EXPECT_FALSE(Finder().JoinCutCurve(whole));
+    EXPECT_EQ(Curve(0).m_ptStart, (POINT{300, 330}));
+    // Cut short on its left (an obstacle stopped the tracer): joined.
+    CCurveCandidate cut = MergeCurve(false, {240, 310, 280, 314}, {240, 330}, {300, 328});
+    EXPECT_TRUE(Finder().JoinCutCurve(cut));
+    EXPECT_EQ(Curve(0).m_ptStart, (POINT{240, 330}));
+}
+
+}  // namespace
+}  // namespace lyr::test
