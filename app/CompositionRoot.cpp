@@ -6,6 +6,7 @@
 #include "app/ProgramTimer.h"
 #include "app/program/MainFrameImageHooks.h"
 #include "app/ProgressDlg.h"
+#include "app/RecognitionProgramCalls.h"
 #include "app/ScoreClipboardPort.h"
 #include "app/SettingsBlocks.h"
 #include "app/StepDrawingDlg.h"
@@ -183,6 +184,10 @@ struct ProgramHooks::Installed {
     ScopedHook<SymbolLocalizerHooks> localizer{SymbolLocalizerSlot(), &SymbolRecognitionHooks()};
     // Its gap classifier refuses the boxes that hold an arpeggio's wavy line.
     ScopedHook<SolidShapeTest> solidShapes{SolidShapeSlot(), &WavyLineShapeTest()};
+    // Symbol recognition switches the palette manager's tool class while it
+    // writes curves; the tidy-up after a recognition gives the slurs their voices.
+    ScopedHook<RecognitionHooks> recognitionCalls{RecognitionSlot(), &ProgramRecognitionCalls()};
+    ScopedHook<SlurStemHooks> slurVoices{SlurStemSlot(), &ProgramSlurVoices()};
     // New scores from image files: the Begin Recognition and Recognition
     // Options dialogs, and the job over the document's page list.
     ScopedHook<RecognitionJobHooks> recognitionJob{RecognitionJobSlot(), &ProgramRecognitionJob()};
@@ -252,6 +257,8 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ThresholdAskerSlot", ThresholdAskerSlot().IsInstalled()},
         {"SymbolLocalizerSlot", SymbolLocalizerSlot().IsInstalled()},
         {"SolidShapeSlot", SolidShapeSlot().IsInstalled()},
+        {"RecognitionSlot", RecognitionSlot().IsInstalled()},
+        {"SlurStemSlot", SlurStemSlot().IsInstalled()},
         {"RecognitionJobSlot", RecognitionJobSlot().IsInstalled()},
         {"EditCompanionSlot", EditCompanionSlot().IsInstalled()},
         {"EditStateSlot", EditStateSlot().IsInstalled()},

@@ -86,6 +86,7 @@ void CLocalizer::Reset() {
     m_rests.RemoveAll();
     m_arpeggios.Clear();
     m_dynamicMarks.RemoveAll();
+    m_curves.RemoveAll();
     std::vector<std::uint8_t>().swap(m_swapImage);
     ResetStaffStems();
 }

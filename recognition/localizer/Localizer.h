@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "recognition/localizer/ArpeggioCollector.h"
+#include "recognition/localizer/CurveFinder.h"
 #include "recognition/localizer/DynamicsLists.h"
 #include "recognition/localizer/ResultList.h"
 #include "recognition/localizer/ResultLists.h"
@@ -106,6 +107,8 @@ public:
     CKeySigList& KeySignatures() { return m_keySignatures; }
     CTimeSigList& TimeSignatures() { return m_timeSignatures; }
     CRestList& Rests() { return m_rests; }
+    // Ties, slurs and the other line symbols, written last.
+    CCurveFinder& Curves() { return m_curves; }
     CLocBeamGroupSet& BeamGroups() { return m_beamGroups; }
     // The dynamics and pedal lists the dynamics recogniser fills.
     DynamicsMarkLists& DynamicMarks() { return m_dynamicMarks; }
@@ -132,7 +135,8 @@ public:
     int MatchStage(RecPageContext& page, const PageStaveTable& staves);
     // Runs the curve recognisers on the unmarked page; the marked bitmap is
     // back afterwards while the run images still describe the unmarked one.
-    void CurveStage(RecPageContext& page);
+    // Without a stave table nothing is scanned.
+    void CurveStage(RecPageContext& page, PageStaveTable* staves = nullptr, TransferBuffers* buffers = nullptr);
     // Runs `work` with the unmarked copy as the page bitmap and the run
     // images rebuilt from it; the marked bitmap comes back on every exit.
     void WithUnmarkedPage(RecPageContext& page, const std::function<void()>& work);
@@ -182,6 +186,7 @@ private:
     CTimeSigList m_timeSignatures;
     CRestList m_rests;
     DynamicsMarkLists m_dynamicMarks;
+    CCurveFinder m_curves;
     CSymbolEraser m_eraser;
     // The unmarked page bitmap the match stage copied; freed by the reset.
     std::vector<std::uint8_t> m_swapImage;
