@@ -15,11 +15,13 @@
 #include "document/view/EMFView.h"
 #include "document/view/ViewDialogs.h"
 #include "document/view/ViewInput.h"
+#include "document/view/ViewShellHooks.h"
 #include "model/score/ViewSettings.h"
 #include "platform/core/KeyState.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/WinApp.h"
 #include "store/clipboard/SelectionMarks.h"
+#include "store/hooks/ScoreMidiHooks.h"
 
 namespace lyr {
 namespace {
@@ -43,7 +45,6 @@ constexpr UINT kHiddenSymbols = 33159;
 constexpr UINT kChordFontCommand = 63003;
 constexpr UINT kImagePaneColour = 32931, kScorePaneColour = 32932;
 constexpr UINT kHandCommand = 33207, kPropertiesCommand = 33186, kSelectCommand = 32855;
-constexpr UINT kVoiceFirst = 300, kVoiceLast = 304;
 constexpr UINT kLineCursor = 98;
 
 constexpr std::uint32_t kHintBoxFlag = 0x2000000;
@@ -54,6 +55,8 @@ constexpr const char* kHiddenSymbolsHint =
 constexpr std::uint32_t kHiddenHintFlag = 0x10;
 constexpr std::uint16_t kActiveStaffBit = 0x40;
 constexpr std::uint16_t kUnbrokenBeamsBit = 0x80;
+// With row 1: a full MIDI rendering (tempo and drum track too).
+constexpr int kRebuildWholeScore = 256;
 
 ViewSettingsBlock& View() { return ViewSettings(); }
 std::uint16_t Flags() { return View().Word(vv::kFlags); }
@@ -91,6 +94,17 @@ void StoreChordFont(const QFont& font) {
 }
 
 }  // namespace
+
+void CEMFView::SetColourMode(int mode) {
+    SetFlags(vv::kColourModeBits, static_cast<std::uint16_t>(mode));
+    UpdateVoiceButtons();
+    CEMFDoc* doc = GetDocument();
+    if (doc == nullptr || doc->GetScore() == nullptr) return;
+    doc->UpdateAllViews(nullptr, 1, nullptr);
+    // Score playback follows the colours' voices.
+    SetCurrentScore(doc->GetHeader());
+    ScoreMidiCalls().Rebuild(doc->GetScore()->GetData(), 1, kRebuildWholeScore);
+}
 
 void CEMFView::MapOptionCommands() {
     const auto updateAll = [this](int hint) {
@@ -174,16 +188,10 @@ void CEMFView::MapOptionCommands() {
     // Colour modes: black, by voice, by part; 33189 switches between black and voice colours.
     for (int i = 0; i < 3; ++i) {
         const UINT id = kColourBlack + static_cast<UINT>(i);
-        MapCommand(id, [i, updateAll] {
-            SetFlags(vv::kColourModeBits, static_cast<std::uint16_t>(i));
-            updateAll(1);
-        });
+        MapCommand(id, [this, i] { SetColourMode(i); });
         MapUpdate(id, [i](CCmdUI& ui) { ui.SetRadio((Flags() & vv::kColourModeBits) == i); });
     }
-    MapCommand(kVoiceModeSwitch, [updateAll] {
-        SetFlags(vv::kColourModeBits, (Flags() & vv::kColourModeBits) != 0 ? 0 : 1);
-        updateAll(1);
-    });
+    MapCommand(kVoiceModeSwitch, [this] { SetColourMode((Flags() & vv::kColourModeBits) != 0 ? 0 : 1); });
     MapUpdate(kVoiceModeSwitch, [](CCmdUI&) {});
 
     // Toggles of the flags.
@@ -194,6 +202,12 @@ void CEMFView::MapOptionCommands() {
         const int hint = id == kDoNotBreak ? 0 : 1;
         MapCommand(id, [this, b, hint, updateAll, id] {
             SetFlags(b, static_cast<std::uint16_t>(Flags() ^ b));
+            const int lanes = Byte(vv::kControllers) & 0x0F;
+            if (id == kShowActiveStaff && (lanes == 2 || lanes == 3)) {
+                if (CEMFDoc* doc = GetDocument(); doc != nullptr && doc->GetScore() != nullptr) {
+                    ViewShell().SetControllerActiveStaff(*doc->GetScore(), (Flags() & kActiveStaffBit) != 0);
+                }
+            }
             if (id == kDrawRectangles) {
                 OnUpdate(nullptr, 1, nullptr);
             } else {
@@ -227,7 +241,7 @@ void CEMFView::MapOptionCommands() {
 
     // Pane colours; with Shift and Ctrl held the ink colours instead.
     for (UINT id : {kImagePaneColour, kScorePaneColour}) {
-        MapCommand(id, [id, updateAll] {
+        MapCommand(id, [this, id, updateAll] {
             int slot = id == kImagePaneColour ? 0 : 1;
             if (IsKeyDown(kVkShiftKey) && IsKeyDown(kVkControlKey)) {
                 QApplication::beep();
@@ -236,7 +250,13 @@ void CEMFView::MapOptionCommands() {
             COLORREF colour = View().DWord(vv::ColourAt(slot));
             if (!ViewDialogsSlot().Get()->ChooseColour(colour)) return;
             View().SetDWord(vv::ColourAt(slot), colour);
-            if (id == kScorePaneColour && slot == 1) View().SetDWord(vv::ColourAt(9), colour);
+            if (id == kScorePaneColour && slot == 1) {
+                View().SetDWord(vv::ColourAt(9), colour);
+                if (CEMFDoc* doc = GetDocument(); doc != nullptr && doc->GetScore() != nullptr) {
+                    SetCurrentScore(doc->GetHeader());
+                    doc->GetScore()->RefreshControllersAlways();
+                }
+            }
             updateAll(0);
         });
     }
@@ -266,17 +286,8 @@ void CEMFView::MapOptionCommands() {
     });
     MapUpdate(kSelectCommand, [](CCmdUI& ui) { ui.SetRadio((PaletteManager().State() & kSelect) != 0); });
 
-    // The voice items: the current voice, or the voice of the selected stems.
-    MapCommandRange(kVoiceFirst, kVoiceLast, [this](UINT id) {
-        CEMFDoc* doc = GetDocument();
-        if (doc == nullptr || doc->GetScore() == nullptr) return;
-        SetCurrentScore(doc->GetHeader());
-        if (EmfHasSelectedStems(doc->GetScore()->GetData()) == 0) {
-            doc->GetScore()->m_nVoiceButton = static_cast<int>(id - kVoiceFirst + 1);
-        } else if (id < kVoiceLast) {
-            doc->SetSelectedStemsVoice(static_cast<int>(id - kVoiceFirst + 1));  // voices 1..4
-        }
-    });
+    MapVoiceCommands();
+    MapControllerCommands();
 
     MapCommand(kLineCursor, [this] { SetCursor(QCursor(Qt::CrossCursor)); });
 

@@ -55,6 +55,9 @@ public:
     void CommitSelection();
 
     bool Active() const { return m_active; }
+    // A single note (not a rest, not the selection) is being dragged.
+    bool DraggingNote() const { return m_active && !m_multi && m_note >= 0; }
+    POINT PressPoint() const { return {m_pressX, m_pressY}; }
     bool Multi() const { return m_multi; }
     int Delta() const { return m_delta; }
     const RECT& Redraw() const { return m_redraw; }
