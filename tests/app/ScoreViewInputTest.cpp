@@ -17,16 +17,25 @@
 #include "app/MainFrame.h"
 #include "model/clipboard/ClipPaste.h"
 #include "model/score/ViewSettings.h"
+#include "notation/edit/RowWalks.h"
 #include "notation/edit/Selection.h"
 #include "store/clipboard/SelectionMarks.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/view/ViewDialogs.h"
+#include "document/view/ControllerLanes.h"
+#include "document/view/ScoreViewDrags.h"
 #include "document/view/ViewDrags.h"
+#include "document/view/ViewShellHooks.h"
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
 #include "notation/layout/ScoreEditState.h"
 #include "platform/core/KeyState.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/VirtualKeys.h"
+#include "store/records/RecordLayouts.h"
+#include "store/records/RecordTags.h"
 #include "store/records/StaffStream.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/StaffWalk.h"
@@ -89,6 +98,17 @@ protected:
             return false;
         });
         return n;
+    }
+
+    // The step of the first note of the first system's upper staff as the
+    // editing cursor sees it (row 3 put there), -1 without one.
+    int FirstNoteStep() const {
+        test::FirstPageStaffRect(*doc, 0);
+        int step = -1;
+        ForEachStaffRecord(Score(), 3, [&](int, const std::uint8_t* record) {
+            if (step < 0 && RecordTag(record) == tag::kNote) step = record[rec::note::kStep.offset];
+        });
+        return step;
     }
 
     std::unique_ptr<ProgramHooks> hooks;
@@ -534,6 +554,174 @@ TEST_F(ScoreViewInputTest, VoiceItemsChooseTheVoiceOrGiveItToTheSelectedStems) {
     view->OnCommand(302);
     EXPECT_EQ(Score().m_nVoiceButton, 5) << "with stems selected the current voice stays";
     EXPECT_EQ(EmfHasSelectedStems(Score().GetData()), 0) << "the stems got the voice (the command ends the selection)";
+}
+
+
+TEST_F(ScoreViewInputTest, TheProgramsDragsTakeTheViewsPressesAShiftDragMovesANote) {
+    ASSERT_NE(dynamic_cast<ScoreViewDrags*>(ViewDragObjectsSlot().Installed()), nullptr);
+    const RECT staff = StaffRect(0);
+    const int mid = (staff.top + staff.bottom) / 2;
+    const POINT at{staff.left + 400, mid};
+    Click(at);
+    const int before = FirstNoteStep();
+    ASSERT_GT(before, 0);
+    doc->SetModifiedFlag(false);
+    // Change mode with Shift held: the note follows the mouse two spaces up.
+    PaletteManager().SetToolBits(0x30BFF8, 0x20);
+    held = {kVkShiftKey, kVkLButton};
+    const int space = (staff.bottom - staff.top) / 4;
+    view->OnLButtonDown(MK_LBUTTON | MK_SHIFT, Client(at));
+    for (int i = 1; i <= 4; ++i) view->OnMouseMove(MK_LBUTTON | MK_SHIFT, Client(POINT{at.x, mid - space * i / 2}));
+    EXPECT_EQ(FirstNoteStep(), before + 4) << "the drag previews the pitch";
+    held = {kVkShiftKey};
+    view->OnLButtonUp(MK_SHIFT, Client(POINT{at.x, mid - 2 * space}));
+    EXPECT_EQ(FirstNoteStep(), before + 4) << "the release moves the note through the store";
+    EXPECT_EQ(Count(Tag("vrte")), 1);
+    EXPECT_TRUE(doc->IsModified());
+    // Without Shift the press is no drag: Change mode changes the chord at the point.
+    held = {kVkLButton};
+    view->OnLButtonDown(MK_LBUTTON, Client(at));
+    view->OnMouseMove(MK_LBUTTON, Client(POINT{at.x, mid + space}));
+    held.clear();
+    view->OnLButtonUp(0, Client(POINT{at.x, mid + space}));
+    EXPECT_EQ(FirstNoteStep(), before + 4);
+}
+
+TEST_F(ScoreViewInputTest, ACtrlClickPicksUpTheToolOfTheSymbolThroughTheProgramsDrags) {
+    const RECT staff = StaffRect(0);
+    const POINT at{staff.left + 400, (staff.top + staff.bottom) / 2};
+    Click(at);
+    PaletteManager().SelectTool(tool::kEighthNote);
+    PaletteManager().SetToolBits(0x30BFF8, 0x40);
+    held = {kVkControlKey, kVkLButton};
+    view->OnLButtonDown(MK_LBUTTON | MK_CONTROL, Client(at));
+    held = {kVkControlKey};
+    view->OnLButtonUp(MK_CONTROL, Client(at));
+    EXPECT_TRUE(PaletteManager().IsChecked(tool::kQuarterNote)) << "the quarter note's tool";
+    EXPECT_EQ(PaletteManager().State() & 0x30BFF8, 0x10u);
+    EXPECT_EQ(Count(Tag("vrte")), 1);
+}
+
+// What the view asked of the shell.
+class RecordingShell : public ViewShellHooks {
+public:
+    void UpdateVoiceButtons(int voice, bool coloured) override { buttons.emplace_back(voice, coloured); }
+    void RefreshAllControllers(int update) override { refreshes.push_back(update); }
+    void RefreshAllTempoBuffers(int) override { ++tempoRefreshes; }
+    void ShowControllerBar() override { ++barShown; }
+    void SetThruTarget(int channel, int device) override { thru.emplace_back(channel, device); }
+    std::vector<std::pair<int, bool>> buttons;
+    std::vector<int> refreshes;
+    int tempoRefreshes = 0;
+    int barShown = 0;
+    std::vector<std::pair<int, int>> thru;
+};
+
+TEST_F(ScoreViewInputTest, TheActiveStaffTakesTheThruTargetAlongUnlessCapsLockHoldsIt) {
+    RecordingShell shell;
+    ScopedHook<ViewShellHooks> hook{ViewShellHooksSlot(), &shell};
+    const RECT upper = StaffRect(0), lower = StaffRect(1);
+    Hover(POINT{upper.left + 500, (upper.top + upper.bottom) / 2});
+    shell.thru.clear();
+    held = {0x100 + static_cast<int>(VK_CAPITAL)};
+    Hover(POINT{lower.left + 500, (lower.top + lower.bottom) / 2});
+    EXPECT_TRUE(shell.thru.empty()) << "Caps Lock keeps the thru target";
+    held.clear();
+    Hover(POINT{lower.left + 500, (lower.top + lower.bottom) / 2});
+    ASSERT_EQ(shell.thru.size(), 1u);
+    EXPECT_GE(shell.thru[0].first, -1);
+    EXPECT_LT(shell.thru[0].first, 16);
+    EXPECT_GE(shell.thru[0].second, 0);
+}
+
+TEST_F(ScoreViewInputTest, TheVoicePopUpListsFourVoicesWithTheCurrentCheckedAndItsColour) {
+    RecordingShell shell;
+    ScopedHook<ViewShellHooks> hook{ViewShellHooksSlot(), &shell};
+    namespace vv = vovviewblock;
+    ViewSettings().SetDWord(vv::ColourAt(vv::kVoiceColours + 2), 0x0000FF);  // voice 3 red
+    view->OnCommand(302);
+    EXPECT_EQ(Score().m_nVoiceButton, 3);
+    ASSERT_FALSE(shell.buttons.empty());
+    EXPECT_EQ(shell.buttons.back().first, 3) << "the tool bar's voice buttons follow";
+    std::unique_ptr<QMenu> menu = view->MakeVoiceMenu();
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(items[i]->text(), QStringLiteral("Voice %1").arg(i + 1));
+        EXPECT_EQ(CommandIdOf(items[i]), static_cast<UINT>(300 + i));
+        EXPECT_EQ(items[i]->isChecked(), i == 2) << "the current voice is checked";
+    }
+    const QImage square = items[2]->icon().pixmap(16, 16).toImage();
+    EXPECT_EQ(square.pixelColor(8, 8), QColor(255, 0, 0)) << "the voice's colour square";
+
+    // The Voice Color button: enabled only with voice colours; it switches
+    // to voice mode and its pop-up's items choose the voice.
+    const auto enabled = [&] {
+        CCmdUI ui(32839);
+        view->OnCmdMsg(32839, CmdCode::UpdateUI, &ui);
+        return ui.Enabled().value_or(false);
+    };
+    view->OnCommand(115);
+    EXPECT_FALSE(enabled());
+    view->OnCommand(116);
+    EXPECT_TRUE(enabled());
+    EXPECT_EQ(shell.buttons.back(), std::make_pair(3, true)) << "coloured voice buttons";
+    QTimer::singleShot(0, [] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (popup == nullptr) return;
+        if (QAction* item = FindMenuAction(popup, 300)) item->trigger();
+        popup->close();
+    });
+    view->OnCommand(32839);
+    EXPECT_EQ(PaletteManager().State() & 0x30BFF8, 0x400u) << "voice mode";
+    EXPECT_EQ(Score().m_nVoiceButton, 1) << "the item chose voice 1";
+    view->OnCommand(115);
+}
+
+TEST_F(ScoreViewInputTest, ControllerCommandsChooseTheLanesTheirHeightsAndRefreshEveryScore) {
+    RecordingShell shell;
+    ScopedHook<ViewShellHooks> hook{ViewShellHooksSlot(), &shell};
+    namespace vv = vovviewblock;
+    std::uint8_t& lanes = ViewSettings().bytes[vv::kControllers];
+    std::uint8_t& heights = ViewSettings().bytes[vv::kLaneHeights];
+    const std::uint8_t keptLanes = lanes, keptHeights = heights;
+    const auto enabled = [&](UINT id) {
+        CCmdUI ui(id);
+        view->OnCmdMsg(id, CmdCode::UpdateUI, &ui);
+        return ui.Enabled().value_or(false);
+    };
+    lanes = 0x10;  // velocity, invisible
+    heights = 0x66;
+    // Tempo chosen while nothing shows: line view.
+    view->OnCommand(32989);
+    EXPECT_EQ(lanes, 0x23);
+    EXPECT_EQ(shell.tempoRefreshes, 1);
+    EXPECT_EQ(shell.barShown, 1) << "the controllers tool bar comes with the lines";
+    EXPECT_NE(PaletteManager().State() & 0x30BFF8, 0x10u) << "the tools are put away";
+    // Tempo again while shown as lines: hidden; again: lines.
+    view->OnCommand(32989);
+    EXPECT_EQ(lanes & 0x0F, 0);
+    EXPECT_EQ(PaletteManager().State() & 0x30BFF8, 0x10u) << "and come back";
+    view->OnCommand(32989);
+    EXPECT_EQ(lanes & 0x0F, 3);
+    EXPECT_FALSE(shell.refreshes.empty());
+    // Heights: at 6 Increase does nothing and is off.
+    EXPECT_FALSE(enabled(32968));
+    view->OnCommand(32968);
+    EXPECT_EQ(heights, 0x66);
+    view->OnCommand(32969);
+    EXPECT_EQ(heights, 0x56) << "the tempo lane's height";
+    EXPECT_TRUE(enabled(32968));
+    view->OnCommand(32981);
+    EXPECT_TRUE(enabled(32990)) << "Update Graphical Controllers with tempo lanes as background";
+    view->OnCommand(32980);
+    EXPECT_FALSE(enabled(32969)) << "no heights while the lanes are invisible";
+    lanes = 0;
+    SetControllerLaneHeight(9);
+    EXPECT_EQ(heights, 0x56) << "no lane kind chosen";
+    EXPECT_EQ(IncreaseControllerLaneHeight(), 0);
+    lanes = keptLanes;
+    heights = keptHeights;
 }
 
 }  // namespace
