@@ -16,7 +16,9 @@
 #include "model/score/ViewSettings.h"
 #include "platform/core/KeyState.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/WinApp.h"
 #include "store/clipboard/SelectionMarks.h"
 
 namespace lyr {
@@ -80,7 +82,12 @@ std::unique_ptr<QMenu> CEMFView::MakeVoiceMenu() {
                                       actions.push_back(action);
                                       return action;
                                   },
-                                  nullptr};
+                                  // The update-UI pass of the main window's route: the check follows the voice.
+                                  [](QMenu* shown) {
+                                      if (auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd())) {
+                                          frame->UpdateMenuUI(shown);
+                                      }
+                                  }};
     std::unique_ptr<QMenu> menu(BuildPopupMenu(MenuItem::Popup("", std::move(items)), this, callbacks));
     for (QAction* action : actions) action->setParent(menu.get());
     menu->setMinimumWidth(kVoiceItemWidth);
@@ -101,6 +108,8 @@ void CEMFView::MapVoiceCommands() {
             palettes.SetToolBits(viewmode::kClassMask, viewmode::kVoice);
             palettes.RefreshCursor(0);
         }
+        // The tool bars catch up with the mode before the pop-up shows.
+        if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd())) frame->OnIdleUpdateCmdUI();
         std::unique_ptr<QMenu> menu = MakeVoiceMenu();
         // Right-aligned under the score tool bar, or under the view's top right corner.
         RECT bar{};
@@ -114,6 +123,12 @@ void CEMFView::MapVoiceCommands() {
     });
 
     // The voice items: the current voice, or the voice of the selected stems.
+    MapUpdateRange(kFirstVoiceItem, kLastVoiceItem, [this](CCmdUI& ui) {
+        CEMFDoc* doc = GetDocument();
+        const int current = doc != nullptr && doc->GetScore() != nullptr ? doc->GetScore()->m_nVoiceButton : 0;
+        ui.Enable(true);
+        ui.SetCheck(static_cast<int>(ui.m_nID - kFirstVoiceItem + 1) == current ? 1 : 0);
+    });
     MapCommandRange(kFirstVoiceItem, kLastVoiceItem, [this](UINT id) {
         CEMFDoc* doc = GetDocument();
         if (doc == nullptr || doc->GetScore() == nullptr) return;

@@ -643,6 +643,11 @@ TEST_F(ScoreViewInputTest, TheVoicePopUpListsFourVoicesWithTheCurrentCheckedAndI
     EXPECT_EQ(Score().m_nVoiceButton, 3);
     ASSERT_FALSE(shell.buttons.empty());
     EXPECT_EQ(shell.buttons.back().first, 3) << "the tool bar's voice buttons follow";
+    for (UINT id = 300; id <= 304; ++id) {
+        CCmdUI ui(id);
+        view->OnCmdMsg(id, CmdCode::UpdateUI, &ui);
+        EXPECT_EQ(ui.Check().value_or(-1), id == 302 ? 1 : 0) << "the update pass checks the current voice " << id;
+    }
     std::unique_ptr<QMenu> menu = view->MakeVoiceMenu();
     const QList<QAction*> items = menu->actions();
     ASSERT_EQ(items.size(), 4);
