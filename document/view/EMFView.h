@@ -309,6 +309,8 @@ private:
     void UpdateVoiceButtons();
     // Colour mode 0 black, 1 by voice, 2 by part.
     void SetColourMode(int mode);
+    // Do Not Break: the cross-measure beams of every staff of the score part follow the option.
+    void RunCrossMeasureBeamPasses();
     void MapClipboardCommands();
     void TogglePending(std::uint32_t bit);
 

@@ -20,6 +20,9 @@
 #include "platform/core/KeyState.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/WinApp.h"
+#include "imaging/interface/ImageBuffer.h"
+#include "notation/edit/StemWalks.h"
+#include "store/blocks/LevelEdits.h"
 #include "store/clipboard/SelectionMarks.h"
 #include "store/hooks/ScoreMidiHooks.h"
 
@@ -46,6 +49,7 @@ constexpr UINT kChordFontCommand = 63003;
 constexpr UINT kImagePaneColour = 32931, kScorePaneColour = 32932;
 constexpr UINT kHandCommand = 33207, kPropertiesCommand = 33186, kSelectCommand = 32855;
 constexpr UINT kLineCursor = 98;
+constexpr UINT kImageInformation = 32815;
 
 constexpr std::uint32_t kHintBoxFlag = 0x2000000;
 constexpr const char* kHiddenSymbolsHint =
@@ -93,7 +97,24 @@ void StoreChordFont(const QFont& font) {
     std::memcpy(&View().bytes[vv::kChordFont + 28], face.constData(), static_cast<std::size_t>(face.size()));
 }
 
+// A path field up to its first zero byte.
+std::string PathText(std::span<const std::uint8_t> field) {
+    return std::string(field.begin(), std::find(field.begin(), field.end(), std::uint8_t{0}));
+}
+
 }  // namespace
+
+void CEMFView::RunCrossMeasureBeamPasses() {
+    CEMFDoc* doc = GetDocument();
+    if (doc == nullptr || doc->GetScore() == nullptr) return;
+    SetCurrentScore(doc->GetHeader());
+    CEMFEditScore& score = *doc->GetScore();
+    ScoreMidiHooks& midi = ScoreMidiCalls();
+    ForEachStaffOfPart(score, [&](const StaffMarks&) {
+        score.SelectContext();
+        if (midi.UpdateCrossMeasureBeams(score.GetData(), 0) != 0) midi.UpdateCrossMeasureBeamsActive(score.GetData(), 0);
+    });
+}
 
 void CEMFView::SetColourMode(int mode) {
     SetFlags(vv::kColourModeBits, static_cast<std::uint16_t>(mode));
@@ -208,6 +229,7 @@ void CEMFView::MapOptionCommands() {
                     ViewShell().SetControllerActiveStaff(*doc->GetScore(), (Flags() & kActiveStaffBit) != 0);
                 }
             }
+            if (id == kDoNotBreak) RunCrossMeasureBeamPasses();
             if (id == kDrawRectangles) {
                 OnUpdate(nullptr, 1, nullptr);
             } else {
@@ -290,6 +312,29 @@ void CEMFView::MapOptionCommands() {
     MapControllerCommands();
 
     MapCommand(kLineCursor, [this] { SetCursor(QCursor(Qt::CrossCursor)); });
+
+    // The Image Info dialog of the page image of the view's page.
+    MapCommand(kImageInformation, [this] {
+        CEMFDoc* doc = GetDocument();
+        if (doc == nullptr || doc->GetScore() == nullptr) return;
+        SetCurrentScore(doc->GetHeader());
+        if (!doc->HasPageImage(m_nRow) || !doc->LocatePageImage(m_nRow)) return;
+        const ScoreData data = doc->GetScore()->GetData();
+        const std::string path = PathText(EmfPageImagePath(data, m_nRow));
+        const int page = EmfGetPageFlags(data, m_nRow);
+        ImageBuffer holder;
+        if (holder.LoadFromFile(path, page, false) != 0) return;
+        holder.ShowImageInfo(path, page);
+    });
+    MapUpdate(kImageInformation, [this](CCmdUI& ui) {
+        CEMFDoc* doc = GetDocument();
+        bool any = false;
+        if (doc != nullptr && doc->GetScore() != nullptr) {
+            SetCurrentScore(doc->GetHeader());
+            any = !PathText(EmfPageImagePath(doc->GetScore()->GetData(), m_nRow)).empty();
+        }
+        ui.Enable(any);
+    });
 
     // The palette tools as commands (the key table posts them).
     MapCommandRange(tool::kFirst, tool::kLast, [](UINT id) {

@@ -11,6 +11,7 @@
 #include "document/EMFDoc.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/view/EMFView.h"
+#include "document/view/ViewDialogs.h"
 #include "document/view/ViewInput.h"
 #include "document/view/ViewShellHooks.h"
 #include "model/score/ViewSettings.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr UINT kVoiceColorButton = 32839;
 constexpr UINT kVoiceColoursDialog = 32933;
+constexpr UINT kHiddenColoursDialog = 32944;
 constexpr UINT kFirstVoiceItem = 300, kLastVoiceItem = 304;
 // The pop-up lists voices 1 to 4; item 304 ("All") is reached from the tool bar.
 constexpr UINT kLastPopupItem = 303;
@@ -120,6 +122,16 @@ void CEMFView::MapVoiceCommands() {
     MapUpdate(kVoiceColorButton, [](CCmdUI& ui) {
         ui.SetCheck((PaletteManager().State() & viewmode::kVoice) != 0 ? 1 : 0);
         ui.Enable(ColourMode() == kVoiceColourMode);
+    });
+
+    // The colours of the voices and of hidden symbols.
+    MapCommand(kVoiceColoursDialog, [this] {
+        if (!ViewDialogsSlot().Get()->VoiceColours(false)) return;
+        UpdateVoiceButtons();
+        Invalidate(false);
+    });
+    MapCommand(kHiddenColoursDialog, [this] {
+        if (ViewDialogsSlot().Get()->VoiceColours(true)) Invalidate(false);
     });
 
     // The voice items: the current voice, or the voice of the selected stems.

@@ -15,9 +15,16 @@
 
 #include "app/CompositionRoot.h"
 #include "app/MainFrame.h"
+#include "imaging/interface/ImageInfoHook.h"
+#include "imaging/library/ImageObject.h"
+#include "imaging/library/TiffFiles.h"
 #include "model/clipboard/ClipPaste.h"
+#include "store/blocks/LevelEdits.h"
 #include "model/score/ViewSettings.h"
 #include "notation/edit/RowWalks.h"
+#include "notation/edit/StemWalks.h"
+#include "model/score/ScorePos.h"
+#include "store/hooks/ScoreMidiHooks.h"
 #include "notation/edit/Selection.h"
 #include "store/clipboard/SelectionMarks.h"
 #include "document/palettes/PaletteManager.h"
@@ -145,6 +152,21 @@ public:
     }
     std::set<int> shown;
     int shows = 0;
+};
+
+// What the view asked of the shell.
+class RecordingShell : public ViewShellHooks {
+public:
+    void UpdateVoiceButtons(int voice, bool coloured) override { buttons.emplace_back(voice, coloured); }
+    void RefreshAllControllers(int update) override { refreshes.push_back(update); }
+    void RefreshAllTempoBuffers(int) override { ++tempoRefreshes; }
+    void ShowControllerBar() override { ++barShown; }
+    void SetThruTarget(int channel, int device) override { thru.emplace_back(channel, device); }
+    std::vector<std::pair<int, bool>> buttons;
+    std::vector<int> refreshes;
+    int tempoRefreshes = 0;
+    int barShown = 0;
+    std::vector<std::pair<int, int>> thru;
 };
 
 TEST_F(ScoreViewInputTest, ClicksWithTheQuarterNoteToolPutNotes) {
@@ -503,6 +525,37 @@ TEST_F(ScoreViewInputTest, OptionCommandsSetTheirViewField) {
     EXPECT_EQ(v.bytes[vv::kChordDisplay] & 0x10, 0x10);
 }
 
+// Score playback's cross-measure beam passes, counted per staff.
+class CountingBeamPasses : public ScoreMidiHooks {
+public:
+    int UpdateCrossMeasureBeams(ScoreData, int row) override {
+        passes += row == 0 ? 1 : 0;
+        return 1;
+    }
+    void UpdateCrossMeasureBeamsActive(ScoreData, int) override { ++active; }
+    int passes = 0;
+    int active = 0;
+};
+
+TEST_F(ScoreViewInputTest, DoNotBreakRunsTheCrossMeasureBeamPassesOnEveryStaff) {
+    CountingBeamPasses midi;
+    ScopedHook<ScoreMidiHooks> hook{ScoreMidiSlot(), &midi};
+    namespace vv = vovviewblock;
+    const int before = ViewSettings().Word(vv::kFlags) & 0x80;
+    view->OnCommand(63002);
+    EXPECT_NE(ViewSettings().Word(vv::kFlags) & 0x80, before);
+    SetCurrentScore(doc->GetHeader());
+    int staves = 0;
+    {
+        CScorePos keep(&Score(), 0, 0);
+        ForEachStaffOfPart(Score(), [&](const StaffMarks&) { ++staves; });
+    }
+    EXPECT_GE(staves, 2);
+    EXPECT_EQ(midi.passes, staves) << "each staff of the score part once";
+    EXPECT_EQ(midi.active, staves) << "and on the active score";
+    view->OnCommand(63002);
+}
+
 // A colour dialog that answers with a fixed colour.
 class FixedColour : public ViewDialogs {
 public:
@@ -513,6 +566,73 @@ public:
     }
     int asked = 0;
 };
+
+// A voice-colour dialog that reports a change.
+class ChangingVoiceColours : public ViewDialogs {
+public:
+    bool VoiceColours(bool hiddenSymbols) override {
+        asked.push_back(hiddenSymbols);
+        return true;
+    }
+    std::vector<bool> asked;
+};
+
+TEST_F(ScoreViewInputTest, TheVoiceAndHiddenColourCommandsOpenTheVoiceColourDialog) {
+    ChangingVoiceColours dialog;
+    ScopedHook<ViewDialogs> hook{ViewDialogsSlot(), &dialog};
+    RecordingShell shell;
+    ScopedHook<ViewShellHooks> shellHook{ViewShellHooksSlot(), &shell};
+    view->OnCommand(32933);
+    EXPECT_EQ(shell.buttons.size(), 1u) << "the voice buttons are redrawn in the new colours";
+    view->OnCommand(32944);
+    view->OnCommand(116);  // the Voice Color button works with voice colours
+    held = {kVkControlKey};
+    view->OnCommand(32839);  // Ctrl: the dialog instead of the pop-up
+    EXPECT_EQ(dialog.asked, (std::vector<bool>{false, true, false}));
+    held.clear();
+    view->OnCommand(115);
+}
+
+std::vector<ImageInfoRequest>* g_infoRequests = nullptr;
+void RecordImageInfo(ImageBuffer&, const ImageInfoRequest& request) {
+    if (g_infoRequests != nullptr) g_infoRequests->push_back(request);
+}
+
+TEST_F(ScoreViewInputTest, ImageInformationDescribesThePagesScannedImage) {
+    std::vector<ImageInfoRequest> requests;
+    g_infoRequests = &requests;
+    ScopedHook<ImageInfoShowFunction> info{ImageInfoShowSlot(), &RecordImageInfo};
+    const auto enabled = [&] {
+        CCmdUI ui(32815);
+        view->OnCmdMsg(32815, CmdCode::UpdateUI, &ui);
+        return ui.Enabled().value_or(false);
+    };
+    EXPECT_FALSE(enabled()) << "a page without an image";
+    view->OnCommand(32815);
+    EXPECT_TRUE(requests.empty());
+
+    const std::filesystem::path scan = folder / "scan.tif";
+    ImageObject page{};
+    ASSERT_EQ(ImgAlloc(&page, 64, 64, kImgBilevel), 0);
+    std::memset(page.m_pBits, 0, static_cast<std::size_t>(ImgGetBytesPerLine(&page)) * 64);
+    ASSERT_EQ(ImgSaveTiffG4(scan, &page), 0);
+    ImgFreeData(&page);
+    SetCurrentScore(doc->GetHeader());
+    const ScoreData data = Score().GetData();
+    auto field = EmfPageImagePath(data, view->CursorRow());
+    std::fill(field.begin(), field.end(), std::uint8_t{0});
+    const std::string path = scan.string();
+    ASSERT_LT(path.size(), field.size());
+    std::copy(path.begin(), path.end(), field.begin());
+    EmfSetPageFlags(data, view->CursorRow(), 1);
+    EXPECT_TRUE(enabled());
+    view->OnCommand(32815);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, "scan");
+    EXPECT_EQ(requests[0].extension, "TIF");
+    EXPECT_EQ(requests[0].value, 1) << "its page in the file";
+    g_infoRequests = nullptr;
+}
 
 TEST_F(ScoreViewInputTest, ThePaneColourCommandsStoreTheChosenColour) {
     FixedColour dialog;
@@ -602,20 +722,6 @@ TEST_F(ScoreViewInputTest, ACtrlClickPicksUpTheToolOfTheSymbolThroughThePrograms
     EXPECT_EQ(Count(Tag("vrte")), 1);
 }
 
-// What the view asked of the shell.
-class RecordingShell : public ViewShellHooks {
-public:
-    void UpdateVoiceButtons(int voice, bool coloured) override { buttons.emplace_back(voice, coloured); }
-    void RefreshAllControllers(int update) override { refreshes.push_back(update); }
-    void RefreshAllTempoBuffers(int) override { ++tempoRefreshes; }
-    void ShowControllerBar() override { ++barShown; }
-    void SetThruTarget(int channel, int device) override { thru.emplace_back(channel, device); }
-    std::vector<std::pair<int, bool>> buttons;
-    std::vector<int> refreshes;
-    int tempoRefreshes = 0;
-    int barShown = 0;
-    std::vector<std::pair<int, int>> thru;
-};
 
 TEST_F(ScoreViewInputTest, TheActiveStaffTakesTheThruTargetAlongUnlessCapsLockHoldsIt) {
     RecordingShell shell;
