@@ -21,6 +21,7 @@
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/WinApp.h"
 #include "imaging/interface/ImageBuffer.h"
+#include "model/elements/GuitarChordElement.h"
 #include "notation/edit/StemWalks.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/clipboard/SelectionMarks.h"
@@ -50,6 +51,7 @@ constexpr UINT kImagePaneColour = 32931, kScorePaneColour = 32932;
 constexpr UINT kHandCommand = 33207, kPropertiesCommand = 33186, kSelectCommand = 32855;
 constexpr UINT kLineCursor = 98;
 constexpr UINT kImageInformation = 32815;
+constexpr UINT kGuitarChordLibrary = 149;
 
 constexpr std::uint32_t kHintBoxFlag = 0x2000000;
 constexpr const char* kHiddenSymbolsHint =
@@ -312,6 +314,18 @@ void CEMFView::MapOptionCommands() {
     MapControllerCommands();
 
     MapCommand(kLineCursor, [this] { SetCursor(QCursor(Qt::CrossCursor)); });
+
+    // The guitar-chord library: a chord of the views' display flags and size
+    // runs its properties dialog, which may change both.
+    MapCommand(kGuitarChordLibrary, [this] {
+        CGuitarChordElement chord;
+        chord.InitDefault(Byte(vv::kChordDisplay), Byte(vv::kGuitarChordSize));
+        if (!chord.CreatePrivate()) return;
+        if (chord.EditProperties() == nullptr) return;
+        Byte(vv::kChordDisplay) = static_cast<std::uint8_t>(chord.DisplayFlags());
+        Byte(vv::kGuitarChordSize) = static_cast<std::uint8_t>(chord.Scale());
+        OnUpdate(nullptr, 1, nullptr);
+    });
 
     // The Image Info dialog of the page image of the view's page.
     MapCommand(kImageInformation, [this] {

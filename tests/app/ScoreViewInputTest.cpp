@@ -19,6 +19,7 @@
 #include "imaging/library/ImageObject.h"
 #include "imaging/library/TiffFiles.h"
 #include "model/clipboard/ClipPaste.h"
+#include "model/elements/GuitarChordDialogHooks.h"
 #include "store/blocks/LevelEdits.h"
 #include "model/score/ViewSettings.h"
 #include "notation/edit/RowWalks.h"
@@ -554,6 +555,40 @@ TEST_F(ScoreViewInputTest, DoNotBreakRunsTheCrossMeasureBeamPassesOnEveryStaff) 
     EXPECT_EQ(midi.passes, staves) << "each staff of the score part once";
     EXPECT_EQ(midi.active, staves) << "and on the active score";
     view->OnCommand(63002);
+}
+
+// The guitar-chord dialog: shows the display it was given, answers another.
+class ChordDialogAnswering : public GuitarChordDialogHooks {
+public:
+    bool RunDialog(GuitarChordEdit& edit, bool) override {
+        shown = {edit.flags, edit.percent};
+        edit.flags = 0x11;
+        edit.percent = 75;
+        return accept;
+    }
+    std::pair<int, int> shown{};
+    bool accept = true;
+};
+
+TEST_F(ScoreViewInputTest, TheGuitarChordLibraryEditsTheViewsChordDisplayAndSize) {
+    namespace vv = vovviewblock;
+    std::uint8_t& display = ViewSettings().bytes[vv::kChordDisplay];
+    std::uint8_t& size = ViewSettings().bytes[vv::kGuitarChordSize];
+    const std::uint8_t keptDisplay = display, keptSize = size;
+    display = 3;
+    size = 90;
+    ChordDialogAnswering dialog;
+    ScopedHook<GuitarChordDialogHooks> hook{GuitarChordDialogSlot(), &dialog};
+    dialog.accept = false;
+    view->OnCommand(149);
+    EXPECT_EQ(dialog.shown, std::make_pair(3, 90)) << "the dialog opens on the views' display";
+    EXPECT_EQ(display, 3) << "Cancel keeps it";
+    dialog.accept = true;
+    view->OnCommand(149);
+    EXPECT_EQ(display, 0x11);
+    EXPECT_EQ(size, 75);
+    display = keptDisplay;
+    size = keptSize;
 }
 
 // A colour dialog that answers with a fixed colour.
