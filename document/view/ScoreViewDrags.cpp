@@ -72,12 +72,13 @@ bool ScoreViewDrags::NoteDragMove(CEMFEditScore& /*score*/, POINT point, RECT* a
 bool ScoreViewDrags::NoteDragRelease(CEMFEditScore& score, POINT point) {
     const bool note = m_note.DraggingNote();
     const POINT press = m_note.PressPoint();
+    const POINT head = m_note.StartHeadPoint();
     const int ended = m_note.End();
     if (ended < 0) return false;
     if (ended == 0) return true;  // the selection's moves are committed
-    // A single note only previewed its pitch: the move goes through the
-    // store now. A rest's box was moved in place.
-    if (note) return MoveNoteBetween(score, press, point);
+    // A single note only previewed its pitch: the store moves it now from
+    // its head to the pitch of the release. A rest's box was moved in place.
+    if (note) return MoveNoteBetween(score, head, POINT{head.x, point.y});
     return press.y != point.y;
 }
 

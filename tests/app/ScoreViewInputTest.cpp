@@ -725,11 +725,13 @@ TEST_F(ScoreViewInputTest, TheProgramsDragsTakeTheViewsPressesAShiftDragMovesANo
     PaletteManager().SetToolBits(0x30BFF8, 0x20);
     held = {kVkShiftKey, kVkLButton};
     const int space = (staff.bottom - staff.top) / 4;
-    view->OnLButtonDown(MK_LBUTTON | MK_SHIFT, Client(at));
-    for (int i = 1; i <= 4; ++i) view->OnMouseMove(MK_LBUTTON | MK_SHIFT, Client(POINT{at.x, mid - space * i / 2}));
+    // The press takes the head off its centre, as a hand does.
+    const POINT press{at.x + space / 2, mid + space / 4};
+    view->OnLButtonDown(MK_LBUTTON | MK_SHIFT, Client(press));
+    for (int i = 1; i <= 4; ++i) view->OnMouseMove(MK_LBUTTON | MK_SHIFT, Client(POINT{press.x, mid - space * i / 2}));
     EXPECT_EQ(FirstNoteStep(), before + 4) << "the drag previews the pitch";
     held = {kVkShiftKey};
-    view->OnLButtonUp(MK_SHIFT, Client(POINT{at.x, mid - 2 * space}));
+    view->OnLButtonUp(MK_SHIFT, Client(POINT{press.x, mid - 2 * space}));
     EXPECT_EQ(FirstNoteStep(), before + 4) << "the release moves the note through the store";
     EXPECT_EQ(Count(Tag("vrte")), 1);
     EXPECT_TRUE(doc->IsModified());
