@@ -682,6 +682,45 @@ TEST_F(ScoreViewInputTest, ThePaneColourCommandsStoreTheChosenColour) {
     EXPECT_EQ(dialog.asked, 2);
 }
 
+TEST_F(ScoreViewInputTest, InPropertiesModeTheRightButtonShowsTheSystemAndStaffMenuWithItsStates) {
+    PaletteManager().SetToolBits(0x30BFF8, 0x100000);
+    std::vector<std::pair<QString, std::vector<UINT>>> seen;
+    std::vector<std::pair<UINT, bool>> states;
+    QTimer::singleShot(0, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (popup == nullptr) return;
+        for (QAction* item : popup->actions()) {
+            if (item->menu() == nullptr) continue;
+            // The update-UI pass runs as the submenu opens.
+            Q_EMIT item->menu()->aboutToShow();
+            std::vector<UINT> ids;
+            for (QAction* command : item->menu()->actions()) {
+                ids.push_back(CommandIdOf(command));
+                states.emplace_back(CommandIdOf(command), command->isEnabled());
+            }
+            seen.emplace_back(item->text(), ids);
+        }
+        popup->close();
+    });
+    const RECT staff = StaffRect(0);
+    held = {kVkRButton};
+    view->OnRButtonDown(MK_RBUTTON, Client(POINT{staff.left + 400, staff.top}));
+    held.clear();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_pair(QStringLiteral("System"), std::vector<UINT>{32827, 32830, 32833}));
+    EXPECT_EQ(seen[1], std::make_pair(QStringLiteral("Staff"), std::vector<UINT>{32917, 32919, 32921}));
+    int decided = 0;
+    for (const auto& [id, enabled] : states) {
+        CCmdUI ui(id);
+        mainFrame->OnCmdMsg(id, CmdCode::UpdateUI, &ui);
+        if (!ui.Enabled()) continue;
+        ++decided;
+        EXPECT_EQ(enabled, *ui.Enabled()) << "the route's state " << id;
+    }
+    EXPECT_GT(decided, 0);
+    EXPECT_EQ(Count(Tag("vrte")), 0) << "the right button inserted nothing";
+}
+
 TEST_F(ScoreViewInputTest, SelectPropertiesAndHandAreEditModes) {
     const struct {
         UINT id;
