@@ -14,7 +14,6 @@
 #include "document/view/EMFView.h"
 #include "document/view/ViewDrags.h"
 #include "document/view/ViewInput.h"
-#include "document/view/ZoomTable.h"
 #include "document/view/WindowChecks.h"
 #include "model/score/ViewSettings.h"
 #include "notation/edit/HitTesting.h"
