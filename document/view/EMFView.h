@@ -301,6 +301,7 @@ private:
     void ShowPointStatus(POINT page) const;
     void HoverMove(POINT page);
     void FollowStaffWithThru(CEMFEditScore& score);
+    void PausePlaybackForEdit();
     // Command and update handlers of the options, modes and clipboard.
     void MapOptionCommands();
     void MapVoiceCommands();

@@ -9,6 +9,7 @@
 
 #include "app/widgets/ZoomWnd.h"
 #include "document/EMFDoc.h"
+#include "document/MidiLinkHooks.h"
 #include "document/UpdateHintRect.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/view/EMFView.h"
@@ -269,7 +270,10 @@ void CEMFView::Press(UINT flags, POINT client) {
     }
 
     // e. The line drag: a staff's lyric line, the title block.
-    if (ViewDrags().LineDragPress(score, page)) return;
+    if (ViewDrags().LineDragPress(score, page)) {
+        PausePlaybackForEdit();
+        return;
+    }
 
     // f. A pending paste lands at the point.
     if ((Mode() & (kPaste | kPasteReplace)) != 0) {
@@ -306,10 +310,12 @@ void CEMFView::Press(UINT flags, POINT client) {
     // 3. The note and rest drag, the object drag, the text drag.
     if (ViewDrags().NoteDragPress(score, page) || ViewDrags().ObjectDragPress(score, page) ||
         ViewDrags().TextDragPress(score, page)) {
+        PausePlaybackForEdit();
         return;
     }
     // 4. A temporary range tool: the articulation tool at the point.
     if (ViewDrags().RangeToolRun(score, page)) {
+        PausePlaybackForEdit();
         OnUpdate(nullptr, 1, nullptr);
         doc->SetModifiedFlag(true);
         return;
@@ -354,6 +360,14 @@ void CEMFView::Press(UINT flags, POINT client) {
     InsertWithCurrentTool(&at, across - extra.x, down - extra.y);
     TheZoomWnd().BringSourceToFront(this);
     TheZoomWnd().UpdateAt(&page, 1, false);
+}
+
+// An edit under way pauses the linked MIDI document's playback or recording.
+void CEMFView::PausePlaybackForEdit() {
+    CEMFDoc* doc = GetDocument();
+    if (doc == nullptr || doc->GetScore() == nullptr) return;
+    const ScoreData data = doc->GetScore()->GetData();
+    if (MidiLink().IsRunning(doc->GetHeader(), data)) MidiLink().Play(doc->GetHeader(), data, 0);
 }
 
 int CEMFView::InsertWithCurrentTool(RECT* rect, int dx, int dy) {

@@ -30,6 +30,7 @@
 #include "store/clipboard/SelectionMarks.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/view/ViewDialogs.h"
+#include "document/MidiLinkHooks.h"
 #include "document/view/ControllerLanes.h"
 #include "document/view/ScoreViewDrags.h"
 #include "document/view/ViewDrags.h"
@@ -751,6 +752,18 @@ TEST_F(ScoreViewInputTest, VoiceItemsChooseTheVoiceOrGiveItToTheSelectedStems) {
 }
 
 
+// A linked MIDI document that plays until paused.
+class PlayingMidiLink : public MidiLinkHooks {
+public:
+    bool IsRunning(ScoreHeader, ScoreData) override { return running; }
+    void Play(ScoreHeader, ScoreData, int play) override {
+        plays.push_back(play);
+        running = play != 0;
+    }
+    bool running = true;
+    std::vector<int> plays;
+};
+
 TEST_F(ScoreViewInputTest, TheProgramsDragsTakeTheViewsPressesAShiftDragMovesANote) {
     ASSERT_NE(dynamic_cast<ScoreViewDrags*>(ViewDragObjectsSlot().Installed()), nullptr);
     const RECT staff = StaffRect(0);
@@ -760,7 +773,10 @@ TEST_F(ScoreViewInputTest, TheProgramsDragsTakeTheViewsPressesAShiftDragMovesANo
     const int before = FirstNoteStep();
     ASSERT_GT(before, 0);
     doc->SetModifiedFlag(false);
-    // Change mode with Shift held: the note follows the mouse two spaces up.
+    // Change mode with Shift held: the note follows the mouse two spaces up,
+    // and the playing MIDI document pauses for the edit.
+    PlayingMidiLink playback;
+    ScopedHook<MidiLinkHooks> link{MidiLinkSlot(), &playback};
     PaletteManager().SetToolBits(0x30BFF8, 0x20);
     held = {kVkShiftKey, kVkLButton};
     const int space = (staff.bottom - staff.top) / 4;
@@ -769,6 +785,7 @@ TEST_F(ScoreViewInputTest, TheProgramsDragsTakeTheViewsPressesAShiftDragMovesANo
     view->OnLButtonDown(MK_LBUTTON | MK_SHIFT, Client(press));
     for (int i = 1; i <= 4; ++i) view->OnMouseMove(MK_LBUTTON | MK_SHIFT, Client(POINT{press.x, mid - space * i / 2}));
     EXPECT_EQ(FirstNoteStep(), before + 4) << "the drag previews the pitch";
+    EXPECT_EQ(playback.plays, std::vector<int>{0}) << "playback paused once";
     held = {kVkShiftKey};
     view->OnLButtonUp(MK_SHIFT, Client(POINT{press.x, mid - 2 * space}));
     EXPECT_EQ(FirstNoteStep(), before + 4) << "the release moves the note through the store";
