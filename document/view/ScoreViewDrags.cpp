@@ -36,6 +36,18 @@ bool MoveNoteBetween(CEMFEditScore& score, POINT from, POINT to) {
     return chord >= 0;
 }
 
+// A drag tool's move, with the area it changed; its end, true when the score changed.
+template <class Tool>
+bool MoveDrag(Tool& tool, POINT point, RECT* area) {
+    if (tool.Move(point.x, point.y) != 1) return false;
+    if (area != nullptr) *area = tool.Redraw();
+    return true;
+}
+template <class Tool>
+bool EndDrag(Tool& tool) {
+    return tool.End() == 1 && tool.Changed();
+}
+
 }  // namespace
 
 bool ScoreViewDrags::LineDragPress(CEMFEditScore& score, POINT point) {
@@ -56,17 +68,15 @@ bool ScoreViewDrags::LineDragMove(CEMFEditScore& /*score*/, POINT point, int* li
 }
 
 bool ScoreViewDrags::LineDragRelease(CEMFEditScore& /*score*/, POINT /*point*/) {
-    const bool lyric = m_lyricLine.End() == 1 && m_lyricLine.Changed();
-    const bool title = m_title.End() == 1 && m_title.Changed();
+    const bool lyric = EndDrag(m_lyricLine);
+    const bool title = EndDrag(m_title);
     return lyric || title;
 }
 
 bool ScoreViewDrags::NoteDragPress(CEMFEditScore& score, POINT point) { return m_note.Begin(score, point.x, point.y) == 1; }
 
 bool ScoreViewDrags::NoteDragMove(CEMFEditScore& /*score*/, POINT point, RECT* area) {
-    if (m_note.Move(point.x, point.y) != 1) return false;
-    if (area != nullptr) *area = m_note.Redraw();
-    return true;
+    return MoveDrag(m_note, point, area);
 }
 
 bool ScoreViewDrags::NoteDragRelease(CEMFEditScore& score, POINT point) {
@@ -87,26 +97,16 @@ bool ScoreViewDrags::ObjectDragPress(CEMFEditScore& score, POINT point) {
 }
 
 bool ScoreViewDrags::ObjectDragMove(CEMFEditScore& /*score*/, POINT point, RECT* area) {
-    if (m_guitarChord.Move(point.x, point.y) != 1) return false;
-    if (area != nullptr) *area = m_guitarChord.Redraw();
-    return true;
+    return MoveDrag(m_guitarChord, point, area);
 }
 
-bool ScoreViewDrags::ObjectDragRelease(CEMFEditScore& /*score*/, POINT /*point*/) {
-    return m_guitarChord.End() == 1 && m_guitarChord.Changed();
-}
+bool ScoreViewDrags::ObjectDragRelease(CEMFEditScore& /*score*/, POINT /*point*/) { return EndDrag(m_guitarChord); }
 
 bool ScoreViewDrags::TextDragPress(CEMFEditScore& score, POINT point) { return m_text.Begin(score, point.x, point.y) == 1; }
 
-bool ScoreViewDrags::TextDragMove(CEMFEditScore& /*score*/, POINT point, RECT* area) {
-    if (m_text.Move(point.x, point.y) != 1) return false;
-    if (area != nullptr) *area = m_text.Redraw();
-    return true;
-}
+bool ScoreViewDrags::TextDragMove(CEMFEditScore& /*score*/, POINT point, RECT* area) { return MoveDrag(m_text, point, area); }
 
-bool ScoreViewDrags::TextDragRelease(CEMFEditScore& /*score*/, POINT /*point*/) {
-    return m_text.End() == 1 && m_text.Changed();
-}
+bool ScoreViewDrags::TextDragRelease(CEMFEditScore& /*score*/, POINT /*point*/) { return EndDrag(m_text); }
 
 bool ScoreViewDrags::RangeToolRun(CEMFEditScore& score, POINT point) {
     return ArticulationTool(score, 0).Run(point.x, point.y) == 1;

@@ -47,6 +47,14 @@ struct Editing {
         doc = view != nullptr ? view->ScoreDocument() : nullptr;
         return doc != nullptr;
     }
+    // File > New in the program's window.
+    bool NewScore(CMainFrame& main) {
+        frame = &main;
+        FindMenuAction(frame->menuBar(), ID_FILE_NEW)->trigger();
+        if (!Open()) return false;
+        QTest::qWait(50);
+        return true;
+    }
     CEMFEditScore& Score() const { return *doc->GetScore(); }
     // The records of a tag on every staff of the first page.
     int Count(std::uint32_t tag) const {
@@ -134,10 +142,7 @@ TEST(ScoreEditingPathTest, NotesRestsTextsUndoClipboardAndSavedScoresThroughTheP
     const std::uint32_t toolState = PaletteManager().State();
     RunApplication(1, argv, [&](CMainFrame& frame) {
         Editing e;
-        e.frame = &frame;
-        FindMenuAction(frame.menuBar(), ID_FILE_NEW)->trigger();
-        if (!e.Open()) return frame.close(), void();
-        QTest::qWait(50);
+        if (!e.NewScore(frame)) return frame.close(), void();
         answer = empty;
         e.Command(ID_FILE_SAVE_AS);
 
@@ -252,10 +257,7 @@ TEST(ScoreEditingPathTest, SignaturesFromThePalettesTiesSlursAndKeysAfterAPalett
     const std::uint32_t toolState = PaletteManager().State();
     RunApplication(1, argv, [&](CMainFrame& frame) {
         Editing e;
-        e.frame = &frame;
-        FindMenuAction(frame.menuBar(), ID_FILE_NEW)->trigger();
-        if (!e.Open()) return frame.close(), void();
-        QTest::qWait(50);
+        if (!e.NewScore(frame)) return frame.close(), void();
         const RECT staff = e.Staff(0);
         const int mid = (staff.top + staff.bottom) / 2;
         e.Command(32834);  // Insert mode
