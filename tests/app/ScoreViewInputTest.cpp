@@ -423,6 +423,42 @@ TEST_F(TextEditingInputTest, ClipboardShortcutsReachTheViewOtherKeysTheEditor) {
     EXPECT_EQ(clipboard.text(), QStringLiteral("-"));
 }
 
+TEST_F(TextEditingInputTest, AShiftDragInChangeModeMovesTheTextThroughTheProgramsTextDrag) {
+    ASSERT_TRUE(view->IsTextEditOpen());
+    KeyMsg escape;
+    escape.message = WM_KEYDOWN;
+    escape.nChar = VK_ESCAPE;
+    escape.pWnd = view;
+    view->PreTranslateMessage(escape);
+    ASSERT_FALSE(view->IsTextEditOpen());
+    const auto textTop = [&] {
+        test::FirstPageStaffRect(*doc, 0);
+        int top = -1;
+        ForEachStaffRecord(Score(), 3, [&](int, const std::uint8_t* record) {
+            if (top < 0 && RecordTag(record) == tag::kText) top = BoxOf(record).top;
+        });
+        return top;
+    };
+    const int before = textTop();
+    ASSERT_NE(before, -1) << "the text was committed";
+    doc->SetModifiedFlag(false);
+    PaletteManager().ResetToolFlags(true);
+    PaletteManager().SetToolBits(0x30BFF8, 0x20);
+    const RECT staff = StaffRect(0);
+    const POINT at{staff.left + 500, staff.top - 150};
+    EXPECT_NEAR(staff.top + before, at.y, 40) << "the text stands where it was clicked (its box is staff-relative)";
+    Hover(at);
+    held = {kVkShiftKey, kVkLButton};
+    view->OnLButtonDown(MK_LBUTTON | MK_SHIFT, Client(at));
+    for (int i = 1; i <= 4; ++i) view->OnMouseMove(MK_LBUTTON | MK_SHIFT, Client(POINT{at.x, at.y - 10 * i}));
+    held = {kVkShiftKey};
+    view->OnLButtonUp(MK_SHIFT, Client(POINT{at.x, at.y - 40}));
+    held.clear();
+    // A pixel of the view is several page units.
+    EXPECT_NEAR(textTop(), before - 40, view->Zoom().Unscale(1) + 1) << "the text follows the mouse up";
+    EXPECT_TRUE(doc->IsModified());
+}
+
 TEST_F(TextEditingInputTest, ControlCharactersTypedOrPastedNeverReachTheTextAndPasteReplaceIsOff) {
     ASSERT_TRUE(view->IsTextEditOpen());
     const std::string before = Block().Text();
