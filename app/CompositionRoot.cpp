@@ -11,9 +11,11 @@
 #include "app/SettingsBlocks.h"
 #include "app/StepDrawingDlg.h"
 #include "app/ViewColourChooser.h"
+#include "app/ViewShellCalls.h"
 #include "document/EditOperationCalls.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/recognition/RecognitionJobDialogs.h"
+#include "document/view/ScoreViewDrags.h"
 #include "document/palettes/ToolDialogs.h"
 #include "imaging/interface/ImageInfoHook.h"
 #include "imaging/library/ThresholdAsker.h"
@@ -214,6 +216,9 @@ struct ProgramHooks::Installed {
     // calls to the thru above.
     ProgramShellCalls programCalls{PaletteManager(), midiThru};
     ScopedHook<AppShellHooks> shellCalls{AppShellSlot(), &programCalls};
+    // MIDI thru follows the score view's active staff.
+    ProgramViewShell viewShell{midiThru};
+    ScopedHook<ViewShellHooks> viewShellCalls{ViewShellHooksSlot(), &viewShell};
     ScopedHook<PaletteToolDialogs> toolDialogs{PaletteToolDialogsSlot(), &PaletteToolDialogBoxes()};
     // "Draw VOV object by object" stops the drawing at each record with the Step Drawing dialog.
     ProgramStepDrawing stepDrawing;
@@ -226,6 +231,9 @@ struct ProgramHooks::Installed {
     ScopedHook<PasteEditHooks> pasteEdits{PasteEditSlot(), &EditingPasteHooks()};
     // The score view's pane colours are chosen in the program's colour dialog.
     ScopedHook<ViewDialogs> viewDialogs{ViewDialogsSlot(), &ProgramViewColourChooser()};
+    // The score views' presses reach notation editing's drag tools.
+    ScoreViewDrags viewDrags;
+    ScopedHook<ViewDragObjects> viewDragObjects{ViewDragObjectsSlot(), &viewDrags};
     ScopedViewPaint<WidgetDcFactory, &SetWidgetDcFactory> widgetDc{&MakeWidgetDc};
     ScopedViewPaint<WidgetOverlayPainter, &SetWidgetOverlayPainter> overlay{&PaintFeedbackOverlay};
 };
@@ -273,6 +281,8 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ClipboardPortSlot", ClipboardPortSlot().IsInstalled()},
         {"PasteEditSlot", PasteEditSlot().IsInstalled()},
         {"ViewDialogsSlot", ViewDialogsSlot().IsInstalled()},
+        {"ViewDragObjectsSlot", ViewDragObjectsSlot().IsInstalled()},
+        {"ViewShellHooksSlot", ViewShellHooksSlot().IsInstalled()},
         {"WidgetDcFactory", static_cast<bool>(GetWidgetDcFactory())},
         {"WidgetOverlayPainter", static_cast<bool>(GetWidgetOverlayPainter())},
     };
