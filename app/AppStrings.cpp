@@ -37,7 +37,11 @@ constexpr Entry kStrings[] = {
     {ids::kVovTemplate, "\nVOV\nVOV\nVOV Files (*.vov)\n.vov\nenffile\nEnhanced Notation Format"},
     {ids::kProfileTransp, "Settings\nTransp\n"},
     {ids::kProfileDirRecog, "Settings\nDirRecog\n"},
+    {ids::kImproperResolution, "Improper Resolution"},
     {ids::kBarsDefaultToolBar, "ControlBars\\DefaultToolBar"},
+    {ids::kScanResolutionAdvice,
+     "This music should be scanned at %d dpi.\nPush RESET to return to your scanner's control window to update "
+     "resolution (dpi).\nPush IGNORE to continue and keep current resolution."},
     {ids::kBarsToolBarNoView, "ControlBars\\ToolBarNoView"},
     {ids::kProfileIsToolBarNoView, "ControlBars\nIsToolBarNoView\n0"},
     {ids::kBarsToolBarVov, "ControlBars\\ToolBarVOV"},

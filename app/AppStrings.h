@@ -71,6 +71,10 @@ inline constexpr UINT kCaptionReset = 24748;
 inline constexpr UINT kFontVersionWarning = 105;
 inline constexpr UINT kCriticalError = 1176;
 
+// Scanning's resolution advice: caption and text (with the advised dpi).
+inline constexpr UINT kImproperResolution = 170;
+inline constexpr UINT kScanResolutionAdvice = 306;
+
 // The status bar's idle message.
 inline constexpr UINT kReady = 57345;
 }  // namespace ids

@@ -20,6 +20,8 @@
 #include "app/program/DocumentCommands.h"
 #include "app/program/EmergencyStop.h"
 #include "app/program/OpenByExtension.h"
+#include "app/program/ScanCommands.h"
+#include "app/program/ScanDialogs.h"
 #include "app/program/SingleInstance.h"
 #include "app/program/SplashScreen.h"
 #include "app/program/StartupSteps.h"
@@ -43,6 +45,7 @@ public:
     explicit CLyrandelleApp(const std::function<void(CMainFrame&)>& onShown) : CWinApp(kAppTitle), m_onShown(onShown) {
         MapAppServiceCommands(*this);
         MapDocumentCommands(*this);
+        MapScanCommands(*this, ScanDialogBoxes());
     }
 
     bool InitInstance() override {

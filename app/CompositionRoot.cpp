@@ -6,13 +6,16 @@
 #include "app/ProgramTimer.h"
 #include "app/program/MainFrameImageHooks.h"
 #include "app/ProgressDlg.h"
+#include "app/RecognitionProgramCalls.h"
 #include "app/ScoreClipboardPort.h"
 #include "app/SettingsBlocks.h"
 #include "app/StepDrawingDlg.h"
 #include "app/ViewColourChooser.h"
+#include "app/ViewShellCalls.h"
 #include "document/EditOperationCalls.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/recognition/RecognitionJobDialogs.h"
+#include "document/view/ScoreViewDrags.h"
 #include "document/palettes/ToolDialogs.h"
 #include "imaging/interface/ImageInfoHook.h"
 #include "imaging/library/ThresholdAsker.h"
@@ -183,6 +186,10 @@ struct ProgramHooks::Installed {
     ScopedHook<SymbolLocalizerHooks> localizer{SymbolLocalizerSlot(), &SymbolRecognitionHooks()};
     // Its gap classifier refuses the boxes that hold an arpeggio's wavy line.
     ScopedHook<SolidShapeTest> solidShapes{SolidShapeSlot(), &WavyLineShapeTest()};
+    // Symbol recognition switches the palette manager's tool class while it
+    // writes curves; the tidy-up after a recognition gives the slurs their voices.
+    ScopedHook<RecognitionHooks> recognitionCalls{RecognitionSlot(), &ProgramRecognitionCalls()};
+    ScopedHook<SlurStemHooks> slurVoices{SlurStemSlot(), &ProgramSlurVoices()};
     // New scores from image files: the Begin Recognition and Recognition
     // Options dialogs, and the job over the document's page list.
     ScopedHook<RecognitionJobHooks> recognitionJob{RecognitionJobSlot(), &ProgramRecognitionJob()};
@@ -209,6 +216,9 @@ struct ProgramHooks::Installed {
     // calls to the thru above.
     ProgramShellCalls programCalls{PaletteManager(), midiThru};
     ScopedHook<AppShellHooks> shellCalls{AppShellSlot(), &programCalls};
+    // MIDI thru follows the score view's active staff.
+    ProgramViewShell viewShell{midiThru};
+    ScopedHook<ViewShellHooks> viewShellCalls{ViewShellHooksSlot(), &viewShell};
     ScopedHook<PaletteToolDialogs> toolDialogs{PaletteToolDialogsSlot(), &PaletteToolDialogBoxes()};
     // "Draw VOV object by object" stops the drawing at each record with the Step Drawing dialog.
     ProgramStepDrawing stepDrawing;
@@ -221,6 +231,9 @@ struct ProgramHooks::Installed {
     ScopedHook<PasteEditHooks> pasteEdits{PasteEditSlot(), &EditingPasteHooks()};
     // The score view's pane colours are chosen in the program's colour dialog.
     ScopedHook<ViewDialogs> viewDialogs{ViewDialogsSlot(), &ProgramViewColourChooser()};
+    // The score views' presses reach notation editing's drag tools.
+    ScoreViewDrags viewDrags;
+    ScopedHook<ViewDragObjects> viewDragObjects{ViewDragObjectsSlot(), &viewDrags};
     ScopedViewPaint<WidgetDcFactory, &SetWidgetDcFactory> widgetDc{&MakeWidgetDc};
     ScopedViewPaint<WidgetOverlayPainter, &SetWidgetOverlayPainter> overlay{&PaintFeedbackOverlay};
 };
@@ -252,6 +265,8 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ThresholdAskerSlot", ThresholdAskerSlot().IsInstalled()},
         {"SymbolLocalizerSlot", SymbolLocalizerSlot().IsInstalled()},
         {"SolidShapeSlot", SolidShapeSlot().IsInstalled()},
+        {"RecognitionSlot", RecognitionSlot().IsInstalled()},
+        {"SlurStemSlot", SlurStemSlot().IsInstalled()},
         {"RecognitionJobSlot", RecognitionJobSlot().IsInstalled()},
         {"EditCompanionSlot", EditCompanionSlot().IsInstalled()},
         {"EditStateSlot", EditStateSlot().IsInstalled()},
@@ -266,6 +281,8 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ClipboardPortSlot", ClipboardPortSlot().IsInstalled()},
         {"PasteEditSlot", PasteEditSlot().IsInstalled()},
         {"ViewDialogsSlot", ViewDialogsSlot().IsInstalled()},
+        {"ViewDragObjectsSlot", ViewDragObjectsSlot().IsInstalled()},
+        {"ViewShellHooksSlot", ViewShellHooksSlot().IsInstalled()},
         {"WidgetDcFactory", static_cast<bool>(GetWidgetDcFactory())},
         {"WidgetOverlayPainter", static_cast<bool>(GetWidgetOverlayPainter())},
     };

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "app/ScoreWindows.h"
+#include "app/program/OpenByExtension.h"
+#include "app/program/ScanCommands.h"
 #include "imaging/ui/ImageDocTemplate.h"
 #include "midi/document/MidiDocTemplates.h"
 #include "platform/ui/DocTemplate.h"
@@ -16,6 +18,11 @@ void RegisterDocTemplates(CWinApp& app) {
          {MidiViewKind::Overview, MidiViewKind::PianoRoll, MidiViewKind::EventList, MidiViewKind::Karaoke})
         app.AddDocTemplate(MakeMidiDocTemplate(kind));
     app.AddDocTemplate(MakeImageDocTemplate());
+    // Scanning is offered from the File menus of scores and images too.
+    for (const std::uint32_t mask : {kMaskScore, kMaskImage}) {
+        CDocTemplate* kind = app.GetDocTemplate(mask);
+        kind->SetMenu(WithScanMusicMenu(kind->GetMenu()), kind->GetAccelTable());
+    }
 }
 
 bool HasDocumentKindFor(const CWinApp& app, const std::string& path) {

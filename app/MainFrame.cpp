@@ -13,6 +13,7 @@
 #include "app/program/ShellToolBars.h"
 #include "app/SettingsBlocks.h"
 #include "model/score/ViewSettings.h"
+#include "app/program/ScanCommands.h"
 #include "document/palettes/PaletteManager.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DocTemplate.h"
@@ -100,7 +101,7 @@ CMainFrame::CMainFrame() {
         resize(1024, 768);
     }
     RestoreWindowRect(ids::kProfileWindowRect, *this);
-    SetDefaultMenu(NoDocumentMenu(), MainKeys());
+    SetDefaultMenu(WithScanMusicMenu(NoDocumentMenu()), MainKeys());
     // The timer module's notifications go to the current MIDI document.
     for (UINT message = WM_USER + 262; message <= WM_USER + 272; ++message) {
         MapMessage(message, [this, message](WPARAM wParam, LPARAM lParam) {

@@ -82,6 +82,11 @@ public:
     virtual bool CanPlay(ScoreHeader, ScoreData) { return true; }
     // The window that shows the notation and follows playback.
     virtual void SetFollowWindow(ScoreHeader, ScoreData, CWnd* /*window*/) {}
+    // Whether the linked MIDI document plays or records, not paused.
+    virtual bool IsRunning(ScoreHeader, ScoreData) { return false; }
+    // Play (1) or pause (0) the linked MIDI document; a pause stops a
+    // document that plays or records unpaused.
+    virtual void Play(ScoreHeader, ScoreData, int /*play*/) {}
 };
 
 HookSlot<MidiLinkHooks>& MidiLinkSlot();

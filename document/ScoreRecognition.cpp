@@ -233,6 +233,9 @@ bool CEMFDoc::FinishNewScore() {
     DocumentSettings().SetWord(kRecognitionCount, static_cast<std::uint16_t>(DocumentSettings().Word(kRecognitionCount) + 1));
     EmfSetWord8(m_pHeader, 1);
     EmfSetWord4(m_pHeader, 1);
+    // The recognised score exists nowhere else yet: closing it without the
+    // System Report's Save (or before the report shows) must ask first.
+    SetModifiedFlag(true);
     SetTitle(name);
     MidiLink().MatchTrackNames(m_pHeader, data, GetPathName(), GetTitle());
     MidiLink().SetModifiedFlag(m_pHeader, data, false);

@@ -4,6 +4,7 @@
 // pane stands for: Go To with its target, Page Setup (Image Information
 // where no window takes it), or the zoom menu.
 
+#include "platform/ui/Menus.h"
 #include "platform/ui/StatusBar.h"
 
 namespace lyr {

@@ -13,6 +13,10 @@ namespace lyr {
 CPaletteBar::CPaletteBar(CPaletteManager& manager, int palette, QWidget* parent)
     : CWndOn(parent, Qt::Tool), m_manager(manager), m_nPalette(palette), m_pGrid(new QGridLayout(this)) {
     SetDlgCtrlID(static_cast<UINT>(tool::kFirstPaletteId + palette));
+    // Keys stay with the score view: a palette is never the active window,
+    // and its buttons take no focus.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     m_pGrid->setContentsMargins(2, 2, 2, 2);
     m_pGrid->setSpacing(0);
     // The option is read when the palettes are made, at start-up.
@@ -21,6 +25,7 @@ CPaletteBar::CPaletteBar(CPaletteManager& manager, int palette, QWidget* parent)
         if (tool::PaletteOfTool(id) != palette) continue;
         auto* button = new QToolButton(this);
         button->setCheckable(true);
+        button->setFocusPolicy(Qt::NoFocus);
         button->setAutoRaise(bFlat);
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setIcon(ToolIcon(id));

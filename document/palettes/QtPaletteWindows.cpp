@@ -131,7 +131,11 @@ bool QtPaletteWindows::TrackPalettesMenu(int x, int y) {
 void QtPaletteWindows::FocusActiveView() {
     CMDIFrameWnd* frame = MainFrameOf(m_frame);
     CFrameWnd* active = frame != nullptr ? frame->GetActiveFrame() : nullptr;
-    if (CView* view = active != nullptr ? active->GetActiveView() : nullptr) view->setFocus();
+    CView* view = active != nullptr ? active->GetActiveView() : nullptr;
+    if (view == nullptr) return;
+    // The window manager may have activated the palette on the click.
+    view->window()->activateWindow();
+    view->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace lyr

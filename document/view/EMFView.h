@@ -28,6 +28,7 @@
 
 class QAbstractButton;
 class QKeyEvent;
+class QMenu;
 class QWidget;
 
 namespace lyr {
@@ -238,6 +239,9 @@ public:
     void OnChar(UINT ch);
     // Whether an in-place text or lyric edit is open in the document score.
     bool IsTextEditOpen() const;
+    // The Voice Color button's pop-up: voices 1 to 4, the current one checked,
+    // each with its colour square; its items are the voice commands.
+    std::unique_ptr<QMenu> MakeVoiceMenu();
 
 protected:
     int OnCreate(CCreateContext* pContext) override;
@@ -296,10 +300,18 @@ private:
     void RepaintPixels(const RECT& area, bool erase);
     void ShowPointStatus(POINT page) const;
     void HoverMove(POINT page);
-    // A zoom step with the document point kept in the middle of the window.
-    void SetZoomCentred(int index, POINT document);
+    void FollowStaffWithThru(CEMFEditScore& score);
+    void PausePlaybackForEdit();
     // Command and update handlers of the options, modes and clipboard.
     void MapOptionCommands();
+    void MapVoiceCommands();
+    void MapControllerCommands();
+    // The tool bar's voice buttons show the current voice in the colour mode.
+    void UpdateVoiceButtons();
+    // Colour mode 0 black, 1 by voice, 2 by part.
+    void SetColourMode(int mode);
+    // Do Not Break: the cross-measure beams of every staff of the score part follow the option.
+    void RunCrossMeasureBeamPasses();
     void MapClipboardCommands();
     void TogglePending(std::uint32_t bit);
 

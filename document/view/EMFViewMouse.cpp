@@ -9,12 +9,12 @@
 
 #include "app/widgets/ZoomWnd.h"
 #include "document/EMFDoc.h"
+#include "document/MidiLinkHooks.h"
 #include "document/UpdateHintRect.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/view/EMFView.h"
 #include "document/view/ViewDrags.h"
 #include "document/view/ViewInput.h"
-#include "document/view/ZoomTable.h"
 #include "document/view/WindowChecks.h"
 #include "model/score/ViewSettings.h"
 #include "notation/edit/HitTesting.h"
@@ -144,17 +144,6 @@ void CEMFView::ShowPointStatus(POINT page) const {
 
 void CEMFView::OnLButtonDown(UINT flags, POINT point) { Press(flags, point); }
 
-void CEMFView::SetZoomCentred(int index, POINT document) {
-    const SIZE page = CurrentPageSize();
-    const POINT onPage = m_zoom.UnscalePoint(document.x, document.y);
-    m_nZoomIndex = std::clamp(index, 0, static_cast<int>(kScoreZoomPercents.size()) - 1);
-    m_zoom = ScoreZoomRatio(m_nZoomIndex);
-    OnUpdate(nullptr, 0, nullptr);
-    const RECT client = GetClientRect();
-    const RECT centre{onPage.x, onPage.y, onPage.x, onPage.y};
-    CenterOn(client.right, client.bottom, page.cx, page.cy, 0, 0, &centre);
-}
-
 void CEMFView::OnLButtonDblClk(UINT flags, POINT point) {
     if ((Mode() & kEditShape) != 0) {
         PostMessage(WM_COMMAND, 32957, 0);
@@ -249,7 +238,8 @@ void CEMFView::Press(UINT flags, POINT client) {
 
     // a. Zoom: one step in, or out with the right button, centred on the point.
     if ((Mode() & kZoom) != 0) {
-        SetZoomCentred(m_nZoomIndex + (rightHeld ? -1 : 1), document);
+        const POINT centre = m_zoom.UnscalePoint(document.x, document.y);
+        SetZoom(m_nZoomIndex + (rightHeld ? -1 : 1), nullptr, &centre);
         return;
     }
     // b. The image pane follows in the Zoom Window.
@@ -262,7 +252,8 @@ void CEMFView::Press(UINT flags, POINT client) {
     const int controllers = ViewSettings().bytes[vovviewblock::kControllers] & 0x0F;
     if (controllers == 2 || controllers == 3) return;
 
-    // d. Edit Shape: the document's drag tool, or the shape drag.
+    // d. Edit Shape: the document's drag tool, or the shape drag; a press
+    // neither takes may still move a lyric line or the title.
     if ((Mode() & kEditShape) != 0 && (Mode() & kToolMode) == 0) {
         CStaffGeometry geometry;
         geometry.Init(&score, 0, &m_zoom);
@@ -272,12 +263,17 @@ void CEMFView::Press(UINT flags, POINT client) {
             m_zoom.ScaleRect(&area);
             area = RECT{area.left + across - 10, area.top + down - 20, area.right + across + 10, area.bottom + down + 20};
             RepaintPixels(area, false);
+            return;
         }
+        ViewDrags().LineDragPress(score, page);
         return;
     }
 
-    // e. The note drag, then the line drag.
-    if (ViewDrags().NoteDragPress(score, page) || ViewDrags().LineDragPress(score, page)) return;
+    // e. The line drag: a staff's lyric line, the title block.
+    if (ViewDrags().LineDragPress(score, page)) {
+        PausePlaybackForEdit();
+        return;
+    }
 
     // f. A pending paste lands at the point.
     if ((Mode() & (kPaste | kPasteReplace)) != 0) {
@@ -311,13 +307,15 @@ void CEMFView::Press(UINT flags, POINT client) {
     // 2. Select mode follows the button.
     if ((Mode() & kSelect) != 0) palettes.SetToolBits(kSelect | kSelectRight, rightHeld ? kSelect | kSelectRight : kSelect);
 
-    // 3. The range tool, the object drag, the text drag.
-    if (ViewDrags().RangeToolPress(score, page) || ViewDrags().ObjectDragPress(score, page) ||
+    // 3. The note and rest drag, the object drag, the text drag.
+    if (ViewDrags().NoteDragPress(score, page) || ViewDrags().ObjectDragPress(score, page) ||
         ViewDrags().TextDragPress(score, page)) {
+        PausePlaybackForEdit();
         return;
     }
-    // 4. A temporary range tool.
+    // 4. A temporary range tool: the articulation tool at the point.
     if (ViewDrags().RangeToolRun(score, page)) {
+        PausePlaybackForEdit();
         OnUpdate(nullptr, 1, nullptr);
         doc->SetModifiedFlag(true);
         return;
@@ -362,6 +360,14 @@ void CEMFView::Press(UINT flags, POINT client) {
     InsertWithCurrentTool(&at, across - extra.x, down - extra.y);
     TheZoomWnd().BringSourceToFront(this);
     TheZoomWnd().UpdateAt(&page, 1, false);
+}
+
+// An edit under way pauses the linked MIDI document's playback or recording.
+void CEMFView::PausePlaybackForEdit() {
+    CEMFDoc* doc = GetDocument();
+    if (doc == nullptr || doc->GetScore() == nullptr) return;
+    const ScoreData data = doc->GetScore()->GetData();
+    if (MidiLink().IsRunning(doc->GetHeader(), data)) MidiLink().Play(doc->GetHeader(), data, 0);
 }
 
 int CEMFView::InsertWithCurrentTool(RECT* rect, int dx, int dy) {
@@ -437,8 +443,13 @@ void CEMFView::OnLButtonUp(UINT flags, POINT client) {
     const POINT page = DocumentToPage(onPage);
     const POINT extra = GetExtraOrigin();
 
-    if (ViewDrags().LineDragRelease(score, page)) doc->SetModifiedFlag(true);
-    if (ViewDrags().NoteDragRelease(score, page)) doc->SetModifiedFlag(true);
+    // 3. The line drag and the note drag end.
+    const bool lineChanged = ViewDrags().LineDragRelease(score, page);
+    const bool noteChanged = ViewDrags().NoteDragRelease(score, page);
+    if (lineChanged || noteChanged) {
+        doc->SetModifiedFlag(true);
+        doc->UpdateAllViews(nullptr, 1, nullptr);
+    }
 
     if (((Mode() & kEditShape) != 0 && (Mode() & kToolMode) == 0) || score.m_nDragState > 1) {
         RECT area{};
@@ -476,17 +487,12 @@ void CEMFView::OnLButtonUp(UINT flags, POINT client) {
         KillTimer(kAutoScrollTimer);
         ShowPointStatus(page);
     } else {
-        RECT area{};
-        const int range = ViewDrags().RangeToolRelease(score, page, &area);
-        if (range == 0) {
+        const bool objectChanged = ViewDrags().ObjectDragRelease(score, page);
+        const bool textChanged = ViewDrags().TextDragRelease(score, page);
+        if (objectChanged || textChanged) {
             doc->SetModifiedFlag(true);
             doc->UpdateAllViews(nullptr, 1, nullptr);
-        } else if (range == 1) {
-            InsertWithCurrentTool(&area, across - extra.x, down - extra.y);
-            doc->UpdateAllViews(nullptr, 1, nullptr);
         }
-        ViewDrags().ObjectDragRelease(score, page);
-        ViewDrags().TextDragRelease(score, page);
     }
     m_nTrackState = 0;
 }

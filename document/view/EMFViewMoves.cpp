@@ -12,6 +12,7 @@
 #include "document/view/EMFView.h"
 #include "document/view/ViewDrags.h"
 #include "document/view/ViewInput.h"
+#include "document/view/ViewShellHooks.h"
 #include "document/view/WindowChecks.h"
 #include "model/score/ViewSettings.h"
 #include "notation/edit/HitTesting.h"
@@ -23,6 +24,7 @@
 #include "platform/gfx/qt/FeedbackOverlay.h"
 #include "platform/ui/VirtualKeys.h"
 #include "store/blocks/BlockLayouts.h"
+#include "store/parts/VoiceQueries.h"
 
 namespace lyr {
 namespace {
@@ -55,6 +57,9 @@ int EdgeStep(int coordinate, int clientSize, int position, int contentSize, bool
     return coordinate < 0 ? coordinate : coordinate - clientSize;
 }
 
+// A voice's port or channel not assigned; as a voice: the first voice.
+constexpr int kUnassigned = 255;
+
 // Whether the mouse keeps the active staff still: Caps Lock on or Tab held.
 bool StaffHeld() { return IsKeyToggled(static_cast<int>(VK_CAPITAL)) || IsKeyDown(static_cast<int>(VK_TAB)); }
 
@@ -68,7 +73,10 @@ void CEMFView::OnMouseMove(UINT flags, POINT client) {
     const bool leftHeld = (flags & MK_LBUTTON) != 0;
 
     // 1. A drag whose button went up outside the window ends as a release.
-    if (score.m_nDragState > 1 && !leftHeld) {
+    const ViewDragObjects& held = ViewDrags();
+    const bool dragging =
+        score.m_nDragState > 1 || held.NoteDragActive() || held.ObjectDragActive() || held.TextDragActive();
+    if (dragging && !leftHeld) {
         OnLButtonUp(flags, client);
         return;
     }
@@ -127,8 +135,9 @@ void CEMFView::OnMouseMove(UINT flags, POINT client) {
         UpdateAllWithRect(1, &band);
         return;
     }
-    if (drags.NoteDragMove(score, page)) {
-        OnUpdate(nullptr, 1, nullptr);
+    // b. The note and rest drag.
+    if (drags.NoteDragMove(score, page, &area)) {
+        UpdateAllWithRect(1, &area);
         return;
     }
     const int toolId = CurrentTool();
@@ -145,9 +154,7 @@ void CEMFView::OnMouseMove(UINT flags, POINT client) {
                 viewport()->update();
             }
         }
-        if (drags.RangeToolActive()) {
-            if (drags.RangeToolMove(score, page, &area)) UpdateAllWithRect(1, &area);
-        } else if (drags.ObjectDragActive()) {
+        if (drags.ObjectDragActive()) {
             if (drags.ObjectDragMove(score, page, &area)) {
                 const int w = area.right - area.left, h = area.bottom - area.top;
                 const RECT grown{area.left - w / 2, area.top - h / 2, area.right + 3 * w / 4, area.bottom};
@@ -173,6 +180,15 @@ void CEMFView::OnMouseMove(UINT flags, POINT client) {
     }
 }
 
+// MIDI thru plays what the active staff's first voice would: its channel on
+// its output device (an unassigned channel keeps each message's own, an
+// unassigned device is the first).
+void CEMFView::FollowStaffWithThru(CEMFEditScore& score) {
+    int device = kUnassigned, channel = kUnassigned;
+    EmfGetVoiceChannel(score.GetData(), 0, score.GetCurStaff(0), kUnassigned, &device, &channel);
+    ViewShell().SetThruTarget(channel == kUnassigned ? -1 : channel, device == kUnassigned ? 0 : device);
+}
+
 void CEMFView::HoverMove(POINT page) {
     CEMFDoc* doc = GetDocument();
     CEMFEditScore& score = *doc->GetScore();
@@ -180,7 +196,10 @@ void CEMFView::HoverMove(POINT page) {
     if (IsImagePaneOfSplit()) return;
     if (!StaffHeld()) {
         RECT moved{};
-        if (ActivateStaffAt(page.x, page.y, &moved) != 0) UpdateAllWithRect(1, &moved);
+        if (ActivateStaffAt(page.x, page.y, &moved) != 0) {
+            UpdateAllWithRect(1, &moved);
+            FollowStaffWithThru(score);
+        }
     }
     CStaffGeometry geometry;
     if (geometry.Init(&score, 0, &m_zoom) != 0) {

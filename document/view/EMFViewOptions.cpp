@@ -15,11 +15,17 @@
 #include "document/view/EMFView.h"
 #include "document/view/ViewDialogs.h"
 #include "document/view/ViewInput.h"
+#include "document/view/ViewShellHooks.h"
 #include "model/score/ViewSettings.h"
 #include "platform/core/KeyState.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/WinApp.h"
+#include "imaging/interface/ImageBuffer.h"
+#include "model/elements/GuitarChordElement.h"
+#include "notation/edit/StemWalks.h"
+#include "store/blocks/LevelEdits.h"
 #include "store/clipboard/SelectionMarks.h"
+#include "store/hooks/ScoreMidiHooks.h"
 
 namespace lyr {
 namespace {
@@ -43,8 +49,9 @@ constexpr UINT kHiddenSymbols = 33159;
 constexpr UINT kChordFontCommand = 63003;
 constexpr UINT kImagePaneColour = 32931, kScorePaneColour = 32932;
 constexpr UINT kHandCommand = 33207, kPropertiesCommand = 33186, kSelectCommand = 32855;
-constexpr UINT kVoiceFirst = 300, kVoiceLast = 304;
 constexpr UINT kLineCursor = 98;
+constexpr UINT kImageInformation = 32815;
+constexpr UINT kGuitarChordLibrary = 149;
 
 constexpr std::uint32_t kHintBoxFlag = 0x2000000;
 constexpr const char* kHiddenSymbolsHint =
@@ -54,6 +61,8 @@ constexpr const char* kHiddenSymbolsHint =
 constexpr std::uint32_t kHiddenHintFlag = 0x10;
 constexpr std::uint16_t kActiveStaffBit = 0x40;
 constexpr std::uint16_t kUnbrokenBeamsBit = 0x80;
+// With row 1: a full MIDI rendering (tempo and drum track too).
+constexpr int kRebuildWholeScore = 256;
 
 ViewSettingsBlock& View() { return ViewSettings(); }
 std::uint16_t Flags() { return View().Word(vv::kFlags); }
@@ -90,7 +99,35 @@ void StoreChordFont(const QFont& font) {
     std::memcpy(&View().bytes[vv::kChordFont + 28], face.constData(), static_cast<std::size_t>(face.size()));
 }
 
+// A path field up to its first zero byte.
+std::string PathText(std::span<const std::uint8_t> field) {
+    return std::string(field.begin(), std::find(field.begin(), field.end(), std::uint8_t{0}));
+}
+
 }  // namespace
+
+void CEMFView::RunCrossMeasureBeamPasses() {
+    CEMFDoc* doc = GetDocument();
+    if (doc == nullptr || doc->GetScore() == nullptr) return;
+    SetCurrentScore(doc->GetHeader());
+    CEMFEditScore& score = *doc->GetScore();
+    ScoreMidiHooks& midi = ScoreMidiCalls();
+    ForEachStaffOfPart(score, [&](const StaffMarks&) {
+        score.SelectContext();
+        if (midi.UpdateCrossMeasureBeams(score.GetData(), 0) != 0) midi.UpdateCrossMeasureBeamsActive(score.GetData(), 0);
+    });
+}
+
+void CEMFView::SetColourMode(int mode) {
+    SetFlags(vv::kColourModeBits, static_cast<std::uint16_t>(mode));
+    UpdateVoiceButtons();
+    CEMFDoc* doc = GetDocument();
+    if (doc == nullptr || doc->GetScore() == nullptr) return;
+    doc->UpdateAllViews(nullptr, 1, nullptr);
+    // Score playback follows the colours' voices.
+    SetCurrentScore(doc->GetHeader());
+    ScoreMidiCalls().Rebuild(doc->GetScore()->GetData(), 1, kRebuildWholeScore);
+}
 
 void CEMFView::MapOptionCommands() {
     const auto updateAll = [this](int hint) {
@@ -174,16 +211,10 @@ void CEMFView::MapOptionCommands() {
     // Colour modes: black, by voice, by part; 33189 switches between black and voice colours.
     for (int i = 0; i < 3; ++i) {
         const UINT id = kColourBlack + static_cast<UINT>(i);
-        MapCommand(id, [i, updateAll] {
-            SetFlags(vv::kColourModeBits, static_cast<std::uint16_t>(i));
-            updateAll(1);
-        });
+        MapCommand(id, [this, i] { SetColourMode(i); });
         MapUpdate(id, [i](CCmdUI& ui) { ui.SetRadio((Flags() & vv::kColourModeBits) == i); });
     }
-    MapCommand(kVoiceModeSwitch, [updateAll] {
-        SetFlags(vv::kColourModeBits, (Flags() & vv::kColourModeBits) != 0 ? 0 : 1);
-        updateAll(1);
-    });
+    MapCommand(kVoiceModeSwitch, [this] { SetColourMode((Flags() & vv::kColourModeBits) != 0 ? 0 : 1); });
     MapUpdate(kVoiceModeSwitch, [](CCmdUI&) {});
 
     // Toggles of the flags.
@@ -194,6 +225,13 @@ void CEMFView::MapOptionCommands() {
         const int hint = id == kDoNotBreak ? 0 : 1;
         MapCommand(id, [this, b, hint, updateAll, id] {
             SetFlags(b, static_cast<std::uint16_t>(Flags() ^ b));
+            const int lanes = Byte(vv::kControllers) & 0x0F;
+            if (id == kShowActiveStaff && (lanes == 2 || lanes == 3)) {
+                if (CEMFDoc* doc = GetDocument(); doc != nullptr && doc->GetScore() != nullptr) {
+                    ViewShell().SetControllerActiveStaff(*doc->GetScore(), (Flags() & kActiveStaffBit) != 0);
+                }
+            }
+            if (id == kDoNotBreak) RunCrossMeasureBeamPasses();
             if (id == kDrawRectangles) {
                 OnUpdate(nullptr, 1, nullptr);
             } else {
@@ -227,7 +265,7 @@ void CEMFView::MapOptionCommands() {
 
     // Pane colours; with Shift and Ctrl held the ink colours instead.
     for (UINT id : {kImagePaneColour, kScorePaneColour}) {
-        MapCommand(id, [id, updateAll] {
+        MapCommand(id, [this, id, updateAll] {
             int slot = id == kImagePaneColour ? 0 : 1;
             if (IsKeyDown(kVkShiftKey) && IsKeyDown(kVkControlKey)) {
                 QApplication::beep();
@@ -236,7 +274,13 @@ void CEMFView::MapOptionCommands() {
             COLORREF colour = View().DWord(vv::ColourAt(slot));
             if (!ViewDialogsSlot().Get()->ChooseColour(colour)) return;
             View().SetDWord(vv::ColourAt(slot), colour);
-            if (id == kScorePaneColour && slot == 1) View().SetDWord(vv::ColourAt(9), colour);
+            if (id == kScorePaneColour && slot == 1) {
+                View().SetDWord(vv::ColourAt(9), colour);
+                if (CEMFDoc* doc = GetDocument(); doc != nullptr && doc->GetScore() != nullptr) {
+                    SetCurrentScore(doc->GetHeader());
+                    doc->GetScore()->RefreshControllersAlways();
+                }
+            }
             updateAll(0);
         });
     }
@@ -266,19 +310,45 @@ void CEMFView::MapOptionCommands() {
     });
     MapUpdate(kSelectCommand, [](CCmdUI& ui) { ui.SetRadio((PaletteManager().State() & kSelect) != 0); });
 
-    // The voice items: the current voice, or the voice of the selected stems.
-    MapCommandRange(kVoiceFirst, kVoiceLast, [this](UINT id) {
+    MapVoiceCommands();
+    MapControllerCommands();
+
+    MapCommand(kLineCursor, [this] { SetCursor(QCursor(Qt::CrossCursor)); });
+
+    // The guitar-chord library: a chord of the views' display flags and size
+    // runs its properties dialog, which may change both.
+    MapCommand(kGuitarChordLibrary, [this] {
+        CGuitarChordElement chord;
+        chord.InitDefault(Byte(vv::kChordDisplay), Byte(vv::kGuitarChordSize));
+        if (!chord.CreatePrivate()) return;
+        if (chord.EditProperties() == nullptr) return;
+        Byte(vv::kChordDisplay) = static_cast<std::uint8_t>(chord.DisplayFlags());
+        Byte(vv::kGuitarChordSize) = static_cast<std::uint8_t>(chord.Scale());
+        OnUpdate(nullptr, 1, nullptr);
+    });
+
+    // The Image Info dialog of the page image of the view's page.
+    MapCommand(kImageInformation, [this] {
         CEMFDoc* doc = GetDocument();
         if (doc == nullptr || doc->GetScore() == nullptr) return;
         SetCurrentScore(doc->GetHeader());
-        if (EmfHasSelectedStems(doc->GetScore()->GetData()) == 0) {
-            doc->GetScore()->m_nVoiceButton = static_cast<int>(id - kVoiceFirst + 1);
-        } else if (id < kVoiceLast) {
-            doc->SetSelectedStemsVoice(static_cast<int>(id - kVoiceFirst + 1));  // voices 1..4
-        }
+        if (!doc->HasPageImage(m_nRow) || !doc->LocatePageImage(m_nRow)) return;
+        const ScoreData data = doc->GetScore()->GetData();
+        const std::string path = PathText(EmfPageImagePath(data, m_nRow));
+        const int page = EmfGetPageFlags(data, m_nRow);
+        ImageBuffer holder;
+        if (holder.LoadFromFile(path, page, false) != 0) return;
+        holder.ShowImageInfo(path, page);
     });
-
-    MapCommand(kLineCursor, [this] { SetCursor(QCursor(Qt::CrossCursor)); });
+    MapUpdate(kImageInformation, [this](CCmdUI& ui) {
+        CEMFDoc* doc = GetDocument();
+        bool any = false;
+        if (doc != nullptr && doc->GetScore() != nullptr) {
+            SetCurrentScore(doc->GetHeader());
+            any = !PathText(EmfPageImagePath(doc->GetScore()->GetData(), m_nRow)).empty();
+        }
+        ui.Enable(any);
+    });
 
     // The palette tools as commands (the key table posts them).
     MapCommandRange(tool::kFirst, tool::kLast, [](UINT id) {

@@ -1,7 +1,9 @@
 #pragma once
-// The program's colour dialog, which lives with the application shell, for
-// the score view's pane colour commands. The shell installs it; without it
-// the colour stays.
+// The program's colour dialogs for the score view: the colour dialog of the
+// pane colour commands, which lives with the application shell, and the
+// voice-colour dialog of the score tools ("Define Voice Colors", or in its
+// hidden-symbols form "Define Hidden Symbols Color"), which edits the colours
+// of the "VOVView" block itself. Without them nothing changes.
 
 #include "platform/core/HookSlot.h"
 #include "platform/gfx/GdiTypes.h"
@@ -13,6 +15,8 @@ public:
     virtual ~ViewDialogs() = default;
     // The colour dialog on `colour`; true with the new colour on OK.
     virtual bool ChooseColour(COLORREF& /*colour*/) { return false; }
+    // The voice colours (or the hidden symbols' colours); true when they changed.
+    virtual bool VoiceColours(bool /*hiddenSymbols*/) { return false; }
 };
 
 HookSlot<ViewDialogs>& ViewDialogsSlot();

@@ -99,7 +99,10 @@ void CEMFView::DrawPage(DeviceContext& dc) {
         DeviceContext* memory = GetMemoryDC(&dc, corners[1].x - corners[0].x, corners[1].y - corners[0].y);
         if (memory != nullptr) {
             memory->SetViewportOrg(-corners[0].x, -corners[0].y);
-            memory->FillRect(m_rcPaint, BrushDesc{0, PageColour()});
+            // The paper where the page is, the workspace beside and below it.
+            const POINT content = GetContentPixelSize();
+            memory->FillRect(m_rcPaint, BrushDesc{0, kWorkspaceColour});
+            FillIfAny(*memory, Intersect(m_rcPaint, RECT{0, 0, content.x, content.y}), PageColour());
             DrawPageContentStep(*memory);
             dc.BitBlt(m_rcPaint.left, m_rcPaint.top, m_rcPaint.right - m_rcPaint.left, m_rcPaint.bottom - m_rcPaint.top,
                       memory, m_rcPaint.left, m_rcPaint.top, gdi::SRCCOPY);

@@ -2,6 +2,7 @@
 
 #include "document/view/ViewDialogs.h"
 #include "document/view/ViewDrags.h"
+#include "document/view/ViewShellHooks.h"
 
 namespace lyr {
 
@@ -14,6 +15,12 @@ HookSlot<ViewDragObjects>& ViewDragObjectsSlot() {
 HookSlot<ViewDialogs>& ViewDialogsSlot() {
     static ViewDialogs none;
     static HookSlot<ViewDialogs> slot(&none);
+    return slot;
+}
+
+HookSlot<ViewShellHooks>& ViewShellHooksSlot() {
+    static ViewShellHooks none;
+    static HookSlot<ViewShellHooks> slot(&none);
     return slot;
 }
 

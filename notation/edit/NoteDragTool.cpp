@@ -74,6 +74,15 @@ RECT NoteDragTool::HeadArea(const CStaffGeometry& geometry, int stem, int note, 
     return InflatedBy(head, spacing);
 }
 
+POINT NoteDragTool::StartHeadPoint() const {
+    if (!DraggingNote()) return PressPoint();
+    const std::uint8_t* stem = CScoreElement(m_score, 0, m_stem).GetIf(tag::kStem, ndrag::kStemBytes);
+    const std::uint8_t* note = CScoreElement(m_score, 0, m_note).GetIf(tag::kNote, ndrag::kNoteBytes);
+    if (!stem || !note) return PressPoint();
+    const POINT centre = ndrag::HeadCentre(note, stem, m_geometry);
+    return POINT{m_geometry.m_nLeft + centre.x, m_geometry.m_nTop + m_geometry.StepY(m_start, 0)};
+}
+
 int NoteDragTool::Begin(CEMFScore& score, int x, int y) {
     const int state = ToolState().ToolState();
     if (!(state & mode::kChange) || !IsKeyDown(kVkLButton)) return 0;

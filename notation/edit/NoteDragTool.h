@@ -55,6 +55,13 @@ public:
     void CommitSelection();
 
     bool Active() const { return m_active; }
+    // A single note (not a rest, not the selection) is being dragged.
+    bool DraggingNote() const { return m_active && !m_multi && m_note >= 0; }
+    POINT PressPoint() const { return {m_pressX, m_pressY}; }
+    // The page point of the dragged note's head at the pitch it started
+    // from: where the store finds the note to move it. The press point
+    // when no single note is being dragged.
+    POINT StartHeadPoint() const;
     bool Multi() const { return m_multi; }
     int Delta() const { return m_delta; }
     const RECT& Redraw() const { return m_redraw; }

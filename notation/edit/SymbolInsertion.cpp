@@ -114,7 +114,14 @@ int DispatchPaletteTool(CEMFEditScore& score, int tool, RECT* rect, const ZoomRa
     switch (tool) {
         case tools::kLegato: return routines.InsertSlur(score, tool, *rect);
         case tools::kTrill: return routines.InsertTrill(score, tool, *rect);
-        case tools::kText: return TextToolClick(score, *rect, zoom);
+        case tools::kText: {
+            // The text tool works in staff coordinates; the click is a page point.
+            POINT origin{};
+            score.GetStaffOrigin(&origin, 0);
+            const RECT onStaff{rect->left - origin.x, rect->top - origin.y, rect->right - origin.x,
+                               rect->bottom - origin.y};
+            return TextToolClick(score, onStaff, zoom);
+        }
         case tools::kLyric: return LyricToolClick(score, POINT{x, y}, zoom);
         case tools::kGuitarChord: return routines.InsertGuitarChord(score, tool, *rect);
         case 16534:

@@ -31,6 +31,7 @@ public:
     int Begin(CEMFScore& score, int x, int y);
     int Move(int x, int y);
     int End();
+    bool Active() const { return m_active; }
     // Whether the last drag ended changed the score.
     bool Changed() const { return m_changed; }
     const RECT& Redraw() const { return m_redraw; }

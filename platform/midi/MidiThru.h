@@ -58,6 +58,8 @@ public:
     bool IsThruOn() const { return m_thruOn.load(); }
     // The current document's thru channel (-1: keep the message's own) and outputs.
     void SetThruTarget(int channel, std::uint32_t outputMask);
+    int ThruChannel() const { return static_cast<int>(m_target.load() & 0xFF) - 1; }
+    std::uint32_t ThruOutputs() const { return static_cast<std::uint32_t>(m_target.load() >> 8); }
     void SetRememberedThruInputs(std::uint32_t mask) { m_remembered = mask; }
     std::uint32_t GetRememberedThruInputs() const { return m_remembered; }
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+#include "recognition/localizer/ArpeggioCollector.h"
+#include "recognition/localizer/CurveFinder.h"
 #include "recognition/localizer/DynamicsLists.h"
 #include "recognition/localizer/ResultList.h"
 #include "recognition/localizer/ResultLists.h"
@@ -105,12 +107,23 @@ public:
     CKeySigList& KeySignatures() { return m_keySignatures; }
     CTimeSigList& TimeSignatures() { return m_timeSignatures; }
     CRestList& Rests() { return m_rests; }
+    // Ties, slurs and the other line symbols, written last.
+    CCurveFinder& Curves() { return m_curves; }
     CLocBeamGroupSet& BeamGroups() { return m_beamGroups; }
     // The dynamics and pedal lists the dynamics recogniser fills.
     DynamicsMarkLists& DynamicMarks() { return m_dynamicMarks; }
     // The first pedal or dynamics sign (fp excepted) that meets the box
     // replaces it; false when none does.
     bool SnapToSign(RECT& box);
+    // The first rectangle spanned by a beam group's two ends that meets the
+    // box (touching counts) replaces it.
+    bool SnapToBeamGroup(RECT& box);
+    // The first time signature that meets the box (edges included) replaces it.
+    bool SnapToTimeSig(RECT& box) const;
+    // The first eighth rest that meets the box (edges included) replaces it.
+    bool SnapToEighthRest(RECT& box);
+    // The wavy lines the sign stage finds, written as arpeggios.
+    CArpeggioCollector& Arpeggios() { return m_arpeggios; }
     // Kept from page to page: the reset leaves it alone.
     CSymbolEraser& Eraser() { return m_eraser; }
 
@@ -122,7 +135,8 @@ public:
     int MatchStage(RecPageContext& page, const PageStaveTable& staves);
     // Runs the curve recognisers on the unmarked page; the marked bitmap is
     // back afterwards while the run images still describe the unmarked one.
-    void CurveStage(RecPageContext& page);
+    // Without a stave table nothing is scanned.
+    void CurveStage(RecPageContext& page, PageStaveTable* staves = nullptr, TransferBuffers* buffers = nullptr);
     // Runs `work` with the unmarked copy as the page bitmap and the run
     // images rebuilt from it; the marked bitmap comes back on every exit.
     void WithUnmarkedPage(RecPageContext& page, const std::function<void()>& work);
@@ -134,6 +148,21 @@ public:
     void RemoveSharedSigns();
     void WriteRemainingChords(ScoreData data, int row);
     void RelayoutChords(ScoreData data, int row);
+    // The dispatcher with the rest and vertical-run recognisers and the
+    // wavy-line test over the staff zones, the stemless chords committed,
+    // then the passes that settle the new results against the chords.
+    void SignStage(RecPageContext& page, const PageStaveTable& staves);
+    // Eighth and sixteenth rests just right of a chord take its dots away.
+    void TrimDotsUnderRests();
+    // A key signature over an accidental at its head goes; loose
+    // accidentals under a key signature leave the chord.
+    void DropKeySigsAtHeads();
+    // Marks that are really zones, texts, rests, signs or beams are dropped,
+    // and of two chords claiming one mark the nearer keeps it.
+    void CheckChordMarks();
+    // A mark below a chord that a chord of the staff below holds closer
+    // above it goes to that chord.
+    void PassMarksToNextStaff();
     // Exchanges the page bitmap with the unmarked copy.
     void SwapPageImage(RecPageContext& page);
     const std::vector<std::uint8_t>& SwapImage() const { return m_swapImage; }
@@ -147,6 +176,7 @@ private:
     std::array<CLocStemArray*, kLocalizerStaves> m_apStaffStems{};
     CResultList m_barlines;
     CZoneScanner m_zoneScanner;
+    CArpeggioCollector m_arpeggios;
     CSymbolZoneList m_symbolZones;
     CKeyChangeZoneList m_keyChangeZones;
     CTextZoneList m_textZones;
@@ -156,6 +186,7 @@ private:
     CTimeSigList m_timeSignatures;
     CRestList m_rests;
     DynamicsMarkLists m_dynamicMarks;
+    CCurveFinder m_curves;
     CSymbolEraser m_eraser;
     // The unmarked page bitmap the match stage copied; freed by the reset.
     std::vector<std::uint8_t> m_swapImage;

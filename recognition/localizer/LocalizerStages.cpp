@@ -113,9 +113,10 @@ void CLocalizer::WithUnmarkedPage(RecPageContext& page, const std::function<void
     work();
 }
 
-void CLocalizer::CurveStage(RecPageContext& page) {
-    // The curve finder (ties, slurs, hairpins, tuplets, endings) runs here once built.
-    WithUnmarkedPage(page, [] {});
+void CLocalizer::CurveStage(RecPageContext& page, PageStaveTable* staves, TransferBuffers* buffers) {
+    WithUnmarkedPage(page, [&] {
+        if (staves) m_curves.RunStage(&page, staves, buffers);
+    });
 }
 
 void CLocalizer::WriteRemainingChords(ScoreData data, int row) {
@@ -149,9 +150,9 @@ void CLocalizer::RelayoutChords(ScoreData data, int row) {
 }
 
 int CLocalizer::WriteStage(ScoreData data, int row) {
-    // The arpeggios go between the rests and the pedal signs, and the curves
-    // last, once their recognisers exist. A stem the beam groups wrote is
-    // not written again with the remaining chords.
+    // The arpeggios go between the rests and the pedal signs; the curves go
+    // last, so that ties find their notes written. A stem the beam groups
+    // wrote is not written again with the remaining chords.
     m_beamGroups.WriteAll(data, row);
     m_clefs.WriteAll(data, row);
     m_keySignatures.WriteAll(data, row);
@@ -159,13 +160,16 @@ int CLocalizer::WriteStage(ScoreData data, int row) {
     WriteRemainingChords(data, row);
     RelayoutChords(data, row);
     m_rests.WriteAll(data, row);
+    m_arpeggios.WriteAll(data, row);
     m_dynamicMarks.WritePedals(data, row);
     m_dynamicMarks.WriteDynamics(data, row);
-    return 0;
+    return m_curves.WriteResults(data, row);
 }
 
 void LocMatchStage(RecPageContext& page, PageStaveTable& staves) { TheLocalizer().MatchStage(page, staves); }
-void LocCurveStage(RecPageContext& page, PageStaveTable&, TransferBuffers&) { TheLocalizer().CurveStage(page); }
+void LocCurveStage(RecPageContext& page, PageStaveTable& staves, TransferBuffers& buffers) {
+    TheLocalizer().CurveStage(page, &staves, &buffers);
+}
 void LocWriteStage(ScoreData data, int row) { TheLocalizer().WriteStage(data, row); }
 
 }  // namespace lyr

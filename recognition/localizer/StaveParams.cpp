@@ -75,6 +75,12 @@ void CStaveParams::GetLeftEnd(int& x, int& y) const {
     y = m_pStave->m_aSamples[0].m_aY[0];
 }
 
+int CStaveParams::TopLineAt(int x) const {
+    int leftX = 0, leftY = 0;
+    GetLeftEnd(leftX, leftY);
+    return leftY + static_cast<int>((x - leftX) * m_dSlope);
+}
+
 void CStaveParams::GetRightEnd(int& x, int& y) const {
     if (!m_pStave || SampleCount(*m_pStave) < 2) throw CLocExc_BadStaveParamsCut();
     x = m_pStave->m_nRightX;

@@ -34,6 +34,11 @@ public:
     // and the top-line y of its last sample.
     void GetLeftEnd(int& x, int& y) const;
     void GetRightEnd(int& x, int& y) const;
+    // The y of line 1 (line 5) at x: the first sample's top line plus the
+    // slope's rise from the staff's left x, truncated toward zero;
+    // CLocExc_BadStaveParamsCut as GetLeftEnd.
+    int TopLineAt(int x) const;
+    int BottomLineAt(int x) const { return TopLineAt(x) + m_nStaffHeight; }
 
     std::uint16_t* GetTransferBuffer(int i) const;
     void SetTransferBuffers(TransferBuffers* buffers) { m_ppTransferBuffers = buffers; }

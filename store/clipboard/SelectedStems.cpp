@@ -83,6 +83,23 @@ int EmfFirstSelectedRecord(std::span<const std::uint8_t> staffBlock) {
     return -1;
 }
 
+int EmfSetStaffSelection(std::span<std::uint8_t> staffBlock, int flag) {
+    const StaffStreamView view(staffBlock);
+    if (!view) return 0;
+    std::span<std::uint8_t> stream = staffBlock.subspan(staff::kStream, view.Stream().size());
+    int marked = 0;
+    for (int at = 0; at >= 0 && at <= view.SendOffset();) {
+        const int length = view.LengthAt(at);
+        if (length == 0) break;
+        std::uint8_t& flags = stream[static_cast<std::size_t>(at) + 5];
+        flags = static_cast<std::uint8_t>(flag != 0 ? flags | rec::hdr::kRecordSelected
+                                                    : flags & ~rec::hdr::kRecordSelected);
+        ++marked;
+        at += length;
+    }
+    return marked;
+}
+
 int EmfSelectionKind(ScoreData data, std::int32_t& point) {
     ChildTable parts = ChildrenOfBlock(ResolveScoreData(data).Bytes(), kLevelPart);
     for (int part = 0; part < parts.Count(); ++part) {

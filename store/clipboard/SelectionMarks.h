@@ -43,6 +43,11 @@ int EmfSelectStaffRange(std::span<std::uint8_t> staffBlock, int from, int to, co
 int EmfPartHasSelectedStems(ScoreData data);
 int EmfHasSelectedStems(ScoreData data);
 
+// Sets (`flag` non-zero) or clears the selected bit of every record of a
+// staff block's stream, up to a record whose length byte is 0; the records
+// changed.
+int EmfSetStaffSelection(std::span<std::uint8_t> staffBlock, int flag);
+
 // The first selected record of a staff block's stream, or -1.
 int EmfFirstSelectedRecord(std::span<const std::uint8_t> staffBlock);
 

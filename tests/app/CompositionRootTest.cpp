@@ -13,6 +13,9 @@
 #include "notation/edit/InsertionRoutines.h"
 #include "notation/edit/TextCommit.h"
 #include "app/ViewColourChooser.h"
+#include "app/ViewShellCalls.h"
+#include "document/view/ScoreViewDrags.h"
+#include "platform/midi/MidiThru.h"
 #include "notation/layout/PageDrawing.h"
 #include "model/elements/ElementScoreLink.h"
 #include "document/EditOperationCalls.h"
@@ -154,6 +157,21 @@ TEST(CompositionRootTest, KeyStatesComeFromQt) {
 TEST(CompositionRootTest, TheScoreViewChoosesColoursInTheProgramsColourDialog) {
     auto hooks = InstallProgramHooks();
     EXPECT_EQ(ViewDialogsSlot().Installed(), &ProgramViewColourChooser());
+}
+
+// The score views' drags are notation editing's; MIDI thru follows their active staff.
+TEST(CompositionRootTest, TheScoreViewsDragAndShellCallsReachEditingAndMidiThru) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_NE(dynamic_cast<ScoreViewDrags*>(ViewDragObjectsSlot().Installed()), nullptr);
+    ASSERT_NE(dynamic_cast<ProgramViewShell*>(ViewShellHooksSlot().Installed()), nullptr);
+    MidiThru* thru = InstalledMidiThru();
+    ASSERT_NE(thru, nullptr);
+    ViewShell().SetThruTarget(5, 2);
+    EXPECT_EQ(thru->ThruChannel(), 5);
+    EXPECT_EQ(thru->ThruOutputs(), 0b100u);
+    ViewShell().SetThruTarget(-1, 0);
+    EXPECT_EQ(thru->ThruChannel(), -1) << "each message keeps its channel";
+    EXPECT_EQ(thru->ThruOutputs(), 1u);
 }
 
 // A system's staves are filled by the staff-row renderer.

@@ -17,6 +17,7 @@
 #include "app/MainFrame.h"
 #include "document/EMFDoc.h"
 #include "document/EMFFrame.h"
+#include "document/palettes/PaletteBar.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/view/EMFView.h"
 #include "model/score/ViewSettings.h"
@@ -45,6 +46,14 @@ struct Editing {
         view = child != nullptr ? dynamic_cast<CEMFView*>(child->GetSplitter()->GetPane(0, 0)) : nullptr;
         doc = view != nullptr ? view->ScoreDocument() : nullptr;
         return doc != nullptr;
+    }
+    // File > New in the program's window.
+    bool NewScore(CMainFrame& main) {
+        frame = &main;
+        FindMenuAction(frame->menuBar(), ID_FILE_NEW)->trigger();
+        if (!Open()) return false;
+        QTest::qWait(50);
+        return true;
     }
     CEMFEditScore& Score() const { return *doc->GetScore(); }
     // The records of a tag on every staff of the first page.
@@ -81,17 +90,23 @@ struct Editing {
         QTest::mouseRelease(port, Qt::LeftButton, {}, Client(to));
         QCoreApplication::processEvents();
     }
+    // The palette button of a tool.
+    static QToolButton* Button(int id) {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* bar = dynamic_cast<CPaletteBar*>(widget)) {
+                if (QToolButton* button = bar->Button(id)) return button;
+            }
+        }
+        return nullptr;
+    }
     // Clicks a palette's button.
     static bool Tool(int id) {
         if (PaletteManager().IsChecked(id)) return true;
-        for (QWidget* widget : QApplication::allWidgets()) {
-            auto* button = qobject_cast<QToolButton*>(widget);
-            if (button == nullptr || button->text() != QString::fromUtf8(tool::ToolName(id))) continue;
-            QTest::mouseClick(button, Qt::LeftButton);
-            QCoreApplication::processEvents();
-            return PaletteManager().IsChecked(id);
-        }
-        return false;
+        QToolButton* button = Button(id);
+        if (button == nullptr) return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return PaletteManager().IsChecked(id);
     }
     void Key(int key, Qt::KeyboardModifiers keys = {}) {
         QTest::keyClick(view, static_cast<Qt::Key>(key), keys);
@@ -127,10 +142,7 @@ TEST(ScoreEditingPathTest, NotesRestsTextsUndoClipboardAndSavedScoresThroughTheP
     const std::uint32_t toolState = PaletteManager().State();
     RunApplication(1, argv, [&](CMainFrame& frame) {
         Editing e;
-        e.frame = &frame;
-        FindMenuAction(frame.menuBar(), ID_FILE_NEW)->trigger();
-        if (!e.Open()) return frame.close(), void();
-        QTest::qWait(50);
+        if (!e.NewScore(frame)) return frame.close(), void();
         answer = empty;
         e.Command(ID_FILE_SAVE_AS);
 
@@ -235,6 +247,81 @@ TEST(ScoreEditingPathTest, NotesRestsTextsUndoClipboardAndSavedScoresThroughTheP
     PaletteManager().SetToolBits(0xFFFFFFFF, toolState);
     EXPECT_FALSE(Bytes(empty).isEmpty());
     EXPECT_EQ(Bytes(empty), Bytes(undone)) << "Undo back to the start restores the empty score's bytes";
+}
+
+
+TEST(ScoreEditingPathTest, SignaturesFromThePalettesTiesSlursAndKeysAfterAPaletteClick) {
+    test::ScopedXdgFolders folders;
+    char arg0[] = "lyrandelle";
+    char* argv[] = {arg0, nullptr};
+    const std::uint32_t toolState = PaletteManager().State();
+    RunApplication(1, argv, [&](CMainFrame& frame) {
+        Editing e;
+        if (!e.NewScore(frame)) return frame.close(), void();
+        const RECT staff = e.Staff(0);
+        const int mid = (staff.top + staff.bottom) / 2;
+        e.Command(32834);  // Insert mode
+
+        // A palette click leaves the keys with the score view, even when the
+        // window manager made the palette the active window.
+        QToolButton* eighth = Editing::Button(16404);
+        ASSERT_NE(eighth, nullptr);
+        ASSERT_FALSE(PaletteManager().IsChecked(16404));
+        QWidget* palette = eighth->window();
+        palette->show();
+        palette->activateWindow();
+        QCoreApplication::processEvents();
+        QTest::mouseClick(eighth, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(PaletteManager().IsChecked(16404));
+        EXPECT_EQ(QApplication::activeWindow(), e.view->window()) << "the score's window is active again";
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(focus == e.view || e.view->isAncestorOf(focus)) << "the view has the keys";
+        QTest::keyClick(focus, Qt::Key_NumberSign, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(PaletteManager().IsChecked(16425)) << "Shift+3 after the palette click chose Rest 1/4";
+        EXPECT_TRUE(Editing::Tool(16403));
+
+        // From their palettes: a key signature at the start of the staff, a
+        // clef, and a barline with a time signature after it.
+        const struct {
+            int tool;
+            std::uint32_t tag;
+            int x;
+        } signs[] = {{16483, tag::kKysg, 20},
+                     {16448, tag::kClef, 700},
+                     {16456, tag::kBarl, 900},
+                     {16475, tag::kTmsg, 905}};
+        for (const auto& sign : signs) {
+            const int before = e.Count(sign.tag);
+            EXPECT_TRUE(Editing::Tool(sign.tool)) << sign.tool;
+            e.Click(POINT{staff.left + sign.x, mid});
+            EXPECT_GT(e.Count(sign.tag), before) << tool::ToolName(sign.tool);
+        }
+
+        // Two quarter notes at one pitch; the Tie tool ties them.
+        EXPECT_TRUE(Editing::Tool(16403));
+        const int chords = e.Count(tag::kVrte);
+        e.Click(POINT{staff.left + 1300, mid});
+        e.Click(POINT{staff.left + 1500, mid});
+        ASSERT_EQ(e.Count(tag::kVrte), chords + 2);
+        EXPECT_TRUE(Editing::Tool(16414));
+        e.Click(POINT{staff.left + 1300, mid});
+        EXPECT_GE(e.Count(tag::kTieb), 1) << "the Tie tool tied the two notes";
+
+        // A Legato drag over two more notes makes a slur.
+        EXPECT_TRUE(Editing::Tool(16403));
+        e.Click(POINT{staff.left + 1700, mid});
+        e.Click(POINT{staff.left + 1900, mid - (staff.bottom - staff.top) / 4});
+        EXPECT_TRUE(Editing::Tool(16436));
+        e.Drag(POINT{staff.left + 1650, staff.top - 40}, POINT{staff.left + 1950, staff.bottom + 40});
+        EXPECT_GE(e.Count(tag::kSlur), 1) << "the Legato drag made a slur";
+        e.doc->SetModifiedFlag(false);
+        frame.close();
+    });
+    PaletteManager().ResetToolFlags(true);
+    PaletteManager().SetToolBits(0xFFFFFFFF, toolState);
 }
 
 }  // namespace

@@ -15,18 +15,36 @@
 
 #include "app/CompositionRoot.h"
 #include "app/MainFrame.h"
+#include "imaging/interface/ImageInfoHook.h"
+#include "imaging/library/ImageObject.h"
+#include "imaging/library/TiffFiles.h"
 #include "model/clipboard/ClipPaste.h"
+#include "model/elements/GuitarChordDialogHooks.h"
+#include "store/blocks/LevelEdits.h"
 #include "model/score/ViewSettings.h"
+#include "notation/edit/RowWalks.h"
+#include "notation/edit/StemWalks.h"
+#include "model/score/ScorePos.h"
+#include "store/hooks/ScoreMidiHooks.h"
 #include "notation/edit/Selection.h"
 #include "store/clipboard/SelectionMarks.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/view/ViewDialogs.h"
+#include "document/MidiLinkHooks.h"
+#include "document/view/ControllerLanes.h"
+#include "document/view/ScoreViewDrags.h"
 #include "document/view/ViewDrags.h"
+#include "document/view/ViewShellHooks.h"
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
 #include "notation/layout/ScoreEditState.h"
 #include "platform/core/KeyState.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/VirtualKeys.h"
+#include "store/records/RecordLayouts.h"
+#include "store/records/RecordTags.h"
 #include "store/records/StaffStream.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/StaffWalk.h"
@@ -91,6 +109,17 @@ protected:
         return n;
     }
 
+    // The step of the first note of the first system's upper staff as the
+    // editing cursor sees it (row 3 put there), -1 without one.
+    int FirstNoteStep() const {
+        test::FirstPageStaffRect(*doc, 0);
+        int step = -1;
+        ForEachStaffRecord(Score(), 3, [&](int, const std::uint8_t* record) {
+            if (step < 0 && RecordTag(record) == tag::kNote) step = record[rec::note::kStep.offset];
+        });
+        return step;
+    }
+
     std::unique_ptr<ProgramHooks> hooks;
     std::set<int> held;
     std::optional<ScopedHook<KeyStateFunction>> keys;
@@ -125,6 +154,21 @@ public:
     }
     std::set<int> shown;
     int shows = 0;
+};
+
+// What the view asked of the shell.
+class RecordingShell : public ViewShellHooks {
+public:
+    void UpdateVoiceButtons(int voice, bool coloured) override { buttons.emplace_back(voice, coloured); }
+    void RefreshAllControllers(int update) override { refreshes.push_back(update); }
+    void RefreshAllTempoBuffers(int) override { ++tempoRefreshes; }
+    void ShowControllerBar() override { ++barShown; }
+    void SetThruTarget(int channel, int device) override { thru.emplace_back(channel, device); }
+    std::vector<std::pair<int, bool>> buttons;
+    std::vector<int> refreshes;
+    int tempoRefreshes = 0;
+    int barShown = 0;
+    std::vector<std::pair<int, int>> thru;
 };
 
 TEST_F(ScoreViewInputTest, ClicksWithTheQuarterNoteToolPutNotes) {
@@ -386,6 +430,42 @@ TEST_F(TextEditingInputTest, ClipboardShortcutsReachTheViewOtherKeysTheEditor) {
     EXPECT_EQ(clipboard.text(), QStringLiteral("-"));
 }
 
+TEST_F(TextEditingInputTest, AShiftDragInChangeModeMovesTheTextThroughTheProgramsTextDrag) {
+    ASSERT_TRUE(view->IsTextEditOpen());
+    KeyMsg escape;
+    escape.message = WM_KEYDOWN;
+    escape.nChar = VK_ESCAPE;
+    escape.pWnd = view;
+    view->PreTranslateMessage(escape);
+    ASSERT_FALSE(view->IsTextEditOpen());
+    const auto textTop = [&] {
+        test::FirstPageStaffRect(*doc, 0);
+        int top = -1;
+        ForEachStaffRecord(Score(), 3, [&](int, const std::uint8_t* record) {
+            if (top < 0 && RecordTag(record) == tag::kText) top = BoxOf(record).top;
+        });
+        return top;
+    };
+    const int before = textTop();
+    ASSERT_NE(before, -1) << "the text was committed";
+    doc->SetModifiedFlag(false);
+    PaletteManager().ResetToolFlags(true);
+    PaletteManager().SetToolBits(0x30BFF8, 0x20);
+    const RECT staff = StaffRect(0);
+    const POINT at{staff.left + 500, staff.top - 150};
+    EXPECT_NEAR(staff.top + before, at.y, 40) << "the text stands where it was clicked (its box is staff-relative)";
+    Hover(at);
+    held = {kVkShiftKey, kVkLButton};
+    view->OnLButtonDown(MK_LBUTTON | MK_SHIFT, Client(at));
+    for (int i = 1; i <= 4; ++i) view->OnMouseMove(MK_LBUTTON | MK_SHIFT, Client(POINT{at.x, at.y - 10 * i}));
+    held = {kVkShiftKey};
+    view->OnLButtonUp(MK_SHIFT, Client(POINT{at.x, at.y - 40}));
+    held.clear();
+    // A pixel of the view is several page units.
+    EXPECT_NEAR(textTop(), before - 40, view->Zoom().Unscale(1) + 1) << "the text follows the mouse up";
+    EXPECT_TRUE(doc->IsModified());
+}
+
 TEST_F(TextEditingInputTest, ControlCharactersTypedOrPastedNeverReachTheTextAndPasteReplaceIsOff) {
     ASSERT_TRUE(view->IsTextEditOpen());
     const std::string before = Block().Text();
@@ -490,6 +570,71 @@ TEST_F(ScoreViewInputTest, OptionCommandsSetTheirViewField) {
     EXPECT_EQ(v.bytes[vv::kChordDisplay] & 0x10, 0x10);
 }
 
+// Score playback's cross-measure beam passes, counted per staff.
+class CountingBeamPasses : public ScoreMidiHooks {
+public:
+    int UpdateCrossMeasureBeams(ScoreData, int row) override {
+        passes += row == 0 ? 1 : 0;
+        return 1;
+    }
+    void UpdateCrossMeasureBeamsActive(ScoreData, int) override { ++active; }
+    int passes = 0;
+    int active = 0;
+};
+
+TEST_F(ScoreViewInputTest, DoNotBreakRunsTheCrossMeasureBeamPassesOnEveryStaff) {
+    CountingBeamPasses midi;
+    ScopedHook<ScoreMidiHooks> hook{ScoreMidiSlot(), &midi};
+    namespace vv = vovviewblock;
+    const int before = ViewSettings().Word(vv::kFlags) & 0x80;
+    view->OnCommand(63002);
+    EXPECT_NE(ViewSettings().Word(vv::kFlags) & 0x80, before);
+    SetCurrentScore(doc->GetHeader());
+    int staves = 0;
+    {
+        CScorePos keep(&Score(), 0, 0);
+        ForEachStaffOfPart(Score(), [&](const StaffMarks&) { ++staves; });
+    }
+    EXPECT_GE(staves, 2);
+    EXPECT_EQ(midi.passes, staves) << "each staff of the score part once";
+    EXPECT_EQ(midi.active, staves) << "and on the active score";
+    view->OnCommand(63002);
+}
+
+// The guitar-chord dialog: shows the display it was given, answers another.
+class ChordDialogAnswering : public GuitarChordDialogHooks {
+public:
+    bool RunDialog(GuitarChordEdit& edit, bool) override {
+        shown = {edit.flags, edit.percent};
+        edit.flags = 0x11;
+        edit.percent = 75;
+        return accept;
+    }
+    std::pair<int, int> shown{};
+    bool accept = true;
+};
+
+TEST_F(ScoreViewInputTest, TheGuitarChordLibraryEditsTheViewsChordDisplayAndSize) {
+    namespace vv = vovviewblock;
+    std::uint8_t& display = ViewSettings().bytes[vv::kChordDisplay];
+    std::uint8_t& size = ViewSettings().bytes[vv::kGuitarChordSize];
+    const std::uint8_t keptDisplay = display, keptSize = size;
+    display = 3;
+    size = 90;
+    ChordDialogAnswering dialog;
+    ScopedHook<GuitarChordDialogHooks> hook{GuitarChordDialogSlot(), &dialog};
+    dialog.accept = false;
+    view->OnCommand(149);
+    EXPECT_EQ(dialog.shown, std::make_pair(3, 90)) << "the dialog opens on the views' display";
+    EXPECT_EQ(display, 3) << "Cancel keeps it";
+    dialog.accept = true;
+    view->OnCommand(149);
+    EXPECT_EQ(display, 0x11);
+    EXPECT_EQ(size, 75);
+    display = keptDisplay;
+    size = keptSize;
+}
+
 // A colour dialog that answers with a fixed colour.
 class FixedColour : public ViewDialogs {
 public:
@@ -500,6 +645,73 @@ public:
     }
     int asked = 0;
 };
+
+// A voice-colour dialog that reports a change.
+class ChangingVoiceColours : public ViewDialogs {
+public:
+    bool VoiceColours(bool hiddenSymbols) override {
+        asked.push_back(hiddenSymbols);
+        return true;
+    }
+    std::vector<bool> asked;
+};
+
+TEST_F(ScoreViewInputTest, TheVoiceAndHiddenColourCommandsOpenTheVoiceColourDialog) {
+    ChangingVoiceColours dialog;
+    ScopedHook<ViewDialogs> hook{ViewDialogsSlot(), &dialog};
+    RecordingShell shell;
+    ScopedHook<ViewShellHooks> shellHook{ViewShellHooksSlot(), &shell};
+    view->OnCommand(32933);
+    EXPECT_EQ(shell.buttons.size(), 1u) << "the voice buttons are redrawn in the new colours";
+    view->OnCommand(32944);
+    view->OnCommand(116);  // the Voice Color button works with voice colours
+    held = {kVkControlKey};
+    view->OnCommand(32839);  // Ctrl: the dialog instead of the pop-up
+    EXPECT_EQ(dialog.asked, (std::vector<bool>{false, true, false}));
+    held.clear();
+    view->OnCommand(115);
+}
+
+std::vector<ImageInfoRequest>* g_infoRequests = nullptr;
+void RecordImageInfo(ImageBuffer&, const ImageInfoRequest& request) {
+    if (g_infoRequests != nullptr) g_infoRequests->push_back(request);
+}
+
+TEST_F(ScoreViewInputTest, ImageInformationDescribesThePagesScannedImage) {
+    std::vector<ImageInfoRequest> requests;
+    g_infoRequests = &requests;
+    ScopedHook<ImageInfoShowFunction> info{ImageInfoShowSlot(), &RecordImageInfo};
+    const auto enabled = [&] {
+        CCmdUI ui(32815);
+        view->OnCmdMsg(32815, CmdCode::UpdateUI, &ui);
+        return ui.Enabled().value_or(false);
+    };
+    EXPECT_FALSE(enabled()) << "a page without an image";
+    view->OnCommand(32815);
+    EXPECT_TRUE(requests.empty());
+
+    const std::filesystem::path scan = folder / "scan.tif";
+    ImageObject page{};
+    ASSERT_EQ(ImgAlloc(&page, 64, 64, kImgBilevel), 0);
+    std::memset(page.m_pBits, 0, static_cast<std::size_t>(ImgGetBytesPerLine(&page)) * 64);
+    ASSERT_EQ(ImgSaveTiffG4(scan, &page), 0);
+    ImgFreeData(&page);
+    SetCurrentScore(doc->GetHeader());
+    const ScoreData data = Score().GetData();
+    auto field = EmfPageImagePath(data, view->CursorRow());
+    std::fill(field.begin(), field.end(), std::uint8_t{0});
+    const std::string path = scan.string();
+    ASSERT_LT(path.size(), field.size());
+    std::copy(path.begin(), path.end(), field.begin());
+    EmfSetPageFlags(data, view->CursorRow(), 1);
+    EXPECT_TRUE(enabled());
+    view->OnCommand(32815);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, "scan");
+    EXPECT_EQ(requests[0].extension, "TIF");
+    EXPECT_EQ(requests[0].value, 1) << "its page in the file";
+    g_infoRequests = nullptr;
+}
 
 TEST_F(ScoreViewInputTest, ThePaneColourCommandsStoreTheChosenColour) {
     FixedColour dialog;
@@ -512,6 +724,45 @@ TEST_F(ScoreViewInputTest, ThePaneColourCommandsStoreTheChosenColour) {
     view->OnCommand(32931);
     EXPECT_EQ(ViewSettings().DWord(vv::ColourAt(2)), 0x123456u) << "Shift+Ctrl: the image pane's ink";
     EXPECT_EQ(dialog.asked, 2);
+}
+
+TEST_F(ScoreViewInputTest, InPropertiesModeTheRightButtonShowsTheSystemAndStaffMenuWithItsStates) {
+    PaletteManager().SetToolBits(0x30BFF8, 0x100000);
+    std::vector<std::pair<QString, std::vector<UINT>>> seen;
+    std::vector<std::pair<UINT, bool>> states;
+    QTimer::singleShot(0, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (popup == nullptr) return;
+        for (QAction* item : popup->actions()) {
+            if (item->menu() == nullptr) continue;
+            // The update-UI pass runs as the submenu opens.
+            Q_EMIT item->menu()->aboutToShow();
+            std::vector<UINT> ids;
+            for (QAction* command : item->menu()->actions()) {
+                ids.push_back(CommandIdOf(command));
+                states.emplace_back(CommandIdOf(command), command->isEnabled());
+            }
+            seen.emplace_back(item->text(), ids);
+        }
+        popup->close();
+    });
+    const RECT staff = StaffRect(0);
+    held = {kVkRButton};
+    view->OnRButtonDown(MK_RBUTTON, Client(POINT{staff.left + 400, staff.top}));
+    held.clear();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_pair(QStringLiteral("System"), std::vector<UINT>{32827, 32830, 32833}));
+    EXPECT_EQ(seen[1], std::make_pair(QStringLiteral("Staff"), std::vector<UINT>{32917, 32919, 32921}));
+    int decided = 0;
+    for (const auto& [id, enabled] : states) {
+        CCmdUI ui(id);
+        mainFrame->OnCmdMsg(id, CmdCode::UpdateUI, &ui);
+        if (!ui.Enabled()) continue;
+        ++decided;
+        EXPECT_EQ(enabled, *ui.Enabled()) << "the route's state " << id;
+    }
+    EXPECT_GT(decided, 0);
+    EXPECT_EQ(Count(Tag("vrte")), 0) << "the right button inserted nothing";
 }
 
 TEST_F(ScoreViewInputTest, SelectPropertiesAndHandAreEditModes) {
@@ -541,6 +792,183 @@ TEST_F(ScoreViewInputTest, VoiceItemsChooseTheVoiceOrGiveItToTheSelectedStems) {
     view->OnCommand(302);
     EXPECT_EQ(Score().m_nVoiceButton, 5) << "with stems selected the current voice stays";
     EXPECT_EQ(EmfHasSelectedStems(Score().GetData()), 0) << "the stems got the voice (the command ends the selection)";
+}
+
+
+// A linked MIDI document that plays until paused.
+class PlayingMidiLink : public MidiLinkHooks {
+public:
+    bool IsRunning(ScoreHeader, ScoreData) override { return running; }
+    void Play(ScoreHeader, ScoreData, int play) override {
+        plays.push_back(play);
+        running = play != 0;
+    }
+    bool running = true;
+    std::vector<int> plays;
+};
+
+TEST_F(ScoreViewInputTest, TheProgramsDragsTakeTheViewsPressesAShiftDragMovesANote) {
+    ASSERT_NE(dynamic_cast<ScoreViewDrags*>(ViewDragObjectsSlot().Installed()), nullptr);
+    const RECT staff = StaffRect(0);
+    const int mid = (staff.top + staff.bottom) / 2;
+    const POINT at{staff.left + 400, mid};
+    Click(at);
+    const int before = FirstNoteStep();
+    ASSERT_GT(before, 0);
+    doc->SetModifiedFlag(false);
+    // Change mode with Shift held: the note follows the mouse two spaces up,
+    // and the playing MIDI document pauses for the edit.
+    PlayingMidiLink playback;
+    ScopedHook<MidiLinkHooks> link{MidiLinkSlot(), &playback};
+    PaletteManager().SetToolBits(0x30BFF8, 0x20);
+    held = {kVkShiftKey, kVkLButton};
+    const int space = (staff.bottom - staff.top) / 4;
+    // The press takes the head off its centre, as a hand does.
+    const POINT press{at.x + space / 2, mid + space / 4};
+    view->OnLButtonDown(MK_LBUTTON | MK_SHIFT, Client(press));
+    for (int i = 1; i <= 4; ++i) view->OnMouseMove(MK_LBUTTON | MK_SHIFT, Client(POINT{press.x, mid - space * i / 2}));
+    EXPECT_EQ(FirstNoteStep(), before + 4) << "the drag previews the pitch";
+    EXPECT_EQ(playback.plays, std::vector<int>{0}) << "playback paused once";
+    held = {kVkShiftKey};
+    view->OnLButtonUp(MK_SHIFT, Client(POINT{press.x, mid - 2 * space}));
+    EXPECT_EQ(FirstNoteStep(), before + 4) << "the release moves the note through the store";
+    EXPECT_EQ(Count(Tag("vrte")), 1);
+    EXPECT_TRUE(doc->IsModified());
+    // Without Shift the press is no drag: Change mode changes the chord at the point.
+    held = {kVkLButton};
+    view->OnLButtonDown(MK_LBUTTON, Client(at));
+    view->OnMouseMove(MK_LBUTTON, Client(POINT{at.x, mid + space}));
+    held.clear();
+    view->OnLButtonUp(0, Client(POINT{at.x, mid + space}));
+    EXPECT_EQ(FirstNoteStep(), before + 4);
+}
+
+TEST_F(ScoreViewInputTest, ACtrlClickPicksUpTheToolOfTheSymbolThroughTheProgramsDrags) {
+    const RECT staff = StaffRect(0);
+    const POINT at{staff.left + 400, (staff.top + staff.bottom) / 2};
+    Click(at);
+    PaletteManager().SelectTool(tool::kEighthNote);
+    PaletteManager().SetToolBits(0x30BFF8, 0x40);
+    held = {kVkControlKey, kVkLButton};
+    view->OnLButtonDown(MK_LBUTTON | MK_CONTROL, Client(at));
+    held = {kVkControlKey};
+    view->OnLButtonUp(MK_CONTROL, Client(at));
+    EXPECT_TRUE(PaletteManager().IsChecked(tool::kQuarterNote)) << "the quarter note's tool";
+    EXPECT_EQ(PaletteManager().State() & 0x30BFF8, 0x10u);
+    EXPECT_EQ(Count(Tag("vrte")), 1);
+}
+
+
+TEST_F(ScoreViewInputTest, TheActiveStaffTakesTheThruTargetAlongUnlessCapsLockHoldsIt) {
+    RecordingShell shell;
+    ScopedHook<ViewShellHooks> hook{ViewShellHooksSlot(), &shell};
+    const RECT upper = StaffRect(0), lower = StaffRect(1);
+    Hover(POINT{upper.left + 500, (upper.top + upper.bottom) / 2});
+    shell.thru.clear();
+    held = {0x100 + static_cast<int>(VK_CAPITAL)};
+    Hover(POINT{lower.left + 500, (lower.top + lower.bottom) / 2});
+    EXPECT_TRUE(shell.thru.empty()) << "Caps Lock keeps the thru target";
+    held.clear();
+    Hover(POINT{lower.left + 500, (lower.top + lower.bottom) / 2});
+    ASSERT_EQ(shell.thru.size(), 1u);
+    EXPECT_GE(shell.thru[0].first, -1);
+    EXPECT_LT(shell.thru[0].first, 16);
+    EXPECT_GE(shell.thru[0].second, 0);
+}
+
+TEST_F(ScoreViewInputTest, TheVoicePopUpListsFourVoicesWithTheCurrentCheckedAndItsColour) {
+    RecordingShell shell;
+    ScopedHook<ViewShellHooks> hook{ViewShellHooksSlot(), &shell};
+    namespace vv = vovviewblock;
+    ViewSettings().SetDWord(vv::ColourAt(vv::kVoiceColours + 2), 0x0000FF);  // voice 3 red
+    view->OnCommand(302);
+    EXPECT_EQ(Score().m_nVoiceButton, 3);
+    ASSERT_FALSE(shell.buttons.empty());
+    EXPECT_EQ(shell.buttons.back().first, 3) << "the tool bar's voice buttons follow";
+    for (UINT id = 300; id <= 304; ++id) {
+        CCmdUI ui(id);
+        view->OnCmdMsg(id, CmdCode::UpdateUI, &ui);
+        EXPECT_EQ(ui.Check().value_or(-1), id == 302 ? 1 : 0) << "the update pass checks the current voice " << id;
+    }
+    std::unique_ptr<QMenu> menu = view->MakeVoiceMenu();
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(items[i]->text(), QStringLiteral("Voice %1").arg(i + 1));
+        EXPECT_EQ(CommandIdOf(items[i]), static_cast<UINT>(300 + i));
+        EXPECT_EQ(items[i]->isChecked(), i == 2) << "the current voice is checked";
+    }
+    const QImage square = items[2]->icon().pixmap(16, 16).toImage();
+    EXPECT_EQ(square.pixelColor(8, 8), QColor(255, 0, 0)) << "the voice's colour square";
+
+    // The Voice Color button: enabled only with voice colours; it switches
+    // to voice mode and its pop-up's items choose the voice.
+    const auto enabled = [&] {
+        CCmdUI ui(32839);
+        view->OnCmdMsg(32839, CmdCode::UpdateUI, &ui);
+        return ui.Enabled().value_or(false);
+    };
+    view->OnCommand(115);
+    EXPECT_FALSE(enabled());
+    view->OnCommand(116);
+    EXPECT_TRUE(enabled());
+    EXPECT_EQ(shell.buttons.back(), std::make_pair(3, true)) << "coloured voice buttons";
+    QTimer::singleShot(0, [] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (popup == nullptr) return;
+        if (QAction* item = FindMenuAction(popup, 300)) item->trigger();
+        popup->close();
+    });
+    view->OnCommand(32839);
+    EXPECT_EQ(PaletteManager().State() & 0x30BFF8, 0x400u) << "voice mode";
+    EXPECT_EQ(Score().m_nVoiceButton, 1) << "the item chose voice 1";
+    view->OnCommand(115);
+}
+
+TEST_F(ScoreViewInputTest, ControllerCommandsChooseTheLanesTheirHeightsAndRefreshEveryScore) {
+    RecordingShell shell;
+    ScopedHook<ViewShellHooks> hook{ViewShellHooksSlot(), &shell};
+    namespace vv = vovviewblock;
+    std::uint8_t& lanes = ViewSettings().bytes[vv::kControllers];
+    std::uint8_t& heights = ViewSettings().bytes[vv::kLaneHeights];
+    const std::uint8_t keptLanes = lanes, keptHeights = heights;
+    const auto enabled = [&](UINT id) {
+        CCmdUI ui(id);
+        view->OnCmdMsg(id, CmdCode::UpdateUI, &ui);
+        return ui.Enabled().value_or(false);
+    };
+    lanes = 0x10;  // velocity, invisible
+    heights = 0x66;
+    // Tempo chosen while nothing shows: line view.
+    view->OnCommand(32989);
+    EXPECT_EQ(lanes, 0x23);
+    EXPECT_EQ(shell.tempoRefreshes, 1);
+    EXPECT_EQ(shell.barShown, 1) << "the controllers tool bar comes with the lines";
+    EXPECT_NE(PaletteManager().State() & 0x30BFF8, 0x10u) << "the tools are put away";
+    // Tempo again while shown as lines: hidden; again: lines.
+    view->OnCommand(32989);
+    EXPECT_EQ(lanes & 0x0F, 0);
+    EXPECT_EQ(PaletteManager().State() & 0x30BFF8, 0x10u) << "and come back";
+    view->OnCommand(32989);
+    EXPECT_EQ(lanes & 0x0F, 3);
+    EXPECT_FALSE(shell.refreshes.empty());
+    // Heights: at 6 Increase does nothing and is off.
+    EXPECT_FALSE(enabled(32968));
+    view->OnCommand(32968);
+    EXPECT_EQ(heights, 0x66);
+    view->OnCommand(32969);
+    EXPECT_EQ(heights, 0x56) << "the tempo lane's height";
+    EXPECT_TRUE(enabled(32968));
+    view->OnCommand(32981);
+    EXPECT_TRUE(enabled(32990)) << "Update Graphical Controllers with tempo lanes as background";
+    view->OnCommand(32980);
+    EXPECT_FALSE(enabled(32969)) << "no heights while the lanes are invisible";
+    lanes = 0;
+    SetControllerLaneHeight(9);
+    EXPECT_EQ(heights, 0x56) << "no lane kind chosen";
+    EXPECT_EQ(IncreaseControllerLaneHeight(), 0);
+    lanes = keptLanes;
+    heights = keptHeights;
 }
 
 }  // namespace

@@ -249,6 +249,7 @@ TEST_F(ScoreRecognitionTest, ARecognisedScoreIsUntitledNamedAfterItsFirstPartAnd
     ASSERT_NE(doc.GetScore(), nullptr);
     EXPECT_EQ(doc.GetPathName(), "") << "no file is written until the user names one";
     EXPECT_EQ(doc.GetTitle(), "song");
+    EXPECT_TRUE(doc.IsModified()) << "closing the unsaved recognition asks to save it";
     EXPECT_EQ(doc.m_nRecognizedSpacing, 40);
     EXPECT_EQ(DocumentSettings().Word(4), recognitions + 1);
     EXPECT_EQ(app.m_nAppFlags, 0U);

@@ -81,6 +81,25 @@ TEST_F(ScoreDrawingTest, EveryLayoutPutsPagesOnTheirPlacesWithTheWorkspaceBetwee
     }
 }
 
+TEST_F(ScoreDrawingTest, ARepaintThroughTheMemoryBitmapKeepsTheWorkspaceBesideThePage) {
+    CEMFView* view = OpenTwoByTwo();
+    ASSERT_NE(view, nullptr);
+    const SIZE page = PageSize(view);
+    const int pw = view->Zoom().Scale(page.cx);
+    const int ph = view->Zoom().Scale(page.cy);
+    // An area that reaches past the page's right edge, repainted after an edit.
+    const RECT across{page.cx - 400, 100, page.cx + 400, 500};
+    UpdateHintRect hint(&across, 1, 0);
+    view->OnUpdate(nullptr, 1, &hint);
+    ASSERT_NE(view->UpdateFlags() & 1, 0u);
+    const QImage shot = Shot(view);
+    ASSERT_GT(shot.width(), pw + 10);
+    const int y = view->Zoom().Scale(300);
+    ASSERT_LT(y, ph);
+    EXPECT_EQ(shot.pixel(pw + 5, y), kWorkspaceRgb) << "beside the page";
+    EXPECT_EQ(shot.pixel(pw - 5, y), kTestPageRgb) << "on the page";
+}
+
 TEST_F(ScoreDrawingTest, ThePageGapGivesAFrameAndAShadowOrAFrameOrNothing) {
     CEMFView* view = OpenTwoByTwo();
     ASSERT_NE(view, nullptr);

@@ -57,6 +57,9 @@ protected:
     void SetUp() override {
         ScoreDocFixture::SetUp();
         m_savedView = ViewSettings();
+        // Every test starts from the same options, whatever ran before it
+        // (a program run leaves its loaded options, maximised windows among them).
+        ViewSettings() = ViewSettingsBlock{};
         app = std::make_unique<CWinApp>("Lyrandelle Test");
         score = app->AddDocTemplate(std::make_unique<CDocTemplate>(
             129, "\nVOV\nVOV\nVOV Files (*.vov)\n.vov\nenffile\nEnhanced Notation Format", [] { return new CEMFDoc; },

@@ -117,6 +117,7 @@ public:
     // Run on every page once the stems' ends are traced (PageTrace::m_afterStemEnds).
     void AfterStemEnds(std::function<void()> action) { m_afterStemEnds = std::move(action); }
     ScoreData Data() const { return m_data; }
+    ScoreHeader Header() const { return m_header; }
 
 private:
     int RecognizeOnce(const ImageObject& page, int retryAllowed, PageRecognition& out);

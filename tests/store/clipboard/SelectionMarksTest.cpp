@@ -175,3 +175,40 @@ TEST_F(SelectStaffRangeTest, SelectedStemsAreFoundWithoutMovingRowZero) {
 
 }  // namespace
 }  // namespace lyr::test
+
+namespace lyr::test {
+namespace {
+
+class StaffSelectionTest : public ChordStreamFixture {
+protected:
+    int SelectedBit(int at) const { return GetField(Record(at), rec::hdr::kFlags) & 1; }
+};
+
+// Every record of the stream takes or loses its mark, whatever else its flags hold.
+TEST_F(StaffSelectionTest, EveryRecordIsMarkedOrClearedAndOtherFlagsStay) {
+    const int clef = Append(kTypeClef, 10, 20);
+    const int chord = AddChord(100, 140, 1);
+    const int stem = AddStem(1);
+    const int note = AddNote(130);
+    SetField(Record(stem), rec::hdr::kFlags, rec::stem::kEditedByNoteEditor);
+    const int records = EmfSetStaffSelection(Block(), 1);
+    EXPECT_GE(records, 6);  // "sbeg", clef, chord, stem, note, "send"
+    for (int at : {0, clef, chord, stem, note, Send()}) EXPECT_EQ(SelectedBit(at), 1) << at;
+    EXPECT_EQ(EmfSetStaffSelection(Block(), 0), records);
+    for (int at : {0, clef, chord, stem, note, Send()}) EXPECT_EQ(SelectedBit(at), 0) << at;
+    EXPECT_EQ(GetField(Record(stem), rec::hdr::kFlags), rec::stem::kEditedByNoteEditor);
+}
+
+TEST_F(StaffSelectionTest, AZeroLengthRecordEndsTheWalk) {
+    const int first = Append(kTypeDyns, 10, 20);
+    const int broken = Append(kTypeDyns, 30, 40);
+    const int after = Append(kTypeDyns, 50, 60);
+    Stream()[static_cast<std::size_t>(broken) + 4] = 0;
+    EmfSetStaffSelection(Block(), 1);
+    EXPECT_EQ(SelectedBit(first), 1);
+    EXPECT_EQ(SelectedBit(after), 0);
+    EXPECT_TRUE(EmfSetStaffSelection({}, 1) == 0) << "no block, nothing marked";
+}
+
+}  // namespace
+}  // namespace lyr::test

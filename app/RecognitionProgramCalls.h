@@ -1,0 +1,26 @@
+#pragma once
+// Symbol recognition's calls into the program: the palette manager's tool
+// state, which the curve writer switches to the recognition class around its
+// insertions, and the slur voices the score document's tidy-up after a
+// recognition asks for.
+
+#include "document/SlurStems.h"
+#include "recognition/localizer/RecognitionHooks.h"
+
+namespace lyr {
+
+class ProgramToolBits : public RecognitionHooks {
+public:
+    std::uint32_t SetToolBits(std::uint32_t mask, std::uint32_t bits) override;
+};
+
+class RecognisedSlurVoices : public SlurStemHooks {
+public:
+    // Every slur of the score takes the voice of the stems along it.
+    void AttachSlursToStems(ScoreData data) override;
+};
+
+RecognitionHooks& ProgramRecognitionCalls();
+SlurStemHooks& ProgramSlurVoices();
+
+}  // namespace lyr

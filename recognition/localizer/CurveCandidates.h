@@ -1,0 +1,93 @@
+#pragma once
+// What the curve finder keeps between its recognition stage and its writing:
+// tie and slur candidates (hairpins share the type), tuplet brackets and the
+// brackets of alternative endings. Page pixels, y downward.
+
+#include "platform/core/Geometry.h"
+#include "store/blocks/ScoreBlocks.h"
+
+namespace lyr {
+
+class CCurveFinder;
+
+// Palette tool ids of the curve kinds.
+inline constexpr int kCurveTie = 16414;
+inline constexpr int kCurveSlur = 16436;
+inline constexpr int kCurveCrescendo = 16504;
+inline constexpr int kCurveDecrescendo = 16505;
+
+inline bool IsTieOrSlur(int kind) { return kind == kCurveTie || kind == kCurveSlur; }
+
+double PointDistance(int x1, int y1, int x2, int y2);
+inline double PointDistance(const POINT& a, const POINT& b) { return PointDistance(a.x, a.y, b.x, b.y); }
+
+class CCurveCandidate {
+public:
+    CCurveCandidate() = default;
+    virtual ~CCurveCandidate() = default;
+    // A copy takes every value but the write result.
+    CCurveCandidate(const CCurveCandidate& other) { CopyValues(other); }
+    CCurveCandidate& operator=(const CCurveCandidate& other) {
+        CopyValues(other);
+        return *this;
+    }
+
+    // The curve box from the box, the end points and the shape: from the
+    // start x to the end x; a cup from its higher end point down to the box's
+    // bottom, an arch from the box's top down to its lower end point.
+    void RecomputeCurveBox();
+    bool IsHairpin() const { return !IsTieOrSlur(m_nKind); }
+    // Writes a tie or slur into the score through the cursor row: a tie
+    // between the notes it joins, else a slur pair over the chords under it
+    // (only when `slurFlag` is 1). 1 when written, also kept in m_nWritten.
+    int Write(ScoreData data, int row, const CCurveFinder& finder, int slurFlag);
+
+    RECT m_rcBox{};
+    int m_nStaff = 0;
+    int m_nKind = kCurveSlur;
+    int m_line1[4] = {};
+    double m_dLength1 = 0.0;
+    int m_line2[4] = {};
+    double m_dLength2 = 0.0;
+    int m_nWritten = 0;
+    POINT m_ptStart{};
+    POINT m_ptEnd{};
+    RECT m_rcCurve{};
+    int m_bCup = 0;
+
+private:
+    void CopyValues(const CCurveCandidate& other);
+};
+
+class CBracketCandidate {
+public:
+    virtual ~CBracketCandidate() = default;
+
+    // A part grows the box: an empty box becomes the part, otherwise the top
+    // and bottom take the extremes and the box's own side becomes the part's.
+    void SetLeft(const RECT& part);
+    void SetRight(const RECT& part);
+    bool IsComplete() const;
+    // Clamped to the staves that have stem arrays.
+    void SetStaff(int staff, int staves);
+
+    int m_nSide = 1;
+    int m_nStaff = 0;
+    RECT m_rcBox{};
+    RECT m_rcLeft{};
+    RECT m_rcRight{};
+    CCurveFinder* m_pFinder = nullptr;
+};
+
+class CEndingCandidate {
+public:
+    virtual ~CEndingCandidate() = default;
+
+    int m_nStaff = 0;
+    RECT m_rcBox{};
+    int m_nKind = 1;
+    unsigned char m_bStartHook = 0;
+    unsigned char m_bEndHook = 0;
+};
+
+}  // namespace lyr
