@@ -18,7 +18,7 @@
 #include "app/program/CdWriterPlugin.h"
 #include "app/program/DocumentCommands.h"
 #include "app/program/OpenByExtension.h"
-#include "app/program/ScoreRefresh.h"
+#include "document/view/ViewShellHooks.h"
 #include "model/score/ScoreCompanions.h"
 #include "document/EMFDoc.h"
 #include "document/MidiLinkHooks.h"
@@ -403,9 +403,10 @@ TEST(ScoreRefreshTest, EveryScoresControllersAreRefreshedAndAChangedOneIsModifie
         for (CDocument* doc : scores) doc->SetModifiedFlag(false);
         controllers.refreshes = 0;
         controllers.tempoTakes = 0;
-        RefreshAllControllers(app, true);
+        // Through the score view's seam, as the program installs it.
+        ViewShell().RefreshAllControllers(1);
         for (CDocument* doc : scores) modified.push_back(doc->IsModified());
-        RefreshAllTempoBuffers(app, false);
+        ViewShell().RefreshAllTempoBuffers(0);
         refreshes = controllers.refreshes;
         tempoTakes = controllers.tempoTakes;
         for (CDocument* doc : scores) doc->SetModifiedFlag(false);

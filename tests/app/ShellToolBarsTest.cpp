@@ -14,6 +14,7 @@
 #include "app/program/BarLayouts.h"
 #include "app/program/ShellToolBars.h"
 #include "app/program/SplashScreen.h"
+#include "document/view/ViewShellHooks.h"
 #include "model/score/ViewSettings.h"
 #include "notation/layout/MusicFontDC.h"
 #include "platform/gfx/RecordingDC.h"
@@ -131,7 +132,8 @@ TEST(ShellToolBarsTest, TheVoiceButtonsShowTheVoiceAskedForInItsColour) {
         ViewSettings().SetDWord(vovviewblock::ColourAt(vovviewblock::kNoVoiceColour + 2), 0x00FF00);
         ViewSettings().SetDWord(vovviewblock::ColourAt(vovviewblock::kNoVoiceColour), 0xFF0000);
         for (const int voice : {2, kAllVoicesButton}) {
-            frame.UpdateVoiceButtons(voice, true);
+            // As the score view asks, through the seam the program installs.
+            ViewShell().UpdateVoiceButtons(voice, true);
             const QImage image = colourButton->icon().pixmap(kButtonImageWidth, kButtonImageHeight).toImage();
             QColor found;
             for (int y = 0; y < image.height(); ++y) {
@@ -149,6 +151,30 @@ TEST(ShellToolBarsTest, TheVoiceButtonsShowTheVoiceAskedForInItsColour) {
     });
     EXPECT_EQ(glyphColours, (std::vector<QColor>{QColor(0, 255, 0), QColor(0, 0, 255)}));
     EXPECT_TRUE(sameAfterMissingButtons);
+}
+
+// The score view finds the score toolbar's place and shows the text and
+// controllers bar through its seam.
+TEST(ShellToolBarsTest, TheScoreViewFindsTheScoreBarAndShowsTheControllersBar) {
+    test::ScopedXdgFolders folders;
+    bool rectFound = false;
+    bool rectMatches = false;
+    bool shownAfter = false;
+    RunWithFrame([&](CMainFrame& frame) {
+        QWidget* scoreBar = frame.GetControlBar(kScoreToolBarId);
+        scoreBar->show();
+        RECT rect{};
+        rectFound = ViewShell().ScoreToolBarRect(&rect);
+        const QPoint corner = scoreBar->mapToGlobal(QPoint(0, 0));
+        rectMatches = rect.left == corner.x() && rect.top == corner.y() && rect.right - rect.left == scoreBar->width();
+        QWidget* controllersBar = frame.GetControlBar(131);
+        controllersBar->hide();
+        ViewShell().ShowControllerBar();
+        shownAfter = !controllersBar->isHidden();
+    });
+    EXPECT_TRUE(rectFound);
+    EXPECT_TRUE(rectMatches);
+    EXPECT_TRUE(shownAfter);
 }
 
 TEST(ShellToolBarsTest, TheMiniConsolesButtonsFollowItsEnableFlagAndTheSplashIsGoneWhenTheWindowShows) {
