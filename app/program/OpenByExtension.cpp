@@ -31,7 +31,7 @@ bool EqualNoCase(std::string_view left, std::string_view right) {
 bool AskCloseDocuments(const std::string& question) {
     if (!IsWarningShown(kAskCloseDocumentsWarning)) return true;
     bool dontShow = false;
-    const MsgAnswer answer = ShowMessage(Message{AfxGetAppName(), question, MsgIcon::Question, MsgButtons::OkCancel,
+    const MsgAnswer answer = ShowMessage(Message{AfxGetAppName(), question, MsgIcon::Exclamation, MsgButtons::OkCancel,
                                                  "Do not display this dialog box in the future", &dontShow});
     if (dontShow) {
         SuppressWarning(kAskCloseDocumentsWarning);

@@ -29,8 +29,6 @@ constexpr int kSpacingTolerance = 4;
 constexpr int kLowestAdvisedDpi = 150;
 constexpr int kHighestAdvisedDpi = 600;
 
-// Application settings bit: ask before documents are closed for recognition.
-constexpr std::uint32_t kAskBeforeRecognitionCloses = 0x1000;
 // The documents recognition closes: scores and the MIDI kinds.
 constexpr std::uint32_t kClosedForRecognition = kMaskScore | kMaskMidi;
 
@@ -42,19 +40,6 @@ void SetScannerOwnInterface(bool own) {
     const std::uint16_t flags = ScannerSettings().Word(scannerblock::kFlags);
     ScannerSettings().SetWord(scannerblock::kFlags, static_cast<std::uint16_t>(own ? flags | kScannerOwnInterface
                                                                                  : flags & ~kScannerOwnInterface));
-}
-
-// "This will close all VOV and MIDI document windows." with its
-// do-not-show-again box; true for OK (also when the box is not shown).
-bool MayCloseForRecognition() {
-    if (!IsWarningShown(kAskBeforeRecognitionCloses)) return true;
-    bool ticked = false;
-    const MsgAnswer answer = ShowMessage(
-        Message{AfxGetAppName(), "This will close all VOV and MIDI document windows.\nDo you want to continue ?",
-                MsgIcon::Exclamation, MsgButtons::OkCancel, "Do not display this dialog box in the future", &ticked});
-    if (ticked) SuppressWarning(kAskBeforeRecognitionCloses);
-    else SetApplicationFlags(ApplicationFlags() | kAskBeforeRecognitionCloses);
-    return answer == MsgAnswer::Ok;
 }
 
 // What the user chose for the pages scanned so far; true when the command ends.
@@ -103,12 +88,9 @@ int AdvisedScanResolution(int dpi, int spacing) {
 }
 
 bool CloseForRecognition(CWinApp& app) {
-    if (app.CountOpenDocuments(kClosedForRecognition) > 0 && !MayCloseForRecognition()) return false;
-    for (std::uint32_t bit = kMaskScore; bit <= kClosedForRecognition; bit <<= 1) {
-        if (app.CountOpenDocuments(bit) == 0) continue;
-        if (!app.SaveAllModified(bit)) return false;
-        app.CloseAllDocuments(false, bit);
-    }
+    if (app.CountOpenDocuments(kClosedForRecognition) > 0 && !AskCloseDocuments(CloseWindowsQuestion("VOV and MIDI")))
+        return false;
+    if (!SaveAndCloseDocuments(app, kClosedForRecognition)) return false;
     MidiLink().CloseScore(ScoreHeader{});
     return true;
 }
