@@ -1,5 +1,6 @@
 #include "recognition/localizer/PageTrace.h"
 
+#include <chrono>
 #include <utility>
 
 #include "recognition/analysis/PageStaveTable.h"
@@ -18,7 +19,10 @@ PageTrace* SetPageTrace(PageTrace* trace) {
 }
 
 void TraceStep(std::string_view step) {
-    if (g_pTrace) g_pTrace->m_events.emplace_back(step);
+    if (!g_pTrace) return;
+    g_pTrace->m_events.emplace_back(step);
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    g_pTrace->m_stepTimes.emplace_back(std::string(step), std::chrono::duration<double>(now).count());
 }
 
 void TraceCall(std::string_view call, int staff) {

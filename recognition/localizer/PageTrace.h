@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Geometry.h"
@@ -50,6 +51,9 @@ struct TracedClefScore {
 
 struct PageTrace {
     std::vector<std::string> m_events;
+    // Per step (TraceStep), the steady clock's seconds as it started, and its
+    // name: where a slow page spends its time.
+    std::vector<std::pair<std::string, double>> m_stepTimes;
     // Per staff, the stems the stem search left once they were shared.
     std::vector<std::vector<TracedStem>> m_stems;
     std::vector<int> m_staffLeft;  // per staff, its left x

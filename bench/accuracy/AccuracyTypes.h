@@ -1,0 +1,64 @@
+#pragma once
+// What the recognition accuracy corpus compares, per staff: notes, rests and
+// the signs a staff prints, as the engraving knows them and as recognition
+// wrote them. Onsets and durations are in whole notes from the start of the
+// piece.
+
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "model/score/Rational.h"
+
+namespace lyr::accuracy {
+
+// A reduced fraction of whole notes.
+inline CRational Whole(std::int64_t numerator, std::int64_t denominator) {
+    CRational value(static_cast<std::int32_t>(numerator), static_cast<std::int32_t>(denominator));
+    value.Reduce();
+    return value;
+}
+
+struct Note {
+    int pitch = 0;  // MIDI key
+    CRational onset;
+    CRational duration;
+};
+
+struct Rest {
+    CRational onset;
+    CRational duration;
+};
+
+// A clef ('G', 'F' or 'C'), key (fifths: sharps positive, flats negative) or
+// time signature ("3/4") by the measure it stands in, counted from 1.
+struct Sign {
+    int measure = 0;
+    std::string value;
+};
+
+struct StaffContent {
+    std::vector<Note> notes;
+    std::vector<Rest> rests;
+    std::vector<Sign> clefs;
+    std::vector<Sign> keys;
+    std::vector<Sign> times;
+    int measures = 0;          // barlines ending a measure
+    int completeMeasures = 0;  // recognised side: measures whose every voice fills the time signature
+};
+
+using PageContent = std::vector<StaffContent>;  // staves top down, all systems joined
+
+// The comparable form of a note or rest.
+using NoteKey = std::tuple<int, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>;
+inline NoteKey KeyOf(const Note& note) {
+    return {note.pitch, note.onset.Numerator(), note.onset.Denominator(), note.duration.Numerator(),
+            note.duration.Denominator()};
+}
+inline NoteKey KeyOf(const Rest& rest) {
+    return {0, rest.onset.Numerator(), rest.onset.Denominator(), rest.duration.Numerator(),
+            rest.duration.Denominator()};
+}
+
+}  // namespace lyr::accuracy

@@ -1,0 +1,178 @@
+#include "bench/accuracy/CorpusPageRun.h"
+
+#include <chrono>
+#include <cmath>
+#include <random>
+
+#include "bench/accuracy/ScoreWalk.h"
+#include "imaging/interface/ImageBuffer.h"
+#include "imaging/library/ImagingEntryPoints.h"
+#include "model/score/EditScore.h"
+#include "platform/core/MessageSink.h"
+#include "recognition/analysis/ImageFileRecognition.h"
+#include "recognition/analysis/PageRecognitionHooks.h"
+#include "recognition/analysis/RecognitionPageList.h"
+#include "recognition/analysis/RecognitionPageSource.h"
+#include "recognition/localizer/Localizer.h"
+#include "recognition/localizer/PageTrace.h"
+#include "recognition/localizer/SlurVoices.h"
+#include "store/blocks/LevelEdits.h"
+#include "store/cursor/ScoreCursor.h"
+#include "store/undo/UndoRing.h"
+
+namespace lyr::accuracy {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The installed symbol recognition, timed.
+class TimedLocalizer final : public SymbolLocalizerHooks {
+public:
+    TimedLocalizer(SymbolLocalizerHooks& inner, double& seconds) : m_inner(inner), m_seconds(seconds) {}
+    void AddSortedResult(int stave, int kind, const CShortRect& box) override { m_inner.AddSortedResult(stave, kind, box); }
+    int RecognizePage(void* source, ScoreData data, PageStaveTable& staves, BarlineTable& barlines,
+                      RecognitionJob& job) override {
+        const auto start = Clock::now();
+        const int result = m_inner.RecognizePage(source, data, staves, barlines, job);
+        m_seconds += Seconds(Clock::now() - start);
+        m_end = Seconds(Clock::now().time_since_epoch());
+        return result;
+    }
+    double End() const { return m_end; }
+
+private:
+    SymbolLocalizerHooks& m_inner;
+    double& m_seconds;
+    double m_end = 0;
+};
+
+// The job's messages kept; every question answered No/Cancel, so a failed
+// page ends the job.
+class KeptMessages final : public MessageSink {
+public:
+    explicit KeptMessages(std::vector<std::string>& out) : m_out(out) {}
+    MsgAnswer Show(const Message& message) override {
+        m_out.emplace_back(message.text);
+        return message.buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
+    }
+
+private:
+    std::vector<std::string>& m_out;
+};
+
+// The page list walked as the score document walks it; loading the file is
+// timed apart.
+class ListPages final : public RecognitionPageSource {
+public:
+    ListPages(RecognitionPageList& list, bool triplets, bool endings, double& loading, int& retries)
+        : m_list(list), m_triplets(triplets), m_endings(endings), m_loading(loading), m_retries(retries) {}
+    int FirstPage(RecognitionJob& job) override { return Fetch(job, m_list.First()); }
+    int NextPage(RecognitionJob& job) override {
+        if (RecognitionPageItem* item = m_list.Current()) item->image.Free();
+        return Fetch(job, m_list.Next());
+    }
+    int RotatePage(RecognitionJob& job, int skew) override {
+        RecognitionPageItem* item = m_list.Current();
+        if (item == nullptr || item->image.Image() == nullptr || skew == 0) return kPageSourceEnd;
+        ++m_retries;
+        item->image.Rotate(-std::atan(1.0 / skew) * 57.29577950560105, false);
+        job.pageDib = item->image.Image()->m_hDib.Bytes();
+        job.retryAllowed = 1;
+        return kPageSourcePage;
+    }
+    void KeepResult(const RecognitionJob&) override {}
+
+private:
+    int Fetch(RecognitionJob& job, RecognitionPageItem* item) {
+        if (item == nullptr) return kPageSourceEnd;
+        job.imagePath = item->path;
+        job.paperWidth = 8.27;
+        job.paperHeight = 11.69;
+        job.triplets = m_triplets ? 1 : 0;
+        job.endings = m_endings ? 1 : 0;
+        job.retryAllowed = 1;
+        if (item->IsGroup()) return kPageSourceScorePart;
+        const auto start = Clock::now();
+        const bool loaded = item->Load();
+        m_loading += Seconds(Clock::now() - start);
+        if (!loaded) return kPageSourceEnd;
+        job.pageDib = item->image.Image()->m_hDib.Bytes();
+        job.pageNumber = item->page;
+        return kPageSourcePage;
+    }
+
+    RecognitionPageList& m_list;
+    bool m_triplets;
+    bool m_endings;
+    double& m_loading;
+    int& m_retries;
+};
+
+}  // namespace
+
+CorpusPageRun RecognizeCorpusPage(const std::filesystem::path& tiff, bool triplets, bool endings) {
+    CorpusPageRun run;
+    const ScoreHeader header = EmfAllocScoreHeader();
+    const ScoreData data = EmfInitScoreHeader(header);
+    {
+        CEMFEditScore score(header, data);
+        score.SelectContext();
+        std::vector<std::string> messages;
+        KeptMessages kept(messages);
+        ScopedMessageSink sink(&kept);
+        TimedLocalizer timed(*SymbolLocalizerSlot().Get(), run.symbolSeconds);
+        ScopedHook<SymbolLocalizerHooks> timing(SymbolLocalizerSlot(), &timed);
+        PageTrace trace;
+        PageTrace* previousTrace = SetPageTrace(&trace);
+        RecognitionPageList list;
+        list.AddGroup(tiff.stem().string());
+        list.AddPage(tiff.string(), 1);
+        double loading = 0;
+        ListPages source(list, triplets, endings, loading, run.retries);
+        const auto start = Clock::now();
+        run.pages = RecognizeImageFiles(header, source);
+        const double total = Seconds(Clock::now() - start);
+        SetPageTrace(previousTrace);
+        run.analysisSeconds = total - loading - run.symbolSeconds;
+        run.localizerStaves = TheLocalizer().CountStaves();
+        run.messages = messages;
+        // The driver's steps of the last run of the page: each until the next, the last until the driver returned.
+        std::size_t first = 0;
+        for (std::size_t i = 0; i < trace.m_stepTimes.size(); ++i)
+            if (trace.m_stepTimes[i].first == "Count") first = i;
+        for (std::size_t i = first; i < trace.m_stepTimes.size(); ++i) {
+            const double until = i + 1 < trace.m_stepTimes.size() ? trace.m_stepTimes[i + 1].second : timed.End();
+            run.steps.emplace_back(trace.m_stepTimes[i].first, until - trace.m_stepTimes[i].second);
+        }
+        if (run.pages > 0) {
+            AssignSlurVoices(data, 0);
+            run.content = WalkScore(data);
+        }
+        EmfResetCursor(data, 0);
+        EmfFreeAllParts(header, data);
+    }
+    EmfFreeScoreHeader(header);
+    SetCurrentScore({});
+    return run;
+}
+
+bool MakeNoisyTurnedCopy(const std::filesystem::path& clean, double degrees, unsigned seed,
+                         const std::filesystem::path& copy) {
+    ImageBuffer image;
+    if (image.LoadFromFile(clean, 1, false) != 0 || image.Rotate(degrees, false) != 0) return false;
+    ImageObject* page = image.Image();
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    const int width = ImgGetWidth(page);
+    for (int y = 0; y < ImgGetHeight(page); ++y) {
+        std::uint8_t* row = ImgGetRow(page, y);
+        for (int x = 0; x < width; ++x) {
+            if (chance(random) < 0.001) row[x / 8] = static_cast<std::uint8_t>(row[x / 8] ^ (0x80 >> (x % 8)));
+        }
+    }
+    return image.SaveToFile(copy, kFormatTiffG4, false) == 0;
+}
+
+}  // namespace lyr::accuracy

@@ -1,0 +1,39 @@
+#pragma once
+// A corpus page recognised as the program recognises a new score's page:
+// the recognition job over a page list of one group and one page, with its
+// retry of a skewed page turned level, into a fresh score held by a score
+// document's score object; then the tidy-up's slur voices and the walk of
+// what was written. The caller installs the program's hooks first.
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/accuracy/AccuracyTypes.h"
+
+namespace lyr::accuracy {
+
+struct CorpusPageRun {
+    int pages = 0;              // the job's answer: 1 when the page was recognised
+    int retries = 0;            // turns of a skewed page
+    int localizerStaves = 0;    // stem arrays the localizer kept after the job
+    double analysisSeconds = 0; // the job and page analysis, loading the file apart
+    double symbolSeconds = 0;   // symbol recognition (the page driver)
+    std::vector<std::pair<std::string, double>> steps;  // the driver's steps and their seconds, last page run
+    std::vector<std::string> messages;  // what the job told the user
+    PageContent content;
+};
+
+// Recognises the page of `tiff`. `triplets` and `endings` are the
+// recognition options of the same names.
+CorpusPageRun RecognizeCorpusPage(const std::filesystem::path& tiff, bool triplets = true, bool endings = true);
+
+// A scanned copy of a clean page file, written to `copy` as a G4 TIFF: turned
+// by `degrees` by the imaging library's rotation (as the image documents turn
+// a page) and speckled (one pixel in a thousand flipped, the same specks for
+// the same seed). False when a step failed.
+bool MakeNoisyTurnedCopy(const std::filesystem::path& clean, double degrees, unsigned seed,
+                         const std::filesystem::path& copy);
+
+}  // namespace lyr::accuracy

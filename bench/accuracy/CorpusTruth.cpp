@@ -1,0 +1,130 @@
+#include "bench/accuracy/CorpusTruth.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "midi/sequencer/MidiEvent.h"
+#include "midi/sequencer/MidiSequencerHooks.h"
+#include "midi/sequencer/MidiSong.h"
+#include "midi/sequencer/MidiTrack.h"
+
+namespace lyr::accuracy {
+namespace {
+
+// The sequencer's document calls for a song read outside any document.
+class TruthSongDocument : public MidiSequencerHooks {
+public:
+    explicit TruthSongDocument(CMidiSong& song) : m_song(song) {}
+    bool HasDocument() override { return true; }
+    CMidiTrack* GetTrack(int index) override { return m_song.GetTrack(index); }
+    MidiChannelUse* SongChannelUse() override { return &m_song.m_channelUse; }
+    std::int32_t GetSongLength() override { return m_length; }
+    void SetSongLength(std::int32_t tick, bool, bool) override { m_length = tick; }
+    void StoreSongLength(std::int32_t tick) override { m_length = tick; }
+    MidiTimeBase* TimeBase() override { return &m_timeBase; }
+
+private:
+    CMidiSong& m_song;
+    MidiTimeBase m_timeBase;
+    std::int32_t m_length = 0;
+};
+
+// "a/b" or "a" as whole notes; false when it is neither.
+bool ParseWhole(const std::string& text, CRational& value) {
+    const std::size_t slash = text.find('/');
+    try {
+        const long numerator = std::stol(text.substr(0, slash));
+        const long denominator = slash == std::string::npos ? 1 : std::stol(text.substr(slash + 1));
+        if (numerator < 0 || denominator <= 0 || numerator > 1000000 || denominator > 1000000) return false;
+        value = Whole(numerator, denominator);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool ReadNotes(const std::filesystem::path& file, PageContent& page, std::string& error) {
+    CMidiSong song;
+    TruthSongDocument document(song);
+    ScopedMidiSequencerHooks install(&document);
+    if (song.ReadFile(file.string()) != 1) {
+        error = "cannot read " + file.string();
+        song.Clear();
+        return false;
+    }
+    const std::int64_t wholeTicks = 4 * static_cast<std::int64_t>(song.m_header.m_wDivision);
+    std::size_t staff = 0;
+    // LilyPond writes the tempo track first, then one track per staff.
+    for (std::size_t t = 1; t < song.m_tracks.size(); ++t) {
+        const CMidiTrack* track = song.m_tracks[t];
+        if (track == nullptr) continue;
+        if (page.size() <= staff) page.resize(staff + 1);
+        MidiNode pos = track->m_objects.Head();
+        while (const CMidiEvent* event = track->StepEvent(pos, true)) {
+            if (!event->IsNoteOn()) continue;
+            page[staff].notes.push_back({event->GetPitch(), Whole(event->GetAbsTime(), wholeTicks),
+                                         Whole(event->GetDuration(), wholeTicks)});
+        }
+        ++staff;
+    }
+    song.Clear();
+    return true;
+}
+
+char ClefFamily(const std::string& glyph) {
+    // "clefs.G", "clefs.F_change", ...
+    return glyph.size() > 6 ? glyph[6] : '?';
+}
+
+bool ReadListing(const std::filesystem::path& file, PageContent& page, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot read " + file.string();
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::istringstream fields(line);
+        int staff = 0;
+        int measure = 0;
+        std::string what, onsetText, value;
+        CRational onset;
+        if (!(fields >> staff >> what >> measure >> onsetText >> value) || staff < 1 || staff > 64 ||
+            !ParseWhole(onsetText, onset)) {
+            error = file.string() + ":" + std::to_string(number) + ": not a listing line";
+            return false;
+        }
+        if (page.size() < static_cast<std::size_t>(staff)) page.resize(static_cast<std::size_t>(staff));
+        StaffContent& content = page[static_cast<std::size_t>(staff - 1)];
+        if (what == "rest") {
+            CRational duration;
+            if (!ParseWhole(value, duration)) {
+                error = file.string() + ":" + std::to_string(number) + ": bad rest";
+                return false;
+            }
+            content.rests.push_back({onset, duration});
+        } else if (what == "clef") {
+            content.clefs.push_back({measure, std::string(1, ClefFamily(value))});
+        } else if (what == "key") {
+            content.keys.push_back({measure, value});
+        } else if (what == "time") {
+            content.times.push_back({measure, value});
+        } else if (what == "bar") {
+            ++content.measures;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+PageContent ReadCorpusTruth(const std::filesystem::path& midiFile, const std::filesystem::path& listingFile,
+                            std::string& error) {
+    PageContent page;
+    if (!ReadNotes(midiFile, page, error) || !ReadListing(listingFile, page, error)) return {};
+    return page;
+}
+
+}  // namespace lyr::accuracy

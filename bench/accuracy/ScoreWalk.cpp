@@ -1,0 +1,299 @@
+#include "bench/accuracy/ScoreWalk.h"
+
+#include <array>
+#include <map>
+#include <span>
+
+#include "store/cursor/ScoreCursor.h"
+#include "store/records/RecordLayouts.h"
+#include "store/records/RecordTags.h"
+#include "store/records/StaffStream.h"
+
+namespace lyr::accuracy {
+namespace {
+
+constexpr std::array<int, 7> kSemitone = {0, 2, 4, 5, 7, 9, 11};  // C D E F G A B
+constexpr std::array<int, 7> kSharpOrder = {3, 0, 4, 1, 5, 2, 6};  // F C G D A E B
+constexpr std::array<int, 7> kFlatOrder = {6, 2, 5, 1, 4, 0, 3};   // B E A D G C F
+
+// The diatonic number (octave × 7 + letter, C4 = 28) of a staff's bottom line.
+int BottomLine(int clefKind) {
+    switch (clefKind & rec::clef::kKindMask) {
+        case rec::clef::kBass: return 2 * 7 + 4;           // G2
+        case rec::clef::kMezzoSoprano: return 4 * 7 + 0;   // C4
+        case rec::clef::kAlto: return 3 * 7 + 3;           // F3
+        case rec::clef::kTenor: return 3 * 7 + 1;          // D3
+        case rec::clef::kTreble8va: return 5 * 7 + 2;      // E5
+        case rec::clef::kTreble8vb: return 3 * 7 + 2;      // E3
+        case rec::clef::kBass8va: return 3 * 7 + 4;        // G3
+        case rec::clef::kBass8vb: return 1 * 7 + 4;        // G1
+        default: return 4 * 7 + 2;                         // E4: treble and percussion
+    }
+}
+
+char ClefFamily(int clefKind) {
+    switch (clefKind & rec::clef::kKindMask) {
+        case rec::clef::kBass:
+        case rec::clef::kBass8va:
+        case rec::clef::kBass8vb: return 'F';
+        case rec::clef::kMezzoSoprano:
+        case rec::clef::kAlto:
+        case rec::clef::kTenor: return 'C';
+        case rec::clef::kPercussion: return 'P';
+        default: return 'G';
+    }
+}
+
+int Alteration(int accidental) {
+    switch (accidental & ~rec::note::kInParentheses) {
+        case rec::note::kSharp: return 1;
+        case rec::note::kDoubleSharp: return 2;
+        case rec::note::kFlat: return -1;
+        case rec::note::kDoubleFlat: return -2;
+        default: return 0;
+    }
+}
+
+CRational Plus(const CRational& a, const CRational& b) {
+    CRational sum = a.Sum(b.Numerator(), b.Denominator());
+    sum.Reduce();
+    return sum;
+}
+
+bool Same(const CRational& a, const CRational& b) { return a.Equals(b.Numerator(), b.Denominator()); }
+
+// One staff's place in every system, walked system after system.
+struct StaffState {
+    int clef = rec::clef::kTreble;
+    int fifths = 0;
+    CRational timeSignature = Whole(1, 1);
+    bool timeKnown = false;
+    std::string timeText;
+    int measure = 1;
+    CRational measureStart;
+    std::array<CRational, 4> voiceTime{};
+    std::array<bool, 4> voiceUsed{};
+    std::map<int, int> measureAccidentals;  // diatonic number -> alteration
+    std::vector<std::size_t> openTies;      // notes whose tie goes on
+};
+
+class Walker {
+public:
+    explicit Walker(ScoreData data) : m_data(data) {}
+    PageContent Run();
+
+private:
+    void WalkStaff(int position, int systemClefBelow, int systemClefAbove);
+    void CloseMeasure(StaffState& state, StaffContent& content);
+    void AddNote(int staffIndex, int clef, int step, int accidental, int ties, const CRational& onset,
+                 const CRational& duration);
+
+    ScoreData m_data;
+    PageContent m_page;
+    std::vector<StaffState> m_states;
+};
+
+void Walker::CloseMeasure(StaffState& state, StaffContent& content) {
+    CRational longest;
+    bool complete = state.timeKnown;
+    bool any = false;
+    for (std::size_t v = 0; v < state.voiceTime.size(); ++v) {
+        if (!state.voiceUsed[v]) continue;
+        any = true;
+        if (state.voiceTime[v].IsGreaterThan(longest.Numerator(), longest.Denominator())) longest = state.voiceTime[v];
+        if (!Same(state.voiceTime[v], state.timeSignature)) complete = false;
+    }
+    if (any && complete) ++content.completeMeasures;
+    ++content.measures;
+    // Onsets go on by the time signature, so that a missed note does not
+    // move the measures after it.
+    state.measureStart = Plus(state.measureStart, state.timeKnown ? state.timeSignature : longest);
+    state.voiceTime = {};
+    state.voiceUsed = {};
+    state.measureAccidentals.clear();
+    ++state.measure;
+}
+
+void Walker::AddNote(int staffIndex, int clef, int step, int accidental, int ties, const CRational& onset,
+                     const CRational& duration) {
+    StaffState& state = m_states[static_cast<std::size_t>(staffIndex)];
+    StaffContent& content = m_page[static_cast<std::size_t>(staffIndex)];
+    const int diatonic = BottomLine(clef) + step;
+    int alteration = 0;
+    if (accidental != 0) {
+        alteration = Alteration(accidental);
+        state.measureAccidentals[diatonic] = alteration;
+    } else if (auto found = state.measureAccidentals.find(diatonic); found != state.measureAccidentals.end()) {
+        alteration = found->second;
+    } else {
+        const int letter = diatonic % 7;
+        for (int k = 0; k < std::min(7, std::abs(state.fifths)); ++k)
+            if ((state.fifths > 0 ? kSharpOrder : kFlatOrder)[static_cast<std::size_t>(k)] == letter)
+                alteration = state.fifths > 0 ? 1 : -1;
+    }
+    const int pitch = PitchOfStep(clef, step, alteration);
+    // A note the tie ends on lengthens the note it comes from.
+    if ((ties & 0x0F) != 0) {
+        for (auto it = state.openTies.begin(); it != state.openTies.end(); ++it) {
+            Note& from = content.notes[*it];
+            if (from.pitch == pitch && Same(Plus(from.onset, from.duration), onset)) {
+                from.duration = Plus(from.duration, duration);
+                if ((ties & 0xF0) == 0) state.openTies.erase(it);
+                return;
+            }
+        }
+    }
+    content.notes.push_back({pitch, onset, duration});
+    if ((ties & 0xF0) != 0) state.openTies.push_back(content.notes.size() - 1);
+}
+
+void Walker::WalkStaff(int position, int clefBelow, int clefAbove) {
+    StaffState& state = m_states[static_cast<std::size_t>(position)];
+    StaffContent& content = m_page[static_cast<std::size_t>(position)];
+    const StaffStreamView view = EmfStaffStreamView(m_data, 0);
+    const std::span<const std::uint8_t> stream = view.Stream();
+    // The stem being read: its heads wait until its tuplet, which follows
+    // them, is known.
+    struct Head {
+        int staff, clef, step, accidental, ties;
+    };
+    std::vector<Head> heads;
+    CRational stemDuration;
+    CRational stemStart;  // from the measure's start
+    int stemVoice = 0;
+    bool inStem = false;
+    auto closeStem = [&] {
+        if (!inStem) return;
+        inStem = false;
+        const CRational onset = Plus(state.measureStart, stemStart);
+        state.voiceTime[static_cast<std::size_t>(stemVoice)] = Plus(stemStart, stemDuration);
+        state.voiceUsed[static_cast<std::size_t>(stemVoice)] = true;
+        if (heads.empty()) content.rests.push_back({onset, stemDuration});
+        for (const Head& h : heads) AddNote(h.staff, h.clef, h.step, h.accidental, h.ties, onset, stemDuration);
+        heads.clear();
+    };
+    for (int at = 0; at >= 0; at = view.NextRecord(at)) {
+        const std::span<const std::uint8_t> r = stream.subspan(static_cast<std::size_t>(at));
+        const std::uint32_t tag = view.TagAt(at);
+        if (tag == tag::kStem) {
+            closeStem();
+            const int value = GetField(r, rec::stem::kDuration);
+            if ((value & rec::stem::kMultiMeasureRest) != 0) {
+                stemDuration = CRational::Scale(static_cast<std::uint32_t>(value & 0x7F), state.timeSignature);
+                stemDuration.Reduce();
+            } else {
+                stemDuration = ValueDuration(value & rec::stem::kValueMask, GetField(r, rec::stem::kDots) & 0x0F);
+            }
+            stemVoice = GetField(r, rec::stem::kVoice) & rec::stem::kVoiceMask;
+            stemStart = state.voiceTime[static_cast<std::size_t>(stemVoice)];
+            inStem = true;
+        } else if (tag == tag::kTupMember && inStem) {
+            const int actual = GetField(r, rec::tupMember::kTupletNumber);
+            const int normal = GetField(r, rec::tupMember::kNormalNumber);
+            if (actual > 0 && normal > 0) {
+                stemDuration = stemDuration.Multiply(Whole(normal, actual));
+                stemDuration.Reduce();
+            }
+        } else if (tag == tag::kNote && inStem) {
+            const int head = GetField(r, rec::note::kHead);
+            Head h{position, state.clef, GetField(r, rec::note::kStep) - rec::note::kStepBottomLine,
+                   GetField(r, rec::note::kAccidental), GetField(r, rec::note::kTies)};
+            if ((head & rec::note::kOnStaffBelow) != 0 && position + 1 < static_cast<int>(m_page.size())) {
+                h.staff = position + 1;
+                h.clef = clefBelow;
+            } else if ((head & rec::note::kOnStaffAbove) != 0 && position > 0) {
+                h.staff = position - 1;
+                h.clef = clefAbove;
+            }
+            heads.push_back(h);
+        } else if (tag == tag::kVrte) {
+            closeStem();
+        } else if (tag == tag::kBarl) {
+            closeStem();
+            CloseMeasure(state, content);
+        } else if (tag == tag::kClef) {
+            closeStem();
+            state.clef = GetField(r, rec::clef::kKind) & rec::clef::kKindMask;
+            content.clefs.push_back({state.measure, std::string(1, ClefFamily(state.clef))});
+        } else if (tag == tag::kKysg) {
+            closeStem();
+            const int count = GetField(r, rec::kysg::kAccidentalCount);
+            state.fifths = GetField(r, rec::kysg::kKeyType) == rec::kysg::kFlats ? -count : count;
+            if (count != 0) content.keys.push_back({state.measure, std::to_string(state.fifths)});
+        } else if (tag == tag::kTmsg) {
+            closeStem();
+            int numerator = GetField(r, rec::tmsg::kNumerator);
+            const int denominator = GetField(r, rec::tmsg::kDenominator);
+            if (numerator == 0) numerator = denominator;  // common and cut time
+            if (numerator > 0 && denominator > 0) {
+                state.timeSignature = Whole(numerator, denominator);
+                state.timeKnown = true;
+                content.times.push_back({state.measure, std::to_string(numerator) + "/" + std::to_string(denominator)});
+            }
+        }
+    }
+    closeStem();
+}
+
+PageContent Walker::Run() {
+    EmfResetCursor(m_data, 0);
+    if (EmfPartCount(m_data, 0) == 0 || !EmfSeekPart(m_data, 0, 0)) return {};
+    const int pages = EmfPageCount(m_data, 0);
+    for (int page = 0; page < pages; ++page) {
+        EmfSeekPage(m_data, 0, page);
+        const int systems = EmfSystemCount(m_data, 0);
+        for (int system = 0; system < systems; ++system) {
+            EmfSeekSystem(m_data, 0, system);
+            const int staves = EmfStaffCount(m_data, 0);
+            if (m_page.size() < static_cast<std::size_t>(staves)) {
+                m_page.resize(static_cast<std::size_t>(staves));
+                m_states.resize(static_cast<std::size_t>(staves));
+            }
+            // The clef each staff starts the system with, for heads written
+            // on a neighbouring staff.
+            std::vector<int> startClefs(static_cast<std::size_t>(staves), rec::clef::kTreble);
+            for (int staff = 0; staff < staves; ++staff) {
+                EmfSeekStaff(m_data, 0, staff);
+                const StaffStreamView view = EmfStaffStreamView(m_data, 0);
+                for (int at = 0; at >= 0; at = view.NextRecord(at)) {
+                    if (view.TagAt(at) != tag::kClef) continue;
+                    startClefs[static_cast<std::size_t>(staff)] =
+                        GetField(view.Stream().subspan(static_cast<std::size_t>(at)), rec::clef::kKind) &
+                        rec::clef::kKindMask;
+                    break;
+                }
+            }
+            for (int staff = 0; staff < staves; ++staff) {
+                EmfSeekStaff(m_data, 0, staff);
+                WalkStaff(staff, staff + 1 < staves ? startClefs[static_cast<std::size_t>(staff + 1)] : 0,
+                          staff > 0 ? startClefs[static_cast<std::size_t>(staff - 1)] : 0);
+            }
+        }
+        EmfReleaseSystem(m_data, 0);
+    }
+    EmfResetCursor(m_data, 0);
+    return m_page;
+}
+
+}  // namespace
+
+CRational ValueDuration(int value, int dots) {
+    if (value < 1 || value > 9) return {};
+    // 1 breve = 2 wholes, 2 whole, ... 9 = 1/128.
+    std::int64_t numerator = value == 1 ? 2 : 1;
+    std::int64_t denominator = value == 1 ? 1 : (std::int64_t{1} << (value - 2));
+    // Each dot adds half the last part: (2 - 1/2^dots) times the value.
+    const int d = std::min(dots, 4);
+    numerator = numerator * ((std::int64_t{2} << d) - 1);
+    denominator = denominator << d;
+    return Whole(numerator, denominator);
+}
+
+int PitchOfStep(int clefKind, int step, int alteration) {
+    const int diatonic = BottomLine(clefKind) + step;
+    return 12 * (diatonic / 7 + 1) + kSemitone[static_cast<std::size_t>(diatonic % 7)] + alteration;
+}
+
+PageContent WalkScore(ScoreData data) { return Walker(data).Run(); }
+
+}  // namespace lyr::accuracy
