@@ -4,9 +4,9 @@
 // as a scanner might deliver them. Each page goes through the recognition
 // job with the program's hooks installed; its notes, rests and signs are
 // compared with the page's MIDI file and listing. Prints a line per page;
-// --table writes docs/recognition-accuracy.md's tables from the same run.
+// --detail prints what did not match; --table writes docs/recognition-accuracy.md's tables from the same run.
 //
-// Usage: recognition_accuracy [--table] [--corpus <folder>] [page names...]
+// Usage: recognition_accuracy [--table] [--detail] [--corpus <folder>] [page names...]
 
 #include <QApplication>
 
@@ -34,6 +34,8 @@ using lyr::accuracy::PageScores;
 using lyr::accuracy::Tally;
 
 // The pages of the corpus, in the order of the table.
+bool g_detail = false;  // print what did not match
+
 const std::vector<std::string> kPages = {"melodies", "piano", "quartet", "changes", "marks", "song"};
 
 struct Group {
@@ -84,6 +86,9 @@ Row RunPage(const fs::path& corpus, const std::string& page, const std::string& 
     }
     row.run = lyr::accuracy::RecognizeCorpusPage(image);
     row.scores = lyr::accuracy::ComparePage(truth, row.run.content);
+    if (g_detail)
+        for (const std::string& line : lyr::accuracy::Differences(truth, row.run.content))
+            std::printf("%s %s: %s\n", page.c_str(), copy.c_str(), line.c_str());
     if (row.run.pages != 1) row.problems += "not recognised; ";
     if (row.run.localizerStaves != 0) row.problems += "localizer not empty; ";
     for (const std::string& message : row.run.messages) row.problems += message + "; ";
@@ -171,10 +176,12 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--table") {
             table = true;
+        } else if (arg == "--detail") {
+            g_detail = true;
         } else if (arg == "--corpus" && i + 1 < argc) {
             corpus = argv[++i];
         } else if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr, "usage: recognition_accuracy [--table] [--corpus <folder>] [page names...]\n");
+            std::fprintf(stderr, "usage: recognition_accuracy [--table] [--detail] [--corpus <folder>] [page names...]\n");
             return 2;
         } else {
             pages.push_back(arg);

@@ -57,4 +57,38 @@ PageScores ComparePage(const PageContent& truth, const PageContent& recognised) 
     return scores;
 }
 
+std::vector<std::string> Differences(const PageContent& truth, const PageContent& recognised) {
+    std::vector<std::string> lines;
+    const std::size_t staves = std::max(truth.size(), recognised.size());
+    const StaffContent empty;
+    auto text = [](const CRational& r) { return std::to_string(r.Numerator()) + "/" + std::to_string(r.Denominator()); };
+    for (std::size_t s = 0; s < staves; ++s) {
+        const StaffContent& t = s < truth.size() ? truth[s] : empty;
+        const StaffContent& r = s < recognised.size() ? recognised[s] : empty;
+        const std::string staff = "staff " + std::to_string(s + 1) + " ";
+        auto compare = [&](const auto& want, const auto& got, const char* what, auto describe) {
+            std::map<std::string, int> left;
+            for (const auto& item : want) ++left[describe(item)];
+            std::vector<std::string> extra;
+            for (const auto& item : got) {
+                auto it = left.find(describe(item));
+                if (it != left.end() && it->second > 0) --it->second;
+                else extra.push_back(describe(item));
+            }
+            for (const auto& [key, count] : left)
+                for (int i = 0; i < count; ++i) lines.push_back(staff + "missed " + what + " " + key);
+            for (const std::string& key : extra) lines.push_back(staff + "extra " + what + " " + key);
+        };
+        compare(t.notes, r.notes, "note", [&](const Note& n) {
+            return std::to_string(n.pitch) + " at " + text(n.onset) + " for " + text(n.duration);
+        });
+        compare(t.rests, r.rests, "rest", [&](const Rest& n) { return "at " + text(n.onset) + " for " + text(n.duration); });
+        auto sign = [](const Sign& g) { return g.value + " in measure " + std::to_string(g.measure); };
+        compare(t.clefs, r.clefs, "clef", sign);
+        compare(t.keys, r.keys, "key", sign);
+        compare(t.times, r.times, "time", sign);
+    }
+    return lines;
+}
+
 }  // namespace lyr::accuracy

@@ -3,6 +3,9 @@
 // (pitch, onset, duration), rests on (onset, duration), clefs, keys and
 // times on (measure, value), barlines by the count of measures.
 
+#include <string>
+#include <vector>
+
 #include "bench/accuracy/AccuracyTypes.h"
 
 namespace lyr::accuracy {
@@ -32,5 +35,9 @@ struct PageScores {
 };
 
 PageScores ComparePage(const PageContent& truth, const PageContent& recognised);
+
+// The notes, rests and signs that did not match, a line each: "staff 2 missed
+// note 67 at 3/4 for 1/8", "staff 2 extra ...", for reading a page's faults.
+std::vector<std::string> Differences(const PageContent& truth, const PageContent& recognised);
 
 }  // namespace lyr::accuracy

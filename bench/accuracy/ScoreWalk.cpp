@@ -162,6 +162,7 @@ void Walker::WalkStaff(int position, int clefBelow, int clefAbove) {
     CRational stemStart;  // from the measure's start
     int stemVoice = 0;
     bool inStem = false;
+    bool anyStem = false;  // a barline before the system's first chord (joining the staves) ends no measure
     auto closeStem = [&] {
         if (!inStem) return;
         inStem = false;
@@ -187,6 +188,7 @@ void Walker::WalkStaff(int position, int clefBelow, int clefAbove) {
             stemVoice = GetField(r, rec::stem::kVoice) & rec::stem::kVoiceMask;
             stemStart = state.voiceTime[static_cast<std::size_t>(stemVoice)];
             inStem = true;
+            anyStem = true;
         } else if (tag == tag::kTupMember && inStem) {
             const int actual = GetField(r, rec::tupMember::kTupletNumber);
             const int normal = GetField(r, rec::tupMember::kNormalNumber);
@@ -210,7 +212,7 @@ void Walker::WalkStaff(int position, int clefBelow, int clefAbove) {
             closeStem();
         } else if (tag == tag::kBarl) {
             closeStem();
-            CloseMeasure(state, content);
+            if (anyStem) CloseMeasure(state, content);
         } else if (tag == tag::kClef) {
             closeStem();
             state.clef = GetField(r, rec::clef::kKind) & rec::clef::kKindMask;
