@@ -1,8 +1,9 @@
 // The page entry on a 300-dpi A4 page of six piano systems (twelve staves,
 // barlines joining each pair, note heads with stems, specks): run images,
 // staff pass, barline finder, the stave and barline store passes and the
-// measure numbering, with the localizer's do-nothing default. The whole
-// recognition of a page aims at a second at most.
+// measure numbering, and on into symbol recognition (the localizer and its
+// page driver) as the program installs it. The whole recognition of a page
+// aims at a second at most.
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +34,7 @@ std::vector<std::uint8_t> PageDib() {
 }
 
 void BM_RecognizePageImage(benchmark::State& state) {
+    lyr::SymbolLocalizerHooks* previous = lyr::InstallRecognition();
     const std::vector<std::uint8_t> dib = PageDib();
     const lyr::ScoreHeader header = lyr::EmfAllocScoreHeader();
     const lyr::ScoreData data = lyr::EmfInitScoreHeader(header);
@@ -70,15 +72,8 @@ void BM_RecognizePageImage(benchmark::State& state) {
     lyr::EmfFreePart(header, data);
     lyr::EmfResetCursor(data, 0);
     lyr::SetCurrentScore({});
-}
-BENCHMARK(BM_RecognizePageImage)->Unit(benchmark::kMillisecond);
-
-// The same page on into symbol recognition: the localizer and its page driver.
-void BM_RecognizePageImageWithSymbols(benchmark::State& state) {
-    lyr::SymbolLocalizerHooks* previous = lyr::InstallRecognition();
-    BM_RecognizePageImage(state);
     lyr::SymbolLocalizerSlot().Set(previous);
 }
-BENCHMARK(BM_RecognizePageImageWithSymbols)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecognizePageImage)->Unit(benchmark::kMillisecond);
 
 }  // namespace

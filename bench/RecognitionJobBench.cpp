@@ -3,8 +3,8 @@
 // group, every page loaded from the file through the image interface layer,
 // recognised by the page entry, fitted to the paper, and the staves of the
 // part assigned to parts at the end. The pages are slightly skewed: each is
-// handed back once and recognised again turned level. The localizer is a do-nothing fake, so
-// the figure is the job's own work and page analysis.
+// handed back once and recognised again turned level. Symbol recognition is
+// the program's own (the localizer and its page driver).
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +25,7 @@
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/analysis/RecognitionPageList.h"
 #include "recognition/analysis/RecognitionPageSource.h"
+#include "recognition/localizer/RecognitionInstall.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/blocks/ScoreBlocks.h"
 #include "store/cursor/ScoreCursor.h"
@@ -33,13 +34,6 @@
 namespace {
 
 constexpr int kPages = 10;
-
-class NoSymbols : public lyr::SymbolLocalizerHooks {
-public:
-    int RecognizePage(void*, lyr::ScoreData, lyr::PageStaveTable&, lyr::BarlineTable&, lyr::RecognitionJob&) override {
-        return 1;
-    }
-};
 
 // The document's walk over its page list, loading each page when its turn comes.
 class FilePages : public lyr::RecognitionPageSource {
@@ -95,8 +89,7 @@ std::filesystem::path WriteTenPages() {
 
 void BM_RecognizeTenPageTiff(benchmark::State& state) {
     const std::filesystem::path path = WriteTenPages();
-    NoSymbols symbols;
-    lyr::SymbolLocalizerHooks* previous = lyr::SymbolLocalizerSlot().Set(&symbols);
+    lyr::SymbolLocalizerHooks* previous = lyr::InstallRecognition();
     int result = 0;
     for (auto _ : state) {
         state.PauseTiming();
