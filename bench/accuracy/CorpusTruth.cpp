@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "midi/sequencer/MidiEvent.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
@@ -58,13 +60,17 @@ bool ReadNotes(const std::filesystem::path& file, PageContent& page, std::string
     for (std::size_t t = 1; t < song.m_tracks.size(); ++t) {
         const CMidiTrack* track = song.m_tracks[t];
         if (track == nullptr) continue;
-        if (page.size() <= staff) page.resize(staff + 1);
+        std::vector<Note> notes;
         MidiNode pos = track->m_objects.Head();
         while (const CMidiEvent* event = track->StepEvent(pos, true)) {
             if (!event->IsNoteOn()) continue;
-            page[staff].notes.push_back({event->GetPitch(), Whole(event->GetAbsTime(), wholeTicks),
-                                         Whole(event->GetDuration(), wholeTicks)});
+            notes.push_back({event->GetPitch(), Whole(event->GetAbsTime(), wholeTicks),
+                             Whole(event->GetDuration(), wholeTicks)});
         }
+        // A track without notes is a staff's lyrics, not a staff.
+        if (notes.empty()) continue;
+        if (page.size() <= staff) page.resize(staff + 1);
+        page[staff].notes = std::move(notes);
         ++staff;
     }
     song.Clear();

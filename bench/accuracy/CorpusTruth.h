@@ -1,6 +1,7 @@
 #pragma once
 // The truth of a corpus page: its notes from LilyPond's MIDI file (a track
-// per staff after the tempo track, tied notes already one note) read with
+// per staff after the tempo track, tied notes already one note; a track
+// without notes, a staff's lyrics, is passed over) read with
 // the sequencer's Standard MIDI File reader, and its rests, clefs, keys,
 // times and barlines from the page's listing (make_corpus.sh).
 

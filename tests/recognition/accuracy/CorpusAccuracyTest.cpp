@@ -1,0 +1,81 @@
+// The clean 300-dpi pages of tests/data/recognition/corpus recognised
+// through the recognition job with the program's hooks: every page is
+// recognised, leaves the localizer empty, and its note recall and precision
+// against its MIDI file stay at least at the figures recorded in
+// docs/recognition-accuracy.md (raise them there and here when recognition
+// gets better).
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <string>
+
+#include "app/CompositionRoot.h"
+#include "bench/accuracy/AccuracyMatch.h"
+#include "bench/accuracy/CorpusPageRun.h"
+#include "bench/accuracy/CorpusTruth.h"
+#include "bench/accuracy/ScoreWalk.h"
+#include "tests/support/TestPaths.h"
+
+namespace lyr::test {
+namespace {
+
+struct RecordedPage {
+    const char* name;
+    double recall;     // percent, as recorded
+    double precision;
+};
+
+class CorpusAccuracyTest : public ::testing::TestWithParam<RecordedPage> {};
+
+TEST_P(CorpusAccuracyTest, NotesStayAtTheRecordedFigures) {
+    const RecordedPage& page = GetParam();
+    int argc = 1;
+    char name[] = "lyr_recognition_accuracy_tests";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QApplication> application;
+    if (QApplication::instance() == nullptr) application = std::make_unique<QApplication>(argc, argv);
+    auto hooks = InstallProgramHooks();
+    const auto corpus = SourcePath("tests/data/recognition/corpus");
+    std::string error;
+    const accuracy::PageContent truth = accuracy::ReadCorpusTruth(corpus / (std::string(page.name) + ".midi"),
+                                                                  corpus / (std::string(page.name) + ".listing"), error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_FALSE(truth.empty());
+    const accuracy::CorpusPageRun run = accuracy::RecognizeCorpusPage(corpus / (std::string(page.name) + ".tif"));
+    EXPECT_EQ(run.pages, 1) << page.name;
+    EXPECT_EQ(run.localizerStaves, 0);
+    EXPECT_EQ(run.retries, 0) << "an engraved page is level";
+    EXPECT_TRUE(run.messages.empty());
+    ASSERT_EQ(run.content.size(), truth.size()) << "staves";
+    const accuracy::PageScores scores = accuracy::ComparePage(truth, run.content);
+    EXPECT_GE(100.0 * scores.notes.Recall() + 0.05, page.recall) << page.name;
+    EXPECT_GE(100.0 * scores.notes.Precision() + 0.05, page.precision) << page.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Clean300, CorpusAccuracyTest,
+                         testing::Values(RecordedPage{"melodies", 20.0, 20.2}, RecordedPage{"piano", 73.0, 75.3},
+                                         RecordedPage{"quartet", 100.0, 100.0}, RecordedPage{"changes", 57.7, 53.6},
+                                         RecordedPage{"marks", 68.8, 64.7}, RecordedPage{"song", 100.0, 100.0}),
+                         [](const testing::TestParamInfo<RecordedPage>& info) { return std::string(info.param.name); });
+
+// The walk's arithmetic: note values with dots, and pitches by clef.
+TEST(CorpusScoreWalkTest, ValuesAndPitchesFollowTheNotation) {
+    struct ValueCase {
+        int value, dots;
+        std::uint32_t numerator, denominator;
+    };
+    for (const ValueCase& c : {ValueCase{1, 0, 2, 1}, ValueCase{2, 0, 1, 1}, ValueCase{4, 1, 3, 8},
+                               ValueCase{5, 2, 7, 32}, ValueCase{7, 0, 1, 32}, ValueCase{10, 0, 0, 1}}) {
+        const CRational d = accuracy::ValueDuration(c.value, c.dots);
+        EXPECT_TRUE(d.Equals(c.numerator, c.denominator)) << c.value << " " << c.dots;
+    }
+    EXPECT_EQ(accuracy::PitchOfStep(1, 0, 0), 64);   // treble bottom line E4
+    EXPECT_EQ(accuracy::PitchOfStep(2, 8, 0), 57);   // bass top line A3
+    EXPECT_EQ(accuracy::PitchOfStep(4, 4, 0), 60);   // alto middle line C4
+    EXPECT_EQ(accuracy::PitchOfStep(1, 3, 1), 70);   // treble second space A4, sharpened
+}
+
+}  // namespace
+}  // namespace lyr::test
