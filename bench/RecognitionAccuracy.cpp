@@ -154,11 +154,13 @@ bool WriteTable(const fs::path& doc, const std::string& table) {
     const std::string end = "<!-- end of table -->\n";
     std::string text;
     if (std::ifstream in(doc); in) text.assign(std::istreambuf_iterator<char>(in), {});
-    const std::size_t from = text.find(begin);
-    const std::size_t to = text.find(end);
+    std::size_t from = text.find(begin);
+    std::size_t to = text.find(end);
     if (from == std::string::npos || to == std::string::npos || to < from) {
+        // No tables yet: they go first.
         text = "# Recognition accuracy\n\n" + begin + end + text;
-        return WriteTable(doc, table) || (std::ofstream(doc) << text, WriteTable(doc, table));
+        from = text.find(begin);
+        to = text.find(end);
     }
     text = text.substr(0, from + begin.size()) + table + text.substr(to);
     std::ofstream out(doc);

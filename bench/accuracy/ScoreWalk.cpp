@@ -1,6 +1,8 @@
 #include "bench/accuracy/ScoreWalk.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <span>
 
@@ -68,7 +70,6 @@ struct StaffState {
     int fifths = 0;
     CRational timeSignature = Whole(1, 1);
     bool timeKnown = false;
-    std::string timeText;
     int measure = 1;
     CRational measureStart;
     std::array<CRational, 4> voiceTime{};
