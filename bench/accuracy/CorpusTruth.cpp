@@ -1,7 +1,9 @@
 #include "bench/accuracy/CorpusTruth.h"
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -82,12 +84,10 @@ char ClefFamily(const std::string& glyph) {
     return glyph.size() > 6 ? glyph[6] : '?';
 }
 
-bool ReadListing(const std::filesystem::path& file, PageContent& page, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = "cannot read " + file.string();
-        return false;
-    }
+}  // namespace
+
+bool ParseListing(std::string_view text, PageContent& page, std::string& error) {
+    std::istringstream in{std::string(text)};
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
@@ -97,9 +97,10 @@ bool ReadListing(const std::filesystem::path& file, PageContent& page, std::stri
         int measure = 0;
         std::string what, onsetText, value;
         CRational onset;
+        const std::string where = "listing line " + std::to_string(number);
         if (!(fields >> staff >> what >> measure >> onsetText >> value) || staff < 1 || staff > 64 ||
-            !ParseWhole(onsetText, onset)) {
-            error = file.string() + ":" + std::to_string(number) + ": not a listing line";
+            measure < 0 || measure > 100000 || !ParseWhole(onsetText, onset)) {
+            error = where + ": not a listing line";
             return false;
         }
         if (page.size() < static_cast<std::size_t>(staff)) page.resize(static_cast<std::size_t>(staff));
@@ -107,7 +108,7 @@ bool ReadListing(const std::filesystem::path& file, PageContent& page, std::stri
         if (what == "rest") {
             CRational duration;
             if (!ParseWhole(value, duration)) {
-                error = file.string() + ":" + std::to_string(number) + ": bad rest";
+                error = where + ": bad rest value";
                 return false;
             }
             content.rests.push_back({onset, duration});
@@ -119,17 +120,28 @@ bool ReadListing(const std::filesystem::path& file, PageContent& page, std::stri
             content.times.push_back({measure, value});
         } else if (what == "bar") {
             ++content.measures;
+        } else {
+            error = where + ": unknown sign \"" + what + "\"";
+            return false;
         }
     }
     return true;
 }
 
-}  // namespace
-
 PageContent ReadCorpusTruth(const std::filesystem::path& midiFile, const std::filesystem::path& listingFile,
                             std::string& error) {
     PageContent page;
-    if (!ReadNotes(midiFile, page, error) || !ReadListing(listingFile, page, error)) return {};
+    if (!ReadNotes(midiFile, page, error)) return {};
+    std::ifstream in(listingFile, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + listingFile.string();
+        return {};
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!ParseListing(text, page, error)) {
+        error = listingFile.string() + ": " + error;
+        return {};
+    }
     return page;
 }
 

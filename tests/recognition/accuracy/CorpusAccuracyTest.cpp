@@ -77,5 +77,39 @@ TEST(CorpusScoreWalkTest, ValuesAndPitchesFollowTheNotation) {
     EXPECT_EQ(accuracy::PitchOfStep(1, 3, 1), 70);   // treble second space A4, sharpened
 }
 
+// A listing reads into staves; a line that is not one is refused by number.
+TEST(CorpusListingTest, ReadsSignsAndRefusesWhatIsNotAListing) {
+    accuracy::PageContent page;
+    std::string error;
+    ASSERT_TRUE(accuracy::ParseListing("1 clef 1 0 clefs.G\n1 key 1 0 -2\n1 time 1 0 3/4\n2 rest 1 0 3/8\n"
+                                       "2 bar 2 3/4 |\n2 bar 3 3/2 |.\n",
+                                       page, error))
+        << error;
+    ASSERT_EQ(page.size(), 2u);
+    EXPECT_EQ(page[0].clefs.size(), 1u);
+    EXPECT_EQ(page[0].clefs[0].value, "G");
+    EXPECT_EQ(page[0].keys[0].value, "-2");
+    EXPECT_EQ(page[0].times[0].value, "3/4");
+    ASSERT_EQ(page[1].rests.size(), 1u);
+    EXPECT_TRUE(page[1].rests[0].duration.Equals(3, 8));
+    EXPECT_EQ(page[1].measures, 2);
+
+    struct BadCase {
+        const char* text;
+        const char* error;
+    };
+    for (const BadCase& c : {BadCase{"1 clef 1 0\n", "listing line 1: not a listing line"},
+                             BadCase{"1 bar 2 1 |\n65 bar 2 1 |\n", "listing line 2: not a listing line"},
+                             BadCase{"1 rest 3 7/4 1/0\n", "listing line 1: bad rest value"},
+                             BadCase{"1 rest 3 99999999999999999999/4 1/4\n", "listing line 1: not a listing line"},
+                             BadCase{"1 bar 200000 1 |\n", "listing line 1: not a listing line"},
+                             BadCase{"1 slur 2 1 (\n", "listing line 1: unknown sign \"slur\""}}) {
+        accuracy::PageContent bad;
+        std::string message;
+        EXPECT_FALSE(accuracy::ParseListing(c.text, bad, message)) << c.text;
+        EXPECT_EQ(message, c.error) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace lyr::test
