@@ -19,7 +19,6 @@ namespace lyr {
 
 namespace {
 
-constexpr int kArpeggioSettingByte = 109;
 constexpr std::uint8_t kBlockSelected = 0x80;
 
 bool BlockSelected(std::span<const std::uint8_t> block) { return !block.empty() && (block[0] & kBlockSelected); }
@@ -120,7 +119,7 @@ public:
             arpeggio.SetId(*id);
             arpeggio.SetStaffRange(first, last);
             arpeggio.SetStyle(style);
-            arpeggio.SetSetting(DocumentSettings().Byte(kArpeggioSettingByte));
+            arpeggio.SetSetting(DocumentSettings().ArpeggioDefaultStyle());
             const auto chordRecord = RecordSpanOf(CScoreElement(m_score, m_row, chord).GetData());
             const int chordAnchor =
                 GetField(chordRecord, rec::hdr::kBoxLeft) + GetField(chordRecord, rec::hdr::kAnchor);

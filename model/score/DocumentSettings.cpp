@@ -62,7 +62,7 @@ VovDocumentSettings VovDocumentSettings::BuiltIn() {
     s.SetWord(102, 35);
     const std::uint8_t stem[] = {72, 25, 50, 25};  // staccato, tenuto, fermata, accent playback
     for (std::size_t i = 0; i < 4; ++i) s.SetByte(104 + i, stem[i]);
-    s.SetByte(109, 64);  // arpeggio setting
+    s.SetByte(kArpeggioDefaultStyle, 64);
     return s;
 }
 

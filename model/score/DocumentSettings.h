@@ -56,6 +56,9 @@ struct VovDocumentSettings {
     int DynamicVelocity(int level) const { return level >= 0 && level < 16 ? Byte(57 + static_cast<std::size_t>(level)) : 85; }
     // Tempo of tempo codes 1..8 (120 for others).
     int TempoValue(int code) const { return code >= 1 && code <= 8 ? Word(74 + 2 * static_cast<std::size_t>(code - 1)) : 120; }
+    // The setting byte of new arpeggios (the arpeggio dialog's remembered kind).
+    static constexpr std::size_t kArpeggioDefaultStyle = 109;
+    std::uint8_t ArpeggioDefaultStyle() const { return Byte(kArpeggioDefaultStyle); }
 };
 
 // The block in force.

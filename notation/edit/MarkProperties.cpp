@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::uint8_t kFirstAccidental = 0x80, kSecondAccidental = 0x40, kTrillNumber = 0x3F;
 constexpr int kArpeggioKind = 22, kArpeggioLink = 16;
-constexpr std::size_t kArpeggioDefaultByte = 109;
 
 // The whole-score change: a level-32 step, the playback rebuilt.
 template <typename Apply>
@@ -55,7 +54,7 @@ int EditArpeggioProperties(CEMFEditScore& score, int offset) {
     ArpeggioValues values;
     values.kind = record[kArpeggioKind];
     if (!ToolDialog().Arpeggio(values)) return repaint::kNothing;
-    if (values.rememberAsDefault) DocumentSettings().SetByte(kArpeggioDefaultByte, static_cast<std::uint8_t>(values.kind));
+    if (values.rememberAsDefault) DocumentSettings().SetByte(VovDocumentSettings::kArpeggioDefaultStyle, static_cast<std::uint8_t>(values.kind));
     if (values.applyToAll) return ApplyScoreWide(score, [&] { score.ApplyArpeggioSetting(values.kind); });
     const bool spans = record[18] != record[19];
     const int link = record[kArpeggioLink] | (record[kArpeggioLink + 1] << 8);

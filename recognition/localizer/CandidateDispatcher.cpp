@@ -16,6 +16,7 @@
 #include "recognition/localizer/RecPageContext.h"
 #include "recognition/localizer/RestRecognizer.h"
 #include "recognition/localizer/VerticalRunRecognizer.h"
+#include "recognition/notes/NoteMatcher.h"
 #include "recognition/notes/StemStore.h"
 #include "recognition/notes/WavyLine.h"
 #include "store/records/Rect16.h"
@@ -103,8 +104,9 @@ int FindProfileRun(int start, int count, int gap, int threshold, const std::int1
     return count;
 }
 
-CCandidateDispatcher::CCandidateDispatcher(RecPageContext& page, const PageStaveTable& staves)
-    : m_staves(staves), m_page(page) {
+CCandidateDispatcher::CCandidateDispatcher(RecPageContext& page, const PageStaveTable& staves,
+                                           CNoteMatcher* matcher)
+    : m_staves(staves), m_page(page), m_pNoteMatcher(matcher) {
     const PageHeader& header = AnalysisPageHeader();
     m_nPageWidth = header.width;
     m_nPageHeight = header.height;
@@ -367,6 +369,14 @@ bool CCandidateDispatcher::ClassifyVerticalRun(const RECT& box, int stave) {
         // The heads are then not kept; the box still counts as claimed.
     }
     return true;
+}
+
+void CCandidateDispatcher::CollectVerticalRun(int stave, const CVerticalRunRecognizer& heads) {
+    if (m_pNoteMatcher) m_pNoteMatcher->AddVerticalRuns(stave, heads);
+}
+
+void CCandidateDispatcher::CollectArpeggioPiece(int stave, const RECT& box) {
+    TheLocalizer().Arpeggios().Add(box.left, box.top, box.right, box.bottom, stave);
 }
 
 void CCandidateDispatcher::StoreRest(int stave, const RECT& box, int restClass) {

@@ -16,6 +16,7 @@ namespace lyr {
 struct PageStaveTable;
 struct RecPageContext;
 class CDynamicsRecognizer;
+class CNoteMatcher;
 class CRestRecognizer;
 class CVerticalRunRecognizer;
 
@@ -54,7 +55,8 @@ int FindProfileRun(int start, int count, int gap, int threshold, const std::int1
 class CCandidateDispatcher {
 public:
     // Throws CLocLostLocalizerAllocateError when the zone buffer cannot be had.
-    CCandidateDispatcher(RecPageContext& page, const PageStaveTable& staves);
+    // The note matcher, when given, collects the stemless heads.
+    CCandidateDispatcher(RecPageContext& page, const PageStaveTable& staves, CNoteMatcher* matcher = nullptr);
     virtual ~CCandidateDispatcher();
     CCandidateDispatcher(const CCandidateDispatcher&) = delete;
     CCandidateDispatcher& operator=(const CCandidateDispatcher&) = delete;
@@ -88,16 +90,14 @@ protected:
     // for the run when the option word asks for them; false otherwise).
     virtual bool ClassifyRest(RECT& box, int stave, int& restClass);
     virtual bool ClassifyVerticalRun(const RECT& box, int stave);
-    // Where the stemless heads of a vertical run go. The note matcher that
-    // turns them into chords is not part of the localizer yet: the heads are
-    // dropped and the box counts as claimed.
-    virtual void CollectVerticalRun(int /*stave*/, const CVerticalRunRecognizer& /*heads*/) {}
+    // Where the stemless heads of a vertical run go: the note matcher's
+    // pending chords (dropped without a matcher; the box counts as claimed).
+    virtual void CollectVerticalRun(int stave, const CVerticalRunRecognizer& heads);
     // Where the rest recogniser's results go (the localizer's rest list).
     virtual void StoreRest(int stave, const RECT& box, int restClass);
-    // A piece of a wavy line (arpeggio) on the stave; the arpeggio collector
-    // that joins the pieces into lines is not part of the localizer yet, so
-    // the pieces are only claimed.
-    virtual void CollectArpeggioPiece(int /*stave*/, const RECT& /*box*/) {}
+    // A piece of a wavy line (arpeggio) on the stave: the localizer's
+    // arpeggio collector joins the pieces into lines.
+    virtual void CollectArpeggioPiece(int stave, const RECT& box);
 
     std::vector<std::int16_t>& Buffer(std::vector<std::int16_t>& buffer, int size);
 
@@ -124,6 +124,7 @@ private:
     std::unique_ptr<CRestRecognizer> m_pRests;
     std::unique_ptr<CVerticalRunRecognizer> m_pVerticalRuns;
     RecPageContext& m_page;
+    CNoteMatcher* m_pNoteMatcher = nullptr;
     std::vector<RECT> m_scannedZones;
 };
 

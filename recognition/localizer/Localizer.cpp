@@ -84,6 +84,7 @@ void CLocalizer::Reset() {
     m_keySignatures.RemoveAll();
     m_timeSignatures.RemoveAll();
     m_rests.RemoveAll();
+    m_arpeggios.Clear();
     m_dynamicMarks.RemoveAll();
     m_curves.RemoveAll();
     std::vector<std::uint8_t>().swap(m_swapImage);

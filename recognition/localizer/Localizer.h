@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "recognition/localizer/ArpeggioCollector.h"
 #include "recognition/localizer/CurveFinder.h"
 #include "recognition/localizer/DynamicsLists.h"
 #include "recognition/localizer/ResultList.h"
@@ -114,6 +115,15 @@ public:
     // The first pedal or dynamics sign (fp excepted) that meets the box
     // replaces it; false when none does.
     bool SnapToSign(RECT& box);
+    // The first rectangle spanned by a beam group's two ends that meets the
+    // box (touching counts) replaces it.
+    bool SnapToBeamGroup(RECT& box);
+    // The first time signature that meets the box (edges included) replaces it.
+    bool SnapToTimeSig(RECT& box) const;
+    // The first eighth rest that meets the box (edges included) replaces it.
+    bool SnapToEighthRest(RECT& box);
+    // The wavy lines the sign stage finds, written as arpeggios.
+    CArpeggioCollector& Arpeggios() { return m_arpeggios; }
     // Kept from page to page: the reset leaves it alone.
     CSymbolEraser& Eraser() { return m_eraser; }
 
@@ -138,6 +148,21 @@ public:
     void RemoveSharedSigns();
     void WriteRemainingChords(ScoreData data, int row);
     void RelayoutChords(ScoreData data, int row);
+    // The dispatcher with the rest and vertical-run recognisers and the
+    // wavy-line test over the staff zones, the stemless chords committed,
+    // then the passes that settle the new results against the chords.
+    void SignStage(RecPageContext& page, const PageStaveTable& staves);
+    // Eighth and sixteenth rests just right of a chord take its dots away.
+    void TrimDotsUnderRests();
+    // A key signature over an accidental at its head goes; loose
+    // accidentals under a key signature leave the chord.
+    void DropKeySigsAtHeads();
+    // Marks that are really zones, texts, rests, signs or beams are dropped,
+    // and of two chords claiming one mark the nearer keeps it.
+    void CheckChordMarks();
+    // A mark below a chord that a chord of the staff below holds closer
+    // above it goes to that chord.
+    void PassMarksToNextStaff();
     // Exchanges the page bitmap with the unmarked copy.
     void SwapPageImage(RecPageContext& page);
     const std::vector<std::uint8_t>& SwapImage() const { return m_swapImage; }
@@ -151,6 +176,7 @@ private:
     std::array<CLocStemArray*, kLocalizerStaves> m_apStaffStems{};
     CResultList m_barlines;
     CZoneScanner m_zoneScanner;
+    CArpeggioCollector m_arpeggios;
     CSymbolZoneList m_symbolZones;
     CKeyChangeZoneList m_keyChangeZones;
     CTextZoneList m_textZones;

@@ -160,6 +160,7 @@ int CLocalizer::WriteStage(ScoreData data, int row) {
     WriteRemainingChords(data, row);
     RelayoutChords(data, row);
     m_rests.WriteAll(data, row);
+    m_arpeggios.WriteAll(data, row);
     m_dynamicMarks.WritePedals(data, row);
     m_dynamicMarks.WriteDynamics(data, row);
     return m_curves.WriteResults(data, row);

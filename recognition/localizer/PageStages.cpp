@@ -1,14 +1,18 @@
-// The tests and stages whose recognisers are not built yet: each finds
-// nothing, so a page runs through the driver's whole order and writes only
-// what the driver itself writes.
+// The page driver's calls that stand apart from their recognisers: the
+// chord diagrams, not recognised yet (nothing is found), and the first-staff
+// pass over the groups under the page's first staff.
 
 #include "recognition/localizer/PageStages.h"
+
+#include "recognition/notes/LedgerGroups.h"
 
 namespace lyr {
 
 void RecognizeFretboardDiagrams(ScoreData, int, StaveContext&, TransferBuffers&, MeasureZoneSet&) {}
-void RunFirstStaffPass(int, MeasureZoneSet&, StaveContext&, TransferBuffers&) {}
 
-void LocSignStage(RecPageContext&, PageStaveTable&) {}
+// The groups of ink under the page's first staff.
+void RunFirstStaffPass(int first, MeasureZoneSet& zones, StaveContext& context, TransferBuffers& buffers) {
+    CollectGroupsBelowStaff(first, zones, context, buffers);
+}
 
 }  // namespace lyr

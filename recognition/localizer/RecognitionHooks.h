@@ -35,6 +35,11 @@ public:
     // replaced by `bits` (a mask of 0 reads it); answers the new word. The
     // curve writer switches the tool class around its insertions.
     virtual std::uint32_t SetToolBits(std::uint32_t /*mask*/, std::uint32_t /*bits*/) { return 0; }
+    // Of the words recognised on the page, the longest whose box meets the
+    // rectangle: its box and its text (at most `length` - 1 characters,
+    // terminated). False when there is none; no words while text
+    // recognition is not ready.
+    virtual bool TextWordInRect(const RECT& /*rect*/, RECT& /*box*/, char* /*text*/, int /*length*/) { return false; }
 };
 
 HookSlot<RecognitionHooks>& RecognitionSlot();

@@ -13,6 +13,12 @@
 #include "recognition/analysis/GapSegments.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/localizer/RecognitionInstall.h"
+#include "store/blocks/BlockLayouts.h"
+#include "store/cursor/ScoreCursor.h"
+#include "store/records/RecordLayouts.h"
+#include "store/records/RecordTags.h"
+#include "store/records/Rect16.h"
+#include "store/records/StaffStream.h"
 #include "tests/recognition/analysis/BarlineFixture.h"
 #include "tests/recognition/support/RecognitionHarness.h"
 
@@ -90,6 +96,76 @@ TEST(EngravedArpeggioGapTest, TheArpeggiosAreNoBarlines) {
             EXPECT_EQ(near(bars, 745), !withTest) << "staff " << s << (withTest ? " with" : " without") << " the test";
             EXPECT_EQ(near(bars, 1303), !withTest) << "staff " << s << (withTest ? " with" : " without") << " the test";
         }
+    }
+}
+
+// An "arpg" record as written: page x of its box, id and staff range, and
+// the arpeggio bits of the stems after it.
+struct WrittenArpeggio {
+    int x = 0;
+    int id = 0;
+    int first = 0;
+    int last = 0;
+    int markedStems = 0;
+};
+
+std::vector<WrittenArpeggio> ArpeggiosOfStaff(ScoreData data, int system, int staff) {
+    std::vector<WrittenArpeggio> found;
+    EmfResetCursor(data, 0);
+    EmfSeekPart(data, 0, 0);
+    EmfSeekPage(data, 0, EmfPageCount(data, 0) - 1);
+    EmfSeekSystem(data, 0, system);
+    EmfSeekStaff(data, 0, staff);
+    const CShortRect origin = ReadRect16(EmfCurrentStaffBlock(data, 0), layout::staff::kRect);
+    for (const std::uint8_t* r = EmfFirstRecord(data, 0); r; r = EmfNextRecord(data, 0)) {
+        const std::span<const std::uint8_t> bytes(r, r[4]);
+        if (GetField(bytes, rec::hdr::kTag) == static_cast<std::int32_t>(tag::kArpg)) {
+            found.push_back({origin.left + GetField(bytes, rec::hdr::kBoxLeft), GetField(bytes, rec::arpg::kArpeggioId),
+                             GetField(bytes, rec::arpg::kFirstStaff), GetField(bytes, rec::arpg::kLastStaff), 0});
+        } else if (GetField(bytes, rec::hdr::kTag) == static_cast<std::int32_t>(tag::kStem) && !found.empty() &&
+                   GetField(bytes, rec::stem::kArpeggio) == 0x80) {
+            ++found.back().markedStems;
+        }
+    }
+    return found;
+}
+
+// Recognised whole: both arpeggios become one record on each staff, the two
+// records of a line sharing their id and spanning staves 0 … 1 of the
+// system, at the wavy lines LilyPond engraved (x about 745 and 1303); the
+// second stands before the stemless whole-note chords.
+TEST(EngravedArpeggioGapTest, TheArpeggiosAreWrittenOverBothStaves) {
+    const EngravedPage source("arpeggio_gap.tif", 0.0);
+    ASSERT_TRUE(source.Page());
+    RecognitionHarness harness;
+    const PageRecognition result = harness.Recognize(*source.Page());
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.systems, std::vector<int>{2});
+    const std::vector<WrittenArpeggio> upper = ArpeggiosOfStaff(harness.Data(), 0, 0);
+    const std::vector<WrittenArpeggio> lower = ArpeggiosOfStaff(harness.Data(), 0, 1);
+    for (const auto& [staff, records] : {std::pair{0, upper}, std::pair{1, lower}}) {
+        for (const WrittenArpeggio& a : records)
+            std::printf("staff %d: arpeggio x %d id %d staves %d-%d, %d stems marked\n", staff, a.x, a.id, a.first,
+                        a.last, a.markedStems);
+    }
+    ASSERT_EQ(upper.size(), 2u);
+    ASSERT_EQ(lower.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_NEAR(upper[i].x, i == 0 ? 745 : 1303, 15);
+        EXPECT_NEAR(lower[i].x, upper[i].x, 15);
+        EXPECT_NE(upper[i].id, 0);
+        EXPECT_EQ(upper[i].id, lower[i].id);
+        for (const WrittenArpeggio& a : {upper[i], lower[i]}) {
+            EXPECT_EQ(a.first, 0);
+            EXPECT_EQ(a.last, 1);
+            EXPECT_GT(a.markedStems, 0);
+        }
+    }
+    EXPECT_NE(upper[0].id, upper[1].id);
+    for (std::size_t s = 0; s < 2; ++s) {
+        int stemless = 0;
+        for (const WrittenStem& stem : result.stems[s]) stemless += stem.kind == 2 && stem.notes.size() == 4;
+        EXPECT_EQ(stemless, 1) << "staff " << s << ": the whole-note chord of the second measure";
     }
 }
 

@@ -79,13 +79,18 @@ TEST_P(EngravedArticulationsTest, MarksReachTheStemsFields) {
                 rates.c_str());
 }
 
+// A mark between two staves that a chord of each claims (below the upper
+// chord, above the lower one) stays with the chord nearer to it after the
+// sign stage: the accents and up bows the lower staves' chords read off the
+// upper chords' marks are gone, and where two accents face each other across
+// the gap one of the two goes with them.
 INSTANTIATE_TEST_SUITE_P(
     Pages, EngravedArticulationsTest,
     ::testing::Values(
-        ArticulationsCase{"articulations.tif", 0.0, true, {0, 0, 0, 2, 0, 1, 0}, {1, 0, 3, 0, 0, 0, 4}},
-        ArticulationsCase{"articulations.tif", 0.0, false, {0, 0, 0, 2, 0, 0, 0}, {1, 0, 3, 0, 0, 0, 0}},
-        ArticulationsCase{"articulations-200.tif", 0.0, true, {0, 3, 0, 6, 0, 0, 2}, {0, 0, 3, 0, 0, 0, 0}},
-        ArticulationsCase{"articulations.tif", 1.5, true, {7, 4, 8, 4, 1, 2, 1}, {0, 0, 0, 0, 0, 0, 0}}));
+        ArticulationsCase{"articulations.tif", 0.0, true, {0, 0, 1, 2, 0, 1, 0}, {1, 0, 0, 0, 0, 0, 0}},
+        ArticulationsCase{"articulations.tif", 0.0, false, {0, 0, 1, 2, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0}},
+        ArticulationsCase{"articulations-200.tif", 0.0, true, {0, 3, 1, 6, 0, 0, 2}, {0, 0, 0, 0, 0, 0, 0}},
+        ArticulationsCase{"articulations.tif", 1.5, true, {7, 4, 8, 4, 1, 2, 2}, {0, 0, 0, 0, 0, 0, 0}}));
 
 }  // namespace
 }  // namespace lyr::test

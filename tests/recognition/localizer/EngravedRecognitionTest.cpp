@@ -1,9 +1,9 @@
 // Engraved pages through the page entry and the page driver: every page ends
 // recognised, with its progress, the driver's order of steps for each of its
-// staves, an empty localizer and no memory left behind. Of the recognisers
-// that write symbols only the clef search, the chord writers and the beam
-// groups are built, so every staff reads back its clefs, chords and beams and
-// nothing else.
+// staves, an empty localizer and no memory left behind. The pages hold no
+// rests, arpeggios, dynamics or curves, so every staff reads back its clefs,
+// signatures, chords and beams and nothing else: the sign stage reads no
+// rest and no arpeggio into them.
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-// The rest and vertical-run recognisers on engraved pages, as the sign stage
-// runs the candidate dispatcher once the stems are traced: which rests land
-// in the localizer's rest list per staff and class, and which stemless heads
-// (whole notes and their chords) are collected with which staff steps,
-// against what LilyPond engraved. The rule tables were not made from
+// The rest and vertical-run recognisers on engraved pages: the rests the page
+// driver's sign stage writes per staff and class, the stemless heads (whole
+// notes and their chords) a dispatcher run once the stems are traced
+// collects with their staff steps, and the stemless chords the sign stage
+// writes, against what LilyPond engraved. The rule tables were not made from
 // LilyPond's glyphs: this measures recall and precision; it does not tune.
 
 #include <gtest/gtest.h>
@@ -42,7 +42,8 @@ struct FoundHeads {
     std::vector<int> steps;
 };
 
-// A dispatcher that keeps what it stores and collects.
+// A dispatcher that keeps what it stores and collects to itself: the page
+// driver's own sign stage fills the localizer afterwards.
 class RecordingDispatcher : public CCandidateDispatcher {
 public:
     using CCandidateDispatcher::CCandidateDispatcher;
@@ -50,10 +51,8 @@ public:
     std::vector<FoundHeads> heads;
 
 protected:
-    void StoreRest(int stave, const RECT& box, int restClass) override {
-        rests.push_back({stave, box, restClass});
-        CCandidateDispatcher::StoreRest(stave, box, restClass);
-    }
+    void StoreRest(int stave, const RECT& box, int restClass) override { rests.push_back({stave, box, restClass}); }
+    void CollectArpeggioPiece(int, const RECT&) override {}
     void CollectVerticalRun(int stave, const CVerticalRunRecognizer& run) override {
         FoundHeads found{stave, {}};
         for (int i = 0; i < run.GetCount(); ++i) found.steps.push_back(run.Step(i));
@@ -62,7 +61,6 @@ protected:
 };
 
 struct Scan {
-    std::vector<FoundRest> rests;
     std::vector<FoundHeads> heads;
     PageRecognition result;
 };
@@ -84,7 +82,6 @@ Scan ScanPage(const char* file, double degrees) {
         RecordingDispatcher dispatcher(context, AnalysisStaveTable());
         dispatcher.SetOptions(kSignStageOptions);
         dispatcher.Run();
-        scan.rests = dispatcher.rests;
         scan.heads = dispatcher.heads;
     });
     scan.result = harness.Recognize(*page);
@@ -110,8 +107,8 @@ struct PageCase {
 
 // ---- rests ----
 //
-// The write stage then writes the rest list into the score; its rest chords
-// are read back per staff with their dots.
+// The sign stage fills the rest list and the write stage writes it into the
+// score; its rest chords are read back per staff with their dots.
 
 // Per stave of the page (three systems of violin, piano upper, piano lower),
 // the rests engraved per class (2 whole … 7 thirty-second).
@@ -133,9 +130,20 @@ TEST_P(EngravedRestsTest, RestsPerStaffAndClass) {
     ASSERT_EQ(scan.result.result, 1);
     ASSERT_EQ(scan.result.systems, (std::vector<int>{3, 3, 3}));
 
+    // The stems without notes are the rests written, by class.
+    ASSERT_EQ(scan.result.stems.size(), kEngravedRests.size());
     std::vector<ClassCounts> found(kEngravedRests.size());
-    for (const FoundRest& r : scan.rests)
-        if (r.stave >= 0 && r.stave < static_cast<int>(found.size())) ++found[static_cast<std::size_t>(r.stave)][r.restClass];
+    int written = 0, dots = 0;
+    std::map<std::pair<int, int>, int> dotted;  // (stave, class): rests written with dots
+    for (std::size_t s = 0; s < found.size(); ++s) {
+        for (const WrittenStem& stem : scan.result.stems[s]) {
+            if (!stem.notes.empty()) continue;
+            ++found[s][stem.kind];
+            ++written;
+            dots += stem.dots;
+            if (stem.dots > 0) dotted[{static_cast<int>(s), stem.kind}] += 1;
+        }
+    }
     std::map<int, std::array<int, 3>> perClass;  // engraved, found, right
     int right = 0, wrong = 0, engraved = 0;
     for (std::size_t s = 0; s < found.size(); ++s) {
@@ -159,22 +167,6 @@ TEST_P(EngravedRestsTest, RestsPerStaffAndClass) {
     EXPECT_GE(right, c.leastRight);
     EXPECT_LE(wrong, c.mostWrong);
 
-    // The write stage writes the rest list into the score: per staff, the
-    // stems without notes by class are the rests the list held.
-    ASSERT_EQ(scan.result.stems.size(), found.size());
-    int written = 0, dots = 0;
-    std::map<std::pair<int, int>, int> dotted;  // (stave, class): rests written with dots
-    for (std::size_t s = 0; s < found.size(); ++s) {
-        ClassCounts rests;
-        for (const WrittenStem& stem : scan.result.stems[s]) {
-            if (!stem.notes.empty()) continue;
-            ++rests[stem.kind];
-            ++written;
-            dots += stem.dots;
-            if (stem.dots > 0) dotted[{static_cast<int>(s), stem.kind}] += 1;
-        }
-        EXPECT_EQ(rests, found[s]) << "stave " << s;
-    }
     // One dot each on the dotted half and the dotted quarter rest of the
     // second violin staff; a dot anywhere else is beyond the engraved.
     int rightDots = 0;
@@ -189,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, EngravedRestsTest,
                          ::testing::Values(PageCase{"rests.tif", 0.0, 45, 0, 2, 0},
                                            PageCase{"rests-200.tif", 0.0, 45, 0, 2, 0},
                                            PageCase{"rests-600.tif", 0.0, 45, 0, 2, 0},
-                                           PageCase{"rests.tif", 1.5, 31, 0, 1, 3},
-                                           PageCase{"rests.tif", -2.0, 32, 1, 2, 2}));
+                                           PageCase{"rests.tif", 1.5, 33, 1, 1, 3},
+                                           PageCase{"rests.tif", -2.0, 31, 0, 1, 4}));
 
 // An engraved eighth rest tested again against its staff moved: far below it
 // (the rest more than four spacings above line 1) it is no rest; above it
@@ -294,6 +286,86 @@ INSTANTIATE_TEST_SUITE_P(Pages, EngravedWholeNotesTest,
                          ::testing::Values(PageCase{"whole_notes.tif", 0.0, 37, 0},
                                            PageCase{"whole_notes.tif", 1.5, 22, 1},
                                            PageCase{"whole_notes.tif", -2.0, 19, 1}));
+
+// The stemless chords the sign stage writes: per stave, how many chords of
+// kEngravedSteps each measure holds (its steps in that order).
+const std::vector<std::vector<int>> kEngravedChordSizes = {
+    {1, 1, 1, 1}, {1, 1, 3, 1}, {1, 1, 1, 2}, {1, 1, 1, 1}, {1, 1, 2, 1},
+    {1, 1, 2, 1}, {1, 1, 3, 2}, {1, 2, 1, 1}, {1, 1, 1, 3},
+};
+
+struct WholeChordsCase {
+    const char* file;
+    double degrees = 0.0;
+    int leastExact = 0;   // chords written with exactly the engraved steps
+    int leastHeads = 0;   // heads written on an engraved step of their measure's chord
+    int mostExtra = 0;    // stemless chords beyond the engraved
+};
+
+class EngravedWholeChordsTest : public ::testing::TestWithParam<WholeChordsCase> {};
+
+TEST_P(EngravedWholeChordsTest, StemlessChordsAreWritten) {
+    const WholeChordsCase& c = GetParam();
+    const EngravedPage source(c.file, c.degrees);
+    ASSERT_TRUE(source.Page());
+    RecognitionHarness harness;
+    const PageRecognition result = harness.Recognize(*source.Page());
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.systems, (std::vector<int>{3, 3, 3}));
+    ASSERT_EQ(result.stems.size(), kEngravedSteps.size());
+    int exact = 0, heads = 0, extra = 0, chords = 0;
+    for (std::size_t s = 0; s < kEngravedSteps.size(); ++s) {
+        std::vector<std::vector<int>> engraved;
+        std::size_t at = 0;
+        for (int size : kEngravedChordSizes[s]) {
+            std::vector<int> steps(kEngravedSteps[s].begin() + static_cast<long>(at),
+                                   kEngravedSteps[s].begin() + static_cast<long>(at) + size);
+            std::sort(steps.begin(), steps.end());
+            engraved.push_back(steps);
+            at += static_cast<std::size_t>(size);
+        }
+        chords += static_cast<int>(engraved.size());
+        std::string line;
+        for (const WrittenStem& stem : result.stems[s]) {
+            if (stem.kind != 2) continue;
+            std::vector<int> steps;
+            for (const auto& [step, sign] : stem.notes) steps.push_back(step);
+            std::sort(steps.begin(), steps.end());
+            line += " [";
+            for (int step : steps) line += " " + std::to_string(step);
+            line += " ]";
+            // The engraved chord sharing most steps with it.
+            std::size_t best = engraved.size();
+            int bestShared = 0;
+            for (std::size_t e = 0; e < engraved.size(); ++e) {
+                int shared = 0;
+                for (int step : steps) shared += std::count(engraved[e].begin(), engraved[e].end(), step) > 0;
+                if (shared > bestShared) {
+                    best = e;
+                    bestShared = shared;
+                }
+            }
+            if (best == engraved.size()) {
+                ++extra;
+                continue;
+            }
+            heads += bestShared;
+            if (steps == engraved[best]) ++exact;
+            engraved.erase(engraved.begin() + static_cast<long>(best));
+        }
+        std::printf("%s stave %zu:%s\n", c.file, s, line.c_str());
+    }
+    std::printf("%s turned %.1f: %d of %d stemless chords exact, %d heads on their chord, %d beyond\n", c.file,
+                c.degrees, exact, chords, heads, extra);
+    EXPECT_GE(exact, c.leastExact);
+    EXPECT_GE(heads, c.leastHeads);
+    EXPECT_LE(extra, c.mostExtra);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, EngravedWholeChordsTest,
+                         ::testing::Values(WholeChordsCase{"whole_notes.tif", 0.0, 31, 37, 0},
+                                           WholeChordsCase{"whole_notes.tif", 1.5, 16, 20, 0},
+                                           WholeChordsCase{"whole_notes.tif", -2.0, 16, 22, 0}));
 
 }  // namespace
 }  // namespace lyr::test
