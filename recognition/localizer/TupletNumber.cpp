@@ -103,11 +103,13 @@ int CCurveFinder::FindTupletNumber(const RECT& region, int side, const CStavePar
             ++right;
     }
 
-    // 4. Size.
-    const int w = params ? params->m_nHeadWidthB : width;
-    const int d = params && params->m_pStave ? params->m_pStave->m_nSpacing : (bottom - top) / 3 + 1;
+    // 4. Size, against the staff's units when they are known.
     const int figureWidth = right - left, height = bottom - top;
-    if (2 * figureWidth <= w || figureWidth > 2 * w || height > 3 * d) return 0;
+    const int d = params && params->m_pStave ? params->m_pStave->m_nSpacing : height;
+    if (params) {
+        const int w = params->m_nHeadWidthB;
+        if (2 * figureWidth <= w || figureWidth > 2 * w || height > 3 * d) return 0;
+    }
 
     // 5. Three strokes.
     std::vector<int> rows(static_cast<std::size_t>(height));
