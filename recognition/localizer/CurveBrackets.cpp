@@ -208,7 +208,20 @@ bool CCurveFinder::BracketFromCurve(const CCurveCandidate& c) {
 }
 
 void CCurveFinder::CompleteBrackets() {
-    for (const auto& b : m_aBrackets) {
+    // A half that a bracket completed before it took as its other part is
+    // part of that bracket: it goes.
+    const auto takenByComplete = [this](const CBracketCandidate* half) {
+        for (const auto& other : m_aBrackets)
+            if (other.get() != half && other->IsComplete() && BoxesTouch(other->m_rcBox, half->m_rcBox)) return true;
+        return false;
+    };
+    for (std::size_t i = 0; i < m_aBrackets.size();) {
+        CBracketCandidate* b = m_aBrackets[i].get();
+        if (!b->IsComplete() && takenByComplete(b)) {
+            m_aBrackets.erase(m_aBrackets.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        ++i;
         const bool missingRight = IsRectEmpty(b->m_rcRight);
         if (missingRight == IsRectEmpty(b->m_rcLeft)) continue;
         try {

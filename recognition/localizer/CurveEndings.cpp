@@ -101,8 +101,9 @@ bool CCurveFinder::TestEnding(int x1, int y, int x2) {
     if (y - top > t) return false;
     if (staff > 0 && top < StaffBottom(staff - 1, x1)) return false;
     if (x2 - x1 < 5 * w) return false;
+    // A run of a known ending's line (its lower rows may reach a pixel further).
     for (const auto& e : m_aEndings)
-        if (e->m_rcBox.top <= y && y <= e->m_rcBox.bottom && x1 >= e->m_rcBox.left && x2 <= e->m_rcBox.right)
+        if (e->m_rcBox.top <= y && y <= e->m_rcBox.bottom && x1 < e->m_rcBox.right && x2 > e->m_rcBox.left)
             return false;
     int startHook = 0, endHook = 0;
     for (int x = x1; x < x1 + w / 2; ++x) {

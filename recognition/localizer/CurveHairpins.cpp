@@ -165,9 +165,9 @@ bool CCurveFinder::TestHairpin(int x1, int y, int x2, bool crescendo) {
     const double shorter = std::min(c.m_dLength1, c.m_dLength2);
     if (std::abs(c.m_dLength1 - c.m_dLength2) > std::max<double>(w, 0.4 * shorter)) return false;
     if (!(crescendo ? c.CheckCrescendoShape(*this) : c.CheckDecrescendoShape(*this))) return false;
-    if (!crescendo)
-        for (const auto& known : m_aCurves)
-            if (known->SameHairpin(c)) return true;
+    // A hairpin met again from another of its runs is kept once.
+    for (const auto& known : m_aCurves)
+        if (known->SameHairpin(c)) return true;
     m_aCurves.push_back(std::make_unique<CCurveCandidate>(c));
     return true;
 }

@@ -78,18 +78,26 @@ TEST_F(HairpinFinderTest, LinesOfUnequalLengthAreNoHairpin) {
     EXPECT_EQ(CurvesOfKind(kCurveCrescendo), 0);
 }
 
-// The same decrescendo run offered twice gives one candidate.
-TEST_F(HairpinFinderTest, ADecrescendoFoundTwiceIsKeptOnce) {
-    PaintHairpin(m_page, 800, 450, 300, 30, false);
+// The same hairpin run offered twice gives one candidate.
+class HairpinTwiceTest : public CurveSymbolFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HairpinTwiceTest, AHairpinFoundTwiceIsKeptOnce) {
+    const bool crescendo = GetParam();
+    PaintHairpin(m_page, crescendo ? 400 : 800, 450, 300, 30, crescendo);
     ReadyStaves();
     Select();
+    const int x = crescendo ? 680 : 520;
     int y = 400;
-    while (RowRunAt(520, y).white) ++y;
-    const PixelRun run = RowRunAt(520, y);
-    ASSERT_TRUE(Finder().TestDecrescendo(run.start, y, run.end));
-    ASSERT_TRUE(Finder().TestDecrescendo(run.start, y, run.end));
+    while (RowRunAt(x, y).white) ++y;
+    const PixelRun run = RowRunAt(x, y);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(crescendo ? Finder().TestCrescendo(run.start, y, run.end)
+                              : Finder().TestDecrescendo(run.start, y, run.end));
+    }
     EXPECT_EQ(Curves(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HairpinTwiceTest, ::testing::Values(true, false));
 
 // The staff of a hairpin between staff 0 (lines 300-380) and staff 1
 // (600-680), margins 0.1 D = 2: the nearer staff, the lower one at equal
