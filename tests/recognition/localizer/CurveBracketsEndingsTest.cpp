@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "recognition/localizer/LocRect.h"
+#include "recognition/notes/BeamGroupSet.h"
+#include "tests/recognition/localizer/TracedBeam.h"
 #include "tests/recognition/localizer/CurveSymbolFixture.h"
 
 namespace lyr::test {
@@ -115,6 +117,34 @@ TEST_F(BracketTest, AFlatCurveOverANumberIsABracketNotASlur) {
     ASSERT_EQ(Brackets(), 1);
     EXPECT_TRUE(Finder().m_aBrackets[0]->IsComplete());
     EXPECT_EQ(Finder().m_aBrackets[0]->m_nSide, -1);
+}
+
+// A group of three beamed stems without a number is a triplet only with the
+// Implied option; a group of two never.
+TEST_F(BracketTest, ImpliedTripletsOfThreeStemGroups) {
+    ReadyStaves();
+    CLocBeamGroupSet& groups = TheLocalizer().BeamGroups();
+    CLocBeamGroup& three = groups.AddNewGroup(Piece(400, 200, 500, 200, 9), 0, 0, 0);
+    three.AddEntry(0, 1, 0);
+    three.AddEntry(0, 2, 0);
+    groups.AddNewGroup(Piece(700, 200, 760, 200, 9), 0, 3, 0).AddEntry(0, 4, 0);
+    ASSERT_EQ(groups.GetGroupStemCount(0), 3);
+
+    Options(kOptionTriplets);
+    Run();
+    EXPECT_EQ(Brackets(), 0) << "no number printed";
+
+    Options(kOptionTriplets | kOptionImplied);
+    Finder().RemoveAll();
+    Run();
+    ASSERT_EQ(Brackets(), 1);
+    const CBracketCandidate& b = *Finder().m_aBrackets[0];
+    EXPECT_TRUE(b.IsComplete());
+    EXPECT_EQ(b.m_nSide, -1) << "beamed at the stems' tops";
+    EXPECT_EQ(b.m_nStaff, 0);
+    EXPECT_EQ(b.m_rcBox.left, 400 - 25 / 2);
+    EXPECT_EQ(b.m_rcBox.right, 500);
+    EXPECT_EQ(b.m_rcBox.bottom, 200);
 }
 
 TEST(TupletNumberTest, APaintedThreeIsANumberAndOtherFiguresAreNot) {

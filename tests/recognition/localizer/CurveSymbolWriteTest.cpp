@@ -14,6 +14,7 @@
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/localizer/CurveFinder.h"
 #include "recognition/localizer/RecognitionHooks.h"
+#include "recognition/localizer/RegionScans.h"
 #include "store/edits/MarksAtPoint.h"
 #include "tests/store/edits/SystemFixture.h"
 
@@ -257,6 +258,27 @@ TEST_F(CurveSymbolWriteTest, EndingsThatMarkNothing) {
     EXPECT_TRUE(m_calls.marks.empty());
     EXPECT_EQ(narrow.m_bStartHook, 0);
     EXPECT_EQ(narrow.m_bEndHook, 0);
+}
+
+// The tile scan's hairpin: written on the staff its wedge is nearer, the
+// cursor row back on the scanned staff whether or not the insertion took it.
+TEST_F(CurveSymbolWriteTest, TheTileScansHairpinPutsTheRowBackOnItsStaff) {
+    ASSERT_TRUE(On(0, 0, 0));
+    const std::uint8_t* scanned = Block().data();
+    const int spacing = StaffRect().bottom - m_top;
+    // Between the staves, nearer staff 1; staff 1 has no selected chords.
+    const RECT nearer{kLeft + 100, m_top + 2 * spacing - 12, kLeft + 300, m_top + 2 * spacing - 4};
+    EXPECT_EQ(WriteHairpin(nearer, 1, data, m_staves, 0, 0), 0);
+    EXPECT_EQ(Block().data(), scanned);
+    // Inside staff 0 nothing is written.
+    EXPECT_EQ(WriteHairpin(RECT{kLeft + 100, m_top + 10, kLeft + 300, m_top + 30}, 2, data, m_staves, 0, 0), 0);
+    // Under staff 0, nearer it, over its selected chords: written there.
+    Open();
+    ASSERT_TRUE(On(0, 0, 0));
+    EXPECT_EQ(WriteHairpin(RECT{kLeft + 95, m_top + spacing + 4, kLeft + 330, m_top + spacing + 12}, 2, data,
+                           m_staves, 0, 0),
+              1);
+    EXPECT_EQ(OffsetsOf(kTypeDyna).size(), 1u);
 }
 
 }  // namespace
