@@ -177,19 +177,41 @@ int MarkBarline(CEMFScore& score, const StaffStreamView& view, int offset, int t
 
 }  // namespace
 
+namespace {
+
+// The first staff of a system that an ending is written through, with its
+// barlines; no score when there is no document or the staff is not first.
+struct EndingStaff {
+    CEMFScore* score = nullptr;
+    CShortRect origin{};
+    StaffStreamView view;
+    std::vector<EndingBar> bars;
+};
+
+EndingStaff OpenEndingStaff(ScoreData data, int row, int staff) {
+    EndingStaff s{GetScoreOfData(data), {}, {}, {}};
+    if (!s.score || SeekPageStaffInSystem(data, row, staff) != 0) {
+        s.score = nullptr;
+        return s;
+    }
+    s.origin = ReadRect16(EmfCurrentStaffBlock(data, row), layout::staff::kRect);
+    s.view = EmfStaffStreamView(data, row);
+    s.bars = StaffBarlines(s.view);
+    return s;
+}
+
+}  // namespace
+
 int CEndingCandidate::WriteStart(ScoreData data, int row, const CCurveFinder& /*finder*/) {
-    CEMFScore* score = GetScoreOfData(data);
-    if (!score || SeekPageStaffInSystem(data, row, m_nStaff) != 0) return 0;
-    const CShortRect origin = ReadRect16(EmfCurrentStaffBlock(data, row), layout::staff::kRect);
-    const StaffStreamView view = EmfStaffStreamView(data, row);
-    const std::vector<EndingBar> bars = StaffBarlines(view);
-    const int start = m_rcBox.left - origin.left;
+    const EndingStaff s = OpenEndingStaff(data, row, m_nStaff);
+    if (!s.score) return 0;
+    const int start = m_rcBox.left - s.origin.left;
     const int width = m_rcBox.right - m_rcBox.left;
-    const int best = NearestBar(bars, start);
+    const int best = NearestBar(s.bars, start);
     if (best < 0) return 0;
-    const EndingBar& bar = bars[static_cast<std::size_t>(best)];
-    if (m_bEndHook && static_cast<std::size_t>(best) + 1 < bars.size()) {
-        const int measure = bars[static_cast<std::size_t>(best) + 1].centre - bar.centre;
+    const EndingBar& bar = s.bars[static_cast<std::size_t>(best)];
+    if (m_bEndHook && static_cast<std::size_t>(best) + 1 < s.bars.size()) {
+        const int measure = s.bars[static_cast<std::size_t>(best) + 1].centre - bar.centre;
         // A closed bracket over less than half its measure is no ending.
         if (2 * width < measure) {
             m_bStartHook = m_bEndHook = 0;
@@ -199,21 +221,18 @@ int CEndingCandidate::WriteStart(ScoreData data, int row, const CCurveFinder& /*
     int distance = std::abs(bar.centre - start);
     if (bar.stemAfter >= 0) distance = std::min(distance, std::abs(bar.stemAfter - start));
     if (distance >= width) return 0;
-    return MarkBarline(*score, view, bar.offset, kEndingStartTool, m_nKind);
+    return MarkBarline(*s.score, s.view, bar.offset, kEndingStartTool, m_nKind);
 }
 
 int CEndingCandidate::WriteEnd(ScoreData data, int row, const CCurveFinder& /*finder*/) {
-    CEMFScore* score = GetScoreOfData(data);
-    if (!score || SeekPageStaffInSystem(data, row, m_nStaff) != 0) return 0;
-    const CShortRect origin = ReadRect16(EmfCurrentStaffBlock(data, row), layout::staff::kRect);
-    const StaffStreamView view = EmfStaffStreamView(data, row);
-    const std::vector<EndingBar> bars = StaffBarlines(view);
-    const int end = m_rcBox.right - origin.left;
-    const int best = NearestBar(bars, end);
+    const EndingStaff s = OpenEndingStaff(data, row, m_nStaff);
+    if (!s.score) return 0;
+    const int end = m_rcBox.right - s.origin.left;
+    const int best = NearestBar(s.bars, end);
     if (best < 0) return 0;
-    const EndingBar& bar = bars[static_cast<std::size_t>(best)];
+    const EndingBar& bar = s.bars[static_cast<std::size_t>(best)];
     if (std::abs(bar.centre - end) >= m_rcBox.right - m_rcBox.left) return 0;
-    return MarkBarline(*score, view, bar.offset, kEndingEndTool, m_nKind);
+    return MarkBarline(*s.score, s.view, bar.offset, kEndingEndTool, m_nKind);
 }
 
 int CEndingCandidate::Write(ScoreData data, int row, const CCurveFinder& finder) {
