@@ -100,5 +100,32 @@ INSTANTIATE_TEST_SUITE_P(Pages, EngravedCurveSymbolsTest,
                                            SymbolPageCase{"hairpins_tuplets_endings.tif", 1.0, 6, 0},
                                            SymbolPageCase{"hairpins_tuplets_endings.tif", -1.5, 5, 0}));
 
+// Pages without hairpins, tuplets or endings: whatever is written there is wrong.
+class EngravedFalseCurveSymbolsTest : public EngravedCurveSymbolsTest {};
+
+TEST_P(EngravedFalseCurveSymbolsTest, NothingWhereNoneIsEngraved) {
+    const SymbolPageCase& c = GetParam();
+    EngravedPage engraved(c.file, c.degrees);
+    ASSERT_TRUE(engraved.Page()) << c.file;
+    RecognitionHarness harness;
+    CEMFEditScore score(harness.Header(), harness.Data());
+    CountingEditing editing;
+    ScopedHook<RecognitionHooks> scope(RecognitionSlot(), &editing);
+    ASSERT_EQ(harness.Recognize(*engraved.Page()).result, 1);
+    const int wrong = editing.crescendos + editing.decrescendos + editing.triplets + editing.starts + editing.ends;
+    std::printf("%s turned %.1f: %d hairpins, %d triplets, %d ending marks where none is engraved\n", c.file,
+                c.degrees, editing.crescendos + editing.decrescendos, editing.triplets, editing.starts + editing.ends);
+    EXPECT_LE(wrong, c.mostWrong);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, EngravedFalseCurveSymbolsTest,
+                         ::testing::Values(SymbolPageCase{"ties_slurs.tif", 0.0, 0, 0},
+                                           SymbolPageCase{"piano_score.tif", 0.0, 0, 0},
+                                           SymbolPageCase{"beam_groups.tif", 0.0, 0, 0},
+                                           SymbolPageCase{"heads_beams.tif", 0.0, 0, 0},
+                                           SymbolPageCase{"string_quartet.tif", 0.0, 0, 0},
+                                           SymbolPageCase{"piano_repeats.tif", 0.0, 0, 0},
+                                           SymbolPageCase{"piano_systems.tif", 1.5, 0, 0}));
+
 }  // namespace
 }  // namespace lyr::test
