@@ -64,19 +64,23 @@ protected:
         DocumentSettings().SetWord(42, static_cast<std::uint16_t>(m_saved | kOptionTriplets | kOptionEndings));
     }
     void TearDown() override { DocumentSettings().SetWord(42, m_saved); }
+    // The page recognised into a score a document holds, so that the curve
+    // writer writes; false when it was not recognised.
+    static bool Read(const SymbolPageCase& c, CountingEditing& editing) {
+        EngravedPage engraved(c.file, c.degrees);
+        if (!engraved.Page()) return false;
+        RecognitionHarness harness;
+        CEMFEditScore score(harness.Header(), harness.Data());
+        ScopedHook<RecognitionHooks> scope(RecognitionSlot(), &editing);
+        return harness.Recognize(*engraved.Page()).result == 1;
+    }
     std::uint16_t m_saved = 0;
 };
 
 TEST_P(EngravedCurveSymbolsTest, HairpinsTripletsAndEndingsAgainstTheEngraving) {
     const SymbolPageCase& c = GetParam();
-    EngravedPage engraved(c.file, c.degrees);
-    ASSERT_TRUE(engraved.Page()) << c.file;
-    RecognitionHarness harness;
-    CEMFEditScore score(harness.Header(), harness.Data());
     CountingEditing editing;
-    ScopedHook<RecognitionHooks> scope(RecognitionSlot(), &editing);
-    const PageRecognition result = harness.Recognize(*engraved.Page());
-    ASSERT_EQ(result.result, 1);
+    ASSERT_TRUE(Read(c, editing)) << c.file;
 
     // The truth: one crescendo, one decrescendo, one triplet under the
     // notes, two endings with both hooks.
@@ -105,13 +109,8 @@ class EngravedFalseCurveSymbolsTest : public EngravedCurveSymbolsTest {};
 
 TEST_P(EngravedFalseCurveSymbolsTest, NothingWhereNoneIsEngraved) {
     const SymbolPageCase& c = GetParam();
-    EngravedPage engraved(c.file, c.degrees);
-    ASSERT_TRUE(engraved.Page()) << c.file;
-    RecognitionHarness harness;
-    CEMFEditScore score(harness.Header(), harness.Data());
     CountingEditing editing;
-    ScopedHook<RecognitionHooks> scope(RecognitionSlot(), &editing);
-    ASSERT_EQ(harness.Recognize(*engraved.Page()).result, 1);
+    ASSERT_TRUE(Read(c, editing)) << c.file;
     const int wrong = editing.crescendos + editing.decrescendos + editing.triplets + editing.starts + editing.ends;
     std::printf("%s turned %.1f: %d hairpins, %d triplets, %d ending marks where none is engraved\n", c.file,
                 c.degrees, editing.crescendos + editing.decrescendos, editing.triplets, editing.starts + editing.ends);
