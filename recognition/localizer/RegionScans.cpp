@@ -17,6 +17,7 @@
 #include "store/blocks/BlockLayouts.h"
 #include "store/edits/MarksAtPoint.h"
 #include "store/records/RecordLayouts.h"
+#include "store/records/RecordTags.h"
 #include "store/records/RecordTypeTable.h"
 #include "store/records/StaffStream.h"
 
@@ -177,6 +178,28 @@ int LineIndexNear(const int (&lines)[5], int top, int bottom, int tolerance) {
     return -1;
 }
 
+namespace {
+
+// The vertical distance from the box to the nearest chord of the page
+// staff that its x range meets, at most `farthest` (also with no chord).
+int ChordDistance(const RECT& box, ScoreData data, int row, int staff, int farthest) {
+    if (!SeekPageStaff(data, row, staff)) return farthest;
+    const CShortRect origin = ReadRect16(EmfCurrentStaffBlock(data, row), layout::staff::kRect);
+    const StaffStreamView view = EmfStaffStreamView(data, row);
+    int nearest = farthest;
+    for (int at = 0; at >= 0; at = view.NextRecord(at)) {
+        if (view.TagAt(at) != tag::kVrte) continue;
+        const CShortRect c = view.BoxAt(at);
+        if (c.right + origin.left < box.left || c.left + origin.left > box.right) continue;
+        const int top = c.top + origin.top, bottom = c.bottom + origin.top;
+        const int gap = box.top > bottom ? box.top - bottom : top > box.bottom ? top - box.bottom : 0;
+        nearest = std::min(nearest, gap);
+    }
+    return nearest;
+}
+
+}  // namespace
+
 int WriteHairpin(const RECT& box, int direction, ScoreData data, const PageStaveTable& staves, int staff, int row) {
     const int count = std::min(staves.m_nStaves, kMaxPageStaves);
     if (staff < 0 || staff >= count) return 0;
@@ -192,7 +215,18 @@ int WriteHairpin(const RECT& box, int direction, ScoreData data, const PageStave
     if (ym >= own.m_aY[0] && ym <= own.m_aY[4]) return 0;
     int target = staff;
     if (ym > own.m_aY[4]) {
-        if (staff + 1 < count && linesAt(staff + 1).m_aY[0] - ym < ym - own.m_aY[4]) target = staff + 1;
+        if (staff + 1 < count) {
+            // The chords under the wedge decide when they differ enough;
+            // else the lines.
+            const int u = std::max<int>(SnapDistance(), 1);
+            const int ownChords = ChordDistance(box, data, row, staff, 64 * u);
+            const int nextChords = ChordDistance(box, data, row, staff + 1, 64 * u);
+            if (std::abs(ownChords - nextChords) > 16 * u) {
+                if (nextChords < ownChords) target = staff + 1;
+            } else if (linesAt(staff + 1).m_aY[0] - ym < ym - own.m_aY[4]) {
+                target = staff + 1;
+            }
+        }
     } else if (staff > 0 && ym - linesAt(staff - 1).m_aY[4] < own.m_aY[0] - ym) {
         return 0;
     }

@@ -64,7 +64,10 @@ int LineIndexNear(const int (&lines)[5], int top, int bottom, int tolerance);
 
 // Writes a hairpin pair of the direction (1 crescendo, 2 decrescendo) over
 // the page box on the staff it belongs to, near `staff` of the table: not
-// between the staff's lines, nor above a staff nearer to the staff above.
+// between the staff's lines, nor above a staff nearer to the staff above;
+// below a staff, the next staff's when its chords under the wedge are
+// nearer by more than 16 U (distances up to 64 U), else when its line 1 is
+// nearer than line 5.
 // The cursor row is put back on `staff`. 1 when written.
 int WriteHairpin(const RECT& box, int direction, ScoreData data, const PageStaveTable& staves, int staff, int row);
 

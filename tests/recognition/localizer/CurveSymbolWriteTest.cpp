@@ -281,5 +281,22 @@ TEST_F(CurveSymbolWriteTest, TheTileScansHairpinPutsTheRowBackOnItsStaff) {
     EXPECT_EQ(OffsetsOf(kTypeDyna).size(), 1u);
 }
 
+// Between the staves, nearer staff 0's line 5, but with no chord of staff 0
+// under it and a chord of staff 1 reaching up to it: staff 1's hairpin.
+TEST_F(CurveSymbolWriteTest, TheTileScansHairpinGoesToTheStaffWhoseChordsAreNearer) {
+    ASSERT_TRUE(On(0, 0, 1));
+    for (const int x : {100, 300}) {
+        const int chord = PutChord(x, x + 20);
+        WriteRect16(Record(chord), rec::hdr::kBoxOffset, CShortRect{static_cast<std::int16_t>(x), -36,
+                                                                    static_cast<std::int16_t>(x + 20), 40});
+        Set(chord, rec::hdr::kFlags, rec::hdr::kRecordSelected);
+    }
+    ASSERT_TRUE(On(0, 0, 0));
+    m_score = std::make_unique<CEMFEditScore>(header, data);
+    EXPECT_EQ(WriteHairpin(RECT{kLeft + 95, m_top + 44, kLeft + 330, m_top + 52}, 1, data, m_staves, 0, 0), 1);
+    ASSERT_TRUE(On(0, 0, 1));
+    EXPECT_EQ(OffsetsOf(kTypeDyna).size(), 1u);
+}
+
 }  // namespace
 }  // namespace lyr::test
