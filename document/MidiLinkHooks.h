@@ -80,7 +80,8 @@ public:
     // False while the linked MIDI document plays or records (a score window
     // is then not split).
     virtual bool CanPlay(ScoreHeader, ScoreData) { return true; }
-    // The window that shows the notation and follows playback.
+    // The window that shows the notation and follows playback (the linked
+    // MIDI document's follow window, CMidDoc::SetFollowWindow).
     virtual void SetFollowWindow(ScoreHeader, ScoreData, CWnd* /*window*/) {}
     // Whether the linked MIDI document plays or records, not paused.
     virtual bool IsRunning(ScoreHeader, ScoreData) { return false; }

@@ -8,6 +8,7 @@
 
 #include "midi/document/MidiDeviceTables.h"
 #include "midi/document/MidiDocumentSeams.h"
+#include "midi/document/ScoreFollowing.h"
 #include "midi/sequencer/MidiDocumentTiming.h"
 #include "midi/sequencer/MidiPlayer.h"
 #include "midi/sequencer/MidiRecording.h"
@@ -124,7 +125,7 @@ std::uint16_t CMidDoc::SyncTempoAndMeter(std::int32_t tick) {
 void CMidDoc::FollowStopped() { PostFollowStop(m_pTransport->m_nLastFollow); }
 
 void CMidDoc::PostFollowStop(std::int32_t lastFollow) {
-    if (m_bLinked) MidiDocumentCalls().FollowStopped(*this, lastFollow);
+    PostToFollowWindow(kFollowEnd, 0, lastFollow);
 }
 
 void CMidDoc::After(int milliseconds, std::function<void()> call) {

@@ -7,6 +7,8 @@
 // the MIDI sequencer's hooks (the song's tracks, selection, undo list, time
 // base, song length and the views' hints go through it).
 
+#include <QPointer>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -18,8 +20,13 @@
 #include "midi/document/MidiTransport.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/Object.h"
+#include "platform/ui/WinDefs.h"
+
+class QWidget;
 
 namespace lyr {
+
+class CWnd;
 
 // The hint object the MIDI views get with a hint code.
 class CMidiHintObject : public CObject {
@@ -127,6 +134,20 @@ public:
     void ShowPlaybackConsole(int kind, bool show, bool visible, bool convert) override;
     bool PlayPauseLinkedScore() override;
 
+    // Score following. The score window the follow messages go to (the
+    // score link sets it; null: none).
+    void SetFollowWindow(CWnd* window);
+    // Whether the document follows a score window: it renders a score and
+    // its follow window still exists.
+    bool FollowsScoreWindow() const;
+    // Posts a message to the follow window; false when the document follows
+    // none.
+    bool PostToFollowWindow(UINT message, WPARAM wParam, LPARAM lParam);
+    // Splits a track number into the linked score's part (`scorePart`) and
+    // the part within it (`part`, also the answer); either output may be
+    // null. Track 0 and below give score part -track and part 0.
+    int StaffVoiceFromTrack(int track, int* scorePart, int* part) const;
+
     // The first windows of a new or opened song: the path, and what the
     // document shows besides its views (the transport bar, with `showConsole`
     // the playback console) with the player primed at the start. The frames
@@ -158,9 +179,14 @@ public:
     std::int32_t m_nThruChannel = -1;
     // The channel entries by key (port << 4 | channel).
     std::array<MidiChannelEntry, kChannelKeys> m_Channels;
+    // Per score part of the linked score: the highest part number its
+    // tracks use plus one (0: none yet).
+    static constexpr int kMaxScoreParts = 32;
+    std::array<std::uint8_t, kMaxScoreParts> m_VoiceCount{};
 
 private:
     std::unique_ptr<MidiTransport> m_pTransport;
+    QPointer<QWidget> m_followWindow;
 };
 
 }  // namespace lyr

@@ -41,10 +41,6 @@ public:
     // 1: enables the transport bar when `show` and `visible`, else disables it.
     virtual void ShowPlaybackConsole(int /*kind*/, bool /*show*/, bool /*visible*/, bool /*convert*/) {}
 
-    // The score view that follows playback stops following (WM_USER+517
-    // with the last note posted).
-    virtual void FollowStopped(const CMidDoc& /*document*/, std::int32_t /*lastFollow*/) {}
-
     // The names of the MIDI outputs after the built-in synthesizer and of the
     // MIDI inputs: by default the real-time module's (the ALSA sequencer's
     // ports; none without a sequencer). Tests give their own.

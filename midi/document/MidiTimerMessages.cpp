@@ -1,6 +1,7 @@
 #include "midi/document/MidiTimerMessages.h"
 
 #include "midi/document/MidDoc.h"
+#include "midi/document/ScoreFollowing.h"
 
 namespace lyr {
 
@@ -13,8 +14,10 @@ bool HandleMidiTimerMessage(std::uint32_t message, std::uintptr_t wParam, std::i
     const auto l = static_cast<std::int32_t>(lParam);
     switch (message - 0x0400) {
         case 262: transport.OnPeriod(0, l); break;
-        // (The score following of +263 belongs to score playback.)
-        case 263: transport.OnTakenEvent(false); break;
+        case 263:
+            FollowTakenEvent(*document, w, l);
+            transport.OnTakenEvent(false);
+            break;
         case 264: transport.OnTakenEvent(true); break;
         case 265: transport.OnInput(); break;
         case 266: transport.SetCurTime(l); break;

@@ -1,6 +1,7 @@
 #pragma once
 // The timer module's notifications, handed by the main frame to the current
-// MIDI document: WM_USER+262 position, +263 and +264 event taken (refill),
+// MIDI document: WM_USER+262 position, +263 (score following first) and
+// +264 event taken (refill),
 // +265 input, +266 play cursor, +267 tempo or meter, +268 to +270 program,
 // volume and pan played, +272 the console's channel key.
 

@@ -21,9 +21,11 @@ constexpr std::int32_t kNotSet = MidiPlayerHost::kNotSet;
 constexpr std::uint32_t kLyricMeta = 5;
 constexpr std::uint16_t kStopRate = 192;
 
-// An object reference of the module's records: track in bits 24-31, node in 0-15.
+// An object reference of the module's records: track in bits 24-31, node in
+// 0-23 (every node a list can have).
 std::uint32_t ObjectRef(const CMidiEvent& object, int selector) {
-    return static_cast<std::uint32_t>(object.GetTrackIndex() & 0xFF) << 24 | (object.GetNode(selector).Index() & 0xFFFFu);
+    return static_cast<std::uint32_t>(object.GetTrackIndex() & 0xFF) << 24 |
+           (object.GetNode(selector).Index() & 0xFFFFFFu);
 }
 
 TimerEvent CommandRecord(std::int32_t tick, std::uint32_t word) {

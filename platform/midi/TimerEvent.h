@@ -13,7 +13,7 @@ struct TimerEvent {
     // command in bits 24-31 with its argument in bits 0-23.
     std::uint32_t forward = 0;
     std::uint32_t backward = 0;
-    // Object references: track in bits 24-31, node in bits 0-15; kNoRef none.
+    // Object references: track in bits 24-31, node in bits 0-23; kNoRef none.
     std::uint32_t forwardRef = kNoRef;
     std::uint32_t backwardRef = kNoRef;
 

@@ -22,6 +22,7 @@
 #include "platform/midi/TimerModule.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Profile.h"
+#include "tests/midi/document/RecordingFollowWindow.h"
 #include "tests/midi/sequencer/SmfBytes.h"
 #include "tests/platform/ui/UiTestKinds.h"
 #include "tests/support/RecordingMessageSink.h"
@@ -252,6 +253,43 @@ TEST_F(MidDocTest, ASongPlaysThroughTheDocumentsTransportAndNotifications) {
     EXPECT_FALSE(doc->Transport().Player().IsPlaying());
     EXPECT_FALSE(module.IsRunning());
     EXPECT_EQ(doc->m_nCurTime, CMidDoc::kNoTime);
+    InstallTimerModule(nullptr);
+}
+
+// With a score window following, each taken note is shown and released
+// there before the buffer step, which still ends the song.
+TEST_F(MidDocTest, AFollowingScoreWindowSeesTheNotesPlayedAndTheSongStillEnds) {
+    VirtualClock clock;
+    TimerModule module(clock);
+    module.SetOutputs({std::make_shared<RecordingOutput>()});
+    CollectingPoster poster;
+    module.SetPoster(&poster);
+    InstallTimerModule(&module);
+    WriteBytes("a.mid", kSmf);
+    CMidDoc* doc = Open("a.mid");
+    ASSERT_NE(doc, nullptr);
+    RecordingFollowWindow window;
+    doc->m_bLinked = true;
+    doc->SetFollowWindow(&window);
+    for (int number = 0; number < doc->m_Song.CountTracks(); ++number) {
+        CMidiTrack& track = *doc->m_Song.GetTrack(number);
+        MidiNode pos = track.m_objects.Head();
+        while (CMidiEvent* event = track.StepEvent(pos, true))
+            if (event->IsNote()) event->m_wScoreOffset = 0x22;
+    }
+
+    doc->Transport().OnPlay();
+    for (std::int64_t t = 0; t <= 1000000 && doc->Transport().Player().IsPlaying(); t += 10000) {
+        module.RunUntil(clock, t);
+        for (const CollectingPoster::Posted& post : poster.Take()) HandleMidiTimerMessage(post.message, post.wParam, post.lParam);
+    }
+    // The stop at the end tells the window that the marks are done.
+    EXPECT_EQ(window.Take(), (std::vector<RecordingFollowWindow::Received>{
+                                 {kFollowShow, 0x22, 0}, {kFollowRelease, 0x22, 0}, {kFollowEnd, 0, 0}}));
+    EXPECT_FALSE(doc->Transport().Player().IsPlaying());
+    EXPECT_FALSE(module.IsRunning());
+    EXPECT_EQ(doc->m_nCurTime, CMidDoc::kNoTime);
+    doc->SetFollowWindow(nullptr);
     InstallTimerModule(nullptr);
 }
 

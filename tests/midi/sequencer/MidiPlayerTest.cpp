@@ -229,6 +229,20 @@ TEST_F(MidiPlayerTest, AChangedSongIsWalkedAgainPastTheLastRecordPut) {
     EXPECT_EQ(firstTrack, kEach);
 }
 
+// The records name their event by track and all 24 bits of its node, so
+// that the notifications of a long track reach the right event.
+TEST_F(MidiPlayerTest, RecordsNameEventsAtNodesAbove16Bits) {
+    auto* event = new TestEvent(1, 10);
+    event->m_byTrack = 1;
+    event->m_nNode = Track(1).m_objects.SetAt(MidiNode(0x10001), event);
+    ASSERT_EQ(event->m_nNode.Index(), 0x10001u);
+    player.Start(&song, 192, 1, true, false);
+    std::uint32_t ref = TimerEvent::kNoRef;
+    for (const TimerEvent& record : Drain())
+        if (record.tick == 10) ref = record.forwardRef;
+    EXPECT_EQ(ref, 0x01010001u);
+}
+
 TEST_F(MidiPlayerTest, PauseResumeAndStop) {
     Bars(2);
     Note(60, 0, 300);
