@@ -18,12 +18,6 @@ namespace {
 constexpr int kMostPieces = 19;
 constexpr int kMostBands = 18;
 
-CShortRect StrokeBox(int left, int top, int right, int bottom) {
-    CShortRect r{};
-    r.Set(left, top, right, bottom);
-    return r;
-}
-
 int Width(const CShortRect& r) { return r.right - r.left; }
 int Height(const CShortRect& r) { return r.bottom - r.top; }
 
@@ -91,8 +85,8 @@ void RefinePiece(const CShortRect& box, int& left, int& right, int minLen, std::
     const int mid = (box.top + box.bottom) / 2;
     const int n = right - left;
     int mean = 0;
-    const int upperMax = ZoneColumnProfile(StrokeBox(left, box.top, right, mid), upperBuffer, mean);
-    const int lowerMax = ZoneColumnProfile(StrokeBox(left, mid, right, box.bottom), lowerBuffer, mean);
+    const int upperMax = ZoneColumnProfile(MakeShortRect(left, box.top, right, mid), upperBuffer, mean);
+    const int lowerMax = ZoneColumnProfile(MakeShortRect(left, mid, right, box.bottom), lowerBuffer, mean);
     const int upperLevel = upperMax - (upperMax + 8) / 16, lowerLevel = lowerMax - (lowerMax + 8) / 16;
     const ColumnRun u = HalfRun(upperBuffer, n, upperLevel, upperLevel);
     const ColumnRun l = HalfRun(lowerBuffer, n, lowerLevel, lowerLevel);
@@ -117,7 +111,7 @@ void WidenPiece(const CShortRect& box, int& left, int& right, int unit, std::uin
     const int mid = (box.top + box.bottom) / 2;
     const PageHeader& page = AnalysisPageHeader();
     for (const auto& [top, bottom] : {std::pair<int, int>{box.top, mid}, std::pair<int, int>{mid, box.bottom}}) {
-        const CShortRect area = StrokeBox(std::max(left - unit / 2, 0), top, std::min<int>(right + unit / 2, page.width), bottom);
+        const CShortRect area = MakeShortRect(std::max(left - unit / 2, 0), top, std::min<int>(right + unit / 2, page.width), bottom);
         if (Width(area) <= 0 || Height(area) <= 0) continue;
         int mean = 0;
         ZoneColumnProfile(area, buffer, mean);
@@ -131,7 +125,7 @@ void WidenPiece(const CShortRect& box, int& left, int& right, int unit, std::uin
 // Step 2.4: the row bands of the piece (one empty row before black is bridged).
 void CutBands(const CShortRect& box, int left, int right, int d, std::uint16_t* buffer, StrokePiece& piece) {
     const PageHeader& page = AnalysisPageHeader();
-    const CShortRect area = StrokeBox(std::max(left - 1, 0), box.top, std::min<int>(right + 1, page.width), box.bottom);
+    const CShortRect area = MakeShortRect(std::max(left - 1, 0), box.top, std::min<int>(right + 1, page.width), box.bottom);
     if (Width(area) <= 0 || Height(area) <= 0) return;
     int mean = 0;
     ZoneRowProfile(area, buffer, mean);
@@ -141,7 +135,7 @@ void CutBands(const CShortRect& box, int left, int right, int d, std::uint16_t* 
         if (y >= h) break;
         const int start = y;
         while (y < h && (buffer[y] > 0 || (y + 1 < h && buffer[y + 1] > 0 && y > start && buffer[y - 1] > 0))) ++y;
-        if (4 * (y - start) > d) piece.bands.push_back(StrokeBox(area.left, area.top + start, area.right, area.top + y));
+        if (4 * (y - start) > d) piece.bands.push_back(MakeShortRect(area.left, area.top + start, area.right, area.top + y));
     }
 }
 
@@ -242,7 +236,7 @@ int SplitWideBoxes(const StaveContext& context, TransferBuffers& buffers) {
     for (int i = 0; i < ListEntries(list); ++i) {
         const std::int16_t* w = ListWords(list) + kListHeaderWords + 4 * i;
         const int start = w[0], length = w[1], largest = w[2], middle = w[3];
-        ListRect(list, i) = StrokeBox(start, middle - (largest >> 1), start + length, middle + (largest >> 1));
+        ListRect(list, i) = MakeShortRect(start, middle - (largest >> 1), start + length, middle + (largest >> 1));
     }
     // 2 to 6. Wide boxes are cut into the pieces their profile rises to.
     for (int i = 0; i < ListEntries(list) && list[0] < kSegmentListWords; ++i) {
@@ -279,7 +273,7 @@ int SplitWideBoxes(const StaveContext& context, TransferBuffers& buffers) {
                 largest = std::max(largest, value(end));
                 ++end;
             }
-            CShortRect piece = StrokeBox(box.left + c, box.top, box.left + end, box.bottom);
+            CShortRect piece = MakeShortRect(box.left + c, box.top, box.left + end, box.bottom);
             // 4. A piece lower than the box takes its own rows.
             if (largest < Height(box)) {
                 int top = 0, bottom = 0;
@@ -371,7 +365,7 @@ int KeepThinStrokes(std::uint16_t* listA, std::uint16_t* listB, std::uint16_t* p
     for (int i = 0; i < ListEntries(listA); ++i) {
         CShortRect& b = ListRect(listA, i);
         // 1. The box widened by half a line spacing.
-        const CShortRect c = StrokeBox(std::max(b.left - d / 2, 0), b.top, std::min<int>(b.right + d / 2, page.width), b.bottom);
+        const CShortRect c = MakeShortRect(std::max(b.left - d / 2, 0), b.top, std::min<int>(b.right + d / 2, page.width), b.bottom);
         if (Width(c) <= 0 || Height(c) <= 0) continue;
         int mean = 0;
         const int m = ZoneColumnProfile(c, profile, mean);

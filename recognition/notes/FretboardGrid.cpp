@@ -11,6 +11,7 @@
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/RunQueries.h"
 #include "recognition/notes/FretboardDiagrams.h"
+#include "recognition/notes/ShortLists.h"
 #include "recognition/notes/StaveMeasures.h"
 #include "recognition/notes/ZoneProfiles.h"
 #include "store/records/RecordLayouts.h"
@@ -24,12 +25,6 @@ namespace {
 constexpr int kMostRecordStrings = rec::guch::kStringWordCount - 1;
 constexpr int kMostRecordFrets = 15;
 constexpr int kGuchBytes = 72;
-
-CShortRect GridBox(int left, int top, int right, int bottom) {
-    CShortRect r{};
-    r.Set(left, top, right, bottom);
-    return r;
-}
 
 int Mid(const GridLine& line) { return (line.start + line.end) / 2; }
 
@@ -127,7 +122,7 @@ void FindFretLines(const CShortRect& box, const std::uint16_t* rows, int s, Grid
 int LineWidthIn(int left, int right, int top, int bottom, int& start) {
     if (bottom <= top || right <= left) return 0;
     ShortPoint a{}, b{};
-    FindLongestLineInRect(GridBox(left, top, right, bottom), 0, a, b);
+    FindLongestLineInRect(MakeShortRect(left, top, right, bottom), 0, a, b);
     start = a.x;
     return b.x - a.x;
 }
@@ -197,7 +192,7 @@ void FindFingerDots(FingerSearch& f, std::array<int, kGridLineRoom>& finger) {
 bool CrossedString(const GridLine& string, const GridLine& nut, bool inner, int g, int& crossTop) {
     const int unit = SizeUnit();
     const PageHeader& page = AnalysisPageHeader();
-    const CShortRect band = GridBox(std::max(string.start - unit, 0), std::max(0, nut.start - g - unit),
+    const CShortRect band = MakeShortRect(std::max(string.start - unit, 0), std::max(0, nut.start - g - unit),
                                     std::min<int>(string.end + unit, page.width), nut.start);
     const int height = band.bottom - band.top;
     if (height <= 0 || band.right <= band.left) return false;
@@ -213,7 +208,7 @@ bool CrossedString(const GridLine& string, const GridLine& nut, bool inner, int 
     while (y >= 0 && rows[static_cast<std::size_t>(y)] == 0) --y;
     if (y < 0 || y < (height + 2) / 4) return false;
     std::array<int, 4> rowSet{}, columnSet{};
-    const CShortRect start = GridBox(band.left, band.top + y, band.right, band.top + y + 1);
+    const CShortRect start = MakeShortRect(band.left, band.top + y, band.right, band.top + y + 1);
     if (TraceCrossAboveNut(start, g, rowSet, columnSet) <= 0) return false;
     for (int i = 1; i < 4; ++i)
         if (rowSet[static_cast<std::size_t>(i)] <= rowSet[static_cast<std::size_t>(i - 1)] ||
@@ -244,7 +239,7 @@ bool WriteDiagram(ScoreData data, int row, const CShortRect& box, const GridLine
     const std::span<std::uint8_t> staffRect = EmfStaffRect(data, row);
     if (staffRect.size() < 8) return false;
     const CShortRect staff = ReadRect16(staffRect, 0);
-    const CShortRect local = GridBox(box.left - staff.left, box.top - staff.top, box.right - staff.left,
+    const CShortRect local = MakeShortRect(box.left - staff.left, box.top - staff.top, box.right - staff.left,
                                      box.bottom - staff.top);
     EmfSeekRecordAtX(data, row, local.left);
     std::uint8_t* at = EmfInsertRecord(data, row, kGuchBytes, kTypeGuch);
@@ -370,7 +365,7 @@ int FindBarreArc(CShortRect& area, int spacing) {
     const int leftSteps = follow(a.x, true, leftX);
     const int rightSteps = follow(b.x - 1, false, rightX);
     if (leftSteps < (unit + 1) / 2 || rightSteps < (unit + 1) / 2) return -1;
-    area = GridBox(leftX, top, rightX + 1, lineRow + leftSteps + 1);
+    area = MakeShortRect(leftX, top, rightX + 1, lineRow + leftSteps + 1);
     return 1;
 }
 
@@ -472,7 +467,7 @@ int ReadFretboardGrid(ScoreData data, int row, CShortRect& box, int spacing, Fre
         for (int j = 0; j < n; ++j) {
             const GridLine& string = LineAt(strings, j);
             ShortPoint top{}, bottom{};
-            FindLongestColumnLineInRect(GridBox(string.start, last.start, string.end, last.end), 0, top, bottom);
+            FindLongestColumnLineInRect(MakeShortRect(string.start, last.start, string.end, last.end), 0, top, bottom);
             const int reach = bottom.y - Mid(last);
             if (2 * reach >= fretGap && fretGap > 0) ++reaching, reachSum += reach;
         }
@@ -509,7 +504,7 @@ int ReadFretboardGrid(ScoreData data, int row, CShortRect& box, int spacing, Fre
         }
     }
     // 9. A barre arc above the nut.
-    CShortRect arc = GridBox(box.left, std::max(0, nut.start - unit - (3 * g) / 2), box.right, nut.start - unit);
+    CShortRect arc = MakeShortRect(box.left, std::max(0, nut.start - unit - (3 * g) / 2), box.right, nut.start - unit);
     const int barre = FindBarreArc(arc, g);
     int barreFirst = -1, barreLast = 0;
     if (barre > 0) {
@@ -518,7 +513,7 @@ int ReadFretboardGrid(ScoreData data, int row, CShortRect& box, int spacing, Fre
     }
     // 10. The record.
     const CShortRect diagram =
-        GridBox(LineAt(strings, 0).start, top, LineAt(strings, strings.count - 1).end, LineAt(frets, frets.count - 1).end);
+        MakeShortRect(LineAt(strings, 0).start, top, LineAt(strings, strings.count - 1).end, LineAt(frets, frets.count - 1).end);
     if (!WriteDiagram(data, row, diagram, frets, strings, finger, barreFirst, barreLast)) return 0;
     box = diagram;
     return barre > 0 ? 2 : 1;

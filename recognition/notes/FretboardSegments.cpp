@@ -66,12 +66,6 @@ bool InsertSegment(std::uint16_t* list, int i, int x, int width) {
     return true;
 }
 
-CShortRect MakeBox(int left, int top, int right, int bottom) {
-    CShortRect r{};
-    r.Set(left, top, right, bottom);
-    return r;
-}
-
 StaveSample LinesAtX(const PageStaveEntry& stave, int x) {
     StaveSample s;
     s.m_nX = x;
@@ -277,7 +271,7 @@ void GroupStringSegments(ScoreData data, int row, const CShortRect& zone, int li
             if (gapsSeen >= 5) {
                 const int gapLeft = sa.Right(), gapRight = sc.x;
                 if (gapRight - gapLeft <= std::min(g - unit, 2 * g / 3)) break;
-                const CShortRect gapBox = MakeBox(gapLeft, std::min(sa.top, sc.top), gapRight,
+                const CShortRect gapBox = MakeShortRect(gapLeft, std::min(sa.top, sc.top), gapRight,
                                                   std::max(sa.Bottom(), sc.Bottom()));
                 int mean = 0;
                 ZoneColumnProfile(gapBox, work.columns, mean);
@@ -300,7 +294,7 @@ void GroupStringSegments(ScoreData data, int row, const CShortRect& zone, int li
             for (int k = begin; k <= a; ++k) {
                 const StringSegment s = SegmentAt(list, k);
                 if (s.Dropped()) continue;
-                const CShortRect r = MakeBox(s.x, s.top, s.Right(), s.Bottom());
+                const CShortRect r = MakeShortRect(s.x, s.top, s.Right(), s.Bottom());
                 box.UnionWith(&r);
             }
             if (stave) {
@@ -360,11 +354,11 @@ void RecognizeFretboardDiagrams(ScoreData data, int row, StaveContext& context, 
     for (int i = first; i < ListEntries(work.segments); ++i) {
         StringSegment s = SegmentAt(work.segments, i);
         ShortPoint upper{}, lower{};
-        FindLongestColumnLineInRect(MakeBox(s.x, zone.top, s.Right(), zone.bottom), static_cast<std::int16_t>(unit),
+        FindLongestColumnLineInRect(MakeShortRect(s.x, zone.top, s.Right(), zone.bottom), static_cast<std::int16_t>(unit),
                                     upper, lower);
         s.top = upper.y;
         s.height = std::max(0, lower.y - upper.y);
-        const CShortRect grown = MakeBox(std::max(s.x - 4 * unit, 0), std::max(s.top - unit / 2, 0),
+        const CShortRect grown = MakeShortRect(std::max(s.x - 4 * unit, 0), std::max(s.top - unit / 2, 0),
                                          std::min<int>(s.Right() + 4 * unit, page.width),
                                          std::min<int>(s.Bottom() + unit / 2, page.height));
         if (s.height > 0 && grown.right > grown.left && grown.bottom > grown.top) {
