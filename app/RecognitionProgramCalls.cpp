@@ -1,18 +1,63 @@
 #include "app/RecognitionProgramCalls.h"
 
 #include "document/palettes/PaletteManager.h"
+#include "model/score/EditScore.h"
+#include "model/score/OpenScores.h"
+#include "notation/edit/BarlineLayout.h"
+#include "notation/edit/BarlineOperations.h"
+#include "notation/edit/InsertionRoutines.h"
+#include "notation/edit/TupletTool.h"
+#include "notation/layout/SymbolLookup.h"
 #include "recognition/localizer/SlurVoices.h"
 
 namespace lyr {
+namespace {
 
-std::uint32_t ProgramToolBits::SetToolBits(std::uint32_t mask, std::uint32_t bits) {
+// The ending tools and the barline ending code each writes.
+constexpr std::uint16_t kEndingTools[] = {kStartEndingTool, kEndEndingTool, 0};
+constexpr std::uint16_t kEndingCodes[] = {15, 240};
+constexpr const std::uint16_t* kEndingTable[] = {kEndingTools, kEndingCodes, nullptr};
+
+}  // namespace
+
+std::uint32_t ProgramRecognition::SetToolBits(std::uint32_t mask, std::uint32_t bits) {
     return PaletteManager().SetToolBits(mask, bits);
+}
+
+// Recognition's score objects are those of open documents, each an edit score.
+int ProgramRecognition::InsertHairpin(CEMFScore& score, int tool, const RECT& rect) {
+    CEMFEditScore* edit = OpenScoreOf(score.GetData());
+    return edit ? EditingInsertionRoutines().InsertHairpin(*edit, tool, rect) : 0;
+}
+
+int ProgramRecognition::TupletToolClick(CEMFScore& score, int tool, const RECT& rect) {
+    CEMFEditScore* edit = OpenScoreOf(score.GetData());
+    return edit ? lyr::TupletToolClick(*edit, tool, rect) : 0;
+}
+
+int ProgramRecognition::SetBarlineEndings(CEMFScore& score, int key, int endings, int count) {
+    return lyr::SetBarlineEndings(score, key, endings, count);
+}
+
+int ProgramRecognition::SetBarlineKind(CEMFScore& score, int key, int endings) {
+    return lyr::SetBarlineKind(score, key, endings);
+}
+
+int ProgramRecognition::RenumberEndings(CEMFScore& score) { return lyr::RenumberEndings(score); }
+
+int ProgramRecognition::LayoutBarline(CEMFScore& score, int offset) { return lyr::LayoutBarline(score, offset); }
+
+int ProgramRecognition::EndingCode(int tool) {
+    if (FindInWordList(tool, kEndingTools) < 0) return 0;
+    std::int32_t code = 0;
+    LookupColumn(tool, kEndingTable, &code);
+    return code;
 }
 
 void RecognisedSlurVoices::AttachSlursToStems(ScoreData data) { AssignSlurVoices(data, 0); }
 
 RecognitionHooks& ProgramRecognitionCalls() {
-    static ProgramToolBits calls;
+    static ProgramRecognition calls;
     return calls;
 }
 

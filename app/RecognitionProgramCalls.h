@@ -1,7 +1,8 @@
 #pragma once
 // Symbol recognition's calls into the program: the palette manager's tool
 // state, which the curve writer switches to the recognition class around its
-// insertions, and the slur voices the score document's tidy-up after a
+// insertions, notation editing's hairpins, tuplets and barline endings the
+// curve writer inserts, and the slur voices the score document's tidy-up after a
 // recognition asks for.
 
 #include "document/SlurStems.h"
@@ -9,9 +10,16 @@
 
 namespace lyr {
 
-class ProgramToolBits : public RecognitionHooks {
+class ProgramRecognition : public RecognitionHooks {
 public:
     std::uint32_t SetToolBits(std::uint32_t mask, std::uint32_t bits) override;
+    int InsertHairpin(CEMFScore& score, int tool, const RECT& rect) override;
+    int TupletToolClick(CEMFScore& score, int tool, const RECT& rect) override;
+    int SetBarlineEndings(CEMFScore& score, int key, int endings, int count) override;
+    int SetBarlineKind(CEMFScore& score, int key, int endings) override;
+    int RenumberEndings(CEMFScore& score) override;
+    int LayoutBarline(CEMFScore& score, int offset) override;
+    int EndingCode(int tool) override;
 };
 
 class RecognisedSlurVoices : public SlurStemHooks {

@@ -15,6 +15,9 @@ inline constexpr int kCurveTie = 16414;
 inline constexpr int kCurveSlur = 16436;
 inline constexpr int kCurveCrescendo = 16504;
 inline constexpr int kCurveDecrescendo = 16505;
+inline constexpr int kTripletTool = 16499;
+inline constexpr int kEndingStartTool = 16468;
+inline constexpr int kEndingEndTool = 16469;
 
 inline bool IsTieOrSlur(int kind) { return kind == kCurveTie || kind == kCurveSlur; }
 
@@ -42,6 +45,20 @@ public:
     // (only when `slurFlag` is 1). 1 when written, also kept in m_nWritten.
     int Write(ScoreData data, int row, const CCurveFinder& finder, int slurFlag);
 
+    // Hairpins. The y of line 1 (2) at x, through its two points.
+    int LineAt1(int x) const;
+    int LineAt2(int x) const;
+    bool SameHairpin(const CCurveCandidate& other) const;
+    // Chooses the staff of the hairpin found near `staff`: true when it
+    // reaches a staff and is dropped.
+    bool AssignHairpinStaff(const CCurveFinder& finder, int staff, int count);
+    bool CheckCrescendoShape(const CCurveFinder& finder) const;
+    bool CheckDecrescendoShape(const CCurveFinder& finder) const;
+    // Inserts the hairpin through notation editing on its staff, top and
+    // bottom exchanged when it lies below the staff's middle; 1 when
+    // inserted, also kept in m_nWritten.
+    int WriteHairpin(ScoreData data, int row, const CCurveFinder& finder);
+
     RECT m_rcBox{};
     int m_nStaff = 0;
     int m_nKind = kCurveSlur;
@@ -57,6 +74,7 @@ public:
 
 private:
     void CopyValues(const CCurveCandidate& other);
+    bool CheckHairpinShape(const CCurveFinder& finder, bool crescendo) const;
 };
 
 class CBracketCandidate {
@@ -70,6 +88,16 @@ public:
     bool IsComplete() const;
     // Clamped to the staves that have stem arrays.
     void SetStaff(int staff, int staves);
+    // Where the number is sought: between the parts, or `width` beside the
+    // one part on its open side; over the box's rows and as many again
+    // above (side -1 or 0) or below (+1).
+    RECT NumberRegion(int width) const;
+    // A bracket found on a run takes the missing part of a half found near
+    // it when the number lies between the two; true when it did.
+    bool TakeOtherPart(const CBracketCandidate& half);
+    // A complete bracket inserted as a triplet over the chords under it on
+    // its staff; above 0 when written. Half brackets are never written.
+    int Write(ScoreData data, int row, const CCurveFinder& finder) const;
 
     int m_nSide = 1;
     int m_nStaff = 0;
@@ -82,6 +110,12 @@ public:
 class CEndingCandidate {
 public:
     virtual ~CEndingCandidate() = default;
+
+    // The barline nearest each hooked end gets the start or end ending
+    // mark, through the first staff of a system only. Above 0 when marked.
+    int WriteStart(ScoreData data, int row, const CCurveFinder& finder);
+    int WriteEnd(ScoreData data, int row, const CCurveFinder& finder);
+    int Write(ScoreData data, int row, const CCurveFinder& finder);
 
     int m_nStaff = 0;
     RECT m_rcBox{};

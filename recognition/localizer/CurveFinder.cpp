@@ -14,6 +14,7 @@
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/LocRect.h"
 #include "recognition/localizer/Localizer.h"
+#include "recognition/localizer/RecognitionOptions.h"
 #include "recognition/notes/StemStore.h"
 
 namespace lyr {
@@ -72,6 +73,10 @@ void CCurveFinder::RunStage(RecPageContext* /*page*/, PageStaveTable* staves, Tr
         }
     }
     RemoveDuplicateCurves();
+    if (RecognitionOption(kOptionTriplets)) {
+        CompleteBrackets();
+        TupletsFromBeamGroups();
+    }
 }
 
 void CCurveFinder::ScanStave(const RECT& zone) {
@@ -133,8 +138,11 @@ void CCurveFinder::TestRun(int x1, int y, int x2, bool downward) {
     for (int line : lines.m_aY)
         if (std::abs(line - y) <= near) return;
     if (InKnownCurve(x1, y, x2)) return;
-    // The ending, tuplet-bracket and hairpin tests would come first here;
-    // what is left is tried as a tie or slur.
+    if (downward) {
+        if (RecognitionOption(kOptionEndings)) TestEnding(x1, y, x2);
+        if (RecognitionOption(kOptionTriplets)) TestBracketRun(x1, y, x2);
+    }
+    if (TestCrescendo(x1, y, x2) || TestDecrescendo(x1, y, x2)) return;
     TestCurve(x1, y, x2, downward);
 }
 

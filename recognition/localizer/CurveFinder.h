@@ -70,6 +70,33 @@ public:
     // Whether a complete tuplet bracket (widened by 10) holds the box.
     bool InCompleteBracket(const RECT& box) const;
 
+    // Hairpins: true when a candidate was added (or was known).
+    bool TestCrescendo(int x1, int y, int x2);
+    bool TestDecrescendo(int x1, int y, int x2);
+    // Follow a line falling left (right) down from the run start..end of one
+    // row, tracking its left (right) end; true when it moved a row at least.
+    bool FollowLineDownLeft(POINT& start, POINT& end) const;
+    bool FollowLineDownRight(POINT& start, POINT& end) const;
+
+    // Tuplet brackets.
+    void TestBracketRun(int x1, int y, int x2);
+    void TestBracketLine(int x1, int y, int x2);
+    bool BracketFromCurve(const CCurveCandidate& c);
+    void CompleteBrackets();
+    void TupletsFromBeamGroups();
+    // 1 when a digit 3 stands in the region; `figure` takes its box.
+    static int FindTupletNumber(const RECT& region, int side, const CStaveParams* params, bool strict,
+                                RECT* figure = nullptr);
+
+    // Alternative endings.
+    bool TestEnding(int x1, int y, int x2);
+    // Follows a thin line beyond both ends of the run; `topRow` takes the
+    // highest row reached.
+    void ExtendLine(int& x1, int y, int& x2, bool allowSteps, int& topRow) const;
+    static double MeanLineThickness(int x1, int y, int x2, const CStaveParams& params);
+
+    static bool Black(int x, int y);
+
     int Staff() const { return m_nStaff; }
     int StaffCount() const { return m_nStaffCount; }
     const CStaveParams& Params() const { return m_params; }
@@ -114,6 +141,11 @@ private:
     bool DensityOk(const CCurveCandidate& c) const;
     double ExtensionFill(const CCurveCandidate& c) const;
     bool EnclosedBetweenTies(const CCurveCandidate& c) const;
+    bool FollowLineDown(POINT& start, POINT& end, bool leftEnd) const;
+    bool FollowFromApex(POINT apex, bool rightward, int wideSpan, POINT& from, POINT& to) const;
+    bool TestHairpin(int x1, int y, int x2, bool crescendo);
+    bool MeetsBracket(const RECT& box, bool completeOnly) const;
+    void AddBracket(std::unique_ptr<CBracketCandidate> bracket, bool half);
 };
 
 }  // namespace lyr

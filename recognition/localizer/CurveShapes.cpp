@@ -9,6 +9,7 @@
 #include "recognition/localizer/CurveFinder.h"
 #include "recognition/localizer/LocRect.h"
 #include "recognition/localizer/Localizer.h"
+#include "recognition/localizer/RecognitionOptions.h"
 #include "recognition/notes/RunLookup.h"
 
 namespace lyr {
@@ -110,6 +111,8 @@ bool CCurveFinder::TestShape(int x1, int y, int x2, Shape shape, bool inStaff) {
     if (inStaff) {
         if (JoinCutCurve(c) || !InStaffShapeOk(c, y)) return false;
     } else if (!OutsideShapeOk(c) || !DensityOk(c)) {
+        return false;
+    } else if (RecognitionOption(kOptionTriplets) && BracketFromCurve(c)) {
         return false;
     }
     m_aCurves.push_back(std::make_unique<CCurveCandidate>(c));

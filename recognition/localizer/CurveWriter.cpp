@@ -377,14 +377,24 @@ int CCurveFinder::WriteResults(ScoreData data, int row) {
     const std::uint32_t saved = hooks.SetToolBits(0, 0) & kToolClassBits;
     hooks.SetToolBits(kToolClassBits, kRecognitionToolClass);
     int written = 0;
-    for (const auto& c : m_aCurves)
-        if (!c->IsHairpin() && !InCompleteBracket(c->m_rcCurve)) written += c->Write(data, row, *this, 0);
     for (const auto& c : m_aCurves) {
-        if (c->IsHairpin() || c->m_nWritten != 0 || InCompleteBracket(c->m_rcCurve)) continue;
-        written += c->Write(data, row, *this, EnclosedBetweenTies(*c) ? 0 : 1);
+        if (c->IsHairpin())
+            written += c->WriteHairpin(data, row, *this);
+        else if (!InCompleteBracket(c->m_rcCurve))
+            written += c->Write(data, row, *this, 0);
+    }
+    for (const auto& c : m_aCurves) {
+        if (c->m_nWritten != 0) continue;
+        if (c->IsHairpin()) {
+            written += c->WriteHairpin(data, row, *this);
+        } else if (!InCompleteBracket(c->m_rcCurve)) {
+            written += c->Write(data, row, *this, EnclosedBetweenTies(*c) ? 0 : 1);
+        }
     }
     LinkNoteTies(data, row);
+    for (const auto& b : m_aBrackets) written += b->Write(data, row, *this);
     hooks.SetToolBits(kToolClassBits, saved);
+    for (const auto& e : m_aEndings) written += e->Write(data, row, *this);
     return written;
 }
 

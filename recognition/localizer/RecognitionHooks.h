@@ -11,6 +11,7 @@
 
 namespace lyr {
 
+class CEMFScore;
 struct RlePageImage;
 
 // One recognised character: its byte, its box and its word flags.
@@ -40,6 +41,25 @@ public:
     // terminated). False when there is none; no words while text
     // recognition is not ready.
     virtual bool TextWordInRect(const RECT& /*rect*/, RECT& /*box*/, char* /*text*/, int /*length*/) { return false; }
+
+    // Notation editing, for the curve writer; the score's cursor row 0 on
+    // the staff, rectangles in page units.
+    // A crescendo (16504) or decrescendo (16505) hairpin over the rectangle,
+    // below the staff when its top lies below its bottom; above 0 when inserted.
+    virtual int InsertHairpin(CEMFScore&, int /*tool*/, const RECT&) { return 0; }
+    // The Insert click of a tuplet tool over the chords under the rectangle,
+    // the bracket below the notes when its top lies below its bottom; above
+    // 0 when a tuplet was made.
+    virtual int TupletToolClick(CEMFScore&, int /*tool*/, const RECT&) { return 0; }
+    // The barline operations of the alternative endings, on the barline with
+    // the key in row 0's system (see notation/edit/BarlineLayout.h).
+    virtual int SetBarlineEndings(CEMFScore&, int /*key*/, int /*endings*/, int /*count*/) { return -1; }
+    virtual int SetBarlineKind(CEMFScore&, int /*key*/, int /*endings*/) { return 0; }
+    virtual int RenumberEndings(CEMFScore&) { return 0; }
+    virtual int LayoutBarline(CEMFScore&, int /*offset*/) { return -1; }
+    // The barline ending code of an ending tool (16468 start: 15, 16469
+    // end: 240) from the ending tools' table; 0 for another tool.
+    virtual int EndingCode(int /*tool*/) { return 0; }
 };
 
 HookSlot<RecognitionHooks>& RecognitionSlot();

@@ -1,5 +1,6 @@
 // After start-up symbol recognition switches the palette manager's tool
-// class, and the tidy-up after a recognition gives every slur the voice of
+// class, inserts hairpins, triplets and barline endings through notation
+// editing, and the tidy-up after a recognition gives every slur the voice of
 // the stems along it.
 
 #include <gtest/gtest.h>
@@ -57,6 +58,43 @@ TEST_F(SlurVoiceWiringTest, TheTidyUpsSlurCallGivesSlursTheVoiceOfTheirStems) {
     SlurStems().AttachSlursToStems(data);
     EXPECT_EQ(Field(slur, rec::curve::kVoice), 2);
     EXPECT_EQ(Field(end, rec::curve::kVoice), 2);
+}
+
+// The curve writer's editing calls reach notation editing: a hairpin pair
+// over selected chords, a triplet over three chords, the ending codes of the
+// ending tools' table and an ending written into a barline.
+TEST_F(SlurVoiceWiringTest, TheCurveWritersEditingCallsReachNotationEditing) {
+    std::vector<int> chords;
+    for (const int x : {100, 200, 300}) chords.push_back(PutChord(x, x + 12));
+    const int bar = PutBarline(400);
+    Set(bar, rec::barl::kKey, 400);
+    CEMFEditScore score(header, data);
+    const int top = StaffRect().top;
+    const RECT span{kLeft + 95, top - 30, kLeft + 320, top + 5};  // down into the stems
+
+    EXPECT_EQ(RecognitionCalls().EndingCode(16468), 0) << "headless, nothing";
+    EXPECT_EQ(RecognitionCalls().TupletToolClick(score, kTripletTool, span), 0);
+
+    auto hooks = InstallProgramHooks();
+    RecognitionHooks& calls = RecognitionCalls();
+    const std::uint32_t before = calls.SetToolBits(kToolClassBits, kRecognitionToolClass);
+    EXPECT_EQ(calls.EndingCode(kEndingStartTool), 15);
+    EXPECT_EQ(calls.EndingCode(kEndingEndTool), 240);
+    EXPECT_EQ(calls.EndingCode(kTripletTool), 0);
+
+    for (const int chord : chords) Set(chord, rec::hdr::kFlags, rec::hdr::kRecordSelected);
+    EXPECT_GT(calls.InsertHairpin(score, kCurveCrescendo, RECT{kLeft + 95, top + 60, kLeft + 320, top + 50}), 0);
+    EXPECT_EQ(OffsetsOf(kTypeDyna).size(), 1u);
+
+    EXPECT_GT(calls.TupletToolClick(score, kTripletTool, span), 0);
+    EXPECT_EQ(OffsetsOf(kTypeTupl).size(), 1u);
+
+    EXPECT_GE(calls.SetBarlineEndings(score, 400, 15, 1), 0);
+    const int marked = OffsetsOf(kTypeBarl)[0];
+    EXPECT_EQ(Field(marked, rec::barl::kEndings), 15);
+    EXPECT_GT(calls.SetBarlineKind(score, 400, 15), 0);
+    EXPECT_EQ(Field(marked, rec::barl::kKind), 129);
+    calls.SetToolBits(kToolClassBits, before & kToolClassBits);
 }
 
 }  // namespace

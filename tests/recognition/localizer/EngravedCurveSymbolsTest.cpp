@@ -1,0 +1,104 @@
+// Hairpins, a triplet bracket and two endings on an engraved page
+// (hairpins_tuplets_endings.ly), through the page driver with the Triplets
+// and Endings options: what the curve writer hands notation editing,
+// counted against what LilyPond engraved. Notation editing is a double that
+// accepts every call, so this measures recognition; it does not tune.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "model/score/DocumentSettings.h"
+#include "model/score/EditScore.h"
+#include "platform/core/HookSlot.h"
+#include "recognition/localizer/CurveCandidates.h"
+#include "recognition/localizer/RecognitionHooks.h"
+#include "recognition/localizer/RecognitionOptions.h"
+#include "tests/recognition/support/PageVariants.h"
+#include "tests/recognition/support/RecognitionHarness.h"
+
+namespace lyr::test {
+namespace {
+
+class CountingEditing : public RecognitionHooks {
+public:
+    std::uint32_t SetToolBits(std::uint32_t mask, std::uint32_t bits) override {
+        state = bits | (state & ~mask);
+        return state;
+    }
+    int InsertHairpin(CEMFScore&, int tool, const RECT&) override {
+        ++(tool == kCurveCrescendo ? crescendos : decrescendos);
+        return 1;
+    }
+    int TupletToolClick(CEMFScore&, int, const RECT& rect) override {
+        ++triplets;
+        below += rect.top > rect.bottom ? 1 : 0;
+        return 2;
+    }
+    int SetBarlineEndings(CEMFScore&, int, int endings, int) override {
+        return endings;
+    }
+    int SetBarlineKind(CEMFScore&, int, int endings) override {
+        // The byte written: the start and end codes this call added.
+        starts += (endings & 0x0F) != 0 ? 1 : 0;
+        ends += (endings & 0xF0) != 0 ? 1 : 0;
+        return 129;
+    }
+    int EndingCode(int tool) override { return tool == kEndingStartTool ? 15 : tool == kEndingEndTool ? 240 : 0; }
+
+    std::uint32_t state = 0;
+    int crescendos = 0, decrescendos = 0, triplets = 0, below = 0, starts = 0, ends = 0;
+};
+
+struct SymbolPageCase {
+    const char* file;
+    double degrees = 0.0;  // turned, resampled to 200 dpi and speckled when not 0
+    int leastRight = 0;  // symbols found when this was written
+    int mostWrong = 0;
+};
+
+class EngravedCurveSymbolsTest : public ::testing::TestWithParam<SymbolPageCase> {
+protected:
+    void SetUp() override {
+        m_saved = DocumentSettings().Word(42);
+        DocumentSettings().SetWord(42, static_cast<std::uint16_t>(m_saved | kOptionTriplets | kOptionEndings));
+    }
+    void TearDown() override { DocumentSettings().SetWord(42, m_saved); }
+    std::uint16_t m_saved = 0;
+};
+
+TEST_P(EngravedCurveSymbolsTest, HairpinsTripletsAndEndingsAgainstTheEngraving) {
+    const SymbolPageCase& c = GetParam();
+    EngravedPage engraved(c.file, c.degrees);
+    ASSERT_TRUE(engraved.Page()) << c.file;
+    RecognitionHarness harness;
+    CEMFEditScore score(harness.Header(), harness.Data());
+    CountingEditing editing;
+    ScopedHook<RecognitionHooks> scope(RecognitionSlot(), &editing);
+    const PageRecognition result = harness.Recognize(*engraved.Page());
+    ASSERT_EQ(result.result, 1);
+
+    // The truth: one crescendo, one decrescendo, one triplet under the
+    // notes, two endings with both hooks.
+    const int found[] = {editing.crescendos, editing.decrescendos, editing.triplets, editing.starts, editing.ends};
+    const int truth[] = {1, 1, 1, 2, 2};
+    int right = 0, wrong = 0;
+    for (int i = 0; i < 5; ++i) {
+        right += std::min(found[i], truth[i]);
+        wrong += std::max(found[i] - truth[i], 0);
+    }
+    std::printf("%s turned %.1f: crescendos %d of 1, decrescendos %d of 1, triplets %d of 1 (%d below), "
+                "ending starts %d of 2, ending ends %d of 2: %d of 7 found, %d more\n",
+                c.file, c.degrees, editing.crescendos, editing.decrescendos, editing.triplets, editing.below,
+                editing.starts, editing.ends, right, wrong);
+    EXPECT_GE(right, c.leastRight);
+    EXPECT_LE(wrong, c.mostWrong);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, EngravedCurveSymbolsTest,
+                         ::testing::Values(SymbolPageCase{"hairpins_tuplets_endings.tif", 0.0, 7, 0},
+                                           SymbolPageCase{"hairpins_tuplets_endings.tif", 1.0, 6, 0},
+                                           SymbolPageCase{"hairpins_tuplets_endings.tif", -1.5, 5, 0}));
+
+}  // namespace
+}  // namespace lyr::test
