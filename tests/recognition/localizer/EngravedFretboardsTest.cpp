@@ -52,7 +52,7 @@ std::vector<WrittenDiagram> DiagramsOfFirstStaff(ScoreData data) {
 
 // What LilyPond engraved, strings from the lowest: a dot in fret space k is
 // k | 0x10, a cross 0x10, an open or untouched string 0.
-const std::vector<std::vector<int>> kEngraved = {
+const std::vector<std::vector<int>> kEngravedDiagrams = {
     {0x10, 0x13, 0x12, 0, 0x11, 0},        // C x32010
     {0x13, 0x12, 0, 0, 0, 0x13},           // G 320003
     {0x10, 0x10, 0, 0x12, 0x13, 0x12},     // D xx0232
@@ -89,14 +89,14 @@ TEST_P(EngravedFretboardsTest, DiagramsBecomeChordRecords) {
         // One diagram a measure: the barlines left of it tell which.
         std::size_t measure = 0;
         for (int x : result.barlines.front()) measure += x < d.x ? 1 : 0;
-        if (measure < kEngraved.size())
-            for (std::size_t s = 0; s < d.words.size() && s < kEngraved[measure].size(); ++s)
-                right += (d.words[s] & 0xFF) == kEngraved[measure][s] ? 1 : 0;
+        if (measure < kEngravedDiagrams.size())
+            for (std::size_t s = 0; s < d.words.size() && s < kEngravedDiagrams[measure].size(); ++s)
+                right += (d.words[s] & 0xFF) == kEngravedDiagrams[measure][s] ? 1 : 0;
     }
     std::printf("%s turned %.1f: %zu of %zu diagrams, %d of 24 string words right\n", c.file, c.degrees,
-                diagrams.size(), kEngraved.size(), right);
+                diagrams.size(), kEngravedDiagrams.size(), right);
     EXPECT_GE(static_cast<int>(diagrams.size()), c.leastDiagrams);
-    EXPECT_LE(diagrams.size(), kEngraved.size());
+    EXPECT_LE(diagrams.size(), kEngravedDiagrams.size());
     for (const WrittenDiagram& d : diagrams) EXPECT_EQ(d.strings, 6);
     EXPECT_GE(right, c.leastWords);
 }

@@ -182,14 +182,14 @@ private:
     std::uint8_t m_savedStrings = 0;
 };
 
-struct ShapeCase {
+struct FretShapeCase {
     const char* name;
     std::vector<int> strings;
     bool accepted;
 };
 
 TEST_F(FretboardDiagramsTest, GridShapesAcceptedOrRejected) {
-    const std::vector<ShapeCase> cases = {
+    const std::vector<FretShapeCase> cases = {
         {"six even strings", EvenStrings(200, 6, 20), true},
         {"four even strings", EvenStrings(200, 4, 20), true},
         {"four strings, second gap 12 wider", {200, 220, 252, 272}, false},
@@ -197,7 +197,7 @@ TEST_F(FretboardDiagramsTest, GridShapesAcceptedOrRejected) {
         {"seven strings wider than two staff heights", EvenStrings(200, 7, 28), false},
         {"three strings", EvenStrings(200, 3, 20), false},
     };
-    for (const ShapeCase& c : cases) {
+    for (const FretShapeCase& c : cases) {
         m_page.FillRect(0, 0, kPageWidth, kPageHeight, false);
         PaintedGrid g{c.strings};
         Paint(g);
@@ -258,15 +258,15 @@ TEST_F(FretboardDiagramsTest, BarreOverStringsOneToFiveMarksStringOne) {
     for (int s : {1, 3, 4, 5}) EXPECT_EQ(diagrams[0][static_cast<std::size_t>(s)], 0) << s;
 }
 
-struct OptionCase {
+struct FretOptionCase {
     int option;  // the Fretboard Strings byte
     int strings; // strokes painted
     std::size_t diagrams;
 };
 
 TEST_F(FretboardDiagramsTest, FretboardStringsOptionChoosesTheStringCount) {
-    const std::vector<OptionCase> cases = {{0, 5, 1}, {6, 5, 0}, {5, 5, 1}, {6, 6, 1}};
-    for (const OptionCase& c : cases) {
+    const std::vector<FretOptionCase> cases = {{0, 5, 1}, {6, 5, 0}, {5, 5, 1}, {6, 6, 1}};
+    for (const FretOptionCase& c : cases) {
         TearDown();
         SetUp();
         DocumentSettings().SetByte(kFretboardStringsByte, static_cast<std::uint8_t>(c.option));

@@ -67,7 +67,7 @@ TEST_F(StrokeBoxesTest, NarrowSegmentStaysOneBox) {
     EXPECT_EQ(List(0), (std::vector<CShortRect>{R(100, 160, 110, 240)}));
 }
 
-struct BandCase {
+struct StrokeBandCase {
     const char* name;
     int secondTop;  // where the lower box and its stroke start
     std::vector<CShortRect> expected;
@@ -77,11 +77,11 @@ TEST_F(StrokeBoxesTest, BandsContinuingAcrossBoxesJoin) {
     // G = 3 + 5 = 8: a stroke resuming 5 rows below the upper box's band
     // continues it; one resuming 17 rows below does not. The kept boxes
     // narrow to the stroke's dense columns.
-    const std::vector<BandCase> cases = {
+    const std::vector<StrokeBandCase> cases = {
         {"continues", 163, {R(104, 120, 107, 200)}},
         {"apart", 175, {R(104, 120, 107, 158), R(104, 175, 107, 200)}},
     };
-    for (const BandCase& c : cases) {
+    for (const StrokeBandCase& c : cases) {
         m_page.FillRect(0, 0, kWidth, kHeight, false);
         m_page.FillRect(104, 120, 107, 158);
         m_page.FillRect(104, c.secondTop, 107, 200);
