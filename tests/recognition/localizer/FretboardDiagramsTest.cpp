@@ -37,7 +37,6 @@ struct PaintedGrid {
     int fretGap = 20;
     int frets = 4;
     int Bottom() const { return nutTop + 4 + frets * fretGap; }
-    int FretY(int k) const { return nutTop + 4 + (k - 1) * fretGap + (k > 0 ? fretGap : 0) - (k > 0 ? 2 : 0); }
 };
 
 std::vector<int> EvenStrings(int left, int count, int gap) {
