@@ -7,11 +7,18 @@
 
 #include <cstdint>
 
+#include "store/records/Rect16.h"
+
 namespace lyr {
 
-struct CShortRect;
-
 inline constexpr int kSegmentListWords = 1000;
+
+// A rectangle entry from its four edges.
+inline CShortRect MakeShortRect(int left, int top, int right, int bottom) {
+    CShortRect r{};
+    r.Set(left, top, right, bottom);
+    return r;
+}
 inline constexpr int kSortedRectWords = 3000;
 inline constexpr int kListHeaderWords = 4;
 
