@@ -6,6 +6,7 @@
 #include "app/ProgramTimer.h"
 #include "app/program/MainFrameImageHooks.h"
 #include "app/ProgressDlg.h"
+#include "app/ProgramKeyboardHook.h"
 #include "app/RecognitionProgramCalls.h"
 #include "app/ScoreClipboardPort.h"
 #include "app/SettingsBlocks.h"
@@ -50,6 +51,7 @@
 #include "platform/gfx/qt/QtWidgetDC.h"
 #include "platform/ui/KeyStates.h"
 #include "platform/midi/MidiThru.h"
+#include "platform/ui/AppKeyboardHook.h"
 #include "platform/ui/ViewPaint.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/localizer/RecognitionInstall.h"
@@ -234,6 +236,9 @@ struct ProgramHooks::Installed {
     // The score views' presses reach notation editing's drag tools.
     ScoreViewDrags viewDrags;
     ScopedHook<ViewDragObjects> viewDragObjects{ViewDragObjectsSlot(), &viewDrags};
+    // Keys pressed in the console's controls and the message windows go
+    // through the program's keyboard hook first.
+    ScopedHook<AppKeyboardHook> keyboardHook{AppKeyboardHookSlot(), &AppPreTranslateMessage};
     ScopedViewPaint<WidgetDcFactory, &SetWidgetDcFactory> widgetDc{&MakeWidgetDc};
     ScopedViewPaint<WidgetOverlayPainter, &SetWidgetOverlayPainter> overlay{&PaintFeedbackOverlay};
 };
@@ -283,6 +288,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ViewDialogsSlot", ViewDialogsSlot().IsInstalled()},
         {"ViewDragObjectsSlot", ViewDragObjectsSlot().IsInstalled()},
         {"ViewShellHooksSlot", ViewShellHooksSlot().IsInstalled()},
+        {"AppKeyboardHookSlot", AppKeyboardHookSlot().IsInstalled()},
         {"WidgetDcFactory", static_cast<bool>(GetWidgetDcFactory())},
         {"WidgetOverlayPainter", static_cast<bool>(GetWidgetOverlayPainter())},
     };

@@ -9,6 +9,7 @@
 #include "app/console/PictureDraw.h"
 #include "platform/gfx/qt/QtWidgetDC.h"
 #include "platform/ui/DlgItems.h"
+#include "platform/ui/AppKeyboardHook.h"
 
 namespace lyr {
 
@@ -134,5 +135,7 @@ void CMCToggleButton::mousePressEvent(QMouseEvent* pEvent) {
     }
     CMCButton::mousePressEvent(pEvent);
 }
+
+bool CMCButton::PreTranslateMessage(const KeyMsg& msg) { return CallAppKeyboardHook(msg); }
 
 }  // namespace lyr

@@ -28,6 +28,9 @@ public:
 
     // Not yet a control: Create or SubclassDlgItem makes it one.
     CMCButton();
+
+    // Keys pressed here go to the program's keyboard hook first.
+    bool PreTranslateMessage(const KeyMsg& msg) override;
     // A hidden child control of `pParent` on the rectangle, with the pictures
     // of states 0 to 2 (0 = none).
     CMCButton(const std::string& text, int left, int top, int right, int bottom, CWnd* pParent, UINT nID,

@@ -6,6 +6,7 @@
 #include "app/console/GdiCache.h"
 #include "platform/gfx/GdiTypes.h"
 #include "platform/ui/DlgItems.h"
+#include "platform/ui/AppKeyboardHook.h"
 
 namespace lyr {
 namespace {
@@ -230,5 +231,7 @@ LRESULT CMCComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     return CWndOn<QWidget>::WindowProc(message, wParam, lParam);
 }
+
+bool CMCComboBox::PreTranslateMessage(const KeyMsg& msg) { return CallAppKeyboardHook(msg); }
 
 }  // namespace lyr

@@ -35,6 +35,9 @@ public:
     CMCComboBox();
     ~CMCComboBox() override;
 
+    // Keys pressed here go to the program's keyboard hook first.
+    bool PreTranslateMessage(const KeyMsg& msg) override;
+
     // `rect` in the parent's client coordinates; CBS_SORT sorts the list.
     bool Create(DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT nID);
     // Takes the place of the dialog's combo box of that id (whose id becomes

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/console/ControlNotify.h"
+#include "platform/ui/AppKeyboardHook.h"
 
 namespace lyr {
 
@@ -194,5 +195,7 @@ void CMCListBox::mousePressEvent(QMouseEvent* pEvent) {
     if (CWnd* parent = GetParent()) parent->SendMessage(WM_NOTIFY, GetDlgCtrlID(), reinterpret_cast<LPARAM>(&header));
     SetCurSel(index);
 }
+
+bool CMCListBox::PreTranslateMessage(const KeyMsg& msg) { return CallAppKeyboardHook(msg); }
 
 }  // namespace lyr

@@ -27,6 +27,9 @@ public:
 
     CMCListBox() = default;
 
+    // Keys pressed here go to the program's keyboard hook first.
+    bool PreTranslateMessage(const KeyMsg& msg) override;
+
     // A shown child of `pParent`; sorted lists insert new strings in order.
     bool Create(bool bSorted, const RECT& rect, CWnd* pParent, UINT nID);
 

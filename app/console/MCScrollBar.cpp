@@ -12,6 +12,7 @@
 #include "app/console/PictureDraw.h"
 #include "platform/gfx/qt/QtWidgetDC.h"
 #include "platform/ui/DlgItems.h"
+#include "platform/ui/AppKeyboardHook.h"
 
 namespace lyr {
 namespace {
@@ -374,5 +375,7 @@ void CMCLargeScrollBar::SetScrollRange(int nMin, int nMax, bool bRedraw) {
     for (int top = nMax; top > 32767; top >>= 1) ++m_nShift;
     CMCScrollBar::SetScrollRange(nMin >> m_nShift, nMax >> m_nShift, bRedraw);
 }
+
+bool CMCScrollBar::PreTranslateMessage(const KeyMsg& msg) { return CallAppKeyboardHook(msg); }
 
 }  // namespace lyr

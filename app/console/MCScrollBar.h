@@ -50,6 +50,9 @@ public:
     CMCScrollBar(DWORD dwStyle, int left, int top, int right, int bottom, CWnd* pParent, UINT nID);
     ~CMCScrollBar() override;
 
+    // Keys pressed here go to the program's keyboard hook first.
+    bool PreTranslateMessage(const KeyMsg& msg) override;
+
     // A child of `pParent` (shown with WS_VISIBLE, vertical with SBS_VERT)
     // with a new hidden inner bar of id 2 x nID. False without a parent.
     bool Create(DWORD dwStyle, int left, int top, int right, int bottom, CWnd* pParent, UINT nID);

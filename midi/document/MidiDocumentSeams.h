@@ -15,6 +15,7 @@ namespace lyr {
 
 class CMidDoc;
 class CView;
+struct KeyMsg;
 
 class MidiDocumentSeams {
 public:
@@ -55,6 +56,12 @@ public:
     // Play/Pause of the linked score document (its first view's command);
     // false when none is open.
     virtual bool PlayPauseScore(const CMidDoc& /*document*/) { return false; }
+
+    // The document's virtual drum kit key map: whether it is active, and a
+    // key message (key-down and key-up become drum notes) handed to it;
+    // answers whether the map took the message. No map is ever active.
+    virtual bool IsDrumKeyMapActive(const CMidDoc& /*document*/) { return false; }
+    virtual bool HandleDrumKeyMessage(CMidDoc& /*document*/, const KeyMsg& /*msg*/) { return false; }
 };
 
 HookSlot<MidiDocumentSeams>& MidiDocumentSeamSlot();

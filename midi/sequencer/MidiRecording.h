@@ -39,6 +39,12 @@ public:
     virtual void SetStepMode(bool /*on*/) {}
     // Step recording: the step position back to the start.
     virtual void RewindSteps() {}
+    // Step recording's target window (the track view that takes the steps):
+    // whether there is one, and a step input sent to it: a key message
+    // (key-down, key-up or character with its key code) or a command of the
+    // Step Time Recording Keyboard (WM_COMMAND with its id).
+    virtual bool HasStepTarget() const { return false; }
+    virtual void SendToStepTarget(std::uint32_t /*message*/, std::uint32_t /*code*/) {}
     // The timer module's input notification (WM_USER+265): the waiting
     // input into the song.
     virtual void OnInput() {}

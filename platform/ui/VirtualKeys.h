@@ -61,6 +61,8 @@ QKeyCombination QtKeyFromVirtual(UINT vk);
 
 // One key message: WM_KEYDOWN/WM_KEYUP (WM_SYSKEYDOWN/WM_SYSKEYUP while Alt
 // is held) with a virtual key, or WM_CHAR with a character code (Latin-1).
+// A window whose buttons stand for keys hands their clicks on as WM_COMMAND
+// with the command id in nChar.
 struct KeyMsg {
     UINT message = 0;
     UINT nChar = 0;
