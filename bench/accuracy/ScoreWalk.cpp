@@ -164,6 +164,9 @@ void Walker::WalkStaff(int position, int clefBelow, int clefAbove) {
     int stemVoice = 0;
     bool inStem = false;
     bool anyStem = false;  // a barline before the system's first chord (joining the staves) ends no measure
+    // Clefs met since the last chord: a clef change engraved just before a
+    // barline (as at the end of a system) takes effect in the next measure.
+    std::size_t clefsAfterChord = content.clefs.size();
     auto closeStem = [&] {
         if (!inStem) return;
         inStem = false;
@@ -190,6 +193,7 @@ void Walker::WalkStaff(int position, int clefBelow, int clefAbove) {
             stemStart = state.voiceTime[static_cast<std::size_t>(stemVoice)];
             inStem = true;
             anyStem = true;
+            clefsAfterChord = content.clefs.size();
         } else if (tag == tag::kTupMember && inStem) {
             const int actual = GetField(r, rec::tupMember::kTupletNumber);
             const int normal = GetField(r, rec::tupMember::kNormalNumber);
@@ -213,7 +217,10 @@ void Walker::WalkStaff(int position, int clefBelow, int clefAbove) {
             closeStem();
         } else if (tag == tag::kBarl) {
             closeStem();
-            if (anyStem) CloseMeasure(state, content);
+            if (!anyStem) continue;
+            CloseMeasure(state, content);
+            for (std::size_t c = clefsAfterChord; c < content.clefs.size(); ++c) content.clefs[c].measure = state.measure;
+            clefsAfterChord = content.clefs.size();
         } else if (tag == tag::kClef) {
             closeStem();
             state.clef = GetField(r, rec::clef::kKind) & rec::clef::kKindMask;

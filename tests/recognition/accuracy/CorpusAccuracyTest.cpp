@@ -12,10 +12,15 @@
 #include <string>
 
 #include "app/CompositionRoot.h"
+#include "bench/BenchScore.h"
 #include "bench/accuracy/AccuracyMatch.h"
 #include "bench/accuracy/CorpusPageRun.h"
 #include "bench/accuracy/CorpusTruth.h"
 #include "bench/accuracy/ScoreWalk.h"
+#include "store/edits/Barlines.h"
+#include "store/edits/ClefRecords.h"
+#include "store/edits/NotesAtPoint.h"
+#include "store/records/RecordLayouts.h"
 #include "tests/support/TestPaths.h"
 
 namespace lyr::test {
@@ -75,6 +80,40 @@ TEST(CorpusScoreWalkTest, ValuesAndPitchesFollowTheNotation) {
     EXPECT_EQ(accuracy::PitchOfStep(2, 8, 0), 57);   // bass top line A3
     EXPECT_EQ(accuracy::PitchOfStep(4, 4, 0), 60);   // alto middle line C4
     EXPECT_EQ(accuracy::PitchOfStep(1, 3, 1), 70);   // treble second space A4, sharpened
+}
+
+// A clef change engraved before a barline, as at the end of a system, counts
+// in the measure after the barline, as the listings give it; a clef followed
+// by a chord in its measure counts in that measure.
+TEST(CorpusScoreWalkTest, ClefBeforeABarlineCountsInTheNextMeasure) {
+    bench::BenchScore score;
+    score.AddEmptyPart(1);
+    ASSERT_TRUE(score.On(0, 0, 0, 0));
+    auto note = [&](int x) {
+        const int result = EmfPutNoteAtPoint(score.data, score.StaffPoint(x), 4, 0,
+                                             rec::stem::kStemUp | rec::stem::kOwnFlags, 1, 0, kPlaceByPitch, 0);
+        return result >= 0 && (result & 0xFFFF) != 0xFFFF;
+    };
+    ASSERT_NE(EmfInsertClef(score.data, score.StaffPoint(4), rec::clef::kTreble), 0xFFFF);
+    ASSERT_TRUE(note(100));
+    ASSERT_NE(EmfInsertClef(score.data, score.StaffPoint(250), rec::clef::kBass), 0xFFFF);
+    ASSERT_NE(EmfInsertBarlineAtPoint(score.data, score.StaffPoint(320), rec::barl::kSingle), 0xFFFF);
+    ASSERT_TRUE(note(400));
+    ASSERT_NE(EmfInsertClef(score.data, score.StaffPoint(480), rec::clef::kTreble), 0xFFFF);
+    ASSERT_TRUE(note(560));
+    ASSERT_NE(EmfInsertBarlineAtPoint(score.data, score.StaffPoint(640), rec::barl::kSingle), 0xFFFF);
+
+    const accuracy::PageContent page = accuracy::WalkScore(score.data);
+    ASSERT_FALSE(page.empty());
+    const std::vector<accuracy::Sign>& clefs = page[0].clefs;
+    ASSERT_EQ(clefs.size(), 3u);
+    EXPECT_EQ(clefs[0].value + std::to_string(clefs[0].measure), "G1");
+    EXPECT_EQ(clefs[1].value + std::to_string(clefs[1].measure), "F2");
+    EXPECT_EQ(clefs[2].value + std::to_string(clefs[2].measure), "G2");
+    EXPECT_EQ(page[0].measures, 2);
+    ASSERT_EQ(page[0].notes.size(), 3u);
+    // Without a time signature a measure lasts as long as its voice.
+    EXPECT_TRUE(page[0].notes[1].onset.Equals(1, 4)) << "the chord after the barline opens measure 2";
 }
 
 // A listing reads into staves; a line that is not one is refused by number.
