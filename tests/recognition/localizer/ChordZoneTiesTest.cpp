@@ -15,6 +15,7 @@
 #include "recognition/notes/ChordZoneTies.h"
 #include "store/blocks/PageScale.h"
 #include "store/hooks/ScoreApiHooks.h"
+#include "tests/recognition/localizer/LevelStave.h"
 #include "tests/recognition/localizer/ZoneFixture.h"
 #include "tests/recognition/support/PageSynth.h"
 #include "tests/store/edits/SystemFixture.h"
@@ -51,15 +52,7 @@ protected:
         m_savedScale = EmfPageScale();
         m_savedPage = AnalysisPageHeader();
         EmfSetPageResolution(300);
-        PageStaveEntry& e = m_staves.m_aEntries[0];
-        e.m_nLeftX = kLeft;
-        e.m_nRightX = kPageWidth - 10;
-        e.m_nSpacing = 10;
-        e.m_nSamples = 2;
-        for (int i = 0; i < 2; ++i) {
-            e.m_aSamples[i].m_nX = i == 0 ? e.m_nLeftX : e.m_nRightX;
-            for (int line = 0; line < 5; ++line) e.m_aSamples[i].m_aY[line] = m_top + 10 * line;
-        }
+        m_staves.m_aEntries[0] = LevelStave(kLeft, kPageWidth - 10, m_top, 10, 0);
         m_staves.m_nStaves = 1;
         m_staves.m_nCurrent = 0;
         m_savedTable = UseAnalysisStaveTable(&m_staves);

@@ -16,6 +16,7 @@
 #include "recognition/localizer/RecognitionHooks.h"
 #include "recognition/localizer/RegionScans.h"
 #include "store/edits/MarksAtPoint.h"
+#include "tests/recognition/localizer/LevelStave.h"
 #include "tests/store/edits/SystemFixture.h"
 
 namespace lyr::test {
@@ -76,18 +77,7 @@ protected:
         Build({2});
         m_top = StaffRect().top;
         const int spacing = StaffRect().bottom - m_top;
-        for (int s = 0; s < 2; ++s) {
-            PageStaveEntry& e = m_staves.m_aEntries[s];
-            e.m_nLeftX = kLeft;
-            e.m_nRightX = kRight;
-            e.m_nSpacing = 10;
-            e.m_nPlainColumnBlack = 10;
-            e.m_nSamples = 2;
-            for (int i = 0; i < 2; ++i) {
-                e.m_aSamples[i].m_nX = i == 0 ? kLeft : kRight;
-                for (int line = 0; line < 5; ++line) e.m_aSamples[i].m_aY[line] = m_top + s * 2 * spacing + 10 * line;
-            }
-        }
+        for (int s = 0; s < 2; ++s) m_staves.m_aEntries[s] = LevelStave(kLeft, kRight, m_top + s * 2 * spacing, 10, 10);
         m_staves.m_nStaves = 2;
         m_finder.m_pStaves = &m_staves;
         m_finder.m_nStaffCount = 2;

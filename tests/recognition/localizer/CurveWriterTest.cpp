@@ -17,6 +17,7 @@
 #include "store/blocks/PageScale.h"
 #include "store/clipboard/SelectionMarks.h"
 #include "store/hooks/ScoreApiHooks.h"
+#include "tests/recognition/localizer/LevelStave.h"
 #include "tests/store/edits/SystemFixture.h"
 
 namespace lyr::test {
@@ -59,16 +60,7 @@ protected:
         if (HasFatalFailure()) return;
         Build({1});
         m_top = StaffRect().top;
-        PageStaveEntry& e = m_staves.m_aEntries[0];
-        e.m_nLeftX = kLeft;
-        e.m_nRightX = kRight;
-        e.m_nSpacing = 10;
-        e.m_nPlainColumnBlack = 10;
-        e.m_nSamples = 2;
-        for (int i = 0; i < 2; ++i) {
-            e.m_aSamples[i].m_nX = i == 0 ? kLeft : kRight;
-            for (int line = 0; line < 5; ++line) e.m_aSamples[i].m_aY[line] = m_top + 10 * line;
-        }
+        m_staves.m_aEntries[0] = LevelStave(kLeft, kRight, m_top, 10, 10);
         m_staves.m_nStaves = 1;
         m_finder.m_pStaves = &m_staves;
         m_finder.m_nStaffCount = 1;

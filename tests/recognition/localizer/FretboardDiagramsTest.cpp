@@ -45,14 +45,6 @@ std::vector<int> EvenStrings(int left, int count, int gap) {
     return x;
 }
 
-// A level stave of spacing 20 with line 1 at `top`.
-PageStaveEntry LevelStave(int left, int right, int top) {
-    struct Maker : ZoneFixture {
-        static PageStaveEntry Make(int l, int r, int t) { return Stave(l, r, t); }
-    };
-    return Maker::Make(left, right, top);
-}
-
 // One staff (q = 20) whose rectangle lies on a staff with line 1 at page
 // row 300; the diagrams above it are painted into the page.
 class FretboardDiagramsTest : public ScoreFixture {
@@ -82,7 +74,7 @@ protected:
         EmfReleaseSystem(data, 0);
         ASSERT_GT(SeekTo(0, 0, 0, 0, 0), 0);
         MakeTransferBuffers(m_storage, m_buffers, kPageWidth);
-        m_stave = LevelStave(kStaffLeft, 1150, kStaffTop);
+        m_stave = LevelStave(kStaffLeft, 1150, kStaffTop, kSpacing, 10, 3);
         m_context.m_pCurrent = &m_stave;
         m_context.m_nHeight = 4 * kSpacing;
         DocumentSettings().SetByte(kFretboardStringsByte, 0);
@@ -217,7 +209,7 @@ TEST_F(FretboardDiagramsTest, LowestFretLineReachingLineTwoOfTheStaffBelowIsReje
     EXPECT_EQ(Read(g, box), 0);
     EXPECT_TRUE(Diagrams().empty());
     // The same grid over a staff lower down is read.
-    m_stave = LevelStave(kStaffLeft, 1150, 330);
+    m_stave = LevelStave(kStaffLeft, 1150, 330, kSpacing, 10, 3);
     EXPECT_GT(Read(g, box), 0);
 }
 

@@ -16,6 +16,7 @@
 #include "recognition/localizer/PageDriverTypes.h"
 #include "recognition/localizer/StaveParams.h"
 #include "store/blocks/PageScale.h"
+#include "tests/recognition/localizer/LevelStave.h"
 #include "tests/recognition/support/PageSynth.h"
 
 namespace lyr::test {
@@ -58,17 +59,7 @@ protected:
 
     // A level stave of spacing `spacing` whose top line lies at `top`.
     static PageStaveEntry Stave(int left, int right, int top, int spacing = 20, int stroke = 10) {
-        PageStaveEntry e;
-        e.m_nLeftX = left;
-        e.m_nRightX = right;
-        e.m_nSpacing = spacing;
-        e.m_nPlainColumnBlack = stroke;
-        e.m_nSamples = 3;
-        for (int i = 0; i < 3; ++i) {
-            e.m_aSamples[i].m_nX = left + (right - left) / 2 * i;
-            for (int line = 0; line < 5; ++line) e.m_aSamples[i].m_aY[line] = top + spacing * line;
-        }
-        return e;
+        return LevelStave(left, right, top, spacing, stroke, 3);
     }
 
     // Makes the painted page the page under recognition.
