@@ -1,15 +1,20 @@
-// The clean 300-dpi pages of tests/data/recognition/corpus recognised
-// through the recognition job with the program's hooks: every page is
-// recognised, leaves the localizer empty, and its note recall and precision
-// against its MIDI file stay at least at the figures recorded in
+// The pages of tests/data/recognition/corpus recognised through the
+// recognition job with the program's hooks. Clean 300-dpi pages: every page
+// is recognised, leaves the localizer empty, and its note recall and
+// precision against its MIDI file stay at least at the figures recorded in
 // docs/recognition-accuracy.md (raise them there and here when recognition
-// gets better).
+// gets better). Turned, speckled 200-dpi copies: each is turned level and
+// recognised, and leaves the localizer empty.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+#include <filesystem>
+#include <memory>
 #include <string>
+
+#include <unistd.h>
 
 #include "app/CompositionRoot.h"
 #include "bench/BenchScore.h"
@@ -34,21 +39,38 @@ struct RecordedPage {
 
 class CorpusAccuracyTest : public ::testing::TestWithParam<RecordedPage> {};
 
-TEST_P(CorpusAccuracyTest, NotesStayAtTheRecordedFigures) {
-    const RecordedPage& page = GetParam();
-    int argc = 1;
-    char name[] = "lyr_recognition_accuracy_tests";
-    char* argv[] = {name, nullptr};
-    std::unique_ptr<QApplication> application;
-    if (QApplication::instance() == nullptr) application = std::make_unique<QApplication>(argc, argv);
-    auto hooks = InstallProgramHooks();
+// The program as it recognises: its application object and hooks.
+class ProgramRecognising {
+public:
+    ProgramRecognising() {
+        if (QApplication::instance() == nullptr) m_application = std::make_unique<QApplication>(m_argc, m_argv);
+        m_hooks = InstallProgramHooks();
+    }
+
+private:
+    int m_argc = 1;
+    char m_name[32] = "lyr_recognition_accuracy_tests";
+    char* m_argv[2] = {m_name, nullptr};
+    std::unique_ptr<QApplication> m_application;
+    decltype(InstallProgramHooks()) m_hooks;
+};
+
+accuracy::PageContent ReadTruth(const std::string& page) {
     const auto corpus = SourcePath("tests/data/recognition/corpus");
     std::string error;
-    const accuracy::PageContent truth = accuracy::ReadCorpusTruth(corpus / (std::string(page.name) + ".midi"),
-                                                                  corpus / (std::string(page.name) + ".listing"), error);
-    ASSERT_TRUE(error.empty()) << error;
+    accuracy::PageContent truth =
+        accuracy::ReadCorpusTruth(corpus / (page + ".midi"), corpus / (page + ".listing"), error);
+    EXPECT_TRUE(error.empty()) << error;
+    return truth;
+}
+
+TEST_P(CorpusAccuracyTest, NotesStayAtTheRecordedFigures) {
+    const RecordedPage& page = GetParam();
+    ProgramRecognising program;
+    const accuracy::PageContent truth = ReadTruth(page.name);
     ASSERT_FALSE(truth.empty());
-    const accuracy::CorpusPageRun run = accuracy::RecognizeCorpusPage(corpus / (std::string(page.name) + ".tif"));
+    const accuracy::CorpusPageRun run =
+        accuracy::RecognizeCorpusPage(SourcePath("tests/data/recognition/corpus") / (std::string(page.name) + ".tif"));
     EXPECT_EQ(run.pages, 1) << page.name;
     EXPECT_EQ(run.localizerStaves, 0);
     EXPECT_EQ(run.retries, 0) << "an engraved page is level";
@@ -64,6 +86,49 @@ INSTANTIATE_TEST_SUITE_P(Clean300, CorpusAccuracyTest,
                                          RecordedPage{"quartet", 100.0, 100.0}, RecordedPage{"changes", 57.7, 53.6},
                                          RecordedPage{"marks", 68.8, 64.7}, RecordedPage{"song", 100.0, 100.0}),
                          [](const testing::TestParamInfo<RecordedPage>& info) { return std::string(info.param.name); });
+
+// The 200-dpi pages, as rendered (0 degrees) and as scanned copies turned
+// and speckled: a turned copy is handed back once with its skew and
+// recognised turned level; every page leaves nothing behind.
+struct TurnedCopy {
+    const char* name;
+    double degrees;
+};
+
+class TurnedCopyTest : public ::testing::TestWithParam<TurnedCopy> {};
+
+TEST_P(TurnedCopyTest, IsRecognisedLevelAndLeavesTheLocalizerEmpty) {
+    const TurnedCopy& copy = GetParam();
+    ProgramRecognising program;
+    const accuracy::PageContent truth = ReadTruth(copy.name);
+    ASSERT_FALSE(truth.empty());
+    const std::filesystem::path turned = std::filesystem::temp_directory_path() /
+                                         ("lyr-turned-" + std::to_string(::getpid()) + "-" + copy.name + ".tif");
+    const std::filesystem::path rendered =
+        SourcePath("tests/data/recognition/corpus") / (std::string(copy.name) + "-200.tif");
+    if (copy.degrees != 0) {
+        ASSERT_TRUE(accuracy::MakeNoisyTurnedCopy(rendered, copy.degrees, 7u + static_cast<unsigned>(copy.degrees),
+                                                  turned));
+    }
+    const accuracy::CorpusPageRun run = accuracy::RecognizeCorpusPage(copy.degrees != 0 ? turned : rendered);
+    std::filesystem::remove(turned);
+    EXPECT_EQ(run.pages, 1);
+    EXPECT_EQ(run.retries, copy.degrees != 0 ? 1 : 0) << "a skewed page is turned level once";
+    EXPECT_EQ(run.localizerStaves, 0);
+    EXPECT_TRUE(run.messages.empty());
+    ASSERT_EQ(run.content.size(), truth.size()) << "staves";
+    const accuracy::PageScores scores = accuracy::ComparePage(truth, run.content);
+    EXPECT_GT(scores.notes.Recall(), 0.0) << "notes are read from the levelled page";
+}
+
+INSTANTIATE_TEST_SUITE_P(Turned200, TurnedCopyTest,
+                         testing::Values(TurnedCopy{"piano", 0}, TurnedCopy{"quartet", 0}, TurnedCopy{"marks", 0},
+                                         TurnedCopy{"song", 0}, TurnedCopy{"piano", 1}, TurnedCopy{"piano", 2}, TurnedCopy{"quartet", 1},
+                                         TurnedCopy{"quartet", 2}, TurnedCopy{"marks", 1}, TurnedCopy{"marks", 2},
+                                         TurnedCopy{"song", 1}, TurnedCopy{"song", 2}),
+                         [](const testing::TestParamInfo<TurnedCopy>& info) {
+                             return std::string(info.param.name) + std::to_string(static_cast<int>(info.param.degrees));
+                         });
 
 // The walk's arithmetic: note values with dots, and pitches by clef.
 TEST(CorpusScoreWalkTest, ValuesAndPitchesFollowTheNotation) {
