@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <span>
+#include <string>
 
 #include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordLayouts.h"
@@ -238,7 +239,12 @@ void Walker::WalkStaff(int position, int clefBelow, int clefAbove) {
             if (numerator > 0 && denominator > 0) {
                 state.timeSignature = Whole(numerator, denominator);
                 state.timeKnown = true;
-                content.times.push_back({state.measure, std::to_string(numerator) + "/" + std::to_string(denominator)});
+                // A change announced after a system's last barline and repeated
+                // at the next system's start is one change, as the listings give it.
+                const std::string value = std::to_string(numerator) + "/" + std::to_string(denominator);
+                const bool repeated = !content.times.empty() && content.times.back().measure == state.measure &&
+                                      content.times.back().value == value;
+                if (!repeated) content.times.push_back({state.measure, value});
             }
         }
     }

@@ -76,6 +76,11 @@ int BarlineTest::FullHeightShortcut(const CShortRect& window) {
     std::int16_t x = 0, w = 0;
     const int kind = MeasureFullHeightBar(boxB, std::max(b.mean, m_nT + m_nT / 4), b.max, x, w, m_profile);
     if (kind == 0) return -1;
+    // The box reaches past the segment's neighbours. A bar wholly within the
+    // segment before is that segment's, which was tested as a candidate of
+    // its own (all but the too wide ones): its verdict stands, and this
+    // segment is judged by its own columns.
+    if (m_list.Has(m_nJ - 2) && m_list.Width(m_nJ - 2) < 4 * u && x + w <= m_list.End(m_nJ - 2)) return -1;
     m_record.m_nLeft = x;
     m_record.m_nTop = static_cast<std::int16_t>(m_nY1 - u);
     m_record.m_nRight = static_cast<std::int16_t>(x + w);

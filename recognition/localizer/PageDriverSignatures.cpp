@@ -147,7 +147,11 @@ bool PageRun::MeasurePasses() {
             }
             auto& boxes = here.m_aRecords[staff].m_aBoxes;
             const int te = std::abs(static_cast<int>(boxes[8].right));
-            int xEnd = BarEntry(s, k).m_nRight;
+            // The barline; after the staff's last one, the clef search runs
+            // on to the staff's end (a clef may stand behind that barline),
+            // while key and time are looked for after the barline itself.
+            const int barX = BarEntry(s, k).m_nRight;
+            int xEnd = barX;
             if (k == last) {
                 if (stave.m_nRightX - xEnd < (h >> 2)) break;
                 xEnd = stave.m_nRightX;
@@ -160,11 +164,12 @@ bool PageRun::MeasurePasses() {
                 const int clef = FindClefChanges(box, m_memory.Transfer(), s);
                 if (clef != 0) here.m_aClefs[staff] = static_cast<std::int16_t>(clef);
             }
-            SetBox(boxes[0], xEnd, StaffTop(s), xEnd + m_nUnit, StaffBottom(s));
-            bool clear = d < 0;
-            if (d >= 0 && k > 1) {
+            SetBox(boxes[0], barX, StaffTop(s), barX + m_nUnit, StaffBottom(s));
+            const int room = barX - te;
+            bool clear = room < 0;
+            if (room >= 0 && k > 1) {
                 TraceCall("RecognizeMeasureSignatures", s);
-                clear = RecognizeMeasureSignatures(s, xEnd, here, m_context, m_memory.Transfer()) == 0;
+                clear = RecognizeMeasureSignatures(s, barX, here, m_context, m_memory.Transfer()) == 0;
             }
             if (clear) here.m_aKeys[staff] = here.m_aTimes[staff] = 0;
         }

@@ -113,21 +113,21 @@ void CKeySigList::MarkAreas(CSymbolEraser& eraser) {
     }
 }
 
+// One entry per system: the system's first staff starts one (even when the
+// system before read the same time signature), its other staves join it.
 void CTimeSigList::AddTimeSigPart(bool mayStart, int stave, const RECT& box, int numerator, int denominator) {
-    if (!m_entries.empty()) {
-        auto& last = static_cast<TimeSigEntry&>(*m_entries.back());
-        if (last.m_nNumerator == numerator && last.m_nDenominator == denominator) {
-            last.AddPart(box);
-            return;
-        }
+    if (mayStart) {
+        auto entry = std::make_unique<TimeSigEntry>();
+        entry->m_nStave = stave;
+        entry->m_nNumerator = numerator;
+        entry->m_nDenominator = denominator;
+        entry->AddPart(box);
+        Append(std::move(entry));
+        return;
     }
-    if (!mayStart) return;
-    auto entry = std::make_unique<TimeSigEntry>();
-    entry->m_nStave = stave;
-    entry->m_nNumerator = numerator;
-    entry->m_nDenominator = denominator;
-    entry->AddPart(box);
-    Append(std::move(entry));
+    if (m_entries.empty()) return;
+    auto& last = static_cast<TimeSigEntry&>(*m_entries.back());
+    if (last.m_nNumerator == numerator && last.m_nDenominator == denominator) last.AddPart(box);
 }
 
 // The store's column insert takes the x offset of every further part from

@@ -62,8 +62,9 @@ public:
 
 class CTimeSigList : public CCandidateList {
 public:
-    // A part with the last entry's values joins it; otherwise, when it may
-    // start one, it starts a new entry; else nothing happens.
+    // A part that may start an entry (a system's first staff) starts one;
+    // another joins the last entry when it has the same values, else
+    // nothing happens.
     void AddTimeSigPart(bool mayStart, int stave, const RECT& box, int numerator, int denominator);
     void WriteEntry(int i, ScoreData data, int row) override;
     void MarkAreas(CSymbolEraser& eraser) override;

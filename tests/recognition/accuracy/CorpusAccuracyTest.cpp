@@ -25,6 +25,7 @@
 #include "store/edits/Barlines.h"
 #include "store/edits/ClefRecords.h"
 #include "store/edits/NotesAtPoint.h"
+#include "store/edits/TimeSignatures.h"
 #include "store/records/RecordLayouts.h"
 #include "tests/support/TestPaths.h"
 
@@ -130,6 +131,13 @@ INSTANTIATE_TEST_SUITE_P(Turned200, TurnedCopyTest,
                              return std::string(info.param.name) + std::to_string(static_cast<int>(info.param.degrees));
                          });
 
+// A quarter on the middle line of row 0's staff at staff-relative x.
+bool PutQuarter(bench::BenchScore& score, int x) {
+    const int result = EmfPutNoteAtPoint(score.data, score.StaffPoint(x), 4, 0,
+                                         rec::stem::kStemUp | rec::stem::kOwnFlags, 1, 0, kPlaceByPitch, 0);
+    return result >= 0 && (result & 0xFFFF) != 0xFFFF;
+}
+
 // The walk's arithmetic: note values with dots, and pitches by clef.
 TEST(CorpusScoreWalkTest, ValuesAndPitchesFollowTheNotation) {
     struct ValueCase {
@@ -154,11 +162,7 @@ TEST(CorpusScoreWalkTest, ClefBeforeABarlineCountsInTheNextMeasure) {
     bench::BenchScore score;
     score.AddEmptyPart(1);
     ASSERT_TRUE(score.On(0, 0, 0, 0));
-    auto note = [&](int x) {
-        const int result = EmfPutNoteAtPoint(score.data, score.StaffPoint(x), 4, 0,
-                                             rec::stem::kStemUp | rec::stem::kOwnFlags, 1, 0, kPlaceByPitch, 0);
-        return result >= 0 && (result & 0xFFFF) != 0xFFFF;
-    };
+    auto note = [&](int x) { return PutQuarter(score, x); };
     ASSERT_NE(EmfInsertClef(score.data, score.StaffPoint(4), rec::clef::kTreble), 0xFFFF);
     ASSERT_TRUE(note(100));
     ASSERT_NE(EmfInsertClef(score.data, score.StaffPoint(250), rec::clef::kBass), 0xFFFF);
@@ -179,6 +183,37 @@ TEST(CorpusScoreWalkTest, ClefBeforeABarlineCountsInTheNextMeasure) {
     ASSERT_EQ(page[0].notes.size(), 3u);
     // Without a time signature a measure lasts as long as its voice.
     EXPECT_TRUE(page[0].notes[1].onset.Equals(1, 4)) << "the chord after the barline opens measure 2";
+}
+
+// A time change engraved after a system's last barline and again at the
+// next system's start is one change, as the listings give it.
+TEST(CorpusScoreWalkTest, ATimeChangeAcrossASystemBreakCountsOnce) {
+    bench::BenchScore score;
+    score.AddEmptyPart(1);
+    auto note = [&](int x) { return PutQuarter(score, x); };
+    for (int system = 0; system < 2; ++system) {
+        for (int staff = 0; staff < bench::kStavesPerSystem; ++staff) {
+            ASSERT_TRUE(score.On(0, 0, system, staff));
+            ASSERT_NE(EmfInsertClef(score.data, score.StaffPoint(4), rec::clef::kTreble), 0xFFFF);
+        }
+    }
+    ASSERT_TRUE(score.On(0, 0, 0, 0));
+    ASSERT_NE(EmfInsertTimeSignatureAtPoint(score.data, score.StaffPoint(20), 4, 4, 0), 0xFFFF);
+    ASSERT_TRUE(note(100));
+    ASSERT_NE(EmfInsertBarlineAtPoint(score.data, score.StaffPoint(320), rec::barl::kSingle), 0xFFFF);
+    ASSERT_NE(EmfInsertTimeSignatureAtPoint(score.data, score.StaffPoint(400), 3, 4, 0), 0xFFFF);
+    ASSERT_TRUE(score.On(0, 0, 1, 0));
+    ASSERT_NE(EmfInsertTimeSignatureAtPoint(score.data, score.StaffPoint(20), 3, 4, 0), 0xFFFF);
+    ASSERT_TRUE(note(100));
+    ASSERT_NE(EmfInsertBarlineAtPoint(score.data, score.StaffPoint(320), rec::barl::kSingle), 0xFFFF);
+    ASSERT_NE(EmfInsertTimeSignatureAtPoint(score.data, score.StaffPoint(400), 3, 4, 0), 0xFFFF);
+
+    const accuracy::PageContent page = accuracy::WalkScore(score.data);
+    ASSERT_FALSE(page.empty());
+    std::vector<std::string> times;
+    for (const accuracy::Sign& t : page[0].times) times.push_back(t.value + " in " + std::to_string(t.measure));
+    // The 3/4 after the second system's barline is a third sign: a measure later.
+    EXPECT_EQ(times, (std::vector<std::string>{"4/4 in 1", "3/4 in 2", "3/4 in 3"}));
 }
 
 // A listing reads into staves; a line that is not one is refused by number.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/library/ImageCopy.h"
 #include "imaging/library/ImageObject.h"
 #include "recognition/analysis/TurnedPageSkew.h"
 #include "tests/recognition/analysis/EngravedPageImages.h"
@@ -158,6 +159,23 @@ TEST_P(EngravedScoresTest, SystemsStavesBarlinesAndMeasuresOfTheEngraving) {
         const bool misread = std::find(score.dotsMisread.begin(), score.dotsMisread.end(), copy) != score.dotsMisread.end();
         ExpectScore(score, what.str(), !misread);
     }
+}
+
+// The first system of the corpus page "melodies": in the fifth measure the
+// sixteenth f on the top line has its stem down to beams across the bottom
+// line, so the stem spans the stave like a barline; the notehead's columns
+// form a dark run of their own right of it. The stem is no barline: four
+// single barlines and the one at the stave's end, five measures.
+TEST_F(EngravedScoresTest, AStemAcrossTheStaveNextToItsNoteheadIsNoBarline) {
+    const ImageObject& page = m_pages.Load("corpus/melodies");
+    ImageObject crop;
+    ASSERT_EQ(ImgCropRect(&crop, &page, 0, 30, ImgGetWidth(&page), 280), 0);
+    const ImageObject& system = Keep(crop);
+    FreeVersion(header, data);
+    AddPart("Part", 0, {});
+    ASSERT_EQ(RecognizeImage(system), 1);
+    ExpectScore(EngravedScore{"melodies", {{1, {kSingle, kSingle, kSingle, kSingle, kSingle}}}}, "melodies system 1",
+                true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EngravedScoresTest, testing::ValuesIn(kScores),

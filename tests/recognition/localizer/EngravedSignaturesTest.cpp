@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/library/ImageCopy.h"
 #include "tests/recognition/localizer/EngravingTruth.h"
 #include "tests/recognition/support/RecognitionHarness.h"
 
@@ -151,6 +152,31 @@ INSTANTIATE_TEST_SUITE_P(Pages, EngravedSignaturesTest,
                          [](const testing::TestParamInfo<SignatureCase>& info) {
                              return EngravedCaseName(info.param.file, info.param.degrees, info.index);
                          });
+
+// The second and third systems of the corpus page "melodies": the second
+// ends, after its last barline, with a bass clef and a 3/4 announcing the
+// change; the third starts with bass clef and 3/4 again. Both systems get
+// their 3/4, the second at its end.
+TEST(EngravedTimeChangeTest, AChangeAfterASystemsLastBarlineIsWrittenThere) {
+    ImageObject page = LoadEngravedPage("corpus/melodies.tif");
+    ASSERT_NE(page.m_pBits, nullptr);
+    ImageObject systems;
+    ASSERT_EQ(ImgCropRect(&systems, &page, 0, 290, ImgGetWidth(&page), 470), 0);
+    ImgFreeData(&page);
+    RecognitionHarness harness;
+    const PageRecognition result = harness.Recognize(systems);
+    ImgFreeData(&systems);
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.systems, (std::vector<int>{1, 1}));
+    ASSERT_EQ(result.times.size(), 2u);
+    ASSERT_EQ(result.times[0].size(), 1u);
+    EXPECT_EQ(std::make_pair(result.times[0][0].first, result.times[0][0].second), std::make_pair(3, 4));
+    // Behind the last barline, near the staff's end.
+    EXPECT_GT(result.times[0][0].x, result.staffRects[0].right - result.staffRects[0].left - 100);
+    ASSERT_EQ(result.times[1].size(), 1u);
+    EXPECT_EQ(std::make_pair(result.times[1][0].first, result.times[1][0].second), std::make_pair(3, 4));
+    EXPECT_LT(result.times[1][0].x, 200);
+}
 
 }  // namespace
 }  // namespace lyr::test

@@ -60,6 +60,15 @@ TEST_F(ResultListsTest, SignaturesCollectTheirParts) {
     EXPECT_EQ(time.m_nParts, kTimeParts);  // the 37th and later are dropped
     times.AddTimeSigPart(true, 1, Area(0, 0, 1, 1), 2, 4);
     EXPECT_EQ(times.GetCount(), 2);
+    // The next system's first staff starts an entry of its own, with the
+    // values of the last entry too; its second staff joins it.
+    times.AddTimeSigPart(true, 2, Area(300, 0, 310, 20), 2, 4);
+    times.AddTimeSigPart(false, 3, Area(300, 100, 310, 120), 2, 4);
+    ASSERT_EQ(times.GetCount(), 3);
+    EXPECT_EQ(static_cast<const TimeSigEntry&>(times.GetEntry(1)).m_nParts, 1);
+    const auto& next = static_cast<const TimeSigEntry&>(times.GetEntry(2));
+    EXPECT_EQ(next.m_nStave, 2);
+    EXPECT_EQ(next.m_nParts, 2);
 
     CKeySigList keys;
     CShortRect boxes[9];
