@@ -9,7 +9,9 @@
 
 #include <QApplication>
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "app/CompositionRoot.h"
 #include "bench/BenchScore.h"
@@ -32,15 +34,21 @@ struct RecordedPage {
     double precision;
 };
 
+// The program's hooks reach Qt widgets: an application (offscreen under the
+// tests), made here unless one runs already.
+std::unique_ptr<QApplication> ApplicationWithoutScreen() {
+    static int argc = 1;
+    static char name[] = "lyr_recognition_accuracy_tests";
+    static char* argv[] = {name, nullptr};
+    if (QApplication::instance() != nullptr) return nullptr;
+    return std::make_unique<QApplication>(argc, argv);
+}
+
 class CorpusAccuracyTest : public ::testing::TestWithParam<RecordedPage> {};
 
 TEST_P(CorpusAccuracyTest, NotesStayAtTheRecordedFigures) {
     const RecordedPage& page = GetParam();
-    int argc = 1;
-    char name[] = "lyr_recognition_accuracy_tests";
-    char* argv[] = {name, nullptr};
-    std::unique_ptr<QApplication> application;
-    if (QApplication::instance() == nullptr) application = std::make_unique<QApplication>(argc, argv);
+    const std::unique_ptr<QApplication> application = ApplicationWithoutScreen();
     auto hooks = InstallProgramHooks();
     const auto corpus = SourcePath("tests/data/recognition/corpus");
     std::string error;
@@ -64,6 +72,35 @@ INSTANTIATE_TEST_SUITE_P(Clean300, CorpusAccuracyTest,
                                          RecordedPage{"quartet", 100.0, 100.0}, RecordedPage{"changes", 57.7, 53.6},
                                          RecordedPage{"marks", 68.8, 64.7}, RecordedPage{"song", 100.0, 100.0}),
                          [](const testing::TestParamInfo<RecordedPage>& info) { return std::string(info.param.name); });
+
+// The song turned by a degree and speckled, as the accuracy tool makes it: the
+// job turns it level again, and on the levelled page a chord is read into the
+// treble clef, before the key signature. The key (one flat) stays the
+// staff's start key, so every B on the staff reads B flat.
+TEST(CorpusTurnedPageTest, TheSongTurnedByADegreeKeepsItsKey) {
+    const std::unique_ptr<QApplication> application = ApplicationWithoutScreen();
+    auto hooks = InstallProgramHooks();
+    const auto corpus = SourcePath("tests/data/recognition/corpus");
+    const auto turned = std::filesystem::temp_directory_path() /
+                        ("lyr-turned-song-" + std::to_string(getpid()) + ".tif");
+    ASSERT_TRUE(accuracy::MakeNoisyTurnedCopy(corpus / "song-200.tif", 1.0, 8u, turned));
+    const accuracy::CorpusPageRun run = accuracy::RecognizeCorpusPage(turned);
+    std::filesystem::remove(turned);
+    EXPECT_EQ(run.pages, 1);
+    EXPECT_EQ(run.retries, 1) << "the page is turned level once";
+    ASSERT_EQ(run.content.size(), 1u);
+    const std::vector<accuracy::Sign>& keys = run.content[0].keys;
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].value + " in measure " + std::to_string(keys[0].measure), "-1 in measure 1");
+    int flats = 0;
+    int naturals = 0;
+    for (const accuracy::Note& note : run.content[0].notes) {
+        flats += note.pitch == 70 ? 1 : 0;
+        naturals += note.pitch == 71 ? 1 : 0;
+    }
+    EXPECT_GE(flats, 3) << "the song's three B flats";
+    EXPECT_EQ(naturals, 0);
+}
 
 // The walk's arithmetic: note values with dots, and pitches by clef.
 TEST(CorpusScoreWalkTest, ValuesAndPitchesFollowTheNotation) {
