@@ -121,9 +121,11 @@ void EmfReadStartKeySignatures(ScoreData data, KeyColumn& state) {
                 key = at;
                 break;
             }
-            if (IsStructuralType(type) && (IsChordRecordType(type) || type == kTypeSend || s.BoxAt(at).left > start)) {
-                break;
-            }
+            // Only what stands beyond the staff start ends the search: a chord
+            // inside it (read into the clef of a scanned page) is no reason
+            // to take the staff for one without a key, which the unifying
+            // pass would then delete there.
+            if (IsStructuralType(type) && (type == kTypeSend || s.BoxAt(at).left > start)) break;
         }
         const auto p = static_cast<std::size_t>(part);
         if (key < 0) {

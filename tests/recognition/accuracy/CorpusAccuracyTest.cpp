@@ -138,6 +138,34 @@ bool PutQuarter(bench::BenchScore& score, int x) {
     return result >= 0 && (result & 0xFFFF) != 0xFFFF;
 }
 
+// The song turned by a degree and speckled, as the accuracy tool makes it: the
+// job turns it level again, and on the levelled page a chord is read into the
+// treble clef, before the key signature. The key (one flat) stays the
+// staff's start key, so every B on the staff reads B flat.
+TEST(CorpusTurnedPageTest, TheSongTurnedByADegreeKeepsItsKey) {
+    ProgramRecognising program;
+    const auto corpus = SourcePath("tests/data/recognition/corpus");
+    const auto turned = std::filesystem::temp_directory_path() /
+                        ("lyr-turned-song-" + std::to_string(getpid()) + ".tif");
+    ASSERT_TRUE(accuracy::MakeNoisyTurnedCopy(corpus / "song-200.tif", 1.0, 8u, turned));
+    const accuracy::CorpusPageRun run = accuracy::RecognizeCorpusPage(turned);
+    std::filesystem::remove(turned);
+    EXPECT_EQ(run.pages, 1);
+    EXPECT_EQ(run.retries, 1) << "the page is turned level once";
+    ASSERT_EQ(run.content.size(), 1u);
+    const std::vector<accuracy::Sign>& keys = run.content[0].keys;
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].value + " in measure " + std::to_string(keys[0].measure), "-1 in measure 1");
+    int flats = 0;
+    int naturals = 0;
+    for (const accuracy::Note& note : run.content[0].notes) {
+        flats += note.pitch == 70 ? 1 : 0;
+        naturals += note.pitch == 71 ? 1 : 0;
+    }
+    EXPECT_GE(flats, 3) << "the song's three B flats";
+    EXPECT_EQ(naturals, 0);
+}
+
 // The walk's arithmetic: note values with dots, and pitches by clef.
 TEST(CorpusScoreWalkTest, ValuesAndPitchesFollowTheNotation) {
     struct ValueCase {

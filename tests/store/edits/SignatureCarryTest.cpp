@@ -117,6 +117,27 @@ TEST_F(SignatureCarryTest, StaffStartsTakeTheKeyOfStaffZerosPart) {
     EXPECT_EQ(KeysHere(), (std::vector<std::pair<int, int>>{{rec::kysg::kFlats, 1}}));
 }
 
+// Recognition can read a chord into the clef of a scanned page: it stands
+// before the key signature, still inside the staff start. The key is the
+// staff's start key all the same, and the next system takes it.
+TEST_F(SignatureCarryTest, AChordInsideTheStaffStartDoesNotHideTheStartKey) {
+    Build({1, 1});
+    ASSERT_TRUE(On(0, 0, 0));
+    PutClef(4);
+    PutChord(8, 20);
+    PutKey(30, rec::kysg::kFlats, 1);
+    PutChord(200, 220);
+    ASSERT_TRUE(On(0, 1, 0));
+    PutClef(4);
+    PutChord(200, 220);
+
+    EXPECT_EQ(EmfRederiveStaffStarts(data, true), 0);
+    for (int system = 0; system < 2; ++system) {
+        ASSERT_TRUE(On(0, system, 0));
+        EXPECT_EQ(KeysHere(), (std::vector<std::pair<int, int>>{{rec::kysg::kFlats, 1}})) << "system " << system;
+    }
+}
+
 TEST_F(SignatureCarryTest, AClefChangeCarriesIntoTheNextSystemsStartClef) {
     Build({1, 1, 1});
     ASSERT_TRUE(On(0, 0, 0));
