@@ -94,7 +94,15 @@ void CKeySigList::AddKeySig(int stave, int kind, int count, const CShortRect* bo
         ShortRectToRect(&part, &boxes[k]);
         entry->AddPart(part);
     }
+    // A cancellation has no accidentals; it is written where its naturals
+    // stand, the box it was reported with.
+    if (count <= 0 && boxes) ShortRectToRect(&entry->m_rcBox, &boxes[0]);
     Append(std::move(entry));
+}
+
+int CKeySigList::Compare(int i, int j) const {
+    const int order = CCandidateList::Compare(i, j);
+    return GetEntry(i).m_nStave == GetEntry(j).m_nStave ? -order : order;
 }
 
 void CKeySigList::WriteEntry(int i, ScoreData data, int row) {

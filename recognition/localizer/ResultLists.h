@@ -54,8 +54,13 @@ public:
 
 class CKeySigList : public CCandidateList {
 public:
-    // The first eight of the `count` boxes become its parts.
+    // The first eight of the `count` boxes become its parts; without any
+    // (a cancellation) the entry's box is the first box.
     void AddKeySig(int stave, int kind, int count, const CShortRect* boxes);
+    // Left to right on each stave: the store drops a key signature that shows
+    // nothing after the key before it, as a cancellation does while that key
+    // is not written yet.
+    int Compare(int i, int j) const override;
     void WriteEntry(int i, ScoreData data, int row) override;
     void MarkAreas(CSymbolEraser& eraser) override;
 };

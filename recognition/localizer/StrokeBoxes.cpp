@@ -233,11 +233,7 @@ int SplitWideBoxes(const StaveContext& context, TransferBuffers& buffers) {
     std::uint16_t* profile = buffers[5];
     const int d = context.m_pCurrent->m_nSpacing;
     // 1. Segments become boxes.
-    for (int i = 0; i < ListEntries(list); ++i) {
-        const std::int16_t* w = ListWords(list) + kListHeaderWords + 4 * i;
-        const int start = w[0], length = w[1], largest = w[2], middle = w[3];
-        ListRect(list, i) = MakeShortRect(start, middle - (largest >> 1), start + length, middle + (largest >> 1));
-    }
+    for (int i = 0; i < ListEntries(list); ++i) ListRect(list, i) = BandBox(list, i);
     // 2 to 6. Wide boxes are cut into the pieces their profile rises to.
     for (int i = 0; i < ListEntries(list) && list[0] < kSegmentListWords; ++i) {
         CShortRect box = ListRect(list, i);

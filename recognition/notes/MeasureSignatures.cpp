@@ -3,10 +3,13 @@
 // to the key reading at a staff start.
 
 #include <algorithm>
+#include <array>
 
 #include "recognition/localizer/Localizer.h"
+#include "recognition/localizer/PageMemory.h"
 #include "recognition/localizer/PageStages.h"
 #include "recognition/notes/KeySignatureSearch.h"
+#include "recognition/notes/ShortLists.h"
 #include "recognition/notes/SignatureProfiles.h"
 #include "recognition/notes/TimeSignatureSearch.h"
 
@@ -20,7 +23,11 @@ int RecognizeMeasureSignatures(int staff, int xEnd, SignatureSlot& slot, StaveCo
                                TransferBuffers& buffers) {
     const auto s = static_cast<std::size_t>(staff);
     const std::span<std::int16_t> buffer = SignatureProfileBuffer(buffers);
-    const auto* boxList = reinterpret_cast<const std::uint16_t*>(buffers[10]);
+    // The naturals' strokes are looked for among the bands the measure column
+    // pass left in list 0, each taken as the box it covers.
+    std::array<std::uint16_t, kListBufferBytes / 2> strokes{};
+    BandBoxes(buffers[0], strokes.data(), static_cast<int>(strokes.size()));
+    const std::uint16_t* boxList = strokes.data();
     auto& slots = slot.m_aRecords[s].m_aBoxes;
     const int clef = slot.m_aClefs[s];
     const int current = slot.m_aKeys[s];

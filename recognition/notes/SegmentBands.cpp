@@ -74,7 +74,7 @@ void CutSegmentsIntoBands(const StaveContext& context, TransferBuffers& buffers,
         int start = std::clamp<int>(e[0], column.left, column.right - 1);
         int stop = std::clamp<int>(e[0] + e[1], column.left, column.right);
         while (start > column.left && value(start) >= threshold) --start;
-        while (stop < column.right && value(stop - 1) >= threshold) ++stop;
+        while (stop < column.right && value(stop) >= threshold) ++stop;
         if (n > 0) {
             Span& prev = spans[static_cast<std::size_t>(n - 1)];
             const bool startInside = start >= prev.start && start < prev.end;

@@ -42,6 +42,20 @@ const CShortRect& ListRect(const std::uint16_t* list, int i) {
 
 int ListEntries(const std::uint16_t* list) { return std::max(0, (list[0] - kListHeaderWords) / 4); }
 
+CShortRect BandBox(const std::uint16_t* list, int i) {
+    const auto* w = reinterpret_cast<const std::int16_t*>(list) + kListHeaderWords + 4 * i;
+    const int start = w[0], length = w[1], height = w[2], middle = w[3];
+    return MakeShortRect(start, middle - (height >> 1), start + length, middle + (height >> 1));
+}
+
+void BandBoxes(const std::uint16_t* bands, std::uint16_t* boxes, int capacityWords) {
+    const int n = std::min(ListEntries(bands), (capacityWords - kListHeaderWords) / 4);
+    for (int i = 0; i < n; ++i) ListRect(boxes, i) = BandBox(bands, i);
+    boxes[0] = static_cast<std::uint16_t>(kListHeaderWords + 4 * n);
+    boxes[1] = 0;
+    boxes[2] = boxes[3] = 0;
+}
+
 int SegmentColumns(int threshold, const CShortRect& box, const std::int16_t* profile, std::uint16_t* list) {
     return SegmentRuns(threshold, box.left, box.right - box.left, profile, list);
 }

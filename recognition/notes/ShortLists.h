@@ -54,4 +54,11 @@ CShortRect& ListRect(std::uint16_t* list, int i);
 const CShortRect& ListRect(const std::uint16_t* list, int i);
 int ListEntries(const std::uint16_t* list);
 
+// Entry i of a segment list after band cutting (start, length, band height,
+// band middle row) as the box it covers.
+CShortRect BandBox(const std::uint16_t* list, int i);
+// The band entries of `bands` as a rectangle list in `boxes` (same order),
+// as many as `capacityWords` (the words `boxes` holds) take.
+void BandBoxes(const std::uint16_t* bands, std::uint16_t* boxes, int capacityWords);
+
 }  // namespace lyr

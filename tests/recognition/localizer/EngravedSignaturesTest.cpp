@@ -59,11 +59,10 @@ struct SignatureCase {
     const PageTruth* truth;
     double degrees = 0.0;  // turned, resampled to 200 dpi and speckled when not 0
     // Signatures that must be found, as measured (thresholds fixed). Not
-    // found on any copy: the last key system's two cancellations (their
-    // naturals need the measure's stroke boxes, which nothing lists yet, and
-    // the 2 -> 4 sharps after them then reads as no change) and the 12/8 at
-    // the third time system's start (LilyPond's 12 is narrower than the
-    // 1.15 heights that make a number of two digits).
+    // found on any copy: the 12/8 at the third time system's start
+    // (LilyPond's 12 is narrower than the 1.15 heights that make a number of
+    // two digits). The last key system's cancellations are read on the clean
+    // copies from the strokes of their naturals.
     int keysAtLeast = 0;
     int timesAtLeast = 0;
     int wrongAtMost = 0;
@@ -136,10 +135,10 @@ TEST_P(EngravedSignaturesTest, EverySignatureIsWrittenWithItsValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EngravedSignaturesTest,
-                         testing::Values(SignatureCase{"key_signatures.tif", &kKeyPage, 0.0, 43, 0},
-                                         SignatureCase{"key_signatures-200.tif", &kKeyPage, 0.0, 43, 0},
-                                         SignatureCase{"key_signatures.tif", &kKeyPage, 1.5, 33, 0},
-                                         SignatureCase{"key_signatures.tif", &kKeyPage, -1.0, 30, 0, 2},
+                         testing::Values(SignatureCase{"key_signatures.tif", &kKeyPage, 0.0, 50, 0},
+                                         SignatureCase{"key_signatures-200.tif", &kKeyPage, 0.0, 50, 0},
+                                         SignatureCase{"key_signatures.tif", &kKeyPage, 1.5, 36, 0},
+                                         SignatureCase{"key_signatures.tif", &kKeyPage, -1.0, 33, 0, 2},
                                          SignatureCase{"time_signatures.tif", &kTimePage, 0.0, 0, 27},
                                          SignatureCase{"time_signatures-200.tif", &kTimePage, 0.0, 0, 27},
                                          SignatureCase{"time_signatures.tif", &kTimePage, 2.0, 0, 27},

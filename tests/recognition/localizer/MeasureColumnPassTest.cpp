@@ -77,6 +77,17 @@ TEST_F(MeasureColumnPassTest, TheStaffZoneNeedsTheLineStrokeAndTwoSpacings) {
     EXPECT_EQ(Segments(2), (std::vector<std::vector<int>>{{600, 4, 40}}));
 }
 
+TEST_F(MeasureColumnPassTest, ABandEndsAtTheFirstLightColumnAfterItsSegment) {
+    m_page.FillRect(300, 150, 310, 200);  // 50 per column: a segment, merged as 298 ... 311
+    m_page.FillRect(310, 150, 320, 180);  // 30: below the zone's threshold, at the cut's T = L + D
+    Run();
+    EXPECT_EQ(Segments(1), (std::vector<std::vector<int>>{{300, 10, 50}}));
+    // Re-measured, the band reaches over the lighter columns up to column
+    // 320, the first one below T; then its rows 150 ... 199 (middle 175).
+    EXPECT_EQ(Segments(0), (std::vector<std::vector<int>>{{298, 22, 50}}));
+    EXPECT_EQ(ListWords(m_buffers[0])[7], 175);
+}
+
 TEST_F(MeasureColumnPassTest, AnEmptyZoneAboveDoesNothing) {
     m_zones = MeasureZoneSet{};
     EXPECT_EQ(MeasureColumnPass(m_context, m_buffers, m_zones), 0);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "recognition/analysis/BarlineTables.h"
 #include "recognition/notes/MeasureZones.h"
 #include "recognition/notes/ShortLists.h"
@@ -168,6 +171,25 @@ TEST(ShortListsTest, SortedRectanglesStopAtTheirCapacity) {
     EXPECT_EQ(SubtractProfile(boxA, profileA, boxB, profileB), 1);
     EXPECT_EQ((std::vector<int>(profileA, profileA + 4)), (std::vector<int>{9, 9, 8, 7}));
     EXPECT_EQ(SubtractProfile(boxA, profileA, apart, profileB), 0);
+}
+
+TEST(ShortListsTest, BandsAreReadAsTheBoxesTheyCover) {
+    // Bands as band cutting leaves them: start, length, height, middle row.
+    std::uint16_t bands[16] = {16, 4};
+    const std::int16_t entries[] = {100, 7, 54, 117, 111, 7, 51, 129, 120, 10, 50, 105};
+    std::copy(std::begin(entries), std::end(entries), ListWords(bands) + 4);
+    CShortRect first{}, last{};
+    first.Set(100, 90, 107, 144);
+    last.Set(120, 80, 130, 130);
+    EXPECT_EQ(BandBox(bands, 0), first);
+
+    std::uint16_t boxes[16] = {};
+    BandBoxes(bands, boxes, 12);  // room for two
+    ASSERT_EQ(ListEntries(boxes), 2);
+    EXPECT_EQ(ListRect(boxes, 0), first);
+    BandBoxes(bands, boxes, 16);
+    ASSERT_EQ(ListEntries(boxes), 3);
+    EXPECT_EQ(ListRect(boxes, 2), last);
 }
 
 }  // namespace

@@ -43,5 +43,29 @@ TEST_F(SignatureWriteTest, ClefsAndKeysAreWrittenWhereTheyWereFound) {
     EXPECT_EQ(hooks.layout.keys.back().offset, OffsetsOf(kTypeKysg)[0]);
 }
 
+TEST_F(SignatureWriteTest, ACancellationIsWrittenAtItsNaturalsAfterTheKeyItCancels) {
+    Build({1});
+    RecordingHooksScope& hooks = Hooks();
+    const int top = StaffRect().top;
+    CKeySigList keys;
+    CShortRect naturals[1];
+    naturals[0].Set(kLeft + 500, top, kLeft + 512, top + 40);
+    keys.AddKeySig(0, 0, 0, naturals);  // found right of the flat, reported first
+    CShortRect flat[1];
+    flat[0].Set(kLeft + 300, top, kLeft + 308, top + 20);
+    keys.AddKeySig(0, 1, 1, flat);
+    EXPECT_EQ(keys.GetEntry(0).m_rcBox.left, kLeft + 500);  // a key without parts keeps the naturals' box
+
+    EXPECT_EQ(keys.WriteAll(data, 0), 2);
+    const auto written = OffsetsOf(kTypeKysg);
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(Field(written[0], rec::kysg::kKeyType), rec::kysg::kFlats);
+    EXPECT_EQ(Field(written[0], rec::kysg::kAccidentalCount), 1);
+    EXPECT_EQ(Field(written[1], rec::kysg::kAccidentalCount), 0);
+    EXPECT_EQ(Field(written[1], rec::kysg::kNaturalsShown), 1);
+    ASSERT_FALSE(hooks.layout.keys.empty());
+    EXPECT_EQ(hooks.layout.keys.back().x, 500);
+}
+
 }  // namespace
 }  // namespace lyr::test

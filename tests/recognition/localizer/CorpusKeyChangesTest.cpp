@@ -1,0 +1,69 @@
+// Key changes after the naturals that cancel the key before them, on a crop
+// of the corpus page "changes": its first system starts in A major, turns to
+// F major after three naturals and to C major after one natural.
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "imaging/library/ImageCopy.h"
+#include "imaging/library/ImageObject.h"
+#include "tests/recognition/support/RecognitionHarness.h"
+
+namespace lyr::test {
+namespace {
+
+using SignatureValues = std::vector<std::pair<int, int>>;
+
+SignatureValues ValuesOf(const std::vector<WrittenSignature>& written) {
+    SignatureValues values;
+    for (const WrittenSignature& w : written) values.emplace_back(w.first, w.second);
+    return values;
+}
+
+class CorpusKeyChangesTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        ImgFreeData(&m_crop);
+        ImgFreeData(&m_page);
+    }
+
+    // Rows [top, top + height) of the page, its whole width.
+    const ImageObject& Crop(int top, int height) {
+        m_page = LoadEngravedPage("corpus/changes.tif");
+        EXPECT_TRUE(m_page.m_pBits);
+        EXPECT_EQ(ImgCropRect(&m_crop, &m_page, 0, top, ImgGetWidth(&m_page), height), 0);
+        return m_crop;
+    }
+
+    ImageObject m_page;
+    ImageObject m_crop;
+};
+
+TEST_F(CorpusKeyChangesTest, KeysAfterCancellingNaturalsAreReadAndWritten) {
+    const ImageObject& system = Crop(0, 300);
+    ASSERT_TRUE(system.m_pBits);
+    RecognitionHarness harness;
+    const PageRecognition result = harness.Recognize(system);
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.systems, std::vector<int>{1});
+    ASSERT_EQ(result.barlines[0].size(), 5u);
+
+    // A major; F major after the naturals of F, C and G; then the natural of
+    // B alone: a cancellation, written with no accidentals.
+    const std::vector<WrittenSignature>& keys = result.keys[0];
+    EXPECT_EQ(ValuesOf(keys), (SignatureValues{{16, 3}, {1, 1}, {16, 0}}));
+    const int staffLeft = result.staffRects[0].left;
+    const std::vector<int>& bars = result.barlines[0];
+    if (keys.size() == 3) {
+        // Each change right after its barline: F major after the second, the cancellation after the fourth.
+        EXPECT_GT(staffLeft + keys[1].x, bars[1]);
+        EXPECT_LT(staffLeft + keys[1].x, bars[2]);
+        EXPECT_GT(staffLeft + keys[2].x, bars[3]);
+    }
+    EXPECT_EQ(ValuesOf(result.times[0]), (SignatureValues{{0, 4}, {3, 4}, {2, 4}}));
+}
+
+}  // namespace
+}  // namespace lyr::test
