@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "model/score/DocumentSettings.h"
-#include "imaging/library/ImageCopy.h"
 #include "model/score/EditScore.h"
 #include "platform/core/HookSlot.h"
 #include "recognition/localizer/CurveCandidates.h"
@@ -115,11 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, EngravedCurveSymbolsTest,
 // two lowest lines) and the bracketed one of measure 9. The number under a
 // beam at the stems' bottom ends is sought below the beam, not over it.
 TEST_F(EngravedCurveSymbolsTest, BeamedTripletWithItsNumberUnderTheBeam) {
-    ImageObject page = LoadEngravedPage("corpus/marks.tif");
-    ASSERT_NE(page.m_pBits, nullptr);
-    ImageObject system;
-    ASSERT_EQ(ImgCropBilevel(&system, &page, 0, 40, ImgGetWidth(&page), 320), 0);
-    ImgFreeData(&page);
+    ImageObject system = LoadEngravedBand("corpus/marks.tif", 40, 320);
+    ASSERT_NE(system.m_pBits, nullptr);
     CountingEditing editing;
     {
         RecognitionHarness harness;
