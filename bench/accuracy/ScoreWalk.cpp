@@ -195,9 +195,11 @@ void Walker::WalkStaff(int position, int clefBelow, int clefAbove) {
             inStem = true;
             anyStem = true;
             clefsAfterChord = content.clefs.size();
-        } else if (tag == tag::kTupMember && inStem) {
-            const int actual = GetField(r, rec::tupMember::kTupletNumber);
-            const int normal = GetField(r, rec::tupMember::kNormalNumber);
+        } else if ((tag == tag::kTupl || tag == tag::kTupMember) && inStem) {
+            // A tuplet's "tupl" stands behind its first stem, a "tup~" behind each further one.
+            const bool first = tag == tag::kTupl;
+            const int actual = GetField(r, first ? rec::tupl::kTupletNumber : rec::tupMember::kTupletNumber);
+            const int normal = GetField(r, first ? rec::tupl::kNormalNumber : rec::tupMember::kNormalNumber);
             if (actual > 0 && normal > 0) {
                 stemDuration = stemDuration.Multiply(Whole(normal, actual));
                 stemDuration.Reduce();

@@ -26,7 +26,6 @@ using namespace layout;
 namespace {
 
 constexpr int kNeighbourRow = 3;
-constexpr int kSlotFirstColumn = 2;  // header word: the first column written
 constexpr int kEndingStart = 0x80;
 constexpr int kEndingCount = 0x40;
 
@@ -361,7 +360,10 @@ void AddStaveStartBarlines(ScoreData data, const PageStaveTable& table, BarlineT
                 }
                 r.m_nLeft = static_cast<std::int16_t>(e.m_nLeftX);
                 r.m_nRight = static_cast<std::int16_t>(e.m_nLeftX + u);
-                if (InsertBarlineRecord(slot, 1, r)) ++slot.m_aHeader[kSlotFirstColumn];
+                // The inserted line opens the staff; the symbol recognition
+                // reads header word 2 as that entry and the end of the
+                // staff-start signatures as its right edge.
+                if (InsertBarlineRecord(slot, 1, r)) slot.m_aHeader[kSlotFirstColumn] = 1;
             }
             if (slot.Count() > 2 && slot.Record(2).m_nLeft - origin <= 4 * u) RemoveBarlineRecord(slot, 1);
         }

@@ -40,6 +40,9 @@ inline constexpr int kSlotCount = 0;        // records + 1; 0 in a slot that no 
 inline constexpr int kSlotOpenAbove = 1;    // PageBarLines: open-above count of the system tracer
 inline constexpr int kSlotMergeCursor = 1;  // SpaceBarLines: merge cursor / merged count
 inline constexpr int kSlotOpenBelow = 2;
+// PageBarLines once the score rows are filled: the first column written, or
+// the stave-start line put before it; the entry that opens the staff.
+inline constexpr int kSlotFirstColumn = 2;
 
 struct BarlineSlot {
     std::int16_t m_aHeader[5] = {};

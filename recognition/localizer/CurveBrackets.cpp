@@ -295,7 +295,10 @@ void CCurveFinder::TupletsFromBeamGroups() {
             const bool atBottom = end == 1;
             const int xm = (a.x + b.x) / 2;
             RECT band{xm - w / 2, 0, xm - w / 2 + w, 0};
-            band.top = atBottom ? std::max(a.y, b.y) : std::min(a.y, b.y) - 2 * d;
+            // The segment's end points lie on its beam's top edge; under a
+            // beam at the bottom ends the band starts below that beam.
+            const int beam = std::abs(groups.Group(i).m_segment.m_nThick);
+            band.top = atBottom ? std::max(a.y, b.y) + beam : std::min(a.y, b.y) - 2 * d;
             band.bottom = band.top + 2 * d;
             if (!implied && !FindTupletNumber(band, atBottom ? 1 : 0, &p, true)) {
                 // A band reaching into the staff starts at its outer line instead.

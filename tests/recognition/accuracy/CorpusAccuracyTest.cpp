@@ -24,9 +24,13 @@
 #include "bench/accuracy/ScoreWalk.h"
 #include "store/edits/Barlines.h"
 #include "store/edits/ClefRecords.h"
+#include "store/blocks/BlockLayouts.h"
 #include "store/edits/NotesAtPoint.h"
 #include "store/edits/TimeSignatures.h"
+#include "store/edits/TupletRecords.h"
 #include "store/records/RecordLayouts.h"
+#include "store/records/Rect16.h"
+#include "store/records/StaffStream.h"
 #include "tests/support/TestPaths.h"
 
 namespace lyr::test {
@@ -183,21 +187,30 @@ TEST(CorpusScoreWalkTest, ValuesAndPitchesFollowTheNotation) {
     EXPECT_EQ(accuracy::PitchOfStep(1, 3, 1), 70);   // treble second space A4, sharpened
 }
 
+// One empty staff opened by a treble clef, for the walk's fixtures.
+struct OneStaffScore : bench::BenchScore {
+    OneStaffScore() {
+        AddEmptyPart(1);
+        ready = On(0, 0, 0, 0) && EmfInsertClef(data, StaffPoint(4), rec::clef::kTreble) != 0xFFFF;
+    }
+    bool Ready() const { return ready; }
+    // A quarter on the middle line at staff-relative x.
+    bool Quarter(int x) { return PutQuarter(*this, x); }
+    bool ready = false;
+};
+
 // A clef change engraved before a barline, as at the end of a system, counts
 // in the measure after the barline, as the listings give it; a clef followed
 // by a chord in its measure counts in that measure.
 TEST(CorpusScoreWalkTest, ClefBeforeABarlineCountsInTheNextMeasure) {
-    bench::BenchScore score;
-    score.AddEmptyPart(1);
-    ASSERT_TRUE(score.On(0, 0, 0, 0));
-    auto note = [&](int x) { return PutQuarter(score, x); };
-    ASSERT_NE(EmfInsertClef(score.data, score.StaffPoint(4), rec::clef::kTreble), 0xFFFF);
-    ASSERT_TRUE(note(100));
+    OneStaffScore score;
+    ASSERT_TRUE(score.Ready());
+    ASSERT_TRUE(score.Quarter(100));
     ASSERT_NE(EmfInsertClef(score.data, score.StaffPoint(250), rec::clef::kBass), 0xFFFF);
     ASSERT_NE(EmfInsertBarlineAtPoint(score.data, score.StaffPoint(320), rec::barl::kSingle), 0xFFFF);
-    ASSERT_TRUE(note(400));
+    ASSERT_TRUE(score.Quarter(400));
     ASSERT_NE(EmfInsertClef(score.data, score.StaffPoint(480), rec::clef::kTreble), 0xFFFF);
-    ASSERT_TRUE(note(560));
+    ASSERT_TRUE(score.Quarter(560));
     ASSERT_NE(EmfInsertBarlineAtPoint(score.data, score.StaffPoint(640), rec::barl::kSingle), 0xFFFF);
 
     const accuracy::PageContent page = accuracy::WalkScore(score.data);
@@ -242,6 +255,30 @@ TEST(CorpusScoreWalkTest, ATimeChangeAcrossASystemBreakCountsOnce) {
     for (const accuracy::Sign& t : page[0].times) times.push_back(t.value + " in " + std::to_string(t.measure));
     // The 3/4 after the second system's barline is a third sign: a measure later.
     EXPECT_EQ(times, (std::vector<std::string>{"4/4 in 1", "3/4 in 2", "3/4 in 3"}));
+}
+
+// A triplet's first stem carries the "tupl", the others a "tup~": each of
+// the three quarters lasts a sixth, and the chord after them starts at a half.
+TEST(CorpusScoreWalkTest, EveryStemOfATupletLastsItsShare) {
+    OneStaffScore score;
+    ASSERT_TRUE(score.Ready());
+    for (int x : {100, 200, 300, 400}) ASSERT_TRUE(score.Quarter(x));
+    const CShortRect staff = ReadRect16(EmfCurrentStaffBlock(score.data, 0), layout::staff::kRect);
+    const CShortRect over{static_cast<std::int16_t>(staff.left + 80), static_cast<std::int16_t>(staff.top + 60),
+                          static_cast<std::int16_t>(staff.left + 330), static_cast<std::int16_t>(staff.top - 20)};
+    ASSERT_NE(EmfMakeTupletInRect(score.data, over, 3, 2), 0xFFFF);
+
+    const accuracy::PageContent page = accuracy::WalkScore(score.data);
+    ASSERT_FALSE(page.empty());
+    ASSERT_EQ(page[0].notes.size(), 4u);
+    const std::pair<int, int> expected[] = {{0, 1}, {1, 6}, {1, 3}, {1, 2}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const accuracy::Note& n = page[0].notes[i];
+        EXPECT_TRUE(n.onset.Equals(static_cast<std::uint32_t>(expected[i].first),
+                                   static_cast<std::uint32_t>(expected[i].second)))
+            << i;
+        EXPECT_TRUE(n.duration.Equals(1, i < 3 ? 6 : 4)) << i;
+    }
 }
 
 // A listing reads into staves; a line that is not one is refused by number.

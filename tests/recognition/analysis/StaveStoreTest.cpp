@@ -86,6 +86,27 @@ protected:
         return table;
     }
 
+    // A fresh score of one staff from x 100 to `right`, its stave table and
+    // barlines at the given x as the barline finder leaves them, filled into
+    // the score rows; false when a step failed. The page's first barline slot.
+    bool FillOneStaff(int right, const std::vector<int>& bars) {
+        FreeVersion(header, data);
+        AddPart("Part", 1, {});
+        SeekTo(0, 0, 0);
+        SetFrame();
+        ClearBarlineTables();
+        PageStaveTable table;
+        table.m_aEntries[0] = LevelStave(100, right, 100);
+        table.m_nStaves = 1;
+        BarlineSlot& slot = AnalysisPageBarLines().m_aSlots[0];
+        slot.m_aHeader[kSlotCount] = 1;
+        for (const int x : bars) {
+            AppendBarlineRecord(slot, BarlineRecord{static_cast<std::int16_t>(x), 96,
+                                                    static_cast<std::int16_t>(x + 3), 184, kBarThin});
+        }
+        return RecApplyStaveTable(data, table) == 1 && RecFillScoreRows(data, table, AnalysisPageBarLines(), 0) == 1;
+    }
+
     PageScale m_savedScale;
 };
 
@@ -200,27 +221,36 @@ TEST_F(StaveStoreTest, AnEmptyTableWritesNothing) {
 // A system narrower than an eighth of the frame gets no barline records.
 TEST_F(StaveStoreTest, ANarrowSystemGetsNoBarlines) {
     for (const int right : {349, 351}) {
-        FreeVersion(header, data);
-        AddPart("Part", 1, {});
-        SeekTo(0, 0, 0);
-        SetFrame();
-        ClearBarlineTables();
-        PageStaveTable table;
-        table.m_aEntries[0] = LevelStave(100, right, 100);
-        table.m_nStaves = 1;
-        BarlineSlot& slot = AnalysisPageBarLines().m_aSlots[0];
-        slot.m_aHeader[kSlotCount] = 1;
-        for (const int x : {100, 200, right - 3}) {
-            AppendBarlineRecord(slot, BarlineRecord{static_cast<std::int16_t>(x), 96,
-                                                    static_cast<std::int16_t>(x + 3), 184, kBarThin});
-        }
-        ASSERT_EQ(RecApplyStaveTable(data, table), 1);
-        ASSERT_EQ(RecFillScoreRows(data, table, AnalysisPageBarLines(), 0), 1);
+        ASSERT_TRUE(FillOneStaff(right, {100, 200, right - 3}));
         SeekTo(1, 0, 0, 0, 0);
         const StaffStreamView view = EmfStaffStreamView(data, 1);
         int barlines = 0;
         for (int at = 0; at >= 0; at = view.NextRecord(at)) barlines += view.TypeAt(at) == kTypeBarl ? 1 : 0;
         EXPECT_EQ(barlines, right > 350 ? 3 : 0) << right;
+    }
+    ClearBarlineTables();
+}
+
+// A staff whose first barline lies well inside it gets a stave-start line
+// put before that barline, and header word 2 names that line as the entry
+// that opens the staff (the symbol recognition starts its first measure at
+// that line's right edge, the end of the staff-start signatures); a staff
+// opened by a barline of its own keeps it as the opening entry.
+TEST_F(StaveStoreTest, TheStaveStartLineOpensTheStaff) {
+    struct OpeningCase {
+        std::vector<int> bars;  // page x of the barlines the finder left
+        int openingLeft;        // page x of the entry word 2 names
+    };
+    for (const OpeningCase& c : {OpeningCase{{600, 1100, 1897}, 100}, OpeningCase{{100, 600, 1100, 1897}, 100}}) {
+        ASSERT_TRUE(FillOneStaff(1900, c.bars));
+        const BarlineSlot& slot = AnalysisPageBarLines().m_aSlots[0];
+        const int opening = slot.m_aHeader[kSlotFirstColumn];
+        ASSERT_GE(opening, 1) << c.bars.front();
+        ASSERT_LT(opening, slot.Count());
+        EXPECT_EQ(opening, 1) << c.bars.front();
+        // Written barlines are widened about their centre to at least 2u (8 pixels).
+        EXPECT_NEAR(slot.Record(opening).m_nLeft, c.openingLeft, 4) << c.bars.front();
+        EXPECT_NEAR(slot.Record(opening + 1).m_nLeft, 600, 4) << "the first measure's barline follows it";
     }
     ClearBarlineTables();
 }

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "model/score/DocumentSettings.h"
 #include "model/score/EditScore.h"
@@ -32,6 +35,7 @@ public:
     }
     int TupletToolClick(CEMFScore&, int, const RECT& rect) override {
         ++triplets;
+        tripletRects.push_back(rect);
         below += rect.top > rect.bottom ? 1 : 0;
         return 2;
     }
@@ -48,6 +52,7 @@ public:
 
     std::uint32_t state = 0;
     int crescendos = 0, decrescendos = 0, triplets = 0, below = 0, starts = 0, ends = 0;
+    std::vector<RECT> tripletRects;
 };
 
 struct SymbolPageCase {
@@ -103,6 +108,30 @@ INSTANTIATE_TEST_SUITE_P(Pages, EngravedCurveSymbolsTest,
                          ::testing::Values(SymbolPageCase{"hairpins_tuplets_endings.tif", 0.0, 7, 0},
                                            SymbolPageCase{"hairpins_tuplets_endings.tif", 1.0, 6, 0},
                                            SymbolPageCase{"hairpins_tuplets_endings.tif", -1.5, 5, 0}));
+
+// The system of the accuracy corpus's marks page: the beamed triplet of
+// measure 4 (stems down, its 3 under the beam inside the staff, between the
+// two lowest lines) and the bracketed one of measure 9. The number under a
+// beam at the stems' bottom ends is sought below the beam, not over it.
+TEST_F(EngravedCurveSymbolsTest, BeamedTripletWithItsNumberUnderTheBeam) {
+    ImageObject system = LoadEngravedBand("corpus/marks.tif", 40, 320);
+    ASSERT_NE(system.m_pBits, nullptr);
+    CountingEditing editing;
+    {
+        RecognitionHarness harness;
+        CEMFEditScore score(harness.Header(), harness.Data());
+        ScopedHook<RecognitionHooks> scope(RecognitionSlot(), &editing);
+        ASSERT_EQ(harness.Recognize(system).result, 1);
+    }
+    ImgFreeData(&system);
+    ASSERT_EQ(editing.triplets, 2);
+    // Measure 4's beam spans x 950 to 1034 of the page; measure 9's bracket lies far right of it.
+    std::vector<RECT> rects = editing.tripletRects;
+    std::sort(rects.begin(), rects.end(), [](const RECT& a, const RECT& b) { return a.left < b.left; });
+    EXPECT_LT(std::abs((rects[0].left + rects[0].right) / 2 - 992), 30);
+    EXPECT_GT(rects[1].left, 1800);
+    EXPECT_EQ(editing.below, 2) << "both triplets lie under their notes";
+}
 
 // Pages without hairpins, tuplets or endings: whatever is written there is wrong.
 class EngravedFalseCurveSymbolsTest : public EngravedCurveSymbolsTest {};

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "imaging/library/ImageCopy.h"
 #include "imaging/library/TiffFiles.h"
 #include "platform/core/MemBlock.h"
 #include "recognition/analysis/PageAnalysisEntry.h"
@@ -234,6 +235,17 @@ ImageObject LoadEngravedPage(const std::string& file) {
     ImageObject page;
     if (ImgLoadTiffFile(SourcePath("tests/data/recognition") / file, &page) == 0) return page;
     ImgFreeData(&page);
+    return ImageObject{};
+}
+
+ImageObject LoadEngravedBand(const std::string& file, int top, int height) {
+    ImageObject page = LoadEngravedPage(file);
+    if (!page.m_pBits) return ImageObject{};
+    ImageObject band;
+    const int result = ImgCropBilevel(&band, &page, 0, top, ImgGetWidth(&page), height);
+    ImgFreeData(&page);
+    if (result == 0) return band;
+    ImgFreeData(&band);
     return ImageObject{};
 }
 

@@ -141,6 +141,9 @@ inline const std::vector<std::string> kPageDriverSteps = {
 
 // A page of tests/data/recognition; an empty image when it cannot be read.
 ImageObject LoadEngravedPage(const std::string& file);
+// The band of rows [top, top + height) of such a page, its whole width (a
+// system of it); an empty image when it cannot be read or cut.
+ImageObject LoadEngravedBand(const std::string& file, int top, int height);
 
 // An engraved page as the tests read it: the file itself or, turned by
 // `degrees` (not 0), its scanned copy (ScannedCopy, 200 dpi). The images go
