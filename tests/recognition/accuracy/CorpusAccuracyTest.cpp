@@ -87,9 +87,9 @@ TEST_P(CorpusAccuracyTest, NotesStayAtTheRecordedFigures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clean300, CorpusAccuracyTest,
-                         testing::Values(RecordedPage{"melodies", 20.0, 20.2}, RecordedPage{"piano", 73.0, 75.3},
-                                         RecordedPage{"quartet", 100.0, 100.0}, RecordedPage{"changes", 57.7, 53.6},
-                                         RecordedPage{"marks", 68.8, 64.7}, RecordedPage{"song", 100.0, 100.0}),
+                         testing::Values(RecordedPage{"melodies", 96.8, 96.8}, RecordedPage{"piano", 73.0, 75.3},
+                                         RecordedPage{"quartet", 100.0, 100.0}, RecordedPage{"changes", 80.8, 75.0},
+                                         RecordedPage{"marks", 96.9, 93.9}, RecordedPage{"song", 100.0, 100.0}),
                          [](const testing::TestParamInfo<RecordedPage>& info) { return std::string(info.param.name); });
 
 // The 200-dpi pages, as rendered (0 degrees) and as scanned copies turned
