@@ -1,9 +1,10 @@
 // Beams counted at stem ends on a crop of the corpus page "marks" as the
-// accuracy tool reads its scanned copy: the 200-dpi page turned by 1 degree,
-// speckled, and turned level again by the skew the page entry measured
-// (1/62). The crop is the first system; in its third measure the eighths
-// f g a b hang under one beam that runs just below the staff's middle line,
-// and the stem of the a ends 5 rows below the beam, through the line under it.
+// accuracy tool reads its scanned copy: the 200-dpi page turned by 1 degree
+// and speckled as the tool turns it (seed 8), turned level again by the skew
+// the page entry measured (1/62), rows 0 to 259. In the third measure of this
+// first system the eighths f g a b hang under one beam just below the staff's
+// middle line, and the box of the a's stem runs 5 rows past the beam, through
+// the line under it.
 
 #include <gtest/gtest.h>
 
