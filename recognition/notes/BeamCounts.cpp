@@ -42,8 +42,10 @@ void CLocStem::CountBeamsAtEnd(int end, CStaveParams& params) {
     const int t = e.m_nThickness;
 
     // The outer edge: the last row near the end where the stem is white across.
+    // The rows start at the end's own row, at the bottom the one just past the
+    // stem, where an attached beam puts its lower edge.
     const int centre = (m_rcStem.left + m_rcStem.right) / 2;
-    const int from = top ? m_rcStem.top : m_rcStem.bottom - 1;
+    const int from = top ? m_rcStem.top : m_rcStem.bottom;
     for (int k = 0; k < (staff + 4) / 8; ++k) {
         const PixelRun run = RowRunAt(centre, from + k * toward);
         if (run.white && run.start <= m_rcStem.left && run.end >= m_rcStem.right) e.m_yOuter = from + k * toward;

@@ -217,6 +217,28 @@ TEST_F(StemEndsTest, ABandOffTheBeamSpacingCountsOnlyWhenItRunsOnLikeABeam) {
     }
 }
 
+TEST_F(StemEndsTest, TheOuterEdgeAtTheBottomEndIsLookedForFromTheStemsEnd) {
+    // A stem down ending in a beam 8 rows thick (rows 200 to 207), a line
+    // under it (rows 210 to 212) that the stem's box reaches through, and a
+    // line just over the beam (rows 196 and 197, two white rows between).
+    // Attached exactly, the outer edge is the mean of the beam's edge (208)
+    // and the box's bottom (213); the white row at the stem's new end, 208,
+    // puts it back, and the line over the beam is no second beam.
+    m_page.Stem(500, 100, 208, 3);
+    m_page.Beam(400, 200, 600, 200, 8);
+    m_page.FillRect(380, 210, 620, 213);
+    m_page.FillRect(380, 196, 620, 198);
+    Ready(false);
+    CLocStem& stem = NewStem(RECT{500, 100, 503, 213});
+    ASSERT_EQ(stem.SetBeamEnd(200, 400, 600, 8, 0.0, 1), 1);
+    ASSERT_EQ(stem.m_ends[1].m_yOuter, 210);
+    ASSERT_EQ(stem.m_rcStem.bottom, 208);
+    stem.CountBeamsAtEnd(1, Params());
+    EXPECT_EQ(stem.m_ends[1].m_yOuter, 208);
+    EXPECT_EQ(stem.m_ends[1].m_nBeamsLeft, 1);
+    EXPECT_EQ(stem.m_ends[1].m_nBeamsRight, 1);
+}
+
 TEST_F(StemEndsTest, BeamsBeyondTheAttachedOneAreCountedOutward) {
     // Three beams at a stem's top, the group's segment on the lowest.
     m_page.Stem(500, 100, 260, 3);
