@@ -163,6 +163,10 @@ void Walker::WalkStaff(int position, int clefBelow, int clefAbove) {
     CRational stemDuration;
     CRational stemStart;  // from the measure's start
     int stemVoice = 0;
+    // The stems of one chord stand at the same time: per voice, where the
+    // chord starts, once one of its stems is met.
+    std::array<CRational, 4> chordStart{};
+    std::array<bool, 4> chordVoice{};
     bool inStem = false;
     bool anyStem = false;  // a barline before the system's first chord (joining the staves) ends no measure
     // Clefs met since the last chord: a clef change engraved just before a
@@ -172,7 +176,10 @@ void Walker::WalkStaff(int position, int clefBelow, int clefAbove) {
         if (!inStem) return;
         inStem = false;
         const CRational onset = Plus(state.measureStart, stemStart);
-        state.voiceTime[static_cast<std::size_t>(stemVoice)] = Plus(stemStart, stemDuration);
+        // A voice with two stems in one chord goes on after the longer.
+        CRational& voiceTime = state.voiceTime[static_cast<std::size_t>(stemVoice)];
+        const CRational end = Plus(stemStart, stemDuration);
+        if (!voiceTime.IsGreaterThan(end.Numerator(), end.Denominator())) voiceTime = end;
         state.voiceUsed[static_cast<std::size_t>(stemVoice)] = true;
         if (heads.empty()) content.rests.push_back({onset, stemDuration});
         for (const Head& h : heads) AddNote(h.staff, h.clef, h.step, h.accidental, h.ties, onset, stemDuration);
@@ -191,7 +198,12 @@ void Walker::WalkStaff(int position, int clefBelow, int clefAbove) {
                 stemDuration = ValueDuration(value & rec::stem::kValueMask, GetField(r, rec::stem::kDots) & 0x0F);
             }
             stemVoice = GetField(r, rec::stem::kVoice) & rec::stem::kVoiceMask;
-            stemStart = state.voiceTime[static_cast<std::size_t>(stemVoice)];
+            const auto voice = static_cast<std::size_t>(stemVoice);
+            if (!chordVoice[voice]) {
+                chordStart[voice] = state.voiceTime[voice];
+                chordVoice[voice] = true;
+            }
+            stemStart = chordStart[voice];
             inStem = true;
             anyStem = true;
             clefsAfterChord = content.clefs.size();
@@ -216,10 +228,12 @@ void Walker::WalkStaff(int position, int clefBelow, int clefAbove) {
                 h.clef = clefAbove;
             }
             heads.push_back(h);
-        } else if (tag == tag::kVrte) {
+        } else if (tag == tag::kVrte || tag == tag::kGrcn) {
             closeStem();
+            chordVoice = {};
         } else if (tag == tag::kBarl) {
             closeStem();
+            chordVoice = {};
             if (!anyStem) continue;
             CloseMeasure(state, content);
             for (std::size_t c = clefsAfterChord; c < content.clefs.size(); ++c) content.clefs[c].measure = state.measure;

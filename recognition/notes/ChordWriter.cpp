@@ -249,7 +249,7 @@ void CLocStem::WriteChord(ScoreData data, int row, CStaveParams& params, int oth
             stem = EmfCurStemOffset(data, kNoteRow) & 0xFFFF;
             WriteStemRecord(data, chord, stem, box, word, 0, acc);
         } else {
-            if (Failed(EmfAddNoteToChordAtPoint(data, point, 0))) continue;
+            if (Failed(EmfAddNoteAtPoint(data, point, 0))) continue;
             chord = EmfCurChordOffset(data, kNoteRow) & 0xFFFF;
             stem = EmfCurStemOffset(data, kNoteRow) & 0xFFFF;
         }

@@ -163,11 +163,11 @@ int EmfStepWithNeighbours(ScoreData data, std::int32_t point, int& placement) {
     return step;
 }
 
-int EmfAddNoteToChordAtPoint(ScoreData data, std::int32_t point, int filter) {
-    const int stem = EmfFindStemForNote(data, point, filter);
-    if (stem == kChordWalkFailed) return kEditFailed;
+namespace {
+
+// Adds a note at the point's pitch to `stem` of `chord` on row 0's staff.
+int AddNoteToStem(ScoreData data, std::int32_t point, int chord, int stem, int filter) {
     EditStaff s = OpenEditStaff(data, 0);
-    const int chord = s.row.CurEntry(cursor::kCurElement) & 0xFFFF;
     const int notes = s.Field(stem, rec::stem::kStemBits) >> 4;
     if (notes >= kMaxNotes || notes == 0) return kEditFailed;
     if (filter != 0 && s.Field(stem, rec::stem::kDuration) != filter) return kEditFailed;
@@ -199,6 +199,23 @@ int EmfAddNoteToChordAtPoint(ScoreData data, std::int32_t point, int filter) {
     SetRowChord(data, 0, chord, stem);
     ScoreMidiCalls().RenderStaffFrom(data, 0, chord);
     return chord;
+}
+
+}  // namespace
+
+int EmfAddNoteToChordAtPoint(ScoreData data, std::int32_t point, int filter) {
+    const int stem = EmfFindStemForNote(data, point, filter);
+    if (stem == kChordWalkFailed) return kEditFailed;
+    const int chord = OpenEditStaff(data, 0).row.CurEntry(cursor::kCurElement) & 0xFFFF;
+    return AddNoteToStem(data, point, chord, stem, filter);
+}
+
+int EmfAddNoteAtPoint(ScoreData data, std::int32_t point, int filter) {
+    if (!PointInSystem(data, point)) return kEditFailed;
+    const int chord = EmfCurChordOffset(data, 0);
+    const int stem = EmfCurStemOffset(data, 0);
+    if (chord < 0 || stem < 0 || stem <= chord) return kEditFailed;
+    return AddNoteToStem(data, point, chord, stem, filter);
 }
 
 int EmfMoveNoteToPoint(ScoreData data, std::int32_t from, std::int32_t to) {

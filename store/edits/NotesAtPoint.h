@@ -71,6 +71,9 @@ int EmfFindStemForNote(ScoreData data, std::int32_t point, int filter);
 // a rest, a stem of 8 notes, a pitch the stem holds or (with `filter`) a
 // stem of another duration code. The chord offset.
 int EmfAddNoteToChordAtPoint(ScoreData data, std::int32_t point, int filter);
+// The same for the stem the cursor row 0 stands on (as a note put or added
+// leaves it), wherever the point lies: the chord offset.
+int EmfAddNoteAtPoint(ScoreData data, std::int32_t point, int filter);
 
 // Moves the note under `from` to the pitch under `to`; refused when the
 // pitch does not change or another note of the stem holds it. Ties of the

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "store/blocks/PageScale.h"
@@ -36,6 +39,24 @@ bool DeleteQuietly(ScoreData data, int type, int offset) {
     const MidiSyncOff quiet;
     const auto byOffset = static_cast<std::int32_t>(static_cast<std::uint32_t>(offset) << 16 | 0xFFFFu);
     return EmfDeleteRecordOfTypeAtPoint(data, type, byOffset) != kEditFailed;
+}
+
+// A record taken out of a staff, to be put back where it was.
+struct RemovedRecord {
+    int staff = 0;
+    int offset = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Puts the records back, last removed first, so that each goes in at the
+// offset it had.
+void PutBack(ScoreData data, const std::vector<RemovedRecord>& removed) {
+    for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
+        if (!OnStaff(data, it->staff)) continue;
+        CursorRow(data, 0).SetCurrentRecord(it->offset);
+        std::uint8_t* record = EmfReserveRecordSpace(data, 0, static_cast<int>(it->bytes.size()));
+        if (record) std::copy(it->bytes.begin(), it->bytes.end(), record);
+    }
 }
 
 // Visits every system of row 0's score part from (page, system) on.
@@ -326,6 +347,7 @@ int EmfUnifySystemTimeSignatures(ScoreData data, CarriedTime& time) {
         }
         // A change at the very end of the system is repeated at the next one's start.
         if (atEnd) time.carried = true;
+        std::vector<RemovedRecord> removed;
         for (int i = 0; i < staves; ++i) {
             if (!OnStaff(data, i)) continue;
             for (bool again = true; again;) {
@@ -333,15 +355,21 @@ int EmfUnifySystemTimeSignatures(ScoreData data, CarriedTime& time) {
                 const EditStaff s = OpenEditStaff(data, 0);
                 for (int at = 0; at >= 0; at = s.view.NextElement(at)) {
                     if (s.TypeAt(at) == kTypeTmsg && std::abs(s.PositionAt(at) - position) <= near) {
+                        const std::span<const std::uint8_t> bytes = s.Record(at);
+                        RemovedRecord record{i, at, {bytes.begin(), bytes.end()}};
                         again = DeleteQuietly(data, kTypeTmsg, at);
+                        if (again) removed.push_back(std::move(record));
                         break;
                     }
                 }
             }
         }
         OnStaff(data, 0);
-        EmfInsertTimeSignatureAtPoint(data, StaffPoint(OpenEditStaff(data, 0), position), time.numerator,
-                                      time.denominator, 0);
+        const int inserted = EmfInsertTimeSignatureAtPoint(data, StaffPoint(OpenEditStaff(data, 0), position),
+                                                           time.numerator, time.denominator, 0);
+        // A column that finds no place on some staff keeps the signatures
+        // it replaced: the change stays where it was read.
+        if (inserted == kEditFailed) PutBack(data, removed);
         // Past the new column, wherever the alignment put it.
         const int before = done;
         done = position + near;

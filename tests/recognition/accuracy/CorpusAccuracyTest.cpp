@@ -281,6 +281,30 @@ TEST(CorpusScoreWalkTest, EveryStemOfATupletLastsItsShare) {
     }
 }
 
+// The stems of one chord stand at its time: a half note and a whole note
+// put at the same x make one chord of two stems, both starting at 0, and
+// the chord after them starts when the longer ends.
+TEST(CorpusScoreWalkTest, TheStemsOfAChordStartTogether) {
+    OneStaffScore score;
+    ASSERT_TRUE(score.Ready());
+    const int half = EmfPutNoteAtPoint(score.data, score.StaffPoint(100, 10), 3, 0, rec::stem::kStemUp, 1, 0,
+                                       kPlaceByPitch, 0);
+    ASSERT_NE(half & 0xFFFF, 0xFFFF);
+    const int whole = EmfPutNoteAtPoint(score.data, score.StaffPoint(100, 30), 2, 0, rec::stem::kStemDown, 1, 0,
+                                        kPlaceByPitch, 0);
+    ASSERT_NE(whole & 0xFFFF, 0xFFFF);
+    ASSERT_TRUE(score.Quarter(300));
+
+    const accuracy::PageContent page = accuracy::WalkScore(score.data);
+    ASSERT_FALSE(page.empty());
+    ASSERT_EQ(page[0].notes.size(), 3u);
+    EXPECT_TRUE(page[0].notes[0].onset.Equals(0, 1));
+    EXPECT_TRUE(page[0].notes[0].duration.Equals(1, 2));
+    EXPECT_TRUE(page[0].notes[1].onset.Equals(0, 1)) << "the second stem of the chord";
+    EXPECT_TRUE(page[0].notes[1].duration.Equals(1, 1));
+    EXPECT_TRUE(page[0].notes[2].onset.Equals(1, 1));
+}
+
 // A listing reads into staves; a line that is not one is refused by number.
 TEST(CorpusListingTest, ReadsSignsAndRefusesWhatIsNotAListing) {
     accuracy::PageContent page;

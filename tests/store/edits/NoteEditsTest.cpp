@@ -92,6 +92,23 @@ TEST_F(NoteEditsTest, AnAddedNoteGrowsTheBoxesAndIsLaidOut) {
     EXPECT_EQ(Field(notes[1], rec::note::kVelocity), 85);
 }
 
+// Recognition writes a chord head by head: the heads after the first go to
+// the stem just put, even where another chord's box takes in the point.
+TEST_F(NoteEditsTest, AddingANoteToTheCurrentStemWhereverThePointLies) {
+    ASSERT_EQ(Note(300, 20, kUp), 18);
+    const int second = Note(340, 20, kUp);
+    ASSERT_GT(second, 18);
+    ASSERT_EQ(EmfAddNoteToChordAtPoint(data, Pt(300, 10), 0), 18) << "the chord under the point";
+    EXPECT_EQ(StepsOf(StemsOf(18).front()), (std::vector<int>{134, 132}));
+
+    ClearStaff();
+    ASSERT_EQ(Note(300, 20, kUp), 18);
+    const int current = Note(340, 20, kUp);
+    ASSERT_EQ(EmfAddNoteAtPoint(data, Pt(300, 10), 0), current);
+    EXPECT_EQ(StepsOf(StemsOf(18).front()), (std::vector<int>{132}));
+    EXPECT_EQ(StepsOf(StemsOf(current).front()), (std::vector<int>{134, 132}));
+}
+
 TEST_F(NoteEditsTest, MovingANote) {
     struct Case {
         const char* name;

@@ -65,6 +65,37 @@ TEST_F(SignatureCarryTest, ATimeSignatureAtASystemsEndIsCarriedToTheNextSystem) 
     EXPECT_EQ(Types()[Types().size() - 2], kTypeTmsg) << "the change stays at the end of its system";
 }
 
+// A time change read behind a wide key on the upper staff only (recognition
+// writes staff by staff and may miss it on another): at its place the lower
+// staff's first chord already stands, so no column can go there. The change
+// the upper staff was read with stays; the lower staff gets none.
+TEST_F(SignatureCarryTest, ATimeChangeThatFindsNoColumnKeepsItsSignatures) {
+    Build({2});
+    for (int staff = 0; staff < 2; ++staff) {
+        ASSERT_TRUE(On(0, 0, staff));
+        PutClef(4);
+        PutTime(30, 4, 4);
+        PutChord(100, 120);
+        PutBarline(500);
+        if (staff == 0) {
+            PutKey(505, rec::kysg::kSharps, 4, 140);
+            PutTime(650, 3, 4);
+            PutChord(700, 720);
+        } else {
+            PutKey(505, rec::kysg::kSharps, 4, 15);
+            PutChord(560, 580);
+        }
+    }
+    EXPECT_EQ(EmfRederiveTimeSignatures(data, false), 0);
+    ASSERT_TRUE(On(0, 0, 0));
+    ASSERT_EQ(Numerators(), (std::vector<int>{4, 3}));
+    const CShortRect change = Box(OffsetsOf(kTypeTmsg)[1]);
+    EXPECT_GE(change.left, Box(OffsetsOf(kTypeKysg)[0]).right) << "behind the key";
+    EXPECT_LE(change.right, 700) << "before the chord";
+    ASSERT_TRUE(On(0, 0, 1));
+    EXPECT_EQ(Numerators(), (std::vector<int>{4}));
+}
+
 TEST_F(SignatureCarryTest, AFirstSystemWithoutATimeSignatureGetsCommonTime) {
     Build({1, 1});
     for (int system = 0; system < 2; ++system) {
