@@ -95,9 +95,15 @@ int KeyAfter(const EditStaff& s, int after) {
 }
 
 // Inserts the state's column at staff-relative x on every staff.
-void InsertKeyColumn(ScoreData data, int x, const KeyColumn& state) {
-    if (!OnStaff(data, 0)) return;
-    EmfInsertKeySignaturesPerPart(data, StaffPoint(OpenEditStaff(data, 0), x), Requests(state));
+int InsertKeyColumn(ScoreData data, int x, const KeyColumn& state) {
+    if (!OnStaff(data, 0)) return kEditFailed;
+    return EmfInsertKeySignaturesPerPart(data, StaffPoint(OpenEditStaff(data, 0), x), Requests(state));
+}
+
+// Whether the state asks some part for accidentals.
+bool ShowsAccidentals(const KeyColumn& state) {
+    const KeyColumn column = Requests(state);
+    return std::any_of(column.counts.begin(), column.counts.end(), [](std::uint8_t count) { return count != 0; });
 }
 
 // ---- Clefs ----
@@ -228,6 +234,7 @@ int EmfUnifySystemKeySignatures(ScoreData data, bool ownKeys, KeyColumn& state) 
                 }
             }
         }
+        std::vector<RemovedRecord> removed;
         for (int i = 0; i < staves; ++i) {
             if (!OnStaff(data, i)) continue;
             for (;;) {
@@ -236,14 +243,21 @@ int EmfUnifySystemKeySignatures(ScoreData data, bool ownKeys, KeyColumn& state) 
                 if (at < 0 || !Overlaps(s.BoxAt(at), box)) break;
                 state.widths[static_cast<std::size_t>(i)] =
                     static_cast<std::int16_t>(s.BoxAt(at).right - s.BoxAt(at).left);
+                const std::span<const std::uint8_t> bytes = s.Record(at);
+                RemovedRecord record{i, at, {bytes.begin(), bytes.end()}};
                 if (!DeleteQuietly(data, kTypeKysg, at)) break;
+                removed.push_back(std::move(record));
             }
         }
         const int before = done;
         done = std::max(done, position);
         if (position <= startReach || differs) {
             OnStaff(data, columnStaff);
-            InsertKeyColumn(data, position, state);
+            // A column that shows accidentals but finds no place on some
+            // staff (a chord already stands before it) keeps the signatures
+            // it replaced: the key stays where it was read.
+            if (InsertKeyColumn(data, position, state) == kEditFailed && ShowsAccidentals(state))
+                PutBack(data, removed);
             // The alignment may have moved the new column on: pass it wherever it went.
             for (int i = 0; i < staves; ++i) {
                 if (!OnStaff(data, i)) continue;

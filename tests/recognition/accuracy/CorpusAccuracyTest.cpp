@@ -87,7 +87,7 @@ TEST_P(CorpusAccuracyTest, NotesStayAtTheRecordedFigures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clean300, CorpusAccuracyTest,
-                         testing::Values(RecordedPage{"melodies", 96.8, 96.8}, RecordedPage{"piano", 73.0, 75.3},
+                         testing::Values(RecordedPage{"melodies", 96.8, 96.8}, RecordedPage{"piano", 74.0, 76.3},
                                          RecordedPage{"quartet", 100.0, 100.0}, RecordedPage{"changes", 80.8, 75.0},
                                          RecordedPage{"marks", 96.9, 93.9}, RecordedPage{"song", 100.0, 100.0}),
                          [](const testing::TestParamInfo<RecordedPage>& info) { return std::string(info.param.name); });

@@ -151,12 +151,15 @@ TEST_F(SignatureCarryTest, StaffStartsTakeTheKeyOfStaffZerosPart) {
 // Recognition can read a chord into the clef of a scanned page: it stands
 // before the key signature, still inside the staff start. The key is the
 // staff's start key all the same, and the next system takes it.
-TEST_F(SignatureCarryTest, AChordInsideTheStaffStartDoesNotHideTheStartKey) {
+class StartKeyAfterAChordTest : public SignatureCarryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StartKeyAfterAChordTest, StaysTheStartKeyOfBothSystems) {
+    const int chordLeft = GetParam();
     Build({1, 1});
     ASSERT_TRUE(On(0, 0, 0));
     PutClef(4);
-    PutChord(8, 20);
-    PutKey(30, rec::kysg::kFlats, 1);
+    PutChord(chordLeft, chordLeft + 12);
+    PutKey(chordLeft + 20, rec::kysg::kFlats, 1);
     PutChord(200, 220);
     ASSERT_TRUE(On(0, 1, 0));
     PutClef(4);
@@ -168,6 +171,11 @@ TEST_F(SignatureCarryTest, AChordInsideTheStaffStartDoesNotHideTheStartKey) {
         EXPECT_EQ(KeysHere(), (std::vector<std::pair<int, int>>{{rec::kysg::kFlats, 1}})) << "system " << system;
     }
 }
+
+// In the clef, and beyond a staff height (the fixture's staves are 40 high)
+// into the staff start, where the key finds no place to be put again and
+// stays where it was read.
+INSTANTIATE_TEST_SUITE_P(ChordPlaces, StartKeyAfterAChordTest, ::testing::Values(8, 50));
 
 TEST_F(SignatureCarryTest, AClefChangeCarriesIntoTheNextSystemsStartClef) {
     Build({1, 1, 1});
