@@ -21,7 +21,7 @@ void RegisterDocTemplates(CWinApp& app) {
     // Scanning is offered from the File menus of scores and images too.
     for (const std::uint32_t mask : {kMaskScore, kMaskImage}) {
         CDocTemplate* kind = app.GetDocTemplate(mask);
-        kind->SetMenu(WithScanMusicMenu(kind->GetMenu()), kind->GetAccelTable());
+        kind->SetMenu(WithRecognitionMenus(kind->GetMenu()), kind->GetAccelTable());
     }
 }
 

@@ -101,7 +101,7 @@ CMainFrame::CMainFrame() {
         resize(1024, 768);
     }
     RestoreWindowRect(ids::kProfileWindowRect, *this);
-    SetDefaultMenu(WithScanMusicMenu(NoDocumentMenu()), MainKeys());
+    SetDefaultMenu(WithRecognitionMenus(NoDocumentMenu()), MainKeys());
     // The timer module's notifications go to the current MIDI document.
     for (UINT message = WM_USER + 262; message <= WM_USER + 272; ++message) {
         MapMessage(message, [this, message](WPARAM wParam, LPARAM lParam) {

@@ -9,6 +9,7 @@
 #include "app/SettingsStore.h"
 #include "app/program/CdWriterPlugin.h"
 #include "app/program/OpenByExtension.h"
+#include "app/program/ScanCommands.h"
 #include "document/EMFDoc.h"
 #include "document/MidiLinkHooks.h"
 #include "document/NiffExchange.h"
@@ -150,6 +151,12 @@ std::vector<MenuItem> FileImportItems() {
 
 MenuItem ConvertMidiItem() { return MenuItem::Command("Convert &MIDI to VOV...", ID_CONVERT_MIDI_TO_VOV); }
 
+void Recognize(CWinApp& app) {
+    if (!CloseForRecognition(app)) return;
+    app.m_nAppFlags |= appflag::kFromRecognition;
+    NewScoreDocument(app);
+}
+
 void MapDocumentCommands(CWinApp& app) {
     app.MapCommand(ID_FILE_OPEN, [&app] { OnFileOpen(app); });
     app.MapCommand(ID_OPEN_VOV, [&app] { OpenWithFilter(app, kOpenFilterScores); });
@@ -161,6 +168,7 @@ void MapDocumentCommands(CWinApp& app) {
         app.m_nAppFlags |= appflag::kFromMidi;
         NewScoreDocument(app);
     });
+    app.MapCommand(ID_FILE_RECOGNIZE, [&app] { Recognize(app); });
     app.MapCommand(ID_FILE_IMPORT, [&app] { OnImport(app); });
     app.MapCommand(ID_CD_WRITER, [] { OnCdWriter(); });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The application's document commands: File > Open with its filter rules,
 // Open VOV and Open image, File > New, New MIDI, Convert MIDI to VOV,
-// Import and CD Writer, and the conversion the CD-writing plug-in calls back.
+// Recognize, Import and CD Writer, and the conversion the CD-writing plug-in
+// calls back.
 
 #include <cstdint>
 
@@ -19,6 +20,7 @@ inline constexpr UINT ID_MIDI_INPUT = 32913;
 inline constexpr UINT ID_OPEN_VOV = 32914;
 inline constexpr UINT ID_OPEN_IMAGE = 32915;
 inline constexpr UINT ID_CONVERT_MIDI_TO_VOV = 32890;
+inline constexpr UINT ID_FILE_RECOGNIZE = 32863;
 inline constexpr UINT ID_FILE_IMPORT = 57367;
 inline constexpr UINT ID_CD_WRITER = 34103;
 
@@ -35,6 +37,11 @@ inline constexpr int kOpenFilterImages = 3;
 // active view's kind (template mask bit; remembered too), else the
 // remembered one.
 int ChooseOpenFilter(std::uint32_t& appFlags, std::uint8_t& remembered, std::uint32_t activeViewKind);
+
+// File > Recognize...: closes the scores and MIDI documents (after a
+// question; image documents stay) and makes a new score by recognition,
+// whose set-up asks for the image files in the Begin Recognition dialog.
+void Recognize(CWinApp& app);
 
 void MapDocumentCommands(CWinApp& app);
 

@@ -1,5 +1,7 @@
 #include "app/program/ScanCommands.h"
 
+#include "app/program/DocumentCommands.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -128,14 +130,15 @@ MenuItem ScanMusicMenu() {
                                                                    I::Command("&Your Scanner's", ID_SCAN_SCANNER_INTERFACE)})});
 }
 
-MenuBarDef WithScanMusicMenu(MenuBarDef menu) {
+MenuBarDef WithRecognitionMenus(MenuBarDef menu) {
     for (MenuItem& popup : menu) {
         if (popup.text != "&File") continue;
         auto exit = std::find_if(popup.items.begin(), popup.items.end(),
                                  [](const MenuItem& item) { return item.nID == ID_APP_EXIT; });
         // A group of its own before Exit's.
         if (exit != popup.items.begin() && std::prev(exit)->IsSeparator()) --exit;
-        popup.items.insert(exit, {MenuItem::Separator(), ScanMusicMenu()});
+        popup.items.insert(exit, {MenuItem::Separator(), MenuItem::Command("&Recognize...", ID_FILE_RECOGNIZE),
+                                  ScanMusicMenu()});
     }
     return menu;
 }

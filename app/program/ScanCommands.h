@@ -40,8 +40,9 @@ void Acquire(CWinApp& app, ScanDialogs& dialogs);
 // their menu states.
 void MapScanCommands(CWinApp& app, ScanDialogs& dialogs);
 
-// The "Scan Music" popup, and a menu bar with it in its File menu before Exit.
+// The "Scan Music" popup, and a menu bar with File > Recognize... and that
+// popup in its File menu, a group of their own before Exit.
 MenuItem ScanMusicMenu();
-MenuBarDef WithScanMusicMenu(MenuBarDef menu);
+MenuBarDef WithRecognitionMenus(MenuBarDef menu);
 
 }  // namespace lyr

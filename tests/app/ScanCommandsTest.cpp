@@ -22,6 +22,7 @@
 #include "app/MainFrame.h"
 #include "app/SettingsBlocks.h"
 #include "app/program/BarLayouts.h"
+#include "app/program/DocumentCommands.h"
 #include "app/program/OpenByExtension.h"
 #include "app/program/ScanCommands.h"
 #include "app/program/ScanDialogs.h"
@@ -32,6 +33,7 @@
 #include "imaging/scan/ScanSourceUi.h"
 #include "imaging/ui/ImageDoc.h"
 #include "imaging/ui/ScanChoiceDlgs.h"
+#include "recognition/analysis/RecognitionPageList.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FileDialog.h"
@@ -43,6 +45,7 @@
 #include "tests/imaging/scan/FakeScanDevice.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RecordingMessageSink.h"
+#include "tests/support/TestPaths.h"
 
 namespace lyr::test {
 namespace {
@@ -112,8 +115,19 @@ public:
         return -1;
     }
     bool RecognitionOptions() override { return true; }
+    // The Begin Recognition dialog: lists the first page of `listed`, when
+    // there is one, in a group of its own.
+    bool BeginRecognition(RecognitionPageList& list) override {
+        ++begun;
+        if (listed.empty()) return false;
+        list.AddGroup("listed");
+        list.AddPage(listed, 1);
+        return true;
+    }
 
     int runs = 0;
+    int begun = 0;
+    std::string listed;
     std::vector<std::string> pages;
 };
 
@@ -486,6 +500,42 @@ TEST(ScanCommandsTest, TheScanMusicMenuIsInEveryFileMenuAndFollowsTheScannerAndI
         EXPECT_EQ(ownInterface, (std::vector<bool>{true, false}));
         EXPECT_EQ(scannersChecked, (std::vector<bool>{true, false}));
         EXPECT_EQ(programsChecked, (std::vector<bool>{false, true}));
+    }
+}
+
+// File > Recognize... from the menu bar: asks before closing the open score,
+// leaves the image document open, and the new score's set-up shows the Begin
+// Recognition dialog, whose pages the job then walks; a cancelled dialog
+// recognises nothing.
+TEST(ScanCommandsTest, FileRecognizeClosesTheScoresAndRecognisesTheListedPages) {
+    for (const bool listed : {true, false}) {
+        SCOPED_TRACE(listed);
+        ScanningProgram program;
+        const std::filesystem::path page = SourcePath("tests/data/recognition/corpus/song-200.tif");
+        if (listed) program.job.listed = page.string();
+        bool inEveryFileMenu = false;
+        program.Run([&](CWinApp& app, CMainFrame& frame) {
+            inEveryFileMenu = MenuHasCommand(app.GetDocTemplate(kMaskScore)->GetMenu(), ID_FILE_RECOGNIZE) &&
+                              MenuHasCommand(app.GetDocTemplate(kMaskImage)->GetMenu(), ID_FILE_RECOGNIZE);
+            app.OnCmdMsg(ID_FILE_NEW, CmdCode::Command, nullptr);
+            PageList image;
+            image.slots = {BlankScannedPage()};
+            ASSERT_EQ(OpenPagesAsImageDocument(app, image), 1);
+            QAction* recognize = FindMenuAction(frame.menuBar(), ID_FILE_RECOGNIZE);
+            ASSERT_NE(recognize, nullptr);
+            Q_EMIT MenuHolding(recognize)->aboutToShow();
+            EXPECT_TRUE(recognize->isEnabled());
+            program.messages.Answer(MsgAnswer::Ok);
+            recognize->trigger();
+            EXPECT_TRUE(program.Asked("This will close all VOV and MIDI document windows."));
+            EXPECT_EQ(app.CountOpenDocuments(kMaskImage), 1);
+            // The job recognised nothing, so no score is left.
+            EXPECT_EQ(app.CountOpenDocuments(kMaskScore), 0);
+        });
+        EXPECT_TRUE(inEveryFileMenu);
+        EXPECT_EQ(program.job.begun, 1);
+        EXPECT_EQ(program.job.runs, listed ? 1 : 0);
+        EXPECT_EQ(program.job.pages, listed ? std::vector<std::string>{page.string() + " 1"} : std::vector<std::string>{});
     }
 }
 
