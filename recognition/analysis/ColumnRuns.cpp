@@ -1,6 +1,7 @@
 #include "recognition/analysis/ColumnRuns.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "recognition/analysis/RunQueries.h"
 
@@ -16,12 +17,20 @@ struct ColumnRun {
     int end = 0;
 };
 
-ColumnRun BlackRunThrough(int x, int y) {
-    if (x < 0 || y < 0 || x > 0x7FFF || y > 0x7FFF) return {};
+// The run (black or white) of column x that holds y; nullopt off the page.
+std::optional<ColumnRun> RunThrough(int x, int y, bool& black) {
+    if (x < 0 || y < 0 || x > 0x7FFF || y > 0x7FFF) return std::nullopt;
     std::int16_t top = static_cast<std::int16_t>(y);
     std::int16_t end = 0;
-    if (GetColumnRun(static_cast<std::int16_t>(x), top, end) != 0) return {};
-    return {end - top, top, end};
+    black = GetColumnRun(static_cast<std::int16_t>(x), top, end) == 0;
+    if (end <= top) return std::nullopt;
+    return ColumnRun{end - top, top, end};
+}
+
+ColumnRun BlackRunThrough(int x, int y) {
+    bool black = false;
+    const std::optional<ColumnRun> run = RunThrough(x, y, black);
+    return run && black ? *run : ColumnRun{};
 }
 
 template <typename Measure>
@@ -48,11 +57,14 @@ int ColumnRunsAtY(int xFrom, int xTo, int y, std::span<std::int16_t> runs, std::
 int ColumnRunsAcrossGap(int xFrom, int xTo, int y, std::span<std::int16_t> runs, std::int16_t& max,
                         std::int16_t& min, int gap, int reach) {
     return MeasureColumns(xFrom, xTo, runs, max, min, [=](int x) {
-        const ColumnRun run = BlackRunThrough(x, y);
-        if (run.length == 0) return 0;
-        int length = run.length;
-        if (y - run.top < reach) length += BlackRunThrough(x, run.top - gap).length;
-        if (run.end - 1 - y < reach) length += BlackRunThrough(x, run.end - 1 + gap).length;
+        // The run at y counts only when black, but a short white one (a gap
+        // in a stroke) still looks past its ends for the black beyond.
+        bool black = false;
+        const std::optional<ColumnRun> run = RunThrough(x, y, black);
+        if (!run) return 0;
+        int length = black ? run->length : 0;
+        if (y - run->top < reach) length += BlackRunThrough(x, run->top - gap).length;
+        if (run->end - 1 - y < reach) length += BlackRunThrough(x, run->end - 1 + gap).length;
         return length;
     });
 }

@@ -18,10 +18,11 @@ inline constexpr std::int16_t kNoRunMinimum = 4095;
 // 4095). Answers the number of columns measured (at most runs.size()).
 int ColumnRunsAtY(int xFrom, int xTo, int y, std::span<std::int16_t> runs, std::int16_t& max, std::int16_t& min);
 
-// As ColumnRunsAtY, and a run whose top lies less than `reach` above y gets
-// the black run through the point `gap` rows above its top added; one whose
-// bottom lies less than `reach` below y the run through the point `gap` rows
-// below its bottom.
+// As ColumnRunsAtY, and the run holding y (black or white) whose top lies
+// less than `reach` above y gets the black run through the point `gap` rows
+// above its top added; one whose bottom lies less than `reach` below y the
+// black run through the point `gap` rows below its bottom. So a white point
+// in a short gap of a stroke measures the stroke's black on both sides.
 int ColumnRunsAcrossGap(int xFrom, int xTo, int y, std::span<std::int16_t> runs, std::int16_t& max,
                         std::int16_t& min, int gap, int reach);
 

@@ -130,5 +130,26 @@ TEST_F(PaintedAccidentalsTest, ColumnRunsMeasureThroughARowAndAcrossAGap) {
     EXPECT_EQ(max, 17);
 }
 
+TEST_F(PaintedAccidentalsTest, ColumnRunsAcrossAGapLookPastAShortWhiteRun) {
+    PageSynth page(60, 60);
+    page.FillRect(10, 20, 11, 26);  // black 20..25, white 26..27, black 28..33
+    page.FillRect(10, 28, 11, 34);
+    page.FillRect(11, 10, 12, 20);  // black 10..19, then white down to the page's end
+    ASSERT_TRUE(Build(page));
+    std::array<std::int16_t, 3> runs{};
+    std::int16_t max = 0, min = 0;
+    // At y 27 column 10 is white, but its white run is short: the black runs
+    // 4 rows past either end count; column 11's white run starts too far up.
+    ASSERT_EQ(ColumnRunsAcrossGap(10, 13, 27, runs, max, min, 4, 6), 3);
+    EXPECT_EQ((std::array<std::int16_t, 3>{12, 0, 0}), runs);
+    // At y 22 column 11's white run starts 2 rows up: the run above it counts;
+    // column 12 is white all through.
+    ASSERT_EQ(ColumnRunsAcrossGap(10, 13, 22, runs, max, min, 4, 3), 3);
+    EXPECT_EQ((std::array<std::int16_t, 3>{6, 10, 0}), runs);
+    // The plain measure stays 0 at a white point.
+    ASSERT_EQ(ColumnRunsAtY(10, 13, 27, runs, max, min), 3);
+    EXPECT_EQ((std::array<std::int16_t, 3>{0, 0, 0}), runs);
+}
+
 }  // namespace
 }  // namespace lyr
