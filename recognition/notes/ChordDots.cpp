@@ -53,7 +53,6 @@ void CLocStem::FindDots(CStaveParams& params) {
                 if (FindCompactBlob(band, rows, edges, f, maxSize, f, found) == 0) break;
                 RECT r{};
                 found.ToRect(&r);
-                r.right += 1;  // the blob's right column becomes an exclusive edge
                 if (count == 0) {
                     dots = r;
                 } else {

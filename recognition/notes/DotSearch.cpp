@@ -140,10 +140,11 @@ void ScoreColumns(const BlobRows& rows, int mid, int sl, int sr, int xm, Outline
 int TestCandidate(const CShortRect& zone, int xc, int ym, std::span<std::int16_t> edges, int n, int maxSize, int b,
                   CShortRect& box, int& reached) {
     const int zoneH = zone.bottom - zone.top;
+    // Both growths start at ym with the extent [xc, xc]: the downward one
+    // takes ym's run as its extent before it looks at the row below.
     const int t0 = Grow(xc, ym, -1, zone.top - zoneH, n, maxSize);
-    const int b0 = Grow(xc, ym + 1, 1, std::min(zone.bottom + zoneH, page_units::PageH()), n, maxSize);
     if (t0 > ym) return 0;
-    const int bottom0 = std::max(b0, ym);
+    const int bottom0 = Grow(xc, ym, 1, std::min(zone.bottom + zoneH, page_units::PageH()), n, maxSize);
     bool whiteTop = false, whiteBottom = false;
     const int t1 = Trim(xc, t0, bottom0, maxSize, whiteTop);
     const int b1 = Trim(xc, bottom0, t1, maxSize, whiteBottom);

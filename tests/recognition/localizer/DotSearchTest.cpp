@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "recognition/analysis/PageStaveTable.h"
@@ -19,6 +21,24 @@ protected:
         zone.Set(left, top, right, bottom);
         std::vector<std::int16_t> rows(4000), edges(4000);
         return FindCompactBlob(zone, rows, edges, n, maxSize, b, box);
+    }
+
+    // A stem-down chord of filled heads left of the stem at x 400, steps
+    // from the highest: painted, and as the stem store holds it.
+    void PaintDownChord(std::initializer_list<int> steps) {
+        m_page.Stem(400, StepRow(*steps.begin()) - 60, StepRow(*(steps.end() - 1)) + 2, 3);
+        for (const int step : steps) m_page.Head(388, StepRow(step) + 1, 25, 22, 20, false);
+    }
+    CLocStem& DownChord(std::initializer_list<int> steps) {
+        CLocStem& stem = NewStem(RECT{400, StepRow(*steps.begin()) - 60, 403, StepRow(*(steps.end() - 1)) + 2});
+        stem.m_bDown = 1;
+        for (const int step : steps) {
+            CLocNote& head = stem.TakeNote();
+            head.Init(step, RECT{376, StepRow(step) - 10, 401, StepRow(step) + 12});
+            head.m_bLeft = 1;
+        }
+        stem.UpdateHeadBounds();
+        return stem;
     }
 };
 
@@ -49,6 +69,25 @@ TEST_F(DotSearchTest, CompactBlobsAreTellFromLinesAndStrokes) {
     }
 }
 
+TEST_F(DotSearchTest, ABlobNotchedFromBelowIsNoDotAndNorIsItsTop) {
+    // Eleven columns: six solid rows, then two legs five rows long with a
+    // two-column notch between them under the middle. The band's middle row
+    // is the last solid one; growing down from it the legs belong to the
+    // blob, and the notch at the centre column leaves it taller than its
+    // solid part, so it is no dot. Its solid top alone is an 11 x 6 dot.
+    m_page.FillRect(100, 450, 200, 620, false);
+    m_page.FillRect(120, 520, 131, 526);
+    m_page.FillRect(120, 526, 125, 531);
+    m_page.FillRect(127, 526, 131, 531);
+    Ready(false);
+    CShortRect box{};
+    EXPECT_EQ(Find(100, 480, 200, 580, 5, 14, 0, box), 0);
+    // Without the legs the same top is a dot.
+    m_page.FillRect(120, 526, 131, 531, false);
+    Ready(false);
+    EXPECT_GT(Find(100, 480, 200, 580, 5, 14, 0, box), 0);
+}
+
 TEST_F(DotSearchTest, RoundDotIsAcceptedAndTheRightMarginHidesIt) {
     m_page.Dot(150, 530, 11);
     Ready(false);
@@ -73,22 +112,12 @@ TEST_F(DotSearchTest, DotTouchingAStaffLineIsFoundWithoutTheLine) {
 
 TEST_F(DotSearchTest, ChordDotsSitInTheSpacesOfTheirHeads) {
     // A stem-down chord: one head on line 2 (step 132), one in the bottom space (step 129).
-    m_page.Stem(400, StepRow(132) - 60, StepRow(129) + 2, 3);
-    m_page.Head(388, StepRow(132) + 1, 25, 22, 20, false);
-    m_page.Head(388, StepRow(129) + 1, 25, 22, 20, false);
+    PaintDownChord({132, 129});
     m_page.Dot(420, StepRow(133), 9);  // in the space above the line head
     m_page.Dot(420, StepRow(129), 9);  // in the lower head's own space
     m_page.Dot(440, StepRow(129), 9);  // and a second one
     Ready();
-    CLocStem& stem = NewStem(RECT{400, StepRow(132) - 60, 403, StepRow(129) + 2});
-    stem.m_bDown = 1;
-    CLocNote& upper = stem.TakeNote();
-    upper.Init(132, RECT{376, StepRow(132) - 10, 401, StepRow(132) + 12});
-    upper.m_bLeft = 1;
-    CLocNote& lower = stem.TakeNote();
-    lower.Init(129, RECT{376, StepRow(129) - 10, 401, StepRow(129) + 12});
-    lower.m_bLeft = 1;
-    stem.UpdateHeadBounds();
+    CLocStem& stem = DownChord({132, 129});
     stem.FindDots(Params());
     stem.SortNotes();
     EXPECT_EQ(stem.m_pSorted[0]->m_nDotCount, 1);
@@ -106,6 +135,33 @@ TEST_F(DotSearchTest, ChordDotsSitInTheSpacesOfTheirHeads) {
     // A rectangle over the single dot of the upper head removes it.
     EXPECT_EQ(stem.TrimDots(stem.m_pSorted[0]->m_rcDots), 1);
     EXPECT_EQ(stem.m_pSorted[0]->m_nDotCount, 0);
+}
+
+TEST_F(DotSearchTest, EachFurtherDotIsSoughtFromTheColumnAfterTheDotBefore) {
+    // Filled heads 23 wide: dots of 4 to 14 pixels in bands 34 wide, ending
+    // 4 columns before a band's right edge. The first dot covers columns
+    // 416 to 424; the next band runs from 425 to 459, so a second dot may
+    // end at column 454 but not at 455.
+    struct Case {
+        int secondX;
+        int dots;
+        int right;  // of the dots box: the last dot's last column
+    };
+    for (const Case& c : {Case{450, 2, 454}, Case{451, 1, 424}}) {
+        m_page.FillRect(370, StepRow(133), 480, StepRow(125), false);
+        PaintDownChord({129});
+        m_page.Dot(420, StepRow(129), 9);
+        m_page.Dot(c.secondX, StepRow(129), 9);
+        m_stems = std::make_unique<CLocStemArray>();
+        Ready();
+        CLocStem& stem = DownChord({129});
+        stem.FindDots(Params());
+        const CLocNote& head = *stem.m_pSorted[0];
+        EXPECT_EQ(head.m_nDotCount, c.dots) << c.secondX;
+        EXPECT_EQ(head.m_rcDots.left, 416) << c.secondX;
+        EXPECT_EQ(head.m_rcDots.right, c.right) << c.secondX;
+        EXPECT_EQ(stem.m_nDots, c.dots) << c.secondX;
+    }
 }
 
 TEST(CountMonotoneStretchesTest, ShortStretchesDoNotTurn) {
