@@ -166,7 +166,7 @@ void Walker::WalkStaff(int position, int clefBelow, int clefAbove) {
     // The stems of one chord stand at the same time: per voice, where the
     // chord starts, once one of its stems is met.
     std::array<CRational, 4> chordStart{};
-    std::array<bool, 4> chordVoice{};
+    std::array<bool, 4> chordStartKnown{};
     bool inStem = false;
     bool anyStem = false;  // a barline before the system's first chord (joining the staves) ends no measure
     // Clefs met since the last chord: a clef change engraved just before a
@@ -199,9 +199,9 @@ void Walker::WalkStaff(int position, int clefBelow, int clefAbove) {
             }
             stemVoice = GetField(r, rec::stem::kVoice) & rec::stem::kVoiceMask;
             const auto voice = static_cast<std::size_t>(stemVoice);
-            if (!chordVoice[voice]) {
+            if (!chordStartKnown[voice]) {
                 chordStart[voice] = state.voiceTime[voice];
-                chordVoice[voice] = true;
+                chordStartKnown[voice] = true;
             }
             stemStart = chordStart[voice];
             inStem = true;
@@ -230,10 +230,10 @@ void Walker::WalkStaff(int position, int clefBelow, int clefAbove) {
             heads.push_back(h);
         } else if (tag == tag::kVrte || tag == tag::kGrcn) {
             closeStem();
-            chordVoice = {};
+            chordStartKnown = {};
         } else if (tag == tag::kBarl) {
             closeStem();
-            chordVoice = {};
+            chordStartKnown = {};
             if (!anyStem) continue;
             CloseMeasure(state, content);
             for (std::size_t c = clefsAfterChord; c < content.clefs.size(); ++c) content.clefs[c].measure = state.measure;

@@ -151,15 +151,15 @@ bool PageRun::MeasurePasses() {
             // on to the staff's end (a clef may stand behind that barline),
             // while key and time are looked for after the barline itself.
             const int barX = BarEntry(s, k).m_nRight;
-            int xEnd = barX;
+            int clefEnd = barX;
             if (k == last) {
-                if (stave.m_nRightX - xEnd < (h >> 2)) break;
-                xEnd = stave.m_nRightX;
+                if (stave.m_nRightX - clefEnd < (h >> 2)) break;
+                clefEnd = stave.m_nRightX;
             }
-            const int d = xEnd - te;
+            const int d = clefEnd - te;
             if (d > (h >> 1) + (h >> 2)) {
                 CShortRect box;
-                box.Set(te, m_zones.m_staff.top, xEnd, m_zones.m_staff.bottom);
+                box.Set(te, m_zones.m_staff.top, clefEnd, m_zones.m_staff.bottom);
                 TraceCall("FindClefChanges", s);
                 const int clef = FindClefChanges(box, m_memory.Transfer(), s);
                 if (clef != 0) here.m_aClefs[staff] = static_cast<std::int16_t>(clef);

@@ -48,6 +48,17 @@ struct RemovedRecord {
     std::vector<std::uint8_t> bytes;
 };
 
+// Deletes record `at` of `s`, staff `staff` of row 0, as DeleteQuietly does,
+// keeping a copy in `removed` to be put back; false when nothing was deleted.
+bool DeleteKeeping(ScoreData data, const EditStaff& s, int staff, int type, int at,
+                   std::vector<RemovedRecord>& removed) {
+    const std::span<const std::uint8_t> bytes = s.Record(at);
+    RemovedRecord record{staff, at, {bytes.begin(), bytes.end()}};
+    if (!DeleteQuietly(data, type, at)) return false;
+    removed.push_back(std::move(record));
+    return true;
+}
+
 // Puts the records back, last removed first, so that each goes in at the
 // offset it had.
 void PutBack(ScoreData data, const std::vector<RemovedRecord>& removed) {
@@ -243,10 +254,7 @@ int EmfUnifySystemKeySignatures(ScoreData data, bool ownKeys, KeyColumn& state) 
                 if (at < 0 || !Overlaps(s.BoxAt(at), box)) break;
                 state.widths[static_cast<std::size_t>(i)] =
                     static_cast<std::int16_t>(s.BoxAt(at).right - s.BoxAt(at).left);
-                const std::span<const std::uint8_t> bytes = s.Record(at);
-                RemovedRecord record{i, at, {bytes.begin(), bytes.end()}};
-                if (!DeleteQuietly(data, kTypeKysg, at)) break;
-                removed.push_back(std::move(record));
+                if (!DeleteKeeping(data, s, i, kTypeKysg, at, removed)) break;
             }
         }
         const int before = done;
@@ -369,10 +377,7 @@ int EmfUnifySystemTimeSignatures(ScoreData data, CarriedTime& time) {
                 const EditStaff s = OpenEditStaff(data, 0);
                 for (int at = 0; at >= 0; at = s.view.NextElement(at)) {
                     if (s.TypeAt(at) == kTypeTmsg && std::abs(s.PositionAt(at) - position) <= near) {
-                        const std::span<const std::uint8_t> bytes = s.Record(at);
-                        RemovedRecord record{i, at, {bytes.begin(), bytes.end()}};
-                        again = DeleteQuietly(data, kTypeTmsg, at);
-                        if (again) removed.push_back(std::move(record));
+                        again = DeleteKeeping(data, s, i, kTypeTmsg, at, removed);
                         break;
                     }
                 }

@@ -215,6 +215,21 @@ public:
     std::vector<Posted> posts;
 };
 
+// Runs the module in 10 ms steps, up to a second, while the document's player
+// plays, handing every posted message on as the main frame does; answers the
+// messages handled, numbered from 262.
+std::vector<int> PlayUntilStopped(CMidDoc& doc, TimerModule& module, VirtualClock& clock, CollectingPoster& poster) {
+    std::vector<int> handled;
+    for (std::int64_t t = 0; t <= 1000000 && doc.Transport().Player().IsPlaying(); t += 10000) {
+        module.RunUntil(clock, t);
+        for (const CollectingPoster::Posted& post : poster.Take()) {
+            if (HandleMidiTimerMessage(post.message, post.wParam, post.lParam))
+                handled.push_back(static_cast<int>(post.message - kFirstTimerMessage) + 262);
+        }
+    }
+    return handled;
+}
+
 TEST_F(MidDocTest, ASongPlaysThroughTheDocumentsTransportAndNotifications) {
     VirtualClock clock;
     TimerModule module(clock);
@@ -232,14 +247,7 @@ TEST_F(MidDocTest, ASongPlaysThroughTheDocumentsTransportAndNotifications) {
     doc->Transport().OnPlay();
     ASSERT_TRUE(doc->Transport().Player().IsPlaying());
     // 96 ticks per quarter at 120 beats a minute: the note ends at half a second.
-    std::vector<int> handled;
-    for (std::int64_t t = 0; t <= 1000000 && doc->Transport().Player().IsPlaying(); t += 10000) {
-        module.RunUntil(clock, t);
-        for (const CollectingPoster::Posted& post : poster.Take()) {
-            if (HandleMidiTimerMessage(post.message, post.wParam, post.lParam))
-                handled.push_back(static_cast<int>(post.message - kFirstTimerMessage) + 262);
-        }
-    }
+    const std::vector<int> handled = PlayUntilStopped(*doc, module, clock, poster);
     const auto sent = output->Messages();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].word, 0x403C90u);
@@ -279,10 +287,7 @@ TEST_F(MidDocTest, AFollowingScoreWindowSeesTheNotesPlayedAndTheSongStillEnds) {
     }
 
     doc->Transport().OnPlay();
-    for (std::int64_t t = 0; t <= 1000000 && doc->Transport().Player().IsPlaying(); t += 10000) {
-        module.RunUntil(clock, t);
-        for (const CollectingPoster::Posted& post : poster.Take()) HandleMidiTimerMessage(post.message, post.wParam, post.lParam);
-    }
+    PlayUntilStopped(*doc, module, clock, poster);
     // The stop at the end tells the window that the marks are done.
     EXPECT_EQ(window.Take(), (std::vector<RecordingFollowWindow::Received>{
                                  {kFollowShow, 0x22, 0}, {kFollowRelease, 0x22, 0}, {kFollowEnd, 0, 0}}));

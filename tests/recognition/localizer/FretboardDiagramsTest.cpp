@@ -63,15 +63,9 @@ protected:
         m_savedStrings = DocumentSettings().Byte(kFretboardStringsByte);
         EmfSetPageResolution(300);
         ASSERT_TRUE(SetTestPageFormat(data, 4 * kSpacing, kSpacing));
-        ASSERT_EQ(EmfInsertPart(header, data, kSeekNext, "P", "p"), 1);
-        ASSERT_EQ(EmfInsertPage(header, data, kSeekNext), 1);
-        ASSERT_EQ(EmfInsertSystem(header, data, kSeekNext, CShortRect{kStaffLeft, 100, 2400, 450}), 1);
-        ASSERT_EQ(EmfInsertStaff(data, kSeekNext,
-                                 CShortRect{kStaffLeft, kStaffTop, 2400,
-                                            static_cast<std::int16_t>(kStaffTop + 4 * kSpacing)}),
-                  1);
-        EmfReleaseStaff(data, 0);
-        EmfReleaseSystem(data, 0);
+        AddOneStaffPart(CShortRect{kStaffLeft, 100, 2400, 450},
+                        CShortRect{kStaffLeft, kStaffTop, 2400, static_cast<std::int16_t>(kStaffTop + 4 * kSpacing)});
+        if (HasFatalFailure()) return;
         ASSERT_GT(SeekTo(0, 0, 0, 0, 0), 0);
         MakeTransferBuffers(m_storage, m_buffers, kPageWidth);
         m_stave = LevelStave(kStaffLeft, 1150, kStaffTop, kSpacing, 10, 3);

@@ -82,6 +82,17 @@ protected:
         }
     }
 
+    // Appends a score part "P" of one page, one system and one staff with
+    // the given rectangles.
+    void AddOneStaffPart(CShortRect system, CShortRect staff) {
+        ASSERT_EQ(EmfInsertPart(header, data, kSeekNext, "P", "p"), 1);
+        ASSERT_EQ(EmfInsertPage(header, data, kSeekNext), 1);
+        ASSERT_EQ(EmfInsertSystem(header, data, kSeekNext, system), 1);
+        ASSERT_EQ(EmfInsertStaff(data, kSeekNext, staff), 1);
+        EmfReleaseStaff(data, 0);
+        EmfReleaseSystem(data, 0);
+    }
+
     // Seeks a row of a score version to part, page, system, staff (-1 stops).
     static int SeekIn(ScoreData version, int row, int part, int page = -1, int system = -1, int staff = -1) {
         EmfResetCursor(version, row);
