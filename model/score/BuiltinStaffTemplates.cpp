@@ -117,7 +117,7 @@ constexpr int kVoxFirst = Alone(0) | First(1), kVoxMid = Alone(0) | Mid(1), kVox
 constexpr int kKeysUpper = First(0) | First(2), kKeysLower = Last(0) | Last(2);
 
 constexpr Staff kSolo[] = {{kViolin1, 205, Alone(0)}};
-constexpr Staff kPiano[] = {{kPianoR, 150, First(0)}, {kPianoL, 220, Last(0)}};
+constexpr Staff kPiano[] = {{kPianoR, 150, kKeysUpper}, {kPianoL, 220, kKeysLower}};
 constexpr Staff kChoirAndPiano[] = {
     {kSoprano, 90, kVoxFirst}, {kAlto, 90, kVoxMid},        {kTenor, 90, kVoxMid},
     {kBass, 120, kVoxLast},    {kPianoR, 100, kKeysUpper},  {kPianoL, 180, kKeysLower},

@@ -12,6 +12,16 @@ inline constexpr int kGlyphCodeCount = 139;
 inline constexpr int kTextSymbolFirst = 1000;
 inline constexpr int kTextSymbolCount = 37;
 
+// Characters of the music font outside the symbol codes (placed there by
+// resources/fonts/make_vireli.py): the tempo mark's quarter and half notes,
+// stems up with the stem flush with the head's right edge and a tenth of the
+// head's width thick; the dash on each side of a page number (the font's '-'
+// is a small figure); the brace, 0.9 of the em high.
+inline constexpr unsigned char kTempoQuarterChar = 0x3E;
+inline constexpr unsigned char kTempoHalfChar = 0x40;
+inline constexpr unsigned char kPageNumberDashChar = 0xC4;
+inline constexpr unsigned char kBraceChar = 0xC5;
+
 constexpr bool IsGlyphCode(int code) { return code >= 0 && code < kGlyphCodeCount; }
 constexpr bool IsTextSymbolCode(int code) {
     return code >= kTextSymbolFirst && code < kTextSymbolFirst + kTextSymbolCount;

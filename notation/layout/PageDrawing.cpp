@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "model/score/EMFScore.h"
 #include "model/score/ScorePos.h"
@@ -11,6 +11,7 @@
 #include "model/score/TextStyleLib.h"
 #include "model/score/ViewSettings.h"
 #include "model/setup/PartNameStrings.h"
+#include "notation/layout/GlyphTables.h"
 #include "notation/layout/MusicFontDC.h"
 #include "notation/layout/SystemDrawing.h"
 #include "platform/core/MulDiv.h"
@@ -132,8 +133,11 @@ void DrawPageNumber(CEMFScore& score, int row, DeviceContext* dc, const ZoomRati
     RECT last{};
     if (!score.SeekSystem(row, score.GetSystemCount(row) - 1) || !score.GetSystemRect(row, &last)) return;
     if (last.bottom + kPageNumberClearance >= f.height - kPageNumberRise || !PageNumberShown(page)) return;
-    char text[32];
-    std::snprintf(text, sizeof text, "- %d -", page + 1);
+    char number[32];
+    std::snprintf(number, sizeof number, "- %d -", page + 1);
+    // The music font's '-' is a small figure; its dash is a character of its own.
+    std::string text = number;
+    std::replace(text.begin(), text.end(), '-', static_cast<char>(kPageNumberDashChar));
     MusicFontDC font(dc, 0, zoom.Scale(kPageNumberSize), 0, gdi::TRANSPARENT);
     const int place = ViewSettings().Word(vovviewblock::kPageNumbers) & 0x0C;
     int x = zoom.Scale((f.left + f.width - f.right) / 2);
@@ -142,7 +146,7 @@ void DrawPageNumber(CEMFScore& score, int row, DeviceContext* dc, const ZoomRati
     } else if (place == 8) {
         TextMetrics metrics{};
         dc->GetTextMetrics(&metrics);
-        x = zoom.Scale(f.width - f.right) - static_cast<int>(std::strlen(text)) * metrics.aveCharWidth;
+        x = zoom.Scale(f.width - f.right) - static_cast<int>(text.size()) * metrics.aveCharWidth;
     }
     dc->TextOut(x, zoom.Scale(f.height - kPageNumberRise), text);
 }

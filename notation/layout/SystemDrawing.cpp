@@ -191,16 +191,19 @@ int DrawGroupMarks(CEMFScore& score, int row, DeviceContext* dc, const ZoomRatio
 
 bool DrawBrace(DeviceContext* dc, const RECT& rect) {
     if (!dc) return false;
-    // The width of the rectangle is left to the face's own proportions.
-    const FontDesc font{"Times New Roman", -MulDiv(rect.bottom - rect.top, 10, 9), gdi::FW_NORMAL, false};
+    // The music font's brace is 0.9 of the em high: a font 10/9 of the
+    // rectangle's height draws it as high as the rectangle, as wide as its
+    // own proportions make it.
+    const FontDesc font{MusicFontFace(), -MulDiv(rect.bottom - rect.top, 10, 9), gdi::FW_NORMAL, false};
     FontDesc old;
     if (!dc->SelectFont(font, &old)) return false;
     const int bkMode = dc->SetBkMode(gdi::TRANSPARENT);
     const unsigned align = dc->SetTextAlign(gdi::TA_BASELINE);
     const COLORREF colour = dc->SetTextColor(ViewColour(vovviewblock::kInkColour));
     GlyphMetrics gm{};
-    dc->GetGlyphMetrics('{', &gm);
-    dc->TextOut(rect.left - gm.glyphOrigin.x, rect.top + gm.glyphOrigin.y, "{");
+    dc->GetGlyphMetrics(kBraceChar, &gm);
+    const std::string brace(1, static_cast<char>(kBraceChar));
+    dc->TextOut(rect.left - gm.glyphOrigin.x, rect.top + gm.glyphOrigin.y, brace);
     dc->SetTextColor(colour);
     dc->SetTextAlign(align);
     dc->SetBkMode(bkMode);

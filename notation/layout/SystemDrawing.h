@@ -49,7 +49,7 @@ int DrawStaffLines(CEMFScore& score, int row, DeviceContext* dc, const ZoomRatio
 // 0x400) of the row's system. 1.
 int DrawGroupMarks(CEMFScore& score, int row, DeviceContext* dc, const ZoomRatio& zoom);
 
-// A "{" filling the rectangle; true when drawn.
+// The music font's brace filling the rectangle's height; true when drawn.
 bool DrawBrace(DeviceContext* dc, const RECT& rect);
 
 // The staff at a packed position, centred in `rect` on the paper colour.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "notation/layout/GlyphTables.h"
 #include "notation/layout/MusicFontDC.h"
 #include "platform/gfx/PointFont.h"
 
@@ -15,9 +16,18 @@ struct BeatChars {
     int code;
     char first, second;
 };
+constexpr char kQuarter = static_cast<char>(kTempoQuarterChar);
 constexpr BeatChars kBeats[] = {
-    {2, 'D', 0}, {3, 0x40, 0}, {4, '>', 0},  {5, '>', 'F'}, {6, '>', 'G'},
-    {7, '>', 'H'}, {8, '>', 'I'}, {9, '>', 'J'}, {10, '>', 'J'}, {255, 0, 0},
+    {2, 'D', 0},
+    {3, static_cast<char>(kTempoHalfChar), 0},
+    {4, kQuarter, 0},
+    {5, kQuarter, 'F'},
+    {6, kQuarter, 'G'},
+    {7, kQuarter, 'H'},
+    {8, kQuarter, 'I'},
+    {9, kQuarter, 'J'},
+    {10, kQuarter, 'J'},
+    {255, 0, 0},
 };
 constexpr char kDot = 'B';
 
@@ -25,7 +35,7 @@ BeatChars CharsOf(int code) {
     for (const BeatChars& beat : kBeats) {
         if (beat.code == code) return beat;
     }
-    return BeatChars{code, '>', 0};
+    return BeatChars{code, kQuarter, 0};
 }
 
 int Word(const std::uint8_t* record, int at) { return record[at] | record[at + 1] << 8; }
@@ -61,7 +71,10 @@ int Draw(const CTempoMarkElement& mark, DeviceContext* dc, const RECT& box, COLO
         if (chars.second) {
             GlyphMetrics flag{};
             const auto ch2 = static_cast<unsigned char>(chars.second);
-            POINT at2 = GlyphOriginOffset(dc, x, y, ch2, &flag);
+            // The flag hangs from the top of the note's stem, which is flush
+            // with the note's right edge and a tenth of its width thick.
+            const int width = static_cast<int>(first.blackBoxX);
+            POINT at2 = GlyphOriginOffset(dc, x + width - (width + 5) / 10, y, ch2, &flag);
             at2.y += static_cast<int>(flag.blackBoxY) - static_cast<int>(first.blackBoxY);
             result &= dc->TextOut(at2.x, at2.y, std::string(1, chars.second)) ? 1 : 0;
         }
@@ -82,7 +95,9 @@ int Draw(const CTempoMarkElement& mark, DeviceContext* dc, const RECT& box, COLO
 
     FontDesc text;
     FontDesc previous;
-    const bool made = CreatePointFontFromName(&text, 2 * d * 10, "Times New Roman Bold Italic", dc);
+    // Sized at screen resolution on every device, as the music font is: d is
+    // already in the device's pixels.
+    const bool made = CreatePointFontFromName(&text, 2 * d * 10, "Times New Roman Bold Italic", nullptr);
     const bool selected = made && dc->SelectFont(text, &previous);
     result &= selected ? 1 : 0;
     if (selected) {

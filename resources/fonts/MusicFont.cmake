@@ -51,21 +51,41 @@ if(NOT LYR_EMMENTALER_FONT)
     set(LYR_EMMENTALER_FONT ${_lyr_first} CACHE FILEPATH "LilyPond's emmentaler-20.otf")
   endif()
 endif()
-if(NOT LYR_EMMENTALER_FONT OR NOT EXISTS ${LYR_EMMENTALER_FONT})
+
+# A source font that is missing: builds without the user interface go on
+# without the music font, the others stop.
+macro(_lyr_font_source_missing file variable)
   if(NOT LYR_BUILD_UI)
-    message(STATUS "No emmentaler-20.otf: the music font is not made")
+    message(STATUS "No ${file}: the music font is not made")
     return()
   endif()
-  message(FATAL_ERROR "emmentaler-20.otf not found (Debian: lilypond-fonts; "
-                      "scripts/install-deps.sh installs it). Set LYR_EMMENTALER_FONT to it.")
+  message(FATAL_ERROR "${file} not found (Debian: lilypond-fonts; "
+                      "scripts/install-deps.sh installs it). Set ${variable} to it.")
+endmacro()
+
+if(NOT LYR_EMMENTALER_FONT OR NOT EXISTS ${LYR_EMMENTALER_FONT})
+  _lyr_font_source_missing(emmentaler-20.otf LYR_EMMENTALER_FONT)
+endif()
+
+# The brace comes from Emmentaler's brace font, beside it in the same package.
+if(NOT LYR_EMMENTALER_BRACE_FONT)
+  get_filename_component(_lyr_emmentaler_dir ${LYR_EMMENTALER_FONT} DIRECTORY)
+  if(EXISTS ${_lyr_emmentaler_dir}/emmentaler-brace.otf)
+    set(LYR_EMMENTALER_BRACE_FONT ${_lyr_emmentaler_dir}/emmentaler-brace.otf
+        CACHE FILEPATH "LilyPond's emmentaler-brace.otf")
+  endif()
+endif()
+if(NOT LYR_EMMENTALER_BRACE_FONT OR NOT EXISTS ${LYR_EMMENTALER_BRACE_FONT})
+  _lyr_font_source_missing(emmentaler-brace.otf LYR_EMMENTALER_BRACE_FONT)
 endif()
 
 add_custom_command(
   OUTPUT ${LYR_MUSIC_FONT_FILE}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/${LYR_MUSIC_FONT_INSTALL_DIR}
   COMMAND ${LYR_FONT_PYTHON} ${_lyr_font_dir}/make_vireli.py
-          --source ${LYR_EMMENTALER_FONT} --output ${LYR_MUSIC_FONT_FILE}
-  DEPENDS ${_lyr_font_dir}/make_vireli.py ${LYR_EMMENTALER_FONT}
+          --source ${LYR_EMMENTALER_FONT} --brace-source ${LYR_EMMENTALER_BRACE_FONT}
+          --output ${LYR_MUSIC_FONT_FILE}
+  DEPENDS ${_lyr_font_dir}/make_vireli.py ${LYR_EMMENTALER_FONT} ${LYR_EMMENTALER_BRACE_FONT}
   COMMENT "Making the music font Vireli05.ttf"
   VERBATIM)
 add_custom_target(lyr_music_font ALL DEPENDS ${LYR_MUSIC_FONT_FILE})

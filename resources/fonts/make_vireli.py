@@ -17,11 +17,18 @@ Scale: the drawing code selects the music font at a point size of
 inch, so the font's em is 6.1867 line spacings and a staff (four spaces) is
 0.6466 em. Emmentaler draws a staff of 1000 units (a space is 250).
 
+Beside the table's codes the font holds a few characters the drawing code
+uses directly (see EXTRA_CHARS): the beat-unit notes of tempo marks, the dash
+around page numbers and the brace that joins a keyboard's staves (from
+Emmentaler's brace font, scaled to 0.9 em so that a font of 10/9 of the
+brace's height draws it that high).
+
 Emmentaler is licensed under the SIL Open Font License 1.1 with the Reserved
 Font Names "Emmentaler" and "Feta" (see Emmentaler-OFL.txt beside this file);
 the font made here is a modified version and carries another name.
 
-Usage: make_vireli.py --source emmentaler-20.otf --output Vireli05.ttf
+Usage: make_vireli.py --source emmentaler-20.otf --brace-source emmentaler-brace.otf
+                      --output Vireli05.ttf
 """
 
 import argparse
@@ -75,6 +82,18 @@ TABLE = [
     (0xBB, 66, 66), (0xBC, 66, 66), (0xBD, 66, 66), (0xBE, 66, 66), (0xBF, 66, 66),
     (0xC0, 66, 66), (0xC1, 66, 66), (0xC2, 66, 66), (0xC3, 66, 66),
 ]
+
+# Characters outside the table, in notation/layout/GlyphTables.h too: the
+# tempo mark's quarter note ('>', also the stem of flagged units) and half
+# note ('@'), both stems up; the page number's dash; the brace.
+TEMPO_QUARTER, TEMPO_HALF, PAGE_DASH, BRACE = 0x3E, 0x40, 0xC4, 0xC5
+# The tempo notes' stems: as thick as a tenth of the head's width, flush with
+# its right edge (the mark places a flag there), three and a half spaces long.
+STEM_LENGTH = 875
+# The brace of the brace font whose proportions suit a grand staff (about
+# fourteen spaces high), and its height in the new font.
+BRACE_GLYPH = "brace192"
+BRACE_HEIGHT = 0.9 * UNITS_PER_EM
 
 DIGITS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
 
@@ -264,6 +283,20 @@ def percent_repeat():
     return Symbol(draw)
 
 
+def note_with_stem(head):
+    def draw(pen, g):
+        draw_glyph(pen, g, head)
+        right = g.hmtx[head][0]
+        stem = right / 10.0
+        rect(pen, right - stem, 0, right, STEM_LENGTH)
+    return Symbol(draw)
+
+
+def page_dash():
+    # A bar at half the height of the digits (0 to 500), about as thick as their strokes.
+    return Symbol(lambda pen, g: rect(pen, 0, 215, 220, 285))
+
+
 def small_digit(i):
     return fitted(DIGITS[i], "height")
 
@@ -388,7 +421,19 @@ class SourceGlyphs:
         return self.set.keys()
 
 
-def build(source_path, output_path):
+def brace_glyph(brace_path):
+    """The brace outline in the new font's units: 0.9 em high, its black box
+    from x = 0, centred on the baseline."""
+    braces = TTFont(brace_path).getGlyphSet()
+    x0, y0, x1, y1 = bounds_of(braces, lambda p: braces[BRACE_GLYPH].draw(p))
+    scale = BRACE_HEIGHT / (y1 - y0)
+    transform = (scale, 0, 0, scale, -x0 * scale, -(y0 + y1) / 2 * scale)
+    ttpen = TTGlyphPen(None)
+    braces[BRACE_GLYPH].draw(TransformPen(Cu2QuPen(ttpen, 1.0, reverse_direction=True), transform))
+    return ttpen.glyph(), int(round((x1 - x0) * scale + SIDE_MARGIN * SCALE))
+
+
+def build(source_path, brace_path, output_path):
     source = TTFont(source_path)
     g = SourceGlyphs(source)
     table = recipes()
@@ -396,7 +441,11 @@ def build(source_path, output_path):
     if missing:
         raise SystemExit("no recipe for codes %s" % missing)
 
+    extras = {TEMPO_QUARTER: ("tempoquarter", note_with_stem("noteheads.s2")),
+              TEMPO_HALF: ("tempohalf", note_with_stem("noteheads.s1")),
+              PAGE_DASH: ("pagedash", page_dash())}
     glyph_order = [".notdef", "space"] + ["code%03d" % c for c in range(len(TABLE))]
+    glyph_order += [name for name, _ in extras.values()] + ["brace"]
     glyf = {}
     metrics = {}
     cmap = {0x20: "space"}
@@ -435,6 +484,24 @@ def build(source_path, output_path):
         for cp in {byte, cp1252_code_point(byte)}:
             cmap[cp] = name
 
+    for byte, (name, symbol) in extras.items():
+        x0, y0, x1, y1 = bounds_of(g, lambda p: symbol.draw(p, g))
+        transform = (SCALE, 0, 0, SCALE, -x0 * SCALE, 0)
+        ttpen = TTGlyphPen(None)
+        symbol.draw(TransformPen(Cu2QuPen(ttpen, 1.0, reverse_direction=True), transform), g)
+        glyf[name] = ttpen.glyph()
+        metrics[name] = (int(round((x1 - x0 + SIDE_MARGIN) * SCALE)), 0)
+        y_max = max(y_max, y1 * SCALE)
+        y_min = min(y_min, y0 * SCALE)
+        for cp in {byte, cp1252_code_point(byte)}:
+            cmap[cp] = name
+    glyf["brace"], advance = brace_glyph(brace_path)
+    metrics["brace"] = (advance, 0)
+    y_max = max(y_max, BRACE_HEIGHT / 2)
+    y_min = min(y_min, -BRACE_HEIGHT / 2)
+    for cp in {BRACE, cp1252_code_point(BRACE)}:
+        cmap[cp] = "brace"
+
     ascent = int(math.ceil(y_max)) + 20
     descent = int(math.ceil(-y_min)) + 20
 
@@ -469,9 +536,10 @@ def build(source_path, output_path):
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--source", required=True, help="Emmentaler .otf (emmentaler-20.otf)")
+    parser.add_argument("--brace-source", required=True, help="Emmentaler's brace font (emmentaler-brace.otf)")
     parser.add_argument("--output", required=True, help="the TrueType font to write")
     args = parser.parse_args(argv)
-    build(args.source, args.output)
+    build(args.source, args.brace_source, args.output)
 
 
 if __name__ == "__main__":

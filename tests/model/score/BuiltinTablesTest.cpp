@@ -96,7 +96,8 @@ TEST(BuiltinTablesTest, StaffTableTemplatesMatchTheNewScoreDialog) {
         EXPECT_EQ(InstrumentsOf(table), (std::vector<int>{0, 1}));
         EXPECT_EQ(table.Distance(0), 150);
         EXPECT_EQ(table.Distance(1), 220);
-        EXPECT_EQ(FlagsOf(table), (std::vector<std::uint16_t>{3, 5}));
+        // Joined barlines and a brace, as over every keyboard's two staves.
+        EXPECT_EQ(FlagsOf(table), (std::vector<std::uint16_t>{0x303, 0x505}));
 
         ASSERT_EQ(LoadStaffTableTemplate(table, 6, set), 1);
         EXPECT_EQ(InstrumentsOf(table), (std::vector<int>{60, 61, 62, 63}));

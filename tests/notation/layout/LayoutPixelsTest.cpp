@@ -12,22 +12,13 @@
 #include "platform/gfx/qt/QtImageDC.h"
 #include "tests/notation/layout/GuitarChordSamples.h"
 #include "tests/notation/layout/SystemScoreFixture.h"
-#include "tests/support/QtTestApp.h"
+#include "tests/support/MusicFontEnvironment.h"
 
 namespace lyr {
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { m_app = std::make_unique<test::QtTestApp>(); }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<test::QtTestApp> m_app;
-};
-
 [[maybe_unused]] const ::testing::Environment* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+    ::testing::AddGlobalTestEnvironment(new test::MusicFontEnvironment);
 
 bool IsWhite(const QImage& image, int x, int y) { return image.pixel(x, y) == qRgb(255, 255, 255); }
 
@@ -64,8 +55,11 @@ TEST_F(LayoutPixelsTest, StaffLinesOnTheirRowsAndABraceInItsRectangle) {
         SCOPED_TRACE(y);
         EXPECT_TRUE(IsWhite(image, 300, y));
     }
-    // The brace rectangle is (30, 100, 51, 221); nothing of it strays far left or above.
+    // The brace rectangle is (30, 100, 51, 221): the brace reaches from its
+    // top to its bottom; nothing of it strays far left or above.
     EXPECT_TRUE(HasInk(image, QRect(30, 100, 21, 121)));
+    EXPECT_TRUE(HasInk(image, QRect(30, 100, 21, 8)));
+    EXPECT_TRUE(HasInk(image, QRect(30, 213, 21, 8)));
     EXPECT_FALSE(HasInk(image, QRect(0, 0, 20, 300)));
     EXPECT_FALSE(HasInk(image, QRect(0, 0, 50, 90)));
 }

@@ -102,6 +102,73 @@ TEST_F(MusicFontSheetTest, TextSymbolsMeasureInTheirFont) {
     }
 }
 
+// A character of the music font drawn with its black box's top-left at
+// (20, 20) on white; false when the font has no glyph for it.
+bool DrawAlone(unsigned char ch, int spacing, QImage* image, GlyphMetrics* box) {
+    image->fill(Qt::white);
+    QtImageDC dc(image);
+    MusicFontDC font(&dc, 0, spacing, 0, gdi::TRANSPARENT);
+    if (!font.IsSelected() || !dc.GetGlyphMetrics(ch, box)) return false;
+    dc.TextOut(20 - box->glyphOrigin.x, 20 + box->glyphOrigin.y, std::string(1, static_cast<char>(ch)));
+    return true;
+}
+
+TEST_F(MusicFontSheetTest, TheCharactersOutsideTheTableHaveTheirShapes) {
+    constexpr int kSpacing = 40;
+    QImage image(400, 400, QImage::Format_RGB32);
+    GlyphMetrics box{};
+
+    // The tempo mark's notes: a head at the bottom, a stem up its right edge,
+    // nothing else along the top (an empty box would have its edge there).
+    struct Note {
+        const char* name;
+        unsigned char ch;
+        bool filled;
+    };
+    for (const Note& note : {Note{"quarter", kTempoQuarterChar, true}, Note{"half", kTempoHalfChar, false}}) {
+        SCOPED_TRACE(note.name);
+        ASSERT_TRUE(DrawAlone(note.ch, kSpacing, &image, &box));
+        const int w = static_cast<int>(box.blackBoxX), h = static_cast<int>(box.blackBoxY);
+        EXPECT_GT(h, 2 * w);
+        const int head = 20 + h - h / 8;  // the head's middle row
+        EXPECT_TRUE(HasInk(image, QRect(20 + w - w / 10, 20 + h / 3, 1, 1)));      // the stem
+        EXPECT_FALSE(HasInk(image, QRect(20, 20 + 2, w - w / 5, h / 2)));          // beside the stem
+        EXPECT_TRUE(HasInk(image, QRect(20, head - 2, w / 6, 5)));                 // the head's left side
+        EXPECT_EQ(HasInk(image, QRect(20 + w / 2 - 1, head - 1, 3, 3)), note.filled);  // its middle
+    }
+
+    // The page number's dash: a bar at half the height of the figures.
+    GlyphMetrics one{};
+    ASSERT_TRUE(DrawAlone('1', kSpacing, &image, &one));
+    ASSERT_TRUE(DrawAlone(kPageNumberDashChar, kSpacing, &image, &box));
+    EXPECT_GT(box.blackBoxX, 2 * box.blackBoxY);
+    const double figureMiddle = one.glyphOrigin.y - one.blackBoxY / 2.0;
+    EXPECT_NEAR(box.glyphOrigin.y - box.blackBoxY / 2.0, figureMiddle, one.blackBoxY / 10.0);
+
+    // The brace: 0.9 of the em high, narrow, its point at half its height
+    // reaching further left than its arms.
+    ASSERT_TRUE(DrawAlone(kBraceChar, kSpacing, &image, &box));
+    TextMetrics tm{};
+    {
+        QtImageDC dc(&image);
+        MusicFontDC font(&dc, 0, kSpacing, 0, gdi::TRANSPARENT);
+        dc.GetTextMetrics(&tm);
+    }
+    const int em = tm.height - tm.internalLeading;
+    const int w = static_cast<int>(box.blackBoxX), h = static_cast<int>(box.blackBoxY);
+    EXPECT_NEAR(h, em * 9 / 10, em / 30 + 1);
+    EXPECT_LT(w * 6, h);
+    const auto leftmost = [&image, w](int y) {
+        for (int x = 20; x < 20 + w; ++x) {
+            if (HasInk(image, QRect(x, y, 1, 1))) return x - 20;
+        }
+        return w;
+    };
+    EXPECT_LE(leftmost(20 + h / 2), 1);
+    EXPECT_GT(leftmost(20 + h / 4), w / 4);
+    EXPECT_GT(leftmost(20 + 3 * h / 4), w / 4);
+}
+
 TEST_F(MusicFontSheetTest, ASheetOfAllGlyphs) {
     constexpr int kSpacing = 14;
     constexpr int kColumns = 12;

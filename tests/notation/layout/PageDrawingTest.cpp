@@ -54,6 +54,9 @@ protected:
         }
         return texts;
     }
+    // A page number as recorded: the music font's dash on either side (its
+    // '-' is a small figure).
+    static std::string PageNumber(int page) { return "\\xC4 " + std::to_string(page) + " \\xC4"; }
     std::vector<std::string> DrawPageTexts(int page) {
         SeekTo(1, 0, page);
         RecordingDC dc(RECT{0, 0, 2500, 3600});
@@ -77,18 +80,18 @@ TEST_F(PageDrawingTest, TheTitleLineByItsFlags) {
 }
 
 TEST_F(PageDrawingTest, TheFirstPageCarriesTheTitleAndEveryPageItsNumber) {
-    EXPECT_EQ(DrawPageTexts(0), (std::vector<std::string>{"Sonata", "- 1 -"}));
-    EXPECT_EQ(DrawPageTexts(2), (std::vector<std::string>{"- 3 -"}));
+    EXPECT_EQ(DrawPageTexts(0), (std::vector<std::string>{"Sonata", PageNumber(1)}));
+    EXPECT_EQ(DrawPageTexts(2), (std::vector<std::string>{PageNumber(3)}));
     ViewSettings().SetWord(vovviewblock::kPageNumbers, 1);
     EXPECT_EQ(DrawPageTexts(0), (std::vector<std::string>{"Sonata"}));
-    EXPECT_EQ(DrawPageTexts(1), (std::vector<std::string>{"- 2 -"}));
+    EXPECT_EQ(DrawPageTexts(1), (std::vector<std::string>{PageNumber(2)}));
     ViewSettings().SetWord(vovviewblock::kPageNumbers, 2);
     EXPECT_TRUE(DrawPageTexts(1).empty());
 }
 
 TEST_F(PageDrawingTest, AScorePartWithoutTitleBlockDrawsNoTitleAndReservesNoColumn) {
     HideTitleBlock();
-    EXPECT_EQ(DrawPageTexts(0), (std::vector<std::string>{"- 1 -"}));
+    EXPECT_EQ(DrawPageTexts(0), (std::vector<std::string>{PageNumber(1)}));
     RecordingDC dc;
     SeekTo(1, 0, 0, 0);
     EXPECT_EQ(SystemHeaderWidth(*score, 1, &dc), 0);
@@ -99,7 +102,7 @@ TEST_F(PageDrawingTest, ThePageNumberKeepsClearOfTheBottomAndTakesItsPlace) {
     SetFrame(890, kLeftMargin);
     EXPECT_EQ(DrawPageTexts(1), (std::vector<std::string>{}));
     SetFrame(891, kLeftMargin);
-    EXPECT_EQ(DrawPageTexts(1), (std::vector<std::string>{"- 2 -"}));
+    EXPECT_EQ(DrawPageTexts(1), (std::vector<std::string>{PageNumber(2)}));
 
     SetFrame(kPageHeight, kLeftMargin);
     RecordingDC probe;
@@ -118,7 +121,7 @@ TEST_F(PageDrawingTest, ThePageNumberKeepsClearOfTheBottomAndTakesItsPlace) {
         RecordingDC dc(RECT{0, 0, 2500, 3600});
         DrawPage(*score, 1, &dc, ZoomRatio{}, false);
         EXPECT_EQ(dc.CallsStartingWith("TextOut("),
-                  (std::vector<std::string>{"TextOut(" + std::to_string(c.x) + ",3348,\"- 2 -\")"}));
+                  (std::vector<std::string>{"TextOut(" + std::to_string(c.x) + ",3348,\"" + PageNumber(2) + "\")"}));
     }
 }
 
@@ -143,16 +146,16 @@ TEST_F(PageDrawingTest, StaffLabelsByMode) {
         const RECT rect{1000, 100 + 80 * staff, 2400, 140 + 80 * staff};
         score->SetStaffRect(3, &rect);
     }
-    EXPECT_EQ(DrawPageTexts(0), (std::vector<std::string>{"Flute", "Oboe", "- 1 -"}));
+    EXPECT_EQ(DrawPageTexts(0), (std::vector<std::string>{"Flute", "Oboe", PageNumber(1)}));
     // At the page's left edge they do not: abbreviations instead.
     for (int staff = 0; staff < 2; ++staff) {
         score->SeekStaff(3, staff);
         const RECT rect{50, 100 + 80 * staff, 2400, 140 + 80 * staff};
         score->SetStaffRect(3, &rect);
     }
-    EXPECT_EQ(DrawPageTexts(0), (std::vector<std::string>{"Fl.", "Ob.", "- 1 -"}));
+    EXPECT_EQ(DrawPageTexts(0), (std::vector<std::string>{"Fl.", "Ob.", PageNumber(1)}));
     SetLabels(3);
-    EXPECT_EQ(DrawPageTexts(1), (std::vector<std::string>{"Fl.", "Ob.", "Fl.", "Ob.", "- 2 -"}));
+    EXPECT_EQ(DrawPageTexts(1), (std::vector<std::string>{"Fl.", "Ob.", "Fl.", "Ob.", PageNumber(2)}));
 }
 
 TEST_F(PageDrawingTest, TheLabelColumnWidth) {
@@ -199,7 +202,7 @@ TEST_F(PageDrawingTest, TheOneCallFlagLeavesOutTitlesAndSystemsOnce) {
     AppSettingsBlock().SetDWord(0, kAppSkipPageContentOnce | 1);
     EXPECT_TRUE(DrawPageTexts(0).empty());
     EXPECT_EQ(AppSettingsBlock().DWord(0), 1u);
-    EXPECT_EQ(DrawPageTexts(0), (std::vector<std::string>{"Sonata", "- 1 -"}));
+    EXPECT_EQ(DrawPageTexts(0), (std::vector<std::string>{"Sonata", PageNumber(1)}));
     AppSettingsBlock().SetDWord(0, 0);
 }
 

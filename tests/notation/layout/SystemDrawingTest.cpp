@@ -8,6 +8,7 @@
 
 #include "model/score/ScoreCompanions.h"
 #include "notation/layout/GlyphTables.h"
+#include "notation/layout/MusicFontDC.h"
 #include "notation/layout/StaffGeometry.h"
 #include "platform/gfx/RecordingDC.h"
 #include "store/blocks/BlockFields.h"
@@ -89,13 +90,14 @@ TEST_F(SystemDrawingTest, FiveAndThreeLineStavesHaveTheirLinesOneSpacingApart) {
 TEST_F(SystemDrawingTest, ABraceJoinsTwoStavesFromTheFirstTopToTheSecondBottomLine) {
     SetStaves(0, 0, 0x303, 0x505);
     RecordingDC dc(RECT{0, 0, 2500, 3300});
-    dc.SetGlyphMetrics('{', GlyphMetrics{20, 120, POINT{2, 100}, 22, 0});
+    dc.SetGlyphMetrics(kBraceChar, GlyphMetrics{20, 120, POINT{2, 100}, 22, 0});
     SeekTo(1, 0, 0, 0);
     DrawSystem(*score, 1, &dc, zoom, false);
-    // Brace rectangle (30, 100, 51, 221): the font 10/9 of its height.
-    EXPECT_EQ(dc.CallsStartingWith("SelectFont(\"Times New Roman\""),
-              (std::vector<std::string>{"SelectFont(\"Times New Roman\",-134,400,0)"}));
-    EXPECT_EQ(dc.CallsStartingWith("TextOut("), (std::vector<std::string>{"TextOut(28,200,\"{\")"}));
+    // Brace rectangle (30, 100, 51, 221): the music font 10/9 of its height.
+    EXPECT_EQ(dc.CallsStartingWith("SelectFont(\"" + MusicFontFace() + "\""),
+              (std::vector<std::string>{"SelectFont(\"" + MusicFontFace() + "\",-134,400,0)"}));
+    EXPECT_EQ(dc.CallsStartingWith("TextOut("),
+              (std::vector<std::string>{"TextOut(28,200,\"\\xC5\")"}));
     EXPECT_EQ(dc.CountCalls("FillRect("), 0);
 }
 

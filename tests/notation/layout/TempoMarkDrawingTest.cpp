@@ -39,6 +39,34 @@ TEST(TempoMarkDrawingTest, FlagsAndDots) {
     EXPECT_EQ(DrawnTexts(dc), (std::vector<std::string>{"\">\")", "\"G\")", "\"B\")", "\"B\")", "\" = 60  \")"}));
 }
 
+TEST(TempoMarkDrawingTest, AFlagHangsFromTheTopOfTheNotesStem) {
+    RecordingDC dc;
+    // A note 20 wide and 60 high (its stem the last 2 of its width), a flag 8 by 30.
+    dc.SetGlyphMetrics('>', GlyphMetrics{20, 60, POINT{0, 50}, 24, 0});
+    dc.SetGlyphMetrics('F', GlyphMetrics{8, 30, POINT{0, 0}, 10, 0});
+    Draw(TempoMark(5, 0, 96), &dc, RECT{100, 100, 200, 140}, 0, 1);
+    // The note's box from (100, 80) down to the bottom line 140; the flag's
+    // from the stem's left edge (118) at the same top.
+    const std::vector<std::string> drawn = dc.CallsStartingWith("TextOut(");
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0], "TextOut(100,130,\">\")");
+    EXPECT_EQ(drawn[1], "TextOut(118,80,\"F\")");
+}
+
+TEST(TempoMarkDrawingTest, TheTextIsAsLargeOnAPrinterAsOnTheScreen) {
+    // The box is in the device's pixels already: a printer's resolution
+    // must not enlarge the text again.
+    const auto textFont = [](int dpi) {
+        RecordingDC dc;
+        dc.SetLogPixelsY(dpi);
+        Draw(TempoMark(4, 0, 120), &dc, RECT{100, 100, 200, 140}, 0, 1);
+        return dc.CallsStartingWith("SelectFont(\"Times New Roman\"");
+    };
+    const std::vector<std::string> screen = textFont(96);
+    ASSERT_EQ(screen, (std::vector<std::string>{"SelectFont(\"Times New Roman\",-27,700,1)"}));
+    for (int dpi : {300, 1200}) EXPECT_EQ(textFont(dpi), screen) << dpi;
+}
+
 TEST(TempoMarkDrawingTest, NothingWithoutBeatOrTempo) {
     for (const CTempoMarkElement& mark : {TempoMark(4, 0, 0), TempoMark(0, 0, 120)}) {
         RecordingDC dc;
