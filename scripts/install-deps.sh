@@ -23,6 +23,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # Standard MIDI Files checked against other programs' readers and writers
   python3-mido midicsv
+  # printed and exported PDF pages rasterised to compare them with the screen
+  poppler-utils
 )
 
 missing=()

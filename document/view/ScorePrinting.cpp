@@ -1,15 +1,20 @@
 // Printing the score view: one score page per printed page, the range being
 // the current score part or (asked when there are several) the whole score,
-// each page in its own orientation at 97 % of its true size; Save as PDF
-// prints every page straight into a PDF file.
+// each page on paper of its own size and orientation, at 97 % of its true
+// size in the middle of the sheet; Save as PDF prints every page straight
+// into a PDF file.
 
 #include <QApplication>
 #include <QFile>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPdfWriter>
 #include <QPrinter>
 
 #include <algorithm>
 #include <filesystem>
+#include <span>
 
 #include "document/EMFDoc.h"
 #include "document/ScoreToolDialogs.h"
@@ -40,6 +45,27 @@ int CountAllPages(ScoreData data, int row) {
     }
     if (part >= 0) EmfSeekPart(data, row, part);
     return pages;
+}
+
+// The paper of a page frame: the page's size at its resolution, turned by its
+// orientation (landscape for 2), the whole sheet drawable. Without a size or
+// resolution only the orientation is the frame's.
+QPageLayout PaperOf(std::span<const std::uint8_t> frame, QPageLayout current) {
+    const bool landscape = fld::U16(frame, layout::frame::kOrientation) == 2;
+    const int resolution = fld::U16(frame, layout::frame::kResolution);
+    const int width = fld::U16(frame, layout::frame::kWidth);
+    const int height = fld::U16(frame, layout::frame::kHeight);
+    if (resolution <= 0 || width <= 0 || height <= 0) {
+        current.setOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        return current;
+    }
+    // The frame holds the page as it lies; the paper size is upright.
+    const QSizeF inches(std::min(width, height) / static_cast<double>(resolution),
+                        std::max(width, height) / static_cast<double>(resolution));
+    QPageLayout paper(QPageSize(inches, QPageSize::Inch), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                      QMarginsF());
+    paper.setMode(QPageLayout::FullPageMode);
+    return paper;
 }
 
 }  // namespace
@@ -105,12 +131,11 @@ int CEMFView::SeekPrintedPage(CPrintInfo* pInfo) {
 }
 
 void CEMFView::OnPreparePrintDC(DeviceContext&, CPrintInfo* pInfo) {
-    // The page about to print gives its orientation (landscape for 2).
+    // The page about to print gives its paper and orientation.
     if (SeekPrintedPage(pInfo) == 0) return;
     const auto frame = EmfCurrentFrameInfo(GetDocument()->GetScore()->GetData(), 0);
     if (frame.size() < layout::frame::kSize) return;
-    pInfo->m_pageLayout.setOrientation(fld::U16(frame, layout::frame::kOrientation) == 2 ? QPageLayout::Landscape
-                                                                                          : QPageLayout::Portrait);
+    pInfo->m_pageLayout = PaperOf(frame, pInfo->m_pageLayout);
 }
 
 void CEMFView::OnPrint(DeviceContext& dc, CPrintInfo* pInfo) {
@@ -128,7 +153,14 @@ void CEMFView::OnPrint(DeviceContext& dc, CPrintInfo* pInfo) {
     std::uint16_t printing = flags & ~vovviewblock::kGreyOtherStaves;
     if ((flags & kPrintInBlack) != 0) printing &= ~vovviewblock::kColourModeBits;
     view.SetWord(vovviewblock::kFlags, printing);
+    // The page in the middle of the sheet: even margins all round.
+    RECT sheet{};
+    dc.GetClipBox(&sheet);
+    const int left = std::max(0, (sheet.right - sheet.left - scale.Scale(fld::U16(frame, layout::frame::kWidth))) / 2);
+    const int top = std::max(0, (sheet.bottom - sheet.top - scale.Scale(fld::U16(frame, layout::frame::kHeight))) / 2);
+    const POINT origin = dc.SetViewportOrg(left, top);
     pInfo->m_bContinuePrinting = ::lyr::DrawPage(score, 0, &dc, scale, false) != 0;
+    dc.SetViewportOrg(origin.x, origin.y);
     view.SetWord(vovviewblock::kFlags, flags);
 }
 

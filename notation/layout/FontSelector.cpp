@@ -9,7 +9,9 @@ CFontSelector::CFontSelector(DeviceContext* dc, int tenthsOfPoint, std::string_v
     : m_pDC(dc) {
     if (!dc) return;
     FontDesc font;
-    CreatePointFontFromName(&font, tenthsOfPoint, face, dc);
+    // The sizes drawing asks for are in the device's pixels already: made at
+    // screen resolution, a printer's resolution does not enlarge them again.
+    CreatePointFontFromName(&font, tenthsOfPoint, face, nullptr);
     FontDesc previous;
     if (!dc->SelectFont(font, &previous)) return;
     m_oldFont = previous;

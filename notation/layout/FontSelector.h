@@ -1,8 +1,9 @@
 #pragma once
 // A scoped point-size font on a device context: selects the font made from a
-// face name with style words and, when the device took it, a transparent
-// background, a text colour and an alignment; puts all of them back when it
-// ends.
+// face name with style words (points at screen resolution on every device:
+// the sizes drawing asks for are device pixels already) and, when the device
+// took it, a transparent background, a text colour and an alignment; puts all
+// of them back when it ends.
 
 #include <optional>
 #include <string_view>

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QRegularExpression>
-
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -12,8 +9,10 @@
 #include "platform/ui/CommandIds.h"
 #include "document/view/ViewColours.h"
 #include "notation/layout/PageDrawing.h"
+#include "platform/gfx/RecordingDC.h"
 #include "platform/gfx/qt/QtImageDC.h"
 #include "tests/document/view/TwoPartScore.h"
+#include "tests/support/PdfPages.h"
 
 namespace lyr {
 namespace {
@@ -43,21 +42,9 @@ public:
 
 class ScorePrintingTest : public test::TwoPartScoreFixture {
 protected:
-    // The pages of a PDF file: their media boxes' width and height.
-    static std::vector<QSizeF> PdfPages(const std::filesystem::path& path) {
-        QFile file(QString::fromStdString(path.string()));
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        const QString text = QString::fromLatin1(file.readAll());
-        std::vector<QSizeF> pages;
-        static const QRegularExpression box(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"));
-        for (auto match = box.globalMatch(text); match.hasNext();) {
-            const auto m = match.next();
-            pages.emplace_back(m.captured(1).toDouble(), m.captured(2).toDouble());
-        }
-        return pages;
-    }
-    // The frame of a page of the view's row (part, page): orientation and resolution.
-    void SetFrame(CEMFView* view, int part, int page, int orientation, int resolution) {
+    // The frame of a page of the view's row (part, page): orientation and
+    // resolution, and its size upright when given (turned for landscape).
+    void SetFrame(CEMFView* view, int part, int page, int orientation, int resolution, int width = 0, int height = 0) {
         CEMFDoc* doc = view->ScoreDocument();
         SetCurrentScore(doc->GetHeader());
         const ScoreData data = doc->GetScore()->GetData();
@@ -69,6 +56,10 @@ protected:
         auto frame = EmfCurrentFrameInfo(data, row);
         fld::SetU16(frame, layout::frame::kOrientation, static_cast<std::uint16_t>(orientation));
         fld::SetU16(frame, layout::frame::kResolution, static_cast<std::uint16_t>(resolution));
+        if (width > 0) {
+            fld::SetU16(frame, layout::frame::kWidth, static_cast<std::uint16_t>(width));
+            fld::SetU16(frame, layout::frame::kHeight, static_cast<std::uint16_t>(height));
+        }
         if (orientation == 2) {
             const std::uint16_t w = fld::U16(frame, layout::frame::kWidth);
             fld::SetU16(frame, layout::frame::kWidth, fld::U16(frame, layout::frame::kHeight));
@@ -95,23 +86,40 @@ TEST_F(ScorePrintingTest, ThePdfHoldsThePartOrTheWholeScoreAsChosen) {
         dialog.scope = c.scope;
         const std::filesystem::path pdf = folder / (std::string(c.name) + ".pdf");
         EXPECT_EQ(view->PrintToPdf(pdf.string()), c.pages > 0);
-        EXPECT_EQ(PdfPages(pdf).size(), c.pages);
+        EXPECT_EQ(test::PdfPageSizes(pdf.string()).size(), c.pages);
     }
 }
 
-TEST_F(ScorePrintingTest, OneScorePartPrintsAllItsPagesUnaskedEachInItsOrientation) {
+TEST_F(ScorePrintingTest, OneScorePartPrintsAllItsPagesUnaskedEachOnItsOwnPaper) {
     CEMFView* view = OpenNewScore();
     ASSERT_NE(view, nullptr);
-    // A second page, in landscape.
+    // Letter (2550 x 3300 at 300 dpi), then A4 in landscape (3508 x 2480).
+    SetFrame(view, 0, 0, 1, 300, 2550, 3300);
     ASSERT_TRUE(AddPageCopy(view));
-    SetFrame(view, 0, 1, 2, 300);
+    SetFrame(view, 0, 1, 2, 300, 2480, 3508);
     const std::filesystem::path pdf = folder / "score.pdf";
     ASSERT_TRUE(view->PrintToPdf(pdf.string()));
     EXPECT_EQ(dialog.asked, 0);
-    const auto pages = PdfPages(pdf);
+    const auto pages = test::PdfPageSizes(pdf.string());
     ASSERT_EQ(pages.size(), 2u);
-    EXPECT_LT(pages[0].width(), pages[0].height());
-    EXPECT_GT(pages[1].width(), pages[1].height());
+    EXPECT_NEAR(pages[0].width(), 612, 1);
+    EXPECT_NEAR(pages[0].height(), 792, 1);
+    EXPECT_NEAR(pages[1].width(), 842, 1);
+    EXPECT_NEAR(pages[1].height(), 595, 1);
+}
+
+TEST_F(ScorePrintingTest, APageLiesInTheMiddleOfItsSheet) {
+    CEMFView* view = OpenNewScore();
+    ASSERT_NE(view, nullptr);
+    SetFrame(view, 0, 0, 1, 300, 2550, 3300);
+    // Letter at 96 dpi; the page at 97 % is 792 x 1024 of its 816 x 1056.
+    RecordingDC sheet(RECT{0, 0, 816, 1056});
+    CPrintInfo info;
+    info.SetMaxPage(1);
+    view->OnPrint(sheet, &info);
+    const auto origins = sheet.CallsStartingWith("SetViewportOrg(");
+    ASSERT_FALSE(origins.empty());
+    EXPECT_EQ(origins.front(), "SetViewportOrg(12,16)");
 }
 
 TEST_F(ScorePrintingTest, PaperGetsNoActiveStaffAndInBlackNoVoiceColoursWhileTheScreenKeepsThem) {

@@ -224,6 +224,16 @@ TEST_F(GuitarChordNameTest, NameColours) {
     }
 }
 
+TEST_F(GuitarChordNameTest, TheNameIsAsLargeOnAPrinterAsOnTheScreen) {
+    // The size is in the device's pixels already.
+    for (int dpi : {96, 300, 1200}) {
+        RecordingDC dc;
+        dc.SetLogPixelsY(dpi);
+        EXPECT_TRUE(DrawName(GuitarChord(0x65, 1, {}), &dc, kBox, 120, 0));
+        EXPECT_EQ(dc.CountCalls("SelectFont(\"Times New Roman\",-16,"), 1) << dpi;
+    }
+}
+
 TEST_F(GuitarChordNameTest, WhatIsShownFollowsTheDisplayFlags) {
     // Name only: in the box below 2e, half as large again.
     RecordingDC nameOnly;
