@@ -334,6 +334,34 @@ def recipes():
     return r
 
 
+# ---- Characters outside the symbol table ----
+
+STEM_THICKNESS = 30
+STEM_LENGTH = 875  # three and a half spaces
+
+
+def stemmed_note(stem_up):
+    """A black note with its stem, its ink all above the baseline: stem up
+    with the head on the baseline, or stem down ending on it."""
+    def draw(pen, g):
+        x0, y0, x1, y1 = bounds_of(g, lambda p: draw_glyph(p, g, "noteheads.s2"))
+        middle = (y0 + y1) / 2
+        if stem_up:
+            dy = -y0
+            draw_glyph(pen, g, "noteheads.s2", dy=dy)
+            rect(pen, x1 - STEM_THICKNESS, middle + dy, x1, middle + dy + STEM_LENGTH)
+        else:
+            draw_glyph(pen, g, "noteheads.s2", dy=STEM_LENGTH - middle)
+            rect(pen, x0, 0, x0 + STEM_THICKNESS, STEM_LENGTH)
+    return draw
+
+
+# The program draws these by their bytes: ">" a note with its stem up (the
+# voice buttons), "?" one with its stem down (the second voice of the voice
+# visibility button).
+EXTRA_CHARACTERS = {0x3E: stemmed_note(True), 0x3F: stemmed_note(False)}
+
+
 # ---- Fitting the table's boxes ----
 
 # How far a glyph's ink may be from its box in the metric table before it is
@@ -396,7 +424,8 @@ def build(source_path, output_path):
     if missing:
         raise SystemExit("no recipe for codes %s" % missing)
 
-    glyph_order = [".notdef", "space"] + ["code%03d" % c for c in range(len(TABLE))]
+    glyph_order = ([".notdef", "space"] + ["code%03d" % c for c in range(len(TABLE))] +
+                   ["char%02X" % byte for byte in sorted(EXTRA_CHARACTERS)])
     glyf = {}
     metrics = {}
     cmap = {0x20: "space"}
@@ -434,6 +463,17 @@ def build(source_path, output_path):
         y_min = min(y_min, y0 * total_y)
         for cp in {byte, cp1252_code_point(byte)}:
             cmap[cp] = name
+
+    for byte, draw in sorted(EXTRA_CHARACTERS.items()):
+        x0, y0, x1, y1 = bounds_of(g, lambda p: draw(p, g))
+        ttpen = TTGlyphPen(None)
+        draw(TransformPen(Cu2QuPen(ttpen, 1.0, reverse_direction=True), (SCALE, 0, 0, SCALE, -x0 * SCALE, 0)), g)
+        name = "char%02X" % byte
+        glyf[name] = ttpen.glyph()
+        metrics[name] = (int(round((x1 - x0 + SIDE_MARGIN) * SCALE)), 0)
+        y_max = max(y_max, y1 * SCALE)
+        y_min = min(y_min, y0 * SCALE)
+        cmap[byte] = name
 
     ascent = int(math.ceil(y_max)) + 20
     descent = int(math.ceil(-y_min)) + 20
