@@ -2,7 +2,7 @@
 // recording DC), every bar by its id with its View item, the score
 // toolbar's voice buttons, the Mini Console's enabling and the splash; the
 // buttons' pictures, drawn anew with twice the pixels on a 2x screen (not a
-// 1x picture scaled up), one per command.
+// 1x picture scaled up), one per command, and the windows' program icon.
 
 #include <gtest/gtest.h>
 
@@ -230,8 +230,8 @@ double InkOf(const QImage& picture) {
     return ink;
 }
 
-// What the buttons of every bar show, taken from one start of the program
-// (the images outlive it).
+// What the buttons of every bar show, and the main window's icon, taken
+// from one start of the program (the images outlive it).
 struct ButtonPictures {
     std::string name;
     UINT command = 0;
@@ -271,11 +271,15 @@ protected:
                     s_buttons.push_back(button);
                 }
             }
+            s_windowIcon = frame.windowIcon().pixmap(QSize(48, 48), 1.0).toImage();
+            s_applicationIcon = !QApplication::windowIcon().isNull();
         });
     }
     static void TearDownTestSuite() { s_buttons.clear(); }
 
     static inline std::vector<ButtonPictures> s_buttons;
+    static inline QImage s_windowIcon;
+    static inline bool s_applicationIcon = false;
 };
 
 TEST_F(BarIconsTest, EveryButtonOfEveryBarShowsAPictureDrawnForItsSizeAndKeepsItsTextAsTip) {
@@ -322,6 +326,12 @@ TEST_F(BarIconsTest, DistinctCommandsShowDistinctPictures) {
         if (!fresh) faults.push_back(button.name + " looks like " + same->second);
     }
     EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
+TEST_F(BarIconsTest, TheWindowsShowTheProgramsOwnIcon) {
+    EXPECT_TRUE(s_applicationIcon);
+    ASSERT_EQ(s_windowIcon.size(), QSize(48, 48));
+    EXPECT_EQ(s_windowIcon.pixelColor(24, 6), QColor(0x1f, 0x4e, 0x8c));
 }
 
 }  // namespace
