@@ -11,6 +11,7 @@
 #include "app/DocTemplates.h"
 #include "app/FileTypeAssociation.h"
 #include "app/MainFrame.h"
+#include "app/ProgramIcon.h"
 #include "app/MusicFontSetup.h"
 #include "app/ScoreWindows.h"
 #include "app/SettingsStore.h"
@@ -175,6 +176,8 @@ int RunApplication(int argc, char** argv, const std::function<void(CMainFrame&)>
     UiApplication qtApp(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kAppTitle));
     QApplication::setOrganizationName(QStringLiteral("Corvant"));
+    // Every window's icon, unless it has one of its own.
+    QApplication::setWindowIcon(ProgramIcon());
 
     // Every hook slot the program fills.
     const std::unique_ptr<ProgramHooks> hooks = InstallProgramHooks();

@@ -156,7 +156,7 @@ bool RegisterFileType(UINT nTemplateID, int nIconIndex, const std::string& progr
                                 "Name=" + OneLine(appName) + "\n"
                                 "Comment=" + OneLine(typeName) + "\n"
                                 "Exec=" + ExecArgument(program) + " %f\n"
-                                "Icon=" + IconName(nIconIndex) + "\n"
+                                "Icon=" + IconName(0) + "\n"
                                 "MimeType=" + mimeType + ";\n"
                                 "NoDisplay=true\n";
     if (!WriteFileAtomically(dataHome + QStringLiteral("/applications"), baseName + QStringLiteral(".desktop"), desktop,

@@ -18,7 +18,8 @@ std::string XdgDataHome();
 //       after the type name, with the program's icon number `nIconIndex`
 //       ("lyrandelle" for 0, else "lyrandelle-<n>") and the extension's glob;
 //   <data>/applications/lyrandelle-<id>.desktop  opens such files with
-//       `programPath` (the running program when empty);
+//       `programPath` (the running program when empty), with the program's
+//       icon "lyrandelle";
 //   the program's icons in <data>/icons/hicolor (ProgramIcon.h).
 // Files that already hold the same text are left alone; when one changed,
 // the MIME and desktop databases are refreshed if their tools are installed.

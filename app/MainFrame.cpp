@@ -4,6 +4,7 @@
 
 #include "app/AppCommands.h"
 #include "app/AppStrings.h"
+#include "app/ProgramIcon.h"
 #include "app/ProgressDlg.h"
 #include "app/SettingsStore.h"
 #include "app/WindowRects.h"
@@ -93,6 +94,7 @@ RECT FirstFramePlace(const RECT& workArea) {
 
 CMainFrame::CMainFrame() {
     setWindowTitle(QString::fromLatin1(kAppTitle));
+    setWindowIcon(ProgramIcon());
     RECT workArea{};
     GetWorkArea(workArea);
     if (workArea.right > workArea.left) {

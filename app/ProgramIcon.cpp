@@ -1,35 +1,95 @@
 #include "app/ProgramIcon.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QSaveFile>
+
+#include <algorithm>
+
+#include "app/program/IconShapes.h"
+#include "app/program/PaintedIcon.h"
 
 namespace lyr {
 namespace {
 
-// A beamed pair of notes on a staff, in the program's blue.
-constexpr const char* kIconSvg = R"svg(<?xml version="1.0" encoding="UTF-8"?>
-<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">
-  <rect x="2" y="2" width="60" height="60" rx="10" fill="#1f4e8c"/>
-  <g stroke="#dbe7f6" stroke-width="1.5">
-    <line x1="8" y1="20" x2="56" y2="20"/><line x1="8" y1="27" x2="56" y2="27"/>
-    <line x1="8" y1="34" x2="56" y2="34"/><line x1="8" y1="41" x2="56" y2="41"/>
-    <line x1="8" y1="48" x2="56" y2="48"/>
-  </g>
-  <g fill="#ffffff" stroke="#ffffff">
-    <ellipse cx="21" cy="45" rx="6" ry="4.5" transform="rotate(-20 21 45)"/>
-    <ellipse cx="41" cy="38" rx="6" ry="4.5" transform="rotate(-20 41 38)"/>
-    <line x1="26.5" y1="44" x2="26.5" y2="13" stroke-width="3"/>
-    <line x1="46.5" y1="37" x2="46.5" y2="8" stroke-width="3"/>
-    <polygon points="25,11 48,6 48,13 25,18" stroke="none"/>
-  </g>
-</svg>
-)svg";
+const QColor kProgramBlue(0x1f, 0x4e, 0x8c);
+const QColor kStaffBlue(0xdb, 0xe7, 0xf6);
 
-bool WriteIcon(const QString& folder, const QString& name) {
-    QSaveFile file(folder + QLatin1Char('/') + name + QStringLiteral(".svg"));
+// Two notes under one beam, their heads at `first` and `second` (a 64-unit canvas).
+void BeamedPair(QPainter& painter, QPointF first, QPointF second, qreal head, const QColor& colour) {
+    const qreal stem = std::max(head / 3, 2.0);
+    const qreal rise = head * 3.1;
+    QPainterPath notes;
+    for (const QPointF centre : {first, second}) {
+        QPainterPath one;
+        one.addEllipse(QPointF(0, 0), head * 0.68, head / 2);
+        notes.addPath(QTransform().translate(centre.x(), centre.y()).rotate(-20).map(one));
+        notes.addRect(QRectF(centre.x() + head * 0.62 - stem, centre.y() - rise, stem, rise));
+    }
+    const qreal x1 = first.x() + head * 0.62 - stem;
+    const qreal x2 = second.x() + head * 0.62;
+    const qreal beam = head * 0.7;
+    notes.addPolygon(QPolygonF({QPointF(x1, first.y() - rise), QPointF(x2, second.y() - rise),
+                                QPointF(x2, second.y() - rise + beam), QPointF(x1, first.y() - rise + beam)}));
+    painter.fillPath(notes.simplified(), colour);
+}
+
+void StaffLines(QPainter& painter, qreal left, qreal right, qreal top, qreal gap, int count, const QColor& colour,
+                qreal width) {
+    painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::FlatCap));
+    for (int i = 0; i < count; ++i) painter.drawLine(QPointF(left, top + gap * i), QPointF(right, top + gap * i));
+}
+
+// The small sizes leave out the staff, which would run together.
+void DrawProgram(QPainter& painter, int side) {
+    QPainterPath tile;
+    tile.addRoundedRect(QRectF(2, 2, 60, 60), 10, 10);
+    painter.fillPath(tile, kProgramBlue);
+    if (side >= 32) {
+        StaffLines(painter, 8, 56, 20, 7, 5, kStaffBlue, side >= 48 ? 1.5 : 2.0);
+        BeamedPair(painter, {21, 45}, {41, 38}, 10, Qt::white);
+    } else {
+        BeamedPair(painter, {20, 47}, {43, 40}, 13, Qt::white);
+    }
+}
+
+void DrawScoreFile(QPainter& painter, int side) {
+    painter.save();
+    painter.scale(4, 4);  // the page is the toolbars' on a 16-unit grid
+    icon::Page(painter, QRectF(2.5, 0.5, 11, 15));
+    painter.restore();
+    if (side >= 32) StaffLines(painter, 14, 48, 30, 5, 5, kProgramBlue, 1.5);
+    BeamedPair(painter, {22, 50}, {38, 45}, side >= 32 ? 8 : 11, icon::kInk);
+}
+
+// The picture `side` pixels square, drawn on a 64-unit canvas.
+QImage ImageOnGrid(void (*draw)(QPainter&, int), const QSize& size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int side = std::min(size.width(), size.height());
+    painter.translate((size.width() - side) / 2, (size.height() - side) / 2);
+    painter.scale(side / 64.0, side / 64.0);
+    draw(painter, side);
+    painter.end();
+    return image;
+}
+
+bool WritePng(const QString& folder, const QString& name, const QImage& image) {
+    if (!QDir().mkpath(folder)) return false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return false;
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (QFile existing(path); existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes) return true;
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
-    const QByteArray content(kIconSvg);
-    if (file.write(content) != content.size()) {
+    if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
     }
@@ -38,10 +98,29 @@ bool WriteIcon(const QString& folder, const QString& name) {
 
 }  // namespace
 
+QIcon ProgramIcon() {
+    return RenderedIcon([](const QSize& size) { return ImageOnGrid(DrawProgram, size); });
+}
+
+QIcon ScoreFileIcon() {
+    return RenderedIcon([](const QSize& size) { return ImageOnGrid(DrawScoreFile, size); });
+}
+
 bool InstallProgramIcon(const std::string& dataHome) {
-    const QString folder = QString::fromStdString(dataHome) + QStringLiteral("/icons/hicolor/scalable/apps");
-    if (!QDir().mkpath(folder)) return false;
-    return WriteIcon(folder, QStringLiteral("lyrandelle")) && WriteIcon(folder, QStringLiteral("lyrandelle-1"));
+    const QString theme = QString::fromStdString(dataHome) + QStringLiteral("/icons/hicolor/");
+    for (const int size : kDesktopIconSizes) {
+        const QString folder = theme + QStringLiteral("%1x%1/").arg(size);
+        if (!WritePng(folder + QStringLiteral("apps"), QStringLiteral("lyrandelle"),
+                      ImageOnGrid(DrawProgram, QSize(size, size))) ||
+            !WritePng(folder + QStringLiteral("mimetypes"), QStringLiteral("lyrandelle-1"),
+                      ImageOnGrid(DrawScoreFile, QSize(size, size)))) {
+            return false;
+        }
+    }
+    // The single drawing earlier versions wrote for both names.
+    for (const char* old : {"lyrandelle.svg", "lyrandelle-1.svg"})
+        QFile::remove(theme + QStringLiteral("scalable/apps/") + QString::fromLatin1(old));
+    return true;
 }
 
 }  // namespace lyr

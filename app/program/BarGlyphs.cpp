@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/program/PaintedIcon.h"
 #include "notation/layout/MusicFontDC.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/PointFont.h"
@@ -47,12 +48,29 @@ void DrawPenGlyph(DeviceContext& dc, const RECT& cell, COLORREF pen) {
 }
 
 QIcon GlyphButtonIcon(const std::function<void(DeviceContext&, const RECT&)>& draw) {
-    QImage image(kButtonImageWidth, kButtonImageHeight, QImage::Format_RGB32);
-    {
-        QtImageDC dc(&image);
-        draw(dc, RECT{0, 0, kButtonImageWidth, kButtonImageHeight});
-    }
-    return QIcon(QPixmap::fromImage(image));
+    // Drawn at the size asked for: the cell is scaled, not its pixels. The
+    // button face around the glyph becomes transparent, so that the picture
+    // sits on the bar's own ground like the other buttons' pictures.
+    return RenderedIcon([draw](const QSize& size) {
+        const QColor face = QApplication::palette().color(QPalette::Button);
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(face);
+        image.setDevicePixelRatio(static_cast<qreal>(size.width()) / kButtonImageWidth);
+        {
+            QtImageDC dc(&image);
+            dc.SetBkMode(gdi::TRANSPARENT);  // text leaves the face around its glyphs
+            draw(dc, RECT{0, 0, kButtonImageWidth, kButtonImageHeight});
+        }
+        image.setDevicePixelRatio(1.0);
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                if (line[x] == face.rgb()) line[x] = qRgba(0, 0, 0, 0);
+            }
+        }
+        return image;
+    });
 }
 
 QIcon PenButtonIcon(COLORREF pen) {

@@ -7,6 +7,7 @@
 #include <QStylePainter>
 
 #include "app/program/BarGlyphs.h"
+#include "app/program/BarIcons.h"
 #include "imaging/ui/ImageDoc.h"
 #include "imaging/ui/ImageFrameHooks.h"
 #include "platform/ui/CmdUI.h"
@@ -51,18 +52,19 @@ bool CImageToolBar::Create(CFrameWnd* pParentWnd) {
     if (!CToolBar::Create(pParentWnd, kImageToolBarId)) return false;
     setObjectName(QStringLiteral("ImageToolBar"));
     setWindowTitle(QStringLiteral("Image"));
-    SetButtons({{imagecmd::kToolFirst + kToolSelection, "Selection", {}},
-                {imagecmd::kToolFirst + kToolLine, "Line", {}},
-                {imagecmd::kToolFirst + kToolBrush, "Brush", {}},
-                {imagecmd::kToolFirst + kToolDeskew, "Deskew", {}},
-                {imagecmd::kToolFirst + kToolZoom, "Zoom", {}},
+    // The zoom tool is the score toolbar's Zoom command: one button picture.
+    SetButtons({{imagecmd::kToolFirst + kToolSelection, "Selection", BarIconOf(BarIcon::SelectArea)},
+                {imagecmd::kToolFirst + kToolLine, "Line", BarIconOf(BarIcon::DrawLine)},
+                {imagecmd::kToolFirst + kToolBrush, "Brush", BarIconOf(BarIcon::Brush)},
+                {imagecmd::kToolFirst + kToolDeskew, "Deskew", BarIconOf(BarIcon::Deskew)},
+                {imagecmd::kToolFirst + kToolZoom, "Zoom", BarIconOf(BarIcon::Zoom)},
                 {0, {}, {}},
                 {imagecmd::kPenSwitch, "Black/White Pen", PenButtonIcon(0)},
                 {0, {}, {}},
-                {imagecmd::kRotateLeft, "Rotate Left", {}},
-                {imagecmd::kRotateRight, "Rotate Right", {}},
-                {imagecmd::kInvert, "Invert", {}},
-                {imagecmd::kCrop, "Crop", {}}});
+                {imagecmd::kRotateLeft, "Rotate Left", BarIconOf(BarIcon::RotateLeft)},
+                {imagecmd::kRotateRight, "Rotate Right", BarIconOf(BarIcon::RotateRight)},
+                {imagecmd::kInvert, "Invert", BarIconOf(BarIcon::Invert)},
+                {imagecmd::kCrop, "Crop", BarIconOf(BarIcon::Crop)}});
     m_wndLineWidth = new CLineWidthCombo(this);
     QAction* after = GetButtonAction(CommandToIndex(imagecmd::kPenSwitch) + 1);
     insertWidget(after, m_wndLineWidth);

@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "app/program/BarGlyphs.h"
+#include "app/program/BarIcons.h"
 #include "document/ControllerCommands.h"
 #include "document/ScoreCommandIds.h"
 #include "document/view/EMFView.h"
@@ -37,60 +38,93 @@ UINT ZoomCommandOf(int percent) {
 }  // namespace
 
 std::vector<ToolButton> MainToolButtons() {
-    return {{ID_FILE_NEW, "New", {}},       {ID_OPEN_VOV, "Open VOV", {}},     {ID_OPEN_IMAGE, "Open Image", {}},
-            {ID_MIDI_INPUT, "MIDI", {}},    {ID_FILE_SAVE, "Save", {}},        {0, {}, {}},
-            {kCutAction, "Cut", {}},        {ID_EDIT_COPY, "Copy", {}},        {ID_EDIT_PASTE, "Paste", {}},
-            {0, {}, {}},                    {ID_SELECT_MODE, "Select", {}},    {0, {}, {}},
-            {ID_FILE_PRINT, "Print", {}},   {ID_APP_ABOUT, "About", {}}};
+    return {{ID_FILE_NEW, "New", BarIconOf(BarIcon::New)},
+            {ID_OPEN_VOV, "Open VOV", BarIconOf(BarIcon::OpenScore)},
+            {ID_OPEN_IMAGE, "Open Image", BarIconOf(BarIcon::OpenImage)},
+            {ID_MIDI_INPUT, "MIDI", BarIconOf(BarIcon::NewMidi)},
+            {ID_FILE_SAVE, "Save", BarIconOf(BarIcon::Save)},
+            {0, {}, {}},
+            {kCutAction, "Cut", BarIconOf(BarIcon::Cut)},
+            {ID_EDIT_COPY, "Copy", BarIconOf(BarIcon::Copy)},
+            {ID_EDIT_PASTE, "Paste", BarIconOf(BarIcon::Paste)},
+            {0, {}, {}},
+            {ID_SELECT_MODE, "Select", BarIconOf(BarIcon::Select)},
+            {0, {}, {}},
+            {ID_FILE_PRINT, "Print", BarIconOf(BarIcon::Print)},
+            {ID_APP_ABOUT, "About", BarIconOf(BarIcon::About)}};
 }
 
 std::vector<ToolButton> NavigatorButtons() {
-    return {{viewcmd::kPreviousPage, "Previous Page", {}}, {viewcmd::kNextPage, "Next Page", {}},
-            {viewcmd::kGoTo, "Go To", {}},                 {0, {}, {}},
-            {ZoomCommandOf(25), "25%", {}},                {ZoomCommandOf(100), "100%", {}}};
+    return {{viewcmd::kPreviousPage, "Previous Page", BarIconOf(BarIcon::PreviousPage)},
+            {viewcmd::kNextPage, "Next Page", BarIconOf(BarIcon::NextPage)},
+            {viewcmd::kGoTo, "Go To", BarIconOf(BarIcon::GoTo)},
+            {0, {}, {}},
+            {ZoomCommandOf(25), "25%", BarIconOf(BarIcon::ZoomOut)},
+            {ZoomCommandOf(100), "100%", BarIconOf(BarIcon::ZoomActual)}};
 }
 
 std::vector<ToolButton> ScoreToolButtons() {
-    return {{scorecmd::kInsertMode, "Insert", {}},         {scorecmd::kChangeMode, "Change", {}},
-            {scorecmd::kDeleteGroupMode, "Delete Group", {}}, {scorecmd::kDeleteAnyMode, "Delete Any", {}},
-            {scorecmd::kEditShapeMode, "Edit Shape", {}},  {scorecmd::kZoomMode, "Zoom", {}},
-            {kPropertiesMode, "Properties", {}}, {kHandMode, "Hand", {}},
-            {0, {}, {}},                         {ID_VOICE_COLOUR, "Voice Color", {}},
-            {ID_VOICE_VISIBILITY, "Voice Visibility", {}}, {0, {}, {}},
-            {scorecmd::kFlipStem, "Flip Stem", {}},        {scorecmd::kBeamNotes, "Beam Notes", {}},
-            {0, {}, {}},                         {kPlayPause, "Play/Pause", {}}};
+    // The voice buttons' pictures are drawn by UpdateVoiceButtons.
+    return {{scorecmd::kInsertMode, "Insert", BarIconOf(BarIcon::Insert)},
+            {scorecmd::kChangeMode, "Change", BarIconOf(BarIcon::Change)},
+            {scorecmd::kDeleteGroupMode, "Delete Group", BarIconOf(BarIcon::DeleteGroup)},
+            {scorecmd::kDeleteAnyMode, "Delete Any", BarIconOf(BarIcon::DeleteAny)},
+            {scorecmd::kEditShapeMode, "Edit Shape", BarIconOf(BarIcon::EditShape)},
+            {scorecmd::kZoomMode, "Zoom", BarIconOf(BarIcon::Zoom)},
+            {kPropertiesMode, "Properties", BarIconOf(BarIcon::Properties)},
+            {kHandMode, "Hand", BarIconOf(BarIcon::Hand)},
+            {0, {}, {}},
+            {ID_VOICE_COLOUR, "Voice Color", {}},
+            {ID_VOICE_VISIBILITY, "Voice Visibility", {}},
+            {0, {}, {}},
+            {scorecmd::kFlipStem, "Flip Stem", BarIconOf(BarIcon::FlipStem)},
+            {scorecmd::kBeamNotes, "Beam Notes", BarIconOf(BarIcon::BeamNotes)},
+            {0, {}, {}},
+            {kPlayPause, "Play/Pause", BarIconOf(BarIcon::PlayPause)}};
 }
 
 std::vector<ToolButton> TextToolButtons() {
-    return {{kControllersFirst, "Controllers Off", {}},  {kControllersFirst + 1, "Background", {}},
-            {kControllersFirst + 2, "Filled", {}},       {kControllersFirst + 3, "Lines", {}},
-            {0, {}, {}},                                 {kVelocityLane, "Velocity", {}},
-            {kTempoLane, "Tempo", {}},                   {0, {}, {}},
-            {static_cast<UINT>(cmd::kResetVelocity), "Reset Velocity", {}},
-            {static_cast<UINT>(cmd::kResetTempo), "Reset Tempo", {}}, {0, {}, {}},
-            {kAlignLyricsLeftButton, "Lyrics Left", {}}, {scorecmd::kMelismaDash, "Melisma Dash", {}},
-            {scorecmd::kMelismaUnderline, "Melisma Line", {}}};
+    return {{kControllersFirst, "Controllers Off", BarIconOf(BarIcon::ControllersOff)},
+            {kControllersFirst + 1, "Background", BarIconOf(BarIcon::ControllersBackground)},
+            {kControllersFirst + 2, "Filled", BarIconOf(BarIcon::ControllersFilled)},
+            {kControllersFirst + 3, "Lines", BarIconOf(BarIcon::ControllersLines)},
+            {0, {}, {}},
+            {kVelocityLane, "Velocity", BarIconOf(BarIcon::VelocityLane)},
+            {kTempoLane, "Tempo", BarIconOf(BarIcon::TempoLane)},
+            {0, {}, {}},
+            {static_cast<UINT>(cmd::kResetVelocity), "Reset Velocity", BarIconOf(BarIcon::ResetVelocity)},
+            {static_cast<UINT>(cmd::kResetTempo), "Reset Tempo", BarIconOf(BarIcon::ResetTempo)},
+            {0, {}, {}},
+            {kAlignLyricsLeftButton, "Lyrics Left", BarIconOf(BarIcon::LyricsLeft)},
+            {scorecmd::kMelismaDash, "Melisma Dash", BarIconOf(BarIcon::MelismaDash)},
+            {scorecmd::kMelismaUnderline, "Melisma Line", BarIconOf(BarIcon::MelismaLine)}};
 }
 
 std::vector<ToolButton> MidiToolButtons() {
-    return {{scorecmd::kMidiViewFirst, "Piano Roll", {}},     {scorecmd::kMidiViewFirst + 1, "Event List", {}},
-            {scorecmd::kMidiViewFirst + 2, "Overview", {}},   {scorecmd::kMidiViewLast, "Karaoke", {}},
-            {0, {}, {}},                            {scorecmd::kVirtualDrumKit, "Drum Kit", {}},
-            {static_cast<UINT>(cmd::kRefreshMidi), "Refresh MIDI", {}}};
+    return {{scorecmd::kMidiViewFirst, "Piano Roll", BarIconOf(BarIcon::PianoRoll)},
+            {scorecmd::kMidiViewFirst + 1, "Event List", BarIconOf(BarIcon::EventList)},
+            {scorecmd::kMidiViewFirst + 2, "Overview", BarIconOf(BarIcon::Overview)},
+            {scorecmd::kMidiViewLast, "Karaoke", BarIconOf(BarIcon::Karaoke)},
+            {0, {}, {}},
+            {scorecmd::kVirtualDrumKit, "Drum Kit", BarIconOf(BarIcon::DrumKit)},
+            {static_cast<UINT>(cmd::kRefreshMidi), "Refresh MIDI", BarIconOf(BarIcon::RefreshMidi)}};
 }
 
 std::vector<ToolButton> PreviewToolButtons() {
-    return {{ID_FILE_PRINT, "Print", {}},          {viewcmd::kSaveAsPdf, "Save as PDF", {}},
-            {0, {}, {}},                           {viewcmd::kPreviousPage, "Previous Page", {}},
-            {viewcmd::kNextPage, "Next Page", {}}, {0, {}, {}},
-            {viewcmd::kReturnToMainView, "Close Preview", {}}};
+    return {{ID_FILE_PRINT, "Print", BarIconOf(BarIcon::Print)},
+            {viewcmd::kSaveAsPdf, "Save as PDF", BarIconOf(BarIcon::SaveAsPdf)},
+            {0, {}, {}},
+            {viewcmd::kPreviousPage, "Previous Page", BarIconOf(BarIcon::PreviousPage)},
+            {viewcmd::kNextPage, "Next Page", BarIconOf(BarIcon::NextPage)},
+            {0, {}, {}},
+            {viewcmd::kReturnToMainView, "Close Preview", BarIconOf(BarIcon::ClosePreview)}};
 }
 
 std::vector<ToolButton> TransportButtons() {
-    return {{ID_TRANSPORT_FIRST, "Jump to the beginning", {}},
-            {ID_TRANSPORT_FIRST + 1, "Stop playing", {}},
-            {ID_TRANSPORT_FIRST + 2, "Play/Pause playing", {}},
-            {ID_TRANSPORT_LAST, "Record", {}}};
+    return {{ID_TRANSPORT_FIRST, "Jump to the beginning", BarIconOf(BarIcon::Rewind)},
+            {ID_TRANSPORT_FIRST + 1, "Stop playing", BarIconOf(BarIcon::Stop)},
+            {ID_TRANSPORT_FIRST + 2, "Play/Pause playing", BarIconOf(BarIcon::Play)},
+            {ID_TRANSPORT_LAST, "Record", BarIconOf(BarIcon::Record)}};
 }
 
 bool CreateShellBar(CToolBar& bar, CFrameWnd* frame, UINT nID, const char* name, const char* title,

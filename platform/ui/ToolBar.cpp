@@ -24,6 +24,9 @@ bool CToolBar::Create(CFrameWnd* pParentWnd, UINT nID) {
     SetDlgCtrlID(nID);
     auto* window = pParentWnd != nullptr ? dynamic_cast<QMainWindow*>(pParentWnd->GetWidget()) : nullptr;
     if (window == nullptr) return false;
+    // Pictures only, at the framework's button size; the text is the tooltip.
+    setIconSize(QSize(16, 16));
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
     window->addToolBar(this);
     pParentWnd->AddControlBar(this);
     return true;
@@ -40,7 +43,10 @@ void CToolBar::SetButtons(const std::vector<ToolButton>& buttons) {
         // The frame's action of the command: the menus' item and the shortcut are the same action.
         QAction* action = frame->CommandAction(button.nID);
         if (!button.icon.isNull()) action->setIcon(button.icon);
-        if (action->text().isEmpty()) action->setText(QString::fromStdString(button.text));
+        const QString text = QString::fromStdString(button.text);
+        if (action->text().isEmpty()) action->setText(text);
+        action->setToolTip(text);
+        if (action->statusTip().isEmpty()) action->setStatusTip(text);
         addAction(action);
     }
 }

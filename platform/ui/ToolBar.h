@@ -2,6 +2,8 @@
 // A toolbar of command buttons: the owning frame's actions of their
 // commands, so a click runs the command through the frame's route; the
 // frame's idle update enables and checks them while the bar is visible.
+// Buttons show their 16-pixel picture only; their text is the tooltip and
+// the status bar's tip.
 
 #include <QIcon>
 #include <QToolBar>

@@ -18,8 +18,8 @@ inch, so the font's em is 6.1867 line spacings and a staff (four spaces) is
 0.6466 em. Emmentaler draws a staff of 1000 units (a space is 250).
 
 Beside the table's codes the font holds a few characters the drawing code
-uses directly (see EXTRA_CHARS): the beat-unit notes of tempo marks, the dash
-around page numbers and the brace that joins a keyboard's staves (from
+uses directly (the `extras` of build()): the beat-unit notes of tempo marks, the dash
+around page numbers, the voice buttons' notes and the brace that joins a keyboard's staves (from
 Emmentaler's brace font, scaled to 0.9 em so that a font of 10/9 of the
 brace's height draws it that high).
 
@@ -84,9 +84,12 @@ TABLE = [
 ]
 
 # Characters outside the table, in notation/layout/GlyphTables.h too: the
-# tempo mark's quarter note ('>', also the stem of flagged units) and half
-# note ('@'), both stems up; the page number's dash; the brace.
-TEMPO_QUARTER, TEMPO_HALF, PAGE_DASH, BRACE = 0x3E, 0x40, 0xC4, 0xC5
+# tempo mark's quarter note ('>', also the stem of flagged units and the
+# voice buttons' note) and half note ('@'), both stems up; a quarter note
+# with its stem down ('?', the second voice of the voice visibility button);
+# the page number's dash; the brace.
+TEMPO_QUARTER, TEMPO_HALF, STEM_DOWN_QUARTER = 0x3E, 0x40, 0x3F
+PAGE_DASH, BRACE = 0xC4, 0xC5
 # The tempo notes' stems: as thick as a tenth of the head's width, flush with
 # its right edge (the mark places a flag there), three and a half spaces long.
 STEM_LENGTH = 875
@@ -283,12 +286,23 @@ def percent_repeat():
     return Symbol(draw)
 
 
-def note_with_stem(head):
+def note_with_stem(head, stem_up=True):
+    """A note with its stem, all its ink above the baseline (the voice
+    buttons draw it standing on theirs): stem up with the head on the
+    baseline, or stem down ending on it. The stem is flush with the head's
+    right edge when up (the tempo mark hangs a flag from its top), its left
+    edge when down."""
     def draw(pen, g):
-        draw_glyph(pen, g, head)
         right = g.hmtx[head][0]
         stem = right / 10.0
-        rect(pen, right - stem, 0, right, STEM_LENGTH)
+        x0, y0, x1, y1 = bounds_of(g, lambda p: draw_glyph(p, g, head))
+        middle = (y0 + y1) / 2
+        if stem_up:
+            draw_glyph(pen, g, head, dy=-y0)
+            rect(pen, right - stem, middle - y0, right, middle - y0 + STEM_LENGTH)
+        else:
+            draw_glyph(pen, g, head, dy=STEM_LENGTH - middle)
+            rect(pen, 0, 0, stem, STEM_LENGTH)
     return Symbol(draw)
 
 
@@ -443,6 +457,7 @@ def build(source_path, brace_path, output_path):
 
     extras = {TEMPO_QUARTER: ("tempoquarter", note_with_stem("noteheads.s2")),
               TEMPO_HALF: ("tempohalf", note_with_stem("noteheads.s1")),
+              STEM_DOWN_QUARTER: ("stemdownquarter", note_with_stem("noteheads.s2", stem_up=False)),
               PAGE_DASH: ("pagedash", page_dash())}
     glyph_order = [".notdef", "space"] + ["code%03d" % c for c in range(len(TABLE))]
     glyph_order += [name for name, _ in extras.values()] + ["brace"]

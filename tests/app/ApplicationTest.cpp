@@ -151,7 +151,7 @@ TEST(ApplicationTest, ARunLeavesItsSettingsAndDesktopFilesInTheUsersFolders) {
     EXPECT_TRUE(text.contains(QStringLiteral("AutoSaveFile=") + QString::fromStdString(folders.DataHome()) +
                               QStringLiteral("/lyrandelle/AutoSave.VOV")))
         << text.toStdString();
-    for (const char* file : {"/icons/hicolor/scalable/apps/lyrandelle.svg", "/icons/hicolor/scalable/apps/lyrandelle-1.svg",
+    for (const char* file : {"/icons/hicolor/48x48/apps/lyrandelle.png", "/icons/hicolor/48x48/mimetypes/lyrandelle-1.png",
                              "/mime/packages/lyrandelle-enffile.xml", "/applications/lyrandelle-enffile.desktop"}) {
         EXPECT_TRUE(std::filesystem::exists(folders.DataHome() + file)) << file;
     }

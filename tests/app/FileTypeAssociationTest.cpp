@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/AppStrings.h"
 #include "tests/app/AppTestFolders.h"
@@ -42,6 +44,34 @@ TEST(FileTypeAssociationTest, WritesTheMimeTypeAndTheDesktopEntryIntoTheDataFold
     EXPECT_NE(ReadText(folders.DataHome() + "/applications/lyrandelle-enffile.desktop")
                   .find("Exec=\"/usr/bin/lyrandelle\" %f\n"),
               std::string::npos);
+}
+
+// The desktop shows the program's own pictures: the program's on its entry,
+// another for the score files, each at the sizes icon themes keep.
+TEST(FileTypeAssociationTest, InstallsTheProgramAndScoreFileIconsAtEveryThemeSize) {
+    ScopedXdgFolders folders;
+    // The one scalable drawing of earlier versions would stand in for the new pictures.
+    const std::string oldDrawing = folders.DataHome() + "/icons/hicolor/scalable/apps/lyrandelle.svg";
+    std::filesystem::create_directories(std::filesystem::path(oldDrawing).parent_path());
+    QFile old(QString::fromStdString(oldDrawing));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    ASSERT_TRUE(RegisterFileType(ids::kVovTemplate, 1, "/usr/bin/lyrandelle"));
+    EXPECT_FALSE(std::filesystem::exists(oldDrawing));
+    EXPECT_NE(ReadText(folders.DataHome() + "/applications/lyrandelle-enffile.desktop").find("Icon=lyrandelle\n"),
+              std::string::npos);
+    std::vector<std::string> faults;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const std::string folder = folders.DataHome() + "/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size);
+        const QImage program(QString::fromStdString(folder + "/apps/lyrandelle.png"));
+        const QImage document(QString::fromStdString(folder + "/mimetypes/lyrandelle-1.png"));
+        if (program.size() != QSize(size, size) || document.size() != QSize(size, size)) {
+            faults.push_back(std::to_string(size) + ": missing");
+        } else if (program == document) {
+            faults.push_back(std::to_string(size) + ": the same picture");
+        }
+    }
+    EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
 TEST(FileTypeAssociationTest, StopsWithoutATypeIdOrWithoutWriteAccess) {

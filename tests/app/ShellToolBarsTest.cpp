@@ -1,12 +1,24 @@
 // The main frame's toolbars: the glyphs the bars draw themselves (on the
 // recording DC), every bar by its id with its View item, the score
-// toolbar's voice buttons, the Mini Console's enabling and the splash.
+// toolbar's voice buttons, the Mini Console's enabling and the splash; the
+// buttons' pictures, drawn anew with twice the pixels on a 2x screen (not a
+// 1x picture scaled up), one per command, and the windows' program icon.
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QImage>
+#include <QPixmap>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "app/Application.h"
 #include "app/MainFrame.h"
@@ -20,6 +32,7 @@
 #include "platform/gfx/RecordingDC.h"
 #include "platform/gfx/qt/QtImageDC.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/WinApp.h"
 #include "tests/app/AppTestFolders.h"
 #include "tests/support/QtTestApp.h"
@@ -199,6 +212,126 @@ TEST(ShellToolBarsTest, TheMiniConsolesButtonsFollowItsEnableFlagAndTheSplashIsG
     EXPECT_EQ(enabled, (std::vector<bool>{false, false, true}));
     EXPECT_TRUE(splashMade);
     EXPECT_FALSE(splashVisible);
+}
+
+// How far a picture's pixels are from its top left pixel (its ground), in whole pixels.
+double InkOf(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb ground = image.pixel(0, 0);
+    double ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            const int difference = std::max({std::abs(qRed(pixel) - qRed(ground)), std::abs(qGreen(pixel) - qGreen(ground)),
+                                             std::abs(qBlue(pixel) - qBlue(ground)), std::abs(qAlpha(pixel) - qAlpha(ground))});
+            ink += difference / 255.0;
+        }
+    }
+    return ink;
+}
+
+// What the buttons of every bar show, and the main window's icon, taken
+// from one start of the program (the images outlive it).
+struct ButtonPictures {
+    std::string name;
+    UINT command = 0;
+    bool hasIcon = false;
+    bool hasTips = false;
+    bool picturesOnly = false;  // the bar shows 16-pixel pictures without text
+    QImage one, large, twice, disabled;
+    qreal twiceRatio = 0;
+};
+
+class BarIconsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        test::ScopedXdgFolders folders;
+        RunWithFrame([](CMainFrame& frame) {
+            for (const UINT bar : {kMainToolBarId, kNavigatorBarId, kScoreToolBarId, kTextToolBarId, 133u,
+                                   kMidiToolBarId, kPreviewToolBarId, kTransportBarId}) {
+                auto* toolBar = qobject_cast<QToolBar*>(frame.GetControlBar(bar));
+                if (toolBar == nullptr) continue;
+                for (QAction* action : toolBar->actions()) {
+                    if (CommandIdOf(action) == 0) continue;
+                    ButtonPictures button;
+                    button.command = CommandIdOf(action);
+                    button.name = std::to_string(bar) + "/" + std::to_string(button.command) + " " +
+                                  action->toolTip().toStdString();
+                    button.hasTips = !action->toolTip().isEmpty() && !action->statusTip().isEmpty();
+                    button.picturesOnly =
+                        toolBar->toolButtonStyle() == Qt::ToolButtonIconOnly && toolBar->iconSize() == QSize(16, 16);
+                    const QIcon icon = action->icon();
+                    button.hasIcon = !icon.isNull();
+                    button.one = icon.pixmap(QSize(16, 16), 1.0).toImage();
+                    button.large = icon.pixmap(QSize(32, 32), 1.0).toImage();
+                    const QPixmap twice = icon.pixmap(QSize(16, 16), 2.0);
+                    button.twice = twice.toImage();
+                    button.twiceRatio = twice.devicePixelRatio();
+                    button.disabled = icon.pixmap(QSize(16, 16), 1.0, QIcon::Disabled).toImage();
+                    s_buttons.push_back(button);
+                }
+            }
+            s_windowIcon = frame.windowIcon().pixmap(QSize(48, 48), 1.0).toImage();
+            s_applicationIcon = !QApplication::windowIcon().isNull();
+        });
+    }
+    static void TearDownTestSuite() { s_buttons.clear(); }
+
+    static inline std::vector<ButtonPictures> s_buttons;
+    static inline QImage s_windowIcon;
+    static inline bool s_applicationIcon = false;
+};
+
+TEST_F(BarIconsTest, EveryButtonOfEveryBarShowsAPictureDrawnForItsSizeAndKeepsItsTextAsTip) {
+    std::vector<std::string> faults;
+    std::size_t drawnAnew = 0;
+    for (const ButtonPictures& button : s_buttons) {
+        if (!button.hasIcon) {
+            faults.push_back(button.name + ": no picture");
+            continue;
+        }
+        if (!button.hasTips) faults.push_back(button.name + ": no tip");
+        if (!button.picturesOnly) faults.push_back(button.name + ": not 16-pixel pictures only");
+        if (button.one.size() != QSize(16, 16) || button.large.size() != QSize(32, 32) ||
+            button.twice.size() != QSize(32, 32) || button.twiceRatio != 2.0) {
+            faults.push_back(button.name + ": sizes");
+            continue;
+        }
+        if (InkOf(button.one) < 4) faults.push_back(button.name + ": blank");
+        // The same drawing at twice the size has about four times the ink.
+        const double ratio = InkOf(button.twice) / InkOf(button.one);
+        if (ratio < 2.5 || ratio > 5.5) faults.push_back(button.name + ": 2x ink ratio " + std::to_string(ratio));
+        // Only pictures made of whole-pixel rectangles come out as the 1x
+        // picture with each pixel doubled; the others are drawn anew.
+        const QImage doubled = button.one.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        if (button.twice.convertToFormat(doubled.format()) != doubled) ++drawnAnew;
+        if (button.disabled == button.one) faults.push_back(button.name + ": disabled looks enabled");
+    }
+    EXPECT_GE(s_buttons.size(), 60u);
+    EXPECT_GT(drawnAnew, s_buttons.size() * 3 / 4);
+    EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
+TEST_F(BarIconsTest, DistinctCommandsShowDistinctPictures) {
+    std::map<QByteArray, std::string> seen;
+    std::map<UINT, QByteArray> pictureOf;
+    std::vector<std::string> faults;
+    for (const ButtonPictures& button : s_buttons) {
+        const QByteArray hash = QCryptographicHash::hash(
+            QByteArrayView(reinterpret_cast<const char*>(button.large.constBits()), button.large.sizeInBytes()),
+            QCryptographicHash::Sha1);
+        if (pictureOf.contains(button.command)) continue;  // a command on two bars
+        pictureOf[button.command] = hash;
+        const auto [same, fresh] = seen.emplace(hash, button.name);
+        if (!fresh) faults.push_back(button.name + " looks like " + same->second);
+    }
+    EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
+TEST_F(BarIconsTest, TheWindowsShowTheProgramsOwnIcon) {
+    EXPECT_TRUE(s_applicationIcon);
+    ASSERT_EQ(s_windowIcon.size(), QSize(48, 48));
+    EXPECT_EQ(s_windowIcon.pixelColor(24, 6), QColor(0x1f, 0x4e, 0x8c));
 }
 
 }  // namespace

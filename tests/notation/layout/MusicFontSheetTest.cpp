@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -167,6 +171,36 @@ TEST_F(MusicFontSheetTest, TheCharactersOutsideTheTableHaveTheirShapes) {
     EXPECT_LE(leftmost(20 + h / 2), 1);
     EXPECT_GT(leftmost(20 + h / 4), w / 4);
     EXPECT_GT(leftmost(20 + 3 * h / 4), w / 4);
+}
+
+// The voice buttons draw two characters by their bytes: ">" a note with its
+// stem up, "?" one with its stem down; both stand on the baseline.
+TEST_F(MusicFontSheetTest, TheVoiceButtonsNotesAreInTheFont) {
+    QFont face(QString::fromStdString(test::MusicFontEnvironment::family));
+    face.setPixelSize(60);
+    const QFontMetrics metrics(face);
+    for (const char ch : {'>', '?'}) {
+        EXPECT_TRUE(metrics.inFontUcs4(static_cast<uint>(ch))) << ch;
+        QImage image(80, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(face);
+        painter.setPen(Qt::black);
+        constexpr int kBaseline = 80;
+        painter.drawText(10, kBaseline, QString(QChar(ch)));
+        painter.end();
+        // The head is the widest part of the ink: below for ">", above for "?".
+        int top = image.height(), bottom = -1, widestRow = -1, widest = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            int width = 0;
+            for (int x = 0; x < image.width(); ++x) width += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+            if (width > 0) top = std::min(top, y), bottom = y;
+            if (width > widest) widest = width, widestRow = y;
+        }
+        ASSERT_GE(bottom, 0) << ch;
+        EXPECT_NEAR(bottom, kBaseline, 2) << ch;
+        EXPECT_EQ(widestRow > (top + bottom) / 2, ch == '>') << ch;
+    }
 }
 
 TEST_F(MusicFontSheetTest, ASheetOfAllGlyphs) {
