@@ -1,5 +1,6 @@
-// The document windows as the user manages them in the running program:
-// the Window menu's list of open scores and where new score windows open.
+// The document windows and the palettes as the user manages them in the
+// running program: the Window menu's list of open scores, where new score
+// windows open, and the View menu's palette commands.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 
 #include "app/Application.h"
 #include "app/MainFrame.h"
+#include "app/PaletteCommands.h"
+#include "document/palettes/PaletteBar.h"
 #include "document/palettes/PaletteManager.h"
 #include "model/score/ViewSettings.h"
 #include "platform/ui/CommandIds.h"
@@ -154,6 +157,150 @@ TEST_F(DocumentWindowsTest, NewScoreWindowsOpenInsideTheAreaBeforeAndAfterUnmaxi
     for (std::size_t i = 0; i < last.size(); ++i) {
         for (std::size_t j = i + 1; j < last.size(); ++j) EXPECT_NE(last[i].topLeft(), last[j].topLeft()) << i << " and " << j;
     }
+}
+
+// The menu (or sub-menu) that holds a command, brought up to date as if it opened.
+QMenu* OpenedMenuHolding(const QWidget* menuOrBar, UINT id) {
+    const auto actions = menuOrBar->actions();
+    for (QAction* action : actions) {
+        QMenu* sub = action->menu();
+        if (sub == nullptr) continue;
+        const auto items = sub->actions();
+        for (QAction* item : items) {
+            if (item->menu() == nullptr && CommandIdOf(item) == id) {
+                Q_EMIT sub->aboutToShow();
+                return sub;
+            }
+        }
+        if (QMenu* deeper = OpenedMenuHolding(sub, id)) return deeper;
+    }
+    return nullptr;
+}
+
+constexpr UINT kNotesPalette = 16384;
+constexpr int kListedPalettes = 10;  // the eleventh holds no tool to choose
+
+// What a command of View > Palettes did: the palettes shown after it, and its check mark.
+struct PaletteStep {
+    std::vector<int> shown;
+    bool checked;
+    friend bool operator==(const PaletteStep&, const PaletteStep&) = default;
+};
+
+std::vector<int> ShownPalettes() {
+    std::vector<int> shown;
+    for (int palette = 0; palette < 11; ++palette) {
+        if (PaletteManager().IsPaletteVisible(palette)) shown.push_back(palette);
+    }
+    return shown;
+}
+
+// A command's check mark as its menu shows it (false without the item).
+bool Checked(CMainFrame& frame, UINT id) {
+    QMenu* menu = OpenedMenuHolding(frame.menuBar(), id);
+    return menu != nullptr && FindMenuAction(menu, id)->isChecked();
+}
+
+PaletteStep Choose(CMainFrame& frame, UINT id) {
+    QMenu* menu = OpenedMenuHolding(frame.menuBar(), id);
+    if (menu == nullptr) return {{-1}, false};
+    FindMenuAction(menu, id)->trigger();
+    Q_EMIT menu->aboutToShow();
+    return {ShownPalettes(), FindMenuAction(menu, id)->isChecked()};
+}
+
+TEST_F(DocumentWindowsTest, EachPaletteIsShownAndHiddenFromThePalettesMenuWithItsCheckMark) {
+    std::vector<PaletteStep> shownEach, hiddenEach;
+    PaletteStep all, none;
+    Run([&](CMainFrame& frame) {
+        NewScore(frame);
+        // One palette at a time: none takes the place of another.
+        if (Choose(frame, ID_VIEW_PALETTES_RECYCLE).checked) Choose(frame, ID_VIEW_PALETTES_RECYCLE);
+        Choose(frame, ID_VIEW_PALETTES_HIDE_ALL);
+        for (int palette = 0; palette < kListedPalettes; ++palette) {
+            shownEach.push_back(Choose(frame, kNotesPalette + static_cast<UINT>(palette)));
+            hiddenEach.push_back(Choose(frame, kNotesPalette + static_cast<UINT>(palette)));
+        }
+        all = Choose(frame, ID_VIEW_PALETTES_SHOW_ALL);
+        all.checked = Checked(frame, kNotesPalette + 9);
+        none = Choose(frame, ID_VIEW_PALETTES_HIDE_ALL);
+        none.checked = Checked(frame, kNotesPalette);
+    });
+    ASSERT_EQ(shownEach.size(), static_cast<std::size_t>(kListedPalettes));
+    for (int palette = 0; palette < kListedPalettes; ++palette) {
+        EXPECT_EQ(shownEach[static_cast<std::size_t>(palette)], (PaletteStep{{palette}, true})) << palette;
+        EXPECT_EQ(hiddenEach[static_cast<std::size_t>(palette)], (PaletteStep{{}, false})) << palette;
+    }
+    EXPECT_EQ(all, (PaletteStep{{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, true}));
+    EXPECT_EQ(none, (PaletteStep{{}, false}));
+}
+
+QPoint PaletteCorner(CMainFrame& frame, int palette) {
+    const auto windows = frame.findChildren<QWidget*>();
+    for (const QWidget* window : windows) {
+        const auto* bar = dynamic_cast<const CPaletteBar*>(window);
+        if (bar != nullptr && bar->Palette() == palette) return bar->pos();
+    }
+    return QPoint(-1, -1);
+}
+
+TEST_F(DocumentWindowsTest, WithRecycleOnAPaletteShownTakesThePlaceOfTheLastOne) {
+    bool checkedAtStart = false;
+    PaletteStep off, on, clefs, signatures;
+    bool managerFollows = false;
+    QPoint barlinesCorner, clefsCorner;
+    Run([&](CMainFrame& frame) {
+        NewScore(frame);
+        checkedAtStart = Checked(frame, ID_VIEW_PALETTES_RECYCLE);
+        off = Choose(frame, ID_VIEW_PALETTES_RECYCLE);
+        managerFollows = !PaletteManager().m_bReplacePalettes;
+        // Without it, Notes, Rests and Barlines & Repeats open side by side.
+        Choose(frame, ID_VIEW_PALETTES_HIDE_ALL);
+        for (const int palette : {0, 1, 4}) Choose(frame, kNotesPalette + static_cast<UINT>(palette));
+        barlinesCorner = PaletteCorner(frame, 4);
+        on = Choose(frame, ID_VIEW_PALETTES_RECYCLE);
+        managerFollows = managerFollows && PaletteManager().m_bReplacePalettes;
+        // With it, Clefs takes the place of the last of them; then, off again, Signatures opens beside.
+        clefs = Choose(frame, kNotesPalette + 3);
+        clefsCorner = PaletteCorner(frame, 3);
+        Choose(frame, ID_VIEW_PALETTES_RECYCLE);
+        signatures = Choose(frame, kNotesPalette + 5);
+    });
+    EXPECT_TRUE(checkedAtStart) << "on by default";
+    EXPECT_FALSE(off.checked);
+    EXPECT_TRUE(on.checked);
+    EXPECT_TRUE(managerFollows);
+    EXPECT_EQ(clefs, (PaletteStep{{0, 1, 3}, true}));
+    EXPECT_EQ(clefsCorner, barlinesCorner);
+    EXPECT_EQ(signatures, (PaletteStep{{0, 1, 3, 5}, true}));
+}
+
+TEST_F(DocumentWindowsTest, OpenAtStartupBringsThePalettesBackWithTheProgram) {
+    std::vector<int> shownAtRestart, shownWhenOff, shownWithScoreWhenOff;
+    bool checkedAtStart = false, checkedAfterRestart = true;
+    Run([&](CMainFrame& frame) {
+        NewScore(frame);
+        checkedAtStart = Checked(frame, ID_VIEW_PALETTES_AT_STARTUP);
+        Choose(frame, ID_VIEW_PALETTES_HIDE_ALL);
+        if (Choose(frame, ID_VIEW_PALETTES_RECYCLE).checked) Choose(frame, ID_VIEW_PALETTES_RECYCLE);
+        Choose(frame, kNotesPalette + 3);
+        Choose(frame, kNotesPalette + 7);
+    });
+    Run([&](CMainFrame& frame) {
+        shownAtRestart = ShownPalettes();
+        EXPECT_FALSE(Choose(frame, ID_VIEW_PALETTES_AT_STARTUP).checked);
+    });
+    Run([&](CMainFrame& frame) {
+        shownWhenOff = ShownPalettes();
+        checkedAfterRestart = Checked(frame, ID_VIEW_PALETTES_AT_STARTUP);
+        NewScore(frame);
+        shownWithScoreWhenOff = ShownPalettes();
+    });
+    EXPECT_TRUE(checkedAtStart) << "on by default";
+    EXPECT_EQ(shownAtRestart, (std::vector<int>{3, 7}));
+    EXPECT_EQ(shownWhenOff, std::vector<int>{});
+    EXPECT_FALSE(checkedAfterRestart);
+    EXPECT_EQ(shownWithScoreWhenOff, std::vector<int>{});
 }
 
 }  // namespace
