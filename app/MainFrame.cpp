@@ -4,6 +4,7 @@
 
 #include "app/AppCommands.h"
 #include "app/AppStrings.h"
+#include "app/PaletteCommands.h"
 #include "app/ProgramIcon.h"
 #include "app/ProgressDlg.h"
 #include "app/SettingsStore.h"
@@ -56,7 +57,8 @@ std::vector<MenuItem> BarMenuItems() {
             I::Command("&Image Toolbar", ID_VIEW_IMAGE_TOOLBAR), I::Command("&Midi Toolbar", ID_VIEW_MIDI_TOOLBAR),
             I::Command("&Print Preview Toolbar", ID_VIEW_PREVIEW_TOOLBAR),
             I::Command("Mini &Console", ID_VIEW_MINI_CONSOLE), I::Separator(),
-            I::Popup("&Palettes", {I::Command("&Reset", ID_VIEW_PALETTES_RESET)}),
+            I::Popup("&Palettes", PaletteMenuItems(I::Command("&Reset", ID_VIEW_PALETTES_RESET))),
+            I::Command("Open at &Startup", ID_VIEW_PALETTES_AT_STARTUP),
             I::Command("Reset &Tools and Palettes", ID_VIEW_RESET_TOOLS)};
 }
 
@@ -114,6 +116,7 @@ CMainFrame::CMainFrame() {
     CreateBars();
     MapCommand(ID_VIEW_PALETTES_RESET, [this] { ResetPalettes(); });
     MapCommand(ID_VIEW_RESET_TOOLS, [this] { ResetToolsAndPalettes(); });
+    MapPaletteCommands(*this);
     MapBarToggle(ID_VIEW_MINI_CONSOLE, m_wndTransportBar);
     MapBarToggle(ID_VIEW_NAVIGATOR, m_wndNavigatorBar);
     MapBarToggle(ID_VIEW_IMAGE_TOOLBAR, m_wndImageBar);
@@ -325,6 +328,10 @@ void CMainFrame::ResetToolsAndPalettes() {
 
 void CMainFrame::OnClose() {
     SaveLayouts();
+    // The palettes where the open scores have them; with no score open, as the last one left them.
+    CPaletteManager& palettes = PaletteManager();
+    if (CWinApp* app = AfxGetApp(); app != nullptr && app->CountOpenDocuments(1) > 0) palettes.ApplyPlacements(true);
+    palettes.SavePlacements();
     CMDIFrameWnd::OnClose();
 }
 

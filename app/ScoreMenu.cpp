@@ -154,7 +154,7 @@ MenuItem PlaybackMenu() {
 
 MenuItem WindowMenu() {
     using namespace scorecmd;
-    return I::Popup("&Window", {I::Command("&Piano Roll", kMidiViewFirst), I::Command("&Event List", kMidiViewFirst + 1),
+    return I::WindowPopup("&Window", {I::Command("&Piano Roll", kMidiViewFirst), I::Command("&Event List", kMidiViewFirst + 1),
                                 I::Command("&Overview", kMidiViewFirst + 2), I::Command("&Karaoke View", kMidiViewFirst + 3)});
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/AppStrings.h"
+#include "app/PaletteCommands.h"
 #include "app/ScoreMenu.h"
 #include "document/EMFDoc.h"
 #include "document/EMFFrame.h"
@@ -26,6 +27,7 @@ std::unique_ptr<CDocTemplate> MakeScoreDocTemplate() {
 std::unique_ptr<QtPaletteWindows> CreatePalettes(QWidget& frame) {
     CPaletteManager& manager = PaletteManager();
     auto palettes = std::make_unique<QtPaletteWindows>(manager, &frame);
+    ApplyRecycleOption();
     manager.LoadPlacements(palettes->DesktopArea());
     manager.ApplyPlacements(false);
     return palettes;

@@ -26,6 +26,7 @@ inline constexpr std::uint32_t kContinueDroppedVoices = 0x20000;  // the remembe
 inline constexpr std::uint32_t kAskArticulations = 0x40000;
 inline constexpr std::uint32_t kLeaveArticulations = 0x80000;     // the remembered answer
 inline constexpr std::uint32_t kShowSystemReport = 0x200000;
+inline constexpr std::uint32_t kHintBox = 0x2000000;  // View > Hint Box
 inline constexpr std::uint32_t kSibeliusAdvice = 0x4000000;
 }  // namespace appsetting
 

@@ -75,7 +75,15 @@ CEMFView::CEMFView() {
     MapMessage(kZoomMayPaint, [this](WPARAM wParam, LPARAM) -> LRESULT {
         CZoomWnd& zoom = TheZoomWnd();
         if (wParam == 0 || !zoom.IsVisible()) return 0;
-        if ((zoom.flags() & zoomflag::kImage) != 0) return zoom.GetLoadedImage() != nullptr ? 1 : 0;
+        if ((zoom.flags() & zoomflag::kImage) != 0) {
+            if (zoom.GetLoadedImage() == nullptr) return 0;
+            // Beside the scan the magnifier shows the workspace, as the image pane does.
+            auto* dc = reinterpret_cast<DeviceContext*>(wParam);
+            if (zoom.IsPaintingInto(dc)) {
+                dc->FillRect(RECT{0, 0, zoom.Window()->width(), zoom.Window()->height()}, BrushDesc{0, kWorkspaceColour});
+            }
+            return 1;
+        }
         if ((zoom.flags() & zoomflag::kScore) != 0) return m_nTrueScroll == 0 && ControllerDisplayMode() == 0 ? 1 : 0;
         return 0;
     });
@@ -90,8 +98,14 @@ CEMFView::CEMFView() {
         const POINT point = zoom.Point();
         const int x0 = point.x * percent / 100 - window->width() / 2;
         const int y0 = point.y * percent / 100 - window->height() / 2;
-        if ((zoom.flags() & zoomflag::kImage) != 0) return PaintZoomImage(*dc, percent, POINT{x0, y0}, lParam != 0);
-        if ((zoom.flags() & zoomflag::kScore) == 0 || m_nTrueScroll != 0 || ControllerDisplayMode() != 0) return 0;
+        if ((zoom.flags() & zoomflag::kImage) != 0) {
+            PaintZoomImage(*dc, percent, POINT{x0, y0}, lParam != 0);
+            // A page without a scan (a new score) shows what the view shows: the engraved page.
+            if (zoom.GetLoadedImage() != nullptr) return 1;
+        } else if ((zoom.flags() & zoomflag::kScore) == 0) {
+            return 0;
+        }
+        if (m_nTrueScroll != 0 || ControllerDisplayMode() != 0) return 0;
         const POINT origin = dc->SetViewportOrg(-x0, -y0);
         dc->FillRect(RECT{x0, y0, x0 + window->width(), y0 + window->height()}, BrushDesc{0, PageColour()});
         SetCurrentScore(doc->GetHeader());
@@ -331,27 +345,8 @@ bool CEMFView::OnSetCursor(UINT nHitTest) {
 
 bool CEMFView::viewportEvent(QEvent* pEvent) {
     if (DispatchMouse(pEvent)) return true;
-    if (pEvent->type() == QEvent::Leave) {
-        // The Zoom Window's mark goes from every view of the document.
-        if (CDocument* doc = m_pDocument) {
-            for (CView* view : doc->GetViews()) {
-                auto* score = dynamic_cast<CEMFView*>(view);
-                if (score == nullptr || score->m_rcZoomMark.right <= score->m_rcZoomMark.left) continue;
-                std::unique_ptr<DeviceContext> dc = FeedbackOverlay::Of(score).CreateDC();
-                PenDesc pen{0, 2, 0};
-                const PenDesc old = dc->SelectPen(pen);
-                dc->SetROP2(gdi::R2_NOTXORPEN);
-                const RECT& r = score->m_rcZoomMark;
-                dc->MoveTo(r.left, r.top);
-                dc->LineTo(r.right, r.top);
-                dc->LineTo(r.right, r.bottom);
-                dc->LineTo(r.left, r.bottom);
-                dc->LineTo(r.left, r.top);
-                dc->SelectPen(old);
-                score->m_rcZoomMark = RECT{};
-            }
-        }
-    }
+    // The Zoom Window's mark goes from every view of the document.
+    if (pEvent->type() == QEvent::Leave) MarkZoomArea(0, 0, 0, 0);
     return CScrollView::viewportEvent(pEvent);
 }
 

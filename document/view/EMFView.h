@@ -121,6 +121,15 @@ public:
     // The Zoom Window's picture from the page image around `origin` (pixels
     // at `percent`); `prepared`: the holder was prepared by an earlier paint.
     int PaintZoomImage(DeviceContext& dc, int percent, POINT origin, bool prepared);
+    // ---- The Zoom Window's mark (ZoomMark.cpp) ----
+    // In the image pane of a split: the mark moves to the rectangle (document
+    // pixels); zeros only erase it. The pane's paint draws it.
+    void DrawZoomMark(int x, int y, int width, int height);
+    // Every pane of the document moves its mark (only the image pane has one).
+    void MarkZoomArea(int x, int y, int width, int height);
+    // The mark inverted over what the image pane painted.
+    void DrawZoomMarkOutline(DeviceContext& dc) const;
+    const RECT& ZoomMark() const { return m_rcZoomMark; }
 
     // ---- Copy (CopyPicture.cpp) and Associate Image Files (AssociateImages.cpp) ----
     void OnCopy();

@@ -8,6 +8,7 @@
 
 #include "app/widgets/ZoomWnd.h"
 #include "document/EMFDoc.h"
+#include "document/ScoreAppFlags.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/view/EMFView.h"
 #include "document/view/ViewDrags.h"
@@ -56,6 +57,9 @@ int EdgeStep(int coordinate, int clientSize, int position, int contentSize, bool
     }
     return coordinate < 0 ? coordinate : coordinate - clientSize;
 }
+
+// The side of the square the image pane marks around the mouse.
+constexpr int kZoomMarkSize = 81;
 
 // A voice's port or channel not assigned; as a voice: the first voice.
 constexpr int kUnassigned = 255;
@@ -207,6 +211,11 @@ void CEMFView::HoverMove(POINT page) {
         const bool down = DefaultStemDown(geometry, page.y);
         palettes.SetToolBits(kStemDown, down ? kStemDown : 0);
         if ((before & 0x3) != (palettes.State() & 0x3)) palettes.RefreshCursor(0);
+    }
+    // With the hint box on, the image pane of a split marks the area around the mouse.
+    if ((AppSettingsFlags() & appsetting::kHintBox) != 0 && GetOtherPane() != this) {
+        const POINT document = ClientToDocument(m_ptLastClient);
+        MarkZoomArea(document.x - kZoomMarkSize / 2, document.y - kZoomMarkSize / 2, kZoomMarkSize, kZoomMarkSize);
     }
     ShowPointStatus(page);
 }

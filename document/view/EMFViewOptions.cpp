@@ -11,6 +11,7 @@
 
 #include "document/DocumentShell.h"
 #include "document/EMFDoc.h"
+#include "document/ScoreAppFlags.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/view/EMFView.h"
 #include "document/view/ViewDialogs.h"
@@ -53,7 +54,6 @@ constexpr UINT kLineCursor = 98;
 constexpr UINT kImageInformation = 32815;
 constexpr UINT kGuitarChordLibrary = 149;
 
-constexpr std::uint32_t kHintBoxFlag = 0x2000000;
 constexpr const char* kHiddenSymbolsHint =
     "You are now showing hidden symbols.\n"
     "Click an object with no tool active to hide it or show it again.\n"
@@ -71,11 +71,9 @@ void SetFlags(std::uint16_t mask, std::uint16_t bits) {
 }
 std::uint8_t& Byte(std::size_t at) { return View().bytes[at]; }
 
-std::uint32_t& AppFlags() {
-    static std::uint32_t none = 0;
-    CWinApp* app = AfxGetApp();
-    return app != nullptr ? app->m_nAppFlags : none;
-}
+// The Application settings' flag word: the hint box and the answers kept for the next run.
+std::uint32_t SettingsFlags() { return AppSettingsBlock().DWord(0); }
+void SetSettingsFlags(std::uint32_t flags) { AppSettingsBlock().SetDWord(0, flags); }
 
 // The chord-symbol LOGFONT: height at 0, weight at 16, italic at 20, face at 28.
 QFont ChordFont() {
@@ -240,10 +238,10 @@ void CEMFView::MapOptionCommands() {
         });
         MapUpdate(id, [b](CCmdUI& ui) { ui.SetCheck((Flags() & b) != 0 ? 1 : 0); });
     }
-    MapCommand(kHintBox, [] { AppFlags() ^= kHintBoxFlag; });
+    MapCommand(kHintBox, [] { SetSettingsFlags(SettingsFlags() ^ appsetting::kHintBox); });
     MapUpdate(kHintBox, [](CCmdUI& ui) {
         ui.Enable(true);
-        ui.SetCheck((AppFlags() & kHintBoxFlag) != 0 ? 1 : 0);
+        ui.SetCheck((SettingsFlags() & appsetting::kHintBox) != 0 ? 1 : 0);
     });
 
     // Hidden Symbols: the mode bit; turning it on may show the hint first.
@@ -251,12 +249,12 @@ void CEMFView::MapOptionCommands() {
         CPaletteManager& palettes = PaletteManager();
         const bool on = (palettes.State() & kModeHiddenSymbols) == 0;
         palettes.SetToolBits(kModeHiddenSymbols, on ? kModeHiddenSymbols : 0);
-        if (on && (AppFlags() & kHiddenHintFlag) != 0) {
+        if (on && (SettingsFlags() & kHiddenHintFlag) != 0) {
             bool dontShow = false;
             Shell().Ask(ButtonQuestion{AfxGetAppName(), kHiddenSymbolsHint, "Do not display this dialog box in the future",
                                        {"OK"}, MsgIcon::Information},
                         &dontShow);
-            if (dontShow) AppFlags() &= ~kHiddenHintFlag;
+            if (dontShow) SetSettingsFlags(SettingsFlags() & ~kHiddenHintFlag);
         }
         Invalidate(!on);
         palettes.RefreshCursor(0);

@@ -45,7 +45,7 @@ void CEMFView::OnDraw(DeviceContext& dc) {
     }
     if (IsImagePaneOfSplit()) {
         DrawImagePane(dc);
-        m_rcZoomMark = RECT{};
+        DrawZoomMarkOutline(dc);
         return;
     }
     DrawPage(dc);

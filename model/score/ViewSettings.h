@@ -43,6 +43,7 @@ inline constexpr int kHiddenVoiceColours = 21;  // four entries, hidden records 
 // Flag bits.
 inline constexpr std::uint16_t kColourModeBits = 0x03;  // 0 one colour, 1 voice colours, 2 instrument colours
 inline constexpr std::uint16_t kLabelModeBits = 0x0C;  // staff labels: 0 none, 1 numbers, 2 names, 3 abbreviations
+inline constexpr std::uint16_t kReplacePalettes = 0x10;  // a palette shown takes the place of the last one
 inline constexpr std::uint16_t kMaximizeWindows = 0x20;
 inline constexpr std::uint16_t kGreyOtherStaves = 0x40;
 inline constexpr std::uint16_t kBlackChordNames = 0x200;

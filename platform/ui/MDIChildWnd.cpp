@@ -2,10 +2,12 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <string>
 
+#include "platform/ui/CascadePlacement.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/WinApp.h"
@@ -63,6 +65,8 @@ void CMDIChildWnd::ActivateFrame(int) {
         if (area != nullptr && m_pSubWindow->size() == m_createdSize) {
             m_pSubWindow->resize(area->viewport()->size() * 3 / 4);
         }
+        // Also a maximised window: its place is where it goes back to.
+        if (area != nullptr) PlaceInArea(*area);
         if (m_dwStyle & WS_MAXIMIZE) {
             m_pSubWindow->showMaximized();
         } else {
@@ -70,6 +74,24 @@ void CMDIChildWnd::ActivateFrame(int) {
         }
     }
     MDIActivate();
+}
+
+void CMDIChildWnd::PlaceInArea(QMdiArea& area) {
+    const QSize space = area.viewport()->size();
+    m_pSubWindow->resize(m_pSubWindow->size().boundedTo(space));
+    // The area placed the window as it joined, before it had its size: the
+    // free corner it found may leave most of the window beyond the area.
+    std::vector<QPoint> taken;
+    const auto others = area.subWindowList();
+    for (const QMdiSubWindow* other : others) {
+        if (other == m_pSubWindow || !other->isVisible() || other->isMinimized()) continue;
+        // A maximised window goes back to where it was placed.
+        const auto* child = dynamic_cast<const CMDIChildWnd*>(other->widget());
+        taken.push_back(other->isMaximized() && child != nullptr ? child->m_placedAt : other->pos());
+    }
+    const int step = m_pSubWindow->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, m_pSubWindow);
+    m_placedAt = CascadePosition(space, m_pSubWindow->size(), taken, step);
+    m_pSubWindow->move(m_placedAt);
 }
 
 void CMDIChildWnd::OnUpdateFrameTitle(bool) {

@@ -7,6 +7,7 @@
 
 #include "platform/ui/FrameWnd.h"
 
+class QMdiArea;
 class QMdiSubWindow;
 class QVBoxLayout;
 
@@ -47,9 +48,14 @@ protected:
     DWORD m_dwStyle = 0;
 
 private:
+    // A window about to be shown the first time: inside the area's visible
+    // part, cascaded from its top-left corner past the windows shown there.
+    void PlaceInArea(QMdiArea& area);
+
     QVBoxLayout* m_pLayout;
     QPointer<QMdiSubWindow> m_pSubWindow;
     QSize m_createdSize;  // the size Qt gave the window; still it when nothing sized it
+    QPoint m_placedAt;    // where PlaceInArea put the window
 };
 
 }  // namespace lyr

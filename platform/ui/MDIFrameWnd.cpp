@@ -2,6 +2,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QAction>
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -20,6 +21,9 @@
 
 namespace lyr {
 namespace {
+
+// Marks the actions of the document-window list in a Window menu.
+constexpr const char* kWindowListItem = "lyrWindowListItem";
 
 std::vector<std::string> LocalFiles(const QMimeData* pData) {
     std::vector<std::string> paths;
@@ -156,12 +160,52 @@ void CMDIFrameWnd::ApplyShortcuts(const AccelTable& table) {
 }
 
 void CMDIFrameWnd::UpdateMenuUI(QMenu* pMenu) {
+    if (IsWindowListMenu(pMenu)) ListDocumentWindows(pMenu);
     const auto actions = pMenu->actions();
     for (QAction* action : actions) {
         const UINT nID = CommandIdOf(action);
         if (nID == 0) continue;
         CActionCmdUI state(action, nID);
         state.DoUpdate(this, m_bAutoMenuEnable);
+    }
+}
+
+void CMDIFrameWnd::ListDocumentWindows(QMenu* pMenu) {
+    // The list of the last opening goes.
+    const auto previous = pMenu->actions();
+    for (QAction* action : previous) {
+        if (!action->property(kWindowListItem).toBool()) continue;
+        pMenu->removeAction(action);
+        action->deleteLater();
+    }
+    const std::vector<CMDIChildWnd*> children = GetChildFrames();
+    if (children.empty()) return;
+    const auto add = [pMenu](QAction* action) {
+        action->setProperty(kWindowListItem, true);
+        pMenu->addAction(action);
+        return action;
+    };
+    if (!pMenu->actions().isEmpty()) {
+        auto* separator = new QAction(pMenu);
+        separator->setSeparator(true);
+        add(separator);
+    }
+    const CMDIChildWnd* active = MDIGetActive();
+    int number = 0;
+    for (CMDIChildWnd* child : children) {
+        ++number;
+        // '&' in a title is a character, not a mnemonic; the first nine get their digit.
+        QString title = child->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString text = (number <= 9 ? QStringLiteral("&%1 ") : QStringLiteral("%1 ")).arg(number) + title;
+        QAction* item = add(new QAction(text, pMenu));
+        item->setCheckable(true);
+        item->setChecked(child == active);
+        QObject::connect(item, &QAction::triggered, this, [this, window = QPointer<CMDIChildWnd>(child)] {
+            if (window == nullptr || window->IsDestroyed()) return;
+            if (QMdiSubWindow* sub = window->GetSubWindow(); sub != nullptr && sub->isMinimized()) sub->showNormal();
+            MDIActivate(window);
+        });
     }
 }
 

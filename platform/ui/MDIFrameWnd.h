@@ -54,7 +54,8 @@ public:
     const MenuBarDef& GetCurrentMenu() const;
     // Shows the menu and shortcuts of the active document's kind when they changed.
     virtual void OnUpdateFrameMenu();
-    // Updates the items of a menu that is opening.
+    // Updates the items of a menu that is opening; a Window menu lists the
+    // document windows again.
     void UpdateMenuUI(QMenu* pMenu);
 
     // The first document window opens maximised.
@@ -83,6 +84,9 @@ protected:
 
 private:
     void OnSubWindowActivated(QMdiSubWindow* pSub);
+    // The document windows at the end of a Window menu, numbered in the
+    // order they were opened, the active one checked; choosing one activates it.
+    void ListDocumentWindows(QMenu* pMenu);
     // The table's keys become the shortcuts of the command actions.
     void ApplyShortcuts(const AccelTable& table);
     // The template of the active document (nullptr when none).

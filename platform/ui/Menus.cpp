@@ -9,12 +9,21 @@ namespace {
 
 QString ToQString(const std::string& text) { return QString::fromStdString(text); }
 
+constexpr const char* kWindowListProperty = "lyrWindowList";
+
+QMenu* NewPopup(const MenuItem& popup, QWidget* pParent) {
+    auto* menu = new QMenu(ToQString(popup.text), pParent);
+    if (popup.windowList) menu->setProperty(kWindowListProperty, true);
+    return menu;
+}
+
 void AddItems(QMenu* pMenu, const std::vector<MenuItem>& items, const MenuCallbacks& callbacks) {
     for (const MenuItem& item : items) {
         if (item.IsSeparator()) {
             pMenu->addSeparator();
         } else if (item.IsPopup()) {
-            QMenu* sub = pMenu->addMenu(ToQString(item.text));
+            QMenu* sub = NewPopup(item, pMenu);
+            pMenu->addMenu(sub);
             AddItems(sub, item.items, callbacks);
         } else if (QAction* action = callbacks.actionFor(item.nID)) {
             action->setText(ToQString(item.text.substr(0, item.text.find('\t'))));
@@ -40,10 +49,12 @@ std::vector<QMenu*> BuildMenuBar(QMenuBar* pBar, const MenuBarDef& popups, QWidg
 }
 
 QMenu* BuildPopupMenu(const MenuItem& popup, QWidget* pOwner, const MenuCallbacks& callbacks) {
-    auto* menu = new QMenu(ToQString(popup.text), pOwner);
+    QMenu* menu = NewPopup(popup, pOwner);
     AddItems(menu, popup.items, callbacks);
     return menu;
 }
+
+bool IsWindowListMenu(const QMenu* pMenu) { return pMenu != nullptr && pMenu->property(kWindowListProperty).toBool(); }
 
 std::uint64_t NewMenuSerial() {
     static std::uint64_t serial = 0;

@@ -26,14 +26,20 @@ struct MenuItem {
     UINT nID = 0;
     // A popup's items.
     std::vector<MenuItem> items;
+    // A popup that lists the frame's document windows after its own items.
+    bool windowList = false;
 
-    static MenuItem Command(std::string text, UINT nID) { return MenuItem{std::move(text), nID, {}}; }
+    static MenuItem Command(std::string text, UINT nID) { return MenuItem{std::move(text), nID, {}, false}; }
     static MenuItem Separator() { return MenuItem{}; }
     static MenuItem Popup(std::string text, std::vector<MenuItem> items) {
-        return MenuItem{std::move(text), 0, std::move(items)};
+        return MenuItem{std::move(text), 0, std::move(items), false};
     }
-    bool IsSeparator() const { return nID == 0 && items.empty(); }
-    bool IsPopup() const { return nID == 0 && !items.empty(); }
+    // The Window menu of an MDI frame: its items, then the open document windows.
+    static MenuItem WindowPopup(std::string text, std::vector<MenuItem> items) {
+        return MenuItem{std::move(text), 0, std::move(items), true};
+    }
+    bool IsSeparator() const { return nID == 0 && items.empty() && !windowList; }
+    bool IsPopup() const { return nID == 0 && (!items.empty() || windowList); }
 };
 
 using MenuBarDef = std::vector<MenuItem>;
@@ -48,6 +54,9 @@ struct MenuCallbacks {
 // Fills `pBar` with `popups`; answers the menus made (children of `pOwner`).
 std::vector<QMenu*> BuildMenuBar(QMenuBar* pBar, const MenuBarDef& popups, QWidget* pOwner,
                                  const MenuCallbacks& callbacks);
+// Whether a built menu is a Window menu (MenuItem::WindowPopup).
+bool IsWindowListMenu(const QMenu* pMenu);
+
 // A popup menu (for context menus), owned by `pOwner`.
 QMenu* BuildPopupMenu(const MenuItem& popup, QWidget* pOwner, const MenuCallbacks& callbacks);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 
 #include <cstring>
 #include <filesystem>
@@ -8,6 +9,8 @@
 
 #include "app/widgets/ZoomWnd.h"
 #include "document/EMFSplitter.h"
+#include "document/ScoreAppFlags.h"
+#include "platform/gfx/GdiGeometry.h"
 #include "imaging/library/ImageObject.h"
 #include "imaging/library/TiffFiles.h"
 #include "imaging/ui/ImageSettings.h"
@@ -190,7 +193,54 @@ TEST_F(ImagePaneTest, TheZoomWindowMagnifiesThePageImageInThePanesColours) {
     EXPECT_EQ(magnify(300, 200), 0xFFFFC0u);       // the paper (colour entry 0)
     EXPECT_EQ(magnify(50, 250), 0xFFFFC0u);
     EXPECT_EQ(view->SendMessage(kZoomMayPaint, 1, 0), 1);
+    // Around the scan's corner the window shows the scan and, beside it, the workspace.
+    const POINT corner{0, 0};
+    zoom.UpdateAt(&corner, 0, false);
+    const QImage shown = zoom.Window()->grab().toImage();
+    EXPECT_EQ(shown.pixel(size.width() / 2 + 2, size.height() / 2 + 2) & 0xFFFFFF, 0u);  // the scan's black corner
+    EXPECT_EQ(shown.pixel(2, 2) & 0xFFFFFF, test::kWorkspaceRgb & 0xFFFFFF);
     view->OnCommand(viewcmd::kZoomWndNone);
+}
+
+TEST_F(ImagePaneTest, WithTheHintBoxTheImagePaneMarksTheAreaAroundTheMouse) {
+    OpenSplit();
+    const std::uint32_t flags = AppSettingsFlags();
+    const auto hover = [&](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(score->viewport()->mapToGlobal(at)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(score->viewport(), &move);
+    };
+    const QPoint at(score->viewport()->width() / 2, 40);
+    const POINT scroll = score->GetPixelScrollPos();
+    const RECT expected{scroll.x + at.x() - 40, scroll.y + at.y() - 40, scroll.x + at.x() + 41, scroll.y + at.y() + 41};
+
+    // Without the hint box nothing is marked.
+    SetAppSettingsFlags(flags & ~appsetting::kHintBox);
+    hover(at);
+    EXPECT_TRUE(IsEmptyRect(images->ZoomMark()));
+
+    const QImage before = Shot(images);
+    SetAppSettingsFlags(flags | appsetting::kHintBox);
+    hover(at);
+    EXPECT_EQ(images->ZoomMark(), expected);
+    const QImage marked = Shot(images);
+    // The outline inverts what the pane shows; inside it the scan is left alone.
+    const POINT paneScroll = images->GetPixelScrollPos();
+    const QPoint edge(expected.left - paneScroll.x, (expected.top + expected.bottom) / 2 - paneScroll.y);
+    const QPoint inside(edge.x() + 20, edge.y());
+    ASSERT_TRUE(before.rect().contains(edge));
+    EXPECT_EQ(marked.pixel(edge) & 0xFFFFFF, ~before.pixel(edge) & 0xFFFFFF);
+    EXPECT_EQ(marked.pixel(inside), before.pixel(inside));
+    // A repaint of the pane keeps the mark where it is.
+    images->viewport()->repaint();
+    EXPECT_EQ(Shot(images).pixel(edge), marked.pixel(edge));
+
+    // The mouse leaving the view takes the mark away.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(score->viewport(), &leave);
+    EXPECT_TRUE(IsEmptyRect(images->ZoomMark()));
+    EXPECT_EQ(Shot(images).pixel(edge), before.pixel(edge));
+    SetAppSettingsFlags(flags);
 }
 
 }  // namespace
