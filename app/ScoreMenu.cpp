@@ -154,8 +154,10 @@ MenuItem PlaybackMenu() {
 
 MenuItem WindowMenu() {
     using namespace scorecmd;
-    return I::WindowPopup("&Window", {I::Command("&Piano Roll", kMidiViewFirst), I::Command("&Event List", kMidiViewFirst + 1),
-                                I::Command("&Overview", kMidiViewFirst + 2), I::Command("&Karaoke View", kMidiViewFirst + 3)});
+    return I::WindowPopup("&Window", {I::Command("&New Window", ID_WINDOW_NEW), I::Command("&Cascade", ID_WINDOW_CASCADE),
+                                      I::Command("&Tile", ID_WINDOW_TILE_HORZ), I::Separator(),
+                                      I::Command("&Piano Roll", kMidiViewFirst), I::Command("&Event List", kMidiViewFirst + 1),
+                                      I::Command("&Overview", kMidiViewFirst + 2), I::Command("&Karaoke View", kMidiViewFirst + 3)});
 }
 
 }  // namespace

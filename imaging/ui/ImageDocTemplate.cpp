@@ -42,7 +42,7 @@ MenuBarDef ImageMenu() {
                            M::Command("&Previous Page", imagecmd::kPreviousPage), M::Popup("&Zoom", zoom),
                            M::Command("Zoom &In/Out", imagecmd::kToolFirst + kToolZoom), M::Separator(),
                            M::Command("Image &Information...", imagecmd::kImageInfo)}),
-        M::WindowPopup("&Window", {}),
+        M::WindowPopup("&Window", {M::Command("&Cascade", ID_WINDOW_CASCADE), M::Command("&Tile", ID_WINDOW_TILE_HORZ)}),
     };
 }
 

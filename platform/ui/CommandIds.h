@@ -23,6 +23,8 @@ inline constexpr UINT ID_EDIT_SELECT_ALL = 57642;
 inline constexpr UINT ID_EDIT_UNDO = 57643;
 inline constexpr UINT ID_EDIT_REDO = 57644;
 inline constexpr UINT ID_WINDOW_NEW = 57648;
+inline constexpr UINT ID_WINDOW_CASCADE = 57650;
+inline constexpr UINT ID_WINDOW_TILE_HORZ = 57651;
 inline constexpr UINT ID_APP_ABOUT = 57664;
 inline constexpr UINT ID_APP_EXIT = 57665;
 

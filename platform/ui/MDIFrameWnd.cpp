@@ -42,6 +42,12 @@ CMDIFrameWnd::CMDIFrameWnd() : m_pMdiArea(new QMdiArea(this)), m_nDefaultMenuSer
     m_activation = QObject::connect(m_pMdiArea, &QMdiArea::subWindowActivated, this,
                                     [this](QMdiSubWindow* pSub) { OnSubWindowActivated(pSub); });
     MapCommand(ID_WINDOW_NEW, [this] { OnWindowNew(); });
+    // Cascade and Tile arrange the document windows; with none they are disabled.
+    MapCommand(ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); });
+    MapCommand(ID_WINDOW_TILE_HORZ, [this] { m_pMdiArea->tileSubWindows(); });
+    const auto anyWindow = [this](CCmdUI& ui) { ui.Enable(!GetChildFrames().empty()); };
+    MapUpdate(ID_WINDOW_CASCADE, anyWindow);
+    MapUpdate(ID_WINDOW_TILE_HORZ, anyWindow);
 }
 
 CMDIFrameWnd::~CMDIFrameWnd() {

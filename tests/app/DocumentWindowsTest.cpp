@@ -117,6 +117,44 @@ TEST_F(DocumentWindowsTest, TheWindowMenuListsTheOpenScoresAndActivatesTheChosen
     EXPECT_EQ(listedAfterClose, 1u);
 }
 
+TEST_F(DocumentWindowsTest, CascadeAndTileArrangeTheOpenWindowsInsideTheArea) {
+    struct Arranged {
+        bool enabled = false;
+        QRect area;
+        std::vector<QRect> places;
+    };
+    Arranged cascaded, tiled;
+    const auto arrange = [](CMainFrame& frame, UINT command, Arranged* seen) {
+        QMenu* window = OpenedMenu(frame, QStringLiteral("&Window"));
+        ASSERT_NE(window, nullptr);
+        QAction* action = FindMenuAction(window, command);
+        ASSERT_NE(action, nullptr);
+        seen->enabled = action->isEnabled();
+        if (!seen->enabled) return;
+        action->trigger();
+        QTest::qWait(5);
+        auto* area = frame.findChild<QMdiArea*>();
+        seen->area = area->viewport()->rect();
+        const auto subs = area->subWindowList(QMdiArea::CreationOrder);
+        for (const QMdiSubWindow* sub : subs) seen->places.push_back(sub->geometry());
+    };
+    Run([&](CMainFrame& frame) {
+        NewScore(frame);
+        NewScore(frame);
+        arrange(frame, ID_WINDOW_TILE_HORZ, &tiled);
+        arrange(frame, ID_WINDOW_CASCADE, &cascaded);
+    });
+    ASSERT_TRUE(tiled.enabled);
+    ASSERT_EQ(tiled.places.size(), 2u);
+    EXPECT_FALSE(tiled.places[0].intersects(tiled.places[1])) << "tiled windows lie side by side";
+    ASSERT_EQ(cascaded.places.size(), 2u);
+    EXPECT_TRUE(cascaded.places[0].intersects(cascaded.places[1]));
+    EXPECT_NE(cascaded.places[0].topLeft(), cascaded.places[1].topLeft()) << "each title bar stays visible";
+    for (const Arranged* seen : {&tiled, &cascaded}) {
+        for (const QRect& place : seen->places) EXPECT_TRUE(seen->area.contains(place)) << place.x() << "," << place.y();
+    }
+}
+
 TEST_F(DocumentWindowsTest, NewScoreWindowsOpenInsideTheAreaBeforeAndAfterUnmaximising) {
     struct Seen {
         QRect area;
