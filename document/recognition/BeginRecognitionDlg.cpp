@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QLayout>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -237,9 +238,12 @@ void CBeginRecognitionDlg::TabChanged(int tab) {
         return;
     }
     m_pPreview->setVisible(true);
+    ShowOptionControls(false);
+    // The preview was hidden and has no size yet: lay it out first, since
+    // it renders the page for the size it has.
+    if (layout() != nullptr) layout()->activate();
     const std::vector<int> selected = Selection();
     PreviewLine(selected.empty() ? -1 : selected.front());
-    ShowOptionControls(false);
 }
 
 void CBeginRecognitionDlg::AddFilesFromDialog() {

@@ -1,6 +1,7 @@
 // The Begin Recognition dialog on the offscreen platform with small TIFF
 // files made by the test: the lines of added files, the buttons, Save As
-// into one file, and what Begin Recognition and Cancel hand back and store.
+// into one file, what Begin Recognition and Cancel hand back and store, and
+// the preview of the selected page.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "document/recognition/RecognitionOptionControls.h"
 #include "imaging/interface/ImageBuffer.h"
 #include "imaging/interface/ImageHandle.h"
+#include "imaging/library/ImageObject.h"
 #include "imaging/library/ImagingEntryPoints.h"
 #include "imaging/ui/ImagePreview.h"
 #include "model/score/DocumentSettings.h"
@@ -46,6 +48,20 @@ protected:
             EXPECT_EQ(image.CreateBlank(64 + page, 32, 1), 0);
             EXPECT_EQ(image.SaveToFile(path, kFormatTiffG4, page > 0), 0);
         }
+        return path;
+    }
+    // A one-page bilevel TIFF whose left half is black.
+    std::string MakeHalfBlackTiff(const char* name, int width, int height) {
+        const std::string path = m_dir.filePath(QString::fromLatin1(name)).toStdString();
+        ImageBuffer image;
+        EXPECT_EQ(image.CreateBlank(width, height, 1), 0);
+        ImageObject* page = image.Image();
+        // A clear bit is black in the image interface.
+        for (int y = 0; y < height; ++y) {
+            std::uint8_t* row = page->m_pBits + static_cast<std::ptrdiff_t>(y) * page->m_nBytesPerLine;
+            for (int x = 0; x < width / 2; ++x) row[x >> 3] &= static_cast<std::uint8_t>(~(0x80 >> (x & 7)));
+        }
+        EXPECT_EQ(image.SaveToFile(path, kFormatTiffG4, false), 0);
         return path;
     }
     static QStringList Shown(const CBeginRecognitionDlg& d) {
@@ -196,6 +212,29 @@ TEST_F(BeginRecognitionDlgTest, CancelHandsOverNothingAndStoresNothing) {
     EXPECT_EQ(d.DoModal(), IDCANCEL);
     EXPECT_EQ(m_result.Size(), 0u);
     EXPECT_EQ(DocumentSettings().bytes, before.bytes);
+}
+
+// The Preview tab shows the selected page over the control: the page is
+// centred with its black left half left of the middle, the rest of the
+// control in the button face.
+TEST_F(BeginRecognitionDlgTest, ThePreviewTabShowsTheSelectedPage) {
+    const std::string page = MakeHalfBlackTiff("page.tif", 400, 600);
+    CBeginRecognitionDlg d(m_result);
+    QImage shot;
+    QtTestApp::WhenModalShown([&](QWidget&) {
+        d.AddImageFileToList(page);
+        d.Select({0});
+        d.Tabs()->setCurrentIndex(kPreviewTab);
+        shot = d.Preview()->grab().toImage();
+        d.reject();
+    });
+    d.DoModal();
+    ASSERT_FALSE(shot.isNull());
+    const int middle = shot.height() / 2;
+    EXPECT_LT(qGray(shot.pixel(shot.width() * 3 / 8, middle)), 64) << "the black half";
+    EXPECT_GT(qGray(shot.pixel(shot.width() * 5 / 8, middle)), 240) << "the white half";
+    const QRgb face = d.Preview()->palette().button().color().rgb();
+    EXPECT_EQ(shot.pixel(1, 1), face) << "outside the page";
 }
 
 }  // namespace
