@@ -10,6 +10,7 @@
 #include "app/RecognitionProgramCalls.h"
 #include "app/ScoreClipboardPort.h"
 #include "app/SettingsBlocks.h"
+#include "app/SettingsStore.h"
 #include "app/StepDrawingDlg.h"
 #include "app/ViewColourChooser.h"
 #include "app/ViewShellCalls.h"
@@ -122,11 +123,13 @@ public:
     ThruInstall& operator=(const ThruInstall&) = delete;
 };
 
-// The image documents and views keep their settings in the program's blocks.
+// The image documents and views keep their settings in the program's blocks,
+// and the remembered image folder in its string settings.
 class ImageSettingsInstall {
 public:
     ImageSettingsInstall() {
         SetImageSettingsStorage(ImageDocumentBytes(ImageDocumentSettings().bytes), ImageViewBytes(ImageViewSettings().bytes));
+        SetImageFolderStorage(SettingsStrings().dirSaveImage);
     }
     ~ImageSettingsInstall() { ResetImageSettingsStorage(); }
     ImageSettingsInstall(const ImageSettingsInstall&) = delete;

@@ -1,11 +1,13 @@
 // The Begin Recognition dialog on the offscreen platform with small TIFF
 // files made by the test: the lines of added files, the buttons, Save As
-// into one file, what Begin Recognition and Cancel hand back and store, and
-// the preview of the selected page.
+// into one file, what Begin Recognition and Cancel hand back and store, the
+// preview of the selected page, and where Add Files starts.
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
@@ -22,8 +24,10 @@
 #include "imaging/library/ImagingEntryPoints.h"
 #include "imaging/ui/ImagePreview.h"
 #include "model/score/DocumentSettings.h"
+#include "platform/ui/Profile.h"
 #include "platform/ui/WinDefs.h"
 #include "recognition/analysis/RecognitionOptions.h"
+#include "tests/app/AppTestFolders.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RecordingMessageSink.h"
 
@@ -63,6 +67,11 @@ protected:
         }
         EXPECT_EQ(image.SaveToFile(path, kFormatTiffG4, false), 0);
         return path;
+    }
+    static QPushButton* ButtonNamed(const CBeginRecognitionDlg& d, const QString& text) {
+        for (QPushButton* button : d.findChildren<QPushButton*>())
+            if (button->text() == text) return button;
+        return nullptr;
     }
     static QStringList Shown(const CBeginRecognitionDlg& d) {
         QStringList lines;
@@ -235,6 +244,51 @@ TEST_F(BeginRecognitionDlgTest, ThePreviewTabShowsTheSelectedPage) {
     EXPECT_GT(qGray(shot.pixel(shot.width() * 5 / 8, middle)), 240) << "the white half";
     const QRgb face = d.Preview()->palette().button().color().rgb();
     EXPECT_EQ(shot.pixel(1, 1), face) << "outside the page";
+}
+
+// Add Files opens where the last files came from, with the filter chosen
+// last, and offers the recent files' folders; the files chosen become the
+// most recent.
+TEST_F(BeginRecognitionDlgTest, AddFilesStartsInTheLastFolderWithTheLastFilter) {
+    ScopedXdgFolders settings;
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("scans")));
+    const std::string page = MakeTiff("scans/page.tif", 1);
+    const QString scans = QDir(m_dir.filePath(QStringLiteral("scans"))).absolutePath();
+    const QString allFiles = QStringLiteral("All files (*)");
+    CBeginRecognitionDlg d(m_result);
+    QPushButton* add = ButtonNamed(d, QStringLiteral("&Add Files to List..."));
+    ASSERT_NE(add, nullptr);
+    struct Seen {
+        QString folder;
+        QString filter;
+        QStringList history;
+    };
+    std::vector<Seen> seen;
+    // Shows the file dialog and chooses `file` with the filter, or cancels.
+    const auto addFiles = [&](const std::string& file, const QString& filter) {
+        QtTestApp::WhenModalShown([&, file, filter](QWidget& modal) {
+            auto* files = qobject_cast<QFileDialog*>(&modal);
+            ASSERT_NE(files, nullptr);
+            seen.push_back({files->directory().absolutePath(), files->selectedNameFilter(), files->history()});
+            if (file.empty()) {
+                static_cast<QDialog*>(files)->reject();
+                return;
+            }
+            files->selectNameFilter(filter);
+            files->selectFile(QString::fromStdString(file));
+            static_cast<QDialog*>(files)->accept();
+        });
+        add->click();
+    };
+    addFiles(page, allFiles);
+    EXPECT_EQ(Shown(d), QStringList{"page.tif"});
+    addFiles({}, {});
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0].filter, allFiles);
+    EXPECT_EQ(seen[1].folder, scans);
+    EXPECT_EQ(seen[1].filter, allFiles);
+    EXPECT_TRUE(seen[1].history.contains(scans)) << seen[1].history.join(';').toStdString();
+    EXPECT_EQ(GetProfileString("Recent File List", "File1"), page);
 }
 
 }  // namespace
