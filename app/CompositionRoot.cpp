@@ -25,6 +25,7 @@
 #include "imaging/scan/ScanSourceUi.h"
 #include "imaging/ui/ScannerChoice.h"
 #include "imaging/ui/ImageSettings.h"
+#include "imaging/ui/PdfTiffExistsDlg.h"
 #include "imaging/ui/ThresholdDlg.h"
 #include "model/clipboard/ClipboardPort.h"
 #include "model/clipboard/PasteState.h"
@@ -186,6 +187,8 @@ struct ProgramHooks::Installed {
     ScopedHook<ScanSourceUi> scanSource{ScanSourceUiSlot(), &scannerUi};
     // Gray pages loaded for black and white ask their level in the Thresholding dialog.
     ScopedHook<ThresholdAskerFunction> thresholdAsker{ThresholdAskerSlot(), &AskThreshold};
+    // A PDF whose TIFF already exists asks before converting over it.
+    ScopedHook<PdfTiffExistsFunction> pdfTiffExists{PdfTiffExistsSlot(), &AskPdfTiffExists};
     ImageSettingsInstall imageSettings;
     // Page analysis hands its pages on to symbol recognition.
     ScopedHook<SymbolLocalizerHooks> localizer{SymbolLocalizerSlot(), &SymbolRecognitionHooks()};
@@ -271,6 +274,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ImageFrameSlot", ImageFrameSlot().IsInstalled()},
         {"ScanSourceUiSlot", ScanSourceUiSlot().IsInstalled()},
         {"ThresholdAskerSlot", ThresholdAskerSlot().IsInstalled()},
+        {"PdfTiffExistsSlot", PdfTiffExistsSlot().IsInstalled()},
         {"SymbolLocalizerSlot", SymbolLocalizerSlot().IsInstalled()},
         {"SolidShapeSlot", SolidShapeSlot().IsInstalled()},
         {"RecognitionSlot", RecognitionSlot().IsInstalled()},

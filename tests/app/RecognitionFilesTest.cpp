@@ -1,12 +1,16 @@
 // The files of a recognition as the user meets them in the running program:
-// File > Recognize offers the image already open, and Add Files starts in
-// the last image folder with the last filter (also after a restart).
+// File > Recognize offers the image already open, Add Files starts in the
+// last image folder with the last filter (also after a restart), and a PDF
+// beside a TIFF of its name asks before the TIFF is converted over.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <filesystem>
 #include <fstream>
@@ -14,17 +18,21 @@
 #include <string>
 #include <vector>
 
+#include "app/CompositionRoot.h"
 #include "app/MainFrame.h"
 #include "document/recognition/BeginRecognitionDlg.h"
 #include "imaging/interface/ImageBuffer.h"
+#include "imaging/library/GhostscriptLibrary.h"
 #include "imaging/library/ImagingEntryPoints.h"
 #include "imaging/ui/ImageDoc.h"
+#include "platform/core/HookSlot.h"
 #include "platform/core/MessageSink.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Profile.h"
 #include "platform/ui/WinApp.h"
+#include "recognition/analysis/RecognitionPageList.h"
 #include "tests/app/AppTestFolders.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/support/QtTestApp.h"
@@ -42,6 +50,11 @@ std::string MakePages(const std::filesystem::path& path, int pages) {
         EXPECT_EQ(image.SaveToFile(path, kFormatTiffG4, page > 0), 0);
     }
     return path.string();
+}
+
+std::vector<char> FileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 QStringList Lines(const CBeginRecognitionDlg& d) {
@@ -187,6 +200,73 @@ TEST(RecognitionFilesTest, AddFilesRemembersTheImageFolderAndFilterOverARestart)
     EXPECT_EQ(program.fileDialogs[1].nFilterIndex, 2);
     EXPECT_EQ(program.fileDialogs[3].initialDir, program.Folder("saved"));
     EXPECT_EQ(GetProfileString("Recent File List", "File1"), page);
+}
+
+// A one-page PDF of a square of ink, made by the interpreter.
+std::string MakePdf(const std::filesystem::path& pdf) {
+    const std::filesystem::path ps = pdf.parent_path() / "page.ps";
+    std::ofstream(ps) << "%!PS\n<< /PageSize [72 72] >> setpagedevice\n0 36 36 36 rectfill showpage\n";
+    const GhostscriptApi* api = LoadGhostscript(nullptr);
+    EXPECT_NE(api, nullptr) << "libgs is one of the program's dependencies";
+    if (api == nullptr) return {};
+    const int code = RunGhostscript(api, {"ps2pdf", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite",
+                                          "-sOutputFile=" + pdf.string(), ps.string()});
+    EXPECT_TRUE(code == 0 || code == kGhostscriptQuit) << code;
+    return pdf.string();
+}
+
+// Adding x.pdf beside an x.tif asks first: the TIFF is used as it is, or
+// converted over, or nothing is added; it is never replaced unasked.
+TEST(RecognitionFilesTest, APdfBesideItsTiffAsksBeforeTheTiffIsConvertedOver) {
+    QtTestApp qt;
+    ScopedXdgFolders folders;
+    RecordingMessageSink messages;
+    const std::string pdf = MakePdf(folders.Root() + "/x.pdf");
+    const std::filesystem::path tiff = folders.Root() + "/x.tif";
+    const struct {
+        const char* what;
+        const char* choice;  // the radio button's text; null: Cancel
+        bool kept;
+        int added;
+    } cases[] = {{"use the existing file", "Don't convert PDF, just use this file.", true, 3},
+                 {"cancel", nullptr, true, 0},
+                 {"convert again", "Delete this file and convert PDF again.", false, 1}};
+    auto hooks = InstallProgramHooks();
+    const ScopedHook<MessageSink> recorded{MessageSinkSlot(), &messages};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakePages(tiff, 3);
+        const std::vector<char> before = FileBytes(tiff);
+        QString title;
+        QString shownPath;
+        bool convertAgainFirst = false;
+        QtTestApp::WhenModalShown([&](QWidget& modal) {
+            title = modal.windowTitle();
+            if (auto* path = modal.findChild<QLineEdit*>()) shownPath = path->text();
+            QList<QRadioButton*> radios = modal.findChildren<QRadioButton*>();
+            convertAgainFirst = !radios.isEmpty() && radios.front()->isChecked() &&
+                                radios.front()->text() == QStringLiteral("Delete this file and convert PDF again.");
+            auto* question = qobject_cast<QDialog*>(&modal);
+            ASSERT_NE(question, nullptr);
+            if (c.choice == nullptr) {
+                question->reject();
+                return;
+            }
+            for (QRadioButton* radio : radios)
+                if (radio->text() == QLatin1String(c.choice)) radio->click();
+            question->accept();
+        });
+        RecognitionPageList result;
+        CBeginRecognitionDlg d(result);
+        EXPECT_EQ(d.AddImageFileToList(pdf), c.added);
+        EXPECT_EQ(title, QStringLiteral("PDF to Tiff conversion"));
+        EXPECT_EQ(shownPath.toStdString(), tiff.string());
+        EXPECT_TRUE(convertAgainFirst);
+        EXPECT_EQ(FileBytes(tiff) == before, c.kept);
+        int pages = 0;
+        EXPECT_EQ(GetImageFilePageCount(tiff, &pages), 0);
+        EXPECT_EQ(pages, c.kept ? 3 : 1);
+    }
 }
 
 }  // namespace
