@@ -10,6 +10,7 @@
 #include "app/RecognitionProgramCalls.h"
 #include "app/ScoreClipboardPort.h"
 #include "app/SettingsBlocks.h"
+#include "app/SettingsStore.h"
 #include "app/StepDrawingDlg.h"
 #include "app/ViewColourChooser.h"
 #include "app/ViewShellCalls.h"
@@ -24,6 +25,7 @@
 #include "imaging/scan/ScanSourceUi.h"
 #include "imaging/ui/ScannerChoice.h"
 #include "imaging/ui/ImageSettings.h"
+#include "imaging/ui/PdfTiffExistsDlg.h"
 #include "imaging/ui/ThresholdDlg.h"
 #include "model/clipboard/ClipboardPort.h"
 #include "model/clipboard/PasteState.h"
@@ -122,11 +124,13 @@ public:
     ThruInstall& operator=(const ThruInstall&) = delete;
 };
 
-// The image documents and views keep their settings in the program's blocks.
+// The image documents and views keep their settings in the program's blocks,
+// and the remembered image folder in its string settings.
 class ImageSettingsInstall {
 public:
     ImageSettingsInstall() {
         SetImageSettingsStorage(ImageDocumentBytes(ImageDocumentSettings().bytes), ImageViewBytes(ImageViewSettings().bytes));
+        SetImageFolderStorage(SettingsStrings().dirSaveImage);
     }
     ~ImageSettingsInstall() { ResetImageSettingsStorage(); }
     ImageSettingsInstall(const ImageSettingsInstall&) = delete;
@@ -183,6 +187,8 @@ struct ProgramHooks::Installed {
     ScopedHook<ScanSourceUi> scanSource{ScanSourceUiSlot(), &scannerUi};
     // Gray pages loaded for black and white ask their level in the Thresholding dialog.
     ScopedHook<ThresholdAskerFunction> thresholdAsker{ThresholdAskerSlot(), &AskThreshold};
+    // A PDF whose TIFF already exists asks before converting over it.
+    ScopedHook<PdfTiffExistsFunction> pdfTiffExists{PdfTiffExistsSlot(), &AskPdfTiffExists};
     ImageSettingsInstall imageSettings;
     // Page analysis hands its pages on to symbol recognition.
     ScopedHook<SymbolLocalizerHooks> localizer{SymbolLocalizerSlot(), &SymbolRecognitionHooks()};
@@ -268,6 +274,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ImageFrameSlot", ImageFrameSlot().IsInstalled()},
         {"ScanSourceUiSlot", ScanSourceUiSlot().IsInstalled()},
         {"ThresholdAskerSlot", ThresholdAskerSlot().IsInstalled()},
+        {"PdfTiffExistsSlot", PdfTiffExistsSlot().IsInstalled()},
         {"SymbolLocalizerSlot", SymbolLocalizerSlot().IsInstalled()},
         {"SolidShapeSlot", SolidShapeSlot().IsInstalled()},
         {"RecognitionSlot", RecognitionSlot().IsInstalled()},

@@ -17,6 +17,7 @@
 #include "platform/core/MessageSink.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/RecentFileList.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
@@ -147,6 +148,7 @@ int RecognizeImages(CWinApp& app, PageList& pages, bool startRecognition, ScanDi
     if (path.empty()) return 0;
     if (!WritePages(pages, path, filter == kUncompressedFilter ? kSaveTiffNone : kSaveTiffG4)) return 0;
     FreePageList(pages);
+    AddToRecentFileList(path.string());
     scanFile = path.string();
     if (startRecognition) {
         if (auto* score = dynamic_cast<CEMFDoc*>(ActiveDocumentOf(app))) {

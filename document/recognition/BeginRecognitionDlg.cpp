@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QLayout>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -29,9 +30,12 @@
 #include "imaging/library/PdfToTiff.h"
 #include "imaging/library/SiblingTempFile.h"
 #include "imaging/ui/ImagePreview.h"
+#include "imaging/ui/ImageSettings.h"
 #include "model/score/DocumentSettings.h"
 #include "model/score/ViewSettings.h"
 #include "platform/core/MessageSink.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/RecentFileList.h"
 #include "platform/ui/WinDefs.h"
 #include "recognition/analysis/RecognitionOptions.h"
 
@@ -42,6 +46,11 @@ namespace {
 // "Application" flag: ask for the part name of a list of loose pages.
 constexpr std::uint32_t kAskPartNameOfPages = 0x200;
 constexpr int kCountCompressedBitmap = -2040;
+// "Application" byte 5: the filter Add Files showed last (1 image files,
+// 2 all files; 0 before the first choice).
+constexpr std::size_t kAddFilesFilter = 5;
+constexpr int kImageFilesFilter = 1;
+constexpr int kAllFilesFilter = 2;
 
 bool IsPdf(const std::string& path) {
     const std::size_t dot = path.find_last_of('.');
@@ -237,16 +246,48 @@ void CBeginRecognitionDlg::TabChanged(int tab) {
         return;
     }
     m_pPreview->setVisible(true);
+    ShowOptionControls(false);
+    // The preview was hidden and has no size yet: lay it out first, since
+    // it renders the page for the size it has.
+    if (layout() != nullptr) layout()->activate();
     const std::vector<int> selected = Selection();
     PreviewLine(selected.empty() ? -1 : selected.front());
-    ShowOptionControls(false);
 }
 
 void CBeginRecognitionDlg::AddFilesFromDialog() {
-    const QStringList files = QFileDialog::getOpenFileNames(
-        this, QString(), QString(), QStringLiteral("Image Files (*.tif *.pdf *.bmp);;All files (*)"));
-    for (const QString& file : files) AddImageFileToList(file.toStdString());
+    CFileDialog dialog(true, {}, {}, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST,
+                       {{"Image Files", "*.tif;*.pdf;*.bmp"}, {"All files", "*.*"}}, this);
+    dialog.m_strTitle = "Add Files to List";
+    dialog.m_nFilterIndex =
+        AppSettingsBlock().Byte(kAddFilesFilter) == kAllFilesFilter ? kAllFilesFilter : kImageFilesFilter;
+    dialog.m_strInitialDir = RememberedImageFolder();
+    // The folders of the recent files are offered among the places to look in.
+    dialog.m_history = RecentFolders();
+    if (dialog.DoModal() != IDOK) return;
+    AppSettingsBlock().SetByte(kAddFilesFilter, static_cast<std::uint8_t>(dialog.m_nFilterIndex));
+    // Only a file that gave pages joins the recent files.
+    for (const std::string& path : dialog.GetPathNames())
+        if (AddImageFileToList(path) > 0) AddToRecentFileList(path);
     UpdateListButtons();
+    RememberedImageFolder() = dialog.GetFolderPath();
+}
+
+void CBeginRecognitionDlg::OfferImageFiles(const std::vector<std::string>& paths) {
+    std::vector<std::string> added;
+    for (const std::string& path : paths)
+        if (AddImageFileToList(path) > 0) added.push_back(path);
+    if (added.empty()) return;
+    // The first ends up the most recent, and its folder the remembered one.
+    for (auto path = added.rbegin(); path != added.rend(); ++path) AddToRecentFileList(*path);
+    const std::string& first = added.front();
+    RememberedImageFolder() = std::filesystem::path(first).parent_path().string();
+    for (std::size_t line = 0; line < m_lines.Size(); ++line) {
+        const RecognitionPageItem& item = m_lines.Item(line);
+        if (!item.IsGroup() && item.path == first && item.page == 1) {
+            Select({static_cast<int>(line)});
+            break;
+        }
+    }
 }
 
 void CBeginRecognitionDlg::dragEnterEvent(QDragEnterEvent* event) {
@@ -312,6 +353,7 @@ bool CBeginRecognitionDlg::SaveAs() {
     m_lines.Clear();
     ShowLines({});
     AddImageFileToList(target.string());
+    AddToRecentFileList(target.string());
     return true;
 }
 

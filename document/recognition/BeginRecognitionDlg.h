@@ -45,6 +45,9 @@ public:
     // Adds every page of an image file (a PDF file converted to a TIFF file
     // beside it first); the number of pages added, 0 after a warning.
     int AddImageFileToList(const std::string& path);
+    // Lists image files the user has open already, as Add Files would, and
+    // selects the first page of the first, so that the preview shows it.
+    void OfferImageFiles(const std::vector<std::string>& paths);
     void UpdateListButtons();
     void UpdatePreview();
     void ShowOptionControls(bool show);

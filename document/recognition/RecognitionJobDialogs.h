@@ -1,8 +1,9 @@
 #pragma once
 // The recognition job and its two dialogs as the score document calls them
 // (RecognitionJobHooks): Begin Recognition for a list of image files made
-// with the user, Recognition Options for a list the document made, and the
-// job over the document's page source. The program installs it.
+// with the user (the files of the open image documents offered in it),
+// Recognition Options for a list the document made, and the job over the
+// document's page source. The program installs it.
 
 #include "recognition/analysis/RecognitionJobHooks.h"
 

@@ -1,5 +1,7 @@
 #include "imaging/library/PdfToTiff.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <string_view>
 #include <system_error>
@@ -8,6 +10,7 @@
 #include "imaging/library/ErrorReport.h"
 #include "imaging/library/GhostscriptLibrary.h"
 #include "imaging/library/ImageObject.h"
+#include "imaging/library/SiblingTempFile.h"
 #include "imaging/library/TiffErrors.h"
 #include "imaging/library/TiffPage.h"
 #include "platform/core/MessageSink.h"
@@ -51,13 +54,15 @@ std::string EscapeOutputPattern(const std::string& path) {
 }
 
 // The interpreter answers success on a damaged or truncated PDF from which it
-// could draw nothing: the conversion only counts when the TIFF is there and
-// every page of it reads. Answers the reason it does not, empty when it does.
-std::string CheckConvertedTiff(const std::filesystem::path& tiff) {
+// could draw nothing: the conversion only counts when the TIFF (written at
+// `written`, to become `tiff`) is there and every page of it reads. Answers
+// the reason it does not, empty when it does.
+std::string CheckConvertedTiff(const std::filesystem::path& written, const std::filesystem::path& tiff) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(tiff, error)) return "The PDF file is damaged or holds no page.";
+    if (!std::filesystem::is_regular_file(written, error) || std::filesystem::file_size(written, error) == 0 || error)
+        return "The PDF file is damaged or holds no page.";
     const TiffRecovery recovery;
-    TIFF* file = OpenTiffFile(tiff, "r");
+    TIFF* file = OpenTiffFile(written, "r");
     if (!file) return "The converted file " + tiff.string() + " cannot be read.";
     int pages = 0;
     bool readable = true;
@@ -101,11 +106,17 @@ bool ConvertPdfToTiff(const std::filesystem::path& pdf, const std::filesystem::p
         const PdfTiffExistsChoice choice = PdfTiffExistsSlot().Get()(tiff);
         if (choice == PdfTiffExistsChoice::Cancel) return false;
         if (choice == PdfTiffExistsChoice::UseExisting) return true;
-        if (!std::filesystem::remove(tiff, error) || error) {
-            ShowFailure("The existing file " + tiff.string() + " could not be deleted.");
-            return false;
-        }
     }
+    // The pages are written beside the TIFF, which they replace only once
+    // every page is in and reads: a conversion that fails leaves an older
+    // file of that name as it was.
+    SiblingTempFile written(tiff);
+    if (!written.IsOpen()) {
+        ShowFailure("The file " + tiff.string() + " cannot be written.");
+        return false;
+    }
+    ::close(written.Fd());
+    written.ForgetFd();
 
     int code = 0;
     bool loaded = false;
@@ -123,7 +134,7 @@ bool ConvertPdfToTiff(const std::filesystem::path& pdf, const std::filesystem::p
                 "-sDEVICE=tiffg4",
                 "-r350",
                 "-I" + GhostscriptFolder(api),
-                "-sOutputFile=" + EscapeOutputPattern(PlainFilePath(tiff)),
+                "-sOutputFile=" + EscapeOutputPattern(PlainFilePath(written.Path())),
                 PlainFilePath(pdf),
             };
             code = RunGhostscript(api, arguments);
@@ -135,11 +146,12 @@ bool ConvertPdfToTiff(const std::filesystem::path& pdf, const std::filesystem::p
     }
     std::string reason;
     if (code == 0 || code == kGhostscriptQuit) {
-        reason = CheckConvertedTiff(tiff);
-        if (reason.empty()) return true;
+        reason = CheckConvertedTiff(written.Path(), tiff);
+        if (reason.empty()) {
+            if (written.Commit()) return true;
+            reason = "The file " + tiff.string() + " cannot be written.";
+        }
     }
-    // The interpreter may have written some pages before it failed.
-    std::filesystem::remove(tiff, error);
     ShowFailure(reason);
     return false;
 }

@@ -32,7 +32,8 @@ inline PdfTiffExistsAsker SetPdfTiffExistsAsker(PdfTiffExistsAsker asker) { retu
 // True when the TIFF is ready to be opened: converted, or an existing one
 // kept at the user's word. False when the user cancelled or the conversion
 // failed (the interpreter library missing, the PDF unreadable...): the user
-// has then been told, and no partial TIFF is left at the path.
+// has then been told, no partial TIFF is left and a file that was at the
+// path is as it was (a new conversion replaces it only once complete).
 bool ConvertPdfToTiff(const std::filesystem::path& pdf, const std::filesystem::path& tiff);
 
 // True when the file can be opened for reading.

@@ -31,7 +31,6 @@
 #include "platform/core/MessageSink.h"
 #include "platform/core/Progress.h"
 #include "platform/ui/FileDialog.h"
-#include "platform/ui/Profile.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WinDefs.h"
 
@@ -221,12 +220,12 @@ bool CImageDoc::AskSaveFileName(std::string& path, bool replace) {
                        std::move(filters));
     dialog.m_strTitle = "Save As";
     dialog.m_nFilterIndex = preselected;
-    dialog.m_strInitialDir = GetProfileString("Settings", "DirSaveImage");
+    dialog.m_strInitialDir = RememberedImageFolder();
     if (dialog.DoModal() != IDOK) return false;
     const int index = std::clamp(dialog.m_nFilterIndex, 1, 4);
     m_nSaveFormat = kSaveFilters[index - 1].format;
     std::filesystem::path chosen(dialog.GetPathName());
-    WriteProfileString("Settings", "DirSaveImage", chosen.parent_path().string());
+    RememberedImageFolder() = chosen.parent_path().string();
     chosen.replace_extension(kSaveFilters[index - 1].extension);
     path = chosen.string();
     return true;

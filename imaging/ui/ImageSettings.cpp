@@ -16,6 +16,8 @@ struct Storage {
     std::array<std::uint8_t, imagesettings::kViewSize> ownView = kViewDefaults;
     ImageDocumentBytes document{ownDocument};
     ImageViewBytes view{ownView};
+    std::string ownFolder;
+    std::string* folder = &ownFolder;
 };
 
 Storage& TheStorage() {
@@ -39,7 +41,13 @@ void ResetImageSettingsStorage() {
     storage.ownView = kViewDefaults;
     storage.document = ImageDocumentBytes(storage.ownDocument);
     storage.view = ImageViewBytes(storage.ownView);
+    storage.ownFolder.clear();
+    storage.folder = &storage.ownFolder;
 }
+
+std::string& RememberedImageFolder() { return *TheStorage().folder; }
+
+void SetImageFolderStorage(std::string& folder) { TheStorage().folder = &folder; }
 
 std::uint32_t ReadSettingsDWord(std::span<const std::uint8_t> bytes, std::size_t at) {
     if (at + 4 > bytes.size()) return 0;

@@ -57,6 +57,11 @@ FileDialogAnswer RunQtDialog(const FileDialogRequest& request, QWidget* pParent)
         const int index = std::clamp(request.nFilterIndex, 1, static_cast<int>(filters.size()));
         dialog.selectNameFilter(filters[index - 1]);
     }
+    if (!request.history.empty()) {
+        QStringList history;
+        for (const std::string& folder : request.history) history << QString::fromStdString(folder);
+        dialog.setHistory(history);
+    }
     if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.fileName));
     if (!request.bOpen && !request.defaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultExt));
 
@@ -112,6 +117,7 @@ int CFileDialog::DoModal() {
     request.fileName = m_fileName;
     request.defaultExt = m_defaultExt;
     request.filters = m_filters;
+    request.history = m_history;
     request.nFilterIndex = m_filters.empty() ? 1 : std::clamp(m_nFilterIndex, 1, static_cast<int>(m_filters.size()));
     request.bMultiSelect = m_bOpen && (m_dwFlags & OFN_ALLOWMULTISELECT) != 0;
     request.bOverwritePrompt = !m_bOpen && (m_dwFlags & OFN_OVERWRITEPROMPT) != 0;

@@ -38,6 +38,8 @@ struct FileDialogRequest {
     std::string defaultExt;
     std::vector<FileFilter> filters;
     int nFilterIndex = 1;  // 1-based
+    // Folders offered in the dialog's list of places visited.
+    std::vector<std::string> history;
     bool bMultiSelect = false;
     bool bOverwritePrompt = false;
     bool bFileMustExist = false;
@@ -89,6 +91,8 @@ public:
     int m_nFilterIndex = 1;
     std::string m_strTitle;
     std::string m_strInitialDir;
+    // Folders offered besides the initial one (the dialog's list of places).
+    std::vector<std::string> m_history;
     DWORD m_dwFlags;
 
 private:

@@ -42,6 +42,7 @@
 #include "recognition/analysis/RecognitionJobHooks.h"
 #include "recognition/analysis/RecognitionPageSource.h"
 #include "tests/app/AppTestFolders.h"
+#include "tests/app/ProgramRun.h"
 #include "tests/imaging/scan/FakeScanDevice.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RecordingMessageSink.h"
@@ -153,21 +154,12 @@ struct ScanningProgram {
             answer.nFilterIndex = scanFilter;
             return answer;
         });
-        char arg0[] = "lyrandelle";
-        char* argv[] = {arg0, nullptr};
-        RunApplication(
-            1, argv,
-            [&](CMainFrame& frame) {
-                body(*AfxGetApp(), frame);
-                // Scanned pages leave modified documents: closed unasked.
-                AfxGetApp()->CloseAllDocuments(false);
-                frame.close();
-            },
-            [this] {
-                SetMessageSink(&messages);
-                ScanSourceUiSlot().Set(&sourceUi);
-                RecognitionJobSlot().Set(&job);
-            });
+        // Scanned pages leave modified documents: closed unasked.
+        RunProgram(body, [this] {
+            SetMessageSink(&messages);
+            ScanSourceUiSlot().Set(&sourceUi);
+            RecognitionJobSlot().Set(&job);
+        });
     }
     void UseScannerInterface(bool own) {
         const std::uint16_t flags = ScannerSettings().Word(scannerblock::kFlags);

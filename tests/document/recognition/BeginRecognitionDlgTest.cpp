@@ -1,10 +1,13 @@
 // The Begin Recognition dialog on the offscreen platform with small TIFF
 // files made by the test: the lines of added files, the buttons, Save As
-// into one file, and what Begin Recognition and Cancel hand back and store.
+// into one file, what Begin Recognition and Cancel hand back and store, the
+// preview of the selected page, and where Add Files starts.
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
@@ -17,11 +20,14 @@
 #include "document/recognition/RecognitionOptionControls.h"
 #include "imaging/interface/ImageBuffer.h"
 #include "imaging/interface/ImageHandle.h"
+#include "imaging/library/ImageObject.h"
 #include "imaging/library/ImagingEntryPoints.h"
 #include "imaging/ui/ImagePreview.h"
 #include "model/score/DocumentSettings.h"
+#include "platform/ui/Profile.h"
 #include "platform/ui/WinDefs.h"
 #include "recognition/analysis/RecognitionOptions.h"
+#include "tests/app/AppTestFolders.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RecordingMessageSink.h"
 
@@ -47,6 +53,25 @@ protected:
             EXPECT_EQ(image.SaveToFile(path, kFormatTiffG4, page > 0), 0);
         }
         return path;
+    }
+    // A one-page bilevel TIFF whose left half is black.
+    std::string MakeHalfBlackTiff(const char* name, int width, int height) {
+        const std::string path = m_dir.filePath(QString::fromLatin1(name)).toStdString();
+        ImageBuffer image;
+        EXPECT_EQ(image.CreateBlank(width, height, 1), 0);
+        ImageObject* page = image.Image();
+        // A clear bit is black in the image interface.
+        for (int y = 0; y < height; ++y) {
+            std::uint8_t* row = page->m_pBits + static_cast<std::ptrdiff_t>(y) * page->m_nBytesPerLine;
+            for (int x = 0; x < width / 2; ++x) row[x >> 3] &= static_cast<std::uint8_t>(~(0x80 >> (x & 7)));
+        }
+        EXPECT_EQ(image.SaveToFile(path, kFormatTiffG4, false), 0);
+        return path;
+    }
+    static QPushButton* ButtonNamed(const CBeginRecognitionDlg& d, const QString& text) {
+        for (QPushButton* button : d.findChildren<QPushButton*>())
+            if (button->text() == text) return button;
+        return nullptr;
     }
     static QStringList Shown(const CBeginRecognitionDlg& d) {
         QStringList lines;
@@ -196,6 +221,74 @@ TEST_F(BeginRecognitionDlgTest, CancelHandsOverNothingAndStoresNothing) {
     EXPECT_EQ(d.DoModal(), IDCANCEL);
     EXPECT_EQ(m_result.Size(), 0u);
     EXPECT_EQ(DocumentSettings().bytes, before.bytes);
+}
+
+// The Preview tab shows the selected page over the control: the page is
+// centred with its black left half left of the middle, the rest of the
+// control in the button face.
+TEST_F(BeginRecognitionDlgTest, ThePreviewTabShowsTheSelectedPage) {
+    const std::string page = MakeHalfBlackTiff("page.tif", 400, 600);
+    CBeginRecognitionDlg d(m_result);
+    QImage shot;
+    QtTestApp::WhenModalShown([&](QWidget&) {
+        d.AddImageFileToList(page);
+        d.Select({0});
+        d.Tabs()->setCurrentIndex(kPreviewTab);
+        shot = d.Preview()->grab().toImage();
+        d.reject();
+    });
+    d.DoModal();
+    ASSERT_FALSE(shot.isNull());
+    const int middle = shot.height() / 2;
+    EXPECT_LT(qGray(shot.pixel(shot.width() * 3 / 8, middle)), 64) << "the black half";
+    EXPECT_GT(qGray(shot.pixel(shot.width() * 5 / 8, middle)), 240) << "the white half";
+    const QRgb face = d.Preview()->palette().button().color().rgb();
+    EXPECT_EQ(shot.pixel(1, 1), face) << "outside the page";
+}
+
+// Add Files opens where the last files came from, with the filter chosen
+// last, and offers the recent files' folders; the files chosen become the
+// most recent.
+TEST_F(BeginRecognitionDlgTest, AddFilesStartsInTheLastFolderWithTheLastFilter) {
+    ScopedXdgFolders settings;
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("scans")));
+    const std::string page = MakeTiff("scans/page.tif", 1);
+    const QString scans = QDir(m_dir.filePath(QStringLiteral("scans"))).absolutePath();
+    const QString allFiles = QStringLiteral("All files (*)");
+    CBeginRecognitionDlg d(m_result);
+    QPushButton* add = ButtonNamed(d, QStringLiteral("&Add Files to List..."));
+    ASSERT_NE(add, nullptr);
+    struct Seen {
+        QString folder;
+        QString filter;
+        QStringList history;
+    };
+    std::vector<Seen> seen;
+    // Shows the file dialog and chooses `file` with the filter, or cancels.
+    const auto addFiles = [&](const std::string& file, const QString& filter) {
+        QtTestApp::WhenModalShown([&, file, filter](QWidget& modal) {
+            auto* files = qobject_cast<QFileDialog*>(&modal);
+            ASSERT_NE(files, nullptr);
+            seen.push_back({files->directory().absolutePath(), files->selectedNameFilter(), files->history()});
+            if (file.empty()) {
+                static_cast<QDialog*>(files)->reject();
+                return;
+            }
+            files->selectNameFilter(filter);
+            files->selectFile(QString::fromStdString(file));
+            static_cast<QDialog*>(files)->accept();
+        });
+        add->click();
+    };
+    addFiles(page, allFiles);
+    EXPECT_EQ(Shown(d), QStringList{"page.tif"});
+    addFiles({}, {});
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0].filter, allFiles);
+    EXPECT_EQ(seen[1].folder, scans);
+    EXPECT_EQ(seen[1].filter, allFiles);
+    EXPECT_TRUE(seen[1].history.contains(scans)) << seen[1].history.join(';').toStdString();
+    EXPECT_EQ(GetProfileString("Recent File List", "File1"), page);
 }
 
 }  // namespace

@@ -203,5 +203,32 @@ TEST_F(PdfToTiffTest, AnExistingTiffIsKeptReplacedOrLeftAsTheUserSays) {
     EXPECT_FALSE(ConvertPdfToTiffFileExists(Path("nothing.tif")));
 }
 
+
+// Converting again over an existing TIFF replaces it only with a complete
+// conversion: when the interpreter is missing or the PDF is damaged the
+// user's file stays as it was.
+TEST_F(PdfToTiffTest, AFailedConversionAgainLeavesTheExistingTiff) {
+    const auto tiff = Path("kept.tif");
+    const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
+    WriteText(Path("damaged.pdf"), "this is no PDF and no PostScript {\n");
+    SetPdfTiffExistsAsker(Answer);
+    g_choice = PdfTiffExistsChoice::ConvertAgain;
+    const struct {
+        const char* what;
+        std::vector<std::string> libraries;
+    } cases[] = {{"interpreter missing", {"libgs-not-installed.so.99"}}, {"damaged PDF", {}}};
+    for (const auto& c : cases) {
+        m_messages.Clear();
+        test::WriteBytes(tiff, old);
+        SetGhostscriptLibraryNames(c.libraries);
+        EXPECT_FALSE(ConvertPdfToTiff(Path("damaged.pdf"), tiff)) << c.what;
+        EXPECT_EQ(test::ReadBytes(tiff), old) << c.what;
+        EXPECT_EQ(m_messages.Messages().size(), 1u) << c.what;
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(tiff.parent_path())) files += entry.is_regular_file();
+        EXPECT_EQ(files, 2) << c.what << ": nothing left beside them";
+    }
+}
+
 }  // namespace
 }  // namespace lyr

@@ -1,4 +1,5 @@
 #include "platform/ui/Profile.h"
+#include "platform/ui/RecentFileList.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,19 @@ TEST_F(ProfileTest, WindowPlacementRoundTripsAndMalformedValuesAreRefused) {
         WriteProfileString("Settings", "WindowRect", bad);
         EXPECT_FALSE(GetWindowPlacement("Settings", "WindowRect").has_value()) << bad;
     }
+}
+
+
+TEST_F(ProfileTest, TheRecentFileListKeepsTheFourLastFilesMostRecentFirst) {
+    EXPECT_TRUE(RecentFileList().empty());
+    for (const char* file : {"/a/1.tif", "/a/2.tif", "/b/3.tif", "/a/4.tif", "/c/5.tif"}) AddToRecentFileList(file);
+    EXPECT_EQ(RecentFileList(), (std::vector<std::string>{"/c/5.tif", "/a/4.tif", "/b/3.tif", "/a/2.tif"}));
+    AddToRecentFileList("/b/3.tif");  // moves up, nothing drops out
+    EXPECT_EQ(RecentFileList(), (std::vector<std::string>{"/b/3.tif", "/c/5.tif", "/a/4.tif", "/a/2.tif"}));
+    EXPECT_EQ(GetProfileString("Recent File List", "File1"), "/b/3.tif");
+    EXPECT_EQ(RecentFolders(), (std::vector<std::string>{"/b", "/c", "/a"}));
+    AddToRecentFileList({});
+    EXPECT_EQ(RecentFileList().size(), 4u);
 }
 
 }  // namespace
