@@ -253,7 +253,7 @@ void CEMFView::MapOptionCommands() {
         palettes.SetToolBits(kModeHiddenSymbols, on ? kModeHiddenSymbols : 0);
         if (on && (AppFlags() & kHiddenHintFlag) != 0) {
             bool dontShow = false;
-            Shell().Ask(ButtonQuestion{AfxGetAppName(), kHiddenSymbolsHint, "Do not display this dialog box in the future",
+            Shell().Ask(ButtonQuestion{AfxGetAppName(), kHiddenSymbolsHint, kDoNotDisplayAgain,
                                        {"OK"}, MsgIcon::Information},
                         &dontShow);
             if (dontShow) AppFlags() &= ~kHiddenHintFlag;
