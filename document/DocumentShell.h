@@ -25,6 +25,9 @@ inline constexpr UINT kSystemManager = 32819;
 inline constexpr UINT kFileSaveAs = 57604;
 }  // namespace postcmd
 
+// The box under the hints and questions that are shown until it is ticked.
+inline constexpr const char* kDoNotDisplayAgain = "Do not display this dialog box in the future";
+
 // A question with buttons of its own and a "do not show again" box.
 struct ButtonQuestion {
     std::string caption;

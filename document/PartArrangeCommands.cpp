@@ -8,6 +8,7 @@
 #include "document/ScoreToolDialogs.h"
 #include "document/StructureCommandHooks.h"
 #include "document/StructureCommandSupport.h"
+#include "document/StaffStartRecords.h"
 #include "document/StructureDialogs.h"
 #include "model/score/FrameWords.h"
 #include "model/score/StaffTable.h"
@@ -15,6 +16,7 @@
 #include "model/score/DocumentSettings.h"
 #include "model/setup/NewDocumentDefaults.h"
 #include "model/setup/NewScoreSettings.h"
+#include "notation/edit/NewScoreNotation.h"
 #include "platform/core/MessageSink.h"
 #include "platform/ui/WinApp.h"
 #include "store/cursor/ScoreCursor.h"
@@ -33,6 +35,9 @@ void InsertPart(CEMFDoc& doc, bool before) {
     CEMFEditScore* score = doc.GetScore();
     if (score == nullptr) return;
     NewScoreSettings settings = NewDocumentDefaults(DocumentSettings());
+    // A new score part keeps the score's title and composer.
+    settings.title = score->GetTitle();
+    settings.composer = score->GetSubtitle();
     if (!ScoreToolDialog().NewScore(settings)) return;
     score->SelectContext();
     RefreshLanesWhenShown(*score, 1);
@@ -56,13 +61,11 @@ void InsertPart(CEMFDoc& doc, bool before) {
     const ScoreData data = score->GetData();
     score->SelectContext();
     if (committed) {
-        // Row 0 on the new score part; row 3 on the one it was inserted beside.
-        EmfResetCursor(data, 3);
-        if (EmfSeekPart(data, 3, before ? newPart + 1 : newPart - 1)) EmfSeekPage(data, 3, 0);
         EmfResetCursor(data, 0);
-        if (EmfSeekPart(data, 0, newPart) && EmfSeekPage(data, 0, 0)) {
-            const int systems = EmfSystemCount(data, 0);
-            if (systems > 0 && EmfSeekSystem(data, 0, systems - 1)) EmfSeekStaff(data, 0, std::max(0, EmfStaffCount(data, 0) - 1));
+        if (EmfSeekPart(data, 0, newPart) != 0) {
+            // The clefs of the staff template, and the key and time of the part it was inserted beside.
+            if (settings.applyStaffTemplate) CopyPartStartSignatures(*score, settings, before ? 1 : -1);
+            AddEndBarlinesToPart(*score);
         }
         if (settings.firstSystemIndent != 0) score->SetFirstSystemIndent(32, settings.firstSystemIndent - 1);
         EmfResetCursor(data, 0);

@@ -21,6 +21,7 @@ inline void ClearAppFlags(std::uint32_t bits) {
 
 // Bits of the Application settings flag word.
 namespace appsetting {
+inline constexpr std::uint32_t kHeaderHints = 0x4;  // the hints after Score Header
 inline constexpr std::uint32_t kAskDroppedVoices = 0x10000;
 inline constexpr std::uint32_t kContinueDroppedVoices = 0x20000;  // the remembered answer
 inline constexpr std::uint32_t kAskArticulations = 0x40000;

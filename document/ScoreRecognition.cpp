@@ -37,7 +37,6 @@ constexpr std::string_view kRecognitionFailed = "Recognition failed or canceled"
 constexpr std::string_view kDroppedVoicesText =
     "Notes belonging to a 3rd or 4th voice were detected and dropped. Misrecognition is a possible cause.\n"
     "Check that your original actually has 3 or 4 voices and if so, re-recognize without limits.";
-constexpr std::string_view kDoNotDisplay = "Do not display this dialog box in the future";
 
 // VOVDocument fields of the recognition.
 constexpr std::size_t kRecognitionCount = 4;  // word: recognitions finished
@@ -180,7 +179,7 @@ bool CEMFDoc::FinishNewScore() {
         if ((flags & appsetting::kAskDroppedVoices) != 0) {
             bool dontAsk = false;
             const int answer = Shell().Ask(
-                ButtonQuestion{AfxGetAppName(), std::string(kDroppedVoicesText), std::string(kDoNotDisplay),
+                ButtonQuestion{AfxGetAppName(), std::string(kDroppedVoicesText), kDoNotDisplayAgain,
                                {"&Continue", "&Re-Recognize"}, MsgIcon::Question},
                 &dontAsk);
             if (answer == 0) flags |= appsetting::kContinueDroppedVoices;

@@ -127,7 +127,7 @@ int CEMFDoc::SaveMidi(const std::string& path) {
                            "Articulations such as slurs, staccatos and legatos will result in a MIDI file that will "
                            "not import properly into a notation program.\n Choose whether you want your MIDI file "
                            "for importing into a notation program or for playback only.",
-                           "Do not display this dialog box in the future",
+                           kDoNotDisplayAgain,
                            {"Remove Articulations\n(For notation programs)", "Leave Articulations\n(For playback)"},
                            MsgIcon::Question},
             &dontAsk);

@@ -1,9 +1,12 @@
 #include "document/StaffStartRecords.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "model/score/EMFScore.h"
+#include "model/setup/NewScoreSettings.h"
+#include "notation/edit/NewScoreNotation.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/ClefRecords.h"
 #include "store/edits/StaffEditRow.h"
@@ -24,6 +27,17 @@ bool MaskTakes(int type, int mask, const std::uint8_t* record) {
     case kTypeTmsg: return (mask & startcopy::kTime) != 0;
     default: return false;
     }
+}
+
+// The offset of the first record of the row's staff after its "sbeg" and the
+// given leading types, each skipped once and in that order; -1 without a staff.
+int AfterLeading(const StaffStreamView& view, std::initializer_list<int> leading) {
+    if (!view) return -1;
+    int offset = view.TypeAt(0) == kTypeSbeg ? view.NextRecord(0) : 0;
+    for (int type : leading) {
+        if (offset >= 0 && view.TypeAt(offset) == type) offset = view.NextRecord(offset);
+    }
+    return offset;
 }
 
 }  // namespace
@@ -73,6 +87,41 @@ bool InsertStartClef(CEMFScore& score, int clefCode) {
     if ((offset & 0x8000) != 0) return false;
     ScoreApiCalls().LayoutClef(data, offset, space, 0);
     return true;
+}
+
+int CopyKeyTimeSignature(ScoreData src, int srcRow, ScoreData dst, int dstRow) {
+    const StaffStreamView source = EmfStaffStreamView(src, srcRow);
+    const int start = AfterLeading(source, {kTypeBarl, kTypeClef});
+    if (start < 0) return 0;
+    int end = start;
+    if (source.TypeAt(end) == kTypeKysg) end = source.NextRecord(end);
+    // A time signature alone is carried too: the new part starts in the same metre.
+    if (end >= 0 && source.TypeAt(end) == kTypeTmsg) end = source.NextRecord(end);
+    if (end < 0) end = start;
+    const auto group = source.Stream().subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    if (group.empty()) return 0;
+    const std::vector<std::uint8_t> bytes(group.begin(), group.end());
+
+    const int place = AfterLeading(EmfStaffStreamView(dst, dstRow), {kTypeBarl, kTypeClef});
+    if (place < 0 || SeekRecord(dst, dstRow, place) < 0) return 0;
+    std::uint8_t* room = EmfReserveRecordSpace(dst, dstRow, static_cast<int>(bytes.size()));
+    if (room == nullptr) return 0;
+    std::memcpy(room, bytes.data(), bytes.size());
+    return static_cast<int>(bytes.size());
+}
+
+void CopyPartStartSignatures(CEMFScore& score, const NewScoreSettings& settings, int partOffset) {
+    ApplyToPartSystems(score, settings.staffTemplate);
+    score.SelectContext();
+    const ScoreData data = score.GetData();
+    const int part = EmfCurPart(data, 0);
+    if (!score.SeekPage(0, 0) || !score.SeekSystem(0, 0) || !score.SeekStaff(0, 0)) return;
+    EmfResetCursor(data, 3);
+    if (EmfSeekPart(data, 3, part + partOffset) == 0 || EmfSeekPage(data, 3, 0) == 0 || EmfSeekSystem(data, 3, 0) == 0 ||
+        EmfSeekStaff(data, 3, 0) == 0) {
+        return;
+    }
+    CopyKeyTimeSignature(data, 3, data, 0);
 }
 
 void CopyStartSignaturesFromRow3(CEMFScore& score) {

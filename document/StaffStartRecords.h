@@ -9,6 +9,7 @@
 namespace lyr {
 
 class CEMFScore;
+struct NewScoreSettings;
 
 // Makes the record at `offset` of the row's staff its current record, also
 // when the row's entry for the staff is stale (a staff inserted or moved
@@ -36,6 +37,19 @@ bool CopyStaffStartRecords(CEMFScore& score, int dstRow, int srcRow, int clefFla
 // A clef of `clefCode` at the start of row 0's staff, one staff space right
 // of its left edge, laid out. False when the store refused it.
 bool InsertStartClef(CEMFScore& score, int clefCode);
+
+// Copies the key signature that opens the source row's staff (after its
+// barline and clef), with the time signature right after it, or a time
+// signature standing there alone, to the destination row's staff after its
+// opening barline and clef. The bytes copied, 0 when there was nothing to
+// copy or no room for it.
+int CopyKeyTimeSignature(ScoreData src, int srcRow, ScoreData dst, int dstRow);
+
+// A score part just inserted at row 0 takes the staff template's clefs (and
+// keys) on every system, then the key and time signature that open the score
+// part `partOffset` away from it (+1: the one after, -1: the one before).
+// Row 0 is left on the first staff of the new part's first system.
+void CopyPartStartSignatures(CEMFScore& score, const NewScoreSettings& settings, int partOffset);
 
 // Every staff of row 0's system takes the start signatures of the same staff
 // of the system row 3 stands on, or a treble clef when that staff has none.

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "document/DocumentShell.h"
 #include "document/EMFDoc.h"
 #include "document/MidiLinkHooks.h"
+#include "document/ScoreAppFlags.h"
 #include "document/ScoreToolDialogs.h"
 #include "document/StructureCommandHooks.h"
 #include "document/StructureCommandSupport.h"
@@ -26,6 +28,11 @@ namespace lyr {
 namespace {
 
 constexpr const char* kTranspositionFailed = "Transposition failed. Try to unify signatures first and then try again.";
+constexpr const char* kHeaderHints =
+    "HINTS\n\n"
+    "1. To move header up or down press Shift and drag the Title.\n"
+    "2. The part name is shown at the start of the first system when View > Part Names shows names.\n"
+    "3. Score Header... changes the title, the composer, the part name and their fonts again at any time.";
 constexpr int kTitleStyle = 3;
 constexpr int kComposerStyle = 2;
 constexpr std::size_t kStyleValue = 124;  // the 32-bit value kept after a style's font
@@ -48,6 +55,16 @@ TitleFont ReadFont(const TextStyle& style) {
 void WriteFont(TextStyle& style, const TitleFont& font) {
     std::copy(font.logFont.begin(), font.logFont.end(), style.bytes.begin() + TextStyle::kFont);
     std::memcpy(style.bytes.data() + kStyleValue, &font.value, sizeof font.value);
+}
+
+// Until the user ticks its box, every confirmed Score Header ends with how
+// the header is handled on the page.
+void ShowHeaderHints() {
+    if ((AppSettingsFlags() & appsetting::kHeaderHints) == 0) return;
+    bool dontShow = false;
+    Shell().Ask(ButtonQuestion{AfxGetAppName(), kHeaderHints, kDoNotDisplayAgain, {"OK"}, MsgIcon::Information},
+                &dontShow);
+    if (dontShow) SetAppSettingsFlags(AppSettingsFlags() & ~appsetting::kHeaderHints);
 }
 
 // Title, composer, part name and display byte of row 0's score part in `score`
@@ -157,10 +174,9 @@ void EditScoreHeader(CEMFDoc& doc) {
     CEMFEditScore* score = doc.GetScore();
     if (score == nullptr) return;
     score->SelectContext();
-    const auto bytes = ScoreBytes(*score);
     TitlesChoices choices;
-    choices.title = FixedString(bytes.subspan(layout::data::kTitle, layout::data::kTitleSize));
-    choices.composer = FixedString(bytes.subspan(layout::data::kTitle2, layout::data::kTitleSize));
+    choices.title = score->GetTitle();
+    choices.composer = score->GetSubtitle();
     const auto part = CursorRow(score->GetData(), 0).LevelBytes(layout::kLevelPart);
     const std::uint8_t display = part.size() >= layout::part::kSize ? part[layout::part::kShowFlags] : 0;
     if (part.size() >= layout::part::kSize)
@@ -191,15 +207,16 @@ void EditScoreHeader(CEMFDoc& doc) {
         score->EndUndoStep(1);
         doc.SetModifiedFlag(true);
         UpdateViewsWithHint(doc, 1);
-        return;
+    } else {
+        // Not enough room above the first system: the score is laid out again.
+        CEMFScore work(doc.GetHeader(), {});
+        if (doc.BeginWorkCopy(work)) {
+            StoreHeader(work, choices, shown);
+            work.MarkPartForLayout(0);
+            doc.CommitWorkCopy(work);
+        }
     }
-    // Not enough room above the first system: the score is laid out again.
-    CEMFScore work(doc.GetHeader(), {});
-    if (doc.BeginWorkCopy(work)) {
-        StoreHeader(work, choices, shown);
-        work.MarkPartForLayout(0);
-        doc.CommitWorkCopy(work);
-    }
+    ShowHeaderHints();
 }
 
 void AutomaticDrumTrack(CEMFDoc& doc) {

@@ -158,6 +158,13 @@ public:
     // Go To (GoTo.cpp); a page point (page units) brought into view in both panes.
     void OnGoTo();
     int ShowPagePoint(int x, int y);
+    // The view's row on the staff stored in the score object (StaffMarker: a
+    // symbol the score tools found, a measure the error check highlights),
+    // row 0 following, and its box shown with one box height of room.
+    void GoToStoredPosition();
+    // The active staff (row 0) shown from one staff height above its top
+    // line, or its system's top when no staff is current.
+    void ShowActiveStaffTop();
     void OnPreviousPage();
     // The previous page from its bottom, or from its top (Shift held).
     void PreviousPage(bool toTop);

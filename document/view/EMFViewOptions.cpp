@@ -251,7 +251,7 @@ void CEMFView::MapOptionCommands() {
         palettes.SetToolBits(kModeHiddenSymbols, on ? kModeHiddenSymbols : 0);
         if (on && (SettingsFlags() & kHiddenHintFlag) != 0) {
             bool dontShow = false;
-            Shell().Ask(ButtonQuestion{AfxGetAppName(), kHiddenSymbolsHint, "Do not display this dialog box in the future",
+            Shell().Ask(ButtonQuestion{AfxGetAppName(), kHiddenSymbolsHint, kDoNotDisplayAgain,
                                        {"OK"}, MsgIcon::Information},
                         &dontShow);
             if (dontShow) SetSettingsFlags(SettingsFlags() & ~kHiddenHintFlag);

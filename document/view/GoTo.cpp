@@ -1,6 +1,7 @@
 // View > Go To: a score part, a page or a measure, in this view or in a new
-// window of the same score; and bringing a point of the current page into
-// view in both panes.
+// window of the same score; bringing a point of the current page into view
+// in both panes; and the two places other tools ask the view to show: the
+// position stored in the score object and the active staff's top.
 
 #include <algorithm>
 
@@ -14,8 +15,28 @@
 #include "platform/ui/FrameWnd.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/records/RecordLayouts.h"
+#include "store/records/StaffStream.h"
 
 namespace lyr {
+
+namespace {
+
+// The staff-relative place of the first barline of the row's staff numbered
+// `measure`; x is -1 when the staff has none.
+POINT BarlinePlace(CEMFScore& score, int row, int measure) {
+    CStaffScan scan;
+    scan.Init(&score, row);
+    const int offset = scan.FindBarlineByNumber(measure);
+    if (offset < 0) return POINT{-1, 0};
+    score.SelectContext();
+    const ScoreData data = score.GetData();
+    const StaffStreamView view = EmfStaffStreamView(data, row);
+    const auto record = view.Stream().subspan(static_cast<std::size_t>(offset));
+    return POINT{view.PositionAt(offset), GetField(record, rec::hdr::kBoxTop)};
+}
+
+}  // namespace
 
 int CEMFView::ShowPagePoint(int x, int y) {
     const POINT at = m_zoom.ScalePoint(x, y);
@@ -82,15 +103,57 @@ void CEMFView::OnGoTo() {
     } else if (choices.location == 1) {
         if (EmfSeekPage(data, row, n) != 0 && EmfSeekSystem(data, row, 0) != 0) EmfSeekStaff(data, row, 0);
     } else {
-        // The system whose first staff holds the measure, at its staff's start.
+        // The system whose first staff holds the measure; shown from the
+        // measure's barline, or from the staff's start when the measure opens the system.
+        const int measure = score.SubOffset(choices.number);
         CRowWalker measures;
         measures.Attach(&score, row);
-        if (measures.SeekMeasure(score.SubOffset(choices.number), EmfCurPart(data, row), 0, 0) >= 0) measures.Seek();
+        if (measures.SeekMeasure(measure, EmfCurPart(data, row), 0, 0) >= 0) measures.Seek();
         RECT staff{}, band{};
-        if (score.GetCursorBounds(row, &staff, &band) != 0) point = POINT{staff.left, staff.top};
+        if (score.GetCursorBounds(row, &staff, &band) != 0) {
+            point = POINT{staff.left, staff.top};
+            if (const auto barline = BarlinePlace(score, row, measure); barline.x > 0)
+                point = POINT{staff.left + barline.x, staff.top + barline.y};
+        }
     }
     score.SyncRow(0, row, layout::kDepthStaff);
     target->ShowPagePoint(point.x, point.y);
+}
+
+void CEMFView::GoToStoredPosition() {
+    CEMFDoc* doc = GetDocument();
+    if (doc == nullptr || doc->GetScore() == nullptr) return;
+    CEMFEditScore& score = *doc->GetScore();
+    score.SelectContext();
+    const ScoreData data = score.GetData();
+    const StaffMarker& stored = score.Marker();
+    // Level by level; a level the score no longer has ends the walk where it got to.
+    // (The seeks take negative numbers as steps, so they are tested first.)
+    const auto seek = [&](int index, int count, int (*seekLevel)(ScoreData, int, int)) {
+        return index >= 0 && index < count && seekLevel(data, m_nRow, index) != 0;
+    };
+    if (!seek(stored.m_nPart, EmfPartCount(data, m_nRow), EmfSeekPart) ||
+        !seek(stored.m_nPage, EmfPageCount(data, m_nRow), EmfSeekPage) ||
+        !seek(stored.m_nSystem, EmfSystemCount(data, m_nRow), EmfSeekSystem) ||
+        !seek(stored.m_nStaff, EmfStaffCount(data, m_nRow), EmfSeekStaff)) {
+        return;
+    }
+    score.SyncRow(0, m_nRow, layout::kDepthStaff);
+    const RECT& box = stored.m_rect;
+    const int height = box.bottom - box.top;
+    ShowPagePoint(box.left - height, box.top - height);
+}
+
+void CEMFView::ShowActiveStaffTop() {
+    CEMFDoc* doc = GetDocument();
+    if (doc == nullptr || doc->GetScore() == nullptr) return;
+    CEMFEditScore& score = *doc->GetScore();
+    score.SelectContext();
+    RECT system{}, staff{};
+    int y = score.GetSystemRect(0, &system) != 0 ? system.top : 0;
+    // With a staff current, one staff height of room above its top line.
+    if (score.GetCurStaff(0) >= 0 && score.GetStaffRect(0, &staff) != 0) y = staff.top - (staff.bottom - staff.top);
+    ShowPagePoint(0, std::max(y, 0));
 }
 
 }  // namespace lyr

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "model/score/ScoreCompanions.h"
@@ -80,6 +81,9 @@ public:
     // The image path field of the row's current page.
     std::span<std::uint8_t> GetPageImagePath(int row) const;
     // The score's title and composer lines (47 characters kept).
+    // The score's title and composer (the two 48-character header strings).
+    std::string GetTitle() const;
+    std::string GetSubtitle() const;
     void SetTitle(std::string_view text) const;
     void SetSubtitle(std::string_view text) const;
     // The row's score part: flowed again by the next relayout; its display

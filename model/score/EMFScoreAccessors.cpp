@@ -4,6 +4,9 @@
 
 #include "model/score/EMFScore.h"
 
+#include <algorithm>
+#include <string>
+
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/cursor/CursorRow.h"
@@ -18,6 +21,14 @@ namespace {
 std::span<std::uint8_t> PartBlock(ScoreData data, int row) {
     const auto bytes = CursorRow(data, row).LevelBytes(kLevelPart);
     return bytes.size() >= part::kSize ? bytes : std::span<std::uint8_t>{};
+}
+
+// A 48-character header string of the score data, up to its first zero.
+std::string HeaderString(ScoreData data, std::size_t at) {
+    const auto bytes = ResolveScoreData(data).Bytes();
+    if (bytes.size() < at + data::kTitleSize) return {};
+    const auto field = bytes.subspan(at, data::kTitleSize);
+    return std::string(field.begin(), std::find(field.begin(), field.end(), std::uint8_t{0}));
 }
 
 }  // namespace
@@ -45,6 +56,16 @@ std::span<std::uint8_t> CEMFScore::GetRowRecord(int row) const {
 std::span<std::uint8_t> CEMFScore::GetPageImagePath(int row) const {
     SelectContext();
     return EmfPageImagePath(Data(), row);
+}
+
+std::string CEMFScore::GetTitle() const {
+    SelectContext();
+    return HeaderString(Data(), data::kTitle);
+}
+
+std::string CEMFScore::GetSubtitle() const {
+    SelectContext();
+    return HeaderString(Data(), data::kTitle2);
 }
 
 void CEMFScore::SetTitle(std::string_view text) const {

@@ -64,7 +64,7 @@ bool CCurveFinder::TestCurve(int x1, int y, int x2, bool downward) {
     const int xm = (x1 + x2) / 2;
     if (Top(xm) <= y && y <= Bottom(xm)) {
         RECT probe{x1, y, x2, y};
-        if (TheLocalizer().Clefs().SnapToEntry(probe)) return false;
+        if (TheLocalizer().SnapToClef(probe)) return false;
         return TestShape(x1, y, x2, shape, true);
     }
     if (!ColumnTest(x1, y, x2)) return false;

@@ -120,6 +120,8 @@ public:
     bool SnapToBeamGroup(RECT& box);
     // The first time signature that meets the box (edges included) replaces it.
     bool SnapToTimeSig(RECT& box) const;
+    // The first clef that meets the box (edges included) replaces it.
+    bool SnapToClef(RECT& box) const;
     // The first eighth rest that meets the box (edges included) replaces it.
     bool SnapToEighthRest(RECT& box);
     // The wavy lines the sign stage finds, written as arpeggios.

@@ -57,6 +57,8 @@ bool CLocalizer::SnapToBeamGroup(RECT& box) {
 
 bool CLocalizer::SnapToTimeSig(RECT& box) const { return m_timeSignatures.SnapToEntry(box); }
 
+bool CLocalizer::SnapToClef(RECT& box) const { return m_clefs.SnapToEntry(box); }
+
 bool CLocalizer::SnapToEighthRest(RECT& box) {
     for (int i = 0; i < m_rests.GetCount(); ++i) {
         const CandidateEntry& rest = m_rests.GetEntry(i);

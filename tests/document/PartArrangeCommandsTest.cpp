@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "document/StaffStartRecords.h"
 #include "document/StructureDialogs.h"
 #include "document/SystemCommands.h"
 #include "model/score/FrameWords.h"
 #include "model/score/StaffTable.h"
 #include "model/score/StaffTypeTable.h"
 #include "store/blocks/LevelEdits.h"
+#include "store/edits/KeySignatures.h"
+#include "store/edits/TimeSignatures.h"
+#include "store/records/RecordLayouts.h"
+#include "store/records/StaffStream.h"
 #include "tests/document/StructureFixture.h"
 
 namespace lyr {
@@ -61,6 +66,82 @@ TEST_F(PartArrangeCommandsTest, APartInsertedBeforeTheFirstBecomesTheFirst) {
     const auto bytes = Bytes(doc);
     InsertPartAfter(doc);
     EXPECT_EQ(Bytes(doc), bytes) << "Cancel ends the command";
+}
+
+// The key (type, count) and time (numerator, denominator) that open row 0's staff, 0 for none.
+std::array<int, 4> OpeningKeyAndTime(CEMFDoc& doc) {
+    std::array<int, 4> found{};
+    const StaffStreamView view = EmfStaffStreamView(doc.GetScore()->GetData(), 0);
+    for (int offset = view.NextRecord(0); offset >= 0; offset = view.NextRecord(offset)) {
+        const int type = view.TypeAt(offset);
+        const auto record = view.Stream().subspan(static_cast<std::size_t>(offset));
+        if (type == kTypeKysg) {
+            found[0] = GetField(record, rec::kysg::kKeyType);
+            found[1] = GetField(record, rec::kysg::kAccidentalCount);
+        } else if (type == kTypeTmsg) {
+            found[2] = GetField(record, rec::tmsg::kNumerator);
+            found[3] = GetField(record, rec::tmsg::kDenominator);
+            break;
+        }
+    }
+    return found;
+}
+
+// A score part inserted beside one that opens in D major and 3/4 opens its
+// first staff with the staff template's clef and the same key and time; its
+// staves get their barlines; the score keeps its title; one undo takes it all back.
+TEST_F(PartArrangeCommandsTest, ANewPartCarriesTheKeyAndTimeOfItsNeighbour) {
+    struct Case {
+        const char* name;
+        bool before;
+        int newPart, neighbour;
+    };
+    for (const Case& c : {Case{"after", false, 1, 0}, Case{"before", true, 0, 1}}) {
+        SCOPED_TRACE(c.name);
+        CEMFDoc& doc = FreshDoc();
+        CEMFEditScore& score = *doc.GetScore();
+        score.SetTitle("Sonatina");
+        const ScoreData data = score.GetData();
+        RECT staff{};
+        int space = 0;
+        for (int s = 0; s < 2; ++s) {
+            ASSERT_TRUE(test::GoTo(doc, 0, 0, 0, s));
+            ASSERT_TRUE(InsertStartClef(score, 1 + s));
+            ASSERT_TRUE(test::GoTo(doc, 0, 0, 0, s));
+            score.GetStaffRect(0, &staff);
+            space = (staff.bottom - staff.top) / 4;
+            ASSERT_EQ(EmfInsertKeySignature(data, 4 * space, 16, 2) & 0x8000, 0);
+        }
+        ASSERT_TRUE(test::GoTo(doc, 0, 0, 0, 0));
+        score.GetStaffRect(0, &staff);
+        ASSERT_NE(EmfInsertTimeSignatureAtPoint(data, PackStaffPoint(staff.left + 9 * space, staff.top), 3, 4, 0) & 0xFFFF,
+                  0xFFFF);
+        ASSERT_TRUE(test::GoTo(doc, 0, 0, 0, 0));
+        const std::array<int, 4> keyAndTime{16, 2, 3, 4};
+        ASSERT_EQ(OpeningKeyAndTime(doc), keyAndTime);
+        const auto bytes = Bytes(doc);
+
+        ASSERT_TRUE(test::GoTo(doc, 0, 0, 0, 0));
+        if (c.before) {
+            InsertPartBefore(doc);
+        } else {
+            InsertPartAfter(doc);
+        }
+        ASSERT_EQ(EmfPartCount(score.GetData(), 0), 2);
+        ASSERT_TRUE(test::GoTo(doc, c.newPart, 0, 0, 0));
+        EXPECT_EQ(test::StartSignatures(doc), (std::vector<int>{kTypeClef, kTypeKysg, kTypeTmsg}));
+        EXPECT_EQ(OpeningKeyAndTime(doc), keyAndTime);
+        for (int s = 0; s < 2; ++s) {
+            ASSERT_TRUE(test::GoTo(doc, c.newPart, 0, 1, s));
+            EXPECT_EQ(test::CountType(test::StaffTypes(doc), kTypeBarl), 2) << "barlines at both ends of staff " << s;
+        }
+        ASSERT_TRUE(test::GoTo(doc, c.neighbour, 0, 0, 0));
+        EXPECT_EQ(OpeningKeyAndTime(doc), keyAndTime) << "the neighbour keeps its own";
+        EXPECT_EQ(score.GetTitle(), "Sonatina");
+
+        doc.OnEditUndo();
+        EXPECT_EQ(Bytes(doc), bytes);
+    }
 }
 
 TEST_F(PartArrangeCommandsTest, OneSystemPerPageGivesEverySystemTheRestOfItsPage) {

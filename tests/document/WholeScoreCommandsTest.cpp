@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "document/DocumentShell.h"
 #include "document/MidiLinkHooks.h"
+#include "document/ScoreAppFlags.h"
 #include "document/StaffStartRecords.h"
 #include "model/score/TextStyleLib.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
+#include "tests/document/ScoreSourceFakes.h"
 #include "tests/document/StructureFixture.h"
 
 namespace lyr {
@@ -124,6 +127,34 @@ TEST_F(WholeScoreCommandsTest, AHeaderWithRoomIsChangedInPlaceAndMarksThePartFor
                                                layout::data::kTitle),
                  "Minuet");
     EXPECT_TRUE(doc.IsModified());
+}
+
+// After OK, and not after Cancel, the header's hints are shown until their box is ticked.
+TEST_F(WholeScoreCommandsTest, ScoreHeaderShowsItsHintsUntilTheBoxIsTicked) {
+    test::RecordingShell shell;
+    ScopedHook<DocumentShell> shellGuard{DocumentShellSlot(), &shell};
+    const std::uint32_t saved = AppSettingsFlags();
+    SetAppSettingsFlags(saved | appsetting::kHeaderHints);
+    CEMFDoc& doc = FreshDoc();
+
+    dialogs.ok = false;
+    EditScoreHeader(doc);
+    EXPECT_TRUE(shell.asked.empty()) << "Cancel shows nothing";
+
+    dialogs.ok = true;
+    EditScoreHeader(doc);
+    ASSERT_EQ(shell.asked.size(), 1U);
+    EXPECT_EQ(shell.asked[0].rfind("HINTS\n\n1. To move header up or down press Shift and drag the Title.", 0), 0U)
+        << shell.asked[0];
+    EXPECT_NE(AppSettingsFlags() & appsetting::kHeaderHints, 0U) << "the box was left clear";
+
+    shell.tick = true;
+    EditScoreHeader(doc);
+    EXPECT_EQ(shell.asked.size(), 2U);
+    EXPECT_EQ(AppSettingsFlags() & appsetting::kHeaderHints, 0U);
+    EditScoreHeader(doc);
+    EXPECT_EQ(shell.asked.size(), 2U) << "not shown again";
+    SetAppSettingsFlags(saved);
 }
 
 TEST_F(WholeScoreCommandsTest, TheDrumTrackListComesBackFromTheDialog) {

@@ -14,6 +14,7 @@
 #include "recognition/notes/RunLookup.h"
 #include "store/records/Rect16.h"
 #include "tests/recognition/localizer/StemFixture.h"
+#include "tests/recognition/support/RecognitionHarness.h"
 
 namespace lyr::test {
 namespace {
@@ -323,6 +324,43 @@ TEST_F(CurveFinderTest, AnInStaffRunMeetingAClefIsNotTraced) {
     EXPECT_FALSE(Finder().TestCurve(run.start, top, run.end, true));
     TheLocalizer().Clefs().RemoveAll();
     EXPECT_TRUE(Finder().TestCurve(run.start, top, run.end, true));
+}
+
+// The first staff of the accuracy corpus's marks page as engraved (lines
+// at rows 149 to 234, its treble clef in columns 135 to 190): the bottom of
+// the clef's loop, a run two rows above line 5, traces as a cup. Known as a
+// clef, it is never tried; every other curve of the staff stays as it was.
+TEST_F(CurveFinderTest, TheLoopOfAnEngravedClefIsNoSlur) {
+    ImageObject engraved = LoadEngravedPage("corpus/marks.tif");
+    ASSERT_NE(engraved.m_pBits, nullptr);
+    const int shift = kTop - 149;  // the engraved top line onto the fixture's
+    for (int y = 90; y < 300; ++y) {
+        const std::uint8_t* row = engraved.m_pTopRow - static_cast<std::ptrdiff_t>(y) * engraved.m_nBytesPerLine;
+        for (int x = 0; x < kWidth; ++x)
+            if ((row[x / 8] & (0x80 >> (x % 8))) != 0) m_page.Set(x, y + shift);
+    }
+    ImgFreeData(&engraved);
+    m_stave = Stave(100, kRight, kTop, 21, 10);
+    m_table.m_aEntries[0] = m_stave;
+    const RECT clef{135, 95 + shift, 190, 265 + shift};
+    const auto curvesAtClef = [&] {
+        int n = 0;
+        for (int i = 0; i < Count(); ++i) n += BoxesTouch(Curve(i).m_rcBox, clef) ? 1 : 0;
+        return n;
+    };
+
+    ReadyStaff();
+    Run();
+    EXPECT_EQ(curvesAtClef(), 1) << "unknown, the clef's loop is taken for a slur";
+    const int others = Count() - 1;
+
+    ReadyStaff();
+    Finder().RemoveAll();
+    TheLocalizer().Clefs().AddClef(0, clef, 1);
+    Run();
+    TheLocalizer().Clefs().RemoveAll();
+    EXPECT_EQ(curvesAtClef(), 0);
+    EXPECT_EQ(Count(), others);
 }
 
 // A second trace of a known curve shares its end points and is dropped.
