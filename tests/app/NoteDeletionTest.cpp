@@ -4,81 +4,23 @@
 
 #include <gtest/gtest.h>
 
-#include <QTest>
-
-#include "app/CompositionRoot.h"
 #include "document/DocumentShell.h"
-#include "document/ScoreCommandIds.h"
-#include "document/palettes/PaletteManager.h"
 #include "notation/edit/InsertionRoutines.h"
 #include "notation/layout/NotePlacement.h"
 #include "notation/layout/StaffGeometry.h"
 #include "recognition/analysis/ImageFileRecognition.h"
 #include "recognition/analysis/RecognitionJobHooks.h"
-#include "store/blocks/StaffWalk.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
 #include "store/records/RecordTypeTable.h"
-#include "store/records/StaffStream.h"
-#include "tests/app/FirstPageStaff.h"
-#include "tests/document/view/ScoreWindowFixture.h"
+#include "tests/app/NewScoreClickFixture.h"
 #include "tests/support/TestPaths.h"
 
 namespace lyr::test {
 namespace {
 
-// The records of a tag on every staff of a score.
-int CountOfTag(ScoreData data, std::uint32_t tag) {
-    int n = 0;
-    ForEachStaff(data, [&](const StaffPlace&, MemBlock block) {
-        const StaffStreamView stream(block.Bytes());
-        for (int at = 0; at >= 0; at = stream.NextRecord(at)) n += stream.TagAt(at) == tag ? 1 : 0;
-        return true;
-    });
-    return n;
-}
-
-class NoteDeletionTest : public ScoreWindowFixture {
-protected:
-    void SetUp() override {
-        hooks = InstallProgramHooks();
-        ScoreWindowFixture::SetUp();
-        view = OpenNewScore();
-        ASSERT_NE(view, nullptr);
-        doc = view->ScoreDocument();
-        PaletteManager().ResetToolFlags(true);
-        Mode(scorecmd::kInsertMode);
-        PaletteManager().SelectTool(tool::kQuarterNote);
-        const RECT staff = FirstPageStaffRect(*doc, 0);
-        middle = (staff.top + staff.bottom) / 2;
-        left = staff.left;
-    }
-    void TearDown() override {
-        PaletteManager().SetToolBits(0xFFFFFFFF, 0x10);
-        ScoreWindowFixture::TearDown();
-        hooks.reset();
-    }
-
-    void Mode(UINT command) { view->OnCommand(command); }
-    // A click as the mouse makes it, at a page point.
-    void ClickAt(POINT page) {
-        const POINT scroll = view->GetPixelScrollPos();
-        const QPoint client(view->Zoom().Scale(page.x) - scroll.x, view->Zoom().Scale(page.y) - scroll.y);
-        QTest::mouseMove(view->viewport(), client);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, client);
-        QCoreApplication::processEvents();
-    }
-    // A quarter note's head: the note tool puts the stem's box at the click, the head half a head right of it.
-    static POINT HeadOf(POINT click) { return POINT{click.x + 16, click.y}; }
-    int Count(std::uint32_t tag) const { return CountOfTag(doc->GetScore()->GetData(), tag); }
-
-    std::unique_ptr<ProgramHooks> hooks;
-    CEMFView* view = nullptr;
-    CEMFDoc* doc = nullptr;
-    int middle = 0;
-    int left = 0;
-};
+class NoteDeletionTest : public NewScoreClickFixture {};
 
 // Delete Any takes what lies under the click whatever tool is checked;
 // Delete by Group only what the tool's group holds: a note tool deletes a
