@@ -8,6 +8,7 @@
 #include "app/CompositionRoot.h"
 #include "document/ScoreCommandIds.h"
 #include "document/palettes/PaletteManager.h"
+#include "imaging/ui/ImageSettings.h"
 #include "store/blocks/StaffWalk.h"
 #include "store/records/StaffStream.h"
 #include "tests/app/FirstPageStaff.h"
@@ -30,6 +31,9 @@ class NewScoreClickFixture : public ScoreWindowFixture {
 protected:
     void SetUp() override {
         hooks = InstallProgramHooks();
+        // 25 %, whatever zoom an earlier test left: the whole page width in the window.
+        savedZoom = ImageViewSettingsBytes()[imagesettings::kZoomIndex];
+        ImageViewSettingsBytes()[imagesettings::kZoomIndex] = kQuarterSizeZoom;
         ScoreWindowFixture::SetUp();
         view = OpenNewScore();
         ASSERT_NE(view, nullptr);
@@ -44,6 +48,7 @@ protected:
     void TearDown() override {
         PaletteManager().SetToolBits(0xFFFFFFFF, 0x10);
         ScoreWindowFixture::TearDown();
+        ImageViewSettingsBytes()[imagesettings::kZoomIndex] = savedZoom;
         hooks.reset();
     }
 
@@ -60,7 +65,9 @@ protected:
     static POINT HeadOf(POINT click) { return POINT{click.x + 16, click.y}; }
     int Count(std::uint32_t tag) const { return CountOfTag(doc->GetScore()->GetData(), tag); }
 
+    static constexpr std::uint8_t kQuarterSizeZoom = 6;
     std::unique_ptr<ProgramHooks> hooks;
+    std::uint8_t savedZoom = 0;
     CEMFView* view = nullptr;
     CEMFDoc* doc = nullptr;
     int middle = 0;
