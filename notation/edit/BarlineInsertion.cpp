@@ -5,6 +5,7 @@
 
 #include "model/elements/RecordAccess.h"
 #include "notation/edit/BarlineLayout.h"
+#include "notation/edit/BarlineOperations.h"
 #include "notation/edit/DragLimits.h"
 #include "notation/edit/InsertionFrame.h"
 #include "notation/edit/InsertionRoutines.h"
@@ -113,6 +114,10 @@ int EditingInsertionTools::InsertBarline(CEMFEditScore& score, int tool, const R
         default: break;
     }
     return step.Finish(result);
+}
+
+int EditingInsertionTools::EndingToolClick(CEMFEditScore& score, int tool, const RECT& rect) {
+    return lyr::EndingToolClick(score, tool, rect.left, rect.top);
 }
 
 }  // namespace lyr

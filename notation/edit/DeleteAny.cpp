@@ -67,8 +67,13 @@ int EditingInsertionTools::DeleteAnyAt(CEMFEditScore& score, int x, int y) {
         RenderFrom(score, offset);
         return step.Finish(repaint::kStaff);
     }
-    // The store's point delete opens the undo step its ties need.
-    return EmfDeleteObjectAtPoint(score.GetData(), PackStaffPoint(x, y)) > 0 ? repaint::kAll : repaint::kNothing;
+    // The store's point delete opens the undo step its ties need. Its answer
+    // differs by kind (an offset, 0 for a multi-measure rest column, 0xFFFF
+    // in the low half when it refused): the staff losing bytes is what says
+    // something went.
+    const int used = RowStream(score, 0).Used();
+    EmfDeleteObjectAtPoint(score.GetData(), PackStaffPoint(x, y));
+    return RowStream(score, 0).Used() < used ? repaint::kAll : repaint::kNothing;
 }
 
 }  // namespace lyr

@@ -28,6 +28,8 @@ public:
     int MetronomeMarkTool(CEMFEditScore& score, int tool, const RECT& rect) override;
     int InsertClef(CEMFEditScore& score, int tool, const RECT& rect) override;
     int InsertBarline(CEMFEditScore& score, int tool, const RECT& rect) override;
+    // The start and end of alternative repetition on the barline at the click.
+    int EndingToolClick(CEMFEditScore& score, int tool, const RECT& rect) override;
     int InsertKeySignature(CEMFEditScore& score, int tool, const RECT& rect) override;
     int InsertTimeSignature(CEMFEditScore& score, int tool, const RECT& rect) override;
     int InsertRepeatSign(CEMFEditScore& score, int tool, const RECT& rect) override;

@@ -25,6 +25,10 @@ namespace lyr {
 namespace {
 
 constexpr int kTallestTrill = 30;
+// The sign of a trill the tool draws: the plain one (an accidental tool
+// clicked on it gives it its sharp, flat or natural); the drawing has no
+// glyph for 0.
+constexpr int kPlainTrill = 1;
 // Document settings: the trill kind of new trills, and the hairpin opening
 // velocities (crescendo start and end, decrescendo end and start).
 constexpr std::size_t kTrillKindByte = 98;
@@ -98,7 +102,7 @@ int EditingInsertionTools::InsertTrill(CEMFEditScore& score, int /*tool*/, const
                 rect.left -= shift;
                 if (rightMoved) rect.right -= shift;
             }
-            const std::int32_t offsets = EmfInsertMark(data, ShortOf(rect), kTypeTril, 0, true, false, 0);
+            const std::int32_t offsets = EmfInsertMark(data, ShortOf(rect), kTypeTril, kPlainTrill, true, false, 0);
             if (offsets == -1) break;
             step.Wrote();
             const int start = StartOf(offsets);
@@ -117,7 +121,7 @@ int EditingInsertionTools::InsertTrill(CEMFEditScore& score, int /*tool*/, const
             break;
         }
         case mode::kChange: {
-            const std::int32_t offsets = EmfReplaceMarkAtPoint(data, ShortOf(rect), kTypeTril, 0, true);
+            const std::int32_t offsets = EmfReplaceMarkAtPoint(data, ShortOf(rect), kTypeTril, kPlainTrill, true);
             if (offsets == -1) break;
             step.Wrote();
             const int start = StartOf(offsets), end = EndOf(offsets);

@@ -9,7 +9,9 @@
 #include "model/elements/StaffScans.h"
 #include "model/score/EditScore.h"
 #include "model/vov/TagSets.h"
+#include "notation/edit/AccidentalNearPoint.h"
 #include "notation/edit/BarlineLayout.h"
+#include "notation/edit/ChordLookups.h"
 #include "notation/edit/EditModes.h"
 #include "notation/edit/Hiding.h"
 #include "notation/edit/HitTesting.h"
@@ -19,6 +21,7 @@
 #include "notation/edit/ScoreNotes.h"
 #include "notation/edit/StemOperations.h"
 #include "notation/edit/SymbolLayout.h"
+#include "notation/edit/SymbolStyles.h"
 #include "notation/edit/TextEntry.h"
 #include "notation/edit/TieTool.h"
 #include "notation/edit/TupletLayout.h"
@@ -31,6 +34,7 @@
 #include "store/edits/ChordMarks.h"
 #include "store/edits/NoteAccidentals.h"
 #include "store/hooks/ScoreMidiHooks.h"
+#include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
 #include "store/records/StaffStream.h"
 
@@ -238,15 +242,32 @@ int InsertAccidental(CEMFEditScore& score, int tool, int x, int y) {
     int code = AccidentalCode(tool);
     if (code == 0) return repaint::kNotHandled;
     if (IsToolOn(tools::kParenthesis)) code += 4;
-    return RunChordEdit(score, [&](ScoreData data, int editMode) {
-        const std::int32_t point = PackStaffPoint(x, y);
-        switch (editMode) {
-            case mode::kInsert:
-            case mode::kChange: return EmfSetNoteAccidentalAtPoint(data, point, kAccidentalField, code);
-            case mode::kDeleteGroup: return EmfClearNoteAccidentalAtPoint(data, point, kAccidentalField);
-            default: return 0;
+    score.SelectContext();
+    const ScoreData data = score.GetData();
+    const int editMode = EditMode();
+    const bool placing = editMode == mode::kInsert || editMode == mode::kChange;
+    const std::int32_t point = PackStaffPoint(x, y);
+    score.BeginUndoStep(undo::kStaff);
+    int done = 0;
+    if (placing) done = EmfSetNoteAccidentalAtPoint(data, point, kAccidentalField, code);
+    if (editMode == mode::kDeleteGroup) done = EmfClearNoteAccidentalAtPoint(data, point, kAccidentalField);
+    bool changed = done == 1;
+    if (changed) LayoutChord(&score, EmfCurChordOffset(data, 0), 1, 0, 0);
+    if (!changed && placing) {
+        // No note at the point: a trill there takes the accidental (its signs
+        // have no bracketed form), else the note whose head lies nearest.
+        const std::int32_t trill = SetTrillStyle(score, editMode, code & ~rec::note::kInParentheses, x, y);
+        if (trill != -1) {
+            LayoutTrill(score, trill);
+            changed = true;
+        } else if (const int note = PlaceAccidentalNearPoint(score, code, x, y); note >= 0) {
+            SetCursorToRecord(score, 0, note);
+            LayoutChord(&score, EmfCurChordOffset(data, 0), 1, 0, 0);
+            changed = true;
         }
-    });
+    }
+    score.EndUndoStep(changed ? 1 : 0);
+    return changed ? repaint::kStaff : repaint::kNothing;
 }
 
 int RelayoutRecordAt(CEMFEditScore& score, int x, int y) {

@@ -2,6 +2,8 @@
 // behind a note, removing the records of a tie, and removing a whole tie
 // whose halves may lie in neighbouring systems.
 
+#include <vector>
+
 #include "model/score/EMFScore.h"
 #include "model/score/OpenScores.h"
 #include "model/score/ScoreObjectLink.h"
@@ -65,11 +67,17 @@ int ScoreApiDeleteRecord(ScoreData context, int row, int offset) {
     return EmfDeleteRecordBytes(context, row, length) ? static_cast<std::int16_t>(offset) : 0;
 }
 
-int ScoreApiRemoveTieRecords(ScoreData context, int row, int tieId) {
-    const KeepCurrentScore keep;
-    CEMFScore* score = GetScoreOfData(context);
-    if (!score || row < 0 || row > 3) return 0;
-    score->SelectContext();
+namespace {
+
+// A tie record taken out of a staff stream: where it stood then, its length.
+struct RemovedRecord {
+    int at;
+    int length;
+};
+
+// The tie's records removed from the row's staff (the caller selected the
+// score); `removedAt` collects where each stood. Bit 0 a start removed, bit 1 an end.
+int RemoveTieRecordsOfRow(ScoreData context, int row, int tieId, std::vector<RemovedRecord>* removedAt) {
     int removed = 0;
     int note = -1;
     int at = 0;
@@ -92,6 +100,7 @@ int ScoreApiRemoveTieRecords(ScoreData context, int row, int tieId) {
             at = view.NextRecord(at);
             continue;
         }
+        if (removedAt) removedAt->push_back({at, length});
         const bool start = type == kTypeTieb;
         removed |= start ? kStartRemoved : kEndRemoved;
         if (note >= 0) {
@@ -103,6 +112,24 @@ int ScoreApiRemoveTieRecords(ScoreData context, int row, int tieId) {
         // The next record now stands where the removed one stood.
     }
     return removed;
+}
+
+// Where a record that stood at `offset` stands once the records were removed, in their order.
+int OffsetAfterRemovals(int offset, const std::vector<RemovedRecord>& removed) {
+    for (const RemovedRecord& r : removed) {
+        if (offset > r.at) offset -= r.length;
+    }
+    return offset;
+}
+
+}  // namespace
+
+int ScoreApiRemoveTieRecords(ScoreData context, int row, int tieId) {
+    const KeepCurrentScore keep;
+    CEMFScore* score = GetScoreOfData(context);
+    if (!score || row < 0 || row > 3) return 0;
+    score->SelectContext();
+    return RemoveTieRecordsOfRow(context, row, tieId, nullptr);
 }
 
 int ScoreApiRemoveTie(ScoreData context, int tieId) {
@@ -121,25 +148,26 @@ int ScoreApiRemoveTie(ScoreData context, int tieId) {
     int stem = EmfCurStemOffset(context, 0);
     int note = EmfCurNoteOffset(context, 0);
 
-    const int removed = ScoreApiRemoveTieRecords(context, 0, tieId);
+    std::vector<RemovedRecord> here;
+    const int removed = RemoveTieRecordsOfRow(context, 0, tieId, &here);
     // The other half lies in the next system when only the start was here, in the previous when only the end.
     if (removed == kStartRemoved || removed == kEndRemoved) {
         const bool moved = removed == kStartRemoved ? score->SeekNextSystemAcrossPages(0) != 0
                                                     : score->SeekPrevSystemAcrossPages(0) != 0;
-        if (moved && score->SeekStaffOfPart(0, partNumber) >= 0) ScoreApiRemoveTieRecords(context, 0, tieId);
+        if (moved && score->SeekStaffOfPart(0, partNumber) >= 0) RemoveTieRecordsOfRow(context, 0, tieId, nullptr);
     }
     score->SelectContext();
     if (!score->SeekPart(0, part) || !score->SeekPage(0, page) || !score->SeekSystem(0, system) ||
         !score->SeekStaff(0, staff)) {
         return 0;
     }
-    if (EmfStaffStreamView(context, 0).TypeAt(note) != kTypeNote) {
-        // A tie record before the note went away.
-        chord -= kTieSize;
-        stem -= kTieSize;
-        note -= kTieSize;
-    }
+    // The row may stand on a chord and stem without a current note (after a
+    // chord hit test): each entry moves by the records removed before it.
+    chord = OffsetAfterRemovals(chord, here);
+    stem = OffsetAfterRemovals(stem, here);
+    note = OffsetAfterRemovals(note, here);
     if (EmfSetChordNote(context, 0, chord, stem, note) < 0) return 0;
+    if (EmfStaffStreamView(context, 0).TypeAt(note) != kTypeNote) note = stem;
     EmfSeekRecordAtOffset(context, 0, note);
     return 1;
 }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "model/elements/ElementGroups.h"
+#include "model/elements/StaffScans.h"
+#include "notation/edit/EditingHooks.h"
+#include "notation/edit/NoteInsertion.h"
 #include "notation/edit/EditModes.h"
 #include "notation/edit/InsertionRoutines.h"
 #include "notation/edit/RowRecords.h"
@@ -16,6 +19,8 @@ namespace {
 class DeleteAnyTest : public EditingFixture {
 protected:
     EditingInsertionTools routines;
+    FakeToolState tools;
+    ScopedHook<ToolStateHooks> hook{ToolStateSlot(), &tools};
 };
 
 TEST_F(DeleteAnyTest, APedalLineGoesWithItsChangeMarks) {
@@ -40,8 +45,6 @@ TEST_F(DeleteAnyTest, APedalLineGoesWithItsChangeMarks) {
 // The pedal tool: a line where none is, a change mark in the line under the
 // click, the line deleted by group.
 TEST_F(DeleteAnyTest, ThePedalToolMakesALineThenChangeMarks) {
-    FakeToolState tools;
-    ScopedHook<ToolStateHooks> hook{ToolStateSlot(), &tools};
     tools.state = mode::kInsert;
     OnStaff(1, 0);
     const POINT p = PagePoint(1, 0, 700, 60);
@@ -76,6 +79,60 @@ TEST_F(DeleteAnyTest, ALineSymbolGoesWholeFromItsBeginAndEmptyPaperAnswersNothin
     EXPECT_EQ(At(0, 0, tag::kCres), -1);
     EXPECT_EQ(At(0, 0, MakeTag("cre^")), -1);
 }
+
+// The store deletes a multi-measure rest only with the rests of the other
+// staves at its x; one standing alone is refused: nothing is deleted, and
+// the click answers so.
+TEST_F(DeleteAnyTest, ARefusedPointDeleteAnswersNothing) {
+    tools.state = mode::kInsert;
+    OnStaff(1, 0);
+    const POINT barline = PagePoint(1, 0, 1500, 20);
+    ASSERT_NE(EmfInsertBarlineAtPoint(data, PackStaffPoint(barline.x, barline.y), rec::barl::kSingle) & 0xFFFF, 0xFFFF);
+    OnStaff(1, 0);
+    const POINT at = PagePoint(1, 0, 1900, YOfStep(132));
+    ASSERT_GT(InsertNoteOrRest(*score, tools::kMultiRest, at.x, at.y), 0);
+    // The lower staff's rest goes by hand.
+    OnStaff(1, 1);
+    const int lower = AllOf(1, 1, tag::kVrte).back();
+    CursorRow(data, 0).SetCurrentRecord(lower);
+    ASSERT_TRUE(EmfDeleteRecordBytes(data, 0, EmfChordGroupLength(RowStream(*score, 0).Stream(), lower)));
+
+    // The rest as drawn: a box around its bar, for the click to find it.
+    OnStaff(1, 0);
+    const int upper = AllOf(1, 0, tag::kVrte).back();
+    const RECT restBox{1800, 10, 1940, 30};
+    SetBox(RowRecord(*score, 0, upper), restBox);
+    SetBox(RowRecord(*score, 0, AllOf(1, 0, tag::kStem).back()), restBox);
+    const std::vector<std::uint8_t> before = StaffBytes(1, 0);
+    const POINT on = PagePoint(1, 0, 1870, 20);
+    OnStaff(1, 0);
+    EXPECT_EQ(routines.DeleteAnyAt(*score, on.x, on.y), repaint::kNothing);
+    EXPECT_EQ(StaffBytes(1, 0), before);
+}
+
+// A and B are tied under the slur A..D: clicking either head deletes its
+// chord and takes the tie along, whatever lies over the notes.
+class TiedNoteDeleteTest : public DeleteAnyTest, public ::testing::WithParamInterface<int> {
+protected:
+    ScopedHook<NotationLayoutHooks> layout{NotationLayoutSlot(), &EditingStoreLayoutHooks()};
+    ScopedHook<ScoreObjectHooks> objects{ScoreObjectSlot(), &EditingScoreObjectHooks()};
+};
+
+TEST_P(TiedNoteDeleteTest, ATiedNoteUnderASlurGoesWithItsTie) {
+    OnStaff(0, 0);
+    ASSERT_GE(At(0, 0, tag::kSlur), 0);
+    ASSERT_GE(At(0, 0, tag::kTieb), 0);
+    const std::size_t chords = AllOf(0, 0, tag::kVrte).size();
+    const std::size_t ties = AllOf(0, 0, tag::kTieb).size();  // A's, and E's into system 1
+    const CStemScan head(score.get(), 0, AllOf(0, 0, tag::kNote)[static_cast<std::size_t>(GetParam())]);
+    EXPECT_EQ(routines.DeleteAnyAt(*score, head.m_nX, head.m_nY), repaint::kAll);
+    EXPECT_EQ(AllOf(0, 0, tag::kVrte).size(), chords - 1) << "the chord is gone";
+    EXPECT_EQ(AllOf(0, 0, tag::kTieb).size(), ties - 1) << "and its tie";
+    EXPECT_EQ(At(0, 0, tag::kTieEnd), -1);
+    EXPECT_GE(At(0, 0, tag::kSlur), 0) << "the slur stays over what is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(StartAndEnd, TiedNoteDeleteTest, ::testing::Values(0, 1));
 
 }  // namespace
 }  // namespace lyr::test

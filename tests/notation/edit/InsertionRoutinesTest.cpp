@@ -372,6 +372,7 @@ TEST_F(InsertionRoutinesTest, ATrillDrawnWithTheMKeyHeldKeepsItsLeftEdge) {
     const std::uint8_t* trill = RecordAt(At(0, 0, tag::kTril));
     EXPECT_EQ(Box(At(0, 0, tag::kTril)).left, from.x - g.m_nLeft);
     EXPECT_EQ(trill[19], DocumentSettings().Byte(98)) << "the remembered trill kind";
+    EXPECT_EQ(trill[18], 1) << "the plain trill sign, which the drawing shows";
 
     EXPECT_EQ(routines.InsertTrill(*score, tools::kTrill, Drag(PagePoint(0, 0, 1500, -50), PagePoint(0, 0, 1600, -40))),
               0)

@@ -102,6 +102,31 @@ TEST_F(ScoreApiTest, RemovingATieAcrossAPageBreakKeepsRowZeroOnItsNote) {
     EXPECT_EQ(TagAt(start.note + 18), tag::kSend) << "the start is gone too";
 }
 
+// A chord hit test leaves row 0 on a chord and stem with no current note, as
+// deleting a tied note does before the tie goes: the row stays on that
+// chord and stem, moved only by the tie records removed before them.
+TEST_F(ScoreApiTest, RemovingATieInOneStaffKeepsRowZeroOnItsChordAndStem) {
+    BuildTall({1});
+    const Placed firstStart = TiedChord(100, 0x80, {{kTypeTieb, 5}});
+    TiedChord(300, 0x08, {{kTypeTieEnd, 5}});
+    TiedChord(500, 0x80, {{kTypeTieb, 6}});
+    const Placed secondEnd = TiedChord(700, 0x08, {{kTypeTieEnd, 6}});
+    struct Case {
+        const char* name;
+        int tie;
+        Placed on;
+        int moved;
+    } const cases[] = {{"on an end: its start's record stood before it", 6, secondEnd, kTie},
+                       {"on a start: its tie record follows it", 5, firstStart, 0}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(EmfSetChordNote(data, 0, c.on.chord, c.on.stem, 0), 0) << c.name;
+        EXPECT_EQ(ScoreApiRemoveTie(data, c.tie), 1) << c.name;
+        EXPECT_EQ(EmfCurChordOffset(data, 0), c.on.chord - c.moved) << c.name;
+        EXPECT_EQ(EmfCurStemOffset(data, 0), c.on.stem - c.moved) << c.name;
+        EXPECT_EQ(TagAt(c.on.stem - c.moved), tag::kStem) << c.name;
+    }
+}
+
 TEST_F(ScoreApiTest, RemovingATieFromItsStartReachesIntoTheNextSystem) {
     BuildTall({1, 1});
     ASSERT_TRUE(On(0, 0, 0));

@@ -8,6 +8,7 @@
 #include "model/elements/ElementScoreLink.h"
 #include "model/score/ScoreCompanions.h"
 #include "model/score/ViewSettings.h"
+#include "notation/edit/InsertionRoutines.h"
 #include "notation/edit/InsertionTools.h"
 #include "notation/edit/NoteEditing.h"
 #include "notation/edit/NoteInsertion.h"
@@ -281,6 +282,57 @@ TEST_F(SymbolInsertionTest, AccidentalsAndArticulationsGoOnTheChordUnderThePoint
     EXPECT_EQ(InsertArticulation(*score, 16434, scan.m_nX, scan.m_nY), 0) << "no edit in that mode";
     EXPECT_EQ(score->PendingUndoLevel(), 0);
     EXPECT_EQ(InsertArticulation(*score, tools::kTie, scan.m_nX, scan.m_nY), repaint::kNotHandled);
+}
+
+// An accidental tool that finds no note at its point: a trill there takes
+// the accidental as its sign, else the note whose head lies nearest does;
+// Delete by Group has no such fall-back.
+TEST_F(SymbolInsertionTest, AnAccidentalWithoutANoteAtItsPointGoesToATrillThereOrTheNearestNote) {
+    EditingInsertionTools editing;
+    tools.state = mode::kInsert;
+    OnStaff(0, 1);
+    const CStemScan g(score.get(), 0, AllOf(0, 1, tag::kNote)[2]);
+    ASSERT_GT(editing.InsertTrill(*score, tools::kTrill, RECT{g.m_nX, g.m_nY, g.m_nX + 200, g.m_nY}), 0);
+    OnStaff(0, 1);
+    const int trill = EditingFixture::At(0, 1, tag::kTril);
+    const RECT box = RecordBoxRect(RecordAt(trill));
+    const POINT onTrill = PagePoint(0, 1, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    const int trillEnd = EditingFixture::At(0, 1, tag::kTriEnd);
+    struct TrillCase {
+        int tool;
+        bool parenthesis;
+        int sign;  // the trill's byte 18
+    } const trillCases[] = {{16416, false, 2}, {16418, false, 4}, {16420, true, 6}};
+    for (const TrillCase& c : trillCases) {
+        tools.flags.erase(tools::kParenthesis);
+        if (c.parenthesis) tools.TurnOn(tools::kParenthesis);
+        OnStaff(0, 1);
+        EXPECT_EQ(InsertAccidental(*score, c.tool, onTrill.x, onTrill.y), repaint::kStaff) << c.tool;
+        EXPECT_EQ(RecordAt(trill)[18], c.sign) << c.tool;
+        EXPECT_EQ(RecordAt(trillEnd)[18], c.sign) << "its end alike, " << c.tool;
+    }
+    tools.flags.erase(tools::kParenthesis);
+
+    // Far below the staff under H, clear of every record: H's head is the nearest.
+    const std::vector<int> notes = AllOf(0, 1, tag::kNote);
+    const CStemScan h(score.get(), 0, notes.back());
+    const std::vector<std::uint8_t> accidentals = [&] {
+        std::vector<std::uint8_t> bytes;
+        for (const int note : notes) bytes.push_back(RecordAt(note)[12]);
+        return bytes;
+    }();
+    const POINT below{h.m_nX, PagePoint(0, 1, 0, 140).y};
+    tools.state = mode::kDeleteGroup;
+    OnStaff(0, 1);
+    EXPECT_EQ(InsertAccidental(*score, 16418, below.x, below.y), repaint::kNothing) << "no fall-back when deleting";
+    EXPECT_EQ(RecordAt(notes.back())[12], accidentals.back());
+    tools.state = mode::kChange;
+    OnStaff(0, 1);
+    EXPECT_EQ(InsertAccidental(*score, 16418, below.x, below.y), repaint::kStaff);
+    for (std::size_t i = 0; i + 1 < notes.size(); ++i) EXPECT_EQ(RecordAt(notes[i])[12], accidentals[i]) << i;
+    EXPECT_EQ(RecordAt(notes.back())[12], 32) << "H is flat";
+    EXPECT_EQ(CursorRow(data, 0).CurEntry(layout::cursor::kCurNote), notes.back()) << "the cursor on H";
+    EXPECT_EQ(score->PendingUndoLevel(), 0);
 }
 
 // Controller managers that note the points taken away.
