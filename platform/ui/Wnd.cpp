@@ -11,6 +11,7 @@
 
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/RepaintNow.h"
 #include "platform/ui/WinApp.h"
 
 namespace lyr {
@@ -92,7 +93,7 @@ void CWnd::InvalidateRect(const RECT* pRect, bool bErase) {
 }
 
 void CWnd::UpdateWindow() {
-    if (m_pWidget->isVisible()) ClientWidget()->repaint();
+    if (m_pWidget->isVisible()) RepaintNow(*ClientWidget());
 }
 
 void CWnd::DestroyWindow() {
