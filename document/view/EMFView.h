@@ -249,11 +249,13 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
     void OnTimer(UINT_PTR nIDEvent) override;
     bool OnSetCursor(UINT nHitTest) override;
+    void OnCaptureChanged() override;
     bool OnMouseWheel(UINT nFlags, short zDelta, POINT pt) override;
     void paintEvent(QPaintEvent* pEvent) override;
     bool viewportEvent(QEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     void keyReleaseEvent(QKeyEvent* pEvent) override;
+    void focusOutEvent(QFocusEvent* pEvent) override;
 
 private:
     void CreatePageButtons();
@@ -293,6 +295,11 @@ private:
     POINT DocumentToPage(POINT document) const;
     void Press(UINT flags, POINT point);
     void RubberBandMove(POINT client);
+    // The rubber band ends: its outline goes (a right-button rectangle
+    // stays), the capture and the auto-scroll stop.
+    void EndRubberBand();
+    // Escape or a lost focus ends a rubber band under way without acting on it.
+    void CancelRubberBand();
     void RedrawXorOutline(FeedbackOverlay& overlay, POINT scroll);
     // The tracker's rectangle in page units, ordered.
     RECT TrackerPageRect() const;

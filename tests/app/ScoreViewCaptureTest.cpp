@@ -1,0 +1,121 @@
+// The score view holds the mouse only as long as the press that took it:
+// presses, moves and releases go through the window system (grabs and the
+// press's implicit grab count), and every way a rubber band can end lets the
+// pointer go.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+
+#include "app/CompositionRoot.h"
+#include "document/palettes/PaletteManager.h"
+#include "tests/document/view/ScoreWindowFixture.h"
+
+namespace lyr::test {
+namespace {
+
+constexpr UINT kSelectCommand = 32855;
+
+class ScoreViewCaptureTest : public ScoreWindowFixture {
+protected:
+    void SetUp() override {
+        hooks = InstallProgramHooks();
+        ScoreWindowFixture::SetUp();
+        view = OpenNewScore();
+        ASSERT_NE(view, nullptr);
+        mainFrame->activateWindow();
+        WaitFor([this] { return QApplication::activeWindow() == mainFrame; });
+        PaletteManager().SetToolBits(0xFFFFFFFF, 0x10);
+        view->OnCommand(kSelectCommand);
+        ASSERT_EQ(PaletteManager().State() & 0x30BFF8, 0x100u);
+    }
+    void TearDown() override {
+        PaletteManager().SetToolBits(0xFFFFFFFF, 0x10);
+        ScoreWindowFixture::TearDown();
+        hooks.reset();
+    }
+
+    // A point of the view's client area in its top-level window.
+    QPoint InWindow(QPoint client) const { return view->viewport()->mapTo(view->window(), client); }
+    QWindow* Window() const { return view->window()->windowHandle(); }
+    void Press(QPoint client) { QTest::mousePress(Window(), Qt::LeftButton, {}, InWindow(client)); }
+    void Move(QPoint client) { QTest::mouseMove(Window(), InWindow(client)); }
+    void Release(QPoint client) { QTest::mouseRelease(Window(), Qt::LeftButton, {}, InWindow(client)); }
+
+    // Nothing holds the pointer and the view tracks no rectangle.
+    void ExpectFree(const char* after) const {
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << after;
+        EXPECT_EQ(CWnd::GetCapture(), nullptr) << after;
+        EXPECT_EQ(view->Tracker().hitCode, 0) << after;
+        EXPECT_EQ(view->TrackState(), 0) << after;
+    }
+
+    std::unique_ptr<ProgramHooks> hooks;
+    CEMFView* view = nullptr;
+};
+
+TEST_F(ScoreViewCaptureTest, ASelectClickOrDragLetsThePointerGoAtTheRelease) {
+    Press(QPoint(200, 200));
+    EXPECT_NE(view->Tracker().hitCode, 0) << "the press starts the rubber band";
+    Release(QPoint(200, 200));
+    ExpectFree("a click");
+
+    Press(QPoint(150, 150));
+    Move(QPoint(260, 240));
+    Move(QPoint(300, 280));
+    Release(QPoint(300, 280));
+    ExpectFree("a drag");
+
+    // The next press anywhere else reaches its own widget.
+    QLineEdit other(mainFrame);
+    other.setGeometry(0, 0, 80, 20);
+    other.show();
+    QTest::mouseClick(Window(), Qt::LeftButton, {}, other.mapTo(mainFrame, QPoint(10, 10)));
+    EXPECT_TRUE(other.hasFocus()) << "a click outside the view reaches the widget under it";
+}
+
+TEST_F(ScoreViewCaptureTest, EscapeFocusLossOrAModalDialogEndTheRubberBand) {
+    QLineEdit elsewhere(mainFrame);
+    elsewhere.setGeometry(0, 0, 80, 20);
+    elsewhere.show();
+    const struct {
+        const char* name;
+        std::function<void()> interrupt;
+    } cases[] = {
+        {"Escape", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"focus loss", [&] { elsewhere.setFocus(Qt::OtherFocusReason); }},
+        {"a modal dialog",
+         [&] {
+             QDialog dialog(mainFrame);
+             bool freeWhileOpen = false;
+             QTimer::singleShot(0, &dialog, [&] {
+                 freeWhileOpen = QWidget::mouseGrabber() == nullptr && view->Tracker().hitCode == 0;
+                 dialog.reject();
+             });
+             dialog.exec();
+             EXPECT_TRUE(freeWhileOpen) << "the dialog opened with the pointer free";
+         }},
+    };
+    for (const auto& c : cases) {
+        view->setFocus(Qt::OtherFocusReason);
+        Press(QPoint(150, 150));
+        Move(QPoint(250, 230));
+        ASSERT_NE(view->Tracker().hitCode, 0) << c.name;
+        c.interrupt();
+        ExpectFree(c.name);
+        EXPECT_EQ(view->Tracker().rect.right - view->Tracker().rect.left, 0) << c.name << ": no rectangle is left";
+        // The release that follows elsewhere changes nothing.
+        Release(QPoint(250, 230));
+        ExpectFree(c.name);
+    }
+}
+
+}  // namespace
+}  // namespace lyr::test
