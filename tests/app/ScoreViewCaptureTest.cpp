@@ -14,32 +14,21 @@
 
 #include <functional>
 
-#include "app/CompositionRoot.h"
-#include "document/palettes/PaletteManager.h"
-#include "tests/document/view/ScoreWindowFixture.h"
+#include "tests/app/ProgramScoreWindow.h"
 
 namespace lyr::test {
 namespace {
 
 constexpr UINT kSelectCommand = 32855;
 
-class ScoreViewCaptureTest : public ScoreWindowFixture {
+class ScoreViewCaptureTest : public ProgramScoreWindow {
 protected:
     void SetUp() override {
-        hooks = InstallProgramHooks();
-        ScoreWindowFixture::SetUp();
-        view = OpenNewScore();
-        ASSERT_NE(view, nullptr);
+        ProgramScoreWindow::SetUp();
         mainFrame->activateWindow();
         WaitFor([this] { return QApplication::activeWindow() == mainFrame; });
-        PaletteManager().SetToolBits(0xFFFFFFFF, 0x10);
         view->OnCommand(kSelectCommand);
         ASSERT_EQ(PaletteManager().State() & 0x30BFF8, 0x100u);
-    }
-    void TearDown() override {
-        PaletteManager().SetToolBits(0xFFFFFFFF, 0x10);
-        ScoreWindowFixture::TearDown();
-        hooks.reset();
     }
 
     // A point of the view's client area in its top-level window.
@@ -56,9 +45,6 @@ protected:
         EXPECT_EQ(view->Tracker().hitCode, 0) << after;
         EXPECT_EQ(view->TrackState(), 0) << after;
     }
-
-    std::unique_ptr<ProgramHooks> hooks;
-    CEMFView* view = nullptr;
 };
 
 TEST_F(ScoreViewCaptureTest, ASelectClickOrDragLetsThePointerGoAtTheRelease) {
