@@ -290,10 +290,13 @@ void CEMFView::paintEvent(QPaintEvent* pEvent) {
         EraseBackground(*dc, m_rcPaint);
         if (m_rcPaint.left < m_rcPaint.right && m_rcPaint.top < m_rcPaint.bottom) OnDraw(*dc);
     }
-    if (const WidgetOverlayPainter& overlay = GetWidgetOverlayPainter()) overlay(*this, painter);
+    // The view's feedback (ledger lines, rubber bands, the Zoom Window's
+    // mark) lies in the layer of the viewport, the widget painted here.
+    if (const WidgetOverlayPainter& overlay = GetWidgetOverlayPainter()) overlay(*viewport(), painter);
 }
 
 void CEMFView::OnSize(UINT nType, int cx, int cy) {
+    TakeLedgerCursorAway();
     CScrollView::OnSize(nType, cx, cy);
     PlacePageButtons();
     if (cx == 0 && cy == 0) return;
@@ -332,12 +335,13 @@ bool CEMFView::OnSetCursor(UINT nHitTest) {
 bool CEMFView::viewportEvent(QEvent* pEvent) {
     if (DispatchMouse(pEvent)) return true;
     if (pEvent->type() == QEvent::Leave) {
+        TakeLedgerCursorAway();
         // The Zoom Window's mark goes from every view of the document.
         if (CDocument* doc = m_pDocument) {
             for (CView* view : doc->GetViews()) {
                 auto* score = dynamic_cast<CEMFView*>(view);
                 if (score == nullptr || score->m_rcZoomMark.right <= score->m_rcZoomMark.left) continue;
-                std::unique_ptr<DeviceContext> dc = FeedbackOverlay::Of(score).CreateDC();
+                std::unique_ptr<DeviceContext> dc = FeedbackOverlay::Of(score->viewport()).CreateDC();
                 PenDesc pen{0, 2, 0};
                 const PenDesc old = dc->SelectPen(pen);
                 dc->SetROP2(gdi::R2_NOTXORPEN);

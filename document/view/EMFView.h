@@ -301,6 +301,11 @@ private:
     // Escape or a lost focus ends a rubber band under way without acting on it.
     void CancelRubberBand();
     void RedrawXorOutline(FeedbackOverlay& overlay, POINT scroll);
+    // The ledger lines under the mouse go: they were drawn for the picture
+    // as it was, and the feedback layer does not move with it.
+    void TakeLedgerCursorAway();
+    // All feedback over the view goes (and the ledger lines are forgotten).
+    void ClearFeedback();
     // The tracker's rectangle in page units, ordered.
     RECT TrackerPageRect() const;
     void UpdateAllWithRect(int hint, const RECT* pageRect);
@@ -345,6 +350,8 @@ private:
     Bitmap* m_hOldMemBitmap = nullptr;
     SIZE m_sizeMem{};
     RECT m_rcXorOutline{};
+    POINT m_ptXorOutlineScroll{};  // the pixel scroll position it was drawn at
+    bool m_bLedgerShown = false;   // this view drew the ledger lines shown last
     RECT m_rcZoomMark{};
     ViewTextHost m_textHost;
     bool m_bPrintToPdf = false;

@@ -496,10 +496,11 @@ void CEMFView::EndRubberBand() {
             }
             OnUpdate(nullptr, 1, nullptr);
         }
-        FeedbackOverlay::Of(viewport()).Clear();
-        m_rcXorOutline = RECT{};
         m_tracker.rect = RECT{};
     }
+    // The outline or frame drawn while dragging goes; a rectangle that stays
+    // is drawn by the view's paints from now on.
+    ClearFeedback();
     m_tracker.EndTrack(true);
     KillTimer(kAutoScrollTimer);
 }

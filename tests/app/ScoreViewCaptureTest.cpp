@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -56,8 +57,16 @@ TEST_F(ScoreViewCaptureTest, ASelectClickOrDragLetsThePointerGoAtTheRelease) {
     Press(QPoint(150, 150));
     Move(QPoint(260, 240));
     Move(QPoint(300, 280));
+    const QImage during = view->viewport()->grab().toImage();
     Release(QPoint(300, 280));
     ExpectFree("a drag");
+    // The selecting frame showed along its left side while dragged, and went at the release.
+    const QImage after = view->viewport()->grab().toImage();
+    int framed = 0;
+    for (int y = 155; y < 275; ++y) {
+        for (int x = 148; x < 154; ++x) framed += during.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
+    }
+    EXPECT_GT(framed, 100);
 
     // The next press anywhere else reaches its own widget.
     QLineEdit other(mainFrame);
@@ -65,6 +74,25 @@ TEST_F(ScoreViewCaptureTest, ASelectClickOrDragLetsThePointerGoAtTheRelease) {
     other.show();
     QTest::mouseClick(Window(), Qt::LeftButton, {}, other.mapTo(mainFrame, QPoint(10, 10)));
     EXPECT_TRUE(other.hasFocus()) << "a click outside the view reaches the widget under it";
+}
+
+TEST_F(ScoreViewCaptureTest, ARightButtonRectangleStaysWhereItWasDrawnWithThePointerFree) {
+    view->OnCommand(viewcmd::kZoomFirst + 8);  // 50 %: the page is taller than the view
+    view->ScrollToPixel(0, 100);
+    ASSERT_EQ(view->GetPixelScrollPos().y, 100);
+    QTest::mousePress(Window(), Qt::RightButton, {}, InWindow(QPoint(150, 150)));
+    QTest::mouseMove(Window(), InWindow(QPoint(260, 240)));
+    QTest::mouseMove(Window(), InWindow(QPoint(300, 280)));
+    QTest::mouseRelease(Window(), Qt::RightButton, {}, InWindow(QPoint(300, 280)));
+    ExpectFree("a right-button rectangle");
+    ASSERT_GT(view->Tracker().rect.right - view->Tracker().rect.left, 100) << "the rectangle stays";
+    // Its left side on the screen, where the mouse drew it.
+    const QImage with = view->viewport()->grab().toImage();
+    view->Tracker().rect = RECT{};
+    const QImage without = view->viewport()->grab().toImage();
+    int side = 0;
+    for (int y = 160; y < 270; ++y) side += with.pixel(150, y) != without.pixel(150, y) ? 1 : 0;
+    EXPECT_GT(side, 90);
 }
 
 TEST_F(ScoreViewCaptureTest, EscapeFocusLossOrAModalDialogEndTheRubberBand) {

@@ -1,6 +1,7 @@
 // Zooming the score view keeps the part of the page the user looked at in
-// the middle of the view, and what the view shows always lies where its
-// scroll bars say.
+// the middle of the view, what the view shows always lies where its scroll
+// bars say, and nothing drawn for an earlier picture (the ledger lines under
+// the mouse) stays on the page after the picture moves.
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,14 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <functional>
 
 #include "document/view/ViewColours.h"
 #include "notation/layout/PageDrawing.h"
 #include "platform/gfx/qt/QtImageDC.h"
+#include "notation/layout/LedgerCursor.h"
+#include "platform/gfx/qt/FeedbackOverlay.h"
+#include "tests/app/FirstPageStaff.h"
 #include "tests/app/ProgramScoreWindow.h"
 
 namespace lyr::test {
@@ -73,6 +78,16 @@ protected:
 
 bool Ink(QRgb pixel) { return qGray(pixel) < 128; }
 
+// Pixels inked in one picture and not in the other, inside `box`.
+int InkDiffers(const QImage& a, const QImage& b, const QRect& box) {
+    int differ = 0;
+    const QRect inside = box.intersected(a.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) differ += Ink(a.pixel(x, y)) != Ink(b.pixel(x, y)) ? 1 : 0;
+    }
+    return differ;
+}
+
 TEST_F(ScoreViewZoomTest, ZoomKeepsThePointInTheMiddleOfTheViewAndTheDrawingFollowsTheBars) {
     Zoom(kIndex25);
     for (const int index : {kIndex100, kIndex50, kIndex100, kIndex25}) {
@@ -115,6 +130,73 @@ TEST_F(ScoreViewZoomTest, ZoomKeepsThePointInTheMiddleOfTheViewAndTheDrawingFoll
         // Glyphs may be smoothed a little differently on the screen; a drawing
         // moved by a pixel or two differs in most of its lines.
         EXPECT_LT(differ, ink / 10) << "of " << ink << " inked pixels";
+    }
+}
+
+}  // namespace
+}  // namespace lyr::test
+
+namespace lyr::test {
+namespace {
+
+class LedgerCursorTest : public ScoreViewZoomTest {
+protected:
+    // Two line spacings above the middle of a staff: two ledger lines.
+    static POINT Above(const RECT& staff) {
+        return POINT{(staff.left + staff.right) / 2, staff.top - (staff.bottom - staff.top) / 2};
+    }
+    QPoint Client(POINT page) const {
+        const POINT scroll = view->GetPixelScrollPos();
+        return QPoint(view->Zoom().Scale(page.x) - scroll.x, view->Zoom().Scale(page.y) - scroll.y);
+    }
+    void Hover(POINT page) {
+        const QPoint at = Client(page);
+        view->OnMouseMove(0, POINT{at.x(), at.y()});
+        QCoreApplication::processEvents();
+    }
+    // Where the lines above the point lie on the screen now.
+    QRect LinesBox(POINT page, const RECT& staff) const {
+        const int spacing = view->Zoom().Scale((staff.bottom - staff.top) / 4);
+        const QPoint at = Client(page);
+        const int top = Client(POINT{staff.left, staff.top}).y();
+        return QRect(at.x() - spacing - 2, top - 2 * spacing - 3, 2 * spacing + 4, spacing + 6);
+    }
+};
+
+TEST_F(LedgerCursorTest, TheLinesUnderTheMouseGoWhenThePictureMovesOrTheMouseLeaves) {
+    const RECT first = FirstPageStaffRect(*view->ScoreDocument(), 0);
+    const struct {
+        const char* name;
+        std::function<void()> then;
+    } cases[] = {
+        {"a zoom", [this] { Zoom(kIndex100); }},
+        {"a scroll", [this] { view->OnScroll(MAKEWORD(SB_NONE, SB_LINEDOWN), 0); }},
+        {"the mouse leaving the view",
+         [this] {
+             QEvent leave(QEvent::Leave);
+             QCoreApplication::sendEvent(view->viewport(), &leave);
+         }},
+    };
+    // The note tool in Insert mode draws them (a new score's view checks the quarter note).
+    ASSERT_EQ(PaletteManager().GetCurrentPaletteTool(), tool::kQuarterNote);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Zoom(kIndex50);
+        view->ScrollToPixel(view->Zoom().Scale(first.left), view->Zoom().Scale(first.top) - 60);
+        // Each case from a view without feedback; the first move makes the
+        // staff under the mouse the active one, the lines follow it.
+        FeedbackOverlay::Of(view->viewport()).Clear();
+        DrawLedgerLineCursor(nullptr, nullptr, nullptr, 0, 0);
+        Hover(Above(first));
+        Hover(Above(first));
+        const QRect firstLines = LinesBox(Above(first), first);
+        ASSERT_TRUE(view->viewport()->rect().contains(firstLines));
+        ASSERT_GT(InkDiffers(OnScreen(), FromScrollBars(), firstLines), 10) << "the lines show under the mouse";
+        c.then();
+        QCoreApplication::processEvents();
+        const QImage shown = OnScreen();
+        const QImage expected = FromScrollBars();
+        EXPECT_LE(InkDiffers(shown, expected, firstLines), 2) << "where the lines were";
     }
 }
 
