@@ -304,10 +304,13 @@ void CEMFView::paintEvent(QPaintEvent* pEvent) {
         EraseBackground(*dc, m_rcPaint);
         if (m_rcPaint.left < m_rcPaint.right && m_rcPaint.top < m_rcPaint.bottom) OnDraw(*dc);
     }
-    if (const WidgetOverlayPainter& overlay = GetWidgetOverlayPainter()) overlay(*this, painter);
+    // The view's feedback (ledger lines, rubber bands, the Zoom Window's
+    // mark) lies in the layer of the viewport, the widget painted here.
+    if (const WidgetOverlayPainter& overlay = GetWidgetOverlayPainter()) overlay(*viewport(), painter);
 }
 
 void CEMFView::OnSize(UINT nType, int cx, int cy) {
+    TakeLedgerCursorAway();
     CScrollView::OnSize(nType, cx, cy);
     PlacePageButtons();
     if (cx == 0 && cy == 0) return;
@@ -345,8 +348,11 @@ bool CEMFView::OnSetCursor(UINT nHitTest) {
 
 bool CEMFView::viewportEvent(QEvent* pEvent) {
     if (DispatchMouse(pEvent)) return true;
-    // The Zoom Window's mark goes from every view of the document.
-    if (pEvent->type() == QEvent::Leave) MarkZoomArea(0, 0, 0, 0);
+    if (pEvent->type() == QEvent::Leave) {
+        TakeLedgerCursorAway();
+        // The Zoom Window's mark goes from every view of the document.
+        MarkZoomArea(0, 0, 0, 0);
+    }
     return CScrollView::viewportEvent(pEvent);
 }
 

@@ -265,11 +265,13 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
     void OnTimer(UINT_PTR nIDEvent) override;
     bool OnSetCursor(UINT nHitTest) override;
+    void OnCaptureChanged() override;
     bool OnMouseWheel(UINT nFlags, short zDelta, POINT pt) override;
     void paintEvent(QPaintEvent* pEvent) override;
     bool viewportEvent(QEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     void keyReleaseEvent(QKeyEvent* pEvent) override;
+    void focusOutEvent(QFocusEvent* pEvent) override;
 
 private:
     void CreatePageButtons();
@@ -309,7 +311,17 @@ private:
     POINT DocumentToPage(POINT document) const;
     void Press(UINT flags, POINT point);
     void RubberBandMove(POINT client);
+    // The rubber band ends: its outline goes (a right-button rectangle
+    // stays), the capture and the auto-scroll stop.
+    void EndRubberBand();
+    // Escape or a lost focus ends a rubber band under way without acting on it.
+    void CancelRubberBand();
     void RedrawXorOutline(FeedbackOverlay& overlay, POINT scroll);
+    // The ledger lines under the mouse go: they were drawn for the picture
+    // as it was, and the feedback layer does not move with it.
+    void TakeLedgerCursorAway();
+    // All feedback over the view goes (and the ledger lines are forgotten).
+    void ClearFeedback();
     // The tracker's rectangle in page units, ordered.
     RECT TrackerPageRect() const;
     void UpdateAllWithRect(int hint, const RECT* pageRect);
@@ -354,6 +366,8 @@ private:
     Bitmap* m_hOldMemBitmap = nullptr;
     SIZE m_sizeMem{};
     RECT m_rcXorOutline{};
+    POINT m_ptXorOutlineScroll{};  // the pixel scroll position it was drawn at
+    bool m_bLedgerShown = false;   // this view drew the ledger lines shown last
     RECT m_rcZoomMark{};
     ViewTextHost m_textHost;
     bool m_bPrintToPdf = false;

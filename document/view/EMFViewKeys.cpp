@@ -74,6 +74,10 @@ UINT KeyTableCommand(UINT key, bool shift, bool ctrl) {
 }
 
 bool CEMFView::PreTranslateMessage(const KeyMsg& msg) {
+    if (msg.pWnd == this && msg.message == WM_KEYDOWN && msg.nChar == VK_ESCAPE && Tracker().hitCode != 0) {
+        CancelRubberBand();
+        return true;
+    }
     const int toolId = PaletteManager().GetCurrentPaletteTool();
     if ((toolId != kText && toolId != kLyric) || !IsTextEditOpen() || msg.pWnd != this) {
         return CScrollView::PreTranslateMessage(msg);

@@ -474,17 +474,7 @@ void CEMFView::OnLButtonUp(UINT flags, POINT client) {
             RECT area = band;
             if (SelectInRect(m_nRow, &area, kAnyVoice) != 0 && !Empty(area)) RepaintPixels(area, true);
         }
-        if ((m_nTrackState & 0x10) == 0) {
-            if ((m_nTrackState & kHitSelectWhileMoving) != 0) {
-                SyncTupletSelection(score, m_nRow);
-                OnUpdate(nullptr, 1, nullptr);
-            }
-            FeedbackOverlay::Of(viewport()).Clear();
-            m_rcXorOutline = RECT{};
-            m_tracker.rect = RECT{};
-        }
-        m_tracker.EndTrack(true);
-        KillTimer(kAutoScrollTimer);
+        EndRubberBand();
         ShowPointStatus(page);
     } else {
         const bool objectChanged = ViewDrags().ObjectDragRelease(score, page);
@@ -495,6 +485,40 @@ void CEMFView::OnLButtonUp(UINT flags, POINT client) {
         }
     }
     m_nTrackState = 0;
+}
+
+void CEMFView::EndRubberBand() {
+    if ((m_nTrackState & 0x10) == 0) {
+        if ((m_nTrackState & kHitSelectWhileMoving) != 0) {
+            if (CEMFDoc* doc = GetDocument(); doc != nullptr && doc->GetScore() != nullptr) {
+                SetCurrentScore(doc->GetHeader());
+                SyncTupletSelection(*doc->GetScore(), m_nRow);
+            }
+            OnUpdate(nullptr, 1, nullptr);
+        }
+        m_tracker.rect = RECT{};
+    }
+    // The outline or frame drawn while dragging goes; a rectangle that stays
+    // is drawn by the view's paints from now on.
+    ClearFeedback();
+    m_tracker.EndTrack(true);
+    KillTimer(kAutoScrollTimer);
+}
+
+void CEMFView::CancelRubberBand() {
+    if (m_tracker.hitCode == 0) return;
+    // What the frame selected on its way stays selected; nothing is inserted.
+    EndRubberBand();
+    m_nTrackState = 0;
+}
+
+void CEMFView::OnCaptureChanged() { CancelRubberBand(); }
+
+void CEMFView::focusOutEvent(QFocusEvent* pEvent) {
+    // The focus goes to another window, a dialog or a pop-up: the press's
+    // release will not come here.
+    CancelRubberBand();
+    CScrollView::focusOutEvent(pEvent);
 }
 
 }  // namespace lyr

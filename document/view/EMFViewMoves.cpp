@@ -154,7 +154,10 @@ void CEMFView::OnMouseMove(UINT flags, POINT client) {
             if (geometry.Init(&score, 0, &m_zoom) != 0 && geometry.IsZoomed()) {
                 std::unique_ptr<DeviceContext> dc = FeedbackOverlay::Of(viewport()).CreateDC();
                 const POINT scroll = GetPixelScrollPos();
+                // Lines another view drew stay in that view's layer.
+                if (!m_bLedgerShown) DrawLedgerLineCursor(nullptr, nullptr, nullptr, 0, 0);
                 DrawLedgerLineCursor(dc.get(), &page, &geometry, -scroll.x, -scroll.y);
+                m_bLedgerShown = true;
                 viewport()->update();
             }
         }
@@ -223,11 +226,30 @@ void CEMFView::HoverMove(POINT page) {
 // The XOR outline follows the tracker: the old one goes, the new one is drawn.
 void CEMFView::RedrawXorOutline(FeedbackOverlay& overlay, POINT scroll) {
     std::unique_ptr<DeviceContext> dc = overlay.CreateDC();
-    dc->SetViewportOrg(-scroll.x, -scroll.y);
+    // The old one where it was drawn: the layer does not scroll with the page.
+    dc->SetViewportOrg(-m_ptXorOutlineScroll.x, -m_ptXorOutlineScroll.y);
     if (!Empty(m_rcXorOutline)) RectTracker(&m_rcXorOutline).DrawXor(dc.get(), nullptr, false);
+    dc->SetViewportOrg(-scroll.x, -scroll.y);
     m_tracker.DrawXor(dc.get(), nullptr, false);
     m_rcXorOutline = Ordered(m_tracker.rect);
+    m_ptXorOutlineScroll = scroll;
     viewport()->update();
+}
+
+void CEMFView::ClearFeedback() {
+    FeedbackOverlay::Of(viewport()).Clear();
+    m_rcXorOutline = RECT{};
+    // The ledger lines went with the rest: nothing is left to invert back.
+    if (m_bLedgerShown) DrawLedgerLineCursor(nullptr, nullptr, nullptr, 0, 0);
+    m_bLedgerShown = false;
+}
+
+void CEMFView::TakeLedgerCursorAway() {
+    if (!m_bLedgerShown) return;
+    m_bLedgerShown = false;
+    if (!IsLedgerLineCursorShown()) return;
+    std::unique_ptr<DeviceContext> dc = FeedbackOverlay::Of(viewport()).CreateDC();
+    EraseLedgerLineCursor(dc.get());
 }
 
 void CEMFView::RubberBandMove(POINT client) {
@@ -251,7 +273,7 @@ void CEMFView::RubberBandMove(POINT client) {
         RepaintPixels(area, true);
         frameErased = true;
     }
-    if (m_nAutoScrollState == 1 || frameErased) overlay.Clear();
+    if (m_nAutoScrollState == 1 || frameErased) ClearFeedback();
     {
         std::unique_ptr<DeviceContext> dc = overlay.CreateDC();
         const RECT now = ToClient(Ordered(m_tracker.rect), scroll);
@@ -316,7 +338,7 @@ void CEMFView::AutoScrollStep() {
     if (atEnd && !scrolled) {
         // Both ways at their ends: the frame is drawn once more and the timer stops.
         m_nAutoScrollState = 1;
-        overlay.Clear();
+        ClearFeedback();
         std::unique_ptr<DeviceContext> dc = overlay.CreateDC();
         const RECT now = ToClient(Ordered(m_tracker.rect), GetPixelScrollPos());
         RectTracker(&now).DrawDragFrame(dc.get(), nullptr);

@@ -63,11 +63,14 @@ void CEMFView::DrawPageContentStep(DeviceContext& dc) {
 
 void CEMFView::DrawSelectionOutline(DeviceContext& dc) {
     if ((PaletteManager().State() & kShowSelection) == 0 || IsEmptyRect(m_tracker.rect)) return;
-    // The tracker's rectangle is in window pixels; the paint rectangle in content pixels.
+    // While it is dragged its outline is the feedback layer's.
+    if (m_tracker.hitCode != 0) return;
+    // Both rectangles are in content pixels: drawn in window pixels, less the scroll position.
     const POINT origin = GetPixelScrollPos();
     const RECT clip = Offset(m_rcPaint, -origin.x, -origin.y);
+    const RECT shown = Offset(m_tracker.rect, -origin.x, -origin.y);
     const POINT saved = dc.SetViewportOrg(0, 0);
-    m_tracker.DrawXor(&dc, &clip, true);
+    RectTracker(&shown).DrawXor(&dc, &clip, true);
     dc.SetViewportOrg(saved.x, saved.y);
 }
 
@@ -117,13 +120,8 @@ void CEMFView::DrawPage(DeviceContext& dc) {
         DrawSelectionOutline(dc);
     }
     if (CFrameWnd* frame = GetParentFrame(); frame != nullptr && frame->GetActiveView() == this) ShowStatus();
-    if (!IsEmptyRect(m_rcXorOutline)) {
-        // A rubber-band outline the paint covered shows again.
-        RectTracker outline;
-        outline.rect = m_rcXorOutline;
-        outline.DrawXor(&dc, nullptr, false);
-        m_rcXorOutline = RECT{};
-    }
+    // A rubber-band outline needs no drawing here: it lies in the view's
+    // feedback layer, which every paint puts back over the page.
 }
 
 void CEMFView::DrawPagesDown(DeviceContext& dc) { DrawPagesStacked(dc, false); }

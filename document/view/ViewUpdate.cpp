@@ -109,12 +109,13 @@ void CEMFView::UpdateLayout(CObject* pHint) {
     // The row follows row 0 to its page (a row already there keeps its
     // system and staff; without a page on row 0 the row stays).
     CEMFEditScore& score = *doc->GetScore();
+    TakeLedgerCursorAway();
     if (score.GetCurPage(0) >= 0 && score.CompareRows(m_nRow, 0, layout::kDepthPage) != 0) {
         score.SyncRow(m_nRow, 0, layout::kDepthPage);
     }
     const SIZE pageSize = CurrentPageSize();
     m_sizeContent = m_nTrueScroll == 0 ? pageSize : StackedContentSize();
-    // The point at the centre stays at the centre (or the hint's corner comes there).
+    // The point in the middle of the view stays there (or the hint's corner comes there).
     const POINT oldContent = GetContentPixelSize();
     const POINT oldScroll = GetPixelScrollPos();
     const RECT client = GetClientRect();
@@ -134,12 +135,20 @@ void CEMFView::UpdateLayout(CObject* pHint) {
         hintRect = hint->m_rect;
         m_zoom.ScaleRect(&hintRect);
     }
+    // The middle of what the view showed of the content: on an axis where
+    // all of it fitted, the middle of the content, not of the empty space
+    // beside it.
+    const auto shownMiddle = [](int scroll, int client, int content) {
+        return (scroll + std::max(scroll, std::min(scroll + client, content))) / 2;
+    };
+    const int middleX = shownMiddle(oldScroll.x, clientW, oldContent.x);
+    const int middleY = shownMiddle(oldScroll.y, clientH, oldContent.y);
     const auto keepCentre = [&] {
         if (toPoint) {
             const POINT content = GetContentPixelSize();
             CenterOn(clientW, clientH, content.x, content.y, 0, 0, &hintRect);
         } else {
-            CenterOn(clientW, clientH, oldContent.x, oldContent.y, oldScroll.x, oldScroll.y, nullptr);
+            CenterOn(clientW, clientH, oldContent.x, oldContent.y, middleX - clientW / 2, middleY - clientH / 2, nullptr);
         }
     };
     CEMFView* other = GetOtherPane();

@@ -75,7 +75,10 @@ int CEMFView::PaintZoomImage(DeviceContext& dc, int percent, POINT origin, bool 
     }
     ImageBuffer* image = zoom.GetLoadedImage();
     if (image == nullptr) return 1;
-    if (!prepared || loaded != 0) PrepareBufferForView(*image, percent);
+    // Prepared for another zoom (the view zoomed while the magnifier was
+    // hidden or skipped an update), the image is prepared again whatever
+    // the request says.
+    if (!prepared || loaded != 0 || image->Zoom() != percent) PrepareBufferForView(*image, percent);
     const POINT saved = dc.SetViewportOrg(-origin.x, -origin.y);
     image->Draw(dc, -1, true, nullptr);
     dc.SetViewportOrg(saved.x, saved.y);

@@ -4,6 +4,7 @@
 #include <QStatusBar>
 #include <QWidget>
 
+#include "platform/ui/RepaintNow.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
@@ -31,7 +32,7 @@ bool SetStatusPaneText(int pane, std::string_view text) {
     CStatusBar* bar = MainStatusBar();
     if (bar == nullptr || pane < 0 || pane >= bar->GetCount()) return false;
     bar->SetPaneText(pane, text);
-    if (QLabel* label = bar->GetPaneLabel(pane)) label->repaint();
+    if (QLabel* label = bar->GetPaneLabel(pane)) RepaintNow(*label);
     return true;
 }
 

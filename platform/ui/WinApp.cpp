@@ -54,6 +54,9 @@ protected:
             case QEvent::FocusIn:
             case QEvent::WindowActivate:
             case QEvent::Drop: RequestIdle(); return false;
+            case QEvent::WindowBlocked:
+                if (pWatched->isWidgetType()) CWnd::OnWindowBlocked(static_cast<QWidget*>(pWatched));
+                return false;
             default: return false;
         }
     }

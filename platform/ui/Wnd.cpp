@@ -11,6 +11,7 @@
 
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/RepaintNow.h"
 #include "platform/ui/WinApp.h"
 
 namespace lyr {
@@ -92,7 +93,7 @@ void CWnd::InvalidateRect(const RECT* pRect, bool bErase) {
 }
 
 void CWnd::UpdateWindow() {
-    if (m_pWidget->isVisible()) ClientWidget()->repaint();
+    if (m_pWidget->isVisible()) RepaintNow(*ClientWidget());
 }
 
 void CWnd::DestroyWindow() {
@@ -180,16 +181,24 @@ bool CWnd::KillTimer(UINT_PTR nIDEvent) {
 
 void CWnd::SetCapture() {
     if (m_bDestroyed) return;
-    if (g_pCapture && g_pCapture != m_pWidget) ReleaseCapture();
+    if (g_pCapture && g_pCapture != m_pWidget) TakeCapture();
+    // Only marked: the press that asks for the capture already holds the
+    // mouse (Qt gives the widget pressed the moves and the release until
+    // the buttons are up). An explicit grab would outlive the press when its
+    // release went elsewhere, and the whole program would lose the mouse.
     g_pCapture = m_pWidget;
-    m_pWidget->grabMouse();
 }
 
-void CWnd::ReleaseCapture() {
-    if (QWidget* widget = g_pCapture.data()) {
-        g_pCapture = nullptr;
-        widget->releaseMouse();
-    }
+void CWnd::ReleaseCapture() { g_pCapture = nullptr; }
+
+void CWnd::TakeCapture() {
+    CWnd* holder = FromWidget(g_pCapture.data());
+    g_pCapture = nullptr;
+    if (holder != nullptr && !holder->IsDestroyed()) holder->OnCaptureChanged();
+}
+
+void CWnd::OnWindowBlocked(const QWidget* window) {
+    if (g_pCapture && window != nullptr && g_pCapture->window() == window) TakeCapture();
 }
 
 CWnd* CWnd::GetCapture() { return FromWidget(g_pCapture.data()); }

@@ -96,9 +96,15 @@ public:
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse);
     bool KillTimer(UINT_PTR nIDEvent);
 
+    // The window that holds the mouse for the press under way, until
+    // ReleaseCapture. Called from a press handler: the moves and the release
+    // of that press come to the widget pressed, nothing else is held.
     void SetCapture();
     static void ReleaseCapture();
     static CWnd* GetCapture();
+    // A modal dialog blocks `window` (the application's notice): a capture
+    // held in it is taken away, and its holder told.
+    static void OnWindowBlocked(const QWidget* window);
     // The cursor shown over this window (from OnSetCursor, or once for good).
     void SetCursor(const QCursor& cursor);
 
@@ -117,6 +123,9 @@ protected:
     explicit CWnd(QWidget* pSelf) : m_pWidget(pSelf) {}
 
     virtual void OnTimer(UINT_PTR nIDEvent);
+    // The capture was taken from this window (another window took it, or a
+    // modal dialog blocked its window): the press's release will not come.
+    virtual void OnCaptureChanged() {}
     virtual void OnSize(UINT nType, int cx, int cy);
     // Asked whenever the mouse enters or moves over the window; set the cursor
     // with SetCursor and answer true, or answer false to keep the current one.
@@ -137,6 +146,8 @@ protected:
 
 private:
     void ReleaseWindowResources();
+    // The capture goes; its holder hears of it.
+    static void TakeCapture();
 
     QWidget* m_pWidget;
     UINT m_nID = 0;

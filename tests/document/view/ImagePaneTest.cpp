@@ -199,6 +199,24 @@ TEST_F(ImagePaneTest, TheZoomWindowMagnifiesThePageImageInThePanesColours) {
     const QImage shown = zoom.Window()->grab().toImage();
     EXPECT_EQ(shown.pixel(size.width() / 2 + 2, size.height() / 2 + 2) & 0xFFFFFF, 0u);  // the scan's black corner
     EXPECT_EQ(shown.pixel(2, 2) & 0xFFFFFF, test::kWorkspaceRgb & 0xFFFFFF);
+
+    // The view zoomed from 25 % to 100 % while the magnifier was hidden: shown
+    // again, it draws the page at the new zoom, though its paints no longer
+    // ask for the image to be prepared.
+    view->SetZoom(6, nullptr, nullptr);
+    EXPECT_EQ(magnify(80, 50), 0u);
+    const POINT at{80, 50};
+    zoom.UpdateAt(&at, 1, false);
+    zoom.Hide();
+    view->SetZoom(9, nullptr, nullptr);
+    zoom.Show();
+    QImage pixels(size, QImage::Format_RGB32);
+    pixels.fill(Qt::white);
+    {
+        QtImageDC dc(&pixels);
+        EXPECT_EQ(view->SendMessage(kZoomPaint, reinterpret_cast<WPARAM>(&dc), 1), 1);
+    }
+    EXPECT_EQ(pixels.pixel(size.width() / 2, size.height() / 2) & 0xFFFFFF, 0u) << "the ink at (80, 50)";
     view->OnCommand(viewcmd::kZoomWndNone);
 }
 

@@ -178,6 +178,31 @@ TEST_F(DrawingRoutinesTest, LedgerLinesFollowTheNoteTool) {
     EXPECT_EQ(DrawLedgerLineCursor(&dc, nullptr, &g, 0, 0), 0);
 }
 
+TEST_F(DrawingRoutinesTest, LedgerLinesGoWhereTheyWereDrawnWhateverStaffOrOffsetFollows) {
+    g.m_nZoomTop = 100;
+    g.m_nZoomUnit = 1;
+    DrawLedgerLineCursor(nullptr, nullptr, nullptr, 0, 0);
+    const POINT above{50, 80};
+    DrawLedgerLineCursor(&dc, &above, &g, 0, 0);
+    const std::vector<std::string> drawn = dc.Calls();
+    ASSERT_EQ(drawn.size(), 2u);
+    // The mouse moved on to another staff and the view scrolled: the first
+    // lines are inverted where they are, then the new ones drawn.
+    dc.ClearLog();
+    g.m_nZoomTop = 300;
+    const POINT inside{50, 320};
+    DrawLedgerLineCursor(&dc, &inside, &g, 0, -40);
+    EXPECT_EQ(dc.Calls(), drawn);
+    // Taken away on their own, and forgotten.
+    g.m_nZoomTop = 100;
+    DrawLedgerLineCursor(&dc, &above, &g, 0, 0);
+    dc.ClearLog();
+    ASSERT_TRUE(IsLedgerLineCursorShown());
+    EraseLedgerLineCursor(&dc);
+    EXPECT_EQ(dc.Calls(), drawn);
+    EXPECT_FALSE(IsLedgerLineCursorShown());
+}
+
 TEST(SymbolLookupTest, TablesAndSmallReads) {
     const std::uint16_t keys[] = {16400, 16401, 16402, 0};
     const std::uint16_t durations[] = {1, 2, 3, 0};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QEnterEvent>
 #include <QThread>
 
@@ -31,6 +32,7 @@ public:
         MapMessage(kMsgThrow, [](WPARAM, LPARAM) -> LRESULT { throw std::runtime_error("handler failed"); });
     }
     void OnTimer(UINT_PTR nIDEvent) override { timers.push_back(nIDEvent); }
+    void OnCaptureChanged() override { ++capturesLost; }
     void OnSize(UINT nType, int cx, int cy) override { sizes.push_back({static_cast<int>(nType), cx, cy}); }
     bool OnSetCursor(UINT nHitTest) override {
         hitTests.push_back(nHitTest);
@@ -42,6 +44,7 @@ public:
     std::vector<UINT_PTR> timers;
     std::vector<std::array<int, 3>> sizes;
     std::vector<UINT> hitTests;
+    int capturesLost = 0;
 };
 
 class WndMessageTest : public ::testing::Test {
@@ -154,6 +157,26 @@ TEST_F(WndMessageTest, CaptureBelongsToOneWindowAtATime) {
     first.SetCapture();
     CWnd::ReleaseCapture();
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    EXPECT_EQ(first.capturesLost, 1) << "only the capture taken by another window is told";
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "the press holds the mouse, the capture grabs nothing";
+}
+
+TEST_F(WndMessageTest, AModalDialogOverTheWindowTakesItsCapture) {
+    MessageWnd holder;
+    MessageWnd otherWindow;
+    holder.show();
+    otherWindow.show();
+    holder.SetCapture();
+    QDialog overOther(&otherWindow);
+    overOther.setWindowModality(Qt::WindowModal);
+    overOther.show();
+    EXPECT_EQ(CWnd::GetCapture(), &holder) << "a dialog over another window leaves it";
+    overOther.hide();
+    QDialog modal;
+    modal.setModal(true);
+    modal.show();
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    EXPECT_EQ(holder.capturesLost, 1);
 }
 
 TEST_F(WndMessageTest, TheWindowChoosesTheCursorWhileTheMouseHovers) {
