@@ -19,11 +19,16 @@ namespace {
 
 PdfTiffExistsChoice ConvertAgain(const std::filesystem::path&) { return PdfTiffExistsChoice::ConvertAgain; }
 
-void ShowFailure(std::string_view reason) {
-    std::string text = kPdfToTiffFailedText;
+// The message names the PDF file and the cause.
+void ShowFailure(const std::filesystem::path& pdf, std::string_view reason) {
+    std::string text = std::string(kPdfToTiffFailedText) + "\n" + pdf.string() + ": ";
+    std::error_code error;
     if (!reason.empty()) {
-        text += "\n";
         text += reason;
+    } else if (!std::filesystem::exists(pdf, error)) {
+        text += "The file does not exist.";
+    } else {
+        text += "The PDF interpreter cannot read it: it is damaged or no PDF file.";
     }
     ImgTrace("ConvertPdfToTiff", kTraceError, "%s", text.c_str());
     ShowErrorMessage(text);
@@ -102,7 +107,7 @@ bool ConvertPdfToTiff(const std::filesystem::path& pdf, const std::filesystem::p
         if (choice == PdfTiffExistsChoice::Cancel) return false;
         if (choice == PdfTiffExistsChoice::UseExisting) return true;
         if (!std::filesystem::remove(tiff, error) || error) {
-            ShowFailure("The existing file " + tiff.string() + " could not be deleted.");
+            ShowFailure(pdf, "The existing file " + tiff.string() + " could not be deleted.");
             return false;
         }
     }
@@ -130,7 +135,7 @@ bool ConvertPdfToTiff(const std::filesystem::path& pdf, const std::filesystem::p
         }
     }
     if (!loaded) {
-        ShowFailure("The PDF interpreter is missing: " + missing + ".");
+        ShowFailure(pdf, "The PDF interpreter is missing: " + missing + ".");
         return false;
     }
     std::string reason;
@@ -140,7 +145,7 @@ bool ConvertPdfToTiff(const std::filesystem::path& pdf, const std::filesystem::p
     }
     // The interpreter may have written some pages before it failed.
     std::filesystem::remove(tiff, error);
-    ShowFailure(reason);
+    ShowFailure(pdf, reason);
     return false;
 }
 
