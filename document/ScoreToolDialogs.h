@@ -90,6 +90,7 @@ public:
         Bracketing,
         DrumSet,
         StartingMeasure,
+        PastePart,
         AssociateImageFiles,
         GoTo,
     };
