@@ -138,8 +138,7 @@ public:
         // Every file but scores and MIDI files goes to the image document,
         // which reports what it cannot read.
         if (TemplateMaskOfPath(path) == kMaskMidiOverview && !HasDocumentKindFor(*this, path)) {
-            ShowMessage(Message{AfxGetAppName(), "Cannot open " + path + ":\nthis version of Lyrandelle has no document window for it yet.",
-                                MsgIcon::Exclamation, MsgButtons::Ok});
+            ShowMessage(Message{AfxGetAppName(), NoWindowForFileText(path), MsgIcon::Exclamation, MsgButtons::Ok});
             return nullptr;
         }
         return OpenByExtension(*this, path);

@@ -12,9 +12,12 @@
 #include "app/SettingsBlocks.h"
 #include "app/SettingsStore.h"
 #include "app/StepDrawingDlg.h"
+#include "app/StructureCommandCalls.h"
 #include "app/ViewColourChooser.h"
 #include "app/ViewShellCalls.h"
 #include "document/EditOperationCalls.h"
+#include "document/GreyThreshold.h"
+#include "document/StructureCommandHooks.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/recognition/RecognitionJobDialogs.h"
 #include "document/view/ScoreViewDrags.h"
@@ -79,6 +82,9 @@ void ShowImageInfoDialog(ImageBuffer& holder, const ImageInfoRequest& request) {
 void PaintFeedbackOverlay(QWidget& widget, QPainter& painter) {
     if (const FeedbackOverlay* overlay = FeedbackOverlay::Find(&widget)) overlay->Paint(painter);
 }
+
+// Gray pages are made black and white for recognition at the scanner settings' level.
+int ScannerGreyThreshold() { return ScannerSettings().Byte(scannerblock::kGreyThreshold); }
 
 // A thru input that cannot be opened is reported with the stop icon.
 void ReportThruError(const std::string& text) { ShowMessage(Message{{}, text, MsgIcon::Stop, MsgButtons::Ok}); }
@@ -201,6 +207,10 @@ struct ProgramHooks::Installed {
     // New scores from image files: the Begin Recognition and Recognition
     // Options dialogs, and the job over the document's page list.
     ScopedHook<RecognitionJobHooks> recognitionJob{RecognitionJobSlot(), &ProgramRecognitionJob()};
+    ScopedHook<GreyThresholdFunction> greyThreshold{GreyThresholdSlot(), &ScannerGreyThreshold};
+    // A recognised score is asked about unification only when its
+    // signatures change somewhere; the velocity passes are notation editing's.
+    ScopedHook<StructureCommandHooks> structureCommands{StructureCommandSlot(), &NotationStructureCalls()};
     // Every document score object carries the notation editor's part, and
     // undo steps wait while a drag or an in-place text edit is under way.
     ScopedHook<EditCompanionFactory> editCompanions{EditCompanionSlot(), &NotationEditCompanions()};
@@ -280,6 +290,8 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"RecognitionSlot", RecognitionSlot().IsInstalled()},
         {"SlurStemSlot", SlurStemSlot().IsInstalled()},
         {"RecognitionJobSlot", RecognitionJobSlot().IsInstalled()},
+        {"GreyThresholdSlot", GreyThresholdSlot().IsInstalled()},
+        {"StructureCommandSlot", StructureCommandSlot().IsInstalled()},
         {"EditCompanionSlot", EditCompanionSlot().IsInstalled()},
         {"EditStateSlot", EditStateSlot().IsInstalled()},
         {"MeasuringDcSlot", MeasuringDcSlot().IsInstalled()},

@@ -116,6 +116,14 @@ void CEMFDoc::OnAutoSaveOptions() {
     VovDocumentSettings& settings = DocumentSettings();
     AutoSaveChoices choices{settings.AutoSaveMode(), settings.AutoSaveMinutes(), settings.AutoSaveChanges(),
                             AutoSaveConfig().folder};
+    if (!HasScoreToolDialog(ScoreToolDialogs::Kind::AutoSaveOptions)) {
+        // Until the dialog exists the command shows the rule in force.
+        ShowMessage(Message{"Auto Save",
+                            AutoSaveRuleText(choices) + "\nBackup copies are kept in " + choices.folder.string() +
+                                ".\n\nThis version of Lyrandelle cannot change these settings yet.",
+                            MsgIcon::Information, MsgButtons::Ok});
+        return;
+    }
     if (!ScoreToolDialog().AutoSaveOptions(choices)) return;
     settings.SetByte(8, static_cast<std::uint8_t>(choices.rule));
     settings.SetWord(0, static_cast<std::uint16_t>(choices.minutes));

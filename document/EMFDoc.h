@@ -101,7 +101,8 @@ public:
 
     // Writes the automatic backup when the backup rule says it is due; 1 when written.
     int AutoBackup();
-    // Options > Auto Save...: the rule and the backup folder, stored on OK.
+    // Options > Auto Save...: the rule and the backup folder, stored on OK;
+    // without the score tools' dialog a message shows the rule in force.
     void OnAutoSaveOptions();
     // Writes the linked MIDI document's song as a format 1 Standard MIDI File; false without a link.
     bool ExportMidiFile(const std::string& path);

@@ -44,6 +44,7 @@ inline constexpr UINT kCrossStaffSolid = 32787;
 inline constexpr UINT kCrossStaffDotted = 32788;
 inline constexpr UINT kMelismaDash = 32886;
 inline constexpr UINT kMelismaUnderline = 32887;
+inline constexpr UINT kAutoSaveOptions = 32893;
 inline constexpr UINT kTupletStyleFirst = 32781;
 inline constexpr UINT kTupletStyleLast = 32784;
 inline constexpr UINT kStackingFirst = 32772;

@@ -1,5 +1,7 @@
 #include "document/ScoreCommandTable.h"
 
+#include "document/CommandAvailability.h"
+#include "document/DocumentShell.h"
 #include "document/EMFDoc.h"
 #include "document/EditModeCommands.h"
 #include "document/OptionCommands.h"
@@ -21,7 +23,9 @@ void MapScoreCommands(CEMFDoc& doc) {
     doc.MapUpdate(ID_EDIT_REDO, [&doc](CCmdUI& ui) { ui.Enable(doc.CanRedo()); });
     // Recognize is the application's command; the document only disables it while it recognises.
     doc.MapUpdate(scorecmd::kRecognize, [&doc](CCmdUI& ui) { ui.Enable(doc.m_pRecognitionJob == nullptr); });
-    doc.MapUpdate(scorecmd::kNewMidiView, [](CCmdUI& ui) { ui.Enable(true); });
+    doc.MapCommand(scorecmd::kAutoSaveOptions, [&doc] { doc.OnAutoSaveOptions(); });
+    // Posted to the main window when a recognition has finished.
+    doc.MapCommand(postcmd::kSystemReport, [&doc] { doc.OnSystemReport(); });
     // The Error Check window belongs to the score tools.
     doc.MapCommand(scorecmd::kErrorCheck, [&doc] { ScoreToolDialog().ErrorCheck(doc); });
     MapEditModeCommands(doc);
@@ -29,6 +33,8 @@ void MapScoreCommands(CEMFDoc& doc) {
     MapStemCommands(doc);
     // Structure, setup, controller and MIDI-window commands.
     MapStructureCommands(doc);
+    // Last: the commands disabled while what they need is not built.
+    MapCommandAvailability(doc);
 }
 
 }  // namespace lyr

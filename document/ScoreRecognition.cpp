@@ -6,6 +6,8 @@
 
 #include "document/DocumentShell.h"
 #include "document/EMFDoc.h"
+#include "document/GreyThreshold.h"
+#include "platform/ui/WinApp.h"
 #include "document/MidiLinkHooks.h"
 #include "document/RecognitionPaper.h"
 #include "document/ScoreAppFlags.h"
@@ -134,6 +136,10 @@ int CEMFDoc::NextRecognitionPage(RecognitionJob& request, int angleOrNext, int m
         }
     }
     if (item->IsGroup() || !item->Load()) return kPageSourceEnd;
+    if (ImgGetBitCount(item->image.Image()) > 1) {
+        CWaitCursor wait;
+        ConvertImageToBilevel(item->image.Handle(), RecognitionGreyThreshold());
+    }
     ImageObject* image = item->image.Image();
     request.pageDib = image->m_hDib.Bytes();
     request.pageNumber = item->page;

@@ -8,11 +8,13 @@
 //
 // This is the document's table of score-tool dialogs; the palette's own
 // three tool dialogs are PaletteToolDialogs (document/palettes). A command
-// that needs another dialog adds one call here, Cancel by default.
+// that needs another dialog adds one call here, Cancel by default, and a
+// Kind when the command is disabled without it.
 
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "document/StructureChoices.h"
@@ -32,6 +34,8 @@ struct AutoSaveChoices {
     int changes = 75;
     std::filesystem::path folder;
 };
+// The rule in words, as the Auto Save command shows it.
+std::string AutoSaveRuleText(const AutoSaveChoices& choices);
 
 class CEMFDoc;
 
@@ -68,6 +72,30 @@ struct GoToChoices {
 class ScoreToolDialogs {
 public:
     virtual ~ScoreToolDialogs() = default;
+
+    // The dialogs and windows below that a command cannot do without. A
+    // command whose dialog the installed table does not have is disabled
+    // (update-UI) rather than doing nothing; an installer answers true for
+    // each one it builds.
+    enum class Kind {
+        AutoSaveOptions,
+        SystemReport,
+        ErrorCheck,
+        UnifyScore,
+        PageSetup,
+        Tempo,
+        ArrangeSystems,
+        Titles,
+        Transpose,
+        Bracketing,
+        DrumSet,
+        StartingMeasure,
+        PastePart,
+        AssociateImageFiles,
+        GoTo,
+    };
+    virtual bool Has(Kind /*dialog*/) const { return false; }
+
     // The New Document dialog for a new score.
     virtual bool NewScore(NewScoreSettings& /*settings*/) { return true; }
     // Auto Save Options.
@@ -117,5 +145,6 @@ public:
 
 HookSlot<ScoreToolDialogs>& ScoreToolDialogsSlot();
 inline ScoreToolDialogs& ScoreToolDialog() { return *ScoreToolDialogsSlot().Get(); }
+inline bool HasScoreToolDialog(ScoreToolDialogs::Kind dialog) { return ScoreToolDialog().Has(dialog); }
 
 }  // namespace lyr

@@ -267,7 +267,10 @@ int CEMFDoc::PasteFromClipboard(const std::int32_t* position, bool replace) {
     } else {
         if (kind == kPartKind && replacing) request.where = 0x7FFF;
         if (kind == kPartKind && !replacing && !replace) {
-            const auto place = ScoreToolDialog().PastePart();
+            // Without the Paste Part dialog the part goes after the current one.
+            const auto place = HasScoreToolDialog(ScoreToolDialogs::Kind::PastePart)
+                                   ? ScoreToolDialog().PastePart()
+                                   : ScoreToolDialogs::PastePlace::kBelow;
             if (place == ScoreToolDialogs::PastePlace::kCancel) return 0;
             request.where = place == ScoreToolDialogs::PastePlace::kAbove ? -1 : 0x7FFF;
         }

@@ -42,6 +42,9 @@ public:
     // Whether the key and time signatures of the score call for unification
     // (after a recognition); until the owner is installed a score always does.
     virtual bool NeedsSignatureUnify(CEMFScore& /*score*/) { return true; }
+    // Whether the velocity passes below are installed (Reset and Normalize
+    // Velocity are disabled without them).
+    virtual bool HasVelocityPasses() const { return false; }
     // The velocity lane's values: reset, or pulled by the factor towards
     // their middle; 1 when anything changed.
     virtual int ResetVelocityController(CEMFScore& /*score*/) { return 0; }

@@ -41,6 +41,13 @@ struct RelinkPartsTables {
 class StructureDialogs {
 public:
     virtual ~StructureDialogs() = default;
+
+    // The dialogs below that a command cannot do without: its command is
+    // disabled (update-UI) until the installed table has the dialog; an
+    // installer answers true for each one it builds.
+    enum class Kind { JoinVoices, RelinkParts, ScoreStructure, InstrumentTemplates, StaveTemplates, SystemManager };
+    virtual bool Has(Kind /*dialog*/) const { return false; }
+
     virtual void RunPass(CEMFDoc& /*doc*/, StructurePass /*pass*/) {}
     // Join Voices: the largest distance (1..20) of offset voices to join.
     virtual bool JoinVoices(int& /*distance*/) { return false; }
@@ -70,5 +77,6 @@ public:
 
 HookSlot<StructureDialogs>& StructureDialogsSlot();
 inline StructureDialogs& StructureDialog() { return *StructureDialogsSlot().Get(); }
+inline bool HasStructureDialog(StructureDialogs::Kind dialog) { return StructureDialog().Has(dialog); }
 
 }  // namespace lyr

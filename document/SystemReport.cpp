@@ -43,7 +43,10 @@ SystemReportValues CountSystemStaves(ScoreData data) {
 }  // namespace
 
 void CEMFDoc::OnSystemReport() {
-    if ((AppSettingsFlags() & appsetting::kShowSystemReport) == 0) {
+    // Without the report's dialog the score is offered for saving, as when
+    // the reports are switched off.
+    if ((AppSettingsFlags() & appsetting::kShowSystemReport) == 0 ||
+        !HasScoreToolDialog(ScoreToolDialogs::Kind::SystemReport)) {
         SetModifiedFlag(true);
         Shell().PostCommand(postcmd::kFileSaveAs);
         return;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "document/CommandAvailability.h"
 #include "document/DocumentShell.h"
 #include "document/EMFDoc.h"
 #include "document/MidiLinkHooks.h"
@@ -264,6 +265,8 @@ int PrepareMidiView(CEMFDoc& doc, bool* cancelled) {
 }
 
 void NewMidiView(CEMFDoc& doc) {
+    // Nothing closes for a window that cannot open.
+    if (!HasLinkedMidiDocument(doc)) return;
     bool cancelled = false;
     const int track = PrepareMidiView(doc, &cancelled);
     if (track == kNoTrack) return;
@@ -272,7 +275,7 @@ void NewMidiView(CEMFDoc& doc) {
 }
 
 void MidiWindow(CEMFDoc& doc, int id) {
-    if (id < cmd::kPianoRoll || id > cmd::kKaraokeView) return;
+    if (id < cmd::kPianoRoll || id > cmd::kKaraokeView || !HasLinkedMidiDocument(doc)) return;
     bool cancelled = false;
     const int track = PrepareMidiView(doc, &cancelled);
     if (cancelled || doc.GetScore() == nullptr) return;

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <string>
 
 #include "app/SettingsStore.h"
 #include "platform/core/MessageSink.h"
@@ -24,8 +25,14 @@ public:
     void Close(void* module) override { dlclose(module); }
 };
 
-void ReportPluginFault(const char* text) {
+void ReportPluginFault(const std::string& text) {
     ShowMessage(Message{AfxGetAppName(), text, MsgIcon::Stop, MsgButtons::Ok});
+}
+
+// Where the loader looks for the plug-in, in the words of the messages.
+std::string PluginPlaces() {
+    const std::string& folder = SettingsStrings().programFolder;
+    return (folder.empty() ? std::string() : "in " + folder + " and ") + "where the system looks for shared libraries";
 }
 
 }  // namespace
@@ -38,12 +45,14 @@ PluginLoader& SystemPluginLoader() {
 bool RunCdWriter(PluginLoader& loader, void* mainWindow, CdWriterConvert convert) {
     void* module = loader.Open(kCdWriterModule);
     if (module == nullptr) {
-        ReportPluginFault("QVCD.dll is missing.\nPlease install Lyrandelle CD writer.");
+        ReportPluginFault(std::string("The CD-writing plug-in is not installed: ") + kCdWriterModule +
+                          " was not found " + PluginPlaces() + ".\nPlease install Lyrandelle CD writer.");
         return false;
     }
     void* function = loader.Entry(module, "QVCD_Run");
     if (function == nullptr) {
-        ReportPluginFault("QVCD.dll is corrupted.\nPlease reinstall Lyrandelle CD writer.");
+        ReportPluginFault(std::string("The CD-writing plug-in ") + kCdWriterModule +
+                          " is damaged: it has no entry QVCD_Run.\nPlease reinstall Lyrandelle CD writer.");
     } else {
         reinterpret_cast<CdWriterRun>(function)(mainWindow, convert);
     }

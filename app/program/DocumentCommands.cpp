@@ -13,7 +13,9 @@
 #include "document/EMFDoc.h"
 #include "document/MidiLinkHooks.h"
 #include "document/NiffExchange.h"
+#include "midi/document/MidiDocumentSeams.h"
 #include "platform/core/MessageSink.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
@@ -109,13 +111,24 @@ bool NewScore(CWinApp& app) {
     return true;
 }
 
+bool MidiWindowsExist() { return MidiDocumentCalls().HasViews(); }
+
+// A MIDI document of no score is made, and a MIDI document converted into
+// a score, by score playback's link.
+bool CanMakeMidiDocument() { return MidiWindowsExist() && MidiLinkSlot().IsInstalled(); }
+
 bool NewMidi(CWinApp& app) {
+    // Checked before anything closes: the command may come posted or from a
+    // key while its menu item is disabled.
+    if (!CanMakeMidiDocument()) {
+        ShowMessage(Message{AfxGetAppName(), kNoMidiWindowsText, MsgIcon::Exclamation, MsgButtons::Ok});
+        return false;
+    }
     if (app.CountOpenDocuments(kMaskAll) > 0 && !AskCloseDocuments(OnlyDocumentQuestion("MIDI"))) return false;
     if (!SaveAndCloseDocuments(app, kMaskAll)) return false;
     MidiLink().CloseScore({});
     if (MidiLink().Create(nullptr, {}) == nullptr) {
-        ShowMessage(Message{AfxGetAppName(),
-                            "Cannot make a MIDI document:\nthis version of Lyrandelle has no MIDI document window yet.",
+        ShowMessage(Message{AfxGetAppName(), "Cannot make a MIDI document:\nscore playback refused to make one.",
                             MsgIcon::Exclamation, MsgButtons::Ok});
     }
     return true;
@@ -165,9 +178,14 @@ void MapDocumentCommands(CWinApp& app) {
     app.MapCommand(ID_FILE_NEW_MIDI, [&app] { NewMidi(app); });
     app.MapCommand(ID_MIDI_INPUT, [&app] { NewMidi(app); });
     app.MapCommand(ID_CONVERT_MIDI_TO_VOV, [&app] {
+        if (!CanMakeMidiDocument()) return;
         app.m_nAppFlags |= appflag::kFromMidi;
         NewScoreDocument(app);
     });
+    // Until the MIDI windows exist these commands are disabled wherever they
+    // appear (menus, the toolbar's button, keys).
+    for (const UINT id : {ID_FILE_NEW_MIDI, ID_MIDI_INPUT, ID_CONVERT_MIDI_TO_VOV})
+        app.MapUpdate(id, [](CCmdUI& ui) { ui.Enable(CanMakeMidiDocument()); });
     app.MapCommand(ID_FILE_RECOGNIZE, [&app] { Recognize(app); });
     app.MapCommand(ID_FILE_IMPORT, [&app] { OnImport(app); });
     app.MapCommand(ID_CD_WRITER, [] { OnCdWriter(); });

@@ -45,6 +45,10 @@ std::string OnlyDocumentQuestion(const std::string& kind) {
     return kind + " document must be the only document open at a time.\nDo you want to close all document windows ?";
 }
 
+std::string NoWindowForFileText(const std::string& path) {
+    return "Cannot open " + path + ":\nthis version of Lyrandelle has no document window for it yet.";
+}
+
 std::string CloseWindowsQuestion(const std::string& kind) {
     return "This will close all " + kind + " document windows.\nDo you want to continue ?";
 }
@@ -90,6 +94,12 @@ CDocument* OpenByExtension(CWinApp& app, const std::string& path) {
     }
 
     if (mask == kMaskMidiOverview) {
+        // Refused before anything closes while no MIDI window can show it.
+        CDocument* taker = nullptr;
+        if (target->MatchDocType(path, taker) < CDocTemplate::yesAttemptNative) {
+            ShowMessage(Message{AfxGetAppName(), NoWindowForFileText(path), MsgIcon::Exclamation, MsgButtons::Ok});
+            return ActiveDocument(app);
+        }
         if (app.CountOpenDocuments(kMaskAll) > 0 && !AskCloseDocuments(OnlyDocumentQuestion("MIDI")))
             return ActiveDocument(app);
         if (!SaveAndCloseDocuments(app, kMaskAll)) return ActiveDocument(app);

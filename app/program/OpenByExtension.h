@@ -28,6 +28,8 @@ inline constexpr std::uint32_t kAskCloseDocumentsWarning = 0x1000;
 // The questions: a MIDI document is to be alone, or the MIDI windows go.
 std::string OnlyDocumentQuestion(const std::string& kind);
 std::string CloseWindowsQuestion(const std::string& kind);
+// "Cannot open <path>: ... no document window for it yet."
+std::string NoWindowForFileText(const std::string& path);
 
 // Saves (with prompts) and closes the documents of each template in the mask;
 // false at the first refusal (documents closed by then stay closed).
@@ -44,7 +46,8 @@ std::uint32_t TemplateMaskOfPath(std::string_view path);
 // on it (same path, any case) is activated, or, when modified and the user
 // answers Yes to reloading, closed and opened anew. Before opening, the
 // documents that cannot stay are saved (with prompts) and closed; a Cancel or
-// a refused save answers the active document without opening.
+// a refused save answers the active document without opening. A MIDI file
+// that no MIDI window can show yet is refused first, with a message.
 CDocument* OpenByExtension(CWinApp& app, const std::string& path);
 
 }  // namespace lyr

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 
 #include "document/EMFDoc.h"
+#include "document/ScoreToolDialogs.h"
 #include "document/view/EMFView.h"
 #include "document/view/ZoomTable.h"
 #include "notation/edit/Selection.h"
@@ -30,6 +31,10 @@ void CEMFView::MapViewCommands() {
     MapCommand(ID_EDIT_COPY, [this] { OnCopy(); });
     MapCommand(viewcmd::kAssociateImageFiles, [this] { OnAssociateImageFiles(); });
     MapCommand(viewcmd::kGoTo, [this] { OnGoTo(); });
+    // Their dialogs are the score tools': disabled until those exist.
+    MapUpdate(viewcmd::kAssociateImageFiles,
+              [](CCmdUI& ui) { ui.Enable(HasScoreToolDialog(ScoreToolDialogs::Kind::AssociateImageFiles)); });
+    MapUpdate(viewcmd::kGoTo, [](CCmdUI& ui) { ui.Enable(HasScoreToolDialog(ScoreToolDialogs::Kind::GoTo)); });
 }
 
 // ---- Layouts ----

@@ -56,6 +56,12 @@ int ImageBuffer::Free() {
 }
 
 int ImageBuffer::LoadFromFile(const std::filesystem::path& path, int page, bool confirm) {
+    return Load(path, page, true, confirm);
+}
+
+int ImageBuffer::LoadPageInItsDepth(const std::filesystem::path& path, int page) { return Load(path, page, false, false); }
+
+int ImageBuffer::Load(const std::filesystem::path& path, int page, bool bilevel, bool confirm) {
     m_nStatus = kImageResultFailure;
     if (path.empty()) {
         UpdateReducedCopy();
@@ -65,7 +71,7 @@ int ImageBuffer::LoadFromFile(const std::filesystem::path& path, int page, bool 
     FreeImages();
     m_nStatus = kImageResultSuccess;
     std::uint16_t format = 0;
-    ShellOwner pages{ShellLoadImageFileBilevel(path, &format, confirm)};
+    ShellOwner pages{bilevel ? ShellLoadImageFileBilevel(path, &format, confirm) : ShellLoadImageFile(path, &format)};
     if (!pages.shell) {
         m_nStatus = kImageResultUnknownFormat;
     } else if (const ImageObject* source = page >= 1 ? ShellGet(pages.shell, page - 1) : nullptr; !source) {

@@ -46,6 +46,8 @@ public:
     // cannot be opened or memory fails), −2010 (format not detected), −2006
     // (no such page); the holder is emptied first once the file opens.
     int LoadFromFile(const std::filesystem::path& path, int page, bool confirm);
+    // As LoadFromFile, the page kept in its own depth: a gray page stays gray.
+    int LoadPageInItsDepth(const std::filesystem::path& path, int page);
     // Writes the image with a format code of ImagingEntryPoints.h (1 or 40
     // TIFF uncompressed, 4 CCITT G4, 32773 PackBits, 1024 BMP). With `append`
     // and an existing TIFF file at the path, the image becomes its last page
@@ -117,6 +119,8 @@ public:
 
 private:
     void FreeImages();
+
+    int Load(const std::filesystem::path& path, int page, bool bilevel, bool confirm);
 
     int m_nStatus = 0;
     int m_nZoom = 100;

@@ -22,11 +22,16 @@ namespace {
 
 PdfTiffExistsChoice ConvertAgain(const std::filesystem::path&) { return PdfTiffExistsChoice::ConvertAgain; }
 
-void ShowFailure(std::string_view reason) {
-    std::string text = kPdfToTiffFailedText;
+// The message names the PDF file and the cause.
+void ShowFailure(const std::filesystem::path& pdf, std::string_view reason) {
+    std::string text = std::string(kPdfToTiffFailedText) + "\n" + pdf.string() + ": ";
+    std::error_code error;
     if (!reason.empty()) {
-        text += "\n";
         text += reason;
+    } else if (!std::filesystem::exists(pdf, error)) {
+        text += "The file does not exist.";
+    } else {
+        text += "The PDF interpreter cannot read it: it is damaged or no PDF file.";
     }
     ImgTrace("ConvertPdfToTiff", kTraceError, "%s", text.c_str());
     ShowErrorMessage(text);
@@ -112,7 +117,7 @@ bool ConvertPdfToTiff(const std::filesystem::path& pdf, const std::filesystem::p
     // file of that name as it was.
     SiblingTempFile written(tiff);
     if (!written.IsOpen()) {
-        ShowFailure("The file " + tiff.string() + " cannot be written.");
+        ShowFailure(pdf, "The file " + tiff.string() + " cannot be written.");
         return false;
     }
     ::close(written.Fd());
@@ -141,7 +146,7 @@ bool ConvertPdfToTiff(const std::filesystem::path& pdf, const std::filesystem::p
         }
     }
     if (!loaded) {
-        ShowFailure("The PDF interpreter is missing: " + missing + ".");
+        ShowFailure(pdf, "The PDF interpreter is missing: " + missing + ".");
         return false;
     }
     std::string reason;
@@ -152,7 +157,7 @@ bool ConvertPdfToTiff(const std::filesystem::path& pdf, const std::filesystem::p
             reason = "The file " + tiff.string() + " cannot be written.";
         }
     }
-    ShowFailure(reason);
+    ShowFailure(pdf, reason);
     return false;
 }
 

@@ -3,7 +3,10 @@
 
 #include <QCoreApplication>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -15,7 +18,9 @@
 #include "imaging/library/DibConversion.h"
 #include "imaging/library/ImageCopy.h"
 #include "imaging/library/ImageEdits.h"
+#include "imaging/library/ImageFileProblem.h"
 #include "imaging/library/ImageInvert.h"
+#include "imaging/library/ImageResults.h"
 #include "imaging/library/ImageShell.h"
 #include "imaging/library/ImagingEntryPoints.h"
 #include "imaging/library/PdfToTiff.h"
@@ -39,7 +44,23 @@ namespace {
 
 constexpr const char* kGrayG4Text = "Cannot save grey image as a TIFF CCITT G4 file. Please select other file format.";
 constexpr const char* kMultiPageBmpText = "Cannot save multi-page image as a bitmap file. Please select other file format.";
-constexpr const char* kSaveFailedText = "Warning: File save failed\n";
+// Why a save failed: the folder as the system sees it, else the writer's code.
+std::string SaveFailedText(const std::filesystem::path& target, int result) {
+    std::string cause;
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        cause = "the folder " + folder.string() + " does not exist";
+    } else if (::access(folder.c_str(), W_OK) != 0) {
+        cause = "the folder " + folder.string() + " cannot be written to (" + std::strerror(errno) + ")";
+    } else if (result == kImgUnsupported) {
+        cause = "these pages cannot be written in the chosen format";
+    } else {
+        cause = "the image file could not be written";
+    }
+    return "Warning: File save failed\nCannot save " + target.string() + ": " + cause + ".";
+}
 
 // The Save As filters: index 1..4, format code, extension.
 struct SaveFilter {
@@ -164,10 +185,11 @@ bool CImageDoc::OnOpenDocument(const std::string& path) {
         if (ok) m_pages[static_cast<std::size_t>(m_nPageCount++)] = copy;
     }
     if (!ok) {
+        const bool read = shell != nullptr && count > 0;
         DeleteContents();
-        Warn(format == kLoadedCompressedBmp
-                 ? "Cannot open image. Lyrandelle does not support compressed bitmap files."
-                 : "Cannot open image. Note, that only black & white or greyscale images can be opened.");
+        // The readers only fail: the file itself tells why.
+        Warn(read ? "Cannot open " + path + ":\nthere is not enough memory for its pages."
+                  : ImageFileProblemText(path, DiagnoseImageFile(path)));
         return false;
     }
     if (!IsCurrentPageBilevel()) m_nSelectionMode = kSelectionOpaque;
@@ -243,7 +265,8 @@ bool CImageDoc::DoSave(const std::string& path, bool bReplace) {
             if (m_nPageCount > 1) progress.emplace("Saving " + std::filesystem::path(target).filename().string());
             const int result = ImgSaveImagesFile(target, m_pages.data(), m_nPageCount, m_nSaveFormat);
             if (result != 0) {
-                Warn(kSaveFailedText);
+                progress.reset();  // gone before the message
+                Warn(SaveFailedText(target, result));
                 return false;
             }
             SetModifiedFlag(false);

@@ -24,7 +24,12 @@ QPushButton* EndingButton(CDialog* dialog, const char* text, int code, QLayout* 
 }  // namespace
 
 CScanChoiceDlg::CScanChoiceDlg(QWidget* parent, bool nextPage) : CDialog(parent) {
+    setWindowTitle(QStringLiteral("Scanned Pages"));
     auto* layout = new QVBoxLayout(this);
+    m_pQuestion = new QLabel(nextPage ? QStringLiteral("The page is scanned. What do you want to do next?")
+                                      : QStringLiteral("What do you want to do with the scanned pages?"),
+                             this);
+    layout->addWidget(m_pQuestion);
     m_pRecognise = EndingButton(this, nextPage ? "Save As and Begin &Recognition" : "Save As and Begin Recognition",
                                 IDOK, layout);
     m_pOpen = EndingButton(this, nextPage ? "&Open Pages in Image Editor" : "Open Pages in Image Editor",

@@ -16,14 +16,17 @@ inline constexpr int kScanChoiceOpenInEditor = 1024;
 inline constexpr int kScanChoiceNextPage = 1025;
 inline constexpr int kScanNextPageFinish = 1024;
 
-// IDOK "Save As and Begin Recognition", 1024 "Open Pages in Image Editor",
-// IDCANCEL; with the next page: 1025 "Scan Next Page" too.
+// "What do you want to do with the scanned pages?": IDOK "Save As and Begin
+// Recognition", 1024 "Open Pages in Image Editor", IDCANCEL; with the next
+// page: 1025 "Scan Next Page" too.
 class CScanChoiceDlg : public CDialog {
 public:
     explicit CScanChoiceDlg(QWidget* parent = nullptr, bool nextPage = false);
     QPushButton* Button(int id) const;
+    QLabel* Question() const { return m_pQuestion; }
 
 private:
+    QLabel* m_pQuestion;
     QPushButton* m_pRecognise;
     QPushButton* m_pOpen;
     QPushButton* m_pNext = nullptr;

@@ -60,7 +60,9 @@ int ReadScoreFile(CEMFScore& score, const std::string& path, DrumSegmentList* pl
 // released to the score level, when the progress is cancelled or when a
 // block of the score is damaged.
 int WriteScoreBytes(CEMFScore& score, const DrumSegmentList* plan, std::vector<std::uint8_t>& out);
+// A refused or damaged file is reported, once the progress box has gone,
+// with `name` (the file's path; "the score" when empty) and the cause.
 int ReadScoreBytes(CEMFScore& score, std::span<const std::uint8_t> bytes, DrumSegmentList* plan,
-                   int* fileVersion);
+                   int* fileVersion, const std::string& name = {});
 
 }  // namespace lyr

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -164,8 +165,10 @@ bool ReadWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes) {
     }
 }
 
-void ShowAccessError(const std::string& path) {
-    ShowErrorMessage("An unknown error occurred while accessing " + path + ".");
+// The system's reason for the last failure, in its own words.
+void ShowAccessError(const std::string& path, bool reading, int error) {
+    const std::string reason = error != 0 ? std::strerror(error) : "the file is not a regular file";
+    ShowErrorMessage(std::string(reading ? "Cannot open " : "Cannot save ") + path + ":\n" + reason + ".");
 }
 
 // The target with its folder made explicit ("score.vov" is in ".").
@@ -180,8 +183,9 @@ fs::path Target(const std::string& path) {
 int WriteScoreFile(CEMFScore& score, const std::string& path, const DrumSegmentList* plan) {
     std::vector<std::uint8_t> bytes;
     if (WriteScoreBytes(score, plan, bytes) == 0) return 0;
+    errno = 0;
     if (!ReplaceFile(Target(path), bytes)) {
-        ShowAccessError(path);
+        ShowAccessError(path, false, errno);
         return 0;
     }
     return 1;
@@ -189,11 +193,12 @@ int WriteScoreFile(CEMFScore& score, const std::string& path, const DrumSegmentL
 
 int ReadScoreFile(CEMFScore& score, const std::string& path, DrumSegmentList* plan, int* fileVersion) {
     std::vector<std::uint8_t> bytes;
+    errno = 0;
     if (!ReadWholeFile(path, bytes)) {
-        ShowAccessError(path);
+        ShowAccessError(path, true, errno);
         return 0;
     }
-    return ReadScoreBytes(score, bytes, plan, fileVersion);
+    return ReadScoreBytes(score, bytes, plan, fileVersion, path);
 }
 
 }  // namespace lyr

@@ -52,10 +52,24 @@ bool AnyVersionHeld(ScoreHeader header) {
 }  // namespace
 
 VovReader::VovReader(CEMFScore& score, std::span<const std::uint8_t> bytes, DrumSegmentList* plan,
-                     ProgressScope& progress)
-    : m_score(score), m_in(bytes, Endian::Big), m_nTotal(bytes.size()), m_pPlan(plan), m_progress(progress) {
+                     ProgressScope& progress, std::string name)
+    : m_score(score), m_in(bytes, Endian::Big), m_nTotal(bytes.size()), m_pPlan(plan), m_progress(progress),
+      m_name(std::move(name)) {
     m_records.settings = &DocumentSettings();
 }
+
+std::string VovReader::Place() const {
+    if (m_nPart < 0) return "the score's own data, before its first score part";
+    std::string place = "score part " + std::to_string(m_nPart + 1);
+    const std::pair<const char*, int> levels[] = {{"page", m_nPage}, {"system", m_nSystem}, {"staff", m_nStaff}};
+    for (const auto& [level, index] : levels) {
+        if (index < 0) break;
+        place += std::string(", ") + level + " " + std::to_string(index + 1);
+    }
+    return place;
+}
+
+std::string VovReader::FileName() const { return m_name.empty() ? std::string("the score") : m_name; }
 
 // ---- Fields ----
 
@@ -130,15 +144,14 @@ bool VovReader::Head(int* fileVersion) {
     auto magic = m_in.Bytes(4);
     if (magic.size() != 4 || (!std::equal(magic.begin(), magic.end(), kMagic.begin()) &&
                               !std::equal(magic.begin(), magic.end(), kOldMagic.begin()))) {
-        ShowErrorMessage("Incorrect file format");
-        return Reported();
+        return Refuse("Incorrect file format: it is not a Lyrandelle score (.vov) file.");
     }
     m_nVersion = m_in.U16();
     if (!Ok()) return false;
     if (fileVersion) *fileVersion = m_nVersion;
     if (!IsReadableVersion(m_nVersion)) {
-        ShowErrorMessage("Incorrect file version");
-        return Reported();
+        return Refuse("Incorrect file version: it was written in format version " + std::to_string(m_nVersion) +
+                      ", which this version of Lyrandelle cannot read.");
     }
     m_records.version = m_nVersion;
     return true;
@@ -322,6 +335,10 @@ bool LinkChild(ScoreData data, Level level, int index, MemBlock block) {
 }
 
 bool VovReader::Part(int index) {
+    m_nPart = index;
+    m_nPage = -1;
+    m_nSystem = -1;
+    m_nStaff = -1;
     const MemBlock block = EmfAllocPartBlock();
     if (!block || !LinkChild(m_data, kLevelPart, index, block)) return Reported();
     auto p = CursorRow(m_data, kReadRow).LevelBytes(kLevelPart);
@@ -366,6 +383,9 @@ bool VovReader::PartTable(std::span<std::uint8_t> p) {
 }
 
 bool VovReader::Page(int index) {
+    m_nPage = index;
+    m_nSystem = -1;
+    m_nStaff = -1;
     const MemBlock block = EmfAllocPageBlock();
     if (!block || !LinkChild(m_data, kLevelPage, index, block)) return Reported();
     auto p = CursorRow(m_data, kReadRow).LevelBytes(kLevelPage);
@@ -383,6 +403,8 @@ bool VovReader::Page(int index) {
 }
 
 bool VovReader::System(int index) {
+    m_nSystem = index;
+    m_nStaff = -1;
     const MemBlock block = EmfAllocSystemBlock();
     if (!block || !LinkChild(m_data, kLevelSystem, index, block)) return Reported();
     auto s = CursorRow(m_data, kReadRow).LevelBytes(kLevelSystem);
@@ -425,17 +447,32 @@ int VovReader::Read(int* fileVersion) {
         if (read) AfterRead();
         EmfResetCursor(m_data, kReadRow);
     }
-    if (!read && m_stop != Stop::Reported) ShowErrorMessage("File corrupted");
+    if (!read && m_stop != Stop::Reported) {
+        const std::string cause = m_stop == Stop::Refused
+                                      ? m_cause
+                                      : "File corrupted: the file is damaged in " +
+                                            (m_where.empty() ? Place() : m_where) + ".";
+        m_error = "Cannot open " + FileName() + ":\n" + cause;
+    }
     return read ? 1 : 0;
 }
 
 }  // namespace vov
 
-int ReadScoreBytes(CEMFScore& score, std::span<const std::uint8_t> bytes, DrumSegmentList* plan, int* fileVersion) {
-    ProgressScope progress("Loading VOV file, please wait...");
-    progress.SetRange(0, 1000);
-    vov::VovReader reader(score, bytes, plan, progress);
-    return reader.Read(fileVersion);
+int ReadScoreBytes(CEMFScore& score, std::span<const std::uint8_t> bytes, DrumSegmentList* plan, int* fileVersion,
+                   const std::string& name) {
+    int read = 0;
+    std::string error;
+    {
+        ProgressScope progress("Loading VOV file, please wait...");
+        progress.SetRange(0, 1000);
+        vov::VovReader reader(score, bytes, plan, progress, name);
+        read = reader.Read(fileVersion);
+        error = reader.Error();
+    }
+    // Once the progress box has gone.
+    if (!error.empty()) ShowErrorMessage(error);
+    return read;
 }
 
 }  // namespace lyr

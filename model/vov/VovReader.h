@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "model/score/EMFScore.h"
 #include "model/vov/DrumPlan.h"
@@ -19,19 +20,39 @@ inline constexpr int kReadRow = 3;
 
 class VovReader {
 public:
-    VovReader(CEMFScore& score, std::span<const std::uint8_t> bytes, DrumSegmentList* plan, ProgressScope& progress);
+    VovReader(CEMFScore& score, std::span<const std::uint8_t> bytes, DrumSegmentList* plan, ProgressScope& progress,
+              std::string name = {});
 
-    // 1 read, 0 not read (the reason already shown).
+    // 1 read, 0 not read: Error() says why, unless the reason was already
+    // reported (memory, cancel, a declined question).
     int Read(int* fileVersion);
+    // The message for the user: the file and the cause; empty when none is due.
+    const std::string& Error() const { return m_error; }
 
 private:
-    // Why a read stopped: damaged bytes ("File corrupted" is shown once at the
-    // end), or a reason already reported (memory, cancel, a declined question).
-    enum class Stop { None, Corrupt, Reported };
+    // Why a read stopped: damaged bytes ("File corrupted" with the place
+    // where the reader was), a refused head, or a reason already reported.
+    enum class Stop { None, Corrupt, Refused, Reported };
     bool Corrupt() {
-        if (m_stop == Stop::None) m_stop = Stop::Corrupt;
+        if (m_stop == Stop::None) {
+            m_stop = Stop::Corrupt;
+            m_where = Place();
+        }
         return false;
     }
+    // The file is no score this reader takes: `cause` is said at the end.
+    bool Refuse(std::string cause) {
+        if (m_stop == Stop::None) {
+            m_stop = Stop::Refused;
+            m_cause = std::move(cause);
+        }
+        return false;
+    }
+    // Where the reader is: "score part 1, page 2, system 1, staff 3", or
+    // "the score's own data, before its first score part".
+    std::string Place() const;
+    // "<the file>" for messages.
+    std::string FileName() const;
     bool Reported() {
         if (m_stop == Stop::None) m_stop = Stop::Reported;
         return false;
@@ -82,6 +103,12 @@ private:
     VovReadContext m_records;
     int m_nVersion = 0;
     Stop m_stop = Stop::None;
+    std::string m_name;
+    std::string m_cause;
+    std::string m_where;
+    std::string m_error;
+    // The level being read, from 0; -1 before it is reached.
+    int m_nPart = -1, m_nPage = -1, m_nSystem = -1, m_nStaff = -1;
 };
 
 // True for the versions the reader accepts: 264-265, 271-276, 281-299.

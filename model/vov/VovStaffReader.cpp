@@ -66,6 +66,7 @@ bool PoolOffsetOutside(std::span<const std::uint8_t> record, RecordField field, 
 }  // namespace
 
 bool VovReader::Staff(int index) {
+    m_nStaff = index;
     const MemBlock block = EmfAllocStaffBlock();
     if (!block || !LinkChild(m_data, kLevelStaff, index, block)) return Reported();
 
@@ -120,7 +121,8 @@ bool VovReader::Staff(int index) {
 bool VovReader::GrowFor(int bytes) {
     while (Counters::Of(StaffBlock(m_data)).free < bytes) {
         if (EmfGrowStaffBlock(m_data, kReadRow) == 0) {
-            ShowWarningMessage("This is an old VOV file version. Problems detected.");
+            ShowWarningMessage("This is an old VOV file version. Problems detected in " + FileName() + " (" + Place() +
+                               "): a staff holds more records than a staff can take.");
             // The records not read are still ahead in the file: nothing after them would line up.
             return Reported();
         }
@@ -174,7 +176,7 @@ bool VovReader::StaffRecords(int used) {
 bool VovReader::AskUnknownChunk(std::span<const std::uint8_t> tag) {
     std::string text = "Unknown chunk ('";
     text.append(reinterpret_cast<const char*>(tag.data()), tag.size());
-    text += "') or file is corrupted.\nContinue reading ...?";
+    text += "') in " + FileName() + " (" + Place() + ") or file is corrupted.\nContinue reading ...?";
     if (EngineMessageBox(text, kCaptionWarning, MsgIcon::Exclamation, MsgButtons::YesNo) == MsgAnswer::Yes) {
         return true;
     }

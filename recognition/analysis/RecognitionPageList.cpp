@@ -5,7 +5,7 @@ namespace lyr {
 bool RecognitionPageItem::Load() {
     if (IsGroup()) return false;
     if (image.Image() != nullptr) return true;
-    return image.LoadFromFile(path, page, false) == 0 && image.Image() != nullptr;
+    return image.LoadPageInItsDepth(path, page) == 0 && image.Image() != nullptr;
 }
 
 RecognitionPageList::RecognitionPageList() = default;

@@ -24,7 +24,8 @@ struct RecognitionPageItem {
     std::unique_ptr<RecognitionPageList> pages;  // a group's own list
 
     bool IsGroup() const { return pages != nullptr; }
-    // Loads the page when the holder has none; false when it cannot be.
+    // Loads the page in its own depth (a gray page stays gray) when the
+    // holder has none; false when it cannot be.
     bool Load();
 };
 

@@ -10,6 +10,8 @@
 #include "app/AppHooks.h"
 #include "app/CompositionRoot.h"
 #include "app/NewScoreCompletion.h"
+#include "app/SettingsBlocks.h"
+#include "document/GreyThreshold.h"
 #include "notation/edit/InsertionRoutines.h"
 #include "notation/edit/TextCommit.h"
 #include "app/ViewColourChooser.h"
@@ -75,6 +77,17 @@ TEST(CompositionRootTest, StartUpInstallsEverySlotOfTheTableAndTheEndPutsThemBac
 
     hooks.reset();
     for (const HookSlotState& slot : ProgramHookSlots()) EXPECT_FALSE(slot.installed) << slot.name << " after the end";
+}
+
+TEST(CompositionRootTest, GrayPagesAreRecognisedAtTheScannerSettingsLevel) {
+    const std::uint8_t before = ScannerSettings().Byte(scannerblock::kGreyThreshold);
+    ScannerSettings().SetByte(scannerblock::kGreyThreshold, 77);
+    EXPECT_EQ(RecognitionGreyThreshold(), 128);
+    {
+        auto hooks = InstallProgramHooks();
+        EXPECT_EQ(RecognitionGreyThreshold(), 77);
+    }
+    ScannerSettings().SetByte(scannerblock::kGreyThreshold, before);
 }
 
 TEST(CompositionRootTest, PageAnalysisHandsItsPagesToSymbolRecognition) {

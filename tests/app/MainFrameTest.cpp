@@ -34,6 +34,7 @@
 #include "app/program/EmergencyStop.h"
 #include "app/program/ImageToolBar.h"
 #include "app/program/OpenByExtension.h"
+#include "midi/document/MidiDocumentSeams.h"
 #include "app/program/SingleInstance.h"
 #include "app/program/MainStatusBar.h"
 #include "imaging/interface/ImageBuffer.h"
@@ -454,6 +455,11 @@ TEST(EmergencyStopTest, AnErrorNobodyHandledBacksUpTheModifiedScoresAndEndsThePr
 
 TEST(OpenDocumentTest, AMidiFileIsOpenedAloneAndOtherFilesCloseNothingButMidi) {
     test::ScopedXdgFolders folders;
+    // As if the MIDI windows were built, so that a MIDI file is taken.
+    struct ShownMidiViews : MidiDocumentSeams {
+        bool HasViews() override { return true; }
+    } views;
+    ScopedMidiDocumentSeams viewsGuard(&views);
     StoreStartCount(5);
     const std::string page = WritePage(folders.TempFolder());
     Startup startup;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/CompositionRoot.h"
+#include "document/StructureCommandHooks.h"
 #include "model/clipboard/PasteHooks.h"
 #include "model/elements/ChordElements.h"
 #include "model/elements/ElementLayoutHooks.h"
@@ -35,6 +36,19 @@ protected:
         return stem;
     }
 };
+
+TEST_F(NotationEditingWiringTest, AScoreIsAskedAboutUnificationOnlyWhenItsSignaturesChange) {
+    // One time signature at the start: the signatures agree.
+    PutTime(20, 4, 4);
+    EXPECT_TRUE(StructureCommands().NeedsSignatureUnify(*score)) << "before start-up every score asks";
+    EXPECT_FALSE(StructureCommands().HasVelocityPasses());
+    auto hooks = InstallProgramHooks();
+    EXPECT_FALSE(StructureCommands().NeedsSignatureUnify(*score));
+    // A second time signature is a change a recognition may have made up.
+    PutTime(400, 3, 4);
+    EXPECT_TRUE(StructureCommands().NeedsSignatureUnify(*score));
+    EXPECT_TRUE(StructureCommands().HasVelocityPasses());
+}
 
 TEST_F(NotationEditingWiringTest, TheStoreLaysSignaturesOutThroughNotationEditing) {
     const int time = PutTime(300, 3, 4);

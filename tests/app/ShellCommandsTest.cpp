@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMenu>
 #include <QCoreApplication>
 
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "document/EMFDoc.h"
 #include "document/MidiLinkHooks.h"
 #include "document/NiffExchange.h"
+#include "midi/document/MidiDocumentSeams.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FileDialog.h"
@@ -191,10 +193,58 @@ struct LinkRecorder : MidiLinkHooks {
     }
 };
 
+// The MIDI views as if they were built.
+struct ShownMidiViews : MidiDocumentSeams {
+    bool HasViews() override { return true; }
+};
+
+TEST(NewMidiTest, WithoutMidiWindowsTheMidiCommandsAreDisabledAndCloseNothing) {
+    test::ScopedXdgFolders folders;
+    TickingSink sink;
+    std::vector<std::string> enabled;
+    int scoresBefore = 0;
+    int scoresAfter = 0;
+    bool asked = true;
+    bool refused = false;
+    bool midiRefused = false;
+    RunShell([&](CMainFrame& frame, CWinApp& app) {
+        RunCommand(app, ID_FILE_NEW);
+        app.GetOpenDocuments(kMaskScore).back()->SetModifiedFlag(true);
+        scoresBefore = app.CountOpenDocuments(kMaskScore);
+        // Toolbar buttons and keyed actions follow the idle update, menu
+        // items the update of the menu that shows them.
+        frame.OnIdleUpdateCmdUI();
+        for (const UINT id : {ID_FILE_NEW_MIDI, ID_MIDI_INPUT, ID_CONVERT_MIDI_TO_VOV}) {
+            QAction* action = frame.CommandAction(id);
+            for (QObject* owner : action->associatedObjects()) {
+                if (auto* menu = qobject_cast<QMenu*>(owner)) Q_EMIT menu->aboutToShow();
+            }
+            if (action->isEnabled()) enabled.push_back(action->text().toStdString());
+        }
+        sink.shown.clear();
+        // Posted or otherwise reached anyway, they close nothing.
+        for (const UINT id : {ID_FILE_NEW_MIDI, ID_MIDI_INPUT, ID_CONVERT_MIDI_TO_VOV}) RunCommand(app, id);
+        refused = sink.Showed("no MIDI document window yet");
+        app.OpenDocumentFile(folders.Root() + "/song.mid");
+        midiRefused = sink.Showed("Cannot open " + folders.Root() + "/song.mid");
+        asked = sink.Showed("Do you want to");
+        scoresAfter = app.CountOpenDocuments(kMaskScore);
+        app.GetOpenDocuments(kMaskScore).back()->SetModifiedFlag(false);
+    }, &sink);
+    EXPECT_TRUE(enabled.empty()) << enabled.front();
+    EXPECT_EQ(scoresBefore, 1);
+    EXPECT_EQ(scoresAfter, 1);
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(midiRefused);
+}
+
 TEST(NewMidiTest, EveryDocumentClosesAfterTheQuestionThenAMidiDocumentOfNoScoreIsMade) {
     test::ScopedXdgFolders folders;
     LinkRecorder link;
     ScopedHook<MidiLinkHooks> install(MidiLinkSlot(), &link);
+    ShownMidiViews views;
+    ScopedMidiDocumentSeams viewsGuard(&views);
     TickingSink sink;
     std::vector<int> scores;
     std::vector<int> madeWithoutScore;
@@ -220,6 +270,8 @@ TEST(NewScoreSourcesTest, ConvertMidiToVovAndImportEachMakeANewScoreFromTheirSou
     test::ScopedXdgFolders folders;
     LinkRecorder link;
     ScopedHook<MidiLinkHooks> installLink(MidiLinkSlot(), &link);
+    ShownMidiViews views;
+    ScopedMidiDocumentSeams viewsGuard(&views);
     struct ImportRecorder : NiffExchange {
         std::vector<std::string> imported;
         std::vector<std::uint32_t> flags;
@@ -292,13 +344,19 @@ TEST(CdWriterTest, AMissingPluginOrEntryIsReportedAndThePluginIsFreedAfterItRan)
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"absent", {}, false, {"open libQVCD.so"}, "QVCD.dll is missing.\nPlease install Lyrandelle CD writer."},
+        {"absent", {}, false, {"open libQVCD.so"},
+         "The CD-writing plug-in is not installed: libQVCD.so was not found in /opt/lyrandelle and where the "
+         "system looks for shared libraries.\nPlease install Lyrandelle CD writer."},
         {"no entry", {{"libQVCD.so", {{"QVCD_DefaultSettings", reinterpret_cast<void*>(&FakeRun)}}}}, false,
-         {"open libQVCD.so", "close"}, "QVCD.dll is corrupted.\nPlease reinstall Lyrandelle CD writer."},
+         {"open libQVCD.so", "close"},
+         "The CD-writing plug-in libQVCD.so is damaged: it has no entry QVCD_Run.\nPlease reinstall Lyrandelle CD "
+         "writer."},
         {"present", {{"libQVCD.so", {{"QVCD_Run", reinterpret_cast<void*>(&FakeRun)}}}}, true,
          {"open libQVCD.so", "close"}, nullptr},
     };
     int window = 0;
+    const std::string folderBefore = SettingsStrings().programFolder;
+    SettingsStrings().programFolder = "/opt/lyrandelle";
     for (const Case& c : cases) {
         TickingSink sink;
         FakeLoader loader;
@@ -315,6 +373,7 @@ TEST(CdWriterTest, AMissingPluginOrEntryIsReportedAndThePluginIsFreedAfterItRan)
             EXPECT_EQ(sink.shown[0].icon, MsgIcon::Stop);
         }
     }
+    SettingsStrings().programFolder = folderBefore;
 }
 
 std::vector<std::pair<std::string, std::string>> g_conversions;
@@ -341,7 +400,8 @@ TEST(CdWriterTest, TheProgramLoadsNoPluginByDefaultAndSaysSo) {
     test::ScopedXdgFolders folders;
     TickingSink sink;
     RunShell([&](CMainFrame&, CWinApp& app) { RunCommand(app, ID_CD_WRITER); }, &sink);
-    EXPECT_TRUE(sink.Showed("QVCD.dll is missing."));
+    EXPECT_TRUE(sink.Showed("The CD-writing plug-in is not installed: libQVCD.so was not found"));
+    EXPECT_FALSE(sink.Showed(".dll"));
 }
 
 TEST(CdWriterTest, TheConversionClosesOnlyTheDocumentItOpened) {

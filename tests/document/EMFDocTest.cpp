@@ -431,6 +431,7 @@ TEST_F(EMFDocTest, OpeningSavingAndClosingKeepTheMidiDocumentInStep) {
 // Auto Save Options answered by a test: changes the rule and folder, then OK or Cancel.
 class ScriptedAutoSave : public ScoreToolDialogs {
 public:
+    bool Has(Kind dialog) const override { return dialog == Kind::AutoSaveOptions; }
     bool AutoSaveOptions(AutoSaveChoices& choices) override {
         seen = choices;
         choices.rule = 1;
@@ -443,10 +444,33 @@ public:
     bool ok = true;
 };
 
+TEST_F(EMFDocTest, WithoutItsDialogAutoSaveShowsTheRuleInForceAndChangesNothing) {
+    CEMFDoc& doc = NewScoreDoc();
+    const struct {
+        int rule;
+        const char* text;
+    } cases[] = {
+        {0, "A backup copy of each open score is made every 7 minutes."},
+        {1, "A backup copy of each open score is made every 40 changes."},
+        {2, "A backup copy of each open score is made every 7 minutes or every 40 changes, whichever comes first."},
+        {9, "Open scores are never backed up automatically."},
+    };
+    DocumentSettings().SetWord(0, 7);
+    DocumentSettings().SetWord(2, 40);
+    for (const auto& c : cases) {
+        DocumentSettings().SetByte(8, static_cast<std::uint8_t>(c.rule));
+        sink.Clear();
+        doc.OnAutoSaveOptions();
+        ASSERT_EQ(sink.Messages().size(), 1u) << c.rule;
+        const std::string& text = sink.Messages()[0].text;
+        EXPECT_EQ(text.substr(0, text.find('\n')), c.text);
+        EXPECT_NE(text.find("Backup copies are kept in " + (folder / "backup").string() + "."), std::string::npos);
+        EXPECT_EQ(DocumentSettings().AutoSaveMode(), c.rule);
+    }
+}
+
 TEST_F(EMFDocTest, AutoSaveOptionsAreStoredOnOkOnly) {
     CEMFDoc& doc = NewScoreDoc();
-    doc.OnAutoSaveOptions();  // no dialog: cancelled
-    EXPECT_EQ(DocumentSettings().AutoSaveMode(), 2);
 
     ScriptedAutoSave dialog;
     ScopedHook<ScoreToolDialogs> dialogGuard(ScoreToolDialogsSlot(), &dialog);

@@ -9,6 +9,7 @@
 #include "document/EMFDoc.h"
 #include "document/MidiLinkHooks.h"
 #include "model/score/DocumentSettings.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "tests/document/ScoreSourceFakes.h"
 #include "tests/platform/ui/UiTestKinds.h"
@@ -73,7 +74,10 @@ TEST_F(RecognizeCommandTest, ANewScoreIsNamedAfterItsFirstGroupAndTheFollowingCo
     EXPECT_EQ(doc->GetTitle(), "Sonata");
     EXPECT_EQ(doc->GetPathName(), "");
     EXPECT_EQ(m_pApp->m_nAppFlags, 0U);
-    const std::vector<UINT> expected{postcmd::kUnifyAfterRecognition, postcmd::kSystemReport, postcmd::kZoom25};
+    // The System Report (without its dialog) offers the new score for saving.
+    ScopedFileChooser cancelled([](const FileDialogRequest&) { return FileDialogAnswer{}; });
+    const std::vector<UINT> expected{postcmd::kUnifyAfterRecognition, postcmd::kSystemReport, postcmd::kZoom25,
+                                     postcmd::kFileSaveAs};
     EXPECT_TRUE(WaitUntil([&] { return m_pFrame->commands.size() >= expected.size(); }));
     EXPECT_EQ(m_pFrame->commands, expected);
 }

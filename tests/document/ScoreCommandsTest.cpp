@@ -87,7 +87,7 @@ TEST_F(ScoreCommandsTest, UpdateRulesOfTheDocumentsItems) {
              doc.GetScore()->SetPartSelected(0, 1);
          },
          true},
-        {"New MIDI View", scorecmd::kNewMidiView, [] {}, true},
+        {"New MIDI View, no MIDI document linked", scorecmd::kNewMidiView, [] {}, false},
         {"Recognize, idle", scorecmd::kRecognize, [] {}, true},
         {"Recognize, recognising", scorecmd::kRecognize, [&] { doc.m_pRecognitionJob = std::make_unique<RecognitionPageList>(); }, false},
     };

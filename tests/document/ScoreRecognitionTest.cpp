@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "document/GreyThreshold.h"
 #include "document/MidiLinkHooks.h"
+#include "imaging/library/TiffFiles.h"
 #include "document/RecognitionPaper.h"
 #include "document/ScoreAppFlags.h"
 #include "imaging/ui/ImageDoc.h"
@@ -183,6 +187,39 @@ TEST_F(ScoreRecognitionTest, ARotatedPageReplacesThePageOfTheImageDocumentShowin
     EXPECT_EQ(ImgGetHeight(shown.GetPage(0)), 400);
 }
 
+static int g_greyLevel = 128;
+static int TestGreyLevel() { return g_greyLevel; }
+
+TEST_F(ScoreRecognitionTest, AGrayPageIsMadeBlackAndWhiteAtTheScannerSettingsLevel) {
+    // Left half gray 100, right half 200 (0 is black).
+    const auto file = folder / "gray.tif";
+    ImageObject gray{};
+    ASSERT_EQ(ImgAlloc(&gray, 4, 16, kImgGray), 0);
+    ImgSetXDpi(&gray, 300);
+    ImgSetYDpi(&gray, 300);
+    for (int y = 0; y < 4; ++y) {
+        std::memset(ImgGetRow(&gray, y), 100, 8);
+        std::memset(ImgGetRow(&gray, y) + 8, 200, 8);
+    }
+    ASSERT_EQ(ImgSaveTiffNone(file, &gray), 0);
+    ImgFreeData(&gray);
+    ScopedHook<GreyThresholdFunction> level(GreyThresholdSlot(), &TestGreyLevel);
+    // The layer keeps bilevel pages with white as set bits.
+    for (const auto& [threshold, leftByte] : {std::pair{150, 0x00}, std::pair{50, 0xFF}}) {
+        SCOPED_TRACE(threshold);
+        g_greyLevel = threshold;
+        CEMFDoc& doc = NewDoc();
+        job.fill = [&](RecognitionPageList& list) { list.AddPage(file.string(), 1); };
+        ASSERT_TRUE(doc.SetUpRecognition());
+        RecognitionJob request;
+        ASSERT_EQ(doc.NextRecognitionPage(request, 0, 0), kPageSourcePage);
+        const ImageObject* page = doc.m_pRecognitionJob->Current()->image.Image();
+        ASSERT_EQ(ImgGetBitCount(page), 1);
+        EXPECT_EQ(ImgGetRow(page, 0)[0], leftByte);
+        EXPECT_EQ(ImgGetRow(page, 0)[1], 0xFF);
+    }
+}
+
 // Dropped third and fourth voices: whether the user is asked, and whether
 // the score is recognised again without a voice limit.
 TEST_F(ScoreRecognitionTest, DroppedVoicesAreAskedAboutByTheOptionsAndTheAnswer) {
@@ -344,6 +381,24 @@ TEST_F(SystemReportTest, WithoutTheReportTheScoreIsModifiedAndSaveAsPosted) {
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(shell.posted, std::vector<UINT>{postcmd::kFileSaveAs});
     EXPECT_TRUE(tools.reports.empty());
+}
+
+TEST_F(SystemReportTest, TheCommandPostedAfterARecognitionReachesTheReport) {
+    CEMFDoc& doc = TwoParts();
+    SetAppSettingsFlags(appsetting::kShowSystemReport);
+    EXPECT_TRUE(doc.OnCmdMsg(postcmd::kSystemReport, CmdCode::Command, nullptr));
+    EXPECT_EQ(tools.reports.size(), 1U);
+}
+
+TEST_F(SystemReportTest, WithoutTheReportsDialogTheScoreIsOfferedForSaving) {
+    CEMFDoc& doc = TwoParts();
+    SetAppSettingsFlags(appsetting::kShowSystemReport);
+    ScoreToolDialogs withoutDialogs;
+    ScopedHook<ScoreToolDialogs> guard(ScoreToolDialogsSlot(), &withoutDialogs);
+    doc.OnSystemReport();
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(shell.posted, std::vector<UINT>{postcmd::kFileSaveAs});
+    EXPECT_NE(AppSettingsFlags() & appsetting::kShowSystemReport, 0U) << "the setting stays";
 }
 
 TEST_F(SystemReportTest, TheReportCountsTheStavesOfEverySystemAcrossScoreParts) {

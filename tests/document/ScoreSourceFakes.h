@@ -204,6 +204,7 @@ public:
 // The score tools' System Report, Error Check and guitar-chord library.
 class RecordingTools : public ScoreToolDialogs {
 public:
+    bool Has(Kind) const override { return true; }
     int SystemReport(SystemReportValues& values) override {
         reports.push_back(values);
         values.dontShowAgain = dontShowAgain;

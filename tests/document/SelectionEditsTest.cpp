@@ -11,6 +11,7 @@
 #include "model/clipboard/ClipCopy.h"
 #include "model/clipboard/ClipFormat.h"
 #include "model/clipboard/ClipboardPort.h"
+#include "document/ScoreToolDialogs.h"
 #include "model/clipboard/PasteState.h"
 #include "model/elements/StaffScans.h"
 #include "notation/edit/EditingHooks.h"
@@ -234,6 +235,27 @@ TEST_F(SelectionEditsTest, RecordsPastedWithReplaceTakeThePlaceOfWhatStandsThere
     EXPECT_EQ(doc->PasteFromClipboard(&at900, false), 1);
     data = score->GetData();
     EXPECT_EQ(steps().size(), 3u) << "without replace nothing makes room";
+}
+
+TEST_F(SelectionEditsTest, APastedScorePartGoesAfterTheCurrentOneWithoutThePastePartDialog) {
+    On(0, 0);
+    ASSERT_EQ(score->SetPartSelected(0, 1), 1);
+    ASSERT_GT(EmfCopyToClipboard(data), 0);
+    ASSERT_EQ(EmfCheckClipData(*clip::ClipBodyOf(clipboard.held)), 5);
+    ASSERT_EQ(score->SetPartSelected(0, 0), 1);
+    const std::int32_t point = PackStaffPoint(StaffRect().left + 300, StaffRect().top + 20);
+    // With the dialog, its Cancel pastes nothing.
+    struct CancelledPastePart : ScoreToolDialogs {
+        bool Has(Kind dialog) const override { return dialog == Kind::PastePart; }
+        PastePlace PastePart() override { return PastePlace::kCancel; }
+    } cancelled;
+    {
+        ScopedHook<ScoreToolDialogs> guard(ScoreToolDialogsSlot(), &cancelled);
+        EXPECT_EQ(doc->PasteFromClipboard(&point, false), 0);
+        EXPECT_EQ(EmfPartCount(doc->GetScore()->GetData(), 0), 1);
+    }
+    EXPECT_EQ(doc->PasteFromClipboard(&point, false), 5);
+    EXPECT_EQ(EmfPartCount(doc->GetScore()->GetData(), 0), 2);
 }
 
 TEST_F(SelectionEditsTest, CuttingASelectedPartCopiesItAndAsksTheStructureCommand) {

@@ -178,7 +178,7 @@ public:
     }
 };
 
-TEST_F(WholeScoreCommandsTest, AMidiWindowClosesTheOtherScoresFirst) {
+TEST_F(WholeScoreCommandsTest, AMidiWindowOfTheLinkedMidiDocumentClosesTheOtherScoresFirst) {
     ViewLink link;
     ScopedHook<MidiLinkHooks> linkGuard(MidiLinkSlot(), &link);
     CEMFDoc& doc = FreshDoc();
@@ -187,6 +187,14 @@ TEST_F(WholeScoreCommandsTest, AMidiWindowClosesTheOtherScoresFirst) {
     for (CEMFDoc* d : {&doc, &second, &third}) d->m_bAutoDelete = false;
     ASSERT_TRUE(test::GoTo(doc, 0, 0, 0, 0));
     link.calls.clear();
+
+    // Without a MIDI document of its own the score has no window to show: nothing closes.
+    MidiWindow(doc, cmd::kPianoRoll);
+    NewMidiView(doc);
+    EXPECT_TRUE(sink.Messages().empty());
+    EXPECT_TRUE(link.calls.empty());
+    ASSERT_NE(second.GetScore(), nullptr);
+    link.linked = doc.GetScore()->GetData();
 
     sink.Answer(MsgAnswer::Cancel);
     MidiWindow(doc, cmd::kPianoRoll);

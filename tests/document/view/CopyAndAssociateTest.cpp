@@ -14,6 +14,7 @@ namespace {
 // page 1 "b.tif", a file in which it found no page.
 class AssociateDialog : public ScoreToolDialogs {
 public:
+    bool Has(Kind dialog) const override { return dialog == Kind::AssociateImageFiles; }
     bool AssociateImageFiles(std::vector<ImageAssociation>& list, int parts) override {
         seenParts = parts;
         seen = list;

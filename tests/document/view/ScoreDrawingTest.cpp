@@ -252,6 +252,7 @@ TEST_F(ScoreDrawingTest, PreviousPageShowsTheBottomOfThePageOrWithShiftItsTop) {
 // Go To's dialog: the location and number given, the values shown kept.
 class GoToDialog : public ScoreToolDialogs {
 public:
+    bool Has(Kind dialog) const override { return dialog == Kind::GoTo; }
     bool GoTo(GoToChoices& choices) override {
         shown = choices;
         choices.location = location;

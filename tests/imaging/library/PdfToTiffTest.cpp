@@ -147,13 +147,15 @@ TEST_F(PdfToTiffTest, InputTheInterpreterCannotReadIsAFailure) {
     const struct {
         const char* name;
         std::filesystem::path pdf;
-    } cases[] = {{"damaged", Path("damaged.pdf")}, {"missing", Path("missing.pdf")}};
+        const char* cause;
+    } cases[] = {{"damaged", Path("damaged.pdf"), "The PDF interpreter cannot read it: it is damaged or no PDF file."},
+                 {"missing", Path("missing.pdf"), "The file does not exist."}};
     for (const auto& c : cases) {
         m_messages.Clear();
         EXPECT_FALSE(ConvertPdfToTiff(c.pdf, Path("out.tif"))) << c.name;
         EXPECT_FALSE(std::filesystem::exists(Path("out.tif"))) << c.name;
         ASSERT_EQ(m_messages.Messages().size(), 1u) << c.name;
-        EXPECT_EQ(m_messages.Messages()[0].text, kPdfToTiffFailedText);
+        EXPECT_EQ(m_messages.Messages()[0].text, std::string(kPdfToTiffFailedText) + "\n" + c.pdf.string() + ": " + c.cause);
     }
 }
 
@@ -170,7 +172,8 @@ TEST_F(PdfToTiffTest, ATruncatedPdfIsAFailureAndLeavesNoFile) {
         ASSERT_EQ(m_messages.Messages().size(), 1u) << kept;
         const Message& message = m_messages.Messages()[0];
         EXPECT_EQ(message.icon, MsgIcon::Stop);
-        EXPECT_EQ(message.text, std::string(kPdfToTiffFailedText) + "\nThe PDF file is damaged or holds no page.");
+        EXPECT_EQ(message.text,
+                  std::string(kPdfToTiffFailedText) + "\n" + pdf.string() + ": The PDF file is damaged or holds no page.");
     }
 }
 

@@ -2,6 +2,8 @@
 // files, the save formats and their messages, and page images on the
 // clipboard.
 
+#include <tiffio.h>
+
 #include <cstring>
 #include <fstream>
 
@@ -123,13 +125,71 @@ TEST_F(ImageDocFilesTest, ATiffOfMoreThanThirtyTwoPagesOpensItsFirstAndSaveAsksA
     EXPECT_EQ(PagesIn(path), 40);
 }
 
-TEST_F(ImageDocFilesTest, AFileThatIsNoPageImageGivesAMessageAndNoDocument) {
-    const auto path = Path("notes.tif");
-    std::ofstream(path) << "not an image";
-    EXPECT_EQ(m_kind->OpenDocumentFile(path.string()), nullptr);
-    EXPECT_EQ(MessageTexts(),
-              (std::vector<std::string>{"Cannot open image. Note, that only black & white or greyscale images can be opened."}));
-    EXPECT_EQ(m_kind->GetDocumentCount(), 0);
+// A colour page as libtiff writes it: three samples a pixel.
+void WriteColourTiff(const std::filesystem::path& path) {
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tiff, nullptr);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 4);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 2);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    std::uint8_t row[12] = {};
+    for (std::uint32_t y = 0; y < 2; ++y) TIFFWriteScanline(tiff, row, y, 0);
+    TIFFClose(tiff);
+}
+
+TEST_F(ImageDocFilesTest, AFileThatCannotOpenSaysWhichAndWhyAndMakesNoDocument) {
+    std::ofstream(Path("notes.tif")) << "not an image, only text";
+    WriteColourTiff(Path("colour.tif"));
+    {
+        ImageGuard page;
+        page.image = MakeBilevel(BlankRows(64, 64));
+        ASSERT_EQ(ImgSaveTiffNone(Path("whole.tif"), page.get()), 0);
+        std::ifstream whole(Path("whole.tif"), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+        std::ofstream(Path("cut.tif"), std::ios::binary) << bytes.substr(0, 40);
+    }
+    // A bitmap whose info header says RLE compression.
+    std::string bmp(54, '\0');
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    bmp[14] = 40;
+    bmp[28] = 8;
+    bmp[30] = 1;
+    std::ofstream(Path("packed.bmp"), std::ios::binary) << bmp;
+    const struct {
+        const char* file;
+        const char* cause;
+    } cases[] = {
+        {"notes.tif", "the file is not a TIFF or BMP image."},
+        {"colour.tif", "it is a colour image. Note, that only black & white or greyscale images can be opened."},
+        {"cut.tif", "the image file is damaged: its pages cannot be read."},
+        {"packed.bmp", "Lyrandelle does not support compressed bitmap files."},
+        {"missing.tif", "the file cannot be read (No such file or directory)."},
+    };
+    for (const auto& c : cases) {
+        m_messages.Clear();
+        const auto path = Path(c.file);
+        EXPECT_EQ(m_kind->OpenDocumentFile(path.string()), nullptr) << c.file;
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Cannot open " + path.string() + ":\n" + c.cause});
+        EXPECT_EQ(m_kind->GetDocumentCount(), 0) << c.file;
+    }
+}
+
+TEST_F(ImageDocFilesTest, ASaveThatCannotWriteSaysWhichFileAndWhy) {
+    ImageGuard page;
+    page.image = MakeBilevel(BlankRows(8, 8));
+    ASSERT_EQ(ImgSaveTiffNone(Path("page.tif"), page.get()), 0);
+    auto* doc = dynamic_cast<CImageDoc*>(m_kind->OpenDocumentFile(Path("page.tif").string()));
+    ASSERT_NE(doc, nullptr);
+    m_messages.Clear();
+    const auto target = Path("gone") / "page.tif";
+    EXPECT_FALSE(doc->DoSave(target.string(), true));
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Warning: File save failed\nCannot save " + target.string() +
+                                                       ": the folder " + Path("gone").string() + " does not exist."});
+    doc->OnCloseDocument();
 }
 
 TEST_F(ImageDocFilesTest, APdfOpensAsATiffBesideItWithoutTouchingAnExistingOne) {

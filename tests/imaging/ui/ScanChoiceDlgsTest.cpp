@@ -31,6 +31,11 @@ TEST(ScanChoiceDlgsTest, EveryButtonAnswersItsId) {
         EXPECT_EQ(choice.Button(kScanChoiceNextPage), nullptr);
         EXPECT_EQ(Press(choice, id), id);
     }
+    // Each asks its question above the buttons that answer it.
+    EXPECT_EQ(CScanChoiceDlg().Question()->text(), QStringLiteral("What do you want to do with the scanned pages?"));
+    EXPECT_EQ(CScanNextChoiceDlg().Question()->text(),
+              QStringLiteral("The page is scanned. What do you want to do next?"));
+    EXPECT_EQ(CScanChoiceDlg().windowTitle(), QStringLiteral("Scanned Pages"));
     for (int id : {IDOK, kScanChoiceOpenInEditor, kScanChoiceNextPage, IDCANCEL}) {
         CScanNextChoiceDlg choice;
         EXPECT_EQ(Press(choice, id), id);

@@ -1,10 +1,15 @@
 // Damaged files: every one is refused with "File corrupted" (stop icon),
+// naming the file and where it is damaged, once the progress box has gone,
 // without a stray access and without a block left over.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+
+#include <unistd.h>
 
 #include "tests/model/vov/VovFixture.h"
 #include "tests/model/vov/VovTestFile.h"
@@ -40,7 +45,8 @@ protected:
     void ExpectCorrupt(std::span<const std::uint8_t> bytes, const std::string& what) {
         messages.Clear();
         EXPECT_EQ(Read(bytes), 0) << what;
-        ASSERT_EQ(Texts(), std::vector<std::string>{"File corrupted"}) << what;
+        ASSERT_EQ(Texts().size(), 1u) << what;
+        EXPECT_TRUE(Texts()[0].starts_with("Cannot open the score:\nFile corrupted: the file is damaged in ")) << Texts()[0];
         EXPECT_EQ(messages.Messages()[0].icon, MsgIcon::Stop) << what;
         DropTarget();
     }
@@ -147,7 +153,10 @@ TEST_F(VovCorruptFileTest, AFileCutAnywhereIsRefused) {
     for (std::size_t size = 0; size < whole.size(); ++size) {
         messages.Clear();
         ASSERT_EQ(Read(std::span(whole).first(size)), 0) << size;
-        ASSERT_EQ(Texts(), std::vector<std::string>{size < 4 ? "Incorrect file format" : "File corrupted"}) << size;
+        ASSERT_EQ(Texts().size(), 1u) << size;
+        EXPECT_TRUE(Texts()[0].starts_with(size < 4 ? "Cannot open the score:\nIncorrect file format"
+                                                    : "Cannot open the score:\nFile corrupted"))
+            << size << ": " << Texts()[0];
         DropTarget();
     }
 }
@@ -156,8 +165,57 @@ TEST_F(VovCorruptFileTest, AWrongMagicIsAnotherFormat) {
     std::vector<std::uint8_t> bytes = GoodFile().Bytes();
     bytes[0] = 'X';
     EXPECT_EQ(Read(bytes), 0);
-    ASSERT_EQ(Texts(), std::vector<std::string>{"Incorrect file format"});
+    ASSERT_EQ(Texts(), std::vector<std::string>{"Cannot open the score:\nIncorrect file format: it is not a "
+                                                "Lyrandelle score (.vov) file."});
     EXPECT_EQ(messages.Messages()[0].icon, MsgIcon::Stop);
+}
+
+// Tells whether progress was showing when a message came.
+class ProgressWhileShown : public ProgressSink, public MessageSink {
+public:
+    void Begin(std::string_view) override { ++depth; }
+    void SetRange(int, int) override {}
+    void SetStep(int) override {}
+    bool StepIt() override { return true; }
+    bool SetPos(int) override { return true; }
+    void End() override { --depth; }
+    MsgAnswer Show(const Message& message) override {
+        shown.push_back({message.text, depth});
+        return DefaultAnswer(message.buttons);
+    }
+    int depth = 0;
+    std::vector<std::pair<std::string, int>> shown;
+};
+
+TEST_F(VovCorruptFileTest, ADamagedFileIsNamedWithWhereItIsDamagedOnceTheProgressHasGone) {
+    const std::vector<std::uint8_t> whole = GoodFile().Bytes();
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / ("lyr-damaged-" + std::to_string(::getpid()) + ".vov");
+    const struct {
+        std::size_t size;
+        std::string text;
+    } cases[] = {
+        {whole.size() - 6, "Cannot open " + path.string() +
+                               ":\nFile corrupted: the file is damaged in score part 1, page 1, system 1, staff 1."},
+        {3, "Cannot open " + path.string() + ":\nIncorrect file format: it is not a Lyrandelle score (.vov) file."},
+    };
+    for (const auto& c : cases) {
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(c.size));
+        }
+        ProgressWhileShown watch;
+        const ScopedMessageSink sink(&watch);
+        ProgressSink* previous = SetProgressSink(&watch);
+        DropTarget();
+        EXPECT_EQ(ReadScoreFile(Target(), path.string()), 0);
+        SetProgressSink(previous);
+        ASSERT_EQ(watch.shown.size(), 1u) << c.size;
+        EXPECT_EQ(watch.shown[0].first, c.text);
+        EXPECT_EQ(watch.shown[0].second, 0) << "the progress box was still up";
+        EXPECT_EQ(watch.depth, 0);
+        DropTarget();
+    }
+    std::filesystem::remove(path);
 }
 
 TEST_F(VovCorruptFileTest, ANoScorePartFileIsRefusedBeforeItsTitles) {

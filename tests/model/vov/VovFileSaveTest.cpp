@@ -115,7 +115,7 @@ TEST_F(VovFileSaveTest, ACancelledSaveLeavesThePreviousFile) {
 TEST_F(VovFileSaveTest, ASaveThatCannotWriteShowsWhyAndCreatesNothing) {
     const std::string path = (m_folder / "missing" / "score.vov").string();
     EXPECT_EQ(WriteScoreFile(*score, path), 0);
-    EXPECT_EQ(Texts(), std::vector<std::string>{"An unknown error occurred while accessing " + path + "."});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Cannot save " + path + ":\nNo such file or directory."});
     EXPECT_TRUE(FolderNames().empty());
 }
 
@@ -133,7 +133,7 @@ TEST_F(VovFileSaveTest, AScoreWhoseRowCannotBeReleasedIsNotSaved) {
 
 TEST_F(VovFileSaveTest, AMissingFileIsNotRead) {
     EXPECT_EQ(ReadScoreFile(Target(), m_path), 0);
-    EXPECT_EQ(Texts(), std::vector<std::string>{"An unknown error occurred while accessing " + m_path + "."});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Cannot open " + m_path + ":\nNo such file or directory."});
 }
 
 TEST_F(VovFileSaveTest, KillingTheProcessDuringASaveLeavesThePreviousFile) {

@@ -66,7 +66,10 @@ TEST_F(VovOldVersionTest, OnlyTheListedVersionsAreRead) {
             EXPECT_TRUE(messages.Messages().empty()) << c.version << ": " << Texts().front();
             EXPECT_EQ(fld::U16(ReadStaff(), staff::kUsed), 18 + 24 + 18 + 18) << c.version;
         } else {
-            ASSERT_EQ(Texts(), std::vector<std::string>{"Incorrect file version"}) << c.version;
+            ASSERT_EQ(Texts(), std::vector<std::string>{"Cannot open the score:\nIncorrect file version: it was written "
+                                                        "in format version " + std::to_string(c.version) +
+                                                        ", which this version of Lyrandelle cannot read."})
+                << c.version;
             EXPECT_EQ(messages.Messages()[0].icon, MsgIcon::Stop);
         }
     }
@@ -242,7 +245,9 @@ TEST_F(VovOldVersionTest, AStaffThatCannotGrowAnyMoreStopsTheRead) {
     options.allocated = 32768;
     const auto bytes = OneSystemFile(file, {records}, {}, options);
     EXPECT_EQ(Read(bytes), 0);
-    ASSERT_EQ(Texts(), std::vector<std::string>{"This is an old VOV file version. Problems detected."});
+    ASSERT_EQ(Texts(), std::vector<std::string>{"This is an old VOV file version. Problems detected in the score (score part 1, "
+                                         "page 1, system 1, staff 1): a staff holds more records than a staff can "
+                                         "take."});
     EXPECT_EQ(messages.Messages()[0].icon, MsgIcon::Exclamation);
 }
 

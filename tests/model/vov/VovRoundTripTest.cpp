@@ -456,7 +456,8 @@ TEST_F(VovRoundTripTest, AnUnknownRecordIsSavedWithAWarningAndDroppedOnlyWhenThe
     messages.Answer(MsgAnswer::No);
     EXPECT_EQ(Read(bytes), 0);
     ASSERT_EQ(messages.Messages().size(), 1u);  // the question only
-    EXPECT_EQ(messages.Messages()[0].text, "Unknown chunk ('zz~z') or file is corrupted.\nContinue reading ...?");
+    EXPECT_EQ(messages.Messages()[0].text, "Unknown chunk ('zz~z') in the score (score part 1, page 1, system 1, staff 2) or file is corrupted."
+              "\nContinue reading ...?");
     EXPECT_EQ(messages.Messages()[0].buttons, MsgButtons::YesNo);
 
     messages.Clear();

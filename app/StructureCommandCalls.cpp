@@ -1,0 +1,26 @@
+#include "app/StructureCommandCalls.h"
+
+#include "document/StructureCommandHooks.h"
+#include "notation/edit/ScoreNotes.h"
+
+namespace lyr {
+namespace {
+
+class NotationStructureCommands final : public StructureCommandHooks {
+public:
+    bool NeedsSignatureUnify(CEMFScore& score) override { return HasSignatureChanges(score) == 1; }
+    bool HasVelocityPasses() const override { return true; }
+    int ResetVelocityController(CEMFScore& score) override { return ResetVelocities(score); }
+    int NormalizeVelocityController(CEMFScore& score, double factor) override {
+        return NormalizeVelocities(score, factor);
+    }
+};
+
+}  // namespace
+
+StructureCommandHooks& NotationStructureCalls() {
+    static NotationStructureCommands calls;
+    return calls;
+}
+
+}  // namespace lyr
