@@ -284,12 +284,15 @@ QPoint PaletteCorner(CMainFrame& frame, int palette) {
 
 TEST_F(DocumentWindowsTest, WithRecycleOnAPaletteShownTakesThePlaceOfTheLastOne) {
     bool checkedAtStart = false;
+    bool showsCheckMark = false;
     PaletteStep off, on, clefs, signatures;
     bool managerFollows = false;
     QPoint barlinesCorner, clefsCorner;
     Run([&](CMainFrame& frame) {
         NewScore(frame);
         checkedAtStart = Checked(frame, ID_VIEW_PALETTES_RECYCLE);
+        // Not the picture of the image tool that shares its command number.
+        showsCheckMark = !FindMenuAction(frame.menuBar(), ID_VIEW_PALETTES_RECYCLE)->isIconVisibleInMenu();
         off = Choose(frame, ID_VIEW_PALETTES_RECYCLE);
         managerFollows = !PaletteManager().m_bReplacePalettes;
         // Without it, Notes, Rests and Barlines & Repeats open side by side.
@@ -305,6 +308,7 @@ TEST_F(DocumentWindowsTest, WithRecycleOnAPaletteShownTakesThePlaceOfTheLastOne)
         signatures = Choose(frame, kNotesPalette + 5);
     });
     EXPECT_TRUE(checkedAtStart) << "on by default";
+    EXPECT_TRUE(showsCheckMark);
     EXPECT_FALSE(off.checked);
     EXPECT_TRUE(on.checked);
     EXPECT_TRUE(managerFollows);
