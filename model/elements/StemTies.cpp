@@ -19,6 +19,10 @@ namespace lyr {
 namespace {
 
 constexpr int kStaffUndo = 512;
+constexpr int kTwoSystemsUndo = 256;
+constexpr int kWholeScoreUndo = 32;
+
+bool AcrossABreak(int level) { return level == kTieNextSystem || level == kTieNextPage; }
 
 int Voice(const std::uint8_t* stem) { return stem[19] & 0x3F; }
 bool HoldsOneNote(const std::uint8_t* stem) { return (stem[18] >> 4) == 1; }
@@ -233,6 +237,39 @@ int CStemElement::RemoveTieChain() {
     return 0;
 }
 
+int CStemElement::TieUndoLevel(bool adding, bool* fromPreviousSystem) {
+    *fromPreviousSystem = false;
+    if (!m_pScore) return kStaffUndo;
+    const int kind = TieStartKind();
+    bool back = false, ahead = false, further = false;
+    int partner = -1;
+    // Each search in a scope of its own: a search across a break leaves row 3 there.
+    if (kind == 2) {
+        CTieScope scope(*this);
+        back = scope.Ready() && AcrossABreak(TieStart(&partner));
+    }
+    if (kind == 1 && !adding) {
+        CTieScope scope(*this);
+        ahead = scope.Ready() && AcrossABreak(TieEnd(&partner));
+    }
+    if (adding) {
+        CTieScope scope(*this);
+        if (scope.Ready()) {
+            ahead = AcrossABreak(TieEnd(&partner));
+            // The tie starting at the new end goes, and with it its own end's mark.
+            const std::uint8_t* end = partner >= 0 ? CScoreElement(m_pScore, 3, partner).GetData() : nullptr;
+            if (end && end[28] == kTieStartMark) {
+                CStemElement other(m_pScore, 3, partner);
+                int beyond = -1;
+                if (AcrossABreak(other.TieEnd(&beyond))) (ahead ? further : ahead) = true;
+            }
+        }
+    }
+    if (further || (back && ahead)) return kWholeScoreUndo;
+    *fromPreviousSystem = back;
+    return back || ahead ? kTwoSystemsUndo : kStaffUndo;
+}
+
 int CStemElement::AddTie() {
     if (GetNoteCount() != 1 || !m_pScore) return 0;
     int level = 0;
@@ -245,7 +282,9 @@ int CStemElement::AddTie() {
         if (partner < 0) return 0;
         partnerMark = CScoreElement(m_pScore, 3, partner).GetData()[28];
     }
-    m_pScore->BeginUndoStep(kStaffUndo);
+    bool fromPrevious = false;
+    const int undoLevel = TieUndoLevel(true, &fromPrevious);
+    m_pScore->BeginUndoStep(undoLevel, fromPrevious);
     int smallest = level;
     bool go = true;
     if (TieStartKind() == 2) {
