@@ -8,6 +8,7 @@
 #include "imaging/ui/ImageDocTemplate.h"
 #include "midi/document/MidiDocTemplates.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/RecentFileList.h"
 #include "platform/ui/WinApp.h"
 
 namespace lyr {
@@ -18,10 +19,10 @@ void RegisterDocTemplates(CWinApp& app) {
          {MidiViewKind::Overview, MidiViewKind::PianoRoll, MidiViewKind::EventList, MidiViewKind::Karaoke})
         app.AddDocTemplate(MakeMidiDocTemplate(kind));
     app.AddDocTemplate(MakeImageDocTemplate());
-    // Scanning is offered from the File menus of scores and images too.
+    // Scanning and the recent files are offered from the File menus of scores and images too.
     for (const std::uint32_t mask : {kMaskScore, kMaskImage}) {
         CDocTemplate* kind = app.GetDocTemplate(mask);
-        kind->SetMenu(WithRecognitionMenus(kind->GetMenu()), kind->GetAccelTable());
+        kind->SetMenu(WithRecentFiles(WithRecognitionMenus(kind->GetMenu())), kind->GetAccelTable());
     }
 }
 

@@ -24,6 +24,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Profile.h"
+#include "platform/ui/RecentFileList.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/WinApp.h"
 
@@ -105,7 +106,7 @@ CMainFrame::CMainFrame() {
         resize(1024, 768);
     }
     RestoreWindowRect(ids::kProfileWindowRect, *this);
-    SetDefaultMenu(WithRecognitionMenus(NoDocumentMenu()), MainKeys());
+    SetDefaultMenu(WithRecentFiles(WithRecognitionMenus(NoDocumentMenu())), MainKeys());
     // The timer module's notifications go to the current MIDI document.
     for (UINT message = WM_USER + 262; message <= WM_USER + 272; ++message) {
         MapMessage(message, [this, message](WPARAM wParam, LPARAM lParam) {

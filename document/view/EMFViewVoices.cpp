@@ -98,7 +98,7 @@ std::unique_ptr<QMenu> CEMFView::MakeVoiceMenu() {
 
 void CEMFView::MapVoiceCommands() {
     MapCommand(kVoiceColorButton, [this] {
-        if (IsKeyDown(kVkControlKey)) {
+        if (IsKeyDown(kVkControlKey) && ViewDialogsSlot().Get()->HasVoiceColours()) {
             OnCommand(kVoiceColoursDialog);
             return;
         }
@@ -133,6 +133,9 @@ void CEMFView::MapVoiceCommands() {
     MapCommand(kHiddenColoursDialog, [this] {
         if (ViewDialogsSlot().Get()->VoiceColours(true)) Invalidate(false);
     });
+    const auto offered = [](CCmdUI& ui) { ui.Enable(ViewDialogsSlot().Get()->HasVoiceColours()); };
+    MapUpdate(kVoiceColoursDialog, offered);
+    MapUpdate(kHiddenColoursDialog, offered);
 
     // The voice items: the current voice, or the voice of the selected stems.
     MapUpdateRange(kFirstVoiceItem, kLastVoiceItem, [this](CCmdUI& ui) {

@@ -20,6 +20,7 @@
 #include "document/ScoreToolDialogs.h"
 #include "document/view/EMFView.h"
 #include "document/view/ViewColours.h"
+#include "notation/layout/DrawColours.h"
 #include "notation/layout/PageDrawing.h"
 #include "platform/gfx/qt/QtPrinterDC.h"
 #include "platform/core/MessageSink.h"
@@ -147,7 +148,8 @@ void CEMFView::OnPrint(DeviceContext& dc, CPrintInfo* pInfo) {
     // 97 % of the true size: the printer's resolution over the page's.
     const int resolution = fld::U16(frame, layout::frame::kResolution);
     const ZoomRatio scale{std::max(1, 97 * dc.LogPixelsY()), resolution > 0 ? 100 * resolution : 1};
-    // No active staff on paper; print in black drops the voice colours.
+    // No active staff and no selection on paper; print in black drops the voice colours.
+    const PaperDrawing paper;
     ViewSettingsBlock& view = ViewSettings();
     const std::uint16_t flags = view.Word(vovviewblock::kFlags);
     std::uint16_t printing = flags & ~vovviewblock::kGreyOtherStaves;

@@ -17,6 +17,9 @@ public:
     virtual bool ChooseColour(COLORREF& /*colour*/) { return false; }
     // The voice colours (or the hidden symbols' colours); true when they changed.
     virtual bool VoiceColours(bool /*hiddenSymbols*/) { return false; }
+    // Whether the voice-colour dialog is there: its commands are disabled
+    // until it is.
+    virtual bool HasVoiceColours() const { return false; }
 };
 
 HookSlot<ViewDialogs>& ViewDialogsSlot();

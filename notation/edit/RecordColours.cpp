@@ -35,12 +35,14 @@ bool ControllerDisplay() {
 // The steps after the voice colour, the same for records and stems.
 COLORREF Finish(CEMFScore& score, int row, std::uint32_t tag, const std::uint8_t* record, COLORREF colour,
                 const CStaffGeometry* geometry) {
-    if (IsFilteredTag(tag)) colour = kFilteredColour;
+    if (IsFilteredTag(tag)) colour = StateColour(kFilteredColour, colour);
     if ((ViewSettings().Word(kFlags) & kGreyOtherStaves) && geometry && geometry->m_bFirstRow == 0) {
         colour = kGreyedColour;
     }
     const bool selected = (record[5] & rec::hdr::kRecordSelected) != 0;
-    if (selected || HasFlag(LevelFlags(score, row, layout::kLevelSystem), kSystemSelected)) colour = kSelectedColour;
+    if (selected || HasFlag(LevelFlags(score, row, layout::kLevelSystem), kSystemSelected)) {
+        colour = StateColour(kSelectedColour, colour);
+    }
     if (ControllerDisplay()) colour = ViewColour(kAlternateColour);
     if (row == 3) colour = ViewColour(kInkColour);
     if (score.m_nSingleColour) colour = ViewColour(kAlternateColour);

@@ -52,8 +52,8 @@ COLORREF BarlineColour(CEMFScore* score, int row, const NotationDrawOptions& opt
     if (s.uniformColour) return s.secondColour;
     if (row == kSpareRow) return s.defaultColour;
     if (s.colourMode == 2 || s.colourMode == 3) return s.secondColour;
-    if (SystemSelected(score, row)) return kSelectedColour;
-    return options.barlineToolActive ? kToolColour : s.defaultColour;
+    if (SystemSelected(score, row)) return StateColour(kSelectedColour, s.defaultColour);
+    return options.barlineToolActive ? StateColour(kToolColour, s.defaultColour) : s.defaultColour;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "model/score/EMFScore.h"
 #include "model/score/EditScore.h"
 #include "notation/layout/ChordLayout.h"
+#include "notation/layout/DrawColours.h"
 #include "notation/layout/DebugOverlay.h"
 #include "notation/layout/ElementGeometry.h"
 #include "notation/layout/MusicFontDC.h"
@@ -81,7 +82,9 @@ private:
             const PlayMarkEntry key{static_cast<std::int16_t>(m_offset), static_cast<std::int16_t>(m_offset),
                                     static_cast<std::int32_t>(m_score->GetPackedPos(m_row)),
                                     static_cast<std::int16_t>(m_score->GetCurStaff(m_row))};
-            if (state->m_marks.Head() != state->m_marks.Tail() && state->m_marks.IsQueued(key)) colour = kSelectedColour;
+            if (state->m_marks.Head() != state->m_marks.Tail() && state->m_marks.IsQueued(key)) {
+                colour = StateColour(kSelectedColour, colour);
+            }
         }
         return colour;
     }

@@ -6,6 +6,7 @@
 
 #include "model/elements/ChordElements.h"
 #include "model/score/EMFScore.h"
+#include "notation/layout/DrawColours.h"
 #include "notation/layout/LyricLines.h"
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/StaffGeometry.h"
@@ -112,7 +113,7 @@ COLORREF ChordColour(std::span<const std::uint8_t> record, const TextStyle& styl
     if (settings.printInBlack) return 0;
     COLORREF colour = RecordColour(record, settings);
     if (settings.colourMode == 2 || settings.colourMode == 3 || settings.uniformColour) return settings.secondColour;
-    if (colour == settings.defaultColour) colour = (ToolState().ToolState() & kToolMove) ? kToolColour : style.Colour();
+    if (colour == settings.defaultColour) colour = (ToolState().ToolState() & kToolMove) ? StateColour(kToolColour, style.Colour()) : style.Colour();
     return colour;
 }
 
@@ -189,7 +190,7 @@ int DrawStaffLyrics(CEMFScore& score, int row, DeviceContext* dc, const CStaffGe
             }
             const int low = LowBits(code);
             verse.y = y;
-            dc->SetTextColor(v == highlighted ? kSelectedColour : colour);
+            dc->SetTextColor(v == highlighted ? StateColour(kSelectedColour, colour) : colour);
             if (low == 15 || low == 12) {
                 verse.cont = textRight;
                 verse.pending = low;
@@ -264,7 +265,9 @@ int DrawLyricVerse(CEMFScore& score, int row, DeviceContext* dc, int chordOffset
     LyricFont font(dc, row, geometry);
     if (!font.Use(chord.GetLyricStyleIndex(), *style)) return 0;
     const COLORREF recordColour = RecordColour(bytes, settings);
-    dc->SetTextColor(highlight ? kSelectedColour : recordColour == kSelectedColour ? kSelectedColour : style->Colour());
+    dc->SetTextColor(highlight                          ? StateColour(kSelectedColour, style->Colour())
+                     : recordColour == kSelectedColour ? kSelectedColour
+                                                       : style->Colour());
 
     char code = 0;
     std::string syllable;

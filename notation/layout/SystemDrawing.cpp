@@ -54,7 +54,7 @@ COLORREF StaffLineColour(const CEMFScore& score, int row, const CStaffGeometry& 
                           ? kGreyedColour
                           : ViewColour(vovviewblock::kInkColour);
     const auto system = CursorRow(score.GetData(), row).LevelBytes(layout::kLevelSystem);
-    if (!system.empty() && (system[0] & 0x80)) colour = kSelectedSystem;
+    if (!system.empty() && (system[0] & 0x80)) colour = StateColour(kSelectedSystem, colour);
     if (SystemViewMode()) colour = ViewColour(vovviewblock::kAlternateColour);
     if (row == kWorkRow) colour = 0;
     if (score.m_nPreview) colour = ViewColour(vovviewblock::kAlternateColour);

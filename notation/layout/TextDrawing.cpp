@@ -15,7 +15,8 @@
 namespace lyr {
 
 COLORREF RecordColour(std::span<const std::uint8_t> record, const TextDrawSettings& settings) {
-    return record.size() > 5 && (record[5] & 0x01) ? kSelectedColour : settings.defaultColour;
+    return record.size() > 5 && (record[5] & 0x01) ? StateColour(kSelectedColour, settings.defaultColour)
+                                                   : settings.defaultColour;
 }
 
 bool IsRecordShown(std::span<const std::uint8_t> record, const TextDrawSettings& settings) {

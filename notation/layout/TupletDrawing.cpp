@@ -7,6 +7,7 @@
 #include "model/elements/ScoreElement.h"
 #include "model/score/EditScore.h"
 #include "notation/layout/DebugOverlay.h"
+#include "notation/layout/DrawColours.h"
 #include "notation/layout/MusicFontDC.h"
 #include "notation/layout/NotationDrawOptions.h"
 #include "notation/layout/NotationServices.h"
@@ -56,7 +57,7 @@ int DrawTuplet(CEMFScore* score, int row, DeviceContext* dc, int offset, const C
     DrawDebugRect(dc, rect, 0);
     MusicFontDC font(dc, 2, g.m_nZoomSpacing, colour, gdi::TRANSPARENT);
     const PenDesc oldPen =
-        dc->SelectPen(PenDesc{gdi::PS_SOLID, 0, IsRecordSelected(record) ? kSelectedColour : colour});
+        dc->SelectPen(PenDesc{gdi::PS_SOLID, 0, IsRecordSelected(record) ? StateColour(kSelectedColour, colour) : colour});
 
     const CShortRect stored = RecordBox(record);
     RECT box{stored.left, stored.top, stored.right, stored.bottom};

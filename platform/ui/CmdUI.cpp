@@ -18,6 +18,8 @@ void CCmdUI::SetRadio(bool bOn) { m_radio = bOn; }
 
 void CCmdUI::SetText(std::string_view text) { m_text = std::string(text); }
 
+void CCmdUI::Show(bool bOn) { m_shown = bOn; }
+
 bool CCmdUI::DoUpdate(CCmdTarget* pTarget, bool bDisableIfNoHandler) {
     if (m_nID == 0 || pTarget == nullptr) return true;  // separators and the like
     m_bEnableChanged = false;
@@ -50,6 +52,11 @@ void CActionCmdUI::SetRadio(bool bOn) {
 void CActionCmdUI::SetText(std::string_view text) {
     CCmdUI::SetText(text);
     m_pAction->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void CActionCmdUI::Show(bool bOn) {
+    CCmdUI::Show(bOn);
+    m_pAction->setVisible(bOn);
 }
 
 }  // namespace lyr

@@ -33,6 +33,8 @@ public:
     virtual void SetCheck(int nCheck = 1);
     virtual void SetRadio(bool bOn = true);
     virtual void SetText(std::string_view text);
+    // Whether the item shows at all (a menu item of a list that is shorter).
+    virtual void Show(bool bOn = true);
 
     // Routes the update through `pTarget`; answers whether an update handler ran.
     bool DoUpdate(CCmdTarget* pTarget, bool bDisableIfNoHandler);
@@ -42,12 +44,14 @@ public:
     std::optional<int> Check() const { return m_check; }
     std::optional<bool> Radio() const { return m_radio; }
     const std::optional<std::string>& Text() const { return m_text; }
+    std::optional<bool> Shown() const { return m_shown; }
 
 private:
     std::optional<bool> m_enabled;
     std::optional<int> m_check;
     std::optional<bool> m_radio;
     std::optional<std::string> m_text;
+    std::optional<bool> m_shown;
 };
 
 // A menu item or toolbar button: the state goes onto its QAction.
@@ -59,6 +63,7 @@ public:
     void SetCheck(int nCheck = 1) override;
     void SetRadio(bool bOn = true) override;
     void SetText(std::string_view text) override;
+    void Show(bool bOn = true) override;
 
 private:
     QAction* m_pAction;

@@ -15,6 +15,9 @@ inline constexpr UINT ID_FILE_PAGE_SETUP = 57605;
 inline constexpr UINT ID_FILE_PRINT_SETUP = 57606;
 inline constexpr UINT ID_FILE_PRINT = 57607;
 inline constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
+// The File menus' recent files, most recent first.
+inline constexpr UINT ID_FILE_MRU_FILE1 = 57616;
+inline constexpr UINT ID_FILE_MRU_FILE4 = 57619;
 inline constexpr UINT ID_EDIT_CLEAR = 57632;
 inline constexpr UINT ID_EDIT_COPY = 57634;
 inline constexpr UINT ID_EDIT_CUT = 57635;

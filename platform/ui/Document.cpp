@@ -8,6 +8,7 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/RecentFileList.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
 
@@ -33,6 +34,10 @@ void CDocument::SetTitle(std::string title) {
 void CDocument::SetPathName(std::string path) {
     m_strPathName = std::move(path);
     SetTitle(std::filesystem::path(m_strPathName).filename().string());
+    // A file opened or saved joins the File menu's recent files; a name
+    // given before anything is on disk does not.
+    std::error_code error;
+    if (!m_strPathName.empty() && std::filesystem::is_regular_file(m_strPathName, error)) AddToRecentFileList(m_strPathName);
 }
 
 bool CDocument::IsModified() { return m_bModified; }

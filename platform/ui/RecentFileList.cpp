@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include <QDir>
+
+#include "platform/ui/CommandIds.h"
 #include "platform/ui/Profile.h"
 
 namespace lyr {
@@ -12,6 +15,13 @@ namespace {
 constexpr const char* kRecentSection = "Recent File List";
 
 std::string RecentKey(int index) { return "File" + std::to_string(index + 1); }
+
+void WriteRecentFileList(const std::vector<std::string>& files) {
+    for (int i = 0; i < kRecentFileCount; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i);
+        WriteProfileString(kRecentSection, RecentKey(i), at < files.size() ? files[at] : std::string());
+    }
+}
 
 }  // namespace
 
@@ -32,10 +42,15 @@ void AddToRecentFileList(const std::string& path) {
     std::vector<std::string> files = RecentFileList();
     files.erase(std::remove(files.begin(), files.end(), entry), files.end());
     files.insert(files.begin(), entry);
-    for (int i = 0; i < kRecentFileCount; ++i) {
-        const std::size_t at = static_cast<std::size_t>(i);
-        WriteProfileString(kRecentSection, RecentKey(i), at < files.size() ? files[at] : std::string());
-    }
+    WriteRecentFileList(files);
+}
+
+void RemoveFromRecentFileList(const std::string& path) {
+    std::vector<std::string> files = RecentFileList();
+    const auto kept = std::remove(files.begin(), files.end(), path);
+    if (kept == files.end()) return;
+    files.erase(kept, files.end());
+    WriteRecentFileList(files);
 }
 
 std::vector<std::string> RecentFolders() {
@@ -45,6 +60,31 @@ std::vector<std::string> RecentFolders() {
         if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
     }
     return folders;
+}
+
+MenuBarDef WithRecentFiles(MenuBarDef menu) {
+    for (MenuItem& popup : menu) {
+        if (popup.text != "&File") continue;
+        const auto exit = std::find_if(popup.items.begin(), popup.items.end(),
+                                       [](const MenuItem& item) { return item.nID == ID_APP_EXIT; });
+        if (exit == popup.items.end()) continue;
+        std::vector<MenuItem> recent;
+        for (UINT id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_FILE4; ++id) recent.push_back(MenuItem::Command("Recent File", id));
+        recent.push_back(MenuItem::Separator());
+        popup.items.insert(exit, recent.begin(), recent.end());
+    }
+    return menu;
+}
+
+std::string RecentFileMenuText(int index, const std::string& path) {
+    std::string shown = path;
+    const QString home = QDir::homePath();
+    const std::string homePath = home.toStdString();
+    if (!homePath.empty() && homePath != "/" && shown.rfind(homePath + "/", 0) == 0) shown = "~" + shown.substr(homePath.size());
+    // '&' in a path is a character, not a mnemonic.
+    std::string escaped;
+    for (const char c : shown) escaped += c == '&' ? std::string("&&") : std::string(1, c);
+    return "&" + std::to_string(index + 1) + " " + escaped;
 }
 
 }  // namespace lyr

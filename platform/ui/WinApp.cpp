@@ -5,14 +5,17 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include "platform/core/MessageSink.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Profile.h"
+#include "platform/ui/RecentFileList.h"
 #include "platform/ui/View.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Wnd.h"
@@ -146,7 +149,41 @@ CWinApp::CWinApp(std::string appName) : m_strAppName(std::move(appName)) {
     MapCommand(ID_APP_EXIT, [this] {
         if (m_pMainWnd != nullptr) m_pMainWnd->SendMessage(WM_CLOSE);
     });
+    MapCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, [this](UINT nID) { OnOpenRecentFile(nID); });
+    MapUpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4, [](CCmdUI& ui) { UpdateRecentFileItem(ui); });
     EnsureHooks();
+}
+
+void CWinApp::UpdateRecentFileItem(CCmdUI& ui) {
+    const std::vector<std::string> files = RecentFileList();
+    const std::size_t index = ui.m_nID - ID_FILE_MRU_FILE1;
+    if (files.empty()) {
+        // An empty list shows one greyed placeholder.
+        ui.Show(index == 0);
+        ui.SetText("Recent File");
+        ui.Enable(false);
+        return;
+    }
+    ui.Show(index < files.size());
+    if (index >= files.size()) return;
+    ui.SetText(RecentFileMenuText(static_cast<int>(index), files[index]));
+    ui.Enable(true);
+}
+
+void CWinApp::OnOpenRecentFile(UINT nID) {
+    const std::vector<std::string> files = RecentFileList();
+    const std::size_t index = nID - ID_FILE_MRU_FILE1;
+    if (index >= files.size()) return;
+    const std::string path = files[index];
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        // A file moved or deleted since leaves the list.
+        RemoveFromRecentFileList(path);
+        ShowMessage(Message{m_strAppName, "Cannot open " + path + ":\nthe file no longer exists.", MsgIcon::Stop,
+                            MsgButtons::Ok});
+        return;
+    }
+    OpenDocumentFile(path);
 }
 
 CWinApp::~CWinApp() {

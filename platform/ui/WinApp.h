@@ -107,6 +107,11 @@ public:
     // Opens a file through the template whose extension matches (else the
     // first); a document already open on the path is activated instead.
     virtual CDocument* OpenDocumentFile(const std::string& path);
+    // File > 1 to 4: opens that recent file; a file gone since leaves the
+    // list with a message.
+    void OnOpenRecentFile(UINT nID);
+    // Names the recent-file item of the File menu, or hides it beyond the list.
+    static void UpdateRecentFileItem(CCmdUI& ui);
     // The file dialog for a document's Save As (and Open): the template's
     // filter and "All Files". False when cancelled.
     virtual bool DoPromptFileName(std::string& fileName, std::string_view title, DWORD flags, bool bOpenFileDialog,

@@ -649,6 +649,7 @@ public:
 // A voice-colour dialog that reports a change.
 class ChangingVoiceColours : public ViewDialogs {
 public:
+    bool HasVoiceColours() const override { return true; }
     bool VoiceColours(bool hiddenSymbols) override {
         asked.push_back(hiddenSymbols);
         return true;
@@ -670,6 +671,24 @@ TEST_F(ScoreViewInputTest, TheVoiceAndHiddenColourCommandsOpenTheVoiceColourDial
     EXPECT_EQ(dialog.asked, (std::vector<bool>{false, true, false}));
     held.clear();
     view->OnCommand(115);
+}
+
+// Until the voice-colour dialog is there its commands are disabled, and
+// Ctrl on the Voice Color button opens the voice pop-up as without Ctrl.
+TEST_F(ScoreViewInputTest, WithoutTheVoiceColourDialogItsCommandsAreDisabled) {
+    ViewDialogs absent;
+    ScopedHook<ViewDialogs> hook{ViewDialogsSlot(), &absent};
+    for (const UINT id : {32933u, 32944u}) {
+        CCmdUI state(id);
+        view->OnCmdMsg(id, CmdCode::UpdateUI, &state);
+        ASSERT_TRUE(state.Enabled().has_value()) << id;
+        EXPECT_FALSE(*state.Enabled()) << id;
+    }
+    ChangingVoiceColours offered;
+    ScopedHook<ViewDialogs> offeredHook{ViewDialogsSlot(), &offered};
+    CCmdUI state(32933);
+    view->OnCmdMsg(32933, CmdCode::UpdateUI, &state);
+    EXPECT_TRUE(state.Enabled().value_or(false));
 }
 
 std::vector<ImageInfoRequest>* g_infoRequests = nullptr;

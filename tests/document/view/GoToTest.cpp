@@ -16,6 +16,7 @@ namespace {
 // Go To's dialog: the measure asked for.
 class MeasureDialog : public ScoreToolDialogs {
 public:
+    bool Has(Kind dialog) const override { return dialog == Kind::GoTo; }
     bool GoTo(GoToChoices& choices) override {
         choices.location = 2;
         choices.number = number;

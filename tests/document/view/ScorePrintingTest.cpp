@@ -154,6 +154,35 @@ TEST_F(ScorePrintingTest, PaperGetsNoActiveStaffAndInBlackNoVoiceColoursWhileThe
     EXPECT_EQ(ViewSettings().Word(vovviewblock::kFlags), flags);
 }
 
+// The selection is the screen's: a page printed with everything selected
+// shows no magenta, while the view shows it.
+TEST_F(ScorePrintingTest, TheSelectionIsNotPrinted) {
+    CEMFView* view = OpenNewScore();
+    ASSERT_NE(view, nullptr);
+    view->OnCommand(ID_EDIT_SELECT_ALL);
+    const auto magenta = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) & 0xFFFFFF) == 0xFF00FFu ? 1 : 0;
+        }
+        return count;
+    };
+    ASSERT_GT(magenta(view->viewport()->grab().toImage()), 0) << "the view shows the selection";
+
+    QImage paper(850, 1100, QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    {
+        QtImageDC dc(&paper, 100);
+        CPrintInfo info;
+        info.SetMaxPage(1);
+        info.m_nCurPage = 1;
+        view->OnPrint(dc, &info);
+    }
+    EXPECT_EQ(magenta(paper), 0);
+    QImage screenAgain = view->viewport()->grab().toImage();
+    EXPECT_GT(magenta(screenAgain), 0) << "after printing the screen shows it again";
+}
+
 TEST_F(ScorePrintingTest, AnUnwritablePdfIsAFailureAndWritesNothing) {
     CEMFView* view = OpenNewScore();
     ASSERT_NE(view, nullptr);
