@@ -159,7 +159,11 @@ public:
     // `fromPreviousSystem` comes back true); 32 when it reaches further.
     int TieUndoLevel(bool adding, bool* fromPreviousSystem);
     int RemoveTieChain();
+    // Where the line meets this stem (staff coordinates): the box's right
+    // edge for a start, its left edge for an end, at the head's middle.
     POINT GetTieAnchor() const;
+    // The line from anchor to anchor; across a break, to the end (or from the
+    // start) of this staff's line, halfway to the other head's height.
     int GetTieRect(RECT* out);
 
     int m_nNoteOffset = -1;

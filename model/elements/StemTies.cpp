@@ -319,9 +319,13 @@ POINT CStemElement::GetTieAnchor() const {
     if (!stem) return POINT{-1, -1};
     const RECT box = RecordBoxRect(stem);
     const int x = stem[28] == kTieStartMark ? box.right : stem[28] == kTieEndMark ? box.left : -1;
+    // The head's middle, half a line spacing inside the box's head end: a
+    // line along the head's edge would lie on a staff line for a note in a space.
+    StaffFrame staff;
+    const int half = m_pScore && ElementLayout().RowStaff(m_pScore, m_nRow, &staff) ? staff.spacing / 2 : 0;
     int y = (box.top + box.bottom) / 2;
-    if (stem[18] & rec::stem::kStemDown) y = box.top;
-    else if (stem[18] & rec::stem::kStemUp) y = box.bottom;
+    if (stem[18] & rec::stem::kStemDown) y = box.top + half;
+    else if (stem[18] & rec::stem::kStemUp) y = box.bottom - half;
     return POINT{x, y};
 }
 
@@ -354,7 +358,8 @@ int CStemElement::GetTieRect(RECT* out) {
         const int tableRight = table ? table.RightIndent() : 0;
         const int headerLeft = static_cast<std::int16_t>(fld::U16(block, layout::staff::kLeftIndent));
         const int headerRight = static_cast<std::int16_t>(fld::U16(block, layout::staff::kRightIndent));
-        there.y = here.y;
+        // Halfway to the other head's height, so that the two halves keep one slope.
+        there.y = (here.y + there.y) / 2;
         there.x = kind == 1 ? frameWidth - marginRight - tableRight - headerRight - staffRect.left
                             : headerLeft + tableLeft + marginLeft - staffRect.left;
     }

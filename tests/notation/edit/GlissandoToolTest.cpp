@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/vov/ScoreTempFiles.h"
@@ -206,21 +207,24 @@ protected:
 
 TEST_F(GlissandoDrawingTest, ALineRunsFromHeadToHeadOrToTheStaffEndAcrossABreak) {
     EXPECT_TRUE(LinesOf(0, 1).empty()) << "no glissando yet";
-    ASSERT_EQ(ClickOn(kG), repaint::kStaff);
-    const POINT g = HeadOf(kG), h = HeadOf(kH);
+    // F's voice-0 stem is down, G's up: the line meets each head at its middle.
+    ASSERT_EQ(ClickOn(kF), repaint::kStaff);
+    const POINT f = HeadOf(kF), g = HeadOf(kG);
     std::vector<Line> lines = LinesOf(0, 1);
     ASSERT_FALSE(lines.empty());
-    for (const Line& line : lines) {
-        EXPECT_GT(line.from.x, g.x) << "right of G's head centre";
-        EXPECT_LT(line.to.x, h.x) << "left of H's head centre";
-        EXPECT_NEAR(line.from.y, g.y, 10) << "at G's head";
-        EXPECT_NEAR(line.to.y, h.y, 10) << "at H's head";
+    for (Line line : lines) {
+        if (line.from.x > line.to.x) std::swap(line.from, line.to);
+        EXPECT_GT(line.from.x, f.x) << "right of F's head centre";
+        EXPECT_LT(line.to.x, g.x) << "left of G's head centre";
+        EXPECT_NEAR(line.from.y, f.y, 1) << "at the middle of F's head, off the staff lines";
+        EXPECT_NEAR(line.to.y, g.y, 1) << "at the middle of G's head";
     }
 
-    // Across the break: to the end of the staff line, and on from the start of the next one.
-    ASSERT_EQ(ClickOn(kG, mode::kDeleteGroup), repaint::kStaff);
+    // Across the break: to the end of the staff line, and on from the start
+    // of the next one, halfway to the other head's height (H and K: the same).
+    ASSERT_EQ(ClickOn(kF, mode::kDeleteGroup), repaint::kStaff);
     ASSERT_EQ(ClickOn(kH), repaint::kAll);
-    const POINT k = HeadOf(kK);
+    const POINT h = HeadOf(kH), k = HeadOf(kK);
     RECT first{}, next{};
     OnStaff(0, 1);
     score->GetStaffRect(0, &first);
@@ -229,14 +233,17 @@ TEST_F(GlissandoDrawingTest, ALineRunsFromHeadToHeadOrToTheStaffEndAcrossABreak)
     lines = LinesOf(0, 1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_GT(lines[0].from.x, h.x);
+    EXPECT_NEAR(lines[0].from.y, h.y, 1);
     EXPECT_GT(lines[0].to.x, lines[0].from.x + 1000) << "to the staff line's right end";
     EXPECT_LE(lines[0].to.x, first.right);
+    EXPECT_NEAR(lines[0].to.y, h.y, 1);
     lines = LinesOf(1, 1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_GE(lines[0].from.x, next.left);
     EXPECT_LT(lines[0].from.x, k.x - 20) << "from the staff line's left end";
+    EXPECT_NEAR(lines[0].from.y, k.y, 1);
     EXPECT_LT(lines[0].to.x, k.x);
-    EXPECT_NEAR(lines[0].to.y, k.y, 10);
+    EXPECT_NEAR(lines[0].to.y, k.y, 1);
 }
 
 }  // namespace
