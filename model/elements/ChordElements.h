@@ -163,7 +163,8 @@ public:
     // edge for a start, its left edge for an end, at the head's middle.
     POINT GetTieAnchor() const;
     // The line from anchor to anchor; across a break, to the end (or from the
-    // start) of this staff's line, halfway to the other head's height.
+    // start, past its clef and signatures) of this staff's line, halfway to
+    // the other head's height.
     int GetTieRect(RECT* out);
 
     int m_nNoteOffset = -1;
@@ -178,6 +179,9 @@ private:
     // Searches on row 3; the partner's offset (on row 3) in `partner`.
     int TieEnd(int* partner);
     int TieStart(int* partner);
+    // A line spacing right of the last clef, key or time signature before
+    // the stem in its staff (staff x), 0 without one.
+    int StartAfterSignatures() const;
 };
 
 // A note record ("not~"); on another record, the last note before it.

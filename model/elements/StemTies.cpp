@@ -329,6 +329,19 @@ POINT CStemElement::GetTieAnchor() const {
     return POINT{x, y};
 }
 
+int CStemElement::StartAfterSignatures() const {
+    StaffFrame staff;
+    const int spacing = m_pScore && ElementLayout().RowStaff(m_pScore, m_nRow, &staff) ? staff.spacing : 0;
+    int x = 0;
+    CScoreElement walk(m_pScore, m_nRow, 0);
+    while (walk.Next() >= 0 && walk.Offset() < m_nOffset) {
+        const std::uint8_t* record = walk.GetData();
+        const std::uint32_t t = RecordTag(record);
+        if (t == tag::kClef || t == tag::kKysg || t == tag::kTmsg) x = std::max(x, RecordBoxRect(record).right + spacing);
+    }
+    return x;
+}
+
 int CStemElement::GetTieRect(RECT* out) {
     if (!out) return 0;
     *out = RECT{-1, -1, -1, -1};
@@ -362,6 +375,7 @@ int CStemElement::GetTieRect(RECT* out) {
         there.y = (here.y + there.y) / 2;
         there.x = kind == 1 ? frameWidth - marginRight - tableRight - headerRight - staffRect.left
                             : headerLeft + tableLeft + marginLeft - staffRect.left;
+        if (kind == 2) there.x = std::max(there.x, StartAfterSignatures());
     }
     if (level != kTieSameSystem) {
         // From the anchor to the line's end, or from the line's start to the anchor.

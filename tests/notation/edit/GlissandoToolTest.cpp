@@ -221,15 +221,16 @@ TEST_F(GlissandoDrawingTest, ALineRunsFromHeadToHeadOrToTheStaffEndAcrossABreak)
     }
 
     // Across the break: to the end of the staff line, and on from the start
-    // of the next one, halfway to the other head's height (H and K: the same).
+    // of the next one past its clef, halfway to the other head's height (H
+    // and K: the same).
     ASSERT_EQ(ClickOn(kF, mode::kDeleteGroup), repaint::kStaff);
+    OnStaff(1, 1);
+    PutAtStaffStart(kTypeClef, 80);
     ASSERT_EQ(ClickOn(kH), repaint::kAll);
     const POINT h = HeadOf(kH), k = HeadOf(kK);
-    RECT first{}, next{};
+    RECT first{};
     OnStaff(0, 1);
     score->GetStaffRect(0, &first);
-    OnStaff(1, 1);
-    score->GetStaffRect(0, &next);
     lines = LinesOf(0, 1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_GT(lines[0].from.x, h.x);
@@ -239,8 +240,7 @@ TEST_F(GlissandoDrawingTest, ALineRunsFromHeadToHeadOrToTheStaffEndAcrossABreak)
     EXPECT_NEAR(lines[0].to.y, h.y, 1);
     lines = LinesOf(1, 1);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_GE(lines[0].from.x, next.left);
-    EXPECT_LT(lines[0].from.x, k.x - 20) << "from the staff line's left end";
+    EXPECT_EQ(lines[0].from.x, PagePoint(1, 1, 80 + 10, 0).x) << "a line spacing after the clef";
     EXPECT_NEAR(lines[0].from.y, k.y, 1);
     EXPECT_LT(lines[0].to.x, k.x);
     EXPECT_NEAR(lines[0].to.y, k.y, 1);
