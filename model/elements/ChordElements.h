@@ -5,6 +5,9 @@
 // The chord handle walks to its stems, the stem handle to its notes; ties
 // live as marks on the two stems they join (byte 28: 0x80 start, 0xC0 end).
 //
+// These stem ties are what the palette's Glissando tool makes and removes;
+// the renderer draws each as a straight line between the two stems.
+//
 // The geometry these handles measure with (staff, glyph sizes, head places)
 // comes from notation layout through ElementLayoutHooks.h; without it they
 // find no note under a point and lay out no box.
@@ -146,10 +149,22 @@ public:
     int FindTieEnd();
     int FindTieStart();
     int FindTiePartner();
+    // Ties the stem to the next single-note stem of its voice in an undo
+    // step of its own (the level TieUndoLevel gives).
     int AddTie();
     int RemoveTie(int update);
+    // The undo level a change of the stem's tie needs: adding one (AddTie) or
+    // removing its own. 512 when every stem it marks or clears lies in this
+    // staff; 256 when it reaches the next system, or the previous one (then
+    // `fromPreviousSystem` comes back true); 32 when it reaches further.
+    int TieUndoLevel(bool adding, bool* fromPreviousSystem);
     int RemoveTieChain();
+    // Where the line meets this stem (staff coordinates): the box's right
+    // edge for a start, its left edge for an end, at the head's middle.
     POINT GetTieAnchor() const;
+    // The line from anchor to anchor; across a break, to the end (or from the
+    // start, past its clef and signatures) of this staff's line, halfway to
+    // the other head's height.
     int GetTieRect(RECT* out);
 
     int m_nNoteOffset = -1;
@@ -164,6 +179,9 @@ private:
     // Searches on row 3; the partner's offset (on row 3) in `partner`.
     int TieEnd(int* partner);
     int TieStart(int* partner);
+    // A line spacing right of the last clef, key or time signature before
+    // the stem in its staff (staff x), 0 without one.
+    int StartAfterSignatures() const;
 };
 
 // A note record ("not~"); on another record, the last note before it.

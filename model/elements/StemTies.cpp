@@ -19,6 +19,10 @@ namespace lyr {
 namespace {
 
 constexpr int kStaffUndo = 512;
+constexpr int kTwoSystemsUndo = 256;
+constexpr int kWholeScoreUndo = 32;
+
+bool AcrossABreak(int level) { return level == kTieNextSystem || level == kTieNextPage; }
 
 int Voice(const std::uint8_t* stem) { return stem[19] & 0x3F; }
 bool HoldsOneNote(const std::uint8_t* stem) { return (stem[18] >> 4) == 1; }
@@ -233,6 +237,39 @@ int CStemElement::RemoveTieChain() {
     return 0;
 }
 
+int CStemElement::TieUndoLevel(bool adding, bool* fromPreviousSystem) {
+    *fromPreviousSystem = false;
+    if (!m_pScore) return kStaffUndo;
+    const int kind = TieStartKind();
+    bool back = false, ahead = false, further = false;
+    int partner = -1;
+    // Each search in a scope of its own: a search across a break leaves row 3 there.
+    if (kind == 2) {
+        CTieScope scope(*this);
+        back = scope.Ready() && AcrossABreak(TieStart(&partner));
+    }
+    if (kind == 1 && !adding) {
+        CTieScope scope(*this);
+        ahead = scope.Ready() && AcrossABreak(TieEnd(&partner));
+    }
+    if (adding) {
+        CTieScope scope(*this);
+        if (scope.Ready()) {
+            ahead = AcrossABreak(TieEnd(&partner));
+            // The tie starting at the new end goes, and with it its own end's mark.
+            const std::uint8_t* end = partner >= 0 ? CScoreElement(m_pScore, 3, partner).GetData() : nullptr;
+            if (end && end[28] == kTieStartMark) {
+                CStemElement other(m_pScore, 3, partner);
+                int beyond = -1;
+                if (AcrossABreak(other.TieEnd(&beyond))) (ahead ? further : ahead) = true;
+            }
+        }
+    }
+    if (further || (back && ahead)) return kWholeScoreUndo;
+    *fromPreviousSystem = back;
+    return back || ahead ? kTwoSystemsUndo : kStaffUndo;
+}
+
 int CStemElement::AddTie() {
     if (GetNoteCount() != 1 || !m_pScore) return 0;
     int level = 0;
@@ -245,7 +282,9 @@ int CStemElement::AddTie() {
         if (partner < 0) return 0;
         partnerMark = CScoreElement(m_pScore, 3, partner).GetData()[28];
     }
-    m_pScore->BeginUndoStep(kStaffUndo);
+    bool fromPrevious = false;
+    const int undoLevel = TieUndoLevel(true, &fromPrevious);
+    m_pScore->BeginUndoStep(undoLevel, fromPrevious);
     int smallest = level;
     bool go = true;
     if (TieStartKind() == 2) {
@@ -280,10 +319,27 @@ POINT CStemElement::GetTieAnchor() const {
     if (!stem) return POINT{-1, -1};
     const RECT box = RecordBoxRect(stem);
     const int x = stem[28] == kTieStartMark ? box.right : stem[28] == kTieEndMark ? box.left : -1;
+    // The head's middle, half a line spacing inside the box's head end: a
+    // line along the head's edge would lie on a staff line for a note in a space.
+    StaffFrame staff;
+    const int half = m_pScore && ElementLayout().RowStaff(m_pScore, m_nRow, &staff) ? staff.spacing / 2 : 0;
     int y = (box.top + box.bottom) / 2;
-    if (stem[18] & rec::stem::kStemDown) y = box.top;
-    else if (stem[18] & rec::stem::kStemUp) y = box.bottom;
+    if (stem[18] & rec::stem::kStemDown) y = box.top + half;
+    else if (stem[18] & rec::stem::kStemUp) y = box.bottom - half;
     return POINT{x, y};
+}
+
+int CStemElement::StartAfterSignatures() const {
+    StaffFrame staff;
+    const int spacing = m_pScore && ElementLayout().RowStaff(m_pScore, m_nRow, &staff) ? staff.spacing : 0;
+    int x = 0;
+    CScoreElement walk(m_pScore, m_nRow, 0);
+    while (walk.Next() >= 0 && walk.Offset() < m_nOffset) {
+        const std::uint8_t* record = walk.GetData();
+        const std::uint32_t t = RecordTag(record);
+        if (t == tag::kClef || t == tag::kKysg || t == tag::kTmsg) x = std::max(x, RecordBoxRect(record).right + spacing);
+    }
+    return x;
 }
 
 int CStemElement::GetTieRect(RECT* out) {
@@ -315,9 +371,11 @@ int CStemElement::GetTieRect(RECT* out) {
         const int tableRight = table ? table.RightIndent() : 0;
         const int headerLeft = static_cast<std::int16_t>(fld::U16(block, layout::staff::kLeftIndent));
         const int headerRight = static_cast<std::int16_t>(fld::U16(block, layout::staff::kRightIndent));
-        there.y = here.y;
+        // Halfway to the other head's height, so that the two halves keep one slope.
+        there.y = (here.y + there.y) / 2;
         there.x = kind == 1 ? frameWidth - marginRight - tableRight - headerRight - staffRect.left
                             : headerLeft + tableLeft + marginLeft - staffRect.left;
+        if (kind == 2) there.x = std::max(there.x, StartAfterSignatures());
     }
     if (level != kTieSameSystem) {
         // From the anchor to the line's end, or from the line's start to the anchor.

@@ -136,7 +136,10 @@ public:
 
     // Undo steps: level 32 (whole score), 128 (row 0's system), 256 (it and
     // the next), 512 (row 0's staff). EndUndoStep(1) commits, (0) gives up.
-    int BeginUndoStep(int level);
+    // With `fromPreviousSystem` a step of 128 or 256 is recorded from the
+    // system before row 0's (256 then holds that one and row 0's, for a
+    // change reaching back across a system break); row 0 stays where it is.
+    int BeginUndoStep(int level, bool fromPreviousSystem = false);
     int EndUndoStep(int commit);
     int PendingUndoLevel() const { return m_nPendingUndo; }
 
@@ -310,6 +313,7 @@ private:
     CTextStyleLib m_TextStyles;
     StaffMarker m_StaffMarker;
     std::int32_t m_nPendingUndo = 0;
+    bool m_bUndoFromPreviousSystem = false;
     std::unique_ptr<CGrCtTempoBuffer> m_pTempoBuffer;
     std::unique_ptr<CGrCtManager> m_pManager;
 };

@@ -2,6 +2,8 @@
 // and again when the edit is committed.
 
 #include "model/score/EMFScore.h"
+#include "store/edits/ChordsAtPoint.h"
+#include "store/edits/StaffEditRow.h"
 #include "store/undo/UndoRing.h"
 
 namespace lyr {
@@ -17,9 +19,21 @@ int Armed(ScoreHeader header, Snapshot snapshot) {
     return result;
 }
 
+// Runs `record` with row 0 on the system before its own when `previous` (it
+// stays where it is when there is none); row 0 is put back afterwards.
+template <typename Record>
+int OnSystemOf(ScoreData data, bool previous, Record record) {
+    if (!previous) return record();
+    const SavedRow kept = SaveRow(data, 0);
+    EmfMoveToNeighbourSystem(data, 0, -1);
+    const int result = record();
+    RestoreRow(data, 0, kept);
+    return result;
+}
+
 }  // namespace
 
-int CEMFScore::BeginUndoStep(int level) {
+int CEMFScore::BeginUndoStep(int level, bool fromPreviousSystem) {
     SelectContext();
     if (EditState().DragState(*this) != 0) return kUndoStepBusy;
     // One step at a time: a second begin would lose the first one's level
@@ -33,7 +47,9 @@ int CEMFScore::BeginUndoStep(int level) {
         case kUndoTwoSystems:
         case kUndoStaff:
             m_nPendingUndo = level;
-            return Armed(m_hHeader, [&] { return EmfPushCursorSnapshot(m_hHeader, level); });
+            m_bUndoFromPreviousSystem = fromPreviousSystem && level != kUndoStaff;
+            return OnSystemOf(m_hData, m_bUndoFromPreviousSystem,
+                              [&] { return Armed(m_hHeader, [&] { return EmfPushCursorSnapshot(m_hHeader, level); }); });
         default:
             return 0;
     }
@@ -49,7 +65,8 @@ int CEMFScore::EndUndoStep(int commit) {
     switch (level) {
         case kUndoSystem:
         case kUndoTwoSystems:
-            return Armed(m_hHeader, [&] { return EmfPushLevelSnapshots(m_hHeader, level); });
+            return OnSystemOf(m_hData, m_bUndoFromPreviousSystem,
+                              [&] { return Armed(m_hHeader, [&] { return EmfPushLevelSnapshots(m_hHeader, level); }); });
         case kUndoFile: return EmfPushFileSnapshot(m_hHeader);
         case kUndoStaff: return Armed(m_hHeader, [&] { return EmfPushStaffSnapshot(m_hHeader); });
         default: return 0;

@@ -80,6 +80,7 @@ inline constexpr int kLyric = 16530;
 inline constexpr int kGuitarChord = 16531;
 inline constexpr int kPedal = 16534;
 inline constexpr int kArpeggio = 16556;
+inline constexpr int kGlissando = 16557;
 inline constexpr int kSeptuplet = 16561;
 }  // namespace tools
 

@@ -41,6 +41,8 @@ public:
     int InsertGuitarChord(CEMFEditScore& score, int tool, const RECT& rect) override;
     int InsertPedal(CEMFEditScore& score, int tool, const RECT& rect) override;
     int ArpeggioTool(CEMFEditScore& score, int tool, const RECT& rect) override;
+    // The Glissando tool: StemTieTool in the current edit mode.
+    int InsertGlissando(CEMFEditScore& score, int tool, const RECT& rect) override;
     int LineSymbolTool(CEMFEditScore& score, int tool, const RECT& rect) override;
     int GlyphSymbolTool(CEMFEditScore& score, int tool, const RECT& rect) override;
 
@@ -62,9 +64,11 @@ int EditArpeggioProperties(CEMFEditScore& score, int offset);
 
 // The tie tool on the stem at the rectangle's top-left in `editMode`: a
 // single-note stem tied to the next one of its voice (Insert, Change) or its
-// tie removed (Delete by Group). 2 when the tie's other end lies in the same
-// system, 4 elsewhere, 0 when nothing was done (the stem handle opens its own
-// undo step). The palette's tie tools reach the note-level TieToolClick.
+// tie removed (Delete by Group), each in one undo step reaching as far as
+// the tie does. 2 when the tie's other end lies in the same system, 4
+// elsewhere, 0 when nothing was done. These stem ties are glissandi: the
+// Glissando tool reaches this; the palette's tie tools reach the note-level
+// TieToolClick.
 int StemTieTool(CEMFEditScore& score, int editMode, const RECT& rect);
 
 // The drum-clef rule for a clef `code` at the page point in `editMode`:

@@ -1,5 +1,6 @@
-// The tie tool on stems: a stem of one note tied to the next single-note
-// stem of its voice, or its tie removed.
+// The tie tool on stems, which the palette's Glissando tool is: a stem of
+// one note tied to the next single-note stem of its voice (drawn as a
+// straight line between them), or its tie removed.
 
 #include "model/elements/ChordElements.h"
 #include "model/elements/StaffScans.h"
@@ -17,6 +18,18 @@ int ScopeOfTie(int answer) {
     return answer == kEndInSystem ? repaint::kStaff : repaint::kAll;
 }
 
+// The stem's tie and its partner's mark cleared in one undo step.
+int RemoveStemTie(CEMFEditScore& score, CStemElement& handle) {
+    if (handle.TieStartKind() == 0) return repaint::kNothing;
+    bool fromPrevious = false;
+    const int level = handle.TieUndoLevel(false, &fromPrevious);
+    score.BeginUndoStep(level, fromPrevious);
+    const int answer = handle.RemoveTie(1);
+    score.EndUndoStep(1);
+    // A mark without its partner goes too, though nothing showed it.
+    return answer == 0 ? repaint::kStaff : ScopeOfTie(answer);
+}
+
 }  // namespace
 
 int StemTieTool(CEMFEditScore& score, int editMode, const RECT& drawn) {
@@ -30,9 +43,13 @@ int StemTieTool(CEMFEditScore& score, int editMode, const RECT& drawn) {
     switch (editMode) {
         case mode::kInsert:
         case mode::kChange: return ScopeOfTie(handle.AddTie());
-        case mode::kDeleteGroup: return ScopeOfTie(handle.RemoveTie(1));
+        case mode::kDeleteGroup: return RemoveStemTie(score, handle);
         default: return repaint::kNothing;
     }
+}
+
+int EditingInsertionTools::InsertGlissando(CEMFEditScore& score, int /*tool*/, const RECT& rect) {
+    return StemTieTool(score, EditMode(), rect);
 }
 
 }  // namespace lyr

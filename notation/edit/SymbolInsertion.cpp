@@ -131,7 +131,7 @@ int DispatchPaletteTool(CEMFEditScore& score, int tool, RECT* rect, const ZoomRa
         case 16534:
         case 16535: return routines.InsertPedal(score, tool, *rect);
         case tools::kArpeggio: return routines.ArpeggioTool(score, tool, *rect);
-        case 16557: return routines.InsertGlissando(score, tool, *rect);
+        case tools::kGlissando: return routines.InsertGlissando(score, tool, *rect);
         default: break;
     }
     const auto in = [tool](const CTagSet& set) { return set.Contains(static_cast<std::uint16_t>(tool)) >= 0; };

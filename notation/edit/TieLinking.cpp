@@ -67,18 +67,6 @@ void SetLink(CEMFScore& score, int offset, std::uint16_t id, int voice, bool cro
     if (crossing) record[18] |= kCrossesSystem;
 }
 
-// The stems' own marks: a tie starts at the left stem; the right one is
-// marked as an end unless a tie starts there too.
-void MarkStem(CEMFScore& score, int stem, bool start) {
-    std::uint8_t* record = CScoreElement(&score, 0, stem).GetIf(tag::kStem, TypeSize(kTypeStem));
-    if (!record) return;
-    if (start) {
-        record[rec::stem::kTieMark.offset] = rec::stem::kTieStarts;
-    } else if (record[rec::stem::kTieMark.offset] == 0) {
-        record[rec::stem::kTieMark.offset] = rec::stem::kTieEnds;
-    }
-}
-
 void RenderFrom(CEMFScore& score, int offset) { ScoreMidiCalls().RenderStaffFrom(score.GetData(), 0, offset); }
 
 // The tie within the system, from the left note to the right scan's note.
@@ -126,8 +114,6 @@ int LinkInSystem(CEMFScore& score, const CStemScan& left, CStemScan& right, int 
         undo(end);
         return 0;
     }
-    MarkStem(score, left.m_nStem, true);
-    MarkStem(score, right.m_nStem, false);
     RenderFrom(score, start);
     RenderFrom(score, end);
     if (out) {
@@ -172,9 +158,6 @@ int LinkAcrossSystems(CEMFScore& score, const CStemScan& left, const CStemScan& 
     }
     const auto dropStart = [&] {
         keeper.Restore();
-        if (std::uint8_t* stem = CScoreElement(&score, 0, left.m_nStem).GetIf(tag::kStem, TypeSize(kTypeStem))) {
-            if (stem[rec::stem::kTieMark.offset] == rec::stem::kTieStarts) stem[rec::stem::kTieMark.offset] = 0;
-        }
         KeepMarks(score, leftNote, 0x0F);
         DeleteTie(score, start);
     };
@@ -187,7 +170,6 @@ int LinkAcrossSystems(CEMFScore& score, const CStemScan& left, const CStemScan& 
         dropStart();
         return 0;
     }
-    MarkStem(score, left.m_nStem, true);
     RenderFrom(score, start);
 
     if (!score.SeekNextSystemAcrossPages(0) || part < 0 || score.SeekStaffOfPart(0, part) < 0) {
@@ -216,7 +198,6 @@ int LinkAcrossSystems(CEMFScore& score, const CStemScan& left, const CStemScan& 
         dropBoth(end);
         return 0;
     }
-    MarkStem(score, target.m_nStem, false);
     RenderFrom(score, end);
     if (out) {
         out->start = start;

@@ -17,6 +17,7 @@
 #include "notation/edit/EditingHooks.h"
 #include "notation/edit/ScoreApi.h"
 #include "notation/edit/TieLinking.h"
+#include "model/elements/ChordElements.h"
 #include "model/elements/ElementLayoutHooks.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/clipboard/SelectionMarks.h"
@@ -161,19 +162,24 @@ TEST_F(SelectionEditsTest, RecordsInTwoStavesGoInOneUndoStep) {
     EXPECT_FALSE(doc->CanUndo()) << "one step held both staves";
 }
 
-TEST_F(SelectionEditsTest, ATieIntoTheNextSystemAsksForAWholeScoreStep) {
+TEST_F(SelectionEditsTest, AGlissandoIntoTheNextSystemAsksForAWholeScoreStep) {
     ScopedHook<ScoreApiHooks> api{ScoreApiSlot(), &EditingScoreApiCalls()};
     On(0, 0);
     const int chord = Note(2200);
     bool withPrevious = true;
-    EXPECT_EQ(SelectionDeleteUndoLevel(*score, withPrevious), 128) << "no tie: the store's level";
+    EXPECT_EQ(SelectionDeleteUndoLevel(*score, withPrevious), 128) << "no glissando: the store's level";
     EXPECT_FALSE(withPrevious);
     On(1, 0);
     Note(200);
     On(0, 0);
+    // A tie between the notes leaves the level alone: the tie is the notes' own.
     const CStemScan left(score, 0, chord);
     CStemScan right;
     ASSERT_EQ(LinkStems(*score, left, right, 1, nullptr, 0), 1);
+    On(0, 0);
+    EXPECT_EQ(SelectionDeleteUndoLevel(*score, withPrevious), 128);
+    CStemElement stem(score, 0, left.m_nStem);
+    ASSERT_EQ(stem.AddTie(), kTieNextSystem);
     On(0, 0);
     EXPECT_EQ(SelectionDeleteUndoLevel(*score, withPrevious), 32);
 }

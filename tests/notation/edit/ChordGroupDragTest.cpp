@@ -180,10 +180,8 @@ TEST_F(ChordGroupDragTest, ARightwardReleaseCountsDownAndUndoRestoresTheChordsIn
     tool.OnLButtonUp(score.get(), 205, 130, nullptr, nullptr);
     EXPECT_NE(ChordAndStemBoxes(), before);
 
-    ScoreData restored{};
-    ASSERT_NE(EmfUndo(score->GetHeader(), &restored), 0);
-    score->SetScoreData(restored);
-    data = restored;
+    Undo();
+    if (HasFatalFailure()) return;
     EXPECT_EQ(EmfCanUndo(score->GetHeader()), 0) << "one step";
     EXPECT_EQ(ChordAndStemBoxes(), before);
     EmfClearUndoRing(score->GetHeader());
@@ -210,10 +208,8 @@ TEST_F(ChordGroupDragTest, AChordTakesItsSelectedArpeggioPartnerAlongAsOneItem) 
     tool.OnLButtonUp(score.get(), 215, 130, nullptr, nullptr);
     EXPECT_NE(Left(1, 0), f) << "committed where it was dragged to";
 
-    ScoreData restored{};
-    ASSERT_NE(EmfUndo(score->GetHeader(), &restored), 0);
-    score->SetScoreData(restored);
-    data = restored;
+    Undo();
+    if (HasFatalFailure()) return;
     EXPECT_EQ(Left(0, 0), a);
     EXPECT_EQ(Left(1, 0), f);
     EmfClearUndoRing(score->GetHeader());

@@ -51,13 +51,15 @@ TEST_F(ChordMoveTest, ABeamedChordStretchesItsBeamAtItsEndAndNotesStay) {
     EXPECT_EQ(Box(beam).left, beamBox.left + 7);
 }
 
-TEST_F(ChordMoveTest, ATiedChordRepaintsItsTie) {
+TEST_F(ChordMoveTest, AChordWithAGlissandoRepaintsItsLine) {
     OnStaff(0, 0);
     const int a = At(0, 0, tag::kVrte, 0);
     const RECT b = PageRect(0, 0, Box(At(0, 0, tag::kVrte, 1)));
+    RecordAt(At(0, 0, tag::kStem, 0))[28] = kTieStartMark;
+    RecordAt(At(0, 0, tag::kStem, 1))[28] = kTieEndMark;
     RECT redraw{};
     MoveChord(*score, 0, a, 4, 0, &redraw);
-    EXPECT_GE(redraw.right, b.left) << "the tie from A to B is repainted";
+    EXPECT_GE(redraw.right, b.left) << "the glissando from A to B is repainted";
 
     EXPECT_EQ(MoveChord(*score, 0, -5, 4, 0, nullptr), 0u) << "no record there";
 }

@@ -183,8 +183,12 @@ TEST_F(SymbolInsertionTest, TheUndoLevelFollowsTiesMultiRestsAndTheResult) {
     OnStaff(0, 1);
     EXPECT_EQ(Level(kQuarterTool, At(0, 1, 800, 132)), undo::kStaff) << "no tie on the staff";
     EXPECT_EQ(Level(tools::kMultiRest, At(0, 1, 800, 132)), undo::kSystem);
+    // A glissando from E into system 1's I.
+    OnStaff(1, 0);
+    RecordAt(AllOf(1, 0, tag::kStem)[0])[28] = kTieEndMark;
     OnStaff(0, 0);
-    EXPECT_EQ(Level(kQuarterTool, At(0, 0, 800, 132)), undo::kScore) << "E's tie reaches into the next system";
+    RecordAt(AllOf(0, 0, tag::kStem)[4])[28] = kTieStartMark;
+    EXPECT_EQ(Level(kQuarterTool, At(0, 0, 800, 132)), undo::kScore) << "E's glissando reaches into the next system";
     EXPECT_EQ(Insert(kQuarterTool, At(0, 0, 800, 132)), repaint::kAll) << "a whole-score step repaints everything";
 }
 

@@ -57,13 +57,15 @@ TEST_F(TieLinkingTest, TwoTiesOfAStaffGetTheirOwnIdsAndAreRemovedApart) {
     EXPECT_EQ(Marks(At(0, 1, tag::kNote, 2)), 0x80) << "step 132 by pitch: below";
     EXPECT_EQ(Marks(At(0, 1, tag::kNote, 3)), 0x08);
     EXPECT_EQ(Id(first.start), Id(first.end));
-    EXPECT_EQ(RecordAt(ScanAt(At(0, 1, tag::kNote, 2)).m_nStem)[28], rec::stem::kTieStarts);
-    EXPECT_EQ(RecordAt(ScanAt(At(0, 1, tag::kNote, 3)).m_nStem)[28], rec::stem::kTieEnds);
+    // The stems' role byte is the glissando's: a tie leaves it alone.
+    EXPECT_EQ(RecordAt(ScanAt(At(0, 1, tag::kNote, 2)).m_nStem)[28], 0);
+    EXPECT_EQ(RecordAt(ScanAt(At(0, 1, tag::kNote, 3)).m_nStem)[28], 0);
 
     CStemScan next;
     TieLinkOffsets second;
     ASSERT_EQ(LinkStems(*score, ScanAt(At(0, 1, tag::kNote, 3)), next, -1, &second, 1), 1);
     EXPECT_EQ(Marks(At(0, 1, tag::kNote, 3)), 0xC8) << "its end kept, a start above added";
+    EXPECT_EQ(RecordAt(ScanAt(At(0, 1, tag::kNote, 3)).m_nStem)[28], 0) << "nor a second tie from H";
     EXPECT_NE(Id(At(0, 1, tag::kTieb, 0)), Id(At(0, 1, tag::kTieb, 1)));
     EXPECT_EQ(CurveBendsDown(*score, 0, At(0, 1, tag::kTieb, 0)), 1);
     EXPECT_EQ(CurveBendsDown(*score, 0, At(0, 1, tag::kTieb, 1)), 0);
@@ -101,6 +103,7 @@ TEST_F(TieLinkingTest, ATieAcrossTheBreakStartsAfterTheNextSystemsSignatures) {
     EXPECT_EQ(out.start, At(0, 1, tag::kNote, 3) + 18);
     EXPECT_EQ(out.nextStaff, 1);
     EXPECT_EQ(Marks(At(0, 1, tag::kNote, 3)), 0x90) << "direction 1 without pitch: above";
+    EXPECT_EQ(RecordAt(AllOf(0, 1, tag::kStem)[3])[28], 0) << "no glissando mark on H";
     EXPECT_EQ(RecordAt(out.start)[18] & 1, 1);
     const int id = Id(out.start);
 
@@ -108,6 +111,7 @@ TEST_F(TieLinkingTest, ATieAcrossTheBreakStartsAfterTheNextSystemsSignatures) {
     const int end = At(1, 1, tag::kTieEnd);
     ASSERT_EQ(end, out.end);
     EXPECT_EQ(Marks(At(1, 1, tag::kNote, 0)), 0x09);
+    EXPECT_EQ(RecordAt(At(1, 1, tag::kStem, 0))[28], 0) << "no glissando mark on K";
     EXPECT_EQ(RecordAt(end)[18] & 1, 1);
     EXPECT_EQ(Id(end), id);
     // The time signature's right edge plus a line spacing, then the curve's own inset.

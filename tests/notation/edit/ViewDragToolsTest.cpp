@@ -40,12 +40,6 @@ protected:
     }
     static std::uint32_t TagOfType(int type) { return MakeTag(kRecordTypes[static_cast<std::size_t>(type)].tag); }
     int Top(int offset) { return RecordBoxRect(RecordAt(offset)).top; }
-    void Undo() {
-        ScoreData restored{};
-        ASSERT_NE(EmfUndo(score->GetHeader(), &restored), 0);
-        score->SetScoreData(restored);
-        data = restored;
-    }
 };
 
 TEST_F(ViewDragToolsTest, ATextDragsInChangeModeWithShiftAndUndoesInOneStep) {

@@ -52,6 +52,7 @@
 #include "store/edits/MarksAtPoint.h"
 #include "store/edits/NotesAtPoint.h"
 #include "store/records/RecordTags.h"
+#include "store/undo/UndoRing.h"
 #include "tests/model/support/HandleFixture.h"
 
 namespace lyr::test {
@@ -170,6 +171,14 @@ protected:
         CursorRow(data, 0).LevelBytes(layout::kLevelStaff)[0] |= 0x80;
     }
 
+    // Edit > Undo: the step taken back and the score data it leaves made the score's.
+    void Undo() {
+        ScoreData restored{};
+        ASSERT_NE(EmfUndo(score->GetHeader(), &restored), 0);
+        score->SetScoreData(restored);
+        data = restored;
+    }
+
     std::vector<std::uint8_t> StaffBytes(int system, int staff) const {
         std::vector<std::uint8_t> bytes;
         ForEachStaff(data, [&](const StaffPlace& place, MemBlock block) {
@@ -210,8 +219,8 @@ private:
         SetRecordBox(bytes, box);
     }
 
-    // A tie record of `type` right behind the note, with its marks on the
-    // note and its stem, curved below between staff x0 and x1 at y.
+    // A tie record of `type` right behind the note, with its mark on the
+    // note, curved below between staff x0 and x1 at y.
     void TieBehind(int system, int staff, int note, int type, std::uint16_t id, int x0, int x1, int y) {
         OnStaff(system, staff);
         CursorRow(data, 0).SetCurrentRecord(note + TypeSize(kTypeNote));
@@ -223,10 +232,6 @@ private:
         const bool start = type == kTypeTieb;
         std::uint8_t* noteRecord = RecordAt(note);
         noteRecord[11] |= start ? 0x80 : 0x08;
-        CStemElement stem(score.get(), 0, note);
-        std::uint8_t* stemRecord = stem.GetStem();
-        ASSERT_NE(stemRecord, nullptr);
-        stemRecord[28] = start ? rec::stem::kTieStarts : rec::stem::kTieEnds;
     }
 
     void LayOutChords(int system, int staff) {
