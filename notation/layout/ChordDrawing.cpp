@@ -101,13 +101,17 @@ private:
         const SIZE head = m_metrics.GetSymbolSize(m_dc, glyphs.head);
         const int headX = StemSideOffset(m_stem, m_x, head.cx);
         RECT heads{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+        // The heads on the stem's own side: the stem stands at their end.
+        RECT stemSide{INT_MAX, 0, INT_MIN, 0};
         const ScoreEditState* state = EditStateOf(*m_score);
         const bool dragging = state && state->Owner().m_nDragState > 1;
         for (std::uint8_t* note = m_handle.NextNote(0); note; note = m_handle.NextNote(0x7FFF)) {
             const RecordBytes bytes(note, 18);
             const int headBits = GetField(bytes, rec::note::kHead);
-            // The head's right end less a unit, as its layout placed it.
-            const int anchor = (headBits & rec::note::kHeadRight) ? headX : headX + head.cx - Uz();
+            // A head laid out on a side of the stem stands on that side of the
+            // head x, one whose side was never laid out right of it, as the
+            // chord's box has them.
+            const int anchor = (headBits & rec::note::kHeadSides) ? headX : headX + head.cx - Uz();
             // A head written on a neighbouring staff is drawn there, with that staff's ledger lines and dots.
             const bool elsewhere = (headBits & (rec::note::kOnStaffBelow | rec::note::kOnStaffAbove)) != 0;
             CStaffGeometry neighbour;
@@ -129,6 +133,10 @@ private:
             heads.top = std::min(heads.top, static_cast<int>(r.top) + shift);
             heads.right = std::max(heads.right, r.right);
             heads.bottom = std::max(heads.bottom, static_cast<int>(r.bottom) + shift);
+            if (!IsDisplacedHead(headBits)) {
+                stemSide.left = std::min(stemSide.left, r.left);
+                stemSide.right = std::max(stemSide.right, r.right);
+            }
             const int step = GetField(bytes, rec::note::kStep);
             for (int s = 126; s >= step && step < 127; s -= 2) DrawLedgerLine(m_dc, staff, r, s, m_colour, m_dx, m_dy);
             for (int s = 138; s <= step && step > 137; s += 2) DrawLedgerLine(m_dc, staff, r, s, m_colour, m_dx, m_dy);
@@ -144,12 +152,25 @@ private:
             if (Dots() > 0) DrawNoteDots(bytes, r, staff, metrics);
         }
         if (heads.left > heads.right) return;
+        if (stemSide.left <= stemSide.right) {
+            heads.left = stemSide.left;
+            heads.right = stemSide.right;
+        }
         const RECT line = DrawStemLine(heads, head.cy);
         DrawFlag(glyphs.flag, line);
         DrawStemMarks(m_dc, m_stem, headX, m_g, m_dx, m_dy);
         if (m_grace) return;
         const int tie = GetField(m_stem, rec::stem::kTieMark);
         if (tie == rec::stem::kTieStarts || tie == rec::stem::kTieEnds) DrawTieLine(m_handle, m_dc, m_g, m_dx, m_dy);
+    }
+
+    // A head of an interval of a second put across the stem: right of an up
+    // stem, left of a down one.
+    bool IsDisplacedHead(int headBits) const {
+        const int bits = StemBits(m_stem);
+        if (bits & rec::stem::kStemDown) return (headBits & rec::note::kHeadSides) == rec::note::kHeadLeft;
+        if (bits & rec::stem::kStemUp) return (headBits & rec::note::kHeadSides) == rec::note::kHeadRight;
+        return false;
     }
 
     // The geometry of the staff next to this one that a note is written on,

@@ -11,8 +11,10 @@
 #include "model/elements/RecordAccess.h"
 #include "notation/layout/ChordLayout.h"
 #include "notation/layout/NotationDrawOptions.h"
+#include "notation/layout/NotePlacement.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/StaffRowRenderer.h"
+#include "notation/layout/SymbolMetrics.h"
 #include "platform/gfx/qt/QtImageDC.h"
 #include "tests/notation/support/TextEditFixture.h"
 #include "tests/support/TestPaths.h"
@@ -27,6 +29,15 @@ bool InkIn(const QImage& image, int left, int top, int right, int bottom) {
         }
     }
     return false;
+}
+
+// The share of inked pixels in a rectangle.
+double InkShare(const QImage& image, const RECT& r) {
+    int inked = 0, all = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x, ++all) inked += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    }
+    return all > 0 ? static_cast<double>(inked) / all : 0.0;
 }
 
 class EngravingSampleTest : public TextEditFixture {
@@ -117,6 +128,82 @@ TEST_F(EngravingSampleTest, ATwoStaffSystem) {
         EXPECT_FALSE(InkIn(image, left + 780, top + s / 2 - 2, left + 815, top + s / 2 + 2));
     }
     ASSERT_TRUE(image.save(QString::fromStdString(BuildPath("tests/notation/layout/engraving-sample.png").string())));
+}
+
+// Every head is drawn where its chord's layout put it, the box that clicks
+// hit: on the stem's left for up stems and its right for down stems, the
+// second of an interval of a second on the other side; a head whose side
+// was never laid out (as recognition writes it) stands at the stem's head x.
+// The stem stands between the two sides.
+TEST_F(EngravingSampleTest, HeadsAreDrawnInTheirLaidOutBoxesAndStemsBetweenTheSides) {
+    struct Head {
+        int step;
+        int side;  // byte 10's side bits
+    };
+    struct Case {
+        const char* name;
+        int stemBits;
+        std::vector<Head> heads;
+    };
+    const int up = rec::stem::kStemUp, down = rec::stem::kStemDown;
+    const int left = rec::note::kHeadLeft, right = rec::note::kHeadRight;
+    const std::vector<Case> cases = {
+        {"up stem", up, {{128, left}}},
+        {"down stem", down, {{134, right}}},
+        {"up stem, a second", up, {{128, left}, {129, right}}},
+        {"down stem, a second", down, {{134, right}, {133, left}}},
+        {"up stem, side not laid out", up, {{130, 0}}},
+    };
+    Build({1});
+    MakeEditedScore(1);
+    ASSERT_TRUE(On(0, 0, 0));
+    std::vector<int> chords;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const int x = 100 + 150 * static_cast<int>(i);
+        const int chord = PutChord(x, x + 12, static_cast<int>(c.heads.size()));
+        Set(StemOf(chord), rec::stem::kStemBits, (static_cast<int>(c.heads.size()) << 4) | c.stemBits);
+        for (std::size_t n = 0; n < c.heads.size(); ++n) {
+            Set(NoteOf(chord, static_cast<int>(n)), rec::note::kStep, c.heads[n].step);
+            Set(NoteOf(chord, static_cast<int>(n)), rec::note::kHead, c.heads[n].side);
+        }
+        ASSERT_EQ(LayoutChord(score.get(), chord, 1, 0, 0), chord) << c.name;
+        chords.push_back(chord);
+    }
+    const CStaffGeometry g = Geometry(0);
+    ASSERT_EQ(g.m_nZoomSpacing, g.m_nSpacing) << "page units are pixels here";
+    QImage image(1000, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QtImageDC dc(&image);
+    NotationDrawOptions options;
+    ASSERT_EQ(DrawStaffRow(score.get(), 0, &dc, g, options), 1);
+
+    const SIZE head = SymbolMetrics(&g).GlyphSize(13);
+    const int lines = std::max(g.m_nLines - 1, 1);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const RecordBytes stem(Record(StemOf(chords[i])).data(), 36);
+        const int stemX = StemAnchorX(stem, head.cx, nullptr);
+        int highest = INT_MAX;
+        for (std::size_t n = 0; n < c.heads.size(); ++n) {
+            const RecordBytes note(Record(NoteOf(chords[i], static_cast<int>(n))).data(), 18);
+            RECT rect{stemX, 0, 0, 0};
+            NoteheadRect(note, 13, &rect, SymbolMetrics(&g));
+            const int middle = g.m_nZoomTop + ((136 - c.heads[n].step) * g.m_nHeight + lines) / (2 * lines);
+            highest = std::min(highest, middle);
+            // The middle half of the head's box, clear of the stem's column.
+            const int quarter = head.cx / 4;
+            const RECT inner{g.m_nZoomLeft + rect.left + quarter, middle - 2, g.m_nZoomLeft + rect.right - quarter,
+                             middle + 2};
+            EXPECT_GT(InkShare(image, inner), 0.6) << "head " << n;
+        }
+        // The stem's column above (up) or below (down) the heads carries ink.
+        const int x = g.m_nZoomLeft + (c.heads[0].side == 0 ? stemX + head.cx - g.m_nUnit : stemX);
+        const int y = (c.stemBits & up) ? highest - 2 * g.m_nSpacing : highest + 3 * g.m_nSpacing;
+        // (The drawn glyph's black box and its page-unit width differ by a pixel or two.)
+        EXPECT_TRUE(InkIn(image, x - head.cx / 3, y, x + head.cx / 3, y)) << "stem near " << x;
+    }
 }
 
 }  // namespace
