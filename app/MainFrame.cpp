@@ -119,9 +119,6 @@ CMainFrame::CMainFrame() {
     MapCommand(ID_VIEW_PALETTES_RESET, [this] { ResetPalettes(); });
     MapCommand(ID_VIEW_RESET_TOOLS, [this] { ResetToolsAndPalettes(); });
     MapPaletteCommands(*this);
-    // Recycle shares its command number with an image tool, whose picture
-    // the action carries; in the menu it shows its check mark instead.
-    CommandAction(ID_VIEW_PALETTES_RECYCLE)->setIconVisibleInMenu(false);
     MapBarToggle(ID_VIEW_MINI_CONSOLE, m_wndTransportBar);
     MapBarToggle(ID_VIEW_NAVIGATOR, m_wndNavigatorBar);
     MapBarToggle(ID_VIEW_IMAGE_TOOLBAR, m_wndImageBar);

@@ -15,7 +15,8 @@ class CCmdTarget;
 
 inline constexpr UINT ID_VIEW_PALETTES_SHOW_ALL = 32897;
 inline constexpr UINT ID_VIEW_PALETTES_HIDE_ALL = 32898;
-inline constexpr UINT ID_VIEW_PALETTES_RECYCLE = 99;
+// Recycle has a number of its own: 99 is the image toolbar's Brush.
+inline constexpr UINT ID_VIEW_PALETTES_RECYCLE = 33190;
 inline constexpr UINT ID_VIEW_PALETTES_AT_STARTUP = 33172;
 
 // The items of View > Palettes: the palettes by name, Show All, Hide All,

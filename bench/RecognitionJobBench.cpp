@@ -62,6 +62,10 @@ private:
         job.paperHeight = 11.69;
         if (item->IsGroup()) return lyr::kPageSourceScorePart;
         if (!item->Load()) return lyr::kPageSourceEnd;
+        if (lyr::ImgGetBitCount(item->image.Image()) > 1 &&
+            lyr::ConvertImageToBilevel(item->image.Handle(), 128) != 0) {
+            return lyr::kPageSourceEnd;
+        }
         job.pageDib = lyr::ImgGetDib(item->image.Image()).Bytes();
         job.pageNumber = item->page;
         return lyr::kPageSourcePage;

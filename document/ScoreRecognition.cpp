@@ -138,7 +138,8 @@ int CEMFDoc::NextRecognitionPage(RecognitionJob& request, int angleOrNext, int m
     if (item->IsGroup() || !item->Load()) return kPageSourceEnd;
     if (ImgGetBitCount(item->image.Image()) > 1) {
         CWaitCursor wait;
-        ConvertImageToBilevel(item->image.Handle(), RecognitionGreyThreshold());
+        // Recognition reads bilevel pages only: a page that cannot become one ends the job like an unreadable one.
+        if (ConvertImageToBilevel(item->image.Handle(), RecognitionGreyThreshold()) != 0) return kPageSourceEnd;
     }
     ImageObject* image = item->image.Image();
     request.pageDib = image->m_hDib.Bytes();

@@ -6,6 +6,7 @@
 
 #include "imaging/interface/ImageHandle.h"
 #include "imaging/library/DibHeader.h"
+#include "imaging/library/GrayConversion.h"
 #include "imaging/library/ImageEdits.h"
 #include "imaging/library/ImageInvert.h"
 #include "imaging/library/ImageResultCodes.h"
@@ -67,6 +68,24 @@ int ConvertImageToBilevel(ImageHandle handle, int threshold) {
             }
             SetDisplayPolarity(handle);
             return kImageResultSuccess;
+        case kImgColor: {
+            // A colour page goes to gray first, in the library's values.
+            Invert(image);
+            ImageObject gray;
+            if (ImgRgbToGray(&gray, image) != 0) {
+                Invert(image);
+                return kImageResultFailure;
+            }
+            if (ImgToBilevel(&gray, threshold) != 0) {
+                ImgFreeData(&gray);
+                Invert(image);
+                return kImageResultFailure;
+            }
+            ImgFreeData(image);
+            *image = gray;
+            SetDisplayPolarity(handle);
+            return kImageResultSuccess;
+        }
         default: return kImageResultFailure;
     }
 }

@@ -2,9 +2,8 @@
 // The insertion routines of the palette tools that the symbol dispatch
 // reaches but the editing tools own (clefs, barlines, signatures, marks,
 // lines, glyph symbols, tempo marks, arpeggios, glissandi, Delete Any and
-// Properties clicks), and the beam repair after an edit. The editing tools
-// install them; until then each answers -1 (not handled) and the repair
-// does nothing.
+// Properties clicks). The editing tools install them; until then each
+// answers -1 (not handled).
 //
 // Every routine takes the document's score object with cursor row 0 on the
 // staff clicked, the tool and the rectangle in page units (a click is the

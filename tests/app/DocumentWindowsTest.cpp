@@ -15,6 +15,7 @@
 #include "app/Application.h"
 #include "app/MainFrame.h"
 #include "app/PaletteCommands.h"
+#include "imaging/ui/ImageDoc.h"
 #include "document/palettes/PaletteBar.h"
 #include "document/palettes/PaletteManager.h"
 #include "model/score/ViewSettings.h"
@@ -291,8 +292,14 @@ TEST_F(DocumentWindowsTest, WithRecycleOnAPaletteShownTakesThePlaceOfTheLastOne)
     Run([&](CMainFrame& frame) {
         NewScore(frame);
         checkedAtStart = Checked(frame, ID_VIEW_PALETTES_RECYCLE);
-        // Not the picture of the image tool that shares its command number.
-        showsCheckMark = !FindMenuAction(frame.menuBar(), ID_VIEW_PALETTES_RECYCLE)->isIconVisibleInMenu();
+        // The image toolbar's Brush is another command: pressing it in a
+        // score window leaves Recycle as it was, and the menu item shows
+        // Recycle's check mark, not the brush.
+        QAction* brush = frame.CommandAction(imagecmd::kToolFirst + kToolBrush);
+        brush->trigger();
+        QCoreApplication::processEvents();
+        showsCheckMark = FindMenuAction(frame.menuBar(), ID_VIEW_PALETTES_RECYCLE) != brush &&
+                         Checked(frame, ID_VIEW_PALETTES_RECYCLE) == checkedAtStart;
         off = Choose(frame, ID_VIEW_PALETTES_RECYCLE);
         managerFollows = !PaletteManager().m_bReplacePalettes;
         // Without it, Notes, Rests and Barlines & Repeats open side by side.

@@ -135,7 +135,7 @@ TEST_F(ImageHandleTest, ResolutionsGoInPixelsPerMetreAndComeBackSo) {
     EXPECT_EQ(GetImageResolution(nullptr, &xNum, &xDen, &yNum, &yDen, &unit), -1);
 }
 
-TEST_F(ImageHandleTest, ConversionToBilevelKeepsBilevelAndDarkGrayStaysBlack) {
+TEST_F(ImageHandleTest, ConversionToBilevelKeepsBilevelAndDarkGrayOrColourStaysBlack) {
     HandleGuard bilevel;
     ImageGuard source;
     source.image = MakeBilevel(kCorner);
@@ -156,6 +156,22 @@ TEST_F(ImageHandleTest, ConversionToBilevelKeepsBilevelAndDarkGrayStaysBlack) {
     ASSERT_EQ(ImgGetBitCount(gray.image()), 1);
     EXPECT_FALSE(BitAt(gray.image(), 0, 0));  // black in the layer
     EXPECT_TRUE(BitAt(gray.image(), 3, 0));   // white
+
+    // A colour page the same way: dark red and blue black, pale yellow white.
+    HandleGuard colour;
+    ASSERT_EQ(NewImageFromDib(1, 1, {}, &colour.handle), 0);
+    ImgDelete(*colour.handle);
+    *colour.handle = ImgNew();
+    ASSERT_EQ(ImgAlloc(*colour.handle, 1, 4, kImgColor), 0);
+    const std::uint8_t pixels[4][3] = {{10, 10, 90}, {80, 20, 20}, {180, 240, 250}, {250, 250, 250}};
+    for (int x = 0; x < 4; ++x) std::copy(pixels[x], pixels[x] + 3, ImgGetRow(*colour.handle, 0) + 3 * x);
+    SetDisplayPolarity(colour.handle);
+    ASSERT_EQ(ConvertImageToBilevel(colour.handle, 128), 0);
+    ASSERT_EQ(ImgGetBitCount(colour.image()), 1);
+    EXPECT_FALSE(BitAt(colour.image(), 0, 0));
+    EXPECT_FALSE(BitAt(colour.image(), 1, 0));
+    EXPECT_TRUE(BitAt(colour.image(), 2, 0));
+    EXPECT_TRUE(BitAt(colour.image(), 3, 0));
     EXPECT_EQ(ConvertImageToBilevel(nullptr, 128), -1);
 }
 
