@@ -136,11 +136,7 @@ public:
 
     CDocument* OpenDocumentFile(const std::string& path) override {
         // Every file but scores and MIDI files goes to the image document,
-        // which reports what it cannot read.
-        if (TemplateMaskOfPath(path) == kMaskMidiOverview && !HasDocumentKindFor(*this, path)) {
-            ShowMessage(Message{AfxGetAppName(), NoWindowForFileText(path), MsgIcon::Exclamation, MsgButtons::Ok});
-            return nullptr;
-        }
+        // which reports what it cannot read; a MIDI file no window can show is refused.
         return OpenByExtension(*this, path);
     }
 

@@ -16,19 +16,12 @@ constexpr int kListedPalettes = tool::kPaletteCount - 1;
 
 bool RecycleOn() { return (ViewSettings().Word(vovviewblock::kFlags) & vovviewblock::kReplacePalettes) != 0; }
 
-// A palette's title as a menu text: '&' is a character there.
-std::string MenuText(const char* title) {
-    std::string text;
-    for (const char* c = title; *c != '\0'; ++c) text += *c == '&' ? std::string("&&") : std::string(1, *c);
-    return text;
-}
-
 }  // namespace
 
 std::vector<MenuItem> PaletteMenuItems(MenuItem reset) {
     std::vector<MenuItem> items;
     for (int palette = 0; palette < kListedPalettes; ++palette)
-        items.push_back(MenuItem::Command(MenuText(tool::PaletteTitle(palette)), kFirstPalette + static_cast<UINT>(palette)));
+        items.push_back(MenuItem::Command(EscapeMenuText(tool::PaletteTitle(palette)), kFirstPalette + static_cast<UINT>(palette)));
     items.push_back(MenuItem::Separator());
     items.push_back(MenuItem::Command("Show &All", ID_VIEW_PALETTES_SHOW_ALL));
     items.push_back(MenuItem::Command("&Hide All", ID_VIEW_PALETTES_HIDE_ALL));

@@ -66,19 +66,8 @@ void DrawScoreFile(QPainter& painter, int side) {
     BeamedPair(painter, {22, 50}, {38, 45}, side >= 32 ? 8 : 11, icon::kInk);
 }
 
-// The picture `side` pixels square, drawn on a 64-unit canvas.
-QImage ImageOnGrid(void (*draw)(QPainter&, int), const QSize& size) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const int side = std::min(size.width(), size.height());
-    painter.translate((size.width() - side) / 2, (size.height() - side) / 2);
-    painter.scale(side / 64.0, side / 64.0);
-    draw(painter, side);
-    painter.end();
-    return image;
-}
+// The pictures are drawn on a 64-unit canvas.
+constexpr int kProgramGrid = 64;
 
 bool WritePng(const QString& folder, const QString& name, const QImage& image) {
     if (!QDir().mkpath(folder)) return false;
@@ -99,11 +88,11 @@ bool WritePng(const QString& folder, const QString& name, const QImage& image) {
 }  // namespace
 
 QIcon ProgramIcon() {
-    return RenderedIcon([](const QSize& size) { return ImageOnGrid(DrawProgram, size); });
+    return RenderedIcon([](const QSize& size) { return ImageOnGrid(size, kProgramGrid, DrawProgram); });
 }
 
 QIcon ScoreFileIcon() {
-    return RenderedIcon([](const QSize& size) { return ImageOnGrid(DrawScoreFile, size); });
+    return RenderedIcon([](const QSize& size) { return ImageOnGrid(size, kProgramGrid, DrawScoreFile); });
 }
 
 bool InstallProgramIcon(const std::string& dataHome) {
@@ -111,9 +100,9 @@ bool InstallProgramIcon(const std::string& dataHome) {
     for (const int size : kDesktopIconSizes) {
         const QString folder = theme + QStringLiteral("%1x%1/").arg(size);
         if (!WritePng(folder + QStringLiteral("apps"), QStringLiteral("lyrandelle"),
-                      ImageOnGrid(DrawProgram, QSize(size, size))) ||
+                      ImageOnGrid(QSize(size, size), kProgramGrid, DrawProgram)) ||
             !WritePng(folder + QStringLiteral("mimetypes"), QStringLiteral("lyrandelle-1"),
-                      ImageOnGrid(DrawScoreFile, QSize(size, size)))) {
+                      ImageOnGrid(QSize(size, size), kProgramGrid, DrawScoreFile))) {
             return false;
         }
     }

@@ -20,6 +20,17 @@ CDocument* ActiveDocument(CWinApp& app) {
     return frame != nullptr ? frame->GetActiveDocument() : nullptr;
 }
 
+// A MIDI file while no MIDI window can show it is refused with a message
+// before anything is activated or closed.
+bool RefuseFileWithoutWindow(CWinApp& app, const std::string& path) {
+    if (TemplateMaskOfPath(path) != kMaskMidiOverview) return false;
+    CDocument* taker = nullptr;
+    const CDocTemplate* midi = app.GetDocTemplate(kMaskMidiOverview);
+    if (midi != nullptr && midi->MatchDocType(path, taker) >= CDocTemplate::yesAttemptNative) return false;
+    ShowMessage(Message{AfxGetAppName(), NoWindowForFileText(path), MsgIcon::Exclamation, MsgButtons::Ok});
+    return true;
+}
+
 }  // namespace
 
 bool EqualNoCase(std::string_view left, std::string_view right) {
@@ -74,6 +85,7 @@ std::uint32_t TemplateMaskOfPath(std::string_view path) {
 }
 
 CDocument* OpenByExtension(CWinApp& app, const std::string& path) {
+    if (RefuseFileWithoutWindow(app, path)) return nullptr;
     const std::uint32_t mask = TemplateMaskOfPath(path);
     CDocTemplate* target = app.GetDocTemplate(mask);
     if (target == nullptr) return nullptr;
@@ -94,12 +106,6 @@ CDocument* OpenByExtension(CWinApp& app, const std::string& path) {
     }
 
     if (mask == kMaskMidiOverview) {
-        // Refused before anything closes while no MIDI window can show it.
-        CDocument* taker = nullptr;
-        if (target->MatchDocType(path, taker) < CDocTemplate::yesAttemptNative) {
-            ShowMessage(Message{AfxGetAppName(), NoWindowForFileText(path), MsgIcon::Exclamation, MsgButtons::Ok});
-            return ActiveDocument(app);
-        }
         if (app.CountOpenDocuments(kMaskAll) > 0 && !AskCloseDocuments(OnlyDocumentQuestion("MIDI")))
             return ActiveDocument(app);
         if (!SaveAndCloseDocuments(app, kMaskAll)) return ActiveDocument(app);

@@ -47,7 +47,8 @@ std::uint32_t TemplateMaskOfPath(std::string_view path);
 // answers Yes to reloading, closed and opened anew. Before opening, the
 // documents that cannot stay are saved (with prompts) and closed; a Cancel or
 // a refused save answers the active document without opening. A MIDI file
-// that no MIDI window can show yet is refused first, with a message.
+// that no MIDI window can show yet is refused first, with a message, and
+// answers no document.
 CDocument* OpenByExtension(CWinApp& app, const std::string& path);
 
 }  // namespace lyr

@@ -55,19 +55,23 @@ private:
 
 QIcon RenderedIcon(IconRenderer render) { return QIcon(new RenderedIconEngine(std::move(render))); }
 
+QImage ImageOnGrid(const QSize& size, int grid, const std::function<void(QPainter&, int side)>& paint) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const int side = std::min(size.width(), size.height());
+    painter.translate((size.width() - side) / 2, (size.height() - side) / 2);
+    painter.scale(static_cast<qreal>(side) / grid, static_cast<qreal>(side) / grid);
+    paint(painter, side);
+    painter.end();
+    return image;
+}
+
 QIcon PaintedIcon(std::function<void(QPainter&)> paint, int grid) {
     return RenderedIcon([paint = std::move(paint), grid](const QSize& size) {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        const int side = std::min(size.width(), size.height());
-        painter.translate((size.width() - side) / 2, (size.height() - side) / 2);
-        painter.scale(static_cast<qreal>(side) / grid, static_cast<qreal>(side) / grid);
-        paint(painter);
-        painter.end();
-        return image;
+        return ImageOnGrid(size, grid, [&paint](QPainter& painter, int) { paint(painter); });
     });
 }
 

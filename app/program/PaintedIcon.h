@@ -16,6 +16,11 @@ namespace lyr {
 using IconRenderer = std::function<QImage(const QSize& size)>;
 QIcon RenderedIcon(IconRenderer render);
 
+// The picture `paint` draws on a `grid` by `grid` canvas, scaled to fit
+// `size` and centred in it, on a transparent background. `paint` is also
+// told the side in pixels, for pictures that leave out detail when small.
+QImage ImageOnGrid(const QSize& size, int grid, const std::function<void(QPainter&, int side)>& paint);
+
 // An icon painted on a `grid` by `grid` canvas, scaled to the size asked for
 // and centred in it, on a transparent background.
 QIcon PaintedIcon(std::function<void(QPainter&)> paint, int grid = 16);

@@ -366,8 +366,8 @@ private:
     Bitmap* m_hOldMemBitmap = nullptr;
     SIZE m_sizeMem{};
     RECT m_rcXorOutline{};
-    POINT m_ptXorOutlineScroll{};  // the pixel scroll position it was drawn at
-    bool m_bLedgerShown = false;   // this view drew the ledger lines shown last
+    POINT m_xorOutlineScroll{};  // the pixel scroll position it was drawn at
+    bool m_ledgerShown = false;   // this view drew the ledger lines shown last
     RECT m_rcZoomMark{};
     ViewTextHost m_textHost;
     bool m_bPrintToPdf = false;

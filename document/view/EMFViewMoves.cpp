@@ -155,9 +155,9 @@ void CEMFView::OnMouseMove(UINT flags, POINT client) {
                 std::unique_ptr<DeviceContext> dc = FeedbackOverlay::Of(viewport()).CreateDC();
                 const POINT scroll = GetPixelScrollPos();
                 // Lines another view drew stay in that view's layer.
-                if (!m_bLedgerShown) DrawLedgerLineCursor(nullptr, nullptr, nullptr, 0, 0);
+                if (!m_ledgerShown) DrawLedgerLineCursor(nullptr, nullptr, nullptr, 0, 0);
                 DrawLedgerLineCursor(dc.get(), &page, &geometry, -scroll.x, -scroll.y);
-                m_bLedgerShown = true;
+                m_ledgerShown = true;
                 viewport()->update();
             }
         }
@@ -227,12 +227,12 @@ void CEMFView::HoverMove(POINT page) {
 void CEMFView::RedrawXorOutline(FeedbackOverlay& overlay, POINT scroll) {
     std::unique_ptr<DeviceContext> dc = overlay.CreateDC();
     // The old one where it was drawn: the layer does not scroll with the page.
-    dc->SetViewportOrg(-m_ptXorOutlineScroll.x, -m_ptXorOutlineScroll.y);
+    dc->SetViewportOrg(-m_xorOutlineScroll.x, -m_xorOutlineScroll.y);
     if (!Empty(m_rcXorOutline)) RectTracker(&m_rcXorOutline).DrawXor(dc.get(), nullptr, false);
     dc->SetViewportOrg(-scroll.x, -scroll.y);
     m_tracker.DrawXor(dc.get(), nullptr, false);
     m_rcXorOutline = Ordered(m_tracker.rect);
-    m_ptXorOutlineScroll = scroll;
+    m_xorOutlineScroll = scroll;
     viewport()->update();
 }
 
@@ -240,13 +240,13 @@ void CEMFView::ClearFeedback() {
     FeedbackOverlay::Of(viewport()).Clear();
     m_rcXorOutline = RECT{};
     // The ledger lines went with the rest: nothing is left to invert back.
-    if (m_bLedgerShown) DrawLedgerLineCursor(nullptr, nullptr, nullptr, 0, 0);
-    m_bLedgerShown = false;
+    if (m_ledgerShown) DrawLedgerLineCursor(nullptr, nullptr, nullptr, 0, 0);
+    m_ledgerShown = false;
 }
 
 void CEMFView::TakeLedgerCursorAway() {
-    if (!m_bLedgerShown) return;
-    m_bLedgerShown = false;
+    if (!m_ledgerShown) return;
+    m_ledgerShown = false;
     if (!IsLedgerLineCursorShown()) return;
     std::unique_ptr<DeviceContext> dc = FeedbackOverlay::Of(viewport()).CreateDC();
     EraseLedgerLineCursor(dc.get());

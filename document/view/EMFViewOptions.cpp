@@ -71,10 +71,6 @@ void SetFlags(std::uint16_t mask, std::uint16_t bits) {
 }
 std::uint8_t& Byte(std::size_t at) { return View().bytes[at]; }
 
-// The Application settings' flag word: the hint box and the answers kept for the next run.
-std::uint32_t SettingsFlags() { return AppSettingsBlock().DWord(0); }
-void SetSettingsFlags(std::uint32_t flags) { AppSettingsBlock().SetDWord(0, flags); }
-
 // The chord-symbol LOGFONT: height at 0, weight at 16, italic at 20, face at 28.
 QFont ChordFont() {
     const std::uint8_t* font = &View().bytes[vv::kChordFont];
@@ -238,10 +234,10 @@ void CEMFView::MapOptionCommands() {
         });
         MapUpdate(id, [b](CCmdUI& ui) { ui.SetCheck((Flags() & b) != 0 ? 1 : 0); });
     }
-    MapCommand(kHintBox, [] { SetSettingsFlags(SettingsFlags() ^ appsetting::kHintBox); });
+    MapCommand(kHintBox, [] { SetAppSettingsFlags(AppSettingsFlags() ^ appsetting::kHintBox); });
     MapUpdate(kHintBox, [](CCmdUI& ui) {
         ui.Enable(true);
-        ui.SetCheck((SettingsFlags() & appsetting::kHintBox) != 0 ? 1 : 0);
+        ui.SetCheck((AppSettingsFlags() & appsetting::kHintBox) != 0 ? 1 : 0);
     });
 
     // Hidden Symbols: the mode bit; turning it on may show the hint first.
@@ -249,12 +245,12 @@ void CEMFView::MapOptionCommands() {
         CPaletteManager& palettes = PaletteManager();
         const bool on = (palettes.State() & kModeHiddenSymbols) == 0;
         palettes.SetToolBits(kModeHiddenSymbols, on ? kModeHiddenSymbols : 0);
-        if (on && (SettingsFlags() & kHiddenHintFlag) != 0) {
+        if (on && (AppSettingsFlags() & kHiddenHintFlag) != 0) {
             bool dontShow = false;
             Shell().Ask(ButtonQuestion{AfxGetAppName(), kHiddenSymbolsHint, kDoNotDisplayAgain,
                                        {"OK"}, MsgIcon::Information},
                         &dontShow);
-            if (dontShow) SetSettingsFlags(SettingsFlags() & ~kHiddenHintFlag);
+            if (dontShow) SetAppSettingsFlags(AppSettingsFlags() & ~kHiddenHintFlag);
         }
         Invalidate(!on);
         palettes.RefreshCursor(0);

@@ -14,36 +14,36 @@ namespace lyr {
 
 CPdfTiffExistsDlg::CPdfTiffExistsDlg(QWidget* parent) : CDialog(parent) {
     setWindowTitle(QStringLiteral("PDF to Tiff conversion"));
-    m_pPath = new QLineEdit(this);
-    m_pPath->setReadOnly(true);
-    m_pPath->setMinimumWidth(360);
-    m_pChoices[kConvertAgain] = new QRadioButton(QStringLiteral("Delete this file and convert PDF again."), this);
-    m_pChoices[kUseExisting] = new QRadioButton(QStringLiteral("Don't convert PDF, just use this file."), this);
+    m_pathEdit = new QLineEdit(this);
+    m_pathEdit->setReadOnly(true);
+    m_pathEdit->setMinimumWidth(360);
+    m_choiceButtons[kConvertAgain] = new QRadioButton(QStringLiteral("Delete this file and convert PDF again."), this);
+    m_choiceButtons[kUseExisting] = new QRadioButton(QStringLiteral("Don't convert PDF, just use this file."), this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QObject::connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
     QObject::connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("File already exists:"), this));
-    layout->addWidget(m_pPath);
+    layout->addWidget(m_pathEdit);
     layout->addWidget(new QLabel(QStringLiteral("It seems to be previously converted version of this pdf."), this));
-    for (QRadioButton* choice : m_pChoices) layout->addWidget(choice);
+    for (QRadioButton* choice : m_choiceButtons) layout->addWidget(choice);
     layout->addWidget(buttons);
 }
 
 void CPdfTiffExistsDlg::DoDataExchange(CDataExchange& dx) {
     if (!dx.m_bSaveAndValidate) {
-        m_pPath->setText(QString::fromStdString(m_strPath));
-        m_pChoices[m_nChoice == kUseExisting ? kUseExisting : kConvertAgain]->setChecked(true);
+        m_pathEdit->setText(QString::fromStdString(m_path));
+        m_choiceButtons[m_choice == kUseExisting ? kUseExisting : kConvertAgain]->setChecked(true);
         return;
     }
-    m_nChoice = m_pChoices[kUseExisting]->isChecked() ? kUseExisting : kConvertAgain;
+    m_choice = m_choiceButtons[kUseExisting]->isChecked() ? kUseExisting : kConvertAgain;
 }
 
 PdfTiffExistsChoice AskPdfTiffExists(const std::filesystem::path& tiff) {
     CPdfTiffExistsDlg dialog(QApplication::activeWindow());
-    dialog.m_strPath = tiff.string();
+    dialog.m_path = tiff.string();
     if (dialog.DoModal() != IDOK) return PdfTiffExistsChoice::Cancel;
-    return dialog.m_nChoice == CPdfTiffExistsDlg::kUseExisting ? PdfTiffExistsChoice::UseExisting
+    return dialog.m_choice == CPdfTiffExistsDlg::kUseExisting ? PdfTiffExistsChoice::UseExisting
                                                                : PdfTiffExistsChoice::ConvertAgain;
 }
 

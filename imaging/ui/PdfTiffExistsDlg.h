@@ -20,11 +20,11 @@ public:
     static constexpr int kConvertAgain = 0;
     static constexpr int kUseExisting = 1;
 
-    std::string m_strPath;
-    int m_nChoice = kConvertAgain;
+    std::string m_path;
+    int m_choice = kConvertAgain;
 
-    QLineEdit* m_pPath;
-    QRadioButton* m_pChoices[2];
+    QLineEdit* m_pathEdit;
+    QRadioButton* m_choiceButtons[2];
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;

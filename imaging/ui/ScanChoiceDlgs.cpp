@@ -26,10 +26,10 @@ QPushButton* EndingButton(CDialog* dialog, const char* text, int code, QLayout* 
 CScanChoiceDlg::CScanChoiceDlg(QWidget* parent, bool nextPage) : CDialog(parent) {
     setWindowTitle(QStringLiteral("Scanned Pages"));
     auto* layout = new QVBoxLayout(this);
-    m_pQuestion = new QLabel(nextPage ? QStringLiteral("The page is scanned. What do you want to do next?")
+    m_question = new QLabel(nextPage ? QStringLiteral("The page is scanned. What do you want to do next?")
                                       : QStringLiteral("What do you want to do with the scanned pages?"),
                              this);
-    layout->addWidget(m_pQuestion);
+    layout->addWidget(m_question);
     m_pRecognise = EndingButton(this, nextPage ? "Save As and Begin &Recognition" : "Save As and Begin Recognition",
                                 IDOK, layout);
     m_pOpen = EndingButton(this, nextPage ? "&Open Pages in Image Editor" : "Open Pages in Image Editor",

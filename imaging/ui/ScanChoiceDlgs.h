@@ -23,10 +23,10 @@ class CScanChoiceDlg : public CDialog {
 public:
     explicit CScanChoiceDlg(QWidget* parent = nullptr, bool nextPage = false);
     QPushButton* Button(int id) const;
-    QLabel* Question() const { return m_pQuestion; }
+    QLabel* Question() const { return m_question; }
 
 private:
-    QLabel* m_pQuestion;
+    QLabel* m_question;
     QPushButton* m_pRecognise;
     QPushButton* m_pOpen;
     QPushButton* m_pNext = nullptr;

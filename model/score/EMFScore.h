@@ -313,7 +313,7 @@ private:
     CTextStyleLib m_TextStyles;
     StaffMarker m_StaffMarker;
     std::int32_t m_nPendingUndo = 0;
-    bool m_bUndoFromPreviousSystem = false;
+    bool m_undoFromPreviousSystem = false;
     std::unique_ptr<CGrCtTempoBuffer> m_pTempoBuffer;
     std::unique_ptr<CGrCtManager> m_pManager;
 };

@@ -47,8 +47,8 @@ int CEMFScore::BeginUndoStep(int level, bool fromPreviousSystem) {
         case kUndoTwoSystems:
         case kUndoStaff:
             m_nPendingUndo = level;
-            m_bUndoFromPreviousSystem = fromPreviousSystem && level != kUndoStaff;
-            return OnSystemOf(m_hData, m_bUndoFromPreviousSystem,
+            m_undoFromPreviousSystem = fromPreviousSystem && level != kUndoStaff;
+            return OnSystemOf(m_hData, m_undoFromPreviousSystem,
                               [&] { return Armed(m_hHeader, [&] { return EmfPushCursorSnapshot(m_hHeader, level); }); });
         default:
             return 0;
@@ -65,7 +65,7 @@ int CEMFScore::EndUndoStep(int commit) {
     switch (level) {
         case kUndoSystem:
         case kUndoTwoSystems:
-            return OnSystemOf(m_hData, m_bUndoFromPreviousSystem,
+            return OnSystemOf(m_hData, m_undoFromPreviousSystem,
                               [&] { return Armed(m_hHeader, [&] { return EmfPushLevelSnapshots(m_hHeader, level); }); });
         case kUndoFile: return EmfPushFileSnapshot(m_hHeader);
         case kUndoStaff: return Armed(m_hHeader, [&] { return EmfPushStaffSnapshot(m_hHeader); });

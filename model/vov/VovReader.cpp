@@ -59,9 +59,9 @@ VovReader::VovReader(CEMFScore& score, std::span<const std::uint8_t> bytes, Drum
 }
 
 std::string VovReader::Place() const {
-    if (m_nPart < 0) return "the score's own data, before its first score part";
-    std::string place = "score part " + std::to_string(m_nPart + 1);
-    const std::pair<const char*, int> levels[] = {{"page", m_nPage}, {"system", m_nSystem}, {"staff", m_nStaff}};
+    if (m_part < 0) return "the score's own data, before its first score part";
+    std::string place = "score part " + std::to_string(m_part + 1);
+    const std::pair<const char*, int> levels[] = {{"page", m_page}, {"system", m_system}, {"staff", m_staff}};
     for (const auto& [level, index] : levels) {
         if (index < 0) break;
         place += std::string(", ") + level + " " + std::to_string(index + 1);
@@ -335,10 +335,10 @@ bool LinkChild(ScoreData data, Level level, int index, MemBlock block) {
 }
 
 bool VovReader::Part(int index) {
-    m_nPart = index;
-    m_nPage = -1;
-    m_nSystem = -1;
-    m_nStaff = -1;
+    m_part = index;
+    m_page = -1;
+    m_system = -1;
+    m_staff = -1;
     const MemBlock block = EmfAllocPartBlock();
     if (!block || !LinkChild(m_data, kLevelPart, index, block)) return Reported();
     auto p = CursorRow(m_data, kReadRow).LevelBytes(kLevelPart);
@@ -383,9 +383,9 @@ bool VovReader::PartTable(std::span<std::uint8_t> p) {
 }
 
 bool VovReader::Page(int index) {
-    m_nPage = index;
-    m_nSystem = -1;
-    m_nStaff = -1;
+    m_page = index;
+    m_system = -1;
+    m_staff = -1;
     const MemBlock block = EmfAllocPageBlock();
     if (!block || !LinkChild(m_data, kLevelPage, index, block)) return Reported();
     auto p = CursorRow(m_data, kReadRow).LevelBytes(kLevelPage);
@@ -403,8 +403,8 @@ bool VovReader::Page(int index) {
 }
 
 bool VovReader::System(int index) {
-    m_nSystem = index;
-    m_nStaff = -1;
+    m_system = index;
+    m_staff = -1;
     const MemBlock block = EmfAllocSystemBlock();
     if (!block || !LinkChild(m_data, kLevelSystem, index, block)) return Reported();
     auto s = CursorRow(m_data, kReadRow).LevelBytes(kLevelSystem);

@@ -108,7 +108,7 @@ private:
     std::string m_where;
     std::string m_error;
     // The level being read, from 0; -1 before it is reached.
-    int m_nPart = -1, m_nPage = -1, m_nSystem = -1, m_nStaff = -1;
+    int m_part = -1, m_page = -1, m_system = -1, m_staff = -1;
 };
 
 // True for the versions the reader accepts: 264-265, 271-276, 281-299.

@@ -66,7 +66,7 @@ bool PoolOffsetOutside(std::span<const std::uint8_t> record, RecordField field, 
 }  // namespace
 
 bool VovReader::Staff(int index) {
-    m_nStaff = index;
+    m_staff = index;
     const MemBlock block = EmfAllocStaffBlock();
     if (!block || !LinkChild(m_data, kLevelStaff, index, block)) return Reported();
 

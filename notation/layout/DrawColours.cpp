@@ -3,14 +3,14 @@
 namespace lyr {
 namespace {
 
-bool g_forPaper = false;
+bool forPaper = false;
 
 }  // namespace
 
-bool DrawingForPaper() { return g_forPaper; }
+bool DrawingForPaper() { return forPaper; }
 
-PaperDrawing::PaperDrawing() : m_previous(g_forPaper) { g_forPaper = true; }
+PaperDrawing::PaperDrawing() : m_previous(forPaper) { forPaper = true; }
 
-PaperDrawing::~PaperDrawing() { g_forPaper = m_previous; }
+PaperDrawing::~PaperDrawing() { forPaper = m_previous; }
 
 }  // namespace lyr

@@ -200,9 +200,8 @@ void CMDIFrameWnd::ListDocumentWindows(QMenu* pMenu) {
     int number = 0;
     for (CMDIChildWnd* child : children) {
         ++number;
-        // '&' in a title is a character, not a mnemonic; the first nine get their digit.
-        QString title = child->windowTitle();
-        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        // The first nine get their digit as mnemonic.
+        const QString title = QString::fromStdString(EscapeMenuText(child->windowTitle().toStdString()));
         const QString text = (number <= 9 ? QStringLiteral("&%1 ") : QStringLiteral("%1 ")).arg(number) + title;
         QAction* item = add(new QAction(text, pMenu));
         item->setCheckable(true);

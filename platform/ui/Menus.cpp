@@ -56,6 +56,12 @@ QMenu* BuildPopupMenu(const MenuItem& popup, QWidget* pOwner, const MenuCallback
 
 bool IsWindowListMenu(const QMenu* pMenu) { return pMenu != nullptr && pMenu->property(kWindowListProperty).toBool(); }
 
+std::string EscapeMenuText(std::string_view text) {
+    std::string escaped;
+    for (const char c : text) escaped += c == '&' ? std::string("&&") : std::string(1, c);
+    return escaped;
+}
+
 std::uint64_t NewMenuSerial() {
     static std::uint64_t serial = 0;
     return ++serial;

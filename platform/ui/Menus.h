@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/WinDefs.h"
@@ -43,6 +44,10 @@ struct MenuItem {
 };
 
 using MenuBarDef = std::vector<MenuItem>;
+
+// `text` (a title, a path) as menu item text that shows it as it stands:
+// each '&' is doubled, so none marks a mnemonic.
+std::string EscapeMenuText(std::string_view text);
 
 struct MenuCallbacks {
     // The action of a command (the frame's); the item's text is set on it.

@@ -81,10 +81,7 @@ std::string RecentFileMenuText(int index, const std::string& path) {
     const QString home = QDir::homePath();
     const std::string homePath = home.toStdString();
     if (!homePath.empty() && homePath != "/" && shown.rfind(homePath + "/", 0) == 0) shown = "~" + shown.substr(homePath.size());
-    // '&' in a path is a character, not a mnemonic.
-    std::string escaped;
-    for (const char c : shown) escaped += c == '&' ? std::string("&&") : std::string(1, c);
-    return "&" + std::to_string(index + 1) + " " + escaped;
+    return "&" + std::to_string(index + 1) + " " + EscapeMenuText(shown);
 }
 
 }  // namespace lyr

@@ -12,7 +12,6 @@
 
 #include <vector>
 
-#include "app/Application.h"
 #include "app/MainFrame.h"
 #include "app/PaletteCommands.h"
 #include "imaging/ui/ImageDoc.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/Menus.h"
 #include "tests/app/AppTestFolders.h"
+#include "tests/app/ProgramRun.h"
 
 namespace lyr {
 namespace {
@@ -32,14 +32,6 @@ protected:
     void TearDown() override {
         PaletteManager().ResetToolFlags(true);
         PaletteManager().SetToolBits(0xFFFFFFFF, m_toolState);
-    }
-    void Run(const std::function<void(CMainFrame&)>& body) {
-        char arg0[] = "lyrandelle";
-        char* argv[] = {arg0, nullptr};
-        RunApplication(1, argv, [&](CMainFrame& frame) {
-            body(frame);
-            frame.close();
-        });
     }
     static void NewScore(CMainFrame& frame) {
         FindMenuAction(frame.menuBar(), ID_FILE_NEW)->trigger();
@@ -87,7 +79,7 @@ TEST_F(DocumentWindowsTest, TheWindowMenuListsTheOpenScoresAndActivatesTheChosen
     CMDIChildWnd* activeAfterChoice = nullptr;
     std::vector<bool> checksAfterChoice;
     std::size_t listedAfterClose = 0;
-    Run([&](CMainFrame& frame) {
+    test::RunProgram([&](CWinApp&, CMainFrame& frame) {
         NewScore(frame);
         NewScore(frame);
         const std::vector<CMDIChildWnd*> children = frame.GetChildFrames();
@@ -139,7 +131,7 @@ TEST_F(DocumentWindowsTest, CascadeAndTileArrangeTheOpenWindowsInsideTheArea) {
         const auto subs = area->subWindowList(QMdiArea::CreationOrder);
         for (const QMdiSubWindow* sub : subs) seen->places.push_back(sub->geometry());
     };
-    Run([&](CMainFrame& frame) {
+    test::RunProgram([&](CWinApp&, CMainFrame& frame) {
         NewScore(frame);
         NewScore(frame);
         arrange(frame, ID_WINDOW_TILE_HORZ, &tiled);
@@ -162,7 +154,7 @@ TEST_F(DocumentWindowsTest, NewScoreWindowsOpenInsideTheAreaBeforeAndAfterUnmaxi
         std::vector<QRect> windows;  // in opening order
     };
     std::vector<Seen> steps;
-    Run([&](CMainFrame& frame) {
+    test::RunProgram([&](CWinApp&, CMainFrame& frame) {
         frame.resize(1000, 760);
         QTest::qWait(5);
         const auto look = [&] {
@@ -251,7 +243,7 @@ PaletteStep Choose(CMainFrame& frame, UINT id) {
 TEST_F(DocumentWindowsTest, EachPaletteIsShownAndHiddenFromThePalettesMenuWithItsCheckMark) {
     std::vector<PaletteStep> shownEach, hiddenEach;
     PaletteStep all, none;
-    Run([&](CMainFrame& frame) {
+    test::RunProgram([&](CWinApp&, CMainFrame& frame) {
         NewScore(frame);
         // One palette at a time: none takes the place of another.
         if (Choose(frame, ID_VIEW_PALETTES_RECYCLE).checked) Choose(frame, ID_VIEW_PALETTES_RECYCLE);
@@ -289,7 +281,7 @@ TEST_F(DocumentWindowsTest, WithRecycleOnAPaletteShownTakesThePlaceOfTheLastOne)
     PaletteStep off, on, clefs, signatures;
     bool managerFollows = false;
     QPoint barlinesCorner, clefsCorner;
-    Run([&](CMainFrame& frame) {
+    test::RunProgram([&](CWinApp&, CMainFrame& frame) {
         NewScore(frame);
         checkedAtStart = Checked(frame, ID_VIEW_PALETTES_RECYCLE);
         // The image toolbar's Brush is another command: pressing it in a
@@ -327,7 +319,7 @@ TEST_F(DocumentWindowsTest, WithRecycleOnAPaletteShownTakesThePlaceOfTheLastOne)
 TEST_F(DocumentWindowsTest, OpenAtStartupBringsThePalettesBackWithTheProgram) {
     std::vector<int> shownAtRestart, shownWhenOff, shownWithScoreWhenOff;
     bool checkedAtStart = false, checkedAfterRestart = true;
-    Run([&](CMainFrame& frame) {
+    test::RunProgram([&](CWinApp&, CMainFrame& frame) {
         NewScore(frame);
         checkedAtStart = Checked(frame, ID_VIEW_PALETTES_AT_STARTUP);
         Choose(frame, ID_VIEW_PALETTES_HIDE_ALL);
@@ -335,11 +327,11 @@ TEST_F(DocumentWindowsTest, OpenAtStartupBringsThePalettesBackWithTheProgram) {
         Choose(frame, kNotesPalette + 3);
         Choose(frame, kNotesPalette + 7);
     });
-    Run([&](CMainFrame& frame) {
+    test::RunProgram([&](CWinApp&, CMainFrame& frame) {
         shownAtRestart = ShownPalettes();
         EXPECT_FALSE(Choose(frame, ID_VIEW_PALETTES_AT_STARTUP).checked);
     });
-    Run([&](CMainFrame& frame) {
+    test::RunProgram([&](CWinApp&, CMainFrame& frame) {
         shownWhenOff = ShownPalettes();
         checkedAfterRestart = Checked(frame, ID_VIEW_PALETTES_AT_STARTUP);
         NewScore(frame);

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Application.h"
 #include "app/MainFrame.h"
 #include "app/widgets/ZoomWnd.h"
 #include "document/palettes/PaletteManager.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Menus.h"
 #include "tests/app/AppTestFolders.h"
+#include "tests/app/ProgramRun.h"
 
 namespace lyr {
 namespace {
@@ -47,12 +47,10 @@ private:
 
 TEST(ProgramPaintTest, TheScoreWindowPalettesStatusBarAndZoomWindowPaintWithoutWarnings) {
     test::ScopedXdgFolders folders;
-    char arg0[11] = "lyrandelle";
-    char* argv[2] = {arg0, nullptr};
     const std::uint32_t toolState = PaletteManager().State();
     std::vector<std::string> warnings;
     int painted = 0;
-    RunApplication(1, argv, [&](CMainFrame& frame) {
+    test::RunProgram([&](CWinApp&, CMainFrame& frame) {
         FindMenuAction(frame.menuBar(), ID_FILE_NEW)->trigger();
         // Shown before the collection starts: the test platform warns that it cannot raise a window.
         CPaletteManager& palettes = PaletteManager();
@@ -72,7 +70,6 @@ TEST(ProgramPaintTest, TheScoreWindowPalettesStatusBarAndZoomWindowPaintWithoutW
             QTest::qWait(10);
         }
         TheZoomWnd().Hide();
-        frame.close();
     });
     PaletteManager().ResetToolFlags(true);
     PaletteManager().SetToolBits(0xFFFFFFFF, toolState);

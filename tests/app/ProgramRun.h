@@ -13,7 +13,7 @@
 namespace lyr::test {
 
 inline void RunProgram(const std::function<void(CWinApp&, CMainFrame&)>& body,
-                       const std::function<void()>& onStarting) {
+                       const std::function<void()>& onStarting = {}) {
     char arg0[] = "lyrandelle";
     char* argv[] = {arg0, nullptr};
     RunApplication(

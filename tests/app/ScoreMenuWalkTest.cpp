@@ -14,7 +14,6 @@
 #include <set>
 #include <sstream>
 
-#include "app/Application.h"
 #include "app/MainFrame.h"
 #include "document/MidiLinkHooks.h"
 #include "document/ScoreToolDialogs.h"
@@ -23,13 +22,13 @@
 #include "document/palettes/PaletteManager.h"
 #include "document/view/EMFView.h"
 #include "platform/ui/CommandIds.h"
-#include "platform/ui/Document.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
 #include "tests/app/AppTestFolders.h"
+#include "tests/app/ProgramRun.h"
 #include "tests/support/RecordingMessageSink.h"
 
 namespace lyr {
@@ -193,15 +192,12 @@ TEST(ScoreMenuWalkTest, NoCommandOfAScoreWindowIsEnabledWithoutEffect) {
     std::vector<std::string> withoutEffect;
     std::vector<std::string> lostWindow;
     std::size_t walked = 0;
-    char arg0[] = "lyrandelle";
-    char* argv[] = {arg0, nullptr};
-    RunApplication(
-        1, argv,
-        [&](CMainFrame& frame) {
+    test::RunProgram(
+        [&](CWinApp&, CMainFrame& frame) {
             ModalCloser closer;
             FindMenuAction(frame.menuBar(), ID_FILE_NEW)->trigger();
             CMDIChildWnd* window = frame.MDIGetActive();
-            if (window == nullptr) return frame.close(), void();
+            if (window == nullptr) return;
             const std::vector<MenuCommand> commands = MenuCommands(frame);
             walked = commands.size();
             for (const MenuCommand& command : commands) {
@@ -222,8 +218,6 @@ TEST(ScoreMenuWalkTest, NoCommandOfAScoreWindowIsEnabledWithoutEffect) {
                     break;
                 }
             }
-            for (CDocument* doc : AfxGetApp()->GetOpenDocuments(0xFFFFFFFF)) doc->SetModifiedFlag(false);
-            frame.close();
         },
         [&messages] { SetMessageSink(&messages); });
     PaletteManager().ResetToolFlags(true);

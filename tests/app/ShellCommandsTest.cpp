@@ -207,6 +207,8 @@ TEST(NewMidiTest, WithoutMidiWindowsTheMidiCommandsAreDisabledAndCloseNothing) {
     bool asked = true;
     bool refused = false;
     bool midiRefused = false;
+    bool midiAnswered = true;    // a document was answered for the refused files
+    bool directAnswered = true;
     RunShell([&](CMainFrame& frame, CWinApp& app) {
         RunCommand(app, ID_FILE_NEW);
         app.GetOpenDocuments(kMaskScore).back()->SetModifiedFlag(true);
@@ -225,8 +227,10 @@ TEST(NewMidiTest, WithoutMidiWindowsTheMidiCommandsAreDisabledAndCloseNothing) {
         // Posted or otherwise reached anyway, they close nothing.
         for (const UINT id : {ID_FILE_NEW_MIDI, ID_MIDI_INPUT, ID_CONVERT_MIDI_TO_VOV}) RunCommand(app, id);
         refused = sink.Showed("no MIDI document window yet");
-        app.OpenDocumentFile(folders.Root() + "/song.mid");
+        // Refused, it answers no document (not the score that stays active).
+        midiAnswered = app.OpenDocumentFile(folders.Root() + "/song.mid") != nullptr;
         midiRefused = sink.Showed("Cannot open " + folders.Root() + "/song.mid");
+        directAnswered = OpenByExtension(app, folders.Root() + "/song.rmi") != nullptr;
         asked = sink.Showed("Do you want to");
         scoresAfter = app.CountOpenDocuments(kMaskScore);
         app.GetOpenDocuments(kMaskScore).back()->SetModifiedFlag(false);
@@ -237,6 +241,8 @@ TEST(NewMidiTest, WithoutMidiWindowsTheMidiCommandsAreDisabledAndCloseNothing) {
     EXPECT_FALSE(asked);
     EXPECT_TRUE(refused);
     EXPECT_TRUE(midiRefused);
+    EXPECT_FALSE(midiAnswered);
+    EXPECT_FALSE(directAnswered);
 }
 
 TEST(NewMidiTest, EveryDocumentClosesAfterTheQuestionThenAMidiDocumentOfNoScoreIsMade) {
