@@ -18,6 +18,15 @@ set(LYR_QT_PCH_HEADERS
   <QtWidgets/QMdiArea> <QtWidgets/QMdiSubWindow> <QtWidgets/QMenu> <QtWidgets/QMenuBar>
   <QtWidgets/QPushButton> <QtWidgets/QScrollBar> <QtWidgets/QWidget>)
 
+# The test files' own code leaves out the sanitizer's dynamic-type check
+# (vptr): it costs a fifth of a test unit's compile time, and the casts it
+# checks live in the libraries, which keep it.
+function(lyr_test_sanitizer_options target)
+  if(LYR_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=vptr)
+  endif()
+endfunction()
+
 function(lyr_make_pch_targets)
   set(stub ${PROJECT_BINARY_DIR}/lyr_pch_stub.cpp)
   if(NOT EXISTS ${stub})
@@ -31,10 +40,12 @@ function(lyr_make_pch_targets)
   if(LYR_BUILD_TESTS)
     # Object libraries: compiled like program code, and nothing to link.
     add_library(lyr_gtest_pch OBJECT ${stub})
+    lyr_test_sanitizer_options(lyr_gtest_pch)
     target_link_libraries(lyr_gtest_pch PRIVATE GTest::gtest)
     target_precompile_headers(lyr_gtest_pch PRIVATE <gtest/gtest.h>)
     if(LYR_BUILD_UI)
       add_library(lyr_gtest_qt_pch OBJECT ${stub})
+      lyr_test_sanitizer_options(lyr_gtest_qt_pch)
       target_link_libraries(lyr_gtest_qt_pch PRIVATE GTest::gtest Qt6::Widgets)
       target_precompile_headers(lyr_gtest_qt_pch PRIVATE <gtest/gtest.h> ${LYR_QT_PCH_HEADERS})
     endif()
@@ -43,10 +54,10 @@ endfunction()
 
 # lyr_add_sources(<name> LIBRARY|EXECUTABLE <sources>...)
 # Adds the static library or program <name>. With LYR_UNITY its sources compile
-# eight to a unit: most of a file's compile time here is the headers and the
-# templates it instantiates (the standard library, GoogleTest, Qt), paid once
-# per unit instead of once per file. So file-local names must differ between
-# the files of one library or test program.
+# LYR_UNITY_SIZE (16) to a unit: most of a file's time here is the headers and
+# the templates it instantiates (the standard library, GoogleTest, Qt), paid
+# once per unit instead of once per file. So file-local names must differ
+# between the files of one library or test program.
 function(lyr_add_sources name kind)
   set(sources ${ARGN})
   if(LYR_UNITY)
@@ -81,7 +92,7 @@ function(lyr_library name)
 endfunction()
 
 # lyr_unity_batches(<out-var> <name> <sources>...)
-# Writes one source for every eight of the given ones, each including its eight
+# Writes one source for every LYR_UNITY_SIZE of the given ones, each including them
 # by their paths below the source root, and sets <out-var> to those sources.
 # (CMake's own unity files include by absolute path, so a clone in another
 # folder would never find them in the compiler cache.)
@@ -96,8 +107,8 @@ function(lyr_unity_batches out name)
     string(APPEND content "#include \"${relative}\"\n")
     math(EXPR count "${count} + 1")
     list(LENGTH ARGN total)
-    math(EXPR seen "${index} * 8 + ${count}")
-    if(count EQUAL 8 OR seen EQUAL total)
+    math(EXPR seen "${index} * ${LYR_UNITY_SIZE} + ${count}")
+    if(count EQUAL LYR_UNITY_SIZE OR seen EQUAL total)
       set(batch ${CMAKE_CURRENT_BINARY_DIR}/unity/${name}_${index}.cpp)
       # Written only when it changes, so a new configuration rebuilds nothing.
       file(CONFIGURE OUTPUT ${batch} CONTENT "// Generated: ${name}, unit ${index}.\n${content}" @ONLY)
@@ -119,6 +130,7 @@ function(lyr_test name)
   cmake_parse_arguments(ARG "QT" "SHARDS" "SOURCES;DEPS" ${ARGN})
   lyr_add_sources(${name} EXECUTABLE ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  lyr_test_sanitizer_options(${name})
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_precompile_headers(${name} REUSE_FROM lyr_gtest_qt_pch)

@@ -57,7 +57,7 @@ namespace {
 bool IsSpannerEnd(std::uint32_t tag) { return static_cast<char>(tag >> 24) == '-' && tag != tag::kSluEnd; }
 
 // Records that belong to the chord before them.
-bool BelongsToChord(std::uint32_t tag) {
+bool FollowsItsChord(std::uint32_t tag) {
     return tag == tag::kStem || tag == tag::kNote || tag == tag::kBeam || tag == tag::kBeaMember ||
            tag == tag::kTupl || tag == tag::kTupMember || tag == tag::kTieb || tag == tag::kTieEnd ||
            tag == tag::kArpg;
@@ -88,7 +88,7 @@ int MoveRecordIntoOrder(CEMFScore& score, int row, int offset, int partner, int 
     const std::uint32_t tag = view.TagAt(offset);
     // Chords and what belongs to them keep the places note input gave them:
     // moving one record of a chord alone would tear the chord apart.
-    if (tag == tag::kArpg || tag == tag::kVrte || tag == tag::kGrcn || BelongsToChord(tag)) return -1;
+    if (tag == tag::kArpg || tag == tag::kVrte || tag == tag::kGrcn || FollowsItsChord(tag)) return -1;
 
     int key = 0;
     const auto last = static_cast<char>(tag >> 24);
@@ -124,13 +124,13 @@ int MoveRecordIntoOrder(CEMFScore& score, int row, int offset, int partner, int 
             if (x <= key) {
                 // The chord is passed over whole.
                 int next = view.NextRecord(at);
-                while (next >= 0 && next != view.SendOffset() && BelongsToChord(view.TagAt(next)) && next != offset) {
+                while (next >= 0 && next != view.SendOffset() && FollowsItsChord(view.TagAt(next)) && next != offset) {
                     at = next;
                     next = view.NextRecord(at);
                 }
                 continue;
             }
-        } else if (BelongsToChord(other)) {
+        } else if (FollowsItsChord(other)) {
             continue;
         }
         if (x > key) {

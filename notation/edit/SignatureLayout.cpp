@@ -21,7 +21,6 @@ namespace {
 constexpr int kNaturalGlyph = 39;
 constexpr int kSharpGlyph = 31;
 constexpr int kFlatGlyph = 35;
-constexpr int kCommonTimeGlyph = 41;
 constexpr int kSharpKind = 16;
 
 // The record of `tag` at the offset of the row's staff, with the row's geometry.

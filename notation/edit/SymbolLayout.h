@@ -12,6 +12,10 @@
 
 namespace lyr {
 
+// The music font's common-time and cut-time glyphs.
+inline constexpr int kCommonTimeGlyph = 41;
+inline constexpr int kCutTimeGlyph = 42;
+
 class CEMFScore;
 class CScoreElement;
 class CStaffGeometry;

@@ -18,8 +18,6 @@ namespace lyr {
 
 namespace {
 
-constexpr int kCommonTimeGlyph = 41;
-constexpr int kCutTimeGlyph = 42;
 constexpr int kDigitZeroGlyph = 0;  // the music font's digits are glyphs 0..9
 
 }  // namespace

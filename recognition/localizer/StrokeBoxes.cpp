@@ -21,7 +21,7 @@ constexpr int kMostBands = 18;
 int Width(const CShortRect& r) { return r.right - r.left; }
 int Height(const CShortRect& r) { return r.bottom - r.top; }
 
-bool HasRoom(const std::uint16_t* list) { return list[0] + 4 <= kSegmentListWords; }
+bool HasRoom(const std::uint16_t* list) { return list[0] + 4 <= kShortListWords; }
 
 void AppendBox(std::uint16_t* list, const CShortRect& box) {
     if (!HasRoom(list)) return;
@@ -235,7 +235,7 @@ int SplitWideBoxes(const StaveContext& context, TransferBuffers& buffers) {
     // 1. Segments become boxes.
     for (int i = 0; i < ListEntries(list); ++i) ListRect(list, i) = BandBox(list, i);
     // 2 to 6. Wide boxes are cut into the pieces their profile rises to.
-    for (int i = 0; i < ListEntries(list) && list[0] < kSegmentListWords; ++i) {
+    for (int i = 0; i < ListEntries(list) && list[0] < kShortListWords; ++i) {
         CShortRect box = ListRect(list, i);
         const int width = Width(box);
         if (width <= d || Height(box) <= 0) continue;
@@ -276,7 +276,7 @@ int SplitWideBoxes(const StaveContext& context, TransferBuffers& buffers) {
                 if (BlackRows(piece, buffers[4], top, bottom)) piece.top = static_cast<std::int16_t>(top), piece.bottom = static_cast<std::int16_t>(bottom);
             }
             // 5. The piece goes in front of the box, which keeps what is right of it.
-            if (list[0] >= kSegmentListWords) break;
+            if (list[0] >= kShortListWords) break;
             InsertBoxAt(list, i, piece);
             ++i, ++inserted;
             ListRect(list, i).left = piece.right;

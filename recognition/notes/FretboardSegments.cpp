@@ -58,7 +58,7 @@ void RemoveSegment(std::uint16_t* list, int i) {
 
 // Room for one more entry, the list staying within its capacity.
 bool InsertSegment(std::uint16_t* list, int i, int x, int width) {
-    if (list[0] + 4 > kSegmentListWords) return false;
+    if (list[0] + 4 > kShortListWords) return false;
     const int n = ListEntries(list);
     list[0] = static_cast<std::uint16_t>(list[0] + 4);
     for (int k = n; k > i; --k) StoreSegment(list, k, SegmentAt(list, k - 1));
@@ -302,7 +302,7 @@ void GroupStringSegments(ScoreData data, int row, const CShortRect& zone, int li
                 box.bottom = static_cast<std::int16_t>(std::min<int>(box.bottom, limit));
             }
             if (box.right > box.left && box.bottom > box.top && ReadFretboardGrid(data, row, box, g, work) > 0 &&
-                work.diagrams[0] + 4 <= kSegmentListWords) {
+                work.diagrams[0] + 4 <= kShortListWords) {
                 ListRect(work.diagrams, ListEntries(work.diagrams)) = box;
                 work.diagrams[0] = static_cast<std::uint16_t>(work.diagrams[0] + 4);
             }

@@ -66,7 +66,7 @@ void CutSegmentsIntoBands(const StaveContext& context, TransferBuffers& buffers,
     // Re-measure the segments on the reduced profile and join overlapping ones.
     const int first = merged[1];
     const int end = merged[0];
-    std::array<Span, kSegmentListWords / 4> spans{};
+    std::array<Span, kShortListWords / 4> spans{};
     int n = 0;
     const auto value = [&](int x) { return profile[x - column.left]; };
     for (int w = first; w + 4 <= end; w += 4) {
@@ -118,7 +118,7 @@ void CutSegmentsIntoBands(const StaveContext& context, TransferBuffers& buffers,
             while (y < height && (rows[y] > 0 || (y + 1 < height && rows[y + 1] > 0))) ++y;
             const int band = y - top;
             const int at = static_cast<std::uint16_t>(out[0]);
-            if (band > d - d / 2 && at < kSegmentListWords) {
+            if (band > d - d / 2 && at < kShortListWords) {
                 out[at] = static_cast<std::int16_t>(s.start);
                 out[at + 1] = static_cast<std::int16_t>(s.end - s.start);
                 out[at + 2] = static_cast<std::int16_t>(band);

@@ -20,7 +20,7 @@ int SegmentRuns(int threshold, int origin, int count, const std::int16_t* profil
         int largest = profile[i];
         while (i < count && profile[i] >= threshold) largest = std::max<int>(largest, profile[i++]);
         const int end = static_cast<std::uint16_t>(w[0]);
-        if (end >= kSegmentListWords) continue;
+        if (end >= kShortListWords) continue;
         w[end] = static_cast<std::int16_t>(origin + start);
         w[end + 1] = static_cast<std::int16_t>(i - start);
         w[end + 2] = static_cast<std::int16_t>(largest);
@@ -102,7 +102,7 @@ int MergeSegmentLists(std::uint16_t* merged, std::uint16_t* list1, std::uint16_t
         const int end0 = static_cast<std::uint16_t>(out[0]);
         std::int16_t* last = end0 > first ? out + end0 - 4 : nullptr;
         if (!last || x + unit > last[0] + last[1] + t) {
-            if (end0 >= kSegmentListWords) continue;
+            if (end0 >= kShortListWords) continue;
             out[end0] = static_cast<std::int16_t>(x - half);
             out[end0 + 1] = static_cast<std::int16_t>(e[1] + 2 * half);
             out[end0 + 2] = static_cast<std::int16_t>(std::max(2 * unit, e[2] / 4));

@@ -11,7 +11,7 @@
 
 namespace lyr {
 
-inline constexpr int kSegmentListWords = 1000;
+inline constexpr int kShortListWords = 1000;
 
 // A rectangle entry from its four edges.
 inline CShortRect MakeShortRect(int left, int top, int right, int bottom) {

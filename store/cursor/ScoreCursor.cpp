@@ -38,7 +38,7 @@ void RefreshPageImage(const CursorRow& row) {
     image.bytesPerLine = static_cast<std::uint16_t>(((image.width + 31) >> 3) & ~3);
 }
 
-int SeekLevel(ScoreData data, int rowNumber, Level level, int n) {
+int SeekAtLevel(ScoreData data, int rowNumber, Level level, int n) {
     CursorRow row(data, rowNumber);
     if (!row) return 0;
     const int parentDepth = ParentDepth(level);
@@ -90,10 +90,10 @@ int IndexOf(ScoreData data, int rowNumber, Level level) {
 
 }  // namespace
 
-int EmfSeekPart(ScoreData data, int row, int n) { return SeekLevel(data, row, kLevelPart, n); }
-int EmfSeekPage(ScoreData data, int row, int n) { return SeekLevel(data, row, kLevelPage, n); }
-int EmfSeekSystem(ScoreData data, int row, int n) { return SeekLevel(data, row, kLevelSystem, n); }
-int EmfSeekStaff(ScoreData data, int row, int n) { return SeekLevel(data, row, kLevelStaff, n); }
+int EmfSeekPart(ScoreData data, int row, int n) { return SeekAtLevel(data, row, kLevelPart, n); }
+int EmfSeekPage(ScoreData data, int row, int n) { return SeekAtLevel(data, row, kLevelPage, n); }
+int EmfSeekSystem(ScoreData data, int row, int n) { return SeekAtLevel(data, row, kLevelSystem, n); }
+int EmfSeekStaff(ScoreData data, int row, int n) { return SeekAtLevel(data, row, kLevelStaff, n); }
 
 int EmfReleaseStaff(ScoreData data, int row) { return Release(data, row, kLevelStaff); }
 int EmfReleaseSystem(ScoreData data, int row) { return Release(data, row, kLevelSystem); }

@@ -14,7 +14,6 @@ using namespace layout;
 
 namespace {
 
-constexpr int kStemHalfWidth = 4;
 
 // The element's box from 2 staff heights above the staff to 2 below it.
 bool InWidenedBox(const EditStaff& s, int element, int x, int y) {

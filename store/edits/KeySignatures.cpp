@@ -31,7 +31,6 @@ struct Key {
 };
 
 // The per-part slot of a part number (numbers past the arrays use part 0's).
-int PartSlot(int partNumber) { return partNumber >= 0 && partNumber < kMaxStaves ? partNumber : 0; }
 
 Key Requested(const KeyColumn& column, int part) {
     return {column.types[static_cast<std::size_t>(PartSlot(part))],

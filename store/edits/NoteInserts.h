@@ -17,6 +17,9 @@ namespace lyr {
 // record that a join makes larger): the block is grown for them up front.
 inline constexpr int kNoteInsertBytes = 128;
 
+// Half the width and height of the box a new stem gets around its click.
+inline constexpr int kStemHalfWidth = 4;
+
 struct NewStem {
     int duration = 0;
     int dots = 0;

@@ -24,7 +24,6 @@ constexpr int kDown = rec::stem::kStemDown;
 constexpr int kVoiceLimitFlags = 8;    // the score part's flag byte when it counts voices
 constexpr int kVoiceLimitHit = 0x80;   // in its limit byte
 constexpr int kMaxStems = 4;
-constexpr int kStemHalfWidth = 4;
 
 ChordStaffRow Walk(const EditStaff& s) { return {s.row, s.block, s.view}; }
 

@@ -22,7 +22,6 @@ using namespace layout;
 
 namespace {
 
-int PartSlot(int partNumber) { return partNumber >= 0 && partNumber < kMaxStaves ? partNumber : 0; }
 
 bool OnStaff(ScoreData data, int staff) { return EmfSeekStaff(data, 0, staff) != 0; }
 

@@ -99,6 +99,8 @@ void AlignSignaturesUnless(ScoreData data, int modeBits);
 // The part number of a staff of the row's system (byte 1 of its staff-table
 // entry when below 37, else the staff index).
 int PartNumberOfStaff(ScoreData data, int row, int staffIndex);
+// A part number as an index into a table of one entry per staff (0 when out of range).
+inline int PartSlot(int partNumber) { return partNumber >= 0 && partNumber < layout::kMaxStaves ? partNumber : 0; }
 // The staff index of the part number in the row's system, or -1.
 int StaffOfPartNumber(ScoreData data, int row, int partNumber);
 

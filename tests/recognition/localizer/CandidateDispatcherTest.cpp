@@ -38,7 +38,7 @@ protected:
     }
 };
 
-DispatchCandidate Box(int left, int top, int right, int bottom) {
+DispatchCandidate CandidateBox(int left, int top, int right, int bottom) {
     DispatchCandidate c;
     c.left = static_cast<std::int16_t>(left);
     c.top = static_cast<std::int16_t>(top);
@@ -96,10 +96,10 @@ TEST_F(CandidateDispatcherTest, OverlapNeedsACornerInsideEdgesIncluded) {
         bool overlap;
     };
     const Case cases[] = {
-        {Box(0, 10, 30, 20), Box(10, 0, 20, 30), false},  // a cross
-        {Box(0, 0, 10, 10), Box(10, 10, 20, 20), true},   // corners touching
-        {Box(0, 0, 10, 10), Box(5, 5, 20, 20), true},
-        {Box(0, 0, 10, 10), Box(11, 0, 20, 10), false},
+        {CandidateBox(0, 10, 30, 20), CandidateBox(10, 0, 20, 30), false},  // a cross
+        {CandidateBox(0, 0, 10, 10), CandidateBox(10, 10, 20, 20), true},   // corners touching
+        {CandidateBox(0, 0, 10, 10), CandidateBox(5, 5, 20, 20), true},
+        {CandidateBox(0, 0, 10, 10), CandidateBox(11, 0, 20, 10), false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CandidatesOverlap(c.a, c.b), c.overlap);
@@ -108,12 +108,12 @@ TEST_F(CandidateDispatcherTest, OverlapNeedsACornerInsideEdgesIncluded) {
     OneStave();
     Publish();
     CCandidateDispatcher dispatcher(m_context, m_staves);
-    dispatcher.Add(Box(0, 10, 30, 20), true);
-    dispatcher.Add(Box(10, 0, 20, 30), true);
+    dispatcher.Add(CandidateBox(0, 10, 30, 20), true);
+    dispatcher.Add(CandidateBox(10, 0, 20, 30), true);
     EXPECT_EQ(dispatcher.Candidates().size(), 2u);
     // A third box meeting both merges them all, cascading.
-    dispatcher.Add(Box(25, 15, 40, 40), true);
-    dispatcher.Add(Box(15, 25, 26, 35), true);
+    dispatcher.Add(CandidateBox(25, 15, 40, 40), true);
+    dispatcher.Add(CandidateBox(15, 25, 26, 35), true);
     ASSERT_EQ(dispatcher.Candidates().size(), 1u);
     EXPECT_EQ(dispatcher.Candidates()[0].left, 0);
     EXPECT_EQ(dispatcher.Candidates()[0].bottom, 40);
@@ -124,9 +124,9 @@ TEST_F(CandidateDispatcherTest, DegenerateCandidatesAreNeverClassified) {
     Publish();
     ScriptedDispatcher dispatcher(m_context, m_staves);
     dispatcher.SetOptions(kDispatchRests);
-    dispatcher.Add(Box(200, 600, 200, 620), false);
-    dispatcher.Add(Box(300, 600, 320, 600), false);
-    dispatcher.Add(Box(400, 600, 420, 620), false);
+    dispatcher.Add(CandidateBox(200, 600, 200, 620), false);
+    dispatcher.Add(CandidateBox(300, 600, 320, 600), false);
+    dispatcher.Add(CandidateBox(400, 600, 420, 620), false);
     dispatcher.ClassifyAll();
     ASSERT_EQ(dispatcher.offered.size(), 1u);
     EXPECT_EQ(dispatcher.offered[0].left, 400);
@@ -141,8 +141,8 @@ TEST_F(CandidateDispatcherTest, PairUnionsUpToFourSpacingsAreOffered) {
         Publish();
         ScriptedDispatcher dispatcher(m_context, m_staves);
         dispatcher.SetOptions(kDispatchRests | kDispatchPairs);
-        dispatcher.Add(Box(200, 600, 220, 620), false);
-        dispatcher.Add(Box(260 + extra, 660, 280 + extra, 680), false);
+        dispatcher.Add(CandidateBox(200, 600, 220, 620), false);
+        dispatcher.Add(CandidateBox(260 + extra, 660, 280 + extra, 680), false);
         dispatcher.ClassifyAll();
         EXPECT_EQ(Offers(dispatcher.offered, RECT{200, 600, 280 + extra, 680}), extra == 0 ? 1 : 0);
     }
@@ -159,8 +159,8 @@ TEST_F(CandidateDispatcherTest, ACandidateAtXZeroIsTakenOnce) {
         restClass = 4;
         return box.left == 0 && box.right == 20;
     };
-    dispatcher.Add(Box(0, 600, 20, 620), false);
-    dispatcher.Add(Box(30, 600, 50, 620), false);
+    dispatcher.Add(CandidateBox(0, 600, 20, 620), false);
+    dispatcher.Add(CandidateBox(30, 600, 50, 620), false);
     dispatcher.ClassifyAll();
     EXPECT_EQ(Offers(dispatcher.offered, RECT{0, 600, 20, 620}), 1);
     EXPECT_EQ(Offers(dispatcher.offered, RECT{0, 600, 50, 620}), 0);
@@ -185,8 +185,8 @@ TEST_F(CandidateDispatcherTest, AFlaggedRestIsJoinedWithItsStemPiece) {
             restClass = 5;
             return box == flag || (unionPasses && box == whole);
         };
-        dispatcher.Add(Box(300, 620, 320, 640), false);  // the flag
-        dispatcher.Add(Box(305, 612, 312, 618), false);  // the stem piece above it
+        dispatcher.Add(CandidateBox(300, 620, 320, 640), false);  // the flag
+        dispatcher.Add(CandidateBox(305, 612, 312, 618), false);  // the stem piece above it
         dispatcher.ClassifyAll();
         ASSERT_EQ(TheLocalizer().Rests().GetCount(), 1);
         EXPECT_EQ(TheLocalizer().Rests().GetEntry(0).m_rcBox, unionPasses ? whole : flag);
@@ -207,8 +207,8 @@ TEST_F(CandidateDispatcherTest, AThrowingCandidateDoesNotEndTheRun) {
         return true;
     };
     dispatcher.storeFails = true;
-    dispatcher.Add(Box(200, 600, 220, 620), false);
-    dispatcher.Add(Box(400, 600, 420, 620), false);
+    dispatcher.Add(CandidateBox(200, 600, 220, 620), false);
+    dispatcher.Add(CandidateBox(400, 600, 420, 620), false);
     dispatcher.ClassifyAll();
     ASSERT_EQ(dispatcher.offered.size(), 2u);
     EXPECT_FALSE(dispatcher.Candidates()[0].taken);

@@ -129,7 +129,7 @@ TEST_F(StrokeBoxesTest, ListsStopAtTheirCapacity) {
     list[0] = 8;
     list[4] = 20, list[5] = 900, list[6] = 80, list[7] = 140;
     SplitWideBoxes(m_context, m_buffers);
-    EXPECT_LE(list[0], kSegmentListWords);
+    EXPECT_LE(list[0], kShortListWords);
     EXPECT_GT(ListEntries(list), 200);
 }
 

@@ -12,8 +12,6 @@ namespace {
 
 using namespace layout;
 
-constexpr int kUp = rec::stem::kStemUp;
-constexpr int kDown = rec::stem::kStemDown;
 
 class ChordHitTest : public ChordStreamFixture {
 protected:

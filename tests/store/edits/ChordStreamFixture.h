@@ -17,6 +17,10 @@ namespace lyr::test {
 class ChordStreamFixture : public StaffStreamFixture {
 protected:
     static constexpr int kStaffTop = 100;  // page y of the staff's top line
+    static constexpr int kUp = rec::stem::kStemUp;
+    static constexpr int kDown = rec::stem::kStemDown;
+    static constexpr int kHeadAbove = rec::note::kOnStaffAbove;
+    static constexpr int kHeadBelow = rec::note::kOnStaffBelow;
 
     // A chord record whose stem count says `stems`.
     int AddChord(int left, int right, int stems = 1, int type = kTypeVrte) {

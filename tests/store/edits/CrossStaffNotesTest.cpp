@@ -13,8 +13,6 @@ namespace {
 
 using namespace layout;
 
-constexpr int kHeadAbove = rec::note::kOnStaffAbove;
-constexpr int kHeadBelow = rec::note::kOnStaffBelow;
 
 // Three staves in the system; row 0 ends on staff 1.
 class CrossStaffNotesTest : public ChordStreamFixture {

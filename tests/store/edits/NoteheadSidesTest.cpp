@@ -12,9 +12,6 @@ namespace {
 
 using namespace layout;
 
-constexpr int kUp = rec::stem::kStemUp;
-constexpr int kDown = rec::stem::kStemDown;
-constexpr int kAbove = rec::note::kOnStaffAbove;
 
 class NoteheadSidesTest : public ChordStreamFixture {
 protected:
@@ -62,7 +59,7 @@ TEST_F(NoteheadSidesTest, AdjacentHeadsAlternateSidesFromTheStemEnd) {
         {"undirected: from the bottom, first right", 0, {{131, 0}, {130, 0}}, "LR"},
         {"both bits count as down", kUp | kDown, {{131, 0}, {130, 0}}, "RL"},
         {"a run of three: the reference stays on the first", kDown, {{132, 0}, {131, 0}, {130, 0}}, "RLR"},
-        {"a note on the staff above compares 64 higher", kDown, {{136, 0}, {71, kAbove}}, "RL"},
+        {"a note on the staff above compares 64 higher", kDown, {{136, 0}, {71, kHeadAbove}}, "RL"},
         {"a step 64 apart without the offset is not adjacent", kDown, {{136, 0}, {71, 0}}, "RR"},
         {"the highest steps are not adjacent to 'no reference'", kDown, {{255, 0}, {254, 0}}, "RL"},
     };
@@ -75,11 +72,11 @@ TEST_F(NoteheadSidesTest, AdjacentHeadsAlternateSidesFromTheStemEnd) {
 }
 
 TEST_F(NoteheadSidesTest, SidePassKeepsTheStepOffsetAndClearsTheDotOffset) {
-    const std::vector<int> notes = Stem(kDown, 0, {{136, 0}, {71, kAbove | rec::note::kHeadLeft | 6}});
+    const std::vector<int> notes = Stem(kDown, 0, {{136, 0}, {71, kHeadAbove | rec::note::kHeadLeft | 6}});
     SetField(Record(notes[0]), rec::note::kHead, rec::note::kHeadLeft | 9);
     ASSERT_EQ(EmfLayoutNoteheads(data, 0), 1);
     EXPECT_EQ(Head(notes[0]), rec::note::kHeadRight);
-    EXPECT_EQ(Head(notes[1]), kAbove | rec::note::kHeadLeft) << "no dots: every dot offset 0";
+    EXPECT_EQ(Head(notes[1]), kHeadAbove | rec::note::kHeadLeft) << "no dots: every dot offset 0";
 }
 
 TEST_F(NoteheadSidesTest, DotsOfAdjacentNotesMoveApart) {
