@@ -3,7 +3,7 @@
 // build makes registered. Register it once per program:
 //   const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new test::MusicFontEnvironment);
 // The application ends before the program does (the font registry goes
-// with it). Needs lyr_platform_gfx_qt and the generated include folder.
+// with it). Needs lyr_platform_gfx_qt.
 
 #include <gtest/gtest.h>
 
