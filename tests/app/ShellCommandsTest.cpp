@@ -31,6 +31,7 @@
 #include "platform/ui/WinApp.h"
 #include "tests/app/AppTestFolders.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/TestPaths.h"
 
 namespace lyr {
 namespace {
@@ -392,7 +393,7 @@ TEST(CdWriterTest, APluginBesideTheProgramIsLoadedAndCallsTheConversionBack) {
     test::QtTestApp qt;
     TickingSink sink;
     const std::string folderBefore = SettingsStrings().programFolder;
-    SettingsStrings().programFolder = LYR_TEST_CDWRITER_DIR;
+    SettingsStrings().programFolder = test::BuildPath("tests/app/cdwriter").string();
     g_conversions.clear();
     int window = 0;
     EXPECT_TRUE(RunCdWriter(SystemPluginLoader(), &window, &RecordConversion));
