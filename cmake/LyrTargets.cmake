@@ -75,11 +75,14 @@ function(lyr_add_sources name kind)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# lyr_library(<name> SOURCES ... [DEPS ...] [QT])
+# lyr_library(<name> SOURCES ... [DEPS ...] [QT] [OPTIMISED])
 # A static library for one source folder; the repository root is its include root.
 # QT: a user-interface library (moc, the shared Qt precompiled header).
+# OPTIMISED: compiled with -O1 in the sanitized test build too: the page
+# recognition and image code that the recognition tests run for most of their
+# time, at half the run time for a few seconds more of compiling.
 function(lyr_library name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;OPTIMISED" "" "SOURCES;DEPS" ${ARGN})
   lyr_add_sources(${name} LIBRARY ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   if(ARG_DEPS)
@@ -88,6 +91,9 @@ function(lyr_library name)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_precompile_headers(${name} REUSE_FROM lyr_qt_pch)
+  endif()
+  if(ARG_OPTIMISED AND LYR_SANITIZE)
+    target_compile_options(${name} PRIVATE -O1)
   endif()
 endfunction()
 
