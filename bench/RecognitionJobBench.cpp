@@ -61,11 +61,7 @@ private:
         job.paperWidth = 8.27;
         job.paperHeight = 11.69;
         if (item->IsGroup()) return lyr::kPageSourceScorePart;
-        if (!item->Load()) return lyr::kPageSourceEnd;
-        if (lyr::ImgGetBitCount(item->image.Image()) > 1 &&
-            lyr::ConvertImageToBilevel(item->image.Handle(), 128) != 0) {
-            return lyr::kPageSourceEnd;
-        }
+        if (!item->LoadBilevel(lyr::kMiddleGreyLevel)) return lyr::kPageSourceEnd;
         job.pageDib = lyr::ImgGetDib(item->image.Image()).Bytes();
         job.pageNumber = item->page;
         return lyr::kPageSourcePage;

@@ -1,9 +1,11 @@
 #include "document/GreyThreshold.h"
 
+#include "recognition/analysis/RecognitionPageList.h"
+
 namespace lyr {
 namespace {
 
-int MiddleLevel() { return 128; }
+int MiddleLevel() { return kMiddleGreyLevel; }
 
 }  // namespace
 

@@ -135,11 +135,11 @@ int CEMFDoc::NextRecognitionPage(RecognitionJob& request, int angleOrNext, int m
                 shown->ReplacePage(request.pageNumber - 1, item->image.Image());
         }
     }
-    if (item->IsGroup() || !item->Load()) return kPageSourceEnd;
-    if (ImgGetBitCount(item->image.Image()) > 1) {
+    if (item->IsGroup()) return kPageSourceEnd;
+    {
+        // A page that cannot become black and white ends the job like an unreadable one.
         CWaitCursor wait;
-        // Recognition reads bilevel pages only: a page that cannot become one ends the job like an unreadable one.
-        if (ConvertImageToBilevel(item->image.Handle(), RecognitionGreyThreshold()) != 0) return kPageSourceEnd;
+        if (!item->LoadBilevel(RecognitionGreyThreshold())) return kPageSourceEnd;
     }
     ImageObject* image = item->image.Image();
     request.pageDib = image->m_hDib.Bytes();

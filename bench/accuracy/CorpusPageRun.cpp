@@ -6,7 +6,6 @@
 
 #include "bench/accuracy/ScoreWalk.h"
 #include "imaging/interface/ImageBuffer.h"
-#include "imaging/interface/ImageHandle.h"
 #include "imaging/library/ImagingEntryPoints.h"
 #include "model/score/EditScore.h"
 #include "platform/core/MessageSink.h"
@@ -96,13 +95,10 @@ private:
         job.retryAllowed = 1;
         if (item->IsGroup()) return kPageSourceScorePart;
         const auto start = Clock::now();
-        const bool loaded = item->Load();
+        // Gray pages are made black and white at the middle level, as the program's default does.
+        const bool loaded = item->LoadBilevel(kMiddleGreyLevel);
         m_loading += Seconds(Clock::now() - start);
         if (!loaded) return kPageSourceEnd;
-        // Gray pages are made black and white at the middle level, as the program's default does.
-        if (ImgGetBitCount(item->image.Image()) > 1 && ConvertImageToBilevel(item->image.Handle(), 128) != 0) {
-            return kPageSourceEnd;
-        }
         job.pageDib = item->image.Image()->m_hDib.Bytes();
         job.pageNumber = item->page;
         return kPageSourcePage;

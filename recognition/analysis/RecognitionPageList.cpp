@@ -1,11 +1,19 @@
 #include "recognition/analysis/RecognitionPageList.h"
 
+#include "imaging/interface/ImageHandle.h"
+#include "imaging/library/ImageObject.h"
+
 namespace lyr {
 
 bool RecognitionPageItem::Load() {
     if (IsGroup()) return false;
     if (image.Image() != nullptr) return true;
     return image.LoadPageInItsDepth(path, page) == 0 && image.Image() != nullptr;
+}
+
+bool RecognitionPageItem::LoadBilevel(int threshold) {
+    if (!Load()) return false;
+    return ImgGetBitCount(image.Image()) == 1 || ConvertImageToBilevel(image.Handle(), threshold) == 0;
 }
 
 RecognitionPageList::RecognitionPageList() = default;

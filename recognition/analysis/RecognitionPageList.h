@@ -17,6 +17,9 @@ namespace lyr {
 
 class RecognitionPageList;
 
+// The level gray pages are made black and white at when nobody chose one.
+inline constexpr int kMiddleGreyLevel = 128;
+
 struct RecognitionPageItem {
     std::string path;  // the image file, or the group's name
     ImageBuffer image; // the page, loaded on demand
@@ -27,6 +30,10 @@ struct RecognitionPageItem {
     // Loads the page in its own depth (a gray page stays gray) when the
     // holder has none; false when it cannot be.
     bool Load();
+    // Loads the page and makes it black and white at `threshold` (0-255)
+    // when it has more bits per pixel, as recognition reads it; false when
+    // it cannot be loaded or converted.
+    bool LoadBilevel(int threshold);
 };
 
 class RecognitionPageList {

@@ -277,7 +277,7 @@ QPoint PaletteCorner(CMainFrame& frame, int palette) {
 
 TEST_F(DocumentWindowsTest, WithRecycleOnAPaletteShownTakesThePlaceOfTheLastOne) {
     bool checkedAtStart = false;
-    bool showsCheckMark = false;
+    bool brushLeavesRecycle = false;
     PaletteStep off, on, clefs, signatures;
     bool managerFollows = false;
     QPoint barlinesCorner, clefsCorner;
@@ -290,7 +290,7 @@ TEST_F(DocumentWindowsTest, WithRecycleOnAPaletteShownTakesThePlaceOfTheLastOne)
         QAction* brush = frame.CommandAction(imagecmd::kToolFirst + kToolBrush);
         brush->trigger();
         QCoreApplication::processEvents();
-        showsCheckMark = FindMenuAction(frame.menuBar(), ID_VIEW_PALETTES_RECYCLE) != brush &&
+        brushLeavesRecycle = FindMenuAction(frame.menuBar(), ID_VIEW_PALETTES_RECYCLE) != brush &&
                          Checked(frame, ID_VIEW_PALETTES_RECYCLE) == checkedAtStart;
         off = Choose(frame, ID_VIEW_PALETTES_RECYCLE);
         managerFollows = !PaletteManager().m_bReplacePalettes;
@@ -307,7 +307,7 @@ TEST_F(DocumentWindowsTest, WithRecycleOnAPaletteShownTakesThePlaceOfTheLastOne)
         signatures = Choose(frame, kNotesPalette + 5);
     });
     EXPECT_TRUE(checkedAtStart) << "on by default";
-    EXPECT_TRUE(showsCheckMark);
+    EXPECT_TRUE(brushLeavesRecycle) << "Brush is another command than Recycle";
     EXPECT_FALSE(off.checked);
     EXPECT_TRUE(on.checked);
     EXPECT_TRUE(managerFollows);
