@@ -1,6 +1,5 @@
 \version "2.24.0"
 % Key and time changes, with the cancellations of a key change.
-% dpi: 300
 \include "listing.ily"
 \header { tagline = ##f }
 \paper { indent = 0 }

@@ -7,7 +7,8 @@
 #   <name>.midi       LilyPond's MIDI file of it (a track per staff)
 #   <name>.listing    the clefs, keys, times, barlines and rests printed on
 #                     every staff, as listing.ily writes them, sorted
-# Needs lilypond and ghostscript (gs); the tests read only the files made.
+# Needs lilypond, ghostscript (gs) and imagemagick; the tests read only the
+# files made.
 # Run from anywhere, optionally with the names of the sources to make.
 set -euo pipefail
 for tool in lilypond gs; do
@@ -26,17 +27,7 @@ for ly in "${sources[@]}"; do
   name=$(basename "$ly" .ly)
   (cd "$work" && lilypond --pdf -dno-point-and-click -dpaper-size=\"a4\" -I "$here" -o "$name" "$ly" 2>"$name.log" >/dev/null) ||
     { cat "$work/$name.log" >&2; exit 1; }
-  # One page only: Ghostscript writes a file per page.
-  gs -q -dSAFER -dBATCH -dNOPAUSE -dTIFFDateTime=false -sDEVICE=tiffg4 -r300 -sOutputFile="$work/$name-p%d.tif" "$work/$name.pdf"
-  if [[ -f "$work/$name-p2.tif" ]]; then
-    echo "make_corpus: $name.ly takes more than one page" >&2
-    exit 1
-  fi
-  mv "$work/$name-p1.tif" "$here/$name.tif"
-  for dpi in $(sed -n 's/^%[[:space:]]*dpi:[[:space:]]*//p' "$ly"); do
-    [[ "$dpi" == 300 ]] && continue
-    gs -q -dSAFER -dBATCH -dNOPAUSE -dTIFFDateTime=false -sDEVICE=tiffg4 -r"$dpi" -sOutputFile="$here/$name-$dpi.tif" "$work/$name.pdf"
-  done
+  "$here/page_copies.sh" "$work/$name.pdf" "$here/$name"
   cp "$work/$name.midi" "$here/$name.midi"
   sed -n 's/^listing //p' "$work/$name.log" | LC_ALL=C sort -t' ' -k1,1n -k2,2 -k3,3n -k4,4V -k5 -u > "$here/$name.listing"
 done

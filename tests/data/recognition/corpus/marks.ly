@@ -1,6 +1,5 @@
 \version "2.24.0"
 % Ties, slurs, hairpins, dynamics, triplets and first and second endings.
-% dpi: 300 200
 \include "listing.ily"
 \header { tagline = ##f }
 \paper { indent = 0 }

@@ -1,7 +1,6 @@
 \version "2.24.0"
 % Single lines: every duration from whole to thirty-second, dotted values and
 % every rest, in treble and bass clef.
-% dpi: 300
 \include "listing.ily"
 \header { tagline = ##f }
 \paper { indent = 0 ragged-last = ##t }

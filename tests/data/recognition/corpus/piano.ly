@@ -1,7 +1,6 @@
 \version "2.24.0"
 % A piano piece: two staves, chords with accidentals and beams that cross
 % between the staves.
-% dpi: 300 200
 \include "listing.ily"
 \header { tagline = ##f }
 \paper { indent = 0 }

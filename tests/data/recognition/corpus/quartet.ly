@@ -1,6 +1,5 @@
 \version "2.24.0"
 % A string quartet: four staves in a bracket, the viola in alto clef.
-% dpi: 300 200
 \include "listing.ily"
 \header { tagline = ##f }
 \paper { indent = 0 }

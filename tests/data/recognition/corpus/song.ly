@@ -1,6 +1,5 @@
 \version "2.24.0"
 % A melody with lyrics under it.
-% dpi: 300 200
 \include "listing.ily"
 \header { tagline = ##f }
 \paper { indent = 0 }
