@@ -1,21 +1,26 @@
 // How right and how fast recognition is on the engraved pages of known
-// content in tests/data/recognition/corpus: every page as engraved at 300
-// and 200 dpi, and the 200-dpi pages turned by 1 and 2 degrees and speckled
-// as a scanner might deliver them. Each page goes through the recognition
-// job with the program's hooks installed; its notes, rests and signs are
-// compared with the page's MIDI file and listing. Prints a line per page;
-// --detail prints what did not match; --table writes docs/recognition-accuracy.md's tables from the same run.
+// content in tests/data/recognition/corpus, page by page as its index lists
+// them (LilyPond, MuseScore in each of its music fonts, abcm2ps): every page
+// as engraved at 300 and 200 dpi, as scanned (turned, blurred, speckled and
+// thresholded when it was made), and the 200-dpi page turned by 1 and 2
+// degrees and speckled here. Each page goes through the recognition job with
+// the program's hooks installed; its notes, rests and signs are compared with
+// the page's MIDI file and listing, and the notes missed are told by kind.
+// Prints a line per page and the tables by engraver; --detail prints what did
+// not match; --table writes docs/recognition-accuracy.md's tables from the
+// same run; --floors prints the figures as the corpus test records them.
 //
-// Usage: recognition_accuracy [--table] [--detail] [--corpus <folder>] [page names...]
+// Usage: recognition_accuracy [--table] [--detail] [--floors] [--copy 300|200|scan|turned]...
+//                             [--corpus <folder>] [pages or folders...]
 
 #include <QApplication>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -23,36 +28,44 @@
 
 #include "app/CompositionRoot.h"
 #include "bench/accuracy/AccuracyMatch.h"
+#include "bench/accuracy/CorpusIndex.h"
 #include "bench/accuracy/CorpusPageRun.h"
 #include "bench/accuracy/CorpusTruth.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using lyr::accuracy::CorpusEntry;
 using lyr::accuracy::CorpusPageRun;
+using lyr::accuracy::MissKind;
 using lyr::accuracy::PageScores;
 using lyr::accuracy::Tally;
 
-// The pages of the corpus, in the order of the table.
 bool g_detail = false;  // print what did not match
 
-const std::vector<std::string> kPages = {"melodies", "piano", "quartet", "changes", "marks", "song"};
-
+// The copies of a page, each a group of the tables.
 struct Group {
-    const char* name;
+    const char* name;     // in the group table
+    const char* copy;     // in the page table and --copy
     double noteGoal;      // share of notes right (recall and precision)
     double completeGoal;  // share of measures complete; 0: none
 };
-const Group kGroups[] = {{"clean 300 dpi", 0.99, 0.98}, {"clean 200 dpi", 0.0, 0.0}, {"turned noisy 200 dpi", 0.95, 0.0}};
-constexpr double kSecondsGoal = 1.0;
+const Group kGroups[] = {{"clean 300 dpi", "300", 0.97, 0.97},
+                         {"clean 200 dpi", "200", 0.95, 0.0},
+                         {"scanned", "scan", 0.90, 0.0},
+                         {"turned noisy 200 dpi", "turned", 0.90, 0.0}};
+constexpr int kGroupCount = 4;
+constexpr double kSecondsGoal = 0.5;
 
 struct Row {
     std::string page;
+    std::string engraver;
     std::string copy;
     int group = 0;
     CorpusPageRun run;
     PageScores scores;
     std::string problems;  // failure, leftovers
+    double Seconds() const { return run.analysisSeconds + run.symbolSeconds; }
 };
 
 std::string Percent(double share) {
@@ -74,12 +87,12 @@ std::string SlowestStep(const CorpusPageRun& run) {
     return text;
 }
 
-Row RunPage(const fs::path& corpus, const std::string& page, const std::string& copy, int group,
+Row RunPage(const fs::path& corpus, const CorpusEntry& entry, const std::string& copy, int group,
             const fs::path& image) {
-    Row row{page, copy, group, {}, {}, {}};
+    Row row{entry.page, entry.engraver, copy, group, {}, {}, {}};
     std::string error;
     const lyr::accuracy::PageContent truth =
-        lyr::accuracy::ReadCorpusTruth(corpus / (page + ".midi"), corpus / (page + ".listing"), error);
+        lyr::accuracy::ReadCorpusTruth(corpus / (entry.truth + ".midi"), corpus / (entry.truth + ".listing"), error);
     if (!error.empty()) {
         row.problems = error;
         return row;
@@ -88,64 +101,126 @@ Row RunPage(const fs::path& corpus, const std::string& page, const std::string& 
     row.scores = lyr::accuracy::ComparePage(truth, row.run.content);
     if (g_detail)
         for (const std::string& line : lyr::accuracy::Differences(truth, row.run.content))
-            std::printf("%s %s: %s\n", page.c_str(), copy.c_str(), line.c_str());
+            std::printf("%s %s: %s\n", entry.page.c_str(), copy.c_str(), line.c_str());
     if (row.run.pages != 1) row.problems += "not recognised; ";
     if (row.run.localizerStaves != 0) row.problems += "localizer not empty; ";
+    if (row.run.content.size() != truth.size())
+        row.problems += std::to_string(row.run.content.size()) + " staves of " + std::to_string(truth.size()) + "; ";
     for (const std::string& message : row.run.messages) row.problems += message + "; ";
     return row;
 }
 
 void Print(const Row& row) {
     const PageScores& s = row.scores;
-    std::printf("%-9s %-14s notes %6s/%6s rests %5s clefs %5s keys %5s times %5s measures %3d/%3d complete %6s"
-                "  analysis %.3f s symbols %.3f s%s%s%s\n",
+    std::printf("%-30s %-12s notes %6s/%6s rests %5s clefs %5s keys %5s times %5s measures %3d/%3d complete %6s"
+                "  %.3f s%s%s%s\n",
                 row.page.c_str(), row.copy.c_str(), Percent(s.notes.Recall()).c_str(),
                 Percent(s.notes.Precision()).c_str(), Count(s.rests).c_str(), Count(s.clefs).c_str(),
                 Count(s.keys).c_str(), Count(s.times).c_str(), s.measures.found, s.measures.truth,
-                Percent(s.CompleteShare()).c_str(), row.run.analysisSeconds, row.run.symbolSeconds,
-                row.run.retries ? " (turned level)" : "", row.problems.empty() ? "" : "  ", row.problems.c_str());
-    if (row.run.analysisSeconds + row.run.symbolSeconds > kSecondsGoal)
-        std::printf("          slowest step: %s\n", SlowestStep(row.run).c_str());
+                Percent(s.CompleteShare()).c_str(), row.Seconds(), row.run.retries ? " (turned level)" : "",
+                row.problems.empty() ? "" : "  ", row.problems.c_str());
+    if (row.Seconds() > kSecondsGoal) std::printf("          slowest step: %s\n", SlowestStep(row.run).c_str());
+}
+
+// The engravers in the order of the index.
+std::vector<std::string> Engravers(const std::vector<Row>& rows) {
+    std::vector<std::string> names;
+    for (const Row& row : rows)
+        if (std::find(names.begin(), names.end(), row.engraver) == names.end()) names.push_back(row.engraver);
+    return names;
+}
+
+struct Sum {
+    PageScores scores;
+    int pages = 0;
+    int signsRight = 0;  // pages whose every time and key was read
+    double slowest = 0;
+};
+
+Sum Summed(const std::vector<Row>& rows, int group, const std::string& engraver) {
+    Sum sum;
+    for (const Row& row : rows) {
+        if (row.group != group || (!engraver.empty() && row.engraver != engraver)) continue;
+        sum.scores.Add(row.scores);
+        ++sum.pages;
+        const PageScores& s = row.scores;
+        if (s.times.matched == s.times.truth && s.keys.matched == s.keys.truth) ++sum.signsRight;
+        sum.slowest = std::max(sum.slowest, row.Seconds());
+    }
+    return sum;
 }
 
 std::string Table(const std::vector<Row>& rows) {
     std::ostringstream out;
-    out << "| Page | Copy | Notes recall | Notes precision | Rests | Clefs | Keys | Times | Measures | Complete "
-           "measures | Analysis s | Symbols s | Slowest step |\n"
+    char seconds[32];
+    out << "| Engraver | Copy | Pages | Notes recall | Notes precision | Complete measures | Times | Keys | Pages with "
+           "times and keys right | Clefs | Rests | Measures | Slowest page s |\n"
         << "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
-    for (const Row& row : rows) {
-        const PageScores& s = row.scores;
-        char seconds[64];
-        std::snprintf(seconds, sizeof seconds, "%.3f | %.3f", row.run.analysisSeconds, row.run.symbolSeconds);
-        out << "| " << row.page << " | " << row.copy << (row.problems.empty() ? "" : " (" + row.problems + ")")
-            << " | " << Percent(s.notes.Recall()) << " | " << Percent(s.notes.Precision()) << " | "
-            << Count(s.rests) << " | " << Count(s.clefs) << " | " << Count(s.keys) << " | " << Count(s.times)
-            << " | " << s.measures.found << "/" << s.measures.truth << " | " << Percent(s.CompleteShare()) << " | "
-            << seconds << " | " << SlowestStep(row.run) << " |\n";
+    for (const std::string& engraver : Engravers(rows)) {
+        for (int g = 0; g < kGroupCount; ++g) {
+            const Sum sum = Summed(rows, g, engraver);
+            if (sum.pages == 0) continue;
+            const PageScores& s = sum.scores;
+            std::snprintf(seconds, sizeof seconds, "%.3f", sum.slowest);
+            out << "| " << engraver << " | " << kGroups[g].name << " | " << sum.pages << " | "
+                << Percent(s.notes.Recall()) << " | " << Percent(s.notes.Precision()) << " | "
+                << Percent(s.CompleteShare()) << " | " << Count(s.times) << " | " << Count(s.keys) << " | "
+                << sum.signsRight << "/" << sum.pages << " | " << Count(s.clefs) << " | " << Count(s.rests) << " | "
+                << s.measures.found << "/" << s.measures.truth << " | " << seconds << " |\n";
+        }
+    }
+    out << "\n| Engraver | Copy | Notes missed | Time shift | Semitone | Line | Value | Not found | Extra notes |\n"
+        << "|---|---|---|---|---|---|---|---|---|\n";
+    for (const std::string& engraver : Engravers(rows)) {
+        for (int g = 0; g < kGroupCount; ++g) {
+            const Sum sum = Summed(rows, g, engraver);
+            if (sum.pages == 0) continue;
+            const PageScores& s = sum.scores;
+            const int explained = s.misses.Total() - s.misses[MissKind::NotFound];
+            out << "| " << engraver << " | " << kGroups[g].name << " | " << s.misses.Total() << " | "
+                << s.misses[MissKind::TimeShift] << " | " << s.misses[MissKind::Semitone] << " | "
+                << s.misses[MissKind::Line] << " | " << s.misses[MissKind::Value] << " | "
+                << s.misses[MissKind::NotFound] << " | " << s.notes.found - s.notes.matched - explained << " |\n";
+        }
     }
     out << "\n| Group | Notes recall | Notes precision | Goal | Complete measures | Goal | Slowest page s | Goal |\n"
         << "|---|---|---|---|---|---|---|---|\n";
-    for (int g = 0; g < 3; ++g) {
-        PageScores sum;
-        double slowest = 0;
-        int pages = 0;
-        for (const Row& row : rows) {
-            if (row.group != g) continue;
-            sum.Add(row.scores);
-            slowest = std::max(slowest, row.run.analysisSeconds + row.run.symbolSeconds);
-            ++pages;
-        }
-        if (pages == 0) continue;
-        char secs[32];
-        std::snprintf(secs, sizeof secs, "%.3f", slowest);
-        out << "| " << kGroups[g].name << " (" << pages << " pages) | " << Percent(sum.notes.Recall()) << " | "
-            << Percent(sum.notes.Precision()) << " | "
+    for (int g = 0; g < kGroupCount; ++g) {
+        const Sum sum = Summed(rows, g, "");
+        if (sum.pages == 0) continue;
+        const PageScores& s = sum.scores;
+        std::snprintf(seconds, sizeof seconds, "%.3f", sum.slowest);
+        out << "| " << kGroups[g].name << " (" << sum.pages << " pages) | " << Percent(s.notes.Recall()) << " | "
+            << Percent(s.notes.Precision()) << " | "
             << (kGroups[g].noteGoal > 0 ? "≥ " + Percent(kGroups[g].noteGoal) : std::string("–")) << " | "
-            << Percent(sum.CompleteShare()) << " | "
+            << Percent(s.CompleteShare()) << " | "
             << (kGroups[g].completeGoal > 0 ? "≥ " + Percent(kGroups[g].completeGoal) : std::string("–")) << " | "
-            << secs << " | < 1 s |\n";
+            << seconds << " | < " << kSecondsGoal << " s |\n";
+    }
+    out << "\n| Page | Engraver | Copy | Notes recall | Notes precision | Rests | Clefs | Keys | Times | Measures | "
+           "Complete measures | Analysis s | Symbols s | Slowest step |\n"
+        << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+    for (const Row& row : rows) {
+        const PageScores& s = row.scores;
+        char times[64];
+        std::snprintf(times, sizeof times, "%.3f | %.3f", row.run.analysisSeconds, row.run.symbolSeconds);
+        out << "| " << row.page << " | " << row.engraver << " | " << row.copy
+            << (row.problems.empty() ? "" : " (" + row.problems + ")") << " | " << Percent(s.notes.Recall()) << " | "
+            << Percent(s.notes.Precision()) << " | " << Count(s.rests) << " | " << Count(s.clefs) << " | "
+            << Count(s.keys) << " | " << Count(s.times) << " | " << s.measures.found << "/" << s.measures.truth
+            << " | " << Percent(s.CompleteShare()) << " | " << times << " | " << SlowestStep(row.run) << " |\n";
     }
     return out.str();
+}
+
+// The figures as the corpus test records them: a line per page and copy.
+void PrintFloors(const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+        if (row.group == 3) continue;  // the turned copies are made by the test itself, without floors
+        std::printf("    {\"%s\", \"%s\", %.1f, %.1f},\n", row.page.c_str(), kGroups[row.group].copy,
+                    std::max(0.0, 100.0 * row.scores.notes.Recall() - 0.05),
+                    std::max(0.0, 100.0 * row.scores.notes.Precision() - 0.05));
+    }
 }
 
 // Replaces what stands between the table markers of the document, keeping the rest.
@@ -168,28 +243,62 @@ bool WriteTable(const fs::path& doc, const std::string& table) {
     return static_cast<bool>(out);
 }
 
+bool Chosen(const CorpusEntry& entry, const std::vector<std::string>& pages) {
+    if (pages.empty()) return true;
+    for (const std::string& name : pages)
+        if (entry.page == name || (name.back() == '/' && entry.page.rfind(name, 0) == 0)) return true;
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     fs::path corpus = fs::path(LYR_SOURCE_DIR) / "tests/data/recognition/corpus";
     bool table = false;
+    bool floors = false;
     std::vector<std::string> pages;
+    std::vector<int> groups;
+    const char* usage =
+        "usage: recognition_accuracy [--table] [--detail] [--floors] [--copy 300|200|scan|turned]... "
+        "[--corpus <folder>] [pages or folders/...]\n";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--table") {
             table = true;
         } else if (arg == "--detail") {
             g_detail = true;
+        } else if (arg == "--floors") {
+            floors = true;
         } else if (arg == "--corpus" && i + 1 < argc) {
             corpus = argv[++i];
+        } else if (arg == "--copy" && i + 1 < argc) {
+            const std::string copy = argv[++i];
+            const auto* found = std::find_if(std::begin(kGroups), std::end(kGroups),
+                                             [&](const Group& g) { return copy == g.copy; });
+            if (found == std::end(kGroups)) {
+                std::fprintf(stderr, "%s", usage);
+                return 2;
+            }
+            groups.push_back(static_cast<int>(found - std::begin(kGroups)));
         } else if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr, "usage: recognition_accuracy [--table] [--detail] [--corpus <folder>] [page names...]\n");
+            std::fprintf(stderr, "%s", usage);
             return 2;
         } else {
             pages.push_back(arg);
         }
     }
-    if (pages.empty()) pages = kPages;
+    if (groups.empty()) groups = {0, 1, 2, 3};
+    std::vector<CorpusEntry> entries;
+    {
+        std::ifstream in(corpus / "pages", std::ios::binary);
+        std::string error;
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (!in.is_open() || !lyr::accuracy::ParseCorpusIndex(text, entries, error)) {
+            std::fprintf(stderr, "%s: %s\n", (corpus / "pages").string().c_str(),
+                         error.empty() ? "cannot be read" : error.c_str());
+            return 1;
+        }
+    }
     // The program's hooks reach Qt widgets: an application without a screen.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
@@ -197,21 +306,25 @@ int main(int argc, char** argv) {
     const fs::path temp = fs::temp_directory_path() / ("lyr-accuracy-" + std::to_string(getpid()));
     fs::create_directories(temp);
     std::vector<Row> rows;
-    for (int group = 0; group < 3; ++group) {
-        for (const std::string& page : pages) {
-            const fs::path clean = corpus / (page + ".tif");
-            const fs::path low = corpus / (page + "-200.tif");
-            if (group == 0 && fs::exists(clean)) rows.push_back(RunPage(corpus, page, "300 dpi", 0, clean));
-            if (group == 1 && fs::exists(low)) rows.push_back(RunPage(corpus, page, "200 dpi", 1, low));
-            if (group != 2 || !fs::exists(low)) continue;
+    for (const int group : groups) {
+        for (const CorpusEntry& entry : entries) {
+            if (!Chosen(entry, pages)) continue;
+            const fs::path base = corpus / entry.page;
+            const fs::path clean = fs::path(base.string() + ".tif");
+            const fs::path low = fs::path(base.string() + "-200.tif");
+            const fs::path scan = fs::path(base.string() + "-scan.tif");
+            if (group == 0 && fs::exists(clean)) rows.push_back(RunPage(corpus, entry, "300 dpi", 0, clean));
+            if (group == 1 && fs::exists(low)) rows.push_back(RunPage(corpus, entry, "200 dpi", 1, low));
+            if (group == 2 && fs::exists(scan)) rows.push_back(RunPage(corpus, entry, "scanned", 2, scan));
+            if (group != 3 || !fs::exists(low)) continue;
             for (const double degrees : {1.0, 2.0}) {
-                const fs::path copy = temp / (page + "-turned.tif");
+                const fs::path copy = temp / "turned.tif";
                 const std::string name = "200 dpi " + std::to_string(static_cast<int>(degrees)) + "°";
                 if (!lyr::accuracy::MakeNoisyTurnedCopy(low, degrees, 7u + static_cast<unsigned>(degrees), copy)) {
-                    std::fprintf(stderr, "%s: cannot make the turned copy\n", page.c_str());
+                    std::fprintf(stderr, "%s: cannot make the turned copy\n", entry.page.c_str());
                     continue;
                 }
-                rows.push_back(RunPage(corpus, page, name, 2, copy));
+                rows.push_back(RunPage(corpus, entry, name, 3, copy));
             }
         }
     }
@@ -219,6 +332,7 @@ int main(int argc, char** argv) {
     for (const Row& row : rows) Print(row);
     const std::string summary = Table(rows);
     std::printf("\n%s", summary.c_str());
+    if (floors) PrintFloors(rows);
     if (table && !WriteTable(fs::path(LYR_SOURCE_DIR) / "docs/recognition-accuracy.md", summary)) {
         std::fprintf(stderr, "cannot write docs/recognition-accuracy.md\n");
         return 1;

@@ -1,5 +1,6 @@
 #include "bench/accuracy/CorpusTruth.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -47,6 +48,15 @@ bool ParseWhole(const std::string& text, CRational& value) {
     }
 }
 
+}  // namespace
+
+std::int64_t SnapTick(std::int64_t tick, std::int64_t division) {
+    const std::int64_t grain = std::max<std::int64_t>(1, division / 96);
+    return (tick + grain / 2) / grain * grain;
+}
+
+namespace {
+
 bool ReadNotes(const std::filesystem::path& file, PageContent& page, std::string& error) {
     CMidiSong song;
     TruthSongDocument document(song);
@@ -56,18 +66,21 @@ bool ReadNotes(const std::filesystem::path& file, PageContent& page, std::string
         song.Clear();
         return false;
     }
-    const std::int64_t wholeTicks = 4 * static_cast<std::int64_t>(song.m_header.m_wDivision);
+    const std::int64_t division = song.m_header.m_wDivision;
+    const std::int64_t wholeTicks = 4 * division;
     std::size_t staff = 0;
-    // LilyPond writes the tempo track first, then one track per staff.
-    for (std::size_t t = 1; t < song.m_tracks.size(); ++t) {
+    // LilyPond and MuseScore write a tempo track first, then one track per
+    // staff; abc2midi writes a tune of one voice as a single track.
+    for (std::size_t t = 0; t < song.m_tracks.size(); ++t) {
         const CMidiTrack* track = song.m_tracks[t];
         if (track == nullptr) continue;
         std::vector<Note> notes;
         MidiNode pos = track->m_objects.Head();
         while (const CMidiEvent* event = track->StepEvent(pos, true)) {
             if (!event->IsNoteOn()) continue;
-            notes.push_back({event->GetPitch(), Whole(event->GetAbsTime(), wholeTicks),
-                             Whole(event->GetDuration(), wholeTicks)});
+            const std::int64_t start = SnapTick(event->GetAbsTime(), division);
+            const std::int64_t end = SnapTick(static_cast<std::int64_t>(event->GetAbsTime()) + event->GetDuration(), division);
+            notes.push_back({event->GetPitch(), Whole(start, wholeTicks), Whole(end - start, wholeTicks)});
         }
         // A track without notes is a staff's lyrics, not a staff.
         if (notes.empty()) continue;

@@ -1,10 +1,11 @@
 #pragma once
-// The truth of a corpus page: its notes from LilyPond's MIDI file (a track
-// per staff after the tempo track, tied notes already one note; a track
-// without notes, a staff's lyrics, is passed over) read with
-// the sequencer's Standard MIDI File reader, and its rests, clefs, keys,
-// times and barlines from the page's listing (make_corpus.sh).
+// The truth of a corpus page: its notes from the engraver's MIDI file (a
+// track per staff, tied notes already one note; a track without notes, a
+// tempo track or a staff's lyrics, is passed over) read with the sequencer's
+// Standard MIDI File reader, and its rests, clefs, keys, times and barlines
+// from the page's listing (make_corpus.sh and the make_pages.sh scripts).
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -19,6 +20,11 @@ namespace lyr::accuracy {
 // `error` naming the line that is not one (staves 1 to 64, measures up to
 // 100,000, onsets and rest values fractions of terms up to a million).
 bool ParseListing(std::string_view text, PageContent& page, std::string& error);
+
+// A MIDI tick on the grid of a 384th of a whole note (`division` ticks to
+// the quarter), the nearest: MuseScore ends every note a tick early and
+// abc2midi starts every note a tick late.
+std::int64_t SnapTick(std::int64_t tick, std::int64_t division);
 
 PageContent ReadCorpusTruth(const std::filesystem::path& midiFile, const std::filesystem::path& listingFile,
                             std::string& error);

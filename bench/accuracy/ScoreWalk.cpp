@@ -105,11 +105,15 @@ void Walker::CloseMeasure(StaffState& state, StaffContent& content) {
         if (state.voiceTime[v].IsGreaterThan(longest.Numerator(), longest.Denominator())) longest = state.voiceTime[v];
         if (!Same(state.voiceTime[v], state.timeSignature)) complete = false;
     }
-    if (any && complete) ++content.completeMeasures;
+    // A first measure shorter than its time signature in every voice is a
+    // pickup, as engraved: the next measure starts where it ends.
+    const bool pickup = state.measure == 1 && any && state.timeKnown &&
+                        state.timeSignature.IsGreaterThan(longest.Numerator(), longest.Denominator());
+    if (any && (complete || pickup)) ++content.completeMeasures;
     ++content.measures;
     // Onsets go on by the time signature, so that a missed note does not
     // move the measures after it.
-    state.measureStart = Plus(state.measureStart, state.timeKnown ? state.timeSignature : longest);
+    state.measureStart = Plus(state.measureStart, state.timeKnown && !pickup ? state.timeSignature : longest);
     state.voiceTime = {};
     state.voiceUsed = {};
     state.measureAccidentals.clear();

@@ -1,0 +1,46 @@
+#include "bench/accuracy/CorpusIndex.h"
+
+#include <sstream>
+#include <utility>
+
+namespace lyr::accuracy {
+namespace {
+
+bool InsideCorpus(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
+    std::istringstream parts(path);
+    std::string part;
+    while (std::getline(parts, part, '/'))
+        if (part == ".." || part.empty()) return false;
+    return true;
+}
+
+}  // namespace
+
+bool ParseCorpusIndex(std::string_view text, std::vector<CorpusEntry>& entries, std::string& error) {
+    std::istringstream in{std::string(text)};
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::istringstream fields(line);
+        CorpusEntry entry;
+        if (!(fields >> entry.page) || entry.page.front() == '#') continue;
+        std::getline(fields >> entry.truth >> std::ws, entry.engraver);
+        while (!entry.engraver.empty() && (entry.engraver.back() == ' ' || entry.engraver.back() == '\r'))
+            entry.engraver.pop_back();
+        const std::string where = "index line " + std::to_string(number);
+        if (entry.truth.empty() || entry.engraver.empty()) {
+            error = where + ": not \"<page> <truth> <engraver>\"";
+            return false;
+        }
+        if (!InsideCorpus(entry.page) || !InsideCorpus(entry.truth)) {
+            error = where + ": a path outside the corpus folder";
+            return false;
+        }
+        entries.push_back(std::move(entry));
+    }
+    return true;
+}
+
+}  // namespace lyr::accuracy
