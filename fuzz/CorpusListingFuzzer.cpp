@@ -1,17 +1,31 @@
-// The listing of a recognition accuracy corpus page: any text either is
-// refused with a message or reads as staves within the listing's bounds,
-// every rest a fraction of whole notes.
+// The listing of a recognition accuracy corpus page and the corpus index:
+// any text either is refused with a message or reads as staves within the
+// listing's bounds, every rest a fraction of whole notes, and as index
+// entries whose paths stay inside the corpus folder.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "bench/accuracy/CorpusIndex.h"
 #include "bench/accuracy/CorpusTruth.h"
 #include "fuzz/FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::vector<lyr::accuracy::CorpusEntry> entries;
+    std::string indexError;
+    if (lyr::accuracy::ParseCorpusIndex(text, entries, indexError)) {
+        for (const lyr::accuracy::CorpusEntry& entry : entries) {
+            for (const std::string* path : {&entry.page, &entry.truth})
+                lyr::fuzz::Check(!path->empty() && path->front() != '/' && path->find("..") == std::string::npos);
+            lyr::fuzz::Check(!entry.engraver.empty());
+        }
+    } else {
+        lyr::fuzz::Check(!indexError.empty());
+    }
     lyr::accuracy::PageContent page;
     std::string error;
     if (!lyr::accuracy::ParseListing(text, page, error)) {

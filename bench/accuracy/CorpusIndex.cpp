@@ -7,11 +7,12 @@ namespace lyr::accuracy {
 namespace {
 
 bool InsideCorpus(const std::string& path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos || path.find("..") != std::string::npos)
+        return false;
     std::istringstream parts(path);
     std::string part;
     while (std::getline(parts, part, '/'))
-        if (part == ".." || part.empty()) return false;
+        if (part.empty()) return false;
     return true;
 }
 

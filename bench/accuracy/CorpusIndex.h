@@ -19,7 +19,8 @@ struct CorpusEntry {
 };
 
 // False with `error` naming the line that is not one: fewer than three
-// fields, or a path that leaves the corpus folder (absolute, or with "..").
+// fields, or a path that may leave the corpus folder (absolute, with "..",
+// a backslash or an empty part).
 bool ParseCorpusIndex(std::string_view text, std::vector<CorpusEntry>& entries, std::string& error);
 
 }  // namespace lyr::accuracy
