@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Times python3-mido reading and writing, in memory, the same Standard MIDI
-File that MidiFileBench.cpp reads and writes (about 100,000 events)."""
+File that MidiFileBench.cpp reads and writes (about 100,000 events): the best
+processor time of five runs each."""
 import io
 import time
 
@@ -26,12 +27,14 @@ def make_file():
     return data.getvalue()
 
 
+# Processor time, as the C++ bench measures its side: on a machine shared
+# with other work the wall clock counts their time too.
 def best(action, repeats=5):
     times = []
     for _ in range(repeats):
-        start = time.perf_counter()
+        start = time.process_time()
         action()
-        times.append(time.perf_counter() - start)
+        times.append(time.process_time() - start)
     return min(times) * 1000
 
 

@@ -46,18 +46,6 @@ int CHandleList::Unlock() {
 
 // Node fields. Only called while the block is pinned.
 
-void CHandleList::SetItem(Slot node, CMidiObject* item) {
-    std::memcpy(m_pNodes + std::size_t{node} * kNodeSize, &item, kItemBytes);
-}
-
-void CHandleList::SetNext(Slot node, Slot next) {
-    std::memcpy(m_pNodes + std::size_t{node} * kNodeSize + kItemBytes, &next, sizeof next);
-}
-
-void CHandleList::SetPrev(Slot node, Slot prev) {
-    std::memcpy(m_pNodes + std::size_t{node} * kNodeSize + kItemBytes + sizeof(Slot), &prev, sizeof prev);
-}
-
 void CHandleList::ClearSlot(Slot node) { std::memset(m_pNodes + std::size_t{node} * kNodeSize, 0, kNodeSize); }
 
 bool CHandleList::InUse(Slot node) const {
@@ -65,16 +53,6 @@ bool CHandleList::InUse(Slot node) const {
 }
 
 // Links.
-
-void CHandleList::LinkBefore(Slot target, Slot node) {
-    const Slot prev = target ? PrevOf(target) : m_nTail;
-    SetPrev(node, prev);
-    SetNext(node, target);
-    if (prev) SetNext(prev, node);
-    else m_nHead = node;
-    if (target) SetPrev(target, node);
-    else m_nTail = node;
-}
 
 void CHandleList::LinkAfter(Slot target, Slot node) {
     const Slot next = target ? NextOf(target) : m_nHead;
@@ -130,12 +108,6 @@ CHandleList::Slot CHandleList::Insert(Slot target, CMidiObject* item, bool after
 }
 
 MidiNode CHandleList::AddHead(CMidiObject* item) { return MidiNode(Insert(0, item, true)); }
-
-MidiNode CHandleList::AddTail(CMidiObject* item) { return MidiNode(Insert(0, item, false)); }
-
-MidiNode CHandleList::InsertBefore(MidiNode node, CMidiObject* item) {
-    return MidiNode(Insert(node.Index(), item, false));
-}
 
 MidiNode CHandleList::InsertAfter(MidiNode node, CMidiObject* item) { return MidiNode(Insert(node.Index(), item, true)); }
 

@@ -107,9 +107,22 @@ public:
     // Insertions answer the new node, or 0 when no node could be had (no
     // memory, a full list, a null item, or a target that is not in the list).
     MidiNode AddHead(CMidiObject* item);
-    MidiNode AddTail(CMidiObject* item);
+    MidiNode AddTail(CMidiObject* item) {
+        // Appending to a pinned list with room and no freed node, what a
+        // file reader does record after record, is done here.
+        if (m_pNodes && item && m_nFreeHead == 0 && m_nTop + 1 < m_nCapacity) {
+            const Slot node = ++m_nTop;  // slots above the top are zero
+            ++m_nCount;
+            SetItem(node, item);
+            LinkBefore(0, node);
+            return MidiNode(node);
+        }
+        return MidiNode(Insert(0, item, false));
+    }
     // Before `node`; 0 appends at the tail.
-    MidiNode InsertBefore(MidiNode node, CMidiObject* item);
+    MidiNode InsertBefore(MidiNode node, CMidiObject* item) {
+        return node ? MidiNode(Insert(node.Index(), item, false)) : AddTail(item);
+    }
     // After `node`; 0 puts the item at the head.
     MidiNode InsertAfter(MidiNode node, CMidiObject* item);
     // Stores the item at exactly `node`: a free slot (or one above the top,
@@ -121,6 +134,15 @@ public:
     // tail (the head). `node`, or 0 when either index is not in the list.
     MidiNode MoveBefore(MidiNode target, MidiNode node);
     MidiNode MoveAfter(MidiNode target, MidiNode node);
+
+    // Room for `count` items in all without growing again (at most the
+    // list's maximum): a reader that knows roughly how many items come takes
+    // the block once instead of growing it step by step. False, with the
+    // list as it was, when the block could not be had.
+    bool Reserve(std::uint32_t count);
+    // Gives back the room of a block that is less than half in use, keeping
+    // the slots up to the top (a reader reserved for more than came).
+    void ReleaseSpare();
 
     // Unlinks and frees a node; an index that is not in use is ignored.
     void RemoveAt(MidiNode node);
@@ -152,19 +174,33 @@ private:
         std::memcpy(&prev, m_pNodes + std::size_t{node} * kNodeSize + kItemBytes + sizeof(Slot), sizeof prev);
         return prev;
     }
-    void SetItem(Slot node, CMidiObject* item);
-    void SetNext(Slot node, Slot next);
-    void SetPrev(Slot node, Slot prev);
+    void SetItem(Slot node, CMidiObject* item) {
+        std::memcpy(m_pNodes + std::size_t{node} * kNodeSize, &item, kItemBytes);
+    }
+    void SetNext(Slot node, Slot next) {
+        std::memcpy(m_pNodes + std::size_t{node} * kNodeSize + kItemBytes, &next, sizeof next);
+    }
+    void SetPrev(Slot node, Slot prev) {
+        std::memcpy(m_pNodes + std::size_t{node} * kNodeSize + kItemBytes + sizeof(Slot), &prev, sizeof prev);
+    }
     void ClearSlot(Slot node);
     bool InUse(Slot node) const;
 
-    void LinkBefore(Slot target, Slot node);
+    void LinkBefore(Slot target, Slot node) {
+        const Slot prev = target ? PrevOf(target) : m_nTail;
+        SetPrev(node, prev);
+        SetNext(node, target);
+        if (prev) SetNext(prev, node);
+        else m_nHead = node;
+        if (target) SetPrev(target, node);
+        else m_nTail = node;
+    }
     void LinkAfter(Slot target, Slot node);
     void Unlink(Slot node);
     Slot Insert(Slot target, CMidiObject* item, bool after);
 
     // Node management.
-    bool GetBlock();
+    bool GetBlock(std::uint32_t slots = kInitialCapacity);
     bool ResizeTo(std::uint32_t capacity);
     std::uint32_t GrownCapacity(std::uint32_t capacity) const;
     Slot NewNode();

@@ -7,12 +7,12 @@
 
 namespace lyr {
 
-// The first block. A failed allocation is tried once more (the movable heap
+// The first block, of `slots` slots (capped). A failed allocation is tried once more (the movable heap
 // of old compacted itself in between; ours may simply have had a bad moment).
 // The new block is pinned; the operation's pin releases it.
-bool CHandleList::GetBlock() {
+bool CHandleList::GetBlock(std::uint32_t slots) {
     if (m_hBlock) return true;
-    const std::uint32_t capacity = std::min(kInitialCapacity, m_nMaxCapacity);
+    const std::uint32_t capacity = std::min(slots, m_nMaxCapacity);
     MemBlock block = MemBlock::Alloc(std::size_t{capacity} * kNodeSize);
     if (!block) block = MemBlock::Alloc(std::size_t{capacity} * kNodeSize);
     if (!block) return false;
@@ -22,8 +22,8 @@ bool CHandleList::GetBlock() {
     return true;
 }
 
-// Grows the block keeping its nodes (new slots are zero); a pinned block is
-// pinned again at its new address. On failure nothing changes.
+// Grows (or shrinks) the block keeping its nodes (new slots are zero); a
+// pinned block is pinned again at its new address. On failure nothing changes.
 bool CHandleList::ResizeTo(std::uint32_t capacity) {
     const bool pinned = m_pNodes != nullptr;
     if (pinned) {
@@ -35,6 +35,21 @@ bool CHandleList::ResizeTo(std::uint32_t capacity) {
     if (pinned) m_pNodes = m_hBlock.Lock();
     if (resized) m_nCapacity = capacity;
     return resized;
+}
+
+bool CHandleList::Reserve(std::uint32_t count) {
+    const std::uint64_t wanted = std::min<std::uint64_t>(
+        std::max<std::uint64_t>(std::uint64_t{count} + 1, kInitialCapacity), m_nMaxCapacity);
+    if (wanted <= m_nCapacity) return true;
+    Pin pin(*this);
+    if (!m_hBlock) return GetBlock(static_cast<std::uint32_t>(wanted));
+    return ResizeTo(static_cast<std::uint32_t>(wanted));
+}
+
+void CHandleList::ReleaseSpare() {
+    const std::uint32_t used = std::max(m_nTop + 1, std::min(kInitialCapacity, m_nMaxCapacity));
+    if (!m_hBlock || m_nCapacity / 2 <= used) return;
+    ResizeTo(used);  // a block that cannot shrink just keeps its room
 }
 
 // capacity x 1.5, capped: 1,000, 1,500, 2,250, 3,375, 5,062, 7,593, ...

@@ -18,7 +18,7 @@ MidiChunkFile::MidiChunkFile(std::span<const std::uint8_t> bytes)
 
 std::size_t MidiChunkFile::ReadWithin(std::uint8_t* buffer, std::size_t count) {
     const std::size_t n = std::min(count, m_nEnd - std::min(m_nPosition, m_nEnd));
-    std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_nPosition), n, buffer);
+    std::copy_n(Data() + m_nPosition, n, buffer);
     m_nPosition += n;
     return n;
 }
@@ -31,6 +31,7 @@ bool MidiChunkFile::Grow(std::size_t count) {
 }
 
 std::size_t MidiChunkFile::WriteWithin(const std::uint8_t* buffer, std::size_t count) {
+    if (m_pView) return 0;
     const std::size_t n = std::min(count, m_nMaxSize - m_nPosition);
     const std::size_t end = m_nPosition + n;
     if (end > m_bytes.size()) Grow(end - m_nEnd);
@@ -89,7 +90,7 @@ int MidiChunkFile::Ascend(MidiChunkInfo& chunk) {
         m_nPosition = std::min(m_nEnd, data + std::size_t{chunk.cksize});
         return kChunkDone;
     }
-    if (m_nPosition < data) return kChunkNotOpen;
+    if (m_nPosition < data || m_pView) return kChunkNotOpen;
     const auto size = static_cast<std::uint32_t>(m_nPosition - data);
     const std::uint8_t field[4] = {static_cast<std::uint8_t>(size >> 24), static_cast<std::uint8_t>(size >> 16),
                                    static_cast<std::uint8_t>(size >> 8), static_cast<std::uint8_t>(size)};

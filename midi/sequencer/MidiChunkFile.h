@@ -2,7 +2,8 @@
 // A Standard MIDI File in memory, read or written chunk by chunk.
 //
 // The file is a byte buffer with a position. Reading takes a copy of the
-// bytes and never reads past them; writing appends or overwrites at the
+// bytes (or, made with Viewing, reads them where they are) and never reads
+// past them; writing appends or overwrites at the
 // position and refuses to grow beyond the file's size limit. Appending
 // writes into spare room past the end of the file, grown geometrically. Chunks are an
 // id of four characters, a 32-bit size high byte first, and the data; an odd
@@ -62,12 +63,21 @@ public:
     explicit MidiChunkFile(std::size_t maxSize = kDefaultMaxSize) : m_nMaxSize(maxSize) {}
     // A file holding these bytes, positioned at its start.
     explicit MidiChunkFile(std::span<const std::uint8_t> bytes);
+    // A file reading these bytes where they are, without a copy: the caller
+    // keeps them alive and unchanged while the file is used. Nothing can be
+    // written to it.
+    static MidiChunkFile Viewing(std::span<const std::uint8_t> bytes) {
+        MidiChunkFile file(bytes.size());
+        file.m_pView = bytes.data();
+        file.m_nEnd = bytes.size();
+        return file;
+    }
 
     // Up to `count` bytes from the position; how many were read.
     std::size_t Read(std::uint8_t* buffer, std::size_t count) {
         // Records are read byte by byte.
         if (count != 1 || m_nPosition >= m_nEnd) return ReadWithin(buffer, count);
-        *buffer = m_bytes[m_nPosition++];
+        *buffer = Data()[m_nPosition++];
         return 1;
     }
     // Writes at the position (overwriting, then appending); how many were
@@ -75,7 +85,9 @@ public:
     std::size_t Write(const std::uint8_t* buffer, std::size_t count) {
         // Appending is what the writer does record after record; nothing
         // (where the buffer may be null) takes the general path.
-        if (m_nPosition != m_nEnd || count == 0 || count > m_bytes.size() - m_nEnd) return WriteWithin(buffer, count);
+        if (m_pView || m_nPosition != m_nEnd || count == 0 || count > m_bytes.size() - m_nEnd) {
+            return WriteWithin(buffer, count);
+        }
         std::memcpy(m_bytes.data() + m_nEnd, buffer, count);
         m_nEnd += count;
         m_nPosition = m_nEnd;
@@ -85,7 +97,7 @@ public:
     // the room when needed; null when the position is not at the end or the
     // size limit leaves no room for them. Appended(n) then takes the first n.
     std::uint8_t* AppendRoom(std::size_t count) {
-        if (m_nPosition != m_nEnd) return nullptr;
+        if (m_pView || m_nPosition != m_nEnd) return nullptr;
         if (count > m_bytes.size() - m_nEnd && !Grow(count)) return nullptr;
         return m_bytes.data() + m_nEnd;
     }
@@ -95,15 +107,17 @@ public:
     }
     // Room for this many bytes without growing again.
     void Reserve(std::size_t size) {
-        if (size > m_bytes.size()) m_bytes.resize(std::min(size, m_nMaxSize));
+        if (!m_pView && size > m_bytes.size()) m_bytes.resize(std::min(size, m_nMaxSize));
     }
     // False, with the position kept, for a position past the end.
     bool Seek(std::size_t position);
     std::size_t Tell() const { return m_nPosition; }
     std::size_t Size() const { return m_nEnd; }
-    std::span<const std::uint8_t> Bytes() const { return {m_bytes.data(), m_nEnd}; }
+    std::span<const std::uint8_t> Bytes() const { return {Data(), m_nEnd}; }
     // The bytes, leaving the file empty.
     std::vector<std::uint8_t> TakeBytes() {
+        if (m_pView) m_bytes.assign(m_pView, m_pView + m_nEnd);
+        m_pView = nullptr;
         m_bytes.resize(m_nEnd);
         std::vector<std::uint8_t> bytes = std::move(m_bytes);
         m_bytes.clear();
@@ -130,6 +144,7 @@ public:
     std::int32_t m_nCurrentTime = 0;
 
 private:
+    const std::uint8_t* Data() const { return m_pView ? m_pView : m_bytes.data(); }
     std::size_t ReadWithin(std::uint8_t* buffer, std::size_t count);
     std::size_t WriteWithin(const std::uint8_t* buffer, std::size_t count);
 
@@ -139,6 +154,7 @@ private:
     // The file is the first m_nEnd bytes; the rest is room for appending, so
     // that a record is put without a check of the vector's capacity per byte.
     std::vector<std::uint8_t> m_bytes;
+    const std::uint8_t* m_pView = nullptr;  // the bytes read where they are (Viewing)
     std::size_t m_nEnd = 0;
     std::size_t m_nPosition = 0;
     std::size_t m_nMaxSize = kDefaultMaxSize;

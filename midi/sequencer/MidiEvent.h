@@ -15,7 +15,9 @@
 // undo list, player and views use; their defaults here suit an event that is
 // no MIDI channel message, no note and no meta event.
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "midi/sequencer/MidiItemOwner.h"
@@ -50,6 +52,13 @@ public:
     };
 
     explicit CMidiEvent(std::uint8_t kind = 0) : m_byKind(kind) {}
+
+    // Events of every class come from one slab pool (MidiEventStorage.cpp):
+    // a song makes and frees them by the ten thousand. new and delete keep
+    // their meaning.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* address, std::size_t size) noexcept;
 
     // Fields.
     // MIDI status (channel messages without channel, system messages whole,

@@ -10,7 +10,12 @@
 namespace lyr {
 namespace {
 
-bool StrictPairing() { return !CurrentTimeBase().keepLinkedNotes; }
+// Asked for every note-off a file brings: the flag alone, not a copy of the
+// whole time base.
+bool StrictPairing() {
+    const MidiTimeBase* base = MidiCalls().TimeBase();
+    return !(base ? base->keepLinkedNotes : MidiTimeBase{}.keepLinkedNotes);
+}
 
 bool SameKey(const CNoteEvent& a, const CNoteEvent& b) {
     return a.m_byPitch == b.m_byPitch && a.m_byChannel == b.m_byChannel;

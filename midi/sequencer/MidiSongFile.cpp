@@ -105,7 +105,7 @@ int CMidiSong::ReadMemory(std::span<const std::uint8_t> bytes) {
                    0};
         smf = RiffMidiData(bytes);
     }
-    MidiChunkFile file(smf);
+    MidiChunkFile file = MidiChunkFile::Viewing(smf);
     if (!m_header.Read(file)) {
         m_chunk = {};
         return 0;

@@ -83,8 +83,12 @@ int CMidiTrack::ReadChunk(MidiChunkFile& file) {
 
     const std::size_t begin = chunk.dwDataOffset;
     const std::size_t end = std::min(file.Size(), begin + std::size_t{chunk.cksize});
-    MidiChunkFile records(std::span<const std::uint8_t>(file.Bytes().data() + begin, end - begin));
+    MidiChunkFile records = MidiChunkFile::Viewing(file.Bytes().subspan(begin, end - begin));
+    // A record takes three bytes or more (a few take two): the list is
+    // given room for the chunk's records at once, and back what they left.
+    m_objects.Reserve(static_cast<std::uint32_t>(std::min<std::size_t>(records.Size() / 3, CHandleList::kMaxCapacity)));
     const bool read = ReadRecords(*this, records);
+    m_objects.ReleaseSpare();
     file.Seek(end);
     if (!read) return 0;
 

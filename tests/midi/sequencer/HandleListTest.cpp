@@ -136,6 +136,77 @@ TEST_F(HandleListTest, CapacityGrowsByHalfItsSize) {
     EXPECT_EQ(capacities, (std::vector<std::uint32_t>{1000, 1500, 2250, 3375, 5062, 7593, 11389}));
 }
 
+TEST_F(HandleListTest, AReservedListTakesItsItemsWithoutGrowing) {
+    CHandleList list;
+    ASSERT_TRUE(list.Reserve(5000));
+    EXPECT_EQ(list.Capacity(), 5001u);
+    EXPECT_FALSE(list.IsLocked());
+    const MemBlock block = list.Block();
+    Fill(list, 5000);
+    EXPECT_EQ(list.Capacity(), 5001u);
+    EXPECT_EQ(list.Block(), block);
+    EXPECT_EQ(list.Top(), 5000u);
+    EXPECT_EQ(Id(list.GetAt(N(4321))), 4321);
+
+    // Reserving less never shrinks; a small reservation still gets the first block.
+    EXPECT_TRUE(list.Reserve(10));
+    EXPECT_EQ(list.Capacity(), 5001u);
+    CHandleList small;
+    EXPECT_TRUE(small.Reserve(10));
+    EXPECT_EQ(small.Capacity(), 1000u);
+    CHandleList capped(1500);
+    EXPECT_TRUE(capped.Reserve(5000));
+    EXPECT_EQ(capped.Capacity(), 1500u);
+}
+
+TEST_F(HandleListTest, ReservingMoreKeepsNodesItemsAndTheCallersLock) {
+    CHandleList list;
+    Fill(list, 10);
+    list.RemoveAt(N(4));
+    ASSERT_EQ(list.Lock(), 1);
+    ASSERT_TRUE(list.Reserve(3000));
+    EXPECT_EQ(list.Capacity(), 3001u);
+    EXPECT_TRUE(list.IsLocked());
+    EXPECT_EQ(list.Block().LockCount(), 1);
+    EXPECT_EQ(list.FreeHead(), 4u);
+    EXPECT_EQ(Order(list), (std::vector<int>{1, 2, 3, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(list.Unlock(), 0);
+
+    MemFailNextAllocations(2);  // the try and the retry
+    EXPECT_FALSE(list.Reserve(9000));
+    EXPECT_EQ(list.Capacity(), 3001u);
+    EXPECT_EQ(Order(list), (std::vector<int>{1, 2, 3, 5, 6, 7, 8, 9, 10}));
+    CHandleList fresh;
+    MemFailNextAllocations(2);
+    EXPECT_FALSE(fresh.Reserve(9000));
+    EXPECT_FALSE(fresh.Block());
+}
+
+TEST_F(HandleListTest, SpareRoomGoesBackWhenLessThanHalfIsUsed) {
+    CHandleList list;
+    ASSERT_TRUE(list.Reserve(9000));
+    Fill(list, 4600);
+    list.ReleaseSpare();
+    EXPECT_EQ(list.Capacity(), 9001u);  // more than half in use
+
+    for (int i = 4600; i > 4000; --i) list.RemoveAt(N(i));
+    list.RemoveAt(N(20));
+    list.ReleaseSpare();
+    EXPECT_EQ(list.Capacity(), 4001u);  // up to the top, 4,000
+    EXPECT_EQ(list.Count(), 3999u);
+    EXPECT_EQ(list.AddTail(I(7000)), 20u);
+    EXPECT_EQ(list.AddTail(I(7001)), 4001u);  // grows again by half
+    EXPECT_EQ(list.Capacity(), 6001u);
+    EXPECT_EQ(Id(list.GetAt(N(4000))), 4000);
+
+    CHandleList few;
+    ASSERT_TRUE(few.Reserve(9000));
+    Fill(few, 3);
+    few.ReleaseSpare();
+    EXPECT_EQ(few.Capacity(), 1000u);  // never below the first block
+    EXPECT_EQ(Order(few), (std::vector<int>{1, 2, 3}));
+}
+
 TEST_F(HandleListTest, HoldsMoreThanSixteenBitNodesCanName) {
     CHandleList list;
     list.AddTail(I(1));
