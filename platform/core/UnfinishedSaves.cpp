@@ -103,7 +103,8 @@ fs::path NoteUnfinishedSave(const fs::path& temporary) {
     const fs::path folder = UnfinishedSavesFolder();
     if (folder.empty()) return {};
     std::error_code error;
-    fs::create_directories(folder, error);
+    // The notes name the user's files: for the user's eyes only.
+    if (fs::create_directories(folder, error)) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
     const std::string tag = SelfTag();
     const std::string text = temporary.string();
     for (int attempt = 0; attempt < 16; ++attempt) {
