@@ -34,6 +34,7 @@
 #include <cstring>
 #include "document/palettes/QtPaletteWindows.h"
 #include "platform/core/MessageSink.h"
+#include "platform/core/UnfinishedSaves.h"
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/WinApp.h"
 
@@ -90,6 +91,8 @@ public:
 
         // A run that ended abnormally left its backups.
         const std::string recovered = OfferCrashRecovery();
+        // What saves cut short by the end of an earlier run left beside their files goes.
+        RemoveAbandonedSaveFiles();
         // Undo files of earlier runs are removed; many of them are reported.
         if (DeleteUndoTempFiles() > kSilentlyDeletedUndoFiles)
             ShowMessage(Message{AfxGetAppName(), "Previous session Undo Files has been detected and removed",

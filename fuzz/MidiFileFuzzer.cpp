@@ -57,14 +57,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     lyr::CMidiSong song;
     document.song = &song;
-    if (!song.ReadMemory({data, size})) return 0;
+    lyr::MidiFileDamage damage;
+    if (!song.ReadMemory({data, size}, &damage)) return 0;
+    // The damage is told in a text that names only what lies in the file.
+    Check(damage.offset <= size && damage.firstSkipped <= size);
+    if (damage.IsDamaged()) Check(!lyr::MidiFileDamageText("f.mid", damage, song).empty());
     for (int kind = lyr::kSaveFormat0; kind <= lyr::kSaveRiffFormat1; ++kind) {
         std::vector<std::uint8_t> written;
         Check(song.WriteMemory(kind, written));
         Check(song.m_undoList.IsEmpty());
         lyr::CMidiSong again;
         document.song = &again;
-        Check(again.ReadMemory(written) == 1);
+        // What the song writes is whole.
+        lyr::MidiFileDamage rewritten;
+        Check(again.ReadMemory(written, &rewritten) == 1);
+        Check(!rewritten.IsDamaged());
         Check(again.IsRiff() == (kind >= lyr::kSaveRiffFormat0));
         again.Clear();
         document.song = &song;

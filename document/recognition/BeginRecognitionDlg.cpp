@@ -28,12 +28,12 @@
 #include "imaging/interface/ImageHandle.h"
 #include "imaging/library/ImagingEntryPoints.h"
 #include "imaging/library/PdfToTiff.h"
-#include "imaging/library/SiblingTempFile.h"
 #include "imaging/ui/ImagePreview.h"
 #include "imaging/ui/ImageSettings.h"
 #include "model/score/DocumentSettings.h"
 #include "model/score/ViewSettings.h"
 #include "platform/core/MessageSink.h"
+#include "platform/core/ReplacementFile.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/RecentFileList.h"
 #include "platform/ui/WinDefs.h"
@@ -330,13 +330,11 @@ bool CBeginRecognitionDlg::SaveAs() {
     if (extension != ".tif") target.replace_extension(".TIF");
     // Written beside the target and put in its place only once every page
     // is in: a failed write leaves the target and the list as they were.
-    SiblingTempFile temp(target);
+    ReplacementFile temp(target, ReplacementFile::Access::Path);
     if (!temp.IsOpen()) {
         ShowWarningMessage("Cannot write " + target.string());
         return false;
     }
-    ::close(temp.Fd());
-    temp.ForgetFd();
     bool written = true;
     bool first = true;
     for (const auto& [path, page] : m_lines.AllPages()) {

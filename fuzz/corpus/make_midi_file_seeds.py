@@ -46,6 +46,9 @@ seeds = {
     "huge_sysex": header(0, 1, 96) + chunk(b"MTrk", bytes([0x00, 0xF0, 0xFF, 0xFF, 0xFF, 0x7F, 0x01])),
     "bad_status": header(0, 1, 96) + chunk(b"MTrk", bytes([0x00, 0x3C, 0x40, 0x00, 0x90, 0x3C, 0xC0, 0x00, 0xC0, 0x05])),
     "no_tracks": header(1, 5, 96),
+    "header_size_past_end": chunk(b"MThd", struct.pack(">HHH", 1, 2, 96), size=0xFFFFFFFF)
+    + chunk(b"MTrk", conductor) + chunk(b"MTrk", part),
+    "cut_in_chunk_header": (format1 + chunk(b"MTrk", part))[:len(format1) + 5],
 }
 for name, data in seeds.items():
     with open(os.path.join(here, name), "wb") as f:

@@ -9,9 +9,9 @@
 #include "imaging/library/DibConversion.h"
 #include "imaging/library/ImageInvert.h"
 #include "imaging/library/ImagePalette.h"
-#include "imaging/library/SiblingTempFile.h"
 #include "imaging/library/Threshold.h"
 #include "platform/core/ByteFields.h"
+#include "platform/core/ReplacementFile.h"
 
 namespace lyr {
 
@@ -168,7 +168,7 @@ bool BmpFileFromImage(BmpFile* file, const ImageObject* image) {
 }
 
 int BmpFileSave(const BmpFile* file, const std::filesystem::path& path) {
-    SiblingTempFile out(path);
+    ReplacementFile out(path);
     if (!out.IsOpen()) return kImgBmpWriteFailed;
     const bool written = out.WriteAll(file->m_fileHeader.data(), file->m_fileHeader.size()) &&
                          out.WriteAll(file->m_infoHeader.data(), file->m_infoHeader.size()) &&

@@ -10,11 +10,11 @@
 #include "imaging/library/ErrorReport.h"
 #include "imaging/library/GhostscriptLibrary.h"
 #include "imaging/library/ImageObject.h"
-#include "imaging/library/SiblingTempFile.h"
 #include "imaging/library/TiffErrors.h"
 #include "imaging/library/TiffPage.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/Progress.h"
+#include "platform/core/ReplacementFile.h"
 
 namespace lyr {
 
@@ -115,13 +115,11 @@ bool ConvertPdfToTiff(const std::filesystem::path& pdf, const std::filesystem::p
     // The pages are written beside the TIFF, which they replace only once
     // every page is in and reads: a conversion that fails leaves an older
     // file of that name as it was.
-    SiblingTempFile written(tiff);
+    ReplacementFile written(tiff, ReplacementFile::Access::Path);
     if (!written.IsOpen()) {
         ShowFailure(pdf, "The file " + tiff.string() + " cannot be written.");
         return false;
     }
-    ::close(written.Fd());
-    written.ForgetFd();
 
     int code = 0;
     bool loaded = false;

@@ -76,7 +76,7 @@ TiffStream* TiffStreamOpenWrite(const std::filesystem::path& path) {
     const TiffRecovery recovery;
     auto* stream = new (std::nothrow) TiffStream{};
     if (!stream) return nullptr;
-    stream->m_pFile = std::make_unique<SiblingTempFile>(path);
+    stream->m_pFile = std::make_unique<ReplacementFile>(path);
     // libtiff closes the descriptor it is given; the file's own one stays for the final sync.
     const int fd = stream->m_pFile->IsOpen() ? dup(stream->m_pFile->Fd()) : -1;
     TIFF* tiff = fd >= 0 ? OpenTiffFd(fd, path, "w") : nullptr;

@@ -15,8 +15,8 @@
 
 #include "imaging/library/ImageObject.h"
 #include "imaging/library/ImageShell.h"
-#include "imaging/library/SiblingTempFile.h"
 #include "imaging/library/TiffMemoryBuffer.h"
+#include "platform/core/ReplacementFile.h"
 
 namespace lyr {
 
@@ -24,7 +24,7 @@ struct TiffStream {
     TIFF* m_pTiff = nullptr;                   // null once closed
     std::int32_t m_nWriting = 0;               // 0 reading, 1 writing
     TiffMemoryBuffer* m_pBuffer = nullptr;     // memory streams; null for a file
-    std::unique_ptr<SiblingTempFile> m_pFile;  // file write streams: the file renamed over the target on close
+    std::unique_ptr<ReplacementFile> m_pFile;  // file write streams: the file put in the target's place on close
     std::int32_t m_nPages = 0;                 // pages written
     std::int32_t m_nError = 0;                 // the first failure of a write stream
 };

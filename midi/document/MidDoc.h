@@ -173,6 +173,10 @@ public:
     // The document renders a score (the score link sets it).
     bool m_bLinked = false;
     bool m_bInSync = true;
+    // A damaged file was just opened: the name the template gives the
+    // document next is not kept, so that Save asks for a new one instead of
+    // writing over what could not be read.
+    bool m_bDamagedFileOpened = false;
     std::int32_t m_nRenderDepth = 0;
     // The channel into which MIDI thru moves incoming channel messages; -1
     // keeps each message's own.

@@ -7,6 +7,7 @@
 #include "midi/document/MidDoc.h"
 #include "midi/document/MidiDocumentSeams.h"
 #include "midi/sequencer/MidiPlayer.h"
+#include "platform/core/MessageSink.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/WinApp.h"
@@ -53,7 +54,12 @@ std::string CMidDoc::WithKindExtension(const std::string& path, int kind) {
 }
 
 void CMidDoc::SetPathName(std::string path) {
-    if (!path.empty()) CDocument::SetPathName(std::move(path));
+    if (path.empty()) return;
+    CDocument::SetPathName(std::move(path));
+    if (m_bDamagedFileOpened) {
+        m_bDamagedFileOpened = false;
+        m_strPathName.clear();
+    }
 }
 
 void CMidDoc::DeleteContents() {
@@ -80,9 +86,21 @@ bool CMidDoc::OnNewDocument() {
 bool CMidDoc::OnOpenDocument(const std::string& path) {
     if (!CDocument::OnOpenDocument(path)) return false;
     MakeCurrent();
-    if (!m_Song.ReadFile(path)) return false;  // the reader has told the user
+    MidiFileDamage damage;
+    if (!m_Song.ReadFile(path, &damage)) return false;  // the reader has told the user
     m_nSongEnd = m_nSongOrigin + m_nSongLength;
-    return OpenWindows(path, true);
+    if (!OpenWindows(path, true)) return false;
+    if (damage.IsDamaged()) {
+        // Saving over the file would lose what could not be read: the user
+        // is told what was kept, and Save asks for a new name.
+        ShowMessage(Message{std::string(),
+                            MidiFileDamageText(path, damage, m_Song) +
+                                "\nFile > Save asks for a new name, so that the damaged file stays as it is.",
+                            MsgIcon::Exclamation, MsgButtons::Ok});
+        m_strPathName.clear();
+        m_bDamagedFileOpened = true;
+    }
+    return true;
 }
 
 bool CMidDoc::OpenWindows(const std::string& path, bool showConsole) {
@@ -160,7 +178,10 @@ bool CMidDoc::DoSave(const std::string& path, bool bReplace) {
     }
     if (!written) return false;
     CDocument::SetModifiedFlag(false);
-    if (bReplace && !m_bLinked) SetPathName(target);
+    if (bReplace && !m_bLinked) {
+        m_bDamagedFileOpened = false;
+        SetPathName(target);
+    }
     return true;
 }
 

@@ -14,9 +14,14 @@ namespace lyr {
 namespace {
 
 // The data of a system exclusive or meta record: bytes that cannot be in
-// what is left of the file are refused before anything is allocated.
+// what is left of the file are refused before anything is allocated, and
+// the record takes the rest of the file: it is cut short, and its bytes are
+// not read again as records.
 bool ReadMessageData(MidiChunkFile& file, MidiMessageData& data, std::uint32_t length) {
-    if (length > file.Size() - file.Tell()) throw CMidiObject::CmmioError_NotRead();
+    if (length > file.Size() - file.Tell()) {
+        file.Seek(file.Size());
+        throw CMidiObject::CmmioError_NotRead();
+    }
     if (length <= MidiMessageData::kInlineBytes) {
         std::uint8_t bytes[MidiMessageData::kInlineBytes] = {};
         if (length) CMidiObject::ReadBytes(file, bytes, length);

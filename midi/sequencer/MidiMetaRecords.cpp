@@ -35,7 +35,10 @@ bool CMetaEvent::ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_
         const std::uint32_t length = ReadVarLen(file);
         // The End of Track sits at the time of the record before it.
         CMidiEvent::ReadData(file, status, m_byMetaType == kEndOfTrack ? 0 : delta);
-        if (length > file.Size() - file.Tell()) throw CmmioError_NotRead();
+        if (length > file.Size() - file.Tell()) {
+            file.Seek(file.Size());  // cut short: its bytes are not read again as records
+            throw CmmioError_NotRead();
+        }
         m_data.Free();
         if (length <= MidiMessageData::kInlineBytes) {
             std::uint8_t bytes[MidiMessageData::kInlineBytes] = {};

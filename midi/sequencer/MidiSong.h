@@ -19,6 +19,7 @@
 
 #include "midi/sequencer/HandleList.h"
 #include "midi/sequencer/MidiChannelUse.h"
+#include "midi/sequencer/MidiFileDamage.h"
 #include "midi/sequencer/MidiItemOwner.h"
 #include "midi/sequencer/MidiTrack.h"
 #include "midi/sequencer/MidUndoList.h"
@@ -160,9 +161,10 @@ public:
     // Reads the file into the (empty) song: every track chunk becomes a
     // track, other chunks are skipped, bad records are dropped. 1 when read;
     // 0 when the file cannot be read or is no MIDI file (the user has been
-    // told).
-    int ReadFile(const std::string& path);
-    int ReadMemory(std::span<const std::uint8_t> bytes);
+    // told). A damaged file is read as far as it can be: `damage`, when
+    // given, tells what was not (MidiFileDamage.h).
+    int ReadFile(const std::string& path, MidiFileDamage* damage = nullptr);
+    int ReadMemory(std::span<const std::uint8_t> bytes, MidiFileDamage* damage = nullptr);
     // Writes the song as a save kind. The file is replaced only once the
     // whole new file is on disk: a failed write keeps the old one. The undo
     // history is dropped. 1 when written, 0 when not (the user has been told).

@@ -74,7 +74,7 @@ bool CMidiFileHeader::Write(MidiChunkFile& file, int kind, std::uint16_t count) 
     return AscendChunk(file, chunk) == kChunkDone;
 }
 
-int CMidiSong::ReadFile(const std::string& path) {
+int CMidiSong::ReadFile(const std::string& path, MidiFileDamage* damage) {
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes;
     if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -82,10 +82,10 @@ int CMidiSong::ReadFile(const std::string& path) {
         ReportMidiFileError("Unable to open file " + path);
         return 0;
     }
-    return ReadMemory(bytes);
+    return ReadMemory(bytes, damage);
 }
 
-int CMidiSong::ReadMemory(std::span<const std::uint8_t> bytes) {
+int CMidiSong::ReadMemory(std::span<const std::uint8_t> bytes, MidiFileDamage* damage) {
     MidiSequencerHooks& calls = MidiCalls();
     // The snap step keeps its note value across a change of division.
     const std::int32_t wholeTicks = CurrentTimeBase().wholeNoteTicks;
@@ -110,6 +110,15 @@ int CMidiSong::ReadMemory(std::span<const std::uint8_t> bytes) {
         m_chunk = {};
         return 0;
     }
+    MidiFileDamage noted;
+    const MidiChunkInfo& head = m_header.m_chunk;
+    if (std::size_t{head.dwDataOffset} + head.cksize > smf.size()) {
+        // A header length the file cannot hold: the tracks are looked for
+        // right after its three words.
+        noted.Note(MidiFileDamage::Kind::HeaderLength, head.dwDataOffset - 8, -1, head.cksize,
+                   smf.size() - head.dwDataOffset);
+        file.Seek(head.dwDataOffset + 6);
+    }
     if (!ApplyDivision()) {
         ReportMidiFileError("The file's time division is too fine to be used");
         m_chunk = {};
@@ -126,9 +135,11 @@ int CMidiSong::ReadMemory(std::span<const std::uint8_t> bytes) {
     for (;;) {
         auto* track = new CMidiTrack();
         track->m_nNumber = static_cast<std::int8_t>(m_tracks.size());
+        const std::size_t before = file.Tell();
         // Track numbers are signed bytes: the main table holds 127 tracks.
-        if (m_tracks.size() >= static_cast<std::size_t>(kNoTrack) || !track->ReadChunk(file)) {
+        if (m_tracks.size() >= static_cast<std::size_t>(kNoTrack) || !track->ReadChunk(file, &noted)) {
             delete track;
+            NoteUnreadChunks(noted, smf, before, static_cast<int>(m_tracks.size()));
             break;
         }
         track->m_nDisplayNumber = track->m_nNumber;
@@ -137,6 +148,10 @@ int CMidiSong::ReadMemory(std::span<const std::uint8_t> bytes) {
         if (progress) progress->SetPos(static_cast<int>(file.Tell() * 1000 / std::max<std::size_t>(file.Size(), 1)));
     }
     if (calls.GetSongLength() == 0) calls.StoreSongLength(100000);
+    if (m_header.m_wTrackCount > m_tracks.size())
+        noted.Note(MidiFileDamage::Kind::MissingTracks, smf.size(), -1, m_header.m_wTrackCount, m_tracks.size());
+    noted.Shift(smf.empty() ? 0 : static_cast<std::size_t>(smf.data() - bytes.data()));
+    if (damage) *damage = noted;
 
     const std::int32_t newWhole = CurrentTimeBase().wholeNoteTicks;
     calls.SetSnap(snapSteps ? newWhole / snapSteps : newWhole / 8);

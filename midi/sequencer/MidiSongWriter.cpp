@@ -13,8 +13,8 @@
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiSong.h"
 #include "midi/sequencer/MidiSystemEvents.h"
-#include "midi/sequencer/MidiFileCommit.h"
 #include "midi/sequencer/MidiFileErrors.h"
+#include "platform/core/ReplacementFile.h"
 
 namespace lyr {
 namespace {
@@ -277,7 +277,7 @@ int CMidiSong::WriteFile(const std::string& path, int kind) {
         ReportMidiFileError("Unable to write file " + path);
         return 0;
     }
-    if (!CommitFileBytes(path, bytes)) {
+    if (!ReplaceFileBytes(path, bytes)) {
         ReportMidiFileError("Unable to open file " + path);
         return 0;
     }

@@ -14,6 +14,7 @@
 
 #include "midi/sequencer/HandleList.h"
 #include "midi/sequencer/MidiChunkFile.h"
+#include "midi/sequencer/MidiFileDamage.h"
 #include "midi/sequencer/MidiChannelUse.h"
 #include "midi/sequencer/MidiItemOwner.h"
 
@@ -49,10 +50,12 @@ public:
     MidiClassTag GetClassTag() const override { return MidiClassTag::Track; }
 
     // Reads the next "MTrk" chunk of the file into the (empty) track,
-    // skipping chunks of other kinds: records within the chunk's size (a size
-    // past the end reads to the end), the file left at the chunk's end. 1
-    // when a chunk was read (even cut short), 0 when there is none.
-    int ReadChunk(MidiChunkFile& file);
+    // skipping chunks of other kinds: records within the chunk's size, the
+    // file left at the chunk's end. A size past the end of the file reads to
+    // its end, or to the End of Track record, after which the next chunk is
+    // looked for. 1 when a chunk was read (even cut short), 0 when there is
+    // none. What could not be read is noted in `damage` when given.
+    int ReadChunk(MidiChunkFile& file, MidiFileDamage* damage = nullptr);
 
     MidiChunkInfo m_chunk;  // the "MTrk" chunk the track was read from or written to
     MidiNode m_nNameNode = kNoNode;        // Track Name meta event seen while reading

@@ -1,8 +1,9 @@
 #pragma once
-// Throw-away settings, data and temporary folders for a test:
-// XDG_CONFIG_HOME, XDG_DATA_HOME and TMPDIR point into a temporary folder for
-// the test's lifetime (start-up removes the undo files it finds in the
-// temporary folder, which must not be another program's).
+// Throw-away settings, data, state and temporary folders for a test:
+// XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_STATE_HOME and TMPDIR point into a
+// temporary folder for the test's lifetime (start-up removes the undo files
+// it finds in the temporary folder and the files of killed saves noted in the
+// state folder, which must not be another program's).
 
 #include <QByteArray>
 #include <QDir>
@@ -19,6 +20,7 @@ public:
     ScopedXdgFolders()
         : m_config(Redirect("XDG_CONFIG_HOME", "/config")),
           m_data(Redirect("XDG_DATA_HOME", "/data")),
+          m_state(Redirect("XDG_STATE_HOME", "/state")),
           m_temp(Redirect("TMPDIR", "/tmp")) {
         QDir().mkpath(m_folder.path() + QLatin1String("/tmp"));
         SetProfileRoot("Corvant", "Lyrandelle");
@@ -26,6 +28,7 @@ public:
     ~ScopedXdgFolders() {
         Restore("XDG_CONFIG_HOME", m_config);
         Restore("XDG_DATA_HOME", m_data);
+        Restore("XDG_STATE_HOME", m_state);
         Restore("TMPDIR", m_temp);
     }
     ScopedXdgFolders(const ScopedXdgFolders&) = delete;
@@ -57,6 +60,7 @@ private:
     QTemporaryDir m_folder;
     Previous m_config;
     Previous m_data;
+    Previous m_state;
     Previous m_temp;
 };
 

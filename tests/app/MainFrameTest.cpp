@@ -17,7 +17,10 @@
 #include <cstring>
 #include <stdexcept>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/AppHooks.h"
 #include "app/Application.h"
@@ -42,6 +45,7 @@
 #include "imaging/ui/ImageFrameHooks.h"
 #include "imaging/ui/ImageInfoDlg.h"
 #include "platform/core/TempFiles.h"
+#include "platform/core/UnfinishedSaves.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/Profile.h"
@@ -340,6 +344,30 @@ TEST(StartupTest, MoreThanSixteenUndoFilesOfEarlierRunsAreReported) {
         EXPECT_EQ(startup.Showed("Previous session Undo Files has been detected and removed"), count == 17) << count;
         EXPECT_TRUE(std::filesystem::is_empty(temp)) << count;
     }
+}
+
+// A save killed in an earlier run left its temporary file beside the file
+// it was replacing: the start removes it, and leaves the file itself.
+TEST(StartupTest, WhatAKilledSaveLeftIsRemoved) {
+    test::ScopedXdgFolders folders;
+    StoreStartCount(5);
+    const std::filesystem::path songs = std::filesystem::path(folders.Root()) / "songs";
+    std::filesystem::create_directories(songs);
+    const std::filesystem::path left = songs / ".song.mid.~4-1.tmp";
+    QFile((songs / "song.mid").c_str()).open(QIODevice::WriteOnly);
+    QFile(left.c_str()).open(QIODevice::WriteOnly);
+    // The note of a save whose process has ended (no process starts at tick 1 with that id).
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    std::filesystem::create_directories(UnfinishedSavesFolder());
+    std::ofstream(UnfinishedSavesFolder() / (std::to_string(ended) + "-1-0")) << left.string();
+    Startup startup;
+    startup.Start();
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(songs / "song.mid"));
+    EXPECT_TRUE(std::filesystem::is_empty(UnfinishedSavesFolder()));
 }
 
 TEST(StartupTest, ARefusingTimerModuleEndsStartUp) {

@@ -14,6 +14,7 @@
 #include "imaging/library/TiffStream.h"
 #include "platform/gfx/RecordingDC.h"
 #include "tests/imaging/interface/InterfaceTestSupport.h"
+#include "tests/support/KilledSaves.h"
 
 namespace lyr::test {
 namespace {
@@ -138,7 +139,10 @@ TEST_F(ImageBufferTest, AFailedSaveLeavesTheOldFile) {
     EXPECT_EQ(holder.SaveToFile(Path("keep.tif"), kFormatTiffG4, true), -1);
     MemFailNextAllocations(0);
     EXPECT_EQ(ReadBytes(Path("keep.tif")), before);
-    // A save killed at any moment leaves either file whole.
+    // A save killed at any moment leaves either file whole, and nothing else
+    // once the next start has cleaned up.
+    std::filesystem::create_directory(Path("state"));
+    const test::ScopedStateFolder state(Path("state"));
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -155,9 +159,8 @@ TEST_F(ImageBufferTest, AFailedSaveLeavesTheOldFile) {
     if (count == 2) {
         EXPECT_EQ(ReadBytes(Path("keep.tif")), before);
     }
-    for (const auto& entry : FolderEntries()) {
-        if (entry.filename() != "keep.tif") std::filesystem::remove(entry);  // the killed save's temporary file
-    }
+    RemoveAbandonedSaveFiles();
+    EXPECT_EQ(test::FolderNames(m_folder), (std::vector<std::string>{"keep.tif", "state"}));
 }
 
 TEST_F(ImageBufferTest, ZoomAndFitting) {

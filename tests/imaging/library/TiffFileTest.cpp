@@ -1,5 +1,6 @@
 #include "imaging/library/TiffFiles.h"
 
+#include <cstring>
 #include <regex>
 
 #include "imaging/library/BmpFile.h"
@@ -11,6 +12,7 @@
 #include "imaging/library/TiffStream.h"
 #include "tests/imaging/library/ImagingTestSupport.h"
 #include "tests/imaging/library/TiffTestFiles.h"
+#include "tests/support/KilledSaves.h"
 
 namespace lyr {
 namespace {
@@ -419,6 +421,46 @@ TEST_F(TiffFileTest, StreamsRefuseTheWrongDirection) {
     EXPECT_EQ(TiffStreamWriteNone(reader, bilevel.get()), kImgUnsupported);
     EXPECT_EQ(NextTIFFImage(reader), 0);
     EXPECT_EQ(TiffStreamClose(reader), kImgOk);
+}
+
+// A multi-page save killed at any moment, or at any step of putting the
+// file in place, leaves the old file or the whole new one, and nothing else
+// once the next start has cleaned up.
+TEST_F(TiffFileTest, AKilledSaveLeavesOneWholeFileAndNothingAfterTheNextStart) {
+    const std::filesystem::path scratch = test::MakeScratchFolder("lyr-tiff-kill");
+    ASSERT_FALSE(scratch.empty());
+    const test::ScopedStateFolder state(scratch / "state");
+    std::filesystem::create_directory(scratch / "pages");
+    const std::filesystem::path target = scratch / "pages" / "pages.tif";
+    ShellGuard pages(ShellNew());
+    for (int n = 0; n < 3; ++n) {
+        ImageObject page;
+        ASSERT_EQ(ImgAlloc(&page, 2400, 1600, kImgBilevel), kImgOk);
+        for (int y = 0; y < 2400; ++y)
+            std::memset(ImgGetRow(&page, y), (y * 37 + n) & 0xFF, static_cast<std::size_t>(ImgGetBytesPerLine(&page)));
+        ASSERT_EQ(PutInShell(pages.shell, &page), kImgOk);
+    }
+    // The pages' DateTime tag is the time of the save: a whole new file is
+    // one that has every page.
+    const auto whole = [&](const test::FileBytes& bytes) {
+        const std::filesystem::path copy = scratch / "copy.tif";
+        test::WriteFileBytes(copy, bytes);
+        ShellGuard back(ShellLoadTiffFile(copy));
+        std::filesystem::remove(copy);
+        if (!back.shell || ShellCount(back.shell) != 3) return false;
+        for (int n = 0; n < 3; ++n) {
+            const ImageObject* read = ShellGet(back.shell, n);
+            const ImageObject* saved = ShellGet(pages.shell, n);
+            if (ImgGetWidth(read) != 1600 || ImgGetHeight(read) != 2400) return false;
+            for (int y = 0; y < 2400; ++y) {
+                if (std::memcmp(ImgGetRow(read, y), ImgGetRow(saved, y), 200) != 0) return false;
+            }
+        }
+        return true;
+    };
+    test::CheckKilledSaves(target, test::FileBytes(64, 1), [&] { return ShellSaveTiffNone(target, pages.shell) == kImgOk; },
+                           whole);
+    std::filesystem::remove_all(scratch);
 }
 
 }  // namespace

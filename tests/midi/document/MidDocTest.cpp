@@ -184,6 +184,62 @@ TEST_F(MidDocTest, SaveAsProposesTheNameAndAddsTheExtensionOfTheKind) {
     EXPECT_FALSE(doc->DoSave({}, true));
 }
 
+// A damaged file opens with what could be read, after a warning that names
+// the file, the damage and what was kept; Save then asks for a new name and
+// the damaged file stays as it was.
+TEST_F(MidDocTest, ADamagedFileOpensWithAWarningAndSaveAsksForANewName) {
+    const Bytes track = Track({0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00});
+    const Bytes whole = Join({Header(1, 2, 96), track, track});
+    const Bytes cut(whole.begin(), whole.end() - 5);
+    WriteBytes("cut.mid", cut);
+    CMidDoc* doc = Open("cut.mid");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text,
+              PathOf("cut.mid") +
+                  " is damaged: the chunk of track 1 claims 12 bytes where the file holds 7; reading of the track "
+                  "stopped at byte 49.\nKept: 2 tracks with 4 events.\nFile > Save asks for a new name, so that the "
+                  "damaged file stays as it is.");
+    EXPECT_EQ(messages.Messages()[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(doc->m_Song.CountTracks(), 2);
+    EXPECT_EQ(doc->GetPathName(), "");
+    EXPECT_EQ(doc->GetTitle(), "cut.mid");
+
+    // Save asks for a name; cancelled, nothing is written.
+    int asked = 0;
+    doc->SetModifiedFlag(true);
+    {
+        ScopedFileChooser cancel([&](const FileDialogRequest&) {
+            ++asked;
+            return FileDialogAnswer{};
+        });
+        EXPECT_FALSE(doc->DoFileSave());
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(ReadBytes(PathOf("cut.mid")), cut);
+    EXPECT_TRUE(doc->IsModified());
+    // Saved under a new name, the document is that file: Save writes it without asking.
+    {
+        ScopedFileChooser chooser([&](const FileDialogRequest&) {
+            ++asked;
+            return FileDialogAnswer{true, {PathOf("kept")}, kSaveFormat1};
+        });
+        ASSERT_TRUE(doc->DoFileSave());
+        EXPECT_EQ(doc->GetPathName(), PathOf("kept.mid"));
+        doc->SetModifiedFlag(true);
+        ASSERT_TRUE(doc->DoFileSave());
+    }
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(ReadBytes(PathOf("cut.mid")), cut);
+
+    // A whole file opens without a word and keeps its name.
+    WriteBytes("whole.mid", whole);
+    CMidDoc* opened = Open("whole.mid");
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(opened->GetPathName(), PathOf("whole.mid"));
+}
+
 TEST_F(MidDocTest, TheTimeBaseReachesTheTimerModule) {
     VirtualClock clock;
     TimerModule module(clock);

@@ -4,14 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <thread>
 #include <fstream>
 #include <iterator>
 
@@ -20,6 +13,7 @@
 #include "midi/sequencer/MidUndoList.h"
 #include "midi/sequencer/MidiSystemEvents.h"
 #include "tests/midi/sequencer/SongFileFixture.h"
+#include "tests/support/KilledSaves.h"
 
 namespace lyr::test {
 namespace {
@@ -244,8 +238,7 @@ class MidiFileSaveTest : public SongFileTest {
 protected:
     MidiFileSaveTest() {
         // A folder of its own: test programs of other build folders run at the same time.
-        std::string pattern = (std::filesystem::temp_directory_path() / "lyr-midi-save-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) folder = pattern;
+        folder = MakeScratchFolder("lyr-midi-save");
     }
     void SetUp() override { ASSERT_FALSE(folder.empty()) << "no temporary folder"; }
     ~MidiFileSaveTest() override {
@@ -301,58 +294,15 @@ Bytes ManyNotes(int notes) {
 }
 
 // A save killed at any moment (another process, SIGKILL) leaves the old file
-// as it was, or the whole new one once the save got that far: never a part.
-TEST_F(MidiFileSaveTest, ASaveKilledPartwayLeavesTheOldFile) {
-    const std::filesystem::path path = folder / "song.mid";
-    const Bytes old = {'o', 'l', 'd'};
-    const Bytes big = ManyNotes(5000);
-    ASSERT_EQ(Read(big), 1);
-    // Kills spread over the time a save takes, and one after it.
-    const auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(song.WriteFile((folder / "timed.mid").string(), kSaveFormat1), 1);
-    const auto saveUs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
-    std::filesystem::remove(folder / "timed.mid");
-    int oldKept = 0;
-    for (int step = 0; step <= 8; ++step) {
-        const auto delayUs = saveUs.count() * step / 6;
-        SCOPED_TRACE(delayUs);
-        {
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(old.data()), static_cast<std::streamsize>(old.size()));
-        }
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const char go = 'g';
-            [[maybe_unused]] const ssize_t told = write(ready[1], &go, 1);
-            song.WriteFile(path.string(), kSaveFormat1);
-            _exit(0);
-        }
-        char go = 0;
-        ASSERT_EQ(read(ready[0], &go, 1), 1);
-        close(ready[0]);
-        close(ready[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-
-        const Bytes now = Contents(path);
-        if (now == old) {
-            ++oldKept;
-        } else {
-            EXPECT_EQ(now, big) << "a save that replaced the file wrote it whole";
-        }
-        // A temporary file the killed save left beside it goes; the next save is whole.
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            if (entry.path() != path) std::filesystem::remove(entry.path());
-        }
-    }
-    EXPECT_GE(oldKept, 1) << "no kill landed before the save was done";
-    EXPECT_EQ(song.WriteFile(path.string(), kSaveFormat1), 1);
-    EXPECT_EQ(Contents(path), big);
+// as it was, or the whole new one once the save got that far, and nothing
+// else once the next start has cleaned up.
+TEST_F(MidiFileSaveTest, AKilledSaveLeavesOneWholeFileAndNothingAfterTheNextStart) {
+    const ScopedStateFolder state(folder / "state");
+    const std::filesystem::path songs = folder / "songs";
+    std::filesystem::create_directory(songs);
+    const std::filesystem::path path = songs / "song.mid";
+    ASSERT_EQ(Read(ManyNotes(5000)), 1);
+    CheckKilledSaves(path, {'o', 'l', 'd'}, [&] { return song.WriteFile(path.string(), kSaveFormat1) == 1; });
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ protected:
     SongFileTest() { hooks.m_bRecording = true; }
     ~SongFileTest() override { song.Clear(); }
 
-    int Read(const Bytes& bytes) { return song.ReadMemory(bytes); }
+    int Read(const Bytes& bytes, MidiFileDamage* damage = nullptr) { return song.ReadMemory(bytes, damage); }
     Bytes Write(int kind) {
         Bytes bytes;
         EXPECT_TRUE(song.WriteMemory(kind, bytes));

@@ -16,6 +16,7 @@
 
 #include "platform/core/Progress.h"
 #include "tests/model/vov/VovFixture.h"
+#include "tests/support/KilledSaves.h"
 
 namespace lyr {
 namespace {
@@ -27,9 +28,8 @@ protected:
     void SetUp() override {
         VovFixture::SetUp();
         if (HasFatalFailure()) return;
-        std::string pattern = (fs::temp_directory_path() / "lyr-vov-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
+        m_folder = test::MakeScratchFolder("lyr-vov");
+        ASSERT_FALSE(m_folder.empty());
         m_path = (m_folder / "score.vov").string();
         AddPart("Piano", 2, {2, 2});
     }
@@ -164,6 +164,18 @@ TEST_F(VovFileSaveTest, KillingTheProcessDuringASaveLeavesThePreviousFile) {
     EXPECT_EQ(FileBytes(m_path), first);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"score.vov"});
     EXPECT_EQ(ReadScoreFile(Target(), m_path), 1);
+}
+
+// A save killed while its file is written or put in place (any moment, any
+// step, either kind of temporary file) leaves one whole version, and nothing
+// else once the next start has cleaned up.
+TEST_F(VovFileSaveTest, AKilledSaveLeavesOneWholeFileAndNothingAfterTheNextStart) {
+    const test::ScopedStateFolder state(m_folder / "state");
+    fs::create_directory(m_folder / "scores");
+    const fs::path path = m_folder / "scores" / "score.vov";
+    AddPart("Organ", 40, {4, 4, 4, 4});
+    test::CheckKilledSaves(path, test::FileBytes(100, 7), [&] { return WriteScoreFile(*score, path.string()) == 1; });
+    EXPECT_EQ(ReadScoreFile(Target(), path.string()), 1);
 }
 
 }  // namespace
