@@ -122,6 +122,13 @@ CEMFView::CEMFView() {
 CEMFView::~CEMFView() { FreeMemoryDC(); }
 
 DeviceContext* CEMFView::GetMemoryDC(DeviceContext* dc, int cx, int cy) {
+    // The DC lives from paint to paint: one made for another resolution (the
+    // window moved to another screen) is made again, the bitmap kept.
+    if (m_pMemDC != nullptr && dc != nullptr && m_pMemDC->LogPixelsY() != dc->LogPixelsY()) {
+        m_pMemDC->SelectBitmap(m_hOldMemBitmap);
+        m_pMemDC.reset();
+        m_hOldMemBitmap = nullptr;
+    }
     if (m_pMemDC == nullptr) {
         if (dc == nullptr) return nullptr;
         m_pMemDC = dc->CreateCompatibleDC();
