@@ -2,6 +2,11 @@
 // run: a 300-dpi A4 page of one bit per pixel shrunk to the screen, a
 // synthetic engraved page on a screen image, on a one-bit memory bitmap and
 // into a PDF file (whose size is reported).
+//
+// Every figure is wall time: Qt converts and draws large images on its pool
+// threads, so the calling thread's processor time would show a fraction of
+// the wait (and the library would repeat the loop until that fraction added
+// up to its minimum time).
 
 #include <benchmark/benchmark.h>
 
@@ -72,6 +77,7 @@ const EngravedPage& Page() {
 void BM_StretchBltOneBitPage(benchmark::State& state) {
     Bitmap page = ScannedPage();
     QImage screen(kScreenWidth, kScreenHeight, QImage::Format_RGB32);
+    screen.fill(Qt::black);  // its memory touched before the timing
     lyr::QtImageDC screenDC(&screen);
     auto memory = screenDC.CreateCompatibleDC();
     memory->SelectBitmap(&page);
@@ -81,11 +87,12 @@ void BM_StretchBltOneBitPage(benchmark::State& state) {
         benchmark::DoNotOptimize(screen.constBits());
     }
 }
-BENCHMARK(BM_StretchBltOneBitPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StretchBltOneBitPage)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_DrawImageOneBitPage(benchmark::State& state) {
     const QImage page = MonoImageOf(ScannedPage());
     QImage screen(kScreenWidth, kScreenHeight, QImage::Format_RGB32);
+    screen.fill(Qt::black);  // its memory touched before the timing
     for (auto _ : state) {
         QPainter painter(&screen);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -94,11 +101,12 @@ void BM_DrawImageOneBitPage(benchmark::State& state) {
         benchmark::DoNotOptimize(screen.constBits());
     }
 }
-BENCHMARK(BM_DrawImageOneBitPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawImageOneBitPage)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_BitBltOneBitMemoryPage(benchmark::State& state) {
     Bitmap page = ScannedPage();
     QImage screen(kPageWidth, kPageHeight, QImage::Format_RGB32);
+    screen.fill(Qt::black);  // its memory touched before the timing
     lyr::QtImageDC screenDC(&screen);
     auto memory = screenDC.CreateCompatibleDC();
     memory->SelectBitmap(&page);
@@ -107,11 +115,12 @@ void BM_BitBltOneBitMemoryPage(benchmark::State& state) {
         benchmark::DoNotOptimize(screen.constBits());
     }
 }
-BENCHMARK(BM_BitBltOneBitMemoryPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BitBltOneBitMemoryPage)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_DrawImageOneBitPageUnscaled(benchmark::State& state) {
     const QImage page = MonoImageOf(ScannedPage());
     QImage screen(kPageWidth, kPageHeight, QImage::Format_RGB32);
+    screen.fill(Qt::black);  // its memory touched before the timing
     for (auto _ : state) {
         QPainter painter(&screen);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -120,7 +129,7 @@ void BM_DrawImageOneBitPageUnscaled(benchmark::State& state) {
         benchmark::DoNotOptimize(screen.constBits());
     }
 }
-BENCHMARK(BM_DrawImageOneBitPageUnscaled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawImageOneBitPageUnscaled)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_EngravedPageImageDC(benchmark::State& state) {
     QImage image(EngravedPage::kWidth, EngravedPage::kHeight, QImage::Format_RGB32);
@@ -131,7 +140,7 @@ void BM_EngravedPageImageDC(benchmark::State& state) {
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_EngravedPageImageDC)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngravedPageImageDC)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_EngravedPageRawPainter(benchmark::State& state) {
     QImage image(EngravedPage::kWidth, EngravedPage::kHeight, QImage::Format_RGB32);
@@ -143,7 +152,7 @@ void BM_EngravedPageRawPainter(benchmark::State& state) {
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_EngravedPageRawPainter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngravedPageRawPainter)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_EngravedPageOneBitMemoryDC(benchmark::State& state) {
     Bitmap bitmap(EngravedPage::kWidth, EngravedPage::kHeight, 1);
@@ -157,7 +166,7 @@ void BM_EngravedPageOneBitMemoryDC(benchmark::State& state) {
         benchmark::DoNotOptimize(bitmap.Bits().data());
     }
 }
-BENCHMARK(BM_EngravedPageOneBitMemoryDC)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngravedPageOneBitMemoryDC)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_EngravedPageRawPainterOneBit(benchmark::State& state) {
     QImage image(EngravedPage::kWidth, EngravedPage::kHeight, QImage::Format_Mono);
@@ -170,7 +179,7 @@ void BM_EngravedPageRawPainterOneBit(benchmark::State& state) {
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_EngravedPageRawPainterOneBit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngravedPageRawPainterOneBit)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // At the writer's resolution (state.range(0) dots per inch), the page drawn
 // to that scale as for printing.
@@ -197,7 +206,7 @@ void BM_EngravedPagePdf(benchmark::State& state) {
     }
     state.counters["pdf_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_EngravedPagePdf)->Arg(96)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngravedPagePdf)->Arg(96)->Arg(300)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

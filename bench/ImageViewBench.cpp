@@ -1,11 +1,13 @@
 // The image view's redraw of a 300-dpi A4 page of music: the page bitmap
-// made at the zoom, then drawn into a window-sized client area.
+// made at the zoom, then drawn into a window-sized client area. Wall time:
+// Qt converts large images on its pool threads while this thread waits.
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QImage>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "bench/A4MusicPage.h"
@@ -39,11 +41,12 @@ void BM_ImageViewRedraw(benchmark::State& state) {
         benchmark::DoNotOptimize(lyr::DrawPageBitmap(dc, bitmap, 0, 0));
     }
 }
-BENCHMARK(BM_ImageViewRedraw)->Arg(100)->Arg(25)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImageViewRedraw)->Arg(100)->Arg(25)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

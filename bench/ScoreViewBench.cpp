@@ -1,21 +1,36 @@
-// A full redraw of a two-page score view at 100 %: the score view of a score
+// Redraws of a two-page score view at 100 %: the score view of a score
 // document whose two score parts have one dense page each (four systems of
 // four staves, 8 measures of quarter notes per staff), the pages stacked
-// down, drawn into an offscreen image through the view's own painting:
-// - the window (1200 x 900 pixels) scrolled to where the first page ends
-//   and the second begins, every pixel of it drawn: the users' goal is well
-//   under 16 ms, one frame of the screen;
-// - for scale, both whole pages at once (2400 x 7000 pixels).
+// down, drawn as the program draws them (its hooks installed). The users'
+// goal for every repaint is one frame of the screen, 16 ms (the goal_ms
+// counter), the first one after opening included.
+//
+// - BM_RedrawTwoPageScoreView: the view's own painting into an offscreen
+//   image, from a 1200 x 900 window: /0 the window's area where the first
+//   page ends and the second begins; /1 both whole pages at once (2400 x
+//   7000 pixels).
+// - BM_RepaintScoreWindow: a real repaint of the view's window (its paint
+//   event, the program's widget device context, Qt's backing store), /0 a
+//   1200 x 900 window, /1 a window holding both whole pages: "first" is the
+//   first repaint of a score just opened (each iteration opens it again),
+//   "warm" a repaint of a window that has been painted before.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
+#include <QMdiSubWindow>
+#include <QWindow>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
+#include "app/CompositionRoot.h"
 #include "bench/BenchScore.h"
 #include "document/EMFDoc.h"
 #include "document/EMFFrame.h"
@@ -30,6 +45,8 @@
 
 namespace {
 
+constexpr double kGoalMs = 16.0;
+
 const std::filesystem::path& ScoreFile() {
     static const std::filesystem::path path = [] {
         const auto file = std::filesystem::temp_directory_path() / "lyr-bench-2-pages.vov";
@@ -41,20 +58,45 @@ const std::filesystem::path& ScoreFile() {
     return path;
 }
 
+// The program's score template and main frame, as the program makes them.
+struct ScoreApp {
+    lyr::CWinApp app{"Lyrandelle Bench"};
+    lyr::CDocTemplate* score = nullptr;
+    lyr::CMDIFrameWnd* main = nullptr;
+
+    explicit ScoreApp(int width, int height) {
+        score = app.AddDocTemplate(std::make_unique<lyr::CDocTemplate>(
+            129, "\nVOV\nVOV\nVOV Files (*.vov)\n.vov\nenffile\nEnhanced Notation Format",
+            [] { return new lyr::CEMFDoc; }, [] { return new lyr::CEMFFrame; }, &lyr::CEMFView::CreateObject));
+        main = new lyr::CMDIFrameWnd;
+        app.m_pMainWnd = main;
+        main->resize(width, height);
+        main->show();
+        // Widgets paint once their window is exposed.
+        for (int turn = 0; turn < 100 && !(main->windowHandle() != nullptr && main->windowHandle()->isExposed()); ++turn) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+    }
+    ~ScoreApp() {
+        app.CloseAllDocuments(true);
+        main->DestroyWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The bench score's view at 100 %, pages down, or null.
+    lyr::CEMFView* Open() {
+        auto* doc = dynamic_cast<lyr::CEMFDoc*>(score->OpenDocumentFile(ScoreFile().string()));
+        if (doc == nullptr || doc->GetViews().empty()) return nullptr;
+        auto* view = dynamic_cast<lyr::CEMFView*>(doc->GetViews().front());
+        view->SetZoom(9, nullptr, nullptr);  // 100 %
+        view->SetPagesDown();
+        return view;
+    }
+};
+
 void BM_RedrawTwoPageScoreView(benchmark::State& state) {
-    lyr::CWinApp app("Lyrandelle Bench");
-    lyr::CDocTemplate* score = app.AddDocTemplate(std::make_unique<lyr::CDocTemplate>(
-        129, "\nVOV\nVOV\nVOV Files (*.vov)\n.vov\nenffile\nEnhanced Notation Format", [] { return new lyr::CEMFDoc; },
-        [] { return new lyr::CEMFFrame; }, &lyr::CEMFView::CreateObject));
-    auto* main = new lyr::CMDIFrameWnd;
-    app.m_pMainWnd = main;
-    main->resize(1200, 900);
-    main->show();
-    auto* doc = dynamic_cast<lyr::CEMFDoc*>(score->OpenDocumentFile(ScoreFile().string()));
-    if (doc == nullptr || doc->GetViews().empty()) return state.SkipWithError("the score did not open");
-    auto* view = dynamic_cast<lyr::CEMFView*>(doc->GetViews().front());
-    view->SetZoom(9, nullptr, nullptr);  // 100 %
-    view->SetPagesDown();
+    ScoreApp app(1200, 900);
+    lyr::CEMFView* view = app.Open();
+    if (view == nullptr) return state.SkipWithError("the score did not open");
     const lyr::POINT content = view->GetContentPixelSize();
     const int pageEnd = view->Zoom().Scale(100 + 3300);
     // The window's area, or both pages.
@@ -62,12 +104,16 @@ void BM_RedrawTwoPageScoreView(benchmark::State& state) {
     const lyr::RECT area = window ? lyr::RECT{(content.x - 1200) / 2, pageEnd - 450, (content.x + 1200) / 2, pageEnd + 450}
                                   : lyr::RECT{0, 0, content.x, std::min<int>(content.y, 2 * view->Zoom().Scale(3300 + 200))};
     QImage image(area.right - area.left, area.bottom - area.top, QImage::Format_RGB32);
-    for (auto _ : state) {
+    const auto redraw = [&] {
         lyr::QtImageDC dc(&image);
         dc.SetViewportOrg(-area.left, -area.top);
         view->SetPaintRect(area);
         view->DrawPage(dc);
-    }
+    };
+    // Once untimed: the image's memory is touched, and a paint larger than
+    // the window makes the view's back buffer that large (and keeps it).
+    redraw();
+    for (auto _ : state) redraw();
     // Dark pixels: the notation was drawn.
     long ink = 0;
     for (int y = 0; y < image.height(); ++y) {
@@ -77,16 +123,89 @@ void BM_RedrawTwoPageScoreView(benchmark::State& state) {
     state.counters["ink"] = static_cast<double>(ink);
     state.counters["width"] = image.width();
     state.counters["height"] = image.height();
-    app.CloseAllDocuments(true);
-    main->DestroyWindow();
+    state.counters["goal_ms"] = kGoalMs;
 }
 BENCHMARK(BM_RedrawTwoPageScoreView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+struct Repaint {
+    double wallMs = 0;
+    double cpuMs = 0;  // this thread's: on a busy machine the wall time also holds other programs' turns
+};
+
+Repaint RepaintNow(lyr::CEMFView* view) {
+    const double cpu = ThreadCpuMs();
+    const auto start = std::chrono::steady_clock::now();
+    view->viewport()->repaint();
+    return Repaint{std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+                   ThreadCpuMs() - cpu};
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A score window whose view holds both whole pages (range 1) or 1200 x 900
+// pixels (range 0); "first" opens the score anew each time.
+void RepaintScoreWindow(benchmark::State& state, bool first) {
+    const bool whole = state.range(0) == 1;
+    ScoreApp app(whole ? 2700 : 1300, whole ? 7500 : 1100);
+    lyr::CEMFView* view = nullptr;
+    const auto open = [&] {
+        view = app.Open();
+        if (view == nullptr) return false;
+        auto* frame = dynamic_cast<lyr::CEMFFrame*>(view->GetParentFrame());
+        const lyr::POINT content = view->GetContentPixelSize();
+        // The viewport: both pages and the margins around them, or the window.
+        const QSize wanted = whole ? QSize(content.x, content.y) : QSize(1200, 900);
+        QMdiSubWindow* sub = frame->GetSubWindow();
+        sub->resize(sub->size() + wanted - view->viewport()->size());
+        return view->viewport()->size() == wanted;
+    };
+    if (!open()) return state.SkipWithError("the score did not open at its size");
+    const QSize size = view->viewport()->size();
+    if (!first) RepaintNow(view);  // the first repaint after opening is the other figure
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (auto _ : state) {
+        if (first) {
+            // Not timed: manual time counts the repaint alone.
+            app.app.CloseAllDocuments(true);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (!open()) return state.SkipWithError("the score did not open at its size");
+        }
+        const Repaint repaint = RepaintNow(view);
+        wall.push_back(repaint.wallMs);
+        cpu.push_back(repaint.cpuMs);
+        state.SetIterationTime(repaint.wallMs / 1000);
+    }
+    state.counters["median_ms"] = Median(wall);
+    state.counters["max_ms"] = *std::max_element(wall.begin(), wall.end());
+    state.counters["cpu_median_ms"] = Median(cpu);
+    state.counters["width"] = size.width();
+    state.counters["height"] = size.height();
+    state.counters["goal_ms"] = kGoalMs;
+}
+
+void BM_RepaintScoreWindowFirst(benchmark::State& state) { RepaintScoreWindow(state, true); }
+void BM_RepaintScoreWindowWarm(benchmark::State& state) { RepaintScoreWindow(state, false); }
+// Opening takes far longer than the repaint: a fixed number of openings.
+BENCHMARK(BM_RepaintScoreWindowFirst)->Arg(0)->Arg(1)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintScoreWindowWarm)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    // The notation is drawn as the program draws it (its hooks draw the staves' records).
+    const std::unique_ptr<lyr::ProgramHooks> hooks = lyr::InstallProgramHooks();
     lyr::RegisterFontFile(QString::fromUtf8(lyr::kBuildMusicFontFile));
     lyr::ViewSettings().SetDWord(lyr::vovviewblock::ColourAt(lyr::vovviewblock::kPaperColour), 0x00FFFFFF);
     benchmark::Initialize(&argc, argv);
@@ -94,3 +213,4 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     return 0;
 }
+

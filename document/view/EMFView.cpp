@@ -122,18 +122,31 @@ CEMFView::CEMFView() {
 CEMFView::~CEMFView() { FreeMemoryDC(); }
 
 DeviceContext* CEMFView::GetMemoryDC(DeviceContext* dc, int cx, int cy) {
+    // The DC lives from paint to paint: one made for another resolution (the
+    // window moved to another screen) is made again, the bitmap kept.
+    if (m_pMemDC != nullptr && dc != nullptr && m_pMemDC->LogPixelsY() != dc->LogPixelsY()) {
+        m_pMemDC->SelectBitmap(m_hOldMemBitmap);
+        m_pMemDC.reset();
+        m_hOldMemBitmap = nullptr;
+    }
     if (m_pMemDC == nullptr) {
         if (dc == nullptr) return nullptr;
         m_pMemDC = dc->CreateCompatibleDC();
         if (m_pMemDC == nullptr) return nullptr;
+        if (m_pMemBitmap != nullptr) m_hOldMemBitmap = m_pMemDC->SelectBitmap(m_pMemBitmap.get());
     }
-    if (m_pMemBitmap != nullptr && m_sizeMem.cx == cx && m_sizeMem.cy == cy) return m_pMemDC.get();
-    auto bitmap = std::make_unique<Bitmap>(cx, cy, 32);
-    Bitmap* previous = m_pMemDC->SelectBitmap(bitmap.get());
-    if (m_pMemBitmap == nullptr) m_hOldMemBitmap = previous;  // given back when the DC goes
+    if (m_pMemBitmap == nullptr || m_pMemBitmap->Width() != cx || m_pMemBitmap->Height() != cy) {
+        SetMemoryBitmap(std::make_unique<Bitmap>(cx, cy, 32));
+    }
+    return m_pMemBitmap->IsEmpty() ? nullptr : m_pMemDC.get();
+}
+
+void CEMFView::SetMemoryBitmap(std::unique_ptr<Bitmap> bitmap) {
+    if (m_pMemDC != nullptr) {
+        Bitmap* previous = m_pMemDC->SelectBitmap(bitmap.get());
+        if (m_pMemBitmap == nullptr) m_hOldMemBitmap = previous;  // given back when the DC goes
+    }
     m_pMemBitmap = std::move(bitmap);
-    m_sizeMem = SIZE{cx, cy};
-    return m_pMemDC.get();
 }
 
 void CEMFView::FreeMemoryDC() {
@@ -141,7 +154,6 @@ void CEMFView::FreeMemoryDC() {
     m_pMemDC.reset();
     m_pMemBitmap.reset();
     m_hOldMemBitmap = nullptr;
-    m_sizeMem = SIZE{};
 }
 
 CEMFDoc* CEMFView::GetDocument() const { return dynamic_cast<CEMFDoc*>(m_pDocument); }
@@ -322,6 +334,13 @@ void CEMFView::OnSize(UINT nType, int cx, int cy) {
     SetScaledScrollSizes(content.cx, content.cy);
     m_ptPaintOrigin = POINT{};
     m_nPaintPage = -1;
+    // The back buffer follows the client size here, so that a paint need not
+    // make one (a page image pane draws without it).
+    if (IsImagePaneOfSplit()) {
+        SetMemoryBitmap(nullptr);
+    } else if (m_pMemBitmap == nullptr || m_pMemBitmap->Width() != cx || m_pMemBitmap->Height() != cy) {
+        SetMemoryBitmap(std::make_unique<Bitmap>(cx, cy, 32));
+    }
 }
 
 void CEMFView::OnTimer(UINT_PTR nIDEvent) {

@@ -181,8 +181,10 @@ public:
     std::uint32_t UpdateFlags() const { return m_dwUpdateFlags; }
     void SetPageGap(int gap) { m_nPageGap = gap; }
 
-    // The memory DC of double buffering, made compatible with `dc` on first
-    // use, with a bitmap of cx by cy (kept while the size stays).
+    // The memory DC of double buffering (the view's back buffer), made
+    // compatible with `dc` on first use, drawing into one bitmap of cx by cy:
+    // the view makes it at the client size when it is resized, and it is kept
+    // while the size asked stays. Null when no bitmap of that size can be made.
     DeviceContext* GetMemoryDC(DeviceContext* dc, int cx, int cy);
     void FreeMemoryDC();
     const Bitmap* MemoryBitmap() const { return m_pMemBitmap.get(); }
@@ -283,6 +285,12 @@ private:
     // The page frame size of the view row's current page (0 by 0 without one).
     SIZE CurrentPageSize() const;
     void StepTrueScrollPage(int* centreOffset, int* extent, int* thickness);
+    // Puts `bitmap` in place of the back buffer (into the memory DC, when there is one).
+    void SetMemoryBitmap(std::unique_ptr<Bitmap> bitmap);
+    // The back buffer for a paint on `dc`, covering the client area of
+    // `owner` and the paint rectangle, its origin set so that it draws in
+    // the same logical units as `dc`; null when there is none.
+    DeviceContext* BackBufferFor(DeviceContext& dc, const QWidget& owner);
     // Drawing helpers (ViewDrawing.cpp).
     void DrawPagesStacked(DeviceContext& dc, bool across);
     void DrawPageContentStep(DeviceContext& dc);
@@ -364,7 +372,6 @@ private:
     std::unique_ptr<DeviceContext> m_pMemDC;
     std::unique_ptr<Bitmap> m_pMemBitmap;
     Bitmap* m_hOldMemBitmap = nullptr;
-    SIZE m_sizeMem{};
     RECT m_rcXorOutline{};
     POINT m_xorOutlineScroll{};  // the pixel scroll position it was drawn at
     bool m_ledgerShown = false;   // this view drew the ledger lines shown last

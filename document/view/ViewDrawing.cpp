@@ -1,7 +1,11 @@
 // How the score view paints: one page at a time (double-buffered when a
 // full repaint is pending, scrolling is scaled or the controllers are fixed
 // in the window), or every page of every score part stacked down or across
-// with the workspace colour between them, a frame and a shadow.
+// with the workspace colour between them, a frame and a shadow (always
+// double-buffered). The back buffer is the view's own, made when the view is
+// resized; a paint fills and copies only the paint rectangle. The notation
+// is drawn into it unclipped, as the client shows it: lines that a clip
+// would cut start on other pixels.
 
 #include <algorithm>
 
@@ -13,7 +17,6 @@
 #include "document/view/ViewColours.h"
 #include "model/score/ScorePos.h"
 #include "notation/layout/PageDrawing.h"
-#include "platform/gfx/Bitmap.h"
 #include "platform/ui/FrameWnd.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
@@ -95,13 +98,10 @@ void CEMFView::DrawPage(DeviceContext& dc) {
     if ((AppFlagWord() & kAppControllersOnly) != 0) {
         DrawControllersOnly(dc);
     } else if ((m_dwUpdateFlags & 1) != 0 || m_scroll.scaleX != 1 || m_scroll.scaleY != 1 || controllers) {
-        // Through the cached memory bitmap of the client size.
+        // Through the back buffer.
         const QWidget* owner = TheZoomWnd().IsPaintingInto(&dc) ? TheZoomWnd().Window() : viewport();
-        POINT corners[2] = {{0, 0}, {owner->width(), owner->height()}};
-        dc.DPtoLP(corners, 2);
-        DeviceContext* memory = GetMemoryDC(&dc, corners[1].x - corners[0].x, corners[1].y - corners[0].y);
+        DeviceContext* memory = BackBufferFor(dc, *owner);
         if (memory != nullptr) {
-            memory->SetViewportOrg(-corners[0].x, -corners[0].y);
             // The paper where the page is, the workspace beside and below it.
             const POINT content = GetContentPixelSize();
             memory->FillRect(m_rcPaint, BrushDesc{0, kWorkspaceColour});
@@ -109,6 +109,7 @@ void CEMFView::DrawPage(DeviceContext& dc) {
             DrawPageContentStep(*memory);
             dc.BitBlt(m_rcPaint.left, m_rcPaint.top, m_rcPaint.right - m_rcPaint.left, m_rcPaint.bottom - m_rcPaint.top,
                       memory, m_rcPaint.left, m_rcPaint.top, gdi::SRCCOPY);
+            memory->RestoreDC(-1);
             DrawSelectionOutline(dc);
         } else {
             DrawPageContentStep(dc);
@@ -122,6 +123,20 @@ void CEMFView::DrawPage(DeviceContext& dc) {
     if (CFrameWnd* frame = GetParentFrame(); frame != nullptr && frame->GetActiveView() == this) ShowStatus();
     // A rubber-band outline needs no drawing here: it lies in the view's
     // feedback layer, which every paint puts back over the page.
+}
+
+DeviceContext* CEMFView::BackBufferFor(DeviceContext& dc, const QWidget& owner) {
+    // The client area, and the paint rectangle when a caller paints more than it.
+    POINT corners[2] = {{0, 0}, {owner.width(), owner.height()}};
+    dc.DPtoLP(corners, 2);
+    corners[0] = POINT{std::min(corners[0].x, m_rcPaint.left), std::min(corners[0].y, m_rcPaint.top)};
+    corners[1] = POINT{std::max(corners[1].x, m_rcPaint.right), std::max(corners[1].y, m_rcPaint.bottom)};
+    DeviceContext* memory = GetMemoryDC(&dc, corners[1].x - corners[0].x, corners[1].y - corners[0].y);
+    if (memory == nullptr) return nullptr;
+    // Every paint starts from the DC's first state; the caller restores it.
+    memory->SaveDC();
+    memory->SetViewportOrg(-corners[0].x, -corners[0].y);
+    return memory;
 }
 
 void CEMFView::DrawPagesDown(DeviceContext& dc) { DrawPagesStacked(dc, false); }
@@ -145,14 +160,8 @@ void CEMFView::DrawPagesStacked(DeviceContext& dc, bool across) {
         DrawControllersOnly(dc);
         return;
     }
-    // The client area (and the paint rectangle, when a caller paints more than it).
-    POINT corners[2] = {{0, 0}, {viewport()->width(), viewport()->height()}};
-    dc.DPtoLP(corners, 2);
-    corners[0] = POINT{std::min(corners[0].x, paint.left), std::min(corners[0].y, paint.top)};
-    corners[1] = POINT{std::max(corners[1].x, paint.right), std::max(corners[1].y, paint.bottom)};
-    std::unique_ptr<DeviceContext> memory = dc.CreateCompatibleDC();
-    Bitmap bitmap(std::max<int>(1, corners[1].x - corners[0].x), std::max<int>(1, corners[1].y - corners[0].y), 32);
-    Bitmap* oldBitmap = memory != nullptr ? memory->SelectBitmap(&bitmap) : nullptr;
+    DeviceContext* memory = BackBufferFor(dc, *viewport());
+    DeviceContext& target = memory != nullptr ? *memory : dc;
     int end = paintStart;
     bool more = true;
     while (more && offset < paintEnd) {
@@ -164,8 +173,6 @@ void CEMFView::DrawPagesStacked(DeviceContext& dc, bool across) {
         const POINT place = across ? POINT{offset + halfMargin, centre} : POINT{centre, offset + halfMargin};
         const RECT page = across ? RECT{place.x, place.y, place.x + length, place.y + thickness}
                                  : RECT{place.x, place.y, place.x + thickness, place.y + length};
-        DeviceContext& target = memory != nullptr ? *memory : dc;
-        if (memory != nullptr) memory->SetViewportOrg(-corners[0].x, -corners[0].y);
         FillIfAny(target, Intersect(clipped, page), PageColour());
         // Around the page: the gap before it, the rest after it and both sides.
         const RECT around[4] = {across ? RECT{band.left, band.top, page.left, band.bottom} : RECT{band.left, band.top, band.right, page.top},
@@ -201,7 +208,7 @@ void CEMFView::DrawPagesStacked(DeviceContext& dc, bool across) {
         }
         target.SetViewportOrg(origin.x, origin.y);
         if (memory != nullptr && !IsEmptyRect(clipped)) {
-            dc.BitBlt(clipped.left, clipped.top, clipped.right - clipped.left, clipped.bottom - clipped.top, memory.get(),
+            dc.BitBlt(clipped.left, clipped.top, clipped.right - clipped.left, clipped.bottom - clipped.top, memory,
                       clipped.left, clipped.top, gdi::SRCCOPY);
         }
         end = across ? band.right : band.bottom;
@@ -212,7 +219,7 @@ void CEMFView::DrawPagesStacked(DeviceContext& dc, bool across) {
         dc.FillRect(across ? RECT{end, paint.top, paint.right, paint.bottom} : RECT{paint.left, end, paint.right, paint.bottom},
                     BrushDesc{0, kWorkspaceColour});
     }
-    if (memory != nullptr) memory->SelectBitmap(oldBitmap);
+    if (memory != nullptr) memory->RestoreDC(-1);
     DrawSelectionOutline(dc);
 }
 

@@ -476,13 +476,20 @@ int CScoreElement::GetStoredSize(const std::uint8_t* image, std::size_t remainin
 int CScoreElement::FindChordBefore() {
     if (m_pRecord) return -1;
     m_nSavedOffset = m_nOffset;
+    // The records from the stream's start, stepped as Next() steps them, with
+    // the stream opened once: each stem drawn asks this.
+    const Stream stream = OpenStream();
+    const int used = static_cast<int>(stream.bytes.size());
+    const auto at = [&stream](int offset) { return stream.bytes.data() + offset; };
     int found = -1;
-    m_nOffset = 0;
-    do {
-        const std::uint32_t tag = TagOf(GetData());
-        if (tag == tag::kVrte || tag == tag::kGrcn) found = m_nOffset;
-    } while (Next() >= 0 && m_nOffset < m_nSavedOffset);
-    m_nOffset = m_nSavedOffset;
+    for (int offset = 0; offset + kRecordHeader <= used;) {
+        const std::uint32_t tag = TagOf(at(offset));
+        if (tag == tag::kVrte || tag == tag::kGrcn) found = offset;
+        if (offset >= stream.send) break;
+        const int next = offset + at(offset)[4];
+        if (next + kRecordHeader > used || at(next)[4] == 0 || next >= m_nSavedOffset) break;
+        offset = next;
+    }
     return found;
 }
 

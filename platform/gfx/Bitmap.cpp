@@ -1,5 +1,8 @@
 #include "platform/gfx/Bitmap.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace lyr {
 
 namespace {
@@ -13,6 +16,15 @@ int Distance(COLORREF a, COLORREF b) {
     return r * r + g * g + bl * bl;
 }
 
+// A 32-bit pixel as the word that holds its bytes blue, green, red, 0xFF.
+std::uint32_t PixelWord(COLORREF colour) {
+    const auto b = static_cast<std::uint32_t>(BlueOf(colour));
+    const auto g = static_cast<std::uint32_t>(GreenOf(colour));
+    const auto r = static_cast<std::uint32_t>(RedOf(colour));
+    if constexpr (std::endian::native == std::endian::little) return 0xFF000000u | r << 16 | g << 8 | b;
+    return b << 24 | g << 16 | r << 8 | 0xFFu;
+}
+
 }  // namespace
 
 Bitmap::Bitmap(int width, int height, int bitsPerPixel) {
@@ -22,8 +34,21 @@ Bitmap::Bitmap(int width, int height, int bitsPerPixel) {
     m_height = height;
     m_depth = bitsPerPixel;
     m_stride = bitsPerPixel == 1 ? (width + 31) / 32 * 4 : width * 4;
-    m_bits.assign(static_cast<std::size_t>(m_stride) * static_cast<std::size_t>(height), 0);
-    if (bitsPerPixel == 32) Fill(0x000000);
+    // Written once: zero bits, or black pixels.
+    m_words.assign(static_cast<std::size_t>(m_stride / 4) * static_cast<std::size_t>(height),
+                   bitsPerPixel == 32 ? PixelWord(0x000000) : 0u);
+}
+
+std::span<std::uint8_t> Bitmap::Bits() {
+    return {reinterpret_cast<std::uint8_t*>(m_words.data()), m_words.size() * 4};
+}
+
+std::span<const std::uint8_t> Bitmap::Bits() const {
+    return {reinterpret_cast<const std::uint8_t*>(m_words.data()), m_words.size() * 4};
+}
+
+std::size_t Bitmap::ByteOffset(int byteInRow, int y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(m_stride) + static_cast<std::size_t>(byteInRow);
 }
 
 int Bitmap::NearestIndex(COLORREF colour) const {
@@ -32,13 +57,13 @@ int Bitmap::NearestIndex(COLORREF colour) const {
 
 int Bitmap::Index(int x, int y) const {
     if (m_depth != 1 || x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
-    const std::uint8_t byte = m_bits[static_cast<std::size_t>(y * m_stride + x / 8)];
+    const std::uint8_t byte = Bits()[ByteOffset(x / 8, y)];
     return (byte >> (7 - x % 8)) & 1;
 }
 
 void Bitmap::SetIndex(int x, int y, int index) {
     if (m_depth != 1 || x < 0 || y < 0 || x >= m_width || y >= m_height) return;
-    std::uint8_t& byte = m_bits[static_cast<std::size_t>(y * m_stride + x / 8)];
+    std::uint8_t& byte = Bits()[ByteOffset(x / 8, y)];
     const auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
     byte = static_cast<std::uint8_t>(index & 1 ? byte | bit : byte & ~bit);
 }
@@ -46,8 +71,9 @@ void Bitmap::SetIndex(int x, int y, int index) {
 COLORREF Bitmap::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
     if (m_depth == 1) return m_palette[static_cast<std::size_t>(Index(x, y))];
-    const std::size_t at = static_cast<std::size_t>(y * m_stride + x * 4);
-    return Rgb(m_bits[at + 2], m_bits[at + 1], m_bits[at]);
+    const std::size_t at = ByteOffset(x * 4, y);
+    const std::span<const std::uint8_t> bytes = Bits();
+    return Rgb(bytes[at + 2], bytes[at + 1], bytes[at]);
 }
 
 void Bitmap::SetPixel(int x, int y, COLORREF colour) {
@@ -56,22 +82,12 @@ void Bitmap::SetPixel(int x, int y, COLORREF colour) {
         SetIndex(x, y, NearestIndex(colour));
         return;
     }
-    const std::size_t at = static_cast<std::size_t>(y * m_stride + x * 4);
-    m_bits[at] = static_cast<std::uint8_t>(BlueOf(colour));
-    m_bits[at + 1] = static_cast<std::uint8_t>(GreenOf(colour));
-    m_bits[at + 2] = static_cast<std::uint8_t>(RedOf(colour));
-    m_bits[at + 3] = 0xFF;
+    m_words[ByteOffset(x * 4, y) / 4] = PixelWord(colour);
 }
 
 void Bitmap::Fill(COLORREF colour) {
-    if (m_depth == 1) {
-        const std::uint8_t byte = NearestIndex(colour) ? 0xFF : 0x00;
-        for (auto& b : m_bits) b = byte;
-        return;
-    }
-    for (int y = 0; y < m_height; ++y) {
-        for (int x = 0; x < m_width; ++x) SetPixel(x, y, colour);
-    }
+    const std::uint32_t word = m_depth == 1 ? (NearestIndex(colour) ? 0xFFFFFFFFu : 0u) : PixelWord(colour);
+    std::fill(m_words.begin(), m_words.end(), word);
 }
 
 }  // namespace lyr

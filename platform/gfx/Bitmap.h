@@ -3,6 +3,7 @@
 // top-down, each padded to a multiple of four bytes. 1 bit per pixel (the
 // first pixel in the high bit of a byte, colours from a two-entry palette) or
 // 32 bits per pixel (little-endian 0xFFRRGGBB: bytes blue, green, red, 0xFF).
+// The rows are held as 32-bit words so that a fill writes whole pixels.
 
 #include <array>
 #include <cstdint>
@@ -20,13 +21,13 @@ public:
     // black); a size or depth it cannot make gives an empty bitmap.
     Bitmap(int width, int height, int bitsPerPixel);
 
-    bool IsEmpty() const { return m_bits.empty(); }
+    bool IsEmpty() const { return m_words.empty(); }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     int BitsPerPixel() const { return m_depth; }
     int Stride() const { return m_stride; }
-    std::span<std::uint8_t> Bits() { return m_bits; }
-    std::span<const std::uint8_t> Bits() const { return m_bits; }
+    std::span<std::uint8_t> Bits();
+    std::span<const std::uint8_t> Bits() const;
 
     // 1-bit bitmaps: the colours of bits 0 and 1 (black and white at first).
     COLORREF PaletteEntry(int index) const { return m_palette[index & 1]; }
@@ -40,15 +41,18 @@ public:
     // 1-bit bitmaps only: the bit itself.
     int Index(int x, int y) const;
     void SetIndex(int x, int y, int index);
+    // Every pixel in one colour, in one pass.
     void Fill(COLORREF colour);
 
 private:
+    std::size_t ByteOffset(int byteInRow, int y) const;
+
     int m_width = 0;
     int m_height = 0;
     int m_depth = 0;
     int m_stride = 0;
     std::array<COLORREF, 2> m_palette{0x000000, 0xFFFFFF};
-    std::vector<std::uint8_t> m_bits;
+    std::vector<std::uint32_t> m_words;
 };
 
 }  // namespace lyr

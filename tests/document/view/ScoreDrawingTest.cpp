@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPaintEvent>
+#include <QScreen>
 
 #include "document/ScoreToolDialogs.h"
 #include "document/UpdateHintRect.h"
@@ -127,6 +128,65 @@ TEST_F(ScoreDrawingTest, ThePageGapGivesAFrameAndAShadowOrAFrameOrNothing) {
         EXPECT_EQ(shot.pixel(left + pw, y), c.outline);
         EXPECT_EQ(shot.pixel(left + pw + 1, y), c.shadow);
         EXPECT_EQ(shot.pixel(left + pw + 3, y), c.beyond);
+    }
+}
+
+// The viewport's pixels as the window shows them: what the paints left in
+// the window's backing store, partial repaints included.
+QImage Shown(CEMFView* view) {
+    QWidget* window = view->viewport()->window();
+    const QPoint at = view->viewport()->mapTo(window, QPoint(0, 0));
+    return window->screen()
+        ->grabWindow(window->winId(), at.x(), at.y(), view->viewport()->width(), view->viewport()->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(ScoreDrawingTest, TheBackBufferIsMadeWithTheWindowsSizeAndKeptByEveryPaint) {
+    CEMFView* view = OpenTwoByTwo();
+    ASSERT_NE(view, nullptr);
+    view->SetZoom(8, nullptr, nullptr);  // 50 %
+    view->SetPagesDown();
+    const auto client = [view] { return QSize(view->viewport()->width(), view->viewport()->height()); };
+    const auto bufferSize = [view] { return QSize(view->MemoryBitmap()->Width(), view->MemoryBitmap()->Height()); };
+    ASSERT_NE(view->MemoryBitmap(), nullptr);
+    EXPECT_EQ(bufferSize(), client());
+    const Bitmap* buffer = view->MemoryBitmap();
+    for (const int y : {0, 37, 400, 90}) {
+        view->ScrollToPixel(0, y);
+        view->viewport()->repaint();
+        EXPECT_EQ(view->MemoryBitmap(), buffer) << "a paint made a bitmap of its own";
+    }
+    FrameOf(view)->GetSubWindow()->resize(640, 500);
+    ASSERT_TRUE(test::WaitFor([&] { return client().height() < 500; }));
+    EXPECT_EQ(bufferSize(), client());
+}
+
+TEST_F(ScoreDrawingTest, PartialRepaintsShowWhatAWholeRepaintShows) {
+    CEMFView* view = OpenTwoByTwo();
+    ASSERT_NE(view, nullptr);
+    view->SetZoom(8, nullptr, nullptr);  // 50 %
+    // The stacked layouts always paint through the back buffer.
+    for (const bool across : {false, true}) {
+        SCOPED_TRACE(across ? "pages across" : "pages down");
+        if (across) {
+            view->SetPagesAcross();
+        } else {
+            view->SetPagesDown();
+        }
+        view->ScrollToPixel(0, 0);
+        view->viewport()->repaint();
+        // Small scrolls repaint strips; the rest of the window is moved.
+        for (const POINT step : {POINT{0, 23}, POINT{0, 61}, POINT{17, 0}, POINT{0, 150}, POINT{5, 9}, POINT{-12, -40}}) {
+            const POINT at = view->GetPixelScrollPos();
+            view->ScrollToPixel(at.x + step.x, at.y + step.y);
+            QCoreApplication::processEvents();
+            const QImage partial = Shown(view);
+            view->viewport()->repaint();
+            const QImage whole = Shown(view);
+            ASSERT_FALSE(whole.isNull());
+            EXPECT_TRUE(partial == whole) << "scrolled to " << view->GetPixelScrollPos().x << "," << view->GetPixelScrollPos().y;
+        }
     }
 }
 

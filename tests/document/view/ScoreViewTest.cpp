@@ -157,6 +157,13 @@ TEST_F(ScoreViewTest, TheMemoryDcKeepsItsBitmapWhileTheSizeStays) {
     EXPECT_EQ(view->MemoryBitmap(), first);
     EXPECT_EQ(view->GetMemoryDC(&dc, 50, 30), memory);  // the DC stays, the bitmap follows the size
     EXPECT_EQ(view->MemoryBitmap()->Width(), 50);
+    // Painting at another resolution: a DC of that resolution, the same bitmap.
+    const Bitmap* kept = view->MemoryBitmap();
+    QtImageDC sharp(&screen, 192);
+    DeviceContext* again = view->GetMemoryDC(&sharp, 50, 30);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->LogPixelsY(), 192);
+    EXPECT_EQ(view->MemoryBitmap(), kept);
     view->FreeMemoryDC();
     EXPECT_EQ(view->MemoryBitmap(), nullptr);
 }

@@ -78,6 +78,30 @@ TEST_F(ChordWalkTest, NoteWalkArpeggioAndChordBefore) {
     EXPECT_EQ(head.Offset(), NoteOf(chord, 1));
 }
 
+TEST_F(ChordWalkTest, TheChordBeforeEveryRecordIsTheLastChordTheRecordWalkPasses) {
+    PutClef(10);
+    const int first = PutChord(40, 60, 2);
+    PutBarline(80);
+    const int grace = Put(kTypeGrcn, 90, 96);
+    Put(kTypeStem, 90, 96);
+    const int second = PutChord(100, 130, 0);
+    PutBarline(150);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(grace, 0);
+    ASSERT_GE(second, 0);
+    // Every record: the chord or grace chord last seen by Next() from the start.
+    int expected = -1;
+    int records = 0;
+    for (CScoreElement walk(score.get(), 0, 0); walk.Offset() >= 0; walk.Next(), ++records) {
+        CScoreElement handle(score.get(), 0, walk.Offset());
+        EXPECT_EQ(handle.FindChordBefore(), expected) << "at " << walk.Offset();
+        EXPECT_EQ(handle.Offset(), walk.Offset());
+        const std::uint32_t tag = RecordTag(walk.GetData());
+        if (tag == tag::kVrte || tag == tag::kGrcn) expected = walk.Offset();
+    }
+    EXPECT_GT(records, 10);
+}
+
 TEST_F(ChordWalkTest, NeighbourLimitsAreTheRecordsBesideTheChord) {
     PutClef(10);
     PutBarline(80);

@@ -39,6 +39,36 @@ TEST(BitmapTest, ThirtyTwoBitPixels) {
     EXPECT_EQ(bitmap.Pixel(0, 0), 0u);
 }
 
+TEST(BitmapTest, ANewBitmapIsBlackAndAFillReachesEveryPixel) {
+    // Rows of 33 pixels: one-bit rows end inside their last padded word.
+    for (const int depth : {1, 32}) {
+        SCOPED_TRACE(depth);
+        Bitmap bitmap(33, 3, depth);
+        const auto every = [&bitmap](COLORREF colour) {
+            for (int y = 0; y < bitmap.Height(); ++y) {
+                for (int x = 0; x < bitmap.Width(); ++x) {
+                    if (bitmap.Pixel(x, y) != colour) return false;
+                }
+            }
+            return true;
+        };
+        EXPECT_TRUE(every(0x000000));
+        bitmap.Fill(Rgb(255, 255, 255));
+        EXPECT_TRUE(every(Rgb(255, 255, 255)));
+        if (depth == 32) {
+            bitmap.Fill(Rgb(10, 20, 30));
+            EXPECT_TRUE(every(Rgb(10, 20, 30)));
+            // The last pixel's bytes: blue, green, red, 0xFF.
+            const auto bits = bitmap.Bits();
+            EXPECT_EQ(bits[bits.size() - 4], 30);
+            EXPECT_EQ(bits[bits.size() - 3], 20);
+            EXPECT_EQ(bits[bits.size() - 2], 10);
+            EXPECT_EQ(bits[bits.size() - 1], 0xFF);
+            EXPECT_EQ(Bitmap(2, 1, 32).Bits()[3], 0xFF);
+        }
+    }
+}
+
 TEST(BitmapTest, SizesItCannotMakeGiveAnEmptyBitmap) {
     EXPECT_TRUE(Bitmap(0, 5, 1).IsEmpty());
     EXPECT_TRUE(Bitmap(5, -1, 32).IsEmpty());
