@@ -1,14 +1,19 @@
 // Costs of building, saving, loading and closing a large score, and of the
 // single edits (note entry, barline insert) whose cost must not grow with it.
+// The users' goals, printed beside the figures: building 100 pages at most
+// 4.4 times what 24 take, a barline insert at most 0.3 ms in a part of any
+// length, the 100-page score loaded in at most 15 ms.
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
 #include "bench/BenchScore.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/Barlines.h"
+#include "store/edits/KeySignatures.h"
 #include "store/edits/NotesAtPoint.h"
 #include "store/records/RecordLayouts.h"
 
@@ -25,6 +30,14 @@ const std::vector<std::uint8_t>& SavedScore() {
     return bytes;
 }
 
+// This thread's processor time in milliseconds: the growth figure compares
+// two builds and should not depend on what else the machine runs.
+double ThreadMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // The whole score through the public routines; the argument is the pages per score part.
 void BM_BuildScore(benchmark::State& state) {
     for (auto _ : state) {
@@ -37,6 +50,29 @@ void BM_BuildScore(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildScore)->Arg(6)->Arg(12)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// How building grows with the score: 24 pages and 100 pages, built in turn;
+// `ratio` is what the 100 pages took over what the 24 took (linear: 4.17).
+void BM_BuildScoreGrowth(benchmark::State& state) {
+    double small = 0;
+    double large = 0;
+    for (auto _ : state) {
+        for (const int pagesPerPart : {12, 50}) {
+            const double start = ThreadMs();
+            auto score = BuildBenchScore(pagesPerPart);
+            (pagesPerPart == 12 ? small : large) += ThreadMs() - start;
+            state.PauseTiming();
+            score.reset();
+            state.ResumeTiming();
+        }
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["ms_24_pages"] = small / runs;
+    state.counters["ms_100_pages"] = large / runs;
+    state.counters["ratio"] = large / small;
+    state.counters["goal_ratio"] = 4.4;
+}
+BENCHMARK(BM_BuildScoreGrowth)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_SaveScore(benchmark::State& state) {
     auto score = lyr::bench::BenchScore{};
     score.Load(SavedScore());
@@ -47,6 +83,7 @@ BENCHMARK(BM_SaveScore)->Unit(benchmark::kMillisecond);
 
 // Into a document opened for it.
 void BM_LoadIntoNewDocument(benchmark::State& state) {
+    SavedScore();  // built before the clock runs
     for (auto _ : state) {
         state.PauseTiming();
         auto score = std::make_unique<BenchScore>();
@@ -56,6 +93,8 @@ void BM_LoadIntoNewDocument(benchmark::State& state) {
         score.reset();
         state.ResumeTiming();
     }
+    state.counters["pages"] = 2 * kPagesPerPart;
+    state.counters["goal_ms"] = 15;
 }
 BENCHMARK(BM_LoadIntoNewDocument)->Unit(benchmark::kMillisecond);
 
@@ -111,26 +150,61 @@ void BM_NoteEntryUntilFull(benchmark::State& state) {
 }
 BENCHMARK(BM_NoteEntryUntilFull)->Unit(benchmark::kMillisecond);
 
-// One barline column into the middle system of a full score part of the
-// given number of pages, taken out again untimed.
+// One barline column into the middle system of the middle page of a score
+// of the given number of pages, taken out again untimed: every later measure
+// of its score part is numbered anew. Up to 64 pages the score is one score
+// part; 100 pages is the benchmark score, two score parts of 50 pages, whose
+// middle page opens the second.
 void BM_BarlineInsert(benchmark::State& state) {
     const int pages = static_cast<int>(state.range(0));
+    const int pagesPerPart = pages > 64 ? kPagesPerPart : pages;
     BenchScore score;
-    score.AddPart(pages);
+    for (int added = 0; added < pages; added += pagesPerPart) score.AddPart(pagesPerPart);
+    const int part = (pages / 2) / pagesPerPart;
+    const int page = (pages / 2) % pagesPerPart;
     const int x = lyr::bench::ChordX(3, 1) + 25;
     for (auto _ : state) {
-        score.On(0, pages / 2, 1, 0);
+        score.On(part, page, 1, 0);
         const int at = lyr::EmfInsertBarlineAtPoint(score.data, score.StaffPoint(x), lyr::rec::barl::kSingle);
         state.PauseTiming();
         if (at == 0xFFFF) {
             state.SkipWithError("barline refused");
             break;
         }
-        score.On(0, pages / 2, 1, 0);
+        score.On(part, page, 1, 0);
         lyr::EmfDeleteBarlineAtPoint(score.data, score.StaffPoint(x + 1));
         state.ResumeTiming();
     }
+    state.counters["goal_ms"] = 0.3;
 }
-BENCHMARK(BM_BarlineInsert)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarlineInsert)->Arg(16)->Arg(64)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// A key signature column at the start of the first system of a score part
+// of the given number of pages that has none: the playback span of each of
+// its key signatures runs to the end of the part, so the next key signature
+// is looked for that far. Taken out again untimed.
+void BM_KeySignatureInsert(benchmark::State& state) {
+    const int pages = static_cast<int>(state.range(0));
+    BenchScore score;
+    score.AddPart(pages);
+    const int x = lyr::bench::BarlineX(0) + 10;
+    for (auto _ : state) {
+        score.On(0, 0, 0, 0);
+        const int at =
+            lyr::EmfInsertKeySignatureAllStaves(score.data, score.StaffPoint(x), lyr::rec::kysg::kSharps, 1);
+        state.PauseTiming();
+        if ((at & 0xFFFF) == 0xFFFF) {
+            state.SkipWithError("key signature refused");
+            break;
+        }
+        score.On(0, 0, 0, 0);
+        if ((lyr::EmfDeleteKeySignatureAtPoint(score.data, score.StaffPoint(x + 2)) & 0xFFFF) == 0xFFFF) {
+            state.SkipWithError("key signature not deleted");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_KeySignatureInsert)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 
 }  // namespace

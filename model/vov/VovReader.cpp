@@ -5,6 +5,7 @@
 #include "model/vov/VovReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -414,11 +415,14 @@ bool VovReader::System(int index) {
     }
     const int staves = m_in.I16();
     if (!Ok() || staves < 0 || staves > kMaxStaves) return Corrupt();
+    // Counted as the staves were read: the neighbours' counts need no walk.
+    std::array<CrossStaffNotes, kMaxStaves> notes{};
     for (int i = 0; i < staves; ++i) {
         if (!Staff(i)) return false;
+        notes[static_cast<std::size_t>(i)] = m_staffRead.notes;
     }
     EmfReleaseStaff(m_data, kReadRow);
-    EmfRecountNeighbourNotes(m_data, kReadRow);
+    EmfSetNeighbourNotes(m_data, kReadRow, std::span(notes).first(static_cast<std::size_t>(staves)));
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/core/ByteFields.h"
 #include "platform/core/Progress.h"
 #include "store/blocks/BlockLayouts.h"
+#include "store/edits/ChordRecords.h"
 
 namespace lyr::vov {
 
@@ -89,6 +90,7 @@ private:
     bool StaffRecords(int used);
     bool AskUnknownChunk(std::span<const std::uint8_t> record);
     bool GrowFor(int bytes);
+    void TakeRecord(int type, int offset, std::span<std::uint8_t> record, int pool);
     bool CheckStaff();
     bool AfterStaff();
     void AfterRead();
@@ -109,6 +111,15 @@ private:
     std::string m_error;
     // The level being read, from 0; -1 before it is reached.
     int m_part = -1, m_page = -1, m_system = -1, m_staff = -1;
+    // What the records of the staff being read showed (TakeRecord).
+    struct StaffRead {
+        int first = -1;  // the type of the record at offset 0
+        int last = -1;   // the offset and type of the last record
+        int lastType = -1;
+        bool poolOffsetOutside = false;
+        CrossStaffNotes notes;
+    };
+    StaffRead m_staffRead;
 };
 
 // True for the versions the reader accepts: 264-265, 271-276, 281-299.

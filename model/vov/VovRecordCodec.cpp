@@ -163,8 +163,10 @@ int WriteVovRecord(VovOut& out, std::span<const std::uint8_t> record, bool* unkn
     return static_cast<int>(length);
 }
 
-int ReadVovRecord(ByteReader& in, VovReadContext& context, std::span<std::uint8_t> record, int* storedLength) {
+int ReadVovRecord(ByteReader& in, VovReadContext& context, std::span<std::uint8_t> record, int* storedLength,
+                  int* typeOut) {
     if (storedLength) *storedLength = 0;
+    if (typeOut) *typeOut = -1;
     const int version = context.version;
     const VovDocumentSettings& settings = context.settings ? *context.settings : DocumentSettings();
 
@@ -201,7 +203,7 @@ int ReadVovRecord(ByteReader& in, VovReadContext& context, std::span<std::uint8_
     if (size > record.size()) return 0;
 
     const auto room = record.first(size);
-    std::fill(room.begin(), room.end(), std::uint8_t{0});
+    std::memset(room.data(), 0, room.size());
     WriteLE(room, 0, tag);
     room[4] = static_cast<std::uint8_t>(size);
     room[5] = flags;
@@ -232,6 +234,7 @@ int ReadVovRecord(ByteReader& in, VovReadContext& context, std::span<std::uint8_
     if (TracksGroupId(tag)) {
         context.maxGroupId = std::max(context.maxGroupId, ReadLE<std::uint16_t>(room, 16).value_or(0));
     }
+    if (typeOut) *typeOut = type;
     return static_cast<int>(size);
 }
 

@@ -51,7 +51,9 @@ int WriteVovRecord(VovOut& out, std::span<const std::uint8_t> record, bool* unkn
 // reader): answers the in-memory size of the record (the length byte is set
 // to it), 0 when the input ends or is damaged, or -(stored length) for a tag
 // the format does not know, whose stored bytes were consumed (the caller
-// decides whether to drop it). `storedLength` receives the length the file gave.
-int ReadVovRecord(ByteReader& in, VovReadContext& context, std::span<std::uint8_t> record, int* storedLength);
+// decides whether to drop it). `storedLength` receives the length the file
+// gave, `type` the record's type (-1 for an unknown tag or when nothing was read).
+int ReadVovRecord(ByteReader& in, VovReadContext& context, std::span<std::uint8_t> record, int* storedLength,
+                  int* type = nullptr);
 
 }  // namespace lyr

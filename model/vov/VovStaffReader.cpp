@@ -67,6 +67,7 @@ bool PoolOffsetOutside(std::span<const std::uint8_t> record, RecordField field, 
 
 bool VovReader::Staff(int index) {
     m_staff = index;
+    m_staffRead = {};
     const MemBlock block = EmfAllocStaffBlock();
     if (!block || !LinkChild(m_data, kLevelStaff, index, block)) return Reported();
 
@@ -131,11 +132,16 @@ bool VovReader::GrowFor(int bytes) {
 }
 
 bool VovReader::StaffRecords(int used) {
+    // The block and its counters are taken again only after the block grew.
+    auto bytes = StaffBlock(m_data);
+    Counters c = Counters::Of(bytes);
+    // ReadVovRecord clears the room each record takes.
+    std::array<std::uint8_t, kRecordRoom> record{};
     int offset = 0;
     while (offset < used) {
-        std::array<std::uint8_t, kRecordRoom> record{};
         int stored = 0;
-        const int size = ReadVovRecord(m_in, m_records, record, &stored);
+        int type = -1;
+        const int size = ReadVovRecord(m_in, m_records, record, &stored, &type);
         if (size == 0 || !m_in.Ok()) return Corrupt();
         // The stored length covers at least the record's head and lies within
         // what the stream has left.
@@ -143,9 +149,10 @@ bool VovReader::StaffRecords(int used) {
         if (stored < head || stored > used - offset) return Corrupt();
         if (size < 0) {
             if (!AskUnknownChunk(std::span(record).first(4))) return false;
-            // Dropped: the stream is shorter by its stored length.
-            auto bytes = StaffBlock(m_data);
-            Counters c = Counters::Of(bytes);
+            // Dropped: the stream is shorter by its stored length. (The
+            // question ran an event loop: the block is taken again.)
+            bytes = StaffBlock(m_data);
+            c = Counters::Of(bytes);
             c.free += stored;
             c.used -= stored;
             c.send -= stored;
@@ -154,9 +161,11 @@ bool VovReader::StaffRecords(int used) {
             continue;
         }
         const int grown = size - stored;
-        if (grown > 0 && !GrowFor(grown)) return false;
-        auto bytes = StaffBlock(m_data);
-        Counters c = Counters::Of(bytes);
+        if (grown > 0) {
+            if (!GrowFor(grown)) return false;
+            bytes = StaffBlock(m_data);
+            c = Counters::Of(bytes);
+        }
         if (grown != 0) {
             c.free -= grown;
             c.used += grown;
@@ -167,10 +176,31 @@ bool VovReader::StaffRecords(int used) {
         if (c.used > 0xFFFF || kHeadBytes + offset + size > c.allocated - c.pool) return Corrupt();
         std::uint8_t* target = bytes.data() + staff::kStream + offset;
         std::memcpy(target, record.data(), static_cast<std::size_t>(size));
-        if (EmfRecordType(target) == kTypeStem) EmfAddStemVoice(bytes, target, GetField(record, rec::stem::kVoice));
+        if (type == kTypeStem) EmfAddStemVoice(bytes, target, GetField(record, rec::stem::kVoice));
+        TakeRecord(type, offset, std::span(target, static_cast<std::size_t>(size)), c.pool);
         offset += size;
     }
     return true;
+}
+
+// What CheckStaff would otherwise find by walking the stream again. Each
+// record lies where the one before it ends and its length is its type's size
+// (ReadVovRecord gives it that), so only the first and last records and
+// the text pool offsets are left to check; the notes written on a
+// neighbouring staff are counted on the way.
+void VovReader::TakeRecord(int type, int offset, std::span<std::uint8_t> record, int pool) {
+    if (offset == 0) m_staffRead.first = type;
+    m_staffRead.last = offset;
+    m_staffRead.lastType = type;
+    if (type == kTypeText && m_nVersion < 266) {
+        // Files before 266 have no text pool: their texts name no entry of it.
+        SetField(record, rec::text::kStringOffset, 0);
+    }
+    if ((type == kTypeVrte && PoolOffsetOutside(record, rec::vrte::kLyricOffset, pool)) ||
+        (type == kTypeText && PoolOffsetOutside(record, rec::text::kStringOffset, pool))) {
+        m_staffRead.poolOffsetOutside = true;
+    }
+    if (type == kTypeNote) m_staffRead.notes.Count(record);
 }
 
 bool VovReader::AskUnknownChunk(std::span<const std::uint8_t> tag) {
@@ -188,28 +218,9 @@ bool VovReader::CheckStaff() {
     const Counters c = Counters::Of(block);
     if (c.allocated != static_cast<int>(block.size()) || !c.Consistent()) return Corrupt();
     if (c.used == 0) return true;  // a staff without records
-    const std::span<const std::uint8_t> stream = block.subspan(staff::kStream, static_cast<std::size_t>(c.used));
-    int offset = 0;
-    int last = -1;
-    while (offset < c.used) {
-        const auto record = stream.subspan(static_cast<std::size_t>(offset));
-        const int type = record.size() >= 5 ? TypeOfTag(fld::U32(block, staff::kStream + offset)) : -1;
-        if (type < 0 || record[4] != TypeSize(type) || TypeSize(type) > c.used - offset) return Corrupt();
-        if (offset == 0 && type != kTypeSbeg) return Corrupt();
-        const auto whole = block.subspan(staff::kStream + static_cast<std::size_t>(offset),
-                                         static_cast<std::size_t>(TypeSize(type)));
-        if (type == kTypeText && m_nVersion < 266) {
-            // Files before 266 have no text pool: their texts name no entry of it.
-            SetField(whole, rec::text::kStringOffset, 0);
-        }
-        if ((type == kTypeVrte && PoolOffsetOutside(whole, rec::vrte::kLyricOffset, c.pool)) ||
-            (type == kTypeText && PoolOffsetOutside(whole, rec::text::kStringOffset, c.pool))) {
-            return Corrupt();
-        }
-        last = offset;
-        offset += TypeSize(type);
-    }
-    if (last != c.send || TypeOfTag(fld::U32(block, staff::kStream + last)) != kTypeSend) return Corrupt();
+    const StaffRead& read = m_staffRead;
+    if (read.first != kTypeSbeg || read.poolOffsetOutside) return Corrupt();
+    if (read.last != c.send || read.lastType != kTypeSend) return Corrupt();
     return true;
 }
 

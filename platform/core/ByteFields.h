@@ -6,9 +6,11 @@
 // ByteReader/ByteWriter whose failure is sticky, so a parser reads a whole
 // header and checks Ok() once.
 
+#include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,24 +25,54 @@ concept FieldInt = std::integral<T> && !std::same_as<T, bool> && sizeof(T) <= 8;
 
 namespace detail {
 
+// With the byte order fixed at compile time a field is one load or store,
+// byte-swapped when the order is not the machine's.
+template <typename U>
+U SwapBytes(U value) {
+    if constexpr (sizeof(U) == 1) {
+        return value;
+    } else if constexpr (sizeof(U) == 2) {
+        return static_cast<U>(__builtin_bswap16(value));
+    } else if constexpr (sizeof(U) == 4) {
+        return static_cast<U>(__builtin_bswap32(value));
+    } else {
+        return static_cast<U>(__builtin_bswap64(value));
+    }
+}
+
+template <Endian E>
+constexpr bool IsNative() {
+    return (E == Endian::Little) == (std::endian::native == std::endian::little);
+}
+
+template <FieldInt T, Endian E>
+T DecodeAs(const std::uint8_t* p) {
+    using U = std::make_unsigned_t<T>;
+    U value;
+    std::memcpy(&value, p, sizeof(U));
+    if constexpr (!IsNative<E>()) value = SwapBytes(value);
+    return static_cast<T>(value);
+}
+
+template <FieldInt T, Endian E>
+void EncodeAs(std::uint8_t* p, T field) {
+    using U = std::make_unsigned_t<T>;
+    U value = static_cast<U>(field);
+    if constexpr (!IsNative<E>()) value = SwapBytes(value);
+    std::memcpy(p, &value, sizeof(U));
+}
+
 template <FieldInt T>
 T Decode(const std::uint8_t* p, Endian endian) {
-    using U = std::make_unsigned_t<T>;
-    U value = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) {
-        const std::size_t shift = endian == Endian::Little ? i : sizeof(T) - 1 - i;
-        value = static_cast<U>(value | (static_cast<U>(p[i]) << (8 * shift)));
-    }
-    return static_cast<T>(value);
+    return endian == Endian::Little ? DecodeAs<T, Endian::Little>(p) : DecodeAs<T, Endian::Big>(p);
 }
 
 template <FieldInt T>
 void Encode(std::uint8_t* p, T field, Endian endian) {
-    using U = std::make_unsigned_t<T>;
-    const U value = static_cast<U>(field);
-    for (std::size_t i = 0; i < sizeof(T); ++i) {
-        const std::size_t shift = endian == Endian::Little ? i : sizeof(T) - 1 - i;
-        p[i] = static_cast<std::uint8_t>(value >> (8 * shift));
+    if (endian == Endian::Little) {
+        EncodeAs<T, Endian::Little>(p, field);
+    } else {
+        EncodeAs<T, Endian::Big>(p, field);
     }
 }
 
@@ -65,19 +97,25 @@ bool WriteField(std::span<std::uint8_t> bytes, std::size_t offset, T value, Endi
 
 template <FieldInt T>
 std::optional<T> ReadLE(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    return ReadField<T>(bytes, offset, Endian::Little);
+    if (!detail::Fits(bytes.size(), offset, sizeof(T))) return std::nullopt;
+    return detail::DecodeAs<T, Endian::Little>(bytes.data() + offset);
 }
 template <FieldInt T>
 std::optional<T> ReadBE(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    return ReadField<T>(bytes, offset, Endian::Big);
+    if (!detail::Fits(bytes.size(), offset, sizeof(T))) return std::nullopt;
+    return detail::DecodeAs<T, Endian::Big>(bytes.data() + offset);
 }
 template <FieldInt T>
 bool WriteLE(std::span<std::uint8_t> bytes, std::size_t offset, T value) {
-    return WriteField<T>(bytes, offset, value, Endian::Little);
+    if (!detail::Fits(bytes.size(), offset, sizeof(T))) return false;
+    detail::EncodeAs<T, Endian::Little>(bytes.data() + offset, value);
+    return true;
 }
 template <FieldInt T>
 bool WriteBE(std::span<std::uint8_t> bytes, std::size_t offset, T value) {
-    return WriteField<T>(bytes, offset, value, Endian::Big);
+    if (!detail::Fits(bytes.size(), offset, sizeof(T))) return false;
+    detail::EncodeAs<T, Endian::Big>(bytes.data() + offset, value);
+    return true;
 }
 
 // Reads fields one after another. After the first read that does not fit,

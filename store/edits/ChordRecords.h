@@ -83,10 +83,20 @@ int EmfCountCrossStaffNotes(ScoreData data, int row, int& above, int& below);
 // from below, the staff below its notes from above. None of the three
 // neighbour functions moves the row. 1, or 0 when the row holds no staff.
 int EmfUpdateNeighbourCounts(ScoreData data, int row);
+// The notes of one staff written on the staff above and, of the others, on
+// the staff below, counted note record by note record.
+struct CrossStaffNotes {
+    int above = 0;
+    int below = 0;
+    void Count(std::span<const std::uint8_t> noteRecord);
+};
 // Recomputes the neighbour counts of every staff of the row's system; the
 // first staff has none from above, the last none from below. 1, or 0 when
 // the row holds no system.
 int EmfRecountNeighbourNotes(ScoreData data, int row);
+// The same from the counts of the system's staves, already taken (a staff
+// beyond `perStaff` counts none).
+int EmfSetNeighbourNotes(ScoreData data, int row, std::span<const CrossStaffNotes> perStaff);
 // After one note of the row's staff changed placement bits from `oldBits` to `newBits`.
 int EmfAdjustNeighbourCounts(ScoreData data, int row, int oldBits, int newBits);
 

@@ -21,23 +21,13 @@ using namespace layout;
 
 namespace {
 
-struct CrossCounts {
-    int above = 0;
-    int below = 0;
-};
-
-CrossCounts CountIn(std::span<const std::uint8_t> staffBlock) {
-    CrossCounts counts;
+CrossStaffNotes CountIn(std::span<const std::uint8_t> staffBlock) {
+    CrossStaffNotes counts;
     const StaffStreamView view(staffBlock);
     if (!view) return counts;
-    for (int at = 0; at >= 0; at = view.NextRecord(at)) {
-        if (view.TypeAt(at) != kTypeNote) continue;
-        const int placement = GetField(view.Stream().subspan(static_cast<std::size_t>(at)), rec::note::kHead);
-        if (placement & rec::note::kOnStaffAbove) {
-            ++counts.above;
-        } else if (placement & rec::note::kOnStaffBelow) {
-            ++counts.below;
-        }
+    int type = view.TypeAt(0);
+    for (int at = 0; at >= 0; at = view.NextRecord(at, type)) {
+        if (type == kTypeNote) counts.Count(view.Stream().subspan(static_cast<std::size_t>(at)));
     }
     return counts;
 }
@@ -79,6 +69,15 @@ SystemStaves OpenStaves(ScoreData data, int rowNumber, bool needStaff) {
 
 }  // namespace
 
+void CrossStaffNotes::Count(std::span<const std::uint8_t> noteRecord) {
+    const int placement = GetField(noteRecord, rec::note::kHead);
+    if (placement & rec::note::kOnStaffAbove) {
+        ++above;
+    } else if (placement & rec::note::kOnStaffBelow) {
+        ++below;
+    }
+}
+
 int EmfCountCrossStaffNotes(ScoreData data, int row, int& above, int& below) {
     above = 0;
     below = 0;
@@ -86,7 +85,7 @@ int EmfCountCrossStaffNotes(ScoreData data, int row, int& above, int& below) {
     if (!r || !r.Reaches(kLevelStaff)) return 0;
     const std::span<std::uint8_t> block = r.LevelBytes(kLevelStaff);
     if (block.empty()) return 0;
-    const CrossCounts counts = CountIn(block);
+    const CrossStaffNotes counts = CountIn(block);
     above = counts.above;
     below = counts.below;
     return 1;
@@ -95,7 +94,7 @@ int EmfCountCrossStaffNotes(ScoreData data, int row, int& above, int& below) {
 int EmfUpdateNeighbourCounts(ScoreData data, int row) {
     const SystemStaves system = OpenStaves(data, row, true);
     if (!system) return 0;
-    const CrossCounts counts = CountIn(CursorRow(data, row).LevelBytes(kLevelStaff));
+    const CrossStaffNotes counts = CountIn(CursorRow(data, row).LevelBytes(kLevelStaff));
     system.With(system.current - 1, [&](auto bytes) { SetCount(bytes, staff::kNotesFromBelow, counts.above); });
     system.With(system.current + 1, [&](auto bytes) { SetCount(bytes, staff::kNotesFromAbove, counts.below); });
     return 1;
@@ -104,15 +103,26 @@ int EmfUpdateNeighbourCounts(ScoreData data, int row) {
 int EmfRecountNeighbourNotes(ScoreData data, int row) {
     const SystemStaves system = OpenStaves(data, row, false);
     if (!system) return 0;
-    const int n = system.Count();
-    std::array<CrossCounts, kMaxStaves> counts{};
+    std::array<CrossStaffNotes, kMaxStaves> counts{};
+    const int n = std::min(system.Count(), kMaxStaves);
     for (int i = 0; i < n; ++i) {
         system.With(i, [&](auto bytes) { counts[static_cast<std::size_t>(i)] = CountIn(bytes); });
     }
+    return EmfSetNeighbourNotes(data, row, std::span(counts).first(static_cast<std::size_t>(n)));
+}
+
+int EmfSetNeighbourNotes(ScoreData data, int row, std::span<const CrossStaffNotes> perStaff) {
+    const SystemStaves system = OpenStaves(data, row, false);
+    if (!system) return 0;
+    const int n = system.Count();
+    const auto count = [&](int i) {
+        return i >= 0 && i < static_cast<int>(perStaff.size()) ? perStaff[static_cast<std::size_t>(i)]
+                                                               : CrossStaffNotes{};
+    };
     // A lone staff gets zeros too: counts left from a removed neighbour would be stale.
     for (int i = 0; i < n; ++i) {
-        const int fromAbove = i > 0 ? counts[static_cast<std::size_t>(i - 1)].below : 0;
-        const int fromBelow = i + 1 < n ? counts[static_cast<std::size_t>(i + 1)].above : 0;
+        const int fromAbove = i > 0 ? count(i - 1).below : 0;
+        const int fromBelow = i + 1 < n ? count(i + 1).above : 0;
         system.With(i, [&](auto bytes) {
             SetCount(bytes, staff::kNotesFromAbove, fromAbove);
             SetCount(bytes, staff::kNotesFromBelow, fromBelow);

@@ -1,9 +1,7 @@
 #include "store/edits/MeasureNumbers.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <deque>
-#include <tuple>
 #include <vector>
 
 #include "store/blocks/BlockFields.h"
@@ -46,8 +44,8 @@ struct StaffLine {
     void Advance() {
         int previous = cursor;
         int beforePrevious = before;
-        for (int at = view.NextRecord(cursor); at >= 0; at = view.NextRecord(at)) {
-            const int type = view.TypeAt(at);
+        int type = -1;
+        for (int at = view.NextRecord(cursor, type); at >= 0; at = view.NextRecord(at, type)) {
             if (type == kTypeBarl || type == kTypeSend) {
                 cursor = at;
                 before = previous;
@@ -82,16 +80,16 @@ struct BarlineNumber {
     int key;
 };
 
-// The staves of the system row 3 stands on; empty when its first staff has no stream.
-std::vector<StaffLine> SystemLines(ScoreData data) {
+// The staves of the system row 3 stands on into `lines`; left empty when its
+// first staff has no stream.
+void SystemLines(ScoreData data, std::vector<StaffLine>& lines) {
+    lines.clear();
     ChildTable staves = ChildrenOf(CursorRow(data, kWalkRow), kLevelStaff);
-    std::vector<StaffLine> lines;
     for (int i = 0; staves && i < staves.Count(); ++i) {
         auto block = staves.Child(i).Bytes();
         lines.push_back({block, StaffStreamView(block)});
     }
     if (!lines.empty() && !lines.front().view) lines.clear();
-    return lines;
 }
 
 // Calls `visit` with the staves of every system of the score part from
@@ -100,38 +98,44 @@ template <typename Visit>
 void ForEachSystemFrom(ScoreData data, int scorePart, int firstPage, int firstSystem, Visit visit) {
     EmfResetCursor(data, kWalkRow);
     if (EmfSeekPart(data, kWalkRow, scorePart) == 0) return;
+    std::vector<StaffLine> lines;
     const int pages = EmfPageCount(data, kWalkRow);
     for (int page = firstPage; page < pages; ++page) {
         if (EmfSeekPage(data, kWalkRow, page) == 0) continue;
         const int systems = EmfSystemCount(data, kWalkRow);
         for (int system = page == firstPage ? firstSystem : 0; system < systems; ++system) {
             if (EmfSeekSystem(data, kWalkRow, system) == 0) continue;
-            std::vector<StaffLine> lines = SystemLines(data);
+            SystemLines(data, lines);
             if (!lines.empty() && !visit(lines)) return;
         }
     }
 }
 
-// The barlines a system's numbering wrote, each with what it held before,
-// so that the changes are known without walking the staves again.
+// The barlines a system's numbering wrote, staff by staff in stream order,
+// each with what it held before, so that the changes are known without
+// walking the staves again.
 struct BarlineWrites {
     struct Entry {
-        int line;
         int offset;
         std::uint16_t anchorId;
         int number;
         int key;
     };
-    std::vector<Entry> entries;
+    std::vector<std::vector<Entry>> perLine;
 
+    // Empties the lists for a system of `count` staves (keeping their room).
+    void Start(std::size_t count) {
+        if (perLine.size() < count) perLine.resize(count);
+        for (auto& entries : perLine) entries.clear();
+    }
     // Sets a field of the barline at `offset` of staff `line`, noting the barline first.
     void Set(std::vector<StaffLine>& lines, int line, int offset, RecordField field, int value) {
         const StaffLine& staff = lines[static_cast<std::size_t>(line)];
         const auto record = staff.Record(offset);
         // A staff's barlines are written in stream order, so only its latest one can be met again.
-        const auto latest = std::find_if(entries.rbegin(), entries.rend(), [&](const Entry& e) { return e.line == line; });
-        if (latest == entries.rend() || latest->offset != offset) {
-            entries.push_back({line, offset, static_cast<std::uint16_t>(GetField(record, rec::barl::kAnchorId)),
+        std::vector<Entry>& entries = perLine[static_cast<std::size_t>(line)];
+        if (entries.empty() || entries.back().offset != offset) {
+            entries.push_back({offset, static_cast<std::uint16_t>(GetField(record, rec::barl::kAnchorId)),
                                GetField(record, rec::barl::kMeasure), GetField(record, rec::barl::kKey)});
         }
         SetField(record, field, value);
@@ -157,7 +161,8 @@ int NumberCarriedInto(ScoreData data, int scorePart, int page, int system) {
         if (EmfSeekPage(data, kWalkRow, p) == 0) continue;
         for (int s = (p == page ? system : EmfSystemCount(data, kWalkRow)) - 1; s >= 0; --s) {
             if (EmfSeekSystem(data, kWalkRow, s) == 0) continue;
-            const std::vector<StaffLine> lines = SystemLines(data);
+            std::vector<StaffLine> lines;
+            SystemLines(data, lines);
             if (lines.empty()) continue;
             const StaffLine& first = lines.front();
             int last = -1;
@@ -285,23 +290,22 @@ namespace {
 void NumberFrom(ScoreData data, int scorePart, int page, int system, int e, bool stopWhenSettled) {
     std::vector<MeasureRenumber> changes;
     bool firstSystem = true;
+    BarlineWrites writes;
     ForEachSystemFrom(data, scorePart, page, system, [&](std::vector<StaffLine>& lines) {
-        BarlineWrites writes;
+        writes.Start(lines.size());
         NumberSystem(lines, e, writes);
         // In stream order, staff by staff, as the controller points are re-keyed.
-        std::sort(writes.entries.begin(), writes.entries.end(), [](const auto& a, const auto& b) {
-            return std::tie(a.line, a.offset) < std::tie(b.line, b.offset);
-        });
         bool settled = !firstSystem;
-        bool firstStaffHasBarline = false;
-        for (const BarlineWrites::Entry& entry : writes.entries) {
-            const auto record = lines[static_cast<std::size_t>(entry.line)].Record(entry.offset);
-            const int number = GetField(record, rec::barl::kMeasure);
-            if (number != entry.number || GetField(record, rec::barl::kKey) != entry.key) settled = false;
-            if (entry.line == 0) firstStaffHasBarline = true;
-            if (entry.anchorId == 0 || number == entry.number) continue;
-            changes.push_back({entry.anchorId, entry.number, number});
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            for (const BarlineWrites::Entry& entry : writes.perLine[line]) {
+                const auto record = lines[line].Record(entry.offset);
+                const int number = GetField(record, rec::barl::kMeasure);
+                if (number != entry.number || GetField(record, rec::barl::kKey) != entry.key) settled = false;
+                if (entry.anchorId == 0 || number == entry.number) continue;
+                changes.push_back({entry.anchorId, entry.number, number});
+            }
         }
+        const bool firstStaffHasBarline = !writes.perLine[0].empty();
         firstSystem = false;
         return !(stopWhenSettled && settled && firstStaffHasBarline);
     });

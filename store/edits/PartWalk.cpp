@@ -90,7 +90,25 @@ std::uint8_t* EmfFindNextOfTypeAlongPart(ScoreData data, int row, int fixedPart,
     const PartPlace saved = place;
     std::uint8_t* record = startHere ? EmfGotoPosition(data, row, place, map) : nullptr;
     if (!record) record = EmfNextRecordAlongPart(data, row, fixedPart, place, map);
-    while (record && EmfRecordType(record) != type) record = EmfNextRecordAlongPart(data, row, fixedPart, place, map);
+    while (record && EmfRecordType(record) != type) {
+        // Within a staff the row would only stand on each record in turn:
+        // the stream is searched instead and the row put on the record found.
+        // Without one the walk goes on to the next system from the staff's
+        // last record, as stepping from record to record does.
+        const EditStaff s = OpenEditStaff(data, row);
+        int found = -1;
+        int typeAt = -1;
+        for (int at = s.view.NextRecord(place.offset, typeAt); at >= 0; at = s.view.NextRecord(at, typeAt)) {
+            place.offset = at;
+            if (typeAt == type) {
+                found = at;
+                break;
+            }
+        }
+        record = found >= 0 ? StandOnRecord(data, row, found)
+                            : EmfNextRecordAlongPart(data, row, fixedPart, place, map);
+        if (found >= 0) break;
+    }
     if (!record) place = saved;
     return record;
 }

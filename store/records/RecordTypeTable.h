@@ -53,8 +53,47 @@ inline constexpr int kLargestRecord = 72;
 constexpr std::uint32_t TypeTagValue(int type) { return MakeTag(kRecordTypes[static_cast<std::size_t>(type)].tag); }
 constexpr int TypeSize(int type) { return kRecordTypes[static_cast<std::size_t>(type)].size; }
 
+namespace detail {
+
+// Record types are looked up for every record a walk steps over, so the
+// lookup is one multiplication and one read of a slot that holds both the
+// tag and its type: the multiplier spreads the 48 tags over 256 slots
+// without two landing on the same one (checked when the table is built).
+inline constexpr std::uint32_t kTagSpread = 0x886B67C5u;
+inline constexpr int kTagSlotBits = 8;
+
+constexpr std::size_t TagSlot(std::uint32_t tag) { return (tag * kTagSpread) >> (32 - kTagSlotBits); }
+
+struct TagSlotEntry {
+    std::uint32_t tag = 0;  // never a known tag in an empty slot
+    std::int32_t type = -1;
+};
+
+struct TagSlots {
+    std::array<TagSlotEntry, std::size_t{1} << kTagSlotBits> slot{};
+    bool distinct = true;
+};
+
+constexpr TagSlots BuildTagSlots() {
+    TagSlots slots;
+    for (int type = 0; type < kRecordTypeCount; ++type) {
+        TagSlotEntry& entry = slots.slot[TagSlot(TypeTagValue(type))];
+        if (entry.type >= 0) slots.distinct = false;
+        entry = {TypeTagValue(type), type};
+    }
+    return slots;
+}
+
+inline constexpr TagSlots kTagSlots = BuildTagSlots();
+static_assert(kTagSlots.distinct, "two record tags share a lookup slot: choose another kTagSpread");
+
+}  // namespace detail
+
 // The type number of a tag value (constant time); -1 when unknown.
-int TypeOfTag(std::uint32_t tag);
+inline int TypeOfTag(std::uint32_t tag) {
+    const detail::TagSlotEntry& entry = detail::kTagSlots.slot[detail::TagSlot(tag)];
+    return entry.tag == tag ? entry.type : -1;
+}
 
 // The six-byte form of the table (tag, then the size high byte first).
 std::array<std::uint8_t, kRecordTypeCount * 6> RecordTypeTableBytes();

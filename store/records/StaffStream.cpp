@@ -184,20 +184,6 @@ StaffStreamView::StaffStreamView(std::span<const std::uint8_t> staffBlock) {
     m_stream = staffBlock.subspan(staff::kStream, std::min(used, staffBlock.size() - staff::kStream));
 }
 
-int StaffStreamView::SendOffset() const { return ReadLE<std::uint16_t>(m_block, staff::kSendOffset).value_or(0); }
-
-std::uint32_t StaffStreamView::TagAt(int offset) const { return TagIn(m_stream, offset); }
-
-int StaffStreamView::TypeAt(int offset) const {
-    if (offset < 0 || offset + 5 > Used()) return -1;
-    return TypeOfTag(TagAt(offset));
-}
-
-int StaffStreamView::LengthAt(int offset) const {
-    if (offset < 0 || offset + 5 > Used()) return 0;
-    return m_stream[static_cast<std::size_t>(offset) + 4];
-}
-
 CShortRect StaffStreamView::BoxAt(int offset) const {
     if (!IsKnownAt(offset) || !HasBox(TagAt(offset))) return {};
     return ReadRect16(m_stream, static_cast<std::size_t>(offset) + rec::hdr::kBoxOffset);
@@ -235,8 +221,6 @@ int StaffStreamView::NextKnownFrom(int offset, int step) const {
     }
     return -1;
 }
-
-int StaffStreamView::NextRecord(int offset) const { return NextKnownFrom(offset, LengthAt(offset)); }
 
 int StaffStreamView::NextElement(int offset) const { return NextKnownFrom(offset, ElementLengthAt(offset)); }
 

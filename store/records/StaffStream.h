@@ -19,8 +19,11 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/core/ByteFields.h"
+#include "store/blocks/BlockLayouts.h"
 #include "store/blocks/ScoreBlocks.h"
 #include "store/records/Rect16.h"
+#include "store/records/RecordTypeTable.h"
 
 namespace lyr {
 
@@ -58,6 +61,8 @@ public:
     // When no known tag stands where the length byte leads, the following
     // bytes are tried one by one up to the "send".
     int NextRecord(int offset) const;
+    // The same, with the type of the record found in `type` (-1 with none).
+    int NextRecord(int offset, int& type) const;
     // The same stepping over a whole element (a chord with everything in its extent).
     int NextElement(int offset) const;
 
@@ -67,6 +72,48 @@ private:
     std::span<const std::uint8_t> m_block;
     std::span<const std::uint8_t> m_stream;
 };
+
+// Every walk steps through these for each record it passes: inline.
+
+inline int StaffStreamView::SendOffset() const {
+    return ReadLE<std::uint16_t>(m_block, layout::staff::kSendOffset).value_or(0);
+}
+
+inline std::uint32_t StaffStreamView::TagAt(int offset) const {
+    if (offset < 0) return 0;
+    return ReadLE<std::uint32_t>(m_stream, static_cast<std::size_t>(offset)).value_or(0);
+}
+
+inline int StaffStreamView::TypeAt(int offset) const {
+    if (offset < 0 || offset + 5 > Used()) return -1;
+    return TypeOfTag(TagAt(offset));
+}
+
+inline int StaffStreamView::LengthAt(int offset) const {
+    if (offset < 0 || offset + 5 > Used()) return 0;
+    return m_stream[static_cast<std::size_t>(offset) + 4];
+}
+
+// A sound stream's length byte leads to the next record: that is tried first.
+inline int StaffStreamView::NextRecord(int offset, int& type) const {
+    type = -1;
+    const int send = SendOffset();
+    if (offset < 0 || offset >= send) return -1;
+    const int step = LengthAt(offset);
+    const int at = offset + (step > 0 ? step : 1);
+    if (at <= send) {
+        type = TypeAt(at);
+        if (type >= 0) return at;
+    }
+    const int found = NextKnownFrom(offset, step);
+    type = TypeAt(found);
+    return found;
+}
+
+inline int StaffStreamView::NextRecord(int offset) const {
+    int type = -1;
+    return NextRecord(offset, type);
+}
 
 // The stream of the row's locked staff; an empty view below staff depth.
 StaffStreamView EmfStaffStreamView(ScoreData data, int row);

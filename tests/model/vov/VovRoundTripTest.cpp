@@ -181,7 +181,12 @@ protected:
             if (type == kTypeText) SetField(record, rec::text::kStringOffset, words);
             if (type == kTypeGuch) record[38] = 0x35;  // three string words
         }
-        // A second staff of the same system: a chord with a note on the staff above.
+        // A chord with a note on the staff below, and on a second staff of the
+        // same system one with a note on the staff above: the reader counts
+        // them for the neighbours as it reads.
+        AppendRecord(kTypeVrte);
+        AppendRecord(kTypeStem);
+        SetField(AppendRecord(kTypeNote), rec::note::kHead, rec::note::kOnStaffBelow);
         ASSERT_EQ(SeekTo(0, 0, 0, 0, 1), kDepthStaff);
         AppendRecord(kTypeVrte);
         auto stem = AppendRecord(kTypeStem);

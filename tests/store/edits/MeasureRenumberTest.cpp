@@ -1,13 +1,24 @@
 // Barline edits renumber only from the edited system on; after any sequence
 // of edits the numbers must be those a full numbering of the score part gives.
+// Signature edits bring the playback span of what they changed up to date up
+// to the next record of its type along the part, which must be where walking
+// the part record by record ends.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <random>
 #include <vector>
 
 #include "store/edits/Barlines.h"
+#include "store/edits/ClefRecords.h"
+#include "store/edits/KeySignatures.h"
 #include "store/edits/MeasureNumbers.h"
+#include "store/edits/NotesAtPoint.h"
+#include "store/edits/PartWalk.h"
+#include "store/edits/StaffEditRow.h"
+#include "store/edits/TimeSignatures.h"
 #include "tests/store/edits/SystemFixture.h"
 
 namespace lyr::test {
@@ -24,6 +35,38 @@ struct NumberedBarline {
     int number;
     int key;
     friend bool operator==(const NumberedBarline&, const NumberedBarline&) = default;
+};
+
+// Checks every playback span when the edit asks for it, against stepping
+// from record to record along the part (on row 2, which the edits leave
+// alone, put back afterwards).
+class SpanCheckingMidi : public RecordingMidi {
+public:
+    int type = -1;  // what the spans of the edit under way run to; -1: the edit asks for none
+    int checked = 0;
+
+    void UpdateSpan(ScoreData data, const MidiSpanRequest& span) override {
+        RecordingMidi::UpdateSpan(data, span);
+        if (type < 0) {
+            ADD_FAILURE() << "a span from an edit that changes no signature";
+            return;
+        }
+        ++checked;
+        const SavedRow saved = SaveRow(data, 2);
+        const bool deleted = span.startOffset < 0;
+        PartPlace place{span.startPart, span.startPage, span.startSystem, span.staff, std::abs(span.startOffset)};
+        std::uint8_t* record = deleted ? EmfGotoPosition(data, 2, place, false) : nullptr;
+        if (!record) record = EmfNextRecordAlongPart(data, 2, span.startPart, place, false);
+        while (record && EmfRecordType(record) != type) {
+            record = EmfNextRecordAlongPart(data, 2, span.startPart, place, false);
+        }
+        RestoreRow(data, 2, saved);
+        const MidiSpanRequest none;
+        EXPECT_EQ(span.endPart, record ? place.part : none.endPart);
+        EXPECT_EQ(span.endPage, record ? place.page : none.endPage);
+        EXPECT_EQ(span.endSystem, record ? place.system : none.endSystem);
+        EXPECT_EQ(span.endOffset, record ? place.offset : none.endOffset);
+    }
 };
 
 class MeasureRenumberTest : public SystemFixture {
@@ -134,6 +177,71 @@ TEST_F(MeasureRenumberTest, EditedNumbersEqualAFullNumberingOnRandomEdits) {
             ASSERT_EQ(EmfNumberMeasures(data, 0), 1);
             ASSERT_EQ(edited, AllNumbers()) << "after edit " << edit;
         }
+    }
+}
+
+TEST_F(MeasureRenumberTest, VariedEditsLeaveTheNumbersAndSpansOfWholeWalks) {
+    Build(std::vector<int>(kRenumberSystems, kRenumberStaves), kRenumberPages);
+    for (int page = 0; page < kRenumberPages; ++page) {
+        for (int system = 0; system < kRenumberSystems; ++system) {
+            for (int staff = 0; staff < kRenumberStaves; ++staff) {
+                ASSERT_TRUE(On(page, system, staff));
+                PutClef(4);
+                for (int x = 100; x < 2200; x += 150) PutChord(x, x + 20);
+                for (int x : {560, 1160, 1760}) PutBarline(x);
+            }
+        }
+    }
+    ASSERT_EQ(EmfNumberMeasures(data, 0), 1);
+    SpanCheckingMidi midi;
+    ScopedHook<ScoreMidiHooks> guard(ScoreMidiSlot(), &midi);
+
+    struct Edit {
+        const char* what;
+        int page, system, staff;
+        int spanType;
+        std::function<int()> apply;  // the low half is 0xFFFF when refused
+    };
+    auto at = [&](int x) { return At(x); };
+    const Edit edits[] = {
+        {"a key signature column where the part has none", 0, 0, 0, kTypeKysg,
+         [&] { return EmfInsertKeySignatureAllStaves(data, at(40), rec::kysg::kSharps, 2); }},
+        {"a second key signature column, later", 1, 2, 0, kTypeKysg,
+         [&] { return EmfInsertKeySignatureAllStaves(data, at(40), rec::kysg::kFlats, 1); }},
+        {"a clef in mid-staff", 1, 0, 1, kTypeClef, [&] { return EmfInsertClef(data, at(700), rec::clef::kBass); }},
+        {"a time signature column", 0, 1, 0, kTypeTmsg,
+         [&] { return EmfInsertTimeSignatureAtPoint(data, at(40), 3, 4, 0); }},
+        {"a barline column splitting a measure", 0, 1, 0, -1,
+         [&] { return EmfInsertBarlineAtPoint(data, at(880), rec::barl::kSingle); }},
+        {"a barline column taken out", 2, 0, 0, -1, [&] { return EmfDeleteBarlineAtPoint(data, at(1161)); }},
+        {"a barline column made a start repeat", 1, 1, 0, -1,
+         [&] { return EmfSetBarlineKindAtPoint(data, at(561), 134); }},
+        {"a note", 2, 2, 1, -1,
+         [&] {
+             return EmfPutNoteAtPoint(data, at(1520), 4, 0, rec::stem::kStemUp | rec::stem::kOwnFlags, 1, 0,
+                                      kPlaceByPitch, 0);
+         }},
+        {"the clef in mid-staff taken out", 1, 0, 1, kTypeClef, [&] { return EmfDeleteClefAtPoint(data, at(701)); }},
+        {"the later key signature column taken out", 1, 2, 0, kTypeKysg,
+         [&] { return EmfDeleteKeySignatureAtPoint(data, at(42)); }},
+        {"a barline column closing a system", 2, 2, 0, -1,
+         [&] { return EmfInsertBarlineAtPoint(data, at(2330), rec::barl::kSingle); }},
+        {"a barline column at the start of the part", 0, 0, 0, -1,
+         [&] { return EmfInsertBarlineAtPoint(data, at(300), rec::barl::kSingle); }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        ASSERT_TRUE(On(edit.page, edit.system, edit.staff));
+        midi.type = edit.spanType;
+        const int checkedBefore = midi.checked;
+        EXPECT_NE(edit.apply() & 0xFFFF, kFailed);
+        midi.type = -1;
+        if (edit.spanType >= 0) {
+            EXPECT_GT(midi.checked, checkedBefore) << "no span was asked for";
+        }
+        const std::vector<NumberedBarline> edited = AllNumbers();
+        ASSERT_EQ(EmfNumberMeasures(data, 0), 1);
+        EXPECT_EQ(edited, AllNumbers());
     }
 }
 
