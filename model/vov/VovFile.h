@@ -33,7 +33,8 @@
 // their table length, free bytes = allocated - 44 - used - pool). Any
 // violation ends the read with "File corrupted" (stop icon) and 0. A text
 // longer than its field is cut to the field and the rest skipped; a staff
-// without records (used bytes 0) is taken as it is.
+// without records (used bytes 0) is taken as it is. Bytes after the end of
+// the score are asked about as an unknown record is: "No" refuses the file.
 //
 // A staff block is read at the size its records take, rounded up to the
 // store's 1 KB steps, when the file declares a larger one; the declared size

@@ -457,6 +457,16 @@ bool VovReader::System(int index) {
 
 // ---- After the last score part ----
 
+bool VovReader::AfterEnd() {
+    const std::size_t rest = m_in.Remaining();
+    if (rest == 0) return true;
+    // A doubled file or garbage appended: what was read may be all there is.
+    const std::string text = "Unknown data after the end of the score in " + FileName() + " (" + std::to_string(rest) +
+                             (rest == 1 ? " byte" : " bytes") + ", not read) or file is corrupted.\nOpen the score anyway?";
+    if (EngineMessageBox(text, kCaptionWarning, MsgIcon::Exclamation, MsgButtons::YesNo) == MsgAnswer::Yes) return true;
+    return Reported();
+}
+
 void VovReader::AfterRead() {
     if (m_nVersion < 287) EmfResetAllParts(m_data);
     if (m_nVersion < 276) EmfAssignMidiChannels(m_data);
@@ -475,7 +485,7 @@ int VovReader::Read(int* fileVersion) {
     m_score.SelectContext();
     bool read = Head(fileVersion) && NewScoreData();
     if (read) {
-        read = TextStyles() && ScoreFields();
+        read = TextStyles() && ScoreFields() && AfterEnd();
         RaiseIds();
         if (read) AfterRead();
         EmfResetCursor(m_data, kReadRow);

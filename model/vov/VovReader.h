@@ -97,6 +97,7 @@ private:
     bool GrowFor(int bytes);
     bool CheckStaff();
     bool AfterStaff();
+    bool AfterEnd();
     void AfterRead();
     void RaiseIds();
 

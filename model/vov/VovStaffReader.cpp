@@ -10,6 +10,7 @@
 
 #include "model/score/DeclaredStaffSizes.h"
 #include "model/score/DocumentSettings.h"
+#include "model/vov/ChunkTag.h"
 #include "model/vov/VovReader.h"
 #include "platform/core/MessageSink.h"
 #include "store/blocks/BlockFields.h"
@@ -197,9 +198,8 @@ bool VovReader::StaffRecords(int used) {
 }
 
 bool VovReader::AskUnknownChunk(std::span<const std::uint8_t> tag) {
-    std::string text = "Unknown chunk ('";
-    text.append(reinterpret_cast<const char*>(tag.data()), tag.size());
-    text += "') in " + FileName() + " (" + Place() + ") or file is corrupted.\nContinue reading ...?";
+    const std::string text = "Unknown chunk ('" + ChunkTagText(tag) + "') in " + FileName() + " (" + Place() +
+                             ") or file is corrupted.\nContinue reading ...?";
     if (EngineMessageBox(text, kCaptionWarning, MsgIcon::Exclamation, MsgButtons::YesNo) == MsgAnswer::Yes) {
         return true;
     }

@@ -6,6 +6,7 @@
 
 #include "model/score/DeclaredStaffSizes.h"
 #include "model/score/StaffTypeTable.h"
+#include "model/vov/ChunkTag.h"
 #include "model/vov/VovFile.h"
 #include "model/vov/VovFormat.h"
 #include "model/vov/VovRecordCodec.h"
@@ -288,10 +289,7 @@ bool VovWriter::Records(std::span<std::uint8_t> stream) {
         const int length = WriteVovRecord(m_out, stream.subspan(offset), &unknown);
         if (length <= 0) return false;
         if (unknown) {
-            std::string text = "Unknown chunk ('";
-            text.append(reinterpret_cast<const char*>(stream.data() + offset), 4);
-            text += "') has been saved";
-            ShowWarningMessage(text);
+            ShowWarningMessage("Unknown chunk ('" + ChunkTagText(stream.subspan(offset)) + "') has been saved");
         }
         offset += static_cast<std::size_t>(length);
     }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "model/vov/ChunkTag.h"
 #include "model/vov/VovReader.h"
 #include "store/records/StaffStream.h"
 #include "tests/model/vov/VovFixture.h"
@@ -225,6 +226,59 @@ TEST_F(VovMemoryBoundTest, StavesDeclaringFarMoreThanTheFileCanFillAreRefused) {
     honest.Raw(EmptyPage(15, 1024));
     EXPECT_EQ(Read(honest.Bytes()), 1);
     EXPECT_TRUE(Texts().empty());
+}
+
+TEST_F(VovMemoryBoundTest, BytesAfterTheEndOfTheScoreAreAskedAbout) {
+    VovTestFile file(299);
+    const std::vector<std::uint8_t> whole = OneSystemFile(file, {{file.Sbeg(), file.Send()}}, {});
+    std::vector<std::uint8_t> doubled = whole;
+    doubled.insert(doubled.end(), whole.begin(), whole.end());
+    std::vector<std::uint8_t> garbage = whole;
+    garbage.resize(whole.size() + 1000, 0xA5);
+    std::vector<std::uint8_t> oneByte = whole;
+    oneByte.push_back(0);
+    const struct {
+        const std::vector<std::uint8_t>& bytes;
+        std::string count;
+    } cases[] = {{doubled, std::to_string(whole.size()) + " bytes"}, {garbage, "1000 bytes"}, {oneByte, "1 byte"}};
+    for (const auto& c : cases) {
+        for (const MsgAnswer answer : {MsgAnswer::Yes, MsgAnswer::No}) {
+            messages.Clear();
+            messages.Answer(answer);
+            EXPECT_EQ(Read(c.bytes), answer == MsgAnswer::Yes ? 1 : 0) << c.count;
+            ASSERT_EQ(Texts(), std::vector<std::string>{"Unknown data after the end of the score in the score (" +
+                                                        c.count + ", not read) or file is corrupted.\nOpen the score anyway?"});
+            EXPECT_EQ(messages.Messages()[0].icon, MsgIcon::Exclamation);
+            EXPECT_EQ(messages.Messages()[0].buttons, MsgButtons::YesNo);
+        }
+    }
+    messages.Clear();
+    EXPECT_EQ(Read(whole), 1);
+    EXPECT_TRUE(Texts().empty());
+}
+
+TEST_F(VovMemoryBoundTest, UnknownChunksAreNamedInPrintableCharactersOrHex) {
+    const struct {
+        std::vector<std::uint8_t> tag;
+        const char* shown;
+    } cases[] = {
+        {{'z', 'z', '~', 'z'}, "zz~z"},
+        {{0x8F, 0x00, 0xFF, 'A'}, "0x8F00FF41"},
+        {{'a', 'b', 'c', 0x7F}, "0x6162637F"},
+        {{' ', '~', '!', '0'}, " ~!0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ChunkTagText(c.tag), c.shown);
+
+    // The reader's question about a record of a tag no table holds.
+    VovTestFile file(299);
+    const std::string tag = "\x8F\x01\xFFz";
+    const auto bytes =
+        OneSystemFile(file, {{file.Sbeg(), file.Record(tag, 24, std::vector<std::uint8_t>(8, 0)), file.Send()}}, {});
+    messages.Answer(MsgAnswer::No);
+    EXPECT_EQ(Read(bytes), 0);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0], "Unknown chunk ('0x8F01FF7A') in the score (score part 1, page 1, system 1, staff 1) or file is "
+                          "corrupted.\nContinue reading ...?");
 }
 
 }  // namespace
