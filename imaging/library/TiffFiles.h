@@ -10,19 +10,23 @@
 
 #include "imaging/library/ImageObject.h"
 #include "imaging/library/ImageShell.h"
+#include "imaging/library/PageSelection.h"
 
 namespace lyr {
 
-// Every page of the file into a new shell (gray pages thresholded for the
-// bilevel loader, asking for the level when `confirm` is set); null on failure.
-ImageShell* ShellLoadTiffFile(const std::filesystem::path& path);
-ImageShell* ShellLoadTiffFileBilevel(const std::filesystem::path& path, bool confirm);
+// Every page of the file, or the pages `pages` selects (PageSelection.h),
+// into a new shell (gray pages thresholded for the bilevel loader, asking
+// for the level when `confirm` is set); null on failure.
+ImageShell* ShellLoadTiffFile(const std::filesystem::path& path, PageSelection* pages = nullptr);
+ImageShell* ShellLoadTiffFileBilevel(const std::filesystem::path& path, bool confirm, PageSelection* pages = nullptr);
 
 // A BMP file when the BMP reader takes it, else a TIFF file whose format code
 // is the first page's Compression value; null on failure (the format code is
 // then whatever the readers could tell, e.g. 1025 for a compressed BMP).
-ImageShell* ShellLoadImageFile(const std::filesystem::path& path, std::uint16_t* formatOut);
-ImageShell* ShellLoadImageFileBilevel(const std::filesystem::path& path, std::uint16_t* formatOut, bool confirm);
+ImageShell* ShellLoadImageFile(const std::filesystem::path& path, std::uint16_t* formatOut,
+                               PageSelection* pages = nullptr);
+ImageShell* ShellLoadImageFileBilevel(const std::filesystem::path& path, std::uint16_t* formatOut, bool confirm,
+                                      PageSelection* pages = nullptr);
 
 // Every image of the shell as one page. 0; −1 when the file cannot be
 // created; −4 for an empty shell or an image that is neither bilevel nor
