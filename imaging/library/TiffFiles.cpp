@@ -2,6 +2,8 @@
 
 #include "imaging/library/BmpFile.h"
 #include "imaging/library/ImageResults.h"
+#include "imaging/library/TiffErrors.h"
+#include "imaging/library/TiffPage.h"
 #include "imaging/library/TiffStream.h"
 
 namespace lyr {
@@ -79,6 +81,27 @@ int ShellSaveTiffPackBits(const std::filesystem::path& path, const ImageShell* s
 }
 int ShellSaveTiffLzw(const std::filesystem::path& path, const ImageShell* shell) {
     return ShellSaveTiff(path, shell, kTiffCompressionLzw);
+}
+
+TiffPagesRead ReadEveryTiffPage(const std::filesystem::path& path) {
+    TiffPagesRead read;
+    const TiffRecovery recovery;
+    TIFF* file = OpenTiffFile(path, "r");
+    if (!file) return read;
+    read.opened = true;
+    bool readable = true;
+    do {
+        ImageObject page;
+        if (LoadTIFF(file, &page) != kImgOk) {
+            readable = false;
+            break;
+        }
+        ImgFreeData(&page);
+        ++read.pages;
+    } while (TIFFReadDirectory(file));
+    TIFFClose(file);
+    read.all = readable && !recovery.Failed();
+    return read;
 }
 
 int ImgLoadTiffFile(const std::filesystem::path& path, ImageObject* image) {

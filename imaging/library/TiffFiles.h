@@ -37,6 +37,17 @@ int ShellSaveTiffNone(const std::filesystem::path& path, const ImageShell* shell
 int ShellSaveTiffPackBits(const std::filesystem::path& path, const ImageShell* shell);
 int ShellSaveTiffLzw(const std::filesystem::path& path, const ImageShell* shell);
 
+// Reads the pages of a TIFF file one at a time, each freed before the next
+// (a file of many large pages takes the memory of one): how many read before
+// the first that does not, and whether that was every page. `opened` is
+// false when libtiff cannot open the file.
+struct TiffPagesRead {
+    bool opened = false;
+    int pages = 0;
+    bool all = false;
+};
+TiffPagesRead ReadEveryTiffPage(const std::filesystem::path& path);
+
 // The first page of a file; 0, −5 when the file cannot be opened or libtiff
 // fails, the errors of LoadTIFF.
 int ImgLoadTiffFile(const std::filesystem::path& path, ImageObject* image);
