@@ -121,6 +121,10 @@ void SetApplicationFlags(std::uint32_t flags) { ApplicationSettings().SetDWord(a
 
 void DrumSet_SetDefaults(DrumSetBlock& block) { block.bytes = kDefaultDrumSet; }
 
+void CopyStoredValue(std::span<const std::uint8_t> stored, std::span<std::uint8_t> block) {
+    std::copy_n(stored.begin(), std::min(stored.size(), block.size()), block.begin());
+}
+
 std::size_t RcDataResource::Load(UINT nID, std::span<std::uint8_t> buffer) {
     const std::span<const std::uint8_t> bytes = DefaultOf(nID);
     m_pData = bytes.empty() ? nullptr : bytes.data();

@@ -131,6 +131,11 @@ inline constexpr std::array<std::uint8_t, drumsetblock::kSize> kDefaultDrumSet =
 // Fills the block with them.
 void DrumSet_SetDefaults(DrumSetBlock& block);
 
+// Copies a stored value over a block as the program loads it: as many bytes
+// as both hold, so a shorter value leaves the rest of the block as it was
+// (its built-in default) and a longer one is cut.
+void CopyStoredValue(std::span<const std::uint8_t> stored, std::span<std::uint8_t> block);
+
 // The built-in default of a block (by its string number): zero-fills
 // `buffer` and copies as much of the default as fits; answers the default's
 // size (0 when there is none).

@@ -104,7 +104,7 @@ bool ProfileGetBinary(UINT nID, std::span<std::uint8_t> buffer) {
     const ProfileSpec entry = SpecOf(nID);
     const std::optional<std::vector<std::uint8_t>> stored = GetProfileBinary(entry.section, entry.key);
     if (!stored) return false;
-    std::copy_n(stored->begin(), std::min(stored->size(), buffer.size()), buffer.begin());
+    CopyStoredValue(*stored, buffer);
     return true;
 }
 

@@ -10,15 +10,22 @@
 namespace lyr {
 
 int PageImageSource::PageCount(const std::filesystem::path& path) {
+    // The file's pages, none decoded.
     std::uint16_t format = 0;
-    ShellOwner shell(ShellLoadImageFile(path, &format));
-    return shell.shell ? ShellCount(shell.shell) : 0;
+    PageSelection none;
+    none.count = 0;
+    ShellOwner shell(ShellLoadImageFile(path, &format, &none));
+    return shell.shell ? none.total : 0;
 }
 
 QImage PageImageSource::LoadPage(const std::filesystem::path& path, int page) {
+    // Only that page is decoded.
     std::uint16_t format = 0;
-    ShellOwner shell(ShellLoadImageFileBilevel(path, &format, false));
-    const ImageObject* image = shell.shell ? ShellGet(shell.shell, page - 1) : nullptr;
+    PageSelection one;
+    one.first = page - 1;
+    one.count = page >= 1 ? 1 : 0;
+    ShellOwner shell(ShellLoadImageFileBilevel(path, &format, false, &one));
+    const ImageObject* image = shell.shell ? ShellGet(shell.shell, 0) : nullptr;
     if (image == nullptr || ImgGetType(image) != kImgBilevel) return {};
     const int width = ImgGetWidth(image);
     const int height = ImgGetHeight(image);

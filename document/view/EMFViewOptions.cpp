@@ -73,14 +73,11 @@ std::uint8_t& Byte(std::size_t at) { return View().bytes[at]; }
 
 // The chord-symbol LOGFONT: height at 0, weight at 16, italic at 20, face at 28.
 QFont ChordFont() {
-    const std::uint8_t* font = &View().bytes[vv::kChordFont];
-    char face[33] = {};
-    std::memcpy(face, font + 28, 32);
-    QFont result(QString::fromLatin1(face));
-    const std::int32_t height = static_cast<std::int32_t>(View().DWord(vv::kChordFont));
-    result.setPixelSize(std::max(1, height < 0 ? -height : height));
-    result.setWeight(static_cast<QFont::Weight>(std::clamp<int>(static_cast<int>(View().DWord(vv::kChordFont + 16)) / 10, 1, 1000)));
-    result.setItalic(font[20] != 0);
+    const ChordFontSpec font = ChordFontOf(View());
+    QFont result(QString::fromLatin1(font.face.data(), static_cast<qsizetype>(font.face.size())));
+    result.setPixelSize(font.pixelSize);
+    result.setWeight(static_cast<QFont::Weight>(font.weight));
+    result.setItalic(font.italic);
     return result;
 }
 

@@ -212,6 +212,26 @@ seeds = {
     "directory_loop": tiff([page(W, H, bilevel), page(W, H, bilevel)], link=0),
     "strip_past_end": tiff([page(W, H, bilevel, extra={273: (LONG, [100000])})]),
 }
+
+
+def white_g4(height):
+    """T.6 coding of white rows (of any width): each is one vertical-mode 0 code."""
+    bits = Bits()
+    bits.put("1" * height + "000000000001" * 2)
+    return bits.bytes()
+
+
+def shared_strip_pages(width, height, count):
+    """`count` white G4 pages that all point at one strip: a small file of many pixels."""
+    strip = white_g4(height)
+    shared = {273: (LONG, [8]), 279: (LONG, [len(strip)])}
+    return tiff([page(width, height, strip, compression=4)] + [page(width, height, b"", compression=4, extra=shared)
+                                                  for _ in range(count - 1)])
+
+
+# 6 KB asking for 2.1 GB, and 114 KB of 1000 pages asking for 750 MB.
+seeds["sixteen_white_pages_32767"] = shared_strip_pages(32767, 32767, 16)
+seeds["thousand_white_pages_2000x3000"] = shared_strip_pages(2000, 3000, 1000)
 for name, data in seeds.items():
     with open(os.path.join(here, name + ".tif"), "wb") as f:
         f.write(data)

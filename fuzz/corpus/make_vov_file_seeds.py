@@ -30,9 +30,9 @@ class Version:
     def record(self, tag, size, payload, stored=None):
         stored = size if stored is None else stored
         if self.v >= 285:
-            head = tag.encode() + bytes([stored, 0]) + w(0)
+            head = tag.encode("latin-1") + bytes([stored, 0]) + w(0)
         else:
-            head = tag.encode() + bytes([stored & 0x7F, 0])
+            head = tag.encode("latin-1") + bytes([stored & 0x7F, 0])
         if tag[3] not in "~^":
             head += w(0) + w(0) + w(20) + w(40)
         return head + payload, stored
@@ -190,6 +190,29 @@ unknown = f.record("zzz~", 12, bytes([1, 2, 3, 4]))
 seeds["v299_unknown_record"] = (b"VOV " + w(299) + w(0) + f.score_data(1, [])
                                 + f.part_head(1, 1) + f.page_head(1) + f.system_head(1)
                                 + f.staff([f.sbeg(), unknown, f.send()], bytes(4)))
+
+# The same file with bytes after its end: a second copy, or garbage.
+seeds["v299_doubled"] = seeds["v299_two_parts"] * 2
+seeds["v299_trailing_garbage"] = score_file(299) + bytes([0xA5]) * 1000
+# A record whose tag is no text.
+unknown = f.record("\x8f\x01\xffz", 20, bytes([1, 2, 3, 4]))
+seeds["v299_binary_tag"] = (b"VOV " + w(299) + w(0) + f.score_data(1, [])
+                            + f.part_head(1, 1) + f.page_head(1) + f.system_head(1)
+                            + f.staff([f.sbeg(), unknown, f.send()], bytes(4)))
+
+
+def empty_staves(pages, declared):
+    """A score part of full pages (36 systems of 36 staves) whose staves hold no
+    record (30 bytes each) but declare `declared` bytes of memory each."""
+    staff = (bytes(2) + w(50) + w(100) + w(2400) + w(140) + w(0) + w(1) + w(1)
+             + w(declared) + w(declared - 48) + w(0) + w(0) + w(4) + bytes(4))
+    system = bytes(2) + f.staff_table(0) + w(50) + w(100) + w(2400) + w(350) + w(36) + staff * 36
+    page = f.page_head(36) + system * 36
+    return b"VOV " + w(299) + w(0) + f.score_data(1, []) + f.part_head(1, pages) + page * pages
+
+
+# 0.5 MB declaring 550 MB: refused before it takes more than what the file can fill.
+seeds["v299_empty_staves_declaring_32k"] = empty_staves(13, 0x8000)
 
 for name, data in seeds.items():
     with open(os.path.join(here, name), "wb") as out:

@@ -71,13 +71,16 @@ int ImageBuffer::Load(const std::filesystem::path& path, int page, bool bilevel,
     FreeImages();
     m_nStatus = kImageResultSuccess;
     std::uint16_t format = 0;
-    ShellOwner pages{bilevel ? ShellLoadImageFileBilevel(path, &format, confirm) : ShellLoadImageFile(path, &format)};
+    // Only that page is decoded.
+    PageSelection one;
+    one.first = page - 1;
+    one.count = page >= 1 ? 1 : 0;
+    ShellOwner pages{bilevel ? ShellLoadImageFileBilevel(path, &format, confirm, &one)
+                             : ShellLoadImageFile(path, &format, &one)};
     if (!pages.shell) {
         m_nStatus = kImageResultUnknownFormat;
-    } else if (const ImageObject* source = page >= 1 ? ShellGet(pages.shell, page - 1) : nullptr; !source) {
+    } else if (!(m_pImage = ShellTake(pages.shell, 0))) {
         m_nStatus = kImageResultPageOutOfRange;
-    } else if (!(m_pImage = ImgCrop(source, 0, 0, ImgGetWidth(source), ImgGetHeight(source)))) {
-        m_nStatus = kImageResultFailure;
     } else {
         ToDisplayPolarity();
     }
@@ -94,9 +97,16 @@ int ImageBuffer::SaveToFile(const std::filesystem::path& path, std::int32_t form
     if (ImgCopy(&copy, m_pImage) != 0) return m_nStatus;
     CopyFirstPaletteEntries(&copy, m_pImage);
     SetLibraryPolarity(&copy);
-    // Appending keeps the old pages exactly as they are, gray ones included.
-    ShellOwner pages{append && std::filesystem::exists(path) ? ShellLoadTiffFile(path) : nullptr};
-    if (!pages.shell) pages.shell = ShellNew();
+    if (append && std::filesystem::exists(path)) {
+        // The old pages are kept as they are, gray ones included; they are
+        // copied one at a time, so a file of many large pages takes no more
+        // memory than one of them.
+        const int appended = ImgAppendToTiffFile(path, &copy, format);
+        ImgFreeData(&copy);
+        if (appended == 0) m_nStatus = kImageResultSuccess;
+        return m_nStatus;
+    }
+    ShellOwner pages{ShellNew()};
     if (!pages.shell || PutInShell(pages.shell, &copy) != 0) {
         ImgFreeData(&copy);
         return m_nStatus;

@@ -42,12 +42,16 @@ int LoadImagePage(const std::filesystem::path& path, int page, ImageHandle* out)
     if (!cell) return kImageResultFailure;
     int result = kImageResultFailure;
     if (!path.empty() && CanOpenForReading(path)) {
-        ShellOwner pages{ShellLoadTiffFileBilevel(path, false)};
+        // Only that page is decoded.
+        PageSelection one;
+        one.first = page - 1;
+        one.count = page >= 1 ? 1 : 0;
+        ShellOwner pages{ShellLoadTiffFileBilevel(path, false, &one)};
         if (!pages.shell) {
             result = kImageResultUnknownFormat;
-        } else if (const ImageObject* source = page >= 1 ? ShellGet(pages.shell, page - 1) : nullptr; !source) {
+        } else if (!(*cell = ShellTake(pages.shell, 0))) {
             result = kImageResultPageOutOfRange;
-        } else if ((*cell = ImgCrop(source, 0, 0, ImgGetWidth(source), ImgGetHeight(source)))) {
+        } else {
             SetDisplayPolarity(cell);
             result = kImageResultSuccess;
         }

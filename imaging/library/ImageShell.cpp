@@ -128,6 +128,8 @@ int ShellRemove(ImageShell* shell, int index) {
     return shell->m_nCount;
 }
 
+ImageObject* ShellTake(ImageShell* shell, int index) { return ValidIndex(shell, index) ? TakeOut(shell, index) : nullptr; }
+
 int ShellReplace(ImageShell* shell, int index, ImageObject* image) {
     if (!ValidIndex(shell, index) || !image) return kImgUnsupported;
     ImageObject* old = Item(shell, index);

@@ -49,6 +49,10 @@ int ShellReserve(ImageShell* shell, int slots);
 // Frees the image at index and closes the gap; answers the new count, or −4 for a bad index.
 int ShellRemove(ImageShell* shell, int index);
 
+// Takes the image at index out of the shell and closes the gap: the caller
+// owns the heap record and its pixel block (ImgDelete). Null for a bad index.
+ImageObject* ShellTake(ImageShell* shell, int index);
+
 // Frees the image at index and stores the heap record there (the shell takes it over); 0 or −4.
 int ShellReplace(ImageShell* shell, int index, ImageObject* image);
 

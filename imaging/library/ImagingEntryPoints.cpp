@@ -6,6 +6,7 @@
 #include "imaging/library/Threshold.h"
 #include "imaging/library/TiffFiles.h"
 #include "imaging/library/TiffPage.h"
+#include "imaging/library/TiffStream.h"
 
 namespace lyr {
 
@@ -54,6 +55,44 @@ int ImgSaveShellFile(const std::filesystem::path& path, const ImageShell* shell,
         case kFormatBmp: return ImgSaveBmp(path, shell);
         default: return kImgUnsupported;
     }
+}
+
+int ImgAppendToTiffFile(const std::filesystem::path& path, const ImageObject* image, std::int32_t format) {
+    std::uint16_t compression = 0;
+    switch (format) {
+        case kFormatTiffNone:
+        case kFormatSaveUncompressed: compression = kTiffCompressionNone; break;
+        case kFormatTiffG4:
+        case kFormatSaveG4: compression = kTiffCompressionG4; break;
+        case kFormatTiffPackBits:
+        case kFormatSavePackBits: compression = kTiffCompressionPackBits; break;
+        default: return kImgUnsupported;
+    }
+    SetTiffSoftwareText(kSavedSoftwareText);
+    TiffStream* in = TiffStreamOpenRead(path);
+    if (!in) return kImgTiffFailed;
+    // Written beside the file, which it replaces when it is closed whole.
+    TiffStream* out = TiffStreamOpenWrite(path);
+    if (!out) {
+        TiffStreamClose(in);
+        return kImgTiffFailed;
+    }
+    int result = kImgOk;
+    for (int next = 1; next == 1 && result == kImgOk;) {
+        ImageObject page;
+        result = TiffStreamReadImage(in, &page);
+        if (result != kImgOk) break;
+        result = TiffStreamWrite(out, &page, compression);
+        ImgFreeData(&page);
+        next = NextTIFFImage(in);
+        if (next < 0 && result == kImgOk) result = kImgTiffFailed;
+    }
+    TiffStreamClose(in);
+    if (result == kImgOk) result = TiffStreamWrite(out, image, compression);
+    // A page that could not be read: nothing is saved.
+    if (result != kImgOk && out->m_nError == kImgOk) out->m_nError = result;
+    const int closed = TiffStreamClose(out);
+    return result != kImgOk ? result : closed;
 }
 
 int ImgSaveFile(const std::filesystem::path& path, const ImageObject* image, std::int32_t format) {

@@ -49,6 +49,14 @@ ImageObject* ImgLoadTiffFirstPage(const std::filesystem::path& path);
 int ImgSaveShellFile(const std::filesystem::path& path, const ImageShell* shell, std::int32_t format);
 int ImgSaveFile(const std::filesystem::path& path, const ImageObject* image, std::int32_t format);
 
+// Adds the image as the last page of the TIFF file at `path`, every page
+// written in the format's compression (the TIFF formats of the table above).
+// The pages already there are read and written one at a time, never all
+// held at once; the file is replaced only once complete. 0; −4 for a format
+// that is no TIFF one; −5 when the file cannot be read or written (it is
+// then as it was).
+int ImgAppendToTiffFile(const std::filesystem::path& path, const ImageObject* image, std::int32_t format);
+
 // Copies the images into a temporary page list and saves it with
 // ImgSaveShellFile. −4 for an empty path or a null array; the first copy's
 // error; else the save's result.

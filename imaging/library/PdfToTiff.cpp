@@ -11,6 +11,7 @@
 #include "imaging/library/GhostscriptLibrary.h"
 #include "imaging/library/ImageObject.h"
 #include "imaging/library/TiffErrors.h"
+#include "imaging/library/TiffFiles.h"
 #include "imaging/library/TiffPage.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/Progress.h"
@@ -66,26 +67,22 @@ std::string CheckConvertedTiff(const std::filesystem::path& written, const std::
     std::error_code error;
     if (!std::filesystem::is_regular_file(written, error) || std::filesystem::file_size(written, error) == 0 || error)
         return "The PDF file is damaged or holds no page.";
-    const TiffRecovery recovery;
-    TIFF* file = OpenTiffFile(written, "r");
-    if (!file) return "The converted file " + tiff.string() + " cannot be read.";
-    int pages = 0;
-    bool readable = true;
-    do {
-        ImageObject page;
-        if (LoadTIFF(file, &page) != 0) {
-            readable = false;
-            break;
-        }
-        ImgFreeData(&page);
-        ++pages;
-    } while (TIFFReadDirectory(file));
-    TIFFClose(file);
-    if (!readable || recovery.Failed()) {
-        return "Page " + std::to_string(pages + 1) + " of the converted file cannot be read.";
-    }
-    if (pages == 0) return "The PDF file is damaged or holds no page.";
+    const TiffPagesRead read = ReadEveryTiffPage(written);
+    if (!read.opened) return "The converted file " + tiff.string() + " cannot be read.";
+    if (!read.all) return "Page " + std::to_string(read.pages + 1) + " of the converted file cannot be read.";
+    if (read.pages == 0) return "The PDF file is damaged or holds no page.";
     return {};
+}
+
+// The interpreter runs PostScript too, whatever a file is named, and a
+// PostScript program may loop for ever: only a file that starts as a PDF
+// (its "%PDF-" within its first 1,024 bytes) goes to it.
+bool StartsAsPdf(const std::filesystem::path& pdf) {
+    std::ifstream in(pdf, std::ios::binary);
+    std::string head(1024, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return head.find("%PDF-") != std::string::npos;
 }
 
 }  // namespace
@@ -107,6 +104,10 @@ std::string PdfToTiffNoticeText(const std::filesystem::path& pdf, const std::fil
 
 bool ConvertPdfToTiff(const std::filesystem::path& pdf, const std::filesystem::path& tiff) {
     std::error_code error;
+    if (std::filesystem::is_regular_file(pdf, error) && !StartsAsPdf(pdf)) {
+        ShowFailure(pdf, "It is no PDF file: it does not start as one.");
+        return false;
+    }
     if (std::filesystem::exists(tiff, error)) {
         const PdfTiffExistsChoice choice = PdfTiffExistsSlot().Get()(tiff);
         if (choice == PdfTiffExistsChoice::Cancel) return false;

@@ -2,46 +2,64 @@
 
 #include "imaging/library/BmpFile.h"
 #include "imaging/library/ImageResults.h"
+#include "imaging/library/TiffErrors.h"
+#include "imaging/library/TiffPage.h"
 #include "imaging/library/TiffStream.h"
 
 namespace lyr {
 
 namespace {
 
-ImageShell* LoadFile(const std::filesystem::path& path, bool bilevel, bool confirm) {
+ImageShell* LoadFile(const std::filesystem::path& path, bool bilevel, bool confirm, PageSelection* pages) {
     TiffStream* stream = TiffStreamOpenRead(path);
     if (!stream) return nullptr;
-    ImageShell* shell = bilevel ? ShellLoadTiffStreamBilevel(stream, confirm) : ShellLoadTiffStream(stream);
+    ImageShell* shell =
+        bilevel ? ShellLoadTiffStreamBilevel(stream, confirm, pages) : ShellLoadTiffStream(stream, pages);
     TiffStreamClose(stream);
     return shell;
 }
 
-ImageShell* LoadImageFile(const std::filesystem::path& path, std::uint16_t* formatOut, bool bilevel, bool confirm) {
+// A BMP file is one page: a selection past it keeps none.
+ImageShell* SelectBmpPage(ImageShell* shell, PageSelection* pages) {
+    if (!pages) return shell;
+    pages->total = 1;
+    pages->capped = false;
+    if (pages->first > 0 || pages->count < 1) {
+        while (ShellCount(shell) > 0) ShellRemove(shell, 0);
+    }
+    return shell;
+}
+
+ImageShell* LoadImageFile(const std::filesystem::path& path, std::uint16_t* formatOut, bool bilevel, bool confirm,
+                          PageSelection* pages) {
     ImageShell* shell = BmpFileLoad(path, formatOut, bilevel);
-    if (shell) return shell;
+    if (shell) return SelectBmpPage(shell, pages);
     TiffStream* stream = TiffStreamOpenRead(path);
     if (!stream) return nullptr;
     std::uint16_t compression = 0;
     if (TiffStreamGetCompression(stream, &compression) == kImgOk && formatOut) *formatOut = compression;
-    shell = bilevel ? ShellLoadTiffStreamBilevel(stream, confirm) : ShellLoadTiffStream(stream);
+    shell = bilevel ? ShellLoadTiffStreamBilevel(stream, confirm, pages) : ShellLoadTiffStream(stream, pages);
     TiffStreamClose(stream);
     return shell;
 }
 
 }  // namespace
 
-ImageShell* ShellLoadTiffFile(const std::filesystem::path& path) { return LoadFile(path, false, false); }
-
-ImageShell* ShellLoadTiffFileBilevel(const std::filesystem::path& path, bool confirm) {
-    return LoadFile(path, true, confirm);
+ImageShell* ShellLoadTiffFile(const std::filesystem::path& path, PageSelection* pages) {
+    return LoadFile(path, false, false, pages);
 }
 
-ImageShell* ShellLoadImageFile(const std::filesystem::path& path, std::uint16_t* formatOut) {
-    return LoadImageFile(path, formatOut, false, false);
+ImageShell* ShellLoadTiffFileBilevel(const std::filesystem::path& path, bool confirm, PageSelection* pages) {
+    return LoadFile(path, true, confirm, pages);
 }
 
-ImageShell* ShellLoadImageFileBilevel(const std::filesystem::path& path, std::uint16_t* formatOut, bool confirm) {
-    return LoadImageFile(path, formatOut, true, confirm);
+ImageShell* ShellLoadImageFile(const std::filesystem::path& path, std::uint16_t* formatOut, PageSelection* pages) {
+    return LoadImageFile(path, formatOut, false, false, pages);
+}
+
+ImageShell* ShellLoadImageFileBilevel(const std::filesystem::path& path, std::uint16_t* formatOut, bool confirm,
+                                      PageSelection* pages) {
+    return LoadImageFile(path, formatOut, true, confirm, pages);
 }
 
 int ShellSaveTiff(const std::filesystem::path& path, const ImageShell* shell, std::uint16_t compression) {
@@ -63,6 +81,27 @@ int ShellSaveTiffPackBits(const std::filesystem::path& path, const ImageShell* s
 }
 int ShellSaveTiffLzw(const std::filesystem::path& path, const ImageShell* shell) {
     return ShellSaveTiff(path, shell, kTiffCompressionLzw);
+}
+
+TiffPagesRead ReadEveryTiffPage(const std::filesystem::path& path) {
+    TiffPagesRead read;
+    const TiffRecovery recovery;
+    TIFF* file = OpenTiffFile(path, "r");
+    if (!file) return read;
+    read.opened = true;
+    bool readable = true;
+    do {
+        ImageObject page;
+        if (LoadTIFF(file, &page) != kImgOk) {
+            readable = false;
+            break;
+        }
+        ImgFreeData(&page);
+        ++read.pages;
+    } while (TIFFReadDirectory(file));
+    TIFFClose(file);
+    read.all = readable && !recovery.Failed();
+    return read;
 }
 
 int ImgLoadTiffFile(const std::filesystem::path& path, ImageObject* image) {

@@ -161,6 +161,18 @@ int LoadTIFF(TIFF* tiff, ImageObject* image) {
     return kImgOk;
 }
 
+std::uint64_t TiffPagePixelBytes(TIFF* tiff) {
+    std::uint32_t height = 0;
+    std::uint32_t width = 0;
+    std::uint16_t bits = 1;
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    // Rows of whole 32-bit words, as ImgAlloc lays them out.
+    const std::uint64_t rowBytes = (std::uint64_t{width} * (bits == 1 ? 1 : 8) + 31) / 32 * 4;
+    return rowBytes * height;
+}
+
 int LoadTiff(int orientation, TIFF* tiff, ImageObject* image) {
     const int height = ImgGetHeight(image);
     if (orientation != ORIENTATION_TOPLEFT && orientation != ORIENTATION_BOTLEFT) {

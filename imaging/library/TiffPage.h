@@ -26,6 +26,10 @@ namespace lyr {
 // 0, −4 for an unsupported page (traced), −1 or −4 from ImgAlloc, −5 when libtiff fails.
 int LoadTIFF(TIFF* tiff, ImageObject* image);
 
+// The bytes of pixels LoadTIFF would allocate for the current page (a
+// bilevel or gray row per line, as the tags say), without decoding it.
+std::uint64_t TiffPagePixelBytes(TIFF* tiff);
+
 // Reads every scanline into the allocated image's rows: top to bottom, or
 // bottom to top for Orientation 4. 0 or −5.
 int LoadTiff(int orientation, TIFF* tiff, ImageObject* image);

@@ -37,21 +37,66 @@ int ReadPage(TiffStream* stream, ImageObject* page, bool bilevel, bool confirm) 
     }
 }
 
-ImageShell* LoadPages(TiffStream* stream, bool bilevel, bool confirm) {
+// True when the pages from the current one on fit together (the first page
+// alone may take up to what one page may take); none is decoded, and the
+// current page stays current.
+bool PagesFit(TIFF* tiff) {
+    const TiffRecovery recovery;
+    const tdir_t start = TIFFCurrentDirectory(tiff);
+    std::uint64_t held = TiffPagePixelBytes(tiff);
+    bool fit = true;
+    while (fit && !TIFFLastDirectory(tiff)) {
+        if (!TIFFReadDirectory(tiff)) break;
+        held += TiffPagePixelBytes(tiff);
+        fit = held <= kMaxPagesBytes;
+    }
+    return TIFFSetDirectory(tiff, start) && fit && !recovery.Failed();
+}
+
+ImageShell* LoadPages(TiffStream* stream, bool bilevel, bool confirm, PageSelection* selection) {
     if (!stream || stream->m_nWriting || !stream->m_pTiff) return nullptr;
+    PageSelection every;
+    PageSelection& pages = selection ? *selection : every;
+    TIFF* tiff = stream->m_pTiff;
+    {
+        const TiffRecovery recovery;
+        pages.total = static_cast<int>(TIFFNumberOfDirectories(tiff)) - static_cast<int>(TIFFCurrentDirectory(tiff));
+        pages.capped = false;
+    }
+    // Every page or none: none when they would not fit together.
+    if (!selection && !PagesFit(tiff)) return nullptr;
     ImageShell* shell = ShellNew();
     if (!shell) return nullptr;
-    for (;;) {
+    // The pages before the first one wanted are passed over undecoded.
+    for (int skipped = 0; skipped < pages.first; ++skipped) {
+        const int next = NextTIFFImage(stream);
+        if (next == 0) return shell;
+        if (next < 0) {
+            ShellDelete(shell);
+            return nullptr;
+        }
+    }
+    std::uint64_t held = 0;
+    for (int decoded = 0; decoded < pages.count; ++decoded) {
+        const std::uint64_t bytes = TiffPagePixelBytes(tiff);
+        if (decoded > 0 && held + bytes > kMaxPagesBytes) {
+            pages.capped = true;
+            // Part of the file only for a caller who asked for part of it.
+            if (selection) return shell;
+            break;
+        }
         ImageObject page;
         if (ReadPage(stream, &page, bilevel, confirm) != kImgOk) break;
         if (PutInShell(shell, &page) != kImgOk) {
             ImgFreeData(&page);
             break;
         }
-        const int next = NextTIFFImage(stream);
+        held += bytes;
+        const int next = decoded + 1 < pages.count ? NextTIFFImage(stream) : 0;
         if (next == 0) return shell;
         if (next < 0) break;
     }
+    if (pages.count <= 0 && !pages.capped) return shell;
     ShellDelete(shell);
     return nullptr;
 }
@@ -183,9 +228,13 @@ int TiffStreamClose(TiffStream* stream) {
     return result;
 }
 
-ImageShell* ShellLoadTiffStream(TiffStream* stream) { return LoadPages(stream, false, false); }
+ImageShell* ShellLoadTiffStream(TiffStream* stream, PageSelection* pages) {
+    return LoadPages(stream, false, false, pages);
+}
 
-ImageShell* ShellLoadTiffStreamBilevel(TiffStream* stream, bool confirm) { return LoadPages(stream, true, confirm); }
+ImageShell* ShellLoadTiffStreamBilevel(TiffStream* stream, bool confirm, PageSelection* pages) {
+    return LoadPages(stream, true, confirm, pages);
+}
 
 int ShellWriteStream(TiffStream* stream, const ImageShell* shell, std::uint16_t compression) {
     for (int i = 0; i < ShellCount(shell); ++i) {

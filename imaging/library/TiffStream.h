@@ -15,6 +15,7 @@
 
 #include "imaging/library/ImageObject.h"
 #include "imaging/library/ImageShell.h"
+#include "imaging/library/PageSelection.h"
 #include "imaging/library/TiffMemoryBuffer.h"
 #include "platform/core/ReplacementFile.h"
 
@@ -57,11 +58,12 @@ int NextTIFFImage(TiffStream* stream);
 // stream's failure, −4 for a write stream without pages, or −5.
 int TiffStreamClose(TiffStream* stream);
 
-// Every page from the current one on, into a new shell; null on any failure.
-ImageShell* ShellLoadTiffStream(TiffStream* stream);
+// Every page from the current one on (the pages `pages` selects, counted
+// from the current one), into a new shell; null on any failure.
+ImageShell* ShellLoadTiffStream(TiffStream* stream, PageSelection* pages = nullptr);
 // The same with every gray page thresholded at its AutoThreshold level, or at
 // the level the threshold asker answers when `confirm` is set.
-ImageShell* ShellLoadTiffStreamBilevel(TiffStream* stream, bool confirm);
+ImageShell* ShellLoadTiffStreamBilevel(TiffStream* stream, bool confirm, PageSelection* pages = nullptr);
 
 // Every image of the shell as one page; 0 or the first page's failure (the
 // stream then saves nothing).

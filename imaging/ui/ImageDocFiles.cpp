@@ -83,6 +83,17 @@ int FilterIndexOf(int format) {
     return 2;
 }
 
+// The warning for a file whose later pages are not opened.
+std::string PagesLeftOutText(const std::string& path, int total, int opened, bool capped) {
+    std::string text = path + " has " + std::to_string(total) + " pages. Only the first " +
+                       (opened == 1 ? std::string("page is") : std::to_string(opened) + " are") + " opened";
+    if (capped) {
+        text += ": with the next one they would take more than " + std::to_string(kMaxPagesBytes >> 20) +
+                " MB of memory";
+    }
+    return text + "; save them under another name.";
+}
+
 void Warn(std::string text) {
     ShowMessage(Message{std::string(), std::move(text), MsgIcon::Exclamation, MsgButtons::Ok});
 }
@@ -172,31 +183,27 @@ bool CImageDoc::OnOpenDocument(const std::string& path) {
     if (LowerExtension(path) == "pdf") return OpenPdf(path);
     if (!CDocument::OnOpenDocument(path)) return false;
     std::uint16_t format = 0;
-    ImageShell* shell = ShellLoadImageFile(path, &format);
-    ShellOwner owner(shell);
+    // Only the pages the document holds are decoded, and no more together
+    // than the pages of one load may take.
+    PageSelection selection;
+    selection.count = kMaxImagePages;
+    ShellOwner owner(ShellLoadImageFile(path, &format, &selection));
     m_nSaveFormat = format;
-    const int total = ShellCount(shell);
-    const int count = std::min(kMaxImagePages, total);
-    bool ok = shell != nullptr && count > 0;
-    for (int i = 0; ok && i < count; ++i) {
-        const ImageObject* page = ShellGet(shell, i);
-        ImageObject* copy = ImgCrop(page, 0, 0, ImgGetWidth(page), ImgGetHeight(page));
-        ok = copy != nullptr;
-        if (ok) m_pages[static_cast<std::size_t>(m_nPageCount++)] = copy;
-    }
-    if (!ok) {
-        const bool read = shell != nullptr && count > 0;
+    const int count = ShellCount(owner.shell);
+    if (count == 0) {
         DeleteContents();
         // The readers only fail: the file itself tells why.
-        Warn(read ? "Cannot open " + path + ":\nthere is not enough memory for its pages."
-                  : ImageFileProblemText(path, DiagnoseImageFile(path)));
+        Warn(ImageFileProblemText(path, DiagnoseImageFile(path)));
         return false;
     }
+    // The pages are taken from the shell, not copied: one may take 256 MB.
+    while (ShellCount(owner.shell) > 0) {
+        m_pages[static_cast<std::size_t>(m_nPageCount++)] = ShellTake(owner.shell, 0);
+    }
     if (!IsCurrentPageBilevel()) m_nSelectionMode = kSelectionOpaque;
-    if (total > kMaxImagePages) {
-        // The pages past the 32nd are not held: Save must not write over the file.
-        Warn("This file has " + std::to_string(total) + " pages. Only the first " + std::to_string(kMaxImagePages) +
-             " are opened; save them under another name.");
+    if (selection.total > count) {
+        // The pages not held: Save must not write over the file.
+        Warn(PagesLeftOutText(path, selection.total, count, selection.capped));
         m_bClearPathAfterOpen = true;
     }
     ImageFrameSlot().Get()->NotifyMainFrameViewKind(32);

@@ -20,33 +20,37 @@ COLORREF ColourRefOf(QRgb rgb) { return Rgb(qRed(rgb), qGreen(rgb), qBlue(rgb));
 
 QImage ZoomedPageBitmap(const ImageObject* image, int width, int height) {
     if (image == nullptr || width <= 0 || height <= 0) return {};
-    const QImage page = QImageOfDib(image);
-    if (page.isNull()) return {};
-    if (page.width() == width && page.height() == height) return page;
-    QImage zoomed(width, height, page.format());
+    const int pageWidth = ImgGetWidth(image);
+    const int pageHeight = ImgGetHeight(image);
+    if (pageWidth == width && pageHeight == height) return QImageOfDib(image);
+    // The page's rows are read where they are: a copy of a large page would
+    // double what it takes, for a bitmap a fraction of its size.
+    const QImage firstRow = QImageOfRows(image, 0, 1);
+    if (firstRow.isNull()) return {};
+    QImage zoomed(width, height, firstRow.format());
     if (zoomed.isNull()) return {};
-    zoomed.setColorTable(page.colorTable());
+    zoomed.setColorTable(firstRow.colorTable());
     // The source column of every target column, once.
     std::vector<int> columns(static_cast<std::size_t>(width));
     for (int x = 0; x < width; ++x) {
         columns[static_cast<std::size_t>(x)] =
-            std::min(page.width() - 1, static_cast<int>(static_cast<long long>(x) * page.width() / width));
+            std::min(pageWidth - 1, static_cast<int>(static_cast<long long>(x) * pageWidth / width));
     }
-    const bool mono = page.format() == QImage::Format_Mono;
+    const bool mono = firstRow.format() == QImage::Format_Mono;
     // Reduced, a target pixel is black when any source pixel it covers is
     // (thin lines stay visible); enlarged, it takes its one source pixel.
-    const bool reduce = width < page.width() || height < page.height();
-    std::vector<std::uint8_t> merged(static_cast<std::size_t>(page.bytesPerLine()));
+    const bool reduce = width < pageWidth || height < pageHeight;
+    std::vector<std::uint8_t> merged(static_cast<std::size_t>(ImgGetBytesPerLine(image)));
     for (int y = 0; y < height; ++y) {
-        const int sy = std::min(page.height() - 1, static_cast<int>(static_cast<long long>(y) * page.height() / height));
-        const int syEnd = reduce ? std::max(sy + 1, static_cast<int>(static_cast<long long>(y + 1) * page.height() / height))
+        const int sy = std::min(pageHeight - 1, static_cast<int>(static_cast<long long>(y) * pageHeight / height));
+        const int syEnd = reduce ? std::max(sy + 1, static_cast<int>(static_cast<long long>(y + 1) * pageHeight / height))
                                  : sy + 1;
-        const std::uint8_t* source = page.constScanLine(sy);
+        const std::uint8_t* source = ImgGetRow(image, sy);
         if (syEnd - sy > 1) {
             // Rows of the block merged: set bits (black) or the darkest value.
             std::memcpy(merged.data(), source, merged.size());
             for (int row = sy + 1; row < syEnd; ++row) {
-                const std::uint8_t* other = page.constScanLine(row);
+                const std::uint8_t* other = ImgGetRow(image, row);
                 for (std::size_t i = 0; i < merged.size(); ++i) {
                     merged[i] = mono ? static_cast<std::uint8_t>(merged[i] | other[i]) : std::min(merged[i], other[i]);
                 }
@@ -59,7 +63,7 @@ QImage ZoomedPageBitmap(const ImageObject* image, int width, int height) {
             const int sx = columns[static_cast<std::size_t>(x)];
             const int sxEnd = !reduce ? sx + 1
                                       : x + 1 < width ? std::max(sx + 1, columns[static_cast<std::size_t>(x + 1)])
-                                                      : page.width();
+                                                      : pageWidth;
             if (mono) {
                 bool black = false;
                 for (int c = sx; c < sxEnd && !black; ++c) black = (source[c >> 3] & (0x80 >> (c & 7))) != 0;

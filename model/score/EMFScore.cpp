@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "model/score/DeclaredStaffSizes.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/cursor/CursorRow.h"
@@ -45,6 +46,11 @@ CEMFScore::CEMFScore(ScoreHeader header, ScoreData data) : m_hHeader(header), m_
 CEMFScore::~CEMFScore() {
     if (m_pManager) m_pManager->Refresh();
     m_pTempoBuffer.reset();
+}
+
+DeclaredStaffSizes& CEMFScore::DeclaredSizes() {
+    if (!m_pDeclaredSizes) m_pDeclaredSizes = std::make_unique<DeclaredStaffSizes>();
+    return *m_pDeclaredSizes;
 }
 
 ScoreData CEMFScore::Data() const {

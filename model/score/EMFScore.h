@@ -35,6 +35,7 @@ inline constexpr int kUndoStepBusy = -1;    // a drag or in-place edit is under 
 inline constexpr int kUndoStepNested = -2;  // a step is already open: the new one is refused
 
 struct NewScoreSettings;
+class DeclaredStaffSizes;
 
 class CEMFScore {
 public:
@@ -291,6 +292,10 @@ public:
     StaffMarker& Marker() { return m_StaffMarker; }
     CGrCtManager& ControllerManager() { return *m_pManager; }
     CGrCtTempoBuffer* TempoBuffer() { return m_pTempoBuffer.get(); }
+    // The staff sizes the score's file declared above the sizes its staves
+    // were read at (DeclaredStaffSizes.h): kept by the reader, written back
+    // by the writer.
+    DeclaredStaffSizes& DeclaredSizes();
 
     // Fields kept as the document and the views use them.
     std::uint32_t m_dwFollowedPos = 0;  // the packed position the view follows during playback
@@ -316,6 +321,7 @@ private:
     bool m_undoFromPreviousSystem = false;
     std::unique_ptr<CGrCtTempoBuffer> m_pTempoBuffer;
     std::unique_ptr<CGrCtManager> m_pManager;
+    std::unique_ptr<DeclaredStaffSizes> m_pDeclaredSizes;
 };
 
 }  // namespace lyr

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/core/SettingsBlock.h"
 
@@ -54,6 +55,20 @@ using ViewSettingsBlock = SettingsBlock<vovviewblock::kSize>;
 
 // The block in force (user-interface thread).
 ViewSettingsBlock& ViewSettings();
+
+// The chord-symbol font the block's LOGFONT describes (height at 0, weight
+// at 16, italic at 20, face at 28), whatever its bytes: the face up to its
+// first zero and at most 32 characters, the height as a size of 1 to
+// kMaxChordFontPixels pixels, the weight (which the font dialog stores ten
+// times over) 1 to 1000.
+inline constexpr int kMaxChordFontPixels = 1000;
+struct ChordFontSpec {
+    std::string face;
+    int pixelSize = 1;
+    int weight = 400;
+    bool italic = false;
+};
+ChordFontSpec ChordFontOf(const ViewSettingsBlock& block);
 
 // The application's option block ("Application", 28 bytes), whose first
 // 32-bit word holds the application flags.

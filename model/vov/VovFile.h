@@ -33,7 +33,13 @@
 // their table length, free bytes = allocated - 44 - used - pool). Any
 // violation ends the read with "File corrupted" (stop icon) and 0. A text
 // longer than its field is cut to the field and the rest skipped; a staff
-// without records (used bytes 0) is taken as it is.
+// without records (used bytes 0) is taken as it is. Bytes after the end of
+// the score are asked about as an unknown record is: "No" refuses the file.
+//
+// A staff block is read at the size its records take, rounded up to the
+// store's 1 KB steps, when the file declares a larger one; the declared size
+// is kept in the score object and written back by the writer, so write ->
+// read -> write still gives the same bytes.
 
 #include <cstdint>
 #include <span>
@@ -44,6 +50,14 @@
 #include "model/vov/DrumPlan.h"
 
 namespace lyr {
+
+// A score being read takes at most this much memory: the file's bytes and
+// the blocks read from them. A larger file is refused before it is read, a
+// score that would pass it while it is read is refused then ("Score too
+// large"), and so is a file whose staves declare far larger blocks than its
+// size can fill ("File corrupted"): the staff blocks themselves are read at
+// the size their records take.
+inline constexpr std::size_t kMaxScoreReadMemory = std::size_t{128} << 20;
 
 // Writes the score to `path`: the whole file goes to a temporary file in the
 // target folder, which replaces `path` only once complete and on disk. A

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "model/vov/VovFile.h"
+#include "model/vov/VovReader.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/ReplacementFile.h"
 
@@ -82,6 +83,14 @@ int WriteScoreFile(CEMFScore& score, const std::string& path, const DrumSegmentL
 }
 
 int ReadScoreFile(CEMFScore& score, const std::string& path, DrumSegmentList* plan, int* fileVersion) {
+    // The whole file comes into memory before it is read: a file larger than
+    // a score may take is refused without reading it.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<std::uint64_t>(st.st_size) > kMaxScoreReadMemory) {
+        ShowErrorMessage("Cannot open " + path + ":\n" + vov::TooLargeCause({}));
+        return 0;
+    }
     std::vector<std::uint8_t> bytes;
     errno = 0;
     if (!ReadWholeFile(path, bytes)) {

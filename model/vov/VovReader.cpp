@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "model/score/DeclaredStaffSizes.h"
 #include "model/score/DocumentSettings.h"
 #include "model/vov/VovFile.h"
 #include "model/vov/VovFormat.h"
@@ -55,8 +56,35 @@ bool AnyVersionHeld(ScoreHeader header) {
 VovReader::VovReader(CEMFScore& score, std::span<const std::uint8_t> bytes, DrumSegmentList* plan,
                      ProgressScope& progress, std::string name)
     : m_score(score), m_in(bytes, Endian::Big), m_nTotal(bytes.size()), m_pPlan(plan), m_progress(progress),
-      m_name(std::move(name)) {
+      m_name(std::move(name)), m_nSpent(bytes.size()) {
     m_records.settings = &DocumentSettings();
+}
+
+std::string TooLargeCause(const std::string& where) {
+    return "Score too large: reading it would take more than " + std::to_string(kMaxScoreReadMemory >> 20) +
+           " MB of memory" + (where.empty() ? std::string() : " (reached in " + where + ")") + ".";
+}
+
+std::size_t DeclaredSizeBound(std::size_t fileSize) {
+    constexpr std::size_t kFloor = std::size_t{16} << 20;
+    constexpr std::size_t kPerFileByte = 64;
+    return std::max(kFloor, fileSize * kPerFileByte);
+}
+
+bool VovReader::Spend(std::size_t bytes) {
+    if (bytes > kMaxScoreReadMemory - std::min(m_nSpent, kMaxScoreReadMemory)) {
+        return Refuse(TooLargeCause(Place()));
+    }
+    m_nSpent += bytes;
+    return true;
+}
+
+bool VovReader::Declare(int allocated) {
+    m_nDeclared += static_cast<std::size_t>(allocated);
+    if (m_nDeclared <= DeclaredSizeBound(m_nTotal)) return true;
+    return Refuse("File corrupted: its staves ask for more than " + std::to_string(DeclaredSizeBound(m_nTotal) >> 20) +
+                  " MB of memory, far more than a file of " + std::to_string((m_nTotal + 1023) / 1024) +
+                  " KB can fill (reached in " + Place() + ").");
 }
 
 std::string VovReader::Place() const {
@@ -166,6 +194,7 @@ bool VovReader::NewScoreData() {
     m_data = EmfInitScoreHeader(header);
     if (!m_data) return Reported();
     m_score.SetScoreData(m_data);
+    m_score.DeclaredSizes().Clear();
     EmfResetCursor(m_data, kReadRow);
     if (m_pPlan) m_pPlan->Clear();
     return true;
@@ -270,6 +299,7 @@ bool VovReader::ControllerData() {
     const std::size_t size = m_in.U16();
     if (!Has(size)) return false;
     if (size == 0) return true;
+    if (!Spend(size)) return false;
     const MemBlock block = MemBlock::Alloc(size);
     if (!block || !block.Lock()) {
         block.Free();
@@ -340,6 +370,7 @@ bool VovReader::Part(int index) {
     m_page = -1;
     m_system = -1;
     m_staff = -1;
+    if (!Spend(part::kSize)) return false;
     const MemBlock block = EmfAllocPartBlock();
     if (!block || !LinkChild(m_data, kLevelPart, index, block)) return Reported();
     auto p = CursorRow(m_data, kReadRow).LevelBytes(kLevelPart);
@@ -387,6 +418,7 @@ bool VovReader::Page(int index) {
     m_page = index;
     m_system = -1;
     m_staff = -1;
+    if (!Spend(page::kSize)) return false;
     const MemBlock block = EmfAllocPageBlock();
     if (!block || !LinkChild(m_data, kLevelPage, index, block)) return Reported();
     auto p = CursorRow(m_data, kReadRow).LevelBytes(kLevelPage);
@@ -406,6 +438,7 @@ bool VovReader::Page(int index) {
 bool VovReader::System(int index) {
     m_system = index;
     m_staff = -1;
+    if (!Spend(system::kSize)) return false;
     const MemBlock block = EmfAllocSystemBlock();
     if (!block || !LinkChild(m_data, kLevelSystem, index, block)) return Reported();
     auto s = CursorRow(m_data, kReadRow).LevelBytes(kLevelSystem);
@@ -428,6 +461,16 @@ bool VovReader::System(int index) {
 
 // ---- After the last score part ----
 
+bool VovReader::AfterEnd() {
+    const std::size_t rest = m_in.Remaining();
+    if (rest == 0) return true;
+    // A doubled file or garbage appended: what was read may be all there is.
+    const std::string text = "Unknown data after the end of the score in " + FileName() + " (" + std::to_string(rest) +
+                             (rest == 1 ? " byte" : " bytes") + ", not read) or file is corrupted.\nOpen the score anyway?";
+    if (EngineMessageBox(text, kCaptionWarning, MsgIcon::Exclamation, MsgButtons::YesNo) == MsgAnswer::Yes) return true;
+    return Reported();
+}
+
 void VovReader::AfterRead() {
     if (m_nVersion < 287) EmfResetAllParts(m_data);
     if (m_nVersion < 276) EmfAssignMidiChannels(m_data);
@@ -446,7 +489,7 @@ int VovReader::Read(int* fileVersion) {
     m_score.SelectContext();
     bool read = Head(fileVersion) && NewScoreData();
     if (read) {
-        read = TextStyles() && ScoreFields();
+        read = TextStyles() && ScoreFields() && AfterEnd();
         RaiseIds();
         if (read) AfterRead();
         EmfResetCursor(m_data, kReadRow);

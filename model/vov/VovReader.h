@@ -59,6 +59,12 @@ private:
         return false;
     }
     bool Ok() { return m_in.Ok() || Corrupt(); }
+    // Memory the read takes: the file's bytes and every block read from
+    // them. False (refused) when `bytes` more would pass kMaxScoreReadMemory.
+    bool Spend(std::size_t bytes);
+    // A staff's declared block size: false (refused) when the sizes declared
+    // so far are more than a file of this size can need.
+    bool Declare(int allocated);
     bool Has(std::size_t count) { return (m_in.Ok() && count <= m_in.Remaining()) || Corrupt(); }
 
     // Fields.
@@ -93,6 +99,7 @@ private:
     void TakeRecord(int type, int offset, std::span<std::uint8_t> record, int pool);
     bool CheckStaff();
     bool AfterStaff();
+    bool AfterEnd();
     void AfterRead();
     void RaiseIds();
 
@@ -109,6 +116,8 @@ private:
     std::string m_cause;
     std::string m_where;
     std::string m_error;
+    std::size_t m_nSpent = 0;
+    std::size_t m_nDeclared = 0;
     // The level being read, from 0; -1 before it is reached.
     int m_part = -1, m_page = -1, m_system = -1, m_staff = -1;
     // What the records of the staff being read showed (TakeRecord).
@@ -124,6 +133,14 @@ private:
 
 // True for the versions the reader accepts: 264-265, 271-276, 281-299.
 bool IsReadableVersion(int version);
+
+// The cause shown for a score that would take more than kMaxScoreReadMemory,
+// with where the read was when it would have (none: before it started).
+std::string TooLargeCause(const std::string& where);
+// The sum of declared staff block sizes a file of `fileSize` bytes may
+// reach: an empty staff takes 30 bytes of the file and at least 1 KB of
+// memory, so 64 times the file, and never less than 16 MB.
+std::size_t DeclaredSizeBound(std::size_t fileSize);
 
 // Links a new block as child `index` of the level above `level` in row 3's
 // path and counts it (the file's count is reached child by child, so the tree

@@ -3,11 +3,14 @@
 // the file), its text pool, the checks of the stream, and the conversions of
 // older files.
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
 
+#include "model/score/DeclaredStaffSizes.h"
 #include "model/score/DocumentSettings.h"
+#include "model/vov/ChunkTag.h"
 #include "model/vov/VovReader.h"
 #include "platform/core/MessageSink.h"
 #include "store/blocks/BlockFields.h"
@@ -63,11 +66,22 @@ bool PoolOffsetOutside(std::span<const std::uint8_t> record, RecordField field, 
     return o > 0 && (o < kMinPool || o > pool);
 }
 
+// The block a staff is read into: what its head, records and pool take, in
+// the store's grow steps, never less than a new staff's nor more than the
+// file declared (which holds them: its free bytes are not negative).
+int ReadSize(const Counters& declared) {
+    const int step = static_cast<int>(staff::kGrowStep);
+    const int taken = kHeadBytes + declared.used + declared.pool;
+    const int steps = std::max(static_cast<int>(staff::kInitialSize), (taken + step - 1) / step * step);
+    return std::min(declared.allocated, steps);
+}
+
 }  // namespace
 
 bool VovReader::Staff(int index) {
     m_staff = index;
     m_staffRead = {};
+    if (!Spend(staff::kInitialSize)) return false;
     const MemBlock block = EmfAllocStaffBlock();
     if (!block || !LinkChild(m_data, kLevelStaff, index, block)) return Reported();
 
@@ -99,10 +113,19 @@ bool VovReader::Staff(int index) {
         c.pool < kMinPool || !c.Consistent()) {
         return Corrupt();
     }
-    if (c.allocated > static_cast<int>(staff::kInitialSize) && !block.Resize(static_cast<std::size_t>(c.allocated))) {
+    // A damaged or hostile file may declare 32 KB for every empty staff: the
+    // block gets what the records take and grows when editing needs more.
+    const int declared = c.allocated;
+    if (!Declare(declared)) return false;
+    c.allocated = ReadSize(c);
+    c.free -= declared - c.allocated;
+    const std::size_t size = static_cast<std::size_t>(c.allocated);
+    if (size > staff::kInitialSize && (!Spend(size - staff::kInitialSize) || !block.Resize(size))) {
+        if (m_stop != Stop::None) return false;
         ReportStoreAllocFailure();
         return Reported();
     }
+    if (declared > c.allocated) m_score.DeclaredSizes().Keep(block, static_cast<std::uint16_t>(declared));
     auto bytes = StaffBlock(m_data);
     std::memcpy(bytes.data(), flags.data(), flags.size());
     std::memcpy(bytes.data() + staff::kRect, rect.data(), rect.size());
@@ -121,6 +144,7 @@ bool VovReader::Staff(int index) {
 
 bool VovReader::GrowFor(int bytes) {
     while (Counters::Of(StaffBlock(m_data)).free < bytes) {
+        if (!Spend(staff::kGrowStep)) return false;
         if (EmfGrowStaffBlock(m_data, kReadRow) == 0) {
             ShowWarningMessage("This is an old VOV file version. Problems detected in " + FileName() + " (" + Place() +
                                "): a staff holds more records than a staff can take.");
@@ -204,9 +228,8 @@ void VovReader::TakeRecord(int type, int offset, std::span<std::uint8_t> record,
 }
 
 bool VovReader::AskUnknownChunk(std::span<const std::uint8_t> tag) {
-    std::string text = "Unknown chunk ('";
-    text.append(reinterpret_cast<const char*>(tag.data()), tag.size());
-    text += "') in " + FileName() + " (" + Place() + ") or file is corrupted.\nContinue reading ...?";
+    const std::string text = "Unknown chunk ('" + ChunkTagText(tag) + "') in " + FileName() + " (" + Place() +
+                             ") or file is corrupted.\nContinue reading ...?";
     if (EngineMessageBox(text, kCaptionWarning, MsgIcon::Exclamation, MsgButtons::YesNo) == MsgAnswer::Yes) {
         return true;
     }

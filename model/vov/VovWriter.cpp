@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <string>
 
+#include "model/score/DeclaredStaffSizes.h"
 #include "model/score/StaffTypeTable.h"
+#include "model/vov/ChunkTag.h"
 #include "model/vov/VovFile.h"
 #include "model/vov/VovFormat.h"
 #include "model/vov/VovRecordCodec.h"
@@ -257,7 +259,8 @@ bool VovWriter::System(int index) {
 bool VovWriter::Staff(int index) {
     if (!m_progress.StepIt()) return false;
     if (EmfSeekStaff(m_data, kRow, index) == 0) return false;
-    auto block = CursorRow(m_data, kRow).LevelBytes(kLevelStaff);
+    const CursorRow row(m_data, kRow);
+    auto block = row.LevelBytes(kLevelStaff);
     if (block.size() < staff::kStream) return false;
     const std::size_t used = fld::U16(block, staff::kUsed);
     const std::size_t pool = fld::U16(block, staff::kPoolSize);
@@ -266,10 +269,14 @@ bool VovWriter::Staff(int index) {
 
     m_out.Raw(block.first(2));
     Rect(block, staff::kRect);
-    for (std::size_t at : {staff::kFileWord, staff::kIdentityBase, staff::kIdentity, staff::kAllocated, staff::kFree,
-                           staff::kUsed, staff::kSendOffset, staff::kPoolSize}) {
-        m_out.Word(fld::U16(block, at));
-    }
+    for (std::size_t at : {staff::kFileWord, staff::kIdentityBase, staff::kIdentity}) m_out.Word(fld::U16(block, at));
+    // A staff read at less than its file declared is saved with the declared
+    // size again, and as many more free bytes.
+    const std::uint16_t allocated = fld::U16(block, staff::kAllocated);
+    const std::uint16_t declared = std::max(allocated, m_score.DeclaredSizes().Of(row.Handle(kLevelStaff)));
+    m_out.Word(declared);
+    m_out.Word(static_cast<std::uint16_t>(fld::U16(block, staff::kFree) + (declared - allocated)));
+    for (std::size_t at : {staff::kUsed, staff::kSendOffset, staff::kPoolSize}) m_out.Word(fld::U16(block, at));
     if (!Records(block.subspan(staff::kStream, used))) return false;
     m_out.Raw(block.last(pool));
     return true;
@@ -282,10 +289,7 @@ bool VovWriter::Records(std::span<std::uint8_t> stream) {
         const int length = WriteVovRecord(m_out, stream.subspan(offset), &unknown);
         if (length <= 0) return false;
         if (unknown) {
-            std::string text = "Unknown chunk ('";
-            text.append(reinterpret_cast<const char*>(stream.data() + offset), 4);
-            text += "') has been saved";
-            ShowWarningMessage(text);
+            ShowWarningMessage("Unknown chunk ('" + ChunkTagText(stream.subspan(offset)) + "') has been saved");
         }
         offset += static_cast<std::size_t>(length);
     }

@@ -130,6 +130,23 @@ TEST_F(ImageBufferTest, AppendingWritesANewFileOrAddsALastPageKeepingGrayPages) 
     EXPECT_EQ(BilevelRows(*ShellGet(pages.shell, 2)), std::vector<std::string>(6, std::string(24, '.')));
 }
 
+TEST_F(ImageBufferTest, AppendingToAFileWhosePagesCannotBeReadLeavesIt) {
+    // Its pages would be lost: the file is left as it is and the save fails.
+    const std::vector<std::uint8_t> damaged = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0, 1, 4, 0};
+    WriteBytes(Path("damaged.tif"), damaged);
+    WritePatternPage("cut.tif", 3);
+    std::vector<std::uint8_t> cut = ReadBytes(Path("cut.tif"));
+    cut.resize(cut.size() / 2);
+    WriteBytes(Path("cut.tif"), cut);
+    ImageBuffer holder;
+    ASSERT_EQ(holder.CreateBlank(24, 6, 1), 0);
+    for (const auto& [name, bytes] : {std::pair{"damaged.tif", damaged}, std::pair{"cut.tif", cut}}) {
+        EXPECT_EQ(holder.SaveToFile(Path(name), kFormatTiffG4, true), -1) << name;
+        EXPECT_EQ(ReadBytes(Path(name)), bytes) << name;
+    }
+    EXPECT_EQ(FolderEntries().size(), 2u) << "nothing left beside them";
+}
+
 TEST_F(ImageBufferTest, AFailedSaveLeavesTheOldFile) {
     WritePatternPage("keep.tif", 2);
     const std::vector<std::uint8_t> before = ReadBytes(Path("keep.tif"));

@@ -143,13 +143,21 @@ TEST_F(PdfToTiffTest, AMissingInterpreterIsAFailureTheUserIsTold) {
 }
 
 TEST_F(PdfToTiffTest, InputTheInterpreterCannotReadIsAFailure) {
-    WriteText(Path("damaged.pdf"), "this is no PDF and no PostScript {\n");
+    WriteText(Path("damaged.pdf"), "%PDF-1.4\nthis is no PDF and no PostScript {\n");
+    // Its head passes for a PDF's, and the interpreter stops at its error.
+    WriteText(Path("error.pdf"), "%!PS %PDF-1.4\n} this is no PDF {\n");
+    WriteText(Path("text.pdf"), "this is no PDF and no PostScript {\n");
+    // The interpreter would run it, and it never ends.
+    WriteText(Path("loop.pdf"), "%!PS\n{ } loop\n");
     const struct {
         const char* name;
         std::filesystem::path pdf;
         const char* cause;
-    } cases[] = {{"damaged", Path("damaged.pdf"), "The PDF interpreter cannot read it: it is damaged or no PDF file."},
-                 {"missing", Path("missing.pdf"), "The file does not exist."}};
+    } cases[] = {{"damaged", Path("damaged.pdf"), "The PDF file is damaged or holds no page."},
+                 {"error", Path("error.pdf"), "The PDF interpreter cannot read it: it is damaged or no PDF file."},
+                 {"missing", Path("missing.pdf"), "The file does not exist."},
+                 {"text", Path("text.pdf"), "It is no PDF file: it does not start as one."},
+                 {"PostScript", Path("loop.pdf"), "It is no PDF file: it does not start as one."}};
     for (const auto& c : cases) {
         m_messages.Clear();
         EXPECT_FALSE(ConvertPdfToTiff(c.pdf, Path("out.tif"))) << c.name;

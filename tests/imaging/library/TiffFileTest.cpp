@@ -231,6 +231,79 @@ TEST_F(TiffFileTest, ABadThirdPageFailsTheWholeLoad) {
     }
 }
 
+TEST_F(TiffFileTest, LoadersDecodeOnlyTheSelectedPagesAndTellHowManyThereAre) {
+    // Pages told apart by their height.
+    const std::filesystem::path path = Path("pages.tif");
+    {
+        TIFF* out = TIFFOpen(path.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        for (std::uint32_t height = 1; height <= 5; ++height) {
+            TIFFSetField(out, TIFFTAG_IMAGEWIDTH, 8u);
+            TIFFSetField(out, TIFFTAG_IMAGELENGTH, height);
+            TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, 1);
+            TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, 1);
+            TIFFSetField(out, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+            std::uint8_t row = 0;
+            for (std::uint32_t y = 0; y < height; ++y) TIFFWriteScanline(out, &row, y, 0);
+            TIFFWriteDirectory(out);
+        }
+        TIFFClose(out);
+    }
+    const struct {
+        int first, count;
+        std::vector<int> heights;
+    } cases[] = {
+        {0, kEveryPage, {1, 2, 3, 4, 5}}, {1, 2, {2, 3}}, {4, 3, {5}}, {5, 1, {}}, {0, 0, {}}, {2, 1, {3}},
+    };
+    for (const auto& c : cases) {
+        PageSelection selection;
+        selection.first = c.first;
+        selection.count = c.count;
+        std::uint16_t format = 0;
+        ShellGuard shell(ShellLoadImageFile(path, &format, &selection));
+        ASSERT_NE(shell.shell, nullptr) << c.first << "+" << c.count;
+        EXPECT_EQ(selection.total, 5);
+        EXPECT_FALSE(selection.capped);
+        std::vector<int> heights;
+        for (int i = 0; i < ShellCount(shell.shell); ++i) heights.push_back(ImgGetHeight(ShellGet(shell.shell, i)));
+        EXPECT_EQ(heights, c.heights) << c.first << "+" << c.count;
+    }
+}
+
+TEST_F(TiffFileTest, PagesThatDoNotFitTogetherAreNotLoadedWhole) {
+    // Two white G4 pages of 32767 x 32767 (128 MB each) sharing one strip:
+    // each row is one "vertical 0" code, a set bit.
+    std::vector<std::uint8_t> strip((32767 + 24 + 7) / 8, 0xFF);
+    strip[4095] = 0xFE;                      // the last row's bit, then the end of the page: 000000000001 x 2
+    strip[4096] = 0x00;
+    strip[4097] = 0x20;
+    strip[4098] = 0x02;
+    const std::filesystem::path path = Path("large.tif");
+    TIFF* out = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    for (int page = 0; page < 2; ++page) {
+        TIFFSetField(out, TIFFTAG_IMAGEWIDTH, 32767u);
+        TIFFSetField(out, TIFFTAG_IMAGELENGTH, 32767u);
+        TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, 1);
+        TIFFSetField(out, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+        TIFFSetField(out, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+        TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, 32767u);
+        TIFFWriteRawStrip(out, 0, strip.data(), static_cast<tmsize_t>(strip.size()));
+        TIFFWriteDirectory(out);
+    }
+    TIFFClose(out);
+    std::uint16_t format = 0;
+    EXPECT_EQ(ShellLoadTiffFile(path), nullptr);
+    EXPECT_EQ(ShellLoadImageFileBilevel(path, &format, false), nullptr);
+    // Asked for none of them, a loader tells how many there are.
+    PageSelection second;
+    second.first = 1;
+    second.count = 0;
+    ShellGuard none(ShellLoadTiffFile(path, &second));
+    ASSERT_NE(none.shell, nullptr);
+    EXPECT_EQ(second.total, 2);
+}
+
 TEST_F(TiffFileTest, PhotometricAndOrientationPairsGiveTheSamePicture) {
     // The picture, top row first: "#...", "..##"; stored bytes per row below.
     const std::vector<std::uint8_t> top = {0x80}, bottom = {0x30};

@@ -251,15 +251,5 @@ TEST_F(VovOldVersionTest, AStaffThatCannotGrowAnyMoreStopsTheRead) {
     EXPECT_EQ(messages.Messages()[0].icon, MsgIcon::Exclamation);
 }
 
-TEST_F(VovOldVersionTest, AStaffDeclaringALargerBlockGetsThatBlock) {
-    VovTestFile file(299);
-    StaffOptions options;
-    options.allocated = 3000;
-    const auto bytes = OneSystemFile(file, {{file.Sbeg(), file.Send()}}, {}, options);
-    ASSERT_EQ(Read(bytes), 1);
-    EXPECT_EQ(ReadStaff().size(), 3000u);
-    EXPECT_EQ(fld::U16(ReadStaff(), staff::kFree), 3000 - 44 - 36 - 4);
-}
-
 }  // namespace
 }  // namespace lyr
