@@ -7,7 +7,7 @@
 
 #include <fluidsynth.h>
 
-#include <string>
+#include "platform/core/LoadedLibrary.h"
 
 namespace lyr {
 
@@ -18,13 +18,8 @@ namespace lyr {
     F(fluid_synth_noteoff) F(fluid_synth_key_pressure) F(fluid_synth_cc) F(fluid_synth_program_change)    \
     F(fluid_synth_channel_pressure) F(fluid_synth_pitch_bend)
 
-struct FluidSynthLibrary {
-#define LYR_FLUIDSYNTH_POINTER(name) decltype(&::name) name = nullptr;
-    LYR_FLUIDSYNTH_FUNCTIONS(LYR_FLUIDSYNTH_POINTER)
-#undef LYR_FLUIDSYNTH_POINTER
-    // Empty when every function was found; else why the library is unusable.
-    std::string error;
-    bool IsLoaded() const { return error.empty(); }
+struct FluidSynthLibrary : FunctionTable {
+    LYR_FLUIDSYNTH_FUNCTIONS(LYR_FUNCTION_POINTER)
 };
 
 // Loaded once, by whichever thread asks first; kept until the program ends.
