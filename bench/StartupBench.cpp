@@ -13,6 +13,12 @@
 // find the settings the one before saved. The goal: 350 ms, pinned to one
 // core (`taskset -c 2 build/release/bench/lyr_startup_bench`).
 //
+// Beside the wall time, at the moment the line arrives: the CPU time the
+// program's threads have had (cpu_ms) and how long they waited for a core
+// that another process held (runqueue_ms): on a busy machine the wall time
+// grows by the wait, and by the display server's own waits, far more than
+// the CPU time does.
+//
 // Where MuseScore 3 is installed and there is a display, it is the anchor,
 // started the same way in its own folders: from its launch until its main
 // window is mapped (seen by the X server; its painting comes after, so the
@@ -157,6 +163,28 @@ void Finish(Launched& launched, std::chrono::milliseconds patience) {
     }
 }
 
+// The CPU time of all the threads of a process so far and their time
+// waiting on a run queue, in milliseconds (the scheduler's own counts).
+struct Scheduled {
+    double cpuMs = 0;
+    double waitMs = 0;
+};
+
+Scheduled ScheduledSoFar(pid_t pid) {
+    Scheduled scheduled;
+    std::error_code ignored;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored)) {
+        std::ifstream stat(task.path() / "schedstat");
+        double running = 0;
+        double waiting = 0;
+        if (stat >> running >> waiting) {
+            scheduled.cpuMs += running / 1e6;
+            scheduled.waitMs += waiting / 1e6;
+        }
+    }
+    return scheduled;
+}
+
 // True once the program wrote "shown"; false at its end or after kGiveUp.
 bool WaitForShown(int output) {
     std::string line;
@@ -196,11 +224,18 @@ void BM_LaunchUntilMainWindowShows(benchmark::State& state) {
                              {"XDG_DATA_HOME", folders.path + "/data"},
                              {"QT_QPA_PLATFORM", x ? "" : "offscreen"}});
     std::vector<double> times;
+    std::vector<double> cpu;
+    std::vector<double> waits;
     for (auto _ : state) {
         const auto start = Clock::now();
         Launched launched = Launch({program.string()}, environment, true);
         const bool shown = launched.pid > 0 && WaitForShown(launched.output);
         const double ms = MillisecondsSince(start);
+        if (shown) {
+            const Scheduled scheduled = ScheduledSoFar(launched.pid);
+            cpu.push_back(scheduled.cpuMs);
+            waits.push_back(scheduled.waitMs);
+        }
         Finish(launched, std::chrono::seconds(30));
         if (!shown) {
             state.SkipWithError(("no main window from " + program.string()).c_str());
@@ -210,6 +245,8 @@ void BM_LaunchUntilMainWindowShows(benchmark::State& state) {
         state.SetIterationTime(ms / 1000);
     }
     state.counters["goal_ms"] = kGoalMs;
+    state.counters["cpu_ms"] = Median(cpu);
+    state.counters["runqueue_ms"] = Median(waits);
     Report(state, times, DisplayLabel());
 }
 BENCHMARK(BM_LaunchUntilMainWindowShows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kLaunches);
