@@ -1,6 +1,6 @@
 #include "imaging/scan/SaneScanDevice.h"
 
-#include "imaging/scan/SaneLibrary.h"
+#include <sane/sane.h>
 
 #include <algorithm>
 #include <cmath>
@@ -66,23 +66,21 @@ SaneScanDevice::~SaneScanDevice() { Exit(); }
 
 bool SaneScanDevice::Init() {
     if (m_initialised) return true;
-    // Without the library there is no scanner, as with no device.
-    if (!Sane().IsLoaded()) return false;
     SANE_Int version = 0;
-    m_initialised = Sane().sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+    m_initialised = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
     return m_initialised;
 }
 
 void SaneScanDevice::Exit() {
     Close();
-    if (m_initialised) Sane().sane_exit();
+    if (m_initialised) sane_exit();
     m_initialised = false;
 }
 
 std::vector<ScanDeviceInfo> SaneScanDevice::Devices() {
     std::vector<ScanDeviceInfo> devices;
     const SANE_Device** list = nullptr;
-    if (!m_initialised || Sane().sane_get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list) return devices;
+    if (!m_initialised || sane_get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list) return devices;
     for (const SANE_Device** d = list; *d; ++d) {
         devices.push_back({(*d)->name ? (*d)->name : "", (*d)->vendor ? (*d)->vendor : "",
                            (*d)->model ? (*d)->model : "", (*d)->type ? (*d)->type : ""});
@@ -94,13 +92,13 @@ ScanStatus SaneScanDevice::Open(const std::string& name) {
     if (!m_initialised) return ScanStatus::Invalid;
     Close();
     SANE_Handle handle = nullptr;
-    SANE_Status status = Sane().sane_open(name.c_str(), &handle);
+    SANE_Status status = sane_open(name.c_str(), &handle);
     if (status == SANE_STATUS_GOOD) m_handle = handle;
     return FromSane(status);
 }
 
 void SaneScanDevice::Close() {
-    if (m_handle) Sane().sane_close(HandleOf(m_handle));
+    if (m_handle) sane_close(HandleOf(m_handle));
     m_handle = nullptr;
 }
 
@@ -108,7 +106,7 @@ std::vector<ScanOption> SaneScanDevice::Options() {
     std::vector<ScanOption> options;
     if (!m_handle) return options;
     for (SANE_Int i = 0;; ++i) {
-        const SANE_Option_Descriptor* d = Sane().sane_get_option_descriptor(HandleOf(m_handle), i);
+        const SANE_Option_Descriptor* d = sane_get_option_descriptor(HandleOf(m_handle), i);
         if (!d) break;
         options.push_back(Describe(*d));
     }
@@ -116,56 +114,56 @@ std::vector<ScanOption> SaneScanDevice::Options() {
 }
 
 ScanStatus SaneScanDevice::GetNumber(int option, double* value) {
-    const SANE_Option_Descriptor* d = m_handle ? Sane().sane_get_option_descriptor(HandleOf(m_handle), option) : nullptr;
+    const SANE_Option_Descriptor* d = m_handle ? sane_get_option_descriptor(HandleOf(m_handle), option) : nullptr;
     if (!d || (d->type != SANE_TYPE_INT && d->type != SANE_TYPE_FIXED && d->type != SANE_TYPE_BOOL) ||
         d->size < static_cast<SANE_Int>(sizeof(SANE_Word)))
         return ScanStatus::Invalid;
     // An array option answers all its words; the first is the value.
     std::vector<SANE_Word> words(static_cast<std::size_t>(d->size) / sizeof(SANE_Word));
-    SANE_Status status = Sane().sane_control_option(HandleOf(m_handle), option, SANE_ACTION_GET_VALUE, words.data(), nullptr);
+    SANE_Status status = sane_control_option(HandleOf(m_handle), option, SANE_ACTION_GET_VALUE, words.data(), nullptr);
     if (status == SANE_STATUS_GOOD && value) *value = WordToNumber(words[0], d->type);
     return FromSane(status);
 }
 
 ScanStatus SaneScanDevice::SetNumber(int option, double value, bool* inexact) {
-    const SANE_Option_Descriptor* d = m_handle ? Sane().sane_get_option_descriptor(HandleOf(m_handle), option) : nullptr;
+    const SANE_Option_Descriptor* d = m_handle ? sane_get_option_descriptor(HandleOf(m_handle), option) : nullptr;
     if (!d || (d->type != SANE_TYPE_INT && d->type != SANE_TYPE_FIXED && d->type != SANE_TYPE_BOOL) ||
         d->size != static_cast<SANE_Int>(sizeof(SANE_Word)))
         return ScanStatus::Invalid;
     SANE_Word word = NumberToWord(value, d->type);
     SANE_Int info = 0;
-    SANE_Status status = Sane().sane_control_option(HandleOf(m_handle), option, SANE_ACTION_SET_VALUE, &word, &info);
+    SANE_Status status = sane_control_option(HandleOf(m_handle), option, SANE_ACTION_SET_VALUE, &word, &info);
     if (inexact) *inexact = (info & SANE_INFO_INEXACT) != 0;
     return FromSane(status);
 }
 
 ScanStatus SaneScanDevice::GetText(int option, std::string* value) {
-    const SANE_Option_Descriptor* d = m_handle ? Sane().sane_get_option_descriptor(HandleOf(m_handle), option) : nullptr;
+    const SANE_Option_Descriptor* d = m_handle ? sane_get_option_descriptor(HandleOf(m_handle), option) : nullptr;
     if (!d || d->type != SANE_TYPE_STRING || d->size <= 0) return ScanStatus::Invalid;
     std::vector<char> text(static_cast<std::size_t>(d->size) + 1, '\0');
-    SANE_Status status = Sane().sane_control_option(HandleOf(m_handle), option, SANE_ACTION_GET_VALUE, text.data(), nullptr);
+    SANE_Status status = sane_control_option(HandleOf(m_handle), option, SANE_ACTION_GET_VALUE, text.data(), nullptr);
     if (status == SANE_STATUS_GOOD && value) *value = text.data();
     return FromSane(status);
 }
 
 ScanStatus SaneScanDevice::SetText(int option, const std::string& value) {
-    const SANE_Option_Descriptor* d = m_handle ? Sane().sane_get_option_descriptor(HandleOf(m_handle), option) : nullptr;
+    const SANE_Option_Descriptor* d = m_handle ? sane_get_option_descriptor(HandleOf(m_handle), option) : nullptr;
     if (!d || d->type != SANE_TYPE_STRING || d->size <= 0) return ScanStatus::Invalid;
     // The backend may read the option's whole size.
     std::vector<char> text(std::max<std::size_t>(static_cast<std::size_t>(d->size), value.size() + 1), '\0');
     std::memcpy(text.data(), value.data(), value.size());
     SANE_Int info = 0;
-    return FromSane(Sane().sane_control_option(HandleOf(m_handle), option, SANE_ACTION_SET_VALUE, text.data(), &info));
+    return FromSane(sane_control_option(HandleOf(m_handle), option, SANE_ACTION_SET_VALUE, text.data(), &info));
 }
 
 ScanStatus SaneScanDevice::Start() {
-    return m_handle ? FromSane(Sane().sane_start(HandleOf(m_handle))) : ScanStatus::Invalid;
+    return m_handle ? FromSane(sane_start(HandleOf(m_handle))) : ScanStatus::Invalid;
 }
 
 ScanStatus SaneScanDevice::Parameters(ScanParameters* parameters) {
     if (!m_handle) return ScanStatus::Invalid;
     SANE_Parameters p{};
-    SANE_Status status = Sane().sane_get_parameters(HandleOf(m_handle), &p);
+    SANE_Status status = sane_get_parameters(HandleOf(m_handle), &p);
     if (status == SANE_STATUS_GOOD && parameters) {
         parameters->format = static_cast<int>(p.format);
         parameters->lastFrame = p.last_frame != SANE_FALSE;
@@ -180,14 +178,14 @@ ScanStatus SaneScanDevice::Parameters(ScanParameters* parameters) {
 ScanStatus SaneScanDevice::Read(std::span<std::uint8_t> buffer, int* length) {
     if (!m_handle) return ScanStatus::Invalid;
     SANE_Int got = 0;
-    SANE_Status status = Sane().sane_read(HandleOf(m_handle), buffer.data(),
+    SANE_Status status = sane_read(HandleOf(m_handle), buffer.data(),
                                    static_cast<SANE_Int>(std::min<std::size_t>(buffer.size(), 1 << 20)), &got);
     if (length) *length = got;
     return FromSane(status);
 }
 
 void SaneScanDevice::Cancel() {
-    if (m_handle) Sane().sane_cancel(HandleOf(m_handle));
+    if (m_handle) sane_cancel(HandleOf(m_handle));
 }
 
 }  // namespace lyr

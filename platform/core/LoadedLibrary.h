@@ -1,9 +1,8 @@
 #pragma once
 // A shared library the program loads by name the first time it needs it,
 // instead of having the dynamic loader map it, and everything it needs,
-// before start-up begins (the synthesizer, the scanner interface). It stays
-// loaded until the program ends: its threads and handlers may outlive any
-// one user of it.
+// before start-up begins (the synthesizer's). It stays loaded until the
+// program ends: its threads and handlers may outlive any one user of it.
 
 #include <string>
 
@@ -11,8 +10,8 @@ namespace lyr {
 
 class LoadedLibrary {
 public:
-    // `soname` is the name the library is loaded by ("libsane.so.1"); `what`
-    // names it in the error ("scanner").
+    // `soname` is the name the library is loaded by ("libfluidsynth.so.3");
+    // `what` names it in the error ("synthesizer").
     LoadedLibrary(const char* soname, const char* what);
 
     // Sets `function` to the library's function `name`, or to null; the
@@ -37,8 +36,8 @@ private:
 
 // A table of a library's functions: a pointer for each, named after the
 // function, and why the library is unusable when it is.
-//     #define LYR_SANE_FUNCTIONS(F) F(sane_init) F(sane_exit) ...
-//     struct SaneLibrary : FunctionTable { LYR_SANE_FUNCTIONS(LYR_FUNCTION_POINTER) };
+//     #define LYR_FLUIDSYNTH_FUNCTIONS(F) F(new_fluid_settings) F(new_fluid_synth) ...
+//     struct FluidSynthLibrary : FunctionTable { LYR_FLUIDSYNTH_FUNCTIONS(LYR_FUNCTION_POINTER) };
 struct FunctionTable {
     // Empty when every function was found.
     std::string error;
@@ -49,8 +48,8 @@ struct FunctionTable {
 #define LYR_FIND_FUNCTION(name) library.Find(table.name, #name);
 
 // Loads the library and fills the table:
-//     LoadFunctionTable<SaneLibrary>("libsane.so.1", "scanner",
-//         [](LoadedLibrary& library, SaneLibrary& table) { LYR_SANE_FUNCTIONS(LYR_FIND_FUNCTION) });
+//     LoadFunctionTable<FluidSynthLibrary>("libfluidsynth.so.3", "synthesizer",
+//         [](LoadedLibrary& library, FluidSynthLibrary& table) { LYR_FLUIDSYNTH_FUNCTIONS(LYR_FIND_FUNCTION) });
 template <typename Table, typename FindAll>
 Table LoadFunctionTable(const char* soname, const char* what, FindAll findAll) {
     Table table;

@@ -32,12 +32,12 @@ TEST(LoadedLibraryTest, FindsFunctionsByNameAndNamesWhatIsMissing) {
     maths.Find(cosine, "also_missing");  // the first one missing stays the one named
     EXPECT_EQ(maths.Error(), "The maths library libm.so.6 has no no_such_function.");
 
-    LoadedLibrary absent("liblyrandelle-absent.so.9", "scanner");
+    LoadedLibrary absent("liblyrandelle-absent.so.9", "synthesizer");
     Cosine* none = &Unset;
     absent.Find(none, "cos");
     EXPECT_EQ(none, nullptr);
     EXPECT_FALSE(absent.IsLoaded());
-    EXPECT_EQ(absent.Error().rfind("The scanner library liblyrandelle-absent.so.9 could not be loaded: ", 0), 0u)
+    EXPECT_EQ(absent.Error().rfind("The synthesizer library liblyrandelle-absent.so.9 could not be loaded: ", 0), 0u)
         << absent.Error();
 }
 
