@@ -16,6 +16,7 @@
 #include "app/ScoreWindows.h"
 #include "app/SettingsStore.h"
 #include "app/TimerHooks.h"
+#include "app/WindowOnScreen.h"
 #include "app/SettingsBlocks.h"
 #include "app/program/CrashRecovery.h"
 #include "app/program/DocumentCommands.h"
@@ -81,8 +82,7 @@ public:
             return false;
         }
         RegisterDocTemplates(*this);
-        // The score files open with this program; written at every start.
-        RegisterFileType(ids::kVovTemplate, 1);
+        m_bFileTypeDue = true;
 
         auto* frame = new CMainFrame;
         m_pMainWnd = frame;
@@ -99,6 +99,14 @@ public:
                                 MsgIcon::Information, MsgButtons::Ok});
         m_splash->Close();
         frame->show();
+        // Left for once the window is up, so that start-up never waits for
+        // them: the synthesizer's SoundFont loads in the background (a play
+        // request before it is ready waits for it), and the score files are
+        // registered to open with this program (written at every start).
+        WhenOnScreen(*frame, [this] {
+            TimerModuleCalls().OpenOutputsInBackground();
+            RegisterScoreFileType();
+        });
         if (m_onShown) {
             QTimer::singleShot(0, frame, [this, frame] { m_onShown(*frame); });
         }
@@ -111,6 +119,15 @@ public:
         }
         CountStart();
         return true;
+    }
+
+    // The score files open with this program: written once by every run that
+    // got past loading the timer module, when its window is up or, should
+    // the run end before then, at its end.
+    void RegisterScoreFileType() {
+        if (!m_bFileTypeDue) return;
+        m_bFileTypeDue = false;
+        RegisterFileType(ids::kVovTemplate, 1);
     }
 
     // The start counter: a congratulation at every thousandth start, the
@@ -156,6 +173,7 @@ public:
         if (m_bHandedOver) return CWinApp::ExitInstance();
         TimerModuleCalls().FreeTimerDll();
         SaveSettings();
+        RegisterScoreFileType();
         return CWinApp::ExitInstance();
     }
 
@@ -165,6 +183,7 @@ private:
     std::unique_ptr<InstanceListener> m_instance;
     std::unique_ptr<CSplashDlg> m_splash;
     bool m_bHandedOver = false;
+    bool m_bFileTypeDue = false;
 };
 
 }  // namespace

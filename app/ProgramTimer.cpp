@@ -28,6 +28,8 @@ void ProgramTimerModule::FreeTimerDll() {
     lyr::FreeTimerDll();
 }
 
+void ProgramTimerModule::OpenOutputsInBackground() { lyr::OpenOutputsInBackground(); }
+
 void ProgramTimerModule::Post(void* /*window*/, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;

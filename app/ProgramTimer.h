@@ -13,6 +13,7 @@ public:
     ~ProgramTimerModule() override;
     int LoadTimerDll(bool showError) override;
     void FreeTimerDll() override;
+    void OpenOutputsInBackground() override;
     // From the module's thread: queued for the user-interface thread, where
     // the main frame gets it (when there is one by then).
     void Post(void* window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;

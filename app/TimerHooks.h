@@ -17,6 +17,9 @@ public:
     // 1 when the module is ready; 0 (after showing why, when asked) ends start-up.
     virtual int LoadTimerDll(bool /*showError*/) { return 1; }
     virtual void FreeTimerDll() {}
+    // Once the main window is up: the outputs the module left to open
+    // (the synthesizer) start opening in the background.
+    virtual void OpenOutputsInBackground() {}
 };
 
 class TimerNotificationHooks {

@@ -1,3 +1,4 @@
 #include "app/Application.h"
+#include "app/ShownReport.h"
 
-int main(int argc, char** argv) { return lyr::RunApplication(argc, argv); }
+int main(int argc, char** argv) { return lyr::RunApplication(argc, argv, lyr::ExitWhenShownFromEnvironment()); }

@@ -156,3 +156,19 @@ function(lyr_test name)
       "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
   endforeach()
 endfunction()
+
+# lyr_soname(<out-var> <link-name> [HINTS <folders>...])
+# The name (SONAME) a system library is loaded by, for the libraries the
+# program loads only when it first needs them (platform/core/LoadedLibrary.h)
+# instead of linking them: "fluidsynth" gives libfluidsynth.so.3.
+function(lyr_soname out name)
+  cmake_parse_arguments(ARG "" "" "HINTS" ${ARGN})
+  find_library(LYR_${name}_LIBRARY_FILE NAMES ${name} HINTS ${ARG_HINTS} REQUIRED)
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${LYR_${name}_LIBRARY_FILE}
+                  OUTPUT_VARIABLE headers RESULT_VARIABLE result ERROR_QUIET)
+  string(REGEX MATCH "SONAME[ \t]+([^ \t\r\n]+)" found "${headers}")
+  if(NOT result EQUAL 0 OR NOT CMAKE_MATCH_1)
+    message(FATAL_ERROR "No library name (SONAME) found in ${LYR_${name}_LIBRARY_FILE}")
+  endif()
+  set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()

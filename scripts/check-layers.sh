@@ -33,7 +33,8 @@ for dir in "${engines[@]}"; do
     fi
     # Our own libraries it links must be engines too.
     for lib in $(grep -oE '\blyr_[a-z_]+' "$cml" | sort -u); do
-      [[ "$lib" == lyr_library || "$lib" == lyr_test* ]] && continue
+      # Our CMake helpers, not libraries.
+      [[ "$lib" == lyr_library || "$lib" == lyr_soname || "$lib" == lyr_test* ]] && continue
       if ! [[ "$lib" =~ ^($engine_lib_pattern)$ ]]; then
         report "engine build file $rel links the non-engine library $lib"
       fi

@@ -8,11 +8,17 @@
 #include <QStyleOption>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <utility>
 
 namespace lyr {
 namespace {
 
+// Each size and mode is rendered once: every top-level window asks for the
+// program's icon at four sizes when it is made, and a bar's button for its
+// picture at each repaint. The pictures of a palette or style no longer in
+// use are dropped (a bar's glyphs sit on the palette's button face).
 class RenderedIconEngine : public QIconEngine {
 public:
     explicit RenderedIconEngine(IconRenderer render) : m_render(std::move(render)) {}
@@ -26,13 +32,23 @@ public:
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
         if (size.isEmpty()) return {};
-        QPixmap picture = QPixmap::fromImage(m_render(size));
-        if (mode == QIcon::Normal || mode == QIcon::Active) return picture;
         auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-        if (app == nullptr) return picture;
-        QStyleOption option;
-        option.palette = QApplication::palette();
-        return QApplication::style()->generatedIconPixmap(mode, picture, &option);
+        const Look look{app != nullptr ? QApplication::palette().cacheKey() : 0,
+                        app != nullptr ? QApplication::style() : nullptr};
+        if (look != m_look) {
+            m_rendered.clear();
+            m_look = look;
+        }
+        const Key key{size.width(), size.height(), mode == QIcon::Active ? QIcon::Normal : mode};
+        if (const auto found = m_rendered.find(key); found != m_rendered.end()) return found->second;
+        QPixmap picture = QPixmap::fromImage(m_render(size));
+        if (mode != QIcon::Normal && mode != QIcon::Active && app != nullptr) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            picture = QApplication::style()->generatedIconPixmap(mode, picture, &option);
+        }
+        m_rendered.emplace(key, picture);
+        return picture;
     }
 
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal) override {
@@ -48,7 +64,16 @@ public:
     QIconEngine* clone() const override { return new RenderedIconEngine(m_render); }
 
 private:
+    using Key = std::tuple<int, int, QIcon::Mode>;
+    struct Look {
+        qint64 palette;
+        const QStyle* style;
+        bool operator==(const Look&) const = default;
+    };
+
     IconRenderer m_render;
+    std::map<Key, QPixmap> m_rendered;
+    Look m_look{0, nullptr};
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "document/palettes/ToolImages.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -168,7 +169,47 @@ QPixmap ToolPixmap(int id, int size) {
     return pixmap;
 }
 
-QIcon ToolIcon(int id) { return QIcon(ToolPixmap(id, kIconSize)); }
+namespace {
+
+// A palette button's picture, drawn the first time it is asked for: the
+// palettes are made at start-up, hidden, and drawing their hundred-odd
+// pictures then took a tenth of start-up. Once drawn it is the icon of that
+// picture, with every size and mode Qt makes of one.
+class ToolIconEngine : public QIconEngine {
+public:
+    explicit ToolIconEngine(int id) : m_id(id) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        Drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Drawn().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return Drawn().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Drawn().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Drawn().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new ToolIconEngine(*this); }
+    QString key() const override { return QStringLiteral("lyrandelle-tool"); }
+
+private:
+    const QIcon& Drawn() {
+        if (m_drawn.isNull()) m_drawn = QIcon(ToolPixmap(m_id, kIconSize));
+        return m_drawn;
+    }
+
+    int m_id;
+    QIcon m_drawn;
+};
+
+}  // namespace
+
+QIcon ToolIcon(int id) { return QIcon(new ToolIconEngine(id)); }
 
 QCursor ToolCursor(const CursorChoice& choice) {
     if (choice.tool == 0) return ModeCursor(choice.id);

@@ -21,6 +21,7 @@ class FluidSynthOutput : public MidiOutput {
 public:
     static constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
     static constexpr int kSampleRate = 44100;
+    static constexpr const char* kName = "General MIDI synthesizer";
 
     enum class Mode { Live, Offline };
     // Opens the synthesizer; Error() tells why when it could not.
@@ -29,7 +30,7 @@ public:
 
     bool IsOpen() const { return m_synth != nullptr; }
     const std::string& Error() const { return m_error; }
-    std::string Name() const override { return "General MIDI synthesizer"; }
+    std::string Name() const override { return kName; }
     void Send(std::uint32_t word, std::int64_t timeUs) override;
 
     // Offline: renders up to the time; the samples so far, left and right

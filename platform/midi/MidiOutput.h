@@ -15,6 +15,10 @@ public:
     virtual ~MidiOutput() = default;
     virtual std::string Name() const = 0;
     virtual void Send(std::uint32_t word, std::int64_t timeUs) = 0;
+    // An output whose device opens later (DeferredOutput): starts opening it
+    // in the background, and waits until it plays. Nothing for the others.
+    virtual void OpenInBackground() {}
+    virtual void WaitUntilOpen() {}
 };
 
 // Takes everything and plays nothing: what remains when no output works.

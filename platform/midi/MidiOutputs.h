@@ -1,7 +1,8 @@
 #pragma once
 // The outputs the program plays to: slot 0 the General MIDI synthesizer,
-// then one slot per ALSA sequencer port. A slot that cannot play gets a null
-// output, and start-up goes on.
+// then one slot per ALSA sequencer port. A port that cannot play gets a null
+// output, and start-up goes on. The synthesizer opens in the background
+// (DeferredOutput); when it cannot, its slot plays nothing.
 
 #include <memory>
 #include <string>

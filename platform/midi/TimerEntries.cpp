@@ -72,6 +72,7 @@ void StartTimer(std::uint32_t tickMs, std::uint32_t barMs, std::uint32_t beatMs,
     LYR_WITH_MODULE(StartTimer(tickMs, barMs, beatMs, clockMs, startTick, window, buffer, flags, outputMask));
 }
 
+void OpenOutputsInBackground() { LYR_WITH_MODULE(OpenOutputsInBackground()); }
 void StopTimer() { LYR_WITH_MODULE(StopTimer()); }
 void EnableSound(std::uint32_t outputMask) { LYR_WITH_MODULE(EnableSound(outputMask)); }
 void DisableSound() { LYR_WITH_MODULE(DisableSound()); }

@@ -17,9 +17,14 @@ class TimerModule;
 void InstallTimerModule(TimerModule* module);
 TimerModule* InstalledTimerModule();
 
-// 1: the module is ready (ours is linked in, so it always is).
+// 1: the module is ready (ours is linked in, so it always is). It answers
+// at once; the synthesizer opens in the background (OpenOutputsInBackground,
+// or the first message or play request that needs it).
 int LoadTimerDll(bool showError);
 void FreeTimerDll();
+// Starts opening the outputs LoadTimerDll left to open: the program calls
+// it once its main window is up, so that start-up never waits for them.
+void OpenOutputsInBackground();
 
 EventRing* AllocCircularBuffer(std::uint32_t capacity);
 void FreeCircularBuffer(EventRing* buffer);

@@ -47,6 +47,17 @@ std::size_t TimerModule::OutputCount() const {
     return m_outputs.size();
 }
 
+std::vector<std::shared_ptr<MidiOutput>> TimerModule::Outputs() const {
+    const std::lock_guard lock(m_mutex);
+    return m_outputs;
+}
+
+void TimerModule::OpenOutputsInBackground() {
+    for (const std::shared_ptr<MidiOutput>& output : Outputs()) {
+        if (output) output->OpenInBackground();
+    }
+}
+
 void TimerModule::PrimeLocked(std::uint32_t tickMs, std::int32_t startTick, void* window, EventRing* buffer,
                               std::uint16_t flags, std::uint32_t outputMask) {
     m_window = window;
@@ -71,6 +82,10 @@ void TimerModule::SetTimerData(std::uint32_t tickMs, std::uint32_t, std::uint32_
 void TimerModule::StartTimer(std::uint32_t tickMs, std::uint32_t, std::uint32_t, std::uint32_t,
                              std::int32_t startTick, void* window, EventRing* buffer, std::uint16_t flags,
                              std::uint32_t outputMask) {
+    // Outside the lock: the timer thread and the other entries go on meanwhile.
+    for (const std::shared_ptr<MidiOutput>& output : Outputs()) {
+        if (output) output->WaitUntilOpen();
+    }
     {
         const std::lock_guard lock(m_mutex);
         PrimeLocked(tickMs, startTick, window, buffer, flags, outputMask);

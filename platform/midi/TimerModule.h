@@ -52,10 +52,13 @@ public:
     // Slot n answers bit n of the output masks; an empty slot plays nothing.
     void SetOutputs(std::vector<std::shared_ptr<MidiOutput>> outputs);
     std::size_t OutputCount() const;
+    // Outputs whose devices open later (the synthesizer) start opening now.
+    void OpenOutputsInBackground();
 
     void SetTimerData(std::uint32_t tickMs, std::uint32_t barMs, std::uint32_t beatMs, std::uint32_t clockMs,
                       std::int32_t startTick, void* window, EventRing* buffer, std::uint16_t flags,
                       std::uint32_t outputMask);
+    // Waits for every output still opening: playing starts once they sound.
     void StartTimer(std::uint32_t tickMs, std::uint32_t barMs, std::uint32_t beatMs, std::uint32_t clockMs,
                     std::int32_t startTick, void* window, EventRing* buffer, std::uint16_t flags,
                     std::uint32_t outputMask);
@@ -95,6 +98,7 @@ private:
     void PostLocked(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
     void ThreadLoop();
     void WakeThread();
+    std::vector<std::shared_ptr<MidiOutput>> Outputs() const;
     bool& PendingMark(std::uint32_t message);
 
     TimerClock& m_clock;

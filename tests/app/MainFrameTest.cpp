@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstring>
@@ -378,6 +380,32 @@ TEST(StartupTest, ARefusingTimerModuleEndsStartUp) {
     bool shown = false;
     lyr::RunProgram([&](CMainFrame&) { shown = true; }, {}, [&] { TimerModuleSlot().Set(&refusing); });
     EXPECT_FALSE(shown);
+}
+
+// The synthesizer's SoundFont loads in the background, and only once the
+// main window is on the screen: start-up never waits for it.
+TEST(StartupTest, TheSynthesizerStartsOpeningOnceTheMainWindowIsUp) {
+    test::ScopedXdgFolders folders;
+    struct Recording : TimerModuleHooks {
+        int LoadTimerDll(bool) override {
+            ++loads;
+            return 1;
+        }
+        void OpenOutputsInBackground() override {
+            ++opens;
+            CWnd* frame = AfxGetMainWnd();
+            const QWindow* window = frame != nullptr ? frame->GetWidget()->windowHandle() : nullptr;
+            windowUp = window != nullptr && window->isExposed();
+        }
+        int loads = 0;
+        int opens = 0;
+        bool windowUp = false;
+    } timer;
+    lyr::RunProgram([&](CMainFrame&) { EXPECT_TRUE(QTest::qWaitFor([&] { return timer.opens > 0; })); }, {},
+                    [&] { TimerModuleSlot().Set(&timer); });
+    EXPECT_EQ(timer.loads, 1);
+    EXPECT_EQ(timer.opens, 1);
+    EXPECT_TRUE(timer.windowUp);
 }
 
 TEST(StartupTest, TheMusicFontIsFoundByVersionAndAnyOtherThan05IsWarnedAboutOnce) {

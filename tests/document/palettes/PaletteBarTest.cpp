@@ -188,6 +188,14 @@ TEST_F(PaletteBarTest, ButtonsShowTheirToolsPictureAndName) {
     QToolButton* quarter = notes->Button(kQuarterNote);
     EXPECT_EQ(quarter->toolTip(), "Note 1/4");
     EXPECT_FALSE(quarter->icon().isNull());
+    // The button's picture is the tool's (drawn when first shown), in every size and mode.
+    const QIcon drawn(ToolPixmap(kQuarterNote, 24));
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active}) {
+        for (const int size : {16, 24, 32}) {
+            EXPECT_EQ(quarter->icon().pixmap(size, mode).toImage(), drawn.pixmap(size, mode).toImage()) << size;
+            EXPECT_EQ(quarter->icon().actualSize(QSize(size, size), mode), drawn.actualSize(QSize(size, size), mode));
+        }
+    }
     for (int id = kFirst; id < kLast; ++id) EXPECT_GT(InkOf(ToolPixmap(id, 24)), 0) << id;
     EXPECT_EQ(InkOf(ToolPixmap(kLast, 24)), 0) << "the reserved tool shows nothing";
     EXPECT_NE(ToolPixmap(kQuarterNote, 24).toImage(), ToolPixmap(kHalfNote, 24).toImage());
