@@ -12,18 +12,12 @@
 # writes the files beside the sources.
 set -euo pipefail
 # The engraver is only needed to make these pages again, not to build or test.
-for tool in lilypond gs python3; do
-  command -v "$tool" >/dev/null || { echo "make_fixtures: install $tool (apt-get install lilypond ghostscript python3)" >&2; exit 1; }
-done
+source "$(dirname "$0")/engrave_common.sh"
+require_tools make_fixtures "lilypond ghostscript python3" lilypond gs python3
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-sources=()
-if (($#)); then
-  for name in "$@"; do sources+=("$here/$name.ly"); done
-else
-  sources=("$here"/*.ly)
-fi
+select_sources "$here" ly "$@"
 for ly in "${sources[@]}"; do
   name=$(basename "$ly" .ly)
   lilypond --pdf -dno-point-and-click -o "$work/$name" "$ly" >/dev/null 2>&1

@@ -11,18 +11,12 @@
 # files made.
 # Run from anywhere, optionally with the names of the sources to make.
 set -euo pipefail
-for tool in lilypond gs; do
-  command -v "$tool" >/dev/null || { echo "make_corpus: install $tool (apt-get install lilypond ghostscript)" >&2; exit 1; }
-done
+source "$(dirname "$0")/../engrave_common.sh"
+require_tools make_corpus "lilypond ghostscript" lilypond gs
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-sources=()
-if (($#)); then
-  for name in "$@"; do sources+=("$here/$name.ly"); done
-else
-  sources=("$here"/*.ly)
-fi
+select_sources "$here" ly "$@"
 for ly in "${sources[@]}"; do
   name=$(basename "$ly" .ly)
   (cd "$work" && lilypond --pdf -dno-point-and-click -dpaper-size=\"a4\" -I "$here" -o "$name" "$ly" 2>"$name.log" >/dev/null) ||

@@ -13,9 +13,8 @@
 set -euo pipefail
 pdf=$1
 base=$2
-for tool in gs convert; do
-  command -v "$tool" >/dev/null || { echo "page_copies: install $tool (apt-get install ghostscript imagemagick)" >&2; exit 1; }
-done
+source "$(dirname "$0")/../engrave_common.sh"
+require_tools page_copies "ghostscript imagemagick" gs convert
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 render() {  # device dpi output

@@ -11,18 +11,12 @@
 # Needs abcm2ps, abcmidi, python3, ghostscript and imagemagick; the tests
 # read only the files made. Run from anywhere, optionally with tune names.
 set -euo pipefail
-for tool in abcm2ps abc2midi ps2pdf; do
-  command -v "$tool" >/dev/null || { echo "make_pages: install $tool (apt-get install abcm2ps abcmidi ghostscript)" >&2; exit 1; }
-done
+source "$(dirname "$0")/../../engrave_common.sh"
+require_tools make_pages "abcm2ps abcmidi ghostscript" abcm2ps abc2midi ps2pdf
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-sources=()
-if (($#)); then
-  for name in "$@"; do sources+=("$here/$name.abc"); done
-else
-  sources=("$here"/*.abc)
-fi
+select_sources "$here" abc "$@"
 for source in "${sources[@]}"; do
   name=$(basename "$source" .abc)
   abcm2ps -q --pagewidth 21cm --pageheight 29.7cm -O "$work/$name.ps" "$source"

@@ -14,18 +14,14 @@
 # Needs musescore3, python3, ghostscript and imagemagick; the tests read
 # only the files made. Run from anywhere, optionally with source names.
 set -euo pipefail
-command -v mscore3 >/dev/null || { echo "make_pages: install musescore3 (apt-get install musescore3)" >&2; exit 1; }
+source "$(dirname "$0")/../../engrave_common.sh"
+require_tools make_pages "musescore3" mscore3
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # MuseScore without a screen, with settings of its own.
 export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
-sources=()
-if (($#)); then
-  for name in "$@"; do sources+=("$here/$name.notes"); done
-else
-  sources=("$here"/*.notes)
-fi
+select_sources "$here" notes "$@"
 for source in "${sources[@]}"; do
   name=$(basename "$source" .notes)
   python3 "$here/notes2musicxml.py" "$source" "$here/$name.musicxml"
