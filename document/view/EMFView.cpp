@@ -135,10 +135,18 @@ DeviceContext* CEMFView::GetMemoryDC(DeviceContext* dc, int cx, int cy) {
         if (m_pMemDC == nullptr) return nullptr;
         if (m_pMemBitmap != nullptr) m_hOldMemBitmap = m_pMemDC->SelectBitmap(m_pMemBitmap.get());
     }
-    if (m_pMemBitmap == nullptr || m_pMemBitmap->Width() != cx || m_pMemBitmap->Height() != cy) {
-        SetMemoryBitmap(std::make_unique<Bitmap>(cx, cy, 32));
-    }
+    SizeMemoryBitmap(cx, cy);
     return m_pMemBitmap->IsEmpty() ? nullptr : m_pMemDC.get();
+}
+
+void CEMFView::SizeMemoryBitmap(int cx, int cy) {
+    if (m_pMemBitmap == nullptr || m_pMemBitmap->IsEmpty()) {
+        SetMemoryBitmap(std::make_unique<Bitmap>(cx, cy, 32));
+    } else if (m_pMemBitmap->Width() != cx || m_pMemBitmap->Height() != cy) {
+        // In its own memory when that is large enough; the DC takes its pixels again.
+        m_pMemBitmap->Resize(cx, cy);
+        if (m_pMemDC != nullptr) m_pMemDC->SelectBitmap(m_pMemBitmap.get());
+    }
 }
 
 void CEMFView::SetMemoryBitmap(std::unique_ptr<Bitmap> bitmap) {
@@ -338,8 +346,8 @@ void CEMFView::OnSize(UINT nType, int cx, int cy) {
     // make one (a page image pane draws without it).
     if (IsImagePaneOfSplit()) {
         SetMemoryBitmap(nullptr);
-    } else if (m_pMemBitmap == nullptr || m_pMemBitmap->Width() != cx || m_pMemBitmap->Height() != cy) {
-        SetMemoryBitmap(std::make_unique<Bitmap>(cx, cy, 32));
+    } else {
+        SizeMemoryBitmap(cx, cy);
     }
 }
 

@@ -183,8 +183,9 @@ public:
 
     // The memory DC of double buffering (the view's back buffer), made
     // compatible with `dc` on first use, drawing into one bitmap of cx by cy:
-    // the view makes it at the client size when it is resized, and it is kept
-    // while the size asked stays. Null when no bitmap of that size can be made.
+    // the view sizes it to its client when it is resized, and it is kept from
+    // paint to paint (made again in its own memory when the size asked
+    // changes). Null when no bitmap of that size can be made.
     DeviceContext* GetMemoryDC(DeviceContext* dc, int cx, int cy);
     void FreeMemoryDC();
     const Bitmap* MemoryBitmap() const { return m_pMemBitmap.get(); }
@@ -287,6 +288,8 @@ private:
     void StepTrueScrollPage(int* centreOffset, int* extent, int* thickness);
     // Puts `bitmap` in place of the back buffer (into the memory DC, when there is one).
     void SetMemoryBitmap(std::unique_ptr<Bitmap> bitmap);
+    // The back buffer at cx by cy, made when there is none.
+    void SizeMemoryBitmap(int cx, int cy);
     // The back buffer for a paint on `dc`, covering the client area of
     // `owner` and the paint rectangle, its origin set so that it draws in
     // the same logical units as `dc`; null when there is none.

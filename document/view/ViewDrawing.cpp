@@ -2,8 +2,8 @@
 // full repaint is pending, scrolling is scaled or the controllers are fixed
 // in the window), or every page of every score part stacked down or across
 // with the workspace colour between them, a frame and a shadow (always
-// double-buffered). The back buffer is the view's own, made when the view is
-// resized; a paint fills and copies only the paint rectangle. The notation
+// double-buffered). The back buffer is the view's own, sized to the client
+// when the view is resized; a paint fills and copies only the paint rectangle. The notation
 // is drawn into it unclipped, as the client shows it: lines that a clip
 // would cut start on other pixels.
 

@@ -27,16 +27,28 @@ std::uint32_t PixelWord(COLORREF colour) {
 
 }  // namespace
 
-Bitmap::Bitmap(int width, int height, int bitsPerPixel) {
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return;
-    if (bitsPerPixel != 1 && bitsPerPixel != 32) return;
+Bitmap::Bitmap(int width, int height, int bitsPerPixel) { Shape(width, height, bitsPerPixel); }
+
+void Bitmap::Resize(int width, int height) {
+    if (!IsEmpty()) Shape(width, height, m_depth);
+}
+
+void Bitmap::Shape(int width, int height, int bitsPerPixel) {
+    m_width = m_height = m_depth = m_stride = 0;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+        (bitsPerPixel != 1 && bitsPerPixel != 32)) {
+        std::vector<std::uint32_t>().swap(m_words);
+        return;
+    }
     m_width = width;
     m_height = height;
     m_depth = bitsPerPixel;
     m_stride = bitsPerPixel == 1 ? (width + 31) / 32 * 4 : width * 4;
+    const std::size_t words = static_cast<std::size_t>(m_stride / 4) * static_cast<std::size_t>(height);
+    // The memory held is used again unless it is less than this needs or more than twice that.
+    if (words * 2 < m_words.capacity()) std::vector<std::uint32_t>().swap(m_words);
     // Written once: zero bits, or black pixels.
-    m_words.assign(static_cast<std::size_t>(m_stride / 4) * static_cast<std::size_t>(height),
-                   bitsPerPixel == 32 ? PixelWord(0x000000) : 0u);
+    m_words.assign(words, bitsPerPixel == 32 ? PixelWord(0x000000) : 0u);
 }
 
 std::span<std::uint8_t> Bitmap::Bits() {

@@ -21,6 +21,12 @@ public:
     // black); a size or depth it cannot make gives an empty bitmap.
     Bitmap(int width, int height, int bitsPerPixel);
 
+    // The bitmap made again at another size, of the same depth and as a new
+    // one is, in the memory it holds when that is large enough (and not more
+    // than twice what it needs); a size it cannot make leaves it empty. An
+    // empty bitmap stays empty.
+    void Resize(int width, int height);
+
     bool IsEmpty() const { return m_words.empty(); }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
@@ -45,6 +51,7 @@ public:
     void Fill(COLORREF colour);
 
 private:
+    void Shape(int width, int height, int bitsPerPixel);
     std::size_t ByteOffset(int byteInRow, int y) const;
 
     int m_width = 0;

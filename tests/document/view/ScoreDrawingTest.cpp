@@ -142,11 +142,12 @@ QImage Shown(CEMFView* view) {
         .convertToFormat(QImage::Format_RGB32);
 }
 
-TEST_F(ScoreDrawingTest, TheBackBufferIsMadeWithTheWindowsSizeAndKeptByEveryPaint) {
+TEST_F(ScoreDrawingTest, TheBackBufferHasTheWindowsSizeAndIsKeptByEveryPaint) {
     CEMFView* view = OpenTwoByTwo();
     ASSERT_NE(view, nullptr);
     view->SetZoom(8, nullptr, nullptr);  // 50 %
     view->SetPagesDown();
+    view->viewport()->repaint();
     const auto client = [view] { return QSize(view->viewport()->width(), view->viewport()->height()); };
     const auto bufferSize = [view] { return QSize(view->MemoryBitmap()->Width(), view->MemoryBitmap()->Height()); };
     ASSERT_NE(view->MemoryBitmap(), nullptr);
@@ -157,8 +158,10 @@ TEST_F(ScoreDrawingTest, TheBackBufferIsMadeWithTheWindowsSizeAndKeptByEveryPain
         view->viewport()->repaint();
         EXPECT_EQ(view->MemoryBitmap(), buffer) << "a paint made a bitmap of its own";
     }
+    // A smaller window: the same buffer, at the new size before any paint.
     FrameOf(view)->GetSubWindow()->resize(640, 500);
     ASSERT_TRUE(test::WaitFor([&] { return client().height() < 500; }));
+    EXPECT_EQ(view->MemoryBitmap(), buffer);
     EXPECT_EQ(bufferSize(), client());
 }
 

@@ -69,6 +69,30 @@ TEST(BitmapTest, ANewBitmapIsBlackAndAFillReachesEveryPixel) {
     }
 }
 
+TEST(BitmapTest, AResizedBitmapIsANewOneInTheSameMemoryWhenItFits) {
+    Bitmap bitmap(40, 30, 32);
+    bitmap.Fill(Rgb(1, 2, 3));
+    const std::uint8_t* memory = bitmap.Bits().data();
+    bitmap.Resize(20, 50);
+    EXPECT_EQ(bitmap.Width(), 20);
+    EXPECT_EQ(bitmap.Height(), 50);
+    EXPECT_EQ(bitmap.Stride(), 80);
+    EXPECT_EQ(bitmap.Bits().data(), memory);
+    EXPECT_EQ(bitmap.Pixel(19, 49), 0x000000u);
+    bitmap.Resize(400, 300);  // larger than its memory
+    EXPECT_EQ(bitmap.Width(), 400);
+    EXPECT_EQ(bitmap.Pixel(399, 299), 0x000000u);
+    EXPECT_EQ(bitmap.BitsPerPixel(), 32);
+    // Far smaller again (its large memory given back).
+    bitmap.Resize(10, 10);
+    EXPECT_EQ(bitmap.Pixel(9, 9), 0x000000u);
+    EXPECT_EQ(bitmap.Bits().size(), 400u);
+    bitmap.Resize(0, 10);
+    EXPECT_TRUE(bitmap.IsEmpty());
+    bitmap.Resize(10, 10);
+    EXPECT_TRUE(bitmap.IsEmpty());
+}
+
 TEST(BitmapTest, SizesItCannotMakeGiveAnEmptyBitmap) {
     EXPECT_TRUE(Bitmap(0, 5, 1).IsEmpty());
     EXPECT_TRUE(Bitmap(5, -1, 32).IsEmpty());
