@@ -61,4 +61,8 @@ bool SixLeftHalfTest(const SignatureProfile& p, const DigitSize& d) {
     return ProfileMean(p, 2, (h + 2) / 4) >= (wh + 2) / 4 && ProfileMean(p, (3 * h + 2) / 4, h - 2) >= (wh + 2) / 4;
 }
 
+bool NineLeftSideTest(const SignatureProfile& p, const DigitSize& d) {
+    return ProfileMinValue(p, (d.h + 2) / 4, d.b - 2) >= (d.w / 4 + 1) / 2;
+}
+
 }  // namespace lyr

@@ -51,7 +51,7 @@ int LoopDigit(const CShortRect& box, const DigitProfiles& p, const DigitSize& d)
         t = 8;
     }
     if (t == 8) return !closed8 ? 3 : (waist8 ? 8 : 6);
-    if (t == 9) return solid9 ? 9 : 3;
+    if (t == 9) return solid9 || NineLeftSideTest(p.rlq, d) ? 9 : 3;
     return t == 3 ? 3 : 0;
 }
 
