@@ -75,7 +75,7 @@ int ClassifyTimeDigit(const CShortRect& box, std::span<std::int16_t> buffer, int
         if (FourRowsTest(p.r, d)) return TraceFourDiagonal(box, middleY);
         if (OneRowsTest(p.r, d, SignatureUnit())) return 1;
     }
-    return 0;
+    return OpenThreeTest(box, p.k, p.rr, p.rrq, d) ? 3 : 0;
 }
 
 }  // namespace lyr

@@ -53,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
         SystemTimeCase{"AbcSixEight", "corpus/abc/lantern.tif", 300, 220, {6, 8}},
         SystemTimeCase{"AbcSixEight200", "corpus/abc/lantern-200.tif", 200, 147, {6, 8}},
         // abcm2ps's 9 leans: its stroke leaves the right quarter below the loop.
-        SystemTimeCase{"AbcNineEight", "corpus/abc/stile.tif", 300, 220, {9, 8}}),
+        SystemTimeCase{"AbcNineEight", "corpus/abc/stile.tif", 300, 220, {9, 8}},
+        // abcm2ps's 3 ends in thin hooks, too light on the left for a loop digit.
+        SystemTimeCase{"AbcThreeEight", "corpus/abc/wheel.tif", 300, 220, {3, 8}},
+        SystemTimeCase{"AbcThreeEight200", "corpus/abc/wheel-200.tif", 200, 147, {3, 8}}),
     [](const testing::TestParamInfo<SystemTimeCase>& info) { return std::string(info.param.name); });
 
 // The third and fourth systems of MuseScore's sonatina, four measures each
