@@ -178,7 +178,7 @@ bool PageRun::MeasurePasses() {
 }
 
 bool PageRun::BarlineTimes() {
-    for (int k = 1; k <= std::min(m_nMeasures - 1, m_memory.SlotCount() - 1); ++k) {
+    for (int k = 1; k <= std::min(m_nMeasures, m_memory.SlotCount() - 1); ++k) {
         SignatureSlot& slot = m_memory.Slot(k);
         RecognizeSystemTimeSignatures(m_data, 0, m_context, m_memory.Transfer(), slot, m_staves);
         for (int s = 0; s < m_nStaves; ++s) {

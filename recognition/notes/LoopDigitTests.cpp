@@ -61,4 +61,21 @@ bool SixLeftHalfTest(const SignatureProfile& p, const DigitSize& d) {
     return ProfileMean(p, 2, (h + 2) / 4) >= (wh + 2) / 4 && ProfileMean(p, (3 * h + 2) / 4, h - 2) >= (wh + 2) / 4;
 }
 
+bool NineLeftSideTest(const SignatureProfile& p, const DigitSize& d) {
+    return ProfileMinValue(p, (d.h + 2) / 4, d.b - 2) >= (d.w / 4 + 1) / 2;
+}
+
+bool OpenThreeTest(const CShortRect& box, const SignatureProfile& k, const SignatureProfile& rr,
+                   const SignatureProfile& rrq, const DigitSize& d) {
+    if (2 * d.w < d.h || k.max >= d.h || !SixRightHalfTest(rr, d)) return false;
+    if (ProfileMinValue(rrq, (d.h + 2) / 4, d.b - 2) <= 0 || ProfileMinValue(rrq, d.b + 2, (3 * d.h + 2) / 4) <= 0)
+        return false;
+    const int mid = (box.top + box.bottom) / 2;
+    CShortRect upper = box, lower = box;
+    upper.bottom = static_cast<std::int16_t>(mid);
+    lower.top = static_cast<std::int16_t>(mid + 1);
+    const int up = LoopTrace(upper, mid - 1, 1), low = LoopTrace(lower, box.bottom - 1, 0);
+    return up != kTraceFailed && low != kTraceFailed && (up & 0x300) == 0x300 && (low & 0x300) == 0x300;
+}
+
 }  // namespace lyr

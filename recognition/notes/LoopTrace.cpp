@@ -61,12 +61,11 @@ int WidthCode(const std::array<HoleRow, kMaxTraceRows>& rows, int k, int upper) 
     return 0;
 }
 
-}  // namespace
-
-int LoopTrace(const CShortRect& half, int startRow, int upper) {
+// The trace from column x upwards from startRow. A staff line crossing a
+// loop can cut a sliver of a few rows off its hole; when the hole found is
+// such a sliver, the trace starts again at the stroke above it (once).
+int TraceHoleFrom(const CShortRect& half, int x, int startRow, int upper, bool retry) {
     const int hh = half.bottom - half.top;
-    int x = HoleColumn(half, startRow - hh / 2);
-    if (x < 0) return kTraceFailed;
 
     // The hole's top: up to the stroke below the hole, through it, then up the hole.
     int y = startRow;
@@ -113,6 +112,7 @@ int LoopTrace(const CShortRect& half, int startRow, int upper) {
         rows[static_cast<std::size_t>(k++)] = r;
         x = (hole.start + hole.end) / 2;
     }
+    if (k <= 3 && retry && top - 1 > half.top) return TraceHoleFrom(half, x, top - 1, upper, false);
     if (k <= 3 || clipped >= k) return kTraceFailed;
     const int code = WidthCode(rows, k, upper);
 
@@ -128,6 +128,13 @@ int LoopTrace(const CShortRect& half, int startRow, int upper) {
         }
     }
     return against > forMoves ? kTraceFailed : code;
+}
+
+}  // namespace
+
+int LoopTrace(const CShortRect& half, int startRow, int upper) {
+    const int x = HoleColumn(half, startRow - (half.bottom - half.top) / 2);
+    return x < 0 ? kTraceFailed : TraceHoleFrom(half, x, startRow, upper, true);
 }
 
 int ClassifyLoopDigit(const CShortRect& box, bool& doubtful) {

@@ -51,7 +51,7 @@ int LoopDigit(const CShortRect& box, const DigitProfiles& p, const DigitSize& d)
         t = 8;
     }
     if (t == 8) return !closed8 ? 3 : (waist8 ? 8 : 6);
-    if (t == 9) return solid9 ? 9 : 3;
+    if (t == 9) return solid9 || NineLeftSideTest(p.rlq, d) ? 9 : 3;
     return t == 3 ? 3 : 0;
 }
 
@@ -75,7 +75,7 @@ int ClassifyTimeDigit(const CShortRect& box, std::span<std::int16_t> buffer, int
         if (FourRowsTest(p.r, d)) return TraceFourDiagonal(box, middleY);
         if (OneRowsTest(p.r, d, SignatureUnit())) return 1;
     }
-    return 0;
+    return OpenThreeTest(box, p.k, p.rr, p.rrq, d) ? 3 : 0;
 }
 
 }  // namespace lyr

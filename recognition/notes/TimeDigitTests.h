@@ -35,6 +35,14 @@ bool NineThirdQuarterTest(const SignatureProfile& r3, const DigitSize& d);  // T
 bool EightClosedTest(const SignatureProfile& rl, const DigitSize& d);    // T8a
 bool EightWaistTest(const SignatureProfile& rlq, const DigitSize& d);    // T8b
 bool SixLeftHalfTest(const SignatureProfile& rl, const DigitSize& d);    // T6l
+// A 9 whose stroke leans out of the right quarter below its loop: the
+// loop's left side stands solid down to the middle line, where a 3 is open.
+bool NineLeftSideTest(const SignatureProfile& rlq, const DigitSize& d);
+// A 3 of thin hooks, too light on the left for the loop columns: at least
+// half as wide as high with no column of its full height, both halves open
+// to the left and the right stroke running down through both.
+bool OpenThreeTest(const CShortRect& box, const SignatureProfile& k, const SignatureProfile& rr,
+                   const SignatureProfile& rrq, const DigitSize& d);
 
 // Follows the hole of one half of a loop digit: 0xFFFF when none is found,
 // else 0x300 / 3 for a hole open to the left / right, 0x200 / 2 for a

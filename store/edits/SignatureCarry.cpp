@@ -321,7 +321,10 @@ int EmfUnifySystemTimeSignatures(ScoreData data, CarriedTime& time) {
     const int staves = StaffCount(data);
     if (staves <= 0) return kEditFailed;
 
-    // Start time signatures go; the carried one comes back below.
+    // Start time signatures go; the carried one comes back below. When it
+    // finds no place (a clef read twice at a recognised staff's start), the
+    // ones taken out come back instead.
+    std::vector<RemovedRecord> starts;
     for (int i = 0; i < staves; ++i) {
         if (!OnStaff(data, i)) continue;
         EditStaff s = OpenEditStaff(data, 0);
@@ -329,7 +332,7 @@ int EmfUnifySystemTimeSignatures(ScoreData data, CarriedTime& time) {
         for (int at = s.view.NextElement(0); at >= 0;) {
             const CShortRect box = s.BoxAt(at);
             if (s.TypeAt(at) == kTypeSend || box.left > reach) break;
-            if (s.TypeAt(at) == kTypeTmsg && DeleteQuietly(data, kTypeTmsg, at)) {
+            if (s.TypeAt(at) == kTypeTmsg && DeleteKeeping(data, s, i, kTypeTmsg, at, starts)) {
                 s = OpenEditStaff(data, 0);
                 continue;
             }
@@ -340,7 +343,9 @@ int EmfUnifySystemTimeSignatures(ScoreData data, CarriedTime& time) {
     EditStaff first = OpenEditStaff(data, 0);
     const int height = first.Height();
     if (time.carried) {
-        EmfInsertTimeSignatureAtPoint(data, StaffPoint(first, height / 2), time.numerator, time.denominator, 0);
+        if (EmfInsertTimeSignatureAtPoint(data, StaffPoint(first, height / 2), time.numerator, time.denominator, 0) ==
+            kEditFailed)
+            PutBack(data, starts);
         time.carried = false;
     }
 

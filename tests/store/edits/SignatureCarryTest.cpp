@@ -96,6 +96,25 @@ TEST_F(SignatureCarryTest, ATimeChangeThatFindsNoColumnKeepsItsSignatures) {
     EXPECT_EQ(Numerators(), (std::vector<int>{4}));
 }
 
+// A recognised page with a second clef read just after the time signature
+// on the upper staff: the start time signature finds no place on that staff
+// when put in again as a column. The one the system was read with stays.
+TEST_F(SignatureCarryTest, AStartTimeSignatureThatFindsNoPlaceAgainStays) {
+    Build({2});
+    for (int staff = 0; staff < 2; ++staff) {
+        ASSERT_TRUE(On(0, 0, staff));
+        PutClef(4);
+        PutTime(30, 4, 4);
+        if (staff == 0) PutClef(55);
+        PutChord(100, 120);
+    }
+    EXPECT_EQ(EmfRederiveTimeSignatures(data, false), 0);
+    for (int staff = 0; staff < 2; ++staff) {
+        ASSERT_TRUE(On(0, 0, staff));
+        EXPECT_EQ(Numerators(), (std::vector<int>{4})) << "staff " << staff;
+    }
+}
+
 TEST_F(SignatureCarryTest, AFirstSystemWithoutATimeSignatureGetsCommonTime) {
     Build({1, 1});
     for (int system = 0; system < 2; ++system) {

@@ -1,0 +1,83 @@
+// Time signatures of other engravers, each on one system cut from a corpus
+// page: the digits are shaped otherwise than LilyPond's, and a staff line
+// may cut a loop's hole into a sliver and a larger part.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "imaging/library/ImageObject.h"
+#include "tests/recognition/support/RecognitionHarness.h"
+
+namespace lyr::test {
+namespace {
+
+struct SystemTimeCase {
+    const char* name;
+    const char* file;  // under tests/data/recognition
+    int top;           // the system's band of rows
+    int height;
+    std::pair<int, int> first;  // the system's first time signature
+};
+
+// Rows [top, top + height) of a page recognised as a page of their own.
+PageRecognition RecognizeBand(const char* file, int top, int height) {
+    ImageObject band = LoadEngravedBand(file, top, height);
+    if (!band.m_pBits) return {};
+    RecognitionHarness harness;
+    PageRecognition result = harness.Recognize(band);
+    ImgFreeData(&band);
+    return result;
+}
+
+class CorpusTimeSignaturesTest : public ::testing::TestWithParam<SystemTimeCase> {};
+
+TEST_P(CorpusTimeSignaturesTest, TheSystemsFirstTimeSignatureIsReadRight) {
+    const SystemTimeCase& c = GetParam();
+    const PageRecognition result = RecognizeBand(c.file, c.top, c.height);
+    ASSERT_EQ(result.result, 1) << c.file;
+    ASSERT_FALSE(result.times.empty());
+    for (std::size_t staff = 0; staff < result.times.size(); ++staff) {
+        ASSERT_FALSE(result.times[staff].empty()) << c.name << " staff " << staff;
+        const WrittenSignature& time = result.times[staff][0];
+        EXPECT_EQ(std::make_pair(time.first, time.second), c.first) << c.name << " staff " << staff;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, CorpusTimeSignaturesTest,
+    testing::Values(
+        // abcm2ps's 6: its bowl's hole, cut by the middle line, leaves two rows above it.
+        SystemTimeCase{"AbcSixEight", "corpus/abc/lantern.tif", 300, 220, {6, 8}},
+        SystemTimeCase{"AbcSixEight200", "corpus/abc/lantern-200.tif", 200, 147, {6, 8}},
+        // abcm2ps's 9 leans: its stroke leaves the right quarter below the loop.
+        SystemTimeCase{"AbcNineEight", "corpus/abc/stile.tif", 300, 220, {9, 8}},
+        // abcm2ps's 3 ends in thin hooks, too light on the left for a loop digit.
+        SystemTimeCase{"AbcThreeEight", "corpus/abc/wheel.tif", 300, 220, {3, 8}},
+        SystemTimeCase{"AbcThreeEight200", "corpus/abc/wheel-200.tif", 200, 147, {3, 8}}),
+    [](const testing::TestParamInfo<SystemTimeCase>& info) { return std::string(info.param.name); });
+
+// The third and fourth systems of MuseScore's sonatina, four measures each
+// like every system of the page: the third turns to 2/4 after its first
+// barline and announces 4/4 behind its last one; the fourth starts in 4/4.
+// The announcement stands after the last barline of the page's longest
+// systems and is written there on both staves.
+TEST(CorpusTimeChangeTest, AnAnnouncementBehindTheLastBarlineOfTheLongestSystemsIsWritten) {
+    const PageRecognition result = RecognizeBand("corpus/musescore/sonatina-emmentaler.tif", 1550, 1150);
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.systems, (std::vector<int>{2, 2}));
+    for (std::size_t staff = 0; staff < 2; ++staff) {
+        std::vector<std::pair<int, int>> values;
+        for (const WrittenSignature& w : result.times[staff]) values.emplace_back(w.first, w.second);
+        EXPECT_EQ(values, (std::vector<std::pair<int, int>>{{2, 4}, {4, 4}})) << "staff " << staff;
+        if (values.size() == 2) {
+            const CShortRect& rect = result.staffRects[staff];
+            EXPECT_GT(result.times[staff][1].x, rect.right - rect.left - 100) << "staff " << staff;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lyr::test
