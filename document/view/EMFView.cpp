@@ -11,15 +11,15 @@
 
 #include <algorithm>
 
-#include "app/widgets/ZoomWnd.h"
 #include "document/EMFDoc.h"
 #include "document/EMFSplitter.h"
 #include "document/UpdateHintRect.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/palettes/ToolImages.h"
-#include "imaging/ui/ImageSettings.h"
 #include "document/view/ViewColours.h"
 #include "document/view/ZoomTable.h"
+#include "document/zoom/ZoomWnd.h"
+#include "imaging/ui/ImageSettings.h"
 #include "model/score/ViewSettings.h"
 #include "notation/layout/PageDrawing.h"
 #include "notation/layout/ScoreEditState.h"
@@ -30,10 +30,10 @@
 #include "platform/ui/SplitterWnd.h"
 #include "platform/ui/ViewPaint.h"
 #include "platform/ui/WinApp.h"
+#include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/cursor/ScoreCursor.h"
-#include "store/blocks/BlockFields.h"
 
 namespace lyr {
 namespace {

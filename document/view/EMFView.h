@@ -17,7 +17,6 @@
 #include <memory>
 #include <string>
 
-#include "app/widgets/RectTracker.h"
 #include "document/ScorePane.h"
 #include "document/view/ViewTextHost.h"
 #include "notation/layout/ZoomRatio.h"
@@ -25,6 +24,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/ui/PrintInfo.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/widgets/RectTracker.h"
 
 class QAbstractButton;
 class QKeyEvent;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-#include "app/widgets/ZoomWnd.h"
 #include "document/EMFDoc.h"
 #include "document/MidiLinkHooks.h"
 #include "document/UpdateHintRect.h"
@@ -16,16 +15,17 @@
 #include "document/view/ViewDrags.h"
 #include "document/view/ViewInput.h"
 #include "document/view/WindowChecks.h"
+#include "document/zoom/ZoomWnd.h"
 #include "model/score/ViewSettings.h"
 #include "notation/edit/HitTesting.h"
 #include "notation/edit/RubberBandSelection.h"
 #include "notation/edit/Selection.h"
 #include "notation/edit/SpannerSelection.h"
 #include "notation/edit/SymbolInsertion.h"
+#include "notation/edit/TextEntry.h"
 #include "notation/edit/VoiceAtPoint.h"
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/StaffGeometry.h"
-#include "notation/edit/TextEntry.h"
 #include "notation/layout/TextEditHooks.h"
 #include "platform/core/KeyState.h"
 #include "platform/gfx/qt/FeedbackOverlay.h"

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "app/widgets/ZoomWnd.h"
 #include "document/EMFDoc.h"
 #include "document/ScoreAppFlags.h"
 #include "document/palettes/PaletteManager.h"
@@ -15,6 +14,7 @@
 #include "document/view/ViewInput.h"
 #include "document/view/ViewShellHooks.h"
 #include "document/view/WindowChecks.h"
+#include "document/zoom/ZoomWnd.h"
 #include "model/score/ViewSettings.h"
 #include "notation/edit/HitTesting.h"
 #include "notation/edit/SymbolLayout.h"

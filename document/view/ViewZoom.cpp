@@ -4,18 +4,18 @@
 
 #include <algorithm>
 
-#include "app/widgets/ZoomWnd.h"
 #include "document/EMFDoc.h"
 #include "document/EMFSplitter.h"
 #include "document/UpdateHintRect.h"
 #include "document/view/EMFView.h"
 #include "document/view/PageImagePrep.h"
 #include "document/view/ZoomTable.h"
+#include "document/zoom/ZoomWnd.h"
 #include "imaging/interface/ImageBuffer.h"
-#include "store/blocks/LevelEdits.h"
-#include "store/cursor/ScoreCursor.h"
 #include "imaging/ui/ImageSettings.h"
 #include "platform/ui/SplitterWnd.h"
+#include "store/blocks/LevelEdits.h"
+#include "store/cursor/ScoreCursor.h"
 
 namespace lyr {
 

@@ -1,4 +1,4 @@
-#include "app/widgets/ZoomWnd.h"
+#include "document/zoom/ZoomWnd.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/widgets/WorkArea.h"
 #include "platform/gfx/qt/QtWidgetDC.h"
 #include "platform/ui/Profile.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/widgets/WorkArea.h"
 
 namespace lyr {
 namespace {

@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 
-#include "app/widgets/ZoomWndRows.h"
+#include "document/zoom/ZoomWndRows.h"
 #include "imaging/interface/ImageBuffer.h"
 #include "platform/core/Geometry.h"
 #include "platform/ui/WinDefs.h"

@@ -1,4 +1,4 @@
-#include "app/widgets/ZoomWndRows.h"
+#include "document/zoom/ZoomWndRows.h"
 
 #include <algorithm>
 #include <utility>

@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/widgets/ZoomWnd.h"
 #include "document/EMFSplitter.h"
 #include "document/ScoreAppFlags.h"
-#include "platform/gfx/GdiGeometry.h"
+#include "document/zoom/ZoomWnd.h"
 #include "imaging/library/ImageObject.h"
 #include "imaging/library/TiffFiles.h"
 #include "imaging/ui/ImageSettings.h"
+#include "platform/gfx/GdiGeometry.h"
 #include "platform/gfx/qt/QtImageDC.h"
 #include "tests/document/view/TwoPartScore.h"
 

@@ -5,7 +5,7 @@
 
 #include <QCoreApplication>
 
-#include "app/widgets/ZoomWnd.h"
+#include "document/zoom/ZoomWnd.h"
 #include "tests/document/view/TwoPartScore.h"
 
 namespace lyr {
