@@ -29,6 +29,7 @@
 #include "store/hooks/NotationLayoutHooks.h"
 #include "store/parts/VoiceLayout.h"
 #include "store/records/RecordLayouts.h"
+#include "store/records/RecordTags.h"
 #include "store/records/StaffStream.h"
 
 namespace lyr {
