@@ -36,14 +36,6 @@
 #include "store/cursor/ScoreCursor.h"
 
 namespace lyr {
-namespace {
-
-// Palette-state bits after which every pane shows the tool cursor.
-constexpr std::uint32_t kCursorFallback = 0x4;
-constexpr std::uint32_t kHandMode = 0x200000;
-
-}  // namespace
-
 CEMFView::CEMFView() {
     m_nZoomIndex = ZoomIndexFromByte(ImageViewSettingsBytes()[imagesettings::kZoomIndex]);
     m_zoom = ScoreZoomRatio(m_nZoomIndex);
@@ -339,7 +331,7 @@ void CEMFView::OnTimer(UINT_PTR nIDEvent) {
 bool CEMFView::OnSetCursor(UINT nHitTest) {
     if (nHitTest != HTCLIENT) return false;
     const std::uint32_t state = PaletteManager().State();
-    if ((state & (kCursorFallback | kHandMode)) != 0 || !IsImagePaneOfSplit()) {
+    if ((state & (editmode::kArrowShown | editmode::kHand)) != 0 || !IsImagePaneOfSplit()) {
         SetCursor(ToolCursor(PaletteManager().Cursor()));
         return true;
     }

@@ -216,7 +216,7 @@ bool CZoomWnd::EraseWith(DeviceContext* dc) {
 void CZoomWnd::OnCloseRequest() {
     // The source's own Show/Hide command keeps its menu check right.
     if (CWnd* source = m_sources.FirstLive()) {
-        source->PostMessage(WM_COMMAND, kZoomWindowToggleCommand);
+        source->PostMessage(WM_COMMAND, zoomcmd::kToggle);
     } else {
         Hide();
     }

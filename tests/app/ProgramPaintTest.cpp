@@ -12,7 +12,7 @@
 
 #include "app/MainFrame.h"
 #include "document/palettes/PaletteManager.h"
-#include "document/palettes/ToolIds.h"
+#include "store/records/ToolIds.h"
 #include "document/zoom/ZoomWnd.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Menus.h"

@@ -187,7 +187,7 @@ TEST_F(ZoomWndTest, ClosingAsksTheSourceOrHides) {
     zoom.Window()->close();  // no source: it hides itself
     EXPECT_FALSE(zoom.IsVisible());
     int toggles = 0;
-    m_first.MapCommand(kZoomWindowToggleCommand, [&toggles] { ++toggles; });
+    m_first.MapCommand(zoomcmd::kToggle, [&toggles] { ++toggles; });
     zoom.AddSource(&m_first);
     zoom.Show();
     zoom.Window()->close();
