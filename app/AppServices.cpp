@@ -6,6 +6,7 @@
 #include "app/AppHooks.h"
 #include "app/AppStrings.h"
 #include "app/SettingsBlocks.h"
+#include "model/score/EditModeBits.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 
@@ -65,7 +66,7 @@ void SetControllerDisplayMode(int nMode) {
     AppShellHooks& hooks = AppShellCalls();
     if (nMode == 2 || nMode == 3) {
         hooks.SaveToolState();
-        hooks.SetToolBits(kToolModeMask, 0);
+        hooks.SetToolBits(editmode::kClassMask, 0);
         hooks.ResetToolFlags(1);
     } else {
         hooks.RestoreToolState();

@@ -41,8 +41,6 @@ MemBlock GlobalResize(MemBlock block, std::size_t newSize);
 // VOVView block's controller byte; modes 2 and 3 save the palette's tool
 // state and clear the edit-mode tool bits, the others restore it.
 void SetControllerDisplayMode(int nMode);
-// Edit-mode tool bits of the palette manager.
-inline constexpr std::uint32_t kToolModeMask = 0x30BFF8;
 
 // The do-nothing progress or notification callback.
 inline void NoOpCallback(std::intptr_t) {}

@@ -15,6 +15,7 @@
 #include "app/program/DocumentCommands.h"
 #include "app/program/ShellToolBars.h"
 #include "app/SettingsBlocks.h"
+#include "document/view/EMFView.h"
 #include "model/score/ViewSettings.h"
 #include "app/program/ScanCommands.h"
 #include "document/palettes/PaletteManager.h"
@@ -32,8 +33,6 @@
 namespace lyr {
 namespace {
 
-constexpr UINT kPlayPause = 32922;
-constexpr UINT kEditPasteReplace = 57639;
 constexpr UINT kStatusBarId = 59393;
 
 // The profile's section of a mode's layout and its saved flag.
@@ -85,11 +84,11 @@ AccelTable MainKeys() {
     const auto key = [](BYTE flags, UINT vk, UINT nID) {
         return ACCEL{static_cast<BYTE>(FVIRTKEY | flags), static_cast<WORD>(vk), static_cast<WORD>(nID)};
     };
-    return {key(0, VK_SPACE, kPlayPause),
+    return {key(0, VK_SPACE, kPlayPauseCommand),
             key(FCONTROL, 'C', ID_EDIT_COPY),        key(FCONTROL, VK_INSERT, ID_EDIT_COPY),
             key(FCONTROL, 'X', ID_EDIT_CUT),         key(FSHIFT, VK_DELETE, ID_EDIT_CUT),
             key(FCONTROL, 'V', ID_EDIT_PASTE),       key(FSHIFT, VK_INSERT, ID_EDIT_PASTE),
-            key(FCONTROL, 'R', kEditPasteReplace)};
+            key(FCONTROL, 'R', ID_EDIT_PASTE_SPECIAL)};
 }
 
 RECT FirstFramePlace(const RECT& workArea) {
@@ -175,7 +174,7 @@ void CMainFrame::CreateBars() {
         items.push_back({m_wndMainBar->GetItemID(i), !action->isVisible()});
     }
     for (const int index : RedundantSeparators(items)) m_wndMainBar->removeAction(m_wndMainBar->GetButtonAction(index));
-    if (QAction* select = CommandAction(ID_SELECT_MODE)) {
+    if (QAction* select = CommandAction(viewcmd::kSelectMode)) {
         select->setCheckable(true);
         select->setChecked(true);
     }

@@ -1,7 +1,7 @@
 #include "app/PaletteCommands.h"
 
 #include "document/palettes/PaletteManager.h"
-#include "document/palettes/ToolIds.h"
+#include "document/palettes/ToolNames.h"
 #include "model/score/ViewSettings.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/CmdUI.h"
@@ -55,10 +55,10 @@ void MapPaletteCommands(CCmdTarget& frame) {
     frame.MapUpdate(ID_VIEW_PALETTES_RECYCLE, [](CCmdUI& ui) { ui.SetCheck(RecycleOn() ? 1 : 0); });
     frame.MapCommand(ID_VIEW_PALETTES_AT_STARTUP, [] {
         CPaletteManager& palettes = PaletteManager();
-        palettes.SetToolBits(kModeOpenAtStartup, (palettes.State() & kModeOpenAtStartup) ^ kModeOpenAtStartup);
+        palettes.SetToolBits(editmode::kOpenAtStartup, (palettes.State() & editmode::kOpenAtStartup) ^ editmode::kOpenAtStartup);
     });
     frame.MapUpdate(ID_VIEW_PALETTES_AT_STARTUP,
-                    [](CCmdUI& ui) { ui.SetCheck((PaletteManager().State() & kModeOpenAtStartup) != 0 ? 1 : 0); });
+                    [](CCmdUI& ui) { ui.SetCheck((PaletteManager().State() & editmode::kOpenAtStartup) != 0 ? 1 : 0); });
 }
 
 }  // namespace lyr

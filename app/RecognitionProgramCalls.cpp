@@ -14,7 +14,7 @@ namespace lyr {
 namespace {
 
 // The ending tools and the barline ending code each writes.
-constexpr std::uint16_t kEndingTools[] = {kStartEndingTool, kEndEndingTool, 0};
+constexpr std::uint16_t kEndingTools[] = {tool::kEndingStart, tool::kEndingEnd, 0};
 constexpr std::uint16_t kEndingCodes[] = {15, 240};
 constexpr const std::uint16_t* kEndingTable[] = {kEndingTools, kEndingCodes, nullptr};
 

@@ -29,12 +29,6 @@ std::vector<MenuItem> Percentages(UINT first) {
     return items;
 }
 
-// The score view's own commands.
-constexpr UINT kPasteReplace = 57639;
-constexpr UINT kSelectMode = 32855;
-constexpr UINT kPropertiesMode = 33186;
-constexpr UINT kHandMode = 33207;
-
 MenuItem FileMenu() {
     return I::Popup("&File", Joined({FileNewOpenItems(),
                                      {I::Command("&Close", ID_FILE_CLOSE), I::Command("&Save", ID_FILE_SAVE),
@@ -58,13 +52,13 @@ MenuItem EditMenu() {
         "&Edit",
         {I::Command("&Undo", ID_EDIT_UNDO), I::Command("&Redo", ID_EDIT_REDO), I::Separator(),
          I::Command("Cu&t", ID_EDIT_CUT), I::Command("&Copy", ID_EDIT_COPY), I::Command("&Paste", ID_EDIT_PASTE),
-         I::Command("Paste Re&place", kPasteReplace), I::Command("&Delete", ID_EDIT_CLEAR),
+         I::Command("Paste Re&place", ID_EDIT_PASTE_SPECIAL), I::Command("&Delete", ID_EDIT_CLEAR),
          I::Command("Select A&ll", ID_EDIT_SELECT_ALL), I::Separator(),
          I::Popup("Edit &Mode", {I::Command("&Insert", kInsertMode), I::Command("&Change", kChangeMode),
                                  I::Command("Delete by &Group", kDeleteGroupMode), I::Command("Delete &Any", kDeleteAnyMode),
                                  I::Command("&Zoom", kZoomMode), I::Command("Edit &Shape", kEditShapeMode),
-                                 I::Separator(), I::Command("&Select", kSelectMode), I::Command("&Properties", kPropertiesMode),
-                                 I::Command("&Hand", kHandMode)}),
+                                 I::Separator(), I::Command("&Select", viewcmd::kSelectMode), I::Command("&Properties", viewcmd::kPropertiesMode),
+                                 I::Command("&Hand", viewcmd::kHandMode)}),
          I::Popup("S&pecial", {I::Command("Flip &Stem", kFlipStem), I::Command("S&wap Stems", kSwapStems),
                                I::Command("&Beam Notes", kBeamNotes), I::Command("Split &Voices", kSplitVoices),
                                I::Command("&Vertical Alignment", kVerticalAlignment),

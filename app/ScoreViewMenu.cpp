@@ -4,6 +4,7 @@
 
 #include "document/view/EMFView.h"
 #include "document/view/ZoomTable.h"
+#include "document/zoom/ZoomWndRows.h"
 #include "platform/ui/CommandIds.h"
 
 namespace lyr {
@@ -21,10 +22,10 @@ std::vector<MenuItem> ScoreViewViewItems() {
         zoom.push_back(I::Command(std::to_string(kScoreZoomPercents[i]) + "%", viewcmd::kZoomFirst + static_cast<UINT>(i)));
     }
     return {I::Popup("&Zoom", zoom),
-            I::Popup("Zoom &Window", {I::Command("&None", viewcmd::kZoomWndNone), I::Command("&TIFF", viewcmd::kZoomWndImage),
-                                      I::Command("&VOV", viewcmd::kZoomWndScore), I::Separator(),
-                                      I::Command("Zoom &Normal", viewcmd::kZoomWndNormal),
-                                      I::Command("Zoom &2x", viewcmd::kZoomWnd2x), I::Command("Zoom &3x", viewcmd::kZoomWnd3x)}),
+            I::Popup("Zoom &Window", {I::Command("&None", zoomcmd::kNone), I::Command("&TIFF", zoomcmd::kImage),
+                                      I::Command("&VOV", zoomcmd::kScore), I::Separator(),
+                                      I::Command("Zoom &Normal", zoomcmd::kNormal),
+                                      I::Command("Zoom &2x", zoomcmd::k2x), I::Command("Zoom &3x", zoomcmd::k3x)}),
             I::Popup("True s&crolling", {I::Command("Not &Active", viewcmd::kTrueScrollOff),
                                          I::Command("&Vertical", viewcmd::kTrueScrollVertical),
                                          I::Command("&Horizontal", viewcmd::kTrueScrollHorizontal)}),
@@ -36,6 +37,6 @@ std::vector<MenuItem> ScoreViewViewItems() {
             I::Command("&Associate Image Files...", viewcmd::kAssociateImageFiles)};
 }
 
-std::vector<MenuItem> ScoreViewWindowItems() { return {I::Command("&Zoom Window", viewcmd::kZoomWndToggle)}; }
+std::vector<MenuItem> ScoreViewWindowItems() { return {I::Command("&Zoom Window", zoomcmd::kToggle)}; }
 
 }  // namespace lyr

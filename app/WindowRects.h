@@ -2,9 +2,9 @@
 // Window rectangles kept in the profile (four signed 16-bit numbers, screen
 // coordinates) and the desktop's work area.
 
-#include "app/widgets/WorkArea.h"
 #include "platform/core/Geometry.h"
 #include "platform/ui/WinDefs.h"
+#include "platform/ui/widgets/WorkArea.h"
 
 class QWidget;
 

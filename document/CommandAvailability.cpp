@@ -50,9 +50,9 @@ constexpr StructureDialogCommand kStructureDialogCommands[] = {
 };
 
 // The commands that work on the linked MIDI document.
-constexpr int kLinkedMidiCommands[] = {cmd::kNewMidiView, cmd::kPianoRoll,         cmd::kPianoRoll + 1,
-                                       cmd::kPianoRoll + 2, cmd::kKaraokeView,     cmd::kRefreshMidi,
-                                       cmd::kDrumKitDefinition};
+constexpr int kLinkedMidiCommands[] = {scorecmd::kNewMidiView, scorecmd::kMidiViewFirst,         scorecmd::kMidiViewFirst + 1,
+                                       scorecmd::kMidiViewFirst + 2, scorecmd::kMidiViewLast,     cmd::kRefreshMidi,
+                                       scorecmd::kDrumKitDefinition};
 
 template <class Test>
 void EnableWhen(CEMFDoc& doc, int id, Test test) {

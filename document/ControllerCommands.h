@@ -14,8 +14,6 @@ inline constexpr int kNormalizeVelocityFirst = 33140;  // 20 %, 40 %, 60 %, 80 %
 inline constexpr int kNormalizeVelocityLast = 33143;
 inline constexpr int kNormalizeTempoFirst = 33144;
 inline constexpr int kNormalizeTempoLast = 33147;
-inline constexpr int kVirtualDrumKit = 32883;
-inline constexpr int kDrumKitDefinition = 22475;
 inline constexpr int kRefreshMidi = 32937;
 }  // namespace cmd
 

@@ -19,10 +19,7 @@ class CEMFDoc;
 // Commands the document posts after a recognition or a conversion.
 namespace postcmd {
 inline constexpr UINT kZoom25 = 276;
-inline constexpr UINT kUnifyAfterRecognition = 61473;
 inline constexpr UINT kSystemReport = 61479;
-inline constexpr UINT kSystemManager = 32819;
-inline constexpr UINT kFileSaveAs = 57604;
 }  // namespace postcmd
 
 // The box under the hints and questions that are shown until it is ticked.

@@ -256,7 +256,7 @@ bool CEMFDoc::OnOpenDocument(const std::string& path) {
     ToFirstStaff(data);
     EmfTakeUndoBaseline(m_pHeader);
     // An opened score starts in the Hand mode.
-    PaletteManager().SetToolBits(kModeClassMask, 0x200000);
+    PaletteManager().SetToolBits(editmode::kClassMask, editmode::kHand);
     PaletteManager().RefreshCursor(0);
     return true;
 }

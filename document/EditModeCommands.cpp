@@ -8,20 +8,19 @@
 #include "document/palettes/PaletteManager.h"
 #include "platform/core/KeyState.h"
 #include "platform/ui/CmdUI.h"
+#include "store/records/ToolIds.h"
 
 namespace lyr {
 
 namespace {
 
 constexpr int kDotTool = tool::kDot;
-constexpr int kMultipleTieTool = 16415;
-constexpr int kClusterTool = 16409;
 
 CPaletteManager& Palettes() { return PaletteManager(); }
 std::uint32_t State() { return Palettes().State(); }
 bool Has(std::uint32_t bit) { return (State() & bit) != 0; }
 
-void SetMode(std::uint32_t mode) { Palettes().SetToolBits(kModeClassMask, mode); }
+void SetMode(std::uint32_t mode) { Palettes().SetToolBits(editmode::kClassMask, mode); }
 void RefreshCursor() { Palettes().RefreshCursor(0); }
 
 bool IsToolCheckedEnabled(int id) {
@@ -39,10 +38,10 @@ void ChooseMode(CEMFDoc& doc, std::uint32_t mode) {
 void ToggleSavedMode(CEMFDoc& doc, std::uint32_t mode) {
     CPaletteManager& palettes = Palettes();
     if (Has(mode)) {
-        palettes.SetToolBits(kModeClassMask, palettes.SavedClassBits());
+        palettes.SetToolBits(editmode::kClassMask, palettes.SavedClassBits());
         if (Has(mode)) SetMode(editmode::kInsert);
     } else {
-        palettes.SetSavedClassBits(State() & kModeClassMask);
+        palettes.SetSavedClassBits(State() & editmode::kClassMask);
         SetMode(mode);
     }
     RefreshCursor();
@@ -71,7 +70,7 @@ void OnInsertChangeKey() {
     if (!Has(editmode::kInsert | editmode::kChange)) {
         SetMode(editmode::kInsert);
     } else if (tool::IsPlainInsertTool(palettes.GetCurrentPaletteTool()) || palettes.m_lastDurationTool == 0) {
-        palettes.SetToolBits(kModeClassMask, (State() & kModeClassMask) ^ (editmode::kInsert | editmode::kChange));
+        palettes.SetToolBits(editmode::kClassMask, (State() & editmode::kClassMask) ^ (editmode::kInsert | editmode::kChange));
     } else {
         palettes.ResetToolFlags(true);
         palettes.SelectTool(palettes.m_lastDurationTool);
@@ -88,7 +87,7 @@ void OnToolKey(int id) {
         palettes.SelectTool(id);
         SetMode(editmode::kInsert);
     } else if (Has(editmode::kInsert | editmode::kDeleteGroup)) {
-        palettes.SetToolBits(kModeClassMask, (State() & kModeClassMask) ^ (editmode::kInsert | editmode::kDeleteGroup));
+        palettes.SetToolBits(editmode::kClassMask, (State() & editmode::kClassMask) ^ (editmode::kInsert | editmode::kDeleteGroup));
         return;
     } else {
         SetMode(editmode::kInsert);
@@ -97,20 +96,20 @@ void OnToolKey(int id) {
 }
 
 void OnDeleteModeKey() {
-    if ((State() & 0xFF) < 64) {
+    if ((State() & (editmode::kDeleteGroup | editmode::kDeleteAny)) == 0) {
         SetMode(editmode::kDeleteGroup);
     } else {
-        Palettes().SetToolBits(kModeClassMask, (State() & kModeClassMask) ^ (editmode::kDeleteGroup | editmode::kDeleteAny));
+        Palettes().SetToolBits(editmode::kClassMask, (State() & editmode::kClassMask) ^ (editmode::kDeleteGroup | editmode::kDeleteAny));
     }
     RefreshCursor();
 }
 
 void OnClusterKey() {
     CPaletteManager& palettes = Palettes();
-    if (palettes.FindCheckedTool(tool::kWholeNote, kClusterTool) != 0 && IsToolCheckedEnabled(kClusterTool)) {
+    if (palettes.FindCheckedTool(tool::kFirstNote, tool::kCluster) != 0 && IsToolCheckedEnabled(tool::kCluster)) {
         palettes.SelectTool(palettes.m_lastDurationTool);
     } else {
-        palettes.SelectTool(kClusterTool);
+        palettes.SelectTool(tool::kCluster);
     }
     RefreshCursor();
 }
@@ -181,7 +180,7 @@ void MapEditModeCommands(CEMFDoc& doc) {
     doc.MapCommand(kEscape, [&doc] { OnEscape(doc); });
     doc.MapCommand(kInsertChangeKey, [] { OnInsertChangeKey(); });
     doc.MapCommand(kDotKey, [] { OnToolKey(kDotTool); });
-    doc.MapCommand(kMultipleTieKey, [] { OnToolKey(kMultipleTieTool); });
+    doc.MapCommand(kMultipleTieKey, [] { OnToolKey(tool::kMultipleTie); });
     doc.MapCommand(kDeleteModeKey, [] { OnDeleteModeKey(); });
     doc.MapCommand(kClusterKey, [] { OnClusterKey(); });
     doc.MapCommand(kBeamCycleKey, [] { OnBeamCycleKey(); });

@@ -7,6 +7,7 @@
 #include "document/DocumentShell.h"
 #include "document/EMFDoc.h"
 #include "document/GreyThreshold.h"
+#include "document/ScoreFormatCommands.h"
 #include "platform/ui/WinApp.h"
 #include "document/MidiLinkHooks.h"
 #include "document/RecognitionPaper.h"
@@ -246,7 +247,7 @@ bool CEMFDoc::FinishNewScore() {
     MidiLink().MatchTrackNames(m_pHeader, data, GetPathName(), GetTitle());
     MidiLink().SetModifiedFlag(m_pHeader, data, false);
     PaletteManager().ResetPlacements();
-    Shell().PostCommand(postcmd::kUnifyAfterRecognition);
+    Shell().PostCommand(cmd::kUnifyAfterRecognition);
     Shell().PostCommand(postcmd::kSystemReport);
     m_pScore->AttachTempoBuffer();
     EmfAssignMidiChannels(data);

@@ -16,6 +16,7 @@
 #include "model/elements/ArpeggioElement.h"
 #include "model/elements/ElementLayoutHooks.h"
 #include "notation/edit/BarlineOperations.h"
+#include "platform/ui/CommandIds.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/CursorRow.h"
@@ -150,7 +151,7 @@ bool CEMFDoc::BuildFromMidi() {
     MidiLink().SetModifiedFlag(m_pHeader, data, false);
     ++MidiConversionCount();
     SetModifiedFlag(true);
-    Shell().PostCommand(postcmd::kFileSaveAs);
+    Shell().PostCommand(ID_FILE_SAVE_AS);
     ClearAppFlags(appflag::kNewScoreSources);
     return true;
 }

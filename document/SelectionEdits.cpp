@@ -7,6 +7,7 @@
 
 #include "document/EMFDoc.h"
 #include "document/ScoreToolDialogs.h"
+#include "document/SystemCommands.h"
 #include "document/UpdateHintRect.h"
 #include "model/clipboard/ClipCopy.h"
 #include "model/clipboard/ClipFormat.h"
@@ -131,7 +132,7 @@ int CEMFDoc::DeleteSelection(bool undoable, CEMFScore* target) {
             EngineMessageBox(kLastPartText, kCaptionMessage, MsgIcon::Exclamation);
         } else {
             // The structure command asks first and removes the part.
-            OnCmdMsg(kRemoveScorePartCommand, CmdCode::Command, nullptr);
+            OnCmdMsg(cmd::kRemovePart, CmdCode::Command, nullptr);
             result = kPartKind;
         }
     } else if (m_pScore->GetSelectedCount() != 0) {
@@ -287,7 +288,7 @@ int CEMFDoc::PasteFromClipboard(const std::int32_t* position, bool replace) {
         EmfNumberMeasures(active, m_pScore->GetCurPart(0));
         ScoreMidiCalls().Rebuild(active, 0, 256);
         // The part pasted in place of the selected one: the structure command removes that one.
-        if (pasted != 0 && replacing && kind == kPartKind) OnCmdMsg(kRemoveScorePartCommand, CmdCode::Command, nullptr);
+        if (pasted != 0 && replacing && kind == kPartKind) OnCmdMsg(cmd::kRemovePart, CmdCode::Command, nullptr);
     }
     return pasted;
 }

@@ -7,9 +7,6 @@ namespace lyr {
 
 class CEMFEditScore;
 
-// "Remove score part" of the structure commands; it asks before it removes.
-inline constexpr unsigned kRemoveScorePartCommand = 32831;
-
 // The undo level for deleting the selected records of row 0's system: the
 // store's level for the selection (`withPrevious` set, and 256, when the
 // previous system must be saved too), 32 when a tie of the row reaches less

@@ -16,6 +16,7 @@
 #include "model/score/StaffTable.h"
 #include "model/score/VoiceTable.h"
 #include "platform/core/KeyState.h"
+#include "platform/ui/CommandIds.h"
 #include "platform/ui/WinApp.h"
 #include "store/clipboard/SelectionMarks.h"
 #include "store/cursor/ScoreCursor.h"
@@ -113,7 +114,7 @@ void SystemManager(CEMFDoc& doc) {
                 firstOption && !(staff < choices.voiceOff.size() && choices.voiceOff[staff][voice]) ? 1 : 0;
     doc.m_pTemplate = std::move(pending);
     if (CWinApp* app = AfxGetApp()) app->m_nAppFlags |= appflag::kFromSystemTemplate;
-    StructureCommands().PostMainCommand(cmd::kFileNew);
+    StructureCommands().PostMainCommand(ID_FILE_NEW);
 }
 
 void EditBracketing(CEMFDoc& doc) {

@@ -18,7 +18,6 @@ inline constexpr int kInstrumentTemplates = 32816;
 inline constexpr int kSystemManager = 32819;
 inline constexpr int kBracketing = 32945;
 inline constexpr int kDrumSet = 32789;
-inline constexpr int kFileNew = 57600;
 }  // namespace cmd
 
 // Document settings word 38: brackets break the barlines.

@@ -126,7 +126,7 @@ void CEMFDoc::JoinVoices(int distance, int flag) {
 void MapStemCommands(CEMFDoc& doc) {
     using namespace scorecmd;
     doc.MapCommand(kFlipStem, [&doc] { OnFlipStem(doc); });
-    doc.MapUpdate(kFlipStem, [](CCmdUI& ui) { ui.SetCheck((PaletteManager().State() & 0x1) != 0 ? 1 : 0); });
+    doc.MapUpdate(kFlipStem, [](CCmdUI& ui) { ui.SetCheck((PaletteManager().State() & editmode::kFlipStem) != 0 ? 1 : 0); });
     doc.MapCommand(kSwapStems, [&doc] { RunStemCommand(doc, [](CEMFEditScore& s) { return SwapStems(s); }, true); });
     doc.MapCommand(kBeamNotes, [&doc] { RunStemCommand(doc, [](CEMFEditScore& s) { return BeamSelectedNotes(s); }); });
     doc.MapCommand(kSplitVoices,

@@ -3,6 +3,7 @@
 #include "document/ControllerCommands.h"
 #include "document/EMFDoc.h"
 #include "document/PartArrangeCommands.h"
+#include "document/ScoreCommandIds.h"
 #include "document/ScoreFormatCommands.h"
 #include "document/SetupCommands.h"
 #include "document/StaffCommands.h"
@@ -57,15 +58,15 @@ void MapStructureCommands(CEMFDoc& doc) {
                         [&doc](UINT id) { NormalizeVelocity(doc, static_cast<int>(id)); });
     doc.MapCommandRange(cmd::kNormalizeTempoFirst, cmd::kNormalizeTempoLast,
                         [&doc](UINT id) { NormalizeTempo(doc, static_cast<int>(id)); });
-    Map(doc, cmd::kVirtualDrumKit, ToggleDrumKitRecording);
-    doc.MapUpdate(cmd::kVirtualDrumKit, [&doc](CCmdUI& ui) {
+    Map(doc, scorecmd::kVirtualDrumKit, ToggleDrumKitRecording);
+    doc.MapUpdate(scorecmd::kVirtualDrumKit, [&doc](CCmdUI& ui) {
         bool enabled = false;
         bool checked = false;
         DrumKitState(doc, &enabled, &checked);
         ui.Enable(enabled);
         ui.SetCheck(checked ? 1 : 0);
     });
-    Map(doc, cmd::kDrumKitDefinition, EditDrumKit);
+    Map(doc, scorecmd::kDrumKitDefinition, EditDrumKit);
     Map(doc, cmd::kRefreshMidi, RefreshMidi);
 
     Map(doc, cmd::kInsertPartBefore, InsertPartBefore);
@@ -77,8 +78,8 @@ void MapStructureCommands(CEMFDoc& doc) {
     Map(doc, cmd::kTranspose, TransposeScore);
     Map(doc, cmd::kScoreHeader, EditScoreHeader);
     Map(doc, cmd::kAutomaticDrumTrack, AutomaticDrumTrack);
-    Map(doc, cmd::kNewMidiView, NewMidiView);
-    doc.MapCommandRange(cmd::kPianoRoll, cmd::kKaraokeView, [&doc](UINT id) { MidiWindow(doc, static_cast<int>(id)); });
+    Map(doc, scorecmd::kNewMidiView, NewMidiView);
+    doc.MapCommandRange(scorecmd::kMidiViewFirst, scorecmd::kMidiViewLast, [&doc](UINT id) { MidiWindow(doc, static_cast<int>(id)); });
 }
 
 }  // namespace lyr

@@ -4,6 +4,8 @@
 #include "document/EMFDoc.h"
 #include "document/ScoreAppFlags.h"
 #include "document/ScoreToolDialogs.h"
+#include "document/SetupCommands.h"
+#include "platform/ui/CommandIds.h"
 #include "store/cursor/ScoreCursor.h"
 
 namespace lyr {
@@ -48,7 +50,7 @@ void CEMFDoc::OnSystemReport() {
     if ((AppSettingsFlags() & appsetting::kShowSystemReport) == 0 ||
         !HasScoreToolDialog(ScoreToolDialogs::Kind::SystemReport)) {
         SetModifiedFlag(true);
-        Shell().PostCommand(postcmd::kFileSaveAs);
+        Shell().PostCommand(ID_FILE_SAVE_AS);
         return;
     }
     if (!m_pScore) return;
@@ -61,7 +63,7 @@ void CEMFDoc::OnSystemReport() {
     switch (ScoreToolDialog().SystemReport(values)) {
         case kReportSave:
             SetModifiedFlag(true);
-            Shell().PostCommand(postcmd::kFileSaveAs);
+            Shell().PostCommand(ID_FILE_SAVE_AS);
             break;
         case kReportImageEditor: {
             SetModifiedFlag(true);
@@ -79,8 +81,8 @@ void CEMFDoc::OnSystemReport() {
         case kReportSystemManager:
             SetModifiedFlag(true);
             m_bFromSystemReport = true;
-            Shell().PostCommand(postcmd::kSystemManager);
-            Shell().PostCommand(postcmd::kFileSaveAs);
+            Shell().PostCommand(cmd::kSystemManager);
+            Shell().PostCommand(ID_FILE_SAVE_AS);
             break;
         default:
             break;

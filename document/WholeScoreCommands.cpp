@@ -9,6 +9,7 @@
 #include "document/EMFDoc.h"
 #include "document/MidiLinkHooks.h"
 #include "document/ScoreAppFlags.h"
+#include "document/ScoreCommandIds.h"
 #include "document/ScoreToolDialogs.h"
 #include "document/StructureCommandHooks.h"
 #include "document/StructureCommandSupport.h"
@@ -275,7 +276,8 @@ void NewMidiView(CEMFDoc& doc) {
 }
 
 void MidiWindow(CEMFDoc& doc, int id) {
-    if (id < cmd::kPianoRoll || id > cmd::kKaraokeView || !HasLinkedMidiDocument(doc)) return;
+    const bool midiView = id >= static_cast<int>(scorecmd::kMidiViewFirst) && id <= static_cast<int>(scorecmd::kMidiViewLast);
+    if (!midiView || !HasLinkedMidiDocument(doc)) return;
     bool cancelled = false;
     const int track = PrepareMidiView(doc, &cancelled);
     if (cancelled || doc.GetScore() == nullptr) return;

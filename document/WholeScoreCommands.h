@@ -15,9 +15,6 @@ namespace cmd {
 inline constexpr int kTranspose = 32851;
 inline constexpr int kScoreHeader = 32888;
 inline constexpr int kAutomaticDrumTrack = 33174;
-inline constexpr int kNewMidiView = 22411;
-inline constexpr int kPianoRoll = 33131;  // to 33134: Piano Roll, Event List, Overview, Karaoke View
-inline constexpr int kKaraokeView = 33134;
 }  // namespace cmd
 
 inline constexpr int kNoTrack = 127;
@@ -31,7 +28,7 @@ void AutomaticDrumTrack(CEMFDoc& doc);
 // for none; `cancelled` says whether the user stopped it.
 int PrepareMidiView(CEMFDoc& doc, bool* cancelled);
 void NewMidiView(CEMFDoc& doc);
-// 33131 to 33134.
+// scorecmd::kMidiViewFirst to kMidiViewLast.
 void MidiWindow(CEMFDoc& doc, int id);
 
 // The space the header needs above the first system: 200 for a shown title,

@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <span>
 
-#include "fuzz/FuzzCheck.h"
-#include "app/widgets/ZoomWndRows.h"
 #include "document/palettes/Placements.h"
 #include "document/view/ZoomTable.h"
+#include "document/zoom/ZoomWndRows.h"
+#include "fuzz/FuzzCheck.h"
 
 using lyr::fuzz::Check;
 

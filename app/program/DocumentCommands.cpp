@@ -13,6 +13,7 @@
 #include "document/EMFDoc.h"
 #include "document/MidiLinkHooks.h"
 #include "document/NiffExchange.h"
+#include "document/ScoreCommandIds.h"
 #include "midi/document/MidiDocumentSeams.h"
 #include "platform/core/MessageSink.h"
 #include "platform/ui/CmdUI.h"
@@ -186,7 +187,7 @@ void MapDocumentCommands(CWinApp& app) {
     // appear (menus, the toolbar's button, keys).
     for (const UINT id : {ID_FILE_NEW_MIDI, ID_MIDI_INPUT, ID_CONVERT_MIDI_TO_VOV})
         app.MapUpdate(id, [](CCmdUI& ui) { ui.Enable(CanMakeMidiDocument()); });
-    app.MapCommand(ID_FILE_RECOGNIZE, [&app] { Recognize(app); });
+    app.MapCommand(scorecmd::kRecognize, [&app] { Recognize(app); });
     app.MapCommand(ID_FILE_IMPORT, [&app] { OnImport(app); });
     app.MapCommand(ID_CD_WRITER, [] { OnCdWriter(); });
 }

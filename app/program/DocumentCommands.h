@@ -20,7 +20,6 @@ inline constexpr UINT ID_MIDI_INPUT = 32913;
 inline constexpr UINT ID_OPEN_VOV = 32914;
 inline constexpr UINT ID_OPEN_IMAGE = 32915;
 inline constexpr UINT ID_CONVERT_MIDI_TO_VOV = 32890;
-inline constexpr UINT ID_FILE_RECOGNIZE = 32863;
 inline constexpr UINT ID_FILE_IMPORT = 57367;
 inline constexpr UINT ID_CD_WRITER = 34103;
 

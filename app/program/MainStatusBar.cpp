@@ -4,6 +4,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include "document/ScoreFormatCommands.h"
+#include "document/view/EMFView.h"
+#include "imaging/ui/ImageCommandIds.h"
 #include "platform/core/MessageSink.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/FrameWnd.h"
@@ -53,19 +56,19 @@ void CMainStatusBar::ClickAt(const QPoint& point) {
         switch (GetItemID(index)) {
             case kPanePart:
                 app->m_nAppFlags |= kGoToPart;
-                frame->PostMessage(WM_COMMAND, kCmdGoTo);
+                frame->PostMessage(WM_COMMAND, viewcmd::kGoTo);
                 return;
             case kPanePage:
                 app->m_nAppFlags |= kGoToPage;
-                frame->PostMessage(WM_COMMAND, kCmdGoTo);
+                frame->PostMessage(WM_COMMAND, viewcmd::kGoTo);
                 return;
             case kPanePosition:
                 app->m_nAppFlags |= kGoToPosition;
-                frame->PostMessage(WM_COMMAND, kCmdGoTo);
+                frame->PostMessage(WM_COMMAND, viewcmd::kGoTo);
                 return;
             case kPaneSize:
                 // Score windows take Page Setup; an image window shows its information instead.
-                if (!frame->OnCmdMsg(kCmdPageSetup, CmdCode::Command, nullptr)) frame->PostMessage(WM_COMMAND, kCmdImageInfo);
+                if (!frame->OnCmdMsg(cmd::kPageSetup, CmdCode::Command, nullptr)) frame->PostMessage(WM_COMMAND, imagecmd::kImageInfo);
                 return;
             case kPaneZoom:
                 ShowZoomMenu(mapToGlobal(point));
@@ -79,7 +82,7 @@ void CMainStatusBar::ClickAt(const QPoint& point) {
 void CMainStatusBar::ShowZoomMenu(const QPoint& point) {
     auto* frame = dynamic_cast<CMDIFrameWnd*>(AfxGetApp()->GetMainFrame());
     const MenuItem bar = MenuItem::Popup({}, frame != nullptr ? frame->GetCurrentMenu() : MenuBarDef{});
-    const MenuItem* zoom = FindMenuWithCommand(bar, kCmdZoom8);
+    const MenuItem* zoom = FindMenuWithCommand(bar, imagecmd::kZoomFirst);
     if (zoom == nullptr) {
         ShowMessage(Message{AfxGetAppName(), "Can't find menu.", MsgIcon::Exclamation, MsgButtons::Ok});
         return;

@@ -15,12 +15,6 @@ inline constexpr UINT kPanePosition = 17;
 inline constexpr UINT kPaneSize = 18;
 inline constexpr UINT kPaneZoom = 16;
 
-// Commands the panes run.
-inline constexpr UINT kCmdGoTo = 32876;
-inline constexpr UINT kCmdPageSetup = 32818;
-inline constexpr UINT kCmdImageInfo = 32815;
-inline constexpr UINT kCmdZoom8 = 270;
-
 // The Go To dialog's target a pane click asks for (bits of the application flag word).
 inline constexpr std::uint32_t kGoToPart = 0x100;
 inline constexpr std::uint32_t kGoToPage = 0x200;

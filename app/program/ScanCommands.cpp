@@ -1,6 +1,7 @@
 #include "app/program/ScanCommands.h"
 
 #include "app/program/DocumentCommands.h"
+#include "document/ScoreCommandIds.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -137,7 +138,7 @@ MenuBarDef WithRecognitionMenus(MenuBarDef menu) {
                                  [](const MenuItem& item) { return item.nID == ID_APP_EXIT; });
         // A group of its own before Exit's.
         if (exit != popup.items.begin() && std::prev(exit)->IsSeparator()) --exit;
-        popup.items.insert(exit, {MenuItem::Separator(), MenuItem::Command("&Recognize...", ID_FILE_RECOGNIZE),
+        popup.items.insert(exit, {MenuItem::Separator(), MenuItem::Command("&Recognize...", scorecmd::kRecognize),
                                   ScanMusicMenu()});
     }
     return menu;

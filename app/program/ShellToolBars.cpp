@@ -17,11 +17,7 @@
 namespace lyr {
 namespace {
 
-constexpr UINT kPlayPause = 32922;
 constexpr UINT kCutAction = ID_EDIT_CUT;
-constexpr UINT kPropertiesMode = 33186;
-constexpr UINT kHandMode = 33207;
-constexpr UINT kAlignLyricsLeftButton = 33130;
 // The graphical controllers' display modes (invisible, background, filled,
 // line) and lane kinds (velocity, tempo).
 constexpr UINT kControllersFirst = 32980;
@@ -48,7 +44,7 @@ std::vector<ToolButton> MainToolButtons() {
             {ID_EDIT_COPY, "Copy", BarIconOf(BarIcon::Copy)},
             {ID_EDIT_PASTE, "Paste", BarIconOf(BarIcon::Paste)},
             {0, {}, {}},
-            {ID_SELECT_MODE, "Select", BarIconOf(BarIcon::Select)},
+            {viewcmd::kSelectMode, "Select", BarIconOf(BarIcon::Select)},
             {0, {}, {}},
             {ID_FILE_PRINT, "Print", BarIconOf(BarIcon::Print)},
             {ID_APP_ABOUT, "About", BarIconOf(BarIcon::About)}};
@@ -71,16 +67,16 @@ std::vector<ToolButton> ScoreToolButtons() {
             {scorecmd::kDeleteAnyMode, "Delete Any", BarIconOf(BarIcon::DeleteAny)},
             {scorecmd::kEditShapeMode, "Edit Shape", BarIconOf(BarIcon::EditShape)},
             {scorecmd::kZoomMode, "Zoom", BarIconOf(BarIcon::Zoom)},
-            {kPropertiesMode, "Properties", BarIconOf(BarIcon::Properties)},
-            {kHandMode, "Hand", BarIconOf(BarIcon::Hand)},
+            {viewcmd::kPropertiesMode, "Properties", BarIconOf(BarIcon::Properties)},
+            {viewcmd::kHandMode, "Hand", BarIconOf(BarIcon::Hand)},
             {0, {}, {}},
-            {ID_VOICE_COLOUR, "Voice Color", {}},
-            {ID_VOICE_VISIBILITY, "Voice Visibility", {}},
+            {viewcmd::kVoiceColour, "Voice Color", {}},
+            {viewcmd::kVoiceVisibility, "Voice Visibility", {}},
             {0, {}, {}},
             {scorecmd::kFlipStem, "Flip Stem", BarIconOf(BarIcon::FlipStem)},
             {scorecmd::kBeamNotes, "Beam Notes", BarIconOf(BarIcon::BeamNotes)},
             {0, {}, {}},
-            {kPlayPause, "Play/Pause", BarIconOf(BarIcon::PlayPause)}};
+            {kPlayPauseCommand, "Play/Pause", BarIconOf(BarIcon::PlayPause)}};
 }
 
 std::vector<ToolButton> TextToolButtons() {
@@ -95,7 +91,7 @@ std::vector<ToolButton> TextToolButtons() {
             {static_cast<UINT>(cmd::kResetVelocity), "Reset Velocity", BarIconOf(BarIcon::ResetVelocity)},
             {static_cast<UINT>(cmd::kResetTempo), "Reset Tempo", BarIconOf(BarIcon::ResetTempo)},
             {0, {}, {}},
-            {kAlignLyricsLeftButton, "Lyrics Left", BarIconOf(BarIcon::LyricsLeft)},
+            {scorecmd::kAlignLyricsLeft, "Lyrics Left", BarIconOf(BarIcon::LyricsLeft)},
             {scorecmd::kMelismaDash, "Melisma Dash", BarIconOf(BarIcon::MelismaDash)},
             {scorecmd::kMelismaUnderline, "Melisma Line", BarIconOf(BarIcon::MelismaLine)}};
 }
@@ -147,8 +143,8 @@ bool CScoreToolBar::Create(CFrameWnd* frame) {
 }
 
 void CScoreToolBar::UpdateVoiceButtons(int voice, bool coloured) {
-    QAction* colourButton = GetButtonAction(CommandToIndex(ID_VOICE_COLOUR));
-    QAction* visibilityButton = GetButtonAction(CommandToIndex(ID_VOICE_VISIBILITY));
+    QAction* colourButton = GetButtonAction(CommandToIndex(viewcmd::kVoiceColour));
+    QAction* visibilityButton = GetButtonAction(CommandToIndex(viewcmd::kVoiceVisibility));
     if (colourButton == nullptr || visibilityButton == nullptr) return;
     const int entry = voice == kAllVoicesButton ? vovviewblock::kNoVoiceColour : vovviewblock::kNoVoiceColour + voice;
     const COLORREF colour = ViewSettings().DWord(vovviewblock::ColourAt(entry));

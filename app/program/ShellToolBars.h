@@ -19,9 +19,8 @@ inline constexpr UINT kPreviewToolBarId = 901;
 inline constexpr UINT kTransportBarId = 1170;
 inline constexpr UINT kNavigatorBarId = 16395;
 
-inline constexpr UINT ID_SELECT_MODE = 32855;
-inline constexpr UINT ID_VOICE_COLOUR = 32839;
-inline constexpr UINT ID_VOICE_VISIBILITY = 33189;
+// Play/Pause of the transport (also the Space key of the main frame).
+inline constexpr UINT kPlayPauseCommand = 32922;
 // The Mini Console's buttons: Jump to the beginning, Stop, Play/Pause, Record.
 inline constexpr UINT ID_TRANSPORT_FIRST = 1171;
 inline constexpr UINT ID_TRANSPORT_LAST = 1174;

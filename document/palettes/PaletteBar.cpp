@@ -6,6 +6,7 @@
 
 #include "document/palettes/PaletteManager.h"
 #include "document/palettes/ToolImages.h"
+#include "document/palettes/ToolNames.h"
 #include "model/score/ViewSettings.h"
 
 namespace lyr {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "document/palettes/ToolNames.h"
 #include "platform/core/MessageSink.h"
 #include "platform/ui/Profile.h"
 #include "platform/ui/WinApp.h"
@@ -28,7 +29,7 @@ CPaletteManager::CPaletteManager() {
     // The beam and grace modifiers wait for a short note; Parenthesis is a
     // modifier; the reserved palette's tool is disabled.
     for (int id = kRightBeam; id <= kGraceNote; ++id) FlagRef(id) = 0;
-    FlagRef(16421) = kEnabled;
+    FlagRef(kParenthesis) = kEnabled;
     FlagRef(kLast) = 0x8A;
 }
 
@@ -38,7 +39,7 @@ std::uint32_t CPaletteManager::SetToolBits(std::uint32_t mask, std::uint32_t bit
 }
 
 void CPaletteManager::SetToolClass(int toolClass) {
-    SetToolBits(kModeClassMask, static_cast<std::uint32_t>(toolClass));
+    SetToolBits(editmode::kClassMask, static_cast<std::uint32_t>(toolClass));
     RefreshCursor(0);
 }
 
@@ -133,9 +134,9 @@ int CPaletteManager::SelectTool(int id) {
     UpdateBeamEnabling();
     for (int t = kFirst; t <= kLast; ++t) m_windows->SetButtonState(t, IsChecked(t), IsEnabled(t));
 
-    if ((m_dwState & kModeRestoring) == 0 && (Flags(id) & kExclusive) != 0 && IsChecked(id)) OpenToolDialog(id);
+    if ((m_dwState & editmode::kRestoring) == 0 && (Flags(id) & kExclusive) != 0 && IsChecked(id)) OpenToolDialog(id);
     RefreshCursor(0);
-    if ((id >= kWholeNote && id <= kLastNote) || (id >= kWholeRest && id <= kLastRest)) m_lastDurationTool = id;
+    if ((id >= kFirstNote && id <= kLastNote) || (id >= kFirstRest && id <= kLastRest)) m_lastDurationTool = id;
     return 1;
 }
 
@@ -143,34 +144,34 @@ int CPaletteManager::SelectTool(int id) {
 // is selected as the tool-state restore selects: without its dialog.
 void CPaletteManager::CheckTool(int id) {
     if (!IsTool(id) || IsChecked(id)) return;
-    const std::uint32_t restoring = m_dwState & kModeRestoring;
-    m_dwState |= kModeRestoring;
+    const std::uint32_t restoring = m_dwState & editmode::kRestoring;
+    m_dwState |= editmode::kRestoring;
     SelectTool(id);
-    m_dwState = (m_dwState & ~kModeRestoring) | restoring;
+    m_dwState = (m_dwState & ~editmode::kRestoring) | restoring;
 }
 
 int CPaletteManager::ChooseCursor(int tool, int handVariant) {
-    m_dwState &= ~kModeArrowShown;
+    m_dwState &= ~editmode::kArrowShown;
     CursorChoice choice;
-    if ((m_dwState & kModeHiddenSymbols) != 0 && tool == 0) choice.id = 20607;
+    if ((m_dwState & editmode::kHiddenSymbols) != 0 && tool == 0) choice.id = 20607;
     const std::uint32_t s = m_dwState;
     bool moded = true;
-    if (s & 0x8) {
+    if (s & editmode::kNoteEdit) {
         choice.id = 20604;
-    } else if (s & 0x800) {
+    } else if (s & editmode::kZoom) {
         choice.id = 20603;
-        m_dwState |= kModeArrowShown;
-    } else if (s & 0x3000) {
+        m_dwState |= editmode::kArrowShown;
+    } else if (s & (editmode::kPaste | editmode::kPasteReplace)) {
         choice.id = 165;
-    } else if (s & 0x300) {
+    } else if (s & (editmode::kSelect | editmode::kSelectRight)) {
         choice.id = 19353;
-    } else if (s & 0x80) {
+    } else if (s & editmode::kDeleteAny) {
         choice.id = 20602;
-    } else if (s & 0x100400) {
+    } else if (s & (editmode::kProperties | editmode::kVoice)) {
         choice.id = 0;
-    } else if (s & 0x200000) {
+    } else if (s & editmode::kHand) {
         choice.id = (handVariant & 0xFF) != 0 ? 306 : 305;
-    } else if (s & 0x8000) {
+    } else if (s & editmode::kEditShape) {
         choice.id = 212;
     } else {
         moded = false;
@@ -179,15 +180,15 @@ int CPaletteManager::ChooseCursor(int tool, int handVariant) {
         // Every tool cursor is drawn from the tool's symbol with its marks.
         choice.tool = tool;
         int id = tool;
-        if ((s & 0x20) || ((s & 0x10) && tool == kLyric)) {
+        if ((s & editmode::kChange) || ((s & editmode::kInsert) && tool == kLyric)) {
             id += 256;
             choice.change = true;
-        } else if (s & 0x40) {
+        } else if (s & editmode::kDeleteGroup) {
             id += 512;
             choice.deleting = true;
         }
         if (tool >= kHalfNote && tool <= kLastNote) {
-            if ((s & 0x10) && (s & 0x02)) {
+            if ((s & editmode::kInsert) && (s & editmode::kStemDown)) {
                 id += 2048;
                 choice.stemDown = true;
             }
@@ -213,7 +214,7 @@ int CPaletteManager::ChooseCursor(int tool, int handVariant) {
         }
         choice.id = id;
     }
-    if (choice.id == 0) m_dwState |= kModeArrowShown;
+    if (choice.id == 0) m_dwState |= editmode::kArrowShown;
     m_cursor = choice;
     return choice.id;
 }
@@ -226,16 +227,16 @@ void CPaletteManager::SaveToolState() {
     m_savedTool = GetCurrentPaletteTool();
     m_savedBeamTool = FindCheckedTool(kRightBeam, kLeftBeam);
     m_savedDotTool = FindCheckedTool(kDot, kDoubleDot);
-    m_savedClassBits = m_dwState & kModeClassMask;
+    m_savedClassBits = m_dwState & editmode::kClassMask;
 }
 
 void CPaletteManager::RestoreToolState() {
-    m_dwState = m_savedClassBits | (m_dwState & 0xFFCF4007u) | kModeRestoring;
+    m_dwState = m_savedClassBits | (m_dwState & ~static_cast<std::uint32_t>(editmode::kClassMask)) | editmode::kRestoring;
     ResetToolFlags(true);
     if (m_savedTool != 0) SelectTool(m_savedTool);
     if (m_savedBeamTool != 0) SelectTool(m_savedBeamTool);
     if (m_savedDotTool != 0 && FindCheckedTool(kDot, kDoubleDot) == 0) SelectTool(m_savedDotTool);
-    m_dwState &= ~kModeRestoring;
+    m_dwState &= ~editmode::kRestoring;
 }
 
 void CPaletteManager::RefreshRehearsalButtons(bool relayout) {
@@ -312,12 +313,12 @@ void CPaletteManager::LoadDefaultPlacements(const Area& desktop) {
 }
 
 void CPaletteManager::LoadPlacements(const Area& desktop) {
-    SetToolBits(kModeOpenAtStartup, GetProfileInt("ControlBars", "OpenAtStartup", 1) != 0 ? kModeOpenAtStartup : 0);
+    SetToolBits(editmode::kOpenAtStartup, GetProfileInt("ControlBars", "OpenAtStartup", 1) != 0 ? editmode::kOpenAtStartup : 0);
     LoadDefaultPlacements(desktop);
     if (const auto stored = GetProfileBinary("ControlBars", "Palettes")) {
         if (const auto set = ReadPlacements(*stored)) m_placement = *set;
     }
-    if ((m_dwState & kModeOpenAtStartup) == 0)
+    if ((m_dwState & editmode::kOpenAtStartup) == 0)
         for (std::uint32_t& v : m_placement) v &= 0x7FFFFFFFu;
 }
 
@@ -345,7 +346,7 @@ void CPaletteManager::ApplyPlacements(bool record) {
 }
 
 void CPaletteManager::SavePlacements() const {
-    WriteProfileInt("ControlBars", "OpenAtStartup", (m_dwState & kModeOpenAtStartup) != 0 ? 1 : 0);
+    WriteProfileInt("ControlBars", "OpenAtStartup", (m_dwState & editmode::kOpenAtStartup) != 0 ? 1 : 0);
     WriteProfileBinary("ControlBars", "Palettes", PlacementBytes(m_placement));
 }
 

@@ -9,7 +9,8 @@
 #include <cstdint>
 
 #include "document/palettes/Placements.h"
-#include "document/palettes/ToolIds.h"
+#include "store/records/ToolIds.h"
+#include "model/score/EditModeBits.h"
 #include "notation/layout/TextEditHooks.h"
 #include "platform/core/HookSlot.h"
 
@@ -64,12 +65,6 @@ struct CursorChoice {
     bool stemDown = false;
     Beam beam = kNoBeam;
 };
-
-inline constexpr std::uint32_t kModeClassMask = 0x30BFF8;
-inline constexpr std::uint32_t kModeArrowShown = 0x4;
-inline constexpr std::uint32_t kModeRestoring = 0x4000;
-inline constexpr std::uint32_t kModeHiddenSymbols = 0x10000;
-inline constexpr std::uint32_t kModeOpenAtStartup = 0x20000;
 
 class CPaletteManager : public ToolStateHooks {
 public:
@@ -178,7 +173,7 @@ private:
     void UpdateBeamEnabling();
     void OpenToolDialog(int id);
 
-    std::uint32_t m_dwState = 0x10;
+    std::uint32_t m_dwState = editmode::kInsert;
     std::array<std::uint8_t, tool::kCount> m_flags{};
     PlacementSet m_placement{};
     CursorChoice m_cursor;

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "document/palettes/ToolIds.h"
+#include "store/records/ToolIds.h"
 
 namespace lyr {
 

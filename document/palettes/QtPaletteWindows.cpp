@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "document/palettes/ToolNames.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/View.h"
 

@@ -1,6 +1,6 @@
 #include "document/palettes/ToolSymbols.h"
 
-#include "document/palettes/ToolIds.h"
+#include "store/records/ToolIds.h"
 
 namespace lyr {
 

@@ -84,7 +84,7 @@ void CEMFView::OnCopy() {
     UpdateHintRect hint(nullptr, 1, 0);
     OnUpdate(nullptr, 1, &hint);
     CPaletteManager& palettes = PaletteManager();
-    palettes.SetToolBits(kModeClassMask, palettes.SavedClassBits());
+    palettes.SetToolBits(editmode::kClassMask, palettes.SavedClassBits());
     palettes.RefreshCursor(0);
 }
 

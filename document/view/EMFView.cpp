@@ -11,15 +11,15 @@
 
 #include <algorithm>
 
-#include "app/widgets/ZoomWnd.h"
 #include "document/EMFDoc.h"
 #include "document/EMFSplitter.h"
 #include "document/UpdateHintRect.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/palettes/ToolImages.h"
-#include "imaging/ui/ImageSettings.h"
 #include "document/view/ViewColours.h"
 #include "document/view/ZoomTable.h"
+#include "document/zoom/ZoomWnd.h"
+#include "imaging/ui/ImageSettings.h"
 #include "model/score/ViewSettings.h"
 #include "notation/layout/PageDrawing.h"
 #include "notation/layout/ScoreEditState.h"
@@ -30,20 +30,12 @@
 #include "platform/ui/SplitterWnd.h"
 #include "platform/ui/ViewPaint.h"
 #include "platform/ui/WinApp.h"
+#include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/cursor/ScoreCursor.h"
-#include "store/blocks/BlockFields.h"
 
 namespace lyr {
-namespace {
-
-// Palette-state bits after which every pane shows the tool cursor.
-constexpr std::uint32_t kCursorFallback = 0x4;
-constexpr std::uint32_t kHandMode = 0x200000;
-
-}  // namespace
-
 CEMFView::CEMFView() {
     m_nZoomIndex = ZoomIndexFromByte(ImageViewSettingsBytes()[imagesettings::kZoomIndex]);
     m_zoom = ScoreZoomRatio(m_nZoomIndex);
@@ -366,7 +358,7 @@ void CEMFView::OnTimer(UINT_PTR nIDEvent) {
 bool CEMFView::OnSetCursor(UINT nHitTest) {
     if (nHitTest != HTCLIENT) return false;
     const std::uint32_t state = PaletteManager().State();
-    if ((state & (kCursorFallback | kHandMode)) != 0 || !IsImagePaneOfSplit()) {
+    if ((state & (editmode::kArrowShown | editmode::kHand)) != 0 || !IsImagePaneOfSplit()) {
         SetCursor(ToolCursor(PaletteManager().Cursor()));
         return true;
     }

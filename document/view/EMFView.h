@@ -17,14 +17,16 @@
 #include <memory>
 #include <string>
 
-#include "app/widgets/RectTracker.h"
 #include "document/ScorePane.h"
 #include "document/view/ViewTextHost.h"
+#include "document/zoom/ZoomWndRows.h"
+#include "imaging/ui/ImageCommandIds.h"
 #include "notation/layout/ZoomRatio.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/ui/PrintInfo.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/widgets/RectTracker.h"
 
 class QAbstractButton;
 class QKeyEvent;
@@ -42,21 +44,23 @@ struct KeyMsg;
 
 // The view's commands of this layer.
 namespace viewcmd {
-inline constexpr UINT kPreviousPage = 32807;
-inline constexpr UINT kNextPage = 32808;
+// Shared with the image view (imaging/ui/ImageCommandIds.h); the Zoom
+// Window's are zoomcmd's (document/zoom/ZoomWndRows.h).
+inline constexpr UINT kPreviousPage = imagecmd::kPreviousPage;
+inline constexpr UINT kNextPage = imagecmd::kNextPage;
+inline constexpr UINT kZoomFirst = imagecmd::kZoomFirst;  // 8 % .. 400 %
+inline constexpr UINT kZoomLast = imagecmd::kZoomLast;
+inline constexpr UINT kSaveAsPdf = imagecmd::kSaveAsPdf;
+inline constexpr UINT kImageInfo = imagecmd::kImageInfo;
+// The view's own.
 inline constexpr UINT kTrueScrollOff = 32809;
 inline constexpr UINT kTrueScrollVertical = 32810;
 inline constexpr UINT kTrueScrollHorizontal = 32811;
-inline constexpr UINT kZoomFirst = 270;  // 270..281: 8 % .. 400 %
-inline constexpr UINT kZoomLast = 281;
-inline constexpr UINT kZoomWndNone = 282;
-inline constexpr UINT kZoomWndImage = 283;
-inline constexpr UINT kZoomWndScore = 284;
-inline constexpr UINT kZoomWndNormal = 285;
-inline constexpr UINT kZoomWnd2x = 286;
-inline constexpr UINT kZoomWnd3x = 287;
-inline constexpr UINT kZoomWndToggle = 288;
-inline constexpr UINT kSaveAsPdf = 34106;
+inline constexpr UINT kSelectMode = 32855;
+inline constexpr UINT kPropertiesMode = 33186;
+inline constexpr UINT kHandMode = 33207;
+inline constexpr UINT kVoiceColour = 32839;      // the Voice Color button
+inline constexpr UINT kVoiceVisibility = 33189;  // the Voice Visibility button
 inline constexpr UINT kReturnToMainView = 33199;
 inline constexpr UINT kAssociateImageFiles = 32814;
 inline constexpr UINT kGoTo = 32876;

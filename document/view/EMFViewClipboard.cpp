@@ -20,7 +20,6 @@ namespace {
 
 using namespace viewmode;
 
-constexpr UINT kPasteReplaceCommand = 57639;
 constexpr UINT kDefaultVoices = 32892;
 
 ScoreEditState* OpenEdit(CEMFDoc* doc) {
@@ -41,10 +40,10 @@ void AfterSelectionEdit(CEMFDoc& doc, int result) {
 void CEMFView::TogglePending(std::uint32_t bit) {
     CPaletteManager& palettes = PaletteManager();
     if ((palettes.State() & bit) != 0) {
-        palettes.SetToolBits(kClassMask, palettes.SavedClassBits());
+        palettes.SetToolBits(editmode::kClassMask, palettes.SavedClassBits());
     } else {
-        palettes.SetSavedClassBits(palettes.State() & kClassMask);
-        palettes.SetToolBits(kClassMask, bit);
+        palettes.SetSavedClassBits(palettes.State() & editmode::kClassMask);
+        palettes.SetToolBits(editmode::kClassMask, bit);
     }
     palettes.RefreshCursor(0);
 }
@@ -97,17 +96,17 @@ void CEMFView::MapClipboardCommands() {
             if (doc->GetScore()->m_nSelected != 0) {
                 AfterSelectionEdit(*doc, doc->PasteFromClipboard(nullptr, false));
             } else {
-                TogglePending(kPaste);
+                TogglePending(editmode::kPaste);
             }
         }
     });
-    MapCommand(kPasteReplaceCommand, [this, afterTextEdit] {
+    MapCommand(ID_EDIT_PASTE_SPECIAL, [this, afterTextEdit] {
         CEMFDoc* doc = GetDocument();
         if (ScoreEditState* edit = OpenEdit(doc)) {
             edit->m_textBlock.Paste();
             afterTextEdit(*edit);
         } else if (IsEmfClipboardAvailable()) {
-            TogglePending(kPasteReplace);
+            TogglePending(editmode::kPasteReplace);
         }
     });
     MapCommand(ID_EDIT_SELECT_ALL, [this] {
@@ -139,16 +138,16 @@ void CEMFView::MapClipboardCommands() {
             return;
         }
         ui.Enable(IsEmfClipboardAvailable());
-        ui.SetCheck((PaletteManager().State() & kPaste) != 0 ? 1 : 0);
+        ui.SetCheck((PaletteManager().State() & editmode::kPaste) != 0 ? 1 : 0);
     });
-    MapUpdate(kPasteReplaceCommand, [this](CCmdUI& ui) {
+    MapUpdate(ID_EDIT_PASTE_SPECIAL, [this](CCmdUI& ui) {
         if (OpenEdit(GetDocument()) != nullptr) {
             ui.Enable(false);
             ui.SetCheck(0);
             return;
         }
         ui.Enable(IsEmfClipboardAvailable());
-        ui.SetCheck((PaletteManager().State() & kPasteReplace) != 0 ? 1 : 0);
+        ui.SetCheck((PaletteManager().State() & editmode::kPasteReplace) != 0 ? 1 : 0);
     });
 }
 
@@ -159,11 +158,11 @@ void CEMFView::OnChar(UINT ch) {
     CEMFEditScore& score = *doc->GetScore();
     SetCurrentScore(doc->GetHeader());
     const int toolId = PaletteManager().GetCurrentPaletteTool();
-    if (toolId == kText) {
+    if (toolId == tool::kText) {
         // Control characters are refused by the editor.
         if (!edit->m_textBlock.InsertChar(ch)) return;
         LayoutTextItem(score, 0, edit->m_nEditOffset);
-    } else if (toolId == kLyric) {
+    } else if (toolId == tool::kLyric) {
         if (LyricKeyInput(score, 0, ch, 1) == 0) {
             if (!edit->m_textBlock.InsertChar(ch)) return;
         }

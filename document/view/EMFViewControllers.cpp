@@ -45,7 +45,7 @@ void ApplyDisplayMode(int mode) {
     CPaletteManager& palettes = PaletteManager();
     if (mode == kFilled || mode == kLines) {
         palettes.SaveToolState();
-        palettes.SetToolBits(viewmode::kClassMask, 0);
+        palettes.SetToolBits(editmode::kClassMask, 0);
         palettes.ResetToolFlags(true);
     } else {
         palettes.RestoreToolState();

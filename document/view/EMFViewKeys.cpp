@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "document/EMFDoc.h"
+#include "document/ScoreCommandIds.h"
+#include "document/ScoreFormatCommands.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/view/EMFView.h"
 #include "document/view/ViewInput.h"
@@ -25,6 +27,7 @@
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/WinApp.h"
+#include "store/records/ToolIds.h"
 
 namespace lyr {
 namespace {
@@ -34,14 +37,40 @@ using namespace viewmode;
 // A key's place in this string picks the row of the command tables.
 constexpr std::string_view kKeyString = "123456789ABCDFGHILOPRSTUVXYZ";
 
+// The note tool of a duration: 0 the 2/1 note, 1 the 1/1 note ... 8 the 1/128 note.
+constexpr UINT NoteTool(int duration) { return static_cast<UINT>(tool::kFirstNote + duration); }
+// The rest tool of a duration: 1 the 1/1 rest ... 8 the 1/128 rest.
+constexpr UINT RestTool(int duration) { return static_cast<UINT>(tool::kFirstRest + duration); }
+
+// Keys 1 to 8 choose the notes 1/1 to 1/128 and key 9 the 2/1 note.
 constexpr std::array<UINT, 28> kPlainCommands = {
-    16401, 16402, 16403, 16404, 16405, 16406, 16407, 16408, 16400, 32850, 32895, 32845, 32848, 32880,
-    32900, 32936, 16456, 61472, 32855, 16510, 16425, 32837, 16499, 32853, 32849, 32878, 32901, 32879};
-constexpr std::array<UINT, 6> kShiftCommands = {16423, 16424, 16425, 16426, 16427, 16428};
-constexpr std::array<UINT, 3> kCtrlCommands = {16420, 16418, 16416};
+    NoteTool(1), NoteTool(2), NoteTool(3), NoteTool(4), NoteTool(5), NoteTool(6), NoteTool(7), NoteTool(8), NoteTool(0),
+    scorecmd::kBeamCycleKey,          // A
+    scorecmd::kBeamNotes,             // B
+    scorecmd::kInsertChangeKey,       // C
+    scorecmd::kDotKey,                // D
+    scorecmd::kBeamToggleKey,         // F
+    scorecmd::kDeleteArticulations,   // G
+    scorecmd::kSplitVoices,           // H
+    tool::kBarline,                   // I
+    scorecmd::kSwapStems,             // L
+    viewcmd::kSelectMode,             // O
+    tool::kPiano,                     // P
+    tool::kQuarterRest,               // R
+    scorecmd::kFlipStem,              // S
+    tool::kTriplet,                   // T
+    cmd::kUnifySignatures,            // U
+    scorecmd::kMultipleTieKey,        // V
+    scorecmd::kDeleteModeKey,         // X
+    scorecmd::kVerticalAlignment,     // Y
+    scorecmd::kClusterKey};           // Z
+// Shift with 1 to 6: the rests 1/1 to 1/32.
+constexpr std::array<UINT, 6> kShiftCommands = {RestTool(1), RestTool(2), RestTool(3), RestTool(4), RestTool(5), RestTool(6)};
+// Ctrl with 1 to 3: natural, flat, sharp.
+constexpr std::array<UINT, 3> kCtrlCommands = {tool::kNatural, tool::kFlat, tool::kSharp};
 
 // The clipboard commands a key may send while a text is edited.
-constexpr std::array<UINT, 4> kEditorShortcuts = {57634, 57635, 57637, 57639};
+constexpr std::array<UINT, 4> kEditorShortcuts = {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_PASTE_SPECIAL};
 
 constexpr UINT kKeyM = 'M';
 constexpr UINT kFirstPaletteKey = VK_F1 + 1;  // F2 shows palette 1
@@ -79,7 +108,7 @@ bool CEMFView::PreTranslateMessage(const KeyMsg& msg) {
         return true;
     }
     const int toolId = PaletteManager().GetCurrentPaletteTool();
-    if ((toolId != kText && toolId != kLyric) || !IsTextEditOpen() || msg.pWnd != this) {
+    if ((toolId != tool::kText && toolId != tool::kLyric) || !IsTextEditOpen() || msg.pWnd != this) {
         return CScrollView::PreTranslateMessage(msg);
     }
     if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
@@ -120,14 +149,14 @@ void CEMFView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     const int toolId = palettes.GetCurrentPaletteTool();
     ScoreEditState* edit = EditStateOf(score);
 
-    if (toolId == kText && edit != nullptr && edit->IsEditing()) {
+    if (toolId == tool::kText && edit != nullptr && edit->IsEditing()) {
         // Escape and Enter end the edit; other keys go to the editor.
         const bool ending = key == VK_ESCAPE || key == VK_RETURN;
         if (!ending || TextEditing().EndTextEdit(score) == 0) {
             if (!edit->m_textBlock.OnKey(key)) return;
             LayoutTextItem(score, 0, edit->m_nEditOffset);
         } else if (edit->m_nSavedToolClass != 0 && (edit->m_nSavedToolClass & 0x10) != 0) {
-            palettes.SetToolBits(kClassMask, kInsert);
+            palettes.SetToolBits(editmode::kClassMask, editmode::kInsert);
             edit->m_nSavedToolClass = 0;
         }
         const RECT& r = edit->m_editRect;
@@ -135,7 +164,7 @@ void CEMFView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
         UpdateAllWithRect(1, &area);
         return;
     }
-    if (toolId == kLyric && edit != nullptr && edit->IsEditing()) {
+    if (toolId == tool::kLyric && edit != nullptr && edit->IsEditing()) {
         if (LyricKeyInput(score, 0, key, 0) == 0) {
             if (!edit->m_textBlock.OnKey(key)) return;
             UpdateLyricEditRect(score, 0, edit->m_nEditOffset);
@@ -148,10 +177,10 @@ void CEMFView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
 
     switch (key) {
         case VK_SHIFT:
-            if ((palettes.State() & kToolMode) == 0) {
+            if ((palettes.State() & editmode::kNoteEdit) == 0) {
                 palettes.SaveToolState();
                 palettes.ResetToolFlags(true);
-                palettes.SetToolBits(0x303FF8, kChange | kToolMode);
+                palettes.SetToolBits(editmode::kClassMask & ~editmode::kEditShape, editmode::kChange | editmode::kNoteEdit);  // Edit Shape stays
                 palettes.RefreshCursor(0);
             }
             return;
@@ -191,7 +220,7 @@ void CEMFView::OnKeyUp(UINT key, UINT repeat, UINT flags) {
     (void)repeat;
     CPaletteManager& palettes = PaletteManager();
     const int toolId = palettes.GetCurrentPaletteTool();
-    if (toolId == kText || toolId == kLyric) return;
+    if (toolId == tool::kText || toolId == tool::kLyric) return;
     CEMFDoc* doc = GetDocument();
     if (doc == nullptr || doc->GetScore() == nullptr) return;
     SetCurrentScore(doc->GetHeader());
@@ -203,11 +232,12 @@ void CEMFView::OnKeyUp(UINT key, UINT repeat, UINT flags) {
             ClearSelection(score, 0, &cleared);
             UpdateAllWithRect(1, &cleared);
         }
-    } else if (key == VK_SHIFT && (palettes.State() & kToolMode) != 0) {
+    } else if (key == VK_SHIFT && (palettes.State() & editmode::kNoteEdit) != 0) {
         // A rest or hairpin chosen while Shift was held stays.
-        const bool keep = palettes.FindCheckedTool(16504, 16505) != 0 || palettes.FindCheckedTool(16423, 16428) != 0;
+        const bool keep = palettes.FindCheckedTool(tool::kCrescendo, tool::kDecrescendo) != 0 ||
+                          palettes.FindCheckedTool(kShiftCommands.front(), kShiftCommands.back()) != 0;
         if (keep) {
-            palettes.SetToolBits(kClassMask, palettes.SavedClassBits());
+            palettes.SetToolBits(editmode::kClassMask, palettes.SavedClassBits());
             palettes.RefreshCursor(0);
         } else {
             palettes.RestoreToolState();

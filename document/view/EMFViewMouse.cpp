@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-#include "app/widgets/ZoomWnd.h"
 #include "document/EMFDoc.h"
 #include "document/MidiLinkHooks.h"
 #include "document/UpdateHintRect.h"
@@ -16,16 +15,17 @@
 #include "document/view/ViewDrags.h"
 #include "document/view/ViewInput.h"
 #include "document/view/WindowChecks.h"
+#include "document/zoom/ZoomWnd.h"
 #include "model/score/ViewSettings.h"
 #include "notation/edit/HitTesting.h"
 #include "notation/edit/RubberBandSelection.h"
 #include "notation/edit/Selection.h"
 #include "notation/edit/SpannerSelection.h"
 #include "notation/edit/SymbolInsertion.h"
+#include "notation/edit/TextEntry.h"
 #include "notation/edit/VoiceAtPoint.h"
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/StaffGeometry.h"
-#include "notation/edit/TextEntry.h"
 #include "notation/layout/TextEditHooks.h"
 #include "platform/core/KeyState.h"
 #include "platform/gfx/qt/FeedbackOverlay.h"
@@ -145,7 +145,7 @@ void CEMFView::ShowPointStatus(POINT page) const {
 void CEMFView::OnLButtonDown(UINT flags, POINT point) { Press(flags, point); }
 
 void CEMFView::OnLButtonDblClk(UINT flags, POINT point) {
-    if ((Mode() & kEditShape) != 0) {
+    if ((Mode() & editmode::kEditShape) != 0) {
         PostMessage(WM_COMMAND, 32957, 0);
         return;
     }
@@ -154,7 +154,7 @@ void CEMFView::OnLButtonDblClk(UINT flags, POINT point) {
 
 void CEMFView::OnRButtonDown(UINT flags, POINT point) {
     CEMFDoc* doc = GetDocument();
-    if ((Mode() & kProperties) != 0) {
+    if ((Mode() & editmode::kProperties) != 0) {
         // Menu 22502: the System and Staff insert and remove commands, states from the main window.
         using I = MenuItem;
         const MenuItem popup = I::Popup(
@@ -172,7 +172,7 @@ void CEMFView::OnRButtonDown(UINT flags, POINT point) {
         return;
     }
     const int toolId = CurrentTool();
-    if ((toolId == kText || toolId == kLyric) && (Mode() & (kInsert | kChange)) != 0 && doc != nullptr &&
+    if ((toolId == tool::kText || toolId == tool::kLyric) && (Mode() & (editmode::kInsert | editmode::kChange)) != 0 && doc != nullptr &&
         doc->GetScore() != nullptr) {
         CEMFEditScore& score = *doc->GetScore();
         if (!IsTextEditOpen()) {
@@ -204,7 +204,7 @@ void CEMFView::Press(UINT flags, POINT client) {
     m_dragPoints = {document, document, POINT{document.x - scroll.x, document.y - scroll.y}};
 
     // 2. The grabbing hand; the image panes are drawn again.
-    if ((Mode() & kHand) != 0) {
+    if ((Mode() & editmode::kHand) != 0) {
         palettes.RefreshCursor(1);
         for (CView* view : doc->GetViews()) {
             if (auto* pane = dynamic_cast<CEMFView*>(view); pane != nullptr && pane->IsImagePaneOfSplit()) pane->Invalidate(true);
@@ -226,7 +226,7 @@ void CEMFView::Press(UINT flags, POINT client) {
 
     // 4. Ctrl+click: the score acts on the symbol under the point.
     if ((flags & MK_CONTROL) != 0 && (flags & MK_SHIFT) == 0 && score.m_nDragState == 0 && (m_nTrackState & 0x9) != 1) {
-        if (ClassBits() != kChange) palettes.SetToolBits(kClassMask, kInsert);
+        if (ClassBits() != editmode::kChange) palettes.SetToolBits(editmode::kClassMask, editmode::kInsert);
         palettes.RefreshCursor(0);
         ViewDrags().ClickSymbol(score, page);
         m_nTrackState = 0;
@@ -237,7 +237,7 @@ void CEMFView::Press(UINT flags, POINT client) {
     m_nTrackState = HitModeForTool(CurrentTool());
 
     // a. Zoom: one step in, or out with the right button, centred on the point.
-    if ((Mode() & kZoom) != 0) {
+    if ((Mode() & editmode::kZoom) != 0) {
         const POINT centre = m_zoom.UnscalePoint(document.x, document.y);
         SetZoom(m_nZoomIndex + (rightHeld ? -1 : 1), nullptr, &centre);
         return;
@@ -254,7 +254,7 @@ void CEMFView::Press(UINT flags, POINT client) {
 
     // d. Edit Shape: the document's drag tool, or the shape drag; a press
     // neither takes may still move a lyric line or the title.
-    if ((Mode() & kEditShape) != 0 && (Mode() & kToolMode) == 0) {
+    if ((Mode() & editmode::kEditShape) != 0 && (Mode() & editmode::kNoteEdit) == 0) {
         CStaffGeometry geometry;
         geometry.Init(&score, 0, &m_zoom);
         RECT area{};
@@ -276,21 +276,21 @@ void CEMFView::Press(UINT flags, POINT client) {
     }
 
     // f. A pending paste lands at the point.
-    if ((Mode() & (kPaste | kPasteReplace)) != 0) {
+    if ((Mode() & (editmode::kPaste | editmode::kPasteReplace)) != 0) {
         const std::int32_t position[2] = {page.x, page.y};
-        const int result = doc->PasteFromClipboard(position, (Mode() & kPasteReplace) != 0);
+        const int result = doc->PasteFromClipboard(position, (Mode() & editmode::kPasteReplace) != 0);
         if (result == 1 || result == 3 || result == 5) {
             doc->SetModifiedFlag(true);
             doc->UpdateAllViews(nullptr, result == 1 ? 1 : 0, nullptr);
         }
-        palettes.SetToolBits(kClassMask, palettes.SavedClassBits());
+        palettes.SetToolBits(editmode::kClassMask, palettes.SavedClassBits());
         palettes.RefreshCursor(0);
         return;
     }
 
     // g. 1. Marking anchors of a drag-drawn symbol.
     if (m_bMarkAnchor) {
-        if ((Mode() & kInsert) != 0 && tool::IsDragDrawnTool(CurrentTool()) != 0) {
+        if ((Mode() & editmode::kInsert) != 0 && tool::IsDragDrawnTool(CurrentTool()) != 0) {
             RECT symbol{};
             const int selected = SelectSymbolAtPoint(score, page.x, page.y, &symbol);
             if (selected == 2) {
@@ -305,7 +305,7 @@ void CEMFView::Press(UINT flags, POINT client) {
         m_bMarkAnchor = false;
     }
     // 2. Select mode follows the button.
-    if ((Mode() & kSelect) != 0) palettes.SetToolBits(kSelect | kSelectRight, rightHeld ? kSelect | kSelectRight : kSelect);
+    if ((Mode() & editmode::kSelect) != 0) palettes.SetToolBits(editmode::kSelect | editmode::kSelectRight, rightHeld ? editmode::kSelect | editmode::kSelectRight : editmode::kSelect);
 
     // 3. The note and rest drag, the object drag, the text drag.
     if (ViewDrags().NoteDragPress(score, page) || ViewDrags().ObjectDragPress(score, page) ||
@@ -429,7 +429,7 @@ RECT CEMFView::TrackerPageRect() const {
 
 void CEMFView::OnLButtonUp(UINT flags, POINT client) {
     CEMFDoc* doc = GetDocument();
-    if ((Mode() & kHand) != 0) PaletteManager().RefreshCursor(0);
+    if ((Mode() & editmode::kHand) != 0) PaletteManager().RefreshCursor(0);
     if (doc == nullptr || doc->GetScore() == nullptr || IsImagePaneOfSplit()) return;
     SetCurrentScore(doc->GetHeader());
     CEMFEditScore& score = *doc->GetScore();
@@ -451,7 +451,7 @@ void CEMFView::OnLButtonUp(UINT flags, POINT client) {
         doc->UpdateAllViews(nullptr, 1, nullptr);
     }
 
-    if (((Mode() & kEditShape) != 0 && (Mode() & kToolMode) == 0) || score.m_nDragState > 1) {
+    if (((Mode() & editmode::kEditShape) != 0 && (Mode() & editmode::kNoteEdit) == 0) || score.m_nDragState > 1) {
         RECT area{};
         if (ViewDrags().ShapeRelease(score, m_zoom, &area)) {
             area = RECT{area.left + across - extra.x, area.top + down - extra.y, area.right + across - extra.x,
@@ -461,11 +461,11 @@ void CEMFView::OnLButtonUp(UINT flags, POINT client) {
         }
         return;
     }
-    if (m_bMarkAnchor && (Mode() & kInsert) != 0 && tool::IsDragDrawnTool(CurrentTool()) != 0) return;
+    if (m_bMarkAnchor && (Mode() & editmode::kInsert) != 0 && tool::IsDragDrawnTool(CurrentTool()) != 0) return;
 
     if (m_tracker.hitCode != 0) {
         RECT band = TrackerPageRect();
-        if (ClassBits() == kChange && PaletteManager().IsChecked(kTrill)) ClearRowSelection(score, 0, nullptr);
+        if (ClassBits() == editmode::kChange && PaletteManager().IsChecked(tool::kTrill)) ClearRowSelection(score, 0, nullptr);
         if ((m_nTrackState & 0x8) != 0) {
             RECT at = band;
             InsertWithCurrentTool(&at, across - extra.x, down - extra.y);

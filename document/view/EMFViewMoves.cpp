@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "app/widgets/ZoomWnd.h"
 #include "document/EMFDoc.h"
 #include "document/ScoreAppFlags.h"
 #include "document/palettes/PaletteManager.h"
@@ -15,6 +14,7 @@
 #include "document/view/ViewInput.h"
 #include "document/view/ViewShellHooks.h"
 #include "document/view/WindowChecks.h"
+#include "document/zoom/ZoomWnd.h"
 #include "model/score/ViewSettings.h"
 #include "notation/edit/HitTesting.h"
 #include "notation/edit/SymbolLayout.h"
@@ -84,7 +84,7 @@ void CEMFView::OnMouseMove(UINT flags, POINT client) {
         OnLButtonUp(flags, client);
         return;
     }
-    if (m_bMarkAnchor && (Mode() & kInsert) != 0 && tool::IsDragDrawnTool(CurrentTool()) != 0) return;
+    if (m_bMarkAnchor && (Mode() & editmode::kInsert) != 0 && tool::IsDragDrawnTool(CurrentTool()) != 0) return;
 
     // 2.
     const POINT document = ClientToDocument(client);
@@ -93,7 +93,7 @@ void CEMFView::OnMouseMove(UINT flags, POINT client) {
     KillTimer(kAutoScrollTimer);
 
     // 3. The page follows the hand.
-    if ((Mode() & kHand) != 0 && leftHeld) {
+    if ((Mode() & editmode::kHand) != 0 && leftHeld) {
         const POINT scroll = GetPixelScrollPos();
         const POINT last = m_dragPoints[2];
         const POINT now{document.x - scroll.x, document.y - scroll.y};
@@ -145,11 +145,11 @@ void CEMFView::OnMouseMove(UINT flags, POINT client) {
         return;
     }
     const int toolId = CurrentTool();
-    if ((toolId == kText || toolId == kLyric) && (Mode() & (kInsert | kChange)) != 0 && edit != nullptr && edit->IsEditing()) {
+    if ((toolId == tool::kText || toolId == tool::kLyric) && (Mode() & (editmode::kInsert | editmode::kChange)) != 0 && edit != nullptr && edit->IsEditing()) {
         return;
     }
-    if ((Mode() & kEditShape) == 0 || (Mode() & kToolMode) != 0) {
-        if (!IsImagePaneOfSplit() && toolId >= 16400 && toolId <= 16409 && (Mode() & kInsert) != 0) {
+    if ((Mode() & editmode::kEditShape) == 0 || (Mode() & editmode::kNoteEdit) != 0) {
+        if (!IsImagePaneOfSplit() && toolId >= tool::kFirstNote && toolId <= tool::kCluster && (Mode() & editmode::kInsert) != 0) {
             CStaffGeometry geometry;
             if (geometry.Init(&score, 0, &m_zoom) != 0 && geometry.IsZoomed()) {
                 std::unique_ptr<DeviceContext> dc = FeedbackOverlay::Of(viewport()).CreateDC();
@@ -212,8 +212,8 @@ void CEMFView::HoverMove(POINT page) {
     if (geometry.Init(&score, 0, &m_zoom) != 0) {
         const std::uint32_t before = palettes.State();
         const bool down = DefaultStemDown(geometry, page.y);
-        palettes.SetToolBits(kStemDown, down ? kStemDown : 0);
-        if ((before & 0x3) != (palettes.State() & 0x3)) palettes.RefreshCursor(0);
+        palettes.SetToolBits(editmode::kStemDown, down ? editmode::kStemDown : 0);
+        if ((before & editmode::kForcedStem) != (palettes.State() & editmode::kForcedStem)) palettes.RefreshCursor(0);
     }
     // With the hint box on, the image pane of a split marks the area around the mouse.
     if ((AppSettingsFlags() & appsetting::kHintBox) != 0 && GetOtherPane() != this) {

@@ -41,7 +41,6 @@ constexpr UINT kMeasureNumbersNone = 32858, kMeasureNumbersEvery = 32859, kMeasu
 constexpr UINT kPageNumbersFirst = 33179, kPagePositionFirst = 33182;
 constexpr UINT kPartNamesFirst = 32940;
 constexpr UINT kColourBlack = 115;
-constexpr UINT kVoiceModeSwitch = 33189;
 constexpr UINT kShowActiveStaff = 32918;
 constexpr UINT kDoNotBreak = 63002;
 constexpr UINT kDrawRectangles = 32902;
@@ -49,9 +48,7 @@ constexpr UINT kHintBox = 337;
 constexpr UINT kHiddenSymbols = 33159;
 constexpr UINT kChordFontCommand = 63003;
 constexpr UINT kImagePaneColour = 32931, kScorePaneColour = 32932;
-constexpr UINT kHandCommand = 33207, kPropertiesCommand = 33186, kSelectCommand = 32855;
 constexpr UINT kLineCursor = 98;
-constexpr UINT kImageInformation = 32815;
 constexpr UINT kGuitarChordLibrary = 149;
 
 constexpr const char* kHiddenSymbolsHint =
@@ -205,8 +202,8 @@ void CEMFView::MapOptionCommands() {
         MapCommand(id, [this, i] { SetColourMode(i); });
         MapUpdate(id, [i](CCmdUI& ui) { ui.SetRadio((Flags() & vv::kColourModeBits) == i); });
     }
-    MapCommand(kVoiceModeSwitch, [this] { SetColourMode((Flags() & vv::kColourModeBits) != 0 ? 0 : 1); });
-    MapUpdate(kVoiceModeSwitch, [](CCmdUI&) {});
+    MapCommand(viewcmd::kVoiceVisibility, [this] { SetColourMode((Flags() & vv::kColourModeBits) != 0 ? 0 : 1); });
+    MapUpdate(viewcmd::kVoiceVisibility, [](CCmdUI&) {});
 
     // Toggles of the flags.
     const std::pair<UINT, std::uint16_t> toggles[] = {
@@ -240,8 +237,8 @@ void CEMFView::MapOptionCommands() {
     // Hidden Symbols: the mode bit; turning it on may show the hint first.
     MapCommand(kHiddenSymbols, [this] {
         CPaletteManager& palettes = PaletteManager();
-        const bool on = (palettes.State() & kModeHiddenSymbols) == 0;
-        palettes.SetToolBits(kModeHiddenSymbols, on ? kModeHiddenSymbols : 0);
+        const bool on = (palettes.State() & editmode::kHiddenSymbols) == 0;
+        palettes.SetToolBits(editmode::kHiddenSymbols, on ? editmode::kHiddenSymbols : 0);
         if (on && (AppSettingsFlags() & kHiddenHintFlag) != 0) {
             bool dontShow = false;
             Shell().Ask(ButtonQuestion{AfxGetAppName(), kHiddenSymbolsHint, kDoNotDisplayAgain,
@@ -252,7 +249,7 @@ void CEMFView::MapOptionCommands() {
         Invalidate(!on);
         palettes.RefreshCursor(0);
     });
-    MapUpdate(kHiddenSymbols, [](CCmdUI& ui) { ui.SetCheck((PaletteManager().State() & kModeHiddenSymbols) != 0 ? 1 : 0); });
+    MapUpdate(kHiddenSymbols, [](CCmdUI& ui) { ui.SetCheck((PaletteManager().State() & editmode::kHiddenSymbols) != 0 ? 1 : 0); });
 
     // Pane colours; with Shift and Ctrl held the ink colours instead.
     for (UINT id : {kImagePaneColour, kScorePaneColour}) {
@@ -278,28 +275,28 @@ void CEMFView::MapOptionCommands() {
 
     // Edit modes the view owns.
     const auto setMode = [](std::uint32_t bits) {
-        PaletteManager().SetToolBits(kClassMask, bits);
+        PaletteManager().SetToolBits(editmode::kClassMask, bits);
         PaletteManager().RefreshCursor(0);
     };
-    MapCommand(kHandCommand, [setMode] { setMode(viewmode::kHand); });
-    MapUpdate(kHandCommand, [](CCmdUI& ui) { ui.SetRadio((PaletteManager().State() & viewmode::kHand) != 0); });
-    MapCommand(kPropertiesCommand, [setMode] { setMode(viewmode::kProperties); });
-    MapUpdate(kPropertiesCommand, [](CCmdUI& ui) { ui.SetRadio((PaletteManager().State() & viewmode::kProperties) != 0); });
-    MapCommand(kSelectCommand, [this, updateAll] {
+    MapCommand(viewcmd::kHandMode, [setMode] { setMode(editmode::kHand); });
+    MapUpdate(viewcmd::kHandMode, [](CCmdUI& ui) { ui.SetRadio((PaletteManager().State() & editmode::kHand) != 0); });
+    MapCommand(viewcmd::kPropertiesMode, [setMode] { setMode(editmode::kProperties); });
+    MapUpdate(viewcmd::kPropertiesMode, [](CCmdUI& ui) { ui.SetRadio((PaletteManager().State() & editmode::kProperties) != 0); });
+    MapCommand(viewcmd::kSelectMode, [this, updateAll] {
         CPaletteManager& palettes = PaletteManager();
         m_tracker.rect = RECT{};
-        if ((palettes.State() & kSelect) != 0) {
-            palettes.SetToolBits(kClassMask, palettes.SavedClassBits());
-            if ((palettes.State() & kSelect) != 0) palettes.SetToolBits(kClassMask, kInsert);
+        if ((palettes.State() & editmode::kSelect) != 0) {
+            palettes.SetToolBits(editmode::kClassMask, palettes.SavedClassBits());
+            if ((palettes.State() & editmode::kSelect) != 0) palettes.SetToolBits(editmode::kClassMask, editmode::kInsert);
         } else {
-            palettes.SetSavedClassBits(palettes.State() & kClassMask);
-            palettes.SetToolBits(kClassMask, kSelect);
+            palettes.SetSavedClassBits(palettes.State() & editmode::kClassMask);
+            palettes.SetToolBits(editmode::kClassMask, editmode::kSelect);
         }
         updateAll(1);
         palettes.RefreshCursor(0);
         if (CEMFDoc* doc = GetDocument()) doc->SyncEditShapeState();
     });
-    MapUpdate(kSelectCommand, [](CCmdUI& ui) { ui.SetRadio((PaletteManager().State() & kSelect) != 0); });
+    MapUpdate(viewcmd::kSelectMode, [](CCmdUI& ui) { ui.SetRadio((PaletteManager().State() & editmode::kSelect) != 0); });
 
     MapVoiceCommands();
     MapControllerCommands();
@@ -319,7 +316,7 @@ void CEMFView::MapOptionCommands() {
     });
 
     // The Image Info dialog of the page image of the view's page.
-    MapCommand(kImageInformation, [this] {
+    MapCommand(viewcmd::kImageInfo, [this] {
         CEMFDoc* doc = GetDocument();
         if (doc == nullptr || doc->GetScore() == nullptr) return;
         SetCurrentScore(doc->GetHeader());
@@ -331,7 +328,7 @@ void CEMFView::MapOptionCommands() {
         if (holder.LoadFromFile(path, page, false) != 0) return;
         holder.ShowImageInfo(path, page);
     });
-    MapUpdate(kImageInformation, [this](CCmdUI& ui) {
+    MapUpdate(viewcmd::kImageInfo, [this](CCmdUI& ui) {
         CEMFDoc* doc = GetDocument();
         bool any = false;
         if (doc != nullptr && doc->GetScore() != nullptr) {

@@ -25,7 +25,6 @@
 namespace lyr {
 namespace {
 
-constexpr UINT kVoiceColorButton = 32839;
 constexpr UINT kVoiceColoursDialog = 32933;
 constexpr UINT kHiddenColoursDialog = 32944;
 constexpr UINT kFirstVoiceItem = 300, kLastVoiceItem = 304;
@@ -97,7 +96,7 @@ std::unique_ptr<QMenu> CEMFView::MakeVoiceMenu() {
 }
 
 void CEMFView::MapVoiceCommands() {
-    MapCommand(kVoiceColorButton, [this] {
+    MapCommand(viewcmd::kVoiceColour, [this] {
         if (IsKeyDown(kVkControlKey) && ViewDialogsSlot().Get()->HasVoiceColours()) {
             OnCommand(kVoiceColoursDialog);
             return;
@@ -106,8 +105,8 @@ void CEMFView::MapVoiceCommands() {
         if (doc == nullptr || doc->GetScore() == nullptr) return;
         SetCurrentScore(doc->GetHeader());
         CPaletteManager& palettes = PaletteManager();
-        if (EmfHasSelectedStems(doc->GetScore()->GetData()) == 0 && (palettes.State() & viewmode::kVoice) == 0) {
-            palettes.SetToolBits(viewmode::kClassMask, viewmode::kVoice);
+        if (EmfHasSelectedStems(doc->GetScore()->GetData()) == 0 && (palettes.State() & editmode::kVoice) == 0) {
+            palettes.SetToolBits(editmode::kClassMask, editmode::kVoice);
             palettes.RefreshCursor(0);
         }
         // The tool bars catch up with the mode before the pop-up shows.
@@ -119,8 +118,8 @@ void CEMFView::MapVoiceCommands() {
         if (ViewShell().ScoreToolBarRect(&bar)) corner = QPoint(bar.right, bar.bottom);
         menu->exec(QPoint(corner.x() - menu->sizeHint().width(), corner.y()));
     });
-    MapUpdate(kVoiceColorButton, [](CCmdUI& ui) {
-        ui.SetCheck((PaletteManager().State() & viewmode::kVoice) != 0 ? 1 : 0);
+    MapUpdate(viewcmd::kVoiceColour, [](CCmdUI& ui) {
+        ui.SetCheck((PaletteManager().State() & editmode::kVoice) != 0 ? 1 : 0);
         ui.Enable(ColourMode() == kVoiceColourMode);
     });
 

@@ -13,7 +13,6 @@ namespace lyr {
 
 namespace {
 
-constexpr std::uint32_t kHandModeBits = 0x200000;
 constexpr int kPreviewZoomIndex = 4;  // 16 %
 
 // Show Active Staff: the view option that marks the active staff.
@@ -48,7 +47,7 @@ void CEMFView::OnPrintPreview() {
     state.activeStaff = (ViewSettings().Word(vovviewblock::kFlags) & vovviewblock::kGreyOtherStaves) != 0 ? 1 : 0;
     if (state.activeStaff != 0) SetActiveStaffShown(false);
     CPaletteManager& palettes = PaletteManager();
-    palettes.SetToolBits(kModeClassMask, kHandModeBits);
+    palettes.SetToolBits(editmode::kClassMask, editmode::kHand);
     palettes.RefreshCursor(0);
     Invalidate(true);
 }

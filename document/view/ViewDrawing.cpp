@@ -9,15 +9,15 @@
 
 #include <algorithm>
 
-#include "app/widgets/RectTracker.h"
-#include "app/widgets/ZoomWnd.h"
 #include "document/EMFDoc.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/view/EMFView.h"
 #include "document/view/ViewColours.h"
+#include "document/zoom/ZoomWnd.h"
 #include "model/score/ScorePos.h"
 #include "notation/layout/PageDrawing.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/widgets/RectTracker.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/ScoreCursor.h"

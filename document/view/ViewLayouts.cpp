@@ -8,6 +8,7 @@
 #include "document/ScoreToolDialogs.h"
 #include "document/view/EMFView.h"
 #include "document/view/ZoomTable.h"
+#include "document/zoom/ZoomWndRows.h"
 #include "notation/edit/Selection.h"
 #include "notation/layout/TextEditHooks.h"
 #include "platform/ui/CmdUI.h"
@@ -27,7 +28,7 @@ void CEMFView::MapViewCommands() {
                     [this](UINT id) { SetZoom(static_cast<int>(id - viewcmd::kZoomFirst), nullptr, nullptr); });
     MapUpdateRange(viewcmd::kZoomFirst, viewcmd::kZoomLast,
                    [this](CCmdUI& ui) { ui.SetRadio(static_cast<int>(ui.m_nID - viewcmd::kZoomFirst) == m_nZoomIndex); });
-    MapCommandRange(viewcmd::kZoomWndNone, viewcmd::kZoomWndToggle, [this](UINT id) { OnZoomWindowCommand(id); });
+    MapCommandRange(zoomcmd::kNone, zoomcmd::kToggle, [this](UINT id) { OnZoomWindowCommand(id); });
     MapCommand(ID_EDIT_COPY, [this] { OnCopy(); });
     MapCommand(viewcmd::kAssociateImageFiles, [this] { OnAssociateImageFiles(); });
     MapCommand(viewcmd::kGoTo, [this] { OnGoTo(); });

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "app/widgets/ZoomWnd.h"
 #include "document/EMFDoc.h"
 #include "document/MidiLinkHooks.h"
 #include "document/UpdateHintRect.h"
@@ -12,6 +11,7 @@
 #include "document/view/StatusPanes.h"
 #include "document/view/ViewColours.h"
 #include "document/view/ZoomTable.h"
+#include "document/zoom/ZoomWnd.h"
 #include "imaging/ui/ImageFrameHooks.h"
 #include "model/score/ScorePos.h"
 #include "platform/ui/FrameWnd.h"

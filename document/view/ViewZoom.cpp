@@ -4,18 +4,19 @@
 
 #include <algorithm>
 
-#include "app/widgets/ZoomWnd.h"
 #include "document/EMFDoc.h"
 #include "document/EMFSplitter.h"
 #include "document/UpdateHintRect.h"
 #include "document/view/EMFView.h"
 #include "document/view/PageImagePrep.h"
 #include "document/view/ZoomTable.h"
+#include "document/zoom/ZoomWnd.h"
+#include "document/zoom/ZoomWndRows.h"
 #include "imaging/interface/ImageBuffer.h"
-#include "store/blocks/LevelEdits.h"
-#include "store/cursor/ScoreCursor.h"
 #include "imaging/ui/ImageSettings.h"
 #include "platform/ui/SplitterWnd.h"
+#include "store/blocks/LevelEdits.h"
+#include "store/cursor/ScoreCursor.h"
 
 namespace lyr {
 
@@ -102,14 +103,14 @@ void CEMFView::OnZoomWindowCommand(UINT id) {
         if (splitter != nullptr && splitter->GetRowCount() == 2) splitter->DeleteRow(0);
         zoom.Show();
     };
-    if (id == viewcmd::kZoomWndNone) return hide();
-    if (id == viewcmd::kZoomWndToggle) return zoom.IsVisible() ? hide() : show();
+    if (id == zoomcmd::kNone) return hide();
+    if (id == zoomcmd::kToggle) return zoom.IsVisible() ? hide() : show();
     const int row = zoom.FindRowByCommand(id);
     if (row < 0) return;
     zoom.ApplyMenuRow(row);
     if (zoom.IsVisible()) return;
     // A factor chosen while hidden is kept without showing the window.
-    if (id == viewcmd::kZoomWndNormal || id == viewcmd::kZoomWnd2x || id == viewcmd::kZoomWnd3x) return;
+    if (id == zoomcmd::kNormal || id == zoomcmd::k2x || id == zoomcmd::k3x) return;
     show();
 }
 

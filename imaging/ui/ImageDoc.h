@@ -13,6 +13,7 @@
 #include <string>
 
 #include "imaging/library/ImageObject.h"
+#include "imaging/ui/ImageCommandIds.h"
 #include "platform/gfx/GdiTypes.h"
 #include "platform/ui/Document.h"
 
@@ -35,32 +36,6 @@ inline constexpr int kSaveTiffG4 = 4;
 inline constexpr int kSaveTiffPackBits = 32773;
 inline constexpr int kSaveBmp = 1024;
 inline constexpr int kLoadedCompressedBmp = 1025;
-
-// Command ids of the image document and view.
-namespace imagecmd {
-inline constexpr UINT kDeletePage = 36;
-inline constexpr UINT kNextPage = 32808;
-inline constexpr UINT kPreviousPage = 32807;
-inline constexpr UINT kInvert = 32771;
-inline constexpr UINT kRotateAny = 141;
-inline constexpr UINT kRotateLeft = 142;
-inline constexpr UINT kRotateRight = 143;
-inline constexpr UINT kToolFirst = 96;
-inline constexpr UINT kToolLast = 101;
-inline constexpr UINT kWidthBox = 19;
-inline constexpr UINT kPenBlack = 32798;
-inline constexpr UINT kPenWhite = 32802;
-inline constexpr UINT kPenSwitch = 33173;
-inline constexpr UINT kTransparent = 32797;
-inline constexpr UINT kOpaque = 32801;
-inline constexpr UINT kImageInfo = 32815;
-inline constexpr UINT kConvertToBw = 34107;
-inline constexpr UINT kCrop = 32805;
-inline constexpr UINT kZoomFirst = 270;
-inline constexpr UINT kZoomLast = 281;
-inline constexpr UINT kSaveAsPdf = 34106;
-inline constexpr UINT kCancel = 2;
-}  // namespace imagecmd
 
 // The most pages a document holds.
 inline constexpr int kMaxImagePages = 32;

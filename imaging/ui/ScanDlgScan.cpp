@@ -19,6 +19,7 @@
 #include "imaging/scan/TwainSession.h"
 #include "imaging/ui/ImagePreview.h"
 #include "imaging/ui/ScanChoiceDlgs.h"
+#include "imaging/ui/ScanCropOverlay.h"
 #include "imaging/ui/ScanDlg.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/TempFiles.h"

@@ -179,12 +179,11 @@ int EmfClipWritePart(CEMFScore& score, int row, MemBlock& handle, std::size_t of
 }
 
 int EmfCopySelection(CEMFScore& score, std::vector<std::uint8_t>& out) {
-    constexpr int kRow = 3;
     score.SelectContext();
     const ScoreData data = score.GetData();
     ProgressScope progress("Copying, please wait...");
     EmfSeekFirstBelow(data, 0);
-    if (!EmfSeekRowLike(data, kRow, 0)) return 0;
+    if (!EmfSeekRowLike(data, kScratchRow, 0)) return 0;
 
     MemBlock handle;
     std::size_t total = static_cast<std::size_t>(EmfClipWriteTextStyles(score, handle, false));
@@ -196,17 +195,17 @@ int EmfCopySelection(CEMFScore& score, std::vector<std::uint8_t>& out) {
         return 0;
     };
 
-    if (score.IsPartSelected(kRow)) {
-        const int n = EmfClipWritePart(score, kRow, handle, total, maps);
+    if (score.IsPartSelected(kScratchRow)) {
+        const int n = EmfClipWritePart(score, kScratchRow, handle, total, maps);
         if (n == 0) return failed();
         total += static_cast<std::size_t>(n);
     } else {
         int systems = 0;
-        for (int page = 0; EmfSeekPage(data, kRow, page) != 0; ++page) {
-            if (!(CursorRow(data, kRow).LevelBytes(kLevelPage)[page::kFlags] & kPageHoldsSelectedSystems)) continue;
-            for (int system = 0; EmfSeekSystem(data, kRow, system) != 0; ++system) {
-                if (!(CursorRow(data, kRow).LevelBytes(kLevelSystem)[system::kFlags] & kMarked)) continue;
-                const int n = EmfClipWriteSystem(score, kRow, handle, total, systems == 0, maps);
+        for (int page = 0; EmfSeekPage(data, kScratchRow, page) != 0; ++page) {
+            if (!(CursorRow(data, kScratchRow).LevelBytes(kLevelPage)[page::kFlags] & kPageHoldsSelectedSystems)) continue;
+            for (int system = 0; EmfSeekSystem(data, kScratchRow, system) != 0; ++system) {
+                if (!(CursorRow(data, kScratchRow).LevelBytes(kLevelSystem)[system::kFlags] & kMarked)) continue;
+                const int n = EmfClipWriteSystem(score, kScratchRow, handle, total, systems == 0, maps);
                 if (n == 0) return failed();
                 total += static_cast<std::size_t>(n);
                 ++systems;
@@ -217,16 +216,16 @@ int EmfCopySelection(CEMFScore& score, std::vector<std::uint8_t>& out) {
             fld::SetU16(handle.Bytes(), styles + 1, static_cast<std::uint16_t>(systems));
             handle.Bytes()[styles + 3] = kKindSystems;
         } else {
-            if (!EmfSeekRowLike(data, kRow, 0)) return failed();
+            if (!EmfSeekRowLike(data, kScratchRow, 0)) return failed();
             // The first staff holding a selection, on row 0's page.
             bool found = false;
-            for (int system = 0; !found && EmfSeekSystem(data, kRow, system) != 0; ++system) {
-                for (int staff = 0; !found && EmfSeekStaff(data, kRow, staff) != 0; ++staff) {
-                    found = (CursorRow(data, kRow).LevelBytes(kLevelStaff)[staff::kFlags] & kMarked) != 0;
+            for (int system = 0; !found && EmfSeekSystem(data, kScratchRow, system) != 0; ++system) {
+                for (int staff = 0; !found && EmfSeekStaff(data, kScratchRow, staff) != 0; ++staff) {
+                    found = (CursorRow(data, kScratchRow).LevelBytes(kLevelStaff)[staff::kFlags] & kMarked) != 0;
                 }
             }
             int referenceX = 0;
-            const int n = EmfClipWriteSelectedRecords(score, kRow, handle, total, referenceX);
+            const int n = EmfClipWriteSelectedRecords(score, kScratchRow, handle, total, referenceX);
             if (!handle) return 0;
             total += static_cast<std::size_t>(n);
         }

@@ -24,7 +24,6 @@ using namespace layout;
 
 namespace {
 
-constexpr int kCopyRow = 3;
 constexpr int kWholeRest = 2;
 
 // The left edge a measure starts from: its barline's, 0 for the system begin.
@@ -57,8 +56,8 @@ int EmfCopyMeasureBetweenScores(const MeasureCopyRequest& request) {
     CEMFScore& target = *request.target;
     const ScoreData from = source.GetData();
     const ScoreData to = target.GetData();
-    if (EmfCursorDepth(from, kCopyRow) < kDepthStaff || EmfCursorDepth(to, 0) < kDepthStaff) return 0;
-    const StaffStreamView sourceView = EmfStaffStreamView(from, kCopyRow);
+    if (EmfCursorDepth(from, kScratchRow) < kDepthStaff || EmfCursorDepth(to, 0) < kDepthStaff) return 0;
+    const StaffStreamView sourceView = EmfStaffStreamView(from, kScratchRow);
     const StaffStreamView targetView = EmfStaffStreamView(to, 0);
     if (!sourceView.IsKnownAt(request.startOffset) || !sourceView.IsKnownAt(request.endOffset) ||
         !sourceView.IsKnownAt(request.sourceStart) || !targetView.IsKnownAt(request.targetStart)) {
@@ -66,16 +65,16 @@ int EmfCopyMeasureBetweenScores(const MeasureCopyRequest& request) {
     }
 
     const ScopedPasteOptions options(kMeasureCopyPasteOptions);
-    const std::uint8_t sourceMark = EmfCurrentStaffBlock(from, kCopyRow)[staff::kFlags];
+    const std::uint8_t sourceMark = EmfCurrentStaffBlock(from, kScratchRow)[staff::kFlags];
     int result = 1;
     const int first = request.startOffset + sourceView.LengthAt(request.startOffset);
-    if (EmfSelectStaffRange(EmfCurrentStaffBlock(from, kCopyRow), first, request.endOffset - 1, nullptr, 1, 1) > 0) {
+    if (EmfSelectStaffRange(EmfCurrentStaffBlock(from, kScratchRow), first, request.endOffset - 1, nullptr, 1, 1) > 0) {
         MemBlock handle;
         std::size_t total = static_cast<std::size_t>(EmfClipWriteTextStyles(source, handle, false));
-        const std::span<std::uint8_t> sourceBlock = EmfCurrentStaffBlock(from, kCopyRow);
+        const std::span<std::uint8_t> sourceBlock = EmfCurrentStaffBlock(from, kScratchRow);
         const int start = EmfFirstSelectedSourceRecord(sourceBlock);
         const int referenceX = start >= 0 ? StaffStreamView(sourceBlock).BoxAt(start).left : 0;
-        const int chunk = total > 0 ? EmfClipWriteStaffChunk(source, kCopyRow, handle, total, std::max(start, 0), referenceX) : 0;
+        const int chunk = total > 0 ? EmfClipWriteStaffChunk(source, kScratchRow, handle, total, std::max(start, 0), referenceX) : 0;
         total += static_cast<std::size_t>(chunk);
         if (!handle || (chunk > 0 && !EmfClipGrowBuffer(handle, total, 1))) {
             result = 0;  // the copy's buffer could not be made
@@ -113,7 +112,7 @@ int EmfCopyMeasureBetweenScores(const MeasureCopyRequest& request) {
         handle.Free();
     }
     EmfMarkStaffRecords(EmfCurrentStaffBlock(to, 0), false);
-    const std::span<std::uint8_t> sourceBlock = EmfCurrentStaffBlock(from, kCopyRow);
+    const std::span<std::uint8_t> sourceBlock = EmfCurrentStaffBlock(from, kScratchRow);
     EmfMarkStaffRecords(sourceBlock, false);
     if (!sourceBlock.empty()) sourceBlock[staff::kFlags] = sourceMark;
     return result;

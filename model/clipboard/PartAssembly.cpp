@@ -29,6 +29,7 @@
 #include "store/hooks/NotationLayoutHooks.h"
 #include "store/parts/VoiceLayout.h"
 #include "store/records/RecordLayouts.h"
+#include "store/records/RecordTags.h"
 #include "store/records/StaffStream.h"
 
 namespace lyr {
@@ -39,7 +40,6 @@ namespace {
 
 using Bytes = std::span<std::uint8_t>;
 
-constexpr int kSourceRow = 3;
 constexpr std::uint8_t kPartFlagBit3 = 0x08;
 constexpr int kNewStaffHeight = 70;
 
@@ -90,8 +90,8 @@ bool CopySystem(CEMFScore& target, CEMFScore& source, bool firstOfPage, std::spa
     const ScoreHeader header = target.GetHeader();
     const ScoreData to = target.GetData();
     const ScoreData from = source.GetData();
-    const Bytes sourceSystem = CursorRow(from, kSourceRow).LevelBytes(kLevelSystem);
-    const Bytes sourceTables = CursorRow(from, kSourceRow).LevelBytes(kLevelPart).subspan(part::kStaffTable, part::kTablesSize);
+    const Bytes sourceSystem = CursorRow(from, kScratchRow).LevelBytes(kLevelSystem);
+    const Bytes sourceTables = CursorRow(from, kScratchRow).LevelBytes(kLevelPart).subspan(part::kStaffTable, part::kTablesSize);
     const CShortRect rect = ReadRect16(sourceSystem, system::kRect);
     if (!EmfInsertSystem(header, to, firstOfPage ? 0 : kSeekNext, rect)) return false;
     Bytes system = CursorRow(to, 0).LevelBytes(kLevelSystem);
@@ -111,12 +111,12 @@ bool CopySystem(CEMFScore& target, CEMFScore& source, bool firstOfPage, std::spa
         if (!EmfInsertStaff(to, p == 0 ? 0 : kSeekNext, newStaff)) return false;
     }
     const CStaffTable sourceOwn(sourceSystem.subspan(system::kStaffTable, stafftable::kSize));
-    for (int s = 0; EmfSeekStaff(from, kSourceRow, s) != 0; ++s) {
+    for (int s = 0; EmfSeekStaff(from, kScratchRow, s) != 0; ++s) {
         const int p = sourceOwn.PartNumber(s);
         if (p >= parts || EmfSeekStaff(to, 0, p) == 0) continue;
         std::memcpy(table.EntryBytes(p).data(), sourceOwn.EntryBytes(s).data(), stafftable::kEntrySize);
         table.SetPartNumber(p, p);
-        const Bytes block = CursorRow(from, kSourceRow).LevelBytes(kLevelStaff);
+        const Bytes block = CursorRow(from, kScratchRow).LevelBytes(kLevelStaff);
         const std::size_t size = std::min<std::size_t>(fld::U16(block, staff::kAllocated), block.size());
         if (!EmfAdoptStaffImage(to, block.first(size))) return false;
         if (static_cast<std::size_t>(p) < voiceDrops.size()) {
@@ -164,8 +164,8 @@ int EmfAppendPartFromScore(CEMFScore& target, CEMFScore& source, std::span<const
     const ScoreData to = target.GetData();
     const ScoreData from = source.GetData();
     source.SelectContext();
-    EmfCopyCursor(from, 0, kSourceRow);
-    if (EmfCursorDepth(from, kSourceRow) < kDepthPart) return -1;
+    EmfCopyCursor(from, 0, kScratchRow);
+    if (EmfCursorDepth(from, kScratchRow) < kDepthPart) return -1;
     partCount = std::clamp(partCount, 0, kMaxStaves);
     int chosenCount = 0;
     for (int k = 0; k < partCount; ++k) chosenCount += IsChosen(chosen, partCount, k) ? 1 : 0;
@@ -176,14 +176,14 @@ int EmfAppendPartFromScore(CEMFScore& target, CEMFScore& source, std::span<const
     if (fresh) {
         // Field by field: the target gets its own cursor rows and controller block.
         EmfCopyScoreData(to, from);
-        EmfCopyCursor(from, 0, kSourceRow);
+        EmfCopyCursor(from, 0, kScratchRow);
     }
     EmfResetCursor(to, 0);
     const int parts = EmfPartCount(to, 0);
     if (parts > 0) EmfSeekPart(to, 0, parts - 1);
 
     const MidiSyncOff sync;
-    const Bytes sourceBlock = CursorRow(from, kSourceRow).LevelBytes(kLevelPart);
+    const Bytes sourceBlock = CursorRow(from, kScratchRow).LevelBytes(kLevelPart);
     const std::string name = FixedText(sourceBlock.subspan(part::kName, part::kNameSize));
     const std::string abbreviation = FixedText(sourceBlock.subspan(part::kAbbreviation, part::kAbbreviationSize));
     if (!EmfInsertPart(header, to, parts > 0 ? kSeekNext : 0, name, abbreviation)) return -1;
@@ -194,15 +194,15 @@ int EmfAppendPartFromScore(CEMFScore& target, CEMFScore& source, std::span<const
     KeepChosenParts(partBlock.subspan(part::kStaffTable, part::kTablesSize), chosen, partCount, origin);
 
     bool ok = true;
-    for (int page = 0; ok && EmfSeekPage(from, kSourceRow, page) != 0; ++page) {
+    for (int page = 0; ok && EmfSeekPage(from, kScratchRow, page) != 0; ++page) {
         if (!EmfInsertPage(header, to, page == 0 ? 0 : kSeekNext)) {
             ok = false;
             break;
         }
-        TakeLevelImage(to, kLevelPage, CursorRow(from, kSourceRow).LevelBytes(kLevelPage), page::kSize);
+        TakeLevelImage(to, kLevelPage, CursorRow(from, kScratchRow).LevelBytes(kLevelPage), page::kSize);
         EmfPageImagePath(to, 0)[0] = 0;
         EmfSetPageFlags(to, 0, 0);
-        for (int system = 0; ok && EmfSeekSystem(from, kSourceRow, system) != 0; ++system) {
+        for (int system = 0; ok && EmfSeekSystem(from, kScratchRow, system) != 0; ++system) {
             ok = CopySystem(target, source, system == 0, voiceDrops);
             if (!ok) break;
             EmfSeekStaff(to, 0, 0);
@@ -210,7 +210,7 @@ int EmfAppendPartFromScore(CEMFScore& target, CEMFScore& source, std::span<const
             if (page == 0 && system == 0) {
                 std::array<std::int16_t, kMaxStaves> identity{};
                 for (int p = 0; p < kMaxStaves; ++p) identity[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(p);
-                EmfCopyPartSignatures(target, source, kSourceRow, identity);
+                EmfCopyPartSignatures(target, source, kScratchRow, identity);
             }
             ok = RemoveUnchosen(header, to, chosen, partCount);
             progress.StepIt();

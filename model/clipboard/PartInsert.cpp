@@ -11,6 +11,7 @@
 #include "model/score/StaffTable.h"
 #include "model/score/VoiceTable.h"
 #include "store/blocks/BlockLayouts.h"
+#include "store/blocks/LevelEdits.h"
 #include "store/clipboard/SelectionMarks.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"

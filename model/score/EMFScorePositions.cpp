@@ -24,7 +24,6 @@ constexpr int kFlagSystem = 128;
 constexpr int kFlagStaff = 256;
 
 // Callers that pass row -1 borrow this row and get it put back.
-constexpr int kScratchRow = 3;
 
 struct Unpacked {
     int part, page, system, staff;

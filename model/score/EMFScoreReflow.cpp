@@ -24,7 +24,6 @@ using namespace layout;
 
 namespace {
 
-constexpr int kSourceRow = 3;
 
 std::string PageTooSmallText(int pageNumber) {
     return "Page number " + std::to_string(pageNumber) +
@@ -39,13 +38,13 @@ public:
 
     int Run() {
         EditState().CommitInPlaceEdit(m_target);
-        EmfReleasePart(m_source.GetData(), kSourceRow);
+        EmfReleasePart(m_source.GetData(), kScratchRow);
         if (m_request) m_request->partCounter = -1;
         ProgressScope progress("Reflowing pages");
         progress.SetRange(0, SourceSystems());
         progress.SetStep(1);
         m_progress = &progress;
-        for (int part = 0; !m_stopped && m_source.SeekPart(kSourceRow, part); ++part) FlowPart();
+        for (int part = 0; !m_stopped && m_source.SeekPart(kScratchRow, part); ++part) FlowPart();
         m_progress = nullptr;
         return m_stopped ? 0 : 1;
     }
@@ -76,23 +75,23 @@ private:
         EmfResetCursor(Target(), 0);
         if (parts > 0) m_target.SeekPart(0, parts - 1);
         if (!m_target.CopyPartFrom(kSeekNext, m_source)) return;
-        m_partHasImages = CEMFScore::HasPageImages(m_source, kSourceRow) != 0;
-        if (!m_source.SeekPage(kSourceRow, 0) || !m_target.CopyPageFrom(kSeekNext, m_source)) return;
+        m_partHasImages = CEMFScore::HasPageImages(m_source, kScratchRow) != 0;
+        if (!m_source.SeekPage(kScratchRow, 0) || !m_target.CopyPageFrom(kSeekNext, m_source)) return;
         m_y = FrameWord(Frame(), frame::kMarginTop);
         m_systemsOnPage = 0;
         double indent = -1.0;
-        for (int page = 0; !m_stopped && m_source.SeekPage(kSourceRow, page); ++page) {
-            for (int system = 0; !m_stopped && m_source.SeekSystem(kSourceRow, system); ++system) {
-                if (page == 0 && system == 0) indent = m_source.GetFirstSystemIndent(kSourceRow);
+        for (int page = 0; !m_stopped && m_source.SeekPage(kScratchRow, page); ++page) {
+            for (int system = 0; !m_stopped && m_source.SeekSystem(kScratchRow, system); ++system) {
+                if (page == 0 && system == 0) indent = m_source.GetFirstSystemIndent(kScratchRow);
                 FlowSystem(page);
-                EmfReleaseSystem(Source(), kSourceRow);
+                EmfReleaseSystem(Source(), kScratchRow);
             }
         }
         if (indent >= 0.0) m_target.SetFirstSystemIndent(kDepthPart, indent);
     }
 
     int LayOut(RECT& rect) const {
-        return m_target.SystemRectFromStaffTable(&rect, m_y, EmfCurrentStaffTable(Source(), kSourceRow), Frame());
+        return m_target.SystemRectFromStaffTable(&rect, m_y, EmfCurrentStaffTable(Source(), kScratchRow), Frame());
     }
 
     void FlowSystem(int sourcePage) {
@@ -120,14 +119,14 @@ private:
     // index when there is one, else of the source page being walked.
     void NewPage(int sourcePage) {
         SavedCursor saved;
-        EmfSaveCursor(Source(), kSourceRow, saved);
+        EmfSaveCursor(Source(), kScratchRow, saved);
         const int destPage = m_target.GetCurPage(0);
-        if (!m_source.SeekPage(kSourceRow, destPage + 1)) m_source.SeekPage(kSourceRow, sourcePage);
+        if (!m_source.SeekPage(kScratchRow, destPage + 1)) m_source.SeekPage(kScratchRow, sourcePage);
         EmfReleaseSystem(Target(), 0);
         m_target.CopyPageFrom(kSeekNext, m_source);
-        EmfResetCursor(Source(), kSourceRow);
-        EmfRestoreCursor(Source(), kSourceRow, saved);
-        EmfReleaseStaff(Source(), kSourceRow);
+        EmfResetCursor(Source(), kScratchRow);
+        EmfRestoreCursor(Source(), kScratchRow, saved);
+        EmfReleaseStaff(Source(), kScratchRow);
         ApplyRequest(false);
         m_y = FrameWord(Frame(), frame::kMarginTop);
         m_systemsOnPage = 0;
@@ -161,8 +160,8 @@ private:
 
     void PlaceSystem(const RECT& rect) {
         RECT oldSystem{};
-        m_source.GetSystemRect(kSourceRow, &oldSystem);
-        EmfReleaseStaff(Source(), kSourceRow);
+        m_source.GetSystemRect(kScratchRow, &oldSystem);
+        EmfReleaseStaff(Source(), kScratchRow);
         EmfReleaseSystem(Target(), 0);
         const int systems = m_target.GetSystemCount(0);
         if (systems > 0) m_target.SeekSystem(0, systems - 1);

@@ -19,23 +19,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kWalkRow = 3;
 
 // Calls `visit` on every staff with row 3 sought on it, in walk order; stops
 // and answers false when `visit` does.
 template <typename Visit>
 bool WalkStaves(ScoreData data, Visit visit) {
-    while (EmfSeekPart(data, kWalkRow, kSeekNext)) {
-        while (EmfSeekPage(data, kWalkRow, kSeekNext)) {
-            while (EmfSeekSystem(data, kWalkRow, kSeekNext)) {
-                while (EmfSeekStaff(data, kWalkRow, kSeekNext)) {
+    while (EmfSeekPart(data, kScratchRow, kSeekNext)) {
+        while (EmfSeekPage(data, kScratchRow, kSeekNext)) {
+            while (EmfSeekSystem(data, kScratchRow, kSeekNext)) {
+                while (EmfSeekStaff(data, kScratchRow, kSeekNext)) {
                     if (!visit()) return false;
                 }
-                EmfReleaseStaff(data, kWalkRow);
+                EmfReleaseStaff(data, kScratchRow);
             }
-            EmfReleaseSystem(data, kWalkRow);
+            EmfReleaseSystem(data, kScratchRow);
         }
-        EmfReleasePage(data, kWalkRow);
+        EmfReleasePage(data, kScratchRow);
     }
     return true;
 }
@@ -65,12 +64,12 @@ fs::path UndoTempFolder() { return PrivateTempFolder(); }
 
 int WriteScoreTempFile(ScoreData data, std::string& path) {
     data = ResolveScoreData(data);
-    if (EmfReleasePart(data, kWalkRow) != kDepthScore) return 0;
+    if (EmfReleasePart(data, kScratchRow) != kDepthScore) return 0;
     const auto file = CreateUniqueFile(UndoTempFolder(), "QVU", ".TMP");
     if (!file) return 0;
     std::ofstream out(*file, std::ios::binary | std::ios::trunc);
     const bool written = out && WalkStaves(data, [&] {
-        auto block = CursorRow(data, kWalkRow).LevelBytes(kLevelStaff);
+        auto block = CursorRow(data, kScratchRow).LevelBytes(kLevelStaff);
         std::size_t size = fld::U16(block, staff::kAllocated);
         if (size < staff::kInitialSize || size > block.size()) size = block.size();
         out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(size));
@@ -87,7 +86,7 @@ int WriteScoreTempFile(ScoreData data, std::string& path) {
 
 int ReadScoreTempFile(ScoreData data, const std::string& path) {
     data = ResolveScoreData(data);
-    if (EmfReleasePart(data, kWalkRow) != kDepthScore) return 0;
+    if (EmfReleasePart(data, kScratchRow) != kDepthScore) return 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) return 0;
     std::vector<std::uint8_t> copy;
@@ -101,7 +100,7 @@ int ReadScoreTempFile(ScoreData data, const std::string& path) {
         if (rest > 0 && !in.read(reinterpret_cast<char*>(copy.data() + staff::kInitialSize), rest)) return false;
         // The staff block keeps its handle (other versions may hold it) and
         // takes the size it had when the copy was made.
-        const MemBlock block = CursorRow(data, kWalkRow).Handle(kLevelStaff);
+        const MemBlock block = CursorRow(data, kScratchRow).Handle(kLevelStaff);
         if (block.Size() != allocated && !block.Resize(allocated)) return false;
         std::memcpy(block.Bytes().data(), copy.data(), allocated);
         return true;

@@ -195,7 +195,7 @@ bool VovReader::NewScoreData() {
     if (!m_data) return Reported();
     m_score.SetScoreData(m_data);
     m_score.DeclaredSizes().Clear();
-    EmfResetCursor(m_data, kReadRow);
+    EmfResetCursor(m_data, kScratchRow);
     if (m_pPlan) m_pPlan->Clear();
     return true;
 }
@@ -354,7 +354,7 @@ bool VovReader::ScoreFields() {
 // ---- Levels ----
 
 bool LinkChild(ScoreData data, Level level, int index, MemBlock block) {
-    ChildTable children = ChildrenOf(CursorRow(data, kReadRow), level);
+    ChildTable children = ChildrenOf(CursorRow(data, kScratchRow), level);
     if (!children) {
         block.Free();
         return false;
@@ -362,7 +362,7 @@ bool LinkChild(ScoreData data, Level level, int index, MemBlock block) {
     children.SetChild(index, block);
     children.SetCount(index + 1);
     static constexpr int (*kSeeks[])(ScoreData, int, int) = {EmfSeekPart, EmfSeekPage, EmfSeekSystem, EmfSeekStaff};
-    return kSeeks[level](data, kReadRow, index) != 0;
+    return kSeeks[level](data, kScratchRow, index) != 0;
 }
 
 bool VovReader::Part(int index) {
@@ -373,7 +373,7 @@ bool VovReader::Part(int index) {
     if (!Spend(part::kSize)) return false;
     const MemBlock block = EmfAllocPartBlock();
     if (!block || !LinkChild(m_data, kLevelPart, index, block)) return Reported();
-    auto p = CursorRow(m_data, kReadRow).LevelBytes(kLevelPart);
+    auto p = CursorRow(m_data, kScratchRow).LevelBytes(kLevelPart);
     if (!Raw(p.first(4)) || !Frame(p.subspan(part::kFrame, frame::kSize))) return false;
     if (m_nVersion < 276 && !StaffTable({})) return false;
     if (!PartTable(p)) return false;
@@ -421,7 +421,7 @@ bool VovReader::Page(int index) {
     if (!Spend(page::kSize)) return false;
     const MemBlock block = EmfAllocPageBlock();
     if (!block || !LinkChild(m_data, kLevelPage, index, block)) return Reported();
-    auto p = CursorRow(m_data, kReadRow).LevelBytes(kLevelPage);
+    auto p = CursorRow(m_data, kScratchRow).LevelBytes(kLevelPage);
     if (!Raw(p.first(2)) || !Frame(p.subspan(page::kFrame, frame::kSize)) ||
         !Text(p.subspan(page::kImagePath, page::kImagePathSize))) {
         return false;
@@ -441,7 +441,7 @@ bool VovReader::System(int index) {
     if (!Spend(system::kSize)) return false;
     const MemBlock block = EmfAllocSystemBlock();
     if (!block || !LinkChild(m_data, kLevelSystem, index, block)) return Reported();
-    auto s = CursorRow(m_data, kReadRow).LevelBytes(kLevelSystem);
+    auto s = CursorRow(m_data, kScratchRow).LevelBytes(kLevelSystem);
     if (!Raw(s.first(2)) || !StaffTable(s.subspan(system::kStaffTable, stafftable::kSize)) ||
         !Words(s, system::kRect, 4)) {
         return false;
@@ -454,8 +454,8 @@ bool VovReader::System(int index) {
         if (!Staff(i)) return false;
         notes[static_cast<std::size_t>(i)] = m_staffRead.notes;
     }
-    EmfReleaseStaff(m_data, kReadRow);
-    EmfSetNeighbourNotes(m_data, kReadRow, std::span(notes).first(static_cast<std::size_t>(staves)));
+    EmfReleaseStaff(m_data, kScratchRow);
+    EmfSetNeighbourNotes(m_data, kScratchRow, std::span(notes).first(static_cast<std::size_t>(staves)));
     return true;
 }
 
@@ -492,7 +492,7 @@ int VovReader::Read(int* fileVersion) {
         read = TextStyles() && ScoreFields() && AfterEnd();
         RaiseIds();
         if (read) AfterRead();
-        EmfResetCursor(m_data, kReadRow);
+        EmfResetCursor(m_data, kScratchRow);
     }
     if (!read && m_stop != Stop::Reported) {
         const std::string cause = m_stop == Stop::Refused

@@ -16,8 +16,7 @@
 
 namespace lyr::vov {
 
-// The reader works through cursor row 3, as the writer does.
-inline constexpr int kReadRow = 3;
+// The reader works through the scratch cursor row (kScratchRow), as the writer does.
 
 class VovReader {
 public:

@@ -36,7 +36,7 @@ constexpr int kBoxlessHead = static_cast<int>(rec::hdr::kBoxlessPayload);
 constexpr int kBoxedHead = static_cast<int>(rec::hdr::kBoxedPayload);
 constexpr std::size_t kRecordRoom = 256;  // any stored length fits
 
-std::span<std::uint8_t> StaffBlock(ScoreData data) { return CursorRow(data, kReadRow).LevelBytes(kLevelStaff); }
+std::span<std::uint8_t> StaffBlock(ScoreData data) { return CursorRow(data, kScratchRow).LevelBytes(kLevelStaff); }
 
 // The staff's counters as the reader keeps them in step with its records.
 struct Counters {
@@ -145,7 +145,7 @@ bool VovReader::Staff(int index) {
 bool VovReader::GrowFor(int bytes) {
     while (Counters::Of(StaffBlock(m_data)).free < bytes) {
         if (!Spend(staff::kGrowStep)) return false;
-        if (EmfGrowStaffBlock(m_data, kReadRow) == 0) {
+        if (EmfGrowStaffBlock(m_data, kScratchRow) == 0) {
             ShowWarningMessage("This is an old VOV file version. Problems detected in " + FileName() + " (" + Place() +
                                "): a staff holds more records than a staff can take.");
             // The records not read are still ahead in the file: nothing after them would line up.
@@ -249,11 +249,11 @@ bool VovReader::CheckStaff() {
 
 bool VovReader::AfterStaff() {
     if (m_nVersion < 295) {
-        ConvertLyricLineCodes(m_score, kReadRow, DocumentSettings().PlainLineCode());
+        ConvertLyricLineCodes(m_score, kScratchRow, DocumentSettings().PlainLineCode());
         // The converted codes are made consistent along the staff's verses.
-        NotationLayoutCalls().FixLyricHyphens(m_score.GetData(), kReadRow);
+        NotationLayoutCalls().FixLyricHyphens(m_score.GetData(), kScratchRow);
     }
-    if (m_nVersion < 298) ShiftTextStyleIndices(m_score, kReadRow);
+    if (m_nVersion < 298) ShiftTextStyleIndices(m_score, kScratchRow);
     const int position =
         m_nTotal == 0 ? 1000 : static_cast<int>(1000 * static_cast<std::uint64_t>(m_in.Pos()) / m_nTotal);
     if (!m_progress.SetPos(position)) return Reported();

@@ -25,7 +25,6 @@ using namespace layout;
 
 namespace {
 
-constexpr int kRow = 3;
 // Room for what is not staves: score fields, tables, and the part, page and system fields.
 constexpr std::size_t kTreeReserve = 64 * 1024;
 
@@ -173,7 +172,7 @@ bool VovWriter::ScoreFields() {
     Instruments();
     DrumPlan();
     Frame(d.subspan(data::kFrame, frame::kSize));
-    m_out.Word(static_cast<std::uint16_t>(EmfPartCount(m_data, kRow)));
+    m_out.Word(static_cast<std::uint16_t>(EmfPartCount(m_data, kScratchRow)));
     Text(d, data::kTitle, data::kTitleSize);
     Text(d, data::kTitle2, data::kTitleSize);
     m_out.Word(fld::U16(d, data::kMeasureOffset));
@@ -189,7 +188,7 @@ bool VovWriter::Write() {
     m_out.Word(static_cast<std::uint16_t>(kVovVersion));
     TextStyles();
     if (!ScoreFields()) return false;
-    const int parts = EmfPartCount(m_data, kRow);
+    const int parts = EmfPartCount(m_data, kScratchRow);
     for (int i = 0; i < parts; ++i) {
         if (!Part(i)) return false;
     }
@@ -197,8 +196,8 @@ bool VovWriter::Write() {
 }
 
 bool VovWriter::Part(int index) {
-    if (EmfSeekPart(m_data, kRow, index) == 0) return false;
-    auto p = CursorRow(m_data, kRow).LevelBytes(kLevelPart);
+    if (EmfSeekPart(m_data, kScratchRow, index) == 0) return false;
+    auto p = CursorRow(m_data, kScratchRow).LevelBytes(kLevelPart);
     if (p.size() < part::kSize) return false;
     m_out.Raw(p.first(4));
     Frame(p.subspan(part::kFrame, frame::kSize));
@@ -217,7 +216,7 @@ bool VovWriter::Part(int index) {
     m_out.Byte(vov::NormalisedPartLimit(p[part::kLimit]) & 0x7F);
     Text(p, part::kName, part::kNameSize);
     Text(p, part::kAbbreviation, part::kAbbreviationSize);
-    const int pages = EmfPageCount(m_data, kRow);
+    const int pages = EmfPageCount(m_data, kScratchRow);
     m_out.Word(static_cast<std::uint16_t>(pages));
     for (int i = 0; i < pages; ++i) {
         if (!Page(i)) return false;
@@ -226,14 +225,14 @@ bool VovWriter::Part(int index) {
 }
 
 bool VovWriter::Page(int index) {
-    if (EmfSeekPage(m_data, kRow, index) == 0) return false;
-    auto p = CursorRow(m_data, kRow).LevelBytes(kLevelPage);
+    if (EmfSeekPage(m_data, kScratchRow, index) == 0) return false;
+    auto p = CursorRow(m_data, kScratchRow).LevelBytes(kLevelPage);
     if (p.size() < page::kSize) return false;
     m_out.Raw(p.first(2));
     Frame(p.subspan(page::kFrame, frame::kSize));
     Text(p, page::kImagePath, page::kImagePathSize);
     m_out.Word(fld::U16(p, page::kPageFlags));
-    const int systems = EmfSystemCount(m_data, kRow);
+    const int systems = EmfSystemCount(m_data, kScratchRow);
     m_out.Word(static_cast<std::uint16_t>(systems));
     for (int i = 0; i < systems; ++i) {
         if (!System(i)) return false;
@@ -242,13 +241,13 @@ bool VovWriter::Page(int index) {
 }
 
 bool VovWriter::System(int index) {
-    if (EmfSeekSystem(m_data, kRow, index) == 0) return false;
-    auto s = CursorRow(m_data, kRow).LevelBytes(kLevelSystem);
+    if (EmfSeekSystem(m_data, kScratchRow, index) == 0) return false;
+    auto s = CursorRow(m_data, kScratchRow).LevelBytes(kLevelSystem);
     if (s.size() < system::kSize) return false;
     m_out.Raw(s.first(2));
     StaffTable(s.subspan(system::kStaffTable, stafftable::kSize));
     Rect(s, system::kRect);
-    const int staves = EmfStaffCount(m_data, kRow);
+    const int staves = EmfStaffCount(m_data, kScratchRow);
     m_out.Word(static_cast<std::uint16_t>(staves));
     for (int i = 0; i < staves; ++i) {
         if (!Staff(i)) return false;
@@ -258,8 +257,8 @@ bool VovWriter::System(int index) {
 
 bool VovWriter::Staff(int index) {
     if (!m_progress.StepIt()) return false;
-    if (EmfSeekStaff(m_data, kRow, index) == 0) return false;
-    const CursorRow row(m_data, kRow);
+    if (EmfSeekStaff(m_data, kScratchRow, index) == 0) return false;
+    const CursorRow row(m_data, kScratchRow);
     auto block = row.LevelBytes(kLevelStaff);
     if (block.size() < staff::kStream) return false;
     const std::size_t used = fld::U16(block, staff::kUsed);
@@ -301,7 +300,7 @@ bool VovWriter::Records(std::span<std::uint8_t> stream) {
 int WriteScoreBytes(CEMFScore& score, const DrumSegmentList* plan, std::vector<std::uint8_t>& out) {
     out.clear();
     score.SelectContext();
-    if (score.ReleaseLevel(kRow, kDepthScore) != kDepthScore) return 0;
+    if (score.ReleaseLevel(kScratchRow, kDepthScore) != kDepthScore) return 0;
     ScoreData data = score.GetData();
     if (!data || data.Bytes().size() < data::kSize) return 0;
 
@@ -319,7 +318,7 @@ int WriteScoreBytes(CEMFScore& score, const DrumSegmentList* plan, std::vector<s
     VovWriter writer(score, plan, progress);
     writer.Reserve(staffBytes + kTreeReserve);
     const bool written = writer.Write();
-    EmfResetCursor(data, kRow);
+    EmfResetCursor(data, kScratchRow);
     if (!written) return 0;
     out = writer.Take();
     return 1;

@@ -28,14 +28,14 @@ int EditingInsertionTools::ArpeggioTool(CEMFEditScore& score, int /*tool*/, cons
     CArpeggioElement arpeggio(&score, 0, -1);
     int result = 0;
     switch (step.editMode) {
-        case mode::kInsert: result = ScopeOf(arpeggio.InsertAtSelection(downwards ? 1 : 0, HideModeOn() ? 1 : 0)); break;
-        case mode::kChange: result = ScopeOf(arpeggio.UpdateAt(rect.left, rect.top, downwards ? 1 : 0)); break;
-        case mode::kDeleteGroup: {
+        case editmode::kInsert: result = ScopeOf(arpeggio.InsertAtSelection(downwards ? 1 : 0, HideModeOn() ? 1 : 0)); break;
+        case editmode::kChange: result = ScopeOf(arpeggio.UpdateAt(rect.left, rect.top, downwards ? 1 : 0)); break;
+        case editmode::kDeleteGroup: {
             const int deleted = arpeggio.DeleteAt(rect.left, rect.top);
             result = deleted < 0 ? repaint::kNothing : deleted == 1 ? repaint::kStaff : repaint::kSystem;
             break;
         }
-        case mode::kEditShape: {
+        case editmode::kEditShape: {
             const int dragged = DraggedRecord(score);
             if (dragged < 0) break;
             arpeggio.SetPosition(&score, 0, dragged);

@@ -22,24 +22,13 @@
 namespace lyr {
 
 namespace artic {
-constexpr int kStaccato = 16434;
-constexpr int kTenuto = 16435;
-constexpr int kAccent = 16437;
-constexpr int kSoftAccent = 16438;
-constexpr int kFermata = 16439;
-constexpr int kMordent = 16441;
-constexpr int kInvertedMordent = 16442;
-constexpr int kFirstTremolo = 16443;
-constexpr int kLastTremolo = 16446;
-constexpr int kDownBow = 16549;
-constexpr int kUpBow = 16550;
 
 // The order in which the current tool is looked for.
-constexpr std::array<int, 15> kSearchOrder = {kStaccato, kTenuto, kAccent,  kSoftAccent, kFermata,
-                                              kMordent,  kInvertedMordent, 16443, 16444, 16445,
-                                              16446,     tools::kTrill,    tools::kLegato, kDownBow, kUpBow};
+constexpr std::array<int, 15> kSearchOrder = {tool::kStaccato, tool::kTenuto, tool::kAccent,  tool::kSoftAccent, tool::kFermata,
+                                              tool::kMordent,  tool::kInvertedMordent, 16443, 16444, 16445,
+                                              16446,     tool::kTrill,    tool::kLegato, tool::kDownBow, tool::kUpBow};
 
-constexpr bool IsTremolo(int tool) { return tool >= kFirstTremolo && tool <= kLastTremolo; }
+constexpr bool IsTremolo(int tool) { return tool >= tool::kFirstTremolo && tool <= tool::kLastTremolo; }
 
 // Where a mark lives in the stem: the byte, the bits it owns, its value above
 // and below, and the byte its playback style goes to with the settings byte
@@ -51,13 +40,13 @@ struct StemMark {
     int styleByte, settingsByte;
 };
 constexpr std::array<StemMark, 7> kStemMarks = {{
-    {kStaccato, 21, 0xC0, 0x80, 0xC0, 32, 104},
-    {kTenuto, 21, 0x30, 0x20, 0x30, 33, 105},
-    {kAccent, 21, 0x0C, 0x08, 0x0C, 35, 107},
-    {kSoftAccent, 21, 0x03, 0x02, 0x03, 35, 107},
-    {kFermata, 25, 0x03, 0x02, 0x03, 34, 106},
-    {kMordent, 22, 0xC0, 0x80, 0xC0, 0, 0},
-    {kInvertedMordent, 23, 0xC0, 0x80, 0xC0, 0, 0},
+    {tool::kStaccato, 21, 0xC0, 0x80, 0xC0, 32, 104},
+    {tool::kTenuto, 21, 0x30, 0x20, 0x30, 33, 105},
+    {tool::kAccent, 21, 0x0C, 0x08, 0x0C, 35, 107},
+    {tool::kSoftAccent, 21, 0x03, 0x02, 0x03, 35, 107},
+    {tool::kFermata, 25, 0x03, 0x02, 0x03, 34, 106},
+    {tool::kMordent, 22, 0xC0, 0x80, 0xC0, 0, 0},
+    {tool::kInvertedMordent, 23, 0xC0, 0x80, 0xC0, 0, 0},
 }};
 const StemMark* StemMarkOf(int tool) {
     for (const StemMark& mark : kStemMarks) {
@@ -85,11 +74,11 @@ int ArticulationTool::Run() { return EraseMarks(); }
 
 int ArticulationTool::Run(int x, int y) {
     FindTool();
-    return m_editMode == mode::kDeleteGroup ? RemoveMark() : ApplyAt(x, y);
+    return m_editMode == editmode::kDeleteGroup ? RemoveMark() : ApplyAt(x, y);
 }
 
 int ArticulationTool::FindTool() {
-    m_editMode = ToolState().ToolState() & 0x70;
+    m_editMode = ToolState().ToolState() & (editmode::kInsert | editmode::kChange | editmode::kDeleteGroup);
     m_tool = 0;
     if (m_editMode == 0) return 0;
     for (int tool : artic::kSearchOrder) {
@@ -98,7 +87,7 @@ int ArticulationTool::FindTool() {
             break;
         }
     }
-    if (m_tool == tools::kLegato && m_editMode != mode::kDeleteGroup) m_tool = 0;
+    if (m_tool == tool::kLegato && m_editMode != editmode::kDeleteGroup) m_tool = 0;
     return m_tool;
 }
 
@@ -160,7 +149,7 @@ int ArticulationTool::ForSelectedStems(int flags, PerStem perStem) {
 
 int ArticulationTool::ApplyAt(int x, int y) {
     if (FindTool() == 0) return 0;
-    if (m_tool == tools::kTrill || m_tool == tools::kLegato) {
+    if (m_tool == tool::kTrill || m_tool == tool::kLegato) {
         m_placement = 1;
     } else {
         m_score.SelectContext();
@@ -206,12 +195,12 @@ int ArticulationTool::ApplyToStem(int chord, int stem) {
     } else if (artic::IsTremolo(m_tool)) {
         const int value = record[rec::stem::kDuration.offset] & rec::stem::kValueMask;
         if (value == 1 || value == 2) return 0;
-        write(26, 0x07, static_cast<std::uint8_t>(m_tool - artic::kInvertedMordent));
-    } else if (m_tool == artic::kDownBow || m_tool == artic::kUpBow) {
-        const std::uint8_t bit = m_tool == artic::kDownBow ? 0x80 : 0x40;
+        write(26, 0x07, static_cast<std::uint8_t>(m_tool - tool::kInvertedMordent));
+    } else if (m_tool == tool::kDownBow || m_tool == tool::kUpBow) {
+        const std::uint8_t bit = m_tool == tool::kDownBow ? 0x80 : 0x40;
         if (!(record[25] & bit)) write(25, 0xC0, bit);
-    } else if (m_tool == tools::kTrill) {
-        if (m_editMode != mode::kInsert && m_editMode != mode::kChange) return 0;
+    } else if (m_tool == tool::kTrill) {
+        if (m_editMode != editmode::kInsert && m_editMode != editmode::kChange) return 0;
         return InsertTrill(chord, stem);
     } else {
         return 0;
@@ -313,10 +302,10 @@ int ArticulationTool::RemoveMark() {
     if (m_tool == 0) return 0;
     m_placement = 0;
     return WalkPage([&](int flags) {
-        if (m_tool == tools::kTrill) {
+        if (m_tool == tool::kTrill) {
             return DeleteRecordsOfFamily(flags, tag::kTril, tag::kTriEnd, &ArticulationTool::DeleteTrill);
         }
-        if (m_tool == tools::kLegato) {
+        if (m_tool == tool::kLegato) {
             return DeleteRecordsOfFamily(flags, tag::kSlur, tag::kSluEnd, &ArticulationTool::DeleteSlur);
         }
         return ForSelectedStems(flags, [&](int chord, int stem) { return RemoveFromStem(chord, stem); });

@@ -18,12 +18,12 @@
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
 #include "store/records/StaffStream.h"
+#include "store/records/ToolIds.h"
 
 namespace lyr {
 
 namespace {
 
-constexpr int kFirstBarlineTool = 16456;
 constexpr int kBarlineKinds[] = {129, 131, 132, 136, 137, 140};
 
 // The record of row 0's staff with the barline key, -1 when none.
@@ -61,11 +61,11 @@ bool DropBarlineColumn(CEMFEditScore& score, int dragged) {
 }  // namespace
 
 int EditingInsertionTools::InsertBarline(CEMFEditScore& score, int tool, const RECT& rect) {
-    const int index = tool - kFirstBarlineTool;
+    const int index = tool - tool::kBarline;
     if (index < 0 || index >= static_cast<int>(std::size(kBarlineKinds))) return 0;
     const int kind = kBarlineKinds[index];
     InsertionStep step(score);
-    const bool dropOrInsert = step.editMode == mode::kInsert || step.editMode == mode::kEditShape;
+    const bool dropOrInsert = step.editMode == editmode::kInsert || step.editMode == editmode::kEditShape;
     const int reach = MinTieReachInSystem(score, 0);
     const bool wholeScore = dropOrInsert && DraggedRecord(score) < 0 && score.m_nDragState == 0 && reach >= 1 &&
                             reach <= 255;
@@ -74,7 +74,7 @@ int EditingInsertionTools::InsertBarline(CEMFEditScore& score, int tool, const R
     const std::int32_t packed = PackStaffPoint(rect.left, rect.top);
     int result = 0;
     switch (step.editMode) {
-        case mode::kInsert: {
+        case editmode::kInsert: {
             const int offset = StoreOffset(EmfInsertBarlineAtPoint(data, packed, kind));
             if (offset < 0) break;
             step.Wrote();
@@ -85,7 +85,7 @@ int EditingInsertionTools::InsertBarline(CEMFEditScore& score, int tool, const R
             result = repaint::kAll;
             break;
         }
-        case mode::kChange: {
+        case editmode::kChange: {
             const int offset = StoreOffset(EmfSetBarlineKindAtPoint(data, packed, kind));
             if (offset < 0) break;
             LayoutBarline(score, offset);
@@ -93,12 +93,12 @@ int EditingInsertionTools::InsertBarline(CEMFEditScore& score, int tool, const R
             result = repaint::kAll;
             break;
         }
-        case mode::kDeleteGroup:
+        case editmode::kDeleteGroup:
             if (StoreOffset(EmfDeleteBarlineAtPoint(data, packed)) < 0) break;
             RenumberEndings(score);
             result = repaint::kAll;
             break;
-        case mode::kEditShape: {
+        case editmode::kEditShape: {
             const int dragged = DraggedRecord(score);
             if (dragged >= 0 && RowTag(score, 0, dragged) == tag::kBarl) {
                 if (!CheckDragLimits(score) || !DropBarlineColumn(score, dragged)) {

@@ -8,6 +8,7 @@
 #include "notation/edit/RowRecords.h"
 #include "notation/layout/StaffGeometry.h"
 #include "store/blocks/BlockLayouts.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/Barlines.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/RecordTags.h"
@@ -16,7 +17,6 @@ namespace lyr {
 
 namespace {
 
-constexpr int kWalkRow = 3;
 
 int ExtraUnits(int kind) {
     switch (kind) {
@@ -33,12 +33,12 @@ int ExtraUnits(int kind) {
 // Calls `visit(staff index, barline offset)` for every copy of the barline
 // with the key in row 0's system, row 3 standing on that copy's staff.
 void ForEachCopy(CEMFScore& score, int key, const std::function<void(int, int)>& visit) {
-    if (!score.SyncRow(kWalkRow, 0, layout::kDepthSystem)) return;
-    const int staves = score.GetStaffCount(kWalkRow);
+    if (!score.SyncRow(kScratchRow, 0, layout::kDepthSystem)) return;
+    const int staves = score.GetStaffCount(kScratchRow);
     for (int i = 0; i < staves; ++i) {
-        if (!score.SeekStaff(kWalkRow, i)) continue;
+        if (!score.SeekStaff(kScratchRow, i)) continue;
         CStaffScan scan;
-        scan.Init(&score, kWalkRow);
+        scan.Init(&score, kScratchRow);
         const int at = scan.FindBarlineByKey(key);
         if (at >= 0) visit(i, at);
     }
@@ -46,7 +46,7 @@ void ForEachCopy(CEMFScore& score, int key, const std::function<void(int, int)>&
 
 // Tells the MIDI rendering the repeat and ending flags of a copy on row 3.
 void ReportFlags(CEMFScore& score, int staff, int offset) {
-    const RecordSpan record = RowRecord(score, kWalkRow, offset);
+    const RecordSpan record = RowRecord(score, kScratchRow, offset);
     const int kind = GetField(record, rec::barl::kKind);
     const int endings = GetField(record, rec::barl::kEndings);
     MidiAnchorRequest request;
@@ -57,11 +57,11 @@ void ReportFlags(CEMFScore& score, int staff, int offset) {
     request.endingCount = GetField(record, rec::barl::kEndingCount);
     request.endingNumbers = endings & 0x0F;
     request.endEnding = endings >> 4;
-    request.part = score.GetCurPart(kWalkRow);
-    request.page = score.GetCurPage(kWalkRow);
-    request.system = score.GetCurSystem(kWalkRow);
+    request.part = score.GetCurPart(kScratchRow);
+    request.page = score.GetCurPage(kScratchRow);
+    request.system = score.GetCurSystem(kScratchRow);
     request.recordOffset = offset;
-    request.partNumber = EmfPartOfStaff(score.GetData(), kWalkRow);
+    request.partNumber = EmfPartOfStaff(score.GetData(), kScratchRow);
     request.staffIndex = staff;
     ScoreMidiCalls().SetNoteFlags(request, static_cast<std::uint16_t>(GetField(record, rec::barl::kAnchorId)));
 }
@@ -93,17 +93,17 @@ int LayoutBarline(CEMFScore& score, int offset) {
     // A barline near the staff's end ends flush with it.
     if (g.m_nWidth - x < 2 * g.m_nSpacing) x = g.m_nWidth - shape.extra * u;
 
-    if (!score.SyncRow(kWalkRow, 0, layout::kDepthSystem)) return -1;
-    const int staves = score.GetStaffCount(kWalkRow);
+    if (!score.SyncRow(kScratchRow, 0, layout::kDepthSystem)) return -1;
+    const int staves = score.GetStaffCount(kScratchRow);
     int found = offset;
     for (int i = 0; i < staves; ++i) {
         found = -1;
-        if (!score.SeekStaff(kWalkRow, i)) continue;
+        if (!score.SeekStaff(kScratchRow, i)) continue;
         CStaffScan scan;
-        scan.Init(&score, kWalkRow);
+        scan.Init(&score, kScratchRow);
         found = scan.FindBarlineByKey(key);
         RECT staff{}, band{};
-        if (found < 0 || !score.GetCursorBounds(kWalkRow, &staff, &band)) continue;
+        if (found < 0 || !score.GetCursorBounds(kScratchRow, &staff, &band)) continue;
         const int height = staff.bottom - staff.top;
         RECT box;
         box.left = x - shape.lineOffset * u;
@@ -111,7 +111,7 @@ int LayoutBarline(CEMFScore& score, int offset) {
         box.top = i == 0 ? 0 : band.top - staff.top;
         box.bottom = i == staves - 1 ? height : band.bottom - staff.top;
         if (box.top >= 0) box.top -= height / 2;
-        const RecordSpan copy = RowRecord(score, kWalkRow, found);
+        const RecordSpan copy = RowRecord(score, kScratchRow, found);
         SetBox(copy, box);
         SetField(copy, rec::hdr::kAnchor, shape.lineOffset * u);
     }
@@ -120,7 +120,7 @@ int LayoutBarline(CEMFScore& score, int offset) {
 
 int SetBarlineEndings(CEMFScore& score, int key, int endings, int repeatCount) {
     ForEachCopy(score, key, [&](int staff, int at) {
-        const RecordSpan copy = RowRecord(score, kWalkRow, at);
+        const RecordSpan copy = RowRecord(score, kScratchRow, at);
         SetField(copy, rec::barl::kEndings, endings);
         if (repeatCount > 0) SetField(copy, rec::barl::kEndingCount, repeatCount);
         ReportFlags(score, staff, at);
@@ -136,7 +136,7 @@ int SetBarlineKind(CEMFScore& score, int key, int endings) {
                      : starts == 0 && ends != 1 ? rec::barl::kFinal
                                                 : rec::barl::kRightRepeat;
     ForEachCopy(score, key, [&](int staff, int at) {
-        SetField(RowRecord(score, kWalkRow, at), rec::barl::kKind, kind);
+        SetField(RowRecord(score, kScratchRow, at), rec::barl::kKind, kind);
         ReportFlags(score, staff, at);
     });
     return kind;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/score/EMFScore.h"
+#include "model/score/EditModeBits.h"
 #include "model/score/ScorePos.h"
 #include "notation/edit/BarlineLayout.h"
 #include "notation/edit/EditOperationHooks.h"
@@ -23,10 +24,6 @@ namespace lyr {
 namespace {
 
 constexpr int kSingleBarline = 129;
-constexpr std::uint32_t kModeMask = 0x30BFF8;
-constexpr int kModeInsert = 0x10;
-constexpr int kModeChange = 0x20;
-constexpr int kModeDeleteGroup = 0x40;
 
 // Offsets of the records of `tag` in row 0's staff, in stream order.
 std::vector<int> OffsetsOfTag(CEMFScore& score, int row, std::uint32_t tag) {
@@ -138,21 +135,21 @@ int BarlineAt(CEMFScore& score, int x, int y) {
 }  // namespace
 
 int EndingToolClick(CEMFScore& score, int tool, int x, int y) {
-    if (tool != kStartEndingTool && tool != kEndEndingTool) return 0;
+    if (tool != tool::kEndingStart && tool != tool::kEndingEnd) return 0;
     const int offset = BarlineAt(score, x, y);
     if (offset < 0) return 0;
-    const int mask = tool == kStartEndingTool ? 0x0F : 0xF0;
+    const int mask = tool == tool::kEndingStart ? 0x0F : 0xF0;
     score.BeginUndoStep(128);
     int result = 0;
     const RecordSpan barline = RowRecord(score, 0, offset);
     const int key = GetField(barline, rec::barl::kKey);
     const int endings = GetField(barline, rec::barl::kEndings);
-    const int mode = static_cast<int>(static_cast<std::uint32_t>(ToolState().ToolState()) & kModeMask);
-    if (mode == kModeInsert || mode == kModeChange) {
+    const int mode = ToolState().ToolState() & editmode::kClassMask;
+    if (mode == editmode::kInsert || mode == editmode::kChange) {
         CStaffGeometry geometry;
         geometry.Init(&score, 0, nullptr);
         const RECT box = BoxRect(barline);
-        if (tool == kStartEndingTool && geometry.m_nWidth - box.right <= geometry.m_nHeight) {
+        if (tool == tool::kEndingStart && geometry.m_nWidth - box.right <= geometry.m_nHeight) {
             EngineMessageBox("This is the last barline in system.\nTry the first barline in next system.",
                              kCaptionWarning, MsgIcon::Exclamation);
         } else {
@@ -164,10 +161,10 @@ int EndingToolClick(CEMFScore& score, int tool, int x, int y) {
                 LayoutBarline(score, offset);
                 result = kRepaintAll;
                 if ((endings & 0x0F) == 0)
-                    EditOperations().SelectPaletteTool(tool == kStartEndingTool ? kEndEndingTool : kStartEndingTool);
+                    EditOperations().SelectPaletteTool(tool == tool::kEndingStart ? tool::kEndingEnd : tool::kEndingStart);
             }
         }
-    } else if (mode == kModeDeleteGroup) {
+    } else if (mode == editmode::kDeleteGroup) {
         SetBarlineEndings(score, key, endings & ~mask, 0);
         RenumberEndings(score);
         SetBarlineKind(score, key, GetField(RowRecord(score, 0, offset), rec::barl::kEndings));

@@ -4,13 +4,12 @@
 // barlines of a range laid out again, a key or time signature column laid
 // out across a system, and the alternative-ending tools.
 
+#include "store/records/ToolIds.h"
+
 namespace lyr {
 
 class CEMFScore;
 
-// Palette tools of the alternative endings.
-inline constexpr int kStartEndingTool = 16468;
-inline constexpr int kEndEndingTool = 16469;
 // Repaint answer of an edit that changed the whole view.
 inline constexpr int kRepaintAll = 4;
 

@@ -22,7 +22,6 @@ namespace lyr {
 
 namespace gdrag {
 constexpr std::uint8_t kSelected = 0x01;
-constexpr int kPartnerRow = 3;
 constexpr int kDragging = 2;
 constexpr int kArmed = 1;
 
@@ -89,7 +88,7 @@ bool CViewDragTool::OnLButtonDown(CEMFEditScore* score, int x, int y, RECT* redr
             ViewDragItem item;
             item.staff = staff;
             item.offset = offset;
-            item.tool = tools::kNote;
+            item.tool = tool::kFirstNote;
             item.pressBox = BoxAt(0, offset);
             CVrteElement chord(score, 0, offset);
             CScoreElement partner;
@@ -147,9 +146,9 @@ void CViewDragTool::Refresh() {
         item.currentBox = BoxAt(0, item.offset);
         if (item.partner >= 0) {
             const StaffRecordRef& partner = m_partners[item.partner];
-            m_score->SyncRow(gdrag::kPartnerRow, 0, layout::kDepthSystem);
-            if (m_score->SeekStaff(gdrag::kPartnerRow, partner.staff)) {
-                item.partnerCurrentBox = BoxAt(gdrag::kPartnerRow, partner.offset);
+            m_score->SyncRow(kScratchRow, 0, layout::kDepthSystem);
+            if (m_score->SeekStaff(kScratchRow, partner.staff)) {
+                item.partnerCurrentBox = BoxAt(kScratchRow, partner.offset);
             }
         }
     }

@@ -8,6 +8,7 @@
 #include "model/score/EMFScore.h"
 #include "notation/edit/RowRecords.h"
 #include "platform/gfx/GdiGeometry.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
 #include "store/records/StaffStream.h"
@@ -16,7 +17,6 @@ namespace lyr {
 
 namespace {
 
-constexpr int kPartnerRow = 3;
 
 // A staff rectangle in page units, grown into `redraw`.
 struct RedrawArea {
@@ -108,7 +108,7 @@ void MoveChordWithPartner(CEMFScore& score, int offset, int dx, RECT* redraw) {
     MoveChord(score, 0, offset, dx, 0, redraw);
     CVrteElement chord(&score, 0, offset);
     if (!chord.GetChordRecord() || chord.IsGrace()) return;
-    const RowKeeper keep(&score, kPartnerRow);
+    const RowKeeper keep(&score, kScratchRow);
     CScoreElement partner;
     if (chord.FindLinkedArpeggioChord(&partner)) MoveChord(score, partner.Row(), partner.Offset(), dx, 0, redraw);
 }

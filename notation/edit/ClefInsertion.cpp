@@ -17,6 +17,7 @@
 #include "notation/layout/SymbolDrawing.h"
 #include "notation/layout/SymbolMetrics.h"
 #include "store/blocks/BlockLayouts.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/ClefRecords.h"
 #include "store/edits/RecordsAtPoint.h"
 #include "store/records/RecordTypeTable.h"
@@ -34,7 +35,6 @@ namespace {
 constexpr int kDrumClef = 10;
 constexpr int kDrumChannel = 9;
 constexpr int kAllParts = 255;
-constexpr int kScratchRow = 3;
 
 // Whether a staff of a system before row 0's in its score part holds the voice.
 bool EarlierSystemHoldsVoice(CEMFEditScore& score, int voice) {
@@ -93,11 +93,11 @@ int CheckDrumClefRule(CEMFEditScore& score, int editMode, int code, POINT point,
     CStaffGeometry geometry;
     if (!geometry.Init(&score, 0, nullptr)) return 1;
     switch (editMode) {
-        case mode::kInsert:
+        case editmode::kInsert:
             if (code != kDrumClef) return 1;
             *drum = 1;
             break;
-        case mode::kChange:
+        case editmode::kChange:
             if (code == kDrumClef) {
                 *drum = 1;
             } else if (ClefCodeAt(score, point) == kDrumClef) {
@@ -106,7 +106,7 @@ int CheckDrumClefRule(CEMFEditScore& score, int editMode, int code, POINT point,
                 return 1;
             }
             break;
-        case mode::kDeleteGroup:
+        case editmode::kDeleteGroup:
             if (ClefCodeAt(score, point) != kDrumClef) return 1;
             *drum = -1;
             break;
@@ -114,7 +114,7 @@ int CheckDrumClefRule(CEMFEditScore& score, int editMode, int code, POINT point,
     }
     const int voice = score.GetVoiceEntryByte(0, score.GetCurStaff(0));
     bool allowed = voice >= 0 && !EarlierSystemHoldsVoice(score, voice);
-    if (allowed && editMode == mode::kInsert) {
+    if (allowed && editMode == editmode::kInsert) {
         const int tolerance = std::min(2 * geometry.m_nHeight, 100);
         allowed = std::abs(point.x - geometry.m_nLeft) <= tolerance;
     }
@@ -136,7 +136,7 @@ int EditingInsertionTools::InsertClef(CEMFEditScore& score, int tool, const RECT
     const std::int32_t packed = PackStaffPoint(point.x, point.y);
     int result = 0;
     switch (step.editMode) {
-        case mode::kInsert: {
+        case editmode::kInsert: {
             const int offset = StoreOffset(EmfInsertClef(data, packed, code));
             if (offset < 0 || RowTag(score, 0, offset) != tag::kClef) break;
             const SymbolMetrics metrics(&step.geometry);
@@ -149,17 +149,17 @@ int EditingInsertionTools::InsertClef(CEMFEditScore& score, int tool, const RECT
             result = repaint::kSystem;
             break;
         }
-        case mode::kChange: {
+        case editmode::kChange: {
             const int offset = StoreOffset(EmfSetClefAtPoint(data, packed, code));
             if (offset < 0) break;
             LayoutClef(score, offset, BoxRect(RowRecord(score, 0, offset)).left, 0);
             result = repaint::kSystem;
             break;
         }
-        case mode::kDeleteGroup:
+        case editmode::kDeleteGroup:
             if (StoreOffset(EmfDeleteClefAtPoint(data, packed)) >= 0) result = repaint::kStaff;
             break;
-        case mode::kEditShape: {
+        case editmode::kEditShape: {
             const int dragged = DraggedRecord(score);
             if (dragged < 0 || RowTag(score, 0, dragged) != tag::kClef) break;
             if (GetField(RowRecord(score, 0, dragged), rec::clef::kKind) & rec::clef::kNotAtStaffStart) {

@@ -155,9 +155,9 @@ POINT NotePoint(CEMFScore& score, int note) {
 
 // Runs the tool's insertion on the rectangle in Edit Shape mode, the edit mode put back afterwards.
 void InsertInEditShape(CEMFEditScore& score, int tool, RECT* rect, const ZoomRatio* zoom) {
-    const int saved = ToolState().ReplaceToolBits(mode::kMask, mode::kEditShape);
+    const int saved = ToolState().ReplaceToolBits(editmode::kClassMask, editmode::kEditShape);
     ClickInsert(score, tool, rect, zoom);
-    ToolState().ReplaceToolBits(mode::kMask, saved & mode::kMask);
+    ToolState().ReplaceToolBits(editmode::kClassMask, saved & editmode::kClassMask);
 }
 
 RECT DraggedBox(CEMFEditScore& score) {
@@ -179,7 +179,7 @@ void EndBeamDrag(CEMFEditScore& score, int tool) {
     CBeamGroup group(&score, 0, score.m_nDragRecord, groupTag);
     group.FlipStems();
     group.RelayoutChords(kDragLayoutMode);
-    if (tool != tools::kLeftBeam || groupTag != tag::kBeam) return;
+    if (tool != tool::kLeftBeam || groupTag != tag::kBeam) return;
     // Tuplets on the beam's stems lose their own bracket ends.
     dragged = CScoreElement(&score, 0, score.m_nDragRecord).GetData();
     if (!dragged) return;
@@ -348,22 +348,22 @@ int ToolDragEnd(CEMFEditScore& score, RECT* rect, int keepUndoOpen, const ZoomRa
     score.SelectContext();
     int tool = score.m_nDragTool;
     const auto in = [tool](const CTagSet& set) { return set.Contains(static_cast<std::uint16_t>(tool)) >= 0; };
-    if (in(SingleByteMarkSet()) || in(SpannerMarkSet())) tool = tools::kPedal;
+    if (in(SingleByteMarkSet()) || in(SpannerMarkSet())) tool = tool::kPedal;
     RECT area = rect ? *rect : RECT{};
     bool done = true;
     switch (tool) {
-        case tools::kNote: {
+        case tool::kFirstNote: {
             score.m_nDragState = 1;
             FinishDraggedChord(score);
             break;
         }
-        case tools::kLeftBeam:
-        case tools::kTriplet:
+        case tool::kLeftBeam:
+        case tool::kTriplet:
             EndBeamDrag(score, tool);
             score.m_nDragState = 1;
             break;
-        case tools::kTie:
-        case tools::kLegato: {
+        case tool::kTie:
+        case tool::kLegato: {
             const std::uint8_t* curve = CScoreElement(&score, 0, score.m_nDragRecord).GetData();
             if (curve) {
                 RECT staff{};
@@ -376,24 +376,24 @@ int ToolDragEnd(CEMFEditScore& score, RECT* rect, int keepUndoOpen, const ZoomRa
             ClearRowSelection(score, 0, nullptr);
             break;
         }
-        case tools::kTrill:
-        case tools::kTrebleClef:
-        case tools::kRepeatSign:
-        case tools::kTimeSignature:
-        case tools::kKeySignature:
-        case tools::kDuplet:
-        case tools::kCrescendo:
-        case tools::kDynamicPpp:
-        case tools::kLento:
-        case tools::kMetronomeMark:
-        case tools::kText:
-        case tools::kGuitarChord:
-        case tools::kPedal:
+        case tool::kTrill:
+        case tool::kTrebleClef:
+        case tool::kRepeatSign:
+        case tool::kTimeSignature:
+        case tool::kKeySignature:
+        case tool::kDuplet:
+        case tool::kCrescendo:
+        case tool::kDynamicPpp:
+        case tool::kLento:
+        case tool::kMetronomeMark:
+        case tool::kText:
+        case tool::kGuitarChord:
+        case tool::kPedal:
             area = DraggedBox(score);
             InsertInEditShape(score, tool, &area, zoom);
             score.m_nDragState = 1;
             break;
-        case tools::kBarline: {
+        case tool::kBarline: {
             RECT staff{};
             score.GetStaffRect(0, &staff);
             const RECT box = DraggedBox(score);
@@ -402,7 +402,7 @@ int ToolDragEnd(CEMFEditScore& score, RECT* rect, int keepUndoOpen, const ZoomRa
             score.m_nDragState = 1;
             break;
         }
-        case tools::kArpeggio:
+        case tool::kArpeggio:
             UpdateArpeggioAt(score, score.m_nDragRecord);
             score.m_nDragState = 1;
             break;

@@ -46,7 +46,7 @@ int EditingInsertionTools::InsertGuitarChord(CEMFEditScore& score, int /*tool*/,
     const int existing = finder.FindAtStaffPoint(point);
     int result = 0;
     switch (step.editMode) {
-        case mode::kInsert: {
+        case editmode::kInsert: {
             if (existing >= 0) {
                 result = EditChord(score, existing, step);
                 break;
@@ -67,15 +67,15 @@ int EditingInsertionTools::InsertGuitarChord(CEMFEditScore& score, int /*tool*/,
             result = repaint::kAll;
             break;
         }
-        case mode::kChange:
+        case editmode::kChange:
             if (existing >= 0) result = EditChord(score, existing, step);
             break;
-        case mode::kDeleteGroup:
+        case editmode::kDeleteGroup:
             if (existing < 0 || finder.DeleteAtPoint(point) <= 0) break;
             RenderRowStaff(score);
             result = repaint::kAll;
             break;
-        case mode::kEditShape: {
+        case editmode::kEditShape: {
             const int dragged = DraggedRecord(score);
             if (dragged < 0 || RowTag(score, 0, dragged) != tag::kGuch) break;
             MoveRecordIntoOrder(score, 0, dragged, -1, 1);

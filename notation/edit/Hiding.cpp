@@ -63,7 +63,7 @@ int SetRecordHidden(CEMFScore& score, int row, int offset, int mode) {
     return -1;
 }
 
-bool HideModeOn() { return (ToolState().ToolState() & kShowHidden) != 0; }
+bool HideModeOn() { return (ToolState().ToolState() & editmode::kHiddenSymbols) != 0; }
 
 bool ShouldDrawRecord(const DeviceContext& dc, std::uint8_t flags) {
     TextDrawSettings settings;

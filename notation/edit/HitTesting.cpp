@@ -5,12 +5,14 @@
 
 #include "model/elements/ScoreElement.h"
 #include "model/score/EMFScore.h"
+#include "model/score/EditModeBits.h"
 #include "model/vov/TagSets.h"
 #include "notation/edit/RowWalks.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/TextEditHooks.h"
 #include "platform/core/KeyState.h"
 #include "store/records/RecordTags.h"
+#include "store/records/ToolIds.h"
 
 namespace lyr {
 
@@ -35,18 +37,10 @@ int PriorityOf(std::uint32_t tag) {
 // place `held`: an unlisted tag (-1) ranks lowest, so it beats every listed one.
 bool Outranks(int challenger, int held) { return challenger <= held; }
 
-// The edit modes and press bits of the palette's state word.
-constexpr int kToolClassBits = 0x30BFF8;
-constexpr int kVoiceChangeClass = 0x400;
-constexpr int kDeleteByGroupClass = 0x40;
-constexpr int kInsertClass = 0x10;
-constexpr int kSelectPress = 0x100;
-constexpr int kSelectSubMode = 0x200;
-
-constexpr int kTrillTool = 16440;
-constexpr std::array<int, 3> kSpanToolsA = {kTrillTool, 16534, 16535};  // trill, the two pedals
-constexpr std::array<int, 11> kSpanToolsB = {16498, 16499, 16500, 16501, 16502, 16561,
-                                             16503, 16436, 16556, 16504, 16505};  // tuplets, legato, arpeggio, hairpins
+constexpr std::array<int, 3> kSpanToolsA = {tool::kTrill, tool::kPedal, tool::kPedal + 1};  // trill, the two pedals
+constexpr std::array<int, 11> kSpanToolsB = {tool::kDuplet,    tool::kTriplet,  tool::kQuadruplet, tool::kQuintuplet,
+                                             tool::kSextuplet, tool::kSeptuplet, tool::kCustomRhythmicGroup,
+                                             tool::kLegato,    tool::kArpeggio, tool::kCrescendo,  tool::kDecrescendo};
 
 bool Listed(int tool, const auto& list) { return std::find(list.begin(), list.end(), tool) != list.end(); }
 
@@ -93,12 +87,12 @@ std::uint32_t ChordSpanInRect(CEMFScore& score, int row, const CShortRect* rect)
 
 int HitModeForTool(int tool) {
     const int state = ToolState().ToolState();
-    const int toolClass = state & kToolClassBits;
-    if (toolClass == kVoiceChangeClass) return 32;
-    if (toolClass == kDeleteByGroupClass) return 0;
-    if (state & kSelectPress) return IsKeyDown(kVkRButton) ? 17 : 3;
-    if (state & kSelectSubMode) return 17;
-    if (tool == kTrillTool && toolClass == kInsertClass) return 0;
+    const int toolClass = state & editmode::kClassMask;
+    if (toolClass == editmode::kVoice) return 32;
+    if (toolClass == editmode::kDeleteGroup) return 0;
+    if (state & editmode::kSelect) return IsKeyDown(kVkRButton) ? 17 : 3;
+    if (state & editmode::kSelectRight) return 17;
+    if (tool == tool::kTrill && toolClass == editmode::kInsert) return 0;
     if (Listed(tool, kSpanToolsA)) return 9;
     if (Listed(tool, kSpanToolsB) || SpannerMarkSet().Contains(static_cast<std::uint16_t>(tool)) >= 0) return 15;
     return 0;

@@ -105,8 +105,8 @@ void EditEveryChord(CEMFEditScore& score, int row, Edit edit) {
 }
 
 int CharInput(CEMFEditScore& score, ScoreEditState& state, int row, unsigned ch) {
-    const int toolClass = ToolState().ToolState() & kToolClassMask;
-    if (toolClass != kToolInsert && toolClass != kToolChange) return 0;
+    const int toolClass = ToolState().ToolState() & kTextToolClasses;
+    if (toolClass != editmode::kInsert && toolClass != editmode::kChange) return 0;
     CTextBlock& block = state.m_textBlock;
     const bool typed = block.GetCurrentRunLength(-1) > 2;
     const int verse = state.m_nVerse;
@@ -345,8 +345,8 @@ int LyricToolClick(CEMFEditScore& score, POINT point, const ZoomRatio* /*zoom*/)
         state->m_editRect = hitRect;
     }
 
-    const int toolClass = ToolState().ToolState() & kToolClassMask;
-    if (toolClass == kToolInsert || toolClass == kToolChange) {
+    const int toolClass = ToolState().ToolState() & kTextToolClasses;
+    if (toolClass == editmode::kInsert || toolClass == editmode::kChange) {
         if (hitChord < 0) return 3;
         score.BeginUndoStep(kUndoStaff);
         state->m_nVerse = hitVerse;
@@ -359,7 +359,7 @@ int LyricToolClick(CEMFEditScore& score, POINT point, const ZoomRatio* /*zoom*/)
         UpdateLyricEditRect(score, row, hitChord);
         return 3;
     }
-    if (toolClass == kToolDelete && hitChord >= 0) {
+    if (toolClass == editmode::kDeleteGroup && hitChord >= 0) {
         CVrteElement chord(&score, row, hitChord);
         if (!chord.GetLyric()) return 0;
         score.BeginUndoStep(kUndoStaff);
@@ -376,22 +376,21 @@ int ContinueExtenderToNextSystem(CEMFEditScore& score, int row, int chordOffset)
     ScoreEditState* state = EditStateOf(score);
     if (!state) return 0;
     // Row 3 looks at the same staff of the next system.
-    constexpr int kLookRow = 3;
-    CScorePos keep(&score, kLookRow, 0);
+    CScorePos keep(&score, kScratchRow, 0);
     const int staff = score.GetCurStaff(row);
     score.SelectContext();
-    if (EmfCopyCursor(score.GetData(), row, kLookRow) < 0 || !score.SeekNextSystemAcrossPages(kLookRow) ||
-        !score.SeekStaff(kLookRow, staff)) {
+    if (EmfCopyCursor(score.GetData(), row, kScratchRow) < 0 || !score.SeekNextSystemAcrossPages(kScratchRow) ||
+        !score.SeekStaff(kScratchRow, staff)) {
         return 0;
     }
-    const std::vector<int> next = ChordsOfRow(score, kLookRow);
+    const std::vector<int> next = ChordsOfRow(score, kScratchRow);
     if (next.empty()) return 0;
     if (state->IsEditing() && state->m_nLyricMode == 1 && state->m_nEditOffset == chordOffset) {
         Finish(score, *state, row, 15);
     } else {
         SetVerseCode(score, row, chordOffset, state->m_nVerse, Aligned(15), -1);
     }
-    SetVerseCode(score, kLookRow, next.front(), state->m_nVerse, Aligned(15), state->m_nLyricStyle);
+    SetVerseCode(score, kScratchRow, next.front(), state->m_nVerse, Aligned(15), state->m_nLyricStyle);
     return 1;
 }
 

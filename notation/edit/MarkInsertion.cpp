@@ -122,21 +122,21 @@ int EditingInsertionTools::InsertRepeatSign(CEMFEditScore& score, int tool, cons
     const std::int32_t packed = PackStaffPoint(rect.left, rect.top);
     int result = 0;
     switch (step.editMode) {
-        case mode::kInsert:
+        case editmode::kInsert:
             result = InsertRepeatSignAt(score, step.geometry, entry->kind, entry->symbol, POINT{rect.left, rect.top},
                                         step);
             break;
-        case mode::kChange: {
+        case editmode::kChange: {
             const int offset = StoreOffset(EmfSetRepeatSignAtPoint(score.GetData(), packed, entry->kind));
             if (offset < 0) break;
             LayoutRepeatSign(score, offset);
             result = repaint::kSystem;
             break;
         }
-        case mode::kDeleteGroup:
+        case editmode::kDeleteGroup:
             if (StoreOffset(EmfDeleteRepeatSignAtPoint(score.GetData(), packed)) >= 0) result = repaint::kStaff;
             break;
-        case mode::kEditShape: result = DropIntoOrder(score, tag::kRepe, repaint::kStaff); break;
+        case editmode::kEditShape: result = DropIntoOrder(score, tag::kRepe, repaint::kStaff); break;
         default: break;
     }
     return step.Finish(result);
@@ -144,13 +144,13 @@ int EditingInsertionTools::InsertRepeatSign(CEMFEditScore& score, int tool, cons
 
 int EditingInsertionTools::InsertTempo(CEMFEditScore& score, int tool, const RECT& rect) {
     InsertionStep step(score);
-    const int code = tool - tools::kLento + 1;
+    const int code = tool - tool::kLento + 1;
     if (code < 1 || code > 8 || !step.HasStaff()) return 0;
     step.Begin(undo::kStaff);
     const std::int32_t packed = PackStaffPoint(rect.left, rect.top);
     int result = 0;
     switch (step.editMode) {
-        case mode::kInsert: {
+        case editmode::kInsert: {
             const int offset = StoreOffset(EmfInsertTempo(score.GetData(), packed, code));
             if (offset < 0 || RowTag(score, 0, offset) != tag::kTemp) break;
             const SIZE glyph = SymbolMetrics(&step.geometry).GlyphSize(kTempoWordFirstGlyph + code - 1);
@@ -161,17 +161,17 @@ int EditingInsertionTools::InsertTempo(CEMFEditScore& score, int tool, const REC
             result = repaint::kRecord;
             break;
         }
-        case mode::kChange: {
+        case editmode::kChange: {
             const int offset = StoreOffset(EmfSetTempoAtPoint(score.GetData(), packed, code));
             if (offset < 0) break;
             LayoutTempo(score, offset);
             result = repaint::kStaff;
             break;
         }
-        case mode::kDeleteGroup:
+        case editmode::kDeleteGroup:
             if (StoreOffset(EmfDeleteTempoAtPoint(score.GetData(), packed)) >= 0) result = repaint::kStaff;
             break;
-        case mode::kEditShape: result = DropIntoOrder(score, tag::kTemp, repaint::kStaff); break;
+        case editmode::kEditShape: result = DropIntoOrder(score, tag::kTemp, repaint::kStaff); break;
         default: break;
     }
     if (result != 0) WarnTempoControllerStale();
@@ -188,7 +188,7 @@ int EditingInsertionTools::InsertDynamic(CEMFEditScore& score, int tool, const R
     const int y = rect.top;
     int result = 0;
     switch (step.editMode) {
-        case mode::kInsert: {
+        case editmode::kInsert: {
             if (code == kSforzatoCode || code == kSforzandoCode) {
                 CStaffScan scan;
                 scan.Init(&score, 0);
@@ -213,19 +213,19 @@ int EditingInsertionTools::InsertDynamic(CEMFEditScore& score, int tool, const R
             result = repaint::kRecord;
             break;
         }
-        case mode::kChange: {
+        case editmode::kChange: {
             const int offset = StoreOffset(EmfSetDynamicAtPoint(score.GetData(), PackStaffPoint(x, y), code));
             if (offset < 0) break;
             LayoutDynamic(score, offset);
             result = repaint::kRecord;
             break;
         }
-        case mode::kDeleteGroup:
+        case editmode::kDeleteGroup:
             if (StoreOffset(EmfDeleteDynamicAtPoint(score.GetData(), PackStaffPoint(x, y))) >= 0) {
                 result = repaint::kAll;
             }
             break;
-        case mode::kEditShape: result = DropIntoOrder(score, tag::kDyns, repaint::kStaff); break;
+        case editmode::kEditShape: result = DropIntoOrder(score, tag::kDyns, repaint::kStaff); break;
         default: break;
     }
     return step.Finish(result);

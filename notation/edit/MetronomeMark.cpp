@@ -22,7 +22,7 @@ int MetronomeMarkIn(CEMFEditScore& score, int editMode, const RECT& rect) {
     CTempoMarkElement mark(&score, 0, -1);
     int result = 0;
     switch (editMode) {
-        case mode::kInsert: {
+        case editmode::kInsert: {
             const auto bytes = score.GetData().Bytes();
             TempoValues tempo{fld::I16(bytes, layout::data::kTempoUnit), fld::I16(bytes, layout::data::kTempo)};
             if (tempo.beatUnit <= 0) tempo.beatUnit = 4;
@@ -36,7 +36,7 @@ int MetronomeMarkIn(CEMFEditScore& score, int editMode, const RECT& rect) {
             result = repaint::kRecord;
             break;
         }
-        case mode::kChange: {
+        case editmode::kChange: {
             const int offset = mark.FindAtPoint(rect.left, rect.top);
             if (offset < 0) break;
             mark.SetPosition(&score, 0, offset);
@@ -50,14 +50,14 @@ int MetronomeMarkIn(CEMFEditScore& score, int editMode, const RECT& rect) {
             result = repaint::kRecord;
             break;
         }
-        case mode::kDeleteGroup: {
+        case editmode::kDeleteGroup: {
             const int offset = mark.FindAtPoint(rect.left, rect.top);
             if (offset < 0) break;
             mark.SetPosition(&score, 0, offset);
             if (mark.Delete() > 0) result = repaint::kStaff;
             break;
         }
-        case mode::kEditShape: {
+        case editmode::kEditShape: {
             const int dragged = DraggedRecord(score);
             if (dragged < 0 || RowTag(score, 0, dragged) != tag::kTemk) break;
             MoveRecordIntoOrder(score, 0, dragged, -1, 1);

@@ -21,6 +21,7 @@
 #include "platform/core/KeyState.h"
 #include "platform/gfx/GdiGeometry.h"
 #include "store/blocks/BlockLayouts.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/NotesAtPoint.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/RecordLayouts.h"
@@ -36,7 +37,6 @@ constexpr int kOnPreviousStaff = 0x20;
 constexpr int kTopStep = 136;
 constexpr int kStemBytes = 36;
 const int kNoteBytes = TypeSize(kTypeNote);
-constexpr int kScratchRow = 3;
 constexpr std::uint8_t kSelected = 0x01;
 constexpr std::uint8_t kStaffSelected = 0x80;
 
@@ -85,7 +85,7 @@ POINT NoteDragTool::StartHeadPoint() const {
 
 int NoteDragTool::Begin(CEMFScore& score, int x, int y) {
     const int state = ToolState().ToolState();
-    if (!(state & mode::kChange) || !IsKeyDown(kVkLButton)) return 0;
+    if (!(state & editmode::kChange) || !IsKeyDown(kVkLButton)) return 0;
     score.SelectContext();
     CStaffGeometry geometry;
     if (!geometry.Init(&score, 0, nullptr) || geometry.m_nLines <= 1 || geometry.m_bOneLine) return 0;
@@ -111,16 +111,16 @@ int NoteDragTool::Begin(CEMFScore& score, int x, int y) {
             m_active = true;
             return 1;
         }
-        if (m_note >= 0 && (moveMode || IsToolOn(tools::kCluster))) {
+        if (m_note >= 0 && (moveMode || IsToolOn(tool::kCluster))) {
             const std::uint8_t* note = CScoreElement(&score, 0, m_note).GetIf(tag::kNote, ndrag::kNoteBytes);
             if (!note) return 0;
             m_start = note[rec::note::kStep.offset];
             const int side = note[rec::note::kHead.offset];
             if (side & (ndrag::kOnNextStaff | ndrag::kOnPreviousStaff)) {
                 // The head sits on the neighbouring staff: its steps are measured there.
-                score.SyncRow(ndrag::kScratchRow, 0, layout::kDepthStaff);
-                if (score.SeekStaff(ndrag::kScratchRow, (side & ndrag::kOnNextStaff) ? kSeekNext : -1)) {
-                    m_geometry.Init(&score, ndrag::kScratchRow, nullptr);
+                score.SyncRow(kScratchRow, 0, layout::kDepthStaff);
+                if (score.SeekStaff(kScratchRow, (side & ndrag::kOnNextStaff) ? kSeekNext : -1)) {
+                    m_geometry.Init(&score, kScratchRow, nullptr);
                 }
             }
             m_redraw = HeadArea(m_geometry, m_stem, m_note, 0);
@@ -151,21 +151,21 @@ int NoteDragTool::CollectSelection() {
     m_delta = 0;
     m_staves.clear();
     bool found = false;
-    CScorePos keep(m_score, ndrag::kScratchRow, 0);
-    m_score->SyncRow(ndrag::kScratchRow, 0, layout::kDepthSystem);
-    const int count = m_score->GetStaffCount(ndrag::kScratchRow);
+    CScorePos keep(m_score, kScratchRow, 0);
+    m_score->SyncRow(kScratchRow, 0, layout::kDepthSystem);
+    const int count = m_score->GetStaffCount(kScratchRow);
     for (int i = 0; i < count; ++i) {
         m_staves.emplace_back();
-        if (!m_score->SeekStaff(ndrag::kScratchRow, i)) break;
+        if (!m_score->SeekStaff(kScratchRow, i)) break;
         StaffLists& lists = m_staves.back();
-        lists.geometry.Init(m_score, ndrag::kScratchRow, nullptr);
-        if (!HasFlag(LevelFlags(*m_score, ndrag::kScratchRow, layout::kLevelStaff), ndrag::kStaffSelected)) continue;
+        lists.geometry.Init(m_score, kScratchRow, nullptr);
+        if (!HasFlag(LevelFlags(*m_score, kScratchRow, layout::kLevelStaff), ndrag::kStaffSelected)) continue;
         int stem = -1;
         bool moving = false;
         const std::uint8_t* stemRecord = nullptr;
         int lastStep = -1;
         POINT lastAnchor{};
-        ForEachStaffRecord(*m_score, ndrag::kScratchRow, [&](int offset, const std::uint8_t* record) {
+        ForEachStaffRecord(*m_score, kScratchRow, [&](int offset, const std::uint8_t* record) {
             const std::uint32_t tag = RecordTag(record);
             if (tag == tag::kStem) {
                 stem = offset;
@@ -224,18 +224,18 @@ int NoteDragTool::MoveSelection(int x, int y) {
             ? m_staves[static_cast<std::size_t>(m_pressStaff)].geometry.m_nHeight
             : m_geometry.m_nHeight;
     const int delta = StaffStepFromY(pressHeight, y - m_pressY) - ndrag::kTopStep;
-    CScorePos keep(m_score, ndrag::kScratchRow, 0);
-    m_score->SyncRow(ndrag::kScratchRow, 0, layout::kDepthSystem);
+    CScorePos keep(m_score, kScratchRow, 0);
+    m_score->SyncRow(kScratchRow, 0, layout::kDepthSystem);
     for (std::size_t i = 0; i < m_staves.size(); ++i) {
         StaffLists& lists = m_staves[i];
         if (lists.rests.empty() && lists.notes.empty()) continue;
-        if (!m_score->SeekStaff(ndrag::kScratchRow, static_cast<int>(i))) break;
+        if (!m_score->SeekStaff(kScratchRow, static_cast<int>(i))) break;
         const int offset = pressHeight > 0 ? static_cast<int>(std::lround(static_cast<double>(y - m_pressY) *
                                                                           lists.geometry.m_nHeight / pressHeight))
                                            : 0;
         if (offset != lists.restOffset) {
             for (int rest : lists.rests) {
-                CScoreElement record(m_score, ndrag::kScratchRow, rest);
+                CScoreElement record(m_score, kScratchRow, rest);
                 if (!record.GetData()) continue;
                 ndrag::MoveBoxBy(record, offset - lists.restOffset);
                 RECT page{};
@@ -246,12 +246,12 @@ int NoteDragTool::MoveSelection(int x, int y) {
         }
         if (delta != m_delta) {
             for (const MovedNote& moved : lists.notes) {
-                CScoreElement handle(m_score, ndrag::kScratchRow, moved.note);
+                CScoreElement handle(m_score, kScratchRow, moved.note);
                 std::uint8_t* note = handle.GetIf(tag::kNote, ndrag::kNoteBytes);
                 if (!note) continue;
                 note[rec::note::kStep.offset] =
                     static_cast<std::uint8_t>(note[rec::note::kStep.offset] - m_delta + delta);
-                Join(HeadArea(lists.geometry, moved.stem, moved.note, ndrag::kScratchRow));
+                Join(HeadArea(lists.geometry, moved.stem, moved.note, kScratchRow));
             }
         }
     }

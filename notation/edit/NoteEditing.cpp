@@ -73,8 +73,8 @@ int EditNoteAtPoint(CEMFEditScore& score, int x, int y) {
     const ScoreData data = score.GetData();
     const int editMode = EditMode();
     const std::int32_t point = PackStaffPoint(x, y);
-    const bool inserting = (editMode & mode::kInsert) != 0;
-    const bool deleting = (editMode & mode::kDeleteGroup) != 0;
+    const bool inserting = (editMode & editmode::kInsert) != 0;
+    const bool deleting = (editMode & editmode::kDeleteGroup) != 0;
 
     int level = undo::kStaff;
     bool tiesRemoved = false;
@@ -108,7 +108,7 @@ int EditNoteAtPoint(CEMFEditScore& score, int x, int y) {
             LayOutCurrentChord(score);
             result = tiesRemoved ? repaint::kAll : repaint::kStaff;
         }
-    } else if (editMode & mode::kChange) {
+    } else if (editMode & editmode::kChange) {
         result = ChangeChordAt(score, x, y, point);
     } else if (deleting) {
         if (!IsFailed(EmfDeleteNoteAtPoint(data, point))) {

@@ -32,14 +32,6 @@ namespace lyr {
 
 namespace {
 
-constexpr int kFirstNoteTool = 16400;
-constexpr int kLastNoteTool = 16408;
-constexpr int kHalfNoteTool = 16402;
-constexpr int kQuarterNoteTool = 16403;
-constexpr int kFirstRestTool = 16422;
-constexpr int kLastRestTool = 16430;
-constexpr int kWholeRestTool = 16423;
-constexpr int kHalfRestTool = 16424;
 constexpr int kHalfRestGlyph = 45;
 constexpr int kMultiRestGlyph = 91;
 constexpr int kLowestStep = 117;
@@ -47,14 +39,12 @@ constexpr int kHighestStep = 147;
 constexpr int kTopLineStep = 136;
 constexpr int kPreviousSystemLevel = -256;
 
-constexpr int kEnabled = 0x40;
-constexpr int kChecked = 0x20;
 
 int BeamMaskOfTools(int editMode) {
-    if (!(ToolState().ToolFlags(tools::kLeftBeam) & kEnabled)) return 0;
-    if (IsToolOn(tools::kRightBeam)) return 0x0F;
-    if (IsToolOn(tools::kMiddleBeam)) return 0xFF;
-    if (ToolState().ToolFlags(tools::kLeftBeam) & kChecked) return editMode == mode::kChange ? 0xFF : 0xF0;
+    if (!(ToolState().ToolFlags(tool::kLeftBeam) & tool::kEnabled)) return 0;
+    if (IsToolOn(tool::kRightBeam)) return 0x0F;
+    if (IsToolOn(tool::kMiddleBeam)) return 0xFF;
+    if (ToolState().ToolFlags(tool::kLeftBeam) & tool::kChecked) return editMode == editmode::kChange ? 0xFF : 0xF0;
     return 0;
 }
 
@@ -71,9 +61,9 @@ void SettleNewStem(CEMFEditScore& score, const NoteToolSetup& setup, int tool, i
     const SymbolMetrics metrics(&geometry);
     const SIZE glyph = metrics.GlyphSize(setup.glyph);
     if (!setup.note) {
-        if (tool == kWholeRestTool) {
+        if (tool == tool::kWholeRest) {
             y = geometry.m_nTop + geometry.m_nSpacing;
-        } else if (tool == kHalfRestTool) {
+        } else if (tool == tool::kHalfRest) {
             y = geometry.m_nTop + geometry.m_nUnit + 2 * geometry.m_nSpacing - metrics.GlyphSize(kHalfRestGlyph).cy;
         } else if (!setup.multiRest) {
             y -= glyph.cy / 2;
@@ -157,30 +147,30 @@ int DeleteAt(CEMFEditScore& score, const NoteToolSetup& setup, int x, int y, int
 
 bool NoteToolSetupFor(int tool, int editMode, bool stemDown, NoteToolSetup& setup) {
     setup = NoteToolSetup{};
-    if (tool >= kFirstNoteTool && tool <= kLastNoteTool) {
+    if (tool >= tool::kFirstNote && tool <= tool::kLastNote) {
         setup.note = true;
-        setup.code = tool - kFirstNoteTool + 1;
+        setup.code = tool - tool::kFirstNote + 1;
         setup.glyph = setup.code <= 3 ? 9 + setup.code : 13;
-    } else if (tool >= kFirstRestTool && tool <= kLastRestTool) {
-        setup.code = tool - kFirstRestTool + 1;
+    } else if (tool >= tool::kFirstRest && tool <= tool::kLastRest) {
+        setup.code = tool - tool::kFirstRest + 1;
         setup.glyph = 42 + setup.code;
-    } else if (tool == tools::kMultiRest) {
+    } else if (tool == tool::kMultiRest) {
         setup.multiRest = true;
         setup.code = 0x80 | (ToolState().MultiRestCount() & 0x7F);
         setup.glyph = kMultiRestGlyph;
     } else {
         return false;
     }
-    setup.grace = IsToolOn(tools::kGraceNote);
-    setup.dots = IsToolOn(tools::kDot) ? 1 : IsToolOn(tools::kDoubleDot) ? 2 : 0;
-    if (!setup.note || tool < kHalfNoteTool) return true;
+    setup.grace = IsToolOn(tool::kGraceNote);
+    setup.dots = IsToolOn(tool::kDot) ? 1 : IsToolOn(tool::kDoubleDot) ? 2 : 0;
+    if (!setup.note || tool < tool::kHalfNote) return true;
 
     int mask = BeamMaskOfTools(editMode);
     int flags = (stemDown ? rec::stem::kStemDown : rec::stem::kStemUp) |
                 (mask != 0 ? rec::stem::kBeamFollows : rec::stem::kOwnFlags);
-    if (tool >= kQuarterNoteTool && (flags & rec::stem::kOwnFlags)) mask = 0x0F;
+    if (tool >= tool::kQuarterNote && (flags & rec::stem::kOwnFlags)) mask = 0x0F;
     // One beam to either side per flag of the value: none for a quarter or a half note.
-    const int beams = tool >= kQuarterNoteTool ? tool - kQuarterNoteTool : 0;
+    const int beams = tool >= tool::kQuarterNote ? tool - tool::kQuarterNote : 0;
     mask &= beams | (beams << 4);
     // A value without beams takes no beam record.
     if (mask == 0 && (flags & rec::stem::kBeamFollows)) flags = (flags & ~rec::stem::kBeamFollows) | rec::stem::kOwnFlags;
@@ -196,7 +186,7 @@ int NoteUndoLevel(CEMFEditScore& score, const NoteToolSetup& setup, int editMode
     int level = reach > 0 && reach < 256 ? undo::kScore : undo::kStaff;
     if (setup.multiRest) level = undo::kSystem;
     const std::int32_t point = PackStaffPoint(x, y);
-    if (editMode == mode::kDeleteGroup) {
+    if (editMode == editmode::kDeleteGroup) {
         if (EmfHitTestChord(data, 0, point) == kChordWalkFailed) return level;
         const int stem = EmfCurStemOffset(data, 0);
         const int scope = EmfStemUndoScope(EmfCurrentStaffBlock(data, 0), stem);
@@ -210,7 +200,7 @@ int NoteUndoLevel(CEMFEditScore& score, const NoteToolSetup& setup, int editMode
         }
         return scope;
     }
-    if (editMode == mode::kInsert && !setup.grace) {
+    if (editMode == editmode::kInsert && !setup.grace) {
         const int chord = EmfHitTestChord(data, 0, point);
         if (chord != kChordWalkFailed && ScoreObjectCalls().ChordHasSpanningArpeggio(data, 0, chord & 0xFFFF)) {
             return undo::kSystem;
@@ -242,9 +232,9 @@ int InsertNoteOrRest(CEMFEditScore& score, int tool, int x, int y) {
 
     int result = 0;
     switch (editMode) {
-        case mode::kInsert: result = InsertAt(score, setup, tool, x, y, level); break;
-        case mode::kChange: result = ChangeAt(score, setup, x, y); break;
-        case mode::kDeleteGroup: result = DeleteAt(score, setup, x, y, level); break;
+        case editmode::kInsert: result = InsertAt(score, setup, tool, x, y, level); break;
+        case editmode::kChange: result = ChangeAt(score, setup, x, y); break;
+        case editmode::kDeleteGroup: result = DeleteAt(score, setup, x, y, level); break;
         default: break;
     }
 

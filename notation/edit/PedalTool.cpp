@@ -6,12 +6,12 @@
 #include "notation/edit/InsertionRoutines.h"
 #include "notation/edit/RowRecords.h"
 #include "store/records/RecordTags.h"
+#include "store/records/ToolIds.h"
 
 namespace lyr {
 
 namespace {
 
-constexpr int kFirstPedalTool = 16534;
 constexpr int kPedalKinds[] = {16, 32};
 // A new line's extent from the click, in line spacings: a click gives no
 // rectangle of its own.
@@ -20,7 +20,7 @@ constexpr int kNewLineSpaces = 8;
 }  // namespace
 
 int EditingInsertionTools::InsertPedal(CEMFEditScore& score, int tool, const RECT& rect) {
-    const int index = tool - kFirstPedalTool;
+    const int index = tool - tool::kPedal;
     if (index < 0 || index > 1) return 0;
     InsertionStep step(score);
     if (!step.HasStaff()) return 0;
@@ -29,7 +29,7 @@ int EditingInsertionTools::InsertPedal(CEMFEditScore& score, int tool, const REC
     CPedalGroup pedal = CPedalGroup::CPedalGroupForScore(&score, 0);
     int result = 0;
     switch (step.editMode) {
-        case mode::kInsert: {
+        case editmode::kInsert: {
             if (pedal.FindAtPoint(point.x, point.y) >= 0) {
                 if (pedal.InsertChangeMark(point) >= 0) result = repaint::kStaff;
                 break;
@@ -42,13 +42,13 @@ int EditingInsertionTools::InsertPedal(CEMFEditScore& score, int tool, const REC
             result = repaint::kStaff;
             break;
         }
-        case mode::kChange:
+        case editmode::kChange:
             if (pedal.InsertChangeMark(point) >= 0) result = repaint::kStaff;
             break;
-        case mode::kDeleteGroup:
+        case editmode::kDeleteGroup:
             if (pedal.FindAtPoint(point.x, point.y) >= 0 && pedal.DeleteAt(point.x, point.y)) result = repaint::kStaff;
             break;
-        case mode::kEditShape: {
+        case editmode::kEditShape: {
             const int dragged = DraggedRecord(score);
             if (dragged < 0 || RowTag(score, 0, dragged) != tag::kPedd) break;
             CPedalGroup group(&score, 0, dragged);

@@ -230,7 +230,7 @@ int EditingInsertionTools::PropertiesAt(CEMFEditScore& score, int x, int y) {
     const int offset = HitTestSymbol(score, 0, &point);
     if (offset < 0) return repaint::kNothing;
     const std::uint32_t hit = RowTag(score, 0, offset);
-    if (hit == tag::kTemk) return MetronomeMarkIn(score, mode::kChange, RECT{x, y, x, y});
+    if (hit == tag::kTemk) return MetronomeMarkIn(score, editmode::kChange, RECT{x, y, x, y});
     if (hit == tag::kTril) return EditTrillProperties(score, offset);
     if (hit == tag::kArpg) return EditArpeggioProperties(score, offset);
     if (hit == tag::kTupl) return EditTupletNumbers(score, offset);

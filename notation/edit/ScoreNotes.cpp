@@ -9,6 +9,7 @@
 #include "model/score/EMFScore.h"
 #include "notation/edit/RowRecords.h"
 #include "store/blocks/BlockLayouts.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/RecordTags.h"
 
@@ -16,7 +17,6 @@ namespace lyr {
 
 namespace {
 
-constexpr int kWalkRow = 3;
 constexpr int kParts = 36;  // entries of the per-part key arrays
 constexpr std::uint8_t kPlainVelocity = rec::note::kDefaultVelocity;
 
@@ -46,8 +46,8 @@ bool TimeSignatureChanges(CEMFScore& score) {
     int times = 0;
     int barlines = 0;
     bool changes = false;
-    WalkStaves(score, kWalkRow, kWalkScore, true, [&] {
-        ForEachRecord(score, kWalkRow, [&](int type, int) {
+    WalkStaves(score, kScratchRow, kWalkScore, true, [&] {
+        ForEachRecord(score, kScratchRow, [&](int type, int) {
             if (changes) return;
             if (type == kTypeBarl) ++barlines;
             if (type != kTypeTmsg) return;
@@ -59,27 +59,27 @@ bool TimeSignatureChanges(CEMFScore& score) {
 }
 
 bool KeySignatureChanges(CEMFScore& score) {
-    score.ReleaseLevel(kWalkRow, layout::kDepthScore);
-    const int parts = score.GetPartCount(kWalkRow);
+    score.ReleaseLevel(kScratchRow, layout::kDepthScore);
+    const int parts = score.GetPartCount(kScratchRow);
     for (int scorePart = 0; scorePart < parts; ++scorePart) {
-        if (!score.SeekPart(kWalkRow, scorePart)) continue;
+        if (!score.SeekPart(kScratchRow, scorePart)) continue;
         std::array<int, kParts> kind{}, count{};
         std::array<bool, kParts> firstSystem;
         firstSystem.fill(true);
         bool changes = false;
-        WalkStaves(score, kWalkRow, kWalkPart, false, [&] {
+        WalkStaves(score, kScratchRow, kWalkPart, false, [&] {
             if (changes) return;
-            const int part = score.GetVoiceEntryByte(kWalkRow, score.GetCurStaff(kWalkRow));
+            const int part = score.GetVoiceEntryByte(kScratchRow, score.GetCurStaff(kScratchRow));
             if (part < 0 || part >= kParts) return;
             const auto at = static_cast<std::size_t>(part);
             int barlines = 0;
             bool keyFound = false;
-            ForEachRecord(score, kWalkRow, [&](int type, int offset) {
+            ForEachRecord(score, kScratchRow, [&](int type, int offset) {
                 if (changes) return;
                 if (type == kTypeBarl) ++barlines;
                 if (type != kTypeKysg) return;
                 keyFound = true;
-                const RecordSpan key = RowRecord(score, kWalkRow, offset);
+                const RecordSpan key = RowRecord(score, kScratchRow, offset);
                 const int k = GetField(key, rec::kysg::kKeyType);
                 const int c = GetField(key, rec::kysg::kAccidentalCount);
                 if (barlines >= 2 || (firstSystem[at] && kind[at] == 0 && count[at] == 0)) {
@@ -178,7 +178,7 @@ int NormalizeVelocities(CEMFScore& score, double factor) {
 }
 
 int HasSignatureChanges(CEMFScore& score) {
-    const RowKeeper keep(&score, kWalkRow);
+    const RowKeeper keep(&score, kScratchRow);
     return TimeSignatureChanges(score) || KeySignatureChanges(score) ? 1 : 0;
 }
 

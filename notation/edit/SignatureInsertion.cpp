@@ -81,22 +81,22 @@ int EditingInsertionTools::InsertKeySignature(CEMFEditScore& score, int tool, co
     const std::int32_t packed = PackStaffPoint(rect.left, rect.top);
     int result = 0;
     switch (step.editMode) {
-        case mode::kInsert:
+        case editmode::kInsert:
             if (StoreOffset(EmfInsertKeySignatureAllStaves(data, packed, key.type, key.count)) >= 0) {
                 result = repaint::kSystem;
             }
             break;
-        case mode::kChange: {
+        case editmode::kChange: {
             const int changed = EmfSetKeySignatureAtPoint(data, packed, key.type, key.count);
             if (changed < 0) break;
             if (changed != 0) LayoutSystemRecords(score, tag::kKysg);
             result = repaint::kAll;
             break;
         }
-        case mode::kDeleteGroup:
+        case editmode::kDeleteGroup:
             if (StoreOffset(EmfDeleteKeySignatureAtPoint(data, packed)) >= 0) result = repaint::kAll;
             break;
-        case mode::kEditShape: result = DropSignature(score, tag::kKysg); break;
+        case editmode::kEditShape: result = DropSignature(score, tag::kKysg); break;
         default: break;
     }
     return step.Finish(result);
@@ -113,13 +113,13 @@ int EditingInsertionTools::InsertTimeSignature(CEMFEditScore& score, int tool, c
     const int hidden = HideModeOn() ? 2 : 0;
     int result = 0;
     switch (step.editMode) {
-        case mode::kInsert: {
+        case editmode::kInsert: {
             const int offset =
                 StoreOffset(EmfInsertTimeSignatureAtPoint(data, packed, time.numerator, time.denominator, hidden));
             if (offset >= 0 && RowTag(score, 0, offset) == tag::kTmsg) result = repaint::kAll;
             break;
         }
-        case mode::kChange:
+        case editmode::kChange:
             if (StoreOffset(EmfReplaceTimeSignatureAtPoint(data, packed, time.numerator, time.denominator, hidden)) <
                 0) {
                 break;
@@ -127,10 +127,10 @@ int EditingInsertionTools::InsertTimeSignature(CEMFEditScore& score, int tool, c
             LayoutSystemRecords(score, tag::kTmsg);
             result = repaint::kAll;
             break;
-        case mode::kDeleteGroup:
+        case editmode::kDeleteGroup:
             if (StoreOffset(EmfDeleteTimeSignatureAtPoint(data, packed)) >= 0) result = repaint::kAll;
             break;
-        case mode::kEditShape: result = DropSignature(score, tag::kTmsg); break;
+        case editmode::kEditShape: result = DropSignature(score, tag::kTmsg); break;
         default: break;
     }
     step.Finish(result);

@@ -92,7 +92,7 @@ int EditingInsertionTools::InsertTrill(CEMFEditScore& score, int /*tool*/, const
     const ScoreData data = score.GetData();
     int result = 0;
     switch (step.editMode) {
-        case mode::kInsert: {
+        case editmode::kInsert: {
             CStaffScan scan;
             scan.Init(&score, 0);
             if (scan.FindStemAt(rect.left, rect.top) < 0) break;
@@ -120,7 +120,7 @@ int EditingInsertionTools::InsertTrill(CEMFEditScore& score, int /*tool*/, const
             result = repaint::kRecord;
             break;
         }
-        case mode::kChange: {
+        case editmode::kChange: {
             const std::int32_t offsets = EmfReplaceMarkAtPoint(data, ShortOf(rect), kTypeTril, kPlainTrill, true);
             if (offsets == -1) break;
             step.Wrote();
@@ -137,10 +137,10 @@ int EditingInsertionTools::InsertTrill(CEMFEditScore& score, int /*tool*/, const
             result = repaint::kStaff;
             break;
         }
-        case mode::kDeleteGroup:
+        case editmode::kDeleteGroup:
             if (EmfDeleteMarkAtPoint(data, ShortOf(rect), kTypeTril, 0) != -1) result = repaint::kStaff;
             break;
-        case mode::kEditShape: {
+        case editmode::kEditShape: {
             const int dragged = DraggedRecord(score);
             if (dragged < 0 || RowTag(score, 0, dragged) != tag::kTril) break;
             const int end = PartnerAfter(score, dragged, tag::kTriEnd);
@@ -162,14 +162,14 @@ int EditingInsertionTools::InsertHairpin(CEMFEditScore& score, int tool, const R
     InsertionStep step(score);
     if (!step.HasStaff()) return 0;
     const RECT rect = Normalised(drawn);
-    const int code = tool == tools::kCrescendo ? 1 : 2;
+    const int code = tool == tool::kCrescendo ? 1 : 2;
     const bool placed = MKeyPlacementFlag(score) != 0;
     const bool downward = drawn.top < drawn.bottom;
     step.Begin(undo::kStaff);
     const ScoreData data = score.GetData();
     int result = 0;
     switch (step.editMode) {
-        case mode::kInsert: {
+        case editmode::kInsert: {
             const std::int32_t offsets =
                 EmfInsertMark(data, ShortOf(rect), kTypeDyna, code, true, false, downward ? 1 : 0);
             if (offsets == -1) break;
@@ -185,15 +185,15 @@ int EditingInsertionTools::InsertHairpin(CEMFEditScore& score, int tool, const R
             result = repaint::kRecord;
             break;
         }
-        case mode::kChange:
+        case editmode::kChange:
             if (EmfReplaceMarkAtPoint(data, ShortOf(rect), kTypeDyna, code, true) == -1) break;
             RenderRowStaff(score);
             result = repaint::kStaff;
             break;
-        case mode::kDeleteGroup:
+        case editmode::kDeleteGroup:
             if (EmfDeleteMarkAtPoint(data, ShortOf(rect), kTypeDyna, 0) != -1) result = repaint::kStaff;
             break;
-        case mode::kEditShape: {
+        case editmode::kEditShape: {
             const int dragged = DraggedRecord(score);
             if (dragged < 0 || RowTag(score, 0, dragged) != tag::kDyna) break;
             const int end = PartnerAfter(score, dragged, tag::kDynEnd);
@@ -242,20 +242,20 @@ int EditingInsertionTools::InsertSlur(CEMFEditScore& score, int /*tool*/, const 
     const ScoreData data = score.GetData();
     int result = 0;
     switch (step.editMode) {
-        case mode::kInsert: {
+        case editmode::kInsert: {
             const std::int32_t offsets = EmfInsertMark(data, ShortOf(rect), kTypeSlur, 0, true, false, 0);
             if (offsets != -1) result = ShapeNewSlur(score, offsets, side, step);
             break;
         }
-        case mode::kChange: {
+        case editmode::kChange: {
             const std::int32_t offsets = EmfReplaceMarkAtPoint(data, ShortOf(rect), kTypeSlur, 0, true);
             if (offsets != -1) result = ShapeNewSlur(score, offsets, side, step);
             break;
         }
-        case mode::kDeleteGroup:
+        case editmode::kDeleteGroup:
             if (EmfDeleteMarkAtPoint(data, ShortOf(rect), kTypeSlur, 0) != -1) result = repaint::kStaff;
             break;
-        case mode::kEditShape: {
+        case editmode::kEditShape: {
             const int dragged = DraggedRecord(score);
             if (dragged < 0 || RowTag(score, 0, dragged) != tag::kSlur) break;
             const int end = PartnerAfter(score, dragged, tag::kSluEnd);

@@ -41,9 +41,9 @@ int StemTieTool(CEMFEditScore& score, int editMode, const RECT& drawn) {
     if (stem < 0) return repaint::kNothing;
     CStemElement handle(&score, 0, stem);
     switch (editMode) {
-        case mode::kInsert:
-        case mode::kChange: return ScopeOfTie(handle.AddTie());
-        case mode::kDeleteGroup: return RemoveStemTie(score, handle);
+        case editmode::kInsert:
+        case editmode::kChange: return ScopeOfTie(handle.AddTie());
+        case editmode::kDeleteGroup: return RemoveStemTie(score, handle);
         default: return repaint::kNothing;
     }
 }

@@ -54,8 +54,8 @@ bool IsOneOf(int tool, std::initializer_list<int> tools) {
 bool InRange(int tool, int first, int last) { return tool >= first && tool <= last; }
 
 bool IsClefTool(int tool) { return IsOneOf(tool, {16447, 16448, 16454, 16452, 16455, 16453, 16450, 16449, 16451, 16553}); }
-bool IsNoteOrRestTool(int tool) { return InRange(tool, 16400, 16408) || InRange(tool, 16422, 16431); }
-bool IsTupletTool(int tool) { return InRange(tool, 16498, 16503) || tool == tools::kSeptuplet; }
+bool IsNoteOrRestTool(int tool) { return InRange(tool, tool::kFirstNote, tool::kLastNote) || InRange(tool, tool::kFirstRest, tool::kMultiRest); }
+bool IsTupletTool(int tool) { return InRange(tool, tool::kDuplet, tool::kCustomRhythmicGroup) || tool == tool::kSeptuplet; }
 
 struct Articulation {
     int tool, code, value;
@@ -102,23 +102,23 @@ int DispatchPaletteTool(CEMFEditScore& score, int tool, RECT* rect, const ZoomRa
     const int x = rect->left, y = rect->top;
     if (IsClefTool(tool)) return routines.InsertClef(score, tool, *rect);
     if (InRange(tool, 16456, 16461)) return routines.InsertBarline(score, tool, *rect);
-    if (tool == 16468 || tool == 16469) return routines.EndingToolClick(score, tool, *rect);
+    if (tool == tool::kEndingStart || tool == tool::kEndingEnd) return routines.EndingToolClick(score, tool, *rect);
     if (RepeatSignSet().Contains(static_cast<std::uint16_t>(tool)) >= 0) {
         return routines.InsertRepeatSign(score, tool, *rect);
     }
     if (IsNoteOrRestTool(tool)) return InsertNoteOrRest(score, tool, x, y);
-    if (InRange(tool, 16474, 16481) || tool == 16497) return routines.InsertTimeSignature(score, tool, *rect);
-    if (InRange(tool, 16482, 16496)) return routines.InsertKeySignature(score, tool, *rect);
+    if (InRange(tool, tool::kTimeSignature, tool::kTimeSignature + 7) || tool == tool::kUserTimeSignature) return routines.InsertTimeSignature(score, tool, *rect);
+    if (InRange(tool, tool::kKeySignature, tool::kLastFlatKey)) return routines.InsertKeySignature(score, tool, *rect);
     if (ArticulationOf(tool)) return InsertArticulation(score, tool, x, y);
     if (AccidentalCode(tool)) return InsertAccidental(score, tool, x, y);
-    if (tool == tools::kTie || tool == tools::kMultipleTie) return TieToolClick(score, tool, x, y);
+    if (tool == tool::kTie || tool == tool::kMultipleTie) return TieToolClick(score, tool, x, y);
     if (InRange(tool, 16518, 16525)) return routines.InsertTempo(score, tool, *rect);
     if (IsTupletTool(tool)) return TupletToolClick(score, tool, *rect);
-    if (tool == 16504 || tool == 16505) return routines.InsertHairpin(score, tool, *rect);
+    if (tool == tool::kCrescendo || tool == tool::kDecrescendo) return routines.InsertHairpin(score, tool, *rect);
     switch (tool) {
-        case tools::kLegato: return routines.InsertSlur(score, tool, *rect);
-        case tools::kTrill: return routines.InsertTrill(score, tool, *rect);
-        case tools::kText: {
+        case tool::kLegato: return routines.InsertSlur(score, tool, *rect);
+        case tool::kTrill: return routines.InsertTrill(score, tool, *rect);
+        case tool::kText: {
             // The text tool works in staff coordinates; the click is a page point.
             POINT origin{};
             score.GetStaffOrigin(&origin, 0);
@@ -126,19 +126,19 @@ int DispatchPaletteTool(CEMFEditScore& score, int tool, RECT* rect, const ZoomRa
                                rect->bottom - origin.y};
             return TextToolClick(score, onStaff, zoom);
         }
-        case tools::kLyric: return LyricToolClick(score, POINT{x, y}, zoom);
-        case tools::kGuitarChord: return routines.InsertGuitarChord(score, tool, *rect);
+        case tool::kLyric: return LyricToolClick(score, POINT{x, y}, zoom);
+        case tool::kGuitarChord: return routines.InsertGuitarChord(score, tool, *rect);
         case 16534:
         case 16535: return routines.InsertPedal(score, tool, *rect);
-        case tools::kArpeggio: return routines.ArpeggioTool(score, tool, *rect);
-        case tools::kGlissando: return routines.InsertGlissando(score, tool, *rect);
+        case tool::kArpeggio: return routines.ArpeggioTool(score, tool, *rect);
+        case tool::kGlissando: return routines.InsertGlissando(score, tool, *rect);
         default: break;
     }
     const auto in = [tool](const CTagSet& set) { return set.Contains(static_cast<std::uint16_t>(tool)) >= 0; };
     if (in(SingleByteMarkSet())) return routines.GlyphSymbolTool(score, tool, *rect);
     if (in(SpannerMarkSet())) return routines.LineSymbolTool(score, tool, *rect);
     if (in(DynamicsSet())) return routines.InsertDynamic(score, tool, *rect);
-    if (tool == tools::kMetronomeMark) return routines.MetronomeMarkTool(score, tool, *rect);
+    if (tool == tool::kMetronomeMark) return routines.MetronomeMarkTool(score, tool, *rect);
     if (tool == 0) return RelayoutRecordAt(score, x, y);
     return repaint::kNotHandled;
 }
@@ -192,10 +192,10 @@ int InsertByTool(CEMFEditScore& score, int tool, RECT* rect, const ZoomRatio* zo
     if (!rect) return repaint::kNotHandled;
     score.SelectContext();
     const int editMode = EditMode();
-    if (editMode == mode::kDeleteAny) return InsertionCalls().DeleteAnyAt(score, rect->left, rect->top);
-    if (editMode == mode::kProperties) return InsertionCalls().PropertiesAt(score, rect->left, rect->top);
+    if (editMode == editmode::kDeleteAny) return InsertionCalls().DeleteAnyAt(score, rect->left, rect->top);
+    if (editMode == editmode::kProperties) return InsertionCalls().PropertiesAt(score, rect->left, rect->top);
     // The note-editing modes and the Cluster tool edit notes on existing stems.
-    if ((editMode & mode::kNoteEdit) || tool == tools::kCluster) return EditNoteAtPoint(score, rect->left, rect->top);
+    if ((editMode & editmode::kNoteEdit) || tool == tool::kCluster) return EditNoteAtPoint(score, rect->left, rect->top);
     return DispatchPaletteTool(score, tool, rect, zoom);
 }
 
@@ -214,7 +214,7 @@ int ClickInsert(CEMFEditScore& score, int tool, RECT* rect, const ZoomRatio* zoo
     // A tool that did nothing (or is not handled) leaves the score unchanged.
     if (result > 0) {
         score.m_dwLastInsertPos = score.GetPackedPos(0);
-        if (EditMode() != mode::kDeleteAny) EmfSetWord8(score.GetHeader(), 1);
+        if (EditMode() != editmode::kDeleteAny) EmfSetWord8(score.GetHeader(), 1);
     }
     RECT area{};
     if (result <= 0 || !RepaintArea(score, result, area)) return 0;
@@ -228,10 +228,10 @@ int InsertArticulation(CEMFEditScore& score, int tool, int x, int y) {
     return RunChordEdit(score, [&](ScoreData data, int editMode) {
         const std::int32_t point = PackStaffPoint(x, y);
         switch (editMode) {
-            case mode::kInsert: return EmfAddChordMarkAtPoint(data, point, articulation->code, articulation->value);
-            case mode::kChange:
+            case editmode::kInsert: return EmfAddChordMarkAtPoint(data, point, articulation->code, articulation->value);
+            case editmode::kChange:
                 return EmfReplaceChordMarksAtPoint(data, point, articulation->code, articulation->value);
-            case mode::kDeleteGroup:
+            case editmode::kDeleteGroup:
                 return EmfRemoveChordMarkAtPoint(data, point, articulation->code, articulation->value);
             default: return 0;
         }
@@ -241,16 +241,16 @@ int InsertArticulation(CEMFEditScore& score, int tool, int x, int y) {
 int InsertAccidental(CEMFEditScore& score, int tool, int x, int y) {
     int code = AccidentalCode(tool);
     if (code == 0) return repaint::kNotHandled;
-    if (IsToolOn(tools::kParenthesis)) code += 4;
+    if (IsToolOn(tool::kParenthesis)) code += 4;
     score.SelectContext();
     const ScoreData data = score.GetData();
     const int editMode = EditMode();
-    const bool placing = editMode == mode::kInsert || editMode == mode::kChange;
+    const bool placing = editMode == editmode::kInsert || editMode == editmode::kChange;
     const std::int32_t point = PackStaffPoint(x, y);
     score.BeginUndoStep(undo::kStaff);
     int done = 0;
     if (placing) done = EmfSetNoteAccidentalAtPoint(data, point, kAccidentalField, code);
-    if (editMode == mode::kDeleteGroup) done = EmfClearNoteAccidentalAtPoint(data, point, kAccidentalField);
+    if (editMode == editmode::kDeleteGroup) done = EmfClearNoteAccidentalAtPoint(data, point, kAccidentalField);
     bool changed = done == 1;
     if (changed) LayoutChord(&score, EmfCurChordOffset(data, 0), 1, 0, 0);
     if (!changed && placing) {

@@ -61,7 +61,7 @@ int DrawSymbolCode(DeviceContext& dc, const CStaffGeometry& g, POINT at, int cod
 // Whether a line symbol other than the ottava shows its extension: on
 // screen in hide mode or in Edit Shape mode.
 bool ShowsExtension(const DeviceContext& dc) {
-    return !dc.IsPrinting() && (HideModeOn() || EditMode() == mode::kEditShape);
+    return !dc.IsPrinting() && (HideModeOn() || EditMode() == editmode::kEditShape);
 }
 
 }  // namespace

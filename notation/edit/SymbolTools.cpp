@@ -81,8 +81,8 @@ int EditingInsertionTools::LineSymbolToolStep(CEMFEditScore& score, int tool, co
     step.Begin(undo::kStaff);
     int result = 0;
     switch (step.editMode) {
-        case mode::kInsert:
-        case mode::kChange: {
+        case editmode::kInsert:
+        case editmode::kChange: {
             CSpannerGroup existing = CSpannerGroup::CSpannerGroupForScore(&score, 0);
             if (existing.FindAtPoint(rect.left, rect.top, entry->tag) >= 0) break;
             const RECT drawn = Normalised(rect);
@@ -94,13 +94,13 @@ int EditingInsertionTools::LineSymbolToolStep(CEMFEditScore& score, int tool, co
             result = repaint::kStaff;
             break;
         }
-        case mode::kDeleteGroup: {
+        case editmode::kDeleteGroup: {
             CSpannerGroup group = CSpannerGroup::CSpannerGroupForScore(&score, 0);
             if (!group.DeleteAt(entry->tag, rect.left, rect.top)) break;
             result = repaint::kStaff;
             break;
         }
-        case mode::kEditShape: {
+        case editmode::kEditShape: {
             const int dragged = DraggedRecord(score);
             if (dragged < 0) break;
             CSpannerGroup group(RowTag(score, 0, dragged), &score, 0, dragged);
@@ -123,7 +123,7 @@ int EditingInsertionTools::GlyphSymbolTool(CEMFEditScore& score, int tool, const
     CTaggedElement handle(entry->tag, &score, 0, -1);
     int result = 0;
     switch (step.editMode) {
-        case mode::kInsert: {
+        case editmode::kInsert: {
             const int offset = handle.Insert(RECT{rect.left, rect.top, rect.left, rect.top}, entry->kind);
             if (offset <= 0) break;
             step.Wrote();
@@ -132,7 +132,7 @@ int EditingInsertionTools::GlyphSymbolTool(CEMFEditScore& score, int tool, const
             result = repaint::kRecord;
             break;
         }
-        case mode::kChange: {
+        case editmode::kChange: {
             const int offset = handle.FindAtPoint(rect.left, rect.top);
             if (offset < 0) break;
             RowRecord(score, 0, offset)[16] = static_cast<std::uint8_t>(entry->kind);
@@ -141,7 +141,7 @@ int EditingInsertionTools::GlyphSymbolTool(CEMFEditScore& score, int tool, const
             result = repaint::kRecord;
             break;
         }
-        case mode::kDeleteGroup: {
+        case editmode::kDeleteGroup: {
             const int offset = handle.FindAtPoint(rect.left, rect.top);
             if (offset < 0) break;
             handle.SetPosition(&score, 0, offset);
@@ -149,7 +149,7 @@ int EditingInsertionTools::GlyphSymbolTool(CEMFEditScore& score, int tool, const
             result = repaint::kStaff;
             break;
         }
-        case mode::kEditShape: {
+        case editmode::kEditShape: {
             const int dragged = DraggedRecord(score);
             if (dragged < 0 || RowTag(score, 0, dragged) != entry->tag) break;
             MoveRecordIntoOrder(score, 0, dragged, -1, 1);

@@ -35,9 +35,9 @@ int InsertText(CEMFEditScore& score, ScoreEditState& state, const RECT& rect) {
         return 0;
     }
     const int tool = ToolState().ToolState();
-    if (tool & kShowHidden) text.SetHidden(1);
-    state.m_nSavedToolClass = tool & kToolClassMask;
-    ToolState().SetToolClass(kToolChange);
+    if (tool & editmode::kHiddenSymbols) text.SetHidden(1);
+    state.m_nSavedToolClass = tool & kTextToolClasses;
+    ToolState().SetToolClass(editmode::kChange);
     text.SetStyle(0);
     OpenBlockOn(score, state, 0, text.Offset(), empty.c_str(), false);
     LayoutTextItem(score, 0, text.Offset());
@@ -48,8 +48,8 @@ int InsertText(CEMFEditScore& score, ScoreEditState& state, const RECT& rect) {
 int ChangeText(CEMFEditScore& score, ScoreEditState& state, const RECT& rect, const ZoomRatio* zoom) {
     CTextElement text(&score, 0, -1);
     if (text.FindAt(rect.left, rect.top, tag::kText) < 0) {
-        if (state.m_nSavedToolClass & kToolInsert) {
-            ToolState().SetToolClass(kToolInsert);
+        if (state.m_nSavedToolClass & editmode::kInsert) {
+            ToolState().SetToolClass(editmode::kInsert);
             state.m_nSavedToolClass = 0;
         }
         return 3;
@@ -114,11 +114,11 @@ int TextToolClick(CEMFEditScore& score, const RECT& rect, const ZoomRatio* zoom)
     if (!state) return 0;
     TextEditing().EndTextEdit(score);
     state->m_nLyricMode = 0;
-    switch (ToolState().ToolState() & kToolClassMask) {
-        case kToolInsert: return InsertText(score, *state, rect);
-        case kToolChange: return ChangeText(score, *state, rect, zoom);
-        case kToolDelete: return DeleteText(score, rect);
-        case kToolMove: return MoveText(score);
+    switch (ToolState().ToolState() & kTextToolClasses) {
+        case editmode::kInsert: return InsertText(score, *state, rect);
+        case editmode::kChange: return ChangeText(score, *state, rect, zoom);
+        case editmode::kDeleteGroup: return DeleteText(score, rect);
+        case editmode::kEditShape: return MoveText(score);
         default: return 0;
     }
 }

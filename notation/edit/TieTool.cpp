@@ -74,22 +74,22 @@ void FindDraggedTieEnd(CEMFEditScore& score) {
 }  // namespace
 
 int TieToolClick(CEMFEditScore& score, int tool, int x, int y) {
-    if (tool != tools::kTie && tool != tools::kMultipleTie) return 0;
+    if (tool != tool::kTie && tool != tool::kMultipleTie) return 0;
     score.SelectContext();
     const int editMode = EditMode();
     const int direction = IsKeyDown(kVkRButton) ? -1 : 1;
-    if (editMode == mode::kEditShape) {
+    if (editMode == editmode::kEditShape) {
         score.BeginUndoStep(undo::kStaff);
         if (score.m_nDragRecord >= 0) FindDraggedTieEnd(score);
         return repaint::kStaff;
     }
-    const bool making = editMode == mode::kInsert || editMode == mode::kChange;
-    if (!making && editMode != mode::kDeleteGroup) return 0;
+    const bool making = editMode == editmode::kInsert || editMode == editmode::kChange;
+    if (!making && editMode != editmode::kDeleteGroup) return 0;
 
     CStemScan scan;
     if (!scan.BeginAt(&score, 0, x, y) || scan.m_nNote < 0) return 0;
     const std::vector<int> notes =
-        tool == tools::kTie ? std::vector<int>{scan.m_nNote} : ChordNotesLastFirst(score, scan.m_nChord);
+        tool == tool::kTie ? std::vector<int>{scan.m_nNote} : ChordNotesLastFirst(score, scan.m_nChord);
     score.BeginUndoStep(undo::kTwoSystems);
     int done = 0;
     for (const int note : notes) done += making ? TieNote(score, note, direction) : (UntieNote(score, note) ? 1 : 0);

@@ -50,19 +50,19 @@ int ToolOfTag(std::uint32_t tag) {
     }
     switch (tag) {
         case tag::kPedd: return dragtool::kSymbol;
-        case tag::kRepe: return dragtool::kRepeatSign;
+        case tag::kRepe: return tool::kRepeatSign;
         case tag::kClef: return dragtool::kClef;
-        case tag::kArpg: return dragtool::kArpeggio;
-        case tag::kTmsg: return dragtool::kTimeSignature;
-        case tag::kKysg: return dragtool::kKeySignature;
-        case tag::kGuch: return dragtool::kGuitarChord;
-        case tag::kTemk: return dragtool::kMetronomeMark;
-        case tag::kBarl: return dragtool::kBarline;
+        case tag::kArpg: return tool::kArpeggio;
+        case tag::kTmsg: return tool::kTimeSignature;
+        case tag::kKysg: return tool::kKeySignature;
+        case tag::kGuch: return tool::kGuitarChord;
+        case tag::kTemk: return tool::kMetronomeMark;
+        case tag::kBarl: return tool::kBarline;
         case tag::kTemp: return dragtool::kTempo;
         case tag::kDyns: return dragtool::kDynamic;
-        case tag::kText: return dragtool::kText;
+        case tag::kText: return tool::kText;
         case tag::kDyna: return dragtool::kHairpin;
-        case tag::kTril: return dragtool::kTrill;
+        case tag::kTril: return tool::kTrill;
         default: return 0;
     }
 }
@@ -114,7 +114,7 @@ Taken TakeCurve(CEMFEditScore& score, const StaffStreamView& view, POINT mouse, 
         for (int i = slur ? 0 : 1; i <= (slur ? 3 : 2); ++i) {
             const POINT p = points[static_cast<std::size_t>(i)];
             if (std::abs(p.x + g.m_nLeft - mouse.x) <= tolerance && std::abs(p.y + g.m_nTop - mouse.y) <= tolerance) {
-                return Taken{at, kGripping, i, slur ? dragtool::kSlur : dragtool::kTie};
+                return Taken{at, kGripping, i, slur ? dragtool::kSlur : tool::kTie};
             }
         }
         const POINT staff{mouse.x - g.m_nLeft, mouse.y - g.m_nTop};
@@ -132,7 +132,7 @@ Taken TakeCurve(CEMFEditScore& score, const StaffStreamView& view, POINT mouse, 
         const int unit = zoomed.m_nZoomUnit;
         const int reach = slur ? 5 * (unit + unit / 4) : 5 * (unit - unit / 4);
         if (HitTestCurve(&at0, &curve, std::max(4, 2 * (reach / 4)))) {
-            return Taken{at, kMoving, -1, slur ? dragtool::kSlur : dragtool::kTie};
+            return Taken{at, kMoving, -1, slur ? dragtool::kSlur : tool::kTie};
         }
     }
     return {};
@@ -391,7 +391,7 @@ int ToolDragBegin(CEMFEditScore& score, int x, int y, RECT* redraw, const CStaff
     }
     if (taken.offset < 0) return 0;
     int level = undo::kStaff;
-    if (taken.tool == dragtool::kBarline) {
+    if (taken.tool == tool::kBarline) {
         const int reach = MinTieReachInSystem(score, 0);
         level = reach >= 1 && reach <= 255 ? undo::kScore : undo::kSystem;
     }
@@ -422,11 +422,11 @@ int ToolDragMove(CEMFEditScore& score, int x, int y, RECT* redraw, const CStaffG
     const int kind = MoveKind(score.m_nDragTool);
     switch (kind) {
         case dragtool::kChord:
-        case dragtool::kArpeggio:
-        case dragtool::kBarline:
+        case tool::kArpeggio:
+        case tool::kBarline:
         case dragtool::kClef:
-        case dragtool::kTimeSignature:
-        case dragtool::kKeySignature: dy = 0; break;
+        case tool::kTimeSignature:
+        case tool::kKeySignature: dy = 0; break;
         case dragtool::kTupletBody: dx = 0; break;
         case dragtool::kBeamEnd:
         case dragtool::kTupletEnd:
@@ -439,10 +439,10 @@ int ToolDragMove(CEMFEditScore& score, int x, int y, RECT* redraw, const CStaffG
             score.m_ptDragStart = POINT{x, y};
             Grow(redraw, BoxRect(RowRecord(score, 0, offset)), g);
             return 1;
-        case dragtool::kTrill:
+        case tool::kTrill:
         case dragtool::kHairpin:
             if (score.m_nDragState != kGripping) break;
-            if (kind == dragtool::kTrill) {
+            if (kind == tool::kTrill) {
                 MoveTrillEnd(score, offset, dx, SymbolMetrics(&g).GlyphSize(kTrillGlyph).cx);
             } else {
                 MoveHairpinGrip(score, offset, dx, dy);
@@ -450,7 +450,7 @@ int ToolDragMove(CEMFEditScore& score, int x, int y, RECT* redraw, const CStaffG
             score.m_ptDragStart = POINT{x, y};
             Grow(redraw, BoxRect(RowRecord(score, 0, offset)), g);
             return 1;
-        case dragtool::kTie:
+        case tool::kTie:
         case dragtool::kSlur:
             if (score.m_nDragState == kGripping) {
                 MoveCurveGrip(score, offset, score.m_nDragGrip, dx, dy);
@@ -463,7 +463,7 @@ int ToolDragMove(CEMFEditScore& score, int x, int y, RECT* redraw, const CStaffG
         default: break;
     }
     if (dx == 0 && dy == 0) return 0;
-    if (kind == dragtool::kTie || kind == dragtool::kSlur) {
+    if (kind == tool::kTie || kind == dragtool::kSlur) {
         std::array<POINT, 4> p = CurveOf(record);
         for (POINT& point : p) point.y += dy;
         SetCurve(record, p);
@@ -471,7 +471,7 @@ int ToolDragMove(CEMFEditScore& score, int x, int y, RECT* redraw, const CStaffG
         const auto shift = [&](int byX, int byY) {
             if (kind == dragtool::kChord) {
                 MoveChordWithPartner(score, offset, byX, redraw);
-            } else if (kind == dragtool::kArpeggio) {
+            } else if (kind == tool::kArpeggio) {
                 MoveArpeggio(score, offset, byX);
             } else {
                 MoveBox(RowRecord(score, 0, offset), byX, byY);
@@ -480,11 +480,11 @@ int ToolDragMove(CEMFEditScore& score, int x, int y, RECT* redraw, const CStaffG
         shift(dx, dy);
         POINT correction{};
         if (!CheckDragLimits(score, &correction)) {
-            if (correction.x == 0 && kind != dragtool::kText) {
+            if (correction.x == 0 && kind != tool::kText) {
                 shift(-dx, -dy);
                 return 0;
             }
-            if (kind == dragtool::kText) {
+            if (kind == tool::kText) {
                 SetField(RowRecord(score, 0, offset), rec::hdr::kAnchor, correction.x);
             } else {
                 shift(correction.x, 0);

@@ -5,35 +5,27 @@
 // commits the move through the insertion routine of the dragged kind.
 
 #include "platform/core/Geometry.h"
+#include "store/records/ToolIds.h"
 
 namespace lyr {
 
 class CEMFEditScore;
 class CStaffGeometry;
 
-// The palette tool standing for a dragged chord, tie, slur, ... (the
-// symbol dispatch's ids).
+// The palette tool standing for a dragged chord, slur, clef, ... where it is
+// not the tool of the same name (the symbol dispatch's ids): the first tool
+// of each kind.
 namespace dragtool {
-inline constexpr int kChord = 16400;
-inline constexpr int kBeamEnd = 16412;
-inline constexpr int kTie = 16414;
-inline constexpr int kSlur = 16436;
-inline constexpr int kTrill = 16440;
-inline constexpr int kClef = 16447;
-inline constexpr int kBarline = 16456;
-inline constexpr int kRepeatSign = 16462;
-inline constexpr int kTimeSignature = 16474;
-inline constexpr int kKeySignature = 16482;
-inline constexpr int kTupletBody = 16498;
-inline constexpr int kTupletEnd = 16499;
-inline constexpr int kHairpin = 16504;
-inline constexpr int kDynamic = 16508;
-inline constexpr int kTempo = 16518;
-inline constexpr int kMetronomeMark = 16528;
-inline constexpr int kText = 16529;
-inline constexpr int kGuitarChord = 16531;
-inline constexpr int kSymbol = 16534;  // glyph and line symbols, pedal lines
-inline constexpr int kArpeggio = 16556;
+inline constexpr int kChord = tool::kFirstNote;
+inline constexpr int kBeamEnd = tool::kLeftBeam;
+inline constexpr int kSlur = tool::kLegato;
+inline constexpr int kClef = tool::kTrebleClef;
+inline constexpr int kTupletBody = tool::kDuplet;
+inline constexpr int kTupletEnd = tool::kTriplet;
+inline constexpr int kHairpin = tool::kCrescendo;
+inline constexpr int kDynamic = tool::kDynamicPpp;
+inline constexpr int kTempo = tool::kLento;
+inline constexpr int kSymbol = tool::kPedal;  // glyph and line symbols, pedal lines
 }  // namespace dragtool
 
 // The press at page (x, y) on row 0's staff, with the view's staff geometry

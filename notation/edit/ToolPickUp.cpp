@@ -52,13 +52,9 @@ constexpr std::array<Pair, 8> kTimeSignatures = {{{0x400, 16474},
 constexpr std::array<Pair, 7> kTuplets = {
     {{0x203, 16499}, {0x207, 16561}, {0x407, 16561}, {0x302, 16498}, {0x304, 16500}, {0x405, 16501}, {0x406, 16502}}};
 
-constexpr int kCustomTimeSignature = 16497;
-constexpr int kFirstRest = 16422;
-constexpr int kRestFromNote = kFirstRest - tools::kNote;
-constexpr int kStaccato = 16434, kTenuto = 16435, kAccent = 16437, kSoftAccent = 16438;
-constexpr int kFermata = 16439, kMordent = 16441, kInvertedMordent = 16442, kTurn = 16548;
-constexpr int kPedalDown = 16534, kPedalOther = 16535;
-constexpr int kMajorKeys = 16482, kMinorKeys = 16489;
+constexpr int kRestFromNote = tool::kFirstRest - tool::kFirstNote;
+constexpr int kPedalOther = tool::kPedal + 1;
+constexpr int kFlatKeysBase = tool::kFirstFlatKey - 1;  // plus the count of flats
 constexpr int kNoNearer = 128;
 
 int Word(const std::uint8_t* record, int at) { return static_cast<std::int16_t>(record[at] | record[at + 1] << 8); }
@@ -66,8 +62,8 @@ int Word(const std::uint8_t* record, int at) { return static_cast<std::int16_t>(
 // The beam tool of a beamed stem's beam counts.
 int BeamTool(const std::uint8_t* stem) {
     const int counts = stem[rec::stem::kBeamCounts.offset];
-    if ((counts & 0xF0) == 0) return tools::kRightBeam;
-    return (counts & 0x0F) ? tools::kMiddleBeam : tools::kLeftBeam;
+    if ((counts & 0xF0) == 0) return tool::kRightBeam;
+    return (counts & 0x0F) ? tool::kMiddleBeam : tool::kLeftBeam;
 }
 bool Beamed(const std::uint8_t* stem) { return (stem[rec::stem::kStemBits.offset] & 0x02) != 0; }
 int Dots(const std::uint8_t* stem) { return stem[rec::stem::kDots.offset] & 0x0F; }
@@ -108,15 +104,15 @@ public:
             Check(NoteValueTool(value & rec::stem::kValueMask));
         } else if (value & rec::stem::kMultiMeasureRest) {
             m_tools.SetMultiRestCount(value & 0x7F);
-            Check(tools::kMultiRest);
+            Check(tool::kMultiRest);
         } else {
             Check(NoteValueTool(value & rec::stem::kValueMask) + kRestFromNote);
         }
         if (Beamed(stem)) Check(BeamTool(stem));
-        if (Dots(stem)) Check(tools::kDot);
+        if (Dots(stem)) Check(tool::kDot);
         CScoreElement at(&m_score, m_row, offset);
         const std::uint8_t* before = RecordOf(m_score, m_row, at.FindChordBefore());
-        if (before && RecordTag(before) == tag::kGrcn) Check(tools::kGraceNote);
+        if (before && RecordTag(before) == tag::kGrcn) Check(tool::kGraceNote);
     }
 
     void GraceChord(int offset) {
@@ -124,9 +120,9 @@ public:
         if (!stem) return;
         Reset();
         Check(NoteValueTool(stem[rec::stem::kDuration.offset] & rec::stem::kValueMask));
-        Check(tools::kGraceNote);
+        Check(tool::kGraceNote);
         if (Beamed(stem)) Check(BeamTool(stem));
-        if (Dots(stem)) Check(tools::kDot);
+        if (Dots(stem)) Check(tool::kDot);
     }
 
     void Chord(int offset, POINT at, const CStaffGeometry& geometry) {
@@ -136,7 +132,7 @@ public:
         RECT box{};
         GetRecordRect(stem, &box);
         if (box.right < at.x) {
-            if (Dots(stem)) Check(tools::kDot);
+            if (Dots(stem)) Check(tool::kDot);
         } else if (at.x < box.left) {
             NearestAccidental(stemAt, StaffStepFromY(geometry.m_nHeight, at.y));
         } else if ((at.y < box.top || at.y > box.bottom) && StemHasMarks(RecordBytes(stem, 36))) {
@@ -169,14 +165,14 @@ public:
 
     static int MarkTool(const std::uint8_t* stem) {
         const int articulations = stem[21];
-        if (articulations & 0xC0) return kStaccato;
-        if (articulations & 0x30) return kTenuto;
-        if (articulations & 0x0C) return kAccent;
-        if (articulations & 0x03) return kSoftAccent;
-        if (stem[22]) return kMordent;
-        if (stem[23]) return kInvertedMordent;
-        if (stem[25] & 0x03) return kFermata;
-        if (stem[24]) return kTurn;
+        if (articulations & 0xC0) return tool::kStaccato;
+        if (articulations & 0x30) return tool::kTenuto;
+        if (articulations & 0x0C) return tool::kAccent;
+        if (articulations & 0x03) return tool::kSoftAccent;
+        if (stem[22]) return tool::kMordent;
+        if (stem[23]) return tool::kInvertedMordent;
+        if (stem[25] & 0x03) return tool::kFermata;
+        if (stem[24]) return tool::kTurn;
         return 0;
     }
 
@@ -194,19 +190,19 @@ public:
             Check(FromSet(SingleByteMarkSet(), tag, record[16]));
         } else if (tag == tag::kTieb || tag == tag::kTieEnd) {
             Reset();
-            Check(tools::kTie);
+            Check(tool::kTie);
         } else if (tag == tag::kTril || tag == tag::kTriEnd) {
             Reset();
-            Check(tools::kTrill);
+            Check(tool::kTrill);
         } else if (tag == tag::kDyna || tag == tag::kDynEnd) {
             Reset();
             Check(Lookup(kHairpins, record[18], kHairpins[0].second));
         } else if (tag == tag::kSlur || tag == tag::kSluEnd) {
             Reset();
-            Check(tools::kLegato);
+            Check(tool::kLegato);
         } else if (tag == tag::kPedd) {
             Reset();
-            Check(record[20] == 16 ? kPedalDown : kPedalOther);
+            Check(record[20] == 16 ? tool::kPedal : kPedalOther);
         } else if (tag == tag::kRepe) {
             Reset();
             Check(FromSet(RepeatSignSet(), tag, record[16]));
@@ -215,36 +211,36 @@ public:
             Check(Lookup(kClefs, record[16] & 0x7F, kClefs[0].second));
         } else if (tag == tag::kArpg) {
             Reset();
-            Check(tools::kArpeggio);
+            Check(tool::kArpeggio);
         } else if (tag == tag::kTmsg) {
             Reset();
             const int tool = TimeSignatureToolOf(record[18], record[19]);
-            if (tool == kCustomTimeSignature) m_tools.SetCustomTimeSignature(record[18], record[19]);
+            if (tool == tool::kUserTimeSignature) m_tools.SetCustomTimeSignature(record[18], record[19]);
             Check(tool);
         } else if (tag == tag::kKysg) {
             Reset();
-            Check((record[20] == 16 ? kMajorKeys : kMinorKeys) + record[21]);
+            Check((record[20] == 16 ? tool::kKeySignature : kFlatKeysBase) + record[21]);
         } else if (tag == tag::kGuch) {
             std::copy_n(record, CEMFEditScore::kGuitarChordSize, m_score.m_guitarChord.begin());
             Reset();
-            Check(tools::kGuitarChord);
+            Check(tool::kGuitarChord);
         } else if (tag == tag::kTemk) {
             Reset();
-            Check(tools::kMetronomeMark);
+            Check(tool::kMetronomeMark);
         } else if (tag == tag::kTupl) {
             Reset();
             const int tool = TupletToolOf(record[24], record[25]);
-            if (tool == tools::kCustomRhythmicGroup) m_tools.SetCustomRhythmicGroup(record[24], record[25]);
+            if (tool == tool::kCustomRhythmicGroup) m_tools.SetCustomRhythmicGroup(record[24], record[25]);
             Check(tool);
         } else if (tag == tag::kBarl) {
             Reset();
-            Check(Lookup(kBarlines, record[22], tools::kBarline));
+            Check(Lookup(kBarlines, record[22], tool::kBarline));
         } else if (tag == tag::kTemp) {
             Reset();
-            Check(tools::kLento + (record[16] >= 1 && record[16] <= 8 ? record[16] - 1 : 0));
+            Check(tool::kLento + (record[16] >= 1 && record[16] <= 8 ? record[16] - 1 : 0));
         } else if (tag == tag::kText) {
             Reset();
-            Check(tools::kText);
+            Check(tool::kText);
         } else if (tag == tag::kStem) {
             Stem(record, offset);
         } else if (tag == tag::kGrcn) {
@@ -264,16 +260,16 @@ private:
 };
 }  // namespace pickup
 
-int NoteValueTool(int code) { return code >= 1 && code <= 9 ? tools::kNote - 1 + code : tools::kNote; }
+int NoteValueTool(int code) { return code >= 1 && code <= 9 ? tool::kFirstNote - 1 + code : tool::kFirstNote; }
 
 int AccidentalTool(int code) { return pickup::Lookup(pickup::kAccidentals, code, 0); }
 
 int TimeSignatureToolOf(int numerator, int denominator) {
-    return pickup::Lookup(pickup::kTimeSignatures, (denominator << 8) | numerator, pickup::kCustomTimeSignature);
+    return pickup::Lookup(pickup::kTimeSignatures, (denominator << 8) | numerator, tool::kUserTimeSignature);
 }
 
 int TupletToolOf(int tuplet, int normal) {
-    return pickup::Lookup(pickup::kTuplets, (normal << 8) | tuplet, tools::kCustomRhythmicGroup);
+    return pickup::Lookup(pickup::kTuplets, (normal << 8) | tuplet, tool::kCustomRhythmicGroup);
 }
 
 int ClickSymbol(CEMFEditScore& score, int row, POINT point, const CStaffGeometry* geometry) {
@@ -296,7 +292,7 @@ int ClickSymbol(CEMFEditScore& score, int row, POINT point, const CStaffGeometry
     ToolStateHooks& tools = ToolState();
     pickup::PickUp pickUp(score, row, tools);
     if (!pickUp.ByTag(offset, copy.data(), point, *geometry)) return 0;
-    tools.ReplaceToolBits(mode::kMask, mode::kInsert);
+    tools.ReplaceToolBits(editmode::kClassMask, editmode::kInsert);
     tools.RefreshCursor();
     return 1;
 }

@@ -70,14 +70,14 @@ int RestoreDraggedTuplet(CEMFEditScore& score) {
 
 bool TupletToolNumbers(int tool, int& tuplet, int& normal) {
     switch (tool) {
-        case tools::kDuplet: tuplet = 2, normal = 3; return true;
-        case tools::kTriplet: tuplet = 3, normal = 2; return true;
-        case tools::kQuadruplet: tuplet = 4, normal = 3; return true;
-        case tools::kQuintuplet: tuplet = 5, normal = 4; return true;
-        case tools::kSextuplet: tuplet = 6, normal = 4; return true;
+        case tool::kDuplet: tuplet = 2, normal = 3; return true;
+        case tool::kTriplet: tuplet = 3, normal = 2; return true;
+        case tool::kQuadruplet: tuplet = 4, normal = 3; return true;
+        case tool::kQuintuplet: tuplet = 5, normal = 4; return true;
+        case tool::kSextuplet: tuplet = 6, normal = 4; return true;
         // Seven in the time of four, as the store's tuplet records have it.
-        case tools::kSeptuplet: tuplet = 7, normal = 4; return true;
-        case tools::kCustomRhythmicGroup: ToolState().CustomRhythmicGroup(tuplet, normal); return true;
+        case tool::kSeptuplet: tuplet = 7, normal = 4; return true;
+        case tool::kCustomRhythmicGroup: ToolState().CustomRhythmicGroup(tuplet, normal); return true;
         default: return false;
     }
 }
@@ -92,14 +92,14 @@ int TupletToolClick(CEMFEditScore& score, int tool, const RECT& rect) {
     score.BeginUndoStep(undo::kStaff);
     int result = 0;
     switch (EditMode()) {
-        case mode::kInsert: result = MakeTuplet(score, rect, tuplet, normal); break;
-        case mode::kDeleteGroup:
+        case editmode::kInsert: result = MakeTuplet(score, rect, tuplet, normal); break;
+        case editmode::kDeleteGroup:
             result = EmfRemoveTupletAtPoint(score.GetData(), PackStaffPoint(normalised.left, normalised.top)) !=
                              kEditFailed
                          ? repaint::kStaff
                          : 0;
             break;
-        case mode::kEditShape:
+        case editmode::kEditShape:
             if (score.m_nDragRecord >= 0) result = RestoreDraggedTuplet(score);
             break;
         default: break;

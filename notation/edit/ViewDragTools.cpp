@@ -42,12 +42,12 @@ void WriteI16(std::uint8_t* at, int value) {
 
 bool ObjectDragEnabled() {
     const int state = ToolState().ToolState();
-    return (state & mode::kChange) != 0 && ShiftMoveModeOn(state) && IsKeyDown(kVkLButton);
+    return (state & editmode::kChange) != 0 && ShiftMoveModeOn(state) && IsKeyDown(kVkLButton);
 }
 
 bool LineDragEnabled() {
     const int state = ToolState().ToolState();
-    return ((state & mode::kEditShape) != 0 || ShiftMoveModeOn(state)) && IsKeyDown(kVkLButton);
+    return ((state & editmode::kEditShape) != 0 || ShiftMoveModeOn(state)) && IsKeyDown(kVkLButton);
 }
 
 // ---- Texts and guitar chords ----

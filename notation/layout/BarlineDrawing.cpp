@@ -18,6 +18,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "store/clipboard/SelectionMarks.h"
 #include "store/cursor/CursorRow.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordTags.h"
 
 namespace lyr {
@@ -25,7 +26,6 @@ namespace lyr {
 namespace {
 
 constexpr int kDot = 52;
-constexpr int kSpareRow = 3;
 
 // The columns of a pattern: bits 2 up to its highest set bit.
 int ColumnCount(int pattern) {
@@ -50,7 +50,7 @@ std::uint16_t BarlineGroupFlags(CEMFScore* score, int row) {
 COLORREF BarlineColour(CEMFScore* score, int row, const NotationDrawOptions& options) {
     const TextDrawSettings& s = options.text;
     if (s.uniformColour) return s.secondColour;
-    if (row == kSpareRow) return s.defaultColour;
+    if (row == kScratchRow) return s.defaultColour;
     if (s.colourMode == 2 || s.colourMode == 3) return s.secondColour;
     if (SystemSelected(score, row)) return StateColour(kSelectedColour, s.defaultColour);
     return options.barlineToolActive ? StateColour(kToolColour, s.defaultColour) : s.defaultColour;

@@ -113,7 +113,7 @@ COLORREF ChordColour(std::span<const std::uint8_t> record, const TextStyle& styl
     if (settings.printInBlack) return 0;
     COLORREF colour = RecordColour(record, settings);
     if (settings.colourMode == 2 || settings.colourMode == 3 || settings.uniformColour) return settings.secondColour;
-    if (colour == settings.defaultColour) colour = (ToolState().ToolState() & kToolMove) ? StateColour(kToolColour, style.Colour()) : style.Colour();
+    if (colour == settings.defaultColour) colour = (ToolState().ToolState() & editmode::kEditShape) ? StateColour(kToolColour, style.Colour()) : style.Colour();
     return colour;
 }
 

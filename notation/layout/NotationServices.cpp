@@ -38,7 +38,7 @@ COLORREF NotationServices::StemColor(CEMFScore* score, int row, int offset, cons
 bool NotationServices::IsRecordShown(const DeviceContext& dc, std::span<const std::uint8_t> record) {
     TextDrawSettings settings;
     settings.screen = !dc.IsPrinting();
-    settings.showHidden = (ToolState().ToolState() & kShowHidden) != 0;
+    settings.showHidden = (ToolState().ToolState() & editmode::kHiddenSymbols) != 0;
     return lyr::IsRecordShown(record, settings);
 }
 

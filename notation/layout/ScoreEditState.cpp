@@ -21,7 +21,7 @@ std::vector<ScoreEditState*>& LiveStates() {
 class NotationCompanions final : public EditCompanionFactory {
 public:
     std::unique_ptr<EditCompanion> Make(CEMFEditScore& score) override {
-        score.m_nDragState = (ToolState().ToolState() & kToolMove) != 0 ? 1 : 0;
+        score.m_nDragState = (ToolState().ToolState() & editmode::kEditShape) != 0 ? 1 : 0;
         return std::make_unique<ScoreEditState>(score);
     }
 };

@@ -18,6 +18,7 @@
 #include "platform/core/MulDiv.h"
 #include "store/blocks/BlockFields.h"
 #include "store/cursor/CursorRow.h"
+#include "store/cursor/ScoreCursor.h"
 
 namespace lyr {
 
@@ -25,7 +26,6 @@ namespace {
 
 constexpr COLORREF kSelectedSystem = 0xFF00FF;
 constexpr COLORREF kFrameGrey = 0x808080;  // the grey stock brush
-constexpr int kWorkRow = 3;  // the row the score object walks for its own purposes: drawn black, without lanes
 constexpr std::uint16_t kBracketFirst = 0x20, kBracketLast = 0x40, kInBracket = 0x10;
 constexpr std::uint16_t kBraceFirst = 0x200, kBraceLast = 0x400;
 constexpr unsigned char kBracketTopChar = 0x24, kBracketBottomChar = 0x25;
@@ -56,7 +56,7 @@ COLORREF StaffLineColour(const CEMFScore& score, int row, const CStaffGeometry& 
     const auto system = CursorRow(score.GetData(), row).LevelBytes(layout::kLevelSystem);
     if (!system.empty() && (system[0] & 0x80)) colour = StateColour(kSelectedSystem, colour);
     if (SystemViewMode()) colour = ViewColour(vovviewblock::kAlternateColour);
-    if (row == kWorkRow) colour = 0;
+    if (row == kScratchRow) colour = 0;  // the score object's own walks draw black, without lanes
     if (score.m_nPreview) colour = ViewColour(vovviewblock::kAlternateColour);
     return colour;
 }
@@ -134,7 +134,7 @@ int DrawStaffLines(CEMFScore& score, int row, DeviceContext* dc, const ZoomRatio
     const int s = g.m_nZoomSpacing;
     const int u = g.m_nZoomUnit;
 
-    if (withLanes && row != kWorkRow && ViewMode() == 1 && (LaneKind() == 0x10 || score.GetCurStaff(row) == 0)) {
+    if (withLanes && row != kScratchRow && ViewMode() == 1 && (LaneKind() == 0x10 || score.GetCurStaff(row) == 0)) {
         score.ControllerManager().DrawStaffLane(score.GetRowTaggedPos(row), LaneRect(g, lines), dc, zoom.num,
                                                 zoom.den);
     }
@@ -233,7 +233,7 @@ int DrawSystem(CEMFScore& score, int row, DeviceContext* dc, const ZoomRatio& zo
         if (score.SeekStaff(row, i) && g.Init(&score, row, &zoom)) records->DrawStaffRecords(score, row, dc, g);
     }
 
-    if (row != kWorkRow && SystemViewMode()) {
+    if (row != kScratchRow && SystemViewMode()) {
         // Lane kind 0x20 (the score's tempo) belongs to the first staff only.
         const int laned = LaneKind() == 0x20 ? std::min(staves, 1) : staves;
         for (int i = 0; i < laned; ++i) {

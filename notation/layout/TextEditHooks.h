@@ -1,9 +1,8 @@
 #pragma once
 // What text and lyric editing needs from the layers around notation layout:
 //
-// - the palette's tool state word (the score document core answers it):
-//   the tool class (insert 0x10, change 0x20, delete 0x40, move or Edit
-//   Shape 0x8000) and show-hidden mode 0x10000; 0 with nothing installed;
+// - the palette's tool state word (the score document core answers it;
+//   model/score/EditModeBits.h names its bits); 0 with nothing installed;
 //   and whether the right mouse button is held (never without it);
 // - the editing tools' services: the style font scaled for a device and zoom,
 //   the verse count of a row, ending an in-place edit, the lyric hyphen
@@ -17,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "model/score/EditModeBits.h"
 #include "platform/core/HookSlot.h"
 #include "platform/gfx/GdiTypes.h"
 
@@ -28,12 +28,8 @@ class DeviceContext;
 struct TextStyle;
 struct ZoomRatio;
 
-inline constexpr int kToolInsert = 0x10;
-inline constexpr int kToolChange = 0x20;
-inline constexpr int kToolDelete = 0x40;
-inline constexpr int kToolMove = 0x8000;  // also the Edit Shape mode
-inline constexpr int kToolClassMask = kToolInsert | kToolChange | kToolDelete | kToolMove;
-inline constexpr int kShowHidden = 0x10000;
+// The tool classes text and lyric entry tell apart (Edit Shape moves a text).
+inline constexpr int kTextToolClasses = editmode::kInsert | editmode::kChange | editmode::kDeleteGroup | editmode::kEditShape;
 
 class ToolStateHooks {
 public:

@@ -129,16 +129,15 @@ int LayoutTextItem(CEMFEditScore& score, int row, int offset) {
 }
 
 void LayoutAllTextItems(CEMFEditScore& score) {
-    constexpr int kRow = 3;
-    CScorePos keep(&score, kRow, 0);
+    CScorePos keep(&score, kScratchRow, 0);
     score.SelectContext();
     const ScoreData data = score.GetData();
-    for (int part = 0; EmfSeekPart(data, kRow, part) != 0; ++part) {
-        for (int page = 0; EmfSeekPage(data, kRow, page) != 0; ++page) {
-            for (int system = 0; EmfSeekSystem(data, kRow, system) != 0; ++system) {
-                for (int staff = 0; EmfSeekStaff(data, kRow, staff) != 0; ++staff) {
-                    CTextElement text(&score, kRow, 0);
-                    while (text.FindNext(tag::kText) >= 0) LayoutTextItem(score, kRow, text.Offset());
+    for (int part = 0; EmfSeekPart(data, kScratchRow, part) != 0; ++part) {
+        for (int page = 0; EmfSeekPage(data, kScratchRow, page) != 0; ++page) {
+            for (int system = 0; EmfSeekSystem(data, kScratchRow, system) != 0; ++system) {
+                for (int staff = 0; EmfSeekStaff(data, kScratchRow, staff) != 0; ++staff) {
+                    CTextElement text(&score, kScratchRow, 0);
+                    while (text.FindNext(tag::kText) >= 0) LayoutTextItem(score, kScratchRow, text.Offset());
                 }
             }
         }

@@ -22,6 +22,7 @@ inline constexpr UINT ID_EDIT_CLEAR = 57632;
 inline constexpr UINT ID_EDIT_COPY = 57634;
 inline constexpr UINT ID_EDIT_CUT = 57635;
 inline constexpr UINT ID_EDIT_PASTE = 57637;
+inline constexpr UINT ID_EDIT_PASTE_SPECIAL = 57639;  // the score's Paste Replace
 inline constexpr UINT ID_EDIT_SELECT_ALL = 57642;
 inline constexpr UINT ID_EDIT_UNDO = 57643;
 inline constexpr UINT ID_EDIT_REDO = 57644;

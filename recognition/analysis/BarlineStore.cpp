@@ -25,7 +25,6 @@ using namespace layout;
 
 namespace {
 
-constexpr int kNeighbourRow = 3;
 constexpr int kEndingStart = 0x80;
 constexpr int kEndingCount = 0x40;
 
@@ -140,12 +139,12 @@ int SystemWriter::InsertOn(int k, int left, int right, int kind, int endingBits)
     int top = 0;
     int bottom = staff.bottom - staff.top;
     const PageStaveEntry& e = Entry(k);
-    EmfCopyCursor(m_data, 0, kNeighbourRow);
-    if (k > 0 && (e.m_nSystemLink & kJoinsPrevious) && EmfSeekStaff(m_data, kNeighbourRow, k - 1) != 0) {
-        top = StaffRectOf(m_data, kNeighbourRow).bottom - staff.top;
+    EmfCopyCursor(m_data, 0, kScratchRow);
+    if (k > 0 && (e.m_nSystemLink & kJoinsPrevious) && EmfSeekStaff(m_data, kScratchRow, k - 1) != 0) {
+        top = StaffRectOf(m_data, kScratchRow).bottom - staff.top;
     }
-    if (k + 1 < m_sys.n && (e.m_nSystemLink & kJoinsNext) && EmfSeekStaff(m_data, kNeighbourRow, k + 1) != 0) {
-        bottom = StaffRectOf(m_data, kNeighbourRow).top - staff.top;
+    if (k + 1 < m_sys.n && (e.m_nSystemLink & kJoinsNext) && EmfSeekStaff(m_data, kScratchRow, k + 1) != 0) {
+        bottom = StaffRectOf(m_data, kScratchRow).top - staff.top;
     }
     const EditStaff s = OpenEditStaff(m_data, 0);
     CShortRect box{};

@@ -12,7 +12,6 @@ namespace lyr {
 
 namespace {
 
-constexpr int kScratchRow = 3;
 // Bits a stave keeps when the system's class is given to its record.
 constexpr int kOwnBits = 0x04 | 0x08 | 0x40 | 0x80;
 

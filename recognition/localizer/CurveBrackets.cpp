@@ -86,7 +86,7 @@ int CBracketCandidate::Write(ScoreData data, int row, const CCurveFinder& finder
     } else {
         rect.bottom += h / 2;
     }
-    return RecognitionCalls().TupletToolClick(*score, kTripletTool, rect) > 0 ? 1 : 0;
+    return RecognitionCalls().TupletToolClick(*score, tool::kTriplet, rect) > 0 ? 1 : 0;
 }
 
 bool CCurveFinder::MeetsBracket(const RECT& box, bool completeOnly) const {

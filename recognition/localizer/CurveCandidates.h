@@ -5,21 +5,15 @@
 
 #include "platform/core/Geometry.h"
 #include "store/blocks/ScoreBlocks.h"
+#include "store/records/ToolIds.h"
 
 namespace lyr {
 
 class CCurveFinder;
 
-// Palette tool ids of the curve kinds.
-inline constexpr int kCurveTie = 16414;
-inline constexpr int kCurveSlur = 16436;
-inline constexpr int kCurveCrescendo = 16504;
-inline constexpr int kCurveDecrescendo = 16505;
-inline constexpr int kTripletTool = 16499;
-inline constexpr int kEndingStartTool = 16468;
-inline constexpr int kEndingEndTool = 16469;
-
-inline bool IsTieOrSlur(int kind) { return kind == kCurveTie || kind == kCurveSlur; }
+// A curve's kind is the palette tool that writes it: tie, legato (the slur),
+// crescendo or decrescendo.
+inline bool IsTieOrSlur(int kind) { return kind == tool::kTie || kind == tool::kLegato; }
 
 double PointDistance(int x1, int y1, int x2, int y2);
 inline double PointDistance(const POINT& a, const POINT& b) { return PointDistance(a.x, a.y, b.x, b.y); }
@@ -61,7 +55,7 @@ public:
 
     RECT m_rcBox{};
     int m_nStaff = 0;
-    int m_nKind = kCurveSlur;
+    int m_nKind = tool::kLegato;
     int m_line1[4] = {};
     double m_dLength1 = 0.0;
     int m_line2[4] = {};

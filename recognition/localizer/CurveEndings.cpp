@@ -221,7 +221,7 @@ int CEndingCandidate::WriteStart(ScoreData data, int row, const CCurveFinder& /*
     int distance = std::abs(bar.centre - start);
     if (bar.stemAfter >= 0) distance = std::min(distance, std::abs(bar.stemAfter - start));
     if (distance >= width) return 0;
-    return MarkBarline(*s.score, s.view, bar.offset, kEndingStartTool, m_nKind);
+    return MarkBarline(*s.score, s.view, bar.offset, tool::kEndingStart, m_nKind);
 }
 
 int CEndingCandidate::WriteEnd(ScoreData data, int row, const CCurveFinder& /*finder*/) {
@@ -232,7 +232,7 @@ int CEndingCandidate::WriteEnd(ScoreData data, int row, const CCurveFinder& /*fi
     if (best < 0) return 0;
     const EndingBar& bar = s.bars[static_cast<std::size_t>(best)];
     if (std::abs(bar.centre - end) >= m_rcBox.right - m_rcBox.left) return 0;
-    return MarkBarline(*s.score, s.view, bar.offset, kEndingEndTool, m_nKind);
+    return MarkBarline(*s.score, s.view, bar.offset, tool::kEndingEnd, m_nKind);
 }
 
 int CEndingCandidate::Write(ScoreData data, int row, const CCurveFinder& finder) {

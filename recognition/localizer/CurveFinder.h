@@ -22,11 +22,6 @@ struct PageStaveEntry;
 struct PageStaveTable;
 struct RecPageContext;
 
-// The tool-class bits of the palette manager's state and the class in which
-// the insertion routines take a rectangle as given.
-inline constexpr unsigned kToolClassBits = 0x30BFF8;
-inline constexpr unsigned kRecognitionToolClass = 0x10;
-
 // The staff step of the page point on a stave of the table (128 its line 5,
 // one more per line or space upward); `staffHeight` takes the stave's
 // height at x.

@@ -147,7 +147,7 @@ bool CCurveFinder::TestHairpin(int x1, int y, int x2, bool crescendo) {
     if (!FollowFromApex(apex, crescendo, span, from, to)) return false;
 
     CCurveCandidate c;
-    c.m_nKind = crescendo ? kCurveCrescendo : kCurveDecrescendo;
+    c.m_nKind = crescendo ? tool::kCrescendo : tool::kDecrescendo;
     if (crescendo) {
         SetLine(c.m_line1, c.m_dLength1, apex, POINT{x2, y});
         SetLine(c.m_line2, c.m_dLength2, from, to);

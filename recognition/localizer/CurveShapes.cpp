@@ -102,7 +102,7 @@ bool CCurveFinder::TestShape(int x1, int y, int x2, Shape shape, bool inStaff) {
     CCurveCandidate c;
     c.m_bCup = shape == Shape::Cup ? 1 : 0;
     c.m_rcBox = c.m_bCup ? RECT{x1, edge, x2, y} : RECT{x1, y, x2, edge};
-    c.m_nKind = std::abs(start.y - end.y) < t ? kCurveTie : kCurveSlur;
+    c.m_nKind = std::abs(start.y - end.y) < t ? tool::kTie : tool::kLegato;
     c.m_ptStart = start;
     c.m_ptEnd = end;
     c.RecomputeCurveBox();

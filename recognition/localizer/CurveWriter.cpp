@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "model/score/EditModeBits.h"
 #include "model/score/OpenScores.h"
 #include "store/blocks/PageScale.h"
 #include "recognition/analysis/PageStaveTable.h"
@@ -302,18 +303,18 @@ int CCurveCandidate::Write(ScoreData data, int row, const CCurveFinder& finder, 
     const std::vector<StaffStem> stems = ReadStaffStems(EmfStaffStreamView(data, row), origin, chords);
     const CurveNotes notes = ClassifyCurve(*this, stems, chords, stave, height, position);
     if (notes.use == CurveUse::Nothing) {
-        m_nKind = kCurveSlur;
+        m_nKind = tool::kLegato;
         return 0;
     }
     if (notes.use == CurveUse::Tie) {
-        m_nKind = kCurveTie;
+        m_nKind = tool::kTie;
         int out[3] = {-1, -1, -1};
         if (ScoreApiCalls().LinkStems(data, notes.start, notes.end, m_bCup ? 1 : -1, out) != 0) {
             m_nWritten = 1;
             return 1;
         }
     } else {
-        m_nKind = kCurveSlur;
+        m_nKind = tool::kLegato;
     }
     if (slurFlag == 0) return 0;
 
@@ -362,7 +363,7 @@ int CCurveCandidate::Write(ScoreData data, int row, const CCurveFinder& finder, 
 bool CCurveFinder::EnclosedBetweenTies(const CCurveCandidate& c) const {
     bool above = false, below = false;
     for (const auto& t : m_aCurves) {
-        if (t.get() == &c || t->m_nKind != kCurveTie || t->m_nStaff != c.m_nStaff) continue;
+        if (t.get() == &c || t->m_nKind != tool::kTie || t->m_nStaff != c.m_nStaff) continue;
         if (t->m_rcCurve.right < c.m_rcCurve.left || t->m_rcCurve.left > c.m_rcCurve.right) continue;
         if (t->m_rcBox.top < c.m_rcBox.top) above = true;
         if (t->m_rcBox.bottom > c.m_rcBox.bottom) below = true;
@@ -374,8 +375,9 @@ int CCurveFinder::WriteResults(ScoreData data, int row) {
     // Without a document there is no score object to link notes or shape slurs.
     if (!GetScoreOfData(data)) return 0;
     RecognitionHooks& hooks = RecognitionCalls();
-    const std::uint32_t saved = hooks.SetToolBits(0, 0) & kToolClassBits;
-    hooks.SetToolBits(kToolClassBits, kRecognitionToolClass);
+    // The insertion routines take the curves' rectangles as given in Insert.
+    const std::uint32_t saved = hooks.SetToolBits(0, 0) & editmode::kClassMask;
+    hooks.SetToolBits(editmode::kClassMask, editmode::kInsert);
     int written = 0;
     for (const auto& c : m_aCurves) {
         if (c->IsHairpin())
@@ -393,7 +395,7 @@ int CCurveFinder::WriteResults(ScoreData data, int row) {
     }
     LinkNoteTies(data, row);
     for (const auto& b : m_aBrackets) written += b->Write(data, row, *this);
-    hooks.SetToolBits(kToolClassBits, saved);
+    hooks.SetToolBits(editmode::kClassMask, saved);
     for (const auto& e : m_aEndings) written += e->Write(data, row, *this);
     return written;
 }

@@ -15,6 +15,7 @@
 #include "recognition/localizer/RecognitionOptions.h"
 #include "recognition/notes/StemStore.h"
 #include "store/blocks/BlockLayouts.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/ChordRecords.h"
 #include "store/edits/NotesAtPoint.h"
 #include "store/records/RecordLayouts.h"
@@ -25,12 +26,11 @@ namespace lyr {
 namespace {
 
 // The store's note calls act on cursor row 0 and leave their records current there.
-constexpr int kNoteRow = 0;
 // Notes a stem record holds; further heads of a chord go to another stem.
 constexpr int kStemNoteLimit = 8;
 
 std::span<std::uint8_t> Stream(ScoreData data) {
-    const std::span<std::uint8_t> block = EmfCurrentStaffBlock(data, kNoteRow);
+    const std::span<std::uint8_t> block = EmfCurrentStaffBlock(data, kEditRow);
     return block.size() > layout::staff::kStream ? block.subspan(layout::staff::kStream) : std::span<std::uint8_t>{};
 }
 
@@ -106,8 +106,8 @@ void WriteNoteRecord(ScoreData data, int note, int otherStaff, int xc, const CLo
 void WriteBeamRecord(ScoreData data, int stem, int beamId, const CLocStemPart& segment, const CStaveParams& params,
                      int t) {
     if (RecordOf(data, stem, kTypeStem).empty()) return;
-    EmfSeekRecordAtOffset(data, kNoteRow, stem);
-    const int beam = EmfStemBeam(data, kNoteRow) & 0xFFFF;
+    EmfSeekRecordAtOffset(data, kEditRow, stem);
+    const int beam = EmfStemBeam(data, kEditRow) & 0xFFFF;
     if (beam == 0xFFFF) return;
     const std::span<std::uint8_t> record = RecordOf(data, beam, kTypeBeam);
     if (record.empty()) return;
@@ -119,7 +119,7 @@ void WriteBeamRecord(ScoreData data, int stem, int beamId, const CLocStemPart& s
     const int bottom = std::max(segment.m_y1, segment.m_y2) + std::max(segment.m_nThick, 0);
     CShortRect box{};
     box.Set(segment.m_x1, top, segment.m_x2, bottom);
-    const CShortRect staff = ReadRect16(EmfCurrentStaffBlock(data, kNoteRow), layout::staff::kRect);
+    const CShortRect staff = ReadRect16(EmfCurrentStaffBlock(data, kEditRow), layout::staff::kRect);
     const std::int16_t origin[2] = {staff.left, staff.top};
     params.ToStaffRect16(&box, origin, t);
     WriteRect16(record, rec::hdr::kBoxOffset, box);
@@ -216,8 +216,8 @@ void CLocStem::WriteChord(ScoreData data, int row, CStaveParams& params, int oth
     const std::int16_t origin[2] = {staff.left, staff.top};
     params.ToStaffRect16(&box, origin, t);
 
-    int chord = EmfCurChordOffset(data, kNoteRow) & 0xFFFF;
-    int stem = EmfCurStemOffset(data, kNoteRow) & 0xFFFF;
+    int chord = EmfCurChordOffset(data, kEditRow) & 0xFFFF;
+    int stem = EmfCurStemOffset(data, kEditRow) & 0xFFFF;
     if (segment && beamByte != 0) WriteBeamRecord(data, stem, beamId, *segment, params, t);
 
     // 10 and 11.
@@ -245,13 +245,13 @@ void CLocStem::WriteChord(ScoreData data, int row, CStaveParams& params, int oth
             if (Failed(EmfPutNoteAtPoint(data, point, kind, dots, stemBits & ~rec::stem::kBeamFollows, 1, 0,
                                          kPlaceByPitch, 0)))
                 continue;
-            chord = EmfCurChordOffset(data, kNoteRow) & 0xFFFF;
-            stem = EmfCurStemOffset(data, kNoteRow) & 0xFFFF;
+            chord = EmfCurChordOffset(data, kEditRow) & 0xFFFF;
+            stem = EmfCurStemOffset(data, kEditRow) & 0xFFFF;
             WriteStemRecord(data, chord, stem, box, word, 0, acc);
         } else {
             if (Failed(EmfAddNoteAtPoint(data, point, 0))) continue;
-            chord = EmfCurChordOffset(data, kNoteRow) & 0xFFFF;
-            stem = EmfCurStemOffset(data, kNoteRow) & 0xFFFF;
+            chord = EmfCurChordOffset(data, kEditRow) & 0xFFFF;
+            stem = EmfCurStemOffset(data, kEditRow) & 0xFFFF;
         }
         WriteNoteRecord(data, FindStemNote(data, stem, head.m_nStep), other, xc, head, acc);
         if (other != 0 && !full) WriteStemRecord(data, chord, stem, box, word, groupEndFlag, acc);

@@ -16,7 +16,6 @@ using namespace layout;
 
 namespace {
 
-constexpr int kSourceRow = 3;
 
 void CopyBytes(std::span<std::uint8_t> to, std::span<const std::uint8_t> from, std::size_t at, std::size_t size) {
     if (to.size() >= at + size && from.size() >= at + size) std::memcpy(to.data() + at, from.data() + at, size);
@@ -27,19 +26,19 @@ void CopyBytes(std::span<std::uint8_t> to, std::span<const std::uint8_t> from, s
 // copy, on which row 0 is left standing.
 template <typename CopyChild>
 int CopyChildren(ScoreData source, Level childLevel, CopyChild copyChild) {
-    if (SeekLevel(source, kSourceRow, childLevel, kSeekNext) == 0) return 1;
+    if (SeekLevel(source, kScratchRow, childLevel, kSeekNext) == 0) return 1;
     int first = 1;
     do {
         if (!copyChild(first ? 0 : kSeekNext)) return 0;
         first = 0;
-    } while (SeekLevel(source, kSourceRow, childLevel, kSeekNext) != 0);
+    } while (SeekLevel(source, kScratchRow, childLevel, kSeekNext) != 0);
     return 1;
 }
 
 }  // namespace
 
 int EmfCopyPartFrom(ScoreHeader header, ScoreData data, int n, ScoreData source) {
-    CursorRow from(source, kSourceRow);
+    CursorRow from(source, kScratchRow);
     if (!from || from.Depth() != kDepthPart) return 0;
     auto src = from.LevelBytes(kLevelPart);
     const std::string name(reinterpret_cast<const char*>(src.data() + part::kName),
@@ -59,7 +58,7 @@ int EmfCopyPartFrom(ScoreHeader header, ScoreData data, int n, ScoreData source)
 }
 
 int EmfCopyPageFrom(ScoreHeader header, ScoreData data, int n, ScoreData source) {
-    CursorRow from(source, kSourceRow);
+    CursorRow from(source, kScratchRow);
     if (!from || from.Depth() < kDepthPage) return 0;
     if (!EmfInsertPage(header, data, n)) return 0;
     CursorRow to(data, 0);
@@ -73,7 +72,7 @@ int EmfCopyPageFrom(ScoreHeader header, ScoreData data, int n, ScoreData source)
 }
 
 int EmfCopySystemFrom(ScoreHeader header, ScoreData data, int n, ScoreData source) {
-    CursorRow from(source, kSourceRow);
+    CursorRow from(source, kScratchRow);
     if (!from || from.Depth() != kDepthSystem) return 0;
     auto src = from.LevelBytes(kLevelSystem);
     if (!EmfInsertSystem(header, data, n, ReadRect16(src, system::kRect))) return 0;
@@ -85,7 +84,7 @@ int EmfCopySystemFrom(ScoreHeader header, ScoreData data, int n, ScoreData sourc
 }
 
 int EmfLinkStaffFrom(ScoreData data, int n, ScoreData source) {
-    CursorRow from(source, kSourceRow);
+    CursorRow from(source, kScratchRow);
     if (!from || from.Depth() < kDepthStaff) return 0;
     return InsertLevelBlock(data, kLevelStaff, n, from.Handle(kLevelStaff));
 }
@@ -93,7 +92,7 @@ int EmfLinkStaffFrom(ScoreData data, int n, ScoreData source) {
 int EmfCopySystemTree(ScoreHeader header, ScoreData data, int n, ScoreData source) {
     if (!EmfCopySystemFrom(header, data, n, source)) return 0;
     int ok = CopyChildren(source, kLevelStaff, [&](int at) { return EmfLinkStaffFrom(data, at, source); });
-    EmfReleaseStaff(source, kSourceRow);
+    EmfReleaseStaff(source, kScratchRow);
     return ok;
 }
 
@@ -101,14 +100,14 @@ int EmfCopyPageTree(ScoreHeader header, ScoreData data, int n, ScoreData source)
     if (!EmfCopyPageFrom(header, data, n, source)) return 0;
     int ok = CopyChildren(source, kLevelSystem,
                           [&](int at) { return EmfCopySystemTree(header, data, at, source); });
-    EmfReleaseSystem(source, kSourceRow);
+    EmfReleaseSystem(source, kScratchRow);
     return ok;
 }
 
 int EmfCopyPartTree(ScoreHeader header, ScoreData data, int n, ScoreData source) {
     if (!EmfCopyPartFrom(header, data, n, source)) return 0;
     int ok = CopyChildren(source, kLevelPage, [&](int at) { return EmfCopyPageTree(header, data, at, source); });
-    EmfReleasePage(source, kSourceRow);
+    EmfReleasePage(source, kScratchRow);
     return ok;
 }
 
@@ -116,9 +115,9 @@ int EmfCopyScoreToWork(ScoreHeader header) {
     ScoreData active = EmfActiveScore(header);
     ScoreData work = EmfWorkScore(header);
     if (!active || !work || !EmfCopyScoreData(work, active)) return 0;
-    EmfResetCursor(active, kSourceRow);
+    EmfResetCursor(active, kScratchRow);
     int ok = CopyChildren(active, kLevelPart, [&](int at) { return EmfCopyPartTree(header, work, at, active); });
-    EmfResetCursor(active, kSourceRow);
+    EmfResetCursor(active, kScratchRow);
     return ok;
 }
 

@@ -17,6 +17,13 @@ namespace lyr {
 
 inline constexpr int kSeekNext = 0x7FFF;
 
+// The rows every caller shares (layout::kCursorRows of them): row 0 is the
+// edit position (inserts, undo replay, structure commands, the views); row 3
+// is the scratch row the store, the score object, files, the clipboard and
+// recognition walk the score with, and any such walk may leave it anywhere.
+inline constexpr int kEditRow = 0;
+inline constexpr int kScratchRow = 3;
+
 int EmfSeekPart(ScoreData data, int row, int n);
 int EmfSeekPage(ScoreData data, int row, int n);
 int EmfSeekSystem(ScoreData data, int row, int n);

@@ -12,6 +12,7 @@
 #include "store/edits/SignatureDerivation.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/hooks/StoreHooks.h"
+#include "store/records/ToolIds.h"
 
 namespace lyr {
 
@@ -19,10 +20,6 @@ using namespace layout;
 
 namespace {
 
-constexpr int kFirstSharpTool = 16482;  // C major, then one more sharp each
-constexpr int kLastSharpTool = 16489;
-constexpr int kFirstFlatTool = 16490;   // one flat, then one more each
-constexpr int kLastFlatTool = 16496;
 
 struct Key {
     int type = 0;
@@ -152,12 +149,12 @@ int SnapToKeyColumn(ScoreData data, int x) {
 }  // namespace
 
 bool KeySignatureForTool(int toolId, KeyOfTool& key) {
-    if (toolId >= kFirstSharpTool && toolId <= kLastSharpTool) {
-        key = {rec::kysg::kSharps, toolId - kFirstSharpTool};
+    if (toolId >= tool::kKeySignature && toolId <= tool::kLastSharpKey) {
+        key = {rec::kysg::kSharps, toolId - tool::kKeySignature};
         return true;
     }
-    if (toolId >= kFirstFlatTool && toolId <= kLastFlatTool) {
-        key = {rec::kysg::kFlats, toolId - kFirstFlatTool + 1};
+    if (toolId >= tool::kFirstFlatKey && toolId <= tool::kLastFlatKey) {
+        key = {rec::kysg::kFlats, toolId - tool::kFirstFlatKey + 1};
         return true;
     }
     return false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "store/blocks/BlockFields.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/NotesAtPoint.h"
 #include "store/edits/RecordsAtX.h"
 #include "store/edits/StaffEditRow.h"
@@ -16,7 +17,6 @@ using namespace layout;
 
 namespace {
 
-constexpr int kWalkRow = 3;
 constexpr int kWholeRest = 2;  // duration code
 
 // A staff block of the walked system, with its stream. The walk keeps the
@@ -84,7 +84,7 @@ struct BarlineNumber {
 // first staff has no stream.
 void SystemLines(ScoreData data, std::vector<StaffLine>& lines) {
     lines.clear();
-    ChildTable staves = ChildrenOf(CursorRow(data, kWalkRow), kLevelStaff);
+    ChildTable staves = ChildrenOf(CursorRow(data, kScratchRow), kLevelStaff);
     for (int i = 0; staves && i < staves.Count(); ++i) {
         auto block = staves.Child(i).Bytes();
         lines.push_back({block, StaffStreamView(block)});
@@ -96,15 +96,15 @@ void SystemLines(ScoreData data, std::vector<StaffLine>& lines) {
 // `page`, `system` on, until it answers false. Row 3 walks.
 template <typename Visit>
 void ForEachSystemFrom(ScoreData data, int scorePart, int firstPage, int firstSystem, Visit visit) {
-    EmfResetCursor(data, kWalkRow);
-    if (EmfSeekPart(data, kWalkRow, scorePart) == 0) return;
+    EmfResetCursor(data, kScratchRow);
+    if (EmfSeekPart(data, kScratchRow, scorePart) == 0) return;
     std::vector<StaffLine> lines;
-    const int pages = EmfPageCount(data, kWalkRow);
+    const int pages = EmfPageCount(data, kScratchRow);
     for (int page = firstPage; page < pages; ++page) {
-        if (EmfSeekPage(data, kWalkRow, page) == 0) continue;
-        const int systems = EmfSystemCount(data, kWalkRow);
+        if (EmfSeekPage(data, kScratchRow, page) == 0) continue;
+        const int systems = EmfSystemCount(data, kScratchRow);
         for (int system = page == firstPage ? firstSystem : 0; system < systems; ++system) {
-            if (EmfSeekSystem(data, kWalkRow, system) == 0) continue;
+            if (EmfSeekSystem(data, kScratchRow, system) == 0) continue;
             SystemLines(data, lines);
             if (!lines.empty() && !visit(lines)) return;
         }
@@ -154,13 +154,13 @@ int EndStep(const StaffLine& first) {
 // first staff holds the number reached there; systems whose first staff has
 // no barline only open and close a measure.
 int NumberCarriedInto(ScoreData data, int scorePart, int page, int system) {
-    EmfResetCursor(data, kWalkRow);
-    if (EmfSeekPart(data, kWalkRow, scorePart) == 0) return 0;
+    EmfResetCursor(data, kScratchRow);
+    if (EmfSeekPart(data, kScratchRow, scorePart) == 0) return 0;
     int steps = 0;
     for (int p = page; p >= 0; --p) {
-        if (EmfSeekPage(data, kWalkRow, p) == 0) continue;
-        for (int s = (p == page ? system : EmfSystemCount(data, kWalkRow)) - 1; s >= 0; --s) {
-            if (EmfSeekSystem(data, kWalkRow, s) == 0) continue;
+        if (EmfSeekPage(data, kScratchRow, p) == 0) continue;
+        for (int s = (p == page ? system : EmfSystemCount(data, kScratchRow)) - 1; s >= 0; --s) {
+            if (EmfSeekSystem(data, kScratchRow, s) == 0) continue;
             std::vector<StaffLine> lines;
             SystemLines(data, lines);
             if (lines.empty()) continue;

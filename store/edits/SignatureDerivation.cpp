@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/PartWalk.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/hooks/StoreHooks.h"
@@ -12,7 +13,6 @@ using namespace layout;
 
 namespace {
 
-constexpr int kDerivationRow = 3;
 
 void MarkMidStaffClefs(const EditStaff& s) {
     const int height = s.StartHeight();
@@ -34,7 +34,7 @@ void DeriveKeys(ScoreData data, int& current, bool& gone) {
     int runType = 0;
     int runCount = 0;
     int clef = rec::clef::kTreble;
-    EditStaff s = OpenEditStaff(data, kDerivationRow);
+    EditStaff s = OpenEditStaff(data, kScratchRow);
     for (int at = 0; at >= 0;) {
         const int type = s.TypeAt(at);
         if (type == kTypeClef) clef = s.Field(at, rec::clef::kKind) & rec::clef::kKindMask;
@@ -46,14 +46,14 @@ void DeriveKeys(ScoreData data, int& current, bool& gone) {
             s.SetRecordField(at, rec::kysg::kNaturalsShown, naturals);
             s.SetRecordField(at, rec::kysg::kClefKind, clef);
             if ((naturals == 0 && count == 0) || (keyType == runType && count == runCount)) {
-                const int length = DeleteRecordAt(data, kDerivationRow, at);
+                const int length = DeleteRecordAt(data, kScratchRow, at);
                 if (length > 0) {
                     if (current == at) {
                         gone = true;
                     } else if (current > at) {
                         current -= length;
                     }
-                    s = OpenEditStaff(data, kDerivationRow);
+                    s = OpenEditStaff(data, kScratchRow);
                     continue;  // the element after the deleted one now stands at `at`
                 }
             }
@@ -65,7 +65,7 @@ void DeriveKeys(ScoreData data, int& current, bool& gone) {
 }
 
 void LayOutSignatures(ScoreData data) {
-    EditStaff s = OpenEditStaff(data, kDerivationRow);
+    EditStaff s = OpenEditStaff(data, kScratchRow);
     const int space = (s.Height() + 2) / 4;
     const int afterKey = space - (space + 2) / 4;
     const int afterTime = (space + 1) / 2;
@@ -74,13 +74,13 @@ void LayOutSignatures(ScoreData data) {
         switch (s.TypeAt(at)) {
             case kTypeClef: g = s.BoxAt(at).right + afterKey; break;
             case kTypeKysg:
-                NotationLayoutCalls().LayoutKeySignature(data, at, g, kDerivationRow);
-                s = OpenEditStaff(data, kDerivationRow);
+                NotationLayoutCalls().LayoutKeySignature(data, at, g, kScratchRow);
+                s = OpenEditStaff(data, kScratchRow);
                 g = s.BoxAt(at).right + afterKey;
                 break;
             case kTypeTmsg:
-                NotationLayoutCalls().LayoutTimeSignature(data, at, g, kDerivationRow);
-                s = OpenEditStaff(data, kDerivationRow);
+                NotationLayoutCalls().LayoutTimeSignature(data, at, g, kScratchRow);
+                s = OpenEditStaff(data, kScratchRow);
                 g = s.BoxAt(at).right + afterTime;
                 break;
             case kTypeBarl: g = s.BoxAt(at).right + afterTime; break;
@@ -96,12 +96,12 @@ int EmfRederiveStaffSignatures(ScoreData data, int row) {
     if (!own) return -1;
     int current = own.Current();
     bool gone = false;
-    if (row != kDerivationRow) {
+    if (row != kScratchRow) {
         const PartPlace place{own.row.Index(kLevelPart), own.row.Index(kLevelPage), own.row.Index(kLevelSystem),
                               own.row.Index(kLevelStaff), 0};
-        if (!EmfGotoPosition(data, kDerivationRow, place, false)) return -1;
+        if (!EmfGotoPosition(data, kScratchRow, place, false)) return -1;
     }
-    EditStaff walk = OpenEditStaff(data, kDerivationRow);
+    EditStaff walk = OpenEditStaff(data, kScratchRow);
     if (!walk) return -1;
 
     MarkMidStaffClefs(walk);

@@ -11,6 +11,7 @@
 #include "store/edits/SignatureDerivation.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/hooks/StoreHooks.h"
+#include "store/records/ToolIds.h"
 
 namespace lyr {
 
@@ -18,8 +19,6 @@ using namespace layout;
 
 namespace {
 
-constexpr int kFirstTimeTool = 16474;
-constexpr int kGeneralTimeTool = 16497;
 constexpr std::pair<int, int> kTimeTools[] = {{0, 4}, {0, 2}, {2, 2}, {2, 4}, {3, 4}, {4, 4}, {3, 8}, {6, 8}};
 
 // A new time signature at or before this offset, near the staff start of the
@@ -106,11 +105,11 @@ void SetBeatUnit(ScoreData data, int denominator) {
 }  // namespace
 
 bool TimeSignatureForTool(int toolId, int customNumerator, int customDenominator, TimeOfTool& time) {
-    if (toolId == kGeneralTimeTool) {
+    if (toolId == tool::kUserTimeSignature) {
         time = {customNumerator, customDenominator};
         return true;
     }
-    const int index = toolId - kFirstTimeTool;
+    const int index = toolId - tool::kTimeSignature;
     if (index < 0 || index >= static_cast<int>(std::size(kTimeTools))) return false;
     time = {kTimeTools[index].first, kTimeTools[index].second};
     return true;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "store/cursor/CursorRow.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/parts/MidiState.h"
 #include "store/parts/OutputChannels.h"
 #include "store/parts/PartTables.h"
@@ -16,7 +17,6 @@ using parts::Bytes;
 
 namespace {
 
-constexpr int kWalkRow = 3;
 
 bool IsByte(int value) { return value >= 0 && value <= 255; }
 
@@ -110,7 +110,7 @@ int EmfAssignMidiChannels(ScoreData data) {
             }
         }
         VoiceUsageTable usage;
-        if (!EmfPartVoiceUsage(data, kWalkRow, i, usage)) continue;
+        if (!EmfPartVoiceUsage(data, kScratchRow, i, usage)) continue;
         const int count = parts::PartCount(table);
         for (int p = 0; p < count; ++p) {
             for (int v = 0; v < kVoicesPerPart; ++v) {

@@ -82,10 +82,9 @@ void RenderRowStaff(ScoreData data) {
 
 void RebuildFromRowSystem(ScoreData data) {
     if (!data) return;
-    constexpr int kRenderRow = 3;
-    EmfResetCursor(data, kRenderRow);
-    EmfCopyCursor(data, 0, kRenderRow);
-    ScoreMidiCalls().Rebuild(data, kRenderRow, kUndoTwoSystems);
+    EmfResetCursor(data, kScratchRow);
+    EmfCopyCursor(data, 0, kScratchRow);
+    ScoreMidiCalls().Rebuild(data, kScratchRow, kUndoTwoSystems);
 }
 
 void RealignRowSystem(ScoreData data) {

@@ -238,9 +238,9 @@ TEST(CompositionRootTest, ToolStateAndTheShellsPaletteCallsReachThePaletteManage
     auto hooks = InstallProgramHooks();
     CPaletteManager& manager = PaletteManager();
     const std::uint32_t before = manager.State();
-    ToolState().SetToolClass(kToolChange);
-    EXPECT_EQ(manager.State() & kModeClassMask, static_cast<std::uint32_t>(kToolChange));
-    EXPECT_EQ(ToolState().ToolState() & kToolClassMask, kToolChange);
+    ToolState().SetToolClass(editmode::kChange);
+    EXPECT_EQ(manager.State() & editmode::kClassMask, static_cast<std::uint32_t>(editmode::kChange));
+    EXPECT_EQ(ToolState().ToolState() & kTextToolClasses, editmode::kChange);
 
     manager.ResetToolFlags(true);  // whatever an earlier score window left checked
     manager.SelectTool(tool::kQuarterNote);
@@ -253,9 +253,9 @@ TEST(CompositionRootTest, ToolStateAndTheShellsPaletteCallsReachThePaletteManage
     // Note insertion reads the tools' flags and the drag end swaps the mode through the same hook.
     EXPECT_EQ(ToolState().ToolFlags(tool::kQuarterNote), manager.Flags(tool::kQuarterNote));
     EXPECT_NE(ToolState().ToolFlags(tool::kQuarterNote) & tool::kChecked, 0);
-    const int saved = ToolState().ReplaceToolBits(static_cast<int>(kModeClassMask), 0x8000);
-    EXPECT_EQ(manager.State() & kModeClassMask, 0x8000u);
-    ToolState().ReplaceToolBits(static_cast<int>(kModeClassMask), saved);
+    const int saved = ToolState().ReplaceToolBits(static_cast<int>(editmode::kClassMask), 0x8000);
+    EXPECT_EQ(manager.State() & editmode::kClassMask, 0x8000u);
+    ToolState().ReplaceToolBits(static_cast<int>(editmode::kClassMask), saved);
     EXPECT_EQ(ToolState().MultiRestCount(), manager.m_nMultiRestCount);
 
     manager.ResetToolFlags(true);

@@ -70,17 +70,17 @@ TEST(EditingHooksWiringTest, TheControllerModesSaveAndRestoreThePaletteTool) {
     CPaletteManager& manager = PaletteManager();
     const std::uint32_t before = manager.State();
     const std::uint8_t lanes = VovViewSettings().Byte(vovviewblock::kControllers);
-    manager.SetToolBits(kModeClassMask, 0x20);
+    manager.SetToolBits(editmode::kClassMask, 0x20);
     manager.SelectTool(tool::kEighthNote);
 
     SetControllerDisplayMode(2);
     EXPECT_EQ(manager.GetCurrentPaletteTool(), 0);
-    EXPECT_EQ(manager.State() & kModeClassMask, 0u);
+    EXPECT_EQ(manager.State() & editmode::kClassMask, 0u);
     EXPECT_EQ(manager.CursorId(), 0) << "the arrow";
 
     SetControllerDisplayMode(0);
     EXPECT_EQ(manager.GetCurrentPaletteTool(), tool::kEighthNote);
-    EXPECT_EQ(manager.State() & kModeClassMask, 0x20u);
+    EXPECT_EQ(manager.State() & editmode::kClassMask, 0x20u);
     EXPECT_EQ(manager.CursorId(), tool::kEighthNote + 256) << "the Change cursor of the eighth";
 
     manager.ResetToolFlags(true);

@@ -96,7 +96,7 @@ protected:
     // The tool clicked on a head, its page scrolled into the window first.
     void ClickOn(POINT page, int editMode) {
         PaletteManager().SetToolBits(0xFFFFFFFF, static_cast<std::uint32_t>(editMode));
-        PaletteManager().SelectTool(tools::kGlissando);
+        PaletteManager().SelectTool(tool::kGlissando);
         view->ScrollToPosition(POINT{view->Zoom().Scale(page.x) - 300, view->Zoom().Scale(page.y) - 200});
         const POINT at = Client(page);
         view->OnMouseMove(0, at);
@@ -141,14 +141,14 @@ TEST_F(GlissandoInWindowTest, AClickJoinsTheLastNoteOfASystemToTheFirstOfTheNext
     ASSERT_FALSE(InkNear(along)) << "nothing there yet";
 
     // The first click makes the staff the active one.
-    ClickOn(from, mode::kInsert);
-    ClickOn(from, mode::kInsert);
+    ClickOn(from, editmode::kInsert);
+    ClickOn(from, editmode::kInsert);
     EXPECT_EQ(Role(0), kTieStartMark);
     EXPECT_EQ(Role(1), kTieEndMark);
     EXPECT_TRUE(InkNear(along)) << "the line runs towards the staff's end";
 
-    ClickOn(Head(1), mode::kDeleteGroup);
-    ClickOn(Head(1), mode::kDeleteGroup);
+    ClickOn(Head(1), editmode::kDeleteGroup);
+    ClickOn(Head(1), editmode::kDeleteGroup);
     EXPECT_EQ(Role(0), 0);
     EXPECT_EQ(Role(1), 0);
     EXPECT_FALSE(InkNear(along));

@@ -30,6 +30,7 @@
 #include "app/SettingsStore.h"
 #include "app/WindowRects.h"
 #include "app/TimerHooks.h"
+#include "document/view/EMFView.h"
 #include "model/vov/AutoSave.h"
 #include "notation/layout/MusicFontDC.h"
 #include "platform/ui/FileDialog.h"
@@ -199,7 +200,7 @@ TEST(MainFrameTest, TheFrameStartsRightOfThePalettesAndKeepsItsPlace) {
 struct PaneClicks {
     std::vector<std::pair<UINT, std::uint32_t>> commands;  // command, Go To bits of the flag word then
     void Record(CWinApp& app) {
-        for (const UINT nID : {kCmdGoTo}) {
+        for (const UINT nID : {viewcmd::kGoTo}) {
             app.MapCommand(nID, [this, &app, nID] {
                 commands.push_back({nID, app.m_nAppFlags & 0x300});
                 app.m_nAppFlags &= ~0x300u;
@@ -251,7 +252,7 @@ TEST(MainFrameTest, StatusPaneClicksGoToTheirTargetPageSetupOrImageInfoAndTheZoo
     // An image view: no part pane; the page and position panes go to Go To
     // with their targets; the size pane finds no Page Setup and shows the
     // image's information.
-    const std::vector<std::pair<UINT, std::uint32_t>> expected = {{kCmdGoTo, kGoToPage}, {kCmdGoTo, kGoToPosition}};
+    const std::vector<std::pair<UINT, std::uint32_t>> expected = {{viewcmd::kGoTo, kGoToPage}, {viewcmd::kGoTo, kGoToPosition}};
     EXPECT_EQ(image.commands, expected);
     EXPECT_TRUE(imageInfoShown);
     EXPECT_TRUE(zoomMenuHas8);

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/MainFrame.h"
-#include "app/widgets/ZoomWnd.h"
 #include "document/palettes/PaletteManager.h"
-#include "document/palettes/ToolIds.h"
+#include "store/records/ToolIds.h"
+#include "document/zoom/ZoomWnd.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Menus.h"
 #include "tests/app/AppTestFolders.h"

@@ -20,6 +20,7 @@
 
 #include "app/CompositionRoot.h"
 #include "app/MainFrame.h"
+#include "document/ScoreCommandIds.h"
 #include "document/recognition/BeginRecognitionDlg.h"
 #include "imaging/interface/ImageBuffer.h"
 #include "imaging/library/GhostscriptLibrary.h"
@@ -98,7 +99,7 @@ struct Program {
             inDialog(*dialog);
             dialog->reject();
         });
-        QAction* recognize = FindMenuAction(frame.menuBar(), ID_FILE_RECOGNIZE);
+        QAction* recognize = FindMenuAction(frame.menuBar(), scorecmd::kRecognize);
         ASSERT_NE(recognize, nullptr);
         recognize->trigger();
         EXPECT_TRUE(shown);

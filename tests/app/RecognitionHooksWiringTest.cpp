@@ -8,6 +8,7 @@
 #include "app/CompositionRoot.h"
 #include "document/SlurStems.h"
 #include "document/palettes/PaletteManager.h"
+#include "model/score/EditModeBits.h"
 #include "model/score/EditScore.h"
 #include "recognition/localizer/CurveFinder.h"
 #include "recognition/localizer/RecognitionHooks.h"
@@ -19,15 +20,15 @@ namespace {
 TEST(RecognitionHooksWiringTest, TheCurveWriterSwitchesThePaletteManagersToolClass) {
     CPaletteManager& palettes = PaletteManager();
     const std::uint32_t before = palettes.State();
-    EXPECT_EQ(RecognitionCalls().SetToolBits(kToolClassBits, kRecognitionToolClass), 0u) << "no palettes headless";
+    EXPECT_EQ(RecognitionCalls().SetToolBits(editmode::kClassMask, editmode::kInsert), 0u) << "no palettes headless";
     EXPECT_EQ(palettes.State(), before);
     {
         auto hooks = InstallProgramHooks();
         EXPECT_EQ(RecognitionCalls().SetToolBits(0, 0), before);
-        const std::uint32_t now = RecognitionCalls().SetToolBits(kToolClassBits, kRecognitionToolClass);
-        EXPECT_EQ(now & kToolClassBits, kRecognitionToolClass);
+        const std::uint32_t now = RecognitionCalls().SetToolBits(editmode::kClassMask, editmode::kInsert);
+        EXPECT_EQ(now & editmode::kClassMask, editmode::kInsert);
         EXPECT_EQ(palettes.State(), now);
-        RecognitionCalls().SetToolBits(kToolClassBits, before & kToolClassBits);
+        RecognitionCalls().SetToolBits(editmode::kClassMask, before & editmode::kClassMask);
     }
     EXPECT_EQ(palettes.State(), before);
 }
@@ -73,20 +74,20 @@ TEST_F(SlurVoiceWiringTest, TheCurveWritersEditingCallsReachNotationEditing) {
     const RECT span{kLeft + 95, top - 30, kLeft + 320, top + 5};  // down into the stems
 
     EXPECT_EQ(RecognitionCalls().EndingCode(16468), 0) << "headless, nothing";
-    EXPECT_EQ(RecognitionCalls().TupletToolClick(score, kTripletTool, span), 0);
+    EXPECT_EQ(RecognitionCalls().TupletToolClick(score, tool::kTriplet, span), 0);
 
     auto hooks = InstallProgramHooks();
     RecognitionHooks& calls = RecognitionCalls();
-    const std::uint32_t before = calls.SetToolBits(kToolClassBits, kRecognitionToolClass);
-    EXPECT_EQ(calls.EndingCode(kEndingStartTool), 15);
-    EXPECT_EQ(calls.EndingCode(kEndingEndTool), 240);
-    EXPECT_EQ(calls.EndingCode(kTripletTool), 0);
+    const std::uint32_t before = calls.SetToolBits(editmode::kClassMask, editmode::kInsert);
+    EXPECT_EQ(calls.EndingCode(tool::kEndingStart), 15);
+    EXPECT_EQ(calls.EndingCode(tool::kEndingEnd), 240);
+    EXPECT_EQ(calls.EndingCode(tool::kTriplet), 0);
 
     for (const int chord : chords) Set(chord, rec::hdr::kFlags, rec::hdr::kRecordSelected);
-    EXPECT_GT(calls.InsertHairpin(score, kCurveCrescendo, RECT{kLeft + 95, top + 60, kLeft + 320, top + 50}), 0);
+    EXPECT_GT(calls.InsertHairpin(score, tool::kCrescendo, RECT{kLeft + 95, top + 60, kLeft + 320, top + 50}), 0);
     EXPECT_EQ(OffsetsOf(kTypeDyna).size(), 1u);
 
-    EXPECT_GT(calls.TupletToolClick(score, kTripletTool, span), 0);
+    EXPECT_GT(calls.TupletToolClick(score, tool::kTriplet, span), 0);
     EXPECT_EQ(OffsetsOf(kTypeTupl).size(), 1u);
 
     EXPECT_GE(calls.SetBarlineEndings(score, 400, 15, 1), 0);
@@ -94,7 +95,7 @@ TEST_F(SlurVoiceWiringTest, TheCurveWritersEditingCallsReachNotationEditing) {
     EXPECT_EQ(Field(marked, rec::barl::kEndings), 15);
     EXPECT_GT(calls.SetBarlineKind(score, 400, 15), 0);
     EXPECT_EQ(Field(marked, rec::barl::kKind), 129);
-    calls.SetToolBits(kToolClassBits, before & kToolClassBits);
+    calls.SetToolBits(editmode::kClassMask, before & editmode::kClassMask);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "app/program/ScanDialogs.h"
 #include "app/program/ScanPages.h"
 #include "document/DocumentShell.h"
+#include "document/ScoreCommandIds.h"
 #include "imaging/interface/ImageHandle.h"
 #include "imaging/library/ImageObject.h"
 #include "imaging/scan/ScanSourceUi.h"
@@ -507,13 +508,13 @@ TEST(ScanCommandsTest, FileRecognizeClosesTheScoresAndRecognisesTheListedPages) 
         if (listed) program.job.listed = page.string();
         bool inEveryFileMenu = false;
         program.Run([&](CWinApp& app, CMainFrame& frame) {
-            inEveryFileMenu = MenuHasCommand(app.GetDocTemplate(kMaskScore)->GetMenu(), ID_FILE_RECOGNIZE) &&
-                              MenuHasCommand(app.GetDocTemplate(kMaskImage)->GetMenu(), ID_FILE_RECOGNIZE);
+            inEveryFileMenu = MenuHasCommand(app.GetDocTemplate(kMaskScore)->GetMenu(), scorecmd::kRecognize) &&
+                              MenuHasCommand(app.GetDocTemplate(kMaskImage)->GetMenu(), scorecmd::kRecognize);
             app.OnCmdMsg(ID_FILE_NEW, CmdCode::Command, nullptr);
             PageList image;
             image.slots = {BlankScannedPage()};
             ASSERT_EQ(OpenPagesAsImageDocument(app, image), 1);
-            QAction* recognize = FindMenuAction(frame.menuBar(), ID_FILE_RECOGNIZE);
+            QAction* recognize = FindMenuAction(frame.menuBar(), scorecmd::kRecognize);
             ASSERT_NE(recognize, nullptr);
             Q_EMIT MenuHolding(recognize)->aboutToShow();
             EXPECT_TRUE(recognize->isEnabled());

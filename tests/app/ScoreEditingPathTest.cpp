@@ -19,6 +19,7 @@
 #include "document/EMFFrame.h"
 #include "document/palettes/PaletteBar.h"
 #include "document/palettes/PaletteManager.h"
+#include "document/palettes/ToolNames.h"
 #include "document/view/EMFView.h"
 #include "model/score/ViewSettings.h"
 #include "notation/layout/ScoreEditState.h"

@@ -21,6 +21,7 @@
 #include "document/StructureDialogs.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/view/EMFView.h"
+#include "document/zoom/ZoomWndRows.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MDIChildWnd.h"
@@ -38,7 +39,7 @@ namespace {
 // and the Zoom Window, which are tested where they are built.
 bool NotRunHere(UINT id) {
     return id == ID_FILE_CLOSE || id == ID_FILE_PRINT || id == ID_FILE_PRINT_PREVIEW ||
-           (id >= viewcmd::kZoomWndNone && id <= viewcmd::kZoomWndToggle);
+           (id >= zoomcmd::kNone && id <= zoomcmd::kToggle);
 }
 
 struct MenuCommand {

@@ -26,6 +26,7 @@
 #include "app/program/BarLayouts.h"
 #include "app/program/ShellToolBars.h"
 #include "app/program/SplashScreen.h"
+#include "document/view/EMFView.h"
 #include "document/view/ViewShellHooks.h"
 #include "model/score/ViewSettings.h"
 #include "notation/layout/MusicFontDC.h"
@@ -140,7 +141,7 @@ TEST(ShellToolBarsTest, TheVoiceButtonsShowTheVoiceAskedForInItsColour) {
     bool sameAfterMissingButtons = false;
     RunWithFrame([&](CMainFrame& frame) {
         auto* bar = static_cast<CScoreToolBar*>(frame.GetControlBar(kScoreToolBarId));
-        QAction* colourButton = bar->GetButtonAction(bar->CommandToIndex(ID_VOICE_COLOUR));
+        QAction* colourButton = bar->GetButtonAction(bar->CommandToIndex(viewcmd::kVoiceColour));
         // Voice 2 in pure green, all voices in pure blue.
         ViewSettings().SetDWord(vovviewblock::ColourAt(vovviewblock::kNoVoiceColour + 2), 0x00FF00);
         ViewSettings().SetDWord(vovviewblock::ColourAt(vovviewblock::kNoVoiceColour), 0xFF0000);

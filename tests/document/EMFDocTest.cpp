@@ -396,7 +396,7 @@ TEST_F(EMFDocTest, OpeningSavingAndClosingKeepTheMidiDocumentInStep) {
     ASSERT_TRUE(doc.OnOpenDocument(one.string()));
     EXPECT_EQ(link.calls, (std::vector<std::string>{"Create", "Update", "SetModifiedFlag 0"}));
     EXPECT_EQ(link.linked, doc.GetScore()->GetData());
-    EXPECT_EQ(PaletteManager().State() & kModeClassMask, 0x200000u) << "an opened score starts in Hand mode";
+    EXPECT_EQ(PaletteManager().State() & editmode::kClassMask, 0x200000u) << "an opened score starts in Hand mode";
     EXPECT_FALSE(doc.IsModified());
     EXPECT_FALSE(doc.m_bHasPageImages);
     EXPECT_EQ(AutoSaveConfig().dirSaveEmf, folder.string() + "/");

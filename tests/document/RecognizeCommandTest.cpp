@@ -8,7 +8,9 @@
 #include "document/DocumentShell.h"
 #include "document/EMFDoc.h"
 #include "document/MidiLinkHooks.h"
+#include "document/ScoreFormatCommands.h"
 #include "model/score/DocumentSettings.h"
+#include "platform/ui/CommandIds.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "tests/document/ScoreSourceFakes.h"
@@ -76,8 +78,8 @@ TEST_F(RecognizeCommandTest, ANewScoreIsNamedAfterItsFirstGroupAndTheFollowingCo
     EXPECT_EQ(m_pApp->m_nAppFlags, 0U);
     // The System Report (without its dialog) offers the new score for saving.
     ScopedFileChooser cancelled([](const FileDialogRequest&) { return FileDialogAnswer{}; });
-    const std::vector<UINT> expected{postcmd::kUnifyAfterRecognition, postcmd::kSystemReport, postcmd::kZoom25,
-                                     postcmd::kFileSaveAs};
+    const std::vector<UINT> expected{cmd::kUnifyAfterRecognition, postcmd::kSystemReport, postcmd::kZoom25,
+                                     ID_FILE_SAVE_AS};
     EXPECT_TRUE(WaitUntil([&] { return m_pFrame->commands.size() >= expected.size(); }));
     EXPECT_EQ(m_pFrame->commands, expected);
 }

@@ -36,7 +36,6 @@
 namespace lyr::test {
 namespace {
 
-namespace mode = editmode;
 
 // A view that keeps the hints it was sent.
 class RecordingView : public CView {
@@ -59,7 +58,7 @@ protected:
         return ui;
     }
     static bool Run(CEMFDoc& doc, UINT id) { return doc.OnCmdMsg(id, CmdCode::Command, nullptr); }
-    static std::uint32_t Mode() { return PaletteManager().State() & kModeClassMask; }
+    static std::uint32_t Mode() { return PaletteManager().State() & editmode::kClassMask; }
 };
 
 // ---- The document's own items ----
@@ -165,27 +164,27 @@ TEST_F(ScoreCommandsTest, UndoAndRedoFollowTheStore) {
 TEST_F(ScoreCommandsTest, ZoomAndEditShapeReturnToTheModeTheyLeft) {
     CEMFDoc& doc = NewScoreDoc();
     CEMFEditScore& score = *doc.GetScore();
-    PaletteManager().SetToolBits(kModeClassMask, mode::kInsert);
+    PaletteManager().SetToolBits(editmode::kClassMask, editmode::kInsert);
 
     Run(doc, scorecmd::kEditShapeMode);
-    EXPECT_EQ(Mode(), mode::kEditShape);
+    EXPECT_EQ(Mode(), editmode::kEditShape);
     EXPECT_EQ(score.m_nDragState, 1) << "armed";
     EXPECT_TRUE(*Update(doc, scorecmd::kEditShapeMode).Radio());
     Run(doc, scorecmd::kZoomMode);
-    EXPECT_EQ(Mode(), mode::kZoom);
+    EXPECT_EQ(Mode(), editmode::kZoom);
     EXPECT_TRUE(*Update(doc, scorecmd::kZoomMode).Radio());
     EXPECT_FALSE(*Update(doc, scorecmd::kEditShapeMode).Radio());
     Run(doc, scorecmd::kZoomMode);
-    EXPECT_EQ(Mode(), mode::kEditShape) << "back to Edit Shape";
+    EXPECT_EQ(Mode(), editmode::kEditShape) << "back to Edit Shape";
     Run(doc, scorecmd::kEditShapeMode);
-    EXPECT_EQ(Mode(), mode::kInsert);
+    EXPECT_EQ(Mode(), editmode::kInsert);
     EXPECT_EQ(score.m_nDragState, 0);
 
     // Leaving Zoom when the saved mode is Zoom itself ends in Insert.
-    PaletteManager().SetToolBits(kModeClassMask, mode::kZoom);
-    PaletteManager().SetSavedClassBits(mode::kZoom);
+    PaletteManager().SetToolBits(editmode::kClassMask, editmode::kZoom);
+    PaletteManager().SetSavedClassBits(editmode::kZoom);
     Run(doc, scorecmd::kZoomMode);
-    EXPECT_EQ(Mode(), mode::kInsert);
+    EXPECT_EQ(Mode(), editmode::kInsert);
 }
 
 TEST_F(ScoreCommandsTest, EscapeLeavesEditShapeThenSetsProperties) {
@@ -194,34 +193,34 @@ TEST_F(ScoreCommandsTest, EscapeLeavesEditShapeThenSetsProperties) {
     RecordingView view;
     doc.m_bAutoDelete = false;
     doc.AddView(&view);
-    PaletteManager().SetToolBits(kModeClassMask, mode::kChange);
+    PaletteManager().SetToolBits(editmode::kClassMask, editmode::kChange);
     Run(doc, scorecmd::kEditShapeMode);
     view.hints.clear();
     PaletteManager().SelectTool(tool::kQuarterNote);
     Run(doc, scorecmd::kEscape);
-    EXPECT_EQ(Mode(), mode::kProperties);
+    EXPECT_EQ(Mode(), editmode::kProperties);
     EXPECT_EQ(PaletteManager().GetCurrentPaletteTool(), 0) << "every tool unchecked";
     EXPECT_EQ(doc.GetScore()->m_nDragState, 0);
     EXPECT_EQ(view.hints, std::vector<LPARAM>{1}) << "Edit Shape left through its toggle";
 
     // In any other mode Esc sets Properties at once.
-    PaletteManager().SetToolBits(kModeClassMask, mode::kDeleteAny);
+    PaletteManager().SetToolBits(editmode::kClassMask, editmode::kDeleteAny);
     view.hints.clear();
     Run(doc, scorecmd::kEscape);
-    EXPECT_EQ(Mode(), mode::kProperties);
+    EXPECT_EQ(Mode(), editmode::kProperties);
     EXPECT_TRUE(view.hints.empty());
     doc.RemoveView(&view);
 }
 
 TEST_F(ScoreCommandsTest, AModeSetWhileADragIsArmedWithAToolCheckedIsInsert) {
     CEMFDoc& doc = NewScoreDoc();
-    PaletteManager().SetToolBits(kModeClassMask, mode::kInsert);
+    PaletteManager().SetToolBits(editmode::kClassMask, editmode::kInsert);
     Run(doc, scorecmd::kEditShapeMode);
     ASSERT_EQ(doc.GetScore()->m_nDragState, 1);
     PaletteManager().SelectTool(tool::kQuarterNote);
     ASSERT_NE(PaletteManager().GetCurrentPaletteTool(), 0);
     Run(doc, scorecmd::kChangeMode);
-    EXPECT_EQ(Mode(), mode::kInsert);
+    EXPECT_EQ(Mode(), editmode::kInsert);
     EXPECT_EQ(doc.GetScore()->m_nDragState, 0);
 
     // Without a tool the armed drag stays while Edit Shape is on.
@@ -242,7 +241,7 @@ TEST_F(ScoreCommandsTest, KeyOnlyCommandsCycleTheirTools) {
     };
     auto play = [&](const char* name, std::uint32_t start, int startTool, const std::vector<Step>& steps) {
         palettes.ResetToolFlags(true);
-        palettes.SetToolBits(kModeClassMask, start);
+        palettes.SetToolBits(editmode::kClassMask, start);
         if (startTool) palettes.SelectTool(startTool);
         int n = 0;
         for (const Step& step : steps) {
@@ -254,28 +253,28 @@ TEST_F(ScoreCommandsTest, KeyOnlyCommandsCycleTheirTools) {
     };
     using namespace scorecmd;
     palettes.m_lastDurationTool = tool::kQuarterNote;
-    play("Insert and Change", mode::kDeleteAny, tool::kQuarterNote,
-         {{kInsertChangeKey, mode::kInsert, tool::kQuarterNote},
-          {kInsertChangeKey, mode::kChange, tool::kQuarterNote},
-          {kInsertChangeKey, mode::kInsert, tool::kQuarterNote}});
-    play("Insert and Change back to the note from the dot", mode::kInsert, tool::kDot,
-         {{kInsertChangeKey, mode::kInsert, tool::kQuarterNote}});
-    play("Dot", mode::kChange, tool::kQuarterNote,
-         {{kDotKey, mode::kInsert, tool::kDot},
-          {kDotKey, mode::kDeleteGroup, tool::kDot},
-          {kDotKey, mode::kInsert, tool::kDot}});
-    play("Multiple Tie", mode::kInsert, 0,
-         {{kMultipleTieKey, mode::kInsert, 16415}, {kMultipleTieKey, mode::kDeleteGroup, 16415}});
-    play("Delete modes", mode::kInsert, 0,
-         {{kDeleteModeKey, mode::kDeleteGroup, 0},
-          {kDeleteModeKey, mode::kDeleteAny, 0},
-          {kDeleteModeKey, mode::kDeleteGroup, 0}});
-    play("Beam keys without a short note", mode::kInsert, tool::kQuarterNote,
-         {{kBeamCycleKey, mode::kInsert, tool::kQuarterNote}, {kBeamToggleKey, mode::kInsert, tool::kQuarterNote}});
+    play("Insert and Change", editmode::kDeleteAny, tool::kQuarterNote,
+         {{kInsertChangeKey, editmode::kInsert, tool::kQuarterNote},
+          {kInsertChangeKey, editmode::kChange, tool::kQuarterNote},
+          {kInsertChangeKey, editmode::kInsert, tool::kQuarterNote}});
+    play("Insert and Change back to the note from the dot", editmode::kInsert, tool::kDot,
+         {{kInsertChangeKey, editmode::kInsert, tool::kQuarterNote}});
+    play("Dot", editmode::kChange, tool::kQuarterNote,
+         {{kDotKey, editmode::kInsert, tool::kDot},
+          {kDotKey, editmode::kDeleteGroup, tool::kDot},
+          {kDotKey, editmode::kInsert, tool::kDot}});
+    play("Multiple Tie", editmode::kInsert, 0,
+         {{kMultipleTieKey, editmode::kInsert, 16415}, {kMultipleTieKey, editmode::kDeleteGroup, 16415}});
+    play("Delete modes", editmode::kInsert, 0,
+         {{kDeleteModeKey, editmode::kDeleteGroup, 0},
+          {kDeleteModeKey, editmode::kDeleteAny, 0},
+          {kDeleteModeKey, editmode::kDeleteGroup, 0}});
+    play("Beam keys without a short note", editmode::kInsert, tool::kQuarterNote,
+         {{kBeamCycleKey, editmode::kInsert, tool::kQuarterNote}, {kBeamToggleKey, editmode::kInsert, tool::kQuarterNote}});
 
     // With an eighth checked the beam keys cycle and toggle the beam tools.
     palettes.ResetToolFlags(true);
-    palettes.SetToolBits(kModeClassMask, mode::kInsert);
+    palettes.SetToolBits(editmode::kClassMask, editmode::kInsert);
     palettes.SelectTool(tool::kEighthNote);
     const std::vector<int> cycle{tool::kRightBeam, tool::kMiddleBeam, tool::kLeftBeam, tool::kRightBeam};
     for (const int beam : cycle) {
@@ -517,7 +516,7 @@ TEST_F(StemCommandsTest, FlipStemWithNothingSelectedTogglesTheForcedDirection) {
     const std::uint32_t before = PaletteManager().State();
     Run(doc, scorecmd::kFlipStem);
     EXPECT_EQ(PaletteManager().State() & 0x3, (before & 0x3) ^ 0x3);
-    EXPECT_EQ(PaletteManager().State() & kModeClassMask, before & kModeClassMask);
+    EXPECT_EQ(PaletteManager().State() & editmode::kClassMask, before & editmode::kClassMask);
     EXPECT_EQ(*Update(doc, scorecmd::kFlipStem).Check(), (before & 0x1) ? 0 : 1);
     Run(doc, scorecmd::kFlipStem);
     EXPECT_EQ(PaletteManager().State() & 0x3, before & 0x3);

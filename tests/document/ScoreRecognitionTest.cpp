@@ -8,11 +8,14 @@
 
 #include "document/GreyThreshold.h"
 #include "document/MidiLinkHooks.h"
+#include "document/ScoreFormatCommands.h"
+#include "document/SetupCommands.h"
 #include "imaging/library/TiffFiles.h"
 #include "document/RecognitionPaper.h"
 #include "document/ScoreAppFlags.h"
 #include "imaging/ui/ImageDoc.h"
 #include "model/score/DocumentSettings.h"
+#include "platform/ui/CommandIds.h"
 #include "platform/ui/WinApp.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
@@ -290,7 +293,7 @@ TEST_F(ScoreRecognitionTest, ARecognisedScoreIsUntitledNamedAfterItsFirstPartAnd
     EXPECT_EQ(doc.m_nRecognizedSpacing, 40);
     EXPECT_EQ(DocumentSettings().Word(4), recognitions + 1);
     EXPECT_EQ(app.m_nAppFlags, 0U);
-    EXPECT_EQ(shell.posted, (std::vector<UINT>{postcmd::kUnifyAfterRecognition, postcmd::kSystemReport,
+    EXPECT_EQ(shell.posted, (std::vector<UINT>{cmd::kUnifyAfterRecognition, postcmd::kSystemReport,
                                                postcmd::kZoom25}));
     EXPECT_EQ(renderer.log.front(), "ClearDroppedVoices");
     EXPECT_EQ(renderer.log[1], "Rendering off");
@@ -379,7 +382,7 @@ TEST_F(SystemReportTest, WithoutTheReportTheScoreIsModifiedAndSaveAsPosted) {
     SetAppSettingsFlags(0);
     doc.OnSystemReport();
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(shell.posted, std::vector<UINT>{postcmd::kFileSaveAs});
+    EXPECT_EQ(shell.posted, std::vector<UINT>{ID_FILE_SAVE_AS});
     EXPECT_TRUE(tools.reports.empty());
 }
 
@@ -397,7 +400,7 @@ TEST_F(SystemReportTest, WithoutTheReportsDialogTheScoreIsOfferedForSaving) {
     ScopedHook<ScoreToolDialogs> guard(ScoreToolDialogsSlot(), &withoutDialogs);
     doc.OnSystemReport();
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(shell.posted, std::vector<UINT>{postcmd::kFileSaveAs});
+    EXPECT_EQ(shell.posted, std::vector<UINT>{ID_FILE_SAVE_AS});
     EXPECT_NE(AppSettingsFlags() & appsetting::kShowSystemReport, 0U) << "the setting stays";
 }
 
@@ -436,9 +439,9 @@ TEST_F(SystemReportTest, TheButtonsSaveOpenTheImagesOnceOrGoToTheSystemManager) 
         std::vector<UINT> posted;
         std::vector<std::string> opened;
     } cases[] = {
-        {kReportSave, {postcmd::kFileSaveAs}, {}},
+        {kReportSave, {ID_FILE_SAVE_AS}, {}},
         {kReportImageEditor, {}, {"a.tif", "b.tif", "a.tif"}},
-        {kReportSystemManager, {postcmd::kSystemManager, postcmd::kFileSaveAs}, {}},
+        {kReportSystemManager, {cmd::kSystemManager, ID_FILE_SAVE_AS}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);

@@ -7,6 +7,7 @@
 #include "document/ScoreAppFlags.h"
 #include "document/SystemTemplate.h"
 #include "model/score/DocumentSettings.h"
+#include "platform/ui/CommandIds.h"
 #include "platform/ui/WinApp.h"
 #include "store/records/RecordLayouts.h"
 #include "tests/document/ScoreDocFixture.h"
@@ -62,7 +63,7 @@ TEST_F(ScoreSourcesTest, AConvertedMidiFileIsAnUntitledModifiedScoreAndSaveAsIsP
     EXPECT_EQ(doc.GetTitle(), "song");
     EXPECT_EQ(doc.GetPathName(), "");
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(shell.posted, std::vector<UINT>{postcmd::kFileSaveAs});
+    EXPECT_EQ(shell.posted, std::vector<UINT>{ID_FILE_SAVE_AS});
     EXPECT_EQ(MidiConversionCount(), conversions + 1);
     EXPECT_EQ(app.m_nAppFlags, 0U);
     EXPECT_EQ(link.calls.back(), "SetModifiedFlag 0");

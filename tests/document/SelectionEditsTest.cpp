@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/SelectionEdits.h"
+#include "document/SystemCommands.h"
 #include "model/clipboard/ClipCopy.h"
 #include "model/clipboard/ClipFormat.h"
 #include "model/clipboard/ClipboardPort.h"
@@ -266,7 +267,7 @@ TEST_F(SelectionEditsTest, APastedScorePartGoesAfterTheCurrentOneWithoutThePaste
 
 TEST_F(SelectionEditsTest, CuttingASelectedPartCopiesItAndAsksTheStructureCommand) {
     int removals = 0;
-    doc->MapCommand(kRemoveScorePartCommand, [&] { ++removals; });
+    doc->MapCommand(cmd::kRemovePart, [&] { ++removals; });
     On(0, 0);
     ASSERT_EQ(score->SetPartSelected(0, 1), 1);
     EXPECT_EQ(doc->DeleteSelection(true, nullptr), 0) << "the only part";

@@ -7,6 +7,7 @@
 #include "model/score/InstrumentTable.h"
 #include "model/score/StaffTable.h"
 #include "platform/core/KeyState.h"
+#include "platform/ui/CommandIds.h"
 #include "platform/ui/WinApp.h"
 #include "store/edits/KeySignatures.h"
 #include "tests/document/StructureFixture.h"
@@ -74,7 +75,7 @@ TEST_F(SetupCommandsTest, ApplyingToANewScoreLeavesATemplateAndAsksForANewDocume
     EXPECT_EQ(pending.voiceDrops[1][2], 0);
     EXPECT_EQ(pending.voiceDrops[1][1], 1);
     EXPECT_NE(app.m_nAppFlags & appflag::kFromSystemTemplate, 0U);
-    EXPECT_EQ(hooks.posted, std::vector<int>{cmd::kFileNew});
+    EXPECT_EQ(hooks.posted, std::vector<int>{ID_FILE_NEW});
 }
 
 TEST_F(SetupCommandsTest, BracketingWithShiftAndControlChangesNothing) {

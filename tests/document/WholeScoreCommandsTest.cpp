@@ -5,6 +5,7 @@
 #include "document/DocumentShell.h"
 #include "document/MidiLinkHooks.h"
 #include "document/ScoreAppFlags.h"
+#include "document/ScoreCommandIds.h"
 #include "document/StaffStartRecords.h"
 #include "model/score/TextStyleLib.h"
 #include "store/blocks/BlockFields.h"
@@ -189,7 +190,7 @@ TEST_F(WholeScoreCommandsTest, AMidiWindowOfTheLinkedMidiDocumentClosesTheOtherS
     link.calls.clear();
 
     // Without a MIDI document of its own the score has no window to show: nothing closes.
-    MidiWindow(doc, cmd::kPianoRoll);
+    MidiWindow(doc, scorecmd::kMidiViewFirst);
     NewMidiView(doc);
     EXPECT_TRUE(sink.Messages().empty());
     EXPECT_TRUE(link.calls.empty());
@@ -197,12 +198,12 @@ TEST_F(WholeScoreCommandsTest, AMidiWindowOfTheLinkedMidiDocumentClosesTheOtherS
     link.linked = doc.GetScore()->GetData();
 
     sink.Answer(MsgAnswer::Cancel);
-    MidiWindow(doc, cmd::kPianoRoll);
+    MidiWindow(doc, scorecmd::kMidiViewFirst);
     EXPECT_TRUE(link.calls.empty()) << "cancelled: no window";
     ASSERT_NE(second.GetScore(), nullptr);
 
     sink.Answer(MsgAnswer::Ok);
-    MidiWindow(doc, cmd::kPianoRoll);
+    MidiWindow(doc, scorecmd::kMidiViewFirst);
     EXPECT_EQ(sink.Messages().size(), 2U);
     EXPECT_EQ(sink.Messages()[1].text, "This will close the rest of VOV windows.\nDo you want to continue ?");
     EXPECT_EQ(second.GetScore(), nullptr);

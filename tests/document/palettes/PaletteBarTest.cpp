@@ -13,6 +13,7 @@
 
 #include "document/palettes/ToolDialogs.h"
 #include "document/palettes/ToolImages.h"
+#include "document/palettes/ToolNames.h"
 #include "model/score/ViewSettings.h"
 #include "notation/layout/MusicFontDC.h"
 #include "platform/ui/MDIFrameWnd.h"
@@ -115,13 +116,13 @@ TEST_F(PaletteBarTest, StoredPlacementsOfTheWrongSizeAreIgnored) {
     const Area desktop{0, 0, 1023, 739};
     manager.LoadDefaultPlacements(desktop);
     manager.Placements()[4] = PackPlacement({true, 4, 300, 200});
-    manager.SetToolBits(kModeOpenAtStartup, kModeOpenAtStartup);
+    manager.SetToolBits(editmode::kOpenAtStartup, editmode::kOpenAtStartup);
     manager.SavePlacements();
 
     CPaletteManager next;
     next.LoadPlacements(desktop);
     EXPECT_EQ(next.Placements(), manager.Placements());
-    EXPECT_NE(next.State() & kModeOpenAtStartup, 0u);
+    EXPECT_NE(next.State() & editmode::kOpenAtStartup, 0u);
 
     WriteProfileBinary("ControlBars", "Palettes", std::vector<std::uint8_t>(40, 0xFF));
     CPaletteManager cut;
@@ -132,7 +133,7 @@ TEST_F(PaletteBarTest, StoredPlacementsOfTheWrongSizeAreIgnored) {
     CPaletteManager closed;
     closed.LoadPlacements(desktop);
     for (std::uint32_t packed : closed.Placements()) EXPECT_FALSE(UnpackPlacement(packed).visible);
-    EXPECT_EQ(closed.State() & kModeOpenAtStartup, 0u);
+    EXPECT_EQ(closed.State() & editmode::kOpenAtStartup, 0u);
 }
 
 TEST_F(PaletteBarTest, ToolDialogsHandTheirValuesBackOnOkOnly) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document/palettes/ToolNames.h"
 #include "document/palettes/ToolSymbols.h"
 #include "notation/layout/GlyphTables.h"
 #include "tests/support/RecordingMessageSink.h"
@@ -88,7 +89,7 @@ TEST_F(PaletteManagerTest, ChoosingToolsChecksAndUnchecksTheRightOnes) {
         {"a dot joins an eighth", {kEighthNote, kDot}, {kEighthNote, kDot}},
         {"the next note drops the dot", {kEighthNote, kDot, kQuarterNote}, {kQuarterNote}},
         {"a dot again keeps the quarter", {kEighthNote, kDot, kQuarterNote, kDot}, {kQuarterNote, kDot}},
-        {"a whole note takes no dot", {kDot, kWholeNote}, {kWholeNote}},
+        {"the 2/1 note takes no dot", {kDot, kFirstNote}, {kFirstNote}},
         {"unchecking a dotted note keeps the dot", {kEighthNote, kDot, kEighthNote}, {kDot}},
         {"beams exclude each other", {kEighthNote, kRightBeam, kLeftBeam}, {kEighthNote, kLeftBeam}},
         {"a beam is a modifier of the note", {kEighthNote, kRightBeam, 16405}, {16405, kRightBeam}},
@@ -161,7 +162,7 @@ TEST_F(PaletteManagerTest, ToolDialogsOpenWhenChosenButNotWhenRestored) {
     manager.RestoreToolState();
     EXPECT_TRUE(dialogs.asked.empty());
     EXPECT_EQ(manager.GetCurrentPaletteTool(), kUserTimeSignature);
-    EXPECT_EQ(manager.State() & kModeRestoring, 0u);
+    EXPECT_EQ(manager.State() & editmode::kRestoring, 0u);
 }
 
 // The tool pick-up checks a tool with the values of the symbol it came from:
@@ -178,7 +179,7 @@ TEST_F(PaletteManagerTest, APickedUpToolIsCheckedWithoutItsDialog) {
     hooks.CheckTool(kUserTimeSignature);
     EXPECT_EQ(manager.m_nTimeNumerator, 5);
     EXPECT_TRUE(dialogs.asked.empty());
-    EXPECT_EQ(manager.State() & kModeRestoring, 0u);
+    EXPECT_EQ(manager.State() & editmode::kRestoring, 0u);
     hooks.ResetToolFlags();
     EXPECT_FALSE(manager.IsChecked(kUserTimeSignature));
 }
@@ -187,14 +188,14 @@ TEST_F(PaletteManagerTest, SavingAndRestoringBringsBackToolBeamDotAndMode) {
     manager.SelectTool(kEighthNote);
     manager.SelectTool(kLeftBeam);
     manager.SelectTool(kDot);
-    manager.SetToolBits(kModeClassMask, 0x20);
+    manager.SetToolBits(editmode::kClassMask, 0x20);
     manager.SaveToolState();
 
-    manager.SetToolBits(kModeClassMask, 0x800);
+    manager.SetToolBits(editmode::kClassMask, 0x800);
     manager.SelectTool(16508);
     manager.RestoreToolState();
     EXPECT_EQ(Checked(), (std::vector<int>{kEighthNote, kLeftBeam, kDot}));
-    EXPECT_EQ(manager.State() & kModeClassMask, 0x20u);
+    EXPECT_EQ(manager.State() & editmode::kClassMask, 0x20u);
 }
 
 TEST_F(PaletteManagerTest, TheCursorFollowsModeAndTool) {
@@ -227,7 +228,7 @@ TEST_F(PaletteManagerTest, TheCursorFollowsModeAndTool) {
         for (int id : c.chosen) fresh.SelectTool(id);
         fresh.SetToolBits(0xFFFFFFFF, c.mode);
         EXPECT_EQ(fresh.ChooseCursor(c.tool, 1), c.cursor) << c.what;
-        EXPECT_EQ((fresh.State() & kModeArrowShown) != 0, c.arrowBit) << c.what;
+        EXPECT_EQ((fresh.State() & editmode::kArrowShown) != 0, c.arrowBit) << c.what;
     }
     CPaletteManager letters;
     letters.m_bRehearsalLetters = true;
@@ -247,7 +248,7 @@ TEST_F(PaletteManagerTest, TheCursorKeepsTheToolItShowsAndItsMarks) {
     EXPECT_EQ(c.beam, CursorChoice::kMiddleBeam);
     EXPECT_FALSE(c.change || c.deleting);
 
-    manager.SetToolBits(kModeClassMask, 0x40);
+    manager.SetToolBits(editmode::kClassMask, 0x40);
     manager.m_bRehearsalLetters = true;
     manager.ChooseCursor(kFirstRehearsalNumber + 2, 0);
     c = manager.Cursor();
@@ -255,7 +256,7 @@ TEST_F(PaletteManagerTest, TheCursorKeepsTheToolItShowsAndItsMarks) {
     EXPECT_EQ(c.tool, kFirstRehearsalLetter + 2) << "the letter it shows";
     EXPECT_TRUE(c.deleting);
 
-    manager.SetToolBits(kModeClassMask, 0x200000);
+    manager.SetToolBits(editmode::kClassMask, 0x200000);
     manager.ChooseCursor(kEighthNote, 0);
     EXPECT_EQ(manager.Cursor().tool, 0) << "a mode cursor shows no tool";
     EXPECT_EQ(manager.Cursor().id, 305);

@@ -73,9 +73,9 @@ TEST_F(CopyAndAssociateTest, CopyPutsThePictureOnTheClipboardAndGivesBackTheTool
     ASSERT_NE(view, nullptr);
     view->SetZoom(6, nullptr, nullptr);
     CPaletteManager& palettes = PaletteManager();
-    const std::uint32_t before = palettes.State() & kModeClassMask;
+    const std::uint32_t before = palettes.State() & editmode::kClassMask;
     palettes.SetSavedClassBits(before);
-    palettes.SetToolBits(kModeClassMask, 0x200);  // the selection rectangle's mode
+    palettes.SetToolBits(editmode::kClassMask, 0x200);  // the selection rectangle's mode
     view->Tracker().rect = RECT{0, 0, 200, 120};  // the title at the page's top
     view->OnCommand(ID_EDIT_COPY);
     const QImage copied = GetClipboardImage();
@@ -91,7 +91,7 @@ TEST_F(CopyAndAssociateTest, CopyPutsThePictureOnTheClipboardAndGivesBackTheTool
     }
     EXPECT_TRUE(black);
     EXPECT_EQ(view->Tracker().rect.right, view->Tracker().rect.left);
-    EXPECT_EQ(palettes.State() & kModeClassMask, before);
+    EXPECT_EQ(palettes.State() & editmode::kClassMask, before);
 }
 
 TEST_F(CopyAndAssociateTest, AssociatedImagesAreWrittenUnlessTheFileHasNoPageAndTheFrameSplits) {

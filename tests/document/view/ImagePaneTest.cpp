@@ -7,13 +7,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/widgets/ZoomWnd.h"
 #include "document/EMFSplitter.h"
 #include "document/ScoreAppFlags.h"
-#include "platform/gfx/GdiGeometry.h"
+#include "document/zoom/ZoomWnd.h"
+#include "document/zoom/ZoomWndRows.h"
 #include "imaging/library/ImageObject.h"
 #include "imaging/library/TiffFiles.h"
 #include "imaging/ui/ImageSettings.h"
+#include "platform/gfx/GdiGeometry.h"
 #include "platform/gfx/qt/QtImageDC.h"
 #include "tests/document/view/TwoPartScore.h"
 
@@ -130,14 +131,14 @@ TEST_F(ImagePaneTest, TheZoomWindowTakesThePlaceOfTheImagePane) {
     CEMFSplitter* splitter = SplitterOf(score);
     CZoomWnd& zoom = TheZoomWnd();
     ASSERT_TRUE(zoom.Exists());
-    score->OnCommand(viewcmd::kZoomWndToggle);
+    score->OnCommand(zoomcmd::kToggle);
     EXPECT_TRUE(zoom.IsVisible());
     EXPECT_EQ(splitter->GetRowCount(), 1);
 
     // Hidden again: the image pane comes back at half the height.
     auto* view = dynamic_cast<CEMFView*>(splitter->GetPane(0, 0));
     const int height = view->viewport()->height();
-    view->OnCommand(viewcmd::kZoomWndToggle);
+    view->OnCommand(zoomcmd::kToggle);
     EXPECT_FALSE(zoom.IsVisible());
     ASSERT_TRUE(test::WaitFor([splitter] { return splitter->GetRowCount() == 2; }));
     int upper = 0, min = 0;
@@ -146,13 +147,13 @@ TEST_F(ImagePaneTest, TheZoomWindowTakesThePlaceOfTheImagePane) {
 
     // A factor while hidden is kept without showing the window; a source shows it.
     score = dynamic_cast<CEMFView*>(splitter->GetPane(1, 0));
-    score->OnCommand(viewcmd::kZoomWnd2x);
+    score->OnCommand(zoomcmd::k2x);
     EXPECT_FALSE(zoom.IsVisible());
     EXPECT_EQ(zoom.GetMagnification(), 2);
-    score->OnCommand(viewcmd::kZoomWndImage);
+    score->OnCommand(zoomcmd::kImage);
     EXPECT_TRUE(zoom.IsVisible());
     EXPECT_EQ(splitter->GetRowCount(), 1);
-    score->OnCommand(viewcmd::kZoomWndNone);
+    score->OnCommand(zoomcmd::kNone);
     EXPECT_FALSE(zoom.IsVisible());
 }
 
@@ -177,7 +178,7 @@ TEST_F(ImagePaneTest, TheZoomWindowMagnifiesThePageImageInThePanesColours) {
     EmfSetPageFlags(data, view->CursorRow(), 1);
 
     CZoomWnd& zoom = TheZoomWnd();
-    view->OnCommand(viewcmd::kZoomWndImage);  // shows the window with the page image as its source
+    view->OnCommand(zoomcmd::kImage);  // shows the window with the page image as its source
     ASSERT_TRUE(zoom.IsVisible());
     const QSize size = zoom.Window()->size();
     const auto magnify = [&](int x, int y) {
@@ -217,7 +218,7 @@ TEST_F(ImagePaneTest, TheZoomWindowMagnifiesThePageImageInThePanesColours) {
         EXPECT_EQ(view->SendMessage(kZoomPaint, reinterpret_cast<WPARAM>(&dc), 1), 1);
     }
     EXPECT_EQ(pixels.pixel(size.width() / 2, size.height() / 2) & 0xFFFFFF, 0u) << "the ink at (80, 50)";
-    view->OnCommand(viewcmd::kZoomWndNone);
+    view->OnCommand(zoomcmd::kNone);
 }
 
 TEST_F(ImagePaneTest, WithTheHintBoxTheImagePaneMarksTheAreaAroundTheMouse) {

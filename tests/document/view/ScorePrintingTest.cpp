@@ -222,7 +222,7 @@ TEST_F(ScorePrintingTest, ReturnToMainViewGivesBackWhatThePreviewChanged) {
     EXPECT_EQ(view->TrueScrollMode(), 2);
     EXPECT_EQ(ViewSettings().Word(vovviewblock::kFlags) & vovviewblock::kGreyOtherStaves, 0);
     EXPECT_TRUE(FrameOf(view)->IsZoomed());
-    EXPECT_EQ(PaletteManager().State() & kModeClassMask, 0x200000u);
+    EXPECT_EQ(PaletteManager().State() & editmode::kClassMask, 0x200000u);
 
     view->OnCommand(viewcmd::kReturnToMainView);
     EXPECT_FALSE(view->InPrintPreview());

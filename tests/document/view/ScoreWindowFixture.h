@@ -15,10 +15,10 @@
 #include <map>
 #include <string>
 
-#include "app/widgets/ZoomWnd.h"
 #include "document/EMFFrame.h"
 #include "document/PageImageSource.h"
 #include "document/view/EMFView.h"
+#include "document/zoom/ZoomWnd.h"
 #include "model/score/ViewSettings.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIFrameWnd.h"

@@ -5,7 +5,8 @@
 
 #include <QCoreApplication>
 
-#include "app/widgets/ZoomWnd.h"
+#include "document/zoom/ZoomWnd.h"
+#include "document/zoom/ZoomWndRows.h"
 #include "tests/document/view/TwoPartScore.h"
 
 namespace lyr {
@@ -61,10 +62,10 @@ protected:
 TEST_F(ZoomWindowTest, TheMagnifierShowsTheEngravedPageWhereTheViewHasInk) {
     ASSERT_TRUE(found);
     // "VOV", and "TIFF" on a page that has no scan: the engraved page either way.
-    for (const UINT source : {viewcmd::kZoomWndScore, viewcmd::kZoomWndImage}) {
+    for (const UINT source : {zoomcmd::kScore, zoomcmd::kImage}) {
         view->OnCommand(source);
         ASSERT_TRUE(TheZoomWnd().IsVisible()) << source;
-        for (const UINT factor : {viewcmd::kZoomWndNormal, viewcmd::kZoomWnd3x}) {
+        for (const UINT factor : {zoomcmd::kNormal, zoomcmd::k3x}) {
             view->OnCommand(factor);
             EXPECT_TRUE(HasInk(Magnified(ink))) << source << " " << factor;
             // The page's top-left corner is paper.
@@ -72,7 +73,7 @@ TEST_F(ZoomWindowTest, TheMagnifierShowsTheEngravedPageWhereTheViewHasInk) {
             EXPECT_FALSE(HasInk(paper)) << source << " " << factor;
             EXPECT_EQ(paper.pixel(4, 4), test::kTestPageRgb) << source << " " << factor;
         }
-        view->OnCommand(viewcmd::kZoomWndNone);
+        view->OnCommand(zoomcmd::kNone);
     }
 }
 

@@ -61,7 +61,7 @@ TEST_F(ArticulationToolTest, AStaccatoGoesOnEverySelectedStemWithNotesAboveOrBel
     Select(At(0, 0, tag::kStem, 2));
     OnStaff(0, 1);
     Select(At(0, 1, tag::kStem, 2));
-    tools.state = mode::kInsert;
+    tools.state = editmode::kInsert;
     tools.TurnOn(kStaccato);
 
     EXPECT_EQ(Run(InChord(0, true)), 1);
@@ -76,7 +76,7 @@ TEST_F(ArticulationToolTest, AStaccatoGoesOnEverySelectedStemWithNotesAboveOrBel
     EXPECT_EQ(Run(InChord(0, false)), 1);
     EXPECT_EQ(StemByte(0, 0, 0, 21), 0xC0) << "the lower half puts it below";
 
-    tools.state = mode::kDeleteGroup;
+    tools.state = editmode::kDeleteGroup;
     EXPECT_EQ(Run(InChord(0, false)), 1);
     EXPECT_EQ(StemByte(0, 0, 0, 21), 0);
     EXPECT_EQ(StemByte(0, 1, 2, 21), 0);
@@ -87,7 +87,7 @@ TEST_F(ArticulationToolTest, WholeNotesTakeNoTremolo) {
     const int stem = At(0, 0, tag::kStem, 0);
     Select(stem);
     RecordAt(stem)[rec::stem::kDuration.offset] = 2;
-    tools.state = mode::kInsert;
+    tools.state = editmode::kInsert;
     tools.TurnOn(kTremolo);
     Run(InChord(0, true));
     EXPECT_EQ(StemByte(0, 0, 0, 26), 0);
@@ -100,12 +100,12 @@ TEST_F(ArticulationToolTest, WholeNotesTakeNoTremolo) {
 TEST_F(ArticulationToolTest, LegatoOnlyDeletesSelectedSlursInDeleteByGroupMode) {
     OnStaff(0, 0);
     Select(At(0, 0, tag::kSlur));
-    tools.TurnOn(tools::kLegato);
-    tools.state = mode::kInsert;
+    tools.TurnOn(tool::kLegato);
+    tools.state = editmode::kInsert;
     EXPECT_EQ(Run(InChord(0, true)), 0);
     EXPECT_EQ(AllOf(0, 0, tag::kSlur).size(), 1u);
 
-    tools.state = mode::kDeleteGroup;
+    tools.state = editmode::kDeleteGroup;
     EXPECT_EQ(Run(InChord(0, true)), 1);
     EXPECT_TRUE(AllOf(0, 0, tag::kSlur).empty());
     EXPECT_TRUE(AllOf(0, 0, tag::kSluEnd).empty());
@@ -114,7 +114,7 @@ TEST_F(ArticulationToolTest, LegatoOnlyDeletesSelectedSlursInDeleteByGroupMode) 
 TEST_F(ArticulationToolTest, AWhollySelectedPageReachesEveryStem) {
     OnStaff(0, 0);
     SetFlag(LevelFlags(*score, 0, layout::kLevelPage), 0x80);
-    tools.state = mode::kChange;
+    tools.state = editmode::kChange;
     tools.TurnOn(kStaccato);
     EXPECT_EQ(Run(InChord(0, true)), 1);
     for (int system : {0, 1}) {

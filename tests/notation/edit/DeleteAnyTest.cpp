@@ -45,7 +45,7 @@ TEST_F(DeleteAnyTest, APedalLineGoesWithItsChangeMarks) {
 // The pedal tool: a line where none is, a change mark in the line under the
 // click, the line deleted by group.
 TEST_F(DeleteAnyTest, ThePedalToolMakesALineThenChangeMarks) {
-    tools.state = mode::kInsert;
+    tools.state = editmode::kInsert;
     OnStaff(1, 0);
     const POINT p = PagePoint(1, 0, 700, 60);
     EXPECT_EQ(routines.InsertPedal(*score, 16534, RECT{p.x, p.y, p.x, p.y}), repaint::kStaff);
@@ -57,7 +57,7 @@ TEST_F(DeleteAnyTest, ThePedalToolMakesALineThenChangeMarks) {
     EXPECT_EQ(AllOf(1, 0, MakeTag("ped^")).size(), marks + 1) << "a change mark, no second line";
     EXPECT_EQ(AllOf(1, 0, tag::kPedd).size(), 1u);
 
-    tools.state = mode::kDeleteGroup;
+    tools.state = editmode::kDeleteGroup;
     OnStaff(1, 0);
     EXPECT_EQ(routines.InsertPedal(*score, 16534, RECT{inside.x, inside.y, inside.x, inside.y}), repaint::kStaff);
     EXPECT_EQ(At(1, 0, tag::kPedd), -1);
@@ -84,13 +84,13 @@ TEST_F(DeleteAnyTest, ALineSymbolGoesWholeFromItsBeginAndEmptyPaperAnswersNothin
 // staves at its x; one standing alone is refused: nothing is deleted, and
 // the click answers so.
 TEST_F(DeleteAnyTest, ARefusedPointDeleteAnswersNothing) {
-    tools.state = mode::kInsert;
+    tools.state = editmode::kInsert;
     OnStaff(1, 0);
     const POINT barline = PagePoint(1, 0, 1500, 20);
     ASSERT_NE(EmfInsertBarlineAtPoint(data, PackStaffPoint(barline.x, barline.y), rec::barl::kSingle) & 0xFFFF, 0xFFFF);
     OnStaff(1, 0);
     const POINT at = PagePoint(1, 0, 1900, YOfStep(132));
-    ASSERT_GT(InsertNoteOrRest(*score, tools::kMultiRest, at.x, at.y), 0);
+    ASSERT_GT(InsertNoteOrRest(*score, tool::kMultiRest, at.x, at.y), 0);
     // The lower staff's rest goes by hand.
     OnStaff(1, 1);
     const int lower = AllOf(1, 1, tag::kVrte).back();

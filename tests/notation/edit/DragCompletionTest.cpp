@@ -31,7 +31,7 @@ protected:
             const RECT box = RecordBoxRect(RecordAt(at));
             SetRecordBoxValues(RecordSpanOf(RecordAt(at)), box.left + dx, box.top, box.right + dx, box.bottom);
         }
-        score->m_nDragTool = tools::kNote;
+        score->m_nDragTool = tool::kFirstNote;
         score->m_nDragRecord = chord;
         score->m_nDragState = 2;
     }
@@ -103,7 +103,7 @@ TEST_F(DragCompletionTest, ADraggedBeamTakesTheBracketEndsOffTheTupletsOnItsStem
     ASSERT_NE(EmfMakeTupletInRect(data, drag, 3, 2), 0xFFFF);
     std::uint8_t* tuplet = RecordAt(At(0, 0, tag::kTupl));
     for (int i = 20; i < 24; ++i) tuplet[i] = 7;
-    score->m_nDragTool = tools::kLeftBeam;
+    score->m_nDragTool = tool::kLeftBeam;
     score->m_nDragRecord = At(0, 0, tag::kBeam);
     RECT rect{};
     EXPECT_EQ(ToolDragEnd(*score, &rect, 1, nullptr), 1);
@@ -115,13 +115,13 @@ TEST_F(DragCompletionTest, ADraggedBeamTakesTheBracketEndsOffTheTupletsOnItsStem
 
 TEST_F(DragCompletionTest, ADraggedTextIsPlacedAgainInEditShapeModeAndTheModeComesBack) {
     OnStaff(0, 0);
-    tools.state = mode::kInsert | kShowHidden;
-    score->m_nDragTool = tools::kText;
+    tools.state = editmode::kInsert | editmode::kHiddenSymbols;
+    score->m_nDragTool = tool::kText;
     score->m_nDragRecord = At(0, 0, tag::kVrte, 0);
     RECT rect{};
     EXPECT_EQ(ToolDragEnd(*score, &rect, 1, nullptr), 1);
-    EXPECT_EQ(tools.replaced, (std::vector<int>{mode::kEditShape, mode::kInsert}));
-    EXPECT_EQ(tools.state, mode::kInsert | kShowHidden);
+    EXPECT_EQ(tools.replaced, (std::vector<int>{editmode::kEditShape, editmode::kInsert}));
+    EXPECT_EQ(tools.state, editmode::kInsert | editmode::kHiddenSymbols);
     RECT system{};
     score->GetSystemRect(0, &system);
     EXPECT_EQ(rect.left, system.left - 80) << "the text move repaints the system";

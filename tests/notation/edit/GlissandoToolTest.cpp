@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         EditingFixture::SetUp();
         if (HasFatalFailure()) return;
-        tools.state = mode::kInsert;
+        tools.state = editmode::kInsert;
         ASSERT_EQ(EmfTakeUndoBaseline(score->GetHeader()), 1);
     }
     void TearDown() override {
@@ -78,12 +78,12 @@ protected:
         return PagePoint(s.system, s.staff, (box.left + box.right) / 2, YOfStep(step));
     }
     // The tool clicked on the stem's head, with row 0 on its staff as the view leaves it.
-    int ClickOn(StemPlace s, int editMode = mode::kInsert) {
+    int ClickOn(StemPlace s, int editMode = editmode::kInsert) {
         tools.state = editMode;
         const POINT head = HeadOf(s);
         OnStaff(s.system, s.staff);
         RECT rect{head.x, head.y, head.x, head.y};
-        return InsertByTool(*score, tools::kGlissando, &rect, nullptr);
+        return InsertByTool(*score, tool::kGlissando, &rect, nullptr);
     }
     int UndoSteps() const { return EmfCanUndo(score->GetHeader()); }
 };
@@ -121,11 +121,11 @@ TEST_F(GlissandoToolTest, WithoutAFollowingStemNothingChangesAndNoUndoStepIsLeft
     const int steps = UndoSteps();
     EXPECT_EQ(ClickOn(kL), repaint::kNothing) << "the last stem of its voice";
     EXPECT_EQ(ClickOn(kJ), repaint::kNothing) << "the last stem of the upper staff";
-    tools.state = mode::kInsert;
+    tools.state = editmode::kInsert;
     OnStaff(0, 1);
     const POINT empty = PagePoint(0, 1, 1500, 20);
     RECT rect{empty.x, empty.y, empty.x, empty.y};
-    EXPECT_EQ(InsertByTool(*score, tools::kGlissando, &rect, nullptr), repaint::kNothing) << "no chord there";
+    EXPECT_EQ(InsertByTool(*score, tool::kGlissando, &rect, nullptr), repaint::kNothing) << "no chord there";
     EXPECT_EQ(Roles(), before);
     EXPECT_EQ(UndoSteps(), steps);
     EXPECT_EQ(score->PendingUndoLevel(), 0);
@@ -146,16 +146,16 @@ TEST_F(GlissandoToolTest, DeleteByGroupOnEitherEndClearsBothAndUndoBringsThemBac
         SCOPED_TRACE(c.name);
         ASSERT_NE(ClickOn(c.from), repaint::kNothing);
         const std::vector<int> marked = Roles();
-        EXPECT_EQ(ClickOn(c.clicked, mode::kDeleteGroup), c.repaint);
+        EXPECT_EQ(ClickOn(c.clicked, editmode::kDeleteGroup), c.repaint);
         EXPECT_EQ(Role(c.from), 0);
         EXPECT_EQ(Role(c.to), 0);
         Undo();
         if (HasFatalFailure()) return;
         EXPECT_EQ(Roles(), marked) << "the glissando is back";
-        ASSERT_NE(ClickOn(c.from, mode::kDeleteGroup), repaint::kNothing);
+        ASSERT_NE(ClickOn(c.from, editmode::kDeleteGroup), repaint::kNothing);
     }
     const int steps = UndoSteps();
-    EXPECT_EQ(ClickOn(kG, mode::kDeleteGroup), repaint::kNothing) << "no glissando there";
+    EXPECT_EQ(ClickOn(kG, editmode::kDeleteGroup), repaint::kNothing) << "no glissando there";
     EXPECT_EQ(UndoSteps(), steps);
 }
 
@@ -223,7 +223,7 @@ TEST_F(GlissandoDrawingTest, ALineRunsFromHeadToHeadOrToTheStaffEndAcrossABreak)
     // Across the break: to the end of the staff line, and on from the start
     // of the next one past its clef, halfway to the other head's height (H
     // and K: the same).
-    ASSERT_EQ(ClickOn(kF, mode::kDeleteGroup), repaint::kStaff);
+    ASSERT_EQ(ClickOn(kF, editmode::kDeleteGroup), repaint::kStaff);
     OnStaff(1, 1);
     PutAtStaffStart(kTypeClef, 80);
     ASSERT_EQ(ClickOn(kH), repaint::kAll);

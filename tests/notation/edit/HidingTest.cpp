@@ -113,7 +113,7 @@ TEST(DrawFilterTest, AHiddenRecordNeedsTheScreenAndHideModeOrTheSelection) {
         {kHidden | kSelected, false, true, false},
     };
     for (const Case& c : cases) {
-        tools.state = c.hideMode ? kShowHidden : 0;
+        tools.state = c.hideMode ? editmode::kHiddenSymbols : 0;
         EXPECT_EQ(ShouldDrawRecord(screen, c.flags), c.onScreen) << int(c.flags) << " " << c.hideMode;
         EXPECT_EQ(ShouldDrawRecord(printer, c.flags), c.printed) << int(c.flags) << " " << c.hideMode;
     }

@@ -62,7 +62,7 @@ protected:
     void SetUp() override {
         EditingFixture::SetUp();
         score->m_pViewLink = &host;
-        tools.state = mode::kInsert;
+        tools.state = editmode::kInsert;
     }
     static RECT Click(POINT p) { return RECT{p.x, p.y, p.x, p.y}; }
     static RECT Drag(POINT from, POINT to) { return RECT{from.x, from.y, to.x, to.y}; }
@@ -125,20 +125,20 @@ TEST_F(InsertionRoutinesTest, ADrumClefOnlyNearTheStartOfTheFirstStaffOfItsVoice
 
     OnStaff(1, 0);
     int drum = 0;
-    EXPECT_EQ(CheckDrumClefRule(*score, mode::kInsert, 10, PagePoint(1, 0, 10, 20), &drum), 0)
+    EXPECT_EQ(CheckDrumClefRule(*score, editmode::kInsert, 10, PagePoint(1, 0, 10, 20), &drum), 0)
         << "the voice already has a staff in system 0";
     EXPECT_EQ(drum, 1);
     OnStaff(0, 0);
-    EXPECT_EQ(CheckDrumClefRule(*score, mode::kInsert, 10, PagePoint(0, 0, 70, 20), &drum), 1);
-    EXPECT_EQ(CheckDrumClefRule(*score, mode::kInsert, 1, PagePoint(0, 0, 900, 20), &drum), 1) << "not a drum clef";
+    EXPECT_EQ(CheckDrumClefRule(*score, editmode::kInsert, 10, PagePoint(0, 0, 70, 20), &drum), 1);
+    EXPECT_EQ(CheckDrumClefRule(*score, editmode::kInsert, 1, PagePoint(0, 0, 900, 20), &drum), 1) << "not a drum clef";
     EXPECT_EQ(drum, 0);
 
     // Ticking the box keeps the notice away from then on.
     sink.shown.clear();
     sink.tick = true;
     OnStaff(1, 0);
-    EXPECT_EQ(CheckDrumClefRule(*score, mode::kInsert, 10, PagePoint(1, 0, 10, 20), &drum), 0);
-    EXPECT_EQ(CheckDrumClefRule(*score, mode::kInsert, 10, PagePoint(1, 0, 10, 20), &drum), 0);
+    EXPECT_EQ(CheckDrumClefRule(*score, editmode::kInsert, 10, PagePoint(1, 0, 10, 20), &drum), 0);
+    EXPECT_EQ(CheckDrumClefRule(*score, editmode::kInsert, 10, PagePoint(1, 0, 10, 20), &drum), 0);
     EXPECT_EQ(sink.shown.size(), 1u);
     EXPECT_EQ(AppSettingsBlock().DWord(0) & 0x20, 0u) << "the settings remember the answer";
     AppSettingsBlock().SetDWord(0, flags);
@@ -174,7 +174,7 @@ TEST_F(InsertionRoutinesTest, RepeatLastMeasureIsCentredBetweenItsBarlines) {
 }
 
 TEST_F(InsertionRoutinesTest, HideModeHidesEveryInsert) {
-    tools.state = mode::kInsert | kShowHidden;
+    tools.state = editmode::kInsert | editmode::kHiddenSymbols;
     struct Case {
         const char* name;
         std::uint32_t tag;
@@ -182,7 +182,7 @@ TEST_F(InsertionRoutinesTest, HideModeHidesEveryInsert) {
         int tool, x;
     } const cases[] = {
         {"clef", tag::kClef, &EditingInsertionTools::InsertClef, kTrebleTool, 900},
-        {"tempo", tag::kTemp, &EditingInsertionTools::InsertTempo, tools::kLento, 1000},
+        {"tempo", tag::kTemp, &EditingInsertionTools::InsertTempo, tool::kLento, 1000},
         {"dynamic", tag::kDyns, &EditingInsertionTools::InsertDynamic, kForteTool, 1100},
     };
     for (const Case& c : cases) {
@@ -200,21 +200,21 @@ TEST_F(InsertionRoutinesTest, HideModeHidesEveryInsert) {
 
 TEST_F(InsertionRoutinesTest, TempoAndDynamicsByEditMode) {
     const POINT p = PagePoint(0, 0, 1000, -30);
-    EXPECT_EQ(routines.InsertTempo(*score, tools::kLento, Click(p)), repaint::kRecord);
+    EXPECT_EQ(routines.InsertTempo(*score, tool::kLento, Click(p)), repaint::kRecord);
     OnStaff(0, 0);
     ASSERT_EQ(Count(0, 0, tag::kTemp), 1);
     const RECT box = Box(At(0, 0, tag::kTemp));
-    tools.state = mode::kChange;
+    tools.state = editmode::kChange;
     const POINT inside{PagePoint(0, 0, box.left + 1, box.top + 1)};
-    EXPECT_EQ(routines.InsertTempo(*score, tools::kLento + 3, Click(inside)), repaint::kStaff);
+    EXPECT_EQ(routines.InsertTempo(*score, tool::kLento + 3, Click(inside)), repaint::kStaff);
     OnStaff(0, 0);
     EXPECT_EQ(RecordAt(At(0, 0, tag::kTemp))[16], 4);
-    tools.state = mode::kDeleteGroup;
-    EXPECT_EQ(routines.InsertTempo(*score, tools::kLento, Click(inside)), repaint::kStaff);
+    tools.state = editmode::kDeleteGroup;
+    EXPECT_EQ(routines.InsertTempo(*score, tool::kLento, Click(inside)), repaint::kStaff);
     EXPECT_EQ(Count(0, 0, tag::kTemp), 0);
-    EXPECT_EQ(routines.InsertTempo(*score, tools::kLento, Click(inside)), 0) << "nothing left to delete";
+    EXPECT_EQ(routines.InsertTempo(*score, tool::kLento, Click(inside)), 0) << "nothing left to delete";
 
-    tools.state = mode::kInsert;
+    tools.state = editmode::kInsert;
     OnStaff(0, 0);
     EXPECT_EQ(routines.InsertDynamic(*score, kForteTool, Click(PagePoint(0, 0, 1200, 60))), repaint::kRecord);
     OnStaff(0, 0);
@@ -227,19 +227,19 @@ TEST_F(InsertionRoutinesTest, TempoAndDynamicsByEditMode) {
 TEST_F(InsertionRoutinesTest, ATempoChangeWarnsWhileTheTempoLaneIsShown) {
     const std::uint8_t display = ViewSettings().Byte(vovviewblock::kControllers);
     OnStaff(0, 0);
-    EXPECT_EQ(routines.InsertTempo(*score, tools::kLento, Click(PagePoint(0, 0, 1000, -30))), repaint::kRecord);
+    EXPECT_EQ(routines.InsertTempo(*score, tool::kLento, Click(PagePoint(0, 0, 1000, -30))), repaint::kRecord);
     EXPECT_TRUE(sink.shown.empty()) << "no controller lanes shown";
     ViewSettings().SetByte(vovviewblock::kControllers, 0x21);
     OnStaff(0, 0);
-    EXPECT_EQ(routines.InsertTempo(*score, tools::kLento, Click(PagePoint(0, 0, 1300, -30))), repaint::kRecord);
+    EXPECT_EQ(routines.InsertTempo(*score, tool::kLento, Click(PagePoint(0, 0, 1300, -30))), repaint::kRecord);
     ASSERT_EQ(sink.shown.size(), 1u);
     EXPECT_EQ(sink.shown[0].text.rfind("Graphical controller of tempo in background may need update.", 0), 0u);
     EXPECT_EQ(sink.shown[0].checkBox, "Do not display this information in the future");
     sink.tick = true;
     OnStaff(0, 0);
-    routines.InsertTempo(*score, tools::kLento, Click(PagePoint(0, 0, 1600, -30)));
+    routines.InsertTempo(*score, tool::kLento, Click(PagePoint(0, 0, 1600, -30)));
     OnStaff(0, 0);
-    routines.InsertTempo(*score, tools::kLento, Click(PagePoint(0, 0, 1900, -30)));
+    routines.InsertTempo(*score, tool::kLento, Click(PagePoint(0, 0, 1900, -30)));
     EXPECT_EQ(sink.shown.size(), 2u) << "not again once the box was ticked";
     ViewSettings().SetByte(vovviewblock::kControllers, display);
 }
@@ -266,14 +266,14 @@ TEST_F(InsertionRoutinesTest, BarlinesGoInAsAColumnChangeKindAndGoBackWhenDroppe
     EXPECT_LE(box.left, 700);
     EXPECT_GE(box.right, 700);
 
-    tools.state = mode::kChange;
+    tools.state = editmode::kChange;
     OnStaff(1, 0);
     EXPECT_EQ(routines.InsertBarline(*score, 16457, Click(p)), repaint::kAll);
     OnStaff(1, 0);
     EXPECT_EQ(RecordAt(At(1, 0, tag::kBarl, 1))[22], 131);
 
     // Dropped past the staff's end: back where the drag began.
-    tools.state = mode::kEditShape;
+    tools.state = editmode::kEditShape;
     OnStaff(1, 0);
     const int dragged = At(1, 0, tag::kBarl, 1);
     const RECT start = Box(dragged);
@@ -286,7 +286,7 @@ TEST_F(InsertionRoutinesTest, BarlinesGoInAsAColumnChangeKindAndGoBackWhenDroppe
     score->m_nDragRecord = -1;
     EXPECT_EQ(routines.InsertBarline(*score, 16457, Click(p)), repaint::kAll) << "nothing dragged";
 
-    tools.state = mode::kDeleteGroup;
+    tools.state = editmode::kDeleteGroup;
     OnStaff(1, 0);
     EXPECT_EQ(routines.InsertBarline(*score, 16456, Click(p)), repaint::kAll);
     EXPECT_EQ(Count(1, 0, tag::kBarl), 2);
@@ -296,17 +296,17 @@ TEST_F(InsertionRoutinesTest, BarlinesGoInAsAColumnChangeKindAndGoBackWhenDroppe
 TEST_F(InsertionRoutinesTest, AnArpeggioGoesOnTheSelectedChordAndIsDeletedByGroup) {
     SelectChordF();
     const POINT p = PagePoint(0, 1, 80, 0), q = PagePoint(0, 1, 90, 40);
-    EXPECT_EQ(routines.ArpeggioTool(*score, tools::kArpeggio, Drag(p, q)), repaint::kStaff);
+    EXPECT_EQ(routines.ArpeggioTool(*score, tool::kArpeggio, Drag(p, q)), repaint::kStaff);
     ASSERT_EQ(Count(0, 1, tag::kArpg), 1);
 
-    tools.state = mode::kDeleteGroup;
+    tools.state = editmode::kDeleteGroup;
     OnStaff(0, 1);
     const RECT box = Box(At(0, 1, tag::kArpg));
     const POINT on = PagePoint(0, 1, box.left + 1, box.top + 1);
-    EXPECT_EQ(routines.ArpeggioTool(*score, tools::kArpeggio, Click(on)), repaint::kStaff);
+    EXPECT_EQ(routines.ArpeggioTool(*score, tool::kArpeggio, Click(on)), repaint::kStaff);
     EXPECT_EQ(Count(0, 1, tag::kArpg), 0);
     OnStaff(0, 1);
-    EXPECT_EQ(routines.ArpeggioTool(*score, tools::kArpeggio, Click(on)), 0) << "none left";
+    EXPECT_EQ(routines.ArpeggioTool(*score, tool::kArpeggio, Click(on)), 0) << "none left";
 }
 
 // The document's tempo value follows the first time signature into and out of 2/4.
@@ -329,7 +329,7 @@ TEST_F(InsertionRoutinesTest, EnteringTwoFourHalvesTheTempoValueAndLeavingItDoub
     OnStaff(1, 0);
     EXPECT_NE(routines.InsertTimeSignature(*score, 16478, Click(PagePoint(1, 0, 450, 20))), 0);
     EXPECT_TRUE(store.stored.empty()) << "not the first time signature";
-    tools.state = mode::kChange;
+    tools.state = editmode::kChange;
     OnStaff(0, 0);
     const RECT first = Box(At(0, 0, tag::kTmsg));
     EXPECT_NE(routines.InsertTimeSignature(*score, 16478, Click(PagePoint(0, 0, first.left + 1, first.top + 1))), 0);
@@ -342,10 +342,10 @@ TEST_F(InsertionRoutinesTest, AStemOfOneNoteIsTiedToTheNextAndOneOfTwoNotesIsNot
     const int stemG = AllOf(0, 1, tag::kStem)[2];
     const RECT g = Box(stemG);
     const POINT onG = PagePoint(0, 1, g.left + 1, g.top + 1);
-    EXPECT_EQ(StemTieTool(*score, mode::kInsert, Click(onG)), repaint::kStaff) << "G to H in the same system";
+    EXPECT_EQ(StemTieTool(*score, editmode::kInsert, Click(onG)), repaint::kStaff) << "G to H in the same system";
     OnStaff(0, 1);
     EXPECT_EQ(RecordAt(AllOf(0, 1, tag::kStem)[2])[28], 0x80);
-    EXPECT_EQ(StemTieTool(*score, mode::kDeleteGroup, Click(onG)), repaint::kStaff);
+    EXPECT_EQ(StemTieTool(*score, editmode::kDeleteGroup, Click(onG)), repaint::kStaff);
     OnStaff(0, 1);
     EXPECT_EQ(RecordAt(AllOf(0, 1, tag::kStem)[2])[28], 0);
 
@@ -355,8 +355,8 @@ TEST_F(InsertionRoutinesTest, AStemOfOneNoteIsTiedToTheNextAndOneOfTwoNotesIsNot
     ASSERT_NE(EmfAddNoteToChordAtPoint(data, PackStaffPoint(second.x, second.y), 0) & 0xFFFF, 0xFFFF);
     OnStaff(0, 1);
     const RECT both = Box(AllOf(0, 1, tag::kStem)[2]);
-    EXPECT_EQ(StemTieTool(*score, mode::kInsert, Click(PagePoint(0, 1, both.left + 1, both.top + 1))), 0);
-    EXPECT_EQ(StemTieTool(*score, mode::kInsert, Click(PagePoint(0, 1, 1800, -100))), 0) << "no stem";
+    EXPECT_EQ(StemTieTool(*score, editmode::kInsert, Click(PagePoint(0, 1, both.left + 1, both.top + 1))), 0);
+    EXPECT_EQ(StemTieTool(*score, editmode::kInsert, Click(PagePoint(0, 1, 1800, -100))), 0) << "no stem";
 }
 
 TEST_F(InsertionRoutinesTest, ATrillDrawnWithTheMKeyHeldKeepsItsLeftEdge) {
@@ -366,7 +366,7 @@ TEST_F(InsertionRoutinesTest, ATrillDrawnWithTheMKeyHeldKeepsItsLeftEdge) {
     const POINT from = PagePoint(0, 0, stem.left + 1, stem.top + 1);
     const POINT to{from.x + 200, from.y + 10};
     host.held = 1;
-    EXPECT_EQ(routines.InsertTrill(*score, tools::kTrill, Drag(from, to)), repaint::kRecord);
+    EXPECT_EQ(routines.InsertTrill(*score, tool::kTrill, Drag(from, to)), repaint::kRecord);
     OnStaff(0, 0);
     ASSERT_EQ(Count(0, 0, tag::kTril), 1);
     const std::uint8_t* trill = RecordAt(At(0, 0, tag::kTril));
@@ -374,7 +374,7 @@ TEST_F(InsertionRoutinesTest, ATrillDrawnWithTheMKeyHeldKeepsItsLeftEdge) {
     EXPECT_EQ(trill[19], DocumentSettings().Byte(98)) << "the remembered trill kind";
     EXPECT_EQ(trill[18], 1) << "the plain trill sign, which the drawing shows";
 
-    EXPECT_EQ(routines.InsertTrill(*score, tools::kTrill, Drag(PagePoint(0, 0, 1500, -50), PagePoint(0, 0, 1600, -40))),
+    EXPECT_EQ(routines.InsertTrill(*score, tool::kTrill, Drag(PagePoint(0, 0, 1500, -50), PagePoint(0, 0, 1600, -40))),
               0)
         << "no stem at the corner";
 }
@@ -399,7 +399,7 @@ TEST_F(InsertionRoutinesTest, AHairpinDroppedWithoutItsEndGetsItsSavedBoxBack) {
     score->m_dragSavedBox = {static_cast<std::int16_t>(saved.left), static_cast<std::int16_t>(saved.top),
                              static_cast<std::int16_t>(saved.right), static_cast<std::int16_t>(saved.bottom)};
     SetRecordBoxValues(RowRecord(*score, 0, dragged), saved.left + 100, saved.top, saved.right + 100, saved.bottom);
-    tools.state = mode::kEditShape;
+    tools.state = editmode::kEditShape;
     EXPECT_EQ(routines.InsertHairpin(*score, kDecrescendoTool, Click(from)), repaint::kStaff);
     EXPECT_EQ(Box(dragged).left, saved.left);
     EXPECT_EQ(Box(dragged).right, saved.right);
@@ -411,7 +411,7 @@ TEST_F(InsertionRoutinesTest, ASlurThatCannotBeShapedIsTakenOutAgain) {
     OnStaff(1, 0);
     MarksAsDrawn();
     const int slurs = Count(1, 0, tag::kSlur);
-    EXPECT_EQ(routines.InsertSlur(*score, tools::kLegato,
+    EXPECT_EQ(routines.InsertSlur(*score, tool::kLegato,
                                   Drag(PagePoint(1, 0, 480, -20), PagePoint(1, 0, 700, -10))),
               0);
     EXPECT_EQ(Count(1, 0, tag::kSlur), slurs);
@@ -439,15 +439,15 @@ TEST_F(InsertionUndoTest, TheStepIsKeptWhenSomethingWasWritten) {
     OnStaff(1, 0);
     MarksAsDrawn();
     const int before = EmfCanUndo(score->GetHeader());
-    EXPECT_EQ(routines.InsertSlur(*score, tools::kLegato,
+    EXPECT_EQ(routines.InsertSlur(*score, tool::kLegato,
                                   Drag(PagePoint(1, 0, 480, -20), PagePoint(1, 0, 700, -10))),
               0);
     EXPECT_EQ(Count(1, 0, tag::kSlur), 0);
     EXPECT_GT(EmfCanUndo(score->GetHeader()), before) << "the slur was written before its shaping failed";
     const int after = EmfCanUndo(score->GetHeader());
-    tools.state = mode::kDeleteGroup;
+    tools.state = editmode::kDeleteGroup;
     OnStaff(1, 0);
-    EXPECT_EQ(routines.InsertTempo(*score, tools::kLento, Click(PagePoint(1, 0, 1000, -30))), 0);
+    EXPECT_EQ(routines.InsertTempo(*score, tool::kLento, Click(PagePoint(1, 0, 1000, -30))), 0);
     EXPECT_EQ(EmfCanUndo(score->GetHeader()), after);
     EXPECT_EQ(score->PendingUndoLevel(), 0);
 }

@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         EditingFixture::SetUp();
         HeldKeys::Held() = 3;
-        tools.state = mode::kChange;
+        tools.state = editmode::kChange;
     }
     void TearDown() override {
         HeldKeys::Held() = 0;
@@ -74,10 +74,10 @@ TEST_F(NoteDragToolTest, AnUnselectedNoteNeedsShiftOrTheClusterTool) {
     NoteDragTool drag;
     HeldKeys::Held() = 1;
     EXPECT_EQ(drag.Begin(*score, press.x, press.y), 0);
-    tools.TurnOn(tools::kCluster);
+    tools.TurnOn(tool::kCluster);
     EXPECT_EQ(drag.Begin(*score, press.x, press.y), 1);
     drag.End();
-    tools.state = mode::kInsert;
+    tools.state = editmode::kInsert;
     EXPECT_EQ(drag.Begin(*score, press.x, press.y), 0) << "only in Change mode";
 }
 

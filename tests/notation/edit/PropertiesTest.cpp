@@ -79,7 +79,7 @@ protected:
 
     void SetUp() override {
         EditingFixture::SetUp();
-        tools.state = mode::kInsert;
+        tools.state = editmode::kInsert;
     }
     void TearDown() override {
         DocumentSettings() = saved;
@@ -90,7 +90,7 @@ protected:
     POINT Tempo(int x) {
         OnStaff(0, 0);
         const POINT p = PagePoint(0, 0, x, -30);
-        EXPECT_EQ(routines.InsertTempo(*score, tools::kLento, RECT{p.x, p.y, p.x, p.y}), repaint::kRecord);
+        EXPECT_EQ(routines.InsertTempo(*score, tool::kLento, RECT{p.x, p.y, p.x, p.y}), repaint::kRecord);
         OnStaff(0, 0);
         const RECT box = BoxRect(RowRecord(*score, 0, AllOf(0, 0, tag::kTemp).back()));
         return PagePoint(0, 0, box.left + 1, box.top + 1);
@@ -163,7 +163,7 @@ TEST_F(PropertiesTest, TheTrillDialogWritesItsAccidentalAndNumber) {
     OnStaff(0, 0);
     const RECT stem = BoxRect(RowRecord(*score, 0, At(0, 0, tag::kStem)));
     const POINT from = PagePoint(0, 0, stem.left + 1, stem.top + 1);
-    ASSERT_EQ(routines.InsertTrill(*score, tools::kTrill, RECT{from.x, from.y, from.x + 200, from.y + 10}),
+    ASSERT_EQ(routines.InsertTrill(*score, tool::kTrill, RECT{from.x, from.y, from.x + 200, from.y + 10}),
               repaint::kRecord);
     OnStaff(0, 0);
     const int trill = At(0, 0, tag::kTril);
@@ -191,7 +191,7 @@ TEST_F(PropertiesTest, AGuitarChordGoesInRememberedAndIsEditedWhereOneStands) {
     OnStaff(1, 0);
     const POINT p = PagePoint(1, 0, 900, -60);
     score->m_guitarChord[16] = 5;  // the remembered chord's root
-    EXPECT_EQ(routines.InsertGuitarChord(*score, tools::kGuitarChord, RECT{p.x, p.y, p.x, p.y}), repaint::kAll);
+    EXPECT_EQ(routines.InsertGuitarChord(*score, tool::kGuitarChord, RECT{p.x, p.y, p.x, p.y}), repaint::kAll);
     OnStaff(1, 0);
     const int chord = At(1, 0, tag::kGuch);
     ASSERT_GE(chord, 0);
@@ -201,15 +201,15 @@ TEST_F(PropertiesTest, AGuitarChordGoesInRememberedAndIsEditedWhereOneStands) {
     const RECT box = BoxRect(RowRecord(*score, 0, chord));
     const POINT on = PagePoint(1, 0, box.left + 1, box.top + 1);
     OnStaff(1, 0);
-    EXPECT_EQ(routines.InsertGuitarChord(*score, tools::kGuitarChord, RECT{on.x, on.y, on.x, on.y}), repaint::kAll);
+    EXPECT_EQ(routines.InsertGuitarChord(*score, tool::kGuitarChord, RECT{on.x, on.y, on.x, on.y}), repaint::kAll);
     EXPECT_EQ(dialogs.opened, 1);
     EXPECT_EQ(dialogs.edited, chord);
     EXPECT_EQ(AllOf(1, 0, tag::kGuch).size(), 1u) << "edited, not a second chord";
     EXPECT_EQ(score->m_guitarChord[16], 2) << "the edited chord is remembered";
 
-    tools.state = mode::kDeleteGroup;
+    tools.state = editmode::kDeleteGroup;
     OnStaff(1, 0);
-    EXPECT_EQ(routines.InsertGuitarChord(*score, tools::kGuitarChord, RECT{on.x, on.y, on.x, on.y}), repaint::kAll);
+    EXPECT_EQ(routines.InsertGuitarChord(*score, tool::kGuitarChord, RECT{on.x, on.y, on.x, on.y}), repaint::kAll);
     EXPECT_EQ(At(1, 0, tag::kGuch), -1);
 }
 
@@ -231,13 +231,13 @@ TEST_F(PropertiesTest, TheTempoDialogInsertsAMetronomeMarkOrNothing) {
     OnStaff(1, 0);
     const POINT p = PagePoint(1, 0, 900, -40);
     dialogs.ok = false;
-    EXPECT_EQ(routines.MetronomeMarkTool(*score, tools::kMetronomeMark, RECT{p.x, p.y, p.x, p.y}), 0);
+    EXPECT_EQ(routines.MetronomeMarkTool(*score, tool::kMetronomeMark, RECT{p.x, p.y, p.x, p.y}), 0);
     EXPECT_EQ(At(1, 0, tag::kTemk), -1);
     EXPECT_EQ(score->PendingUndoLevel(), 0);
 
     dialogs.ok = true;
     OnStaff(1, 0);
-    EXPECT_EQ(routines.MetronomeMarkTool(*score, tools::kMetronomeMark, RECT{p.x, p.y, p.x, p.y}), repaint::kRecord);
+    EXPECT_EQ(routines.MetronomeMarkTool(*score, tool::kMetronomeMark, RECT{p.x, p.y, p.x, p.y}), repaint::kRecord);
     OnStaff(1, 0);
     const int mark = At(1, 0, tag::kTemk);
     ASSERT_GE(mark, 0);

@@ -98,16 +98,16 @@ TEST_F(RecordColoursTest, EachStepOverridesTheOnesBefore) {
         {"voice colours, voice -1", tie, [&] { Mode(1); SetVoiceWord(tie, -1); }, kNoVoice},
         {"instrument colours", tie, [] { Mode(2); }, kInstrumentColour},
         {"hidden without hide mode", tie, [&] { Mode(1); SetBits(tie, 2); }, Voice(0)},
-        {"hidden in hide mode", tie, [&] { SetBits(tie, 2); tools.state = kShowHidden; }, kHidden},
-        {"hidden in hide mode, voice colours", tie, [&] { Mode(1); SetBits(tie, 2); tools.state = kShowHidden; },
+        {"hidden in hide mode", tie, [&] { SetBits(tie, 2); tools.state = editmode::kHiddenSymbols; }, kHidden},
+        {"hidden in hide mode, voice colours", tie, [&] { Mode(1); SetBits(tie, 2); tools.state = editmode::kHiddenSymbols; },
          HiddenVoice(0)},
-        {"hidden in hide mode, no voice", barline, [&] { Mode(1); SetBits(barline, 2); tools.state = kShowHidden; },
+        {"hidden in hide mode, no voice", barline, [&] { Mode(1); SetBits(barline, 2); tools.state = editmode::kHiddenSymbols; },
          kHidden},
         {"filtered", tie,
          [&] {
              Mode(1);
              SetBits(tie, 2);
-             tools.state = kShowHidden;
+             tools.state = editmode::kHiddenSymbols;
              ScoreViewDisplayFlags() = kDisplayFilterRecords;
          },
          kFilteredColour},
@@ -145,7 +145,7 @@ TEST_F(RecordColoursTest, AStemTakesTheColourOfItsVoice) {
     EXPECT_EQ(GetStemColor(*score, 0, upperF, &geometry), Voice(1));
     SetBits(upperF, 2);
     EXPECT_EQ(GetStemColor(*score, 0, upperF, &geometry), Voice(1)) << "hidden, hide mode off";
-    tools.state = kShowHidden;
+    tools.state = editmode::kHiddenSymbols;
     EXPECT_EQ(GetStemColor(*score, 0, upperF, &geometry), HiddenVoice(1));
     Mode(0);
     EXPECT_EQ(GetStemColor(*score, 0, upperF, &geometry), kHidden);

@@ -118,7 +118,7 @@ TEST_F(ScoreOperationsTest, TheStartEndingOnASystemsLastBarlineIsRefused) {
     ASSERT_LE(kRight - box.right, kHeight) << "the barline counts as the last one";
     const std::vector<std::uint8_t> before = StaffBytes(1, 0);
 
-    EXPECT_EQ(EndingToolClick(*score, kStartEndingTool, box.left + 1, box.top + 10), 0);
+    EXPECT_EQ(EndingToolClick(*score, tool::kEndingStart, box.left + 1, box.top + 10), 0);
     ASSERT_EQ(sink.Messages().size(), 1u);
     EXPECT_EQ(sink.Messages()[0].text, "This is the last barline in system.\nTry the first barline in next system.");
     EXPECT_EQ(sink.Messages()[0].icon, MsgIcon::Exclamation);
@@ -132,30 +132,30 @@ TEST_F(ScoreOperationsTest, EndingsAreAddedWithTheirCountAndRemovedByDeleteByGro
     const std::vector<std::uint8_t> before = StaffBytes(0, 0);
 
     operations.answer = 0;  // Cancel
-    EXPECT_EQ(EndingToolClick(*score, kStartEndingTool, box.left + 1, box.top + 10), 0);
+    EXPECT_EQ(EndingToolClick(*score, tool::kEndingStart, box.left + 1, box.top + 10), 0);
     EXPECT_EQ(StaffBytes(0, 0), before);
     EXPECT_EQ(operations.offered, std::vector<int>{1}) << "a count of at least 1";
 
     operations.answer = 2;
     OnStaff(0, 0);
-    EXPECT_EQ(EndingToolClick(*score, kStartEndingTool, box.left + 1, box.top + 10), kRepaintAll);
+    EXPECT_EQ(EndingToolClick(*score, tool::kEndingStart, box.left + 1, box.top + 10), kRepaintAll);
     OnStaff(0, 0);
     const RecordBytes record(RecordAt(At(0, 0, tag::kBarl, 0)), 28);
     EXPECT_NE(GetField(record, rec::barl::kEndings) & 0x0F, 0);
     EXPECT_EQ(GetField(record, rec::barl::kEndingCount), 2);
-    EXPECT_EQ(operations.tools, std::vector<int>{kEndEndingTool}) << "the end tool follows a first start";
+    EXPECT_EQ(operations.tools, std::vector<int>{tool::kEndingEnd}) << "the end tool follows a first start";
     EXPECT_TRUE(sink.Messages().empty());
 
     toolState.state = 0x40;  // Delete by Group
     const RECT now = PageBox(0, 0, At(0, 0, tag::kBarl, 0));
     OnStaff(0, 0);
-    EXPECT_EQ(EndingToolClick(*score, kStartEndingTool, now.left + 1, now.top + 10), kRepaintAll);
+    EXPECT_EQ(EndingToolClick(*score, tool::kEndingStart, now.left + 1, now.top + 10), kRepaintAll);
     OnStaff(0, 0);
     EXPECT_EQ(RecordAt(At(0, 0, tag::kBarl, 0))[24] & 0x0F, 0);
 
     toolState.state = 0x800;  // Zoom: no ending edits
     OnStaff(0, 0);
-    EXPECT_EQ(EndingToolClick(*score, kEndEndingTool, now.left + 1, now.top + 10), 0);
+    EXPECT_EQ(EndingToolClick(*score, tool::kEndingEnd, now.left + 1, now.top + 10), 0);
 }
 
 TEST_F(ScoreOperationsTest, VoicesUnderThePoint) {

@@ -45,7 +45,7 @@ class NoteToolSetupTest : public ::testing::Test {
 protected:
     FakeToolState tools;
     ScopedHook<ToolStateHooks> hook{ToolStateSlot(), &tools};
-    NoteToolSetup For(int tool, int editMode = mode::kInsert, bool down = false) {
+    NoteToolSetup For(int tool, int editMode = editmode::kInsert, bool down = false) {
         NoteToolSetup setup;
         EXPECT_TRUE(NoteToolSetupFor(tool, editMode, down, setup)) << tool;
         return setup;
@@ -62,20 +62,20 @@ TEST_F(NoteToolSetupTest, TheBeamToolsAndTheValueGiveTheBeamMaskAndStemFlags) {
         bool down;
         int mask, flags;
     } const cases[] = {
-        {"eighth, Middle Beam", tools::kMiddleBeam, kEighthTool, mode::kInsert, false, 0x11, kUp | kBeamed},
-        {"sixteenth, Middle Beam", tools::kMiddleBeam, kSixteenthTool, mode::kInsert, true, 0x22, kDown | kBeamed},
-        {"sixteenth, no beam tool", -1, kSixteenthTool, mode::kInsert, false, 0x02, kUp | kFlag},
-        {"eighth, Right Beam", tools::kRightBeam, kEighthTool, mode::kInsert, false, 0x01, kUp | kBeamed},
-        {"eighth, Left Beam", tools::kLeftBeam, kEighthTool, mode::kInsert, false, 0x10, kUp | kBeamed},
-        {"eighth, Left Beam, Change", tools::kLeftBeam, kEighthTool, mode::kChange, false, 0x11, kUp | kBeamed},
-        {"quarter, Middle Beam: never beamed", tools::kMiddleBeam, kQuarterTool, mode::kInsert, false, 0, kUp | kFlag},
-        {"quarter, no beam tool", -1, kQuarterTool, mode::kInsert, false, 0, kUp | kFlag},
-        {"half, Middle Beam", tools::kMiddleBeam, kHalfTool, mode::kInsert, false, 0, kUp | kFlag},
-        {"128th, Middle Beam", tools::kMiddleBeam, 16408, mode::kInsert, false, 0x55, kUp | kBeamed},
+        {"eighth, Middle Beam", tool::kMiddleBeam, kEighthTool, editmode::kInsert, false, 0x11, kUp | kBeamed},
+        {"sixteenth, Middle Beam", tool::kMiddleBeam, kSixteenthTool, editmode::kInsert, true, 0x22, kDown | kBeamed},
+        {"sixteenth, no beam tool", -1, kSixteenthTool, editmode::kInsert, false, 0x02, kUp | kFlag},
+        {"eighth, Right Beam", tool::kRightBeam, kEighthTool, editmode::kInsert, false, 0x01, kUp | kBeamed},
+        {"eighth, Left Beam", tool::kLeftBeam, kEighthTool, editmode::kInsert, false, 0x10, kUp | kBeamed},
+        {"eighth, Left Beam, Change", tool::kLeftBeam, kEighthTool, editmode::kChange, false, 0x11, kUp | kBeamed},
+        {"quarter, Middle Beam: never beamed", tool::kMiddleBeam, kQuarterTool, editmode::kInsert, false, 0, kUp | kFlag},
+        {"quarter, no beam tool", -1, kQuarterTool, editmode::kInsert, false, 0, kUp | kFlag},
+        {"half, Middle Beam", tool::kMiddleBeam, kHalfTool, editmode::kInsert, false, 0, kUp | kFlag},
+        {"128th, Middle Beam", tool::kMiddleBeam, 16408, editmode::kInsert, false, 0x55, kUp | kBeamed},
     };
     for (const Case& c : cases) {
         tools.flags.clear();
-        if (c.beamTool >= 0) tools.flags[tools::kLeftBeam] = 0x40;
+        if (c.beamTool >= 0) tools.flags[tool::kLeftBeam] = 0x40;
         if (c.beamTool > 0) tools.TurnOn(c.beamTool);
         const NoteToolSetup setup = For(c.tool, c.editMode, c.down);
         EXPECT_EQ(setup.beamMask, c.mask) << c.name;
@@ -96,22 +96,22 @@ TEST_F(NoteToolSetupTest, ValuesGlyphsDotsGraceAndTheMultiMeasureRest) {
     EXPECT_EQ(rest.beamMask, 0);
 
     tools.multiRestCount = 0x85;
-    const NoteToolSetup multi = For(tools::kMultiRest);
+    const NoteToolSetup multi = For(tool::kMultiRest);
     EXPECT_TRUE(multi.multiRest);
     EXPECT_EQ(multi.code, 0x85) << "0x80 with the count's low 7 bits";
     EXPECT_EQ(multi.glyph, 91);
 
-    tools.TurnOn(tools::kDoubleDot);
+    tools.TurnOn(tool::kDoubleDot);
     EXPECT_EQ(For(kQuarterTool).dots, 2);
-    tools.TurnOn(tools::kDot);
+    tools.TurnOn(tool::kDot);
     EXPECT_EQ(For(kQuarterTool).dots, 1) << "Dot before Double Dot";
-    tools.flags[tools::kGraceNote] = 0x20;
+    tools.flags[tool::kGraceNote] = 0x20;
     EXPECT_FALSE(For(kQuarterTool).grace) << "checked but not enabled";
-    tools.TurnOn(tools::kGraceNote);
+    tools.TurnOn(tool::kGraceNote);
     EXPECT_TRUE(For(kQuarterTool).grace);
 
     NoteToolSetup other;
-    EXPECT_FALSE(NoteToolSetupFor(tools::kTie, mode::kInsert, false, other));
+    EXPECT_FALSE(NoteToolSetupFor(tool::kTie, editmode::kInsert, false, other));
 }
 
 class SymbolInsertionTest : public EditingFixture {
@@ -129,7 +129,7 @@ protected:
     }
     POINT At(int system, int staff, int x, int step) const { return PagePoint(system, staff, x, YOfStep(step)); }
     int Insert(int tool, POINT p) { return InsertNoteOrRest(*score, tool, p.x, p.y); }
-    int Level(int tool, POINT p, int editMode = mode::kInsert) {
+    int Level(int tool, POINT p, int editMode = editmode::kInsert) {
         NoteToolSetup setup;
         EXPECT_TRUE(NoteToolSetupFor(tool, editMode, false, setup));
         bool withPrevious = false;
@@ -138,7 +138,7 @@ protected:
 };
 
 TEST_F(SymbolInsertionTest, ANoteGoesInOnlyWithinElevenStepsOfTheStaff) {
-    tools.state = mode::kInsert;
+    tools.state = editmode::kInsert;
     OnStaff(0, 1);
     struct Case {
         int step, x;
@@ -157,7 +157,7 @@ TEST_F(SymbolInsertionTest, ANoteGoesInOnlyWithinElevenStepsOfTheStaff) {
 }
 
 TEST_F(SymbolInsertionTest, OnAOneLineStaffANoteGoesOnlyOnItsLine) {
-    tools.state = mode::kInsert;
+    tools.state = editmode::kInsert;
     OnStaff(0, 1);
     auto types = EmfStaffTypeTable(data);
     fld::SetU16(types, layout::stafftypes::kCount, 2);
@@ -179,10 +179,10 @@ TEST_F(SymbolInsertionTest, OnAOneLineStaffANoteGoesOnlyOnItsLine) {
 }
 
 TEST_F(SymbolInsertionTest, TheUndoLevelFollowsTiesMultiRestsAndTheResult) {
-    tools.state = mode::kInsert;
+    tools.state = editmode::kInsert;
     OnStaff(0, 1);
     EXPECT_EQ(Level(kQuarterTool, At(0, 1, 800, 132)), undo::kStaff) << "no tie on the staff";
-    EXPECT_EQ(Level(tools::kMultiRest, At(0, 1, 800, 132)), undo::kSystem);
+    EXPECT_EQ(Level(tool::kMultiRest, At(0, 1, 800, 132)), undo::kSystem);
     // A glissando from E into system 1's I.
     OnStaff(1, 0);
     RecordAt(AllOf(1, 0, tag::kStem)[0])[28] = kTieEndMark;
@@ -196,22 +196,22 @@ TEST_F(SymbolInsertionTest, ChangeAndDeleteByGroupWorkOnTheStemUnderThePoint) {
     OnStaff(0, 1);
     const int g = AllOf(0, 1, tag::kNote)[2];
     const CStemScan scan(score.get(), 0, g);
-    tools.state = mode::kChange;
+    tools.state = editmode::kChange;
     EXPECT_EQ(InsertNoteOrRest(*score, kHalfTool, scan.m_nX, scan.m_nY), repaint::kSystem);
     const CStemScan changed(score.get(), 0, AllOf(0, 1, tag::kNote)[2]);
     EXPECT_EQ(RecordAt(changed.m_nStem)[16], 3) << "the stem is a half note now";
 
-    tools.state = mode::kDeleteGroup;
+    tools.state = editmode::kDeleteGroup;
     const std::size_t notes = AllOf(0, 1, tag::kNote).size();
     EXPECT_EQ(InsertNoteOrRest(*score, kHalfTool, changed.m_nX, changed.m_nY), repaint::kSystem);
     EXPECT_EQ(AllOf(0, 1, tag::kNote).size(), notes - 1);
     EXPECT_EQ(InsertNoteOrRest(*score, kHalfTool, PagePoint(0, 1, 1500, 20).x, PagePoint(0, 1, 1500, 20).y), 0)
         << "nothing there";
-    EXPECT_EQ(InsertNoteOrRest(*score, tools::kTie, 0, 0), repaint::kNotHandled);
+    EXPECT_EQ(InsertNoteOrRest(*score, tool::kTie, 0, 0), repaint::kNotHandled);
 }
 
 TEST_F(SymbolInsertionTest, ClickInsertRepaintsByTheRoutinesResult) {
-    tools.state = mode::kInsert;
+    tools.state = editmode::kInsert;
     OnStaff(0, 1);
     RECT staff{}, system{};
     score->GetStaffRect(0, &staff);
@@ -233,9 +233,9 @@ TEST_F(SymbolInsertionTest, ClickInsertRepaintsByTheRoutinesResult) {
     for (const Case& c : cases) {
         routines.answer = c.answer;
         RECT rect{click.x, click.y, click.x, click.y};
-        EXPECT_EQ(ClickInsert(*score, tools::kTrebleClef, &rect, nullptr), c.result) << c.answer;
+        EXPECT_EQ(ClickInsert(*score, tool::kTrebleClef, &rect, nullptr), c.result) << c.answer;
         EXPECT_EQ(rect, c.area) << c.answer;
-        EXPECT_EQ(routines.clefTool, tools::kTrebleClef);
+        EXPECT_EQ(routines.clefTool, tool::kTrebleClef);
     }
 
     // The current record's box, inflated by a line spacing.
@@ -244,14 +244,14 @@ TEST_F(SymbolInsertionTest, ClickInsertRepaintsByTheRoutinesResult) {
     const RECT box = RecordBoxRect(RecordAt(chord));
     routines.answer = 1;
     RECT rect{click.x, click.y, click.x, click.y};
-    EXPECT_EQ(ClickInsert(*score, tools::kTrebleClef, &rect, nullptr), 1);
+    EXPECT_EQ(ClickInsert(*score, tool::kTrebleClef, &rect, nullptr), 1);
     EXPECT_EQ(rect, (RECT{staff.left + box.left - 10, staff.top + box.top - 10, staff.left + box.right + 10,
                           staff.top + box.bottom + 10}));
     EXPECT_EQ(score->m_dwLastInsertPos, score->GetPackedPos(0));
 }
 
 TEST_F(SymbolInsertionTest, AClickWithoutAToolNeedsTheLeftButton) {
-    tools.state = mode::kInsert;
+    tools.state = editmode::kInsert;
     OnStaff(0, 1);
     const POINT click = At(0, 1, 300, 132);
     RECT rect{click.x, click.y, click.x, click.y};
@@ -268,24 +268,24 @@ TEST_F(SymbolInsertionTest, AccidentalsAndArticulationsGoOnTheChordUnderThePoint
     OnStaff(0, 1);
     const int g = AllOf(0, 1, tag::kNote)[2];
     const CStemScan scan(score.get(), 0, g);
-    tools.state = mode::kInsert;
-    tools.TurnOn(tools::kParenthesis);
+    tools.state = editmode::kInsert;
+    tools.TurnOn(tool::kParenthesis);
     EXPECT_EQ(InsertAccidental(*score, 16418, scan.m_nX, scan.m_nY), repaint::kStaff);
     EXPECT_EQ(RecordAt(g)[12], 32 + 4) << "a flat in parentheses";
-    tools.state = mode::kDeleteGroup;
+    tools.state = editmode::kDeleteGroup;
     EXPECT_EQ(InsertAccidental(*score, 16418, scan.m_nX, scan.m_nY), repaint::kStaff);
     EXPECT_EQ(RecordAt(g)[12], 0);
 
-    tools.state = mode::kInsert;
+    tools.state = editmode::kInsert;
     const std::vector<std::uint8_t> before = StaffBytes(0, 1);
     EXPECT_EQ(InsertArticulation(*score, 16434, scan.m_nX, scan.m_nY), repaint::kStaff);
     EXPECT_NE(StaffBytes(0, 1), before) << "the staccato is in the stem";
-    tools.state = mode::kDeleteGroup;
+    tools.state = editmode::kDeleteGroup;
     EXPECT_EQ(InsertArticulation(*score, 16434, scan.m_nX, scan.m_nY), repaint::kStaff);
-    tools.state = mode::kEditShape;
+    tools.state = editmode::kEditShape;
     EXPECT_EQ(InsertArticulation(*score, 16434, scan.m_nX, scan.m_nY), 0) << "no edit in that mode";
     EXPECT_EQ(score->PendingUndoLevel(), 0);
-    EXPECT_EQ(InsertArticulation(*score, tools::kTie, scan.m_nX, scan.m_nY), repaint::kNotHandled);
+    EXPECT_EQ(InsertArticulation(*score, tool::kTie, scan.m_nX, scan.m_nY), repaint::kNotHandled);
 }
 
 // An accidental tool that finds no note at its point: a trill there takes
@@ -293,10 +293,10 @@ TEST_F(SymbolInsertionTest, AccidentalsAndArticulationsGoOnTheChordUnderThePoint
 // Delete by Group has no such fall-back.
 TEST_F(SymbolInsertionTest, AnAccidentalWithoutANoteAtItsPointGoesToATrillThereOrTheNearestNote) {
     EditingInsertionTools editing;
-    tools.state = mode::kInsert;
+    tools.state = editmode::kInsert;
     OnStaff(0, 1);
     const CStemScan g(score.get(), 0, AllOf(0, 1, tag::kNote)[2]);
-    ASSERT_GT(editing.InsertTrill(*score, tools::kTrill, RECT{g.m_nX, g.m_nY, g.m_nX + 200, g.m_nY}), 0);
+    ASSERT_GT(editing.InsertTrill(*score, tool::kTrill, RECT{g.m_nX, g.m_nY, g.m_nX + 200, g.m_nY}), 0);
     OnStaff(0, 1);
     const int trill = EditingFixture::At(0, 1, tag::kTril);
     const RECT box = RecordBoxRect(RecordAt(trill));
@@ -308,14 +308,14 @@ TEST_F(SymbolInsertionTest, AnAccidentalWithoutANoteAtItsPointGoesToATrillThereO
         int sign;  // the trill's byte 18
     } const trillCases[] = {{16416, false, 2}, {16418, false, 4}, {16420, true, 6}};
     for (const TrillCase& c : trillCases) {
-        tools.flags.erase(tools::kParenthesis);
-        if (c.parenthesis) tools.TurnOn(tools::kParenthesis);
+        tools.flags.erase(tool::kParenthesis);
+        if (c.parenthesis) tools.TurnOn(tool::kParenthesis);
         OnStaff(0, 1);
         EXPECT_EQ(InsertAccidental(*score, c.tool, onTrill.x, onTrill.y), repaint::kStaff) << c.tool;
         EXPECT_EQ(RecordAt(trill)[18], c.sign) << c.tool;
         EXPECT_EQ(RecordAt(trillEnd)[18], c.sign) << "its end alike, " << c.tool;
     }
-    tools.flags.erase(tools::kParenthesis);
+    tools.flags.erase(tool::kParenthesis);
 
     // Far below the staff under H, clear of every record: H's head is the nearest.
     const std::vector<int> notes = AllOf(0, 1, tag::kNote);
@@ -326,11 +326,11 @@ TEST_F(SymbolInsertionTest, AnAccidentalWithoutANoteAtItsPointGoesToATrillThereO
         return bytes;
     }();
     const POINT below{h.m_nX, PagePoint(0, 1, 0, 140).y};
-    tools.state = mode::kDeleteGroup;
+    tools.state = editmode::kDeleteGroup;
     OnStaff(0, 1);
     EXPECT_EQ(InsertAccidental(*score, 16418, below.x, below.y), repaint::kNothing) << "no fall-back when deleting";
     EXPECT_EQ(RecordAt(notes.back())[12], accidentals.back());
-    tools.state = mode::kChange;
+    tools.state = editmode::kChange;
     OnStaff(0, 1);
     EXPECT_EQ(InsertAccidental(*score, 16418, below.x, below.y), repaint::kStaff);
     for (std::size_t i = 0; i + 1 < notes.size(); ++i) EXPECT_EQ(RecordAt(notes[i])[12], accidentals[i]) << i;
@@ -380,16 +380,16 @@ TEST_F(NoteEditingTest, ANoteIsAddedToTheStemChangedAroundAndRemoved) {
     const std::size_t notes = AllOf(0, 1, tag::kNote).size();
     RECT click{g.m_nX, y, g.m_nX, y};
 
-    tools.state = mode::kInsert | mode::kNoteEdit;
+    tools.state = editmode::kInsert | editmode::kNoteEdit;
     EXPECT_EQ(InsertByTool(*score, 0, &click, nullptr), repaint::kStaff);
     EXPECT_EQ(AllOf(0, 1, tag::kNote).size(), notes + 1);
 
-    tools.state = mode::kChange | mode::kNoteEdit;
+    tools.state = editmode::kChange | editmode::kNoteEdit;
     EXPECT_EQ(EditNoteAtPoint(*score, g.m_nX, y), repaint::kStaff);
     EXPECT_FALSE(RecordAt(AllOf(0, 1, tag::kVrte)[2])[5] & rec::hdr::kRecordSelected) << "its selection is put back";
 
     ViewSettings().SetByte(vovviewblock::kControllers, 0x11);
-    tools.state = mode::kDeleteGroup | mode::kNoteEdit;
+    tools.state = editmode::kDeleteGroup | editmode::kNoteEdit;
     EXPECT_EQ(EditNoteAtPoint(*score, g.m_nX, y), repaint::kStaff);
     EXPECT_EQ(AllOf(0, 1, tag::kNote).size(), notes);
     EXPECT_EQ(controllers.removed, std::vector<std::uint32_t>{score->GetPackedPos(0)});
@@ -398,7 +398,7 @@ TEST_F(NoteEditingTest, ANoteIsAddedToTheStemChangedAroundAndRemoved) {
 }
 
 TEST_F(NoteEditingTest, ANewNoteRefreshesControllerLanesThatFollowTheNotes) {
-    tools.state = mode::kInsert;
+    tools.state = editmode::kInsert;
     OnStaff(0, 1);
     struct Case {
         std::uint8_t byte;
@@ -418,10 +418,10 @@ TEST_F(SymbolInsertionTest, ModesBeforeToolsAndUnbuiltRoutinesAnswerNotHandled) 
     RECT rect{PagePoint(0, 1, 300, 20).x, PagePoint(0, 1, 300, 20).y, 0, 0};
     rect.right = rect.left;
     rect.bottom = rect.top;
-    tools.state = mode::kDeleteAny;
+    tools.state = editmode::kDeleteAny;
     EXPECT_EQ(InsertByTool(*score, kQuarterTool, &rect, nullptr), repaint::kNotHandled) << "Delete Any's routine";
     EXPECT_EQ(routines.clefTool, 0);
-    tools.state = mode::kInsert;
+    tools.state = editmode::kInsert;
     EXPECT_EQ(InsertByTool(*score, 16456, &rect, nullptr), repaint::kNotHandled) << "the barline routine";
     EXPECT_EQ(InsertByTool(*score, 16572, &rect, nullptr), repaint::kNotHandled) << "a tool of no list";
 }

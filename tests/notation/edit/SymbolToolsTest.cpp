@@ -32,7 +32,7 @@ protected:
 
     void SetUp() override {
         EditingFixture::SetUp();
-        tools.state = mode::kInsert;
+        tools.state = editmode::kInsert;
     }
     RECT Box(int offset) { return BoxRect(RowRecord(*score, 0, offset)); }
     int Spacing() {
@@ -88,7 +88,7 @@ TEST_F(SymbolToolsTest, ACrescendoLineOverAnExistingOneIsRefused) {
     EXPECT_EQ(StaffBytes(0, 0), before);
     EXPECT_EQ(score->PendingUndoLevel(), 0);
 
-    tools.state = mode::kDeleteGroup;
+    tools.state = editmode::kDeleteGroup;
     EXPECT_EQ(routines.LineSymbolTool(*score, kCrescendoLineTool, over), repaint::kStaff);
     EXPECT_EQ(At(0, 0, tag::kCres), -1);
 }
@@ -106,11 +106,11 @@ TEST_F(SymbolToolsTest, ARitenutoLineIsDashedOnlyOnScreenInHideOrEditShapeModeAn
         bool printing;
         bool ritenutoLine;
     } const cases[] = {
-        {"insert mode, screen", mode::kInsert, false, false},
-        {"hide mode, screen", mode::kInsert | kShowHidden, false, true},
-        {"Edit Shape, screen", mode::kEditShape, false, true},
-        {"hide mode, printing", mode::kInsert | kShowHidden, true, false},
-        {"Edit Shape, printing", mode::kEditShape, true, false},
+        {"insert mode, screen", editmode::kInsert, false, false},
+        {"hide mode, screen", editmode::kInsert | editmode::kHiddenSymbols, false, true},
+        {"Edit Shape, screen", editmode::kEditShape, false, true},
+        {"hide mode, printing", editmode::kInsert | editmode::kHiddenSymbols, true, false},
+        {"Edit Shape, printing", editmode::kEditShape, true, false},
     };
     for (const Case& c : cases) {
         tools.state = c.state;
@@ -144,7 +144,7 @@ TEST_F(SymbolToolsTest, AFingeringChangedKeepsItsPlaceAndTakesTheNewGlyphsSize) 
     const RECT first = Box(fingering);
     EXPECT_EQ(first.right - first.left, metrics.GlyphSize(106).cx);
 
-    tools.state = mode::kChange;
+    tools.state = editmode::kChange;
     OnStaff(1, 0);
     EXPECT_EQ(routines.GlyphSymbolTool(*score, kFinger5Tool, RECT{p.x + 1, p.y + 1, p.x + 1, p.y + 1}),
               repaint::kRecord);
@@ -161,7 +161,7 @@ TEST_F(SymbolToolsTest, AFingeringChangedKeepsItsPlaceAndTakesTheNewGlyphsSize) 
     EXPECT_EQ(EditingElementLayoutHooks().PlaceGlyphSymbol(score.get(), 0, tag::kFing, fingering), fingering);
     EXPECT_EQ(EditingElementLayoutHooks().PlaceGlyphSymbol(score.get(), 0, tag::kBrth, fingering), -1);
 
-    tools.state = mode::kDeleteGroup;
+    tools.state = editmode::kDeleteGroup;
     OnStaff(1, 0);
     EXPECT_EQ(routines.GlyphSymbolTool(*score, kFinger5Tool, RECT{p.x + 1, p.y + 1, p.x + 1, p.y + 1}),
               repaint::kStaff);

@@ -30,7 +30,7 @@ protected:
         Build({1});
         MakeEditedScore();
         state->m_textBlock.SetHost(&keys);
-        tools.state = kToolInsert;
+        tools.state = editmode::kInsert;
     }
     // A click in the middle of the chord's staff.
     int ClickChord(int chord) {
@@ -135,18 +135,18 @@ TEST_F(TextEntryTest, TheTextToolByClass) {
     ASSERT_TRUE(state->IsEditing());
     const int text = state->m_nEditOffset;
     EXPECT_EQ(RecordTag(Record(text).data()), tag::kText);
-    EXPECT_EQ(tools.switched, (std::vector<int>{kToolChange}));
+    EXPECT_EQ(tools.switched, (std::vector<int>{editmode::kChange}));
     state->m_textBlock.InsertChar('h');
     LayoutTextItem(*score, 0, text);
     EXPECT_STREQ(CTextElement(score.get(), 0, text).GetText(), Run(13, "h").c_str());
 
     // Change on empty space: the insert tool comes back.
     EXPECT_EQ(TextToolClick(*score, RECT{1000, 10, 1001, 11}, nullptr), 3);
-    EXPECT_EQ(tools.switched.back(), kToolInsert);
+    EXPECT_EQ(tools.switched.back(), editmode::kInsert);
     EXPECT_FALSE(state->IsEditing());
 
     // Change on the text opens it with the caret at the click.
-    tools.state = kToolChange;
+    tools.state = editmode::kChange;
     RECT box{};
     CTextElement(score.get(), 0, text).GetRect(&box);
     EXPECT_EQ(TextToolClick(*score, RECT{box.left + 1, box.top + 1, box.left + 2, box.top + 2}, nullptr), 3);
@@ -154,9 +154,9 @@ TEST_F(TextEntryTest, TheTextToolByClass) {
     EXPECT_EQ(state->m_textBlock.Column(), 2);
 
     // Move without a dragged record does nothing; delete takes the text away.
-    tools.state = kToolMove;
+    tools.state = editmode::kEditShape;
     EXPECT_EQ(TextToolClick(*score, RECT{box.left + 1, box.top + 1, 0, 0}, nullptr), 0);
-    tools.state = kToolDelete;
+    tools.state = editmode::kDeleteGroup;
     EXPECT_EQ(TextToolClick(*score, RECT{box.left + 1, box.top + 1, 0, 0}, nullptr), 3);
     EXPECT_EQ(CTextElement(score.get(), 0, text).GetText20(), nullptr);
     tools.state = 0;
@@ -165,7 +165,7 @@ TEST_F(TextEntryTest, TheTextToolByClass) {
 
 TEST_F(TextEntryTest, TheLyricToolDeletesALyric) {
     const int chord = PutSung(100, 120, Run(13, "la"));
-    tools.state = kToolDelete;
+    tools.state = editmode::kDeleteGroup;
     EXPECT_EQ(ClickChord(chord), 3);
     EXPECT_EQ(LyricOf(chord), "");
 }
@@ -217,7 +217,7 @@ TEST_F(TextEntryTest, TheTextStyleDialogSeam) {
     EXPECT_EQ(dialog.applied, (std::vector<int>{3}));
 
     const int chord = PutChord(100, 120);
-    tools.state = kToolInsert;
+    tools.state = editmode::kInsert;
     ClickChord(chord);
     Type("la");
     dialog.answer = 2;

@@ -44,46 +44,46 @@ protected:
 
 TEST_F(ToolClicksTest, TheTieToolTiesByPitchOrTheOtherSideWithTheRightButton) {
     OnStaff(0, 1);
-    tools.state = mode::kInsert;
+    tools.state = editmode::kInsert;
     const int g = At(0, 1, tag::kNote, 2);
     const POINT at = NotePoint(g);
     g_rightButton = kKeyDownBit;
-    EXPECT_EQ(TieToolClick(*score, tools::kTie, at.x, at.y), repaint::kAll);
+    EXPECT_EQ(TieToolClick(*score, tool::kTie, at.x, at.y), repaint::kAll);
     EXPECT_EQ(Marks(g), 0xC0) << "step 132 with the right button: above";
     EXPECT_EQ(AllOf(0, 1, tag::kTieb).size(), 1u);
     EXPECT_EQ(score->PendingUndoLevel(), 0) << "the step is closed";
 
-    tools.state = mode::kDeleteGroup;
-    EXPECT_EQ(TieToolClick(*score, tools::kTie, at.x, at.y), repaint::kAll);
+    tools.state = editmode::kDeleteGroup;
+    EXPECT_EQ(TieToolClick(*score, tool::kTie, at.x, at.y), repaint::kAll);
     EXPECT_TRUE(AllOf(0, 1, tag::kTieb).empty());
     EXPECT_TRUE(AllOf(0, 1, tag::kTieEnd).empty());
-    EXPECT_EQ(TieToolClick(*score, tools::kTie, at.x, at.y), 0) << "nothing left to remove";
+    EXPECT_EQ(TieToolClick(*score, tool::kTie, at.x, at.y), 0) << "nothing left to remove";
 
-    tools.state = mode::kInsert;
-    EXPECT_EQ(TieToolClick(*score, tools::kTie, PagePoint(0, 1, 1500, 20).x, PagePoint(0, 1, 1500, 20).y), 0)
+    tools.state = editmode::kInsert;
+    EXPECT_EQ(TieToolClick(*score, tool::kTie, PagePoint(0, 1, 1500, 20).x, PagePoint(0, 1, 1500, 20).y), 0)
         << "no note there";
-    EXPECT_EQ(TieToolClick(*score, tools::kLegato, at.x, at.y), 0) << "not a tie tool";
+    EXPECT_EQ(TieToolClick(*score, tool::kLegato, at.x, at.y), 0) << "not a tie tool";
 }
 
 TEST_F(ToolClicksTest, TheMultipleTieToolTiesEveryNoteOfTheChordThatHasAPartner) {
     // Chord F: step 130 in voice 0 and 134 in voice 1; G and H at 132 only.
     OnStaff(0, 1);
-    tools.state = mode::kInsert;
+    tools.state = editmode::kInsert;
     const std::vector<std::uint8_t> before = StaffBytes(0, 1);
     const POINT f = NotePoint(At(0, 1, tag::kNote, 0));
-    EXPECT_EQ(TieToolClick(*score, tools::kMultipleTie, f.x, f.y), 0);
+    EXPECT_EQ(TieToolClick(*score, tool::kMultipleTie, f.x, f.y), 0);
     EXPECT_EQ(StaffBytes(0, 1), before);
 
     const POINT g = NotePoint(At(0, 1, tag::kNote, 2));
-    EXPECT_EQ(TieToolClick(*score, tools::kMultipleTie, g.x, g.y), repaint::kAll);
+    EXPECT_EQ(TieToolClick(*score, tool::kMultipleTie, g.x, g.y), repaint::kAll);
     EXPECT_EQ(AllOf(0, 1, tag::kTieEnd).size(), 1u);
 }
 
 TEST_F(ToolClicksTest, ATupletDraggedDownHasItsBracketAboveDraggedUpBelow) {
-    tools.state = mode::kInsert;
+    tools.state = editmode::kInsert;
     for (const bool downward : {true, false}) {
         OnStaff(0, 0);
-        ASSERT_EQ(TupletToolClick(*score, tools::kTriplet, Drag(280, 380, downward)), repaint::kStaff);
+        ASSERT_EQ(TupletToolClick(*score, tool::kTriplet, Drag(280, 380, downward)), repaint::kStaff);
         const int tuplet = At(0, 0, tag::kTupl);
         ASSERT_GE(tuplet, 0);
         EXPECT_EQ((RecordAt(tuplet)[29] & 0x80) != 0, !downward) << (downward ? "downward" : "upward");
@@ -91,24 +91,24 @@ TEST_F(ToolClicksTest, ATupletDraggedDownHasItsBracketAboveDraggedUpBelow) {
         EXPECT_EQ(RecordAt(tuplet)[25], 2);
         EXPECT_EQ(AllOf(0, 0, tag::kTupMember).size(), 1u);
 
-        tools.state = mode::kDeleteGroup;
+        tools.state = editmode::kDeleteGroup;
         const CShortRect box = RecordBox(RecordSpanOf(RecordAt(tuplet)));
         const POINT inside = PagePoint(0, 0, box.left + 1, box.top + 1);
-        EXPECT_EQ(TupletToolClick(*score, tools::kTriplet, RECT{inside.x, inside.y, inside.x, inside.y}),
+        EXPECT_EQ(TupletToolClick(*score, tool::kTriplet, RECT{inside.x, inside.y, inside.x, inside.y}),
                   repaint::kStaff);
         EXPECT_TRUE(AllOf(0, 0, tag::kTupl).empty());
         EXPECT_TRUE(AllOf(0, 0, tag::kTupMember).empty()) << "the members go with it";
-        tools.state = mode::kInsert;
+        tools.state = editmode::kInsert;
     }
-    EXPECT_EQ(TupletToolClick(*score, tools::kTriplet, Drag(1200, 1300, true)), 0) << "no chord there";
+    EXPECT_EQ(TupletToolClick(*score, tool::kTriplet, Drag(1200, 1300, true)), 0) << "no chord there";
 }
 
 TEST_F(ToolClicksTest, EveryRhythmicGroupToolHasItsNumbers) {
     struct Case {
         int tool, tuplet, normal;
-    } const cases[] = {{tools::kDuplet, 2, 3},     {tools::kTriplet, 3, 2},    {tools::kQuadruplet, 4, 3},
-                       {tools::kQuintuplet, 5, 4}, {tools::kSextuplet, 6, 4},  {tools::kSeptuplet, 7, 4},
-                       {tools::kCustomRhythmicGroup, 3, 1}};
+    } const cases[] = {{tool::kDuplet, 2, 3},     {tool::kTriplet, 3, 2},    {tool::kQuadruplet, 4, 3},
+                       {tool::kQuintuplet, 5, 4}, {tool::kSextuplet, 6, 4},  {tool::kSeptuplet, 7, 4},
+                       {tool::kCustomRhythmicGroup, 3, 1}};
     for (const Case& c : cases) {
         int tuplet = 0, normal = 0;
         EXPECT_TRUE(TupletToolNumbers(c.tool, tuplet, normal)) << c.tool;
@@ -116,7 +116,7 @@ TEST_F(ToolClicksTest, EveryRhythmicGroupToolHasItsNumbers) {
         EXPECT_EQ(normal, c.normal) << c.tool;
     }
     int tuplet = 0, normal = 0;
-    EXPECT_FALSE(TupletToolNumbers(tools::kTie, tuplet, normal));
+    EXPECT_FALSE(TupletToolNumbers(tool::kTie, tuplet, normal));
 }
 
 }  // namespace

@@ -199,7 +199,7 @@ TEST_F(ToolDragTest, AnArpeggioMovesAcrossOnlyLeftOfItsChord) {
     ASSERT_TRUE(view.Init(score.get(), 0, &zoom));
     const POINT p = PagePoint(0, 1, (start.left + start.right) / 2, (start.top + start.bottom) / 2);
     ASSERT_EQ(ToolDragBegin(*score, p.x, p.y, nullptr, view), 1);
-    ASSERT_EQ(score->m_nDragTool, dragtool::kArpeggio);
+    ASSERT_EQ(score->m_nDragTool, tool::kArpeggio);
     EXPECT_EQ(MoveBy(-6, 15), 1);
     EXPECT_EQ(Box(arpeggio).left, start.left - 6);
     EXPECT_EQ(Box(arpeggio).top, start.top) << "across only";

@@ -40,7 +40,7 @@ protected:
 
     void SetUp() override {
         EditingFixture::SetUp();
-        tools.state = mode::kChange;
+        tools.state = editmode::kChange;
     }
     RECT Box(int offset) { return RecordBoxRect(RecordAt(offset)); }
     int Click(int system, int staff, int x, int y) {
@@ -53,7 +53,7 @@ protected:
         const RECT box = Box(offset);
         return {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
     }
-    bool InsertMode() const { return (tools.state & mode::kMask) == mode::kInsert; }
+    bool InsertMode() const { return (tools.state & editmode::kClassMask) == editmode::kInsert; }
 };
 
 TEST_F(ToolPickUpTest, TheLookupTables) {
@@ -83,7 +83,7 @@ TEST_F(ToolPickUpTest, ADottedBeamedQuarterChecksItsValueBeamAndDot) {
 
     EXPECT_EQ(Click(0, 0, at.x, at.y), 1);
     const int beam = (beamCounts & 0xF0) == 0 ? 16410 : (beamCounts & 0x0F) ? 16411 : 16412;
-    EXPECT_EQ(tools.checked, (std::set<int>{16403, beam, tools::kDot}));
+    EXPECT_EQ(tools.checked, (std::set<int>{16403, beam, tool::kDot}));
     EXPECT_TRUE(InsertMode());
     EXPECT_EQ(tools.refreshes, 1);
 }
@@ -100,7 +100,7 @@ TEST_F(ToolPickUpTest, AMultiMeasureRestCarriesItsCount) {
     RecordAt(rest)[rec::stem::kDuration.offset] = 0x80 | 3;
     const POINT at = Middle(rest);
     EXPECT_EQ(Click(0, 0, at.x, at.y), 1);
-    EXPECT_EQ(tools.checked, (std::set<int>{tools::kMultiRest}));
+    EXPECT_EQ(tools.checked, (std::set<int>{tool::kMultiRest}));
     EXPECT_EQ(tools.multiRestCount, 3);
 }
 
@@ -141,7 +141,7 @@ TEST_F(ToolPickUpTest, LeftOfAChordTheNearerAccidentalIsPicked) {
 
     RecordAt(low)[rec::note::kAccidental.offset] = 132;
     RecordAt(high)[rec::note::kAccidental.offset] = 0;
-    tools.state = mode::kChange;
+    tools.state = editmode::kChange;
     EXPECT_EQ(Click(0, 1, x, YOfStep(lowStep)), 1);
     EXPECT_TRUE(tools.checked.empty()) << "a parenthesised accidental has no tool";
     EXPECT_TRUE(InsertMode());
@@ -158,13 +158,13 @@ TEST_F(ToolPickUpTest, RightOfADottedChordAddsDot) {
     ASSERT_GT(box.right, stem.right + 1);
     tools.checked = {16403};
     EXPECT_EQ(Click(0, 0, box.right - 1, (stem.top + stem.bottom) / 2), 1);
-    EXPECT_EQ(tools.checked, (std::set<int>{16403, tools::kDot}));
+    EXPECT_EQ(tools.checked, (std::set<int>{16403, tool::kDot}));
     EXPECT_EQ(tools.resets, 0);
 }
 
 TEST_F(ToolPickUpTest, AMissAnswersZeroAndKeepsTheMode) {
     EXPECT_EQ(Click(0, 0, 1500, -60), 0);
-    EXPECT_EQ(tools.state, mode::kChange);
+    EXPECT_EQ(tools.state, editmode::kChange);
     EXPECT_EQ(tools.refreshes, 0);
 }
 

@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         EditingFixture::SetUp();
         HeldKeys::Held() = 1;
-        tools.state = mode::kChange;
+        tools.state = editmode::kChange;
     }
     void TearDown() override {
         HeldKeys::Held() = 0;
@@ -102,7 +102,7 @@ TEST_F(ViewDragToolsTest, TheLyricLineStopsAtOneAboveTheStaff) {
     OnStaff(0, 0);
     const int chord = At(0, 0, tag::kVrte);
     RecordAt(chord)[22] = 1;
-    tools.state = mode::kEditShape;
+    tools.state = editmode::kEditShape;
     LyricLineDragTool drag;
     EXPECT_EQ(LyricLineDragTool::LyricOffset(*score), 40 + (80 - 80) / 2) << "middle of the gap to the next staff";
     const POINT press = PagePoint(0, 0, 100, 45);
@@ -121,7 +121,7 @@ TEST_F(ViewDragToolsTest, TheTitleDragsOnlyOnTheFirstPage) {
     auto part = score->GetRowPartBlock(0);
     part[layout::part::kShowFlags] = 1;
     fld::SetI16(part, layout::part::kTitlePos, 20);
-    tools.state = mode::kEditShape;
+    tools.state = editmode::kEditShape;
     TitleDragTool drag;
     const auto frame = score->GetFrameInfo(0);
     const int x = fld::I16(frame, layout::frame::kMarginLeft) + 10;

@@ -108,7 +108,7 @@ TEST_F(StaffRowRendererTest, HiddenRecordsOnScreenOnlyWhenSelectedOrShown) {
     EXPECT_EQ(Heads(Draw(true)), 0) << "never when printing";
     Set(StemOf(chord), rec::hdr::kFlags, rec::hdr::kRecordHidden);
     EXPECT_EQ(Heads(Draw()), 0);
-    tools.state = kShowHidden;
+    tools.state = editmode::kHiddenSymbols;
     EXPECT_EQ(Heads(Draw()), 1) << "show hidden symbols";
     EXPECT_EQ(Heads(Draw(true)), 0);
 }

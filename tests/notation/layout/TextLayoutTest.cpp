@@ -43,7 +43,7 @@ TEST_F(TextLayoutTest, ANewDocumentScoreObjectStartsEmpty) {
     EXPECT_FALSE(state->IsEditing());
     EXPECT_EQ(state->m_marks.Head(), 0);
 
-    tools.state = kToolMove;  // Edit Shape mode arms the drag state of the next one
+    tools.state = editmode::kEditShape;  // Edit Shape mode arms the drag state of the next one
     CEMFEditScore armed(header, data);
     EXPECT_EQ(armed.m_nDragState, 1);
 }

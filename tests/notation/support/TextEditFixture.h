@@ -27,7 +27,7 @@ public:
     int ToolState() override { return state; }
     void SetToolClass(int toolClass) override {
         switched.push_back(toolClass);
-        state = (state & ~kToolClassMask) | toolClass;
+        state = (state & ~kTextToolClasses) | toolClass;
     }
     int ReplaceToolBits(int mask, int bits) override {
         const int before = state;

@@ -106,14 +106,14 @@ TEST_F(BracketTest, AFlatCurveOverANumberIsABracketNotASlur) {
     PaintThree(m_page, 471, 212);
     ReadyStaves();
     Run();
-    const int slurs = CurvesOfKind(kCurveSlur) + CurvesOfKind(kCurveTie);
+    const int slurs = CurvesOfKind(tool::kLegato) + CurvesOfKind(tool::kTie);
     ASSERT_EQ(slurs, 1) << "without Triplets the arch is a curve";
     EXPECT_EQ(Brackets(), 0);
 
     Options(kOptionTriplets);
     Finder().RemoveAll();
     Run();
-    EXPECT_EQ(CurvesOfKind(kCurveSlur) + CurvesOfKind(kCurveTie), 0);
+    EXPECT_EQ(CurvesOfKind(tool::kLegato) + CurvesOfKind(tool::kTie), 0);
     ASSERT_EQ(Brackets(), 1);
     EXPECT_TRUE(Finder().m_aBrackets[0]->IsComplete());
     EXPECT_EQ(Finder().m_aBrackets[0]->m_nSide, -1);

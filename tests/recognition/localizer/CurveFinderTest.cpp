@@ -86,8 +86,8 @@ TEST_F(CurveFinderTest, AnArchAboveAndACupBelowTheStaffAreFound) {
     ASSERT_EQ(Count(), 2);
     const CCurveCandidate* arch = Curve(0).m_bCup ? &Curve(1) : &Curve(0);
     const CCurveCandidate* cup = Curve(0).m_bCup ? &Curve(0) : &Curve(1);
-    EXPECT_EQ(arch->m_nKind, kCurveTie);
-    EXPECT_EQ(cup->m_nKind, kCurveSlur);
+    EXPECT_EQ(arch->m_nKind, tool::kTie);
+    EXPECT_EQ(cup->m_nKind, tool::kLegato);
     EXPECT_NEAR(arch->m_ptStart.x, 300, 4);
     EXPECT_NEAR(arch->m_ptEnd.x, 500, 4);
     EXPECT_NEAR(arch->m_ptStart.y, 260, 4);
@@ -256,8 +256,8 @@ TEST_F(CurveFinderTest, EndsExactlyTApartMakeASlurAndLessATie) {
         ASSERT_EQ(std::abs(Curve(0).m_ptEnd.y - Curve(0).m_ptStart.y), 6) << "the traced rise is not the painted one";
     }
     EXPECT_EQ(ends[0], ends[1]);
-    EXPECT_EQ(kinds[0], kCurveSlur);
-    EXPECT_EQ(kinds[1], kCurveTie);
+    EXPECT_EQ(kinds[0], tool::kLegato);
+    EXPECT_EQ(kinds[1], tool::kTie);
 }
 
 // A curve must reach W/2 beyond the run it grew from in all.

@@ -38,7 +38,7 @@ TEST_P(PaintedHairpinTest, FoundAsItsKindOrNotAtAll) {
     PaintHairpin(m_page, k.apexX, k.y, k.length, k.opening, k.crescendo);
     ReadyStaves();
     Run();
-    EXPECT_EQ(CurvesOfKind(kCurveCrescendo) + CurvesOfKind(kCurveDecrescendo), k.kind ? 1 : 0);
+    EXPECT_EQ(CurvesOfKind(tool::kCrescendo) + CurvesOfKind(tool::kDecrescendo), k.kind ? 1 : 0);
     if (k.kind) {
         EXPECT_EQ(CurvesOfKind(k.kind), 1);
         EXPECT_EQ(Curves(), 1) << "nothing else taken from the wedge";
@@ -51,10 +51,10 @@ TEST_P(PaintedHairpinTest, FoundAsItsKindOrNotAtAll) {
 
 INSTANTIATE_TEST_SUITE_P(
     Hairpins, PaintedHairpinTest,
-    ::testing::Values(HairpinCase{"CrescendoBelow", true, 400, 450, 300, 30, kCurveCrescendo},
-                      HairpinCase{"DecrescendoBelow", false, 800, 450, 300, 30, kCurveDecrescendo},
-                      HairpinCase{"CrescendoAbove", true, 400, 230, 300, 30, kCurveCrescendo},
-                      HairpinCase{"DecrescendoAbove", false, 800, 230, 300, 30, kCurveDecrescendo},
+    ::testing::Values(HairpinCase{"CrescendoBelow", true, 400, 450, 300, 30, tool::kCrescendo},
+                      HairpinCase{"DecrescendoBelow", false, 800, 450, 300, 30, tool::kDecrescendo},
+                      HairpinCase{"CrescendoAbove", true, 400, 230, 300, 30, tool::kCrescendo},
+                      HairpinCase{"DecrescendoAbove", false, 800, 230, 300, 30, tool::kDecrescendo},
                       // Opening 4 < 0.6 L = 6 at the wide end.
                       HairpinCase{"TooNarrow", true, 400, 450, 300, 4, 0}),
     [](const ::testing::TestParamInfo<HairpinCase>& info) { return std::string(info.param.name); });
@@ -75,7 +75,7 @@ TEST_F(HairpinFinderTest, LinesOfUnequalLengthAreNoHairpin) {
     PaintHairpin(m_page, 400, 450, 300, 30, true, 100);
     ReadyStaves();
     Run();
-    EXPECT_EQ(CurvesOfKind(kCurveCrescendo), 0);
+    EXPECT_EQ(CurvesOfKind(tool::kCrescendo), 0);
 }
 
 // The same hairpin run offered twice gives one candidate.

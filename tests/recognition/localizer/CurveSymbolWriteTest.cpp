@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/score/EditModeBits.h"
 #include "model/score/EditScore.h"
 #include "platform/core/HookSlot.h"
 #include "recognition/analysis/PageStaveTable.h"
@@ -35,13 +36,13 @@ public:
                              static_cast<std::int16_t>(std::min(rect.top, rect.bottom)),
                              static_cast<std::int16_t>(std::max(rect.left, rect.right)),
                              static_cast<std::int16_t>(std::max(rect.top, rect.bottom))};
-        return EmfInsertMark(score.GetData(), box, kTypeDyna, tool == kCurveCrescendo ? 1 : 2, true, false, 0) == -1
+        return EmfInsertMark(score.GetData(), box, kTypeDyna, tool == tool::kCrescendo ? 1 : 2, true, false, 0) == -1
                    ? 0
                    : 1;
     }
     int TupletToolClick(CEMFScore&, int tool, const RECT& rect) override {
         tuplets.push_back({tool, rect});
-        tupletClass = state & kToolClassBits;
+        tupletClass = state & editmode::kClassMask;
         return 2;
     }
     int SetBarlineEndings(CEMFScore&, int key, int endings, int count) override {
@@ -54,7 +55,7 @@ public:
         laidOut.push_back(offset);
         return offset;
     }
-    int EndingCode(int tool) override { return tool == kEndingStartTool ? 15 : tool == kEndingEndTool ? 240 : 0; }
+    int EndingCode(int tool) override { return tool == tool::kEndingStart ? 15 : tool == tool::kEndingEnd ? 240 : 0; }
 
     struct Call {
         int tool;
@@ -91,7 +92,7 @@ protected:
         for (const int x : {100, 300}) Set(PutChord(x, x + 20), rec::hdr::kFlags, rec::hdr::kRecordSelected);
         m_score = std::make_unique<CEMFEditScore>(header, data);
     }
-    CCurveCandidate& AddHairpin(const RECT& box, int kind = kCurveDecrescendo) {
+    CCurveCandidate& AddHairpin(const RECT& box, int kind = tool::kDecrescendo) {
         auto c = std::make_unique<CCurveCandidate>();
         c->m_nKind = kind;
         c->m_rcBox = box;
@@ -170,11 +171,11 @@ class HairpinSideTest : public CurveSymbolWriteTest, public ::testing::WithParam
 TEST_P(HairpinSideTest, TopAndBottomExchangedBelowTheMiddle) {
     const SideCase& k = GetParam();
     Open();
-    CCurveCandidate& c = AddHairpin(RECT{kLeft + 100, m_top + k.top, kLeft + 300, m_top + k.bottom}, kCurveCrescendo);
+    CCurveCandidate& c = AddHairpin(RECT{kLeft + 100, m_top + k.top, kLeft + 300, m_top + k.bottom}, tool::kCrescendo);
     EXPECT_EQ(c.WriteHairpin(data, 0, m_finder), 1);
     ASSERT_EQ(m_calls.hairpins.size(), 1u);
     const RECT& r = m_calls.hairpins[0].rect;
-    EXPECT_EQ(m_calls.hairpins[0].tool, kCurveCrescendo);
+    EXPECT_EQ(m_calls.hairpins[0].tool, tool::kCrescendo);
     EXPECT_EQ(r.top, m_top + (k.exchanged ? k.bottom : k.top));
     EXPECT_EQ(r.bottom, m_top + (k.exchanged ? k.top : k.bottom));
 }
@@ -210,8 +211,8 @@ TEST_F(CurveSymbolWriteTest, CompleteBracketsAreTripletsAndHalfBracketsNothing) 
     AddBracket(1, false);
     m_finder.WriteResults(data, 0);
     ASSERT_EQ(m_calls.tuplets.size(), 2u);
-    EXPECT_EQ(m_calls.tupletClass, kRecognitionToolClass);
-    EXPECT_EQ(m_calls.tuplets[0].tool, kTripletTool);
+    EXPECT_EQ(m_calls.tupletClass, editmode::kInsert);
+    EXPECT_EQ(m_calls.tuplets[0].tool, tool::kTriplet);
     EXPECT_EQ(m_calls.tuplets[0].rect.top, m_top - 30);
     EXPECT_EQ(m_calls.tuplets[0].rect.bottom, m_top - 20 + 20);
     EXPECT_EQ(m_calls.tuplets[1].rect.top, m_top - 20);

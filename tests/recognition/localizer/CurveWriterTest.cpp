@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/score/EditModeBits.h"
 #include "model/score/EditScore.h"
 #include "platform/core/HookSlot.h"
 #include "recognition/analysis/PageStaveTable.h"
@@ -92,7 +93,7 @@ protected:
         const int run = cup ? std::max(y1, y2) + depth : std::min(y1, y2) - depth;
         const int quarter = (x2 - x1) / 4;
         c.m_rcBox = cup ? RECT{x1 + quarter, run - 3, x2 - quarter, run} : RECT{x1 + quarter, run, x2 - quarter, run + 3};
-        c.m_nKind = std::abs(y1 - y2) < 4 ? kCurveTie : kCurveSlur;
+        c.m_nKind = std::abs(y1 - y2) < 4 ? tool::kTie : tool::kLegato;
         c.RecomputeCurveBox();
         return c;
     }
@@ -120,7 +121,7 @@ TEST_F(CurveWriterTest, ACurveBetweenTwoNotesOfOneStepIsTiedThroughNotationEditi
     CCurveCandidate& c = Add(Curve(kLeft + 112, y, kLeft + 300, y, true));
     EXPECT_EQ(c.Write(data, 0, m_finder, 0), 1);
     EXPECT_EQ(c.m_nWritten, 1);
-    EXPECT_EQ(c.m_nKind, kCurveTie);
+    EXPECT_EQ(c.m_nKind, tool::kTie);
     ASSERT_EQ(m_api.links.size(), 1u);
     EXPECT_EQ(m_api.links[0], (std::array<int, 3>{first, second, 1}));  // a cup: below the notes
     EXPECT_EQ(Slurs(), 0);
@@ -163,20 +164,20 @@ TEST_P(CurveClassifyTest, KindAndPass) {
         ASSERT_FALSE(m_api.links.empty());
         EXPECT_EQ(m_api.links[0][1], k.linkEnd);
     }
-    EXPECT_EQ(Slurs(), k.kind == kCurveSlur && k.looseResult == 1 ? 1 : 0);
+    EXPECT_EQ(Slurs(), k.kind == tool::kLegato && k.looseResult == 1 ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CurveClassifyTest,
     ::testing::Values(
         // Ends at notes of two steps: a slur, written only in the second pass.
-        ClassifyCase{"DifferentSteps", 132, 134, 6, false, 0, 0, 1, kCurveSlur, -2},
+        ClassifyCase{"DifferentSteps", 132, 134, 6, false, 0, 0, 1, tool::kLegato, -2},
         // The only note lies 9 steps from the start point: no start note, a slur.
-        ClassifyCase{"StartNoteTooFar", 140, 140, 6, false, 0, 0, 1, kCurveSlur, -2},
+        ClassifyCase{"StartNoteTooFar", 140, 140, 6, false, 0, 0, 1, tool::kLegato, -2},
         // The start note on the staff's last chord: a tie into the next system.
-        ClassifyCase{"IntoNextSystem", 132, 0, 6, true, 1, 1, 1, kCurveTie, -1},
+        ClassifyCase{"IntoNextSystem", 132, 0, 6, true, 1, 1, 1, tool::kTie, -1},
         // A curve box taller than half the staff between equal notes: a slur.
-        ClassifyCase{"TallBetweenEqualNotes", 132, 132, 25, false, 0, 0, 1, kCurveSlur, -2}),
+        ClassifyCase{"TallBetweenEqualNotes", 132, 132, 25, false, 0, 0, 1, tool::kLegato, -2}),
     [](const ::testing::TestParamInfo<ClassifyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CurveWriterTest, ASlurThatCannotBeTiedIsInsertedWithTheCurveBoxAndNoVoice) {
@@ -278,7 +279,7 @@ TEST_F(CurveWriterTest, TheToolClassIsSwitchedAroundTheWritesAndRestored) {
     const int y = StepY(131);
     Add(Curve(kLeft + 112, y, kLeft + 300, y, true));
     EXPECT_EQ(m_finder.WriteResults(data, 0), 1);
-    EXPECT_EQ(m_api.toolStateAtLink & kToolClassBits, kRecognitionToolClass);
+    EXPECT_EQ(m_api.toolStateAtLink & editmode::kClassMask, editmode::kInsert);
     EXPECT_EQ(tools.state, 0x20u | 0x4u);
 }
 

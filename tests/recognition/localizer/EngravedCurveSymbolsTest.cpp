@@ -30,7 +30,7 @@ public:
         return state;
     }
     int InsertHairpin(CEMFScore&, int tool, const RECT&) override {
-        ++(tool == kCurveCrescendo ? crescendos : decrescendos);
+        ++(tool == tool::kCrescendo ? crescendos : decrescendos);
         return 1;
     }
     int TupletToolClick(CEMFScore&, int, const RECT& rect) override {
@@ -48,7 +48,7 @@ public:
         ends += (endings & 0xF0) != 0 ? 1 : 0;
         return 129;
     }
-    int EndingCode(int tool) override { return tool == kEndingStartTool ? 15 : tool == kEndingEndTool ? 240 : 0; }
+    int EndingCode(int tool) override { return tool == tool::kEndingStart ? 15 : tool == tool::kEndingEnd ? 240 : 0; }
 
     std::uint32_t state = 0;
     int crescendos = 0, decrescendos = 0, triplets = 0, below = 0, starts = 0, ends = 0;

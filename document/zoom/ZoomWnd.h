@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 
-#include "app/widgets/ZoomWndRows.h"
+#include "document/zoom/ZoomWndRows.h"
 #include "imaging/interface/ImageBuffer.h"
 #include "platform/core/Geometry.h"
 #include "platform/ui/WinDefs.h"
@@ -28,8 +28,6 @@ class DeviceContext;
 // Messages the Zoom Window sends to its source.
 inline constexpr UINT kZoomMayPaint = WM_USER + 1025;
 inline constexpr UINT kZoomPaint = WM_USER + 1026;
-// The command its close button posts to the source (Window > Zoom Window).
-inline constexpr UINT kZoomWindowToggleCommand = 288;
 
 class CZoomWnd {
 public:

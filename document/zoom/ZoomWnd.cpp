@@ -1,4 +1,4 @@
-#include "app/widgets/ZoomWnd.h"
+#include "document/zoom/ZoomWnd.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/widgets/WorkArea.h"
 #include "platform/gfx/qt/QtWidgetDC.h"
 #include "platform/ui/Profile.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/widgets/WorkArea.h"
 
 namespace lyr {
 namespace {
@@ -216,7 +216,7 @@ bool CZoomWnd::EraseWith(DeviceContext* dc) {
 void CZoomWnd::OnCloseRequest() {
     // The source's own Show/Hide command keeps its menu check right.
     if (CWnd* source = m_sources.FirstLive()) {
-        source->PostMessage(WM_COMMAND, kZoomWindowToggleCommand);
+        source->PostMessage(WM_COMMAND, zoomcmd::kToggle);
     } else {
         Hide();
     }

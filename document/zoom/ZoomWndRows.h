@@ -32,6 +32,18 @@ inline constexpr std::uint32_t kFollowGroup = 0xFF0000;
 inline constexpr std::uint32_t kDefault = 65796;
 }  // namespace zoomflag
 
+// The score view's Zoom Window commands; the window's menu rows stand for
+// the same choices.
+namespace zoomcmd {
+inline constexpr unsigned kNone = 282;
+inline constexpr unsigned kImage = 283;
+inline constexpr unsigned kScore = 284;
+inline constexpr unsigned kNormal = 285;
+inline constexpr unsigned k2x = 286;
+inline constexpr unsigned k3x = 287;
+inline constexpr unsigned kToggle = 288;  // Window > Zoom Window; the window's close button posts it to its source
+}  // namespace zoomcmd
+
 // One row of the window's menu: the group it clears, the bit it sets (0 for
 // a separator), its system-menu id, its text and the score view's command
 // standing for the same choice (0 for none).

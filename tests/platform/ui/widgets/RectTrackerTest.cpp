@@ -1,4 +1,4 @@
-#include "app/widgets/RectTracker.h"
+#include "platform/ui/widgets/RectTracker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "document/palettes/ToolIds.h"
+#include "document/palettes/ToolNames.h"
 
 namespace lyr::tool {
 

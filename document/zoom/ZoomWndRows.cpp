@@ -1,4 +1,4 @@
-#include "app/widgets/ZoomWndRows.h"
+#include "document/zoom/ZoomWndRows.h"
 
 #include <algorithm>
 #include <utility>
@@ -6,12 +6,12 @@
 namespace lyr {
 
 const std::array<ZoomWndMenuRow, kZoomWndRows> ZoomWndMenuTable = {{
-    {zoomflag::kSourceGroup, zoomflag::kImage, 0x100, "&Image", 283},
-    {zoomflag::kSourceGroup, zoomflag::kScore, 0x200, "&VOV", 284},
+    {zoomflag::kSourceGroup, zoomflag::kImage, 0x100, "&Image", zoomcmd::kImage},
+    {zoomflag::kSourceGroup, zoomflag::kScore, 0x200, "&VOV", zoomcmd::kScore},
     {0, 0, 0, nullptr, 0},
-    {zoomflag::kFactorGroup, zoomflag::kNormal, 0x300, "Zoom &Normal", 285},
-    {zoomflag::kFactorGroup, zoomflag::kTwice, 0x400, "Zoom &2x", 286},
-    {zoomflag::kFactorGroup, zoomflag::kThrice, 0x500, "Zoom &3x", 287},
+    {zoomflag::kFactorGroup, zoomflag::kNormal, 0x300, "Zoom &Normal", zoomcmd::kNormal},
+    {zoomflag::kFactorGroup, zoomflag::kTwice, 0x400, "Zoom &2x", zoomcmd::k2x},
+    {zoomflag::kFactorGroup, zoomflag::kThrice, 0x500, "Zoom &3x", zoomcmd::k3x},
     {0, 0, 0, nullptr, 0},
     {zoomflag::kFollowGroup, zoomflag::kMouseTrack, 0x600, "Mouse &Track", 0},
     {zoomflag::kFollowGroup, zoomflag::kMouseClick, 0x700, "Mouse &Click", 0},

@@ -1,4 +1,4 @@
-#include "app/widgets/WorkArea.h"
+#include "platform/ui/widgets/WorkArea.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "app/widgets/ZoomWnd.h"
+#include "document/zoom/ZoomWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/widgets/WorkArea.h"
 #include "platform/ui/Profile.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/widgets/WorkArea.h"
 #include "tests/support/QtTestApp.h"
 
 namespace lyr {
@@ -187,7 +187,7 @@ TEST_F(ZoomWndTest, ClosingAsksTheSourceOrHides) {
     zoom.Window()->close();  // no source: it hides itself
     EXPECT_FALSE(zoom.IsVisible());
     int toggles = 0;
-    m_first.MapCommand(kZoomWindowToggleCommand, [&toggles] { ++toggles; });
+    m_first.MapCommand(zoomcmd::kToggle, [&toggles] { ++toggles; });
     zoom.AddSource(&m_first);
     zoom.Show();
     zoom.Window()->close();
