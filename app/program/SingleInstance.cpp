@@ -5,6 +5,7 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QStandardPaths>
+#include <memory>
 
 #include "app/program/HandOverMessage.h"
 
@@ -67,7 +68,9 @@ bool InstanceListener::Listen(const QString& socketName) {
 
 void InstanceListener::OnConnection() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        auto* received = new QByteArray;
+        // Shared by the two handlers: freed with the socket even when the
+        // program ends before the sender hangs up.
+        auto received = std::make_shared<QByteArray>();
         connect(socket, &QLocalSocket::readyRead, socket, [socket, received] {
             received->append(socket->readAll());
             // More than any message: not ours.
@@ -77,7 +80,6 @@ void InstanceListener::OnConnection() {
             received->append(socket->readAll());
             const auto files = DecodeHandOver(
                 std::span(reinterpret_cast<const std::uint8_t*>(received->constData()), static_cast<std::size_t>(received->size())));
-            delete received;
             socket->deleteLater();
             if (files && m_onFiles) m_onFiles(*files);
         });

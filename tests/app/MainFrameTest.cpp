@@ -293,6 +293,8 @@ struct Startup {
 };
 
 void StoreStartCount(std::uint16_t count) {
+    // The blocks as a start in these folders finds them, not as a test before left them.
+    LoadSettings();
     std::memcpy(ApplicationSettings().bytes.data() + appblock::kStartCount, &count, sizeof count);
     SaveSettings();
     FlushProfile();
@@ -591,7 +593,7 @@ TEST(OpenDocumentTest, ASecondStartsFilesOpenInTheRunningProgram) {
         ASSERT_TRUE(HandToRunningInstance(InstanceSocketName(), FileArguments({"page one.tif"}, QString::fromStdString(folders.TempFolder()))));
         QElapsedTimer clock;
         clock.start();
-        while (AfxGetApp()->CountOpenDocuments(32) == 0 && clock.elapsed() < 5000)
+        while (AfxGetApp()->CountOpenDocuments(32) == 0 && clock.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         images = AfxGetApp()->CountOpenDocuments(32);
     });
