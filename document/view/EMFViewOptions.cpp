@@ -13,6 +13,7 @@
 #include "document/EMFDoc.h"
 #include "document/ScoreAppFlags.h"
 #include "document/palettes/PaletteManager.h"
+#include "document/view/ChordFontSetting.h"
 #include "document/view/EMFView.h"
 #include "document/view/ViewDialogs.h"
 #include "document/view/ViewInput.h"
@@ -67,25 +68,6 @@ void SetFlags(std::uint16_t mask, std::uint16_t bits) {
     View().SetWord(vv::kFlags, static_cast<std::uint16_t>((Flags() & ~mask) | (bits & mask)));
 }
 std::uint8_t& Byte(std::size_t at) { return View().bytes[at]; }
-
-// The chord-symbol LOGFONT: height at 0, weight at 16, italic at 20, face at 28.
-QFont ChordFont() {
-    const ChordFontSpec font = ChordFontOf(View());
-    QFont result(QString::fromLatin1(font.face.data(), static_cast<qsizetype>(font.face.size())));
-    result.setPixelSize(font.pixelSize);
-    result.setWeight(static_cast<QFont::Weight>(font.weight));
-    result.setItalic(font.italic);
-    return result;
-}
-
-void StoreChordFont(const QFont& font) {
-    View().SetDWord(vv::kChordFont, static_cast<std::uint32_t>(-std::max(1, font.pixelSize() > 0 ? font.pixelSize() : font.pointSize())));
-    View().SetDWord(vv::kChordFont + 16, static_cast<std::uint32_t>(font.weight() * 10 > 1000 ? 1000 : font.weight() * 10));
-    View().bytes[vv::kChordFont + 20] = font.italic() ? 1 : 0;
-    const QByteArray face = font.family().toLatin1().left(31);
-    std::fill_n(&View().bytes[vv::kChordFont + 28], 32, std::uint8_t{0});
-    std::memcpy(&View().bytes[vv::kChordFont + 28], face.constData(), static_cast<std::size_t>(face.size()));
-}
 
 // A path field up to its first zero byte.
 std::string PathText(std::span<const std::uint8_t> field) {

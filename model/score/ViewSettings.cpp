@@ -21,7 +21,10 @@ ChordFontSpec ChordFontOf(const ViewSettingsBlock& block) {
     const std::int64_t height = static_cast<std::int32_t>(block.DWord(kChordFont));
     font.pixelSize = static_cast<int>(std::clamp<std::int64_t>(height < 0 ? -height : height, 1, kMaxChordFontPixels));
     const std::int64_t weight = static_cast<std::int32_t>(block.DWord(kChordFont + 16));
-    font.weight = static_cast<int>(std::clamp<std::int64_t>(weight / 10, 1, 1000));
+    // LOGFONT weights run 1 to 1000 (0: the default, normal). Earlier versions
+    // of the font dialog stored them ten times over: such a value still reads.
+    const std::int64_t logfont = weight > 1000 ? weight / 10 : weight;
+    font.weight = logfont == 0 ? 400 : static_cast<int>(std::clamp<std::int64_t>(logfont, 1, 1000));
     font.italic = block.Byte(kChordFont + 20) != 0;
     return font;
 }

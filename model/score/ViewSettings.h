@@ -59,8 +59,8 @@ ViewSettingsBlock& ViewSettings();
 // The chord-symbol font the block's LOGFONT describes (height at 0, weight
 // at 16, italic at 20, face at 28), whatever its bytes: the face up to its
 // first zero and at most 32 characters, the height as a size of 1 to
-// kMaxChordFontPixels pixels, the weight (which the font dialog stores ten
-// times over) 1 to 1000.
+// kMaxChordFontPixels pixels, the weight 1 to 1000 (as LOGFONT and QFont
+// weigh: 400 normal, 700 bold).
 inline constexpr int kMaxChordFontPixels = 1000;
 struct ChordFontSpec {
     std::string face;

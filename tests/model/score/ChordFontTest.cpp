@@ -20,12 +20,17 @@ TEST(ChordFontTest, AnyStoredLogfontGivesASizeWeightAndFaceInRange) {
         int size, shownWeight;
         std::string shown;
     } cases[] = {
+        {static_cast<std::uint32_t>(-16), 400, "Times New Roman", 16, 400, "Times New Roman"},
+        {24, 700, "Arial", 24, 700, "Arial"},
+        // Written ten times over by earlier versions of the font dialog.
         {static_cast<std::uint32_t>(-16), 4000, "Times New Roman", 16, 400, "Times New Roman"},
         {24, 7000, "Arial", 24, 700, "Arial"},
+        // FW_DONTCARE: normal.
+        {12, 0, "Arial", 12, 400, "Arial"},
         // -2^31 has no positive 32-bit value.
         {0x80000000u, 0xFFFFFFFFu, "", 1000, 1, ""},
         {0x7FFFFFFFu, 0x7FFFFFFFu, "F", 1000, 1000, "F"},
-        {0, 0, std::string(40, 'x'), 1, 1, std::string(32, 'x')},
+        {0, 1, std::string(40, 'x'), 1, 1, std::string(32, 'x')},
     };
     for (const auto& c : cases) {
         ViewSettingsBlock block;
