@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <tuple>
 
 #include "midi/sequencer/MidUndoList.h"
+#include "midi/sequencer/MidiNoteEvent.h"
 #include "tests/midi/sequencer/SequencerFixture.h"
 
 namespace lyr::test {
@@ -153,6 +155,50 @@ TEST_F(MidUndoListTest, NothingIsRecordedWhileUndoIsOff) {
     AppendTimes({10});
     EXPECT_EQ(WithId(1)->UndoRecordChange(nullptr), nullptr);
     EXPECT_TRUE(undo.IsEmpty());
+}
+
+TEST_F(MidUndoListTest, UndoOfAnInsertedNoteTakesOutBothHalvesAndRedoPutsThemBack) {
+    AppendTimes({10});
+    Append(EndOfTrack(110));  // the note's end moves it
+    const auto before = Snapshot();
+    BeginMidiUndoGroup(nullptr, 0);
+    CNoteEvent note(CNoteEvent::kOn, CNoteEvent::kNoVoice);
+    note.m_byPitch = 60;
+    note.m_nOffset = 100;
+    ASSERT_NE(note.InsertIntoTrack(track, true, false, kEndNode, true, true), kNoNode);
+    EndMidiUndoGroup(nullptr, 0);
+    const auto notes = [&] {
+        int count = 0;
+        MidiNode pos = track.m_objects.Head();
+        while (CMidiEvent* event = track.StepEvent(pos, true)) count += dynamic_cast<CNoteEvent*>(event) ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(notes(), 2);
+
+    ASSERT_TRUE(undo.UndoLastGroup(&redo));
+    EXPECT_EQ(notes(), 0);
+    EXPECT_EQ(Snapshot(), before);
+    ASSERT_TRUE(redo.UndoLastGroup(&undo));
+    EXPECT_EQ(notes(), 2);
+
+    // A half that has its partner already (a paste puts each half in) goes in alone.
+    MidiNode pos = track.m_objects.Head();
+    CNoteEvent* placed = nullptr;
+    while (CMidiEvent* event = track.StepEvent(pos, true)) {
+        if (auto* half = dynamic_cast<CNoteEvent*>(event); half && half->IsNoteOn()) placed = half;
+    }
+    ASSERT_NE(placed, nullptr);
+    std::unique_ptr<CMidiObject> clone(placed->Clone());
+    auto* copy = dynamic_cast<CNoteEvent*>(clone.get());
+    ASSERT_NE(copy, nullptr);
+    copy->m_nOffset = 50;
+    BeginMidiUndoGroup(nullptr, 0);
+    copy->InsertIntoTrack(track, true, false, kEndNode, true, true);
+    EndMidiUndoGroup(nullptr, 0);
+    EXPECT_EQ(notes(), 3);
+    ASSERT_TRUE(undo.UndoLastGroup(&redo));
+    EXPECT_EQ(notes(), 2);
+    EXPECT_EQ(placed->GetPartner()->GetPartner(), placed);
 }
 
 }  // namespace
