@@ -18,6 +18,7 @@
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiTrack.h"
 #include "midi/sequencer/items/KeyBoardKey.h"
+#include "midi/sequencer/items/KeyBoardSeam.h"
 #include "midi/sequencer/items/KeyItem.h"
 #include "platform/gfx/RecordingDC.h"
 #include "platform/midi/MidiOutput.h"
@@ -307,6 +308,34 @@ TEST_F(KeyboardFixture, KeysDrawnAgainReuseTheirItemsAndTakeThemAlongWhenDestroy
     EXPECT_EQ(view.m_items.Tail()->m_flags & kItemZoneBits, kKeyItemFlagsBlack);
     keys.pop_back();
     EXPECT_EQ(view.m_items.Count(), count - 1);
+}
+
+// Until the piano roll fills the seam, a plain keyboard is drawn: black
+// keys over three quarters of the lane, white keys under them, C keys named,
+// an item for every key in the clip.
+TEST(KeyBoardKeyTest, ThePlainKeyboardDrawsTheKeysOfTheClip) {
+    FakeMidiView view(120, 300);
+    view.WindYExt = 1280;
+    view.ViewYOrg = 200;
+    view.ViewYExt = -100;  // rows of 10 pixels, key 60 from y 200 up to 190
+    view.WindXExt = view.ViewXExt = 1;
+    view.KeybWidth = 80;
+    std::unique_ptr<CCoordMap> map = view.GetViewDC();
+    const std::array<RECT, 4> extents{};
+    EXPECT_EQ(KeyBoardCalls().DrawKeyboard(nullptr, view, *map, &view.m_items, RECT{0, 100, 120, 250}, extents, 0),
+              1);
+    map.reset();
+    const QImage& image = view.m_image;
+    EXPECT_EQ(image.pixel(30, 182), qRgb(0, 0, 0));           // key 61 (y 180 to 190)
+    EXPECT_EQ(image.pixel(70, 182), qRgb(255, 255, 255));     // key 62 beside it
+    EXPECT_EQ(image.pixel(100, 182), qRgb(255, 255, 255));    // right of the lane: untouched
+    EXPECT_EQ(image.pixel(79, 150), qRgb(0, 0, 0));           // the lane's right border
+    int dark = 0;  // the name "C-5" right of key 60's middle, above its baseline
+    for (int y = 188; y < 197; ++y)
+        for (int x = 60; x < 78; ++x) dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    EXPECT_GT(dark, 5);
+    // Keys 55 to 69 meet the clip (its rows and one more each side are drawn).
+    EXPECT_EQ(view.m_items.Count(), 15u);
 }
 
 }  // namespace
