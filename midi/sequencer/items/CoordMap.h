@@ -104,6 +104,16 @@ public:
     bool TextOutLP(std::int32_t x, std::int32_t y, std::string_view text);
     // The text's extent measured on the attribute DC, in logical units.
     SIZE GetTextExtentLP(std::string_view text) const;
+    // One line of text placed in a logical rectangle by its format
+    // (kTextCenter or kTextRight across, kTextVCenter or kTextBottom down;
+    // left and top otherwise), kept inside it unless kTextNoClip; answers the
+    // text's height in device pixels, 0 when nothing was drawn.
+    static constexpr unsigned kTextCenter = 0x1;
+    static constexpr unsigned kTextRight = 0x2;
+    static constexpr unsigned kTextVCenter = 0x4;
+    static constexpr unsigned kTextBottom = 0x8;
+    static constexpr unsigned kTextNoClip = 0x100;
+    int DrawTextLP(std::string_view text, const RECT& logical, unsigned format);
 
     // The outline of a device rectangle in NOT XOR mode with a black pen and
     // no fill, the DC's mode, pen and brush restored: drawn twice it is gone.

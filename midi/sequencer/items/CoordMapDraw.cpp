@@ -85,6 +85,32 @@ SIZE CCoordMap::GetTextExtentLP(std::string_view text) const {
     return DPtoLPSize(device);
 }
 
+int CCoordMap::DrawTextLP(std::string_view text, const RECT& logical, unsigned format) {
+    if (!m_dc) return 0;
+    DeviceContext* out = m_dc->OutputDC();
+    RECT device{};
+    LPtoDPRect(logical, &device);
+    device = NormalizedRect(device);
+    SIZE extent{};
+    TextMetrics metrics{};
+    if (!m_dc->AttributeDC()->GetTextExtent(text, &extent) || !m_dc->AttributeDC()->GetTextMetrics(&metrics))
+        return 0;
+    int x = device.left, y = device.top;
+    if (format & kTextCenter)
+        x = device.left + (device.right - device.left - extent.cx) / 2;
+    else if (format & kTextRight)
+        x = device.right - extent.cx;
+    if (format & kTextVCenter)
+        y = device.top + (device.bottom - device.top - metrics.height) / 2;
+    else if (format & kTextBottom)
+        y = device.bottom - metrics.height;
+    const unsigned align = out->SetTextAlign(gdi::TA_LEFT | gdi::TA_TOP);
+    const bool drawn = (format & kTextNoClip) ? out->TextOut(x, y, text)
+                                              : out->ExtTextOut(x, y, gdi::ETO_CLIPPED, &device, text);
+    out->SetTextAlign(align);
+    return drawn ? metrics.height : 0;
+}
+
 bool CCoordMap::DrawXorFrame(const RECT& device) { return m_dc && DrawXorFrame(*m_dc->OutputDC(), device); }
 
 bool CCoordMap::DrawXorFrame(DeviceContext& dc, const RECT& device) {

@@ -22,6 +22,10 @@ bool g_keyResizing = false;
 
 int KeyRouteSlot(int channelSlot) { return channelSlot >= 1 && channelSlot <= 16 ? channelSlot : 1; }
 
+CKeyItem::~CKeyItem() {
+    if ((m_flags & (kItemArmed | kItemDragging)) && m_dragMode != kHitBody) g_keyResizing = false;
+}
+
 CKeyBoardKey* CKeyItem::Key() const { return static_cast<CKeyBoardKey*>(GetObject()); }
 
 void CKeyItem::Sound(MidiView& view) {

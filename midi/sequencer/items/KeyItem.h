@@ -21,6 +21,8 @@ inline constexpr std::uint8_t kKeyPreviewVelocity = 127;
 class CKeyItem : public CMidItem {
 public:
     explicit CKeyItem(MidiView* view) : CMidItem(view) {}
+    // An item freed in the middle of its resize ends it.
+    ~CKeyItem() override;
 
     int OnLButtonDown(MidiView& view, unsigned keys, int x, int y, int hit) override;
     int OnMouseMove(MidiView& view, unsigned keys, int x, int y, int hit) override;

@@ -183,6 +183,32 @@ TEST(CoordMapTest, TextAndLinesGoThroughTheMapping) {
     EXPECT_EQ(dc.CallsStartingWith("TextOut"), (std::vector<std::string>{"TextOut(15,95,\"C-5\")"}));
 }
 
+TEST(CoordMapTest, TextIsPlacedInAMappedRectangle) {
+    struct Case {
+        unsigned format;
+        const char* call;
+    };
+    // Logical (0, 30)-(100, 10) maps to device (5, 70)-(15, 90); the recording
+    // DC's 16-pixel font makes "12" 16 wide and 16 high.
+    const Case cases[] = {
+        {0, "ExtTextOut(5,70,4,[5,70,15,90],\"12\")"},
+        {CCoordMap::kTextCenter | CCoordMap::kTextVCenter, "ExtTextOut(2,72,4,[5,70,15,90],\"12\")"},
+        {CCoordMap::kTextRight | CCoordMap::kTextBottom | CCoordMap::kTextNoClip, "TextOut(-1,74,\"12\")"},
+    };
+    for (const Case& c : cases) {
+        RecordingDC dc;
+        CCoordMap map(&dc);
+        map.SetMapWindowExt(10, 1);
+        map.SetMapViewportOrg(5, 100);
+        map.SetMapViewportExt(1, -1);
+        EXPECT_EQ(map.DrawTextLP("12", RECT{0, 30, 100, 10}, c.format), 16);
+        std::vector<std::string> text = dc.CallsStartingWith("ExtTextOut");
+        const std::vector<std::string> plain = dc.CallsStartingWith("TextOut");
+        text.insert(text.end(), plain.begin(), plain.end());
+        EXPECT_EQ(text, std::vector<std::string>{c.call}) << c.format;
+    }
+}
+
 TEST(CoordMapTest, XorFrameDrawnTwiceLeavesThePixels) {
     QImage image(60, 40, QImage::Format_RGB32);
     for (int y = 0; y < 40; ++y)
