@@ -1,0 +1,16 @@
+#pragma once
+// The items the track drawing makes: one per note bar and one per track lane
+// for drawing notes in its empty area. Until the piano roll's editing is
+// built these are plain items (hit test, outline, selection; no edit).
+
+namespace lyr {
+
+class CMidItem;
+class MidiView;
+
+// A new item for a note bar of the view.
+CMidItem* NewNoteItem(MidiView* view);
+// A new note-drawing item for a track lane of the view.
+CMidItem* NewNoteDrawItem(MidiView* view);
+
+}  // namespace lyr
