@@ -112,7 +112,7 @@ int ChooseKeyReading(int ns, int sharpsLeft, int nf, int flatsLeft, int u) {
     return 0;
 }
 
-bool KeyChanged(int current, int k, int nat) {
+bool KeyChanged(int current, int k, int nat, bool clearOfNotes) {
     const int count = current > 0 ? current & 0xFF : 0;
     const int kind = current > 0 ? current & 0x300 : 0;
     if (k == 0 && nat == 0) return false;
@@ -120,7 +120,8 @@ bool KeyChanged(int current, int k, int nat) {
         if (kind == (k & 0x300)) return count >= nat;
         return nat == count;
     }
-    return (k & 0xFF) > count && (kind == 0 || kind == (k & 0x300));
+    if (kind != 0 && kind != (k & 0x300)) return clearOfNotes;
+    return (k & 0xFF) > count;
 }
 
 }  // namespace lyr

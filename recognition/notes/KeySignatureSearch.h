@@ -64,7 +64,10 @@ int FindKeyCancellation(int clef, int key, CShortRect& box, const std::uint16_t*
 // first accidentals' left edges): when both found some, the one that starts
 // further left, the sharps unless they start u or more right of the flats.
 int ChooseKeyReading(int ns, int sharpsLeft, int nf, int flatsLeft, int u);
-// Whether a cancellation `nat` and a key `k` read at a barline change the key `current`.
-bool KeyChanged(int current, int k, int nat);
+// Whether a cancellation `nat` and a key `k` read at a barline change the key
+// `current`. A key of the other kind without naturals (as some engravers
+// print a change from sharps to flats) counts when `clearOfNotes`: no note
+// head stands at its last accidental, whose accidental it would be.
+bool KeyChanged(int current, int k, int nat, bool clearOfNotes = false);
 
 }  // namespace lyr

@@ -14,6 +14,23 @@
 #include "recognition/notes/TimeSignatureSearch.h"
 
 namespace lyr {
+namespace {
+
+// A note's accidental stands right at its head: columns dark over the rows
+// round the sign's middle, over an eighth of the staff height within a
+// quarter of it right of the sign. A key's last accidental has room after it.
+bool NoteHeadBeside(const CShortRect& sign, int h, std::span<std::int16_t> buffer) {
+    const int y = (sign.top + sign.bottom) / 2;
+    CShortRect window{};
+    window.Set(sign.right + 1, y - h / 16, sign.right + 1 + h / 4, y + h / 16);
+    const SignatureProfile p = ColumnProfileOf(window, buffer);
+    const int full = 3 * (window.bottom - window.top) / 4;
+    int dark = 0;
+    for (int i = 0; i < p.Size(); ++i) dark += p.At(i) >= full ? 1 : 0;
+    return dark >= h / 8;
+}
+
+}  // namespace
 
 int RecognizeKeySignature(int start, int clef, CShortRect* boxes, StaveContext& /*context*/, TransferBuffers& buffers) {
     return RecognizeKeySignature(start, clef, boxes, SignatureProfileBuffer(buffers));
@@ -54,8 +71,9 @@ int RecognizeMeasureSignatures(int staff, int xEnd, SignatureSlot& slot, StaveCo
         if (nat > 0) naturals.Set(from.left, lines.y[0], from.right, lines.y[4]);
     }
 
-    const bool changed = KeyChanged(current, k, nat);
     const auto last = static_cast<std::size_t>(k & 0xFF);
+    const bool clear = k > 0 && !NoteHeadBeside(slots[last], lines.Height(), ProfileQuarter(buffer, 0));
+    const bool changed = KeyChanged(current, k, nat, clear);
     if (changed) {
         slot.m_aKeys[s] = static_cast<std::int16_t>(k != 0 ? k : -nat);
         slots[8] = slots[last];

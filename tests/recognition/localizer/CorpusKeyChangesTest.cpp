@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,47 @@ TEST_F(CorpusKeyChangesTest, KeysAfterCancellingNaturalsAreReadAndWritten) {
     }
     EXPECT_EQ(ValuesOf(result.times[0]), (SignatureValues{{0, 4}, {3, 4}, {2, 4}}));
 }
+
+// MuseScore prints a change to a key of the other kind without naturals:
+// three flats then two sharps on the four staves of the chorale's first
+// system (the treble staves' three flats at the start are not read yet),
+// one sharp then one flat on the trio's third system, a single flat standing
+// clear of the note after it. The last key of every staff is the new one,
+// but for the trio's viola, whose flat is not taken yet.
+struct KindChangeCase {
+    const char* name;
+    const char* file;  // under tests/data/recognition
+    int top;           // the system's band of rows
+    int height;
+    int staves;
+    std::pair<int, int> last;  // (16 sharps or 1 flats, count)
+    int unread = -1;           // a staff whose change is not read yet
+};
+
+class CorpusKindChangeTest : public ::testing::TestWithParam<KindChangeCase> {};
+
+TEST_P(CorpusKindChangeTest, AKeyOfTheOtherKindWithoutNaturalsChangesTheKey) {
+    const KindChangeCase& c = GetParam();
+    ImageObject band = LoadEngravedBand(c.file, c.top, c.height);
+    ASSERT_TRUE(band.m_pBits) << c.file;
+    RecognitionHarness harness;
+    const PageRecognition result = harness.Recognize(band);
+    ImgFreeData(&band);
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(static_cast<int>(result.keys.size()), c.staves);
+    for (std::size_t staff = 0; staff < result.keys.size(); ++staff) {
+        if (static_cast<int>(staff) == c.unread) continue;
+        ASSERT_FALSE(result.keys[staff].empty()) << c.name << " staff " << staff;
+        const WrittenSignature& key = result.keys[staff].back();
+        EXPECT_EQ(std::make_pair(key.first, key.second), c.last) << c.name << " staff " << staff;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, CorpusKindChangeTest,
+    testing::Values(KindChangeCase{"FlatsToSharps", "corpus/musescore/chorale-emmentaler.tif", 330, 950, 4, {16, 2}},
+                    KindChangeCase{"SharpToOneFlat", "corpus/musescore/trio-emmentaler.tif", 2000, 750, 3, {1, 1}, 1}),
+    [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lyr::test

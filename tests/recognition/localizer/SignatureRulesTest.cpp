@@ -86,6 +86,7 @@ TEST(KeyChangeTest, ABarlineReadingChangesTheKeyInForceOnlyWhenItShowsMore) {
         const char* what;
         int current, key, naturals;
         bool changed;
+        bool clearOfNotes = false;
     };
     const Case cases[] = {
         {"nothing read", 0x104, 0, 0, false},
@@ -95,11 +96,14 @@ TEST(KeyChangeTest, ABarlineReadingChangesTheKeyInForceOnlyWhenItShowsMore) {
         {"same kind, fewer, no naturals", 0x104, 0x102, 0, false},
         {"same kind, more", 0x102, 0x104, 0, true},
         {"a first key", 0, 0x203, 0, true},
-        {"other kind without naturals", 0x102, 0x203, 0, false},
+        {"other kind without naturals, at a note head", 0x102, 0x203, 0, false},
+        {"other kind without naturals, clear of notes", 0x102, 0x203, 0, true, true},
+        {"one flat after sharps, clear of notes", 0x103, 0x201, 0, true, true},
+        {"same kind, fewer, clear of notes", 0x104, 0x102, 0, false, true},
         {"other kind after naturals of the whole old key", 0x102, 0x201, 2, true},
         {"other kind after some of its naturals", 0x103, 0x201, 2, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(KeyChanged(c.current, c.key, c.naturals), c.changed) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(KeyChanged(c.current, c.key, c.naturals, c.clearOfNotes), c.changed) << c.what;
 }
 
 TEST(KeyRowsTest, ClefsWithoutRowsHaveNoKeyAndNoCancellation) {
