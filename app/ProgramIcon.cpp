@@ -97,6 +97,17 @@ QIcon ScoreFileIcon() {
 
 bool InstallProgramIcon(const std::string& dataHome) {
     const QString theme = QString::fromStdString(dataHome) + QStringLiteral("/icons/hicolor/");
+    // Drawing and encoding the sixteen pictures costs more than the rest of
+    // a start: they are made only when one is missing or the drawings changed.
+    const QString stampPath = theme + QString::fromLatin1(kIconStampName);
+    const bool allThere = std::all_of(std::begin(kDesktopIconSizes), std::end(kDesktopIconSizes), [&](int size) {
+        const QString folder = theme + QStringLiteral("%1x%1/").arg(size);
+        return QFile::exists(folder + QStringLiteral("apps/lyrandelle.png")) &&
+               QFile::exists(folder + QStringLiteral("mimetypes/lyrandelle-1.png"));
+    });
+    if (QFile stamp(stampPath); allThere && stamp.open(QIODevice::ReadOnly) && stamp.readAll() == kIconDrawings) {
+        return true;
+    }
     for (const int size : kDesktopIconSizes) {
         const QString folder = theme + QStringLiteral("%1x%1/").arg(size);
         if (!WritePng(folder + QStringLiteral("apps"), QStringLiteral("lyrandelle"),
@@ -109,7 +120,9 @@ bool InstallProgramIcon(const std::string& dataHome) {
     // The single drawing earlier versions wrote for both names.
     for (const char* old : {"lyrandelle.svg", "lyrandelle-1.svg"})
         QFile::remove(theme + QStringLiteral("scalable/apps/") + QString::fromLatin1(old));
-    return true;
+    QSaveFile stamp(stampPath);
+    const QByteArray drawings(kIconDrawings);
+    return stamp.open(QIODevice::WriteOnly) && stamp.write(drawings) == drawings.size() && stamp.commit();
 }
 
 }  // namespace lyr

@@ -18,9 +18,15 @@ QIcon ScoreFileIcon();
 // The sizes written for the desktop.
 inline constexpr int kDesktopIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
+// Which drawings the pictures in the theme folder hold, kept there beside
+// them under kIconStampName: change it with DrawProgram or DrawScoreFile.
+inline constexpr const char* kIconStampName = "lyrandelle-icons.stamp";
+inline constexpr const char* kIconDrawings = "program and score file, drawings 1\n";
+
 // Writes <dataHome>/icons/hicolor/<n>x<n>/apps/lyrandelle.png and
-// .../mimetypes/lyrandelle-1.png at every desktop size; false when a file
-// cannot be written.
+// .../mimetypes/lyrandelle-1.png at every desktop size, unless all are there
+// and the stamp says they hold today's drawings; false when a file cannot be
+// written.
 bool InstallProgramIcon(const std::string& dataHome);
 
 }  // namespace lyr

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/AppStrings.h"
+#include "app/ProgramIcon.h"
 #include "tests/app/AppTestFolders.h"
 
 namespace lyr::test {
@@ -86,6 +87,34 @@ TEST(FileTypeAssociationTest, StopsWithoutATypeIdOrWithoutWriteAccess) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     EXPECT_FALSE(RegisterFileType(ids::kVovTemplate, 1, "/usr/bin/lyrandelle"));
+}
+
+// The pictures are drawn only when one is missing or the drawings changed;
+// a start that finds them all, with today's stamp, leaves them as they are.
+TEST(FileTypeAssociationTest, IconsAreDrawnAgainOnlyWhenOneIsMissingOrTheDrawingsChanged) {
+    ScopedXdgFolders folders;
+    const std::string theme = folders.DataHome() + "/icons/hicolor/";
+    const std::string icon = theme + "48x48/apps/lyrandelle.png";
+    const std::string other = theme + "16x16/mimetypes/lyrandelle-1.png";
+    const auto mark = [](const std::string& path) {
+        QFile file(QString::fromStdString(path));
+        return file.open(QIODevice::WriteOnly) && file.write("mark") == 4;
+    };
+    ASSERT_TRUE(InstallProgramIcon(folders.DataHome()));
+    ASSERT_TRUE(mark(icon));
+    ASSERT_TRUE(InstallProgramIcon(folders.DataHome()));
+    EXPECT_EQ(ReadText(icon), "mark");  // all there, today's drawings: nothing drawn
+
+    std::filesystem::remove(other);
+    ASSERT_TRUE(InstallProgramIcon(folders.DataHome()));
+    EXPECT_EQ(QImage(QString::fromStdString(other)).size(), QSize(16, 16));
+    EXPECT_EQ(QImage(QString::fromStdString(icon)).size(), QSize(48, 48));
+
+    ASSERT_TRUE(mark(icon));
+    ASSERT_TRUE(mark(theme + kIconStampName));  // the drawings of an earlier version
+    ASSERT_TRUE(InstallProgramIcon(folders.DataHome()));
+    EXPECT_EQ(QImage(QString::fromStdString(icon)).size(), QSize(48, 48));
+    EXPECT_EQ(ReadText(theme + kIconStampName), kIconDrawings);
 }
 
 }  // namespace
