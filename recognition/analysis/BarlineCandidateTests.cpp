@@ -40,6 +40,9 @@ private:
     // A bar over the full stave height far from the stave's start; -1 when
     // the shortcut does not apply.
     int FullHeightShortcut(const CShortRect& window);
+    // Ink beside one end of the bar [left, right) that the middle of the
+    // stave does not show on that side: a head at the end of a stem.
+    bool InkBesideAnEnd(int left, int right);
     // The tests against stems, flags and clusters (above 192 dpi).
     int IsolatedBar(int kind, int top, int bottom, const CShortRect& window);
 
@@ -76,6 +79,9 @@ int BarlineTest::FullHeightShortcut(const CShortRect& window) {
     std::int16_t x = 0, w = 0;
     const int kind = MeasureFullHeightBar(boxB, std::max(b.mean, m_nT + m_nT / 4), b.max, x, w, m_profile);
     if (kind == 0) return -1;
+    // A stem as long as the stave (its head on an outer line, its beam just
+    // beyond the other) is no bar for the shortcut: the bar tests judge it.
+    if (InkBesideAnEnd(x, x + w)) return -1;
     // The box reaches past the segment's neighbours. A bar wholly within the
     // segment before is that segment's, which was tested as a candidate of
     // its own (all but the too wide ones): its verdict stands, and this
@@ -91,6 +97,22 @@ int BarlineTest::FullHeightShortcut(const CShortRect& window) {
         return 0;
     }
     return Accept(kind);
+}
+
+bool BarlineTest::InkBesideAnEnd(int left, int right) {
+    const int u = m_nU;
+    const int S = m_nS;
+    const int line = std::max(1, m_nT / 5);
+    const int middleTop = m_nY1 + S + S / 4;
+    const int middleBottom = m_nY5 - S - S / 4;
+    for (const int side : {left - u, right}) {
+        // A partner bar beside this one runs through the middle too.
+        if (Columns(side, middleTop, side + u, middleBottom).min > (middleBottom - middleTop) / 2) continue;
+        for (const int end : {m_nY1, m_nY5}) {
+            if (Columns(side, end - S / 2, side + u, end + S / 2).min > line + u) return true;
+        }
+    }
+    return false;
 }
 
 int BarlineTest::Run() {

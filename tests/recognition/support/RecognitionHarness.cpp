@@ -143,6 +143,7 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
             StaffSymbols symbols;
             std::vector<WrittenStem> written;
             std::vector<int> barlines;
+            std::vector<int> barlineKinds;
             EmfSeekStaff(m_data, 0, staff);
             const CShortRect origin = ReadRect16(EmfCurrentStaffBlock(m_data, 0), layout::staff::kRect);
             std::vector<RecognizedClef> clefs;
@@ -178,6 +179,7 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
                 } else if (TagIs(r, "barl")) {
                     const CShortRect box = ReadRect16(std::span<const std::uint8_t>(r, r[4]), rec::hdr::kBoxOffset);
                     barlines.push_back(origin.left + (box.left + box.right) / 2);
+                    barlineKinds.push_back(GetField(std::span<const std::uint8_t>(r, r[4]), rec::barl::kKind));
                 } else if (TagIs(r, "clef")) {
                     ++symbols.clefs;
                     CShortRect box = ReadRect16({r, 16}, 8);
@@ -210,6 +212,7 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
             for (WrittenStem& stem : written) std::sort(stem.notes.rbegin(), stem.notes.rend());
             out.stems.push_back(written);
             out.barlines.push_back(barlines);
+            out.barlineKinds.push_back(barlineKinds);
         }
     }
     EmfReleaseSystem(m_data, 0);

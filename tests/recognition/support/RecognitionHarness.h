@@ -92,6 +92,7 @@ struct PageRecognition {
     std::vector<std::vector<RecognizedClef>> clefs;   // per staff, in the staff's record order
     std::vector<CShortRect> staffRects;               // per staff, its rectangle on the page
     std::vector<std::vector<int>> barlines;           // per staff in page order, page x of each barline's middle
+    std::vector<std::vector<int>> barlineKinds;       // per staff, the kind byte of each of those barlines
     std::vector<std::vector<WrittenSignature>> keys;   // per staff, in record order
     std::vector<std::vector<WrittenSignature>> times;  // per staff, in record order
     std::vector<std::string> progress;
