@@ -232,11 +232,11 @@ void CEMFView::OnInitialUpdate() {
             // A score opened or made afresh has its cursor on no page yet:
             // it starts on the first staff of the first page.
             const ScoreData data = doc->GetScore()->GetData();
-            if (EmfCurPage(data, 0) < 0 && EmfSeekPart(data, 0, 0) && EmfSeekPage(data, 0, 0) &&
-                EmfSeekSystem(data, 0, 0)) {
-                EmfSeekStaff(data, 0, 0);
+            if (EmfCurPage(data, kEditRow) < 0 && EmfSeekPart(data, kEditRow, 0) && EmfSeekPage(data, kEditRow, 0) &&
+                EmfSeekSystem(data, kEditRow, 0)) {
+                EmfSeekStaff(data, kEditRow, 0);
             }
-            doc->GetScore()->SyncRow(m_nRow, 0, layout::kDepthStaff);
+            doc->GetScore()->SyncRow(m_nRow, kEditRow, layout::kDepthStaff);
             doc->GetScore()->m_pView = this;
             if (ScoreEditState* state = EditStateOf(*doc->GetScore())) {
                 state->m_textBlock.SetHost(&m_textHost);

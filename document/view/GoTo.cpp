@@ -116,7 +116,7 @@ void CEMFView::OnGoTo() {
                 point = POINT{staff.left + barline.x, staff.top + barline.y};
         }
     }
-    score.SyncRow(0, row, layout::kDepthStaff);
+    score.SyncRow(kEditRow, row, layout::kDepthStaff);
     target->ShowPagePoint(point.x, point.y);
 }
 
@@ -138,7 +138,7 @@ void CEMFView::GoToStoredPosition() {
         !seek(stored.m_nStaff, EmfStaffCount(data, m_nRow), EmfSeekStaff)) {
         return;
     }
-    score.SyncRow(0, m_nRow, layout::kDepthStaff);
+    score.SyncRow(kEditRow, m_nRow, layout::kDepthStaff);
     const RECT& box = stored.m_rect;
     const int height = box.bottom - box.top;
     ShowPagePoint(box.left - height, box.top - height);

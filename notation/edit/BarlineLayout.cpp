@@ -33,7 +33,7 @@ int ExtraUnits(int kind) {
 // Calls `visit(staff index, barline offset)` for every copy of the barline
 // with the key in row 0's system, row 3 standing on that copy's staff.
 void ForEachCopy(CEMFScore& score, int key, const std::function<void(int, int)>& visit) {
-    if (!score.SyncRow(kScratchRow, 0, layout::kDepthSystem)) return;
+    if (!score.SyncRow(kScratchRow, kEditRow, layout::kDepthSystem)) return;
     const int staves = score.GetStaffCount(kScratchRow);
     for (int i = 0; i < staves; ++i) {
         if (!score.SeekStaff(kScratchRow, i)) continue;
@@ -93,7 +93,7 @@ int LayoutBarline(CEMFScore& score, int offset) {
     // A barline near the staff's end ends flush with it.
     if (g.m_nWidth - x < 2 * g.m_nSpacing) x = g.m_nWidth - shape.extra * u;
 
-    if (!score.SyncRow(kScratchRow, 0, layout::kDepthSystem)) return -1;
+    if (!score.SyncRow(kScratchRow, kEditRow, layout::kDepthSystem)) return -1;
     const int staves = score.GetStaffCount(kScratchRow);
     int found = offset;
     for (int i = 0; i < staves; ++i) {

@@ -13,6 +13,7 @@
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/TextEditHooks.h"
 #include "platform/core/MessageSink.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/Barlines.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/RecordLayouts.h"
@@ -92,7 +93,7 @@ int RelayoutColumn(CEMFScore& score, int offset, std::uint32_t tag,
     if (record.empty() || RecordTag(record.data()) != tag) return offset;
     const int id = GetField(record, rec::U16(16));
     const int x = GetField(record, rec::hdr::kBoxLeft);
-    score.SyncRow(3, 0, 128);
+    score.SyncRow(kScratchRow, kEditRow, 128);
     const int staves = score.GetStaffCount(3);
     for (int staff = 0; staff < staves; ++staff) {
         if (!score.SeekStaff(3, staff)) break;

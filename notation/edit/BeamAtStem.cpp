@@ -5,6 +5,7 @@
 #include "model/score/EMFScore.h"
 #include "notation/edit/RowRecords.h"
 #include "notation/layout/SymbolLookup.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/BeamRecords.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
@@ -33,7 +34,7 @@ int Insert(CEMFScore& score, int stem, int counts, int direction, bool member) {
     SetField(record, rec::stem::kStemBits, (StemBits(record) | rec::stem::kBeamFollows) & ~rec::stem::kOwnFlags);
     SetField(record, rec::stem::kBeamCounts, counts);
     score.SelectContext();
-    const int at = EmfAddBeamOrTuplet(score.GetData(), 0, stem, member ? kTypeBeaMember : kTypeBeam, 0, 1, 0, 3);
+    const int at = EmfAddBeamOrTuplet(score.GetData(), kEditRow, stem, member ? kTypeBeaMember : kTypeBeam, 0, 1, 0, 3);
     if ((at & 0xFFFF) == 0xFFFF) return 0;
     if (!member) SetField(RowRecord(score, 0, at), rec::beam::kValue, 1);
     return member ? kBeamMemberSize : kBeamHeadSize;
@@ -94,7 +95,7 @@ int RemoveBeamAtStem(CEMFScore& score, int stem) {
     if (beam < 0) return 0;
     const bool member = RowTag(score, 0, beam) == tag::kBeaMember;
     score.SelectContext();
-    if (EmfRemoveBeamOrTuplet(score.GetData(), 0, stem, beam, member ? kTypeBeaMember : kTypeBeam) != 1) return 0;
+    if (EmfRemoveBeamOrTuplet(score.GetData(), kEditRow, stem, beam, member ? kTypeBeaMember : kTypeBeam) != 1) return 0;
     return member ? kBeamMemberSize : kBeamHeadSize;
 }
 
@@ -112,7 +113,7 @@ int ChangeBeamAtStem(CEMFScore& score, int stem, int mask, int direction) {
         return isMember ? kBeamMemberSize : kBeamHeadSize;
     }
     score.SelectContext();
-    EmfRemoveBeamOrTuplet(score.GetData(), 0, stem, beam, isMember ? kTypeBeaMember : kTypeBeam);
+    EmfRemoveBeamOrTuplet(score.GetData(), kEditRow, stem, beam, isMember ? kTypeBeaMember : kTypeBeam);
     return Insert(score, stem, counts, direction, wantMember);
 }
 

@@ -7,6 +7,7 @@
 // left end, (right, bottom) the right end.
 
 #include "platform/core/Geometry.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordLayouts.h"
 
 namespace lyr {
@@ -37,7 +38,7 @@ class CStaffGeometry;
 struct BeamLineRequest {
     const CStaffGeometry* geometry = nullptr;
     int zoomed = 0;  // 1: heights and the result in the view's zoomed units
-    int row = 0;
+    int row = kEditRow;
     int beam = -1;  // offset of the "beam" record
     RECT* result = nullptr;
     // Filled in.

@@ -12,6 +12,7 @@
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/SymbolMetrics.h"
 #include "store/blocks/BlockLayouts.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordTags.h"
 
 namespace lyr {
@@ -27,7 +28,7 @@ constexpr int kLastPlainFlag = 15;
 // staff top; 0 when there is none. Moves row 3.
 int NeighbourShift(CEMFScore& score, int row, int direction) {
     RECT here{}, there{};
-    if (!score.SyncRow(3, row, layout::kDepthStaff) || !score.GetStaffRect(3, &here)) return 0;
+    if (!score.SyncRow(kScratchRow, row, layout::kDepthStaff) || !score.GetStaffRect(3, &here)) return 0;
     const int staff = score.GetCurStaff(3) + direction;
     if (staff < 0 || !score.SeekStaff(3, staff) || !score.GetStaffRect(3, &there)) return 0;
     return there.top - here.top;

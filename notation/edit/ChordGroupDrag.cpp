@@ -146,7 +146,7 @@ void CViewDragTool::Refresh() {
         item.currentBox = BoxAt(0, item.offset);
         if (item.partner >= 0) {
             const StaffRecordRef& partner = m_partners[item.partner];
-            m_score->SyncRow(kScratchRow, 0, layout::kDepthSystem);
+            m_score->SyncRow(kScratchRow, kEditRow, layout::kDepthSystem);
             if (m_score->SeekStaff(kScratchRow, partner.staff)) {
                 item.partnerCurrentBox = BoxAt(kScratchRow, partner.offset);
             }

@@ -125,7 +125,7 @@ int SetWordOfPairAtPoint(CEMFScore& score, int offset, int type, int value) {
 int EditChordAtPoint(CEMFScore& score, POINT point) {
     const RowKeeper keepEditRow(&score, 0);
     const RowKeeper keepScratchRow(&score, 3);
-    const int stem = EmfHitTestChord(score.GetData(), 0, PackStaffPoint(point.x, point.y));
+    const int stem = EmfHitTestChord(score.GetData(), kEditRow, PackStaffPoint(point.x, point.y));
     return stem == kChordWalkFailed || stem < 1 ? -1 : stem;
 }
 

@@ -39,7 +39,7 @@ constexpr int kAllParts = 255;
 // Whether a staff of a system before row 0's in its score part holds the voice.
 bool EarlierSystemHoldsVoice(CEMFEditScore& score, int voice) {
     const int page = score.GetCurPage(0), system = score.GetCurSystem(0);
-    if (!score.SyncRow(kScratchRow, 0, layout::kDepthPart)) return false;
+    if (!score.SyncRow(kScratchRow, kEditRow, layout::kDepthPart)) return false;
     bool found = false;
     WalkStaves(score, kScratchRow, kWalkPart, true, [&] {
         const int p = score.GetCurPage(kScratchRow), s = score.GetCurSystem(kScratchRow);
@@ -75,13 +75,13 @@ void SettleDrumChannel(CEMFEditScore& score, int drum) {
     RelayoutRowChords(&score, 1, 0, 0);
     const int voice = score.GetVoiceEntryByte(0, score.GetCurStaff(0));
     int device = 0, channel = 0;
-    if (voice < 0 || EmfGetVoiceChannel(data, 0, kAllParts, voice, &device, &channel) < 0) return;
+    if (voice < 0 || EmfGetVoiceChannel(data, kEditRow, kAllParts, voice, &device, &channel) < 0) return;
     if (drum > 0) {
         channel = kDrumChannel;
     } else if (EmfNextFreeChannel(data, &device, &channel) < 0) {
         return;
     }
-    if (EmfSetVoiceChannel(data, 0, kAllParts, voice, device, channel, 0) > 0) {
+    if (EmfSetVoiceChannel(data, kEditRow, kAllParts, voice, device, channel, 0) > 0) {
         ScoreMidiCalls().Rebuild(data, 0, layout::kDepthPart);
     }
 }

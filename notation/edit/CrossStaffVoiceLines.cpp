@@ -14,6 +14,7 @@
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/SymbolMetrics.h"
 #include "platform/gfx/DeviceContext.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordTags.h"
 
 namespace lyr {
@@ -45,7 +46,7 @@ VoiceNeighbours FindNeighbours(CEMFScore& score, int row, int chord, int voice) 
 // The note's head in page units relative to its own staff, placed on the
 // staff it is written on (reached through a spare cursor row).
 bool NoteBox(CEMFScore& score, int row, RecordBytes note, RecordBytes stem, const CStaffGeometry& home, RECT* out) {
-    const int spare = row == 3 ? 2 : 3;
+    const int spare = row == kScratchRow ? kSpareRow : kScratchRow;
     const int staff = score.GetCurStaff(row) + ((GetField(note, rec::note::kHead) & rec::note::kOnStaffBelow) ? 1 : -1);
     if (staff < 0 || staff >= score.GetStaffCount(row)) return false;
     if (!score.SyncRow(spare, row, layout::kDepthStaff) || score.SeekStaff(spare, staff) <= 0) return false;

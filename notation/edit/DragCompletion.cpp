@@ -22,6 +22,7 @@
 #include "notation/layout/ChordLayout.h"
 #include "notation/layout/StaffGeometry.h"
 #include "store/blocks/BlockLayouts.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
@@ -103,7 +104,7 @@ int ChordBlockEnd(CEMFScore& score, int chord) {
 int MoveChordBlock(CEMFScore& score, int chord, int target) {
     const int end = ChordBlockEnd(score, chord);
     if (end < 0 || target < 0 || (target >= chord && target <= end)) return -1;
-    const auto stream = EmfCurrentStaffBlock(score.GetData(), 0).subspan(layout::staff::kStream);
+    const auto stream = EmfCurrentStaffBlock(score.GetData(), kEditRow).subspan(layout::staff::kStream);
     const auto at = [&](int offset) { return stream.begin() + offset; };
     if (target < chord) {
         std::rotate(at(target), at(chord), at(end));
@@ -145,7 +146,7 @@ int OrderTarget(CEMFScore& score, int chord, int x) {
 
 void ReseatRow(CEMFScore& score, int chord) {
     const CStemScan scan(&score, 0, chord);
-    EmfSetChordNote(score.GetData(), 0, chord, scan.m_nStem, scan.m_nNote >= 0 ? scan.m_nNote : scan.m_nStem);
+    EmfSetChordNote(score.GetData(), kEditRow, chord, scan.m_nStem, scan.m_nNote >= 0 ? scan.m_nNote : scan.m_nStem);
 }
 
 POINT NotePoint(CEMFScore& score, int note) {

@@ -292,7 +292,7 @@ int LyricToolClick(CEMFEditScore& score, POINT point, const ZoomRatio* /*zoom*/)
     state->m_nLyricMode = 1;
     state->m_nLyricStyle = 1;
     std::unique_ptr<DeviceContext> dc = ClientDC(*state);
-    constexpr int row = 0;
+    constexpr int row = kEditRow;
 
     // The verse lines of the staff, in staff coordinates.
     RECT staff{}, next{};

@@ -11,6 +11,7 @@
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/CursorRow.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
 
@@ -46,7 +47,7 @@ int MetronomeMarkIn(CEMFEditScore& score, int editMode, const RECT& rect) {
             const RecordSpan changed = RowRecord(score, 0, offset);
             SetField(changed, rec::temk::kBeatUnit, tempo.beatUnit);
             SetField(changed, rec::temk::kBeatsPerMinute, tempo.bpm);
-            CursorRow(score.GetData(), 0).SetCurrentRecord(offset);
+            CursorRow(score.GetData(), kEditRow).SetCurrentRecord(offset);
             result = repaint::kRecord;
             break;
         }

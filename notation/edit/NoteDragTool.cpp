@@ -118,7 +118,7 @@ int NoteDragTool::Begin(CEMFScore& score, int x, int y) {
             const int side = note[rec::note::kHead.offset];
             if (side & (ndrag::kOnNextStaff | ndrag::kOnPreviousStaff)) {
                 // The head sits on the neighbouring staff: its steps are measured there.
-                score.SyncRow(kScratchRow, 0, layout::kDepthStaff);
+                score.SyncRow(kScratchRow, kEditRow, layout::kDepthStaff);
                 if (score.SeekStaff(kScratchRow, (side & ndrag::kOnNextStaff) ? kSeekNext : -1)) {
                     m_geometry.Init(&score, kScratchRow, nullptr);
                 }
@@ -152,7 +152,7 @@ int NoteDragTool::CollectSelection() {
     m_staves.clear();
     bool found = false;
     CScorePos keep(m_score, kScratchRow, 0);
-    m_score->SyncRow(kScratchRow, 0, layout::kDepthSystem);
+    m_score->SyncRow(kScratchRow, kEditRow, layout::kDepthSystem);
     const int count = m_score->GetStaffCount(kScratchRow);
     for (int i = 0; i < count; ++i) {
         m_staves.emplace_back();
@@ -225,7 +225,7 @@ int NoteDragTool::MoveSelection(int x, int y) {
             : m_geometry.m_nHeight;
     const int delta = StaffStepFromY(pressHeight, y - m_pressY) - ndrag::kTopStep;
     CScorePos keep(m_score, kScratchRow, 0);
-    m_score->SyncRow(kScratchRow, 0, layout::kDepthSystem);
+    m_score->SyncRow(kScratchRow, kEditRow, layout::kDepthSystem);
     for (std::size_t i = 0; i < m_staves.size(); ++i) {
         StaffLists& lists = m_staves[i];
         if (lists.rests.empty() && lists.notes.empty()) continue;

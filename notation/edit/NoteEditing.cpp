@@ -11,6 +11,7 @@
 #include "notation/layout/ChordLayout.h"
 #include "notation/layout/RowTies.h"
 #include "notation/layout/StaffGeometry.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/cursor/CursorRow.h"
 #include "store/edits/ChordRecords.h"
@@ -31,7 +32,7 @@ constexpr std::uint8_t kControllerPointsFollowNotes = 0x11;
 bool IsFailed(int result) { return (result & 0xFFFF) == kEditFailed || (result & 0xFFFF) == kChordFull; }
 
 void LayOutCurrentChord(CEMFEditScore& score) {
-    LayoutChord(&score, EmfCurChordOffset(score.GetData(), 0), 1, 0, 0);
+    LayoutChord(&score, EmfCurChordOffset(score.GetData(), kEditRow), 1, 0, 0);
 }
 
 bool StemHasNotes(CEMFEditScore& score, int stem) {
@@ -41,9 +42,9 @@ bool StemHasNotes(CEMFEditScore& score, int stem) {
 
 int ChangeChordAt(CEMFEditScore& score, int x, int y, std::int32_t point) {
     const ScoreData data = score.GetData();
-    if (EmfHitTestChord(data, 0, point) == kChordWalkFailed) return 0;
-    const int chord = EmfCurChordOffset(data, 0);
-    const int stem = EmfCurStemOffset(data, 0);
+    if (EmfHitTestChord(data, kEditRow, point) == kChordWalkFailed) return 0;
+    const int chord = EmfCurChordOffset(data, kEditRow);
+    const int stem = EmfCurStemOffset(data, kEditRow);
     if (!StemHasNotes(score, stem)) {
         LayoutChord(&score, chord, 1, 0, 0);
         return repaint::kStaff;
@@ -55,7 +56,7 @@ int ChangeChordAt(CEMFEditScore& score, int x, int y, std::int32_t point) {
     // The chord is laid out as the selection, around the step clicked.
     const std::uint8_t wasFlags = chordRecord[5];
     chordRecord[5] |= rec::hdr::kRecordSelected;
-    CursorRow(data, 0).SetCurrentRecord(chord);
+    CursorRow(data, kEditRow).SetCurrentRecord(chord);
     RelayoutRowChords(&score, 0, 1, step);
     if (std::uint8_t* again = CScoreElement(&score, 0, chord).GetData()) {
         again[5] = static_cast<std::uint8_t>((again[5] & ~rec::hdr::kRecordSelected) |
@@ -78,13 +79,13 @@ int EditNoteAtPoint(CEMFEditScore& score, int x, int y) {
 
     int level = undo::kStaff;
     bool tiesRemoved = false;
-    const bool chordThere = EmfHitTestChord(data, 0, point) != kChordWalkFailed;
+    const bool chordThere = EmfHitTestChord(data, kEditRow, point) != kChordWalkFailed;
     if (deleting && chordThere &&
-        ScoreObjectCalls().ChordHasSpanningArpeggio(data, 0, EmfCurChordOffset(data, 0))) {
+        ScoreObjectCalls().ChordHasSpanningArpeggio(data, 0, EmfCurChordOffset(data, kEditRow))) {
         level = undo::kSystem;
     }
     if (inserting && chordThere) {
-        CStemElement stem(&score, 0, EmfCurStemOffset(data, 0));
+        CStemElement stem(&score, 0, EmfCurStemOffset(data, kEditRow));
         const int reach = stem.FindTiePartner();
         if (reach != 0) {
             if (reach < 256) level = undo::kScore;
@@ -92,7 +93,7 @@ int EditNoteAtPoint(CEMFEditScore& score, int x, int y) {
             stem.RemoveTie(1);
             tiesRemoved = true;
         }
-    } else if (deleting && chordThere && RecordTag(CScoreElement(&score, 0, EmfCurStemOffset(data, 0)).GetData()) ==
+    } else if (deleting && chordThere && RecordTag(CScoreElement(&score, 0, EmfCurStemOffset(data, kEditRow)).GetData()) ==
                                              tag::kStem) {
         const int reach = MinTieReach(score, 0);
         if (reach > 0 && reach < 256) level = undo::kScore;
@@ -104,7 +105,7 @@ int EditNoteAtPoint(CEMFEditScore& score, int x, int y) {
     if (inserting) {
         const int added = EmfAddNoteToChordAtPoint(data, point, 0);
         if (!IsFailed(added)) {
-            if (ShowHiddenOn()) SetRecordHidden(score, 0, EmfCurNoteOffset(data, 0), 1);
+            if (ShowHiddenOn()) SetRecordHidden(score, 0, EmfCurNoteOffset(data, kEditRow), 1);
             LayOutCurrentChord(score);
             result = tiesRemoved ? repaint::kAll : repaint::kStaff;
         }

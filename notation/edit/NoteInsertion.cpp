@@ -17,6 +17,7 @@
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/SymbolMetrics.h"
 #include "platform/core/KeyState.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/edits/ChordRecords.h"
 #include "store/edits/ChordsAtPoint.h"
@@ -55,7 +56,7 @@ bool IsDeleted(int result) { return (result & 0xFFFF) == kEditFailed || (result 
 void SettleNewStem(CEMFEditScore& score, const NoteToolSetup& setup, int tool, int chord, int x, int y) {
     CStaffGeometry geometry;
     if (!geometry.Init(&score, 0, nullptr)) return;
-    const int stem = EmfCurStemOffset(score.GetData(), 0);
+    const int stem = EmfCurStemOffset(score.GetData(), kEditRow);
     std::uint8_t* record = CScoreElement(&score, 0, stem).GetIf(tag::kStem, TypeSize(kTypeStem));
     if (!record) return;
     const SymbolMetrics metrics(&geometry);
@@ -89,7 +90,7 @@ int InsertAt(CEMFEditScore& score, const NoteToolSetup& setup, int tool, int x, 
     const ScoreData data = score.GetData();
     CStaffGeometry geometry;
     if (!geometry.Init(&score, 0, nullptr)) return 0;
-    const int step = EmfStaffStep(data, 0, PackStaffPoint(x - geometry.m_nLeft, y - geometry.m_nTop));
+    const int step = EmfStaffStep(data, kEditRow, PackStaffPoint(x - geometry.m_nLeft, y - geometry.m_nTop));
     if (step < kLowestStep || step > kHighestStep) return 0;
     if (geometry.m_bOneLine) {
         const int fromTop = kTopLineStep - step;
@@ -130,8 +131,8 @@ int ChangeAt(CEMFEditScore& score, const NoteToolSetup& setup, int x, int y) {
 int DeleteAt(CEMFEditScore& score, const NoteToolSetup& setup, int x, int y, int level) {
     const ScoreData data = score.GetData();
     const std::int32_t point = PackStaffPoint(x, y);
-    if (EmfHitTestChord(data, 0, point) != kChordWalkFailed) {
-        CStemElement stem(&score, 0, EmfCurStemOffset(data, 0));
+    if (EmfHitTestChord(data, kEditRow, point) != kChordWalkFailed) {
+        CStemElement stem(&score, 0, EmfCurStemOffset(data, kEditRow));
         stem.RemoveTie(0);
     }
     const int result = setup.note && !setup.multiRest
@@ -187,9 +188,9 @@ int NoteUndoLevel(CEMFEditScore& score, const NoteToolSetup& setup, int editMode
     if (setup.multiRest) level = undo::kSystem;
     const std::int32_t point = PackStaffPoint(x, y);
     if (editMode == editmode::kDeleteGroup) {
-        if (EmfHitTestChord(data, 0, point) == kChordWalkFailed) return level;
-        const int stem = EmfCurStemOffset(data, 0);
-        const int scope = EmfStemUndoScope(EmfCurrentStaffBlock(data, 0), stem);
+        if (EmfHitTestChord(data, kEditRow, point) == kChordWalkFailed) return level;
+        const int stem = EmfCurStemOffset(data, kEditRow);
+        const int scope = EmfStemUndoScope(EmfCurrentStaffBlock(data, kEditRow), stem);
         if (scope == kPreviousSystemLevel) {
             withPrevious = true;
             return undo::kTwoSystems;
@@ -201,7 +202,7 @@ int NoteUndoLevel(CEMFEditScore& score, const NoteToolSetup& setup, int editMode
         return scope;
     }
     if (editMode == editmode::kInsert && !setup.grace) {
-        const int chord = EmfHitTestChord(data, 0, point);
+        const int chord = EmfHitTestChord(data, kEditRow, point);
         if (chord != kChordWalkFailed && ScoreObjectCalls().ChordHasSpanningArpeggio(data, 0, chord & 0xFFFF)) {
             return undo::kSystem;
         }
@@ -224,7 +225,7 @@ int InsertNoteOrRest(CEMFEditScore& score, int tool, int x, int y) {
     const auto withRowOnPrevious = [&](auto step) {
         if (!withPrevious) return step();
         const RowKeeper keep(&score, 0);
-        EmfMoveToNeighbourSystem(score.GetData(), 0, -1);
+        EmfMoveToNeighbourSystem(score.GetData(), kEditRow, -1);
         return step();
     };
     withRowOnPrevious([&] { return score.BeginUndoStep(level); });

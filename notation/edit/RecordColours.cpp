@@ -14,6 +14,7 @@
 #include "notation/edit/RowWalks.h"
 #include "notation/layout/DrawColours.h"
 #include "notation/layout/StaffGeometry.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordTags.h"
 
 namespace lyr {
@@ -44,7 +45,7 @@ COLORREF Finish(CEMFScore& score, int row, std::uint32_t tag, const std::uint8_t
         colour = StateColour(kSelectedColour, colour);
     }
     if (ControllerDisplay()) colour = ViewColour(kAlternateColour);
-    if (row == 3) colour = ViewColour(kInkColour);
+    if (row == kScratchRow) colour = ViewColour(kInkColour);
     if (score.m_nSingleColour) colour = ViewColour(kAlternateColour);
     return colour;
 }

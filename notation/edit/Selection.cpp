@@ -73,9 +73,9 @@ int ClearSelection(CEMFScore& score, int row, RECT* out) {
     RECT redraw{};
     int result = 1;
     if (score.IsPartSelected(row)) score.SetPartSelected(row, 0);
-    if (score.SyncRow(3, row, layout::kDepthPart) != layout::kDepthPart) return 0;
+    if (score.SyncRow(kScratchRow, row, layout::kDepthPart) != layout::kDepthPart) return 0;
     score.SelectContext();
-    EmfReleasePage(score.GetData(), 3);
+    EmfReleasePage(score.GetData(), kScratchRow);
 
     const int pages = score.GetPageCount(3);
     for (int page = 0; page < pages; ++page) {

@@ -11,6 +11,7 @@
 #include "notation/layout/SymbolDrawing.h"
 #include "notation/layout/SymbolMetrics.h"
 #include "store/cursor/CursorRow.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordTags.h"
 #include "store/spacing/StaffRespacing.h"
 
@@ -64,9 +65,9 @@ int LayoutClef(CEMFScore& score, int offset, int x, int row) {
     if (plain == rec::clef::kTreble8vb) box.right += g.m_nSpacing / 2;
     SetBox(t.record, box);
     SetField(t.record, rec::hdr::kAnchor, g.m_nUnit);
-    if (row == 0) {
+    if (row == kEditRow) {
         // The store keeps the chords behind the clef clear of it.
-        CursorRow(score.GetData(), 0).SetCurrentRecord(offset);
+        CursorRow(score.GetData(), kEditRow).SetCurrentRecord(offset);
         EmfMakeRoomForClef(score.GetData());
     }
     return offset;

@@ -16,6 +16,7 @@
 #include "notation/edit/StemWalks.h"
 #include "notation/layout/ChordLayout.h"
 #include "notation/layout/SymbolLookup.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/BeamJoins.h"
 #include "store/edits/BeamRecords.h"
 #include "store/records/RecordLayouts.h"
@@ -46,7 +47,7 @@ int BeamMembers(CEMFScore& score, int record) {
 // `all`), reshaping the slurs over them.
 void RelayoutStaffChords(CEMFScore& score, bool all, int mode) {
     score.SelectContext();
-    CursorRow(score.GetData(), 0).SetCurrentRecord(0);
+    CursorRow(score.GetData(), kEditRow).SetCurrentRecord(0);
     RelayoutRowChords(&score, all ? 1 : 0, mode, 0);
 }
 
@@ -163,7 +164,7 @@ int MakeBeam(CEMFScore& score, const BeamGroup& group) {
         if (record < 0) return -1;
         if (i == 0) head = record;
         score.SelectContext();
-        const auto block = EmfCurrentStaffBlock(score.GetData(), 0);
+        const auto block = EmfCurrentStaffBlock(score.GetData(), kEditRow);
         if (RowTag(score, 0, record) == tag::kBeam) {
             EmfSetBeamOrTupletFields(block, record, kTypeBeam, id, n, 0, 3);
             SetField(RowRecord(score, 0, record), rec::beam::kValue, 1);
@@ -176,7 +177,7 @@ int MakeBeam(CEMFScore& score, const BeamGroup& group) {
             SetField(stemRecord, rec::stem::kBeamAcrossBar, 0x0F);
         shift += RowTag(score, 0, record) == tag::kBeam ? kBeamHeadSize : kBeamMemberSize;
     }
-    if (head >= 0) EmfRenumberBeam(score.GetData(), 0, head);
+    if (head >= 0) EmfRenumberBeam(score.GetData(), kEditRow, head);
     return n - 1;
 }
 
@@ -280,16 +281,16 @@ int SplitSelectedVoices(CEMFScore& score) {
             const ScoreData data = score.GetData();
             // The beam copy first, then the stem in front of it: stem, beam, second note.
             if (!beamCopy.empty()) {
-                CursorRow(data, 0).SetCurrentRecord(notes[1]);
-                std::uint8_t* space = EmfReserveRecordSpace(data, 0, static_cast<int>(beamCopy.size()));
+                CursorRow(data, kEditRow).SetCurrentRecord(notes[1]);
+                std::uint8_t* space = EmfReserveRecordSpace(data, kEditRow, static_cast<int>(beamCopy.size()));
                 if (!space) {
                     failed = true;
                     return;
                 }
                 std::copy(beamCopy.begin(), beamCopy.end(), space);
             }
-            CursorRow(data, 0).SetCurrentRecord(notes[1]);
-            std::uint8_t* space = EmfReserveRecordSpace(data, 0, static_cast<int>(stemCopy.size()));
+            CursorRow(data, kEditRow).SetCurrentRecord(notes[1]);
+            std::uint8_t* space = EmfReserveRecordSpace(data, kEditRow, static_cast<int>(stemCopy.size()));
             if (!space) {
                 failed = true;
                 return;
@@ -368,7 +369,7 @@ bool ShouldJoin(const ChordExtent& earlier, const ChordExtent& later, int distan
 bool JoinChords(CEMFScore& score, int earlier, int later) {
     score.SelectContext();
     const ScoreData data = score.GetData();
-    const auto block = EmfCurrentStaffBlock(data, 0);
+    const auto block = EmfCurrentStaffBlock(data, kEditRow);
     const StaffStreamView view(block);
     const int earlierEnd = earlier + EmfChordGroupLength(view.Stream(), earlier);
     const int laterEnd = later + EmfChordGroupLength(view.Stream(), later);
@@ -381,8 +382,8 @@ bool JoinChords(CEMFScore& score, int earlier, int later) {
     std::uint8_t* stream = block.data() + layout::staff::kStream;
     if (later > earlierEnd) RotateBlock(stream + earlierEnd, later - earlierEnd, laterEnd - later);
     // The later chord's record now stands at earlierEnd, in front of its stems.
-    CursorRow(data, 0).SetCurrentRecord(earlierEnd);
-    if (!EmfDeleteRecordBytes(data, 0, CVrteElement::kSize)) return false;
+    CursorRow(data, kEditRow).SetCurrentRecord(earlierEnd);
+    if (!EmfDeleteRecordBytes(data, kEditRow, CVrteElement::kSize)) return false;
     const RecordSpan joined = RowRecord(score, 0, earlier);
     SetField(joined, rec::vrte::kStemCount,
              (earlierCount & 0xF0) | (((earlierCount & 0x0F) + (laterCount & 0x0F)) & 0x0F));
@@ -450,8 +451,8 @@ int AlignSelectedStems(CEMFScore& score) {
                 const int count = GetField(chord, rec::vrte::kStemCount);
                 score.SelectContext();
                 const ScoreData data = score.GetData();
-                CursorRow(data, 0).SetCurrentRecord(stems[i]);
-                std::uint8_t* space = EmfReserveRecordSpace(data, 0, CVrteElement::kSize);
+                CursorRow(data, kEditRow).SetCurrentRecord(stems[i]);
+                std::uint8_t* space = EmfReserveRecordSpace(data, kEditRow, CVrteElement::kSize);
                 if (!space) return;
                 std::copy(copy.begin(), copy.end(), space);
                 const int rest = (count & 0x0F) - static_cast<int>(i);

@@ -6,6 +6,7 @@
 #include "model/score/EditScore.h"
 #include "notation/edit/RecordOrder.h"
 #include "notation/edit/StemWalks.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/ChordRecords.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/StaffStream.h"
@@ -90,7 +91,7 @@ int SortChordStems(CEMFScore& score, int chord) {
             if (centre(stems[i]) < centre(stems[best])) best = i;
         }
         if (best == placed) continue;
-        const auto block = EmfCurrentStaffBlock(score.GetData(), 0);
+        const auto block = EmfCurrentStaffBlock(score.GetData(), kEditRow);
         const StaffStreamView view(block);
         const int from = stems[placed];
         const int at = stems[best];
@@ -137,7 +138,7 @@ int SetVoiceOfSelection(CEMFScore& score, int voice) {
     return ChangeChosenStems(score, [&](RecordSpan record) {
         if (StemVoiceByte(record) == stored) return false;
         score.SelectContext();
-        EmfSetStemVoice(EmfCurrentStaffBlock(score.GetData(), 0), record.data(), stored);
+        EmfSetStemVoice(EmfCurrentStaffBlock(score.GetData(), kEditRow), record.data(), stored);
         return true;
     });
 }

@@ -31,6 +31,7 @@
 #include "platform/core/KeyState.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/CursorRow.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/ChordMarks.h"
 #include "store/edits/NoteAccidentals.h"
 #include "store/hooks/ScoreMidiHooks.h"
@@ -91,7 +92,7 @@ int RunChordEdit(CEMFEditScore& score, Edit edit) {
     score.SelectContext();
     score.BeginUndoStep(undo::kStaff);
     const bool done = edit(score.GetData(), EditMode()) == 1;
-    if (done) LayoutChord(&score, EmfCurChordOffset(score.GetData(), 0), 1, 0, 0);
+    if (done) LayoutChord(&score, EmfCurChordOffset(score.GetData(), kEditRow), 1, 0, 0);
     score.EndUndoStep(done ? 1 : 0);
     return done ? repaint::kStaff : repaint::kNothing;
 }
@@ -157,7 +158,7 @@ bool RepaintArea(CEMFEditScore& score, int result, RECT& area) {
     const int staffHeight = staff.bottom - staff.top;
     CStaffGeometry geometry;
     const int spacing = geometry.Init(&score, 0, nullptr) ? geometry.m_nSpacing : 0;
-    const int current = CursorRow(score.GetData(), 0).CurEntry(layout::cursor::kCurRecord);
+    const int current = CursorRow(score.GetData(), kEditRow).CurEntry(layout::cursor::kCurRecord);
     switch (result) {
         case repaint::kRecord:
             if (current > 0) {
@@ -252,7 +253,7 @@ int InsertAccidental(CEMFEditScore& score, int tool, int x, int y) {
     if (placing) done = EmfSetNoteAccidentalAtPoint(data, point, kAccidentalField, code);
     if (editMode == editmode::kDeleteGroup) done = EmfClearNoteAccidentalAtPoint(data, point, kAccidentalField);
     bool changed = done == 1;
-    if (changed) LayoutChord(&score, EmfCurChordOffset(data, 0), 1, 0, 0);
+    if (changed) LayoutChord(&score, EmfCurChordOffset(data, kEditRow), 1, 0, 0);
     if (!changed && placing) {
         // No note at the point: a trill there takes the accidental (its signs
         // have no bracketed form), else the note whose head lies nearest.
@@ -262,7 +263,7 @@ int InsertAccidental(CEMFEditScore& score, int tool, int x, int y) {
             changed = true;
         } else if (const int note = PlaceAccidentalNearPoint(score, code, x, y); note >= 0) {
             SetCursorToRecord(score, 0, note);
-            LayoutChord(&score, EmfCurChordOffset(data, 0), 1, 0, 0);
+            LayoutChord(&score, EmfCurChordOffset(data, kEditRow), 1, 0, 0);
             changed = true;
         }
     }

@@ -15,6 +15,7 @@
 #include "notation/edit/TempoWarning.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/SymbolMetrics.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/RecordTags.h"
 
@@ -136,7 +137,7 @@ int EditingInsertionTools::GlyphSymbolTool(CEMFEditScore& score, int tool, const
             const int offset = handle.FindAtPoint(rect.left, rect.top);
             if (offset < 0) break;
             RowRecord(score, 0, offset)[16] = static_cast<std::uint8_t>(entry->kind);
-            CursorRow(score.GetData(), 0).SetCurrentRecord(offset);
+            CursorRow(score.GetData(), kEditRow).SetCurrentRecord(offset);
             PlaceGlyphSymbol(score, 0, entry->tag, offset);
             result = repaint::kRecord;
             break;

@@ -11,6 +11,7 @@
 #include "notation/edit/ScoreApi.h"
 #include "notation/layout/StaffGeometry.h"
 #include "store/cursor/CursorRow.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/hooks/ScoreApiHooks.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/RecordLayouts.h"
@@ -54,8 +55,8 @@ void DeleteTie(CEMFScore& score, int offset) {
     score.SelectContext();
     const std::uint8_t* record = RecordOf(score, offset);
     if (!record || (RecordTag(record) != tag::kTieb && RecordTag(record) != tag::kTieEnd)) return;
-    CursorRow(score.GetData(), 0).SetCurrentRecord(offset);
-    EmfDeleteRecordBytes(score.GetData(), 0, kTieBytes);
+    CursorRow(score.GetData(), kEditRow).SetCurrentRecord(offset);
+    EmfDeleteRecordBytes(score.GetData(), kEditRow, kTieBytes);
 }
 
 void SetLink(CEMFScore& score, int offset, std::uint16_t id, int voice, bool crossing) {
@@ -237,7 +238,7 @@ int RemoveNoteTie(CEMFScore& score, int noteOffset) {
     const int id = GetField(RecordBytes(record, kTieBytes), rec::curve::kLinkId);
     const CStemScan scan(&score, 0, noteOffset);
     if (scan.m_nNote != noteOffset) return 0;
-    EmfSetChordNote(score.GetData(), 0, scan.m_nChord, scan.m_nStem, noteOffset);
+    EmfSetChordNote(score.GetData(), kEditRow, scan.m_nChord, scan.m_nStem, noteOffset);
     return ScoreApiCalls().RemoveTie(score.GetData(), id);
 }
 

@@ -10,6 +10,7 @@
 #include "notation/edit/ScoreApi.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/CursorRow.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/hooks/ScoreObjectHooks.h"
 #include "store/records/RecordLayouts.h"
@@ -29,14 +30,14 @@ bool IsTieRecord(int type) { return type == kTypeTieb || type == kTypeTieEnd; }
 
 // Inserts the tie behind the note at `note` of row 0 and behind its ties.
 std::int32_t InsertTieBehind(ScoreData data, int note, int marks) {
-    const StaffStreamView view = EmfStaffStreamView(data, 0);
+    const StaffStreamView view = EmfStaffStreamView(data, kEditRow);
     if (!view || view.TypeAt(note) != kTypeNote) return kInsertFailed;
     int at = view.NextRecord(note);
     while (at >= 0 && IsTieRecord(view.TypeAt(at))) at = view.NextRecord(at);
     if (at < 0) return kInsertFailed;
-    CursorRow(data, 0).SetCurrentRecord(at);
+    CursorRow(data, kEditRow).SetCurrentRecord(at);
     const int type = (marks & 0xF0) != 0 ? kTypeTieb : kTypeTieEnd;
-    if (!EmfInsertRecord(data, 0, kTieSize, type)) return kInsertFailed;
+    if (!EmfInsertRecord(data, kEditRow, kTieSize, type)) return kInsertFailed;
     ScoreMidiCalls().RenderStaffFrom(data, 0, at);
     return at;
 }
@@ -45,7 +46,7 @@ std::int32_t InsertTieBehind(ScoreData data, int note, int marks) {
 
 std::int32_t ScoreApiInsertTieAtPoint(ScoreData /*context*/, std::int32_t point, int marks) {
     const ScoreData data = ResolveScoreData({});
-    if (!EmfStaffStreamView(data, 0)) return kInsertFailed;
+    if (!EmfStaffStreamView(data, kEditRow)) return kInsertFailed;
     const std::int32_t note = ScoreHitTestNote(0, point);
     if ((note & 0xFFFF) == kInsertFailed) return kInsertFailed;
     return InsertTieBehind(data, note & 0xFFFF, marks);
@@ -144,9 +145,9 @@ int ScoreApiRemoveTie(ScoreData context, int tieId) {
     if (part < 0 || page < 0 || system < 0 || staff < 0) return 0;
     const int partNumber = score->GetVoiceEntryByte(0, staff);
     if (partNumber < 0) return 0;
-    int chord = EmfCurChordOffset(context, 0);
-    int stem = EmfCurStemOffset(context, 0);
-    int note = EmfCurNoteOffset(context, 0);
+    int chord = EmfCurChordOffset(context, kEditRow);
+    int stem = EmfCurStemOffset(context, kEditRow);
+    int note = EmfCurNoteOffset(context, kEditRow);
 
     std::vector<RemovedRecord> here;
     const int removed = RemoveTieRecordsOfRow(context, 0, tieId, &here);
@@ -166,9 +167,9 @@ int ScoreApiRemoveTie(ScoreData context, int tieId) {
     chord = OffsetAfterRemovals(chord, here);
     stem = OffsetAfterRemovals(stem, here);
     note = OffsetAfterRemovals(note, here);
-    if (EmfSetChordNote(context, 0, chord, stem, note) < 0) return 0;
-    if (EmfStaffStreamView(context, 0).TypeAt(note) != kTypeNote) note = stem;
-    EmfSeekRecordAtOffset(context, 0, note);
+    if (EmfSetChordNote(context, kEditRow, chord, stem, note) < 0) return 0;
+    if (EmfStaffStreamView(context, kEditRow).TypeAt(note) != kTypeNote) note = stem;
+    EmfSeekRecordAtOffset(context, kEditRow, note);
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "notation/edit/HitTesting.h"
 #include "notation/edit/RowRecords.h"
 #include "notation/layout/StaffGeometry.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/ChordRecords.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
@@ -34,7 +35,7 @@ int ExplicitVoiceByte(int voice) { return ((voice - 1) & rec::stem::kVoiceMask) 
 void SetStemVoice(CEMFScore& score, int stem, int voice) {
     const RecordSpan record = RowRecord(score, 0, stem);
     if (record.empty()) return;
-    EmfSetStemVoice(EmfCurrentStaffBlock(score.GetData(), 0), record.data(), ExplicitVoiceByte(voice));
+    EmfSetStemVoice(EmfCurrentStaffBlock(score.GetData(), kEditRow), record.data(), ExplicitVoiceByte(voice));
 }
 
 // The stems at both ends of the tie at `tie` get `voice` (0..3) when theirs differs.
