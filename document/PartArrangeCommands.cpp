@@ -16,7 +16,7 @@
 #include "model/score/DocumentSettings.h"
 #include "model/setup/NewDocumentDefaults.h"
 #include "model/setup/NewScoreSettings.h"
-#include "notation/edit/NewScoreNotation.h"
+#include "notation/edit/operations/NewScoreNotation.h"
 #include "platform/core/MessageSink.h"
 #include "platform/ui/WinApp.h"
 #include "store/cursor/ScoreCursor.h"

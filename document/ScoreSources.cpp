@@ -15,7 +15,7 @@
 #include "model/clipboard/PartAssembly.h"
 #include "model/elements/ArpeggioElement.h"
 #include "model/elements/ElementLayoutHooks.h"
-#include "notation/edit/BarlineOperations.h"
+#include "notation/edit/operations/BarlineOperations.h"
 #include "platform/ui/CommandIds.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"

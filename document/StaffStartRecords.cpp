@@ -6,7 +6,7 @@
 
 #include "model/score/EMFScore.h"
 #include "model/setup/NewScoreSettings.h"
-#include "notation/edit/NewScoreNotation.h"
+#include "notation/edit/operations/NewScoreNotation.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/ClefRecords.h"
 #include "store/edits/StaffEditRow.h"

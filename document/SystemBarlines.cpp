@@ -3,7 +3,7 @@
 #include "document/SystemMerge.h"
 #include "model/score/EMFScore.h"
 #include "model/score/ScorePos.h"
-#include "notation/edit/BarlineOperations.h"
+#include "notation/edit/operations/BarlineOperations.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/Barlines.h"
 

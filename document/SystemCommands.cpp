@@ -7,7 +7,7 @@
 #include "document/StructureCommandHooks.h"
 #include "document/StructureCommandSupport.h"
 #include "model/score/ScorePos.h"
-#include "notation/edit/BarlineOperations.h"
+#include "notation/edit/operations/BarlineOperations.h"
 #include "platform/core/MessageSink.h"
 #include "platform/ui/WinApp.h"
 #include "store/blocks/BlockFields.h"

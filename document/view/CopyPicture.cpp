@@ -13,7 +13,7 @@
 #include "document/view/ViewColours.h"
 #include "model/clipboard/ClipCopy.h"
 #include "model/score/ScorePos.h"
-#include "notation/edit/Selection.h"
+#include "notation/edit/records/Selection.h"
 #include "notation/layout/PageDrawing.h"
 #include "notation/layout/ScoreEditState.h"
 #include "platform/gfx/qt/QtImageDC.h"

@@ -9,7 +9,7 @@
 #include "document/ScoreToolDialogs.h"
 #include "document/view/EMFView.h"
 #include "model/elements/StaffScans.h"
-#include "notation/edit/Selection.h"
+#include "notation/edit/records/Selection.h"
 #include "notation/layout/TextEditHooks.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameWnd.h"

@@ -9,7 +9,7 @@
 #include "document/view/EMFView.h"
 #include "document/view/ZoomTable.h"
 #include "document/zoom/ZoomWndRows.h"
-#include "notation/edit/Selection.h"
+#include "notation/edit/records/Selection.h"
 #include "notation/layout/TextEditHooks.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommandIds.h"

@@ -1,4 +1,4 @@
-#include "notation/edit/AccidentalPlacer.h"
+#include "notation/edit/layout/AccidentalPlacer.h"
 
 #include <utility>
 

@@ -1,11 +1,11 @@
-#include "notation/edit/BarlineLayout.h"
+#include "notation/edit/layout/BarlineLayout.h"
 
 #include <functional>
 
 #include "model/elements/RowKeeper.h"
 #include "model/elements/StaffScans.h"
 #include "model/score/EMFScore.h"
-#include "notation/edit/RowRecords.h"
+#include "notation/edit/records/RowRecords.h"
 #include "notation/layout/StaffGeometry.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/ScoreCursor.h"

@@ -1,4 +1,4 @@
-#include "notation/edit/BeamGeometry.h"
+#include "notation/edit/layout/BeamGeometry.h"
 
 #include <utility>
 #include <vector>
@@ -6,7 +6,7 @@
 #include "model/elements/StaffScans.h"
 #include "model/score/DocumentSettings.h"
 #include "model/score/EMFScore.h"
-#include "notation/edit/RowRecords.h"
+#include "notation/edit/records/RowRecords.h"
 #include "notation/layout/NotePlacement.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/SymbolMetrics.h"

@@ -1,4 +1,4 @@
-#include "notation/edit/BeamLayout.h"
+#include "notation/edit/layout/BeamLayout.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,8 +7,8 @@
 #include "model/elements/ElementGroups.h"
 #include "model/elements/StaffScans.h"
 #include "model/score/EMFScore.h"
-#include "notation/edit/BeamGeometry.h"
-#include "notation/edit/RowRecords.h"
+#include "notation/edit/layout/BeamGeometry.h"
+#include "notation/edit/records/RowRecords.h"
 #include "notation/layout/NotePlacement.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/SymbolMetrics.h"

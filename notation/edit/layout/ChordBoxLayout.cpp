@@ -5,8 +5,8 @@
 
 #include "model/elements/ScoreElement.h"
 #include "model/score/EMFScore.h"
-#include "notation/edit/BeamLayout.h"
-#include "notation/edit/RowRecords.h"
+#include "notation/edit/layout/BeamLayout.h"
+#include "notation/edit/records/RowRecords.h"
 #include "notation/layout/ElementGeometry.h"
 #include "notation/layout/NotePlacement.h"
 #include "notation/layout/StaffGeometry.h"

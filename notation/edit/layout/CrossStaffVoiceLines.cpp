@@ -1,4 +1,4 @@
-#include "notation/edit/CrossStaffVoiceLines.h"
+#include "notation/edit/layout/CrossStaffVoiceLines.h"
 
 #include <algorithm>
 
@@ -6,9 +6,9 @@
 #include "model/elements/RecordAccess.h"
 #include "model/score/DocumentSettings.h"
 #include "model/score/EMFScore.h"
-#include "notation/edit/ChordLookups.h"
-#include "notation/edit/RecordColours.h"
-#include "notation/edit/RowWalks.h"
+#include "notation/edit/records/ChordLookups.h"
+#include "notation/edit/records/RecordColours.h"
+#include "notation/edit/records/RowWalks.h"
 #include "notation/layout/ElementGeometry.h"
 #include "notation/layout/NotePlacement.h"
 #include "notation/layout/StaffGeometry.h"

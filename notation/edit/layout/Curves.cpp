@@ -1,4 +1,4 @@
-#include "notation/edit/Curves.h"
+#include "notation/edit/layout/Curves.h"
 
 #include <algorithm>
 #include <cmath>

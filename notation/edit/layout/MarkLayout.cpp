@@ -6,8 +6,8 @@
 
 #include "model/score/EMFScore.h"
 #include "model/vov/TagSets.h"
-#include "notation/edit/RowRecords.h"
-#include "notation/edit/SymbolLayout.h"
+#include "notation/edit/records/RowRecords.h"
+#include "notation/edit/layout/SymbolLayout.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/SymbolMetrics.h"
 #include "store/records/RecordTags.h"

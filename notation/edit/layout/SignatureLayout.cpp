@@ -5,8 +5,8 @@
 
 #include "model/elements/ScoreElement.h"
 #include "model/score/EMFScore.h"
-#include "notation/edit/RowRecords.h"
-#include "notation/edit/SymbolLayout.h"
+#include "notation/edit/records/RowRecords.h"
+#include "notation/edit/layout/SymbolLayout.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/SymbolDrawing.h"
 #include "notation/layout/SymbolMetrics.h"

@@ -3,8 +3,8 @@
 
 #include "model/elements/ScoreElement.h"
 #include "model/score/EMFScore.h"
-#include "notation/edit/RowRecords.h"
-#include "notation/edit/SymbolLayout.h"
+#include "notation/edit/records/RowRecords.h"
+#include "notation/edit/layout/SymbolLayout.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/TextEditHooks.h"
 #include "platform/core/KeyState.h"

@@ -4,8 +4,8 @@
 
 #include "model/elements/ScoreElement.h"
 #include "model/score/EMFScore.h"
-#include "notation/edit/RowRecords.h"
-#include "notation/edit/SymbolLayout.h"
+#include "notation/edit/records/RowRecords.h"
+#include "notation/edit/layout/SymbolLayout.h"
 #include "notation/layout/DebugOverlay.h"
 #include "notation/layout/NotationServices.h"
 #include "notation/layout/ScoreEditState.h"

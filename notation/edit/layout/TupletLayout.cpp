@@ -1,12 +1,12 @@
-#include "notation/edit/TupletLayout.h"
+#include "notation/edit/layout/TupletLayout.h"
 
 #include <algorithm>
 
 #include "model/elements/ScoreElement.h"
 #include "model/elements/StaffScans.h"
 #include "model/score/EMFScore.h"
-#include "notation/edit/BeamGeometry.h"
-#include "notation/edit/RowRecords.h"
+#include "notation/edit/layout/BeamGeometry.h"
+#include "notation/edit/records/RowRecords.h"
 #include "notation/layout/NotePlacement.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/SymbolMetrics.h"

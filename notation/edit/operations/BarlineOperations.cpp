@@ -1,15 +1,15 @@
-#include "notation/edit/BarlineOperations.h"
+#include "notation/edit/operations/BarlineOperations.h"
 
 #include <algorithm>
 
 #include "model/score/EMFScore.h"
 #include "model/score/EditModeBits.h"
 #include "model/score/ScorePos.h"
-#include "notation/edit/BarlineLayout.h"
-#include "notation/edit/EditOperationHooks.h"
-#include "notation/edit/RowRecords.h"
-#include "notation/edit/StemWalks.h"
-#include "notation/edit/SymbolLayout.h"
+#include "notation/edit/layout/BarlineLayout.h"
+#include "notation/edit/records/EditOperationHooks.h"
+#include "notation/edit/records/RowRecords.h"
+#include "notation/edit/records/StemWalks.h"
+#include "notation/edit/layout/SymbolLayout.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/TextEditHooks.h"
 #include "platform/core/MessageSink.h"

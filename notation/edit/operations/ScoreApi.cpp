@@ -1,16 +1,16 @@
-#include "notation/edit/ScoreApi.h"
+#include "notation/edit/operations/ScoreApi.h"
 
 #include "model/elements/StaffScans.h"
 #include "model/score/DocumentSettings.h"
 #include "model/score/EMFScore.h"
 #include "model/score/OpenScores.h"
 #include "model/score/ScoreObjectLink.h"
-#include "notation/edit/BeamLayout.h"
-#include "notation/edit/TieLinking.h"
-#include "notation/edit/ScoreNotes.h"
-#include "notation/edit/SlurShaping.h"
-#include "notation/edit/SymbolLayout.h"
-#include "notation/edit/Ties.h"
+#include "notation/edit/layout/BeamLayout.h"
+#include "notation/edit/operations/TieLinking.h"
+#include "notation/edit/operations/ScoreNotes.h"
+#include "notation/edit/operations/SlurShaping.h"
+#include "notation/edit/layout/SymbolLayout.h"
+#include "notation/edit/operations/Ties.h"
 #include "notation/layout/ChordLayout.h"
 
 namespace lyr {

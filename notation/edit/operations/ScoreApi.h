@@ -42,7 +42,7 @@ int ScoreApiLayoutBeam(ScoreData context, int chord, int direction);
 // Null allowed. The arpeggio at the offset applied again; -1 for a negative offset.
 int ScoreApiLayoutArpeggio(ScoreData context, int offset);
 // Null allowed. The tie between the page points (x1, y1) and (x2, y2) shaped
-// below (non-zero) or above the notes: ShapeTie's answer (notation/edit/Ties.h).
+// below (non-zero) or above the notes: ShapeTie's answer (notation/edit/operations/Ties.h).
 int ScoreApiShapeTie(ScoreData context, int startOffset, int endOffset, int x1, int y1, int x2, int y2, int below);
 // Null allowed. The chord laid out again (mode 1).
 int ScoreApiLayoutChord(ScoreData context, int chord);

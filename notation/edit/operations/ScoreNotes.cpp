@@ -1,4 +1,4 @@
-#include "notation/edit/ScoreNotes.h"
+#include "notation/edit/operations/ScoreNotes.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include "model/elements/ArpeggioElement.h"
 #include "model/elements/RowKeeper.h"
 #include "model/score/EMFScore.h"
-#include "notation/edit/RowRecords.h"
+#include "notation/edit/records/RowRecords.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/hooks/ScoreMidiHooks.h"

@@ -1,4 +1,4 @@
-#include "notation/edit/ScoreTies.h"
+#include "notation/edit/operations/ScoreTies.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include "model/elements/ChordElements.h"
 #include "model/elements/RowKeeper.h"
 #include "model/score/EMFScore.h"
-#include "notation/edit/RowRecords.h"
+#include "notation/edit/records/RowRecords.h"
 #include "notation/layout/RowTies.h"
 #include "store/records/RecordTags.h"
 

@@ -1,4 +1,4 @@
-#include "notation/edit/SlurShaping.h"
+#include "notation/edit/operations/SlurShaping.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "model/elements/ScoreElement.h"
 #include "model/score/EMFScore.h"
 #include "model/vov/CurveShape.h"
-#include "notation/edit/Ties.h"
+#include "notation/edit/operations/Ties.h"
 #include "notation/layout/StaffGeometry.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"

@@ -1,12 +1,12 @@
-#include "notation/edit/StaffTemplates.h"
+#include "notation/edit/operations/StaffTemplates.h"
 
 #include <array>
 #include <vector>
 
 #include "model/score/EMFScore.h"
 #include "model/score/ScorePos.h"
-#include "notation/edit/RowRecords.h"
-#include "notation/edit/SymbolLayout.h"
+#include "notation/edit/records/RowRecords.h"
+#include "notation/edit/layout/SymbolLayout.h"
 #include "notation/layout/StaffGeometry.h"
 #include "store/edits/ClefRecords.h"
 #include "store/edits/KeySignatures.h"

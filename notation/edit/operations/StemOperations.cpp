@@ -1,4 +1,4 @@
-#include "notation/edit/StemOperations.h"
+#include "notation/edit/operations/StemOperations.h"
 
 #include <algorithm>
 #include <climits>
@@ -9,11 +9,11 @@
 #include "model/elements/ChordElements.h"
 #include "model/elements/ElementLayoutHooks.h"
 #include "model/score/DocumentSettings.h"
-#include "notation/edit/BeamAtStem.h"
-#include "notation/edit/BeamLayout.h"
-#include "notation/edit/RecordOrder.h"
-#include "notation/edit/StemPasses.h"
-#include "notation/edit/StemWalks.h"
+#include "notation/edit/records/BeamAtStem.h"
+#include "notation/edit/layout/BeamLayout.h"
+#include "notation/edit/records/RecordOrder.h"
+#include "notation/edit/operations/StemPasses.h"
+#include "notation/edit/records/StemWalks.h"
 #include "notation/layout/ChordLayout.h"
 #include "notation/layout/SymbolLookup.h"
 #include "store/cursor/ScoreCursor.h"

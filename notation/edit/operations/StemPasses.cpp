@@ -1,11 +1,11 @@
-#include "notation/edit/StemPasses.h"
+#include "notation/edit/operations/StemPasses.h"
 
 #include <vector>
 
 #include "model/elements/ScoreElement.h"
 #include "model/score/EditScore.h"
-#include "notation/edit/RecordOrder.h"
-#include "notation/edit/StemWalks.h"
+#include "notation/edit/records/RecordOrder.h"
+#include "notation/edit/records/StemWalks.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/ChordRecords.h"
 #include "store/records/RecordLayouts.h"

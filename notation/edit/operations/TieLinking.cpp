@@ -1,4 +1,4 @@
-#include "notation/edit/TieLinking.h"
+#include "notation/edit/operations/TieLinking.h"
 
 #include <cstdint>
 
@@ -8,7 +8,7 @@
 #include "model/elements/ScoreElement.h"
 #include "model/elements/StaffScans.h"
 #include "model/score/EMFScore.h"
-#include "notation/edit/ScoreApi.h"
+#include "notation/edit/operations/ScoreApi.h"
 #include "notation/layout/StaffGeometry.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"

@@ -4,7 +4,7 @@
 // system or across a system break), and the removal of the tie at a note.
 // Everything works on cursor row 0 of the score object.
 
-#include "notation/edit/Ties.h"
+#include "notation/edit/operations/Ties.h"
 
 namespace lyr {
 

@@ -7,7 +7,7 @@
 #include "model/score/EMFScore.h"
 #include "model/score/OpenScores.h"
 #include "model/score/ScoreObjectLink.h"
-#include "notation/edit/ScoreApi.h"
+#include "notation/edit/operations/ScoreApi.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"

@@ -1,4 +1,4 @@
-#include "notation/edit/Ties.h"
+#include "notation/edit/operations/Ties.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "notation/edit/AccidentalNearPoint.h"
+#include "notation/edit/records/AccidentalNearPoint.h"
 
 #include <cstdint>
 
 #include "model/score/EMFScore.h"
-#include "notation/edit/RowRecords.h"
+#include "notation/edit/records/RowRecords.h"
 #include "notation/layout/NotePlacement.h"
 #include "notation/layout/StaffGeometry.h"
 #include "store/hooks/ScoreMidiHooks.h"

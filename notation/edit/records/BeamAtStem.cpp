@@ -1,9 +1,9 @@
-#include "notation/edit/BeamAtStem.h"
+#include "notation/edit/records/BeamAtStem.h"
 
 #include "model/elements/ChordElements.h"
 #include "model/elements/ElementLayoutHooks.h"
 #include "model/score/EMFScore.h"
-#include "notation/edit/RowRecords.h"
+#include "notation/edit/records/RowRecords.h"
 #include "notation/layout/SymbolLookup.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/BeamRecords.h"

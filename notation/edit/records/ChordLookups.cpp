@@ -1,4 +1,4 @@
-#include "notation/edit/ChordLookups.h"
+#include "notation/edit/records/ChordLookups.h"
 
 #include <climits>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include "model/elements/RecordAccess.h"
 #include "model/elements/RowKeeper.h"
 #include "model/score/EMFScore.h"
-#include "notation/edit/RowWalks.h"
+#include "notation/edit/records/RowWalks.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/ChordRecords.h"
 #include "store/edits/MarksAtPoint.h"

@@ -1,4 +1,4 @@
-#include "notation/edit/CustomColours.h"
+#include "notation/edit/records/CustomColours.h"
 
 #include <algorithm>
 

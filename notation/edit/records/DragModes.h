@@ -3,7 +3,7 @@
 // while Shift is held (its bit in the tool state, or Shift itself held) and
 // a redraw area grown by a margin.
 
-#include "notation/edit/EditModes.h"
+#include "notation/edit/records/EditModes.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/KeyState.h"
 

@@ -1,4 +1,4 @@
-#include "notation/edit/EditOperationHooks.h"
+#include "notation/edit/records/EditOperationHooks.h"
 
 namespace lyr {
 

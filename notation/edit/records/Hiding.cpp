@@ -1,4 +1,4 @@
-#include "notation/edit/Hiding.h"
+#include "notation/edit/records/Hiding.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "notation/edit/HitTesting.h"
+#include "notation/edit/records/HitTesting.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include "model/score/EMFScore.h"
 #include "model/score/EditModeBits.h"
 #include "model/vov/TagSets.h"
-#include "notation/edit/RowWalks.h"
+#include "notation/edit/records/RowWalks.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/TextEditHooks.h"
 #include "platform/core/KeyState.h"

@@ -1,4 +1,4 @@
-#include "notation/edit/RecordColours.h"
+#include "notation/edit/records/RecordColours.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,8 +10,8 @@
 #include "model/score/StaffTable.h"
 #include "model/score/ViewSettings.h"
 #include "model/vov/TagSets.h"
-#include "notation/edit/Hiding.h"
-#include "notation/edit/RowWalks.h"
+#include "notation/edit/records/Hiding.h"
+#include "notation/edit/records/RowWalks.h"
 #include "notation/layout/DrawColours.h"
 #include "notation/layout/StaffGeometry.h"
 #include "store/cursor/ScoreCursor.h"

@@ -1,9 +1,9 @@
-#include "notation/edit/RecordOrder.h"
+#include "notation/edit/records/RecordOrder.h"
 
 #include <numeric>
 
 #include "model/score/EMFScore.h"
-#include "notation/edit/RowRecords.h"
+#include "notation/edit/records/RowRecords.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/RecordLayouts.h"

@@ -1,4 +1,4 @@
-#include "notation/edit/RowRecords.h"
+#include "notation/edit/records/RowRecords.h"
 
 #include "model/elements/ScoreElement.h"
 #include "model/score/EMFScore.h"

@@ -1,4 +1,4 @@
-#include "notation/edit/Selection.h"
+#include "notation/edit/records/Selection.h"
 
 #include "model/elements/ChordElements.h"
 #include "model/elements/ElementGroups.h"
@@ -6,8 +6,8 @@
 #include "model/elements/RowKeeper.h"
 #include "model/score/EMFScore.h"
 #include "model/vov/TagSets.h"
-#include "notation/edit/ChordLookups.h"
-#include "notation/edit/RowWalks.h"
+#include "notation/edit/records/ChordLookups.h"
+#include "notation/edit/records/RowWalks.h"
 #include "platform/gfx/GdiGeometry.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordTags.h"

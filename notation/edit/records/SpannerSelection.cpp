@@ -1,4 +1,4 @@
-#include "notation/edit/SpannerSelection.h"
+#include "notation/edit/records/SpannerSelection.h"
 
 #include <algorithm>
 #include <vector>

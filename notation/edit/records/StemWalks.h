@@ -7,8 +7,8 @@
 
 #include "model/score/EMFScore.h"
 #include "model/score/ScorePos.h"
-#include "notation/edit/RowRecords.h"
-#include "notation/edit/RowWalks.h"
+#include "notation/edit/records/RowRecords.h"
+#include "notation/edit/records/RowWalks.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/RecordTags.h"
 

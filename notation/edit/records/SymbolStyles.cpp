@@ -1,10 +1,10 @@
-#include "notation/edit/SymbolStyles.h"
+#include "notation/edit/records/SymbolStyles.h"
 
 #include <cstdlib>
 
 #include "model/elements/ScoreElement.h"
 #include "model/score/EMFScore.h"
-#include "notation/edit/RowRecords.h"
+#include "notation/edit/records/RowRecords.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/RecordTags.h"
 

@@ -1,4 +1,4 @@
-#include "notation/edit/TextStyles.h"
+#include "notation/edit/records/TextStyles.h"
 
 #include <functional>
 #include <vector>
@@ -6,7 +6,7 @@
 #include "model/elements/RowKeeper.h"
 #include "model/elements/TaggedElements.h"
 #include "model/score/EMFScore.h"
-#include "notation/edit/RowRecords.h"
+#include "notation/edit/records/RowRecords.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"

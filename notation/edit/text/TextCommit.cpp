@@ -1,4 +1,4 @@
-#include "notation/edit/TextCommit.h"
+#include "notation/edit/text/TextCommit.h"
 
 #include <algorithm>
 #include <array>
@@ -11,8 +11,8 @@
 #include "model/score/EditScore.h"
 #include "model/score/OpenScores.h"
 #include "model/score/TextStyleLib.h"
-#include "notation/edit/RowRecords.h"
-#include "notation/edit/TextStyles.h"
+#include "notation/edit/records/RowRecords.h"
+#include "notation/edit/records/TextStyles.h"
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/TextBlock.h"
 #include "notation/layout/ZoomRatio.h"

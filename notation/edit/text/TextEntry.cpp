@@ -1,11 +1,11 @@
-#include "notation/edit/TextEntry.h"
+#include "notation/edit/text/TextEntry.h"
 
 #include <string>
 
 #include "model/elements/ElementLayoutHooks.h"
 #include "model/elements/TaggedElements.h"
 #include "model/score/EditScore.h"
-#include "notation/edit/EntryCommon.h"
+#include "notation/edit/text/EntryCommon.h"
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/TextEditHooks.h"
 #include "notation/layout/TextItemLayout.h"

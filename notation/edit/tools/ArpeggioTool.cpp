@@ -1,9 +1,9 @@
 // The arpeggio tool in every edit mode, through the arpeggio handle.
 
 #include "model/elements/ArpeggioElement.h"
-#include "notation/edit/InsertionFrame.h"
-#include "notation/edit/InsertionRoutines.h"
-#include "notation/edit/RowRecords.h"
+#include "notation/edit/tools/InsertionFrame.h"
+#include "notation/edit/tools/InsertionRoutines.h"
+#include "notation/edit/records/RowRecords.h"
 
 namespace lyr {
 

@@ -1,4 +1,4 @@
-#include "notation/edit/ArticulationTool.h"
+#include "notation/edit/tools/ArticulationTool.h"
 
 #include <algorithm>
 #include <array>
@@ -6,11 +6,11 @@
 #include "model/score/DocumentSettings.h"
 #include "model/score/EMFScore.h"
 #include "model/score/ScorePos.h"
-#include "notation/edit/EditModes.h"
-#include "notation/edit/RowWalks.h"
-#include "notation/edit/StemWalks.h"
-#include "notation/edit/SymbolLayout.h"
-#include "notation/edit/TieLinking.h"
+#include "notation/edit/records/EditModes.h"
+#include "notation/edit/records/RowWalks.h"
+#include "notation/edit/records/StemWalks.h"
+#include "notation/edit/layout/SymbolLayout.h"
+#include "notation/edit/operations/TieLinking.h"
 #include "notation/layout/ChordLayout.h"
 #include "store/edits/MarksAtPoint.h"
 #include "store/edits/RecordsAtPoint.h"

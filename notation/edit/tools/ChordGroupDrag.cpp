@@ -1,4 +1,4 @@
-#include "notation/edit/ChordGroupDrag.h"
+#include "notation/edit/tools/ChordGroupDrag.h"
 
 #include <algorithm>
 #include <vector>
@@ -6,11 +6,11 @@
 #include "model/elements/ChordElements.h"
 #include "model/elements/ScoreElement.h"
 #include "model/score/EditScore.h"
-#include "notation/edit/ChordMove.h"
-#include "notation/edit/DragCompletion.h"
-#include "notation/edit/EditModes.h"
-#include "notation/edit/RowRecords.h"
-#include "notation/edit/ToolDrag.h"
+#include "notation/edit/tools/ChordMove.h"
+#include "notation/edit/tools/DragCompletion.h"
+#include "notation/edit/records/EditModes.h"
+#include "notation/edit/records/RowRecords.h"
+#include "notation/edit/tools/ToolDrag.h"
 #include "notation/layout/StaffGeometry.h"
 #include "platform/gfx/GdiGeometry.h"
 #include "store/blocks/BlockLayouts.h"

@@ -1,4 +1,4 @@
-#include "notation/edit/ChordMove.h"
+#include "notation/edit/tools/ChordMove.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "model/elements/RecordAccess.h"
 #include "model/elements/RowKeeper.h"
 #include "model/score/EMFScore.h"
-#include "notation/edit/RowRecords.h"
+#include "notation/edit/records/RowRecords.h"
 #include "platform/gfx/GdiGeometry.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordLayouts.h"

@@ -1,4 +1,4 @@
-#include "notation/edit/DragCompletion.h"
+#include "notation/edit/tools/DragCompletion.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,14 +11,14 @@
 #include "model/elements/StaffScans.h"
 #include "model/score/EditScore.h"
 #include "model/vov/TagSets.h"
-#include "notation/edit/EditModes.h"
-#include "notation/edit/RowWalks.h"
-#include "notation/edit/ScoreNotes.h"
-#include "notation/edit/Selection.h"
-#include "notation/edit/SlurShaping.h"
-#include "notation/edit/SymbolInsertion.h"
-#include "notation/edit/Ties.h"
-#include "notation/edit/TupletLayout.h"
+#include "notation/edit/records/EditModes.h"
+#include "notation/edit/records/RowWalks.h"
+#include "notation/edit/operations/ScoreNotes.h"
+#include "notation/edit/records/Selection.h"
+#include "notation/edit/operations/SlurShaping.h"
+#include "notation/edit/tools/SymbolInsertion.h"
+#include "notation/edit/operations/Ties.h"
+#include "notation/edit/layout/TupletLayout.h"
 #include "notation/layout/ChordLayout.h"
 #include "notation/layout/StaffGeometry.h"
 #include "store/blocks/BlockLayouts.h"

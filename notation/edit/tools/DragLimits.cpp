@@ -1,4 +1,4 @@
-#include "notation/edit/DragLimits.h"
+#include "notation/edit/tools/DragLimits.h"
 
 #include <algorithm>
 #include <vector>
@@ -6,8 +6,8 @@
 #include "model/elements/ArpeggioElement.h"
 #include "model/elements/RecordAccess.h"
 #include "model/score/EditScore.h"
-#include "notation/edit/RecordOrder.h"
-#include "notation/edit/RowRecords.h"
+#include "notation/edit/records/RecordOrder.h"
+#include "notation/edit/records/RowRecords.h"
 #include "notation/layout/StaffGeometry.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/records/RecordLayouts.h"

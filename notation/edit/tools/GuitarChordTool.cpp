@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "model/elements/GuitarChordElement.h"
-#include "notation/edit/InsertionFrame.h"
-#include "notation/edit/InsertionRoutines.h"
-#include "notation/edit/RecordOrder.h"
-#include "notation/edit/RowRecords.h"
-#include "notation/edit/SymbolLayout.h"
-#include "notation/edit/ToolDialogs.h"
+#include "notation/edit/tools/InsertionFrame.h"
+#include "notation/edit/tools/InsertionRoutines.h"
+#include "notation/edit/records/RecordOrder.h"
+#include "notation/edit/records/RowRecords.h"
+#include "notation/edit/layout/SymbolLayout.h"
+#include "notation/edit/tools/ToolDialogs.h"
 #include "store/records/RecordTags.h"
 
 namespace lyr {

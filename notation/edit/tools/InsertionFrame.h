@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "model/score/EditScore.h"
-#include "notation/edit/EditModes.h"
-#include "notation/edit/Hiding.h"
-#include "notation/edit/StoreResults.h"
+#include "notation/edit/records/EditModes.h"
+#include "notation/edit/records/Hiding.h"
+#include "notation/edit/records/StoreResults.h"
 #include "notation/layout/StaffGeometry.h"
 #include "platform/core/Geometry.h"
 #include "store/hooks/ScoreMidiHooks.h"

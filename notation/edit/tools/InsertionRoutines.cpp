@@ -1,7 +1,7 @@
-#include "notation/edit/InsertionRoutines.h"
+#include "notation/edit/tools/InsertionRoutines.h"
 
-#include "notation/edit/InsertionFrame.h"
-#include "notation/edit/RowRecords.h"
+#include "notation/edit/tools/InsertionFrame.h"
+#include "notation/edit/records/RowRecords.h"
 
 namespace lyr {
 

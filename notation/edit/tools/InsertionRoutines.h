@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "notation/edit/InsertionTools.h"
+#include "notation/edit/tools/InsertionTools.h"
 
 namespace lyr {
 

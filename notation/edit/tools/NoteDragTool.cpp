@@ -1,4 +1,4 @@
-#include "notation/edit/NoteDragTool.h"
+#include "notation/edit/tools/NoteDragTool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,13 +9,13 @@
 #include "model/elements/StaffScans.h"
 #include "model/score/EMFScore.h"
 #include "model/score/ScorePos.h"
-#include "notation/edit/ChordLookups.h"
-#include "notation/edit/DragModes.h"
-#include "notation/edit/EditModes.h"
-#include "notation/edit/RowRecords.h"
-#include "notation/edit/RowWalks.h"
-#include "notation/edit/StemWalks.h"
-#include "notation/edit/TieLinking.h"
+#include "notation/edit/records/ChordLookups.h"
+#include "notation/edit/records/DragModes.h"
+#include "notation/edit/records/EditModes.h"
+#include "notation/edit/records/RowRecords.h"
+#include "notation/edit/records/RowWalks.h"
+#include "notation/edit/records/StemWalks.h"
+#include "notation/edit/operations/TieLinking.h"
 #include "notation/layout/ChordLayout.h"
 #include "notation/layout/NotePlacement.h"
 #include "platform/core/KeyState.h"

@@ -2,9 +2,9 @@
 // into the line under the click.
 
 #include "model/elements/ElementGroups.h"
-#include "notation/edit/InsertionFrame.h"
-#include "notation/edit/InsertionRoutines.h"
-#include "notation/edit/RowRecords.h"
+#include "notation/edit/tools/InsertionFrame.h"
+#include "notation/edit/tools/InsertionRoutines.h"
+#include "notation/edit/records/RowRecords.h"
 #include "store/records/RecordTags.h"
 #include "store/records/ToolIds.h"
 

@@ -7,11 +7,12 @@
 #include "model/elements/ElementGroups.h"
 #include "model/elements/RecordAccess.h"
 #include "model/score/DocumentSettings.h"
-#include "notation/edit/HitTesting.h"
-#include "notation/edit/InsertionFrame.h"
-#include "notation/edit/InsertionRoutines.h"
-#include "notation/edit/RowRecords.h"
-#include "notation/edit/ToolDialogs.h"
+#include "notation/edit/records/HitTesting.h"
+#include "notation/edit/tools/InsertionFrame.h"
+#include "notation/edit/tools/InsertionRoutines.h"
+#include "notation/edit/records/RowRecords.h"
+#include "notation/edit/tools/SymbolTools.h"
+#include "notation/edit/tools/ToolDialogs.h"
 #include "store/edits/MarksAtPoint.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
@@ -34,7 +35,6 @@ constexpr std::size_t kAccelerandoWords = 90, kDecelerandoWords = 94, kRitenutoW
 constexpr std::size_t kSlurByte = 99;
 constexpr std::size_t kTempoWords = 74;
 constexpr std::size_t kVelocityBytes = 57;
-constexpr int kLineKindWord = 20;  // a line symbol's kind code in its begin record
 constexpr int kLineStartWord = 22, kLineEndWord = 16;
 constexpr int kSlowing = 0x08, kCrescendoBit = 0x01;
 

@@ -1,11 +1,11 @@
-#include "notation/edit/RubberBandSelection.h"
+#include "notation/edit/tools/RubberBandSelection.h"
 
 #include <algorithm>
 
 #include "model/score/EMFScore.h"
-#include "notation/edit/EditOperationHooks.h"
-#include "notation/edit/RowWalks.h"
-#include "notation/edit/Selection.h"
+#include "notation/edit/records/EditOperationHooks.h"
+#include "notation/edit/records/RowWalks.h"
+#include "notation/edit/records/Selection.h"
 
 namespace lyr {
 

@@ -4,8 +4,8 @@
 
 #include "model/elements/ChordElements.h"
 #include "model/elements/StaffScans.h"
-#include "notation/edit/InsertionFrame.h"
-#include "notation/edit/InsertionRoutines.h"
+#include "notation/edit/tools/InsertionFrame.h"
+#include "notation/edit/tools/InsertionRoutines.h"
 
 namespace lyr {
 

@@ -1,18 +1,18 @@
 // The line-symbol and glyph-symbol tools in every edit mode, and the boxes
 // of their records.
 
-#include "notation/edit/SymbolTools.h"
+#include "notation/edit/tools/SymbolTools.h"
 
 #include "model/elements/ElementGroups.h"
 #include "model/elements/RecordAccess.h"
 #include "model/elements/ScoreElement.h"
 #include "model/elements/TaggedElements.h"
 #include "model/vov/TagSets.h"
-#include "notation/edit/InsertionFrame.h"
-#include "notation/edit/InsertionRoutines.h"
-#include "notation/edit/RecordOrder.h"
-#include "notation/edit/RowRecords.h"
-#include "notation/edit/TempoWarning.h"
+#include "notation/edit/tools/InsertionFrame.h"
+#include "notation/edit/tools/InsertionRoutines.h"
+#include "notation/edit/records/RecordOrder.h"
+#include "notation/edit/records/RowRecords.h"
+#include "notation/edit/tools/TempoWarning.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/SymbolMetrics.h"
 #include "store/cursor/ScoreCursor.h"
@@ -22,8 +22,6 @@
 namespace lyr {
 
 namespace {
-
-constexpr int kLineKindWord = 20;  // the kind code of a line symbol's begin record
 
 int LineKind(RecordBytes record) {
     return record.size() > kLineKindWord + 1 ? (record[kLineKindWord] | (record[kLineKindWord + 1] << 8)) : -1;

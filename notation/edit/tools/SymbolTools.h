@@ -14,6 +14,9 @@ class CEMFScore;
 class CStaffGeometry;
 class DeviceContext;
 
+// The word of a line symbol's begin record that holds its kind code.
+inline constexpr int kLineKindWord = 20;
+
 // The begin record of a line symbol at `offset` of row 0's staff above the
 // staff (5 to 3 spacings over its top line), or below it (7 to 9 spacings
 // under the top line) when `rect` was drawn upwards; the extra word 0. The

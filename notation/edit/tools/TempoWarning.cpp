@@ -1,4 +1,4 @@
-#include "notation/edit/TempoWarning.h"
+#include "notation/edit/tools/TempoWarning.h"
 
 #include "model/score/ViewSettings.h"
 #include "platform/core/MessageSink.h"

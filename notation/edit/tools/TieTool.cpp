@@ -1,4 +1,4 @@
-#include "notation/edit/TieTool.h"
+#include "notation/edit/tools/TieTool.h"
 
 #include <algorithm>
 #include <vector>
@@ -9,9 +9,9 @@
 #include "model/elements/ScoreElement.h"
 #include "model/elements/StaffScans.h"
 #include "model/score/EditScore.h"
-#include "notation/edit/EditModes.h"
-#include "notation/edit/Hiding.h"
-#include "notation/edit/TieLinking.h"
+#include "notation/edit/records/EditModes.h"
+#include "notation/edit/records/Hiding.h"
+#include "notation/edit/operations/TieLinking.h"
 #include "platform/core/KeyState.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"

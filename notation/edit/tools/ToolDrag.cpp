@@ -1,4 +1,4 @@
-#include "notation/edit/ToolDrag.h"
+#include "notation/edit/tools/ToolDrag.h"
 
 #include <algorithm>
 #include <array>
@@ -9,14 +9,14 @@
 #include "model/elements/RowKeeper.h"
 #include "model/score/EditScore.h"
 #include "model/vov/TagSets.h"
-#include "notation/edit/BeamGeometry.h"
-#include "notation/edit/ChordMove.h"
-#include "notation/edit/Curves.h"
-#include "notation/edit/DragLimits.h"
-#include "notation/edit/EditModes.h"
-#include "notation/edit/RowRecords.h"
-#include "notation/edit/ScoreTies.h"
-#include "notation/edit/Selection.h"
+#include "notation/edit/layout/BeamGeometry.h"
+#include "notation/edit/tools/ChordMove.h"
+#include "notation/edit/layout/Curves.h"
+#include "notation/edit/tools/DragLimits.h"
+#include "notation/edit/records/EditModes.h"
+#include "notation/edit/records/RowRecords.h"
+#include "notation/edit/operations/ScoreTies.h"
+#include "notation/edit/records/Selection.h"
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/SymbolMetrics.h"

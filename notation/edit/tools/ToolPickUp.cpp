@@ -1,4 +1,4 @@
-#include "notation/edit/ToolPickUp.h"
+#include "notation/edit/tools/ToolPickUp.h"
 
 #include <algorithm>
 #include <array>
@@ -9,11 +9,11 @@
 #include "model/elements/ScoreElement.h"
 #include "model/score/EditScore.h"
 #include "model/vov/TagSets.h"
-#include "notation/edit/EditModes.h"
-#include "notation/edit/HitTesting.h"
-#include "notation/edit/RowRecords.h"
-#include "notation/edit/RowWalks.h"
-#include "notation/edit/SymbolLayout.h"
+#include "notation/edit/records/EditModes.h"
+#include "notation/edit/records/HitTesting.h"
+#include "notation/edit/records/RowRecords.h"
+#include "notation/edit/records/RowWalks.h"
+#include "notation/edit/layout/SymbolLayout.h"
 #include "notation/layout/StaffGeometry.h"
 #include "store/records/RecordTags.h"
 #include "store/records/StaffStream.h"

@@ -1,13 +1,13 @@
-#include "notation/edit/TupletTool.h"
+#include "notation/edit/tools/TupletTool.h"
 
 #include <algorithm>
 
 #include "model/elements/RecordAccess.h"
 #include "model/elements/ScoreElement.h"
 #include "model/score/EditScore.h"
-#include "notation/edit/EditModes.h"
-#include "notation/edit/Hiding.h"
-#include "notation/edit/TupletLayout.h"
+#include "notation/edit/records/EditModes.h"
+#include "notation/edit/records/Hiding.h"
+#include "notation/edit/layout/TupletLayout.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/edits/TupletRecords.h"
 #include "store/records/RecordLayouts.h"

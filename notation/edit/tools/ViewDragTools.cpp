@@ -1,4 +1,4 @@
-#include "notation/edit/ViewDragTools.h"
+#include "notation/edit/tools/ViewDragTools.h"
 
 #include <algorithm>
 #include <span>
@@ -6,9 +6,9 @@
 
 #include "model/elements/ScoreElement.h"
 #include "model/score/EMFScore.h"
-#include "notation/edit/DragModes.h"
-#include "notation/edit/EditModes.h"
-#include "notation/edit/RowWalks.h"
+#include "notation/edit/records/DragModes.h"
+#include "notation/edit/records/EditModes.h"
+#include "notation/edit/records/RowWalks.h"
 #include "platform/core/KeyState.h"
 #include "platform/gfx/GdiGeometry.h"
 #include "store/blocks/BlockLayouts.h"
