@@ -1,6 +1,6 @@
 #include "app/ColorDlg.h"
 
-#include "notation/edit/CustomColours.h"
+#include "notation/edit/records/CustomColours.h"
 #include "platform/gfx/qt/QtPainterDC.h"
 #include "platform/ui/WinDefs.h"
 

@@ -2,7 +2,7 @@
 // The program's one colour dialog (voice colours, Define Colors, the
 // console's colour buttons): the standard colour picker whose custom-colour
 // row is the process-wide table of remembered colours
-// (notation/edit/CustomColours.h). It remembers the colour it opens with and
+// (notation/edit/records/CustomColours.h). It remembers the colour it opens with and
 // the colour confirmed with OK, so recent colours are offered again.
 
 #include <QColorDialog>

@@ -2,7 +2,7 @@
 
 #include "model/score/EMFScore.h"
 #include "model/setup/NewScoreSettings.h"
-#include "notation/edit/NewScoreNotation.h"
+#include "notation/edit/operations/NewScoreNotation.h"
 
 namespace lyr {
 

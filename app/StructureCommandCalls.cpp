@@ -1,7 +1,7 @@
 #include "app/StructureCommandCalls.h"
 
 #include "document/StructureCommandHooks.h"
-#include "notation/edit/ScoreNotes.h"
+#include "notation/edit/operations/ScoreNotes.h"
 
 namespace lyr {
 namespace {

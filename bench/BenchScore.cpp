@@ -65,7 +65,7 @@ void BenchScore::SetUpTables() {
     fld::SetU16(frame, layout::frame::kWidth, 2400);
     fld::SetU16(frame, layout::frame::kHeight, 3300);
     fld::SetU16(frame, layout::frame::kMarginLeft, 100);
-    Require(EmfSetFrameInfo(data, 0, frame) == 1, "frame");
+    Require(EmfSetFrameInfo(data, kEditRow, frame) == 1, "frame");
 }
 
 void BenchScore::AddEmptyPart(int pages) { AddPartPages(pages, false); }
@@ -76,14 +76,14 @@ void BenchScore::AddPart(int pages) { AddPartPages(pages, true); }
 // by system the clefs that open its staves, its barlines and its notes.
 void BenchScore::AddPartPages(int pages, bool fill) {
     SetCurrentScore(header);
-    EmfResetCursor(data, 0);
-    const int parts = EmfPartCount(data, 0);
-    if (parts > 0) EmfSeekPart(data, 0, parts - 1);
+    EmfResetCursor(data, kEditRow);
+    const int parts = EmfPartCount(data, kEditRow);
+    if (parts > 0) EmfSeekPart(data, kEditRow, parts - 1);
     Require(EmfInsertPart(header, data, kSeekNext, "Piano", "Pno.") == 1, "part");
     const int part = parts;
     for (int p = 0; p < pages; ++p) {
-        EmfResetCursor(data, 0);
-        Require(EmfSeekPart(data, 0, part) != 0 && (p == 0 || EmfSeekPage(data, 0, p - 1) != 0), "seek");
+        EmfResetCursor(data, kEditRow);
+        Require(EmfSeekPart(data, kEditRow, part) != 0 && (p == 0 || EmfSeekPage(data, kEditRow, p - 1) != 0), "seek");
         Require(EmfInsertPage(header, data, kSeekNext) == 1, "page");
         for (int s = 0; s < kSystemsPerPage; ++s) {
             const int top = 100 + 800 * s;
@@ -98,9 +98,9 @@ void BenchScore::AddPartPages(int pages, bool fill) {
                                        CShortRect{kLeft, y, kRight, static_cast<std::int16_t>(y + kStaffHeight)}) == 1,
                         "staff");
             }
-            EmfReleaseStaff(data, 0);
+            EmfReleaseStaff(data, kEditRow);
         }
-        EmfReleaseSystem(data, 0);
+        EmfReleaseSystem(data, kEditRow);
         if (!fill) continue;
         for (int s = 0; s < kSystemsPerPage; ++s) {
             for (int st = 0; st < kStavesPerSystem; ++st) {
@@ -118,13 +118,13 @@ void BenchScore::AddPartPages(int pages, bool fill) {
 }
 
 bool BenchScore::On(int part, int page, int system, int staff) {
-    EmfResetCursor(data, 0);
-    return EmfSeekPart(data, 0, part) && EmfSeekPage(data, 0, page) && EmfSeekSystem(data, 0, system) &&
-           EmfSeekStaff(data, 0, staff) == layout::kDepthStaff;
+    EmfResetCursor(data, kEditRow);
+    return EmfSeekPart(data, kEditRow, part) && EmfSeekPage(data, kEditRow, page) && EmfSeekSystem(data, kEditRow, system) &&
+           EmfSeekStaff(data, kEditRow, staff) == layout::kDepthStaff;
 }
 
 std::int32_t BenchScore::StaffPoint(int x, int y) const {
-    const CShortRect rect = ReadRect16(EmfCurrentStaffBlock(data, 0), layout::staff::kRect);
+    const CShortRect rect = ReadRect16(EmfCurrentStaffBlock(data, kEditRow), layout::staff::kRect);
     return PackStaffPoint(rect.left + x, rect.top + y);
 }
 

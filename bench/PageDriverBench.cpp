@@ -42,7 +42,7 @@ struct AnalysedPage {
             const lyr::CShortRect rect{Short(e.m_nLeftX), Short(e.m_aSamples[0].m_aY[0]), Short(e.m_nRightX),
                                        Short(e.m_aSamples[0].m_aY[4])};
             if (!(e.m_nSystemLink & 0x08)) {
-                lyr::EmfReleaseStaff(data, 0);
+                lyr::EmfReleaseStaff(data, lyr::kEditRow);
                 lyr::EmfInsertSystem(header, data, lyr::kSeekNext, rect);
             }
             lyr::EmfInsertStaff(data, lyr::kSeekNext, rect);
@@ -53,7 +53,7 @@ struct AnalysedPage {
             row.m_aHeader[0] = static_cast<std::int16_t>(k);
             row.m_aHeader[2] = 1;
         }
-        lyr::EmfReleaseSystem(data, 0);
+        lyr::EmfReleaseSystem(data, lyr::kEditRow);
     }
 };
 

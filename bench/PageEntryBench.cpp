@@ -44,33 +44,33 @@ void BM_RecognizePageImage(benchmark::State& state) {
     int result = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        lyr::EmfResetCursor(data, 0);
+        lyr::EmfResetCursor(data, lyr::kEditRow);
         lyr::EmfInsertPart(header, data, lyr::kSeekNext, "Piano", "Pno.");
         state.ResumeTiming();
         result = lyr::RecognizePageImage(header, data, job);
         state.PauseTiming();
-        lyr::EmfResetCursor(data, 0);
-        lyr::EmfSeekPart(data, 0, 0);
+        lyr::EmfResetCursor(data, lyr::kEditRow);
+        lyr::EmfSeekPart(data, lyr::kEditRow, 0);
         lyr::EmfFreePart(header, data);
         state.ResumeTiming();
     }
     state.counters["recognised"] = result;
     // What one recognition leaves: the page's systems and staves.
-    lyr::EmfResetCursor(data, 0);
+    lyr::EmfResetCursor(data, lyr::kEditRow);
     lyr::EmfInsertPart(header, data, lyr::kSeekNext, "Piano", "Pno.");
     lyr::RecognizePageImage(header, data, job);
     int staves = 0;
-    const int systems = lyr::EmfSystemCount(data, 0);
+    const int systems = lyr::EmfSystemCount(data, lyr::kEditRow);
     for (int s = 0; s < systems; ++s) {
-        lyr::EmfSeekSystem(data, 0, s);
-        staves += lyr::EmfStaffCount(data, 0);
+        lyr::EmfSeekSystem(data, lyr::kEditRow, s);
+        staves += lyr::EmfStaffCount(data, lyr::kEditRow);
     }
     state.counters["systems"] = systems;
     state.counters["staves"] = staves;
-    lyr::EmfResetCursor(data, 0);
-    lyr::EmfSeekPart(data, 0, 0);
+    lyr::EmfResetCursor(data, lyr::kEditRow);
+    lyr::EmfSeekPart(data, lyr::kEditRow, 0);
     lyr::EmfFreePart(header, data);
-    lyr::EmfResetCursor(data, 0);
+    lyr::EmfResetCursor(data, lyr::kEditRow);
     lyr::SetCurrentScore({});
     lyr::SymbolLocalizerSlot().Set(previous);
 }

@@ -102,7 +102,7 @@ void BM_RecognizeTenPageTiff(benchmark::State& state) {
         state.ResumeTiming();
         result = lyr::RecognizeImageFiles(header, source);
         state.PauseTiming();
-        lyr::EmfResetCursor(data, 0);
+        lyr::EmfResetCursor(data, lyr::kEditRow);
         lyr::EmfFreeAllParts(header, data);
         lyr::EmfFreeScoreHeader(header);
         state.ResumeTiming();

@@ -50,18 +50,18 @@ bool ControllerLanesShown() { return (ViewSettings().Byte(vovviewblock::kControl
 
 // Row 0 goes to the first score part's first page, system and staff.
 void ToFirstStaff(ScoreData data) {
-    EmfResetCursor(data, 0);
-    if (EmfSeekPart(data, 0, 0) && EmfSeekPage(data, 0, 0) && EmfSeekSystem(data, 0, 0)) EmfSeekStaff(data, 0, 0);
+    EmfResetCursor(data, kEditRow);
+    if (EmfSeekPart(data, kEditRow, 0) && EmfSeekPage(data, kEditRow, 0) && EmfSeekSystem(data, kEditRow, 0)) EmfSeekStaff(data, kEditRow, 0);
 }
 
 // Whether any page of any score part names a scanned image.
 bool AnyPageHasImage(ScoreData data) {
-    for (int part = 0; part < EmfPartCount(data, 0); ++part) {
-        EmfResetCursor(data, 0);
-        if (!EmfSeekPart(data, 0, part)) break;
-        for (int page = 0; page < EmfPageCount(data, 0); ++page) {
-            if (!EmfSeekPage(data, 0, page)) break;
-            const auto path = EmfPageImagePath(data, 0);
+    for (int part = 0; part < EmfPartCount(data, kEditRow); ++part) {
+        EmfResetCursor(data, kEditRow);
+        if (!EmfSeekPart(data, kEditRow, part)) break;
+        for (int page = 0; page < EmfPageCount(data, kEditRow); ++page) {
+            if (!EmfSeekPage(data, kEditRow, page)) break;
+            const auto path = EmfPageImagePath(data, kEditRow);
             if (!path.empty() && path[0] != 0) return true;
         }
     }
@@ -352,10 +352,10 @@ namespace {
 
 // Row 0 goes down to a staff again where the restored score left a level without a current entry.
 void ReseekRowZero(ScoreData data) {
-    if (EmfCurPart(data, 0) < 0) EmfSeekPart(data, 0, 0);
-    if (EmfCurPage(data, 0) < 0) EmfSeekPage(data, 0, 0);
-    if (EmfCurSystem(data, 0) < 0) EmfSeekSystem(data, 0, 0);
-    if (EmfCurStaff(data, 0) < 0) EmfSeekStaff(data, 0, 0);
+    if (EmfCurPart(data, kEditRow) < 0) EmfSeekPart(data, kEditRow, 0);
+    if (EmfCurPage(data, kEditRow) < 0) EmfSeekPage(data, kEditRow, 0);
+    if (EmfCurSystem(data, kEditRow) < 0) EmfSeekSystem(data, kEditRow, 0);
+    if (EmfCurStaff(data, kEditRow) < 0) EmfSeekStaff(data, kEditRow, 0);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "document/RepeatsDlg.h"
 #include "document/palettes/PaletteManager.h"
-#include "notation/edit/ArticulationTool.h"
+#include "notation/edit/tools/ArticulationTool.h"
 
 namespace lyr {
 

@@ -6,7 +6,7 @@
 // system, the voice word of spanner pairs and the selection step at a point
 // keep the seam's defaults until the editing parts that own them are built.
 
-#include "notation/edit/EditOperationHooks.h"
+#include "notation/edit/records/EditOperationHooks.h"
 
 namespace lyr {
 

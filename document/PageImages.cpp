@@ -78,15 +78,15 @@ int CEMFDoc::ForEachPage(Visit visit) {
     SetCurrentScore(m_pHeader);
     const ScoreData data = m_pScore->GetData();
     CScorePos keep(m_pScore.get(), 3, 0);
-    EmfResetCursor(data, 3);
-    const int parts = EmfPartCount(data, 3);
+    EmfResetCursor(data, kScratchRow);
+    const int parts = EmfPartCount(data, kScratchRow);
     for (int part = 0; part < parts; ++part) {
-        EmfResetCursor(data, 3);
-        if (!EmfSeekPart(data, 3, part)) break;
-        const int pages = EmfPageCount(data, 3);
+        EmfResetCursor(data, kScratchRow);
+        if (!EmfSeekPart(data, kScratchRow, part)) break;
+        const int pages = EmfPageCount(data, kScratchRow);
         for (int page = 0; page < pages; ++page) {
-            if (!EmfSeekPage(data, 3, page)) break;
-            visit(part, page, EmfPageImagePath(data, 3), EmfGetPageFlags(data, 3));
+            if (!EmfSeekPage(data, kScratchRow, page)) break;
+            visit(part, page, EmfPageImagePath(data, kScratchRow), EmfGetPageFlags(data, kScratchRow));
         }
     }
     return parts;

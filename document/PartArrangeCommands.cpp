@@ -16,7 +16,7 @@
 #include "model/score/DocumentSettings.h"
 #include "model/setup/NewDocumentDefaults.h"
 #include "model/setup/NewScoreSettings.h"
-#include "notation/edit/NewScoreNotation.h"
+#include "notation/edit/operations/NewScoreNotation.h"
 #include "platform/core/MessageSink.h"
 #include "platform/ui/WinApp.h"
 #include "store/cursor/ScoreCursor.h"
@@ -48,12 +48,12 @@ void InsertPart(CEMFDoc& doc, bool before) {
     if (doc.BeginWorkCopy(work)) {
         const ScoreData wd = work.GetData();
         if (work.InsertPart(before ? -1 : kSeekNext, "", "") != 0) {
-            newPart = EmfCurPart(wd, 0);
+            newPart = EmfCurPart(wd, kEditRow);
             work.MergeTemplateTables(settings);
             work.StoreFrameInfo(settings.frame, layout::kDepthPart);
             if (work.InsertPage(0) != 0) {
                 work.ApplyNewScoreSettings(settings);
-                EmfResetPartVoices(wd, 0);
+                EmfResetPartVoices(wd, kEditRow);
                 committed = doc.CommitWorkCopy(work);
             }
         }
@@ -61,15 +61,15 @@ void InsertPart(CEMFDoc& doc, bool before) {
     const ScoreData data = score->GetData();
     score->SelectContext();
     if (committed) {
-        EmfResetCursor(data, 0);
-        if (EmfSeekPart(data, 0, newPart) != 0) {
+        EmfResetCursor(data, kEditRow);
+        if (EmfSeekPart(data, kEditRow, newPart) != 0) {
             // The clefs of the staff template, and the key and time of the part it was inserted beside.
             if (settings.applyStaffTemplate) CopyPartStartSignatures(*score, settings, before ? 1 : -1);
             AddEndBarlinesToPart(*score);
         }
         if (settings.firstSystemIndent != 0) score->SetFirstSystemIndent(32, settings.firstSystemIndent - 1);
-        EmfResetCursor(data, 0);
-        if (EmfSeekPart(data, 0, newPart) && EmfSeekPage(data, 0, 0) && EmfSeekSystem(data, 0, 0)) EmfSeekStaff(data, 0, 0);
+        EmfResetCursor(data, kEditRow);
+        if (EmfSeekPart(data, kEditRow, newPart) && EmfSeekPage(data, kEditRow, 0) && EmfSeekSystem(data, kEditRow, 0)) EmfSeekStaff(data, kEditRow, 0);
     }
     EmfRederiveStaffStarts(data, false);
     EmfRederiveTimeSignatures(data, true);
@@ -78,20 +78,20 @@ void InsertPart(CEMFDoc& doc, bool before) {
 
 // The height of row 3's system without the gap below its last staff.
 int SystemHeight(ScoreData data) {
-    const CStaffTable table(EmfCurrentStaffTable(data, 3));
+    const CStaffTable table(EmfCurrentStaffTable(data, kScratchRow));
     return table.TotalHeight(CStaffTypeTable(EmfStaffTypeTable(data)), 1);
 }
 
 // The page height between the margins of row 3's page.
 int UsableHeight(ScoreData data) {
-    const auto frame = EmfCurrentFrameInfo(data, 3);
+    const auto frame = EmfCurrentFrameInfo(data, kScratchRow);
     return FrameWord(frame, layout::frame::kHeight) - FrameWord(frame, layout::frame::kMarginTop) -
            FrameWord(frame, layout::frame::kMarginBottom);
 }
 
 void SetSystemGap(ScoreData data, int page, int system, int gap) {
-    if (EmfSeekPage(data, 3, page) == 0 || EmfSeekSystem(data, 3, system) == 0) return;
-    const CStaffTable table(EmfLevelStaffTable(data, 3));
+    if (EmfSeekPage(data, kScratchRow, page) == 0 || EmfSeekSystem(data, kScratchRow, system) == 0) return;
+    const CStaffTable table(EmfLevelStaffTable(data, kScratchRow));
     if (table.Count() > 0) table.SetDistance(table.Count() - 1, gap);
 }
 
@@ -105,12 +105,12 @@ int SpreadGap(int usable, int sum, int share) {
 // spreads the rest of its page over groups of `perPage` systems. False when
 // a group does not fit its page (the gaps given before stay).
 bool SpreadSystems(ScoreData data, int perPage, int* lastGap) {
-    EmfResetCursor(data, 3);
-    if (EmfSeekPart(data, 3, EmfCurPart(data, 0)) == 0) return true;
+    EmfResetCursor(data, kScratchRow);
+    if (EmfSeekPart(data, kScratchRow, EmfCurPart(data, kEditRow)) == 0) return true;
     std::vector<std::pair<int, int>> group;
     int sum = 0;
     int usable = 0;
-    const int pages = EmfPageCount(data, 3);
+    const int pages = EmfPageCount(data, kScratchRow);
     auto give = [&](int gap) {
         for (const auto& [page, system] : group) SetSystemGap(data, page, system, gap);
         *lastGap = gap;
@@ -118,15 +118,15 @@ bool SpreadSystems(ScoreData data, int perPage, int* lastGap) {
         sum = 0;
     };
     for (int page = 0; page < pages; ++page) {
-        if (EmfSeekPage(data, 3, page) == 0) continue;
+        if (EmfSeekPage(data, kScratchRow, page) == 0) continue;
         usable = UsableHeight(data);
-        const int systems = EmfSystemCount(data, 3);
+        const int systems = EmfSystemCount(data, kScratchRow);
         for (int system = 0; system < systems; ++system) {
             if (!group.empty() && static_cast<int>(group.size()) == perPage) {
                 give(SpreadGap(usable, sum, perPage));
-                EmfSeekPage(data, 3, page);
+                EmfSeekPage(data, kScratchRow, page);
             }
-            EmfSeekSystem(data, 3, system);
+            EmfSeekSystem(data, kScratchRow, system);
             sum += SystemHeight(data);
             group.emplace_back(page, system);
             if (sum > usable) return false;
@@ -141,13 +141,13 @@ bool SpreadSystems(ScoreData data, int perPage, int* lastGap) {
 
 // The gap below the last staff of the row's score part table and of every system's table.
 void SetEveryGap(ScoreData data, int gap) {
-    EmfResetCursor(data, 3);
-    if (EmfSeekPart(data, 3, EmfCurPart(data, 0)) == 0) return;
-    const CStaffTable part(EmfLevelStaffTable(data, 3));
+    EmfResetCursor(data, kScratchRow);
+    if (EmfSeekPart(data, kScratchRow, EmfCurPart(data, kEditRow)) == 0) return;
+    const CStaffTable part(EmfLevelStaffTable(data, kScratchRow));
     if (part.Count() > 0) part.SetDistance(part.Count() - 1, gap);
-    for (int page = 0; page < EmfPageCount(data, 3); ++page) {
-        if (EmfSeekPage(data, 3, page) == 0) continue;
-        const int systems = EmfSystemCount(data, 3);
+    for (int page = 0; page < EmfPageCount(data, kScratchRow); ++page) {
+        if (EmfSeekPage(data, kScratchRow, page) == 0) continue;
+        const int systems = EmfSystemCount(data, kScratchRow);
         for (int system = 0; system < systems; ++system) SetSystemGap(data, page, system, gap);
     }
 }
@@ -162,7 +162,7 @@ void PartLinking(CEMFDoc& doc) {
     if (score == nullptr) return;
     score->SelectContext();
     const ScoreData data = score->GetData();
-    const auto staffTable = EmfCurrentStaffTable(data, 0);
+    const auto staffTable = EmfCurrentStaffTable(data, kEditRow);
     if (staffTable.empty()) return;
     RelinkPartsTables tables;
     tables.staffTable.assign(staffTable.begin(), staffTable.end());
@@ -189,7 +189,7 @@ void ArrangeSystems(CEMFDoc& doc) {
     const auto partArea = score->GetRowVoiceTable(0);
     const CStaffTable part(partArea.empty() ? partArea : partArea.first(layout::stafftable::kSize));
     if (part.Count() > 0) choices.spacing = part.Distance(part.Count() - 1);
-    choices.perPage = std::max(EmfSystemCount(data, 0), 0);
+    choices.perPage = std::max(EmfSystemCount(data, kEditRow), 0);
     const int mode = ScoreToolDialog().ArrangeSystems(choices);
     if (mode != kArrangeFixedSpacing && mode != kArrangeSystemsPerPage) return;
     // The number per page divides the page: below 1 there is nothing to arrange.
@@ -207,9 +207,9 @@ void ArrangeSystems(CEMFDoc& doc) {
             if (!SpreadSystems(wd, choices.perPage, &lastGap)) {
                 ShowMessage(Message{kArrangeErrorCaption, kTooManySystems, MsgIcon::Stop, MsgButtons::Ok});
             } else if (lastGap != 0) {
-                EmfResetCursor(wd, 3);
-                if (EmfSeekPart(wd, 3, EmfCurPart(wd, 0)) != 0) {
-                    const CStaffTable partTable(EmfLevelStaffTable(wd, 3));
+                EmfResetCursor(wd, kScratchRow);
+                if (EmfSeekPart(wd, kScratchRow, EmfCurPart(wd, kEditRow)) != 0) {
+                    const CStaffTable partTable(EmfLevelStaffTable(wd, kScratchRow));
                     if (partTable.Count() > 0) partTable.SetDistance(partTable.Count() - 1, lastGap);
                 }
             }

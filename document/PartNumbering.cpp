@@ -12,13 +12,13 @@ namespace lyr {
 
 void RaisePartNumbersFrom(CEMFScore& work, int part) {
     const ScoreData data = work.GetData();
-    EmfResetCursor(data, 3);
-    if (EmfSeekPart(data, 3, EmfCurPart(data, 0)) == 0) return;
-    for (int page = 0; page < EmfPageCount(data, 3); ++page) {
-        if (EmfSeekPage(data, 3, page) == 0) continue;
-        for (int system = 0; system < EmfSystemCount(data, 3); ++system)
-            if (EmfSeekSystem(data, 3, system) != 0) CStaffTable(EmfLevelStaffTable(data, 3)).RenumberVoices(part, 1);
-        EmfReleaseSystem(data, 3);
+    EmfResetCursor(data, kScratchRow);
+    if (EmfSeekPart(data, kScratchRow, EmfCurPart(data, kEditRow)) == 0) return;
+    for (int page = 0; page < EmfPageCount(data, kScratchRow); ++page) {
+        if (EmfSeekPage(data, kScratchRow, page) == 0) continue;
+        for (int system = 0; system < EmfSystemCount(data, kScratchRow); ++system)
+            if (EmfSeekSystem(data, kScratchRow, system) != 0) CStaffTable(EmfLevelStaffTable(data, kScratchRow)).RenumberVoices(part, 1);
+        EmfReleaseSystem(data, kScratchRow);
     }
 }
 

@@ -41,9 +41,9 @@ int CEMFDoc::TidyUpAfterRecognition() {
     }
     SetCurrentScore(m_pHeader);
     const ScoreData data = m_pScore->GetData();
-    if (EmfCurPart(data, 0) < 0) EmfSeekPart(data, 0, 0);
+    if (EmfCurPart(data, kEditRow) < 0) EmfSeekPart(data, kEditRow, 0);
     // Ties run on across page breaks only when there is more than one page.
-    if (EmfPageCount(data, 0) > 1) structure.RunPass(*this, StructurePass::TieLink);
+    if (EmfPageCount(data, kEditRow) > 1) structure.RunPass(*this, StructurePass::TieLink);
     structure.RunPass(*this, StructurePass::ElementRect);
     structure.RunPass(*this, StructurePass::StaffScan);
     SetCurrentScore(m_pHeader);
@@ -56,12 +56,12 @@ bool CEMFDoc::ResolveGuitarChords() {
     SetCurrentScore(m_pHeader);
     const ScoreData data = m_pScore->GetData();
     SavedCursor saved{};
-    EmfSaveCursor(data, 0, saved);
-    EmfResetCursor(data, 0);
-    for (int part = 0; EmfSeekPart(data, 0, part); ++part) {
-        for (int page = 0; EmfSeekPage(data, 0, page); ++page) {
-            for (int system = 0; EmfSeekSystem(data, 0, system); ++system) {
-                for (int staff = 0; EmfSeekStaff(data, 0, staff); ++staff) {
+    EmfSaveCursor(data, kEditRow, saved);
+    EmfResetCursor(data, kEditRow);
+    for (int part = 0; EmfSeekPart(data, kEditRow, part); ++part) {
+        for (int page = 0; EmfSeekPage(data, kEditRow, page); ++page) {
+            for (int system = 0; EmfSeekSystem(data, kEditRow, system); ++system) {
+                for (int staff = 0; EmfSeekStaff(data, kEditRow, staff); ++staff) {
                     CStaffScan scan;
                     scan.Init(m_pScore.get(), 0);
                     for (int at = scan.Next(0, tag::kGuch); at >= 0; at = scan.Next(at, tag::kGuch)) {
@@ -76,7 +76,7 @@ bool CEMFDoc::ResolveGuitarChords() {
             }
         }
     }
-    EmfRestoreCursor(data, 0, saved);
+    EmfRestoreCursor(data, kEditRow, saved);
     return true;
 }
 

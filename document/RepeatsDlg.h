@@ -1,7 +1,7 @@
 #pragma once
 // The Repeats dialog: how many times an alternative ending is played. The
 // ending editor opens it for the ending under the mouse (found with
-// FindEndingAt, notation/edit/BarlineLayout.h) and writes the count back
+// FindEndingAt, notation/edit/layout/BarlineLayout.h) and writes the count back
 // into the barline.
 
 #include "platform/ui/Dialog.h"

@@ -128,13 +128,13 @@ void PageSetup(CEMFDoc& doc) {
 
     PageSetupChoices choices;
     choices.flag = (ViewSettings().Word(vovviewblock::kFlags) & vovviewblock::kBlackChordNames) != 0;
-    const auto frame = EmfCurrentFrameInfo(data, 0);
+    const auto frame = EmfCurrentFrameInfo(data, kEditRow);
     if (frame.size() >= choices.frame.size()) std::copy_n(frame.begin(), choices.frame.size(), choices.frame.begin());
     SavedCursor saved{};
-    EmfSaveCursor(data, 0, saved);
-    if (EmfSeekPage(data, 0, 0) && EmfSeekSystem(data, 0, 0) && EmfSeekStaff(data, 0, 0))
+    EmfSaveCursor(data, kEditRow, saved);
+    if (EmfSeekPage(data, kEditRow, 0) && EmfSeekSystem(data, kEditRow, 0) && EmfSeekStaff(data, kEditRow, 0))
         choices.currentIndent = score->GetFirstSystemIndent(0);
-    EmfRestoreCursor(data, 0, saved);
+    EmfRestoreCursor(data, kEditRow, saved);
     if (!ScoreToolDialog().PageSetup(choices)) return;
 
     const std::uint16_t flags = ViewSettings().Word(vovviewblock::kFlags);

@@ -65,9 +65,9 @@ private:
 
 // Some score part had notes of a third or fourth voice dropped.
 bool AnyPartDroppedVoices(ScoreData data) {
-    EmfResetCursor(data, 3);
-    for (int part = 0; EmfSeekPart(data, 3, part); ++part) {
-        if ((fld::U8(CursorRow(data, 3).LevelBytes(layout::kLevelPart), layout::part::kLimit) & 0x80) != 0) return true;
+    EmfResetCursor(data, kScratchRow);
+    for (int part = 0; EmfSeekPart(data, kScratchRow, part); ++part) {
+        if ((fld::U8(CursorRow(data, kScratchRow).LevelBytes(layout::kLevelPart), layout::part::kLimit) & 0x80) != 0) return true;
     }
     return false;
 }
@@ -224,8 +224,8 @@ bool CEMFDoc::FinishNewScore() {
     SetCurrentScore(m_pHeader);
     const ScoreData data = EmfActiveScore(m_pHeader);
     m_pScore->SetScoreData(data);
-    EmfResetCursor(data, 3);
-    if (EmfSeekPart(data, 3, 0)) {
+    EmfResetCursor(data, kScratchRow);
+    if (EmfSeekPart(data, kScratchRow, 0)) {
         CStaffScan scan;
         scan.Init(m_pScore.get(), 3);
         const int time = scan.GetInitialTimeSig();
@@ -258,15 +258,15 @@ bool CEMFDoc::FinishNewScore() {
     // Every score part asks for its layout once, and no longer carries the
     // marks of the recognition.
     SavedCursor saved{};
-    EmfSaveCursor(data, 3, saved);
-    EmfResetCursor(data, 3);
-    for (int part = 0; EmfSeekPart(data, 3, part); ++part) {
-        const auto bytes = CursorRow(data, 3).LevelBytes(layout::kLevelPart);
+    EmfSaveCursor(data, kScratchRow, saved);
+    EmfResetCursor(data, kScratchRow);
+    for (int part = 0; EmfSeekPart(data, kScratchRow, part); ++part) {
+        const auto bytes = CursorRow(data, kScratchRow).LevelBytes(layout::kLevelPart);
         fld::SetU8(bytes, layout::part::kLimit,
                    static_cast<std::uint8_t>((fld::U8(bytes, layout::part::kLimit) & 0x84) | 0x04));
         fld::SetU8(bytes, layout::part::kMode, static_cast<std::uint8_t>(fld::U8(bytes, layout::part::kMode) & ~0x80));
     }
-    EmfRestoreCursor(data, 3, saved);
+    EmfRestoreCursor(data, kScratchRow, saved);
     ClearAppFlags(appflag::kNewScoreSources);
     return true;
 }
@@ -284,7 +284,7 @@ bool CEMFDoc::RecognizeIntoScore() {
     DocumentSettings().SetWord(kRecognitionCount, static_cast<std::uint16_t>(DocumentSettings().Word(kRecognitionCount) + 1));
     const ScoreData data = EmfActiveScore(m_pHeader);
     m_pScore->SetScoreData(data);
-    if (EmfPartCount(data, 0) == 1) {
+    if (EmfPartCount(data, kEditRow) == 1) {
         EmfTakeUndoBaseline(m_pHeader);
     } else {
         EmfSetWord8(m_pHeader, 1);

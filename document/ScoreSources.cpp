@@ -15,7 +15,7 @@
 #include "model/clipboard/PartAssembly.h"
 #include "model/elements/ArpeggioElement.h"
 #include "model/elements/ElementLayoutHooks.h"
-#include "notation/edit/BarlineOperations.h"
+#include "notation/edit/operations/BarlineOperations.h"
 #include "platform/ui/CommandIds.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
@@ -41,14 +41,14 @@ constexpr std::size_t kPartMidiSize = 1440;
 // Moves row 0's system to the indent (page units): its left edge and
 // every staff by the difference, each staff's records spaced again.
 void ApplyIndent(ScoreData data, int indent) {
-    const auto table = EmfCurrentStaffTable(data, 0);
+    const auto table = EmfCurrentStaffTable(data, kEditRow);
     const int difference = indent - fld::I16(table, layout::stafftable::kLeftIndent);
     if (difference == 0) return;
-    const auto rect = EmfSystemRect(data, 0);
+    const auto rect = EmfSystemRect(data, kEditRow);
     fld::SetI16(rect, 0, static_cast<std::int16_t>(fld::I16(rect, 0) + difference));
     fld::SetI16(table, layout::stafftable::kLeftIndent, static_cast<std::int16_t>(indent));
-    for (int staff = 0; EmfSeekStaff(data, 0, staff); ++staff) {
-        const auto staffRect = EmfStaffRect(data, 0);
+    for (int staff = 0; EmfSeekStaff(data, kEditRow, staff); ++staff) {
+        const auto staffRect = EmfStaffRect(data, kEditRow);
         fld::SetI16(staffRect, 0, static_cast<std::int16_t>(fld::I16(staffRect, 0) + difference));
         EmfSpaceStaffFrom(data, -difference);
     }
@@ -57,10 +57,10 @@ void ApplyIndent(ScoreData data, int indent) {
 // Every system of every page of every score part on row 0 (left where it ends).
 template <class Visit>
 void ForEachSystem(ScoreData data, Visit visit) {
-    EmfResetCursor(data, 0);
-    for (int part = 0; EmfSeekPart(data, 0, part); ++part)
-        for (int page = 0; EmfSeekPage(data, 0, page); ++page)
-            for (int system = 0; EmfSeekSystem(data, 0, system); ++system) visit();
+    EmfResetCursor(data, kEditRow);
+    for (int part = 0; EmfSeekPart(data, kEditRow, part); ++part)
+        for (int page = 0; EmfSeekPage(data, kEditRow, page); ++page)
+            for (int system = 0; EmfSeekSystem(data, kEditRow, system); ++system) visit();
 }
 
 // The systems' staves take the template's staff types (fourth option) and
@@ -73,7 +73,7 @@ void ApplyTemplateStaves(ScoreData data, const SystemTemplate& tpl) {
     if (tpl.staffTable.size() < st::kSize || (!types && !instruments)) return;
     const std::span<const std::uint8_t> from(tpl.staffTable);
     ForEachSystem(data, [&] {
-        const auto table = EmfCurrentStaffTable(data, 0);
+        const auto table = EmfCurrentStaffTable(data, kEditRow);
         const int count = std::min<int>(fld::U16(table, st::kCount), 36);
         for (int i = 0; i < count; ++i) {
             const std::size_t entry = st::Entry(i);
@@ -92,8 +92,8 @@ void ApplyTemplateStaves(ScoreData data, const SystemTemplate& tpl) {
 // (5 lines, size 90), added when missing and there is room.
 void TidyTemplateScore(ScoreData data) {
     ForEachSystem(data, [&] {
-        for (int staff = 0; EmfSeekStaff(data, 0, staff); ++staff) {
-            const auto block = EmfCurrentStaffBlock(data, 0);
+        for (int staff = 0; EmfSeekStaff(data, kEditRow, staff); ++staff) {
+            const auto block = EmfCurrentStaffBlock(data, kEditRow);
             if (!block.empty()) block[0] = static_cast<std::uint8_t>(block[0] & 0x7F);
         }
     });
@@ -158,29 +158,29 @@ bool CEMFDoc::BuildFromMidi() {
 
 void CEMFDoc::IndentFirstSystem() {
     const ScoreData data = m_pScore->GetData();
-    if (EmfCurPart(data, 0) < 0 && !EmfSeekPart(data, 0, 0)) return;
-    if (EmfSeekPage(data, 0, 0) && EmfSeekSystem(data, 0, 0))
+    if (EmfCurPart(data, kEditRow) < 0 && !EmfSeekPart(data, kEditRow, 0)) return;
+    if (EmfSeekPage(data, kEditRow, 0) && EmfSeekSystem(data, kEditRow, 0))
         ApplyIndent(data, ElementLayout().SystemHeaderWidth(m_pScore.get(), 0));
-    EmfSeekStaff(data, 0, 0);
+    EmfSeekStaff(data, kEditRow, 0);
 }
 
 void CEMFDoc::IndentOtherSystems() {
     const ScoreData data = m_pScore->GetData();
-    if (EmfCurPart(data, 0) < 0 && !EmfSeekPart(data, 0, 0)) return;
-    const int page = std::max(EmfCurPage(data, 0), 0);
-    const int system = std::max(EmfCurSystem(data, 0), 0);
-    const int staff = std::max(EmfCurStaff(data, 0), 0);
+    if (EmfCurPart(data, kEditRow) < 0 && !EmfSeekPart(data, kEditRow, 0)) return;
+    const int page = std::max(EmfCurPage(data, kEditRow), 0);
+    const int system = std::max(EmfCurSystem(data, kEditRow), 0);
+    const int staff = std::max(EmfCurStaff(data, kEditRow), 0);
     // The systems after the first have no part names beside them: one
     // indent for all of them.
     int indent = -1;
-    for (int p = 0; EmfSeekPage(data, 0, p); ++p) {
-        for (int s = p == 0 ? 1 : 0; EmfSeekSystem(data, 0, s); ++s) {
+    for (int p = 0; EmfSeekPage(data, kEditRow, p); ++p) {
+        for (int s = p == 0 ? 1 : 0; EmfSeekSystem(data, kEditRow, s); ++s) {
             if (indent < 0) indent = ElementLayout().SystemHeaderWidth(m_pScore.get(), 0);
             ApplyIndent(data, indent);
-            EmfReleaseStaff(data, 0);
+            EmfReleaseStaff(data, kEditRow);
         }
     }
-    if (EmfSeekPage(data, 0, page) && EmfSeekSystem(data, 0, system)) EmfSeekStaff(data, 0, staff);
+    if (EmfSeekPage(data, kEditRow, page) && EmfSeekSystem(data, kEditRow, system)) EmfSeekStaff(data, kEditRow, staff);
 }
 
 bool CEMFDoc::BuildFromScoreStructure() {
@@ -193,8 +193,8 @@ bool CEMFDoc::BuildFromScoreStructure() {
     ClearAppFlags(appflag::kFromScoreStructure);
     SetCurrentScore(m_pHeader);
     const ScoreData data = m_pScore->GetData();
-    EmfResetCursor(data, 0);
-    if (EmfSeekPart(data, 0, 0) && EmfSeekPage(data, 0, 0) && EmfSeekSystem(data, 0, 0)) EmfSeekStaff(data, 0, 0);
+    EmfResetCursor(data, kEditRow);
+    if (EmfSeekPart(data, kEditRow, 0) && EmfSeekPage(data, kEditRow, 0) && EmfSeekSystem(data, kEditRow, 0)) EmfSeekStaff(data, kEditRow, 0);
     ScoreObjectCalls().ValidateTiesInLevel(data, 32);
     return built;
 }
@@ -228,9 +228,9 @@ bool CEMFDoc::BuildFromSystemManagerTemplate() {
                             std::min(instruments.size(), tpl.instruments.size()));
             }
             if (tpl.partTable.size() >= layout::part::kVoiceEntries + kPartMidiSize) {
-                EmfResetCursor(data, 0);
-                if (EmfSeekPart(data, 0, 0)) {
-                    const auto part = CursorRow(data, 0).LevelBytes(layout::kLevelPart);
+                EmfResetCursor(data, kEditRow);
+                if (EmfSeekPart(data, kEditRow, 0)) {
+                    const auto part = CursorRow(data, kEditRow).LevelBytes(layout::kLevelPart);
                     if (part.size() >= layout::part::kVoiceEntries + kPartMidiSize)
                         std::memcpy(part.data() + layout::part::kVoiceEntries,
                                     tpl.partTable.data() + layout::part::kVoiceEntries, kPartMidiSize);
@@ -268,8 +268,8 @@ bool CEMFDoc::ReflowAfterTemplate(ScoreData data) {
     const ScoreData active = doc->m_pScore->GetData();
     {
         MidiSyncOff quiet;
-        EmfResetCursor(active, 0);
-        if (EmfSeekPart(active, 0, 0)) {
+        EmfResetCursor(active, kEditRow);
+        if (EmfSeekPart(active, kEditRow, 0)) {
             EmfAlignBarlinesInScope(active, 32, 0);
             RelayoutBarlinesInLevel(*doc->m_pScore, 32);
         }

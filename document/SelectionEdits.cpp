@@ -13,8 +13,8 @@
 #include "model/clipboard/ClipFormat.h"
 #include "model/clipboard/ClipPaste.h"
 #include "model/clipboard/ClipStyles.h"
-#include "notation/edit/InsertionTools.h"
-#include "notation/edit/StemOperations.h"
+#include "notation/edit/tools/InsertionTools.h"
+#include "notation/edit/operations/StemOperations.h"
 #include "notation/layout/RowTies.h"
 #include "platform/core/MessageSink.h"
 #include "store/blocks/BlockLayouts.h"
@@ -42,16 +42,16 @@ constexpr int kSelectionBelowSystem = 128;
 constexpr int kSelectionBelowPart = 32;
 
 bool LevelMarked(ScoreData data, layout::Level level) {
-    const auto bytes = CursorRow(data, 0).LevelBytes(level);
+    const auto bytes = CursorRow(data, kEditRow).LevelBytes(level);
     return !bytes.empty() && (bytes[0] & kBlockSelected) != 0;
 }
 
 // Row 0 on the first selected system of the score (true), or back at the
 // start of the score when none is.
 bool SeekSelectedSystem(ScoreData data) {
-    for (int part = 0; EmfSeekPart(data, 0, part); ++part) {
-        for (int page = 0; EmfSeekPage(data, 0, page); ++page) {
-            for (int system = 0; EmfSeekSystem(data, 0, system); ++system) {
+    for (int part = 0; EmfSeekPart(data, kEditRow, part); ++part) {
+        for (int page = 0; EmfSeekPage(data, kEditRow, page); ++page) {
+            for (int system = 0; EmfSeekSystem(data, kEditRow, system); ++system) {
                 if (LevelMarked(data, layout::kLevelSystem)) return true;
             }
         }
@@ -61,10 +61,10 @@ bool SeekSelectedSystem(ScoreData data) {
 
 // Row 0 on the first staff marked selected.
 bool SeekSelectedStaff(ScoreData data) {
-    for (int part = 0; EmfSeekPart(data, 0, part); ++part) {
-        for (int page = 0; EmfSeekPage(data, 0, page); ++page) {
-            for (int system = 0; EmfSeekSystem(data, 0, system); ++system) {
-                for (int staff = 0; EmfSeekStaff(data, 0, staff); ++staff) {
+    for (int part = 0; EmfSeekPart(data, kEditRow, part); ++part) {
+        for (int page = 0; EmfSeekPage(data, kEditRow, page); ++page) {
+            for (int system = 0; EmfSeekSystem(data, kEditRow, system); ++system) {
+                for (int staff = 0; EmfSeekStaff(data, kEditRow, staff); ++staff) {
                     if (LevelMarked(data, layout::kLevelStaff)) return true;
                 }
             }
@@ -76,10 +76,10 @@ bool SeekSelectedStaff(ScoreData data) {
 // The systems of row 0's score part, over its pages.
 int SystemsOfPart(ScoreData data) {
     SavedCursor here{};
-    EmfSaveCursor(data, 0, here);
+    EmfSaveCursor(data, kEditRow, here);
     int systems = 0;
-    for (int page = 0; EmfSeekPage(data, 0, page); ++page) systems += EmfSystemCount(data, 0);
-    EmfRestoreCursor(data, 0, here);
+    for (int page = 0; EmfSeekPage(data, kEditRow, page); ++page) systems += EmfSystemCount(data, kEditRow);
+    EmfRestoreCursor(data, kEditRow, here);
     return systems;
 }
 
@@ -109,7 +109,7 @@ int DeleteSelectedSystems(CEMFScore& score) {
 
 int SelectionDeleteUndoLevel(CEMFEditScore& score, bool& withPrevious) {
     withPrevious = false;
-    int level = EmfSelectedNotesUndoScope(score.GetData(), 0);
+    int level = EmfSelectedNotesUndoScope(score.GetData(), kEditRow);
     if (level == kPreviousSystemScope) {
         withPrevious = true;
         level = 256;
@@ -128,7 +128,7 @@ int CEMFDoc::DeleteSelection(bool undoable, CEMFScore* target) {
     int result = 0;
 
     if (score.IsPartSelected(0)) {
-        if (EmfPartCount(data, 0) <= 1) {
+        if (EmfPartCount(data, kEditRow) <= 1) {
             EngineMessageBox(kLastPartText, kCaptionMessage, MsgIcon::Exclamation);
         } else {
             // The structure command asks first and removes the part.
@@ -137,7 +137,7 @@ int CEMFDoc::DeleteSelection(bool undoable, CEMFScore* target) {
         }
     } else if (m_pScore->GetSelectedCount() != 0) {
         SavedCursor start{};
-        EmfSaveCursor(data, 0, start);
+        EmfSaveCursor(data, kEditRow, start);
         if (SeekSelectedSystem(data)) {
             if (SystemsOfPart(data) <= 1) {
                 LastSystemMessage();
@@ -157,12 +157,12 @@ int CEMFDoc::DeleteSelection(bool undoable, CEMFScore* target) {
                     }
                 }
             }
-            EmfRestoreCursor(score.GetData(), 0, start);
+            EmfRestoreCursor(score.GetData(), kEditRow, start);
         } else if (SeekSelectedStaff(data)) {
             result = DeleteSelectedRecords(score, undoable);
-            EmfRestoreCursor(data, 0, start);
+            EmfRestoreCursor(data, kEditRow, start);
         } else {
-            EmfRestoreCursor(data, 0, start);
+            EmfRestoreCursor(data, kEditRow, start);
         }
     }
 
@@ -181,20 +181,20 @@ int CEMFDoc::DeleteSelectedRecords(CEMFScore& score, bool undoable) {
     if (undoable) {
         const int level = SelectionDeleteUndoLevel(*m_pScore, withPrevious);
         SavedCursor here{};
-        EmfSaveCursor(data, 0, here);
-        if (withPrevious && EmfMoveToNeighbourSystem(data, 0, -1)) {
+        EmfSaveCursor(data, kEditRow, here);
+        if (withPrevious && EmfMoveToNeighbourSystem(data, kEditRow, -1)) {
             previous.emplace();
-            EmfSaveCursor(data, 0, *previous);
+            EmfSaveCursor(data, kEditRow, *previous);
         }
         score.BeginUndoStep(level);
-        EmfRestoreCursor(data, 0, here);
+        EmfRestoreCursor(data, kEditRow, here);
     }
     bool measuresChanged = false;
     int deleted = 0;
-    for (int staff = score.GetCurStaff(0); EmfSeekStaff(data, 0, staff); ++staff) {
+    for (int staff = score.GetCurStaff(0); EmfSeekStaff(data, kEditRow, staff); ++staff) {
         ScoreMidiCalls().EnableSync(0);
         int needsRelayout = 0;
-        const int removed = EmfDeleteSelectedRecords(data, EmfCurrentStaffBlock(data, 0), &needsRelayout);
+        const int removed = EmfDeleteSelectedRecords(data, EmfCurrentStaffBlock(data, kEditRow), &needsRelayout);
         if (removed <= 0) continue;
         ++deleted;
         measuresChanged = measuresChanged || needsRelayout != 0;
@@ -206,10 +206,10 @@ int CEMFDoc::DeleteSelectedRecords(CEMFScore& score, bool undoable) {
     if (undoable) {
         EmfSetSelectionBelow(data, kSelectionBelowSystem, 0);
         SavedCursor here{};
-        EmfSaveCursor(data, 0, here);
-        if (previous) EmfRestoreCursor(data, 0, *previous);
+        EmfSaveCursor(data, kEditRow, here);
+        if (previous) EmfRestoreCursor(data, kEditRow, *previous);
         score.EndUndoStep(1);
-        EmfRestoreCursor(data, 0, here);
+        EmfRestoreCursor(data, kEditRow, here);
     }
     return deleted > 0 ? kRecordsKind : 0;
 }

@@ -55,16 +55,16 @@ void StaveTemplates(CEMFDoc& doc) {
 void WrapInstrumentRefs(CEMFScore& score, int count) {
     if (count <= 0) return;
     const ScoreData data = score.GetData();
-    EmfResetCursor(data, 3);
-    for (int part = 0; EmfSeekPart(data, 3, part) != 0; ++part) {
-        const CStaffTable parts(EmfLevelStaffTable(data, 3));
+    EmfResetCursor(data, kScratchRow);
+    for (int part = 0; EmfSeekPart(data, kScratchRow, part) != 0; ++part) {
+        const CStaffTable parts(EmfLevelStaffTable(data, kScratchRow));
         for (int i = 0; i < parts.Count(); ++i) {
             const auto entry = parts.EntryBytes(i);
             for (std::size_t voice = 4; voice < 8; ++voice)
                 if (entry[voice] >= count) entry[voice] = static_cast<std::uint8_t>(entry[voice] % count);
         }
     }
-    EmfResetCursor(data, 3);
+    EmfResetCursor(data, kScratchRow);
 }
 
 void EditInstrumentTemplates(CEMFDoc& doc) {
@@ -74,8 +74,8 @@ void EditInstrumentTemplates(CEMFDoc& doc) {
     const ScoreData data = score->GetData();
     const auto instruments = score->GetInstrumentTable();
     std::vector<std::uint8_t> copy(instruments.begin(), instruments.end());
-    const CStaffTable table(EmfCurrentStaffTable(data, 0));
-    const int preselect = table ? table.Kind(std::max(EmfCurStaff(data, 0), 0)) : 0;
+    const CStaffTable table(EmfCurrentStaffTable(data, kEditRow));
+    const int preselect = table ? table.Kind(std::max(EmfCurStaff(data, kEditRow), 0)) : 0;
     if (!StructureDialog().InstrumentTemplates(doc, copy, preselect)) return;
 
     score->SelectContext();
@@ -127,7 +127,7 @@ void EditBracketing(CEMFDoc& doc) {
     bool breakBarlines = false;
     if (ShiftAndControlHeld()) {
         // A look at the current system's groups: whatever the dialog answers changes nothing.
-        const auto system = EmfCurrentStaffTable(score->GetData(), 0);
+        const auto system = EmfCurrentStaffTable(score->GetData(), kEditRow);
         if (!system.empty()) std::copy_n(system.begin(), std::min(system.size(), buffer.size()), buffer.begin());
         ScoreToolDialog().Bracketing(buffer, &breakBarlines);
         return;
@@ -158,22 +158,22 @@ namespace {
 // as changed from then on.
 void FillPass(CEMFScore& score, std::vector<std::uint8_t>& changed, std::span<const std::uint8_t> added, bool forward) {
     const ScoreData data = score.GetData();
-    const int staves = EmfStaffCount(data, 0);
+    const int staves = EmfStaffCount(data, kEditRow);
     if (staves <= 0) return;
     auto marked = [](std::span<const std::uint8_t> flags, int part) {
         return part >= 0 && part < static_cast<int>(flags.size()) && flags[static_cast<std::size_t>(part)] != 0;
     };
-    const CStaffTable table(EmfCurrentStaffTable(data, 0));
+    const CStaffTable table(EmfCurrentStaffTable(data, kEditRow));
     int sourceLeading = 0;
     int previousPart = -1;
     for (int step = 0; step < staves; ++step) {
         const int staff = forward ? step : staves - 1 - step;
-        if (EmfSeekStaff(data, 0, staff) == 0) continue;
+        if (EmfSeekStaff(data, kEditRow, staff) == 0) continue;
         const int part = table.PartNumber(staff);
-        const int leading = EmfStartSignatureLength(data, 0);
+        const int leading = EmfStartSignatureLength(data, kEditRow);
         if (leading != 0) {
             if (marked(changed, part)) {
-                EmfCopyCursor(data, 0, 3);
+                EmfCopyCursor(data, kEditRow, kScratchRow);
                 sourceLeading = leading;
             }
         } else if (step > 0 && marked(added, part) && marked(changed, previousPart)) {
@@ -190,7 +190,7 @@ void FillPass(CEMFScore& score, std::vector<std::uint8_t>& changed, std::span<co
 int FillNewStaffStarts(CEMFScore& score, std::span<const std::uint8_t> changed, std::span<const std::uint8_t> added) {
     score.SelectContext();
     const ScoreData data = score.GetData();
-    EmfReleaseStaff(data, 0);
+    EmfReleaseStaff(data, kEditRow);
     std::vector<std::uint8_t> changedParts(changed.begin(), changed.end());
     FillPass(score, changedParts, added, true);
     FillPass(score, changedParts, added, false);

@@ -43,12 +43,12 @@ bool PrepareStaffEdit(CEMFDoc& doc, StaffEdit& edit) {
     RefreshLanesWhenShown(*score, 1);
     const ScoreData data = score->GetData();
     EmfSetSelectionBelow(data, 32, 0);
-    const auto table = EmfCurrentStaffTable(data, 0);
+    const auto table = EmfCurrentStaffTable(data, kEditRow);
     if (table.size() < edit.table.size()) return false;
     std::copy_n(table.begin(), edit.table.size(), edit.table.begin());
     const auto types = EmfStaffTypeTable(data);
     edit.types.assign(types.begin(), types.end());
-    edit.staff = std::max(EmfCurStaff(data, 0), 0);
+    edit.staff = std::max(EmfCurStaff(data, kEditRow), 0);
     edit.ordinal = EmfCurSystemOrdinal(data);
     return true;
 }
@@ -136,15 +136,15 @@ int InsertStaff(CEMFDoc& doc, StaffSide side) {
             newStaff = c;
             oldStaff = c + 1;
         }
-        EmfReleaseStaff(work.GetData(), 0);
+        EmfReleaseStaff(work.GetData(), kEditRow);
         committed = StoreAndCommit(doc, work, edit.table);
     }
     if (committed) {
         const ScoreData data = score->GetData();
-        if (EmfGotoSystemOrdinal(data, edit.ordinal) != 0 && EmfSeekStaff(data, 0, oldStaff) != 0) {
-            const int leading = EmfStartSignatureLength(data, 0);
-            EmfCopyCursor(data, 0, 3);
-            if (EmfSeekStaff(data, 0, newStaff) != 0) FillNewStaff(*score, leading);
+        if (EmfGotoSystemOrdinal(data, edit.ordinal) != 0 && EmfSeekStaff(data, kEditRow, oldStaff) != 0) {
+            const int leading = EmfStartSignatureLength(data, kEditRow);
+            EmfCopyCursor(data, kEditRow, kScratchRow);
+            if (EmfSeekStaff(data, kEditRow, newStaff) != 0) FillNewStaff(*score, leading);
             AfterStaffChange(*score);
         }
     }
@@ -161,14 +161,14 @@ int InsertStaff(CEMFDoc& doc, StaffSide side) {
 bool CanInsertStaff(CEMFDoc& doc) {
     if (doc.GetScore() == nullptr) return false;
     doc.GetScore()->SelectContext();
-    const CStaffTable table(EmfCurrentStaffTable(doc.GetScore()->GetData(), 0));
+    const CStaffTable table(EmfCurrentStaffTable(doc.GetScore()->GetData(), kEditRow));
     return table && table.Count() < CStaffTable::kMaxEntries;
 }
 
 bool CanRemoveStaff(CEMFDoc& doc) {
     if (doc.GetScore() == nullptr) return false;
     doc.GetScore()->SelectContext();
-    const CStaffTable table(EmfCurrentStaffTable(doc.GetScore()->GetData(), 0));
+    const CStaffTable table(EmfCurrentStaffTable(doc.GetScore()->GetData(), kEditRow));
     return table && table.Count() > 1;
 }
 
@@ -180,20 +180,20 @@ int RemoveStaff(CEMFDoc& doc) {
     if (!PrepareStaffEdit(doc, edit)) return 0;
     CEMFEditScore* score = doc.GetScore();
     const ScoreData before = score->GetData();
-    const int part = EmfCurPart(before, 0);
+    const int part = EmfCurPart(before, kEditRow);
     ScoreMidiCalls().EnableSync(0);
     CStaffTable(edit.table).RemoveAt(edit.staff);
     CEMFScore work(doc.GetHeader(), {});
     bool committed = false;
     if (doc.BeginWorkCopy(work)) {
         TakeStaffTypes(work, edit);
-        EmfReleaseStaff(work.GetData(), 0);
+        EmfReleaseStaff(work.GetData(), kEditRow);
         committed = StoreAndCommit(doc, work, edit.table);
     }
     const ScoreData data = score->GetData();
     if (committed) {
         // The system may have moved to another page in the relayout: its ordinal has not.
-        if (EmfGotoSystemOrdinal(data, edit.ordinal) != 0 && EmfCurPart(data, 0) == part) EmfSeekStaff(data, 0, 0);
+        if (EmfGotoSystemOrdinal(data, edit.ordinal) != 0 && EmfCurPart(data, kEditRow) == part) EmfSeekStaff(data, kEditRow, 0);
         RelinkAllArpeggios(score, 0);
         RelayoutSystemBarlines(*score);
     }

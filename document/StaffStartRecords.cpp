@@ -6,7 +6,7 @@
 
 #include "model/score/EMFScore.h"
 #include "model/setup/NewScoreSettings.h"
-#include "notation/edit/NewScoreNotation.h"
+#include "notation/edit/operations/NewScoreNotation.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/ClefRecords.h"
 #include "store/edits/StaffEditRow.h"
@@ -114,11 +114,11 @@ void CopyPartStartSignatures(CEMFScore& score, const NewScoreSettings& settings,
     ApplyToPartSystems(score, settings.staffTemplate);
     score.SelectContext();
     const ScoreData data = score.GetData();
-    const int part = EmfCurPart(data, 0);
+    const int part = EmfCurPart(data, kEditRow);
     if (!score.SeekPage(0, 0) || !score.SeekSystem(0, 0) || !score.SeekStaff(0, 0)) return;
-    EmfResetCursor(data, 3);
-    if (EmfSeekPart(data, 3, part + partOffset) == 0 || EmfSeekPage(data, 3, 0) == 0 || EmfSeekSystem(data, 3, 0) == 0 ||
-        EmfSeekStaff(data, 3, 0) == 0) {
+    EmfResetCursor(data, kScratchRow);
+    if (EmfSeekPart(data, kScratchRow, part + partOffset) == 0 || EmfSeekPage(data, kScratchRow, 0) == 0 || EmfSeekSystem(data, kScratchRow, 0) == 0 ||
+        EmfSeekStaff(data, kScratchRow, 0) == 0) {
         return;
     }
     CopyKeyTimeSignature(data, 3, data, 0);
@@ -127,14 +127,14 @@ void CopyPartStartSignatures(CEMFScore& score, const NewScoreSettings& settings,
 void CopyStartSignaturesFromRow3(CEMFScore& score) {
     score.SelectContext();
     const ScoreData data = score.GetData();
-    const int staves = EmfStaffCount(data, 0);
+    const int staves = EmfStaffCount(data, kEditRow);
     for (int staff = 0; staff < staves; ++staff) {
-        if (EmfSeekStaff(data, 0, staff) == 0) continue;
-        if (EmfSeekStaff(data, 3, staff) == 0) {
+        if (EmfSeekStaff(data, kEditRow, staff) == 0) continue;
+        if (EmfSeekStaff(data, kScratchRow, staff) == 0) {
             InsertStartClef(score, rec::clef::kTreble);
             continue;
         }
-        const int leading = EmfStartSignatureLength(data, 3);
+        const int leading = EmfStartSignatureLength(data, kScratchRow);
         if (leading != 0) CopyStaffStartRecords(score, 0, 3, leading, startcopy::kSignatures);
         else InsertStartClef(score, rec::clef::kTreble);
     }

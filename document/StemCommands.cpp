@@ -9,10 +9,10 @@
 #include "document/StructureDialogs.h"
 #include "document/palettes/PaletteManager.h"
 #include "model/score/ScorePos.h"
-#include "notation/edit/EditOperationHooks.h"
-#include "notation/edit/Selection.h"
-#include "notation/edit/StemOperations.h"
-#include "notation/edit/StemPasses.h"
+#include "notation/edit/records/EditOperationHooks.h"
+#include "notation/edit/records/Selection.h"
+#include "notation/edit/operations/StemOperations.h"
+#include "notation/edit/operations/StemPasses.h"
 #include "platform/ui/CmdUI.h"
 #include "store/clipboard/SelectionMarks.h"
 #include "store/cursor/CursorRow.h"
@@ -35,8 +35,8 @@ void ClearWholeSelection(CEMFEditScore& score) {
     const ScoreData data = score.GetData();
     const int parts = score.GetPartCount(0);
     for (int part = 0; part < parts; ++part) {
-        EmfResetCursor(data, 3);
-        if (!EmfSeekPart(data, 3, part)) break;
+        EmfResetCursor(data, kScratchRow);
+        if (!EmfSeekPart(data, kScratchRow, part)) break;
         ClearSelection(score, 3, nullptr);
     }
 }
@@ -66,7 +66,7 @@ void OnFlipStem(CEMFDoc& doc) {
 // Bit 7 of byte 3 of row 0's score-part block switches the alignment's undo step off.
 bool AlignmentUndoSuppressed(CEMFEditScore& score) {
     score.SelectContext();
-    const auto part = CursorRow(score.GetData(), 0).LevelBytes(layout::kLevelPart);
+    const auto part = CursorRow(score.GetData(), kEditRow).LevelBytes(layout::kLevelPart);
     return part.size() > 3 && (part[3] & 0x80) != 0;
 }
 

@@ -7,7 +7,7 @@
 #include "document/StructureCommandHooks.h"
 #include "document/StructureCommandSupport.h"
 #include "model/score/ScorePos.h"
-#include "notation/edit/BarlineOperations.h"
+#include "notation/edit/operations/BarlineOperations.h"
 #include "platform/core/MessageSink.h"
 #include "platform/ui/WinApp.h"
 #include "store/blocks/BlockFields.h"
@@ -28,16 +28,16 @@ enum class SystemSide { kAbove, kBelow };
 // 1 when a page after row 0's page of its score part names a scanned image; rows stay.
 bool LaterPagesHaveImages(ScoreData data) {
     SavedCursor saved{};
-    EmfSaveCursor(data, 3, saved);
-    EmfCopyCursor(data, 0, 3);
+    EmfSaveCursor(data, kScratchRow, saved);
+    EmfCopyCursor(data, kEditRow, kScratchRow);
     bool found = false;
-    const int pages = EmfPageCount(data, 3);
-    for (int page = EmfCurPage(data, 0) + 1; page < pages && !found; ++page) {
-        if (EmfSeekPage(data, 3, page) == 0) break;
-        const auto path = EmfPageImagePath(data, 3);
+    const int pages = EmfPageCount(data, kScratchRow);
+    for (int page = EmfCurPage(data, kEditRow) + 1; page < pages && !found; ++page) {
+        if (EmfSeekPage(data, kScratchRow, page) == 0) break;
+        const auto path = EmfPageImagePath(data, kScratchRow);
         found = !path.empty() && path[0] != 0;
     }
-    EmfRestoreCursor(data, 3, saved);
+    EmfRestoreCursor(data, kScratchRow, saved);
     return found;
 }
 
@@ -45,28 +45,28 @@ bool LaterPagesHaveImages(ScoreData data) {
 // row 3's system, which has the same rectangle, until the reflow lays them out.
 void TakeStaffRects(CEMFScore& work) {
     const ScoreData data = work.GetData();
-    const int staves = std::min(EmfStaffCount(data, 0), EmfStaffCount(data, 3));
+    const int staves = std::min(EmfStaffCount(data, kEditRow), EmfStaffCount(data, kScratchRow));
     for (int staff = 0; staff < staves; ++staff) {
         RECT rect{};
-        if (EmfSeekStaff(data, 0, staff) == 0 || EmfSeekStaff(data, 3, staff) == 0) continue;
+        if (EmfSeekStaff(data, kEditRow, staff) == 0 || EmfSeekStaff(data, kScratchRow, staff) == 0) continue;
         work.GetStaffRect(3, &rect);
         work.SetStaffRect(0, &rect);
     }
-    EmfReleaseStaff(data, 0);
-    EmfReleaseStaff(data, 3);
+    EmfReleaseStaff(data, kEditRow);
+    EmfReleaseStaff(data, kScratchRow);
 }
 
 // Row 0 of `data` goes down to the system with the ordinal, at its first staff.
 bool GotoSystem(ScoreData data, int ordinal) {
     if (EmfGotoSystemOrdinal(data, ordinal) == 0) return false;
-    return EmfSeekStaff(data, 0, 0) != 0;
+    return EmfSeekStaff(data, kEditRow, 0) != 0;
 }
 
 // Row 3 goes to the first system of row 0's score part; answers its indent (-1 none).
 double FirstSystemIndent(CEMFScore& score) {
     const ScoreData data = score.GetData();
-    EmfResetCursor(data, 3);
-    if (EmfSeekPart(data, 3, EmfCurPart(data, 0)) == 0) return -1.0;
+    EmfResetCursor(data, kScratchRow);
+    if (EmfSeekPart(data, kScratchRow, EmfCurPart(data, kEditRow)) == 0) return -1.0;
     return score.GetFirstSystemIndent(3);
 }
 
@@ -88,15 +88,15 @@ void InsertSystem(CEMFDoc& doc, SystemSide side) {
         indent = FirstSystemIndent(work);
         RECT rect{};
         work.GetSystemRect(0, &rect);
-        EmfReleaseStaff(wd, 0);
+        EmfReleaseStaff(wd, kEditRow);
         const bool inserted = work.InsertSystem(side == SystemSide::kAbove ? -1 : kSeekNext, &rect) != 0;
         if (inserted) {
             // Row 3 on the existing neighbour: the system after the new one, or before it.
-            EmfCopyCursor(wd, 0, 3);
-            const int neighbour = EmfCurSystem(wd, 0) + (side == SystemSide::kAbove ? 1 : -1);
-            EmfSeekSystem(wd, 3, neighbour);
-            const auto from = EmfCurrentStaffTable(wd, 3);
-            const auto to = EmfLevelStaffTable(wd, 0);
+            EmfCopyCursor(wd, kEditRow, kScratchRow);
+            const int neighbour = EmfCurSystem(wd, kEditRow) + (side == SystemSide::kAbove ? 1 : -1);
+            EmfSeekSystem(wd, kScratchRow, neighbour);
+            const auto from = EmfCurrentStaffTable(wd, kScratchRow);
+            const auto to = EmfLevelStaffTable(wd, kEditRow);
             if (!from.empty() && to.size() == from.size()) std::copy(from.begin(), from.end(), to.begin());
             EmfCreateSystemStaves(wd);
             TakeStaffRects(work);
@@ -110,10 +110,10 @@ void InsertSystem(CEMFDoc& doc, SystemSide side) {
     if (committed && GotoSystem(data, ordinal)) {
         AddStaffEndBarlines(*score);
         // Row 3 on the neighbour the new system takes its start signatures from.
-        EmfCopyCursor(data, 0, 3);
+        EmfCopyCursor(data, kEditRow, kScratchRow);
         const bool found = side == SystemSide::kAbove ? score->SeekNextSystemAcrossPages(3) != 0
                                                 : score->SeekPrevSystemAcrossPages(3) != 0;
-        EmfReleaseStaff(data, 0);
+        EmfReleaseStaff(data, kEditRow);
         if (found) CopyStartSignaturesFromRow3(*score);
         if (indent > -1.0) score->SetPartFirstSystemIndent(indent);
         if (side == SystemSide::kBelow) {
@@ -158,9 +158,9 @@ void RemoveSystem(CEMFDoc& doc) {
         const ScoreData wd = work.GetData();
         indent = FirstSystemIndent(work);
         CScorePosArray rows(score);
-        const bool lastPage = EmfIsLastPage(wd, 0) != 0;
+        const bool lastPage = EmfIsLastPage(wd, kEditRow) != 0;
         if (!lastPage || LaterPagesHaveImages(wd)) work.RemoveSystemSpace(0);
-        EmfReleaseStaff(wd, 0);
+        EmfReleaseStaff(wd, kEditRow);
         if (work.DeleteSystem() != 0) {
             work.MarkPartForLayout(0);
             committed = doc.CommitWorkCopy(work);
@@ -169,7 +169,7 @@ void RemoveSystem(CEMFDoc& doc) {
     }
     if (committed) {
         const ScoreData data = score->GetData();
-        EmfNumberMeasures(data, EmfCurPart(data, 0));
+        EmfNumberMeasures(data, EmfCurPart(data, kEditRow));
         if (indent > -1.0) score->SetPartFirstSystemIndent(indent);
         UpdateViewsWithHint(doc, 0);
     }
@@ -188,7 +188,7 @@ void RemovePart(CEMFDoc& doc) {
     RefreshLanesWhenShown(*score, 1);
     CEMFScore work(doc.GetHeader(), {});
     if (doc.BeginWorkCopy(work)) {
-        EmfReleasePage(work.GetData(), 0);
+        EmfReleasePage(work.GetData(), kEditRow);
         if (work.FreeScore() != 0) doc.CommitWorkCopy(work);
     }
     RenderWholeScore(doc);

@@ -72,8 +72,8 @@ bool CheckBarlines(CEMFDoc& doc, int row, MergeSide side) {
     const CScorePosArray rows(score);
     const int staff = EmfCurStaff(data, row);
     const int own = CountBarlines(*score, row);
-    EmfCopyCursor(data, row, 3);
-    if (staff < 0 || !SeekNeighbour(*score, side, 3) || EmfSeekStaff(data, 3, staff) == 0) return false;
+    EmfCopyCursor(data, row, kScratchRow);
+    if (staff < 0 || !SeekNeighbour(*score, side, 3) || EmfSeekStaff(data, kScratchRow, staff) == 0) return false;
     const int other = CountBarlines(*score, 3);
     if (own != 0 && own == other) return true;
     ShowMessage(Message{AfxGetAppName(), kUnequalBarlines, MsgIcon::Stop, MsgButtons::Ok});
@@ -85,10 +85,10 @@ bool CheckBarlines(CEMFDoc& doc, int row, MergeSide side) {
 void PlaceNewStaves(CEMFScore& work, int first, int count, int model) {
     const ScoreData data = work.GetData();
     RECT rect{};
-    if (EmfSeekStaff(data, 0, model) == 0) return;
+    if (EmfSeekStaff(data, kEditRow, model) == 0) return;
     work.GetStaffRect(0, &rect);
     for (int i = 0; i < count; ++i)
-        if (EmfSeekStaff(data, 0, first + i) != 0) work.SetStaffRect(0, &rect);
+        if (EmfSeekStaff(data, kEditRow, first + i) != 0) work.SetStaffRect(0, &rect);
 }
 
 // Builds the merged staff table in the work copy (row 0 on the current
@@ -96,7 +96,7 @@ void PlaceNewStaves(CEMFScore& work, int first, int count, int model) {
 int JoinStaffTables(CEMFScore& work, MergeSide side, StaffTableImage& local) {
     const ScoreData data = work.GetData();
     StaffTableImage neighbourImage{};
-    const auto neighbour = EmfCurrentStaffTable(data, 3);
+    const auto neighbour = EmfCurrentStaffTable(data, kScratchRow);
     std::copy_n(neighbour.begin(), std::min(neighbour.size(), neighbourImage.size()), neighbourImage.begin());
     const CStaffTable from(neighbourImage);
     const CStaffTable table(local);
@@ -104,7 +104,7 @@ int JoinStaffTables(CEMFScore& work, MergeSide side, StaffTableImage& local) {
     const int oldCount = table.Count();
     // Row 3 walks the systems when parts are renumbered; it comes back to the neighbour.
     SavedCursor neighbourRow{};
-    EmfSaveCursor(data, 3, neighbourRow);
+    EmfSaveCursor(data, kScratchRow, neighbourRow);
     for (int step = 0; step < n; ++step) {
         const CVoiceTable parts(work.GetRowVoiceTable(0));
         const int k = side == MergeSide::kPrevious ? n - 1 - step : step;
@@ -136,9 +136,9 @@ int JoinStaffTables(CEMFScore& work, MergeSide side, StaffTableImage& local) {
         std::copy(entry.begin(), entry.end(), table.EntryBytes(at).begin());
         table.SetPartNumber(at, part);
         table.SetEntryNumber(at, table.Count() - 1);
-        EmfResetCursor(data, 3);
-        EmfRestoreCursor(data, 3, neighbourRow);
-        EmfReleaseStaff(data, 0);
+        EmfResetCursor(data, kScratchRow);
+        EmfRestoreCursor(data, kScratchRow, neighbourRow);
+        EmfReleaseStaff(data, kEditRow);
         work.StoreSystemRecord(local, 128);
     }
     const int first = side == MergeSide::kPrevious ? 0 : oldCount;
@@ -151,15 +151,15 @@ int JoinStaffTables(CEMFScore& work, MergeSide side, StaffTableImage& local) {
 void FillJoinedStaves(CEMFScore& work, int first, int count, int model) {
     const ScoreData data = work.GetData();
     for (int i = 0; i < count; ++i) {
-        if (EmfSeekStaff(data, 0, first + i) == 0) continue;
-        EmfCopyCursor(data, 0, 1);
-        if (EmfSeekStaff(data, 1, model) == 0) continue;
-        EmfFirstRecord(data, 1);
+        if (EmfSeekStaff(data, kEditRow, first + i) == 0) continue;
+        EmfCopyCursor(data, kEditRow, kSecondRow);
+        if (EmfSeekStaff(data, kSecondRow, model) == 0) continue;
+        EmfFirstRecord(data, kSecondRow);
         CopyStaffStartRecords(work, 0, 1, 0, startcopy::kTimesAndBarlines);
     }
     for (int i = 0; i < count; ++i) {
-        if (EmfSeekStaff(data, 0, first + i) == 0 || EmfSeekStaff(data, 3, i) == 0) continue;
-        EmfFirstRecord(data, 3);
+        if (EmfSeekStaff(data, kEditRow, first + i) == 0 || EmfSeekStaff(data, kScratchRow, i) == 0) continue;
+        EmfFirstRecord(data, kScratchRow);
         CopyStaffStartRecords(work, 0, 3, 1, startcopy::kClefAndKey);
     }
 }
@@ -177,12 +177,12 @@ void Merge(CEMFDoc& doc, MergeSide side) {
     RefreshLanesWhenShown(*score, 1);
     ScoreData data = score->GetData();
     EmfSetSelectionBelow(data, 32, 0);
-    const auto current = EmfCurrentStaffTable(data, 0);
+    const auto current = EmfCurrentStaffTable(data, kEditRow);
     StaffTableImage local{};
     if (current.size() < local.size()) return;
     std::copy_n(current.begin(), local.size(), local.begin());
     const int oldCount = CStaffTable(local).Count();
-    if (EmfSeekStaff(data, 0, side == MergeSide::kPrevious ? 0 : oldCount - 1) == 0) return;
+    if (EmfSeekStaff(data, kEditRow, side == MergeSide::kPrevious ? 0 : oldCount - 1) == 0) return;
     if (!CheckBarlines(doc, 0, side)) return;
     ScoreMidiCalls().EnableSync(0);
 
@@ -194,9 +194,9 @@ void Merge(CEMFDoc& doc, MergeSide side) {
     int added = 0;
     if (doc.BeginWorkCopy(work)) {
         const ScoreData wd = work.GetData();
-        EmfCopyCursor(wd, 0, 3);
+        EmfCopyCursor(wd, kEditRow, kScratchRow);
         if (SeekNeighbour(work, side, 3)) {
-            added = EmfStaffCount(wd, 3);
+            added = EmfStaffCount(wd, kScratchRow);
             first = JoinStaffTables(work, side, local);
             FillJoinedStaves(work, first, added, side == MergeSide::kPrevious ? added : oldCount - 1);
             committed = doc.CommitWorkCopy(work);
@@ -211,15 +211,15 @@ void Merge(CEMFDoc& doc, MergeSide side) {
     data = score->GetData();
     score->SelectContext();
     if (EmfGotoSystemOrdinal(data, ordinal) != 0) {
-        const CStaffTable joined(EmfLevelStaffTable(data, 0));
+        const CStaffTable joined(EmfLevelStaffTable(data, kEditRow));
         for (int i = 0; i + 1 < joined.Count(); ++i) joined.SetDistance(i, keptDistance);
         AlignJoinedSystem(*score);
         StructureCommands().NormalizeGroupFlags(score->GetRowVoiceTable(0));
         StructureCommands().RebuildGroups(*score, 0);
         for (int i = 0; i < added; ++i) {
-            if (EmfGotoSystemOrdinal(data, ordinal) == 0 || EmfSeekStaff(data, 0, first + i) == 0) continue;
-            EmfCopyCursor(data, 0, 3);
-            if (!SeekNeighbour(*score, side, 3) || EmfSeekStaff(data, 3, i) == 0) continue;
+            if (EmfGotoSystemOrdinal(data, ordinal) == 0 || EmfSeekStaff(data, kEditRow, first + i) == 0) continue;
+            EmfCopyCursor(data, kEditRow, kScratchRow);
+            if (!SeekNeighbour(*score, side, 3) || EmfSeekStaff(data, kScratchRow, i) == 0) continue;
             MergeStaffContent(*score, 0, 3);
         }
     }
@@ -237,10 +237,10 @@ void Merge(CEMFDoc& doc, MergeSide side) {
     data = score->GetData();
     score->SelectContext();
     if (deleted && EmfGotoSystemOrdinal(data, side == MergeSide::kPrevious ? ordinal - 1 : ordinal) != 0) {
-        EmfSeekStaff(data, 0, 0);
+        EmfSeekStaff(data, kEditRow, 0);
         RelinkAllArpeggios(score, 0);
         AlignJoinedSystem(*score);
-        EmfNumberMeasures(data, EmfCurPart(data, 0));
+        EmfNumberMeasures(data, EmfCurPart(data, kEditRow));
     }
     score->RefreshControllers(1);
     ScoreMidiCalls().EnableSync(1);

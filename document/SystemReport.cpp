@@ -17,12 +17,12 @@ SystemReportValues CountSystemStaves(ScoreData data) {
     SystemReportValues values;
     int pageNumber = 0;
     bool first = true;
-    EmfResetCursor(data, 0);
-    for (int part = 0; EmfSeekPart(data, 0, part); ++part) {
-        for (int page = 0; EmfSeekPage(data, 0, page); ++page) {
+    EmfResetCursor(data, kEditRow);
+    for (int part = 0; EmfSeekPart(data, kEditRow, part); ++part) {
+        for (int page = 0; EmfSeekPage(data, kEditRow, page); ++page) {
             ++pageNumber;
-            for (int system = 0; EmfSeekSystem(data, 0, system); ++system) {
-                const int staves = EmfStaffCount(data, 0);
+            for (int system = 0; EmfSeekSystem(data, kEditRow, system); ++system) {
+                const int staves = EmfStaffCount(data, kEditRow);
                 if (first || staves > values.mostStaves) {
                     values.mostStaves = staves;
                     values.mostSystems = 0;
@@ -57,9 +57,9 @@ void CEMFDoc::OnSystemReport() {
     SetCurrentScore(m_pHeader);
     const ScoreData data = m_pScore->GetData();
     SavedCursor saved{};
-    EmfSaveCursor(data, 0, saved);
+    EmfSaveCursor(data, kEditRow, saved);
     SystemReportValues values = CountSystemStaves(data);
-    EmfRestoreCursor(data, 0, saved);
+    EmfRestoreCursor(data, kEditRow, saved);
     switch (ScoreToolDialog().SystemReport(values)) {
         case kReportSave:
             SetModifiedFlag(true);

@@ -82,15 +82,15 @@ void StoreHeader(CEMFScore& score, const TitlesChoices& choices, std::uint8_t di
 int RoomAboveFirstSystem(CEMFScore& score) {
     const ScoreData data = score.GetData();
     SavedCursor saved{};
-    EmfSaveCursor(data, 3, saved);
-    EmfCopyCursor(data, 0, 3);
+    EmfSaveCursor(data, kScratchRow, saved);
+    EmfCopyCursor(data, kEditRow, kScratchRow);
     int room = -1;
-    if (EmfReleasePage(data, 3) >= 0 && EmfSeekPage(data, 3, 0) && EmfSeekSystem(data, 3, 0) && EmfSeekStaff(data, 3, 0)) {
+    if (EmfReleasePage(data, kScratchRow) >= 0 && EmfSeekPage(data, kScratchRow, 0) && EmfSeekSystem(data, kScratchRow, 0) && EmfSeekStaff(data, kScratchRow, 0)) {
         RECT staff{};
         score.GetStaffRect(3, &staff);
-        room = staff.top - FrameWord(EmfCurrentFrameInfo(data, 3), layout::frame::kMarginTop) - 128;
+        room = staff.top - FrameWord(EmfCurrentFrameInfo(data, kScratchRow), layout::frame::kMarginTop) - 128;
     }
-    EmfRestoreCursor(data, 3, saved);
+    EmfRestoreCursor(data, kScratchRow, saved);
     return room;
 }
 
@@ -117,7 +117,7 @@ void TransposeScore(CEMFDoc& doc) {
     score->SelectContext();
     const ScoreData data = score->GetData();
     TransposeChoices choices;
-    choices.staff = std::max(EmfCurStaff(data, 0), 0) + 1;
+    choices.staff = std::max(EmfCurStaff(data, kEditRow), 0) + 1;
     choices.stemSelected = EmfHasSelectedStems(data) != 0;
     choices.fromMeasure = score->AddOffset(1);
     choices.toMeasure = score->AddOffset(1);
@@ -136,7 +136,7 @@ void TransposeScore(CEMFDoc& doc) {
         request.lastMeasure = score->SubOffset(choices.toMeasure);
     }
     if (choices.staff > 0) {
-        const CStaffTable table(EmfCurrentStaffTable(data, 0));
+        const CStaffTable table(EmfCurrentStaffTable(data, kEditRow));
         request.staff = table.PartNumber(choices.staff - 1);
         request.key = choices.key;
     } else {
@@ -179,7 +179,7 @@ void EditScoreHeader(CEMFDoc& doc) {
     TitlesChoices choices;
     choices.title = score->GetTitle();
     choices.composer = score->GetSubtitle();
-    const auto part = CursorRow(score->GetData(), 0).LevelBytes(layout::kLevelPart);
+    const auto part = CursorRow(score->GetData(), kEditRow).LevelBytes(layout::kLevelPart);
     const std::uint8_t display = part.size() >= layout::part::kSize ? part[layout::part::kShowFlags] : 0;
     if (part.size() >= layout::part::kSize)
         choices.partName = FixedString(part.subspan(layout::part::kName, layout::part::kNameSize));
@@ -259,9 +259,9 @@ int PrepareMidiView(CEMFDoc& doc, bool* cancelled) {
     if (score == nullptr) return kNoTrack;
     score->SelectContext();
     const ScoreData data = score->GetData();
-    const CStaffTable table(EmfCurrentStaffTable(data, 0));
+    const CStaffTable table(EmfCurrentStaffTable(data, kEditRow));
     if (!table) return kNoTrack;
-    const auto entry = table.EntryBytes(std::max(EmfCurStaff(data, 0), 0));
+    const auto entry = table.EntryBytes(std::max(EmfCurStaff(data, kEditRow), 0));
     return entry.empty() ? kNoTrack : entry[11] + 1;
 }
 

@@ -36,14 +36,14 @@ namespace {
 
 bool BuildScore(ScoreHeader header, ScoreData data) {
     if (!fuzz::SetFuzzPageFormat(data)) return false;
-    EmfResetCursor(data, 0);
+    EmfResetCursor(data, kEditRow);
     if (EmfInsertPart(header, data, kSeekNext, "P", "p") != 1 || EmfInsertPage(header, data, kSeekNext) != 1) return false;
     for (int system = 0; system < 2; ++system) {
         const auto top = static_cast<std::int16_t>(100 + 300 * system);
         if (EmfInsertSystem(header, data, kSeekNext, CShortRect{50, top, 2400, static_cast<std::int16_t>(top + 250)}) != 1) {
             return false;
         }
-        auto table = EmfCurrentStaffTable(data, 0);
+        auto table = EmfCurrentStaffTable(data, kEditRow);
         fld::SetU16(table, layout::stafftable::kCount, 2);
         fld::SetU8(table, layout::stafftable::Entry(1) + layout::stafftable::kPartNumber, 1);
         for (int staff = 0; staff < 2; ++staff) {
@@ -51,8 +51,8 @@ bool BuildScore(ScoreHeader header, ScoreData data) {
             if (EmfInsertStaff(data, kSeekNext, CShortRect{50, y, 2400, static_cast<std::int16_t>(y + 40)}) != 1) return false;
         }
     }
-    EmfResetCursor(data, 0);
-    return EmfSeekPart(data, 0, 0) && EmfSeekPage(data, 0, 0) && EmfSeekSystem(data, 0, 0) && EmfSeekStaff(data, 0, 0);
+    EmfResetCursor(data, kEditRow);
+    return EmfSeekPart(data, kEditRow, 0) && EmfSeekPage(data, kEditRow, 0) && EmfSeekSystem(data, kEditRow, 0) && EmfSeekStaff(data, kEditRow, 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/blocks/ScoreBlocks.h"
+#include "store/cursor/ScoreCursor.h"
 
 namespace lyr::fuzz {
 
@@ -23,7 +24,7 @@ inline bool SetFuzzPageFormat(ScoreData data) {
     fld::SetU16(frame, layout::frame::kKind, 1);
     fld::SetU16(frame, layout::frame::kWidth, 2400);
     fld::SetU16(frame, layout::frame::kHeight, 3300);
-    return EmfSetFrameInfo(data, 0, frame) == 1;
+    return EmfSetFrameInfo(data, kEditRow, frame) == 1;
 }
 
 }  // namespace lyr::fuzz

@@ -8,20 +8,20 @@
 namespace lyr::fuzz {
 
 inline void WalkEveryStaffRecord(ScoreData data) {
-    EmfResetCursor(data, 0);
-    while (EmfSeekPart(data, 0, kSeekNext)) {
-        while (EmfSeekPage(data, 0, kSeekNext)) {
-            while (EmfSeekSystem(data, 0, kSeekNext)) {
-                while (EmfSeekStaff(data, 0, kSeekNext)) {
+    EmfResetCursor(data, kEditRow);
+    while (EmfSeekPart(data, kEditRow, kSeekNext)) {
+        while (EmfSeekPage(data, kEditRow, kSeekNext)) {
+            while (EmfSeekSystem(data, kEditRow, kSeekNext)) {
+                while (EmfSeekStaff(data, kEditRow, kSeekNext)) {
                     int steps = 0;
-                    for (auto* r = EmfFirstRecord(data, 0); r; r = EmfNextRecord(data, 0)) {
+                    for (auto* r = EmfFirstRecord(data, kEditRow); r; r = EmfNextRecord(data, kEditRow)) {
                         if (++steps >= 70000) __builtin_trap();
                     }
                 }
             }
         }
     }
-    EmfResetCursor(data, 0);
+    EmfResetCursor(data, kEditRow);
 }
 
 }  // namespace lyr::fuzz

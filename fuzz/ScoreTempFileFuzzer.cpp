@@ -33,12 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     EmfInsertSystem(header, data, 0, CShortRect{0, 0, 100, 100});
     EmfInsertStaff(data, 0, CShortRect{0, 0, 100, 40});
     EmfInsertStaff(data, kSeekNext, CShortRect{0, 50, 100, 90});
-    EmfResetCursor(data, 0);
+    EmfResetCursor(data, kEditRow);
 
     ReadScoreTempFile(data, path);
 
     fuzz::WalkEveryStaffRecord(data);
-    while (EmfPartCount(data, 0) > 0 && EmfSeekPart(data, 0, 0)) EmfFreePart(header, data);
+    while (EmfPartCount(data, kEditRow) > 0 && EmfSeekPart(data, kEditRow, 0)) EmfFreePart(header, data);
     for (int row = 0; row < 4; ++row) EmfResetCursor(data, row);
     data.block.Unlock();
     data.block.Free();

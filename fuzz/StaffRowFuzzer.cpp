@@ -37,13 +37,13 @@ namespace {
 // One part, one page, one system of one five-line staff; row 0 on it.
 bool BuildStaff(ScoreHeader header, ScoreData data) {
     if (!fuzz::SetFuzzPageFormat(data)) return false;
-    EmfResetCursor(data, 0);
+    EmfResetCursor(data, kEditRow);
     if (EmfInsertPart(header, data, kSeekNext, "P", "p") != 1) return false;
     if (EmfInsertPage(header, data, kSeekNext) != 1) return false;
     if (EmfInsertSystem(header, data, kSeekNext, CShortRect{50, 100, 2400, 350}) != 1) return false;
     if (EmfInsertStaff(data, kSeekNext, CShortRect{50, 100, 2400, 140}) != 1) return false;
-    EmfResetCursor(data, 0);
-    return EmfSeekPart(data, 0, 0) && EmfSeekPage(data, 0, 0) && EmfSeekSystem(data, 0, 0) && EmfSeekStaff(data, 0, 0);
+    EmfResetCursor(data, kEditRow);
+    return EmfSeekPart(data, kEditRow, 0) && EmfSeekPage(data, kEditRow, 0) && EmfSeekSystem(data, kEditRow, 0) && EmfSeekStaff(data, kEditRow, 0);
 }
 
 // Input: records, each a type byte then the payload after the 5-byte header.
@@ -53,11 +53,11 @@ void FillStaff(ScoreData data, const std::uint8_t* bytes, std::size_t size) {
         const int type = bytes[at++] % kRecordTypeCount;
         if (type == kTypeSend || type == kTypeSbeg) continue;
         const int length = TypeSize(type);
-        const auto block = EmfCurrentStaffBlock(data, 0);
+        const auto block = EmfCurrentStaffBlock(data, kEditRow);
         if (block.empty()) return;
         const int send = fld::U16(block, layout::staff::kSendOffset);
-        CursorRow(data, 0).SetCurrentRecord(send);
-        std::uint8_t* record = EmfInsertRecord(data, 0, length, type);
+        CursorRow(data, kEditRow).SetCurrentRecord(send);
+        std::uint8_t* record = EmfInsertRecord(data, kEditRow, length, type);
         if (!record) return;
         const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(length) - 5, size - at);
         std::copy_n(bytes + at, take, record + 5);

@@ -151,7 +151,7 @@ CorpusPageRun RecognizeCorpusPage(const std::filesystem::path& tiff, bool triple
             AssignSlurVoices(data, 0);
             run.content = WalkScore(data);
         }
-        EmfResetCursor(data, 0);
+        EmfResetCursor(data, kEditRow);
         EmfFreeAllParts(header, data);
     }
     EmfFreeScoreHeader(header);

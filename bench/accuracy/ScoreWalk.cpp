@@ -156,7 +156,7 @@ void Walker::AddNote(int staffIndex, int clef, int step, int accidental, int tie
 void Walker::WalkStaff(int position, int clefBelow, int clefAbove) {
     StaffState& state = m_states[static_cast<std::size_t>(position)];
     StaffContent& content = m_page[static_cast<std::size_t>(position)];
-    const StaffStreamView view = EmfStaffStreamView(m_data, 0);
+    const StaffStreamView view = EmfStaffStreamView(m_data, kEditRow);
     const std::span<const std::uint8_t> stream = view.Stream();
     // The stem being read: its heads wait until its tuplet, which follows
     // them, is known.
@@ -272,15 +272,15 @@ void Walker::WalkStaff(int position, int clefBelow, int clefAbove) {
 }
 
 PageContent Walker::Run() {
-    EmfResetCursor(m_data, 0);
-    if (EmfPartCount(m_data, 0) == 0 || !EmfSeekPart(m_data, 0, 0)) return {};
-    const int pages = EmfPageCount(m_data, 0);
+    EmfResetCursor(m_data, kEditRow);
+    if (EmfPartCount(m_data, kEditRow) == 0 || !EmfSeekPart(m_data, kEditRow, 0)) return {};
+    const int pages = EmfPageCount(m_data, kEditRow);
     for (int page = 0; page < pages; ++page) {
-        EmfSeekPage(m_data, 0, page);
-        const int systems = EmfSystemCount(m_data, 0);
+        EmfSeekPage(m_data, kEditRow, page);
+        const int systems = EmfSystemCount(m_data, kEditRow);
         for (int system = 0; system < systems; ++system) {
-            EmfSeekSystem(m_data, 0, system);
-            const int staves = EmfStaffCount(m_data, 0);
+            EmfSeekSystem(m_data, kEditRow, system);
+            const int staves = EmfStaffCount(m_data, kEditRow);
             if (m_page.size() < static_cast<std::size_t>(staves)) {
                 m_page.resize(static_cast<std::size_t>(staves));
                 m_states.resize(static_cast<std::size_t>(staves));
@@ -289,8 +289,8 @@ PageContent Walker::Run() {
             // on a neighbouring staff.
             std::vector<int> startClefs(static_cast<std::size_t>(staves), rec::clef::kTreble);
             for (int staff = 0; staff < staves; ++staff) {
-                EmfSeekStaff(m_data, 0, staff);
-                const StaffStreamView view = EmfStaffStreamView(m_data, 0);
+                EmfSeekStaff(m_data, kEditRow, staff);
+                const StaffStreamView view = EmfStaffStreamView(m_data, kEditRow);
                 for (int at = 0; at >= 0; at = view.NextRecord(at)) {
                     if (view.TagAt(at) != tag::kClef) continue;
                     startClefs[static_cast<std::size_t>(staff)] =
@@ -300,14 +300,14 @@ PageContent Walker::Run() {
                 }
             }
             for (int staff = 0; staff < staves; ++staff) {
-                EmfSeekStaff(m_data, 0, staff);
+                EmfSeekStaff(m_data, kEditRow, staff);
                 WalkStaff(staff, staff + 1 < staves ? startClefs[static_cast<std::size_t>(staff + 1)] : 0,
                           staff > 0 ? startClefs[static_cast<std::size_t>(staff - 1)] : 0);
             }
         }
-        EmfReleaseSystem(m_data, 0);
+        EmfReleaseSystem(m_data, kEditRow);
     }
-    EmfResetCursor(m_data, 0);
+    EmfResetCursor(m_data, kEditRow);
     return m_page;
 }
 

@@ -5,6 +5,7 @@
 #include "document/EMFDoc.h"
 #include "document/view/EMFView.h"
 #include "store/blocks/BlockLayouts.h"
+#include "store/cursor/ScoreCursor.h"
 
 namespace lyr {
 namespace {
@@ -26,7 +27,7 @@ int CEMFView::ActivateStaffAt(int x, int y, RECT* area) {
     const int row = m_nRow;
     if (score.CompareRows(0, row, layout::kDepthPage) != 0) {
         // The active staff comes to the view's page, at its first staff.
-        score.SyncRow(0, row, layout::kDepthPage);
+        score.SyncRow(kEditRow, row, layout::kDepthPage);
         score.SeekSystem(0, 0);
         score.SeekStaff(0, 0);
         return 1;
@@ -45,11 +46,11 @@ int CEMFView::ActivateStaffAt(int x, int y, RECT* area) {
             RECT staff{};
             if (score.GetStaffRect(row, &staff) == 0 || !Holds(staff, x, y)) continue;
             if (s == s0 && t == t0) {
-                score.SyncRow(row, 0, layout::kDepthStaff);
+                score.SyncRow(row, kEditRow, layout::kDepthStaff);
                 return 0;
             }
             *area = oldStaff;
-            score.SyncRow(0, row, layout::kDepthStaff);
+            score.SyncRow(kEditRow, row, layout::kDepthStaff);
             Unite(*area, staff);
             // The area reaches down to the staff after the lower of the two.
             if (s < s0 || (s == s0 && t < t0)) {
@@ -73,7 +74,7 @@ int CEMFView::ActivateStaffAt(int x, int y, RECT* area) {
             } else {
                 area->bottom = std::max(area->bottom, lower.bottom + oldHeight);
             }
-            score.SyncRow(row, 0, layout::kDepthStaff);
+            score.SyncRow(row, kEditRow, layout::kDepthStaff);
             // The titles above the first staff come with it.
             if ((s0 == 0 && t0 == 0) || (s == 0 && t == 0)) area->top = 0;
             *area = RECT{area->left - 2 * oldHeight, area->top - 2 * oldHeight, area->right + 2 * oldHeight,
@@ -81,7 +82,7 @@ int CEMFView::ActivateStaffAt(int x, int y, RECT* area) {
             return 1;
         }
     }
-    score.SyncRow(row, 0, layout::kDepthStaff);
+    score.SyncRow(row, kEditRow, layout::kDepthStaff);
     return 0;
 }
 

@@ -13,7 +13,7 @@
 #include "document/view/ViewColours.h"
 #include "model/clipboard/ClipCopy.h"
 #include "model/score/ScorePos.h"
-#include "notation/edit/Selection.h"
+#include "notation/edit/records/Selection.h"
 #include "notation/layout/PageDrawing.h"
 #include "notation/layout/ScoreEditState.h"
 #include "platform/gfx/qt/QtImageDC.h"
@@ -117,7 +117,7 @@ QImage CEMFView::CopyPicture() {
         return crop.isEmpty() ? QImage() : picture.copy(crop);
     }
     // The stacked layouts: the area is drawn as the view draws it.
-    score.SyncRow(m_nRow, 0, layout::kDepthPage);
+    score.SyncRow(m_nRow, kEditRow, layout::kDepthPage);
     const int width = selection.right - selection.left;
     const int height = selection.bottom - selection.top;
     if (width <= 0 || height <= 0) return {};

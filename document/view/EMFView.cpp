@@ -111,50 +111,7 @@ CEMFView::CEMFView() {
     });
 }
 
-CEMFView::~CEMFView() { FreeMemoryDC(); }
-
-DeviceContext* CEMFView::GetMemoryDC(DeviceContext* dc, int cx, int cy) {
-    // The DC lives from paint to paint: one made for another resolution (the
-    // window moved to another screen) is made again, the bitmap kept.
-    if (m_pMemDC != nullptr && dc != nullptr && m_pMemDC->LogPixelsY() != dc->LogPixelsY()) {
-        m_pMemDC->SelectBitmap(m_hOldMemBitmap);
-        m_pMemDC.reset();
-        m_hOldMemBitmap = nullptr;
-    }
-    if (m_pMemDC == nullptr) {
-        if (dc == nullptr) return nullptr;
-        m_pMemDC = dc->CreateCompatibleDC();
-        if (m_pMemDC == nullptr) return nullptr;
-        if (m_pMemBitmap != nullptr) m_hOldMemBitmap = m_pMemDC->SelectBitmap(m_pMemBitmap.get());
-    }
-    SizeMemoryBitmap(cx, cy);
-    return m_pMemBitmap->IsEmpty() ? nullptr : m_pMemDC.get();
-}
-
-void CEMFView::SizeMemoryBitmap(int cx, int cy) {
-    if (m_pMemBitmap == nullptr || m_pMemBitmap->IsEmpty()) {
-        SetMemoryBitmap(std::make_unique<Bitmap>(cx, cy, 32));
-    } else if (m_pMemBitmap->Width() != cx || m_pMemBitmap->Height() != cy) {
-        // In its own memory when that is large enough; the DC takes its pixels again.
-        m_pMemBitmap->Resize(cx, cy);
-        if (m_pMemDC != nullptr) m_pMemDC->SelectBitmap(m_pMemBitmap.get());
-    }
-}
-
-void CEMFView::SetMemoryBitmap(std::unique_ptr<Bitmap> bitmap) {
-    if (m_pMemDC != nullptr) {
-        Bitmap* previous = m_pMemDC->SelectBitmap(bitmap.get());
-        if (m_pMemBitmap == nullptr) m_hOldMemBitmap = previous;  // given back when the DC goes
-    }
-    m_pMemBitmap = std::move(bitmap);
-}
-
-void CEMFView::FreeMemoryDC() {
-    if (m_pMemDC != nullptr) m_pMemDC->SelectBitmap(m_hOldMemBitmap);
-    m_pMemDC.reset();
-    m_pMemBitmap.reset();
-    m_hOldMemBitmap = nullptr;
-}
+CEMFView::~CEMFView() = default;
 
 CEMFDoc* CEMFView::GetDocument() const { return dynamic_cast<CEMFDoc*>(m_pDocument); }
 
@@ -232,11 +189,11 @@ void CEMFView::OnInitialUpdate() {
             // A score opened or made afresh has its cursor on no page yet:
             // it starts on the first staff of the first page.
             const ScoreData data = doc->GetScore()->GetData();
-            if (EmfCurPage(data, 0) < 0 && EmfSeekPart(data, 0, 0) && EmfSeekPage(data, 0, 0) &&
-                EmfSeekSystem(data, 0, 0)) {
-                EmfSeekStaff(data, 0, 0);
+            if (EmfCurPage(data, kEditRow) < 0 && EmfSeekPart(data, kEditRow, 0) && EmfSeekPage(data, kEditRow, 0) &&
+                EmfSeekSystem(data, kEditRow, 0)) {
+                EmfSeekStaff(data, kEditRow, 0);
             }
-            doc->GetScore()->SyncRow(m_nRow, 0, layout::kDepthStaff);
+            doc->GetScore()->SyncRow(m_nRow, kEditRow, layout::kDepthStaff);
             doc->GetScore()->m_pView = this;
             if (ScoreEditState* state = EditStateOf(*doc->GetScore())) {
                 state->m_textBlock.SetHost(&m_textHost);
@@ -337,9 +294,9 @@ void CEMFView::OnSize(UINT nType, int cx, int cy) {
     // The back buffer follows the client size here, so that a paint need not
     // make one (a page image pane draws without it).
     if (IsImagePaneOfSplit()) {
-        SetMemoryBitmap(nullptr);
+        m_backBuffer.DropBitmap();
     } else {
-        SizeMemoryBitmap(cx, cy);
+        m_backBuffer.Size(cx, cy);
     }
 }
 

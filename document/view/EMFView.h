@@ -18,6 +18,7 @@
 #include <string>
 
 #include "document/ScorePane.h"
+#include "document/view/ViewBackBuffer.h"
 #include "document/view/ViewTextHost.h"
 #include "document/zoom/ZoomWndRows.h"
 #include "imaging/ui/ImageCommandIds.h"
@@ -185,14 +186,8 @@ public:
     std::uint32_t UpdateFlags() const { return m_dwUpdateFlags; }
     void SetPageGap(int gap) { m_nPageGap = gap; }
 
-    // The memory DC of double buffering (the view's back buffer), made
-    // compatible with `dc` on first use, drawing into one bitmap of cx by cy:
-    // the view sizes it to its client when it is resized, and it is kept from
-    // paint to paint (made again in its own memory when the size asked
-    // changes). Null when no bitmap of that size can be made.
-    DeviceContext* GetMemoryDC(DeviceContext* dc, int cx, int cy);
-    void FreeMemoryDC();
-    const Bitmap* MemoryBitmap() const { return m_pMemBitmap.get(); }
+    // The back buffer of double buffering, sized to the client area.
+    ViewBackBuffer& BackBuffer() { return m_backBuffer; }
 
     // A view point to page units, inside a width by height page.
     POINT ClampToPage(POINT point, int width, int height) const;
@@ -290,14 +285,6 @@ private:
     // The page frame size of the view row's current page (0 by 0 without one).
     SIZE CurrentPageSize() const;
     void StepTrueScrollPage(int* centreOffset, int* extent, int* thickness);
-    // Puts `bitmap` in place of the back buffer (into the memory DC, when there is one).
-    void SetMemoryBitmap(std::unique_ptr<Bitmap> bitmap);
-    // The back buffer at cx by cy, made when there is none.
-    void SizeMemoryBitmap(int cx, int cy);
-    // The back buffer for a paint on `dc`, covering the client area of
-    // `owner` and the paint rectangle, its origin set so that it draws in
-    // the same logical units as `dc`; null when there is none.
-    DeviceContext* BackBufferFor(DeviceContext& dc, const QWidget& owner);
     // Drawing helpers (ViewDrawing.cpp).
     void DrawPagesStacked(DeviceContext& dc, bool across);
     void DrawPageContentStep(DeviceContext& dc);
@@ -376,9 +363,7 @@ private:
     int m_nPaneCount = 0;
     std::array<QAbstractButton*, 5> m_buttons{};
     QWidget* m_buttonBox = nullptr;
-    std::unique_ptr<DeviceContext> m_pMemDC;
-    std::unique_ptr<Bitmap> m_pMemBitmap;
-    Bitmap* m_hOldMemBitmap = nullptr;
+    ViewBackBuffer m_backBuffer;
     RECT m_rcXorOutline{};
     POINT m_xorOutlineScroll{};  // the pixel scroll position it was drawn at
     bool m_ledgerShown = false;   // this view drew the ledger lines shown last

@@ -9,7 +9,7 @@
 #include "document/view/ViewInput.h"
 #include "model/clipboard/ClipCopy.h"
 #include "model/clipboard/ClipPaste.h"
-#include "notation/edit/TextEntry.h"
+#include "notation/edit/text/TextEntry.h"
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/TextItemLayout.h"
 #include "platform/ui/CmdUI.h"

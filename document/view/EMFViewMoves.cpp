@@ -16,8 +16,8 @@
 #include "document/view/WindowChecks.h"
 #include "document/zoom/ZoomWnd.h"
 #include "model/score/ViewSettings.h"
-#include "notation/edit/HitTesting.h"
-#include "notation/edit/SymbolLayout.h"
+#include "notation/edit/records/HitTesting.h"
+#include "notation/edit/layout/SymbolLayout.h"
 #include "notation/layout/LedgerCursor.h"
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/StaffGeometry.h"
@@ -25,6 +25,7 @@
 #include "platform/gfx/qt/FeedbackOverlay.h"
 #include "platform/ui/VirtualKeys.h"
 #include "store/blocks/BlockLayouts.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/parts/VoiceQueries.h"
 
 namespace lyr {
@@ -192,7 +193,7 @@ void CEMFView::OnMouseMove(UINT flags, POINT client) {
 // unassigned device is the first).
 void CEMFView::FollowStaffWithThru(CEMFEditScore& score) {
     int device = kUnassigned, channel = kUnassigned;
-    EmfGetVoiceChannel(score.GetData(), 0, score.GetCurStaff(0), kUnassigned, &device, &channel);
+    EmfGetVoiceChannel(score.GetData(), kEditRow, score.GetCurStaff(0), kUnassigned, &device, &channel);
     ViewShell().SetThruTarget(channel == kUnassigned ? -1 : channel, device == kUnassigned ? 0 : device);
 }
 

@@ -24,7 +24,7 @@
 #include "platform/ui/WinApp.h"
 #include "imaging/interface/ImageBuffer.h"
 #include "model/elements/GuitarChordElement.h"
-#include "notation/edit/StemWalks.h"
+#include "notation/edit/records/StemWalks.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/clipboard/SelectionMarks.h"
 #include "store/hooks/ScoreMidiHooks.h"

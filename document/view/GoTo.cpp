@@ -9,7 +9,7 @@
 #include "document/ScoreToolDialogs.h"
 #include "document/view/EMFView.h"
 #include "model/elements/StaffScans.h"
-#include "notation/edit/Selection.h"
+#include "notation/edit/records/Selection.h"
 #include "notation/layout/TextEditHooks.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameWnd.h"
@@ -116,7 +116,7 @@ void CEMFView::OnGoTo() {
                 point = POINT{staff.left + barline.x, staff.top + barline.y};
         }
     }
-    score.SyncRow(0, row, layout::kDepthStaff);
+    score.SyncRow(kEditRow, row, layout::kDepthStaff);
     target->ShowPagePoint(point.x, point.y);
 }
 
@@ -138,7 +138,7 @@ void CEMFView::GoToStoredPosition() {
         !seek(stored.m_nStaff, EmfStaffCount(data, m_nRow), EmfSeekStaff)) {
         return;
     }
-    score.SyncRow(0, m_nRow, layout::kDepthStaff);
+    score.SyncRow(kEditRow, m_nRow, layout::kDepthStaff);
     const RECT& box = stored.m_rect;
     const int height = box.bottom - box.top;
     ShowPagePoint(box.left - height, box.top - height);

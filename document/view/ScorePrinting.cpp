@@ -114,27 +114,27 @@ int CEMFView::SeekPrintedPage(CPrintInfo* pInfo) {
     SetCurrentScore(doc->GetHeader());
     CEMFEditScore& score = *doc->GetScore();
     const ScoreData data = score.GetData();
-    score.SyncRow(0, m_nRow, layout::kDepthPart);
+    score.SyncRow(kEditRow, m_nRow, layout::kDepthPart);
     const int n = static_cast<int>(pInfo->m_nCurPage) - 1;
-    if (static_cast<int>(pInfo->GetMaxPage()) > EmfPageCount(data, 0)) {
+    if (static_cast<int>(pInfo->GetMaxPage()) > EmfPageCount(data, kEditRow)) {
         // The whole score: the n-th page over every score part.
         int left = n;
-        for (int part = 0, parts = EmfPartCount(data, 0); part < parts; ++part) {
-            if (EmfSeekPart(data, 0, part) == 0) break;
-            const int count = EmfPageCount(data, 0);
-            if (left < count) return EmfSeekPage(data, 0, left) != 0 ? 1 : 0;
+        for (int part = 0, parts = EmfPartCount(data, kEditRow); part < parts; ++part) {
+            if (EmfSeekPart(data, kEditRow, part) == 0) break;
+            const int count = EmfPageCount(data, kEditRow);
+            if (left < count) return EmfSeekPage(data, kEditRow, left) != 0 ? 1 : 0;
             left -= count;
         }
         pInfo->m_bContinuePrinting = false;
         return 0;
     }
-    return EmfSeekPage(data, 0, n) != 0 ? 1 : 0;
+    return EmfSeekPage(data, kEditRow, n) != 0 ? 1 : 0;
 }
 
 void CEMFView::OnPreparePrintDC(DeviceContext&, CPrintInfo* pInfo) {
     // The page about to print gives its paper and orientation.
     if (SeekPrintedPage(pInfo) == 0) return;
-    const auto frame = EmfCurrentFrameInfo(GetDocument()->GetScore()->GetData(), 0);
+    const auto frame = EmfCurrentFrameInfo(GetDocument()->GetScore()->GetData(), kEditRow);
     if (frame.size() < layout::frame::kSize) return;
     pInfo->m_pageLayout = PaperOf(frame, pInfo->m_pageLayout);
 }
@@ -143,7 +143,7 @@ void CEMFView::OnPrint(DeviceContext& dc, CPrintInfo* pInfo) {
     if (!pInfo->m_bContinuePrinting || SeekPrintedPage(pInfo) == 0) return;
     CEMFDoc* doc = GetDocument();
     CEMFEditScore& score = *doc->GetScore();
-    const auto frame = EmfCurrentFrameInfo(score.GetData(), 0);
+    const auto frame = EmfCurrentFrameInfo(score.GetData(), kEditRow);
     if (frame.size() < layout::frame::kSize) return;
     // 97 % of the true size: the printer's resolution over the page's.
     const int resolution = fld::U16(frame, layout::frame::kResolution);

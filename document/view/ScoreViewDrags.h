@@ -8,9 +8,9 @@
 // time.
 
 #include "document/view/ViewDrags.h"
-#include "notation/edit/ChordGroupDrag.h"
-#include "notation/edit/NoteDragTool.h"
-#include "notation/edit/ViewDragTools.h"
+#include "notation/edit/tools/ChordGroupDrag.h"
+#include "notation/edit/tools/NoteDragTool.h"
+#include "notation/edit/tools/ViewDragTools.h"
 #include "notation/layout/StaffGeometry.h"
 #include "store/records/RecordTags.h"
 

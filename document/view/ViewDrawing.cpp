@@ -100,7 +100,7 @@ void CEMFView::DrawPage(DeviceContext& dc) {
     } else if ((m_dwUpdateFlags & 1) != 0 || m_scroll.scaleX != 1 || m_scroll.scaleY != 1 || controllers) {
         // Through the back buffer.
         const QWidget* owner = TheZoomWnd().IsPaintingInto(&dc) ? TheZoomWnd().Window() : viewport();
-        DeviceContext* memory = BackBufferFor(dc, *owner);
+        DeviceContext* memory = m_backBuffer.ForPaint(dc, owner->width(), owner->height(), m_rcPaint);
         if (memory != nullptr) {
             // The paper where the page is, the workspace beside and below it.
             const POINT content = GetContentPixelSize();
@@ -125,20 +125,6 @@ void CEMFView::DrawPage(DeviceContext& dc) {
     // feedback layer, which every paint puts back over the page.
 }
 
-DeviceContext* CEMFView::BackBufferFor(DeviceContext& dc, const QWidget& owner) {
-    // The client area, and the paint rectangle when a caller paints more than it.
-    POINT corners[2] = {{0, 0}, {owner.width(), owner.height()}};
-    dc.DPtoLP(corners, 2);
-    corners[0] = POINT{std::min(corners[0].x, m_rcPaint.left), std::min(corners[0].y, m_rcPaint.top)};
-    corners[1] = POINT{std::max(corners[1].x, m_rcPaint.right), std::max(corners[1].y, m_rcPaint.bottom)};
-    DeviceContext* memory = GetMemoryDC(&dc, corners[1].x - corners[0].x, corners[1].y - corners[0].y);
-    if (memory == nullptr) return nullptr;
-    // Every paint starts from the DC's first state; the caller restores it.
-    memory->SaveDC();
-    memory->SetViewportOrg(-corners[0].x, -corners[0].y);
-    return memory;
-}
-
 void CEMFView::DrawPagesDown(DeviceContext& dc) { DrawPagesStacked(dc, false); }
 void CEMFView::DrawPagesAcross(DeviceContext& dc) { DrawPagesStacked(dc, true); }
 
@@ -160,7 +146,7 @@ void CEMFView::DrawPagesStacked(DeviceContext& dc, bool across) {
         DrawControllersOnly(dc);
         return;
     }
-    DeviceContext* memory = BackBufferFor(dc, *viewport());
+    DeviceContext* memory = m_backBuffer.ForPaint(dc, viewport()->width(), viewport()->height(), m_rcPaint);
     DeviceContext& target = memory != nullptr ? *memory : dc;
     int end = paintStart;
     bool more = true;

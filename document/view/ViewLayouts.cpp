@@ -9,7 +9,7 @@
 #include "document/view/EMFView.h"
 #include "document/view/ZoomTable.h"
 #include "document/zoom/ZoomWndRows.h"
-#include "notation/edit/Selection.h"
+#include "notation/edit/records/Selection.h"
 #include "notation/layout/TextEditHooks.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommandIds.h"
@@ -100,7 +100,7 @@ CEMFEditScore* CEMFView::ScoreForPageTurn() {
 void CEMFView::CursorToShownPage(CEMFEditScore& score) {
     setFocus();
     ClearSelection(score, 0, nullptr);
-    score.SyncRow(0, m_nRow, layout::kDepthPage);
+    score.SyncRow(kEditRow, m_nRow, layout::kDepthPage);
 }
 
 void CEMFView::OnNextPage() {
@@ -112,12 +112,12 @@ void CEMFView::OnNextPage() {
     if (lastPart && EmfIsLastPage(data, m_nRow) != 0) return;
     if ((QGuiApplication::keyboardModifiers() & Qt::ControlModifier) != 0) return OnGoTo();
     CursorToShownPage(score);
-    if (EmfCurPage(data, 0) + 1 < EmfPageCount(data, 0)) {
-        EmfSeekPage(data, 0, kSeekNext);
-    } else if (EmfSeekPart(data, 0, kSeekNext) != 0) {
-        EmfSeekPage(data, 0, 0);
+    if (EmfCurPage(data, kEditRow) + 1 < EmfPageCount(data, kEditRow)) {
+        EmfSeekPage(data, kEditRow, kSeekNext);
+    } else if (EmfSeekPart(data, kEditRow, kSeekNext) != 0) {
+        EmfSeekPage(data, kEditRow, 0);
     }
-    if (EmfSeekSystem(data, 0, 0) != 0) EmfSeekStaff(data, 0, 0);
+    if (EmfSeekSystem(data, kEditRow, 0) != 0) EmfSeekStaff(data, kEditRow, 0);
     CEMFView* other = GetOtherPane();
     OnUpdate(nullptr, 0, nullptr);
     if (other != nullptr && other != this) other->OnUpdate(nullptr, 0, nullptr);
@@ -137,8 +137,8 @@ void CEMFView::PreviousPage(bool toTop) {
     if (EmfCurPage(data, m_nRow) <= 0) return;
     if ((QGuiApplication::keyboardModifiers() & Qt::ControlModifier) != 0) return OnGoTo();
     CursorToShownPage(score);
-    EmfSeekPage(data, 0, -1);
-    if (EmfSeekSystem(data, 0, EmfSystemCount(data, 0) - 1) != 0) EmfSeekStaff(data, 0, EmfStaffCount(data, 0) - 1);
+    EmfSeekPage(data, kEditRow, -1);
+    if (EmfSeekSystem(data, kEditRow, EmfSystemCount(data, kEditRow) - 1) != 0) EmfSeekStaff(data, kEditRow, EmfStaffCount(data, kEditRow) - 1);
     CEMFView* other = GetOtherPane();
     OnUpdate(nullptr, 0, nullptr);
     if (other != nullptr && other != this) other->OnUpdate(nullptr, 0, nullptr);

@@ -35,7 +35,7 @@ void CEMFView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
         // A score being built: only the row follows the cursor.
         if ((appFlags & appflag::kPageSetupRebuild) != 0 && doc != nullptr && doc->GetScore() != nullptr) {
             SetCurrentScore(doc->GetHeader());
-            doc->GetScore()->SyncRow(m_nRow, 0, layout::kDepthPage);
+            doc->GetScore()->SyncRow(m_nRow, kEditRow, layout::kDepthPage);
         }
         Invalidate(true);
         return;
@@ -111,7 +111,7 @@ void CEMFView::UpdateLayout(CObject* pHint) {
     CEMFEditScore& score = *doc->GetScore();
     TakeLedgerCursorAway();
     if (score.GetCurPage(0) >= 0 && score.CompareRows(m_nRow, 0, layout::kDepthPage) != 0) {
-        score.SyncRow(m_nRow, 0, layout::kDepthPage);
+        score.SyncRow(m_nRow, kEditRow, layout::kDepthPage);
     }
     const SIZE pageSize = CurrentPageSize();
     m_sizeContent = m_nTrueScroll == 0 ? pageSize : StackedContentSize();
@@ -197,7 +197,7 @@ void CEMFView::OnActivateView(bool bActivate, CView* pActivateView, CView* pDeac
             CEMFView* follow = IsImagePaneOfSplit() ? GetOtherPane() : this;
             MidiLink().SetFollowWindow(doc->GetHeader(), doc->GetScore()->GetData(), follow);
             SetCurrentScore(doc->GetHeader());
-            doc->GetScore()->SyncRow(0, m_nRow, layout::kDepthPart);
+            doc->GetScore()->SyncRow(kEditRow, m_nRow, layout::kDepthPart);
         }
         if (ImageFrameHooks* hooks = ImageFrameSlot().Get()) hooks->NotifyMainFrameViewKind(1);
     }

@@ -15,6 +15,7 @@
 #include "model/elements/TaggedElements.h"
 #include "model/score/EMFScore.h"
 #include "store/blocks/BlockLayouts.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/ChordRecords.h"
 #include "store/edits/ClefRecords.h"
 #include "store/edits/MarksAtPoint.h"
@@ -85,7 +86,7 @@ void ChunkPaster::OnMarkEnd(std::size_t i) {
     const CShortRect local{static_cast<std::int16_t>(span.left - rect.left), static_cast<std::int16_t>(span.top - rect.top),
                            static_cast<std::int16_t>(span.right - rect.left),
                            static_cast<std::int16_t>(span.bottom - rect.top)};
-    EmfSelectChordsInRect(EmfCurrentStaffBlock(m_data, 0), local);
+    EmfSelectChordsInRect(EmfCurrentStaffBlock(m_data, kEditRow), local);
     const std::span<std::uint8_t> begin = Pasted(start->record);
     const int above = GetField(begin, rec::hdr::kBoxTop) < 0 ? 1 : 0;
     const std::int32_t result = EmfInsertMark(m_data, span, type, GetField(begin, rec::curve::kValue), false, false, above);
@@ -97,7 +98,7 @@ void ChunkPaster::OnMarkEnd(std::size_t i) {
     TakeFields(startAt, start->record);
     TakeFields(endAt, i);
     if (type == kTypeSlur) {
-        EmfMarkStaffRecords(EmfCurrentStaffBlock(m_data, 0), false);
+        EmfMarkStaffRecords(EmfCurrentStaffBlock(m_data, kEditRow), false);
         PasteEditCalls().ShapeSlur(m_data, startAt, endAt, local, direction);
     }
 }

@@ -11,6 +11,7 @@
 #include "model/score/EMFScore.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/CursorRow.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/BeamRecords.h"
 #include "store/edits/ChordRecords.h"
 #include "store/edits/GraceChords.h"
@@ -142,7 +143,7 @@ bool ChunkPaster::EnterFirstNote(std::size_t noteRecord, std::int32_t point, boo
     const int chord = result & 0xFFFF;
     // What went in lies in the chord the stem joined: chords after it moved.
     if (m_chord.target > chord) m_chord.target += Staff().view.Used() - used;
-    m_stemAt = CursorRow(m_data, 0).CurEntry(cursor::kCurStem) & 0xFFFF;
+    m_stemAt = CursorRow(m_data, kEditRow).CurEntry(cursor::kCurStem) & 0xFFFF;
     JoinPendingChord(chord);
     TakeStemFields(noteRecord, rest);
     InsertPendingTuplets();
@@ -162,8 +163,8 @@ void ChunkPaster::JoinPendingChord(int chord) {
         (s.Field(chord, rec::vrte::kStemCount) & 0x0F) == 1) {
         // A second chord record where the stem belongs to the chord built
         // for the same pasted chord: the stem joins that chord.
-        CursorRow(m_data, 0).SetCurrentRecord(chord);
-        if (EmfDeleteRecordBytes(m_data, 0, TypeSize(kTypeVrte))) {
+        CursorRow(m_data, kEditRow).SetCurrentRecord(chord);
+        if (EmfDeleteRecordBytes(m_data, kEditRow, TypeSize(kTypeVrte))) {
             m_stemAt -= TypeSize(kTypeVrte);
             chord = target;
             s = Staff();
@@ -183,7 +184,7 @@ void ChunkPaster::JoinPendingChord(int chord) {
         grown.UnionWith(&box);
         WriteRect16(s.Record(chord), rec::hdr::kBoxOffset, grown);
     } else {
-        EmfSetPastedChordLyric(m_score, 0, chord, pasted, m_chord.lyric.c_str());
+        EmfSetPastedChordLyric(m_score, kEditRow, chord, pasted, m_chord.lyric.c_str());
     }
     s = Staff();
     int newMarks = s.Field(chord, rec::vrte::kPasteMarks) | rec::vrte::kPasteExisted;
@@ -192,8 +193,8 @@ void ChunkPaster::JoinPendingChord(int chord) {
 
     if (first && m_chord.hasArpeggio && s.TypeAt(chord + TypeSize(kTypeVrte)) != kTypeArpg) {
         const int at = chord + TypeSize(kTypeVrte);
-        CursorRow(m_data, 0).SetCurrentRecord(at);
-        if (EmfInsertRecord(m_data, 0, TypeSize(kTypeArpg), kTypeArpg)) {
+        CursorRow(m_data, kEditRow).SetCurrentRecord(at);
+        if (EmfInsertRecord(m_data, kEditRow, TypeSize(kTypeArpg), kTypeArpg)) {
             Inserted(at, TypeSize(kTypeArpg));
             s = Staff();
             const std::span<std::uint8_t> arpeggio = s.Record(at);
@@ -244,7 +245,7 @@ void ChunkPaster::OnNote(std::size_t i) {
     int placement = 0;
     const int step = EmfStepWithNeighbours(m_data, point, placement);
     if (Refused(EmfAddNoteToChordAtPoint(m_data, point, 0))) return;
-    const CursorRow row(m_data, 0);
+    const CursorRow row(m_data, kEditRow);
     m_chordAt = row.CurEntry(cursor::kCurElement) & 0xFFFF;
     m_stemAt = row.CurEntry(cursor::kCurStem) & 0xFFFF;
     const EditStaff s = Staff();
@@ -283,7 +284,7 @@ void ChunkPaster::InsertPendingTuplets() {
         const int numbers = first ? TupletNumbers(GetField(pasted, rec::tupl::kTupletNumber), GetField(pasted, rec::tupl::kNormalNumber))
                                   : TupletNumbers(GetField(pasted, rec::tupMember::kTupletNumber),
                                                   GetField(pasted, rec::tupMember::kNormalNumber));
-        const int at = EmfAddBeamOrTuplet(m_data, 0, m_stemAt, type, tuplet->newId, 1, member, numbers);
+        const int at = EmfAddBeamOrTuplet(m_data, kEditRow, m_stemAt, type, tuplet->newId, 1, member, numbers);
         if (at == kEditFailed) continue;
         Inserted(at, TypeSize(type));
         const EditStaff s = Staff();

@@ -60,7 +60,7 @@ ChunkPaster::ChunkPaster(CEMFScore& score, std::span<std::uint8_t> chunk, int x,
 
 EditStaff ChunkPaster::Staff() const { return OpenEditStaff(m_data, 0); }
 
-CShortRect ChunkPaster::StaffRect() const { return ReadRect16(EmfCurrentStaffBlock(m_data, 0), staff::kRect); }
+CShortRect ChunkPaster::StaffRect() const { return ReadRect16(EmfCurrentStaffBlock(m_data, kEditRow), staff::kRect); }
 
 std::span<std::uint8_t> ChunkPaster::Pasted(std::size_t i) const {
     const Record& r = m_records[i];
@@ -124,7 +124,7 @@ void ChunkPaster::PlaceRecords() {
     const int source = fld::I16(m_chunk, kChunkHeight);
     const bool scaling = source > 0 && height > 0 && source != height;
     const double ratio = scaling ? static_cast<double>(height) / source : 1.0;
-    const std::span<std::uint8_t> staffBlock = EmfCurrentStaffBlock(m_data, 0);
+    const std::span<std::uint8_t> staffBlock = EmfCurrentStaffBlock(m_data, kEditRow);
     int lastChord = -1;
     bool inGrace = false;
     for (std::size_t i = 0; i < m_records.size(); ++i) {
@@ -226,7 +226,7 @@ void ChunkPaster::Finish() {
         chord[5] = static_cast<std::uint8_t>(touched ? chord[5] | rec::hdr::kRecordSelected
                                                      : chord[5] & ~rec::hdr::kRecordSelected);
     }
-    if (m_crossStaff) EmfUpdateNeighbourCounts(m_data, 0);
+    if (m_crossStaff) EmfUpdateNeighbourCounts(m_data, kEditRow);
 }
 
 int ChunkPaster::Run(int& clef, int& key) {
@@ -236,9 +236,9 @@ int ChunkPaster::Run(int& clef, int& key) {
     key = fld::I32(std::span<std::uint8_t>(m_chunk), kChunkKey);
     const CShortRect rect = StaffRect();
     m_shift = m_x - rect.left;
-    const int staff = EmfCurStaff(m_data, 0);
+    const int staff = EmfCurStaff(m_data, kEditRow);
     m_firstStaff = staff == 0;
-    m_lastStaff = staff == EmfStaffCount(m_data, 0) - 1;
+    m_lastStaff = staff == EmfStaffCount(m_data, kEditRow) - 1;
     PlaceRecords();
 
     // The chords already there only widen for pasted stems that join them.

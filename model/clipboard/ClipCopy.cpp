@@ -182,7 +182,7 @@ int EmfCopySelection(CEMFScore& score, std::vector<std::uint8_t>& out) {
     score.SelectContext();
     const ScoreData data = score.GetData();
     ProgressScope progress("Copying, please wait...");
-    EmfSeekFirstBelow(data, 0);
+    EmfSeekFirstBelow(data, kEditRow);
     if (!EmfSeekRowLike(data, kScratchRow, 0)) return 0;
 
     MemBlock handle;

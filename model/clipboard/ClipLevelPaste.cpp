@@ -47,7 +47,7 @@ bool PasteSystem(ScoreHeader header, CEMFScore& score, std::span<std::uint8_t> d
     while (at < data.size() && data[at] == kKindStaff) {
         if (!EmfClipPasteStaff(score, data, at, voiceMask)) return false;
     }
-    EmfRemapStaffTable(CursorRow(target, 0).LevelBytes(kLevelSystem).subspan(system::kStaffTable, stafftable::kSize),
+    EmfRemapStaffTable(CursorRow(target, kEditRow).LevelBytes(kLevelSystem).subspan(system::kStaffTable, stafftable::kSize),
                        maps, true);
     return true;
 }
@@ -55,7 +55,7 @@ bool PasteSystem(ScoreHeader header, CEMFScore& score, std::span<std::uint8_t> d
 }  // namespace
 
 void TakeLevelImage(ScoreData data, Level level, std::span<const std::uint8_t> image, std::size_t size) {
-    const Bytes block = CursorRow(data, 0).LevelBytes(level);
+    const Bytes block = CursorRow(data, kEditRow).LevelBytes(level);
     if (block.size() < size || image.size() < size) return;
     const std::size_t childCount = kChildCountOf[level];
     const std::size_t children = kChildrenOf[level];
@@ -75,7 +75,7 @@ int EmfClipPasteStaff(CEMFScore& score, std::span<const std::uint8_t> data, std:
     if (!EmfInsertStaff(target, kSeekNext, ReadRect16(image, staff::kRect))) return 0;
     if (!EmfAdoptStaffImage(target, image.first(size))) return 0;
     offset += 1 + size;
-    Bytes block = EmfCurrentStaffBlock(target, 0);
+    Bytes block = EmfCurrentStaffBlock(target, kEditRow);
     block[staff::kFlags] = static_cast<std::uint8_t>(block[staff::kFlags] & ~kBlockSelected);
     EmfMarkStaffRecords(block, false);
 
@@ -88,12 +88,12 @@ int EmfClipPasteStaff(CEMFScore& score, std::span<const std::uint8_t> data, std:
         }
         if (any) {
             const MidiSyncOff sync;
-            EmfDeleteStaffRecords(target, EmfCurrentStaffBlock(target, 0), 0, &dropped, nullptr);
+            EmfDeleteStaffRecords(target, EmfCurrentStaffBlock(target, kEditRow), 0, &dropped, nullptr);
         }
     }
 
     std::vector<int> texts, chords;
-    const StaffStreamView view(EmfCurrentStaffBlock(target, 0));
+    const StaffStreamView view(EmfCurrentStaffBlock(target, kEditRow));
     for (int at = 0; at >= 0; at = view.NextRecord(at)) {
         if (view.TypeAt(at) == kTypeText) texts.push_back(at);
         if (view.TypeAt(at) == kTypeVrte) chords.push_back(at);
@@ -117,13 +117,13 @@ int EmfClipPasteSystems(ScoreHeader header, CEMFScore& score, std::span<std::uin
                         bool /*symbols*/, const VoiceMask* voiceMask) {
     score.SelectContext();
     const ScoreData target = score.GetData();
-    if (EmfCursorDepth(target, 0) < kDepthPart || tables.size() < kTablesSize + system::kSize) return 0;
+    if (EmfCursorDepth(target, kEditRow) < kDepthPart || tables.size() < kTablesSize + system::kSize) return 0;
     ClipIndexMaps maps;
     if (EmfClipMergeScoreTables(score, tables.first(kTablesSize), maps, true) < 0) return 0;
 
     int where = 0;
-    if (EmfCursorDepth(target, 0) >= kDepthSystem) {
-        const CShortRect rect = ReadRect16(EmfSystemRect(target, 0), 0);
+    if (EmfCursorDepth(target, kEditRow) >= kDepthSystem) {
+        const CShortRect rect = ReadRect16(EmfSystemRect(target, kEditRow), 0);
         where = PointY(point) >= (rect.top + rect.bottom + 1) / 2 ? kSeekNext : -1;
     }
     std::size_t at = kTablesSize;
@@ -164,7 +164,7 @@ int EmfClipPastePart(ScoreHeader header, CEMFScore& score, std::span<std::uint8_
 
 int EmfSeekStaffNearY(ScoreData data, std::int32_t point) {
     const int y = PointY(point);
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     if (!row || !row.Reaches(kLevelPage)) return 0;
     ChildTable systems = ChildrenOf(row, kLevelSystem);
     int chosenSystem = -1, chosenStaff = -1;
@@ -204,7 +204,7 @@ int EmfSeekStaffNearY(ScoreData data, std::int32_t point) {
         chosenSystem = upperSystem;
         chosenStaff = upperStaff;
     }
-    return EmfSeekSystem(data, 0, chosenSystem) != 0 && EmfSeekStaff(data, 0, chosenStaff) != 0 ? 1 : 0;
+    return EmfSeekSystem(data, kEditRow, chosenSystem) != 0 && EmfSeekStaff(data, kEditRow, chosenStaff) != 0 ? 1 : 0;
 }
 
 }  // namespace lyr

@@ -48,17 +48,17 @@ bool NeedsRepitch(int from, int to) {
 }
 
 void RenderRowStaff(ScoreData data) {
-    ScoreMidiCalls().RenderStaff(data, 0, EmfCurStaff(data, 0), EmfCurSystem(data, 0), EmfCurPage(data, 0),
-                                 EmfCurPart(data, 0));
+    ScoreMidiCalls().RenderStaff(data, 0, EmfCurStaff(data, kEditRow), EmfCurSystem(data, kEditRow), EmfCurPage(data, kEditRow),
+                                 EmfCurPart(data, kEditRow));
 }
 
 // Pasted arpeggios of row 0's staff get ids of their own: one that spanned
 // staves from here finds its partner on the next staff, any other stands alone.
 void FixPastedArpeggios(CEMFScore& score) {
     const ScoreData data = score.GetData();
-    const int staff = EmfCurStaff(data, 0);
+    const int staff = EmfCurStaff(data, kEditRow);
     std::vector<int> pasted;
-    const StaffStreamView view(EmfCurrentStaffBlock(data, 0));
+    const StaffStreamView view(EmfCurrentStaffBlock(data, kEditRow));
     for (int at = 0; at >= 0; at = view.NextRecord(at)) {
         if (view.TypeAt(at) != kTypeArpg) continue;
         CArpeggioElement arpeggio(&score, 0, at);
@@ -94,20 +94,20 @@ void FixPastedArpeggios(CEMFScore& score) {
 void LayOutSelectedChords(CEMFScore& score) {
     const ScoreData data = score.GetData();
     std::vector<int> chords;
-    const StaffStreamView view(EmfCurrentStaffBlock(data, 0));
+    const StaffStreamView view(EmfCurrentStaffBlock(data, kEditRow));
     for (int at = 0; at >= 0; at = view.NextRecord(at)) {
         if (view.TypeAt(at) == kTypeVrte && (view.Stream()[static_cast<std::size_t>(at) + 5] & rec::hdr::kRecordSelected)) {
             chords.push_back(at);
         }
     }
     for (int at : chords) ElementLayout().LayoutChord(&score, at, 0, 0);
-    EmfMarkStaffRecords(EmfCurrentStaffBlock(data, 0), false);
+    EmfMarkStaffRecords(EmfCurrentStaffBlock(data, kEditRow), false);
 }
 
 // For each staff from the remembered one to the system's end.
 template <class Visit>
 void ForEachStaffFrom(ScoreData data, int first, Visit visit) {
-    for (int staff = first; EmfSeekStaff(data, 0, staff) != 0; ++staff) visit();
+    for (int staff = first; EmfSeekStaff(data, kEditRow, staff) != 0; ++staff) visit();
 }
 
 bool IsEndRecord(int type) {
@@ -129,9 +129,9 @@ int EmfClipPasteRecords(CEMFScore& score, std::span<std::uint8_t> chunks, std::i
                         const VoiceMask* voiceMask, int* needsRelayout) {
     score.SelectContext();
     const ScoreData data = score.GetData();
-    if (EmfCursorDepth(data, 0) < kDepthStaff) return 0;
-    const int system = EmfCurSystem(data, 0);
-    const int firstStaff = EmfCurStaff(data, 0);
+    if (EmfCursorDepth(data, kEditRow) < kDepthStaff) return 0;
+    const int system = EmfCurSystem(data, kEditRow);
+    const int firstStaff = EmfCurStaff(data, kEditRow);
     int pasted = 0;
     std::size_t at = 0;
     while (at < chunks.size() && chunks[at] == kKindRecords) {
@@ -152,12 +152,12 @@ int EmfClipPasteRecords(CEMFScore& score, std::span<std::uint8_t> chunks, std::i
         }
         RenderRowStaff(data);
         at += 1 + static_cast<std::size_t>(consumed);
-        if (at >= chunks.size() || chunks[at] != kKindRecords || EmfSeekStaff(data, 0, EmfCurStaff(data, 0) + 1) == 0) break;
+        if (at >= chunks.size() || chunks[at] != kKindRecords || EmfSeekStaff(data, kEditRow, EmfCurStaff(data, kEditRow) + 1) == 0) break;
     }
-    EmfSeekSystem(data, 0, system);
+    EmfSeekSystem(data, kEditRow, system);
     ForEachStaffFrom(data, firstStaff, [&] { FixPastedArpeggios(score); });
     ForEachStaffFrom(data, firstStaff, [&] { LayOutSelectedChords(score); });
-    EmfSeekStaff(data, 0, firstStaff);
+    EmfSeekStaff(data, kEditRow, firstStaff);
     return pasted;
 }
 
@@ -180,11 +180,11 @@ void EmfClipSelectionExtent(std::span<const std::uint8_t> chunks, int& staffCoun
 }
 
 int EmfClearPasteArea(ScoreData data, int staffCount, int x, int width, int* needsRelayout) {
-    if (EmfCursorDepth(data, 0) < kDepthStaff) return 0;
-    const int first = EmfCurStaff(data, 0);
+    if (EmfCursorDepth(data, kEditRow) < kDepthStaff) return 0;
+    const int first = EmfCurStaff(data, kEditRow);
     bool deleted = false;
-    for (int n = 0; n < staffCount && EmfSeekStaff(data, 0, first + n) != 0; ++n) {
-        const std::span<std::uint8_t> block = EmfCurrentStaffBlock(data, 0);
+    for (int n = 0; n < staffCount && EmfSeekStaff(data, kEditRow, first + n) != 0; ++n) {
+        const std::span<std::uint8_t> block = EmfCurrentStaffBlock(data, kEditRow);
         const int left = x - ReadRect16(block, staff::kRect).left;
         const StaffStreamView view(block);
         bool any = false;
@@ -198,9 +198,9 @@ int EmfClearPasteArea(ScoreData data, int staffCount, int x, int width, int* nee
         }
         if (!any) continue;
         const MidiSyncOff sync;
-        if (EmfDeleteSelectedRecords(data, EmfCurrentStaffBlock(data, 0), needsRelayout) > 0) deleted = true;
+        if (EmfDeleteSelectedRecords(data, EmfCurrentStaffBlock(data, kEditRow), needsRelayout) > 0) deleted = true;
     }
-    EmfSeekStaff(data, 0, first);
+    EmfSeekStaff(data, kEditRow, first);
     return deleted ? 1 : 0;
 }
 
@@ -217,7 +217,7 @@ int EmfPasteClipData(CEMFScore& score, std::span<std::uint8_t> data, const ClipP
         if (kind != kKindPart && !EmfSeekStaffNearY(target, point)) return 0;
     } else if (kind != kKindPart) {
         // Over the current selection, which must be of the clipboard's kind.
-        if (EmfSelectionKind(target, point) != kind || !EmfCopyCursor(target, 3, 0)) return 0;
+        if (EmfSelectionKind(target, point) != kind || !EmfCopyCursor(target, kScratchRow, kEditRow)) return 0;
     }
     ProgressScope progress("Pasting, please wait...");
     EmfClipReadTextStyles(&score, data, next);

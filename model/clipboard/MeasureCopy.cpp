@@ -56,9 +56,9 @@ int EmfCopyMeasureBetweenScores(const MeasureCopyRequest& request) {
     CEMFScore& target = *request.target;
     const ScoreData from = source.GetData();
     const ScoreData to = target.GetData();
-    if (EmfCursorDepth(from, kScratchRow) < kDepthStaff || EmfCursorDepth(to, 0) < kDepthStaff) return 0;
+    if (EmfCursorDepth(from, kScratchRow) < kDepthStaff || EmfCursorDepth(to, kEditRow) < kDepthStaff) return 0;
     const StaffStreamView sourceView = EmfStaffStreamView(from, kScratchRow);
-    const StaffStreamView targetView = EmfStaffStreamView(to, 0);
+    const StaffStreamView targetView = EmfStaffStreamView(to, kEditRow);
     if (!sourceView.IsKnownAt(request.startOffset) || !sourceView.IsKnownAt(request.endOffset) ||
         !sourceView.IsKnownAt(request.sourceStart) || !targetView.IsKnownAt(request.targetStart)) {
         return 0;
@@ -86,10 +86,10 @@ int EmfCopyMeasureBetweenScores(const MeasureCopyRequest& request) {
 
             const int sourceStart = StartX(sourceView, request.sourceStart);
             const int targetStart = StartX(targetView, request.targetStart);
-            int x = targetStart + EmfSignatureBlockWidth(EmfCurrentStaffBlock(to, 0), request.targetStart) +
+            int x = targetStart + EmfSignatureBlockWidth(EmfCurrentStaffBlock(to, kEditRow), request.targetStart) +
                     (referenceX - sourceStart - EmfSignatureBlockWidth(sourceBlock, request.sourceStart));
             if (x < targetStart) x = targetStart + 1;
-            const CShortRect rect = ReadRect16(EmfCurrentStaffBlock(to, 0), staff::kRect);
+            const CShortRect rect = ReadRect16(EmfCurrentStaffBlock(to, kEditRow), staff::kRect);
             x += rect.left;
 
             std::size_t next = 0;
@@ -111,7 +111,7 @@ int EmfCopyMeasureBetweenScores(const MeasureCopyRequest& request) {
         }
         handle.Free();
     }
-    EmfMarkStaffRecords(EmfCurrentStaffBlock(to, 0), false);
+    EmfMarkStaffRecords(EmfCurrentStaffBlock(to, kEditRow), false);
     const std::span<std::uint8_t> sourceBlock = EmfCurrentStaffBlock(from, kScratchRow);
     EmfMarkStaffRecords(sourceBlock, false);
     if (!sourceBlock.empty()) sourceBlock[staff::kFlags] = sourceMark;

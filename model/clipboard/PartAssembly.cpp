@@ -94,7 +94,7 @@ bool CopySystem(CEMFScore& target, CEMFScore& source, bool firstOfPage, std::spa
     const Bytes sourceTables = CursorRow(from, kScratchRow).LevelBytes(kLevelPart).subspan(part::kStaffTable, part::kTablesSize);
     const CShortRect rect = ReadRect16(sourceSystem, system::kRect);
     if (!EmfInsertSystem(header, to, firstOfPage ? 0 : kSeekNext, rect)) return false;
-    Bytes system = CursorRow(to, 0).LevelBytes(kLevelSystem);
+    Bytes system = CursorRow(to, kEditRow).LevelBytes(kLevelSystem);
     system[0] = sourceSystem[0];
     system[1] = sourceSystem[1];
     std::memcpy(system.data() + system::kStaffTable, sourceSystem.data() + system::kStaffTable, 6);
@@ -113,7 +113,7 @@ bool CopySystem(CEMFScore& target, CEMFScore& source, bool firstOfPage, std::spa
     const CStaffTable sourceOwn(sourceSystem.subspan(system::kStaffTable, stafftable::kSize));
     for (int s = 0; EmfSeekStaff(from, kScratchRow, s) != 0; ++s) {
         const int p = sourceOwn.PartNumber(s);
-        if (p >= parts || EmfSeekStaff(to, 0, p) == 0) continue;
+        if (p >= parts || EmfSeekStaff(to, kEditRow, p) == 0) continue;
         std::memcpy(table.EntryBytes(p).data(), sourceOwn.EntryBytes(s).data(), stafftable::kEntrySize);
         table.SetPartNumber(p, p);
         const Bytes block = CursorRow(from, kScratchRow).LevelBytes(kLevelStaff);
@@ -122,10 +122,10 @@ bool CopySystem(CEMFScore& target, CEMFScore& source, bool firstOfPage, std::spa
         if (static_cast<std::size_t>(p) < voiceDrops.size()) {
             const VoiceMask& drops = voiceDrops[static_cast<std::size_t>(p)];
             if (std::any_of(drops.begin(), drops.end(), [](int v) { return v != 0; })) {
-                EmfDeleteStaffRecords(to, EmfCurrentStaffBlock(to, 0), 0, &drops, nullptr);
+                EmfDeleteStaffRecords(to, EmfCurrentStaffBlock(to, kEditRow), 0, &drops, nullptr);
             }
         }
-        const Bytes own = EmfCurrentStaffBlock(to, 0);
+        const Bytes own = EmfCurrentStaffBlock(to, kEditRow);
         own[staff::kFlags] = static_cast<std::uint8_t>(own[staff::kFlags] | kBlockSelected);
     }
     return true;
@@ -136,7 +136,7 @@ bool CopySystem(CEMFScore& target, CEMFScore& source, bool firstOfPage, std::spa
 // staves go is decided by the part numbers they came with, not by the ones
 // the closing up gives them.
 bool RemoveUnchosen(ScoreHeader header, ScoreData to, std::span<const int> chosen, int partCount) {
-    const CStaffTable table(CursorRow(to, 0).LevelBytes(kLevelSystem).subspan(system::kStaffTable, stafftable::kSize));
+    const CStaffTable table(CursorRow(to, kEditRow).LevelBytes(kLevelSystem).subspan(system::kStaffTable, stafftable::kSize));
     std::vector<int> removed;
     for (int p = 0; p < table.Count(); ++p) {
         const int part = table.PartNumber(p);
@@ -144,7 +144,7 @@ bool RemoveUnchosen(ScoreHeader header, ScoreData to, std::span<const int> chose
     }
     for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
         const int p = *it;
-        if (EmfSeekStaff(to, 0, p) == 0 || !EmfUnlinkStaff(header, to)) return false;
+        if (EmfSeekStaff(to, kEditRow, p) == 0 || !EmfUnlinkStaff(header, to)) return false;
         const int count = table.Count();
         for (int i = p; i + 1 < count; ++i) {
             std::memcpy(table.EntryBytes(i).data(), table.EntryBytes(i + 1).data(), stafftable::kEntrySize);
@@ -164,7 +164,7 @@ int EmfAppendPartFromScore(CEMFScore& target, CEMFScore& source, std::span<const
     const ScoreData to = target.GetData();
     const ScoreData from = source.GetData();
     source.SelectContext();
-    EmfCopyCursor(from, 0, kScratchRow);
+    EmfCopyCursor(from, kEditRow, kScratchRow);
     if (EmfCursorDepth(from, kScratchRow) < kDepthPart) return -1;
     partCount = std::clamp(partCount, 0, kMaxStaves);
     int chosenCount = 0;
@@ -176,20 +176,20 @@ int EmfAppendPartFromScore(CEMFScore& target, CEMFScore& source, std::span<const
     if (fresh) {
         // Field by field: the target gets its own cursor rows and controller block.
         EmfCopyScoreData(to, from);
-        EmfCopyCursor(from, 0, kScratchRow);
+        EmfCopyCursor(from, kEditRow, kScratchRow);
     }
-    EmfResetCursor(to, 0);
-    const int parts = EmfPartCount(to, 0);
-    if (parts > 0) EmfSeekPart(to, 0, parts - 1);
+    EmfResetCursor(to, kEditRow);
+    const int parts = EmfPartCount(to, kEditRow);
+    if (parts > 0) EmfSeekPart(to, kEditRow, parts - 1);
 
     const MidiSyncOff sync;
     const Bytes sourceBlock = CursorRow(from, kScratchRow).LevelBytes(kLevelPart);
     const std::string name = FixedText(sourceBlock.subspan(part::kName, part::kNameSize));
     const std::string abbreviation = FixedText(sourceBlock.subspan(part::kAbbreviation, part::kAbbreviationSize));
     if (!EmfInsertPart(header, to, parts > 0 ? kSeekNext : 0, name, abbreviation)) return -1;
-    const int newPart = EmfCurPart(to, 0);
+    const int newPart = EmfCurPart(to, kEditRow);
     TakeLevelImage(to, kLevelPart, sourceBlock, part::kSize);
-    Bytes partBlock = CursorRow(to, 0).LevelBytes(kLevelPart);
+    Bytes partBlock = CursorRow(to, kEditRow).LevelBytes(kLevelPart);
     partBlock[part::kFlags] = static_cast<std::uint8_t>(partBlock[part::kFlags] & ~kPartFlagBit3);
     KeepChosenParts(partBlock.subspan(part::kStaffTable, part::kTablesSize), chosen, partCount, origin);
 
@@ -200,12 +200,12 @@ int EmfAppendPartFromScore(CEMFScore& target, CEMFScore& source, std::span<const
             break;
         }
         TakeLevelImage(to, kLevelPage, CursorRow(from, kScratchRow).LevelBytes(kLevelPage), page::kSize);
-        EmfPageImagePath(to, 0)[0] = 0;
-        EmfSetPageFlags(to, 0, 0);
+        EmfPageImagePath(to, kEditRow)[0] = 0;
+        EmfSetPageFlags(to, kEditRow, 0);
         for (int system = 0; ok && EmfSeekSystem(from, kScratchRow, system) != 0; ++system) {
             ok = CopySystem(target, source, system == 0, voiceDrops);
             if (!ok) break;
-            EmfSeekStaff(to, 0, 0);
+            EmfSeekStaff(to, kEditRow, 0);
             EmfAlignBarlinesInScope(to, kDepthSystem, 0);
             if (page == 0 && system == 0) {
                 std::array<std::int16_t, kMaxStaves> identity{};
@@ -216,8 +216,8 @@ int EmfAppendPartFromScore(CEMFScore& target, CEMFScore& source, std::span<const
             progress.StepIt();
         }
     }
-    EmfResetCursor(to, 0);
-    if (EmfSeekPart(to, 0, newPart) != 0) {
+    EmfResetCursor(to, kEditRow);
+    if (EmfSeekPart(to, kEditRow, newPart) != 0) {
         EmfRederiveStaffStarts(to, true);
         EmfRederiveTimeSignatures(to, false);
         EmfFillEmptyMeasures(to, true);
@@ -228,10 +228,10 @@ int EmfAppendPartFromScore(CEMFScore& target, CEMFScore& source, std::span<const
 int EmfCopyPartSignatures(CEMFScore& target, CEMFScore& source, int sourceRow, std::span<const std::int16_t> origin) {
     const ScoreData to = target.GetData();
     int result = 0;
-    const int staves = EmfStaffCount(to, 0);
+    const int staves = EmfStaffCount(to, kEditRow);
     for (int i = 0; i < staves && static_cast<std::size_t>(i) < origin.size(); ++i) {
         target.SelectContext();
-        result = EmfSeekStaff(to, 0, i);
+        result = EmfSeekStaff(to, kEditRow, i);
         const int part = origin[static_cast<std::size_t>(i)];
         if (result == 0 || part < 0) continue;
         // A staff that came with its source's opening keeps it.
@@ -243,14 +243,14 @@ int EmfCopyPartSignatures(CEMFScore& target, CEMFScore& source, int sourceRow, s
         const int clef = scan.GetFirstClef(part);
         const int key = scan.GetFirstKey(part);
         target.SelectContext();
-        const CShortRect rect = ReadRect16(EmfCurrentStaffBlock(to, 0), staff::kRect);
+        const CShortRect rect = ReadRect16(EmfCurrentStaffBlock(to, kEditRow), staff::kRect);
         const int space = (rect.bottom - rect.top) / 4;
         int x = space;
         const int inserted = EmfInsertClef(to, PackStaffPoint(rect.left + space, rect.top), clef);
         if ((inserted & 0xFFFF) != kEditFailed) {
             const int offset = inserted & 0xFFFF;
             NotationLayoutCalls().LayoutClef(to, offset, space, 0);
-            x = space + EmfStaffStreamView(to, 0).BoxAt(offset).left;
+            x = space + EmfStaffStreamView(to, kEditRow).BoxAt(offset).left;
         }
         if (key != 0) EmfInsertKeySignature(to, x, key < 0 ? rec::kysg::kFlats : rec::kysg::kSharps, std::abs(key));
     }

@@ -53,16 +53,16 @@ bool InsertPartStaff(CEMFScore& target, int position, CEMFScore& source, int sou
                      const VoiceOrder& voiceOrder) {
     const ScoreData to = target.GetData();
     const ScoreData from = source.GetData();
-    EmfReleaseStaff(to, 0);
-    const CShortRect rect = ReadRect16(EmfSystemRect(to, 0), 0);
-    const int staves = EmfStaffCount(to, 0);
+    EmfReleaseStaff(to, kEditRow);
+    const CShortRect rect = ReadRect16(EmfSystemRect(to, kEditRow), 0);
+    const int staves = EmfStaffCount(to, kEditRow);
     const int at = std::min(position, staves);
-    if (at > 0 && EmfSeekStaff(to, 0, at - 1) == 0) return false;
+    if (at > 0 && EmfSeekStaff(to, kEditRow, at - 1) == 0) return false;
     if (!EmfInsertStaff(to, at > 0 ? kSeekNext : 0, rect)) return false;
 
     // Its staff-table entry, from the source system's own table or the source score part's.
     const CStaffTable sourceSystem = SystemTable(from, 0);
-    const CStaffTable sourceParts(CursorRow(from, 0).LevelBytes(kLevelPart).subspan(part::kStaffTable, stafftable::kSize));
+    const CStaffTable sourceParts(CursorRow(from, kEditRow).LevelBytes(kLevelPart).subspan(part::kStaffTable, stafftable::kSize));
     int index = sourceSystem.FindPart(sourcePart);
     const CStaffTable& holder = index >= 0 ? sourceSystem : sourceParts;
     if (index < 0) index = sourceParts.FindPart(sourcePart) >= 0 ? sourceParts.FindPart(sourcePart) : sourcePart;
@@ -73,17 +73,17 @@ bool InsertPartStaff(CEMFScore& target, int position, CEMFScore& source, int sou
     EmfInsertGroupBits(table.Bytes(), at);
 
     const int sourceStaff = sourceSystem.FindPart(sourcePart);
-    if (sourceStaff >= 0 && sourceStaff < EmfStaffCount(from, 0) && EmfSeekStaff(from, 0, sourceStaff) != 0) {
-        const Bytes block = EmfCurrentStaffBlock(from, 0);
+    if (sourceStaff >= 0 && sourceStaff < EmfStaffCount(from, kEditRow) && EmfSeekStaff(from, kEditRow, sourceStaff) != 0) {
+        const Bytes block = EmfCurrentStaffBlock(from, kEditRow);
         const std::size_t size = std::min<std::size_t>(fld::U16(block, staff::kAllocated), block.size());
         if (!EmfAdoptStaffImage(to, block.first(size))) return false;
         if (std::any_of(voiceDrops.begin(), voiceDrops.end(), [](int v) { return v != 0; })) {
             const MidiSyncOff sync;
-            EmfDeleteStaffRecords(to, EmfCurrentStaffBlock(to, 0), 0, &voiceDrops, nullptr);
+            EmfDeleteStaffRecords(to, EmfCurrentStaffBlock(to, kEditRow), 0, &voiceDrops, nullptr);
         }
-        if (MovesVoices(voiceOrder)) EmfRemapStemVoices(EmfCurrentStaffBlock(to, 0), InverseVoices(voiceOrder));
+        if (MovesVoices(voiceOrder)) EmfRemapStemVoices(EmfCurrentStaffBlock(to, kEditRow), InverseVoices(voiceOrder));
     }
-    if (MovesVoices(voiceOrder)) EmfReorderStaffVoices(CursorRow(to, 0).LevelBytes(kLevelSystem), at, voiceOrder);
+    if (MovesVoices(voiceOrder)) EmfReorderStaffVoices(CursorRow(to, kEditRow).LevelBytes(kLevelSystem), at, voiceOrder);
     return true;
 }
 
@@ -94,7 +94,7 @@ int EmfInsertPartFromScore(CEMFScore& target, int scorePart, int position, CEMFS
     const ScoreData to = target.GetData();
     const ScoreData from = source.GetData();
     target.SelectContext();
-    if (scorePart < 0 || scorePart >= EmfPartCount(to, 0) || EmfSeekPart(to, 0, scorePart) == 0) return 0;
+    if (scorePart < 0 || scorePart >= EmfPartCount(to, kEditRow) || EmfSeekPart(to, kEditRow, scorePart) == 0) return 0;
     const CVoiceTable parts(target.GetRowVoiceTable(0));
     const CVoiceTable sourceParts(source.GetRowVoiceTable(0));
     if (!parts || !sourceParts || position < 0 || position > parts.Count() || position >= kMaxStaves) return 0;
@@ -103,10 +103,10 @@ int EmfInsertPartFromScore(CEMFScore& target, int scorePart, int position, CEMFS
     if (parts.InsertAt(position, sourceParts, sourcePart) < 0) return 0;
     EmfInsertGroupBits(parts.Staves().Bytes(), position);
 
-    if (EmfStepSystem(to, 0, 0) == 0 || EmfStepSystem(from, 0, 0) == 0) return 1;
+    if (EmfStepSystem(to, kEditRow, 0) == 0 || EmfStepSystem(from, kEditRow, 0) == 0) return 1;
     do {
         if (!InsertPartStaff(target, position, source, sourcePart, voiceDrops, voiceOrder)) return 0;
-    } while (EmfStepSystem(to, 0, kSeekNext) != 0 && EmfStepSystem(from, 0, kSeekNext) != 0);
+    } while (EmfStepSystem(to, kEditRow, kSeekNext) != 0 && EmfStepSystem(from, kEditRow, kSeekNext) != 0);
     if (MovesVoices(voiceOrder)) EmfReorderVoicesOf(parts.Bytes(), position, voiceOrder);
     return 1;
 }

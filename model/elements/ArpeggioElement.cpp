@@ -11,6 +11,7 @@
 #include "model/score/EMFScore.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/CursorRow.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/StaffStream.h"
@@ -182,8 +183,8 @@ bool CArpeggioElement::FindPartner(CArpeggioElement* partner, int mask) {
     if (!GetArpeggio() || m_pRecord || !m_pScore) return false;
     const int id = GetId();
     const int first = FirstStaff();
-    if (m_nRow != 3 && m_pScore->SyncRow(3, m_nRow, layout::kDepthStaff) == 0) return false;
-    const int index = CursorRow(m_pScore->GetData(), 3).Index(layout::kLevelStaff);
+    if (m_nRow != kScratchRow && m_pScore->SyncRow(kScratchRow, m_nRow, layout::kDepthStaff) == 0) return false;
+    const int index = CursorRow(m_pScore->GetData(), kScratchRow).Index(layout::kLevelStaff);
     const int other = index == first ? index + 1 : index - 1;
     if (other < 0 || m_pScore->SeekStaff(3, other) == 0) return false;
     CArpeggioElement walk(m_pScore, 3, 0);
@@ -299,7 +300,7 @@ bool CArpeggioElement::DetachStaff() {
     const int chord = partner.GetChordOffset();
     if (chord >= 0) {
         const RowKeeper keepFirst(m_pScore, 0);
-        if (m_pScore->SyncRow(0, 3, layout::kDepthStaff) != 0) ElementLayout().LayoutChord(m_pScore, chord, 1, 0);
+        if (m_pScore->SyncRow(kEditRow, kScratchRow, layout::kDepthStaff) != 0) ElementLayout().LayoutChord(m_pScore, chord, 1, 0);
     }
     keep.Restore();
     SetId(EmfNextId());

@@ -7,6 +7,7 @@
 #include "model/score/OpenScores.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/CursorRow.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/StaffStream.h"
 
@@ -19,7 +20,7 @@ constexpr std::uint8_t kLinkedLower = rec::arpg::kLinkedLower;
 
 // The "arpg" with the id on the system's staff `staff`, moving row 3 there; -1 when none.
 int FindOnStaff(CEMFScore* score, int row, int staff, int id) {
-    if (row != 3 && score->SyncRow(3, row, layout::kDepthSystem) == 0) return -1;
+    if (row != kScratchRow && score->SyncRow(kScratchRow, row, layout::kDepthSystem) == 0) return -1;
     if (score->SeekStaff(3, staff) == 0) return -1;
     CArpeggioElement walk(score, 3, 0);
     while (walk.FindNext(tag::kArpg) >= 0) {

@@ -461,7 +461,7 @@ int CBeamScan::CrossOffset(int flag, int direction) {
     const int count = NoteHeads(heads, 16);
     if (std::none_of(heads, heads + count, [&](int head) { return (head & flag) != 0; })) return 0;
     m_pScore->SelectContext();
-    if (m_nRow != 3 && !m_pScore->SyncRow(3, m_nRow, layout::kDepthStaff)) return 0;
+    if (m_nRow != kScratchRow && !m_pScore->SyncRow(kScratchRow, m_nRow, layout::kDepthStaff)) return 0;
     RECT here{};
     RECT there{};
     const int staff = m_pScore->GetCurStaff(3);

@@ -109,7 +109,7 @@ int CStemElement::CrossStaffShift(int head, const StaffFrame& staff) {
     SavedCursor saved{};
     EmfSaveCursor(data, m_nRow, saved);
     int shift = 0;
-    if (m_nRow == 3 || m_pScore->SyncRow(3, m_nRow, layout::kDepthStaff)) {
+    if (m_nRow == kScratchRow || m_pScore->SyncRow(kScratchRow, m_nRow, layout::kDepthStaff)) {
         const int staffIndex = m_pScore->GetCurStaff(3);
         RECT other{};
         if (staffIndex + direction >= 0 && m_pScore->SeekStaff(3, staffIndex + direction) &&

@@ -10,6 +10,7 @@
 #include "model/score/StaffTable.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
@@ -41,15 +42,15 @@ CTieScope::CTieScope(CStemElement& stem) : m_stem(stem), m_pScore(stem.m_pScore)
     if (!m_pScore || m_nRow < 0 || m_nRow > 3 || stem.m_pRecord) return;
     m_pScore->SelectContext();
     const ScoreData data = m_pScore->GetData();
-    m_bMoved = m_nRow == 3;
+    m_bMoved = m_nRow == kScratchRow;
     EmfSaveCursor(data, m_bMoved ? 0 : m_nRow, m_row);
-    EmfSaveCursor(data, 3, m_row3);
+    EmfSaveCursor(data, kScratchRow, m_row3);
     m_bSaved = true;
     if (m_bMoved) {
-        m_bReady = m_pScore->SyncRow(0, 3, layout::kDepthStaff) != 0;
-        if (m_bReady) m_stem.m_nRow = 0;
+        m_bReady = m_pScore->SyncRow(kEditRow, kScratchRow, layout::kDepthStaff) != 0;
+        if (m_bReady) m_stem.m_nRow = kEditRow;
     } else {
-        m_bReady = m_pScore->SyncRow(3, m_nRow, layout::kDepthStaff) != 0;
+        m_bReady = m_pScore->SyncRow(kScratchRow, m_nRow, layout::kDepthStaff) != 0;
     }
     if (!m_bReady) RestoreAll();
 }
@@ -61,7 +62,7 @@ void CTieScope::RestoreAll() {
     m_bSaved = false;
     m_pScore->SelectContext();
     const ScoreData data = m_pScore->GetData();
-    EmfRestoreCursor(data, 3, m_row3);
+    EmfRestoreCursor(data, kScratchRow, m_row3);
     EmfRestoreCursor(data, m_bMoved ? 0 : m_nRow, m_row);
     m_stem.m_nRow = m_nRow;
 }

@@ -80,7 +80,7 @@ int CEMFScore::GetStaffCount(int row) const { return EmfStaffCount(Data(), row);
 std::span<std::uint8_t> CEMFScore::GetVoiceTable(int row) const { return EmfCurrentStaffTable(Data(), row); }
 std::span<std::uint8_t> CEMFScore::GetInstrumentTable() const { return EmfInstrumentTable(Data()); }
 std::span<std::uint8_t> CEMFScore::GetStaffTypeTable() const { return EmfStaffTypeTable(Data()); }
-std::span<std::uint8_t> CEMFScore::GetLevelFrameInfo() const { return EmfLevelFrameInfo(Data(), 0); }
+std::span<std::uint8_t> CEMFScore::GetLevelFrameInfo() const { return EmfLevelFrameInfo(Data(), kEditRow); }
 std::span<std::uint8_t> CEMFScore::GetFrameInfo(int row) const { return EmfCurrentFrameInfo(Data(), row); }
 std::span<std::uint8_t> CEMFScore::GetStaffHeader(int row) const { return EmfCurrentStaffHeader(Data(), row); }
 std::uint16_t CEMFScore::SetPageFlags(int row, std::uint16_t flags) const { return EmfSetPageFlags(Data(), row, flags); }
@@ -132,7 +132,7 @@ void CEMFScore::SetStaffRect(int row, const RECT* rect) const {
 
 void CEMFScore::SetStaffEntry(int row, int prevElement, int element, int stem, int note, int prevRecord,
                               int record) const {
-    CursorRow target(m_hData, 0);
+    CursorRow target(m_hData, kEditRow);
     CursorRow source(m_hData, row);
     if (!target || !source || !source.Reaches(kLevelStaff)) return;
     const int staffIndex = source.Index(kLevelStaff);
@@ -166,7 +166,7 @@ int CEMFScore::ReleaseLevel(int row, int depth) const {
 
 int CEMFScore::StoreFrameInfo(std::span<const std::uint8_t> frame, int depth) const {
     ReleaseLevel(0, depth);
-    return EmfSetFrameInfo(Data(), 0, frame);
+    return EmfSetFrameInfo(Data(), kEditRow, frame);
 }
 
 int CEMFScore::StoreSystemRecord(std::span<const std::uint8_t> table, int depth) const {
@@ -219,7 +219,7 @@ int CEMFScore::CopySystemFrom(int how, const CEMFScore& other) {
 
 int CEMFScore::AppendPart(const char* name, const char* abbreviation) {
     const int count = GetPartCount(0);
-    EmfResetCursor(Data(), 0);
+    EmfResetCursor(Data(), kEditRow);
     if (count > 0) SeekPart(0, count - 1);
     return InsertPart(kSeekNext, name, abbreviation);
 }

@@ -152,8 +152,8 @@ int CEMFScore::ApplyArpeggioSetting(int value) {
 int CEMFScore::SetPartSelected(int row, int flag) {
     SelectContext();
     const CursorRow source(Data(), row);
-    if (!source || !source.Reaches(kLevelPart) || EmfCopyCursor(Data(), row, 3) < 0) return 0;
-    const CursorRow walker(Data(), 3);
+    if (!source || !source.Reaches(kLevelPart) || EmfCopyCursor(Data(), row, kScratchRow) < 0) return 0;
+    const CursorRow walker(Data(), kScratchRow);
     auto partBytes = walker.LevelBytes(kLevelPart);
     if (partBytes.empty()) return 0;
     const auto mark = [flag](std::span<std::uint8_t> bytes) {

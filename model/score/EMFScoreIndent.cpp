@@ -39,7 +39,7 @@ void CEMFScore::SetSystemIndent(double inches) {
     const int delta = rect.left - newLeft;
     rect.left = newLeft;
     SetSystemRect(0, &rect);
-    EmfReleaseStaff(Data(), 0);
+    EmfReleaseStaff(Data(), kEditRow);
     for (int staff = 0; SeekStaff(0, staff); ++staff) {
         RECT staffRect{};
         GetStaffRect(0, &staffRect);
@@ -56,14 +56,14 @@ void CEMFScore::SetPartFirstSystemIndent(double inches) {
 
 void CEMFScore::SetFirstSystemIndent(int level, double inches) {
     SavedCursor saved;
-    EmfSaveCursor(Data(), 0, saved);
+    EmfSaveCursor(Data(), kEditRow, saved);
     if (level == kDepthScore) {
         for (int part = 0; SeekPart(0, part); ++part) SetPartFirstSystemIndent(inches);
-    } else if (CursorRow(Data(), 0).Reaches(kLevelPart)) {
+    } else if (CursorRow(Data(), kEditRow).Reaches(kLevelPart)) {
         SetPartFirstSystemIndent(inches);
     }
-    EmfResetCursor(Data(), 0);
-    EmfRestoreCursor(Data(), 0, saved);
+    EmfResetCursor(Data(), kEditRow);
+    EmfRestoreCursor(Data(), kEditRow, saved);
 }
 
 int CEMFScore::SystemRectFromStaffTable(RECT* out, int top, std::span<std::uint8_t> table,

@@ -72,7 +72,7 @@ private:
             m_request->ordinalCounter = -1;
         }
         const int parts = m_target.GetPartCount(0);
-        EmfResetCursor(Target(), 0);
+        EmfResetCursor(Target(), kEditRow);
         if (parts > 0) m_target.SeekPart(0, parts - 1);
         if (!m_target.CopyPartFrom(kSeekNext, m_source)) return;
         m_partHasImages = CEMFScore::HasPageImages(m_source, kScratchRow) != 0;
@@ -122,7 +122,7 @@ private:
         EmfSaveCursor(Source(), kScratchRow, saved);
         const int destPage = m_target.GetCurPage(0);
         if (!m_source.SeekPage(kScratchRow, destPage + 1)) m_source.SeekPage(kScratchRow, sourcePage);
-        EmfReleaseSystem(Target(), 0);
+        EmfReleaseSystem(Target(), kEditRow);
         m_target.CopyPageFrom(kSeekNext, m_source);
         EmfResetCursor(Source(), kScratchRow);
         EmfRestoreCursor(Source(), kScratchRow, saved);
@@ -162,7 +162,7 @@ private:
         RECT oldSystem{};
         m_source.GetSystemRect(kScratchRow, &oldSystem);
         EmfReleaseStaff(Source(), kScratchRow);
-        EmfReleaseSystem(Target(), 0);
+        EmfReleaseSystem(Target(), kEditRow);
         const int systems = m_target.GetSystemCount(0);
         if (systems > 0) m_target.SeekSystem(0, systems - 1);
         if (!m_target.CopySystemFrom(kSeekNext, m_source)) return;

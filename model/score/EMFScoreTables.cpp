@@ -110,25 +110,25 @@ int CEMFScore::EnsureDefaultStaffType() const {
 
     const ScoreData data = Data();
     SavedCursor saved;
-    EmfSaveCursor(data, 0, saved);
-    EmfResetCursor(data, 0);
+    EmfSaveCursor(data, kEditRow, saved);
+    EmfResetCursor(data, kEditRow);
     const auto remap = [&] {
-        RemapStaffTypes(EmfCurrentStaffTable(data, 0), index, kDefaultTypeSize, kDefaultDistance,
+        RemapStaffTypes(EmfCurrentStaffTable(data, kEditRow), index, kDefaultTypeSize, kDefaultDistance,
                         kDefaultLastDistance);
     };
-    for (int p = 0, parts = EmfPartCount(data, 0); p < parts; ++p) {
-        if (!EmfSeekPart(data, 0, p)) continue;
+    for (int p = 0, parts = EmfPartCount(data, kEditRow); p < parts; ++p) {
+        if (!EmfSeekPart(data, kEditRow, p)) continue;
         remap();
-        for (int pg = 0, pages = EmfPageCount(data, 0); pg < pages; ++pg) {
-            if (!EmfSeekPage(data, 0, pg)) continue;
-            for (int s = 0, systems = EmfSystemCount(data, 0); s < systems; ++s) {
-                if (EmfSeekSystem(data, 0, s)) remap();
+        for (int pg = 0, pages = EmfPageCount(data, kEditRow); pg < pages; ++pg) {
+            if (!EmfSeekPage(data, kEditRow, pg)) continue;
+            for (int s = 0, systems = EmfSystemCount(data, kEditRow); s < systems; ++s) {
+                if (EmfSeekSystem(data, kEditRow, s)) remap();
             }
         }
     }
     // The walk leaves row 0 where it was before.
-    EmfResetCursor(data, 0);
-    EmfRestoreCursor(data, 0, saved);
+    EmfResetCursor(data, kEditRow);
+    EmfRestoreCursor(data, kEditRow, saved);
     return 1;
 }
 
@@ -195,14 +195,14 @@ int CEMFScore::MergeStaffTypes(std::span<std::uint8_t> source, std::span<int> ma
 int CEMFScore::IsPartUsedInOtherSystems(int part, int systemOrdinal) const {
     const ScoreData data = Data();
     if (LockedPart(data, 0).empty()) return 0;
-    EmfResetCursor(data, 3);
-    if (EmfCopyCursor(data, 0, 3) < 0) return 0;
+    EmfResetCursor(data, kScratchRow);
+    if (EmfCopyCursor(data, kEditRow, kScratchRow) < 0) return 0;
     int ordinal = 0;
-    for (int pg = 0, pages = EmfPageCount(data, 3); pg < pages; ++pg) {
-        if (!EmfSeekPage(data, 3, pg)) continue;
-        for (int s = 0, systems = EmfSystemCount(data, 3); s < systems; ++s, ++ordinal) {
-            if (ordinal == systemOrdinal || !EmfSeekSystem(data, 3, s)) continue;
-            if (CStaffTable(EmfCurrentStaffTable(data, 3)).FindPart(part) >= 0) return 1;
+    for (int pg = 0, pages = EmfPageCount(data, kScratchRow); pg < pages; ++pg) {
+        if (!EmfSeekPage(data, kScratchRow, pg)) continue;
+        for (int s = 0, systems = EmfSystemCount(data, kScratchRow); s < systems; ++s, ++ordinal) {
+            if (ordinal == systemOrdinal || !EmfSeekSystem(data, kScratchRow, s)) continue;
+            if (CStaffTable(EmfCurrentStaffTable(data, kScratchRow)).FindPart(part) >= 0) return 1;
         }
     }
     return 0;

@@ -2,6 +2,7 @@
 // and again when the edit is committed.
 
 #include "model/score/EMFScore.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/ChordsAtPoint.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/undo/UndoRing.h"
@@ -25,7 +26,7 @@ template <typename Record>
 int OnSystemOf(ScoreData data, bool previous, Record record) {
     if (!previous) return record();
     const SavedRow kept = SaveRow(data, 0);
-    EmfMoveToNeighbourSystem(data, 0, -1);
+    EmfMoveToNeighbourSystem(data, kEditRow, -1);
     const int result = record();
     RestoreRow(data, 0, kept);
     return result;

@@ -22,9 +22,9 @@ using namespace layout;
 // The distance between two lines of row 0's staff, as staff drawing takes it.
 int LineSpacing(ScoreData data, int height) {
     int lines = 5;
-    const CStaffTable table(EmfCurrentStaffTable(data, 0));
+    const CStaffTable table(EmfCurrentStaffTable(data, kEditRow));
     const CStaffTypeTable types(EmfStaffTypeTable(data));
-    const int staff = EmfCurStaff(data, 0);
+    const int staff = EmfCurStaff(data, kEditRow);
     if (table && types && staff >= 0 && staff < CStaffTable::kMaxEntries) {
         const int type = table.StaffType(staff);
         if (type < types.Count()) lines = types.Lines(type);
@@ -62,7 +62,7 @@ ScoreObjectHooks& OpenScoreObjects() {
 
 int PlaceHairpinBox(ScoreData data, int above, int startOffset, int endOffset) {
     data = ResolveScoreData(data);
-    const CursorRow row(data, 0);
+    const CursorRow row(data, kEditRow);
     if (!data || !row || !row.Reaches(kLevelStaff)) return 0;
     const auto block = row.LevelBytes(kLevelStaff);
     const StaffStreamView view(block);

@@ -14,6 +14,7 @@
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/ScoreBlocks.h"
 #include "store/cursor/CursorRow.h"
+#include "store/cursor/ScoreCursor.h"
 
 namespace lyr {
 
@@ -60,7 +61,7 @@ int CEMFScore::SetupNewScore(NewScoreSettings& settings) {
 
 int CEMFScore::ApplyNewScoreSettings(const NewScoreSettings& settings) {
     SelectContext();
-    const auto partBytes = CursorRow(Data(), 0).LevelBytes(kLevelPart);
+    const auto partBytes = CursorRow(Data(), kEditRow).LevelBytes(kLevelPart);
     if (partBytes.size() >= part::kSize) {
         partBytes[part::kShowFlags] = static_cast<std::uint8_t>((settings.showTitle ? kShowTitle : 0) |
                                                                 (settings.showComposer ? kShowComposer : 0) |
@@ -68,7 +69,7 @@ int CEMFScore::ApplyNewScoreSettings(const NewScoreSettings& settings) {
         const auto scoreData = ResolveScoreData(Data()).Bytes();
         StoreFixedText(scoreData.subspan(data::kTitle, data::kTitleSize), settings.title);
         StoreFixedText(scoreData.subspan(data::kTitle2, data::kTitleSize), settings.composer);
-        StoreFixedText(EmfPartName(Data(), 0), settings.partName);
+        StoreFixedText(EmfPartName(Data(), kEditRow), settings.partName);
         SetStaffTable(settings.parts, 0);
         partBytes[part::kTemplateByte] = static_cast<std::uint8_t>(settings.staffTemplate);
         partBytes[part::kSecondValue] = static_cast<std::uint8_t>(settings.secondPartValue);
@@ -79,7 +80,7 @@ int CEMFScore::ApplyNewScoreSettings(const NewScoreSettings& settings) {
         const RECT none{};
         if (!AppendSystem(&none)) break;
         // The system's own table (in force from its insertion) keeps the label column as its indent.
-        const auto table = EmfCurrentStaffTable(Data(), 0);
+        const auto table = EmfCurrentStaffTable(Data(), kEditRow);
         fld::SetI16(table, stafftable::kLeftIndent, static_cast<std::int16_t>(ElementLayout().SystemHeaderWidth(this, 0)));
         RECT rect{};
         if (SystemRectFromStaffTable(&rect, y, table, GetFrameInfo(0))) SetSystemRect(0, &rect);

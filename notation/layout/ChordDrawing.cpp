@@ -24,6 +24,7 @@
 #include "notation/layout/TieDrawing.h"
 #include "platform/gfx/DeviceContext.h"
 #include "store/blocks/BlockLayouts.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordTags.h"
 
 namespace lyr {
@@ -176,7 +177,7 @@ private:
     // The geometry of the staff next to this one that a note is written on,
     // through a spare cursor row; false when the system has no such staff.
     bool NeighbourGeometry(int headBits, CStaffGeometry* out) const {
-        const int spare = m_row == 3 ? 2 : 3;
+        const int spare = m_row == kScratchRow ? kSpareRow : kScratchRow;
         const int staff = m_score->GetCurStaff(m_row) + ((headBits & rec::note::kOnStaffBelow) ? 1 : -1);
         if (staff < 0 || staff >= m_score->GetStaffCount(m_row)) return false;
         if (!m_score->SyncRow(spare, m_row, layout::kDepthStaff) || m_score->SeekStaff(spare, staff) <= 0) return false;

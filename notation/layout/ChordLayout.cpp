@@ -15,6 +15,7 @@
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/SymbolLookup.h"
 #include "notation/layout/SymbolMetrics.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordTags.h"
 #include "store/records/StaffStream.h"
 #include "model/score/EMFScore.h"
@@ -283,7 +284,7 @@ int SlurDirection(RecordBytes slur) {
 
 int RelayoutRowChords(CEMFScore* score, int all, int mode, int arrangement) {
     if (!score) return 0xFFFF;
-    const int first = EmfCurRecordOffset(score->GetData(), 0);
+    const int first = EmfCurRecordOffset(score->GetData(), kEditRow);
     if (first < 0) return 0xFFFF;
     // A growable list: every slur of the row is tracked, however many.
     std::vector<TrackedSlur> slurs;

@@ -36,8 +36,8 @@ void SeekRowTo(ScoreData data, int row, const StaffPlace& place) {
 }  // namespace
 
 int EmfAlignCursors(ScoreData destination, ScoreData source) {
-    EmfCopyCursor(source, 0, 3);
-    CursorRow sourceRow(source, 3);
+    EmfCopyCursor(source, kEditRow, kScratchRow);
+    CursorRow sourceRow(source, kScratchRow);
 
     std::vector<std::pair<StaffPlace, MemBlock>> sourceStaves;
     ForEachStaff(source, [&](const StaffPlace& place, MemBlock staff) {

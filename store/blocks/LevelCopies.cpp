@@ -47,7 +47,7 @@ int EmfCopyPartFrom(ScoreHeader header, ScoreData data, int n, ScoreData source)
         reinterpret_cast<const char*>(src.data() + part::kAbbreviation),
         strnlen(reinterpret_cast<const char*>(src.data() + part::kAbbreviation), part::kAbbreviationSize));
     if (!EmfInsertPart(header, data, n, name, abbreviation)) return 0;
-    CursorRow to(data, 0);
+    CursorRow to(data, kEditRow);
     auto dst = to.LevelBytes(kLevelPart);
     CopyBytes(dst, src, part::kFrame, frame::kSize);
     CopyBytes(dst, src, part::kStaffTable, part::kTablesSize);
@@ -61,7 +61,7 @@ int EmfCopyPageFrom(ScoreHeader header, ScoreData data, int n, ScoreData source)
     CursorRow from(source, kScratchRow);
     if (!from || from.Depth() < kDepthPage) return 0;
     if (!EmfInsertPage(header, data, n)) return 0;
-    CursorRow to(data, 0);
+    CursorRow to(data, kEditRow);
     auto src = from.LevelBytes(kLevelPage);
     auto dst = to.LevelBytes(kLevelPage);
     CopyBytes(dst, src, page::kFrame, frame::kSize);
@@ -76,7 +76,7 @@ int EmfCopySystemFrom(ScoreHeader header, ScoreData data, int n, ScoreData sourc
     if (!from || from.Depth() != kDepthSystem) return 0;
     auto src = from.LevelBytes(kLevelSystem);
     if (!EmfInsertSystem(header, data, n, ReadRect16(src, system::kRect))) return 0;
-    CursorRow to(data, 0);
+    CursorRow to(data, kEditRow);
     auto dst = to.LevelBytes(kLevelSystem);
     CopyBytes(dst, src, system::kStaffTable, stafftable::kSize);
     CopyBytes(dst, src, system::kFlags, 1);

@@ -89,9 +89,9 @@ int EmfFreeAllParts(ScoreHeader header, ScoreData data) {
     });
     StaffUseTally* const outer = g_tally;
     g_tally = &tally;
-    EmfResetCursor(data, 0);
+    EmfResetCursor(data, kEditRow);
     int result = 1;
-    while (EmfPartCount(data, 0) > 0 && EmfSeekPart(data, 0, 0) != 0) {
+    while (EmfPartCount(data, kEditRow) > 0 && EmfSeekPart(data, kEditRow, 0) != 0) {
         if (EmfFreePart(header, data) == 0) {
             result = 0;
             break;
@@ -102,42 +102,42 @@ int EmfFreeAllParts(ScoreHeader header, ScoreData data) {
 }
 
 int EmfFreeStaff(ScoreHeader header, ScoreData data) {
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     if (!row || !row.Reaches(kLevelStaff)) return 0;
     const MemBlock block = row.Handle(kLevelStaff);
     // Nobody else holds it when this is the only (or, for a version already
     // out of the ring, no) reference among the live versions.
     const bool lastHolder = UsesBeforeFree(header, data, block) <= 1;
     const int index = row.Index(kLevelStaff);
-    EmfReleaseStaff(data, 0);
+    EmfReleaseStaff(data, kEditRow);
     ChildrenOf(row, kLevelStaff).RemoveAt(index);
     if (lastHolder) block.Free();
     return 1;
 }
 
 int EmfFreeSystem(ScoreHeader header, ScoreData data) {
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     if (!row || !row.Reaches(kLevelSystem)) return 0;
-    EmfReleaseStaff(data, 0);
+    EmfReleaseStaff(data, kEditRow);
     // Each staff goes only with the last version holding it, so the work
     // score's drop frees just the staves a given-up structure edit added.
-    while (EmfStaffCount(data, 0) > 0 && EmfSeekStaff(data, 0, 0) != 0) EmfFreeStaff(header, data);
+    while (EmfStaffCount(data, kEditRow) > 0 && EmfSeekStaff(data, kEditRow, 0) != 0) EmfFreeStaff(header, data);
     DropLevelBlock(data, kLevelSystem);
     return 1;
 }
 
 int EmfFreePage(ScoreHeader header, ScoreData data) {
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     if (!row || row.Depth() != kDepthPage) return 0;
-    while (EmfSystemCount(data, 0) > 0 && EmfSeekSystem(data, 0, 0) != 0) EmfFreeSystem(header, data);
+    while (EmfSystemCount(data, kEditRow) > 0 && EmfSeekSystem(data, kEditRow, 0) != 0) EmfFreeSystem(header, data);
     DropLevelBlock(data, kLevelPage);
     return 1;
 }
 
 int EmfFreePart(ScoreHeader header, ScoreData data) {
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     if (!row || row.Depth() != kDepthPart) return 0;
-    while (EmfPageCount(data, 0) > 0 && EmfSeekPage(data, 0, 0) != 0) EmfFreePage(header, data);
+    while (EmfPageCount(data, kEditRow) > 0 && EmfSeekPage(data, kEditRow, 0) != 0) EmfFreePage(header, data);
     DropLevelBlock(data, kLevelPart);
     return 1;
 }

@@ -26,11 +26,11 @@ std::span<std::uint8_t> FrameOfLevel(const CursorRow& row, Level level) {
 
 // Gives the level row 0 stands on a copy of the first frame record set above it.
 void InheritFrame(ScoreData data) {
-    auto current = EmfCurrentFrameInfo(data, 0);
+    auto current = EmfCurrentFrameInfo(data, kEditRow);
     if (current.empty()) return;
     std::array<std::uint8_t, frame::kSize> copy;
     std::memcpy(copy.data(), current.data(), copy.size());
-    EmfSetFrameInfo(data, 0, copy);
+    EmfSetFrameInfo(data, kEditRow, copy);
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ int ReleaseLevel(ScoreData data, int row, Level level) {
 }
 
 void DropLevelBlock(ScoreData data, Level level) {
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     const int index = row.Index(level);
     const MemBlock block = row.Handle(level);
     ReleaseLevel(data, 0, level);
@@ -65,7 +65,7 @@ void DropLevelBlock(ScoreData data, Level level) {
 }
 
 int InsertLevelBlock(ScoreData data, Level level, int n, MemBlock existing) {
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     if (!row) return 0;
     const int parentDepth = level == kLevelPart ? kDepthScore : DepthOf(static_cast<Level>(level - 1));
     const int depth = row.Depth();
@@ -100,11 +100,11 @@ int InsertLevelBlock(ScoreData data, Level level, int n, MemBlock existing) {
 
 int EmfInsertPart(ScoreHeader, ScoreData data, int n, std::string_view name, std::string_view abbreviation) {
     if (!InsertLevelBlock(data, kLevelPart, n, MemBlock{})) return 0;
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     auto bytes = row.LevelBytes(kLevelPart);
     StoreFixedText(bytes.subspan(part::kName, part::kNameSize), name);
     StoreFixedText(bytes.subspan(part::kAbbreviation, part::kAbbreviationSize), abbreviation);
-    EmfResetPartVoices(data, 0);
+    EmfResetPartVoices(data, kEditRow);
     InheritFrame(data);
     return 1;
 }
@@ -117,11 +117,11 @@ int EmfInsertPage(ScoreHeader, ScoreData data, int n) {
 
 int EmfInsertSystem(ScoreHeader, ScoreData data, int n, const CShortRect& rect) {
     if (!InsertLevelBlock(data, kLevelSystem, n, MemBlock{})) return 0;
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     auto bytes = row.LevelBytes(kLevelSystem);
     WriteRect16(bytes, system::kRect, rect);
     // The system starts with its own copy of the table in force (the part's).
-    auto inForce = EmfCurrentStaffTable(data, 0);
+    auto inForce = EmfCurrentStaffTable(data, kEditRow);
     auto own = bytes.subspan(system::kStaffTable, stafftable::kSize);
     if (!inForce.empty() && inForce.data() != own.data()) std::memcpy(own.data(), inForce.data(), own.size());
     if (fld::U16(own, stafftable::kInForce) == 0) fld::SetU16(own, stafftable::kInForce, 1);
@@ -130,7 +130,7 @@ int EmfInsertSystem(ScoreHeader, ScoreData data, int n, const CShortRect& rect) 
 
 int EmfInsertStaff(ScoreData data, int n, const CShortRect& rect) {
     if (!InsertLevelBlock(data, kLevelStaff, n, MemBlock{})) return 0;
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     auto bytes = row.LevelBytes(kLevelStaff);
     WriteRect16(bytes, staff::kRect, rect);
     fld::SetU16(bytes, staff::kAllocated, static_cast<std::uint16_t>(staff::kInitialSize));

@@ -51,12 +51,12 @@ void RestoreIndices(ScoreData data, Level level, const std::array<int, kCursorRo
 }  // namespace
 
 int EmfUnlinkStaff(ScoreHeader header, ScoreData data) {
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     if (!row || !row.Reaches(kLevelStaff) || !BlockRingAtNewest(header)) return 0;
     if (!EmfMakeRoomForUnlink(header)) return 0;
     const int index = row.Index(kLevelStaff);
     const MemBlock block = row.Handle(kLevelStaff);
-    EmfReleaseStaff(data, 0);
+    EmfReleaseStaff(data, kEditRow);
     ChildrenOf(row, kLevelStaff).RemoveAt(index);
     // A staff that no version holds any more (one a structure edit added and
     // took out again) could never be reached or freed later.
@@ -70,7 +70,7 @@ namespace {
 // go first through `removeChild`, then the block; every row that stood on
 // the level is put back on the same place (or the new last one).
 int RemoveLevel(ScoreHeader header, ScoreData data, Level level, int (*removeChild)(ScoreHeader, ScoreData)) {
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     if (!row || !row.Reaches(level) || !BlockRingAtNewest(header)) return 0;
     const auto saved = SaveIndices(data, level);
     const auto childLevel = static_cast<Level>(level + 1);
@@ -94,7 +94,7 @@ int EmfRemovePage(ScoreHeader header, ScoreData data) { return RemoveLevel(heade
 
 int EmfRemoveScorePart(ScoreHeader header, ScoreData data) {
     // The last score part is never removed.
-    if (EmfPartCount(data, 0) <= 1) return 0;
+    if (EmfPartCount(data, kEditRow) <= 1) return 0;
     return RemoveLevel(header, data, kLevelPart, EmfRemovePage);
 }
 

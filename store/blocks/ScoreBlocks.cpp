@@ -129,8 +129,8 @@ ScoreData EmfInitScoreHeader(ScoreHeader header) {
 }
 
 int EmfCreateSystemStaves(ScoreData data) {
-    CursorRow row(data, 0);
-    auto table = EmfCurrentStaffTable(data, 0);
+    CursorRow row(data, kEditRow);
+    auto table = EmfCurrentStaffTable(data, kEditRow);
     auto types = EmfStaffTypeTable(data);
     if (!row || table.empty()) return 1;
     const int count = std::min<int>(fld::I16(table, stafftable::kCount), kMaxStaves);
@@ -140,8 +140,8 @@ int EmfCreateSystemStaves(ScoreData data) {
         const int type = fld::U8(table, entry + stafftable::kStaffType);
         if (type < stafftypes::kMaxEntries) y += fld::I16(types, stafftypes::Entry(type) + stafftypes::kTypeSize);
         // Appended after the last staff; the table stays put (system blocks never move).
-        const int staves = EmfStaffCount(data, 0);
-        if (staves > 0) EmfSeekStaff(data, 0, staves - 1);
+        const int staves = EmfStaffCount(data, kEditRow);
+        if (staves > 0) EmfSeekStaff(data, kEditRow, staves - 1);
         EmfInsertStaff(data, kSeekNext, CShortRect{0, 0, 0, static_cast<std::int16_t>(y)});
         y += fld::I16(table, entry + stafftable::kDistance);
         fld::SetU8(table, entry + stafftable::kEntryNumber, static_cast<std::uint8_t>(i));
@@ -178,8 +178,8 @@ int EmfCopyScoreData(ScoreData destination, ScoreData source) {
     auto dst = destination.Bytes();
     auto src = source.Bytes();
     if (dst.size() < data::kSize || src.size() < data::kSize) return 0;
-    EmfResetCursor(source, 3);
-    EmfResetCursor(destination, 0);
+    EmfResetCursor(source, kScratchRow);
+    EmfResetCursor(destination, kEditRow);
     std::memcpy(dst.data() + data::kInstruments, src.data() + data::kInstruments, data::kInstrumentsSize);
     std::memcpy(dst.data() + data::kStaffTypes, src.data() + data::kStaffTypes, stafftypes::kSize);
     std::memcpy(dst.data() + data::kFrame, src.data() + data::kFrame, frame::kSize);
@@ -201,7 +201,7 @@ int EmfCopyScoreData(ScoreData destination, ScoreData source) {
     std::memcpy(dst.data() + data::kPortBytes, src.data() + data::kPortBytes, data::kPortBytesSize);
 
     // Rows 0 to 2 start afresh; every row ends at score depth with no index.
-    EmfResetCursor(destination, 0);
+    EmfResetCursor(destination, kEditRow);
     std::memset(dst.data() + data::Cursor(0), 0, 3 * cursor::kSize);
     fld::SetU8(dst, data::Cursor(3) + cursor::kDepth, 0);
     for (int row = 0; row < kCursorRows; ++row) {

@@ -54,8 +54,8 @@ int PeakStaffCount(std::span<const std::uint8_t> table, std::span<const std::uin
 }
 
 void AppendStaffAfterLast(ScoreData data) {
-    const int count = EmfStaffCount(data, 0);
-    if (count > 0) EmfSeekStaff(data, 0, count - 1);
+    const int count = EmfStaffCount(data, kEditRow);
+    if (count > 0) EmfSeekStaff(data, kEditRow, count - 1);
     EmfInsertStaff(data, kSeekNext, CShortRect{0, 0, 0, 0});
 }
 
@@ -64,7 +64,7 @@ void AppendStaffAfterLast(ScoreData data) {
 int EmfApplyStaffTable(ScoreHeader header, ScoreData data, std::span<std::uint8_t> table,
                        std::span<std::uint8_t> newTable) {
     if (table.size() < stafftable::kSize || newTable.size() < stafftable::kSize) return 0;
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     if (!row || !row.Reaches(kLevelSystem)) return 0;
     // Refused whole when the system would have to hold more than 36 staves.
     if (PeakStaffCount(table, newTable) > kMaxStaves) return 0;
@@ -90,14 +90,14 @@ int EmfApplyStaffTable(ScoreHeader header, ScoreData data, std::span<std::uint8_
                          static_cast<std::size_t>(count - j) * stafftable::kEntrySize);
             CopyEntry(table, j, newTable, j);
             setCount(count + 1);
-            if (EmfSeekStaff(data, 0, j) != 0) {
+            if (EmfSeekStaff(data, kEditRow, j) != 0) {
                 EmfInsertStaff(data, -1, CShortRect{0, 0, 0, 0});
             } else {
                 AppendStaffAfterLast(data);
             }
             ++j;
         } else {
-            if (EmfSeekStaff(data, 0, j) != 0) EmfUnlinkStaff(header, data);
+            if (EmfSeekStaff(data, kEditRow, j) != 0) EmfUnlinkStaff(header, data);
             std::memmove(table.data() + stafftable::Entry(j), table.data() + stafftable::Entry(j + 1),
                          static_cast<std::size_t>(count - j - 1) * stafftable::kEntrySize);
             std::memset(table.data() + stafftable::Entry(count - 1), 0, stafftable::kEntrySize);
@@ -105,7 +105,7 @@ int EmfApplyStaffTable(ScoreHeader header, ScoreData data, std::span<std::uint8_
         }
     }
     while (count > j) {
-        if (EmfSeekStaff(data, 0, j) != 0) EmfUnlinkStaff(header, data);
+        if (EmfSeekStaff(data, kEditRow, j) != 0) EmfUnlinkStaff(header, data);
         std::memset(table.data() + stafftable::Entry(count - 1), 0, stafftable::kEntrySize);
         setCount(count - 1);
     }
@@ -119,7 +119,7 @@ int EmfApplyStaffTable(ScoreHeader header, ScoreData data, std::span<std::uint8_
         fld::SetU16(newTable, stafftable::Entry(newCount - 1) + stafftable::kDistance, lastDistance);
     }
     std::memcpy(table.data(), newTable.data(), stafftable::kSize);
-    EmfSeekStaff(data, 0, kSeekNext);
+    EmfSeekStaff(data, kEditRow, kSeekNext);
     return 1;
 }
 

@@ -44,7 +44,7 @@ StaffSearch SearchStaff(std::span<const std::uint8_t> staffBlock, bool systemSel
 }  // namespace
 
 int EmfPartHasSelectedStems(ScoreData data) {
-    const CursorRow row(data, 0);
+    const CursorRow row(data, kEditRow);
     ChildTable pages = ChildrenOfBlock(row ? row.LevelBytes(kLevelPart) : std::span<std::uint8_t>{}, kLevelPage);
     for (int page = 0; page < pages.Count(); ++page) {
         ChildTable systems = ChildrenOfBlock(pages.Child(page).Bytes(), kLevelSystem);
@@ -133,9 +133,9 @@ int EmfSelectionKind(ScoreData data, std::int32_t& point) {
                     lastStaff = staff;
                 }
                 if (lastStaff < 0) continue;
-                EmfResetCursor(data, 3);
-                if (!EmfSeekPart(data, 3, part) || !EmfSeekPage(data, 3, page) || !EmfSeekSystem(data, 3, system) ||
-                    !EmfSeekStaff(data, 3, lastStaff)) {
+                EmfResetCursor(data, kScratchRow);
+                if (!EmfSeekPart(data, kScratchRow, part) || !EmfSeekPage(data, kScratchRow, page) || !EmfSeekSystem(data, kScratchRow, system) ||
+                    !EmfSeekStaff(data, kScratchRow, lastStaff)) {
                     return 0;
                 }
                 point = PackStaffPoint(x, y);

@@ -31,16 +31,16 @@ bool FollowsStem(std::uint32_t tag) {
 }  // namespace
 
 int EmfSetSelectionBelow(ScoreData data, int level, int set) {
-    const int depth = EmfCursorDepth(data, 0);
+    const int depth = EmfCursorDepth(data, kEditRow);
     SavedCursor saved;
-    EmfSaveCursor(data, 0, saved);
+    EmfSaveCursor(data, kEditRow, saved);
     const bool on = set != 0;
     const bool walked = ForEachInScope(data, 0, level, [on](const ScopeBlock& block) {
         MarkByte(block.bytes, 0, kBlockSelected, on);
         if (block.level == kLevelStaff) EmfMarkStaffRecords(block.bytes, on);
     });
     if (!walked) return depth;
-    return EmfRestoreCursor(data, 0, saved);
+    return EmfRestoreCursor(data, kEditRow, saved);
 }
 
 int EmfSelectStaffRange(std::span<std::uint8_t> staffBlock, int from, int to, const VoiceMask* voiceMask,

@@ -16,8 +16,8 @@ int SystemsOnPage(const ChildTable& pages, int page) { return ChildrenOfBlock(pa
 }  // namespace
 
 int EmfCurSystemOrdinal(ScoreData data) {
-    if (EmfCopyCursor(data, 0, 3) < 0) return 0;
-    const CursorRow row(data, 3);
+    if (EmfCopyCursor(data, kEditRow, kScratchRow) < 0) return 0;
+    const CursorRow row(data, kScratchRow);
     if (!row || !row.Reaches(kLevelSystem)) return 0;
     const int part = row.Index(kLevelPart);
     const int page = row.Index(kLevelPage);
@@ -44,9 +44,9 @@ int EmfGotoSystemOrdinal(ScoreData data, int n) {
             lastPart = p;
             lastPage = g;
             if (n < count) {
-                EmfResetCursor(data, 0);
-                return EmfSeekPart(data, 0, p) && EmfSeekPage(data, 0, g) && EmfSeekSystem(data, 0, n) &&
-                               EmfSeekStaff(data, 0, 0)
+                EmfResetCursor(data, kEditRow);
+                return EmfSeekPart(data, kEditRow, p) && EmfSeekPage(data, kEditRow, g) && EmfSeekSystem(data, kEditRow, n) &&
+                               EmfSeekStaff(data, kEditRow, 0)
                            ? 1
                            : 0;
             }
@@ -54,8 +54,8 @@ int EmfGotoSystemOrdinal(ScoreData data, int n) {
         }
     }
     // Past the last system: the row stays on the last page reached.
-    EmfResetCursor(data, 0);
-    if (EmfSeekPart(data, 0, lastPart)) EmfSeekPage(data, 0, lastPage);
+    EmfResetCursor(data, kEditRow);
+    if (EmfSeekPart(data, kEditRow, lastPart)) EmfSeekPage(data, kEditRow, lastPage);
     return 0;
 }
 

@@ -17,11 +17,17 @@ namespace lyr {
 
 inline constexpr int kSeekNext = 0x7FFF;
 
-// The rows every caller shares (layout::kCursorRows of them): row 0 is the
-// edit position (inserts, undo replay, structure commands, the views); row 3
-// is the scratch row the store, the score object, files, the clipboard and
-// recognition walk the score with, and any such walk may leave it anywhere.
+// The rows every caller shares (layout::kCursorRows of them), named at every
+// call: row 0 is the edit position (inserts, undo replay, structure commands,
+// the views); row 3 is the scratch row the store, the score object, files,
+// the clipboard and recognition walk the score with, and any such walk may
+// leave it anywhere. Row 1 is a second walk a command keeps beside the edit
+// position (the staff a merge copies from; recognition leaves it on the
+// first staff of the score it built); row 2 is the spare a walk on the
+// scratch row seeks a neighbouring staff with.
 inline constexpr int kEditRow = 0;
+inline constexpr int kSecondRow = 1;
+inline constexpr int kSpareRow = 2;
 inline constexpr int kScratchRow = 3;
 
 int EmfSeekPart(ScoreData data, int row, int n);

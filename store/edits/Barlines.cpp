@@ -6,6 +6,7 @@
 
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/PageScale.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/BarlineTiming.h"
 #include "store/edits/MeasureNumbers.h"
 #include "store/edits/PartWalk.h"
@@ -36,7 +37,7 @@ struct StaffGaps {
 };
 
 // Row 0 on staff `staff` of its system.
-bool OnStaff(ScoreData data, int staff) { return EmfSeekStaff(data, 0, staff) != 0; }
+bool OnStaff(ScoreData data, int staff) { return EmfSeekStaff(data, kEditRow, staff) != 0; }
 
 MidiAnchorRequest AnchorRequest(ScoreData data, const EditStaff& s, int offset, int staff) {
     MidiAnchorRequest request;
@@ -53,7 +54,7 @@ MidiAnchorRequest AnchorRequest(ScoreData data, const EditStaff& s, int offset, 
     request.page = s.row.Index(kLevelPage);
     request.system = s.row.Index(kLevelSystem);
     request.recordOffset = offset;
-    request.partNumber = EmfPartOfStaff(data, 0);
+    request.partNumber = EmfPartOfStaff(data, kEditRow);
     request.staffIndex = staff;
     return request;
 }
@@ -62,7 +63,7 @@ MidiAnchorRequest AnchorRequest(ScoreData data, const EditStaff& s, int offset, 
 // a new anchor event at its MIDI time, linked to the next boundary's anchor.
 void AddAnchorFor(ScoreData data, int offset, int staff) {
     const EditStaff s = OpenEditStaff(data, 0);
-    const std::int32_t time = EmfTimeAtCursor(data, 0, s.Record(offset));
+    const std::int32_t time = EmfTimeAtCursor(data, kEditRow, s.Record(offset));
     MidiAnchorRequest request = AnchorRequest(data, s, offset, staff);
     request.time = static_cast<std::uint32_t>(std::max(time, 0));
     request.nextAnchor = s.Field(offset, rec::barl::kAnchorId);
@@ -72,8 +73,8 @@ void AddAnchorFor(ScoreData data, int offset, int staff) {
 
 // Removes anchor event `id` of staff `staff` of row 0's system.
 void RemoveAnchor(ScoreData data, std::uint16_t id, int staff) {
-    ScoreMidiCalls().RemoveAnchor(GetCurrentScore(), ResolveScoreData(data), CursorRow(data, 0).Index(kLevelPart),
-                                  EmfPartOfStaff(data, 0), id, staff);
+    ScoreMidiCalls().RemoveAnchor(GetCurrentScore(), ResolveScoreData(data), CursorRow(data, kEditRow).Index(kLevelPart),
+                                  EmfPartOfStaff(data, kEditRow), id, staff);
 }
 
 void RemoveAnchorOf(ScoreData data, const EditStaff& s, int offset, int staff) {
@@ -96,7 +97,7 @@ std::vector<int> ColumnAtPoint(ScoreData data, std::int32_t point, int startStaf
     const CShortRect rect = OpenEditStaff(data, 0).Rect();
     const int x = PointX(point) - rect.left;
     const int y = PointY(point) - rect.top;
-    const int staves = std::min(EmfStaffCount(data, 0), kMaxStaves);
+    const int staves = std::min(EmfStaffCount(data, kEditRow), kMaxStaves);
     std::vector<int> column;
     for (int i = 0; i < staves; ++i) {
         const int at = OnStaff(data, i) ? BarlineHolding(OpenEditStaff(data, 0), x, y) : -1;
@@ -193,9 +194,9 @@ void PutColumnBack(ScoreData data, const std::vector<LiftedBarline>& lifted) {
     for (int i = 0; i < static_cast<int>(lifted.size()); ++i) {
         const LiftedBarline& barline = lifted[static_cast<std::size_t>(i)];
         if (barline.offset < 0 || !OnStaff(data, i)) continue;
-        CursorRow(data, 0).SetCurrentRecord(barline.offset);
+        CursorRow(data, kEditRow).SetCurrentRecord(barline.offset);
         const auto size = static_cast<int>(barline.bytes.size());
-        std::uint8_t* record = EmfReserveRecordSpace(data, 0, size);
+        std::uint8_t* record = EmfReserveRecordSpace(data, kEditRow, size);
         if (!record) continue;
         std::copy(barline.bytes.begin(), barline.bytes.end(), record);
         AddAnchorFor(data, barline.offset, i);
@@ -273,24 +274,24 @@ int EmfInsertBarlineAtPoint(ScoreData data, std::int32_t point, int kind) {
     const EditStaff first = OpenEditStaff(data, 0);
     if (!first) return kEditFailed;
     const int startStaff = first.row.Index(kLevelStaff);
-    const CShortRect system = ReadRect16(EmfSystemRect(data, 0), 0);
+    const CShortRect system = ReadRect16(EmfSystemRect(data, kEditRow), 0);
     const int px = PointX(point);
     const int py = PointY(point);
     if (px < system.left || px >= system.right || py < system.top || py >= system.bottom) return kEditFailed;
 
-    const int staves = std::min(EmfStaffCount(data, 0), kMaxStaves);
+    const int staves = std::min(EmfStaffCount(data, kEditRow), kMaxStaves);
     PartPlace place{first.row.Index(kLevelPart), first.row.Index(kLevelPage), first.row.Index(kLevelSystem), 0, 0};
     for (place.staff = 0; place.staff < staves; ++place.staff) {
-        if (!EmfGotoPosition(data, 3, place, false)) return kEditFailed;
-        if (!EmfSeekElementAtX(data, 3, px - OpenEditStaff(data, 3).Rect().left)) return kEditFailed;
+        if (!EmfGotoPosition(data, kScratchRow, place, false)) return kEditFailed;
+        if (!EmfSeekElementAtX(data, kScratchRow, px - OpenEditStaff(data, 3).Rect().left)) return kEditFailed;
     }
 
-    const StaffGaps gaps{EmfCurrentStaffTable(data, 0)};
+    const StaffGaps gaps{EmfCurrentStaffTable(data, kEditRow)};
     std::vector<MadeBarline> made;
     for (int i = 0; i < staves; ++i) {
         if (!OnStaff(data, i)) break;
         const int x = px - OpenEditStaff(data, 0).Rect().left;
-        const int offset = EmfNewRecordAtX(data, 0, x, TypeSize(kTypeBarl), kTypeBarl);
+        const int offset = EmfNewRecordAtX(data, kEditRow, x, TypeSize(kTypeBarl), kTypeBarl);
         if (offset < 0) break;
         const EditStaff s = OpenEditStaff(data, 0);
         s.SetRecordField(offset, rec::barl::kKey, x);
@@ -316,7 +317,7 @@ int EmfInsertBarlineAtPoint(ScoreData data, std::int32_t point, int kind) {
         ScoreMidiCalls().RenderStaffFrom(data, 0, made[static_cast<std::size_t>(i)].owner);
     }
     OnStaff(data, startStaff);
-    EmfSeekElementAtX(data, 0, px - OpenEditStaff(data, 0).Rect().left);
+    EmfSeekElementAtX(data, kEditRow, px - OpenEditStaff(data, 0).Rect().left);
     ScoreMidiCalls().RebuildLink(GetCurrentScore(), ResolveScoreData(data));
     return made[static_cast<std::size_t>(startStaff)].offset;
 }
@@ -366,21 +367,21 @@ int EmfDeleteBarlineAtPoint(ScoreData data, std::int32_t point) {
     }
     OnStaff(data, startStaff);
     EmfNumberMeasuresFrom(data, part, page, system);
-    EmfSeekElementAtX(data, 0, x);
+    EmfSeekElementAtX(data, kEditRow, x);
     ScoreMidiCalls().RebuildLink(GetCurrentScore(), ResolveScoreData(data));
-    return EmfCurRecordOffset(data, 0);
+    return EmfCurRecordOffset(data, kEditRow);
 }
 
 int EmfAlignSystemBarlines(ScoreData data, int mode) {
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     if (!row || !row.Reaches(kLevelSystem)) return kEditFailed;
     const int startStaff = row.Reaches(kLevelStaff) ? row.Index(kLevelStaff) : 0;
-    const int staves = std::min(EmfStaffCount(data, 0), kMaxStaves);
+    const int staves = std::min(EmfStaffCount(data, kEditRow), kMaxStaves);
     if (staves <= 0) return kEditFailed;
 
     CollapseCloseBarlines(data);
 
-    const StaffGaps gaps{EmfCurrentStaffTable(data, 0)};
+    const StaffGaps gaps{EmfCurrentStaffTable(data, kEditRow)};
     std::vector<int> cursors(static_cast<std::size_t>(staves), 0);
     int previousColumn = INT_MIN;
     // Every column uses up at least one barline the walk started with.
@@ -431,8 +432,8 @@ int EmfAlignSystemBarlines(ScoreData data, int mode) {
         for (int i = 0; i < staves; ++i) {
             if (!OnStaff(data, i)) continue;
             const EditStaff s = OpenEditStaff(data, 0);
-            if (!EmfSeekElementAtX(data, 0, rect.left + x - s.Rect().left)) continue;
-            const int at = EmfCurRecordOffset(data, 0);
+            if (!EmfSeekElementAtX(data, kEditRow, rect.left + x - s.Rect().left)) continue;
+            const int at = EmfCurRecordOffset(data, kEditRow);
             if (s.TypeAt(at) != kTypeBarl) continue;
             s.SetRecordField(at, rec::barl::kEndings, endings);
             s.SetRecordField(at, rec::barl::kEndingCount, endingCount);
@@ -444,7 +445,7 @@ int EmfAlignSystemBarlines(ScoreData data, int mode) {
 }
 
 int EmfAlignBarlinesInScope(ScoreData data, int scope, int mode) {
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     const int needed = scope == 64 ? kDepthPart : scope;
     if (!row || (scope != kDepthScore && scope != kDepthPart && scope != kDepthPage && scope != kDepthSystem) ||
         row.Depth() < needed) {
@@ -454,20 +455,20 @@ int EmfAlignBarlinesInScope(ScoreData data, int scope, int mode) {
     const SavedRow saved = SaveRow(data, 0);
 
     auto alignPart = [&](int p) {
-        if (EmfSeekPart(data, 0, p) == 0) return;
-        const int pages = EmfPageCount(data, 0);
+        if (EmfSeekPart(data, kEditRow, p) == 0) return;
+        const int pages = EmfPageCount(data, kEditRow);
         for (int page = 0; page < pages; ++page) {
-            if (EmfSeekPart(data, 0, p) == 0 || EmfSeekPage(data, 0, page) == 0) continue;
-            const int systems = EmfSystemCount(data, 0);
+            if (EmfSeekPart(data, kEditRow, p) == 0 || EmfSeekPage(data, kEditRow, page) == 0) continue;
+            const int systems = EmfSystemCount(data, kEditRow);
             for (int system = 0; system < systems; ++system) {
-                if (EmfSeekPage(data, 0, page) == 0 || EmfSeekSystem(data, 0, system) == 0) continue;
+                if (EmfSeekPage(data, kEditRow, page) == 0 || EmfSeekSystem(data, kEditRow, system) == 0) continue;
                 EmfAlignSystemBarlines(data, mode);
             }
         }
     };
     if (scope == kDepthScore) {
-        EmfResetCursor(data, 0);
-        const int parts = EmfPartCount(data, 0);
+        EmfResetCursor(data, kEditRow);
+        const int parts = EmfPartCount(data, kEditRow);
         for (int p = 0; p < parts; ++p) alignPart(p);
     } else if (scope == kDepthSystem) {
         EmfAlignSystemBarlines(data, mode);

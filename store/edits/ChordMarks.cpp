@@ -1,5 +1,6 @@
 #include "store/edits/ChordMarks.h"
 
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/ChordRecords.h"
 #include "store/edits/NoteInserts.h"
 #include "store/edits/StaffEditRow.h"
@@ -109,10 +110,10 @@ int EditMarkAtPoint(ScoreData data, std::int32_t point, int kind, int value, Mar
     const int missing = edit == MarkEdit::kAdd ? kEditFailed : 0;
     if (kind < kMarkTenuto || kind > kMarkUpBow) return 0;
     EditStaff s = OpenEditStaff(data, 0);
-    if (!s || EmfHitTestChord(data, 0, point) == kChordWalkFailed) return missing;
+    if (!s || EmfHitTestChord(data, kEditRow, point) == kChordWalkFailed) return missing;
     const CShortRect staffRect = s.Rect();
     const int y = PointY(point) - staffRect.top;
-    const int stem = EmfStemAtPoint(data, 0, PackStaffPoint(PointX(point) - staffRect.left, y), 0);
+    const int stem = EmfStemAtPoint(data, kEditRow, PackStaffPoint(PointX(point) - staffRect.left, y), 0);
     if (stem == kChordWalkFailed) return missing;
     s = OpenEditStaff(data, 0);
     const std::span<std::uint8_t> record = s.Record(stem);

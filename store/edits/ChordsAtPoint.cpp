@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/blocks/BlockFields.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/Barlines.h"
 #include "store/edits/BeamJoins.h"
 #include "store/edits/ChordRecords.h"
@@ -43,9 +44,9 @@ struct StemAtPoint {
 };
 bool FindStemAtPoint(ScoreData data, std::int32_t point, int noteOrRest, int grace, bool changing,
                      StemAtPoint& found) {
-    const CursorRow row(data, 0);
+    const CursorRow row(data, kEditRow);
     if (!row || !row.Reaches(kLevelStaff) || !EmfCheckNoMultiRestAt(data, point)) return false;
-    if (EmfHitTestChord(data, 0, point) == kChordWalkFailed) return false;
+    if (EmfHitTestChord(data, kEditRow, point) == kChordWalkFailed) return false;
     EditStaff s = OpenEditStaff(data, 0);
     found.chord = s.row.CurEntry(cursor::kCurElement);
     found.stem = s.row.CurEntry(cursor::kCurStem);
@@ -115,7 +116,7 @@ void DeleteEmptySlurAround(ScoreData data, int place) {
     EditStaff s = OpenEditStaff(data, 0);
     s.row.SetCurrentRecord(place);
     int slur = -1;
-    if (EmfStepBackElement(data, 0)) {
+    if (EmfStepBackElement(data, kEditRow)) {
         const int before = OpenEditStaff(data, 0).Current();
         if (EmptySlurAt(s, before)) slur = before;
     }
@@ -125,7 +126,7 @@ void DeleteEmptySlurAround(ScoreData data, int place) {
 }
 
 void RenderWholeStaff(ScoreData data) {
-    const CursorRow row(data, 0);
+    const CursorRow row(data, kEditRow);
     ScoreMidiCalls().RenderStaff(data, 0, row.Index(kLevelStaff), row.Index(kLevelSystem), row.Index(kLevelPage),
                                  row.Index(kLevelPart));
 }
@@ -144,7 +145,7 @@ private:
     void Record(bool begin) {
         const SavedRow kept = SaveRow(m_data, 0);
         // A step over the system before is recorded from that system.
-        if (m_previous) EmfMoveToNeighbourSystem(m_data, 0, -1);
+        if (m_previous) EmfMoveToNeighbourSystem(m_data, kEditRow, -1);
         EmfSetWord8(m_header, 1);
         if (m_scope == kUndoFile) {
             EmfPushFileSnapshot(m_header);
@@ -166,7 +167,7 @@ private:
 };
 
 int DeleteChordAtPoint(ScoreData data, std::int32_t point) {
-    const int reach = EmfStaffTieReach(data, 0);
+    const int reach = EmfStaffTieReach(data, kEditRow);
     EditStaff s = OpenEditStaff(data, 0);
     const int chord = s.row.CurEntry(cursor::kCurElement);
     const int hitStem = s.row.CurEntry(cursor::kCurStem);
@@ -177,16 +178,16 @@ int DeleteChordAtPoint(ScoreData data, std::int32_t point) {
         step.Commit();
         return result;
     }
-    const int firstStem = EmfChordStem(data, 0, 0);
+    const int firstStem = EmfChordStem(data, kEditRow, 0);
     int scope = EmfStemUndoScope(s.block, firstStem);
     const bool previous = scope == kScopeWithPreviousSystem;
     if (previous) scope = kUndoTwoSystems;
     if (scope == kUndoStaff && ScoreObjectCalls().ChordHasSpanningArpeggio(data, 0, chord)) scope = kUndoSystem;
     if (reach >= 1 && reach <= 255) scope = kUndoFile;
     // The hit test again: the scope walk moved the row's stem.
-    EmfHitTestChord(data, 0, point);
+    EmfHitTestChord(data, kEditRow, point);
     ToolUndoStep step(data, scope, previous && scope == kUndoTwoSystems);
-    EmfHitTestChord(data, 0, point);
+    EmfHitTestChord(data, kEditRow, point);
     int result = EmfDeleteStemAtPoint(data, point, 0, 0, 0, kSelectNoteStem, 0, kSelectChord, 0);
     if (result == kFailed) result = EmfDeleteStemAtPoint(data, point, 0, 0, 0, kSelectRest, 0, kSelectChord, 0);
     if (result == kFailed) result = EmfDeleteStemAtPoint(data, point, 0, 0, 0, kSelectNoteStem, 0, kSelectGraceChord, 0);
@@ -202,7 +203,7 @@ int RecordHoldingPoint(ScoreData data, std::int32_t point) {
     const CShortRect staffRect = s.Rect();
     const int x = PointX(point) - staffRect.left;
     const int y = PointY(point) - staffRect.top;
-    const std::uint8_t* record = EmfRecordAtPoint(data, 0, PackStaffPoint(x, y));
+    const std::uint8_t* record = EmfRecordAtPoint(data, kEditRow, PackStaffPoint(x, y));
     if (!record) return -1;
     const int at = static_cast<int>(record - (s.block.data() + staff::kStream));
     const auto holds = [&](int offset) {
@@ -257,7 +258,7 @@ struct StemBeamRecord {
 };
 StemBeamRecord BeamOfRowStem(ScoreData data) {
     StemBeamRecord b;
-    const int beam = EmfStemBeam(data, 0);
+    const int beam = EmfStemBeam(data, kEditRow);
     if (beam == kChordWalkFailed || beam < 0) return b;
     EditStaff s = OpenEditStaff(data, 0);
     b.offset = beam;
@@ -293,7 +294,7 @@ void FlipStem(ScoreData data, const StemAtPoint& at, int bits, bool flagged) {
     const auto before = s.Record(at.stem);
     const std::vector<std::uint8_t> kept(before.begin(), before.end());
     SetRowChord(data, 0, at.chord, at.stem);
-    EmfLayoutNoteheads(data, 0);
+    EmfLayoutNoteheads(data, kEditRow);
     ScoreMidiCalls().RenderStaffFrom(data, 0, at.chord);
     if (flagged) {
         const int newBits = s.Field(at.stem, rec::stem::kStemBits);
@@ -334,7 +335,7 @@ int BeamPartnerChord(ScoreData data, const StemAtPoint& at, const StemBeamRecord
     if (own < 0) return -1;
     const auto search = [&](int step, auto matches) {
         for (int i = own + step; i >= 0 && i < static_cast<int>(stems.size()); i += step) {
-            if (matches(stems[static_cast<std::size_t>(i)])) return EmfChordOfStem(data, 0, stems[static_cast<std::size_t>(i)].offset);
+            if (matches(stems[static_cast<std::size_t>(i)])) return EmfChordOfStem(data, kEditRow, stems[static_cast<std::size_t>(i)].offset);
         }
         return -1;
     };
@@ -360,7 +361,7 @@ int ChangeStemValues(ScoreData data, const StemAtPoint& at, int code, int dots, 
     StemBeamRecord beam = BeamOfRowStem(data);
     if (flagged && !(stemBits & rec::stem::kBeamFollows) && beam.offset >= 0) {
         s.row.SetCurrentRecord(beam.offset);
-        EmfDeleteRecordBytes(data, 0, s.view.LengthAt(beam.offset));
+        EmfDeleteRecordBytes(data, kEditRow, s.view.LengthAt(beam.offset));
         beam = StemBeamRecord{};
         s = OpenEditStaff(data, 0);
     }
@@ -382,31 +383,31 @@ void AddBackwardBeamMember(ScoreData data, const StemAtPoint& at) {
     const int counts = s.Field(at.stem, rec::stem::kBeamCounts);
     if (!(counts & 0xF0) || (counts & 0x0F)) return;
     SetRowChord(data, 0, at.chord, at.stem);
-    if (EmfStemBeam(data, 0) != kChordWalkFailed && BeamOfRowStem(data).offset >= 0) return;
+    if (EmfStemBeam(data, kEditRow) != kChordWalkFailed && BeamOfRowStem(data).offset >= 0) return;
     int place = s.view.NextRecord(at.stem);
     while (place >= 0 && (s.TypeAt(place) == kTypeTupl || s.TypeAt(place) == kTypeTupMember)) {
         place = s.view.NextRecord(place);
     }
     if (place < 0) return;
     s.row.SetCurrentRecord(place);
-    if (!EmfInsertRecord(data, 0, TypeSize(kTypeBeaMember), kTypeBeaMember)) return;
-    EmfJoinBeamBackward(data, 0, place, at.stem, 0);
+    if (!EmfInsertRecord(data, kEditRow, TypeSize(kTypeBeaMember), kTypeBeaMember)) return;
+    EmfJoinBeamBackward(data, kEditRow, place, at.stem, 0);
 }
 
 }  // namespace
 
 int EmfSetMultiRestColumn(ScoreData data, std::int32_t point, int code, int remove) {
-    const CursorRow row(data, 0);
+    const CursorRow row(data, kEditRow);
     if (!row || !row.Reaches(kLevelSystem)) return kFailed;
     const SavedRow saved = SaveRow(data, 0);
-    const int staves = EmfStaffCount(data, 0);
+    const int staves = EmfStaffCount(data, kEditRow);
     // Every staff must have the rest before anything changes.
     std::vector<StemAtPoint> rests;
     for (int i = 0; i < staves; ++i) {
-        if (!EmfSeekStaff(data, 0, i)) break;
+        if (!EmfSeekStaff(data, kEditRow, i)) break;
         EditStaff s = OpenEditStaff(data, 0);
         const int x = PointX(point) - s.Rect().left;
-        if (!EmfSeekRecordAtX(data, 0, x)) break;
+        if (!EmfSeekRecordAtX(data, kEditRow, x)) break;
         int at = s.Current();
         if (!IsChordRecordType(s.TypeAt(at))) {
             for (int back = 0; back < 2 && at >= 0; ++back) at = s.RecordBefore(at);
@@ -423,7 +424,7 @@ int EmfSetMultiRestColumn(ScoreData data, std::int32_t point, int code, int remo
         return kFailed;
     }
     for (int i = 0; i < staves; ++i) {
-        EmfSeekStaff(data, 0, i);
+        EmfSeekStaff(data, kEditRow, i);
         EditStaff s = OpenEditStaff(data, 0);
         const StemAtPoint& r = rests[static_cast<std::size_t>(i)];
         if (remove) {
@@ -465,11 +466,11 @@ int EmfDeleteStemAtPoint(ScoreData data, std::int32_t point, int code, int /*dot
     const int arpeggio = ArpeggioBefore(s, at.chord, at.stem);
     if (stems > 1) {
         s.SetRecordField(at.chord, rec::vrte::kStemCount, s.Field(at.chord, rec::vrte::kStemCount) - 1);
-        EmfRemoveStemTie(data, 0, at.stem);
+        EmfRemoveStemTie(data, kEditRow, at.stem);
         s.row.SetCurrentRecord(at.stem);
-        EmfDeleteRecordBytes(data, 0, EmfStemGroupLength(OpenEditStaff(data, 0).view.Stream(), at.stem));
+        EmfDeleteRecordBytes(data, kEditRow, EmfStemGroupLength(OpenEditStaff(data, 0).view.Stream(), at.stem));
         SetRowChord(data, 0, at.chord, 0);
-        EmfChordStem(data, 0, 0);
+        EmfChordStem(data, kEditRow, 0);
         if (covered) {
             const SavedRow kept = SaveRow(data, 0);
             NotationLayoutCalls().LayoutChord(data, at.chord, kLayoutAfterEdit);
@@ -477,11 +478,11 @@ int EmfDeleteStemAtPoint(ScoreData data, std::int32_t point, int code, int /*dot
         }
     } else {
         if (arpeggio >= 0) {
-            EmfCopyCursor(data, 0, 3);
-            CursorRow(data, 3).SetCurrentRecord(arpeggio);
+            EmfCopyCursor(data, kEditRow, kScratchRow);
+            CursorRow(data, kScratchRow).SetCurrentRecord(arpeggio);
             ScoreObjectCalls().DetachArpeggioAtCursor(data, 3);
         }
-        EmfRemoveStemTie(data, 0, at.stem);
+        EmfRemoveStemTie(data, kEditRow, at.stem);
         RemoveChordGroup(data, 0, at.chord);
         DeleteEmptySlurAround(data, at.chord);
     }
@@ -505,8 +506,8 @@ int EmfDeleteStemAtPoint(ScoreData data, std::int32_t point, int code, int /*dot
 }
 
 int EmfDeleteNoteAtPoint(ScoreData data, std::int32_t point) {
-    const CursorRow row(data, 0);
-    if (!row || !row.Reaches(kLevelStaff) || EmfHitTestChord(data, 0, point) == kChordWalkFailed) return kFailed;
+    const CursorRow row(data, kEditRow);
+    if (!row || !row.Reaches(kLevelStaff) || EmfHitTestChord(data, kEditRow, point) == kChordWalkFailed) return kFailed;
     StemAtPoint at;
     int notes = 0;
     {
@@ -528,7 +529,7 @@ int EmfDeleteNoteAtPoint(ScoreData data, std::int32_t point) {
     if (note == kFailed || s.TypeAt(note) != kTypeNote) return kFailed;
     // The tie repairs put row 0 back; its note entry then names the note again.
     s.row.SetCurEntry(cursor::kCurNote, note);
-    EmfAdjustNeighbourCounts(data, 0, s.Field(note, rec::note::kHead) & 0x30, 0);
+    EmfAdjustNeighbourCounts(data, kEditRow, s.Field(note, rec::note::kHead) & 0x30, 0);
     std::vector<int> tieIds;
     for (int r = s.view.NextRecord(note); r >= 0 && (s.TypeAt(r) == kTypeTieb || s.TypeAt(r) == kTypeTieEnd);
          r = s.view.NextRecord(r)) {
@@ -544,7 +545,7 @@ int EmfDeleteNoteAtPoint(ScoreData data, std::int32_t point) {
         if (s.TypeAt(noteAt) != kTypeNote) return kFailed;
     }
     s.row.SetCurrentRecord(noteAt);
-    EmfDeleteRecordBytes(data, 0, EmfNoteLength(s.view.Stream(), noteAt));
+    EmfDeleteRecordBytes(data, kEditRow, EmfNoteLength(s.view.Stream(), noteAt));
     s = OpenEditStaff(data, 0);
     s.SetRecordField(at.stem, rec::stem::kStemBits, s.Field(at.stem, rec::stem::kStemBits) - 0x10);
     LayOutHeadsOnScratch(data, at.chord, at.stem);
@@ -569,7 +570,7 @@ int EmfChangeStemAtPoint(ScoreData data, std::int32_t point, int code, int dots,
     const int result = ChangeStemValues(data, at, code, dots, stemBits, beamCounts, flagged);
     s = OpenEditStaff(data, 0);
     SetRowChord(data, 0, at.chord, at.stem);
-    EmfLayoutNoteheads(data, 0);
+    EmfLayoutNoteheads(data, kEditRow);
     s.SetRecordField(at.stem, rec::hdr::kFlags, s.Field(at.stem, rec::hdr::kFlags) | rec::stem::kEditedByNoteEditor);
     if (buttons & kLeftButton) AddBackwardBeamMember(data, at);
     ScoreMidiCalls().RenderStaffFrom(data, 0, at.chord);
@@ -577,9 +578,9 @@ int EmfChangeStemAtPoint(ScoreData data, std::int32_t point, int code, int dots,
 }
 
 int EmfDeleteObjectAtPoint(ScoreData data, std::int32_t point) {
-    const CursorRow row(data, 0);
+    const CursorRow row(data, kEditRow);
     if (!row || !row.Reaches(kLevelStaff)) return 0;
-    if (EmfHitTestChord(data, 0, point) != kChordWalkFailed) return DeleteChordAtPoint(data, point);
+    if (EmfHitTestChord(data, kEditRow, point) != kChordWalkFailed) return DeleteChordAtPoint(data, point);
     return DeleteRecordAtPoint(data, point);
 }
 

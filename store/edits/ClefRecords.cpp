@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/PartWalk.h"
 #include "store/edits/RecordsAtPoint.h"
 #include "store/edits/RecordsAtX.h"
@@ -44,23 +45,23 @@ std::pair<int, int> LastSystemOfPart(ScoreData data, int row) {
 // MIDI of the span to the next clef along the part, the linked neighbours
 // here and in every system of the span.
 void RenderClefSpan(ScoreData data, int offset, bool deleted) {
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     const int part = row.Index(kLevelPart);
     const int page = row.Index(kLevelPage);
     const int system = row.Index(kLevelSystem);
-    const int partNumber = EmfPartOfStaff(data, 0);
+    const int partNumber = EmfPartOfStaff(data, kEditRow);
     PartPlace end;
     std::pair<int, int> last;
     if (UpdateSpanToNextOfType(data, offset, kTypeClef, deleted, &end)) {
         last = {end.system, end.page};
     } else {
-        EmfResetCursor(data, 3);
-        EmfSeekPart(data, 3, part);
+        EmfResetCursor(data, kScratchRow);
+        EmfSeekPart(data, kScratchRow, part);
         last = LastSystemOfPart(data, 3);
     }
     RenderLinkedNeighbours(data);
-    if (EmfSeekPart(data, 3, part) == 0) return;
-    EmfRenderLinkedStaves(data, 3, system, page, last.first, last.second, partNumber);
+    if (EmfSeekPart(data, kScratchRow, part) == 0) return;
+    EmfRenderLinkedStaves(data, kScratchRow, system, page, last.first, last.second, partNumber);
 }
 
 }  // namespace
@@ -78,17 +79,17 @@ int EmfInsertClef(ScoreData data, std::int32_t point, int kind) {
     const CShortRect rect = s.Rect();
     const int x = PointX(point);
     if (x < rect.left || x > rect.right) return kEditFailed;
-    int offset = EmfNewRecordAtX(data, 0, x - rect.left, TypeSize(kTypeClef), kTypeClef);
+    int offset = EmfNewRecordAtX(data, kEditRow, x - rect.left, TypeSize(kTypeClef), kTypeClef);
     if (offset < 0) return kEditFailed;
     OpenEditStaff(data, 0).SetRecordField(offset, rec::clef::kKind, kind);
 
-    EmfRederiveStaffSignatures(data, 0);
-    offset = EmfCurRecordOffset(data, 0);
+    EmfRederiveStaffSignatures(data, kEditRow);
+    offset = EmfCurRecordOffset(data, kEditRow);
     const int derived = OpenEditStaff(data, 0).Field(offset, rec::clef::kKind);
     if ((derived & rec::clef::kNotAtStaffStart) && (derived & rec::clef::kKindMask) == rec::clef::kPercussion) {
         // A percussion clef only ever starts a staff.
         DeleteRecordAt(data, 0, offset);
-        EmfRederiveStaffSignatures(data, 0);
+        EmfRederiveStaffSignatures(data, kEditRow);
         return kEditFailed;
     }
     RenderClefSpan(data, offset, false);
@@ -98,11 +99,11 @@ int EmfInsertClef(ScoreData data, std::int32_t point, int kind) {
 
 int EmfSetClefAtPoint(ScoreData data, std::int32_t point, int kind) {
     if (!EmfFindRecordOfTypeAtPoint(data, kTypeClef, point)) return kEditFailed;
-    int offset = EmfCurRecordOffset(data, 0);
+    int offset = EmfCurRecordOffset(data, kEditRow);
     // The mid-staff bit comes back with the re-derivation.
     OpenEditStaff(data, 0).SetRecordField(offset, rec::clef::kKind, kind & rec::clef::kKindMask);
-    EmfRederiveStaffSignatures(data, 0);
-    offset = EmfCurRecordOffset(data, 0);
+    EmfRederiveStaffSignatures(data, kEditRow);
+    offset = EmfCurRecordOffset(data, kEditRow);
     RenderClefSpan(data, offset, false);
     AlignSignaturesUnless(data, kModeNoAlignChange);
     return offset;
@@ -115,7 +116,7 @@ int EmfDeleteClefAtPoint(ScoreData data, std::int32_t point) {
         offset = EmfDeleteRecordOfTypeAtPoint(data, kTypeClef, point);
     }
     if (offset == kEditFailed) return kEditFailed;
-    EmfRederiveStaffSignatures(data, 0);
+    EmfRederiveStaffSignatures(data, kEditRow);
     RenderClefSpan(data, offset, true);
     AlignSignaturesUnless(data, kModeNoAlignChange);
     return offset;

@@ -1,5 +1,6 @@
 #include "store/edits/GraceChords.h"
 
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/BeamRecords.h"
 #include "store/edits/ChordRecords.h"
 #include "store/edits/NoteInserts.h"
@@ -34,7 +35,7 @@ int EmfPutGraceNoteAtPoint(ScoreData data, std::int32_t point, int duration, int
     const int bits = stemFlags & 0x0F;
 
     // The first structural element at x must be a chord.
-    if (!EmfSeekRecordAtX(data, 0, x)) return kEditFailed;
+    if (!EmfSeekRecordAtX(data, kEditRow, x)) return kEditFailed;
     int element = s.Current();
     while (element >= 0 && !IsStructuralType(s.TypeAt(element))) element = s.view.NextElement(element);
     if (!IsChordRecordType(s.TypeAt(element))) return kEditFailed;
@@ -49,7 +50,7 @@ int EmfPutGraceNoteAtPoint(ScoreData data, std::int32_t point, int duration, int
     }
     if (chord >= 0) {
         SetRowChord(data, 0, chord, 0);
-        if (EmfSeekStemPlace(data, 0, staffPoint, bits, noteFlag) == kChordWalkFailed) return kEditFailed;
+        if (EmfSeekStemPlace(data, kEditRow, staffPoint, bits, noteFlag) == kChordWalkFailed) return kEditFailed;
     }
     if (!EnsureStreamRoom(data, 0, kNoteInsertBytes)) return kEditFailed;
     const bool madeChord = chord < 0;
@@ -57,9 +58,9 @@ int EmfPutGraceNoteAtPoint(ScoreData data, std::int32_t point, int duration, int
         chord = NewElementAtX(data, 0, x, kTypeGrcn);
         if (chord < 0) return kEditFailed;
         SetRowChord(data, 0, chord, 0);
-        EmfSeekStemPlace(data, 0, staffPoint, bits, noteFlag);
+        EmfSeekStemPlace(data, kEditRow, staffPoint, bits, noteFlag);
     }
-    const int place = CursorRow(data, 0).CurEntry(cursor::kCurStem) & 0xFFFF;
+    const int place = CursorRow(data, kEditRow).CurEntry(cursor::kCurStem) & 0xFFFF;
 
     NewStem fields;
     fields.duration = duration;
@@ -75,10 +76,10 @@ int EmfPutGraceNoteAtPoint(ScoreData data, std::int32_t point, int duration, int
         if (madeChord) RemoveChordGroup(data, 0, chord);
         return kEditFailed;
     }
-    if (bits & rec::stem::kBeamFollows) EmfAddBeamOrTuplet(data, 0, stem, kTypeBeam, 0, 0, 0, 3);
+    if (bits & rec::stem::kBeamFollows) EmfAddBeamOrTuplet(data, kEditRow, stem, kTypeBeam, 0, 0, 0, 3);
     if (noteFlag) {
         SetRowChord(data, 0, chord, stem);
-        const int at = EmfSeekNoteStep(data, 0, step);
+        const int at = EmfSeekNoteStep(data, kEditRow, step);
         if (at > 0 && at != kChordWalkFailed) InsertNoteRecord(data, 0, stem, at, step, 0, false);
         LayOutHeadsOnScratch(data, chord, stem);
     }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/PartWalk.h"
 #include "store/edits/RecordsAtPoint.h"
 #include "store/edits/RecordsAtX.h"
@@ -124,16 +125,16 @@ int KeyPlace(const EditStaff& s, int x) {
     return anchor >= 0 ? s.view.NextElement(anchor) : stopAt;
 }
 
-bool SeekStaffOfRow0(ScoreData data, int staff) { return EmfSeekStaff(data, 0, staff) != 0; }
+bool SeekStaffOfRow0(ScoreData data, int staff) { return EmfSeekStaff(data, kEditRow, staff) != 0; }
 
 // The x of an existing key signature column near x on the staves of row 0's
 // system (looked at through row 3), else x.
 int SnapToKeyColumn(ScoreData data, int x) {
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     PartPlace place{row.Index(kLevelPart), row.Index(kLevelPage), row.Index(kLevelSystem), 0, 0};
-    const int staves = EmfStaffCount(data, 0);
+    const int staves = EmfStaffCount(data, kEditRow);
     for (place.staff = 0; place.staff < staves; ++place.staff) {
-        if (!EmfGotoPosition(data, 3, place, false)) continue;
+        if (!EmfGotoPosition(data, kScratchRow, place, false)) continue;
         const EditStaff s = OpenEditStaff(data, 3);
         const int height = s.Height();
         for (int at = 0; at >= 0; at = s.view.NextElement(at)) {
@@ -161,14 +162,14 @@ bool KeySignatureForTool(int toolId, KeyOfTool& key) {
 }
 
 int EmfInsertKeySignature(ScoreData data, int x, int type, int count) {
-    const int made = EmfNewRecordAtX(data, 0, x, TypeSize(kTypeKysg), kTypeKysg);
+    const int made = EmfNewRecordAtX(data, kEditRow, x, TypeSize(kTypeKysg), kTypeKysg);
     if (made < 0) return kEditFailed;
     const EditStaff s = OpenEditStaff(data, 0);
     s.SetRecordField(made, rec::kysg::kX, x);
     s.SetRecordField(made, rec::kysg::kKeyType, type);
     s.SetRecordField(made, rec::kysg::kAccidentalCount, count);
-    if (EmfRederiveStaffSignatures(data, 0) < 0) return kEditFailed;
-    const int offset = EmfCurRecordOffset(data, 0);
+    if (EmfRederiveStaffSignatures(data, kEditRow) < 0) return kEditFailed;
+    const int offset = EmfCurRecordOffset(data, kEditRow);
     AlignSignaturesUnless(data, kModeNoAlignInsert);
     return offset;
 }
@@ -188,7 +189,7 @@ int EmfInsertKeySignaturesPerPart(ScoreData data, std::int32_t point, const KeyC
     if (!first) return kEditFailed;
     const int startStaff = first.row.Index(kLevelStaff);
     const int x = PointX(point) - first.Rect().left;
-    const int staves = std::min(EmfStaffCount(data, 0), kMaxStaves);
+    const int staves = std::min(EmfStaffCount(data, kEditRow), kMaxStaves);
     auto fail = [&] {
         SeekStaffOfRow0(data, startStaff);
         return kEditFailed;
@@ -223,8 +224,8 @@ int EmfInsertKeySignaturesPerPart(ScoreData data, std::int32_t point, const KeyC
         if (wanted.type == 0 && wanted.count == 0) continue;
         SeekStaffOfRow0(data, i);
         const int at = places[static_cast<std::size_t>(i)];
-        CursorRow(data, 0).SetCurrentRecord(at);
-        std::uint8_t* record = EmfReserveRecordSpace(data, 0, TypeSize(kTypeKysg));
+        CursorRow(data, kEditRow).SetCurrentRecord(at);
+        std::uint8_t* record = EmfReserveRecordSpace(data, kEditRow, TypeSize(kTypeKysg));
         if (!record) {
             for (const auto& [staff, offset] : made) {
                 SeekStaffOfRow0(data, staff);
@@ -248,9 +249,9 @@ int EmfInsertKeySignaturesPerPart(ScoreData data, std::int32_t point, const KeyC
     int inserted = 0;
     for (const auto& [staff, offset] : made) {
         SeekStaffOfRow0(data, staff);
-        CursorRow(data, 0).SetCurrentRecord(offset);
-        if (EmfRederiveStaffSignatures(data, 0) < 0) continue;
-        const int current = EmfCurRecordOffset(data, 0);
+        CursorRow(data, kEditRow).SetCurrentRecord(offset);
+        if (EmfRederiveStaffSignatures(data, kEditRow) < 0) continue;
+        const int current = EmfCurRecordOffset(data, kEditRow);
         const EditStaff s = OpenEditStaff(data, 0);
         if (s.Field(current, rec::kysg::kAccidentalCount) == 0 && s.Field(current, rec::kysg::kNaturalsShown) == 0) {
             DeleteRecordAt(data, 0, current);
@@ -262,7 +263,7 @@ int EmfInsertKeySignaturesPerPart(ScoreData data, std::int32_t point, const KeyC
     AlignSignaturesUnless(data, kModeNoAlignChange);
     if (inserted == 0) return fail();
     SeekStaffOfRow0(data, startStaff);
-    return EmfCurRecordOffset(data, 0);
+    return EmfCurRecordOffset(data, kEditRow);
 }
 
 int EmfSetKeySignatureAtPoint(ScoreData data, std::int32_t point, int type, int count) {
@@ -271,7 +272,7 @@ int EmfSetKeySignatureAtPoint(ScoreData data, std::int32_t point, int type, int 
     int offset = -1;
     bool deleted = false;
     if (EmfFindRecordOfTypeAtPoint(data, kTypeKysg, point)) {
-        offset = EmfCurRecordOffset(data, 0);
+        offset = EmfCurRecordOffset(data, kEditRow);
         if (count == 0 && s.Field(offset, rec::kysg::kPreviousKeyType) == 0) {
             deleted = DeleteRecordAt(data, 0, offset) > 0;
         } else {
@@ -280,7 +281,7 @@ int EmfSetKeySignatureAtPoint(ScoreData data, std::int32_t point, int type, int 
         }
     } else {
         int x = PointX(point) - s.Rect().left;
-        if (x <= 0 || !EmfSeekRecordAtX(data, 0, x)) return -1;
+        if (x <= 0 || !EmfSeekRecordAtX(data, kEditRow, x)) return -1;
         const EditStaff here = OpenEditStaff(data, 0);
         const int atType = here.TypeAt(here.Current());
         const int beforeType = here.TypeAt(here.row.CurEntry(cursor::kPrevElement));
@@ -293,8 +294,8 @@ int EmfSetKeySignatureAtPoint(ScoreData data, std::int32_t point, int type, int 
         if (offset == kEditFailed) return -1;
     }
     UpdateSpanToNextOfType(data, offset, kTypeKysg, deleted);
-    const bool kept = EmfRederiveStaffSignatures(data, 0) > 0;
-    offset = EmfCurRecordOffset(data, 0);
+    const bool kept = EmfRederiveStaffSignatures(data, kEditRow) > 0;
+    offset = EmfCurRecordOffset(data, kEditRow);
     AlignSignaturesUnless(data, kModeNoAlignChange);
     return deleted || !kept ? 0 : offset;
 }
@@ -304,7 +305,7 @@ int EmfDeleteKeySignatureAtPoint(ScoreData data, std::int32_t point) {
     if (!first) return kEditFailed;
     const SavedRow saved = SaveRow(data, 0);
     const int x = PointX(point);
-    const int staves = EmfStaffCount(data, 0);
+    const int staves = EmfStaffCount(data, kEditRow);
     int last = kEditFailed;
     for (int i = 0; i < staves; ++i) {
         if (!SeekStaffOfRow0(data, i)) continue;
@@ -329,7 +330,7 @@ int EmfDeleteKeySignatureAtPoint(ScoreData data, std::int32_t point) {
         if (deleted == kEditFailed) continue;
         last = deleted;
         // The key signatures behind it now follow another key.
-        EmfRederiveStaffSignatures(data, 0);
+        EmfRederiveStaffSignatures(data, kEditRow);
         UpdateSpanToNextOfType(data, deleted, kTypeKysg, true);
     }
     RestoreRow(data, 0, saved);

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "store/blocks/PageScale.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/RecordsAtPoint.h"
 #include "store/edits/RecordsAtX.h"
 #include "store/edits/StaffEditRow.h"
@@ -117,7 +118,7 @@ bool BindToSelection(const EditStaff& s, int endX, Binding& binding) {
 // Alternative endings start and end on barlines.
 void SnapEndingToBarlines(ScoreData data, bool wide, int& startX, int& endX) {
     const EditStaff s = OpenEditStaff(data, 0);
-    std::int32_t around = EmfMeasureAround(data, 0, startX);
+    std::int32_t around = EmfMeasureAround(data, kEditRow, startX);
     int last = around & 0xFFFF;
     int next = static_cast<std::uint32_t>(around) >> 16;
     if (s.TypeAt(next) == kTypeBarl && s.PositionAt(next) - startX < 2 && wide) {
@@ -125,7 +126,7 @@ void SnapEndingToBarlines(ScoreData data, bool wide, int& startX, int& endX) {
     } else if (s.TypeAt(last) == kTypeBarl) {
         startX = s.PositionAt(last);
     }
-    around = EmfMeasureAround(data, 0, endX);
+    around = EmfMeasureAround(data, kEditRow, endX);
     last = around & 0xFFFF;
     next = static_cast<std::uint32_t>(around) >> 16;
     if (s.TypeAt(last) == kTypeBarl && endX - s.PositionAt(last) < 2 && wide) {
@@ -142,9 +143,9 @@ void WriteMarkBox(ScoreData data, int offset, const CShortRect& box) {
 }
 
 void UpdateSpanBetween(ScoreData data, int start, int end) {
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     MidiSpanRequest span;
-    span.row = 3;
+    span.row = kScratchRow;
     span.staff = row.Index(kLevelStaff);
     span.startOffset = start;
     span.startSystem = span.endSystem = row.Index(kLevelSystem);
@@ -209,17 +210,17 @@ std::int32_t EmfInsertMark(ScoreData data, const CShortRect& rect, int type, int
 
     const CShortRect box{static_cast<std::int16_t>(startX), static_cast<std::int16_t>(startY),
                          static_cast<std::int16_t>(endX), static_cast<std::int16_t>(endY)};
-    int start = EmfNewRecordAtX(data, 0, startX, TypeSize(type), type);
+    int start = EmfNewRecordAtX(data, kEditRow, startX, TypeSize(type), type);
     if (start < 0) return -1;
     WriteMarkBox(data, start, box);
 
     if (loose) endX += 2 * SnapDistance();
-    if (EmfSeekElementAtX(data, 0, endX)) {
+    if (EmfSeekElementAtX(data, kEditRow, endX)) {
         s = OpenEditStaff(data, 0);
         const int before = s.row.CurEntry(cursor::kPrevElement);
         if (s.TypeAt(s.Current()) == kTypeSend && s.TypeAt(before) == kTypeBarl) endX = s.BoxAt(before).left - 1;
     }
-    const int end = EmfNewRecordAtX(data, 0, endX, TypeSize(type + 1), type + 1);
+    const int end = EmfNewRecordAtX(data, kEditRow, endX, TypeSize(type + 1), type + 1);
     if (end < 0) {
         // No orphan start record: the pair goes in whole or not at all.
         DeleteRecordAt(data, 0, start);

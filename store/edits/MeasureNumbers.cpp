@@ -315,33 +315,33 @@ void NumberFrom(ScoreData data, int scorePart, int page, int system, int e, bool
 }  // namespace
 
 int EmfNumberMeasures(ScoreData data, int scorePart) {
-    if (scorePart < 0 || scorePart >= EmfPartCount(data, 0)) return kEditFailed;
+    if (scorePart < 0 || scorePart >= EmfPartCount(data, kEditRow)) return kEditFailed;
     NumberFrom(data, scorePart, 0, 0, 0, false);
     return 1;
 }
 
 int EmfNumberMeasuresFrom(ScoreData data, int scorePart, int page, int system) {
-    if (scorePart < 0 || scorePart >= EmfPartCount(data, 0) || page < 0 || system < 0) return kEditFailed;
+    if (scorePart < 0 || scorePart >= EmfPartCount(data, kEditRow) || page < 0 || system < 0) return kEditFailed;
     const int e = NumberCarriedInto(data, scorePart, page, system);
     NumberFrom(data, scorePart, page, system, e, true);
     return 1;
 }
 
 int EmfFillEmptyMeasures(ScoreData data, bool fromStart) {
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     if (!row || !row.Reaches(fromStart ? kLevelPart : kLevelSystem)) return kEditFailed;
     const SavedRow saved = SaveRow(data, 0);
-    const int pages = EmfPageCount(data, 0);
+    const int pages = EmfPageCount(data, kEditRow);
     int page = fromStart ? 0 : row.Index(kLevelPage);
     int system = fromStart ? 0 : row.Index(kLevelSystem);
     for (; page < pages; ++page, system = 0) {
-        if (EmfSeekPage(data, 0, page) == 0) continue;
-        const int systems = EmfSystemCount(data, 0);
+        if (EmfSeekPage(data, kEditRow, page) == 0) continue;
+        const int systems = EmfSystemCount(data, kEditRow);
         for (; system < systems; ++system) {
-            if (EmfSeekSystem(data, 0, system) == 0) continue;
-            const int staves = EmfStaffCount(data, 0);
+            if (EmfSeekSystem(data, kEditRow, system) == 0) continue;
+            const int staves = EmfStaffCount(data, kEditRow);
             for (int i = 0; i < staves; ++i) {
-                if (EmfSeekStaff(data, 0, i) != 0) FillStaff(data);
+                if (EmfSeekStaff(data, kEditRow, i) != 0) FillStaff(data);
             }
         }
     }

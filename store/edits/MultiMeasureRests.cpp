@@ -34,7 +34,7 @@ struct MeasureLimits {
 // Checks the measure at x on the staff of row 0 and widens the limits by it;
 // false when something other than spanners, texts and signatures stands in it.
 bool MeasureIsEmpty(ScoreData data, int x, MeasureLimits& limits) {
-    if (!EmfSeekRecordAtX(data, 0, x)) return false;
+    if (!EmfSeekRecordAtX(data, kEditRow, x)) return false;
     const EditStaff s = OpenEditStaff(data, 0);
     const int at = s.Current();
     limits.right = s.Width() - 2;
@@ -88,18 +88,18 @@ int WriteRest(ScoreData data, int xMid, int pageY, int code, int width) {
 }  // namespace
 
 int EmfPutMultiRest(ScoreData data, std::int32_t point, int code, int width) {
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     if (!row || !row.Reaches(kLevelStaff)) return kEditFailed;
     const SavedRow saved = SaveRow(data, 0);
-    EmfCopyCursor(data, 0, 3);
+    EmfCopyCursor(data, kEditRow, kScratchRow);
     const int home = row.Index(kLevelStaff);
-    const int staves = EmfStaffCount(data, 0);
+    const int staves = EmfStaffCount(data, kEditRow);
 
     // Every staff is checked, and given room for the rest, before anything is written.
     MeasureLimits limits;
     bool empty = true;
     for (int i = 0; i < staves && empty; ++i) {
-        empty = EmfSeekStaff(data, 0, i) != 0 &&
+        empty = EmfSeekStaff(data, kEditRow, i) != 0 &&
                 MeasureIsEmpty(data, PointX(point) - OpenEditStaff(data, 0).Rect().left, limits) &&
                 EnsureStreamRoom(data, 0, TypeSize(kTypeVrte) + TypeSize(kTypeStem));
     }
@@ -110,13 +110,13 @@ int EmfPutMultiRest(ScoreData data, std::int32_t point, int code, int width) {
     const int xMid = (limits.left + limits.right) / 2;
     int result = kEditFailed;
     for (int i = 0; i < staves; ++i) {
-        if (EmfSeekStaff(data, 0, i) == 0) continue;
+        if (EmfSeekStaff(data, kEditRow, i) == 0) continue;
         const int chord = WriteRest(data, xMid, PointY(point), code, width);
         if (i == home && chord >= 0) result = chord;
     }
-    EmfRestoreCursor(data, 0, saved.position);
+    EmfRestoreCursor(data, kEditRow, saved.position);
     if (result != kEditFailed) {
-        CursorRow restored(data, 0);
+        CursorRow restored(data, kEditRow);
         StandOnElement(restored, result, 0);
     }
     EmfNumberMeasures(data, row.Index(kLevelPart));

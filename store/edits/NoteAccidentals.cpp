@@ -1,5 +1,6 @@
 #include "store/edits/NoteAccidentals.h"
 
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/ChordRecords.h"
 #include "store/edits/ChordStaffRow.h"
 #include "store/edits/StaffEditRow.h"
@@ -17,13 +18,13 @@ int AccidentalAtPoint(ScoreData data, std::int32_t point, int field, int value, 
     if (field != kAccidentalField && field != kAccidentalFieldBefore) return 0;
     const int missing = set ? kEditFailed : 0;
     EditStaff s = OpenEditStaff(data, 0);
-    if (!s || EmfHitTestChord(data, 0, point) == kChordWalkFailed) return missing;
+    if (!s || EmfHitTestChord(data, kEditRow, point) == kChordWalkFailed) return missing;
     const CShortRect staffRect = s.Rect();
     const int stem =
-        EmfStemAtPoint(data, 0, PackStaffPoint(PointX(point) - staffRect.left, PointY(point) - staffRect.top), 0);
+        EmfStemAtPoint(data, kEditRow, PackStaffPoint(PointX(point) - staffRect.left, PointY(point) - staffRect.top), 0);
     if (stem == kChordWalkFailed) return missing;
     if (s.Field(stem, rec::stem::kDuration) & rec::stem::kMultiMeasureRest) return kEditFailed;
-    const int note = EmfFindNoteAtPoint(data, 0, point);
+    const int note = EmfFindNoteAtPoint(data, kEditRow, point);
     if (note == kChordWalkFailed) return 0;
     // Either field is the accidental's bits 2-7 of byte 12: the byte before
     // it holds the note's tie marks, which an accidental leaves alone.

@@ -90,9 +90,9 @@ void SetStepAndPlacement(const EditStaff& s, int note, int step, int placement) 
 
 // A staff of row 0's system through row 3: its page rectangle.
 bool NeighbourRect(ScoreData data, int staff, CShortRect& rect) {
-    if (staff < 0 || staff >= EmfStaffCount(data, 0)) return false;
-    if (EmfCopyCursor(data, 0, 3) != 1 || EmfSeekStaff(data, 3, staff) == 0) return false;
-    const std::span<std::uint8_t> block = EmfCurrentStaffBlock(data, 3);
+    if (staff < 0 || staff >= EmfStaffCount(data, kEditRow)) return false;
+    if (EmfCopyCursor(data, kEditRow, kScratchRow) != 1 || EmfSeekStaff(data, kScratchRow, staff) == 0) return false;
+    const std::span<std::uint8_t> block = EmfCurrentStaffBlock(data, kScratchRow);
     if (block.size() < staff::kStream) return false;
     rect = ReadRect16(block, staff::kRect);
     return true;
@@ -106,7 +106,7 @@ int EmfFindStemForNote(ScoreData data, std::int32_t point, int filter) {
     if (!s) return kChordWalkFailed;
     const std::int32_t at = StaffPointOf(s, point);
     const int h = s.Height();
-    if (!EmfSeekElementAtX(data, 0, PointX(at))) return kChordWalkFailed;
+    if (!EmfSeekElementAtX(data, kEditRow, PointX(at))) return kChordWalkFailed;
     const int element = s.row.CurEntry(cursor::kCurElement) & 0xFFFF;
     const int before = s.row.CurEntry(cursor::kPrevElement) & 0xFFFF;
 
@@ -129,14 +129,14 @@ int EmfFindStemForNote(ScoreData data, std::int32_t point, int filter) {
     }
     if (chord < 0) return kChordWalkFailed;
     SetRowChord(data, 0, chord, 0);
-    return EmfStemAtPoint(data, 0, at, filter);
+    return EmfStemAtPoint(data, kEditRow, at, filter);
 }
 
 int EmfStepWithNeighbours(ScoreData data, std::int32_t point, int& placement) {
     if (placement != rec::note::kOnStaffBelow && placement != rec::note::kOnStaffAbove) placement = 0;
     const EditStaff s = OpenEditStaff(data, 0);
     if (!s) return kChordWalkFailed;
-    const int step = EmfStaffStep(data, 0, StaffPointOf(s, point));
+    const int step = EmfStaffStep(data, kEditRow, StaffPointOf(s, point));
     if (step == kChordWalkFailed) return kChordWalkFailed;
     if (step >= rec::note::kStepBottomLine && step <= rec::note::kStepTopLine) {
         placement = 0;
@@ -154,7 +154,7 @@ int EmfStepWithNeighbours(ScoreData data, std::int32_t point, int& placement) {
         const int neighbour = wanted == rec::note::kOnStaffAbove ? staff - 1 : staff + 1;
         if (!NeighbourRect(data, neighbour, rect)) continue;
         if (placement != wanted && PtInRect16(&rect, x, y) == 0) continue;
-        const int there = EmfStaffStep(data, 3, PackStaffPoint(x - rect.left, y - rect.top));
+        const int there = EmfStaffStep(data, kScratchRow, PackStaffPoint(x - rect.left, y - rect.top));
         if (there == kChordWalkFailed) break;
         placement = wanted;
         return there;
@@ -176,12 +176,12 @@ int AddNoteToStem(ScoreData data, std::int32_t point, int chord, int stem, int f
     if (step == kChordWalkFailed || step < 0 || step > 0xFF) return kEditFailed;
     // The note's place and the duplicate check both go by the full step the note will have.
     SetRowChord(data, 0, chord, stem);
-    const int at = EmfSeekNoteStep(data, 0, NoteFullStep(static_cast<std::uint8_t>(step),
+    const int at = EmfSeekNoteStep(data, kEditRow, NoteFullStep(static_cast<std::uint8_t>(step),
                                                          static_cast<std::uint8_t>(placement)));
     if (at == 0 || at == kChordWalkFailed) return kEditFailed;
     if (!EnsureStreamRoom(data, 0, TypeSize(kTypeNote))) return kEditFailed;
     if (InsertNoteRecord(data, 0, stem, at, step, placement) < 0) return kEditFailed;
-    EmfAdjustNeighbourCounts(data, 0, 0, placement);
+    EmfAdjustNeighbourCounts(data, kEditRow, 0, placement);
 
     s = OpenEditStaff(data, 0);
     const std::int32_t staffPoint = StaffPointOf(s, point);
@@ -212,8 +212,8 @@ int EmfAddNoteToChordAtPoint(ScoreData data, std::int32_t point, int filter) {
 
 int EmfAddNoteAtPoint(ScoreData data, std::int32_t point, int filter) {
     if (!PointInSystem(data, point)) return kEditFailed;
-    const int chord = EmfCurChordOffset(data, 0);
-    const int stem = EmfCurStemOffset(data, 0);
+    const int chord = EmfCurChordOffset(data, kEditRow);
+    const int stem = EmfCurStemOffset(data, kEditRow);
     if (chord < 0 || stem < 0 || stem <= chord) return kEditFailed;
     return AddNoteToStem(data, point, chord, stem, filter);
 }
@@ -257,7 +257,7 @@ int EmfMoveNoteToPoint(ScoreData data, std::int32_t from, std::int32_t to) {
         s = OpenEditStaff(data, 0);
         s.SetRecordField(stem, rec::stem::kStemBits, s.Field(stem, rec::stem::kStemBits) - 0x10);
         SetRowChord(data, 0, chord, stem);
-        const int at = EmfSeekNoteStep(data, 0, newFull);
+        const int at = EmfSeekNoteStep(data, kEditRow, newFull);
         const int moved = at > 0 && at != kChordWalkFailed ? InsertNoteRecord(data, 0, stem, at, step, placement) : -1;
         if (moved < 0) return kEditFailed;
         s = OpenEditStaff(data, 0);
@@ -266,7 +266,7 @@ int EmfMoveNoteToPoint(ScoreData data, std::int32_t from, std::int32_t to) {
         SetStepAndPlacement(s, moved, step, placement);
         s.SetRecordField(moved, rec::note::kTies, 0);
     }
-    EmfAdjustNeighbourCounts(data, 0, oldPlacement, placement);
+    EmfAdjustNeighbourCounts(data, kEditRow, oldPlacement, placement);
     LayOutHeadsOnScratch(data, chord, stem);
     for (std::size_t i = 0; i < tieCount; ++i) {
         if (ties[i] != 0) NotationLayoutCalls().RepairTieAcrossSystems(data, ties[i]);
@@ -288,7 +288,7 @@ int EmfInsertAfterNote(int note, int size, int type) {
     const std::span<std::uint8_t> record = OpenStreamGap(data, 0, at, size);
     if (record.empty()) return kEditFailed;
     EmfStampRecord(record.data(), type);
-    CursorRow(data, 0).SetCurrentRecord(at);
+    CursorRow(data, kEditRow).SetCurrentRecord(at);
     ScoreMidiCalls().RenderStaffFrom(data, 0, at);
     return at;
 }

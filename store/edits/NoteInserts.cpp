@@ -66,9 +66,9 @@ void RemoveChordGroup(ScoreData data, int row, int chord) {
 }
 
 void LayOutHeadsOnScratch(ScoreData data, int chord, int stem) {
-    if (EmfCopyCursor(data, 0, 3) != 1) return;
+    if (EmfCopyCursor(data, kEditRow, kScratchRow) != 1) return;
     SetRowChord(data, 3, chord, stem);
-    EmfLayoutNoteheads(data, 3);
+    EmfLayoutNoteheads(data, kScratchRow);
 }
 
 void SetRowChord(ScoreData data, int row, int chord, int stem) {
@@ -82,7 +82,7 @@ void SetRowChord(ScoreData data, int row, int chord, int stem) {
 }
 
 bool PointInSystem(ScoreData data, std::int32_t point) {
-    const CursorRow row(data, 0);
+    const CursorRow row(data, kEditRow);
     if (!row || !row.Reaches(kLevelSystem)) return false;
     const CShortRect system = ReadRect16(row.LevelBytes(kLevelSystem), layout::system::kRect);
     return PointX(point) >= system.left && PointX(point) < system.right;
@@ -97,7 +97,7 @@ std::optional<NotePlace> NotePlaceAt(ScoreData data, std::int32_t point, bool is
     place.y = PointY(point) - staffRect.top;
     place.staffPoint = PackStaffPoint(place.x, place.y);
     if (isNote) {
-        place.step = EmfStaffStep(data, 0, place.staffPoint);
+        place.step = EmfStaffStep(data, kEditRow, place.staffPoint);
         if (place.step < 0 || place.step > 0xFF) return std::nullopt;
     }
     return place;

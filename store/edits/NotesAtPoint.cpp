@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "store/blocks/BlockFields.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/BeamJoins.h"
 #include "store/edits/BeamRecords.h"
 #include "store/edits/ChordRecords.h"
@@ -150,7 +151,7 @@ int StemCountOf(const EditStaff& s, int chord) { return static_cast<int>(StemsOf
 
 // The score part refuses another voice: bit 7 of its limit byte tells the caller.
 bool AtVoiceLimit(ScoreData data, int stems) {
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     const std::span<std::uint8_t> part = row.LevelBytes(kLevelPart);
     if (part.size() <= part::kLimit || fld::U8(part, part::kFlags) != kVoiceLimitFlags) return false;
     const int limit = fld::U8(part, part::kLimit);
@@ -173,7 +174,7 @@ int EmfPutNoteAtPoint(ScoreData data, std::int32_t point, int duration, int dots
     const int h = s.Height();
     const auto [x, y, staffPoint, step] = *entry;
     const int bits = stemBits & 0x0F;
-    if (!EmfFindChordNearX(data, 0, x)) return kEditFailed;
+    if (!EmfFindChordNearX(data, kEditRow, x)) return kEditFailed;
     s = OpenEditStaff(data, 0);
     const int found = s.row.CurEntry(cursor::kCurElement) & 0xFFFF;
     const int before = s.row.CurEntry(cursor::kPrevElement) & 0xFFFF;
@@ -197,8 +198,8 @@ int EmfPutNoteAtPoint(ScoreData data, std::int32_t point, int duration, int dots
         if (AtVoiceLimit(data, stems)) return kEditFailed;
         SetRowChord(data, 0, chord, 0);
         const bool byPitch = static_cast<std::int8_t>(stemPlacement & 0xFF) < 0;
-        if ((byPitch || EmfSeekStemSlot(data, 0) == kChordWalkFailed) &&
-            EmfSeekStemPlace(data, 0, staffPoint, bits, noteFlag) == kChordWalkFailed) {
+        if ((byPitch || EmfSeekStemSlot(data, kEditRow) == kChordWalkFailed) &&
+            EmfSeekStemPlace(data, kEditRow, staffPoint, bits, noteFlag) == kChordWalkFailed) {
             return kEditFailed;
         }
     }
@@ -208,9 +209,9 @@ int EmfPutNoteAtPoint(ScoreData data, std::int32_t point, int duration, int dots
         chord = NewElementAtX(data, 0, x, kTypeVrte);
         if (chord < 0) return kEditFailed;
         SetRowChord(data, 0, chord, 0);
-        EmfSeekStemSlot(data, 0);
+        EmfSeekStemSlot(data, kEditRow);
     }
-    const int place = CursorRow(data, 0).CurEntry(cursor::kCurStem) & 0xFFFF;
+    const int place = CursorRow(data, kEditRow).CurEntry(cursor::kCurStem) & 0xFFFF;
 
     NewStem fields;
     fields.duration = duration;
@@ -232,17 +233,17 @@ int EmfPutNoteAtPoint(ScoreData data, std::int32_t point, int duration, int dots
     bool joined = false;
     if (bits & rec::stem::kBeamFollows) {
         const bool backward = beamJoin && (beamCounts & 0xF0) && !(beamCounts & 0x0F);
-        const int beam = EmfAddBeamOrTuplet(data, 0, stem, backward ? kTypeBeaMember : kTypeBeam, 0, 0, 0, 3);
+        const int beam = EmfAddBeamOrTuplet(data, kEditRow, stem, backward ? kTypeBeaMember : kTypeBeam, 0, 0, 0, 3);
         if (beamJoin && noteFlag && beam != kEditFailed) {
-            const int partner = backward ? EmfJoinBeamBackward(data, 0, beam, stem, 1)
-                                         : EmfJoinBeamForward(data, 0, beam, stem, 1);
+            const int partner = backward ? EmfJoinBeamBackward(data, kEditRow, beam, stem, 1)
+                                         : EmfJoinBeamForward(data, kEditRow, beam, stem, 1);
             joined = partner == 1;
         }
     }
 
     if (noteFlag) {
         SetRowChord(data, 0, chord, stem);
-        const int at = EmfSeekNoteStep(data, 0, step);
+        const int at = EmfSeekNoteStep(data, kEditRow, step);
         if (at > 0 && at != kChordWalkFailed) InsertNoteRecord(data, 0, stem, at, step, 0);
         // A stem that joined a beam keeps the voice it took from its partner.
         s = OpenEditStaff(data, 0);
@@ -261,7 +262,7 @@ int EmfPutNoteAtPoint(ScoreData data, std::int32_t point, int duration, int dots
 
 bool EmfCheckNoMultiRestAt(ScoreData data, std::int32_t point) {
     const EditStaff s = OpenEditStaff(data, 0);
-    if (!s || !EmfSeekRecordAtX(data, 0, PointX(point) - s.Rect().left)) return false;
+    if (!s || !EmfSeekRecordAtX(data, kEditRow, PointX(point) - s.Rect().left)) return false;
     const int at = s.row.CurEntry(cursor::kCurRecord) & 0xFFFF;
     const int looked = IsChordRecordType(s.TypeAt(at)) ? s.view.NextRecord(at) : s.RecordBefore(at);
     if (s.TypeAt(looked) != kTypeStem) return true;

@@ -1,5 +1,6 @@
 #include "store/edits/RecordsAtPoint.h"
 
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/RecordsAtX.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/hooks/StoreHooks.h"
@@ -15,7 +16,7 @@ bool Hits(const CShortRect& box, int x, int y) {
 }
 
 void RenderWholeStaff(ScoreData data) {
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     ScoreMidiCalls().RenderStaff(data, 3, row.Index(kLevelStaff), row.Index(kLevelSystem), row.Index(kLevelPage),
                                  row.Index(kLevelPart));
 }
@@ -30,12 +31,12 @@ void RenderAfterEdit(ScoreData data, int type, int offset) {
 
 // The offset of the element of `type` hit by the page point, or -1.
 int FindAtPoint(ScoreData data, int type, std::int32_t point) {
-    return EmfFindRecordOfTypeAtPoint(data, type, point) ? EmfCurRecordOffset(data, 0) : -1;
+    return EmfFindRecordOfTypeAtPoint(data, type, point) ? EmfCurRecordOffset(data, kEditRow) : -1;
 }
 
 // A measure that may take "Repeat last measure": no chord and no such sign in it yet.
 bool MeasureTakesRepeat(ScoreData data, int x) {
-    const std::int32_t around = EmfMeasureAround(data, 0, x);
+    const std::int32_t around = EmfMeasureAround(data, kEditRow, x);
     if (around < 0) return false;
     const int last = around & 0xFFFF;
     const int next = static_cast<std::uint32_t>(around) >> 16;
@@ -52,7 +53,7 @@ bool MeasureTakesRepeat(ScoreData data, int x) {
 int NewRecordAtPoint(ScoreData data, std::int32_t point, int type) {
     const EditStaff s = OpenEditStaff(data, 0);
     if (!s) return -1;
-    return EmfNewRecordAtX(data, 0, PointX(point) - s.Rect().left, TypeSize(type), type);
+    return EmfNewRecordAtX(data, kEditRow, PointX(point) - s.Rect().left, TypeSize(type), type);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "store/blocks/PageScale.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/ClefRecords.h"
 #include "store/edits/RecordsAtPoint.h"
 #include "store/edits/StaffEditRow.h"
@@ -23,9 +24,9 @@ using namespace layout;
 namespace {
 
 
-bool OnStaff(ScoreData data, int staff) { return EmfSeekStaff(data, 0, staff) != 0; }
+bool OnStaff(ScoreData data, int staff) { return EmfSeekStaff(data, kEditRow, staff) != 0; }
 
-int StaffCount(ScoreData data) { return std::min(EmfStaffCount(data, 0), kMaxStaves); }
+int StaffCount(ScoreData data) { return std::min(EmfStaffCount(data, kEditRow), kMaxStaves); }
 
 std::int32_t StaffPoint(const EditStaff& s, int x) {
     const CShortRect rect = s.Rect();
@@ -63,8 +64,8 @@ bool DeleteKeeping(ScoreData data, const EditStaff& s, int staff, int type, int 
 void PutBack(ScoreData data, const std::vector<RemovedRecord>& removed) {
     for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
         if (!OnStaff(data, it->staff)) continue;
-        CursorRow(data, 0).SetCurrentRecord(it->offset);
-        std::uint8_t* record = EmfReserveRecordSpace(data, 0, static_cast<int>(it->bytes.size()));
+        CursorRow(data, kEditRow).SetCurrentRecord(it->offset);
+        std::uint8_t* record = EmfReserveRecordSpace(data, kEditRow, static_cast<int>(it->bytes.size()));
         if (record) std::copy(it->bytes.begin(), it->bytes.end(), record);
     }
 }
@@ -72,12 +73,12 @@ void PutBack(ScoreData data, const std::vector<RemovedRecord>& removed) {
 // Visits every system of row 0's score part from (page, system) on.
 template <typename Visit>
 void ForEachSystemFrom(ScoreData data, int page, int system, Visit visit) {
-    const int pages = EmfPageCount(data, 0);
+    const int pages = EmfPageCount(data, kEditRow);
     for (; page < pages; ++page, system = 0) {
-        if (EmfSeekPage(data, 0, page) == 0) continue;
-        const int systems = EmfSystemCount(data, 0);
+        if (EmfSeekPage(data, kEditRow, page) == 0) continue;
+        const int systems = EmfSystemCount(data, kEditRow);
         for (; system < systems; ++system) {
-            if (EmfSeekPage(data, 0, page) == 0 || EmfSeekSystem(data, 0, system) == 0) continue;
+            if (EmfSeekPage(data, kEditRow, page) == 0 || EmfSeekSystem(data, kEditRow, system) == 0) continue;
             visit();
         }
     }
@@ -178,7 +179,7 @@ void EmfReadStartKeySignatures(ScoreData data, KeyColumn& state) {
 }
 
 int EmfUnifySystemKeySignatures(ScoreData data, bool ownKeys, KeyColumn& state) {
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     if (!row || !row.Reaches(kLevelSystem)) return kEditFailed;
     const int staves = StaffCount(data);
     if (staves <= 0 || !OnStaff(data, 0)) return kEditFailed;
@@ -279,11 +280,11 @@ int EmfUnifySystemKeySignatures(ScoreData data, bool ownKeys, KeyColumn& state) 
 }
 
 int EmfRederiveStaffStarts(ScoreData data, bool ownKeys) {
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     if (!row || !row.Reaches(kLevelPart)) return kEditFailed;
     const SavedRow saved = SaveRow(data, 0);
     KeyColumn state;
-    if (EmfSeekPage(data, 0, 0) != 0 && EmfSeekSystem(data, 0, 0) != 0) {
+    if (EmfSeekPage(data, kEditRow, 0) != 0 && EmfSeekSystem(data, kEditRow, 0) != 0) {
         EmfReadStartKeySignatures(data, state);
         if (!ownKeys) {
             const auto first = static_cast<std::size_t>(PartSlot(PartNumberOfStaff(data, 0, 0)));
@@ -316,7 +317,7 @@ void EmfReadStartTimeSignature(ScoreData data, CarriedTime& time) {
 }
 
 int EmfUnifySystemTimeSignatures(ScoreData data, CarriedTime& time) {
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     if (!row || !row.Reaches(kLevelSystem)) return kEditFailed;
     const int staves = StaffCount(data);
     if (staves <= 0) return kEditFailed;
@@ -410,10 +411,10 @@ int EmfUnifySystemTimeSignatures(ScoreData data, CarriedTime& time) {
 }
 
 int EmfRederiveTimeSignatures(ScoreData data, bool /*flag*/) {
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     if (!row || !row.Reaches(kLevelPart)) return kEditFailed;
     const SavedRow saved = SaveRow(data, 0);
-    if (EmfSeekPage(data, 0, 0) != 0 && EmfSeekSystem(data, 0, 0) != 0) {
+    if (EmfSeekPage(data, kEditRow, 0) != 0 && EmfSeekSystem(data, kEditRow, 0) != 0) {
         CarriedTime time;
         EmfReadStartTimeSignature(data, time);
         time.carried = true;
@@ -486,7 +487,7 @@ int EmfCarryStartClefs(ScoreData data, bool carry, std::array<std::uint8_t, kMax
 }
 
 int EmfCarryClefsAllSystems(ScoreData data, bool carry) {
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     if (!row || !row.Reaches(carry ? kLevelPart : kLevelSystem)) return kEditFailed;
     const int page = carry ? 0 : row.Index(kLevelPage);
     const int system = carry ? 0 : row.Index(kLevelSystem);

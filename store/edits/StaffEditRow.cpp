@@ -135,19 +135,19 @@ MidiSyncOff::MidiSyncOff() : m_nPrevious(ScoreMidiCalls().EnableSync(0)) {}
 MidiSyncOff::~MidiSyncOff() { ScoreMidiCalls().EnableSync(m_nPrevious); }
 
 bool UpdateSpanToNextOfType(ScoreData data, int offset, int type, bool deleted, PartPlace* endOut) {
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     if (!row || !row.Reaches(kLevelStaff)) return false;
     PartPlace start{row.Index(kLevelPart), row.Index(kLevelPage), row.Index(kLevelSystem), row.Index(kLevelStaff),
                     offset};
     PartPlace end = start;
     MidiSpanRequest span;
-    span.row = 3;
+    span.row = kScratchRow;
     span.staff = start.staff;
     span.startOffset = deleted ? -offset : offset;
     span.startSystem = start.system;
     span.startPage = start.page;
     span.startPart = start.part;
-    const bool found = EmfFindNextOfTypeAlongPart(data, 3, start.part, end, type, deleted, false) != nullptr;
+    const bool found = EmfFindNextOfTypeAlongPart(data, kScratchRow, start.part, end, type, deleted, false) != nullptr;
     if (found) {
         span.endOffset = end.offset;
         span.endSystem = end.system;
@@ -179,7 +179,7 @@ void RestoreRow(ScoreData data, int rowNumber, const SavedRow& saved) {
 }
 
 void RenderLinkedNeighbours(ScoreData data) {
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     if (!row || !row.Reaches(kLevelStaff)) return;
     auto block = row.LevelBytes(kLevelStaff);
     const int staffIndex = row.Index(kLevelStaff);
@@ -189,7 +189,7 @@ void RenderLinkedNeighbours(ScoreData data) {
     if (fld::U16(block, staff::kNotesFromAbove) != 0 && staffIndex > 0) {
         ScoreMidiCalls().RenderStaff(data, 3, staffIndex - 1, system, page, part);
     }
-    if (fld::U16(block, staff::kNotesFromBelow) != 0 && staffIndex + 1 < EmfStaffCount(data, 0)) {
+    if (fld::U16(block, staff::kNotesFromBelow) != 0 && staffIndex + 1 < EmfStaffCount(data, kEditRow)) {
         ScoreMidiCalls().RenderStaff(data, 3, staffIndex + 1, system, page, part);
     }
 }

@@ -57,7 +57,7 @@ public:
             if (!view || at > view.SendOffset() || view.LengthAt(at) == 0) break;  // a broken stream ends the walk
             at = Visit(view, at, needsRelayout);
         }
-        if (m_neighbours) EmfUpdateNeighbourCounts(m_data, 0);
+        if (m_neighbours) EmfUpdateNeighbourCounts(m_data, kEditRow);
         return m_removed;
     }
 
@@ -101,9 +101,9 @@ private:
         }
         if (t == tag::kArpg) {
             SavedCursor saved;
-            EmfSaveCursor(m_data, 0, saved);
+            EmfSaveCursor(m_data, kEditRow, saved);
             ScoreObjectCalls().ClearArpeggioStemMarks(m_data, 0, at);
-            EmfRestoreCursor(m_data, 0, saved);
+            EmfRestoreCursor(m_data, kEditRow, saved);
             return Remove(at, StaffStreamView(m_block).LengthAt(at));
         }
         return RemovedAlone(t, type) ? Remove(at, view.LengthAt(at)) : next;
@@ -122,7 +122,7 @@ private:
         if ((bits & 0xF0) == 0 && ((duration & 0x0F) == 1 || (duration & 0x80)) && needsRelayout) *needsRelayout = 1;
 
         const int chord = m_chord;
-        CursorRow row(m_data, 0);
+        CursorRow row(m_data, kEditRow);
         row.SetCurEntry(cursor::kCurElement, chord);
         row.SetCurEntry(cursor::kCurStem, at);
         row.SetCurrentRecord(chord >= 0 ? chord : at);
@@ -138,7 +138,7 @@ private:
 
         auto chordRecord = Record(chord);
         const int stems = GetField(chordRecord, rec::vrte::kStemCount) & 0x0F;
-        EmfRemoveStemTie(m_data, 0, at);
+        EmfRemoveStemTie(m_data, kEditRow, at);
         const int before = m_removed;
         if (stems > 1) {
             Remove(at, EmfStemGroupLength(StaffStreamView(m_block).Stream(), at));
@@ -181,14 +181,14 @@ int RemoveVoicesFromStaves(ScoreData data, const std::vector<StaffPlace>& staves
     const MidiSyncOff syncOff;
     int total = 0;
     for (const StaffPlace& place : staves) {
-        EmfResetCursor(data, 0);
-        if (!EmfSeekPart(data, 0, place.part) || !EmfSeekPage(data, 0, place.page) ||
-            !EmfSeekSystem(data, 0, place.system) || !EmfSeekStaff(data, 0, place.staff)) {
+        EmfResetCursor(data, kEditRow);
+        if (!EmfSeekPart(data, kEditRow, place.part) || !EmfSeekPage(data, kEditRow, place.page) ||
+            !EmfSeekSystem(data, kEditRow, place.system) || !EmfSeekStaff(data, kEditRow, place.staff)) {
             continue;
         }
-        const int part = EmfPartOfStaff(data, 0);
+        const int part = EmfPartOfStaff(data, kEditRow);
         if (part < 0 || static_cast<std::size_t>(part) >= masksByPart.size()) continue;
-        total += EmfDeleteStaffRecords(data, EmfCurrentStaffBlock(data, 0), 0,
+        total += EmfDeleteStaffRecords(data, EmfCurrentStaffBlock(data, kEditRow), 0,
                                        &masksByPart[static_cast<std::size_t>(part)], needsRelayout);
     }
     return total;
@@ -224,10 +224,10 @@ int EmfDeleteVoicesInScope(ScoreData data, int scope, std::span<const VoiceMask>
     });
     if (!reached) return 0;
     SavedCursor saved;
-    EmfSaveCursor(data, 0, saved);
+    EmfSaveCursor(data, kEditRow, saved);
     const int total = RemoveVoicesFromStaves(data, staves, masksByPart, needsRelayout);
-    EmfResetCursor(data, 0);
-    EmfRestoreCursor(data, 0, saved);
+    EmfResetCursor(data, kEditRow);
+    EmfRestoreCursor(data, kEditRow, saved);
     // A single staff is rendered again by its own edits.
     if (scope != kDepthStaff) ScoreMidiCalls().Rebuild(data, 0, scope == kScopeFromSystem ? kDepthPart : scope);
     return total;

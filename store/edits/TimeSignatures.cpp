@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/blocks/BlockFields.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/RecordsAtPoint.h"
 #include "store/edits/SignatureDerivation.h"
 #include "store/edits/StaffEditRow.h"
@@ -122,15 +123,15 @@ int EmfInsertTimeSignaturesAllStaves(ScoreData data, std::int32_t point, const S
     const int startStaff = first.row.Index(kLevelStaff);
     const int x = PointX(point) - first.Rect().left;
     const int height = first.Height();
-    const int staves = std::min(EmfStaffCount(data, 0), kMaxStaves);
+    const int staves = std::min(EmfStaffCount(data, kEditRow), kMaxStaves);
     auto fail = [&] {
-        EmfSeekStaff(data, 0, startStaff);
+        EmfSeekStaff(data, kEditRow, startStaff);
         return kEditFailed;
     };
 
     std::vector<int> places(static_cast<std::size_t>(staves), -1);
     for (int i = 0; i < staves; ++i) {
-        if (EmfSeekStaff(data, 0, i) == 0) return fail();
+        if (EmfSeekStaff(data, kEditRow, i) == 0) return fail();
         places[static_cast<std::size_t>(i)] = TimePlace(OpenEditStaff(data, 0), x);
         if (places[static_cast<std::size_t>(i)] < 0) return fail();
     }
@@ -139,13 +140,13 @@ int EmfInsertTimeSignaturesAllStaves(ScoreData data, std::int32_t point, const S
     std::vector<int> made;
     int column = INT_MIN;
     for (int i = 0; i < staves; ++i) {
-        EmfSeekStaff(data, 0, i);
+        EmfSeekStaff(data, kEditRow, i);
         const int at = places[static_cast<std::size_t>(i)];
-        CursorRow(data, 0).SetCurrentRecord(at);
-        std::uint8_t* record = EmfReserveRecordSpace(data, 0, TypeSize(kTypeTmsg));
+        CursorRow(data, kEditRow).SetCurrentRecord(at);
+        std::uint8_t* record = EmfReserveRecordSpace(data, kEditRow, TypeSize(kTypeTmsg));
         if (!record) {
             for (int staff = 0; staff < static_cast<int>(made.size()); ++staff) {
-                EmfSeekStaff(data, 0, staff);
+                EmfSeekStaff(data, kEditRow, staff);
                 DeleteRecordAt(data, 0, made[static_cast<std::size_t>(staff)]);
             }
             return fail();
@@ -163,39 +164,39 @@ int EmfInsertTimeSignaturesAllStaves(ScoreData data, std::int32_t point, const S
 
     column -= height / 8;
     for (int i = 0; i < staves; ++i) {
-        EmfSeekStaff(data, 0, i);
+        EmfSeekStaff(data, kEditRow, i);
         int& at = made[static_cast<std::size_t>(i)];
         WriteRect16(OpenEditStaff(data, 0).Record(at), rec::hdr::kBoxOffset,
                     {static_cast<std::int16_t>(column - height / 4), 0, static_cast<std::int16_t>(column + height / 4),
                      static_cast<std::int16_t>(height)});
         NotationLayoutCalls().LayoutTimeSignature(data, at, column - height / 4, 0);
-        CursorRow(data, 0).SetCurrentRecord(at);
-        EmfRederiveStaffSignatures(data, 0);
-        at = EmfCurRecordOffset(data, 0);
+        CursorRow(data, kEditRow).SetCurrentRecord(at);
+        EmfRederiveStaffSignatures(data, kEditRow);
+        at = EmfCurRecordOffset(data, kEditRow);
         UpdateSpanToNextOfType(data, at, kTypeTmsg, false);
     }
 
     // One column behind the widest element before it.
     int behind = INT_MIN;
     for (int i = 0; i < staves; ++i) {
-        EmfSeekStaff(data, 0, i);
+        EmfSeekStaff(data, kEditRow, i);
         const EditStaff s = OpenEditStaff(data, 0);
         const int before = StructuralBefore(s, made[static_cast<std::size_t>(i)]);
         if (before >= 0) behind = std::max(behind, static_cast<int>(s.BoxAt(before).right));
     }
     for (int i = 0; behind != INT_MIN && i < staves; ++i) {
-        EmfSeekStaff(data, 0, i);
+        EmfSeekStaff(data, kEditRow, i);
         const EditStaff s = OpenEditStaff(data, 0);
         const int at = made[static_cast<std::size_t>(i)];
         s.MoveBox(at, behind + height / 8 - s.BoxAt(at).left);
     }
 
-    EmfSeekStaff(data, 0, startStaff);
+    EmfSeekStaff(data, kEditRow, startStaff);
     const int offset = made[static_cast<std::size_t>(startStaff)];
-    CursorRow(data, 0).SetCurrentRecord(offset);
+    CursorRow(data, kEditRow).SetCurrentRecord(offset);
     AlignSignaturesUnless(data, kModeNoAlignInsert);
 
-    const CursorRow row(data, 0);
+    const CursorRow row(data, kEditRow);
     const EditStaff s = OpenEditStaff(data, 0);
     if (row.Index(kLevelPart) == 0 && row.Index(kLevelPage) == 0 && row.Index(kLevelSystem) == 0 && offset >= 1 &&
         offset <= kLastStartOffset && s.BoxAt(offset).left <= 4 * height) {
@@ -210,26 +211,26 @@ int EmfInsertTimeSignatureAtPoint(ScoreData data, std::int32_t point, int numera
 
 int EmfReplaceTimeSignatureAtPoint(ScoreData data, std::int32_t point, int numerator, int denominator, int flags) {
     if (!EmfFindRecordOfTypeAtPoint(data, kTypeTmsg, point)) return kEditFailed;
-    const int startStaff = EmfCurStaff(data, 0);
-    const int staves = EmfStaffCount(data, 0);
+    const int startStaff = EmfCurStaff(data, kEditRow);
+    const int staves = EmfStaffCount(data, kEditRow);
     for (int i = 0; i < staves; ++i) {
-        if (EmfSeekStaff(data, 0, i) == 0) continue;
+        if (EmfSeekStaff(data, kEditRow, i) == 0) continue;
         const CShortRect rect = OpenEditStaff(data, 0).Rect();
         const MidiSyncOff quiet;
         EmfDeleteRecordOfTypeAtPoint(data, kTypeTmsg, PackStaffPoint(PointX(point), (rect.top + rect.bottom) / 2));
     }
-    EmfSeekStaff(data, 0, startStaff);
+    EmfSeekStaff(data, kEditRow, startStaff);
     return EmfInsertTimeSignatureAtPoint(data, point, numerator, denominator, flags);
 }
 
 int EmfDeleteTimeSignatureAtPoint(ScoreData data, std::int32_t point) {
     if (!OpenEditStaff(data, 0)) return kEditFailed;
     const SavedRow saved = SaveRow(data, 0);
-    const int staves = EmfStaffCount(data, 0);
+    const int staves = EmfStaffCount(data, kEditRow);
     int result = kEditFailed;
     for (int i = 0; i < staves; ++i) {
         result = kEditFailed;
-        if (EmfSeekStaff(data, 0, i) == 0) continue;
+        if (EmfSeekStaff(data, kEditRow, i) == 0) continue;
         const CShortRect rect = OpenEditStaff(data, 0).Rect();
         {
             const MidiSyncOff quiet;

@@ -6,6 +6,7 @@
 
 #include "platform/core/MemBlock.h"
 #include "store/blocks/BlockFields.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/BeamRecords.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/hooks/StoreHooks.h"
@@ -122,7 +123,7 @@ int TypeOfMember(int index) { return index == 0 ? kTypeTupl : kTypeTupMember; }
 void RollBack(ScoreData data, const MemberOffsets& members) {
     for (int i = members.Count() - 1; i >= 0; --i) {
         const int record = members.At(i);
-        EmfRemoveBeamOrTuplet(data, 0, record - TypeSize(kTypeStem), record, TypeOfMember(i));
+        EmfRemoveBeamOrTuplet(data, kEditRow, record - TypeSize(kTypeStem), record, TypeOfMember(i));
     }
 }
 
@@ -162,9 +163,9 @@ int EmfMakeTupletInRect(ScoreData data, const CShortRect& pageRect, int tuplet, 
         if (type != kTypeStem || !eligible || !Touches(s.BoxAt(at), rect)) continue;
         const int index = members.Count();
         if (index == 0) id = EmfNextId();
-        const int record = EmfAddBeamOrTuplet(data, 0, at, TypeOfMember(index), id, 0, index, numbers);
+        const int record = EmfAddBeamOrTuplet(data, kEditRow, at, TypeOfMember(index), id, 0, index, numbers);
         if (record == kEditFailed || !members.Add(record)) {
-            if (record != kEditFailed) EmfRemoveBeamOrTuplet(data, 0, at, record, TypeOfMember(index));
+            if (record != kEditFailed) EmfRemoveBeamOrTuplet(data, kEditRow, at, record, TypeOfMember(index));
             RollBack(data, members);
             return kEditFailed;
         }
@@ -207,7 +208,7 @@ int EmfRemoveTupletAtPoint(ScoreData data, std::int32_t point) {
     const int count = EmfCollectTupletMembers(s.block, stem, kTypeTupl, id, pairs);
     for (int i = count - 1; i >= 0; --i) {
         const StemRecordPair pair = pairs[static_cast<std::size_t>(i)];
-        EmfRemoveBeamOrTuplet(data, 0, pair.stem, pair.record, i == 0 ? kTypeTupl : kTypeTupMember);
+        EmfRemoveBeamOrTuplet(data, kEditRow, pair.stem, pair.record, i == 0 ? kTypeTupl : kTypeTupMember);
     }
     ScoreMidiCalls().RenderStaffFrom(data, 0, stem);
     return stem;

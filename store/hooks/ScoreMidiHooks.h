@@ -10,6 +10,7 @@
 
 #include "platform/core/HookSlot.h"
 #include "store/blocks/ScoreBlocks.h"
+#include "store/cursor/ScoreCursor.h"
 
 namespace lyr {
 
@@ -37,7 +38,7 @@ struct MidiAnchorRequest {
 // place of a record that was just deleted; an end offset of -1 means the
 // span runs to the end of the score part.
 struct MidiSpanRequest {
-    int row = 3;
+    int row = kScratchRow;
     int staff = 0;
     int startOffset = 0;
     int startSystem = 0;

@@ -10,6 +10,7 @@
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/PageScale.h"
 #include "store/cursor/CursorRow.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/hooks/StoreHooks.h"
 #include "store/records/RecordLayouts.h"
@@ -151,7 +152,7 @@ int NewStaffHeight(ScoreData data, const CursorRow& row) {
 // end (the "send" at `send`) anchor events where they have none.
 void TellPlayback(ScoreData data, const CursorRow& row, int send) {
     const ScoreHeader header = GetCurrentScore();
-    const int partNumber = EmfPartOfStaff(data, 0);
+    const int partNumber = EmfPartOfStaff(data, kEditRow);
     ScoreMidiCalls().RegisterStaffPart(header, data, row.Index(kLevelPart), partNumber);
     // Re-read the block after each call: it is the hooks' to look at too.
     auto eventIdAt = [](int offset) { return staff::kStream + static_cast<std::size_t>(offset) + 16; };
@@ -583,7 +584,7 @@ int EmfPartOfStaff(ScoreData data, int row) {
 
 int EmfInitStaffStream(ScoreData data) {
     data = ResolveScoreData(data);
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     if (!row) return 0;
     auto block = row.LevelBytes(kLevelStaff);
     const std::size_t allocated = std::min<std::size_t>(fld::U16(block, staff::kAllocated), block.size());
@@ -594,7 +595,7 @@ int EmfInitStaffStream(ScoreData data) {
     fld::SetU16(block, staff::kIdentity, identity);
 
     const int snap = SnapDistance();
-    auto frame = EmfCurrentFrameInfo(data, 0);
+    auto frame = EmfCurrentFrameInfo(data, kEditRow);
     const int margin = fld::I16(frame, frame::kMarginLeft);
     const int width = fld::U16(frame, frame::kWidth);
     const int height = NewStaffHeight(data, row);
@@ -625,7 +626,7 @@ int EmfInitStaffStream(ScoreData data) {
 
 int EmfAdoptStaffImage(ScoreData data, std::span<const std::uint8_t> image) {
     data = ResolveScoreData(data);
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     if (!row || !row.Reaches(kLevelStaff)) return 0;
     const StaffStreamView copied(image);
     const int copiedSend = copied.SendOffset();

@@ -4,6 +4,7 @@
 #include <climits>
 #include <vector>
 
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/spacing/StaffRespacing.h"
 
@@ -69,20 +70,20 @@ int EmfSpreadSignatureColumns(ScoreData data) {
     const EditStaff first = OpenEditStaff(data, 0);
     if (!first) return 0;
     const int startStaff = first.row.Index(kLevelStaff);
-    const int staves = std::min(EmfStaffCount(data, 0), kMaxStaves);
+    const int staves = std::min(EmfStaffCount(data, kEditRow), kMaxStaves);
     if (staves <= 0) return 0;
     const int v = first.BoxAt(first.Current()).left;
 
     int unitSum = 0;
     for (int i = 0; i < staves; ++i) {
-        if (EmfSeekStaff(data, 0, i) == 0) continue;
+        if (EmfSeekStaff(data, kEditRow, i) == 0) continue;
         unitSum += (OpenEditStaff(data, 0).Height() + 2) >> 2;
     }
     const int unit = unitSum / staves;
 
     int overrun = -1;
     for (int i = 0; i < staves; ++i) {
-        if (EmfSeekStaff(data, 0, i) == 0) continue;
+        if (EmfSeekStaff(data, kEditRow, i) == 0) continue;
         const EditStaff s = OpenEditStaff(data, 0);
         const int at = s.Current();
         const int type = s.TypeAt(at);
@@ -95,12 +96,12 @@ int EmfSpreadSignatureColumns(ScoreData data) {
         }
     }
     if (overrun <= 0) {
-        EmfSeekStaff(data, 0, startStaff);
+        EmfSeekStaff(data, kEditRow, startStaff);
         return 0;
     }
 
     for (int i = 0; i < staves; ++i) {
-        if (EmfSeekStaff(data, 0, i) == 0) continue;
+        if (EmfSeekStaff(data, kEditRow, i) == 0) continue;
         const EditStaff s = OpenEditStaff(data, 0);
         std::array<int, 4> keep = KeptColumn(s);
         int split = s.Width();
@@ -118,7 +119,7 @@ int EmfSpreadSignatureColumns(ScoreData data) {
         map.shiftKept = true;
         EmfRespaceStaff(data, map);
     }
-    EmfSeekStaff(data, 0, startStaff);
+    EmfSeekStaff(data, kEditRow, startStaff);
     return 1;
 }
 
@@ -127,7 +128,7 @@ int EmfAlignSignatures(ScoreData data) {
     if (!first) return 0;
     const SavedRow saved = SaveRow(data, 0);
     const int startStaff = first.row.Index(kLevelStaff);
-    const int staves = std::min(EmfStaffCount(data, 0), kMaxStaves);
+    const int staves = std::min(EmfStaffCount(data, kEditRow), kMaxStaves);
     const auto count = static_cast<std::size_t>(std::max(staves, 0));
 
     for (int round = 0; round < 2; ++round) {
@@ -139,7 +140,7 @@ int EmfAlignSignatures(ScoreData data) {
             int heightSum = 0;
             for (int i = 0; i < staves; ++i) {
                 const auto index = static_cast<std::size_t>(i);
-                if (EmfSeekStaff(data, 0, i) == 0) {
+                if (EmfSeekStaff(data, kEditRow, i) == 0) {
                     last = true;
                     continue;
                 }
@@ -161,7 +162,7 @@ int EmfAlignSignatures(ScoreData data) {
             int timeColumn = INT_MIN;
             for (int i = 0; i < staves; ++i) {
                 const auto index = static_cast<std::size_t>(i);
-                EmfSeekStaff(data, 0, i);
+                EmfSeekStaff(data, kEditRow, i);
                 const EditStaff s = OpenEditStaff(data, 0);
                 if (keys[index] >= 0) {
                     const CShortRect box = s.BoxAt(keys[index]);
@@ -174,20 +175,20 @@ int EmfAlignSignatures(ScoreData data) {
 
             for (int i = 0; i < staves; ++i) {
                 const auto index = static_cast<std::size_t>(i);
-                if (EmfSeekStaff(data, 0, i) == 0) continue;
+                if (EmfSeekStaff(data, kEditRow, i) == 0) continue;
                 const EditStaff s = OpenEditStaff(data, 0);
                 if (keys[index] >= 0) s.MoveBox(keys[index], keyColumn - s.BoxAt(keys[index]).left);
                 if (times[index] >= 0) s.MoveBox(times[index], timeColumn - s.BoxAt(times[index]).left);
                 const int stand = keys[index] >= 0 ? keys[index] : times[index] >= 0 ? times[index] : stopped[index];
-                CursorRow(data, 0).SetCurrentRecord(stand);
+                CursorRow(data, kEditRow).SetCurrentRecord(stand);
             }
-            EmfSeekStaff(data, 0, startStaff);
+            EmfSeekStaff(data, kEditRow, startStaff);
             if (EmfSpreadSignatureColumns(data) == 1) spread = true;
         }
         if (!spread) break;
     }
     RestoreRow(data, 0, saved);
-    return EmfCursorDepth(data, 0);
+    return EmfCursorDepth(data, kEditRow);
 }
 
 }  // namespace lyr

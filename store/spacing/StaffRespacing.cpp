@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/hooks/StoreHooks.h"
 #include "store/spacing/RecordScaling.h"
@@ -292,7 +293,7 @@ int EmfSpaceStaffFrom(ScoreData data, int growth) {
     map.unit = (width + 2) >> 2;
     map.shiftKept = true;
     EmfRespaceStaff(data, map);
-    return EmfSeekRecordAtOffset(data, 0, current);
+    return EmfSeekRecordAtOffset(data, kEditRow, current);
 }
 
 int EmfMakeRoomForClef(ScoreData data) {
@@ -353,7 +354,7 @@ int EmfMakeRoomForClef(ScoreData data) {
         map.unit = space;
         EmfRespaceStaff(data, map);
     }
-    return EmfSeekRecordAtOffset(data, 0, clef);
+    return EmfSeekRecordAtOffset(data, kEditRow, clef);
 }
 
 void EmfScaleStaffHeight(ScoreData data, int change) {

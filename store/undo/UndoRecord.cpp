@@ -37,24 +37,24 @@ bool CursorSlotTaken(ScoreHeader header, int slot) {
 // page, else the first system of a following page (later score parts
 // included). False at the end of the score, with row 0 left as it was.
 bool SeekFollowingSystem(ScoreData data) {
-    const int part = EmfCurPart(data, 0);
-    const int page = EmfCurPage(data, 0);
-    const int system = EmfCurSystem(data, 0);
-    if (system + 1 < EmfSystemCount(data, 0)) {
-        return EmfSeekSystem(data, 0, system + 1) != 0 && EmfSeekStaff(data, 0, 0) != 0;
+    const int part = EmfCurPart(data, kEditRow);
+    const int page = EmfCurPage(data, kEditRow);
+    const int system = EmfCurSystem(data, kEditRow);
+    if (system + 1 < EmfSystemCount(data, kEditRow)) {
+        return EmfSeekSystem(data, kEditRow, system + 1) != 0 && EmfSeekStaff(data, kEditRow, 0) != 0;
     }
     SavedCursor saved;
-    EmfSaveCursor(data, 0, saved);
-    for (int p = part, firstPage = page + 1; p < EmfPartCount(data, 0); ++p, firstPage = 0) {
-        EmfResetCursor(data, 0);
-        if (EmfSeekPart(data, 0, p) == 0) break;
-        for (int pg = firstPage; pg < EmfPageCount(data, 0); ++pg) {
-            if (EmfSeekPage(data, 0, pg) != 0 && EmfSystemCount(data, 0) > 0) {
-                return EmfSeekSystem(data, 0, 0) != 0 && EmfSeekStaff(data, 0, 0) != 0;
+    EmfSaveCursor(data, kEditRow, saved);
+    for (int p = part, firstPage = page + 1; p < EmfPartCount(data, kEditRow); ++p, firstPage = 0) {
+        EmfResetCursor(data, kEditRow);
+        if (EmfSeekPart(data, kEditRow, p) == 0) break;
+        for (int pg = firstPage; pg < EmfPageCount(data, kEditRow); ++pg) {
+            if (EmfSeekPage(data, kEditRow, pg) != 0 && EmfSystemCount(data, kEditRow) > 0) {
+                return EmfSeekSystem(data, kEditRow, 0) != 0 && EmfSeekStaff(data, kEditRow, 0) != 0;
             }
         }
     }
-    EmfRestoreCursor(data, 0, saved);
+    EmfRestoreCursor(data, kEditRow, saved);
     return false;
 }
 
@@ -86,7 +86,7 @@ int EmfPushBlockSnapshot(ScoreHeader header, MemBlock staffBlock) {
     MemBlock copy = CopyStaffBlock(staffBlock);
     if (!copy) return 0;
     const int slot = blocks.Next(blocks.Current());
-    StoreBlockSnapshot(header, slot, copy, ActiveSlot(header), CursorRow(EmfActiveScore(header), 0).Image());
+    StoreBlockSnapshot(header, slot, copy, ActiveSlot(header), CursorRow(EmfActiveScore(header), kEditRow).Image());
     blocks.SetCurrentAndNewest(slot);
     if (!PushEntry(header, kUndoStaff)) {
         FreeBlockSlot(header, slot);
@@ -98,25 +98,25 @@ int EmfPushBlockSnapshot(ScoreHeader header, MemBlock staffBlock) {
 
 int EmfPushStaffSnapshot(ScoreHeader header) {
     if (!CanRecord(header)) return 0;
-    return EmfPushBlockSnapshot(header, CursorRow(EmfActiveScore(header), 0).Handle(kLevelStaff));
+    return EmfPushBlockSnapshot(header, CursorRow(EmfActiveScore(header), kEditRow).Handle(kLevelStaff));
 }
 
 int EmfPushSystemSnapshots(ScoreHeader header, int marker) {
     if (!CanRecord(header) || !DropRedoIfAny(header)) return 0;
     ScoreData active = EmfActiveScore(header);
-    const int home = EmfCurStaff(active, 0);
-    const int count = EmfStaffCount(active, 0);
+    const int home = EmfCurStaff(active, kEditRow);
+    const int count = EmfStaffCount(active, kEditRow);
     if (!PushEntry(header, marker)) return 0;
     int result = 1;
     for (int staff = 0; staff < count && result == 1; ++staff) {
-        if (EmfSeekStaff(active, 0, staff) == 0) {
+        if (EmfSeekStaff(active, kEditRow, staff) == 0) {
             result = -1;
-        } else if (EmfPushBlockSnapshot(header, CursorRow(active, 0).Handle(kLevelStaff)) == 0) {
+        } else if (EmfPushBlockSnapshot(header, CursorRow(active, kEditRow).Handle(kLevelStaff)) == 0) {
             result = 0;
         }
     }
     if (result == 1 && !PushEntry(header, marker)) result = 0;
-    EmfSeekStaff(active, 0, home);
+    EmfSeekStaff(active, kEditRow, home);
     return result;
 }
 
@@ -125,14 +125,14 @@ int EmfPushLevelSnapshots(ScoreHeader header, int level) {
     if (level != kUndoTwoSystems) return EmfPushSystemSnapshots(header, kUndoSystem) == 1 ? 1 : 0;
     ScoreData active = EmfActiveScore(header);
     SavedCursor saved;
-    EmfSaveCursor(active, 0, saved);
+    EmfSaveCursor(active, kEditRow, saved);
     int ok = EmfPushSystemSnapshots(header, kUndoTwoSystems) == 1 ? 1 : 0;
     // At the end of the score the second group is the same system again.
     if (ok) {
         SeekFollowingSystem(active);
         ok = EmfPushSystemSnapshots(header, kUndoTwoSystems) == 1 ? 1 : 0;
     }
-    EmfRestoreCursor(active, 0, saved);
+    EmfRestoreCursor(active, kEditRow, saved);
     return ok;
 }
 
@@ -164,9 +164,9 @@ int EmfTakeUndoBaseline(ScoreHeader header) {
     if (!IsHeader(header)) return 0;
     ScoreData active = EmfActiveScore(header);
     if (!active) return 0;
-    EmfResetCursor(active, 0);
-    if (EmfSeekPart(active, 0, 0) == 0 || EmfSeekPage(active, 0, 0) == 0 || EmfSeekSystem(active, 0, 0) == 0 ||
-        EmfSeekStaff(active, 0, 0) == 0) {
+    EmfResetCursor(active, kEditRow);
+    if (EmfSeekPart(active, kEditRow, 0) == 0 || EmfSeekPage(active, kEditRow, 0) == 0 || EmfSeekSystem(active, kEditRow, 0) == 0 ||
+        EmfSeekStaff(active, kEditRow, 0) == 0) {
         return 0;
     }
     // The two work copies only stand for the base of the file ring: staff and
@@ -179,7 +179,7 @@ int EmfTakeUndoBaseline(ScoreHeader header) {
     fld::SetU16(header.Bytes(), header::kCanUndo, 0);
     fld::SetU16(header.Bytes(), header::kCanRedo, 0);
 
-    const CursorRow row(active, 0);
+    const CursorRow row(active, kEditRow);
     MemBlock copy = CopyStaffBlock(row.Handle(kLevelStaff));
     if (!copy) return 0;
     const int blockSlot = Ring(header, kBlocks).Current();

@@ -2,6 +2,7 @@
 // push every recording ends with.
 
 #include "store/cursor/CursorRow.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/undo/UndoRing.h"
 #include "store/undo/UndoRingState.h"
 
@@ -75,7 +76,7 @@ bool CanRecord(ScoreHeader h) {
     // A null block would stand for the current score's version: check first.
     ScoreData active = EmfActiveScore(h);
     if (!active) return false;
-    CursorRow row(active, 0);
+    CursorRow row(active, kEditRow);
     return row && row.Depth() == kDepthStaff && row.Handle(kLevelStaff);
 }
 

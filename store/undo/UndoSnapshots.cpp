@@ -31,10 +31,10 @@ ScoreData SeekSnapshotRow(ScoreHeader h, int slot) {
     ScoreData data = SnapshotVersion(h, slot);
     if (!data || !BlockHandle(h, slot).IsValid()) return {};
     auto image = BlockRowImage(h, slot);
-    if (EmfSeekRowImage(data, 0, image) == 0) return {};
+    if (EmfSeekRowImage(data, kEditRow, image) == 0) return {};
     // The row's place in the staff as it was when the snapshot was taken, so
     // that it fits the restored stream.
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     const int staff = row.Index(kLevelStaff);
     if (staff < 0 || staff >= kMaxStaves) return {};
     for (std::size_t field = cursor::kPrevElement; field <= cursor::kCurRecord; field += 2) {
@@ -48,7 +48,7 @@ ScoreData ReplaySnapshot(ScoreHeader h, int slot) {
     ScoreData data = SeekSnapshotRow(h, slot);
     if (!data) return {};
     const MemBlock snapshot = BlockHandle(h, slot);
-    const MemBlock live = CursorRow(data, 0).Handle(kLevelStaff);
+    const MemBlock live = CursorRow(data, kEditRow).Handle(kLevelStaff);
     // The live block may have grown or shrunk since; it takes the snapshot's
     // size and keeps its handle, which other versions may hold too.
     const std::size_t size = snapshot.Size();
@@ -74,7 +74,7 @@ void SeekRowsFromCursorSlot(ScoreHeader h, ScoreData data, int slot, int lastRow
 }
 
 void RenderRowStaff(ScoreData data) {
-    const CursorRow row(data, 0);
+    const CursorRow row(data, kEditRow);
     if (!data || !row || !row.Reaches(kLevelStaff)) return;
     ScoreMidiCalls().RenderStaff(data, 0, row.Index(kLevelStaff), row.Index(kLevelSystem), row.Index(kLevelPage),
                                  row.Index(kLevelPart));
@@ -83,12 +83,12 @@ void RenderRowStaff(ScoreData data) {
 void RebuildFromRowSystem(ScoreData data) {
     if (!data) return;
     EmfResetCursor(data, kScratchRow);
-    EmfCopyCursor(data, 0, kScratchRow);
+    EmfCopyCursor(data, kEditRow, kScratchRow);
     ScoreMidiCalls().Rebuild(data, kScratchRow, kUndoTwoSystems);
 }
 
 void RealignRowSystem(ScoreData data) {
-    const CursorRow row(data, 0);
+    const CursorRow row(data, kEditRow);
     if (!data || !row || !row.Reaches(kLevelSystem)) return;
     // Mode 1: the restored columns keep their records and anchors; only
     // their extents are made to fit the staves again. Renumbers the part.
@@ -96,7 +96,7 @@ void RealignRowSystem(ScoreData data) {
 }
 
 void RenumberRowPart(ScoreData data) {
-    const CursorRow row(data, 0);
+    const CursorRow row(data, kEditRow);
     if (!data || !row || !row.Reaches(kLevelPart)) return;
     EmfNumberMeasures(data, row.Index(kLevelPart));
 }

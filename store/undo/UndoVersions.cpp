@@ -78,7 +78,7 @@ void DiscardNewestVersion(ScoreHeader h) {
 
 void SeekRowsToSystemStart(ScoreData data) {
     if (!data) return;
-    const CursorRow row(data, 0);
+    const CursorRow row(data, kEditRow);
     auto indexOf = [&](Level level) { return row.Reaches(level) ? row.Index(level) : 0; };
     const int part = indexOf(kLevelPart);
     const int page = indexOf(kLevelPage);
@@ -147,7 +147,7 @@ ScoreData EmfPushScoreVersion(ScoreHeader header) {
     if (!IsHeader(header) || !DropRedoIfAny(header)) return {};
     ScoreData active = EmfActiveScore(header);
     if (!active) return {};
-    const CursorRow row(active, 0);
+    const CursorRow row(active, kEditRow);
     if (!row || row.Depth() < kDepthScore) return {};
     Ring versions(header, kVersions);
     if (!versions.AtNewest()) return {};

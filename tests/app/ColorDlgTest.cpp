@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "app/ColorDlg.h"
-#include "notation/edit/CustomColours.h"
+#include "notation/edit/records/CustomColours.h"
 #include "platform/ui/WinDefs.h"
 #include "tests/support/QtTestApp.h"
 

@@ -15,7 +15,7 @@
 #include "model/elements/ChordElements.h"
 #include "model/elements/RecordAccess.h"
 #include "model/score/ViewSettings.h"
-#include "notation/edit/EditModes.h"
+#include "notation/edit/records/EditModes.h"
 #include "notation/layout/MusicFontDC.h"
 #include "platform/gfx/MusicFontPaths.h"
 #include "store/edits/NotesAtPoint.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "document/DocumentShell.h"
-#include "notation/edit/InsertionRoutines.h"
+#include "notation/edit/tools/InsertionRoutines.h"
 #include "notation/layout/NotePlacement.h"
 #include "notation/layout/StaffGeometry.h"
 #include "recognition/analysis/ImageFileRecognition.h"

@@ -21,7 +21,7 @@
 #include "document/UpdateHintRect.h"
 #include "model/score/ViewSettings.h"
 #include "document/palettes/PaletteManager.h"
-#include "notation/edit/Selection.h"
+#include "notation/edit/records/Selection.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/View.h"

@@ -9,8 +9,8 @@
 
 #include "document/EMFDoc.h"
 #include "model/elements/RecordAccess.h"
-#include "notation/edit/BarlineOperations.h"
-#include "notation/edit/RowRecords.h"
+#include "notation/edit/operations/BarlineOperations.h"
+#include "notation/edit/records/RowRecords.h"
 #include "store/edits/Barlines.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordTypeTable.h"

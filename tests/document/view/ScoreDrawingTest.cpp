@@ -149,19 +149,19 @@ TEST_F(ScoreDrawingTest, TheBackBufferHasTheWindowsSizeAndIsKeptByEveryPaint) {
     view->SetPagesDown();
     view->viewport()->repaint();
     const auto client = [view] { return QSize(view->viewport()->width(), view->viewport()->height()); };
-    const auto bufferSize = [view] { return QSize(view->MemoryBitmap()->Width(), view->MemoryBitmap()->Height()); };
-    ASSERT_NE(view->MemoryBitmap(), nullptr);
+    const auto bufferSize = [view] { return QSize(view->BackBuffer().GetBitmap()->Width(), view->BackBuffer().GetBitmap()->Height()); };
+    ASSERT_NE(view->BackBuffer().GetBitmap(), nullptr);
     EXPECT_EQ(bufferSize(), client());
-    const Bitmap* buffer = view->MemoryBitmap();
+    const Bitmap* buffer = view->BackBuffer().GetBitmap();
     for (const int y : {0, 37, 400, 90}) {
         view->ScrollToPixel(0, y);
         view->viewport()->repaint();
-        EXPECT_EQ(view->MemoryBitmap(), buffer) << "a paint made a bitmap of its own";
+        EXPECT_EQ(view->BackBuffer().GetBitmap(), buffer) << "a paint made a bitmap of its own";
     }
     // A smaller window: the same buffer, at the new size before any paint.
     FrameOf(view)->GetSubWindow()->resize(640, 500);
     ASSERT_TRUE(test::WaitFor([&] { return client().height() < 500; }));
-    EXPECT_EQ(view->MemoryBitmap(), buffer);
+    EXPECT_EQ(view->BackBuffer().GetBitmap(), buffer);
     EXPECT_EQ(bufferSize(), client());
 }
 

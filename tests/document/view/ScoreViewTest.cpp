@@ -150,22 +150,22 @@ TEST_F(ScoreViewTest, TheMemoryDcKeepsItsBitmapWhileTheSizeStays) {
     ASSERT_NE(view, nullptr);
     QImage screen(10, 10, QImage::Format_RGB32);
     QtImageDC dc(&screen);
-    DeviceContext* memory = view->GetMemoryDC(&dc, 40, 30);
+    DeviceContext* memory = view->BackBuffer().MemoryDC(&dc, 40, 30);
     ASSERT_NE(memory, nullptr);
-    const Bitmap* first = view->MemoryBitmap();
-    EXPECT_EQ(view->GetMemoryDC(&dc, 40, 30), memory);
-    EXPECT_EQ(view->MemoryBitmap(), first);
-    EXPECT_EQ(view->GetMemoryDC(&dc, 50, 30), memory);  // the DC stays, the bitmap follows the size
-    EXPECT_EQ(view->MemoryBitmap()->Width(), 50);
+    const Bitmap* first = view->BackBuffer().GetBitmap();
+    EXPECT_EQ(view->BackBuffer().MemoryDC(&dc, 40, 30), memory);
+    EXPECT_EQ(view->BackBuffer().GetBitmap(), first);
+    EXPECT_EQ(view->BackBuffer().MemoryDC(&dc, 50, 30), memory);  // the DC stays, the bitmap follows the size
+    EXPECT_EQ(view->BackBuffer().GetBitmap()->Width(), 50);
     // Painting at another resolution: a DC of that resolution, the same bitmap.
-    const Bitmap* kept = view->MemoryBitmap();
+    const Bitmap* kept = view->BackBuffer().GetBitmap();
     QtImageDC sharp(&screen, 192);
-    DeviceContext* again = view->GetMemoryDC(&sharp, 50, 30);
+    DeviceContext* again = view->BackBuffer().MemoryDC(&sharp, 50, 30);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->LogPixelsY(), 192);
-    EXPECT_EQ(view->MemoryBitmap(), kept);
-    view->FreeMemoryDC();
-    EXPECT_EQ(view->MemoryBitmap(), nullptr);
+    EXPECT_EQ(view->BackBuffer().GetBitmap(), kept);
+    view->BackBuffer().Free();
+    EXPECT_EQ(view->BackBuffer().GetBitmap(), nullptr);
 }
 
 TEST_F(ScoreViewTest, TheViewHostsTheTextEditorOfItsScore) {

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "notation/edit/ArticulationTool.h"
-#include "notation/edit/EditModes.h"
-#include "notation/edit/RowWalks.h"
-#include "notation/edit/ScoreApi.h"
+#include "notation/edit/tools/ArticulationTool.h"
+#include "notation/edit/records/EditModes.h"
+#include "notation/edit/records/RowWalks.h"
+#include "notation/edit/operations/ScoreApi.h"
 #include "platform/core/KeyState.h"
 #include "tests/notation/support/EditingFixture.h"
 #include "tests/notation/support/TextEditFixture.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "notation/edit/BarlineLayout.h"
+#include "notation/edit/layout/BarlineLayout.h"
 #include "tests/notation/edit/TallStaffScoreFixture.h"
 
 namespace lyr::test {

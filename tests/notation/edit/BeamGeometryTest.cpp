@@ -6,7 +6,7 @@
 #include "model/elements/StaffScans.h"
 #include "model/score/DocumentSettings.h"
 #include "store/records/RecordTags.h"
-#include "notation/edit/BeamGeometry.h"
+#include "notation/edit/layout/BeamGeometry.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/SymbolMetrics.h"
 #include "tests/notation/edit/BeamedChordsFixture.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "notation/edit/BeamGeometry.h"
-#include "notation/edit/BeamLayout.h"
+#include "notation/edit/layout/BeamGeometry.h"
+#include "notation/edit/layout/BeamLayout.h"
 #include "notation/edit/EditingHooks.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/SymbolMetrics.h"

@@ -5,8 +5,8 @@
 #include <array>
 
 #include "model/score/DocumentSettings.h"
-#include "notation/edit/AccidentalPlacer.h"
-#include "notation/edit/CrossStaffVoiceLines.h"
+#include "notation/edit/layout/AccidentalPlacer.h"
+#include "notation/edit/layout/CrossStaffVoiceLines.h"
 #include "notation/layout/StaffGeometry.h"
 #include "platform/gfx/RecordingDC.h"
 #include "tests/notation/layout/RecordBuilders.h"

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "model/elements/ScoreElement.h"
-#include "notation/edit/ChordGroupDrag.h"
-#include "notation/edit/EditModes.h"
-#include "notation/edit/ScoreApi.h"
+#include "notation/edit/tools/ChordGroupDrag.h"
+#include "notation/edit/records/EditModes.h"
+#include "notation/edit/operations/ScoreApi.h"
 #include "platform/gfx/GdiGeometry.h"
 #include "platform/core/KeyState.h"
 #include "store/undo/UndoRing.h"

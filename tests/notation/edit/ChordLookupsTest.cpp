@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "notation/edit/ChordLookups.h"
+#include "notation/edit/records/ChordLookups.h"
 #include "store/records/StaffStream.h"
 #include "tests/notation/support/EditingFixture.h"
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "notation/edit/ChordMove.h"
-#include "notation/edit/RowRecords.h"
+#include "notation/edit/tools/ChordMove.h"
+#include "notation/edit/records/RowRecords.h"
 #include "platform/gfx/GdiGeometry.h"
 #include "tests/notation/support/EditingFixture.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "notation/edit/Curves.h"
+#include "notation/edit/layout/Curves.h"
 #include "platform/gfx/RecordingDC.h"
 
 namespace lyr::test {

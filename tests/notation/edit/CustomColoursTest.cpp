@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "notation/edit/CustomColours.h"
+#include "notation/edit/records/CustomColours.h"
 
 namespace lyr::test {
 namespace {

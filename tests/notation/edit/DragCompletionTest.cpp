@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "model/elements/StaffScans.h"
-#include "notation/edit/DragCompletion.h"
-#include "notation/edit/EditModes.h"
-#include "notation/edit/ScoreApi.h"
+#include "notation/edit/tools/DragCompletion.h"
+#include "notation/edit/records/EditModes.h"
+#include "notation/edit/operations/ScoreApi.h"
 #include "store/edits/TupletRecords.h"
 #include "store/records/RecordTypeTable.h"
 #include "tests/notation/support/EditingFixture.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "model/elements/ArpeggioElement.h"
-#include "notation/edit/DragLimits.h"
-#include "notation/edit/RowRecords.h"
+#include "notation/edit/tools/DragLimits.h"
+#include "notation/edit/records/RowRecords.h"
 #include "tests/notation/support/EditingFixture.h"
 
 namespace lyr::test {

@@ -8,7 +8,7 @@
 
 #include "model/score/ViewSettings.h"
 #include "notation/edit/EditingHooks.h"
-#include "notation/edit/Ties.h"
+#include "notation/edit/operations/Ties.h"
 #include "notation/layout/NotationDrawOptions.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/StaffRowRenderer.h"

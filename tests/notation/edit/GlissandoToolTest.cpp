@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "model/vov/ScoreTempFiles.h"
-#include "notation/edit/EditModes.h"
-#include "notation/edit/InsertionRoutines.h"
-#include "notation/edit/SymbolInsertion.h"
+#include "notation/edit/records/EditModes.h"
+#include "notation/edit/tools/InsertionRoutines.h"
+#include "notation/edit/tools/SymbolInsertion.h"
 #include "notation/layout/ChordDrawing.h"
 #include "notation/layout/StaffGeometry.h"
 #include "platform/gfx/RecordingDC.h"

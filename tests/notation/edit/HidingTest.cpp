@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "notation/edit/Hiding.h"
+#include "notation/edit/records/Hiding.h"
 #include "platform/gfx/RecordingDC.h"
 #include "tests/notation/support/EditingFixture.h"
 #include "tests/notation/support/TextEditFixture.h"

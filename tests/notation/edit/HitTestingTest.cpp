@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "notation/edit/HitTesting.h"
+#include "notation/edit/records/HitTesting.h"
 #include "platform/core/KeyState.h"
 #include "tests/notation/support/TextEditFixture.h"
 

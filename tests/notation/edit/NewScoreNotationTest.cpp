@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "notation/edit/NewScoreNotation.h"
-#include "notation/edit/RowRecords.h"
+#include "notation/edit/operations/NewScoreNotation.h"
+#include "notation/edit/records/RowRecords.h"
 #include "notation/layout/StaffGeometry.h"
 #include "tests/notation/support/EditingFixture.h"
 

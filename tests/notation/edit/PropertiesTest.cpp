@@ -6,10 +6,10 @@
 
 #include "model/elements/GuitarChordElement.h"
 #include "model/score/DocumentSettings.h"
-#include "notation/edit/EditModes.h"
-#include "notation/edit/InsertionRoutines.h"
-#include "notation/edit/RowRecords.h"
-#include "notation/edit/ToolDialogs.h"
+#include "notation/edit/records/EditModes.h"
+#include "notation/edit/tools/InsertionRoutines.h"
+#include "notation/edit/records/RowRecords.h"
+#include "notation/edit/tools/ToolDialogs.h"
 #include "tests/notation/support/EditingFixture.h"
 #include "tests/notation/support/TextEditFixture.h"
 

@@ -11,7 +11,7 @@
 #include "model/score/StaffTable.h"
 #include "model/score/ViewSettings.h"
 #include "model/vov/TagSets.h"
-#include "notation/edit/RecordColours.h"
+#include "notation/edit/records/RecordColours.h"
 #include "notation/layout/DrawColours.h"
 #include "notation/layout/StaffGeometry.h"
 #include "tests/notation/support/EditingFixture.h"

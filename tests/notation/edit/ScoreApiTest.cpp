@@ -8,7 +8,7 @@
 #include "model/elements/ElementScoreLink.h"
 #include "model/score/DocumentSettings.h"
 #include "notation/edit/EditingHooks.h"
-#include "notation/edit/ScoreApi.h"
+#include "notation/edit/operations/ScoreApi.h"
 #include "store/records/RecordTags.h"
 #include "tests/notation/edit/BeamedChordsFixture.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "notation/edit/ScoreNotes.h"
+#include "notation/edit/operations/ScoreNotes.h"
 #include "tests/notation/edit/BeamedChordsFixture.h"
 
 namespace lyr::test {

@@ -9,12 +9,12 @@
 #include <random>
 #include <string>
 
-#include "notation/edit/BarlineOperations.h"
-#include "notation/edit/EditOperationHooks.h"
-#include "notation/edit/RecordOrder.h"
-#include "notation/edit/RubberBandSelection.h"
-#include "notation/edit/StaffTemplates.h"
-#include "notation/edit/VoiceAtPoint.h"
+#include "notation/edit/operations/BarlineOperations.h"
+#include "notation/edit/records/EditOperationHooks.h"
+#include "notation/edit/records/RecordOrder.h"
+#include "notation/edit/tools/RubberBandSelection.h"
+#include "notation/edit/operations/StaffTemplates.h"
+#include "notation/edit/records/VoiceAtPoint.h"
 #include "notation/layout/TextEditHooks.h"
 #include "platform/gfx/GdiGeometry.h"
 #include "tests/notation/support/EditingFixture.h"

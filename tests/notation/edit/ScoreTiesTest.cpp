@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "model/elements/ChordElements.h"
-#include "notation/edit/ScoreTies.h"
+#include "notation/edit/operations/ScoreTies.h"
 #include "notation/layout/RowTies.h"
 #include "tests/notation/edit/BeamedChordsFixture.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "notation/edit/Selection.h"
+#include "notation/edit/records/Selection.h"
 #include "platform/gfx/GdiGeometry.h"
 #include "tests/notation/support/EditingFixture.h"
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "model/elements/StaffScans.h"
-#include "notation/edit/Selection.h"
-#include "notation/edit/SpannerSelection.h"
+#include "notation/edit/records/Selection.h"
+#include "notation/edit/records/SpannerSelection.h"
 #include "store/edits/TupletRecords.h"
 #include "tests/notation/support/EditingFixture.h"
 

@@ -7,10 +7,10 @@
 
 #include <climits>
 
-#include "notation/edit/BeamAtStem.h"
-#include "notation/edit/Selection.h"
-#include "notation/edit/StemOperations.h"
-#include "notation/edit/StemPasses.h"
+#include "notation/edit/records/BeamAtStem.h"
+#include "notation/edit/records/Selection.h"
+#include "notation/edit/operations/StemOperations.h"
+#include "notation/edit/operations/StemPasses.h"
 #include "notation/layout/NotationServices.h"
 #include "store/edits/NotesAtPoint.h"
 #include "tests/notation/support/EditingFixture.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/elements/TaggedElements.h"
-#include "notation/edit/SymbolLayout.h"
+#include "notation/edit/layout/SymbolLayout.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/SymbolMetrics.h"
 #include "tests/notation/edit/TallStaffScoreFixture.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "notation/edit/SymbolLayout.h"
-#include "notation/edit/SymbolStyles.h"
+#include "notation/edit/layout/SymbolLayout.h"
+#include "notation/edit/records/SymbolStyles.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/TextEditHooks.h"
 #include "platform/core/KeyState.h"

@@ -5,8 +5,8 @@
 
 #include "model/elements/ChordElements.h"
 #include "model/elements/TaggedElements.h"
-#include "notation/edit/TextCommit.h"
-#include "notation/edit/TextStyles.h"
+#include "notation/edit/text/TextCommit.h"
+#include "notation/edit/records/TextStyles.h"
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/TextBlock.h"
 #include "notation/layout/ZoomRatio.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "notation/edit/TextEntry.h"
+#include "notation/edit/text/TextEntry.h"
 #include "notation/layout/TextItemLayout.h"
 #include "notation/layout/TextBlockHost.h"
 #include "store/cursor/ScoreCursor.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "model/elements/StaffScans.h"
-#include "notation/edit/ScoreApi.h"
-#include "notation/edit/SlurShaping.h"
-#include "notation/edit/TieLinking.h"
+#include "notation/edit/operations/ScoreApi.h"
+#include "notation/edit/operations/SlurShaping.h"
+#include "notation/edit/operations/TieLinking.h"
 #include "store/records/RecordTypeTable.h"
 #include "tests/notation/support/EditingFixture.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/elements/StaffScans.h"
-#include "notation/edit/Ties.h"
+#include "notation/edit/operations/Ties.h"
 #include "tests/notation/support/EditingFixture.h"
 
 namespace lyr::test {

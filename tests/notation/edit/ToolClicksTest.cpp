@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "model/elements/StaffScans.h"
-#include "notation/edit/EditModes.h"
-#include "notation/edit/ScoreApi.h"
-#include "notation/edit/TieTool.h"
-#include "notation/edit/TupletTool.h"
+#include "notation/edit/records/EditModes.h"
+#include "notation/edit/operations/ScoreApi.h"
+#include "notation/edit/tools/TieTool.h"
+#include "notation/edit/tools/TupletTool.h"
 #include "platform/core/KeyState.h"
 #include "tests/notation/support/EditingFixture.h"
 #include "tests/notation/support/TextEditFixture.h"

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "model/elements/ArpeggioElement.h"
-#include "notation/edit/BeamGeometry.h"
-#include "notation/edit/EditModes.h"
-#include "notation/edit/RowRecords.h"
-#include "notation/edit/ToolDrag.h"
+#include "notation/edit/layout/BeamGeometry.h"
+#include "notation/edit/records/EditModes.h"
+#include "notation/edit/records/RowRecords.h"
+#include "notation/edit/tools/ToolDrag.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/ZoomRatio.h"
 #include "tests/notation/support/EditingFixture.h"

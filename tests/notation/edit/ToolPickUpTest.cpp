@@ -6,9 +6,9 @@
 #include <set>
 
 #include "model/elements/StaffScans.h"
-#include "notation/edit/EditModes.h"
-#include "notation/edit/HitTesting.h"
-#include "notation/edit/ToolPickUp.h"
+#include "notation/edit/records/EditModes.h"
+#include "notation/edit/records/HitTesting.h"
+#include "notation/edit/tools/ToolPickUp.h"
 #include "notation/layout/ChordLayout.h"
 #include "tests/notation/support/EditingFixture.h"
 #include "tests/notation/support/TextEditFixture.h"

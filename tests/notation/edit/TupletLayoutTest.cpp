@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "notation/edit/TupletLayout.h"
+#include "notation/edit/layout/TupletLayout.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/SymbolMetrics.h"
 #include "tests/notation/edit/BeamedChordsFixture.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "notation/edit/EditModes.h"
-#include "notation/edit/ViewDragTools.h"
+#include "notation/edit/records/EditModes.h"
+#include "notation/edit/tools/ViewDragTools.h"
 #include "platform/core/KeyState.h"
 #include "store/blocks/BlockFields.h"
 #include "store/undo/UndoRing.h"
