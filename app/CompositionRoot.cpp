@@ -59,7 +59,7 @@
 #include "platform/ui/AppKeyboardHook.h"
 #include "platform/ui/ViewPaint.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
-#include "recognition/localizer/RecognitionInstall.h"
+#include "recognition/RecognitionInstall.h"
 #include "recognition/notes/WavyLine.h"
 #include "store/hooks/ScoreFileHooks.h"
 #include "store/hooks/ScoreObjectHooks.h"

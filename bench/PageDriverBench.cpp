@@ -12,6 +12,7 @@
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/RunImageBuild.h"
 #include "recognition/analysis/StaffFinder.h"
+#include "recognition/RecognitionSteps.h"
 #include "recognition/localizer/PageDriver.h"
 #include "recognition/localizer/RecPageContext.h"
 #include "store/blocks/LevelEdits.h"

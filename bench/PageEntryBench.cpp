@@ -12,9 +12,10 @@
 
 #include "bench/A4MusicPage.h"
 #include "imaging/library/DibHeader.h"
+#include "recognition/RecognitionSteps.h"
 #include "recognition/analysis/PageAnalysisEntry.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
-#include "recognition/localizer/RecognitionInstall.h"
+#include "recognition/RecognitionInstall.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/blocks/ScoreBlocks.h"
 #include "store/cursor/ScoreCursor.h"

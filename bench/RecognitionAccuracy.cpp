@@ -76,7 +76,7 @@ std::string Percent(double share) {
 
 std::string Count(const Tally& tally) { return std::to_string(tally.matched) + "/" + std::to_string(tally.truth); }
 
-// The slowest step of the page driver, "name (seconds)".
+// The slowest row of the step table the page went through, "name (seconds)".
 std::string SlowestStep(const CorpusPageRun& run) {
     std::pair<std::string, double> slowest{"", -1.0};
     for (const auto& step : run.steps)
@@ -99,9 +99,13 @@ Row RunPage(const fs::path& corpus, const CorpusEntry& entry, const std::string&
     }
     row.run = lyr::accuracy::RecognizeCorpusPage(image);
     row.scores = lyr::accuracy::ComparePage(truth, row.run.content);
-    if (g_detail)
+    if (g_detail) {
         for (const std::string& line : lyr::accuracy::Differences(truth, row.run.content))
             std::printf("%s %s: %s\n", entry.page.c_str(), copy.c_str(), line.c_str());
+        // The rows of the step table the page went through, with their seconds.
+        for (const auto& [step, seconds] : row.run.steps)
+            std::printf("%s %s: step %s %.3f s\n", entry.page.c_str(), copy.c_str(), step.c_str(), seconds);
+    }
     if (row.run.pages != 1) row.problems += "not recognised; ";
     if (row.run.localizerStaves != 0) row.problems += "localizer not empty; ";
     if (row.run.content.size() != truth.size())

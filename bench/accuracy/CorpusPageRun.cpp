@@ -9,7 +9,8 @@
 #include "imaging/library/ImagingEntryPoints.h"
 #include "model/score/EditScore.h"
 #include "platform/core/MessageSink.h"
-#include "recognition/analysis/ImageFileRecognition.h"
+#include "recognition/ImageFileRecognition.h"
+#include "recognition/RecognitionSteps.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/analysis/RecognitionPageList.h"
 #include "recognition/analysis/RecognitionPageSource.h"
@@ -27,6 +28,12 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+const RecognitionStep* FirstPageEntryRow() {
+    for (const RecognitionStep& row : RecognitionSteps())
+        if (row.level == StepLevel::PageEntry) return &row;
+    return nullptr;
+}
+
 // The installed symbol recognition, timed.
 class TimedLocalizer final : public SymbolLocalizerHooks {
 public:
@@ -37,15 +44,12 @@ public:
         const auto start = Clock::now();
         const int result = m_inner.RecognizePage(source, data, staves, barlines, job);
         m_seconds += Seconds(Clock::now() - start);
-        m_end = Seconds(Clock::now().time_since_epoch());
         return result;
     }
-    double End() const { return m_end; }
 
 private:
     SymbolLocalizerHooks& m_inner;
     double& m_seconds;
-    double m_end = 0;
 };
 
 // The job's messages kept; every question answered No/Cancel, so a failed
@@ -139,13 +143,15 @@ CorpusPageRun RecognizeCorpusPage(const std::filesystem::path& tiff, bool triple
         run.analysisSeconds = total - loading - run.symbolSeconds;
         run.localizerStaves = TheLocalizer().CountStaves();
         run.messages = messages;
-        // The driver's steps of the last run of the page: each until the next, the last until the driver returned.
+        // The rows of the page's last run (a turned page runs twice), those
+        // that run other rows left out.
         std::size_t first = 0;
         for (std::size_t i = 0; i < trace.m_stepTimes.size(); ++i)
-            if (trace.m_stepTimes[i].first == "Count") first = i;
+            if (FindRecognitionStep(trace.m_stepTimes[i].first) == FirstPageEntryRow()) first = i;
         for (std::size_t i = first; i < trace.m_stepTimes.size(); ++i) {
-            const double until = i + 1 < trace.m_stepTimes.size() ? trace.m_stepTimes[i + 1].second : timed.End();
-            run.steps.emplace_back(trace.m_stepTimes[i].first, until - trace.m_stepTimes[i].second);
+            const RecognitionStep* row = FindRecognitionStep(trace.m_stepTimes[i].first);
+            if (row != nullptr && row->level != StepLevel::Job && row->kind != StepKind::Rows)
+                run.steps.push_back(trace.m_stepTimes[i]);
         }
         if (run.pages > 0) {
             AssignSlurVoices(data, 0);

@@ -20,7 +20,7 @@ struct CorpusPageRun {
     int localizerStaves = 0;    // stem arrays the localizer kept after the job
     double analysisSeconds = 0; // the job and page analysis, loading the file apart
     double symbolSeconds = 0;   // symbol recognition (the page driver)
-    std::vector<std::pair<std::string, double>> steps;  // the driver's steps and their seconds, last page run
+    std::vector<std::pair<std::string, double>> steps;  // the rows of the step table the page's last run went through, with their seconds
     std::vector<std::string> messages;  // what the job told the user
     PageContent content;
 };

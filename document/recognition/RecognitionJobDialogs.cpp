@@ -8,7 +8,7 @@
 #include "platform/core/MessageSink.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WinDefs.h"
-#include "recognition/analysis/ImageFileRecognition.h"
+#include "recognition/ImageFileRecognition.h"
 
 namespace lyr {
 

@@ -5,7 +5,6 @@
 
 #include "imaging/library/DibHeader.h"
 #include "platform/core/MessageSink.h"
-#include "platform/core/Progress.h"
 #include "recognition/analysis/BarlineFinder.h"
 #include "recognition/analysis/BarlineStore.h"
 #include "recognition/analysis/BarlineTables.h"
@@ -28,9 +27,6 @@ namespace {
 
 constexpr int kLargestSide = 65535;
 constexpr int kPaletteBytes = 8;  // two colour table entries
-// Progress of one page: the page made, then its analysis.
-constexpr int kProgressPageMade = 10;
-constexpr int kProgressAnalysed = 80;
 // The frame record of a new page, after its resolution: the sixth word, then
 // four offset words of 100.
 constexpr std::int16_t kFrameWordSix = 4;
@@ -42,18 +38,6 @@ void FreeRunImages() {
     FreeRunImage(RowRunImage());
     FreeRunImage(ColumnRunImage());
 }
-
-// Ends the text recognition on every path out of the page.
-struct TextRecognitionEnd {
-    ~TextRecognitionEnd() { TextRecognitionSlot().Get()->End(); }
-};
-
-// The page bitmap: its header, its rows and which bit value is black.
-struct PageBitmap {
-    BitmapInfoHeader info;
-    std::span<const std::uint8_t> rows;
-    std::uint16_t polarity = kSetBitWhite;
-};
 
 std::optional<PageBitmap> ReadPageBitmap(std::span<const std::uint8_t> dib) {
     const auto info = ReadInfoHeader(dib);
@@ -88,10 +72,8 @@ void SetNewPageFrame(std::span<std::uint8_t> frameRecord, const PageBitmap& page
     for (std::size_t w = 0; w < 12; ++w) fld::SetI16(frameRecord, 2 * w, words[w]);
 }
 
-bool Advance(int delta) { return ProgressSinkSlot().Get()->DeltaPos(delta); }
+}  // namespace
 
-// Hands the barline boxes of every stave to the localizer, each followed by
-// the gap segments that start beside it.
 void HandBarlinesToLocalizer(const PageStaveTable& table) {
     SymbolLocalizerHooks& localizer = *SymbolLocalizerSlot().Get();
     const int near = 2 * EmfPageScale().snapDistance;
@@ -113,8 +95,6 @@ void HandBarlinesToLocalizer(const PageStaveTable& table) {
         }
     }
 }
-
-}  // namespace
 
 struct PageAnalysisBuffers::Tables {
     PageStaveTable staves;
@@ -154,57 +134,48 @@ int AnalysePage(PageAnalysisBuffers& buffers, std::span<const std::uint8_t> bits
     return GetBarlines(data);
 }
 
-int RecognizePageImage(ScoreHeader header, ScoreData data, RecognitionJob& job) {
+bool ReadJobBitmap(const RecognitionJob& job, PageBitmap& page) {
     FreeRunImages();  // left from the page before
-    TextRecognitionEnd textEnd;
     // The page header keeps 16-bit sides.
     const auto info = ReadInfoHeader(job.pageDib);
     if (info && (info->biWidth > kLargestSide || info->biHeight > kLargestSide)) {
         EngineMessageBox(kPageTooLargeText, kCaptionMessage, MsgIcon::Stop);
-        return 0;
+        return false;
     }
-    const std::optional<PageBitmap> page = ReadPageBitmap(job.pageDib);
-    if (!page) {
+    const std::optional<PageBitmap> read = ReadPageBitmap(job.pageDib);
+    if (!read) {
         EngineMessageBox(kPageBitmapText, kCaptionMessage, MsgIcon::Stop);
-        return 0;
+        return false;
     }
-    SetAnalysisResolution(page->info.biXPelsPerMeter);
-    if (job.textOn == 1) {
-        TextRecognitionHooks& text = *TextRecognitionSlot().Get();
-        if (text.Prepare(job.pageDib, job.language) != 0) text.FindTextZones();
-    }
+    page = *read;
+    return true;
+}
 
+void PrepareTextRecognition(const RecognitionJob& job) {
+    TextRecognitionHooks& text = *TextRecognitionSlot().Get();
+    if (text.Prepare(job.pageDib, job.language) != 0) text.FindTextZones();
+}
+
+void EndTextRecognition() { TextRecognitionSlot().Get()->End(); }
+
+bool InsertAnalysisPage(ScoreHeader header, ScoreData data, const RecognitionJob& job, const PageBitmap& page) {
     // After the part's last page.
     if (const int pages = EmfPageCount(data, 0); pages > 0) EmfSeekPage(data, 0, pages - 1);
-    if (EmfInsertPage(header, data, kSeekNext) == 0) return 0;
-    AnalysisPageHeader() = MakePageHeader(static_cast<std::uint16_t>(page->info.biWidth),
-                                          static_cast<std::uint16_t>(page->info.biHeight), page->polarity);
+    if (EmfInsertPage(header, data, kSeekNext) == 0) return false;
+    AnalysisPageHeader() = MakePageHeader(static_cast<std::uint16_t>(page.info.biWidth),
+                                          static_cast<std::uint16_t>(page.info.biHeight), page.polarity);
     const auto frameRecord = EmfLevelFrameInfo(data, 0);
-    if (frameRecord.size() < layout::frame::kSize) return 0;
-    SetNewPageFrame(frameRecord, *page);
+    if (frameRecord.size() < layout::frame::kSize) return false;
+    SetNewPageFrame(frameRecord, page);
     StoreFixedText(EmfPageImagePath(data, 0), job.imagePath);
     EmfSetPageFlags(data, 0, static_cast<std::uint16_t>(job.pageNumber));
+    return true;
+}
 
-    Advance(kProgressPageMade);
-    PageAnalysisBuffers buffers;
-    const int analysed = AnalysePage(buffers, page->rows, data);
-    if (!Advance(kProgressAnalysed) || analysed == 0) return 0;
-
-    PageStaveTable& table = AnalysisStaveTable();
-    if (table.m_nSkew != 0 && job.retryAllowed != 0) {
-        job.skewOut = table.m_nSkew;
-        return 0;
-    }
-    if (RecApplyStaveTable(data, table) == 0) return 0;
-    if (RecFillScoreRows(data, table, AnalysisPageBarLines(), job.endings) == 0) return 0;
-    HandBarlinesToLocalizer(table);
-    const int result = SymbolLocalizerSlot().Get()->RecognizePage(job.pageSource, data, table,
-                                                                   AnalysisPageBarLines(), job) != 0
-                           ? 1
-                           : 0;
-    EmfReleaseSystem(data, 0);
-    EmfNumberMeasures(data, EmfCurPart(data, 0));
-    return result;
+bool HandBackSkewedPage(RecognitionJob& job, const PageStaveTable& table) {
+    if (table.m_nSkew == 0) return true;
+    job.skewOut = table.m_nSkew;
+    return false;
 }
 
 }  // namespace lyr

@@ -1,10 +1,10 @@
 #pragma once
-// The recognition of one page image: a new page of the score is made, the
-// page is analysed (run images, staves and systems, barlines), the staves,
-// barlines and measures are written into the page, and the page goes on to
-// the symbol localizer. One page is analysed at a time; its buffers live in
-// one PageAnalysisBuffers object that the process-wide accessors point into
-// while it lives.
+// The page entry's calls, which recognition/RecognitionSteps.cpp runs in
+// order for one page image: the bitmap read, a new page of the score made,
+// the page analysed (run images, staves and systems, barlines), and the
+// barline boxes handed to the symbol localizer. One page is analysed at a
+// time; its buffers live in one PageAnalysisBuffers object that the
+// process-wide accessors point into while it lives.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "imaging/library/DibHeader.h"
+#include "recognition/analysis/PageHeader.h"
 #include "store/blocks/ScoreBlocks.h"
 
 namespace lyr {
@@ -64,11 +66,28 @@ private:
     std::unique_ptr<Tables> m_pTables;
 };
 
-// Recognises the page of the job into a new page at the end of the score
-// part on which cursor row 0 stands. 1 when the page was recognised, else 0
-// (also when the page is handed back for a deskewed retry: then the job's
-// skew word holds the measure).
-int RecognizePageImage(ScoreHeader header, ScoreData data, RecognitionJob& job);
+// The page bitmap: its header, its rows and which bit value is black.
+struct PageBitmap {
+    BitmapInfoHeader info{};
+    std::span<const std::uint8_t> rows;
+    std::uint16_t polarity = kSetBitWhite;
+};
+
+// Frees the run images the page before left and reads the job's bitmap into
+// `page`; false after a message (too large, not black and white).
+bool ReadJobBitmap(const RecognitionJob& job, PageBitmap& page);
+// Prepares the text recognition of the page and finds its text zones; the
+// end is EndTextRecognition, due on every path out of the page.
+void PrepareTextRecognition(const RecognitionJob& job);
+void EndTextRecognition();
+// A new page after the last of the score part on cursor row 0, with the
+// page header, frame record, image path and page number of the bitmap.
+bool InsertAnalysisPage(ScoreHeader header, ScoreData data, const RecognitionJob& job, const PageBitmap& page);
+// False, with the skew in the job, when the staves found lie skewed.
+bool HandBackSkewedPage(RecognitionJob& job, const PageStaveTable& table);
+// Hands the barline boxes of every stave to the localizer, each followed by
+// the gap segments that start beside it.
+void HandBarlinesToLocalizer(const PageStaveTable& table);
 
 // The analysis half over the page under analysis (its header already set):
 // run images, tables, staff pass and barline finder. 1 when it ran to its end.

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "recognition/analysis/AnalysisPage.h"
+
 namespace lyr {
 
-BarSegmentList& AnalysisSegmentList() {
-    static BarSegmentList list;
-    return list;
-}
+BarSegmentList& AnalysisSegmentList() { return CurrentAnalysisPage().segments; }
 
 int FindProfileSegments(int threshold, const CShortRect& box, std::span<const std::int16_t> profile,
                         BarSegmentList& list) {

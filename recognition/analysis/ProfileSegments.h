@@ -27,7 +27,7 @@ struct BarSegmentList {
     int End(int j) const { return Width(j) < 0 ? X(j) : X(j) + Width(j); }
 };
 
-// The process-wide list that the barline passes share.
+// The list that the barline passes share (the page in use's, AnalysisPage.h).
 BarSegmentList& AnalysisSegmentList();
 
 // Fills the list with the runs of profile[0 … box width − 1] at or above the

@@ -1,5 +1,7 @@
 #include "recognition/analysis/RlePageImage.h"
 
+#include "recognition/analysis/AnalysisPage.h"
+
 namespace lyr {
 
 namespace {
@@ -23,15 +25,9 @@ RunRecord RecordOfLine(const RlePageImage& image, int line, int lines, int limit
 
 }  // namespace
 
-RlePageImage& RowRunImage() {
-    static RlePageImage image;
-    return image;
-}
+RlePageImage& RowRunImage() { return CurrentAnalysisPage().rowRuns; }
 
-RlePageImage& ColumnRunImage() {
-    static RlePageImage image;
-    return image;
-}
+RlePageImage& ColumnRunImage() { return CurrentAnalysisPage().columnRuns; }
 
 void FreeRunImage(RlePageImage& image) {
     image.m_hImage.Free();

@@ -25,7 +25,7 @@ struct RlePageImage {
     PageHeader m_page;                // the page the records describe (zero after a failed build)
 };
 
-// The process-wide images of the page under analysis.
+// The images of the page under analysis (those of the page in use, AnalysisPage.h).
 RlePageImage& RowRunImage();
 RlePageImage& ColumnRunImage();
 

@@ -1,6 +1,7 @@
 #include "recognition/localizer/Localizer.h"
 
 #include <new>
+#include <utility>
 
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/PageStages.h"
@@ -101,10 +102,16 @@ bool CLocalizer::SnapToSign(RECT& box) {
     return false;
 }
 
+namespace {
+CLocalizer* g_pLocalizer = nullptr;  // user-interface thread only, like the job
+}  // namespace
+
 CLocalizer& TheLocalizer() {
-    static CLocalizer localizer;
-    return localizer;
+    static CLocalizer standIn;
+    return g_pLocalizer != nullptr ? *g_pLocalizer : standIn;
 }
+
+CLocalizer* UseLocalizer(CLocalizer* localizer) { return std::exchange(g_pLocalizer, localizer); }
 
 void ResetLocalizer() { TheLocalizer().Reset(); }
 

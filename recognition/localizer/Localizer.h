@@ -195,8 +195,11 @@ private:
     std::array<StaffNeighbourFlags, kLocalizerStaves> m_staffFlags{};
 };
 
-// The process-wide localizer.
+// The localizer in use: the page object's while a page is recognised
+// (recognition/PageRecognition.h), otherwise a stand-in.
 CLocalizer& TheLocalizer();
+// Puts `localizer` in use (null: the stand-in); answers the one before.
+CLocalizer* UseLocalizer(CLocalizer* localizer);
 void ResetLocalizer();
 
 // Page analysis hands every barline box of the page over before the page

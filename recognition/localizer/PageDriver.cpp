@@ -1,4 +1,5 @@
-// The page driver's order of steps, its memory and how a page ends.
+// The page driver's memory, its short steps and how a page ends; the order
+// of the steps is recognition/RecognitionSteps.cpp's.
 
 #include "recognition/localizer/PageDriver.h"
 
@@ -28,66 +29,11 @@ namespace {
 constexpr std::string_view kSignsNoMemory = "RecognizeSigns: Not enough memory.";
 constexpr std::string_view kChordsNoMemory = "RecognizeChords: Not enough memory.";
 
-struct Step {
-    std::string_view name;
-    bool (PageRun::*run)();
-};
-
-// The sixteen steps in their order; the last (reset and free) runs whatever
-// happened in the others.
-constexpr Step kSteps[] = {
-    {"Count", &PageRun::Count},
-    {"Memory", &PageRun::Allocate},
-    {"Staff-start clefs", &PageRun::StartClefs},
-    {"Staff-start keys", &PageRun::StartKeys},
-    {"Staff-start time signatures", &PageRun::StartTimes},
-    {"Start of the music", &PageRun::StartOfMusic},
-    {"Measure pass setup", &PageRun::MeasurePassSetup},
-    {"Measure passes", &PageRun::MeasurePasses},
-    {"Time signatures at barlines", &PageRun::BarlineTimes},
-    {"Staff-zone buffers", &PageRun::StaffZoneBuffers},
-    {"Staff zones and fretboards", &PageRun::StaffZones},
-    {"Progress", &PageRun::CancelPoint},
-    {"Dynamics", &PageRun::Dynamics},
-    {"Stems", &PageRun::Stems},
-    {"Stages", &PageRun::Stages},
-    {"End", &PageRun::End},
-};
-constexpr std::span<const Step> kPageSteps(kSteps, std::size(kSteps) - 1);
-constexpr const Step& kEndStep = kSteps[std::size(kSteps) - 1];
-
 void ShowNoMemory(std::string_view text) { EngineMessageBox(text, kCaptionError, MsgIcon::Stop); }
 
 }  // namespace
 
-int PageRun::Run() {
-    int result = 1;
-    try {
-        for (const Step& step : kPageSteps) {
-            TraceStep(step.name);
-            bool goOn = true;
-            try {
-                goOn = (this->*step.run)();
-            } catch (const CLocExc&) {
-                // Every test catches its own; this keeps one that slipped out
-                // from ending more than its step.
-            }
-            if (!goOn) {
-                result = 0;
-                break;
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        ShowNoMemory(kChordsNoMemory);
-        result = 0;
-    } catch (const CLocLostLocalizerAllocateError&) {
-        ShowNoMemory(kChordsNoMemory);
-        result = 0;
-    }
-    TraceStep(kEndStep.name);
-    (this->*kEndStep.run)();
-    return result;
-}
+void ShowPageDriverNoMemory() { ShowNoMemory(kChordsNoMemory); }
 
 bool PageRun::End() {
     ResetLocalizer();
@@ -126,7 +72,7 @@ bool PageRun::Allocate() {
 
 bool PageRun::CancelPoint() {
     EmptyTestLists();
-    return ProgressCalls().DeltaPos(10);
+    return true;
 }
 
 bool PageRun::Dynamics() {
@@ -134,20 +80,42 @@ bool PageRun::Dynamics() {
     return true;
 }
 
-bool PageRun::Stages() {
+bool PageRun::PrepareStems() {
     LocMarkSystemStaves(m_data, 0);
     LocPrepareStems();
     TraceStems();
+    return true;
+}
+
+bool PageRun::StemStage() {
     LocStemStage();
     TraceChords();
-    ProgressCalls().SetPos(550);
+    return true;
+}
+
+bool PageRun::MatchStage() {
     m_page.m_nMeanOpenHeadWidth = LocMeanOpenHeadWidth();
     LocMatchStage(m_page, m_staves);
+    return true;
+}
+
+bool PageRun::SignStage() {
     LocSignStage(m_page, m_staves);
+    return true;
+}
+
+bool PageRun::CurveStage() {
     LocCurveStage(m_page, m_staves, m_memory.Transfer());
-    ProgressCalls().SetPos(950);
+    return true;
+}
+
+bool PageRun::WriteStage() {
     LocWriteStage(m_data, 0);
     EmfNumberMeasures(m_data, EmfCurPart(m_data, 0));
+    return true;
+}
+
+bool PageRun::PageText() {
     RecognitionCalls().RecognizePageText(m_data, 0, RowRunImage());
     return true;
 }
@@ -168,11 +136,6 @@ void PageRun::SetSampleX(int x) { m_lines[0].m_nX = m_lines[1].m_nX = x; }
 
 void PageRun::EmptyTestLists(int from) {
     for (int i = from; i < 4; ++i) m_memory.EmptyList(i);
-}
-
-int RecognizePage(ScoreData data, PageStaveTable& staves, BarlineTable& barlines, RecPageContext& page) {
-    PageRun run(data, staves, barlines, page);
-    return run.Run();
 }
 
 void LocStartPage() { ResetLocalizer(); }

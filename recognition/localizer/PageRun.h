@@ -18,9 +18,8 @@ public:
     PageRun(ScoreData data, PageStaveTable& staves, BarlineTable& barlines, RecPageContext& page)
         : m_data(data), m_staves(staves), m_barlines(barlines), m_page(page) {}
 
-    int Run();
-
-    // The steps in their order; a step answering false ends the page at the last one.
+    // The steps, in the order recognition/RecognitionSteps.cpp runs them; a
+    // step answering false ends the page at End.
     bool Count();
     bool Allocate();
     bool StartClefs();
@@ -35,7 +34,15 @@ public:
     bool CancelPoint();
     bool Dynamics();
     bool Stems();
-    bool Stages();
+    // The stages after the stem search: the stems of each staff prepared,
+    // then the stem, match, sign, curve and write stages, the page's text.
+    bool PrepareStems();
+    bool StemStage();
+    bool MatchStage();
+    bool SignStage();
+    bool CurveStage();
+    bool WriteStage();
+    bool PageText();
     bool End();
 
 private:

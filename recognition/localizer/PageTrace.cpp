@@ -1,6 +1,5 @@
 #include "recognition/localizer/PageTrace.h"
 
-#include <chrono>
 #include <utility>
 
 #include "recognition/analysis/PageStaveTable.h"
@@ -18,11 +17,15 @@ PageTrace* SetPageTrace(PageTrace* trace) {
     return previous;
 }
 
-void TraceStep(std::string_view step) {
-    if (!g_pTrace) return;
+std::size_t TraceStep(std::string_view step) {
+    if (!g_pTrace) return 0;
     g_pTrace->m_events.emplace_back(step);
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    g_pTrace->m_stepTimes.emplace_back(std::string(step), std::chrono::duration<double>(now).count());
+    g_pTrace->m_stepTimes.emplace_back(std::string(step), -1.0);
+    return g_pTrace->m_stepTimes.size() - 1;
+}
+
+void TraceStepSeconds(std::size_t at, double seconds) {
+    if (g_pTrace && at < g_pTrace->m_stepTimes.size()) g_pTrace->m_stepTimes[at].second = seconds;
 }
 
 void TraceCall(std::string_view call, int staff) {

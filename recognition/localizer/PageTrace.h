@@ -1,8 +1,10 @@
 #pragma once
-// An optional record of what the page driver did: each step by its name as
-// it starts, and the per-staff calls it made ("FindStartClef 2"). Tests and
-// diagnostics install one; with none installed nothing is recorded.
+// An optional record of what recognition did: each row of the step table by
+// its name as it starts, with the seconds it took, and the per-staff calls
+// the page driver made ("FindStartClef 2"). Tests and diagnostics install
+// one; with none installed nothing is recorded.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -51,8 +53,10 @@ struct TracedClefScore {
 
 struct PageTrace {
     std::vector<std::string> m_events;
-    // Per step (TraceStep), the steady clock's seconds as it started, and its
-    // name: where a slow page spends its time.
+    // Per row run (TraceStep), in the order the rows started, its name and
+    // the seconds it took (-1 until it has run; a row that runs others counts
+    // their time too):
+    // where a slow page spends its time.
     std::vector<std::pair<std::string, double>> m_stepTimes;
     // Per staff, the stems the stem search left once they were shared.
     std::vector<std::vector<TracedStem>> m_stems;
@@ -68,7 +72,10 @@ struct PageTrace {
 
 // Installs `trace` (nullptr: none) and answers the one it replaces.
 PageTrace* SetPageTrace(PageTrace* trace);
-void TraceStep(std::string_view step);
+// Records the row `step` as it starts; answers the place of its time, for
+// TraceStepSeconds once it has run.
+std::size_t TraceStep(std::string_view step);
+void TraceStepSeconds(std::size_t at, double seconds);
 void TraceCall(std::string_view call, int staff);
 void TraceClefScore(const TracedClefScore& score);
 // Copies the stem arrays of the localizer into the trace, then runs the

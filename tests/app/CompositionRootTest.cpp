@@ -24,7 +24,7 @@
 #include "document/palettes/PaletteManager.h"
 #include "notation/layout/TextEditHooks.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
-#include "recognition/localizer/RecognitionInstall.h"
+#include "recognition/RecognitionInstall.h"
 #include "recognition/notes/WavyLine.h"
 #include "model/elements/ElementLayoutHooks.h"
 #include "notation/layout/StaffRowRenderer.h"

@@ -8,7 +8,7 @@
 #include "notation/edit/tools/InsertionRoutines.h"
 #include "notation/layout/NotePlacement.h"
 #include "notation/layout/StaffGeometry.h"
-#include "recognition/analysis/ImageFileRecognition.h"
+#include "recognition/ImageFileRecognition.h"
 #include "recognition/analysis/RecognitionJobHooks.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordLayouts.h"

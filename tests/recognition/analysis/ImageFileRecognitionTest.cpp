@@ -3,14 +3,14 @@
 // page entry follows a script here; the last tests run the real page entry
 // on engraved pages.
 
-#include "recognition/analysis/ImageFileRecognition.h"
+#include "recognition/ImageFileRecognition.h"
 
 #include <gtest/gtest.h>
 
 #include "imaging/interface/ImageBuffer.h"
 #include "imaging/library/ImageObject.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
-#include "recognition/localizer/RecognitionInstall.h"
+#include "recognition/RecognitionInstall.h"
 #include "store/parts/VoiceLayout.h"
 #include "tests/recognition/analysis/RecognitionJobFixture.h"
 #include "tests/recognition/support/RecognitionHarness.h"

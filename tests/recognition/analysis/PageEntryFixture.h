@@ -13,6 +13,7 @@
 #include "imaging/library/DibHeader.h"
 #include "platform/core/HookSlot.h"
 #include "recognition/analysis/BarlineTables.h"
+#include "recognition/RecognitionSteps.h"
 #include "recognition/analysis/PageAnalysisEntry.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageRecognitionHooks.h"

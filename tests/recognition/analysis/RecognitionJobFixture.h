@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/core/Progress.h"
-#include "recognition/analysis/ImageFileRecognition.h"
+#include "recognition/ImageFileRecognition.h"
 #include "recognition/analysis/PageAnalysisEntry.h"
 #include "recognition/analysis/RecognitionPageSource.h"
 #include "store/blocks/BlockFields.h"

@@ -12,7 +12,7 @@
 
 #include "recognition/analysis/GapSegments.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
-#include "recognition/localizer/RecognitionInstall.h"
+#include "recognition/RecognitionInstall.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordLayouts.h"

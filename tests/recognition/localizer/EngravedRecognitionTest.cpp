@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "imaging/library/ImageObject.h"
+#include "recognition/RecognitionSteps.h"
 #include "tests/recognition/support/PageVariants.h"
 #include "tests/recognition/support/RecognitionHarness.h"
 
@@ -49,7 +50,8 @@ TEST_P(EngravedRecognitionTest, ThePageIsRecognisedAndLeavesNothingBehind) {
         int stemSearches = 0;
         for (const std::string& event : result.trace.m_events) {
             if (event.rfind("LocFindStaffStems ", 0) == 0) ++stemSearches;
-            if (event.find_first_of("0123456789") == std::string::npos) steps.push_back(event);
+            const RecognitionStep* row = FindRecognitionStep(event);
+            if (row != nullptr && row->level == StepLevel::PageDriver) steps.push_back(event);
         }
         EXPECT_EQ(steps, kPageDriverSteps);
         EXPECT_EQ(stemSearches, static_cast<int>(result.staves.size()));

@@ -8,6 +8,7 @@
 
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/Localizer.h"
+#include "recognition/RecognitionSteps.h"
 #include "recognition/localizer/PageDriver.h"
 #include "recognition/localizer/PageMemory.h"
 #include "recognition/localizer/RecognitionHooks.h"

@@ -9,12 +9,13 @@
 #include "imaging/library/ImageCopy.h"
 #include "imaging/library/TiffFiles.h"
 #include "platform/core/MemBlock.h"
+#include "recognition/RecognitionSteps.h"
 #include "recognition/analysis/PageAnalysisEntry.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/analysis/SolidShapeHook.h"
 #include "recognition/analysis/TurnedPageSkew.h"
 #include "recognition/localizer/Localizer.h"
-#include "recognition/localizer/RecognitionInstall.h"
+#include "recognition/RecognitionInstall.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/cursor/ScoreCursor.h"
@@ -250,6 +251,13 @@ ImageObject LoadEngravedBand(const std::string& file, int top, int height) {
     if (result == 0) return band;
     ImgFreeData(&band);
     return ImageObject{};
+}
+
+std::vector<std::string> PageDriverStepNames() {
+    std::vector<std::string> names;
+    for (const RecognitionStep& row : RecognitionSteps())
+        if (row.level == StepLevel::PageDriver) names.emplace_back(row.name);
+    return names;
 }
 
 }  // namespace lyr::test

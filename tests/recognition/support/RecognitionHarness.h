@@ -134,11 +134,10 @@ private:
     int m_nSkew = 0;
 };
 
-// The page driver's steps in their order, as its trace names them.
-inline const std::vector<std::string> kPageDriverSteps = {
-    "Count", "Memory", "Staff-start clefs", "Staff-start keys", "Staff-start time signatures",
-    "Start of the music", "Measure pass setup", "Measure passes", "Time signatures at barlines",
-    "Staff-zone buffers", "Staff zones and fretboards", "Progress", "Dynamics", "Stems", "Stages", "End"};
+// The page driver's rows of the step table in their order, as its trace
+// names them.
+std::vector<std::string> PageDriverStepNames();
+inline const std::vector<std::string> kPageDriverSteps = PageDriverStepNames();
 
 // A page of tests/data/recognition; an empty image when it cannot be read.
 ImageObject LoadEngravedPage(const std::string& file);

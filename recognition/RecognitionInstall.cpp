@@ -1,7 +1,8 @@
-#include "recognition/localizer/RecognitionInstall.h"
+#include "recognition/RecognitionInstall.h"
 
 #include <vector>
 
+#include "recognition/RecognitionSteps.h"
 #include "recognition/analysis/PageAnalysisEntry.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/localizer/Localizer.h"

@@ -1,4 +1,4 @@
-#include "recognition/analysis/ImageFileRecognition.h"
+#include "recognition/ImageFileRecognition.h"
 
 #include <array>
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include "recognition/analysis/PageAnalysisEntry.h"
 #include "recognition/analysis/RecognitionPageSource.h"
 #include "recognition/analysis/RecognizedPartLayout.h"
+#include "recognition/RecognitionSteps.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/LevelEdits.h"
@@ -29,8 +30,6 @@ constexpr int kProgressEnd = 1000;
 constexpr std::uint8_t kRecognizedPartFlags = 8;
 constexpr std::uint8_t kRecognizedPartMode = 0x80;
 constexpr std::uint8_t kRecognizedPartMark = 4;
-
-using FrameRecord = std::array<std::uint8_t, frame::kSize>;
 
 // Score-to-MIDI synchronisation off for the job, on again on every way out,
 // and the progress dialog closed.
@@ -75,51 +74,13 @@ bool SeekFirstStaff(ScoreData data, int part) {
            EmfSeekStaff(data, 0, 0) != 0;
 }
 
-class Job {
-public:
-    Job(ScoreHeader header, ScoreData data, RecognitionPageSource& source, const PageRecognizer& recognizePage)
-        : m_header(header), m_data(data), m_source(source), m_recognizePage(recognizePage) {}
+}  // namespace
 
-    int Run();
-
-private:
-    bool StartPart();
-    // The pages of the part; false when the user stopped the job.
-    bool RecognizePages();
-    // One page in the job; false when the user stopped the job.
-    bool RecognizePage();
-    // After a page that failed for good: go on (true) or stop.
-    bool AskGoOn();
-    // True while the progress dialog has not been cancelled.
-    static bool ProgressGoesOn() { return ProgressCalls().DeltaPos(0); }
-    void FreeFailedPage(int pagesBefore);
-    // False when the job ends with nothing recognised.
-    bool FinishPart();
-
-    ScoreHeader m_header;
-    ScoreData m_data;
-    RecognitionPageSource& m_source;
-    const PageRecognizer& m_recognizePage;
-    RecognitionJob m_job;
-    int m_nFetched = kPageSourceEnd;
-    int m_nPages = 0;
-    int m_nPartPages = 0;
-    bool m_bRetry = false;
-    FrameRecord m_lastFrame{};
-};
-
-int Job::Run() {
+int ImageFileJob::Run() {
     JobScope scope;
     m_nFetched = m_source.FirstPage(m_job);
-    bool stopped = false;
-    while (m_nFetched == kPageSourceScorePart && !stopped) {
-        if (!StartPart()) {
-            FreeRecognizedPages(m_header, m_data);
-            return -1;
-        }
-        m_nFetched = m_source.NextPage(m_job);
-        stopped = !RecognizePages();
-        if (!FinishPart()) return -1;
+    while (m_nFetched == kPageSourceScorePart && !m_bStopped) {
+        if (!RunJobSteps(*this)) return -1;
     }
     if (m_nPages == 0) {
         FreeRecognizedPages(m_header, m_data);
@@ -132,13 +93,16 @@ int Job::Run() {
     return m_nPages;
 }
 
-bool Job::StartPart() {
+bool ImageFileJob::StartPart() {
     const int previous = EmfCurPart(m_data, 0);
     EmfReleasePart(m_data, 0);
     MarkSet(EmfLevelFrameInfo(m_data, 0), frame::kSet);
     if (previous >= 0) EmfSeekPart(m_data, 0, previous);
     const std::string name = m_job.imagePath;
-    if (EmfInsertPart(m_header, m_data, kSeekNext, "Part: " + name, name) == 0) return false;
+    if (EmfInsertPart(m_header, m_data, kSeekNext, "Part: " + name, name) == 0) {
+        FreeRecognizedPages(m_header, m_data);
+        return false;
+    }
     CursorRow row(m_data, 0);
     auto part = row.LevelBytes(kLevelPart);
     MarkSet(part, part::kFrame + frame::kSet);
@@ -151,17 +115,16 @@ bool Job::StartPart() {
     fld::SetU8(bytes, data::kTitle, 0);
     fld::SetU8(bytes, data::kTitle2, 0);
     m_nPartPages = 0;
+    m_nFetched = m_source.NextPage(m_job);
     return true;
 }
 
-bool Job::RecognizePages() {
-    while (m_nFetched == kPageSourcePage) {
-        if (!RecognizePage()) return false;
-    }
+bool ImageFileJob::RecognizePages() {
+    while (m_nFetched == kPageSourcePage && !m_bStopped) m_bStopped = !RecognizePage();
     return true;
 }
 
-bool Job::RecognizePage() {
+bool ImageFileJob::RecognizePage() {
     ProgressSink& progress = ProgressCalls();
     progress.SetPos(0);
     if (!progress.SetText(PageProgressText(m_job.imagePath, m_job.pageNumber))) return false;
@@ -205,12 +168,14 @@ bool Job::RecognizePage() {
     return true;
 }
 
-bool Job::AskGoOn() {
+bool ImageFileJob::ProgressGoesOn() { return ProgressCalls().DeltaPos(0); }
+
+bool ImageFileJob::AskGoOn() {
     return EngineMessageBox(kPageFailedText, kCaptionWarning, MsgIcon::Exclamation, MsgButtons::OkCancel) ==
            MsgAnswer::Ok;
 }
 
-void Job::FreeFailedPage(int pagesBefore) {
+void ImageFileJob::FreeFailedPage(int pagesBefore) {
     EmfReleasePage(m_data, 0);
     while (EmfPageCount(m_data, 0) > pagesBefore) {
         if (EmfSeekPage(m_data, 0, EmfPageCount(m_data, 0) - 1) == 0 || EmfFreePage(m_header, m_data) == 0) break;
@@ -218,7 +183,7 @@ void Job::FreeFailedPage(int pagesBefore) {
     EmfReleasePage(m_data, 0);
 }
 
-bool Job::FinishPart() {
+bool ImageFileJob::FinishPart() {
     EmfReleaseSystem(m_data, 0);
     if (m_nPages == 0 || (m_nPartPages == 0 && EmfPartCount(m_data, 0) <= 1)) {
         FreeRecognizedPages(m_header, m_data);
@@ -240,8 +205,6 @@ bool Job::FinishPart() {
     return true;
 }
 
-}  // namespace
-
 std::string PageProgressText(const std::string& path, int page) {
     const std::size_t slash = path.find_last_of("/\\");
     std::string text = "Recognition of file: \n" + (slash == std::string::npos ? path : path.substr(slash + 1));
@@ -257,6 +220,10 @@ int RecognizeImageFiles(ScoreHeader header, RecognitionPageSource& source) {
     return RecognizeImageFiles(header, source, RecognizePageImage);
 }
 
+ImageFileJob::ImageFileJob(ScoreHeader header, ScoreData data, RecognitionPageSource& source,
+                           const PageRecognizer& recognizePage)
+    : m_header(header), m_data(data), m_source(source), m_recognizePage(recognizePage) {}
+
 int RecognizeImageFiles(ScoreHeader header, RecognitionPageSource& source, const PageRecognizer& recognizePage) {
     SetCurrentScore(header);
     const ScoreData data = EmfActiveScore(header);
@@ -264,7 +231,7 @@ int RecognizeImageFiles(ScoreHeader header, RecognitionPageSource& source, const
     LoadInstrumentTable(CInstrumentTable(EmfInstrumentTable(data)));
     EmfSetWord8(header, 0);
     EmfSetWord4(header, 0);
-    Job job(header, data, source, recognizePage);
+    ImageFileJob job(header, data, source, recognizePage);
     return job.Run();
 }
 

@@ -6,16 +6,19 @@
 // stop. Runs on the user-interface thread: the score store's current score
 // and the page-analysis state are process-wide.
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "recognition/analysis/PageAnalysisEntry.h"
+#include "store/blocks/BlockLayouts.h"
 #include "store/blocks/ScoreBlocks.h"
 
 namespace lyr {
 
 class RecognitionPageSource;
-struct RecognitionJob;
 
 // The recognition of one page into the score (RecognizePageImage).
 using PageRecognizer = std::function<int(ScoreHeader, ScoreData, RecognitionJob&)>;
@@ -33,5 +36,45 @@ std::string PageProgressText(const std::string& path, int page);
 int RecognizeImageFiles(ScoreHeader header, RecognitionPageSource& source);
 // The same with another recognition of a page (tests script it).
 int RecognizeImageFiles(ScoreHeader header, RecognitionPageSource& source, const PageRecognizer& recognizePage);
+
+// The job over one score: its rows (the job's rows of RecognitionSteps.cpp)
+// run once for each score part the page source gives.
+class ImageFileJob {
+public:
+    ImageFileJob(ScoreHeader header, ScoreData data, RecognitionPageSource& source, const PageRecognizer& recognizePage);
+
+    int Run();
+
+    // A new score part for the group, its name the group's; false (the
+    // parts' pages freed) when it cannot be made.
+    bool StartPart();
+    // The pages of the part, each through the page recognizer; a page the
+    // user stopped on ends the job after this part.
+    bool RecognizePages();
+    // The part's frame, staves and signatures; false when the job ends with
+    // nothing recognised.
+    bool FinishPart();
+
+private:
+    // One page in the job; false when the user stopped the job.
+    bool RecognizePage();
+    // After a page that failed for good: go on (true) or stop.
+    bool AskGoOn();
+    // True while the progress dialog has not been cancelled.
+    static bool ProgressGoesOn();
+    void FreeFailedPage(int pagesBefore);
+
+    ScoreHeader m_header;
+    ScoreData m_data;
+    RecognitionPageSource& m_source;
+    const PageRecognizer& m_recognizePage;
+    RecognitionJob m_job;
+    int m_nFetched = 0;
+    int m_nPages = 0;
+    int m_nPartPages = 0;
+    bool m_bRetry = false;
+    bool m_bStopped = false;
+    std::array<std::uint8_t, layout::frame::kSize> m_lastFrame{};
+};
 
 }  // namespace lyr
