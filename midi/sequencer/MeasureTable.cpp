@@ -5,7 +5,7 @@
 
 namespace lyr {
 
-CMeasureEvent::CMeasureEvent(std::int32_t start, std::uint16_t length, std::uint16_t timerRate, std::uint8_t beats,
+CMeasureEvent::CMeasureEvent(std::int32_t start, std::uint32_t length, std::uint16_t timerRate, std::uint8_t beats,
                              std::uint8_t meter)
     : m_nStart(start), m_wLength(length), m_wTimerRate(timerRate), m_byBeats(beats), m_byMeter(meter) {}
 
@@ -73,7 +73,9 @@ std::int32_t CMeasureTable::GetMeasureEnd(int index) const {
     return record ? record->End() : CMeasureEvent().m_nStart;
 }
 
-std::int32_t CMeasureTable::GetMeasureLength(int index) const { return GetMeasure(index).m_wLength; }
+std::int32_t CMeasureTable::GetMeasureLength(int index) const {
+    return static_cast<std::int32_t>(GetMeasure(index).m_wLength);
+}
 
 std::int32_t CMeasureTable::GetMeasureBeats(int index) const { return GetMeasure(index).m_byBeats; }
 
@@ -128,8 +130,9 @@ int CMeasureTable::Extend(Done done) {
     // A measure without length would never reach the bound.
     if (next.m_wLength == 0) return GetCount();
     // Starts stay below the "not placed" tick.
-    while (!done(next) && next.m_nStart < 2147483647 - 2 * next.m_wLength) {
-        next.m_nStart += next.m_wLength;
+    const std::int64_t length = next.m_wLength;
+    while (!done(next) && next.m_nStart < 2147483647 - 2 * length) {
+        next.m_nStart += static_cast<std::int32_t>(length);
         if (SetAt(next) < 0) return -1;
     }
     m_nSongEnd = m_records.back().End();

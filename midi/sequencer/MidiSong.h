@@ -27,6 +27,7 @@
 namespace lyr {
 
 class CMidDoc;
+class CMeasureTable;
 
 // The "MThd" values of a Standard MIDI File.
 class CMidiFileHeader : public CMidiObject {
@@ -156,6 +157,17 @@ public:
     bool ApplyDivision();
     // The header's division from the document's time base; the division.
     std::uint16_t StoreDivision();
+
+    // Measures.
+    // Refills the table from the first track's tempo, time and key
+    // signatures (4/4 at 500,000 microseconds a quarter until the first),
+    // reusing its records, up to one measure past the song length; a change
+    // takes effect at the next bar. 1; 0, with the table as it was, while
+    // notifications are suspended or without a first track.
+    int RebuildMeasureTable(CMeasureTable& table);
+    // Writes the repeat, ending, jump and marker marks of track 0's score
+    // anchors into the measures. False when there is no track 0 or no measure.
+    bool ApplyScoreMarks(CMeasureTable& table);
 
     // Standard MIDI Files (plain or RIFF "RMID", format 0 or 1).
     // Reads the file into the (empty) song: every track chunk becomes a
