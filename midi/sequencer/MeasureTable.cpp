@@ -109,6 +109,8 @@ int CMeasureTable::SetAt(const CMeasureEvent& record, int index) {
     const std::size_t at = index < 0 ? m_records.size() : static_cast<std::size_t>(index);
     try {
         if (at >= m_records.capacity()) {
+            // The records move: their items go (the next paint makes them again).
+            ReleaseAllItems();
             std::size_t capacity = m_records.capacity() == 0 ? kInitialCapacity : m_records.capacity();
             while (capacity <= at) capacity += capacity / 2 > 0 ? capacity / 2 : 1;
             m_records.reserve(capacity);
@@ -121,7 +123,11 @@ int CMeasureTable::SetAt(const CMeasureEvent& record, int index) {
     return static_cast<int>(at);
 }
 
-void CMeasureTable::Compact() { m_records.shrink_to_fit(); }
+void CMeasureTable::Compact() {
+    if (m_records.capacity() == m_records.size()) return;
+    ReleaseAllItems();
+    m_records.shrink_to_fit();
+}
 
 template <typename Done>
 int CMeasureTable::Extend(Done done) {
@@ -156,6 +162,14 @@ void CMeasureTable::Truncate(int first) {
 
 void CMeasureTable::ReleaseAllItems() {
     for (CMeasureEvent& record : m_records) record.ReleaseItems();
+    m_ruler.ReleaseItems();
+}
+
+void CMeasureTable::VisibleRange(const RECT& extent, int& first, int& last) const {
+    first = FindMeasure(extent.left);
+    if (first < 0) first = 0;
+    last = FindMeasure(extent.right, first);
+    if (last < 0) last = GetCount() - 1;
 }
 
 void CMeasureTable::RemoveAll(bool free) {

@@ -14,6 +14,10 @@
 
 namespace lyr {
 
+class CCoordMap;
+class CMidItemList;
+class MidiView;
+
 class CMeasureEvent : public CMidiItemOwner {
 public:
     // flags
@@ -80,6 +84,15 @@ protected:
     void CopyFieldsFrom(const CMidiObject& source) override;
 };
 
+// The owner of the whole ruler's items (one per view).
+class CMeasureRuler : public CMidiItemOwner {
+public:
+    MidiClassTag GetClassTag() const override { return MidiClassTag::None; }
+
+protected:
+    CMidiObject* NewCopy() const override { return nullptr; }
+};
+
 class CMeasureTable {
 public:
     static constexpr std::size_t kInitialCapacity = 100;
@@ -126,6 +139,20 @@ public:
     // Drops the measures from `first` on, releasing their view items.
     void Truncate(int first);
     void ReleaseAllItems();
+    // The view's bar lines at measure starts from the extent's top to its
+    // bottom, beat lines when a beat is wider than 7 pixels, and the line of
+    // the current time (kNoTime: none); logical rectangles, top above bottom.
+    // Nothing while the view suspends drawing.
+    void DrawGrid(MidiView& view, CCoordMap& dc, const RECT& clip, const RECT& extent,
+                  std::int32_t currentTime = 2147483647) const;
+    // The ruler: a numbered box per visible measure with its item (its right
+    // edge resizes), markers at the play range's ends, and the whole ruler's
+    // item (its bottom edge resizes). Nothing while the view suspends drawing
+    // or when the clip misses the ruler.
+    void DrawRuler(MidiView& view, CCoordMap& dc, CMidItemList* items, const RECT& clip, const RECT& extent,
+                   const RECT& ruler);
+    CMeasureRuler& Ruler() { return m_ruler; }
+
     // Empties the table; `free` also gives back its memory.
     void RemoveAll(bool free);
     void Free() { RemoveAll(true); }
@@ -134,8 +161,12 @@ private:
     template <typename Done>
     int Extend(Done done);
 
+    // The visible measures of an extent: first and last index.
+    void VisibleRange(const RECT& extent, int& first, int& last) const;
+
     std::vector<CMeasureEvent> m_records;
     std::int32_t m_nSongEnd = 0;
+    CMeasureRuler m_ruler;
 };
 
 }  // namespace lyr

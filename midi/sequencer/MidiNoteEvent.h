@@ -115,6 +115,10 @@ public:
     CMidiEvent* FindTieBackward(int direction, std::uint8_t pitch, std::uint8_t channel) const override;
     CMidiEvent* FindTie(int direction, std::uint8_t pitch, std::uint8_t channel) const override;
     std::int32_t GetDrawLayer() const override { return 1; }
+    // The bar of the note in the piano roll, drawn at its note-off (the
+    // note-on counts the open notes); a tie chain is one bar, drawn at its
+    // last note-off. A note of key 0 is not drawn.
+    bool Draw(MidiView* view, CCoordMap* dc, CMidItemList* items, TrackDrawing& drawing) override;
 
     void SetAccent(bool on, std::uint8_t percentage);
     void SetFixedVelocity(bool on);
