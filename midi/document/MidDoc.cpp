@@ -12,6 +12,7 @@
 #include "midi/sequencer/MidiDocumentTiming.h"
 #include "midi/sequencer/MidiPlayer.h"
 #include "midi/sequencer/MidiRecording.h"
+#include "midi/sequencer/items/MidItemList.h"
 #include "platform/midi/MidiThru.h"
 #include "platform/midi/TimerEntries.h"
 
@@ -100,6 +101,8 @@ void CMidDoc::UpdateViews(int hint, MidiView* /*source*/, const MidiHint& update
     // their sending view.
     UpdateViews(nullptr, hint, update);
 }
+
+void CMidDoc::ReleaseViewItem(MidiViewItem* item) { ReleaseItemFromView(item); }
 
 CMidUndoList* CMidDoc::DocumentUndoList() {
     if (!m_bUndoOn) return nullptr;

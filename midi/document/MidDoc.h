@@ -108,6 +108,8 @@ public:
     MidiTimeBase* TimeBase() override { return &m_timeBase; }
     void SetModifiedFlag() override { CDocument::SetModifiedFlag(true); }
     void UpdateViews(int hint, MidiView* source, const MidiHint& update) override;
+    // The item's view frees it (a busy view keeps it, without its object).
+    void ReleaseViewItem(MidiViewItem* item) override;
     CMidUndoList* DocumentUndoList() override;
     void ResetForNewSong() override;
     bool IsLinkedToScore() override { return m_bLinked; }

@@ -47,6 +47,9 @@ struct MidiNamingSystem {
     int drumNameCount = 0;
     int drumNameBase = 0;  // string base of the drum names
     int lastField = 1;
+    int drumFirstKey = 0;  // the first key with a drum name (drumNameCount keys from it)
+    // Keys without a drum name show no number (drum sets), else their number.
+    bool blankUnnamed = true;
 };
 
 // The document's time base and the note settings the song and the events
@@ -180,6 +183,12 @@ public:
     // The name of a program (or drum key) in a naming system, at most
     // capacity - 1 characters; answers what the name tables answer.
     virtual int GetInstrumentNameText(std::string& text, int /*capacity*/, int /*system*/, int /*program*/) {
+        text.clear();
+        return 0;
+    }
+    // The drum name of a key in a drum-set row (row 11: the custom drum
+    // names), at most capacity - 1 characters; empty when the row has none.
+    virtual int GetDrumNameText(std::string& text, int /*capacity*/, int /*row*/, int /*key*/) {
         text.clear();
         return 0;
     }

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "midi/sequencer/MidUndoList.h"
 #include "midi/sequencer/MidiItemOwner.h"
-#include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/items/MidItem.h"
 #include "midi/sequencer/items/MidiView.h"
 #include "platform/gfx/DeviceContext.h"
@@ -193,8 +193,12 @@ bool CMidItemList::OnLButtonDown(MidiView& view, unsigned keys, int x, int y) {
 
 bool CMidItemList::OnLButtonUp(MidiView& view, unsigned keys, int x, int y) {
     if (view.m_busy) return false;
-    MidiSequencerHooks& calls = MidiCalls();
-    calls.BeginUndoGroup();
+    // One undo group for everything the release applies; a release that ends
+    // no drag opens none (opening one forgets what could be redone).
+    bool dragging = m_active != nullptr;
+    for (CMidItem* item = m_head; item && !dragging; item = item->m_listNext)
+        dragging = (item->m_flags & (kItemArmed | kItemDragging | kItemCornerPending)) != 0;
+    if (dragging) BeginMidiUndoGroup(nullptr, 0);
     bool handled = false;
     {
         WalkGuard guard(m_walkDepth, [this] { EndWalk(); });
@@ -230,7 +234,7 @@ bool CMidItemList::OnLButtonUp(MidiView& view, unsigned keys, int x, int y) {
         m_active = nullptr;
     }
     view.SetCursorIndex(CurrentItemCursor());
-    calls.EndUndoGroup();
+    if (dragging) EndMidiUndoGroup(nullptr, 0);
     return handled;
 }
 

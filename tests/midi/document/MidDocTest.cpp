@@ -17,12 +17,14 @@
 #include "midi/sequencer/MidUndoList.h"
 #include "midi/sequencer/MidiEvent.h"
 #include "midi/sequencer/MidiDocumentTiming.h"
+#include "midi/sequencer/items/MidItem.h"
 #include "platform/midi/TimerClock.h"
 #include "platform/midi/TimerEntries.h"
 #include "platform/midi/TimerModule.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Profile.h"
 #include "tests/midi/document/RecordingFollowWindow.h"
+#include "tests/midi/sequencer/items/FakeMidiView.h"
 #include "tests/midi/sequencer/SmfBytes.h"
 #include "tests/platform/ui/UiTestKinds.h"
 #include "tests/support/RecordingMessageSink.h"
@@ -148,6 +150,30 @@ TEST_F(MidDocTest, AnOpenedSongHasItsMeasuresAndItsPlayRange) {
     MidiCalls().RebuildMeasures();
     EXPECT_EQ(doc->m_MeasureTable.GetMeasureLength(0), 34560);
     EXPECT_EQ(doc->m_nRangeEnd, 34560);
+}
+
+// Items drawn for an event leave their views through the document when the
+// event drops them; a busy view keeps its item, which forgets the event.
+TEST_F(MidDocTest, ItemsOfAnEventLeaveTheirViewsThroughTheDocument) {
+    WriteBytes("a.mid", kSmf);
+    CMidDoc* doc = Open("a.mid");
+    ASSERT_NE(doc, nullptr);
+    CMidiTrack& track = *doc->m_Song.GetTrack(0);
+    CMidiEvent* event = track.EventAt(track.m_objects.Head());
+    ASSERT_NE(event, nullptr);
+    FakeMidiView idle, busy;
+    busy.m_busy = true;
+    for (FakeMidiView* view : {&idle, &busy}) {
+        auto* item = new CMidItem(view);
+        item->Set(3, event, nullptr);
+        event->AddItem(item);
+        view->m_items.Add(item, false);
+    }
+    event->ReleaseItems();
+    EXPECT_EQ(event->m_pItems, nullptr);
+    EXPECT_EQ(idle.m_items.Count(), 0u);
+    ASSERT_EQ(busy.m_items.Count(), 1u);
+    EXPECT_EQ(busy.m_items.Head()->GetObject(), nullptr);
 }
 
 // An opened song shows its console and the transport bar, a new one the
