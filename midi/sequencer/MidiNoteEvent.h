@@ -98,6 +98,8 @@ public:
     void GetName(std::string& text) const override { text = IsNoteOn() ? "Note On" : "Note Off"; }
     // Duration as time text counted from 0; velocity in the velocity format.
     void GetDurationText(std::string& text) const override;
+    // The key's name in the naming system the track uses for the channel.
+    void GetP1Text(std::string& text) const override;
     void GetP2Text(std::string& text) const override;
     std::int32_t GetColumnValue(std::int32_t column) const override;
     bool IsValidColumnValue(std::int32_t column, std::int32_t value) const override;
