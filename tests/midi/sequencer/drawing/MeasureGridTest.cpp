@@ -13,18 +13,17 @@
 
 #include "midi/sequencer/MeasureTable.h"
 #include "tests/midi/sequencer/RecordingMidiHooks.h"
+#include "tests/midi/sequencer/drawing/ImageColours.h"
 #include "tests/midi/sequencer/items/FakeMidiView.h"
 
 namespace lyr::test {
 namespace {
 
-QRgb Rgb(COLORREF colour) { return qRgb(colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF); }
-
 const QRgb kWhite = qRgb(255, 255, 255);
-const QRgb kBar = Rgb(0x0000A0);
-const QRgb kBeat = Rgb(0xE08080);
-const QRgb kTime = Rgb(0x0000FF);
-const QRgb kMarker = Rgb(0x6464FF);
+const QRgb kBar = RgbOf(0x0000A0);
+const QRgb kBeat = RgbOf(0xE08080);
+const QRgb kTime = RgbOf(0x0000FF);
+const QRgb kMarker = RgbOf(0x6464FF);
 
 // Eight 4/4 measures of 384 ticks; 4 ticks a pixel from tick 0 (a beat is
 // 24 pixels), logical y 100 at the top and growing upward a pixel a unit.
