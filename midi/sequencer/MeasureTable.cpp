@@ -110,7 +110,7 @@ int CMeasureTable::SetAt(const CMeasureEvent& record, int index) {
     try {
         if (at >= m_records.capacity()) {
             // The records move: their items go (the next paint makes them again).
-            ReleaseAllItems();
+            for (CMeasureEvent& moving : m_records) moving.ReleaseItems();
             std::size_t capacity = m_records.capacity() == 0 ? kInitialCapacity : m_records.capacity();
             while (capacity <= at) capacity += capacity / 2 > 0 ? capacity / 2 : 1;
             m_records.reserve(capacity);
@@ -125,7 +125,7 @@ int CMeasureTable::SetAt(const CMeasureEvent& record, int index) {
 
 void CMeasureTable::Compact() {
     if (m_records.capacity() == m_records.size()) return;
-    ReleaseAllItems();
+    for (CMeasureEvent& moving : m_records) moving.ReleaseItems();
     m_records.shrink_to_fit();
 }
 

@@ -25,6 +25,12 @@ const QRgb kBeat = RgbOf(0xE08080);
 const QRgb kTime = RgbOf(0x0000FF);
 const QRgb kMarker = RgbOf(0x6464FF);
 
+// Items an object drops leave their view, as the MIDI document has them.
+class ReleasingHooks : public RecordingMidiHooks {
+public:
+    void ReleaseViewItem(MidiViewItem* item) override { ReleaseItemFromView(item); }
+};
+
 // Eight 4/4 measures of 384 ticks; 4 ticks a pixel from tick 0 (a beat is
 // 24 pixels), logical y 100 at the top and growing upward a pixel a unit.
 class MeasureGridTest : public ::testing::Test {
@@ -79,7 +85,7 @@ protected:
     // The top 20 pixels.
     static constexpr RECT kRuler{0, 100, 3200, 80};
 
-    RecordingMidiHooks hooks;
+    ReleasingHooks hooks;
     ScopedMidiSequencerHooks install{&hooks};
     CMeasureTable table;
     FakeMidiView view{800, 100};
@@ -155,6 +161,19 @@ TEST_F(MeasureGridTest, RulerItemsForTheWholeRulerAndEachBox) {
     DrawRuler(RECT{0, 50, 3200, 0});
     EXPECT_EQ(view.m_items.Count(), 0u);
     EXPECT_EQ(At(0, 10), kWhite);
+}
+
+// A table that grows moves its records: their items leave the view instead
+// of pointing at the old records.
+TEST_F(MeasureGridTest, TheItemsOfMeasuresThatMoveLeaveTheView) {
+    DrawRuler();
+    ASSERT_EQ(view.m_items.Count(), 9u);
+    table.ExtendToCount(300);
+    EXPECT_EQ(view.m_items.Count(), 1u);  // the whole ruler's
+    DrawRuler();
+    EXPECT_EQ(view.m_items.Count(), 10u);  // measure 9 shows now
+    table.Compact();
+    EXPECT_EQ(view.m_items.Count(), 1u);
 }
 
 TEST_F(MeasureGridTest, MarkersAtThePlayRangesStartAndEnd) {
