@@ -25,7 +25,7 @@ int LayerOf(const CMidiEvent& event, int highlighted) {
     const int layer = event.GetDrawLayer();
     if (layer <= 0) return 0;
     const int channel = event.IsAnchor() ? 0 : event.GetChannel();
-    return channel == highlighted ? layer + kRaised : layer;
+    return std::min(channel == highlighted ? layer + kRaised : layer, kLayers - 1);
 }
 
 // The lane's note-drawing item heads the list.
