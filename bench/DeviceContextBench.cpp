@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/QtBenchMain.h"
 #include "bench/EngravedPage.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/MusicFontPaths.h"
@@ -210,12 +211,4 @@ BENCHMARK(BM_EngravedPagePdf)->Arg(96)->Arg(300)->UseRealTime()->Unit(benchmark:
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return lyr::bench::RunQtBenchmarks(argc, argv); }

@@ -80,6 +80,22 @@ void CMidDoc::SetTimeRange(std::int32_t start, std::int32_t end) {
     m_nSelEnd = end;
 }
 
+void CMidDoc::GetPlayRange(std::int32_t& start, std::int32_t& end) {
+    start = m_nRangeStart;
+    end = m_nRangeEnd;
+}
+
+void CMidDoc::SetPlayRange(std::int32_t start, std::int32_t end) {
+    m_nRangeStart = start;
+    m_nRangeEnd = end;
+}
+
+void CMidDoc::RebuildMeasures() {
+    MakeCurrent();
+    m_nSongEnd = m_nSongOrigin + m_nSongLength;
+    m_Song.RebuildMeasureTable(m_MeasureTable);
+}
+
 void CMidDoc::UpdateViews(int hint, MidiView* /*source*/, const MidiHint& update) {
     // The MIDI views are not built yet: hints of the sequencer come without
     // their sending view.

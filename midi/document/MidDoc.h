@@ -97,6 +97,11 @@ public:
     CMeasureTable* MeasureTable() override { return &m_MeasureTable; }
     void GetTimeRange(std::int32_t& start, std::int32_t& end) override;
     void SetTimeRange(std::int32_t start, std::int32_t end) override;
+    void GetPlayRange(std::int32_t& start, std::int32_t& end) override;
+    void SetPlayRange(std::int32_t start, std::int32_t end) override;
+    // The song end from the song length, and the measure table from the
+    // song's tempo and meter.
+    void RebuildMeasures() override;
     bool NotificationsSuspended() override { return m_bSuspendUpdates; }
     std::int32_t GetSnap() override { return m_nSnap; }
     void SetSnap(std::int32_t ticks) override { m_nSnap = ticks; }

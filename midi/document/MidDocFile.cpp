@@ -79,7 +79,7 @@ bool CMidDoc::OnNewDocument() {
     m_Song.Clear();
     m_bUndoOn = true;
     m_nSongLength = 10000;
-    m_nSongEnd = m_nSongOrigin + m_nSongLength;
+    RebuildMeasures();
     return OpenWindows(std::string(), false);
 }
 
@@ -88,7 +88,7 @@ bool CMidDoc::OnOpenDocument(const std::string& path) {
     MakeCurrent();
     MidiFileDamage damage;
     if (!m_Song.ReadFile(path, &damage)) return false;  // the reader has told the user
-    m_nSongEnd = m_nSongOrigin + m_nSongLength;
+    RebuildMeasures();
     if (!OpenWindows(path, true)) return false;
     if (damage.IsDamaged()) {
         // Saving over the file would lose what could not be read: the user

@@ -5,7 +5,7 @@
 
 namespace lyr {
 
-CMeasureEvent::CMeasureEvent(std::int32_t start, std::uint16_t length, std::uint16_t timerRate, std::uint8_t beats,
+CMeasureEvent::CMeasureEvent(std::int32_t start, std::uint32_t length, std::uint16_t timerRate, std::uint8_t beats,
                              std::uint8_t meter)
     : m_nStart(start), m_wLength(length), m_wTimerRate(timerRate), m_byBeats(beats), m_byMeter(meter) {}
 
@@ -73,7 +73,9 @@ std::int32_t CMeasureTable::GetMeasureEnd(int index) const {
     return record ? record->End() : CMeasureEvent().m_nStart;
 }
 
-std::int32_t CMeasureTable::GetMeasureLength(int index) const { return GetMeasure(index).m_wLength; }
+std::int32_t CMeasureTable::GetMeasureLength(int index) const {
+    return static_cast<std::int32_t>(GetMeasure(index).m_wLength);
+}
 
 std::int32_t CMeasureTable::GetMeasureBeats(int index) const { return GetMeasure(index).m_byBeats; }
 
@@ -107,6 +109,8 @@ int CMeasureTable::SetAt(const CMeasureEvent& record, int index) {
     const std::size_t at = index < 0 ? m_records.size() : static_cast<std::size_t>(index);
     try {
         if (at >= m_records.capacity()) {
+            // The records move: their items go (the next paint makes them again).
+            for (CMeasureEvent& moving : m_records) moving.ReleaseItems();
             std::size_t capacity = m_records.capacity() == 0 ? kInitialCapacity : m_records.capacity();
             while (capacity <= at) capacity += capacity / 2 > 0 ? capacity / 2 : 1;
             m_records.reserve(capacity);
@@ -119,7 +123,11 @@ int CMeasureTable::SetAt(const CMeasureEvent& record, int index) {
     return static_cast<int>(at);
 }
 
-void CMeasureTable::Compact() { m_records.shrink_to_fit(); }
+void CMeasureTable::Compact() {
+    if (m_records.capacity() == m_records.size()) return;
+    for (CMeasureEvent& moving : m_records) moving.ReleaseItems();
+    m_records.shrink_to_fit();
+}
 
 template <typename Done>
 int CMeasureTable::Extend(Done done) {
@@ -128,8 +136,9 @@ int CMeasureTable::Extend(Done done) {
     // A measure without length would never reach the bound.
     if (next.m_wLength == 0) return GetCount();
     // Starts stay below the "not placed" tick.
-    while (!done(next) && next.m_nStart < 2147483647 - 2 * next.m_wLength) {
-        next.m_nStart += next.m_wLength;
+    const std::int64_t length = next.m_wLength;
+    while (!done(next) && next.m_nStart < 2147483647 - 2 * length) {
+        next.m_nStart += static_cast<std::int32_t>(length);
         if (SetAt(next) < 0) return -1;
     }
     m_nSongEnd = m_records.back().End();
@@ -153,6 +162,14 @@ void CMeasureTable::Truncate(int first) {
 
 void CMeasureTable::ReleaseAllItems() {
     for (CMeasureEvent& record : m_records) record.ReleaseItems();
+    m_ruler.ReleaseItems();
+}
+
+void CMeasureTable::VisibleRange(const RECT& extent, int& first, int& last) const {
+    first = FindMeasure(extent.left);
+    if (first < 0) first = 0;
+    last = FindMeasure(extent.right, first);
+    if (last < 0) last = GetCount() - 1;
 }
 
 void CMeasureTable::RemoveAll(bool free) {

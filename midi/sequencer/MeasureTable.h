@@ -14,6 +14,10 @@
 
 namespace lyr {
 
+class CCoordMap;
+class CMidItemList;
+class MidiView;
+
 class CMeasureEvent : public CMidiItemOwner {
 public:
     // flags
@@ -35,7 +39,7 @@ public:
     static constexpr std::uint16_t kJumpCoda = 0x7FFB;
 
     CMeasureEvent() = default;
-    CMeasureEvent(std::int32_t start, std::uint16_t length, std::uint16_t timerRate, std::uint8_t beats,
+    CMeasureEvent(std::int32_t start, std::uint32_t length, std::uint16_t timerRate, std::uint8_t beats,
                   std::uint8_t meter);
     CMeasureEvent(const CMeasureEvent& other) : CMidiItemOwner(other) { CopyFieldsFrom(other); }
     CMeasureEvent& operator=(const CMeasureEvent& other);
@@ -43,7 +47,9 @@ public:
     MidiClassTag GetClassTag() const override { return MidiClassTag::None; }
 
     std::int32_t m_nStart = 2147483647;  // not placed
-    std::uint16_t m_wLength = 96;
+    // 32 bits: a long measure of a fine division (18/1 at 960 ticks a quarter
+    // is 69,120 ticks) does not fit 16. The record is never written to a file.
+    std::uint32_t m_wLength = 96;
     std::uint16_t m_wTimerRate = 192;  // ticks per second at this measure
     std::uint8_t m_byBeats = 3;
     std::uint8_t m_byMeter = 0;  // bits 0-2 denominator power, kMinorKey
@@ -57,7 +63,15 @@ public:
     std::uint16_t m_wJump = kNoJump;
     std::uint8_t m_byPassCount = 0;  // passes counted by the iterator
 
-    std::int32_t End() const { return m_nStart + m_wLength; }
+    std::int32_t End() const { return m_nStart + static_cast<std::int32_t>(m_wLength); }
+
+    // The measure from its start tick, its tempo in microseconds per whole
+    // note (0: 500,000 a quarter), its meter and key, in the current
+    // document's time base: length, timer rate, meter byte and key. A record
+    // that starts or ends the document's play range keeps it attached: the
+    // range follows the record's new start or end. Answers the length.
+    std::int32_t SetMeter(std::int32_t start, std::uint32_t wholeNoteMicros, std::uint8_t beats,
+                          std::uint8_t denominatorPower, std::int8_t keySignature, bool minor);
     // The jump is armed and due on this entry count.
     bool JumpApplies(std::uint8_t entryCount) const;
     // The tempo the measure plays at: microseconds per quarter note, and
@@ -68,6 +82,15 @@ public:
 protected:
     CMidiObject* NewCopy() const override;
     void CopyFieldsFrom(const CMidiObject& source) override;
+};
+
+// The owner of the whole ruler's items (one per view).
+class CMeasureRuler : public CMidiItemOwner {
+public:
+    MidiClassTag GetClassTag() const override { return MidiClassTag::None; }
+
+protected:
+    CMidiObject* NewCopy() const override { return nullptr; }
 };
 
 class CMeasureTable {
@@ -89,8 +112,9 @@ public:
     std::int32_t GetMeasureLength(int index) const;
     std::int32_t GetMeasureBeats(int index) const;
     int GetCount() const { return static_cast<int>(m_records.size()); }
-    // The end of the last measure, as extension set it.
+    // The end of the last measure, as extension or the rebuild set it.
     std::int32_t SongEnd() const { return m_nSongEnd; }
+    void SetSongEnd(std::int32_t tick) { m_nSongEnd = tick; }
 
     // The measure holding the tick, looking from `first` on; -1 when the tick
     // lies before that measure or past the last one.
@@ -115,6 +139,20 @@ public:
     // Drops the measures from `first` on, releasing their view items.
     void Truncate(int first);
     void ReleaseAllItems();
+    // The view's bar lines at measure starts from the extent's top to its
+    // bottom, beat lines when a beat is wider than 7 pixels, and the line of
+    // the current time (kNoTime: none); logical rectangles, top above bottom.
+    // Nothing while the view suspends drawing.
+    void DrawGrid(MidiView& view, CCoordMap& dc, const RECT& clip, const RECT& extent,
+                  std::int32_t currentTime = 2147483647) const;
+    // The ruler: a numbered box per visible measure with its item (its right
+    // edge resizes), markers at the play range's ends, and the whole ruler's
+    // item (its bottom edge resizes). Nothing while the view suspends drawing
+    // or when the clip misses the ruler.
+    void DrawRuler(MidiView& view, CCoordMap& dc, CMidItemList* items, const RECT& clip, const RECT& extent,
+                   const RECT& ruler);
+    CMeasureRuler& Ruler() { return m_ruler; }
+
     // Empties the table; `free` also gives back its memory.
     void RemoveAll(bool free);
     void Free() { RemoveAll(true); }
@@ -123,8 +161,12 @@ private:
     template <typename Done>
     int Extend(Done done);
 
+    // The visible measures of an extent: first and last index.
+    void VisibleRange(const RECT& extent, int& first, int& last) const;
+
     std::vector<CMeasureEvent> m_records;
     std::int32_t m_nSongEnd = 0;
+    CMeasureRuler m_ruler;
 };
 
 }  // namespace lyr

@@ -103,6 +103,8 @@ public:
     MidiClassTag GetClassTag() const override { return MidiClassTag::PolyPressure; }
     bool MatchesKindMask(std::uint32_t mask) const override { return (mask & (1u << 6)) != 0; }
     void GetName(std::string& text) const override { text = "Poly. key press."; }
+    // The key's name in the naming system the track uses for the channel.
+    void GetP1Text(std::string& text) const override;
     void GetP2Text(std::string& text) const override;
     std::int32_t GetColumnValue(std::int32_t column) const override;
     int SetColumnValue(std::int32_t column, std::int32_t value) override;

@@ -24,10 +24,13 @@
 
 namespace lyr {
 
+class CCoordMap;
+class CMidItemList;
 class CMidiTrack;
 class CNoteEvent;
 class MidiRecordWriter;
 class CScoreAnchor;
+struct TrackDrawing;
 
 class CMidiEvent : public CMidiItemOwner {
 public:
@@ -264,7 +267,14 @@ public:
     virtual CMidiTrack* GetTrackObject() const;
     virtual std::uint8_t* GetData() const { return nullptr; }
     virtual void ReleaseData() {}
+    // 0 for the classes never drawn, 1 for those that draw themselves.
     virtual std::int32_t GetDrawLayer() const { return 0; }
+    // Draws the object into the view's context (null: only the answer) and
+    // makes or updates its items in the list (null: none). False ends the
+    // track's first drawing walk: nothing further right is visible.
+    virtual bool Draw(MidiView* /*view*/, CCoordMap* /*dc*/, CMidItemList* /*items*/, TrackDrawing& /*drawing*/) {
+        return true;
+    }
 
     // The origin: 0 without parent, else the parent's absolute time.
     std::int32_t GetTime() const;

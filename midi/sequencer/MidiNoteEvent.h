@@ -98,6 +98,8 @@ public:
     void GetName(std::string& text) const override { text = IsNoteOn() ? "Note On" : "Note Off"; }
     // Duration as time text counted from 0; velocity in the velocity format.
     void GetDurationText(std::string& text) const override;
+    // The key's name in the naming system the track uses for the channel.
+    void GetP1Text(std::string& text) const override;
     void GetP2Text(std::string& text) const override;
     std::int32_t GetColumnValue(std::int32_t column) const override;
     bool IsValidColumnValue(std::int32_t column, std::int32_t value) const override;
@@ -115,6 +117,10 @@ public:
     CMidiEvent* FindTieBackward(int direction, std::uint8_t pitch, std::uint8_t channel) const override;
     CMidiEvent* FindTie(int direction, std::uint8_t pitch, std::uint8_t channel) const override;
     std::int32_t GetDrawLayer() const override { return 1; }
+    // The bar of the note in the piano roll, drawn at its note-off (the
+    // note-on counts the open notes); a tie chain is one bar, drawn at its
+    // last note-off. A note of key 0 is not drawn.
+    bool Draw(MidiView* view, CCoordMap* dc, CMidItemList* items, TrackDrawing& drawing) override;
 
     void SetAccent(bool on, std::uint8_t percentage);
     void SetFixedVelocity(bool on);

@@ -63,7 +63,7 @@ CMidiPlayer::Periods CMidiPlayer::PeriodsOf(const CMeasureEvent& measure, std::u
     Periods periods{};
     periods.tick = static_cast<std::uint32_t>(m_nPeriodValue) * 1000u / rate;
     if (minimumTick) periods.tick = std::max(periods.tick, 1u);
-    periods.bar = measure.m_wLength * 1000u / rate;
+    periods.bar = static_cast<std::uint32_t>(std::uint64_t{measure.m_wLength} * 1000u / rate);
     periods.beat = measure.m_byBeats ? periods.bar / measure.m_byBeats : 0;
     std::uint32_t c = 3u * (32u >> (measure.m_byMeter & 7u));
     if (c == 0) c = 1;
@@ -104,7 +104,7 @@ void CMidiPlayer::Start(CMidiSong* song, int startValue, int periodValue, bool s
         m -= leadIn;
         if (m < 0) {
             // The count-in reaches before tick 0: every time is sent later by its length.
-            p = MeasureHolding(0, nullptr).m_wLength * m;
+            p = static_cast<std::int32_t>(MeasureHolding(0, nullptr).m_wLength) * m;
             m_nPlayOffset = -p;
             m = 0;
         } else if (const CMeasureTable* table = m_host.Measures()) {

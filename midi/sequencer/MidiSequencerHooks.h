@@ -103,6 +103,11 @@ public:
     // The document's time selection (empty while start is not before end).
     virtual void GetTimeRange(std::int32_t& start, std::int32_t& end) { start = end = 0; }
     virtual void SetTimeRange(std::int32_t /*start*/, std::int32_t /*end*/) {}
+    // The document's play range: the ticks playing starts and ends at
+    // (2,147,483,647 each: not set). The measure records that start or end
+    // it keep it attached when the measures are rebuilt.
+    virtual void GetPlayRange(std::int32_t& start, std::int32_t& end) { start = end = 2147483647; }
+    virtual void SetPlayRange(std::int32_t /*start*/, std::int32_t /*end*/) {}
     // The song takes the document's time selection as its selection range.
     virtual void SongSelectRange(std::int32_t /*start*/, std::int32_t /*end*/) {}
     // The tick rounded to the snap grid counted from the start of its measure.

@@ -12,6 +12,7 @@
 // rate) is the time-base record of the sequencer hooks; the song converts the
 // file's division to and from it.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -26,7 +27,11 @@
 
 namespace lyr {
 
+class CCoordMap;
 class CMidDoc;
+class CMeasureTable;
+class CMidItemList;
+class MidiView;
 
 // The "MThd" values of a Standard MIDI File.
 class CMidiFileHeader : public CMidiObject {
@@ -156,6 +161,24 @@ public:
     bool ApplyDivision();
     // The header's division from the document's time base; the division.
     std::uint16_t StoreDivision();
+
+    // Draws the keyboard of track `number` (of track 0 in a format-0 song,
+    // whatever the number) in the view, named in the naming system of the
+    // view's channel; 0 when nothing was drawn: the view shows no keyboard,
+    // or there is no such track. `clip` in device pixels.
+    std::int32_t DrawTrackKeyboard(int number, MidiView& view, CCoordMap& dc, CMidItemList* items,
+                                   const RECT& clip, const std::array<RECT, 4>& extents) const;
+
+    // Measures.
+    // Refills the table from the first track's tempo, time and key
+    // signatures (4/4 at 500,000 microseconds a quarter until the first),
+    // reusing its records, up to one measure past the song length; a change
+    // takes effect at the next bar. 1; 0, with the table as it was, while
+    // notifications are suspended or without a first track.
+    int RebuildMeasureTable(CMeasureTable& table);
+    // Writes the repeat, ending, jump and marker marks of track 0's score
+    // anchors into the measures. False when there is no track 0 or no measure.
+    bool ApplyScoreMarks(CMeasureTable& table);
 
     // Standard MIDI Files (plain or RIFF "RMID", format 0 or 1).
     // Reads the file into the (empty) song: every track chunk becomes a

@@ -20,9 +20,13 @@
 
 namespace lyr {
 
+class CCoordMap;
+class CMidItemList;
 class CMidiEvent;
 class CScoreAnchor;
+class MidiView;
 struct MidiInstrumentSet;
+struct TrackDrawing;
 
 class CMidiTrack : public CMidiItemOwner {
 public:
@@ -145,6 +149,12 @@ public:
     // anchors).
     void RemoveAnchorsAt(std::uint8_t part, std::uint8_t page, std::uint8_t system, MidiNode* previous,
                          MidiNode* next, std::int32_t* tick, bool remove);
+
+    // Draws the track's objects into the view in layers: the objects of the
+    // view's channel (and, on its first channel, the score anchors) are
+    // drawn again over the others. The item list, when given, starts with
+    // the lane's note-drawing item. True.
+    bool DrawObjects(MidiView& view, CCoordMap& dc, CMidItemList* items, TrackDrawing& drawing);
 
     // Moves the object at the node to its place in time order; true when it moved.
     bool ResortObject(MidiNode node);

@@ -101,6 +101,9 @@ public:
     std::uint8_t GetAnchorSystem() const override { return m_bySystem; }
     std::uint8_t GetAnchorStaff() const override { return m_byStaff; }
     std::int32_t GetDrawLayer() const override { return 1; }
+    // A replay mark (kMarkReplay) shows the music font's repeat sign
+    // centred over the next anchor's place. True.
+    bool Draw(MidiView* view, CCoordMap* dc, CMidItemList* items, TrackDrawing& drawing) override;
 
     // Endings and marks (the plain anchor has no ending and keeps only mark 8).
     virtual std::uint8_t GetEndingFlags() const { return 0; }

@@ -77,6 +77,29 @@ TEST(MidiHooksWiringTest, NotificationsGoToTheCurrentMidiDocument) {
     EXPECT_FALSE(TimerNotificationCalls().OnTimerMessage(kUser + 266, 0, 5));
 }
 
+// The measures' play range and rebuild reach the current MIDI document,
+// which installs itself as the sequencer's document when it becomes current.
+TEST(MidiHooksWiringTest, ThePlayRangeAndMeasureRebuildAreTheCurrentDocuments) {
+    QtTestApp qt;
+    auto hooks = InstallProgramHooks();
+    CMidDoc document;
+    document.m_nRangeStart = 384;
+    document.m_nRangeEnd = 768;
+    std::int32_t start = 0;
+    std::int32_t end = 0;
+    MidiCalls().GetPlayRange(start, end);
+    EXPECT_EQ(start, 384);
+    EXPECT_EQ(end, 768);
+    MidiCalls().SetPlayRange(0, 384);
+    EXPECT_EQ(document.m_nRangeStart, 0);
+    EXPECT_EQ(document.m_nRangeEnd, 384);
+
+    document.m_Song.CreateSpecialTrack(true, 0);
+    document.m_nSongLength = 1000;
+    MidiCalls().RebuildMeasures();
+    EXPECT_EQ(document.m_MeasureTable.GetCount(), 4);
+}
+
 TEST(MidiHooksWiringTest, ThePosterReachesTheDocumentThroughTheMainFrame) {
     ScopedXdgFolders folders;
     char arg0[] = "lyrandelle";

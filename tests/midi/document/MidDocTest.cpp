@@ -118,6 +118,40 @@ TEST_F(MidDocTest, TheCurrentDocumentIsTheSequencersDocument) {
     EXPECT_EQ(BeginMidiUndoGroup(nullptr, 0), kNoNode);
 }
 
+// An opened song gets its measures from its tempo and meter: a Set Tempo of
+// 0 plays at 500,000 microseconds a quarter, and 18/1 at 960 ticks a
+// quarter keeps its 69,120 ticks. Its play range is the sequencer's.
+TEST_F(MidDocTest, AnOpenedSongHasItsMeasuresAndItsPlayRange) {
+    WriteBytes("b.mid", Join({Header(0, 1, 960),
+                              Track({0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00,     // tempo 0
+                                     0x00, 0xFF, 0x58, 0x04, 18, 0, 24, 8,         // 18/1
+                                     0x00, 0x90, 0x3C, 0x40, 0x83, 0x60, 0x80,     // a note of 480
+                                     0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00})}));
+    CMidDoc* doc = Open("b.mid");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->m_MeasureTable.GetCount(), 2);
+    EXPECT_EQ(doc->m_MeasureTable.GetMeasureLength(0), 69120);
+    EXPECT_EQ(doc->m_MeasureTable.GetMeasureStart(1), 69120);
+    EXPECT_EQ(doc->m_MeasureTable.GetMeasure(0).m_wTimerRate, 1920);
+    EXPECT_EQ(doc->m_nSongEnd, doc->m_nSongOrigin + doc->m_nSongLength);
+
+    doc->m_nRangeStart = 69120;
+    doc->m_nRangeEnd = 138240;
+    std::int32_t start = 0;
+    std::int32_t end = 0;
+    MidiCalls().GetPlayRange(start, end);
+    EXPECT_EQ(start, 69120);
+    EXPECT_EQ(end, 138240);
+    MidiCalls().SetPlayRange(0, 69120);
+    EXPECT_EQ(doc->m_nRangeStart, 0);
+    EXPECT_EQ(doc->m_nRangeEnd, 69120);
+    // A rebuild the sequencer asks for keeps the range on its measure.
+    doc->m_Song.SetTimeSignatureAt(9, 0, 0, 0, 0);
+    MidiCalls().RebuildMeasures();
+    EXPECT_EQ(doc->m_MeasureTable.GetMeasureLength(0), 34560);
+    EXPECT_EQ(doc->m_nRangeEnd, 34560);
+}
+
 // Items drawn for an event leave their views through the document when the
 // event drops them; a busy view keeps its item, which forgets the event.
 TEST_F(MidDocTest, ItemsOfAnEventLeaveTheirViewsThroughTheDocument) {

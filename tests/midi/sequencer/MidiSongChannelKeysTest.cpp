@@ -8,6 +8,7 @@
 
 #include "midi/sequencer/MidiSong.h"
 #include "tests/midi/sequencer/RecordingMidiHooks.h"
+#include "tests/midi/sequencer/SongTracks.h"
 
 namespace lyr::test {
 namespace {
@@ -22,13 +23,7 @@ class FreeChannelKeysTest : public ::testing::Test {
 protected:
     ~FreeChannelKeysTest() override { song.Clear(); }
 
-    CMidiTrack& AddTrack(int n) {
-        if (song.m_tracks.size() <= static_cast<std::size_t>(n)) song.m_tracks.resize(static_cast<std::size_t>(n) + 1);
-        auto* track = new CMidiTrack();
-        track->m_nNumber = static_cast<std::int8_t>(n);
-        song.m_tracks[static_cast<std::size_t>(n)] = track;
-        return *track;
-    }
+    CMidiTrack& AddTrack(int n) { return AddSongTrack(song, n); }
     // Channel c of the track holds `count` counted objects, `flagged` of them flagged.
     static void UseChannel(CMidiTrack& track, int c, int count, int flagged, std::uint16_t route) {
         for (int i = 0; i < count; ++i) track.m_channelUse.AddCount(c);

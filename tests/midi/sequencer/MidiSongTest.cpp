@@ -12,6 +12,7 @@
 #include "platform/core/MemBlock.h"
 #include "tests/midi/sequencer/RecordingMidiHooks.h"
 #include "tests/midi/sequencer/TestNodes.h"
+#include "tests/midi/sequencer/SongTracks.h"
 
 namespace lyr::test {
 namespace {
@@ -38,13 +39,7 @@ protected:
     ~MidiSongTest() override { song.Clear(); }
 
     // A track at entry n of the main table.
-    CMidiTrack& AddTrack(int n) {
-        if (song.m_tracks.size() <= static_cast<std::size_t>(n)) song.m_tracks.resize(static_cast<std::size_t>(n) + 1);
-        auto* track = new CMidiTrack();
-        track->m_nNumber = static_cast<std::int8_t>(n);
-        song.m_tracks[static_cast<std::size_t>(n)] = track;
-        return *track;
-    }
+    CMidiTrack& AddTrack(int n) { return AddSongTrack(song, n); }
     MidiNode AddMeta(CMidiTrack& track, std::uint8_t type, std::vector<std::uint8_t> bytes, std::int32_t time,
                      std::uint16_t scoreOffset = 0) {
         CMetaEvent meta(type, static_cast<std::uint32_t>(bytes.size()), bytes.data());

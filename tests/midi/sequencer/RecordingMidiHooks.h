@@ -46,6 +46,8 @@ public:
     std::int32_t m_nSongLength = 0;
     std::int32_t m_nRangeStart = 0;
     std::int32_t m_nRangeEnd = 0;
+    std::int32_t m_nPlayStart = 2147483647;
+    std::int32_t m_nPlayEnd = 2147483647;
     std::int32_t m_nSnap = 0;
     std::int32_t m_nGrid = 0;  // snap grid (0: none), counted from tick 0
     bool m_bSuspended = false;
@@ -140,6 +142,14 @@ public:
     void SetTimeRange(std::int32_t start, std::int32_t end) override {
         m_nRangeStart = start;
         m_nRangeEnd = end;
+    }
+    void GetPlayRange(std::int32_t& start, std::int32_t& end) override {
+        start = m_nPlayStart;
+        end = m_nPlayEnd;
+    }
+    void SetPlayRange(std::int32_t start, std::int32_t end) override {
+        m_nPlayStart = start;
+        m_nPlayEnd = end;
     }
     void SongSelectRange(std::int32_t start, std::int32_t end) override { m_songRanges.emplace_back(start, end); }
     std::int32_t SnapToMeasureGrid(std::int32_t tick) override {
