@@ -97,24 +97,33 @@ QIcon ScoreFileIcon() {
 
 bool InstallProgramIcon(const std::string& dataHome) {
     const QString theme = QString::fromStdString(dataHome) + QStringLiteral("/icons/hicolor/");
+    // The desktop's pictures: the program's on its entry, the score files'
+    // under the MIME type's icon name.
+    const struct {
+        QString folder;
+        QString name;
+        void (*draw)(QPainter&, int);
+    } pictures[] = {{QStringLiteral("apps"), QStringLiteral("lyrandelle"), DrawProgram},
+                    {QStringLiteral("mimetypes"), QStringLiteral("lyrandelle-1"), DrawScoreFile}};
+    const auto folderOf = [&](int size, const QString& kind) { return theme + QStringLiteral("%1x%1/").arg(size) + kind; };
+
     // Drawing and encoding the sixteen pictures costs more than the rest of
     // a start: they are made only when one is missing or the drawings changed.
     const QString stampPath = theme + QString::fromLatin1(kIconStampName);
     const bool allThere = std::all_of(std::begin(kDesktopIconSizes), std::end(kDesktopIconSizes), [&](int size) {
-        const QString folder = theme + QStringLiteral("%1x%1/").arg(size);
-        return QFile::exists(folder + QStringLiteral("apps/lyrandelle.png")) &&
-               QFile::exists(folder + QStringLiteral("mimetypes/lyrandelle-1.png"));
+        return std::all_of(std::begin(pictures), std::end(pictures), [&](const auto& picture) {
+            return QFile::exists(folderOf(size, picture.folder) + QLatin1Char('/') + picture.name + QStringLiteral(".png"));
+        });
     });
     if (QFile stamp(stampPath); allThere && stamp.open(QIODevice::ReadOnly) && stamp.readAll() == kIconDrawings) {
         return true;
     }
     for (const int size : kDesktopIconSizes) {
-        const QString folder = theme + QStringLiteral("%1x%1/").arg(size);
-        if (!WritePng(folder + QStringLiteral("apps"), QStringLiteral("lyrandelle"),
-                      ImageOnGrid(QSize(size, size), kProgramGrid, DrawProgram)) ||
-            !WritePng(folder + QStringLiteral("mimetypes"), QStringLiteral("lyrandelle-1"),
-                      ImageOnGrid(QSize(size, size), kProgramGrid, DrawScoreFile))) {
-            return false;
+        for (const auto& picture : pictures) {
+            if (!WritePng(folderOf(size, picture.folder), picture.name,
+                          ImageOnGrid(QSize(size, size), kProgramGrid, picture.draw))) {
+                return false;
+            }
         }
     }
     // The single drawing earlier versions wrote for both names.

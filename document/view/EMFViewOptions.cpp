@@ -7,7 +7,6 @@
 #include <QFontDialog>
 
 #include <algorithm>
-#include <cstring>
 
 #include "document/DocumentShell.h"
 #include "document/EMFDoc.h"
