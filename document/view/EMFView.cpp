@@ -279,7 +279,7 @@ void CEMFView::paintEvent(QPaintEvent* pEvent) {
 }
 
 void CEMFView::OnSize(UINT nType, int cx, int cy) {
-    TakeLedgerCursorAway();
+    m_mouse.TakeLedgerCursorAway();
     CScrollView::OnSize(nType, cx, cy);
     PlacePageButtons();
     if (cx == 0 && cy == 0) return;
@@ -323,9 +323,9 @@ bool CEMFView::OnSetCursor(UINT nHitTest) {
 }
 
 bool CEMFView::viewportEvent(QEvent* pEvent) {
-    if (DispatchMouse(pEvent)) return true;
+    if (m_mouse.Dispatch(pEvent)) return true;
     if (pEvent->type() == QEvent::Leave) {
-        TakeLedgerCursorAway();
+        m_mouse.TakeLedgerCursorAway();
         // The Zoom Window's mark goes from every view of the document.
         MarkZoomArea(0, 0, 0, 0);
     }

@@ -18,6 +18,8 @@
 #include <string>
 
 #include "document/ScorePane.h"
+#include "document/view/ScoreViewKeys.h"
+#include "document/view/ScoreViewMouse.h"
 #include "document/view/ViewBackBuffer.h"
 #include "document/view/ViewTextHost.h"
 #include "document/zoom/ZoomWndRows.h"
@@ -227,7 +229,7 @@ public:
     SIZE ContentSize() const { return m_sizeContent; }
     void SetContentSize(SIZE size) { m_sizeContent = size; }
 
-    // ---- Mouse (EMFViewMouse.cpp, EMFViewMoves.cpp) ----
+    // ---- Mouse (ScoreViewMouse, ViewPagePoints.cpp) ----
     // Client points; `flags` the MK_ bits of the buttons and keys held.
     void OnLButtonDown(UINT flags, POINT point);
     void OnLButtonDblClk(UINT flags, POINT point);
@@ -243,14 +245,14 @@ public:
     // The current tool at a click or a dragged rectangle (page units); 1 after an insertion.
     int InsertWithCurrentTool(RECT* rect, int dx, int dy);
     // The hit mode of the last press, the mark-anchor flag, the auto-scroll state.
-    int TrackState() const { return m_nTrackState; }
-    bool MarkAnchor() const { return m_bMarkAnchor; }
-    POINT AutoScrollPoint() const { return m_ptAutoScroll; }
-    int AutoScrollState() const { return m_nAutoScrollState; }
+    int TrackState() const { return m_mouse.TrackState(); }
+    bool MarkAnchor() const { return m_mouse.MarkAnchor(); }
+    POINT AutoScrollPoint() const { return m_mouse.AutoScrollPoint(); }
+    int AutoScrollState() const { return m_mouse.AutoScrollState(); }
     // Timer 2: the selecting frame keeps scrolling past the window's edge.
     void AutoScrollStep();
 
-    // ---- Keys and typed characters (EMFViewKeys.cpp, EMFViewClipboard.cpp) ----
+    // ---- Keys and typed characters (ScoreViewKeys, EMFViewClipboard.cpp) ----
     bool PreTranslateMessage(const KeyMsg& msg) override;
     void OnKeyDown(UINT key, UINT repeat, UINT flags);
     void OnKeyUp(UINT key, UINT repeat, UINT flags);
@@ -305,33 +307,15 @@ private:
     void MapPrintCommands();
     // Row 0 on the page the print info's current page stands for; 0 without one.
     int SeekPrintedPage(CPrintInfo* pInfo);
-    // Mouse input of the viewport to the handlers; true when handled.
-    bool DispatchMouse(QEvent* pEvent);
     // A client point in document pixels (the extra origin added).
     POINT ClientToDocument(POINT client) const;
     // A document point in page units, clamped into the current page.
     POINT DocumentToPage(POINT document) const;
-    void Press(UINT flags, POINT point);
-    void RubberBandMove(POINT client);
-    // The rubber band ends: its outline goes (a right-button rectangle
-    // stays), the capture and the auto-scroll stop.
-    void EndRubberBand();
-    // Escape or a lost focus ends a rubber band under way without acting on it.
-    void CancelRubberBand();
-    void RedrawXorOutline(FeedbackOverlay& overlay, POINT scroll);
-    // The ledger lines under the mouse go: they were drawn for the picture
-    // as it was, and the feedback layer does not move with it.
-    void TakeLedgerCursorAway();
-    // All feedback over the view goes (and the ledger lines are forgotten).
-    void ClearFeedback();
     // The tracker's rectangle in page units, ordered.
     RECT TrackerPageRect() const;
     void UpdateAllWithRect(int hint, const RECT* pageRect);
     void RepaintPixels(const RECT& area, bool erase);
     void ShowPointStatus(POINT page) const;
-    void HoverMove(POINT page);
-    void FollowStaffWithThru(CEMFEditScore& score);
-    void PausePlaybackForEdit();
     // Command and update handlers of the options, modes and clipboard.
     void MapOptionCommands();
     void MapVoiceCommands();
@@ -364,9 +348,6 @@ private:
     std::array<QAbstractButton*, 5> m_buttons{};
     QWidget* m_buttonBox = nullptr;
     ViewBackBuffer m_backBuffer;
-    RECT m_rcXorOutline{};
-    POINT m_xorOutlineScroll{};  // the pixel scroll position it was drawn at
-    bool m_ledgerShown = false;   // this view drew the ledger lines shown last
     RECT m_rcZoomMark{};
     ViewTextHost m_textHost;
     bool m_bPrintToPdf = false;
@@ -379,14 +360,11 @@ private:
         int layout = 0;
     };
     std::unique_ptr<PreviewState> m_pPreviewState;
-    // Anchor, current point, and the point less the pixel scroll position (document pixels).
-    std::array<POINT, 3> m_dragPoints{};
-    int m_nTrackState = 0;
-    bool m_bMarkAnchor = false;
-    POINT m_ptAutoScroll{};
-    int m_nAutoScrollState = 0;
-    POINT m_ptLastClient{};
-    UINT m_nKeyModifiers = 0;
+    // The view's mouse and keys: what a press, a move, a key does.
+    friend class ScoreViewMouse;
+    friend class ScoreViewKeys;
+    ScoreViewMouse m_mouse{*this};
+    ScoreViewKeys m_keys{*this};
 };
 
 }  // namespace lyr

@@ -119,7 +119,7 @@ void CEMFView::MapClipboardCommands() {
 
     const auto copyEnabled = [this, hasSelection](CCmdUI& ui) {
         if (ScoreEditState* edit = OpenEdit(GetDocument())) return ui.Enable(edit->m_textBlock.HasSelection());
-        const bool band = (m_nTrackState & 0x2) == 0 && m_tracker.rect.right != m_tracker.rect.left &&
+        const bool band = (m_mouse.TrackState() & 0x2) == 0 && m_tracker.rect.right != m_tracker.rect.left &&
                           m_tracker.rect.bottom != m_tracker.rect.top;
         ui.Enable(hasSelection() || band);
     };

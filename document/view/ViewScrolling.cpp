@@ -57,7 +57,7 @@ bool CEMFView::ScrollByPixels(long long dx, long long dy, bool doScroll, bool th
         y = dy != 0 ? StepByPixels(fromY, m_scroll.scaleY, limY, m_scroll.maxSubY, dy) : AxisStep{fromY, 0};
     }
     if (!doScroll) return true;
-    TakeLedgerCursorAway();
+    m_mouse.TakeLedgerCursorAway();
     m_scroll.subX = x.place.sub;
     m_scroll.subY = y.place.sub;
     ScrollWindow(static_cast<int>(std::clamp<long long>(-x.pixels, INT_MIN, INT_MAX)),
@@ -149,7 +149,7 @@ void CEMFView::CenterOn(int width, int height, int denX, int denY, int x, int y,
         x += width / 2;
         y += height / 2;
     }
-    TakeLedgerCursorAway();
+    m_mouse.TakeLedgerCursorAway();
     const POINT content = GetContentPixelSize();
     const auto centre = [this](int nBar, int box, int size, int den, int coordinate, int scale, int maxSub, int& sub) {
         // A zero denominator would scale to nothing: the axis stays.

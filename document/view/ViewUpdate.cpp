@@ -109,7 +109,7 @@ void CEMFView::UpdateLayout(CObject* pHint) {
     // The row follows row 0 to its page (a row already there keeps its
     // system and staff; without a page on row 0 the row stays).
     CEMFEditScore& score = *doc->GetScore();
-    TakeLedgerCursorAway();
+    m_mouse.TakeLedgerCursorAway();
     if (score.GetCurPage(0) >= 0 && score.CompareRows(m_nRow, 0, layout::kDepthPage) != 0) {
         score.SyncRow(m_nRow, kEditRow, layout::kDepthPage);
     }

@@ -4,6 +4,8 @@
 // without a button the active staff, the stem direction and the status bar
 // follow the mouse.
 
+#include "document/view/ScoreViewMouse.h"
+
 #include <algorithm>
 
 #include "document/EMFDoc.h"
@@ -70,8 +72,8 @@ bool StaffHeld() { return IsKeyToggled(static_cast<int>(VK_CAPITAL)) || IsKeyDow
 
 }  // namespace
 
-void CEMFView::OnMouseMove(UINT flags, POINT client) {
-    CEMFDoc* doc = GetDocument();
+void ScoreViewMouse::Move(UINT flags, POINT client) {
+    CEMFDoc* doc = m_view.GetDocument();
     if (doc == nullptr || doc->GetScore() == nullptr) return;
     SetCurrentScore(doc->GetHeader());
     CEMFEditScore& score = *doc->GetScore();
@@ -82,24 +84,24 @@ void CEMFView::OnMouseMove(UINT flags, POINT client) {
     const bool dragging =
         score.m_nDragState > 1 || held.NoteDragActive() || held.ObjectDragActive() || held.TextDragActive();
     if (dragging && !leftHeld) {
-        OnLButtonUp(flags, client);
+        ButtonUp(flags, client);
         return;
     }
-    if (m_bMarkAnchor && (Mode() & editmode::kInsert) != 0 && tool::IsDragDrawnTool(CurrentTool()) != 0) return;
+    if (m_markAnchor && (Mode() & editmode::kInsert) != 0 && tool::IsDragDrawnTool(CurrentTool()) != 0) return;
 
     // 2.
-    const POINT document = ClientToDocument(client);
-    m_ptLastClient = client;
+    const POINT document = m_view.ClientToDocument(client);
+    m_lastClient = client;
     m_dragPoints[1] = document;
-    KillTimer(kAutoScrollTimer);
+    m_view.KillTimer(kAutoScrollTimer);
 
     // 3. The page follows the hand.
     if ((Mode() & editmode::kHand) != 0 && leftHeld) {
-        const POINT scroll = GetPixelScrollPos();
+        const POINT scroll = m_view.GetPixelScrollPos();
         const POINT last = m_dragPoints[2];
         const POINT now{document.x - scroll.x, document.y - scroll.y};
-        ScrollByPixels(static_cast<long long>(last.x) - now.x, static_cast<long long>(last.y) - now.y, true, true);
-        const POINT after = GetPixelScrollPos();
+        m_view.ScrollByPixels(static_cast<long long>(last.x) - now.x, static_cast<long long>(last.y) - now.y, true, true);
+        const POINT after = m_view.GetPixelScrollPos();
         m_dragPoints[2] = POINT{document.x - after.x, document.y - after.y};
         PaletteManager().RefreshCursor(1);
         return;
@@ -108,23 +110,23 @@ void CEMFView::OnMouseMove(UINT flags, POINT client) {
     // 4. A text being edited: the mouse extends its selection.
     int across = 0, down = 0;
     POINT onPage = document;
-    ToPagePoint(&across, &down, &onPage);
+    m_view.ToPagePoint(&across, &down, &onPage);
     ScoreEditState* edit = EditStateOf(score);
     if (leftHeld && edit != nullptr && edit->IsEditing()) {
-        const POINT unscaled = m_zoom.UnscalePoint(onPage.x, onPage.y);
+        const POINT unscaled = m_view.m_zoom.UnscalePoint(onPage.x, onPage.y);
         edit->m_textBlock.SetMousePoint(unscaled.x, unscaled.y, false);
         std::unique_ptr<DeviceContext> dc = edit->m_pMeasuring != nullptr ? edit->m_pMeasuring->ClientDC() : nullptr;
-        if (edit->m_textBlock.ApplyMousePoint(dc.get(), &m_zoom)) {
+        if (edit->m_textBlock.ApplyMousePoint(dc.get(), &m_view.m_zoom)) {
             const RECT& r = edit->m_editRect;
             const RECT area{r.left - 10, r.top - 10, r.right + 10, r.bottom + 10};
-            UpdateAllWithRect(1, &area);
+            m_view.UpdateAllWithRect(1, &area);
         }
     }
 
     // 5. The Zoom Window follows the mouse.
-    const POINT page = DocumentToPage(onPage);
+    const POINT page = m_view.DocumentToPage(onPage);
     if ((TheZoomWnd().flags() & zoomflag::kMouseTrack) != 0) {
-        TheZoomWnd().BringSourceToFront(this);
+        TheZoomWnd().BringSourceToFront(&m_view);
         TheZoomWnd().UpdateAt(&page, 1, false);
     }
     // 6.
@@ -135,14 +137,14 @@ void CEMFView::OnMouseMove(UINT flags, POINT client) {
     RECT area{};
     if (drags.LineDragMove(score, page, &lineY)) {
         // a. The band from the page's top to below the lower of the line and the mouse.
-        const SIZE size = CurrentPageSize();
+        const SIZE size = m_view.CurrentPageSize();
         const RECT band{0, 0, size.cx, std::min<int>(size.cy, std::max(lineY, page.y) + 400)};
-        UpdateAllWithRect(1, &band);
+        m_view.UpdateAllWithRect(1, &band);
         return;
     }
     // b. The note and rest drag.
     if (drags.NoteDragMove(score, page, &area)) {
-        UpdateAllWithRect(1, &area);
+        m_view.UpdateAllWithRect(1, &area);
         return;
     }
     const int toolId = CurrentTool();
@@ -150,28 +152,28 @@ void CEMFView::OnMouseMove(UINT flags, POINT client) {
         return;
     }
     if ((Mode() & editmode::kEditShape) == 0 || (Mode() & editmode::kNoteEdit) != 0) {
-        if (!IsImagePaneOfSplit() && toolId >= tool::kFirstNote && toolId <= tool::kCluster && (Mode() & editmode::kInsert) != 0) {
+        if (!m_view.IsImagePaneOfSplit() && toolId >= tool::kFirstNote && toolId <= tool::kCluster && (Mode() & editmode::kInsert) != 0) {
             CStaffGeometry geometry;
-            if (geometry.Init(&score, 0, &m_zoom) != 0 && geometry.IsZoomed()) {
-                std::unique_ptr<DeviceContext> dc = FeedbackOverlay::Of(viewport()).CreateDC();
-                const POINT scroll = GetPixelScrollPos();
+            if (geometry.Init(&score, 0, &m_view.m_zoom) != 0 && geometry.IsZoomed()) {
+                std::unique_ptr<DeviceContext> dc = FeedbackOverlay::Of(m_view.viewport()).CreateDC();
+                const POINT scroll = m_view.GetPixelScrollPos();
                 // Lines another view drew stay in that view's layer.
                 if (!m_ledgerShown) DrawLedgerLineCursor(nullptr, nullptr, nullptr, 0, 0);
                 DrawLedgerLineCursor(dc.get(), &page, &geometry, -scroll.x, -scroll.y);
                 m_ledgerShown = true;
-                viewport()->update();
+                m_view.viewport()->update();
             }
         }
         if (drags.ObjectDragActive()) {
             if (drags.ObjectDragMove(score, page, &area)) {
                 const int w = area.right - area.left, h = area.bottom - area.top;
                 const RECT grown{area.left - w / 2, area.top - h / 2, area.right + 3 * w / 4, area.bottom};
-                UpdateAllWithRect(1, &grown);
+                m_view.UpdateAllWithRect(1, &grown);
             }
         } else if (drags.TextDragActive()) {
-            if (drags.TextDragMove(score, page, &area)) UpdateAllWithRect(1, &area);
+            if (drags.TextDragMove(score, page, &area)) m_view.UpdateAllWithRect(1, &area);
         } else if ((flags & (MK_LBUTTON | MK_RBUTTON)) != 0) {
-            if (m_tracker.hitCode != 0) RubberBandMove(client);
+            if (m_view.m_tracker.hitCode != 0) RubberBandMove(client);
         } else {
             HoverMove(page);
         }
@@ -180,149 +182,149 @@ void CEMFView::OnMouseMove(UINT flags, POINT client) {
     // e. Edit Shape: an armed drag lets the active staff follow; the shape moves.
     if (!StaffHeld() && score.m_nDragState == 1) {
         RECT moved{};
-        if (ActivateStaffAt(page.x, page.y, &moved) != 0) UpdateAllWithRect(1, &moved);
+        if (m_view.ActivateStaffAt(page.x, page.y, &moved) != 0) m_view.UpdateAllWithRect(1, &moved);
     }
     if (drags.ShapeMove(score, page, &area)) {
         const RECT grown{area.left - 20, area.top - 20, area.right + 20, area.bottom + 20};
-        UpdateAllWithRect(1, &grown);
+        m_view.UpdateAllWithRect(1, &grown);
     }
 }
 
 // MIDI thru plays what the active staff's first voice would: its channel on
 // its output device (an unassigned channel keeps each message's own, an
 // unassigned device is the first).
-void CEMFView::FollowStaffWithThru(CEMFEditScore& score) {
+void ScoreViewMouse::FollowStaffWithThru(CEMFEditScore& score) {
     int device = kUnassigned, channel = kUnassigned;
     EmfGetVoiceChannel(score.GetData(), kEditRow, score.GetCurStaff(0), kUnassigned, &device, &channel);
     ViewShell().SetThruTarget(channel == kUnassigned ? -1 : channel, device == kUnassigned ? 0 : device);
 }
 
-void CEMFView::HoverMove(POINT page) {
-    CEMFDoc* doc = GetDocument();
+void ScoreViewMouse::HoverMove(POINT page) {
+    CEMFDoc* doc = m_view.GetDocument();
     CEMFEditScore& score = *doc->GetScore();
     CPaletteManager& palettes = PaletteManager();
-    if (IsImagePaneOfSplit()) return;
+    if (m_view.IsImagePaneOfSplit()) return;
     if (!StaffHeld()) {
         RECT moved{};
-        if (ActivateStaffAt(page.x, page.y, &moved) != 0) {
-            UpdateAllWithRect(1, &moved);
+        if (m_view.ActivateStaffAt(page.x, page.y, &moved) != 0) {
+            m_view.UpdateAllWithRect(1, &moved);
             FollowStaffWithThru(score);
         }
     }
     CStaffGeometry geometry;
-    if (geometry.Init(&score, 0, &m_zoom) != 0) {
+    if (geometry.Init(&score, 0, &m_view.m_zoom) != 0) {
         const std::uint32_t before = palettes.State();
         const bool down = DefaultStemDown(geometry, page.y);
         palettes.SetToolBits(editmode::kStemDown, down ? editmode::kStemDown : 0);
         if ((before & editmode::kForcedStem) != (palettes.State() & editmode::kForcedStem)) palettes.RefreshCursor(0);
     }
     // With the hint box on, the image pane of a split marks the area around the mouse.
-    if ((AppSettingsFlags() & appsetting::kHintBox) != 0 && GetOtherPane() != this) {
-        const POINT document = ClientToDocument(m_ptLastClient);
-        MarkZoomArea(document.x - kZoomMarkSize / 2, document.y - kZoomMarkSize / 2, kZoomMarkSize, kZoomMarkSize);
+    if ((AppSettingsFlags() & appsetting::kHintBox) != 0 && m_view.GetOtherPane() != &m_view) {
+        const POINT document = m_view.ClientToDocument(m_lastClient);
+        m_view.MarkZoomArea(document.x - kZoomMarkSize / 2, document.y - kZoomMarkSize / 2, kZoomMarkSize, kZoomMarkSize);
     }
-    ShowPointStatus(page);
+    m_view.ShowPointStatus(page);
 }
 
 // The XOR outline follows the tracker: the old one goes, the new one is drawn.
-void CEMFView::RedrawXorOutline(FeedbackOverlay& overlay, POINT scroll) {
+void ScoreViewMouse::RedrawXorOutline(FeedbackOverlay& overlay, POINT scroll) {
     std::unique_ptr<DeviceContext> dc = overlay.CreateDC();
     // The old one where it was drawn: the layer does not scroll with the page.
     dc->SetViewportOrg(-m_xorOutlineScroll.x, -m_xorOutlineScroll.y);
-    if (!Empty(m_rcXorOutline)) RectTracker(&m_rcXorOutline).DrawXor(dc.get(), nullptr, false);
+    if (!Empty(m_xorOutline)) RectTracker(&m_xorOutline).DrawXor(dc.get(), nullptr, false);
     dc->SetViewportOrg(-scroll.x, -scroll.y);
-    m_tracker.DrawXor(dc.get(), nullptr, false);
-    m_rcXorOutline = Ordered(m_tracker.rect);
+    m_view.m_tracker.DrawXor(dc.get(), nullptr, false);
+    m_xorOutline = Ordered(m_view.m_tracker.rect);
     m_xorOutlineScroll = scroll;
-    viewport()->update();
+    m_view.viewport()->update();
 }
 
-void CEMFView::ClearFeedback() {
-    FeedbackOverlay::Of(viewport()).Clear();
-    m_rcXorOutline = RECT{};
+void ScoreViewMouse::ClearFeedback() {
+    FeedbackOverlay::Of(m_view.viewport()).Clear();
+    m_xorOutline = RECT{};
     // The ledger lines went with the rest: nothing is left to invert back.
     if (m_ledgerShown) DrawLedgerLineCursor(nullptr, nullptr, nullptr, 0, 0);
     m_ledgerShown = false;
 }
 
-void CEMFView::TakeLedgerCursorAway() {
+void ScoreViewMouse::TakeLedgerCursorAway() {
     if (!m_ledgerShown) return;
     m_ledgerShown = false;
     if (!IsLedgerLineCursorShown()) return;
-    std::unique_ptr<DeviceContext> dc = FeedbackOverlay::Of(viewport()).CreateDC();
+    std::unique_ptr<DeviceContext> dc = FeedbackOverlay::Of(m_view.viewport()).CreateDC();
     EraseLedgerLineCursor(dc.get());
 }
 
-void CEMFView::RubberBandMove(POINT client) {
-    const POINT document = ClientToDocument(client);
-    m_tracker.Track(document.x, document.y);
-    const RECT band = TrackerPageRect();
+void ScoreViewMouse::RubberBandMove(POINT client) {
+    const POINT document = m_view.ClientToDocument(client);
+    m_view.m_tracker.Track(document.x, document.y);
+    const RECT band = m_view.TrackerPageRect();
     if (!Empty(band)) {
         SetStatusPaneText(1, std::to_string(band.left) + ", " + std::to_string(band.top));
         SetStatusPaneText(2, std::to_string(band.right - band.left) + " x " + std::to_string(band.bottom - band.top));
     }
-    const POINT scroll = GetPixelScrollPos();
-    FeedbackOverlay& overlay = FeedbackOverlay::Of(viewport());
-    if ((m_nTrackState & kHitSelectWhileMoving) == 0) {
+    const POINT scroll = m_view.GetPixelScrollPos();
+    FeedbackOverlay& overlay = FeedbackOverlay::Of(m_view.viewport());
+    if ((m_trackState & kHitSelectWhileMoving) == 0) {
         RedrawXorOutline(overlay, scroll);
         return;
     }
     // A selecting frame: select as it moves.
     RECT area = band;
     bool frameErased = false;
-    if (SelectInRect(m_nRow, &area, 4) != 0 && !Empty(area)) {
-        RepaintPixels(area, true);
+    if (m_view.SelectInRect(m_view.m_nRow, &area, 4) != 0 && !Empty(area)) {
+        m_view.RepaintPixels(area, true);
         frameErased = true;
     }
-    if (m_nAutoScrollState == 1 || frameErased) ClearFeedback();
+    if (m_autoScrollState == 1 || frameErased) ClearFeedback();
     {
         std::unique_ptr<DeviceContext> dc = overlay.CreateDC();
-        const RECT now = ToClient(Ordered(m_tracker.rect), scroll);
+        const RECT now = ToClient(Ordered(m_view.m_tracker.rect), scroll);
         RectTracker(&now).DrawDragFrame(dc.get(), nullptr);
-        viewport()->update();
+        m_view.viewport()->update();
     }
     // Auto-scroll past an edge: by the overshoot, to the scroll limit.
-    m_ptAutoScroll = POINT{};
-    m_nAutoScrollState = 1;
-    const RECT clientRect = GetClientRect();
-    const POINT content = GetContentPixelSize();
+    m_autoScrollPoint = POINT{};
+    m_autoScrollState = 1;
+    const RECT clientRect = m_view.GetClientRect();
+    const POINT content = m_view.GetContentPixelSize();
     const auto push = [&](int coordinate, int clientSize, int position, int contentSize, bool horizontal) {
         bool atEnd = false;
         const int step = EdgeStep(coordinate, clientSize, position, contentSize, &atEnd);
-        if (coordinate < 0 || coordinate > clientSize) m_ptAutoScroll = client;
+        if (coordinate < 0 || coordinate > clientSize) m_autoScrollPoint = client;
         if (step == 0) return;
         const int limit = contentSize > clientSize ? contentSize - clientSize : 0;
         const int target = std::clamp(position + step, 0, limit);
-        if (horizontal) ScrollToPixel(target, GetPixelScrollPos().y);
-        else ScrollToPixel(GetPixelScrollPos().x, target);
-        m_nAutoScrollState = 0;
-        SetTimer(kAutoScrollTimer, 0);
+        if (horizontal) m_view.ScrollToPixel(target, m_view.GetPixelScrollPos().y);
+        else m_view.ScrollToPixel(m_view.GetPixelScrollPos().x, target);
+        m_autoScrollState = 0;
+        m_view.SetTimer(kAutoScrollTimer, 0);
     };
     push(client.x, clientRect.right, scroll.x, content.x, true);
-    push(client.y, clientRect.bottom, GetPixelScrollPos().y, content.y, false);
+    push(client.y, clientRect.bottom, m_view.GetPixelScrollPos().y, content.y, false);
 }
 
-void CEMFView::AutoScrollStep() {
-    if ((m_ptAutoScroll.x == 0 && m_ptAutoScroll.y == 0) || IsImagePaneOfSplit() || m_tracker.hitCode == 0) {
-        KillTimer(kAutoScrollTimer);
+void ScoreViewMouse::AutoScrollStep() {
+    if ((m_autoScrollPoint.x == 0 && m_autoScrollPoint.y == 0) || m_view.IsImagePaneOfSplit() || m_view.m_tracker.hitCode == 0) {
+        m_view.KillTimer(kAutoScrollTimer);
         return;
     }
-    const POINT client = m_ptAutoScroll;
-    const POINT scroll = GetPixelScrollPos();
-    const POINT document = ClientToDocument(client);
-    m_tracker.Track(document.x, document.y);
-    FeedbackOverlay& overlay = FeedbackOverlay::Of(viewport());
-    if ((m_nTrackState & kHitSelectWhileMoving) == 0) {
+    const POINT client = m_autoScrollPoint;
+    const POINT scroll = m_view.GetPixelScrollPos();
+    const POINT document = m_view.ClientToDocument(client);
+    m_view.m_tracker.Track(document.x, document.y);
+    FeedbackOverlay& overlay = FeedbackOverlay::Of(m_view.viewport());
+    if ((m_trackState & kHitSelectWhileMoving) == 0) {
         RedrawXorOutline(overlay, scroll);
         return;
     }
-    RECT area = TrackerPageRect();
-    if (SelectInRect(m_nRow, &area, 4) != 0 && !Empty(area)) {
-        RepaintPixels(area, true);
-        UpdateWindow();
+    RECT area = m_view.TrackerPageRect();
+    if (m_view.SelectInRect(m_view.m_nRow, &area, 4) != 0 && !Empty(area)) {
+        m_view.RepaintPixels(area, true);
+        m_view.UpdateWindow();
     }
-    const RECT clientRect = GetClientRect();
-    const POINT content = GetContentPixelSize();
+    const RECT clientRect = m_view.GetClientRect();
+    const POINT content = m_view.GetContentPixelSize();
     bool scrolled = false;
     bool atEnd = false;
     const auto push = [&](int coordinate, int clientSize, int position, int contentSize, bool horizontal) {
@@ -330,21 +332,21 @@ void CEMFView::AutoScrollStep() {
         if (step == 0) return;
         const int limit = contentSize > clientSize ? contentSize - clientSize : 0;
         const int target = std::clamp(position + step, 0, limit);
-        if (horizontal) ScrollToPixel(target, GetPixelScrollPos().y);
-        else ScrollToPixel(GetPixelScrollPos().x, target);
+        if (horizontal) m_view.ScrollToPixel(target, m_view.GetPixelScrollPos().y);
+        else m_view.ScrollToPixel(m_view.GetPixelScrollPos().x, target);
         scrolled = true;
     };
     push(client.x, clientRect.right, scroll.x, content.x, true);
-    push(client.y, clientRect.bottom, GetPixelScrollPos().y, content.y, false);
+    push(client.y, clientRect.bottom, m_view.GetPixelScrollPos().y, content.y, false);
     if (atEnd && !scrolled) {
         // Both ways at their ends: the frame is drawn once more and the timer stops.
-        m_nAutoScrollState = 1;
+        m_autoScrollState = 1;
         ClearFeedback();
         std::unique_ptr<DeviceContext> dc = overlay.CreateDC();
-        const RECT now = ToClient(Ordered(m_tracker.rect), GetPixelScrollPos());
+        const RECT now = ToClient(Ordered(m_view.m_tracker.rect), m_view.GetPixelScrollPos());
         RectTracker(&now).DrawDragFrame(dc.get(), nullptr);
-        viewport()->update();
-        KillTimer(kAutoScrollTimer);
+        m_view.viewport()->update();
+        m_view.KillTimer(kAutoScrollTimer);
     }
 }
 

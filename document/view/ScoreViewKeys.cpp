@@ -15,6 +15,7 @@
 #include "document/ScoreFormatCommands.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/view/EMFView.h"
+#include "document/view/ScoreViewKeys.h"
 #include "document/view/ViewInput.h"
 #include "notation/edit/records/Selection.h"
 #include "notation/edit/text/TextEntry.h"
@@ -78,14 +79,6 @@ constexpr UINT kLastPaletteKey = VK_F1 + 8;
 
 bool Held(int key) { return IsKeyDown(key); }
 
-}  // namespace
-
-bool CEMFView::IsTextEditOpen() const {
-    CEMFDoc* doc = GetDocument();
-    if (doc == nullptr || doc->GetScore() == nullptr) return false;
-    const ScoreEditState* edit = EditStateOf(*doc->GetScore());
-    return edit != nullptr && edit->IsEditing();
-}
 
 // The command of a key in the tables (0 for none): the Shift column when
 // Shift is held, else the Ctrl column when Ctrl is held, else the plain one.
@@ -102,18 +95,20 @@ UINT KeyTableCommand(UINT key, bool shift, bool ctrl) {
     return kPlainCommands[row];
 }
 
-bool CEMFView::PreTranslateMessage(const KeyMsg& msg) {
-    if (msg.pWnd == this && msg.message == WM_KEYDOWN && msg.nChar == VK_ESCAPE && Tracker().hitCode != 0) {
-        CancelRubberBand();
+}  // namespace
+
+bool ScoreViewKeys::PreTranslate(const KeyMsg& msg) {
+    if (msg.pWnd == &m_view && msg.message == WM_KEYDOWN && msg.nChar == VK_ESCAPE && m_view.Tracker().hitCode != 0) {
+        m_view.m_mouse.CancelRubberBand();
         return true;
     }
     const int toolId = PaletteManager().GetCurrentPaletteTool();
-    if ((toolId != tool::kText && toolId != tool::kLyric) || !IsTextEditOpen() || msg.pWnd != this) {
-        return CScrollView::PreTranslateMessage(msg);
+    if ((toolId != tool::kText && toolId != tool::kLyric) || !m_view.IsTextEditOpen() || msg.pWnd != &m_view) {
+        return false;
     }
     if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
         // The clipboard shortcuts of the main frame's table reach the view.
-        auto* frame = dynamic_cast<CMDIFrameWnd*>(GetTopLevelFrame());
+        auto* frame = dynamic_cast<CMDIFrameWnd*>(m_view.GetTopLevelFrame());
         if (frame == nullptr) frame = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
         if (frame != nullptr) {
             for (const ACCEL& accel : frame->GetAccelTable()) {
@@ -123,25 +118,25 @@ bool CEMFView::PreTranslateMessage(const KeyMsg& msg) {
                     ((accel.fVirt & FALT) != 0) != msg.bAlt) {
                     continue;
                 }
-                SendMessage(WM_COMMAND, accel.cmd, 0);
+                m_view.SendMessage(WM_COMMAND, accel.cmd, 0);
                 return true;
             }
         }
-        OnKeyDown(msg.nChar, 1, msg.bRepeat ? 0x4000 : 0);
+        KeyDown(msg.nChar, 1, msg.bRepeat ? 0x4000 : 0);
         // Translated: the character the key types follows.
-        if (msg.nTyped != 0 && IsTextEditOpen()) OnChar(msg.nTyped);
+        if (msg.nTyped != 0 && m_view.IsTextEditOpen()) m_view.OnChar(msg.nTyped);
         return true;
     }
     if (msg.message == WM_CHAR) {
-        OnChar(msg.nChar);
+        m_view.OnChar(msg.nChar);
         return true;
     }
-    return CScrollView::PreTranslateMessage(msg);
+    return false;
 }
 
-void CEMFView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+void ScoreViewKeys::KeyDown(UINT key, UINT repeat, UINT flags) {
     (void)repeat;
-    CEMFDoc* doc = GetDocument();
+    CEMFDoc* doc = m_view.GetDocument();
     if (doc == nullptr || doc->GetScore() == nullptr) return;
     SetCurrentScore(doc->GetHeader());
     CEMFEditScore& score = *doc->GetScore();
@@ -161,7 +156,7 @@ void CEMFView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
         }
         const RECT& r = edit->m_editRect;
         const RECT area{r.left - 10, r.top - 10, r.right + 10, r.bottom + 10};
-        UpdateAllWithRect(1, &area);
+        m_view.UpdateAllWithRect(1, &area);
         return;
     }
     if (toolId == tool::kLyric && edit != nullptr && edit->IsEditing()) {
@@ -171,7 +166,7 @@ void CEMFView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
         }
         const RECT& r = edit->m_editRect;
         const RECT area{r.left - 10, r.top - 10, r.right + 10, r.bottom + 10};
-        UpdateAllWithRect(1, &area);
+        m_view.UpdateAllWithRect(1, &area);
         return;
     }
 
@@ -184,22 +179,22 @@ void CEMFView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
                 palettes.RefreshCursor(0);
             }
             return;
-        case VK_PRIOR: OnCommand(viewcmd::kPreviousPage); return;
-        case VK_NEXT: OnCommand(viewcmd::kNextPage); return;
-        case VK_END: OnScroll(MAKEWORD(SB_NONE, SB_BOTTOM), 0); return;
-        case VK_HOME: OnScroll(MAKEWORD(SB_NONE, SB_TOP), 0); return;
-        case VK_LEFT: OnScroll(MAKEWORD(SB_LINEUP, SB_NONE), 0); return;
-        case VK_RIGHT: OnScroll(MAKEWORD(SB_LINEDOWN, SB_NONE), 0); return;
-        case VK_UP: OnScroll(MAKEWORD(SB_NONE, SB_LINEUP), 0); return;
-        case VK_DOWN: OnScroll(MAKEWORD(SB_NONE, SB_LINEDOWN), 0); return;
+        case VK_PRIOR: m_view.OnCommand(viewcmd::kPreviousPage); return;
+        case VK_NEXT: m_view.OnCommand(viewcmd::kNextPage); return;
+        case VK_END: m_view.OnScroll(MAKEWORD(SB_NONE, SB_BOTTOM), 0); return;
+        case VK_HOME: m_view.OnScroll(MAKEWORD(SB_NONE, SB_TOP), 0); return;
+        case VK_LEFT: m_view.OnScroll(MAKEWORD(SB_LINEUP, SB_NONE), 0); return;
+        case VK_RIGHT: m_view.OnScroll(MAKEWORD(SB_LINEDOWN, SB_NONE), 0); return;
+        case VK_UP: m_view.OnScroll(MAKEWORD(SB_NONE, SB_LINEUP), 0); return;
+        case VK_DOWN: m_view.OnScroll(MAKEWORD(SB_NONE, SB_LINEDOWN), 0); return;
         default: break;
     }
     if (key == kKeyM) {
         if ((flags & 0x4000) == 0 && !Held(kVkMenuKey)) {
             ClearSelection(score, 0, nullptr);
-            OnUpdate(nullptr, 1, nullptr);
-            UpdateWindow();
-            m_bMarkAnchor = true;
+            m_view.OnUpdate(nullptr, 1, nullptr);
+            m_view.UpdateWindow();
+            m_view.m_mouse.SetMarkAnchor(true);
         }
         return;
     }
@@ -209,28 +204,28 @@ void CEMFView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
         if (!palettes.IsPaletteVisible(palette)) palettes.TogglePalette(tool::kFirstPaletteId + palette);
         return;
     }
-    const bool shift = Held(kVkShiftKey) || (m_nKeyModifiers & MK_SHIFT) != 0;
-    const bool ctrl = Held(kVkControlKey) || (m_nKeyModifiers & MK_CONTROL) != 0;
+    const bool shift = Held(kVkShiftKey) || (m_modifiers & MK_SHIFT) != 0;
+    const bool ctrl = Held(kVkControlKey) || (m_modifiers & MK_CONTROL) != 0;
     if (const UINT command = KeyTableCommand(key, shift, ctrl); command != 0) {
-        PostMessage(WM_COMMAND, command, 0);
+        m_view.PostMessage(WM_COMMAND, command, 0);
     }
 }
 
-void CEMFView::OnKeyUp(UINT key, UINT repeat, UINT flags) {
+void ScoreViewKeys::KeyUp(UINT key, UINT repeat, UINT flags) {
     (void)repeat;
     CPaletteManager& palettes = PaletteManager();
     const int toolId = palettes.GetCurrentPaletteTool();
     if (toolId == tool::kText || toolId == tool::kLyric) return;
-    CEMFDoc* doc = GetDocument();
+    CEMFDoc* doc = m_view.GetDocument();
     if (doc == nullptr || doc->GetScore() == nullptr) return;
     SetCurrentScore(doc->GetHeader());
     CEMFEditScore& score = *doc->GetScore();
-    if (key == VK_ESCAPE && !IsImagePaneOfSplit() && score.m_nDragState < 2 && !IsTextEditOpen()) {
+    if (key == VK_ESCAPE && !m_view.IsImagePaneOfSplit() && score.m_nDragState < 2 && !m_view.IsTextEditOpen()) {
         const auto pageFlags = score.GetRowPage(0);
         if (!pageFlags.empty() && (pageFlags[0] & 0x40) != 0) {
             RECT cleared{};
             ClearSelection(score, 0, &cleared);
-            UpdateAllWithRect(1, &cleared);
+            m_view.UpdateAllWithRect(1, &cleared);
         }
     } else if (key == VK_SHIFT && (palettes.State() & editmode::kNoteEdit) != 0) {
         // A rest or hairpin chosen while Shift was held stays.
@@ -243,7 +238,7 @@ void CEMFView::OnKeyUp(UINT key, UINT repeat, UINT flags) {
             palettes.RestoreToolState();
         }
     } else if ((key == kKeyM || key == VK_SUBTRACT) && (flags & 0x8000) != 0 && !Held(kVkMenuKey)) {
-        m_bMarkAnchor = false;
+        m_view.m_mouse.SetMarkAnchor(false);
     }
 }
 
@@ -259,26 +254,28 @@ UINT DigitUnderShift(int qtKey) {
 
 }  // namespace
 
-void CEMFView::keyPressEvent(QKeyEvent* pEvent) {
-    KeyMsg msg = KeyDownUpMsg(*pEvent, true);
-    if (msg.nChar == 0) msg.nChar = DigitUnderShift(pEvent->key());
-    if (msg.nChar == 0) return CScrollView::keyPressEvent(pEvent);
+bool ScoreViewKeys::Press(QKeyEvent& event) {
+    KeyMsg msg = KeyDownUpMsg(event, true);
+    if (msg.nChar == 0) msg.nChar = DigitUnderShift(event.key());
+    if (msg.nChar == 0) return false;
     // The event's own modifiers count with the key state (a key sent to the view alone).
-    m_nKeyModifiers = (msg.bShift ? MK_SHIFT : 0) | (msg.bControl ? MK_CONTROL : 0);
-    OnKeyDown(msg.nChar, 1, msg.bRepeat ? 0x4000 : 0);
-    m_nKeyModifiers = 0;
+    m_modifiers = (msg.bShift ? MK_SHIFT : 0) | (msg.bControl ? MK_CONTROL : 0);
+    KeyDown(msg.nChar, 1, msg.bRepeat ? 0x4000 : 0);
+    m_modifiers = 0;
     // The character the key types follows its key-down.
-    if (const KeyMsg typed = CharMsg(*pEvent); typed.message == WM_CHAR) OnChar(typed.nChar);
-    pEvent->accept();
+    if (const KeyMsg typed = CharMsg(event); typed.message == WM_CHAR) m_view.OnChar(typed.nChar);
+    event.accept();
+    return true;
 }
 
-void CEMFView::keyReleaseEvent(QKeyEvent* pEvent) {
-    if (pEvent->isAutoRepeat()) return;
-    KeyMsg msg = KeyDownUpMsg(*pEvent, false);
-    if (msg.nChar == 0) msg.nChar = DigitUnderShift(pEvent->key());
-    if (msg.nChar == 0) return CScrollView::keyReleaseEvent(pEvent);
-    OnKeyUp(msg.nChar, 1, 0xC000);
-    pEvent->accept();
+bool ScoreViewKeys::Release(QKeyEvent& event) {
+    if (event.isAutoRepeat()) return true;
+    KeyMsg msg = KeyDownUpMsg(event, false);
+    if (msg.nChar == 0) msg.nChar = DigitUnderShift(event.key());
+    if (msg.nChar == 0) return false;
+    KeyUp(msg.nChar, 1, 0xC000);
+    event.accept();
+    return true;
 }
 
 }  // namespace lyr
