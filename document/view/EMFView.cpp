@@ -44,6 +44,7 @@ CEMFView::CEMFView() {
     MapViewCommands();
     MapPrintCommands();
     viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     MapClipboardCommands();
     MapOptionCommands();

@@ -86,7 +86,11 @@ void CEMFView::DrawControllersOnly(DeviceContext& dc) {
 
 void CEMFView::DrawPage(DeviceContext& dc) {
     CEMFDoc* doc = GetDocument();
-    if (doc == nullptr || doc->GetScore() == nullptr) return;
+    // Qt does not clear the window before a paint: without a score the workspace shows.
+    if (doc == nullptr || doc->GetScore() == nullptr) {
+        dc.FillRect(m_rcPaint, BrushDesc{0, kWorkspaceColour});
+        return;
+    }
     SetCurrentScore(doc->GetHeader());
     if (m_nTrueScroll == 1) return DrawPagesDown(dc);
     if (m_nTrueScroll == 2) return DrawPagesAcross(dc);

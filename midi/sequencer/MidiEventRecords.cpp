@@ -2,6 +2,7 @@
 // status byte, writing delta, status and data.
 
 #include <algorithm>
+#include <new>
 
 #include "midi/sequencer/MidiChannelEvent.h"
 #include "midi/sequencer/MidiChunkFile.h"
@@ -133,6 +134,44 @@ bool CNoteEvent::ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_
     return true;
 }
 
+CNoteEvent* CNoteEvent::ReadWholeRecord(MidiChunkFile& file) {
+    // A byte held back by a running-status read belongs to the general path.
+    if (file.m_bHeld) return nullptr;
+    const std::span<const std::uint8_t> bytes = file.Bytes();
+    std::size_t at = file.Tell();
+    std::uint32_t delta = 0;
+    for (int i = 0;; ++i) {
+        if (i == 4 || at >= bytes.size()) return nullptr;
+        const std::uint8_t byte = bytes[at++];
+        delta = delta << 7 | (byte & 0x7Fu);
+        if (byte < 0x80) break;
+    }
+    if (at >= bytes.size()) return nullptr;
+    std::uint8_t status = bytes[at];
+    if (status >= 0x80) ++at;
+    else status = file.m_byLastStatus;  // running status: the byte is the key
+    if ((status & 0xE0) != 0x80 || bytes.size() - at < 2) return nullptr;
+    const std::uint8_t key = bytes[at];
+    const std::uint8_t velocity = bytes[at + 1];
+    if (key >= 0x80 || velocity >= 0x80) return nullptr;
+    const std::uint8_t kind = status & 0xF0;
+    auto* note = new (std::nothrow) CNoteEvent(kind == 0x90 ? kOn : 0, kNoVoice);
+    if (!note) return nullptr;
+    const std::int64_t time = std::int64_t{file.m_nCurrentTime} + delta;
+    file.m_nCurrentTime = static_cast<std::int32_t>(std::min<std::int64_t>(time, kMaxTime));
+    file.m_byLastStatus = status;
+    file.Seek(at + 2);
+    note->m_pParent = nullptr;
+    note->m_nOffset = file.m_nCurrentTime;
+    note->m_byChannel = status & 0x0F;
+    note->m_byKind = kind;
+    note->m_byPitch = key;
+    note->m_byVelocity = velocity;
+    if (kind == 0x90 && velocity != 0) note->m_byFlags |= kOn;
+    else note->m_byFlags &= static_cast<std::uint8_t>(~kOn);
+    return note;
+}
+
 void CNoteEvent::ReadChannelData(MidiChunkFile& file) {
     m_byPitch = ReadDataByte(file);
     m_byVelocity = ReadDataByte(file);
@@ -140,11 +179,14 @@ void CNoteEvent::ReadChannelData(MidiChunkFile& file) {
 
 bool CNoteEvent::WriteData(MidiRecordWriter& out, std::int32_t timeBase, int /*pass*/) const {
     if (IsTied()) return false;
-    const std::uint16_t route = out.Route(m_byTrack, m_byChannel);
+    return WriteRecord(out, OwnTime() - timeBase, out.Route(m_byTrack, m_byChannel));
+}
+
+bool CNoteEvent::WriteRecord(MidiRecordWriter& out, std::int32_t time, std::uint16_t route) const {
     // A transposition past either end of the keyboard stays on its last key.
     const std::uint8_t data[2] = {static_cast<std::uint8_t>(std::clamp(m_byPitch + out.Transposition(route), 0, 127)),
                                   m_byVelocity};
-    return PutRecord(out, GetAbsTime() - timeBase, route, data, 2);
+    return PutRecord(out, time, route, data, 2);
 }
 
 bool CSysExEvent::ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_t delta) {

@@ -138,9 +138,18 @@ public:
 
     // Statuses 0x80 and 0x90; the on flag from the kind and velocity.
     bool ReadData(MidiChunkFile& file, std::uint8_t status, std::uint32_t delta) override;
+    // The note record at the file's position, when it lies whole and well
+    // formed in the file: read straight from the bytes (delta, status or
+    // running status, key and velocity) with the same result and file state
+    // as ReadVarLen, ReadStatus and ReadData. Null, the file untouched, for
+    // any other record or when no event can be had.
+    static CNoteEvent* ReadWholeRecord(MidiChunkFile& file);
     // A tied half is not written (false); the key is transposed by the
     // channel's score instrument and kept within 0 to 127.
     bool WriteData(MidiRecordWriter& out, std::int32_t timeBase, int pass) const override;
+    // WriteData of an untied half at `time` on `route` (out.Route of its
+    // track and slot), for a writer that has both at hand.
+    bool WriteRecord(MidiRecordWriter& out, std::int32_t time, std::uint16_t route) const;
 
 protected:
     CNoteEvent(const CNoteEvent&) = default;

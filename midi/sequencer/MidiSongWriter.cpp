@@ -140,14 +140,20 @@ bool CMidiSong::WriteTrackChunk(MidiChunkFile& file, int first, int last, std::u
         if (t > calls.GetSongLength()) calls.SetSongLength(t, true, true);
     };
 
+    // Notes are most of a song; their class is final, so these calls are
+    // direct. An untied half is written at its own time.
+    auto putNote = [&](const CNoteEvent& note, std::int32_t time) {
+        noteSeen = true;
+        if (note.IsTied()) return;
+        const std::uint16_t route = out.Route(note.m_byTrack, note.m_byChannel);
+        if (!sounding.Pass(note, route, keepOverlaps)) return;
+        ok = note.WriteRecord(out, time, route) && ok;
+        lastNoteTime = out.m_nLastTime;
+    };
     auto put = [&](const CMidiEvent& event, std::int32_t trackShift, auto pass) {
         if (event.IsNote()) {
-            // Notes are most of a song; their class is final, so these calls are direct.
             const auto& note = static_cast<const CNoteEvent&>(event);
-            noteSeen = true;
-            if (note.IsTied() || !sounding.Pass(note, out.Route(note.m_byTrack, note.m_byChannel), keepOverlaps)) return;
-            ok = note.WriteData(out, shift - trackShift, 1) && ok;
-            lastNoteTime = out.m_nLastTime;
+            putNote(note, note.OwnTime() - (shift - trackShift));
             return;
         }
         if (linked && !headers.Pass(event, noteSeen, out.m_nLastTime)) return;
@@ -161,7 +167,13 @@ bool CMidiSong::WriteTrackChunk(MidiChunkFile& file, int first, int last, std::u
         MidiNode pos = only->m_objects.Head();
         while (const CMidiEvent* event = only->StepEvent(pos, true)) {
             // The walk starts at tick 0 and admits by channel.
-            if (event->GetAbsTime() >= 0 && CTrackCursor::Admits(*event, filter)) put(*event, 0, [] { return 1; });
+            const CNoteEvent* note = event->IsNote() ? static_cast<const CNoteEvent*>(event) : nullptr;
+            if (note && !note->IsTied()) {
+                const std::int32_t time = note->OwnTime();
+                if (time >= 0 && (filter >> (note->m_byChannel % 32u) & 1u) != 0) putNote(*note, time);
+            } else if (event->GetAbsTime() >= 0 && CTrackCursor::Admits(*event, filter)) {
+                put(*event, 0, [] { return 1; });
+            }
         }
     } else {
         // Repeats are played out.

@@ -56,6 +56,13 @@ bool ReadRecords(CMidiTrack& track, MidiChunkFile& records, const RecordPlace& p
     };
     for (;;) {
         const std::size_t start = records.Tell();
+        // Notes, most of a file, are read straight from the bytes.
+        if (CNoteEvent* note = CNoteEvent::ReadWholeRecord(records)) {
+            skipping = false;
+            if (note->LinkIntoTrack(track, false, kEndNode)) pinned.Pin();
+            else place.Skipped(start);
+            continue;
+        }
         std::uint32_t delta = 0;
         std::uint8_t status = 0;
         try {
@@ -87,9 +94,10 @@ bool ReadRecords(CMidiTrack& track, MidiChunkFile& records, const RecordPlace& p
         skipping = false;
         // The event read goes into the track itself, which frees it when it
         // cannot take it.
-        const bool endOfTrack = event->IsMetaType(CMetaEvent::kEndOfTrack);
-        const bool name = event->IsMetaType(CMetaEvent::kTrackName);
-        const bool instrument = event->IsMetaType(CMetaEvent::kInstrumentName);
+        const bool meta = status == 0xFF;
+        const bool endOfTrack = meta && event->IsMetaType(CMetaEvent::kEndOfTrack);
+        const bool name = meta && event->IsMetaType(CMetaEvent::kTrackName);
+        const bool instrument = meta && event->IsMetaType(CMetaEvent::kInstrumentName);
         if (const MidiNode node = event->LinkIntoTrack(track, false, kEndNode)) {
             pinned.Pin();
             if (name) track.m_nNameNode = node;

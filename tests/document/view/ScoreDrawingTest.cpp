@@ -193,6 +193,47 @@ TEST_F(ScoreDrawingTest, PartialRepaintsShowWhatAWholeRepaintShows) {
     }
 }
 
+// Qt leaves the window's pixels to the view's paint (it does not fill the
+// background first): every paint covers its whole area, in every layout, at
+// a zoom that shows the workspace beside the pages and one that does not.
+TEST_F(ScoreDrawingTest, EveryPaintCoversTheWholeWindow) {
+    CEMFView* view = OpenTwoByTwo();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
+    constexpr QRgb kUnpainted = qRgb(1, 254, 3);
+    const auto unpainted = [view] {
+        QImage image(view->viewport()->size(), QImage::Format_RGB32);
+        image.fill(kUnpainted);
+        view->viewport()->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == kUnpainted;
+        }
+        return count;
+    };
+    struct Layout {
+        const char* name;
+        void (*set)(CEMFView*);
+    };
+    // In this order: the view opens showing one page.
+    const Layout layouts[] = {
+        {"one page", [](CEMFView*) {}},
+        {"pages down", [](CEMFView* v) { v->SetPagesDown(); }},
+        {"pages across", [](CEMFView* v) { v->SetPagesAcross(); }},
+    };
+    for (const Layout& layout : layouts) {
+        for (const int zoom : {5, 9, 12}) {
+            SCOPED_TRACE(std::string(layout.name) + ", zoom index " + std::to_string(zoom));
+            view->SetZoom(zoom, nullptr, nullptr);
+            layout.set(view);
+            EXPECT_EQ(unpainted(), 0);
+        }
+    }
+    app->m_nAppFlags = appflag::kFromRecognition;
+    EXPECT_EQ(unpainted(), 0) << "a score being built";
+    app->m_nAppFlags = 0;
+}
+
 TEST_F(ScoreDrawingTest, AScoreBeingBuiltShowsOnlyTheWorkspace) {
     CEMFView* view = OpenTwoByTwo();
     ASSERT_NE(view, nullptr);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "midi/sequencer/MidiSystemEvents.h"
 #include "tests/midi/sequencer/SongFileFixture.h"
 
@@ -13,7 +15,24 @@ using EventList = std::vector<std::string>;
 
 const Bytes kNote = {0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x40};
 
-using MidiFileReadTest = SongFileTest;
+// The records of one track chunk and the events they read as.
+struct RecordsCase {
+    const char* name;
+    Bytes records;
+    EventList events;
+};
+
+class MidiFileReadTest : public SongFileTest {
+protected:
+    void ExpectEvents(std::span<const RecordsCase> cases) {
+        for (const RecordsCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            song.Clear();
+            ASSERT_EQ(Read(Join({Header(0, 1, 96), Track(c.records)})), 1);
+            EXPECT_EQ(Events(0), c.events);
+        }
+    }
+};
 
 TEST_F(MidiFileReadTest, EveryTrackChunkBecomesATrackWhateverTheHeaderCounts) {
     const Bytes track = Track(Join({kNote, kEndOfTrackRecord}));
@@ -101,6 +120,24 @@ TEST_F(MidiFileReadTest, RecordsOfEveryKind) {
     EXPECT_EQ(song.m_channelUse.m_nMask, 1u << 1);
 }
 
+// Notes, read straight from the bytes, run on from the last channel status
+// across other records and count their deltas as every record does.
+TEST_F(MidiFileReadTest, NotesKeepRunningStatusAndTimeAcrossOtherRecords) {
+    const RecordsCase cases[] = {
+        {"running status after a meta record",
+         {0x00, 0x91, 0x3C, 0x40, 0x00, 0xFF, 0x01, 0x01, 'a', 0x10, 0x3C, 0x00},
+         {"0 91 3C 40", "0 FF 01 01 61", "16 91 3C 00"}},
+        {"running status after a control change", {0x00, 0x92, 0x3C, 0x40, 0x00, 0xB2, 0x07, 0x64, 0x08, 0x3C, 0x00},
+         {"0 92 3C 40", "0 B2 07 64", "8 B2 3C 00"}},
+        {"delta of four bytes", {0x00, 0x90, 0x3C, 0x40, 0x81, 0x80, 0x80, 0x00, 0x80, 0x3C, 0x40},
+         {"0 90 3C 40", "2097152 80 3C 40"}},
+        {"time held at the latest tick",
+         {0xFF, 0xFF, 0xFF, 0x7F, 0x90, 0x3C, 0x40, 0xFF, 0xFF, 0xFF, 0x7F, 0x80, 0x3C, 0x40},
+         {"268435455 90 3C 40", "268435455 80 3C 40"}},
+    };
+    ExpectEvents(cases);
+}
+
 TEST_F(MidiFileReadTest, ATimeCodeDivisionSetsTheTimeBase) {
     // 25 frames per second of 40 ticks
     ASSERT_EQ(Read(Join({Header(1, 1, 0xE728), Track(kEndOfTrackRecord)})), 1);
@@ -153,24 +190,14 @@ TEST_F(MidiFileReadTest, AFileThatCannotBeOpenedIsReported) {
 // Bad records are dropped and reading goes on with the bytes after them;
 // lengths that the file cannot hold allocate nothing.
 TEST_F(MidiFileReadTest, BadRecordsAreSkipped) {
-    struct Case {
-        const char* name;
-        Bytes records;
-        EventList events;
-    };
-    const Case cases[] = {
+    const RecordsCase cases[] = {
         {"data byte without running status", {0x00, 0x3C, 0x40, 0x00, 0xC0, 0x05}, {"0 C0 05"}},
         {"status where a data byte belongs", {0x00, 0x90, 0x3C, 0xC0, 0x00, 0xC0, 0x05}, {"0 C0 05"}},
         {"system exclusive longer than the file", {0x00, 0xF0, 0xFF, 0xFF, 0xFF, 0x7F, 0x01}, {}},
         {"meta length of five bytes", {0x00, 0xFF, 0x01, 0x81, 0x80, 0x80, 0x80, 0x00, 0x00, 0xC0, 0x05}, {"0 C0 05"}},
         {"delta of five bytes", {0x81, 0x80, 0x80, 0x80, 0x00, 0x00, 0xC0, 0x05}, {"0 C0 05"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        song.Clear();
-        ASSERT_EQ(Read(Join({Header(0, 1, 96), Track(c.records)})), 1);
-        EXPECT_EQ(Events(0), c.events);
-    }
+    ExpectEvents(cases);
 }
 
 TEST_F(MidiFileReadTest, AFileCutAtAnyByteReadsCleanly) {
