@@ -14,6 +14,7 @@
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/Barlines.h"
 #include "store/edits/KeySignatures.h"
+#include "store/edits/MeasureNumbers.h"
 #include "store/edits/NotesAtPoint.h"
 #include "store/records/RecordLayouts.h"
 
@@ -150,12 +151,15 @@ void BM_NoteEntryUntilFull(benchmark::State& state) {
 }
 BENCHMARK(BM_NoteEntryUntilFull)->Unit(benchmark::kMillisecond);
 
-// One barline column into the middle system of the middle page of a score
-// of the given number of pages, taken out again untimed: every later measure
-// of its score part is numbered anew. Up to 64 pages the score is one score
-// part; 100 pages is the benchmark score, two score parts of 50 pages, whose
-// middle page opens the second.
-void BM_BarlineInsert(benchmark::State& state) {
+// One barline column into the second system of the middle page of a score
+// of the given number of pages, taken out again untimed. Up to 64 pages the
+// score is one score part; 100 pages is the benchmark score, two score parts
+// of 50 pages, whose middle page opens the second. The edit numbers its own
+// system; the later ones owe their numbers until they are read.
+// BarlineInsert times the edit alone; BarlineInsertAndPage also the numbers
+// the repaint of the edited page then asks for (up to its last system),
+// which is what the user waits for.
+void BarlineInsertBench(benchmark::State& state, bool numberPage) {
     const int pages = static_cast<int>(state.range(0));
     const int pagesPerPart = pages > 64 ? kPagesPerPart : pages;
     BenchScore score;
@@ -163,9 +167,12 @@ void BM_BarlineInsert(benchmark::State& state) {
     const int part = (pages / 2) / pagesPerPart;
     const int page = (pages / 2) % pagesPerPart;
     const int x = lyr::bench::ChordX(3, 1) + 25;
+    score.On(part, page, 0, 0);
+    const int lastSystem = lyr::EmfSystemCount(score.data, lyr::kEditRow) - 1;
     for (auto _ : state) {
         score.On(part, page, 1, 0);
         const int at = lyr::EmfInsertBarlineAtPoint(score.data, score.StaffPoint(x), lyr::rec::barl::kSingle);
+        if (numberPage) lyr::EmfEnsureMeasureNumbers(score.data, part, page, lastSystem);
         state.PauseTiming();
         if (at == 0xFFFF) {
             state.SkipWithError("barline refused");
@@ -173,11 +180,15 @@ void BM_BarlineInsert(benchmark::State& state) {
         }
         score.On(part, page, 1, 0);
         lyr::EmfDeleteBarlineAtPoint(score.data, score.StaffPoint(x + 1));
+        if (numberPage) lyr::EmfEnsureMeasureNumbers(score.data, part, page, lastSystem);
         state.ResumeTiming();
     }
     state.counters["goal_ms"] = 0.3;
 }
+void BM_BarlineInsert(benchmark::State& state) { BarlineInsertBench(state, false); }
+void BM_BarlineInsertAndPage(benchmark::State& state) { BarlineInsertBench(state, true); }
 BENCHMARK(BM_BarlineInsert)->Arg(16)->Arg(64)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarlineInsertAndPage)->Arg(16)->Arg(64)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // A key signature column at the start of the first system of a score part
 // of the given number of pages that has none: the playback span of each of

@@ -6,8 +6,8 @@
 #include "document/DocumentShell.h"
 #include "document/MidiLinkHooks.h"
 #include "document/ScoreAppFlags.h"
-#include "document/ScoreCommandTable.h"
 #include "document/ScoreBuildHooks.h"
+#include "document/ScoreCommandTable.h"
 #include "document/ScoreToolDialogs.h"
 #include "document/SystemTemplate.h"
 #include "document/UpdateHintRect.h"
@@ -29,11 +29,12 @@
 #include "store/blocks/LevelEdits.h"
 #include "store/clipboard/SelectionMarks.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/edits/MeasureNumbers.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/parts/VoiceChannels.h"
-#include "store/records/StaffStream.h"
 #include "store/parts/VoiceDefaults.h"
+#include "store/records/StaffStream.h"
 #include "store/undo/UndoRing.h"
 
 namespace lyr {
@@ -292,6 +293,8 @@ void CEMFDoc::OnCloseDocument() {
 bool CEMFDoc::ExportMidiFile(const std::string& path) {
     if (!m_pScore) return false;
     SetCurrentScore(m_pHeader);
+    // The song is keyed by measure: every number first.
+    EmfEnsureAllMeasureNumbers(m_pScore->GetData());
     return MidiLink().WriteSong(m_pHeader, m_pScore->GetData(), path, 2);
 }
 

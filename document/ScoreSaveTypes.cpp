@@ -14,6 +14,7 @@
 #include "platform/ui/FileDialog.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
+#include "store/edits/MeasureNumbers.h"
 #include "store/hooks/ScoreMidiHooks.h"
 
 namespace lyr {
@@ -139,6 +140,8 @@ int CEMFDoc::SaveMidi(const std::string& path) {
     if ((flags & appsetting::kLeaveArticulations) == 0) ScoreMidiCalls().SetNoArticulations(true);
     SetCurrentScore(m_pHeader);
     const ScoreData data = m_pScore->GetData();
+    // The song is keyed by measure: every number first.
+    EmfEnsureAllMeasureNumbers(data);
     bool written = false;
     {
         CScorePosArray keep(m_pScore.get());

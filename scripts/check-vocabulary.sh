@@ -70,7 +70,16 @@ while IFS= read -r hit; do
   failed=1
 done <<< "$bare_rows"
 
+# A barline's measure number and key are read through EmfBarlineMeasure and
+# EmfBarlineKey, which number what an edit left owed; only the numbering
+# itself reads the raw fields (tests may, to check what is stored).
+while IFS= read -r hit; do
+  echo "check-vocabulary: $hit: reads a barline's stored measure number or key; read it with EmfBarlineMeasure or EmfBarlineKey (store/edits/MeasureNumbers.h)" >&2
+  failed=1
+done < <(grep -rnE --include='*.h' --include='*.cpp' 'barl::k(Measure|Key)\.field' . 2>/dev/null |
+           sed 's|^\./||' | grep -vE '^(store/edits/MeasureNumbers\.cpp|tests/|fuzz/|bench/|build[^/]*/)' || true)
+
 if ((failed)); then
   exit 1
 fi
-echo "check-vocabulary: tool ids, edit-mode masks and cursor rows are defined in their homes only, and calls name their rows"
+echo "check-vocabulary: tool ids, edit-mode masks and cursor rows are defined in their homes only, calls name their rows, and barline numbers are read through their accessors"

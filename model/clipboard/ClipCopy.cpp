@@ -15,6 +15,7 @@
 #include "store/clipboard/SelectionMarks.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/edits/MeasureNumbers.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/StaffStream.h"
 
@@ -181,6 +182,8 @@ int EmfClipWritePart(CEMFScore& score, int row, MemBlock& handle, std::size_t of
 int EmfCopySelection(CEMFScore& score, std::vector<std::uint8_t>& out) {
     score.SelectContext();
     const ScoreData data = score.GetData();
+    // The copy carries the barlines' numbers.
+    EmfEnsureAllMeasureNumbers(data);
     ProgressScope progress("Copying, please wait...");
     EmfSeekFirstBelow(data, kEditRow);
     if (!EmfSeekRowLike(data, kScratchRow, 0)) return 0;

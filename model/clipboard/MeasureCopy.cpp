@@ -14,6 +14,7 @@
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/ChordRecords.h"
+#include "store/edits/MeasureNumbers.h"
 #include "store/edits/NotesAtPoint.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/StaffStream.h"
@@ -57,6 +58,9 @@ int EmfCopyMeasureBetweenScores(const MeasureCopyRequest& request) {
     const ScoreData from = source.GetData();
     const ScoreData to = target.GetData();
     if (EmfCursorDepth(from, kScratchRow) < kDepthStaff || EmfCursorDepth(to, kEditRow) < kDepthStaff) return 0;
+    // The copied barlines carry their numbers, and the target's are edited.
+    EmfEnsureRowMeasureNumbers(from, kScratchRow);
+    EmfEnsureRowMeasureNumbers(to, kEditRow);
     const StaffStreamView sourceView = EmfStaffStreamView(from, kScratchRow);
     const StaffStreamView targetView = EmfStaffStreamView(to, kEditRow);
     if (!sourceView.IsKnownAt(request.startOffset) || !sourceView.IsKnownAt(request.endOffset) ||

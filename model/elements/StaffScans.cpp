@@ -10,6 +10,7 @@
 #include "model/score/EMFScore.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/edits/MeasureNumbers.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
 
@@ -32,7 +33,12 @@ int ClefValue(const std::uint8_t* r) { return GetField(Rec(r), rec::clef::kKind)
 int TimeValue(const std::uint8_t* r) {
     return GetField(Rec(r), rec::tmsg::kDenominator) << 8 | GetField(Rec(r), rec::tmsg::kNumerator);
 }
-int MeasureOf(const std::uint8_t* r) { return std::abs(GetField(Rec(r), rec::barl::kMeasure)); }
+// A barline's number as stored (negated for some) and its key, read through
+// the row that reached it so that owed numbers are numbered first.
+int StoredMeasure(CEMFScore* score, int row, const std::uint8_t* r) {
+    return EmfBarlineMeasure(score->GetData(), row, Rec(r));
+}
+int MeasureOf(CEMFScore* score, int row, const std::uint8_t* r) { return std::abs(StoredMeasure(score, row, r)); }
 
 int ValueOf(std::uint32_t tag, const std::uint8_t* r) {
     if (tag == tag::kKysg) return KeyValue(r);
@@ -59,7 +65,7 @@ int CStaffScan::Walk(int from, std::uint32_t tag, bool family) {
         if (here == tag::kVrte || here == tag::kGrcn) m_nChord = walk.Offset();
         if (here == tag::kStem) m_nStem = walk.Offset();
         if (here == tag::kNote) m_nNote = walk.Offset();
-        if (here == tag::kBarl) m_nMeasure = MeasureOf(r);
+        if (here == tag::kBarl) m_nMeasure = MeasureOf(m_pScore, m_nRow, r);
         const bool match = family ? (here & 0x00FFFFFFu) == (tag & 0x00FFFFFFu) : here == tag;
         if (tag == 0 || match) return walk.Offset();
     }
@@ -123,7 +129,7 @@ int CStaffScan::ValueAtMeasure(int measure, int part, std::uint32_t tag, int fal
                 const std::uint32_t here = RecordTag(r);
                 if (here == tag) value = ValueOf(tag, r);
                 if (here == tag && first) return value;
-                if (here == tag::kBarl && !first && MeasureOf(r) > m) return value;
+                if (here == tag::kBarl && !first && MeasureOf(m_pScore, m_nRow, r) > m) return value;
             }
         }
     }
@@ -151,14 +157,14 @@ int CStaffScan::GetInitialTimeSig() {
         const std::uint8_t* r = walk.GetData();
         const std::uint32_t here = RecordTag(r);
         if (here == tag::kTmsg) return TimeValue(r);
-        if (here == tag::kStem || (here == tag::kBarl && MeasureOf(r) != 1)) return kCommonTime;
+        if (here == tag::kStem || (here == tag::kBarl && MeasureOf(m_pScore, m_nRow, r) != 1)) return kCommonTime;
     }
     return kCommonTime;
 }
 
 int CStaffScan::FindBarlineByKey(int key) {
     for (int at = Next(0, tag::kBarl); at >= 0; at = Next(at, tag::kBarl)) {
-        if (GetField(Rec(CScoreElement(m_pScore, m_nRow, at).GetData()), rec::barl::kKey) == key) return at;
+        if (EmfBarlineKey(m_pScore->GetData(), m_nRow, Rec(CScoreElement(m_pScore, m_nRow, at).GetData())) == key) return at;
     }
     return -1;
 }
@@ -306,7 +312,7 @@ int CStemScan::WalkOn(int start, int from, bool seeking) {
             if (seeking) Reset();
             m_nChord = at;
         } else if (here == tag::kBarl) {
-            m_nMeasure = MeasureOf(r);
+            m_nMeasure = MeasureOf(m_pScore, m_nRow, r);
         } else if (here == tag::kStem) {
             m_nStem = at;
             m_nVoice = r[19] & 0x3F;
@@ -508,7 +514,7 @@ int CRowWalker::BarlineOfFirstStaff(bool last) const {
     while (walk.Next() >= 0) {
         const std::uint8_t* r = walk.GetData();
         if (RecordTag(r) != tag::kBarl) continue;
-        found = MeasureOf(r);
+        found = MeasureOf(m_pScore, m_nRow, r);
         if (!last) break;
     }
     return found;
@@ -594,7 +600,7 @@ int CRowWalker::SeekMeasure(int measure, int scorePart, int page, int system) {
             while (walk.Next() >= 0) {
                 const std::uint8_t* r = walk.GetData();
                 if (RecordTag(r) != tag::kBarl) continue;
-                const int number = GetField(Rec(r), rec::barl::kMeasure);
+                const int number = StoredMeasure(m_pScore, m_nRow, r);
                 if (number > 0 && number >= measure) {
                     m_nScorePart = part;
                     m_nPage = p;
@@ -640,7 +646,7 @@ int CMeasureLocator::Locate(int measure, int scorePart, int page, int system, in
                     if ((r[18] >> 4) == 0 && (r[16] & rec::stem::kMultiMeasureRest)) length = r[16] & 0x7F;
                     content = true;
                 } else if (here == tag::kBarl) {
-                    const int b = MeasureOf(r);
+                    const int b = MeasureOf(m_pScore, m_nRow, r);
                     if (a < b) {
                         if (!barlinePassed) {
                             if (length <= 0) length = 1;

@@ -17,6 +17,7 @@
 #include "store/blocks/StaffWalk.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/edits/MeasureNumbers.h"
 #include "store/parts/VoiceLayout.h"
 
 namespace lyr {
@@ -300,6 +301,8 @@ bool VovWriter::Records(std::span<std::uint8_t> stream) {
 int WriteScoreBytes(CEMFScore& score, const DrumSegmentList* plan, std::vector<std::uint8_t>& out) {
     out.clear();
     score.SelectContext();
+    // The file holds every barline's number.
+    EmfEnsureAllMeasureNumbers(score.GetData());
     if (score.ReleaseLevel(kScratchRow, kDepthScore) != kDepthScore) return 0;
     ScoreData data = score.GetData();
     if (!data || data.Bytes().size() < data::kSize) return 0;

@@ -7,6 +7,7 @@
 #include "model/elements/RecordAccess.h"
 #include "model/elements/ScoreElement.h"
 #include "model/score/EMFScore.h"
+#include "model/score/StaffTable.h"
 #include "notation/layout/DebugOverlay.h"
 #include "notation/layout/DrawColours.h"
 #include "notation/layout/MusicFontDC.h"
@@ -14,11 +15,11 @@
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/SymbolMetrics.h"
-#include "model/score/StaffTable.h"
 #include "platform/gfx/DeviceContext.h"
 #include "store/clipboard/SelectionMarks.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/edits/MeasureNumbers.h"
 #include "store/records/RecordTags.h"
 
 namespace lyr {
@@ -137,7 +138,7 @@ int DrawBarline(CEMFScore* score, int row, DeviceContext* dc, int offset, const 
         }
         return 1;
     }
-    const int number = GetField(record, rec::barl::kMeasure);
+    const int number = EmfBarlineMeasure(score->GetData(), row, record);
     const bool shown = options.measureNumberMode == 2 || (options.measureNumberMode == 1 && x < Hz);
     if (number > 0 && options.measureNumberOffset + number > 0 && shown) {
         const std::string text = std::to_string(std::abs(number) + options.measureNumberOffset);

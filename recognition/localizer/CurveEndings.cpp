@@ -18,6 +18,7 @@
 #include "recognition/notes/RunLookup.h"
 #include "recognition/notes/StemStore.h"
 #include "store/blocks/BlockLayouts.h"
+#include "store/edits/MeasureNumbers.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
 #include "store/records/Rect16.h"
@@ -162,11 +163,12 @@ int NearestBar(const std::vector<EndingBar>& bars, int x) {
 
 // The ending code of the tool or-ed into the barline on every staff of the
 // system, then the endings numbered again and the barline's kind and layout.
-int MarkBarline(CEMFScore& score, const StaffStreamView& view, int offset, int tool, int count) {
+// `view` is the stream of the staff cursor row `row` stands on.
+int MarkBarline(ScoreData data, int row, CEMFScore& score, const StaffStreamView& view, int offset, int tool, int count) {
     RecognitionHooks& hooks = RecognitionCalls();
     const auto record = view.Stream().subspan(static_cast<std::size_t>(offset));
     if (record.size() < 26) return 0;
-    const int key = GetField(record, rec::barl::kKey);
+    const int key = EmfBarlineKey(data, row, record);
     const int endings = GetField(record, rec::barl::kEndings) | hooks.EndingCode(tool);
     if (hooks.SetBarlineEndings(score, key, endings, count) < 0) return 0;
     hooks.RenumberEndings(score);
@@ -221,7 +223,7 @@ int CEndingCandidate::WriteStart(ScoreData data, int row, const CCurveFinder& /*
     int distance = std::abs(bar.centre - start);
     if (bar.stemAfter >= 0) distance = std::min(distance, std::abs(bar.stemAfter - start));
     if (distance >= width) return 0;
-    return MarkBarline(*s.score, s.view, bar.offset, tool::kEndingStart, m_nKind);
+    return MarkBarline(data, row, *s.score, s.view, bar.offset, tool::kEndingStart, m_nKind);
 }
 
 int CEndingCandidate::WriteEnd(ScoreData data, int row, const CCurveFinder& /*finder*/) {
@@ -232,7 +234,7 @@ int CEndingCandidate::WriteEnd(ScoreData data, int row, const CCurveFinder& /*fi
     if (best < 0) return 0;
     const EndingBar& bar = s.bars[static_cast<std::size_t>(best)];
     if (std::abs(bar.centre - end) >= m_rcBox.right - m_rcBox.left) return 0;
-    return MarkBarline(*s.score, s.view, bar.offset, tool::kEndingEnd, m_nKind);
+    return MarkBarline(data, row, *s.score, s.view, bar.offset, tool::kEndingEnd, m_nKind);
 }
 
 int CEndingCandidate::Write(ScoreData data, int row, const CCurveFinder& finder) {

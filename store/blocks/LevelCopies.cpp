@@ -9,6 +9,7 @@
 #include "store/blocks/LevelInternals.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/edits/MeasureNumbers.h"
 
 namespace lyr {
 
@@ -38,6 +39,8 @@ int CopyChildren(ScoreData source, Level childLevel, CopyChild copyChild) {
 }  // namespace
 
 int EmfCopyPartFrom(ScoreHeader header, ScoreData data, int n, ScoreData source) {
+    // The copy shares or copies the source's staves: they carry their numbers.
+    EmfEnsureAllMeasureNumbers(source);
     CursorRow from(source, kScratchRow);
     if (!from || from.Depth() != kDepthPart) return 0;
     auto src = from.LevelBytes(kLevelPart);
@@ -58,6 +61,8 @@ int EmfCopyPartFrom(ScoreHeader header, ScoreData data, int n, ScoreData source)
 }
 
 int EmfCopyPageFrom(ScoreHeader header, ScoreData data, int n, ScoreData source) {
+    // The copy shares or copies the source's staves: they carry their numbers.
+    EmfEnsureAllMeasureNumbers(source);
     CursorRow from(source, kScratchRow);
     if (!from || from.Depth() < kDepthPage) return 0;
     if (!EmfInsertPage(header, data, n)) return 0;
@@ -72,6 +77,8 @@ int EmfCopyPageFrom(ScoreHeader header, ScoreData data, int n, ScoreData source)
 }
 
 int EmfCopySystemFrom(ScoreHeader header, ScoreData data, int n, ScoreData source) {
+    // The copy shares or copies the source's staves: they carry their numbers.
+    EmfEnsureAllMeasureNumbers(source);
     CursorRow from(source, kScratchRow);
     if (!from || from.Depth() != kDepthSystem) return 0;
     auto src = from.LevelBytes(kLevelSystem);
@@ -84,6 +91,8 @@ int EmfCopySystemFrom(ScoreHeader header, ScoreData data, int n, ScoreData sourc
 }
 
 int EmfLinkStaffFrom(ScoreData data, int n, ScoreData source) {
+    // The copy shares or copies the source's staves: they carry their numbers.
+    EmfEnsureAllMeasureNumbers(source);
     CursorRow from(source, kScratchRow);
     if (!from || from.Depth() < kDepthStaff) return 0;
     return InsertLevelBlock(data, kLevelStaff, n, from.Handle(kLevelStaff));
@@ -114,7 +123,9 @@ int EmfCopyPartTree(ScoreHeader header, ScoreData data, int n, ScoreData source)
 int EmfCopyScoreToWork(ScoreHeader header) {
     ScoreData active = EmfActiveScore(header);
     ScoreData work = EmfWorkScore(header);
-    if (!active || !work || !EmfCopyScoreData(work, active)) return 0;
+    if (!active || !work) return 0;
+    EmfEnsureAllMeasureNumbers(active);
+    if (!EmfCopyScoreData(work, active)) return 0;
     EmfResetCursor(active, kScratchRow);
     int ok = CopyChildren(active, kLevelPart, [&](int at) { return EmfCopyPartTree(header, work, at, active); });
     EmfResetCursor(active, kScratchRow);
@@ -125,6 +136,7 @@ int EmfCopyWorkToActive(ScoreHeader header) {
     ScoreData active = EmfActiveScore(header);
     ScoreData work = EmfWorkScore(header);
     if (!active || !work) return 0;
+    EmfEnsureAllMeasureNumbers(work);
     return EmfCopyScoreData(active, work);
 }
 

@@ -9,6 +9,7 @@
 #include "store/blocks/StaffWalk.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/edits/MeasureNumbers.h"
 
 namespace lyr {
 
@@ -82,6 +83,8 @@ int EmfStaffUseCount(ScoreHeader header, MemBlock staffBlock) {
 
 int EmfFreeAllParts(ScoreHeader header, ScoreData data) {
     if (header.Bytes().size() < header::kSize || !data) return 0;
+    // Staff blocks other versions share get the numbers this one owes them.
+    EmfEnsureAllMeasureNumbers(data);
     StaffUseTally tally{header, data, {}, {}};
     ForEachLiveStaff(header, [&](ScoreData version, MemBlock block) {
         ++tally.uses[block.Value()];
@@ -137,6 +140,9 @@ int EmfFreePage(ScoreHeader header, ScoreData data) {
 int EmfFreePart(ScoreHeader header, ScoreData data) {
     CursorRow row(data, kEditRow);
     if (!row || row.Depth() != kDepthPart) return 0;
+    // Staff blocks other versions share get the numbers this one owes them
+    // (row 3 walks; row 0 stays on the score part).
+    EmfEnsureAllMeasureNumbers(data);
     while (EmfPageCount(data, kEditRow) > 0 && EmfSeekPage(data, kEditRow, 0) != 0) EmfFreePage(header, data);
     DropLevelBlock(data, kLevelPart);
     return 1;

@@ -9,6 +9,7 @@
 #include "store/blocks/LevelInternals.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/edits/MeasureNumbers.h"
 #include "store/parts/VoiceDefaults.h"
 #include "store/records/StaffStream.h"
 
@@ -99,6 +100,8 @@ int InsertLevelBlock(ScoreData data, Level level, int n, MemBlock existing) {
 }
 
 int EmfInsertPart(ScoreHeader, ScoreData data, int n, std::string_view name, std::string_view abbreviation) {
+    // Owed measure numbers are numbered first: their marks count systems by index.
+    EmfEnsureAllMeasureNumbers(data);
     if (!InsertLevelBlock(data, kLevelPart, n, MemBlock{})) return 0;
     CursorRow row(data, kEditRow);
     auto bytes = row.LevelBytes(kLevelPart);
@@ -110,12 +113,16 @@ int EmfInsertPart(ScoreHeader, ScoreData data, int n, std::string_view name, std
 }
 
 int EmfInsertPage(ScoreHeader, ScoreData data, int n) {
+    // Owed measure numbers are numbered first: their marks count systems by index.
+    EmfEnsureAllMeasureNumbers(data);
     if (!InsertLevelBlock(data, kLevelPage, n, MemBlock{})) return 0;
     InheritFrame(data);
     return 1;
 }
 
 int EmfInsertSystem(ScoreHeader, ScoreData data, int n, const CShortRect& rect) {
+    // Owed measure numbers are numbered first: their marks count systems by index.
+    EmfEnsureAllMeasureNumbers(data);
     if (!InsertLevelBlock(data, kLevelSystem, n, MemBlock{})) return 0;
     CursorRow row(data, kEditRow);
     auto bytes = row.LevelBytes(kLevelSystem);
@@ -129,6 +136,8 @@ int EmfInsertSystem(ScoreHeader, ScoreData data, int n, const CShortRect& rect) 
 }
 
 int EmfInsertStaff(ScoreData data, int n, const CShortRect& rect) {
+    // Owed measure numbers are numbered first: their marks count systems by index.
+    EmfEnsureAllMeasureNumbers(data);
     if (!InsertLevelBlock(data, kLevelStaff, n, MemBlock{})) return 0;
     CursorRow row(data, kEditRow);
     auto bytes = row.LevelBytes(kLevelStaff);

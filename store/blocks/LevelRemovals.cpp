@@ -9,6 +9,7 @@
 #include "store/blocks/LevelInternals.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/edits/MeasureNumbers.h"
 #include "store/undo/UndoRing.h"
 
 namespace lyr {
@@ -51,6 +52,8 @@ void RestoreIndices(ScoreData data, Level level, const std::array<int, kCursorRo
 }  // namespace
 
 int EmfUnlinkStaff(ScoreHeader header, ScoreData data) {
+    // Owed measure numbers are numbered first: their marks count systems by index.
+    EmfEnsureAllMeasureNumbers(data);
     CursorRow row(data, kEditRow);
     if (!row || !row.Reaches(kLevelStaff) || !BlockRingAtNewest(header)) return 0;
     if (!EmfMakeRoomForUnlink(header)) return 0;
@@ -87,14 +90,22 @@ int RemoveLevel(ScoreHeader header, ScoreData data, Level level, int (*removeChi
 }  // namespace
 
 int EmfRemoveSystem(ScoreHeader header, ScoreData data) {
+    // Owed measure numbers are numbered first: their marks count systems by index.
+    EmfEnsureAllMeasureNumbers(data);
     return RemoveLevel(header, data, kLevelSystem, EmfUnlinkStaff);
 }
 
-int EmfRemovePage(ScoreHeader header, ScoreData data) { return RemoveLevel(header, data, kLevelPage, EmfRemoveSystem); }
+int EmfRemovePage(ScoreHeader header, ScoreData data) {
+    // Owed measure numbers are numbered first: their marks count systems by index.
+    EmfEnsureAllMeasureNumbers(data);
+    return RemoveLevel(header, data, kLevelPage, EmfRemoveSystem);
+}
 
 int EmfRemoveScorePart(ScoreHeader header, ScoreData data) {
     // The last score part is never removed.
     if (EmfPartCount(data, kEditRow) <= 1) return 0;
+    // Owed measure numbers are numbered first: their marks count systems by index.
+    EmfEnsureAllMeasureNumbers(data);
     return RemoveLevel(header, data, kLevelPart, EmfRemovePage);
 }
 

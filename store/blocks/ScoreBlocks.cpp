@@ -10,6 +10,7 @@
 #include "store/blocks/PageScale.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/edits/MeasureNumberMarks.h"
 #include "store/parts/VoiceDefaults.h"
 
 namespace lyr {
@@ -77,6 +78,8 @@ ScoreData EmfLockScoreData(MemBlock handle) {
         ReportStoreAllocFailure();
         return {};
     }
+    // A new block owes no numbers, whatever block had its handle before.
+    ForgetOwedNumbers(ScoreData{handle});
     return ScoreData{handle};
 }
 

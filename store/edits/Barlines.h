@@ -18,8 +18,9 @@ bool IsRepeatStartBarline(int kind);
 bool IsRepeatEndBarline(int kind);
 
 // Inserts a column of `kind` at the point, which must lie inside the system
-// rectangle, where every staff has an element at or right of its x. Measures
-// are numbered again; the offset on row 0's staff (the row stands on it).
+// rectangle, where every staff has an element at or right of its x. The
+// system's measures are numbered again, the later ones owed
+// (EmfNumberMeasuresFrom); the offset on row 0's staff (the row stands on it).
 int EmfInsertBarlineAtPoint(ScoreData data, std::int32_t point, int kind);
 // The column whose barline holds the point (relative to row 0's staff, the
 // same on every staff) gets `kind`.

@@ -1,11 +1,16 @@
 #include "store/edits/MeasureNumbers.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <optional>
 #include <deque>
 #include <vector>
 
 #include "store/blocks/BlockFields.h"
+#include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/edits/MeasureNumberMarks.h"
 #include "store/edits/NotesAtPoint.h"
 #include "store/edits/RecordsAtX.h"
 #include "store/edits/StaffEditRow.h"
@@ -18,6 +23,11 @@ using namespace layout;
 namespace {
 
 constexpr int kWholeRest = 2;  // duration code
+
+// The numbering is the one reader of the fields it keeps; every other reader
+// goes through EmfBarlineMeasure and EmfBarlineKey below.
+constexpr RecordField kNumberField = rec::barl::kMeasure.field;
+constexpr RecordField kKeyField = rec::barl::kKey.field;
 
 // A staff block of the walked system, with its stream. The walk keeps the
 // two records before the cursor, as the streams only step forward.
@@ -92,21 +102,21 @@ void SystemLines(ScoreData data, std::vector<StaffLine>& lines) {
     if (!lines.empty() && !lines.front().view) lines.clear();
 }
 
-// Calls `visit` with the staves of every system of the score part from
-// `page`, `system` on, until it answers false. Row 3 walks.
+// Calls `visit` with the staves and the place of every system of the score
+// part from `from` on, until it answers false. Row 3 walks.
 template <typename Visit>
-void ForEachSystemFrom(ScoreData data, int scorePart, int firstPage, int firstSystem, Visit visit) {
+void ForEachSystemFrom(ScoreData data, int scorePart, SystemPlace from, Visit visit) {
     EmfResetCursor(data, kScratchRow);
     if (EmfSeekPart(data, kScratchRow, scorePart) == 0) return;
     std::vector<StaffLine> lines;
     const int pages = EmfPageCount(data, kScratchRow);
-    for (int page = firstPage; page < pages; ++page) {
+    for (int page = from.page; page < pages; ++page) {
         if (EmfSeekPage(data, kScratchRow, page) == 0) continue;
         const int systems = EmfSystemCount(data, kScratchRow);
-        for (int system = page == firstPage ? firstSystem : 0; system < systems; ++system) {
+        for (int system = page == from.page ? from.system : 0; system < systems; ++system) {
             if (EmfSeekSystem(data, kScratchRow, system) == 0) continue;
             SystemLines(data, lines);
-            if (!lines.empty() && !visit(lines)) return;
+            if (!lines.empty() && !visit(lines, SystemPlace{page, system})) return;
         }
     }
 }
@@ -136,7 +146,7 @@ struct BarlineWrites {
         std::vector<Entry>& entries = perLine[static_cast<std::size_t>(line)];
         if (entries.empty() || entries.back().offset != offset) {
             entries.push_back({offset, static_cast<std::uint16_t>(GetField(record, rec::barl::kAnchorId)),
-                               GetField(record, rec::barl::kMeasure), GetField(record, rec::barl::kKey)});
+                               GetField(record, kNumberField), GetField(record, kKeyField)});
         }
         SetField(record, field, value);
     }
@@ -170,7 +180,7 @@ int NumberCarriedInto(ScoreData data, int scorePart, int page, int system) {
                 if (first.view.TypeAt(at) == kTypeBarl) last = at;
             }
             steps += EndStep(first);
-            if (last >= 0) return std::abs(first.Field(last, rec::barl::kMeasure)) + steps;
+            if (last >= 0) return std::abs(first.Field(last, kNumberField)) + steps;
             steps += 1;  // the system begin opens a measure
         }
     }
@@ -189,7 +199,7 @@ void NumberSystem(std::vector<StaffLine>& lines, int& e, BarlineWrites& writes) 
             if (!line.view || line.AtEnd()) continue;
             line.Advance();
             if (line.view.TypeAt(line.cursor) == kTypeBarl) {
-                writes.Set(lines, static_cast<int>(i), line.cursor, rec::barl::kMeasure, e);
+                writes.Set(lines, static_cast<int>(i), line.cursor, kNumberField, e);
             }
         }
         if (first.AtEnd()) {
@@ -202,7 +212,7 @@ void NumberSystem(std::vector<StaffLine>& lines, int& e, BarlineWrites& writes) 
                 while (line.view && !line.AtEnd()) {
                     line.Advance();
                     if (line.view.TypeAt(line.cursor) == kTypeBarl) {
-                        writes.Set(lines, static_cast<int>(i), line.cursor, rec::barl::kMeasure, e);
+                        writes.Set(lines, static_cast<int>(i), line.cursor, kNumberField, e);
                     }
                 }
             }
@@ -228,8 +238,8 @@ void NumberSystem(std::vector<StaffLine>& lines, int& e, BarlineWrites& writes) 
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const StaffLine& line = lines[i];
             if (!line.view || line.view.TypeAt(line.cursor) != kTypeBarl) continue;
-            writes.Set(lines, static_cast<int>(i), line.cursor, rec::barl::kMeasure, stored);
-            writes.Set(lines, static_cast<int>(i), line.cursor, rec::barl::kKey, line.view.BoxAt(line.cursor).left);
+            writes.Set(lines, static_cast<int>(i), line.cursor, kNumberField, stored);
+            writes.Set(lines, static_cast<int>(i), line.cursor, kKeyField, line.view.BoxAt(line.cursor).left);
         }
         e = std::abs(e);
     }
@@ -283,48 +293,119 @@ void FillStaff(ScoreData data) {
 
 namespace {
 
-// Numbers the systems from `page`, `system` on, starting from `e`; with
-// `stopWhenSettled` the walk ends after a system (not the first) whose
-// barlines kept their numbers and keys and whose first staff has one, since
-// every later system then numbers as before. Controller points follow.
-void NumberFrom(ScoreData data, int scorePart, int page, int system, int e, bool stopWhenSettled) {
+constexpr SystemPlace kPartEnd{INT_MAX, INT_MAX};
+
+SystemPlace After(SystemPlace place) { return {place.page, place.system + 1}; }
+
+// Numbers the systems from `from` on, up to (not including) `end`, starting
+// from `e`. With `settleFrom`, the walk also ends after a system at or past
+// that place whose barlines kept their numbers and keys and whose first
+// staff has one, since every later system then numbers as it stands.
+// Controller points follow. True when the walk settled or reached the end of
+// the score part, so that no later number is owed.
+bool NumberFrom(ScoreData data, int scorePart, SystemPlace from, SystemPlace end, int e,
+                std::optional<SystemPlace> settleFrom) {
     std::vector<MeasureRenumber> changes;
-    bool firstSystem = true;
     BarlineWrites writes;
-    ForEachSystemFrom(data, scorePart, page, system, [&](std::vector<StaffLine>& lines) {
+    bool done = true;
+    ForEachSystemFrom(data, scorePart, from, [&](std::vector<StaffLine>& lines, SystemPlace place) {
+        if (place >= end) {
+            done = false;
+            return false;
+        }
         writes.Start(lines.size());
         NumberSystem(lines, e, writes);
         // In stream order, staff by staff, as the controller points are re-keyed.
-        bool settled = !firstSystem;
+        bool settled = settleFrom && place >= *settleFrom;
         for (std::size_t line = 0; line < lines.size(); ++line) {
             for (const BarlineWrites::Entry& entry : writes.perLine[line]) {
                 const auto record = lines[line].Record(entry.offset);
-                const int number = GetField(record, rec::barl::kMeasure);
-                if (number != entry.number || GetField(record, rec::barl::kKey) != entry.key) settled = false;
+                const int number = GetField(record, kNumberField);
+                if (number != entry.number || GetField(record, kKeyField) != entry.key) settled = false;
                 if (entry.anchorId == 0 || number == entry.number) continue;
                 changes.push_back({entry.anchorId, entry.number, number});
             }
         }
         const bool firstStaffHasBarline = !writes.perLine[0].empty();
-        firstSystem = false;
-        return !(stopWhenSettled && settled && firstStaffHasBarline);
+        return !(settled && firstStaffHasBarline);
     });
     if (!changes.empty()) ScoreMidiCalls().RekeyControllerMeasures(ResolveScoreData(data), changes);
+    return done;
 }
+
+// Numbers the owed systems of the score part in front of `end`. Row 3 walks.
+void NumberOwedBefore(ScoreData data, int scorePart, SystemPlace end) {
+    const std::optional<NumbersOwed> owed = OwedNumbers(data, scorePart);
+    if (!owed || owed->staleFrom >= end) return;
+    const int e = NumberCarriedInto(data, scorePart, owed->staleFrom.page, owed->staleFrom.system);
+    if (NumberFrom(data, scorePart, owed->staleFrom, end, e, owed->lastBreak)) {
+        ClearOwedNumbers(data, scorePart);
+    } else {
+        SetOwedNumbers(data, scorePart, {end, owed->lastBreak});
+    }
+}
+
+bool ValidPart(ScoreData data, int scorePart) { return scorePart >= 0 && scorePart < EmfPartCount(data, kEditRow); }
 
 }  // namespace
 
 int EmfNumberMeasures(ScoreData data, int scorePart) {
-    if (scorePart < 0 || scorePart >= EmfPartCount(data, kEditRow)) return kEditFailed;
-    NumberFrom(data, scorePart, 0, 0, 0, false);
+    if (!ValidPart(data, scorePart)) return kEditFailed;
+    ClearOwedNumbers(data, scorePart);
+    NumberFrom(data, scorePart, {0, 0}, kPartEnd, 0, std::nullopt);
     return 1;
 }
 
 int EmfNumberMeasuresFrom(ScoreData data, int scorePart, int page, int system) {
-    if (scorePart < 0 || scorePart >= EmfPartCount(data, kEditRow) || page < 0 || system < 0) return kEditFailed;
+    if (!ValidPart(data, scorePart) || page < 0 || system < 0) return kEditFailed;
+    const SystemPlace edited{page, system};
+    // The number carried into the edited system is read from the ones before it.
+    NumberOwedBefore(data, scorePart, edited);
+    const std::optional<NumbersOwed> owed = OwedNumbers(data, scorePart);
     const int e = NumberCarriedInto(data, scorePart, page, system);
-    NumberFrom(data, scorePart, page, system, e, true);
+    NumberFrom(data, scorePart, edited, After(edited), e, std::nullopt);
+    const SystemPlace next = After(edited);
+    SetOwedNumbers(data, scorePart, {next, owed ? std::max(owed->lastBreak, next) : next});
     return 1;
+}
+
+int EmfEnsureMeasureNumbers(ScoreData data, int scorePart, int page, int system) {
+    if (!ValidPart(data, scorePart)) return kEditFailed;
+    const std::optional<NumbersOwed> owed = OwedNumbers(data, scorePart);
+    const SystemPlace end = After({page, system});
+    if (!owed || owed->staleFrom >= end) return 1;
+    const SavedRow saved = SaveRow(data, kScratchRow);
+    NumberOwedBefore(data, scorePart, end);
+    RestoreRow(data, kScratchRow, saved);
+    return 1;
+}
+
+void EmfEnsureAllMeasureNumbers(ScoreData data) {
+    if (!AnyOwedNumbers(data)) return;
+    const int parts = EmfPartCount(data, kEditRow);
+    for (int part = 0; part < parts; ++part) EmfEnsureMeasureNumbers(data, part, kPartEnd.page, kPartEnd.system - 1);
+    // Marks of score parts that no longer exist owe nothing.
+    ForgetOwedNumbers(data);
+}
+
+void EmfEnsureRowMeasureNumbers(ScoreData data, int row) {
+    if (!AnyOwedNumbers(data)) return;
+    const CursorRow cursor(data, row);
+    if (!cursor || !cursor.Reaches(kLevelSystem)) {
+        EmfEnsureAllMeasureNumbers(data);
+        return;
+    }
+    EmfEnsureMeasureNumbers(data, cursor.Index(kLevelPart), cursor.Index(kLevelPage), cursor.Index(kLevelSystem));
+}
+
+int EmfBarlineMeasure(ScoreData data, int row, std::span<const std::uint8_t> record) {
+    EmfEnsureRowMeasureNumbers(data, row);
+    return GetField(record, kNumberField);
+}
+
+int EmfBarlineKey(ScoreData data, int row, std::span<const std::uint8_t> record) {
+    EmfEnsureRowMeasureNumbers(data, row);
+    return GetField(record, kKeyField);
 }
 
 int EmfFillEmptyMeasures(ScoreData data, bool fromStart) {

@@ -53,6 +53,7 @@ struct EditStaff {
     std::span<std::uint8_t> Record(int offset) const;
     int Field(int offset, RecordField field) const { return GetField(Record(offset), field); }
     void SetRecordField(int offset, RecordField field, int value) const { SetField(Record(offset), field, value); }
+    void SetRecordField(int offset, NumberedField field, int value) const { SetField(Record(offset), field, value); }
     // Moves the record's box by dx, keeping its size.
     void MoveBox(int offset, int dx) const;
 

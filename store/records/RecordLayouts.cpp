@@ -56,6 +56,8 @@ struct FieldTable {
     constexpr void Add(int type, const char* name, RecordField field) {
         entries[count++] = {type, name, field};
     }
+    // The table lists where a field lies; it reads no record.
+    constexpr void Add(int type, const char* name, NumberedField field) { Add(type, name, field.field); }
 };
 
 // The field's spelling in the source doubles as its name in the table.

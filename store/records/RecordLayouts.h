@@ -33,6 +33,19 @@ std::int32_t GetField(std::span<const std::uint8_t> record, RecordField f);
 // field does not fit or its width is bad.
 bool SetField(std::span<std::uint8_t> record, RecordField f, std::int32_t value);
 
+// A field the measure numbering keeps (a barline's measure number and key).
+// A barline edit leaves the later systems' numbers owed until someone reads
+// them, so these fields are read only through EmfBarlineMeasure and
+// EmfBarlineKey (store/edits/MeasureNumbers.h), which number what is owed
+// first: GetField does not take them. Writing one is as with any field.
+struct NumberedField {
+    constexpr explicit NumberedField(RecordField raw) : field(raw) {}
+    RecordField field;
+};
+inline bool SetField(std::span<std::uint8_t> record, NumberedField f, std::int32_t value) {
+    return SetField(record, f.field, value);
+}
+
 // Fixed-width NUL-padded text.
 struct RecordText {
     std::uint8_t offset;
@@ -143,8 +156,8 @@ inline constexpr RecordField kAnchor = hdr::kAnchor;
 inline constexpr RecordField kBoxTop = hdr::kBoxTop;
 inline constexpr RecordField kBoxBottom = hdr::kBoxBottom;
 inline constexpr RecordField kAnchorId = U16(16);  // the MIDI anchor event
-inline constexpr RecordField kKey = S16(18);       // x at insertion
-inline constexpr RecordField kMeasure = S16(20);   // negated for some barlines
+inline constexpr NumberedField kKey{S16(18)};      // x at insertion
+inline constexpr NumberedField kMeasure{S16(20)};  // negated for some barlines
 inline constexpr RecordField kKind = U8(22);
 inline constexpr RecordField kCarried = U8(23);
 inline constexpr RecordField kEndings = U8(24);  // low nibble starts here, high nibble ends here

@@ -6,6 +6,7 @@
 
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/edits/MeasureNumbers.h"
 #include "store/undo/UndoRing.h"
 #include "store/undo/UndoRingState.h"
 
@@ -83,6 +84,8 @@ int EmfPushBlockSnapshot(ScoreHeader header, MemBlock staffBlock) {
     if (!blocks.AtNewest()) return 0;
     auto taken = [&](int slot) { return static_cast<bool>(BlockHandle(header, slot)); };
     if (!MakeStoreRoom(header, kBlocks, taken)) return 0;
+    // The snapshot keeps the staff's numbers: its system's owed ones are numbered first.
+    EmfEnsureRowMeasureNumbers(EmfActiveScore(header), kEditRow);
     MemBlock copy = CopyStaffBlock(staffBlock);
     if (!copy) return 0;
     const int slot = blocks.Next(blocks.Current());

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/core/TempFiles.h"
+#include "store/edits/MeasureNumberMarks.h"
+#include "store/edits/MeasureNumbers.h"
 #include "store/hooks/StoreHooks.h"
 #include "store/undo/UndoRingState.h"
 
@@ -97,7 +99,9 @@ bool WriteWorkCopy(ScoreData data, std::span<std::uint8_t> field) {
     if (field.empty()) return false;
     DeleteNamedFile(field);
     std::string path;
-    if (!data || ScoreFileCalls().WriteTempFile(data, path) == 0 || path.empty()) return false;
+    if (!data) return false;
+    EmfEnsureAllMeasureNumbers(data);
+    if (ScoreFileCalls().WriteTempFile(data, path) == 0 || path.empty()) return false;
     // A path the slot cannot hold whole could never be found again.
     if (path.size() >= field.size()) {
         DeleteFileIfExists(path);
@@ -109,7 +113,10 @@ bool WriteWorkCopy(ScoreData data, std::span<std::uint8_t> field) {
 
 bool ReadWorkCopy(ScoreData data, std::span<const std::uint8_t> field) {
     const std::string name = NameIn(field);
-    return data && !name.empty() && ScoreFileCalls().ReadTempFile(data, name) != 0;
+    if (!data || name.empty() || ScoreFileCalls().ReadTempFile(data, name) == 0) return false;
+    // The copy was written with every number in place.
+    ForgetOwedNumbers(data);
+    return true;
 }
 
 }  // namespace lyr::undo

@@ -68,7 +68,7 @@ TEST_F(SlurVoiceWiringTest, TheCurveWritersEditingCallsReachNotationEditing) {
     std::vector<int> chords;
     for (const int x : {100, 200, 300}) chords.push_back(PutChord(x, x + 12));
     const int bar = PutBarline(400);
-    Set(bar, rec::barl::kKey, 400);
+    Set(bar, rec::barl::kKey.field, 400);
     CEMFEditScore score(header, data);
     const int top = StaffRect().top;
     const RECT span{kLeft + 95, top - 30, kLeft + 320, top + 5};  // down into the stems

@@ -10,6 +10,7 @@
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/Barlines.h"
+#include "store/edits/MeasureNumbers.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/RecordTags.h"
 
@@ -86,7 +87,7 @@ int LayoutBarline(CEMFScore& score, int offset) {
     if (offset < 0 || record.empty() || RecordTag(record.data()) != tag::kBarl || !g.Init(&score, 0, nullptr)) {
         return -1;
     }
-    const int key = GetField(record, rec::barl::kKey);
+    const int key = EmfBarlineKey(score.GetData(), kEditRow, record);
     const BarlineShape shape = BarlineShapeOf(GetField(record, rec::barl::kKind));
     const int u = g.m_nUnit;
     int x = GetField(record, rec::hdr::kBoxLeft) + GetField(record, rec::hdr::kAnchor);
@@ -173,10 +174,10 @@ int RenumberEndings(CEMFScore& score) {
                     renumbered = n & 0x0F;
                 } else {
                     renumbered = (n & 0x0F) << 4;
-                    if (GetField(barline, rec::barl::kMeasure) > 0) n = 0;
+                    if (EmfBarlineMeasure(score.GetData(), kEditRow, barline) > 0) n = 0;
                 }
                 const int repeats = GetField(barline, rec::barl::kEndingCount);
-                SetBarlineEndings(score, GetField(barline, rec::barl::kKey), renumbered, 0);
+                SetBarlineEndings(score, EmfBarlineKey(score.GetData(), kEditRow, barline), renumbered, 0);
                 if ((renumbered & 0x0F) != 0 && repeats > 0) n += repeats - 1;
             }
         }

@@ -6,15 +6,16 @@
 #include "model/score/EditModeBits.h"
 #include "model/score/ScorePos.h"
 #include "notation/edit/layout/BarlineLayout.h"
+#include "notation/edit/layout/SymbolLayout.h"
 #include "notation/edit/records/EditOperationHooks.h"
 #include "notation/edit/records/RowRecords.h"
 #include "notation/edit/records/StemWalks.h"
-#include "notation/edit/layout/SymbolLayout.h"
 #include "notation/layout/StaffGeometry.h"
 #include "notation/layout/TextEditHooks.h"
 #include "platform/core/MessageSink.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/Barlines.h"
+#include "store/edits/MeasureNumbers.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
@@ -143,7 +144,7 @@ int EndingToolClick(CEMFScore& score, int tool, int x, int y) {
     score.BeginUndoStep(128);
     int result = 0;
     const RecordSpan barline = RowRecord(score, 0, offset);
-    const int key = GetField(barline, rec::barl::kKey);
+    const int key = EmfBarlineKey(score.GetData(), kEditRow, barline);
     const int endings = GetField(barline, rec::barl::kEndings);
     const int mode = ToolState().ToolState() & editmode::kClassMask;
     if (mode == editmode::kInsert || mode == editmode::kChange) {

@@ -6,12 +6,12 @@
 #include "model/elements/RecordAccess.h"
 #include "notation/edit/layout/BarlineLayout.h"
 #include "notation/edit/operations/BarlineOperations.h"
+#include "notation/edit/operations/ScoreTies.h"
+#include "notation/edit/records/RecordOrder.h"
+#include "notation/edit/records/RowRecords.h"
 #include "notation/edit/tools/DragLimits.h"
 #include "notation/edit/tools/InsertionFrame.h"
 #include "notation/edit/tools/InsertionRoutines.h"
-#include "notation/edit/records/RecordOrder.h"
-#include "notation/edit/records/RowRecords.h"
-#include "notation/edit/operations/ScoreTies.h"
 #include "notation/edit/tools/TempoWarning.h"
 #include "store/edits/Barlines.h"
 #include "store/edits/MeasureNumbers.h"
@@ -30,7 +30,7 @@ constexpr int kBarlineKinds[] = {129, 131, 132, 136, 137, 140};
 int BarlineWithKey(CEMFEditScore& score, int key) {
     const StaffStreamView view = RowStream(score, 0);
     for (int at = 0; view && at >= 0; at = view.NextRecord(at)) {
-        if (view.TagAt(at) == tag::kBarl && GetField(RowRecord(score, 0, at), rec::barl::kKey) == key) return at;
+        if (view.TagAt(at) == tag::kBarl && EmfBarlineKey(score.GetData(), kEditRow, RowRecord(score, 0, at)) == key) return at;
     }
     return -1;
 }
@@ -38,7 +38,7 @@ int BarlineWithKey(CEMFEditScore& score, int key) {
 // Every copy of the dropped barline takes its new x and goes into order on
 // its staff; false (nothing moved) when a staff of the system has none.
 bool DropBarlineColumn(CEMFEditScore& score, int dragged) {
-    const int key = GetField(RowRecord(score, 0, dragged), rec::barl::kKey);
+    const int key = EmfBarlineKey(score.GetData(), kEditRow, RowRecord(score, 0, dragged));
     const RECT box = BoxRect(RowRecord(score, 0, dragged));
     const int staff = score.GetCurStaff(0);
     bool complete = true;

@@ -87,7 +87,7 @@ TEST_F(GoToTest, AMeasureIsShownFromItsBarline) {
     const StaffStreamView stream = EmfStaffStreamView(data, 0);
     for (int at = stream.NextRecord(0); at >= 0; at = stream.NextRecord(at)) {
         if (stream.TypeAt(at) == kTypeBarl && std::abs(stream.PositionAt(at) - lateX) < 20)
-            measure = GetField(stream.Stream().subspan(static_cast<std::size_t>(at)), rec::barl::kMeasure);
+            measure = GetField(stream.Stream().subspan(static_cast<std::size_t>(at)), rec::barl::kMeasure.field);
     }
     ASSERT_GT(measure, 1);
     const POINT barline{staff.left + lateX, staff.top};

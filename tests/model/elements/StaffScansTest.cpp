@@ -23,7 +23,7 @@ protected:
     }
     int Barline(int left, int number) {
         const int at = PutBarline(left);
-        Set(at, rec::barl::kMeasure, number);
+        Set(at, rec::barl::kMeasure.field, number);
         return at;
     }
     // A one-stem rest of `code` (bit 7: a multi-measure rest).

@@ -19,7 +19,7 @@ protected:
     int PutCopy(int staff, int left, int key, int kind = rec::barl::kSingle) {
         EXPECT_TRUE(OnStaff(staff));
         const int at = PutBarline(left, kind);
-        Set(at, rec::barl::kKey, key);
+        Set(at, rec::barl::kKey.field, key);
         Set(at, rec::hdr::kAnchor, 0);
         return at;
     }
@@ -168,7 +168,7 @@ TEST_F(BarlineLayoutTest, EndingsAreNumberedAgainAlongTheScorePart) {
             const int at = PutCopy(0, bar.left, key++);
             Set(at, rec::barl::kEndings, bar.endings);
             Set(at, rec::barl::kEndingCount, bar.count);
-            Set(at, rec::barl::kMeasure, bar.measure);
+            Set(at, rec::barl::kMeasure.field, bar.measure);
             placed.push_back({bar.system, at});
         }
         ASSERT_TRUE(On(0, 0, 0));

@@ -98,7 +98,7 @@ TEST_F(BarlineDrawingTest, AnEndingNamesItsEndings) {
     const int barline = PutBarline(500, 129);
     Set(barline, rec::barl::kEndings, 1);
     Set(barline, rec::barl::kEndingCount, 2);
-    Set(barline, rec::barl::kMeasure, 4);
+    Set(barline, rec::barl::kMeasure.field, 4);
     options.measureNumberMode = 2;
     const RecordingDC dc = Draw(barline);
     EXPECT_EQ(TextsOf(dc), std::vector<std::string>{"\"1. 2.\")"}) << "no measure number under an ending";
@@ -108,8 +108,8 @@ TEST_F(BarlineDrawingTest, AnEndingNamesItsEndings) {
 TEST_F(BarlineDrawingTest, MeasureNumbersByMode) {
     const int near = PutBarline(10, 129);
     const int far = PutBarline(500, 129);
-    Set(near, rec::barl::kMeasure, 5);
-    Set(far, rec::barl::kMeasure, 6);
+    Set(near, rec::barl::kMeasure.field, 5);
+    Set(far, rec::barl::kMeasure.field, 6);
     struct Case {
         int mode;
         int offset;

@@ -143,7 +143,7 @@ protected:
                     if (view.TypeAt(at) != kTypeBarl) continue;
                     const auto record = view.Stream().subspan(static_cast<std::size_t>(at), TypeSize(kTypeBarl));
                     st.barlineKinds.push_back(GetField(record, rec::barl::kKind));
-                    st.measures.push_back(GetField(record, rec::barl::kMeasure));
+                    st.measures.push_back(GetField(record, rec::barl::kMeasure.field));
                     st.anchorIds.push_back(GetField(record, rec::barl::kAnchorId));
                 }
                 staffs.push_back(st);

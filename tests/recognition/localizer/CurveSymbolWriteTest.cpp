@@ -121,7 +121,7 @@ protected:
         std::vector<int> offsets;
         for (const int x : {100, 400, 700}) {
             const int at = PutBarline(x);
-            Set(at, rec::barl::kKey, x / 300 + 1);
+            Set(at, rec::barl::kKey.field, x / 300 + 1);
             offsets.push_back(at);
         }
         return offsets;

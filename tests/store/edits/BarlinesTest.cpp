@@ -112,8 +112,8 @@ TEST_F(BarlinesTest, InsertMakesAnAnchorPerStaffAndNumbersMeasures) {
         EXPECT_EQ(request.recordOffset, at);
     }
     EXPECT_EQ(BarlineAnchors(), Live(midi));
-    EXPECT_EQ(Field(at, rec::barl::kMeasure), 2);
-    EXPECT_EQ(Field(at, rec::barl::kKey), Box(at).left) << "numbering rewrites the key with the left edge";
+    EXPECT_EQ(Field(at, rec::barl::kMeasure.field), 2);
+    EXPECT_EQ(Field(at, rec::barl::kKey.field), Box(at).left) << "numbering rewrites the key with the left edge";
     EXPECT_EQ(midi.renderedFrom.size(), 6u) << "from the barline and from its owner, per staff";
     EXPECT_EQ(midi.rebuilds, 1);
 
@@ -287,7 +287,7 @@ TEST_F(BarlinesTest, AlignInScopeRenumbersAndRestoresTheRow) {
     for (int system = 0; system < 2; ++system) {
         ASSERT_TRUE(On(0, system, 0));
         ASSERT_EQ(OffsetsOf(kTypeBarl).size(), 1u);
-        EXPECT_EQ(Field(OffsetsOf(kTypeBarl)[0], rec::barl::kMeasure), 2 * system + 2);
+        EXPECT_EQ(Field(OffsetsOf(kTypeBarl)[0], rec::barl::kMeasure.field), 2 * system + 2);
     }
     EmfReleaseSystem(data, 0);
     EXPECT_EQ(EmfAlignBarlinesInScope(data, kDepthSystem, 1), kFailed) << "no system held";

@@ -41,7 +41,7 @@ protected:
     }
     std::vector<int> Numbers() const {
         std::vector<int> numbers;
-        for (int at : OffsetsOf(kTypeBarl)) numbers.push_back(Field(at, rec::barl::kMeasure));
+        for (int at : OffsetsOf(kTypeBarl)) numbers.push_back(Field(at, rec::barl::kMeasure.field));
         return numbers;
     }
 };
@@ -94,10 +94,10 @@ TEST_F(MeasureNumbersTest, EveryStaffOfAColumnGetsTheNumberAndItsOwnKey) {
     Lay({{'C', 100}, {'B', 505}, {'C', 600}, {'B', 905}, {'C', 950}, {'B', 1200}});
     EmfNumberMeasures(data, 0);
     EXPECT_EQ(Numbers(), (std::vector<int>{2, 3, 3})) << "a barline the first staff lacks keeps the number reached";
-    EXPECT_EQ(Field(OffsetsOf(kTypeBarl)[0], rec::barl::kKey), 505);
+    EXPECT_EQ(Field(OffsetsOf(kTypeBarl)[0], rec::barl::kKey.field), 505);
     ASSERT_TRUE(OnStaff(0));
     EXPECT_EQ(Numbers(), (std::vector<int>{2, 3}));
-    EXPECT_EQ(Field(OffsetsOf(kTypeBarl)[1], rec::barl::kKey), 900);
+    EXPECT_EQ(Field(OffsetsOf(kTypeBarl)[1], rec::barl::kKey.field), 900);
     EXPECT_EQ(EmfNumberMeasures(data, 5), kFailed) << "no such score part";
 }
 
@@ -106,9 +106,9 @@ TEST_F(MeasureNumbersTest, ControllerPointsFollowChangedNumbersByAnchorId) {
     Lay({{'C', 100}, {'B', 500}, {'C', 600}, {'B', 900}});
     const std::vector<int> barlines = OffsetsOf(kTypeBarl);
     Set(barlines[0], rec::barl::kAnchorId, 41);
-    Set(barlines[0], rec::barl::kMeasure, 2);  // already right
+    Set(barlines[0], rec::barl::kMeasure.field, 2);  // already right
     Set(barlines[1], rec::barl::kAnchorId, 42);
-    Set(barlines[1], rec::barl::kMeasure, 7);
+    Set(barlines[1], rec::barl::kMeasure.field, 7);
     RecordingMidi& midi = Hooks().midi;
     EmfNumberMeasures(data, 0);
     ASSERT_EQ(midi.rekeyed.size(), 1u);

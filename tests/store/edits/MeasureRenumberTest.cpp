@@ -1,5 +1,6 @@
-// Barline edits renumber only from the edited system on; after any sequence
-// of edits the numbers must be those a full numbering of the score part gives.
+// Barline edits number only their own system and leave the later ones owed
+// until they are read; after any sequence of edits and reads the numbers
+// must be those a full numbering of the score part gives.
 // Signature edits bring the playback span of what they changed up to date up
 // to the next record of its type along the part, which must be where walking
 // the part record by record ends.
@@ -119,14 +120,39 @@ protected:
         if (pick(random) < 3) PutClef(2360);
     }
 
-    std::vector<NumberedBarline> AllNumbers() {
-        std::vector<NumberedBarline> all;
+    // Every staff: a clef, chords and three barlines.
+    void LayBarlines() {
         for (int page = 0; page < kRenumberPages; ++page) {
             for (int system = 0; system < kRenumberSystems; ++system) {
                 for (int staff = 0; staff < kRenumberStaves; ++staff) {
+                    ASSERT_TRUE(On(page, system, staff));
+                    PutClef(4);
+                    for (int x = 100; x < 2200; x += 150) PutChord(x, x + 20);
+                    for (int x : {560, 1160, 1760}) PutBarline(x);
+                }
+            }
+        }
+    }
+
+    // Every number, as a reader asks for them: what is owed is numbered first.
+    std::vector<NumberedBarline> AllNumbers() {
+        EmfEnsureAllMeasureNumbers(data);
+        return StoredNumbers();
+    }
+    // Every number as it stands in the staves, owed or not.
+    std::vector<NumberedBarline> StoredNumbers() {
+        std::vector<NumberedBarline> all;
+        EmfResetCursor(data, kEditRow);
+        if (EmfSeekPart(data, kEditRow, 0) == 0) return all;
+        const int pages = EmfPageCount(data, kEditRow);
+        for (int page = 0; page < pages; ++page) {
+            if (EmfSeekPage(data, kEditRow, page) == 0) continue;
+            const int systems = EmfSystemCount(data, kEditRow);
+            for (int system = 0; system < systems; ++system) {
+                for (int staff = 0; staff < kRenumberStaves; ++staff) {
                     if (!On(page, system, staff)) continue;
                     for (int at : OffsetsOf(kTypeBarl)) {
-                        all.push_back({Field(at, rec::barl::kMeasure), Field(at, rec::barl::kKey)});
+                        all.push_back({Field(at, rec::barl::kMeasure.field), Field(at, rec::barl::kKey.field)});
                     }
                 }
             }
@@ -170,28 +196,26 @@ TEST_F(MeasureRenumberTest, EditedNumbersEqualAFullNumberingOnRandomEdits) {
             }
         }
         ASSERT_EQ(EmfNumberMeasures(data, 0), 1);
+        std::uniform_int_distribution<int> page(0, kRenumberPages - 1), system(0, kRenumberSystems - 1), pick(0, 3);
         for (int edit = 0; edit < 40; ++edit) {
             RandomEdit(random);
             if (HasFatalFailure()) return;
+            // Now and then a repaint reads as far as some system; every few
+            // edits the whole part is read, so owed numbers pile up between.
+            if (pick(random) == 0) {
+                ASSERT_EQ(EmfEnsureMeasureNumbers(data, 0, page(random), system(random)), 1);
+            }
+            if (pick(random) != 0) continue;
             const std::vector<NumberedBarline> edited = AllNumbers();
             ASSERT_EQ(EmfNumberMeasures(data, 0), 1);
-            ASSERT_EQ(edited, AllNumbers()) << "after edit " << edit;
+            ASSERT_EQ(edited, StoredNumbers()) << "after edit " << edit;
         }
     }
 }
 
 TEST_F(MeasureRenumberTest, VariedEditsLeaveTheNumbersAndSpansOfWholeWalks) {
     Build(std::vector<int>(kRenumberSystems, kRenumberStaves), kRenumberPages);
-    for (int page = 0; page < kRenumberPages; ++page) {
-        for (int system = 0; system < kRenumberSystems; ++system) {
-            for (int staff = 0; staff < kRenumberStaves; ++staff) {
-                ASSERT_TRUE(On(page, system, staff));
-                PutClef(4);
-                for (int x = 100; x < 2200; x += 150) PutChord(x, x + 20);
-                for (int x : {560, 1160, 1760}) PutBarline(x);
-            }
-        }
-    }
+    LayBarlines();
     ASSERT_EQ(EmfNumberMeasures(data, 0), 1);
     SpanCheckingMidi midi;
     ScopedHook<ScoreMidiHooks> guard(ScoreMidiSlot(), &midi);
@@ -241,7 +265,7 @@ TEST_F(MeasureRenumberTest, VariedEditsLeaveTheNumbersAndSpansOfWholeWalks) {
         }
         const std::vector<NumberedBarline> edited = AllNumbers();
         ASSERT_EQ(EmfNumberMeasures(data, 0), 1);
-        EXPECT_EQ(edited, AllNumbers());
+        EXPECT_EQ(edited, StoredNumbers());
     }
 }
 
@@ -261,10 +285,92 @@ TEST_F(MeasureRenumberTest, NumberingFromASystemStartsFromTheNumberCarriedIntoIt
     ASSERT_EQ(EmfNumberMeasures(data, 0), 1);
     const std::vector<NumberedBarline> full = AllNumbers();
     ASSERT_TRUE(On(1, 0, 0));
-    Set(OffsetsOf(kTypeBarl)[0], rec::barl::kMeasure, 0);
+    Set(OffsetsOf(kTypeBarl)[0], rec::barl::kMeasure.field, 0);
     EXPECT_EQ(EmfNumberMeasuresFrom(data, 0, 1, 0), 1);
     EXPECT_EQ(AllNumbers(), full);
     EXPECT_EQ(EmfNumberMeasuresFrom(data, 3, 0, 0), kFailed) << "no such score part";
+    EXPECT_EQ(EmfEnsureMeasureNumbers(data, 3, 0, 0), kFailed) << "no such score part";
+}
+
+// Three pages of three two-staff systems, three barline columns in each, numbered.
+class OwedNumbersTest : public MeasureRenumberTest {
+protected:
+    void SetUp() override {
+        MeasureRenumberTest::SetUp();
+        if (HasFatalFailure()) return;
+        Build(std::vector<int>(kRenumberSystems, kRenumberStaves), kRenumberPages);
+        LayBarlines();
+        ASSERT_EQ(EmfNumberMeasures(data, 0), 1);
+    }
+    // The stored number of a barline of the first staff of a system.
+    int StoredNumber(int page, int system, std::size_t barline) {
+        if (!On(page, system, 0) || OffsetsOf(kTypeBarl).size() <= barline) return -1;
+        return Field(OffsetsOf(kTypeBarl)[barline], rec::barl::kMeasure.field);
+    }
+};
+
+// An insert numbers its own system at once; a later system keeps its old
+// number until someone reads it, and reading one system numbers no further.
+TEST_F(OwedNumbersTest, AnInsertNumbersItsSystemAndReadersNumberTheRestAsFarAsTheyRead) {
+    const int secondOfFirst = StoredNumber(0, 0, 1);
+    const int read = StoredNumber(1, 1, 0);
+    const int beyond = StoredNumber(2, 0, 0);
+    const int last = StoredNumber(2, 2, 0);
+    ASSERT_TRUE(On(0, 0, 0));
+    ASSERT_NE(EmfInsertBarlineAtPoint(data, At(300), rec::barl::kSingle) & 0xFFFF, kFailed);
+    EXPECT_EQ(StoredNumber(0, 0, 2), secondOfFirst + 1) << "the edited system is numbered at once";
+    EXPECT_EQ(StoredNumber(2, 2, 0), last) << "the edit walked on to the end of the part";
+
+    // A reader of page 1's second system, through row 0 on its second staff.
+    ASSERT_TRUE(On(1, 1, 1));
+    const auto barline = EmfCurrentStaffBlock(data, kEditRow)
+                             .subspan(layout::staff::kStream + static_cast<std::size_t>(OffsetsOf(kTypeBarl)[0]));
+    EXPECT_EQ(EmfBarlineMeasure(data, kEditRow, barline), read + 1);
+    EXPECT_EQ(StoredNumber(2, 0, 0), beyond) << "numbered beyond what was read";
+
+    const std::vector<NumberedBarline> all = AllNumbers();
+    EXPECT_EQ(StoredNumber(2, 2, 0), last + 1);
+    ASSERT_EQ(EmfNumberMeasures(data, 0), 1);
+    EXPECT_EQ(all, StoredNumbers());
+}
+
+// Adding or taking away systems and pages moves the systems an edit left
+// owed: the numbers come out as if the edit had numbered the part at once.
+TEST_F(OwedNumbersTest, LevelEditsAfterAnInsertGiveTheNumbersOfAnImmediateNumbering) {
+    struct LevelEdit {
+        const char* what;
+        int page, system;  // where row 0 stands for it
+        std::function<int()> apply;
+    };
+    const CShortRect rect{kLeft, 100, kRight, 140};
+    const LevelEdit edits[] = {
+        {"a system taken out before the owed ones", 0, 0, [&] { return EmfRemoveSystem(header, data); }},
+        {"a system taken out among them", 1, 1, [&] { return EmfRemoveSystem(header, data); }},
+        {"a page taken out", 1, -1, [&] { return EmfRemovePage(header, data); }},
+        {"a system added before them", 0, 0, [&] { return EmfInsertSystem(header, data, -1, rect); }},
+    };
+    for (const LevelEdit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        std::vector<NumberedBarline> results[2];
+        for (const bool numberAtOnce : {true, false}) {
+            ScoreFixture::FreeVersion(header, data);
+            Build(std::vector<int>(kRenumberSystems, kRenumberStaves), kRenumberPages);
+            LayBarlines();
+            ASSERT_EQ(EmfNumberMeasures(data, 0), 1);
+            ASSERT_TRUE(On(0, 1, 0));
+            ASSERT_NE(EmfInsertBarlineAtPoint(data, At(300), rec::barl::kSingle) & 0xFFFF, kFailed);
+            if (numberAtOnce) EmfEnsureAllMeasureNumbers(data);
+            EmfResetCursor(data, kEditRow);
+            ASSERT_NE(EmfSeekPart(data, kEditRow, 0), 0);
+            ASSERT_NE(EmfSeekPage(data, kEditRow, edit.page), 0);
+            if (edit.system >= 0) {
+                ASSERT_NE(EmfSeekSystem(data, kEditRow, edit.system), 0);
+            }
+            ASSERT_EQ(edit.apply(), 1);
+            results[numberAtOnce ? 0 : 1] = AllNumbers();
+        }
+        EXPECT_EQ(results[1], results[0]);
+    }
 }
 
 }  // namespace

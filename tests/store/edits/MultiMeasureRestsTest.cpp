@@ -28,7 +28,7 @@ protected:
                 Put(kTypeText, 350, 370);
             }
             m_later.push_back(PutBarline(400));
-            Set(m_later.back(), rec::barl::kMeasure, 0);
+            Set(m_later.back(), rec::barl::kMeasure.field, 0);
         }
         ASSERT_TRUE(OnStaff(0));
     }
@@ -47,7 +47,7 @@ protected:
 
 TEST_F(MultiMeasureRestsTest, ARestInTheMiddleOfTheEmptyMeasureOnEveryStaff) {
     ASSERT_EQ(EmfNumberMeasures(data, 0), 1);
-    const int measure = Field(m_later[0], rec::barl::kMeasure);
+    const int measure = Field(m_later[0], rec::barl::kMeasure.field);
     RecordingHooksScope& hooks = Hooks();
     const int chord = EmfPutNoteAtPoint(data, Pt(300, 20), rec::stem::kMultiMeasureRest | 4, 10, 0, 0, 0, -1, 0);
     ASSERT_NE(chord, kFailed);
@@ -79,7 +79,7 @@ TEST_F(MultiMeasureRestsTest, ARestInTheMiddleOfTheEmptyMeasureOnEveryStaff) {
     EXPECT_EQ(hooks.midi.renderedFrom, chords);
     ASSERT_TRUE(OnStaff(0));
     const int barline = OffsetsOf(kTypeBarl).back();
-    EXPECT_EQ(Field(barline, rec::barl::kMeasure), measure + 3) << "numbered again: the rest counts four measures";
+    EXPECT_EQ(Field(barline, rec::barl::kMeasure.field), measure + 3) << "numbered again: the rest counts four measures";
 }
 
 TEST_F(MultiMeasureRestsTest, ANoteOnOneStaffRefusesItOnAll) {

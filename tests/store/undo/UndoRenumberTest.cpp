@@ -85,13 +85,15 @@ protected:
         }
         return offsets;
     }
+    // The system's numbers as a reader sees them: what an edit left owed is numbered first.
     std::vector<int> Numbers(int system) {
+        EmfEnsureAllMeasureNumbers(data);
         std::vector<int> numbers;
         for (const int at : Barlines(system)) {
             const StaffStreamView view(EmfCurrentStaffBlock(data, 3));
             numbers.push_back(GetField(view.Stream().subspan(static_cast<std::size_t>(at),
                                                              static_cast<std::size_t>(view.LengthAt(at))),
-                                       rec::barl::kMeasure));
+                                       rec::barl::kMeasure.field));
         }
         return numbers;
     }
