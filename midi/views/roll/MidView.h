@@ -158,7 +158,7 @@ protected:
     // Scrolls the window's content by whole pixels and moves the items.
     void ScrollCells(int dx, int dy);
     // The whole window repainted.
-    void InvalidateAll() { CWnd::Invalidate(true); }
+    void InvalidateAll() { Invalidate(nullptr, true); }
     // The caption of the view's frame.
     void SetFrameTitle(const std::string& title);
     // Erases the play cursor's line in the feedback layer and draws it at a

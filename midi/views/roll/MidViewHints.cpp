@@ -110,7 +110,7 @@ void MidiHintDispatch::InvalidateBand(CMidView& view, std::int32_t tick) {
     view.ReleaseMappedDC(map);
     const RECT client = view.GetClientRect();
     const RECT band{x - kHintMargin, client.top, x + kHintMargin, client.bottom};
-    view.InvalidateRect(&band, true);
+    view.Invalidate(&band, true);
 }
 
 void MidiHintDispatch::Changed(CMidView& view, const MidiHint& hint) {
@@ -119,7 +119,7 @@ void MidiHintDispatch::Changed(CMidView& view, const MidiHint& hint) {
         RECT device{};
         map.LPtoDPRect(logical, &device);
         const RECT wide = Inflated(device, kHintMargin);
-        view.InvalidateRect(&wide, true);
+        view.Invalidate(&wide, true);
     }
     view.ReleaseMappedDC(map);
     // The edit-cursor mark follows the document's selection start.
@@ -145,7 +145,7 @@ void MidiHintDispatch::Changed(CMidView& view, const MidiHint& hint) {
         again.LPtoDPRect(logical, &device);
         view.ReleaseMappedDC(again);
         const RECT wide = Inflated(device, kHintMargin);
-        view.InvalidateRect(&wide, true);
+        view.Invalidate(&wide, true);
     }
 }
 
@@ -186,13 +186,13 @@ void MidiHintDispatch::Run(CMidView& view, CView* sender, int code, CObject* rec
             CMidiObject* object = midi && !midi->m_hint.objects.empty() ? midi->m_hint.objects.front() : nullptr;
             if (!object) return;
             for (CMidItem* item = view.m_items.Head(); item; item = item->m_listNext) {
-                if (item->GetObject() == object->AsItemOwner() && item->GetObject()) view.InvalidateRect(&item->m_rect, true);
+                if (item->GetObject() == object->AsItemOwner() && item->GetObject()) view.Invalidate(&item->m_rect, true);
             }
             return;
         }
         case HintAction::Keyboards: {
             const RECT cell = view.KeyboardCell();
-            view.InvalidateRect(&cell, true);
+            view.Invalidate(&cell, true);
             return;
         }
         case HintAction::TrackCount:
@@ -208,14 +208,15 @@ void MidiHintDispatch::Run(CMidView& view, CView* sender, int code, CObject* rec
             if (record) Repaint(view);
             return;
         case HintAction::SongLength:
-            if (midi) {
+            // The strip that changed; an empty one names none.
+            if (midi && midi->m_hint.tickFrom != midi->m_hint.tickTo) {
                 CCoordMap& map = view.GetMappedDC();
                 const int from = map.MapX(std::min(midi->m_hint.tickFrom, midi->m_hint.tickTo));
                 const int to = map.MapX(std::max(midi->m_hint.tickFrom, midi->m_hint.tickTo));
                 view.ReleaseMappedDC(map);
                 const RECT client = view.GetClientRect();
                 const RECT strip{from - kHintMargin, client.top, to + kHintMargin, client.bottom};
-                view.InvalidateRect(&strip, true);
+                view.Invalidate(&strip, true);
             } else {
                 view.m_items.RemoveAll();
                 view.InvalidateAll();

@@ -36,13 +36,16 @@ void CMidView::OnDraw(DeviceContext& dc) {
     RECT update{};
     dc.GetClipBox(&update);
     m_map.AttachPaint(&dc, update);
+    // From here the map is the paint's: what the set-up sets off (a longer
+    // song, its hint) converts through it.
+    m_painting = true;
     SetupMapping(m_map);
     CMidDoc* doc = GetMidDoc();
     if (update.left >= update.right || update.top >= update.bottom || !doc) {
+        m_painting = false;
         m_map.Attach(m_mappedDepth > 0 ? m_measureDC.get() : nullptr);
         return;
     }
-    m_painting = true;
     const RECT client = GetClientRect();
     m_items.RemoveInRect(dc, update, client);
     dc.FillRect(update, BrushDesc{gdi::BS_SOLID, kBackground});

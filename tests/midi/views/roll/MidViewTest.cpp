@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+
+#include <cstdlib>
+#include <iterator>
+#include <vector>
+
+#include "imaging/ui/ImageFrameHooks.h"
 #include "tests/midi/sequencer/drawing/ImageColours.h"
 #include "tests/midi/views/roll/RollFixture.h"
 
@@ -33,9 +40,7 @@ TEST_F(MidViewTest, PaintsTheTracksNotesKeyboardAndRuler) {
 
 // The lower pane's view follows the roll's scrolling and zoom.
 TEST_F(MidViewTest, ALinkedViewFollowsScrollAndZoom) {
-    ASSERT_NE(OpenRoll(), nullptr);
-    AddNote(1, 0, 96, 60);
-    view->ShowTrack(1);
+    ASSERT_NE(OpenOnOneNote(), nullptr);
     CMidView lower;
     view->SetLinkedView(&lower);
 
@@ -47,6 +52,208 @@ TEST_F(MidViewTest, ALinkedViewFollowsScrollAndZoom) {
     EXPECT_EQ(lower.WindXOrg, view->WindXOrg);
     EXPECT_EQ(lower.KeybWidth, view->KeybWidth);
     view->SetLinkedView(nullptr);
+}
+
+// A track opens on its notes' keys, an octave at least; without notes on
+// keys 51 to 68.
+TEST_F(MidViewTest, ShowTrackOpensOnTheTracksPitchRange) {
+    struct Case {
+        std::vector<std::uint8_t> keys;
+        int low;
+        int high;
+    };
+    const Case cases[] = {
+        {{}, 51, 68},
+        {{60, 64}, 56, 68},
+        {{60}, 54, 66},
+        {{40, 80}, 40, 80},
+    };
+    ASSERT_NE(OpenRoll(static_cast<int>(std::size(cases))), nullptr);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        for (const std::uint8_t key : cases[i].keys) AddNote(static_cast<int>(i) + 1, 0, 96, key);
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        view->ShowTrack(static_cast<int>(i) + 1);
+        const std::int32_t bottom = (cases[i].low - 60) * kKeyRowHeight;
+        const std::int32_t top = (cases[i].high - 60 + 1) * kKeyRowHeight;
+        EXPECT_EQ(view->WindYExt, top - bottom) << i;
+        EXPECT_EQ(view->WindYOrg, bottom + (top - bottom) / 2) << i;
+        // 20 measures of 4/4 across.
+        EXPECT_EQ(view->WindXExt, 20 * 384) << i;
+    }
+}
+
+// The roll takes the lowest channel its track uses, and moves the track's
+// channel use with its slot; the track 0 of a format-1 song and unknown
+// tracks are refused.
+TEST_F(MidViewTest, ChannelSlotMovesTheTracksChannelUse) {
+    ASSERT_NE(OpenRoll(), nullptr);
+    AddNote(1, 0, 96, 60, 4);
+    AddNote(1, 96, 192, 62, 2);
+    CMidiTrack& track = *doc->m_Song.GetTrack(1);
+    const std::uint32_t onTwo = track.m_channelUse.m_anCounts[2];
+    view->ShowTrack(1);
+    EXPECT_EQ(view->GetChannelSlot(), 2);
+    EXPECT_EQ(track.m_channelUse.m_anCounts[2], onTwo + 1);
+
+    view->SetChannelSlot(6);
+    EXPECT_EQ(view->GetChannelSlot(), 5);
+    EXPECT_EQ(track.m_channelUse.m_anCounts[2], onTwo);
+    EXPECT_EQ(track.m_channelUse.m_anCounts[5], 1u);
+
+    for (const int refused : {0, 127, 9}) {
+        view->ShowTrack(refused);
+        EXPECT_EQ(view->m_track, 1) << refused;
+    }
+}
+
+// A track shown again opens as it was left.
+TEST_F(MidViewTest, ATrackShownAgainGetsItsLayoutBack) {
+    ASSERT_NE(OpenRoll(), nullptr);
+    AddNote(1, 0, 96, 60);
+    AddNote(2, 0, 96, 40);
+    view->ShowTrack(1);
+    view->OnHScroll(SB_LINEDOWN, 0);
+    view->SetZoom(2048, 1024, view->WindXOrg, 0);
+    const ViewSettings left = view->CurrentSettings();
+    view->ShowTrack(2);
+    EXPECT_NE(view->WindYExt, left.WindYExt);
+    view->ShowTrack(1);
+    ExpectSameWindow(*view, left);
+}
+
+// Scroll codes across: line and page steps in measures of measure 0, the
+// ends at the song start and the last full screen.
+TEST_F(MidViewTest, HorizontalScrollCodes) {
+    ASSERT_NE(OpenOnOneNote(), nullptr);
+    doc->m_nSongLength = 200 * 384;
+    view->UpdateHScroll(true);
+    std::int32_t left = 0, right = 0;
+    view->VisibleTicks(left, right);
+    const std::int32_t width = right - left;
+    const std::int32_t page = 384 * (width / 384);
+    const std::int32_t lastScreen = doc->m_nSongLength - width;
+    struct Case {
+        UINT code;
+        int thumb;
+        std::int32_t from;
+        std::int32_t to;
+    };
+    const Case cases[] = {
+        {SB_LINEDOWN, 0, 0, 384},
+        {SB_LINEDOWN, 0, 1000, 1384},
+        {SB_LINEUP, 0, 384, 0},
+        {SB_LINEUP, 0, 100, 0},  // not before the song start
+        {SB_PAGEDOWN, 0, 0, page},
+        {SB_PAGEUP, 0, page + 384, 384},
+        {SB_TOP, 0, 5000, 0},
+        {SB_BOTTOM, 0, 0, lastScreen},
+        {SB_LINEDOWN, 0, lastScreen, lastScreen},  // not past the last screen
+        // The thumb's position counts in halved ticks; whole measures.
+        {SB_THUMBTRACK, 1000, 0, 384 * ((1000 << view->ScrollShift()) / 384)},
+    };
+    for (const Case& c : cases) {
+        view->SetChainWindXOrg(c.from);
+        view->UpdateHScroll(true);
+        view->OnHScroll(c.code, c.thumb);
+        // Whole pixels: within one pixel's ticks of the aim.
+        EXPECT_LE(std::abs(view->WindXOrg - c.to), view->WindXExt / view->ViewXExt) << c.code << " from " << c.from;
+    }
+    // The scroll bar carries ticks halved into 15 bits.
+    doc->m_nSongLength = 40'000'000;
+    view->UpdateHScroll(true);
+    EXPECT_LE(view->horizontalScrollBar()->maximum(), 32767);
+    EXPECT_GE(view->horizontalScrollBar()->maximum(), 16384);
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), (doc->m_nSongLength - width) >> view->ScrollShift());
+}
+
+// A song shorter than the window: nothing to scroll, and the song grows
+// to the window's right edge.
+TEST_F(MidViewTest, ASongShorterThanTheViewGrowsToItsRightEdge) {
+    ASSERT_NE(OpenOnOneNote(), nullptr);
+    doc->m_nSongLength = 384;
+    view->UpdateHScroll(true);
+    std::int32_t left = 0, right = 0;
+    view->VisibleTicks(left, right);
+    EXPECT_EQ(doc->m_nSongLength, right);
+    EXPECT_EQ(view->horizontalScrollBar()->minimum(), 0);
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(doc->m_MeasureTable.SongEnd(), right);
+}
+
+// Zoom keeps both window extents within their limits.
+TEST_F(MidViewTest, ZoomIsClamped) {
+    ASSERT_NE(OpenOnOneNote(), nullptr);
+    struct Case {
+        std::int32_t x, y, wantX, wantY;
+    };
+    const Case cases[] = {{1, 1, 128, 128}, {100000, 100000, 32768, 16384}, {4000, 2000, 4000, 2000}};
+    for (const Case& c : cases) {
+        view->SetZoom(c.x, c.y, 0, 0);
+        EXPECT_EQ(view->WindXExt, c.wantX);
+        EXPECT_EQ(view->WindYExt, c.wantY);
+    }
+}
+
+// The vertical bar stays within the key rows; the top end shows the highest row.
+TEST_F(MidViewTest, VerticalScrollStaysWithinTheKeyRows) {
+    ASSERT_NE(OpenOnOneNote(), nullptr);
+    view->OnVScroll(SB_TOP, 0);
+    CCoordMap& after = view->GetMappedDC();
+    EXPECT_NEAR(after.DPtoLPY(view->AxesWidth), CMidView::kLogYMax, view->WindYExt / -view->ViewYExt + 1);
+    view->ReleaseMappedDC(after);
+    EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->minimum());
+    const std::int32_t origin = view->WindYOrg;
+    view->OnVScroll(SB_LINEUP, 0);
+    EXPECT_EQ(view->WindYOrg, origin);
+    view->OnVScroll(SB_LINEDOWN, 0);
+    EXPECT_NEAR(view->WindYOrg, origin - kKeyRowHeight, view->WindYExt / -view->ViewYExt + 1);
+    view->OnVScroll(SB_BOTTOM, 0);
+    EXPECT_NEAR(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum(),
+                view->WindYExt / -view->ViewYExt + 1);
+}
+
+// Playing pages so that the cursor stands at the left edge; shuttling
+// keeps it at the right edge.
+TEST_F(MidViewTest, ThePlayCursorScrollsTheView) {
+    ASSERT_NE(OpenOnOneNote(), nullptr);
+    doc->m_nSongLength = 200 * 384;
+    view->UpdateHScroll(true);
+    std::int32_t left = 0, right = 0;
+    view->VisibleTicks(left, right);
+
+    view->SetPlayPosition(right + 1000);
+    EXPECT_EQ(view->DrawnPlayCursor(), right + 1000);
+    EXPECT_NEAR(X(right + 1000), view->KeybWidth, 1);
+
+    view->SetChainWindXOrg(0);
+    doc->Transport().OnShuttle();
+    ASSERT_TRUE(doc->Transport().IsShuttleOn());
+    view->SetPlayPosition(right + 1000);
+    EXPECT_NEAR(X(right + 1000), view->GetClientRect().right, 1);
+    doc->Transport().OnShuttle();
+
+    // Within the view the cursor moves without scrolling, as a line in the
+    // feedback layer over the paint.
+    const std::int32_t origin = view->WindXOrg;
+    view->SetPlayPosition(origin + 2000);
+    EXPECT_EQ(view->WindXOrg, origin);
+    const QImage shown = Shown();
+    EXPECT_NE(shown.pixel(X(origin + 2000), view->GetClientRect().bottom - 3),
+              RgbOf(CMidView::kBackground));
+}
+
+// Activating the roll tells the main frame that a MIDI view is active.
+TEST_F(MidViewTest, ActivationTellsTheMainFrameItsKind) {
+    struct Frame : ImageFrameHooks {
+        void NotifyMainFrameViewKind(int kind) override { kinds.push_back(kind); }
+        std::vector<int> kinds;
+    } main;
+    ScopedHook<ImageFrameHooks> install(ImageFrameSlot(), &main);
+    ASSERT_NE(OpenRoll(), nullptr);
+    view->OnActivateView(true, view, nullptr);
+    ASSERT_FALSE(main.kinds.empty());
+    EXPECT_EQ(main.kinds.back(), 30);
 }
 
 }  // namespace

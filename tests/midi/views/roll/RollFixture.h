@@ -17,6 +17,27 @@
 
 namespace lyr::test {
 
+// A piano roll that notes what it repaints (device rectangles; the whole
+// client area for none) and counts its paints.
+class RecordingRoll : public CMidView {
+public:
+    void Invalidate(const RECT* rect, bool erase) override {
+        invalidated.push_back(rect ? *rect : GetClientRect());
+        CMidView::Invalidate(rect, erase);
+    }
+    void OnDraw(DeviceContext& dc) override {
+        ++paints;
+        CMidView::OnDraw(dc);
+    }
+    bool Repainted(const RECT& rect) const {
+        for (const RECT& r : invalidated)
+            if (r.left == rect.left && r.top == rect.top && r.right == rect.right && r.bottom == rect.bottom) return true;
+        return false;
+    }
+    std::vector<RECT> invalidated;
+    int paints = 0;
+};
+
 class RollFixture : public UiFixture {
 protected:
     void SetUp() override {
@@ -27,7 +48,7 @@ protected:
         });
         auto roll = std::make_unique<CDocTemplate>(
             20483, "\nMIDI\nMIDI", [] { return new CMidDoc; }, [] { return new TestChildFrame; },
-            [] { return new CMidView; });
+            [] { return new RecordingRoll; });
         m_pRoll = m_pApp->AddDocTemplate(std::move(roll));
     }
     void TearDown() override {
@@ -37,7 +58,7 @@ protected:
 
     // A new document with a conductor track in 4/4 and `tracks` more, its
     // piano roll's frame `width` by `height`.
-    CMidView* OpenRoll(int tracks = 2, int width = 700, int height = 460) {
+    RecordingRoll* OpenRoll(int tracks = 2, int width = 700, int height = 460) {
         doc = dynamic_cast<CMidDoc*>(m_pRoll->OpenDocumentFile({}));
         if (!doc) return nullptr;
         CMidiSong& song = doc->m_Song;
@@ -49,12 +70,26 @@ protected:
         for (int t = 1; t <= tracks; ++t) AddSongTrack(song, t);
         doc->m_nSongLength = 16 * 384;
         doc->RebuildMeasures();
-        view = dynamic_cast<CMidView*>(doc->GetViews().front());
+        view = dynamic_cast<RecordingRoll*>(doc->GetViews().front());
         if (!view) return nullptr;
         frame = view->GetParentFrame();
         frame->GetWidget()->resize(width, height);
         Settle();
         return view;
+    }
+    // A roll on track 1, which holds one note (key 60 for a beat).
+    RecordingRoll* OpenOnOneNote() {
+        if (!OpenRoll()) return nullptr;
+        AddNote(1, 0, 96, 60);
+        view->ShowTrack(1);
+        return view;
+    }
+    // The window (logical) half of two mappings agree.
+    static void ExpectSameWindow(const MappingBlock& a, const MappingBlock& b) {
+        EXPECT_EQ(a.WindXOrg, b.WindXOrg);
+        EXPECT_EQ(a.WindXExt, b.WindXExt);
+        EXPECT_EQ(a.WindYOrg, b.WindYOrg);
+        EXPECT_EQ(a.WindYExt, b.WindYExt);
     }
     void AddNote(int track, std::int32_t on, std::int32_t off, std::uint8_t key, std::uint8_t slot = 0) {
         CNoteEvent note(CNoteEvent::kOn, CNoteEvent::kNoVoice);
@@ -63,6 +98,15 @@ protected:
         note.m_byChannel = slot;
         note.m_nOffset = on;
         note.InsertNote(*doc->m_Song.GetTrack(track), true, false, kEndNode, off - on, false, false);
+    }
+    // Another window of the document with its own piano roll.
+    RecordingRoll* OpenSecondRoll() {
+        CFrameWnd* second = m_pRoll->CreateNewFrame(doc, nullptr);
+        if (!second) return nullptr;
+        m_pRoll->InitialUpdateFrame(second, doc);
+        second->GetWidget()->resize(700, 460);
+        Settle();
+        return dynamic_cast<RecordingRoll*>(doc->GetViews().back());
     }
     // Lets the window lay out and paint.
     static void Settle() {
@@ -90,7 +134,7 @@ protected:
 
     CDocTemplate* m_pRoll = nullptr;
     CMidDoc* doc = nullptr;
-    CMidView* view = nullptr;
+    RecordingRoll* view = nullptr;
     CFrameWnd* frame = nullptr;
     WidgetDcFactory m_previousDc;
 };
