@@ -164,8 +164,8 @@ public:
 
     // The layout the MIDI views last had on a track: stored (null: forgotten)
     // and read back (false when there is none).
-    void SetViewState(int track, const ViewSettings* record) { m_viewStates.Set(track, record); }
-    bool GetViewState(int track, ViewSettings& out) const { return m_viewStates.Get(track, out); }
+    void SetViewState(int track, const TrackViewSettings* record) { m_viewStates.Set(track, record); }
+    bool GetViewState(int track, TrackViewSettings& out) const { return m_viewStates.Get(track, out); }
 
     CMeasureTable m_MeasureTable;
     CMidiSong m_Song;

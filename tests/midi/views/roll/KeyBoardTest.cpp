@@ -20,7 +20,7 @@ TEST_F(KeyBoardTest, ViewSettingsReachEveryLinkedViewButTheRulerHeight) {
     CMidView first, second, third;
     first.SetLinkedView(&second);
     second.SetLinkedView(&third);
-    ViewSettings settings;
+    TrackViewSettings settings;
     settings.WindXOrg = 1;
     settings.WindXExt = 2;
     settings.WindYOrg = 3;
@@ -46,7 +46,7 @@ TEST_F(KeyBoardTest, ViewSettingsReachEveryLinkedViewButTheRulerHeight) {
     EXPECT_EQ(first.AxesWidth, 10);
     EXPECT_EQ(second.AxesWidth, 20);
     EXPECT_EQ(third.AxesWidth, 20);
-    const ViewSettings kept = first.CurrentSettings();
+    const TrackViewSettings kept = first.CurrentSettings();
     EXPECT_EQ(kept.WindYExt, 4);
     EXPECT_EQ(kept.AxesWidth, 10);
 }

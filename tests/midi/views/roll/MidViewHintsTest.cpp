@@ -133,7 +133,7 @@ TEST_F(MidViewHintsTest, AnInstrumentChangeKeepsZoomAndScroll) {
     OpenTwo();
     view->OnHScroll(SB_LINEDOWN, 0);
     view->SetZoom(3000, 1500, view->WindXOrg, 0);
-    const ViewSettings before = view->CurrentSettings();
+    const TrackViewSettings before = view->CurrentSettings();
     view->invalidated.clear();
     doc->UpdateViews(nullptr, kHintInstrument, TrackHint(1));
     EXPECT_TRUE(view->Repainted(view->GetClientRect()));

@@ -115,7 +115,7 @@ TEST_F(MidViewTest, ATrackShownAgainGetsItsLayoutBack) {
     view->ShowTrack(1);
     view->OnHScroll(SB_LINEDOWN, 0);
     view->SetZoom(2048, 1024, view->WindXOrg, 0);
-    const ViewSettings left = view->CurrentSettings();
+    const TrackViewSettings left = view->CurrentSettings();
     view->ShowTrack(2);
     EXPECT_NE(view->WindYExt, left.WindYExt);
     view->ShowTrack(1);
