@@ -157,6 +157,9 @@ protected:
 
     // Scrolls the window's content by whole pixels and moves the items.
     void ScrollCells(int dx, int dy);
+    // Moves the items that meet a device rectangle and frees those moved
+    // out of it.
+    void MoveItems(int dx, int dy, const RECT& area);
     // The whole window repainted.
     void InvalidateAll() { Invalidate(nullptr, true); }
     // The caption of the view's frame.

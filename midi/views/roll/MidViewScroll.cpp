@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "midi/document/MidDoc.h"
+#include "midi/sequencer/items/MidItem.h"
 #include "midi/views/roll/MidView.h"
 #include "midi/views/roll/MidiViewHints.h"
 
@@ -157,11 +159,21 @@ void CMidView::ScrollCells(int dx, int dy) {
         m_items.RemoveAll();
         InvalidateAll();
     } else {
-        m_items.OffsetInRect(dx, dy, moved);
+        MoveItems(dx, dy, moved);
         viewport()->scroll(dx, dy, QRect(moved.left, moved.top, width, height));
     }
     // The play cursor's line moves with the content.
     if (m_drawnPlayCursor != kNoTick && dx != 0) XorPlayCursor(m_drawnPlayCursor);
+}
+
+void CMidView::MoveItems(int dx, int dy, const RECT& area) {
+    std::vector<CMidItem*> moving;
+    for (CMidItem* item = m_items.Head(); item; item = item->m_listNext)
+        if (item->Intersects(area)) moving.push_back(item);
+    m_items.OffsetInRect(dx, dy, area);
+    // Items moved out of sight would pile up scroll after scroll.
+    for (CMidItem* item : moving)
+        if (!item->Intersects(area) && !item->m_removed && item != m_items.Active()) m_items.Remove(item);
 }
 
 void CMidView::SetZoom(std::int32_t xExt, std::int32_t yExt, std::int32_t anchorX, std::int32_t anchorY) {

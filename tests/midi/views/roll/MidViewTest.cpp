@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "imaging/ui/ImageFrameHooks.h"
+#include "midi/sequencer/items/MidItem.h"
 #include "tests/midi/sequencer/drawing/ImageColours.h"
 #include "tests/midi/views/roll/RollFixture.h"
 
@@ -165,6 +166,28 @@ TEST_F(MidViewTest, HorizontalScrollCodes) {
     EXPECT_LE(view->horizontalScrollBar()->maximum(), 32767);
     EXPECT_GE(view->horizontalScrollBar()->maximum(), 16384);
     EXPECT_EQ(view->horizontalScrollBar()->maximum(), (doc->m_nSongLength - width) >> view->ScrollShift());
+}
+
+// Scrolling moves the items of what stays in sight and lets go of those
+// scrolled out of it: scroll after scroll they do not pile up.
+TEST_F(MidViewTest, ItemsScrolledOutOfSightAreLetGo) {
+    ASSERT_NE(OpenRoll(), nullptr);
+    for (int i = 0; i < 800; ++i) AddNote(1, i * 48, i * 48 + 40, static_cast<std::uint8_t>(55 + i % 10));
+    doc->m_nSongLength = 800 * 48;
+    view->ShowTrack(1);
+    Shown();
+    const std::size_t painted = view->Items().Count();
+    for (int i = 0; i < 40; ++i) {
+        view->OnHScroll(SB_LINEDOWN, 0);
+        Settle();
+    }
+    EXPECT_LE(view->Items().Count(), painted + painted / 4);
+    // Every item left lies in the window.
+    const RECT client = view->GetClientRect();
+    for (CMidItem* item = view->Items().Head(); item; item = item->m_listNext) {
+        if (item->m_rect.left == item->m_rect.right) continue;  // the lane's item has no place
+        EXPECT_TRUE(item->Intersects(client));
+    }
 }
 
 // A song shorter than the window: nothing to scroll, and the song grows
