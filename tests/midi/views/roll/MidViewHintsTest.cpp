@@ -88,6 +88,21 @@ TEST_F(MidViewHintsTest, ARemovedTracksWindowClosesBeforeAnyPaint) {
     EXPECT_EQ(doc->GetViews().size(), 1u);
 }
 
+// A song rebuilt from its score: the views keep their windows while its
+// tracks go (31), and on the new track table (14) a view whose track is
+// gone closes its window; one whose track is back repaints.
+TEST_F(MidViewHintsTest, AfterARebuildAViewWhoseTrackIsGoneCloses) {
+    OpenTwo();
+    doc->UpdateViews(nullptr, CMidDoc::kHintClosingTrackViews, MidiHint{});
+    delete doc->m_Song.m_tracks[2];
+    doc->m_Song.m_tracks[2] = nullptr;
+    EXPECT_FALSE(other->IsDestroyed());
+    doc->UpdateViews(nullptr, CMidDoc::kHintTrackCountShrank, MidiHint{});
+    EXPECT_TRUE(other->IsDestroyed());
+    EXPECT_FALSE(view->IsDestroyed());
+    EXPECT_TRUE(view->Repainted(view->GetClientRect()));
+}
+
 // The song's length: with the strip that changed, that strip; without one
 // (no record, or an empty strip), the whole window; and the scroll range.
 TEST_F(MidViewHintsTest, SongLengthRepaintsItsStripOrEverything) {
