@@ -126,13 +126,17 @@ TEST_F(MidViewTest, ATrackShownAgainGetsItsLayoutBack) {
 // Scroll codes across: line and page steps in measures of measure 0, the
 // ends at the song start and the last full screen.
 TEST_F(MidViewTest, HorizontalScrollCodes) {
-    ASSERT_NE(OpenOnOneNote(), nullptr);
-    doc->m_nSongLength = 200 * 384;
+    // In 3/4: a step is a measure of 288 ticks.
+    ASSERT_NE(OpenRoll(2, 700, 460, 3), nullptr);
+    AddNote(1, 0, 96, 60);
+    view->ShowTrack(1);
+    constexpr std::int32_t m = 288;
+    doc->m_nSongLength = 200 * m;
     view->UpdateHScroll(true);
     std::int32_t left = 0, right = 0;
     view->VisibleTicks(left, right);
     const std::int32_t width = right - left;
-    const std::int32_t page = 384 * (width / 384);
+    const std::int32_t page = m * (width / m);
     const std::int32_t lastScreen = doc->m_nSongLength - width;
     struct Case {
         UINT code;
@@ -141,17 +145,17 @@ TEST_F(MidViewTest, HorizontalScrollCodes) {
         std::int32_t to;
     };
     const Case cases[] = {
-        {SB_LINEDOWN, 0, 0, 384},
-        {SB_LINEDOWN, 0, 1000, 1384},
-        {SB_LINEUP, 0, 384, 0},
+        {SB_LINEDOWN, 0, 0, m},
+        {SB_LINEDOWN, 0, 1000, 1000 + m},
+        {SB_LINEUP, 0, m, 0},
         {SB_LINEUP, 0, 100, 0},  // not before the song start
         {SB_PAGEDOWN, 0, 0, page},
-        {SB_PAGEUP, 0, page + 384, 384},
+        {SB_PAGEUP, 0, page + m, m},
         {SB_TOP, 0, 5000, 0},
         {SB_BOTTOM, 0, 0, lastScreen},
         {SB_LINEDOWN, 0, lastScreen, lastScreen},  // not past the last screen
         // The thumb's position counts in halved ticks; whole measures.
-        {SB_THUMBTRACK, 1000, 0, 384 * ((1000 << view->ScrollShift()) / 384)},
+        {SB_THUMBTRACK, 1000, 0, m * ((1000 << view->ScrollShift()) / m)},
     };
     for (const Case& c : cases) {
         view->SetChainWindXOrg(c.from);

@@ -56,14 +56,14 @@ protected:
         SetWidgetDcFactory(std::move(m_previousDc));
     }
 
-    // A new document with a conductor track in 4/4 and `tracks` more, its
-    // piano roll's frame `width` by `height`.
-    RecordingRoll* OpenRoll(int tracks = 2, int width = 700, int height = 460) {
+    // A new document with a conductor track in 4/4 (`beats`/4) and
+    // `tracks` more, its piano roll's frame `width` by `height`.
+    RecordingRoll* OpenRoll(int tracks = 2, int width = 700, int height = 460, std::uint8_t beats = 4) {
         doc = dynamic_cast<CMidDoc*>(m_pRoll->OpenDocumentFile({}));
         if (!doc) return nullptr;
         CMidiSong& song = doc->m_Song;
         CMidiTrack& conductor = AddSongTrack(song, 0);
-        const std::uint8_t meter[] = {4, 2, 24, 8};
+        const std::uint8_t meter[] = {beats, 2, 24, 8};
         CMetaEvent signature(CMetaEvent::kTimeSignature, 4, meter);
         signature.AddToTrack(conductor, false, kEndNode);
         song.m_header.m_wFormat = 1;
