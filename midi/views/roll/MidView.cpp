@@ -80,6 +80,7 @@ CMidView::~CMidView() { m_items.RemoveAll(); }
 
 void CMidView::OnDestroy() {
     m_items.RemoveAll();
+    ReleaseChannelUse();
     CView::OnDestroy();
 }
 

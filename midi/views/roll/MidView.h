@@ -162,6 +162,8 @@ protected:
     void MoveItems(int dx, int dy, const RECT& area);
     // The whole window repainted.
     void InvalidateAll() { Invalidate(nullptr, true); }
+    // Gives back the view's channel use.
+    void ReleaseChannelUse();
     // The caption of the view's frame.
     void SetFrameTitle(const std::string& title);
     // Erases the play cursor's line in the feedback layer and draws it at a
@@ -184,6 +186,10 @@ protected:
     std::int32_t m_drawnPlayCursor = kNoTick;
     // The device x of the play cursor's line in the feedback layer (-1: none).
     int m_cursorLineX = -1;
+    // The channel use the view holds (SetChannelSlot): track, its number, channel (-1: none).
+    CMidiTrack* m_useTrack = nullptr;
+    int m_useTrackNumber = kNoTrack;
+    int m_useChannel = -1;
     // Set while the view moves its own scroll bars.
     bool m_settingBars = false;
 

@@ -78,14 +78,33 @@ void CMidView::ShowTrack(int track) {
 
 void CMidView::SetChannelSlot(int n) {
     const int slot = n >= 1 && n <= 16 ? n : 0;
-    const int old = m_channelSlot;
     m_channelSlot = slot;
-    CMidiTrack* track = CurrentTrack();
-    if (track && slot != old && !m_allTracks) {
-        if (old > 0) track->ReleaseChannelUse(static_cast<std::uint8_t>(old - 1), false);
-        if (slot > 0) track->AddChannelUse(static_cast<std::uint8_t>(slot - 1), false);
+    // The view's use of its channel stays with the track it was taken on: a
+    // new track or slot gives it back there before taking the new one.
+    if (!m_allTracks) {
+        CMidiTrack* track = CurrentTrack();
+        const int channel = slot - 1;
+        if (track != m_useTrack || channel != m_useChannel) {
+            ReleaseChannelUse();
+            if (track && channel >= 0) {
+                track->AddChannelUse(static_cast<std::uint8_t>(channel), false);
+                m_useTrack = track;
+                m_useTrackNumber = m_track;
+                m_useChannel = channel;
+            }
+        }
     }
     if (CMidView* linked = GetLinkedView(); linked && linked != this) linked->SetChannelSlot(n);
+}
+
+void CMidView::ReleaseChannelUse() {
+    if (m_useChannel < 0) return;
+    // Only while the track is still the song's.
+    CMidDoc* doc = GetMidDoc();
+    CMidiTrack* track = doc ? doc->m_Song.GetTrack(m_useTrackNumber) : nullptr;
+    if (track && track == m_useTrack) track->ReleaseChannelUse(static_cast<std::uint8_t>(m_useChannel), false);
+    m_useTrack = nullptr;
+    m_useChannel = -1;
 }
 
 void CMidView::SetPlayPosition(std::int32_t tick) {

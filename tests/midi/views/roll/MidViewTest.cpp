@@ -84,28 +84,44 @@ TEST_F(MidViewTest, ShowTrackOpensOnTheTracksPitchRange) {
     }
 }
 
-// The roll takes the lowest channel its track uses, and moves the track's
-// channel use with its slot; the track 0 of a format-1 song and unknown
-// tracks are refused.
-TEST_F(MidViewTest, ChannelSlotMovesTheTracksChannelUse) {
+// The roll takes the lowest channel its track uses and holds a use of its
+// channel on its track; that use goes back to the track it was taken on when
+// the slot or the track changes and when the window closes, and touches no
+// other track's count. Track 0 of a format-1 song and unknown tracks are
+// refused.
+TEST_F(MidViewTest, TheViewsChannelUseStaysWithItsTrack) {
     ASSERT_NE(OpenRoll(), nullptr);
     AddNote(1, 0, 96, 60, 4);
     AddNote(1, 96, 192, 62, 2);
-    CMidiTrack& track = *doc->m_Song.GetTrack(1);
-    const std::uint32_t onTwo = track.m_channelUse.m_anCounts[2];
+    AddNote(2, 0, 96, 60, 1);
+    AddNote(2, 96, 192, 62, 2);
+    const CMidiTrack& one = *doc->m_Song.GetTrack(1);
+    const CMidiTrack& two = *doc->m_Song.GetTrack(2);
+    const auto counts = [](const CMidiTrack& track) { return track.m_channelUse.m_anCounts; };
+    const auto oneBefore = counts(one), twoBefore = counts(two);
+
     view->ShowTrack(1);
     EXPECT_EQ(view->GetChannelSlot(), 2);
-    EXPECT_EQ(track.m_channelUse.m_anCounts[2], onTwo + 1);
-
+    EXPECT_EQ(one.m_channelUse.m_anCounts[2], oneBefore[2] + 1);
     view->SetChannelSlot(6);
     EXPECT_EQ(view->GetChannelSlot(), 5);
-    EXPECT_EQ(track.m_channelUse.m_anCounts[2], onTwo);
-    EXPECT_EQ(track.m_channelUse.m_anCounts[5], 1u);
+    EXPECT_EQ(one.m_channelUse.m_anCounts[2], oneBefore[2]);
+    EXPECT_EQ(one.m_channelUse.m_anCounts[5], 1u);
+
+    view->ShowTrack(2);
+    EXPECT_EQ(view->GetChannelSlot(), 1);
+    EXPECT_EQ(counts(one), oneBefore);
+    EXPECT_EQ(two.m_channelUse.m_anCounts[1], twoBefore[1] + 1);
+    EXPECT_EQ(two.m_channelUse.m_anCounts[2], twoBefore[2]);
 
     for (const int refused : {0, 127, 9}) {
         view->ShowTrack(refused);
-        EXPECT_EQ(view->m_track, 1) << refused;
+        EXPECT_EQ(view->m_track, 2) << refused;
     }
+    // Another window keeps the document open while this one closes.
+    ASSERT_NE(OpenSecondRoll(), nullptr);
+    frame->DestroyWindow();
+    EXPECT_EQ(counts(two), twoBefore);
 }
 
 // A track shown again opens as it was left.
