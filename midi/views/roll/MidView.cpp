@@ -11,6 +11,7 @@
 #include "imaging/ui/ImageFrameHooks.h"
 #include "midi/document/MidDoc.h"
 #include "midi/sequencer/MidiDocumentTiming.h"
+#include "midi/sequencer/MidiRecording.h"
 #include "platform/gfx/qt/FeedbackOverlay.h"
 #include "platform/gfx/qt/QtImageDC.h"
 #include "platform/ui/FrameWnd.h"
@@ -225,6 +226,14 @@ void CMidView::OnActivateView(bool bActivate, CView* pActivateView, CView* pDeac
 void CMidView::OnPrepareDC(DeviceContext& dc) {
     CView::OnPrepareDC(dc);
     if (CMidDoc* doc = GetMidDoc()) doc->MakeCurrent();
+}
+
+void CMidView::focusInEvent(QFocusEvent* event) {
+    CView::focusInEvent(event);
+    CMidDoc* doc = GetMidDoc();
+    if (!doc || IsDestroyed()) return;
+    MidiRecording& recorder = doc->Transport().Recorder();
+    if (!recorder.IsRecording() || recorder.IsPaused()) recorder.SelectTargetTrack();
 }
 
 void CMidView::paintEvent(QPaintEvent* event) {

@@ -152,6 +152,9 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
     void OnDestroy() override;
     void scrollContentsBy(int dx, int dy) override;
+    // With the focus the view becomes the one the recorder records into,
+    // unless a recording is running.
+    void focusInEvent(QFocusEvent* event) override;
     // The view's drawing, then the feedback layer over it.
     void paintEvent(QPaintEvent* event) override;
 

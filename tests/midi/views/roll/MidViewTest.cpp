@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFocusEvent>
 #include <QScrollBar>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "imaging/ui/ImageFrameHooks.h"
+#include "midi/sequencer/MidiRecording.h"
 #include "midi/sequencer/items/MidItem.h"
 #include "tests/midi/sequencer/drawing/ImageColours.h"
 #include "tests/midi/views/roll/RollFixture.h"
@@ -284,6 +286,39 @@ TEST_F(MidViewTest, ThePlayCursorScrollsTheView) {
     const QImage shown = Shown();
     EXPECT_NE(shown.pixel(X(origin + 2000), view->GetClientRect().bottom - 3),
               RgbOf(CMidView::kBackground));
+}
+
+// A recorder that notes when it takes its target track from a view.
+struct TargetRecorder : MidiRecording {
+    static inline bool recording = false;
+    static inline bool paused = false;
+    static inline int selections = 0;
+    bool IsRecording() const override { return recording; }
+    bool IsPaused() const override { return paused; }
+    bool SelectTargetTrack() override { return ++selections > 0; }
+    static std::unique_ptr<MidiRecording> Make(MidiPlayerHost&, CMidiPlayer&) {
+        return std::make_unique<TargetRecorder>();
+    }
+};
+
+// A roll that gets the focus becomes the recorder's target, but not in the
+// middle of a running recording.
+TEST_F(MidViewTest, TheFocusedRollIsTheRecordersTargetUnlessRecordingRuns) {
+    ScopedHook<MidiRecorderFactory> recorders(MidiRecorderSlot(), &TargetRecorder::Make);
+    ASSERT_NE(OpenOnOneNote(), nullptr);
+    struct Case {
+        bool recording, paused;
+        int selections;
+    };
+    for (const Case& c : {Case{false, false, 1}, Case{true, false, 0}, Case{true, true, 1}}) {
+        TargetRecorder::recording = c.recording;
+        TargetRecorder::paused = c.paused;
+        TargetRecorder::selections = 0;
+        QFocusEvent focus(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(view, &focus);
+        EXPECT_EQ(TargetRecorder::selections, c.selections) << c.recording << c.paused;
+    }
+    TargetRecorder::recording = TargetRecorder::paused = false;
 }
 
 // Activating the roll tells the main frame that a MIDI view is active.
