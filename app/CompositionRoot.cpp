@@ -30,6 +30,7 @@
 #include "imaging/ui/ImageSettings.h"
 #include "imaging/ui/PdfTiffExistsDlg.h"
 #include "imaging/ui/ThresholdDlg.h"
+#include "midi/views/roll/KeyBoard.h"
 #include "model/clipboard/ClipboardPort.h"
 #include "model/clipboard/PasteState.h"
 #include "model/elements/ElementLayoutHooks.h"
@@ -184,6 +185,8 @@ struct ProgramHooks::Installed {
     ScopedHook<KeyStateFunction> keyState{KeyStateSlot(), &QtKeyState};
     // System drawing draws each staff's records through the staff-row renderer.
     ScopedHook<StaffRecordsHooks> staffRecords{StaffRecordsSlot(), &RendererStaffRecords()};
+    // The piano roll's keyboards: each track's and the document's keys.
+    ScopedHook<KeyBoardSeam> keyBoards{KeyBoardSeamSlot(), &ProgramKeyBoards()};
     ScopedHook<ImageInfoShowFunction> imageInfo{ImageInfoShowSlot(), &ShowImageInfoDialog};
     // The image views choose the main frame's bars and show their pen, width and panes there.
     MainFrameImageHooks mainFrameImage;
@@ -280,6 +283,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ScoreBuildSlot", ScoreBuildSlot().IsInstalled()},
         {"KeyStateSlot", KeyStateSlot().IsInstalled()},
         {"StaffRecordsSlot", StaffRecordsSlot().IsInstalled()},
+        {"KeyBoardSeamSlot", KeyBoardSeamSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
         {"ImageFrameSlot", ImageFrameSlot().IsInstalled()},
         {"ScanSourceUiSlot", ScanSourceUiSlot().IsInstalled()},

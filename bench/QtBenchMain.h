@@ -10,9 +10,11 @@
 
 namespace lyr::bench {
 
-inline int RunQtBenchmarks(int argc, char** argv) {
+// `App` is QApplication for programs that show widgets.
+template <class App = QGuiApplication>
+int RunQtBenchmarks(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
+    App app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

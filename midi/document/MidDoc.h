@@ -18,6 +18,7 @@
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiSong.h"
 #include "midi/document/MidiTransport.h"
+#include "midi/document/MidiViewStates.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/Object.h"
 #include "platform/ui/WinDefs.h"
@@ -161,6 +162,11 @@ public:
     // and their titles are the MIDI views'.
     bool OpenWindows(const std::string& path, bool showConsole);
 
+    // The layout the MIDI views last had on a track: stored (null: forgotten)
+    // and read back (false when there is none).
+    void SetViewState(int track, const TrackViewSettings* record) { m_viewStates.Set(track, record); }
+    bool GetViewState(int track, TrackViewSettings& out) const { return m_viewStates.Get(track, out); }
+
     CMeasureTable m_MeasureTable;
     CMidiSong m_Song;
     MidiTimeBase m_timeBase;
@@ -197,6 +203,7 @@ public:
 
 private:
     std::unique_ptr<MidiTransport> m_pTransport;
+    MidiViewStates m_viewStates;
     QPointer<QWidget> m_followWindow;
 };
 

@@ -17,6 +17,7 @@
 #include "app/ViewColourChooser.h"
 #include "app/ViewShellCalls.h"
 #include "document/view/ScoreViewDrags.h"
+#include "midi/views/roll/KeyBoard.h"
 #include "platform/midi/MidiThru.h"
 #include "notation/layout/PageDrawing.h"
 #include "model/elements/ElementScoreLink.h"
@@ -191,6 +192,12 @@ TEST(CompositionRootTest, TheScoreViewsDragAndShellCallsReachEditingAndMidiThru)
 TEST(CompositionRootTest, SystemDrawingDrawsStaffRecordsThroughTheRenderer) {
     auto hooks = InstallProgramHooks();
     EXPECT_EQ(StaffRecordsSlot().Installed(), &RendererStaffRecords());
+}
+
+// The track drawing draws the piano roll's keyboards.
+TEST(CompositionRootTest, TrackKeyboardsAreThePianoRollsKeyboards) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(KeyBoardSeamSlot().Installed(), &ProgramKeyBoards());
 }
 
 // The chord handles' copy of a lyric's plain text (CopyLyricTextAt) reaches
