@@ -82,16 +82,22 @@ struct KindChangeCase {
     int unread = -1;           // a staff whose change is not read yet
 };
 
+// The case's band of rows recognised as a page of its own.
+PageRecognition RecognizeSystem(const KindChangeCase& c) {
+    ImageObject band = LoadEngravedBand(c.file, c.top, c.height);
+    if (!band.m_pBits) return {};
+    RecognitionHarness harness;
+    PageRecognition result = harness.Recognize(band);
+    ImgFreeData(&band);
+    return result;
+}
+
 class CorpusKindChangeTest : public ::testing::TestWithParam<KindChangeCase> {};
 
 TEST_P(CorpusKindChangeTest, AKeyOfTheOtherKindWithoutNaturalsChangesTheKey) {
     const KindChangeCase& c = GetParam();
-    ImageObject band = LoadEngravedBand(c.file, c.top, c.height);
-    ASSERT_TRUE(band.m_pBits) << c.file;
-    RecognitionHarness harness;
-    const PageRecognition result = harness.Recognize(band);
-    ImgFreeData(&band);
-    ASSERT_EQ(result.result, 1);
+    const PageRecognition result = RecognizeSystem(c);
+    ASSERT_EQ(result.result, 1) << c.file;
     ASSERT_EQ(static_cast<int>(result.keys.size()), c.staves);
     for (std::size_t staff = 0; staff < result.keys.size(); ++staff) {
         if (static_cast<int>(staff) == c.unread) continue;
@@ -105,6 +111,31 @@ INSTANTIATE_TEST_SUITE_P(
     Systems, CorpusKindChangeTest,
     testing::Values(KindChangeCase{"FlatsToSharps", "corpus/musescore/chorale-emmentaler.tif", 330, 950, 4, {16, 2}},
                     KindChangeCase{"SharpToOneFlat", "corpus/musescore/trio-emmentaler.tif", 2000, 750, 3, {1, 1}, 1}),
+    [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
+
+// Flats of a key at the staves' start: MuseScore's jazz-style flat stands on
+// a stem three and a half spaces tall, as tall as a note's stem; a note whose
+// stem hangs from its head's left (a half note right after a barline) must
+// not pass for a flat. Every staff holds its start key only.
+class CorpusStartKeyTest : public ::testing::TestWithParam<KindChangeCase> {};
+
+TEST_P(CorpusStartKeyTest, EveryStaffHoldsItsStartKeyOnly) {
+    const KindChangeCase& c = GetParam();
+    const PageRecognition result = RecognizeSystem(c);
+    ASSERT_EQ(result.result, 1) << c.file;
+    ASSERT_EQ(static_cast<int>(result.keys.size()), c.staves);
+    for (std::size_t staff = 0; staff < result.keys.size(); ++staff)
+        EXPECT_EQ(ValuesOf(result.keys[staff]), SignatureValues{c.last}) << c.name << " staff " << staff;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, CorpusStartKeyTest,
+    testing::Values(
+        // Two jazz-style flats at the start of both piano staves.
+        KindChangeCase{"JazzTwoFlats", "corpus/musescore/sonatina-musejazz.tif", 380, 440, 2, {1, 2}},
+        // Two sharps on the quartet's four staves, the whole scanned page;
+        // measure 6 of the cello opens with a half note, stem down.
+        KindChangeCase{"HalfNoteAfterBarline", "corpus/quartet-scan.tif", 0, 3508, 4, {16, 2}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
