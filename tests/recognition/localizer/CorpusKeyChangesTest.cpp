@@ -68,7 +68,8 @@ TEST_F(CorpusKeyChangesTest, KeysAfterCancellingNaturalsAreReadAndWritten) {
 
 // MuseScore prints a change to a key of the other kind without naturals:
 // three flats then two sharps on the four staves of the chorale's first
-// system (the treble staves' three flats at the start are not read yet),
+// system (the three flats at the start stand as widely spaced as MuseScore
+// spaces keys, wider than a quarter of the staff on the treble staves),
 // one sharp then one flat on the trio's third system, a single flat standing
 // clear of the note after it. The last key of every staff is the new one,
 // but for the trio's viola, whose flat is not taken yet.
@@ -80,6 +81,7 @@ struct KindChangeCase {
     int staves;
     std::pair<int, int> last;  // (16 sharps or 1 flats, count)
     int unread = -1;           // a staff whose change is not read yet
+    std::pair<int, int> first{};  // every staff's first key, when given
 };
 
 // The case's band of rows recognised as a page of its own.
@@ -104,12 +106,16 @@ TEST_P(CorpusKindChangeTest, AKeyOfTheOtherKindWithoutNaturalsChangesTheKey) {
         ASSERT_FALSE(result.keys[staff].empty()) << c.name << " staff " << staff;
         const WrittenSignature& key = result.keys[staff].back();
         EXPECT_EQ(std::make_pair(key.first, key.second), c.last) << c.name << " staff " << staff;
+        const WrittenSignature& start = result.keys[staff].front();
+        if (c.first.second > 0) {
+            EXPECT_EQ(std::make_pair(start.first, start.second), c.first) << c.name << " staff " << staff;
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Systems, CorpusKindChangeTest,
-    testing::Values(KindChangeCase{"FlatsToSharps", "corpus/musescore/chorale-emmentaler.tif", 330, 950, 4, {16, 2}},
+    testing::Values(KindChangeCase{"FlatsToSharps", "corpus/musescore/chorale-emmentaler.tif", 330, 950, 4, {16, 2}, -1, {1, 3}},
                     KindChangeCase{"SharpToOneFlat", "corpus/musescore/trio-emmentaler.tif", 2000, 750, 3, {1, 1}, 1}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
