@@ -304,13 +304,17 @@ std::int16_t FlatShapeScore(ShortPoint corner1, ShortPoint corner2, CShortRect& 
         if ((upper.mean + lower.mean) / 2 > band.mean) points += 2;
     }
 
-    // Column runs through yMid: the stem and the bowl's two strokes.
+    // Column runs through yMid: the stem and the bowl's two strokes. A
+    // jazz-style flat's stem stands three and a half spaces tall; that is
+    // as tall as a note's stem, which a flat's is not when it runs on below
+    // the bowl (a head at the stem's top).
     {
         std::int16_t m = 0, least = 0;
         ColumnRunsAcrossGap(x1, x2, yMid, p, m, least, 3, s / 8);
         if (m >= s / 4) {
             points += 1;
-            if (m <= s / 4 + s / 2) {
+            const bool endsAtBowl = TakeColumnProfile(x1, y2 + s / 16, x2, y2 + s / 4, p).max < s / 8;
+            if (m <= (endsAtBowl ? s - s / 8 : s / 4 + s / 2)) {
                 points += 1;
                 std::int16_t plainMax = 0, plainMin = 0;
                 const int count = ColumnRunsAtY(x1, x2, yMid, p, plainMax, plainMin);

@@ -61,13 +61,19 @@ int MatchKeyAccidentals(const CShortRect& search, CShortRect* found, int row, st
     if (!FindKeyAccidental(test, box, positions[0], retries, signBuffer)) return 0;
     if (!inMeasure && TimeSignatureHere(box, buffer)) return 0;
 
-    int previousLeft = search.left;
+    int previousLeft = search.left, spacing = 0;
     box.left = static_cast<std::int16_t>(box.left - u);
     box.right = box.left;
     for (int k = 0; k < 7; ++k) {
         box.right = static_cast<std::int16_t>(std::min(box.right + (h + 4) / 8 + (h + 2) / 4, limit));
         if (!FindKeyAccidental(test, box, positions[static_cast<std::size_t>(k)], retries, signBuffer)) return k;
-        if (!inMeasure && box.left - previousLeft > h / 4 && TimeSignatureHere(box, buffer)) return 0;
+        // A key's accidentals stand evenly spaced, some engravers a little
+        // wider than a quarter of the staff: one as far from the previous as
+        // that one from its own is the key's, not a time signature's digit.
+        const int gap = box.left - previousLeft;
+        const bool evenlySpaced = k >= 2 && gap <= spacing + u / 2;
+        if (!inMeasure && gap > h / 4 && !evenlySpaced && TimeSignatureHere(box, buffer)) return 0;
+        if (k >= 1) spacing = gap;
         previousLeft = box.left;
         found[k] = box;
         box.left = box.right;

@@ -68,8 +68,12 @@ bool NineLeftSideTest(const SignatureProfile& p, const DigitSize& d) {
 bool OpenThreeTest(const CShortRect& box, const SignatureProfile& k, const SignatureProfile& rr,
                    const SignatureProfile& rrq, const DigitSize& d) {
     if (2 * d.w < d.h || k.max >= d.h || !SixRightHalfTest(rr, d)) return false;
-    if (ProfileMinValue(rrq, (d.h + 2) / 4, d.b - 2) <= 0 || ProfileMinValue(rrq, d.b + 2, (3 * d.h + 2) / 4) <= 0)
-        return false;
+    // Above the middle the stroke may lean in from the right edge, as a
+    // flat-topped 3 falls from its top bar to the middle: there it need only
+    // stay in the right half.
+    const int upperFrom = (d.h + 2) / 4, upperTo = d.b - 2;
+    const bool upperRight = ProfileMinValue(rrq, upperFrom, upperTo) > 0 || ProfileMinValue(rr, upperFrom, upperTo) > 0;
+    if (!upperRight || ProfileMinValue(rrq, d.b + 2, (3 * d.h + 2) / 4) <= 0) return false;
     const int mid = (box.top + box.bottom) / 2;
     CShortRect upper = box, lower = box;
     upper.bottom = static_cast<std::int16_t>(mid);

@@ -157,6 +157,11 @@ int ClassifyLoopDigit(const CShortRect& box, bool& doubtful) {
         return 8;
     }
     if (ul == 2 && (low & 0x300) == 0x200 && uh == 0 && ll == 0) return 8;
+    // A hand-drawn 8: the upper loop even, the lower one's right stroke the thinner.
+    if (up == 0 && low == 2) {
+        doubtful = true;
+        return 8;
+    }
     if (ul != 0 && uh != 3 && ll != 3 && (low & 0x300) != 0x300) {
         doubtful = ul == 3;
         return 6;

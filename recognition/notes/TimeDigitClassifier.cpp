@@ -50,6 +50,9 @@ int LoopDigit(const CShortRect& box, const DigitProfiles& p, const DigitSize& d)
         if (doubtful) return 0;
         t = 8;
     }
+    // Even holes in both halves, but the right half open above the middle:
+    // the upper "hole" is the top of a 6's loop that the middle line cuts.
+    if (t == 8 && doubtful && gap6) return 6;
     if (t == 8) return !closed8 ? 3 : (waist8 ? 8 : 6);
     if (t == 9) return solid9 || NineLeftSideTest(p.rlq, d) ? 9 : 3;
     return t == 3 ? 3 : 0;

@@ -40,7 +40,8 @@ bool SixLeftHalfTest(const SignatureProfile& rl, const DigitSize& d);    // T6l
 bool NineLeftSideTest(const SignatureProfile& rlq, const DigitSize& d);
 // A 3 of thin hooks, too light on the left for the loop columns: at least
 // half as wide as high with no column of its full height, both halves open
-// to the left and the right stroke running down through both.
+// to the left and the right stroke running down through both (above the
+// middle it may lean into the right half, as a flat-topped 3's does).
 bool OpenThreeTest(const CShortRect& box, const SignatureProfile& k, const SignatureProfile& rr,
                    const SignatureProfile& rrq, const DigitSize& d);
 

@@ -68,7 +68,8 @@ TEST_F(CorpusKeyChangesTest, KeysAfterCancellingNaturalsAreReadAndWritten) {
 
 // MuseScore prints a change to a key of the other kind without naturals:
 // three flats then two sharps on the four staves of the chorale's first
-// system (the treble staves' three flats at the start are not read yet),
+// system (the three flats at the start stand as widely spaced as MuseScore
+// spaces keys, wider than a quarter of the staff on the treble staves),
 // one sharp then one flat on the trio's third system, a single flat standing
 // clear of the note after it. The last key of every staff is the new one,
 // but for the trio's viola, whose flat is not taken yet.
@@ -80,31 +81,67 @@ struct KindChangeCase {
     int staves;
     std::pair<int, int> last;  // (16 sharps or 1 flats, count)
     int unread = -1;           // a staff whose change is not read yet
+    std::pair<int, int> first{};  // every staff's first key, when given
 };
+
+// The case's band of rows recognised as a page of its own.
+PageRecognition RecognizeSystem(const KindChangeCase& c) {
+    ImageObject band = LoadEngravedBand(c.file, c.top, c.height);
+    if (!band.m_pBits) return {};
+    RecognitionHarness harness;
+    PageRecognition result = harness.Recognize(band);
+    ImgFreeData(&band);
+    return result;
+}
 
 class CorpusKindChangeTest : public ::testing::TestWithParam<KindChangeCase> {};
 
 TEST_P(CorpusKindChangeTest, AKeyOfTheOtherKindWithoutNaturalsChangesTheKey) {
     const KindChangeCase& c = GetParam();
-    ImageObject band = LoadEngravedBand(c.file, c.top, c.height);
-    ASSERT_TRUE(band.m_pBits) << c.file;
-    RecognitionHarness harness;
-    const PageRecognition result = harness.Recognize(band);
-    ImgFreeData(&band);
-    ASSERT_EQ(result.result, 1);
+    const PageRecognition result = RecognizeSystem(c);
+    ASSERT_EQ(result.result, 1) << c.file;
     ASSERT_EQ(static_cast<int>(result.keys.size()), c.staves);
     for (std::size_t staff = 0; staff < result.keys.size(); ++staff) {
         if (static_cast<int>(staff) == c.unread) continue;
         ASSERT_FALSE(result.keys[staff].empty()) << c.name << " staff " << staff;
         const WrittenSignature& key = result.keys[staff].back();
         EXPECT_EQ(std::make_pair(key.first, key.second), c.last) << c.name << " staff " << staff;
+        const WrittenSignature& start = result.keys[staff].front();
+        if (c.first.second > 0) {
+            EXPECT_EQ(std::make_pair(start.first, start.second), c.first) << c.name << " staff " << staff;
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Systems, CorpusKindChangeTest,
-    testing::Values(KindChangeCase{"FlatsToSharps", "corpus/musescore/chorale-emmentaler.tif", 330, 950, 4, {16, 2}},
+    testing::Values(KindChangeCase{"FlatsToSharps", "corpus/musescore/chorale-emmentaler.tif", 330, 950, 4, {16, 2}, -1, {1, 3}},
                     KindChangeCase{"SharpToOneFlat", "corpus/musescore/trio-emmentaler.tif", 2000, 750, 3, {1, 1}, 1}),
+    [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
+
+// Flats of a key at the staves' start: MuseScore's jazz-style flat stands on
+// a stem three and a half spaces tall, as tall as a note's stem; a note whose
+// stem hangs from its head's left (a half note right after a barline) must
+// not pass for a flat. Every staff holds its start key only.
+class CorpusStartKeyTest : public ::testing::TestWithParam<KindChangeCase> {};
+
+TEST_P(CorpusStartKeyTest, EveryStaffHoldsItsStartKeyOnly) {
+    const KindChangeCase& c = GetParam();
+    const PageRecognition result = RecognizeSystem(c);
+    ASSERT_EQ(result.result, 1) << c.file;
+    ASSERT_EQ(static_cast<int>(result.keys.size()), c.staves);
+    for (std::size_t staff = 0; staff < result.keys.size(); ++staff)
+        EXPECT_EQ(ValuesOf(result.keys[staff]), SignatureValues{c.last}) << c.name << " staff " << staff;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, CorpusStartKeyTest,
+    testing::Values(
+        // Two jazz-style flats at the start of both piano staves.
+        KindChangeCase{"JazzTwoFlats", "corpus/musescore/sonatina-musejazz.tif", 380, 440, 2, {1, 2}},
+        // Two sharps on the quartet's four staves, the whole scanned page;
+        // measure 6 of the cello opens with a half note, stem down.
+        KindChangeCase{"HalfNoteAfterBarline", "corpus/quartet-scan.tif", 0, 3508, 4, {16, 2}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

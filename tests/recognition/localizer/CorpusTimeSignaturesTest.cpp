@@ -56,7 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
         SystemTimeCase{"AbcNineEight", "corpus/abc/stile.tif", 300, 220, {9, 8}},
         // abcm2ps's 3 ends in thin hooks, too light on the left for a loop digit.
         SystemTimeCase{"AbcThreeEight", "corpus/abc/wheel.tif", 300, 220, {3, 8}},
-        SystemTimeCase{"AbcThreeEight200", "corpus/abc/wheel-200.tif", 200, 147, {3, 8}}),
+        SystemTimeCase{"AbcThreeEight200", "corpus/abc/wheel-200.tif", 200, 147, {3, 8}},
+        // MuseScore's jazz-style 3 has a flat top: its upper stroke falls
+        // from the top bar's right end into the middle, no curve on the right.
+        SystemTimeCase{"MuseJazzThreeFour", "corpus/musescore/trio-musejazz.tif", 380, 700, {3, 4}},
+        // Its 6 is an upright over a loop that the middle line cuts, so both
+        // halves trace an even hole; its 8's lower loop is thinner on the right.
+        SystemTimeCase{"MuseJazzSixEight", "corpus/musescore/air-musejazz.tif", 1180, 250, {6, 8}}),
     [](const testing::TestParamInfo<SystemTimeCase>& info) { return std::string(info.param.name); });
 
 // The third and fourth systems of MuseScore's sonatina, four measures each

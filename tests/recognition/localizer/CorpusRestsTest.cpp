@@ -1,0 +1,46 @@
+// Whole and half rests of other music fonts on systems cut from corpus pages:
+// Bravura draws the block 1.1 spaces wide where Emmentaler draws it 1.5.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "imaging/library/ImageObject.h"
+#include "tests/recognition/support/RecognitionHarness.h"
+
+namespace lyr::test {
+namespace {
+
+struct SystemRestsCase {
+    const char* name;
+    const char* file;        // under tests/data/recognition
+    int top;                 // the system's band of rows
+    int height;
+    std::vector<int> rests;  // per staff, the rests engraved
+};
+
+class CorpusRestsTest : public ::testing::TestWithParam<SystemRestsCase> {};
+
+TEST_P(CorpusRestsTest, EveryRestOfTheSystemIsWritten) {
+    const SystemRestsCase& c = GetParam();
+    ImageObject band = LoadEngravedBand(c.file, c.top, c.height);
+    ASSERT_TRUE(band.m_pBits) << c.file;
+    RecognitionHarness harness;
+    const PageRecognition result = harness.Recognize(band);
+    ImgFreeData(&band);
+    ASSERT_EQ(result.result, 1);
+    std::vector<int> rests;
+    for (const StaffSymbols& staff : result.staves) rests.push_back(staff.rests);
+    EXPECT_EQ(rests, c.rests) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, CorpusRestsTest,
+    testing::Values(
+        // The sonatina's third system: a whole rest fills measure 9 of the upper staff.
+        SystemRestsCase{"BravuraWholeRest", "corpus/musescore/sonatina-bravura.tif", 1580, 500, {1, 0}}),
+    [](const testing::TestParamInfo<SystemRestsCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lyr::test
