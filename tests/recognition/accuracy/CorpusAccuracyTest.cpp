@@ -83,7 +83,7 @@ const RecordedPage kRecordedPages[] = {
     {"abc/wheel", "300", 57.1, 57.1},
     {"abc/freygish", "300", 84.4, 84.4},
     {"abc/wedding", "300", 50.6, 50.6},
-    {"abc/slide", "300", 0.0, 0.0},
+    {"abc/slide", "300", 100.0, 100.0},
     {"melodies", "200", 63.1, 63.1},
     {"piano", "200", 82.0, 87.2},
     {"quartet", "200", 96.8, 96.8},
@@ -111,7 +111,7 @@ const RecordedPage kRecordedPages[] = {
     {"abc/wheel", "200", 57.1, 57.1},
     {"abc/freygish", "200", 84.4, 84.4},
     {"abc/wedding", "200", 55.4, 53.4},
-    {"abc/slide", "200", 18.7, 18.7},
+    {"abc/slide", "200", 100.0, 100.0},
     {"melodies", "scan", 1.0, 1.0},
     {"piano", "scan", 68.0, 71.5},
     {"quartet", "scan", 97.8, 98.9},
@@ -139,7 +139,7 @@ const RecordedPage kRecordedPages[] = {
     {"abc/wheel", "scan", 7.1, 7.1},
     {"abc/freygish", "scan", 48.8, 47.8},
     {"abc/wedding", "scan", 43.3, 42.3},
-    {"abc/slide", "scan", 14.0, 14.0},
+    {"abc/slide", "scan", 84.3, 84.3},
 };
 
 class CorpusAccuracyTest : public ::testing::TestWithParam<RecordedPage> {};

@@ -56,7 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
         SystemTimeCase{"AbcNineEight", "corpus/abc/stile.tif", 300, 220, {9, 8}},
         // abcm2ps's 3 ends in thin hooks, too light on the left for a loop digit.
         SystemTimeCase{"AbcThreeEight", "corpus/abc/wheel.tif", 300, 220, {3, 8}},
-        SystemTimeCase{"AbcThreeEight200", "corpus/abc/wheel-200.tif", 200, 147, {3, 8}}),
+        SystemTimeCase{"AbcThreeEight200", "corpus/abc/wheel-200.tif", 200, 147, {3, 8}},
+        // abcm2ps's 12 is wider than a digit of the staff, and its 1 stands
+        // on a broad foot that reaches under the 2.
+        SystemTimeCase{"AbcTwelveEight", "corpus/abc/slide.tif", 300, 400, {12, 8}},
+        SystemTimeCase{"AbcTwelveEight200", "corpus/abc/slide-200.tif", 200, 267, {12, 8}}),
     [](const testing::TestParamInfo<SystemTimeCase>& info) { return std::string(info.param.name); });
 
 // The third and fourth systems of MuseScore's sonatina, four measures each
