@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,13 +67,8 @@ TEST_F(CorpusKeyChangesTest, KeysAfterCancellingNaturalsAreReadAndWritten) {
     EXPECT_EQ(ValuesOf(result.times[0]), (SignatureValues{{0, 4}, {3, 4}, {2, 4}}));
 }
 
-// MuseScore prints a change to a key of the other kind without naturals:
-// three flats then two sharps on the four staves of the chorale's first
-// system (the treble staves' three flats at the start are not read yet),
-// one sharp then one flat on the trio's third system, a single flat standing
-// clear of the note after it. The last key of every staff is the new one,
-// but for the trio's viola, whose flat is not taken yet.
-struct KindChangeCase {
+// A key change inside a system: the last key of every staff is the new one.
+struct KeyChangeCase {
     const char* name;
     const char* file;  // under tests/data/recognition
     int top;           // the system's band of rows
@@ -80,12 +76,13 @@ struct KindChangeCase {
     int staves;
     std::pair<int, int> last;  // (16 sharps or 1 flats, count)
     int unread = -1;           // a staff whose change is not read yet
+    friend void PrintTo(const KeyChangeCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class CorpusKindChangeTest : public ::testing::TestWithParam<KindChangeCase> {};
+class CorpusKeyChangeTest : public ::testing::TestWithParam<KeyChangeCase> {};
 
-TEST_P(CorpusKindChangeTest, AKeyOfTheOtherKindWithoutNaturalsChangesTheKey) {
-    const KindChangeCase& c = GetParam();
+TEST_P(CorpusKeyChangeTest, TheLastKeyOfEveryStaffIsTheNewOne) {
+    const KeyChangeCase& c = GetParam();
     ImageObject band = LoadEngravedBand(c.file, c.top, c.height);
     ASSERT_TRUE(band.m_pBits) << c.file;
     RecognitionHarness harness;
@@ -101,11 +98,31 @@ TEST_P(CorpusKindChangeTest, AKeyOfTheOtherKindWithoutNaturalsChangesTheKey) {
     }
 }
 
+std::string CaseName(const testing::TestParamInfo<KeyChangeCase>& info) { return info.param.name; }
+
+// MuseScore prints a change to a key of the other kind without naturals:
+// three flats then two sharps on the four staves of the chorale's first
+// system (the treble staves' three flats at the start are not read yet),
+// one sharp then one flat on the trio's third system, a single flat standing
+// clear of the note after it; but for the trio's viola, whose flat is not
+// taken yet.
 INSTANTIATE_TEST_SUITE_P(
-    Systems, CorpusKindChangeTest,
-    testing::Values(KindChangeCase{"FlatsToSharps", "corpus/musescore/chorale-emmentaler.tif", 330, 950, 4, {16, 2}},
-                    KindChangeCase{"SharpToOneFlat", "corpus/musescore/trio-emmentaler.tif", 2000, 750, 3, {1, 1}, 1}),
-    [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
+    WithoutNaturals, CorpusKeyChangeTest,
+    testing::Values(KeyChangeCase{"FlatsToSharps", "corpus/musescore/chorale-emmentaler.tif", 330, 950, 4, {16, 2}},
+                    KeyChangeCase{"SharpToOneFlat", "corpus/musescore/trio-emmentaler.tif", 2000, 750, 3, {1, 1}, 1}),
+    CaseName);
+
+// abcm2ps packs the cancelling naturals so close to one another and to the
+// new key that the measure's boxes hold only the first natural's first
+// stroke apart: two sharps cancelled, two flats (stile's third system);
+// three sharps, three flats (wheel's second); three flats, two sharps on
+// both staves (wedding's third).
+INSTANTIATE_TEST_SUITE_P(
+    PackedNaturals, CorpusKeyChangeTest,
+    testing::Values(KeyChangeCase{"TwoSharpsToTwoFlats", "corpus/abc/stile.tif", 740, 220, 1, {1, 2}},
+                    KeyChangeCase{"ThreeSharpsToThreeFlats", "corpus/abc/wheel.tif", 490, 260, 1, {1, 3}},
+                    KeyChangeCase{"ThreeFlatsToTwoSharps", "corpus/abc/wedding.tif", 1110, 390, 2, {16, 2}}),
+    CaseName);
 
 }  // namespace
 }  // namespace lyr::test
