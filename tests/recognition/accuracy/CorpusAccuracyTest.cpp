@@ -107,7 +107,7 @@ const RecordedPage kRecordedPages[] = {
     {"musescore/trio-musejazz", "200", 10.4, 10.5},
     {"musescore/air-musejazz", "200", 63.8, 61.3},
     {"abc/lantern", "200", 100.0, 100.0},
-    {"abc/stile", "200", 9.5, 9.5},
+    {"abc/stile", "200", 98.8, 98.8},
     {"abc/wheel", "200", 100.0, 100.0},
     {"abc/freygish", "200", 84.4, 84.4},
     {"abc/wedding", "200", 60.2, 58.8},
