@@ -85,6 +85,30 @@ TEST_F(VerticalRunRecognizerTest, WholeNotesAndChordsAreCollectedWithTheirSteps)
     }
 }
 
+TEST_F(VerticalRunRecognizerTest, AScannersWhiteSpecksInTheStrokesLeaveAWholeNote) {
+    // A speck of one white pixel, black all round, in each stroke of every
+    // row, on alternate columns: a stroke counts once however it is speckled.
+    WholeNote(200, 131);
+    const int cy = StepY(131);
+    for (int y = cy - kStaffSpacing; y <= cy + kStaffSpacing; ++y) {
+        const int inset = (y % 2 == 0) ? 2 : 4;
+        int left = 200 - kStaffSpacing;
+        while (left < 200 && !m_page.Black(left, y)) ++left;
+        int right = 200 + kStaffSpacing;
+        while (right > 200 && !m_page.Black(right, y)) --right;
+        for (const int x : {left + inset, right - inset}) {
+            if (m_page.Black(x - 1, y) && m_page.Black(x + 1, y) && m_page.Black(x, y - 1) && m_page.Black(x, y + 1))
+                m_page.Set(x, y, false);
+        }
+    }
+    Publish();
+    CVerticalRunRecognizer recognizer = Recognizer();
+    RECT box = HeadBox(200, 131);
+    EXPECT_TRUE(recognizer.TestAndAdd(box));
+    ASSERT_EQ(recognizer.GetCount(), 1);
+    EXPECT_EQ(recognizer.Step(0), 131);
+}
+
 TEST_F(VerticalRunRecognizerTest, HeadsOutsideTheStaffNeedTheirLedgerLines) {
     WholeNote(200, 124);     // two ledger lines below
     WholeNote(300, 124, 1);  // only one painted
