@@ -154,6 +154,13 @@ int ClassifyGapSegment(const BarSegmentList& list, int j, int S, BarlineRecord& 
         } else {
             result = dark <= 2 * u && walked <= 2 * u ? kGapShortBar + (wide ? 2 : 0) : kGapOther;
         }
+        // It reaches one of the staves (this reuses the profile buffer, so
+        // it comes last); a stroke free of both, as the hook of an ending's
+        // bracket above the lower stave, joins nothing.
+        const int reach = 2 * u;
+        if (ColumnProfile(PageBox(x, window.top, end, window.top + reach), profile).max == 0 &&
+            ColumnProfile(PageBox(x, window.bottom - reach, end, window.bottom), profile).max == 0)
+            return kGapNone;
     }
     if (result != kGapNone) {
         record.m_nLeft = static_cast<std::int16_t>(x);

@@ -150,12 +150,13 @@ bool PageRun::MeasurePasses() {
             // The barline; after the staff's last one, the clef search runs
             // on to the staff's end (a clef may stand behind that barline),
             // while key and time are looked for after the barline itself.
+            // A last barline at the staff's end has nothing behind it: the
+            // clef search still covers the measure before it, and the staff
+            // ends there.
             const int barX = BarEntry(s, k).m_nRight;
             int clefEnd = barX;
-            if (k == last) {
-                if (stave.m_nRightX - clefEnd < (h >> 2)) break;
-                clefEnd = stave.m_nRightX;
-            }
+            const bool endsStaff = k == last && stave.m_nRightX - barX < (h >> 2);
+            if (k == last && !endsStaff) clefEnd = stave.m_nRightX;
             const int d = clefEnd - te;
             if (d > (h >> 1) + (h >> 2)) {
                 CShortRect box;
@@ -164,6 +165,7 @@ bool PageRun::MeasurePasses() {
                 const int clef = FindClefChanges(box, m_memory.Transfer(), s);
                 if (clef != 0) here.m_aClefs[staff] = static_cast<std::int16_t>(clef);
             }
+            if (endsStaff) break;
             SetBox(boxes[0], barX, StaffTop(s), barX + m_nUnit, StaffBottom(s));
             const int room = barX - te;
             bool clear = room < 0;

@@ -414,8 +414,14 @@ int CVerticalRunRecognizer::CountCrossings(const RECT& box) {
     for (int row : {(box.top + c) / 2, c, (box.bottom + c) / 2}) {
         int count = 0;
         for (int x = box.left; x < box.right;) {
-            const PixelRun run = FirstBlackRunFrom(x, row, box.right);
+            PixelRun run = FirstBlackRunFrom(x, row, box.right);
             if (run.white) break;
+            // A white speck of one pixel, black all round (a scanner's), does
+            // not split a stroke.
+            for (PixelRun next = FirstBlackRunFrom(run.end, row, box.right);
+                 !next.white && next.start == run.end + 1 && ColumnRunAt(run.end, row).Length() == 1;
+                 next = FirstBlackRunFrom(run.end, row, box.right))
+                run.end = next.end;
             x = std::max(run.end, x + 1);
             const int start = std::max<int>(run.start, box.left), end = std::min<int>(run.end, box.right);
             const int width = end - start;

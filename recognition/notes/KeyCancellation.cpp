@@ -1,5 +1,6 @@
 // Naturals that cancel the key in force, right after a barline: the first
-// natural from the staff's candidate boxes (its two upright strokes), the
+// natural from the staff's candidate boxes (its two upright strokes), or
+// from a column profile when the naturals are packed into one box, the
 // later ones from column profiles at the positions of the key's accidentals.
 
 #include <algorithm>
@@ -143,21 +144,33 @@ int FindKeyCancellation(int clef, int key, CShortRect& box, const std::uint16_t*
     if (a + 1 >= entries) return fail();
     const CShortRect& first = ListBox(boxList, a);
     const CShortRect& second = ListBox(boxList, a + 1);
-    if (first.left - start > 2 * (l.y[4] - l.y[1]) || !NaturalStrokes(first, second, h, u)) return fail();
-
-    const int c = (first.bottom + second.top) / 2;
-    if (l.y[0] - c > h + (h + 4) / 8) return fail();
-    const int position = NearestPosition(c, l);
+    if (first.left - start > 2 * (l.y[4] - l.y[1])) return fail();
     const KeyPositionRow& row = kKeyPositionTable[static_cast<std::size_t>(sharpsRow + ((key & kKeyFlats) ? 1 : 0))];
-    int k = 0;
-    while (k < n && row[static_cast<std::size_t>(k)] != position) ++k;
-    if (position == 0 || k == n) return fail();
-
-    box.Set(first.left, first.top, second.right, second.bottom);
-    const int naturalsLeft = box.left;
-    int found = 1;
     const PageStaveEntry* stave = CurrentStaveEntry(AnalysisStaveTable());
     const int stroke = stave ? stave->m_nPlainColumnBlack : 0;
+    int k = 0;
+    if (NaturalStrokes(first, second, h, u)) {
+        const int c = (first.bottom + second.top) / 2;
+        if (l.y[0] - c > h + (h + 4) / 8) return fail();
+        const int position = NearestPosition(c, l);
+        while (k < n && row[static_cast<std::size_t>(k)] != position) ++k;
+        if (position == 0 || k == n) return fail();
+        box.Set(first.left, first.top, second.right, second.bottom);
+    } else {
+        // Naturals packed close together (and to the new key) fall into
+        // one box after the first stroke: read the first natural, at the
+        // position of the key's first accidental, from the columns. The
+        // first box is then that natural's first stroke, not the side of a
+        // taller sign (a time signature's digits).
+        CShortRect naturals = first;
+        naturals.left = naturals.right = static_cast<std::int16_t>(first.left - 2);
+        if (!NaturalAt(row[0], naturals, l, u, stroke, buffer) || first.top < naturals.top - u ||
+            first.bottom > naturals.bottom + u)
+            return fail();
+        box = naturals;
+    }
+    const int naturalsLeft = box.left;
+    int found = 1;
     for (int j = k + 1; j < n; ++j) found += NaturalAt(row[static_cast<std::size_t>(j)], box, l, u, stroke, buffer);
     box.left = static_cast<std::int16_t>(naturalsLeft);
     if (n - k < 2 * found) return n - k;

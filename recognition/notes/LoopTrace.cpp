@@ -30,8 +30,10 @@ int HoleColumn(const CShortRect& half, int row) {
     }
     if (run.end - 1 < half.right - 1) {
         const PixelRun after = RowRunAt(run.end, row);
-        if (after.end >= half.right) return -1;
-        return (after.start + after.end) / 2;
+        if (after.end < half.right) return (after.start + after.end) / 2;
+        // White on both sides of a stroke across the row (the tail of a 9
+        // below its loop): the hole opens to the left.
+        if (run.start > half.left + 1) return (half.left + run.start) / 2;
     }
     return -1;
 }

@@ -129,8 +129,11 @@ int ReadTimeNumber(const CShortRect& digits, std::span<std::int16_t> buffer, int
     const SignatureProfile columns = ColumnProfileOf(box, buffer);
     const int one = ProfileMax(columns, 0, k);
     if (columns.At(one) < (4 * h + 2) / 5) return 0;
-    const int split = ProfileMin(columns, one, one + k);
+    int split = ProfileMin(columns, one, one + k);
     if (columns.At(split) > h / 2) return 0;
+    // To the end of the gap: a 1 with a broad foot leaves it lower still
+    // after the foot.
+    while (split + 1 < w && columns.At(split + 1) <= columns.At(split)) ++split;
     CShortRect second = box;
     second.left = static_cast<std::int16_t>(box.left + split);
     if (second.right - second.left >= kTwoDigitRatio * h) return 0;

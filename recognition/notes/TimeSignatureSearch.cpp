@@ -108,18 +108,25 @@ int DigitSearch(CShortRect& start, const StaffLines& l, int h, int u, std::span<
         if (std::abs(a.start - b.start) < h / 4) {
             const int c = left + (a.start + b.start) / 2;
             const int from = std::max(c - h / 4, left);
-            const SignatureProfile cols = ColumnProfileOf(Box(from, l.y[0], c + h / 2, l.y[4]), ProfileQuarter(buffer, 2));
-            const int threshold = std::max(cols.min + cols.min / 2, (cols.mean + cols.min) / 2);
+            // The digit is measured over [from, c + h/2); the profile runs
+            // on by h/2 for the second digit of a number such as 12.
+            const int size = c + h / 2 - from;
+            const SignatureProfile cols = ColumnProfileOf(Box(from, l.y[0], c + h, l.y[4]), ProfileQuarter(buffer, 2));
+            const int least = ProfileMinValue(cols, 0, size - 1);
+            const int threshold = std::max(least + least / 2, (ProfileMean(cols, 0, size - 1) + least) / 2);
             int lo = c - from, hi = c - from;
             while (lo > 0 && cols.At(lo - 1) > threshold) --lo;
-            while (hi < cols.Size() && cols.At(hi) > threshold) ++hi;
+            while (hi < size && cols.At(hi) > threshold) ++hi;
             int end = hi;
             if (hi - lo < h / 4) {
+                // A 1 and the digit after it: the second part starts close
+                // by and is no wider than a digit of this staff.
                 int next = hi;
                 while (next < cols.Size() && cols.At(next) <= threshold) ++next;
                 int nextEnd = next;
                 while (nextEnd < cols.Size() && cols.At(nextEnd) > threshold) ++nextEnd;
-                end = next < hi + 3 * u && nextEnd - next >= h / 8 && nextEnd < hi + 5 * u ? nextEnd : hi + 3 * u;
+                end = next < hi + 3 * u && nextEnd - next >= h / 8 && nextEnd < hi + std::max(5 * u, h / 2) ? nextEnd
+                                                                                                            : hi + 3 * u;
             }
             CShortRect cand = Box(from + lo, l.y[0], from + end, l.y[4]);
             const int w = cand.right - cand.left;

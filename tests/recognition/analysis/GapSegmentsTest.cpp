@@ -68,7 +68,10 @@ TEST_F(GapSegmentsTest, ClassesOfGapSegments) {
         {"exactly 3/4 of the gap (69 of 92) is not spanning", bar(100, 253, 3), kGapShortBar, 253},
         {"one row more spans", bar(100, 254, 3), kGapThinBar, 254},
         {"too short (dpi > 192: below 5/8 of the gap)", bar(200, 240, 3), kGapNone, 0},
-        {"a solid block", [](PageSynth& p) { p.FillRect(500, 200, 525, 260); }, kGapOther, 244},
+        {"a solid block", [](PageSynth& p) { p.FillRect(500, 184, 525, 244); }, kGapOther, 244},
+        // An ending's bracket hangs its hook between the staves.
+        {"a short bar touching neither stave", bar(200, 266, 3), kGapNone, 0},
+        {"a short bar touching the lower stave only", bar(210, 280, 3), kGapShortBar, 250},
     };
     for (const auto& c : cases) {
         Paint(c.paint);

@@ -1,5 +1,5 @@
 // Barlines of other engravers, on one system cut from a corpus page: the
-// barlines recognition writes on the staff, by their page x and kind.
+// barlines recognition writes on each staff, by their page x and kind.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,8 @@ struct SystemBarlinesCase {
     const char* file;  // under tests/data/recognition
     int top;           // the system's band of rows
     int height;
-    int barlines;      // written on the staff, the opening line included
+    int staves;
+    int barlines;      // written on each staff, the opening line included
     int lastKind;      // the kind of the last
     friend void PrintTo(const SystemBarlinesCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -34,10 +35,13 @@ TEST_P(CorpusBarlinesTest, EveryMeasureOfTheSystemGetsOneBarline) {
     const PageRecognition result = harness.Recognize(band);
     ImgFreeData(&band);
     ASSERT_EQ(result.result, 1) << c.file;
-    ASSERT_EQ(result.systems, std::vector<int>{1});
-    EXPECT_EQ(result.barlines[0].size(), static_cast<std::size_t>(c.barlines)) << c.name;
-    ASSERT_FALSE(result.barlineKinds[0].empty());
-    EXPECT_EQ(result.barlineKinds[0].back(), c.lastKind) << c.name;
+    ASSERT_EQ(result.systems, std::vector<int>{c.staves});
+    for (int staff = 0; staff < c.staves; ++staff) {
+        const auto i = static_cast<std::size_t>(staff);
+        EXPECT_EQ(result.barlines[i].size(), static_cast<std::size_t>(c.barlines)) << c.name << " staff " << staff;
+        ASSERT_FALSE(result.barlineKinds[i].empty());
+        EXPECT_EQ(result.barlineKinds[i].back(), c.lastKind) << c.name << " staff " << staff;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,11 +52,21 @@ INSTANTIATE_TEST_SUITE_P(
         // from its head on the top line to its beam just below the staff,
         // as long as a barline; four measures end in three barlines and a
         // double one.
-        SystemBarlinesCase{"MuseScoreEmmentaler", "corpus/musescore/air-emmentaler.tif", 700, 400, 4,
+        SystemBarlinesCase{"MuseScoreEmmentaler", "corpus/musescore/air-emmentaler.tif", 700, 400, 1, 4,
                            rec::barl::kDouble},
-        SystemBarlinesCase{"MuseScoreBravura", "corpus/musescore/air-bravura.tif", 700, 400, 4, rec::barl::kDouble},
-        SystemBarlinesCase{"MuseScoreGonville", "corpus/musescore/air-gonville.tif", 700, 400, 4, rec::barl::kDouble},
-        SystemBarlinesCase{"MuseScoreMuseJazz", "corpus/musescore/air-musejazz.tif", 700, 400, 4, rec::barl::kDouble}),
+        SystemBarlinesCase{"MuseScoreBravura", "corpus/musescore/air-bravura.tif", 700, 400, 1, 4, rec::barl::kDouble},
+        SystemBarlinesCase{"MuseScoreGonville", "corpus/musescore/air-gonville.tif", 700, 400, 1, 4,
+                           rec::barl::kDouble},
+        SystemBarlinesCase{"MuseScoreMuseJazz", "corpus/musescore/air-musejazz.tif", 700, 400, 1, 4,
+                           rec::barl::kDouble},
+        // abcm2ps draws the barlines of a two-staff system on each staff
+        // alone; in the gap only the hooks of the lower staff's ending
+        // bracket stand, touching neither staff. The second system: four
+        // measures under the first ending, up to an end repeat; the third:
+        // the second ending (a line after the key opens it), a double
+        // barline and three measures.
+        SystemBarlinesCase{"AbcFirstEnding", "corpus/abc/wedding.tif", 690, 390, 2, 5, rec::barl::kRightRepeat},
+        SystemBarlinesCase{"AbcSecondEnding", "corpus/abc/wedding.tif", 1110, 390, 2, 6, rec::barl::kSingle}),
     [](const testing::TestParamInfo<SystemBarlinesCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

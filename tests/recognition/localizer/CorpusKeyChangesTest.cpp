@@ -66,6 +66,7 @@ TEST_F(CorpusKeyChangesTest, KeysAfterCancellingNaturalsAreReadAndWritten) {
     EXPECT_EQ(ValuesOf(result.times[0]), (SignatureValues{{0, 4}, {3, 4}, {2, 4}}));
 }
 
+// A key change inside a system: the last key of every staff is the new one.
 // MuseScore prints a change to a key of the other kind without naturals:
 // three flats then two sharps on the four staves of the chorale's first
 // system (the three flats at the start stand as widely spaced as MuseScore
@@ -96,7 +97,7 @@ PageRecognition RecognizeSystem(const KindChangeCase& c) {
 
 class CorpusKindChangeTest : public ::testing::TestWithParam<KindChangeCase> {};
 
-TEST_P(CorpusKindChangeTest, AKeyOfTheOtherKindWithoutNaturalsChangesTheKey) {
+TEST_P(CorpusKindChangeTest, TheLastKeyOfEveryStaffIsTheNewOne) {
     const KindChangeCase& c = GetParam();
     const PageRecognition result = RecognizeSystem(c);
     ASSERT_EQ(result.result, 1) << c.file;
@@ -117,6 +118,18 @@ INSTANTIATE_TEST_SUITE_P(
     Systems, CorpusKindChangeTest,
     testing::Values(KindChangeCase{"FlatsToSharps", "corpus/musescore/chorale-emmentaler.tif", 330, 950, 4, {16, 2}, -1, {1, 3}},
                     KindChangeCase{"SharpToOneFlat", "corpus/musescore/trio-emmentaler.tif", 2000, 750, 3, {1, 1}, 1}),
+    [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
+
+// abcm2ps packs the cancelling naturals so close to one another and to the
+// new key that the measure's boxes hold only the first natural's first
+// stroke apart: two sharps cancelled, two flats (stile's third system);
+// three sharps, three flats (wheel's second); three flats, two sharps on
+// both staves (wedding's third).
+INSTANTIATE_TEST_SUITE_P(
+    PackedNaturals, CorpusKindChangeTest,
+    testing::Values(KindChangeCase{"TwoSharpsToTwoFlats", "corpus/abc/stile.tif", 740, 220, 1, {1, 2}},
+                    KindChangeCase{"ThreeSharpsToThreeFlats", "corpus/abc/wheel.tif", 490, 260, 1, {1, 3}},
+                    KindChangeCase{"ThreeFlatsToTwoSharps", "corpus/abc/wedding.tif", 1110, 390, 2, {16, 2}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 // Flats of a key at the staves' start: MuseScore's jazz-style flat stands on

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@ struct SystemTimeCase {
     int top;           // the system's band of rows
     int height;
     std::pair<int, int> first;  // the system's first time signature
+    friend void PrintTo(const SystemTimeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // Rows [top, top + height) of a page recognised as a page of their own.
@@ -54,6 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
         SystemTimeCase{"AbcSixEight200", "corpus/abc/lantern-200.tif", 200, 147, {6, 8}},
         // abcm2ps's 9 leans: its stroke leaves the right quarter below the loop.
         SystemTimeCase{"AbcNineEight", "corpus/abc/stile.tif", 300, 220, {9, 8}},
+        // At 200 dpi the 9's tail crosses the row below its loop with white
+        // on both sides.
+        SystemTimeCase{"AbcNineEight200", "corpus/abc/stile-200.tif", 200, 147, {9, 8}},
         // abcm2ps's 3 ends in thin hooks, too light on the left for a loop digit.
         SystemTimeCase{"AbcThreeEight", "corpus/abc/wheel.tif", 300, 220, {3, 8}},
         SystemTimeCase{"AbcThreeEight200", "corpus/abc/wheel-200.tif", 200, 147, {3, 8}},
@@ -62,7 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
         SystemTimeCase{"MuseJazzThreeFour", "corpus/musescore/trio-musejazz.tif", 380, 700, {3, 4}},
         // Its 6 is an upright over a loop that the middle line cuts, so both
         // halves trace an even hole; its 8's lower loop is thinner on the right.
-        SystemTimeCase{"MuseJazzSixEight", "corpus/musescore/air-musejazz.tif", 1180, 250, {6, 8}}),
+        SystemTimeCase{"MuseJazzSixEight", "corpus/musescore/air-musejazz.tif", 1180, 250, {6, 8}},
+        // abcm2ps's 12 is wider than a digit of the staff, and its 1 stands
+        // on a broad foot that reaches under the 2.
+        SystemTimeCase{"AbcTwelveEight", "corpus/abc/slide.tif", 300, 400, {12, 8}},
+        SystemTimeCase{"AbcTwelveEight200", "corpus/abc/slide-200.tif", 200, 267, {12, 8}}),
     [](const testing::TestParamInfo<SystemTimeCase>& info) { return std::string(info.param.name); });
 
 // The third and fourth systems of MuseScore's sonatina, four measures each

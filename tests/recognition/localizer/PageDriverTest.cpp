@@ -71,8 +71,10 @@ TEST_F(PageDriverTest, ALastBarlineCloseToTheStaffEndGetsNoSignatureTest) {
     // Barlines 1 to 4 on both staves; the last lies 3 pixels before the end (h/4 = 10).
     ASSERT_EQ(RecognizePage(data, m_staves, m_barlines, m_page), 1);
     EXPECT_EQ(count("RecognizeMeasureSignatures 0"), 2);  // at barlines 2 and 3
-    // Measures 2 and 3: the first ends at the opening line, where the start signatures end.
-    EXPECT_EQ(count("FindClefChanges 0"), 2);
+    // Measures 2 to 4: the first ends at the opening line, where the start
+    // signatures end; the last, before the barline at the end, is searched
+    // for a clef too.
+    EXPECT_EQ(count("FindClefChanges 0"), 3);
 
     m_trace.m_events.clear();
     m_barlines = *fresh;

@@ -13,7 +13,7 @@
 namespace lyr::test {
 namespace {
 
-constexpr int kSpacing = 20;
+constexpr int kStaffSpacing = 20;
 constexpr int kTop = 400;  // line 1; line 5 at 480
 
 class VerticalRunRecognizerTest : public ZoneFixture {
@@ -21,23 +21,23 @@ protected:
     void SetUp() override {
         ZoneFixture::SetUp();
         m_staves.m_nStaves = 1;
-        m_staves.m_aEntries[0] = Stave(50, 1150, kTop, kSpacing);
-        m_page.Staff(StaffLayout{50, 1150, kTop, kSpacing, 2, 0});
+        m_staves.m_aEntries[0] = Stave(50, 1150, kTop, kStaffSpacing);
+        m_page.Staff(StaffLayout{50, 1150, kTop, kStaffSpacing, 2, 0});
         m_header = m_page.Header();
         m_params.Set(&m_staves.m_aEntries[0], &m_header, 0, 0);
         m_params.SetTransferBuffers(&m_buffers);
         m_buffer.assign(kWidth, 0);
     }
     // The y of the middle of step `step` (128 the bottom line, 136 the top line).
-    static int StepY(int step) { return kTop + 4 * kSpacing + 1 - (step - 128) * kSpacing / 2; }
+    static int StepY(int step) { return kTop + 4 * kStaffSpacing + 1 - (step - 128) * kStaffSpacing / 2; }
     // A whole note on `step` at x, with the ledger lines its step needs.
     void WholeNote(int cx, int step, int ledgers = -1) {
-        m_page.WholeNote(cx, StepY(step), kSpacing);
+        m_page.WholeNote(cx, StepY(step), kStaffSpacing);
         const int needed = step > 136 ? (step - 136) / 2 : (step < 128 ? (128 - step) / 2 : 0);
         if (ledgers < 0) ledgers = needed;
         for (int i = 1; i <= ledgers; ++i) {
-            const int y = step > 136 ? kTop - i * kSpacing : kTop + 4 * kSpacing + i * kSpacing;
-            m_page.LedgerLine(cx, y, 2 * kSpacing + 10, 2);
+            const int y = step > 136 ? kTop - i * kStaffSpacing : kTop + 4 * kStaffSpacing + i * kStaffSpacing;
+            m_page.LedgerLine(cx, y, 2 * kStaffSpacing + 10, 2);
         }
     }
     static RECT HeadBox(int cx, int step) {
@@ -85,6 +85,30 @@ TEST_F(VerticalRunRecognizerTest, WholeNotesAndChordsAreCollectedWithTheirSteps)
     }
 }
 
+TEST_F(VerticalRunRecognizerTest, AScannersWhiteSpecksInTheStrokesLeaveAWholeNote) {
+    // A speck of one white pixel, black all round, in each stroke of every
+    // row, on alternate columns: a stroke counts once however it is speckled.
+    WholeNote(200, 131);
+    const int cy = StepY(131);
+    for (int y = cy - kStaffSpacing; y <= cy + kStaffSpacing; ++y) {
+        const int inset = (y % 2 == 0) ? 2 : 4;
+        int left = 200 - kStaffSpacing;
+        while (left < 200 && !m_page.Black(left, y)) ++left;
+        int right = 200 + kStaffSpacing;
+        while (right > 200 && !m_page.Black(right, y)) --right;
+        for (const int x : {left + inset, right - inset}) {
+            if (m_page.Black(x - 1, y) && m_page.Black(x + 1, y) && m_page.Black(x, y - 1) && m_page.Black(x, y + 1))
+                m_page.Set(x, y, false);
+        }
+    }
+    Publish();
+    CVerticalRunRecognizer recognizer = Recognizer();
+    RECT box = HeadBox(200, 131);
+    EXPECT_TRUE(recognizer.TestAndAdd(box));
+    ASSERT_EQ(recognizer.GetCount(), 1);
+    EXPECT_EQ(recognizer.Step(0), 131);
+}
+
 TEST_F(VerticalRunRecognizerTest, HeadsOutsideTheStaffNeedTheirLedgerLines) {
     WholeNote(200, 124);     // two ledger lines below
     WholeNote(300, 124, 1);  // only one painted
@@ -108,7 +132,7 @@ TEST_F(VerticalRunRecognizerTest, HeadsOutsideTheStaffNeedTheirLedgerLines) {
 
 TEST_F(VerticalRunRecognizerTest, RefusedHeads) {
     WholeNote(200, 131);
-    m_page.FilledHead(300, StepY(131), kSpacing);
+    m_page.FilledHead(300, StepY(131), kStaffSpacing);
     Publish();
     CVerticalRunRecognizer recognizer = Recognizer();
     int value = 0;

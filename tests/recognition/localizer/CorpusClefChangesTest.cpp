@@ -1,0 +1,51 @@
+// Clef changes inside the last measure of a system, on one system cut from
+// a corpus page: the last clef recognition writes on the staff.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "imaging/library/ImageObject.h"
+#include "tests/recognition/support/RecognitionHarness.h"
+
+namespace lyr::test {
+namespace {
+
+struct LastClefCase {
+    const char* name;
+    const char* file;  // under tests/data/recognition
+    int top;           // the system's band of rows
+    int height;
+    std::size_t staff;
+    int lastKind;  // the kind of the staff's last clef
+    friend void PrintTo(const LastClefCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CorpusClefChangesTest : public ::testing::TestWithParam<LastClefCase> {};
+
+TEST_P(CorpusClefChangesTest, AClefInTheSystemsLastMeasureIsRead) {
+    const LastClefCase& c = GetParam();
+    ImageObject band = LoadEngravedBand(c.file, c.top, c.height);
+    ASSERT_NE(band.m_pBits, nullptr) << c.file;
+    RecognitionHarness harness;
+    const PageRecognition result = harness.Recognize(band);
+    ImgFreeData(&band);
+    ASSERT_EQ(result.result, 1) << c.file;
+    ASSERT_GT(result.clefs.size(), c.staff);
+    ASSERT_FALSE(result.clefs[c.staff].empty());
+    EXPECT_EQ(result.clefs[c.staff].back().kind, c.lastKind) << c.name;
+}
+
+// A small bass clef (a change, 0x82) back from the treble, before the last
+// notes of the lower staff: in MuseScore's sonatina (measure 4, the first
+// system) and abcm2ps's wedding (measure 13, the third system).
+INSTANTIATE_TEST_SUITE_P(
+    Systems, CorpusClefChangesTest,
+    testing::Values(LastClefCase{"MuseScoreEmmentaler", "corpus/musescore/sonatina-emmentaler.tif", 380, 450, 1, 0x82},
+                    LastClefCase{"MuseScoreGonville", "corpus/musescore/sonatina-gonville.tif", 380, 450, 1, 0x82},
+                    LastClefCase{"Abc", "corpus/abc/wedding.tif", 1110, 390, 1, 0x82}),
+    [](const testing::TestParamInfo<LastClefCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lyr::test
