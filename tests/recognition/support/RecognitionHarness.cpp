@@ -200,6 +200,10 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
                     ++symbols.beams;
                     if (!written.empty())
                         written.back().beamId = GetField(std::span<const std::uint8_t>(r, r[4]), rec::beam::kBeamId);
+                } else if (TagIs(r, "bea~")) {
+                    // A further stem of a beam: its member record names the beam.
+                    if (!written.empty())
+                        written.back().beamId = GetField(std::span<const std::uint8_t>(r, r[4]), rec::beaMember::kBeamId);
                 } else if (IsMark(r)) {
                     ++symbols.marks;
                 }

@@ -47,7 +47,7 @@ struct StaffSymbols {
     int timeSignatures = 0;
     int chords = 0;  // chords with note heads
     int rests = 0;   // chords without
-    int beams = 0;
+    int beams = 0;   // beams (their first stems: the further ones carry members)
     int marks = 0;   // dynamics, signs, pedals, arpeggios, ties, slurs, hairpins, diagrams
     friend bool operator==(const StaffSymbols&, const StaffSymbols&) = default;
 };
