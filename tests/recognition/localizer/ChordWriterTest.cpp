@@ -111,6 +111,8 @@ TEST_F(ChordWriterTest, KindDotsAndBeamByteFollowTheStem) {
         const int at = OffsetsOf(kTypeStem).back();
         EXPECT_EQ(Field(at, rec::stem::kDuration), 6);
         EXPECT_EQ(Field(at, rec::stem::kDots), 1);
+        EXPECT_EQ(Field(at, rec::stem::kStemBits) & 0x0F, rec::stem::kStemUp | rec::stem::kOwnFlags)
+            << "a sixteenth without a beam draws its flags";
         EXPECT_TRUE(OffsetsOf(kTypeBeam).empty());
     }
     {
