@@ -3,14 +3,56 @@
 // entries kept in step while the stem stages remove and insert stems.
 
 #include <algorithm>
+#include <vector>
 
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/PageStaffSeek.h"
 #include "recognition/localizer/SymbolEraser.h"
 #include "recognition/notes/BeamGroupSet.h"
 #include "recognition/notes/StemStore.h"
+#include "store/edits/BeamRecords.h"
+#include "store/edits/StaffEditRow.h"
 
 namespace lyr {
+
+namespace {
+
+// Each stem of a group is written with a "beam" record of its own that
+// carries the group's id, but a beam is drawn, played and edited from its
+// first stem through "bea~" members. So once the group's chords stand on the
+// row's staff, the first of them (in stream order) keeps its "beam" with the
+// member count and the records of the others become members in their places.
+void LinkBeamGroup(ScoreData data, int row, int id) {
+    struct Beamed {
+        int stem = -1;
+        int beam = -1;
+    };
+    std::vector<Beamed> beamed;
+    {
+        const EditStaff s = OpenEditStaff(data, row);
+        if (!s) return;
+        int stem = -1;
+        for (int at = 0; at >= 0; at = s.view.NextRecord(at)) {
+            const int type = s.TypeAt(at);
+            if (type == kTypeStem) {
+                stem = at;
+            } else if (type == kTypeBeam && stem >= 0 && s.Field(at, rec::beam::kBeamId) == id) {
+                beamed.push_back({stem, at});
+            }
+        }
+    }
+    const int count = static_cast<int>(beamed.size());
+    if (count < 2) return;
+    // From the last: a record made shorter moves the records after it only.
+    for (int i = count - 1; i >= 1; --i) {
+        const Beamed& b = beamed[static_cast<std::size_t>(i)];
+        if (EmfRemoveBeamOrTuplet(data, row, b.stem, b.beam, kTypeBeam) != 1) continue;
+        EmfAddBeamOrTuplet(data, row, b.stem, kTypeBeaMember, id, count, i, 0);
+    }
+    OpenEditStaff(data, row).SetRecordField(beamed.front().beam, rec::beam::kMemberCount, count);
+}
+
+}  // namespace
 
 int CLocBeamGroupSet::WriteBeamChords(ScoreData data, int row) {
     int beam = 0;
@@ -42,6 +84,7 @@ int CLocBeamGroupSet::WriteBeamChords(ScoreData data, int row) {
                 const CLocBeamEntry& e = group.m_entries[static_cast<std::size_t>(i)];
                 StemAt(e.staff, e.stem).WriteChord(data, row, params, e.staff - staff, beam, end, e.end, &group.m_segment);
             }
+            LinkBeamGroup(data, row, beam);
         } catch (const CLocExc&) {
             // The group keeps its place and its beam id.
         }

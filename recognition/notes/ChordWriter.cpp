@@ -183,7 +183,11 @@ void CLocStem::WriteChord(ScoreData data, int row, CStaveParams& params, int oth
         const CLocBeamEnd& end = m_ends[static_cast<std::size_t>(stemEnd)];
         kind = 4 + std::max(end.m_nBeamsLeft, end.m_nBeamsRight);
     }
-    const int stemBits = (IsUp() ? rec::stem::kStemUp : rec::stem::kStemDown) | (segment ? rec::stem::kBeamFollows : 0);
+    // A stem of its own with hooks draws its flags (an eighth without a beam
+    // would otherwise look like a quarter); a beamed stem draws its beam.
+    const int ownFlags = kind > 4 && !EndHasBeams(stemEnd) ? rec::stem::kOwnFlags : 0;
+    const int stemBits =
+        (IsUp() ? rec::stem::kStemUp : rec::stem::kStemDown) | (segment ? rec::stem::kBeamFollows : ownFlags);
     int beamByte = 0;
     if (segment && (stemEnd == 0 || stemEnd == 1)) {
         const CLocBeamEnd& end = m_ends[static_cast<std::size_t>(stemEnd)];

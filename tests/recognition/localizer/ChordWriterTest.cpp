@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "model/score/EditScore.h"
@@ -110,6 +111,8 @@ TEST_F(ChordWriterTest, KindDotsAndBeamByteFollowTheStem) {
         const int at = OffsetsOf(kTypeStem).back();
         EXPECT_EQ(Field(at, rec::stem::kDuration), 6);
         EXPECT_EQ(Field(at, rec::stem::kDots), 1);
+        EXPECT_EQ(Field(at, rec::stem::kStemBits) & 0x0F, rec::stem::kStemUp | rec::stem::kOwnFlags)
+            << "a sixteenth without a beam draws its flags";
         EXPECT_TRUE(OffsetsOf(kTypeBeam).empty());
     }
     {
@@ -250,7 +253,9 @@ TEST_F(ChordWriterTest, WriteStageWritesThePedalSignsAndTheDynamics) {
 
 // The beam groups write first: one beam id per group in start order, the
 // stems of the other staff with their staff override; a group left with one
-// beamed stem is no beam and uses no id, one that fails uses its id.
+// beamed stem is no beam and uses no id, one that fails uses its id. Each
+// group is linked as drawing and editing follow a beam: its first stem's
+// "beam" holds the member count, the other stems carry "bea~" members.
 TEST_F(ChordWriterTest, BeamGroupsAreWrittenWithTheirIdsInOrder) {
     CLocalizer& localizer = TheLocalizer();
     CLocStemArray& upper = localizer.GetStaffStems(0);
@@ -286,10 +291,17 @@ TEST_F(ChordWriterTest, BeamGroupsAreWrittenWithTheirIdsInOrder) {
     EXPECT_EQ(upper.GetAt(lone).m_bWritten, 0);
     EXPECT_EQ(lower.GetAt(d).m_bWritten, 1);
     ASSERT_TRUE(On(0, 0, 0));
-    std::vector<int> ids;
-    for (int at : OffsetsOf(kTypeBeam)) ids.push_back(Field(at, rec::beam::kBeamId));
-    std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(ids, (std::vector<int>{0, 0, 1, 1, 1, 3, 3}));
+    std::vector<std::pair<int, int>> beams;  // id, member count
+    for (int at : OffsetsOf(kTypeBeam)) beams.emplace_back(Field(at, rec::beam::kBeamId), Field(at, rec::beam::kMemberCount));
+    std::sort(beams.begin(), beams.end());
+    EXPECT_EQ(beams, (std::vector<std::pair<int, int>>{{0, 2}, {1, 3}, {3, 2}}));
+    std::vector<std::array<int, 3>> members;  // id, member count, position
+    for (int at : OffsetsOf(kTypeBeaMember)) {
+        members.push_back({Field(at, rec::beaMember::kBeamId), Field(at, rec::beaMember::kMemberCount),
+                           Field(at, rec::beaMember::kPosition)});
+    }
+    std::sort(members.begin(), members.end());
+    EXPECT_EQ(members, (std::vector<std::array<int, 3>>{{0, 2, 1}, {1, 3, 1}, {1, 3, 2}, {3, 2, 1}}));
     int below = 0;
     for (int at : OffsetsOf(kTypeNote)) below += (Field(at, rec::note::kHead) & rec::note::kOnStaffBelow) != 0;
     EXPECT_EQ(below, 1) << "the stem of staff 1 written on staff 0";

@@ -82,14 +82,14 @@ TEST_P(EngravedBeamGroupsTest, BeamedStemsAreWrittenWithTheirBeamsAndIds) {
         }
         return NearestWritten(result.stems[static_cast<std::size_t>(s)], x, 0.8 * space);
     };
-    // A single note: some stem written at its place carries its flags. (Without
+    // A single note: some stem written at its place carries its flags and draws them. (Without
     // the stem stage's overlap check, the flags of a stem down are also
     // delivered as a stem of their own beside it.)
     const auto flaggedAt = [&](int k, int flags) {
         const EngravedChord& chord = engraving[2].chords[static_cast<std::size_t>(k)];
         const double x = lefts[2] + (chord.stem.x - engraving[2].left) * scale;
         for (const WrittenStem& w : result.stems[2])
-            if (std::abs(w.x - x) < 0.8 * space && w.kind == 4 + flags && w.beamId == -1) return true;
+            if (std::abs(w.x - x) < 0.8 * space && w.kind == 4 + flags && w.beamId == -1 && w.ownFlags) return true;
         return false;
     };
     const auto describe = [&](int s, int k) {
@@ -101,6 +101,7 @@ TEST_P(EngravedBeamGroupsTest, BeamedStemsAreWrittenWithTheirBeamsAndIds) {
     std::vector<std::pair<double, int>> starts;  // page x of a beam's first stem, its id
     for (const auto& beam : kBeams) {
         std::map<int, int> ids;
+        int beamStarts = 0;  // one "beam" record, the other stems its members
         double first = 1e9;
         for (const auto& [s, k] : beam) {
             ++stems;
@@ -114,9 +115,13 @@ TEST_P(EngravedBeamGroupsTest, BeamedStemsAreWrittenWithTheirBeamsAndIds) {
                 continue;
             }
             ++ids[w->beamId];
+            beamStarts += w->beamStart ? 1 : 0;
             first = std::min(first, static_cast<double>(w->x));
         }
         EXPECT_LE(ids.size(), 1u) << describe(beam[0].first, beam[0].second) << ": one beam, one id";
+        if (!ids.empty()) {
+            EXPECT_EQ(beamStarts, 1) << describe(beam[0].first, beam[0].second) << ": the beam is linked";
+        }
         if (ids.size() == 1) starts.emplace_back(first, ids.begin()->first);
     }
     std::sort(starts.begin(), starts.end());

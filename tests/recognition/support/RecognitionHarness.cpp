@@ -167,6 +167,7 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
                                        GetField(bytes, rec::stem::kDots) & 0x0F, (bits & rec::stem::kStemUp) != 0, {}});
                     written.back().articulations = GetField(bytes, rec::stem::kArticulations);
                     written.back().fermataBow = GetField(bytes, rec::stem::kFermataBow);
+                    written.back().ownFlags = (bits & rec::stem::kOwnFlags) != 0;
                 } else if (TagIs(r, "not~")) {
                     chordHasNotes = true;
                     const std::span<const std::uint8_t> bytes(r, r[4]);
@@ -198,8 +199,14 @@ void RecognitionHarness::ReadBack(PageRecognition& out) {
                                      GetField(bytes, rec::tmsg::kDenominator)});
                 } else if (TagIs(r, "beam")) {
                     ++symbols.beams;
-                    if (!written.empty())
+                    if (!written.empty()) {
                         written.back().beamId = GetField(std::span<const std::uint8_t>(r, r[4]), rec::beam::kBeamId);
+                        written.back().beamStart = true;
+                    }
+                } else if (TagIs(r, "bea~")) {
+                    // A further stem of a beam: its member record names the beam.
+                    if (!written.empty())
+                        written.back().beamId = GetField(std::span<const std::uint8_t>(r, r[4]), rec::beaMember::kBeamId);
                 } else if (IsMark(r)) {
                     ++symbols.marks;
                 }

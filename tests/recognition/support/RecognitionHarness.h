@@ -47,7 +47,7 @@ struct StaffSymbols {
     int timeSignatures = 0;
     int chords = 0;  // chords with note heads
     int rests = 0;   // chords without
-    int beams = 0;
+    int beams = 0;   // beams (their first stems: the further ones carry members)
     int marks = 0;   // dynamics, signs, pedals, arpeggios, ties, slurs, hairpins, diagrams
     friend bool operator==(const StaffSymbols&, const StaffSymbols&) = default;
 };
@@ -70,6 +70,8 @@ struct WrittenStem {
     bool up = false;
     std::vector<std::pair<int, int>> notes;
     int beamId = -1;
+    bool beamStart = false;  // the stem holds its beam's "beam" record (the others hold members)
+    bool ownFlags = false;   // the stem draws flags of its own
     int otherStaff = 0;
     int articulations = 0;  // the stem record's articulation byte
     int fermataBow = 0;     // its fermata and bowing byte
