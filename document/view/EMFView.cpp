@@ -237,24 +237,6 @@ void CEMFView::OnPrepareDC(DeviceContext& dc) {
     dc.SetViewportOrg(origin.x - extra.x, origin.y - extra.y);
 }
 
-void CEMFView::EraseBackground(DeviceContext& dc, const RECT& update) {
-    const BrushDesc workspace{0, kWorkspaceColour};
-    if (IsImagePaneOfSplit()) {
-        dc.FillRect(update, workspace);
-        return;
-    }
-    const POINT content = GetContentPixelSize();
-    const RECT page{0, 0, content.x, content.y};
-    const RECT inside{std::max(page.left, update.left), std::max(page.top, update.top), std::min(page.right, update.right),
-                      std::min(page.bottom, update.bottom)};
-    if (m_nTrueScroll == 0 && (m_dwUpdateFlags & 1) == 0 && inside.left < inside.right && inside.top < inside.bottom) {
-        dc.FillRect(inside, BrushDesc{0, PageColour()});
-    }
-    // Around the page: the workspace colour.
-    if (update.right > page.right) dc.FillRect(RECT{std::max(update.left, page.right), update.top, update.right, update.bottom}, workspace);
-    if (update.bottom > page.bottom)
-        dc.FillRect(RECT{update.left, std::max(update.top, page.bottom), std::min(update.right, page.right), update.bottom}, workspace);
-}
 
 void CEMFView::paintEvent(QPaintEvent* pEvent) {
     const WidgetDcFactory& factory = GetWidgetDcFactory();
@@ -271,7 +253,7 @@ void CEMFView::paintEvent(QPaintEvent* pEvent) {
         POINT corners[2] = {{update.left, update.top}, {update.right, update.bottom}};
         dc->DPtoLP(corners, 2);
         m_rcPaint = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-        EraseBackground(*dc, m_rcPaint);
+        m_painter.EraseBackground(*dc, m_rcPaint);
         if (m_rcPaint.left < m_rcPaint.right && m_rcPaint.top < m_rcPaint.bottom) OnDraw(*dc);
     }
     // The view's feedback (ledger lines, rubber bands, the Zoom Window's
@@ -290,14 +272,12 @@ void CEMFView::OnSize(UINT nType, int cx, int cy) {
         content.cy = std::max<int>(content.cy, m_zoom.Unscale(cy));
     }
     SetScaledScrollSizes(content.cx, content.cy);
-    m_ptPaintOrigin = POINT{};
-    m_nPaintPage = -1;
     // The back buffer follows the client size here, so that a paint need not
     // make one (a page image pane draws without it).
     if (IsImagePaneOfSplit()) {
-        m_backBuffer.DropBitmap();
+        m_painter.BackBuffer().DropBitmap();
     } else {
-        m_backBuffer.Size(cx, cy);
+        m_painter.BackBuffer().Size(cx, cy);
     }
 }
 

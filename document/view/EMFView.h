@@ -20,7 +20,7 @@
 #include "document/ScorePane.h"
 #include "document/view/ScoreViewKeys.h"
 #include "document/view/ScoreViewMouse.h"
-#include "document/view/ViewBackBuffer.h"
+#include "document/view/ScoreViewPainter.h"
 #include "document/view/ViewTextHost.h"
 #include "document/zoom/ZoomWndRows.h"
 #include "imaging/ui/ImageCommandIds.h"
@@ -103,7 +103,7 @@ public:
     void OnDraw(DeviceContext& dc) override;
     void OnActivateView(bool bActivate, CView* pActivateView, CView* pDeactiveView) override;
 
-    // ---- Drawing (ViewDrawing.cpp) ----
+    // ---- Drawing (ViewDrawing.cpp, ScoreViewPainter) ----
     // The score in the view's layout: one page, or the pages stacked down or across.
     void DrawPage(DeviceContext& dc);
     void DrawPagesDown(DeviceContext& dc);
@@ -189,7 +189,7 @@ public:
     void SetPageGap(int gap) { m_nPageGap = gap; }
 
     // The back buffer of double buffering, sized to the client area.
-    ViewBackBuffer& BackBuffer() { return m_backBuffer; }
+    ViewBackBuffer& BackBuffer() { return m_painter.BackBuffer(); }
 
     // A view point to page units, inside a width by height page.
     POINT ClampToPage(POINT point, int width, int height) const;
@@ -280,18 +280,12 @@ protected:
 private:
     void CreatePageButtons();
     void PlacePageButtons();
-    // The page's background before the drawing.
-    void EraseBackground(DeviceContext& dc, const RECT& update);
     // The other pane follows a vertical scroll of this one.
     void AfterVerticalScroll();
     // The page frame size of the view row's current page (0 by 0 without one).
     SIZE CurrentPageSize() const;
     void StepTrueScrollPage(int* centreOffset, int* extent, int* thickness);
-    // Drawing helpers (ViewDrawing.cpp).
-    void DrawPagesStacked(DeviceContext& dc, bool across);
-    void DrawPageContentStep(DeviceContext& dc);
-    void DrawSelectionOutline(DeviceContext& dc);
-    void DrawControllersOnly(DeviceContext& dc);
+    // The status bar panes of the view (ViewUpdate.cpp).
     void ShowStatus();
     // The full update (hint 0) of OnUpdate.
     void UpdateLayout(CObject* pHint);
@@ -335,8 +329,6 @@ private:
     int m_nTrueScroll = 0;
     int m_nPageGap = 3;
     SIZE m_sizeContent{};
-    POINT m_ptPaintOrigin{};
-    int m_nPaintPage = -1;
     std::uint32_t m_dwUpdateFlags = 0;
     ScrollState m_scroll;
     RectTracker m_tracker;
@@ -347,7 +339,6 @@ private:
     int m_nPaneCount = 0;
     std::array<QAbstractButton*, 5> m_buttons{};
     QWidget* m_buttonBox = nullptr;
-    ViewBackBuffer m_backBuffer;
     RECT m_rcZoomMark{};
     ViewTextHost m_textHost;
     bool m_bPrintToPdf = false;
@@ -363,6 +354,8 @@ private:
     // The view's mouse and keys: what a press, a move, a key does.
     friend class ScoreViewMouse;
     friend class ScoreViewKeys;
+    friend class ScoreViewPainter;
+    ScoreViewPainter m_painter{*this};
     ScoreViewMouse m_mouse{*this};
     ScoreViewKeys m_keys{*this};
 };

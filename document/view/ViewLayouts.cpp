@@ -70,8 +70,6 @@ void CEMFView::AfterLayoutChange() {
     }
     InvalidateImageSlots();
     if (other != nullptr) other->InvalidateImageSlots();
-    m_ptPaintOrigin = POINT{};
-    m_nPaintPage = -1;
 }
 
 void CEMFView::ChangeLayout(int layout) {

@@ -42,8 +42,6 @@ void CEMFView::SetZoom(int index, CEMFView* source, const POINT* point) {
             pane->OnUpdate(nullptr, 0, &hint);
         }
     }
-    m_ptPaintOrigin = POINT{};
-    m_nPaintPage = -1;
 }
 
 void CEMFView::InvalidateImageSlots() {
