@@ -13,6 +13,8 @@
 #include "midi/sequencer/MidiPlayer.h"
 #include "midi/sequencer/MidiRecording.h"
 #include "midi/sequencer/items/MidItemList.h"
+#include "midi/sequencer/items/MidiView.h"
+#include "platform/ui/View.h"
 #include "platform/midi/MidiThru.h"
 #include "platform/midi/TimerEntries.h"
 
@@ -90,16 +92,14 @@ void CMidDoc::SetPlayRange(std::int32_t start, std::int32_t end) {
     m_nRangeEnd = end;
 }
 
-void CMidDoc::RebuildMeasures() {
-    MakeCurrent();
-    m_nSongEnd = m_nSongOrigin + m_nSongLength;
-    m_Song.RebuildMeasureTable(m_MeasureTable);
+void CMidDoc::UpdateViews(int hint, MidiView* source, const MidiHint& update) {
+    // The sending view is left out: it has already done its part.
+    UpdateViews(dynamic_cast<CView*>(source), hint, update);
 }
 
-void CMidDoc::UpdateViews(int hint, MidiView* /*source*/, const MidiHint& update) {
-    // The MIDI views are not built yet: hints of the sequencer come without
-    // their sending view.
-    UpdateViews(nullptr, hint, update);
+int CMidDoc::ViewTrack(MidiView* view) {
+    if (view == nullptr || view->m_overview || view->m_busy) return MidiView::kNoTrack;
+    return view->m_track;
 }
 
 void CMidDoc::ReleaseViewItem(MidiViewItem* item) { ReleaseItemFromView(item); }
