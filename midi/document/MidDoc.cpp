@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "midi/document/MidiCommandIds.h"
 #include "midi/document/MidiDeviceTables.h"
 #include "midi/document/MidiDocumentSeams.h"
 #include "midi/document/ScoreFollowing.h"
@@ -39,6 +40,8 @@ CMidDoc::CMidDoc() {
     for (MidiChannelEntry& entry : m_Channels) entry.program = 255;
     LoadMidiDeviceTables();
     m_pTransport = std::make_unique<MidiTransport>(*this, nullptr, GetMidiDeviceTables().outputMask);
+    MapCommand(kPlayPauseCommand, [this] { m_pTransport->OnPlayPause(); });
+    MapCommand(kRewindCommand, [this] { m_pTransport->Rewind(); });
     MakeCurrent();
 }
 
