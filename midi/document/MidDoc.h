@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -19,6 +18,7 @@
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiSong.h"
 #include "midi/document/MidiTransport.h"
+#include "midi/document/MidiViewStates.h"
 #include "midi/document/TrackGdi.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/Object.h"
@@ -203,16 +203,11 @@ public:
     // A track's label for captions ("Track 2: Piano").
     std::string TrackLabel(int track) const;
 
-    // The piano roll's saved settings per track.
-    struct ViewState {
-        std::array<std::int32_t, 2> first{kNoTime, kNoTime};
-        std::array<std::int32_t, 8> second{32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767};
-        bool operator==(const ViewState&) const = default;
-    };
-    // Stores the track's state; without one forgets it, or with Shift and
-    // Ctrl held beeps and forgets every track's.
-    void SetViewState(int track, const ViewState* state);
-    bool GetViewState(int track, ViewState& state) const;
+    // The layout the MIDI views last had on a track: stored; without a
+    // record forgotten, or with Shift and Ctrl held every track's forgotten
+    // (with a beep). Read back: false when there is none.
+    void SetViewState(int track, const ViewSettings* record);
+    bool GetViewState(int track, ViewSettings& out) const;
 
     // The brushes and pens the views draw tracks with (TrackGdi.h): 1, 2,
     // 3 or 5 (3 when the document renders no score).
@@ -274,7 +269,7 @@ public:
 
 private:
     std::unique_ptr<MidiTransport> m_pTransport;
-    std::map<int, ViewState> m_viewStates;
+    MidiViewStates m_viewStates;
     TrackGdi m_trackGdi;
     QPointer<QWidget> m_followWindow;
 };

@@ -9,26 +9,16 @@
 
 namespace lyr {
 
-void CMidDoc::SetViewState(int track, const ViewState* state) {
-    const int key = track & 0xFF;
-    if (state != nullptr) {
-        m_viewStates[key] = *state;
-        return;
-    }
-    if (IsKeyDown(VK_SHIFT) && IsKeyDown(VK_CONTROL)) {
+void CMidDoc::SetViewState(int track, const ViewSettings* record) {
+    if (record == nullptr && IsKeyDown(VK_SHIFT) && IsKeyDown(VK_CONTROL)) {
         QApplication::beep();
-        m_viewStates.clear();
+        m_viewStates.Clear();
         return;
     }
-    m_viewStates.erase(key);
+    m_viewStates.Set(track & 0xFF, record);
 }
 
-bool CMidDoc::GetViewState(int track, ViewState& state) const {
-    const auto found = m_viewStates.find(track & 0xFF);
-    if (found == m_viewStates.end()) return false;
-    state = found->second;
-    return true;
-}
+bool CMidDoc::GetViewState(int track, ViewSettings& out) const { return m_viewStates.Get(track & 0xFF, out); }
 
 int CMidDoc::GetColorMode() const { return TrackGdi::ColorMode(m_bLinked, 0); }
 

@@ -10,12 +10,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "midi/sequencer/HandleList.h"
 #include "midi/sequencer/MidiChunkFile.h"
 #include "midi/sequencer/MidiFileDamage.h"
 #include "midi/sequencer/MidiChannelUse.h"
+#include "midi/sequencer/items/KeyBoardSeam.h"
 #include "midi/sequencer/MidiItemOwner.h"
 
 namespace lyr {
@@ -78,6 +80,9 @@ public:
     std::uint16_t m_nVoiceKeyCount = 0;
     // Score anchors (kept by the anchors themselves).
     std::uint16_t m_nAnchorCount = 0;
+    // The track's keyboard in the piano roll (its keys and their items),
+    // made by the views' keyboard when it is first drawn.
+    mutable std::unique_ptr<MidiKeyboardState> m_keyboard;
     CScoreAnchor* m_pFirstAnchor = nullptr;
     CScoreAnchor* m_pFirstLeader = nullptr;
     std::array<CScoreAnchor*, 64> m_apPageHeads{};

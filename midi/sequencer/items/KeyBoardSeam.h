@@ -19,6 +19,13 @@ class CMidItemList;
 class CMidiTrack;
 class MidiView;
 
+// The keyboard state a track holds for the views (their CKeyBoard): made
+// by the seam's owner on first use, destroyed with the track.
+class MidiKeyboardState {
+public:
+    virtual ~MidiKeyboardState() = default;
+};
+
 class KeyBoardSeam {
 public:
     virtual ~KeyBoardSeam() = default;

@@ -177,15 +177,13 @@ TEST_F(MidDocWindowsTest, HintsNameTheirSenderAndViewsAnswerTheirTrack) {
 TEST_F(MidDocWindowsTest, ViewStatesAreKeptPerTrackAndShiftCtrlForgetsThemAll) {
     CMidDoc* doc = Open("three.mid", kThreeTracks);
     ASSERT_NE(doc, nullptr);
-    CMidDoc::ViewState state;
+    ViewSettings state;
     EXPECT_FALSE(doc->GetViewState(1, state));
-    EXPECT_EQ(state.first[0], CMidDoc::kNoTime);
-    EXPECT_EQ(state.second[7], 32767);
 
-    CMidDoc::ViewState one;
-    one.first = {10, 20};
-    CMidDoc::ViewState two;
-    two.second[3] = 5;
+    ViewSettings one;
+    one.WindXOrg = 10;
+    ViewSettings two;
+    two.KeybWidth = 5;
     doc->SetViewState(1, &one);
     doc->SetViewState(2, &two);
     ASSERT_TRUE(doc->GetViewState(1, state));
