@@ -1,5 +1,7 @@
 #include "app/MidiViewSeams.h"
 
+#include "app/MainFrame.h"
+#include "app/program/ShellToolBars.h"
 #include "midi/document/MidiDocTemplates.h"
 #include "midi/views/roll/MidView.h"
 #include "midi/views/roll/MidiChildSplitterWnd.h"
@@ -29,6 +31,11 @@ CFrameWnd* ProgramMidiSeams::CreateFrame(int kind) {
 
 void ProgramMidiSeams::ShowTrack(CView& view, int track, std::int32_t /*ticks*/) {
     if (auto* roll = dynamic_cast<CMidView*>(&view)) roll->ShowTrack(track);
+}
+
+void ProgramMidiSeams::ShowPlaybackConsole(int kind, bool show, bool visible, bool /*convert*/) {
+    if (kind != 1) return;
+    if (CMainFrame* frame = MainFrameWindow()) frame->MiniConsole().EnableAll(show && visible);
 }
 
 }  // namespace lyr

@@ -206,8 +206,8 @@ public:
     // The layout the MIDI views last had on a track: stored; without a
     // record forgotten, or with Shift and Ctrl held every track's forgotten
     // (with a beep). Read back: false when there is none.
-    void SetViewState(int track, const ViewSettings* record);
-    bool GetViewState(int track, ViewSettings& out) const;
+    void SetViewState(int track, const MidiViewLayout* record);
+    bool GetViewState(int track, MidiViewLayout& out) const;
 
     // The brushes and pens the views draw tracks with (TrackGdi.h): 1, 2,
     // 3 or 5 (3 when the document renders no score).

@@ -9,7 +9,7 @@
 
 namespace lyr {
 
-void CMidDoc::SetViewState(int track, const ViewSettings* record) {
+void CMidDoc::SetViewState(int track, const MidiViewLayout* record) {
     if (record == nullptr && IsKeyDown(VK_SHIFT) && IsKeyDown(VK_CONTROL)) {
         QApplication::beep();
         m_viewStates.Clear();
@@ -18,7 +18,7 @@ void CMidDoc::SetViewState(int track, const ViewSettings* record) {
     m_viewStates.Set(track & 0xFF, record);
 }
 
-bool CMidDoc::GetViewState(int track, ViewSettings& out) const { return m_viewStates.Get(track & 0xFF, out); }
+bool CMidDoc::GetViewState(int track, MidiViewLayout& out) const { return m_viewStates.Get(track & 0xFF, out); }
 
 int CMidDoc::GetColorMode() const { return TrackGdi::ColorMode(m_bLinked, 0); }
 

@@ -11,7 +11,7 @@
 namespace lyr {
 
 // Ten values in the views' order: the mapping block, KeybWidth, AxesWidth.
-struct ViewSettings : MappingBlock {
+struct MidiViewLayout : MappingBlock {
     std::int32_t KeybWidth = 0;
     std::int32_t AxesWidth = 0;
 };
@@ -19,14 +19,14 @@ struct ViewSettings : MappingBlock {
 class MidiViewStates {
 public:
     // Stores the track's record; null forgets it.
-    void Set(int track, const ViewSettings* record) {
+    void Set(int track, const MidiViewLayout* record) {
         if (record)
             m_states[track] = *record;
         else
             m_states.erase(track);
     }
     // False when the track has none.
-    bool Get(int track, ViewSettings& out) const {
+    bool Get(int track, MidiViewLayout& out) const {
         const auto found = m_states.find(track);
         if (found == m_states.end()) return false;
         out = found->second;
@@ -35,7 +35,7 @@ public:
     void Clear() { m_states.clear(); }
 
 private:
-    std::map<int, ViewSettings> m_states;
+    std::map<int, MidiViewLayout> m_states;
 };
 
 }  // namespace lyr

@@ -106,6 +106,10 @@ bool CSplitterWnd::CreateStatic(CWnd* pParent, int nRows, UINT nID) {
     m_rows.assign(static_cast<std::size_t>(m_nMaxRows), Row{});
     m_pHBar->hide();
     m_pHBarCorner->hide();
+    // No split box: the panes take its room too.
+    QSizePolicy policy = m_pSplitBox->sizePolicy();
+    policy.setRetainSizeWhenHidden(false);
+    m_pSplitBox->setSizePolicy(policy);
     m_pSplitter->setChildrenCollapsible(false);
     show();
     return true;

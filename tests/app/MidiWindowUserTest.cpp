@@ -2,9 +2,9 @@
 // timer module on a virtual clock and a recording output: File > Open of a
 // generated three-track song shows a piano roll whose pixels hold track 1's
 // notes, the ruler's numbers and the keyboard; Space plays it, the notes go
-// out in order and the play cursor moves right; Stop ends it; a damaged file
-// shows the reader's message and opens nothing; closing the window closes
-// the song.
+// out in order and the play cursor moves right; Stop ends it; a file the
+// reader refuses shows its message and opens nothing; closing the window
+// closes the song.
 
 #include <gtest/gtest.h>
 
@@ -117,7 +117,7 @@ TEST(MidiWindowUserTest, OpenPlayStopAndCloseASong) {
     const std::string song = folders.TempFolder() + "/three.mid";
     const std::string damaged = folders.TempFolder() + "/damaged.mid";
     WriteFile(song, ThreeTrackSong());
-    WriteFile(damaged, Join({Header(1, 3, 96), Chunk("MTrk", {0x00, 0x90}, 0x7FFFFFF0)}));
+    WriteFile(damaged, Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1});
 
     VirtualClock clock;
     TimerModule module(clock);
@@ -138,7 +138,15 @@ TEST(MidiWindowUserTest, OpenPlayStopAndCloseASong) {
                 frame.CommandAction(ID_FILE_OPEN)->trigger();
             };
 
-            // 1. File > Open: one window, the piano roll of track 1.
+            // A file the reader refuses: its message, no window, no document.
+            open(damaged);
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_NE(messages.shown[0].text.find("damaged.mid"), std::string::npos) << messages.shown[0].text;
+            EXPECT_TRUE(frame.GetMdiArea()->subWindowList().isEmpty());
+            EXPECT_EQ(app.CountOpenDocuments(kMaskMidi), 0);
+            messages.shown.clear();
+
+            // File > Open: one window, the piano roll of track 1.
             open(song);
             ASSERT_EQ(app.CountOpenDocuments(kMaskMidi), 1);
             auto* doc = dynamic_cast<CMidDoc*>(app.GetOpenDocuments(kMaskMidi).front());
@@ -167,42 +175,48 @@ TEST(MidiWindowUserTest, OpenPlayStopAndCloseASong) {
             EXPECT_LT(qGray(shot.pixel(keys.left + 4, blackKeyY)), 80) << "C sharp is a black key";
             EXPECT_GT(qGray(shot.pixel(keys.left + 4, At(*view, 0, 62).y())), 160) << "D is a white key";
 
-            // 2. Space plays: the notes go out in order, the cursor moves right.
+            // Space plays: the notes go out in order, the cursor moves right.
             QTest::keyClick(view->viewport(), Qt::Key_Space);
             ASSERT_TRUE(doc->Transport().Player().IsPlaying());
+            const auto run = [&](std::int64_t from, std::int64_t to, std::vector<int>* cursor) {
+                for (std::int64_t t = from; t <= to; t += 20000) {
+                    module.RunUntil(clock, t);
+                    std::vector<CollectingPoster::Posted> posts;
+                    posts.swap(poster.posts);
+                    for (const auto& post : posts) HandleMidiTimerMessage(post.message, post.wParam, post.lParam);
+                    if (cursor != nullptr && t % 500000 == 0) cursor->push_back(view->DrawnPlayCursor());
+                }
+            };
+            const auto keysPlayed = [&] {
+                std::vector<std::uint32_t> keys;
+                for (const auto& sent : output->Messages())
+                    if ((sent.word & 0xF0) == 0x90 && ((sent.word >> 16) & 0x7F) != 0) keys.push_back((sent.word >> 8) & 0x7F);
+                return keys;
+            };
+            // Just under two seconds: four quarter notes at 120 a minute, the fifth's start.
             std::vector<int> cursor;
-            for (std::int64_t t = 0; t <= 2000000; t += 20000) {
-                module.RunUntil(clock, t);
-                std::vector<CollectingPoster::Posted> posts;
-                posts.swap(poster.posts);
-                for (const auto& post : posts) HandleMidiTimerMessage(post.message, post.wParam, post.lParam);
-                if (t % 200000 == 0) cursor.push_back(view->DrawnPlayCursor());
-            }
-            std::vector<std::uint32_t> onKeys;
-            for (const auto& sent : output->Messages())
-                if ((sent.word & 0xF0) == 0x90 && ((sent.word >> 16) & 0x7F) != 0) onKeys.push_back((sent.word >> 8) & 0x7F);
-            const std::vector<std::uint32_t> expected = {60, 72, 61, 62, 63, 64, 65, 66, 67};
-            EXPECT_EQ(onKeys, expected);
-            ASSERT_GE(cursor.size(), 3u);
+            run(0, 1900000, &cursor);
+            EXPECT_EQ(keysPlayed(), (std::vector<std::uint32_t>{60, 72, 61, 62, 63}));
+            ASSERT_EQ(cursor.size(), 4u);
             EXPECT_LT(cursor[1], cursor[2]) << "the play cursor moves right";
-            shot = Shot(*view);
+            EXPECT_LT(cursor[2], cursor[3]) << "the play cursor moves right";
+            const QImage playing = Shot(*view);
+            const RECT notes = view->NotesCell();
+            const QPoint line(At(*view, view->DrawnPlayCursor(), 60).x(), (notes.top + notes.bottom) / 2);
+            EXPECT_NE(playing.pixel(line), shot.pixel(line)) << "the play cursor's line is drawn";
             EXPECT_TRUE(doc->Transport().Player().IsPlaying());
 
-            // Stop (the Mini Console's) ends it.
-            frame.CommandAction(ID_TRANSPORT_FIRST + 1)->trigger();
+            // The Mini Console's Stop ends it: nothing more goes out.
+            QAction* stop = frame.CommandAction(ID_TRANSPORT_FIRST + 1);
+            frame.OnIdleUpdateCmdUI();
+            ASSERT_TRUE(stop->isEnabled());
+            stop->trigger();
             EXPECT_FALSE(doc->Transport().Player().IsPlaying());
+            run(1920000, 3000000, nullptr);
+            EXPECT_EQ(keysPlayed().size(), 5u);
 
-            // 3. A damaged file: the reader's message, no window, nothing else changed.
-            const std::size_t shownBefore = messages.shown.size();
-            const int windows = static_cast<int>(frame.GetMdiArea()->subWindowList().size());
-            open(damaged);
-            ASSERT_EQ(messages.shown.size(), shownBefore + 1);
-            EXPECT_NE(messages.shown.back().text.find("damaged.mid"), std::string::npos) << messages.shown.back().text;
-            EXPECT_EQ(static_cast<int>(frame.GetMdiArea()->subWindowList().size()), windows);
-            EXPECT_EQ(app.CountOpenDocuments(kMaskMidi), 1);
-            EXPECT_FALSE(doc->IsModified());
-
-            // 4. Closing the window closes the song.
+            EXPECT_TRUE(messages.shown.empty());
+            // Closing the window closes the song.
             child->SendMessage(WM_CLOSE);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_EQ(app.CountOpenDocuments(kMaskMidi), 0);

@@ -149,13 +149,13 @@ void CMidView::SetupMapping(CCoordMap& map) {
     }
     if (unsetOnEntry && !isVisible()) ViewYExt = kUnsetViewYExt;
     if (CMidDoc* doc = GetMidDoc(); doc && KeepsTrackSettings() && m_track != kNoTrack) {
-        const ViewSettings settings = CurrentSettings();
+        const MidiViewLayout settings = CurrentSettings();
         doc->SetViewState(m_track, &settings);
     }
 }
 
-ViewSettings CMidView::CurrentSettings() const {
-    ViewSettings settings;
+MidiViewLayout CMidView::CurrentSettings() const {
+    MidiViewLayout settings;
     static_cast<MappingBlock&>(settings) = *this;
     settings.KeybWidth = KeybWidth;
     settings.AxesWidth = AxesWidth;
@@ -186,7 +186,7 @@ void CMidView::VisibleTicks(std::int32_t& left, std::int32_t& right) {
 
 void CMidView::SetKeybWidth(std::int32_t width) { MidiView::SetKeybWidth(width); }
 
-void ApplyViewSettings(const ViewSettings& settings, CMidView& view) {
+void ApplyViewSettings(const MidiViewLayout& settings, CMidView& view) {
     view.SetChainWindXOrg(settings.WindXOrg);
     view.SetChainWindXExt(settings.WindXExt);
     view.SetChainViewXOrg(settings.ViewXOrg);

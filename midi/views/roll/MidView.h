@@ -90,7 +90,7 @@ public:
     // The visible tick range of the notes area, [left, right].
     void VisibleTicks(std::int32_t& left, std::int32_t& right);
     // The layout to keep for the track, in mapping-block order.
-    ViewSettings CurrentSettings() const;
+    MidiViewLayout CurrentSettings() const;
     // Whether the view keeps its layout per track in the document (the
     // controller panes do not).
     virtual bool KeepsTrackSettings() const { return true; }
@@ -191,6 +191,6 @@ protected:
 // viewport values in the view and its linked view, ViewYOrg and ViewYExt
 // through the chain setters, KeybWidth through SetKeybWidth and AxesWidth in
 // the view only.
-void ApplyViewSettings(const ViewSettings& settings, CMidView& view);
+void ApplyViewSettings(const MidiViewLayout& settings, CMidView& view);
 
 }  // namespace lyr

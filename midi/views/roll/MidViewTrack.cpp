@@ -68,7 +68,7 @@ void CMidView::ShowTrack(int track) {
     SetChainWindYExt(extent);
     SetChainWindYOrg(bottom + extent / 2);
 
-    ViewSettings saved;
+    MidiViewLayout saved;
     if (KeepsTrackSettings() && doc->GetViewState(track, saved)) ApplyViewSettings(saved, *this);
 
     UpdateHScroll(false);
