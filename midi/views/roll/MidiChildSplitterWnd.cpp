@@ -20,6 +20,8 @@ MidiLowerPane& MidiLowerPaneFactory() {
 }
 
 CMidiChildSplitterWnd::CMidiChildSplitterWnd() : m_wndSplitter(new CMidiSplitter) {
+    // A child from the start: it goes with the frame even when no client was made.
+    m_wndSplitter->setParent(this);
     m_wndSplitter->m_onRowsResized = [this] { RememberPaneHeights(); };
 }
 
