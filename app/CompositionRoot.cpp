@@ -2,6 +2,7 @@
 
 #include "app/AppMessageSink.h"
 #include "app/MidiThruShell.h"
+#include "app/MidiViewSeams.h"
 #include "app/NewScoreCompletion.h"
 #include "app/ProgramTimer.h"
 #include "app/program/MainFrameImageHooks.h"
@@ -230,6 +231,9 @@ struct ProgramHooks::Installed {
     ScopedHook<TimerModuleHooks> timer{TimerModuleSlot(), &timerModule};
     MidiDocumentNotifications midiNotifications;
     ScopedHook<TimerNotificationHooks> timerNotifications{TimerNotificationSlot(), &midiNotifications};
+    // The MIDI documents show their songs in the piano roll.
+    ProgramMidiSeams midiSeams;
+    ScopedMidiDocumentSeams midiSeamsInstall{&midiSeams};
     // MIDI thru over the ALSA sequencer's input ports.
     MidiThru midiThru{AlsaThruOpener(), &ReportThruError};
     ThruInstall thruInstall{midiThru};
@@ -286,6 +290,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"KeyBoardSeamSlot", KeyBoardSeamSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
         {"ImageFrameSlot", ImageFrameSlot().IsInstalled()},
+        {"MidiDocumentSeamSlot", MidiDocumentSeamSlot().IsInstalled()},
         {"ScanSourceUiSlot", ScanSourceUiSlot().IsInstalled()},
         {"ThresholdAskerSlot", ThresholdAskerSlot().IsInstalled()},
         {"PdfTiffExistsSlot", PdfTiffExistsSlot().IsInstalled()},

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/MidiMenu.h"
 #include "app/ScoreWindows.h"
 #include "app/program/OpenByExtension.h"
 #include "app/program/ScanCommands.h"
@@ -19,6 +20,10 @@ void RegisterDocTemplates(CWinApp& app) {
          {MidiViewKind::Overview, MidiViewKind::PianoRoll, MidiViewKind::EventList, MidiViewKind::Karaoke})
         app.AddDocTemplate(MakeMidiDocTemplate(kind));
     app.AddDocTemplate(MakeImageDocTemplate());
+    // The MIDI windows have their own menu bar and keys.
+    for (const std::uint32_t mask : {2u, 4u, 8u, 16u}) {
+        if (CDocTemplate* kind = app.GetDocTemplate(mask)) kind->SetMenu(WithRecentFiles(MidiMenu()), MidiAccelerators());
+    }
     // Scanning and the recent files are offered from the File menus of scores and images too.
     for (const std::uint32_t mask : {kMaskScore, kMaskImage}) {
         CDocTemplate* kind = app.GetDocTemplate(mask);

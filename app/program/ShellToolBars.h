@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/program/DocumentCommands.h"
+#include "midi/document/MidiCommandIds.h"
 #include "platform/ui/ToolBar.h"
 
 namespace lyr {
@@ -19,8 +20,8 @@ inline constexpr UINT kPreviewToolBarId = 901;
 inline constexpr UINT kTransportBarId = 1170;
 inline constexpr UINT kNavigatorBarId = 16395;
 
-// Play/Pause of the transport (also the Space key of the main frame).
-inline constexpr UINT kPlayPauseCommand = 32922;
+// Play/Pause of the transport (also the Space key of the main frame) is
+// the MIDI document's kPlayPauseCommand.
 // The Mini Console's buttons: Jump to the beginning, Stop, Play/Pause, Record.
 inline constexpr UINT ID_TRANSPORT_FIRST = 1171;
 inline constexpr UINT ID_TRANSPORT_LAST = 1174;

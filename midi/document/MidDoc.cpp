@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "midi/document/MidiCommandIds.h"
 #include "midi/document/MidiDeviceTables.h"
 #include "midi/document/MidiDocumentSeams.h"
 #include "midi/document/ScoreFollowing.h"
@@ -13,6 +14,8 @@
 #include "midi/sequencer/MidiPlayer.h"
 #include "midi/sequencer/MidiRecording.h"
 #include "midi/sequencer/items/MidItemList.h"
+#include "midi/sequencer/items/MidiView.h"
+#include "platform/ui/View.h"
 #include "platform/midi/MidiThru.h"
 #include "platform/midi/TimerEntries.h"
 
@@ -37,6 +40,8 @@ CMidDoc::CMidDoc() {
     for (MidiChannelEntry& entry : m_Channels) entry.program = 255;
     LoadMidiDeviceTables();
     m_pTransport = std::make_unique<MidiTransport>(*this, nullptr, GetMidiDeviceTables().outputMask);
+    MapCommand(kPlayPauseCommand, [this] { m_pTransport->OnPlayPause(); });
+    MapCommand(kRewindCommand, [this] { m_pTransport->Rewind(); });
     MakeCurrent();
 }
 
@@ -90,16 +95,14 @@ void CMidDoc::SetPlayRange(std::int32_t start, std::int32_t end) {
     m_nRangeEnd = end;
 }
 
-void CMidDoc::RebuildMeasures() {
-    MakeCurrent();
-    m_nSongEnd = m_nSongOrigin + m_nSongLength;
-    m_Song.RebuildMeasureTable(m_MeasureTable);
+void CMidDoc::UpdateViews(int hint, MidiView* source, const MidiHint& update) {
+    // The sending view is left out: it has already done its part.
+    UpdateViews(dynamic_cast<CView*>(source), hint, update);
 }
 
-void CMidDoc::UpdateViews(int hint, MidiView* /*source*/, const MidiHint& update) {
-    // The MIDI views are not built yet: hints of the sequencer come without
-    // their sending view.
-    UpdateViews(nullptr, hint, update);
+int CMidDoc::ViewTrack(MidiView* view) {
+    if (view == nullptr || view->m_overview || view->m_busy) return MidiView::kNoTrack;
+    return view->m_track;
 }
 
 void CMidDoc::ReleaseViewItem(MidiViewItem* item) { ReleaseItemFromView(item); }

@@ -19,6 +19,7 @@
 #include "midi/sequencer/MidiSong.h"
 #include "midi/document/MidiTransport.h"
 #include "midi/document/MidiViewStates.h"
+#include "midi/document/TrackGdi.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/Object.h"
 #include "platform/ui/WinDefs.h"
@@ -27,6 +28,9 @@ class QWidget;
 
 namespace lyr {
 
+class CCoordMap;
+class CDocTemplate;
+class CMidItemList;
 class CWnd;
 
 // The hint object the MIDI views get with a hint code.
@@ -101,14 +105,23 @@ public:
     void GetPlayRange(std::int32_t& start, std::int32_t& end) override;
     void SetPlayRange(std::int32_t start, std::int32_t end) override;
     // The song end from the song length, and the measure table from the
-    // song's tempo and meter.
+    // song's tempo and meter; false (the table as it was) while updates are
+    // suspended or without a first track.
     void RebuildMeasures() override;
+    bool RebuildMeasureTable();
+    // The same, the table only extended to the song length.
+    bool ExtendMeasures() override;
+    // A tempo, time or key signature changed: the measures follow and the
+    // views repaint their grid and ruler.
+    void TempoOrMeterChanged() override;
     bool NotificationsSuspended() override { return m_bSuspendUpdates; }
     std::int32_t GetSnap() override { return m_nSnap; }
     void SetSnap(std::int32_t ticks) override { m_nSnap = ticks; }
     MidiTimeBase* TimeBase() override { return &m_timeBase; }
     void SetModifiedFlag() override { CDocument::SetModifiedFlag(true); }
     void UpdateViews(int hint, MidiView* source, const MidiHint& update) override;
+    // The track a view shows: 127 for none, an overview or a busy view.
+    int ViewTrack(MidiView* view) override;
     // The item's view frees it (a busy view keeps it, without its object).
     void ReleaseViewItem(MidiViewItem* item) override;
     CMidUndoList* DocumentUndoList() override;
@@ -156,16 +169,69 @@ public:
     // null. Track 0 and below give score part -track and part 0.
     int StaffVoiceFromTrack(int track, int* scorePart, int* part) const;
 
-    // The first windows of a new or opened song: the path, and what the
-    // document shows besides its views (the transport bar, with `showConsole`
-    // the playback console) with the player primed at the start. The frames
-    // and their titles are the MIDI views'.
+    // The first windows of a new or opened song: the path, the views'
+    // tracks and frame titles, the windows tiled with the first piano roll
+    // on top, and what the document shows besides its views (the transport
+    // bar, with `showConsole` the playback console) with the player primed
+    // at the start.
     bool OpenWindows(const std::string& path, bool showConsole);
 
-    // The layout the MIDI views last had on a track: stored (null: forgotten)
-    // and read back (false when there is none).
-    void SetViewState(int track, const TrackViewSettings* record) { m_viewStates.Set(track, record); }
-    bool GetViewState(int track, TrackViewSettings& out) const { return m_viewStates.Get(track, out); }
+    // ---- Views ----
+    // The views of new windows, in order, get their tracks (each piano roll
+    // the next track with notes from `firstTrack` on) and their frames'
+    // captions; the windows are then tiled, later piano rolls minimised and
+    // the first one put in the top-left corner.
+    void ShowTracksInViews(int firstTrack);
+    // The next track from `from` on that has notes; `from` when none has.
+    int NextTrackWithNotes(int from) const;
+    // Opens a window of a view kind (MidiViewKind) on a track (127: none)
+    // from the template given or the kind's own; false when the track does
+    // not exist or no view could be made (the user is told).
+    bool OpenView(int kind, int track, CDocTemplate* pTemplate = nullptr);
+    // The first view of a kind showing a track; null for none and for kinds
+    // outside 1 to 4.
+    CView* FindView(int kind, int track) const;
+    // The view of the current MIDI document in the active MDI child frame.
+    static CView* GetActiveMidiView();
+    // Destroys every frame that shows a view of the document, each once.
+    void CloseAllFrames();
+    // Each frame's caption becomes the title and what followed the first
+    // ':' of its old caption; the views repaint.
+    void RefreshFrameTitles();
+    // The title, then ": " and the suffix when there is one.
+    void SetFrameTitle(CWnd& frame, const std::string& suffix) const;
+    // A track's label for captions ("Track 2: Piano").
+    std::string TrackLabel(int track) const;
+
+    // The layout the MIDI views last had on a track: stored; without a
+    // record forgotten, or with Shift and Ctrl held every track's forgotten
+    // (with a beep). Read back: false when there is none.
+    void SetViewState(int track, const TrackViewSettings* record);
+    bool GetViewState(int track, TrackViewSettings& out) const;
+
+    // The brushes and pens the views draw tracks with (TrackGdi.h): 1, 2,
+    // 3 or 5 (3 when the document renders no score).
+    int GetColorMode() const;
+    // Takes a use (the use count before); the first makes them for the
+    // view's kind.
+    int AcquireTrackGdi(bool overview);
+    // Gives one back (the use count after); the last frees them.
+    int ReleaseTrackGdi();
+    const TrackGdi& TrackPens() const { return m_trackGdi; }
+
+    // The drawing of the views with the document's drawing extents
+    // (keyboard, notes, ruler, corner: m_rcExtent). Each answers 1.
+    int DrawKeyboard(MidiView& view, CCoordMap& dc, CMidItemList* items, const RECT& clip, int track);
+    // The keyboard, the grid and the track's notes; with `gridOnly` the grid
+    // alone over an unbounded extent.
+    int DrawPianoRoll(MidiView& view, CCoordMap& dc, CMidItemList* items, const RECT& clip, int track, bool gridOnly);
+    int DrawPianoRollTrack(MidiView& view, CCoordMap& dc, CMidItemList* items, const RECT& clip, int track);
+    int DrawGrid(MidiView& view, CCoordMap& dc, const RECT& clip);
+    int DrawRuler(MidiView& view, CCoordMap& dc, CMidItemList* items, const RECT& clip);
+    // The track's notes: 0 when nothing was drawn (no such track, or the
+    // view draws no keyboard).
+    std::int32_t DrawSongTrack(int track, MidiView& view, CCoordMap& dc, CMidItemList* items, const RECT& clip);
+    std::array<RECT, 4> m_rcExtent{};
 
     CMeasureTable m_MeasureTable;
     CMidiSong m_Song;
@@ -204,6 +270,7 @@ public:
 private:
     std::unique_ptr<MidiTransport> m_pTransport;
     MidiViewStates m_viewStates;
+    TrackGdi m_trackGdi;
     QPointer<QWidget> m_followWindow;
 };
 

@@ -7,6 +7,7 @@
 #include "midi/document/MidDoc.h"
 #include "midi/document/MidiDocumentSeams.h"
 #include "midi/sequencer/MidiPlayer.h"
+#include "midi/sequencer/MidiTrack.h"
 #include "platform/core/MessageSink.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FileDialog.h"
@@ -79,7 +80,7 @@ bool CMidDoc::OnNewDocument() {
     m_Song.Clear();
     m_bUndoOn = true;
     m_nSongLength = 10000;
-    RebuildMeasures();
+    RebuildMeasureTable();
     return OpenWindows(std::string(), false);
 }
 
@@ -88,7 +89,8 @@ bool CMidDoc::OnOpenDocument(const std::string& path) {
     MakeCurrent();
     MidiFileDamage damage;
     if (!m_Song.ReadFile(path, &damage)) return false;  // the reader has told the user
-    RebuildMeasures();
+    // A song without tracks has no measures; its windows still open.
+    RebuildMeasureTable();
     if (!OpenWindows(path, true)) return false;
     if (damage.IsDamaged()) {
         // Saving over the file would lose what could not be read: the user
@@ -106,6 +108,10 @@ bool CMidDoc::OnOpenDocument(const std::string& path) {
 bool CMidDoc::OpenWindows(const std::string& path, bool showConsole) {
     MakeCurrent();
     SetPathName(path);
+    const bool format1 = m_Song.m_header.m_wFormat == 1;
+    if (CMidiTrack* conductor = m_Song.GetTrack(0); conductor != nullptr && format1)
+        conductor->m_wFlags |= CMidiTrack::kTempoTrack;
+    ShowTracksInViews(format1 ? 1 : 0);
     CDocument::SetModifiedFlag(false);
     m_pTransport->ShowOnOpen(showConsole);
     return true;

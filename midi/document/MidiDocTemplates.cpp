@@ -12,7 +12,10 @@ class MidiDocTemplate : public CDocTemplate {
 public:
     MidiDocTemplate(UINT id, std::string docString, MidiViewKind kind)
         : CDocTemplate(
-              id, std::move(docString), [] { return new CMidDoc; }, [] { return new CMDIChildWnd; },
+              id, std::move(docString), [] { return new CMidDoc; }, [kind]() -> CFrameWnd* {
+                  CFrameWnd* frame = MidiDocumentCalls().CreateFrame(static_cast<int>(kind));
+                  return frame != nullptr ? frame : new CMDIChildWnd;
+              },
               [kind] { return MidiDocumentCalls().CreateView(static_cast<int>(kind)); }) {}
 
     Confidence MatchDocType(const std::string& path, CDocument*& rpDocMatch) const override {

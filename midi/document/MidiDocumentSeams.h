@@ -1,6 +1,6 @@
 #pragma once
-// What the MIDI document asks of layers that do not exist yet, each with a
-// silent fallback: the MIDI views (the view of a kind for the templates,
+// What the MIDI document asks of the layers above it, each with a silent
+// fallback: the MIDI views (the view and frame of a kind for the templates,
 // which track a view shows), the playback console and transport bar, and
 // the score link; and the device names, which the real-time module gives. (The channel table's held
 // values come through the sequencer's hooks: nothing is held.)
@@ -13,6 +13,7 @@
 
 namespace lyr {
 
+class CFrameWnd;
 class CMidDoc;
 class CView;
 struct KeyMsg;
@@ -29,6 +30,14 @@ public:
     // The track a view of the document shows when it is a piano roll, a
     // controller view or an event list; 127 for every other view.
     virtual int TrackViewTrack(const CView& /*view*/) { return 127; }
+    // The kind of a MIDI view (1 to 4, as CreateView takes it); 0 for any
+    // other view.
+    virtual int ViewKind(const CView& /*view*/) { return 0; }
+    // The frame of a new window of a kind; null: a plain MDI child frame.
+    virtual CFrameWnd* CreateFrame(int /*kind*/) { return nullptr; }
+    // A piano roll shows a track: its channel, the key range of its notes
+    // (or its saved settings) and `ticks` ticks across.
+    virtual void ShowTrack(CView& /*view*/, int /*track*/, std::int32_t /*ticks*/) {}
 
     // The playback console and the main frame's transport bar: a transport
     // state (code, kind, value), the play position and tempo shown, the

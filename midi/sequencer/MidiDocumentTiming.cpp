@@ -18,6 +18,11 @@ void SendTimeBase(std::uint32_t kind, std::uint16_t value, bool fixedRate) {
 
 }  // namespace
 
+bool MidiSequencerHooks::ExtendMeasures() {
+    CMeasureTable* measures = MeasureTable();
+    return measures != nullptr && measures->ExtendToTick(GetSongLength()) >= 0;
+}
+
 std::int32_t GetMidiSongLength() { return MidiCalls().GetSongLength(); }
 
 void SetMidiSongLength(std::int32_t length, bool updateMeasures, bool notify, MidiView* source) {
@@ -27,7 +32,7 @@ void SetMidiSongLength(std::int32_t length, bool updateMeasures, bool notify, Mi
     calls.StoreSongLength(length);
     if (!updateMeasures) return;
     CMeasureTable* measures = calls.MeasureTable();
-    if (length > old && measures) measures->ExtendToTick(length);
+    if (length > old && measures) calls.ExtendMeasures();
     else calls.RebuildMeasures();
     if (notify) {
         MidiHint hint;

@@ -143,6 +143,9 @@ public:
     virtual void EndUndoGroup() {}
     // The song's tempo map changed: the document rebuilds its measure table and end tick.
     virtual void RebuildMeasures() {}
+    // The song grew: the document's measure table is extended to its
+    // length (by default the table alone), and its end tick follows.
+    virtual bool ExtendMeasures();
     // A new or cleared song: the document's snap, play cursor, play range and
     // per-part voice counts go back to their new-song values.
     virtual void ResetForNewSong() {}

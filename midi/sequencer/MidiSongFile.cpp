@@ -40,7 +40,18 @@ std::span<const std::uint8_t> RiffMidiData(std::span<const std::uint8_t> bytes) 
     return {};
 }
 
-void ReportNotMidi() { ReportMidiFileError("This is not MIDI file"); }
+// The file ReadFile is reading: its messages name it on their first line.
+std::string& FileBeingRead() {
+    static std::string path;
+    return path;
+}
+
+void ReportReadError(std::string_view text) {
+    const std::string& path = FileBeingRead();
+    ReportMidiFileError(path.empty() ? std::string(text) : path + "\n" + std::string(text));
+}
+
+void ReportNotMidi() { ReportReadError("This is not MIDI file"); }
 
 }  // namespace
 
@@ -82,6 +93,10 @@ int CMidiSong::ReadFile(const std::string& path, MidiFileDamage* damage) {
         ReportMidiFileError("Unable to open file " + path);
         return 0;
     }
+    struct Naming {
+        explicit Naming(const std::string& path) { FileBeingRead() = path; }
+        ~Naming() { FileBeingRead().clear(); }
+    } naming(path);
     return ReadMemory(bytes, damage);
 }
 
@@ -120,7 +135,7 @@ int CMidiSong::ReadMemory(std::span<const std::uint8_t> bytes, MidiFileDamage* d
         file.Seek(head.dwDataOffset + 6);
     }
     if (!ApplyDivision()) {
-        ReportMidiFileError("The file's time division is too fine to be used");
+        ReportReadError("The file's time division is too fine to be used");
         m_chunk = {};
         return 0;
     }

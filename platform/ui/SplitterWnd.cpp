@@ -67,9 +67,9 @@ CSplitterWnd::CSplitterWnd()
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->setSpacing(0);
     bottom->addWidget(m_pHBar, 1);
-    auto* corner = new QWidget(this);
-    corner->setFixedWidth(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
-    bottom->addWidget(corner);
+    m_pHBarCorner = new QWidget(this);
+    m_pHBarCorner->setFixedWidth(style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    bottom->addWidget(m_pHBarCorner);
     layout->addLayout(bottom);
     m_pSplitter->setChildrenCollapsible(true);
     m_pHBar->setEnabled(false);
@@ -93,6 +93,25 @@ bool CSplitterWnd::CreateDynamic(CWnd* pParent, int nMaxRows, SIZE sizeMin, CCre
     }
     show();
     ShowSplitBox();
+    return true;
+}
+
+bool CSplitterWnd::CreateStatic(CWnd* pParent, int nRows, UINT nID) {
+    if (pParent == nullptr || !m_rows.empty()) return false;
+    m_bStatic = true;
+    m_nMaxRows = std::clamp(nRows, 1, 2);
+    SetDlgCtrlID(nID);
+    setParent(pParent->GetWidget());
+    if (auto* frame = dynamic_cast<CFrameWnd*>(pParent)) frame->SetClientWidget(this);
+    m_rows.assign(static_cast<std::size_t>(m_nMaxRows), Row{});
+    m_pHBar->hide();
+    m_pHBarCorner->hide();
+    // No split box: the panes take its room too.
+    QSizePolicy policy = m_pSplitBox->sizePolicy();
+    policy.setRetainSizeWhenHidden(false);
+    m_pSplitBox->setSizePolicy(policy);
+    m_pSplitter->setChildrenCollapsible(false);
+    show();
     return true;
 }
 
@@ -226,7 +245,7 @@ void CSplitterWnd::DeleteView(int row, int col) {
 }
 
 bool CSplitterWnd::SplitRow(int cyBefore) {
-    if (GetRowCount() != 1 || m_nMaxRows < 2 || !m_pDynamicViewClass) return false;
+    if (m_bStatic || GetRowCount() != 1 || m_nMaxRows < 2 || !m_pDynamicViewClass) return false;
     const int cyCur = m_pSplitter->height();
     if (cyBefore < m_rows[0].cyMin) return false;
     const int cyNew = cyCur - cyBefore - m_pSplitter->handleWidth();
@@ -244,7 +263,7 @@ bool CSplitterWnd::SplitRow(int cyBefore) {
 }
 
 void CSplitterWnd::DeleteRow(int rowDelete) {
-    if (GetRowCount() < 2 || rowDelete < 0 || rowDelete >= GetRowCount()) return;
+    if (m_bStatic || GetRowCount() < 2 || rowDelete < 0 || rowDelete >= GetRowCount()) return;
     DeleteView(rowDelete, 0);
     m_rows.erase(m_rows.begin() + rowDelete);
     for (int row = 0; row < GetRowCount(); ++row) {
@@ -305,7 +324,7 @@ void CSplitterWnd::OnHorizontalBarAction(int action, bool bReleased) {
 void CSplitterWnd::OnSplitterMoved() {
     const QList<int> sizes = m_pSplitter->sizes();
     if (GetRowCount() == 2 && sizes.size() == 2) {
-        for (int row = 0; row < 2; ++row) {
+        for (int row = 0; row < 2 && !m_bStatic; ++row) {
             if (sizes[row] < m_rows[static_cast<std::size_t>(row)].cyMin) {
                 // A pane dragged below its minimum goes; not from inside the bar's own drag.
                 QTimer::singleShot(0, this, [this, row] {

@@ -7,6 +7,9 @@
 // one horizontal bar that all panes share. Dragging the bar so that a pane
 // becomes smaller than the minimum size removes that row.
 //
+// A static splitter (CreateStatic) has its rows from the start, each pane
+// made by its owner; dragging the bar only moves it.
+//
 // ExchangeRowPanes moves the pane of row 0 to row 1 and back: the view object
 // keeps its state (and keeps working) in its new place. A split box above
 // the vertical bar splits the single row where it is dropped.
@@ -35,6 +38,13 @@ public:
     // the panes later splits make.
     bool CreateDynamic(CWnd* pParent, int nMaxRows, SIZE sizeMin, CCreateContext* pContext,
                        UINT nID = AFX_IDW_PANE_FIRST);
+
+    // Makes a static splitter in `pParent` (a frame takes it as its client):
+    // `nRows` rows (1 or 2) that the user cannot add or remove, each filled
+    // by CreateView with a context; no split box and no shared horizontal
+    // bar (each pane scrolls by its own bars).
+    bool CreateStatic(CWnd* pParent, int nRows, UINT nID = AFX_IDW_PANE_FIRST);
+    bool IsStatic() const { return m_bStatic; }
 
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }
     int GetColumnCount() const { return m_rows.empty() ? 0 : 1; }
@@ -97,9 +107,11 @@ private:
 
     QSplitter* m_pSplitter;
     QScrollBar* m_pHBar;
+    QWidget* m_pHBarCorner;
     QWidget* m_pSplitBox;
     std::vector<Row> m_rows;
     int m_nMaxRows = 1;
+    bool m_bStatic = false;
     SIZE m_sizeMin{};
     ViewFactory m_pDynamicViewClass;
 };

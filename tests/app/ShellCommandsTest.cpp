@@ -211,6 +211,9 @@ TEST(NewMidiTest, WithoutMidiWindowsTheMidiCommandsAreDisabledAndCloseNothing) {
     bool midiAnswered = true;    // a document was answered for the refused files
     bool directAnswered = true;
     RunShell([&](CMainFrame& frame, CWinApp& app) {
+        // The program's MIDI windows taken away again.
+        MidiDocumentSeams noMidiWindows;
+        ScopedMidiDocumentSeams withoutMidiWindows(&noMidiWindows);
         RunCommand(app, ID_FILE_NEW);
         app.GetOpenDocuments(kMaskScore).back()->SetModifiedFlag(true);
         scoresBefore = app.CountOpenDocuments(kMaskScore);

@@ -133,7 +133,8 @@ TEST_F(MidDocTest, AnOpenedSongHasItsMeasuresAndItsPlayRange) {
     EXPECT_EQ(doc->m_MeasureTable.GetMeasureLength(0), 69120);
     EXPECT_EQ(doc->m_MeasureTable.GetMeasureStart(1), 69120);
     EXPECT_EQ(doc->m_MeasureTable.GetMeasure(0).m_wTimerRate, 1920);
-    EXPECT_EQ(doc->m_nSongEnd, doc->m_nSongOrigin + doc->m_nSongLength);
+    // The song ends with its last measure.
+    EXPECT_EQ(doc->m_nSongEnd, doc->m_nSongOrigin + 138240);
 
     doc->m_nRangeStart = 69120;
     doc->m_nRangeEnd = 138240;

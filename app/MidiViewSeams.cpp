@@ -1,0 +1,41 @@
+#include "app/MidiViewSeams.h"
+
+#include "app/MainFrame.h"
+#include "app/program/ShellToolBars.h"
+#include "midi/document/MidiDocTemplates.h"
+#include "midi/views/roll/MidView.h"
+#include "midi/views/roll/MidiChildSplitterWnd.h"
+
+namespace lyr {
+
+CView* ProgramMidiSeams::CreateView(int kind) {
+    // The overview's kind shows a piano roll of the song until the overview exists.
+    if (kind == static_cast<int>(MidiViewKind::PianoRoll) || kind == static_cast<int>(MidiViewKind::Overview))
+        return new CMidView;
+    return nullptr;
+}
+
+int ProgramMidiSeams::TrackViewTrack(const CView& view) {
+    const auto* roll = dynamic_cast<const CMidView*>(&view);
+    return roll != nullptr ? roll->m_track : 127;
+}
+
+int ProgramMidiSeams::ViewKind(const CView& view) {
+    return dynamic_cast<const CMidView*>(&view) != nullptr ? static_cast<int>(MidiViewKind::PianoRoll) : 0;
+}
+
+CFrameWnd* ProgramMidiSeams::CreateFrame(int kind) {
+    if (kind == static_cast<int>(MidiViewKind::PianoRoll)) return new CMidiChildSplitterWnd;
+    return new CMidiChildWnd;
+}
+
+void ProgramMidiSeams::ShowTrack(CView& view, int track, std::int32_t /*ticks*/) {
+    if (auto* roll = dynamic_cast<CMidView*>(&view)) roll->ShowTrack(track);
+}
+
+void ProgramMidiSeams::ShowPlaybackConsole(int kind, bool show, bool visible, bool /*convert*/) {
+    if (kind != 1) return;
+    if (CMainFrame* frame = MainFrameWindow()) frame->MiniConsole().EnableAll(show && visible);
+}
+
+}  // namespace lyr

@@ -1,0 +1,25 @@
+#pragma once
+// The program's answers to what the MIDI document asks of the MIDI views:
+// the piano roll for its own kind and, until the overview is built, for the
+// overview's (the kind that opens files), their frames, and the track a view
+// shows.
+
+#include "midi/document/MidiDocumentSeams.h"
+
+namespace lyr {
+
+class ProgramMidiSeams : public MidiDocumentSeams {
+public:
+    CView* CreateView(int kind) override;
+    bool HasViews() override { return true; }
+    int TrackViewTrack(const CView& view) override;
+    int ViewKind(const CView& view) override;
+    // The piano roll's window splits; the other kinds' do not.
+    CFrameWnd* CreateFrame(int kind) override;
+    void ShowTrack(CView& view, int track, std::int32_t ticks) override;
+    // The transport bar (the main frame's Mini Console) is enabled while a
+    // song shows it; the playback console is not built yet.
+    void ShowPlaybackConsole(int kind, bool show, bool visible, bool convert) override;
+};
+
+}  // namespace lyr

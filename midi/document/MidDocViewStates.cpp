@@ -1,0 +1,29 @@
+// What the MIDI document keeps for its views: the piano roll's saved
+// settings per track, and the brushes and pens its tracks are drawn with.
+
+#include <QApplication>
+
+#include "midi/document/MidDoc.h"
+#include "platform/core/KeyState.h"
+#include "platform/ui/VirtualKeys.h"
+
+namespace lyr {
+
+void CMidDoc::SetViewState(int track, const TrackViewSettings* record) {
+    if (record == nullptr && IsKeyDown(VK_SHIFT) && IsKeyDown(VK_CONTROL)) {
+        QApplication::beep();
+        m_viewStates.Clear();
+        return;
+    }
+    m_viewStates.Set(track & 0xFF, record);
+}
+
+bool CMidDoc::GetViewState(int track, TrackViewSettings& out) const { return m_viewStates.Get(track & 0xFF, out); }
+
+int CMidDoc::GetColorMode() const { return TrackGdi::ColorMode(m_bLinked, 0); }
+
+int CMidDoc::AcquireTrackGdi(bool overview) { return m_trackGdi.Acquire(GetColorMode(), overview); }
+
+int CMidDoc::ReleaseTrackGdi() { return m_trackGdi.Release(); }
+
+}  // namespace lyr
