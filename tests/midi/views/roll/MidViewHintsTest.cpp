@@ -16,7 +16,7 @@ namespace {
 
 // The document closes the windows of a removed track's views: it asks
 // which track a view shows.
-class RollSeams : public MidiDocumentSeams {
+class TrackAnsweringSeams : public MidiDocumentSeams {
 public:
     int TrackViewTrack(const CView& view) override {
         const auto* roll = dynamic_cast<const CMidView*>(&view);
@@ -46,7 +46,7 @@ protected:
         return hint;
     }
 
-    RollSeams seams;
+    TrackAnsweringSeams seams;
     ScopedMidiDocumentSeams install{&seams};
     RecordingRoll* other = nullptr;
 };
