@@ -29,12 +29,8 @@ class CorpusBarlinesTest : public ::testing::TestWithParam<SystemBarlinesCase> {
 
 TEST_P(CorpusBarlinesTest, EveryMeasureOfTheSystemGetsOneBarline) {
     const SystemBarlinesCase& c = GetParam();
-    ImageObject band = LoadEngravedBand(c.file, c.top, c.height);
-    ASSERT_NE(band.m_pBits, nullptr) << c.file;
-    RecognitionHarness harness;
-    const PageRecognition result = harness.Recognize(band);
-    ImgFreeData(&band);
-    ASSERT_EQ(result.result, 1) << c.file;
+    const PageRecognition result = RecognizeEngravedBand(c.file, c.top, c.height);
+    ASSERT_EQ(result.result, 1) << c.file << ": not read or not recognised";
     ASSERT_EQ(result.systems, std::vector<int>{c.staves});
     for (int staff = 0; staff < c.staves; ++staff) {
         const auto i = static_cast<std::size_t>(staff);

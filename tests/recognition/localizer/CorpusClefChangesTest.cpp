@@ -26,12 +26,8 @@ class CorpusClefChangesTest : public ::testing::TestWithParam<LastClefCase> {};
 
 TEST_P(CorpusClefChangesTest, AClefInTheSystemsLastMeasureIsRead) {
     const LastClefCase& c = GetParam();
-    ImageObject band = LoadEngravedBand(c.file, c.top, c.height);
-    ASSERT_NE(band.m_pBits, nullptr) << c.file;
-    RecognitionHarness harness;
-    const PageRecognition result = harness.Recognize(band);
-    ImgFreeData(&band);
-    ASSERT_EQ(result.result, 1) << c.file;
+    const PageRecognition result = RecognizeEngravedBand(c.file, c.top, c.height);
+    ASSERT_EQ(result.result, 1) << c.file << ": not read or not recognised";
     ASSERT_GT(result.clefs.size(), c.staff);
     ASSERT_FALSE(result.clefs[c.staff].empty());
     EXPECT_EQ(result.clefs[c.staff].back().kind, c.lastKind) << c.name;

@@ -86,14 +86,7 @@ struct KindChangeCase {
 };
 
 // The case's band of rows recognised as a page of its own.
-PageRecognition RecognizeSystem(const KindChangeCase& c) {
-    ImageObject band = LoadEngravedBand(c.file, c.top, c.height);
-    if (!band.m_pBits) return {};
-    RecognitionHarness harness;
-    PageRecognition result = harness.Recognize(band);
-    ImgFreeData(&band);
-    return result;
-}
+PageRecognition RecognizeSystem(const KindChangeCase& c) { return RecognizeEngravedBand(c.file, c.top, c.height); }
 
 class CorpusKindChangeTest : public ::testing::TestWithParam<KindChangeCase> {};
 

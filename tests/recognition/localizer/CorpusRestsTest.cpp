@@ -24,12 +24,8 @@ class CorpusRestsTest : public ::testing::TestWithParam<SystemRestsCase> {};
 
 TEST_P(CorpusRestsTest, EveryRestOfTheSystemIsWritten) {
     const SystemRestsCase& c = GetParam();
-    ImageObject band = LoadEngravedBand(c.file, c.top, c.height);
-    ASSERT_TRUE(band.m_pBits) << c.file;
-    RecognitionHarness harness;
-    const PageRecognition result = harness.Recognize(band);
-    ImgFreeData(&band);
-    ASSERT_EQ(result.result, 1);
+    const PageRecognition result = RecognizeEngravedBand(c.file, c.top, c.height);
+    ASSERT_EQ(result.result, 1) << c.file << ": not read or not recognised";
     std::vector<int> rests;
     for (const StaffSymbols& staff : result.staves) rests.push_back(staff.rests);
     EXPECT_EQ(rests, c.rests) << c.name;

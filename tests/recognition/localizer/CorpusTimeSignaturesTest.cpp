@@ -25,20 +25,12 @@ struct SystemTimeCase {
 };
 
 // Rows [top, top + height) of a page recognised as a page of their own.
-PageRecognition RecognizeBand(const char* file, int top, int height) {
-    ImageObject band = LoadEngravedBand(file, top, height);
-    if (!band.m_pBits) return {};
-    RecognitionHarness harness;
-    PageRecognition result = harness.Recognize(band);
-    ImgFreeData(&band);
-    return result;
-}
 
 class CorpusTimeSignaturesTest : public ::testing::TestWithParam<SystemTimeCase> {};
 
 TEST_P(CorpusTimeSignaturesTest, TheSystemsFirstTimeSignatureIsReadRight) {
     const SystemTimeCase& c = GetParam();
-    const PageRecognition result = RecognizeBand(c.file, c.top, c.height);
+    const PageRecognition result = RecognizeEngravedBand(c.file, c.top, c.height);
     ASSERT_EQ(result.result, 1) << c.file;
     ASSERT_FALSE(result.times.empty());
     for (std::size_t staff = 0; staff < result.times.size(); ++staff) {
@@ -80,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The announcement stands after the last barline of the page's longest
 // systems and is written there on both staves.
 TEST(CorpusTimeChangeTest, AnAnnouncementBehindTheLastBarlineOfTheLongestSystemsIsWritten) {
-    const PageRecognition result = RecognizeBand("corpus/musescore/sonatina-emmentaler.tif", 1550, 1150);
+    const PageRecognition result = RecognizeEngravedBand("corpus/musescore/sonatina-emmentaler.tif", 1550, 1150);
     ASSERT_EQ(result.result, 1);
     ASSERT_EQ(result.systems, (std::vector<int>{2, 2}));
     for (std::size_t staff = 0; staff < 2; ++staff) {

@@ -260,6 +260,15 @@ ImageObject LoadEngravedBand(const std::string& file, int top, int height) {
     return ImageObject{};
 }
 
+PageRecognition RecognizeEngravedBand(const std::string& file, int top, int height) {
+    ImageObject band = LoadEngravedBand(file, top, height);
+    if (!band.m_pBits) return {};
+    RecognitionHarness harness;
+    PageRecognition result = harness.Recognize(band);
+    ImgFreeData(&band);
+    return result;
+}
+
 std::vector<std::string> PageDriverStepNames() {
     std::vector<std::string> names;
     for (const RecognitionStep& row : RecognitionSteps())

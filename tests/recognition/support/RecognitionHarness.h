@@ -146,6 +146,9 @@ ImageObject LoadEngravedPage(const std::string& file);
 // The band of rows [top, top + height) of such a page, its whole width (a
 // system of it); an empty image when it cannot be read or cut.
 ImageObject LoadEngravedBand(const std::string& file, int top, int height);
+// That band recognised as a page of its own, with the program's hooks; a
+// result of 0 when the band cannot be had.
+PageRecognition RecognizeEngravedBand(const std::string& file, int top, int height);
 
 // An engraved page as the tests read it: the file itself or, turned by
 // `degrees` (not 0), its scanned copy (ScannedCopy, 200 dpi). The images go
