@@ -28,6 +28,10 @@ enum class MidiClassTag : std::uint32_t {
     SongSelect = 15,
     ScoreAnchor = 16,
     ScoreAnchorEx = 17,
+    // Objects of a score rendering, never written to files.
+    RouteChange = 18,
+    Hairpin = 19,
+    VelocityRamp = 20,
 };
 
 }  // namespace lyr

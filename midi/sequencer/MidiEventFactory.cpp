@@ -4,6 +4,7 @@
 #include <new>
 
 #include "midi/sequencer/MidiNoteEvent.h"
+#include "midi/sequencer/MidiSpanEvents.h"
 #include "midi/sequencer/MidiSystemEvents.h"
 #include "midi/sequencer/ScoreAnchor.h"
 
@@ -49,6 +50,9 @@ CMidiEvent* NewEventOfClass(MidiClassTag tag) {
         case MidiClassTag::SongSelect: return new (std::nothrow) CSongSelectEvent();
         case MidiClassTag::ScoreAnchor: return new (std::nothrow) CScoreAnchor();
         case MidiClassTag::ScoreAnchorEx: return new (std::nothrow) CScoreAnchorEx();
+        case MidiClassTag::RouteChange: return new (std::nothrow) CRouteChangeEvent();
+        case MidiClassTag::Hairpin: return new (std::nothrow) CHairpinEvent();
+        case MidiClassTag::VelocityRamp: return new (std::nothrow) CVelocityRampEvent();
         default: return nullptr;
     }
 }

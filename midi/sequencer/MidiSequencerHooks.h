@@ -17,6 +17,7 @@ namespace lyr {
 
 class CHandleList;
 class CMeasureTable;
+class CMidiEvent;
 class CMidiTrack;
 struct MidiChannelUse;
 struct MidiViewItem;
@@ -177,6 +178,11 @@ public:
         singleVoice = 255;
         return false;
     }
+    // A graded note's velocity written back into its record in the linked
+    // score; nothing when the document renders no score.
+    virtual void WriteNoteVelocityToScore(const CMidiEvent& /*note*/) {}
+    // The playback console's rows of a channel key (4095: all), a column range.
+    virtual void ConsoleUpdateRows(int /*key*/, int /*firstColumn*/, int /*lastColumn*/) {}
 
     // Instrument names.
     virtual MidiChannelEntry GetChannelEntry(std::uint16_t /*channelKey*/) { return {}; }

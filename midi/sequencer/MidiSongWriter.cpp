@@ -237,6 +237,9 @@ bool CMidiSong::WriteMemory(int kind, std::vector<std::uint8_t>& bytes) {
         objects += m_tracks[n]->m_objects.Count();
         MidiNode pos = m_tracks[n]->m_objects.Head();
         while (const CMidiEvent* event = byChannel ? m_tracks[n]->StepEvent(pos, true) : nullptr) {
+            // Anchors, route changes, hairpins and ramps (kinds 1 to 6) write
+            // nothing: they open no chunk of their own.
+            if (event->m_byKind != 0 && event->m_byKind < 0x80) continue;
             const std::uint8_t slot = event->GetChannel();
             if (slot < 16) slots |= 1u << slot;
             else withoutChannel = true;

@@ -4,7 +4,9 @@
 // undo list, and a record of every call the sequencer made into it.
 
 #include <algorithm>
+#include <array>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "midi/sequencer/HandleList.h"
@@ -196,6 +198,15 @@ public:
     bool StaffVoicesDiffer(const CMidiTrack& /*track*/, std::uint8_t& singleVoice) override {
         singleVoice = m_bySingleVoice;
         return m_bVoicesDiffer;
+    }
+    // Velocities written back to the score, as "key:velocity"; console row refreshes.
+    std::vector<std::string> m_scoreVelocities;
+    std::vector<std::array<int, 3>> m_consoleRows;
+    void WriteNoteVelocityToScore(const CMidiEvent& note) override {
+        m_scoreVelocities.push_back(std::to_string(note.GetPitch()) + ":" + std::to_string(note.GetVelocity()));
+    }
+    void ConsoleUpdateRows(int key, int firstColumn, int lastColumn) override {
+        m_consoleRows.push_back({key, firstColumn, lastColumn});
     }
 
     MidiChannelEntry GetChannelEntry(std::uint16_t key) override {
