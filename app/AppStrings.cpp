@@ -23,6 +23,11 @@ constexpr Entry kStrings[] = {
     {ids::kProfileImageView, "Settings\nImageView\n"},
     {ids::kProfileScanner, "Settings\nScanner\n"},
     {ids::kProfileAutoSaveFile, "Settings\nAutoSaveFile\n%sAutoSave.VOV"},
+    {ids::kRefreshMidiQuestion,
+     "You are about to refresh MIDI data based on current VOV display. \nChanges recently made in MIDI view will be "
+     "lost if \"Refresh and Continue\" is selected. \nChoose \"Save MIDI\" to  save the changes you made to a "
+     "separate MIDI file. \nChoose \"Keep MIDI\" to temporarily keep changes made in MIDI view. \nNOTE: You must "
+     "select \"Refresh and Continue\" if you want to continue editing in VOV."},
     {ids::kProfileLastAutoSavedFile, "Settings\nLastAutoSavedFile\n%sUNTITLED.VOV"},
     {ids::kProfileDirSaveEmf, "Settings\nDirSaveEMF\n"},
     {ids::kProfileInstrNamesFile, "Settings\nInstrNamesFile\n"},
@@ -69,7 +74,11 @@ constexpr Entry kStrings[] = {
     {ids::kCaptionCancel, "Cancel"},
     {ids::kCaptionOk, "OK"},
     {24621, "Select Folder"},
+    {ids::kCaptionSaveAsMidi, "Save as MIDI"},
+    {ids::kCaptionRefreshAndContinue, "Refresh and Continue"},
+    {ids::kCaptionKeepMidi, "Keep MIDI"},
     {ids::kCaptionReset, "Reset"},
+    {ids::kAppTitle, "Lyrandelle"},
     {ids::kReady, "Ready"},
     {ids::kProfileDirManual, "Settings\nDirManual\n"},
     {ids::kUpdatesAddress, "https://www.corvant.example/lyrandelle/downloads/#updates"},

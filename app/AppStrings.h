@@ -75,8 +75,15 @@ inline constexpr UINT kCriticalError = 1176;
 inline constexpr UINT kImproperResolution = 170;
 inline constexpr UINT kScanResolutionAdvice = 306;
 
-// The status bar's idle message.
+// The status bar's idle message, and the application's title before it.
+inline constexpr UINT kAppTitle = 57344;
 inline constexpr UINT kReady = 57345;
+
+// Refresh MIDI of a linked MIDI document: the question and its three buttons.
+inline constexpr UINT kRefreshMidiQuestion = 73;
+inline constexpr UINT kCaptionSaveAsMidi = 24745;
+inline constexpr UINT kCaptionRefreshAndContinue = 24746;
+inline constexpr UINT kCaptionKeepMidi = 24747;
 }  // namespace ids
 
 // The text of a string number; nothing when the table has no such entry.

@@ -2,7 +2,7 @@
 // The program's answers to what the MIDI document asks of the MIDI views:
 // the piano roll for its own kind and, until the overview is built, for the
 // overview's (the kind that opens files), their frames, and the track a view
-// shows.
+// shows; and the score documents a linked MIDI document reaches.
 
 #include "midi/document/MidiDocumentSeams.h"
 
@@ -20,6 +20,13 @@ public:
     // The transport bar (the main frame's Mini Console) is enabled while a
     // song shows it; the playback console is not built yet.
     void ShowPlaybackConsole(int kind, bool show, bool visible, bool convert) override;
+
+    // The score side of a linked MIDI document (MidiScoreLinkSeams.cpp): a
+    // score document's header, the linked score's title and path, and the
+    // Refresh MIDI question in the program's message box.
+    ScoreHeader ScoreHeaderOf(const CDocument& document) override;
+    bool LinkedScore(const CMidDoc& document, std::string& title, std::string& path) override;
+    int AskRefreshMidi(bool defaultRefresh) override;
 };
 
 }  // namespace lyr

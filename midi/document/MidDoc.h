@@ -19,10 +19,12 @@
 #include "midi/sequencer/MidiSong.h"
 #include "midi/document/MidiTransport.h"
 #include "midi/document/MidiViewStates.h"
+#include "midi/document/TrackScoreSettings.h"
 #include "midi/document/TrackGdi.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/Object.h"
 #include "platform/ui/WinDefs.h"
+#include "store/blocks/ScoreBlocks.h"
 
 class QWidget;
 
@@ -266,6 +268,61 @@ public:
     // tracks use plus one (0: none yet).
     static constexpr int kMaxScoreParts = 32;
     std::array<std::uint8_t, kMaxScoreParts> m_VoiceCount{};
+
+    // ---- Score link (MidDocScoreLink.cpp, MidDocScoreWrites.cpp, MidDocScoreRefresh.cpp) ----
+    // The linked score (the link table sets them with m_bLinked); every
+    // store call of the link works on cursor row 3.
+    ScoreHeader m_pScoreHeader{};
+    ScoreData m_pScoreData{};
+    // The channel selection the console and the score exchange.
+    std::uint8_t m_nScoreChannelSel = 0;
+    // Computer key to drum key of the virtual drum kit (0: none).
+    std::array<std::uint8_t, 256> m_DrumKeyMap{};
+    // Bits 0 and 1: the track colour mode the MIDI view options ask of a
+    // linked document (2: the score's instrument colours; 0: mode 5).
+    int m_nColorOption = 0;
+    // The track of a part of a score part: the parts of each score part take
+    // the tracks after those of the score parts before it, and the score
+    // part's count grows to hold the part. A negative part gives -scorePart
+    // (0 for a negative score part); a score part outside the link's 32, or
+    // an answer past the main track table, gives 127 (no track).
+    int TrackFromStaffVoice(int scorePart, int part);
+    // The open score document whose header is the link's; null when the
+    // document is not linked or its score is not open.
+    CDocument* FindScoreDoc() const;
+    // Writes a track's settings into the score's voice; whether its port or
+    // channel changed (0 when unlinked or nothing was written).
+    int ApplyTrackSettingsToScore(const TrackScoreSettings& settings);
+    // The larger device byte of every enabled output slot, the highest slot
+    // last, and the channel selection go into the score; 1 when it changed.
+    int SyncDevicesToScore();
+    // The note's velocity into its "not~" record of the score.
+    void WriteNoteVelocityToScore(const CMidiEvent& note) override;
+    // The track's part's one voice with a port or channel (255: none or
+    // several); 0 when unlinked.
+    int GetScorePartVoice(int track, int* voice);
+    // The track's name becomes its part's name in the score.
+    void TrackNameToScore(int track);
+    // The score's tempo: set with the sign of the score's own value; read as
+    // its absolute value (0 when unlinked).
+    void SetScoreTempo(int value);
+    int GetScoreTempo() const;
+    // The instrument byte of the score's instrument entry; 0 outside the table.
+    int ScoreInstrumentByte(int index) const;
+    // Renders the score into the document again, asking first (with `ask`)
+    // when the document was changed; 1 when it was rendered.
+    int RefreshMidi(bool ask, bool defaultRefresh);
+    void OnRefreshMidi() { RefreshMidi(true, true); }
+    // Whether a note of the song plays on MIDI channel 10.
+    bool HasDrumNotes() const;
+    void OnCreateDrumTrackPattern();
+    void OnVirtualDrumKitDefinition();
+    // The sequencer's colour and naming questions, answered from the link.
+    int ColorMode() override { return GetColorMode(); }
+    int ColorSlotCount() override;
+    std::uint32_t PartColor(int instrument) override;
+    bool StaffVoicesDiffer(const CMidiTrack& track, std::uint8_t& singleVoice) override;
+    void TrackNameChanged(int track) override;
 
 private:
     std::unique_ptr<MidiTransport> m_pTransport;

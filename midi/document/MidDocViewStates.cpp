@@ -20,9 +20,15 @@ void CMidDoc::SetViewState(int track, const TrackViewSettings* record) {
 
 bool CMidDoc::GetViewState(int track, TrackViewSettings& out) const { return m_viewStates.Get(track & 0xFF, out); }
 
-int CMidDoc::GetColorMode() const { return TrackGdi::ColorMode(m_bLinked, 0); }
+int CMidDoc::GetColorMode() const { return TrackGdi::ColorMode(m_bLinked, m_nColorOption); }
 
-int CMidDoc::AcquireTrackGdi(bool overview) { return m_trackGdi.Acquire(GetColorMode(), overview); }
+int CMidDoc::AcquireTrackGdi(bool overview) {
+    std::vector<std::uint32_t> partColours;
+    if (GetColorMode() == 2) {
+        for (int i = 0; i < ColorSlotCount(); ++i) partColours.push_back(PartColor(i));
+    }
+    return m_trackGdi.Acquire(GetColorMode(), overview, partColours);
+}
 
 int CMidDoc::ReleaseTrackGdi() { return m_trackGdi.Release(); }
 

@@ -38,4 +38,6 @@ void LoadMidiDeviceTables() {
 
 const MidiDeviceTables& GetMidiDeviceTables() { return Tables(); }
 
+MidiDeviceTables& MutableMidiDeviceTables() { return Tables(); }
+
 }  // namespace lyr

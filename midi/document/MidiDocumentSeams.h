@@ -1,18 +1,23 @@
 #pragma once
 // What the MIDI document asks of the layers above it, each with a silent
 // fallback: the MIDI views (the view and frame of a kind for the templates,
-// which track a view shows), the playback console and transport bar, and
-// the score link; and the device names, which the real-time module gives. (The channel table's held
-// values come through the sequencer's hooks: nothing is held.)
+// which track a view shows), the playback console and transport bar, the
+// score link (the score document, its rendering, naming, tempo and views,
+// the refresh question and the drum dialogs), and the device names, which
+// the real-time module gives. (The channel table's held values come through
+// the sequencer's hooks: nothing is held.)
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/core/HookSlot.h"
+#include "store/blocks/ScoreBlocks.h"
 
 namespace lyr {
 
+class CDocument;
 class CFrameWnd;
 class CMidDoc;
 class CView;
@@ -46,6 +51,9 @@ public:
     virtual void RefreshConsolePosition() {}
     virtual void RefreshConsoleTempo() {}
     virtual void ConsoleUpdateRows(int /*key*/, int /*firstColumn*/, int /*lastColumn*/) {}
+    // The console rows of a track (127: all) and channel slot (255: all),
+    // for a kind of change (26: the track's name).
+    virtual void ConsoleRefreshRows(int /*kind*/, int /*track*/, int /*slot*/) {}
     // Kind 0: shows (creates) or hides (destroys) the playback console, and
     // hiding it with `convert` converts a song without score into one; kind
     // 1: enables the transport bar when `show` and `visible`, else disables it.
@@ -65,6 +73,33 @@ public:
     // Play/Pause of the linked score document (its first view's command);
     // false when none is open.
     virtual bool PlayPauseScore(const CMidDoc& /*document*/) { return false; }
+
+    // The score side of the link. The score header a score document holds
+    // (none for any other document), by which CMidDoc::FindScoreDoc finds
+    // its score among the open documents.
+    virtual ScoreHeader ScoreHeaderOf(const CDocument& /*document*/) { return {}; }
+    // Renders the whole score into the document again; false when nothing
+    // was rendered.
+    virtual bool RenderScore(CMidDoc& /*document*/, CDocument& /*score*/) { return false; }
+    // Names a part of a score part of the score after a track.
+    virtual void RenameScorePart(CDocument& /*score*/, int /*scorePart*/, int /*part*/, const std::string& /*name*/) {}
+    // The score's views and graphical controllers show what was written back.
+    virtual void RefreshScoreViews(CDocument& /*score*/) {}
+    // Sets the score's tempo value.
+    virtual void SetScoreTempo(CDocument& /*score*/, int /*value*/) {}
+    // The question before a modified document is rendered again: 6 "Save as
+    // MIDI", 7 "Refresh and Continue" (the default button when
+    // `defaultRefresh`, else "Save as MIDI"), 2 "Keep MIDI", which the
+    // fallback answers: nothing is lost.
+    virtual int AskRefreshMidi(bool /*defaultRefresh*/) { return 2; }
+    // The drum style definition dialog on the document's drum tracks; false
+    // when it did not run.
+    virtual bool RunDrumStyleDialog(CMidDoc& /*document*/) { return false; }
+    // The Virtual Drum Kit Definition dialog on the document's key map
+    // (computer key to drum key, 0 for none); false on Cancel, the map unchanged.
+    virtual bool RunVirtualDrumKitDialog(CMidDoc& /*document*/, std::array<std::uint8_t, 256>& /*keyMap*/) {
+        return false;
+    }
 
     // The document's virtual drum kit key map: whether it is active, and a
     // key message (key-down and key-up become drum notes) handed to it;

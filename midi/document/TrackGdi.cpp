@@ -7,19 +7,20 @@ namespace lyr {
 int TrackGdi::ColorMode(bool linked, int optionWord) {
     if (!linked) return 3;
     const int mode = optionWord & 3;
-    // The score's own part colours (2) are not reachable from here: the
-    // table's colours stand in for them.
-    if (mode == 0) return 5;
-    return mode == 2 ? 3 : mode;
+    return mode == 0 ? 5 : mode;
 }
 
 int TrackGdi::ColorCount(int mode) { return mode == 5 ? 4 : 16; }
 
-int TrackGdi::Acquire(int mode, bool overview) {
+int TrackGdi::Acquire(int mode, bool overview, const std::vector<std::uint32_t>& partColours) {
     const int before = m_uses++;
     if (before > 0) return before;
     m_brushes.clear();
-    for (int i = 0; i < ColorCount(mode); ++i) m_brushes.push_back(BrushDesc{gdi::BS_SOLID, TrackTableColor(i)});
+    if (mode == 2) {
+        for (std::uint32_t colour : partColours) m_brushes.push_back(BrushDesc{gdi::BS_SOLID, colour});
+    } else {
+        for (int i = 0; i < ColorCount(mode); ++i) m_brushes.push_back(BrushDesc{gdi::BS_SOLID, TrackTableColor(i)});
+    }
     m_selection = overview ? PenDesc{gdi::PS_NULL, 0, 0} : PenDesc{gdi::PS_SOLID, 1, 0xFFFFFF};
     m_cursor = PenDesc{gdi::PS_SOLID, overview ? 2 : 3, 0x0000FF};
     return before;

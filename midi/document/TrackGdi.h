@@ -5,8 +5,10 @@
 //
 // Colour modes: 3 for a document that renders no score (the sixteen colours
 // of the track table); for a linked one the mode the MIDI view options ask
-// for: 1 (sixteen), 5 (the first four; also when the options ask none).
+// for: 1 (sixteen), 2 (the colours of the score's instruments), 5 (the first
+// four; also when the options ask none).
 
+#include <cstdint>
 #include <vector>
 
 #include "midi/sequencer/items/MidiView.h"
@@ -22,9 +24,10 @@ public:
     // How many brushes a mode has.
     static int ColorCount(int mode);
 
-    // Takes a use; the first makes the brushes of the mode and the pens of
-    // the view kind. The use count before.
-    int Acquire(int mode, bool overview);
+    // Takes a use; the first makes the brushes of the mode (in mode 2 one
+    // for each of `partColours`) and the pens of the view kind. The use
+    // count before.
+    int Acquire(int mode, bool overview, const std::vector<std::uint32_t>& partColours = {});
     // Gives one back; the last frees everything. The use count after (never
     // below 0).
     int Release();

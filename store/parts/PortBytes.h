@@ -16,6 +16,12 @@ int EmfSetPortByte(ScoreData data, int index, std::uint8_t value);
 // The further byte; 0 without score data.
 int EmfGetMidiExtraByte(ScoreData data);
 int EmfSetMidiExtraByte(ScoreData data, std::uint8_t value);
+// The names the MIDI document reads them by: the port bytes are the score's
+// device bytes, the further byte its channel selection.
+inline int EmfGetDeviceByte(ScoreData data, int index) { return EmfGetPortByte(data, index); }
+inline int EmfSetDeviceByte(ScoreData data, int index, std::uint8_t value) { return EmfSetPortByte(data, index, value); }
+inline int EmfGetChannelSelection(ScoreData data) { return EmfGetMidiExtraByte(data); }
+inline int EmfSetChannelSelection(ScoreData data, std::uint8_t value) { return EmfSetMidiExtraByte(data, value); }
 // Only the port bytes and the further byte get their defaults.
 int EmfResetPortBytes(ScoreData data);
 

@@ -12,7 +12,7 @@ namespace lyr {
 namespace {
 
 using namespace layout;
-using test::Bytes;
+using Bytes = test::StoreBytes;
 
 std::string Text(Bytes field) {
     std::string text(reinterpret_cast<const char*>(field.data()), field.size());

@@ -10,7 +10,7 @@ namespace lyr {
 namespace {
 
 using namespace layout;
-using test::Bytes;
+using Bytes = test::StoreBytes;
 
 class SoloPlaybackTest : public test::VoiceFixture {
 protected:

@@ -19,10 +19,13 @@
 
 namespace lyr::test {
 
-using Bytes = std::span<std::uint8_t>;
+// Spans of store bytes (the MIDI tests' Bytes are vectors of file bytes).
+using StoreBytes = std::span<std::uint8_t>;
 
 class VoiceFixture : public ScoreFixture {
 protected:
+    using Bytes = StoreBytes;
+
     void SetUp() override {
         m_savedOutDevs = GetOutDevs();
         SetOutDevs(1);

@@ -17,7 +17,7 @@ namespace lyr {
 namespace {
 
 using namespace layout;
-using test::Bytes;
+using Bytes = test::StoreBytes;
 
 const std::array<std::uint8_t, 10> kDefaultEntry = {255, 255, 0, 1, 0, 0, 100, 0, 1, 0};
 
