@@ -174,6 +174,9 @@ std::int16_t KeyFlatScore(CShortRect& box, std::int16_t step, std::span<std::int
     if (!ProfileVaries(bowl)) return 0;
     const int level = (bowl.min + 2 * bowl.mean) / 3;
     int i = h / 8;
+    // A wide bowl's thin wall may stand at the level where the walk starts,
+    // its far side darker just after.
+    if (i + 1 < right - left && Entry(p, i) == level && Entry(p, i + 1) > level) ++i;
     while (i < right - left && Entry(p, i) > level) ++i;
     if (i == h / 8) return 0;
     if (i < h / 16 || i > h / 8 + h / 4) return 0;

@@ -72,8 +72,10 @@ TEST_F(CorpusKeyChangesTest, KeysAfterCancellingNaturalsAreReadAndWritten) {
 // system (the three flats at the start stand as widely spaced as MuseScore
 // spaces keys, wider than a quarter of the staff on the treble staves),
 // one sharp then one flat on the trio's third system, a single flat standing
-// clear of the note after it. The last key of every staff is the new one,
-// but for the trio's viola, whose flat is not taken yet.
+// clear of the note after it; two sharps then two flats on the chorale's
+// second system in the font whose flats have a bowl wide enough for its thin
+// wall to stand at the flat test's level. The last key of every staff is the
+// new one, but for the trio's viola, whose flat is not taken yet.
 struct KindChangeCase {
     const char* name;
     const char* file;  // under tests/data/recognition
@@ -110,7 +112,8 @@ TEST_P(CorpusKindChangeTest, TheLastKeyOfEveryStaffIsTheNewOne) {
 INSTANTIATE_TEST_SUITE_P(
     Systems, CorpusKindChangeTest,
     testing::Values(KindChangeCase{"FlatsToSharps", "corpus/musescore/chorale-emmentaler.tif", 330, 950, 4, {16, 2}, -1, {1, 3}},
-                    KindChangeCase{"SharpToOneFlat", "corpus/musescore/trio-emmentaler.tif", 2000, 750, 3, {1, 1}, 1}),
+                    KindChangeCase{"SharpToOneFlat", "corpus/musescore/trio-emmentaler.tif", 2000, 750, 3, {1, 1}, 1},
+                    KindChangeCase{"SharpsToWideFlats", "corpus/musescore/chorale-bravura.tif", 1400, 900, 4, {1, 2}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 // abcm2ps packs the cancelling naturals so close to one another and to the
