@@ -75,8 +75,10 @@ TEST_F(CorpusKeyChangesTest, KeysAfterCancellingNaturalsAreReadAndWritten) {
 // clear of the note after it (on the viola in the treble clef that a small
 // clef inside the measure before put in force); two sharps then two flats on the chorale's
 // second system in the font whose flats have a bowl wide enough for its thin
-// wall to stand at the flat test's level. The last key of every staff is the
-// new one.
+// wall to stand at the flat test's level; three flats then two sharps on
+// the jazz-style chorale's first system at 200 dpi, whose sharps are packed
+// so tightly that the first one's beam reaches into the second's outer
+// columns above it. The last key of every staff is the new one.
 struct KindChangeCase {
     const char* name;
     const char* file;  // under tests/data/recognition
@@ -112,7 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
     Systems, CorpusKindChangeTest,
     testing::Values(KindChangeCase{"FlatsToSharps", "corpus/musescore/chorale-emmentaler.tif", 330, 950, 4, {16, 2}, {1, 3}},
                     KindChangeCase{"SharpToOneFlat", "corpus/musescore/trio-emmentaler.tif", 2000, 750, 3, {1, 1}},
-                    KindChangeCase{"SharpsToWideFlats", "corpus/musescore/chorale-bravura.tif", 1400, 900, 4, {1, 2}}),
+                    KindChangeCase{"SharpsToWideFlats", "corpus/musescore/chorale-bravura.tif", 1400, 900, 4, {1, 2}},
+                    KindChangeCase{"JazzFlatsToPackedSharps", "corpus/musescore/chorale-musejazz-200.tif", 250, 600, 4,
+                                   {16, 2}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 // abcm2ps packs the cancelling naturals so close to one another and to the
