@@ -57,6 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
         // MuseScore's jazz-style 3 has a flat top: its upper stroke falls
         // from the top bar's right end into the middle, no curve on the right.
         SystemTimeCase{"MuseJazzThreeFour", "corpus/musescore/trio-musejazz.tif", 380, 700, {3, 4}},
+        // At 200 dpi its lower bowl reaches further right than the top bar,
+        // past the columns the digit box keeps.
+        SystemTimeCase{"MuseJazzThreeFour200", "corpus/musescore/trio-musejazz-200.tif", 253, 467, {3, 4}},
         // Its 6 is an upright over a loop that the middle line cuts, so both
         // halves trace an even hole; its 8's lower loop is thinner on the right.
         SystemTimeCase{"MuseJazzSixEight", "corpus/musescore/air-musejazz.tif", 1180, 250, {6, 8}},
