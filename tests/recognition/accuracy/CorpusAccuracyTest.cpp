@@ -135,7 +135,7 @@ const RecordedPage kRecordedPages[] = {
     {"musescore/trio-musejazz", "scan", 60.4, 59.7},
     {"musescore/air-musejazz", "scan", 31.9, 31.5},
     {"abc/lantern", "scan", 100.0, 100.0},
-    {"abc/stile", "scan", 5.9, 5.9},
+    {"abc/stile", "scan", 88.0, 88.0},
     {"abc/wheel", "scan", 7.1, 7.1},
     {"abc/freygish", "scan", 48.8, 47.8},
     {"abc/wedding", "scan", 42.1, 41.1},

@@ -51,6 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         // At 200 dpi the 9's tail crosses the row below its loop with white
         // on both sides.
         SystemTimeCase{"AbcNineEight200", "corpus/abc/stile-200.tif", 200, 147, {9, 8}},
+        // Scanned (the copy as the accuracy tool turns it level, rows 248 to
+        // 582): the loop, thickened into the middle line, reaches further
+        // right than the tail, past the columns the digit box keeps.
+        SystemTimeCase{"AbcNineEightScanned", "stile-scan-levelled.tif", 0, 335, {9, 8}},
         // abcm2ps's 3 ends in thin hooks, too light on the left for a loop digit.
         SystemTimeCase{"AbcThreeEight", "corpus/abc/wheel.tif", 300, 220, {3, 8}},
         SystemTimeCase{"AbcThreeEight200", "corpus/abc/wheel-200.tif", 200, 147, {3, 8}},
