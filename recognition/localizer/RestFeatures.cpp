@@ -300,6 +300,13 @@ void CRestRecognizer::FindEighthFlag(const RECT& box) {
         }
         if (right <= left) return;
     }
+    if (right - left >= s) {
+        // Still a spacing wide: a blob whose thick arm merges with it lower
+        // down (the jazz-style rest) shows apart from the arm in the flag's
+        // top row, and the flag ends where the blob does there.
+        const PixelRun blob = FirstBlackRunFrom(left, top, right);
+        if (!blob.white && blob.end < right && !FirstBlackRunFrom(blob.end, top, right).white) right = blob.end;
+    }
     m_rcFlagLow = RECT{left, top, right, bottom};
     const BoxProfile ink = RowProfileInto(m_pProfile, m_rcFlagLow);
     m_eighth.flag = MeasureFlag(m_rcFlagLow, ink.sum);

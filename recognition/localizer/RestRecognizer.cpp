@@ -140,10 +140,11 @@ bool CRestRecognizer::TestWholeHalf(RECT box) {
         return v > low && v < high ? 1.0 - std::fabs(v - ideal) : 0.0;
     };
     // Engravers draw the block from 1.1 spaces wide (Bravura) to 1.5
-    // (Emmentaler): any width between is as good as either; a narrower block
-    // (a head's middle) soon scores nothing.
+    // (Emmentaler) and 1.9 (the jazz-style whole rest): any width between is
+    // as good as any other; a narrower block (a head's middle) soon scores
+    // nothing.
     const double widthScore = m_dBlockWidth > 0.923 && m_dBlockWidth < 1.96
-                                  ? 1.0 - std::max({0.0, 4.0 * (1.05 - m_dBlockWidth), m_dBlockWidth - 1.5})
+                                  ? 1.0 - std::max({0.0, 4.0 * (1.05 - m_dBlockWidth), m_dBlockWidth - 1.9})
                                   : 0.0;
     m_dWholeHalf = (term(m_dBlockHeight, 0.44, 0.91, 0.65) + widthScore + term(m_dBlockFill, 0.89, 1.01, 1.0)) / 3.0;
     return m_dWholeHalf > 0.85 && (m_bHangs || m_bSits);

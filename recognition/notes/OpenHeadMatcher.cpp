@@ -101,6 +101,32 @@ TraceEnd TraceHole(const RECT& head, int from, int dk, int y, int stepToward, Vi
     return end;
 }
 
+// The hole traced in columns from..from+n-1 of the head is the slit of a
+// head drawn with thick walls: a third to a half of the head wide, three
+// quarters of its height tall at its tallest column, and on the row through
+// that column's middle ink runs from the slit's sides out to the head's
+// edges (W/8 of slack). A sharp's hole has thin strokes for sides and is
+// wider, a rest's flag loop is shorter.
+bool IsThickWalledSlit(const RECT& head, const HoleColumns& hole, int from, int n) {
+    const int width = head.right - head.left;
+    const int height = head.bottom - head.top;
+    if (3 * n < width || 2 * n > width) return false;
+    int tallest = -1, tallestHeight = 0;
+    for (int k = from; k < from + n; ++k) {
+        if (hole.Top(k) == kUnset || hole.Bottom(k) == kUnset) continue;
+        if (hole.Bottom(k) - hole.Top(k) > tallestHeight) {
+            tallestHeight = hole.Bottom(k) - hole.Top(k);
+            tallest = k;
+        }
+    }
+    if (tallest < 0 || 4 * tallestHeight < 3 * height) return false;
+    const int y = (hole.Top(tallest) + hole.Bottom(tallest)) / 2;
+    const PixelRun slit = RowRunAt(head.left + tallest, y);
+    if (!slit.white || slit.start <= head.left || slit.end >= head.right) return false;
+    const int slack = width / 8;
+    return RowRunAt(slit.start - 1, y).start <= head.left + slack && RowRunAt(slit.end, y).end >= head.right - slack;
+}
+
 }  // namespace
 
 int CLocNote::MatchOpenHead(const std::uint16_t* profile, CStaveParams& params) {
@@ -178,14 +204,21 @@ int CLocNote::MatchOpenHead(const std::uint16_t* profile, CStaveParams& params) 
         if (top(j) != kUnset && top(j) >= head.top - 2) ++closed;
         if (bottom(j) != kUnset && bottom(j) <= head.bottom + 2) ++closed;
     }
+    // A head drawn with thick walls (a jazz-style font) has only a narrow
+    // slanted slit for a hole: its closure and contours are measured over
+    // half the head instead of the whole, and the slit's rounder ends turn
+    // over two columns.
+    const bool thickWalls = closed == 2 * n && IsThickWalledSlit(head, hole, from, n);
+    const int span = thickWalls ? (width + 1) / 2 : width;
     double ends = closed / 2.0;
     if (onLine) ends += (width + 4) / 8;
-    double closure = ends / width;
-    if (onLine) closure = std::min(closure, 0.95);
+    double closure = ends / span;
+    if (onLine || thickWalls) closure = std::min(closure, 0.95);
+    const int contourBase = thickWalls ? std::min(height, span) : height;
 
     // The contours rise to the right but for the last (first) few columns:
     // the hole of an open head is tilted.
-    const int k = std::min(std::max(width / 20, 1), 2);
+    const int k = thickWalls ? 2 : std::min(std::max(width / 20, 1), 2);
     const int far = (3 * height + 4) / 8;
     int agree = (corrections + 1) / 2, disagree = 0, out = 0;
     for (int j = n - 2; j >= 0; --j) {
@@ -199,7 +232,7 @@ int CLocNote::MatchOpenHead(const std::uint16_t* profile, CStaveParams& params) 
         ((j < n - k) == rises ? agree : disagree) += 1;
     }
     if (onLine && disagree < 3) agree = std::min(agree - disagree + 3, n);
-    const double topContour = (agree - disagree - 1.5 * out) / height;
+    const double topContour = (agree - disagree - 1.5 * out) / contourBase;
 
     agree = (lower.stepped + filledBetween + 1) / 2;
     disagree = out = 0;
@@ -213,7 +246,7 @@ int CLocNote::MatchOpenHead(const std::uint16_t* profile, CStaveParams& params) 
         const bool rises = bottom(j) < bottom(j - 1);
         ((j >= k) == rises ? agree : disagree) += 1;
     }
-    const double bottomContour = (agree - disagree - 1.5 * out) / height;
+    const double bottomContour = (agree - disagree - 1.5 * out) / contourBase;
 
     rules[4] = MakeFuzzyRule(1, 0.33, 0.5, 0.95, 1.0, closure);
     rules[5] = MakeFuzzyRule(1, 0.1, 0.25, 1.0, 1.0, topContour);

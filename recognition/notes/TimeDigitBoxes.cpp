@@ -45,6 +45,27 @@ bool EmptyBelow(int x, const CShortRect& box, int m, int e) {
     return run.white && run.start < m + e && run.end > box.bottom - e;
 }
 
+// A digit one part of which reaches further right than the rest (the
+// jazz-style 3's lower bowl at 200 dpi, abcm2ps's 9's loop when scanned)
+// loses that part's last columns to the column trim, which takes them for
+// columns empty above or below. Read once more with those columns back, up
+// to the right edge of its half of the candidate box (rows `top` to
+// `bottom`, as the trim measured them), and kept only as such a digit.
+int ReadPartReachingRight(const CShortRect& trimmed, int top, int bottom, int right, std::span<std::int16_t> buffer,
+                          int topY, int middleY, int bottomY) {
+    CShortRect half = trimmed;
+    half.top = static_cast<std::int16_t>(top);
+    half.bottom = static_cast<std::int16_t>(bottom);
+    const int h = bottom - top;
+    if (h <= 0 || trimmed.right <= trimmed.left) return 0;
+    const int m = (top + bottom) / 2, e = (h + 4) / 8;
+    CShortRect wider = trimmed;
+    while (wider.right < right && EmptyAbove(wider.right, half, m, e) != EmptyBelow(wider.right, half, m, e)) ++wider.right;
+    if (wider.right == trimmed.right) return 0;
+    const int digit = ClassifyTimeDigit(wider, buffer, topY, middleY, bottomY);
+    return digit == 3 || digit == 9 ? digit : 0;
+}
+
 }  // namespace
 
 int AllowedDenominator(int read) {
@@ -146,7 +167,11 @@ int ReadTimeDigits(const CShortRect& box, int& numerator, int& denominator, std:
     int lines[5] = {};
     SplitTimeSignatureBox(box, upper, lower, lines);
     numerator = ReadTimeNumber(upper, buffer, lines[0], lines[1], lines[2]);
+    if (numerator == 0)
+        numerator = ReadPartReachingRight(upper, box.top, lines[2] + 1, box.right, buffer, lines[0], lines[1], lines[2]);
     denominator = ReadTimeNumber(lower, buffer, lines[2], lines[3], lines[4]);
+    if (denominator == 0)
+        denominator = ReadPartReachingRight(lower, lines[2], box.bottom, box.right, buffer, lines[2], lines[3], lines[4]);
     if (!InZeroEndedList(numerator, kTimeNumeratorList)) numerator = 0;
     denominator = AllowedDenominator(denominator);
     return numerator != 0 && denominator != 0 ? 1 : 0;

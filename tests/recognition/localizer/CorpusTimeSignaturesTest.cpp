@@ -51,12 +51,19 @@ INSTANTIATE_TEST_SUITE_P(
         // At 200 dpi the 9's tail crosses the row below its loop with white
         // on both sides.
         SystemTimeCase{"AbcNineEight200", "corpus/abc/stile-200.tif", 200, 147, {9, 8}},
+        // Scanned (the copy as the accuracy tool turns it level, rows 248 to
+        // 582): the loop, thickened into the middle line, reaches further
+        // right than the tail, past the columns the digit box keeps.
+        SystemTimeCase{"AbcNineEightScanned", "stile-scan-levelled.tif", 0, 335, {9, 8}},
         // abcm2ps's 3 ends in thin hooks, too light on the left for a loop digit.
         SystemTimeCase{"AbcThreeEight", "corpus/abc/wheel.tif", 300, 220, {3, 8}},
         SystemTimeCase{"AbcThreeEight200", "corpus/abc/wheel-200.tif", 200, 147, {3, 8}},
         // MuseScore's jazz-style 3 has a flat top: its upper stroke falls
         // from the top bar's right end into the middle, no curve on the right.
         SystemTimeCase{"MuseJazzThreeFour", "corpus/musescore/trio-musejazz.tif", 380, 700, {3, 4}},
+        // At 200 dpi its lower bowl reaches further right than the top bar,
+        // past the columns the digit box keeps.
+        SystemTimeCase{"MuseJazzThreeFour200", "corpus/musescore/trio-musejazz-200.tif", 253, 467, {3, 4}},
         // Its 6 is an upright over a loop that the middle line cuts, so both
         // halves trace an even hole; its 8's lower loop is thinner on the right.
         SystemTimeCase{"MuseJazzSixEight", "corpus/musescore/air-musejazz.tif", 1180, 250, {6, 8}},
