@@ -23,7 +23,7 @@ constexpr std::int64_t kClickUs = 50'000;
 
 void TimerModule::SetInputOpener(MidiThru::Opener opener) { m_inputOpener = std::move(opener); }
 
-void TimerModule::StartRecord(std::uint32_t tickMs, void* window, EventRing* buffer, std::int32_t startTick,
+void TimerModule::StartRecord(std::uint32_t tickMs, void* window, EventRing* buffer, std::int32_t /*startTick*/,
                               std::int32_t endTick, int synchro, std::uint32_t inputMask) {
     StopRecord();
     {
@@ -34,13 +34,24 @@ void TimerModule::StartRecord(std::uint32_t tickMs, void* window, EventRing* buf
         m_stepRecording = tickMs == 0;
         m_recording = buffer != nullptr;
         m_inputPending = false;
+        const std::int64_t now = m_clock.Now();
+        if (m_recording && !m_stepRecording && !m_running && m_buffer) {
+            // The player primed its buffer: recording starts its clock.
+            m_running = true;
+            m_soundOn = true;
+            AnchorLocked(m_position, now);
+            m_periodUs = static_cast<std::int64_t>(tickMs) * 1000;
+            m_nextPeriod = m_periodUs > 0 ? now + m_periodUs : kNever;
+            m_clickOrigin = now;
+            m_clickCount = 0;
+            m_nextClick = now;
+        }
         if (synchro && m_recording && !m_stepRecording) {
             // Playing is held at the start until the first input arrives.
             m_waitForInput = true;
-            m_position = startTick;
-            AnchorLocked(startTick, m_clock.Now());
         }
     }
+    WakeThread();
     // Outside the lock: an input may deliver while the next one opens.
     if (!m_inputOpener || !m_recording) return;
     for (int device = 0; device < MidiThru::kMaxInputs; ++device) {
