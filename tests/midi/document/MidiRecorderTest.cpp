@@ -10,10 +10,12 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "midi/document/MidDoc.h"
 #include "midi/document/MidiRecorder.h"
+#include "midi/document/MidiTimerMessages.h"
 #include "midi/document/StepWindow.h"
 #include "midi/sequencer/MidUndoList.h"
 #include "midi/sequencer/MidiEvent.h"
@@ -54,6 +56,21 @@ std::ostream& operator<<(std::ostream& out, const Note& note) {
     return out << "{" << note.key << " " << note.on << "-" << note.off << "}";
 }
 
+// Hands the module's notifications to the current MIDI document, as the
+// main frame does, when the test says.
+class HandingPoster : public TimerPoster {
+public:
+    void Post(void*, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
+        posts.push_back({message, wParam, lParam});
+    }
+    void Deliver() {
+        std::vector<std::tuple<std::uint32_t, std::uintptr_t, std::intptr_t>> taken;
+        taken.swap(posts);
+        for (const auto& [message, wParam, lParam] : taken) HandleMidiTimerMessage(message, wParam, lParam);
+    }
+    std::vector<std::tuple<std::uint32_t, std::uintptr_t, std::intptr_t>> posts;
+};
+
 class MidiRecorderTest : public UiFixture {
 protected:
     void SetUp() override {
@@ -63,6 +80,7 @@ protected:
             [] { return new CMidDoc; }, [] { return new TestChildFrame; }, [this] { return new TestView(m_log); });
         CDocTemplate* midi = m_pApp->AddDocTemplate(std::move(pTemplate));
         module.SetOutputs({synth});
+        module.SetPoster(&poster);
         InstallTimerModule(&module);
         CMidiPlayer::s_leadInMeasures = 0;
         const Bytes bytes = TwoTrackSong();
@@ -92,9 +110,11 @@ protected:
     // and a message from the input there.
     void InputAt(std::int32_t tick, std::uint32_t message) {
         module.RunUntil(clock, static_cast<std::int64_t>(std::ceil(tick * 1e6 / 192)));
+        poster.Deliver();
         module.ReceiveInput(message);
     }
-    void Deliver() { doc->Transport().OnInput(); }
+    // The input notification, as the main frame hands it on.
+    void Deliver() { poster.Deliver(); }
     void StopRecording() { doc->Transport().OnRealtimeStop(); }
 
     CMidiTrack& Target() { return *doc->m_Song.GetTrack(2); }
@@ -113,6 +133,7 @@ protected:
     VirtualClock clock;
     TimerModule module{clock};
     std::shared_ptr<RecordingOutput> synth = std::make_shared<RecordingOutput>();
+    HandingPoster poster;
     ScopedHook<MidiRecorderFactory> recorders{MidiRecorderSlot(), &MakeDocumentRecorder};
     FakeMidiView view;
     CMidDoc* doc = nullptr;
@@ -148,6 +169,18 @@ TEST_F(MidiRecorderTest, RealTimeInputIsSnappedAndANoteOfNoLengthGetsOneStep) {
         EXPECT_EQ(Last(Target())->GetAbsTime(), end);
         doc->m_Song.m_undoList.Clear();
     }
+}
+
+// The song ends at tick 96: the module goes on counting while the take lasts.
+TEST_F(MidiRecorderTest, RecordingGoesOnPastTheEndOfTheSong) {
+    doc->m_nCurTime = 0;
+    Record();
+    InputAt(2000, On(60));
+    InputAt(2100, Off(60));
+    Deliver();
+    EXPECT_TRUE(doc->Transport().Player().IsPlaying());
+    StopRecording();
+    EXPECT_EQ(Notes(Target()), (std::vector<Note>{{60, 1992, 2112}}));
 }
 
 TEST_F(MidiRecorderTest, InputGoesToTheViewsChannelSlotAndIsDrawnAtOnce) {
