@@ -137,6 +137,7 @@ public:
     // Recording (MidDocRecording.cpp).
     bool RecorderPaused() override;
     void StepNoteUndone(std::int32_t tick) override;
+    void RecorderViewsChanged();
 
     // The transport's and the player's document.
     std::int32_t CurTime() override { return m_nCurTime; }

@@ -18,4 +18,9 @@ void CMidDoc::StepNoteUndone(std::int32_t tick) {
         recorder->StepNoteUndone(tick);
 }
 
+void CMidDoc::RecorderViewsChanged() {
+    if (auto* recorder = m_pTransport ? dynamic_cast<CMidiRecorder*>(&m_pTransport->Recorder()) : nullptr)
+        recorder->ViewsChanged();
+}
+
 }  // namespace lyr

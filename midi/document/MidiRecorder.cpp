@@ -16,6 +16,7 @@
 #include "midi/sequencer/items/MidiView.h"
 #include "platform/midi/MidiThru.h"
 #include "platform/midi/TimerEntries.h"
+#include "platform/ui/View.h"
 
 namespace lyr {
 
@@ -98,13 +99,19 @@ void CMidiRecorder::StartIn(MidiView* view, int startValue, int periodValue, boo
     }
     m_measure = m < measures.GetCount() ? measures.GetMeasure(m) : CMeasureEvent(0, 384, 192, 4, 2);
 
-    if (view && view->AcquireTrackGdi() >= 0) m_bGdiTaken = true;
+    // The take's notes are drawn with the document's track brushes.
+    if (!m_bGdiTaken) m_document.AcquireTrackGdi(false);
+    m_bGdiTaken = true;
     BeginMidiUndoGroup(nullptr, 0);
     m_pInput = AllocCircularBuffer(kInputCapacity);
 
     // The song plays while the user records: the player primed in record
     // mode, the module's recording starts its clock.
-    if (m_player.IsPlaying()) m_player.Stop(false);
+    if (m_player.IsPlaying()) {
+        // A paused player: stopping it forgets the play cursor, where the take goes on.
+        m_player.Stop(false);
+        m_document.m_nCurTime = p;
+    }
     m_player.m_wMetronomeFlags = static_cast<std::uint16_t>(
         m_bMetronome ? (m_bPrimaryBeat ? CMidiPlayer::kPrimaryBeatFlag : 0) |
                            (m_bSecondaryBeat ? CMidiPlayer::kSecondaryBeatFlag : 0)
@@ -152,6 +159,17 @@ void CMidiRecorder::Locate(std::int32_t tick) {
     Stop(false);
     m_document.m_nCurTime = tick;
     StartIn(view, m_nStartValue, m_nPeriodValue, false);
+}
+
+void CMidiRecorder::ViewsChanged() {
+    const auto open = [this](const MidiView* view) {
+        for (CView* shown : m_document.GetViews())
+            if (dynamic_cast<MidiView*>(shown) == view) return true;
+        return false;
+    };
+    if (m_pView && !open(m_pView)) m_pView = nullptr;
+    for (Target& target : m_targets)
+        if (target.view && !open(target.view)) target.view = nullptr;
 }
 
 void CMidiRecorder::ResetInput() {

@@ -71,6 +71,9 @@ public:
     // Step recording: moves the step position; otherwise recording starts
     // again at the tick (ignored outside the play range).
     void Locate(std::int32_t tick);
+    // The document's views changed: a view that closed is no longer drawn
+    // into (the take goes on into its track).
+    void ViewsChanged();
     // Undo took back a note-on of the take: in step recording the position
     // goes back to its tick.
     void StepNoteUndone(std::int32_t tick);

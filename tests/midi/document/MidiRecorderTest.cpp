@@ -183,6 +183,78 @@ TEST_F(MidiRecorderTest, RecordingGoesOnPastTheEndOfTheSong) {
     EXPECT_EQ(Notes(Target()), (std::vector<Note>{{60, 1992, 2112}}));
 }
 
+// Into track 1, whose note lies from 0 to 96: the take's objects go among
+// the song's, the End of Track stays last, and undo leaves the song's note.
+TEST_F(MidiRecorderTest, ATakeAmongTheTracksObjectsGoesIntoTimeOrder) {
+    view.m_track = 1;
+    doc->m_nCurTime = 0;
+    Record();
+    InputAt(24, On(62));
+    InputAt(48, On(64));
+    InputAt(72, Off(62));
+    InputAt(200, Off(64));
+    Deliver();
+    StopRecording();
+    CMidiTrack& track = *doc->m_Song.GetTrack(1);
+    std::vector<std::int32_t> times;
+    MidiNode pos = track.m_objects.Head();
+    while (CMidiEvent* event = track.StepEvent(pos, true)) times.push_back(event->GetAbsTime());
+    EXPECT_EQ(times, (std::vector<std::int32_t>{0, 24, 48, 72, 96, 192, 192}));
+    EXPECT_TRUE(Last(track)->IsEndOfTrack());
+    EXPECT_EQ(Notes(track), (std::vector<Note>{{60, 0, 96}, {62, 24, 72}, {64, 48, 192}}));
+    ASSERT_TRUE(doc->m_Song.m_undoList.UndoLastGroup(nullptr));
+    EXPECT_EQ(Notes(track), (std::vector<Note>{{60, 0, 96}}));
+}
+
+TEST_F(MidiRecorderTest, PauseEndsAStretchAndResumeGoesOnWithoutACountIn) {
+    CMidiPlayer::s_leadInMeasures = 2;
+    doc->m_nCurTime = 0;
+    Record();
+    InputAt(768 + 96, On(60));
+    InputAt(768 + 192, Off(60));
+    InputAt(768 + 288, 0xFE);  // the clock runs on to tick 288
+    Deliver();
+    doc->Transport().PauseOrStop();
+    EXPECT_TRUE(recorder->IsPaused());
+    EXPECT_TRUE(doc->RecorderPaused());
+    EXPECT_EQ(Notes(Target()), (std::vector<Note>{{60, 96, 192}}));
+
+    doc->Transport().StartPlayOrRecord();
+    EXPECT_FALSE(recorder->IsPaused());
+    EXPECT_EQ(recorder->PlayOffset(), 0);
+    const std::int32_t resumed = recorder->StartTick();
+    EXPECT_GE(resumed, 192);  // where the last position notice left the cursor
+    module.ReceiveInput(On(62));
+    clock.Set(clock.Now() + 500'000);
+    module.ReceiveInput(Off(62));
+    Deliver();
+    StopRecording();
+    const std::vector<Note> notes = Notes(Target());
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_GE(notes[1].on, resumed - 12);
+    // Each stretch is one undo step.
+    ASSERT_TRUE(doc->m_Song.m_undoList.UndoLastGroup(nullptr));
+    EXPECT_EQ(Notes(Target()), (std::vector<Note>{{60, 96, 192}}));
+    ASSERT_TRUE(doc->m_Song.m_undoList.UndoLastGroup(nullptr));
+    EXPECT_TRUE(Notes(Target()).empty());
+}
+
+TEST_F(MidiRecorderTest, ThePlayFlagsCarryTheMetronomesBeats) {
+    struct Case {
+        bool metronome, primary, secondary;
+        std::uint16_t flags;
+    };
+    for (const Case& c : {Case{true, true, true, 0x26}, Case{true, false, true, 0x24}, Case{false, true, true, 0x20}}) {
+        recorder->m_bMetronome = c.metronome;
+        recorder->m_bPrimaryBeat = c.primary;
+        recorder->m_bSecondaryBeat = c.secondary;
+        doc->m_nCurTime = 0;
+        Record();
+        EXPECT_EQ(module.PlayFlags(), c.flags);
+        StopRecording();
+    }
+}
+
 TEST_F(MidiRecorderTest, InputGoesToTheViewsChannelSlotAndIsDrawnAtOnce) {
     view.m_channelSlot = 3;  // channel 2
     doc->m_nCurTime = 0;
@@ -197,6 +269,20 @@ TEST_F(MidiRecorderTest, InputGoesToTheViewsChannelSlotAndIsDrawnAtOnce) {
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->m_byChannel, 3);  // slot 2 + input channel 1
     EXPECT_TRUE(doc->IsModified());
+}
+
+// A view that closes mid-take is drawn into no more; its track still records.
+TEST_F(MidiRecorderTest, AViewClosedMidTakeIsNoLongerDrawnInto) {
+    doc->m_nCurTime = 0;
+    Record();
+    doc->OnChangedViewList();  // the test's view is none of the document's
+    const int viewDCs = view.m_viewDCs;
+    InputAt(200, On(64));
+    InputAt(300, Off(64));
+    Deliver();
+    EXPECT_EQ(view.m_viewDCs, viewDCs);
+    StopRecording();
+    EXPECT_EQ(Notes(Target()).size(), 1u);
 }
 
 TEST_F(MidiRecorderTest, StoppingWithKeysHeldEndsThemAtTheLastInput) {
