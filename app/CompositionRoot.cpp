@@ -31,6 +31,7 @@
 #include "imaging/ui/ImageSettings.h"
 #include "imaging/ui/PdfTiffExistsDlg.h"
 #include "imaging/ui/ThresholdDlg.h"
+#include "midi/document/MidiRecorder.h"
 #include "midi/views/roll/KeyBoard.h"
 #include "model/clipboard/ClipboardPort.h"
 #include "model/clipboard/PasteState.h"
@@ -234,6 +235,8 @@ struct ProgramHooks::Installed {
     // The MIDI documents show their songs in the piano roll.
     ProgramMidiSeams midiSeams;
     ScopedMidiDocumentSeams midiSeamsInstall{&midiSeams};
+    // Every MIDI document records through its own recorder.
+    ScopedHook<MidiRecorderFactory> midiRecorders{MidiRecorderSlot(), &MakeDocumentRecorder};
     // MIDI thru over the ALSA sequencer's input ports.
     MidiThru midiThru{AlsaThruOpener(), &ReportThruError};
     ThruInstall thruInstall{midiThru};
@@ -291,6 +294,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
         {"ImageFrameSlot", ImageFrameSlot().IsInstalled()},
         {"MidiDocumentSeamSlot", MidiDocumentSeamSlot().IsInstalled()},
+        {"MidiRecorderSlot", MidiRecorderSlot().IsInstalled()},
         {"ScanSourceUiSlot", ScanSourceUiSlot().IsInstalled()},
         {"ThresholdAskerSlot", ThresholdAskerSlot().IsInstalled()},
         {"PdfTiffExistsSlot", PdfTiffExistsSlot().IsInstalled()},

@@ -6,16 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QWindow>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include "app/CompositionRoot.h"
 #include "bench/MidiBenchSong.h"
+#include "bench/ProgramBenchMain.h"
 #include "midi/document/MidDoc.h"
 #include "midi/document/MidiDocTemplates.h"
 #include "platform/ui/DocTemplate.h"
@@ -42,12 +39,7 @@ void BM_OpenMidiFileUntilFirstPaint(benchmark::State& state) {
     lyr::CWinApp app("Lyrandelle Bench");
     for (const lyr::MidiViewKind kind : {lyr::MidiViewKind::Overview, lyr::MidiViewKind::PianoRoll})
         app.AddDocTemplate(lyr::MakeMidiDocTemplate(kind));
-    auto* main = new lyr::CMDIFrameWnd;
-    app.m_pMainWnd = main;
-    main->resize(1920, 1080);
-    main->show();
-    for (int turn = 0; turn < 100 && !(main->windowHandle() != nullptr && main->windowHandle()->isExposed()); ++turn)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    lyr::CMDIFrameWnd* main = lyr::bench::ShowBenchMainFrame(app);
     const std::string path = SongFile().string();
     int events = 0;
     for (auto _ : state) {
@@ -75,12 +67,4 @@ BENCHMARK(BM_OpenMidiFileUntilFirstPaint)->UseManualTime()->Iterations(10)->Unit
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    const std::unique_ptr<lyr::ProgramHooks> hooks = lyr::InstallProgramHooks();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return lyr::bench::RunProgramBenchmarks(argc, argv); }

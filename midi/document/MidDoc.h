@@ -136,6 +136,11 @@ public:
     // Also the player's: to the playback console and the transport bar.
     void NotifyTransport(int code, int kind, std::int32_t value) override;
 
+    // Recording (MidDocRecording.cpp).
+    bool RecorderPaused() override;
+    void StepNoteUndone(std::int32_t tick) override;
+    void RecorderViewsChanged();
+
     // The transport's and the player's document.
     std::int32_t CurTime() override { return m_nCurTime; }
     void SetCurTime(std::int32_t tick) override { m_nCurTime = tick; }

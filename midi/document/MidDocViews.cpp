@@ -68,6 +68,7 @@ int CMidDoc::UpdateViews(CView* sender, int code, const MidiHint& hint) {
 }
 
 void CMidDoc::OnChangedViewList() {
+    RecorderViewsChanged();
     // A document that renders a score lives on without views.
     if (m_bLinked || !GetViews().empty() || !m_bAutoDelete) {
         UpdateFrameCounts();

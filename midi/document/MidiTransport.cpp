@@ -177,7 +177,8 @@ void MidiTransport::OnTakenEvent(bool plainTaken) {
     if (m_player->m_bHold) {
         // A score preview plays its own buffer: its end stops the player.
         if (plainTaken) m_player->Stop(true);
-    } else if (m_player->IsPlaying() && !m_player->FillBuffer()) {
+    } else if (m_player->IsPlaying() && !m_player->FillBuffer() && !Recording()) {
+        // While recording the module goes on counting past the song's end.
         m_player->Stop(true);
         OnPeriod(1, kNotSet);
         if (m_player->m_bLoop) {

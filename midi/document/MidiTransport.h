@@ -3,7 +3,7 @@
 // states its commands are enabled and checked in, and what it does with each
 // notification of the timer module. The document implements
 // MidiTransportDocument; the transport owns the document's player and its
-// recorder (MidiRecording: a seam until the recorder is built).
+// recorder (MidiRecording, made by the factory the program installs).
 
 #include <cstdint>
 #include <memory>

@@ -58,6 +58,8 @@ public:
     // Pairs a note-off with the nearest earlier unpaired note-on of its key
     // and slot; see the definition for strict pairing.
     MidiNode LinkIntoTrack(CMidiTrack& track, bool after, MidiNode node) override;
+    // Undo of a note-on tells step recording, whose position goes back to it.
+    bool UndoRemoveInsertion(MidiUndoRecord& record) override;
     // InsertNote with the default note length.
     MidiNode InsertIntoTrack(CMidiTrack& track, bool forward, bool replace, MidiNode start, bool select,
                              bool notify) override;

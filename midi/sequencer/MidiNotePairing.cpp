@@ -69,6 +69,11 @@ MidiNode CNoteEvent::LinkIntoTrack(CMidiTrack& track, bool after, MidiNode node)
     return kNoNode;
 }
 
+bool CNoteEvent::UndoRemoveInsertion(MidiUndoRecord& record) {
+    if (IsNoteOn()) MidiCalls().StepNoteUndone(OwnTime());
+    return CChannelEvent::UndoRemoveInsertion(record);
+}
+
 MidiNode CNoteEvent::InsertIntoTrack(CMidiTrack& track, bool forward, bool replace, MidiNode start, bool select,
                                      bool notify) {
     return InsertNote(track, forward, replace, start, 0, select, notify);

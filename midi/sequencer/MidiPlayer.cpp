@@ -11,6 +11,7 @@
 #include "midi/sequencer/MidiPlayerHost.h"
 #include "midi/sequencer/MidiSong.h"
 #include "platform/midi/EventRing.h"
+#include "platform/midi/MidiThru.h"
 #include "platform/midi/TimerEntries.h"
 
 namespace lyr {
@@ -92,7 +93,13 @@ void CMidiPlayer::Start(CMidiSong* song, int startValue, int periodValue, bool s
     m_pSong = song;
     m_nStartValue = startValue;
     m_nPeriodValue = periodValue;
-    m_wPlayFlags = record ? static_cast<std::uint16_t>(kRecordFlag | (m_bExternalTimer ? kExternalTimerFlag : 0)) : 0;
+    m_wPlayFlags = 0;
+    if (record) {
+        const MidiThru* thru = InstalledMidiThru();
+        m_wPlayFlags = static_cast<std::uint16_t>(kRecordFlag | (m_bExternalTimer ? kExternalTimerFlag : 0) |
+                                                  (m_wMetronomeFlags & (kPrimaryBeatFlag | kSecondaryBeatFlag)) |
+                                                  (thru && thru->IsThruOn() ? kThruFlag : 0));
+    }
 
     std::int32_t p = m_host.CurTime();
     if (p == kNotSet) p = m_host.RangeStart();

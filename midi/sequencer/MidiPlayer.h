@@ -22,7 +22,10 @@ class CMidiPlayer {
 public:
     static constexpr std::uint32_t kPlayCapacity = 4096;
     static constexpr std::uint16_t kExternalTimerFlag = 1;
+    static constexpr std::uint16_t kPrimaryBeatFlag = 1 << 1;
+    static constexpr std::uint16_t kSecondaryBeatFlag = 1 << 2;
     static constexpr std::uint16_t kRecordFlag = 1 << 5;
+    static constexpr std::uint16_t kThruFlag = 1 << 6;
     // Count-in measures before recording (edited with the metronome settings).
     static std::uint8_t s_leadInMeasures;
 
@@ -61,6 +64,9 @@ public:
     bool m_bExternalTimer = false;
     bool m_bHold = false;
     std::uint16_t m_wPlayFlags = 0;
+    // The recorder's metronome beats (kPrimaryBeatFlag, kSecondaryBeatFlag),
+    // joined to the play flags when recording.
+    std::uint16_t m_wMetronomeFlags = 0;
     std::uint32_t m_dwOutputMask = 1;
     std::uint32_t m_dwPreviewNote = 0;
 

@@ -1,8 +1,9 @@
 #pragma once
 // The record client of a MIDI document, as the document's transport uses it.
-// The recorder is not built yet: each document gets its recorder from the
-// factory in MidiRecorderSlot, whose fallback makes one that never records
-// and has no input device, so that Record stays disabled and Play plays.
+// Each document gets its recorder from the factory in MidiRecorderSlot: the
+// program's makes a CMidiRecorder (midi/document/MidiRecorder.h); the
+// fallback makes one that never records and has no input device, so that
+// Record stays disabled and Play plays.
 
 #include <cstdint>
 #include <memory>

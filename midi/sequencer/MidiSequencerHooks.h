@@ -138,6 +138,9 @@ public:
     // Undo took back a change of a track's name: the playback console and the
     // linked score follow.
     virtual void TrackNameChanged(int /*track*/) {}
+    // Undo took back a recorded note-on at the tick: step recording goes
+    // back there.
+    virtual void StepNoteUndone(std::int32_t /*tick*/) {}
 
     // One undo group around a command's changes (nested groups join the outer one).
     virtual void BeginUndoGroup() {}

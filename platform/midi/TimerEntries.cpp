@@ -5,6 +5,7 @@
 
 #include "platform/midi/EventRing.h"
 #include "platform/midi/MidiOutputs.h"
+#include "platform/midi/MidiThru.h"
 #include "platform/midi/TimerClock.h"
 #include "platform/midi/TimerModule.h"
 
@@ -31,6 +32,8 @@ int LoadTimerDll(bool) {
     if (g_module.load()) return 1;
     g_default = std::make_unique<DefaultTimer>();
     g_default->module.SetOutputs(OpenDefaultOutputs());
+    // Recording reads the sequencer's input ports, as thru does.
+    g_default->module.SetInputOpener(AlsaThruOpener());
     g_module.store(&g_default->module);
     return 1;
 }
@@ -86,6 +89,11 @@ void StopNote(std::uint8_t channel, std::uint8_t key, std::uint8_t velocity) {
     LYR_WITH_MODULE(StopNote(channel, key, velocity));
 }
 void MidiMessage(std::uint32_t word, std::uint32_t parameter) { LYR_WITH_MODULE(MidiMessage(word, parameter)); }
+void StartRecord(std::uint32_t tickMs, void* window, EventRing* buffer, std::int32_t startTick, std::int32_t endTick,
+                 int synchro, std::uint32_t inputMask) {
+    LYR_WITH_MODULE(StartRecord(tickMs, window, buffer, startTick, endTick, synchro, inputMask));
+}
+void StopRecord() { LYR_WITH_MODULE(StopRecord()); }
 void SetPending_WM_PERIOD(EventRing*, int) { LYR_WITH_MODULE(ClearPending(TimerModule::kPeriodMessage)); }
 void SetPending_WM_TAKENEVENT(EventRing*, int) { LYR_WITH_MODULE(ClearPending(TimerModule::kTakenMessage)); }
 void SetPending_WM_INPUTEVENT(EventRing*, int) { LYR_WITH_MODULE(ClearPending(TimerModule::kInputMessage)); }

@@ -48,6 +48,11 @@ void GoToTime(std::int32_t tick, void* window, EventRing* buffer, int paused);
 void StartNote(std::uint8_t channel, std::uint8_t key, std::uint8_t velocity, std::uint32_t deviceMask);
 void StopNote(std::uint8_t channel, std::uint8_t key, std::uint8_t velocity);
 void MidiMessage(std::uint32_t word, std::uint32_t parameter);
+// Recording into the buffer (tickMs 0: step recording, the ticks not
+// counted); StopRecord ends it.
+void StartRecord(std::uint32_t tickMs, void* window, EventRing* buffer, std::int32_t startTick, std::int32_t endTick,
+                 int synchro, std::uint32_t inputMask);
+void StopRecord();
 void SetPending_WM_PERIOD(EventRing* buffer, int value);
 void SetPending_WM_TAKENEVENT(EventRing* buffer, int value);
 void SetPending_WM_INPUTEVENT(EventRing* buffer, int value);

@@ -26,11 +26,23 @@ namespace timer_word {
 constexpr std::uint32_t kCommandBit = 0x80000000u;
 constexpr std::uint32_t kDefaultPort = 0x7F;
 constexpr std::uint8_t kStartMarker = 0x80;  // in a buffer: the position starts at the record's tick
+constexpr std::uint8_t kChannelFlags = 0x81;  // channel key in bits 12-23, its flags byte in 0-7
+constexpr std::uint8_t kMutedFlag = 0x80;     // of the flags byte
+constexpr std::uint8_t kResend = 0x86;        // before and after a full resend of the channels' states
 constexpr std::uint8_t kRate = 0x87;         // ticks per second in bits 8-23
 constexpr std::uint8_t kDivision = 0x88;     // ticks per whole note in bits 8-23
 constexpr std::uint8_t kTempo = 0x89;        // microseconds per quarter (1: announces the next one)
+constexpr std::uint8_t kMetronomePort = 0x8A;  // the metronome's settings, each in bits 8-15
+constexpr std::uint8_t kMetronomeChannel = 0x8B;
+constexpr std::uint8_t kPrimaryVolume = 0x8C;
+constexpr std::uint8_t kSecondaryVolume = 0x8D;
+constexpr std::uint8_t kPrimaryPitch = 0x8E;
+constexpr std::uint8_t kSecondaryPitch = 0x8F;
 constexpr std::uint8_t kLeadIn = 0x90;       // count-in measures in bits 8-15
+constexpr std::uint8_t kClearPlayFlags = 0x91;  // play flags in bits 8-15 cleared
+constexpr std::uint8_t kSetPlayFlags = 0x92;    // play flags in bits 8-15 set
 constexpr std::uint8_t kRelocate = 0x96;     // in a buffer: the position jumps to the tick in bits 0-23
+constexpr std::uint8_t kRecordChannel = 0x97;  // channel key in bits 12-23: where input is played to
 constexpr std::uint8_t kOutputMask = 0x99;   // new output mask (the second argument of MidiMessage)
 
 inline bool IsCommand(std::uint32_t word) { return (word & kCommandBit) != 0; }

@@ -58,13 +58,15 @@ void TimerModule::OpenOutputsInBackground() {
     }
 }
 
-void TimerModule::PrimeLocked(std::uint32_t tickMs, std::int32_t startTick, void* window, EventRing* buffer,
+void TimerModule::PrimeLocked(std::uint32_t tickMs, std::uint32_t barMs, std::uint32_t beatMs, std::int32_t startTick, void* window, EventRing* buffer,
                               std::uint16_t flags, std::uint32_t outputMask) {
     m_window = window;
     m_buffer = buffer;
     m_flags = flags;
     m_outputMask = outputMask;
     m_periodUs = static_cast<std::int64_t>(tickMs) * 1000;
+    m_barUs = static_cast<std::int64_t>(barMs) * 1000;
+    m_beatUs = static_cast<std::int64_t>(beatMs) * 1000;
     m_position = startTick;
     AnchorLocked(startTick, m_clock.Now());
     // A start or relocation clears every pending mark: a kind left marked
@@ -72,14 +74,14 @@ void TimerModule::PrimeLocked(std::uint32_t tickMs, std::int32_t startTick, void
     m_periodPending = m_takenPending = m_inputPending = false;
 }
 
-void TimerModule::SetTimerData(std::uint32_t tickMs, std::uint32_t, std::uint32_t, std::uint32_t,
+void TimerModule::SetTimerData(std::uint32_t tickMs, std::uint32_t barMs, std::uint32_t beatMs, std::uint32_t,
                                std::int32_t startTick, void* window, EventRing* buffer, std::uint16_t flags,
                                std::uint32_t outputMask) {
     const std::lock_guard lock(m_mutex);
-    PrimeLocked(tickMs, startTick, window, buffer, flags, outputMask);
+    PrimeLocked(tickMs, barMs, beatMs, startTick, window, buffer, flags, outputMask);
 }
 
-void TimerModule::StartTimer(std::uint32_t tickMs, std::uint32_t, std::uint32_t, std::uint32_t,
+void TimerModule::StartTimer(std::uint32_t tickMs, std::uint32_t barMs, std::uint32_t beatMs, std::uint32_t,
                              std::int32_t startTick, void* window, EventRing* buffer, std::uint16_t flags,
                              std::uint32_t outputMask) {
     // Outside the lock: the timer thread and the other entries go on meanwhile.
@@ -88,9 +90,13 @@ void TimerModule::StartTimer(std::uint32_t tickMs, std::uint32_t, std::uint32_t,
     }
     {
         const std::lock_guard lock(m_mutex);
-        PrimeLocked(tickMs, startTick, window, buffer, flags, outputMask);
+        PrimeLocked(tickMs, barMs, beatMs, startTick, window, buffer, flags, outputMask);
         m_running = true;
         m_nextPeriod = m_periodUs > 0 ? m_anchorTime + m_periodUs : kNever;
+        // The clicks count from the start, the first on the first beat.
+        m_clickOrigin = m_anchorTime;
+        m_clickCount = 0;
+        m_nextClick = m_clickOrigin;
     }
     WakeThread();
 }
@@ -99,6 +105,8 @@ void TimerModule::StopTimer() {
     const std::lock_guard lock(m_mutex);
     m_running = false;
     m_nextPeriod = kNever;
+    m_nextClick = m_clickOff = kNever;
+    m_clickWord = 0;
     SilenceLocked(m_clock.Now());
 }
 
@@ -205,6 +213,15 @@ std::uint8_t TimerModule::LeadInMeasures() const {
     return m_leadIn;
 }
 
+int TimerModule::KeyOfLocked(std::uint32_t word) const {
+    const std::uint32_t port = Port(word) == kDefaultPort ? 0u : Port(word) & 31u;
+    return static_cast<int>(port << 4 | (Status(word) & 0x0Fu));
+}
+
+std::uint32_t TimerModule::MaskOfLocked(std::uint32_t word) const {
+    return Port(word) == kDefaultPort ? m_outputMask : 1u << (Port(word) & 31);
+}
+
 void TimerModule::SendLocked(std::uint32_t word, std::uint32_t mask, std::int64_t time) {
     const std::uint8_t status = Status(word);
     if (status < 0x80) return;  // not a MIDI message (lyric passes)
@@ -232,11 +249,26 @@ void TimerModule::SilenceLocked(std::int64_t time) {
     }
 }
 
+void TimerModule::SilenceChannelLocked(std::size_t slot, std::uint8_t channel, std::int64_t time) {
+    if (slot >= m_outputs.size() || !m_outputs[slot]) return;
+    std::bitset<16 * 128>& sounding = m_sounding[slot];
+    for (std::uint32_t key = 0; key < 128; ++key) {
+        const std::size_t bit = (channel & 0x0Fu) * 128u + key;
+        if (!sounding.test(bit)) continue;
+        m_outputs[slot]->Send(0x80u | (channel & 0x0Fu) | key << 8, time);
+        sounding.reset(bit);
+    }
+}
+
 void TimerModule::PostLocked(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    PostToLocked(m_window, message, wParam, lParam);
+}
+
+void TimerModule::PostToLocked(void* window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     bool& pending = PendingMark(message);
     if (pending || !m_poster) return;
     pending = true;
-    m_poster->Post(m_window, message, wParam, lParam);
+    m_poster->Post(window, message, wParam, lParam);
 }
 
 void TimerModule::WakeThread() {

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/midi/MidiThru.h"
 #include "platform/midi/TimerEvent.h"
 
 namespace lyr {
@@ -41,6 +42,12 @@ public:
     static constexpr std::uint32_t kTakenEventMessage = kUser + 263;  // lParam: the object reference
     static constexpr std::uint32_t kTakenMessage = kUser + 264;
     static constexpr std::uint32_t kInputMessage = kUser + 265;
+    // Play flags: the metronome's primary and secondary beats, recording,
+    // thru to the record channel.
+    static constexpr std::uint16_t kPrimaryBeatFlag = 1 << 1;
+    static constexpr std::uint16_t kSecondaryBeatFlag = 1 << 2;
+    static constexpr std::uint16_t kRecordFlag = 1 << 5;
+    static constexpr std::uint16_t kThruFlag = 1 << 6;
     static constexpr std::int64_t kNever = INT64_MAX;
 
     explicit TimerModule(TimerClock& clock);
@@ -75,6 +82,37 @@ public:
     // Clear one pending mark: the next notification of that kind is posted.
     void ClearPending(std::uint32_t message);
 
+    // Recording: every message the inputs of the mask deliver (or that
+    // ReceiveInput is given) is put into the buffer with the tick it
+    // arrived at, and the input notification is posted to the window.
+    // tickMs 0 (step recording): the ticks are not counted. With `synchro`
+    // playing waits for the first message. Messages past the end tick are
+    // dropped.
+    void StartRecord(std::uint32_t tickMs, void* window, EventRing* buffer, std::int32_t startTick,
+                     std::int32_t endTick, int synchro, std::uint32_t inputMask);
+    void StopRecord();
+    bool IsRecording() const;
+    // Opens input device n for recording (tests give scripted inputs; null:
+    // only ReceiveInput records).
+    void SetInputOpener(MidiThru::Opener opener);
+    // A message from an input, from any thread.
+    void ReceiveInput(std::uint32_t message);
+
+    // The metronome while recording: its note, volume, channel and port as
+    // the commands 0x8A to 0x8F set them.
+    struct Metronome {
+        std::uint8_t port = 0x7F;  // 0x7F: the module's outputs
+        std::uint8_t channel = 9;
+        std::uint8_t primaryVolume = 127;
+        std::uint8_t secondaryVolume = 100;
+        std::uint8_t primaryPitch = 76;
+        std::uint8_t secondaryPitch = 77;
+    };
+    Metronome MetronomeSettings() const;
+    std::uint16_t PlayFlags() const;
+    // Whether a channel key (port << 4 | channel) is muted.
+    bool IsMuted(int key) const;
+
     // Work due by now; the time the module wants to run next (kNever: idle).
     std::int64_t Service();
     // Virtual clock only: runs every piece of work due up to the time.
@@ -86,7 +124,7 @@ public:
     std::uint8_t LeadInMeasures() const;
 
 private:
-    void PrimeLocked(std::uint32_t tickMs, std::int32_t startTick, void* window, EventRing* buffer,
+    void PrimeLocked(std::uint32_t tickMs, std::uint32_t barMs, std::uint32_t beatMs, std::int32_t startTick, void* window, EventRing* buffer,
                      std::uint16_t flags, std::uint32_t outputMask);
     std::int64_t TimeOfLocked(std::int32_t tick) const;
     std::int32_t TickAtLocked(std::int64_t time) const;
@@ -95,7 +133,18 @@ private:
     void CommandLocked(std::uint32_t word, std::uint32_t parameter, std::int32_t tick, std::int64_t time);
     void SendLocked(std::uint32_t word, std::uint32_t mask, std::int64_t time);
     void SilenceLocked(std::int64_t time);
+    // Note-offs for what sounds on one channel of one output slot.
+    void SilenceChannelLocked(std::size_t slot, std::uint8_t channel, std::int64_t time);
     void PostLocked(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+    void PostToLocked(void* window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+    // The channel key of a played word and the output slots it goes to.
+    int KeyOfLocked(std::uint32_t word) const;
+    std::uint32_t MaskOfLocked(std::uint32_t word) const;
+    void ApplyMuteLocked(int key, bool muted, std::int64_t time);
+    // Metronome clicks due by now; the time of the next one (kNever: none).
+    std::int64_t ClickLocked(std::int64_t now);
+    std::uint32_t MetronomeMaskLocked() const;
+    void InputLocked(std::uint32_t message, std::int64_t now);
     void ThreadLoop();
     void WakeThread();
     std::vector<std::shared_ptr<MidiOutput>> Outputs() const;
@@ -132,6 +181,31 @@ private:
     bool m_periodPending = false;
     bool m_takenPending = false;
     bool m_inputPending = false;
+
+    // Recording.
+    EventRing* m_recordBuffer = nullptr;
+    void* m_recordWindow = nullptr;
+    bool m_recording = false;
+    bool m_waitForInput = false;  // synchro start: nothing plays before the first input
+    bool m_stepRecording = false;
+    std::int32_t m_recordEnd = INT32_MAX;
+    int m_recordKey = 0;  // 0x97: the channel key input is played to (thru flag)
+    MidiThru::Opener m_inputOpener;
+    std::vector<std::unique_ptr<ThruInput>> m_inputs;  // owned by the user-interface thread
+
+    // Channel keys muted (0x81, flag bit 7); 0x86 brackets a full resend.
+    std::bitset<512> m_muted;
+    bool m_resending = false;
+
+    // Metronome.
+    Metronome m_metronome;
+    std::int64_t m_barUs = 0;
+    std::int64_t m_beatUs = 0;
+    std::int64_t m_clickOrigin = 0;
+    std::int64_t m_nextClick = kNever;
+    std::int64_t m_clickOff = kNever;
+    std::int64_t m_clickCount = 0;
+    std::uint32_t m_clickWord = 0;  // the click sounding (0: none)
 };
 
 }  // namespace lyr

@@ -59,6 +59,26 @@ void TimerModule::CommandLocked(std::uint32_t word, std::uint32_t parameter, std
             break;
         case kLeadIn: m_leadIn = static_cast<std::uint8_t>(argument >> 8); break;
         case kOutputMask: m_outputMask = parameter; break;
+        case kChannelFlags: {
+            const int key = static_cast<int>(argument >> 12 & 0x1FF);
+            ApplyMuteLocked(key, (argument & kMutedFlag) != 0, time);
+            break;
+        }
+        case kResend:
+            // The table's channels are sent anew between two of these: a
+            // channel is muted afterwards only when the resend says so.
+            m_resending = !m_resending;
+            if (m_resending) m_muted.reset();
+            break;
+        case kRecordChannel: m_recordKey = static_cast<int>(argument >> 12 & 0x1FF); break;
+        case kClearPlayFlags: m_flags = static_cast<std::uint16_t>(m_flags & ~(argument >> 8 & 0xFF)); break;
+        case kSetPlayFlags: m_flags = static_cast<std::uint16_t>(m_flags | (argument >> 8 & 0xFF)); break;
+        case kMetronomePort: m_metronome.port = static_cast<std::uint8_t>(argument >> 8); break;
+        case kMetronomeChannel: m_metronome.channel = static_cast<std::uint8_t>(argument >> 8 & 0x0F); break;
+        case kPrimaryVolume: m_metronome.primaryVolume = static_cast<std::uint8_t>(argument >> 8 & 0x7F); break;
+        case kSecondaryVolume: m_metronome.secondaryVolume = static_cast<std::uint8_t>(argument >> 8 & 0x7F); break;
+        case kPrimaryPitch: m_metronome.primaryPitch = static_cast<std::uint8_t>(argument >> 8 & 0x7F); break;
+        case kSecondaryPitch: m_metronome.secondaryPitch = static_cast<std::uint8_t>(argument >> 8 & 0x7F); break;
         default: break;
     }
 }
@@ -71,10 +91,11 @@ void TimerModule::TakeLocked(const TimerEvent& event, std::int64_t time) {
         CommandLocked(word, 0, event.tick, time);
         return;
     }
-    if (m_soundOn) {
-        const std::uint32_t mask = Port(word) == kDefaultPort ? m_outputMask : 1u << (Port(word) & 31);
-        SendLocked(word, mask, time);
-    }
+    // A muted channel's notes stay silent; what ends a note still goes out.
+    const std::uint8_t kind = Status(word) & 0xF0;
+    const bool noteOn = kind == 0x90 && (word >> 16 & 0x7F) != 0;
+    if (m_soundOn && !(noteOn && m_muted.test(static_cast<std::size_t>(KeyOfLocked(word)))))
+        SendLocked(word, MaskOfLocked(word), time);
     const std::uint32_t ref = forward ? event.forwardRef : event.backwardRef;
     if (ref != TimerEvent::kNoRef) {
         PostLocked(kTakenEventMessage, 0, static_cast<std::intptr_t>(ref));
@@ -83,9 +104,16 @@ void TimerModule::TakeLocked(const TimerEvent& event, std::int64_t time) {
     }
 }
 
+void TimerModule::ApplyMuteLocked(int key, bool muted, std::int64_t time) {
+    if (key < 0 || key >= static_cast<int>(m_muted.size())) return;
+    m_muted.set(static_cast<std::size_t>(key), muted);
+    if (muted) SilenceChannelLocked(static_cast<std::size_t>(key >> 4), static_cast<std::uint8_t>(key & 0x0F), time);
+}
+
 std::int64_t TimerModule::Service() {
     const std::lock_guard lock(m_mutex);
-    if (!m_running) return kNever;
+    // Synchro start: the first input starts the clock.
+    if (!m_running || m_waitForInput) return kNever;
     const std::int64_t now = m_clock.Now();
     std::int64_t next = kNever;
     TimerEvent event;
@@ -104,7 +132,7 @@ std::int64_t TimerModule::Service() {
         PostLocked(kPeriodMessage, 0, TickAtLocked(now));
         m_nextPeriod += m_periodUs;
     }
-    return std::min(next, m_nextPeriod);
+    return std::min({next, m_nextPeriod, ClickLocked(now)});
 }
 
 void TimerModule::RunUntil(VirtualClock& clock, std::int64_t timeUs) {

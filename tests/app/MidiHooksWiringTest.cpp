@@ -19,6 +19,7 @@
 #include "app/TimerHooks.h"
 #include "app/TimerMessageRelay.h"
 #include "midi/document/MidDoc.h"
+#include "midi/document/MidiRecorder.h"
 #include "midi/document/MidiThruDlg.h"
 #include "platform/midi/MidiThru.h"
 #include "platform/midi/TimerModule.h"
@@ -75,6 +76,17 @@ TEST(MidiHooksWiringTest, NotificationsGoToTheCurrentMidiDocument) {
         EXPECT_FALSE(TimerNotificationCalls().OnTimerMessage(kUser + 271 + 2, 0, 0));  // not the module's
     }
     EXPECT_FALSE(TimerNotificationCalls().OnTimerMessage(kUser + 266, 0, 5));
+}
+
+// Every MIDI document records through its own recorder: Record is enabled
+// with the device table's first input.
+TEST(MidiHooksWiringTest, EveryMidiDocumentGetsARecorder) {
+    QtTestApp qt;
+    auto hooks = InstallProgramHooks();
+    CMidDoc document;
+    EXPECT_NE(dynamic_cast<CMidiRecorder*>(&document.Transport().Recorder()), nullptr);
+    EXPECT_TRUE(document.Transport().CanRecord());
+    EXPECT_FALSE(document.RecorderPaused());
 }
 
 // The measures' play range and rebuild reach the current MIDI document,

@@ -38,6 +38,7 @@
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/WinApp.h"
 #include "tests/app/AppTestFolders.h"
+#include "tests/app/PianoRollProbes.h"
 #include "tests/midi/sequencer/SmfBytes.h"
 #include "tests/support/QtTestApp.h"
 
@@ -51,21 +52,6 @@ struct ShownMessages : MessageSink {
         shown.push_back(message);
         return DefaultAnswer(message.buttons);
     }
-};
-
-// Keeps what the timer module posts, for the test to hand on as the main
-// frame does.
-class CollectingPoster : public TimerPoster {
-public:
-    void Post(void*, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
-        posts.push_back({message, wParam, lParam});
-    }
-    struct Posted {
-        std::uint32_t message;
-        std::uintptr_t wParam;
-        std::intptr_t lParam;
-    };
-    std::vector<Posted> posts;
 };
 
 // 96 ticks a quarter at 120 a minute, 4/4. Track 1: a rising scale of
@@ -89,18 +75,6 @@ Bytes ThreeTrackSong() {
 void WriteFile(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// The view's pixels as the window shows them.
-QImage Shot(CMidView& view) {
-    view.viewport()->repaint();
-    return view.viewport()->grab().toImage();
-}
-
-// The device point of a tick and the middle of a key's row.
-QPoint At(CMidView& view, std::int32_t tick, int key) {
-    std::unique_ptr<CCoordMap> map = view.GetViewDC();
-    return QPoint(map->MapX(tick), map->MapY(kKeyRowOrigin + (key - 12) * kKeyRowHeight + kKeyRowHeight / 2));
 }
 
 int DarkPixels(const QImage& image, const RECT& area) {
@@ -161,19 +135,19 @@ TEST(MidiWindowUserTest, OpenPlayStopAndCloseASong) {
             QCoreApplication::processEvents();
             EXPECT_EQ(child->GetSubWindow()->pos(), QPoint(0, 0));
 
-            QImage shot = Shot(*view);
-            const QRgb background = shot.pixel(At(*view, 48, 70));
+            QImage shot = PianoRollShot(*view);
+            const QRgb background = shot.pixel(PianoRollPoint(*view, 48, 70));
             for (int i = 0; i < 8; ++i) {
-                const QPoint bar = At(*view, i * 96 + 48, 60 + i);
+                const QPoint bar = PianoRollPoint(*view, i * 96 + 48, 60 + i);
                 ASSERT_TRUE(shot.rect().contains(bar)) << i;
                 EXPECT_NE(shot.pixel(bar), background) << "note " << i;
-                EXPECT_EQ(shot.pixel(At(*view, i * 96 + 48, 72)), background) << "no note above " << i;
+                EXPECT_EQ(shot.pixel(PianoRollPoint(*view, i * 96 + 48, 72)), background) << "no note above " << i;
             }
             EXPECT_GT(DarkPixels(shot, view->RulerCell()), 5) << "the ruler's numbers";
             const RECT keys = view->KeyboardCell();
-            const int blackKeyY = At(*view, 0, 61).y();
+            const int blackKeyY = PianoRollPoint(*view, 0, 61).y();
             EXPECT_LT(qGray(shot.pixel(keys.left + 4, blackKeyY)), 80) << "C sharp is a black key";
-            EXPECT_GT(qGray(shot.pixel(keys.left + 4, At(*view, 0, 62).y())), 160) << "D is a white key";
+            EXPECT_GT(qGray(shot.pixel(keys.left + 4, PianoRollPoint(*view, 0, 62).y())), 160) << "D is a white key";
 
             // Space plays: the notes go out in order, the cursor moves right.
             QTest::keyClick(view->viewport(), Qt::Key_Space);
@@ -181,9 +155,7 @@ TEST(MidiWindowUserTest, OpenPlayStopAndCloseASong) {
             const auto run = [&](std::int64_t from, std::int64_t to, std::vector<int>* cursor) {
                 for (std::int64_t t = from; t <= to; t += 20000) {
                     module.RunUntil(clock, t);
-                    std::vector<CollectingPoster::Posted> posts;
-                    posts.swap(poster.posts);
-                    for (const auto& post : posts) HandleMidiTimerMessage(post.message, post.wParam, post.lParam);
+                    poster.Deliver();
                     if (cursor != nullptr && t % 500000 == 0) cursor->push_back(view->DrawnPlayCursor());
                 }
             };
@@ -200,9 +172,9 @@ TEST(MidiWindowUserTest, OpenPlayStopAndCloseASong) {
             ASSERT_EQ(cursor.size(), 4u);
             EXPECT_LT(cursor[1], cursor[2]) << "the play cursor moves right";
             EXPECT_LT(cursor[2], cursor[3]) << "the play cursor moves right";
-            const QImage playing = Shot(*view);
+            const QImage playing = PianoRollShot(*view);
             const RECT notes = view->NotesCell();
-            const QPoint line(At(*view, view->DrawnPlayCursor(), 60).x(), (notes.top + notes.bottom) / 2);
+            const QPoint line(PianoRollPoint(*view, view->DrawnPlayCursor(), 60).x(), (notes.top + notes.bottom) / 2);
             EXPECT_NE(playing.pixel(line), shot.pixel(line)) << "the play cursor's line is drawn";
             EXPECT_TRUE(doc->Transport().Player().IsPlaying());
 
