@@ -46,8 +46,6 @@
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/PageDrawing.h"
 #include "notation/layout/TextEditHooks.h"
-#include "notation/layout/StaffRowRenderer.h"
-#include "notation/layout/SystemDrawing.h"
 #include "platform/core/HookSlot.h"
 #include "platform/core/KeyState.h"
 #include "platform/core/MessageSink.h"
@@ -184,8 +182,6 @@ struct ProgramHooks::Installed {
     // the application's events left them.
     KeyStateTracker keyTracker;
     ScopedHook<KeyStateFunction> keyState{KeyStateSlot(), &QtKeyState};
-    // System drawing draws each staff's records through the staff-row renderer.
-    ScopedHook<StaffRecordsHooks> staffRecords{StaffRecordsSlot(), &RendererStaffRecords()};
     // The piano roll's keyboards: each track's and the document's keys.
     ScopedHook<KeyBoardSeam> keyBoards{KeyBoardSeamSlot(), &ProgramKeyBoards()};
     ScopedHook<ImageInfoShowFunction> imageInfo{ImageInfoShowSlot(), &ShowImageInfoDialog};
@@ -286,7 +282,6 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ScoreFontSlot", ScoreFontSlot().IsInstalled()},
         {"ScoreBuildSlot", ScoreBuildSlot().IsInstalled()},
         {"KeyStateSlot", KeyStateSlot().IsInstalled()},
-        {"StaffRecordsSlot", StaffRecordsSlot().IsInstalled()},
         {"KeyBoardSeamSlot", KeyBoardSeamSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
         {"ImageFrameSlot", ImageFrameSlot().IsInstalled()},
