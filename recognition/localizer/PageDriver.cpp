@@ -11,6 +11,7 @@
 
 #include "platform/core/MessageSink.h"
 #include "platform/core/Progress.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/RlePageImage.h"
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/Localizer.h"
@@ -116,7 +117,7 @@ bool PageRun::WriteStage() {
 }
 
 bool PageRun::PageText() {
-    RecognitionCalls().RecognizePageText(m_data, 0, RowRunImage());
+    RecognitionCalls().RecognizePageText(m_data, 0, m_runs.rowRuns);
     return true;
 }
 
