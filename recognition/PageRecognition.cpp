@@ -39,7 +39,7 @@ AnalysisPage& PageRecognition::Runs() { return m_analysis ? *m_analysis : Curren
 CLocalizer& PageRecognition::Localizer() { return m_localizer ? *m_localizer : TheLocalizer(); }
 
 void PageRecognition::StartDriver(PageStaveTable& staves, BarlineTable& barlines, RecPageContext& context) {
-    m_driver.emplace(m_data, staves, barlines, context, Runs());
+    m_driver.emplace(m_data, staves, barlines, context, Runs(), Localizer());
 }
 
 }  // namespace lyr

@@ -72,14 +72,11 @@ still_calling=(
   recognition/localizer/CurveHairpins.cpp
   recognition/localizer/CurveShapes.cpp
   recognition/localizer/CurveTracers.cpp
-  recognition/localizer/LocalizerStages.cpp
   recognition/localizer/LocalizerZones.cpp
   recognition/localizer/NoteTiePass.cpp
   recognition/localizer/PageTrace.cpp
   recognition/localizer/RegionScans.cpp
   recognition/localizer/RestWrite.cpp
-  recognition/localizer/SignStage.cpp
-  recognition/localizer/StemStages.cpp
   recognition/localizer/TupletNumber.cpp
   recognition/localizer/ZoneScanner.cpp
   recognition/notes/ClefShapes.cpp

@@ -82,36 +82,36 @@ bool PageRun::Dynamics() {
 }
 
 bool PageRun::PrepareStems() {
-    LocMarkSystemStaves(m_data, 0);
-    LocPrepareStems();
+    LocMarkSystemStaves(m_localizer, m_data, 0);
+    LocPrepareStems(m_localizer);
     TraceStems();
     return true;
 }
 
 bool PageRun::StemStage() {
-    LocStemStage();
+    LocStemStage(m_localizer);
     TraceChords();
     return true;
 }
 
 bool PageRun::MatchStage() {
-    m_page.m_nMeanOpenHeadWidth = LocMeanOpenHeadWidth();
-    LocMatchStage(m_page, m_staves);
+    m_page.m_nMeanOpenHeadWidth = LocMeanOpenHeadWidth(m_localizer);
+    LocMatchStage(m_localizer, m_page, m_staves);
     return true;
 }
 
 bool PageRun::SignStage() {
-    LocSignStage(m_page, m_staves);
+    LocSignStage(m_localizer, m_page, m_staves);
     return true;
 }
 
 bool PageRun::CurveStage() {
-    LocCurveStage(m_page, m_staves, m_memory.Transfer());
+    LocCurveStage(m_localizer, m_page, m_staves, m_memory.Transfer());
     return true;
 }
 
 bool PageRun::WriteStage() {
-    LocWriteStage(m_data, 0);
+    LocWriteStage(m_localizer, m_data, 0);
     EmfNumberMeasures(m_data, EmfCurPart(m_data, 0));
     return true;
 }

@@ -14,12 +14,14 @@
 namespace lyr {
 
 struct AnalysisPage;
+class CLocalizer;
 
 class PageRun {
 public:
-    // The run over the page's tables and run images.
-    PageRun(ScoreData data, PageStaveTable& staves, BarlineTable& barlines, RecPageContext& page, AnalysisPage& runs)
-        : m_data(data), m_staves(staves), m_barlines(barlines), m_page(page), m_runs(runs) {}
+    // The run over the page's tables, run images and localizer.
+    PageRun(ScoreData data, PageStaveTable& staves, BarlineTable& barlines, RecPageContext& page, AnalysisPage& runs,
+            CLocalizer& localizer)
+        : m_data(data), m_staves(staves), m_barlines(barlines), m_page(page), m_runs(runs), m_localizer(localizer) {}
 
     // The steps, in the order recognition/RecognitionSteps.cpp runs them; a
     // step answering false ends the page at End.
@@ -67,6 +69,7 @@ private:
     BarlineTable& m_barlines;
     RecPageContext& m_page;
     AnalysisPage& m_runs;
+    CLocalizer& m_localizer;
     PageMemory m_memory;
     PageHeader m_header{};
     int m_nUnit = 4;
