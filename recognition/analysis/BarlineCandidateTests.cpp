@@ -7,6 +7,7 @@
 #include "recognition/analysis/BarlineBoxes.h"
 #include "recognition/analysis/LongestLine.h"
 #include "recognition/analysis/PageStaveTable.h"
+#include "recognition/analysis/RunQueries.h"
 
 namespace lyr {
 
@@ -43,6 +44,12 @@ private:
     // Ink beside one end of the bar [left, right) that the middle of the
     // stave does not show on that side: a head at the end of a stem.
     bool InkBesideAnEnd(int left, int right);
+    // The stroke of a sharp or flat standing for a bar: it stops short of an
+    // outer line and ink runs on sideways from it.
+    bool AccidentalStroke();
+    // The longest column line of the columns [left, right) runs from the top
+    // line to the bottom line (within half a space).
+    bool CrossesStave(int left, int right, ShortPoint& top, ShortPoint& bottom);
     // The tests against stems, flags and clusters (above 192 dpi).
     int IsolatedBar(int kind, int top, int bottom, const CShortRect& window);
 
@@ -113,6 +120,54 @@ bool BarlineTest::InkBesideAnEnd(int left, int right) {
         }
     }
     return false;
+}
+
+bool BarlineTest::CrossesStave(int left, int right, ShortPoint& top, ShortPoint& bottom) {
+    const int u = m_nU;
+    const int S = m_nS;
+    FindLongestColumnLineInRect(PageBox(left - u, m_nY1 - u, right + u, m_nY5 + u), static_cast<std::int16_t>(S / 2),
+                                top, bottom);
+    return top.y <= m_nY1 + S / 2 && bottom.y >= m_nY5 - S / 2;
+}
+
+bool BarlineTest::AccidentalStroke() {
+    const int u = m_nU;
+    const int S = m_nS;
+    ShortPoint top, bottom;
+    if (CrossesStave(m_nBarX, m_nBarRight, top, bottom)) return false;
+    // One line of a double barline, broken on a turned page, with its partner
+    // just beside it crossing the stave.
+    for (const int j : {m_nJ - 2, m_nJ + 2}) {
+        if (!m_list.Has(j)) continue;
+        const int gap = j < m_nJ ? m_nX - m_list.End(j) : m_list.X(j) - m_nEnd;
+        ShortPoint partnerTop, partnerBottom;
+        if (gap < S / 3 && CrossesStave(m_list.X(j), m_list.End(j), partnerTop, partnerBottom)) return false;
+    }
+    // A sharp's crossing strokes, a flat's bowl: rows whose run through the
+    // bar reaches past it on a side (short of a staff line's length), or
+    // whose ink goes on beside it after a gap narrower than the unit.
+    const int x = (m_nBarX + m_nBarRight) / 2;
+    const int wider = m_nBarRight - m_nBarX + u / 2;
+    int attached = 0;
+    for (int y = top.y; y < bottom.y; ++y) {
+        const auto row = static_cast<std::int16_t>(y);
+        std::int16_t start = static_cast<std::int16_t>(x);
+        std::int16_t end = 0;
+        if (GetRowRun(start, end, row) != 0) continue;
+        const int width = end - start;
+        if (width >= 2 * S) continue;
+        if (width > wider) {
+            ++attached;
+            continue;
+        }
+        std::int16_t gapStart = end;
+        std::int16_t gapEnd = 0;
+        const bool rightClose = GetRowRun(gapStart, gapEnd, row) == 1 && gapEnd - end < u;
+        gapStart = static_cast<std::int16_t>(start - 1);
+        const bool leftClose = start > 0 && GetRowRun(gapStart, gapEnd, row) == 1 && start - gapStart < u;
+        if (rightClose || leftClose) ++attached;
+    }
+    return attached >= 2;
 }
 
 int BarlineTest::Run() {
@@ -213,6 +268,10 @@ int BarlineTest::IsolatedBar(int kind, int top, int bottom, const CShortRect& wi
     const int T = m_nT;
     const int X = m_nBarX;
     const int right = m_nBarRight;
+
+    // A key's sharp or flat stroke in the measure, beside its crossing
+    // strokes or bowl; a barline crosses the stave with nothing attached.
+    if (!m_bSingle && AccidentalStroke()) return Reject();
 
     // Does the bar stand free above and below the stave?
     const CShortRect aboveBox = PageBox(X, top - u - S, right, top);

@@ -62,7 +62,18 @@ INSTANTIATE_TEST_SUITE_P(
         // the second ending (a line after the key opens it), a double
         // barline and three measures.
         SystemBarlinesCase{"AbcFirstEnding", "corpus/abc/wedding.tif", 690, 390, 2, 5, rec::barl::kRightRepeat},
-        SystemBarlinesCase{"AbcSecondEnding", "corpus/abc/wedding.tif", 1110, 390, 2, 6, rec::barl::kSingle}),
+        SystemBarlinesCase{"AbcSecondEnding", "corpus/abc/wedding.tif", 1110, 390, 2, 6, rec::barl::kSingle},
+        // MuseScore's chorale draws the barlines of its four staves on each
+        // staff alone, and a key change stands just after its barline. The
+        // strokes of its sharps and flats stop short of the staff, with the
+        // crossing strokes or the bowl attached: no barline of their own.
+        // Gonville, the first system: two sharps in measure 3 on the treble
+        // staves; Bravura, the second: two flats in measure 7 on the bass
+        // staves.
+        SystemBarlinesCase{"MuseScoreGonvilleSharps", "corpus/musescore/chorale-gonville.tif", 380, 900, 4, 5,
+                           rec::barl::kSingle},
+        SystemBarlinesCase{"MuseScoreBravuraFlats", "corpus/musescore/chorale-bravura.tif", 1400, 900, 4, 5,
+                           rec::barl::kSingle}),
     [](const testing::TestParamInfo<SystemBarlinesCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
