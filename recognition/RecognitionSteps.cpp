@@ -73,8 +73,8 @@ bool RecognizeSymbols(PageRecognition& page) {
 }
 
 bool NumberMeasures(PageRecognition& page) {
-    EmfReleaseSystem(page.Data(), 0);
-    EmfNumberMeasures(page.Data(), EmfCurPart(page.Data(), 0));
+    EmfReleaseSystem(page.Data(), kEditRow);
+    EmfNumberMeasures(page.Data(), EmfCurPart(page.Data(), kEditRow));
     return true;
 }
 

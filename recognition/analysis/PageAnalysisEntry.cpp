@@ -166,15 +166,15 @@ void EndTextRecognition() { TextRecognitionSlot().Get()->End(); }
 
 bool InsertAnalysisPage(ScoreHeader header, ScoreData data, const RecognitionJob& job, const PageBitmap& page) {
     // After the part's last page.
-    if (const int pages = EmfPageCount(data, 0); pages > 0) EmfSeekPage(data, 0, pages - 1);
+    if (const int pages = EmfPageCount(data, kEditRow); pages > 0) EmfSeekPage(data, kEditRow, pages - 1);
     if (EmfInsertPage(header, data, kSeekNext) == 0) return false;
     AnalysisPageHeader() = MakePageHeader(static_cast<std::uint16_t>(page.info.biWidth),
                                           static_cast<std::uint16_t>(page.info.biHeight), page.polarity);
-    const auto frameRecord = EmfLevelFrameInfo(data, 0);
+    const auto frameRecord = EmfLevelFrameInfo(data, kEditRow);
     if (frameRecord.size() < layout::frame::kSize) return false;
     SetNewPageFrame(frameRecord, page);
-    StoreFixedText(EmfPageImagePath(data, 0), job.imagePath);
-    EmfSetPageFlags(data, 0, static_cast<std::uint16_t>(job.pageNumber));
+    StoreFixedText(EmfPageImagePath(data, kEditRow), job.imagePath);
+    EmfSetPageFlags(data, kEditRow, static_cast<std::uint16_t>(job.pageNumber));
     return true;
 }
 

@@ -50,15 +50,15 @@ bool PageRun::Count() {
     m_firstStaves.clear();
     m_systemSizes.clear();
     const int tableStaves = std::clamp(m_staves.m_nStaves, 0, kMaxPageStaves);
-    for (int system = 0; EmfSeekSystem(m_data, 0, system == 0 ? 0 : kSeekNext) > 0; ++system) {
-        const int count = std::min(EmfStaffCount(m_data, 0), tableStaves - m_nStaves);
+    for (int system = 0; EmfSeekSystem(m_data, kEditRow, system == 0 ? 0 : kSeekNext) > 0; ++system) {
+        const int count = std::min(EmfStaffCount(m_data, kEditRow), tableStaves - m_nStaves);
         if (count <= 0) break;
         m_firstStaves.push_back(m_nStaves);
         m_systemSizes.push_back(count);
         m_nMeasures = std::max(m_nMeasures, LastEntry(m_nStaves));
         m_nStaves += count;
     }
-    EmfReleaseSystem(m_data, 0);
+    EmfReleaseSystem(m_data, kEditRow);
     return true;
 }
 
@@ -112,7 +112,7 @@ bool PageRun::CurveStage() {
 
 bool PageRun::WriteStage() {
     LocWriteStage(m_localizer, m_data, 0);
-    EmfNumberMeasures(m_data, EmfCurPart(m_data, 0));
+    EmfNumberMeasures(m_data, EmfCurPart(m_data, kEditRow));
     return true;
 }
 

@@ -28,8 +28,8 @@ bool PageRun::StaffZones() {
     for (std::size_t system = 0; system < m_firstStaves.size(); ++system) {
         const int first = m_firstStaves[system];
         EmptyTestLists();
-        EmfSeekSystem(m_data, 0, static_cast<int>(system));
-        EmfSeekStaff(m_data, 0, 0);
+        EmfSeekSystem(m_data, kEditRow, static_cast<int>(system));
+        EmfSeekStaff(m_data, kEditRow, 0);
         SetContext(first);
         SetSampleX(Entry(first).m_nLeftX + m_nUnit);
         TraceCall("SetupStaffZones", first);
@@ -37,7 +37,7 @@ bool PageRun::StaffZones() {
         RecognizeFretboardDiagrams(m_data, 0, m_context, m_memory.Transfer(), m_zones);
         for (int s = first; s < first + m_systemSizes[system]; ++s) zoneList[4 + s] = zoneList[0];
     }
-    EmfReleaseSystem(m_data, 0);
+    EmfReleaseSystem(m_data, kEditRow);
     return true;
 }
 
