@@ -74,7 +74,6 @@ still_calling=(
   recognition/localizer/CurveTracers.cpp
   recognition/localizer/LocalizerZones.cpp
   recognition/localizer/NoteTiePass.cpp
-  recognition/localizer/PageTrace.cpp
   recognition/localizer/RegionScans.cpp
   recognition/localizer/RestWrite.cpp
   recognition/localizer/TupletNumber.cpp

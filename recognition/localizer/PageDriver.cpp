@@ -84,13 +84,13 @@ bool PageRun::Dynamics() {
 bool PageRun::PrepareStems() {
     LocMarkSystemStaves(m_localizer, m_data, 0);
     LocPrepareStems(m_localizer);
-    TraceStems();
+    TraceStems(m_localizer);
     return true;
 }
 
 bool PageRun::StemStage() {
     LocStemStage(m_localizer);
-    TraceChords();
+    TraceChords(m_localizer);
     return true;
 }
 
