@@ -135,8 +135,11 @@ std::int16_t KeySharpScore(CShortRect& box, std::int16_t step, std::span<std::in
     if (w < k / 16 + k / 8 + k / 4 || w > 2 * k) return 0;
     if ((left + right) / 2 < x1) return 0;
 
-    if (at.y4 - (yt + k) >= h / 8 && !NothingTallIn(left, yt + k, right, at.y4, p)) return 0;
-    if ((yt - k) - at.y0 >= h / 8 && !NothingTallIn(left, at.y0, right, yt - k, p)) return 0;
+    // Over the strokes, not the outer quarters, where the previous sharp of
+    // a tightly packed key may reach in.
+    const int inner = left + w / 4, innerRight = right - w / 4;
+    if (at.y4 - (yt + k) >= h / 8 && !NothingTallIn(inner, yt + k, innerRight, at.y4, p)) return 0;
+    if ((yt - k) - at.y0 >= h / 8 && !NothingTallIn(inner, at.y0, innerRight, yt - k, p)) return 0;
 
     // A sharp has two strokes: its profile falls more than once.
     TakeColumnProfile(left, yt - k, right, yt + k, p);
@@ -174,6 +177,9 @@ std::int16_t KeyFlatScore(CShortRect& box, std::int16_t step, std::span<std::int
     if (!ProfileVaries(bowl)) return 0;
     const int level = (bowl.min + 2 * bowl.mean) / 3;
     int i = h / 8;
+    // A wide bowl's thin wall may stand at the level where the walk starts,
+    // its far side darker just after.
+    if (i + 1 < right - left && Entry(p, i) == level && Entry(p, i + 1) > level) ++i;
     while (i < right - left && Entry(p, i) > level) ++i;
     if (i == h / 8) return 0;
     if (i < h / 16 || i > h / 8 + h / 4) return 0;

@@ -18,7 +18,8 @@ struct PageStaveTable;
 struct RecPageContext;
 struct StaveSample;
 
-// Clef recognition: the staff-start clef, and a clef change inside a box.
+// Clef recognition: the staff-start clef, and the clef changes inside a box
+// (the rightmost one's code, 0 when none).
 int FindStartClef(StaffSignatureRecord& record, TransferBuffers& buffers, const PageStaveEntry& stave, int staff);
 int FindClefChanges(const CShortRect& box, TransferBuffers& buffers, int staff);
 // Key signatures at the staff start (boxes 1 to 8 of the record) and at a barline.

@@ -106,6 +106,10 @@ void PendingClef::Flush() {
     // A full list refuses the box; the clef is reported all the same.
     if (m_pBoxList) InsertSortedRect(m_box, m_pBoxList, kStaffBoxListWords);
     LocAddClefResult(m_nStaff, m_box, m_nCode);
+    if (m_pScan && (m_pScan->changeCode == 0 || m_box.left >= m_pScan->changeBox.left)) {
+        m_pScan->changeBox = m_box;
+        m_pScan->changeCode = m_nCode;
+    }
 }
 
 bool RememberedClefBoxes::Remember(const CShortRect& box) {
@@ -134,7 +138,7 @@ void ScanBassClefCandidates(ClefScan& scan) {
         const int most = std::min(n, StaffHeightOf(scan) / 3);
         while (skip < most && v[skip] <= (H + 2) / 4) ++skip;
     }
-    PendingClef pending(scan.staff, scan.boxList);
+    PendingClef pending(scan.staff, scan.boxList, &scan);
     auto score = [&](int s, int e) {
         CShortRect box = ClefPieceBox(scan, s, e, H / 8);
         const double value = MatchBassClef(box, scan.scratch, scan.mode);
@@ -212,7 +216,7 @@ void ScanTrebleClefCandidates(ClefScan& scan) {
         const int d = (h - m) / 6;
         t = std::min(t, m + d + d / 2);
     }
-    PendingClef pending(scan.staff, scan.boxList);
+    PendingClef pending(scan.staff, scan.boxList, &scan);
     RememberedClefBoxes remembered;
     bool secondPass = false;
     auto score = [&](int s, int e) {
@@ -242,7 +246,7 @@ void ScanCClefCandidates(ClefScan& scan) {
     bars.top = static_cast<std::int16_t>(bars.top + (h + 2) / 4);
     bars.bottom = static_cast<std::int16_t>(bars.bottom - (h + 2) / 4);
     ClefColumnProfile(bars, std::span<std::int16_t>(scan.profile, static_cast<std::size_t>(n)));
-    PendingClef pending(scan.staff, scan.boxList);
+    PendingClef pending(scan.staff, scan.boxList, &scan);
     auto score = [&](int s, int e) {
         const CShortRect piece = ClefPieceBox(scan, s, e, h / 8);
         CShortRect box = piece;

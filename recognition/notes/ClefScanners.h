@@ -29,6 +29,9 @@ struct ClefScan {
     CShortRect bestBox{};
     double bestScore = -1.0;
     int bestCode = 0;
+    // In-staff mode: the rightmost clef change reported, its code 0 when none.
+    CShortRect changeBox{};
+    int changeCode = 0;
 };
 
 // The box of profile columns [s, e]: M's top and bottom, or on a sloped
@@ -48,13 +51,16 @@ int CClefCode(const CShortRect& glyph, int staffTop, int staffBottom);
 // newer on equal scores); a piece apart from the pending one reports it.
 class PendingClef {
 public:
-    PendingClef(int staff, std::uint16_t* boxList) : m_nStaff(staff), m_pBoxList(boxList) {}
+    // `scan` keeps the rightmost change reported.
+    PendingClef(int staff, std::uint16_t* boxList, ClefScan* scan = nullptr)
+        : m_nStaff(staff), m_pBoxList(boxList), m_pScan(scan) {}
     void Offer(const CShortRect& box, double score, int code);
     void Flush();
 
 private:
     int m_nStaff;
     std::uint16_t* m_pBoxList;
+    ClefScan* m_pScan;
     bool m_bPending = false;
     CShortRect m_box{};
     double m_dScore = 0.0;

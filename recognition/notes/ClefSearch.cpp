@@ -144,7 +144,13 @@ int FindClefChanges(const CShortRect& range, TransferBuffers& buffers, int staff
     scan.search = search;
     ClefScan bass, treble, cclef;
     RunScanners(scan, g, bass, treble, cclef);
-    return 0;
+    // The rightmost change is the clef in force at the stretch's end, which
+    // a key or time signature after it is read in.
+    const ClefScan* last = nullptr;
+    for (const ClefScan* found : {&bass, &treble, &cclef}) {
+        if (found->changeCode != 0 && (!last || found->changeBox.left > last->changeBox.left)) last = found;
+    }
+    return last ? last->changeCode & 0x7F : 0;
 }
 
 }  // namespace lyr

@@ -72,8 +72,13 @@ TEST_F(CorpusKeyChangesTest, KeysAfterCancellingNaturalsAreReadAndWritten) {
 // system (the three flats at the start stand as widely spaced as MuseScore
 // spaces keys, wider than a quarter of the staff on the treble staves),
 // one sharp then one flat on the trio's third system, a single flat standing
-// clear of the note after it. The last key of every staff is the new one,
-// but for the trio's viola, whose flat is not taken yet.
+// clear of the note after it (on the viola in the treble clef that a small
+// clef inside the measure before put in force); two sharps then two flats on the chorale's
+// second system in the font whose flats have a bowl wide enough for its thin
+// wall to stand at the flat test's level; three flats then two sharps on
+// the jazz-style chorale's first system at 200 dpi, whose sharps are packed
+// so tightly that the first one's beam reaches into the second's outer
+// columns above it. The last key of every staff is the new one.
 struct KindChangeCase {
     const char* name;
     const char* file;  // under tests/data/recognition
@@ -81,7 +86,6 @@ struct KindChangeCase {
     int height;
     int staves;
     std::pair<int, int> last;  // (16 sharps or 1 flats, count)
-    int unread = -1;           // a staff whose change is not read yet
     std::pair<int, int> first{};  // every staff's first key, when given
 };
 
@@ -96,7 +100,6 @@ TEST_P(CorpusKindChangeTest, TheLastKeyOfEveryStaffIsTheNewOne) {
     ASSERT_EQ(result.result, 1) << c.file;
     ASSERT_EQ(static_cast<int>(result.keys.size()), c.staves);
     for (std::size_t staff = 0; staff < result.keys.size(); ++staff) {
-        if (static_cast<int>(staff) == c.unread) continue;
         ASSERT_FALSE(result.keys[staff].empty()) << c.name << " staff " << staff;
         const WrittenSignature& key = result.keys[staff].back();
         EXPECT_EQ(std::make_pair(key.first, key.second), c.last) << c.name << " staff " << staff;
@@ -109,8 +112,11 @@ TEST_P(CorpusKindChangeTest, TheLastKeyOfEveryStaffIsTheNewOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Systems, CorpusKindChangeTest,
-    testing::Values(KindChangeCase{"FlatsToSharps", "corpus/musescore/chorale-emmentaler.tif", 330, 950, 4, {16, 2}, -1, {1, 3}},
-                    KindChangeCase{"SharpToOneFlat", "corpus/musescore/trio-emmentaler.tif", 2000, 750, 3, {1, 1}, 1}),
+    testing::Values(KindChangeCase{"FlatsToSharps", "corpus/musescore/chorale-emmentaler.tif", 330, 950, 4, {16, 2}, {1, 3}},
+                    KindChangeCase{"SharpToOneFlat", "corpus/musescore/trio-emmentaler.tif", 2000, 750, 3, {1, 1}},
+                    KindChangeCase{"SharpsToWideFlats", "corpus/musescore/chorale-bravura.tif", 1400, 900, 4, {1, 2}},
+                    KindChangeCase{"JazzFlatsToPackedSharps", "corpus/musescore/chorale-musejazz-200.tif", 250, 600, 4,
+                                   {16, 2}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 // abcm2ps packs the cancelling naturals so close to one another and to the

@@ -41,11 +41,16 @@ def main(path):
                     break
                 if child.tag == "attributes":
                     leading.append(child)
+            # The clefs in force at the measure's start: those a system
+            # starting here prints, whatever changes later in the measure.
+            opening_clefs = dict(clefs)
             for attributes in leading:
                 if attributes.find("staves") is not None:
                     staves = int(attributes.find("staves").text)
                 if attributes.find("divisions") is not None:
                     divisions = int(attributes.find("divisions").text)
+                for clef in attributes.findall("clef"):
+                    opening_clefs[int(clef.get("number", "1"))] = CLEF_GLYPHS[clef.find("sign").text]
             cursor = Fraction(0)
             length = Fraction(0)
             key_changed = False
@@ -85,7 +90,7 @@ def main(path):
                     lines.append((staff_base + staff, "key", number, start, str(fifths)))
             if index in system_starts:
                 for staff in range(1, staves + 1):
-                    lines.append((staff_base + staff, "clef", number, start, clefs[staff]))
+                    lines.append((staff_base + staff, "clef", number, start, opening_clefs[staff]))
                     if fifths != 0:
                         lines.append((staff_base + staff, "key", number, start, str(fifths)))
             start += length
