@@ -47,8 +47,6 @@
 #include "notation/layout/ScoreEditState.h"
 #include "notation/layout/PageDrawing.h"
 #include "notation/layout/TextEditHooks.h"
-#include "notation/layout/StaffRowRenderer.h"
-#include "notation/layout/SystemDrawing.h"
 #include "platform/core/HookSlot.h"
 #include "platform/core/KeyState.h"
 #include "platform/core/MessageSink.h"
@@ -185,8 +183,6 @@ struct ProgramHooks::Installed {
     // the application's events left them.
     KeyStateTracker keyTracker;
     ScopedHook<KeyStateFunction> keyState{KeyStateSlot(), &QtKeyState};
-    // System drawing draws each staff's records through the staff-row renderer.
-    ScopedHook<StaffRecordsHooks> staffRecords{StaffRecordsSlot(), &RendererStaffRecords()};
     // The piano roll's keyboards: each track's and the document's keys.
     ScopedHook<KeyBoardSeam> keyBoards{KeyBoardSeamSlot(), &ProgramKeyBoards()};
     ScopedHook<ImageInfoShowFunction> imageInfo{ImageInfoShowSlot(), &ShowImageInfoDialog};
@@ -289,7 +285,6 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ScoreFontSlot", ScoreFontSlot().IsInstalled()},
         {"ScoreBuildSlot", ScoreBuildSlot().IsInstalled()},
         {"KeyStateSlot", KeyStateSlot().IsInstalled()},
-        {"StaffRecordsSlot", StaffRecordsSlot().IsInstalled()},
         {"KeyBoardSeamSlot", KeyBoardSeamSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
         {"ImageFrameSlot", ImageFrameSlot().IsInstalled()},

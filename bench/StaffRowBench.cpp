@@ -93,7 +93,6 @@ void BM_DrawPage(benchmark::State& state) {
     BenchScore& score = Score();
     QImage& image = Page();
     const lyr::ZoomRatio zoom{100, 100};
-    lyr::ScopedHook<lyr::StaffRecordsHooks> records{lyr::StaffRecordsSlot(), &lyr::RendererStaffRecords()};
     for (auto _ : state) {
         for (int part = 0; part < kParts; ++part) {
             state.PauseTiming();

@@ -53,12 +53,12 @@ void MarkSet(std::span<std::uint8_t> bytes, std::size_t at) {
 
 // Every page of every score part freed; the parts stay.
 void FreeRecognizedPages(ScoreHeader header, ScoreData data) {
-    EmfResetCursor(data, 0);
-    for (int part = 0; EmfSeekPart(data, 0, part) != 0; ++part) {
-        while (EmfPageCount(data, 0) > 0 && EmfSeekPage(data, 0, 0) != 0) EmfFreePage(header, data);
-        EmfReleasePage(data, 0);
+    EmfResetCursor(data, kEditRow);
+    for (int part = 0; EmfSeekPart(data, kEditRow, part) != 0; ++part) {
+        while (EmfPageCount(data, kEditRow) > 0 && EmfSeekPage(data, kEditRow, 0) != 0) EmfFreePage(header, data);
+        EmfReleasePage(data, kEditRow);
     }
-    EmfResetCursor(data, 0);
+    EmfResetCursor(data, kEditRow);
 }
 
 // Clef, key and time signatures of the row's part made to agree from its first system on.
@@ -69,9 +69,9 @@ void UnifySignatures(ScoreData data) {
 }
 
 bool SeekFirstStaff(ScoreData data, int part) {
-    EmfResetCursor(data, 0);
-    return EmfSeekPart(data, 0, part) != 0 && EmfSeekPage(data, 0, 0) != 0 && EmfSeekSystem(data, 0, 0) != 0 &&
-           EmfSeekStaff(data, 0, 0) != 0;
+    EmfResetCursor(data, kEditRow);
+    return EmfSeekPart(data, kEditRow, part) != 0 && EmfSeekPage(data, kEditRow, 0) != 0 &&
+           EmfSeekSystem(data, kEditRow, 0) != 0 && EmfSeekStaff(data, kEditRow, 0) != 0;
 }
 
 }  // namespace
@@ -89,21 +89,21 @@ int ImageFileJob::Run() {
     EmfSetWord8(m_header, 1);
     EmfSetWord4(m_header, 1);
     if (!SeekFirstStaff(m_data, 0)) return -1;
-    EmfCopyCursor(m_data, 0, 1);
+    EmfCopyCursor(m_data, kEditRow, kSecondRow);
     return m_nPages;
 }
 
 bool ImageFileJob::StartPart() {
-    const int previous = EmfCurPart(m_data, 0);
-    EmfReleasePart(m_data, 0);
-    MarkSet(EmfLevelFrameInfo(m_data, 0), frame::kSet);
-    if (previous >= 0) EmfSeekPart(m_data, 0, previous);
+    const int previous = EmfCurPart(m_data, kEditRow);
+    EmfReleasePart(m_data, kEditRow);
+    MarkSet(EmfLevelFrameInfo(m_data, kEditRow), frame::kSet);
+    if (previous >= 0) EmfSeekPart(m_data, kEditRow, previous);
     const std::string name = m_job.imagePath;
     if (EmfInsertPart(m_header, m_data, kSeekNext, "Part: " + name, name) == 0) {
         FreeRecognizedPages(m_header, m_data);
         return false;
     }
-    CursorRow row(m_data, 0);
+    CursorRow row(m_data, kEditRow);
     auto part = row.LevelBytes(kLevelPart);
     MarkSet(part, part::kFrame + frame::kSet);
     MarkSet(part, part::kStaffTable + stafftable::kInForce);
@@ -132,16 +132,16 @@ bool ImageFileJob::RecognizePage() {
     m_job.retryAllowed = m_bRetry ? 0 : 1;
     m_bRetry = false;
 
-    const int pagesBefore = EmfPageCount(m_data, 0);
+    const int pagesBefore = EmfPageCount(m_data, kEditRow);
     const bool recognized = m_recognizePage(m_header, m_data, m_job) != 0;
     if (recognized) {
         m_source.KeepResult(m_job);
         ++m_nPages;
         ++m_nPartPages;
         FitPageToPaper(m_data, m_job);
-        const auto frame = EmfCurrentFrameInfo(m_data, 0);
+        const auto frame = EmfCurrentFrameInfo(m_data, kEditRow);
         if (frame.size() >= m_lastFrame.size()) std::copy_n(frame.begin(), m_lastFrame.size(), m_lastFrame.begin());
-        EmfReleaseSystem(m_data, 0);
+        EmfReleaseSystem(m_data, kEditRow);
     } else {
         FreeFailedPage(pagesBefore);
         // A page cancelled in the progress dialog stops the job.
@@ -176,27 +176,28 @@ bool ImageFileJob::AskGoOn() {
 }
 
 void ImageFileJob::FreeFailedPage(int pagesBefore) {
-    EmfReleasePage(m_data, 0);
-    while (EmfPageCount(m_data, 0) > pagesBefore) {
-        if (EmfSeekPage(m_data, 0, EmfPageCount(m_data, 0) - 1) == 0 || EmfFreePage(m_header, m_data) == 0) break;
+    EmfReleasePage(m_data, kEditRow);
+    while (EmfPageCount(m_data, kEditRow) > pagesBefore) {
+        if (EmfSeekPage(m_data, kEditRow, EmfPageCount(m_data, kEditRow) - 1) == 0 || EmfFreePage(m_header, m_data) == 0)
+            break;
     }
-    EmfReleasePage(m_data, 0);
+    EmfReleasePage(m_data, kEditRow);
 }
 
 bool ImageFileJob::FinishPart() {
-    EmfReleaseSystem(m_data, 0);
-    if (m_nPages == 0 || (m_nPartPages == 0 && EmfPartCount(m_data, 0) <= 1)) {
+    EmfReleaseSystem(m_data, kEditRow);
+    if (m_nPages == 0 || (m_nPartPages == 0 && EmfPartCount(m_data, kEditRow) <= 1)) {
         FreeRecognizedPages(m_header, m_data);
         return false;
     }
-    const int part = EmfCurPart(m_data, 0);
+    const int part = EmfCurPart(m_data, kEditRow);
     // The last page's frame becomes the part's and the score's.
-    EmfReleasePage(m_data, 0);
-    EmfSetFrameInfo(m_data, 0, m_lastFrame);
-    EmfReleasePart(m_data, 0);
-    EmfSetFrameInfo(m_data, 0, m_lastFrame);
+    EmfReleasePage(m_data, kEditRow);
+    EmfSetFrameInfo(m_data, kEditRow, m_lastFrame);
+    EmfReleasePart(m_data, kEditRow);
+    EmfSetFrameInfo(m_data, kEditRow, m_lastFrame);
 
-    EmfSeekPart(m_data, 0, part);
+    EmfSeekPart(m_data, kEditRow, part);
     AssignStavesToParts(m_data, 0, kRecognizedPartFlags);
     if (SeekFirstStaff(m_data, part)) {
         UnifySignatures(m_data);

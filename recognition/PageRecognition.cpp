@@ -16,7 +16,7 @@ PageRecognition::PageRecognition(ScoreHeader header, ScoreData data, Recognition
       m_pPreviousAnalysis(UseAnalysisPage(m_analysis.get())),
       m_pPreviousLocalizer(UseLocalizer(m_localizer.get())),
       m_pPrevious(g_pCurrentPage) {
-    m_buffers.emplace();
+    m_buffers.emplace(*m_analysis);
     g_pCurrentPage = this;
 }
 
@@ -34,8 +34,12 @@ PageRecognition::~PageRecognition() {
 
 PageRecognition* PageRecognition::Current() { return g_pCurrentPage; }
 
+AnalysisPage& PageRecognition::Runs() { return m_analysis ? *m_analysis : CurrentAnalysisPage(); }
+
+CLocalizer& PageRecognition::Localizer() { return m_localizer ? *m_localizer : TheLocalizer(); }
+
 void PageRecognition::StartDriver(PageStaveTable& staves, BarlineTable& barlines, RecPageContext& context) {
-    m_driver.emplace(m_data, staves, barlines, context);
+    m_driver.emplace(m_data, staves, barlines, context, Runs(), Localizer());
 }
 
 }  // namespace lyr

@@ -42,7 +42,12 @@ public:
     RecognitionJob& Job() { return *m_job; }
     const RecognitionJob& Job() const { return *m_job; }
     PageBitmap& Bitmap() { return m_bitmap; }
+    // Page analysis' tables and run images (a page of a job only).
     PageAnalysisBuffers& Buffers() { return *m_buffers; }
+    // The run images and the localizer the page's rows work on: the page's
+    // own, or those in use for the page driver alone.
+    AnalysisPage& Runs();
+    CLocalizer& Localizer();
 
     // The page driver's run over the page's tables, from StartDriver on.
     void StartDriver(PageStaveTable& staves, BarlineTable& barlines, RecPageContext& context);

@@ -31,7 +31,7 @@ namespace lyr {
 namespace {
 
 // The page entry's calls, over the page object.
-bool ReadBitmap(PageRecognition& page) { return ReadJobBitmap(page.Job(), page.Bitmap()); }
+bool ReadBitmap(PageRecognition& page) { return ReadJobBitmap(page.Job(), page.Bitmap(), page.Runs()); }
 
 bool SetResolution(PageRecognition& page) {
     SetAnalysisResolution(page.Bitmap().info.biXPelsPerMeter);
@@ -49,31 +49,32 @@ bool InsertPage(PageRecognition& page) {
 
 bool Analyse(PageRecognition& page) { return AnalysePage(page.Buffers(), page.Bitmap().rows, page.Data()) != 0; }
 
-bool HandBackSkew(PageRecognition& page) { return HandBackSkewedPage(page.Job(), AnalysisStaveTable()); }
+bool HandBackSkew(PageRecognition& page) { return HandBackSkewedPage(page.Job(), page.Buffers().Staves()); }
 
-bool WriteStaves(PageRecognition& page) { return RecApplyStaveTable(page.Data(), AnalysisStaveTable()) != 0; }
+bool WriteStaves(PageRecognition& page) { return RecApplyStaveTable(page.Data(), page.Buffers().Staves()) != 0; }
 
 bool WriteScoreRows(PageRecognition& page) {
-    return RecFillScoreRows(page.Data(), AnalysisStaveTable(), AnalysisPageBarLines(), page.Job().endings) != 0;
+    PageAnalysisBuffers& tables = page.Buffers();
+    return RecFillScoreRows(page.Data(), tables.Staves(), tables.PageBarLines(), page.Job().endings) != 0;
 }
 
-bool HandBarlines(PageRecognition&) {
-    HandBarlinesToLocalizer(AnalysisStaveTable());
+bool HandBarlines(PageRecognition& page) {
+    HandBarlinesToLocalizer(page.Buffers());
     return true;
 }
 
 // The localizer's answer is kept: the measures are numbered whatever it was.
 bool RecognizeSymbols(PageRecognition& page) {
     RecognitionJob& job = page.Job();
-    page.m_bSymbolsRecognised = SymbolLocalizerSlot().Get()->RecognizePage(job.pageSource, page.Data(),
-                                                                            AnalysisStaveTable(),
-                                                                            AnalysisPageBarLines(), job) != 0;
+    PageAnalysisBuffers& tables = page.Buffers();
+    page.m_bSymbolsRecognised = SymbolLocalizerSlot().Get()->RecognizePage(job.pageSource, page.Data(), tables.Staves(),
+                                                                            tables.PageBarLines(), job) != 0;
     return true;
 }
 
 bool NumberMeasures(PageRecognition& page) {
-    EmfReleaseSystem(page.Data(), 0);
-    EmfNumberMeasures(page.Data(), EmfCurPart(page.Data(), 0));
+    EmfReleaseSystem(page.Data(), kEditRow);
+    EmfNumberMeasures(page.Data(), EmfCurPart(page.Data(), kEditRow));
     return true;
 }
 

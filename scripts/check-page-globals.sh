@@ -34,7 +34,79 @@ for entry in "${allowed[@]}"; do
   done < <(grep -rnE "^\s*static\s+(const\s+)?$type\s+[A-Za-z_]+\s*[;({=]|^$type\s*[*&]?\s*g_[A-Za-z_]+" \
              --include='*.cpp' --include='*.h' platform store model imaging recognition notation midi 2>/dev/null || true)
 done
+
+# The rows of the step table and the functions they call take the page
+# object, or the part of it they work on, as a parameter. These files still
+# reach the page through the accessors; the list only shrinks: a file that
+# calls an accessor and is not on it fails, and so does a file on it that no
+# longer calls one (take it off). The accessors' own files and the page
+# object answer from the page in use and are not listed.
+accessors='RowRunImage|ColumnRunImage|AnalysisSegmentList|AnalysisStaveTable|AnalysisPageBarLines|AnalysisSpaceBarLines|TheLocalizer|CurrentAnalysisPage'
+homes='^recognition/(PageRecognition|analysis/(AnalysisPage|BarlineTables|PageStaveTable|ProfileSegments|RlePageImage)|localizer/Localizer)\.(h|cpp)$'
+still_calling=(
+  recognition/analysis/BarlineBoxes.cpp
+  recognition/analysis/BarlineCandidateTests.cpp
+  recognition/analysis/BarlineFinder.cpp
+  recognition/analysis/BarlineWidthClasses.cpp
+  recognition/analysis/GapSegments.cpp
+  recognition/analysis/PageUnits.h
+  recognition/analysis/RepeatDots.cpp
+  recognition/analysis/RunImageBuild.cpp
+  recognition/analysis/RunImageBuild.h
+  recognition/analysis/RunQueries.cpp
+  recognition/analysis/ShapeScores.cpp
+  recognition/analysis/StaffFinder.cpp
+  recognition/analysis/StaffFinderRecords.cpp
+  recognition/analysis/StaveBraces.cpp
+  recognition/analysis/StaveEnds.cpp
+  recognition/analysis/StaveStore.cpp
+  recognition/analysis/SystemBarlineTracing.cpp
+  recognition/analysis/SystemFinder.cpp
+  recognition/analysis/SystemGapMerge.cpp
+  recognition/analysis/TurnedPageSkew.cpp
+  recognition/localizer/ArpeggioCollector.cpp
+  recognition/localizer/CandidateDispatcher.cpp
+  recognition/localizer/CurveBrackets.cpp
+  recognition/localizer/CurveEndings.cpp
+  recognition/localizer/CurveFinder.cpp
+  recognition/localizer/CurveHairpins.cpp
+  recognition/localizer/CurveShapes.cpp
+  recognition/localizer/CurveTracers.cpp
+  recognition/localizer/LocalizerZones.cpp
+  recognition/localizer/NoteTiePass.cpp
+  recognition/localizer/RegionScans.cpp
+  recognition/localizer/RestWrite.cpp
+  recognition/localizer/TupletNumber.cpp
+  recognition/localizer/ZoneScanner.cpp
+  recognition/notes/ClefShapes.cpp
+  recognition/notes/DotSearch.cpp
+  recognition/notes/KeyCancellation.cpp
+  recognition/notes/MarkTracers.cpp
+  recognition/notes/MeasureZones.cpp
+  recognition/notes/NoteMatcher.cpp
+  recognition/notes/RunLookup.cpp
+  recognition/notes/SignatureProfiles.cpp
+  recognition/notes/SystemTimeSignatures.cpp
+  recognition/notes/TimeSignatureSearch.cpp
+  recognition/notes/ZoneProfiles.cpp
+)
+declare -A listed=()
+for file in "${still_calling[@]}"; do listed[$file]=1; done
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  [[ "$file" =~ $homes || -n "${listed[$file]:-}" ]] && continue
+  echo "check-page-globals: $hit: reaches the page through a process-wide accessor; take the page object or its part as a parameter" >&2
+  status=1
+done < <(grep -rnE "\b($accessors)\(\)" --include='*.cpp' --include='*.h' \
+           platform store model imaging recognition notation midi document app 2>/dev/null || true)
+for file in "${still_calling[@]}"; do
+  if [[ -f "$file" ]] && ! grep -qE "\b($accessors)\(\)" "$file"; then
+    echo "check-page-globals: $file no longer calls the accessors; take it off the list in scripts/check-page-globals.sh" >&2
+    status=1
+  fi
+done
+
 if [[ $status -eq 0 ]]; then
-  echo "check-page-globals: the page's state has no process-wide home but the page object and the accessors' stand-ins"
+  echo "check-page-globals: the page's state has no process-wide home but the page object and the accessors' stand-ins, and only the listed files still reach it through the accessors"
 fi
 exit $status

@@ -30,7 +30,7 @@ check model/score/EditModeBits.h "an edit-mode mask" "0x30[Bb][Ff][Ff]8|0x303[Ff
 check store/cursor/ScoreCursor.h "a cursor row" "constexpr[[:space:]]+int[[:space:]]+k[A-Za-z]*Row[[:space:]]*=[[:space:]]*[0-3][[:space:]]*;"
 
 # Folders whose calls still pass bare rows; take one off once its rows are named.
-rows_pending='recognition/'
+rows_pending=''
 
 # The functions that take a row, from their declarations, then every call of
 # one whose row argument is a bare number. Arguments may hold calls of their

@@ -185,25 +185,13 @@ int DrawStaffRow(CEMFScore* score, int row, DeviceContext* dc, const CStaffGeome
     return StaffRowRenderer(score, row, dc, geometry, options).Run();
 }
 
-namespace {
-
-class RendererStaffRecordsHooks : public StaffRecordsHooks {
-public:
-    void DrawStaffRecords(CEMFScore& score, int row, DeviceContext* dc, const CStaffGeometry& geometry) override {
-        NotationDrawOptions options;
-        options.measureNumberMode = ViewSettings().bytes[vovviewblock::kMeasureNumbers];
-        options.measureNumberOffset = score.AddOffset(0);
-        // "Break barlines between instrumental groups" of the document options.
-        options.barlinesBreakAtGroups = (DocumentSettings().Word(38) & 0x100) != 0;
-        DrawStaffRow(&score, row, dc, geometry, options);
-    }
-};
-
-}  // namespace
-
-StaffRecordsHooks& RendererStaffRecords() {
-    static RendererStaffRecordsHooks hooks;
-    return hooks;
+void DrawStaffRecords(CEMFScore& score, int row, DeviceContext* dc, const CStaffGeometry& geometry) {
+    NotationDrawOptions options;
+    options.measureNumberMode = ViewSettings().bytes[vovviewblock::kMeasureNumbers];
+    options.measureNumberOffset = score.AddOffset(0);
+    // "Break barlines between instrumental groups" of the document options.
+    options.barlinesBreakAtGroups = (DocumentSettings().Word(38) & 0x100) != 0;
+    DrawStaffRow(&score, row, dc, geometry, options);
 }
 
 }  // namespace lyr

@@ -15,10 +15,9 @@ struct NotationDrawOptions;
 int DrawStaffRow(CEMFScore* score, int row, DeviceContext* dc, const CStaffGeometry& geometry,
                  const NotationDrawOptions& options);
 
-// System drawing's way to the renderer: each staff's records with the view's
-// measure-number mode, the score's measure-number offset and the document's
-// choice of barlines broken between instrumental groups.
-class StaffRecordsHooks;
-StaffRecordsHooks& RendererStaffRecords();
+// The row's current staff as system drawing draws it: DrawStaffRow with the
+// view's measure-number mode, the score's measure-number offset and the
+// document's choice of barlines broken between instrumental groups.
+void DrawStaffRecords(CEMFScore& score, int row, DeviceContext* dc, const CStaffGeometry& geometry);
 
 }  // namespace lyr

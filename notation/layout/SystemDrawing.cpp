@@ -14,6 +14,7 @@
 #include "notation/layout/GlyphTables.h"
 #include "notation/layout/MusicFontDC.h"
 #include "notation/layout/StaffGeometry.h"
+#include "notation/layout/StaffRowRenderer.h"
 #include "notation/layout/TempoMarkDrawing.h"
 #include "platform/core/MulDiv.h"
 #include "store/blocks/BlockFields.h"
@@ -97,15 +98,7 @@ void DrawBracket(DeviceContext* dc, int bx, int by, const CStaffGeometry& g) {
     FillSolid(dc, RECT{bx, by - u, bx + 2 * u, low + u}, ink);
 }
 
-HookSlot<StaffRecordsHooks>& RecordsSlot() {
-    static StaffRecordsHooks absent;
-    static HookSlot<StaffRecordsHooks> slot(&absent);
-    return slot;
-}
-
 }  // namespace
-
-HookSlot<StaffRecordsHooks>& StaffRecordsSlot() { return RecordsSlot(); }
 
 int LaneStep() {
     const int steps = ViewSettings().Byte(vovviewblock::kLaneHeights);
@@ -227,10 +220,9 @@ int DrawSystem(CEMFScore& score, int row, DeviceContext* dc, const ZoomRatio& zo
         if (score.SeekStaff(row, i)) DrawStaffLines(score, row, dc, zoom, table.StaffType(i), true, false, 0, 0);
     }
     DrawGroupMarks(score, row, dc, zoom);
-    StaffRecordsHooks* records = StaffRecordsSlot().Get();
     for (int i = 0; i < staves; ++i) {
         CStaffGeometry g;
-        if (score.SeekStaff(row, i) && g.Init(&score, row, &zoom)) records->DrawStaffRecords(score, row, dc, g);
+        if (score.SeekStaff(row, i) && g.Init(&score, row, &zoom)) DrawStaffRecords(score, row, dc, g);
     }
 
     if (row != kScratchRow && SystemViewMode()) {
@@ -266,7 +258,7 @@ void DrawStaffPreview(CEMFScore& score, DeviceContext* dc, const RECT& rect, std
     if (g.Init(&score, 0, &zoom)) {
         g.m_nZoomLeft = rect.left;
         g.m_nZoomTop = top;
-        StaffRecordsSlot().Get()->DrawStaffRecords(score, 0, dc, g);
+        DrawStaffRecords(score, 0, dc, g);
     }
     score.m_nPreview = 0;
 }

@@ -3,28 +3,17 @@
 // highlight, the lines of every staff, the brackets and braces that group
 // staves, the controller lanes the view shows, a one-staff preview, and the
 // score's initial tempo above the first staff. The records inside a staff
-// are drawn by notation drawing, reached through StaffRecordsSlot().
+// are drawn by the staff-row renderer (StaffRowRenderer.h).
 
 #include <cstdint>
 
 #include "notation/layout/ZoomRatio.h"
-#include "platform/core/HookSlot.h"
 #include "platform/gfx/DeviceContext.h"
 
 namespace lyr {
 
 class CEMFScore;
 class CStaffGeometry;
-
-// Notation drawing: the records of the row's current staff, laid out by the
-// geometry. The fallback draws nothing.
-class StaffRecordsHooks {
-public:
-    virtual ~StaffRecordsHooks() = default;
-    virtual void DrawStaffRecords(CEMFScore& /*score*/, int /*row*/, DeviceContext* /*dc*/,
-                                  const CStaffGeometry& /*geometry*/) {}
-};
-HookSlot<StaffRecordsHooks>& StaffRecordsSlot();
 
 // The lane zoom step of the view's lane kind (0 for neither kind), and the
 // margins it gives a staff of height h: (h n + 4) / 8 above and below, and

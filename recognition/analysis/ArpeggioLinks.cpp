@@ -18,10 +18,10 @@ namespace hdr = rec::hdr;
 // Row 0 saved and put back as it was, also when it stood above staff depth.
 class RowZeroKept {
 public:
-    explicit RowZeroKept(ScoreData data) : m_data(data) { EmfSaveCursor(data, 0, m_saved); }
+    explicit RowZeroKept(ScoreData data) : m_data(data) { EmfSaveCursor(data, kEditRow, m_saved); }
     ~RowZeroKept() {
-        EmfRestoreCursor(m_data, 0, m_saved);
-        if (m_saved[3] < 0) EmfReleaseStaff(m_data, 0);
+        EmfRestoreCursor(m_data, kEditRow, m_saved);
+        if (m_saved[3] < 0) EmfReleaseStaff(m_data, kEditRow);
     }
     RowZeroKept(const RowZeroKept&) = delete;
     RowZeroKept& operator=(const RowZeroKept&) = delete;
@@ -33,7 +33,7 @@ private:
 
 // The bytes of the record at `offset` of row 0's staff; empty when none.
 std::span<std::uint8_t> RecordOfRow0(ScoreData data, int offset) {
-    std::span<std::uint8_t> block = EmfCurrentStaffBlock(data, 0);
+    std::span<std::uint8_t> block = EmfCurrentStaffBlock(data, kEditRow);
     const StaffStreamView view(block);
     const int length = view.LengthAt(offset);
     if (length <= 0 || view.TagAt(offset) != tag::kArpg) return {};
@@ -45,7 +45,7 @@ std::span<std::uint8_t> RecordOfRow0(ScoreData data, int offset) {
 
 // The first arpeggio with `id` in row 0's staff, from the stream's start.
 int FindInRow0(ScoreData data, int id) {
-    const StaffStreamView view = EmfStaffStreamView(data, 0);
+    const StaffStreamView view = EmfStaffStreamView(data, kEditRow);
     if (!view) return -1;
     for (int offset = 0; offset >= 0; offset = view.NextRecord(offset)) {
         if (view.TagAt(offset) != tag::kArpg) continue;
@@ -62,9 +62,9 @@ int Half(int a, int b) { return (a + b) / 2; }
 ArpeggioPlace FindArpeggioRecord(const CEMFScore& score, int id, int staff) {
     score.SelectContext();
     const ScoreData data = score.GetData();
-    if (staff < 0 || staff >= EmfStaffCount(data, 0)) return {};
+    if (staff < 0 || staff >= EmfStaffCount(data, kEditRow)) return {};
     RowZeroKept kept(data);
-    if (EmfSeekStaff(data, 0, staff) == 0) return {};
+    if (EmfSeekStaff(data, kEditRow, staff) == 0) return {};
     const int offset = FindInRow0(data, id);
     return offset < 0 ? ArpeggioPlace{} : ArpeggioPlace{staff, offset};
 }
@@ -72,13 +72,13 @@ ArpeggioPlace FindArpeggioRecord(const CEMFScore& score, int id, int staff) {
 int LinkArpeggiosAcrossStaves(const CEMFScore& score) {
     score.SelectContext();
     const ScoreData data = score.GetData();
-    const int count = EmfStaffCount(data, 0);
+    const int count = EmfStaffCount(data, kEditRow);
     if (count <= 1) return 1;
     RowZeroKept kept(data);
 
     std::vector<int> originY(static_cast<std::size_t>(count), 0);
     for (int staff = 0; staff < count; ++staff) {
-        EmfSeekStaff(data, 0, staff);
+        EmfSeekStaff(data, kEditRow, staff);
         POINT origin{};
         score.GetStaffOrigin(&origin, 0);
         originY[static_cast<std::size_t>(staff)] = origin.y;
@@ -86,9 +86,9 @@ int LinkArpeggiosAcrossStaves(const CEMFScore& score) {
 
     for (int lowerStaff = 1; lowerStaff < count; ++lowerStaff) {
         const int shift = originY[static_cast<std::size_t>(lowerStaff)] - originY[static_cast<std::size_t>(lowerStaff - 1)];
-        EmfSeekStaff(data, 0, lowerStaff);
+        EmfSeekStaff(data, kEditRow, lowerStaff);
         for (int offset = 0; offset >= 0;) {
-            const StaffStreamView view = EmfStaffStreamView(data, 0);
+            const StaffStreamView view = EmfStaffStreamView(data, kEditRow);
             if (!view) break;
             if (view.TagAt(offset) == tag::kArpg) {
                 const int id = GetField(view.Stream().subspan(static_cast<std::size_t>(offset)), arpg::kArpeggioId);
@@ -100,7 +100,7 @@ int LinkArpeggiosAcrossStaves(const CEMFScore& score) {
                     const int lowerLeft = GetField(lower, hdr::kBoxLeft);
                     const int lowerRight = GetField(lower, hdr::kBoxRight);
                     const int lowerBottom = GetField(lower, hdr::kBoxBottom);
-                    EmfSeekStaff(data, 0, upper.staff);
+                    EmfSeekStaff(data, kEditRow, upper.staff);
                     auto top = RecordOfRow0(data, upper.offset);
                     const int upperTop = GetField(top, hdr::kBoxTop);
                     const int left = Half(GetField(top, hdr::kBoxLeft), lowerLeft);
@@ -110,7 +110,7 @@ int LinkArpeggiosAcrossStaves(const CEMFScore& score) {
                     SetField(top, hdr::kBoxBottom, lowerBottom + shift);
                     SetField(top, hdr::kBoxLeft, left);
                     SetField(top, hdr::kBoxRight, right);
-                    EmfSeekStaff(data, 0, lowerStaff);
+                    EmfSeekStaff(data, kEditRow, lowerStaff);
                     lower = RecordOfRow0(data, offset);
                     SetField(lower, arpg::kFirstStaff, lowerStaff - 1);
                     SetField(lower, arpg::kLastStaff, lowerStaff);
@@ -119,7 +119,7 @@ int LinkArpeggiosAcrossStaves(const CEMFScore& score) {
                     SetField(lower, hdr::kBoxRight, right);
                 }
             }
-            offset = EmfStaffStreamView(data, 0).NextRecord(offset);
+            offset = EmfStaffStreamView(data, kEditRow).NextRecord(offset);
         }
     }
     return 1;

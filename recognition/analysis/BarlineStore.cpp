@@ -54,11 +54,11 @@ MidiAnchorRequest AnchorFor(ScoreData data, int offset, int staff, int kind, int
     request.repeatEnd = IsRepeatEndBarline(kind) ? 1 : 0;
     request.endingNumbers = endings & 0x0F;
     request.endEnding = endings >> 4;
-    request.part = EmfCurPart(data, 0);
-    request.page = EmfCurPage(data, 0);
-    request.system = EmfCurSystem(data, 0);
+    request.part = EmfCurPart(data, kEditRow);
+    request.page = EmfCurPage(data, kEditRow);
+    request.system = EmfCurSystem(data, kEditRow);
     request.recordOffset = offset;
-    request.partNumber = EmfPartOfStaff(data, 0);
+    request.partNumber = EmfPartOfStaff(data, kEditRow);
     request.staffIndex = staff;
     return request;
 }
@@ -122,7 +122,7 @@ int SystemWriter::EndingsOf(const Column& column) {
 }
 
 int SystemWriter::InsertOn(int k, int left, int right, int kind, int endingBits) {
-    if (EmfSeekStaff(m_data, 0, k) == 0) return -1;
+    if (EmfSeekStaff(m_data, kEditRow, k) == 0) return -1;
     const int u = AnalysisUnit();
     const CShortRect staff = StaffRectOf(m_data, 0);
     if (right - left < 2 * u) {
@@ -132,14 +132,14 @@ int SystemWriter::InsertOn(int k, int left, int right, int kind, int endingBits)
     }
     const int x = left - staff.left;
     // A line at the staff's start goes right behind the system begin.
-    const int offset = EmfNewRecordAtX(m_data, 0, std::max(x, 0), TypeSize(kTypeBarl), kTypeBarl);
+    const int offset = EmfNewRecordAtX(m_data, kEditRow, std::max(x, 0), TypeSize(kTypeBarl), kTypeBarl);
     if (offset < 0) return -1;
 
     // Joined staves: the barline runs on through the gap to the neighbour.
     int top = 0;
     int bottom = staff.bottom - staff.top;
     const PageStaveEntry& e = Entry(k);
-    EmfCopyCursor(m_data, 0, kScratchRow);
+    EmfCopyCursor(m_data, kEditRow, kScratchRow);
     if (k > 0 && (e.m_nSystemLink & kJoinsPrevious) && EmfSeekStaff(m_data, kScratchRow, k - 1) != 0) {
         top = StaffRectOf(m_data, kScratchRow).bottom - staff.top;
     }
@@ -172,7 +172,7 @@ void SystemWriter::Write(const Column& column, int kind, bool endBarline) {
         int left = first.m_nLeft;
         int right = last.m_nRight;
         int own = kind < 0 ? KindOn(k, column) : kind;
-        if (endBarline && EmfSeekStaff(m_data, 0, k) != 0) {
+        if (endBarline && EmfSeekStaff(m_data, kEditRow, k) != 0) {
             const CShortRect staff = StaffRectOf(m_data, 0);
             if (staff.right - right < (staff.bottom - staff.top) / 8) right = staff.right;
             left = std::min(left, right - 2 * u);
@@ -339,12 +339,12 @@ void AddStaveStartBarlines(ScoreData data, const PageStaveTable& table, BarlineT
     const int u = AnalysisUnit();
     const int s = EmfPageScale().largeUnit;
     int stave = 0;
-    const int systems = EmfSystemCount(data, 0);
+    const int systems = EmfSystemCount(data, kEditRow);
     for (int sys = 0; sys < systems; ++sys) {
-        if (EmfSeekSystem(data, 0, sys) == 0) break;
-        const int staffs = EmfStaffCount(data, 0);
+        if (EmfSeekSystem(data, kEditRow, sys) == 0) break;
+        const int staffs = EmfStaffCount(data, kEditRow);
         for (int k = 0; k < staffs && stave < kMaxPageStaves; ++k, ++stave) {
-            if (EmfSeekStaff(data, 0, k) == 0) break;
+            if (EmfSeekStaff(data, kEditRow, k) == 0) break;
             const int origin = StaffRectOf(data, 0).left;
             const PageStaveEntry& e = table.m_aEntries[stave];
             BarlineSlot& slot = bars.m_aSlots[stave];
@@ -371,13 +371,13 @@ void AddStaveStartBarlines(ScoreData data, const PageStaveTable& table, BarlineT
 
 int RecFillScoreRows(ScoreData data, PageStaveTable& table, BarlineTable& bars, int endings) {
     GroupSystemBarlines(data, table, bars);
-    const int frameWidth = fld::I16(EmfLevelFrameInfo(data, 0), frame::kWidth);
+    const int frameWidth = fld::I16(EmfLevelFrameInfo(data, kEditRow), frame::kWidth);
     int first = 0;
     const std::vector<int> sizes = PageSystemSizes(data, table);
     for (int sys = 0; sys < static_cast<int>(sizes.size()); ++sys) {
         const int n = sizes[static_cast<std::size_t>(sys)];
-        if (EmfSeekSystem(data, 0, sys) == 0 || first + n > kMaxPageStaves) break;
-        const CShortRect rect = ReadRect16(EmfSystemRect(data, 0), 0);
+        if (EmfSeekSystem(data, kEditRow, sys) == 0 || first + n > kMaxPageStaves) break;
+        const CShortRect rect = ReadRect16(EmfSystemRect(data, kEditRow), 0);
         if ((rect.right - rect.left) * 8 >= frameWidth) {
             SystemWriter(data, table, bars, SystemStaves{first, n}, endings).Run();
         }

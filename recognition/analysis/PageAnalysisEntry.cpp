@@ -5,6 +5,7 @@
 
 #include "imaging/library/DibHeader.h"
 #include "platform/core/MessageSink.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/BarlineFinder.h"
 #include "recognition/analysis/BarlineStore.h"
 #include "recognition/analysis/BarlineTables.h"
@@ -34,9 +35,9 @@ constexpr std::int16_t kFrameOffset = 100;
 constexpr std::int16_t kFrameUnitPixels = 3;
 constexpr std::int16_t kFramePaperClass = 4;
 
-void FreeRunImages() {
-    FreeRunImage(RowRunImage());
-    FreeRunImage(ColumnRunImage());
+void FreeRunImages(AnalysisPage& runs) {
+    FreeRunImage(runs.rowRuns);
+    FreeRunImage(runs.columnRuns);
 }
 
 std::optional<PageBitmap> ReadPageBitmap(std::span<const std::uint8_t> dib) {
@@ -74,12 +75,13 @@ void SetNewPageFrame(std::span<std::uint8_t> frameRecord, const PageBitmap& page
 
 }  // namespace
 
-void HandBarlinesToLocalizer(const PageStaveTable& table) {
+void HandBarlinesToLocalizer(PageAnalysisBuffers& buffers) {
     SymbolLocalizerHooks& localizer = *SymbolLocalizerSlot().Get();
     const int near = 2 * EmfPageScale().snapDistance;
+    const PageStaveTable& table = buffers.Staves();
     for (int i = 0; i < table.m_nStaves && i < kMaxPageStaves; ++i) {
-        const BarlineSlot& bars = AnalysisPageBarLines().m_aSlots[i];
-        const BarlineSlot& gaps = AnalysisSpaceBarLines().m_aSlots[i];
+        const BarlineSlot& bars = buffers.PageBarLines().m_aSlots[i];
+        const BarlineSlot& gaps = buffers.SpaceBarLines().m_aSlots[i];
         for (int k = 1; k < bars.Count(); ++k) {
             const BarlineRecord& bar = bars.Record(k);
             CShortRect box{};
@@ -102,15 +104,19 @@ struct PageAnalysisBuffers::Tables {
     BarlineTable spaceBarLines;
 };
 
-PageAnalysisBuffers::PageAnalysisBuffers() = default;
+PageAnalysisBuffers::PageAnalysisBuffers(AnalysisPage& runs) : m_runs(runs) {}
 
 PageAnalysisBuffers::~PageAnalysisBuffers() {
     if (m_pTables) {
         UseAnalysisStaveTable(nullptr);
         UseAnalysisBarlineTables(nullptr, nullptr);
     }
-    FreeRunImages();
+    FreeRunImages(m_runs);
 }
+
+PageStaveTable& PageAnalysisBuffers::Staves() { return m_pTables->staves; }
+BarlineTable& PageAnalysisBuffers::PageBarLines() { return m_pTables->pageBarLines; }
+BarlineTable& PageAnalysisBuffers::SpaceBarLines() { return m_pTables->spaceBarLines; }
 
 bool PageAnalysisBuffers::AllocateTables() {
     if (!m_pTables) {
@@ -128,14 +134,14 @@ bool PageAnalysisBuffers::AllocateTables() {
 }
 
 int AnalysePage(PageAnalysisBuffers& buffers, std::span<const std::uint8_t> bits, ScoreData data) {
-    if (RebuildRunImages(AnalysisPageHeader(), bits) == 0) return 0;
+    if (RebuildRunImages(AnalysisPageHeader(), bits, buffers.Runs()) == 0) return 0;
     if (!buffers.AllocateTables()) return 0;
     if (RunStaffPass() != 1) return 0;
     return GetBarlines(data);
 }
 
-bool ReadJobBitmap(const RecognitionJob& job, PageBitmap& page) {
-    FreeRunImages();  // left from the page before
+bool ReadJobBitmap(const RecognitionJob& job, PageBitmap& page, AnalysisPage& runs) {
+    FreeRunImages(runs);  // left from the page before
     // The page header keeps 16-bit sides.
     const auto info = ReadInfoHeader(job.pageDib);
     if (info && (info->biWidth > kLargestSide || info->biHeight > kLargestSide)) {
@@ -160,15 +166,15 @@ void EndTextRecognition() { TextRecognitionSlot().Get()->End(); }
 
 bool InsertAnalysisPage(ScoreHeader header, ScoreData data, const RecognitionJob& job, const PageBitmap& page) {
     // After the part's last page.
-    if (const int pages = EmfPageCount(data, 0); pages > 0) EmfSeekPage(data, 0, pages - 1);
+    if (const int pages = EmfPageCount(data, kEditRow); pages > 0) EmfSeekPage(data, kEditRow, pages - 1);
     if (EmfInsertPage(header, data, kSeekNext) == 0) return false;
     AnalysisPageHeader() = MakePageHeader(static_cast<std::uint16_t>(page.info.biWidth),
                                           static_cast<std::uint16_t>(page.info.biHeight), page.polarity);
-    const auto frameRecord = EmfLevelFrameInfo(data, 0);
+    const auto frameRecord = EmfLevelFrameInfo(data, kEditRow);
     if (frameRecord.size() < layout::frame::kSize) return false;
     SetNewPageFrame(frameRecord, page);
-    StoreFixedText(EmfPageImagePath(data, 0), job.imagePath);
-    EmfSetPageFlags(data, 0, static_cast<std::uint16_t>(job.pageNumber));
+    StoreFixedText(EmfPageImagePath(data, kEditRow), job.imagePath);
+    EmfSetPageFlags(data, kEditRow, static_cast<std::uint16_t>(job.pageNumber));
     return true;
 }
 

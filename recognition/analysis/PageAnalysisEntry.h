@@ -18,6 +18,7 @@
 
 namespace lyr {
 
+struct AnalysisPage;
 struct PageStaveTable;
 struct BarlineTable;
 
@@ -52,7 +53,8 @@ struct RecognitionJob {
 // the run images, freed with it.
 class PageAnalysisBuffers {
 public:
-    PageAnalysisBuffers();
+    // The tables of the page whose run images are `runs`.
+    explicit PageAnalysisBuffers(AnalysisPage& runs);
     ~PageAnalysisBuffers();
     PageAnalysisBuffers(const PageAnalysisBuffers&) = delete;
     PageAnalysisBuffers& operator=(const PageAnalysisBuffers&) = delete;
@@ -61,8 +63,15 @@ public:
     bool AllocateTables();
     bool HasTables() const { return m_pTables != nullptr; }
 
+    AnalysisPage& Runs() { return m_runs; }
+    // The tables, once allocated.
+    PageStaveTable& Staves();
+    BarlineTable& PageBarLines();
+    BarlineTable& SpaceBarLines();
+
 private:
     struct Tables;
+    AnalysisPage& m_runs;
     std::unique_ptr<Tables> m_pTables;
 };
 
@@ -73,9 +82,9 @@ struct PageBitmap {
     std::uint16_t polarity = kSetBitWhite;
 };
 
-// Frees the run images the page before left and reads the job's bitmap into
-// `page`; false after a message (too large, not black and white).
-bool ReadJobBitmap(const RecognitionJob& job, PageBitmap& page);
+// Frees the run images `runs` kept of the page before and reads the job's
+// bitmap into `page`; false after a message (too large, not black and white).
+bool ReadJobBitmap(const RecognitionJob& job, PageBitmap& page, AnalysisPage& runs);
 // Prepares the text recognition of the page and finds its text zones; the
 // end is EndTextRecognition, due on every path out of the page.
 void PrepareTextRecognition(const RecognitionJob& job);
@@ -85,9 +94,9 @@ void EndTextRecognition();
 bool InsertAnalysisPage(ScoreHeader header, ScoreData data, const RecognitionJob& job, const PageBitmap& page);
 // False, with the skew in the job, when the staves found lie skewed.
 bool HandBackSkewedPage(RecognitionJob& job, const PageStaveTable& table);
-// Hands the barline boxes of every stave to the localizer, each followed by
-// the gap segments that start beside it.
-void HandBarlinesToLocalizer(const PageStaveTable& table);
+// Hands the barline boxes of every stave of the page's tables to the
+// localizer, each followed by the gap segments that start beside it.
+void HandBarlinesToLocalizer(PageAnalysisBuffers& buffers);
 
 // The analysis half over the page under analysis (its header already set):
 // run images, tables, staff pass and barline finder. 1 when it ran to its end.

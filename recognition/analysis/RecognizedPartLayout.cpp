@@ -118,7 +118,7 @@ void NameParts(ScoreData data, int row, std::span<std::uint8_t> partTable, int p
 }  // namespace
 
 int FitPageToPaper(ScoreData data, const RecognitionJob& job) {
-    CursorRow row(data, 0);
+    CursorRow row(data, kEditRow);
     auto page = row.LevelBytes(kLevelPage);
     auto part = row.LevelBytes(kLevelPart);
     if (page.size() < page::kFrame + frame::kSize || part.size() < part::kFrame + frame::kSize) return 1;
@@ -146,15 +146,15 @@ int FitPageToPaper(ScoreData data, const RecognitionJob& job) {
 
     // The content stays centred on the larger page.
     if (v != 0 || w != 0) {
-        const int systems = EmfSystemCount(data, 0);
+        const int systems = EmfSystemCount(data, kEditRow);
         for (int system = 0; system < systems; ++system) {
-            if (EmfSeekSystem(data, 0, system) == 0) continue;
-            MoveRect(EmfSystemRect(data, 0), v, w);
-            const int staves = EmfStaffCount(data, 0);
+            if (EmfSeekSystem(data, kEditRow, system) == 0) continue;
+            MoveRect(EmfSystemRect(data, kEditRow), v, w);
+            const int staves = EmfStaffCount(data, kEditRow);
             for (int staff = 0; staff < staves; ++staff)
-                if (EmfSeekStaff(data, 0, staff) != 0) MoveRect(EmfStaffRect(data, 0), v, w);
+                if (EmfSeekStaff(data, kEditRow, staff) != 0) MoveRect(EmfStaffRect(data, kEditRow), v, w);
         }
-        EmfReleaseSystem(data, 0);
+        EmfReleaseSystem(data, kEditRow);
     }
 
     if (unit == kUnitFine)
@@ -163,14 +163,14 @@ int FitPageToPaper(ScoreData data, const RecognitionJob& job) {
         fld::SetI16(frame, frame::kResolution, Word(std::lround(resolution * 25.3995)));
     fld::SetI16(frame, kFrameUnit, kUnitPixels);
 
-    CursorRow after(data, 0);
+    CursorRow after(data, kEditRow);
     auto partFrame = after.LevelBytes(kLevelPart).subspan(part::kFrame, frame::kSize);
     fld::SetI16(partFrame, kFrameUnit, kUnitPixels);
     fld::SetI16(partFrame, frame::kResolution, 300);
     fld::SetI16(partFrame, kFrameFour, 4);
     fld::SetI16(partFrame, frame::kWidth, Word(std::lround(f * 300)));
     fld::SetI16(partFrame, frame::kHeight, Word(std::lround(g * 300)));
-    if (EmfCurPage(data, 0) == 0) {
+    if (EmfCurPage(data, kEditRow) == 0) {
         fld::SetI16(partFrame, frame::kKind, job.paperClass);
         fld::SetI16(partFrame, frame::kOrientation, job.orientation);
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/core/MessageSink.h"
+#include "recognition/analysis/AnalysisPage.h"
 
 namespace lyr {
 
@@ -243,11 +244,15 @@ std::size_t BuildColumnRuns(const PageHeader& page, std::span<const std::uint8_t
     return used;
 }
 
-int RebuildRunImages(const PageHeader& page, std::span<const std::uint8_t> bits) {
+int RebuildRunImages(const PageHeader& page, std::span<const std::uint8_t> bits, AnalysisPage& runs) {
     // Both run, so that neither image is left describing another page.
-    const bool rows = BuildRowRuns(page, bits, RowRunImage()) != 0;
-    const bool columns = BuildColumnRuns(page, bits, ColumnRunImage()) != 0;
+    const bool rows = BuildRowRuns(page, bits, runs.rowRuns) != 0;
+    const bool columns = BuildColumnRuns(page, bits, runs.columnRuns) != 0;
     return rows && columns ? 1 : 0;
+}
+
+int RebuildRunImages(const PageHeader& page, std::span<const std::uint8_t> bits) {
+    return RebuildRunImages(page, bits, CurrentAnalysisPage());
 }
 
 }  // namespace lyr

@@ -17,6 +17,8 @@
 
 namespace lyr {
 
+struct AnalysisPage;
+
 inline constexpr std::string_view kRunImageNoMemoryText =
     "Not enought memory. Check whether you really process music notation sheet and "
     "whether staffline are horizaonally oriented";
@@ -39,7 +41,9 @@ inline constexpr std::size_t kColumnImageGrowBytes = 2560000;
 std::size_t BuildRowRuns(const PageHeader& page, std::span<const std::uint8_t> bits, RlePageImage& image);
 std::size_t BuildColumnRuns(const PageHeader& page, std::span<const std::uint8_t> bits, RlePageImage& image);
 
-// Both builders over the process-wide images: 1 when both succeeded, else 0.
+// Both builders over the page's run images: 1 when both succeeded, else 0.
+int RebuildRunImages(const PageHeader& page, std::span<const std::uint8_t> bits, AnalysisPage& runs);
+// The same over the run images in use (RowRunImage(), ColumnRunImage()).
 int RebuildRunImages(const PageHeader& page, std::span<const std::uint8_t> bits);
 
 }  // namespace lyr

@@ -185,7 +185,7 @@ int RecApplyStaveTable(ScoreData data, PageStaveTable& table) {
         }
         if (EmfInsertSystem(header, data, kSeekNext, rect) == 0) return 0;
         ++systems;
-        const auto staffTable = EmfCurrentStaffTable(data, 0);
+        const auto staffTable = EmfCurrentStaffTable(data, kEditRow);
         for (int i = first; i < end; ++i) {
             const PageStaveEntry& e = table.m_aEntries[i];
             const StaveSample& s0 = FirstStaveSample(e);
@@ -213,7 +213,7 @@ int RecApplyStaveTable(ScoreData data, PageStaveTable& table) {
     if (systems == 0) return 0;
     fld::SetI16(previous.table, stafftable::Entry(previous.index) + stafftable::kDistance, 0);
 
-    auto frameRecord = EmfLevelFrameInfo(data, 0);
+    auto frameRecord = EmfLevelFrameInfo(data, kEditRow);
     const int frameWidth = fld::I16(frameRecord, frame::kWidth);
     fld::SetI16(frameRecord, frame::kMarginTop, static_cast<std::int16_t>(minY));
     fld::SetI16(frameRecord, frame::kMarginBottom, 0);
@@ -222,21 +222,21 @@ int RecApplyStaveTable(ScoreData data, PageStaveTable& table) {
 
     // The offsets and staff rectangles against the page's margins; every
     // staff's record stream starts afresh.
-    const int count = EmfSystemCount(data, 0);
+    const int count = EmfSystemCount(data, kEditRow);
     for (int s = 0; s < count; ++s) {
-        if (EmfSeekSystem(data, 0, s) == 0) break;
-        const CShortRect rect = ReadRect16(EmfSystemRect(data, 0), 0);
-        auto staffTable = EmfCurrentStaffTable(data, 0);
+        if (EmfSeekSystem(data, kEditRow, s) == 0) break;
+        const CShortRect rect = ReadRect16(EmfSystemRect(data, kEditRow), 0);
+        auto staffTable = EmfCurrentStaffTable(data, kEditRow);
         fld::SetI16(staffTable, stafftable::kLeftIndent, static_cast<std::int16_t>(rect.left - minX));
         fld::SetI16(staffTable, stafftable::kRightIndent,
                     static_cast<std::int16_t>(frameWidth - (frameWidth - maxX) - rect.right));
-        const int staffs = EmfStaffCount(data, 0);
+        const int staffs = EmfStaffCount(data, kEditRow);
         for (int k = 0; k < staffs; ++k) {
-            if (EmfSeekStaff(data, 0, k) == 0) break;
-            auto staffBytes = EmfCurrentStaffHeader(data, 0);
+            if (EmfSeekStaff(data, kEditRow, k) == 0) break;
+            auto staffBytes = EmfCurrentStaffHeader(data, kEditRow);
             fld::SetI16(staffBytes, staff::kLeftIndent - staff::kHeaderWord, 0);
             fld::SetI16(staffBytes, staff::kRightIndent - staff::kHeaderWord, 0);
-            auto staffRect = EmfStaffRect(data, 0);
+            auto staffRect = EmfStaffRect(data, kEditRow);
             CShortRect r = ReadRect16(staffRect, 0);
             const int type = fld::U8(staffTable, stafftable::Entry(k) + stafftable::kStaffType);
             r.Set(rect.left, r.top, rect.right, r.top + TypeSizeOf(types, type));
@@ -249,10 +249,10 @@ int RecApplyStaveTable(ScoreData data, PageStaveTable& table) {
     // distance becomes the largest one met, or twice a staff's size.
     int largest = 0;
     for (int s = 0; s < count; ++s) {
-        if (EmfSeekSystem(data, 0, s) == 0) break;
-        auto staffTable = EmfCurrentStaffTable(data, 0);
+        if (EmfSeekSystem(data, kEditRow, s) == 0) break;
+        auto staffTable = EmfCurrentStaffTable(data, kEditRow);
         const int staffs = std::min<int>(fld::I16(staffTable, stafftable::kCount), kMaxStaves);
-        auto rectBytes = EmfSystemRect(data, 0);
+        auto rectBytes = EmfSystemRect(data, kEditRow);
         CShortRect rect = ReadRect16(rectBytes, 0);
         int height = 0;
         for (int k = 0; k < staffs; ++k) {
@@ -270,8 +270,8 @@ int RecApplyStaveTable(ScoreData data, PageStaveTable& table) {
 
     int stave = 0;
     for (int s = 0; s < count; ++s) {
-        if (EmfSeekSystem(data, 0, s) == 0) break;
-        auto staffTable = EmfCurrentStaffTable(data, 0);
+        if (EmfSeekSystem(data, kEditRow, s) == 0) break;
+        auto staffTable = EmfCurrentStaffTable(data, kEditRow);
         const int staffs = std::min<int>(fld::I16(staffTable, stafftable::kCount), kMaxStaves);
         for (int k = 0; k < staffs && stave < kMaxPageStaves; ++k, ++stave) {
             table.m_nCurrent = stave;

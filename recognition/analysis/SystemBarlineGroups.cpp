@@ -109,7 +109,7 @@ void GroupSystem(BarlineTable& bars, const SystemRange& sys, int tolerance) {
 
 std::vector<int> PageSystemSizes(ScoreData data, const PageStaveTable& table) {
     std::vector<int> sizes;
-    if (EmfCopyCursor(data, 0, kScratchRow) != 0) {
+    if (EmfCopyCursor(data, kEditRow, kScratchRow) != 0) {
         const int systems = EmfSystemCount(data, kScratchRow);
         for (int s = 0; s < systems; ++s) {
             if (EmfSeekSystem(data, kScratchRow, s) == 0) break;

@@ -166,10 +166,12 @@ int CLocalizer::WriteStage(ScoreData data, int row) {
     return m_curves.WriteResults(data, row);
 }
 
-void LocMatchStage(RecPageContext& page, PageStaveTable& staves) { TheLocalizer().MatchStage(page, staves); }
-void LocCurveStage(RecPageContext& page, PageStaveTable& staves, TransferBuffers& buffers) {
-    TheLocalizer().CurveStage(page, &staves, &buffers);
+void LocMatchStage(CLocalizer& localizer, RecPageContext& page, PageStaveTable& staves) {
+    localizer.MatchStage(page, staves);
 }
-void LocWriteStage(ScoreData data, int row) { TheLocalizer().WriteStage(data, row); }
+void LocCurveStage(CLocalizer& localizer, RecPageContext& page, PageStaveTable& staves, TransferBuffers& buffers) {
+    localizer.CurveStage(page, &staves, &buffers);
+}
+void LocWriteStage(CLocalizer& localizer, ScoreData data, int row) { localizer.WriteStage(data, row); }
 
 }  // namespace lyr

@@ -11,6 +11,7 @@
 
 #include "platform/core/MessageSink.h"
 #include "platform/core/Progress.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/RlePageImage.h"
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/Localizer.h"
@@ -49,15 +50,15 @@ bool PageRun::Count() {
     m_firstStaves.clear();
     m_systemSizes.clear();
     const int tableStaves = std::clamp(m_staves.m_nStaves, 0, kMaxPageStaves);
-    for (int system = 0; EmfSeekSystem(m_data, 0, system == 0 ? 0 : kSeekNext) > 0; ++system) {
-        const int count = std::min(EmfStaffCount(m_data, 0), tableStaves - m_nStaves);
+    for (int system = 0; EmfSeekSystem(m_data, kEditRow, system == 0 ? 0 : kSeekNext) > 0; ++system) {
+        const int count = std::min(EmfStaffCount(m_data, kEditRow), tableStaves - m_nStaves);
         if (count <= 0) break;
         m_firstStaves.push_back(m_nStaves);
         m_systemSizes.push_back(count);
         m_nMeasures = std::max(m_nMeasures, LastEntry(m_nStaves));
         m_nStaves += count;
     }
-    EmfReleaseSystem(m_data, 0);
+    EmfReleaseSystem(m_data, kEditRow);
     return true;
 }
 
@@ -81,42 +82,42 @@ bool PageRun::Dynamics() {
 }
 
 bool PageRun::PrepareStems() {
-    LocMarkSystemStaves(m_data, 0);
-    LocPrepareStems();
-    TraceStems();
+    LocMarkSystemStaves(m_localizer, m_data, 0);
+    LocPrepareStems(m_localizer);
+    TraceStems(m_localizer);
     return true;
 }
 
 bool PageRun::StemStage() {
-    LocStemStage();
-    TraceChords();
+    LocStemStage(m_localizer);
+    TraceChords(m_localizer);
     return true;
 }
 
 bool PageRun::MatchStage() {
-    m_page.m_nMeanOpenHeadWidth = LocMeanOpenHeadWidth();
-    LocMatchStage(m_page, m_staves);
+    m_page.m_nMeanOpenHeadWidth = LocMeanOpenHeadWidth(m_localizer);
+    LocMatchStage(m_localizer, m_page, m_staves);
     return true;
 }
 
 bool PageRun::SignStage() {
-    LocSignStage(m_page, m_staves);
+    LocSignStage(m_localizer, m_page, m_staves);
     return true;
 }
 
 bool PageRun::CurveStage() {
-    LocCurveStage(m_page, m_staves, m_memory.Transfer());
+    LocCurveStage(m_localizer, m_page, m_staves, m_memory.Transfer());
     return true;
 }
 
 bool PageRun::WriteStage() {
-    LocWriteStage(m_data, 0);
-    EmfNumberMeasures(m_data, EmfCurPart(m_data, 0));
+    LocWriteStage(m_localizer, m_data, 0);
+    EmfNumberMeasures(m_data, EmfCurPart(m_data, kEditRow));
     return true;
 }
 
 bool PageRun::PageText() {
-    RecognitionCalls().RecognizePageText(m_data, 0, RowRunImage());
+    RecognitionCalls().RecognizePageText(m_data, 0, m_runs.rowRuns);
     return true;
 }
 

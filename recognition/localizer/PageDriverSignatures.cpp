@@ -22,9 +22,9 @@ void SetBox(CShortRect& box, int left, int top, int right, int bottom) { box.Set
 
 // The position byte of each entry of the system's own staff table becomes its index.
 void PageRun::NumberSystemStaffTable(int system) {
-    if (EmfSeekSystem(m_data, 0, system) <= 0) return;
-    EmfReleaseStaff(m_data, 0);
-    std::span<std::uint8_t> table = EmfLevelStaffTable(m_data, 0);
+    if (EmfSeekSystem(m_data, kEditRow, system) <= 0) return;
+    EmfReleaseStaff(m_data, kEditRow);
+    std::span<std::uint8_t> table = EmfLevelStaffTable(m_data, kEditRow);
     if (table.size() < layout::stafftable::kEntries) return;
     const int count = table[layout::stafftable::kCount] | (table[layout::stafftable::kCount + 1] << 8);
     for (int i = 0; i < std::min(count, kMaxPageStaves); ++i) {
@@ -46,7 +46,7 @@ bool PageRun::StartClefs() {
             if (clef != 0) LocAddClefResult(s, record.m_aBoxes[0], clef);
         }
     }
-    EmfReleaseSystem(m_data, 0);
+    EmfReleaseSystem(m_data, kEditRow);
     return true;
 }
 

@@ -28,8 +28,8 @@ bool PageRun::StaffZones() {
     for (std::size_t system = 0; system < m_firstStaves.size(); ++system) {
         const int first = m_firstStaves[system];
         EmptyTestLists();
-        EmfSeekSystem(m_data, 0, static_cast<int>(system));
-        EmfSeekStaff(m_data, 0, 0);
+        EmfSeekSystem(m_data, kEditRow, static_cast<int>(system));
+        EmfSeekStaff(m_data, kEditRow, 0);
         SetContext(first);
         SetSampleX(Entry(first).m_nLeftX + m_nUnit);
         TraceCall("SetupStaffZones", first);
@@ -37,7 +37,7 @@ bool PageRun::StaffZones() {
         RecognizeFretboardDiagrams(m_data, 0, m_context, m_memory.Transfer(), m_zones);
         for (int s = first; s < first + m_systemSizes[system]; ++s) zoneList[4 + s] = zoneList[0];
     }
-    EmfReleaseSystem(m_data, 0);
+    EmfReleaseSystem(m_data, kEditRow);
     return true;
 }
 
@@ -70,7 +70,7 @@ bool PageRun::Stems() {
         for (int m = m0; m <= row.m_aHeader[4]; ++m) {
             m_zones.m_bound.Set(opening.m_nLeft, start.top, opening.m_nRight, start.bottom);
             if (!SetupMeasureZone(m, m_context, m_lines, m_zones, row)) break;
-            LocScanMeasureZone(m_context, m_memory.Transfer(), m_zones, s);
+            LocScanMeasureZone(m_localizer, m_context, m_memory.Transfer(), m_zones, s);
         }
         EmptyTestLists(1);
         if (s == 0) {
@@ -83,9 +83,9 @@ bool PageRun::Stems() {
         }
         try {
             TraceCall("LocSetStaveParams", s);
-            LocSetStaveParams(s, stave, m_header, seedA, seedB);
+            LocSetStaveParams(m_localizer, s, stave, m_header, seedA, seedB);
             TraceCall("LocFindStaffStems", s);
-            LocFindStaffStems(s, m_memory.Transfer());
+            LocFindStaffStems(m_localizer, s, m_memory.Transfer());
         } catch (const CLocExc&) {
             // A staff whose parameters cannot be set has no stems; the next one may.
         }

@@ -13,10 +13,15 @@
 
 namespace lyr {
 
+struct AnalysisPage;
+class CLocalizer;
+
 class PageRun {
 public:
-    PageRun(ScoreData data, PageStaveTable& staves, BarlineTable& barlines, RecPageContext& page)
-        : m_data(data), m_staves(staves), m_barlines(barlines), m_page(page) {}
+    // The run over the page's tables, run images and localizer.
+    PageRun(ScoreData data, PageStaveTable& staves, BarlineTable& barlines, RecPageContext& page, AnalysisPage& runs,
+            CLocalizer& localizer)
+        : m_data(data), m_staves(staves), m_barlines(barlines), m_page(page), m_runs(runs), m_localizer(localizer) {}
 
     // The steps, in the order recognition/RecognitionSteps.cpp runs them; a
     // step answering false ends the page at End.
@@ -63,6 +68,8 @@ private:
     PageStaveTable& m_staves;
     BarlineTable& m_barlines;
     RecPageContext& m_page;
+    AnalysisPage& m_runs;
+    CLocalizer& m_localizer;
     PageMemory m_memory;
     PageHeader m_header{};
     int m_nUnit = 4;

@@ -12,6 +12,7 @@
 
 namespace lyr {
 
+class CLocalizer;
 struct BarlineSlot;
 struct PageStaveTable;
 struct RecPageContext;
@@ -36,22 +37,23 @@ void RecognizeFretboardDiagrams(ScoreData data, int row, StaveContext& context, 
                                 MeasureZoneSet& zones);
 void RunFirstStaffPass(int first, MeasureZoneSet& zones, StaveContext& context, TransferBuffers& buffers);
 void RunMeasureColumnPass(StaveContext& context, TransferBuffers& buffers, MeasureZoneSet& zones);
-void LocScanMeasureZone(StaveContext& context, TransferBuffers& buffers, MeasureZoneSet& zones, int staff);
+void LocScanMeasureZone(CLocalizer& localizer, StaveContext& context, TransferBuffers& buffers, MeasureZoneSet& zones,
+                        int staff);
 void LocRecognizeDynamics(RecPageContext& page, PageStaveTable& staves);
 
 // The stem search of a staff and the stages over the whole page.
-void LocFindStaffStems(int staff, TransferBuffers& buffers);
-void LocPrepareStems();
-void LocStemStage();
-void LocMatchStage(RecPageContext& page, PageStaveTable& staves);
-void LocSignStage(RecPageContext& page, PageStaveTable& staves);
-void LocCurveStage(RecPageContext& page, PageStaveTable& staves, TransferBuffers& buffers);
-void LocWriteStage(ScoreData data, int row);
+void LocFindStaffStems(CLocalizer& localizer, int staff, TransferBuffers& buffers);
+void LocPrepareStems(CLocalizer& localizer);
+void LocStemStage(CLocalizer& localizer);
+void LocMatchStage(CLocalizer& localizer, RecPageContext& page, PageStaveTable& staves);
+void LocSignStage(CLocalizer& localizer, RecPageContext& page, PageStaveTable& staves);
+void LocCurveStage(CLocalizer& localizer, RecPageContext& page, PageStaveTable& staves, TransferBuffers& buffers);
+void LocWriteStage(CLocalizer& localizer, ScoreData data, int row);
 
 // The staff parameters, the system flags and the mean open-head width.
-void LocSetStaveParams(int staff, const PageStaveEntry& stave, const PageHeader& page, int headWidthA,
-                       int headWidthB);
-void LocMarkSystemStaves(ScoreData data, int row);
-int LocMeanOpenHeadWidth();
+void LocSetStaveParams(CLocalizer& localizer, int staff, const PageStaveEntry& stave, const PageHeader& page,
+                       int headWidthA, int headWidthB);
+void LocMarkSystemStaves(CLocalizer& localizer, ScoreData data, int row);
+int LocMeanOpenHeadWidth(CLocalizer& localizer);
 
 }  // namespace lyr

@@ -36,9 +36,8 @@ void TraceClefScore(const TracedClefScore& score) {
     if (g_pTrace) g_pTrace->m_clefScores.push_back(score);
 }
 
-void TraceStems() {
+void TraceStems(CLocalizer& localizer) {
     if (!g_pTrace) return;
-    CLocalizer& localizer = TheLocalizer();
     g_pTrace->m_stems.clear();
     g_pTrace->m_staffLeft.clear();
     for (int s = 0; s < localizer.CountStaves(); ++s) {
@@ -51,9 +50,8 @@ void TraceStems() {
     if (g_pTrace->m_afterStemEnds) g_pTrace->m_afterStemEnds();
 }
 
-void TraceChords() {
+void TraceChords(CLocalizer& localizer) {
     if (!g_pTrace) return;
-    CLocalizer& localizer = TheLocalizer();
     g_pTrace->m_chords.clear();
     for (int s = 0; s < localizer.CountStaves(); ++s) {
         CLocStemArray& stems = localizer.GetStaffStems(s);

@@ -15,6 +15,8 @@
 
 namespace lyr {
 
+class CLocalizer;
+
 struct TracedStem {
     RECT m_rcStem{};
     bool m_bShared = false;
@@ -78,10 +80,10 @@ std::size_t TraceStep(std::string_view step);
 void TraceStepSeconds(std::size_t at, double seconds);
 void TraceCall(std::string_view call, int staff);
 void TraceClefScore(const TracedClefScore& score);
-// Copies the stem arrays of the localizer into the trace, then runs the
+// Copies the stem arrays of the page's localizer into the trace, then runs the
 // trace's m_afterStemEnds.
-void TraceStems();
+void TraceStems(CLocalizer& localizer);
 // Copies the chords the stem stage left into the trace.
-void TraceChords();
+void TraceChords(CLocalizer& localizer);
 
 }  // namespace lyr

@@ -197,6 +197,8 @@ void CLocalizer::PassMarksToNextStaff() {
     }
 }
 
-void LocSignStage(RecPageContext& page, PageStaveTable& staves) { TheLocalizer().SignStage(page, staves); }
+void LocSignStage(CLocalizer& localizer, RecPageContext& page, PageStaveTable& staves) {
+    localizer.SignStage(page, staves);
+}
 
 }  // namespace lyr

@@ -199,23 +199,25 @@ int CLocalizer::IsMarkHeldCloser(const RECT& box, std::uint32_t mask, int k, int
 
 // A stave with fewer than two samples keeps what the parameters could take
 // from it (a level staff) and is searched all the same.
-void LocSetStaveParams(int staff, const PageStaveEntry& stave, const PageHeader& page, int headWidthA,
-                       int headWidthB) {
+void LocSetStaveParams(CLocalizer& localizer, int staff, const PageStaveEntry& stave, const PageHeader& page,
+                       int headWidthA, int headWidthB) {
     try {
-        TheLocalizer().SetStaveParams(staff, stave, page, headWidthA, headWidthB);
+        localizer.SetStaveParams(staff, stave, page, headWidthA, headWidthB);
     } catch (const CLocExc_BadStaveParamsCut&) {
     }
 }
 
-void LocFindStaffStems(int staff, TransferBuffers& buffers) { TheLocalizer().FindStaffStems(staff, buffers); }
+void LocFindStaffStems(CLocalizer& localizer, int staff, TransferBuffers& buffers) {
+    localizer.FindStaffStems(staff, buffers);
+}
 
-void LocScanMeasureZone(StaveContext& context, TransferBuffers& buffers, MeasureZoneSet& zones, int staff) {
-    TheLocalizer().ScanMeasureZone(context, buffers, zones, staff);
+void LocScanMeasureZone(CLocalizer& localizer, StaveContext& context, TransferBuffers& buffers, MeasureZoneSet& zones,
+                        int staff) {
+    localizer.ScanMeasureZone(context, buffers, zones, staff);
 }
 
 // The beam groups are built from the traced ends with the beam passes.
-void LocPrepareStems() {
-    CLocalizer& localizer = TheLocalizer();
+void LocPrepareStems(CLocalizer& localizer) {
     localizer.ShareStemsWithNeighbours();
     localizer.TraceAllStemEnds();
     localizer.BeamGroups().Sort();
@@ -224,8 +226,7 @@ void LocPrepareStems() {
 // The stem stage: every chord recognised, the stems without one dropped,
 // two-voice stems split, pairs settled, stems two staves hold matched, beams
 // recounted at minority ends, and the chords checked.
-void LocStemStage() {
-    CLocalizer& localizer = TheLocalizer();
+void LocStemStage(CLocalizer& localizer) {
     localizer.RecognizeAllChords();
     localizer.RemoveEmptyStems();
     localizer.SplitStems();
@@ -236,10 +237,9 @@ void LocStemStage() {
     localizer.RemoveInvalidStems();
 }
 
-void LocMarkSystemStaves(ScoreData data, int row) { TheLocalizer().MarkSystemStaves(data, row); }
+void LocMarkSystemStaves(CLocalizer& localizer, ScoreData data, int row) { localizer.MarkSystemStaves(data, row); }
 
-int LocMeanOpenHeadWidth() {
-    CLocalizer& localizer = TheLocalizer();
+int LocMeanOpenHeadWidth(CLocalizer& localizer) {
     const int staves = localizer.CountStaves();
     if (staves == 0) return 0;
     int sum = 0;

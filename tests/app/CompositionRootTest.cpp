@@ -28,7 +28,6 @@
 #include "recognition/RecognitionInstall.h"
 #include "recognition/notes/WavyLine.h"
 #include "model/elements/ElementLayoutHooks.h"
-#include "notation/layout/StaffRowRenderer.h"
 #include "document/recognition/BeginRecognitionDlg.h"
 #include "document/recognition/RecognitionJobDialogs.h"
 #include "document/recognition/RecognitionOptionsDlg.h"
@@ -39,7 +38,6 @@
 #include "notation/layout/StoreLayoutHooks.h"
 #include "platform/core/KeyState.h"
 #include "platform/ui/KeyStates.h"
-#include "notation/layout/SystemDrawing.h"
 #include "tests/notation/support/EditingFixture.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/QtTestApp.h"
@@ -186,12 +184,6 @@ TEST(CompositionRootTest, TheScoreViewsDragAndShellCallsReachEditingAndMidiThru)
     ViewShell().SetThruTarget(-1, 0);
     EXPECT_EQ(thru->ThruChannel(), -1) << "each message keeps its channel";
     EXPECT_EQ(thru->ThruOutputs(), 1u);
-}
-
-// A system's staves are filled by the staff-row renderer.
-TEST(CompositionRootTest, SystemDrawingDrawsStaffRecordsThroughTheRenderer) {
-    auto hooks = InstallProgramHooks();
-    EXPECT_EQ(StaffRecordsSlot().Installed(), &RendererStaffRecords());
 }
 
 // The track drawing draws the piano roll's keyboards.

@@ -90,6 +90,11 @@ planted_file=document/view/EMFView.cpp
 line=$(($(wc -l < "$work/real/$planted_file") + 1))
 printf 'void Planted(ScoreData data) { EmfSeekPart(data, 0, 0); }\n' >> "$work/real/$planted_file"
 expect fail "the real tree with a bare row planted" "$planted_file:$line: EmfSeekPart passes row 0 bare" "$work/real"
+# Recognition names its rows like every other folder.
+planted_file=recognition/RecognitionSteps.cpp
+line=$(($(wc -l < "$work/real/$planted_file") + 1))
+printf 'void PlantedRows(ScoreData data) { EmfSeekPart(data, 0, 0); }\n' >> "$work/real/$planted_file"
+expect fail "recognition with a bare row planted" "$planted_file:$line: EmfSeekPart passes row 0 bare" "$work/real"
 
 echo "$((cases - failures)) of $cases cases pass"
 ((failures == 0))

@@ -15,8 +15,6 @@
 #include "model/score/ViewSettings.h"
 #include "model/vov/VovFile.h"
 #include "notation/layout/PageDrawing.h"
-#include "notation/layout/StaffRowRenderer.h"
-#include "notation/layout/SystemDrawing.h"
 #include "platform/gfx/RecordingDC.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/edits/Barlines.h"
@@ -148,8 +146,6 @@ private:
 // Every page of both score parts drawn as the view draws it: the measure
 // numbers are its texts.
 TEST_F(OwedMeasureNumbersTest, TheDrawnPagesShowTheNumbersOfAFullNumbering) {
-    // The staves' records drawn as the program draws them.
-    const ScopedHook<StaffRecordsHooks> records{StaffRecordsSlot(), &RendererStaffRecords()};
     Check([](CEMFView* view) {
         const ScoreData data = Data(view);
         std::vector<std::string> texts;

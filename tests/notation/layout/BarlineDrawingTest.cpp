@@ -169,14 +169,14 @@ TEST_F(BarlineGroupTest, BarlinesStopAtTheEndsOfTheirGroupOnlyWhenAskedAndPastTh
     EXPECT_EQ(Extent(start), joined);
 }
 
-// System drawing reaches the renderer through RendererStaffRecords, which
-// takes the break between groups from the document options (bit 0x100 of word 38).
+// System drawing draws a staff's records with the break between groups taken
+// from the document options (bit 0x100 of word 38).
 TEST_F(BarlineGroupTest, SystemDrawingBreaksBarlinesAtGroupsWhenTheDocumentSaysSo) {
     CStaffTable(EmfCurrentStaffTable(data, 0)).SetGroupFlags(1, 0x7);
     PutBarline(500, 129);
     const auto firstColumn = [&] {
         RecordingDC dc(RECT{0, 0, 3000, 3000});
-        RendererStaffRecords().DrawStaffRecords(*score, 0, &dc, geometry);
+        DrawStaffRecords(*score, 0, &dc, geometry);
         const std::vector<std::string> columns = dc.CallsStartingWith("Rectangle(");
         return columns.empty() ? std::string() : columns.front();
     };

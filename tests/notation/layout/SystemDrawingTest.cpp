@@ -41,15 +41,6 @@ public:
     std::vector<std::string> log;
 };
 
-// Counts the staves notation drawing is asked for.
-class CountingRecords : public StaffRecordsHooks {
-public:
-    void DrawStaffRecords(CEMFScore&, int, DeviceContext*, const CStaffGeometry& g) override {
-        tops.push_back(g.m_nZoomTop);
-    }
-    std::vector<int> tops;
-};
-
 class SystemDrawingTest : public test::SystemScoreFixture {
 protected:
     void SetUp() override {
@@ -69,8 +60,6 @@ protected:
 
 TEST_F(SystemDrawingTest, FiveAndThreeLineStavesHaveTheirLinesOneSpacingApart) {
     SetStaves(0, 1, 0, 0);
-    CountingRecords records;
-    const ScopedHook<StaffRecordsHooks> hook(StaffRecordsSlot(), &records);
     RecordingDC dc(RECT{0, 0, 2500, 3300});
     SeekTo(1, 0, 0, 0);
     EXPECT_EQ(DrawSystem(*score, 1, &dc, zoom, false), 1);
@@ -82,7 +71,6 @@ TEST_F(SystemDrawingTest, FiveAndThreeLineStavesHaveTheirLinesOneSpacingApart) {
                                   "Rectangle(50,180,2400,181)", "Rectangle(50,200,2400,201)",
                                   "Rectangle(50,220,2400,221)"}));
     EXPECT_EQ(dc.CountCalls("SelectPen(solid,0,0x000001)"), 2);
-    EXPECT_EQ(records.tops, (std::vector<int>{100, 180}));
     // No group flags: no bracket, no brace.
     EXPECT_EQ(dc.CountCalls("TextOut("), 0);
 }
@@ -93,11 +81,11 @@ TEST_F(SystemDrawingTest, ABraceJoinsTwoStavesFromTheFirstTopToTheSecondBottomLi
     dc.SetGlyphMetrics(kBraceChar, GlyphMetrics{20, 120, POINT{2, 100}, 22, 0});
     SeekTo(1, 0, 0, 0);
     DrawSystem(*score, 1, &dc, zoom, false);
-    // Brace rectangle (30, 100, 51, 221): the music font 10/9 of its height.
-    EXPECT_EQ(dc.CallsStartingWith("SelectFont(\"" + MusicFontFace() + "\""),
-              (std::vector<std::string>{"SelectFont(\"" + MusicFontFace() + "\",-134,400,0)"}));
-    EXPECT_EQ(dc.CallsStartingWith("TextOut("),
-              (std::vector<std::string>{"TextOut(28,200,\"\\xC5\")"}));
+    // Brace rectangle (30, 100, 51, 221): the music font 10/9 of its height
+    // (the staves' own records come after, in their own size).
+    EXPECT_EQ(dc.CallsStartingWith("SelectFont(\"" + MusicFontFace() + "\"").front(),
+              "SelectFont(\"" + MusicFontFace() + "\",-134,400,0)");
+    EXPECT_EQ(dc.CallsStartingWith("TextOut(").front(), "TextOut(28,200,\"\\xC5\")");
     EXPECT_EQ(dc.CountCalls("FillRect("), 0);
 }
 
@@ -240,8 +228,6 @@ TEST_F(SystemDrawingTest, LaneMarginsFollowTheLaneStep) {
 }
 
 TEST_F(SystemDrawingTest, APreviewDrawsOneStaffCentredInItsRectangle) {
-    CountingRecords records;
-    const ScopedHook<StaffRecordsHooks> hook(StaffRecordsSlot(), &records);
     SeekTo(0, 0, 0, 0, 0);
     RecordingDC dc(RECT{0, 0, 500, 500});
     const RECT box{10, 20, 410, 100};
@@ -250,7 +236,6 @@ TEST_F(SystemDrawingTest, APreviewDrawsOneStaffCentredInItsRectangle) {
     EXPECT_EQ(dc.CallsStartingWith("FillRect(").front(), "FillRect(10,20,410,100,solid,0xFFFFFE)");
     EXPECT_EQ(Rectangles(dc).front(), "Rectangle(10,20,2360,21)");
     EXPECT_EQ(dc.CountCalls("SelectPen(solid,0,0x0000A0)"), 1);
-    EXPECT_EQ(records.tops, (std::vector<int>{20}));
     EXPECT_EQ(score->m_nPreview, 0);
     EXPECT_EQ(score->GetCurSystem(0), 0);
     EXPECT_EQ(score->GetCurStaff(0), 0);

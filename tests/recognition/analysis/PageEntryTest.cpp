@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/Progress.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/BarlineTables.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/RlePageImage.h"
@@ -303,7 +304,7 @@ TEST_F(PageEntryTest, PageBuffersAreTheProcessWideTablesForOnePage) {
     page.Staff(StaffLayout{20, 380, 50, kSpacing, kThickness});
     AnalysisPageHeader() = page.Header();
     {
-        PageAnalysisBuffers buffers;
+        PageAnalysisBuffers buffers(CurrentAnalysisPage());
         EXPECT_FALSE(buffers.HasTables());
         ASSERT_EQ(AnalysePage(buffers, page.Bits(), data), 1);
         EXPECT_TRUE(buffers.HasTables());

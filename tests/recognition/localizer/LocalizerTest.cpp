@@ -53,7 +53,7 @@ TEST_F(LocalizerTest, StaffArraysAreMadeOnceAndCountedOnce) {
 TEST_F(LocalizerTest, SystemFlagsFaceOnlyStavesOfTheSameSystem) {
     AddPart("A", 1, {2, 3, 1});
     ASSERT_GT(SeekTo(0, 0, 0), 0);
-    LocMarkSystemStaves(data, 0);
+    LocMarkSystemStaves(TheLocalizer(), data, 0);
     const int expected[][2] = {{1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
     for (int s = 0; s < 6; ++s) {
         EXPECT_EQ(m_loc.GetStaffFlags(s).m_bStaffBelow, expected[s][0]) << s;
@@ -106,10 +106,10 @@ TEST_F(LocalizerTest, OptionsComeFromTheDocumentSettings) {
 }
 
 TEST_F(LocalizerTest, MeanOpenHeadWidthOverTheLeadingStaves) {
-    EXPECT_EQ(LocMeanOpenHeadWidth(), 0);
+    EXPECT_EQ(LocMeanOpenHeadWidth(TheLocalizer()), 0);
     const int widths[] = {14, 15, 17};
     for (int s = 0; s < 3; ++s) m_loc.GetStaffStems(s).Params().m_nHeadWidthB = widths[s];
-    EXPECT_EQ(LocMeanOpenHeadWidth(), 15);
+    EXPECT_EQ(LocMeanOpenHeadWidth(TheLocalizer()), 15);
 }
 
 }  // namespace

@@ -145,11 +145,11 @@ TEST_F(StemStagesTest, StemsAreTracedAndTheirChordsRecognisedOnEveryStaff) {
     EXPECT_TRUE(m_loc.GetStem(0, 1).IsPartUsed(0));
 
     m_loc.GetStem(0, 1).m_parts[0].Reset();
-    LocPrepareStems();  // traced again over all staves
+    LocPrepareStems(TheLocalizer());  // traced again over all staves
     EXPECT_TRUE(m_loc.GetStem(0, 1).IsPartUsed(0));
     EXPECT_FALSE(m_loc.GetStem(0, 0).HasTracedPart());
 
-    LocStemStage();
+    LocStemStage(TheLocalizer());
     ASSERT_EQ(m_loc.GetStaffStems(0).Count(), 1);  // the bare stroke is gone
     const CLocStem& up = m_loc.GetStem(0, 0);
     EXPECT_EQ(up.m_rcStem.left, 400);
