@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "midi/sequencer/MidiEvent.h"
+#include "midi/sequencer/MidiNoteEvent.h"
 #include "tests/midi/sequencer/SongFileFixture.h"
 
 namespace lyr::test {
