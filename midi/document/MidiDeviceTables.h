@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "midi/sequencer/InstrumentNames.h"
+
 namespace lyr {
 
 struct MidiDeviceTables {
@@ -17,10 +19,17 @@ struct MidiDeviceTables {
     std::vector<std::string> outputs;  // slot 0: the built-in synthesizer
     std::uint8_t inputMask = 1;
     std::uint8_t outputMask = 1;
+    // The instrument settings of each output slot (kept when the tables are
+    // loaded again).
+    std::vector<CMidiOutDeviceSettings> outputSettings;
+
+    // The settings of a slot; a slot outside the table reads slot 0.
+    const CMidiOutDeviceSettings& SlotSettings(int slot) const;
 };
 
 // Fills the tables from the devices and the "Midi Devs" profile keys.
 void LoadMidiDeviceTables();
 const MidiDeviceTables& GetMidiDeviceTables();
+MidiDeviceTables& MutableMidiDeviceTables();
 
 }  // namespace lyr

@@ -360,6 +360,15 @@ TEST_F(MidDocTest, ASongPlaysThroughTheDocumentsTransportAndNotifications) {
     ASSERT_NE(doc, nullptr);
     auto* view = dynamic_cast<TestView*>(doc->GetViews().front());
     ASSERT_NE(view, nullptr);
+    // Opening sent the channel's program, volume and pan; playing from the
+    // start sends nothing more of them.
+    const auto opened = output->Messages();
+    ASSERT_GE(opened.size(), 4u);
+    EXPECT_EQ(opened[opened.size() - 4].word, 0x7BB0u);
+    EXPECT_EQ(opened[opened.size() - 3].word, 0xC0u);
+    EXPECT_EQ(opened[opened.size() - 2].word, 0x6407B0u);
+    EXPECT_EQ(opened[opened.size() - 1].word, 0x400AB0u);
+    output->Clear();
 
     doc->Transport().OnPlay();
     ASSERT_TRUE(doc->Transport().Player().IsPlaying());
