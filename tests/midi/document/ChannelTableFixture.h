@@ -46,7 +46,7 @@ public:
 };
 
 class ChannelTableFixture : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         doc = std::make_unique<WordKeepingMidDoc>();
         doc->MakeCurrent();
