@@ -38,35 +38,12 @@
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/WinApp.h"
 #include "tests/app/AppTestFolders.h"
+#include "tests/app/ProgramTimerFakes.h"
 #include "tests/midi/sequencer/SmfBytes.h"
 #include "tests/support/QtTestApp.h"
 
 namespace lyr::test {
 namespace {
-
-// Records the messages the program shows; answers each box's default.
-struct ShownMessages : MessageSink {
-    std::vector<Message> shown;
-    MsgAnswer Show(const Message& message) override {
-        shown.push_back(message);
-        return DefaultAnswer(message.buttons);
-    }
-};
-
-// Keeps what the timer module posts, for the test to hand on as the main
-// frame does.
-class CollectingPoster : public TimerPoster {
-public:
-    void Post(void*, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
-        posts.push_back({message, wParam, lParam});
-    }
-    struct Posted {
-        std::uint32_t message;
-        std::uintptr_t wParam;
-        std::intptr_t lParam;
-    };
-    std::vector<Posted> posts;
-};
 
 // 96 ticks a quarter at 120 a minute, 4/4. Track 1: a rising scale of
 // eight quarter notes from middle C on channel 1; track 2: two long notes on
@@ -181,9 +158,7 @@ TEST(MidiWindowUserTest, OpenPlayStopAndCloseASong) {
             const auto run = [&](std::int64_t from, std::int64_t to, std::vector<int>* cursor) {
                 for (std::int64_t t = from; t <= to; t += 20000) {
                     module.RunUntil(clock, t);
-                    std::vector<CollectingPoster::Posted> posts;
-                    posts.swap(poster.posts);
-                    for (const auto& post : posts) HandleMidiTimerMessage(post.message, post.wParam, post.lParam);
+                    poster.Deliver();
                     if (cursor != nullptr && t % 500000 == 0) cursor->push_back(view->DrawnPlayCursor());
                 }
             };
