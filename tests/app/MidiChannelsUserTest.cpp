@@ -60,12 +60,11 @@ TEST(MidiChannelsUserTest, DrumKeysAreNamedAndPlayingFromMidSongSendsTheProgramT
         std::ofstream(song, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                     static_cast<std::streamsize>(bytes.size()));
     }
-    VirtualClock clock;
-    TimerModule module(clock);
-    auto output = std::make_shared<RecordingOutput>();
-    module.SetOutputs({output});
-    CollectingPoster poster;
-    module.SetPoster(&poster);
+    VirtualTimerModule timer;
+    VirtualClock& clock = timer.clock;
+    TimerModule& module = timer.module;
+    const std::shared_ptr<RecordingOutput>& output = timer.output;
+    CollectingPoster& poster = timer.poster;
 
     char arg0[] = "lyrandelle";
     char* argv[] = {arg0, nullptr};

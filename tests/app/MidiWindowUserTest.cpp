@@ -96,12 +96,11 @@ TEST(MidiWindowUserTest, OpenPlayStopAndCloseASong) {
     WriteFile(song, ThreeTrackSong());
     WriteFile(damaged, Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1});
 
-    VirtualClock clock;
-    TimerModule module(clock);
-    auto output = std::make_shared<RecordingOutput>();
-    module.SetOutputs({output});
-    CollectingPoster poster;
-    module.SetPoster(&poster);
+    VirtualTimerModule timer;
+    VirtualClock& clock = timer.clock;
+    TimerModule& module = timer.module;
+    const std::shared_ptr<RecordingOutput>& output = timer.output;
+    CollectingPoster& poster = timer.poster;
 
     char arg0[] = "lyrandelle";
     char* argv[] = {arg0, nullptr};
