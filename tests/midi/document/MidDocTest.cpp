@@ -24,6 +24,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Profile.h"
 #include "tests/midi/document/RecordingFollowWindow.h"
+#include "tests/midi/document/VirtualTimerModule.h"
 #include "tests/midi/sequencer/items/FakeMidiView.h"
 #include "tests/midi/sequencer/SmfBytes.h"
 #include "tests/platform/ui/UiTestKinds.h"
@@ -312,25 +313,6 @@ TEST_F(MidDocTest, TheTimeBaseReachesTheTimerModule) {
     EXPECT_EQ(module.Rate(), 1000);
     InstallTimerModule(nullptr);
 }
-
-// Keeps what the timer module posts, for the test to hand to the document.
-class CollectingPoster : public TimerPoster {
-public:
-    struct Posted {
-        std::uint32_t message;
-        std::uintptr_t wParam;
-        std::intptr_t lParam;
-    };
-    void Post(void*, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
-        posts.push_back({message, wParam, lParam});
-    }
-    std::vector<Posted> Take() {
-        std::vector<Posted> taken;
-        taken.swap(posts);
-        return taken;
-    }
-    std::vector<Posted> posts;
-};
 
 // Runs the module in 10 ms steps, up to a second, while the document's player
 // plays, handing every posted message on as the main frame does; answers the
