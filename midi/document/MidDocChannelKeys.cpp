@@ -2,8 +2,10 @@
 // keys other tracks play on, and its channel entry primed from the track's
 // previous slot (or the previous track) so that it sounds the same.
 
-#include "midi/document/MidDoc.h"
+#include <algorithm>
+
 #include "midi/document/ChannelWords.h"
+#include "midi/document/MidDoc.h"
 
 namespace lyr {
 namespace {
@@ -36,6 +38,12 @@ int HighestUsedSlot(const CMidiTrack& track) {
 
 void CMidDoc::AllocateChannelKey(CMidiTrack& track, int slot) {
     if (slot < 0 || slot > 15) return;
+    // A track being read from a file is not in the song yet: its channels
+    // stay as the file has them (two drum tracks both play on channel 10).
+    const bool inSong = track.m_nNumber >= 0 ? m_Song.GetTrack(track.m_nNumber) == &track
+                                             : std::find(m_Song.m_specialTracks.begin(), m_Song.m_specialTracks.end(), &track) !=
+                                                   m_Song.m_specialTracks.end();
+    if (!inSong) return;
     int key = track.m_awRoutes[static_cast<std::size_t>(slot)];
     if (key == 255 || key >= kChannelKeys) return;
     while ((KeyUsedElsewhere(m_Song.m_tracks, track, slot, key) || KeyUsedElsewhere(m_Song.m_specialTracks, track, slot, key)) &&

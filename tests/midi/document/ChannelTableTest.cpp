@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "midi/document/MidiDeviceDialogs.h"
 #include "midi/sequencer/MidiChannelEvent.h"
 #include "midi/sequencer/MidiRecording.h"
 #include "tests/midi/document/ChannelTableFixture.h"
+#include "tests/midi/sequencer/SmfBytes.h"
 
 namespace lyr::test {
 namespace {
@@ -130,6 +133,25 @@ TEST_F(ChannelTableTest, HeldValuesAndKeysPastTheTableAreLeftAlone) {
     ASSERT_GE(reset.size(), 2u);
     EXPECT_EQ(reset.front(), 0x86000000u);
     EXPECT_EQ(reset.back(), 0x86000000u);
+}
+
+// Keys move off taken channels only for tracks of the song: a file's two
+// drum tracks both stay on channel 10.
+TEST_F(ChannelTableTest, AFilesTracksKeepTheirChannels) {
+    const Bytes drums = {0x00, 0x99, 36, 0x60, 0x60, 0x89, 36, 0x40, 0x00, 0xFF, 0x2F, 0x00};
+    const std::string path = (std::filesystem::temp_directory_path() / "two-drum-tracks.mid").string();
+    const Bytes file = Join({Header(1, 2, 96), Track(drums), Track(drums)});
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    ASSERT_TRUE(doc->m_Song.ReadFile(path, nullptr));
+    std::filesystem::remove(path);
+    ASSERT_NE(doc->m_Song.GetTrack(1), nullptr);
+    EXPECT_EQ(doc->m_Song.GetTrack(0)->m_awRoutes[9], 9);
+    EXPECT_EQ(doc->m_Song.GetTrack(1)->m_awRoutes[9], 9);
+    // A note recorded afterwards into a new slot still moves.
+    AddNote(*doc->m_Song.GetTrack(1), 4);
+    EXPECT_EQ(doc->m_Song.GetTrack(1)->m_awRoutes[4], 4);
+    AddNote(*doc->m_Song.GetTrack(0), 4);
+    EXPECT_EQ(doc->m_Song.GetTrack(0)->m_awRoutes[4], 5);
 }
 
 TEST_F(ChannelTableTest, KeysOnPortsThePlayerDoesNotPlayMoveToTheLowestEnabledOne) {
