@@ -66,7 +66,7 @@ bool InRange(int value, int first, int count) { return count > 0 && value >= fir
 NamingSystemRow NamingSystemAt(int row) {
     if (row < 0 || row >= kNamingSystemRows) return {};
     NamingSystemRow answer = kRows[static_cast<std::size_t>(row)];
-    if (row == kCustomDrumRow) {
+    if (row == kCustomDrumSet) {
         answer.firstKey = Custom().firstDrumKey;
         answer.keyCount = Custom().drumKeyCount;
     }
@@ -79,7 +79,7 @@ int GetNamingSystemName(std::string& text, int capacity, int row) {
 
 int GetInstrumentNameText(int program, std::string& text, int capacity, int row) {
     text.clear();
-    if (row == kCustomInstrumentRow) {
+    if (row == kCustomInstrumentSystem) {
         if (program < 0 || program >= kCustomNameCount) return 0;
         return Answer(text, SlotText(Custom().instruments[static_cast<std::size_t>(program)]), capacity);
     }
@@ -92,7 +92,7 @@ int GetInstrumentNameText(int program, std::string& text, int capacity, int row)
 int GetDrumNameText(int key, std::string& text, int capacity, int row) {
     text.clear();
     const NamingSystemRow system = NamingSystemAt(row);
-    if (row == kCustomDrumRow) {
+    if (row == kCustomDrumSet) {
         if (key >= 0 && key < kCustomNameCount)
             return Answer(text, SlotText(Custom().drums[static_cast<std::size_t>(key)]), capacity);
     } else if (InRange(key, system.firstKey, system.keyCount) && system.drumBase != 0) {
@@ -129,9 +129,9 @@ int SetCustomDrumRange() {
 int BuildDefaultCustomNames() {
     std::string text;
     for (int k = 0; k < kCustomNameCount; ++k) {
-        GetInstrumentNameText(k, text, kCustomNameSize, kGeneralMidiRow);
+        GetInstrumentNameText(k, text, kCustomNameSize, kGeneralMidiSystem);
         SetCustomInstrumentName(k, text);
-        GetDrumNameText(k, text, kCustomNameSize, kGeneralMidiDrumRow);
+        GetDrumNameText(k, text, kCustomNameSize, kGeneralMidiDrumSet);
         SetCustomDrumName(k, text);
     }
     return SetCustomDrumRange();

@@ -19,10 +19,10 @@
 namespace lyr {
 
 inline constexpr int kNamingSystemRows = 12;
-inline constexpr int kCustomInstrumentRow = 5;
-inline constexpr int kCustomDrumRow = 11;
-inline constexpr int kGeneralMidiRow = 0;
-inline constexpr int kGeneralMidiDrumRow = 7;
+inline constexpr int kCustomInstrumentSystem = 5;
+inline constexpr int kCustomDrumSet = 11;
+inline constexpr int kGeneralMidiSystem = 0;
+inline constexpr int kGeneralMidiDrumSet = 7;
 inline constexpr int kCustomNameCount = 128;
 inline constexpr int kCustomNameSize = 64;  // a slot: at most 63 characters
 // String ids: the rows' names, and the first General MIDI, MT-32 and drum name.
@@ -92,7 +92,7 @@ int SetCustomDrumRange();
 // each bank entry of the device uses, and which MIDI channels are drums.
 struct MidiBankEntry {
     std::int32_t namingSystem = 0;
-    std::int32_t drumSet = kGeneralMidiDrumRow;
+    std::int32_t drumSet = kGeneralMidiDrumSet;
     std::uint16_t drumChannels = 0x200;  // bit c: MIDI channel c + 1 plays drums (channel 10)
 };
 

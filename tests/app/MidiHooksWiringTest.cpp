@@ -106,11 +106,11 @@ TEST(MidiHooksWiringTest, NamesComeFromTheNamingSystemsAndTheProfilesFile) {
     const std::string before = SettingsStrings().instrNamesFile;
     SettingsStrings().instrNamesFile = file;
     LoadCustomNamesAtStartup();
-    GetInstrumentNameText(0, name, 64, kCustomInstrumentRow);
+    GetInstrumentNameText(0, name, 64, kCustomInstrumentSystem);
     EXPECT_EQ(name, "House Piano");
     SettingsStrings().instrNamesFile = folders.TempFolder() + "/missing.cif";
     LoadCustomNamesAtStartup();
-    GetInstrumentNameText(0, name, 64, kCustomInstrumentRow);
+    GetInstrumentNameText(0, name, 64, kCustomInstrumentSystem);
     EXPECT_EQ(name, "Acoustic Grand Piano");
     SettingsStrings().instrNamesFile = before;
 }

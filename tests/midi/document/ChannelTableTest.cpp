@@ -249,10 +249,10 @@ TEST_F(ChannelTableTest, InstrumentSettingsOkChangesTheNamesOfTheOutputSlots) {
 }
 
 TEST_F(ChannelTableTest, ChannelsOfTheDrumMaskAreNamedByTheDrumSet) {
-    EXPECT_EQ(doc->GetChannelNameSystem(9), kGeneralMidiDrumRow);
-    EXPECT_EQ(doc->GetChannelNameSystem(0), kGeneralMidiRow);
-    EXPECT_EQ(doc->GetChannelNameSystem(0x19), kGeneralMidiDrumRow);  // port 1, channel 10
-    EXPECT_EQ(doc->GetDrumSet(31, 5), kGeneralMidiDrumRow);            // outside the tables: slot 0, entry 0
+    EXPECT_EQ(doc->GetChannelNameSystem(9), kGeneralMidiDrumSet);
+    EXPECT_EQ(doc->GetChannelNameSystem(0), kGeneralMidiSystem);
+    EXPECT_EQ(doc->GetChannelNameSystem(0x19), kGeneralMidiDrumSet);  // port 1, channel 10
+    EXPECT_EQ(doc->GetDrumSet(31, 5), kGeneralMidiDrumSet);            // outside the tables: slot 0, entry 0
     std::string name;
     EXPECT_EQ(doc->GetDrumName(name, 64, 35, 0, 0), 18);
     EXPECT_EQ(name, "Acoustic Bass Drum");
@@ -260,10 +260,10 @@ TEST_F(ChannelTableTest, ChannelsOfTheDrumMaskAreNamedByTheDrumSet) {
     // The sequencer's hooks answer from the same tables.
     CMidiTrack& track = AddTrack(1);
     AddNote(track, 9);
-    EXPECT_EQ(track.GetNameTable(9), kGeneralMidiDrumRow);
+    EXPECT_EQ(track.GetNameTable(9), kGeneralMidiDrumSet);
     MidiCalls().GetDrumNameText(name, 64, track.GetNameTable(9), 35);
     EXPECT_EQ(name, "Acoustic Bass Drum");
-    const MidiNamingSystem drums = MidiCalls().GetNamingSystem(kGeneralMidiDrumRow);
+    const MidiNamingSystem drums = MidiCalls().GetNamingSystem(kGeneralMidiDrumSet);
     EXPECT_EQ(drums.drumFirstKey, 35);
     EXPECT_EQ(drums.drumNameCount, 47);
     const CProgramChangeEvent violin(0, 40);

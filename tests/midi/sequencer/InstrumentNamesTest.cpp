@@ -72,21 +72,21 @@ TEST(InstrumentNamesTest, TextsAreCutToTheBuffer) {
 
 TEST(InstrumentNamesTest, CustomNamesAreCutTo63CharactersAndIgnoreIndexesOutside) {
     SetCustomInstrumentName(3, std::string(70, 'x'));
-    EXPECT_EQ(InstrumentName(3, kCustomInstrumentRow), std::string(63, 'x'));
+    EXPECT_EQ(InstrumentName(3, kCustomInstrumentSystem), std::string(63, 'x'));
     SetCustomInstrumentName(128, "beyond");
     SetCustomInstrumentName(-1, "before");
-    EXPECT_EQ(InstrumentName(128, kCustomInstrumentRow), "");
+    EXPECT_EQ(InstrumentName(128, kCustomInstrumentSystem), "");
     SetCustomDrumName(40, "Custom Snare");
-    EXPECT_EQ(DrumName(40, kCustomDrumRow), "Custom Snare");
+    EXPECT_EQ(DrumName(40, kCustomDrumSet), "Custom Snare");
 }
 
 TEST(InstrumentNamesTest, DefaultCustomNamesComeFromGeneralMidi) {
     EXPECT_EQ(BuildDefaultCustomNames(), 35);
-    EXPECT_EQ(InstrumentName(40, kCustomInstrumentRow), "Violin");
-    EXPECT_EQ(DrumName(35, kCustomDrumRow), "Acoustic Bass Drum");
-    EXPECT_EQ(DrumName(34, kCustomDrumRow), "");
-    EXPECT_EQ(NamingSystemAt(kCustomDrumRow).firstKey, 35);
-    EXPECT_EQ(NamingSystemAt(kCustomDrumRow).keyCount, 47);
+    EXPECT_EQ(InstrumentName(40, kCustomInstrumentSystem), "Violin");
+    EXPECT_EQ(DrumName(35, kCustomDrumSet), "Acoustic Bass Drum");
+    EXPECT_EQ(DrumName(34, kCustomDrumSet), "");
+    EXPECT_EQ(NamingSystemAt(kCustomDrumSet).firstKey, 35);
+    EXPECT_EQ(NamingSystemAt(kCustomDrumSet).keyCount, 47);
 }
 
 // A folder of its own for the files of one test.
@@ -118,12 +118,12 @@ TEST_F(CustomNamesFileTest, DrumNamesOfTwoKeysSetTheRangeBetweenThem) {
                                    "[InstrumentNames]\r\n0 = Lead Voice \r\n5=\"Quoted, Piano\"\r\n"
                                    "[drumnames]\r\n36=Kick\r\n60=Hi Bongo\r\n60=Second\r\n");
     EXPECT_TRUE(LoadCustomNames(path));
-    EXPECT_EQ(NamingSystemAt(kCustomDrumRow).firstKey, 36);
-    EXPECT_EQ(NamingSystemAt(kCustomDrumRow).keyCount, 25);
-    EXPECT_EQ(InstrumentName(0, kCustomInstrumentRow), "Lead Voice");
-    EXPECT_EQ(InstrumentName(5, kCustomInstrumentRow), "Quoted, Piano");
-    EXPECT_EQ(InstrumentName(1, kCustomInstrumentRow), "");
-    EXPECT_EQ(DrumName(60, kCustomDrumRow), "Hi Bongo");
+    EXPECT_EQ(NamingSystemAt(kCustomDrumSet).firstKey, 36);
+    EXPECT_EQ(NamingSystemAt(kCustomDrumSet).keyCount, 25);
+    EXPECT_EQ(InstrumentName(0, kCustomInstrumentSystem), "Lead Voice");
+    EXPECT_EQ(InstrumentName(5, kCustomInstrumentSystem), "Quoted, Piano");
+    EXPECT_EQ(InstrumentName(1, kCustomInstrumentSystem), "");
+    EXPECT_EQ(DrumName(60, kCustomDrumSet), "Hi Bongo");
     EXPECT_EQ(LastCustomNamesPath(), path);
 }
 
@@ -131,19 +131,19 @@ TEST_F(CustomNamesFileTest, AFileWithoutNamesAnswersFalseAndStartUpFallsBackToTh
     BuildDefaultCustomNames();
     const std::string empty = Write("empty.cif", "[Other]\r\n0=Nothing\r\n");
     EXPECT_FALSE(LoadCustomNames(empty));
-    EXPECT_EQ(InstrumentName(0, kCustomInstrumentRow), "");
-    EXPECT_EQ(DrumName(35, kCustomDrumRow), "");
-    EXPECT_EQ(NamingSystemAt(kCustomDrumRow).firstKey, 35);  // the range stays
-    EXPECT_EQ(NamingSystemAt(kCustomDrumRow).keyCount, 47);
+    EXPECT_EQ(InstrumentName(0, kCustomInstrumentSystem), "");
+    EXPECT_EQ(DrumName(35, kCustomDrumSet), "");
+    EXPECT_EQ(NamingSystemAt(kCustomDrumSet).firstKey, 35);  // the range stays
+    EXPECT_EQ(NamingSystemAt(kCustomDrumSet).keyCount, 47);
     EXPECT_FALSE(LoadCustomNames((folder / "missing.cif").string()));
 
     for (const std::string& path : {empty, (folder / "missing.cif").string(), std::string()}) {
         SetCustomInstrumentName(0, "");
         LoadNamesAtStartup(path);
-        EXPECT_EQ(InstrumentName(0, kCustomInstrumentRow), "Acoustic Grand Piano") << path;
+        EXPECT_EQ(InstrumentName(0, kCustomInstrumentSystem), "Acoustic Grand Piano") << path;
     }
     LoadNamesAtStartup(Write("one.cif", "[InstrumentNames]\n0=Mine\n"));
-    EXPECT_EQ(InstrumentName(0, kCustomInstrumentRow), "Mine");
+    EXPECT_EQ(InstrumentName(0, kCustomInstrumentSystem), "Mine");
 }
 
 TEST_F(CustomNamesFileTest, ASavedFileLoadsBackTheSameNames) {
@@ -151,7 +151,7 @@ TEST_F(CustomNamesFileTest, ASavedFileLoadsBackTheSameNames) {
     SetCustomDrumName(36, "Kick");
     SetCustomDrumName(10, "");
     const std::string path = (folder / "round.cif").string();
-    ASSERT_TRUE(SaveCustomNames(kCustomInstrumentRow, kCustomDrumRow, path));
+    ASSERT_TRUE(SaveCustomNames(kCustomInstrumentSystem, kCustomDrumSet, path));
     EXPECT_EQ(LastCustomNamesPath(), path);
     const std::string bytes = Read(path);
     EXPECT_NE(bytes.find("[InstrumentNames]\r\n0=Acoustic Grand Piano\r\n"), std::string::npos);
@@ -159,15 +159,15 @@ TEST_F(CustomNamesFileTest, ASavedFileLoadsBackTheSameNames) {
 
     BuildDefaultCustomNames();
     ASSERT_TRUE(LoadCustomNames(path));
-    EXPECT_EQ(InstrumentName(7, kCustomInstrumentRow), "Clavinet, Funky");
-    EXPECT_EQ(DrumName(36, kCustomDrumRow), "Kick");
-    EXPECT_EQ(DrumName(35, kCustomDrumRow), "Acoustic Bass Drum");
+    EXPECT_EQ(InstrumentName(7, kCustomInstrumentSystem), "Clavinet, Funky");
+    EXPECT_EQ(DrumName(36, kCustomDrumSet), "Kick");
+    EXPECT_EQ(DrumName(35, kCustomDrumSet), "Acoustic Bass Drum");
 
     // Saving another row's names writes those.
     ASSERT_TRUE(SaveCustomNames(1, 10, path));
     ASSERT_TRUE(LoadCustomNames(path));
-    EXPECT_EQ(InstrumentName(0, kCustomInstrumentRow), "Acou Piano 1");
-    EXPECT_EQ(DrumName(0, kCustomDrumRow), "1");
+    EXPECT_EQ(InstrumentName(0, kCustomInstrumentSystem), "Acou Piano 1");
+    EXPECT_EQ(DrumName(0, kCustomDrumSet), "1");
 }
 
 TEST_F(CustomNamesFileTest, ASaveThatFailsKeepsTheOldFile) {
