@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/ProgramNames.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -75,6 +76,7 @@ public:
             DeleteProfileTree({});
         RegisterMusicFont();
         LoadSettings();
+        LoadCustomNamesAtStartup();
         AppShellCalls().ThruSwitched(IsThruEnabled());
         // Without the real-time timer module nothing plays: start-up ends.
         if (!TimerModuleCalls().LoadTimerDll(true)) {

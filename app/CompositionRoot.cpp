@@ -8,6 +8,7 @@
 #include "app/program/MainFrameImageHooks.h"
 #include "app/ProgressDlg.h"
 #include "app/ProgramKeyboardHook.h"
+#include "app/ProgramNames.h"
 #include "app/RecognitionProgramCalls.h"
 #include "app/ScoreClipboardPort.h"
 #include "app/SettingsBlocks.h"
@@ -228,6 +229,9 @@ struct ProgramHooks::Installed {
     ScopedHook<TimerModuleHooks> timer{TimerModuleSlot(), &timerModule};
     MidiDocumentNotifications midiNotifications;
     ScopedHook<TimerNotificationHooks> timerNotifications{TimerNotificationSlot(), &midiNotifications};
+    // Program and drum names come from the MIDI sequencer's naming systems.
+    NamingSystemNames programNames;
+    ScopedHook<ProgramNameHooks> programNameHook{ProgramNameSlot(), &programNames};
     // The MIDI documents show their songs in the piano roll.
     ProgramMidiSeams midiSeams;
     ScopedMidiDocumentSeams midiSeamsInstall{&midiSeams};
@@ -290,6 +294,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ImageFrameSlot", ImageFrameSlot().IsInstalled()},
         {"MidiDocumentSeamSlot", MidiDocumentSeamSlot().IsInstalled()},
         {"MidiRecorderSlot", MidiRecorderSlot().IsInstalled()},
+        {"ProgramNameSlot", ProgramNameSlot().IsInstalled()},
         {"ScanSourceUiSlot", ScanSourceUiSlot().IsInstalled()},
         {"ThresholdAskerSlot", ThresholdAskerSlot().IsInstalled()},
         {"PdfTiffExistsSlot", PdfTiffExistsSlot().IsInstalled()},

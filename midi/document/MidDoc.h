@@ -162,6 +162,57 @@ public:
     void ShowPlaybackConsole(int kind, bool show, bool visible, bool convert) override;
     bool PlayPauseLinkedScore() override;
 
+    // ---- The channel table, devices, mute and solo (MidDocChannels.cpp) ----
+    static constexpr std::uint16_t kAllChannels = 4095;
+    // Resends the program, volume and pan of every channel key the song uses
+    // as in force at the tick (kNoTime: the play cursor): only the values
+    // that changed, or all with `force`; held values stay. 1.
+    int SendChannelStates(std::int32_t tick, bool force, bool takeScoreInstruments);
+    // Every entry back to its defaults but its program (and, for a linked
+    // document with `keepScoreInstruments`, its score byte), after the song's
+    // values are sent again.
+    void ResetChannelSettings(bool keepScoreInstruments);
+    // The only unmuted channel of the enabled output ports; kAllChannels
+    // when none or several are.
+    std::uint16_t GetSoloChannel();
+    // Mutes every channel of the enabled output ports but the key.
+    void SoloChannel(std::uint16_t key);
+    void UnmuteAllChannels();
+    // The (track, used slot) pairs routed to the key.
+    int CountChannelUses(std::uint16_t key) const;
+    // Keys of the track on ports the player does not play move to the port
+    // given (255: the lowest enabled one); nothing without enabled ports.
+    void RetargetTrackPorts(int track, std::uint8_t port);
+    void RetargetAllTrackPorts();
+    // The Midi devices dialog; on OK its masks go to thru, the recorder, the
+    // player, the device tables and the timer module. False on Cancel.
+    bool OnMidiDevices();
+    // The INSTRUMENT SETTINGS dialog on a track's slot (track 127 or slot
+    // -1: none); on OK the output slots' records take its values.
+    bool DoInstrumentSettings(CView* view, int track, int slot);
+    // Name lookups of an output slot's bank entry (a slot or set outside
+    // the tables reads the first).
+    int GetNamingSystem(int slot, int set) const;
+    int GetDrumSet(int slot, int set) const;
+    // The drum set of the key's entry when its MIDI channel plays drums,
+    // else its naming system.
+    int GetChannelNameSystem(std::uint16_t key) const;
+    int GetInstrumentName(std::string& text, int capacity, int program, int slot, int set) const;
+    int GetDrumName(std::string& text, int capacity, int key, int slot, int set) const;
+    // The naming system of every bank entry of every output slot.
+    void SetNamingSystemAll(int system);
+    // The sequencer's name and routing hooks, answered from the tables.
+    int GetInstrumentSetCount(int port) override;
+    MidiInstrumentSet GetInstrumentSet(int port, int set) override;
+    MidiNamingSystem GetNamingSystem(int system) override;
+    int GetInstrumentNameText(std::string& text, int capacity, int system, int program) override;
+    int GetDrumNameText(std::string& text, int capacity, int row, int key) override;
+    void AllocateChannelKey(CMidiTrack& track, int slot) override;
+    void ConsoleRefresh(int first, int kind, int column, int track, int slot) override;
+    // The player's and the transport's resend at a tick.
+    void SendChannelSettings(std::int32_t tick) override { SendChannelStates(tick, false, false); }
+    std::uint16_t m_wSoloKey = kAllChannels;
+
     // Score following. The score window the follow messages go to (the
     // score link sets it; null: none).
     void SetFollowWindow(CWnd* window);

@@ -69,6 +69,7 @@ void CMidDoc::DeleteContents() {
     // This document's player stops before its song goes (another
     // document's playback is not stopped).
     if (m_pTransport->Player().IsPlaying()) m_pTransport->StopPlayer();
+    ResetChannelSettings(false);
     m_Song.Clear();
     m_MeasureTable.Free();
 }
@@ -81,7 +82,7 @@ bool CMidDoc::OnNewDocument() {
     m_bUndoOn = true;
     m_nSongLength = 10000;
     RebuildMeasureTable();
-    return OpenWindows(std::string(), false);
+    return OpenWindows(std::string(), false) && SendChannelStates(0, true, false) != 0;
 }
 
 bool CMidDoc::OnOpenDocument(const std::string& path) {
@@ -92,6 +93,7 @@ bool CMidDoc::OnOpenDocument(const std::string& path) {
     // A song without tracks has no measures; its windows still open.
     RebuildMeasureTable();
     if (!OpenWindows(path, true)) return false;
+    SendChannelStates(0, true, false);
     if (damage.IsDamaged()) {
         // Saving over the file would lose what could not be read: the user
         // is told what was kept, and Save asks for a new name.
@@ -113,6 +115,8 @@ bool CMidDoc::OpenWindows(const std::string& path, bool showConsole) {
         conductor->m_wFlags |= CMidiTrack::kTempoTrack;
     ShowTracksInViews(format1 ? 1 : 0);
     CDocument::SetModifiedFlag(false);
+    ResetChannelSettings(false);
+    RetargetAllTrackPorts();
     m_pTransport->ShowOnOpen(showConsole);
     return true;
 }

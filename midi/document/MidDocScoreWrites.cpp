@@ -73,9 +73,9 @@ int CMidDoc::SyncDevicesToScore() {
     // The highest enabled slot gives the byte. It is compared once, so that
     // two slots with different bytes do not mark the score changed on
     // every call.
-    for (std::size_t slot = MidiDeviceTables::kMaxDevices; slot-- > 0;) {
-        if ((mask >> slot & 1u) == 0) continue;
-        const auto& bytes = tables.outputDeviceBytes[slot];
+    for (std::size_t slot = tables.outputSettings.size(); slot-- > 0;) {
+        if (slot >= MidiDeviceTables::kMaxDevices || (mask >> slot & 1u) == 0) continue;
+        const auto& bytes = tables.outputSettings[slot].m_deviceBytes;
         const std::uint8_t value = std::max(bytes[0], bytes[1]);
         if (EmfGetDeviceByte(m_pScoreData, 0) != value) {
             EmfSetDeviceByte(m_pScoreData, 0, value);

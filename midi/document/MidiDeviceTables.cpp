@@ -31,6 +31,8 @@ void LoadMidiDeviceTables() {
         if (tables.outputs.size() == MidiDeviceTables::kMaxDevices) break;
         tables.outputs.push_back(std::move(name));
     }
+    tables.outputSettings.resize(tables.outputs.size());
+    for (std::size_t i = 0; i < tables.outputs.size(); ++i) tables.outputSettings[i].m_deviceName = tables.outputs[i];
     // Only eight devices of each kind can be enabled.
     tables.inputMask = static_cast<std::uint8_t>(GetProfileInt("Midi Devs", "InpDevs", 1) & 0xFF);
     tables.outputMask = static_cast<std::uint8_t>(GetProfileInt("Midi Devs", "OutDevs", 1) & 0xFF);
@@ -39,5 +41,12 @@ void LoadMidiDeviceTables() {
 const MidiDeviceTables& GetMidiDeviceTables() { return Tables(); }
 
 MidiDeviceTables& MutableMidiDeviceTables() { return Tables(); }
+
+const CMidiOutDeviceSettings& MidiDeviceTables::SlotSettings(int slot) const {
+    static const CMidiOutDeviceSettings none;
+    if (outputSettings.empty()) return none;
+    const bool inside = slot >= 0 && static_cast<std::size_t>(slot) < outputSettings.size();
+    return outputSettings[inside ? static_cast<std::size_t>(slot) : 0];
+}
 
 }  // namespace lyr

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "midi/sequencer/InstrumentNames.h"
+
 namespace lyr {
 
 struct MidiDeviceTables {
@@ -18,13 +20,12 @@ struct MidiDeviceTables {
     std::vector<std::string> outputs;  // slot 0: the built-in synthesizer
     std::uint8_t inputMask = 1;
     std::uint8_t outputMask = 1;
-    // Two bytes of each output slot's settings (80 when made); the larger
-    // goes to a linked score as its device byte.
-    std::array<std::array<std::uint8_t, 2>, kMaxDevices> outputDeviceBytes = [] {
-        std::array<std::array<std::uint8_t, 2>, kMaxDevices> bytes{};
-        for (auto& slot : bytes) slot = {80, 80};
-        return bytes;
-    }();
+    // The instrument settings of each output slot (kept when the tables are
+    // loaded again).
+    std::vector<CMidiOutDeviceSettings> outputSettings;
+
+    // The settings of a slot; a slot outside the table reads slot 0.
+    const CMidiOutDeviceSettings& SlotSettings(int slot) const;
 };
 
 // Fills the tables from the devices and the "Midi Devs" profile keys.

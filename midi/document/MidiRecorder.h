@@ -54,6 +54,8 @@ public:
     bool IsPaused() const override { return m_bPaused; }
     bool IsStepMode() const override { return m_bStepMode; }
     std::uint32_t InputMask() const override { return m_dwInputMask; }
+    // The Midi devices dialog's inputs; the next take reads them.
+    void SetInputMask(std::uint32_t mask) override { m_dwInputMask = mask; }
     void Start(int startValue, int periodValue) override;
     void Stop(bool pause) override;
     void Pause() override;

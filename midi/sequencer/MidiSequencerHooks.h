@@ -166,6 +166,9 @@ public:
     // The transport (code, kind, value) and the routing of a track's channel.
     virtual void NotifyTransport(int /*code*/, int /*kind*/, std::int32_t /*value*/) {}
     virtual void AllocateChannelKey(CMidiTrack& /*track*/, int /*channel*/) {}
+    // The playback console's rows of a track and slot (255: all its slots)
+    // show their values again; `kind` names what changed.
+    virtual void ConsoleRefresh(int /*first*/, int /*kind*/, int /*column*/, int /*track*/, int /*slot*/) {}
 
     // Track colours: whether the document is linked to a score, its colour
     // mode (1 to 5; 3 when not linked), its slot count for that mode and the

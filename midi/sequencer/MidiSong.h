@@ -31,6 +31,7 @@ class CCoordMap;
 class CMidDoc;
 class CMeasureTable;
 class CMidItemList;
+class CMidiEvent;
 class MidiView;
 
 // The "MThd" values of a Standard MIDI File.
@@ -124,6 +125,23 @@ public:
     // document's enabled output ports that no track routes a used channel to,
     // by port and channel; channel 9 (drums) is never offered. How many.
     std::int32_t FindFreeChannelKeys(std::uint16_t* keys, std::int32_t capacity) const;
+
+    // Settings across the tracks whose used channels route to a channel key.
+    // The Control Change of the controller in force at the tick (the latest
+    // at or before it, the earliest track winning a tie); null when none.
+    CMidiEvent* FindLatestController(std::uint8_t controller, std::uint16_t key, std::int32_t tick) const;
+    // The Program Change in force at the tick: the latest at or before it,
+    // else the earliest after it; null when none.
+    CMidiEvent* FindLatestProgram(std::uint16_t key, std::int32_t tick) const;
+    // A Control Change at the tick in every track and channel with objects
+    // that routes to the key; the number of table entries.
+    std::int32_t SendControllerToKey(std::uint16_t key, std::int32_t tick, std::uint8_t controller, std::uint8_t value);
+    // A Program Change at the tick in every used slot of every track routed
+    // to the key.
+    void SetProgramForKey(std::uint16_t key, std::int32_t tick, std::uint8_t program);
+    // The slot (counted from 1) a new recording or part of the track uses;
+    // with a free key given the slot is routed to it.
+    int AssignChannelSlot(int track, std::uint16_t key);
     // The lowest pitch that is not 0 (0x7FFF when none) and the highest
     // (0 when none) of the objects from start to end, in one track or, for
     // 127, every track; either output may be null.

@@ -129,6 +129,37 @@ public:
     void SetKeySignatureAt(std::int8_t sharps, bool minor, std::int32_t tick);
     void GetKeySignatureAt(std::int8_t* sharps, bool* minor, std::int32_t tick) const;
 
+    // Settings kept as events. The name: a Track Name event at tick 0 (one
+    // undo group; with `notify` the views, the console and a linked score
+    // hear of it).
+    void SetTrackName(const std::string& name, bool notify);
+    bool HasLyrics() const;
+    // The program of the first Program Change of the channel at or after the
+    // tick, and the value of the last Control Change of the channel and
+    // controller at or before it; 0 (`node` not written) for a channel the
+    // track does not use, 0 with node 0 when there is none.
+    std::uint8_t GetProgramAt(std::uint8_t channel, std::int32_t tick, MidiNode* node = nullptr) const;
+    std::uint8_t GetControllerAt(std::uint8_t channel, std::uint8_t controller, std::int32_t tick,
+                                 MidiNode* node = nullptr) const;
+    // A Control Change or Program Change at the tick, replacing one of the same
+    // setting there; the song grows to the tick. The node (0: none inserted).
+    // The callers open the undo group.
+    MidiNode InsertControlChange(std::uint8_t channel, std::int32_t tick, std::uint8_t controller, std::uint8_t value);
+    MidiNode InsertProgramChange(std::uint8_t channel, std::int32_t tick, std::uint8_t program);
+    // The channel's first program and, into `text` (at most capacity - 1
+    // characters), its name: the Instrument Name event before the Program
+    // Change when a Channel Prefix of the channel stands before that, else
+    // the program's name. 0 and an empty text without a Program Change.
+    std::uint8_t GetChannelInstrumentName(std::uint8_t channel, std::string* text, int capacity) const;
+    // A program at tick 0 of a slot, preceded by its Channel Prefix and
+    // Instrument Name events (a name given), as one undo group; false when
+    // the Program Change could not be inserted.
+    bool SetInstrument(std::uint8_t slot, const std::string* name, std::uint8_t program, bool notify);
+    // Settles the slot's channel key when the slot is first used (the
+    // document moves it off keys other tracks use and primes its entry).
+    void AllocateChannelKey(std::uint8_t slot);
+    void AllocateAllChannelKeys();
+
     // Score anchors (keys as CScoreAnchor describes them).
     // The key of the anchor at the node: 0 for node 0 or an object that is no
     // anchor, -1 for kEndNode.

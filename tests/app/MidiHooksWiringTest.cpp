@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -16,11 +17,15 @@
 #include "app/Application.h"
 #include "app/CompositionRoot.h"
 #include "app/MainFrame.h"
+#include "app/ProgramNames.h"
+#include "app/SettingsStore.h"
 #include "app/TimerHooks.h"
 #include "app/TimerMessageRelay.h"
 #include "midi/document/MidDoc.h"
 #include "midi/document/MidiRecorder.h"
 #include "midi/document/MidiThruDlg.h"
+#include "midi/sequencer/InstrumentNames.h"
+#include "model/score/ProgramNames.h"
 #include "platform/midi/MidiThru.h"
 #include "platform/midi/TimerModule.h"
 #include "tests/app/AppTestFolders.h"
@@ -87,6 +92,39 @@ TEST(MidiHooksWiringTest, EveryMidiDocumentGetsARecorder) {
     EXPECT_NE(dynamic_cast<CMidiRecorder*>(&document.Transport().Recorder()), nullptr);
     EXPECT_TRUE(document.Transport().CanRecord());
     EXPECT_FALSE(document.RecorderPaused());
+}
+
+// Program and drum names reach the structure dialogs from the sequencer's
+// naming systems, the current MIDI document answers the sequencer's name
+// hooks from its output slots, and start-up loads the profile's names file.
+TEST(MidiHooksWiringTest, NamesComeFromTheNamingSystemsAndTheProfilesFile) {
+    QtTestApp qt;
+    auto hooks = InstallProgramHooks();
+    std::string name;
+    EXPECT_EQ(GetProgramDisplayName(name, 40, 0), "Violin");
+    EXPECT_EQ(GetDrumDisplayName(name, 35, 7), "Acoustic Bass Drum");
+    {
+        CMidDoc document;
+        EXPECT_EQ(MidiCalls().GetInstrumentSetCount(0), 1);
+        EXPECT_EQ(MidiCalls().GetInstrumentSet(0, 0).drumChannels, 0x200);
+        EXPECT_EQ(MidiCalls().GetNamingSystem(7).drumFirstKey, 35);
+        MidiCalls().GetInstrumentNameText(name, 64, 1, 0);
+        EXPECT_EQ(name, "Acou Piano 1");
+    }
+
+    ScopedXdgFolders folders;
+    const std::string file = folders.TempFolder() + "/names.cif";
+    std::ofstream(file) << "[InstrumentNames]\n0=House Piano\n";
+    const std::string before = SettingsStrings().instrNamesFile;
+    SettingsStrings().instrNamesFile = file;
+    LoadCustomNamesAtStartup();
+    GetInstrumentNameText(0, name, 64, kCustomInstrumentSystem);
+    EXPECT_EQ(name, "House Piano");
+    SettingsStrings().instrNamesFile = folders.TempFolder() + "/missing.cif";
+    LoadCustomNamesAtStartup();
+    GetInstrumentNameText(0, name, 64, kCustomInstrumentSystem);
+    EXPECT_EQ(name, "Acoustic Grand Piano");
+    SettingsStrings().instrNamesFile = before;
 }
 
 // The measures' play range and rebuild reach the current MIDI document,

@@ -39,20 +39,12 @@
 #include "platform/ui/WinApp.h"
 #include "tests/app/AppTestFolders.h"
 #include "tests/app/PianoRollProbes.h"
+#include "tests/app/ProgramTimerFakes.h"
 #include "tests/midi/sequencer/SmfBytes.h"
 #include "tests/support/QtTestApp.h"
 
 namespace lyr::test {
 namespace {
-
-// Records the messages the program shows; answers each box's default.
-struct ShownMessages : MessageSink {
-    std::vector<Message> shown;
-    MsgAnswer Show(const Message& message) override {
-        shown.push_back(message);
-        return DefaultAnswer(message.buttons);
-    }
-};
 
 // 96 ticks a quarter at 120 a minute, 4/4. Track 1: a rising scale of
 // eight quarter notes from middle C on channel 1; track 2: two long notes on
@@ -93,12 +85,11 @@ TEST(MidiWindowUserTest, OpenPlayStopAndCloseASong) {
     WriteFile(song, ThreeTrackSong());
     WriteFile(damaged, Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1});
 
-    VirtualClock clock;
-    TimerModule module(clock);
-    auto output = std::make_shared<RecordingOutput>();
-    module.SetOutputs({output});
-    CollectingPoster poster;
-    module.SetPoster(&poster);
+    VirtualTimerModule timer;
+    VirtualClock& clock = timer.clock;
+    TimerModule& module = timer.module;
+    const std::shared_ptr<RecordingOutput>& output = timer.output;
+    CollectingPoster& poster = timer.poster;
 
     char arg0[] = "lyrandelle";
     char* argv[] = {arg0, nullptr};

@@ -24,6 +24,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Profile.h"
 #include "tests/midi/document/RecordingFollowWindow.h"
+#include "tests/midi/document/VirtualTimerModule.h"
 #include "tests/midi/sequencer/items/FakeMidiView.h"
 #include "tests/midi/sequencer/SmfBytes.h"
 #include "tests/platform/ui/UiTestKinds.h"
@@ -313,25 +314,6 @@ TEST_F(MidDocTest, TheTimeBaseReachesTheTimerModule) {
     InstallTimerModule(nullptr);
 }
 
-// Keeps what the timer module posts, for the test to hand to the document.
-class CollectingPoster : public TimerPoster {
-public:
-    struct Posted {
-        std::uint32_t message;
-        std::uintptr_t wParam;
-        std::intptr_t lParam;
-    };
-    void Post(void*, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
-        posts.push_back({message, wParam, lParam});
-    }
-    std::vector<Posted> Take() {
-        std::vector<Posted> taken;
-        taken.swap(posts);
-        return taken;
-    }
-    std::vector<Posted> posts;
-};
-
 // Runs the module in 10 ms steps, up to a second, while the document's player
 // plays, handing every posted message on as the main frame does; answers the
 // messages handled, numbered from 262.
@@ -360,6 +342,15 @@ TEST_F(MidDocTest, ASongPlaysThroughTheDocumentsTransportAndNotifications) {
     ASSERT_NE(doc, nullptr);
     auto* view = dynamic_cast<TestView*>(doc->GetViews().front());
     ASSERT_NE(view, nullptr);
+    // Opening sent the channel's program, volume and pan; playing from the
+    // start sends nothing more of them.
+    const auto opened = output->Messages();
+    ASSERT_GE(opened.size(), 4u);
+    EXPECT_EQ(opened[opened.size() - 4].word, 0x7BB0u);
+    EXPECT_EQ(opened[opened.size() - 3].word, 0xC0u);
+    EXPECT_EQ(opened[opened.size() - 2].word, 0x6407B0u);
+    EXPECT_EQ(opened[opened.size() - 1].word, 0x400AB0u);
+    output->Clear();
 
     doc->Transport().OnPlay();
     ASSERT_TRUE(doc->Transport().Player().IsPlaying());

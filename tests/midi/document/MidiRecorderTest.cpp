@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "midi/document/MidDoc.h"
+#include "midi/document/MidiDeviceDialogs.h"
+#include "midi/document/MidiDeviceTables.h"
 #include "midi/document/MidiRecorder.h"
 #include "midi/document/MidiTimerMessages.h"
 #include "midi/document/StepWindow.h"
@@ -462,4 +464,22 @@ TEST_F(MidiRecorderTest, StepModeShowsTheStepWindowWhichTakesTheKeys) {
 }
 
 }  // namespace
+// The Midi devices dialog's inputs are the ones the next take reads.
+TEST_F(MidiRecorderTest, TheInputsChosenInMidiDevicesAreTheRecordersInputs) {
+    struct InputsDialog : MidiDeviceDialogs {
+        bool Has() override { return true; }
+        bool MidiDevices(std::uint32_t& inputMask, std::uint32_t& /*outputMask*/) override {
+            inputMask = 0x6;
+            return true;
+        }
+    } dialog;
+    const ScopedHook<MidiDeviceDialogs> installed(MidiDeviceDialogSlot(), &dialog);
+    const std::uint8_t inputs = GetMidiDeviceTables().inputMask;
+    const std::uint8_t outputs = GetMidiDeviceTables().outputMask;
+    ASSERT_TRUE(doc->OnMidiDevices());
+    EXPECT_EQ(recorder->InputMask(), 0x6u);
+    MutableMidiDeviceTables().inputMask = inputs;
+    MutableMidiDeviceTables().outputMask = outputs;
+}
+
 }  // namespace lyr::test

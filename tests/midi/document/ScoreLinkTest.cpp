@@ -209,9 +209,10 @@ TEST_F(ScoreLinkTest, TheHighestEnabledPortGivesTheScoreItsDeviceByte) {
     const MidiDeviceTables saved = tables;
     tables.outputs = {"Built-in synthesizer", "Port B", "Port C"};
     tables.outputMask = 0x3;  // the third port is not enabled
-    tables.outputDeviceBytes[0] = {80, 90};
-    tables.outputDeviceBytes[1] = {100, 70};
-    tables.outputDeviceBytes[2] = {120, 120};
+    tables.outputSettings.resize(3);
+    tables.outputSettings[0].m_deviceBytes = {80, 90};
+    tables.outputSettings[1].m_deviceBytes = {100, 70};
+    tables.outputSettings[2].m_deviceBytes = {120, 120};
     doc->m_nScoreChannelSel = 5;
 
     EXPECT_EQ(doc->SyncDevicesToScore(), 1);

@@ -1,0 +1,18 @@
+# Turns the name lists of resources/midi (one name a line) into the C++
+# array initialisers that midi/sequencer/InstrumentNameTexts.cpp includes.
+function(lyr_name_texts output)
+  set(body "// Made by cmake/NameTexts.cmake from the lists in resources/midi; do not edit.\n")
+  foreach(list IN LISTS ARGN)
+    get_filename_component(name ${list} NAME_WE)
+    set_property(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
+    file(STRINGS ${list} lines ENCODING UTF-8)
+    string(APPEND body "inline constexpr const char* k_${name}[] = {\n")
+    foreach(line IN LISTS lines)
+      string(REPLACE "\\" "\\\\" line "${line}")
+      string(REPLACE "\"" "\\\"" line "${line}")
+      string(APPEND body "    \"${line}\",\n")
+    endforeach()
+    string(APPEND body "};\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${output} CONTENT "${body}" @ONLY)
+endfunction()
