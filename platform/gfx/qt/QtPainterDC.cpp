@@ -124,6 +124,12 @@ void QtPainterDC::FontChanged() {
     m_rawFont.reset();
 }
 
+void QtPainterDC::SetAliasedText(bool aliased) {
+    if (aliased == m_aliasedText) return;
+    m_aliasedText = aliased;
+    FontChanged();
+}
+
 // ---- Painting ----
 
 void QtPainterDC::Prepare(QPainter& painter, QPainter::CompositionMode mode) {

@@ -70,6 +70,9 @@ public:
     virtual bool SourceImage(QImage* out) const;
     // The QFont made for the selected font.
     const QFont& CurrentQFont() const { return m_qfont; }
+    // Text from now on with or without antialiasing (memory DCs draw it
+    // without): a window painted straight shows what a back buffer would.
+    void SetAliasedText(bool aliased);
 
 protected:
     // `device`: the drawable area in device pixels (logical units of Qt at
