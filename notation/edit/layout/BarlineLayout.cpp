@@ -187,7 +187,7 @@ int RenumberEndings(CEMFScore& score) {
 }
 
 bool RenumberEndingsAfterInsert(CEMFScore& score) {
-    if (!EmfEndingsFromRowSystem(score.GetData(), 0)) return false;
+    if (!EmfEndingsFromRowSystem(score.GetData(), kEditRow)) return false;
     RenumberEndings(score);
     return true;
 }

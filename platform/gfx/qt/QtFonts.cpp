@@ -107,15 +107,12 @@ namespace {
 // paint measures the same music glyphs, and loading an outline costs far
 // more than the drawing of the glyph.
 struct GlyphKey {
-    QString family;
-    QString style;
+    QString font;  // QFont::key(): face, size, weight, style and strategy
     qreal pixelSize;
-    int weight;
     int hinting;
     unsigned char ch;
     friend bool operator<(const GlyphKey& a, const GlyphKey& b) {
-        return std::tie(a.family, a.style, a.pixelSize, a.weight, a.hinting, a.ch) <
-               std::tie(b.family, b.style, b.pixelSize, b.weight, b.hinting, b.ch);
+        return std::tie(a.font, a.pixelSize, a.hinting, a.ch) < std::tie(b.font, b.pixelSize, b.hinting, b.ch);
     }
 };
 
@@ -144,15 +141,15 @@ std::optional<GlyphMetrics> MeasureGlyph(const QRawFont& font, unsigned char ch)
 
 }  // namespace
 
-bool QtGlyphMetrics(const QRawFont& font, unsigned char ch, GlyphMetrics* out) {
+bool QtGlyphMetrics(const QString& fontKey, const QRawFont& font, unsigned char ch, GlyphMetrics* out) {
     if (!font.isValid()) return false;
     // Zooming makes a size per zoom and face: a few thousand entries at most,
     // let go of all at once beyond that.
     constexpr std::size_t kMostKept = 1 << 16;
     static std::mutex lock;
     static std::map<GlyphKey, std::optional<GlyphMetrics>> measured;
-    const GlyphKey key{font.familyName(), font.styleName(), font.pixelSize(), static_cast<int>(font.weight()),
-                       static_cast<int>(font.hintingPreference()), ch};
+    // Not the raw font's names: a printer's raw font may have none to give.
+    const GlyphKey key{fontKey, font.pixelSize(), static_cast<int>(font.hintingPreference()), ch};
     std::optional<GlyphMetrics> gm;
     bool known = false;
     {
