@@ -14,6 +14,8 @@
 //   1200 x 900 window, /1 a window holding both whole pages: "first" is the
 //   first repaint of a score just opened (each iteration opens it again),
 //   "warm" a repaint of a window that has been painted before.
+// - BM_OpenScoreWindowToFirstRepaint: File > Open of the score until that
+//   first repaint, as a whole (/0 and /1 as above).
 
 #include <benchmark/benchmark.h>
 
@@ -151,24 +153,27 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// The bench score opened in a window whose view holds both whole pages
+// (`whole`) or 1200 x 900 pixels; null when it did not open at that size.
+lyr::CEMFView* OpenSized(ScoreApp& app, bool whole) {
+    lyr::CEMFView* view = app.Open();
+    if (view == nullptr) return nullptr;
+    auto* frame = dynamic_cast<lyr::CEMFFrame*>(view->GetParentFrame());
+    const lyr::POINT content = view->GetContentPixelSize();
+    // The viewport: both pages and the margins around them, or the window.
+    const QSize wanted = whole ? QSize(content.x, content.y) : QSize(1200, 900);
+    QMdiSubWindow* sub = frame->GetSubWindow();
+    sub->resize(sub->size() + wanted - view->viewport()->size());
+    return view->viewport()->size() == wanted ? view : nullptr;
+}
+
 // A score window whose view holds both whole pages (range 1) or 1200 x 900
 // pixels (range 0); "first" opens the score anew each time.
 void RepaintScoreWindow(benchmark::State& state, bool first) {
     const bool whole = state.range(0) == 1;
     ScoreApp app(whole ? 2700 : 1300, whole ? 7500 : 1100);
-    lyr::CEMFView* view = nullptr;
-    const auto open = [&] {
-        view = app.Open();
-        if (view == nullptr) return false;
-        auto* frame = dynamic_cast<lyr::CEMFFrame*>(view->GetParentFrame());
-        const lyr::POINT content = view->GetContentPixelSize();
-        // The viewport: both pages and the margins around them, or the window.
-        const QSize wanted = whole ? QSize(content.x, content.y) : QSize(1200, 900);
-        QMdiSubWindow* sub = frame->GetSubWindow();
-        sub->resize(sub->size() + wanted - view->viewport()->size());
-        return view->viewport()->size() == wanted;
-    };
-    if (!open()) return state.SkipWithError("the score did not open at its size");
+    lyr::CEMFView* view = OpenSized(app, whole);
+    if (view == nullptr) return state.SkipWithError("the score did not open at its size");
     const QSize size = view->viewport()->size();
     if (!first) RepaintNow(view);  // the first repaint after opening is the other figure
     std::vector<double> wall;
@@ -178,7 +183,8 @@ void RepaintScoreWindow(benchmark::State& state, bool first) {
             // Not timed: manual time counts the repaint alone.
             app.app.CloseAllDocuments(true);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            if (!open()) return state.SkipWithError("the score did not open at its size");
+            view = OpenSized(app, whole);
+            if (view == nullptr) return state.SkipWithError("the score did not open at its size");
         }
         const Repaint repaint = RepaintNow(view);
         wall.push_back(repaint.wallMs);
@@ -198,6 +204,33 @@ void BM_RepaintScoreWindowWarm(benchmark::State& state) { RepaintScoreWindow(sta
 // Opening takes far longer than the repaint: a fixed number of openings.
 BENCHMARK(BM_RepaintScoreWindowFirst)->Arg(0)->Arg(1)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintScoreWindowWarm)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// File > Open of the score until the first repaint of its window, as a
+// whole: the file read, the document and its window made and sized, and the
+// repaint (the figure that work moved from the paint into the opening must
+// not make worse). The window is closed again untimed.
+void BM_OpenScoreWindowToFirstRepaint(benchmark::State& state) {
+    const bool whole = state.range(0) == 1;
+    ScoreApp app(whole ? 2700 : 1300, whole ? 7500 : 1100);
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (auto _ : state) {
+        const double cpuStart = ThreadCpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        lyr::CEMFView* view = OpenSized(app, whole);
+        if (view == nullptr) return state.SkipWithError("the score did not open at its size");
+        RepaintNow(view);
+        const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        wall.push_back(wallMs);
+        cpu.push_back(ThreadCpuMs() - cpuStart);
+        state.SetIterationTime(wallMs / 1000);
+        app.app.CloseAllDocuments(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    state.counters["median_ms"] = Median(wall);
+    state.counters["cpu_median_ms"] = Median(cpu);
+}
+BENCHMARK(BM_OpenScoreWindowToFirstRepaint)->Arg(0)->Arg(1)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

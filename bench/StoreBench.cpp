@@ -1,5 +1,6 @@
 // Costs of building, saving, loading and closing a large score, and of the
-// single edits (note entry, barline insert) whose cost must not grow with it.
+// single edits (note entry, barline insert, through the store and through the
+// barline tool) whose cost must not grow with it.
 // The users' goals, printed beside the figures: building 100 pages at most
 // 4.4 times what 24 take, a barline insert at most 0.3 ms in a part of any
 // length, the 100-page score loaded in at most 15 ms.
@@ -11,6 +12,9 @@
 #include <vector>
 
 #include "bench/BenchScore.h"
+#include "model/score/EditScore.h"
+#include "notation/edit/records/EditModes.h"
+#include "notation/edit/tools/InsertionRoutines.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/Barlines.h"
 #include "store/edits/KeySignatures.h"
@@ -189,6 +193,46 @@ void BM_BarlineInsert(benchmark::State& state) { BarlineInsertBench(state, false
 void BM_BarlineInsertAndPage(benchmark::State& state) { BarlineInsertBench(state, true); }
 BENCHMARK(BM_BarlineInsert)->Arg(16)->Arg(64)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarlineInsertAndPage)->Arg(16)->Arg(64)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The palette in insert mode, as the barline tool finds it.
+class InsertModePalette : public lyr::ToolStateHooks {
+public:
+    int ToolState() override { return lyr::editmode::kInsert; }
+};
+
+// The same column put in through the barline tool, as a click in the score
+// view does: the undo step, the store's insert, the column's layout and the
+// endings of the score part numbered again. Taken out again untimed.
+void BM_BarlineToolInsert(benchmark::State& state) {
+    const int pages = static_cast<int>(state.range(0));
+    const int pagesPerPart = pages > 64 ? kPagesPerPart : pages;
+    BenchScore score;
+    for (int added = 0; added < pages; added += pagesPerPart) score.AddPart(pagesPerPart);
+    lyr::CEMFEditScore edit(score.header, score.data);
+    InsertModePalette palette;
+    const lyr::ScopedHook<lyr::ToolStateHooks> paletteGuard(lyr::ToolStateSlot(), &palette);
+    lyr::EditingInsertionTools tools;
+    const int part = (pages / 2) / pagesPerPart;
+    const int page = (pages / 2) % pagesPerPart;
+    const int x = lyr::bench::ChordX(3, 1) + 25;
+    score.On(part, page, 1, 0);
+    const std::int32_t packed = score.StaffPoint(x);
+    const lyr::RECT click{packed & 0xFFFF, packed >> 16, packed & 0xFFFF, packed >> 16};
+    for (auto _ : state) {
+        score.On(part, page, 1, 0);
+        const int repaint = tools.InsertBarline(edit, lyr::tool::kBarline, click);
+        state.PauseTiming();
+        if (repaint != lyr::repaint::kAll) {
+            state.SkipWithError("barline refused");
+            break;
+        }
+        score.On(part, page, 1, 0);
+        lyr::EmfDeleteBarlineAtPoint(score.data, score.StaffPoint(x + 1));
+        state.ResumeTiming();
+    }
+    state.counters["goal_ms"] = 0.3;
+}
+BENCHMARK(BM_BarlineToolInsert)->Arg(16)->Arg(64)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // A key signature column at the start of the first system of a score part
 // of the given number of pages that has none: the playback span of each of

@@ -1,7 +1,8 @@
 // The score view's painter. The back buffer is sized to the client when the
 // view is resized; a paint fills and copies only the paint rectangle. The
 // notation is drawn into it unclipped, as the client shows it: lines that a
-// clip would cut start on other pixels.
+// clip would cut start on other pixels. A paint of the whole window of
+// stacked pages draws straight into the window, its text as the buffer's.
 
 #include "document/view/ScoreViewPainter.h"
 
@@ -14,6 +15,7 @@
 #include "document/zoom/ZoomWnd.h"
 #include "model/score/ScorePos.h"
 #include "notation/layout/PageDrawing.h"
+#include "platform/gfx/qt/QtWidgetDC.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/widgets/RectTracker.h"
 #include "store/blocks/BlockFields.h"
@@ -131,6 +133,21 @@ void ScoreViewPainter::DrawPage(DeviceContext& dc) {
     // feedback layer, which every paint puts back over the page.
 }
 
+bool ScoreViewPainter::PaintsStraight(DeviceContext& dc) {
+    // A clip inside the window would start lines on other pixels than the
+    // unclipped buffer does; a paint of the whole window has no such clip.
+    POINT corners[2] = {{0, 0}, {m_view.viewport()->width(), m_view.viewport()->height()}};
+    dc.DPtoLP(corners, 2);
+    const RECT& paint = m_view.m_rcPaint;
+    if (paint.left > corners[0].x || paint.top > corners[0].y || paint.right < corners[1].x || paint.bottom < corners[1].y) {
+        return false;
+    }
+    auto* window = dynamic_cast<QtWidgetDC*>(&dc);
+    if (window == nullptr) return false;
+    window->SetAliasedText(true);
+    return true;
+}
+
 void ScoreViewPainter::DrawPagesStacked(DeviceContext& dc, bool across) {
     CEMFDoc* doc = m_view.GetDocument();
     CEMFEditScore& score = *doc->GetScore();
@@ -149,7 +166,9 @@ void ScoreViewPainter::DrawPagesStacked(DeviceContext& dc, bool across) {
         DrawControllersOnly(dc);
         return;
     }
-    DeviceContext* memory = m_backBuffer.ForPaint(dc, m_view.viewport()->width(), m_view.viewport()->height(), m_view.m_rcPaint);
+    DeviceContext* memory = PaintsStraight(dc) ? nullptr
+                                               : m_backBuffer.ForPaint(dc, m_view.viewport()->width(),
+                                                                       m_view.viewport()->height(), m_view.m_rcPaint);
     DeviceContext& target = memory != nullptr ? *memory : dc;
     int end = paintStart;
     bool more = true;

@@ -3,8 +3,10 @@
 // back buffer when a full repaint is pending, scrolling is scaled or the
 // controllers are fixed in the window), or every page of every score part
 // stacked down or across with the workspace colour between them, a frame and
-// a shadow (always through the back buffer). The view owns one; the paint
-// rectangle it works on is the view's (the image pane paints on it too).
+// a shadow (through the back buffer, or straight into the window when the
+// paint covers all of it: the buffer would be filled and copied whole). The
+// view owns one; the paint rectangle it works on is the view's (the image
+// pane paints on it too).
 
 #include "document/view/ViewBackBuffer.h"
 #include "platform/core/Geometry.h"
@@ -33,6 +35,9 @@ private:
     void DrawPageContent(DeviceContext& dc);
     void DrawSelectionOutline(DeviceContext& dc);
     void DrawControllersOnly(DeviceContext& dc);
+    // Whether the stacked pages go straight into the window: the paint covers
+    // it all and its device context then draws text as the back buffer does.
+    bool PaintsStraight(DeviceContext& dc);
 
     CEMFView& m_view;
     ViewBackBuffer m_backBuffer;

@@ -11,6 +11,7 @@
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/Barlines.h"
 #include "store/edits/MeasureNumbers.h"
+#include "store/edits/PartEndings.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/RecordTags.h"
 
@@ -183,6 +184,12 @@ int RenumberEndings(CEMFScore& score) {
         }
     }
     return n;
+}
+
+bool RenumberEndingsAfterInsert(CEMFScore& score) {
+    if (!EmfEndingsFromRowSystem(score.GetData(), kEditRow)) return false;
+    RenumberEndings(score);
+    return true;
 }
 
 std::int32_t FindEndingAt(CEMFScore& score, int x, int y) {

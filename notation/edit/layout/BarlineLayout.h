@@ -43,6 +43,12 @@ int SetBarlineKind(CEMFScore& score, int key, int endings);
 // first staff of every system; row 0 is put back. The running number after
 // the last barline.
 int RenumberEndings(CEMFScore& score);
+// The same after a barline column without an ending went in on row 0's
+// system, skipped when no barline of the first staff from that system to
+// the part's end carries an ending: the numbers before that system do not
+// depend on what follows it, so the walk would only write again what the
+// last numbering wrote. True when it numbered.
+bool RenumberEndingsAfterInsert(CEMFScore& score);
 // The last barline of row 0's page whose ending hook (a square of half a
 // staff height at the box's right, standing on the first staff's top line)
 // holds the page point: system index << 16 | barline offset; 0 when none.

@@ -80,7 +80,7 @@ int EditingInsertionTools::InsertBarline(CEMFEditScore& score, int tool, const R
             step.Wrote();
             if (HideModeOn()) SetRecordHidden(score, 0, offset, 1);
             LayoutBarline(score, offset);
-            RenumberEndings(score);
+            RenumberEndingsAfterInsert(score);
             WarnTempoControllerStale();
             result = repaint::kAll;
             break;

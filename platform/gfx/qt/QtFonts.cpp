@@ -9,6 +9,8 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <tuple>
 
 #include "platform/gfx/AnsiText.h"
 
@@ -99,10 +101,25 @@ SIZE QtTextExtent(const QFont& font, const QRawFont& raw, std::string_view text)
     return SIZE{LayOutAnsi(raw, text).advance, metrics.ascent() + metrics.descent()};
 }
 
-bool QtGlyphMetrics(const QRawFont& font, unsigned char ch, GlyphMetrics* out) {
-    if (!font.isValid()) return false;
+namespace {
+
+// What the outline of a glyph measures, by face, size and character: every
+// paint measures the same music glyphs, and loading an outline costs far
+// more than the drawing of the glyph.
+struct GlyphKey {
+    QString font;  // QFont::key(): face, size, weight, style and strategy
+    qreal pixelSize;
+    int hinting;
+    unsigned char ch;
+    friend bool operator<(const GlyphKey& a, const GlyphKey& b) {
+        return std::tie(a.font, a.pixelSize, a.hinting, a.ch) < std::tie(b.font, b.pixelSize, b.hinting, b.ch);
+    }
+};
+
+// The metrics; nothing for a character the font lacks.
+std::optional<GlyphMetrics> MeasureGlyph(const QRawFont& font, unsigned char ch) {
     const QList<quint32> glyphs = font.glyphIndexesForString(QString(QChar(static_cast<char16_t>(AnsiCharToUnicode(ch)))));
-    if (glyphs.isEmpty() || glyphs.first() == 0) return false;
+    if (glyphs.isEmpty() || glyphs.first() == 0) return std::nullopt;
     const QRectF box = font.pathForGlyph(glyphs.first()).boundingRect();
     const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
     GlyphMetrics gm;
@@ -119,7 +136,37 @@ bool QtGlyphMetrics(const QRawFont& font, unsigned char ch, GlyphMetrics* out) {
         gm.glyphOrigin = POINT{left, -top};
     }
     gm.cellIncX = static_cast<std::int16_t>(advances.isEmpty() ? 0 : std::lround(advances.first().x()));
-    if (out) *out = gm;
+    return gm;
+}
+
+}  // namespace
+
+bool QtGlyphMetrics(const QString& fontKey, const QRawFont& font, unsigned char ch, GlyphMetrics* out) {
+    if (!font.isValid()) return false;
+    // Zooming makes a size per zoom and face: a few thousand entries at most,
+    // let go of all at once beyond that.
+    constexpr std::size_t kMostKept = 1 << 16;
+    static std::mutex lock;
+    static std::map<GlyphKey, std::optional<GlyphMetrics>> measured;
+    // Not the raw font's names: a printer's raw font may have none to give.
+    const GlyphKey key{fontKey, font.pixelSize(), static_cast<int>(font.hintingPreference()), ch};
+    std::optional<GlyphMetrics> gm;
+    bool known = false;
+    {
+        const std::lock_guard guard(lock);
+        if (const auto it = measured.find(key); it != measured.end()) {
+            gm = it->second;
+            known = true;
+        }
+    }
+    if (!known) {
+        gm = MeasureGlyph(font, ch);
+        const std::lock_guard guard(lock);
+        if (measured.size() >= kMostKept) measured.clear();
+        measured.emplace(key, gm);
+    }
+    if (!gm) return false;
+    if (out) *out = *gm;
     return true;
 }
 

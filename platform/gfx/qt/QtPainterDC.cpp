@@ -121,7 +121,14 @@ void QtPainterDC::ResetDevice(const QRect& device) { StatefulDC::ResetDevice(Fro
 
 void QtPainterDC::FontChanged() {
     m_qfont = MakeQFont(State().font, m_aliasedText);
+    m_qfontKey.clear();
     m_rawFont.reset();
+}
+
+void QtPainterDC::SetAliasedText(bool aliased) {
+    if (aliased == m_aliasedText) return;
+    m_aliasedText = aliased;
+    FontChanged();
 }
 
 // ---- Painting ----
@@ -453,7 +460,10 @@ const QRawFont& QtPainterDC::RawFont() {
     return *m_rawFont;
 }
 
-bool QtPainterDC::GetGlyphMetrics(unsigned char ch, GlyphMetrics* out) { return QtGlyphMetrics(RawFont(), ch, out); }
+bool QtPainterDC::GetGlyphMetrics(unsigned char ch, GlyphMetrics* out) {
+    if (m_qfontKey.isEmpty()) m_qfontKey = m_qfont.key();
+    return QtGlyphMetrics(m_qfontKey, RawFont(), ch, out);
+}
 
 // ---- Memory DCs and block transfers ----
 

@@ -70,6 +70,9 @@ public:
     virtual bool SourceImage(QImage* out) const;
     // The QFont made for the selected font.
     const QFont& CurrentQFont() const { return m_qfont; }
+    // Text from now on with or without antialiasing (memory DCs draw it
+    // without): a window painted straight shows what a back buffer would.
+    void SetAliasedText(bool aliased);
 
 protected:
     // `device`: the drawable area in device pixels (logical units of Qt at
@@ -143,6 +146,7 @@ private:
 
     int m_dpi;
     bool m_aliasedText;
+    QString m_qfontKey;  // m_qfont.key(), made when a glyph is first measured
     QFont m_qfont;
     std::unique_ptr<QRawFont> m_rawFont;
     QPainter* m_clipApplied = nullptr;  // the painter that has the current clip

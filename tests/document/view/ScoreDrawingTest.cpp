@@ -169,7 +169,8 @@ TEST_F(ScoreDrawingTest, PartialRepaintsShowWhatAWholeRepaintShows) {
     CEMFView* view = OpenTwoByTwo();
     ASSERT_NE(view, nullptr);
     view->SetZoom(8, nullptr, nullptr);  // 50 %
-    // The stacked layouts always paint through the back buffer.
+    // A whole repaint of the stacked layouts draws straight into the window, a
+    // strip through the back buffer: the pixels are the same.
     for (const bool across : {false, true}) {
         SCOPED_TRACE(across ? "pages across" : "pages down");
         if (across) {

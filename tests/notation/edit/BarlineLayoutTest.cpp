@@ -183,6 +183,73 @@ TEST_F(BarlineLayoutTest, EndingsAreNumberedAgainAlongTheScorePart) {
     }
 }
 
+// A barline column that went in numbers the endings again only when one
+// stands on a first staff from its system on; either way they end as the
+// walk over the whole score part numbers them, which then changes nothing.
+// Two pages of two systems; the endings were numbered before the insert.
+TEST_F(BarlineLayoutTest, AnInsertNumbersTheEndingsOnlyWhenOneStandsFromItsSystemOn) {
+    BuildTall({1, 1}, 2);
+    struct Bar {
+        int page, system, left, endings, count, measure;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Bar> bars;
+        int page, system;  // where the column goes in, at x 900
+        bool numbers;
+    };
+    const Case cases[] = {
+        {"no ending in the part", {}, 0, 1, false},
+        {"a first and a second ending before it",
+         {{0, 0, 300, 0x01, 0, 0}, {0, 0, 600, 0x11, 0, 0}, {0, 1, 300, 0x20, 0, 5}},
+         1,
+         0,
+         false},
+        {"endings after it, on the next page", {{1, 0, 300, 0x01, 2, 0}, {1, 1, 300, 0x11, 0, 0}}, 0, 1, true},
+        {"an ending around it", {{0, 0, 300, 0x01, 0, 0}, {1, 0, 300, 0x10, 0, 3}}, 0, 1, true},
+        {"an ending before it in its own system", {{0, 0, 300, 0x01, 0, 0}, {0, 1, 300, 0x11, 0, 0}}, 0, 1, true},
+        {"an ending on the part's last system", {{1, 1, 600, 0x01, 0, 0}}, 0, 0, true},
+    };
+    int key = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<Bar, int>> placed;
+        for (const Bar& bar : c.bars) {
+            ASSERT_TRUE(On(bar.page, bar.system, 0));
+            const int at = PutCopy(0, bar.left, key++);
+            Set(at, rec::barl::kEndings, bar.endings);
+            Set(at, rec::barl::kEndingCount, bar.count);
+            Set(at, rec::barl::kMeasure.field, bar.measure);
+            placed.push_back({bar, at});
+        }
+        const auto endings = [&] {
+            std::vector<int> bytes;
+            for (const auto& [bar, at] : placed) {
+                EXPECT_TRUE(On(bar.page, bar.system, 0));
+                bytes.push_back(Field(at, rec::barl::kEndings));
+            }
+            return bytes;
+        };
+        ASSERT_TRUE(On(0, 0, 0));
+        RenumberEndings(*score);
+
+        ASSERT_TRUE(On(c.page, c.system, 0));
+        PutCopy(0, 900, key++);
+        midi.flagged.clear();
+        EXPECT_EQ(RenumberEndingsAfterInsert(*score), c.numbers);
+        EXPECT_EQ(midi.flagged.empty(), !c.numbers) << "the endings' flags are told again only when numbered";
+        EXPECT_EQ(score->GetCurSystem(0), c.system) << "row 0 is put back";
+        const std::vector<int> quick = endings();
+        ASSERT_TRUE(On(0, 0, 0));
+        RenumberEndings(*score);
+        EXPECT_EQ(endings(), quick) << "as the whole walk numbers them";
+        for (const auto& [bar, at] : placed) {  // the next case starts clean
+            ASSERT_TRUE(On(bar.page, bar.system, 0));
+            Set(at, rec::barl::kEndings, 0);
+        }
+    }
+}
+
 // The hook of an ending: a square of half a staff height standing on the
 // first staff's top line at the barline's right.
 TEST_F(BarlineLayoutTest, TheEndingHookUnderAPointNamesItsSystemAndBarline) {

@@ -254,6 +254,37 @@ TEST_F(InsertionRoutinesTest, ATimeSignatureGoesOnEveryStaffOfTheSystem) {
     EXPECT_EQ(record[18] & 0x0F, 3);
 }
 
+// An inserted column numbers the endings again when one stands from its
+// system on, and leaves those before it alone (they stand as numbered).
+TEST_F(InsertionRoutinesTest, AnInsertedBarlineNumbersOnlyTheEndingsFromItsSystemOn) {
+    RecordingMidi midi;
+    ScopedHook<ScoreMidiHooks> midiGuard(ScoreMidiSlot(), &midi);
+    const auto setEndings = [&](int system, int endings) {
+        for (int staff : {0, 1}) {
+            OnStaff(system, staff);
+            SetField(RowRecord(*score, 0, At(system, staff, tag::kBarl)), rec::barl::kEndings, endings);
+        }
+    };
+    const auto endingsAt = [&](int system) {
+        OnStaff(system, 0);
+        return GetField(RowRecord(*score, 0, At(system, 0, tag::kBarl)), rec::barl::kEndings);
+    };
+
+    setEndings(0, 0x01);
+    midi.flagged.clear();
+    OnStaff(1, 0);
+    EXPECT_EQ(routines.InsertBarline(*score, 16456, Click(PagePoint(1, 0, 700, 20))), repaint::kAll);
+    EXPECT_TRUE(midi.flagged.empty()) << "the ending before the column is not numbered again";
+    EXPECT_EQ(endingsAt(0), 0x01);
+
+    // A start numbered 5 in the column's system is numbered 1 again.
+    setEndings(1, 0x05);
+    OnStaff(1, 0);
+    EXPECT_EQ(routines.InsertBarline(*score, 16456, Click(PagePoint(1, 0, 1400, 20))), repaint::kAll);
+    EXPECT_EQ(endingsAt(1), 0x01);
+    EXPECT_FALSE(midi.flagged.empty());
+}
+
 TEST_F(InsertionRoutinesTest, BarlinesGoInAsAColumnChangeKindAndGoBackWhenDroppedOutside) {
     OnStaff(1, 0);
     const POINT p = PagePoint(1, 0, 700, 20);

@@ -80,5 +80,24 @@ TEST(QtFontsTest, TheMusicFontIsRegisteredOnceAndMeasuresItsGlyphs) {
     EXPECT_FALSE(dc.GetGlyphMetrics('A', &stroke));
 }
 
+// Glyph boxes are measured once per face and size: a glyph measured at one
+// size, then at twice that size, then again at the first, keeps each box.
+TEST(QtFontsTest, AGlyphKeepsTheBoxOfEachSizeItIsMeasuredAt) {
+    RegisterFontFile(QString::fromUtf8(kBuildMusicFontFile));
+    QImage image = test::WhiteImage(10, 10);
+    QtImageDC dc(&image);
+    const auto head = [&dc](int em) {
+        dc.SelectFont(FontDesc{"Vireli05", -em, 400, false}, nullptr);
+        GlyphMetrics gm;
+        EXPECT_TRUE(dc.GetGlyphMetrics(0x4D, &gm));
+        return gm;
+    };
+    const GlyphMetrics small = head(62);
+    const GlyphMetrics large = head(124);
+    EXPECT_NEAR(static_cast<int>(large.blackBoxY), 2 * static_cast<int>(small.blackBoxY), 2);
+    EXPECT_NEAR(large.cellIncX, 2 * small.cellIncX, 2);
+    EXPECT_TRUE(head(62) == small);
+}
+
 }  // namespace
 }  // namespace lyr
