@@ -55,11 +55,7 @@ TEST(MidiChannelsUserTest, DrumKeysAreNamedAndPlayingFromMidSongSendsTheProgramT
     ScopedXdgFolders folders;
     ShownMessages messages;
     const std::string song = folders.TempFolder() + "/drums.mid";
-    {
-        const Bytes bytes = SongWithDrums();
-        std::ofstream(song, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
-    }
+    WriteSongFile(song, SongWithDrums());
     VirtualTimerModule timer;
     VirtualClock& clock = timer.clock;
     TimerModule& module = timer.module;
@@ -72,13 +68,7 @@ TEST(MidiChannelsUserTest, DrumKeysAreNamedAndPlayingFromMidSongSendsTheProgramT
         1, argv,
         [&](CMainFrame& frame) {
             InstallTimerModule(&module);
-            CWinApp& app = *AfxGetApp();
-            {
-                ScopedFileChooser chooser([&](const FileDialogRequest&) { return FileDialogAnswer{true, {song}, 1}; });
-                frame.CommandAction(ID_FILE_OPEN)->trigger();
-            }
-            ASSERT_EQ(app.CountOpenDocuments(kMaskMidi), 1);
-            auto* doc = dynamic_cast<CMidDoc*>(app.GetOpenDocuments(kMaskMidi).front());
+            CMidDoc* doc = OpenSongFromFileMenu(frame, song);
             ASSERT_NE(doc, nullptr);
 
             // 1. The drum track's keyboard column names key 35.

@@ -35,19 +35,12 @@
 #include "platform/ui/WinApp.h"
 #include "tests/app/AppTestFolders.h"
 #include "tests/app/PianoRollProbes.h"
+#include "tests/app/ProgramTimerFakes.h"
 #include "tests/midi/sequencer/SmfBytes.h"
 #include "tests/support/QtTestApp.h"
 
 namespace lyr::test {
 namespace {
-
-struct RecordedMessages : MessageSink {
-    std::vector<Message> shown;
-    MsgAnswer Show(const Message& message) override {
-        shown.push_back(message);
-        return DefaultAnswer(message.buttons);
-    }
-};
 
 // 96 ticks a quarter at 120 a minute, 4/4 (192 ticks a second); track 1
 // holds four quarter notes from middle C.
@@ -74,19 +67,13 @@ int NoteCount(CMidiTrack& track) {
 
 TEST(MidiRecordUserTest, RecordThreeNotesIntoThePianoRollAndTakeThemBack) {
     ScopedXdgFolders folders;
-    RecordedMessages messages;
+    ShownMessages messages;
     const std::string song = folders.TempFolder() + "/four.mid";
-    {
-        const Bytes bytes = FourNoteSong();
-        std::ofstream(song, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    VirtualClock clock;
-    TimerModule module(clock);
-    auto output = std::make_shared<RecordingOutput>();
-    module.SetOutputs({output});
-    CollectingPoster poster;
-    module.SetPoster(&poster);
+    WriteSongFile(song, FourNoteSong());
+    VirtualTimerModule timer;
+    VirtualClock& clock = timer.clock;
+    TimerModule& module = timer.module;
+    CollectingPoster& poster = timer.poster;
 
     char arg0[] = "lyrandelle";
     char* argv[] = {arg0, nullptr};
@@ -94,13 +81,7 @@ TEST(MidiRecordUserTest, RecordThreeNotesIntoThePianoRollAndTakeThemBack) {
         1, argv,
         [&](CMainFrame& frame) {
             InstallTimerModule(&module);
-            CWinApp& app = *AfxGetApp();
-            {
-                ScopedFileChooser chooser([&](const FileDialogRequest&) { return FileDialogAnswer{true, {song}, 1}; });
-                frame.CommandAction(ID_FILE_OPEN)->trigger();
-            }
-            ASSERT_EQ(app.CountOpenDocuments(kMaskMidi), 1);
-            auto* doc = dynamic_cast<CMidDoc*>(app.GetOpenDocuments(kMaskMidi).front());
+            CMidDoc* doc = OpenSongFromFileMenu(frame, song);
             ASSERT_NE(doc, nullptr);
             auto* view = dynamic_cast<CMidView*>(doc->GetViews().front());
             ASSERT_NE(view, nullptr);

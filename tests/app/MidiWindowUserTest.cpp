@@ -64,11 +64,6 @@ Bytes ThreeTrackSong() {
                  Track({0x00, 0x91, 0x48, 0x40, 0x86, 0x00, 0x81, 0x48, 0x40, 0x00, 0xFF, 0x2F, 0x00})});
 }
 
-void WriteFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 int DarkPixels(const QImage& image, const RECT& area) {
     int dark = 0;
     for (int y = std::max(0, area.top); y < std::min(image.height(), area.bottom); ++y)
@@ -82,8 +77,8 @@ TEST(MidiWindowUserTest, OpenPlayStopAndCloseASong) {
     ShownMessages messages;
     const std::string song = folders.TempFolder() + "/three.mid";
     const std::string damaged = folders.TempFolder() + "/damaged.mid";
-    WriteFile(song, ThreeTrackSong());
-    WriteFile(damaged, Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1});
+    WriteSongFile(song, ThreeTrackSong());
+    WriteSongFile(damaged, Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1});
 
     VirtualTimerModule timer;
     VirtualClock& clock = timer.clock;

@@ -463,7 +463,6 @@ TEST_F(MidiRecorderTest, StepModeShowsTheStepWindowWhichTakesTheKeys) {
     EXPECT_FALSE(recorder->HasStepTarget());
 }
 
-}  // namespace
 // The Midi devices dialog's inputs are the ones the next take reads.
 TEST_F(MidiRecorderTest, TheInputsChosenInMidiDevicesAreTheRecordersInputs) {
     struct InputsDialog : MidiDeviceDialogs {
@@ -482,4 +481,5 @@ TEST_F(MidiRecorderTest, TheInputsChosenInMidiDevicesAreTheRecordersInputs) {
     MutableMidiDeviceTables().outputMask = outputs;
 }
 
+}  // namespace
 }  // namespace lyr::test
