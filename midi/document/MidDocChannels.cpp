@@ -9,6 +9,7 @@
 #include "midi/document/MidiDeviceDialogs.h"
 #include "midi/document/MidiDeviceTables.h"
 #include "midi/document/MidiDocumentSeams.h"
+#include "midi/document/ScoreLinkStore.h"
 #include "midi/sequencer/InstrumentNames.h"
 #include "midi/sequencer/MidiChannelEvent.h"
 #include "midi/sequencer/MidiPlayer.h"
@@ -34,10 +35,11 @@ HookSlot<MidiDeviceDialogs>& MidiDeviceDialogSlot() {
     return slot;
 }
 
-int CMidDoc::SendChannelStates(std::int32_t tick, bool force, bool /*takeScoreInstruments*/) {
+int CMidDoc::SendChannelStates(std::int32_t tick, bool force, bool takeScoreInstruments) {
     if (tick == kNoTime) tick = m_nCurTime == kNoTime ? 0 : m_nCurTime;
     std::array<bool, kChannelKeys> sent{};
-    for (CMidiTrack* track : m_Song.m_tracks) {
+    for (std::size_t index = 0; index < m_Song.m_tracks.size(); ++index) {
+        CMidiTrack* track = m_Song.m_tracks[index];
         if (!track) continue;
         for (std::uint8_t slot = 0; slot < 16; ++slot) {
             if ((track->m_channelUse.m_nMask >> slot & 1u) == 0) continue;
@@ -47,6 +49,18 @@ int CMidDoc::SendChannelStates(std::int32_t tick, bool force, bool /*takeScoreIn
             sent[static_cast<std::size_t>(key)] = true;
             MidiChannelEntry& entry = m_Channels[static_cast<std::size_t>(key)];
             const auto key16 = static_cast<std::uint16_t>(key);
+            // From the start of a score's rendering the slot's score
+            // instrument (its voice key's high byte) names the score part's
+            // instrument entry.
+            if (m_bLinked && tick == 0 && slot < CMidiTrack::kMaxVoiceKeys) {
+                const int instrument = track->m_awVoiceKeys[slot] >> 8;
+                int scorePart = 0;
+                int part = 0;
+                StaffVoiceFromTrack(static_cast<int>(index), &scorePart, &part);
+                if (instrument != 255 && scorePart >= 0 && scorePart <= 254 && part >= 0 && part <= 254 &&
+                    SeekLinkedScorePart(m_pScoreData, scorePart) && takeScoreInstruments)
+                    entry.scoreTranspose = ScoreInstrumentByte(instrument);
+            }
             if ((entry.heldFlags & kHeldProgram) == 0) {
                 const auto* change = dynamic_cast<const CProgramChangeEvent*>(m_Song.FindLatestProgram(key16, tick));
                 const int program = change ? change->Program() : track->GetChannelInstrumentName(slot, nullptr, 0);

@@ -380,6 +380,39 @@ TEST_F(ScoreLinkTest, TempoInstrumentsAndDrumsComeFromTheScoreAndTheSong) {
     EXPECT_EQ(doc->ScoreInstrumentByte(1), 0);
 }
 
+// Sent from the start of a linked song, a slot's score instrument byte comes
+// from the score's instrument entry its voice key names; asked not to take
+// them, or from later on, the byte stays.
+TEST_F(ScoreLinkTest, ChannelStatesFromTheStartTakeTheScoresInstrumentBytes) {
+    AddColouredInstruments();
+    fld::SetU8(EmfInstrumentTable(data), layout::instrument::Entry(2), 73);
+    doc->MakeCurrent();
+    CMidiTrack& track = AddSongTrack(doc->m_Song, 1);
+    track.m_awRoutes[0] = 0x03;
+    track.m_awVoiceKeys[0] = 0 | 2 << 8;  // voice 0 of instrument 2
+    CNoteEvent note(CNoteEvent::kOn, CNoteEvent::kNoVoice);
+    note.m_byChannel = 0;
+    note.AddToTrack(track, false, kEndNode);
+    MidiChannelEntry& entry = *doc->ChannelEntry(0x03);
+
+    struct Case {
+        const char* name;
+        std::int32_t tick;
+        bool take;
+        int expected;
+    };
+    for (const Case& c : {Case{"later on", 96, true, 5}, Case{"not taken", 0, false, 5}, Case{"taken", 0, true, 73}}) {
+        SCOPED_TRACE(c.name);
+        entry.scoreTranspose = 5;
+        doc->SendChannelStates(c.tick, false, c.take);
+        EXPECT_EQ(entry.scoreTranspose, c.expected);
+    }
+    track.m_awVoiceKeys[0] = 0xFFFF;  // a free voice key names no instrument
+    entry.scoreTranspose = 5;
+    doc->SendChannelStates(0, false, true);
+    EXPECT_EQ(entry.scoreTranspose, 5);
+}
+
 // A ramp graded over a note of the rendered score writes the note's new
 // velocity into its "not~" record, found through the note's anchor.
 TEST_F(ScoreLinkTest, GradedVelocitiesGoBackIntoTheScoresNoteRecords) {
