@@ -62,65 +62,57 @@ TEST(MidiChannelsUserTest, DrumKeysAreNamedAndPlayingFromMidSongSendsTheProgramT
     const std::shared_ptr<RecordingOutput>& output = timer.output;
     CollectingPoster& poster = timer.poster;
 
-    char arg0[] = "lyrandelle";
-    char* argv[] = {arg0, nullptr};
-    RunApplication(
-        1, argv,
-        [&](CMainFrame& frame) {
-            InstallTimerModule(&module);
-            CMidDoc* doc = OpenSongFromFileMenu(frame, song);
-            ASSERT_NE(doc, nullptr);
+    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        CMidDoc* doc = OpenSongFromFileMenu(frame, song);
+        ASSERT_NE(doc, nullptr);
 
-            // 1. The drum track's keyboard column names key 35.
-            ASSERT_TRUE(doc->OpenView(1, 2));
-            auto* drums = dynamic_cast<CMidView*>(doc->FindView(1, 2));
-            ASSERT_NE(drums, nullptr);
-            EXPECT_EQ(drums->m_channelSlot, 10);
-            RecordingDC labels(RECT{0, 0, 4000, 40000});
-            CCoordMap map(&labels);
-            drums->ApplyMapping(map);
-            const RECT everything{-100000, -100000, 100000, 100000};
-            doc->m_Song.DrawTrackKeyboard(2, *drums, map, nullptr, everything, doc->m_rcExtent);
-            const auto texts = labels.CallsStartingWith("TextOut");
-            const auto named = [&](const std::string& name) {
-                return std::count_if(texts.begin(), texts.end(),
-                                     [&](const std::string& call) { return call.find('"' + name + '"') != std::string::npos; });
-            };
-            EXPECT_EQ(named("Acoustic Bass Drum"), 1);
-            EXPECT_EQ(named("Acoustic Snare"), 1);
+        // 1. The drum track's keyboard column names key 35.
+        ASSERT_TRUE(doc->OpenView(1, 2));
+        auto* drums = dynamic_cast<CMidView*>(doc->FindView(1, 2));
+        ASSERT_NE(drums, nullptr);
+        EXPECT_EQ(drums->m_channelSlot, 10);
+        RecordingDC labels(RECT{0, 0, 4000, 40000});
+        CCoordMap map(&labels);
+        drums->ApplyMapping(map);
+        const RECT everything{-100000, -100000, 100000, 100000};
+        doc->m_Song.DrawTrackKeyboard(2, *drums, map, nullptr, everything, doc->m_rcExtent);
+        const auto texts = labels.CallsStartingWith("TextOut");
+        const auto named = [&](const std::string& name) {
+            return std::count_if(texts.begin(), texts.end(),
+                                 [&](const std::string& call) { return call.find('"' + name + '"') != std::string::npos; });
+        };
+        EXPECT_EQ(named("Acoustic Bass Drum"), 1);
+        EXPECT_EQ(named("Acoustic Snare"), 1);
 
-            // 4. Played from tick 1000 and then from tick 500: each time the
-            // program in force there goes out before the notes.
-            const auto run = [&](std::int64_t until) {
-                for (std::int64_t t = 0; t <= until; t += 20000) {
-                    module.RunUntil(clock, clock.Now() + 20000);
-                    poster.Deliver();
-                }
-            };
-            const auto programs = [&] {
-                std::vector<std::uint32_t> sent;
-                for (const auto& message : output->Messages())
-                    if ((message.word & 0xFF) == 0xC0) sent.push_back(message.word >> 8 & 0x7F);
-                output->Clear();
-                return sent;
-            };
-            programs();
-            for (const std::int32_t from : {1000, 500}) {
-                SCOPED_TRACE(from);
-                doc->SetCurTime(from);
-                doc->Transport().OnPlay();
-                ASSERT_TRUE(doc->Transport().Player().IsPlaying());
-                run(200000);
-                doc->Transport().StopPlayer();
-                const std::vector<std::uint32_t> sent = programs();
-                ASSERT_FALSE(sent.empty());
-                EXPECT_EQ(sent.front(), from == 1000 ? 7u : 5u);
+        // 4. Played from tick 1000 and then from tick 500: each time the
+        // program in force there goes out before the notes.
+        const auto run = [&](std::int64_t until) {
+            for (std::int64_t t = 0; t <= until; t += 20000) {
+                module.RunUntil(clock, clock.Now() + 20000);
+                poster.Deliver();
             }
-            EXPECT_TRUE(messages.shown.empty());
-            InstallTimerModule(nullptr);
-            frame.close();
-        },
-        [&messages] { SetMessageSink(&messages); });
+        };
+        const auto programs = [&] {
+            std::vector<std::uint32_t> sent;
+            for (const auto& message : output->Messages())
+                if ((message.word & 0xFF) == 0xC0) sent.push_back(message.word >> 8 & 0x7F);
+            output->Clear();
+            return sent;
+        };
+        programs();
+        for (const std::int32_t from : {1000, 500}) {
+            SCOPED_TRACE(from);
+            doc->SetCurTime(from);
+            doc->Transport().OnPlay();
+            ASSERT_TRUE(doc->Transport().Player().IsPlaying());
+            run(200000);
+            doc->Transport().StopPlayer();
+            const std::vector<std::uint32_t> sent = programs();
+            ASSERT_FALSE(sent.empty());
+            EXPECT_EQ(sent.front(), from == 1000 ? 7u : 5u);
+        }
+        EXPECT_TRUE(messages.shown.empty());
+    });
 }
 
 }  // namespace

@@ -44,19 +44,7 @@ namespace {
 
 // 96 ticks a quarter at 120 a minute, 4/4 (192 ticks a second); track 1
 // holds four quarter notes from middle C.
-Bytes FourNoteSong() {
-    Bytes notes;
-    for (int i = 0; i < 4; ++i) {
-        const auto key = static_cast<std::uint8_t>(60 + i);
-        const Bytes note = {0x00, 0x90, key, 0x50, 0x60, 0x80, key, 0x40};
-        notes.insert(notes.end(), note.begin(), note.end());
-    }
-    notes.insert(notes.end(), {0x00, 0xFF, 0x2F, 0x00});
-    return Join({Header(1, 2, 96),
-                 Track({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8, 0x00, 0xFF, 0x2F,
-                        0x00}),
-                 Track(notes)});
-}
+Bytes FourNoteSong() { return Join({Header(1, 2, 96), ConductorTrack(), RisingQuarterNotes(4)}); }
 
 int NoteCount(CMidiTrack& track) {
     int count = 0;
@@ -75,81 +63,73 @@ TEST(MidiRecordUserTest, RecordThreeNotesIntoThePianoRollAndTakeThemBack) {
     TimerModule& module = timer.module;
     CollectingPoster& poster = timer.poster;
 
-    char arg0[] = "lyrandelle";
-    char* argv[] = {arg0, nullptr};
-    RunApplication(
-        1, argv,
-        [&](CMainFrame& frame) {
-            InstallTimerModule(&module);
-            CMidDoc* doc = OpenSongFromFileMenu(frame, song);
-            ASSERT_NE(doc, nullptr);
-            auto* view = dynamic_cast<CMidView*>(doc->GetViews().front());
-            ASSERT_NE(view, nullptr);
-            ASSERT_EQ(view->m_track, 1);
-            CMidiTrack& track = *doc->m_Song.GetTrack(1);
-            ASSERT_EQ(NoteCount(track), 4);
-            const std::int32_t leadIn = 2 * 384;
-            const QImage before = PianoRollShot(*view);
+    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        CMidDoc* doc = OpenSongFromFileMenu(frame, song);
+        ASSERT_NE(doc, nullptr);
+        auto* view = dynamic_cast<CMidView*>(doc->GetViews().front());
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->m_track, 1);
+        CMidiTrack& track = *doc->m_Song.GetTrack(1);
+        ASSERT_EQ(NoteCount(track), 4);
+        const std::int32_t leadIn = 2 * 384;
+        const QImage before = PianoRollShot(*view);
 
-            // The Mini Console: Record arms, Play starts the take.
-            QAction* record = frame.CommandAction(ID_TRANSPORT_LAST);
-            QAction* play = frame.CommandAction(ID_TRANSPORT_FIRST + 2);
-            QAction* stop = frame.CommandAction(ID_TRANSPORT_FIRST + 1);
-            frame.OnIdleUpdateCmdUI();
-            ASSERT_TRUE(record->isEnabled());
-            record->trigger();
-            ASSERT_TRUE(doc->Transport().IsRecordArmed());
-            play->trigger();
-            ASSERT_TRUE(doc->Transport().Recorder().IsRecording());
+        // The Mini Console: Record arms, Play starts the take.
+        QAction* record = frame.CommandAction(ID_TRANSPORT_LAST);
+        QAction* play = frame.CommandAction(ID_TRANSPORT_FIRST + 2);
+        QAction* stop = frame.CommandAction(ID_TRANSPORT_FIRST + 1);
+        frame.OnIdleUpdateCmdUI();
+        ASSERT_TRUE(record->isEnabled());
+        record->trigger();
+        ASSERT_TRUE(doc->Transport().IsRecordArmed());
+        play->trigger();
+        ASSERT_TRUE(doc->Transport().Recorder().IsRecording());
 
-            // Three notes played after the count-in, each handed on as the main
-            // frame hands the module's notifications.
-            const auto runTo = [&](std::int32_t tick) {
-                module.RunUntil(clock, static_cast<std::int64_t>(std::ceil((tick + leadIn) * 1e6 / 192)));
-                poster.Deliver();
-            };
-            const std::vector<int> keys = {64, 66, 67};
-            for (std::size_t i = 0; i < keys.size(); ++i) {
-                const auto key = static_cast<std::uint32_t>(keys[i]);
-                const std::int32_t start = 96 * static_cast<std::int32_t>(i);
-                runTo(start);
-                module.ReceiveInput(0x90u | key << 8 | 90u << 16);
-                runTo(start + 72);
-                module.ReceiveInput(0x80u | key << 8 | 64u << 16);
-                runTo(start + 80);
-            }
-            frame.OnIdleUpdateCmdUI();
-            ASSERT_TRUE(stop->isEnabled());
-            stop->trigger();
-            EXPECT_FALSE(doc->Transport().Recorder().IsRecording());
-            EXPECT_EQ(NoteCount(track), 7);
-            EXPECT_TRUE(doc->IsModified());
+        // Three notes played after the count-in, each handed on as the main
+        // frame hands the module's notifications.
+        const auto runTo = [&](std::int32_t tick) {
+            module.RunUntil(clock, static_cast<std::int64_t>(std::ceil((tick + leadIn) * 1e6 / 192)));
+            poster.Deliver();
+        };
+        const std::vector<int> keys = {64, 66, 67};
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const auto key = static_cast<std::uint32_t>(keys[i]);
+            const std::int32_t start = 96 * static_cast<std::int32_t>(i);
+            runTo(start);
+            module.ReceiveInput(0x90u | key << 8 | 90u << 16);
+            runTo(start + 72);
+            module.ReceiveInput(0x80u | key << 8 | 64u << 16);
+            runTo(start + 80);
+        }
+        frame.OnIdleUpdateCmdUI();
+        ASSERT_TRUE(stop->isEnabled());
+        stop->trigger();
+        EXPECT_FALSE(doc->Transport().Recorder().IsRecording());
+        EXPECT_EQ(NoteCount(track), 7);
+        EXPECT_TRUE(doc->IsModified());
 
-            // The piano roll shows them, each in its key's row.
-            const QImage recorded = PianoRollShot(*view);
-            std::vector<QPoint> bars;
-            for (std::size_t i = 0; i < keys.size(); ++i) {
-                bars.push_back(PianoRollPoint(*view, 96 * static_cast<std::int32_t>(i) + 36, keys[i]));
-                ASSERT_TRUE(recorded.rect().contains(bars.back())) << i;
-                EXPECT_NE(recorded.pixel(bars.back()), before.pixel(bars.back())) << "recorded note " << i;
-            }
+        // The piano roll shows them, each in its key's row.
+        const QImage recorded = PianoRollShot(*view);
+        std::vector<QPoint> bars;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            bars.push_back(PianoRollPoint(*view, 96 * static_cast<std::int32_t>(i) + 36, keys[i]));
+            ASSERT_TRUE(recorded.rect().contains(bars.back())) << i;
+            EXPECT_NE(recorded.pixel(bars.back()), before.pixel(bars.back())) << "recorded note " << i;
+        }
 
-            // The take is one undo group: taking it back empties the rows again.
-            ASSERT_TRUE(doc->m_Song.m_undoList.UndoLastGroup(&doc->m_Song.m_redoList));
-            EXPECT_EQ(NoteCount(track), 4);
-            const QImage undone = PianoRollShot(*view);
-            for (std::size_t i = 0; i < bars.size(); ++i)
-                EXPECT_EQ(undone.pixel(bars[i]), before.pixel(bars[i])) << "taken back " << i;
-            const QPoint first = PianoRollPoint(*view, 48, 60);
-            EXPECT_EQ(undone.pixel(first), before.pixel(first)) << "the song's own first note stays";
-            EXPECT_NE(undone.pixel(first), undone.pixel(PianoRollPoint(*view, 48, 65)));
+        // The take is one undo group: taking it back empties the rows again.
+        ASSERT_TRUE(doc->m_Song.m_undoList.UndoLastGroup(&doc->m_Song.m_redoList));
+        EXPECT_EQ(NoteCount(track), 4);
+        const QImage undone = PianoRollShot(*view);
+        for (std::size_t i = 0; i < bars.size(); ++i)
+            EXPECT_EQ(undone.pixel(bars[i]), before.pixel(bars[i])) << "taken back " << i;
+        const QPoint first = PianoRollPoint(*view, 48, 60);
+        EXPECT_EQ(undone.pixel(first), before.pixel(first)) << "the song's own first note stays";
+        EXPECT_NE(undone.pixel(first), undone.pixel(PianoRollPoint(*view, 48, 65)));
 
-            EXPECT_TRUE(messages.shown.empty());
-            doc->SetModifiedFlag(false);
-            InstallTimerModule(nullptr);
-            frame.close();
-        },
-        [&messages] { SetMessageSink(&messages); });
+        EXPECT_TRUE(messages.shown.empty());
+        doc->SetModifiedFlag(false);
+    });
 }
 
 }  // namespace

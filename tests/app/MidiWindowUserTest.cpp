@@ -50,17 +50,7 @@ namespace {
 // eight quarter notes from middle C on channel 1; track 2: two long notes on
 // channel 2.
 Bytes ThreeTrackSong() {
-    Bytes scale;
-    for (int i = 0; i < 8; ++i) {
-        const auto key = static_cast<std::uint8_t>(60 + i);
-        const Bytes note = {0x00, 0x90, key, 0x50, 0x60, 0x80, key, 0x40};
-        scale.insert(scale.end(), note.begin(), note.end());
-    }
-    scale.insert(scale.end(), {0x00, 0xFF, 0x2F, 0x00});
-    return Join({Header(1, 3, 96),
-                 Track({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8, 0x00, 0xFF, 0x2F,
-                        0x00}),
-                 Track(scale),
+    return Join({Header(1, 3, 96), ConductorTrack(), RisingQuarterNotes(8),
                  Track({0x00, 0x91, 0x48, 0x40, 0x86, 0x00, 0x81, 0x48, 0x40, 0x00, 0xFF, 0x2F, 0x00})});
 }
 
@@ -86,102 +76,87 @@ TEST(MidiWindowUserTest, OpenPlayStopAndCloseASong) {
     const std::shared_ptr<RecordingOutput>& output = timer.output;
     CollectingPoster& poster = timer.poster;
 
-    char arg0[] = "lyrandelle";
-    char* argv[] = {arg0, nullptr};
-    RunApplication(
-        1, argv,
-        [&](CMainFrame& frame) {
-            InstallTimerModule(&module);
-            CWinApp& app = *AfxGetApp();
-            const auto open = [&](const std::string& path) {
-                ScopedFileChooser chooser([&](const FileDialogRequest&) { return FileDialogAnswer{true, {path}, 1}; });
-                frame.CommandAction(ID_FILE_OPEN)->trigger();
-            };
+    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        CWinApp& app = *AfxGetApp();
+        // A file the reader refuses: its message, no window, no document.
+        EXPECT_EQ(OpenSongFromFileMenu(frame, damaged), nullptr);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_NE(messages.shown[0].text.find("damaged.mid"), std::string::npos) << messages.shown[0].text;
+        EXPECT_TRUE(frame.GetMdiArea()->subWindowList().isEmpty());
+        EXPECT_EQ(app.CountOpenDocuments(kMaskMidi), 0);
+        messages.shown.clear();
 
-            // A file the reader refuses: its message, no window, no document.
-            open(damaged);
-            ASSERT_EQ(messages.shown.size(), 1u);
-            EXPECT_NE(messages.shown[0].text.find("damaged.mid"), std::string::npos) << messages.shown[0].text;
-            EXPECT_TRUE(frame.GetMdiArea()->subWindowList().isEmpty());
-            EXPECT_EQ(app.CountOpenDocuments(kMaskMidi), 0);
-            messages.shown.clear();
+        // File > Open: one window, the piano roll of track 1.
+        CMidDoc* doc = OpenSongFromFileMenu(frame, song);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_FALSE(doc->GetViews().empty());
+        auto* view = dynamic_cast<CMidView*>(doc->GetViews().front());
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->m_track, 1);
+        auto* child = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame());
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->windowTitle().toStdString(), "three.mid: " + doc->TrackLabel(1));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(child->GetSubWindow()->pos(), QPoint(0, 0));
 
-            // File > Open: one window, the piano roll of track 1.
-            open(song);
-            ASSERT_EQ(app.CountOpenDocuments(kMaskMidi), 1);
-            auto* doc = dynamic_cast<CMidDoc*>(app.GetOpenDocuments(kMaskMidi).front());
-            ASSERT_NE(doc, nullptr);
-            ASSERT_FALSE(doc->GetViews().empty());
-            auto* view = dynamic_cast<CMidView*>(doc->GetViews().front());
-            ASSERT_NE(view, nullptr);
-            EXPECT_EQ(view->m_track, 1);
-            auto* child = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame());
-            ASSERT_NE(child, nullptr);
-            EXPECT_EQ(child->windowTitle().toStdString(), "three.mid: " + doc->TrackLabel(1));
-            QCoreApplication::processEvents();
-            EXPECT_EQ(child->GetSubWindow()->pos(), QPoint(0, 0));
+        QImage shot = PianoRollShot(*view);
+        const QRgb background = shot.pixel(PianoRollPoint(*view, 48, 70));
+        for (int i = 0; i < 8; ++i) {
+            const QPoint bar = PianoRollPoint(*view, i * 96 + 48, 60 + i);
+            ASSERT_TRUE(shot.rect().contains(bar)) << i;
+            EXPECT_NE(shot.pixel(bar), background) << "note " << i;
+            EXPECT_EQ(shot.pixel(PianoRollPoint(*view, i * 96 + 48, 72)), background) << "no note above " << i;
+        }
+        EXPECT_GT(DarkPixels(shot, view->RulerCell()), 5) << "the ruler's numbers";
+        const RECT keys = view->KeyboardCell();
+        const int blackKeyY = PianoRollPoint(*view, 0, 61).y();
+        EXPECT_LT(qGray(shot.pixel(keys.left + 4, blackKeyY)), 80) << "C sharp is a black key";
+        EXPECT_GT(qGray(shot.pixel(keys.left + 4, PianoRollPoint(*view, 0, 62).y())), 160) << "D is a white key";
 
-            QImage shot = PianoRollShot(*view);
-            const QRgb background = shot.pixel(PianoRollPoint(*view, 48, 70));
-            for (int i = 0; i < 8; ++i) {
-                const QPoint bar = PianoRollPoint(*view, i * 96 + 48, 60 + i);
-                ASSERT_TRUE(shot.rect().contains(bar)) << i;
-                EXPECT_NE(shot.pixel(bar), background) << "note " << i;
-                EXPECT_EQ(shot.pixel(PianoRollPoint(*view, i * 96 + 48, 72)), background) << "no note above " << i;
+        // Space plays: the notes go out in order, the cursor moves right.
+        QTest::keyClick(view->viewport(), Qt::Key_Space);
+        ASSERT_TRUE(doc->Transport().Player().IsPlaying());
+        const auto run = [&](std::int64_t from, std::int64_t to, std::vector<int>* cursor) {
+            for (std::int64_t t = from; t <= to; t += 20000) {
+                module.RunUntil(clock, t);
+                poster.Deliver();
+                if (cursor != nullptr && t % 500000 == 0) cursor->push_back(view->DrawnPlayCursor());
             }
-            EXPECT_GT(DarkPixels(shot, view->RulerCell()), 5) << "the ruler's numbers";
-            const RECT keys = view->KeyboardCell();
-            const int blackKeyY = PianoRollPoint(*view, 0, 61).y();
-            EXPECT_LT(qGray(shot.pixel(keys.left + 4, blackKeyY)), 80) << "C sharp is a black key";
-            EXPECT_GT(qGray(shot.pixel(keys.left + 4, PianoRollPoint(*view, 0, 62).y())), 160) << "D is a white key";
+        };
+        const auto keysPlayed = [&] {
+            std::vector<std::uint32_t> keys;
+            for (const auto& sent : output->Messages())
+                if ((sent.word & 0xF0) == 0x90 && ((sent.word >> 16) & 0x7F) != 0) keys.push_back((sent.word >> 8) & 0x7F);
+            return keys;
+        };
+        // Just under two seconds: four quarter notes at 120 a minute, the fifth's start.
+        std::vector<int> cursor;
+        run(0, 1900000, &cursor);
+        EXPECT_EQ(keysPlayed(), (std::vector<std::uint32_t>{60, 72, 61, 62, 63}));
+        ASSERT_EQ(cursor.size(), 4u);
+        EXPECT_LT(cursor[1], cursor[2]) << "the play cursor moves right";
+        EXPECT_LT(cursor[2], cursor[3]) << "the play cursor moves right";
+        const QImage playing = PianoRollShot(*view);
+        const RECT notes = view->NotesCell();
+        const QPoint line(PianoRollPoint(*view, view->DrawnPlayCursor(), 60).x(), (notes.top + notes.bottom) / 2);
+        EXPECT_NE(playing.pixel(line), shot.pixel(line)) << "the play cursor's line is drawn";
+        EXPECT_TRUE(doc->Transport().Player().IsPlaying());
 
-            // Space plays: the notes go out in order, the cursor moves right.
-            QTest::keyClick(view->viewport(), Qt::Key_Space);
-            ASSERT_TRUE(doc->Transport().Player().IsPlaying());
-            const auto run = [&](std::int64_t from, std::int64_t to, std::vector<int>* cursor) {
-                for (std::int64_t t = from; t <= to; t += 20000) {
-                    module.RunUntil(clock, t);
-                    poster.Deliver();
-                    if (cursor != nullptr && t % 500000 == 0) cursor->push_back(view->DrawnPlayCursor());
-                }
-            };
-            const auto keysPlayed = [&] {
-                std::vector<std::uint32_t> keys;
-                for (const auto& sent : output->Messages())
-                    if ((sent.word & 0xF0) == 0x90 && ((sent.word >> 16) & 0x7F) != 0) keys.push_back((sent.word >> 8) & 0x7F);
-                return keys;
-            };
-            // Just under two seconds: four quarter notes at 120 a minute, the fifth's start.
-            std::vector<int> cursor;
-            run(0, 1900000, &cursor);
-            EXPECT_EQ(keysPlayed(), (std::vector<std::uint32_t>{60, 72, 61, 62, 63}));
-            ASSERT_EQ(cursor.size(), 4u);
-            EXPECT_LT(cursor[1], cursor[2]) << "the play cursor moves right";
-            EXPECT_LT(cursor[2], cursor[3]) << "the play cursor moves right";
-            const QImage playing = PianoRollShot(*view);
-            const RECT notes = view->NotesCell();
-            const QPoint line(PianoRollPoint(*view, view->DrawnPlayCursor(), 60).x(), (notes.top + notes.bottom) / 2);
-            EXPECT_NE(playing.pixel(line), shot.pixel(line)) << "the play cursor's line is drawn";
-            EXPECT_TRUE(doc->Transport().Player().IsPlaying());
+        // The Mini Console's Stop ends it: nothing more goes out.
+        QAction* stop = frame.CommandAction(ID_TRANSPORT_FIRST + 1);
+        frame.OnIdleUpdateCmdUI();
+        ASSERT_TRUE(stop->isEnabled());
+        stop->trigger();
+        EXPECT_FALSE(doc->Transport().Player().IsPlaying());
+        run(1920000, 3000000, nullptr);
+        EXPECT_EQ(keysPlayed().size(), 5u);
 
-            // The Mini Console's Stop ends it: nothing more goes out.
-            QAction* stop = frame.CommandAction(ID_TRANSPORT_FIRST + 1);
-            frame.OnIdleUpdateCmdUI();
-            ASSERT_TRUE(stop->isEnabled());
-            stop->trigger();
-            EXPECT_FALSE(doc->Transport().Player().IsPlaying());
-            run(1920000, 3000000, nullptr);
-            EXPECT_EQ(keysPlayed().size(), 5u);
-
-            EXPECT_TRUE(messages.shown.empty());
-            // Closing the window closes the song.
-            child->SendMessage(WM_CLOSE);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            EXPECT_EQ(app.CountOpenDocuments(kMaskMidi), 0);
-            InstallTimerModule(nullptr);
-            frame.close();
-        },
-        [&messages] { SetMessageSink(&messages); });
+        EXPECT_TRUE(messages.shown.empty());
+        // Closing the window closes the song.
+        child->SendMessage(WM_CLOSE);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(app.CountOpenDocuments(kMaskMidi), 0);
+    });
 }
 
 }  // namespace

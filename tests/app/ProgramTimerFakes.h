@@ -1,17 +1,20 @@
 #pragma once
 // What the program tests that play MIDI put in front of the program: a
 // message sink that keeps what the program shows, a timer module on a
-// virtual clock with a recording output, and a song written to a file and
-// opened through File > Open.
+// virtual clock with a recording output, a song written to a file and
+// opened through File > Open, and the program run over both.
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/Application.h"
 #include "app/MainFrame.h"
 #include "app/program/OpenByExtension.h"
 #include "midi/document/MidDoc.h"
 #include "platform/core/MessageSink.h"
+#include "platform/midi/TimerEntries.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/WinApp.h"
@@ -44,6 +47,25 @@ inline CMidDoc* OpenSongFromFileMenu(CMainFrame& frame, const std::string& path)
     CWinApp& app = *AfxGetApp();
     if (app.CountOpenDocuments(kMaskMidi) != 1) return nullptr;
     return dynamic_cast<CMidDoc*>(app.GetOpenDocuments(kMaskMidi).front());
+}
+
+// Runs the program with the virtual timer module in place of the real one
+// and the messages it shows kept; `body` drives it once the main frame is
+// shown. However `body` ends (an assertion returns early), the module is
+// taken out again and the frame closed, so the event loop ends.
+inline void RunProgramOnVirtualTimer(VirtualTimerModule& timer, ShownMessages& messages,
+                                     const std::function<void(CMainFrame&)>& body) {
+    char arg0[] = "lyrandelle";
+    char* argv[] = {arg0, nullptr};
+    RunApplication(
+        1, argv,
+        [&](CMainFrame& frame) {
+            InstallTimerModule(&timer.module);
+            body(frame);
+            InstallTimerModule(nullptr);
+            frame.close();
+        },
+        [&messages] { SetMessageSink(&messages); });
 }
 
 }  // namespace lyr::test

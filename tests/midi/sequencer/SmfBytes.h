@@ -38,6 +38,25 @@ inline Bytes Track(const Bytes& records) { return Chunk("MTrk", records); }
 
 inline const Bytes kEndOfTrackRecord = {0x00, 0xFF, 0x2F, 0x00};
 
+// The first track of the tests' songs: 120 a minute (500,000 us a quarter),
+// 4/4.
+inline Bytes ConductorTrack() {
+    return Track({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8, 0x00, 0xFF, 0x2F, 0x00});
+}
+
+// `count` quarter notes (96 ticks a quarter) on channel 1 rising by a
+// semitone from middle C, with the End of Track.
+inline Bytes RisingQuarterNotes(int count) {
+    Bytes notes;
+    for (int i = 0; i < count; ++i) {
+        const auto key = static_cast<std::uint8_t>(60 + i);
+        const Bytes note = {0x00, 0x90, key, 0x50, 0x60, 0x80, key, 0x40};
+        notes.insert(notes.end(), note.begin(), note.end());
+    }
+    notes.insert(notes.end(), kEndOfTrackRecord.begin(), kEndOfTrackRecord.end());
+    return Track(notes);
+}
+
 inline void PutLE32(Bytes& bytes, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
