@@ -194,7 +194,6 @@ bool CMidDoc::OnMidiDevices() {
         }
     }
     MidiDeviceTables& tables = MutableMidiDeviceTables();
-    recorder.SetInputMask(inputs);
     tables.inputMask = static_cast<std::uint8_t>(inputs);
     player.m_dwOutputMask = outputs;
     tables.outputMask = static_cast<std::uint8_t>(outputs);

@@ -29,10 +29,11 @@ MidiView* DocumentActiveView() { return dynamic_cast<MidiView*>(CMidDoc::GetActi
 }  // namespace
 
 CMidiRecorder::CMidiRecorder(CMidDoc& document, CMidiPlayer& player)
-    : m_activeView(&DocumentActiveView), m_document(document), m_player(player),
-      m_dwInputMask(GetMidiDeviceTables().inputMask) {
+    : m_activeView(&DocumentActiveView), m_document(document), m_player(player) {
     m_bMetronome = true;
 }
+
+std::uint32_t CMidiRecorder::InputMask() const { return GetMidiDeviceTables().inputMask; }
 
 CMidiRecorder::~CMidiRecorder() {
     if (m_pInput) {
@@ -65,7 +66,7 @@ void CMidiRecorder::Start(int startValue, int periodValue) {
 void CMidiRecorder::StartIn(MidiView* view, int startValue, int periodValue, bool synchro) {
     if (!view) view = m_activeView ? m_activeView() : m_pView;
     if (!view) view = m_pView;
-    if (m_dwInputMask == 0 || (view && view->m_drawingSuspended)) return;
+    if (InputMask() == 0 || (view && view->m_drawingSuspended)) return;
     m_document.MakeCurrent();
 
     m_heldNotes.fill(0);
@@ -127,7 +128,7 @@ void CMidiRecorder::StartIn(MidiView* view, int startValue, int periodValue, boo
     const std::int32_t end = m_document.m_nRangeEnd == kNotSet ? kNotSet : m_document.m_nRangeEnd + m_nPlayOffset;
     const bool drumKit = MidiDocumentCalls().IsDrumKeyMapActive(m_document);
     StartRecord(tickPeriod, nullptr, m_pInput, s + m_nPlayOffset, end, m_player.m_bExternalTimer ? 0 : synchro,
-                drumKit ? 0 : m_dwInputMask);
+                drumKit ? 0 : InputMask());
     m_bPaused = false;
     if (!m_document.m_bSuspendUpdates) m_document.NotifyTransport(0, 12, 0);
 }

@@ -53,9 +53,9 @@ public:
     bool IsRecording() const override { return m_pInput != nullptr || m_bPaused; }
     bool IsPaused() const override { return m_bPaused; }
     bool IsStepMode() const override { return m_bStepMode; }
-    std::uint32_t InputMask() const override { return m_dwInputMask; }
-    // The Midi devices dialog's inputs; the next take reads them.
-    void SetInputMask(std::uint32_t mask) override { m_dwInputMask = mask; }
+    // The inputs of the device tables, which the Midi devices dialog sets for
+    // every document at once.
+    std::uint32_t InputMask() const override;
     void Start(int startValue, int periodValue) override;
     void Stop(bool pause) override;
     void Pause() override;
@@ -134,7 +134,6 @@ private:
     std::array<Target, kTargets> m_targets{};
     std::array<std::uint16_t, 128> m_heldNotes{};
     int m_nHeldCount = 0;
-    std::uint32_t m_dwInputMask = 1;
     std::uint32_t m_dwThruMask = 0;  // the thru inputs closed while recording
     std::int32_t m_nPlayOffset = 0;
     std::int32_t m_nStartTick = 0;

@@ -24,8 +24,6 @@ public:
     virtual bool IsStepMode() const { return false; }
     // Enabled input devices (bit n: device n); 0: recording is impossible.
     virtual std::uint32_t InputMask() const { return 0; }
-    // The Midi devices dialog's choice of inputs.
-    virtual void SetInputMask(std::uint32_t /*mask*/) {}
 
     // Starts recording into the target view's track at the play cursor,
     // with the first measure's timer rate and the tick-period multiplier.

@@ -461,7 +461,8 @@ TEST_F(MidiRecorderTest, StepModeShowsTheStepWindowWhichTakesTheKeys) {
     EXPECT_FALSE(recorder->HasStepTarget());
 }
 
-// The Midi devices dialog's inputs are the ones the next take reads.
+// The Midi devices dialog's inputs are the ones the next take reads, in
+// every open document.
 TEST_F(MidiRecorderTest, TheInputsChosenInMidiDevicesAreTheRecordersInputs) {
     struct InputsDialog : MidiDeviceDialogs {
         bool Has() override { return true; }
@@ -473,8 +474,11 @@ TEST_F(MidiRecorderTest, TheInputsChosenInMidiDevicesAreTheRecordersInputs) {
     const ScopedHook<MidiDeviceDialogs> installed(MidiDeviceDialogSlot(), &dialog);
     const std::uint8_t inputs = GetMidiDeviceTables().inputMask;
     const std::uint8_t outputs = GetMidiDeviceTables().outputMask;
+    auto other = std::make_unique<CMidDoc>();
     ASSERT_TRUE(doc->OnMidiDevices());
     EXPECT_EQ(recorder->InputMask(), 0x6u);
+    EXPECT_EQ(other->Transport().Recorder().InputMask(), 0x6u);
+    other.reset();
     MutableMidiDeviceTables().inputMask = inputs;
     MutableMidiDeviceTables().outputMask = outputs;
 }
