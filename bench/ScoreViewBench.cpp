@@ -15,7 +15,8 @@
 //   first repaint of a score just opened (each iteration opens it again),
 //   "warm" a repaint of a window that has been painted before.
 // - BM_OpenScoreWindowToFirstRepaint: File > Open of the score until that
-//   first repaint, as a whole (/0 and /1 as above).
+//   first repaint and the events the opening posted, as a whole (/0 and /1
+//   as above).
 
 #include <benchmark/benchmark.h>
 
@@ -206,8 +207,8 @@ BENCHMARK(BM_RepaintScoreWindowFirst)->Arg(0)->Arg(1)->UseManualTime()->Iteratio
 BENCHMARK(BM_RepaintScoreWindowWarm)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // File > Open of the score until the first repaint of its window, as a
-// whole: the file read, the document and its window made and sized, and the
-// repaint (the figure that work moved from the paint into the opening must
+// whole: the file read, the document and its window made and sized, the
+// repaint and what the opening left to the event loop (the figure that work moved from the paint into the opening must
 // not make worse). The window is closed again untimed.
 void BM_OpenScoreWindowToFirstRepaint(benchmark::State& state) {
     const bool whole = state.range(0) == 1;
@@ -220,6 +221,8 @@ void BM_OpenScoreWindowToFirstRepaint(benchmark::State& state) {
         lyr::CEMFView* view = OpenSized(app, whole);
         if (view == nullptr) return state.SkipWithError("the score did not open at its size");
         RepaintNow(view);
+        // What the opening left to the event loop belongs to it too.
+        QCoreApplication::processEvents();
         const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         wall.push_back(wallMs);
         cpu.push_back(ThreadCpuMs() - cpuStart);
