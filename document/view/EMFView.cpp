@@ -288,7 +288,7 @@ void CEMFView::OnSize(UINT nType, int cx, int cy) {
 void CEMFView::SizeBackBuffer() {
     m_backBufferPending = false;
     const QSize client = viewport()->size();
-    if (IsImagePaneOfSplit() || client.isEmpty()) return;
+    if (IsDestroyed() || IsImagePaneOfSplit() || client.isEmpty()) return;
     m_painter.BackBuffer().Size(client.width(), client.height());
 }
 
