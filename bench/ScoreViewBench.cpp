@@ -14,14 +14,18 @@
 //   1200 x 900 window, /1 a window holding both whole pages: "first" is the
 //   first repaint of a score just opened (each iteration opens it again),
 //   "warm" a repaint of a window that has been painted before.
+// - BM_RepaintScoreWindowScrollBar: the /1 window's vertical scroll bar
+//   repainted alone, after the window's first repaint.
 // - BM_OpenScoreWindowToFirstRepaint: File > Open of the score until that
-//   first repaint, as a whole (/0 and /1 as above).
+//   first repaint and the events the opening posted, as a whole (/0 and /1
+//   as above).
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QWindow>
 
 #include <algorithm>
@@ -205,9 +209,37 @@ void BM_RepaintScoreWindowWarm(benchmark::State& state) { RepaintScoreWindow(sta
 BENCHMARK(BM_RepaintScoreWindowFirst)->Arg(0)->Arg(1)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintScoreWindowWarm)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The pane's vertical scroll bar of the window holding both pages (6,958
+// pixels tall), repainted alone after the window's first repaint: what it
+// costs each time it is painted, against the share of the first repaint
+// that it takes (a warm repaint of the view does not paint it).
+void BM_RepaintScoreWindowScrollBar(benchmark::State& state) {
+    ScoreApp app(2700, 7500);
+    lyr::CEMFView* view = OpenSized(app, true);
+    if (view == nullptr) return state.SkipWithError("the score did not open at its size");
+    QScrollBar* bar = view->GetScrollBarCtrl(lyr::SB_VERT);
+    if (bar == nullptr || !bar->isVisible()) return state.SkipWithError("the pane shows no vertical scroll bar");
+    RepaintNow(view);
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (auto _ : state) {
+        const double cpuStart = ThreadCpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        bar->repaint();
+        const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        wall.push_back(wallMs);
+        cpu.push_back(ThreadCpuMs() - cpuStart);
+        state.SetIterationTime(wallMs / 1000);
+    }
+    state.counters["median_ms"] = Median(wall);
+    state.counters["cpu_median_ms"] = Median(cpu);
+    state.counters["height"] = bar->height();
+}
+BENCHMARK(BM_RepaintScoreWindowScrollBar)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
 // File > Open of the score until the first repaint of its window, as a
-// whole: the file read, the document and its window made and sized, and the
-// repaint (the figure that work moved from the paint into the opening must
+// whole: the file read, the document and its window made and sized, the
+// repaint and what the opening left to the event loop (the figure that work moved from the paint into the opening must
 // not make worse). The window is closed again untimed.
 void BM_OpenScoreWindowToFirstRepaint(benchmark::State& state) {
     const bool whole = state.range(0) == 1;
@@ -220,6 +252,8 @@ void BM_OpenScoreWindowToFirstRepaint(benchmark::State& state) {
         lyr::CEMFView* view = OpenSized(app, whole);
         if (view == nullptr) return state.SkipWithError("the score did not open at its size");
         RepaintNow(view);
+        // What the opening left to the event loop belongs to it too.
+        QCoreApplication::processEvents();
         const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         wall.push_back(wallMs);
         cpu.push_back(ThreadCpuMs() - cpuStart);

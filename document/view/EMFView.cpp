@@ -272,13 +272,24 @@ void CEMFView::OnSize(UINT nType, int cx, int cy) {
         content.cy = std::max<int>(content.cy, m_zoom.Unscale(cy));
     }
     SetScaledScrollSizes(content.cx, content.cy);
-    // The back buffer follows the client size here, so that a paint need not
-    // make one (a page image pane draws without it).
+    // The back buffer follows the client size, so that a paint need not make
+    // one (a page image pane draws without it); it is made once the sizes
+    // of this turn of the event loop are over: opening a window sizes it
+    // twice (the sub-window's first size, then its own), and each size would
+    // write the whole buffer. A paint that needs it sooner makes it.
     if (IsImagePaneOfSplit()) {
         m_painter.BackBuffer().DropBitmap();
-    } else {
-        m_painter.BackBuffer().Size(cx, cy);
+    } else if (!m_backBufferPending) {
+        m_backBufferPending = true;
+        QMetaObject::invokeMethod(this, [this] { SizeBackBuffer(); }, Qt::QueuedConnection);
     }
+}
+
+void CEMFView::SizeBackBuffer() {
+    m_backBufferPending = false;
+    const QSize client = viewport()->size();
+    if (IsDestroyed() || IsImagePaneOfSplit() || client.isEmpty()) return;
+    m_painter.BackBuffer().Size(client.width(), client.height());
 }
 
 void CEMFView::OnTimer(UINT_PTR nIDEvent) {

@@ -188,7 +188,8 @@ public:
     std::uint32_t UpdateFlags() const { return m_dwUpdateFlags; }
     void SetPageGap(int gap) { m_nPageGap = gap; }
 
-    // The back buffer of double buffering, sized to the client area.
+    // The back buffer of double buffering, sized to the client area once a
+    // turn of the event loop has sized the window.
     ViewBackBuffer& BackBuffer() { return m_painter.BackBuffer(); }
 
     // A view point to page units, inside a width by height page.
@@ -267,6 +268,8 @@ protected:
     int OnCreate(CCreateContext* pContext) override;
     void OnDestroy() override;
     void OnSize(UINT nType, int cx, int cy) override;
+    // The back buffer at the client size the window has come to.
+    void SizeBackBuffer();
     void OnTimer(UINT_PTR nIDEvent) override;
     bool OnSetCursor(UINT nHitTest) override;
     void OnCaptureChanged() override;
@@ -356,6 +359,7 @@ private:
     friend class ScoreViewKeys;
     friend class ScoreViewPainter;
     ScoreViewPainter m_painter{*this};
+    bool m_backBufferPending = false;  // a turn of the event loop sizes the back buffer
     ScoreViewMouse m_mouse{*this};
     ScoreViewKeys m_keys{*this};
 };

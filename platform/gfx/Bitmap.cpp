@@ -37,7 +37,7 @@ void Bitmap::Shape(int width, int height, int bitsPerPixel) {
     m_width = m_height = m_depth = m_stride = 0;
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
         (bitsPerPixel != 1 && bitsPerPixel != 32)) {
-        std::vector<std::uint32_t>().swap(m_words);
+        decltype(m_words)().swap(m_words);
         return;
     }
     m_width = width;
@@ -46,7 +46,7 @@ void Bitmap::Shape(int width, int height, int bitsPerPixel) {
     m_stride = bitsPerPixel == 1 ? (width + 31) / 32 * 4 : width * 4;
     const std::size_t words = static_cast<std::size_t>(m_stride / 4) * static_cast<std::size_t>(height);
     // The memory held is used again unless it is less than this needs or more than twice that.
-    if (words * 2 < m_words.capacity()) std::vector<std::uint32_t>().swap(m_words);
+    if (words * 2 < m_words.capacity()) decltype(m_words)().swap(m_words);
     // Written once: zero bits, or black pixels.
     m_words.assign(words, bitsPerPixel == 32 ? PixelWord(0x000000) : 0u);
 }

@@ -3,7 +3,8 @@
 // top-down, each padded to a multiple of four bytes. 1 bit per pixel (the
 // first pixel in the high bit of a byte, colours from a two-entry palette) or
 // 32 bits per pixel (little-endian 0xFFRRGGBB: bytes blue, green, red, 0xFF).
-// The rows are held as 32-bit words so that a fill writes whole pixels.
+// The rows are held as 32-bit words so that a fill writes whole pixels; a
+// large bitmap in large pages.
 
 #include <array>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/gfx/GdiTypes.h"
+#include "platform/gfx/LargePages.h"
 
 namespace lyr {
 
@@ -59,7 +61,7 @@ private:
     int m_depth = 0;
     int m_stride = 0;
     std::array<COLORREF, 2> m_palette{0x000000, 0xFFFFFF};
-    std::vector<std::uint32_t> m_words;
+    std::vector<std::uint32_t, PixelAllocator<std::uint32_t>> m_words;
 };
 
 }  // namespace lyr

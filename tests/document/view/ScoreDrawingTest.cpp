@@ -150,7 +150,8 @@ TEST_F(ScoreDrawingTest, TheBackBufferHasTheWindowsSizeAndIsKeptByEveryPaint) {
     view->viewport()->repaint();
     const auto client = [view] { return QSize(view->viewport()->width(), view->viewport()->height()); };
     const auto bufferSize = [view] { return QSize(view->BackBuffer().GetBitmap()->Width(), view->BackBuffer().GetBitmap()->Height()); };
-    ASSERT_NE(view->BackBuffer().GetBitmap(), nullptr);
+    // Made once the turn of the event loop that sized the window is over.
+    ASSERT_TRUE(test::WaitFor([view] { return view->BackBuffer().GetBitmap() != nullptr; }));
     EXPECT_EQ(bufferSize(), client());
     const Bitmap* buffer = view->BackBuffer().GetBitmap();
     for (const int y : {0, 37, 400, 90}) {
@@ -160,9 +161,40 @@ TEST_F(ScoreDrawingTest, TheBackBufferHasTheWindowsSizeAndIsKeptByEveryPaint) {
     }
     // A smaller window: the same buffer, at the new size before any paint.
     FrameOf(view)->GetSubWindow()->resize(640, 500);
-    ASSERT_TRUE(test::WaitFor([&] { return client().height() < 500; }));
+    ASSERT_LT(client().height(), 500);
+    EXPECT_TRUE(test::WaitFor([&] { return bufferSize() == client(); }));
     EXPECT_EQ(view->BackBuffer().GetBitmap(), buffer);
-    EXPECT_EQ(bufferSize(), client());
+}
+
+TEST_F(ScoreDrawingTest, OpeningAWindowWritesItsBackBufferOnceAtTheSizeItEndsWith) {
+    // Opened, the sub-window has a first size; it takes its own in the same
+    // turn of the event loop.
+    auto* doc = dynamic_cast<CEMFDoc*>(score->OpenDocumentFile({}));
+    ASSERT_NE(doc, nullptr);
+    auto* view = dynamic_cast<CEMFView*>(doc->GetViews().front());
+    ASSERT_NE(view, nullptr);
+    const QSize first = view->viewport()->size();
+    ASSERT_FALSE(first.isEmpty());
+    FrameOf(view)->GetSubWindow()->resize(first.width() / 2 + 300, first.height() / 2 + 200);
+    ASSERT_NE(view->viewport()->size(), first);
+    EXPECT_EQ(view->BackBuffer().GetBitmap(), nullptr) << "a buffer was written before the window had its size";
+    const auto bufferSize = [view] { return QSize(view->BackBuffer().GetBitmap()->Width(), view->BackBuffer().GetBitmap()->Height()); };
+    ASSERT_TRUE(test::WaitFor([view] { return view->BackBuffer().GetBitmap() != nullptr; }));
+    EXPECT_EQ(bufferSize(), view->viewport()->size());
+
+    // A paint through the buffer before the turn ends makes it itself at the
+    // new size, and it is kept.
+    view->SetPagesDown();
+    FrameOf(view)->GetSubWindow()->resize(first.width() / 2 + 200, first.height() / 2 + 300);
+    const QSize client = view->viewport()->size();
+    view->viewport()->repaint();  // the whole window: straight into it
+    view->viewport()->repaint(0, 0, 40, 40);
+    ASSERT_NE(view->BackBuffer().GetBitmap(), nullptr);
+    EXPECT_EQ(bufferSize(), client);
+    const Bitmap* made = view->BackBuffer().GetBitmap();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->BackBuffer().GetBitmap(), made);
+    EXPECT_EQ(bufferSize(), client);
 }
 
 TEST_F(ScoreDrawingTest, PartialRepaintsShowWhatAWholeRepaintShows) {

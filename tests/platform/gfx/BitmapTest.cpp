@@ -87,6 +87,17 @@ TEST(BitmapTest, AResizedBitmapIsANewOneInTheSameMemoryWhenItFits) {
     bitmap.Resize(10, 10);
     EXPECT_EQ(bitmap.Pixel(9, 9), 0x000000u);
     EXPECT_EQ(bitmap.Bits().size(), 400u);
+    // Window-sized bitmaps live in other memory than small ones: each
+    // size's memory given back the way it was taken.
+    for (const int height : {2000, 3000, 10, 2500, 20}) {
+        SCOPED_TRACE(height);
+        bitmap.Resize(2000, height);
+        EXPECT_EQ(bitmap.Pixel(1999, height - 1), 0x000000u);
+        bitmap.SetPixel(1999, height - 1, Rgb(1, 2, 3));
+        EXPECT_EQ(bitmap.Pixel(1999, height - 1), Rgb(1, 2, 3));
+    }
+    const Bitmap copy = bitmap;
+    EXPECT_EQ(copy.Pixel(1999, 19), Rgb(1, 2, 3));
     bitmap.Resize(0, 10);
     EXPECT_TRUE(bitmap.IsEmpty());
     bitmap.Resize(10, 10);
