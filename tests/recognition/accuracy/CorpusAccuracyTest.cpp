@@ -97,7 +97,7 @@ const RecordedPage kRecordedPages[] = {
     {"musescore/chorale-bravura", "200", 91.8, 89.1},
     {"musescore/sonatina-bravura", "200", 93.8, 91.9},
     {"musescore/trio-bravura", "200", 98.8, 97.7},
-    {"musescore/air-bravura", "200", 98.6, 98.6},
+    {"musescore/air-bravura", "200", 100.0, 100.0},
     {"musescore/chorale-gonville", "200", 93.8, 92.9},
     {"musescore/sonatina-gonville", "200", 93.8, 91.9},
     {"musescore/trio-gonville", "200", 98.8, 97.7},
