@@ -153,14 +153,30 @@ std::int16_t KeySharpScore(CShortRect& box, std::int16_t step, std::span<std::in
 std::int16_t KeyFlatScore(CShortRect& box, std::int16_t step, std::span<std::int16_t> p) {
     const SignPlace at = PlaceSign(box, step);
     box.left = static_cast<std::int16_t>(box.left - SnapDistance());
-    const int x1 = box.left, h = at.h, yt = at.y;
+    int x1 = box.left;
+    const int h = at.h, yt = at.y;
 
+    // A stroke across the stave ends the window: a barline after the sign.
+    // One at the window's very left (the barline a key change follows, which
+    // the box moved left reaches at 200 dpi) stands before the sign: the
+    // window starts after it.
     int right = box.right;
     int cut = 0;
-    const BoxProfile over = TakeColumnProfile(x1, at.y0, box.right, at.y4, p);
+    BoxProfile over = TakeColumnProfile(x1, at.y0, box.right, at.y4, p);
     if (over.max > h - 3) {
-        cut = x1 + FindProfileValueForward(p.first(static_cast<std::size_t>(over.count)), over.max, 4) - 2;
-        if (cut > 0) right = cut;
+        int tall = FindProfileValueForward(p.first(static_cast<std::size_t>(over.count)), over.max, 4);
+        if (tall <= 2) {
+            while (tall < over.count && Entry(p, tall) > h - 3 - 4) ++tall;
+            x1 += tall;
+            over = x1 < box.right ? TakeColumnProfile(x1, at.y0, box.right, at.y4, p) : BoxProfile{};
+            tall = over.max > h - 3
+                       ? FindProfileValueForward(p.first(static_cast<std::size_t>(over.count)), over.max, 4)
+                       : -1;
+        }
+        if (tall >= 0) {
+            cut = x1 + tall - 2;
+            if (cut > 0) right = cut;
+        }
     }
 
     // The stem: the tallest column near the sign's middle and the columns

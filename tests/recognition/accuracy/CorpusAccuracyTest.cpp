@@ -98,7 +98,7 @@ const RecordedPage kRecordedPages[] = {
     {"musescore/sonatina-bravura", "200", 93.8, 91.9},
     {"musescore/trio-bravura", "200", 98.8, 97.7},
     {"musescore/air-bravura", "200", 98.6, 98.6},
-    {"musescore/chorale-gonville", "200", 69.3, 68.6},
+    {"musescore/chorale-gonville", "200", 93.8, 92.9},
     {"musescore/sonatina-gonville", "200", 93.8, 91.9},
     {"musescore/trio-gonville", "200", 98.8, 97.7},
     {"musescore/air-gonville", "200", 91.6, 90.4},

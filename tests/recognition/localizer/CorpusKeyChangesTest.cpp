@@ -78,7 +78,9 @@ TEST_F(CorpusKeyChangesTest, KeysAfterCancellingNaturalsAreReadAndWritten) {
 // wall to stand at the flat test's level; three flats then two sharps on
 // the jazz-style chorale's first system at 200 dpi, whose sharps are packed
 // so tightly that the first one's beam reaches into the second's outer
-// columns above it. The last key of every staff is the new one.
+// columns above it; two sharps then two flats on Gonville's chorale at
+// 200 dpi, the first flat standing a unit from the barline. The last key of
+// every staff is the new one.
 struct KindChangeCase {
     const char* name;
     const char* file;  // under tests/data/recognition
@@ -116,7 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
                     KindChangeCase{"SharpToOneFlat", "corpus/musescore/trio-emmentaler.tif", 2000, 750, 3, {1, 1}},
                     KindChangeCase{"SharpsToWideFlats", "corpus/musescore/chorale-bravura.tif", 1400, 900, 4, {1, 2}},
                     KindChangeCase{"JazzFlatsToPackedSharps", "corpus/musescore/chorale-musejazz-200.tif", 250, 600, 4,
-                                   {16, 2}}),
+                                   {16, 2}},
+                    // At 200 dpi the box the flats are measured in from
+                    // the first one on reaches back into the barline before
+                    // them (m. 7, two sharps to two flats).
+                    KindChangeCase{"FlatsRightAfterBarlineAt200", "corpus/musescore/chorale-gonville-200.tif", 900, 600,
+                                   4, {1, 2}, {16, 2}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 // abcm2ps packs the cancelling naturals so close to one another and to the
