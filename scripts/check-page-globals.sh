@@ -65,7 +65,6 @@ still_calling=(
   recognition/analysis/SystemGapMerge.cpp
   recognition/analysis/TurnedPageSkew.cpp
   recognition/localizer/ArpeggioCollector.cpp
-  recognition/localizer/CandidateDispatcher.cpp
   recognition/localizer/CurveBrackets.cpp
   recognition/localizer/CurveEndings.cpp
   recognition/localizer/CurveFinder.cpp
@@ -83,7 +82,6 @@ still_calling=(
   recognition/notes/KeyCancellation.cpp
   recognition/notes/MarkTracers.cpp
   recognition/notes/MeasureZones.cpp
-  recognition/notes/NoteMatcher.cpp
   recognition/notes/RunLookup.cpp
   recognition/notes/SignatureProfiles.cpp
   recognition/notes/SystemTimeSignatures.cpp
