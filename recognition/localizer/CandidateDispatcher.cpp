@@ -398,7 +398,7 @@ bool CCandidateDispatcher::ClassifyAsRest(RECT& box, int stave) {
         storedClass = restClass;
         if (pending >= 0) m_candidates[static_cast<std::size_t>(pending)].taken = true;
         pending = -1;
-        if (restClass < 5 || restClass > 7) break;
+        if (restClass < kRestEighth || restClass > kRestSixtyFourth) break;
         const int w = box.right - box.left, h = box.bottom - box.top;
         for (std::size_t i = 0; i < m_candidates.size(); ++i) {
             const DispatchCandidate& c = m_candidates[i];

@@ -40,12 +40,13 @@ void CRestRecognizer::SetHeightFeatures() {
     m_sixteenth.H = m_nHeight / (2.55 * s);
     m_eighth.H = m_nHeight / (1.7 * s);
     m_thirtySecond.H = m_nHeight / (3.4 * s);
+    m_sixtyFourth.H = m_nHeight / (4.25 * s);
 }
 
 void CRestRecognizer::SetAspectFeatures() {
     const double x = m_nWidth / Spacing() * 0.8928571428571428;
     const double a = x <= 1 ? x : 1 / x;
-    m_quarter.A = m_eighth.A = m_sixteenth.A = m_thirtySecond.A = a;
+    m_quarter.A = m_eighth.A = m_sixteenth.A = m_thirtySecond.A = m_sixtyFourth.A = a;
 }
 
 void CRestRecognizer::ColumnFillFeature(const RECT& box) {
@@ -54,7 +55,7 @@ void CRestRecognizer::ColumnFillFeature(const RECT& box) {
     for (int c = 0; c < std::min(m_nWidth, p.count); ++c)
         if (m_pProfile[static_cast<std::size_t>(c)] >= m_nHeight) ++full;
     const double cf = m_nWidth > 0 ? 1.0 - static_cast<double>(full) / m_nWidth : 0.0;
-    m_quarter.CF = m_eighth.CF = m_sixteenth.CF = m_thirtySecond.CF = cf;
+    m_quarter.CF = m_eighth.CF = m_sixteenth.CF = m_thirtySecond.CF = m_sixtyFourth.CF = cf;
 }
 
 void CRestRecognizer::RowFillFeature(const RECT& box) {
@@ -71,7 +72,7 @@ void CRestRecognizer::RowFillFeature(const RECT& box) {
         }
         rf = 1.0 - static_cast<double>(full) / m_nHeight;
     }
-    m_quarter.RF = m_eighth.RF = m_sixteenth.RF = m_thirtySecond.RF = rf;
+    m_quarter.RF = m_eighth.RF = m_sixteenth.RF = m_thirtySecond.RF = m_sixtyFourth.RF = rf;
 }
 
 bool CRestRecognizer::IsJaggedProfile(const RECT& box) {
@@ -314,10 +315,15 @@ void CRestRecognizer::FindEighthFlag(const RECT& box) {
 
 void CRestRecognizer::FindFlag(const RECT& box, Flag which) {
     const double s = Spacing();
-    const bool upper = which == Flag::SixteenthUpper || which == Flag::ThirtySecondUpper;
+    const bool upper = which == Flag::SixteenthUpper || which == Flag::ThirtySecondUpper || which == Flag::SixtyFourthUpper;
+    // The sixty-fourth rest's inner flags are found as the thirty-second's
+    // middle flag, its lower flag as that rest's lower flag.
+    const bool lowest = which == Flag::ThirtySecondLower || which == Flag::SixtyFourthLower;
     int offset = 0;
-    if (which == Flag::SixteenthLower || which == Flag::ThirtySecondMiddle) offset = static_cast<int>(s);
-    if (which == Flag::ThirtySecondLower) offset = static_cast<int>(2 * s);
+    if (which == Flag::SixteenthLower || which == Flag::ThirtySecondMiddle || which == Flag::SixtyFourthSecond)
+        offset = static_cast<int>(s);
+    if (which == Flag::ThirtySecondLower || which == Flag::SixtyFourthThird) offset = static_cast<int>(2 * s);
+    if (which == Flag::SixtyFourthLower) offset = static_cast<int>(3 * s);
     const int height = static_cast<int>((upper ? 0.7 : 0.6) * s);
     RECT* target = &m_rcFlagLow;
     FlagFeatures* features = &m_sixteenth.lower;
@@ -334,6 +340,21 @@ void CRestRecognizer::FindFlag(const RECT& box, Flag which) {
     case Flag::ThirtySecondLower:
         features = &m_thirtySecond.lower;
         above = &m_rcFlagMid;
+        break;
+    case Flag::SixtyFourthUpper: target = &m_rcFlagHigh; features = &m_sixtyFourth.upper; break;
+    case Flag::SixtyFourthSecond:
+        target = &m_rcFlagMid;
+        features = &m_sixtyFourth.second;
+        above = &m_rcFlagHigh;
+        break;
+    case Flag::SixtyFourthThird:
+        target = &m_rcFlagThird;
+        features = &m_sixtyFourth.third;
+        above = &m_rcFlagMid;
+        break;
+    case Flag::SixtyFourthLower:
+        features = &m_sixtyFourth.lower;
+        above = &m_rcFlagThird;
         break;
     }
     *target = RECT{};
@@ -352,14 +373,14 @@ void CRestRecognizer::FindFlag(const RECT& box, Flag which) {
     int top = window.top, bottom = window.bottom;
     if (bottom <= top) return;
     int left = window.left;
-    if (which != Flag::SixteenthLower && which != Flag::ThirtySecondLower) {
+    if (which != Flag::SixteenthLower && !lowest) {
         const BoxProfile cols = ColumnProfileInto(m_pProfile, window);
         int c = 0;
         for (; c < cols.count; ++c)
             if (2 * m_pProfile[static_cast<std::size_t>(c)] >= bottom - top) break;
         if (c < cols.count) left = window.left + c;
     }
-    if (which == Flag::ThirtySecondLower) {
+    if (lowest) {
         const int reach = static_cast<int>(0.15 * (window.right - window.left));
         while (bottom - 1 > top) {
             const PixelRun run = RowRunAt(window.left, bottom - 1);
@@ -404,9 +425,13 @@ void CRestRecognizer::FindFlag(const RECT& box, Flag which) {
         }
         break;
     }
-    case Flag::ThirtySecondUpper: break;
+    case Flag::ThirtySecondUpper:
+    case Flag::SixtyFourthUpper: break;
     case Flag::ThirtySecondMiddle:
-    case Flag::ThirtySecondLower: {
+    case Flag::ThirtySecondLower:
+    case Flag::SixtyFourthSecond:
+    case Flag::SixtyFourthThird:
+    case Flag::SixtyFourthLower: {
         if (bottom - top < 0.3 * s) bottom = top + std::max(1, ShortRunMeanHeight(left, right, bottom - 1));
         if (bottom - top > 10) {
             const BoxProfile rows = RowProfileInto(m_pProfile, RECT{left, top, right, bottom});
@@ -440,6 +465,7 @@ void CRestRecognizer::TraceRestStem(const RECT& box) {
     };
     const auto clearStem = [&] {
         m_eighth.SL = m_eighth.SW = m_sixteenth.SL = m_sixteenth.SW = m_thirtySecond.SL = m_thirtySecond.SW = 0;
+        m_sixtyFourth.SL = m_sixtyFourth.SW = 0;
         m_rcRestStem = RECT{};
     };
     clearStem();
@@ -500,8 +526,8 @@ void CRestRecognizer::TraceRestStem(const RECT& box) {
                 sl = (box.bottom - strokeTop - 1) / s;
             }
             const double sw = (static_cast<double>(widthSum) / rows) / s;
-            m_eighth.SL = m_sixteenth.SL = m_thirtySecond.SL = sl;
-            m_eighth.SW = m_sixteenth.SW = m_thirtySecond.SW = sw;
+            m_eighth.SL = m_sixteenth.SL = m_thirtySecond.SL = m_sixtyFourth.SL = sl;
+            m_eighth.SW = m_sixteenth.SW = m_thirtySecond.SW = m_sixtyFourth.SW = sw;
             if (sl > 0.4 && sw < 0.5) {
                 m_rcRestStem = RECT{start.start, strokeTop, start.start + mean, box.bottom};
                 return;

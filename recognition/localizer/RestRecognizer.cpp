@@ -55,7 +55,8 @@ void CRestRecognizer::ClearResults() {
     m_eighth = {};
     m_sixteenth = {};
     m_thirtySecond = {};
-    m_rcRestStem = m_rcFlagLow = m_rcFlagMid = m_rcFlagHigh = RECT{};
+    m_sixtyFourth = {};
+    m_rcRestStem = m_rcFlagLow = m_rcFlagMid = m_rcFlagHigh = m_rcFlagThird = RECT{};
     m_aEighthTopRows = {};
 }
 
@@ -82,7 +83,11 @@ bool CRestRecognizer::Classify(RECT& box, int staff, int& restClass, int& score)
     const StaveSample lines = LinesAt((work.left + work.right) / 2);
     const double s = Spacing();
     if (work.bottom < lines.m_aY[0] - 4 * s || work.top > lines.m_aY[4] + 4 * s) return false;
-    if (m_nHeight >= m_nReach || m_nWidth >= m_nReach || m_nHeight <= s || m_nWidth <= 0.5 * s) return false;
+    if (m_nWidth >= m_nReach || m_nHeight <= s || m_nWidth <= 0.5 * s) return false;
+    // A sixty-fourth rest's four flags and stem reach as far as the reach or
+    // up to a spacing beyond it; only its own scorer sees a box that tall.
+    const bool tall = m_nHeight >= m_nReach;
+    if (tall && m_nHeight >= m_nReach + s) return false;
 
     struct Scorer {
         bool (CRestRecognizer::*score)(RECT&, int&);
@@ -91,7 +96,9 @@ bool CRestRecognizer::Classify(RECT& box, int staff, int& restClass, int& score)
     for (const Scorer& scorer : {Scorer{&CRestRecognizer::ScoreEighth, kRestEighth},
                                  Scorer{&CRestRecognizer::ScoreSixteenth, kRestSixteenth},
                                  Scorer{&CRestRecognizer::ScoreThirtySecond, kRestThirtySecond},
+                                 Scorer{&CRestRecognizer::ScoreSixtyFourth, kRestSixtyFourth},
                                  Scorer{&CRestRecognizer::ScoreQuarter, kRestQuarter}}) {
+        if (tall && scorer.cls != kRestSixtyFourth) continue;
         RECT trial = work;
         SetStave(work, staff);
         if ((this->*scorer.score)(trial, score)) {

@@ -1,7 +1,7 @@
 #pragma once
 // The rest recogniser of the candidate dispatcher: decides whether a
 // candidate box on a staff holds a rest and which. Whole and half rests are
-// found by a block test; quarter to thirty-second rests by fuzzy scorers over
+// found by a block test; quarter to sixty-fourth rests by fuzzy scorers over
 // shape features (RestFeatures.cpp) compared with fixed rule tables
 // (RestRules.h). Lengths are page pixels compared in line spacings of the
 // staff. Boxes are left, top, right, bottom with right and bottom exclusive.
@@ -27,6 +27,7 @@ enum RestClass : int {
     kRestEighth = 5,
     kRestSixteenth = 6,
     kRestThirtySecond = 7,
+    kRestSixtyFourth = 8,
 };
 
 // Feature slots of the four short-rest classes, in the order the rule tables use.
@@ -52,6 +53,11 @@ struct ThirtySecondFeatures {
     FlagFeatures upper, middle, lower;
     double SL = 0, SW = 0, score = 0;
 };
+struct SixtyFourthFeatures {
+    double H = 0, A = 0, CF = 0, RF = 0;
+    FlagFeatures upper, second, third, lower;
+    double SL = 0, SW = 0, score = 0;
+};
 
 class CRestRecognizer {
 public:
@@ -60,7 +66,7 @@ public:
     CRestRecognizer(const PageStaveTable* staves, std::span<std::int16_t> profile);
 
     bool SetStave(const RECT& box, int staff);
-    // True with the class 2 … 7; for 4 … 7 the box becomes the refined box.
+    // True with the class 2 … 8; for 4 … 7 the box becomes the refined box.
     // `score` the accepting scorer's percentage (0 for whole and half rests).
     bool Classify(RECT& box, int staff, int& restClass, int& score);
     static void GetClassName(int code, std::string& text);
@@ -75,6 +81,7 @@ public:
     bool ScoreEighth(RECT& box, int& score);
     bool ScoreSixteenth(RECT& box, int& score);
     bool ScoreThirtySecond(RECT& box, int& score);
+    bool ScoreSixtyFourth(RECT& box, int& score);
     bool ScoreQuarter(RECT& box, int& score);
 
     // Shape features.
@@ -87,8 +94,18 @@ public:
     void QuarterColumnFeatures(const RECT& box);
     double SteadyStrokeFeature(const RECT& box);
     void FindEighthFlag(const RECT& box);
-    // The flag finders of the sixteenth and thirty-second rests.
-    enum class Flag { SixteenthUpper, SixteenthLower, ThirtySecondUpper, ThirtySecondMiddle, ThirtySecondLower };
+    // The flag finders of the sixteenth, thirty-second and sixty-fourth rests.
+    enum class Flag {
+        SixteenthUpper,
+        SixteenthLower,
+        ThirtySecondUpper,
+        ThirtySecondMiddle,
+        ThirtySecondLower,
+        SixtyFourthUpper,
+        SixtyFourthSecond,
+        SixtyFourthThird,
+        SixtyFourthLower
+    };
     void FindFlag(const RECT& box, Flag which);
     void TraceRestStem(const RECT& box);
     static double EmptyFeature() { return 0.0; }
@@ -107,10 +124,12 @@ public:
     const EighthFeatures& Eighth() const { return m_eighth; }
     const SixteenthFeatures& Sixteenth() const { return m_sixteenth; }
     const ThirtySecondFeatures& ThirtySecond() const { return m_thirtySecond; }
+    const SixtyFourthFeatures& SixtyFourth() const { return m_sixtyFourth; }
     const RECT& RestStem() const { return m_rcRestStem; }
     const RECT& FlagLow() const { return m_rcFlagLow; }
     const RECT& FlagMid() const { return m_rcFlagMid; }
     const RECT& FlagHigh() const { return m_rcFlagHigh; }
+    const RECT& FlagThird() const { return m_rcFlagThird; }
     // The row lengths step 9 of the eighth-rest test read, for the tests.
     int EighthTopRow(int i) const { return m_aEighthTopRows[static_cast<std::size_t>(i & 1)]; }
 
@@ -146,11 +165,13 @@ private:
     EighthFeatures m_eighth;
     SixteenthFeatures m_sixteenth;
     ThirtySecondFeatures m_thirtySecond;
+    SixtyFourthFeatures m_sixtyFourth;
     PageStaveEntry m_stave;
     RECT m_rcRestStem{};
     RECT m_rcFlagLow{};
     RECT m_rcFlagMid{};
     RECT m_rcFlagHigh{};
+    RECT m_rcFlagThird{};  // the sixty-fourth rest's third flag from the top
     std::array<int, 2> m_aEighthTopRows{};
 };
 

@@ -91,11 +91,28 @@ inline constexpr std::array<RestRule, 15> kThirtySecondRules = {{
     {0.09, 0.41, 0.21},
 }};
 
+// The sixty-fourth rest: the thirty-second's rules with one more flag, the
+// two inner flags scored as its middle flag; the height against 4.25 spacings
+// (each flag adds 0.85). The lowest flag, a spacing further down the slanted
+// stem, takes in the stem's rows above its blob as the sixteenth's lower flag
+// does, and is scored by that flag's rules. H, A, CF, RF, upper, second,
+// third and lower FH FW FF, SL, SW.
+inline constexpr std::array<RestRule, 18> kSixtyFourthRules = [] {
+    std::array<RestRule, 18> rules{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < 10; ++i) rules[n++] = kThirtySecondRules[i];   // H … the middle flag
+    for (std::size_t i = 7; i < 10; ++i) rules[n++] = kThirtySecondRules[i];   // the third flag
+    for (std::size_t i = 7; i < 10; ++i) rules[n++] = kSixteenthRules[i];      // the lowest flag
+    for (std::size_t i = 13; i < 15; ++i) rules[n++] = kThirtySecondRules[i];  // SL, SW
+    return rules;
+}();
+
 inline constexpr double kWholeHalfThreshold = 0.85;   // exceeded
 inline constexpr double kQuarterThreshold = 0.835;    // exceeded
 inline constexpr double kQuarterSecondPass = 0.7;     // 0.7 … 0.835 scored once more
 inline constexpr double kEighthThreshold = 0.87;      // reached
 inline constexpr double kSixteenthThreshold = 0.85;   // reached
 inline constexpr double kThirtySecondThreshold = 0.88;  // reached
+inline constexpr double kSixtyFourthThreshold = 0.88;   // reached
 
 }  // namespace lyr

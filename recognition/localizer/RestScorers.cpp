@@ -206,4 +206,26 @@ bool CRestRecognizer::ScoreThirtySecond(RECT& box, int& score) {
     return true;
 }
 
+// The thirty-second rest's test with a fourth flag a spacing below its third.
+bool CRestRecognizer::ScoreSixtyFourth(RECT& box, int& score) {
+    const double s = Spacing();
+    RECT work = box;
+    MeasureFlaggedRest(work);
+    FindFlag(work, Flag::SixtyFourthUpper);
+    if (m_sixtyFourth.upper.FH == 0) FindFlag(work, Flag::SixtyFourthUpper);
+    FindFlag(work, Flag::SixtyFourthSecond);
+    FindFlag(work, Flag::SixtyFourthThird);
+    FindFlag(work, Flag::SixtyFourthLower);
+    if (std::abs(m_rcRestStem.top - m_rcFlagLow.bottom) > 0.3 * s) return false;
+    const SixtyFourthFeatures& f = m_sixtyFourth;
+    const std::array<double, 18> values = {f.H,         f.A,         f.CF,        f.RF,        f.upper.FH,  f.upper.FW,
+                                           f.upper.FF,  f.second.FH, f.second.FW, f.second.FF, f.third.FH,  f.third.FW,
+                                           f.third.FF,  f.lower.FH,  f.lower.FW,  f.lower.FF,  f.SL,        f.SW};
+    m_sixtyFourth.score = ScoreByRules(kSixtyFourthRules, values);
+    score = Percent(m_sixtyFourth.score);
+    if (m_sixtyFourth.score < kSixtyFourthThreshold) return false;
+    box = work;
+    return true;
+}
+
 }  // namespace lyr

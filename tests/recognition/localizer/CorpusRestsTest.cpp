@@ -1,12 +1,14 @@
 // Rests of other music fonts on systems cut from corpus pages: Bravura draws
 // the whole rest's block 1.1 spaces wide where Emmentaler draws it 1.5, the
 // jazz-style font 1.9; the jazz-style eighth rest's blob hangs from a staff
-// line and merges with its thick arm below the blob's top.
+// line and merges with its thick arm below the blob's top. The sixty-fourth
+// rest's four flags and stem stand as tall as the rest test's reach.
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/library/ImageObject.h"
@@ -45,6 +47,46 @@ INSTANTIATE_TEST_SUITE_P(
         // sixteenth of measure 7.
         SystemRestsCase{"JazzEighthRest", "corpus/musescore/air-musejazz.tif", 800, 250, {2}}),
     [](const testing::TestParamInfo<SystemRestsCase>& info) { return std::string(info.param.name); });
+
+struct RestKindsCase {
+    const char* name;
+    const char* file;  // under tests/data/recognition
+    int top;           // the system's band of rows
+    int height;
+    int staff;         // the staff of the band, in page order
+    std::vector<std::pair<int, int>> rests;  // its rests left to right: duration code and dots
+    friend void PrintTo(const RestKindsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CorpusRestKindsTest : public ::testing::TestWithParam<RestKindsCase> {};
+
+TEST_P(CorpusRestKindsTest, EveryRestIsWrittenWithItsValue) {
+    const RestKindsCase& c = GetParam();
+    const PageRecognition result = RecognizeEngravedBand(c.file, c.top, c.height);
+    ASSERT_EQ(result.result, 1) << c.file << ": not read or not recognised";
+    ASSERT_GT(result.stems.size(), static_cast<std::size_t>(c.staff));
+    std::vector<std::pair<int, int>> rests;
+    for (const WrittenStem& stem : result.stems[static_cast<std::size_t>(c.staff)])
+        if (stem.notes.empty()) rests.emplace_back(stem.kind, stem.dots);
+    EXPECT_EQ(rests, c.rests) << c.name;
+}
+
+// The sonatina's measure 7: a half, quarter, eighth, sixteenth,
+// thirty-second and two sixty-fourth rests. Taller than the reach (the first
+// sixty-fourth rest on Emmentaler) or with a lowest flag whose box takes in
+// the stem above its blob (Bravura), the sixty-fourths were lost, and the
+// thirty-second took their flags for three dots.
+const std::vector<std::pair<int, int>> kMeasureSevenRests = {{3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}, {8, 0}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, CorpusRestKindsTest,
+    testing::Values(
+        RestKindsCase{"EmmentalerSixtyFourths", "corpus/musescore/sonatina-emmentaler.tif", 960, 480, 0,
+                      kMeasureSevenRests},
+        RestKindsCase{"BravuraSixtyFourths", "corpus/musescore/sonatina-bravura.tif", 960, 480, 0, kMeasureSevenRests},
+        RestKindsCase{"GonvilleSixtyFourths", "corpus/musescore/sonatina-gonville.tif", 960, 480, 0,
+                      kMeasureSevenRests}),
+    [](const testing::TestParamInfo<RestKindsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lyr::test
