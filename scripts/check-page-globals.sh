@@ -63,7 +63,6 @@ still_calling=(
   recognition/analysis/SystemBarlineTracing.cpp
   recognition/analysis/SystemFinder.cpp
   recognition/analysis/SystemGapMerge.cpp
-  recognition/analysis/TurnedPageSkew.cpp
   recognition/localizer/ArpeggioCollector.cpp
   recognition/localizer/CurveBrackets.cpp
   recognition/localizer/CurveEndings.cpp
