@@ -4,8 +4,10 @@
 #include <array>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordLayouts.h"
@@ -15,6 +17,7 @@
 namespace lyr::accuracy {
 namespace {
 
+constexpr int kWholeValue = 2;  // the duration code of a whole note or rest
 constexpr std::array<int, 7> kSemitone = {0, 2, 4, 5, 7, 9, 11};  // C D E F G A B
 constexpr std::array<int, 7> kSharpOrder = {3, 0, 4, 1, 5, 2, 6};  // F C G D A E B
 constexpr std::array<int, 7> kFlatOrder = {6, 2, 5, 1, 4, 0, 3};   // B E A D G C F
@@ -77,6 +80,10 @@ struct StaffState {
     std::array<bool, 4> voiceUsed{};
     std::map<int, int> measureAccidentals;  // diatonic number -> alteration
     std::vector<std::size_t> openTies;      // notes whose tie goes on
+    // The measure's stems so far, and its whole rest (an index into the
+    // staff's rests and its voice) when it holds one without dots.
+    int measureStems = 0;
+    std::optional<std::pair<std::size_t, int>> wholeRest;
 };
 
 class Walker {
@@ -96,6 +103,15 @@ private:
 };
 
 void Walker::CloseMeasure(StaffState& state, StaffContent& content) {
+    // A whole rest alone in its measure is the measure's rest, whatever the
+    // time signature: the score fills an empty measure with one, and
+    // engravers print one for a rest that fills a 3/8 or 6/8 measure.
+    if (state.measureStems == 1 && state.wholeRest && state.timeKnown) {
+        content.rests[state.wholeRest->first].duration = state.timeSignature;
+        state.voiceTime[static_cast<std::size_t>(state.wholeRest->second)] = state.timeSignature;
+    }
+    state.measureStems = 0;
+    state.wholeRest.reset();
     CRational longest;
     bool complete = state.timeKnown;
     bool any = false;
@@ -167,6 +183,7 @@ void Walker::WalkStaff(int position, int clefBelow, int clefAbove) {
     CRational stemDuration;
     CRational stemStart;  // from the measure's start
     int stemVoice = 0;
+    bool stemWhole = false;  // a whole note or rest without dots
     // The stems of one chord stand at the same time: per voice, where the
     // chord starts, once one of its stems is met.
     std::array<CRational, 4> chordStart{};
@@ -185,7 +202,11 @@ void Walker::WalkStaff(int position, int clefBelow, int clefAbove) {
         const CRational end = Plus(stemStart, stemDuration);
         if (!voiceTime.IsGreaterThan(end.Numerator(), end.Denominator())) voiceTime = end;
         state.voiceUsed[static_cast<std::size_t>(stemVoice)] = true;
-        if (heads.empty()) content.rests.push_back({onset, stemDuration});
+        ++state.measureStems;
+        if (heads.empty()) {
+            if (stemWhole) state.wholeRest = std::make_pair(content.rests.size(), stemVoice);
+            content.rests.push_back({onset, stemDuration});
+        }
         for (const Head& h : heads) AddNote(h.staff, h.clef, h.step, h.accidental, h.ties, onset, stemDuration);
         heads.clear();
     };
@@ -201,6 +222,9 @@ void Walker::WalkStaff(int position, int clefBelow, int clefAbove) {
             } else {
                 stemDuration = ValueDuration(value & rec::stem::kValueMask, GetField(r, rec::stem::kDots) & 0x0F);
             }
+            stemWhole = (value & (rec::stem::kMultiMeasureRest | rec::stem::kTupletMember | rec::stem::kValueMask)) ==
+                            kWholeValue &&
+                        (GetField(r, rec::stem::kDots) & 0x0F) == 0;
             stemVoice = GetField(r, rec::stem::kVoice) & rec::stem::kVoiceMask;
             const auto voice = static_cast<std::size_t>(stemVoice);
             if (!chordStartKnown[voice]) {

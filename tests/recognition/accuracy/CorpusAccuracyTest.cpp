@@ -481,18 +481,27 @@ TEST(CorpusScoreWalkTest, ATimeChangeAcrossASystemBreakCountsOnce) {
     EXPECT_EQ(times, (std::vector<std::string>{"4/4 in 1", "3/4 in 2", "3/4 in 3"}));
 }
 
+// A part whose staves open with a treble clef, its first staff (the cursor's)
+// in the given time.
+struct TimedScore : bench::BenchScore {
+    TimedScore(int numerator, int denominator) {
+        AddEmptyPart(1);
+        ready = true;
+        for (int staff = 0; staff < bench::kStavesPerSystem; ++staff)
+            ready = ready && On(0, 0, 0, staff) && EmfInsertClef(data, StaffPoint(4), rec::clef::kTreble) != 0xFFFF;
+        ready = ready && On(0, 0, 0, 0) &&
+                EmfInsertTimeSignatureAtPoint(data, StaffPoint(20), numerator, denominator, 0) != 0xFFFF;
+    }
+    bool Ready() const { return ready; }
+    bool ready = false;
+};
+
 // A first measure shorter than its time signature is a pickup, as the
 // engravings begin their tunes: the next measure starts where it ends, and
 // it counts as complete.
 TEST(CorpusScoreWalkTest, APickupMeasureEndsWhereItsNotesEnd) {
-    bench::BenchScore score;
-    score.AddEmptyPart(1);
-    for (int staff = 0; staff < bench::kStavesPerSystem; ++staff) {
-        ASSERT_TRUE(score.On(0, 0, 0, staff));
-        ASSERT_NE(EmfInsertClef(score.data, score.StaffPoint(4), rec::clef::kTreble), 0xFFFF);
-    }
-    ASSERT_TRUE(score.On(0, 0, 0, 0));
-    ASSERT_NE(EmfInsertTimeSignatureAtPoint(score.data, score.StaffPoint(20), 3, 4, 0), 0xFFFF);
+    TimedScore score(3, 4);
+    ASSERT_TRUE(score.Ready());
     ASSERT_TRUE(PutQuarter(score, 100));
     ASSERT_NE(EmfInsertBarlineAtPoint(score.data, score.StaffPoint(200), rec::barl::kSingle), 0xFFFF);
     for (int x : {300, 400, 500}) ASSERT_TRUE(PutQuarter(score, x));
@@ -554,6 +563,33 @@ TEST(CorpusScoreWalkTest, TheStemsOfAChordStartTogether) {
     EXPECT_TRUE(page[0].notes[1].onset.Equals(0, 1)) << "the second stem of the chord";
     EXPECT_TRUE(page[0].notes[1].duration.Equals(1, 1));
     EXPECT_TRUE(page[0].notes[2].onset.Equals(1, 1));
+}
+
+// A whole rest alone in its measure is the measure's rest, as the score
+// fills an empty measure and as abcm2ps prints a rest filling a 3/8 measure:
+// it lasts the time signature. A whole note alone keeps its value.
+TEST(CorpusScoreWalkTest, AWholeRestAloneLastsItsMeasure) {
+    TimedScore score(3, 8);
+    ASSERT_TRUE(score.Ready());
+    const int rest = EmfPutNoteAtPoint(score.data, score.StaffPoint(150), 2, 0, 0, 0, 0, kPlaceByPitch, 0);
+    ASSERT_NE(rest & 0xFFFF, 0xFFFF);
+    ASSERT_NE(EmfInsertBarlineAtPoint(score.data, score.StaffPoint(320), rec::barl::kSingle), 0xFFFF);
+    const int whole = EmfPutNoteAtPoint(score.data, score.StaffPoint(400, 10), 2, 0, rec::stem::kStemUp, 1, 0,
+                                        kPlaceByPitch, 0);
+    ASSERT_NE(whole & 0xFFFF, 0xFFFF);
+    ASSERT_NE(EmfInsertBarlineAtPoint(score.data, score.StaffPoint(640), rec::barl::kSingle), 0xFFFF);
+    ASSERT_TRUE(PutQuarter(score, 700));
+
+    const accuracy::PageContent page = accuracy::WalkScore(score.data);
+    ASSERT_FALSE(page.empty());
+    ASSERT_EQ(page[0].rests.size(), 1u);
+    EXPECT_TRUE(page[0].rests[0].duration.Equals(3, 8));
+    ASSERT_EQ(page[0].notes.size(), 2u);
+    EXPECT_TRUE(page[0].notes[0].onset.Equals(3, 8));
+    EXPECT_TRUE(page[0].notes[0].duration.Equals(1, 1)) << "a whole note is no measure rest";
+    EXPECT_TRUE(page[0].notes[1].onset.Equals(3, 4));
+    EXPECT_EQ(page[0].measures, 2);
+    EXPECT_EQ(page[0].completeMeasures, 1) << "the rest's measure, not the whole note's";
 }
 
 // A listing reads into staves; a line that is not one is refused by number.
