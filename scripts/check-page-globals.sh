@@ -46,7 +46,6 @@ homes='^recognition/(PageRecognition|analysis/(AnalysisPage|BarlineTables|PageSt
 still_calling=(
   recognition/analysis/BarlineBoxes.cpp
   recognition/analysis/BarlineCandidateTests.cpp
-  recognition/analysis/BarlineFinder.cpp
   recognition/analysis/BarlineWidthClasses.cpp
   recognition/analysis/GapSegments.cpp
   recognition/analysis/PageUnits.h

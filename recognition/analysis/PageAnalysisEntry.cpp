@@ -137,7 +137,7 @@ int AnalysePage(PageAnalysisBuffers& buffers, std::span<const std::uint8_t> bits
     if (RebuildRunImages(AnalysisPageHeader(), bits, buffers.Runs()) == 0) return 0;
     if (!buffers.AllocateTables()) return 0;
     if (RunStaffPass(buffers.Staves(), buffers.Runs().rowRuns) != 1) return 0;
-    return GetBarlines(data);
+    return GetBarlines(buffers, data);
 }
 
 bool ReadJobBitmap(const RecognitionJob& job, PageBitmap& page, AnalysisPage& runs) {
