@@ -46,22 +46,18 @@ homes='^recognition/(PageRecognition|analysis/(AnalysisPage|BarlineTables|PageSt
 still_calling=(
   recognition/analysis/BarlineBoxes.cpp
   recognition/analysis/BarlineCandidateTests.cpp
-  recognition/analysis/BarlineWidthClasses.cpp
   recognition/analysis/GapSegments.cpp
   recognition/analysis/PageUnits.h
-  recognition/analysis/RepeatDots.cpp
   recognition/analysis/RunImageBuild.cpp
   recognition/analysis/RunImageBuild.h
   recognition/analysis/RunQueries.cpp
   recognition/analysis/ShapeScores.cpp
   recognition/analysis/StaffFinder.cpp
   recognition/analysis/StaffFinderRecords.cpp
-  recognition/analysis/StaveBraces.cpp
   recognition/analysis/StaveEnds.cpp
   recognition/analysis/StaveStore.cpp
   recognition/analysis/SystemBarlineTracing.cpp
   recognition/analysis/SystemFinder.cpp
-  recognition/analysis/SystemGapMerge.cpp
   recognition/localizer/ArpeggioCollector.cpp
   recognition/localizer/CurveBrackets.cpp
   recognition/localizer/CurveEndings.cpp

@@ -193,7 +193,7 @@ int GetBarlines(PageAnalysisBuffers& buffers, ScoreData data) {
 
     MeasurePlainColumns(table, staves, profile);
     FindGapSegments(buffers, staves, profile);
-    MergeSystemGapBarlines();
+    MergeSystemGapBarlines(table, buffers.SpaceBarLines());
     ResolveSystemBarlines(profile);
 
     // Pass 3: staves that no system trace covered, system by system.
@@ -210,13 +210,13 @@ int GetBarlines(PageAnalysisBuffers& buffers, ScoreData data) {
         // system's barlines are grouped and classified.
         if (first < done && !(e.m_nSystemLink & kJoinsNext)) {
             GroupSystemBarlines(data, table, buffers.PageBarLines());
-            ClassifyBarlineWidths(first, i + 1);
+            ClassifyBarlineWidths(buffers.PageBarLines(), first, i + 1);
             done = i + 1;
         }
     }
 
-    PairBarlines(profile);
-    FindStaveBraces(profile);
+    PairBarlines(table, buffers.PageBarLines(), profile);
+    FindStaveBraces(table, profile);
     return 1;
 }
 

@@ -488,7 +488,7 @@ void TraceSystemBarlines(int first, int end, int mode, std::span<std::int16_t> p
             }
         }
     }
-    ClassifyBarlineWidths(first, end);
+    ClassifyBarlineWidths(AnalysisPageBarLines(), first, end);
 }
 
 void ResolveSystemBarlines(std::span<std::int16_t> profile) {
