@@ -125,9 +125,11 @@ void FindGapSegments(PageAnalysisBuffers& buffers, int staves, std::span<std::in
 // Pass 3, one stave not traced at system level: its own candidates.
 void FindStaveBarlines(PageAnalysisBuffers& buffers, int i, std::span<std::int16_t> profile) {
     const int u = AnalysisUnit();
-    PageStaveEntry& e = Visit(buffers.Staves(), i);
+    PageStaveTable& staves = buffers.Staves();
+    BarlineTable& bars = buffers.PageBarLines();
+    PageStaveEntry& e = Visit(staves, i);
     BarSegmentList& list = buffers.Runs().segments;
-    const CShortRect box = StaveBarlineBox(buffers.Staves(), i);
+    const CShortRect box = StaveBarlineBox(staves, i);
     ColumnProfile(box, profile);
     const int S = e.m_nSpacing;
     const int T = e.m_nPlainColumnBlack;
@@ -137,18 +139,18 @@ void FindStaveBarlines(PageAnalysisBuffers& buffers, int i, std::span<std::int16
 
     const int p = (T >> 3) + S;
     const bool single = !(e.m_nSystemLink & (kJoinsNext | kJoinsPrevious));
-    BarlineSlot& slot = buffers.PageBarLines().m_aSlots[i];
+    BarlineSlot& slot = bars.m_aSlots[i];
     int k = 1;
     int j = kFirstSegment;
     for (; list.Has(j) && k <= kBarlineSlotRecords && list.X(j) <= e.m_nLeftX - ((u + 2) >> 2) - 2 * u; j += 2) {
         // Lines left of the stave only hold their place until the compaction.
-        if (list.Width(j) < 1000) TestStaveBarline(list, j, k, p, slot.Record(k), profile);
+        if (list.Width(j) < 1000) TestStaveBarline(staves, bars, list, j, k, p, slot.Record(k), profile);
         slot.Record(k++).m_nKind = 0;
     }
     for (; list.Has(j) && k <= kBarlineSlotRecords && list.X(j) < e.m_nLeftX + (u >> 1) + u && list.Width(j) < 4 * u;
          j += 2) {
         BarlineRecord& r = slot.Record(k);
-        const int kind = TestStaveBarline(list, j, k, p, r, profile);
+        const int kind = TestStaveBarline(staves, bars, list, j, k, p, r, profile);
         if (kind == 0) continue;
         if (kind != kBarPartial) {
             r.m_nKind = kBarOpening;
@@ -162,8 +164,8 @@ void FindStaveBarlines(PageAnalysisBuffers& buffers, int i, std::span<std::int16
     for (; list.Has(j) && k <= kBarlineSlotRecords; j += 2) {
         if (list.Width(j) >= 4 * u) continue;
         BarlineRecord& r = slot.Record(k);
-        const int kind = single ? TestSingleStaveBarline(list, j, k, p, r, profile)
-                                : TestStaveBarline(list, j, k, p, r, profile);
+        const int kind = single ? TestSingleStaveBarline(staves, bars, list, j, k, p, r, profile)
+                                : TestStaveBarline(staves, bars, list, j, k, p, r, profile);
         r.m_nKind = static_cast<std::int16_t>(kind);
         if (kind != 0) ++k;
     }
