@@ -150,39 +150,17 @@ std::int16_t KeySharpScore(CShortRect& box, std::int16_t step, std::span<std::in
                            w / 2, k, h, p);
 }
 
-std::int16_t KeyFlatScore(CShortRect& box, std::int16_t step, std::span<std::int16_t> p) {
-    const SignPlace at = PlaceSign(box, step);
-    box.left = static_cast<std::int16_t>(box.left - SnapDistance());
-    int x1 = box.left;
+namespace {
+
+// The flat whose stem is found in the window [x1, right) of the sign's
+// rows (cut: a barline after the sign, or 0): the tallest column near the
+// sign's middle, within `tolerance` of the window's tallest, and the
+// columns left of it that are not below the mean.
+std::int16_t FlatFromStem(CShortRect& box, const SignPlace& at, int x1, int right, int cut, int tolerance,
+                          std::span<std::int16_t> p) {
     const int h = at.h, yt = at.y;
-
-    // A stroke across the stave ends the window: a barline after the sign.
-    // One at the window's very left (the barline a key change follows, which
-    // the box moved left reaches at 200 dpi) stands before the sign: the
-    // window starts after it.
-    int right = box.right;
-    int cut = 0;
-    BoxProfile over = TakeColumnProfile(x1, at.y0, box.right, at.y4, p);
-    if (over.max > h - 3) {
-        int tall = FindProfileValueForward(p.first(static_cast<std::size_t>(over.count)), over.max, 4);
-        if (tall <= 2) {
-            while (tall < over.count && Entry(p, tall) > h - 3 - 4) ++tall;
-            x1 += tall;
-            over = x1 < box.right ? TakeColumnProfile(x1, at.y0, box.right, at.y4, p) : BoxProfile{};
-            tall = over.max > h - 3
-                       ? FindProfileValueForward(p.first(static_cast<std::size_t>(over.count)), over.max, 4)
-                       : -1;
-        }
-        if (tall >= 0) {
-            cut = x1 + tall - 2;
-            if (cut > 0) right = cut;
-        }
-    }
-
-    // The stem: the tallest column near the sign's middle and the columns
-    // left of it that are not below the mean.
     const BoxProfile around = TakeColumnProfile(x1, yt - h / 4, right, yt + h / 4, p);
-    int j = FindProfileValueForward(p.first(static_cast<std::size_t>(around.count)), around.max, h / 8);
+    int j = FindProfileValueForward(p.first(static_cast<std::size_t>(around.count)), around.max, tolerance);
     while (j >= 0 && Entry(p, j) >= around.mean) --j;
     const int left = x1 + j + 1;
     right = left + h / 2 + h / 8;
@@ -207,6 +185,55 @@ std::int16_t KeyFlatScore(CShortRect& box, std::int16_t step, std::span<std::int
     return FlatShapeScore(ShortPoint{static_cast<std::int16_t>(left), static_cast<std::int16_t>(yt - h / 4)},
                           ShortPoint{static_cast<std::int16_t>(right), static_cast<std::int16_t>(yt + h / 4)}, box, yt,
                           h, p);
+}
+
+}  // namespace
+
+std::int16_t KeyFlatScore(CShortRect& box, std::int16_t step, std::span<std::int16_t> p) {
+    const SignPlace at = PlaceSign(box, step);
+    box.left = static_cast<std::int16_t>(box.left - SnapDistance());
+    int x1 = box.left;
+    const int h = at.h;
+
+    // A stroke across the stave ends the window: a barline after the sign.
+    // One at the window's very left (the barline a key change follows, which
+    // the box moved left reaches at 200 dpi) stands before the sign: the
+    // window starts after it.
+    int right = box.right;
+    int cut = 0;
+    BoxProfile over = TakeColumnProfile(x1, at.y0, box.right, at.y4, p);
+    if (over.max > h - 3) {
+        int tall = FindProfileValueForward(p.first(static_cast<std::size_t>(over.count)), over.max, 4);
+        if (tall <= 2) {
+            while (tall < over.count && Entry(p, tall) > h - 3 - 4) ++tall;
+            x1 += tall;
+            over = x1 < box.right ? TakeColumnProfile(x1, at.y0, box.right, at.y4, p) : BoxProfile{};
+            tall = over.max > h - 3
+                       ? FindProfileValueForward(p.first(static_cast<std::size_t>(over.count)), over.max, 4)
+                       : -1;
+        }
+        if (tall >= 0) {
+            cut = x1 + tall - 2;
+            if (cut > 0) right = cut;
+        }
+    }
+
+    const std::int16_t score = FlatFromStem(box, at, x1, right, cut, h / 8, p);
+    if (score != 0 || x1 >= right) return score;
+    // The window of a key change inside a measure reaches the note after the
+    // key, whose stem, taller than the flat's, is taken for the flat's; on a
+    // copy turned level again the flat's own stem, a little shorter, falls
+    // out of the tolerance, and the barline before the key, stepped by the
+    // turns, leaves its last column over part of the stave in the window's
+    // first. The flat is looked for once more after such a stroke, from the
+    // first stroke within a quarter of the staff of the tallest.
+    TakeColumnProfile(x1, at.y0, right, at.y4, p);
+    const int span = right - x1;
+    int lead = 0;
+    while (lead < 3 && lead < span && Entry(p, lead) <= h / 3) ++lead;
+    if (lead == 3 || lead == span) lead = 0;
+    while (lead < span && Entry(p, lead) > h / 3) ++lead;
+    return FlatFromStem(box, at, x1 + lead, right, cut, h / 4, p);
 }
 
 }  // namespace lyr

@@ -69,9 +69,11 @@ int MatchKeyAccidentals(const CShortRect& search, CShortRect* found, int row, st
         if (!FindKeyAccidental(test, box, positions[static_cast<std::size_t>(k)], retries, signBuffer)) return k;
         // A key's accidentals stand evenly spaced, some engravers a little
         // wider than a quarter of the staff: one as far from the previous as
-        // that one from its own is the key's, not a time signature's digit.
+        // that one from its own is the key's, not a time signature's digit,
+        // and so is a second one no more than half a unit further than a
+        // quarter of the staff from the first.
         const int gap = box.left - previousLeft;
-        const bool evenlySpaced = k >= 2 && gap <= spacing + u / 2;
+        const bool evenlySpaced = (k >= 2 && gap <= spacing + u / 2) || (k == 1 && gap <= h / 4 + u / 2);
         if (!inMeasure && gap > h / 4 && !evenlySpaced && TimeSignatureHere(box, buffer)) return 0;
         if (k >= 1) spacing = gap;
         previousLeft = box.left;

@@ -15,14 +15,6 @@
 namespace lyr::test {
 namespace {
 
-using SignatureValues = std::vector<std::pair<int, int>>;
-
-SignatureValues ValuesOf(const std::vector<WrittenSignature>& written) {
-    SignatureValues values;
-    for (const WrittenSignature& w : written) values.emplace_back(w.first, w.second);
-    return values;
-}
-
 class CorpusKeyChangesTest : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -138,10 +130,12 @@ INSTANTIATE_TEST_SUITE_P(
                     KindChangeCase{"ThreeFlatsToTwoSharps", "corpus/abc/wedding.tif", 1110, 390, 2, {16, 2}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
-// Flats of a key at the staves' start: MuseScore's jazz-style flat stands on
-// a stem three and a half spaces tall, as tall as a note's stem; a note whose
-// stem hangs from its head's left (a half note right after a barline) must
-// not pass for a flat. Every staff holds its start key only.
+// Keys at the staves' start: MuseScore's jazz-style flat stands on a stem
+// three and a half spaces tall, as tall as a note's stem; a note whose stem
+// hangs from its head's left (a half note right after a barline) must not
+// pass for a flat; MuseScore spaces a key's accidentals a little wider than a
+// quarter of the staff, which a time signature's digit may stand too. Every
+// staff holds its start key only.
 class CorpusStartKeyTest : public ::testing::TestWithParam<KindChangeCase> {};
 
 TEST_P(CorpusStartKeyTest, EveryStaffHoldsItsStartKeyOnly) {
@@ -158,6 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Two jazz-style flats at the start of both piano staves.
         KindChangeCase{"JazzTwoFlats", "corpus/musescore/sonatina-musejazz.tif", 380, 440, 2, {1, 2}},
+        // Three jazz-style sharps at 200 dpi, the second a little more than a
+        // quarter of the staff from the first.
+        KindChangeCase{"JazzThreeSharpsAt200", "corpus/musescore/air-musejazz-200.tif", 200, 260, 1, {16, 3}},
         // Two sharps on the quartet's four staves, the whole scanned page;
         // measure 6 of the cello opens with a half note, stem down.
         KindChangeCase{"HalfNoteAfterBarline", "corpus/quartet-scan.tif", 0, 3508, 4, {16, 2}}),

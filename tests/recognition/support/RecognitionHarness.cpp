@@ -242,6 +242,12 @@ EngravedPage::~EngravedPage() {
     ImgFreeData(&m_original);
 }
 
+SignatureValues ValuesOf(const std::vector<WrittenSignature>& written) {
+    SignatureValues values;
+    for (const WrittenSignature& w : written) values.emplace_back(w.first, w.second);
+    return values;
+}
+
 ImageObject LoadEngravedPage(const std::string& file) {
     ImageObject page;
     if (ImgLoadTiffFile(SourcePath("tests/data/recognition") / file, &page) == 0) return page;

@@ -86,6 +86,10 @@ struct WrittenSignature {
     friend bool operator==(const WrittenSignature&, const WrittenSignature&) = default;
 };
 
+// The values of written signatures, in record order.
+using SignatureValues = std::vector<std::pair<int, int>>;
+SignatureValues ValuesOf(const std::vector<WrittenSignature>& written);
+
 struct PageRecognition {
     int result = 0;
     std::vector<int> systems;          // staves per system

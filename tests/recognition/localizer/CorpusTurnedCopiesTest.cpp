@@ -1,0 +1,87 @@
+// Signatures on the accuracy tool's turned copies of the corpus's 200-dpi
+// pages: the page turned and speckled as the tool makes its copy, turned
+// level again by the skew the page entry measures on that copy, as the
+// tool's page source turns it, and a band of rows of it recognised.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/accuracy/CorpusPageRun.h"
+#include "imaging/interface/ImageBuffer.h"
+#include "imaging/library/ImageCopy.h"
+#include "imaging/library/ImageObject.h"
+#include "imaging/library/ImagingEntryPoints.h"
+#include "imaging/library/TiffFiles.h"
+#include "tests/recognition/support/RecognitionHarness.h"
+#include "tests/support/TestPaths.h"
+
+namespace lyr::test {
+namespace {
+
+struct TurnedCase {
+    const char* name;
+    const char* file;  // a 200-dpi page under tests/data/recognition
+    double degrees;    // the copy's turn (the tool's speckle seed follows from it)
+    int skew;          // the skew the page entry measures on the whole copy
+    int top;           // the band of rows of the levelled copy recognised
+    int height;
+    SignatureValues keys;   // the band's first staff's, in order (16 sharps or 1 flats, count)
+    SignatureValues times;  // its times (numerator, denominator), when given
+};
+
+// The levelled copy's band; an empty image when a step fails.
+ImageObject LevelledCopyBand(const TurnedCase& c) {
+    const std::filesystem::path copy =
+        std::filesystem::path(::testing::TempDir()) / (std::string("turned-") + c.name + ".tif");
+    if (!accuracy::MakeNoisyTurnedCopy(SourcePath("tests/data/recognition") / c.file, c.degrees,
+                                       7u + static_cast<unsigned>(c.degrees), copy))
+        return {};
+    ImageBuffer image;
+    const bool levelled = image.LoadFromFile(copy, 1, false) == 0 &&
+                          image.Rotate(-std::atan(1.0 / c.skew) * 57.29577950560105, false) == 0 &&
+                          image.SaveToFile(copy, kFormatTiffG4, false) == 0;
+    ImageObject page;
+    const bool loaded = levelled && ImgLoadTiffFile(copy, &page) == 0;
+    std::filesystem::remove(copy);
+    ImageObject band;
+    const bool cut = loaded && ImgCropBilevel(&band, &page, 0, c.top, ImgGetWidth(&page), c.height) == 0;
+    ImgFreeData(&page);
+    if (!cut) {
+        ImgFreeData(&band);
+        return {};
+    }
+    return band;
+}
+
+class CorpusTurnedCopyTest : public ::testing::TestWithParam<TurnedCase> {};
+
+TEST_P(CorpusTurnedCopyTest, SignaturesAreReadOnTheLevelledCopy) {
+    const TurnedCase& c = GetParam();
+    ImageObject band = LevelledCopyBand(c);
+    ASSERT_TRUE(band.m_pBits) << c.file;
+    RecognitionHarness harness;
+    const PageRecognition result = harness.Recognize(band);
+    ImgFreeData(&band);
+    ASSERT_EQ(result.result, 1) << c.name;
+    ASSERT_FALSE(result.keys.empty()) << c.name;
+    EXPECT_EQ(ValuesOf(result.keys[0]), c.keys) << c.name;
+    if (!c.times.empty()) {
+        EXPECT_EQ(ValuesOf(result.times[0]), c.times) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CorpusTurnedCopyTest,
+    testing::Values(
+        // Air, m. 10: three sharps to one flat (MuseScore prints no naturals).
+        TurnedCase{"OneFlatAfterThreeSharps", "corpus/musescore/air-emmentaler-200.tif", 1.0, 62, 740, 260,
+                   {{16, 3}, {1, 1}}, {}}),
+    [](const testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lyr::test
