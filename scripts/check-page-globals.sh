@@ -45,7 +45,6 @@ accessors='RowRunImage|ColumnRunImage|AnalysisSegmentList|AnalysisStaveTable|Ana
 homes='^recognition/(PageRecognition|analysis/(AnalysisPage|BarlineTables|PageStaveTable|ProfileSegments|RlePageImage)|localizer/Localizer)\.(h|cpp)$'
 still_calling=(
   recognition/analysis/BarlineBoxes.cpp
-  recognition/analysis/GapSegments.cpp
   recognition/analysis/PageUnits.h
   recognition/analysis/RunImageBuild.cpp
   recognition/analysis/RunImageBuild.h

@@ -88,7 +88,7 @@ void FindGapSegments(PageAnalysisBuffers& buffers, int staves, std::span<std::in
         const auto classify = [&](int j) {
             BarlineRecord& r = slot.Record(k);
             r = BarlineRecord{};
-            const int kind = ClassifyGapSegment(list, j, S, r, profile);
+            const int kind = ClassifyGapSegment(table, list, j, S, r, profile);
             r.m_nTop = box.top;
             r.m_nBottom = box.bottom;
             return kind;
