@@ -1,4 +1,4 @@
-// Signatures on the accuracy tool's turned copies of the corpus's 200-dpi
+// Keys on the accuracy tool's turned copies of the corpus's 200-dpi
 // pages: the page turned and speckled as the tool makes its copy, turned
 // level again by the skew the page entry measures on that copy, as the
 // tool's page source turns it, and a band of rows of it recognised.
@@ -30,8 +30,7 @@ struct TurnedCase {
     int skew;          // the skew the page entry measures on the whole copy
     int top;           // the band of rows of the levelled copy recognised
     int height;
-    SignatureValues keys;   // the band's first staff's, in order (16 sharps or 1 flats, count)
-    SignatureValues times;  // its times (numerator, denominator), when given
+    SignatureValues keys;  // the band's first staff's, in order (16 sharps or 1 flats, count)
 };
 
 // The levelled copy's band; an empty image when a step fails.
@@ -60,7 +59,7 @@ ImageObject LevelledCopyBand(const TurnedCase& c) {
 
 class CorpusTurnedCopyTest : public ::testing::TestWithParam<TurnedCase> {};
 
-TEST_P(CorpusTurnedCopyTest, SignaturesAreReadOnTheLevelledCopy) {
+TEST_P(CorpusTurnedCopyTest, KeysAreReadOnTheLevelledCopy) {
     const TurnedCase& c = GetParam();
     ImageObject band = LevelledCopyBand(c);
     ASSERT_TRUE(band.m_pBits) << c.file;
@@ -70,9 +69,6 @@ TEST_P(CorpusTurnedCopyTest, SignaturesAreReadOnTheLevelledCopy) {
     ASSERT_EQ(result.result, 1) << c.name;
     ASSERT_FALSE(result.keys.empty()) << c.name;
     EXPECT_EQ(ValuesOf(result.keys[0]), c.keys) << c.name;
-    if (!c.times.empty()) {
-        EXPECT_EQ(ValuesOf(result.times[0]), c.times) << c.name;
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Air, m. 10: three sharps to one flat (MuseScore prints no naturals).
         TurnedCase{"OneFlatAfterThreeSharps", "corpus/musescore/air-emmentaler-200.tif", 1.0, 62, 740, 260,
-                   {{16, 3}, {1, 1}}, {}}),
+                   {{16, 3}, {1, 1}}}),
     [](const testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
