@@ -54,7 +54,6 @@ still_calling=(
   recognition/analysis/StaffFinderRecords.cpp
   recognition/analysis/StaveEnds.cpp
   recognition/analysis/StaveStore.cpp
-  recognition/analysis/SystemBarlineTracing.cpp
   recognition/analysis/SystemFinder.cpp
   recognition/localizer/ArpeggioCollector.cpp
   recognition/localizer/CurveBrackets.cpp

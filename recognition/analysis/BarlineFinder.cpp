@@ -196,7 +196,7 @@ int GetBarlines(PageAnalysisBuffers& buffers, ScoreData data) {
     MeasurePlainColumns(table, staves, profile);
     FindGapSegments(buffers, staves, profile);
     MergeSystemGapBarlines(table, buffers.SpaceBarLines());
-    ResolveSystemBarlines(profile);
+    ResolveSystemBarlines(table, buffers.PageBarLines(), buffers.SpaceBarLines(), profile);
 
     // Pass 3: staves that no system trace covered, system by system.
     int first = 0;
