@@ -21,7 +21,7 @@
 #include "document/GreyThreshold.h"
 #include "document/StructureCommandHooks.h"
 #include "document/palettes/PaletteManager.h"
-#include "document/recognition/RecognitionJobDialogs.h"
+#include "document/recognition/RecognitionDialogs.h"
 #include "document/view/ScoreViewDrags.h"
 #include "document/palettes/ToolDialogs.h"
 #include "imaging/interface/ImageInfoHook.h"
@@ -206,9 +206,8 @@ struct ProgramHooks::Installed {
     // writes curves; the tidy-up after a recognition gives the slurs their voices.
     ScopedHook<RecognitionHooks> recognitionCalls{RecognitionSlot(), &ProgramRecognitionCalls()};
     ScopedHook<SlurStemHooks> slurVoices{SlurStemSlot(), &ProgramSlurVoices()};
-    // New scores from image files: the Begin Recognition and Recognition
-    // Options dialogs, and the job over the document's page list.
-    ScopedHook<RecognitionJobHooks> recognitionJob{RecognitionJobSlot(), &ProgramRecognitionJob()};
+    // New scores from image files: the Begin Recognition and Recognition Options dialogs.
+    ScopedHook<RecognitionDialogs> recognitionDialogs{RecognitionDialogsSlot(), &ProgramRecognitionDialogs()};
     ScopedHook<GreyThresholdFunction> greyThreshold{GreyThresholdSlot(), &ScannerGreyThreshold};
     // A recognised score is asked about unification only when its
     // signatures change somewhere; the velocity passes are notation editing's.
@@ -302,7 +301,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"SolidShapeSlot", SolidShapeSlot().IsInstalled()},
         {"RecognitionSlot", RecognitionSlot().IsInstalled()},
         {"SlurStemSlot", SlurStemSlot().IsInstalled()},
-        {"RecognitionJobSlot", RecognitionJobSlot().IsInstalled()},
+        {"RecognitionDialogsSlot", RecognitionDialogsSlot().IsInstalled()},
         {"GreyThresholdSlot", GreyThresholdSlot().IsInstalled()},
         {"StructureCommandSlot", StructureCommandSlot().IsInstalled()},
         {"EditCompanionSlot", EditCompanionSlot().IsInstalled()},

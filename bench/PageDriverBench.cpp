@@ -34,7 +34,7 @@ struct AnalysedPage {
         lyr::EmfSetPageResolution(300);
         lyr::AnalysisPageHeader() = page.header;
         lyr::RebuildRunImages(page.header, page.bits);
-        lyr::RunStaffPass();
+        lyr::RunStaffPass(lyr::AnalysisStaveTable(), lyr::RowRunImage());
         const lyr::PageStaveTable& staves = lyr::AnalysisStaveTable();
         lyr::EmfInsertPart(header, data, lyr::kSeekNext, "Bench", "B");
         lyr::EmfInsertPage(header, data, lyr::kSeekNext);

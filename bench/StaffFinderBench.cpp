@@ -36,7 +36,7 @@ void Prepare() {
 void BM_StaffPass(benchmark::State& state) {
     Prepare();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(lyr::RunStaffPass());
+        benchmark::DoNotOptimize(lyr::RunStaffPass(lyr::AnalysisStaveTable(), lyr::RowRunImage()));
         benchmark::DoNotOptimize(lyr::AnalysisStaveTable().m_nStaves);
     }
     state.counters["staves"] = lyr::AnalysisStaveTable().m_nStaves;
@@ -45,7 +45,7 @@ BENCHMARK(BM_StaffPass)->Unit(benchmark::kMillisecond);
 
 void BM_GetSystems(benchmark::State& state) {
     Prepare();
-    lyr::RunStaffPass();
+    lyr::RunStaffPass(lyr::AnalysisStaveTable(), lyr::RowRunImage());
     const lyr::PageStaveTable found = lyr::AnalysisStaveTable();
     lyr::PageStaveTable table;
     for (auto _ : state) {

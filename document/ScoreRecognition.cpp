@@ -7,6 +7,7 @@
 #include "document/DocumentShell.h"
 #include "document/EMFDoc.h"
 #include "document/GreyThreshold.h"
+#include "document/RecognisedTempo.h"
 #include "document/ScoreFormatCommands.h"
 #include "platform/ui/WinApp.h"
 #include "document/MidiLinkHooks.h"
@@ -14,13 +15,14 @@
 #include "document/ScoreAppFlags.h"
 #include "document/ScoreToolDialogs.h"
 #include "document/palettes/PaletteManager.h"
+#include "document/recognition/RecognitionDialogs.h"
 #include "imaging/interface/ImageHandle.h"
 #include "imaging/library/ImageObject.h"
 #include "imaging/ui/ImageDoc.h"
 #include "model/elements/StaffScans.h"
 #include "model/score/DocumentSettings.h"
 #include "model/score/ViewSettings.h"
-#include "recognition/analysis/RecognitionJobHooks.h"
+#include "recognition/ImageFileRecognition.h"
 #include "recognition/analysis/RecognitionPageList.h"
 #include "recognition/analysis/RecognitionPageSource.h"
 #include "store/blocks/BlockFields.h"
@@ -74,13 +76,27 @@ bool AnyPartDroppedVoices(ScoreData data) {
 
 }  // namespace
 
+void HalveTempoOfFourTwo(CEMFScore& score) {
+    const ScoreData data = score.GetData();
+    EmfResetCursor(data, kScratchRow);
+    if (!EmfSeekPart(data, kScratchRow, 0)) return;
+    CStaffScan scan;
+    scan.Init(&score, kScratchRow);
+    const int time = scan.GetInitialTimeSig();
+    // Half notes as beats: the tempo was measured in quarters.
+    if ((time & 0xFF) == 4 && ((time >> 8) & 0x0F) == 2) {
+        const auto bytes = data.Bytes();
+        fld::SetI16(bytes, layout::data::kTempo, static_cast<std::int16_t>(fld::I16(bytes, layout::data::kTempo) / 2));
+    }
+}
+
 bool CEMFDoc::SetUpRecognition() {
     m_pRecognitionJob = std::make_unique<RecognitionPageList>();
     RecognitionPageList& list = *m_pRecognitionJob;
     std::string& handed = ImageFileToRecognize();
     bool confirmed = false;
     if (handed.empty()) {
-        confirmed = RecognitionJobCalls().BeginRecognition(list);
+        confirmed = RecognitionDialogCalls().BeginRecognition(list);
     } else {
         // The score part is named after the file: its name first, then
         // without its extension, so that a dot in a folder name stays.
@@ -89,7 +105,7 @@ bool CEMFDoc::SetUpRecognition() {
         if (GetImageFilePageCount(handed, &pages) == 0)
             for (int page = 1; page <= pages; ++page) list.AddPage(handed, page);
         handed.clear();
-        confirmed = RecognitionJobCalls().RecognitionOptions();
+        confirmed = RecognitionDialogCalls().RecognitionOptions();
     }
     if (!confirmed) {
         m_pRecognitionJob.reset();
@@ -163,7 +179,7 @@ void CEMFDoc::KeepRecognitionResult(const RecognitionJob& request) { m_nRecogniz
 
 int CEMFDoc::RunRecognition() {
     DocumentPages pages(*this);
-    return RecognitionJobCalls().RecognizeImageFiles(m_pHeader, pages);
+    return RecognizeImageFiles(m_pHeader, pages);
 }
 
 bool CEMFDoc::FinishNewScore() {
@@ -224,17 +240,7 @@ bool CEMFDoc::FinishNewScore() {
     SetCurrentScore(m_pHeader);
     const ScoreData data = EmfActiveScore(m_pHeader);
     m_pScore->SetScoreData(data);
-    EmfResetCursor(data, kScratchRow);
-    if (EmfSeekPart(data, kScratchRow, 0)) {
-        CStaffScan scan;
-        scan.Init(m_pScore.get(), 3);
-        const int time = scan.GetInitialTimeSig();
-        // Half notes as beats: the tempo was measured in quarters.
-        if ((time & 0xFF) == 4 && ((time >> 8) & 0x0F) == 2) {
-            const auto bytes = data.Bytes();
-            fld::SetI16(bytes, layout::data::kTempo, static_cast<std::int16_t>(fld::I16(bytes, layout::data::kTempo) / 2));
-        }
-    }
+    HalveTempoOfFourTwo(*m_pScore);
     MidiLink().SetTempo(m_pHeader, data, std::abs(fld::I16(data.Bytes(), layout::data::kTempo)));
     MidiLink().Update(m_pHeader, data);
     DocumentSettings().SetWord(kRecognitionCount, static_cast<std::uint16_t>(DocumentSettings().Word(kRecognitionCount) + 1));

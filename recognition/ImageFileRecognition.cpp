@@ -51,16 +51,6 @@ void MarkSet(std::span<std::uint8_t> bytes, std::size_t at) {
     if (bytes.size() >= at + 2) fld::SetU16(bytes, at, 1);
 }
 
-// Every page of every score part freed; the parts stay.
-void FreeRecognizedPages(ScoreHeader header, ScoreData data) {
-    EmfResetCursor(data, kEditRow);
-    for (int part = 0; EmfSeekPart(data, kEditRow, part) != 0; ++part) {
-        while (EmfPageCount(data, kEditRow) > 0 && EmfSeekPage(data, kEditRow, 0) != 0) EmfFreePage(header, data);
-        EmfReleasePage(data, kEditRow);
-    }
-    EmfResetCursor(data, kEditRow);
-}
-
 // Clef, key and time signatures of the row's part made to agree from its first system on.
 void UnifySignatures(ScoreData data) {
     EmfCarryClefsAllSystems(data, true);
@@ -83,7 +73,7 @@ int ImageFileJob::Run() {
         if (!RunJobSteps(*this)) return -1;
     }
     if (m_nPages == 0) {
-        FreeRecognizedPages(m_header, m_data);
+        FreeRecognizedPages();
         return -1;
     }
     EmfSetWord8(m_header, 1);
@@ -100,9 +90,10 @@ bool ImageFileJob::StartPart() {
     if (previous >= 0) EmfSeekPart(m_data, kEditRow, previous);
     const std::string name = m_job.imagePath;
     if (EmfInsertPart(m_header, m_data, kSeekNext, "Part: " + name, name) == 0) {
-        FreeRecognizedPages(m_header, m_data);
+        FreeRecognizedPages();
         return false;
     }
+    if (m_nPartsMade++ == 0) m_nFirstPart = EmfCurPart(m_data, kEditRow);
     CursorRow row(m_data, kEditRow);
     auto part = row.LevelBytes(kLevelPart);
     MarkSet(part, part::kFrame + frame::kSet);
@@ -175,6 +166,16 @@ bool ImageFileJob::AskGoOn() {
            MsgAnswer::Ok;
 }
 
+void ImageFileJob::FreeRecognizedPages() {
+    EmfResetCursor(m_data, kEditRow);
+    for (int part = m_nFirstPart; m_nPartsMade > 0 && part < m_nFirstPart + m_nPartsMade; ++part) {
+        if (EmfSeekPart(m_data, kEditRow, part) == 0) break;
+        while (EmfPageCount(m_data, kEditRow) > 0 && EmfSeekPage(m_data, kEditRow, 0) != 0) EmfFreePage(m_header, m_data);
+        EmfReleasePage(m_data, kEditRow);
+    }
+    EmfResetCursor(m_data, kEditRow);
+}
+
 void ImageFileJob::FreeFailedPage(int pagesBefore) {
     EmfReleasePage(m_data, kEditRow);
     while (EmfPageCount(m_data, kEditRow) > pagesBefore) {
@@ -187,7 +188,7 @@ void ImageFileJob::FreeFailedPage(int pagesBefore) {
 bool ImageFileJob::FinishPart() {
     EmfReleaseSystem(m_data, kEditRow);
     if (m_nPages == 0 || (m_nPartPages == 0 && EmfPartCount(m_data, kEditRow) <= 1)) {
-        FreeRecognizedPages(m_header, m_data);
+        FreeRecognizedPages();
         return false;
     }
     const int part = EmfCurPart(m_data, kEditRow);

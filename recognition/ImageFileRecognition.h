@@ -63,6 +63,9 @@ private:
     // True while the progress dialog has not been cancelled.
     static bool ProgressGoesOn();
     void FreeFailedPage(int pagesBefore);
+    // Every page of the score parts this job made freed; the parts stay, and
+    // so does every part the score had before the job.
+    void FreeRecognizedPages();
 
     ScoreHeader m_header;
     ScoreData m_data;
@@ -72,6 +75,9 @@ private:
     int m_nFetched = 0;
     int m_nPages = 0;
     int m_nPartPages = 0;
+    // The score parts this job made, one after the other from the first.
+    int m_nFirstPart = -1;
+    int m_nPartsMade = 0;
     bool m_bRetry = false;
     bool m_bStopped = false;
     std::array<std::uint8_t, layout::frame::kSize> m_lastFrame{};

@@ -45,27 +45,17 @@ accessors='RowRunImage|ColumnRunImage|AnalysisSegmentList|AnalysisStaveTable|Ana
 homes='^recognition/(PageRecognition|analysis/(AnalysisPage|BarlineTables|PageStaveTable|ProfileSegments|RlePageImage)|localizer/Localizer)\.(h|cpp)$'
 still_calling=(
   recognition/analysis/BarlineBoxes.cpp
-  recognition/analysis/BarlineCandidateTests.cpp
-  recognition/analysis/BarlineFinder.cpp
-  recognition/analysis/BarlineWidthClasses.cpp
-  recognition/analysis/GapSegments.cpp
   recognition/analysis/PageUnits.h
-  recognition/analysis/RepeatDots.cpp
   recognition/analysis/RunImageBuild.cpp
   recognition/analysis/RunImageBuild.h
   recognition/analysis/RunQueries.cpp
   recognition/analysis/ShapeScores.cpp
   recognition/analysis/StaffFinder.cpp
   recognition/analysis/StaffFinderRecords.cpp
-  recognition/analysis/StaveBraces.cpp
   recognition/analysis/StaveEnds.cpp
   recognition/analysis/StaveStore.cpp
-  recognition/analysis/SystemBarlineTracing.cpp
   recognition/analysis/SystemFinder.cpp
-  recognition/analysis/SystemGapMerge.cpp
-  recognition/analysis/TurnedPageSkew.cpp
   recognition/localizer/ArpeggioCollector.cpp
-  recognition/localizer/CandidateDispatcher.cpp
   recognition/localizer/CurveBrackets.cpp
   recognition/localizer/CurveEndings.cpp
   recognition/localizer/CurveFinder.cpp
@@ -83,7 +73,6 @@ still_calling=(
   recognition/notes/KeyCancellation.cpp
   recognition/notes/MarkTracers.cpp
   recognition/notes/MeasureZones.cpp
-  recognition/notes/NoteMatcher.cpp
   recognition/notes/RunLookup.cpp
   recognition/notes/SignatureProfiles.cpp
   recognition/notes/SystemTimeSignatures.cpp

@@ -18,9 +18,9 @@ int Height(const CShortRect& box) { return box.bottom - box.top; }
 // The steps both tests share; `single` selects the single-stave variants.
 class BarlineTest {
 public:
-    BarlineTest(const BarSegmentList& list, int j, int k, int p, BarlineRecord& record,
-                std::span<std::int16_t> profile, bool single)
-        : m_list(list), m_nJ(j), m_nK(k), m_nP(p), m_record(record), m_profile(profile), m_bSingle(single) {}
+    BarlineTest(PageStaveTable& table, BarlineTable& bars, const BarSegmentList& list, int j, int k, int p,
+                BarlineRecord& record, std::span<std::int16_t> profile, bool single)
+        : m_table(table), m_bars(bars), m_list(list), m_nJ(j), m_nK(k), m_nP(p), m_record(record), m_profile(profile), m_bSingle(single) {}
 
     int Run();
 
@@ -53,6 +53,8 @@ private:
     // The tests against stems, flags and clusters (above 192 dpi).
     int IsolatedBar(int kind, int top, int bottom, const CShortRect& window);
 
+    PageStaveTable& m_table;
+    BarlineTable& m_bars;
     const BarSegmentList& m_list;
     int m_nJ;
     int m_nK;
@@ -99,7 +101,7 @@ int BarlineTest::FullHeightShortcut(const CShortRect& window) {
     m_record.m_nRight = static_cast<std::int16_t>(x + w);
     m_record.m_nBottom = static_cast<std::int16_t>(m_nY5 + u);
     // The same bar as the record before (found from a neighbouring segment).
-    const BarlineSlot* slot = BarlineSlotOf(AnalysisPageBarLines(), AnalysisStaveTable().m_nCurrent);
+    const BarlineSlot* slot = BarlineSlotOf(m_bars, m_table.m_nCurrent);
     if (slot && m_nK > 1 && m_nK <= kBarlineSlotRecords + 1 && std::abs(slot->Record(m_nK - 1).m_nLeft - x) < u) {
         return 0;
     }
@@ -171,7 +173,7 @@ bool BarlineTest::AccidentalStroke() {
 }
 
 int BarlineTest::Run() {
-    PageStaveEntry* stave = CurrentStaveEntry(AnalysisStaveTable());
+    PageStaveEntry* stave = CurrentStaveEntry(m_table);
     if (!stave || !m_list.Has(m_nJ)) return Reject();
     const int u = m_nU = AnalysisUnit();
     const int dpi = AnalysisDpi();
@@ -404,14 +406,14 @@ ColumnRange CandidateWindowColumns(const BarSegmentList& list, int j, int margin
     return {x0, x1};
 }
 
-int TestStaveBarline(const BarSegmentList& list, int j, int k, int p, BarlineRecord& record,
-                     std::span<std::int16_t> profile) {
-    return BarlineTest(list, j, k, p, record, profile, false).Run();
+int TestStaveBarline(PageStaveTable& table, BarlineTable& bars, const BarSegmentList& list, int j, int k, int p,
+                     BarlineRecord& record, std::span<std::int16_t> profile) {
+    return BarlineTest(table, bars, list, j, k, p, record, profile, false).Run();
 }
 
-int TestSingleStaveBarline(const BarSegmentList& list, int j, int k, int p, BarlineRecord& record,
-                           std::span<std::int16_t> profile) {
-    return BarlineTest(list, j, k, p, record, profile, true).Run();
+int TestSingleStaveBarline(PageStaveTable& table, BarlineTable& bars, const BarSegmentList& list, int j, int k,
+                           int p, BarlineRecord& record, std::span<std::int16_t> profile) {
+    return BarlineTest(table, bars, list, j, k, p, record, profile, true).Run();
 }
 
 }  // namespace lyr

@@ -20,10 +20,14 @@
 
 namespace lyr {
 
-int TestStaveBarline(const BarSegmentList& list, int j, int k, int p, BarlineRecord& record,
-                     std::span<std::int16_t> profile);
-int TestSingleStaveBarline(const BarSegmentList& list, int j, int k, int p, BarlineRecord& record,
-                           std::span<std::int16_t> profile);
+struct PageStaveTable;
+
+// Both test the segment for the table's current stave; `bars` holds the
+// records the stave's barline pass has found so far.
+int TestStaveBarline(PageStaveTable& table, BarlineTable& bars, const BarSegmentList& list, int j, int k, int p,
+                     BarlineRecord& record, std::span<std::int16_t> profile);
+int TestSingleStaveBarline(PageStaveTable& table, BarlineTable& bars, const BarSegmentList& list, int j, int k,
+                           int p, BarlineRecord& record, std::span<std::int16_t> profile);
 
 // The columns of a candidate's window: margin / 2 beyond the segment on both
 // sides, kept off the neighbouring segments; when the neighbours leave no

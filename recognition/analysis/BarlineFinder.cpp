@@ -8,11 +8,13 @@
 #include <span>
 
 #include "platform/core/MessageSink.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/BarlineBoxes.h"
 #include "recognition/analysis/BarlineCandidateTests.h"
 #include "recognition/analysis/BarlineTables.h"
 #include "recognition/analysis/BarlineWidthClasses.h"
 #include "recognition/analysis/GapSegments.h"
+#include "recognition/analysis/PageAnalysisEntry.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/ProfileHistogram.h"
@@ -32,19 +34,18 @@ constexpr int kHistogramWords = 2000;
 constexpr int kTallestBox = 2000;
 
 
-PageStaveEntry& Visit(int stave) {
-    PageStaveTable& table = AnalysisStaveTable();
+PageStaveEntry& Visit(PageStaveTable& table, int stave) {
     table.m_nCurrent = stave;
     return table.m_aEntries[stave];
 }
 
 // Pass 1: T, the black length of a plain column of the stave.
-void MeasurePlainColumns(int staves, std::span<std::int16_t> profile) {
+void MeasurePlainColumns(PageStaveTable& table, int staves, std::span<std::int16_t> profile) {
     const int u = AnalysisUnit();
     std::array<std::int16_t, kHistogramWords> record{};
     for (int i = 0; i < staves; ++i) {
-        PageStaveEntry& e = Visit(i);
-        const CShortRect box = StaveBarlineBox(i);
+        PageStaveEntry& e = Visit(table, i);
+        const CShortRect box = StaveBarlineBox(table, i);
         e.m_nPlainColumnBlack = u < 4 ? 2 : u / 2;
         if (box.bottom - box.top >= kTallestBox) continue;
         ColumnProfile(box, profile);
@@ -57,16 +58,16 @@ void MeasurePlainColumns(int staves, std::span<std::int16_t> profile) {
 
 // Pass 2: the vertical segments in the gap above every stave joined to the
 // one before.
-void FindGapSegments(int staves, std::span<std::int16_t> profile) {
+void FindGapSegments(PageAnalysisBuffers& buffers, int staves, std::span<std::int16_t> profile) {
     const int u = AnalysisUnit();
     const int dpi = AnalysisDpi();
-    PageStaveTable& table = AnalysisStaveTable();
-    BarSegmentList& list = AnalysisSegmentList();
+    PageStaveTable& table = buffers.Staves();
+    BarSegmentList& list = buffers.Runs().segments;
     for (int i = 1; i < staves; ++i) {
-        PageStaveEntry& e = Visit(i);
+        PageStaveEntry& e = Visit(table, i);
         if (!(e.m_nGroupA & kJoinsPrevious)) continue;
         PageStaveEntry& prev = table.m_aEntries[i - 1];
-        const CShortRect stave = StaveBarlineBox(i);
+        const CShortRect stave = StaveBarlineBox(table, i);
         const int prevBottom = std::max(FirstStaveSample(prev).m_aY[4], LastStaveSample(prev).m_aY[4]);
         const int ownTop = std::min(FirstStaveSample(e).m_aY[0], LastStaveSample(e).m_aY[0]);
         int top = std::max(0, std::min(FirstStaveSample(prev).m_aY[4], LastStaveSample(prev).m_aY[4]) - u);
@@ -82,12 +83,12 @@ void FindGapSegments(int staves, std::span<std::int16_t> profile) {
         const int threshold = dpi > 192 ? h >> 1 : ((h >> 1) + stats.mean) >> 1;
         FindProfileSegments(threshold, box, profile, list);
 
-        BarlineSlot& slot = AnalysisSpaceBarLines().m_aSlots[i];
+        BarlineSlot& slot = buffers.SpaceBarLines().m_aSlots[i];
         int k = 1;
         const auto classify = [&](int j) {
             BarlineRecord& r = slot.Record(k);
             r = BarlineRecord{};
-            const int kind = ClassifyGapSegment(list, j, S, r, profile);
+            const int kind = ClassifyGapSegment(table, list, j, S, r, profile);
             r.m_nTop = box.top;
             r.m_nBottom = box.bottom;
             return kind;
@@ -122,11 +123,13 @@ void FindGapSegments(int staves, std::span<std::int16_t> profile) {
 }
 
 // Pass 3, one stave not traced at system level: its own candidates.
-void FindStaveBarlines(int i, std::span<std::int16_t> profile) {
+void FindStaveBarlines(PageAnalysisBuffers& buffers, int i, std::span<std::int16_t> profile) {
     const int u = AnalysisUnit();
-    PageStaveEntry& e = Visit(i);
-    BarSegmentList& list = AnalysisSegmentList();
-    const CShortRect box = StaveBarlineBox(i);
+    PageStaveTable& staves = buffers.Staves();
+    BarlineTable& bars = buffers.PageBarLines();
+    PageStaveEntry& e = Visit(staves, i);
+    BarSegmentList& list = buffers.Runs().segments;
+    const CShortRect box = StaveBarlineBox(staves, i);
     ColumnProfile(box, profile);
     const int S = e.m_nSpacing;
     const int T = e.m_nPlainColumnBlack;
@@ -136,18 +139,18 @@ void FindStaveBarlines(int i, std::span<std::int16_t> profile) {
 
     const int p = (T >> 3) + S;
     const bool single = !(e.m_nSystemLink & (kJoinsNext | kJoinsPrevious));
-    BarlineSlot& slot = AnalysisPageBarLines().m_aSlots[i];
+    BarlineSlot& slot = bars.m_aSlots[i];
     int k = 1;
     int j = kFirstSegment;
     for (; list.Has(j) && k <= kBarlineSlotRecords && list.X(j) <= e.m_nLeftX - ((u + 2) >> 2) - 2 * u; j += 2) {
         // Lines left of the stave only hold their place until the compaction.
-        if (list.Width(j) < 1000) TestStaveBarline(list, j, k, p, slot.Record(k), profile);
+        if (list.Width(j) < 1000) TestStaveBarline(staves, bars, list, j, k, p, slot.Record(k), profile);
         slot.Record(k++).m_nKind = 0;
     }
     for (; list.Has(j) && k <= kBarlineSlotRecords && list.X(j) < e.m_nLeftX + (u >> 1) + u && list.Width(j) < 4 * u;
          j += 2) {
         BarlineRecord& r = slot.Record(k);
-        const int kind = TestStaveBarline(list, j, k, p, r, profile);
+        const int kind = TestStaveBarline(staves, bars, list, j, k, p, r, profile);
         if (kind == 0) continue;
         if (kind != kBarPartial) {
             r.m_nKind = kBarOpening;
@@ -161,8 +164,8 @@ void FindStaveBarlines(int i, std::span<std::int16_t> profile) {
     for (; list.Has(j) && k <= kBarlineSlotRecords; j += 2) {
         if (list.Width(j) >= 4 * u) continue;
         BarlineRecord& r = slot.Record(k);
-        const int kind = single ? TestSingleStaveBarline(list, j, k, p, r, profile)
-                                : TestStaveBarline(list, j, k, p, r, profile);
+        const int kind = single ? TestSingleStaveBarline(staves, bars, list, j, k, p, r, profile)
+                                : TestStaveBarline(staves, bars, list, j, k, p, r, profile);
         r.m_nKind = static_cast<std::int16_t>(kind);
         if (kind != 0) ++k;
     }
@@ -171,15 +174,15 @@ void FindStaveBarlines(int i, std::span<std::int16_t> profile) {
 
 }  // namespace
 
-CShortRect StaveBarlineBox(int stave) {
-    const PageStaveEntry& e = AnalysisStaveTable().m_aEntries[stave];
+CShortRect StaveBarlineBox(const PageStaveTable& table, int stave) {
+    const PageStaveEntry& e = table.m_aEntries[stave];
     const int u = AnalysisUnit();
     const int S = e.m_nSpacing;
     return PageBox(FirstStaveSample(e).m_nX - 4 * S, std::min(FirstStaveSample(e).m_aY[0], LastStaveSample(e).m_aY[0]) - u,
                    e.m_nRightX + 2 * S, std::max(FirstStaveSample(e).m_aY[4], LastStaveSample(e).m_aY[4]) + u);
 }
 
-int GetBarlines(ScoreData data) {
+int GetBarlines(PageAnalysisBuffers& buffers, ScoreData data) {
     const std::size_t values = static_cast<std::size_t>(AnalysisPageHeader().bytesPerLine) * 8;
     std::unique_ptr<std::int16_t[]> buffer(new (std::nothrow) std::int16_t[std::max<std::size_t>(values, 1)]());
     if (!buffer) {
@@ -187,35 +190,35 @@ int GetBarlines(ScoreData data) {
         return 0;
     }
     const std::span<std::int16_t> profile(buffer.get(), values);
-    PageStaveTable& table = AnalysisStaveTable();
+    PageStaveTable& table = buffers.Staves();
     const int staves = std::clamp(table.m_nStaves, 0, kMaxPageStaves);
 
-    MeasurePlainColumns(staves, profile);
-    FindGapSegments(staves, profile);
-    MergeSystemGapBarlines();
-    ResolveSystemBarlines(profile);
+    MeasurePlainColumns(table, staves, profile);
+    FindGapSegments(buffers, staves, profile);
+    MergeSystemGapBarlines(table, buffers.SpaceBarLines());
+    ResolveSystemBarlines(table, buffers.PageBarLines(), buffers.SpaceBarLines(), profile);
 
     // Pass 3: staves that no system trace covered, system by system.
     int first = 0;
     int done = 0;
     for (int i = 0; i < staves; ++i) {
-        PageStaveEntry& e = Visit(i);
+        PageStaveEntry& e = Visit(table, i);
         if (!(e.m_nSystemLink & kJoinsPrevious)) first = done = i;
         if (!(e.m_nGapLink & kTracedHere)) {
-            FindStaveBarlines(i, profile);
+            FindStaveBarlines(buffers, i, profile);
             ++done;
         }
         // A stave without any segment still closes its system, so that the
         // system's barlines are grouped and classified.
         if (first < done && !(e.m_nSystemLink & kJoinsNext)) {
-            GroupSystemBarlines(data, table, AnalysisPageBarLines());
-            ClassifyBarlineWidths(first, i + 1);
+            GroupSystemBarlines(data, table, buffers.PageBarLines());
+            ClassifyBarlineWidths(buffers.PageBarLines(), first, i + 1);
             done = i + 1;
         }
     }
 
-    PairBarlines(profile);
-    FindStaveBraces(profile);
+    PairBarlines(table, buffers.PageBarLines(), profile);
+    FindStaveBraces(table, profile);
     return 1;
 }
 

@@ -12,14 +12,17 @@
 
 namespace lyr {
 
+class PageAnalysisBuffers;
+struct PageStaveTable;
+
 inline constexpr std::string_view kGetBarlinesNoMemoryText = "Get barlines: Not enough memory";
 
-// Runs every pass on the page under analysis; the barline tables must be
-// allocated and zeroed. 1 on success, 0 after a memory message. `data` goes
-// on to the grouping of the systems' barlines.
-int GetBarlines(ScoreData data);
+// Runs every pass on the page whose tables and segment list `buffers` holds;
+// the barline tables must be allocated and zeroed. 1 on success, 0 after a
+// memory message. `data` goes on to the grouping of the systems' barlines.
+int GetBarlines(PageAnalysisBuffers& buffers, ScoreData data);
 
-// The box around stave i over which its columns are measured.
-CShortRect StaveBarlineBox(int stave);
+// The box around stave i of the table over which its columns are measured.
+CShortRect StaveBarlineBox(const PageStaveTable& table, int stave);
 
 }  // namespace lyr

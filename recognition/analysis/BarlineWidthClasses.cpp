@@ -80,11 +80,10 @@ bool MergeNear(Clusters& clusters, int& into, int& other, int tolerance) {
 
 }  // namespace
 
-void ClassifyBarlineWidths(int first, int end) {
+void ClassifyBarlineWidths(BarlineTable& table, int first, int end) {
     first = std::max(first, 0);
     end = std::min(end, kMaxPageStaves);
     if (first >= end) return;
-    BarlineTable& table = AnalysisPageBarLines();
     const int u = AnalysisUnit();
     const int staves = end - first;
 

@@ -5,10 +5,12 @@
 
 namespace lyr {
 
-// Works on the PageBarLines slots of the staves first … end − 1 (one system),
-// whose record k means the same barline in every stave. Every record index
+struct BarlineTable;
+
+// Works on the barline slots of `table` of the staves first … end − 1 (one
+// system), whose record k means the same barline in every stave. Every record index
 // that holds a barline in at least one stave gets class 2 (thin) or 4 (thick)
 // in all of them; the kind bits above the low six stay.
-void ClassifyBarlineWidths(int first, int end);
+void ClassifyBarlineWidths(BarlineTable& table, int first, int end);
 
 }  // namespace lyr

@@ -12,14 +12,11 @@ namespace lyr {
 
 namespace {
 
-// The y of line `line` (0 top … 4 bottom) of stave i at x.
-int LineOfStaveAt(int stave, int x, int line) {
-    PageStaveTable& table = AnalysisStaveTable();
-    const int saved = table.m_nCurrent;
-    table.m_nCurrent = stave;
+// The y of line `line` (0 top … 4 bottom) of stave i of the table at x; 0
+// for a stave outside the table.
+int LineOfStaveAt(const PageStaveTable& table, int stave, int x, int line) {
     StaveSample lines{x, {}};
-    CurrentStaveLinesAtX(lines);
-    table.m_nCurrent = saved;
+    if (stave >= 0 && stave < kMaxPageStaves) StaveLinesAtX(lines, table.m_aEntries[stave]);
     return lines.m_aY[line];
 }
 
@@ -80,9 +77,8 @@ int TestStaveConnection(const PageStaveEntry& entry, const CShortRect& area, int
     return 1;
 }
 
-int ClassifyGapSegment(const BarSegmentList& list, int j, int S, BarlineRecord& record,
+int ClassifyGapSegment(const PageStaveTable& table, const BarSegmentList& list, int j, int S, BarlineRecord& record,
                        std::span<std::int16_t> profile) {
-    const PageStaveTable& table = AnalysisStaveTable();
     const int lower = table.m_nCurrent;
     if (lower < 1 || lower >= kMaxPageStaves || !list.Has(j)) return kGapNone;
     const PageStaveEntry& lowerStave = table.m_aEntries[lower];
@@ -94,7 +90,8 @@ int ClassifyGapSegment(const BarSegmentList& list, int j, int S, BarlineRecord& 
     // The window over the free gap at x.
     const ColumnRange columns = CandidateWindowColumns(list, j, S);
     const CShortRect window =
-        PageBox(columns.first, LineOfStaveAt(lower - 1, x, 4) + u, columns.second, LineOfStaveAt(lower, x, 0) - u);
+        PageBox(columns.first, LineOfStaveAt(table, lower - 1, x, 4) + u, columns.second,
+                LineOfStaveAt(table, lower, x, 0) - u);
 
     // A segment standing alone must connect the staves.
     const bool freeBefore = !list.Has(j - 2) || x - list.End(j - 2) >= 3;

@@ -26,7 +26,7 @@ inline constexpr int kGapOther = 6;
 // lower stave's line spacing. A non-zero class writes the segment's box into
 // the record (x, the window's top, x + width, the top plus the longest column);
 // the kind is the caller's. `profile` is the pass's column profile buffer.
-int ClassifyGapSegment(const BarSegmentList& list, int j, int S, BarlineRecord& record,
+int ClassifyGapSegment(const PageStaveTable& table, const BarSegmentList& list, int j, int S, BarlineRecord& record,
                        std::span<std::int16_t> profile);
 
 // Whether the bar nearest the box's centre connects the stave (`entry`) with

@@ -40,8 +40,9 @@ int DotAreaEnd(std::span<const std::int16_t> v, const CShortRect& box, int fallb
 
 }  // namespace
 
-int TestRepeatDots(BarlineSlot& slot, int k, int dir, int mask, std::span<std::int16_t> profile) {
-    const PageStaveEntry* stave = CurrentStaveEntry(AnalysisStaveTable());
+int TestRepeatDots(PageStaveTable& table, BarlineSlot& slot, int k, int dir, int mask,
+                   std::span<std::int16_t> profile) {
+    const PageStaveEntry* stave = CurrentStaveEntry(table);
     if (!stave || k < 1 || k >= slot.Count()) return 0;
     BarlineRecord& bar = slot.Record(k);
     const int u = AnalysisUnit();
@@ -120,14 +121,13 @@ int TestRepeatDots(BarlineSlot& slot, int k, int dir, int mask, std::span<std::i
     return 1;
 }
 
-void PairBarlines(std::span<std::int16_t> profile) {
-    PageStaveTable& table = AnalysisStaveTable();
+void PairBarlines(PageStaveTable& table, BarlineTable& bars, std::span<std::int16_t> profile) {
     const int saved = table.m_nCurrent;
     const int u = AnalysisUnit();
     const int staves = std::clamp(table.m_nStaves, 0, kMaxPageStaves);
     for (int i = 0; i < staves; ++i) {
         table.m_nCurrent = i;
-        BarlineSlot& slot = AnalysisPageBarLines().m_aSlots[i];
+        BarlineSlot& slot = bars.m_aSlots[i];
         if (slot.m_aHeader[kSlotCount] == 0) continue;  // no pass touched it
 
         int kept = 0;
@@ -149,15 +149,15 @@ void PairBarlines(std::span<std::int16_t> profile) {
             const int ca = a.m_nKind & (kBarThin | kBarThick);
             const int cb = b.m_nKind & (kBarThin | kBarThick);
             if (ca == kBarThick && cb == kBarThin) {
-                TestRepeatDots(slot, k, +1, kBarThin | kBarThick, profile);
+                TestRepeatDots(table, slot, k, +1, kBarThin | kBarThick, profile);
             } else if (ca == kBarThin && cb == kBarThick) {
-                TestRepeatDots(slot, k - 1, -1, kBarThin | kBarThick, profile);
+                TestRepeatDots(table, slot, k - 1, -1, kBarThin | kBarThick, profile);
             } else if (ca == kBarThick && cb == kBarThick) {
-                TestRepeatDots(slot, k, +1, kBarThick, profile);
-                TestRepeatDots(slot, k - 1, -1, kBarThick, profile);
+                TestRepeatDots(table, slot, k, +1, kBarThick, profile);
+                TestRepeatDots(table, slot, k - 1, -1, kBarThick, profile);
             } else if (ca == kBarThin && cb == kBarThin && d < 4 * u + u / 2) {
-                TestRepeatDots(slot, k, +1, kBarThin, profile);
-                TestRepeatDots(slot, k - 1, -1, kBarThin, profile);
+                TestRepeatDots(table, slot, k, +1, kBarThin, profile);
+                TestRepeatDots(table, slot, k - 1, -1, kBarThin, profile);
             }
             // After a thick barline a thin one may pair with it again (thin-thick-thin).
             const bool again = k < count - 1 && (slot.Record(k).m_nKind & kBarThick) != 0 &&

@@ -12,10 +12,13 @@
 
 namespace lyr {
 
-// For every stave of the page stave table: drops the rejected records
-// (kind 0) keeping the order, then tests the close pairs for repeat dots.
-// Leaves the table's current stave as it found it.
-void PairBarlines(std::span<std::int16_t> profile);
+struct PageStaveTable;
+
+// For every stave of the page stave table and its slot of the page's
+// barlines: drops the rejected records (kind 0) keeping the order, then
+// tests the close pairs for repeat dots. Leaves the table's current stave as
+// it found it.
+void PairBarlines(PageStaveTable& table, BarlineTable& bars, std::span<std::int16_t> profile);
 
 // Looks beside record k of the slot, which belongs to the table's current
 // stave, for repeat dots: dir +1 to its right, −1 to its left; `mask` is the
@@ -23,6 +26,7 @@ void PairBarlines(std::span<std::int16_t> profile);
 // pair's other barline is record k − 1 (dir +1) or k + 1 (dir −1). Answers 1
 // and sets the dot bit when both middle spaces hold a dot and the outer ones
 // do not; otherwise 0.
-int TestRepeatDots(BarlineSlot& slot, int k, int dir, int mask, std::span<std::int16_t> profile);
+int TestRepeatDots(PageStaveTable& table, BarlineSlot& slot, int k, int dir, int mask,
+                   std::span<std::int16_t> profile);
 
 }  // namespace lyr

@@ -735,10 +735,10 @@ namespace {
 // again. The page is measured once; false for a level page.
 class TurnedPageCheck {
 public:
-    explicit TurnedPageCheck(PageStaveTable& table) : m_table(table) {}
+    TurnedPageCheck(PageStaveTable& table, const RlePageImage& rows) : m_table(table), m_rows(rows) {}
     bool HandBack() {
         if (!m_measured) {
-            m_skew = MeasureTurnedPageSkew();
+            m_skew = MeasureTurnedPageSkew(m_rows);
             m_measured = true;
         }
         if (m_skew == 0) return false;
@@ -749,18 +749,18 @@ public:
 
 private:
     PageStaveTable& m_table;
+    const RlePageImage& m_rows;
     bool m_measured = false;
     int m_skew = 0;
 };
 
 }  // namespace
 
-int RunStaffPass() {
-    PageStaveTable& table = AnalysisStaveTable();
-    TurnedPageCheck turned(table);
+int RunStaffPass(PageStaveTable& table, const RlePageImage& rows) {
+    TurnedPageCheck turned(table, rows);
     auto list = std::make_unique<LongRunList>();
     auto cands = std::make_unique<StaveCandidateTable>();
-    if (CollectLongRuns(*list, RowRunImage()) < 1) return turned.HandBack() ? 1 : 0;
+    if (CollectLongRuns(*list, rows) < 1) return turned.HandBack() ? 1 : 0;
     FirstLineFilters(*list);
     // On a turned page each staff line is collected several times a few rows
     // apart (a spacing below 2u), or pieces of different lines are, which

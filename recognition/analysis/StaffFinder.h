@@ -40,9 +40,9 @@ int AcceptStave(PageStaveTable& table, const StaveCandidate& cand);
 // Staves accepted (when the system finder succeeded), else 0.
 int FindStaves(LongRunList& list, StaveCandidateTable& cands, PageStaveTable& table);
 
-// The whole staff pass over the process-wide images and table: 1 on
+// The whole staff pass over the page's row image into its stave table: 1 on
 // success, 0 when no line was found or memory failed.
-int RunStaffPass();
+int RunStaffPass(PageStaveTable& table, const RlePageImage& rows);
 
 inline constexpr int kMaxFoundStaves = 36;
 

@@ -177,8 +177,7 @@ int TestBraceShape(const CShortRect& box, std::span<const std::int16_t> counts, 
     return 0;
 }
 
-void FindStaveBraces(std::span<std::int16_t> profile) {
-    PageStaveTable& table = AnalysisStaveTable();
+void FindStaveBraces(PageStaveTable& table, std::span<std::int16_t> profile) {
     const int u = AnalysisUnit();
     const int staves = std::clamp(table.m_nStaves, 0, kMaxPageStaves);
     std::array<BraceRunList, kMaxPageStaves> own{};

@@ -14,6 +14,8 @@
 
 namespace lyr {
 
+struct PageStaveTable;
+
 inline constexpr int kBraceListWords = 10;
 
 // Runs as (left edge, right edge) pairs from the top of the list down: the
@@ -37,6 +39,6 @@ int TestBraceShape(const CShortRect& box, std::span<const std::int16_t> counts, 
 // Zeroes words 3 to 6 of every stave of the page stave table and marks the
 // bracketed and braced pairs of staves. `profile` is a column profile
 // buffer at least a page width long.
-void FindStaveBraces(std::span<std::int16_t> profile);
+void FindStaveBraces(PageStaveTable& table, std::span<std::int16_t> profile);
 
 }  // namespace lyr

@@ -54,8 +54,7 @@ void ClearLinks(PageStaveTable& table, int first, int end) {
     }
 }
 
-PageStaveEntry& MakeCurrent(int stave) {
-    PageStaveTable& table = AnalysisStaveTable();
+PageStaveEntry& MakeCurrent(PageStaveTable& table, int stave) {
     table.m_nCurrent = stave;
     return table.m_aEntries[stave];
 }
@@ -104,9 +103,9 @@ int LowResolutionEnd(const CShortRect& bar, int S, int rowTop, int rowBottom, in
 
 }  // namespace
 
-int TestBarlineEndAbove(const CShortRect& bar, std::span<std::int16_t> profile) {
+int TestBarlineEndAbove(PageStaveTable& table, const CShortRect& bar, std::span<std::int16_t> profile) {
     const int u = AnalysisUnit();
-    const PageStaveEntry* e = CurrentStaveEntry(AnalysisStaveTable());
+    const PageStaveEntry* e = CurrentStaveEntry(table);
     if (!e) return 0;
     const int S = e->m_nSpacing;
     const int x0 = bar.left, y0 = bar.top, x1 = bar.right, y1 = bar.bottom;
@@ -125,9 +124,9 @@ int TestBarlineEndAbove(const CShortRect& bar, std::span<std::int16_t> profile) 
     return LongBar(bar, y0 - u, y1 + 4 * S, profile);
 }
 
-int TestBarlineEndBelow(const CShortRect& bar, std::span<std::int16_t> profile) {
+int TestBarlineEndBelow(PageStaveTable& table, const CShortRect& bar, std::span<std::int16_t> profile) {
     const int u = AnalysisUnit();
-    const PageStaveEntry* e = CurrentStaveEntry(AnalysisStaveTable());
+    const PageStaveEntry* e = CurrentStaveEntry(table);
     if (!e) return 0;
     const int S = e->m_nSpacing;
     const int x0 = bar.left, y0 = bar.top, x1 = bar.right, y1 = bar.bottom;
@@ -226,10 +225,9 @@ int TestBarlineAgainstStem(const PageStaveEntry& stave, const CShortRect& bar, s
     return score < u ? 0 : 1;
 }
 
-void TraceSystemBarline(int a, int first, int end, int yRef, int mode, std::span<std::int16_t> profile) {
-    PageStaveTable& table = AnalysisStaveTable();
-    BarlineTable& bars = AnalysisPageBarLines();
-    const BarlineSlot& merged = AnalysisSpaceBarLines().m_aSlots[first];
+void TraceSystemBarline(PageStaveTable& table, BarlineTable& bars, const BarlineTable& gaps, int a, int first,
+                        int end, int yRef, int mode, std::span<std::int16_t> profile) {
+    const BarlineSlot& merged = gaps.m_aSlots[first];
     const BarlineRecord m = merged.Record(a);
     const bool hasNext = a + 1 < merged.Count();
     const int u = AnalysisUnit();
@@ -243,7 +241,7 @@ void TraceSystemBarline(int a, int first, int end, int yRef, int mode, std::span
     int correction = 0;
     int modeBits = mode;
     for (int i = first; i < end; ++i) {
-        PageStaveEntry& e = MakeCurrent(i);
+        PageStaveEntry& e = MakeCurrent(table, i);
         BarlineSlot& slot = bars.m_aSlots[i];
         const int P = slot.Count();
         if (P > kBarlineSlotRecords) continue;
@@ -254,7 +252,7 @@ void TraceSystemBarline(int a, int first, int end, int yRef, int mode, std::span
 
         StaveSample lines;
         lines.m_nX = m.m_nLeft;
-        CurrentStaveLinesAtX(lines);
+        StaveLinesAtX(lines, e);
         const int xUsed = lines.m_nX;
         const int y1 = lines.m_aY[0];
         const int y5 = lines.m_aY[4];
@@ -354,7 +352,7 @@ void TraceSystemBarline(int a, int first, int end, int yRef, int mode, std::span
     int thick = n / 4;
     bool allConfirmed = true;
     for (int i = first; i < end; ++i) {
-        PageStaveEntry& e = MakeCurrent(i);
+        PageStaveEntry& e = MakeCurrent(table, i);
         BarlineSlot& slot = bars.m_aSlots[i];
         if (p0 > kBarlineSlotRecords) continue;
         const BarlineRecord& r = slot.Record(p0);
@@ -409,8 +407,8 @@ void TraceSystemBarline(int a, int first, int end, int yRef, int mode, std::span
         if (!confirmed) {
             CShortRect box{};
             box.Set(x0, y0, x1, y1);
-            const bool upper = (link & kJoinsPrevious) || TestBarlineEndAbove(box, profile) == 1;
-            const bool ends = (link & kJoinsNext) ? upper : upper && TestBarlineEndBelow(box, profile) == 1;
+            const bool upper = (link & kJoinsPrevious) || TestBarlineEndAbove(table, box, profile) == 1;
+            const bool ends = (link & kJoinsNext) ? upper : upper && TestBarlineEndBelow(table, box, profile) == 1;
             if (!ends) {
                 --up;
                 allConfirmed = false;
@@ -437,21 +435,20 @@ void TraceSystemBarline(int a, int first, int end, int yRef, int mode, std::span
     }
 }
 
-void TraceSystemBarlines(int first, int end, int mode, std::span<std::int16_t> profile) {
-    PageStaveTable& table = AnalysisStaveTable();
-    BarlineTable& bars = AnalysisPageBarLines();
-    const BarlineSlot& merged = AnalysisSpaceBarLines().m_aSlots[first];
-    MakeCurrent(first);
+void TraceSystemBarlines(PageStaveTable& table, BarlineTable& bars, const BarlineTable& gaps, int first, int end,
+                         int mode, std::span<std::int16_t> profile) {
+    const BarlineSlot& merged = gaps.m_aSlots[first];
+    const PageStaveEntry& firstStave = MakeCurrent(table, first);
     StaveSample lines;
-    lines.m_nX = merged.Count() > 1 ? merged.Record(1).m_nLeft : table.m_aEntries[first].m_nLeftX;
-    CurrentStaveLinesAtX(lines);
+    lines.m_nX = merged.Count() > 1 ? merged.Record(1).m_nLeft : firstStave.m_nLeftX;
+    StaveLinesAtX(lines, firstStave);
     const int yRef = lines.m_aY[0];
     for (int i = first; i < end; ++i) {
         bars.m_aSlots[i].m_aHeader[kSlotOpenAbove] = 0;
         bars.m_aSlots[i].m_aHeader[kSlotOpenBelow] = 0;
     }
     for (int a = 1; a < merged.Count(); ++a) {
-        if (merged.Record(a).m_nKind != 0) TraceSystemBarline(a, first, end, yRef, mode, profile);
+        if (merged.Record(a).m_nKind != 0) TraceSystemBarline(table, bars, gaps, a, first, end, yRef, mode, profile);
     }
 
     // Links that most barlines of a stave contradict (they stop at its top or
@@ -488,12 +485,11 @@ void TraceSystemBarlines(int first, int end, int mode, std::span<std::int16_t> p
             }
         }
     }
-    ClassifyBarlineWidths(first, end);
+    ClassifyBarlineWidths(bars, first, end);
 }
 
-void ResolveSystemBarlines(std::span<std::int16_t> profile) {
-    PageStaveTable& table = AnalysisStaveTable();
-    BarlineTable& bars = AnalysisPageBarLines();
+void ResolveSystemBarlines(PageStaveTable& table, BarlineTable& bars, const BarlineTable& gaps,
+                           std::span<std::int16_t> profile) {
     const int staves = std::clamp(table.m_nStaves, 0, kMaxPageStaves);
     int first = 0;
     while (first < staves - 1) {
@@ -509,10 +505,10 @@ void ResolveSystemBarlines(std::span<std::int16_t> profile) {
             ++end;
         }
         if (linked) {
-            TraceSystemBarlines(first, end, 0, profile);
+            TraceSystemBarlines(table, bars, gaps, first, end, 0, profile);
         } else {
             ClearLinks(table, first, end);
-            if (table.m_aEntries[looked].m_nSystemLink & kJoinsPrevious) TraceSystemBarlines(first, end, 1, profile);
+            if (table.m_aEntries[looked].m_nSystemLink & kJoinsPrevious) TraceSystemBarlines(table, bars, gaps, first, end, 1, profile);
         }
         first = end;
     }

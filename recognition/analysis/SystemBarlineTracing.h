@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "recognition/analysis/BarlineTables.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "store/records/Rect16.h"
 
@@ -18,18 +19,23 @@ namespace lyr {
 // gap of it holds gap barlines, its candidates are traced (staves get word 2
 // bit 0x02). A system without gap barlines loses its link marks; it is traced
 // in mode 1 only when it runs to the page's last stave.
-void ResolveSystemBarlines(std::span<std::int16_t> profile);
+// `table` is the page's stave table, `bars` its barlines and `gaps` the
+// gap barlines the system merge left in the first stave of each system.
+void ResolveSystemBarlines(PageStaveTable& table, BarlineTable& bars, const BarlineTable& gaps,
+                           std::span<std::int16_t> profile);
 
 // Traces every merged candidate of the staves first … end − 1, cuts links
 // and classifies the widths.
-void TraceSystemBarlines(int first, int end, int mode, std::span<std::int16_t> profile);
+void TraceSystemBarlines(PageStaveTable& table, BarlineTable& bars, const BarlineTable& gaps, int first, int end,
+                         int mode, std::span<std::int16_t> profile);
 
 // One candidate a (index into the first stave's SpaceBarLines slot).
-void TraceSystemBarline(int a, int first, int end, int yRef, int mode, std::span<std::int16_t> profile);
+void TraceSystemBarline(PageStaveTable& table, BarlineTable& bars, const BarlineTable& gaps, int a, int first,
+                        int end, int yRef, int mode, std::span<std::int16_t> profile);
 
 // The ends of a traced bar on the table's current stave: 1 acceptable, 0 not.
-int TestBarlineEndAbove(const CShortRect& bar, std::span<std::int16_t> profile);
-int TestBarlineEndBelow(const CShortRect& bar, std::span<std::int16_t> profile);
+int TestBarlineEndAbove(PageStaveTable& table, const CShortRect& bar, std::span<std::int16_t> profile);
+int TestBarlineEndBelow(PageStaveTable& table, const CShortRect& bar, std::span<std::int16_t> profile);
 
 // A bar (top and bottom at the stave's outer lines) against a stem with a
 // head, flag or beam on one side: −1 or 0 reject, 1 accept.

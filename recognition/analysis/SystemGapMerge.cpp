@@ -41,12 +41,12 @@ struct SystemMerge {
     int end = 0;  // one past the system's last stave
 };
 
-void PrepareSystem(PageStaveTable& table, const SystemMerge& system) {
+void PrepareSystem(PageStaveTable& table, BarlineTable& gaps, const SystemMerge& system) {
     const int u = AnalysisUnit();
     PageStaveEntry& f = table.m_aEntries[system.first];
     f.m_nLeftShift = 0;
     f.m_nRightShift = 0;
-    f.m_nDrift = StaveSlopeTerm(system.first, 0);
+    f.m_nDrift = StaveSlopeTerm(table, system.first, 0);
     f.m_nProjectionMode = kProjectionShift;
 
     int largestDl = 0, largestDr = 0;
@@ -54,7 +54,7 @@ void PrepareSystem(PageStaveTable& table, const SystemMerge& system) {
     int previousLeft = 0, previousRight = 0;
     for (int i = system.first + 1; i < system.end; ++i) {
         PageStaveEntry& e = table.m_aEntries[i];
-        AnalysisSpaceBarLines().m_aSlots[i].m_aHeader[kSlotMergeCursor] = 1;
+        gaps.m_aSlots[i].m_aHeader[kSlotMergeCursor] = 1;
         e.m_nLeftShift = e.m_nLeftX - f.m_nLeftX;
         e.m_nRightShift = e.m_nRightX - f.m_nRightX;
         const int dl = previousLeft - e.m_nLeftShift;
@@ -68,7 +68,7 @@ void PrepareSystem(PageStaveTable& table, const SystemMerge& system) {
         positiveDr += dr > 0;
         negativeDr += dr < 0;
         if (std::abs(dl) >= 2 * u || std::abs(dr) >= 2 * u) f.m_nProjectionMode = kProjectionSlope;
-        e.m_nDrift = StaveSlopeTerm(i, kNone);
+        e.m_nDrift = StaveSlopeTerm(table, i, kNone);
     }
     // Ends that wander both ways: the staves are not shifted copies of each other.
     const int m = std::max(1, system.end / 4);
@@ -78,9 +78,8 @@ void PrepareSystem(PageStaveTable& table, const SystemMerge& system) {
     }
 }
 
-void MergeSystem(PageStaveTable& table, const SystemMerge& system) {
+void MergeSystem(PageStaveTable& table, BarlineTable& gaps, const SystemMerge& system) {
     const int u = AnalysisUnit();
-    BarlineTable& gaps = AnalysisSpaceBarLines();
     const PageStaveEntry& f = table.m_aEntries[system.first];
     BarlineSlot& merged = gaps.m_aSlots[system.first];
     const int mode = f.m_nProjectionMode;
@@ -169,24 +168,23 @@ void MergeSystem(PageStaveTable& table, const SystemMerge& system) {
 
 }  // namespace
 
-int StaveSlopeTerm(int stave, int level) {
+int StaveSlopeTerm(const PageStaveTable& table, int stave, int level) {
     if (stave < 0 || stave >= kMaxPageStaves) return level;
-    const PageStaveEntry& e = AnalysisStaveTable().m_aEntries[stave];
+    const PageStaveEntry& e = table.m_aEntries[stave];
     const int dy = static_cast<std::int16_t>(LastSample(e).m_aY[0] - FirstSample(e).m_aY[0]);
     if (dy == 0) return level;
     return (std::abs(dy >> 1) + (e.m_nRightX - e.m_nLeftX)) / dy;
 }
 
-void MergeSystemGapBarlines() {
-    PageStaveTable& table = AnalysisStaveTable();
+void MergeSystemGapBarlines(PageStaveTable& table, BarlineTable& gaps) {
     const int staves = std::clamp(table.m_nStaves, 0, kMaxPageStaves);
     int first = 0;
     while (first < staves - 1) {
         int end = first + 1;
         while (end < staves && (table.m_aEntries[end].m_nSystemLink & kJoinsPrevious) != 0) ++end;
         const SystemMerge system{first, end};
-        PrepareSystem(table, system);
-        MergeSystem(table, system);
+        PrepareSystem(table, gaps, system);
+        MergeSystem(table, gaps, system);
         first = end;
     }
 }

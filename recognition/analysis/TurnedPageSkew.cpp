@@ -20,8 +20,7 @@ constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
 // The black runs of the row image as a bilevel image; false when there is no
 // page or memory fails.
-bool PaintRowImage(ImageObject& page) {
-    const RlePageImage& rows = RowRunImage();
+bool PaintRowImage(const RlePageImage& rows, ImageObject& page) {
     const int width = rows.m_page.width;
     const int height = rows.m_page.height;
     if (width <= 0 || height <= 0 || ImgAlloc(&page, height, width, kImgBilevel) != kImgOk) return false;
@@ -86,9 +85,9 @@ double SkewLevellingDegrees(int skew) {
     return std::atan(1.0 / skew) / kRadiansPerDegree;
 }
 
-int MeasureTurnedPageSkew() {
+int MeasureTurnedPageSkew(const RlePageImage& rows) {
     ImageObject page;
-    if (!PaintRowImage(page)) return 0;
+    if (!PaintRowImage(rows, page)) return 0;
     const double degrees = CheckedSkewAngle(page, ImgSkewAngle(&page));
     const int width = ImgGetWidth(&page);
     ImgFreeData(&page);

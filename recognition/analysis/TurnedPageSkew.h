@@ -10,6 +10,8 @@
 
 namespace lyr {
 
+struct RlePageImage;
+
 // The skew measure of a page that a turn by `degrees` makes level (the
 // rotation's sense: counter-clockwise on screen for a positive angle): the
 // signed horizontal distance over which a line drifts by one pixel, positive
@@ -22,9 +24,9 @@ int SkewMeasureFromAngle(double degrees, int width);
 // skew measure: atan(1 / skew); 0 for a measure of 0.
 double SkewLevellingDegrees(int skew);
 
-// The page under analysis painted back from the process-wide row image and
-// measured by ImgSkewAngle: its skew measure (SkewMeasureFromAngle over the
-// page width), 0 when it is level, has no black pixel or cannot be measured.
-int MeasureTurnedPageSkew();
+// The page painted back from its row image and measured by ImgSkewAngle:
+// its skew measure (SkewMeasureFromAngle over the page width), 0 when it is
+// level, has no black pixel or cannot be measured.
+int MeasureTurnedPageSkew(const RlePageImage& rows);
 
 }  // namespace lyr

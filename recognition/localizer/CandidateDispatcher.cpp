@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/core/Progress.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/RectProfiles.h"
@@ -104,9 +105,9 @@ int FindProfileRun(int start, int count, int gap, int threshold, const std::int1
     return count;
 }
 
-CCandidateDispatcher::CCandidateDispatcher(RecPageContext& page, const PageStaveTable& staves,
-                                           CNoteMatcher* matcher)
-    : m_staves(staves), m_page(page), m_pNoteMatcher(matcher) {
+CCandidateDispatcher::CCandidateDispatcher(CLocalizer& localizer, const AnalysisPage& runs, RecPageContext& page,
+                                           const PageStaveTable& staves, CNoteMatcher* matcher)
+    : m_localizer(localizer), m_runs(runs), m_staves(staves), m_page(page), m_pNoteMatcher(matcher) {
     const PageHeader& header = AnalysisPageHeader();
     m_nPageWidth = header.width;
     m_nPageHeight = header.height;
@@ -203,7 +204,7 @@ void CCandidateDispatcher::ScanZone(int left, int top, int right, int bottom, in
     std::vector<std::int16_t>& v = Buffer(m_zoneProfile, w);
     std::int16_t mn = 0, mx = 0, mean = 0;
     RectColumnProfile(Short(left, top, right, bottom), mn, mx, mean, {v.data(), static_cast<std::size_t>(w)},
-                      ColumnRunImage());
+                      m_runs.columnRuns);
     std::vector<int> d(static_cast<std::size_t>(w), 0);
     for (int i = 0; i + 1 < w; ++i) d[i] = v[i + 1] - v[i];
     // Edge merging: a rise collects in its first element, a fall in its last.
@@ -275,7 +276,7 @@ void CCandidateDispatcher::ForEachRowRun(std::vector<std::int16_t>& buffer, int 
     if (h <= 0 || right <= left) return;
     std::vector<std::int16_t>& p = Buffer(buffer, h);
     std::int16_t mn = 0, mx = 0, mean = 0;
-    RectRowProfile(Short(left, top, right, bottom), mn, mx, mean, {p.data(), static_cast<std::size_t>(h)}, RowRunImage());
+    RectRowProfile(Short(left, top, right, bottom), mn, mx, mean, {p.data(), static_cast<std::size_t>(h)}, m_runs.rowRuns);
     ForEachRun(p, h, 1, onRun);
 }
 
@@ -290,7 +291,7 @@ void CCandidateDispatcher::SplitColumns(int left, int top, int right, int bottom
     std::vector<std::int16_t>& p = Buffer(m_columnProfile, w);
     std::int16_t mn = 0, mx = 0, mean = 0;
     RectColumnProfile(Short(left, top, right, bottom), mn, mx, mean, {p.data(), static_cast<std::size_t>(w)},
-                      ColumnRunImage());
+                      m_runs.columnRuns);
     const int m = *std::min_element(p.begin(), p.begin() + w);
     ForEachRun(p, w, m + 2, [&](int c0, int c1) { SplitFinal(left + c0, top, left + c1, bottom); });
 }
@@ -361,7 +362,7 @@ bool CCandidateDispatcher::ClassifyVerticalRun(const RECT& box, int stave) {
     if (!m_pVerticalRuns) return false;
     int value = 0;
     float score = 0;
-    CStaveParams& params = TheLocalizer().GetStaffStems(stave).Params();
+    CStaveParams& params = m_localizer.GetStaffStems(stave).Params();
     if (!m_pVerticalRuns->Classify(box, stave, value, score, params)) return false;
     try {
         CollectVerticalRun(stave, *m_pVerticalRuns);
@@ -376,12 +377,12 @@ void CCandidateDispatcher::CollectVerticalRun(int stave, const CVerticalRunRecog
 }
 
 void CCandidateDispatcher::CollectArpeggioPiece(int stave, const RECT& box) {
-    TheLocalizer().Arpeggios().Add(box.left, box.top, box.right, box.bottom, stave);
+    m_localizer.Arpeggios().Add(box.left, box.top, box.right, box.bottom, stave);
 }
 
 void CCandidateDispatcher::StoreRest(int stave, const RECT& box, int restClass) {
-    TheLocalizer().GetStaffStems(stave);
-    TheLocalizer().Rests().AddRest(stave, box, restClass);
+    m_localizer.GetStaffStems(stave);
+    m_localizer.Rests().AddRest(stave, box, restClass);
 }
 
 // A rest, and for the flagged rests the stem piece just above it that the
@@ -441,7 +442,7 @@ void CCandidateDispatcher::ClassifyAll() {
     if (m_nOptions & kDispatchVerticalRuns)
         m_pVerticalRuns = std::make_unique<CVerticalRunRecognizer>(&m_page, &m_staves, m_zoneProfile);
     if (m_nOptions & kDispatchDynamics) {
-        m_pDynamics = std::make_unique<CDynamicsRecognizer>(&m_staves, &TheLocalizer().DynamicMarks());
+        m_pDynamics = std::make_unique<CDynamicsRecognizer>(&m_staves, &m_localizer.DynamicMarks());
     }
     const int a = MeanSpacing();
     ProgressSink& progress = ProgressCalls();
@@ -521,9 +522,10 @@ void CCandidateDispatcher::PairPass(int spacing) {
     }
 }
 
-void LocRecognizeDynamics(RecPageContext& page, PageStaveTable& staves) {
+void LocRecognizeDynamics(CLocalizer& localizer, const AnalysisPage& runs, RecPageContext& page,
+                          PageStaveTable& staves) {
     if (staves.m_nStaves <= 0) return;
-    CCandidateDispatcher dispatcher(page, staves);
+    CCandidateDispatcher dispatcher(localizer, runs, page, staves);
     dispatcher.SetOptions(kDynamicsPassOptions);
     dispatcher.Run();
 }

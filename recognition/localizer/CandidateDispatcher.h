@@ -13,9 +13,11 @@
 
 namespace lyr {
 
+struct AnalysisPage;
 struct PageStaveTable;
 struct RecPageContext;
 class CDynamicsRecognizer;
+class CLocalizer;
 class CNoteMatcher;
 class CRestRecognizer;
 class CVerticalRunRecognizer;
@@ -54,9 +56,11 @@ int FindProfileRun(int start, int count, int gap, int threshold, const std::int1
 
 class CCandidateDispatcher {
 public:
-    // Throws CLocLostLocalizerAllocateError when the zone buffer cannot be had.
+    // Over the localizer and the run images of the page. Throws
+    // CLocLostLocalizerAllocateError when the zone buffer cannot be had.
     // The note matcher, when given, collects the stemless heads.
-    CCandidateDispatcher(RecPageContext& page, const PageStaveTable& staves, CNoteMatcher* matcher = nullptr);
+    CCandidateDispatcher(CLocalizer& localizer, const AnalysisPage& runs, RecPageContext& page,
+                         const PageStaveTable& staves, CNoteMatcher* matcher = nullptr);
     virtual ~CCandidateDispatcher();
     CCandidateDispatcher(const CCandidateDispatcher&) = delete;
     CCandidateDispatcher& operator=(const CCandidateDispatcher&) = delete;
@@ -117,6 +121,8 @@ private:
     std::vector<std::int16_t> m_finalProfile;
     std::uint32_t m_nOptions = 0xFFFFFFFFu;
     std::vector<DispatchCandidate> m_candidates;
+    CLocalizer& m_localizer;
+    const AnalysisPage& m_runs;
     const PageStaveTable& m_staves;
     int m_nPageWidth = 0;
     int m_nPageHeight = 0;

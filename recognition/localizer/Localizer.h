@@ -24,6 +24,7 @@ namespace lyr {
 
 class CLocStem;
 class CLocStemArray;
+struct AnalysisPage;
 struct CShortRect;
 struct MeasureZoneSet;
 struct PageStaveEntry;
@@ -153,7 +154,7 @@ public:
     // The dispatcher with the rest and vertical-run recognisers and the
     // wavy-line test over the staff zones, the stemless chords committed,
     // then the passes that settle the new results against the chords.
-    void SignStage(RecPageContext& page, const PageStaveTable& staves);
+    void SignStage(RecPageContext& page, const PageStaveTable& staves, const AnalysisPage& runs);
     // Eighth and sixteenth rests just right of a chord take its dots away.
     void TrimDotsUnderRests();
     // A key signature over an accidental at its head goes; loose

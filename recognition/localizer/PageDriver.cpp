@@ -77,7 +77,7 @@ bool PageRun::CancelPoint() {
 }
 
 bool PageRun::Dynamics() {
-    LocRecognizeDynamics(m_page, m_staves);
+    LocRecognizeDynamics(m_localizer, m_runs, m_page, m_staves);
     return true;
 }
 
@@ -101,7 +101,7 @@ bool PageRun::MatchStage() {
 }
 
 bool PageRun::SignStage() {
-    LocSignStage(m_localizer, m_page, m_staves);
+    LocSignStage(m_localizer, m_runs, m_page, m_staves);
     return true;
 }
 

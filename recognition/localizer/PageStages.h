@@ -13,6 +13,7 @@
 namespace lyr {
 
 class CLocalizer;
+struct AnalysisPage;
 struct BarlineSlot;
 struct PageStaveTable;
 struct RecPageContext;
@@ -39,14 +40,15 @@ void RunFirstStaffPass(int first, MeasureZoneSet& zones, StaveContext& context, 
 void RunMeasureColumnPass(StaveContext& context, TransferBuffers& buffers, MeasureZoneSet& zones);
 void LocScanMeasureZone(CLocalizer& localizer, StaveContext& context, TransferBuffers& buffers, MeasureZoneSet& zones,
                         int staff);
-void LocRecognizeDynamics(RecPageContext& page, PageStaveTable& staves);
+void LocRecognizeDynamics(CLocalizer& localizer, const AnalysisPage& runs, RecPageContext& page,
+                          PageStaveTable& staves);
 
 // The stem search of a staff and the stages over the whole page.
 void LocFindStaffStems(CLocalizer& localizer, int staff, TransferBuffers& buffers);
 void LocPrepareStems(CLocalizer& localizer);
 void LocStemStage(CLocalizer& localizer);
 void LocMatchStage(CLocalizer& localizer, RecPageContext& page, PageStaveTable& staves);
-void LocSignStage(CLocalizer& localizer, RecPageContext& page, PageStaveTable& staves);
+void LocSignStage(CLocalizer& localizer, const AnalysisPage& runs, RecPageContext& page, PageStaveTable& staves);
 void LocCurveStage(CLocalizer& localizer, RecPageContext& page, PageStaveTable& staves, TransferBuffers& buffers);
 void LocWriteStage(CLocalizer& localizer, ScoreData data, int row);
 

@@ -69,10 +69,10 @@ bool CLocalizer::SnapToEighthRest(RECT& box) {
     return false;
 }
 
-void CLocalizer::SignStage(RecPageContext& page, const PageStaveTable& staves) {
-    CNoteMatcher matcher;
+void CLocalizer::SignStage(RecPageContext& page, const PageStaveTable& staves, const AnalysisPage& runs) {
+    CNoteMatcher matcher(*this);
     if (staves.m_nStaves > 0) {
-        CCandidateDispatcher dispatcher(page, staves, &matcher);
+        CCandidateDispatcher dispatcher(*this, runs, page, staves, &matcher);
         dispatcher.SetOptions(kSignStageOptions);
         dispatcher.Run();
     }
@@ -197,8 +197,8 @@ void CLocalizer::PassMarksToNextStaff() {
     }
 }
 
-void LocSignStage(CLocalizer& localizer, RecPageContext& page, PageStaveTable& staves) {
-    localizer.SignStage(page, staves);
+void LocSignStage(CLocalizer& localizer, const AnalysisPage& runs, RecPageContext& page, PageStaveTable& staves) {
+    localizer.SignStage(page, staves, runs);
 }
 
 }  // namespace lyr

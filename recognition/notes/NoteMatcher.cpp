@@ -47,8 +47,7 @@ std::vector<int> SplitSteps(CLocStem& stem, int parts, int minGap) {
 // long as the object lives; nothing when the page has no unmarked copy.
 class UnmarkedPage {
 public:
-    explicit UnmarkedPage(RecPageContext& page) : m_page(page) {
-        CLocalizer& localizer = TheLocalizer();
+    UnmarkedPage(CLocalizer& localizer, RecPageContext& page) : m_localizer(localizer), m_page(page) {
         m_bSwapped = !page.m_dib.empty() && localizer.SwapImage().size() == page.m_dib.size();
         if (!m_bSwapped) return;
         localizer.SwapPageImage(page);
@@ -56,20 +55,23 @@ public:
     }
     ~UnmarkedPage() {
         if (!m_bSwapped) return;
-        TheLocalizer().SwapPageImage(m_page);
-        TheLocalizer().Eraser().Rebuild();
+        m_localizer.SwapPageImage(m_page);
+        m_localizer.Eraser().Rebuild();
     }
     UnmarkedPage(const UnmarkedPage&) = delete;
     UnmarkedPage& operator=(const UnmarkedPage&) = delete;
 
 private:
+    CLocalizer& m_localizer;
     RecPageContext& m_page;
     bool m_bSwapped = false;
 };
 
 }  // namespace
 
-CNoteMatcher::CNoteMatcher() { m_lists.resize(static_cast<std::size_t>(TheLocalizer().CountStaves())); }
+CNoteMatcher::CNoteMatcher(CLocalizer& localizer) : m_localizer(localizer) {
+    m_lists.resize(static_cast<std::size_t>(m_localizer.CountStaves()));
+}
 
 CNoteMatcher::~CNoteMatcher() = default;
 
@@ -98,7 +100,7 @@ bool CNoteMatcher::AddHeads(int staff, std::span<const StemlessHead> heads) {
             if (known) continue;
             chord->AddNote(head.step, head.box);
             chord->m_nLedgerLines =
-                std::max(chord->m_nLedgerLines, CountLedgerLinesForHead(head.step, head.box, staff));
+                std::max(chord->m_nLedgerLines, CountLedgerLinesForHead(head.step, head.box, m_localizer, staff));
             if (IsRectEmpty(chord->m_rcLedger)) chord->m_rcLedger = head.box;
         }
         return true;
@@ -108,16 +110,16 @@ bool CNoteMatcher::AddHeads(int staff, std::span<const StemlessHead> heads) {
     for (const StemlessHead& head : heads) {
         chord->AddNote(head.step, head.box);
         highest = std::max(highest, head.step);
-        chord->m_nLedgerLines = CountLedgerLinesForHead(highest, head.box, staff);
+        chord->m_nLedgerLines = CountLedgerLinesForHead(highest, head.box, m_localizer, staff);
         chord->m_rcLedger = head.box;
     }
     list.push_back(std::move(chord));
     return true;
 }
 
-int CountLedgerLinesForHead(int step, const RECT& box, int staff) {
+int CountLedgerLinesForHead(int step, const RECT& box, CLocalizer& localizer, int staff) {
     if (step >= 128 && step <= 136) return 0;
-    CStaveParams& params = TheLocalizer().GetStaffStems(staff).Params();
+    CStaveParams& params = localizer.GetStaffStems(staff).Params();
     if (!params.m_pStave) return 0;
     const bool above = step > 136;
     const int d = above ? (step - 136) / 2 : (128 - step) / 2;
@@ -143,11 +145,11 @@ int CountLedgerLinesForHead(int step, const RECT& box, int staff) {
 }
 
 void CNoteMatcher::InsertStemByX(int staff, const CLocStem& stem) {
-    CLocStemArray& stems = TheLocalizer().GetStaffStems(staff);
+    CLocStemArray& stems = m_localizer.GetStaffStems(staff);
     int at = 0;
     while (at < stems.Count() && stems.GetAt(at).m_rcStem.left >= stem.m_rcStem.left) ++at;
     stems.InsertAt(at, stem);
-    TheLocalizer().BeamGroups().InsertStem(staff, at, 0);
+    m_localizer.BeamGroups().InsertStem(staff, at, 0);
 }
 
 void CNoteMatcher::RemoveAdjacentDuplicates(CLocStem& stem) {
@@ -178,7 +180,7 @@ void CNoteMatcher::FinishChord(int staff, CLocStem& chord, CLocStemArray& stems)
     CStaveParams& params = stems.Params();
     RemoveAdjacentDuplicates(chord);
     RECT box = chord.m_rcChord;
-    if (TheLocalizer().SnapToTimeSig(box)) return;
+    if (m_localizer.SnapToTimeSig(box)) return;
     chord.SortNotes();
     chord.FindAccidentals(params, 0);
     chord.TestChordMarks(params);
@@ -207,9 +209,9 @@ void CNoteMatcher::FinishChord(int staff, CLocStem& chord, CLocStemArray& stems)
 int CNoteMatcher::CommitChords(RecPageContext& page) {
     if (m_lists.empty()) return 0;
     {
-        const UnmarkedPage unmarked(page);
+        const UnmarkedPage unmarked(m_localizer, page);
         for (int s = 0; s < ListCount(); ++s) {
-            CLocStemArray& stems = TheLocalizer().GetStaffStems(s);
+            CLocStemArray& stems = m_localizer.GetStaffStems(s);
             for (const std::unique_ptr<CLocStem>& pending : m_lists[static_cast<std::size_t>(s)]) {
                 try {
                     CLocStem chord = *pending;
@@ -220,7 +222,7 @@ int CNoteMatcher::CommitChords(RecPageContext& page) {
             }
         }
     }
-    TheLocalizer().ResolveOverlappingStems();
+    m_localizer.ResolveOverlappingStems();
     return 1;
 }
 

@@ -17,6 +17,7 @@ class CLocStem;
 class CLocStemArray;
 class CVerticalRunRecognizer;
 struct RecPageContext;
+class CLocalizer;
 
 // A head the vertical-run recogniser collected: its staff step and box.
 struct StemlessHead {
@@ -26,8 +27,8 @@ struct StemlessHead {
 
 class CNoteMatcher {
 public:
-    // One empty list per leading staff with a stem array.
-    CNoteMatcher();
+    // One empty list per leading staff with a stem array of the localizer.
+    explicit CNoteMatcher(CLocalizer& localizer);
     ~CNoteMatcher();
     CNoteMatcher(const CNoteMatcher&) = delete;
     CNoteMatcher& operator=(const CNoteMatcher&) = delete;
@@ -59,12 +60,13 @@ private:
     bool HasList(int staff) const { return staff >= 0 && staff < ListCount(); }
     void FinishChord(int staff, CLocStem& chord, CLocStemArray& stems);
 
+    CLocalizer& m_localizer;
     std::vector<std::vector<std::unique_ptr<CLocStem>>> m_lists;
 };
 
-// The ledger lines between a stemless head (staff step, box) and its staff:
-// 0 for heads on the staff.
-int CountLedgerLinesForHead(int step, const RECT& box, int staff);
+// The ledger lines between a stemless head (staff step, box) and its staff
+// of the localizer: 0 for heads on the staff.
+int CountLedgerLinesForHead(int step, const RECT& box, CLocalizer& localizer, int staff);
 
 // The same split for stem `index` of a staff's array, at gaps of at least 4
 // steps; every part is inserted after the stem.

@@ -29,7 +29,7 @@
 #include "recognition/notes/WavyLine.h"
 #include "model/elements/ElementLayoutHooks.h"
 #include "document/recognition/BeginRecognitionDlg.h"
-#include "document/recognition/RecognitionJobDialogs.h"
+#include "document/recognition/RecognitionDialogs.h"
 #include "document/recognition/RecognitionOptionsDlg.h"
 #include "model/score/DocumentSettings.h"
 #include "notation/edit/EditingHooks.h"
@@ -95,19 +95,18 @@ TEST(CompositionRootTest, PageAnalysisHandsItsPagesToSymbolRecognition) {
     EXPECT_EQ(SolidShapeSlot().Installed(), &WavyLineShapeTest()) << "the gap classifier's wavy-line test";
 }
 
-// The score document's recognition set-up reaches the real dialogs, and its
-// job the recognition job.
-TEST(CompositionRootTest, RecognitionRunsTheRecognitionDialogsAndJob) {
+// The score document's recognition set-up reaches the real dialogs.
+TEST(CompositionRootTest, RecognitionSetUpShowsTheRecognitionDialogs) {
     QtTestApp qt;
     const VovDocumentSettings saved = DocumentSettings();
     auto hooks = InstallProgramHooks();
-    EXPECT_EQ(RecognitionJobSlot().Installed(), &ProgramRecognitionJob());
+    EXPECT_EQ(RecognitionDialogsSlot().Installed(), &ProgramRecognitionDialogs());
     bool optionsShown = false;
     QtTestApp::WhenModalShown([&](QWidget& modal) {
         optionsShown = dynamic_cast<CRecognitionOptionsDlg*>(&modal) != nullptr;
         static_cast<QDialog&>(modal).accept();
     });
-    EXPECT_TRUE(RecognitionJobCalls().RecognitionOptions());
+    EXPECT_TRUE(RecognitionDialogCalls().RecognitionOptions());
     EXPECT_TRUE(optionsShown);
     bool beginShown = false;
     QtTestApp::WhenModalShown([&](QWidget& modal) {
@@ -115,7 +114,7 @@ TEST(CompositionRootTest, RecognitionRunsTheRecognitionDialogsAndJob) {
         static_cast<QDialog&>(modal).reject();
     });
     RecognitionPageList list;
-    EXPECT_FALSE(RecognitionJobCalls().BeginRecognition(list));
+    EXPECT_FALSE(RecognitionDialogCalls().BeginRecognition(list));
     EXPECT_TRUE(beginShown);
     DocumentSettings() = saved;
 }

@@ -8,8 +8,7 @@
 #include "notation/edit/tools/InsertionRoutines.h"
 #include "notation/layout/NotePlacement.h"
 #include "notation/layout/StaffGeometry.h"
-#include "recognition/ImageFileRecognition.h"
-#include "recognition/analysis/RecognitionJobHooks.h"
+#include "document/recognition/RecognitionDialogs.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
@@ -97,12 +96,9 @@ TEST_F(NoteDeletionTest, ATiedNoteGoesWithItsTieInBothDeleteModes) {
     }
 }
 
-// The recognition job with the file handed over and its options confirmed.
-class HandedPageJob : public RecognitionJobHooks {
+// The Recognition Options of a handed-over file, confirmed.
+class ConfirmedOptions : public RecognitionDialogs {
 public:
-    int RecognizeImageFiles(ScoreHeader header, RecognitionPageSource& source) override {
-        return lyr::RecognizeImageFiles(header, source);
-    }
     bool RecognitionOptions() override { return true; }
 };
 
@@ -142,8 +138,8 @@ std::vector<TiedHead> TiedHeads(CEMFEditScore& score) {
 // marks.ly ties g2~g4 and a2~a8 under and beside its slurs: Delete Any on
 // each tied note of the recognised page deletes it.
 TEST_F(NoteDeletionTest, DeleteAnyTakesTheTiedNotesOfARecognisedPage) {
-    HandedPageJob job;
-    ScopedHook<RecognitionJobHooks> jobHook{RecognitionJobSlot(), &job};
+    ConfirmedOptions options;
+    ScopedHook<RecognitionDialogs> optionsHook{RecognitionDialogsSlot(), &options};
     ImageFileToRecognize() = (SourcePath("tests/data/recognition/corpus") / "marks.tif").string();
     app->m_nAppFlags |= appflag::kFromRecognition;
     auto* recognised = dynamic_cast<CEMFDoc*>(score->OpenDocumentFile({}));

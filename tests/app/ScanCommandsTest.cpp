@@ -29,6 +29,7 @@
 #include "app/program/ScanPages.h"
 #include "document/DocumentShell.h"
 #include "document/ScoreCommandIds.h"
+#include "document/recognition/RecognitionDialogs.h"
 #include "imaging/interface/ImageHandle.h"
 #include "imaging/library/ImageObject.h"
 #include "imaging/scan/ScanSourceUi.h"
@@ -40,8 +41,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/WinApp.h"
-#include "recognition/analysis/RecognitionJobHooks.h"
-#include "recognition/analysis/RecognitionPageSource.h"
+#include "recognition/ImageFileRecognition.h"
 #include "tests/app/AppTestFolders.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/imaging/scan/FakeScanDevice.h"
@@ -105,20 +105,11 @@ public:
     int shown = 0;
 };
 
-// Walks the pages it is given and recognises nothing.
-class PageCountingJob : public RecognitionJobHooks {
+// The recognition dialogs: Recognition Options confirmed; Begin Recognition
+// lists the first page of `listed`, when there is one, in a group of its own.
+class ListingDialogs : public RecognitionDialogs {
 public:
-    int RecognizeImageFiles(ScoreHeader, RecognitionPageSource& source) override {
-        ++runs;
-        RecognitionJob job;
-        for (int answer = source.FirstPage(job); answer != kPageSourceEnd; answer = source.NextPage(job)) {
-            if (answer == kPageSourcePage) pages.push_back(job.imagePath + " " + std::to_string(job.pageNumber));
-        }
-        return -1;
-    }
     bool RecognitionOptions() override { return true; }
-    // The Begin Recognition dialog: lists the first page of `listed`, when
-    // there is one, in a group of its own.
     bool BeginRecognition(RecognitionPageList& list) override {
         ++begun;
         if (listed.empty()) return false;
@@ -127,9 +118,26 @@ public:
         return true;
     }
 
-    int runs = 0;
     int begun = 0;
     std::string listed;
+};
+
+// The progress the program shows: how often a recognition job ran, and the
+// text of every page it started (its file and page number, PageProgressText).
+class StartedPages : public ProgressSink {
+public:
+    void Begin(std::string_view text) override { runs += text == kRecognitionProgressText ? 1 : 0; }
+    void SetRange(int, int) override {}
+    void SetStep(int) override {}
+    bool StepIt() override { return true; }
+    bool SetPos(int) override { return true; }
+    bool SetText(std::string_view text) override {
+        pages.emplace_back(text);
+        return true;
+    }
+    void End() override {}
+
+    int runs = 0;
     std::vector<std::string> pages;
 };
 
@@ -140,7 +148,8 @@ struct ScanningProgram {
     RecordingMessageSink messages;
     InstalledFakeScanner scanner;
     ConfirmingSourceUi sourceUi;
-    PageCountingJob job;
+    ListingDialogs recognitionDialogs;
+    StartedPages job;
     ScriptedScanDialogs dialogs;
     std::vector<FileDialogRequest> fileDialogs;
     std::string scanFile;  // the save dialog's answer; empty: Cancel
@@ -159,7 +168,8 @@ struct ScanningProgram {
         RunProgram(body, [this] {
             SetMessageSink(&messages);
             ScanSourceUiSlot().Set(&sourceUi);
-            RecognitionJobSlot().Set(&job);
+            RecognitionDialogsSlot().Set(&recognitionDialogs);
+            ProgressSinkSlot().Set(&job);
         });
     }
     void UseScannerInterface(bool own) {
@@ -275,7 +285,7 @@ TEST(ScanCommandsTest, NextPageFiveTimesThenOkSavesAndRecognisesAllSixPages) {
     });
     const std::string saved = program.folders.Root() + "/scan.tif";
     std::vector<std::string> expected;
-    for (int page = 1; page <= 6; ++page) expected.push_back(saved + " " + std::to_string(page));
+    for (int page = 1; page <= 6; ++page) expected.push_back(PageProgressText(saved, page));
     EXPECT_EQ(program.job.runs, 1);
     EXPECT_EQ(program.job.pages, expected);
     int pages = 0;
@@ -505,7 +515,7 @@ TEST(ScanCommandsTest, FileRecognizeClosesTheScoresAndRecognisesTheListedPages) 
         SCOPED_TRACE(listed);
         ScanningProgram program;
         const std::filesystem::path page = SourcePath("tests/data/recognition/corpus/song-200.tif");
-        if (listed) program.job.listed = page.string();
+        if (listed) program.recognitionDialogs.listed = page.string();
         bool inEveryFileMenu = false;
         program.Run([&](CWinApp& app, CMainFrame& frame) {
             inEveryFileMenu = MenuHasCommand(app.GetDocTemplate(kMaskScore)->GetMenu(), scorecmd::kRecognize) &&
@@ -522,13 +532,14 @@ TEST(ScanCommandsTest, FileRecognizeClosesTheScoresAndRecognisesTheListedPages) 
             recognize->trigger();
             EXPECT_TRUE(program.Asked("This will close all VOV and MIDI document windows."));
             EXPECT_EQ(app.CountOpenDocuments(kMaskImage), 1);
-            // The job recognised nothing, so no score is left.
-            EXPECT_EQ(app.CountOpenDocuments(kMaskScore), 0);
+            // The listed page of music is the new score.
+            EXPECT_EQ(app.CountOpenDocuments(kMaskScore), listed ? 1 : 0);
         });
         EXPECT_TRUE(inEveryFileMenu);
-        EXPECT_EQ(program.job.begun, 1);
+        EXPECT_EQ(program.recognitionDialogs.begun, 1);
         EXPECT_EQ(program.job.runs, listed ? 1 : 0);
-        EXPECT_EQ(program.job.pages, listed ? std::vector<std::string>{page.string() + " 1"} : std::vector<std::string>{});
+        EXPECT_EQ(program.job.pages, listed ? std::vector<std::string>{PageProgressText(page.string(), 1)}
+                                            : std::vector<std::string>{});
     }
 }
 

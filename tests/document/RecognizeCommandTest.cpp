@@ -1,7 +1,7 @@
 // File > Recognize in the framework (offscreen): the score template makes a
-// new document with the recognition source set; the recognition job and its
-// dialogs are stand-ins, the application's own shell posts to the main
-// window.
+// new document with the recognition source set; the recognition dialogs are
+// stand-ins, the job recognises a page of engraved music, the application's
+// own shell posts to the main window.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "tests/document/ScoreSourceFakes.h"
+#include "tests/support/TestPaths.h"
 #include "tests/platform/ui/UiTestKinds.h"
 #include "tests/support/RecordingMessageSink.h"
 
@@ -57,19 +58,19 @@ protected:
     CommandLogFrame* m_pFrame = nullptr;
     CDocTemplate* m_pScores = nullptr;
     RecordingMessageSink sink;
-    RecordingJob job;
-    ScopedHook<RecognitionJobHooks> jobGuard{RecognitionJobSlot(), &job};
+    ScriptedRecognitionDialogs dialogs;
+    ScopedHook<RecognitionDialogs> dialogsGuard{RecognitionDialogsSlot(), &dialogs};
 
 private:
     VovDocumentSettings m_savedSettings;
 };
 
 TEST_F(RecognizeCommandTest, ANewScoreIsNamedAfterItsFirstGroupAndTheFollowingCommandsArePosted) {
-    job.fill = [](RecognitionPageList& list) {
+    dialogs.fill = [](RecognitionPageList& list) {
         list.AddGroup("Sonata");
+        list.AddPage(SourcePath("tests/data/recognition/single_staff-200.tif").string(), 1);
         list.AddGroup("Rondo");
     };
-    job.build = [](ScoreHeader header, ScoreData data) { AppendPart(header, data, "Sonata", 1, {2, 2}); };
     m_pApp->m_nAppFlags = appflag::kFromRecognition;
     auto* doc = dynamic_cast<CEMFDoc*>(m_pScores->OpenDocumentFile({}));
     ASSERT_NE(doc, nullptr);
@@ -85,7 +86,7 @@ TEST_F(RecognizeCommandTest, ANewScoreIsNamedAfterItsFirstGroupAndTheFollowingCo
 }
 
 TEST_F(RecognizeCommandTest, ACancelledRecognitionLeavesNoDocumentOrWindow) {
-    job.beginOk = false;
+    dialogs.beginOk = false;
     m_pApp->m_nAppFlags = appflag::kFromRecognition;
     EXPECT_EQ(m_pScores->OpenDocumentFile({}), nullptr);
     EXPECT_EQ(m_pApp->CountOpenDocuments(kAllTemplates), 0);

@@ -1,30 +1,37 @@
 // Recognition into a score: the page list made for a handed-over file, the
-// page requests the job gets, the new score it leaves, and the System
-// Report after it.
+// page requests the job gets, the new score the real job leaves from a page
+// of engraved music, and the System Report after it.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "document/GreyThreshold.h"
 #include "document/MidiLinkHooks.h"
+#include "document/RecognisedTempo.h"
 #include "document/ScoreFormatCommands.h"
 #include "document/SetupCommands.h"
 #include "imaging/library/TiffFiles.h"
 #include "document/RecognitionPaper.h"
 #include "document/ScoreAppFlags.h"
 #include "imaging/ui/ImageDoc.h"
+#include "recognition/RecognitionInstall.h"
+#include "recognition/analysis/PageRecognitionHooks.h"
 #include "model/score/DocumentSettings.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/WinApp.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
+#include "store/blocks/LevelEdits.h"
 #include "store/cursor/CursorRow.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTypeTable.h"
 #include "store/records/StaffStream.h"
 #include "tests/document/ScoreDocFixture.h"
 #include "tests/document/ScoreSourceFakes.h"
+#include "tests/support/RecordingProgress.h"
+#include "tests/support/TestPaths.h"
 
 namespace lyr {
 namespace {
@@ -55,12 +62,30 @@ protected:
         return doc;
     }
 
-    // Two systems of three staves, one page, as the job would leave them.
-    static void OnePart(ScoreHeader header, ScoreData data) { test::AppendPart(header, data, "song", 1, {3, 3}); }
+    // A page of one staff of engraved music (200 dpi) that the job
+    // recognises, copied to `name` in the test's folder.
+    std::filesystem::path MusicPage(const std::string& name) {
+        const auto page = folder / name;
+        std::filesystem::copy_file(test::SourcePath("tests/data/recognition/single_staff-200.tif"), page,
+                                   std::filesystem::copy_options::overwrite_existing);
+        return page;
+    }
+    // The job's pages of one score part: `name`, then one page of music.
+    std::function<void(RecognitionPageList&)> MusicPart(const std::string& name) {
+        const std::string page = MusicPage(name + ".tif").string();
+        return [name, page](RecognitionPageList& list) {
+            list.AddGroup(name);
+            list.AddPage(page, 1);
+        };
+    }
 
     CWinApp app;
-    test::RecordingJob job;
-    ScopedHook<RecognitionJobHooks> jobGuard{RecognitionJobSlot(), &job};
+    test::ScriptedRecognitionDialogs dialogs;
+    ScopedHook<RecognitionDialogs> dialogsGuard{RecognitionDialogsSlot(), &dialogs};
+    // The job recognises the symbols of its pages too, and shows every page it starts.
+    ScopedHook<SymbolLocalizerHooks> symbolsGuard{SymbolLocalizerSlot(), &SymbolRecognitionHooks()};
+    test::RecordingProgress progress;
+    ScopedHook<ProgressSink> progressGuard{ProgressSinkSlot(), &progress};
     test::RecordingShell shell;
     ScopedHook<DocumentShell> shellGuard{DocumentShellSlot(), &shell};
     test::RendererFlags renderer;
@@ -93,8 +118,8 @@ TEST_F(ScoreRecognitionTest, AHandedOverFileIsOneScorePartOfItsPagesNamedAfterTh
     }
     EXPECT_NEAR(list.largestWidth, 8.5, 1e-9);
     EXPECT_NEAR(list.largestHeight, 11.0, 1e-9);
-    EXPECT_EQ(job.optionsShown, 1);
-    EXPECT_EQ(job.beginShown, 0);
+    EXPECT_EQ(dialogs.optionsShown, 1);
+    EXPECT_EQ(dialogs.beginShown, 0);
     EXPECT_TRUE(ImageFileToRecognize().empty()) << "the handed-over file is taken";
 }
 
@@ -115,16 +140,16 @@ TEST_F(ScoreRecognitionTest, TheScorePartNameIsTheFileNameWithoutItsExtension) {
 TEST_F(ScoreRecognitionTest, CancelInEitherDialogLeavesNoDocumentAndClearsTheSources) {
     for (const bool handedOver : {false, true}) {
         SCOPED_TRACE(handedOver);
-        job.beginOk = job.optionsOk = false;
+        dialogs.beginOk = dialogs.optionsOk = false;
         if (handedOver) ImageFileToRecognize() = "song.tif";
         CEMFDoc& doc = Recognize(false);
         EXPECT_EQ(doc.GetScore(), nullptr);
         EXPECT_EQ(doc.GetRecognitionJob(), nullptr);
         EXPECT_EQ(app.m_nAppFlags, 0U);
     }
-    EXPECT_EQ(job.beginShown, 1);
-    EXPECT_EQ(job.optionsShown, 1);
-    EXPECT_EQ(job.runs, 0);
+    EXPECT_EQ(dialogs.beginShown, 1);
+    EXPECT_EQ(dialogs.optionsShown, 1);
+    EXPECT_TRUE(progress.changes.empty()) << "nothing recognised";
 }
 
 TEST_F(ScoreRecognitionTest, TheLargestPageGivesThePaperCodeAndOrientation) {
@@ -153,7 +178,7 @@ TEST_F(ScoreRecognitionTest, OnlyResolutionsOutside100To1200AskForACorrection) {
         const auto file = folder / ("p" + std::to_string(dpi) + ".tif");
         test::WritePages(file, 1, 300, 400, dpi);
         CEMFDoc& doc = NewDoc();
-        job.fill = [&](RecognitionPageList& list) {
+        dialogs.fill = [&](RecognitionPageList& list) {
             list.AddGroup("part");
             list.AddPage(file.string(), 1);
         };
@@ -179,7 +204,7 @@ TEST_F(ScoreRecognitionTest, ARotatedPageReplacesThePageOfTheImageDocumentShowin
     ImageObject* first = small.Detach();
     ASSERT_TRUE(shown.AppendPage(&first));
     CEMFDoc& doc = NewDoc();
-    job.fill = [&](RecognitionPageList& list) { list.AddPage(file.string(), 1); };
+    dialogs.fill = [&](RecognitionPageList& list) { list.AddPage(file.string(), 1); };
     ASSERT_TRUE(doc.SetUpRecognition());
     RecognitionJob request;
     EXPECT_EQ(doc.NextRecognitionPage(request, 1, 1), kPageSourceEnd) << "nothing fetched yet";
@@ -212,7 +237,7 @@ TEST_F(ScoreRecognitionTest, AGrayPageIsMadeBlackAndWhiteAtTheScannerSettingsLev
         SCOPED_TRACE(threshold);
         g_greyLevel = threshold;
         CEMFDoc& doc = NewDoc();
-        job.fill = [&](RecognitionPageList& list) { list.AddPage(file.string(), 1); };
+        dialogs.fill = [&](RecognitionPageList& list) { list.AddPage(file.string(), 1); };
         ASSERT_TRUE(doc.SetUpRecognition());
         RecognitionJob request;
         ASSERT_EQ(doc.NextRecognitionPage(request, 0, 0), kPageSourcePage);
@@ -223,8 +248,9 @@ TEST_F(ScoreRecognitionTest, AGrayPageIsMadeBlackAndWhiteAtTheScannerSettingsLev
     }
 }
 
-// Dropped third and fourth voices: whether the user is asked, and whether
-// the score is recognised again without a voice limit.
+// Dropped third and fourth voices (playback reports them after every run):
+// whether the user is asked, and whether the score is recognised again
+// without a voice limit.
 TEST_F(ScoreRecognitionTest, DroppedVoicesAreAskedAboutByTheOptionsAndTheAnswer) {
     const struct {
         int maxVoices;
@@ -239,6 +265,8 @@ TEST_F(ScoreRecognitionTest, DroppedVoicesAreAskedAboutByTheOptionsAndTheAnswer)
         {2, true, false, 0, false, true, false},   // asked: Continue
         {2, true, true, 1, true, true, true},      // asked: Re-Recognize, not asked again
     };
+    dialogs.fill = MusicPart("part");
+    renderer.dropsVoices = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.maxVoices * 100 + c.ask * 10 + c.answer);
         DocumentSettings().SetByte(40, static_cast<std::uint8_t>(c.maxVoices));
@@ -247,20 +275,12 @@ TEST_F(ScoreRecognitionTest, DroppedVoicesAreAskedAboutByTheOptionsAndTheAnswer)
         shell.asked.clear();
         shell.answer = c.answer;
         shell.tick = c.tick;
-        job.runs = 0;
-        job.maxVoicesSeen.clear();
-        job.fill = [](RecognitionPageList& list) { list.AddGroup("part"); };
-        job.build = [&](ScoreHeader header, ScoreData data) {
-            OnePart(header, data);
-            renderer.dropped = true;
-        };
+        progress.changes.clear();
         CEMFDoc& doc = Recognize();
         ASSERT_NE(doc.GetScore(), nullptr);
         EXPECT_EQ(shell.asked.size(), c.asked ? 1U : 0U);
-        EXPECT_EQ(job.runs, c.rerun ? 2 : 1);
-        if (c.rerun) {
-            EXPECT_EQ(job.maxVoicesSeen.back(), 4) << "recognised again without a limit";
-        }
+        EXPECT_EQ(progress.changes.size(), c.rerun ? 2U : 1U) << "the page recognised once a run";
+        EXPECT_EQ(DocumentSettings().Byte(40), c.rerun ? 4 : c.maxVoices) << "again without a limit";
         const std::uint32_t flags = AppSettingsFlags();
         if (c.asked) {
             EXPECT_EQ((flags & appsetting::kContinueDroppedVoices) != 0, c.answer == 0);
@@ -271,18 +291,7 @@ TEST_F(ScoreRecognitionTest, DroppedVoicesAreAskedAboutByTheOptionsAndTheAnswer)
 }
 
 TEST_F(ScoreRecognitionTest, ARecognisedScoreIsUntitledNamedAfterItsFirstPartAndHasItsMarksCleared) {
-    const auto song = folder / "song.tif";
-    test::WritePages(song, 1, 200, 200, 300);
-    ImageFileToRecognize() = song.string();
-    job.spacing = 40;
-    job.build = [](ScoreHeader header, ScoreData data) {
-        OnePart(header, data);
-        EmfResetCursor(data, 3);
-        ASSERT_TRUE(EmfSeekPart(data, 3, 0));
-        const auto part = CursorRow(data, 3).LevelBytes(kLevelPart);
-        part[part::kLimit] = 0x80 | 0x08 | 0x02;
-        part[part::kMode] = 0x80 | 0x01;
-    };
+    ImageFileToRecognize() = MusicPage("song.tif").string();
     DocumentSettings().SetByte(40, 4);
     const int recognitions = DocumentSettings().Word(4);
     CEMFDoc& doc = Recognize();
@@ -290,7 +299,7 @@ TEST_F(ScoreRecognitionTest, ARecognisedScoreIsUntitledNamedAfterItsFirstPartAnd
     EXPECT_EQ(doc.GetPathName(), "") << "no file is written until the user names one";
     EXPECT_EQ(doc.GetTitle(), "song");
     EXPECT_TRUE(doc.IsModified()) << "closing the unsaved recognition asks to save it";
-    EXPECT_EQ(doc.m_nRecognizedSpacing, 40);
+    EXPECT_GT(doc.m_nRecognizedSpacing, 0) << "the job's measure of the page is kept";
     EXPECT_EQ(DocumentSettings().Word(4), recognitions + 1);
     EXPECT_EQ(app.m_nAppFlags, 0U);
     EXPECT_EQ(shell.posted, (std::vector<UINT>{cmd::kUnifyAfterRecognition, postcmd::kSystemReport,
@@ -302,40 +311,37 @@ TEST_F(ScoreRecognitionTest, ARecognisedScoreIsUntitledNamedAfterItsFirstPartAnd
     EmfResetCursor(data, 3);
     ASSERT_TRUE(EmfSeekPart(data, 3, 0));
     const auto part = CursorRow(data, 3).LevelBytes(kLevelPart);
-    EXPECT_EQ(part[part::kLimit], 0x84);
-    EXPECT_EQ(part[part::kMode], 0x01);
+    EXPECT_EQ(part[part::kLimit], 0x04) << "asks for its layout";
+    EXPECT_EQ(part[part::kMode] & 0x80, 0) << "the recognition's mark is cleared";
 }
 
 TEST_F(ScoreRecognitionTest, AFourTwoScoreGetsHalfItsTempo) {
     for (const int denominator : {2, 4}) {
         SCOPED_TRACE(denominator);
-        job.fill = [](RecognitionPageList& list) { list.AddGroup("part"); };
-        job.build = [&](ScoreHeader header, ScoreData data) {
-            OnePart(header, data);
-            fld::SetI16(data.Bytes(), data::kTempo, -121);
-            const auto record = test::PutRecord(data, kTypeTmsg);
-            ASSERT_FALSE(record.empty());
-            SetField(record, rec::tmsg::kNumerator, 4);
-            SetField(record, rec::tmsg::kDenominator, denominator);
-        };
-        CEMFDoc& doc = Recognize();
-        ASSERT_NE(doc.GetScore(), nullptr);
-        EXPECT_EQ(fld::I16(doc.GetScore()->GetData().Bytes(), data::kTempo), denominator == 2 ? -60 : -121);
+        CEMFDoc& doc = NewScoreDoc();
+        const ScoreData data = doc.GetScore()->GetData();
+        fld::SetI16(data.Bytes(), data::kTempo, -121);
+        const auto record = test::PutRecord(data, kTypeTmsg);
+        ASSERT_FALSE(record.empty());
+        SetField(record, rec::tmsg::kNumerator, 4);
+        SetField(record, rec::tmsg::kDenominator, denominator);
+        HalveTempoOfFourTwo(*doc.GetScore());
+        EXPECT_EQ(fld::I16(data.Bytes(), data::kTempo), denominator == 2 ? -60 : -121);
     }
 }
 
 TEST_F(ScoreRecognitionTest, AFailedRecognitionSaysSoAndMakesNoDocument) {
-    job.fill = [](RecognitionPageList& list) { list.AddGroup("part"); };
-    job.results = {-1};
+    // A score part without pages: nothing to recognise.
+    dialogs.fill = [](RecognitionPageList& list) { list.AddGroup("part"); };
     app.m_nAppFlags = appflag::kFromRecognition | appflag::kFromMidi;
     // MIDI conversion comes first when both are asked for.
     CEMFDoc& both = NewDoc();
     EXPECT_FALSE(both.OnNewDocument());
-    EXPECT_EQ(job.runs, 0);
+    EXPECT_EQ(dialogs.beginShown, 0);
     EXPECT_EQ(app.m_nAppFlags, 0U);
     sink.Clear();
     CEMFDoc& doc = Recognize(false);
-    EXPECT_EQ(job.runs, 1);
+    EXPECT_EQ(dialogs.beginShown, 1);
     ASSERT_EQ(sink.Messages().size(), 1U);
     EXPECT_EQ(sink.Messages()[0].text, "Recognition failed or canceled");
     EXPECT_EQ(sink.Messages()[0].icon, MsgIcon::Exclamation);
@@ -346,31 +352,37 @@ TEST_F(ScoreRecognitionTest, AFailedRecognitionSaysSoAndMakesNoDocument) {
 
 TEST_F(ScoreRecognitionTest, RecognisingIntoAScoreMarksItModifiedWithPageImages) {
     CEMFDoc& doc = NewScoreDoc();
-    job.fill = [](RecognitionPageList& list) { list.AddGroup("more"); };
-    job.build = [](ScoreHeader header, ScoreData data) { test::AppendPart(header, data, "more", 1, {2}); };
+    const ScoreData data = doc.GetScore()->GetData();
+    dialogs.fill = MusicPart("more");
     EXPECT_TRUE(doc.RecognizeIntoScore());
     EXPECT_TRUE(doc.IsModified());
     EXPECT_TRUE(doc.m_bHasPageImages);
     EXPECT_EQ(doc.GetRecognitionJob(), nullptr);
-    EXPECT_EQ(EmfPartCount(doc.GetScore()->GetData(), 0), 2);
-    job.results = {-1};
+    ASSERT_EQ(EmfPartCount(data, 0), 2);
+    EmfResetCursor(data, 0);
+    ASSERT_TRUE(EmfSeekPart(data, 0, 1));
+    EXPECT_EQ(EmfPageCount(data, 0), 1) << "the recognised page";
+    dialogs.fill = [](RecognitionPageList& list) { list.AddGroup("none"); };
     EXPECT_FALSE(doc.RecognizeIntoScore());
-    EXPECT_EQ(EmfPartCount(doc.GetScore()->GetData(), 0), 3) << "what was recognised stays";
+    EXPECT_EQ(EmfPartCount(data, 0), 3);
+    EmfResetCursor(data, 0);
+    for (const int part : {0, 1}) {
+        ASSERT_TRUE(EmfSeekPart(data, 0, part));
+        EXPECT_GE(EmfPageCount(data, 0), 1) << "what was there stays: part " << part;
+    }
 }
 
 class SystemReportTest : public ScoreRecognitionTest {
 protected:
     // Two score parts: pages of 3 + 2 staves, then pages of 4 + 2 staves.
     CEMFDoc& TwoParts() {
-        CEMFDoc& doc = NewDoc();
-        job.fill = [](RecognitionPageList& list) { list.AddGroup("a"); };
-        job.build = [](ScoreHeader header, ScoreData data) {
-            test::AppendPart(header, data, "a", 2, {3, 2});
-            test::AppendPart(header, data, "b", 2, {2, 4});
-        };
-        DocumentSettings().SetByte(40, 4);
-        app.m_nAppFlags = appflag::kFromRecognition;
-        EXPECT_TRUE(doc.OnNewDocument());
+        CEMFDoc& doc = NewScoreDoc();
+        const ScoreHeader header = doc.GetHeader();
+        const ScoreData data = doc.GetScore()->GetData();
+        SetCurrentScore(header);
+        EmfFreeAllParts(header, data);
+        test::AppendPart(header, data, "a", 2, {3, 2});
+        test::AppendPart(header, data, "b", 2, {2, 4});
         shell.posted.clear();
         doc.SetModifiedFlag(false);
         return doc;

@@ -1,13 +1,12 @@
 #pragma once
 // Recording stand-ins for what score documents from other sources call: the
-// recognition job and its dialogs, the application around the document,
+// recognition dialogs, the application around the document,
 // the renderer's flags, structure editing's passes, the score tools'
 // dialogs, NIFF and the slur attachment; and small builders of scores and
 // page images for them.
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,9 +18,9 @@
 #include "document/ScoreToolDialogs.h"
 #include "document/SlurStems.h"
 #include "document/StructureDialogs.h"
+#include "document/recognition/RecognitionDialogs.h"
 #include "imaging/interface/ImageBuffer.h"
 #include "imaging/library/ImageObject.h"
-#include "recognition/analysis/RecognitionJobHooks.h"
 #include "recognition/analysis/RecognitionPageList.h"
 #include "recognition/analysis/RecognitionPageSource.h"
 #include "store/blocks/BlockFields.h"
@@ -90,28 +89,10 @@ inline std::span<std::uint8_t> PutRecord(ScoreData data, int type) {
                                                  static_cast<std::size_t>(TypeSize(type)));
 }
 
-// The recognition job: the dialogs answer as told, the job walks the page
-// source, noting every answer, then builds the score with `build` and
-// answers `results` in turn (the last one again when they run out).
-class RecordingJob : public RecognitionJobHooks {
+// The dialogs that prepare a recognition: they answer as told and count how
+// often they showed; Begin Recognition lists what `fill` puts in.
+class ScriptedRecognitionDialogs : public RecognitionDialogs {
 public:
-    int RecognizeImageFiles(ScoreHeader header, RecognitionPageSource& source) override {
-        ++runs;
-        maxVoicesSeen.push_back(0);
-        RecognitionJob job;
-        for (int answer = source.FirstPage(job); answer != kPageSourceEnd; answer = source.NextPage(job)) {
-            fetched.push_back(std::to_string(answer) + " " + job.imagePath + " " + std::to_string(job.pageNumber));
-            maxVoicesSeen.back() = job.runKind;
-            if (answer == kPageSourcePage) {
-                job.localizerOut = spacing;
-                source.KeepResult(job);
-            }
-        }
-        if (build) build(header, EmfActiveScore(header));
-        const int result = results.empty() ? 1 : results.front();
-        if (results.size() > 1) results.pop_front();
-        return result;
-    }
     bool BeginRecognition(RecognitionPageList& list) override {
         ++beginShown;
         if (fill) fill(list);
@@ -126,13 +107,7 @@ public:
     bool optionsOk = true;
     int beginShown = 0;
     int optionsShown = 0;
-    int runs = 0;
-    int spacing = 0;
-    std::deque<int> results;
-    std::vector<std::string> fetched;
-    std::vector<int> maxVoicesSeen;
     std::function<void(RecognitionPageList&)> fill;
-    std::function<void(ScoreHeader, ScoreData)> build;
 };
 
 // The application around the document: posted commands, opened images,
@@ -173,13 +148,14 @@ public:
         log.push_back("ClearDroppedVoices");
         dropped = false;
     }
-    bool GetDroppedVoices() override { return dropped; }
+    bool GetDroppedVoices() override { return dropped || dropsVoices; }
     void SetRenderingEnabled(bool on) override { log.push_back(on ? "Rendering on" : "Rendering off"); }
     void SetNoArticulations(bool on) override { noArticulations = on; }
     bool GetNoArticulations() override { return noArticulations; }
 
     std::vector<std::string> log;
     bool dropped = false;
+    bool dropsVoices = false;  // every run drops voices
     bool noArticulations = false;
 };
 

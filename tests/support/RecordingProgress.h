@@ -1,5 +1,6 @@
 #pragma once
-// A progress sink for tests: records the texts of the progress shown and how
+// A progress sink for tests: records the texts of the progress shown, the
+// texts it was changed to on the way (a recognition job's pages) and how
 // often it ended; never cancels.
 
 #include <string>
@@ -17,9 +18,14 @@ public:
     void SetStep(int) override {}
     bool StepIt() override { return true; }
     bool SetPos(int) override { return true; }
+    bool SetText(std::string_view text) override {
+        changes.emplace_back(text);
+        return true;
+    }
     void End() override { ++ends; }
 
     std::vector<std::string> texts;
+    std::vector<std::string> changes;
     int ends = 0;
 };
 

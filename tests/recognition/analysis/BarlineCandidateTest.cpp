@@ -15,7 +15,8 @@ using test::StaffLayout;
 const StaffLayout kStave{200, 680, 100, 20, 2};
 constexpr int kMargin = 21;
 
-using CandidateTest = int (*)(const BarSegmentList&, int, int, int, BarlineRecord&, std::span<std::int16_t>);
+using CandidateTest = int (*)(PageStaveTable&, BarlineTable&, const BarSegmentList&, int, int, int,
+                              BarlineRecord&, std::span<std::int16_t>);
 const struct {
     const char* name;
     CandidateTest test;
@@ -34,7 +35,7 @@ protected:
         const BarSegmentList list = StaveSegments(0);
         const int j = SegmentAt(list, x);
         EXPECT_NE(j, 0) << "no segment at " << x;
-        return test(list, j, k, kMargin, record, m_profile);
+        return test(AnalysisStaveTable(), AnalysisPageBarLines(), list, j, k, kMargin, record, m_profile);
     }
 };
 
@@ -149,11 +150,15 @@ TEST_F(BarlineCandidateTest, NoCurrentStaveOrSegmentRejects) {
     Use(page);
     const BarSegmentList list = StaveSegments(0);
     BarlineRecord r{0, 0, 0, 0, 5};
-    EXPECT_EQ(TestStaveBarline(list, list.Last() + 2, 1, kMargin, r, m_profile), 0);
+    EXPECT_EQ(TestStaveBarline(AnalysisStaveTable(), AnalysisPageBarLines(), list, list.Last() + 2, 1, kMargin, r,
+                               m_profile),
+              0);
     EXPECT_EQ(r.m_nKind, 0);
     AnalysisStaveTable().m_nCurrent = kMaxPageStaves;
     r.m_nKind = 5;
-    EXPECT_EQ(TestSingleStaveBarline(list, kFirstSegment, 1, kMargin, r, m_profile), 0);
+    EXPECT_EQ(TestSingleStaveBarline(AnalysisStaveTable(), AnalysisPageBarLines(), list, kFirstSegment, 1, kMargin, r,
+                                     m_profile),
+              0);
     EXPECT_EQ(r.m_nKind, 0);
 }
 

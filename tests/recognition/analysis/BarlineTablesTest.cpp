@@ -161,7 +161,7 @@ TEST_F(BarlineWidthClassesTest, ClassesOfSystems) {
     for (const auto& c : cases) {
         ClearBarlineTables();
         for (std::size_t i = 0; i < c.widths.size(); ++i) Fill(static_cast<int>(i) + 2, c.widths[i]);
-        ClassifyBarlineWidths(2, 2 + static_cast<int>(c.widths.size()));
+        ClassifyBarlineWidths(AnalysisPageBarLines(), 2, 2 + static_cast<int>(c.widths.size()));
         for (std::size_t i = 0; i < c.widths.size(); ++i) EXPECT_EQ(Kinds(static_cast<int>(i) + 2), c.kinds[i]) << c.name;
     }
 }
@@ -169,19 +169,19 @@ TEST_F(BarlineWidthClassesTest, ClassesOfSystems) {
 TEST_F(BarlineWidthClassesTest, StavesWithFewerRecordsGetTheClassBeyondTheirCount) {
     Fill(0, {3, 10, 3});
     Fill(1, {3, 10});
-    ClassifyBarlineWidths(0, 2);
+    ClassifyBarlineWidths(AnalysisPageBarLines(), 0, 2);
     // Stave 1 has no record 3, yet that place gets the class of the index.
     EXPECT_EQ(AnalysisPageBarLines().m_aSlots[1].Record(3).m_nKind, kBarThin);
     EXPECT_EQ(AnalysisPageBarLines().m_aSlots[1].m_aHeader[kSlotCount], 3);
     // Staves outside the range are left alone.
     Fill(2, {10});
-    ClassifyBarlineWidths(0, 2);
+    ClassifyBarlineWidths(AnalysisPageBarLines(), 0, 2);
     EXPECT_EQ(Kinds(2), (std::vector<int>{kBarPartial}));
 }
 
 TEST_F(BarlineWidthClassesTest, OnlyTheLowSixBitsAreReplaced) {
     Fill(0, {3, 10, 3, 10}, kBarOpening | kBarRepeatDots | 0x100);
-    ClassifyBarlineWidths(0, 1);
+    ClassifyBarlineWidths(AnalysisPageBarLines(), 0, 1);
     // The partial bit (1) goes with the class; the opening, dot and higher bits stay.
     EXPECT_EQ(Kinds(0), (std::vector<int>{0x100 | 2, 0x100 | 4, 0x100 | 2, 0x100 | 4}));
 }
@@ -191,7 +191,7 @@ TEST_F(BarlineWidthClassesTest, TenClustersAtMostTheLastOfTheSmallestGivesWay) {
     // the last cluster of count 1, so that 51 is still there to become the
     // second largest. mid = (3 + 51 + 1) / 2 = 27.
     Fill(0, {3, 3, 3, 51, 7, 11, 15, 19, 23, 27, 31, 35, 39, 51});
-    ClassifyBarlineWidths(0, 1);
+    ClassifyBarlineWidths(AnalysisPageBarLines(), 0, 1);
     EXPECT_EQ(Kinds(0), (std::vector<int>{2, 2, 2, 4, 2, 2, 2, 2, 2, 2, 4, 4, 4, 4}));
 }
 

@@ -40,7 +40,7 @@ protected:
         EXPECT_EQ(RebuildRunImages(header, bits), 1);
         AnalysisPageHeader() = header;
         AnalysisStaveTable() = PageStaveTable{};
-        EXPECT_EQ(RunStaffPass(), 1);
+        EXPECT_EQ(RunStaffPass(AnalysisStaveTable(), RowRunImage()), 1);
         return AnalysisStaveTable();
     }
 

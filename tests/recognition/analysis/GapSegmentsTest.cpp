@@ -38,7 +38,7 @@ protected:
         FindProfileSegments(threshold, box, m_profile, m_list);
         const int j = SegmentAt(m_list, x);
         EXPECT_NE(j, 0) << "no segment at " << x;
-        return ClassifyGapSegment(m_list, j, kLower.spacing, record, m_profile);
+        return ClassifyGapSegment(AnalysisStaveTable(), m_list, j, kLower.spacing, record, m_profile);
     }
 
     int Connection(int left, int right) {
@@ -184,9 +184,9 @@ TEST_F(GapSegmentsTest, TheGapNeedsAStaveAbove) {
     FindProfileSegments(8, box, m_profile, m_list);
     BarlineRecord r{};
     AnalysisStaveTable().m_nCurrent = 0;
-    EXPECT_EQ(ClassifyGapSegment(m_list, kFirstSegment, 20, r, m_profile), kGapNone);
+    EXPECT_EQ(ClassifyGapSegment(AnalysisStaveTable(), m_list, kFirstSegment, 20, r, m_profile), kGapNone);
     AnalysisStaveTable().m_nCurrent = 1;
-    EXPECT_EQ(ClassifyGapSegment(m_list, kFirstSegment, 20, r, m_profile), kGapThinBar);
+    EXPECT_EQ(ClassifyGapSegment(AnalysisStaveTable(), m_list, kFirstSegment, 20, r, m_profile), kGapThinBar);
 }
 
 }  // namespace

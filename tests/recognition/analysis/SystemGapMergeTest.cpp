@@ -53,7 +53,7 @@ TEST_F(SystemGapMergeTest, MergeToleranceByStaveCount) {
         System(c.staves);
         Gap(1, 500);
         Gap(c.staves - 1, 500 + c.distance);
-        MergeSystemGapBarlines();
+        MergeSystemGapBarlines(AnalysisStaveTable(), AnalysisSpaceBarLines());
         EXPECT_EQ(MergedLefts(0), c.merged) << c.staves << " staves, " << c.distance << " apart";
     }
 }
@@ -66,7 +66,7 @@ TEST_F(SystemGapMergeTest, MergedRecordsLieInAscendingXAtTheFirstStavesTop) {
     Gap(2, 500);
     Gap(2, 700);
     Gap(2, 150);     // left of the stave's start
-    MergeSystemGapBarlines();
+    MergeSystemGapBarlines(AnalysisStaveTable(), AnalysisSpaceBarLines());
     EXPECT_EQ(MergedLefts(0), (std::vector<int>{500, 600, 700, 800}));
     const BarlineSlot& merged = AnalysisSpaceBarLines().m_aSlots[0];
     EXPECT_EQ(merged.m_aHeader[kSlotCount], 5);
@@ -87,7 +87,7 @@ TEST_F(SystemGapMergeTest, StaveWordsOfTheMerge) {
     PageStaveTable& table = AnalysisStaveTable();
     table.m_aEntries[3].m_nDrift = 55;
     table.m_aEntries[3].m_nProjectionMode = 77;
-    MergeSystemGapBarlines();
+    MergeSystemGapBarlines(AnalysisStaveTable(), AnalysisSpaceBarLines());
 
     const auto words = [&](int i) {
         const PageStaveEntry& e = table.m_aEntries[i];
@@ -98,8 +98,8 @@ TEST_F(SystemGapMergeTest, StaveWordsOfTheMerge) {
     // dy = 5 at x 679: (2 + 480) / 5 columns per row.
     EXPECT_EQ(words(2), (std::vector<int>{96, 0, 0, 2})) << "a sloping stave alone";
     EXPECT_EQ(words(3), (std::vector<int>{55, 0, 0, 77})) << "the last stave alone is not visited";
-    EXPECT_EQ(StaveSlopeTerm(2, -1), 96);
-    EXPECT_EQ(StaveSlopeTerm(0, -1), -1);
+    EXPECT_EQ(StaveSlopeTerm(AnalysisStaveTable(), 2, -1), 96);
+    EXPECT_EQ(StaveSlopeTerm(AnalysisStaveTable(), 0, -1), -1);
 }
 
 TEST_F(SystemGapMergeTest, ShiftedStavesProjectIntoTheFirstStavesFrame) {
@@ -110,7 +110,7 @@ TEST_F(SystemGapMergeTest, ShiftedStavesProjectIntoTheFirstStavesFrame) {
     Gap(1, 536);
     Gap(2, 501);  // a duplicate of the first
     Gap(2, 520);
-    MergeSystemGapBarlines();
+    MergeSystemGapBarlines(AnalysisStaveTable(), AnalysisSpaceBarLines());
     const PageStaveTable& table = AnalysisStaveTable();
     EXPECT_EQ(table.m_aEntries[0].m_nProjectionMode, 2);
     EXPECT_EQ(table.m_aEntries[1].m_nLeftShift, 6);
@@ -131,7 +131,7 @@ TEST_F(SystemGapMergeTest, StavesShiftedByTwoUnitsProjectAlongTheSlope) {
     // (slope term 0x7fff) moves a record by at most a column.
     System(2, 680, 8);
     Gap(1, 508);
-    MergeSystemGapBarlines();
+    MergeSystemGapBarlines(AnalysisStaveTable(), AnalysisSpaceBarLines());
     EXPECT_EQ(AnalysisStaveTable().m_aEntries[0].m_nProjectionMode, 1);
     EXPECT_EQ(MergedLefts(0), (std::vector<int>{508}));
 }
@@ -143,7 +143,7 @@ TEST_F(SystemGapMergeTest, TheFirstStavesSlotHoldsAtMost149Candidates) {
         Gap(2, 1010 + 20 * k);
     }
     const BarlineSlot before = AnalysisSpaceBarLines().m_aSlots[1];
-    MergeSystemGapBarlines();
+    MergeSystemGapBarlines(AnalysisStaveTable(), AnalysisSpaceBarLines());
     const BarlineSlot& merged = AnalysisSpaceBarLines().m_aSlots[0];
     EXPECT_EQ(merged.m_aHeader[kSlotMergeCursor], kBarlineSlotRecords);
     EXPECT_EQ(merged.m_aHeader[kSlotCount], kBarlineSlotRecords + 1);

@@ -51,13 +51,13 @@ TEST_F(TurnedPageSkewTest, TheMeasureHasTheStaffFindersSign) {
         for (int k = 0; k < 5; ++k) page.Staff({100, 1500, 100 + 150 * k + (c.dropEvery < 0 ? 40 : 0), 20, 2, c.dropEvery});
         ASSERT_TRUE(Build(page));
         AnalysisPageHeader() = page.Header();
-        const int skew = MeasureTurnedPageSkew();
+        const int skew = MeasureTurnedPageSkew(RowRunImage());
         EXPECT_GE(skew, c.low);
         EXPECT_LE(skew, c.high);
     }
     PageSynth blank(800, 400);
     ASSERT_TRUE(Build(blank));
-    EXPECT_EQ(MeasureTurnedPageSkew(), 0);
+    EXPECT_EQ(MeasureTurnedPageSkew(RowRunImage()), 0);
 }
 
 TEST_F(TurnedPageSkewTest, APageTurnedTooFarForTheScanIsHandedBackWithItsSkew) {
@@ -68,7 +68,7 @@ TEST_F(TurnedPageSkewTest, APageTurnedTooFarForTheScanIsHandedBackWithItsSkew) {
     ASSERT_TRUE(Build(page));
     AnalysisPageHeader() = page.Header();
     AnalysisStaveTable() = PageStaveTable{};
-    EXPECT_EQ(RunStaffPass(), 1);
+    EXPECT_EQ(RunStaffPass(AnalysisStaveTable(), RowRunImage()), 1);
     const PageStaveTable& table = AnalysisStaveTable();
     EXPECT_EQ(table.m_nStaves, 0);
     EXPECT_NEAR(table.m_nSkew, 20, 1);

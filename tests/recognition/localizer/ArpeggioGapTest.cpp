@@ -58,7 +58,7 @@ protected:
         const int j = SegmentAt(m_list, x);
         EXPECT_NE(j, 0) << "no segment at " << x;
         BarlineRecord record{};
-        return ClassifyGapSegment(m_list, j, kLower.spacing, record, m_profile);
+        return ClassifyGapSegment(AnalysisStaveTable(), m_list, j, kLower.spacing, record, m_profile);
     }
     BarSegmentList m_list;
     SymbolLocalizerHooks* m_previous = nullptr;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/localizer/CandidateDispatcher.h"
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/Localizer.h"
@@ -66,7 +67,7 @@ protected:
 TEST_F(CandidateDispatcherTest, OneStaffScansTheZonesAboveAndBelowOnly) {
     OneStave();
     Publish();
-    CCandidateDispatcher dispatcher(m_context, m_staves);
+    CCandidateDispatcher dispatcher(TheLocalizer(), CurrentAnalysisPage(), m_context, m_staves);
     dispatcher.SetOptions(kDynamicsPassOptions);
     dispatcher.ScanZones();
     const std::vector<RECT> expected = {RECT{100, 0, 1100, 400}, RECT{100, 480, 1100, kHeight}};
@@ -80,7 +81,7 @@ TEST_F(CandidateDispatcherTest, AProfileRiseOfFourStartsACandidate) {
     m_page.FillRect(300, 600, 312, 603);  // 3 rows
     m_page.FillRect(600, 600, 612, 604);  // 4 rows
     Publish();
-    CCandidateDispatcher dispatcher(m_context, m_staves);
+    CCandidateDispatcher dispatcher(TheLocalizer(), CurrentAnalysisPage(), m_context, m_staves);
     dispatcher.SetOptions(kDispatchBetweenZones);
     dispatcher.ScanZones();
     ASSERT_EQ(dispatcher.Candidates().size(), 1u);
@@ -107,7 +108,7 @@ TEST_F(CandidateDispatcherTest, OverlapNeedsACornerInsideEdgesIncluded) {
     }
     OneStave();
     Publish();
-    CCandidateDispatcher dispatcher(m_context, m_staves);
+    CCandidateDispatcher dispatcher(TheLocalizer(), CurrentAnalysisPage(), m_context, m_staves);
     dispatcher.Add(CandidateBox(0, 10, 30, 20), true);
     dispatcher.Add(CandidateBox(10, 0, 20, 30), true);
     EXPECT_EQ(dispatcher.Candidates().size(), 2u);
@@ -122,7 +123,7 @@ TEST_F(CandidateDispatcherTest, OverlapNeedsACornerInsideEdgesIncluded) {
 TEST_F(CandidateDispatcherTest, DegenerateCandidatesAreNeverClassified) {
     OneStave();
     Publish();
-    ScriptedDispatcher dispatcher(m_context, m_staves);
+    ScriptedDispatcher dispatcher(TheLocalizer(), CurrentAnalysisPage(), m_context, m_staves);
     dispatcher.SetOptions(kDispatchRests);
     dispatcher.Add(CandidateBox(200, 600, 200, 620), false);
     dispatcher.Add(CandidateBox(300, 600, 320, 600), false);
@@ -139,7 +140,7 @@ TEST_F(CandidateDispatcherTest, PairUnionsUpToFourSpacingsAreOffered) {
         SCOPED_TRACE(extra);
         OneStave();
         Publish();
-        ScriptedDispatcher dispatcher(m_context, m_staves);
+        ScriptedDispatcher dispatcher(TheLocalizer(), CurrentAnalysisPage(), m_context, m_staves);
         dispatcher.SetOptions(kDispatchRests | kDispatchPairs);
         dispatcher.Add(CandidateBox(200, 600, 220, 620), false);
         dispatcher.Add(CandidateBox(260 + extra, 660, 280 + extra, 680), false);
@@ -153,7 +154,7 @@ TEST_F(CandidateDispatcherTest, PairUnionsUpToFourSpacingsAreOffered) {
 TEST_F(CandidateDispatcherTest, ACandidateAtXZeroIsTakenOnce) {
     OneStave();
     Publish();
-    ScriptedDispatcher dispatcher(m_context, m_staves);
+    ScriptedDispatcher dispatcher(TheLocalizer(), CurrentAnalysisPage(), m_context, m_staves);
     dispatcher.SetOptions(kDispatchRests | kDispatchPairs);
     dispatcher.rest = [](RECT& box, int& restClass) {
         restClass = 4;
@@ -179,7 +180,7 @@ TEST_F(CandidateDispatcherTest, AFlaggedRestIsJoinedWithItsStemPiece) {
         ResetLocalizer();
         OneStave();
         Publish();
-        ScriptedDispatcher dispatcher(m_context, m_staves);
+        ScriptedDispatcher dispatcher(TheLocalizer(), CurrentAnalysisPage(), m_context, m_staves);
         dispatcher.SetOptions(kDispatchRests);
         dispatcher.rest = [&](RECT& box, int& restClass) {
             restClass = 5;
@@ -199,7 +200,7 @@ TEST_F(CandidateDispatcherTest, AFlaggedRestIsJoinedWithItsStemPiece) {
 TEST_F(CandidateDispatcherTest, AThrowingCandidateDoesNotEndTheRun) {
     OneStave();
     Publish();
-    ScriptedDispatcher dispatcher(m_context, m_staves);
+    ScriptedDispatcher dispatcher(TheLocalizer(), CurrentAnalysisPage(), m_context, m_staves);
     dispatcher.SetOptions(kDispatchRests);
     dispatcher.rest = [](RECT& box, int& restClass) {
         if (box.left == 200) throw CLocExc_BadNum(7);

@@ -18,7 +18,9 @@
 #include "imaging/library/ImageObject.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/localizer/CandidateDispatcher.h"
+#include "recognition/localizer/Localizer.h"
 #include "recognition/localizer/BoxProfiles.h"
 #include "recognition/localizer/RecPageContext.h"
 #include "recognition/localizer/RestRecognizer.h"
@@ -79,7 +81,7 @@ Scan ScanPage(const char* file, double degrees) {
     RecognitionHarness harness;
     harness.AfterStemEnds([&] {
         RecPageContext context;
-        RecordingDispatcher dispatcher(context, AnalysisStaveTable());
+        RecordingDispatcher dispatcher(TheLocalizer(), CurrentAnalysisPage(), context, AnalysisStaveTable());
         dispatcher.SetOptions(kSignStageOptions);
         dispatcher.Run();
         scan.heads = dispatcher.heads;
@@ -201,7 +203,7 @@ TEST(EngravedRestPlaces, AnEighthRestAgainstItsStaffMoved) {
     RecognitionHarness harness;
     harness.AfterStemEnds([&] {
         RecPageContext context;
-        RecordingDispatcher dispatcher(context, AnalysisStaveTable());
+        RecordingDispatcher dispatcher(TheLocalizer(), CurrentAnalysisPage(), context, AnalysisStaveTable());
         dispatcher.SetOptions(kSignStageOptions);
         dispatcher.Run();
         const auto eighth = std::find_if(dispatcher.rests.begin(), dispatcher.rests.end(),

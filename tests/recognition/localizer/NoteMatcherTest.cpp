@@ -56,7 +56,7 @@ protected:
 
 TEST_F(NoteMatcherTest, HeadsAtOneXMakeOneChord) {
     Ready();
-    CNoteMatcher matcher;
+    CNoteMatcher matcher(TheLocalizer());
     ASSERT_EQ(matcher.ListCount(), 1);
     EXPECT_FALSE(Add(matcher, {})) << "no heads";
     EXPECT_FALSE(matcher.AddHeads(1, std::vector<StemlessHead>{{130, Whole(500, 130, false)}})) << "no list";
@@ -79,7 +79,7 @@ TEST_F(NoteMatcherTest, HeadsAtOneXMakeOneChord) {
 // store (the dispatcher catches it per candidate) and the fifteen stay.
 TEST_F(NoteMatcherTest, AChordFullOfHeadsRefusesTheNext) {
     Ready();
-    CNoteMatcher matcher;
+    CNoteMatcher matcher(TheLocalizer());
     for (int i = 0; i < kNotesTaken; ++i) ASSERT_TRUE(Add(matcher, {{110 + 2 * i, Whole(500, 130, false)}}));
     EXPECT_THROW(Add(matcher, {{150, Whole(500, 130, false)}}), CLocExc);
     ASSERT_EQ(matcher.Pending(0).size(), 1u);
@@ -90,10 +90,10 @@ TEST_F(NoteMatcherTest, LedgerLinesBetweenAHeadAndItsStaff) {
     for (const int y : {Row(138), Row(140)}) m_page.LedgerLine(400, y - 1, 46, 2);
     for (const int y : {Row(126)}) m_page.LedgerLine(700, y - 1, 46, 2);
     Ready();
-    EXPECT_EQ(CountLedgerLinesForHead(140, Whole(400, 140), 0), 2);
-    EXPECT_EQ(CountLedgerLinesForHead(125, Whole(700, 125), 0), 1);
-    EXPECT_EQ(CountLedgerLinesForHead(133, Whole(900, 133), 0), 0);
-    CNoteMatcher matcher;
+    EXPECT_EQ(CountLedgerLinesForHead(140, Whole(400, 140), TheLocalizer(), 0), 2);
+    EXPECT_EQ(CountLedgerLinesForHead(125, Whole(700, 125), TheLocalizer(), 0), 1);
+    EXPECT_EQ(CountLedgerLinesForHead(133, Whole(900, 133), TheLocalizer(), 0), 0);
+    CNoteMatcher matcher(TheLocalizer());
     ASSERT_TRUE(Add(matcher, {{140, Whole(400, 140, false)}}));
     EXPECT_EQ(matcher.Pending(0)[0]->m_nLedgerLines, 2);
 }
@@ -126,7 +126,7 @@ TEST_F(NoteMatcherTest, CommittedChordsGoIntoTheStemArrayByX) {
     Ready();
     CLocStem& stemmed = m_loc.GetStaffStems(0).AddStem();
     stemmed.SetStemAndChord(RECT{600, 250, 603, 330});
-    CNoteMatcher matcher;
+    CNoteMatcher matcher(TheLocalizer());
     Add(matcher, {{130, Whole(500, 130)}});
     Add(matcher, {{132, Whole(800, 132)}});
     // A pending chord over a recognised time signature is never inserted.
@@ -151,7 +151,7 @@ TEST_F(NoteMatcherTest, DotsRightOfAStemlessChord) {
         for (int d = 0; d < dots[k]; ++d) m_page.Dot(xs[k] + 17 + 12 + 13 * d, Row(131), 7);
     for (int x : xs) Whole(x, 130);
     Ready();
-    CNoteMatcher matcher;
+    CNoteMatcher matcher(TheLocalizer());
     for (int x : xs) Add(matcher, {{130, Whole(x, 130, false)}});
     ASSERT_EQ(matcher.CommitChords(m_context), 1);
     CLocStemArray& stems = m_loc.GetStaffStems(0);
@@ -163,7 +163,7 @@ TEST_F(NoteMatcherTest, DotsRightOfAStemlessChord) {
 
 TEST_F(NoteMatcherTest, NoListsNoCommit) {
     ResetLocalizer();
-    CNoteMatcher matcher;
+    CNoteMatcher matcher(TheLocalizer());
     EXPECT_EQ(matcher.ListCount(), 0);
     EXPECT_EQ(matcher.CommitChords(m_context), 0);
 }
@@ -188,7 +188,7 @@ TEST_F(NoteMatcherTest, ChordsSplitAtTheirWidestGaps) {
         {9, {{140}, {120, 122}, {130, 132}}},
     };
     for (const Case& c : cases) {
-        CNoteMatcher matcher;
+        CNoteMatcher matcher(TheLocalizer());
         Add(matcher, chord());
         matcher.SplitPendingChords(c.parts);
         std::vector<std::vector<int>> made;

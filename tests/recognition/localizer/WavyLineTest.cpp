@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "recognition/analysis/RunImageBuild.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/localizer/CandidateDispatcher.h"
+#include "recognition/localizer/Localizer.h"
 #include "recognition/localizer/RecPageContext.h"
 #include "recognition/notes/ProfileShapes.h"
 #include "recognition/notes/WavyLine.h"
@@ -106,7 +108,7 @@ TEST_F(WavyLineTest, TheDispatcherClaimsWavyLinesWhenAsked) {
     staves.m_aEntries[0] = Stave(100, 1100, 400);
     RecPageContext context;
     for (std::uint32_t options : {0u, kDispatchWavyLines}) {
-        ArpeggioDispatcher dispatcher(context, staves);
+        ArpeggioDispatcher dispatcher(TheLocalizer(), CurrentAnalysisPage(), context, staves);
         dispatcher.SetOptions(options);
         RECT box{195, 500, 206, 660};
         EXPECT_EQ(dispatcher.Classify(box), options != 0);

@@ -1,4 +1,4 @@
-#include "document/recognition/RecognitionJobDialogs.h"
+#include "document/recognition/RecognitionDialogs.h"
 
 #include <QApplication>
 
@@ -8,7 +8,6 @@
 #include "platform/core/MessageSink.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WinDefs.h"
-#include "recognition/ImageFileRecognition.h"
 
 namespace lyr {
 
@@ -44,26 +43,30 @@ std::vector<std::string> OpenImageFiles() {
     return files;
 }
 
+class ProgramDialogs : public RecognitionDialogs {
+public:
+    bool BeginRecognition(RecognitionPageList& list) override {
+        CBeginRecognitionDlg dialog(list, QApplication::activeWindow());
+        dialog.OfferImageFiles(OpenImageFiles());
+        return dialog.DoModal() == IDOK;
+    }
+    bool RecognitionOptions() override {
+        CRecognitionOptionsDlg dialog(QApplication::activeWindow());
+        return dialog.DoModal() == IDOK;
+    }
+};
+
 }  // namespace
 
-int RecognitionJobDialogs::RecognizeImageFiles(ScoreHeader header, RecognitionPageSource& source) {
-    return lyr::RecognizeImageFiles(header, source);
+HookSlot<RecognitionDialogs>& RecognitionDialogsSlot() {
+    static RecognitionDialogs cancelled;
+    static HookSlot<RecognitionDialogs> slot(&cancelled);
+    return slot;
 }
 
-bool RecognitionJobDialogs::BeginRecognition(RecognitionPageList& list) {
-    CBeginRecognitionDlg dialog(list, QApplication::activeWindow());
-    dialog.OfferImageFiles(OpenImageFiles());
-    return dialog.DoModal() == IDOK;
-}
-
-bool RecognitionJobDialogs::RecognitionOptions() {
-    CRecognitionOptionsDlg dialog(QApplication::activeWindow());
-    return dialog.DoModal() == IDOK;
-}
-
-RecognitionJobDialogs& ProgramRecognitionJob() {
-    static RecognitionJobDialogs job;
-    return job;
+RecognitionDialogs& ProgramRecognitionDialogs() {
+    static ProgramDialogs dialogs;
+    return dialogs;
 }
 
 }  // namespace lyr
