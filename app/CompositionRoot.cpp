@@ -33,6 +33,7 @@
 #include "imaging/ui/PdfTiffExistsDlg.h"
 #include "imaging/ui/ThresholdDlg.h"
 #include "midi/document/MidDocFactory.h"
+#include "midi/playback/link/DrumSetKey.h"
 #include "midi/document/MidiRecorder.h"
 #include "midi/views/roll/KeyBoard.h"
 #include "model/clipboard/ClipboardPort.h"
@@ -88,6 +89,9 @@ void PaintFeedbackOverlay(QWidget& widget, QPainter& painter) {
 
 // Gray pages are made black and white for recognition at the scanner settings' level.
 int ScannerGreyThreshold() { return ScannerSettings().Byte(scannerblock::kGreyThreshold); }
+
+// Score playback's drum slots play the notes of the "DrumSet" block.
+std::span<const std::uint8_t> DrumSetBlockBytes() { return DrumSetSettings().bytes; }
 
 // A thru input that cannot be opened is reported with the stop icon.
 void ReportThruError(const std::string& text) { ShowMessage(Message{{}, text, MsgIcon::Stop, MsgButtons::Ok}); }
@@ -241,6 +245,7 @@ struct ProgramHooks::Installed {
     // Score-to-MIDI link: the link table makes the MIDI documents of the
     // scores (and New MIDI's unlinked ones) as MIDI documents.
     ScopedHook<LinkedDocFactory> linkedDocs{LinkedDocFactorySlot(), &ProgramMidDocFactory()};
+    ScopedHook<DrumSetBytesFunction> drumSetBytes{DrumSetBytesSlot(), &DrumSetBlockBytes};
     // MIDI thru over the ALSA sequencer's input ports.
     MidiThru midiThru{AlsaThruOpener(), &ReportThruError};
     ThruInstall thruInstall{midiThru};
@@ -299,6 +304,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"MidiDocumentSeamSlot", MidiDocumentSeamSlot().IsInstalled()},
         {"MidiRecorderSlot", MidiRecorderSlot().IsInstalled()},
         {"LinkedDocFactorySlot", LinkedDocFactorySlot().IsInstalled()},
+        {"DrumSetBytesSlot", DrumSetBytesSlot().IsInstalled()},
         {"ProgramNameSlot", ProgramNameSlot().IsInstalled()},
         {"ScanSourceUiSlot", ScanSourceUiSlot().IsInstalled()},
         {"ThresholdAskerSlot", ThresholdAskerSlot().IsInstalled()},
