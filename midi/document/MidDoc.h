@@ -70,7 +70,9 @@ public:
     // The save kind the song came with: format 0 or 1, plain or RIFF.
     int GetOwnSaveKind() const;
     // The title of the linked score's MIDI document, from the score's title
-    // or path: the file name up to its first '.', then ".mid".
+    // or path: the file name's last extension, when it is the score's or a
+    // page image's (in any case), becomes ".mid"; any other name gets
+    // ".mid" added (MidiNameForScore, midi/playback/link/MidiDocNames.h).
     static std::string MidiNameFromScore(const std::string& score);
     // What Save As proposes for a path: the file name without folder and
     // extension, and the old extension as the default extension.
