@@ -8,6 +8,7 @@
 #include "app/program/MainFrameImageHooks.h"
 #include "app/ProgressDlg.h"
 #include "app/ProgramKeyboardHook.h"
+#include "app/ProgramMidiLink.h"
 #include "app/ProgramNames.h"
 #include "app/RecognitionProgramCalls.h"
 #include "app/ScoreClipboardPort.h"
@@ -246,6 +247,8 @@ struct ProgramHooks::Installed {
     // scores (and New MIDI's unlinked ones) as MIDI documents.
     ScopedHook<LinkedDocFactory> linkedDocs{LinkedDocFactorySlot(), &ProgramMidDocFactory()};
     ScopedHook<DrumSetBytesFunction> drumSetBytes{DrumSetBytesSlot(), &DrumSetBlockBytes};
+    // The score documents' MIDI calls go to the link table.
+    ScopedHook<MidiLinkHooks> midiLink{MidiLinkSlot(), &ProgramMidiLinkCalls()};
     // MIDI thru over the ALSA sequencer's input ports.
     MidiThru midiThru{AlsaThruOpener(), &ReportThruError};
     ThruInstall thruInstall{midiThru};
@@ -305,6 +308,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"MidiRecorderSlot", MidiRecorderSlot().IsInstalled()},
         {"LinkedDocFactorySlot", LinkedDocFactorySlot().IsInstalled()},
         {"DrumSetBytesSlot", DrumSetBytesSlot().IsInstalled()},
+        {"MidiLinkSlot", MidiLinkSlot().IsInstalled()},
         {"ProgramNameSlot", ProgramNameSlot().IsInstalled()},
         {"ScanSourceUiSlot", ScanSourceUiSlot().IsInstalled()},
         {"ThresholdAskerSlot", ThresholdAskerSlot().IsInstalled()},

@@ -15,26 +15,24 @@ constexpr std::uint32_t kOverviewTemplate = 2;
 
 LinkedMidiDoc* MidDocFactory::Make(ScoreHeader header, ScoreData data) {
     const bool linked = header && data;
-    auto* doc = new CMidDoc;
     CWinApp* app = AfxGetApp();
+    if (!linked) {
+        // New MIDI: a document of the overview's kind with its window, as
+        // File > New of a MIDI template makes it.
+        CDocTemplate* overview = app ? app->GetDocTemplate(kOverviewTemplate) : nullptr;
+        auto* doc = overview ? dynamic_cast<CMidDoc*>(overview->OpenDocumentFile({})) : nullptr;
+        if (doc == nullptr) return nullptr;
+        doc->m_nRenderDepth = 1;
+        return &doc->Linked();
+    }
+    auto* doc = new CMidDoc;
     if (CDocTemplate* midi = app ? app->GetDocTemplate(kMidiTemplates) : nullptr) midi->SetDefaultTitle(doc);
-    LinkedMidiDoc& face = doc->Linked();
-    face.SetLinkedScore(linked ? header : ScoreHeader{}, linked ? data : ScoreData{});
+    doc->Linked().SetLinkedScore(header, data);
     doc->m_nRenderDepth = 1;
     // Only the link table deletes a linked document.
-    doc->m_bAutoDelete = !linked;
+    doc->m_bAutoDelete = false;
     doc->ResetChannelSettings(false);
-    if (!linked) {
-        if (CDocTemplate* overview = app ? app->GetDocTemplate(kOverviewTemplate) : nullptr)
-            overview->AddDocument(doc);
-        if (!doc->OnNewDocument()) {
-            doc->OnCloseDocument();
-            return nullptr;
-        }
-        return &face;
-    }
-    // A linked document starts with an empty song and its measures; its
-    // windows open on request.
+    // It starts with an empty song and its measures; its windows open on request.
     doc->MakeCurrent();
     doc->m_bUndoOn = false;
     doc->m_Song.Clear();
@@ -43,7 +41,7 @@ LinkedMidiDoc* MidDocFactory::Make(ScoreHeader header, ScoreData data) {
     doc->RebuildMeasureTable();
     doc->SendChannelStates(0, true, false);
     doc->TitleFromScore();
-    return &face;
+    return &doc->Linked();
 }
 
 MidDocFactory& ProgramMidDocFactory() {

@@ -74,7 +74,11 @@ bool MidDocLinked::SetUndoRecording(bool on) {
     return previous;
 }
 
-bool MidDocLinked::OpenView(int kind, int track) { return m_doc.OpenView(kind, track); }
+bool MidDocLinked::OpenView(int kind, int track) {
+    // Until the New View dialog chooses the kind, a new view is a piano roll.
+    constexpr int kPianoRoll = 1;
+    return m_doc.OpenView(kind == 0 ? kPianoRoll : kind, track);
+}
 
 bool MidDocLinked::WriteSong(const std::string& path, int mode) {
     m_doc.MakeCurrent();

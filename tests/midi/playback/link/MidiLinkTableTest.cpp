@@ -169,16 +169,13 @@ TEST_F(MidiLinkTableTest, ADocumentDeletedElsewhereLeavesTheTable) {
     EXPECT_EQ(MidiLink_Find(header, data), nullptr);
 }
 
-TEST_F(MidiLinkTableTest, WithoutAScoreTheDocumentIsUnlinkedAndNotKept) {
-    ASSERT_EQ(MidiLink_Create({}, {}), 1);
-    LinkedMidiDoc* linked = MidiLink_Current();
-    ASSERT_NE(linked, nullptr);
-    CMidDoc* doc = CMidDoc::FromLinked(linked);
-    EXPECT_FALSE(doc->m_bLinked);
-    EXPECT_TRUE(doc->m_bAutoDelete);
-    EXPECT_EQ(MidiLink_Count(), 0);
-    delete doc;
+TEST_F(MidiLinkTableTest, WithoutTheProgramsTemplatesNoDocumentOfNoScoreIsMade) {
+    // A document of no score is the MIDI templates' (New MIDI, tests/app).
+    EXPECT_EQ(MidiLink_Create({}, {}), 0);
     EXPECT_EQ(MidiLink_Current(), nullptr);
+    const auto [header, data] = scores.Add();
+    EXPECT_EQ(MidiLink_Create(header, {}), 0);
+    EXPECT_EQ(MidiLink_Count(), 0);
 }
 
 TEST_F(MidiLinkTableTest, TheBusyScopeHoldsTheCounterAndNeverTakesItBelowZero) {
