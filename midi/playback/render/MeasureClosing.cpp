@@ -177,10 +177,6 @@ std::int32_t ScoreMidi_CloseMeasure(ScoreHeader header, ScoreData data, int scor
     const Meter measure = length.beats == 0 || (content & kContentKeepsSignature)
                               ? notated
                               : Meter{length.beats, length.exponent};
-    if (start == 0 && scorePart == 0) {
-        song.SetTimeSignatureAt(static_cast<std::uint8_t>(measure.beats), static_cast<std::uint8_t>(measure.exponent),
-                                0, 8, 0);
-    }
     if (!startsSystem && open) {
         int written = openMeter.beats;
         if (measure != openMeter &&
@@ -192,6 +188,12 @@ std::int32_t ScoreMidi_CloseMeasure(ScoreHeader header, ScoreData data, int scor
             ScoreMidi_SetTimeSignature(header, data, scorePart, part, close->m_wAnchorId, notated.beats,
                                        1 << notated.exponent, false);
         }
+    }
+    // The first measure's is the song's first. After the one hung on the
+    // opening anchor, so that the two at tick 0 become one.
+    if (start == 0 && scorePart == 0) {
+        song.SetTimeSignatureAt(static_cast<std::uint8_t>(measure.beats), static_cast<std::uint8_t>(measure.exponent),
+                                0, 8, 0);
     }
 
     const int closeKey = static_cast<std::int8_t>(close->m_byKeySig);
