@@ -34,6 +34,7 @@
 #include "imaging/ui/ThresholdDlg.h"
 #include "midi/document/MidDocFactory.h"
 #include "midi/document/MidiRecorder.h"
+#include "midi/playback/PlaybackScoreMidi.h"
 #include "midi/views/roll/KeyBoard.h"
 #include "model/clipboard/ClipboardPort.h"
 #include "model/clipboard/PasteState.h"
@@ -241,6 +242,9 @@ struct ProgramHooks::Installed {
     // Score-to-MIDI link: the link table makes the MIDI documents of the
     // scores (and New MIDI's unlinked ones) as MIDI documents.
     ScopedHook<LinkedDocFactory> linkedDocs{LinkedDocFactorySlot(), &ProgramMidDocFactory()};
+    // Score playback: the store's staves get their tracks and its barlines
+    // their measure anchors in the score's linked MIDI document.
+    ScopedHook<ScoreMidiHooks> scoreMidi{ScoreMidiSlot(), &ProgramScoreMidi()};
     // MIDI thru over the ALSA sequencer's input ports.
     MidiThru midiThru{AlsaThruOpener(), &ReportThruError};
     ThruInstall thruInstall{midiThru};
@@ -299,6 +303,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"MidiDocumentSeamSlot", MidiDocumentSeamSlot().IsInstalled()},
         {"MidiRecorderSlot", MidiRecorderSlot().IsInstalled()},
         {"LinkedDocFactorySlot", LinkedDocFactorySlot().IsInstalled()},
+        {"ScoreMidiSlot", ScoreMidiSlot().IsInstalled()},
         {"ProgramNameSlot", ProgramNameSlot().IsInstalled()},
         {"ScanSourceUiSlot", ScanSourceUiSlot().IsInstalled()},
         {"ThresholdAskerSlot", ThresholdAskerSlot().IsInstalled()},
