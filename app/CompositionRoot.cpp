@@ -33,6 +33,7 @@
 #include "imaging/ui/PdfTiffExistsDlg.h"
 #include "imaging/ui/ThresholdDlg.h"
 #include "midi/document/MidDocFactory.h"
+#include "midi/playback/link/DrumSetKey.h"
 #include "midi/document/MidiRecorder.h"
 #include "midi/playback/PlaybackScoreMidi.h"
 #include "midi/views/roll/KeyBoard.h"
@@ -89,6 +90,9 @@ void PaintFeedbackOverlay(QWidget& widget, QPainter& painter) {
 
 // Gray pages are made black and white for recognition at the scanner settings' level.
 int ScannerGreyThreshold() { return ScannerSettings().Byte(scannerblock::kGreyThreshold); }
+
+// Score playback's drum slots play the notes of the "DrumSet" block.
+std::span<const std::uint8_t> DrumSetBlockBytes() { return DrumSetSettings().bytes; }
 
 // A thru input that cannot be opened is reported with the stop icon.
 void ReportThruError(const std::string& text) { ShowMessage(Message{{}, text, MsgIcon::Stop, MsgButtons::Ok}); }
@@ -245,6 +249,7 @@ struct ProgramHooks::Installed {
     // Score playback: the store's staves get their tracks and its barlines
     // their measure anchors in the score's linked MIDI document.
     ScopedHook<ScoreMidiHooks> scoreMidi{ScoreMidiSlot(), &ProgramScoreMidi()};
+    ScopedHook<DrumSetBytesFunction> drumSetBytes{DrumSetBytesSlot(), &DrumSetBlockBytes};
     // MIDI thru over the ALSA sequencer's input ports.
     MidiThru midiThru{AlsaThruOpener(), &ReportThruError};
     ThruInstall thruInstall{midiThru};
@@ -304,6 +309,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"MidiRecorderSlot", MidiRecorderSlot().IsInstalled()},
         {"LinkedDocFactorySlot", LinkedDocFactorySlot().IsInstalled()},
         {"ScoreMidiSlot", ScoreMidiSlot().IsInstalled()},
+        {"DrumSetBytesSlot", DrumSetBytesSlot().IsInstalled()},
         {"ProgramNameSlot", ProgramNameSlot().IsInstalled()},
         {"ScanSourceUiSlot", ScanSourceUiSlot().IsInstalled()},
         {"ThresholdAskerSlot", ThresholdAskerSlot().IsInstalled()},

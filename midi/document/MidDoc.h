@@ -83,6 +83,8 @@ public:
     int UpdateViews(CView* sender, int code, const MidiHint& hint);
     // Takes the linked score's title and path.
     void TitleFromScore();
+    // Takes a path (no recent file) and title; the frames' captions follow.
+    void SetNames(const std::string& path, const std::string& title);
     // The save dialog: the chosen save kind (1 to 4) and path, 0 on Cancel.
     int SaveFileDialog(std::string& name, const std::string& title);
 
@@ -190,6 +192,10 @@ public:
     // given (255: the lowest enabled one); nothing without enabled ports.
     void RetargetTrackPorts(int track, std::uint8_t port);
     void RetargetAllTrackPorts();
+    // Every key of every track (both tables) on a port that is no enabled
+    // output device moves to the lowest enabled one, its channel kept;
+    // nothing when none is enabled.
+    void ValidateTrackPorts();
     // The Midi devices dialog; on OK its masks go to thru, the recorder, the
     // player, the device tables and the timer module. False on Cancel.
     bool OnMidiDevices();
@@ -323,6 +329,10 @@ public:
     std::int32_t m_nRenderDepth = 0;
     // Set while score playback suppresses the measure table's rebuild.
     bool m_bMeasureRebuildOff = false;
+    // Score playback's option word, and the score's general transposition
+    // in halftones.
+    int m_nPlaybackOption = 0;
+    int m_nGeneralTransposition = 0;
     // The channel into which MIDI thru moves incoming channel messages; -1
     // keeps each message's own.
     std::int32_t m_nThruChannel = -1;
@@ -381,6 +391,9 @@ public:
     bool HasDrumNotes() const;
     void OnCreateDrumTrackPattern();
     void OnVirtualDrumKitDefinition();
+    // Virtual Drum Kit: recording armed for a track (127: any) to play the
+    // kit into, or disarmed; armed, the playback console shows.
+    void OnVirtualDrumKit(int track);
     // The sequencer's colour and naming questions, answered from the link.
     int ColorMode() override { return GetColorMode(); }
     int ColorSlotCount() override;

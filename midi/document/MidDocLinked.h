@@ -42,6 +42,26 @@ public:
     void MakeCurrent() override;
     void SendTimeBase() override;
     void CloseAndDelete() override;
+    MidiSequencerHooks& Sequencer() override;
+    MidiPlayerHost& PlayerHost() override;
+    CMidiPlayer& Player() override;
+    MidiRecording& Recorder() override;
+    int Command(LinkedCommand command, int argument) override;
+    bool FollowAnswered() override;
+    void SetFollowWindow(CWnd* window) override;
+    int RefreshFromScore(bool ask, bool closing) override;
+    int PlaybackOption() const override;
+    void SetPlaybackOption(int value) override;
+    bool SetUndoRecording(bool on) override;
+    bool OpenView(int kind, int track) override;
+    bool WriteSong(const std::string& path, int mode) override;
+    void SetNames(const std::string& path, const std::string& title) override;
+    std::string PathName() const override;
+    std::string Title() const override;
+    std::uint32_t OutputDevices() override;
+    void SetDeviceVolume(int device, int volume) override;
+    void SetGeneralTransposition(int halftones) override;
+    void RefreshConsoleTempo() override;
 
 private:
     CMidDoc& m_doc;

@@ -1,9 +1,11 @@
 #include "midi/playback/PlaybackScoreMidi.h"
 
-#include "midi/playback/link/MidiLinkRebuild.h"
+#include "midi/playback/link/LinkedMidiDoc.h"
+#include "midi/playback/link/MidiLinkTable.h"
 #include "midi/playback/render/AnchorEdits.h"
 #include "midi/playback/render/MeasureAnchors.h"
 #include "midi/playback/render/ScoreMidiTracks.h"
+#include "midi/sequencer/MidiPortMapping.h"
 #include "midi/sequencer/ScoreAnchor.h"
 
 namespace lyr {
@@ -54,6 +56,22 @@ std::int32_t PlaybackScoreMidi::AnchorTime(ScoreHeader header, ScoreData data, i
     // An anchor lasts no time: its event length is 0.
     return anchor ? anchor->GetAbsTime() + anchor->GetDuration() : -1;
 }
+
+namespace {
+
+// The MIDI Mapper: the one output device enabled by default.
+constexpr std::uint8_t kDefaultOutputs = 1;
+
+std::uint8_t EnabledOutputs() {
+    LinkedMidiDoc* current = MidiLink_Current();
+    return current ? static_cast<std::uint8_t>(current->OutputDevices()) : kDefaultOutputs;
+}
+
+}  // namespace
+
+int PlaybackScoreMidi::MidiPortToOutDevice(int port) { return MidiPortToDevice(EnabledOutputs(), port); }
+
+int PlaybackScoreMidi::OutDeviceToMidiPort(int device) { return MidiDeviceToPort(EnabledOutputs(), device); }
 
 PlaybackScoreMidi& ProgramScoreMidi() {
     static PlaybackScoreMidi calls;

@@ -4,6 +4,8 @@
 
 #include "midi/playback/link/LinkedDocFactory.h"
 #include "midi/playback/link/LinkedMidiDoc.h"
+#include "midi/playback/link/RepeatMarks.h"
+#include "midi/sequencer/ScoreAnchor.h"
 
 namespace lyr {
 namespace {
@@ -17,7 +19,6 @@ struct MidiLinkEntry {
 struct MidiLinkState {
     std::array<MidiLinkEntry, kMaxMidiLinks> entries;
     int count = 0;
-    bool locked = false;
     LinkedMidiDoc* current = nullptr;
 };
 
@@ -41,7 +42,7 @@ HookSlot<LinkedDocFactory>& LinkedDocFactorySlot() {
 
 LinkedMidiDoc* MidiLink_Find(ScoreHeader header, ScoreData data) {
     MidiLinkState& state = LinkState();
-    if (state.locked || !header) return nullptr;
+    if (IsScoreLinkLocked() || !header) return nullptr;
     for (int i = 0; i < state.count; ++i) {
         MidiLinkEntry& entry = state.entries[static_cast<std::size_t>(i)];
         if (entry.key != header) continue;
@@ -58,7 +59,7 @@ LinkedMidiDoc* MidiLink_Find(ScoreHeader header, ScoreData data) {
 int MidiLink_Create(ScoreHeader header, ScoreData data) {
     MidiLinkState& state = LinkState();
     const bool linked = header && data;
-    if (linked && (state.locked || MidiLink_Find(header, data) || state.count >= kMaxMidiLinks)) return 0;
+    if (linked && (IsScoreLinkLocked() || MidiLink_Find(header, data) || state.count >= kMaxMidiLinks)) return 0;
     if (!linked) {
         header = {};
         data = {};
@@ -114,10 +115,70 @@ void MidiLink_Forget(LinkedMidiDoc* doc) {
     state.count = kept;
 }
 
-void MidiLink_SetLock(bool locked) { LinkState().locked = locked; }
+void MidiLink_SetLock(bool locked) { SetScoreLinkLock(!locked); }
 
-bool MidiLink_IsLocked() { return LinkState().locked; }
+bool MidiLink_IsLocked() { return IsScoreLinkLocked(); }
 
 int MidiLink_Count() { return LinkState().count; }
+
+}  // namespace lyr
+
+namespace lyr {
+
+LinkedMidiDoc* MidiLink_GetDoc(ScoreHeader header, ScoreData data) { return MidiLink_Find(header, data); }
+
+int MidiLink_CountUnlinked() {
+    const MidiLinkState& state = LinkState();
+    int count = 0;
+    for (int i = 0; i < state.count; ++i) {
+        const MidiLinkEntry& entry = state.entries[static_cast<std::size_t>(i)];
+        if (!entry.key && !entry.data) ++count;
+    }
+    return count;
+}
+
+ScoreData MidiLink_GetScoreData(ScoreHeader header) {
+    const MidiLinkState& state = LinkState();
+    for (int i = 0; header && i < state.count; ++i) {
+        const MidiLinkEntry& entry = state.entries[static_cast<std::size_t>(i)];
+        if (entry.key == header) return entry.data;
+    }
+    return {};
+}
+
+int MidiLink_Detach(ScoreHeader header) {
+    MidiLinkState& state = LinkState();
+    for (int i = 0; header && i < state.count; ++i) {
+        if (state.entries[static_cast<std::size_t>(i)].key != header) continue;
+        LinkedMidiDoc* doc = state.entries[static_cast<std::size_t>(i)].doc;
+        for (int j = i + 1; j < state.count; ++j)
+            state.entries[static_cast<std::size_t>(j - 1)] = state.entries[static_cast<std::size_t>(j)];
+        state.entries[static_cast<std::size_t>(--state.count)] = {};
+        MakeLinkCurrent(doc);
+        return 1;
+    }
+    return 0;
+}
+
+int MidiLink_SetModifiedFlag(ScoreHeader header, ScoreData data, bool modified) {
+    if (!header || !data) return 0;
+    LinkedMidiDoc* doc = MidiLink_Find(header, data);
+    if (!doc) return 0;
+    doc->MarkModified(modified);
+    return 1;
+}
+
+int MidiLink_Rebuild(ScoreHeader header, ScoreData data) {
+    LinkedMidiDoc* doc = MidiLink_Find(header, data);
+    if (!doc) return 0;
+    const MidiBusyScope busy(*doc);
+    if (!doc->MeasureRebuildSuppressed()) DeriveRepeatMarks(*doc);
+    return 1;
+}
+
+int MidiLink_EnableMeasureRebuild(ScoreHeader header, ScoreData data, int on) {
+    if (LinkedMidiDoc* doc = MidiLink_Find(header, data)) doc->SetMeasureRebuildSuppressed(on == 0);
+    return on;
+}
 
 }  // namespace lyr

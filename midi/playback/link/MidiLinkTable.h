@@ -31,9 +31,34 @@ LinkedMidiDoc* MidiLink_Current();
 void MidiLink_SetCurrent(LinkedMidiDoc* doc);
 void MidiLink_Forget(LinkedMidiDoc* doc);
 
-// The lock: set while synchronisation is off.
+// The lock (the sequencer's score-link lock): set while synchronisation is
+// off.
 void MidiLink_SetLock(bool locked);
 bool MidiLink_IsLocked();
 int MidiLink_Count();
+
+}  // namespace lyr
+
+namespace lyr {
+
+// The same lookup.
+LinkedMidiDoc* MidiLink_GetDoc(ScoreHeader header, ScoreData data);
+// Entries whose key and data are both null (none while the table keeps its
+// rule that every entry has a key).
+int MidiLink_CountUnlinked();
+// The score data of the header's entry; the lock is not consulted and the
+// current document stays.
+ScoreData MidiLink_GetScoreData(ScoreHeader header);
+// Takes the header's entry out without closing its document, which becomes
+// the current one; 1 when found. The caller then owns the document.
+int MidiLink_Detach(ScoreHeader header);
+// Both must be set; 1 when linked.
+int MidiLink_SetModifiedFlag(ScoreHeader header, ScoreData data, bool modified);
+// The measure table's repeat and ending marks again from the score anchors
+// of the song's first track, unless the rebuild is suppressed; 1 when linked.
+int MidiLink_Rebuild(ScoreHeader header, ScoreData data);
+// 0 suppresses the measure table's rebuild, anything else allows it; answers
+// `on` (also without a link).
+int MidiLink_EnableMeasureRebuild(ScoreHeader header, ScoreData data, int on);
 
 }  // namespace lyr

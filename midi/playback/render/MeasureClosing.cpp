@@ -4,7 +4,7 @@
 #include <climits>
 #include <vector>
 
-#include "midi/playback/link/MidiLinkRebuild.h"
+#include "midi/playback/link/MidiLinkTable.h"
 #include "midi/playback/render/AnchorEdits.h"
 #include "midi/playback/render/ScoreMidiTracks.h"
 #include "midi/playback/render/SignaturesAndTempo.h"

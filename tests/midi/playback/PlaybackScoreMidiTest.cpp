@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "midi/document/MidiDeviceTables.h"
 #include "midi/playback/PlaybackScoreMidi.h"
 #include "midi/playback/render/AnchorIds.h"
 #include "midi/playback/render/MeasureAnchors.h"
@@ -109,6 +110,26 @@ TEST_F(PlaybackScoreMidiTest, ARepeatBarlinesCopyCarriesTheRepeat) {
     const int count = PartTrack(part)->m_nAnchorCount;
     ASSERT_NE(EmfInsertBarlineAtPoint(data, At(500), rec::barl::kSingle), kFailed);
     EXPECT_EQ(PartTrack(part)->m_nAnchorCount, count);
+}
+
+TEST_F(PlaybackScoreMidiTest, PortsNumberTheCurrentDocumentsEnabledOutputDevices) {
+    MidiDeviceTables& tables = MutableMidiDeviceTables();
+    const MidiDeviceTables kept = tables;
+    tables.outputs.resize(std::max<std::size_t>(tables.outputs.size(), 3));
+    tables.outputMask = 0b101;
+    ASSERT_NE(MidiLink_Find(header, data), nullptr);  // current
+    struct Case {
+        int port;
+        int device;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 2}}) {
+        EXPECT_EQ(ProgramScoreMidi().MidiPortToOutDevice(c.port), c.device);
+        EXPECT_EQ(ProgramScoreMidi().OutDeviceToMidiPort(c.device), c.port);
+    }
+    EXPECT_EQ(ProgramScoreMidi().MidiPortToOutDevice(2), 255);
+    EXPECT_EQ(ProgramScoreMidi().OutDeviceToMidiPort(1), 255);
+    EXPECT_EQ(ProgramScoreMidi().OutDeviceToMidiPort(255), 255);  // unassigned stays
+    tables = kept;
 }
 
 }  // namespace
