@@ -36,6 +36,7 @@
 #include "midi/document/MidDocFactory.h"
 #include "midi/playback/link/DrumSetKey.h"
 #include "midi/document/MidiRecorder.h"
+#include "midi/playback/PlaybackScoreMidi.h"
 #include "midi/views/roll/KeyBoard.h"
 #include "model/clipboard/ClipboardPort.h"
 #include "model/clipboard/PasteState.h"
@@ -246,6 +247,9 @@ struct ProgramHooks::Installed {
     // Score-to-MIDI link: the link table makes the MIDI documents of the
     // scores (and New MIDI's unlinked ones) as MIDI documents.
     ScopedHook<LinkedDocFactory> linkedDocs{LinkedDocFactorySlot(), &ProgramMidDocFactory()};
+    // Score playback: the store's staves get their tracks and its barlines
+    // their measure anchors in the score's linked MIDI document.
+    ScopedHook<ScoreMidiHooks> scoreMidi{ScoreMidiSlot(), &ProgramScoreMidi()};
     ScopedHook<DrumSetBytesFunction> drumSetBytes{DrumSetBytesSlot(), &DrumSetBlockBytes};
     // The score documents' MIDI calls go to the link table.
     ScopedHook<MidiLinkHooks> midiLink{MidiLinkSlot(), &ProgramMidiLinkCalls()};
@@ -307,6 +311,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"MidiDocumentSeamSlot", MidiDocumentSeamSlot().IsInstalled()},
         {"MidiRecorderSlot", MidiRecorderSlot().IsInstalled()},
         {"LinkedDocFactorySlot", LinkedDocFactorySlot().IsInstalled()},
+        {"ScoreMidiSlot", ScoreMidiSlot().IsInstalled()},
         {"DrumSetBytesSlot", DrumSetBytesSlot().IsInstalled()},
         {"MidiLinkSlot", MidiLinkSlot().IsInstalled()},
         {"ProgramNameSlot", ProgramNameSlot().IsInstalled()},
