@@ -3,11 +3,12 @@
 #include "document/EMFDoc.h"
 #include "midi/document/MidDoc.h"
 #include "midi/playback/link/LinkedMidiDoc.h"
-#include "midi/playback/link/LinkedSongTempo.h"
 #include "midi/playback/link/MidiDocNames.h"
 #include "midi/playback/link/MidiLinkPlayback.h"
 #include "midi/playback/link/MidiLinkRendering.h"
 #include "midi/playback/link/MidiLinkTable.h"
+#include "midi/playback/render/ScoreMidiTracks.h"
+#include "midi/playback/render/SignaturesAndTempo.h"
 #include "model/score/EditScore.h"
 
 namespace lyr {
@@ -24,6 +25,9 @@ CDocument* ProgramMidiLink::Create(CEMFDoc* doc, ScoreData data) {
     if (doc == nullptr) return MidiLink_Create({}, {}) ? AsDocument(MidiLink_Current()) : nullptr;
     const ScoreHeader header = doc->GetHeader();
     if (!MidiLink_Create(header, data)) return nullptr;
+    // The song starts with its conductor track (120 a minute, 4/4) and the
+    // first part's track; the rendering fills them.
+    ScoreMidi_EnsureTrack(header, data, 0, 0);
     return AsDocument(MidiLink_Find(header, data));
 }
 
@@ -55,8 +59,8 @@ bool ProgramMidiLink::WriteSong(ScoreHeader header, ScoreData data, const std::s
 void ProgramMidiLink::PrepareImport(ScoreHeader header, ScoreData data) { MidiLink_ResetSong(header, data); }
 
 int ProgramMidiLink::SetTempo(ScoreHeader header, ScoreData data, int bpm) {
-    LinkedMidiDoc* doc = MidiLink_Find(header, data);
-    return doc ? SetLinkedSongTempo(*doc, bpm) : 0;
+    // At tick 0, without anchors.
+    return ScoreMidi_SetTempo(header, data, 0, 0, 0, 0, 0, bpm, 0, true);
 }
 
 void ProgramMidiLink::OpenView(ScoreHeader header, ScoreData data, int kind, int track) {

@@ -7,6 +7,7 @@
 #include "midi/document/MidiDocumentSeams.h"
 #include "midi/sequencer/MidiPlayer.h"
 #include "midi/sequencer/MidiRecording.h"
+#include "midi/sequencer/items/MidiView.h"
 
 namespace lyr {
 
@@ -77,6 +78,8 @@ bool MidDocLinked::SetUndoRecording(bool on) {
 bool MidDocLinked::OpenView(int kind, int track) {
     // Until the New View dialog chooses the kind, a new view is a piano roll.
     constexpr int kPianoRoll = 1;
+    // A part the rendering has not reached yet: the window shows no track.
+    if (m_doc.m_Song.GetTrack(track) == nullptr) track = MidiView::kNoTrack;
     return m_doc.OpenView(kind == 0 ? kPianoRoll : kind, track);
 }
 

@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "app/program/OpenByExtension.h"
 #include "document/ControllerCommands.h"
 #include "document/EMFDoc.h"
+#include "document/ScoreAppFlags.h"
 #include "document/MidiLinkHooks.h"
 #include "document/ScoreCommandIds.h"
 #include "midi/document/MidDoc.h"
@@ -30,9 +32,12 @@
 #include "model/score/EditScore.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/View.h"
 #include "tests/app/AppTestFolders.h"
 #include "tests/app/ProgramRun.h"
+#include "tests/app/ProgramTimerFakes.h"
 
 namespace lyr {
 namespace {
@@ -50,6 +55,13 @@ CMidDoc* LinkedMidi(CEMFDoc& score) {
 
 // The score document runs a command as its window's menu sends it.
 void ScoreCommand(CEMFDoc& score, UINT id) { score.OnCmdMsg(id, CmdCode::Command, nullptr); }
+
+// The windows showing the document (a piano roll's window holds two views).
+std::size_t FrameCount(const CDocument& doc) {
+    std::set<CFrameWnd*> frames;
+    for (CView* view : doc.GetViews()) frames.insert(view->GetParentFrame());
+    return frames.size();
+}
 
 std::vector<unsigned char> FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -72,23 +84,34 @@ TEST_F(MidiLinkWiringTest, ANewScoresMidiDocumentIsNamedSavedShownAndClosedWithI
         EXPECT_EQ(app.CountOpenDocuments(kMaskMidi), 0);  // the link keeps it, no template
         EXPECT_EQ(midi->GetTitle(), score->GetTitle() + ".mid");
 
-        // Window > Piano Roll and New MIDI View: windows of the linked document.
-        ScoreCommand(*score, scorecmd::kMidiViewFirst);
-        ASSERT_EQ(midi->GetViews().size(), 1u);
-        ScoreCommand(*score, scorecmd::kNewMidiView);
-        EXPECT_EQ(midi->GetViews().size(), 2u);
-
-        // File > Save As, "MIDI Format 1": the song as a format 1 file.
+        // File > Save As, "MIDI Format 1": the song as a format 1 file (not
+        // asked about articulations; the export's message kept).
+        SetAppSettingsFlags(AppSettingsFlags() & ~appsetting::kAskArticulations);
+        test::ShownMessages shown;
+        ScopedHook<MessageSink> sink(MessageSinkSlot(), &shown);
         const std::string path = folders.TempFolder() + "/Saved.mid";
         {
             ScopedFileChooser chooser([&](const FileDialogRequest&) { return FileDialogAnswer{true, {path}, 3}; });
             FindMenuAction(frame.menuBar(), ID_FILE_SAVE_AS)->trigger();
         }
         const std::vector<unsigned char> bytes = FileBytes(path);
-        ASSERT_GE(bytes.size(), 14u);
+        ASSERT_GE(bytes.size(), 22u);
         EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "MThd");
         EXPECT_EQ(bytes[9], 1);  // format 1
+        // The first track opens with 120 a minute and 4/4 at tick 0.
+        const std::string firstTrack(bytes.begin() + 14, bytes.end());
+        ASSERT_EQ(firstTrack.substr(0, 4), "MTrk");
+        const std::string tempo("\x00\xFF\x51\x03\x07\xA1\x20", 7);
+        const std::string meter("\x00\xFF\x58\x04\x04\x02", 6);
+        EXPECT_NE(firstTrack.find(tempo), std::string::npos);
+        EXPECT_NE(firstTrack.find(meter), std::string::npos);
         EXPECT_FALSE(midi->IsModified());
+
+        // Window > Piano Roll and New MIDI View: windows of the linked document.
+        ScoreCommand(*score, scorecmd::kMidiViewFirst);
+        ASSERT_EQ(FrameCount(*midi), 1u);
+        ScoreCommand(*score, scorecmd::kNewMidiView);
+        EXPECT_EQ(FrameCount(*midi), 2u);
 
         // Closing the score closes its MIDI document and the MIDI windows.
         score->OnCloseDocument();
@@ -139,6 +162,8 @@ TEST_F(MidiLinkWiringTest, TheDrumKitRefreshTempoAndPlayStatesReachTheLinkedDocu
         ASSERT_NE(score, nullptr);
         CMidDoc* midi = LinkedMidi(*score);
         ASSERT_NE(midi, nullptr);
+        test::ShownMessages shown;
+        ScopedHook<MessageSink> sink(MessageSinkSlot(), &shown);
         AnsweringScoreSide side(*MidiDocumentSeamSlot().Get());
         ScopedMidiDocumentSeams install(&side);
         const ScoreHeader header = score->GetHeader();
@@ -162,7 +187,21 @@ TEST_F(MidiLinkWiringTest, TheDrumKitRefreshTempoAndPlayStatesReachTheLinkedDocu
 
         EXPECT_TRUE(MidiLink().CanPlay(header, data));
         EXPECT_FALSE(MidiLink().IsRunning(header, data));
-        EXPECT_EQ(MidiLink().SetTempo(header, data, 0), 0);
+
+        // Tempo in beats per minute: 0 sets nothing, the sign does not count.
+        struct Tempo {
+            int bpm, answer;
+            std::uint32_t micros;
+        };
+        ASSERT_EQ(MidiLink().SetTempo(header, data, 100), 1);
+        for (const Tempo& t : {Tempo{0, 0, 600000}, Tempo{-120, 1, 500000}, Tempo{7, 1, 8571429}}) {
+            EXPECT_EQ(MidiLink().SetTempo(header, data, t.bpm), t.answer) << t.bpm;
+            std::uint32_t tempo = 0;
+            midi->m_Song.GetTempoAt(tempo, 0);
+            EXPECT_EQ(tempo, t.micros) << t.bpm;
+        }
+        // Closing a score whose MIDI document changed on its own asks first.
+        midi->SetModifiedFlag(false);
         EXPECT_EQ(MapDrumSetKey(120), DrumSetSettings().bytes[0]);
     });
 }

@@ -10,7 +10,6 @@
 #include "midi/document/MidDoc.h"
 #include "midi/document/MidiDeviceTables.h"
 #include "midi/playback/link/DrumSetKey.h"
-#include "midi/playback/link/LinkedSongTempo.h"
 #include "midi/playback/link/MidiLinkPlayback.h"
 #include "midi/playback/link/MidiLinkRendering.h"
 #include "midi/playback/link/MidiPlayRange.h"
@@ -36,27 +35,6 @@ TEST(LinkServicesTest, AnAcknowledgementThroughTheLinkSwitchesFollowingOnAtTwent
     EXPECT_EQ(MidiLink_AckPlayerMessage(linked.header, linked.data), 1);  // 20 left
     EXPECT_TRUE(transport.FollowEnabled());
     EXPECT_EQ(MidiLink_AckPlayerMessage(ScoreHeader{}, linked.data), 0);  // no link: off
-}
-
-TEST(LinkServicesTest, TempoInBeatsPerMinuteGoesToTheFirstTrack) {
-    LinkedDocFixture linked;
-    CMidiSong& song = linked.Linked().Song();
-    AddSongTrack(song, 0).m_wFlags |= CMidiTrack::kTempoTrack;
-    ASSERT_EQ(SetLinkedSongTempo(linked.Linked(), 100), 1);
-    struct Case {
-        int bpm;
-        int answer;
-        std::uint32_t tempo;
-    };
-    // 0 sets nothing; the sign does not count; 7 rounds to the microsecond.
-    const Case cases[] = {{0, 0, 600000}, {-120, 1, 500000}, {7, 1, 8571429}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(SetLinkedSongTempo(linked.Linked(), c.bpm), c.answer) << c.bpm;
-        std::uint32_t tempo = 0;
-        song.GetTempoAt(tempo, 0);
-        EXPECT_EQ(tempo, c.tempo) << c.bpm;
-        EXPECT_EQ(linked.Linked().BusyCount(), 0);
-    }
 }
 
 // The device tables of three outputs, put back on exit.
