@@ -35,6 +35,7 @@
 #include "imaging/ui/ThresholdDlg.h"
 #include "midi/document/MidDocFactory.h"
 #include "midi/playback/link/DrumSetKey.h"
+#include "midi/playback/link/MidiLinkTable.h"
 #include "midi/document/MidiRecorder.h"
 #include "midi/playback/PlaybackScoreMidi.h"
 #include "midi/views/roll/KeyBoard.h"
@@ -137,6 +138,15 @@ public:
     ~ThruInstall() { InstallMidiThru(nullptr); }
     ThruInstall(const ThruInstall&) = delete;
     ThruInstall& operator=(const ThruInstall&) = delete;
+};
+
+// Closes every MIDI document still linked when the hooks go.
+class MidiLinksClosed {
+public:
+    MidiLinksClosed() = default;
+    ~MidiLinksClosed() { MidiLink_CloseAll(); }
+    MidiLinksClosed(const MidiLinksClosed&) = delete;
+    MidiLinksClosed& operator=(const MidiLinksClosed&) = delete;
 };
 
 // The image documents and views keep their settings in the program's blocks,
@@ -253,6 +263,9 @@ struct ProgramHooks::Installed {
     ScopedHook<DrumSetBytesFunction> drumSetBytes{DrumSetBytesSlot(), &DrumSetBlockBytes};
     // The score documents' MIDI calls go to the link table.
     ScopedHook<MidiLinkHooks> midiLink{MidiLinkSlot(), &ProgramMidiLinkCalls()};
+    // Scores the store made without a document (the clipboard's) have
+    // links too: whatever is linked still goes when the program ends.
+    MidiLinksClosed midiLinksClosed;
     // MIDI thru over the ALSA sequencer's input ports.
     MidiThru midiThru{AlsaThruOpener(), &ReportThruError};
     ThruInstall thruInstall{midiThru};

@@ -97,6 +97,11 @@ int MidiLink_CloseScore(ScoreHeader header) {
     return 0;
 }
 
+void MidiLink_CloseAll() {
+    MidiLinkState& state = LinkState();
+    while (state.count > 0) MidiLink_CloseScore(state.entries[static_cast<std::size_t>(state.count - 1)].key);
+}
+
 LinkedMidiDoc* MidiLink_Current() { return LinkState().current; }
 
 void MidiLink_SetCurrent(LinkedMidiDoc* doc) { LinkState().current = doc; }

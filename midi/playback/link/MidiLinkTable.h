@@ -24,6 +24,8 @@ LinkedMidiDoc* MidiLink_FindOrCreate(ScoreHeader header, ScoreData data);
 // Closes and deletes the document linked to the header; 1 when a link was
 // removed.
 int MidiLink_CloseScore(ScoreHeader header);
+// Closes and deletes every linked document (the program's end).
+void MidiLink_CloseAll();
 // The current MIDI document: the last one found, created or made current by
 // the document itself; null when none.
 LinkedMidiDoc* MidiLink_Current();
