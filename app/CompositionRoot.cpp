@@ -8,6 +8,7 @@
 #include "app/program/MainFrameImageHooks.h"
 #include "app/ProgressDlg.h"
 #include "app/ProgramKeyboardHook.h"
+#include "app/ProgramMidiLink.h"
 #include "app/ProgramNames.h"
 #include "app/RecognitionProgramCalls.h"
 #include "app/ScoreClipboardPort.h"
@@ -32,7 +33,11 @@
 #include "imaging/ui/ImageSettings.h"
 #include "imaging/ui/PdfTiffExistsDlg.h"
 #include "imaging/ui/ThresholdDlg.h"
+#include "midi/document/MidDocFactory.h"
+#include "midi/playback/link/DrumSetKey.h"
+#include "midi/playback/link/MidiLinkTable.h"
 #include "midi/document/MidiRecorder.h"
+#include "midi/playback/PlaybackScoreMidi.h"
 #include "midi/views/roll/KeyBoard.h"
 #include "model/clipboard/ClipboardPort.h"
 #include "model/clipboard/PasteState.h"
@@ -88,6 +93,9 @@ void PaintFeedbackOverlay(QWidget& widget, QPainter& painter) {
 // Gray pages are made black and white for recognition at the scanner settings' level.
 int ScannerGreyThreshold() { return ScannerSettings().Byte(scannerblock::kGreyThreshold); }
 
+// Score playback's drum slots play the notes of the "DrumSet" block.
+std::span<const std::uint8_t> DrumSetBlockBytes() { return DrumSetSettings().bytes; }
+
 // A thru input that cannot be opened is reported with the stop icon.
 void ReportThruError(const std::string& text) { ShowMessage(Message{{}, text, MsgIcon::Stop, MsgButtons::Ok}); }
 
@@ -130,6 +138,15 @@ public:
     ~ThruInstall() { InstallMidiThru(nullptr); }
     ThruInstall(const ThruInstall&) = delete;
     ThruInstall& operator=(const ThruInstall&) = delete;
+};
+
+// Closes every MIDI document still linked when the hooks go.
+class MidiLinksClosed {
+public:
+    MidiLinksClosed() = default;
+    ~MidiLinksClosed() { MidiLink_CloseAll(); }
+    MidiLinksClosed(const MidiLinksClosed&) = delete;
+    MidiLinksClosed& operator=(const MidiLinksClosed&) = delete;
 };
 
 // The image documents and views keep their settings in the program's blocks,
@@ -236,6 +253,18 @@ struct ProgramHooks::Installed {
     ScopedMidiDocumentSeams midiSeamsInstall{&midiSeams};
     // Every MIDI document records through its own recorder.
     ScopedHook<MidiRecorderFactory> midiRecorders{MidiRecorderSlot(), &MakeDocumentRecorder};
+    // Score-to-MIDI link: the link table makes the MIDI documents of the
+    // scores (and New MIDI's unlinked ones) as MIDI documents.
+    ScopedHook<LinkedDocFactory> linkedDocs{LinkedDocFactorySlot(), &ProgramMidDocFactory()};
+    // Score playback: the store's staves get their tracks and its barlines
+    // their measure anchors in the score's linked MIDI document.
+    ScopedHook<ScoreMidiHooks> scoreMidi{ScoreMidiSlot(), &ProgramScoreMidi()};
+    ScopedHook<DrumSetBytesFunction> drumSetBytes{DrumSetBytesSlot(), &DrumSetBlockBytes};
+    // The score documents' MIDI calls go to the link table.
+    ScopedHook<MidiLinkHooks> midiLink{MidiLinkSlot(), &ProgramMidiLinkCalls()};
+    // Scores the store made without a document (the clipboard's) have
+    // links too: whatever is linked still goes when the program ends.
+    MidiLinksClosed midiLinksClosed;
     // MIDI thru over the ALSA sequencer's input ports.
     MidiThru midiThru{AlsaThruOpener(), &ReportThruError};
     ThruInstall thruInstall{midiThru};
@@ -293,6 +322,10 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ImageFrameSlot", ImageFrameSlot().IsInstalled()},
         {"MidiDocumentSeamSlot", MidiDocumentSeamSlot().IsInstalled()},
         {"MidiRecorderSlot", MidiRecorderSlot().IsInstalled()},
+        {"LinkedDocFactorySlot", LinkedDocFactorySlot().IsInstalled()},
+        {"ScoreMidiSlot", ScoreMidiSlot().IsInstalled()},
+        {"DrumSetBytesSlot", DrumSetBytesSlot().IsInstalled()},
+        {"MidiLinkSlot", MidiLinkSlot().IsInstalled()},
         {"ProgramNameSlot", ProgramNameSlot().IsInstalled()},
         {"ScanSourceUiSlot", ScanSourceUiSlot().IsInstalled()},
         {"ThresholdAskerSlot", ThresholdAskerSlot().IsInstalled()},

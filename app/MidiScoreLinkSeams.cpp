@@ -6,6 +6,7 @@
 #include "app/AppMessageBox.h"
 #include "app/AppStrings.h"
 #include "app/MidiViewSeams.h"
+#include "app/ProgramMidiLink.h"
 #include "document/EMFDoc.h"
 #include "midi/document/MidDoc.h"
 
@@ -23,6 +24,8 @@ bool ProgramMidiSeams::LinkedScore(const CMidDoc& document, std::string& title, 
     path = score->GetPathName();
     return true;
 }
+
+void ProgramMidiSeams::RefreshScoreViews(CDocument& score) { MidiLink_RefreshScoreViews(&score); }
 
 int ProgramMidiSeams::AskRefreshMidi(bool defaultRefresh) {
     // The second button ("Refresh and Continue") or the first is the default.

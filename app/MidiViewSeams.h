@@ -27,6 +27,8 @@ public:
     ScoreHeader ScoreHeaderOf(const CDocument& document) override;
     bool LinkedScore(const CMidDoc& document, std::string& title, std::string& path) override;
     int AskRefreshMidi(bool defaultRefresh) override;
+    // What a track wrote back shows in the score's views (MidiLink_RefreshScoreViews).
+    void RefreshScoreViews(CDocument& score) override;
 };
 
 }  // namespace lyr

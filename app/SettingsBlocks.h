@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <span>
 
+#include "midi/playback/link/DrumSetKey.h"
 #include "model/score/DocumentSettings.h"
 #include "model/score/ViewSettings.h"
 #include "platform/core/SettingsBlock.h"
@@ -126,8 +127,7 @@ std::uint32_t ApplicationFlags();
 void SetApplicationFlags(std::uint32_t flags);
 
 // The General MIDI notes of the 25 drum slots.
-inline constexpr std::array<std::uint8_t, drumsetblock::kSize> kDefaultDrumSet = {
-    36, 61, 60, 63, 35, 37, 38, 42, 46, 44, 45, 69, 49, 51, 53, 74, 54, 55, 56, 76, 57, 75, 59, 79, 81};
+inline constexpr std::array<std::uint8_t, drumsetblock::kSize> kDefaultDrumSet = kDefaultDrumSetNotes;
 // Fills the block with them.
 void DrumSet_SetDefaults(DrumSetBlock& block);
 

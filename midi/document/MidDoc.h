@@ -34,6 +34,8 @@ class CCoordMap;
 class CDocTemplate;
 class CMidItemList;
 class CWnd;
+class LinkedMidiDoc;
+class MidDocLinked;
 
 // The hint object the MIDI views get with a hint code.
 class CMidiHintObject : public CObject {
@@ -55,6 +57,10 @@ public:
     ~CMidDoc() override;
 
     static CMidDoc* GetCurrent();
+    // Score playback's face of the document (midi/playback/link), and the
+    // document behind such a face (null for any other).
+    LinkedMidiDoc& Linked();
+    static CMidDoc* FromLinked(LinkedMidiDoc* linked);
     // Makes the document current (the sequencer's document).
     void MakeCurrent();
     // Play, pause, stop, rewind and record, and the timer module's
@@ -64,7 +70,9 @@ public:
     // The save kind the song came with: format 0 or 1, plain or RIFF.
     int GetOwnSaveKind() const;
     // The title of the linked score's MIDI document, from the score's title
-    // or path: the file name up to its first '.', then ".mid".
+    // or path: the file name's last extension, when it is the score's or a
+    // page image's (in any case), becomes ".mid"; any other name gets
+    // ".mid" added (MidiNameForScore, midi/playback/link/MidiDocNames.h).
     static std::string MidiNameFromScore(const std::string& score);
     // What Save As proposes for a path: the file name without folder and
     // extension, and the old extension as the default extension.
@@ -77,6 +85,8 @@ public:
     int UpdateViews(CView* sender, int code, const MidiHint& hint);
     // Takes the linked score's title and path.
     void TitleFromScore();
+    // Takes a path (no recent file) and title; the frames' captions follow.
+    void SetNames(const std::string& path, const std::string& title);
     // The save dialog: the chosen save kind (1 to 4) and path, 0 on Cancel.
     int SaveFileDialog(std::string& name, const std::string& title);
 
@@ -184,6 +194,10 @@ public:
     // given (255: the lowest enabled one); nothing without enabled ports.
     void RetargetTrackPorts(int track, std::uint8_t port);
     void RetargetAllTrackPorts();
+    // Every key of every track (both tables) on a port that is no enabled
+    // output device moves to the lowest enabled one, its channel kept;
+    // nothing when none is enabled.
+    void ValidateTrackPorts();
     // The Midi devices dialog; on OK its masks go to thru, the recorder, the
     // player, the device tables and the timer module. False on Cancel.
     bool OnMidiDevices();
@@ -315,6 +329,12 @@ public:
     // writing over what could not be read.
     bool m_bDamagedFileOpened = false;
     std::int32_t m_nRenderDepth = 0;
+    // Set while score playback suppresses the measure table's rebuild.
+    bool m_bMeasureRebuildOff = false;
+    // Score playback's option word, and the score's general transposition
+    // in halftones.
+    int m_nPlaybackOption = 0;
+    int m_nGeneralTransposition = 0;
     // The channel into which MIDI thru moves incoming channel messages; -1
     // keeps each message's own.
     std::int32_t m_nThruChannel = -1;
@@ -373,6 +393,9 @@ public:
     bool HasDrumNotes() const;
     void OnCreateDrumTrackPattern();
     void OnVirtualDrumKitDefinition();
+    // Virtual Drum Kit: recording armed for a track (127: any) to play the
+    // kit into, or disarmed; armed, the playback console shows.
+    void OnVirtualDrumKit(int track);
     // The sequencer's colour and naming questions, answered from the link.
     int ColorMode() override { return GetColorMode(); }
     int ColorSlotCount() override;
@@ -381,6 +404,7 @@ public:
     void TrackNameChanged(int track) override;
 
 private:
+    std::unique_ptr<MidDocLinked> m_pLinked;
     std::unique_ptr<MidiTransport> m_pTransport;
     MidiViewStates m_viewStates;
     TrackGdi m_trackGdi;

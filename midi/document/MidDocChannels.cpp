@@ -162,19 +162,35 @@ int CMidDoc::CountChannelUses(std::uint16_t key) const {
     return uses;
 }
 
-void CMidDoc::RetargetTrackPorts(int number, std::uint8_t port) {
-    const std::uint32_t enabled = m_pTransport->Player().m_dwOutputMask;
-    CMidiTrack* track = m_Song.GetTrack(number);
-    if (!track || enabled == 0) return;
-    const int target = port == 255 ? std::countr_zero(enabled) : port;
-    for (std::uint16_t& key : track->m_awRoutes) {
+namespace {
+
+// The track's keys on ports outside `enabled` move to port `target`.
+void RetargetRoutes(CMidiTrack& track, std::uint32_t enabled, int target) {
+    for (std::uint16_t& key : track.m_awRoutes) {
         if (key == 255 || (enabled >> (key >> 4 & 31) & 1u)) continue;
         key = static_cast<std::uint16_t>((key & 0xF80F) | (target & 0x7F) << 4);
     }
 }
 
+}  // namespace
+
+void CMidDoc::RetargetTrackPorts(int number, std::uint8_t port) {
+    const std::uint32_t enabled = m_pTransport->Player().m_dwOutputMask;
+    CMidiTrack* track = m_Song.GetTrack(number);
+    if (!track || enabled == 0) return;
+    RetargetRoutes(*track, enabled, port == 255 ? std::countr_zero(enabled) : port);
+}
+
 void CMidDoc::RetargetAllTrackPorts() {
     for (std::size_t n = 0; n < m_Song.m_tracks.size(); ++n) RetargetTrackPorts(static_cast<int>(n), 255);
+}
+
+void CMidDoc::ValidateTrackPorts() {
+    const std::uint32_t enabled = m_pTransport->Player().m_dwOutputMask;
+    if (enabled == 0) return;
+    for (const auto* table : {&m_Song.m_tracks, &m_Song.m_specialTracks})
+        for (CMidiTrack* track : *table)
+            if (track) RetargetRoutes(*track, enabled, std::countr_zero(enabled));
 }
 
 bool CMidDoc::OnMidiDevices() {

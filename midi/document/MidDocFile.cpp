@@ -6,6 +6,7 @@
 
 #include "midi/document/MidDoc.h"
 #include "midi/document/MidiDocumentSeams.h"
+#include "midi/playback/link/MidiDocNames.h"
 #include "midi/sequencer/MidiPlayer.h"
 #include "midi/sequencer/MidiTrack.h"
 #include "platform/core/MessageSink.h"
@@ -34,11 +35,7 @@ int CMidDoc::GetOwnSaveKind() const {
     return 4 - (m_Song.m_header.m_wFormat != 1 ? 1 : 0) - (m_Song.IsRiff() ? 0 : 2);
 }
 
-std::string CMidDoc::MidiNameFromScore(const std::string& score) {
-    const std::size_t name = FileNameStart(score);
-    const std::size_t dot = score.find('.', name);
-    return (dot == std::string::npos ? score : score.substr(0, dot)) + ".mid";
-}
+std::string CMidDoc::MidiNameFromScore(const std::string& score) { return MidiNameForScore(score); }
 
 void CMidDoc::SplitSaveName(const std::string& path, std::string& name, std::string& extension) {
     name = path.substr(FileNameStart(path));

@@ -1,6 +1,8 @@
 // The track's lookups of score anchors by key and tick, and the clearing and
 // removal of the anchors of a place.
 
+#include <vector>
+
 #include "midi/sequencer/MidiEvent.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiTrack.h"
@@ -82,6 +84,12 @@ int CMidiTrack::CountAnchorsAt(std::int32_t key) const {
     return count;
 }
 
+MidiNode CMidiTrack::FindAnchorById(std::uint16_t id) const {
+    const MidiNode node = m_anchorIds.NodeOf(id);
+    const CScoreAnchor* anchor = node ? AsScoreAnchor(EventAt(node)) : nullptr;
+    return anchor && anchor->m_wAnchorId == id ? node : kNoNode;
+}
+
 MidiNode CMidiTrack::FindAnchorAfter(std::int32_t tick) const {
     const CScoreAnchor* from = m_apPageHeads[0];
     if (!from) return kNoNode;
@@ -161,6 +169,10 @@ void CMidiTrack::RemoveAnchorsAt(std::uint8_t part, std::uint8_t page, std::uint
     if (remove && first) {
         if (first != last) {
             ClearBetween(first->m_nNode, last->m_nNode, -1);
+            // Every anchor of the place goes, not only its first and last.
+            std::vector<CScoreAnchor*> middle;
+            for (CScoreAnchor* a = first->m_pNextAnchor; a && a != last; a = a->m_pNextAnchor) middle.push_back(a);
+            for (CScoreAnchor* a : middle) a->RemoveFromTrack(this, true, nullptr);
             last->RemoveFromTrack(this, true, nullptr);
         }
         first->RemoveFromTrack(this, true, nullptr);

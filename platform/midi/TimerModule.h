@@ -9,6 +9,7 @@
 // it) sleeps until the next event is due; with a virtual clock there is no
 // thread and RunUntil drives the module by hand.
 
+#include <array>
 #include <bitset>
 #include <condition_variable>
 #include <cstdint>
@@ -109,6 +110,18 @@ public:
         std::uint8_t secondaryPitch = 77;
     };
     Metronome MetronomeSettings() const;
+    // The score's port setup as last sent: an output device's volumes
+    // (0x83 left, 0x84 right, 0x85 general; percentages) and a channel
+    // key's transposition in halftones (0x82). Kept, not yet applied to
+    // what plays.
+    struct DeviceVolumes {
+        std::uint8_t left = 100;
+        std::uint8_t right = 100;
+        std::uint8_t general = 100;
+        friend bool operator==(const DeviceVolumes&, const DeviceVolumes&) = default;
+    };
+    DeviceVolumes OutputVolumes(int device) const;
+    int Transposition(int key) const;
     std::uint16_t PlayFlags() const;
     // Whether a channel key (port << 4 | channel) is muted.
     bool IsMuted(int key) const;
@@ -196,6 +209,10 @@ private:
     // Channel keys muted (0x81, flag bit 7); 0x86 brackets a full resend.
     std::bitset<512> m_muted;
     bool m_resending = false;
+
+    // Port setup.
+    std::array<DeviceVolumes, 32> m_deviceVolumes{};
+    std::array<std::int8_t, 512> m_transposition{};
 
     // Metronome.
     Metronome m_metronome;

@@ -143,6 +143,17 @@ TimerModule::Metronome TimerModule::MetronomeSettings() const {
     return m_metronome;
 }
 
+TimerModule::DeviceVolumes TimerModule::OutputVolumes(int device) const {
+    const std::lock_guard lock(m_mutex);
+    return device >= 0 && device < static_cast<int>(m_deviceVolumes.size()) ? m_deviceVolumes[static_cast<std::size_t>(device)]
+                                                                             : DeviceVolumes{};
+}
+
+int TimerModule::Transposition(int key) const {
+    const std::lock_guard lock(m_mutex);
+    return key >= 0 && key < static_cast<int>(m_transposition.size()) ? m_transposition[static_cast<std::size_t>(key)] : 0;
+}
+
 std::uint16_t TimerModule::PlayFlags() const {
     const std::lock_guard lock(m_mutex);
     return m_flags;

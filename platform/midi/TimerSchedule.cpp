@@ -70,6 +70,23 @@ void TimerModule::CommandLocked(std::uint32_t word, std::uint32_t parameter, std
             m_resending = !m_resending;
             if (m_resending) m_muted.reset();
             break;
+        case kTransposition: {
+            const std::uint32_t key = argument >> 12 & 0xFFF;
+            const auto halftones = static_cast<std::int8_t>(argument & 0xFF);
+            if (key == 0xFFF) m_transposition.fill(halftones);
+            else if (key < m_transposition.size()) m_transposition[key] = halftones;
+            break;
+        }
+        case kLeftVolume:
+        case kRightVolume:
+        case kGeneralVolume: {
+            const std::uint32_t device = argument >> 12 & 0xFFF;
+            if (device >= m_deviceVolumes.size()) break;
+            DeviceVolumes& volumes = m_deviceVolumes[device];
+            const auto value = static_cast<std::uint8_t>(argument & 0xFF);
+            (Command(word) == kLeftVolume ? volumes.left : Command(word) == kRightVolume ? volumes.right : volumes.general) = value;
+            break;
+        }
         case kRecordChannel: m_recordKey = static_cast<int>(argument >> 12 & 0x1FF); break;
         case kClearPlayFlags: m_flags = static_cast<std::uint16_t>(m_flags & ~(argument >> 8 & 0xFF)); break;
         case kSetPlayFlags: m_flags = static_cast<std::uint16_t>(m_flags | (argument >> 8 & 0xFF)); break;

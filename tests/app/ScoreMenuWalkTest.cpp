@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "app/MainFrame.h"
+#include "document/ScoreCommandIds.h"
 #include "document/MidiLinkHooks.h"
 #include "document/ScoreToolDialogs.h"
 #include "document/StructureCommandHooks.h"
@@ -38,8 +39,11 @@ namespace {
 // Not run by the walk: they leave the window (Close) or belong to printing
 // and the Zoom Window, which are tested where they are built.
 bool NotRunHere(UINT id) {
+    // The MIDI window commands open windows of the score's MIDI document,
+    // which take the focus (tests/app/MidiLinkWiringTest).
     return id == ID_FILE_CLOSE || id == ID_FILE_PRINT || id == ID_FILE_PRINT_PREVIEW ||
-           (id >= zoomcmd::kNone && id <= zoomcmd::kToggle);
+           (id >= zoomcmd::kNone && id <= zoomcmd::kToggle) || id == scorecmd::kNewMidiView ||
+           (id >= scorecmd::kMidiViewFirst && id <= scorecmd::kMidiViewLast);
 }
 
 struct MenuCommand {

@@ -407,8 +407,8 @@ TEST_F(MidDocTest, AFollowingScoreWindowSeesTheNotesPlayedAndTheSongStillEnds) {
 }
 
 TEST_F(MidDocTest, ALinkedDocumentIsNamedAfterItsScore) {
-    EXPECT_EQ(CMidDoc::MidiNameFromScore("/a.b/Opus.v2.vov"), "/a.b/Opus.mid");
-    EXPECT_EQ(CMidDoc::MidiNameFromScore("Opus.v2.vov"), "Opus.mid");
+    EXPECT_EQ(CMidDoc::MidiNameFromScore("/a.b/Opus.v2.vov"), "/a.b/Opus.v2.mid");
+    EXPECT_EQ(CMidDoc::MidiNameFromScore("Opus.v2.vov"), "Opus.v2.mid");
     EXPECT_EQ(CMidDoc::MidiNameFromScore("/a.b/Opus"), "/a.b/Opus.mid");
 
     auto* doc = dynamic_cast<CMidDoc*>(m_pMidi->OpenDocumentFile({}));
@@ -416,8 +416,8 @@ TEST_F(MidDocTest, ALinkedDocumentIsNamedAfterItsScore) {
     seams.scoreTitle = "Opus.v2.vov";
     seams.scorePath = "/a.b/Opus.v2.vov";
     doc->TitleFromScore();
-    EXPECT_EQ(doc->GetTitle(), "Opus.mid");
-    EXPECT_EQ(doc->GetPathName(), "/a.b/Opus.mid");
+    EXPECT_EQ(doc->GetTitle(), "Opus.v2.mid");
+    EXPECT_EQ(doc->GetPathName(), "/a.b/Opus.v2.mid");
 }
 
 TEST_F(MidDocTest, TheLastViewClosesOnlyADocumentWithoutScore) {

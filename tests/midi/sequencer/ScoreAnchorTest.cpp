@@ -185,6 +185,7 @@ TEST_F(ScoreAnchorTest, RemovingThePlaceOfAKey) {
     CScoreAnchor* before = Place(0, 0, 0);
     CScoreAnchor* first = Place(96, 0, 1);
     Child(1, first, 10);
+    Place(150, 0, 1);  // a place of three anchors loses them all
     CScoreAnchor* last = Place(192, 0, 1);
     Child(2, last, 10);
     CScoreAnchor* after = Place(384, 0, 2);
@@ -196,7 +197,7 @@ TEST_F(ScoreAnchorTest, RemovingThePlaceOfAKey) {
     EXPECT_EQ(previous, before->m_nNode);
     EXPECT_EQ(next, after->m_nNode);
     EXPECT_EQ(tick, 202);  // the event after the place's last anchor
-    EXPECT_EQ(track.m_nAnchorCount, 4);
+    EXPECT_EQ(track.m_nAnchorCount, 5);
 
     track.RemoveAnchorsAt(0, 0, 1, &previous, &next, nullptr, true);
     EXPECT_EQ(InOrder(), (std::vector<CScoreAnchor*>{before, after}));

@@ -1,0 +1,110 @@
+#include "app/ProgramMidiLink.h"
+
+#include "document/EMFDoc.h"
+#include "midi/document/MidDoc.h"
+#include "midi/playback/link/LinkedMidiDoc.h"
+#include "midi/playback/link/MidiDocNames.h"
+#include "midi/playback/link/MidiLinkPlayback.h"
+#include "midi/playback/link/MidiLinkRendering.h"
+#include "midi/playback/link/MidiLinkTable.h"
+#include "midi/playback/render/ScoreMidiTracks.h"
+#include "midi/playback/render/SignaturesAndTempo.h"
+#include "model/score/EditScore.h"
+
+namespace lyr {
+namespace {
+
+// The virtual drum kit records into whichever track the recorder picks.
+constexpr int kAnyTrack = 127;
+
+CDocument* AsDocument(LinkedMidiDoc* linked) { return CMidDoc::FromLinked(linked); }
+
+}  // namespace
+
+CDocument* ProgramMidiLink::Create(CEMFDoc* doc, ScoreData data) {
+    if (doc == nullptr) return MidiLink_Create({}, {}) ? AsDocument(MidiLink_Current()) : nullptr;
+    const ScoreHeader header = doc->GetHeader();
+    if (!MidiLink_Create(header, data)) return nullptr;
+    // The song starts with its conductor track (120 a minute, 4/4) and the
+    // first part's track; the rendering fills them.
+    ScoreMidi_EnsureTrack(header, data, 0, 0);
+    return AsDocument(MidiLink_Find(header, data));
+}
+
+void ProgramMidiLink::CloseScore(ScoreHeader header) { MidiLink_CloseScore(header); }
+
+CDocument* ProgramMidiLink::GetDoc(ScoreHeader header, ScoreData data) {
+    return AsDocument(MidiLink_GetDoc(header, data));
+}
+
+int ProgramMidiLink::MatchTrackNames(ScoreHeader header, ScoreData data, const std::string& path,
+                                     const std::string& title) {
+    return MidiLink_SetDocNames(header, data, path, title);
+}
+
+int ProgramMidiLink::Update(ScoreHeader header, ScoreData data) { return MidiLink_Update(header, data); }
+
+int ProgramMidiLink::SetModifiedFlag(ScoreHeader header, ScoreData data, bool modified) {
+    return MidiLink_SetModifiedFlag(header, data, modified);
+}
+
+void ProgramMidiLink::RefreshDoc(ScoreHeader header, ScoreData data, bool fromCommand) {
+    if (CMidDoc* midi = CMidDoc::FromLinked(MidiLink_Find(header, data))) midi->RefreshMidi(true, fromCommand);
+}
+
+bool ProgramMidiLink::WriteSong(ScoreHeader header, ScoreData data, const std::string& path, int mode) {
+    return MidiLink_SaveAsMidi(header, data, path, mode) != 0;
+}
+
+void ProgramMidiLink::PrepareImport(ScoreHeader header, ScoreData data) { MidiLink_ResetSong(header, data); }
+
+int ProgramMidiLink::SetTempo(ScoreHeader header, ScoreData data, int bpm) {
+    // At tick 0, without anchors.
+    return ScoreMidi_SetTempo(header, data, 0, 0, 0, 0, 0, bpm, 0, true);
+}
+
+void ProgramMidiLink::OpenView(ScoreHeader header, ScoreData data, int kind, int track) {
+    MidiLink_NewView(header, data, kind, track);
+}
+
+void ProgramMidiLink::ToggleDrumKitRecording(ScoreHeader header, ScoreData data, int track) {
+    MidiLink_VirtualDrumKit(header, data, track < 0 ? kAnyTrack : track);
+}
+
+void ProgramMidiLink::EditDrumKit(ScoreHeader header, ScoreData data) {
+    MidiLink_VirtualDrumKitDefinition(header, data);
+}
+
+void ProgramMidiLink::GetDrumKitState(ScoreHeader header, ScoreData data, bool* enabled, bool* checked) {
+    int canRecord = 0;
+    int drumKitOn = 0;
+    MidiLink_QueryRecordState(header, data, &canRecord, &drumKitOn);
+    *enabled = canRecord != 0;
+    *checked = drumKitOn != 0;
+}
+
+bool ProgramMidiLink::CanPlay(ScoreHeader header, ScoreData data) { return MidiLink_IsBusy(header, data) == 0; }
+
+void ProgramMidiLink::SetFollowWindow(ScoreHeader header, ScoreData data, CWnd* window) {
+    MidiLink_SetFollowWindow(header, data, window);
+}
+
+bool ProgramMidiLink::IsRunning(ScoreHeader header, ScoreData data) {
+    return MidiLink_IsRunningUnpaused(header, data) != 0;
+}
+
+void ProgramMidiLink::Play(ScoreHeader header, ScoreData data, int play) { MidiLink_TogglePlay(header, data, play); }
+
+ProgramMidiLink& ProgramMidiLinkCalls() {
+    static ProgramMidiLink calls;
+    return calls;
+}
+
+void MidiLink_RefreshScoreViews(CDocument* score) {
+    auto* doc = dynamic_cast<CEMFDoc*>(score);
+    if (doc == nullptr) return;
+    if (CEMFEditScore* object = doc->GetScore()) object->RefreshControllersAlways();
+    doc->UpdateAllViews(nullptr, 0, nullptr);
+}
+
+}  // namespace lyr

@@ -1,0 +1,81 @@
+#include "midi/playback/PlaybackScoreMidi.h"
+
+#include "midi/playback/link/LinkedMidiDoc.h"
+#include "midi/playback/link/MidiLinkTable.h"
+#include "midi/playback/render/AnchorEdits.h"
+#include "midi/playback/render/MeasureAnchors.h"
+#include "midi/playback/render/ScoreMidiTracks.h"
+#include "midi/sequencer/MidiPortMapping.h"
+#include "midi/sequencer/ScoreAnchor.h"
+
+namespace lyr {
+
+BarlineAnchor BarlineOf(const MidiAnchorRequest& request) {
+    BarlineAnchor barline;
+    barline.repeatOpen = request.repeatStart != 0;
+    barline.closing = request.repeatEnd != 0;
+    barline.repeatCount = request.endingCount;
+    barline.firstEnding = request.endingNumbers;
+    barline.lastEnding = request.endEnding;
+    barline.scorePart = request.part;
+    barline.page = request.page;
+    barline.system = request.system;
+    barline.recordOffset = request.recordOffset;
+    barline.part = request.partNumber;
+    barline.tick = static_cast<std::int32_t>(request.time);
+    barline.nextAnchor = static_cast<std::uint16_t>(request.nextAnchor);
+    barline.staffIndex = request.staffIndex;
+    return barline;
+}
+
+int PlaybackScoreMidi::RegisterStaffPart(ScoreHeader header, ScoreData data, int part, int partNumber) {
+    return ScoreMidi_EnsureTrack(header, data, part, partNumber);
+}
+
+std::uint16_t PlaybackScoreMidi::AddEvent(const MidiAnchorRequest& request) {
+    return ScoreMidi_AddEvent(request.header, request.data, BarlineOf(request));
+}
+
+void PlaybackScoreMidi::RebuildLink(ScoreHeader header, ScoreData data) { MidiLink_Rebuild(header, data); }
+
+void PlaybackScoreMidi::SetNoteFlags(const MidiAnchorRequest& request, std::uint16_t anchorId) {
+    // Only the top staff's barlines have copies.
+    ScoreMidi_SetAnchorRepeat(request.header, request.data, BarlineOf(request), anchorId, request.staffIndex != 0);
+}
+
+int PlaybackScoreMidi::RemoveAnchor(ScoreHeader header, ScoreData data, int part, int partNumber,
+                                    std::uint16_t anchorId, int staffIndex) {
+    return ScoreMidi_DeleteAnchor(header, data, part, partNumber, anchorId, staffIndex != 0);
+}
+
+std::int32_t PlaybackScoreMidi::AnchorTime(ScoreHeader header, ScoreData data, int part, int partNumber,
+                                           std::uint16_t anchorId) {
+    LinkedRender render(header, data);
+    if (!render) return -1;
+    const CScoreAnchor* anchor = AnchorById(PartTrackOf(render.Doc(), part, partNumber), anchorId);
+    // An anchor lasts no time: its event length is 0.
+    return anchor ? anchor->GetAbsTime() + anchor->GetDuration() : -1;
+}
+
+namespace {
+
+// The MIDI Mapper: the one output device enabled by default.
+constexpr std::uint8_t kDefaultOutputs = 1;
+
+std::uint8_t EnabledOutputs() {
+    LinkedMidiDoc* current = MidiLink_Current();
+    return current ? static_cast<std::uint8_t>(current->OutputDevices()) : kDefaultOutputs;
+}
+
+}  // namespace
+
+int PlaybackScoreMidi::MidiPortToOutDevice(int port) { return MidiPortToDevice(EnabledOutputs(), port); }
+
+int PlaybackScoreMidi::OutDeviceToMidiPort(int device) { return MidiDeviceToPort(EnabledOutputs(), device); }
+
+PlaybackScoreMidi& ProgramScoreMidi() {
+    static PlaybackScoreMidi calls;
+    return calls;
+}
+
+}  // namespace lyr

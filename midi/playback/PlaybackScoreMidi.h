@@ -1,0 +1,37 @@
+#pragma once
+// The program's score-playback calls of the score store (ScoreMidiHooks):
+// a staff's part gets its track in the score's linked MIDI document, every
+// barline its measure anchor, named in the barline record by a 16-bit id,
+// the measure table's repeats follow the anchors, and MIDI ports map onto
+// the enabled output devices. What the store asks beyond that still answers
+// the silent defaults.
+
+#include "store/hooks/ScoreMidiHooks.h"
+
+namespace lyr {
+
+struct BarlineAnchor;
+
+class PlaybackScoreMidi : public ScoreMidiHooks {
+public:
+    int RegisterStaffPart(ScoreHeader header, ScoreData data, int part, int partNumber) override;
+    std::uint16_t AddEvent(const MidiAnchorRequest& request) override;
+    void RebuildLink(ScoreHeader header, ScoreData data) override;
+    void SetNoteFlags(const MidiAnchorRequest& request, std::uint16_t anchorId) override;
+    int RemoveAnchor(ScoreHeader header, ScoreData data, int part, int partNumber, std::uint16_t anchorId,
+                     int staffIndex) override;
+    std::int32_t AnchorTime(ScoreHeader header, ScoreData data, int part, int partNumber,
+                            std::uint16_t anchorId) override;
+    // Ports number the enabled output devices from 0 (the current MIDI
+    // document's; the MIDI Mapper alone without one); 255: none.
+    int MidiPortToOutDevice(int port) override;
+    int OutDeviceToMidiPort(int device) override;
+};
+
+// The request of the store in the event builder's terms.
+BarlineAnchor BarlineOf(const MidiAnchorRequest& request);
+
+// The one the program installs.
+PlaybackScoreMidi& ProgramScoreMidi();
+
+}  // namespace lyr

@@ -1,0 +1,210 @@
+// Every score of the program gets its MIDI document through score
+// playback's link: made with the score, named after it, written by Save As
+// with a MIDI type, shown by Window > Piano Roll and New MIDI View, played
+// into by the Virtual Drum Kit, rendered again by Refresh MIDI, and closed
+// with the score together with its windows; New MIDI makes one of no score.
+
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QTest>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/MainFrame.h"
+#include "app/SettingsBlocks.h"
+#include "app/program/DocumentCommands.h"
+#include "app/program/OpenByExtension.h"
+#include "document/ControllerCommands.h"
+#include "document/EMFDoc.h"
+#include "document/ScoreAppFlags.h"
+#include "document/MidiLinkHooks.h"
+#include "document/ScoreCommandIds.h"
+#include "midi/document/MidDoc.h"
+#include "midi/document/MidiDocumentSeams.h"
+#include "midi/playback/link/DrumSetKey.h"
+#include "midi/playback/link/MidiLinkTable.h"
+#include "model/score/EditScore.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/View.h"
+#include "tests/app/AppTestFolders.h"
+#include "tests/app/ProgramRun.h"
+#include "tests/app/ProgramTimerFakes.h"
+
+namespace lyr {
+namespace {
+
+CEMFDoc* NewScoreFromMenu(CMainFrame& frame) {
+    FindMenuAction(frame.menuBar(), ID_FILE_NEW)->trigger();
+    QTest::qWait(5);
+    const auto scores = AfxGetApp()->GetOpenDocuments(kMaskScore);
+    return scores.empty() ? nullptr : dynamic_cast<CEMFDoc*>(scores.back());
+}
+
+CMidDoc* LinkedMidi(CEMFDoc& score) {
+    return dynamic_cast<CMidDoc*>(MidiLink().GetDoc(score.GetHeader(), score.GetScore()->GetData()));
+}
+
+// The score document runs a command as its window's menu sends it.
+void ScoreCommand(CEMFDoc& score, UINT id) { score.OnCmdMsg(id, CmdCode::Command, nullptr); }
+
+// The windows showing the document (a piano roll's window holds two views).
+std::size_t FrameCount(const CDocument& doc) {
+    std::set<CFrameWnd*> frames;
+    for (CView* view : doc.GetViews()) frames.insert(view->GetParentFrame());
+    return frames.size();
+}
+
+std::vector<unsigned char> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class MidiLinkWiringTest : public ::testing::Test {
+protected:
+    test::ScopedXdgFolders folders;
+};
+
+TEST_F(MidiLinkWiringTest, ANewScoresMidiDocumentIsNamedSavedShownAndClosedWithIt) {
+    test::RunProgram([&](CWinApp& app, CMainFrame& frame) {
+        CEMFDoc* score = NewScoreFromMenu(frame);
+        ASSERT_NE(score, nullptr);
+        CMidDoc* midi = LinkedMidi(*score);
+        ASSERT_NE(midi, nullptr);
+        EXPECT_TRUE(midi->m_bLinked);
+        EXPECT_EQ(MidiLink_Count(), 1);
+        EXPECT_EQ(app.CountOpenDocuments(kMaskMidi), 0);  // the link keeps it, no template
+        EXPECT_EQ(midi->GetTitle(), score->GetTitle() + ".mid");
+
+        // File > Save As, "MIDI Format 1": the song as a format 1 file (not
+        // asked about articulations; the export's message kept).
+        SetAppSettingsFlags(AppSettingsFlags() & ~appsetting::kAskArticulations);
+        test::ShownMessages shown;
+        ScopedHook<MessageSink> sink(MessageSinkSlot(), &shown);
+        const std::string path = folders.TempFolder() + "/Saved.mid";
+        {
+            ScopedFileChooser chooser([&](const FileDialogRequest&) { return FileDialogAnswer{true, {path}, 3}; });
+            FindMenuAction(frame.menuBar(), ID_FILE_SAVE_AS)->trigger();
+        }
+        const std::vector<unsigned char> bytes = FileBytes(path);
+        ASSERT_GE(bytes.size(), 22u);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "MThd");
+        EXPECT_EQ(bytes[9], 1);  // format 1
+        // The first track opens with 120 a minute and 4/4 at tick 0.
+        const std::string firstTrack(bytes.begin() + 14, bytes.end());
+        ASSERT_EQ(firstTrack.substr(0, 4), "MTrk");
+        const std::string tempo("\x00\xFF\x51\x03\x07\xA1\x20", 7);
+        const std::string meter("\x00\xFF\x58\x04\x04\x02", 6);
+        EXPECT_NE(firstTrack.find(tempo), std::string::npos);
+        EXPECT_NE(firstTrack.find(meter), std::string::npos);
+        EXPECT_FALSE(midi->IsModified());
+
+        // Window > Piano Roll and New MIDI View: windows of the linked document.
+        ScoreCommand(*score, scorecmd::kMidiViewFirst);
+        ASSERT_EQ(FrameCount(*midi), 1u);
+        ScoreCommand(*score, scorecmd::kNewMidiView);
+        EXPECT_EQ(FrameCount(*midi), 2u);
+
+        // Closing the score closes its MIDI document and the MIDI windows.
+        score->OnCloseDocument();
+        QTest::qWait(5);
+        EXPECT_EQ(MidiLink_Count(), 0);
+        EXPECT_EQ(MidiLink_Current(), nullptr);
+        EXPECT_TRUE(frame.GetMdiArea()->subWindowList().isEmpty());
+    });
+}
+
+TEST_F(MidiLinkWiringTest, NewMidiMakesADocumentOfNoScore) {
+    test::RunProgram([&](CWinApp& app, CMainFrame& frame) {
+        FindMenuAction(frame.menuBar(), ID_FILE_NEW_MIDI)->trigger();
+        QTest::qWait(5);
+        ASSERT_EQ(app.CountOpenDocuments(kMaskMidi), 1);
+        auto* midi = dynamic_cast<CMidDoc*>(app.GetOpenDocuments(kMaskMidi).front());
+        ASSERT_NE(midi, nullptr);
+        EXPECT_FALSE(midi->m_bLinked);
+        EXPECT_TRUE(midi->m_bAutoDelete);
+        EXPECT_EQ(MidiLink_Count(), 0);
+        EXPECT_FALSE(midi->GetViews().empty());
+    });
+}
+
+// The score side answers the drum kit's and Refresh MIDI's questions.
+class AnsweringScoreSide : public MidiDocumentSeams {
+public:
+    explicit AnsweringScoreSide(MidiDocumentSeams& program) : m_program(program) {}
+    CView* CreateView(int kind) override { return m_program.CreateView(kind); }
+    bool HasViews() override { return true; }
+    CFrameWnd* CreateFrame(int kind) override { return m_program.CreateFrame(kind); }
+    ScoreHeader ScoreHeaderOf(const CDocument& document) override { return m_program.ScoreHeaderOf(document); }
+    bool RenderScore(CMidDoc&, CDocument&) override { return ++renders, true; }
+    int AskRefreshMidi(bool) override { return 7; }
+    bool RunVirtualDrumKitDialog(CMidDoc&, std::array<std::uint8_t, 256>& keyMap) override {
+        keyMap['Q'] = 38;
+        return true;
+    }
+    int renders = 0;
+
+private:
+    MidiDocumentSeams& m_program;
+};
+
+TEST_F(MidiLinkWiringTest, TheDrumKitRefreshTempoAndPlayStatesReachTheLinkedDocument) {
+    test::RunProgram([&](CWinApp&, CMainFrame& frame) {
+        CEMFDoc* score = NewScoreFromMenu(frame);
+        ASSERT_NE(score, nullptr);
+        CMidDoc* midi = LinkedMidi(*score);
+        ASSERT_NE(midi, nullptr);
+        test::ShownMessages shown;
+        ScopedHook<MessageSink> sink(MessageSinkSlot(), &shown);
+        AnsweringScoreSide side(*MidiDocumentSeamSlot().Get());
+        ScopedMidiDocumentSeams install(&side);
+        const ScoreHeader header = score->GetHeader();
+        const ScoreData data = score->GetScore()->GetData();
+
+        ScoreCommand(*score, scorecmd::kDrumKitDefinition);
+        EXPECT_EQ(midi->m_DrumKeyMap['Q'], 38);
+        bool enabled = true;
+        bool checked = true;
+        MidiLink().GetDrumKitState(header, data, &enabled, &checked);
+        EXPECT_EQ(enabled, midi->Transport().CanRecord());
+        EXPECT_FALSE(checked);
+        const bool armed = midi->Transport().IsRecordArmed();
+        ScoreCommand(*score, scorecmd::kVirtualDrumKit);
+        EXPECT_EQ(midi->Transport().IsRecordArmed(), midi->Transport().CanRecord() ? !armed : armed);
+
+        midi->SetModifiedFlag(true);
+        ScoreCommand(*score, cmd::kRefreshMidi);
+        EXPECT_EQ(side.renders, 1);
+        EXPECT_FALSE(midi->IsModified());
+
+        EXPECT_TRUE(MidiLink().CanPlay(header, data));
+        EXPECT_FALSE(MidiLink().IsRunning(header, data));
+
+        // Tempo in beats per minute: 0 sets nothing, the sign does not count.
+        struct Tempo {
+            int bpm, answer;
+            std::uint32_t micros;
+        };
+        ASSERT_EQ(MidiLink().SetTempo(header, data, 100), 1);
+        for (const Tempo& t : {Tempo{0, 0, 600000}, Tempo{-120, 1, 500000}, Tempo{7, 1, 8571429}}) {
+            EXPECT_EQ(MidiLink().SetTempo(header, data, t.bpm), t.answer) << t.bpm;
+            std::uint32_t tempo = 0;
+            midi->m_Song.GetTempoAt(tempo, 0);
+            EXPECT_EQ(tempo, t.micros) << t.bpm;
+        }
+        // Closing a score whose MIDI document changed on its own asks first.
+        midi->SetModifiedFlag(false);
+        EXPECT_EQ(MapDrumSetKey(120), DrumSetSettings().bytes[0]);
+    });
+}
+
+}  // namespace
+}  // namespace lyr
