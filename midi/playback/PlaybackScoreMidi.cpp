@@ -29,6 +29,10 @@ BarlineAnchor BarlineOf(const MidiAnchorRequest& request) {
 }
 
 int PlaybackScoreMidi::RegisterStaffPart(ScoreHeader header, ScoreData data, int part, int partNumber) {
+    // The score document links its score before it builds it; a score the
+    // store builds without one (a work copy, a clipboard score, a score
+    // under construction with synchronisation off) gets no MIDI document.
+    if (!MidiLink_Find(header, data)) return 0;
     return ScoreMidi_EnsureTrack(header, data, part, partNumber);
 }
 

@@ -14,6 +14,8 @@ struct BarlineAnchor;
 
 class PlaybackScoreMidi : public ScoreMidiHooks {
 public:
+    // Makes the part's track in a score that has a MIDI document; 0 for a
+    // score without one (none is made here).
     int RegisterStaffPart(ScoreHeader header, ScoreData data, int part, int partNumber) override;
     std::uint16_t AddEvent(const MidiAnchorRequest& request) override;
     void RebuildLink(ScoreHeader header, ScoreData data) override;

@@ -150,24 +150,32 @@ MidiNode CMidiEvent::FindSameSetting(const CMidiTrack& track, bool forward, bool
 MidiNode CMidiEvent::InsertNearAnchor(CMidiTrack& track) {
     const std::int32_t key = GetScoreKey();
     const std::int32_t time = GetAbsTime();
+    // The event goes before the first anchor (in track order) that lies
+    // after it: later, or at its time with a later place, or the anchor of
+    // the node it names. It hangs on the anchor before that one.
+    auto stopsHere = [&](const CMidiEvent& anchor) {
+        const std::int32_t at = anchor.GetAbsTime();
+        return at > time || (at == time && (anchor.GetScoreKey() >> 8) > (key >> 8)) ||
+               (at == time && m_nNode != kNoNode && anchor.m_nNode == m_nNode);
+    };
 
-    // The anchors in track order; stop at the first one after this event.
+    // Anchors lie in time order, so the walk goes back from the track's end
+    // and stops at the first anchor before the time: a score rendered in
+    // order inserts near the end without walking the whole track.
     const CMidiEvent* stop = nullptr;
     CMidiEvent* before = nullptr;
     {
         HandleListLock lock(track.m_objects);
-        MidiNode pos = track.m_objects.Head();
-        while (CMidiEvent* event = track.StepEvent(pos, true)) {
+        MidiNode pos = track.m_objects.Tail();
+        while (CMidiEvent* event = track.StepEvent(pos, false)) {
             if (!event->IsAnchor()) continue;
-            const std::int32_t at = event->GetAbsTime();
-            const bool later = at > time;
-            const bool sameTime = at == time;
-            if (later || (sameTime && (event->GetScoreKey() >> 8) > (key >> 8)) ||
-                (sameTime && m_nNode != kNoNode && event->m_nNode == m_nNode)) {
+            if (stopsHere(*event)) {
                 stop = event;
-                break;
+                before = nullptr;
+                continue;
             }
-            before = event;
+            if (!before) before = event;
+            if (event->GetAbsTime() < time) break;
         }
     }
 

@@ -132,5 +132,14 @@ TEST_F(PlaybackScoreMidiTest, PortsNumberTheCurrentDocumentsEnabledOutputDevices
     tables = kept;
 }
 
+TEST_F(PlaybackScoreMidiTest, AScoreWithoutALinkGetsNoDocumentFromItsStaves) {
+    link.reset();
+    ScopedMidDocFactory factory;  // documents could be made
+    Install();
+    Build({2});
+    EXPECT_EQ(MidiLink_Find(header, data), nullptr);
+    EXPECT_EQ(MidiLink_Count(), 0);
+}
+
 }  // namespace
 }  // namespace lyr::test
