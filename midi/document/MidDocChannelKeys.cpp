@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "midi/document/ChannelWords.h"
+#include "midi/sequencer/ChannelWords.h"
 #include "midi/document/MidDoc.h"
 
 namespace lyr {

@@ -1,0 +1,34 @@
+#pragma once
+// Where the channel events of a score's rendering go in a part track: each
+// hangs on the measure anchor of its barline, at the anchor's tick plus an
+// offset, with the offset of its score record, and lies in the track
+// before the anchors that follow it.
+
+#include <cstdint>
+
+#include "midi/sequencer/HandleList.h"
+
+namespace lyr {
+
+class CMidiEvent;
+class CMidiTrack;
+class CScoreAnchor;
+
+// The anchor at a node of the track; null for kNoNode, kEndNode or an
+// object that is no anchor.
+CScoreAnchor* AnchorAt(const CMidiTrack& track, MidiNode node);
+
+// The node before which an object at the tick goes: the first anchor after
+// `anchor` whose tick is the tick or later; kEndNode when none follows (or
+// without anchor).
+MidiNode NodeAfterAnchor(const CScoreAnchor* anchor, std::int32_t tick);
+
+// Inserts a copy of `event` at (anchor tick + offset, at least 0), or at the
+// offset without anchor, hung on the anchor with the record offset; with
+// `replace` an object setting the same at that tick under the same anchor
+// takes its content instead. The object in the track, null when nothing
+// could be inserted.
+CMidiEvent* PlaceOnAnchor(CMidiTrack& track, CMidiEvent& event, CScoreAnchor* anchor, std::int32_t offset,
+                          std::uint16_t recordOffset, bool replace);
+
+}  // namespace lyr
