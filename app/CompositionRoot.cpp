@@ -32,6 +32,7 @@
 #include "imaging/ui/ImageSettings.h"
 #include "imaging/ui/PdfTiffExistsDlg.h"
 #include "imaging/ui/ThresholdDlg.h"
+#include "midi/document/MidDocFactory.h"
 #include "midi/document/MidiRecorder.h"
 #include "midi/views/roll/KeyBoard.h"
 #include "model/clipboard/ClipboardPort.h"
@@ -237,6 +238,9 @@ struct ProgramHooks::Installed {
     ScopedMidiDocumentSeams midiSeamsInstall{&midiSeams};
     // Every MIDI document records through its own recorder.
     ScopedHook<MidiRecorderFactory> midiRecorders{MidiRecorderSlot(), &MakeDocumentRecorder};
+    // Score-to-MIDI link: the link table makes the MIDI documents of the
+    // scores (and New MIDI's unlinked ones) as MIDI documents.
+    ScopedHook<LinkedDocFactory> linkedDocs{LinkedDocFactorySlot(), &ProgramMidDocFactory()};
     // MIDI thru over the ALSA sequencer's input ports.
     MidiThru midiThru{AlsaThruOpener(), &ReportThruError};
     ThruInstall thruInstall{midiThru};
@@ -294,6 +298,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ImageFrameSlot", ImageFrameSlot().IsInstalled()},
         {"MidiDocumentSeamSlot", MidiDocumentSeamSlot().IsInstalled()},
         {"MidiRecorderSlot", MidiRecorderSlot().IsInstalled()},
+        {"LinkedDocFactorySlot", LinkedDocFactorySlot().IsInstalled()},
         {"ProgramNameSlot", ProgramNameSlot().IsInstalled()},
         {"ScanSourceUiSlot", ScanSourceUiSlot().IsInstalled()},
         {"ThresholdAskerSlot", ThresholdAskerSlot().IsInstalled()},

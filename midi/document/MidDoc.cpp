@@ -6,10 +6,12 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "midi/document/MidDocLinked.h"
 #include "midi/document/MidiCommandIds.h"
 #include "midi/document/MidiDeviceTables.h"
 #include "midi/document/MidiDocumentSeams.h"
 #include "midi/document/ScoreFollowing.h"
+#include "midi/playback/link/MidiLinkTable.h"
 #include "midi/sequencer/MidiDocumentTiming.h"
 #include "midi/sequencer/MidiPlayer.h"
 #include "midi/sequencer/MidiRecording.h"
@@ -32,7 +34,7 @@ HookSlot<MidiDocumentSeams>& MidiDocumentSeamSlot() {
     return slot;
 }
 
-CMidDoc::CMidDoc() {
+CMidDoc::CMidDoc() : m_pLinked(std::make_unique<MidDocLinked>(*this)) {
     MakeCurrent();
     m_Song.Clear();
     m_Song.m_pDocument = this;
@@ -53,13 +55,22 @@ CMidDoc::~CMidDoc() {
     m_Song.Clear();
     m_MeasureTable.Free();
     g_pCurrent = nullptr;
+    MidiLink_Forget(m_pLinked.get());
     if (MidiSequencerSlot().Installed() == this) SetMidiSequencerHooks(nullptr);
 }
 
 CMidDoc* CMidDoc::GetCurrent() { return g_pCurrent; }
 
+LinkedMidiDoc& CMidDoc::Linked() { return *m_pLinked; }
+
+CMidDoc* CMidDoc::FromLinked(LinkedMidiDoc* linked) {
+    auto* face = dynamic_cast<MidDocLinked*>(linked);
+    return face ? &face->Document() : nullptr;
+}
+
 void CMidDoc::MakeCurrent() {
     g_pCurrent = this;
+    MidiLink_SetCurrent(m_pLinked.get());
     SetMidiSequencerHooks(this);
     // MIDI thru echoes into the current document's channel and outputs.
     if (MidiThru* thru = InstalledMidiThru(); thru && m_pTransport)

@@ -34,6 +34,8 @@ class CCoordMap;
 class CDocTemplate;
 class CMidItemList;
 class CWnd;
+class LinkedMidiDoc;
+class MidDocLinked;
 
 // The hint object the MIDI views get with a hint code.
 class CMidiHintObject : public CObject {
@@ -55,6 +57,10 @@ public:
     ~CMidDoc() override;
 
     static CMidDoc* GetCurrent();
+    // Score playback's face of the document (midi/playback/link), and the
+    // document behind such a face (null for any other).
+    LinkedMidiDoc& Linked();
+    static CMidDoc* FromLinked(LinkedMidiDoc* linked);
     // Makes the document current (the sequencer's document).
     void MakeCurrent();
     // Play, pause, stop, rewind and record, and the timer module's
@@ -323,6 +329,8 @@ public:
     // writing over what could not be read.
     bool m_bDamagedFileOpened = false;
     std::int32_t m_nRenderDepth = 0;
+    // Set while score playback suppresses the measure table's rebuild.
+    bool m_bMeasureRebuildOff = false;
     // The channel into which MIDI thru moves incoming channel messages; -1
     // keeps each message's own.
     std::int32_t m_nThruChannel = -1;
@@ -389,6 +397,7 @@ public:
     void TrackNameChanged(int track) override;
 
 private:
+    std::unique_ptr<MidDocLinked> m_pLinked;
     std::unique_ptr<MidiTransport> m_pTransport;
     MidiViewStates m_viewStates;
     TrackGdi m_trackGdi;

@@ -1,0 +1,46 @@
+#pragma once
+// The MIDI document as score playback's linked document (LinkedMidiDoc).
+// A face of its own rather than a base of CMidDoc: the transport's Song()
+// answers a pointer where score playback's answers a reference. Each
+// concern of score playback implements its block in a file of its own
+// (MidDocLinkedCore.cpp, MidDocLinkedTable.cpp, ...).
+
+#include "midi/playback/link/LinkedMidiDoc.h"
+
+namespace lyr {
+
+class CMidDoc;
+
+class MidDocLinked final : public LinkedMidiDoc {
+public:
+    explicit MidDocLinked(CMidDoc& doc) : m_doc(doc) {}
+    CMidDoc& Document() const { return m_doc; }
+
+    CMidiSong& Song() override;
+    int TicksPerWhole() const override;
+    int TrackFromStaffVoice(int scorePart, int part) override;
+    ScoreHeader LinkedHeader() const override;
+    ScoreData LinkedData() const override;
+    void SetLinkedScore(ScoreHeader header, ScoreData data) override;
+    int BusyCount() const override;
+    void RaiseBusy() override;
+    void LowerBusy() override;
+    bool InSync() const override;
+    void SetInSync(bool inSync) override;
+    bool MeasureRebuildSuppressed() const override;
+    void SetMeasureRebuildSuppressed(bool suppressed) override;
+    void RebuildMeasureTable() override;
+    void Hint(int code, const MidiHint& hint) override;
+    void NotifyTransport(int code, int kind, int value) override;
+    void MarkModified(bool modified) override;
+
+    // Link table.
+    void MakeCurrent() override;
+    void SendTimeBase() override;
+    void CloseAndDelete() override;
+
+private:
+    CMidDoc& m_doc;
+};
+
+}  // namespace lyr

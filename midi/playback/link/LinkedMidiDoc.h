@@ -1,0 +1,72 @@
+#pragma once
+// The MIDI document a score renders into, as score playback sees it: its
+// song, time base and tracks, the score it renders, the busy counter that
+// keeps the renderer's own writes from counting as MIDI edits, the in-sync
+// flag, the measure table and the views' hints. The MIDI document
+// (midi/document) implements it; the link table (MidiLinkTable.h) finds it.
+
+#include "midi/sequencer/MidiHint.h"
+#include "store/blocks/ScoreBlocks.h"
+
+namespace lyr {
+
+class CMidiSong;
+
+class LinkedMidiDoc {
+public:
+    virtual ~LinkedMidiDoc() = default;
+    virtual CMidiSong& Song() = 0;
+    // The time base: 4 x ticks per quarter.
+    virtual int TicksPerWhole() const = 0;
+    // The track of a part of a score part; 127: none.
+    virtual int TrackFromStaffVoice(int scorePart, int part) = 0;
+    virtual ScoreHeader LinkedHeader() const = 0;
+    virtual ScoreData LinkedData() const = 0;
+    // The copies of the score's header and data; the document renders a
+    // score exactly while the header is set.
+    virtual void SetLinkedScore(ScoreHeader header, ScoreData data) = 0;
+    // The busy counter: raised around every change the score side makes,
+    // lowered again, never below 0. Hold it with MidiBusyScope.
+    virtual int BusyCount() const = 0;
+    virtual void RaiseBusy() = 0;
+    virtual void LowerBusy() = 0;
+    // Set while the MIDI data follows the score; cleared when it is edited
+    // directly.
+    virtual bool InSync() const = 0;
+    virtual void SetInSync(bool inSync) = 0;
+    virtual bool MeasureRebuildSuppressed() const = 0;
+    virtual void SetMeasureRebuildSuppressed(bool suppressed) = 0;
+    // The measure table again from the song's tempo and meter (nothing while
+    // the rebuild is suppressed).
+    virtual void RebuildMeasureTable() = 0;
+    // Broadcast to the document's views.
+    virtual void Hint(int code, const MidiHint& hint) = 0;
+    // To the playback console and the transport bar.
+    virtual void NotifyTransport(int code, int kind, int value) = 0;
+    virtual void MarkModified(bool modified) = 0;
+
+    // Link table.
+    // Makes the document the sequencer's current one.
+    virtual void MakeCurrent() = 0;
+    // Sends the document's timer rate and ticks per whole note to the timer
+    // module (made current first).
+    virtual void SendTimeBase() = 0;
+    // Closes the document with its windows and deletes it: the link table
+    // owns linked documents.
+    virtual void CloseAndDelete() = 0;
+};
+
+// Holds the busy counter for its lifetime: raised in the constructor,
+// lowered on every way out.
+class MidiBusyScope {
+public:
+    explicit MidiBusyScope(LinkedMidiDoc& doc) : m_doc(doc) { m_doc.RaiseBusy(); }
+    ~MidiBusyScope() { m_doc.LowerBusy(); }
+    MidiBusyScope(const MidiBusyScope&) = delete;
+    MidiBusyScope& operator=(const MidiBusyScope&) = delete;
+
+private:
+    LinkedMidiDoc& m_doc;
+};
+
+}  // namespace lyr
