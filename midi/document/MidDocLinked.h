@@ -34,6 +34,10 @@ public:
     void NotifyTransport(int code, int kind, int value) override;
     void MarkModified(bool modified) override;
 
+    // Measure structure.
+    int PartCount(int scorePart) const override;
+    void StopPlayer() override;
+
     // Link table.
     void MakeCurrent() override;
     void SendTimeBase() override;

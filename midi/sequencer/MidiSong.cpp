@@ -120,6 +120,19 @@ std::int8_t CMidiSong::CreateSpecialTrack(bool header, int k) {
     return static_cast<std::int8_t>(k);
 }
 
+std::int8_t CMidiSong::AppendTrack() {
+    if (m_tracks.size() >= static_cast<std::size_t>(kNoTrack)) return kNoTrack;
+    auto* track = new (std::nothrow) CMidiTrack();
+    if (!track) return kNoTrack;
+    const auto number = static_cast<std::int8_t>(m_tracks.size());
+    track->m_nNumber = number;
+    track->m_nDisplayNumber = number;
+    m_tracks.push_back(track);
+    CMetaEvent end(CMetaEvent::kEndOfTrack, 0, nullptr);
+    end.AddToTrack(*track, false, kEndNode);
+    return number;
+}
+
 std::int8_t CMidiSong::DeleteSpecialTrack(int k, int first, int second) {
     CheckNumber(k);
     if (k == 0) return static_cast<std::int8_t>(MidiCalls().DeleteTrack(0, first, second));

@@ -111,6 +111,10 @@ public:
     // -k, unless it exists; with `header` it gets a key signature of C major
     // and an End of Track at tick 0. k, or 127 when no track could be made.
     std::int8_t CreateSpecialTrack(bool header, int k);
+    // Appends a track after the last entry of the main table, holding an End
+    // of Track at tick 0; its number, 127 when the table is full or no track
+    // could be made.
+    std::int8_t AppendTrack();
     // Deletes entry k - 1 of the second table and trims the table's empty
     // tail; k = 0 goes to the document's deletion of track 0. k, or 127.
     std::int8_t DeleteSpecialTrack(int k, int first, int second);

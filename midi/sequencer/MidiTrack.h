@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "midi/sequencer/AnchorIdTable.h"
 #include "midi/sequencer/HandleList.h"
 #include "midi/sequencer/MidiChunkFile.h"
 #include "midi/sequencer/MidiFileDamage.h"
@@ -86,6 +87,8 @@ public:
     CScoreAnchor* m_pFirstAnchor = nullptr;
     CScoreAnchor* m_pFirstLeader = nullptr;
     std::array<CScoreAnchor*, 64> m_apPageHeads{};
+    // The 16-bit ids of the track's anchors, which score records keep.
+    AnchorIdTable m_anchorIds;
 
     // The event at a node, null when the node holds none.
     CMidiEvent* EventAt(MidiNode node) const;
@@ -172,6 +175,8 @@ public:
     MidiNode FindAnchorAtOrAfterKey(std::int32_t key) const;
     // The anchors of the key's page and system; 0 for key -1.
     int CountAnchorsAt(std::int32_t key) const;
+    // The node of the anchor with this 16-bit id; 0 when the track has none.
+    MidiNode FindAnchorById(std::uint16_t id) const;
     // The first anchor after the tick, else the last anchor; 0 without anchors.
     MidiNode FindAnchorAfter(std::int32_t tick) const;
     // Removes what the anchors between two nodes hold for a staff (every

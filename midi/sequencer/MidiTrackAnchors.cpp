@@ -82,6 +82,12 @@ int CMidiTrack::CountAnchorsAt(std::int32_t key) const {
     return count;
 }
 
+MidiNode CMidiTrack::FindAnchorById(std::uint16_t id) const {
+    const MidiNode node = m_anchorIds.NodeOf(id);
+    const CScoreAnchor* anchor = node ? AsScoreAnchor(EventAt(node)) : nullptr;
+    return anchor && anchor->m_wAnchorId == id ? node : kNoNode;
+}
+
 MidiNode CMidiTrack::FindAnchorAfter(std::int32_t tick) const {
     const CScoreAnchor* from = m_apPageHeads[0];
     if (!from) return kNoNode;

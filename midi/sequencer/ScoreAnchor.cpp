@@ -130,6 +130,7 @@ void CScoreAnchor::CopyFieldsFrom(const CMidiObject& source) {
     m_byState = other->m_byState;
     m_wMarkFlags = other->m_wMarkFlags;
     m_nMeasureCount = other->m_nMeasureCount;
+    m_wAnchorId = other->m_wAnchorId;
 }
 
 void CScoreAnchorEx::CopyFieldsFrom(const CMidiObject& source) {
@@ -140,6 +141,8 @@ void CScoreAnchorEx::CopyFieldsFrom(const CMidiObject& source) {
     m_byEndingFlags = other->m_byEndingFlags;
 }
 
+// The anchor's id is not in its image: an image stands on its own, outside
+// any track, and a pasted anchor gets an id from its new track.
 // Image after the event's 26 bytes: 26 four links (written 0), 42 mode,
 // 43 span bits, 44 key, 45 meter numerator, 46 denominator, 47 length,
 // 51 part, 52 page, 53 system, 54 staff, 55 value, 59 placement (4 + 16),
@@ -200,6 +203,7 @@ void CScoreAnchor::ReadImage(std::span<const std::uint8_t> image) {
     }
     m_byState = ReadLE<std::uint8_t>(image, 101).value_or(0);
     m_nMeasureCount = ReadLE<std::int32_t>(image, 104).value_or(1);
+    m_wAnchorId = 0;
     // Through the class's own setter: a plain anchor keeps only the replay mark.
     SetMarkFlags(ReadLE<std::uint16_t>(image, 102).value_or(0));
 }

@@ -78,6 +78,10 @@ public:
     std::uint8_t m_byState = 0;
     std::uint16_t m_wMarkFlags = 0;
     std::int32_t m_nMeasureCount = 1;
+    // The id score records keep for the anchor (AnchorIdTable.h): handed out
+    // by its track when it is inserted, given back when it leaves; 0 outside
+    // a track. Copies keep it (undo puts it back); images do not hold it.
+    std::uint16_t m_wAnchorId = 0;
 
     // The root's and the event's operations.
     MidiClassTag GetClassTag() const override { return MidiClassTag::ScoreAnchor; }
@@ -87,6 +91,10 @@ public:
     // Unlinks (handing the anchor's events to the previous anchor), then
     // leaves the track.
     bool RemoveFromTrack(CMidiTrack* track, bool notify, MidiView* source) override;
+    // Undo putting a removed anchor back takes its id again (a new one when
+    // it was handed out meanwhile); undo taking an inserted one out frees it.
+    bool UndoRestoreRemoval(MidiUndoRecord& record) override;
+    bool UndoRemoveInsertion(MidiUndoRecord& record) override;
     // Inserts a copy of this prototype and links it; the copy's node.
     MidiNode InsertNearAnchor(CMidiTrack& track) override;
     bool IsAnchor() const override { return true; }

@@ -38,6 +38,7 @@ MidiNode CScoreAnchor::InsertNearAnchor(CMidiTrack& track) {
     CScoreAnchor* r = node ? AsScoreAnchor(track.EventAt(node)) : nullptr;
     if (!r) return node;
     ++track.m_nAnchorCount;
+    r->m_wAnchorId = track.m_anchorIds.Claim(node);
     Reparent(track, *r, r, nullptr);
     LinkInserted(track, *r);
     return node;
@@ -150,6 +151,7 @@ bool CScoreAnchor::Unlink(bool reparent, bool remove) {
 
     m_pNextAnchor = m_pPrevAnchor = m_pNextLeader = m_pPrevLeader = nullptr;
     if (inTrack && track->m_nAnchorCount > 0) --track->m_nAnchorCount;
+    if (inTrack) track->m_anchorIds.Release(m_wAnchorId, m_nNode);
     if (remove) return CMidiEvent::RemoveFromTrack(track, true, nullptr);
     return true;
 }
@@ -157,6 +159,20 @@ bool CScoreAnchor::Unlink(bool reparent, bool remove) {
 bool CScoreAnchor::RemoveFromTrack(CMidiTrack* track, bool notify, MidiView* source) {
     Unlink(true, false);
     return CMidiEvent::RemoveFromTrack(track, notify, source);
+}
+
+bool CScoreAnchor::UndoRestoreRemoval(MidiUndoRecord& record) {
+    if (!CMidiEvent::UndoRestoreRemoval(record)) return false;
+    CMidiTrack& track = SongTrack(record.m_nTrack);
+    if (!track.m_anchorIds.ClaimId(m_wAnchorId, m_nNode)) m_wAnchorId = track.m_anchorIds.Claim(m_nNode);
+    return true;
+}
+
+bool CScoreAnchor::UndoRemoveInsertion(MidiUndoRecord& record) {
+    const MidiNode node = m_nNode;
+    if (!CMidiEvent::UndoRemoveInsertion(record)) return false;
+    SongTrack(record.m_nTrack).m_anchorIds.Release(m_wAnchorId, node);
+    return true;
 }
 
 }  // namespace lyr

@@ -45,6 +45,13 @@ public:
     virtual void NotifyTransport(int code, int kind, int value) = 0;
     virtual void MarkModified(bool modified) = 0;
 
+    // Measure structure.
+    // The parts a score part's tracks hold so far (the highest part number
+    // used plus one).
+    virtual int PartCount(int scorePart) const = 0;
+    // Stops the player when it plays.
+    virtual void StopPlayer() = 0;
+
     // Link table.
     // Makes the document the sequencer's current one.
     virtual void MakeCurrent() = 0;
