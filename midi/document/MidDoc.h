@@ -219,14 +219,6 @@ public:
     void SendChannelSettings(std::int32_t tick) override { SendChannelStates(tick, false, false); }
     std::uint16_t m_wSoloKey = kAllChannels;
 
-    // ---- Channel events of a linked score (MidDocLinkedChannels.cpp) ----
-    std::uint16_t SoloKey() const { return m_wSoloKey; }
-    // No channel soloed any more: every channel of the enabled ports sounds.
-    void EndSolo();
-    // Sounds a note at once on a channel key for as long as `ticks` last at
-    // the song's first tempo, when the player is idle; whether it sounded.
-    bool PreviewNote(std::uint16_t key, std::uint8_t pitch, std::uint8_t velocity, std::int32_t ticks);
-
     // Score following. The score window the follow messages go to (the
     // score link sets it; null: none).
     void SetFollowWindow(CWnd* window);

@@ -153,4 +153,10 @@ bool TimerModule::IsMuted(int key) const {
     return key >= 0 && key < static_cast<int>(m_muted.size()) && m_muted.test(static_cast<std::size_t>(key));
 }
 
+int TimerModule::Transposition(int key) const {
+    const std::lock_guard lock(m_mutex);
+    if (key == static_cast<int>(timer_word::kEveryChannel)) return m_transposeAll;
+    return key >= 0 && key < static_cast<int>(m_transpose.size()) ? m_transpose[static_cast<std::size_t>(key)] : 0;
+}
+
 }  // namespace lyr

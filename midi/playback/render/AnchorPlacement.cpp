@@ -10,9 +10,12 @@
 
 namespace lyr {
 
-CScoreAnchor* AnchorAt(const CMidiTrack& track, MidiNode node) {
-    if (node == kNoNode || node == kEndNode) return nullptr;
-    return AsScoreAnchor(track.EventAt(node));
+PartAnchor::PartAnchor(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t anchorId)
+    : m_render(header, data) {
+    m_track = m_render ? PartTrackOf(m_render.Doc(), scorePart, part) : nullptr;
+    if (!m_track) return;
+    m_anchor = AnchorById(m_track, anchorId);
+    m_found = m_anchor || anchorId == 0;
 }
 
 MidiNode NodeAfterAnchor(const CScoreAnchor* anchor, std::int32_t tick) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "midi/playback/render/ScoreMidiTracks.h"
 #include "midi/sequencer/HandleList.h"
 
 namespace lyr {
@@ -14,9 +15,24 @@ class CMidiEvent;
 class CMidiTrack;
 class CScoreAnchor;
 
-// The anchor at a node of the track; null for kNoNode, kEndNode or an
-// object that is no anchor.
-CScoreAnchor* AnchorAt(const CMidiTrack& track, MidiNode node);
+// What a channel event of a part works on: the linked document (busy while
+// this lives), the part's track and the anchor of an id (none for id 0: the
+// ticks count from 0).
+class PartAnchor {
+public:
+    PartAnchor(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t anchorId);
+    // False without a link or track, or for an id that names no anchor.
+    explicit operator bool() const { return m_found; }
+    LinkedMidiDoc& Doc() const { return m_render.Doc(); }
+    CMidiTrack& Track() const { return *m_track; }
+    CScoreAnchor* Anchor() const { return m_anchor; }
+
+private:
+    LinkedRender m_render;
+    CMidiTrack* m_track = nullptr;
+    CScoreAnchor* m_anchor = nullptr;
+    bool m_found = false;
+};
 
 // The node before which an object at the tick goes: the first anchor after
 // `anchor` whose tick is the tick or later; kEndNode when none follows (or

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "midi/playback/link/LinkedMidiDoc.h"
+#include "midi/playback/render/ScoreControllers.h"
+#include "midi/playback/render/ScoreMidiTracks.h"
 #include "midi/sequencer/ChannelWords.h"
 #include "midi/sequencer/MidiTrack.h"
 #include "platform/midi/TimerEntries.h"
@@ -13,20 +15,28 @@ namespace lyr {
 namespace {
 
 constexpr std::uint8_t kMuted = 0x80;  // of the entry's flags byte
-constexpr std::uint8_t kVolumeController = 7;
-constexpr std::uint8_t kPanController = 10;
-constexpr std::uint8_t kAllNotesOff = 123;
 constexpr int kPorts = 32;
 constexpr int kFirstConsoleColumn = 2;
 constexpr int kLastConsoleColumn = 14;
 
 void SendNow(std::uint32_t word) { MidiMessage(word, 0); }
 
-}  // namespace
+// The part's track, made when missing, with the document held busy.
+class EnsuredTrack {
+public:
+    EnsuredTrack(ScoreHeader header, ScoreData data, int scorePart, int part)
+        : m_made(ScoreMidi_EnsureTrack(header, data, scorePart, part) != 0), m_render(header, data) {
+        m_track = m_made && m_render ? PartTrackOf(m_render.Doc(), scorePart, part) : nullptr;
+    }
+    explicit operator bool() const { return m_track != nullptr; }
+    LinkedMidiDoc& Doc() const { return m_render.Doc(); }
+    CMidiTrack& Track() const { return *m_track; }
 
-int AddTrackChannelTo(LinkedMidiDoc& doc, CMidiTrack& track, std::uint8_t voice, std::uint8_t instrument) {
-    return track.AddVoiceKey(voice, instrument, doc.ColorMode());
-}
+private:
+    bool m_made;
+    LinkedRender m_render;
+    CMidiTrack* m_track = nullptr;
+};
 
 int SetInstrumentOf(LinkedMidiDoc& doc, CMidiTrack& track, const ScoreInstrument& setup) {
     const int key = setup.port << 4 | setup.channel;
@@ -65,7 +75,7 @@ int SetInstrumentOf(LinkedMidiDoc& doc, CMidiTrack& track, const ScoreInstrument
 
     if (((entry.heldFlags & kMuted) != 0) != setup.mute) {
         entry.heldFlags = static_cast<std::uint8_t>(setup.mute ? entry.heldFlags | kMuted : entry.heldFlags & ~kMuted);
-        SendNow(ChannelKeyWord(key, 0xB0, kAllNotesOff, 0));
+        SendNow(ChannelKeyWord(key, 0xB0, kAllNotesOffController, 0));
         SendNow(ChannelFlagsWord(key, entry.heldFlags));
     }
 
@@ -80,6 +90,27 @@ int SetInstrumentOf(LinkedMidiDoc& doc, CMidiTrack& track, const ScoreInstrument
         if (oldKey != key) doc.ConsoleUpdateRows(oldKey, kFirstConsoleColumn, kLastConsoleColumn);
     }
     return 1;
+}
+
+}  // namespace
+
+int ScoreMidi_AddTrackChannel(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint8_t voice,
+                              std::uint8_t instrument) {
+    EnsuredTrack ensured(header, data, scorePart, part);
+    return ensured ? ensured.Track().AddVoiceKey(voice, instrument, ensured.Doc().ColorMode()) : 0;
+}
+
+int ScoreMidi_SetTrackName(ScoreHeader header, ScoreData data, int scorePart, int part, const std::string& name,
+                           bool notify) {
+    EnsuredTrack ensured(header, data, scorePart, part);
+    if (!ensured) return 0;
+    ensured.Track().SetTrackName(name, notify);
+    return 1;
+}
+
+int ScoreMidi_SetInstrument(ScoreHeader header, ScoreData data, int scorePart, int part, const ScoreInstrument& setup) {
+    EnsuredTrack ensured(header, data, scorePart, part);
+    return ensured ? SetInstrumentOf(ensured.Doc(), ensured.Track(), setup) : 0;
 }
 
 }  // namespace lyr

@@ -7,14 +7,20 @@
 #include <cstdint>
 #include <string>
 
+#include "store/blocks/ScoreBlocks.h"
+
 namespace lyr {
 
-class CMidiTrack;
-class LinkedMidiDoc;
+// Each operation first makes the track of (score part, part) (and the link)
+// when missing, as ScoreMidi_EnsureTrack does; 0 when it cannot.
 
 // The track's slot of the pair (at most 16 per track; a seventeenth pair
 // shares slot 0).
-int AddTrackChannelTo(LinkedMidiDoc& doc, CMidiTrack& track, std::uint8_t voice, std::uint8_t instrument);
+int ScoreMidi_AddTrackChannel(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint8_t voice,
+                              std::uint8_t instrument);
+// The track's name, told to the views, the console and the score with `notify`.
+int ScoreMidi_SetTrackName(ScoreHeader header, ScoreData data, int scorePart, int part, const std::string& name,
+                           bool notify);
 
 struct ScoreInstrument {
     std::uint8_t voice = 0;
@@ -35,7 +41,7 @@ struct ScoreInstrument {
 // Routes the pair's slot to (port, channel), puts the program, volume and
 // pan at tick 0 of the track, and gives the channel table's entry the
 // program, volume, pan, transposition, mute and solo, sending at once
-// what changed. 1; 0 for a port or channel outside the table.
-int SetInstrumentOf(LinkedMidiDoc& doc, CMidiTrack& track, const ScoreInstrument& setup);
+// what changed. 1; 0 also for a port or channel outside the table.
+int ScoreMidi_SetInstrument(ScoreHeader header, ScoreData data, int scorePart, int part, const ScoreInstrument& setup);
 
 }  // namespace lyr

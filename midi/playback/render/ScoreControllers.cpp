@@ -2,7 +2,6 @@
 
 #include "midi/playback/render/ScoreControllers.h"
 
-#include "midi/playback/link/LinkedMidiDoc.h"
 #include "midi/playback/render/AnchorPlacement.h"
 #include "midi/sequencer/MidiChannelEvent.h"
 #include "midi/sequencer/MidiTrack.h"
@@ -10,27 +9,26 @@
 namespace lyr {
 namespace {
 
-constexpr std::uint8_t kVolumeController = 7;
-constexpr std::uint8_t kSustainController = 64;
-
-int AddController(LinkedMidiDoc& doc, CMidiTrack& track, MidiNode anchorNode, const ScoreController& place,
-                  std::uint8_t controller, std::uint8_t value) {
-    CScoreAnchor* anchor = AnchorAt(track, anchorNode);
-    if (anchorNode != kNoNode && !anchor) return 0;
-    const std::uint8_t slot = track.AddVoiceKey(place.voice, place.instrument, doc.ColorMode());
+int AddController(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t anchorId,
+                  const ScoreController& place, std::uint8_t controller, std::uint8_t value) {
+    PartAnchor at(header, data, scorePart, part, anchorId);
+    if (!at) return 0;
+    const std::uint8_t slot = at.Track().AddVoiceKey(place.voice, place.instrument, at.Doc().ColorMode());
     CControlChangeEvent change(slot, controller, value);
-    return PlaceOnAnchor(track, change, anchor, place.offset, place.recordOffset, place.replace) ? 1 : 0;
+    return PlaceOnAnchor(at.Track(), change, at.Anchor(), place.offset, place.recordOffset, place.replace) ? 1 : 0;
 }
 
 }  // namespace
 
-int AddVolumeAt(LinkedMidiDoc& doc, CMidiTrack& track, MidiNode anchor, const ScoreController& place,
-                std::uint8_t volume) {
-    return AddController(doc, track, anchor, place, kVolumeController, static_cast<std::uint8_t>(volume & 0x7F));
+int ScoreMidi_AddVolume(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t anchor,
+                        const ScoreController& place, std::uint8_t volume) {
+    return AddController(header, data, scorePart, part, anchor, place, kVolumeController,
+                         static_cast<std::uint8_t>(volume & 0x7F));
 }
 
-int AddPedalAt(LinkedMidiDoc& doc, CMidiTrack& track, MidiNode anchor, const ScoreController& place, bool down) {
-    return AddController(doc, track, anchor, place, kSustainController, down ? 127 : 0);
+int ScoreMidi_AddPedal(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t anchor,
+                       const ScoreController& place, bool down) {
+    return AddController(header, data, scorePart, part, anchor, place, kSustainController, down ? 127 : 0);
 }
 
 }  // namespace lyr

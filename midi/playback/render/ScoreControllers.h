@@ -5,12 +5,15 @@
 
 #include <cstdint>
 
-#include "midi/sequencer/HandleList.h"
+#include "store/blocks/ScoreBlocks.h"
 
 namespace lyr {
 
-class CMidiTrack;
-class LinkedMidiDoc;
+// The controllers the score sets.
+inline constexpr std::uint8_t kVolumeController = 7;
+inline constexpr std::uint8_t kPanController = 10;
+inline constexpr std::uint8_t kSustainController = 64;
+inline constexpr std::uint8_t kAllNotesOffController = 123;
 
 struct ScoreController {
     std::uint16_t recordOffset = 0;
@@ -21,9 +24,12 @@ struct ScoreController {
 };
 
 // Control Change 7 with the volume; Control Change 64 with 127 for a pedal
-// down and 0 for a pedal up. 1 when inserted; 0 for a missing anchor.
-int AddVolumeAt(LinkedMidiDoc& doc, CMidiTrack& track, MidiNode anchor, const ScoreController& place,
-                std::uint8_t volume);
-int AddPedalAt(LinkedMidiDoc& doc, CMidiTrack& track, MidiNode anchor, const ScoreController& place, bool down);
+// down and 0 for a pedal up, at (anchor tick + offset, at least 0) in the
+// track of (score part, part). 1 when inserted; 0 without a link or track
+// and for an id that names no anchor.
+int ScoreMidi_AddVolume(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t anchor,
+                        const ScoreController& place, std::uint8_t volume);
+int ScoreMidi_AddPedal(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t anchor,
+                       const ScoreController& place, bool down);
 
 }  // namespace lyr

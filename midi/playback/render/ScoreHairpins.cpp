@@ -17,12 +17,16 @@ CHairpinEvent* VoiceHairpin(CMidiEvent* event, std::uint8_t voice) {
 
 }  // namespace
 
-int CloseVoiceHairpinsAt(CMidiTrack& track, MidiNode anchorNode, MidiNode end, std::uint8_t voice) {
-    CScoreAnchor* anchor = AnchorAt(track, anchorNode);
+int ScoreMidi_CloseVoiceHairpins(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t anchorId,
+                                 std::uint16_t endId, std::uint8_t voice) {
+    PartAnchor at(header, data, scorePart, part, anchorId);
+    CScoreAnchor* anchor = at ? at.Anchor() : nullptr;
     if (!anchor) return 0;
     if (voice > 7 || (anchor->m_bySpanBits >> voice & 1u) == 0) return 1;
+    CMidiTrack& track = at.Track();
+    const CScoreAnchor* end = AnchorById(&track, endId);
 
-    MidiNode pos = anchorNode;
+    MidiNode pos = anchor->m_nNode;
     track.StepEvent(pos, false);
     while (CMidiEvent* event = track.StepEvent(pos, false)) {
         CHairpinEvent* hairpin = VoiceHairpin(event, voice);
@@ -32,11 +36,10 @@ int CloseVoiceHairpinsAt(CMidiTrack& track, MidiNode anchorNode, MidiNode end, s
         }
     }
 
-    const MidiNode stop = end == kEndNode ? kNoNode : end;
     bool started = false;
-    pos = anchorNode;
-    for (MidiNode here = pos; CMidiEvent* event = track.StepEvent(pos, true); here = pos) {
-        if (stop != kNoNode && here == stop) break;
+    pos = anchor->m_nNode;
+    while (CMidiEvent* event = track.StepEvent(pos, true)) {
+        if (end && event == end) break;
         CHairpinEvent* hairpin = VoiceHairpin(event, voice);
         if (!hairpin) continue;
         started = started || hairpin->IsSpanStart();

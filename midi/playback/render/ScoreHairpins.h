@@ -4,16 +4,15 @@
 
 #include <cstdint>
 
-#include "midi/sequencer/HandleList.h"
+#include "store/blocks/ScoreBlocks.h"
 
 namespace lyr {
 
-class CMidiTrack;
-
 // When the anchor's hairpin voices hold the voice: the voice's last hairpin
-// start before the anchor and its hairpins from the anchor to `end`
-// (kNoNode or kEndNode: the track's end), from the first start on, grade
-// the voice again. Other objects are left alone. 0 for a missing anchor.
-int CloseVoiceHairpinsAt(CMidiTrack& track, MidiNode anchor, MidiNode end, std::uint8_t voice);
+// start before the anchor and its hairpins from the anchor to the anchor
+// `end` (0: the track's end), from the first start on, grade the voice
+// again. Other objects are left alone. 1; 0 without a link, track or anchor.
+int ScoreMidi_CloseVoiceHairpins(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t anchor,
+                                 std::uint16_t end, std::uint8_t voice);
 
 }  // namespace lyr

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "midi/playback/link/LinkedMidiDoc.h"
+#include "midi/playback/render/AnchorAttributes.h"
 #include "midi/playback/render/AnchorPlacement.h"
 #include "midi/sequencer/MidiNoteEvent.h"
 #include "midi/sequencer/MidiTrack.h"
@@ -17,21 +18,10 @@
 namespace lyr {
 namespace {
 
-// Bit 6 of an anchor's state byte: grace notes lead into its measure.
-constexpr std::uint8_t kGraceAtStart = 0x40;
-
 std::uint8_t ShiftedKey(const ScoreNote& note) {
     const int bits = note.octaveBits >> (2 * (note.voice & 3)) & 3;
     const int shift = bits == 3 ? 12 : bits == 1 ? -12 : 0;
     return static_cast<std::uint8_t>(std::clamp(static_cast<int>(note.pitch & 0xFF) + shift, 0, 127));
-}
-
-// From the anchor on, the first anchor with grace notes at its start whose
-// next anchor lies at another tick; null when none.
-CScoreAnchor* MarkedAnchorFrom(CScoreAnchor* anchor) {
-    for (; anchor; anchor = anchor->m_pNextAnchor)
-        if ((anchor->m_byMode & kGraceAtStart) && anchor->GetNeighbourDistance(false) != 0) return anchor;
-    return nullptr;
 }
 
 // Legato: the note reaches over the first barline after it, never over a
@@ -44,7 +34,7 @@ std::int32_t LegatoDuration(CScoreAnchor* anchor, std::int32_t start, std::int32
     const std::int32_t barline = next->GetAbsTime();
     for (; next && next->GetAbsTime() < end; next = next->m_pNextAnchor) {
         if (next->GetAbsTime() == barline) {
-            next->m_byState |= kLegatoOverBarline;
+            next->m_byState |= kAnchorContinuation;
         } else {
             return next->GetAbsTime() - start;
         }
@@ -103,19 +93,8 @@ std::uint8_t TiedKey(const CMidiTrack& track, std::uint8_t key, std::uint8_t slo
     return key;
 }
 
-}  // namespace
-
-int AddNoteAt(LinkedMidiDoc& doc, CMidiTrack& track, MidiNode anchorNode, MidiNode secondAnchorNode,
+int AddNoteAt(LinkedMidiDoc& doc, CMidiTrack& track, CScoreAnchor* anchor, CScoreAnchor* owner,
               const ScoreNote& request) {
-    CScoreAnchor* anchor = AnchorAt(track, anchorNode);
-    if (anchorNode != kNoNode && !anchor) return 0;
-    CScoreAnchor* owner = anchor;
-    if (request.secondAnchorForm) {
-        CScoreAnchor* second = AnchorAt(track, secondAnchorNode);
-        if (!second) return 0;
-        if (CScoreAnchor* marked = MarkedAnchorFrom(second)) owner = marked;
-    }
-
     CNoteEvent note(CNoteEvent::kOn, request.voice);
     const std::uint8_t slot = track.AddVoiceKey(request.voice, request.instrument, doc.ColorMode());
     note.m_byChannel = slot;
@@ -157,6 +136,21 @@ int AddNoteAt(LinkedMidiDoc& doc, CMidiTrack& track, MidiNode anchorNode, MidiNo
     if (request.accent) doc.WriteNoteVelocityToScore(*on);
     if (request.preview) doc.PreviewNote(track.m_awRoutes[slot], on->m_byPitch, on->m_byVelocity, end - start);
     return 1;
+}
+
+}  // namespace
+
+int ScoreMidi_AddNote(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t anchorId,
+                      std::uint16_t secondAnchorId, const ScoreNote& note) {
+    PartAnchor at(header, data, scorePart, part, anchorId);
+    if (!at) return 0;
+    CScoreAnchor* owner = at.Anchor();
+    if (note.secondAnchorForm) {
+        if (!AnchorById(&at.Track(), secondAnchorId)) return 0;
+        const std::uint16_t marked = ScoreMidi_FindMarkedAnchor(header, data, scorePart, part, secondAnchorId);
+        if (marked) owner = AnchorById(&at.Track(), marked);
+    }
+    return AddNoteAt(at.Doc(), at.Track(), at.Anchor(), owner, note);
 }
 
 }  // namespace lyr

@@ -5,12 +5,9 @@
 
 #include <cstdint>
 
-#include "midi/sequencer/HandleList.h"
+#include "store/blocks/ScoreBlocks.h"
 
 namespace lyr {
-
-class CMidiTrack;
-class LinkedMidiDoc;
 
 struct ScoreNote {
     // Duration word: a whole measure of the anchor's time signature.
@@ -37,13 +34,12 @@ struct ScoreNote {
     bool preview = false;
 };
 
-// The anchor's measure bits: bit 3 of an anchor's state says that a legato
-// note runs on over its barline.
-constexpr std::uint8_t kLegatoOverBarline = 0x08;
-
-// Adds the note to the part track; `anchor` (kNoNode: none, ticks from 0)
-// gives its time, `secondAnchor` in the second-anchor form where it hangs.
-// 1 when the note was added; 0 for a missing anchor or a note of no length.
-int AddNoteAt(LinkedMidiDoc& doc, CMidiTrack& track, MidiNode anchor, MidiNode secondAnchor, const ScoreNote& note);
+// Adds the note to the track of (score part, part); the anchor's id (0:
+// none, the ticks count from 0) gives its time, in the second-anchor form
+// the marked anchor from `secondAnchor` on is where it hangs. 1 when the
+// note was added; 0 without a link or track, for an id that names no
+// anchor, and for a note of no length.
+int ScoreMidi_AddNote(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t anchor,
+                      std::uint16_t secondAnchor, const ScoreNote& note);
 
 }  // namespace lyr

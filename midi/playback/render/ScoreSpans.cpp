@@ -60,9 +60,12 @@ void MovePartner(CHairpinEvent& moved, CScoreAnchor* anchor, std::int32_t tick, 
 
 }  // namespace
 
-int AddSpanPairAt(CMidiTrack& track, MidiNode anchorNode, const ScoreSpan& span) {
-    CScoreAnchor* anchor = AnchorAt(track, anchorNode);
-    if (anchorNode != kNoNode && !anchor) return 0;
+int ScoreMidi_AddSpanPair(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t anchorId,
+                          const ScoreSpan& span) {
+    PartAnchor at(header, data, scorePart, part, anchorId);
+    if (!at) return 0;
+    CMidiTrack& track = at.Track();
+    CScoreAnchor* anchor = at.Anchor();
     const std::uint8_t other = span.level ? span.level : span.code == kLowLevel ? kHighLevel : kLowLevel;
     const std::int32_t base = anchor ? anchor->GetAbsTime() : 0;
     const auto tick = static_cast<std::int32_t>(
@@ -94,23 +97,26 @@ int AddSpanPairAt(CMidiTrack& track, MidiNode anchorNode, const ScoreSpan& span)
     return 1;
 }
 
-int AddRampAt(CMidiTrack& track, MidiNode anchorNode, const ScoreRamp& request) {
-    CScoreAnchor* anchor = AnchorAt(track, anchorNode);
-    if (anchorNode != kNoNode && !anchor) return 0;
+int ScoreMidi_AddScoreObject6(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t anchorId,
+                              const ScoreRamp& request) {
+    PartAnchor at(header, data, scorePart, part, anchorId);
+    if (!at) return 0;
     CVelocityRampEvent ramp(request.startLevel, request.endLevel, request.length > 0 ? request.length : 0);
-    auto* placed = AsVelocityRamp(PlaceOnAnchor(track, ramp, anchor, request.offset, request.recordOffset, request.replace));
+    auto* placed = AsVelocityRamp(
+        PlaceOnAnchor(at.Track(), ramp, at.Anchor(), request.offset, request.recordOffset, request.replace));
     if (!placed) return 0;
     placed->Apply(CHairpinEvent::kNoVoice, false);
     return 1;
 }
 
-int AddLyricAt(CMidiTrack& track, MidiNode anchorNode, std::uint16_t recordOffset, bool replace, std::int32_t offset,
-               const std::string& text) {
-    CScoreAnchor* anchor = AnchorAt(track, anchorNode);
-    if (anchorNode != kNoNode && !anchor) return 0;
+int ScoreMidi_AddLyric(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t anchorId,
+                       std::uint16_t recordOffset, bool replace, std::int32_t offset, const std::string& text) {
+    PartAnchor at(header, data, scorePart, part, anchorId);
+    if (!at) return 0;
+    CMidiTrack& track = at.Track();
     CMetaEvent lyric(CMetaEvent::kLyric, static_cast<std::uint32_t>(text.size()),
                      reinterpret_cast<const std::uint8_t*>(text.data()));
-    if (!PlaceOnAnchor(track, lyric, anchor, offset, recordOffset, replace)) return 0;
+    if (!PlaceOnAnchor(track, lyric, at.Anchor(), offset, recordOffset, replace)) return 0;
 
     MidiNode pos = track.m_objects.Head();
     while (const CMidiEvent* event = track.StepEvent(pos, true)) {

@@ -7,11 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "midi/sequencer/HandleList.h"
+#include "store/blocks/ScoreBlocks.h"
 
 namespace lyr {
-
-class CMidiTrack;
 
 // One hairpin mark: its opening or its closing.
 struct ScoreSpan {
@@ -30,8 +28,10 @@ struct ScoreSpan {
 // lone other end of a re-rendered hairpin completes it there, and the pair
 // grades its voice; otherwise the mark makes an open pair at its tick, the
 // start first for an opening mark, the end first for a closing one. 1 when
-// placed; 0 for a missing anchor.
-int AddSpanPairAt(CMidiTrack& track, MidiNode anchor, const ScoreSpan& span);
+// placed; 0 without a link or track and for an id that names no anchor
+// (as for the operations below).
+int ScoreMidi_AddSpanPair(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t anchor,
+                          const ScoreSpan& span);
 
 // A crescendo text: a velocity ramp from one level to the other over
 // `length` ticks from (anchor tick + offset), graded at once.
@@ -43,12 +43,13 @@ struct ScoreRamp {
     std::int32_t offset = 0;
     std::int32_t length = 0;
 };
-int AddRampAt(CMidiTrack& track, MidiNode anchor, const ScoreRamp& ramp);
+int ScoreMidi_AddScoreObject6(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t anchor,
+                              const ScoreRamp& ramp);
 
 // A Lyric event with the text at (anchor tick + offset); the track gets an
 // empty Lyric event at tick 0 unless one is there, so that the karaoke view
-// shows its lyrics from the start. 1 when placed; 0 for a missing anchor.
-int AddLyricAt(CMidiTrack& track, MidiNode anchor, std::uint16_t recordOffset, bool replace, std::int32_t offset,
-               const std::string& text);
+// shows its lyrics from the start.
+int ScoreMidi_AddLyric(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t anchor,
+                       std::uint16_t recordOffset, bool replace, std::int32_t offset, const std::string& text);
 
 }  // namespace lyr
