@@ -9,6 +9,7 @@
 
 #include "midi/document/MidiDocumentSeams.h"
 #include "midi/playback/render/OutputSlots.h"
+#include "midi/playback/render/ScoreNotes.h"
 #include "midi/sequencer/MidiChannelEvent.h"
 #include "tests/midi/playback/render/ChannelEventsFixture.h"
 
@@ -154,6 +155,22 @@ TEST_F(OutputSlotsTest, TheConsoleRowsOfTheNewAndTheOldChannelAreRefreshed) {
     setup.port = 1;
     ASSERT_EQ(ScoreMidi_SetInstrument(header, data, 0, 0, setup), 1);
     EXPECT_EQ(console.rows, (std::vector<std::array<int, 3>>{{0x15, 2, 14}, {3, 2, 14}}));
+}
+
+// Two staves of one instrument often share a channel: the score's choice
+// holds when their notes come, though another track plays on it.
+TEST_F(OutputSlotsTest, PartsTheScorePutsOnOneChannelKeepIt) {
+    ScoreInstrument setup;
+    setup.channel = 4;
+    setup.program = 12;
+    ASSERT_EQ(ScoreMidi_SetInstrument(header, data, 0, 0, setup), 1);
+    ASSERT_EQ(ScoreMidi_SetInstrument(header, data, 0, 1, setup), 1);
+    ScoreNote note;
+    note.duration = 96;
+    ASSERT_EQ(ScoreMidi_AddNote(header, data, 0, 0, 0, 0, note), 1);
+    ASSERT_EQ(ScoreMidi_AddNote(header, data, 0, 1, 0, 0, note), 1);
+    EXPECT_EQ(Track(0).m_awRoutes[0], 4);
+    EXPECT_EQ(Track(1).m_awRoutes[0], 4);
 }
 
 TEST_F(OutputSlotsTest, SlotsNamesAndWhatIsRefused) {
