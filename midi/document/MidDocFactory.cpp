@@ -1,6 +1,7 @@
 #include "midi/document/MidDocFactory.h"
 
 #include "midi/document/MidDoc.h"
+#include "midi/playback/link/LinkedMidiDoc.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/WinApp.h"
 

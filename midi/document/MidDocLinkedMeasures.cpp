@@ -2,6 +2,7 @@
 
 #include "midi/document/MidDoc.h"
 #include "midi/document/MidDocLinked.h"
+#include "midi/sequencer/MidiPlayer.h"
 
 namespace lyr {
 

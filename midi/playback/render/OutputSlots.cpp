@@ -8,6 +8,7 @@
 #include "midi/playback/render/ScoreControllers.h"
 #include "midi/playback/render/ScoreMidiTracks.h"
 #include "midi/sequencer/ChannelWords.h"
+#include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiTrack.h"
 #include "platform/midi/TimerEntries.h"
 
