@@ -47,8 +47,8 @@ void Link(CHairpinEvent& a, CHairpinEvent& b) {
     b.SetPartner(&a);
 }
 
-// Moves the waiting partner made with `other` to the mark's tick, under the
-// mark's anchor, at the mark's level.
+// The placeholder an open pair holds for this mark becomes it: moved to the
+// mark's tick under the mark's anchor, at the mark's level.
 void MovePartner(CHairpinEvent& moved, CScoreAnchor* anchor, std::int32_t tick, const ScoreSpan& span) {
     moved.UndoRecordChange(nullptr);
     moved.SetParent(anchor, false, true);
@@ -74,7 +74,6 @@ int ScoreMidi_AddSpanPair(ScoreHeader header, ScoreData data, int scorePart, int
     if (CHairpinEvent* waiting = WaitingOtherEnd(track, span, tick)) {
         auto* made = AsHairpin(waiting->m_pPartner);
         if (made) {
-            // The open pair's placeholder for this mark becomes it.
             MovePartner(*made, anchor, tick, span);
         } else {
             CHairpinEvent mark(span.start, span.voice, span.key, span.code);
