@@ -1,10 +1,11 @@
 // A track slot's channel key when the slot is first used: moved off the
 // keys other tracks play on, and its channel entry primed from the track's
-// previous slot (or the previous track) so that it sounds the same.
+// previous slot (or the previous track) so that it sounds the same. The
+// tracks of a score's rendering keep the channels the score gives them.
 
 #include <algorithm>
 
-#include "midi/document/ChannelWords.h"
+#include "midi/sequencer/ChannelWords.h"
 #include "midi/document/MidDoc.h"
 
 namespace lyr {
@@ -38,6 +39,9 @@ int HighestUsedSlot(const CMidiTrack& track) {
 
 void CMidDoc::AllocateChannelKey(CMidiTrack& track, int slot) {
     if (slot < 0 || slot > 15) return;
+    // A score's rendering routes its voices where the score says: two
+    // staves of one instrument share their channel.
+    if (m_bLinked) return;
     // A track being read from a file is not in the song yet: its channels
     // stay as the file has them (two drum tracks both play on channel 10).
     const bool inSong = track.m_nNumber >= 0 ? m_Song.GetTrack(track.m_nNumber) == &track

@@ -5,7 +5,7 @@
 #include <bit>
 
 #include "midi/document/MidDoc.h"
-#include "midi/document/ChannelWords.h"
+#include "midi/sequencer/ChannelWords.h"
 #include "midi/document/MidiDeviceDialogs.h"
 #include "midi/document/MidiDeviceTables.h"
 #include "midi/document/MidiDocumentSeams.h"

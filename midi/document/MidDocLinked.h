@@ -38,6 +38,16 @@ public:
     int PartCount(int scorePart) const override;
     void StopPlayer() override;
 
+    // Channel events.
+    int ColorMode() override;
+    MidiChannelEntry* ChannelEntry(int key) override;
+    std::uint16_t SoloKey() const override;
+    void SoloChannel(std::uint16_t key) override;
+    void EndSolo() override;
+    void ConsoleUpdateRows(int key, int firstColumn, int lastColumn) override;
+    void WriteNoteVelocityToScore(const CMidiEvent& note) override;
+    bool PreviewNote(std::uint16_t key, std::uint8_t pitch, std::uint8_t velocity, std::int32_t ticks) override;
+
     // Link table.
     void MakeCurrent() override;
     void SendTimeBase() override;

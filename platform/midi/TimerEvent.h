@@ -32,6 +32,7 @@ constexpr std::uint8_t kTransposition = 0x82;  // channel key in bits 12-23 (0xF
 constexpr std::uint8_t kLeftVolume = 0x83;     // output device in bits 12-23, a percentage in 0-7
 constexpr std::uint8_t kRightVolume = 0x84;
 constexpr std::uint8_t kGeneralVolume = 0x85;
+constexpr std::uint32_t kEveryChannel = 0xFFF;
 constexpr std::uint8_t kResend = 0x86;        // before and after a full resend of the channels' states
 constexpr std::uint8_t kRate = 0x87;         // ticks per second in bits 8-23
 constexpr std::uint8_t kDivision = 0x88;     // ticks per whole note in bits 8-23

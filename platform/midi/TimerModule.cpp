@@ -159,7 +159,8 @@ void TimerModule::StopNote(std::uint8_t channel, std::uint8_t key, std::uint8_t 
     // Only where the note sounds.
     std::uint32_t mask = 0;
     for (std::size_t slot = 0; slot < m_sounding.size() && slot < 32; ++slot) {
-        if (m_sounding[slot].test((channel & 0x0Fu) * 128u + (key & 0x7Fu))) mask |= 1u << slot;
+        const std::uint8_t sounding = TransposedLocked(slot, channel, static_cast<std::uint8_t>(key & 0x7F));
+        if (m_sounding[slot].test((channel & 0x0Fu) * 128u + sounding)) mask |= 1u << slot;
     }
     SendLocked(0x80u | (channel & 0x0Fu) | (key & 0x7Fu) << 8 | (velocity & 0x7Fu) << 16, mask, m_clock.Now());
 }
@@ -225,15 +226,19 @@ std::uint32_t TimerModule::MaskOfLocked(std::uint32_t word) const {
 void TimerModule::SendLocked(std::uint32_t word, std::uint32_t mask, std::int64_t time) {
     const std::uint8_t status = Status(word);
     if (status < 0x80) return;  // not a MIDI message (lyric passes)
-    const std::uint32_t message = word & 0x00FFFFFFu;
-    const std::size_t key = (status & 0x0Fu) * 128u + (word >> 8 & 0x7Fu);
+    const std::uint8_t channel = status & 0x0Fu;
     const bool noteOn = (status & 0xF0) == 0x90 && (word >> 16 & 0x7F) != 0;
     const bool noteOff = (status & 0xF0) == 0x80 || ((status & 0xF0) == 0x90 && !noteOn);
+    // Notes and key pressure sound at the channel's transposition.
+    const bool keyed = noteOn || noteOff || (status & 0xF0) == 0xA0;
     for (std::size_t slot = 0; slot < m_outputs.size() && slot < 32; ++slot) {
         if (!(mask >> slot & 1u) || !m_outputs[slot]) continue;
-        m_outputs[slot]->Send(message, time);
-        if (noteOn) m_sounding[slot].set(key);
-        if (noteOff) m_sounding[slot].reset(key);
+        const std::uint8_t key = keyed ? TransposedLocked(slot, channel, static_cast<std::uint8_t>(word >> 8 & 0x7F))
+                                       : static_cast<std::uint8_t>(word >> 8 & 0x7F);
+        m_outputs[slot]->Send((word & 0x00FF00FFu) | std::uint32_t{key} << 8, time);
+        const std::size_t bit = channel * 128u + key;
+        if (noteOn) m_sounding[slot].set(bit);
+        if (noteOff) m_sounding[slot].reset(bit);
     }
 }
 

@@ -121,10 +121,12 @@ public:
         friend bool operator==(const DeviceVolumes&, const DeviceVolumes&) = default;
     };
     DeviceVolumes OutputVolumes(int device) const;
-    int Transposition(int key) const;
     std::uint16_t PlayFlags() const;
     // Whether a channel key (port << 4 | channel) is muted.
     bool IsMuted(int key) const;
+    // The halftones the notes of a channel key are moved by (command 0x82),
+    // and for key 0xFFF those every channel's are moved by besides.
+    int Transposition(int key) const;
 
     // Work due by now; the time the module wants to run next (kNever: idle).
     std::int64_t Service();
@@ -154,6 +156,9 @@ private:
     int KeyOfLocked(std::uint32_t word) const;
     std::uint32_t MaskOfLocked(std::uint32_t word) const;
     void ApplyMuteLocked(int key, bool muted, std::int64_t time);
+    void ApplyTranspositionLocked(int key, std::int8_t halftones, std::int64_t time);
+    // The key a note of the channel sounds as on the output slot.
+    std::uint8_t TransposedLocked(std::size_t slot, std::uint8_t channel, std::uint8_t key) const;
     // Metronome clicks due by now; the time of the next one (kNever: none).
     std::int64_t ClickLocked(std::int64_t now);
     std::uint32_t MetronomeMaskLocked() const;
@@ -208,11 +213,14 @@ private:
 
     // Channel keys muted (0x81, flag bit 7); 0x86 brackets a full resend.
     std::bitset<512> m_muted;
+    // Halftones by channel key (0x82); the notes of every channel move by
+    // the general one besides. A change ends what sounds first.
+    std::array<std::int8_t, 512> m_transpose{};
+    std::int8_t m_transposeAll = 0;
     bool m_resending = false;
 
     // Port setup.
     std::array<DeviceVolumes, 32> m_deviceVolumes{};
-    std::array<std::int8_t, 512> m_transposition{};
 
     // Metronome.
     Metronome m_metronome;

@@ -149,11 +149,6 @@ TimerModule::DeviceVolumes TimerModule::OutputVolumes(int device) const {
                                                                              : DeviceVolumes{};
 }
 
-int TimerModule::Transposition(int key) const {
-    const std::lock_guard lock(m_mutex);
-    return key >= 0 && key < static_cast<int>(m_transposition.size()) ? m_transposition[static_cast<std::size_t>(key)] : 0;
-}
-
 std::uint16_t TimerModule::PlayFlags() const {
     const std::lock_guard lock(m_mutex);
     return m_flags;
@@ -162,6 +157,12 @@ std::uint16_t TimerModule::PlayFlags() const {
 bool TimerModule::IsMuted(int key) const {
     const std::lock_guard lock(m_mutex);
     return key >= 0 && key < static_cast<int>(m_muted.size()) && m_muted.test(static_cast<std::size_t>(key));
+}
+
+int TimerModule::Transposition(int key) const {
+    const std::lock_guard lock(m_mutex);
+    if (key == static_cast<int>(timer_word::kEveryChannel)) return m_transposeAll;
+    return key >= 0 && key < static_cast<int>(m_transpose.size()) ? m_transpose[static_cast<std::size_t>(key)] : 0;
 }
 
 }  // namespace lyr

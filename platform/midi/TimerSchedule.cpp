@@ -64,19 +64,16 @@ void TimerModule::CommandLocked(std::uint32_t word, std::uint32_t parameter, std
             ApplyMuteLocked(key, (argument & kMutedFlag) != 0, time);
             break;
         }
+        case kTransposition:
+            ApplyTranspositionLocked(static_cast<int>(argument >> 12 & 0xFFF), static_cast<std::int8_t>(argument & 0xFF),
+                                     time);
+            break;
         case kResend:
             // The table's channels are sent anew between two of these: a
             // channel is muted afterwards only when the resend says so.
             m_resending = !m_resending;
             if (m_resending) m_muted.reset();
             break;
-        case kTransposition: {
-            const std::uint32_t key = argument >> 12 & 0xFFF;
-            const auto halftones = static_cast<std::int8_t>(argument & 0xFF);
-            if (key == 0xFFF) m_transposition.fill(halftones);
-            else if (key < m_transposition.size()) m_transposition[key] = halftones;
-            break;
-        }
         case kLeftVolume:
         case kRightVolume:
         case kGeneralVolume: {
@@ -125,6 +122,24 @@ void TimerModule::ApplyMuteLocked(int key, bool muted, std::int64_t time) {
     if (key < 0 || key >= static_cast<int>(m_muted.size())) return;
     m_muted.set(static_cast<std::size_t>(key), muted);
     if (muted) SilenceChannelLocked(static_cast<std::size_t>(key >> 4), static_cast<std::uint8_t>(key & 0x0F), time);
+}
+
+void TimerModule::ApplyTranspositionLocked(int key, std::int8_t halftones, std::int64_t time) {
+    if (key == static_cast<int>(kEveryChannel)) {
+        if (halftones != m_transposeAll) SilenceLocked(time);
+        m_transposeAll = halftones;
+        return;
+    }
+    if (key < 0 || key >= static_cast<int>(m_transpose.size())) return;
+    std::int8_t& kept = m_transpose[static_cast<std::size_t>(key)];
+    if (halftones != kept) SilenceChannelLocked(static_cast<std::size_t>(key >> 4), static_cast<std::uint8_t>(key & 0x0F), time);
+    kept = halftones;
+}
+
+std::uint8_t TimerModule::TransposedLocked(std::size_t slot, std::uint8_t channel, std::uint8_t key) const {
+    const std::size_t entry = slot * 16 + (channel & 0x0Fu);
+    const int by = (entry < m_transpose.size() ? m_transpose[entry] : 0) + m_transposeAll;
+    return static_cast<std::uint8_t>(std::clamp(key + by, 0, 127));
 }
 
 std::int64_t TimerModule::Service() {

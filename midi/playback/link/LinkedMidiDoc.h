@@ -13,12 +13,14 @@
 
 namespace lyr {
 
+class CMidiEvent;
 class CMidiPlayer;
 class CMidiSong;
 class CWnd;
 class MidiPlayerHost;
 class MidiRecording;
 class MidiSequencerHooks;
+struct MidiChannelEntry;
 
 // The document's commands and states the link table forwards to (see
 // LinkedMidiDoc::Command); each answers 1 or 0.
@@ -89,6 +91,23 @@ public:
     virtual int PartCount(int scorePart) const = 0;
     // Stops the player when it plays.
     virtual void StopPlayer() = 0;
+
+    // Channel events.
+    // The track colour mode, which decides how voices share output slots.
+    virtual int ColorMode() = 0;
+    // The channel table's entry of a key (port << 4 | channel); null outside it.
+    virtual MidiChannelEntry* ChannelEntry(int key) = 0;
+    // The soloed key (4095: none); soloing one key mutes the others; ending
+    // the solo unmutes every channel.
+    virtual std::uint16_t SoloKey() const = 0;
+    virtual void SoloChannel(std::uint16_t key) = 0;
+    virtual void EndSolo() = 0;
+    virtual void ConsoleUpdateRows(int key, int firstColumn, int lastColumn) = 0;
+    // Writes a note's velocity into its record of the linked score.
+    virtual void WriteNoteVelocityToScore(const CMidiEvent& note) = 0;
+    // Sounds a note at once for as long as `ticks` last, when the player is
+    // idle; whether it sounded.
+    virtual bool PreviewNote(std::uint16_t key, std::uint8_t pitch, std::uint8_t velocity, std::int32_t ticks) = 0;
 
     // Link table.
     // Makes the document the sequencer's current one.

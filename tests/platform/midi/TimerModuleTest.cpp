@@ -214,5 +214,38 @@ TEST_F(TimerModuleTest, ImmediateMessagesAndCommands) {
     EXPECT_EQ(port1->Messages().size(), 2u);
 }
 
+// Command 0x82 moves the notes of one channel key, or with key 0xFFF of
+// every channel besides; a note-off finds the key its note-on sounded as,
+// and a change first ends what sounds on the channel.
+TEST_F(TimerModuleTest, TranspositionWordsMoveTheKeysOfTheirChannels) {
+    auto transpose = [&](std::uint32_t key, int halftones) {
+        module.MidiMessage(0x82000000u | key << 12 | static_cast<std::uint8_t>(halftones), 0);
+    };
+    transpose(0x001, -3);  // port 0, channel 1
+    transpose(0xFFF, 12);
+    EXPECT_EQ(module.Transposition(0x001), -3);
+    EXPECT_EQ(module.Transposition(0xFFF), 12);
+    EXPECT_EQ(module.Transposition(0x002), 0);
+    module.StartNote(1, 60, 90, 1);
+    module.StartNote(2, 120, 90, 1);  // held at 127
+    module.MidiMessage(0x00000000u | 0xA1u | 60u << 8 | 5u << 16, 0);  // key pressure moves too
+    module.MidiMessage(0x00000000u | 0xB1u | 60u << 8 | 5u << 16, 0);  // a controller does not
+    module.StopNote(1, 60, 0);
+    std::vector<std::uint32_t> words;
+    for (const RecordingOutput::Sent& sent : synth->Messages()) words.push_back(sent.word);
+    EXPECT_EQ(words, (std::vector<std::uint32_t>{0x91u | 69u << 8 | 90u << 16, 0x92u | 127u << 8 | 90u << 16,
+                                                 0xA1u | 69u << 8 | 5u << 16, 0xB1u | 60u << 8 | 5u << 16,
+                                                 0x81u | 69u << 8}));
+
+    // A new transposition ends the channel's sounding note at the key it sounds as.
+    synth->Clear();
+    transpose(0x002, 1);
+    transpose(0x002, 1);  // the same again ends nothing
+    transpose(0xFFF, 12);
+    std::vector<std::uint32_t> ended;
+    for (const RecordingOutput::Sent& sent : synth->Messages()) ended.push_back(sent.word);
+    EXPECT_EQ(ended, std::vector<std::uint32_t>{0x82u | 127u << 8});
+}
+
 }  // namespace
 }  // namespace lyr::test

@@ -66,7 +66,7 @@ TEST(LinkServicesTest, ThePortSetupSendsEachDevicesVolumesThenTheTransposition) 
                       (std::array<std::uint8_t, 2>{v, v}));
         }
         EXPECT_EQ(module.OutputVolumes(3), TimerModule::DeviceVolumes{});
-        for (int key : {0, 9, 0x1FF}) EXPECT_EQ(module.Transposition(key), -3) << key;
+        EXPECT_EQ(module.Transposition(0xFFF), -3);  // every channel moves by it
         EXPECT_EQ(linked.Doc().m_nGeneralTransposition, -3);
     }
     InstallTimerModule(nullptr);
