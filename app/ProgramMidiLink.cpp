@@ -49,7 +49,11 @@ int ProgramMidiLink::SetModifiedFlag(ScoreHeader header, ScoreData data, bool mo
 }
 
 void ProgramMidiLink::RefreshDoc(ScoreHeader header, ScoreData data, bool fromCommand) {
-    if (CMidDoc* midi = CMidDoc::FromLinked(MidiLink_Find(header, data))) midi->RefreshMidi(true, fromCommand);
+    LinkedMidiDoc* linked = MidiLink_Find(header, data);
+    // A closing score asks only about MIDI data edited on its own, not
+    // about what the score's rendering wrote.
+    if (!linked || (!fromCommand && linked->InSync())) return;
+    CMidDoc::FromLinked(linked)->RefreshMidi(true, fromCommand);
 }
 
 bool ProgramMidiLink::WriteSong(ScoreHeader header, ScoreData data, const std::string& path, int mode) {

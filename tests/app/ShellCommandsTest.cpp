@@ -259,6 +259,8 @@ TEST(NewMidiTest, EveryDocumentClosesAfterTheQuestionThenAMidiDocumentOfNoScoreI
     std::vector<int> scores;
     std::vector<int> madeWithoutScore;
     RunShell([&](CMainFrame&, CWinApp& app) {
+        // In front of the program's own link, which the start installs.
+        ScopedHook<MidiLinkHooks> linkInFront(MidiLinkSlot(), &link);
         RunCommand(app, ID_FILE_NEW);
         sink.shown.clear();
         sink.replies = {{MsgAnswer::Cancel, false}};
@@ -298,6 +300,8 @@ TEST(NewScoreSourcesTest, ConvertMidiToVovAndImportEachMakeANewScoreFromTheirSou
     std::uint32_t flagsAfter = 1;
     std::vector<std::string> titles;
     RunShell([&](CMainFrame&, CWinApp& app) {
+        // In front of the program's own link, which the start installs.
+        ScopedHook<MidiLinkHooks> linkInFront(MidiLinkSlot(), &link);
         RunCommand(app, ID_CONVERT_MIDI_TO_VOV);
         ScopedFileChooser chooser([&](const FileDialogRequest& request) {
             filter = request.filters.at(0).name + "|" + request.filters.at(0).patterns;
