@@ -10,9 +10,11 @@ namespace lyr {
 
 CView* ProgramMidiSeams::CreateView(int kind) {
     // The overview's kind shows a piano roll of the song until the overview exists.
-    if (kind == static_cast<int>(MidiViewKind::PianoRoll) || kind == static_cast<int>(MidiViewKind::Overview))
-        return new CMidView;
-    return nullptr;
+    return HasView(kind) ? new CMidView : nullptr;
+}
+
+bool ProgramMidiSeams::HasView(int kind) {
+    return kind == static_cast<int>(MidiViewKind::PianoRoll) || kind == static_cast<int>(MidiViewKind::Overview);
 }
 
 int ProgramMidiSeams::TrackViewTrack(const CView& view) {

@@ -12,6 +12,7 @@ class ProgramMidiSeams : public MidiDocumentSeams {
 public:
     CView* CreateView(int kind) override;
     bool HasViews() override { return true; }
+    bool HasView(int kind) override;
     int TrackViewTrack(const CView& view) override;
     int ViewKind(const CView& view) override;
     // The piano roll's window splits; the other kinds' do not.

@@ -2,6 +2,7 @@
 
 #include "document/EMFDoc.h"
 #include "midi/document/MidDoc.h"
+#include "midi/document/MidiDocumentSeams.h"
 #include "midi/playback/link/LinkedMidiDoc.h"
 #include "midi/playback/link/MidiDocNames.h"
 #include "midi/playback/link/MidiLinkPlayback.h"
@@ -70,6 +71,8 @@ int ProgramMidiLink::SetTempo(ScoreHeader header, ScoreData data, int bpm) {
 void ProgramMidiLink::OpenView(ScoreHeader header, ScoreData data, int kind, int track) {
     MidiLink_NewView(header, data, kind, track);
 }
+
+bool ProgramMidiLink::CanOpenView(int kind) { return MidiDocumentCalls().HasView(kind); }
 
 void ProgramMidiLink::ToggleDrumKitRecording(ScoreHeader header, ScoreData data, int track) {
     MidiLink_VirtualDrumKit(header, data, track < 0 ? kAnyTrack : track);

@@ -21,6 +21,7 @@ public:
     void PrepareImport(ScoreHeader header, ScoreData data) override;
     int SetTempo(ScoreHeader header, ScoreData data, int bpm) override;
     void OpenView(ScoreHeader header, ScoreData data, int kind, int track) override;
+    bool CanOpenView(int kind) override;
     void ToggleDrumKitRecording(ScoreHeader header, ScoreData data, int track) override;
     void EditDrumKit(ScoreHeader header, ScoreData data) override;
     void GetDrumKitState(ScoreHeader header, ScoreData data, bool* enabled, bool* checked) override;

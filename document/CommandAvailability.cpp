@@ -50,9 +50,7 @@ constexpr StructureDialogCommand kStructureDialogCommands[] = {
 };
 
 // The commands that work on the linked MIDI document.
-constexpr int kLinkedMidiCommands[] = {scorecmd::kNewMidiView, scorecmd::kMidiViewFirst,         scorecmd::kMidiViewFirst + 1,
-                                       scorecmd::kMidiViewFirst + 2, scorecmd::kMidiViewLast,     cmd::kRefreshMidi,
-                                       scorecmd::kDrumKitDefinition};
+constexpr int kLinkedMidiCommands[] = {scorecmd::kNewMidiView, cmd::kRefreshMidi, scorecmd::kDrumKitDefinition};
 
 template <class Test>
 void EnableWhen(CEMFDoc& doc, int id, Test test) {
@@ -74,6 +72,11 @@ void MapCommandAvailability(CEMFDoc& doc) {
     for (const StructureDialogCommand& command : kStructureDialogCommands)
         EnableWhen(doc, command.id, [dialog = command.dialog] { return HasStructureDialog(dialog); });
     for (const int id : kLinkedMidiCommands) EnableWhen(doc, id, [&doc] { return HasLinkedMidiDocument(doc); });
+    // Window > Piano Roll, Event List, Overview, Karaoke View: each once its kind of view exists.
+    for (UINT id = scorecmd::kMidiViewFirst; id <= scorecmd::kMidiViewLast; ++id) {
+        const int kind = static_cast<int>(id - scorecmd::kMidiViewFirst) + 1;
+        EnableWhen(doc, static_cast<int>(id), [&doc, kind] { return MidiLink().CanOpenView(kind) && HasLinkedMidiDocument(doc); });
+    }
     // The velocity lane's passes belong to notation editing.
     const auto velocityPasses = [] { return StructureCommands().HasVelocityPasses(); };
     EnableWhen(doc, cmd::kResetVelocity, velocityPasses);

@@ -61,6 +61,9 @@ public:
     virtual MidiConversionNames ConversionNames() { return {}; }
     // Converts that MIDI file into the new score; false when it fails.
     virtual bool ConvertMidiToScore(CEMFDoc* /*doc*/, ScoreData /*data*/) { return false; }
+    // Whether MIDI files can be converted into scores at all (Convert MIDI to
+    // VOV is disabled until they can).
+    virtual bool CanConvertMidi() { return false; }
     // Gives the linked MIDI document's song the tempo (beats per minute,
     // the absolute value counts); 0 without a link or with 0.
     virtual int SetTempo(ScoreHeader, ScoreData, int /*bpm*/) { return 0; }
@@ -68,6 +71,8 @@ public:
     // the view chooser, 1 Piano Roll, 2 Event List, 3 Overview, 4 Karaoke
     // View; track 127 for no particular track.
     virtual void OpenView(ScoreHeader, ScoreData, int /*kind*/, int /*track*/) {}
+    // Whether a view of the kind (1 to 4, as OpenView takes it) can be opened.
+    virtual bool CanOpenView(int /*kind*/) { return false; }
     // The virtual drum kit of the linked MIDI document: recording on play
     // switched for a track (127 any), its definition edited, and its state
     // for the menu item (enabled, checked).

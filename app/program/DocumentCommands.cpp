@@ -118,6 +118,8 @@ bool MidiWindowsExist() { return MidiDocumentCalls().HasViews(); }
 // a score, by score playback's link.
 bool CanMakeMidiDocument() { return MidiWindowsExist() && MidiLinkSlot().IsInstalled(); }
 
+bool CanConvertMidiFile() { return CanMakeMidiDocument() && MidiLink().CanConvertMidi(); }
+
 bool NewMidi(CWinApp& app) {
     // Checked before anything closes: the command may come posted or from a
     // key while its menu item is disabled.
@@ -179,14 +181,15 @@ void MapDocumentCommands(CWinApp& app) {
     app.MapCommand(ID_FILE_NEW_MIDI, [&app] { NewMidi(app); });
     app.MapCommand(ID_MIDI_INPUT, [&app] { NewMidi(app); });
     app.MapCommand(ID_CONVERT_MIDI_TO_VOV, [&app] {
-        if (!CanMakeMidiDocument()) return;
+        if (!CanConvertMidiFile()) return;
         app.m_nAppFlags |= appflag::kFromMidi;
         NewScoreDocument(app);
     });
     // Until the MIDI windows exist these commands are disabled wherever they
     // appear (menus, the toolbar's button, keys).
-    for (const UINT id : {ID_FILE_NEW_MIDI, ID_MIDI_INPUT, ID_CONVERT_MIDI_TO_VOV})
+    for (const UINT id : {ID_FILE_NEW_MIDI, ID_MIDI_INPUT})
         app.MapUpdate(id, [](CCmdUI& ui) { ui.Enable(CanMakeMidiDocument()); });
+    app.MapUpdate(ID_CONVERT_MIDI_TO_VOV, [](CCmdUI& ui) { ui.Enable(CanConvertMidiFile()); });
     app.MapCommand(scorecmd::kRecognize, [&app] { Recognize(app); });
     app.MapCommand(ID_FILE_IMPORT, [&app] { OnImport(app); });
     app.MapCommand(ID_CD_WRITER, [] { OnCdWriter(); });

@@ -57,6 +57,8 @@ MenuItem ConvertMidiItem();
 // disabled wherever they appear.
 bool MidiWindowsExist();
 bool CanMakeMidiDocument();
+// And MIDI files can be converted into scores.
+bool CanConvertMidiFile();
 inline constexpr const char* kNoMidiWindowsText =
     "Cannot make a MIDI document:\nthis version of Lyrandelle has no MIDI document window yet.";
 

@@ -32,6 +32,9 @@ public:
     // built, and the templates take no file.
     virtual CView* CreateView(int /*kind*/) { return nullptr; }
     virtual bool HasViews() { return false; }
+    // Whether CreateView makes a view of the kind (commands that would open
+    // one are disabled until it does).
+    virtual bool HasView(int /*kind*/) { return false; }
     // The track a view of the document shows when it is a piano roll, a
     // controller view or an event list; 127 for every other view.
     virtual int TrackViewTrack(const CView& /*view*/) { return 127; }

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/MainFrame.h"
@@ -30,6 +31,7 @@
 #include "midi/playback/link/DrumSetKey.h"
 #include "midi/playback/link/MidiLinkTable.h"
 #include "model/score/EditScore.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/FrameWnd.h"
@@ -107,6 +109,15 @@ TEST_F(MidiLinkWiringTest, ANewScoresMidiDocumentIsNamedSavedShownAndClosedWithI
         EXPECT_NE(firstTrack.find(meter), std::string::npos);
         EXPECT_FALSE(midi->IsModified());
 
+        // Window > Piano Roll and Overview open (the overview's kind shows a
+        // piano roll); Event List and Karaoke View wait for their views.
+        for (const auto& [id, enabled] : {std::pair{scorecmd::kMidiViewFirst, true}, std::pair{scorecmd::kMidiViewFirst + 1, false},
+                                          std::pair{scorecmd::kMidiViewFirst + 2, true}, std::pair{scorecmd::kMidiViewLast, false}}) {
+            CCmdUI ui(id);
+            ASSERT_TRUE(score->DispatchOwn(id, CmdCode::UpdateUI, &ui)) << id;
+            EXPECT_EQ(ui.Enabled(), enabled) << id;
+        }
+
         // Window > Piano Roll and New MIDI View: windows of the linked document.
         ScoreCommand(*score, scorecmd::kMidiViewFirst);
         ASSERT_EQ(FrameCount(*midi), 1u);
@@ -124,6 +135,12 @@ TEST_F(MidiLinkWiringTest, ANewScoresMidiDocumentIsNamedSavedShownAndClosedWithI
 
 TEST_F(MidiLinkWiringTest, NewMidiMakesADocumentOfNoScore) {
     test::RunProgram([&](CWinApp& app, CMainFrame& frame) {
+        // New MIDI works; Convert MIDI to VOV waits for the conversion.
+        for (const auto& [id, enabled] : {std::pair{UINT{ID_FILE_NEW_MIDI}, true}, std::pair{UINT{ID_CONVERT_MIDI_TO_VOV}, false}}) {
+            CCmdUI ui(id);
+            ASSERT_TRUE(app.DispatchOwn(id, CmdCode::UpdateUI, &ui)) << id;
+            EXPECT_EQ(ui.Enabled(), enabled) << id;
+        }
         FindMenuAction(frame.menuBar(), ID_FILE_NEW_MIDI)->trigger();
         QTest::qWait(5);
         ASSERT_EQ(app.CountOpenDocuments(kMaskMidi), 1);
@@ -142,6 +159,7 @@ public:
     explicit AnsweringScoreSide(MidiDocumentSeams& program) : m_program(program) {}
     CView* CreateView(int kind) override { return m_program.CreateView(kind); }
     bool HasViews() override { return true; }
+    bool HasView(int kind) override { return m_program.HasView(kind); }
     CFrameWnd* CreateFrame(int kind) override { return m_program.CreateFrame(kind); }
     ScoreHeader ScoreHeaderOf(const CDocument& document) override { return m_program.ScoreHeaderOf(document); }
     bool RenderScore(CMidDoc&, CDocument&) override { return ++renders, true; }

@@ -187,6 +187,7 @@ struct LinkRecorder : MidiLinkHooks {
         return nullptr;
     }
     void CloseScore(ScoreHeader header) override { closedWithoutScore += header ? 0 : 1; }
+    bool CanConvertMidi() override { return true; }
     bool ConvertMidiToScore(CEMFDoc*, ScoreData) override {
         ++conversions;
         flagsAtConversion = AfxGetApp()->m_nAppFlags;

@@ -2,16 +2,12 @@
 
 #include "midi/playback/link/LinkedMidiDoc.h"
 #include "midi/playback/link/MidiLinkTable.h"
+#include "midi/sequencer/ChannelWords.h"
 #include "platform/midi/TimerEntries.h"
+#include "platform/midi/TimerEvent.h"
 
 namespace lyr {
 namespace {
-
-constexpr std::uint32_t kLeftVolume = 0x83;
-constexpr std::uint32_t kRightVolume = 0x84;
-constexpr std::uint32_t kGeneralVolume = 0x85;
-constexpr std::uint32_t kTransposition = 0x82;
-constexpr std::uint32_t kEveryChannel = 0xFFF;
 
 std::uint32_t Word(std::uint32_t command, std::uint32_t key, std::uint8_t value) {
     return command << 24 | (key & 0xFFF) << 12 | value;
@@ -29,11 +25,11 @@ int MidiLink_SendPortSetup(ScoreHeader header, ScoreData data, std::span<const s
         if ((devices >> device & 1) == 0) continue;
         const std::uint8_t volume = volumes[next++];
         doc->SetDeviceVolume(static_cast<int>(device), volume);
-        for (std::uint32_t command : {kLeftVolume, kRightVolume, kGeneralVolume})
+        for (std::uint32_t command : {timer_word::kLeftVolume, timer_word::kRightVolume, timer_word::kGeneralVolume})
             MidiMessage(Word(command, device, volume), 0);
     }
     doc->SetGeneralTransposition(transposition);
-    MidiMessage(Word(kTransposition, kEveryChannel, static_cast<std::uint8_t>(transposition)), 0);
+    MidiMessage(ChannelTransposeWord(timer_word::kEveryChannel, transposition), 0);
     return 1;
 }
 
