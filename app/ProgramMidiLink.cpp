@@ -73,6 +73,8 @@ void ProgramMidiLink::OpenView(ScoreHeader header, ScoreData data, int kind, int
 }
 
 bool ProgramMidiLink::CanOpenView(int kind) { return MidiDocumentCalls().HasView(kind); }
+bool ProgramMidiLink::CanRefresh() { return MidiDocumentCalls().CanRenderScore(); }
+bool ProgramMidiLink::CanEditDrumKit() { return MidiDocumentCalls().HasVirtualDrumKitDialog(); }
 
 void ProgramMidiLink::ToggleDrumKitRecording(ScoreHeader header, ScoreData data, int track) {
     MidiLink_VirtualDrumKit(header, data, track < 0 ? kAnyTrack : track);

@@ -22,6 +22,8 @@ public:
     int SetTempo(ScoreHeader header, ScoreData data, int bpm) override;
     void OpenView(ScoreHeader header, ScoreData data, int kind, int track) override;
     bool CanOpenView(int kind) override;
+    bool CanRefresh() override;
+    bool CanEditDrumKit() override;
     void ToggleDrumKitRecording(ScoreHeader header, ScoreData data, int track) override;
     void EditDrumKit(ScoreHeader header, ScoreData data) override;
     void GetDrumKitState(ScoreHeader header, ScoreData data, bool* enabled, bool* checked) override;

@@ -50,7 +50,7 @@ constexpr StructureDialogCommand kStructureDialogCommands[] = {
 };
 
 // The commands that work on the linked MIDI document.
-constexpr int kLinkedMidiCommands[] = {scorecmd::kNewMidiView, cmd::kRefreshMidi, scorecmd::kDrumKitDefinition};
+constexpr int kLinkedMidiCommands[] = {scorecmd::kNewMidiView};
 
 template <class Test>
 void EnableWhen(CEMFDoc& doc, int id, Test test) {
@@ -72,6 +72,9 @@ void MapCommandAvailability(CEMFDoc& doc) {
     for (const StructureDialogCommand& command : kStructureDialogCommands)
         EnableWhen(doc, command.id, [dialog = command.dialog] { return HasStructureDialog(dialog); });
     for (const int id : kLinkedMidiCommands) EnableWhen(doc, id, [&doc] { return HasLinkedMidiDocument(doc); });
+    EnableWhen(doc, cmd::kRefreshMidi, [&doc] { return MidiLink().CanRefresh() && HasLinkedMidiDocument(doc); });
+    EnableWhen(doc, scorecmd::kDrumKitDefinition,
+               [&doc] { return MidiLink().CanEditDrumKit() && HasLinkedMidiDocument(doc); });
     // Window > Piano Roll, Event List, Overview, Karaoke View: each once its kind of view exists.
     for (UINT id = scorecmd::kMidiViewFirst; id <= scorecmd::kMidiViewLast; ++id) {
         const int kind = static_cast<int>(id - scorecmd::kMidiViewFirst) + 1;

@@ -49,6 +49,9 @@ public:
     // edited on its own, after asking whether to save it first (from a
     // command also offering to keep it; when a score closes, not).
     virtual void RefreshDoc(ScoreHeader, ScoreData, bool /*fromCommand*/) {}
+    // Whether RefreshDoc can render the score, and EditDrumKit has its dialog.
+    virtual bool CanRefresh() { return false; }
+    virtual bool CanEditDrumKit() { return false; }
     // Writes the linked MIDI document's song as a Standard MIDI File (mode:
     // its format plus 1) and clears its modified flag; false without a link
     // or when writing fails.

@@ -84,6 +84,8 @@ public:
     // Renders the whole score into the document again; false when nothing
     // was rendered.
     virtual bool RenderScore(CMidDoc& /*document*/, CDocument& /*score*/) { return false; }
+    // Whether RenderScore renders (Refresh MIDI is disabled until it does).
+    virtual bool CanRenderScore() { return false; }
     // Names a part of a score part of the score after a track.
     virtual void RenameScorePart(CDocument& /*score*/, int /*scorePart*/, int /*part*/, const std::string& /*name*/) {}
     // The score's views and graphical controllers show what was written back.
@@ -100,6 +102,8 @@ public:
     virtual bool RunDrumStyleDialog(CMidDoc& /*document*/) { return false; }
     // The Virtual Drum Kit Definition dialog on the document's key map
     // (computer key to drum key, 0 for none); false on Cancel, the map unchanged.
+    // Whether that dialog exists (its command is disabled until it does).
+    virtual bool HasVirtualDrumKitDialog() { return false; }
     virtual bool RunVirtualDrumKitDialog(CMidDoc& /*document*/, std::array<std::uint8_t, 256>& /*keyMap*/) {
         return false;
     }

@@ -14,6 +14,15 @@ namespace {
 
 int Percent(double score) { return static_cast<int>(score * 100); }
 
+// A flagged rest's score as a percentage; at or above its threshold the
+// rest takes the box its flags were measured in.
+bool AcceptFlaggedRest(double value, double threshold, const RECT& work, RECT& box, int& score) {
+    score = Percent(value);
+    if (value < threshold) return false;
+    box = work;
+    return true;
+}
+
 }  // namespace
 
 // Step 1 of the flagged rests: a line or beam crossing the box's foot goes.
@@ -156,10 +165,7 @@ bool CRestRecognizer::ScoreEighth(RECT& box, int& score) {
     const EighthFeatures& e = m_eighth;
     const std::array<double, 9> values = {e.H, e.A, e.CF, e.RF, e.flag.FH, e.flag.FW, e.flag.FF, e.SL, e.SW};
     m_eighth.score = ScoreByRules(kEighthRules, values);
-    score = Percent(m_eighth.score);
-    if (m_eighth.score < kEighthThreshold) return false;
-    box = work;
-    return true;
+    return AcceptFlaggedRest(m_eighth.score, kEighthThreshold, work, box, score);
 }
 
 bool CRestRecognizer::ScoreSixteenth(RECT& box, int& score) {
@@ -180,10 +186,7 @@ bool CRestRecognizer::ScoreSixteenth(RECT& box, int& score) {
     const std::array<double, 12> values = {f.H,        f.A,        f.CF,       f.RF,       f.upper.FH, f.upper.FW,
                                            f.upper.FF, f.lower.FH, f.lower.FW, f.lower.FF, f.SL,       f.SW};
     m_sixteenth.score = ScoreByRules(kSixteenthRules, values);
-    score = Percent(m_sixteenth.score);
-    if (m_sixteenth.score < kSixteenthThreshold) return false;
-    box = work;
-    return true;
+    return AcceptFlaggedRest(m_sixteenth.score, kSixteenthThreshold, work, box, score);
 }
 
 bool CRestRecognizer::ScoreThirtySecond(RECT& box, int& score) {
@@ -200,10 +203,7 @@ bool CRestRecognizer::ScoreThirtySecond(RECT& box, int& score) {
                                            f.upper.FW,  f.upper.FF,  f.middle.FH, f.middle.FW, f.middle.FF,
                                            f.lower.FH,  f.lower.FW,  f.lower.FF,  f.SL,        f.SW};
     m_thirtySecond.score = ScoreByRules(kThirtySecondRules, values);
-    score = Percent(m_thirtySecond.score);
-    if (m_thirtySecond.score < kThirtySecondThreshold) return false;
-    box = work;
-    return true;
+    return AcceptFlaggedRest(m_thirtySecond.score, kThirtySecondThreshold, work, box, score);
 }
 
 // The thirty-second rest's test with a fourth flag a spacing below its third.
@@ -222,10 +222,7 @@ bool CRestRecognizer::ScoreSixtyFourth(RECT& box, int& score) {
                                            f.upper.FF,  f.second.FH, f.second.FW, f.second.FF, f.third.FH,  f.third.FW,
                                            f.third.FF,  f.lower.FH,  f.lower.FW,  f.lower.FF,  f.SL,        f.SW};
     m_sixtyFourth.score = ScoreByRules(kSixtyFourthRules, values);
-    score = Percent(m_sixtyFourth.score);
-    if (m_sixtyFourth.score < kSixtyFourthThreshold) return false;
-    box = work;
-    return true;
+    return AcceptFlaggedRest(m_sixtyFourth.score, kSixtyFourthThreshold, work, box, score);
 }
 
 }  // namespace lyr

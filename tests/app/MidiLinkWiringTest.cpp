@@ -110,9 +110,11 @@ TEST_F(MidiLinkWiringTest, ANewScoresMidiDocumentIsNamedSavedShownAndClosedWithI
         EXPECT_FALSE(midi->IsModified());
 
         // Window > Piano Roll and Overview open (the overview's kind shows a
-        // piano roll); Event List and Karaoke View wait for their views.
+        // piano roll); Event List and Karaoke View wait for their views,
+        // Refresh MIDI for the score's rendering, Drum Kit Definition for its dialog.
         for (const auto& [id, enabled] : {std::pair{scorecmd::kMidiViewFirst, true}, std::pair{scorecmd::kMidiViewFirst + 1, false},
-                                          std::pair{scorecmd::kMidiViewFirst + 2, true}, std::pair{scorecmd::kMidiViewLast, false}}) {
+                                          std::pair{scorecmd::kMidiViewFirst + 2, true}, std::pair{scorecmd::kMidiViewLast, false},
+                                          std::pair{UINT{cmd::kRefreshMidi}, false}, std::pair{UINT{scorecmd::kDrumKitDefinition}, false}}) {
             CCmdUI ui(id);
             ASSERT_TRUE(score->DispatchOwn(id, CmdCode::UpdateUI, &ui)) << id;
             EXPECT_EQ(ui.Enabled(), enabled) << id;
@@ -163,6 +165,8 @@ public:
     CFrameWnd* CreateFrame(int kind) override { return m_program.CreateFrame(kind); }
     ScoreHeader ScoreHeaderOf(const CDocument& document) override { return m_program.ScoreHeaderOf(document); }
     bool RenderScore(CMidDoc&, CDocument&) override { return ++renders, true; }
+    bool CanRenderScore() override { return true; }
+    bool HasVirtualDrumKitDialog() override { return true; }
     int AskRefreshMidi(bool) override { return 7; }
     bool RunVirtualDrumKitDialog(CMidDoc&, std::array<std::uint8_t, 256>& keyMap) override {
         keyMap['Q'] = 38;
