@@ -260,6 +260,54 @@ TEST_F(MeasureCollectionTest, BeamAndTupletRecordsMarkTheirStems) {
     EXPECT_EQ(Work().tuplets[0].id, Slot(2).tuplets[0].id);
 }
 
+TEST_F(MeasureCollectionTest, StemAndNoteBytesBecomeSlotFlags) {
+    struct Case {
+        const char* name;
+        int stemBits;
+        int code;
+        int flagSide;  // stem byte 29
+        int glissando;  // stem byte 28
+        bool renderMark;
+        bool tiedOnward;
+        std::uint32_t flags;
+        int role;
+    };
+    const Case cases[] = {
+        {"up stem", 0x18, kQuarter, 0, 0, false, false, kSlotStemUp | kSlotSideUp, 0},
+        {"down stem", 0x14, kQuarter, 0, 0, false, false, kSlotStemDown | kSlotSideDown, 0},
+        {"up stem, swapped side", 0x18, kQuarter, 0x08, 0, false, false, kSlotStemUp | kSlotSideDown, 0},
+        {"whole note", 0x10, kWhole, 0, 0, false, false, kSlotStemless, 0},
+        {"rest", 0x00, kQuarter, 0, 0, false, false, kSlotRest, 0},
+        {"render mark", 0x18, kQuarter, 0, 0, true, false, kSlotStemUp | kSlotSideUp | kSlotRenderMark, 0},
+        {"tied onward", 0x18, kQuarter, 0, 0, false, true, kSlotStemUp | kSlotSideUp | kSlotTiedOn, 0},
+        {"glissando start", 0x18, kQuarter, 0, 0x80, false, false, kSlotStemUp | kSlotSideUp, kGlissandoStart},
+        {"glissando end", 0x18, kQuarter, 0, 0xC0, false, false, kSlotStemUp | kSlotSideUp, kGlissandoEnd},
+    };
+    BuildStaves();
+    Barline(2000);
+    std::vector<int> stems;
+    for (const Case& c : cases) {
+        const int chord = PokeChord(Find(tag::kBarl), 1);
+        const int stem = chord + TypeSize(kTypeVrte);
+        const int note = stem + TypeSize(kTypeStem);
+        Bytes(stem)[16] = static_cast<std::uint8_t>(c.code);
+        Bytes(stem)[18] = static_cast<std::uint8_t>(c.stemBits);
+        Bytes(stem)[28] = static_cast<std::uint8_t>(c.glissando);
+        Bytes(stem)[29] = static_cast<std::uint8_t>(c.flagSide);
+        if (c.renderMark) Bytes(stem)[5] |= 0x08;
+        if (c.tiedOnward) Bytes(note)[11] = 0x80;
+    }
+    ASSERT_EQ(CollectAt(Find(tag::kSbeg)), 1);
+    ASSERT_EQ(Work().positionCount, static_cast<int>(std::size(cases)));
+    for (int p = 0; p < Work().positionCount; ++p) {
+        const Case& c = cases[p];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Slot(p).flags, c.flags);
+        EXPECT_EQ(Slot(p).glissando, c.role);
+        EXPECT_EQ(Bytes(Slot(p).stem)[5] & 0x08, 0) << "the render mark is read once";
+    }
+}
+
 TEST_F(MeasureCollectionTest, StemlessSlotsTakeTheSideAwayFromTheirStemmedNeighbours) {
     constexpr int kUpStem = 0x10 | rec::stem::kStemUp;
     constexpr int kDownStem = 0x10 | rec::stem::kStemDown;
@@ -411,6 +459,47 @@ TEST_F(MeasureCollectionTest, TheRunningStateTravelsFromBarlineToBarline) {
     EXPECT_EQ(Slot(0).duration, 96 * kUnit);
 }
 
+TEST_F(MeasureCollectionTest, TrillsAndOttavasTravelOnToo) {
+    BuildStaves();
+    Note(300, 130);
+    const int barline = Barline(600);
+    Note(700, 130);
+    Note(800, 130);
+    const int trill = Mark(kTypeTril, 250, 900, 2);  // kind bits 0x02
+    Bytes(trill)[19] = 70;                           // rate
+    // An ottava (two octaves) of voice 1 from the first chord to the second
+    // measure's first (notation layout makes these lines; laid in by hand).
+    const int ottava = PutBefore(Find(tag::kVrte, 0), kTypeAll8);
+    Bytes(ottava)[20] = 0x00;
+    Bytes(ottava)[21] = 0x10;  // the word 4096
+    Bytes(ottava)[24] = 1;
+    Bytes(PutBefore(Find(tag::kVrte, 2), kTypeAllEnd))[18] = 1;
+    const int closing = Find(tag::kBarl);
+    ASSERT_GT(Find(tag::kTriEnd), Find(tag::kVrte, 2)) << "the trill ends after measure 2's last chord";
+    (void)barline;
+
+    ASSERT_EQ(CollectAt(Find(tag::kSbeg)), 1);
+    const std::uint8_t trilling = 0x02 | kTrillActive;
+    EXPECT_EQ(Position(0).trill[0], trilling);
+    EXPECT_EQ(Position(0).trillRate[3], 70);
+    EXPECT_EQ(Position(0).ottava, 3 << 2);
+    AnchorAttributes at;
+    ASSERT_EQ(ScoreMidi_GetAnchorAttributes(header, data, 0, Part(), AnchorOf(closing), at), 1);
+    EXPECT_EQ(at.voices.second[2], trilling);
+    EXPECT_EQ(at.voices.bytes[2], 70);
+    EXPECT_EQ(at.runningState, 3 << 2) << "the ottava bits";
+
+    ASSERT_EQ(CollectAt(closing), 1);
+    ASSERT_EQ(Work().positionCount, 2);
+    EXPECT_EQ(Position(0).trill[1], trilling) << "carried in";
+    EXPECT_EQ(Position(0).trillRate[1], 70);
+    EXPECT_EQ(Position(0).ottava, 3 << 2);
+    EXPECT_EQ(Position(1).ottava, 0) << "ended before the second chord";
+    EXPECT_EQ(Position(1).trill[1], trilling) << "the trill's last chord";
+    EXPECT_FALSE(Work().trills[1].trilling) << "closed";
+    EXPECT_EQ(ClosingVoiceArrays(Work()).second[1], 0);
+}
+
 TEST_F(MeasureCollectionTest, JumpFlagsGoToTheBarlineTheyStandBy) {
     BuildStaves();
     Note(300, 130);
@@ -523,6 +612,8 @@ TEST_F(MeasureCollectionTest, AnArpeggioOverTwoStavesPlacesTheOtherStavesNotesBe
         SCOPED_TRACE(c.staff);
         ASSERT_TRUE(OnStaff(c.staff));
         ASSERT_EQ(CollectAt(Find(tag::kSbeg)), 1);
+        EXPECT_EQ(Work().staff, c.staff);
+        EXPECT_EQ(Work().part, c.staff) << "the staff's part number";
         const WorkSlot& slot = Slot(0);
         ASSERT_EQ(slot.arpeggioCount, 2);
         EXPECT_EQ(std::vector<int>(slot.arpeggioOrder.begin(), slot.arpeggioOrder.begin() + 2), c.order);
