@@ -19,20 +19,20 @@ namespace lyr {
 
 namespace {
 
-bool IsBoundary(int type) { return type == kTypeBarl || type == kTypeSbeg || type == kTypeSend; }
+bool IsMeasureBoundary(int type) { return type == kTypeBarl || type == kTypeSbeg || type == kTypeSend; }
 
 // The record that opens the measure holding |offset| (see ScoreMidi_CollectMeasure).
 int OpeningRecord(const StaffStreamView& view, int offset) {
-    if (offset >= 0 && IsBoundary(view.TypeAt(offset))) return offset;
+    if (offset >= 0 && IsMeasureBoundary(view.TypeAt(offset))) return offset;
     const int before = std::abs(offset);
     int opening = 0;
     for (int at = 0, type = view.TypeAt(0); at >= 0 && at < before; at = view.NextRecord(at, type)) {
-        if (IsBoundary(type)) opening = at;
+        if (IsMeasureBoundary(type)) opening = at;
     }
     return opening;
 }
 
-constexpr std::uint32_t Opposite(std::uint32_t side) { return side == kSlotSideUp ? kSlotSideDown : kSlotSideUp; }
+constexpr std::uint32_t OppositeSide(std::uint32_t side) { return side == kSlotSideUp ? kSlotSideDown : kSlotSideUp; }
 
 // Breve and whole notes and rests take the side away from the stemmed
 // slots beside them in their chord; one between two sides has none.
@@ -43,12 +43,12 @@ void StemlessSides(WorkPosition& position) {
     std::uint32_t side = 0;
     for (WorkSlot& s : slots) {
         if (stemmed(s)) side = s.flags & kSlotSides;
-        else if (stemless(s) && side) s.flags |= Opposite(side);
+        else if (stemless(s) && side) s.flags |= OppositeSide(side);
     }
     side = 0;
     for (auto s = slots.rbegin(); s != slots.rend(); ++s) {
         if (stemmed(*s)) side = s->flags & kSlotSides;
-        else if (stemless(*s) && side) s->flags |= Opposite(side);
+        else if (stemless(*s) && side) s->flags |= OppositeSide(side);
     }
     for (WorkSlot& s : slots) {
         if (stemless(s) && (s.flags & kSlotSides) == kSlotSides) s.flags &= ~kSlotSides;

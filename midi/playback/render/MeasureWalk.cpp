@@ -20,7 +20,7 @@ constexpr std::uint8_t kSideSwapped = 0x08;    // stem byte 29
 
 // Calls `visit` for the voice of a record's voice byte, or all four from 4 on.
 template <typename Visit>
-void ForVoices(int voice, Visit visit) {
+void ForRecordVoices(int voice, Visit visit) {
     if (voice >= kWorkVoices) {
         for (int v = 0; v < kWorkVoices; ++v) visit(static_cast<std::size_t>(v));
     } else {
@@ -28,7 +28,7 @@ void ForVoices(int voice, Visit visit) {
     }
 }
 
-void TakePending(std::uint16_t& into, std::uint16_t& pending) {
+void TakePendingRecord(std::uint16_t& into, std::uint16_t& pending) {
     if (pending == 0) return;
     into = pending;
     pending = 0;
@@ -157,16 +157,16 @@ bool MeasureWalk::Chord(int at, int type) {
     p.key = w.key;
     p.beats = w.beats;
     p.exponent = w.exponent;
-    TakePending(p.dynamic, w.pendingDynamic);
-    TakePending(p.pedal, w.pendingPedal);
-    TakePending(p.crescendoText, w.pendingCrescendoText);
+    TakePendingRecord(p.dynamic, w.pendingDynamic);
+    TakePendingRecord(p.pedal, w.pendingPedal);
+    TakePendingRecord(p.crescendoText, w.pendingCrescendoText);
     for (std::size_t v = 0; v < kWorkVoices; ++v) {
         WorkHairpin& running = w.hairpins[v];
         WorkHairpin& here = p.hairpins[v];
         here.id = running.id;
         here.target = running.target;
-        TakePending(here.startRecord, running.startRecord);
-        TakePending(here.endRecord, running.endRecord);
+        TakePendingRecord(here.startRecord, running.startRecord);
+        TakePendingRecord(here.endRecord, running.endRecord);
         const WorkTrill& trill = w.trills[v];
         if (trill.record != 0 || trill.trilling) {
             p.trill[v] = static_cast<std::uint8_t>((trill.state & kTrillKindMask) | kTrillActive);
@@ -326,7 +326,7 @@ void MeasureWalk::Dynamic(int at) {
 }
 
 void MeasureWalk::Trill(int at) {
-    ForVoices(U8(at, 20), [&](std::size_t v) {
+    ForRecordVoices(U8(at, 20), [&](std::size_t v) {
         WorkTrill& trill = m_work.trills[v];
         trill.state = static_cast<std::uint8_t>((U8(at, 18) & kTrillKindMask) | kTrillActive);
         trill.rate = U8(at, 19);
@@ -337,7 +337,7 @@ void MeasureWalk::Trill(int at) {
 
 void MeasureWalk::TrillEnd(int at) {
     WorkPosition* position = Current();
-    ForVoices(U8(at, 20), [&](std::size_t v) {
+    ForRecordVoices(U8(at, 20), [&](std::size_t v) {
         WorkTrill& trill = m_work.trills[v];
         if (trill.record == 0 && !trill.trilling) return;
         if (position) position->trill[v] = static_cast<std::uint8_t>((trill.state & kTrillKindMask) | kTrillActive);
@@ -347,7 +347,7 @@ void MeasureWalk::TrillEnd(int at) {
 
 void MeasureWalk::Slur(int at, bool start) {
     const std::uint8_t legato = U8(at, 19);
-    ForVoices(U8(at, 20), [&](std::size_t v) {
+    ForRecordVoices(U8(at, 20), [&](std::size_t v) {
         std::uint8_t& depth = m_work.slurDepth[v];
         if (start) {
             if (depth < 255) ++depth;
@@ -362,7 +362,7 @@ void MeasureWalk::Slur(int at, bool start) {
 }
 
 void MeasureWalk::HairpinStart(int at, int voices, int target) {
-    ForVoices(voices, [&](std::size_t v) {
+    ForRecordVoices(voices, [&](std::size_t v) {
         const auto bit = static_cast<std::uint8_t>(1u << v);
         if (m_work.hairpinVoices & bit) return;
         WorkHairpin& hairpin = m_work.hairpins[v];
@@ -376,7 +376,7 @@ void MeasureWalk::HairpinStart(int at, int voices, int target) {
 }
 
 void MeasureWalk::HairpinEnd(int at, int voices, int target, int id) {
-    ForVoices(voices, [&](std::size_t v) {
+    ForRecordVoices(voices, [&](std::size_t v) {
         const auto bit = static_cast<std::uint8_t>(1u << v);
         if (!(m_work.hairpinVoices & bit)) return;
         WorkHairpin& hairpin = m_work.hairpins[v];

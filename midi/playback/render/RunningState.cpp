@@ -15,7 +15,7 @@ std::int32_t StaffTableValue(const ScoreMidiWork& work) {
     return static_cast<std::int32_t>(value);
 }
 
-bool Trilling(const WorkTrill& trill) { return trill.record != 0 || trill.trilling; }
+bool CarriesTrill(const WorkTrill& trill) { return trill.record != 0 || trill.trilling; }
 
 }  // namespace
 
@@ -25,8 +25,8 @@ AnchorVoiceArrays ClosingVoiceArrays(const ScoreMidiWork& work) {
         arrays.first[v] = work.hairpins[v].target;
         arrays.words[v] = work.hairpins[v].id;
         const WorkTrill& trill = work.trills[v];
-        arrays.second[v] = Trilling(trill) ? static_cast<std::uint8_t>((trill.state & kTrillKindMask) | kTrillActive) : 0;
-        arrays.bytes[v] = Trilling(trill) ? trill.rate : 0;
+        arrays.second[v] = CarriesTrill(trill) ? static_cast<std::uint8_t>((trill.state & kTrillKindMask) | kTrillActive) : 0;
+        arrays.bytes[v] = CarriesTrill(trill) ? trill.rate : 0;
     }
     arrays.lastByte = work.carriedGraceRun ? kAnchorCarriedGraceRun : 0;
     return arrays;
