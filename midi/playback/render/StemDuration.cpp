@@ -33,12 +33,11 @@ std::int32_t ScoreMidi_StemDuration(const WorkPosition& position, std::span<cons
                                                                    : std::span<const std::uint8_t>{};
     const std::size_t stem = slot.stem;
     const std::uint8_t code = fld::U8(stream, stem + 16);
+    std::int32_t value = kLongaUnits >> (code & 0x0F);
     if (const int measures = FilledMeasures(position, code, fld::U8(stream, stem + 18))) {
-        // A multi-measure rest keeps its width where dots would be.
         slot.flags |= kSlotMeasureRest;
-        return measures * MeasureUnits(position) * kRenderUnit;
+        value = measures * MeasureUnits(position);
     }
-    const std::int32_t value = kLongaUnits >> (code & 0x0F);
     std::int32_t d = 0;
     const int dots = fld::U8(stream, stem + 17) & 0x0F;
     for (int i = 0; i <= dots; ++i) d += (value * kRenderUnit) >> i;
