@@ -27,9 +27,11 @@ int ScoreMidi_CollectMeasure(const ScoreMidiContext& ctx, int row, std::span<std
 // staff index from 37 on); -1 off a staff.
 int ScoreMidi_PartNumberOfStaff(const ScoreMidiContext& ctx, int row);
 
-// The running state of the work area as the closing anchor keeps it, and
-// back. The voice arrays hold per voice: the hairpin's target, the trill
-// state, the hairpin's id and the trill rate; the last byte kAnchorCarriedGraceRun.
+// The per-voice running state of the work area as the closing anchor keeps
+// it (ScoreMidi_SetAnchorArrays): per voice the hairpin's target (first),
+// the trill state (second), the hairpin's id (words) and the trill rate
+// (bytes); the last byte holds kAnchorCarriedGraceRun. The collection stores
+// it; whoever changes that state later in the render stores it again.
 AnchorVoiceArrays ClosingVoiceArrays(const ScoreMidiWork& work);
 inline constexpr std::uint8_t kAnchorCarriedGraceRun = 0x01;
 

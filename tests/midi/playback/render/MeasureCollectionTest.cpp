@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "midi/playback/render/AnchorAttributes.h"
+#include "midi/playback/render/AnchorEdits.h"
 #include "midi/playback/render/MeasureAnchors.h"
 #include "midi/sequencer/MidiSong.h"
 #include "midi/sequencer/ScoreAnchor.h"
@@ -176,6 +177,37 @@ TEST_F(MeasureCollectionTest, AGracePositionLastsAQuarterOfItsValue) {
     EXPECT_EQ(Slot(0).duration, 48 * kUnit / 4);
     EXPECT_EQ(Position(1).grace, 0);
     EXPECT_EQ(Slot(1).duration, 96 * kUnit);
+}
+
+TEST_F(MeasureCollectionTest, TimesAndGraceMarksComeFromTheMeasuresAnchors) {
+    BuildStaves();
+    Note(300, 130);
+    const int opening = Barline(600);
+    Note(700, 130);
+    Barline(1000);
+    const int open = Find(tag::kBarl, 0);
+    const int close = Find(tag::kBarl, 1);
+    ASSERT_NE(opening, kFailed);
+    ASSERT_EQ(ScoreMidi_MoveAnchor(header, data, 384, 0, Part(), AnchorOf(open), false), 1);
+    ASSERT_EQ(ScoreMidi_MoveAnchor(header, data, 768, 0, Part(), AnchorOf(close), false), 1);
+    ScoreMidi_SetMark(header, data, 0, Part(), AnchorOf(open), true, false);  // grace notes at the start
+    ScoreMidi_SetMark(header, data, 0, Part(), AnchorOf(close), true, true);  // the next measure leads in
+
+    struct Case {
+        bool beforeTheBeat;
+        bool marks;
+    };
+    for (const Case& c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(c.beforeTheBeat);
+        ScoreMidiContext ctx = Context();
+        ctx.graceBeforeBeat = c.beforeTheBeat;
+        ASSERT_EQ(Collect(Work(), open, &ctx), 1);
+        EXPECT_EQ(Work().openingAnchor, AnchorOf(open));
+        EXPECT_EQ(Work().measureStart, 384 * kUnit);
+        EXPECT_EQ(Work().nextStart, 768 * kUnit);
+        EXPECT_EQ(Work().graceAtStart, c.marks);
+        EXPECT_EQ(Work().graceLeadIn, c.marks);
+    }
 }
 
 // ---- Failures ----
