@@ -43,6 +43,8 @@ inline constexpr std::size_t kTenuto = 105;         // stem byte 33: tenuto leng
 inline constexpr std::size_t kFermata = 106;        // stem byte 34: fermata tempo
 inline constexpr std::size_t kAccent = 107;         // stem byte 35: accent velocity increase percent
 inline constexpr int kLevels = 16;
+// The notes right after a sforzato or sforzando sound at this level's velocity.
+inline constexpr int kSforzandoLevel = 12;
 inline constexpr int kTempoIndices = 8;
 inline constexpr int kOtherVelocity = 85;
 inline constexpr int kOtherTempo = 120;
