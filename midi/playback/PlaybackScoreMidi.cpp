@@ -7,6 +7,7 @@
 #include "midi/playback/render/ScoreMidiTracks.h"
 #include "midi/sequencer/MidiPortMapping.h"
 #include "midi/sequencer/ScoreAnchor.h"
+#include "model/score/DocumentSettings.h"
 
 namespace lyr {
 
@@ -76,6 +77,14 @@ std::uint8_t EnabledOutputs() {
 int PlaybackScoreMidi::MidiPortToOutDevice(int port) { return MidiPortToDevice(EnabledOutputs(), port); }
 
 int PlaybackScoreMidi::OutDeviceToMidiPort(int device) { return MidiDeviceToPort(EnabledOutputs(), device); }
+
+int PlaybackScoreMidi::SlurOption() { return DocumentSettings().GetDefaultSlurValue(); }
+int PlaybackScoreMidi::TenutoOption() { return DocumentSettings().GetDefaultTenutoValue(); }
+int PlaybackScoreMidi::StaccatoOption() { return DocumentSettings().GetDefaultStaccatoLength(); }
+int PlaybackScoreMidi::FermataOption() { return DocumentSettings().GetDefaultFermataValue(); }
+int PlaybackScoreMidi::AccentOption() { return DocumentSettings().GetDefaultAccentValue(); }
+int PlaybackScoreMidi::DynamicVelocity(int level) { return DocumentSettings().DynamicVelocity(level); }
+std::int32_t PlaybackScoreMidi::TempoValue(int index) { return DocumentSettings().TempoValue(index); }
 
 PlaybackScoreMidi& ProgramScoreMidi() {
     static PlaybackScoreMidi calls;

@@ -2,9 +2,10 @@
 // The program's score-playback calls of the score store (ScoreMidiHooks):
 // a staff's part gets its track in the score's linked MIDI document, every
 // barline its measure anchor, named in the barline record by a 16-bit id,
-// the measure table's repeats follow the anchors, and MIDI ports map onto
-// the enabled output devices. What the store asks beyond that still answers
-// the silent defaults.
+// the measure table's repeats follow the anchors, MIDI ports map onto the
+// enabled output devices, and new marks take their playback values from the
+// document settings. What the store asks beyond that still answers the
+// silent defaults.
 
 #include "store/hooks/ScoreMidiHooks.h"
 
@@ -28,6 +29,15 @@ public:
     // document's; the MIDI Mapper alone without one); 255: none.
     int MidiPortToOutDevice(int port) override;
     int OutDeviceToMidiPort(int device) override;
+
+    // What new marks copy: the document settings' playback defaults.
+    int SlurOption() override;
+    int TenutoOption() override;
+    int StaccatoOption() override;
+    int FermataOption() override;
+    int AccentOption() override;
+    int DynamicVelocity(int level) override;
+    std::int32_t TempoValue(int index) override;
 };
 
 // The request of the store in the event builder's terms.

@@ -12,6 +12,37 @@ void VovDocumentSettings::SetWord(std::size_t at, std::uint16_t value) {
     bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
+namespace {
+
+// Velocities of the dynamic levels: none, crescendo and decrescendo texts
+// (silent), ppp, pp, p, mp, mf, f, ff, fff, sforzato, sforzando, pppp,
+// ffff, fp.
+constexpr std::array<std::uint8_t, markdefaults::kLevels> kBuiltInVelocities = {0,  0,   0,   45,  55,  65,  75, 85,
+                                                                            95, 105, 115, 110, 110, 35, 125, 80};
+constexpr int kTempoStep = 30;
+
+}  // namespace
+
+int VovDocumentSettings::GetDefaultDynamicVelocity(int level) {
+    return IsDynamicLevel(level) ? kBuiltInVelocities[static_cast<std::size_t>(level)] : markdefaults::kOtherVelocity;
+}
+
+int VovDocumentSettings::SetDynamicVelocity(int level, int velocity) {
+    if (IsDynamicLevel(level)) {
+        SetByte(markdefaults::kVelocities + static_cast<std::size_t>(level), static_cast<std::uint8_t>(velocity));
+    }
+    return level;
+}
+
+int VovDocumentSettings::GetDefaultTempoValue(int index) {
+    return IsTempoIndex(index) ? index * kTempoStep : markdefaults::kOtherTempo;
+}
+
+int VovDocumentSettings::SetTempoValue(int index, int tempo) {
+    if (IsTempoIndex(index)) SetWord(TempoOffset(index), static_cast<std::uint16_t>(tempo));
+    return index;
+}
+
 VovDocumentSettings VovDocumentSettings::BuiltIn() {
     VovDocumentSettings s;
     s.SetWord(0, 15);  // auto-save every 15 minutes,
@@ -45,23 +76,20 @@ VovDocumentSettings VovDocumentSettings::BuiltIn() {
     // crescendo start/end, diminuendo end/start.
     const std::uint8_t hairpins[] = {50, 105, 50, 105, 50, 105, 50, 105};
     for (std::size_t i = 0; i < 8; ++i) s.SetByte(49 + i, hairpins[i]);
-    // Velocities of the dynamic levels, softest to loudest as the levels run:
-    // none, cresc., decresc., ppp, pp, p, mp, mf, f, ff, fff, sfz, sf, pppp, ffff, fp.
-    const std::uint8_t velocities[] = {85, 85, 85, 24, 36, 48, 64, 80, 96, 112, 124, 112, 112, 16, 127, 96};
-    for (std::size_t i = 0; i < 16; ++i) s.SetByte(57 + i, velocities[i]);
-    // Tempo codes 1..8: Lento, Adagio, Andante, Moderato, Allegretto, Allegro, Presto, Prestissimo.
-    const std::uint16_t tempi[] = {52, 66, 80, 100, 116, 132, 168, 200};
-    for (std::size_t i = 0; i < 8; ++i) s.SetWord(74 + 2 * i, tempi[i]);
+    for (int level = 0; level < markdefaults::kLevels; ++level) s.SetDynamicVelocity(level, GetDefaultDynamicVelocity(level));
+    for (int index = 1; index <= markdefaults::kTempoIndices; ++index) s.SetTempoValue(index, GetDefaultTempoValue(index));
     s.SetWord(90, 100);  // accelerando start and end, slowing start and end
     s.SetWord(92, 150);
     s.SetWord(94, 100);
     s.SetWord(96, 35);
     s.SetByte(98, 132);  // trill
-    s.SetByte(99, 25);   // slur legato extension
+    s.SetByte(markdefaults::kSlur, 25);
     s.SetWord(100, 100);  // ritardando start and end
     s.SetWord(102, 35);
-    const std::uint8_t stem[] = {72, 25, 50, 25};  // staccato, tenuto, fermata, accent playback
-    for (std::size_t i = 0; i < 4; ++i) s.SetByte(104 + i, stem[i]);
+    s.SetByte(markdefaults::kStaccato, 72);
+    s.SetByte(markdefaults::kTenuto, 25);
+    s.SetByte(markdefaults::kFermata, 50);
+    s.SetByte(markdefaults::kAccent, 25);
     s.SetByte(kArpeggioDefaultStyle, 64);
     return s;
 }

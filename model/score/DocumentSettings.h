@@ -31,6 +31,25 @@ inline constexpr std::size_t kMarginLeft = 32;
 inline constexpr std::size_t kMarginRight = 34;
 }  // namespace newdocument
 
+// The playback values of new marks: offsets in the block and the answers
+// for levels and indices outside the tables.
+namespace markdefaults {
+inline constexpr std::size_t kVelocities = 57;      // 16 bytes: dynamic levels 0..15
+inline constexpr std::size_t kTempoEntryZero = 72;  // word read by no index (low byte: level 15)
+inline constexpr std::size_t kTempi = 74;           // 8 words: tempo indices 1..8
+inline constexpr std::size_t kSlur = 99;            // legato percent of new slurs and hairpins
+inline constexpr std::size_t kStaccato = 104;       // stem byte 32: staccato length percent
+inline constexpr std::size_t kTenuto = 105;         // stem byte 33: tenuto lengthening percent
+inline constexpr std::size_t kFermata = 106;        // stem byte 34: fermata tempo
+inline constexpr std::size_t kAccent = 107;         // stem byte 35: accent velocity increase percent
+inline constexpr int kLevels = 16;
+// The notes right after a sforzato or sforzando sound at this level's velocity.
+inline constexpr int kSforzandoLevel = 12;
+inline constexpr int kTempoIndices = 8;
+inline constexpr int kOtherVelocity = 85;
+inline constexpr int kOtherTempo = 120;
+}  // namespace markdefaults
+
 struct VovDocumentSettings {
     static constexpr std::size_t kSize = 110;
     std::array<std::uint8_t, kSize> bytes{};
@@ -52,13 +71,40 @@ struct VovDocumentSettings {
     bool LyricCode29() const { return (Byte(44) & 0x20) != 0; }
     // The plain line code that starts a lyric line.
     std::uint8_t PlainLineCode() const { return LyricCode29() ? 29 : 13; }
-    // MIDI velocity of dynamic levels 0..15 (85 outside).
-    int DynamicVelocity(int level) const { return level >= 0 && level < 16 ? Byte(57 + static_cast<std::size_t>(level)) : 85; }
-    // Tempo of tempo codes 1..8 (120 for others).
-    int TempoValue(int code) const { return code >= 1 && code <= 8 ? Word(74 + 2 * static_cast<std::size_t>(code - 1)) : 120; }
+    // MIDI velocity of dynamic levels 0..15 (85 outside), the built-in one,
+    // and a new one for a level (outside 0..15 nothing changes); the setter
+    // answers the level. Level 15's byte is also the low byte of tempo entry
+    // 0, which no tempo index reads.
+    int DynamicVelocity(int level) const {
+        return IsDynamicLevel(level) ? Byte(markdefaults::kVelocities + static_cast<std::size_t>(level))
+                                     : markdefaults::kOtherVelocity;
+    }
+    static int GetDefaultDynamicVelocity(int level);
+    int SetDynamicVelocity(int level, int velocity);
+    // Tempo of tempo indices 1..8 (120 for others), the built-in one (30
+    // per index), and a new one for an index (outside 1..8 nothing
+    // changes); the setter answers the index.
+    int TempoValue(int index) const {
+        return IsTempoIndex(index) ? Word(TempoOffset(index)) : markdefaults::kOtherTempo;
+    }
+    static int GetDefaultTempoValue(int index);
+    int SetTempoValue(int index, int tempo);
+    // What new marks copy: the legato of slurs and hairpins (bit 7: none),
+    // and the staccato length, tenuto lengthening, fermata tempo and accent
+    // strength of a stem's marks.
+    std::uint8_t GetDefaultSlurValue() const { return Byte(markdefaults::kSlur); }
+    std::uint8_t GetDefaultStaccatoLength() const { return Byte(markdefaults::kStaccato); }
+    std::uint8_t GetDefaultTenutoValue() const { return Byte(markdefaults::kTenuto); }
+    std::uint8_t GetDefaultFermataValue() const { return Byte(markdefaults::kFermata); }
+    std::uint8_t GetDefaultAccentValue() const { return Byte(markdefaults::kAccent); }
     // The setting byte of new arpeggios (the arpeggio dialog's remembered kind).
     static constexpr std::size_t kArpeggioDefaultStyle = 109;
     std::uint8_t ArpeggioDefaultStyle() const { return Byte(kArpeggioDefaultStyle); }
+
+private:
+    static bool IsDynamicLevel(int level) { return level >= 0 && level < markdefaults::kLevels; }
+    static bool IsTempoIndex(int index) { return index >= 1 && index <= markdefaults::kTempoIndices; }
+    static std::size_t TempoOffset(int index) { return markdefaults::kTempi + 2 * static_cast<std::size_t>(index - 1); }
 };
 
 // The block in force.

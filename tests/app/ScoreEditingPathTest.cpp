@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
+#include <vector>
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -68,6 +70,22 @@ struct Editing {
         });
         return n;
     }
+    // The bytes of every record of a tag on the first page, in staff order.
+    std::vector<std::vector<std::uint8_t>> Records(std::uint32_t tag) const {
+        std::vector<std::vector<std::uint8_t>> records;
+        ForEachStaff(Score().GetData(), [&](const StaffPlace& place, MemBlock block) {
+            if (place.part != 0 || place.page != 0) return true;
+            const StaffStreamView stream(block.Bytes());
+            for (int at = 0; at >= 0; at = stream.NextRecord(at)) {
+                if (stream.TagAt(at) != tag) continue;
+                const auto record = stream.Stream().subspan(static_cast<std::size_t>(at),
+                                                            static_cast<std::size_t>(stream.LengthAt(at)));
+                records.emplace_back(record.begin(), record.end());
+            }
+            return true;
+        });
+        return records;
+    }
     RECT Staff(int staff) const { return test::FirstPageStaffRect(*doc, staff); }
     QPoint Client(POINT page) const {
         const POINT scroll = view->GetPixelScrollPos();
@@ -121,6 +139,14 @@ struct Editing {
     }
 };
 
+// The file dialog's answer: OK on the path.
+FileDialogAnswer Accepting(const std::string& path) {
+    FileDialogAnswer reply;
+    reply.bAccepted = true;
+    reply.paths = {path};
+    return reply;
+}
+
 QByteArray Bytes(const std::string& path) {
     QFile file(QString::fromStdString(path));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -134,12 +160,7 @@ TEST(ScoreEditingPathTest, NotesRestsTextsUndoClipboardAndSavedScoresThroughTheP
     const std::string undone = folders.Root() + "/Undone.vov";
     const std::string edited = folders.Root() + "/Edited.vov";
     std::string answer;
-    ScopedFileChooser chooser([&answer](const FileDialogRequest&) {
-        FileDialogAnswer reply;
-        reply.bAccepted = true;
-        reply.paths = {answer};
-        return reply;
-    });
+    ScopedFileChooser chooser([&answer](const FileDialogRequest&) { return Accepting(answer); });
     const std::uint32_t toolState = PaletteManager().State();
     RunApplication(1, argv, [&](CMainFrame& frame) {
         Editing e;
@@ -250,6 +271,49 @@ TEST(ScoreEditingPathTest, NotesRestsTextsUndoClipboardAndSavedScoresThroughTheP
     EXPECT_EQ(Bytes(empty), Bytes(undone)) << "Undo back to the start restores the empty score's bytes";
 }
 
+
+TEST(ScoreEditingPathTest, AStaccatoAndAnMfTakeTheirPlaybackDefaultsIntoTheSavedScore) {
+    test::ScopedXdgFolders folders;
+    char arg0[] = "lyrandelle";
+    char* argv[] = {arg0, nullptr};
+    const std::string saved = folders.Root() + "/Marks.vov";
+    ScopedFileChooser chooser([&saved](const FileDialogRequest&) { return Accepting(saved); });
+    const std::uint32_t toolState = PaletteManager().State();
+    RunApplication(1, argv, [&](CMainFrame& frame) {
+        Editing e;
+        if (!e.NewScore(frame)) return frame.close(), void();
+        const RECT staff = e.Staff(0);
+        const int mid = (staff.top + staff.bottom) / 2;
+        e.Command(32834);  // Insert mode
+        const POINT note{staff.left + 400, mid};
+        EXPECT_TRUE(Editing::Tool(16403));  // Note 1/4
+        e.Click(note);
+        ASSERT_EQ(e.Count(tag::kVrte), 1);
+        EXPECT_TRUE(Editing::Tool(16434));  // Staccato
+        e.Click(note);
+        EXPECT_TRUE(Editing::Tool(16512));  // Mezzoforte
+        e.Click(POINT{staff.left + 400, staff.bottom + (staff.bottom - staff.top) / 2});
+        ASSERT_EQ(e.Count(tag::kDyns), 1);
+
+        // Saved, closed and opened again: the file kept what the marks took.
+        e.Command(ID_FILE_SAVE);
+        e.Command(ID_FILE_CLOSE);
+        FindMenuAction(frame.menuBar(), ID_FILE_OPEN)->trigger();
+        if (!e.Open()) return frame.close(), void();
+        const auto dynamics = e.Records(tag::kDyns);
+        ASSERT_EQ(dynamics.size(), 1u);
+        EXPECT_EQ(dynamics[0][16], 7) << "mf";
+        EXPECT_EQ(dynamics[0][17], 85) << "the velocity of mf";
+        const auto stems = e.Records(tag::kStem);
+        ASSERT_EQ(stems.size(), 1u);
+        EXPECT_NE(stems[0][21] & 0x80, 0) << "the staccato";
+        EXPECT_EQ(stems[0][32], 72) << "the staccato length";
+        frame.close();
+    });
+    PaletteManager().ResetToolFlags(true);
+    PaletteManager().SetToolBits(0xFFFFFFFF, toolState);
+    EXPECT_FALSE(Bytes(saved).isEmpty());
+}
 
 TEST(ScoreEditingPathTest, SignaturesFromThePalettesTiesSlursAndKeysAfterAPaletteClick) {
     test::ScopedXdgFolders folders;

@@ -37,14 +37,15 @@ struct StemMark {
     int tool;
     int byte;
     std::uint8_t mask, above, below;
-    int styleByte, settingsByte;
+    int styleByte;
+    std::size_t settingsByte;
 };
 constexpr std::array<StemMark, 7> kStemMarks = {{
-    {tool::kStaccato, 21, 0xC0, 0x80, 0xC0, 32, 104},
-    {tool::kTenuto, 21, 0x30, 0x20, 0x30, 33, 105},
-    {tool::kAccent, 21, 0x0C, 0x08, 0x0C, 35, 107},
-    {tool::kSoftAccent, 21, 0x03, 0x02, 0x03, 35, 107},
-    {tool::kFermata, 25, 0x03, 0x02, 0x03, 34, 106},
+    {tool::kStaccato, 21, 0xC0, 0x80, 0xC0, 32, markdefaults::kStaccato},
+    {tool::kTenuto, 21, 0x30, 0x20, 0x30, 33, markdefaults::kTenuto},
+    {tool::kAccent, 21, 0x0C, 0x08, 0x0C, 35, markdefaults::kAccent},
+    {tool::kSoftAccent, 21, 0x03, 0x02, 0x03, 35, markdefaults::kAccent},
+    {tool::kFermata, 25, 0x03, 0x02, 0x03, 34, markdefaults::kFermata},
     {tool::kMordent, 22, 0xC0, 0x80, 0xC0, 0, 0},
     {tool::kInvertedMordent, 23, 0xC0, 0x80, 0xC0, 0, 0},
 }};
@@ -190,7 +191,7 @@ int ArticulationTool::ApplyToStem(int chord, int stem) {
     if (const artic::StemMark* mark = artic::StemMarkOf(m_tool)) {
         write(mark->byte, mark->mask, below ? mark->below : mark->above);
         if (mark->styleByte) {
-            write(mark->styleByte, 0xFF, DocumentSettings().Byte(static_cast<std::size_t>(mark->settingsByte)));
+            write(mark->styleByte, 0xFF, DocumentSettings().Byte(mark->settingsByte));
         }
     } else if (artic::IsTremolo(m_tool)) {
         const int value = record[rec::stem::kDuration.offset] & rec::stem::kValueMask;

@@ -32,9 +32,6 @@ namespace {
 constexpr std::size_t kHairpinBytes = 49;    // crescendo start, end, decrescendo end, start
 constexpr std::size_t kCrescendoBytes = 53;  // the same order for the text lines
 constexpr std::size_t kAccelerandoWords = 90, kDecelerandoWords = 94, kRitenutoWords = 100;
-constexpr std::size_t kSlurByte = 99;
-constexpr std::size_t kTempoWords = 74;
-constexpr std::size_t kVelocityBytes = 57;
 constexpr int kLineStartWord = 22, kLineEndWord = 16;
 constexpr int kSlowing = 0x08, kCrescendoBit = 0x01;
 
@@ -138,8 +135,7 @@ std::optional<Editable> EditableAt(CEMFEditScore& score, int offset) {
         v.question = "Apply this tempo setting to all tempo markings of this type? ";
         v.applyToAll = true;
         v.end = static_cast<int>(GetField(record, rec::temp::kValue));
-        e.remembered = Remembered{0, kTempoWords + 2 * static_cast<std::size_t>(std::max(e.kind - 1, 0)), true};
-        v.factoryEnd = 30 * e.kind;
+        v.factoryEnd = VovDocumentSettings::GetDefaultTempoValue(e.kind);
     } else if (e.tag == tag::kDyns) {
         e.single = true;
         e.kind = record[16];
@@ -149,8 +145,7 @@ std::optional<Editable> EditableAt(CEMFEditScore& score, int offset) {
         v.question = "Apply this volume to all dynamic markings of this type?";
         v.applyToAll = true;
         v.end = record[17];
-        e.remembered = Remembered{0, kVelocityBytes + static_cast<std::size_t>(e.kind & 0x0F)};
-        v.factoryEnd = VovDocumentSettings::BuiltIn().DynamicVelocity(e.kind & 0x0F);
+        v.factoryEnd = VovDocumentSettings::GetDefaultDynamicVelocity(e.kind);
     } else if (e.tag == tag::kSlur) {
         e.single = true;
         v.title = "Slur Properties";
@@ -161,20 +156,38 @@ std::optional<Editable> EditableAt(CEMFEditScore& score, int offset) {
         v.hasLegato = true;
         v.end = record[19] & 0x7F;
         v.legato = (record[19] & 0x80) != 0;
-        e.remembered = Remembered{0, kSlurByte};
-        v.factoryEnd = 25;
+        e.remembered = Remembered{0, markdefaults::kSlur};
+        v.factoryEnd = VovDocumentSettings::BuiltIn().GetDefaultSlurValue();
     } else {
         return std::nullopt;
     }
-    if (!e.single) v.defaultStart = e.remembered.Get(e.remembered.first);
-    v.defaultEnd = e.remembered.Get(e.remembered.second);
+    const VovDocumentSettings& settings = DocumentSettings();
+    if (e.tag == tag::kTemp) {
+        v.defaultEnd = settings.TempoValue(e.kind);
+    } else if (e.tag == tag::kDyns) {
+        v.defaultEnd = settings.DynamicVelocity(e.kind);
+    } else {
+        if (!e.single) v.defaultStart = e.remembered.Get(e.remembered.first);
+        v.defaultEnd = e.remembered.Get(e.remembered.second);
+    }
     if (e.tag == tag::kSlur) v.defaultEnd &= 0x7F;
     return e;
 }
 
+// Makes the values the defaults of new marks of the kind. A tempo index or
+// dynamic level outside the tables has none; a slur keeps its no-value bit.
 void Remember(const Editable& e, int start, int end) {
-    if (!e.single) e.remembered.Set(e.remembered.first, start);
-    e.remembered.Set(e.remembered.second, end);
+    VovDocumentSettings& settings = DocumentSettings();
+    if (e.tag == tag::kTemp) {
+        settings.SetTempoValue(e.kind, end);
+    } else if (e.tag == tag::kDyns) {
+        settings.SetDynamicVelocity(e.kind, end);
+    } else if (e.tag == tag::kSlur) {
+        settings.SetByte(markdefaults::kSlur, static_cast<std::uint8_t>((end & 0x7F) | (e.values.legato ? 0x80 : 0)));
+    } else {
+        if (!e.single) e.remembered.Set(e.remembered.first, start);
+        e.remembered.Set(e.remembered.second, end);
+    }
 }
 
 int ApplyEverywhere(CEMFEditScore& score, const Editable& e) {

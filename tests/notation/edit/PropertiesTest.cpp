@@ -27,6 +27,7 @@ public:
         values.applyToAll = all;
         values.future = future;
         values.resetPressed = reset;
+        if (values.hasLegato) values.legato = legato;
         return true;
     }
     bool Tempo(TempoValues& values) override {
@@ -59,7 +60,7 @@ public:
         chord.SetName(2, -1, nullptr, nullptr, nullptr);
         return true;
     }
-    bool ok = true, all = false, future = false, reset = false;
+    bool ok = true, all = false, future = false, reset = false, legato = false;
     int edited = -1;
     TrillValues trill, shownTrill;
     int start = 0, end = 0, opened = 0;
@@ -142,6 +143,48 @@ TEST_F(PropertiesTest, OneMarkOrEveryMarkOfItsKind) {
     EXPECT_EQ(routines.PropertiesAt(*score, first.x, first.y), repaint::kAll);
     EXPECT_EQ(DocumentSettings().Word(74), 30) << "the factory value";
     EXPECT_EQ(score->PendingUndoLevel(), 0);
+}
+
+TEST_F(PropertiesTest, DynamicsTempoWordsAndSlursRememberTheirDefaultsInTheTables) {
+    DocumentSettings() = VovDocumentSettings::BuiltIn();
+    const auto propertiesOf = [&](int offset) {
+        OnStaff(0, 0);
+        const RECT box = BoxRect(RowRecord(*score, 0, offset));
+        const POINT on = PagePoint(0, 0, box.left + 1, box.top + 1);
+        EXPECT_NE(routines.PropertiesAt(*score, on.x, on.y), 0);
+        OnStaff(0, 0);
+    };
+    dialogs.future = true;
+
+    // mf: shown with the table's and the built-in velocity, remembered in its level.
+    OnStaff(0, 0);
+    const POINT low = PagePoint(0, 0, 1200, 70);
+    ASSERT_EQ(routines.InsertDynamic(*score, tool::kDynamicPpp + 4, RECT{low.x, low.y, low.x, low.y}), repaint::kRecord);
+    OnStaff(0, 0);
+    DocumentSettings().SetDynamicVelocity(7, 88);
+    dialogs.end = 100;
+    propertiesOf(At(0, 0, tag::kDyns));
+    EXPECT_EQ(dialogs.shown.defaultEnd, 88);
+    EXPECT_EQ(dialogs.shown.factoryEnd, 85);
+    EXPECT_EQ(DocumentSettings().DynamicVelocity(7), 100);
+
+    // A tempo word of index 0 has no entry: nothing is remembered.
+    const VovDocumentSettings before = DocumentSettings();
+    Tempo(1000);
+    OnStaff(0, 0);
+    const int tempo = AllOf(0, 0, tag::kTemp).back();
+    RecordAt(tempo)[16] = 0;
+    dialogs.end = 77;
+    propertiesOf(tempo);
+    EXPECT_EQ(dialogs.shown.defaultEnd, 120);
+    EXPECT_EQ(dialogs.shown.factoryEnd, 120);
+    EXPECT_TRUE(DocumentSettings().bytes == before.bytes) << "no tempo index takes it";
+
+    // A slur with the no-value box ticked keeps it in the default.
+    dialogs.end = 40;
+    dialogs.legato = true;
+    propertiesOf(At(0, 0, tag::kSlur));
+    EXPECT_EQ(DocumentSettings().GetDefaultSlurValue(), 0x80 | 40);
 }
 
 TEST_F(PropertiesTest, TheCrescendoLineShowsItsDirectionAndPair) {
