@@ -131,6 +131,11 @@ private:
 
     void MatchStem(MatchPass pass, int lane) {
         const Range range = RangeOf(lane);
+        // An explicit voice goes nowhere but its own lane while that lies in range.
+        if ((Now().slots[lane].flags & kSlotExplicitVoice) != 0 && range.low <= lane && lane <= range.high) {
+            Take(pass, lane, lane, range, true);
+            return;
+        }
         const bool downward = pass != MatchPass::kOthers;
         int fallback = -1;
         for (int i = 0; i <= range.high - range.low; ++i) {
