@@ -160,10 +160,10 @@ TEST_F(DroppedVoicesTest, TheMarkIsTheLaneConflictNotice) {
     ScoreMidiHooks& calls = ScoreMidiCalls();
     ASSERT_EQ(&calls, &ProgramScoreMidi());
 
-    LayOut();
+    Gather();
     ASSERT_EQ(Times(4), 1);
     EXPECT_FALSE(calls.GetDroppedVoices()) << "room for the third voice";
-    LayOut();
+    Gather();
     ASSERT_EQ(Times(2), 1);
     EXPECT_TRUE(calls.GetDroppedVoices());
     calls.ClearDroppedVoices();

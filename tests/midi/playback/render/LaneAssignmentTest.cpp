@@ -41,7 +41,7 @@ TEST_F(LaneAssignmentTest, ExplicitVoicesKeepTheirLanesForTheWholeMeasure) {
     ASSERT_EQ(stems.size(), 5u);
     for (int i : {0, 3}) MakeExplicit(stems[i], 1);
     for (int i : {1, 2, 4}) MakeExplicit(stems[i], 3);
-    LayOut();
+    Gather();
     ASSERT_EQ(Times(), 1);
     EXPECT_EQ(Lanes(), (std::vector<int>{1, 3, 3, 1, 3}));
     const WorkPosition& first = work->positions[0];
@@ -70,7 +70,7 @@ TEST_P(BeamLinkTest, ASecondBeamedEighthContinuesTheFirst) {
     Note(130, c.eighthStep + 1, kEighth, 0, c.eighthBits | kBeamed, 0x10);
     Note(160, c.eighthStep, kQuarter, 0, c.eighthBits);
     Barline(300);
-    LayOut();
+    Gather();
     ASSERT_EQ(Times(), 1);
     std::vector<int> eighths;
     int half = -1;
@@ -116,7 +116,7 @@ TEST_P(LaneLimitTest, AVoiceBeyondTheLaneLimitRaisesTheNotice) {
     const std::vector<int> voices = c.together ? std::vector<int>{0, 2, 1, 0, 1, 2} : std::vector<int>{0, 1, 0, 1, 2};
     ASSERT_EQ(stems.size(), voices.size());
     for (std::size_t i = 0; i < stems.size(); ++i) MakeExplicit(stems[i], voices[i]);
-    LayOut();
+    Gather();
     ASSERT_EQ(Times(c.limit), 1);
     EXPECT_EQ(ScoreMidi_GetLaneConflict(), c.notice);
     EXPECT_EQ(Starts().back(), 192) << "the third voice still sounds after the others";

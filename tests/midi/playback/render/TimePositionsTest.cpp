@@ -24,7 +24,7 @@ TEST_F(TimePositionsTest, OneVoiceFollowsItsNotes) {
     Note(170, 134, kEighth, 0, kUp | kBeamed, 0x10);
     Note(200, 132, kHalf);
     Barline(300);
-    LayOut();
+    Gather();
     ASSERT_EQ(Times(), 1);
     EXPECT_EQ(Starts(), (std::vector<int>{0, 96, 144, 192}));
     for (int stem : Stems()) EXPECT_EQ(LaneOf(stem), 0);
@@ -43,7 +43,7 @@ TEST_F(TimePositionsTest, TwoVoicesKeepTheirLanes) {
     Note(200, 132);
     Note(200, 128, kHalf, 0, kDown);
     Barline(300);
-    LayOut();
+    Gather();
     ASSERT_EQ(Times(), 1);
     EXPECT_EQ(Starts(), (std::vector<int>{0, 48, 96, 192}));
     const std::vector<int> stems = Stems();
