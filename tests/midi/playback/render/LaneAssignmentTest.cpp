@@ -126,6 +126,97 @@ INSTANTIATE_TEST_SUITE_P(Limits, LaneLimitTest,
                          testing::Values(LimitCase{false, 2, 1}, LimitCase{true, 2, 1}, LimitCase{false, 3, 0},
                                          LimitCase{true, 4, 0}));
 
+// Measures of two voices as they come: the upper voice's notes lie at step
+// 132 and above, the lower voice's below, and rests belong to the lower
+// voice. Every stem of a voice keeps one lane, the two voices two lanes.
+struct DenseCase {
+    const char* name;
+    void (*music)(LaneAssignmentTest&);
+    std::vector<int> starts;
+};
+
+class DenseMeasureTest : public LaneAssignmentTest, public testing::WithParamInterface<DenseCase> {
+public:
+    using LaneAssignmentTest::Note;
+    using LaneAssignmentTest::Rest;
+    using LaneAssignmentTest::UpperTuplet;
+
+protected:
+    // 'A' or 'B' by the step of the stem's first note.
+    char VoiceOf(int stem) const {
+        const StaffStreamView view(Block());
+        for (int at = view.NextRecord(stem); at >= 0; at = view.NextRecord(at)) {
+            const std::uint32_t tag = view.TagAt(at);
+            if (tag == tag::kNote) return Field(at, rec::note::kStep) >= 132 ? 'A' : 'B';
+            if (tag == tag::kStem || tag == tag::kVrte || tag == tag::kBarl) break;
+        }
+        return 'B';
+    }
+};
+
+TEST_P(DenseMeasureTest, EachVoiceKeepsItsLane) {
+    const DenseCase& c = GetParam();
+    c.music(*this);
+    Barline(400);
+    Gather();
+    ASSERT_EQ(Times(), 1);
+    int lanes[2] = {-1, -1};
+    for (int stem : Stems()) {
+        const int voice = VoiceOf(stem) - 'A';
+        SCOPED_TRACE(testing::Message() << "stem at " << stem << " of voice " << VoiceOf(stem));
+        if (lanes[voice] < 0) lanes[voice] = LaneOf(stem);
+        EXPECT_EQ(LaneOf(stem), lanes[voice]);
+    }
+    EXPECT_NE(lanes[0], lanes[1]);
+    EXPECT_EQ(Starts(), c.starts);
+    EXPECT_EQ(EndValue(), 384);
+    EXPECT_EQ(ScoreMidi_GetLaneConflict(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, DenseMeasureTest,
+    testing::Values(
+        // Quarters over a half, a quarter rest and a quarter.
+        DenseCase{"RestInTheLowerVoice",
+                  [](LaneAssignmentTest& t) {
+                      auto& m = static_cast<DenseMeasureTest&>(t);
+                      m.Note(100, 134);
+                      m.Note(100, 128, MeasureFixture::kHalf, 0, kDownStem);
+                      m.Note(150, 135);
+                      m.Note(200, 134);
+                      m.Rest(200, MeasureFixture::kQuarter);
+                      m.Note(250, 135);
+                      m.Note(250, 129, MeasureFixture::kQuarter, 0, kDownStem);
+                  },
+                  {0, 96, 192, 288}},
+        // Two halves; the lower voice enters on beat 3.
+        DenseCase{"VoiceEnteringMidMeasure",
+                  [](LaneAssignmentTest& t) {
+                      auto& m = static_cast<DenseMeasureTest&>(t);
+                      m.Note(100, 134, MeasureFixture::kHalf);
+                      m.Note(200, 135, MeasureFixture::kHalf);
+                      m.Note(200, 128, MeasureFixture::kQuarter, 0, kDownStem);
+                      m.Note(250, 129, MeasureFixture::kQuarter, 0, kDownStem);
+                  },
+                  {0, 192, 288}},
+        // A triplet of eighths over two eighths, then quarters and halves.
+        DenseCase{"TripletAgainstEighths",
+                  [](LaneAssignmentTest& t) {
+                      auto& m = static_cast<DenseMeasureTest&>(t);
+                      m.Note(100, 134, MeasureFixture::kEighth);
+                      m.Note(100, 128, MeasureFixture::kEighth, 0, kDownStem);
+                      m.Note(130, 135, MeasureFixture::kEighth);
+                      m.Note(145, 129, MeasureFixture::kEighth, 0, kDownStem);
+                      m.Note(160, 136, MeasureFixture::kEighth);
+                      m.Note(200, 134);
+                      m.Note(200, 128, MeasureFixture::kQuarter, 0, kDownStem);
+                      m.Note(250, 135, MeasureFixture::kHalf);
+                      m.Note(250, 129, MeasureFixture::kHalf, 0, kDownStem);
+                      m.UpperTuplet(95, 165);
+                  },
+                  {0, 32, 48, 64, 96, 192}}),
+    [](const testing::TestParamInfo<DenseCase>& info) { return std::string(info.param.name); });
+
 // Lane shifting on a bare table: stems as letters by lane ('.' empty, a
 // capital stays: it carries the fixed-lane flag in position 0).
 std::string LanesOf(const WorkPosition& position) {
