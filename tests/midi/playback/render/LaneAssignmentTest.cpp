@@ -199,6 +199,16 @@ INSTANTIATE_TEST_SUITE_P(
                       m.Note(250, 129, MeasureFixture::kQuarter, 0, kDownStem);
                   },
                   {0, 192, 288}},
+        // Two halves; the upper voice enters on beat 3, its stem first in the chord.
+        DenseCase{"VoiceEnteringAbove",
+                  [](LaneAssignmentTest& t) {
+                      auto& m = static_cast<DenseMeasureTest&>(t);
+                      m.Note(100, 128, MeasureFixture::kHalf, 0, kDownStem);
+                      m.Note(200, 129, MeasureFixture::kHalf, 0, kDownStem);
+                      m.Note(200, 134);
+                      m.Note(250, 135);
+                  },
+                  {0, 192, 288}},
         // A triplet of eighths over two eighths, then quarters and halves.
         DenseCase{"TripletAgainstEighths",
                   [](LaneAssignmentTest& t) {
