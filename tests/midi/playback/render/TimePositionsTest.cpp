@@ -54,6 +54,23 @@ TEST_F(TimePositionsTest, TwoVoicesKeepTheirLanes) {
     EXPECT_EQ(EndValue(), 384);
 }
 
+// A grace note waits for its main chord: it is no neighbour of the chords
+// around it and keeps no time of its own yet.
+TEST_F(TimePositionsTest, GracePositionsAreLeftToTheirMainChord) {
+    Note(100, 132);
+    Note(200, 133);
+    Grace(200, 135);
+    Note(250, 134, kHalf);
+    Barline(400);
+    Gather();
+    ASSERT_EQ(work->positionCount, 4);
+    ASSERT_NE(work->positions[1].grace, 0);
+    ASSERT_EQ(Times(), 1);
+    EXPECT_EQ(Starts(), (std::vector<int>{0, 0, 96, 192}));
+    for (int stem : Stems()) EXPECT_EQ(LaneOf(stem), 0);
+    EXPECT_EQ(EndValue(), 384);
+}
+
 // The measure end word: the content's length with the flags that tell the
 // event builder to take the time signature (30), the last measure's length
 // (31) or to keep the notated signature after a multi-measure rest (29).
