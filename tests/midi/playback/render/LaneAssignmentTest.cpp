@@ -40,10 +40,7 @@ TEST_F(LaneAssignmentTest, ExplicitVoicesKeepTheirLanesForTheWholeMeasure) {
     Note(300, 135);
     Note(300, 129, kHalf, 0, kDown);
     Barline(400);
-    const std::vector<int> stems = Stems();
-    ASSERT_EQ(stems.size(), 5u);
-    for (int i : {0, 3}) MakeExplicit(stems[i], 1);
-    for (int i : {1, 2, 4}) MakeExplicit(stems[i], 3);
+    MakeExplicit({1, 3, 3, 1, 3});
     Gather();
     ASSERT_EQ(Times(), 1);
     EXPECT_EQ(Lanes(), (std::vector<int>{1, 3, 3, 1, 3}));
@@ -115,10 +112,7 @@ TEST_P(LaneLimitTest, AVoiceBeyondTheLaneLimitRaisesTheNotice) {
     Note(200, 129, kQuarter, 0, kDown);
     Note(300, 131, kQuarter, 0, kDown);
     Barline(400);
-    const std::vector<int> stems = Stems();
-    const std::vector<int> voices = c.together ? std::vector<int>{0, 2, 1, 0, 1, 2} : std::vector<int>{0, 1, 0, 1, 2};
-    ASSERT_EQ(stems.size(), voices.size());
-    for (std::size_t i = 0; i < stems.size(); ++i) MakeExplicit(stems[i], voices[i]);
+    MakeExplicit(c.together ? std::vector<int>{0, 2, 1, 0, 1, 2} : std::vector<int>{0, 1, 0, 1, 2});
     Gather();
     ASSERT_EQ(Times(c.limit), 1);
     EXPECT_EQ(ScoreMidi_GetLaneConflict(), c.notice);

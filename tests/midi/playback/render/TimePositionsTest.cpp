@@ -54,6 +54,21 @@ TEST_F(TimePositionsTest, TwoVoicesKeepTheirLanes) {
     EXPECT_EQ(EndValue(), 384);
 }
 
+// A chord whose stems all stand in lanes silent until then starts when the
+// first other lane ends: a third explicit voice after a half and a quarter.
+TEST_F(TimePositionsTest, ANewVoiceStartsWhenTheFirstOtherLaneEnds) {
+    Note(100, 134, kHalf);
+    Note(100, 128, kQuarter, 0, kDown);
+    Note(200, 131, kQuarter, 0, kDown);
+    Barline(400);
+    MakeExplicit({0, 1, 2});
+    Gather();
+    ASSERT_EQ(Times(), 1);
+    EXPECT_EQ(LaneOf(Stems()[2]), 2);
+    EXPECT_EQ(Starts(), (std::vector<int>{0, 96}));
+    EXPECT_EQ(EndValue(), 192);
+}
+
 // A grace note waits for its main chord: it is no neighbour of the chords
 // around it and keeps no time of its own yet.
 TEST_F(TimePositionsTest, GracePositionsAreLeftToTheirMainChord) {
