@@ -3,6 +3,7 @@
 #include "midi/playback/link/LinkedMidiDoc.h"
 #include "midi/playback/link/MidiLinkTable.h"
 #include "midi/playback/render/AnchorEdits.h"
+#include "midi/playback/render/LaneAssignment.h"
 #include "midi/playback/render/MeasureAnchors.h"
 #include "midi/playback/render/ScoreMidiTracks.h"
 #include "midi/sequencer/MidiPortMapping.h"
@@ -85,6 +86,10 @@ int PlaybackScoreMidi::FermataOption() { return DocumentSettings().GetDefaultFer
 int PlaybackScoreMidi::AccentOption() { return DocumentSettings().GetDefaultAccentValue(); }
 int PlaybackScoreMidi::DynamicVelocity(int level) { return DocumentSettings().DynamicVelocity(level); }
 std::int32_t PlaybackScoreMidi::TempoValue(int index) { return DocumentSettings().TempoValue(index); }
+
+bool PlaybackScoreMidi::GetDroppedVoices() { return ScoreMidi_GetLaneConflict() != 0; }
+
+void PlaybackScoreMidi::ClearDroppedVoices() { ScoreMidi_ClearLaneConflict(); }
 
 PlaybackScoreMidi& ProgramScoreMidi() {
     static PlaybackScoreMidi calls;

@@ -38,6 +38,11 @@ public:
     int AccentOption() override;
     int DynamicVelocity(int level) override;
     std::int32_t TempoValue(int index) override;
+
+    // Dropped voices: the lane assignment's notice that a stem found no
+    // lane within its score part's voice limit.
+    bool GetDroppedVoices() override;
+    void ClearDroppedVoices() override;
 };
 
 // The request of the store in the event builder's terms.
