@@ -54,6 +54,14 @@ int ScoreMidi_GetAnchorAttributes(ScoreHeader header, ScoreData data, int scoreP
     attributes.runningState = a->m_abyBytes[0];
     attributes.lastByte = a->m_abyBytes[1];
     attributes.continuation = (a->m_byState & kAnchorContinuation) != 0;
+    attributes.slurs = {a->m_placement4, a->m_placement16};
+    attributes.voices.first = a->m_abyVoiceA;
+    attributes.voices.second = a->m_abyVoiceB;
+    for (std::size_t v = 0; v < 4; ++v) {
+        attributes.voices.words[v] = a->m_anVoiceC[v];
+        attributes.voices.bytes[v] = static_cast<std::uint8_t>(a->m_anVoiceD[v]);
+    }
+    attributes.voices.lastByte = a->m_abyBytes[1];
     return 1;
 }
 
@@ -70,6 +78,8 @@ int ScoreMidi_SetAnchorAttributes(ScoreHeader header, ScoreData data, int scoreP
         SetModeBit(a, kAnchorCrescendoText, change.crescendoText == 1);
     a.m_abyBytes[0] = change.runningState;
     a.m_abyBytes[1] = change.lastByte;
+    a.m_placement4 = change.slurs.depths;
+    a.m_placement16 = change.slurs.stacks;
     CScoreAnchor* copy = found.Copy(render.Doc(), scorePart);
     if (!copy) return 0;
     copy->UndoRecordChange(nullptr);

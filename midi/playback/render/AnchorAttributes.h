@@ -20,6 +20,21 @@ inline constexpr std::uint8_t kAnchorGraceLeadIn = 0x80;
 // The bit of the second state byte that marks a legato note running on.
 inline constexpr std::uint8_t kAnchorContinuation = 0x08;
 
+// The running state of the voices at the barline.
+struct AnchorVoiceArrays {
+    std::array<std::uint8_t, 4> first{};
+    std::array<std::uint8_t, 4> second{};
+    std::array<int, 4> words{};  // kept as 16-bit values
+    std::array<int, 4> bytes{};  // kept as bytes
+    std::uint8_t lastByte = 0;   // the running state's second single byte
+};
+// The open slurs of the voices at the barline: how many, and their legato
+// percentages innermost last.
+struct AnchorSlurs {
+    std::array<std::uint8_t, 4> depths{};
+    std::array<std::uint8_t, 16> stacks{};  // four per voice
+};
+
 struct AnchorAttributes {
     int clef = 0;
     int key = 0;  // sharps, negative flats
@@ -31,6 +46,8 @@ struct AnchorAttributes {
     std::uint8_t runningState = 0;
     std::uint8_t lastByte = 0;
     bool continuation = false;
+    AnchorSlurs slurs;
+    AnchorVoiceArrays voices;
 };
 int ScoreMidi_GetAnchorAttributes(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t anchor,
                                   AnchorAttributes& attributes);
@@ -47,20 +64,13 @@ struct AnchorAttributeChange {
     int crescendoText = 2;
     std::uint8_t runningState = 0;
     std::uint8_t lastByte = 0;
+    AnchorSlurs slurs;
 };
 // Sets them on the anchor, then the copy takes clef, key and time signature
 // by the same rules; 0 when the copy is missing.
 int ScoreMidi_SetAnchorAttributes(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t anchor,
                                   const AnchorAttributeChange& change);
 
-// The running state of the voices at the barline.
-struct AnchorVoiceArrays {
-    std::array<std::uint8_t, 4> first{};
-    std::array<std::uint8_t, 4> second{};
-    std::array<int, 4> words{};  // kept as 16-bit values
-    std::array<int, 4> bytes{};  // kept as bytes
-    std::uint8_t lastByte = 0;   // the running state's second single byte
-};
 int ScoreMidi_SetAnchorArrays(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t anchor,
                               const AnchorVoiceArrays& arrays);
 

@@ -87,6 +87,35 @@ TEST_F(AnchorQueriesTest, AttributesKeepWhatTheChangeLeavesOut) {
     EXPECT_EQ(ScoreMidi_SetAnchorAttributes(H(), D(), 0, 0, 999, change), 0);
 }
 
+TEST_F(AnchorQueriesTest, TheRunningStateComesBackWhole) {
+    AnchorAttributeChange change;
+    change.runningState = 0x0D;
+    change.lastByte = 1;
+    change.slurs.depths = {1, 0, 2, 0};
+    change.slurs.stacks[0] = 25;
+    change.slurs.stacks[8] = 30;
+    change.slurs.stacks[9] = 40;
+    ASSERT_EQ(ScoreMidi_SetAnchorAttributes(H(), D(), 0, 0, ids[0][1], change), 1);
+    AnchorVoiceArrays arrays;
+    arrays.first = {105, 0, 0, 50};
+    arrays.second = {0x1A, 0, 0, 0};
+    arrays.words = {-7, 0, 0, 300};
+    arrays.bytes = {200, 0, 0, 3};
+    arrays.lastByte = 1;
+    ASSERT_EQ(ScoreMidi_SetAnchorArrays(H(), D(), 0, 0, ids[0][1], arrays), 1);
+
+    AnchorAttributes read;
+    ASSERT_EQ(ScoreMidi_GetAnchorAttributes(H(), D(), 0, 0, ids[0][1], read), 1);
+    EXPECT_EQ(read.runningState, 0x0D);
+    EXPECT_EQ(read.slurs.depths, change.slurs.depths);
+    EXPECT_EQ(read.slurs.stacks, change.slurs.stacks);
+    EXPECT_EQ(read.voices.first, arrays.first);
+    EXPECT_EQ(read.voices.second, arrays.second);
+    EXPECT_EQ(read.voices.words, arrays.words);
+    EXPECT_EQ(read.voices.bytes, arrays.bytes);  // a byte comes back unsigned
+    EXPECT_EQ(read.voices.lastByte, 1);
+}
+
 TEST_F(AnchorQueriesTest, AnotherPartsClefAndKeyInForce) {
     AnchorAttributeChange change;
     change.clef = 4;
