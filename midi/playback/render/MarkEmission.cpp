@@ -26,21 +26,21 @@ std::span<const std::uint8_t> RecordAt(const StaffStreamView& staff, int offset)
     return staff.Stream().subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
 }
 
-ScoreController VoiceController(const MarkPlace& place, int offset, int voice, std::int32_t tick) {
+ScoreController VoiceController(const ScoreMidiWork& work, int offset, int voice, std::int32_t tick) {
     ScoreController controller;
     controller.recordOffset = static_cast<std::uint16_t>(offset);
     controller.voice = static_cast<std::uint8_t>(voice);
-    controller.instrument = place.voiceBytes[static_cast<std::size_t>(voice)];
+    controller.instrument = work.staffTable[static_cast<std::size_t>(voice)];
     controller.offset = tick;
     return controller;
 }
 
 // Sustain pedal changes of the four voices at the tick.
-int PedalChange(const MarkPlace& place, int offset, std::int32_t tick, bool down) {
+int PedalChange(const ScoreMidiContext& ctx, const ScoreMidiWork& work, int offset, std::int32_t tick, bool down) {
     int result = 1;
     for (int voice = 0; voice < 4; ++voice) {
-        result &= ScoreMidi_AddPedal(place.header, place.data, place.scorePart, place.part, place.anchor,
-                                     VoiceController(place, offset, voice, tick), down);
+        result &= ScoreMidi_AddPedal(ctx.header, ctx.data, work.scorePart, work.part, work.openingAnchor,
+                                     VoiceController(work, offset, voice, tick), down);
     }
     return result;
 }
@@ -73,11 +73,8 @@ bool HairpinFieldsOf(std::uint32_t recordTag, HairpinFields& fields) {
 
 }  // namespace
 
-std::int32_t RenderTicks(std::int32_t time) {
-    return static_cast<std::int32_t>(((static_cast<std::uint32_t>(time) & 0x1FFFFFFFu) + 105) / 210);
-}
-
-int ScoreMidi_EmitDynamic(const MarkPlace& place, const StaffStreamView& staff, int offset, std::int32_t time) {
+int ScoreMidi_EmitDynamic(const ScoreMidiContext& ctx, const ScoreMidiWork& work, const StaffStreamView& staff,
+                          int offset, std::int32_t time) {
     const std::span<const std::uint8_t> record = RecordAt(staff, offset);
     if (staff.TagAt(offset) != tag::kDyns) return 0;
     const int level = GetField(record, rec::dyns::kKind);
@@ -85,14 +82,14 @@ int ScoreMidi_EmitDynamic(const MarkPlace& place, const StaffStreamView& staff, 
     const auto velocity = static_cast<std::uint8_t>(GetField(record, rec::dyns::kVelocity));
     int result = 1;
     for (int voice = 0; voice < 4; ++voice) {
-        result &= ScoreMidi_AddVolume(place.header, place.data, place.scorePart, place.part, place.anchor,
-                                      VoiceController(place, offset, voice, RenderTicks(time)), velocity);
+        result &= ScoreMidi_AddVolume(ctx.header, ctx.data, work.scorePart, work.part, work.openingAnchor,
+                                      VoiceController(work, offset, voice, RenderTicks(time)), velocity);
     }
     return result;
 }
 
-int ScoreMidi_EmitCrescendoText(const MarkPlace& place, const StaffStreamView& staff, int offset, std::int32_t end,
-                                std::int32_t start) {
+int ScoreMidi_EmitCrescendoText(const ScoreMidiContext& ctx, const ScoreMidiWork& work,
+                                const StaffStreamView& staff, int offset, std::int32_t end, std::int32_t start) {
     if (staff.TagAt(offset) != tag::kDyns) return 0;
     const int level = GetField(RecordAt(staff, offset), rec::dyns::kKind);
     if (level != kCrescendoText && level != kDecrescendoText) return 0;
@@ -102,11 +99,11 @@ int ScoreMidi_EmitCrescendoText(const MarkPlace& place, const StaffStreamView& s
     ramp.endLevel = level == kCrescendoText ? kHairpinHighLevel : kHairpinLowLevel;
     ramp.offset = RenderTicks(start);
     ramp.length = std::max(0, RenderTicks(end) - ramp.offset);
-    return ScoreMidi_AddScoreObject6(place.header, place.data, place.scorePart, place.part, place.anchor, ramp);
+    return ScoreMidi_AddScoreObject6(ctx.header, ctx.data, work.scorePart, work.part, work.openingAnchor, ramp);
 }
 
-int ScoreMidi_EmitHairpin(const MarkPlace& place, const StaffStreamView& staff, int offset, int voice,
-                          std::int32_t time) {
+int ScoreMidi_EmitHairpin(const ScoreMidiContext& ctx, const ScoreMidiWork& work, const StaffStreamView& staff,
+                          int offset, int voice, std::int32_t time) {
     HairpinFields fields{};
     if (!HairpinFieldsOf(staff.TagAt(offset), fields) || voice < 0 || voice > 3) return 0;
     const std::span<const std::uint8_t> record = RecordAt(staff, offset);
@@ -126,32 +123,33 @@ int ScoreMidi_EmitHairpin(const MarkPlace& place, const StaffStreamView& staff, 
     span.key = static_cast<std::uint16_t>(GetField(record, fields.id));
     span.code = static_cast<std::uint8_t>(level);
     span.offset = RenderTicks(time);
-    return ScoreMidi_AddSpanPair(place.header, place.data, place.scorePart, place.part, place.anchor, span);
+    return ScoreMidi_AddSpanPair(ctx.header, ctx.data, work.scorePart, work.part, work.openingAnchor, span);
 }
 
-int ScoreMidi_EmitPedal(const MarkPlace& place, const StaffStreamView& staff, int offset, std::int32_t time) {
+int ScoreMidi_EmitPedal(const ScoreMidiContext& ctx, const ScoreMidiWork& work, const StaffStreamView& staff,
+                        int offset, std::int32_t time) {
     const std::uint32_t recordTag = staff.TagAt(offset);
     const std::span<const std::uint8_t> record = RecordAt(staff, offset);
     const std::int32_t tick = RenderTicks(time);
     if (recordTag == tag::kPedl) {
         const int code = GetField(record, rec::mark::kCode);
-        if (code == kPedalUp) return PedalChange(place, offset, tick, false);
+        if (code == kPedalUp) return PedalChange(ctx, work, offset, tick, false);
         if (code != kPedalChange) return 1;
-        return PedalChange(place, offset, tick, false) & PedalChange(place, offset, tick, true);
+        return PedalChange(ctx, work, offset, tick, false) & PedalChange(ctx, work, offset, tick, true);
     }
     if (recordTag == tag::kPedd)
-        return PedalChange(place, offset, tick, false) & PedalChange(place, offset, tick, true);
+        return PedalChange(ctx, work, offset, tick, false) & PedalChange(ctx, work, offset, tick, true);
     if (recordTag != tag::kPedEnd) return 0;
 
     const int start = PedalLineStart(staff, GetField(record, rec::pedEnd::kStartId));
     if (start >= 0 && GetField(record, rec::pedEnd::kMarkIndex) >=
                           GetField(RecordAt(staff, start), rec::pedd::kMemberCount) - 1) {
-        return PedalChange(place, offset, tick, false);
+        return PedalChange(ctx, work, offset, tick, false);
     }
     // A notch: the pedal lifts just before the mark and goes down again.
     const std::int32_t up = tick > 0 ? tick - 1 : tick;
     const std::int32_t down = tick > 0 ? tick : tick + 1;
-    return PedalChange(place, offset, up, false) & PedalChange(place, offset, down, true);
+    return PedalChange(ctx, work, offset, up, false) & PedalChange(ctx, work, offset, down, true);
 }
 
 }  // namespace lyr
