@@ -3,6 +3,7 @@
 #include "midi/playback/link/LinkedMidiDoc.h"
 #include "midi/playback/link/MidiLinkTable.h"
 #include "midi/playback/render/AnchorEdits.h"
+#include "midi/playback/render/LaneAssignment.h"
 #include "midi/playback/render/MeasureAnchors.h"
 #include "midi/playback/render/ScoreMidiTracks.h"
 #include "midi/sequencer/MidiPortMapping.h"
@@ -76,6 +77,10 @@ std::uint8_t EnabledOutputs() {
 int PlaybackScoreMidi::MidiPortToOutDevice(int port) { return MidiPortToDevice(EnabledOutputs(), port); }
 
 int PlaybackScoreMidi::OutDeviceToMidiPort(int device) { return MidiDeviceToPort(EnabledOutputs(), device); }
+
+bool PlaybackScoreMidi::GetDroppedVoices() { return ScoreMidi_GetLaneConflict() != 0; }
+
+void PlaybackScoreMidi::ClearDroppedVoices() { ScoreMidi_ClearLaneConflict(); }
 
 PlaybackScoreMidi& ProgramScoreMidi() {
     static PlaybackScoreMidi calls;

@@ -28,6 +28,11 @@ public:
     // document's; the MIDI Mapper alone without one); 255: none.
     int MidiPortToOutDevice(int port) override;
     int OutDeviceToMidiPort(int device) override;
+
+    // Dropped voices: the lane assignment's notice that a stem found no
+    // lane within its score part's voice limit.
+    bool GetDroppedVoices() override;
+    void ClearDroppedVoices() override;
 };
 
 // The request of the store in the event builder's terms.

@@ -12,6 +12,8 @@
 #include "document/RecognisedTempo.h"
 #include "document/ScoreFormatCommands.h"
 #include "document/SetupCommands.h"
+#include "midi/playback/PlaybackScoreMidi.h"
+#include "midi/playback/render/LaneAssignment.h"
 #include "imaging/library/TiffFiles.h"
 #include "document/RecognitionPaper.h"
 #include "document/ScoreAppFlags.h"
@@ -288,6 +290,37 @@ TEST_F(ScoreRecognitionTest, DroppedVoicesAreAskedAboutByTheOptionsAndTheAnswer)
         }
         EXPECT_EQ(EmfPartCount(doc.GetScore()->GetData(), 0), 1) << "the second run starts from an empty score";
     }
+}
+
+// With the program's score playback the mark is the lane assignment's
+// notice: one left from before the recognition is cleared, one raised while
+// it runs makes the document ask.
+TEST_F(ScoreRecognitionTest, TheLaneConflictNoticeOfTheRunIsAskedAbout) {
+    // Raises the notice as the run's first page starts, when asked to.
+    class NoticeOnPage : public test::RecordingProgress {
+    public:
+        bool SetText(std::string_view text) override {
+            if (raise) ScoreMidi_SetLaneConflict();
+            return RecordingProgress::SetText(text);
+        }
+        bool raise = false;
+    } pages;
+    ScopedHook<ProgressSink> pagesGuard{ProgressSinkSlot(), &pages};
+    ScopedHook<ScoreMidiHooks> playback{ScoreMidiSlot(), &ProgramScoreMidi()};
+    dialogs.fill = MusicPart("part");
+    DocumentSettings().SetByte(40, 2);
+    for (const bool during : {false, true}) {
+        SCOPED_TRACE(during);
+        SetAppSettingsFlags(appsetting::kAskDroppedVoices | appsetting::kContinueDroppedVoices);
+        shell.asked.clear();
+        shell.answer = 0;  // Continue
+        ScoreMidi_SetLaneConflict();
+        pages.raise = during;
+        CEMFDoc& doc = Recognize();
+        ASSERT_NE(doc.GetScore(), nullptr);
+        EXPECT_EQ(shell.asked.size(), during ? 1U : 0U);
+    }
+    ScoreMidi_ClearLaneConflict();
 }
 
 TEST_F(ScoreRecognitionTest, ARecognisedScoreIsUntitledNamedAfterItsFirstPartAndHasItsMarksCleared) {

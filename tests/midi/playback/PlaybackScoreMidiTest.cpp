@@ -1,6 +1,7 @@
 // The program's score-playback calls over a real score of the store and its
 // linked MIDI document: a staff's part gets its track, a barline inserted
-// through the store gets its anchors, and deleting it removes them.
+// through the store gets its anchors, and deleting it removes them; the
+// dropped-voices mark is the lane assignment's notice.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "midi/sequencer/ScoreAnchor.h"
 #include "store/edits/Barlines.h"
 #include "tests/midi/playback/LinkedDocFixture.h"
+#include "tests/midi/playback/render/TimesFixture.h"
 #include "tests/store/edits/SystemFixture.h"
 
 namespace lyr::test {
@@ -139,6 +141,34 @@ TEST_F(PlaybackScoreMidiTest, AScoreWithoutALinkGetsNoDocumentFromItsStaves) {
     Build({2});
     EXPECT_EQ(MidiLink_Find(header, data), nullptr);
     EXPECT_EQ(MidiLink_Count(), 0);
+}
+
+// A third explicit voice that finds no lane under a lane limit of 2: the
+// store's dropped-voices question answers the notice, and clearing the mark
+// clears the notice.
+class DroppedVoicesTest : public TimesFixture {};
+
+TEST_F(DroppedVoicesTest, TheMarkIsTheLaneConflictNotice) {
+    BuildStaves(1);
+    Note(100, 134);
+    Note(100, 128, kQuarter, 0, kDown);
+    Note(200, 131, kQuarter, 0, kDown);
+    Barline(300);
+    const std::vector<int> stems = Stems();
+    ASSERT_EQ(stems.size(), 3u);
+    for (std::size_t i = 0; i < stems.size(); ++i) MakeExplicit(stems[i], static_cast<int>(i));
+    ScoreMidiHooks& calls = ScoreMidiCalls();
+    ASSERT_EQ(&calls, &ProgramScoreMidi());
+
+    Gather();
+    ASSERT_EQ(Times(4), 1);
+    EXPECT_FALSE(calls.GetDroppedVoices()) << "room for the third voice";
+    Gather();
+    ASSERT_EQ(Times(2), 1);
+    EXPECT_TRUE(calls.GetDroppedVoices());
+    calls.ClearDroppedVoices();
+    EXPECT_EQ(ScoreMidi_GetLaneConflict(), 0);
+    EXPECT_FALSE(calls.GetDroppedVoices());
 }
 
 }  // namespace

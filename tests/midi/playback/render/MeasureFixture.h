@@ -24,8 +24,11 @@
 #include "midi/sequencer/MidiTrack.h"
 #include "store/edits/Barlines.h"
 #include "store/edits/ClefRecords.h"
+#include "store/edits/GraceChords.h"
 #include "store/edits/KeySignatures.h"
+#include "store/edits/MarksAtPoint.h"
 #include "store/edits/NotesAtPoint.h"
+#include "store/edits/RecordsAtPoint.h"
 #include "store/edits/TimeSignatures.h"
 #include "store/edits/TupletRecords.h"
 #include "store/records/RecordTags.h"
@@ -36,6 +39,14 @@ namespace lyr::test {
 
 class MeasureFixture : public SystemFixture {
 public:
+    // Duration codes.
+    static constexpr int kBreve = 1;
+    static constexpr int kWhole = 2;
+    static constexpr int kHalf = 3;
+    static constexpr int kQuarter = 4;
+    static constexpr int kEighth = 5;
+    static constexpr int kSixteenth = 6;
+
     // A note of the part track as it sounds.
     struct Sounding {
         int key;
@@ -48,13 +59,6 @@ protected:
     static constexpr int kUp = rec::stem::kStemUp | rec::stem::kOwnFlags;
     static constexpr int kDown = rec::stem::kStemDown | rec::stem::kOwnFlags;
     static constexpr int kBeamed = rec::stem::kBeamFollows;
-    // Duration codes.
-    static constexpr int kBreve = 1;
-    static constexpr int kWhole = 2;
-    static constexpr int kHalf = 3;
-    static constexpr int kQuarter = 4;
-    static constexpr int kEighth = 5;
-    static constexpr int kSixteenth = 6;
 
     void SetUp() override {
         SystemFixture::SetUp();
@@ -68,7 +72,8 @@ protected:
         SystemFixture::TearDown();
     }
 
-    // The score part with one system of `staves` staves; row 0 on staff 0.
+    // The score part with one system of `staves` staves, each opening with a
+    // treble clef at x 4; row 0 on staff 0.
     void BuildStaves(int staves = 1) {
         ASSERT_EQ(EmfInsertPart(header, data, kSeekNext, "Piano", "Pno"), 1);
         NumberParts(staves);
@@ -81,7 +86,10 @@ protected:
         }
         EmfReleaseStaff(data, kEditRow);
         EmfReleaseSystem(data, kEditRow);
-        ASSERT_TRUE(On(0, 0, 0));
+        for (int s = staves - 1; s >= 0; --s) {
+            ASSERT_TRUE(On(0, 0, s));
+            Clef(4, rec::clef::kTreble);
+        }
     }
 
     // ---- Input on row 0's staff ----
@@ -132,6 +140,35 @@ protected:
         const int at = EmfMakeTupletInRect(data, rect, tuplet, normal);
         EXPECT_NE(at, kFailed) << "tuplet over " << fromX << ".." << toX;
         return at;
+    }
+
+    // A grace note in front of the chord at x; the grace chord's offset.
+    int Grace(int x, int step, int code = kEighth) {
+        const int chord = EmfPutGraceNoteAtPoint(data, Pt(x, step), code, 0, kUp, 0, 1);
+        EXPECT_NE(chord, kFailed) << "grace note at " << x;
+        return chord;
+    }
+    // A dynamic sign (its level) or a repeat sign (its kind) at x.
+    int Dynamic(int x, int level) {
+        const int at = EmfInsertDynamic(data, Pt(x, 120), level) & 0xFFFF;
+        EXPECT_NE(at, kFailed) << "dynamic at " << x;
+        return at;
+    }
+    int RepeatSign(int x, int kind) {
+        const int at = EmfInsertRepeatSign(data, Pt(x, 140), kind) & 0xFFFF;
+        EXPECT_NE(at, kFailed) << "repeat sign at " << x;
+        return at;
+    }
+    // A mark pair (slur, hairpin, trill, ottava...) from x0 to x1, not bound
+    // to chords; the start record's offset (the end's when `end`).
+    int Mark(int type, int fromX, int toX, int value = 0, bool end = false) {
+        fld::SetU8(CursorRow(data, kEditRow).LevelBytes(layout::kLevelPart), layout::part::kFlags, 0x08);
+        const int y = StaffRect().top - 10;
+        const CShortRect drag{static_cast<std::int16_t>(kLeft + fromX), static_cast<std::int16_t>(y),
+                              static_cast<std::int16_t>(kLeft + toX), static_cast<std::int16_t>(y)};
+        const std::int32_t span = EmfInsertMark(data, drag, type, value, false, false, 0);
+        EXPECT_NE(span, -1) << "mark of type " << type;
+        return end ? static_cast<int>(static_cast<std::uint32_t>(span) >> 16) : span & 0xFFFF;
     }
 
     // ---- Records of row 0's staff ----
