@@ -12,6 +12,7 @@
 #include "midi/playback/render/ChordEmission.h"
 #include "midi/playback/render/MarkEmission.h"
 #include "midi/playback/render/MeasureClosing.h"
+#include "midi/playback/render/MeasureCollection.h"
 #include "midi/playback/render/MeasureLyrics.h"
 #include "midi/playback/render/ScoreHairpins.h"
 #include "midi/playback/render/StaffRecordBytes.h"
@@ -159,6 +160,8 @@ int ScoreMidi_EmitMeasure(const ScoreMidiContext& ctx, int row, std::span<std::u
             ScoreMidi_CloseVoiceHairpins(ctx.header, ctx.data, work.scorePart, work.part, work.closingAnchor, 0, voice);
         }
     }
+    ScoreMidi_SetAnchorArrays(ctx.header, ctx.data, work.scorePart, work.part, work.closingAnchor,
+                              ClosingVoiceArrays(work));
     return 1;
 }
 

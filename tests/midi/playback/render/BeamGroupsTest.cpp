@@ -19,8 +19,10 @@ protected:
     void Beamed(int x, int code, int sides) { Note(x, 130, code, 0, rec::stem::kStemUp | kBeamed, sides); }
     int Beams(int stem) const { return Field(StemRecord(stem), rec::stem::kBeamCounts); }
     int Bits(int stem) const { return Field(StemRecord(stem), rec::stem::kStemBits) & 0x0F; }
-    std::unique_ptr<ScoreMidiWork> Measure(std::initializer_list<std::int32_t> ticks) {
-        return ByHand(Find(tag::kSbeg), Barline(100 * static_cast<int>(ticks.size()) + 150), ticks);
+    // The notes so far in one measure, collected and timed.
+    std::unique_ptr<ScoreMidiWork> Measure() {
+        Barline(100 * static_cast<int>(All(tag::kVrte).size()) + 150);
+        return Timed(Find(tag::kSbeg));
     }
 };
 
@@ -41,7 +43,7 @@ TEST_F(BeamGroupsTest, EachStemShowsTheBeamsItShares) {
         SetUp();
         Beamed(100, c.first, kRight);
         Beamed(200, c.second, kLeft);
-        auto work = Measure({0, 48});
+        auto work = Measure();
         ASSERT_EQ(Emit(*work), 1);
         EXPECT_EQ(Beams(0), c.firstBeams) << c.name;
         EXPECT_EQ(Beams(1), c.secondBeams) << c.name;
@@ -55,7 +57,7 @@ TEST_F(BeamGroupsTest, ChainsRunThroughRestsAndEndAtAnUnbeamedNote) {
     Note(400, 130, kEighth, 0, rec::stem::kStemUp);
     Beamed(500, kEighth, kRight);
     Beamed(600, kEighth, kLeft);
-    auto work = Measure({0, 48, 96, 144, 192, 240});
+    auto work = Measure();
     ASSERT_EQ(Emit(*work), 1);
 
     const auto slot = [&](int position) -> const WorkSlot& { return work->positions[position].slots[0]; };
@@ -81,18 +83,15 @@ TEST_F(BeamGroupsTest, StemsTakeTheVoiceOfTheirLane) {
     Note(100, 140, kQuarter, 0, kUp);
     ASSERT_EQ(All(tag::kStem).size(), 3u) << "one chord of three stems";
     SetField(Record(StemRecord(2)), rec::stem::kVoice, rec::stem::kExplicitVoice | 3);
-    auto work = Measure({0});
-    // The explicit voice's stem in lane 3, as the lanes place it.
-    WorkPosition& chord = work->positions[0];
-    std::swap(chord.slots[2], chord.slots[3]);
-    chord.laneCount = 4;
     SetField(Record(StemRecord(1)), rec::stem::kVoice, 2);
+    auto work = Measure();
+    const WorkPosition& chord = work->positions[0];
+    ASSERT_EQ(chord.slots[3].stem, StemRecord(2)) << "the explicit voice's lane";
     ASSERT_EQ(Emit(*work), 1);
 
-    const int voices[] = {0, 1, rec::stem::kExplicitVoice | 3};
-    for (int n = 0; n < 3; ++n) {
-        const int stem = chord.slots[n == 2 ? 3 : static_cast<std::size_t>(n)].stem;
-        EXPECT_EQ(Field(stem, rec::stem::kVoice), voices[n]) << "lane of stem " << n;
+    for (int lane : {0, 1, 3}) {
+        const int voice = lane | (lane == 3 ? rec::stem::kExplicitVoice : 0);
+        EXPECT_EQ(Field(chord.slots[static_cast<std::size_t>(lane)].stem, rec::stem::kVoice), voice) << "lane " << lane;
     }
 }
 

@@ -45,8 +45,10 @@ protected:
         for (const Sounding& note : Notes()) lengths.push_back(note.end - note.start);
         return lengths;
     }
-    std::unique_ptr<ScoreMidiWork> Measure(std::initializer_list<std::int32_t> ticks) {
-        return ByHand(Find(tag::kSbeg), Barline(100 * static_cast<int>(ticks.size()) + 150), ticks);
+    // The notes so far in one measure, collected and timed.
+    std::unique_ptr<ScoreMidiWork> Measure() {
+        Barline(100 * static_cast<int>(All(tag::kVrte).size()) + 150);
+        return Timed(Find(tag::kSbeg));
     }
     static ScoreMidiContext Plain(ScoreMidiContext ctx) {
         ctx.plain = true;
@@ -58,8 +60,7 @@ TEST_F(ChordEmissionTest, StaccatoShortensByItsValueUnlessTiedOrWithout) {
     // Half, no value, no value at all, tied onward, and an unmarked note.
     MarkedQuarters(kStaccato, {50, 0x80 | 50, 0x80, 50, -1});
     SetField(Record(NoteRecord(3)), rec::note::kTies, 0x80);
-    auto work = Measure({0, 96, 192, 288, 384});
-    work->positions[3].slots[0].flags |= kSlotTiedOn;
+    auto work = Measure();
     ASSERT_EQ(Emit(*work), 1);
     EXPECT_EQ(Lengths(), (std::vector<std::int32_t>{48, 96, 96, 96, 96}));
 
@@ -69,7 +70,7 @@ TEST_F(ChordEmissionTest, StaccatoShortensByItsValueUnlessTiedOrWithout) {
 
 TEST_F(ChordEmissionTest, TenutoReplacesTheSlursLegatoForItsPosition) {
     MarkedQuarters(kTenuto, {-1, 40, -1, 0x80 | 40});
-    auto work = Measure({0, 96, 192, 288});
+    auto work = Measure();
     for (WorkPosition& position : work->positions) position.legato[0] = 25;  // under a slur
     ASSERT_EQ(Emit(*work), 1);
     // 96 lengthened by 25 % and by 40 %.
@@ -81,7 +82,7 @@ TEST_F(ChordEmissionTest, TenutoReplacesTheSlursLegatoForItsPosition) {
 
 TEST_F(ChordEmissionTest, AccentsStayInPlainRendering) {
     MarkedQuarters(kAccent, {30, 0x80 | 30, -1});
-    auto work = Measure({0, 96, 192});
+    auto work = Measure();
     for (const bool plain : {false, true}) {
         ASSERT_EQ(Emit(*work, plain ? Plain(Context()) : Context()), 1);
         EXPECT_TRUE(NoteOn(0)->HasAccent()) << "plain " << plain;
@@ -94,7 +95,7 @@ TEST_F(ChordEmissionTest, AccentsStayInPlainRendering) {
 TEST_F(ChordEmissionTest, AFermataSlowsItsChordByTempoMarks) {
     // A value with its top bit set is none.
     MarkedQuarters(kFermata, {-1, 75, 0x80 | 75});
-    auto work = Measure({0, 96, 192});
+    auto work = Measure();
     for (const bool plain : {false, true}) {
         ASSERT_EQ(Emit(*work, plain ? Plain(Context()) : Context()), 1);
         // The fermata's start plays the tempo scaled by 100 / 75, its end the tempo again.
@@ -111,7 +112,8 @@ TEST_F(ChordEmissionTest, AnArpeggioSpreadsItsNotesOverTheChord) {
     EmfAddNoteAtPoint(data, Pt(100, 130), 0);
     EmfAddNoteAtPoint(data, Pt(100, 132), 0);
     EmfAddNoteAtPoint(data, Pt(100, 134), 0);
-    auto work = Measure({0});
+    auto work = Measure();
+    // The arpeggio's order, as the collection takes it from an arpeggio record.
     WorkSlot& slot = work->positions[0].slots[0];
     slot.arpeggioCount = 3;
     slot.arpeggioSpread = 64;

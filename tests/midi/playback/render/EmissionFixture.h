@@ -1,8 +1,8 @@
 #pragma once
-// The measure fixture with what the emission tests read back: the work area
-// of a measure filled by hand from the staff's records (its chords as
-// positions one after the other, each stem a lane), the emission run on it,
-// and the objects of the part track and of the conductor track.
+// The measure fixture with what the emission tests read back: a measure of
+// the staff (in the treble clef) collected, timed and emitted as the
+// renderer does, and the objects of the part track and of the conductor
+// track.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "midi/playback/render/MeasureEmission.h"
+#include "midi/playback/render/TimePositions.h"
 #include "midi/sequencer/MidiChannelEvent.h"
 #include "midi/sequencer/MidiSong.h"
 #include "midi/sequencer/MidiSpanEvents.h"
@@ -39,52 +40,18 @@ protected:
         MeasureFixture::SetUp();
         if (HasFatalFailure()) return;
         BuildStaves();
+        Clef(20, rec::clef::kTreble);
     }
 
-    // The measure from the record at `opening` to the one at `closing`: a
-    // position per chord starting at the given ticks (in the treble clef
-    // and the key given), a lane per stem lasting its value and dots.
-    std::unique_ptr<ScoreMidiWork> ByHand(int opening, int closing, const std::vector<std::int32_t>& ticks,
-                                          int key = 0) {
+    // The measure that the record at `opening` opens, collected and timed
+    // as the renderer does.
+    std::unique_ptr<ScoreMidiWork> Timed(int opening, const ScoreMidiContext& ctx) {
         auto work = std::make_unique<ScoreMidiWork>();
-        work->row = kEditRow;
-        work->part = static_cast<std::int16_t>(Part());
-        work->opening = static_cast<std::uint16_t>(opening);
-        work->closing = static_cast<std::uint16_t>(closing);
-        work->openingAnchor = AnchorOf(opening);
-        work->closingAnchor = AnchorOf(closing);
-        const StaffStreamView view(Block());
-        WorkPosition* position = nullptr;
-        WorkSlot* slot = nullptr;
-        int count = 0;
-        for (int at = view.NextRecord(opening); at >= 0 && at < closing; at = view.NextRecord(at)) {
-            const std::uint32_t tag = view.TagAt(at);
-            if (tag == tag::kVrte || tag == tag::kGrcn) {
-                position = &work->positions[static_cast<std::size_t>(count)];
-                position->chord = static_cast<std::uint16_t>(at);
-                position->grace = tag == tag::kGrcn ? 1 : 0;
-                position->start = ticks.at(static_cast<std::size_t>(count)) * kRenderUnit;
-                position->clef = rec::clef::kTreble;
-                position->key = static_cast<std::int8_t>(key);
-                ++count;
-            } else if (tag == tag::kStem && position) {
-                slot = &position->slots[position->laneCount++];
-                slot->stem = static_cast<std::uint16_t>(at);
-                const int code = Field(at, rec::stem::kDuration) & rec::stem::kValueMask;
-                slot->code = static_cast<std::uint8_t>(code);
-                slot->beams = static_cast<std::uint8_t>(code > 4 ? code - 4 : 0);
-                if ((Field(at, rec::stem::kStemBits) >> 4) == 0) slot->flags |= kSlotRest;
-                if (Field(at, rec::stem::kVoice) & rec::stem::kExplicitVoice) slot->flags |= kSlotExplicitVoice;
-                const std::int32_t value = (1536 >> code) * kRenderUnit;
-                for (int dot = 0; dot <= (Field(at, rec::stem::kDots) & 0x0F); ++dot) slot->duration += value >> dot;
-                work->measureEnd = std::max(work->measureEnd, position->start + slot->duration);
-            } else if (tag == tag::kNote && slot && (Field(at, rec::note::kTies) & 0x80)) {
-                slot->flags |= kSlotTiedOn;
-            }
-        }
-        work->positionCount = static_cast<std::int16_t>(count);
+        EXPECT_EQ(Collect(*work, opening, &ctx), 1);
+        EXPECT_EQ(ScoreMidi_ComputeTimes(ctx, *work, kEditRow, Block()), 1);
         return work;
     }
+    std::unique_ptr<ScoreMidiWork> Timed(int opening) { return Timed(opening, Context()); }
     int Emit(ScoreMidiWork& work, const ScoreMidiContext& ctx) {
         return ScoreMidi_EmitMeasure(ctx, kEditRow, Block(), work, nullptr);
     }

@@ -40,7 +40,7 @@ protected:
     }
     // A page point below the staff at staff x.
     POINT Below(int x) const { return POINT{kLeft + x, StaffRect().bottom + 30}; }
-    std::unique_ptr<ScoreMidiWork> Measure() { return ByHand(Find(tag::kSbeg), Find(tag::kBarl), {0, 96, 192, 288}); }
+    std::unique_ptr<ScoreMidiWork> Measure() { return Timed(Find(tag::kSbeg)); }
 
     template <typename Kind>
     std::vector<Kind*> Objects(Kind* (*as)(CMidiObject*)) const {
@@ -61,7 +61,6 @@ TEST_F(MarkEmissionTest, ADynamicSetsEveryVoicesVolumeToItsVelocity) {
     ASSERT_NE(mezzoForte, kFailed);
     SetField(Record(mezzoForte), rec::dyns::kVelocity, 90);
     auto work = Measure();
-    work->positions[1].dynamic = static_cast<std::uint16_t>(Find(tag::kDyns));
     ASSERT_EQ(Emit(*work), 1);
 
     // One for each voice (here all four play through the track's first slot).
@@ -70,11 +69,9 @@ TEST_F(MarkEmissionTest, ADynamicSetsEveryVoicesVolumeToItsVelocity) {
 
 TEST_F(MarkEmissionTest, ACrescendoTextRampsToTheMeasuresEnd) {
     ASSERT_NE(EmfInsertDynamic(data, Pt(190, 120), 1) & 0xFFFF, kFailed);
+    // One more after the last chord, pending at the measure's end: a ramp of no length there.
+    ASSERT_NE(EmfInsertDynamic(data, Pt(450, 120), 1) & 0xFFFF, kFailed);
     auto work = Measure();
-    const auto text = static_cast<std::uint16_t>(Find(tag::kDyns));
-    work->positions[1].crescendoText = text;
-    // One more left pending at the measure's end: a ramp of no length there.
-    work->pendingCrescendoText = text;
     ASSERT_EQ(Emit(*work), 1);
 
     const std::vector<CVelocityRampEvent*> ramps = Objects(&AsVelocityRamp);
@@ -90,15 +87,13 @@ TEST_F(MarkEmissionTest, ACrescendoTextRampsToTheMeasuresEnd) {
 }
 
 TEST_F(MarkEmissionTest, AHairpinBecomesASpanPairFromItsStartToItsEnd) {
-    const RECT box{kLeft + 90, StaffRect().bottom + 20, kLeft + 310, StaffRect().bottom + 40};
+    const RECT box{kLeft + 90, StaffRect().bottom + 20, kLeft + 290, StaffRect().bottom + 40};
     ASSERT_GE(CSpannerGroup::CSpannerGroupForScore(&Score(), 0).Insert(tag::kCres, 1, 0, &box), 0);
     const int start = Find(tag::kCres);
     const int end = Find(tag::kCreEnd);
     ASSERT_GE(start, 0);
     ASSERT_GE(end, 0);
     auto work = Measure();
-    work->positions[0].hairpins[0].startRecord = static_cast<std::uint16_t>(start);
-    work->positions[2].hairpins[0].endRecord = static_cast<std::uint16_t>(end);
     ASSERT_EQ(Emit(*work), 1);
 
     const std::vector<CHairpinEvent*> hairpins = Objects(&AsHairpin);
@@ -115,21 +110,15 @@ TEST_F(MarkEmissionTest, AHairpinBecomesASpanPairFromItsStartToItsEnd) {
 
 TEST_F(MarkEmissionTest, APedalLineWithTwoNotchesLiftsBeforeEachNotch) {
     const POINT from = Below(90);
-    const POINT to = Below(350);
+    const POINT to = Below(450);
     CPedalGroup pedal = CPedalGroup::CPedalGroupForScore(&Score(), 0);
     ASSERT_GE(pedal.Insert(RECT{from.x, from.y, to.x, to.y + 10}, 16), 0);
     ASSERT_GE(CPedalGroup(&Score(), 0, Find(tag::kPedd)).InsertChangeMark(Below(190)), 0);
     ASSERT_GE(CPedalGroup(&Score(), 0, Find(tag::kPedd)).InsertChangeMark(Below(290)), 0);
     ASSERT_EQ(All(tag::kPedEnd).size(), 3u);
-    // The marks by their index: two notches, then the line's end.
-    std::vector<int> marks(3, -1);
-    for (int at : All(tag::kPedEnd)) marks.at(static_cast<std::size_t>(Field(at, rec::pedEnd::kMarkIndex) - 1)) = at;
 
+    // The line ends after the last chord: its end is pending at the measure's end.
     auto work = Measure();
-    work->positions[0].pedal = static_cast<std::uint16_t>(Find(tag::kPedd));
-    work->positions[1].pedal = static_cast<std::uint16_t>(marks[0]);
-    work->positions[2].pedal = static_cast<std::uint16_t>(marks[1]);
-    work->pendingPedal = static_cast<std::uint16_t>(marks[2]);
     ASSERT_EQ(Emit(*work), 1);
 
     // Each change for each of the four voices (here all through the track's first slot).

@@ -6,6 +6,8 @@
 
 #include "midi/playback/render/MeasureEmission.h"
 #include "model/score/DocumentSettings.h"
+#include "store/edits/KeySignatures.h"
+#include "store/edits/RecordsAtPoint.h"
 #include "tests/midi/playback/render/EmissionFixture.h"
 
 namespace lyr::test {
@@ -35,8 +37,8 @@ protected:
 
 TEST_F(MeasureEmissionTest, NotesSoundAtTheirKeysOneAfterTheOther) {
     Quarters(100, {{128, 0}, {129, 0}, {135, 0}});
-    const int closing = Barline(500);
-    auto work = ByHand(Find(tag::kSbeg), closing, {0, 96, 192});
+    Barline(500);
+    auto work = Timed(Find(tag::kSbeg));
     ASSERT_EQ(Emit(*work), 1);
 
     EXPECT_EQ(Notes(), (std::vector<Sounding>{{64, 0, 96}, {65, 96, 192}, {76, 192, 288}}));
@@ -46,20 +48,21 @@ TEST_F(MeasureEmissionTest, NotesSoundAtTheirKeysOneAfterTheOther) {
 
 TEST_F(MeasureEmissionTest, AccidentalsLastTheMeasureAndTheNextStartsClear) {
     Quarters(100, {{kF5, kSharp}, {kF5, kNatural}, {kF5, 0}, {kF5, kSharp}});
-    const int barline = Barline(500);
+    Barline(500);
     Quarters(600, {{kF5, 0}, {kF5, kSharp}, {kF5, 0}});
-    const int closing = Find(tag::kSend);
 
-    auto first = ByHand(Find(tag::kSbeg), barline, {0, 96, 192, 288});
+    auto first = Timed(Find(tag::kSbeg));
     ASSERT_EQ(Emit(*first), 1);
-    auto second = ByHand(barline, closing, {0, 96, 192});
+    auto second = Timed(Find(tag::kBarl));
     ASSERT_EQ(Emit(*second), 1);
     EXPECT_EQ(Keys(), (std::vector<int>{78, 77, 77, 78, 77, 78, 78}));
 }
 
 TEST_F(MeasureEmissionTest, KeySignatureAltersWhatNoAccidentalChanged) {
+    ASSERT_GT(EmfInsertKeySignature(data, 70, rec::kysg::kSharps, 1), 0);  // G major
     Quarters(100, {{kF5, 0}, {kF5, kNatural}, {kF5, 0}});
-    auto work = ByHand(Find(tag::kSbeg), Barline(500), {0, 96, 192}, 1);
+    Barline(500);
+    auto work = Timed(Find(tag::kSbeg));
     ASSERT_EQ(Emit(*work), 1);
     EXPECT_EQ(Keys(), (std::vector<int>{78, 77, 77}));
 }
@@ -68,9 +71,9 @@ TEST_F(MeasureEmissionTest, TheOpeningBarlineKeepsTheMeasuresLengthAndSignature)
     Quarters(100, {{128, 0}, {128, 0}, {128, 0}, {128, 0}});
     const int barline = Barline(500);
     Quarters(600, {{130, 0}, {130, 0}, {130, 0}, {130, 0}, {130, 0}});
-    auto first = ByHand(Find(tag::kSbeg), barline, {0, 96, 192, 288});
+    auto first = Timed(Find(tag::kSbeg));
     ASSERT_EQ(Emit(*first), 1);
-    auto second = ByHand(barline, Find(tag::kSend), {0, 96, 192, 288, 384});
+    auto second = Timed(barline);
     ASSERT_EQ(Emit(*second), 1);
 
     // Five quarters: the measure lasts five beats.
@@ -83,11 +86,13 @@ TEST_F(MeasureEmissionTest, TheOpeningBarlineKeepsTheMeasuresLengthAndSignature)
 
 TEST_F(MeasureEmissionTest, NotesWriteBackTheirVelocityAndGiveUpTheirFirstRenderMark) {
     Quarters(100, {{128, 0}, {130, 0}});
+    // A sforzando before the second note.
+    ASSERT_NE(EmfInsertDynamic(data, Pt(150, 120), 12) & 0xFFFF, kFailed);
     SetField(Record(NoteRecord(0)), rec::note::kVelocity2, 70);
     SetField(Record(NoteRecord(1)), rec::note::kVelocity2, 60);
     SetField(Record(NoteRecord(1)), rec::note::kOptions, 0x01);
-    auto work = ByHand(Find(tag::kSbeg), Barline(500), {0, 96});
-    work->positions[1].slots[0].flags |= kSlotSforzando;
+    Barline(500);
+    auto work = Timed(Find(tag::kSbeg));
     ASSERT_EQ(Emit(*work), 1);
 
     EXPECT_EQ(Field(NoteRecord(0), rec::note::kVelocity), 70);
@@ -103,7 +108,8 @@ TEST_F(MeasureEmissionTest, ANoteWithAFixedKeyTakesItsInstrumentsKey) {
     Quarters(100, {{128, 0}});
     SetField(Record(NoteRecord(0)), rec::note::kState, 1);
     EmfInstrumentTable(data)[layout::instruments::Entry(0)] = 38;
-    auto work = ByHand(Find(tag::kSbeg), Barline(500), {0});
+    Barline(500);
+    auto work = Timed(Find(tag::kSbeg));
     ASSERT_EQ(Emit(*work), 1);
     EXPECT_EQ(Keys(), (std::vector<int>{38}));
     EXPECT_EQ(Field(NoteRecord(0), rec::note::kState), 38);
@@ -111,14 +117,15 @@ TEST_F(MeasureEmissionTest, ANoteWithAFixedKeyTakesItsInstrumentsKey) {
 
 TEST_F(MeasureEmissionTest, ALastNoteTiedToTheBarlineMarksTheMeasure) {
     Quarters(100, {{128, 0}, {130, 0}});
-    const int barline = Barline(500);
-    auto work = ByHand(Find(tag::kSbeg), barline, {0, 96});
+    Barline(500);
     SetField(Record(NoteRecord(1)), rec::note::kTies, 0x80);
+    auto work = Timed(Find(tag::kSbeg));
     ASSERT_EQ(Emit(*work), 1);
     EXPECT_TRUE(work->lastNoteTied);
 
     SetField(Record(NoteRecord(1)), rec::note::kTies, 0);
     SetField(Record(NoteRecord(0)), rec::note::kTies, 0x80);
+    work = Timed(Find(tag::kSbeg));
     ASSERT_EQ(Emit(*work), 1);
     EXPECT_FALSE(work->lastNoteTied) << "tied, but not to the measure's end";
 }
@@ -127,14 +134,16 @@ TEST_F(MeasureEmissionTest, ARestTakesItsTimeWithoutSounding) {
     Note(100, 128);
     Rest(200, kQuarter);
     Note(300, 130);
-    auto work = ByHand(Find(tag::kSbeg), Barline(500), {0, 96, 192});
+    Barline(500);
+    auto work = Timed(Find(tag::kSbeg));
     ASSERT_EQ(Emit(*work), 1);
     EXPECT_EQ(Notes(), (std::vector<Sounding>{{64, 0, 96}, {67, 192, 288}}));
 }
 
 TEST_F(MeasureEmissionTest, EmittingAgainReplacesTheMeasuresEvents) {
     Quarters(100, {{128, 0}, {130, 0}});
-    auto work = ByHand(Find(tag::kSbeg), Barline(500), {0, 96});
+    Barline(500);
+    auto work = Timed(Find(tag::kSbeg));
     ASSERT_EQ(Emit(*work), 1);
     ASSERT_EQ(Emit(*work), 1);
     EXPECT_EQ(Notes().size(), 2u);
