@@ -7,6 +7,7 @@
 #include <map>
 
 #include "midi/playback/render/ChordEmission.h"
+#include "store/edits/MarksAtPoint.h"
 #include "tests/midi/playback/render/EmissionFixture.h"
 
 namespace lyr::test {
@@ -69,15 +70,22 @@ TEST_F(ChordEmissionTest, StaccatoShortensByItsValueUnlessTiedOrWithout) {
 }
 
 TEST_F(ChordEmissionTest, TenutoReplacesTheSlursLegatoForItsPosition) {
-    MarkedQuarters(kTenuto, {-1, 40, -1, 0x80 | 40});
+    MarkedQuarters(kTenuto, {-1, 40, -1, 0x80 | 40, -1});
+    // A slur over the chords, bound to them as the slur tool does, that
+    // lengthens its notes by 25 %.
+    for (int chord : All(tag::kVrte)) Record(chord)[5] |= rec::hdr::kRecordSelected;
+    const CShortRect over{kLeft + 90, static_cast<std::int16_t>(StaffRect().top - 30), kLeft + 510,
+                          static_cast<std::int16_t>(StaffRect().top - 30)};
+    ASSERT_NE(EmfInsertMark(data, over, kTypeSlur, 0, false, false, 0), -1);
+    for (int chord : All(tag::kVrte)) Record(chord)[5] &= static_cast<std::uint8_t>(~rec::hdr::kRecordSelected);
+    SetField(Record(Find(tag::kSlur)), rec::curve::kLegato, 25);
     auto work = Measure();
-    for (WorkPosition& position : work->positions) position.legato[0] = 25;  // under a slur
     ASSERT_EQ(Emit(*work), 1);
-    // 96 lengthened by 25 % and by 40 %.
-    EXPECT_EQ(Lengths(), (std::vector<std::int32_t>{120, 134, 120, 120}));
+    // 96 lengthened by 25 % and by 40 %; the last chord lies past the slur's end.
+    EXPECT_EQ(Lengths(), (std::vector<std::int32_t>{120, 134, 120, 120, 96}));
 
     ASSERT_EQ(Emit(*work, Plain(Context())), 1);
-    EXPECT_EQ(Lengths(), (std::vector<std::int32_t>{120, 120, 120, 120})) << "plain rendering keeps the slur's";
+    EXPECT_EQ(Lengths(), (std::vector<std::int32_t>{120, 120, 120, 120, 96})) << "plain rendering keeps the slur's";
 }
 
 TEST_F(ChordEmissionTest, AccentsStayInPlainRendering) {
