@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         MeasureFixture::SetUp();
         if (HasFatalFailure()) return;
-        BuildStaves();
+        BuildStaves(staves);
         Clef(20, rec::clef::kTreble);
     }
 
@@ -52,6 +52,8 @@ protected:
         return work;
     }
     std::unique_ptr<ScoreMidiWork> Timed(int opening) { return Timed(opening, Context()); }
+    int staves = 1;  // of the system
+
     int Emit(ScoreMidiWork& work, const ScoreMidiContext& ctx) {
         return ScoreMidi_EmitMeasure(ctx, kEditRow, Block(), work, nullptr);
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "midi/playback/render/AnchorAttributes.h"
 #include "midi/playback/render/MeasureEmission.h"
 #include "model/score/DocumentSettings.h"
 #include "store/edits/GraceChords.h"
@@ -159,6 +160,29 @@ TEST_F(MeasureEmissionTest, EmittingAgainReplacesTheMeasuresEvents) {
     ASSERT_EQ(Emit(*work), 1);
     ASSERT_EQ(Emit(*work), 1);
     EXPECT_EQ(Notes().size(), 2u);
+}
+
+class TwoStavesEmissionTest : public MeasureEmissionTest {
+protected:
+    TwoStavesEmissionTest() { staves = 2; }
+};
+
+TEST_F(TwoStavesEmissionTest, ANoteWrittenOnTheStaffAboveTakesItsClef) {
+    // The running state at the upper staff's opening anchor, as the staff
+    // render stores it there.
+    AnchorAttributeChange upper;
+    upper.clef = rec::clef::kTreble;
+    ASSERT_EQ(ScoreMidi_SetAnchorAttributes(header, data, 0, 0, AnchorOf(Find(tag::kSbeg)), upper), 1);
+
+    ASSERT_TRUE(OnStaff(1));
+    Clef(20, rec::clef::kBass);
+    Note(100, 128);
+    Note(200, 128);
+    Record(NoteRecord(1))[10] |= 0x20;  // written across to the staff above
+    Barline(500);
+    auto work = Timed(Find(tag::kSbeg));
+    ASSERT_EQ(Emit(*work), 1);
+    EXPECT_EQ(Notes(1), (std::vector<Sounding>{{43, 0, 96}, {64, 96, 192}}));
 }
 
 }  // namespace
