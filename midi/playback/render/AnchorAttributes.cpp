@@ -117,8 +117,10 @@ int ScoreMidi_SetAnchorMarks(ScoreHeader header, ScoreData data, int scorePart, 
     if (CScoreAnchor* copy = found.Copy(render.Doc(), scorePart)) {
         copy->UndoRecordChange(nullptr);
         if (marks != 255) {
+            // The part's anchor keeps only the replay mark; the copy, where
+            // the measure table derives the repeats and jumps, takes them all.
             const std::uint16_t kept = copy->GetMarkFlags() & static_cast<std::uint16_t>(~before);
-            copy->SetMarkFlags(static_cast<std::uint16_t>(kept | a.GetMarkFlags()));
+            copy->SetMarkFlags(static_cast<std::uint16_t>(kept | static_cast<std::uint16_t>(marks)));
         }
         copy->SetMeasureCount(measureCount);
     }

@@ -19,7 +19,8 @@ void NoteLanesPastLimit(const WorkPosition& position, int limit) {
 
 }  // namespace
 
-int ScoreMidi_ComputeTimes(const ScoreMidiContext& ctx, ScoreMidiWork& work, int /*row*/, std::span<const std::uint8_t> staff) {
+int ScoreMidi_ComputeTimes(const ScoreMidiContext& ctx, ScoreMidiWork& work, int /*row*/,
+                           std::span<const std::uint8_t> staff) {
     const int limit = std::clamp<int>(ctx.laneLimit, 1, 4);
     work.positionCount = static_cast<std::int16_t>(std::clamp<int>(work.positionCount, 0, kWorkPositions));
     const int first = lanes::FirstMain(work);

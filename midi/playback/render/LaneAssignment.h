@@ -28,8 +28,8 @@ int ScoreMidi_ShiftLanes(ScoreMidiWork& work, int firstLane, int lastLane, int c
 // matching mode in which the positions' lane ends already pair the stems.
 // When it continues a beam from the stem before it, the two slots get the
 // beam-link bits. 1 or 0.
-int ScoreMidi_LaneContinues(int position, ScoreMidiWork& work, std::span<const std::uint8_t> staff, int previousLane, int lane,
-                            int direct);
+int ScoreMidi_LaneContinues(int position, ScoreMidiWork& work, std::span<const std::uint8_t> staff,
+                            int previousLane, int lane, int direct);
 
 // Orders the stem in `lane` of the position under construction against what
 // `otherLane` held before: -1 when it belongs below that lane (a higher

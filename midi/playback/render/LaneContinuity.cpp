@@ -50,8 +50,8 @@ bool Overlap(const StemFacts& one, const StemFacts& other) {
 
 }  // namespace
 
-Continuity TestContinuity(const ScoreMidiWork& work, std::span<const std::uint8_t> staff, int position, int previousLane, int lane,
-                          bool direct) {
+Continuity TestContinuity(const ScoreMidiWork& work, std::span<const std::uint8_t> staff, int position,
+                          int previousLane, int lane, bool direct) {
     const WorkPosition& now = work.positions[position];
     const WorkSlot& slot = now.slots[lane];
     if (!HasStem(slot)) return {};
@@ -103,8 +103,8 @@ void LinkBeam(ScoreMidiWork& work, int from, int previousLane, int position, int
 
 }  // namespace lanes
 
-int ScoreMidi_LaneContinues(int position, ScoreMidiWork& work, std::span<const std::uint8_t> staff, int previousLane, int lane,
-                            int direct) {
+int ScoreMidi_LaneContinues(int position, ScoreMidiWork& work, std::span<const std::uint8_t> staff,
+                            int previousLane, int lane, int direct) {
     if (position < 0 || position >= kWorkPositions || previousLane < 0 || previousLane >= lanes::kLaneCount ||
         lane < 0 || lane >= lanes::kLaneCount) {
         return 0;

@@ -102,8 +102,9 @@ private:
     };
 
     // From above the nearest matched lane below up to below the nearest
-    // matched lane above (the measure's lanes when none), within the room
-    // the lane limit leaves the position's stems.
+    // matched lane above (the measure's last lane when none), within the
+    // room the lane limit leaves the position's stems. A stem finds only
+    // lanes the measure has; a new voice gets its lane by the ordering.
     Range RangeOf(int lane) {
         Range range;
         for (int below = lane - 1; below >= 0; --below) {
@@ -112,14 +113,14 @@ private:
                 break;
             }
         }
-        int high = work.laneCount;
-        for (int above = lane + 1; above < kLaneCount; ++above) {
-            if (Matched(above)) {
-                high = above - 1;
+        int above = work.laneCount;
+        for (int higher = lane + 1; higher < kLaneCount; ++higher) {
+            if (Matched(higher)) {
+                above = higher;
                 break;
             }
         }
-        range.high = std::min({high, lane + limit - UsedLanes(Now()), kLaneCount - 1});
+        range.high = std::min({above - 1, lane + limit - UsedLanes(Now()), kLaneCount - 1});
         return range;
     }
 

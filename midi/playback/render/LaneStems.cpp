@@ -37,7 +37,6 @@ StemFacts StemOf(std::span<const std::uint8_t> staff, const WorkSlot& slot) {
     const int offset = slot.stem;
     if (view.TagAt(offset) != tag::kStem || view.LengthAt(offset) <= rec::stem::kFlagSide.offset) return facts;
     const auto record = view.Stream().subspan(static_cast<std::size_t>(offset));
-    facts.known = true;
     facts.bits = record[rec::stem::kStemBits.offset];
     facts.beams = record[rec::stem::kBeamCounts.offset];
     facts.flagSide = record[rec::stem::kFlagSide.offset];

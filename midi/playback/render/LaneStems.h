@@ -10,11 +10,10 @@
 
 namespace lyr::lanes {
 
-inline constexpr int kLaneCount = 8;
+inline constexpr int kLaneCount = kWorkLanes;
 
 // The bytes of a stem record that order and link lanes.
 struct StemFacts {
-    bool known = false;
     std::uint8_t bits = 0;      // byte 18: note count, beam and direction bits
     std::uint8_t beams = 0;     // byte 20: beams on the left (high nibble) and right (low nibble)
     std::uint8_t flagSide = 0;  // byte 29
@@ -25,8 +24,8 @@ struct StemFacts {
     // A beam leaves it to the right / reaches it from the left.
     bool StartsBeam() const;
     bool ContinuesBeam() const;
-    // Its stem goes up, or its flags sit on the other side of a down stem:
-    // the stem the beam rules and the matching put as a lower voice.
+    // Its stem goes up, or down with the flags turned: the stem of a voice
+    // above the others, as the beam pass and the ordering test read it.
     bool UpSide() const;
     // A down stem, or an up stem whose flags are turned: the range's bottom
     // is its fallback lane.
@@ -40,7 +39,7 @@ StemFacts StemOf(std::span<const std::uint8_t> staff, const WorkSlot& slot);
 inline bool HasStem(const WorkSlot& slot) { return slot.stem != 0; }
 inline bool HasNotes(const WorkSlot& slot) { return HasStem(slot) && (slot.flags & kSlotRest) == 0; }
 inline bool IsGrace(const WorkPosition& position) { return position.grace != 0; }
-inline std::uint32_t SideOf(const WorkSlot& slot) { return slot.flags & (kSlotSideUp | kSlotSideDown); }
+inline std::uint32_t SideOf(const WorkSlot& slot) { return slot.flags & kSlotSides; }
 
 // The nearest position before `position` of the same kind (grace or not), -1 when none.
 int EarlierOfKind(const ScoreMidiWork& work, int position);
@@ -73,8 +72,8 @@ struct Continuity {
     bool continues = false;
     int beamFrom = -1;
 };
-Continuity TestContinuity(const ScoreMidiWork& work, std::span<const std::uint8_t> staff, int position, int previousLane, int lane,
-                          bool direct);
+Continuity TestContinuity(const ScoreMidiWork& work, std::span<const std::uint8_t> staff, int position,
+                          int previousLane, int lane, bool direct);
 // Marks the beam link between the stem at (from, previousLane) and the one at (position, lane).
 void LinkBeam(ScoreMidiWork& work, int from, int previousLane, int position, int lane);
 

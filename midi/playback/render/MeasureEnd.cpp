@@ -39,12 +39,14 @@ void ScoreMidi_SetMeasureEnd(const ScoreMidiContext& ctx, ScoreMidiWork& work, s
     if (ctx.lockToTimeSignature && (word & kTimeValueMask) != 0) word |= kTimeFollowsSignature;
     if (WorkSlot* rest = LoneRest(work)) {
         const StaffStreamView view(staff);
-        const auto duration = view.Stream().subspan(static_cast<std::size_t>(rest->stem) + rec::stem::kDuration.offset, 1)[0];
-        if ((duration & rec::stem::kMultiMeasureRest) != 0) {
+        const int code = view.TagAt(rest->stem) == tag::kStem
+                             ? view.Stream()[static_cast<std::size_t>(rest->stem) + rec::stem::kDuration.offset]
+                             : 0;
+        if ((code & rec::stem::kMultiMeasureRest) != 0) {
             word = (word & ~kTimeFollowsSignature) | kTimeMeasureRest;
-        } else if ((duration & rec::stem::kValueMask) == kWholeRest) {
+        } else if ((code & rec::stem::kValueMask) == kWholeRest) {
             word |= kTimeFollowsSignature;
-            rest->duration = static_cast<std::int32_t>(static_cast<std::uint32_t>(rest->duration) | kTimeFollowsSignature);
+            rest->duration = WithFlags(rest->duration, TimeFlags(rest->duration) | kTimeFollowsSignature);
         }
     }
     work.measureEnd = static_cast<std::int32_t>(word);

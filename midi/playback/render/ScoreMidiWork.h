@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "midi/playback/render/MeasureClosing.h"
+#include "midi/sequencer/ScoreAnchor.h"
 
 namespace lyr {
 
@@ -177,17 +178,17 @@ struct WorkTrill {
     bool trilling = false;
 };
 
-// "repe" jump flags of an anchor.
-inline constexpr std::uint16_t kJumpFine = 0x01;
-inline constexpr std::uint16_t kJumpSegno = 0x02;
-inline constexpr std::uint16_t kJumpCoda = 0x04;
-inline constexpr std::uint16_t kJumpRepeatLast = 0x08;
-inline constexpr std::uint16_t kJumpAlFine = 0x10;
-inline constexpr std::uint16_t kJumpAlSegno = 0x20;
-inline constexpr std::uint16_t kJumpAlCoda = 0x40;
-inline constexpr std::uint16_t kJumpDaCapo = 0x80;
-inline constexpr std::uint16_t kJumpDalSegno = 0x100;
-inline constexpr std::uint16_t kJumpToCoda = 0x200;
+// "repe" jump flags of an anchor (the marks of its copy in the score-part track).
+inline constexpr std::uint16_t kJumpFine = CScoreAnchor::kMarkFine;
+inline constexpr std::uint16_t kJumpSegno = CScoreAnchor::kMarkSegno;
+inline constexpr std::uint16_t kJumpCoda = CScoreAnchor::kMarkCoda;
+inline constexpr std::uint16_t kJumpRepeatLast = CScoreAnchor::kMarkReplay;
+inline constexpr std::uint16_t kJumpAlFine = CScoreAnchor::kStopAtFine;
+inline constexpr std::uint16_t kJumpAlSegno = CScoreAnchor::kStopAtSegno;
+inline constexpr std::uint16_t kJumpAlCoda = CScoreAnchor::kStopAtCoda;
+inline constexpr std::uint16_t kJumpDaCapo = CScoreAnchor::kJumpDaCapo;
+inline constexpr std::uint16_t kJumpDalSegno = CScoreAnchor::kJumpSegno;
+inline constexpr std::uint16_t kJumpToCoda = CScoreAnchor::kJumpCoda;
 
 struct ScoreMidiWork {
     std::array<WorkPosition, kWorkPositions> positions{};

@@ -23,12 +23,14 @@ void ScoreMidi_PositionTimes(int position, ScoreMidiWork& work, int setStart, in
 // The lanes and times of every position of a collected measure, grace
 // positions aside (they are fitted to their main chord later), and the
 // measure end word. 0 when a position's lanes could not be assigned.
-int ScoreMidi_ComputeTimes(const ScoreMidiContext& ctx, ScoreMidiWork& work, int row, std::span<const std::uint8_t> staff);
+int ScoreMidi_ComputeTimes(const ScoreMidiContext& ctx, ScoreMidiWork& work, int row,
+                           std::span<const std::uint8_t> staff);
 
 // The measure end word of a timed measure: its content length, or only the
 // repeat-last-measure bit without positions; the time-signature bit under
 // the lock and for a measure of one whole rest; the measure-rest bit for a
 // multi-measure rest. Trailing grace positions are dropped first.
-void ScoreMidi_SetMeasureEnd(const ScoreMidiContext& ctx, ScoreMidiWork& work, std::span<const std::uint8_t> staff);
+void ScoreMidi_SetMeasureEnd(const ScoreMidiContext& ctx, ScoreMidiWork& work,
+                             std::span<const std::uint8_t> staff);
 
 }  // namespace lyr

@@ -36,7 +36,6 @@ public:
     }
 
 private:
-
     // The highest stem not placed yet.
     int NextStem() {
         for (int lane = kLaneCount - 1; lane >= 0; --lane) {
@@ -106,7 +105,6 @@ private:
         }
         now.slots[target] = stem;
     }
-
 };
 
 }  // namespace

@@ -154,9 +154,7 @@ TEST_F(DroppedVoicesTest, TheMarkIsTheLaneConflictNotice) {
     Note(100, 128, kQuarter, 0, kDown);
     Note(200, 131, kQuarter, 0, kDown);
     Barline(300);
-    const std::vector<int> stems = Stems();
-    ASSERT_EQ(stems.size(), 3u);
-    for (std::size_t i = 0; i < stems.size(); ++i) MakeExplicit(stems[i], static_cast<int>(i));
+    MakeExplicit({0, 1, 2});
     ScoreMidiHooks& calls = ScoreMidiCalls();
     ASSERT_EQ(&calls, &ProgramScoreMidi());
 

@@ -89,6 +89,16 @@ TEST_F(AnchorEditsTest, MarksGoToTheAnchorAndTheCopyKeepsItsOwn) {
     EXPECT_EQ(copy->m_nMeasureCount, 3);
 }
 
+TEST_F(AnchorEditsTest, JumpMarksReachTheCopyWhereRepeatsAreDerived) {
+    const CScoreAnchor* anchor = AnchorById(&Part(0, 0), ids[1]);
+    const CScoreAnchor* copy = CopyOf(Part(0, 0), *anchor, &Conductor());
+    ASSERT_NE(copy, nullptr);
+    const int segnoFine = CScoreAnchor::kMarkSegno | CScoreAnchor::kMarkFine;
+    ScoreMidi_SetAnchorMarks(H(), D(), 0, 0, ids[1], segnoFine | CScoreAnchor::kMarkReplay, 0);
+    EXPECT_EQ(anchor->GetMarkFlags(), CScoreAnchor::kMarkReplay) << "the part's anchor keeps the replay mark only";
+    EXPECT_EQ(copy->GetMarkFlags(), segnoFine | CScoreAnchor::kMarkReplay);
+}
+
 TEST_F(AnchorEditsTest, GraceMarksAndTheMarkedAnchorOfAMeasure) {
     // A second anchor at 384 (another staff's barline): the lead-in mark runs
     // along the anchors at one tick and stops at the first with a distance.

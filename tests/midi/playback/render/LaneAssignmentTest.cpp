@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "tests/midi/playback/render/TimesFixture.h"
 
 namespace lyr::test {
@@ -37,10 +40,7 @@ TEST_F(LaneAssignmentTest, ExplicitVoicesKeepTheirLanesForTheWholeMeasure) {
     Note(300, 135);
     Note(300, 129, kHalf, 0, kDown);
     Barline(400);
-    const std::vector<int> stems = Stems();
-    ASSERT_EQ(stems.size(), 5u);
-    for (int i : {0, 3}) MakeExplicit(stems[i], 1);
-    for (int i : {1, 2, 4}) MakeExplicit(stems[i], 3);
+    MakeExplicit({1, 3, 3, 1, 3});
     Gather();
     ASSERT_EQ(Times(), 1);
     EXPECT_EQ(Lanes(), (std::vector<int>{1, 3, 3, 1, 3}));
@@ -112,10 +112,7 @@ TEST_P(LaneLimitTest, AVoiceBeyondTheLaneLimitRaisesTheNotice) {
     Note(200, 129, kQuarter, 0, kDown);
     Note(300, 131, kQuarter, 0, kDown);
     Barline(400);
-    const std::vector<int> stems = Stems();
-    const std::vector<int> voices = c.together ? std::vector<int>{0, 2, 1, 0, 1, 2} : std::vector<int>{0, 1, 0, 1, 2};
-    ASSERT_EQ(stems.size(), voices.size());
-    for (std::size_t i = 0; i < stems.size(); ++i) MakeExplicit(stems[i], voices[i]);
+    MakeExplicit(c.together ? std::vector<int>{0, 2, 1, 0, 1, 2} : std::vector<int>{0, 1, 0, 1, 2});
     Gather();
     ASSERT_EQ(Times(c.limit), 1);
     EXPECT_EQ(ScoreMidi_GetLaneConflict(), c.notice);
@@ -125,6 +122,143 @@ TEST_P(LaneLimitTest, AVoiceBeyondTheLaneLimitRaisesTheNotice) {
 INSTANTIATE_TEST_SUITE_P(Limits, LaneLimitTest,
                          testing::Values(LimitCase{false, 2, 1}, LimitCase{true, 2, 1}, LimitCase{false, 3, 0},
                                          LimitCase{true, 4, 0}));
+
+// Measures of several voices as they come: a voice is told by the steps of
+// its notes (A from step 134 up, B 130 to 133, C below; rests belong to C).
+// Every stem of a voice keeps one lane, each voice a lane of its own.
+struct DenseNote {  // step 0: a rest
+    int x, step, code, bits;
+};
+
+struct DenseCase {
+    const char* name;
+    std::vector<DenseNote> notes;
+    std::vector<int> starts;
+    int tupletFrom = 0;  // a triplet over the up stems from x to x, when set
+    int tupletTo = 0;
+};
+
+class DenseMeasureTest : public LaneAssignmentTest, public testing::WithParamInterface<DenseCase> {
+protected:
+    // The voice by the step of the stem's first note.
+    char VoiceOf(int stem) const {
+        const StaffStreamView view(Block());
+        for (int at = view.NextRecord(stem); at >= 0; at = view.NextRecord(at)) {
+            const std::uint32_t tag = view.TagAt(at);
+            if (tag == tag::kNote) {
+                const int step = Field(at, rec::note::kStep);
+                return step >= 134 ? 'A' : (step >= 130 ? 'B' : 'C');
+            }
+            if (tag == tag::kStem || tag == tag::kVrte || tag == tag::kBarl) break;
+        }
+        return 'C';
+    }
+};
+
+TEST_P(DenseMeasureTest, EachVoiceKeepsItsLane) {
+    const DenseCase& c = GetParam();
+    for (const DenseNote& note : c.notes) {
+        if (note.step == 0) {
+            Rest(note.x, note.code);
+        } else {
+            Note(note.x, note.step, note.code, 0, note.bits);
+        }
+    }
+    if (c.tupletTo > 0) UpperTuplet(c.tupletFrom, c.tupletTo);
+    Barline(400);
+    Gather();
+    ASSERT_EQ(Times(), 1);
+    std::map<char, int> lanes;
+    for (int stem : Stems()) {
+        SCOPED_TRACE(testing::Message() << "stem at " << stem << " of voice " << VoiceOf(stem));
+        const int lane = lanes.emplace(VoiceOf(stem), LaneOf(stem)).first->second;
+        EXPECT_EQ(LaneOf(stem), lane);
+    }
+    std::set<int> distinct;
+    for (const auto& [voice, lane] : lanes) distinct.insert(lane);
+    EXPECT_EQ(distinct.size(), lanes.size()) << "a lane of its own for each voice";
+    EXPECT_EQ(Starts(), c.starts);
+    EXPECT_EQ(EndValue(), 384);
+    EXPECT_EQ(ScoreMidi_GetLaneConflict(), 0);
+}
+
+constexpr int kQ = MeasureFixture::kQuarter;
+constexpr int kH = MeasureFixture::kHalf;
+constexpr int kE = MeasureFixture::kEighth;
+constexpr int kU = kUpStem;
+constexpr int kD = kDownStem;
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, DenseMeasureTest,
+    testing::Values(
+        // Quarters over a half, a quarter rest and a quarter.
+        DenseCase{"RestInTheLowerVoice",
+                  {{100, 134, kQ, kU}, {100, 128, kH, kD}, {150, 135, kQ, kU}, {200, 134, kQ, kU}, {200, 0, kQ, 0},
+                   {250, 135, kQ, kU}, {250, 129, kQ, kD}},
+                  {0, 96, 192, 288}},
+        // Two halves; the lower voice enters on beat 3.
+        DenseCase{"VoiceEnteringMidMeasure",
+                  {{100, 134, kH, kU}, {200, 135, kH, kU}, {200, 128, kQ, kD}, {250, 129, kQ, kD}},
+                  {0, 192, 288}},
+        // Two halves; the upper voice enters on beat 3, its stem first in the chord.
+        DenseCase{"VoiceEnteringAbove",
+                  {{100, 128, kH, kD}, {200, 129, kH, kD}, {200, 134, kQ, kU}, {250, 135, kQ, kU}},
+                  {0, 192, 288}},
+        // Halves in the outer voices; a middle voice with its stems up enters on beat 3.
+        DenseCase{"MiddleVoiceEntering",
+                  {{100, 135, kH, kU}, {100, 126, kH, kD}, {200, 136, kH, kU}, {200, 131, kQ, kU},
+                   {200, 127, kH, kD}, {250, 132, kQ, kU}},
+                  {0, 192, 288}},
+        // A triplet of eighths over two eighths, then quarters and halves.
+        DenseCase{"TripletAgainstEighths",
+                  {{100, 134, kE, kU}, {100, 128, kE, kD}, {130, 135, kE, kU}, {145, 129, kE, kD},
+                   {160, 136, kE, kU}, {200, 134, kQ, kU}, {200, 128, kQ, kD}, {250, 135, kH, kU},
+                   {250, 129, kH, kD}},
+                  {0, 32, 48, 64, 96, 192},
+                  95,
+                  165}),
+    [](const testing::TestParamInfo<DenseCase>& info) { return std::string(info.param.name); });
+
+// The ordering test: a stem against what a lane held before (the upper
+// voice in lane 0 at step 135, the lower in lane 1 at step 126): -1 when it
+// belongs below that lane's index (higher on the staff), 1 above.
+TEST_F(LaneAssignmentTest, TheOrderingTestPutsHigherNotesInLowerLanes) {
+    const struct {
+        int step, bits;
+        bool explicitVoice;
+        int lane;
+        int order;
+    } cases[] = {
+        {138, kUpStem, false, 0, -1}, {138, kUpStem, false, 1, -1},  // above both
+        {130, kUpStem, false, 0, 1},  {130, kUpStem, false, 1, -1},  // between
+        {120, kDownStem, false, 0, 1}, {120, kDownStem, false, 1, 1},  // below both
+        {120, kDownStem, true, 0, 0},  {120, kDownStem, true, 1, -1},  // an explicit voice 0 goes by its lane
+        {130, kUpStem, false, 2, 0},                                     // nothing held there
+    };
+    // One measure a case.
+    int x = 100;
+    for (const auto& c : cases) {
+        Note(x, 135);
+        Note(x, 126, kQuarter, 0, kDownStem);
+        Note(x + 50, c.step, kQuarter, 0, c.bits);
+        Barline(x + 100);
+        x += 150;
+    }
+    const std::vector<int> stems = Stems();
+    const std::vector<int> barlines = All(tag::kBarl);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        if (cases[i].explicitVoice) MakeExplicit(stems[3 * i + 2], 0);
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(testing::Message() << c.step << " against lane " << c.lane);
+        Gather(i == 0 ? 0 : barlines[i - 1]);
+        ASSERT_EQ(work->positionCount, 2);
+        ASSERT_EQ(work->positions[1].slots[0].stem, stems[3 * i + 2]);
+        work->currentPosition = 1;
+        EXPECT_EQ(ScoreMidi_CompareSlots(0, *work, c.lane, Block()), c.order);
+    }
+}
 
 // Lane shifting on a bare table: stems as letters by lane ('.' empty, a
 // capital stays: it carries the fixed-lane flag in position 0).

@@ -66,7 +66,16 @@ protected:
     std::uint32_t EndFlags() const { return TimeFlags(work->measureEnd); }
     // The stems of row 0's staff, in stream order.
     std::vector<int> Stems() const { return All(tag::kStem); }
-    void MakeExplicit(int stem, int voice) const { Bytes(stem)[19] = static_cast<std::uint8_t>(rec::stem::kExplicitVoice | voice); }
+    // The stem's voice given explicitly (the store's voice calls keep the bit as it is).
+    void MakeExplicit(int stem, int voice) const {
+        Set(stem, rec::stem::kVoice, rec::stem::kExplicitVoice | voice);
+    }
+    // Explicit voices for the stems in stream order (the same count).
+    void MakeExplicit(const std::vector<int>& voices) const {
+        const std::vector<int> stems = Stems();
+        ASSERT_EQ(stems.size(), voices.size());
+        for (std::size_t i = 0; i < stems.size(); ++i) MakeExplicit(stems[i], voices[i]);
+    }
 
     std::unique_ptr<ScoreMidiWork> work;
 
