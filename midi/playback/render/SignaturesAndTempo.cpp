@@ -92,7 +92,7 @@ std::uint32_t TempoMicroseconds(int bpm) {
 }
 
 int ScoreMidi_SetTempo(ScoreHeader header, ScoreData data, int skip, int part, int unit, std::uint16_t firstAnchor,
-                       std::uint16_t secondAnchor, int bpm, std::int32_t offset, bool replace) {
+                       std::uint16_t secondAnchor, int bpm, std::int32_t offset, bool replace, int percent) {
     const std::uint32_t microseconds = TempoMicroseconds(bpm);
     if (microseconds == 0 || skip != 0) return 0;
     LinkedRender render(header, data);
@@ -112,7 +112,7 @@ int ScoreMidi_SetTempo(ScoreHeader header, ScoreData data, int skip, int part, i
     if (firstCopy) offset += firstCopy->GetAbsTime();
     const std::uint32_t value = unit == -1 ? static_cast<std::uint32_t>(std::abs(bpm)) : microseconds;
     const MidiNode node = song.SetTempoAt(value, offset, false, replace, secondCopy ? secondCopy->m_nNode : kNoNode,
-                                          true, static_cast<std::uint8_t>(unit));
+                                          true, static_cast<std::uint8_t>(percent >= 0 ? percent : unit));
     CMidiEvent* event = conductor && node != kEndNode ? conductor->EventAt(node) : nullptr;
     if (event && firstCopy) event->SetParent(firstCopy, false, true);
     return event ? 1 : 0;

@@ -28,8 +28,10 @@ std::uint32_t TempoMicroseconds(int bpm);
 // Sets the tempo: without both anchors at tick 0; with them at the first
 // anchor's copy (part of score part 0) plus the offset, hung on that copy.
 // With unit -1 the bpm value itself is stored (a tempo mark of the score).
-// Nothing (0) for 0 bpm or with `skip`.
+// The event keeps `percent` as its percentage byte (-1: the unit's low
+// byte), which a fermata's tempo mark plays by. Nothing (0) for 0 bpm or
+// with `skip`.
 int ScoreMidi_SetTempo(ScoreHeader header, ScoreData data, int skip, int part, int unit, std::uint16_t firstAnchor,
-                       std::uint16_t secondAnchor, int bpm, std::int32_t offset, bool replace);
+                       std::uint16_t secondAnchor, int bpm, std::int32_t offset, bool replace, int percent = -1);
 
 }  // namespace lyr

@@ -1,0 +1,118 @@
+// One note of a stem: its time (with an arpeggio's delay), its key (on the
+// staff it is written across to, from the voice's instrument for a note
+// that keeps a fixed key), its ties, and the velocity it was rendered with
+// written back into its record.
+
+#include <algorithm>
+
+#include "midi/playback/render/ChordEmission.h"
+#include "midi/playback/render/MeasureAnchors.h"
+#include "midi/playback/render/OrnamentStep.h"
+#include "midi/playback/render/ScoreNotes.h"
+#include "midi/playback/render/StaffRecordBytes.h"
+#include "store/blocks/BlockLayouts.h"
+#include "store/records/RecordLayouts.h"
+
+namespace lyr {
+namespace {
+
+constexpr int kTieOnward = 0x80;
+constexpr int kTieBack = 0x08;
+constexpr int kFirstRenderMark = 0x01;
+constexpr int kCrossToStaffAbove = 0x20;
+constexpr int kCrossToStaffBelow = 0x10;
+constexpr int kOrnamentMask = 0xE8;
+
+// How much later an arpeggiated note starts: the chord's notes are spread
+// over spread / 128 of its length, in steps of a power of two. A note the
+// arpeggio's order does not hold starts with the chord.
+std::int32_t ArpeggioDelay(const WorkSlot& slot, int position, std::int32_t length) {
+    const int count = std::min<int>(slot.arpeggioCount, static_cast<int>(slot.arpeggioOrder.size()));
+    if (count <= 0) return 0;
+    const auto* order = slot.arpeggioOrder.data();
+    const auto* found = std::find(order, order + count, static_cast<std::uint8_t>(position));
+    if (found == order + count) return 0;
+    int steps = 1;
+    while (steps < count) steps *= 2;
+    return static_cast<std::int32_t>(std::int64_t{slot.arpeggioSpread} * length / 128 / steps * (found - order));
+}
+
+// The fixed key of the voice's instrument, 0 when the table has no such entry.
+int InstrumentKey(ScoreData data, int instrument) {
+    const std::span<std::uint8_t> table = EmfInstrumentTable(data);
+    const std::size_t at = layout::instruments::Entry(instrument) + layout::instruments::kOwnIndex;
+    return at < table.size() ? table[at] : 0;
+}
+
+}  // namespace
+
+int ScoreMidi_EmitNote(const ScoreMidiContext& ctx, const ChordEmission& chord, int noteOffset, int velocity,
+                       int accent) {
+    const std::span<std::uint8_t> note = StaffRecordBytes(chord.staffBlock, noteOffset);
+    if (note.empty()) return 0;
+    ScoreMidiWork& work = *chord.work;
+
+    std::int32_t start = RenderTicks(chord.start);
+    std::int32_t length = RenderTicks(chord.start + TimeValue(chord.duration)) - start;
+    const int position = GetField(note, rec::note::kStep);
+    if (chord.slot) {
+        const std::int32_t delay = ArpeggioDelay(*chord.slot, position, length);
+        start += delay;
+        length -= delay;
+    }
+
+    SetField(note, rec::note::kVelocity, velocity);
+    const int options = GetField(note, rec::note::kOptions);
+    const bool firstRender = (options & kFirstRenderMark) != 0;
+    SetField(note, rec::note::kOptions, options & ~kFirstRenderMark);
+
+    const int ties = GetField(note, rec::note::kTies);
+    work.lastNoteTied = (ties & kTieOnward) != 0 && start + length == RenderTicks(TimeValue(work.measureEnd));
+
+    int clef = chord.clef;
+    int key = chord.key;
+    const int head = GetField(note, rec::note::kHead);
+    const int across = head & kCrossToStaffAbove ? chord.part - 1 : head & kCrossToStaffBelow ? chord.part + 1 : -1;
+    if (across >= 0) {
+        int otherClef = 0;
+        int otherKey = 0;
+        if (ScoreMidi_GetClefKeyAt(ctx.header, ctx.data, chord.scorePart, chord.part, across, chord.opening, start,
+                                   &otherClef, &otherKey)) {
+            clef = otherClef;
+            key = otherKey;
+        }
+    }
+
+    int pitch = 0;
+    if (GetField(note, rec::note::kState) != 0) {
+        pitch = InstrumentKey(ctx.data, chord.voiceByte);
+        SetField(note, rec::note::kState, pitch);
+    } else {
+        pitch = ScoreMidi_NotePitch(position, clef, GetField(note, rec::note::kAccidental),
+                                    AccidentalMemory(chord.memory, 128), key);
+    }
+
+    const WorkPosition& at = work.positions[static_cast<std::size_t>(chord.position)];
+    ScoreNote request;
+    request.recordOffset = static_cast<std::uint16_t>(noteOffset);
+    request.voice = static_cast<std::uint8_t>(chord.voice);
+    request.instrument = chord.voiceByte;
+    request.pitch = static_cast<std::uint32_t>(pitch);
+    request.offset = start;
+    request.duration = static_cast<std::uint32_t>(std::max(length, 0));
+    request.tieOut = (ties & kTieOnward) != 0;
+    request.tieIn = (ties & kTieBack) != 0;
+    request.accent = static_cast<std::uint8_t>(accent);
+    request.fixedVelocity = chord.slot && (chord.slot->flags & kSlotSforzando) != 0;
+    request.velocity = static_cast<std::uint8_t>(velocity);
+    request.legato = chord.legato ? (*chord.legato)[static_cast<std::size_t>(chord.voice & 3)] : 0;
+    request.octaveBits = at.ottava;
+    request.preview = firstRender;
+
+    const int voiceOrnament = chord.ornamentBytes ? (*chord.ornamentBytes)[static_cast<std::size_t>(chord.voice & 3)] : 0;
+    const int ornament = (voiceOrnament | chord.ornament) & kOrnamentMask;
+    if (!ctx.plain && ornament != 0) return ScoreMidi_EmitOrnaments(ctx, chord, ornament, request);
+    return ScoreMidi_AddNote(ctx.header, ctx.data, chord.scorePart, chord.part, chord.opening, chord.closing, request);
+}
+
+}  // namespace lyr
