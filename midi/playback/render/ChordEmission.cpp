@@ -18,7 +18,6 @@ constexpr int kTenutoKinds = rec::stem::kTenuto | rec::stem::kTenutoBelow;
 constexpr int kAccentKinds = 0x0F;
 constexpr int kFermataKinds = rec::stem::kFermata | rec::stem::kFermataBelow;
 constexpr int kOrnamentThreshold = 64;
-constexpr int kSforzandoLevel = 12;
 // The tempo marks of a fermata: its start plays the tempo scaled by its
 // percentage, its end the tempo again.
 constexpr int kFermataStart = 2;
@@ -106,7 +105,7 @@ int ScoreMidi_EmitChord(const ScoreMidiContext& ctx, ChordEmission& chord) {
     ForEachNote(staff, chord.stem, notes, [&](int noteOffset) {
         const std::span<const std::uint8_t> note = StaffRecordBytes(chord.staffBlock, noteOffset);
         const int velocity =
-            sforzando ? DocumentSettings().DynamicVelocity(kSforzandoLevel) : GetField(note, rec::note::kVelocity2);
+            sforzando ? DocumentSettings().DynamicVelocity(markdefaults::kSforzandoLevel) : GetField(note, rec::note::kVelocity2);
         ScoreMidi_EmitNote(ctx, chord, noteOffset, velocity, accent);
         // Only the first note of the stem is ornamented by the stem.
         chord.ornament = 0;

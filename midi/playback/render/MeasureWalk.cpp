@@ -13,7 +13,6 @@ namespace lyr {
 namespace {
 
 constexpr std::uint8_t kRenderMark = 0x08;     // record byte 5
-constexpr int kSforzandoLevel = 12;            // its velocity sounds the notes after a sforzato or sforzando
 constexpr std::uint8_t kTiedOnward = 0x80;     // note byte 11
 constexpr std::uint8_t kExplicitVoice = 0x40;  // stem byte 19
 constexpr std::uint8_t kSideSwapped = 0x08;    // stem byte 29
@@ -277,7 +276,7 @@ void MeasureWalk::Note(int at) {
     if (!slot) return;
     if (U8(at, 11) & kTiedOnward) slot->flags |= kSlotTiedOn;
     if (m_work.sforzandoPending) {
-        slot->velocity = static_cast<std::uint8_t>(DocumentSettings().DynamicVelocity(kSforzandoLevel));
+        slot->velocity = static_cast<std::uint8_t>(DocumentSettings().DynamicVelocity(markdefaults::kSforzandoLevel));
         slot->flags |= kSlotSforzando;
         m_work.sforzandoTaken = true;
     } else {
