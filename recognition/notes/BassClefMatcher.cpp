@@ -47,6 +47,10 @@ double LowerContourDrift(const BassGlyph& g, std::span<const std::int16_t> count
             const PixelRun before = RowRunAt(atSearch.start - 1, y);
             if (!before.white && before.Length() == 1) rc = RowRunAt(before.start - 1, y).start;
         }
+        // A left contour a quarter of the width left of the tail's is the
+        // end of the bowl hanging below the middle (the jazz-style clef at
+        // 200 dpi), not the tail: the row is passed over.
+        if (!first && lastLeft - lc > (g.w + 2) / 4) continue;
         if (!first) {
             count += (lc > lastLeft) - (lc < lastLeft) + (rc > lastRight) - (rc < lastRight);
         }

@@ -103,7 +103,7 @@ const RecordedPage kRecordedPages[] = {
     {"musescore/trio-gonville", "200", 98.8, 97.7},
     {"musescore/air-gonville", "200", 93.0, 91.7},
     {"musescore/chorale-musejazz", "200", 80.6, 75.2},
-    {"musescore/sonatina-musejazz", "200", 61.8, 59.4},
+    {"musescore/sonatina-musejazz", "200", 88.6, 85.1},
     {"musescore/trio-musejazz", "200", 91.8, 91.8},
     {"musescore/air-musejazz", "200", 90.2, 87.8},
     {"abc/lantern", "200", 100.0, 100.0},
