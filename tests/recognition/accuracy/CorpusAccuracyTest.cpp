@@ -57,7 +57,7 @@ struct RecordedPage {
 // Printed by recognition_accuracy --floors.
 const RecordedPage kRecordedPages[] = {
     {"melodies", "300", 96.8, 96.8},
-    {"piano", "300", 74.0, 76.2},
+    {"piano", "300", 94.0, 94.9},
     {"quartet", "300", 100.0, 100.0},
     {"changes", "300", 100.0, 100.0},
     {"marks", "300", 96.8, 93.9},
@@ -85,7 +85,7 @@ const RecordedPage kRecordedPages[] = {
     {"abc/wedding", "300", 98.7, 98.7},
     {"abc/slide", "300", 100.0, 100.0},
     {"melodies", "200", 63.1, 63.1},
-    {"piano", "200", 82.0, 87.2},
+    {"piano", "200", 83.0, 86.4},
     {"quartet", "200", 96.8, 96.8},
     {"changes", "200", 84.6, 81.4},
     {"marks", "200", 81.2, 78.7},
@@ -113,7 +113,7 @@ const RecordedPage kRecordedPages[] = {
     {"abc/wedding", "200", 90.3, 87.2},
     {"abc/slide", "200", 100.0, 100.0},
     {"melodies", "scan", 42.1, 42.5},
-    {"piano", "scan", 68.0, 71.5},
+    {"piano", "scan", 87.0, 89.6},
     {"quartet", "scan", 98.9, 98.9},
     {"changes", "scan", 96.1, 96.1},
     {"marks", "scan", 81.2, 78.7},

@@ -73,7 +73,15 @@ INSTANTIATE_TEST_SUITE_P(
         SystemBarlinesCase{"MuseScoreGonvilleSharps", "corpus/musescore/chorale-gonville.tif", 380, 900, 4, 5,
                            rec::barl::kSingle},
         SystemBarlinesCase{"MuseScoreBravuraFlats", "corpus/musescore/chorale-bravura.tif", 1400, 900, 4, 5,
-                           rec::barl::kSingle}),
+                           rec::barl::kSingle},
+        // LilyPond's piano system joins its two staves at every barline; in
+        // measure 6 the stems of the lower staff's notes run up to their
+        // beams in the upper staff, through both staves and the gap, as
+        // long as a barline, with a head beside them: eight measures, on
+        // the page and on its scanned copy.
+        SystemBarlinesCase{"LilyPondCrossStaffStems", "corpus/piano.tif", 0, 600, 2, 9, rec::barl::kFinal},
+        SystemBarlinesCase{"LilyPondCrossStaffStemsScanned", "corpus/piano-scan.tif", 0, 600, 2, 9,
+                           rec::barl::kFinal}),
     [](const testing::TestParamInfo<SystemBarlinesCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
