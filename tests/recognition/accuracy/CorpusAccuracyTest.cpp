@@ -138,7 +138,7 @@ const RecordedPage kRecordedPages[] = {
     {"abc/stile", "scan", 88.0, 88.0},
     {"abc/wheel", "scan", 7.1, 7.1},
     {"abc/freygish", "scan", 48.8, 47.8},
-    {"abc/wedding", "scan", 42.1, 41.1},
+    {"abc/wedding", "scan", 90.3, 88.2},
     {"abc/slide", "scan", 84.3, 84.3},
 };
 

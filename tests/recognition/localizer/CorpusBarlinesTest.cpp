@@ -62,6 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         // the second ending (a line after the key opens it), a double
         // barline and three measures.
         SystemBarlinesCase{"AbcFirstEnding", "corpus/abc/wedding.tif", 690, 390, 2, 5, rec::barl::kRightRepeat},
+        // The same system scanned: a speck the scanner left beside a hook,
+        // where the hook would reach the upper staff.
+        SystemBarlinesCase{"AbcFirstEndingScanned", "corpus/abc/wedding-scan.tif", 690, 390, 2, 5,
+                           rec::barl::kRightRepeat},
         SystemBarlinesCase{"AbcSecondEnding", "corpus/abc/wedding.tif", 1110, 390, 2, 6, rec::barl::kSingle},
         // MuseScore's chorale draws the barlines of its four staves on each
         // staff alone, and a key change stands just after its barline. The
