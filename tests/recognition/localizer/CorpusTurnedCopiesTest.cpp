@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,8 +34,19 @@ struct TurnedCase {
     SignatureValues keys;  // the band's first staff's, in order (16 sharps or 1 flats, count)
 };
 
+// The band of rows of a levelled copy: the page, its turn and the skew the
+// page entry measures on the whole copy.
+struct CopyBand {
+    const char* name;
+    const char* file;  // a 200-dpi page under tests/data/recognition
+    double degrees;    // the copy's turn (the tool's speckle seed follows from it)
+    int skew;
+    int top;
+    int height;
+};
+
 // The levelled copy's band; an empty image when a step fails.
-ImageObject LevelledCopyBand(const TurnedCase& c) {
+ImageObject LevelledCopyBand(const CopyBand& c) {
     const std::filesystem::path copy =
         std::filesystem::path(::testing::TempDir()) / (std::string("turned-") + c.name + ".tif");
     if (!accuracy::MakeNoisyTurnedCopy(SourcePath("tests/data/recognition") / c.file, c.degrees,
@@ -61,7 +73,7 @@ class CorpusTurnedCopyTest : public ::testing::TestWithParam<TurnedCase> {};
 
 TEST_P(CorpusTurnedCopyTest, KeysAreReadOnTheLevelledCopy) {
     const TurnedCase& c = GetParam();
-    ImageObject band = LevelledCopyBand(c);
+    ImageObject band = LevelledCopyBand({c.name, c.file, c.degrees, c.skew, c.top, c.height});
     ASSERT_TRUE(band.m_pBits) << c.file;
     RecognitionHarness harness;
     const PageRecognition result = harness.Recognize(band);
@@ -78,6 +90,39 @@ INSTANTIATE_TEST_SUITE_P(
         TurnedCase{"OneFlatAfterThreeSharps", "corpus/musescore/air-emmentaler-200.tif", 1.0, 62, 740, 260,
                    {{16, 3}, {1, 1}}}),
     [](const testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
+
+struct TurnedBarlinesCase {
+    CopyBand band;   // one system of a page with a staff alone
+    int barlines;    // written on its staff
+    friend void PrintTo(const TurnedBarlinesCase& c, std::ostream* os) { *os << c.band.name; }
+};
+
+class CorpusTurnedBarlinesTest : public ::testing::TestWithParam<TurnedBarlinesCase> {};
+
+// The two turns step a thin barline sideways by a column halfway down, so its
+// columns are two full and four half-tall ones, too wide for a thin bar and
+// too light for a thick one; it still crosses all five lines.
+TEST_P(CorpusTurnedBarlinesTest, EveryBarlineOfTheStaffIsRead) {
+    const TurnedBarlinesCase& c = GetParam();
+    ImageObject band = LevelledCopyBand(c.band);
+    ASSERT_TRUE(band.m_pBits) << c.band.file;
+    RecognitionHarness harness;
+    const PageRecognition result = harness.Recognize(band);
+    ImgFreeData(&band);
+    ASSERT_EQ(result.result, 1) << c.band.name;
+    ASSERT_EQ(result.systems, std::vector<int>{1}) << c.band.name;
+    EXPECT_EQ(result.barlines[0].size(), static_cast<std::size_t>(c.barlines)) << c.band.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CorpusTurnedBarlinesTest,
+    testing::Values(
+        // abcm2ps's lantern turned 1 degree, the fourth system: m. 14's
+        // barline, between two beamed groups.
+        TurnedBarlinesCase{{"LanternFourthSystem", "corpus/abc/lantern-200.tif", 1.0, 63, 620, 200}, 5},
+        // LilyPond's song turned 2 degrees: eight measures on one staff.
+        TurnedBarlinesCase{{"SongTwoDegrees", "corpus/song-200.tif", 2.0, 31, 0, 260}, 8}),
+    [](const testing::TestParamInfo<TurnedBarlinesCase>& info) { return std::string(info.param.band.name); });
 
 }  // namespace
 }  // namespace lyr::test
