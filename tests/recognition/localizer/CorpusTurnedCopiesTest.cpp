@@ -69,15 +69,22 @@ ImageObject LevelledCopyBand(const CopyBand& c) {
     return band;
 }
 
+// The levelled copy's band recognised; a result of 0 when the band could not
+// be made.
+PageRecognition RecognizeLevelledBand(const CopyBand& c) {
+    ImageObject band = LevelledCopyBand(c);
+    if (!band.m_pBits) return {};
+    RecognitionHarness harness;
+    PageRecognition result = harness.Recognize(band);
+    ImgFreeData(&band);
+    return result;
+}
+
 class CorpusTurnedCopyTest : public ::testing::TestWithParam<TurnedCase> {};
 
 TEST_P(CorpusTurnedCopyTest, KeysAreReadOnTheLevelledCopy) {
     const TurnedCase& c = GetParam();
-    ImageObject band = LevelledCopyBand({c.name, c.file, c.degrees, c.skew, c.top, c.height});
-    ASSERT_TRUE(band.m_pBits) << c.file;
-    RecognitionHarness harness;
-    const PageRecognition result = harness.Recognize(band);
-    ImgFreeData(&band);
+    const PageRecognition result = RecognizeLevelledBand({c.name, c.file, c.degrees, c.skew, c.top, c.height});
     ASSERT_EQ(result.result, 1) << c.name;
     ASSERT_FALSE(result.keys.empty()) << c.name;
     EXPECT_EQ(ValuesOf(result.keys[0]), c.keys) << c.name;
@@ -104,11 +111,7 @@ class CorpusTurnedBarlinesTest : public ::testing::TestWithParam<TurnedBarlinesC
 // too light for a thick one; it still crosses all five lines.
 TEST_P(CorpusTurnedBarlinesTest, EveryBarlineOfTheStaffIsRead) {
     const TurnedBarlinesCase& c = GetParam();
-    ImageObject band = LevelledCopyBand(c.band);
-    ASSERT_TRUE(band.m_pBits) << c.band.file;
-    RecognitionHarness harness;
-    const PageRecognition result = harness.Recognize(band);
-    ImgFreeData(&band);
+    const PageRecognition result = RecognizeLevelledBand(c.band);
     ASSERT_EQ(result.result, 1) << c.band.name;
     ASSERT_EQ(result.systems, std::vector<int>{1}) << c.band.name;
     EXPECT_EQ(result.barlines[0].size(), static_cast<std::size_t>(c.barlines)) << c.band.name;
@@ -123,6 +126,35 @@ INSTANTIATE_TEST_SUITE_P(
         // LilyPond's song turned 2 degrees: eight measures on one staff.
         TurnedBarlinesCase{{"SongTwoDegrees", "corpus/song-200.tif", 2.0, 31, 0, 260}, 8}),
     [](const testing::TestParamInfo<TurnedBarlinesCase>& info) { return std::string(info.param.band.name); });
+
+struct TurnedClefCase {
+    CopyBand band;   // one system
+    std::size_t staff;
+    int lastKind;    // the kind of the staff's last clef
+    friend void PrintTo(const TurnedClefCase& c, std::ostream* os) { *os << c.band.name; }
+};
+
+class CorpusTurnedClefTest : public ::testing::TestWithParam<TurnedClefCase> {};
+
+TEST_P(CorpusTurnedClefTest, TheClefChangeIsRead) {
+    const TurnedClefCase& c = GetParam();
+    const PageRecognition result = RecognizeLevelledBand(c.band);
+    ASSERT_EQ(result.result, 1) << c.band.name;
+    ASSERT_GT(result.clefs.size(), c.staff);
+    ASSERT_FALSE(result.clefs[c.staff].empty());
+    EXPECT_EQ(result.clefs[c.staff].back().kind, c.lastKind) << c.band.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CorpusTurnedClefTest,
+    testing::Values(
+        // MuseScore's jazz-style sonatina turned 2 degrees, the first system:
+        // the small bass clef of m. 4 on the lower staff. Its wide body's
+        // column profile stays flat for a stretch and steps down a column
+        // before it falls, where the F-clef scanner measured the rise.
+        TurnedClefCase{{"JazzSmallBassClef", "corpus/musescore/sonatina-musejazz-200.tif", 2.0, 31, 230, 340}, 1,
+                       0x82}),
+    [](const testing::TestParamInfo<TurnedClefCase>& info) { return std::string(info.param.band.name); });
 
 }  // namespace
 }  // namespace lyr::test
