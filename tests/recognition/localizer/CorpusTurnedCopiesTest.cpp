@@ -153,6 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
         // column profile stays flat for a stretch and steps down a column
         // before it falls, where the F-clef scanner measured the rise.
         TurnedClefCase{{"JazzSmallBassClef", "corpus/musescore/sonatina-musejazz-200.tif", 2.0, 31, 230, 340}, 1,
+                       0x82},
+        // Gonville's: the profile shows no dip between the clef's body and
+        // its dots, and the only piece that holds the body holds the dots.
+        TurnedClefCase{{"GonvilleSmallBassClef", "corpus/musescore/sonatina-gonville-200.tif", 2.0, 31, 230, 340}, 1,
                        0x82}),
     [](const testing::TestParamInfo<TurnedClefCase>& info) { return std::string(info.param.band.name); });
 
