@@ -93,7 +93,7 @@ const RecordedPage kRecordedPages[] = {
     {"musescore/chorale-emmentaler", "200", 87.7, 84.3},
     {"musescore/sonatina-emmentaler", "200", 96.9, 95.9},
     {"musescore/trio-emmentaler", "200", 98.8, 97.7},
-    {"musescore/air-emmentaler", "200", 87.5, 84.0},
+    {"musescore/air-emmentaler", "200", 87.5, 85.1},
     {"musescore/chorale-bravura", "200", 91.8, 89.1},
     {"musescore/sonatina-bravura", "200", 93.8, 91.9},
     {"musescore/trio-bravura", "200", 98.8, 97.7},

@@ -93,7 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
         // abcm2ps's 6: its upper stroke falls from the top right to the
         // left side, with white on both sides in the row the hole is looked
         // for; the upper half is open to the right.
-        TurnedCase{"SixEightTurnedTwice", "corpus/abc/lantern-200.tif", 2.0, 31, 200, 140, {}, {6, 8}}),
+        TurnedCase{"SixEightTurnedTwice", "corpus/abc/lantern-200.tif", 2.0, 31, 200, 140, {}, {6, 8}},
+        // MuseScore's Emmentaler 8 (air, m. 17, a system's first 3/8): the
+        // stroke down the left of its lower loop is a hairline, one pixel
+        // wide after the two turns.
+        TurnedCase{"ThreeEightTurnedTwice", "corpus/musescore/air-emmentaler-200.tif", 2.0, 31, 1300, 170, {}, {3, 8}}),
     [](const testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
