@@ -125,7 +125,7 @@ const RecordedPage kRecordedPages[] = {
     {"musescore/chorale-bravura", "scan", 100.0, 100.0},
     {"musescore/sonatina-bravura", "scan", 93.8, 93.8},
     {"musescore/trio-bravura", "scan", 84.8, 83.9},
-    {"musescore/air-bravura", "scan", 37.5, 36.0},
+    {"musescore/air-bravura", "scan", 83.3, 83.3},
     {"musescore/chorale-gonville", "scan", 88.7, 87.8},
     {"musescore/sonatina-gonville", "scan", 79.3, 81.0},
     {"musescore/trio-gonville", "scan", 95.3, 95.3},
