@@ -196,15 +196,15 @@ std::int16_t KeyFlatScore(CShortRect& box, std::int16_t step, std::span<std::int
     const int h = at.h;
 
     // A stroke across the stave ends the window: a barline after the sign.
-    // One at the window's very left (the barline a key change follows, which
-    // the box moved left reaches at 200 dpi) stands before the sign: the
-    // window starts after it.
+    // One in the window's first columns (the barline a key change follows,
+    // which the box moved left reaches), too close to its left for a flat to
+    // stand before it, stands before the sign: the window starts after it.
     int right = box.right;
     int cut = 0;
     BoxProfile over = TakeColumnProfile(x1, at.y0, box.right, at.y4, p);
     if (over.max > h - 3) {
         int tall = FindProfileValueForward(p.first(static_cast<std::size_t>(over.count)), over.max, 4);
-        if (tall <= 2) {
+        if (tall <= std::max(2, h / 8)) {
             while (tall < over.count && Entry(p, tall) > h - 3 - 4) ++tall;
             x1 += tall;
             over = x1 < box.right ? TakeColumnProfile(x1, at.y0, box.right, at.y4, p) : BoxProfile{};
