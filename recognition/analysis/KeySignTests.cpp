@@ -162,6 +162,18 @@ std::int16_t FlatFromStem(CShortRect& box, const SignPlace& at, int x1, int righ
     const BoxProfile around = TakeColumnProfile(x1, yt - h / 4, right, yt + h / 4, p);
     int j = FindProfileValueForward(p.first(static_cast<std::size_t>(around.count)), around.max, tolerance);
     while (j >= 0 && Entry(p, j) >= around.mean) --j;
+    // The tallest column may be the bowl's far side (a flat turned and
+    // turned level again loses a little of its stem): in a narrow window
+    // (the key walk measuring a flat again) the mean rises above the
+    // hollow's columns, which hold the bowl's walls, more than the staff
+    // lines of a gap between two signs. The walk goes on over such a
+    // hollow to the stem beyond it.
+    int over = j;
+    while (over >= 0 && j - over <= h / 16 && Entry(p, over) > around.min + 1 && Entry(p, over) < around.mean) --over;
+    if (over >= 0 && over < j && Entry(p, over) >= around.mean) {
+        j = over;
+        while (j >= 0 && Entry(p, j) >= around.mean) --j;
+    }
     const int left = x1 + j + 1;
     right = left + h / 2 + h / 8;
     if (cut > 0 && cut < right) right = cut;

@@ -86,6 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Air, m. 10: three sharps to one flat (MuseScore prints no naturals).
         TurnedCase{"OneFlatAfterThreeSharps", "corpus/musescore/air-emmentaler-200.tif", 1.0, 62, 740, 260,
                    {{16, 3}, {1, 1}}, {}},
+        // Chorale, m. 7: two sharps to two flats, the first flat close to the
+        // barline; measured again in the key walk's narrower window, the
+        // bowl's far side is the tallest column and the walk left to the
+        // flat's stem stopped in the bowl's hollow.
+        TurnedCase{"TwoFlatsAfterTwoSharps", "corpus/musescore/chorale-emmentaler-200.tif", 1.0, 62, 880, 600,
+                   {{16, 2}, {1, 2}}, {}},
         // abcm2ps's 9: turned twice by 2 degrees, its loop's left stroke
         // comes out the thinner (the loop's right side is the tail's stem),
         // while the tail leaves the lower half open to the left, as a 3's is.
