@@ -100,6 +100,19 @@ int TraceHoleFrom(const CShortRect& half, int x, int startRow, int upper, bool r
         }
     }
     while (y > half.top - hh && !RowRunAt(x, y).white) --y;
+    // That stroke may be the staff line under the digit, with a row or two
+    // of white between it and the digit's foot (a scanned 3 thickened into
+    // the line): a white row running out of the box with ink again just
+    // above it is that gap, and the walk goes on through the foot.
+    if (y < startRow) {
+        const PixelRun gap = RowRunAt(x, y);
+        int above = y - 1;
+        if (RowRunAt(x, above).white) --above;
+        if ((gap.start < half.left || gap.end > half.right) && !RowRunAt(x, above).white) {
+            y = above;
+            while (y > half.top - hh && !RowRunAt(x, y).white) --y;
+        }
+    }
     for (;; --y) {
         if (y < half.top - hh || y < 0) return kTraceFailed;
         const PixelRun run = HoleRunAt(x, y);
