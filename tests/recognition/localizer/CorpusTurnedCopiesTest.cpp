@@ -1,4 +1,4 @@
-// Keys on the accuracy tool's turned copies of the corpus's 200-dpi
+// Keys and times on the accuracy tool's turned copies of the corpus's 200-dpi
 // pages: the page turned and speckled as the tool makes its copy, turned
 // level again by the skew the page entry measures on that copy, as the
 // tool's page source turns it, and a band of rows of it recognised.
@@ -31,7 +31,9 @@ struct TurnedCase {
     int skew;          // the skew the page entry measures on the whole copy
     int top;           // the band of rows of the levelled copy recognised
     int height;
-    SignatureValues keys;  // the band's first staff's, in order (16 sharps or 1 flats, count)
+    SignatureValues keys;   // the band's first staff's, in order (16 sharps or 1 flats, count); none: not checked
+    SignatureValues times;  // the band's first staff's, in order; none: not checked
+    friend void PrintTo(const TurnedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // The band of rows of a levelled copy: the page, its turn and the skew the
@@ -82,12 +84,18 @@ PageRecognition RecognizeLevelledBand(const CopyBand& c) {
 
 class CorpusTurnedCopyTest : public ::testing::TestWithParam<TurnedCase> {};
 
-TEST_P(CorpusTurnedCopyTest, KeysAreReadOnTheLevelledCopy) {
+TEST_P(CorpusTurnedCopyTest, SignaturesAreReadOnTheLevelledCopy) {
     const TurnedCase& c = GetParam();
     const PageRecognition result = RecognizeLevelledBand({c.name, c.file, c.degrees, c.skew, c.top, c.height});
     ASSERT_EQ(result.result, 1) << c.name;
-    ASSERT_FALSE(result.keys.empty()) << c.name;
-    EXPECT_EQ(ValuesOf(result.keys[0]), c.keys) << c.name;
+    if (!c.keys.empty()) {
+        ASSERT_FALSE(result.keys.empty()) << c.name;
+        EXPECT_EQ(ValuesOf(result.keys[0]), c.keys) << c.name;
+    }
+    if (!c.times.empty()) {
+        ASSERT_FALSE(result.times.empty()) << c.name;
+        EXPECT_EQ(ValuesOf(result.times[0]), c.times) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,7 +103,29 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Air, m. 10: three sharps to one flat (MuseScore prints no naturals).
         TurnedCase{"OneFlatAfterThreeSharps", "corpus/musescore/air-emmentaler-200.tif", 1.0, 62, 740, 260,
-                   {{16, 3}, {1, 1}}}),
+                   {{16, 3}, {1, 1}}, {}},
+        // Chorale, m. 7: two sharps to two flats, the first flat close to the
+        // barline; measured again in the key walk's narrower window, the
+        // bowl's far side is the tallest column and the walk left to the
+        // flat's stem stopped in the bowl's hollow.
+        TurnedCase{"TwoFlatsAfterTwoSharps", "corpus/musescore/chorale-emmentaler-200.tif", 1.0, 62, 880, 600,
+                   {{16, 2}, {1, 2}}, {}},
+        // abcm2ps's 9: turned twice by 2 degrees, its loop's left stroke
+        // comes out the thinner (the loop's right side is the tail's stem),
+        // while the tail leaves the lower half open to the left, as a 3's is.
+        TurnedCase{"NineEightTurnedTwice", "corpus/abc/stile-200.tif", 2.0, 29, 200, 140, {}, {{9, 8}}},
+        // abcm2ps's 6: its upper stroke falls from the top right to the
+        // left side, with white on both sides in the row the hole is looked
+        // for; the upper half is open to the right.
+        TurnedCase{"SixEightTurnedTwice", "corpus/abc/lantern-200.tif", 2.0, 31, 200, 140, {}, {{6, 8}}},
+        // MuseScore's Emmentaler 8 (air, m. 17, a system's first 3/8): the
+        // stroke down the left of its lower loop is a hairline, one pixel
+        // wide after the two turns.
+        // The same page turned by 1 degree: a down-stem eighth note after a
+        // barline, its flag rising from the stem's foot to the right, was
+        // read as 4/4 (the stem for a 4's upright, the flag for its diagonal).
+        TurnedCase{"NoTimeInAFlaggedNote", "corpus/abc/stile-200.tif", 1.0, 63, 200, 140, {}, {{9, 8}}},
+        TurnedCase{"ThreeEightTurnedTwice", "corpus/musescore/air-emmentaler-200.tif", 2.0, 31, 1300, 170, {}, {{3, 8}, {4, 4}}}),
     [](const testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
 
 struct TurnedBarlinesCase {
