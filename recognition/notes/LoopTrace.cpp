@@ -19,7 +19,7 @@ struct HoleRow {
 };
 
 // The hole column of step 1, or -1.
-int HoleColumn(const CShortRect& half, int row) {
+int HoleColumn(const CShortRect& half, int row, int upper) {
     const int mid = (half.left + half.right) / 2;
     const PixelRun run = RowRunAt(mid, row);
     if (run.white) return mid;
@@ -31,8 +31,11 @@ int HoleColumn(const CShortRect& half, int row) {
     if (run.end - 1 < half.right - 1) {
         const PixelRun after = RowRunAt(run.end, row);
         if (after.end < half.right) return (after.start + after.end) / 2;
-        // White on both sides of a stroke across the row (the tail of a 9
-        // below its loop): the hole opens to the left.
+        // White on both sides of a stroke across the row: below the middle
+        // the tail of a 9 under its loop, the hole opening to the left;
+        // above it a 6's upper stroke falling from the top right to its
+        // left side, the hole opening to the right.
+        if (upper) return (run.end + half.right) / 2;
         if (run.start > half.left + 1) return (half.left + run.start) / 2;
     }
     return -1;
@@ -135,7 +138,7 @@ int TraceHoleFrom(const CShortRect& half, int x, int startRow, int upper, bool r
 }  // namespace
 
 int LoopTrace(const CShortRect& half, int startRow, int upper) {
-    const int x = HoleColumn(half, startRow - (half.bottom - half.top) / 2);
+    const int x = HoleColumn(half, startRow - (half.bottom - half.top) / 2, upper);
     return x < 0 ? kTraceFailed : TraceHoleFrom(half, x, startRow, upper, true);
 }
 
@@ -149,6 +152,14 @@ int ClassifyLoopDigit(const CShortRect& box, bool& doubtful) {
     const int low = LoopTrace(lowerHalf, box.bottom - 1, 0);
     if (up == kTraceFailed || low == kTraceFailed) return 0;
     const int uh = (up >> 8) & 3, ul = up & 3, lh = (low >> 8) & 3, ll = low & 3;
+    // A closed upper hole whose left stroke is the thinner, over a lower
+    // half open to the left, is a 9's loop with the tail's stem for its
+    // right side (a copy turned and turned back thins abcm2ps's loop so);
+    // a 3's upper half is open to the left, never closed.
+    if (uh == 2 && lh == 3 && ul == 0 && ll == 0) {
+        doubtful = true;
+        return 9;
+    }
     if (uh != 0 && lh != 0 && ul == 0 && ll == 0) {
         doubtful = uh == 3 && lh == 3;
         return 3;

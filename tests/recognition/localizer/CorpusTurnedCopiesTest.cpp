@@ -1,4 +1,4 @@
-// Keys on the accuracy tool's turned copies of the corpus's 200-dpi
+// Keys and times on the accuracy tool's turned copies of the corpus's 200-dpi
 // pages: the page turned and speckled as the tool makes its copy, turned
 // level again by the skew the page entry measures on that copy, as the
 // tool's page source turns it, and a band of rows of it recognised.
@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,7 +31,9 @@ struct TurnedCase {
     int skew;          // the skew the page entry measures on the whole copy
     int top;           // the band of rows of the levelled copy recognised
     int height;
-    SignatureValues keys;  // the band's first staff's, in order (16 sharps or 1 flats, count)
+    SignatureValues keys;   // the band's first staff's, in order (16 sharps or 1 flats, count); none: not checked
+    std::pair<int, int> firstTime;  // the band's first staff's first time signature; {0, 0}: not checked
+    friend void PrintTo(const TurnedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // The levelled copy's band; an empty image when a step fails.
@@ -59,7 +62,7 @@ ImageObject LevelledCopyBand(const TurnedCase& c) {
 
 class CorpusTurnedCopyTest : public ::testing::TestWithParam<TurnedCase> {};
 
-TEST_P(CorpusTurnedCopyTest, KeysAreReadOnTheLevelledCopy) {
+TEST_P(CorpusTurnedCopyTest, SignaturesAreReadOnTheLevelledCopy) {
     const TurnedCase& c = GetParam();
     ImageObject band = LevelledCopyBand(c);
     ASSERT_TRUE(band.m_pBits) << c.file;
@@ -67,8 +70,14 @@ TEST_P(CorpusTurnedCopyTest, KeysAreReadOnTheLevelledCopy) {
     const PageRecognition result = harness.Recognize(band);
     ImgFreeData(&band);
     ASSERT_EQ(result.result, 1) << c.name;
-    ASSERT_FALSE(result.keys.empty()) << c.name;
-    EXPECT_EQ(ValuesOf(result.keys[0]), c.keys) << c.name;
+    if (!c.keys.empty()) {
+        ASSERT_FALSE(result.keys.empty()) << c.name;
+        EXPECT_EQ(ValuesOf(result.keys[0]), c.keys) << c.name;
+    }
+    if (c.firstTime.first != 0) {
+        ASSERT_FALSE(result.times.empty() || result.times[0].empty()) << c.name;
+        EXPECT_EQ(ValuesOf(result.times[0]).front(), c.firstTime) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,7 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Air, m. 10: three sharps to one flat (MuseScore prints no naturals).
         TurnedCase{"OneFlatAfterThreeSharps", "corpus/musescore/air-emmentaler-200.tif", 1.0, 62, 740, 260,
-                   {{16, 3}, {1, 1}}}),
+                   {{16, 3}, {1, 1}}, {0, 0}},
+        // abcm2ps's 9: turned twice by 2 degrees, its loop's left stroke
+        // comes out the thinner (the loop's right side is the tail's stem),
+        // while the tail leaves the lower half open to the left, as a 3's is.
+        TurnedCase{"NineEightTurnedTwice", "corpus/abc/stile-200.tif", 2.0, 29, 200, 140, {}, {9, 8}},
+        // abcm2ps's 6: its upper stroke falls from the top right to the
+        // left side, with white on both sides in the row the hole is looked
+        // for; the upper half is open to the right.
+        TurnedCase{"SixEightTurnedTwice", "corpus/abc/lantern-200.tif", 2.0, 31, 200, 140, {}, {6, 8}}),
     [](const testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
