@@ -46,14 +46,11 @@ homes='^recognition/(PageRecognition|analysis/(AnalysisPage|BarlineTables|PageSt
 still_calling=(
   recognition/analysis/BarlineBoxes.cpp
   recognition/analysis/PageUnits.h
-  recognition/analysis/RunImageBuild.cpp
-  recognition/analysis/RunImageBuild.h
   recognition/analysis/RunQueries.cpp
   recognition/analysis/ShapeScores.cpp
   recognition/analysis/StaffFinder.cpp
   recognition/analysis/StaffFinderRecords.cpp
   recognition/analysis/StaveEnds.cpp
-  recognition/analysis/StaveStore.cpp
   recognition/analysis/SystemFinder.cpp
   recognition/localizer/ArpeggioCollector.cpp
   recognition/localizer/CurveBrackets.cpp

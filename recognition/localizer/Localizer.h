@@ -135,14 +135,15 @@ public:
     // the accidentals of every chord on the cleaned page and drops those
     // claimed twice; it answers the last rebuild's result, or the
     // accidental count when that is 0 or less.
-    int MatchStage(RecPageContext& page, const PageStaveTable& staves);
+    int MatchStage(RecPageContext& page, const PageStaveTable& staves, AnalysisPage& runs);
     // Runs the curve recognisers on the unmarked page; the marked bitmap is
     // back afterwards while the run images still describe the unmarked one.
     // Without a stave table nothing is scanned.
-    void CurveStage(RecPageContext& page, PageStaveTable* staves = nullptr, TransferBuffers* buffers = nullptr);
-    // Runs `work` with the unmarked copy as the page bitmap and the run
-    // images rebuilt from it; the marked bitmap comes back on every exit.
-    void WithUnmarkedPage(RecPageContext& page, const std::function<void()>& work);
+    void CurveStage(RecPageContext& page, AnalysisPage& runs, PageStaveTable* staves = nullptr,
+                    TransferBuffers* buffers = nullptr);
+    // Runs `work` with the unmarked copy as the page bitmap and the page's
+    // run images rebuilt from it; the marked bitmap comes back on every exit.
+    void WithUnmarkedPage(RecPageContext& page, AnalysisPage& runs, const std::function<void()>& work);
     // Writes the lists into the score in their fixed order.
     int WriteStage(ScoreData data, int row);
     // EraseChord on every stem: mode 0 everything, 1 the accidentals heads took.
@@ -154,7 +155,7 @@ public:
     // The dispatcher with the rest and vertical-run recognisers and the
     // wavy-line test over the staff zones, the stemless chords committed,
     // then the passes that settle the new results against the chords.
-    void SignStage(RecPageContext& page, const PageStaveTable& staves, const AnalysisPage& runs);
+    void SignStage(RecPageContext& page, const PageStaveTable& staves, AnalysisPage& runs);
     // Eighth and sixteenth rests just right of a chord take its dots away.
     void TrimDotsUnderRests();
     // A key signature over an accidental at its head goes; loose

@@ -96,7 +96,7 @@ bool PageRun::StemStage() {
 
 bool PageRun::MatchStage() {
     m_page.m_nMeanOpenHeadWidth = LocMeanOpenHeadWidth(m_localizer);
-    LocMatchStage(m_localizer, m_page, m_staves);
+    LocMatchStage(m_localizer, m_runs, m_page, m_staves);
     return true;
 }
 
@@ -106,7 +106,7 @@ bool PageRun::SignStage() {
 }
 
 bool PageRun::CurveStage() {
-    LocCurveStage(m_localizer, m_page, m_staves, m_memory.Transfer());
+    LocCurveStage(m_localizer, m_runs, m_page, m_staves, m_memory.Transfer());
     return true;
 }
 

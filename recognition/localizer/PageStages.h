@@ -47,9 +47,10 @@ void LocRecognizeDynamics(CLocalizer& localizer, const AnalysisPage& runs, RecPa
 void LocFindStaffStems(CLocalizer& localizer, int staff, TransferBuffers& buffers);
 void LocPrepareStems(CLocalizer& localizer);
 void LocStemStage(CLocalizer& localizer);
-void LocMatchStage(CLocalizer& localizer, RecPageContext& page, PageStaveTable& staves);
-void LocSignStage(CLocalizer& localizer, const AnalysisPage& runs, RecPageContext& page, PageStaveTable& staves);
-void LocCurveStage(CLocalizer& localizer, RecPageContext& page, PageStaveTable& staves, TransferBuffers& buffers);
+void LocMatchStage(CLocalizer& localizer, AnalysisPage& runs, RecPageContext& page, PageStaveTable& staves);
+void LocSignStage(CLocalizer& localizer, AnalysisPage& runs, RecPageContext& page, PageStaveTable& staves);
+void LocCurveStage(CLocalizer& localizer, AnalysisPage& runs, RecPageContext& page, PageStaveTable& staves,
+                   TransferBuffers& buffers);
 void LocWriteStage(CLocalizer& localizer, ScoreData data, int row);
 
 // The staff parameters, the system flags and the mean open-head width.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/HookSlot.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/RunImageBuild.h"
@@ -70,7 +71,7 @@ protected:
     }
     void Publish() {
         const PageHeader header = m_page.Header();
-        ASSERT_EQ(RebuildRunImages(header, m_page.Bits()), 1);
+        ASSERT_EQ(RebuildRunImages(header, m_page.Bits(), CurrentAnalysisPage()), 1);
         AnalysisPageHeader() = header;
     }
     // A chord at page x [x, x + 12) with one note per step; its first note's offset.

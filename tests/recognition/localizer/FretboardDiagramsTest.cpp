@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/score/DocumentSettings.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/RunImageBuild.h"
@@ -120,7 +121,7 @@ protected:
     }
     void Publish() {
         const PageHeader header = m_page.Header();
-        ASSERT_EQ(RebuildRunImages(header, m_page.Bits()), 1);
+        ASSERT_EQ(RebuildRunImages(header, m_page.Bits(), CurrentAnalysisPage()), 1);
         AnalysisPageHeader() = header;
     }
 

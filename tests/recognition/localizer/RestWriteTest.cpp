@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/RlePageImage.h"
@@ -65,7 +66,7 @@ protected:
         const int top = kStaffTop + shift;
         m_page.Staff({kStaffLeft, 1150, top, kSpacing, 2, 0});
         m_header = m_page.Header();
-        ASSERT_EQ(RebuildRunImages(m_header, m_page.Bits()), 1);
+        ASSERT_EQ(RebuildRunImages(m_header, m_page.Bits(), CurrentAnalysisPage()), 1);
         AnalysisPageHeader() = m_header;
         m_stave.m_nLeftX = kStaffLeft;
         m_stave.m_nRightX = 1150;

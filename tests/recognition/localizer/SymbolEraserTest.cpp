@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/RlePageImage.h"
 #include "recognition/analysis/RunImageBuild.h"
@@ -106,7 +107,7 @@ TEST(SymbolEraserTest, EitherPolarityIsPaintedWithItsOwnWhite) {
         eraser.RestoreBands();
         EXPECT_TRUE(dib.Ink(35, 10));
         EXPECT_FALSE(dib.Ink(35, 13));
-        ASSERT_TRUE(eraser.Rebuild());
+        ASSERT_TRUE(eraser.Rebuild(CurrentAnalysisPage()));
         std::int16_t x = 35, end = 0;
         EXPECT_EQ(GetRowRun(x, end, 13), 1) << "painted: white";
         x = 35;
