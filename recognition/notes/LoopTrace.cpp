@@ -18,6 +18,25 @@ struct HoleRow {
     int lo = 0, li = 0, ri = 0, ro = 0;
 };
 
+// A lone black pixel, white all round in its row and its column: a speck
+// a scanner leaves inside a hole.
+bool Speck(int x, int y) {
+    const PixelRun row = RowRunAt(x, y);
+    return !row.white && row.Length() == 1 && ColumnRunAt(x, y).Length() == 1;
+}
+
+// The white run of a hole's row through x, whole across the specks in it.
+PixelRun HoleRunAt(int x, int y) {
+    PixelRun run = RowRunAt(x, y);
+    if (!run.white) {
+        if (!Speck(x, y) || !RowRunAt(x - 1, y).white || !RowRunAt(x + 1, y).white) return run;
+        run = {RowRunAt(x - 1, y).start, RowRunAt(x + 1, y).end, true};
+    }
+    while (Speck(run.end, y) && RowRunAt(run.end + 1, y).white) run.end = RowRunAt(run.end + 1, y).end;
+    while (Speck(run.start - 1, y) && RowRunAt(run.start - 2, y).white) run.start = RowRunAt(run.start - 2, y).start;
+    return run;
+}
+
 // The hole column of step 1, or -1.
 int HoleColumn(const CShortRect& half, int row, int upper) {
     const int mid = (half.left + half.right) / 2;
@@ -83,7 +102,7 @@ int TraceHoleFrom(const CShortRect& half, int x, int startRow, int upper, bool r
     while (y > half.top - hh && !RowRunAt(x, y).white) --y;
     for (;; --y) {
         if (y < half.top - hh || y < 0) return kTraceFailed;
-        const PixelRun run = RowRunAt(x, y);
+        const PixelRun run = HoleRunAt(x, y);
         if (!run.white) break;
         if (run.start < half.left) return kOpenLeft;
         if (run.end > half.right) return kOpenRight;
@@ -94,7 +113,7 @@ int TraceHoleFrom(const CShortRect& half, int x, int startRow, int upper, bool r
     std::array<HoleRow, kMaxTraceRows> rows{};
     int k = 0, clipped = 0;
     for (int row = top; row < half.bottom && k < kMaxTraceRows; ++row) {
-        const PixelRun hole = RowRunAt(x, row);
+        const PixelRun hole = HoleRunAt(x, row);
         if (!hole.white) break;
         if (hole.start <= half.left) return kOpenLeft;
         if (hole.end >= half.right) return kOpenRight;

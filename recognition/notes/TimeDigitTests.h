@@ -60,6 +60,9 @@ int CheckFiveShape(const CShortRect& box, int b);
 
 // Four and one.
 bool FourRowsTest(const SignatureProfile& r, const DigitSize& d);        // T4
+// A 4's upright, its tallest column, stands right of its diagonal: not in
+// the left third (a note's stem, left of its flag, does).
+bool FourUprightTest(const SignatureProfile& k, const DigitSize& d);
 bool OneRowsTest(const SignatureProfile& r, const DigitSize& d, int u);  // T1
 int TraceFourDiagonal(const CShortRect& box, int middleLineY);
 

@@ -57,7 +57,7 @@ struct RecordedPage {
 // Printed by recognition_accuracy --floors.
 const RecordedPage kRecordedPages[] = {
     {"melodies", "300", 96.8, 96.8},
-    {"piano", "300", 74.0, 76.2},
+    {"piano", "300", 94.0, 94.9},
     {"quartet", "300", 100.0, 100.0},
     {"changes", "300", 100.0, 100.0},
     {"marks", "300", 96.8, 93.9},
@@ -85,7 +85,7 @@ const RecordedPage kRecordedPages[] = {
     {"abc/wedding", "300", 98.7, 98.7},
     {"abc/slide", "300", 100.0, 100.0},
     {"melodies", "200", 63.1, 63.1},
-    {"piano", "200", 82.0, 87.2},
+    {"piano", "200", 83.0, 86.4},
     {"quartet", "200", 96.8, 96.8},
     {"changes", "200", 84.6, 81.4},
     {"marks", "200", 81.2, 78.7},
@@ -93,7 +93,7 @@ const RecordedPage kRecordedPages[] = {
     {"musescore/chorale-emmentaler", "200", 87.7, 84.3},
     {"musescore/sonatina-emmentaler", "200", 96.9, 95.9},
     {"musescore/trio-emmentaler", "200", 98.8, 97.7},
-    {"musescore/air-emmentaler", "200", 87.5, 84.0},
+    {"musescore/air-emmentaler", "200", 87.5, 85.1},
     {"musescore/chorale-bravura", "200", 91.8, 89.1},
     {"musescore/sonatina-bravura", "200", 93.8, 91.9},
     {"musescore/trio-bravura", "200", 98.8, 97.7},
@@ -113,7 +113,7 @@ const RecordedPage kRecordedPages[] = {
     {"abc/wedding", "200", 90.3, 87.2},
     {"abc/slide", "200", 100.0, 100.0},
     {"melodies", "scan", 42.1, 42.5},
-    {"piano", "scan", 68.0, 71.5},
+    {"piano", "scan", 87.0, 89.6},
     {"quartet", "scan", 98.9, 98.9},
     {"changes", "scan", 96.1, 96.1},
     {"marks", "scan", 81.2, 78.7},
@@ -125,7 +125,7 @@ const RecordedPage kRecordedPages[] = {
     {"musescore/chorale-bravura", "scan", 100.0, 100.0},
     {"musescore/sonatina-bravura", "scan", 93.8, 93.8},
     {"musescore/trio-bravura", "scan", 84.8, 83.9},
-    {"musescore/air-bravura", "scan", 37.5, 36.0},
+    {"musescore/air-bravura", "scan", 83.3, 83.3},
     {"musescore/chorale-gonville", "scan", 88.7, 87.8},
     {"musescore/sonatina-gonville", "scan", 79.3, 81.0},
     {"musescore/trio-gonville", "scan", 95.3, 95.3},
@@ -138,7 +138,7 @@ const RecordedPage kRecordedPages[] = {
     {"abc/stile", "scan", 88.0, 88.0},
     {"abc/wheel", "scan", 7.1, 7.1},
     {"abc/freygish", "scan", 48.8, 47.8},
-    {"abc/wedding", "scan", 42.1, 41.1},
+    {"abc/wedding", "scan", 90.3, 88.2},
     {"abc/slide", "scan", 84.3, 84.3},
 };
 

@@ -55,6 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
         // 582): the loop, thickened into the middle line, reaches further
         // right than the tail, past the columns the digit box keeps.
         SystemTimeCase{"AbcNineEightScanned", "stile-scan-levelled.tif", 0, 335, {9, 8}},
+        // Scanned, the system that announces air's 6/8 at its end (rows 780
+        // to 1010 of the copy turned level): a speck inside the upper loop
+        // of MuseScore's Bravura 8 stopped the trace of its hole.
+        SystemTimeCase{"BravuraEightWithASpeckScanned", "air-bravura-scan-levelled.tif", 0, 230, {6, 8}},
         // abcm2ps's 3 ends in thin hooks, too light on the left for a loop digit.
         SystemTimeCase{"AbcThreeEight", "corpus/abc/wheel.tif", 300, 220, {3, 8}},
         SystemTimeCase{"AbcThreeEight200", "corpus/abc/wheel-200.tif", 200, 147, {3, 8}},

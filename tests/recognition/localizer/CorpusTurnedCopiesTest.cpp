@@ -32,7 +32,7 @@ struct TurnedCase {
     int top;           // the band of rows of the levelled copy recognised
     int height;
     SignatureValues keys;   // the band's first staff's, in order (16 sharps or 1 flats, count); none: not checked
-    std::pair<int, int> firstTime;  // the band's first staff's first time signature; {0, 0}: not checked
+    SignatureValues times;  // the band's first staff's, in order; none: not checked
     friend void PrintTo(const TurnedCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -74,9 +74,9 @@ TEST_P(CorpusTurnedCopyTest, SignaturesAreReadOnTheLevelledCopy) {
         ASSERT_FALSE(result.keys.empty()) << c.name;
         EXPECT_EQ(ValuesOf(result.keys[0]), c.keys) << c.name;
     }
-    if (c.firstTime.first != 0) {
-        ASSERT_FALSE(result.times.empty() || result.times[0].empty()) << c.name;
-        EXPECT_EQ(ValuesOf(result.times[0]).front(), c.firstTime) << c.name;
+    if (!c.times.empty()) {
+        ASSERT_FALSE(result.times.empty()) << c.name;
+        EXPECT_EQ(ValuesOf(result.times[0]), c.times) << c.name;
     }
 }
 
@@ -85,15 +85,23 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Air, m. 10: three sharps to one flat (MuseScore prints no naturals).
         TurnedCase{"OneFlatAfterThreeSharps", "corpus/musescore/air-emmentaler-200.tif", 1.0, 62, 740, 260,
-                   {{16, 3}, {1, 1}}, {0, 0}},
+                   {{16, 3}, {1, 1}}, {}},
         // abcm2ps's 9: turned twice by 2 degrees, its loop's left stroke
         // comes out the thinner (the loop's right side is the tail's stem),
         // while the tail leaves the lower half open to the left, as a 3's is.
-        TurnedCase{"NineEightTurnedTwice", "corpus/abc/stile-200.tif", 2.0, 29, 200, 140, {}, {9, 8}},
+        TurnedCase{"NineEightTurnedTwice", "corpus/abc/stile-200.tif", 2.0, 29, 200, 140, {}, {{9, 8}}},
         // abcm2ps's 6: its upper stroke falls from the top right to the
         // left side, with white on both sides in the row the hole is looked
         // for; the upper half is open to the right.
-        TurnedCase{"SixEightTurnedTwice", "corpus/abc/lantern-200.tif", 2.0, 31, 200, 140, {}, {6, 8}}),
+        TurnedCase{"SixEightTurnedTwice", "corpus/abc/lantern-200.tif", 2.0, 31, 200, 140, {}, {{6, 8}}},
+        // MuseScore's Emmentaler 8 (air, m. 17, a system's first 3/8): the
+        // stroke down the left of its lower loop is a hairline, one pixel
+        // wide after the two turns.
+        // The same page turned by 1 degree: a down-stem eighth note after a
+        // barline, its flag rising from the stem's foot to the right, was
+        // read as 4/4 (the stem for a 4's upright, the flag for its diagonal).
+        TurnedCase{"NoTimeInAFlaggedNote", "corpus/abc/stile-200.tif", 1.0, 63, 200, 140, {}, {{9, 8}}},
+        TurnedCase{"ThreeEightTurnedTwice", "corpus/musescore/air-emmentaler-200.tif", 2.0, 31, 1300, 170, {}, {{3, 8}, {4, 4}}}),
     [](const testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
