@@ -52,19 +52,8 @@ still_calling=(
   recognition/analysis/StaffFinderRecords.cpp
   recognition/analysis/StaveEnds.cpp
   recognition/analysis/SystemFinder.cpp
-  recognition/localizer/ArpeggioCollector.cpp
-  recognition/localizer/CurveBrackets.cpp
-  recognition/localizer/CurveEndings.cpp
-  recognition/localizer/CurveFinder.cpp
-  recognition/localizer/CurveHairpins.cpp
-  recognition/localizer/CurveShapes.cpp
-  recognition/localizer/CurveTracers.cpp
-  recognition/localizer/LocalizerZones.cpp
   recognition/localizer/NoteTiePass.cpp
   recognition/localizer/RegionScans.cpp
-  recognition/localizer/RestWrite.cpp
-  recognition/localizer/TupletNumber.cpp
-  recognition/localizer/ZoneScanner.cpp
   recognition/notes/ClefShapes.cpp
   recognition/notes/DotSearch.cpp
   recognition/notes/KeyCancellation.cpp

@@ -179,8 +179,8 @@ public:
 private:
     std::array<CLocStemArray*, kLocalizerStaves> m_apStaffStems{};
     CResultList m_barlines;
-    CZoneScanner m_zoneScanner;
-    CArpeggioCollector m_arpeggios;
+    CZoneScanner m_zoneScanner{*this};
+    CArpeggioCollector m_arpeggios{*this};
     CSymbolZoneList m_symbolZones;
     CKeyChangeZoneList m_keyChangeZones;
     CTextZoneList m_textZones;
@@ -188,9 +188,9 @@ private:
     CClefList m_clefs;
     CKeySigList m_keySignatures;
     CTimeSigList m_timeSignatures;
-    CRestList m_rests;
+    CRestList m_rests{*this};
     DynamicsMarkLists m_dynamicMarks;
-    CCurveFinder m_curves;
+    CCurveFinder m_curves{*this};
     CSymbolEraser m_eraser;
     // The unmarked page bitmap the match stage copied; freed by the reset.
     std::vector<std::uint8_t> m_swapImage;
@@ -213,8 +213,8 @@ void LocAddSortedResult(int staff, const CShortRect& box, int kind);
 int FretboardStringGaps();
 
 // Bridges into the localizer's zone lists.
-void LocAddKeyChangeZone(int staff, const CShortRect& box);
-void LocAddTextZone(int staff, const CShortRect& box);
-int LocAddSymbolZone(int staff, const CShortRect& box);
+void LocAddKeyChangeZone(CLocalizer& localizer, int staff, const CShortRect& box);
+void LocAddTextZone(CLocalizer& localizer, int staff, const CShortRect& box);
+int LocAddSymbolZone(CLocalizer& localizer, int staff, const CShortRect& box);
 
 }  // namespace lyr

@@ -6,6 +6,7 @@
 
 #include "model/elements/StaffScans.h"
 #include "model/score/OpenScores.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/LocRect.h"
@@ -116,7 +117,7 @@ void CLocalizer::WithUnmarkedPage(RecPageContext& page, AnalysisPage& runs, cons
 void CLocalizer::CurveStage(RecPageContext& page, AnalysisPage& runs, PageStaveTable* staves,
                             TransferBuffers* buffers) {
     WithUnmarkedPage(page, runs, [&] {
-        if (staves) m_curves.RunStage(&page, staves, buffers);
+        if (staves) m_curves.RunStage(&page, runs.rowRuns, staves, buffers);
     });
 }
 

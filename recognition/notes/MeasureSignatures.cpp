@@ -36,8 +36,8 @@ int RecognizeKeySignature(int start, int clef, CShortRect* boxes, StaveContext& 
     return RecognizeKeySignature(start, clef, boxes, SignatureProfileBuffer(buffers));
 }
 
-int RecognizeMeasureSignatures(int staff, int xEnd, SignatureSlot& slot, StaveContext& /*context*/,
-                               TransferBuffers& buffers) {
+int RecognizeMeasureSignatures(CLocalizer& localizer, int staff, int xEnd, SignatureSlot& slot,
+                               StaveContext& /*context*/, TransferBuffers& buffers) {
     const auto s = static_cast<std::size_t>(staff);
     const std::span<std::int16_t> buffer = SignatureProfileBuffer(buffers);
     // The naturals' strokes are looked for among the bands the measure column
@@ -78,7 +78,7 @@ int RecognizeMeasureSignatures(int staff, int xEnd, SignatureSlot& slot, StaveCo
         slot.m_aKeys[s] = static_cast<std::int16_t>(k != 0 ? k : -nat);
         slots[8] = slots[last];
         LocAddKeyResult(staff, (k >> 9) & 1, k & 0xFF, &slots[1]);
-        if (nat > 0) LocAddKeyChangeZone(staff, naturals);
+        if (nat > 0) LocAddKeyChangeZone(localizer, staff, naturals);
     } else {
         slots[8] = slots[0];
         slot.m_aKeys[s] = 0;

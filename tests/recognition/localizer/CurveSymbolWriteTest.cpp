@@ -14,6 +14,7 @@
 #include "platform/core/HookSlot.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/localizer/CurveFinder.h"
+#include "recognition/localizer/Localizer.h"
 #include "recognition/localizer/RecognitionHooks.h"
 #include "recognition/localizer/RegionScans.h"
 #include "store/edits/MarksAtPoint.h"
@@ -129,7 +130,7 @@ protected:
 
     int m_top = 0;
     PageStaveTable m_staves;
-    CCurveFinder m_finder;
+    CCurveFinder m_finder{TheLocalizer()};
     EditingCallsDouble m_calls;
     ScopedHook<RecognitionHooks> m_scope{RecognitionSlot(), &m_calls};
     std::unique_ptr<CEMFEditScore> m_score;

@@ -14,6 +14,7 @@
 #include "platform/core/HookSlot.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/localizer/CurveFinder.h"
+#include "recognition/localizer/Localizer.h"
 #include "recognition/localizer/RecognitionHooks.h"
 #include "store/blocks/PageScale.h"
 #include "store/clipboard/SelectionMarks.h"
@@ -107,7 +108,7 @@ protected:
 
     int m_top = 0;
     PageStaveTable m_staves;
-    CCurveFinder m_finder;
+    CCurveFinder m_finder{TheLocalizer()};
     LinkAndShapeDouble m_api;
     ScopedHook<ScoreApiHooks> m_apiScope{ScoreApiSlot(), &m_api};
     std::unique_ptr<CEMFEditScore> m_score;

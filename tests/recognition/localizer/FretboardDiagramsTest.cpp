@@ -152,7 +152,7 @@ protected:
         Publish();
         m_zones = {};
         m_zones.m_above.Set(kStaffLeft, 0, 1150, kStaffTop - 10);
-        RecognizeFretboardDiagrams(data, 0, m_context, m_buffers, m_zones);
+        RecognizeFretboardDiagrams(TheLocalizer(), data, 0, m_context, m_buffers, m_zones);
     }
 
     PageSynth m_page{kPageWidth, kPageHeight};

@@ -145,9 +145,9 @@ protected:
 };
 
 TEST_F(SymbolZonesTest, ZonesAreStoredOnceAndSnappedFromAbove) {
-    EXPECT_EQ(LocAddSymbolZone(0, Box(100, 100, 120, 140)), 1);
-    EXPECT_EQ(LocAddSymbolZone(0, Box(100, 100, 120, 140)), 0);  // within 5 of the stored (103, 143)
-    EXPECT_EQ(LocAddSymbolZone(0, Box(105, 100, 125, 140)), 1);  // 5 pixels on
+    EXPECT_EQ(LocAddSymbolZone(m_loc, 0, Box(100, 100, 120, 140)), 1);
+    EXPECT_EQ(LocAddSymbolZone(m_loc, 0, Box(100, 100, 120, 140)), 0);  // within 5 of the stored (103, 143)
+    EXPECT_EQ(LocAddSymbolZone(m_loc, 0, Box(105, 100, 125, 140)), 1);  // 5 pixels on
     ASSERT_EQ(m_loc.SymbolZones().GetCount(), 2);
     EXPECT_EQ(m_loc.SymbolZones().GetEntry(0).m_rcBox.right, 123);
 
@@ -159,8 +159,8 @@ TEST_F(SymbolZonesTest, ZonesAreStoredOnceAndSnappedFromAbove) {
     EXPECT_EQ(inside.top, 101);
     EXPECT_TRUE(m_loc.SnapToSymbolZone(inside));
 
-    LocAddTextZone(1, Box(0, 0, 5, 5));
-    LocAddKeyChangeZone(2, Box(0, 0, 5, 5));
+    LocAddTextZone(m_loc, 1, Box(0, 0, 5, 5));
+    LocAddKeyChangeZone(m_loc, 2, Box(0, 0, 5, 5));
     EXPECT_EQ(m_loc.TextZones().GetCount(), 1);
     EXPECT_EQ(m_loc.KeyChangeZones().GetCount(), 1);
     ResetLocalizer();
