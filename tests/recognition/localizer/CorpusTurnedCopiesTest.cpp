@@ -36,8 +36,19 @@ struct TurnedCase {
     friend void PrintTo(const TurnedCase& c, std::ostream* os) { *os << c.name; }
 };
 
+// The band of rows of a levelled copy: the page, its turn and the skew the
+// page entry measures on the whole copy.
+struct CopyBand {
+    const char* name;
+    const char* file;  // a 200-dpi page under tests/data/recognition
+    double degrees;    // the copy's turn (the tool's speckle seed follows from it)
+    int skew;
+    int top;
+    int height;
+};
+
 // The levelled copy's band; an empty image when a step fails.
-ImageObject LevelledCopyBand(const TurnedCase& c) {
+ImageObject LevelledCopyBand(const CopyBand& c) {
     const std::filesystem::path copy =
         std::filesystem::path(::testing::TempDir()) / (std::string("turned-") + c.name + ".tif");
     if (!accuracy::MakeNoisyTurnedCopy(SourcePath("tests/data/recognition") / c.file, c.degrees,
@@ -60,15 +71,22 @@ ImageObject LevelledCopyBand(const TurnedCase& c) {
     return band;
 }
 
+// The levelled copy's band recognised; a result of 0 when the band could not
+// be made.
+PageRecognition RecognizeLevelledBand(const CopyBand& c) {
+    ImageObject band = LevelledCopyBand(c);
+    if (!band.m_pBits) return {};
+    RecognitionHarness harness;
+    PageRecognition result = harness.Recognize(band);
+    ImgFreeData(&band);
+    return result;
+}
+
 class CorpusTurnedCopyTest : public ::testing::TestWithParam<TurnedCase> {};
 
 TEST_P(CorpusTurnedCopyTest, SignaturesAreReadOnTheLevelledCopy) {
     const TurnedCase& c = GetParam();
-    ImageObject band = LevelledCopyBand(c);
-    ASSERT_TRUE(band.m_pBits) << c.file;
-    RecognitionHarness harness;
-    const PageRecognition result = harness.Recognize(band);
-    ImgFreeData(&band);
+    const PageRecognition result = RecognizeLevelledBand({c.name, c.file, c.degrees, c.skew, c.top, c.height});
     ASSERT_EQ(result.result, 1) << c.name;
     if (!c.keys.empty()) {
         ASSERT_FALSE(result.keys.empty()) << c.name;
@@ -103,6 +121,64 @@ INSTANTIATE_TEST_SUITE_P(
         TurnedCase{"NoTimeInAFlaggedNote", "corpus/abc/stile-200.tif", 1.0, 63, 200, 140, {}, {{9, 8}}},
         TurnedCase{"ThreeEightTurnedTwice", "corpus/musescore/air-emmentaler-200.tif", 2.0, 31, 1300, 170, {}, {{3, 8}, {4, 4}}}),
     [](const testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
+
+struct TurnedBarlinesCase {
+    CopyBand band;   // one system of a page with a staff alone
+    int barlines;    // written on its staff
+    friend void PrintTo(const TurnedBarlinesCase& c, std::ostream* os) { *os << c.band.name; }
+};
+
+class CorpusTurnedBarlinesTest : public ::testing::TestWithParam<TurnedBarlinesCase> {};
+
+// The two turns step a thin barline sideways by a column halfway down, so its
+// columns are two full and four half-tall ones, too wide for a thin bar and
+// too light for a thick one; it still crosses all five lines.
+TEST_P(CorpusTurnedBarlinesTest, EveryBarlineOfTheStaffIsRead) {
+    const TurnedBarlinesCase& c = GetParam();
+    const PageRecognition result = RecognizeLevelledBand(c.band);
+    ASSERT_EQ(result.result, 1) << c.band.name;
+    ASSERT_EQ(result.systems, std::vector<int>{1}) << c.band.name;
+    EXPECT_EQ(result.barlines[0].size(), static_cast<std::size_t>(c.barlines)) << c.band.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CorpusTurnedBarlinesTest,
+    testing::Values(
+        // abcm2ps's lantern turned 1 degree, the fourth system: m. 14's
+        // barline, between two beamed groups.
+        TurnedBarlinesCase{{"LanternFourthSystem", "corpus/abc/lantern-200.tif", 1.0, 63, 620, 200}, 5},
+        // LilyPond's song turned 2 degrees: eight measures on one staff.
+        TurnedBarlinesCase{{"SongTwoDegrees", "corpus/song-200.tif", 2.0, 31, 0, 260}, 8}),
+    [](const testing::TestParamInfo<TurnedBarlinesCase>& info) { return std::string(info.param.band.name); });
+
+struct TurnedClefCase {
+    CopyBand band;   // one system
+    std::size_t staff;
+    int lastKind;    // the kind of the staff's last clef
+    friend void PrintTo(const TurnedClefCase& c, std::ostream* os) { *os << c.band.name; }
+};
+
+class CorpusTurnedClefTest : public ::testing::TestWithParam<TurnedClefCase> {};
+
+TEST_P(CorpusTurnedClefTest, TheClefChangeIsRead) {
+    const TurnedClefCase& c = GetParam();
+    const PageRecognition result = RecognizeLevelledBand(c.band);
+    ASSERT_EQ(result.result, 1) << c.band.name;
+    ASSERT_GT(result.clefs.size(), c.staff);
+    ASSERT_FALSE(result.clefs[c.staff].empty());
+    EXPECT_EQ(result.clefs[c.staff].back().kind, c.lastKind) << c.band.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CorpusTurnedClefTest,
+    testing::Values(
+        // MuseScore's jazz-style sonatina turned 2 degrees, the first system:
+        // the small bass clef of m. 4 on the lower staff. Its wide body's
+        // column profile stays flat for a stretch and steps down a column
+        // before it falls, where the F-clef scanner measured the rise.
+        TurnedClefCase{{"JazzSmallBassClef", "corpus/musescore/sonatina-musejazz-200.tif", 2.0, 31, 230, 340}, 1,
+                       0x82}),
+    [](const testing::TestParamInfo<TurnedClefCase>& info) { return std::string(info.param.band.name); });
 
 }  // namespace
 }  // namespace lyr::test
