@@ -52,8 +52,6 @@ still_calling=(
   recognition/analysis/StaffFinderRecords.cpp
   recognition/analysis/StaveEnds.cpp
   recognition/analysis/SystemFinder.cpp
-  recognition/localizer/NoteTiePass.cpp
-  recognition/localizer/RegionScans.cpp
   recognition/notes/ClefShapes.cpp
   recognition/notes/DotSearch.cpp
   recognition/notes/KeyCancellation.cpp

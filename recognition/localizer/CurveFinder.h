@@ -40,8 +40,9 @@ public:
     // Scans every staff of the table over the page's row image; a staff
     // whose parameters fail is skipped. The page context is not used.
     void RunStage(RecPageContext* page, const RlePageImage& rows, PageStaveTable* staves, TransferBuffers* buffers);
-    // Writes every candidate through the cursor row; the curves written.
-    int WriteResults(ScoreData data, int row);
+    // Writes every candidate through the cursor row, the ties linked to the
+    // notes by the page's row image; the curves written.
+    int WriteResults(const RlePageImage& rows, ScoreData data, int row);
     void RemoveAll();
 
     // The steps, open to the tests.
@@ -56,9 +57,9 @@ public:
     bool TestCurve(int x1, int y, int x2, bool downward);
     void RemoveDuplicateCurves();
     // The tie pass over the written notes of the page.
-    void LinkNoteTies(ScoreData data, int row);
+    void LinkNoteTies(const RlePageImage& rows, ScoreData data, int row);
     // +1, -1 or 0 from the white space left of the note head at the page point.
-    int TieDirection(int x, int y) const;
+    int TieDirection(const RlePageImage& image, int x, int y) const;
     // A new tie or slur against the known ones: true when it is dropped (a
     // known curve may have taken its values or grown by it). The first step
     // settles conflicts; the second joins a curve cut short at an obstacle

@@ -145,7 +145,7 @@ public:
     // run images rebuilt from it; the marked bitmap comes back on every exit.
     void WithUnmarkedPage(RecPageContext& page, AnalysisPage& runs, const std::function<void()>& work);
     // Writes the lists into the score in their fixed order.
-    int WriteStage(ScoreData data, int row);
+    int WriteStage(ScoreData data, int row, const AnalysisPage& runs);
     // EraseChord on every stem: mode 0 everything, 1 the accidentals heads took.
     void EraseAllChords(CSymbolEraser& eraser, int mode);
     int FindAllAccidentals();

@@ -151,7 +151,7 @@ void CLocalizer::RelayoutChords(ScoreData data, int row) {
     EmfReleaseSystem(scoreData, row);
 }
 
-int CLocalizer::WriteStage(ScoreData data, int row) {
+int CLocalizer::WriteStage(ScoreData data, int row, const AnalysisPage& runs) {
     // The arpeggios go between the rests and the pedal signs; the curves go
     // last, so that ties find their notes written. A stem the beam groups
     // wrote is not written again with the remaining chords.
@@ -165,7 +165,7 @@ int CLocalizer::WriteStage(ScoreData data, int row) {
     m_arpeggios.WriteAll(data, row);
     m_dynamicMarks.WritePedals(data, row);
     m_dynamicMarks.WriteDynamics(data, row);
-    return m_curves.WriteResults(data, row);
+    return m_curves.WriteResults(runs.rowRuns, data, row);
 }
 
 void LocMatchStage(CLocalizer& localizer, AnalysisPage& runs, RecPageContext& page, PageStaveTable& staves) {
@@ -175,6 +175,8 @@ void LocCurveStage(CLocalizer& localizer, AnalysisPage& runs, RecPageContext& pa
                    TransferBuffers& buffers) {
     localizer.CurveStage(page, runs, &staves, &buffers);
 }
-void LocWriteStage(CLocalizer& localizer, ScoreData data, int row) { localizer.WriteStage(data, row); }
+void LocWriteStage(CLocalizer& localizer, const AnalysisPage& runs, ScoreData data, int row) {
+    localizer.WriteStage(data, row, runs);
+}
 
 }  // namespace lyr

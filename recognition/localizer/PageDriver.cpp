@@ -111,7 +111,7 @@ bool PageRun::CurveStage() {
 }
 
 bool PageRun::WriteStage() {
-    LocWriteStage(m_localizer, m_data, 0);
+    LocWriteStage(m_localizer, m_runs, m_data, 0);
     EmfNumberMeasures(m_data, EmfCurPart(m_data, kEditRow));
     return true;
 }

@@ -51,7 +51,7 @@ void LocMatchStage(CLocalizer& localizer, AnalysisPage& runs, RecPageContext& pa
 void LocSignStage(CLocalizer& localizer, AnalysisPage& runs, RecPageContext& page, PageStaveTable& staves);
 void LocCurveStage(CLocalizer& localizer, AnalysisPage& runs, RecPageContext& page, PageStaveTable& staves,
                    TransferBuffers& buffers);
-void LocWriteStage(CLocalizer& localizer, ScoreData data, int row);
+void LocWriteStage(CLocalizer& localizer, const AnalysisPage& runs, ScoreData data, int row);
 
 // The staff parameters, the system flags and the mean open-head width.
 void LocSetStaveParams(CLocalizer& localizer, int staff, const PageStaveEntry& stave, const PageHeader& page,

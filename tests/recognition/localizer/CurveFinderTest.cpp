@@ -428,7 +428,7 @@ TEST_P(TieDirectionTest, SideFromTheWhiteLeftOfTheHead) {
     if (k.curveEndY != 0) m_page.Stroke(520, k.curveEndY + (k.curveEndY > 400 ? 21 : -21), 597, k.curveEndY, 3);
     ReadyStaff();
     Select();
-    EXPECT_EQ(Finder().TieDirection(612, 400), k.side);
+    EXPECT_EQ(Finder().TieDirection(RowRunImage(), 612, 400), k.side);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, TieDirectionTest,
