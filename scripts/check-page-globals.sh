@@ -54,9 +54,7 @@ still_calling=(
   recognition/analysis/SystemFinder.cpp
   recognition/notes/ClefShapes.cpp
   recognition/notes/DotSearch.cpp
-  recognition/notes/KeyCancellation.cpp
   recognition/notes/MarkTracers.cpp
-  recognition/notes/MeasureZones.cpp
   recognition/notes/RunLookup.cpp
   recognition/notes/SignatureProfiles.cpp
   recognition/notes/SystemTimeSignatures.cpp

@@ -25,8 +25,8 @@ int FindStartClef(StaffSignatureRecord& record, TransferBuffers& buffers, const 
 int FindClefChanges(const CShortRect& box, TransferBuffers& buffers, int staff);
 // Key signatures at the staff start (boxes 1 to 8 of the record) and at a barline.
 int RecognizeKeySignature(int start, int clef, CShortRect* boxes, StaveContext& context, TransferBuffers& buffers);
-int RecognizeMeasureSignatures(CLocalizer& localizer, int staff, int xEnd, SignatureSlot& slot, StaveContext& context,
-                               TransferBuffers& buffers);
+int RecognizeMeasureSignatures(CLocalizer& localizer, const PageStaveTable& staves, int staff, int xEnd,
+                               SignatureSlot& slot, StaveContext& context, TransferBuffers& buffers);
 void RecognizeSystemTimeSignatures(ScoreData data, int row, StaveContext& context, TransferBuffers& buffers,
                                    SignatureSlot& slot, PageStaveTable& staves);
 void LocAddClefResult(int staff, const CShortRect& box, int clef);
