@@ -136,8 +136,8 @@ const RecordedPage kRecordedPages[] = {
     {"musescore/air-musejazz", "scan", 31.9, 31.5},
     {"abc/lantern", "scan", 100.0, 100.0},
     {"abc/stile", "scan", 88.0, 88.0},
-    {"abc/wheel", "scan", 7.1, 7.1},
-    {"abc/freygish", "scan", 48.8, 47.8},
+    {"abc/wheel", "scan", 55.3, 55.3},
+    {"abc/freygish", "scan", 73.3, 71.7},
     {"abc/wedding", "scan", 90.3, 88.2},
     {"abc/slide", "scan", 84.3, 84.3},
 };
