@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "bench/A4MusicPage.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/BarlineTables.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
@@ -33,7 +34,7 @@ struct AnalysedPage {
         lyr::SetCurrentScore(header);
         lyr::EmfSetPageResolution(300);
         lyr::AnalysisPageHeader() = page.header;
-        lyr::RebuildRunImages(page.header, page.bits);
+        lyr::RebuildRunImages(page.header, page.bits, lyr::CurrentAnalysisPage());
         lyr::RunStaffPass(lyr::AnalysisStaveTable(), lyr::RowRunImage());
         const lyr::PageStaveTable& staves = lyr::AnalysisStaveTable();
         lyr::EmfInsertPart(header, data, lyr::kSeekNext, "Bench", "B");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/A4MusicPage.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/RlePageImage.h"
 #include "recognition/analysis/RunImageBuild.h"
@@ -54,7 +55,7 @@ void BM_RunImagesOfANewPage(benchmark::State& state) {
         rows.m_nCapacity = page.header.imageSize / 2;
         columns.m_hImage = lyr::MemBlock::Alloc(page.header.imageSize / 2);
         columns.m_nCapacity = page.header.imageSize / 2;
-        benchmark::DoNotOptimize(lyr::RebuildRunImages(page.header, page.bits));
+        benchmark::DoNotOptimize(lyr::RebuildRunImages(page.header, page.bits, lyr::CurrentAnalysisPage()));
         lyr::FreeRunImage(rows);
         lyr::FreeRunImage(columns);
     }

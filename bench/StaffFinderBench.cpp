@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/A4MusicPage.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/RlePageImage.h"
@@ -30,7 +31,7 @@ void Prepare() {
     static bool built = false;
     lyr::EmfSetPageResolution(300);
     lyr::AnalysisPageHeader() = page.header;
-    if (!built) built = lyr::RebuildRunImages(page.header, page.bits) == 1;
+    if (!built) built = lyr::RebuildRunImages(page.header, page.bits, lyr::CurrentAnalysisPage()) == 1;
 }
 
 void BM_StaffPass(benchmark::State& state) {

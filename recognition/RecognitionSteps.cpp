@@ -51,7 +51,10 @@ bool Analyse(PageRecognition& page) { return AnalysePage(page.Buffers(), page.Bi
 
 bool HandBackSkew(PageRecognition& page) { return HandBackSkewedPage(page.Job(), page.Buffers().Staves()); }
 
-bool WriteStaves(PageRecognition& page) { return RecApplyStaveTable(page.Data(), page.Buffers().Staves()) != 0; }
+bool WriteStaves(PageRecognition& page) {
+    PageAnalysisBuffers& buffers = page.Buffers();
+    return RecApplyStaveTable(page.Data(), buffers.Staves(), buffers.PageBarLines(), buffers.SpaceBarLines()) != 0;
+}
 
 bool WriteScoreRows(PageRecognition& page) {
     PageAnalysisBuffers& tables = page.Buffers();

@@ -46,33 +46,15 @@ homes='^recognition/(PageRecognition|analysis/(AnalysisPage|BarlineTables|PageSt
 still_calling=(
   recognition/analysis/BarlineBoxes.cpp
   recognition/analysis/PageUnits.h
-  recognition/analysis/RunImageBuild.cpp
-  recognition/analysis/RunImageBuild.h
   recognition/analysis/RunQueries.cpp
   recognition/analysis/ShapeScores.cpp
   recognition/analysis/StaffFinder.cpp
   recognition/analysis/StaffFinderRecords.cpp
   recognition/analysis/StaveEnds.cpp
-  recognition/analysis/StaveStore.cpp
   recognition/analysis/SystemFinder.cpp
-  recognition/localizer/ArpeggioCollector.cpp
-  recognition/localizer/CurveBrackets.cpp
-  recognition/localizer/CurveEndings.cpp
-  recognition/localizer/CurveFinder.cpp
-  recognition/localizer/CurveHairpins.cpp
-  recognition/localizer/CurveShapes.cpp
-  recognition/localizer/CurveTracers.cpp
-  recognition/localizer/LocalizerZones.cpp
-  recognition/localizer/NoteTiePass.cpp
-  recognition/localizer/RegionScans.cpp
-  recognition/localizer/RestWrite.cpp
-  recognition/localizer/TupletNumber.cpp
-  recognition/localizer/ZoneScanner.cpp
   recognition/notes/ClefShapes.cpp
   recognition/notes/DotSearch.cpp
-  recognition/notes/KeyCancellation.cpp
   recognition/notes/MarkTracers.cpp
-  recognition/notes/MeasureZones.cpp
   recognition/notes/RunLookup.cpp
   recognition/notes/SignatureProfiles.cpp
   recognition/notes/SystemTimeSignatures.cpp

@@ -220,6 +220,12 @@ int BarlineTest::Run() {
         ShortPoint top, bottom;
         FindLongestColumnLineInRect(PageBox(X - u, m_nY1 - u, m_nBarRight + u, m_nY5 + u),
                                     static_cast<std::int16_t>(S / 2), top, bottom);
+        // A thin barline that a turned page steps sideways halfway down is
+        // 2u wide in the profile with a full-height core too narrow for a
+        // thick bar (neither class); its line still crosses the stave.
+        const bool crossesStave =
+            bottom.y - top.y >= 4 * S - S / 2 && top.y <= m_nY1 + S / 2 && bottom.y >= m_nY5 - S / 2;
+        if (kind == 0 && crossesStave && barW <= 2 * u) kind = kBarThin;
         if (bottom.y - top.y < 4 * S - S / 2) kind = 0;
         // A barline of a stave alone crosses all five lines; a stem as long
         // (a half note's, whose hollow head passes the side tests) stops a

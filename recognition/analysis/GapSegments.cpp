@@ -153,10 +153,13 @@ int ClassifyGapSegment(const PageStaveTable& table, const BarSegmentList& list, 
         }
         // It reaches one of the staves (this reuses the profile buffer, so
         // it comes last); a stroke free of both, as the hook of an ending's
-        // bracket above the lower stave, joins nothing.
+        // bracket above the lower stave, joins nothing. A stroke that
+        // reaches a stave runs through the band next to it; a scanner's
+        // speck there is no more than a few pixels of a column.
         const int reach = 2 * u;
-        if (ColumnProfile(PageBox(x, window.top, end, window.top + reach), profile).max == 0 &&
-            ColumnProfile(PageBox(x, window.bottom - reach, end, window.bottom), profile).max == 0)
+        const int speck = reach / 2;
+        if (ColumnProfile(PageBox(x, window.top, end, window.top + reach), profile).max <= speck &&
+            ColumnProfile(PageBox(x, window.bottom - reach, end, window.bottom), profile).max <= speck)
             return kGapNone;
     }
     if (result != kGapNone) {

@@ -162,6 +162,18 @@ std::int16_t FlatFromStem(CShortRect& box, const SignPlace& at, int x1, int righ
     const BoxProfile around = TakeColumnProfile(x1, yt - h / 4, right, yt + h / 4, p);
     int j = FindProfileValueForward(p.first(static_cast<std::size_t>(around.count)), around.max, tolerance);
     while (j >= 0 && Entry(p, j) >= around.mean) --j;
+    // The tallest column may be the bowl's far side (a flat turned and
+    // turned level again loses a little of its stem): in a narrow window
+    // (the key walk measuring a flat again) the mean rises above the
+    // hollow's columns, which hold the bowl's walls, more than the staff
+    // lines of a gap between two signs. The walk goes on over such a
+    // hollow to the stem beyond it.
+    int over = j;
+    while (over >= 0 && j - over <= h / 16 && Entry(p, over) > around.min + 1 && Entry(p, over) < around.mean) --over;
+    if (over >= 0 && over < j && Entry(p, over) >= around.mean) {
+        j = over;
+        while (j >= 0 && Entry(p, j) >= around.mean) --j;
+    }
     const int left = x1 + j + 1;
     right = left + h / 2 + h / 8;
     if (cut > 0 && cut < right) right = cut;
@@ -196,15 +208,15 @@ std::int16_t KeyFlatScore(CShortRect& box, std::int16_t step, std::span<std::int
     const int h = at.h;
 
     // A stroke across the stave ends the window: a barline after the sign.
-    // One at the window's very left (the barline a key change follows, which
-    // the box moved left reaches at 200 dpi) stands before the sign: the
-    // window starts after it.
+    // One in the window's first columns (the barline a key change follows,
+    // which the box moved left reaches), too close to its left for a flat to
+    // stand before it, stands before the sign: the window starts after it.
     int right = box.right;
     int cut = 0;
     BoxProfile over = TakeColumnProfile(x1, at.y0, box.right, at.y4, p);
     if (over.max > h - 3) {
         int tall = FindProfileValueForward(p.first(static_cast<std::size_t>(over.count)), over.max, 4);
-        if (tall <= 2) {
+        if (tall <= std::max(2, h / 8)) {
             while (tall < over.count && Entry(p, tall) > h - 3 - 4) ++tall;
             x1 += tall;
             over = x1 < box.right ? TakeColumnProfile(x1, at.y0, box.right, at.y4, p) : BoxProfile{};

@@ -21,6 +21,10 @@ PageStaveEntry* CurrentStaveEntry(PageStaveTable& table) {
     return &table.m_aEntries[table.m_nCurrent];
 }
 
+const PageStaveEntry* CurrentStaveEntry(const PageStaveTable& table) {
+    return CurrentStaveEntry(const_cast<PageStaveTable&>(table));
+}
+
 int StaveLinesAtX(StaveSample& lines, const PageStaveEntry& entry) {
     // The count comes from the finders' arithmetic; it never selects a
     // sample outside the entry.

@@ -76,6 +76,7 @@ PageStaveTable* UseAnalysisStaveTable(PageStaveTable* table);
 // The entry of the current stave, recomputed from m_nCurrent; null when that
 // lies outside the table.
 PageStaveEntry* CurrentStaveEntry(PageStaveTable& table);
+const PageStaveEntry* CurrentStaveEntry(const PageStaveTable& table);
 
 // lines.m_nX holds x on entry. When left x < x < right x: answers 1 and
 // writes the y of the five lines at x (x unchanged), interpolated or, beyond

@@ -251,8 +251,4 @@ int RebuildRunImages(const PageHeader& page, std::span<const std::uint8_t> bits,
     return rows && columns ? 1 : 0;
 }
 
-int RebuildRunImages(const PageHeader& page, std::span<const std::uint8_t> bits) {
-    return RebuildRunImages(page, bits, CurrentAnalysisPage());
-}
-
 }  // namespace lyr

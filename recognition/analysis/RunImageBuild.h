@@ -43,7 +43,5 @@ std::size_t BuildColumnRuns(const PageHeader& page, std::span<const std::uint8_t
 
 // Both builders over the page's run images: 1 when both succeeded, else 0.
 int RebuildRunImages(const PageHeader& page, std::span<const std::uint8_t> bits, AnalysisPage& runs);
-// The same over the run images in use (RowRunImage(), ColumnRunImage()).
-int RebuildRunImages(const PageHeader& page, std::span<const std::uint8_t> bits);
 
 }  // namespace lyr

@@ -30,9 +30,9 @@ int TypeSizeOf(std::span<const std::uint8_t> types, int type) {
 }
 
 // Removes stave i from the table; its barline slots go with it.
-void RemoveStave(PageStaveTable& table, int i) {
+void RemoveStave(PageStaveTable& table, int i, BarlineTable& pageBars, BarlineTable& spaceBars) {
     const int staves = std::clamp(table.m_nStaves, 0, kMaxPageStaves);
-    for (BarlineTable* bars : {&AnalysisPageBarLines(), &AnalysisSpaceBarLines()}) {
+    for (BarlineTable* bars : {&pageBars, &spaceBars}) {
         std::copy(bars->m_aSlots + i + 1, bars->m_aSlots + staves, bars->m_aSlots + i);
         bars->m_aSlots[staves - 1] = BarlineSlot{};
     }
@@ -148,7 +148,7 @@ bool RepairStaveLines(PageStaveEntry& entry) {
     return true;
 }
 
-int RecApplyStaveTable(ScoreData data, PageStaveTable& table) {
+int RecApplyStaveTable(ScoreData data, PageStaveTable& table, BarlineTable& pageBars, BarlineTable& spaceBars) {
     if (table.m_nStaves <= 0) return 0;
     AddStaveStaffTypes(data, table);
     const ScoreHeader header = GetCurrentScore();
@@ -165,7 +165,7 @@ int RecApplyStaveTable(ScoreData data, PageStaveTable& table) {
             if (RepairStaveLines(table.m_aEntries[i])) {
                 ++i;
             } else {
-                RemoveStave(table, i);
+                RemoveStave(table, i, pageBars, spaceBars);
                 --end;
             }
         }

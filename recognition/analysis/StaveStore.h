@@ -12,10 +12,13 @@
 
 namespace lyr {
 
+struct BarlineTable;
+
 // Works on cursor row 0, which stands on the new page. 1 when staves were
 // written, 0 when the table holds no stave. A stave whose lines cannot be
-// repaired is removed from the table (with its barline slots) first.
-int RecApplyStaveTable(ScoreData data, PageStaveTable& table);
+// repaired is removed from the table, its slots of the page's two barline
+// tables with it, first.
+int RecApplyStaveTable(ScoreData data, PageStaveTable& table, BarlineTable& pageBars, BarlineTable& spaceBars);
 
 // Adds a five-line staff type for every cluster of stave heights that no
 // type covers yet (at most 16 types). Sets every stave's spacing word from

@@ -240,6 +240,7 @@ void TraceSystemBarline(PageStaveTable& table, BarlineTable& bars, const Barline
     std::array<int, kMaxPageStaves> drift{};
     int correction = 0;
     int modeBits = mode;
+    bool stemInStave = false;
     for (int i = first; i < end; ++i) {
         PageStaveEntry& e = MakeCurrent(table, i);
         BarlineSlot& slot = bars.m_aSlots[i];
@@ -305,8 +306,9 @@ void TraceSystemBarline(PageStaveTable& table, BarlineTable& bars, const Barline
 
         const bool clearBefore = a == 1 || m.m_nLeft >= merged.Record(a - 1).m_nRight + 2 * u;
         const bool clearAfter = !hasNext || merged.Record(a + 1).m_nLeft >= m.m_nRight + 2 * u;
-        if (x - e.m_nLeftX >= S && e.m_nRightX - w - x >= S && !(e.m_nGroupA & (kJoinsNext | kJoinsPrevious)) &&
-            clearBefore && clearAfter) {
+        const bool inside = x - e.m_nLeftX >= S && e.m_nRightX - w - x >= S && clearBefore && clearAfter;
+        const bool joined = (e.m_nGroupA & (kJoinsNext | kJoinsPrevious)) != 0;
+        if (inside && !joined) {
             CShortRect bar{};
             bar.Set(x, y1, x + w, y5);
             const int stem = TestBarlineAgainstStem(e, bar, profile);
@@ -315,6 +317,19 @@ void TraceSystemBarline(PageStaveTable& table, BarlineTable& bars, const Barline
                 continue;
             }
             kind |= stem;
+        } else if (inside) {
+            // Joined staves skip the stem test, whose ends must stop at the
+            // stave; a stem through both staves and the gap (a lower
+            // staff's note beamed in the upper staff) still shows its head
+            // beside it, and a side test that finds one in any stave drops
+            // the candidate for the whole system.
+            CShortRect bar{};
+            bar.Set(x, y1, x + w, y5);
+            if (TestBarSides(e, bar, profile) != 1) {
+                record.m_nKind = 0;
+                stemInStave = true;
+                continue;
+            }
         }
         if (x - 2 * u < e.m_nLeftX && kind != 0) kind = kBarOpening;
         record.m_nKind = static_cast<std::int16_t>(kind);
@@ -322,6 +337,7 @@ void TraceSystemBarline(PageStaveTable& table, BarlineTable& bars, const Barline
         correction = x - K;
     }
 
+    if (stemInStave) return;
     // The bars must line up: each stave's position taken back into the first
     // stave's frame, less the mean drift.
     const BarlineRecord& r0 = bars.m_aSlots[first].Record(p0);

@@ -35,16 +35,15 @@ std::uint32_t TagOf(std::span<const std::uint8_t> record) {
     return static_cast<std::uint32_t>(GetField(record, rec::hdr::kTag));
 }
 
-// Staff lines of a page staff at x, when its parameters were set.
-bool LinesOfStaff(int staff, int x, StaveSample& lines) {
-    const CStaveParams& params = TheLocalizer().GetStaffStems(staff).Params();
+}  // namespace
+
+bool CArpeggioCollector::LinesOfStaff(int staff, int x, StaveSample& lines) const {
+    const CStaveParams& params = m_localizer.GetStaffStems(staff).Params();
     if (!params.m_pStave) return false;
     lines.m_nX = x;
     StaveLinesAtX(lines, *params.m_pStave);
     return true;
 }
-
-}  // namespace
 
 int CArpeggioCollector::Add(int left, int top, int right, int bottom, int staff) {
     const int n = m_nCount;
@@ -74,7 +73,7 @@ int CArpeggioCollector::Add(int left, int top, int right, int bottom, int staff)
 void CArpeggioCollector::AssignStaves(int staff, int i) {
     const auto at = static_cast<std::size_t>(i);
     const RECT& item = m_boxes[at];
-    const int staves = TheLocalizer().CountStaves();
+    const int staves = m_localizer.CountStaves();
     StaveSample lines;
     int above = staff, below = staff;
     if (staff > 0 && LinesOfStaff(staff - 1, item.left, lines) && item.top < lines.m_aY[4]) above = staff - 1;

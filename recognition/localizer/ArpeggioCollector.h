@@ -14,6 +14,9 @@
 
 namespace lyr {
 
+class CLocalizer;
+struct StaveSample;
+
 inline constexpr int kArpeggioItems = 100;
 
 // A record written for a line that spans staves: where it is, so that it can
@@ -28,6 +31,9 @@ struct ArpeggioLink {
 
 class CArpeggioCollector {
 public:
+    // The collector of `localizer`, whose staves the items span.
+    explicit CArpeggioCollector(CLocalizer& localizer) : m_localizer(localizer) {}
+
     // A piece (page pixels) on `staff`: continues an item upward or downward
     // or becomes a new one. 1 when merged or appended, 0 when the list is full.
     int Add(int left, int top, int right, int bottom, int staff);
@@ -53,7 +59,10 @@ public:
 
 private:
     void SettleOneSidedLinks(ScoreData data, int row);
+    // Staff lines of a page staff at x, when its parameters were set.
+    bool LinesOfStaff(int staff, int x, StaveSample& lines) const;
 
+    CLocalizer& m_localizer;
     int m_nCount = 0;
     double m_dMeanSpan = 0.0;
     CShortRect m_staffRect{};

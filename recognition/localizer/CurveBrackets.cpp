@@ -63,7 +63,8 @@ bool CBracketCandidate::TakeOtherPart(const CBracketCandidate& half) {
     } else {
         return false;
     }
-    if (CCurveFinder::FindTupletNumber(NumberRegion(0), m_nSide > 0 ? 1 : 0, &finder.Params(), false)) return true;
+    if (CCurveFinder::FindTupletNumber(finder.Rows(), NumberRegion(0), m_nSide > 0 ? 1 : 0, &finder.Params(), false))
+        return true;
     // No number between them: this bracket stays the half it was.
     (tookLeft ? m_rcLeft : m_rcRight) = RECT{};
     m_rcBox = savedBox;
@@ -166,7 +167,7 @@ void CCurveFinder::TestBracketLine(int x1, int y, int x2) {
         RECT band{xm - w / 2, 0, xm - w / 2 + w, 0};
         band.top = leftDir < 0 ? y + edge : y - 2 * longer;
         band.bottom = leftDir < 0 ? y + 2 * longer : y - L() / 5 + 2;
-        if (!FindTupletNumber(band, leftDir > 0 ? 1 : 0, &m_params, true)) return;
+        if (!FindTupletNumber(Rows(), band, leftDir > 0 ? 1 : 0, &m_params, true)) return;
         RECT left{x1, 0, band.left, 0}, right{band.right, 0, x2, 0};
         partRows(leftDir, longer, left);
         partRows(leftDir, longer, right);
@@ -178,7 +179,7 @@ void CCurveFinder::TestBracketLine(int x1, int y, int x2) {
     int staff = m_nStaff;
     if (bracket->m_nSide > 0 && reference < Top(x1)) staff = m_nStaff - 1;
     if (bracket->m_nSide < 0 && reference > Bottom(x1)) staff = std::min(m_nStaff + 1, m_nStaffCount - 1);
-    bracket->SetStaff(staff, TheLocalizer().CountStaves());
+    bracket->SetStaff(staff, m_localizer.CountStaves());
     AddBracket(std::move(bracket), half);
 }
 
@@ -193,7 +194,7 @@ bool CCurveFinder::BracketFromCurve(const CCurveCandidate& c) {
     const int centre = (band.top + band.bottom) / 2;
     if (c.m_bCup ? centre <= Bottom(xm) : centre >= Top(xm)) return false;
     if (c.m_rcCurve.right - c.m_rcCurve.left > 10 * w) return false;
-    if (!FindTupletNumber(band, side > 0 ? 1 : 0, &m_params, false)) return false;
+    if (!FindTupletNumber(Rows(), band, side > 0 ? 1 : 0, &m_params, false)) return false;
     auto bracket = std::make_unique<CBracketCandidate>();
     bracket->m_nSide = side;
     bracket->m_nStaff = c.m_nStaff;
@@ -261,7 +262,8 @@ void CCurveFinder::CompleteBrackets() {
             ExtendLine(run.start, y, run.end, false, top);
             const int gap = missingRight ? run.start - known.right : known.left - run.end;
             RECT figure{};
-            if (!FindTupletNumber(b->NumberRegion(gap), b->m_nSide > 0 ? 1 : 0, &m_params, false, &figure)) continue;
+            if (!FindTupletNumber(Rows(), b->NumberRegion(gap), b->m_nSide > 0 ? 1 : 0, &m_params, false, &figure))
+                continue;
             done = true;
             const int g1 = missingRight ? figure.left - known.right : figure.left - run.end;
             const int g2 = missingRight ? run.start - 1 - figure.right : known.left - figure.right;
@@ -278,10 +280,9 @@ void CCurveFinder::CompleteBrackets() {
 }
 
 void CCurveFinder::TupletsFromBeamGroups() {
-    CLocalizer& localizer = TheLocalizer();
-    CLocBeamGroupSet& groups = localizer.BeamGroups();
+    CLocBeamGroupSet& groups = m_localizer.BeamGroups();
     const bool implied = RecognitionOption(kOptionImplied);
-    const int staves = localizer.CountStaves();
+    const int staves = m_localizer.CountStaves();
     for (int i = 0; i < groups.GetGroupCount(); ++i) {
         if (groups.GetGroupStemCount(i) != 3) continue;
         try {
@@ -289,7 +290,7 @@ void CCurveFinder::TupletsFromBeamGroups() {
             const int staff = std::clamp(groups.GetGroupStaffAndEnd(i, &end), 0, std::max(staves - 1, 0));
             POINT a{}, b{};
             if (groups.GetGroupStart(i, a) < 0 || groups.GetGroupEnd(i, b) < 0) continue;
-            const CStaveParams& p = localizer.GetStaffStems(staff).Params();
+            const CStaveParams& p = m_localizer.GetStaffStems(staff).Params();
             if (!p.m_pStave) continue;
             const int w = p.m_nHeadWidthB, d = p.m_pStave->m_nSpacing;
             const bool atBottom = end == 1;
@@ -300,13 +301,13 @@ void CCurveFinder::TupletsFromBeamGroups() {
             const int beam = std::abs(groups.Group(i).m_segment.m_nThick);
             band.top = atBottom ? std::max(a.y, b.y) + beam : std::min(a.y, b.y) - 2 * d;
             band.bottom = band.top + 2 * d;
-            if (!implied && !FindTupletNumber(band, atBottom ? 1 : 0, &p, true)) {
+            if (!implied && !FindTupletNumber(Rows(), band, atBottom ? 1 : 0, &p, true)) {
                 // A band reaching into the staff starts at its outer line instead.
                 const int bx = (band.left + band.right) / 2;
                 if (atBottom ? band.top >= p.BottomLineAt(bx) : band.bottom <= p.TopLineAt(bx)) continue;
                 band.top = atBottom ? p.BottomLineAt(bx) : p.TopLineAt(bx) - 2 * d;
                 band.bottom = band.top + 2 * d;
-                if (!FindTupletNumber(band, atBottom ? 1 : 0, &p, true)) continue;
+                if (!FindTupletNumber(Rows(), band, atBottom ? 1 : 0, &p, true)) continue;
             }
             auto bracket = std::make_unique<CBracketCandidate>();
             bracket->m_nSide = atBottom ? 1 : -1;

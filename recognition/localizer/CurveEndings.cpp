@@ -41,7 +41,7 @@ double CCurveFinder::MeanLineThickness(int x1, int y, int x2, const CStaveParams
 
 void CCurveFinder::ExtendLine(int& x1, int y, int& x2, bool allowSteps, int& topRow) const {
     const int tallest = (2 * L()) / 5 + 2;
-    const int width = RowRunImage().m_page.width;
+    const int width = Rows().m_page.width;
     topRow = y;
     for (const int side : {-1, 1}) {
         int row = y;
@@ -90,7 +90,7 @@ bool CCurveFinder::TestEnding(int x1, int y, int x2) {
         if (m_nStaff + 1 >= m_nStaffCount) return false;
         ++staff;
     }
-    const CStaveParams& p = staff == m_nStaff ? m_params : TheLocalizer().GetStaffStems(staff).Params();
+    const CStaveParams& p = staff == m_nStaff ? m_params : m_localizer.GetStaffStems(staff).Params();
     if (!p.m_pStave) return false;
     const int d = p.m_pStave->m_nSpacing;
     const int t = p.m_nBeamThickness;
@@ -121,7 +121,7 @@ bool CCurveFinder::TestEnding(int x1, int y, int x2) {
     if (!e.m_bStartHook && !e.m_bEndHook) return false;
     e.m_rcBox = RECT{x1, y, x2, y + std::max(startHook, endHook)};
     RECT zone = e.m_rcBox;
-    if (TheLocalizer().SnapToSymbolZone(zone) && zone.left <= e.m_rcBox.left && zone.top <= e.m_rcBox.top &&
+    if (m_localizer.SnapToSymbolZone(zone) && zone.left <= e.m_rcBox.left && zone.top <= e.m_rcBox.top &&
         zone.right >= e.m_rcBox.right && zone.bottom >= e.m_rcBox.bottom)
         return false;
     if (e.m_rcBox.bottom > p.TopLineAt(x1)) return false;

@@ -19,7 +19,7 @@
 
 namespace lyr {
 
-CCurveFinder::CCurveFinder() { m_params.Init(); }
+CCurveFinder::CCurveFinder(CLocalizer& localizer) : m_localizer(localizer) { m_params.Init(); }
 
 CCurveFinder::~CCurveFinder() { RemoveAll(); }
 
@@ -33,16 +33,16 @@ int CCurveFinder::L() const { return m_pStave ? m_pStave->m_nPlainColumnBlack : 
 int CCurveFinder::D() const { return m_pStave ? m_pStave->m_nSpacing : 0; }
 
 int CCurveFinder::StaffTop(int staff, int x) const {
-    return TheLocalizer().GetStaffStems(staff).Params().TopLineAt(x);
+    return m_localizer.GetStaffStems(staff).Params().TopLineAt(x);
 }
 
 int CCurveFinder::StaffBottom(int staff, int x) const {
-    return TheLocalizer().GetStaffStems(staff).Params().BottomLineAt(x);
+    return m_localizer.GetStaffStems(staff).Params().BottomLineAt(x);
 }
 
 bool CCurveFinder::SelectStaff(int staff) {
     m_nStaff = staff;
-    m_params = TheLocalizer().GetStaffStems(staff).Params();
+    m_params = m_localizer.GetStaffStems(staff).Params();
     m_pStave = m_params.m_pStave;
     return m_params.m_bValid && m_pStave && m_params.m_nStaffHeight > 0;
 }
@@ -50,17 +50,19 @@ bool CCurveFinder::SelectStaff(int staff) {
 RECT CCurveFinder::StaffZone() const {
     const int xL = m_pStave->m_nLeftX;
     const int h = H();
-    const int pageHeight = RowRunImage().m_page.height;
+    const int pageHeight = Rows().m_page.height;
     RECT zone{xL, 0, m_pStave->m_nRightX, 0};
     zone.top = m_nStaff == 0 ? std::max(Top(xL) - 2 * h, 0) : (StaffBottom(m_nStaff - 1, xL) + Top(xL)) / 2;
     zone.bottom = m_nStaff + 1 >= m_nStaffCount ? std::min(Top(xL) + 3 * h, pageHeight)
                                                  : (Bottom(xL) + StaffTop(m_nStaff + 1, xL)) / 2;
     zone.left = std::max(zone.left, 0);
-    zone.right = std::min<int>(zone.right, RowRunImage().m_page.width);
+    zone.right = std::min<int>(zone.right, Rows().m_page.width);
     return zone;
 }
 
-void CCurveFinder::RunStage(RecPageContext* /*page*/, PageStaveTable* staves, TransferBuffers* buffers) {
+void CCurveFinder::RunStage(RecPageContext* /*page*/, const RlePageImage& rows, PageStaveTable* staves,
+                            TransferBuffers* buffers) {
+    m_pRows = &rows;
     m_pStaves = staves;
     m_pBuffers = buffers;
     m_nStaffCount = staves ? std::min(staves->m_nStaves, kLocalizerStaves) : 0;
@@ -83,7 +85,7 @@ void CCurveFinder::ScanStave(const RECT& zone) {
     if (!m_pBuffers || IsRectEmpty(zone)) return;
     const int w = W();
     const int rows = zone.bottom - zone.top;
-    const int longer = std::max(RowRunImage().m_page.width, RowRunImage().m_page.height);
+    const int longer = std::max(Rows().m_page.width, Rows().m_page.height);
     std::int16_t* buffer = reinterpret_cast<std::int16_t*>((*m_pBuffers)[5]);
     if (!buffer || rows > 4 * longer) return;
     const std::span<std::int16_t> profile(buffer, static_cast<std::size_t>(rows));
@@ -91,7 +93,7 @@ void CCurveFinder::ScanStave(const RECT& zone) {
     const CShortRect box{static_cast<std::int16_t>(zone.left), static_cast<std::int16_t>(zone.top),
                          static_cast<std::int16_t>(zone.right), static_cast<std::int16_t>(zone.bottom)};
     std::fill(profile.begin(), profile.end(), std::int16_t{0});
-    RectRowProfile(box, low, high, mean, profile, RowRunImage());
+    RectRowProfile(box, low, high, mean, profile, Rows());
 
     const auto scanRow = [&](int y, bool downward) {
         if (profile[static_cast<std::size_t>(y - zone.top)] <= w) return;

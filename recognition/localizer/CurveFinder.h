@@ -18,9 +18,11 @@
 
 namespace lyr {
 
+class CLocalizer;
 struct PageStaveEntry;
 struct PageStaveTable;
 struct RecPageContext;
+struct RlePageImage;
 
 // The staff step of the page point on a stave of the table (128 its line 5,
 // one more per line or space upward); `staffHeight` takes the stave's
@@ -29,16 +31,18 @@ int StaffPositionAt(int x, int y, const PageStaveTable& staves, int stave, int& 
 
 class CCurveFinder {
 public:
-    CCurveFinder();
+    // The curve finder of `localizer`, whose staves and claimed zones it reads.
+    explicit CCurveFinder(CLocalizer& localizer);
     ~CCurveFinder();
     CCurveFinder(const CCurveFinder&) = delete;
     CCurveFinder& operator=(const CCurveFinder&) = delete;
 
-    // Scans every staff of the table; a staff whose parameters fail is
-    // skipped. The page context is not used.
-    void RunStage(RecPageContext* page, PageStaveTable* staves, TransferBuffers* buffers);
-    // Writes every candidate through the cursor row; the curves written.
-    int WriteResults(ScoreData data, int row);
+    // Scans every staff of the table over the page's row image; a staff
+    // whose parameters fail is skipped. The page context is not used.
+    void RunStage(RecPageContext* page, const RlePageImage& rows, PageStaveTable* staves, TransferBuffers* buffers);
+    // Writes every candidate through the cursor row, the ties linked to the
+    // notes by the page's row image; the curves written.
+    int WriteResults(const RlePageImage& rows, ScoreData data, int row);
     void RemoveAll();
 
     // The steps, open to the tests.
@@ -53,9 +57,9 @@ public:
     bool TestCurve(int x1, int y, int x2, bool downward);
     void RemoveDuplicateCurves();
     // The tie pass over the written notes of the page.
-    void LinkNoteTies(ScoreData data, int row);
+    void LinkNoteTies(const RlePageImage& rows, ScoreData data, int row);
     // +1, -1 or 0 from the white space left of the note head at the page point.
-    int TieDirection(int x, int y) const;
+    int TieDirection(const RlePageImage& image, int x, int y) const;
     // A new tie or slur against the known ones: true when it is dropped (a
     // known curve may have taken its values or grown by it). The first step
     // settles conflicts; the second joins a curve cut short at an obstacle
@@ -79,9 +83,10 @@ public:
     bool BracketFromCurve(const CCurveCandidate& c);
     void CompleteBrackets();
     void TupletsFromBeamGroups();
-    // 1 when a digit 3 stands in the region; `figure` takes its box.
-    static int FindTupletNumber(const RECT& region, int side, const CStaveParams* params, bool strict,
-                                RECT* figure = nullptr);
+    // 1 when a digit 3 stands in the region of the page whose row image is
+    // `image`; `figure` takes its box.
+    static int FindTupletNumber(const RlePageImage& image, const RECT& region, int side, const CStaveParams* params,
+                                bool strict, RECT* figure = nullptr);
 
     // Alternative endings.
     bool TestEnding(int x1, int y, int x2);
@@ -96,6 +101,8 @@ public:
     int StaffCount() const { return m_nStaffCount; }
     const CStaveParams& Params() const { return m_params; }
     const PageStaveTable* Staves() const { return m_pStaves; }
+    // The row image of the page the stage scans.
+    const RlePageImage& Rows() const { return *m_pRows; }
     TransferBuffers* Buffers() const { return m_pBuffers; }
     int StaffTop(int staff, int x) const;
     int StaffBottom(int staff, int x) const;
@@ -103,6 +110,7 @@ public:
     CStaveParams m_params;
     const PageStaveEntry* m_pStave = nullptr;
     PageStaveTable* m_pStaves = nullptr;
+    const RlePageImage* m_pRows = nullptr;
     int m_nStaff = 0;
     int m_nStaffCount = 0;
     std::vector<std::unique_ptr<CCurveCandidate>> m_aCurves;
@@ -113,6 +121,8 @@ public:
 
 private:
     enum class Shape { Cup, Arch };
+
+    CLocalizer& m_localizer;
     struct Trace;
 
     int H() const { return m_params.m_nStaffHeight; }

@@ -51,7 +51,7 @@ bool CCurveFinder::FollowLineDown(POINT& start, POINT& end, bool leftEnd) const 
     if (cur.white) return false;
     PixelRun prev = cur, ref = cur;
     int count = 0, rows = 0;
-    const int height = RowRunImage().m_page.height;
+    const int height = Rows().m_page.height;
     for (int y = start.y + 1; y < height; ++y) {
         const int x = leftEnd ? cur.start : cur.end - 1;
         PixelRun run = RowRunAt(x, y);
@@ -59,7 +59,7 @@ bool CCurveFinder::FollowLineDown(POINT& start, POINT& end, bool leftEnd) const 
             // Small breaks on the outer side are bridged.
             for (;;) {
                 const PixelRun gap = RowRunAt(leftEnd ? run.start - 1 : run.end, y);
-                if (!gap.white || gap.Length() >= t || (leftEnd ? gap.start <= 0 : gap.end >= RowRunImage().m_page.width))
+                if (!gap.white || gap.Length() >= t || (leftEnd ? gap.start <= 0 : gap.end >= Rows().m_page.width))
                     break;
                 const PixelRun beyond = RowRunAt(leftEnd ? gap.start - 1 : gap.end, y);
                 if (beyond.white) break;

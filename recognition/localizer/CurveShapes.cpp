@@ -64,7 +64,7 @@ bool CCurveFinder::TestCurve(int x1, int y, int x2, bool downward) {
     const int xm = (x1 + x2) / 2;
     if (Top(xm) <= y && y <= Bottom(xm)) {
         RECT probe{x1, y, x2, y};
-        if (TheLocalizer().SnapToClef(probe)) return false;
+        if (m_localizer.SnapToClef(probe)) return false;
         return TestShape(x1, y, x2, shape, true);
     }
     if (!ColumnTest(x1, y, x2)) return false;
@@ -82,7 +82,7 @@ bool CCurveFinder::TestShape(int x1, int y, int x2, Shape shape, bool inStaff) {
     const int dyEnd = std::abs(y - end.y);
     if (std::max(dyStart, dyEnd) < 0.6 * t) return false;
     const int span = end.x - start.x;
-    if (span > RowRunImage().m_page.width / 2 && std::min(dyStart, dyEnd) < t) return false;
+    if (span > Rows().m_page.width / 2 && std::min(dyStart, dyEnd) < t) return false;
     if (x1 + span - (x2 - 1) < m_nMinExtension) return false;
 
     int edge = y;
@@ -156,7 +156,7 @@ bool CCurveFinder::OutsideShapeOk(const CCurveCandidate& c) const {
     if ((left > 2 * w && rise(c.m_ptStart) < t) || (right > 2 * w && rise(c.m_ptEnd) < t)) return false;
     if (box.right - box.left > 3 * w && left + right < w) return false;
     RECT probe = box;
-    if (TheLocalizer().SnapToSymbolZone(probe)) return false;
+    if (m_localizer.SnapToSymbolZone(probe)) return false;
     if (left + right >= box.right - box.left) return true;
     return ExtensionFill(c) <= 0.9;
 }

@@ -34,7 +34,7 @@ void CCurveFinder::Limits(int x, int y, int& upper, int& lower) const {
     const int m = static_cast<int>(0.1 * D());
     if (y > Bottom(x)) {
         upper = Bottom(x) + m;
-        lower = m_nStaff + 1 < m_nStaffCount ? StaffTop(m_nStaff + 1, x) - m : RowRunImage().m_page.height;
+        lower = m_nStaff + 1 < m_nStaffCount ? StaffTop(m_nStaff + 1, x) - m : Rows().m_page.height;
     } else {
         upper = m_nStaff > 0 ? StaffBottom(m_nStaff - 1, x) + m : 0;
         lower = Top(x) - m;
@@ -89,8 +89,8 @@ bool CCurveFinder::TraceEnd(int x, int y, int step, Shape shape, bool inStaff, P
         Limits(x, y, upper, lower);
         limit = t.dy < 0 ? upper : lower;
     }
-    const int pageWidth = RowRunImage().m_page.width;
-    const int pageHeight = RowRunImage().m_page.height;
+    const int pageWidth = Rows().m_page.width;
+    const int pageHeight = Rows().m_page.height;
     const int w = W();
     const double small = shape == Shape::Arch ? 1.5 * w : w;
     PixelRun reference;

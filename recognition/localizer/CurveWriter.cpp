@@ -371,7 +371,7 @@ bool CCurveFinder::EnclosedBetweenTies(const CCurveCandidate& c) const {
     return above && below;
 }
 
-int CCurveFinder::WriteResults(ScoreData data, int row) {
+int CCurveFinder::WriteResults(const RlePageImage& rows, ScoreData data, int row) {
     // Without a document there is no score object to link notes or shape slurs.
     if (!GetScoreOfData(data)) return 0;
     RecognitionHooks& hooks = RecognitionCalls();
@@ -393,7 +393,7 @@ int CCurveFinder::WriteResults(ScoreData data, int row) {
             written += c->Write(data, row, *this, EnclosedBetweenTies(*c) ? 0 : 1);
         }
     }
-    LinkNoteTies(data, row);
+    LinkNoteTies(rows, data, row);
     for (const auto& b : m_aBrackets) written += b->Write(data, row, *this);
     hooks.SetToolBits(editmode::kClassMask, saved);
     for (const auto& e : m_aEndings) written += e->Write(data, row, *this);

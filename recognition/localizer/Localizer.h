@@ -135,16 +135,17 @@ public:
     // the accidentals of every chord on the cleaned page and drops those
     // claimed twice; it answers the last rebuild's result, or the
     // accidental count when that is 0 or less.
-    int MatchStage(RecPageContext& page, const PageStaveTable& staves);
+    int MatchStage(RecPageContext& page, const PageStaveTable& staves, AnalysisPage& runs);
     // Runs the curve recognisers on the unmarked page; the marked bitmap is
     // back afterwards while the run images still describe the unmarked one.
     // Without a stave table nothing is scanned.
-    void CurveStage(RecPageContext& page, PageStaveTable* staves = nullptr, TransferBuffers* buffers = nullptr);
-    // Runs `work` with the unmarked copy as the page bitmap and the run
-    // images rebuilt from it; the marked bitmap comes back on every exit.
-    void WithUnmarkedPage(RecPageContext& page, const std::function<void()>& work);
+    void CurveStage(RecPageContext& page, AnalysisPage& runs, PageStaveTable* staves = nullptr,
+                    TransferBuffers* buffers = nullptr);
+    // Runs `work` with the unmarked copy as the page bitmap and the page's
+    // run images rebuilt from it; the marked bitmap comes back on every exit.
+    void WithUnmarkedPage(RecPageContext& page, AnalysisPage& runs, const std::function<void()>& work);
     // Writes the lists into the score in their fixed order.
-    int WriteStage(ScoreData data, int row);
+    int WriteStage(ScoreData data, int row, const AnalysisPage& runs);
     // EraseChord on every stem: mode 0 everything, 1 the accidentals heads took.
     void EraseAllChords(CSymbolEraser& eraser, int mode);
     int FindAllAccidentals();
@@ -154,7 +155,7 @@ public:
     // The dispatcher with the rest and vertical-run recognisers and the
     // wavy-line test over the staff zones, the stemless chords committed,
     // then the passes that settle the new results against the chords.
-    void SignStage(RecPageContext& page, const PageStaveTable& staves, const AnalysisPage& runs);
+    void SignStage(RecPageContext& page, const PageStaveTable& staves, AnalysisPage& runs);
     // Eighth and sixteenth rests just right of a chord take its dots away.
     void TrimDotsUnderRests();
     // A key signature over an accidental at its head goes; loose
@@ -178,8 +179,8 @@ public:
 private:
     std::array<CLocStemArray*, kLocalizerStaves> m_apStaffStems{};
     CResultList m_barlines;
-    CZoneScanner m_zoneScanner;
-    CArpeggioCollector m_arpeggios;
+    CZoneScanner m_zoneScanner{*this};
+    CArpeggioCollector m_arpeggios{*this};
     CSymbolZoneList m_symbolZones;
     CKeyChangeZoneList m_keyChangeZones;
     CTextZoneList m_textZones;
@@ -187,9 +188,9 @@ private:
     CClefList m_clefs;
     CKeySigList m_keySignatures;
     CTimeSigList m_timeSignatures;
-    CRestList m_rests;
+    CRestList m_rests{*this};
     DynamicsMarkLists m_dynamicMarks;
-    CCurveFinder m_curves;
+    CCurveFinder m_curves{*this};
     CSymbolEraser m_eraser;
     // The unmarked page bitmap the match stage copied; freed by the reset.
     std::vector<std::uint8_t> m_swapImage;
@@ -212,8 +213,8 @@ void LocAddSortedResult(int staff, const CShortRect& box, int kind);
 int FretboardStringGaps();
 
 // Bridges into the localizer's zone lists.
-void LocAddKeyChangeZone(int staff, const CShortRect& box);
-void LocAddTextZone(int staff, const CShortRect& box);
-int LocAddSymbolZone(int staff, const CShortRect& box);
+void LocAddKeyChangeZone(CLocalizer& localizer, int staff, const CShortRect& box);
+void LocAddTextZone(CLocalizer& localizer, int staff, const CShortRect& box);
+int LocAddSymbolZone(CLocalizer& localizer, int staff, const CShortRect& box);
 
 }  // namespace lyr

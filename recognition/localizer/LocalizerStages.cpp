@@ -6,6 +6,7 @@
 
 #include "model/elements/StaffScans.h"
 #include "model/score/OpenScores.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/LocRect.h"
@@ -67,7 +68,7 @@ void CLocalizer::RemoveSharedSigns() {
     }
 }
 
-int CLocalizer::MatchStage(RecPageContext& page, const PageStaveTable& staves) {
+int CLocalizer::MatchStage(RecPageContext& page, const PageStaveTable& staves, AnalysisPage& runs) {
     if (page.m_dib.empty()) return 0;
     m_eraser.Init(page.m_dib, staves, 3);
     m_swapImage = m_eraser.CopyPageImage();
@@ -84,13 +85,13 @@ int CLocalizer::MatchStage(RecPageContext& page, const PageStaveTable& staves) {
     m_rests.MarkAreas(m_eraser);
     m_dynamicMarks.MarkAreas(m_eraser);
     m_eraser.RestoreBands();
-    m_eraser.Rebuild();
+    m_eraser.Rebuild(runs);
     const int found = FindAllAccidentals();
     if (found <= 0) return found;
     RemoveSharedSigns();
     EraseAllChords(m_eraser, 1);
     m_eraser.RestoreBands();
-    return m_eraser.Rebuild() ? 1 : 0;
+    return m_eraser.Rebuild(runs) ? 1 : 0;
 }
 
 void CLocalizer::SwapPageImage(RecPageContext& page) {
@@ -98,7 +99,7 @@ void CLocalizer::SwapPageImage(RecPageContext& page) {
     std::swap_ranges(page.m_dib.begin(), page.m_dib.end(), m_swapImage.begin());
 }
 
-void CLocalizer::WithUnmarkedPage(RecPageContext& page, const std::function<void()>& work) {
+void CLocalizer::WithUnmarkedPage(RecPageContext& page, AnalysisPage& runs, const std::function<void()>& work) {
     if (m_swapImage.empty() || m_swapImage.size() != page.m_dib.size()) return;
     // Whatever leaves the work, the marked bitmap goes back to the page and
     // the unmarked copy stays the localizer's for the reset to free.
@@ -109,13 +110,14 @@ void CLocalizer::WithUnmarkedPage(RecPageContext& page, const std::function<void
     };
     SwapPageImage(page);
     const SwapBack back{*this, page};
-    m_eraser.Rebuild();
+    m_eraser.Rebuild(runs);
     work();
 }
 
-void CLocalizer::CurveStage(RecPageContext& page, PageStaveTable* staves, TransferBuffers* buffers) {
-    WithUnmarkedPage(page, [&] {
-        if (staves) m_curves.RunStage(&page, staves, buffers);
+void CLocalizer::CurveStage(RecPageContext& page, AnalysisPage& runs, PageStaveTable* staves,
+                            TransferBuffers* buffers) {
+    WithUnmarkedPage(page, runs, [&] {
+        if (staves) m_curves.RunStage(&page, runs.rowRuns, staves, buffers);
     });
 }
 
@@ -149,7 +151,7 @@ void CLocalizer::RelayoutChords(ScoreData data, int row) {
     EmfReleaseSystem(scoreData, row);
 }
 
-int CLocalizer::WriteStage(ScoreData data, int row) {
+int CLocalizer::WriteStage(ScoreData data, int row, const AnalysisPage& runs) {
     // The arpeggios go between the rests and the pedal signs; the curves go
     // last, so that ties find their notes written. A stem the beam groups
     // wrote is not written again with the remaining chords.
@@ -163,15 +165,18 @@ int CLocalizer::WriteStage(ScoreData data, int row) {
     m_arpeggios.WriteAll(data, row);
     m_dynamicMarks.WritePedals(data, row);
     m_dynamicMarks.WriteDynamics(data, row);
-    return m_curves.WriteResults(data, row);
+    return m_curves.WriteResults(runs.rowRuns, data, row);
 }
 
-void LocMatchStage(CLocalizer& localizer, RecPageContext& page, PageStaveTable& staves) {
-    localizer.MatchStage(page, staves);
+void LocMatchStage(CLocalizer& localizer, AnalysisPage& runs, RecPageContext& page, PageStaveTable& staves) {
+    localizer.MatchStage(page, staves, runs);
 }
-void LocCurveStage(CLocalizer& localizer, RecPageContext& page, PageStaveTable& staves, TransferBuffers& buffers) {
-    localizer.CurveStage(page, &staves, &buffers);
+void LocCurveStage(CLocalizer& localizer, AnalysisPage& runs, RecPageContext& page, PageStaveTable& staves,
+                   TransferBuffers& buffers) {
+    localizer.CurveStage(page, runs, &staves, &buffers);
 }
-void LocWriteStage(CLocalizer& localizer, ScoreData data, int row) { localizer.WriteStage(data, row); }
+void LocWriteStage(CLocalizer& localizer, const AnalysisPage& runs, ScoreData data, int row) {
+    localizer.WriteStage(data, row, runs);
+}
 
 }  // namespace lyr

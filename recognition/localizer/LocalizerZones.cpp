@@ -53,12 +53,16 @@ bool CLocalizer::SnapToSymbolZoneTop(RECT& box) const {
     return false;
 }
 
-void LocAddKeyChangeZone(int staff, const CShortRect& box) {
-    TheLocalizer().KeyChangeZones().AddEntry(staff, RectOf(box));
+void LocAddKeyChangeZone(CLocalizer& localizer, int staff, const CShortRect& box) {
+    localizer.KeyChangeZones().AddEntry(staff, RectOf(box));
 }
 
-void LocAddTextZone(int staff, const CShortRect& box) { TheLocalizer().TextZones().AddEntry(staff, RectOf(box)); }
+void LocAddTextZone(CLocalizer& localizer, int staff, const CShortRect& box) {
+    localizer.TextZones().AddEntry(staff, RectOf(box));
+}
 
-int LocAddSymbolZone(int staff, const CShortRect& box) { return TheLocalizer().AddSymbolZone(staff, box); }
+int LocAddSymbolZone(CLocalizer& localizer, int staff, const CShortRect& box) {
+    return localizer.AddSymbolZone(staff, box);
+}
 
 }  // namespace lyr

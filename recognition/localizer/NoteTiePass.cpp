@@ -46,7 +46,7 @@ int NoteCountOf(const StaffStreamView& view, int stem) {
 
 }  // namespace
 
-int CCurveFinder::TieDirection(int x, int y) const {
+int CCurveFinder::TieDirection(const RlePageImage& image, int x, int y) const {
     const int w = W();
     const PixelRun head = RowRunAt(x, y);
     const int x0 = head.start - 1;
@@ -56,7 +56,7 @@ int CCurveFinder::TieDirection(int x, int y) const {
     const auto count = [&](int dy, bool wider) {
         int first = -1;
         int rows = 0;
-        for (int row = y; row >= 0 && row < RowRunImage().m_page.height; row += dy) {
+        for (int row = y; row >= 0 && row < image.m_page.height; row += dy) {
             const PixelRun white = RowRunAt(x0, row);
             if (!white.white) break;
             const int width = x0 - white.start;
@@ -74,7 +74,7 @@ int CCurveFinder::TieDirection(int x, int y) const {
     return up < down ? 1 : -1;
 }
 
-void CCurveFinder::LinkNoteTies(ScoreData data, int row) {
+void CCurveFinder::LinkNoteTies(const RlePageImage& rows, ScoreData data, int row) {
     CEMFScore* score = GetScoreOfData(data);
     if (!score) return;
     for (int staff = 0; SeekPageStaff(data, row, staff); ++staff) {
@@ -148,7 +148,7 @@ void CCurveFinder::LinkNoteTies(ScoreData data, int row) {
                 int linked = 0;
                 if (!underSlur) {
                     const CStemScan head(score, row, s.endNote);
-                    int direction = TieDirection(head.m_nX, head.m_nY);
+                    int direction = TieDirection(rows, head.m_nX, head.m_nY);
                     if (direction == 0) direction = s.endPosition == s.highest ? -1 : 1;
                     linked = ScoreApiCalls().LinkStems(data, s.startNote, s.endNote, direction, nullptr);
                 }

@@ -96,7 +96,7 @@ bool PageRun::StemStage() {
 
 bool PageRun::MatchStage() {
     m_page.m_nMeanOpenHeadWidth = LocMeanOpenHeadWidth(m_localizer);
-    LocMatchStage(m_localizer, m_page, m_staves);
+    LocMatchStage(m_localizer, m_runs, m_page, m_staves);
     return true;
 }
 
@@ -106,12 +106,12 @@ bool PageRun::SignStage() {
 }
 
 bool PageRun::CurveStage() {
-    LocCurveStage(m_localizer, m_page, m_staves, m_memory.Transfer());
+    LocCurveStage(m_localizer, m_runs, m_page, m_staves, m_memory.Transfer());
     return true;
 }
 
 bool PageRun::WriteStage() {
-    LocWriteStage(m_localizer, m_data, 0);
+    LocWriteStage(m_localizer, m_runs, m_data, 0);
     EmfNumberMeasures(m_data, EmfCurPart(m_data, kEditRow));
     return true;
 }

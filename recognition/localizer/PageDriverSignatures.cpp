@@ -171,7 +171,8 @@ bool PageRun::MeasurePasses() {
             bool clear = room < 0;
             if (room >= 0 && k > 1) {
                 TraceCall("RecognizeMeasureSignatures", s);
-                clear = RecognizeMeasureSignatures(s, barX, here, m_context, m_memory.Transfer()) == 0;
+                clear = RecognizeMeasureSignatures(m_localizer, m_staves, s, barX, here, m_context,
+                                                   m_memory.Transfer()) == 0;
             }
             if (clear) here.m_aKeys[staff] = here.m_aTimes[staff] = 0;
         }

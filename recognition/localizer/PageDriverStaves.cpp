@@ -34,7 +34,7 @@ bool PageRun::StaffZones() {
         SetSampleX(Entry(first).m_nLeftX + m_nUnit);
         TraceCall("SetupStaffZones", first);
         SetupStaffZones(m_context, m_lines, m_zones);
-        RecognizeFretboardDiagrams(m_data, 0, m_context, m_memory.Transfer(), m_zones);
+        RecognizeFretboardDiagrams(m_localizer, m_data, 0, m_context, m_memory.Transfer(), m_zones);
         for (int s = first; s < first + m_systemSizes[system]; ++s) zoneList[4 + s] = zoneList[0];
     }
     EmfReleaseSystem(m_data, kEditRow);

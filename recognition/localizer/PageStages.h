@@ -25,8 +25,8 @@ int FindStartClef(StaffSignatureRecord& record, TransferBuffers& buffers, const 
 int FindClefChanges(const CShortRect& box, TransferBuffers& buffers, int staff);
 // Key signatures at the staff start (boxes 1 to 8 of the record) and at a barline.
 int RecognizeKeySignature(int start, int clef, CShortRect* boxes, StaveContext& context, TransferBuffers& buffers);
-int RecognizeMeasureSignatures(int staff, int xEnd, SignatureSlot& slot, StaveContext& context,
-                               TransferBuffers& buffers);
+int RecognizeMeasureSignatures(CLocalizer& localizer, const PageStaveTable& staves, int staff, int xEnd,
+                               SignatureSlot& slot, StaveContext& context, TransferBuffers& buffers);
 void RecognizeSystemTimeSignatures(ScoreData data, int row, StaveContext& context, TransferBuffers& buffers,
                                    SignatureSlot& slot, PageStaveTable& staves);
 void LocAddClefResult(int staff, const CShortRect& box, int clef);
@@ -34,8 +34,8 @@ void LocAddKeyResult(int staff, int flats, int count, const CShortRect* boxes);
 // A time signature part of a staff; the first staff of a system may start a new entry.
 void LocAddTimeResult(bool first, int staff, const CShortRect& box, int numerator, int denominator);
 
-void RecognizeFretboardDiagrams(ScoreData data, int row, StaveContext& context, TransferBuffers& buffers,
-                                MeasureZoneSet& zones);
+void RecognizeFretboardDiagrams(CLocalizer& localizer, ScoreData data, int row, StaveContext& context,
+                                TransferBuffers& buffers, MeasureZoneSet& zones);
 void RunFirstStaffPass(int first, MeasureZoneSet& zones, StaveContext& context, TransferBuffers& buffers);
 void RunMeasureColumnPass(StaveContext& context, TransferBuffers& buffers, MeasureZoneSet& zones);
 void LocScanMeasureZone(CLocalizer& localizer, StaveContext& context, TransferBuffers& buffers, MeasureZoneSet& zones,
@@ -47,10 +47,11 @@ void LocRecognizeDynamics(CLocalizer& localizer, const AnalysisPage& runs, RecPa
 void LocFindStaffStems(CLocalizer& localizer, int staff, TransferBuffers& buffers);
 void LocPrepareStems(CLocalizer& localizer);
 void LocStemStage(CLocalizer& localizer);
-void LocMatchStage(CLocalizer& localizer, RecPageContext& page, PageStaveTable& staves);
-void LocSignStage(CLocalizer& localizer, const AnalysisPage& runs, RecPageContext& page, PageStaveTable& staves);
-void LocCurveStage(CLocalizer& localizer, RecPageContext& page, PageStaveTable& staves, TransferBuffers& buffers);
-void LocWriteStage(CLocalizer& localizer, ScoreData data, int row);
+void LocMatchStage(CLocalizer& localizer, AnalysisPage& runs, RecPageContext& page, PageStaveTable& staves);
+void LocSignStage(CLocalizer& localizer, AnalysisPage& runs, RecPageContext& page, PageStaveTable& staves);
+void LocCurveStage(CLocalizer& localizer, AnalysisPage& runs, RecPageContext& page, PageStaveTable& staves,
+                   TransferBuffers& buffers);
+void LocWriteStage(CLocalizer& localizer, const AnalysisPage& runs, ScoreData data, int row);
 
 // The staff parameters, the system flags and the mean open-head width.
 void LocSetStaveParams(CLocalizer& localizer, int staff, const PageStaveEntry& stave, const PageHeader& page,

@@ -251,9 +251,8 @@ int WriteHairpin(const RECT& box, int direction, ScoreData data, const PageStave
     return written;
 }
 
-int ScanHairpinsInBox(const RECT& box, int tileWidth, int tileHeight, ScoreData data, const PageStaveTable& staves,
-                      int row, BoxList& found) {
-    const RlePageImage& image = RowRunImage();
+int ScanHairpinsInBox(const RlePageImage& image, const RECT& box, int tileWidth, int tileHeight, ScoreData data,
+                      const PageStaveTable& staves, int row, BoxList& found) {
     RECT region{std::max<int>(box.left, 0), std::max<int>(box.top, 0), std::min<int>(box.right, image.m_page.width),
                 std::min<int>(box.bottom, image.m_page.height)};
     if (tileWidth <= 0 || tileHeight <= 0 || region.right <= region.left || region.bottom <= region.top) return 0;
@@ -295,22 +294,22 @@ int ScanHairpinsInBox(const RECT& box, int tileWidth, int tileHeight, ScoreData 
     return written;
 }
 
-int ScanHairpinZone(const CShortRect (&zones)[3], ScoreData data, const PageStaveTable& staves, int row,
-                    BoxList& found) {
+int ScanHairpinZone(const RlePageImage& image, const CShortRect (&zones)[3], ScoreData data,
+                    const PageStaveTable& staves, int row, BoxList& found) {
     int written = 0;
     for (const int i : {0, 2}) {
         const CShortRect& z = zones[i];
         const RECT box{std::max<int>(z.left, 0), std::max<int>(z.top, 0), std::max<int>(z.right, 0),
                        std::max<int>(z.bottom, 0)};
-        written += ScanHairpinsInBox(box, box.right - box.left, box.bottom - box.top, data, staves, row, found);
+        written += ScanHairpinsInBox(image, box, box.right - box.left, box.bottom - box.top, data, staves, row, found);
     }
     return written;
 }
 
-int ScanTiesInRegion(RecPageContext* /*page*/, const RECT& region, int /*tileWidth*/, int /*tileHeight*/,
-                     int /*minimumArc*/, int /*bandHeight*/, BoxList& /*found*/, BoxList& /*excluded*/,
-                     ScoreData /*data*/, const PageStaveTable& /*staves*/, int /*row*/) {
-    return std::min<int>(region.right, RowRunImage().m_page.width);
+int ScanTiesInRegion(RecPageContext* /*page*/, const RlePageImage& image, const RECT& region, int /*tileWidth*/,
+                     int /*tileHeight*/, int /*minimumArc*/, int /*bandHeight*/, BoxList& /*found*/,
+                     BoxList& /*excluded*/, ScoreData /*data*/, const PageStaveTable& /*staves*/, int /*row*/) {
+    return std::min<int>(region.right, image.m_page.width);
 }
 
 }  // namespace lyr

@@ -14,6 +14,7 @@ namespace lyr {
 
 struct PageStaveTable;
 struct RecPageContext;
+struct RlePageImage;
 
 // A count and up to kBoxListSize boxes; a box equal to one held is not added.
 inline constexpr int kBoxListSize = 64;
@@ -74,19 +75,19 @@ int WriteHairpin(const RECT& box, int direction, ScoreData data, const PageStave
 // The hairpin scan of a box on the table's current staff: tiles of the given
 // size left to right, wedges written and their boxes added to `found`.
 // Answers the hairpins written.
-int ScanHairpinsInBox(const RECT& box, int tileWidth, int tileHeight, ScoreData data, const PageStaveTable& staves,
-                      int row, BoxList& found);
+int ScanHairpinsInBox(const RlePageImage& image, const RECT& box, int tileWidth, int tileHeight, ScoreData data,
+                      const PageStaveTable& staves, int row, BoxList& found);
 // The first and third of a zones record's three boxes, each clipped to
 // non-negative coordinates, scanned in one tile each.
-int ScanHairpinZone(const CShortRect (&zones)[3], ScoreData data, const PageStaveTable& staves, int row,
-                    BoxList& found);
+int ScanHairpinZone(const RlePageImage& image, const CShortRect (&zones)[3], ScoreData data,
+                    const PageStaveTable& staves, int row, BoxList& found);
 
 // The tie scan of the older zone entry of the chord zone tie pass. Its
 // staff check takes no tie for the staff being scanned or a neighbour, so
 // it records nothing and leaves the score and both lists as they were;
 // answers the region's right edge.
-int ScanTiesInRegion(RecPageContext* page, const RECT& region, int tileWidth, int tileHeight, int minimumArc,
-                     int bandHeight, BoxList& found, BoxList& excluded, ScoreData data,
+int ScanTiesInRegion(RecPageContext* page, const RlePageImage& image, const RECT& region, int tileWidth,
+                     int tileHeight, int minimumArc, int bandHeight, BoxList& found, BoxList& excluded, ScoreData data,
                      const PageStaveTable& staves, int row);
 
 }  // namespace lyr

@@ -93,7 +93,7 @@ void CRestList::WriteEntry(int i, ScoreData data, int row) {
     int offset = 0;
     RestExtras extras;
     try {
-        CStaveParams& params = TheLocalizer().GetStaffStems(e.m_nStave).Params();
+        CStaveParams& params = m_localizer.GetStaffStems(e.m_nStave).Params();
         if (params.m_pStave) {
             StaveSample lines{};
             lines.m_nX = cx;

@@ -10,6 +10,7 @@
 
 namespace lyr {
 
+class CLocalizer;
 class CStaveParams;
 struct CShortRect;
 
@@ -82,6 +83,8 @@ inline constexpr int kRestMarkBelow = static_cast<int>(kMarkFermataBelow);
 
 class CRestList : public CCandidateList {
 public:
+    // The rests of `localizer`, whose staves give their marks and dots.
+    explicit CRestList(CLocalizer& localizer) : m_localizer(localizer) {}
     void AddRest(int stave, const RECT& box, int restClass);
     // A rest chord of the entry's class at the box centre on the cursor
     // row's staff, with the marks above and below it, its dots and its box;
@@ -97,6 +100,9 @@ protected:
     // script it.
     virtual int TestMarksAboveBelow(const CShortRect& box, int spacing, int width, int line1, int line5,
                                     CStaveParams& params, CShortRect& mark);
+
+private:
+    CLocalizer& m_localizer;
 };
 
 // A whole (class 2, hanging from its top) or half rest (class 3, standing on

@@ -69,14 +69,14 @@ bool CLocalizer::SnapToEighthRest(RECT& box) {
     return false;
 }
 
-void CLocalizer::SignStage(RecPageContext& page, const PageStaveTable& staves, const AnalysisPage& runs) {
+void CLocalizer::SignStage(RecPageContext& page, const PageStaveTable& staves, AnalysisPage& runs) {
     CNoteMatcher matcher(*this);
     if (staves.m_nStaves > 0) {
         CCandidateDispatcher dispatcher(*this, runs, page, staves, &matcher);
         dispatcher.SetOptions(kSignStageOptions);
         dispatcher.Run();
     }
-    matcher.CommitChords(page);
+    matcher.CommitChords(page, runs);
     m_rests.Sort();
     m_keySignatures.Sort();
     m_clefs.Sort();
@@ -197,7 +197,7 @@ void CLocalizer::PassMarksToNextStaff() {
     }
 }
 
-void LocSignStage(CLocalizer& localizer, const AnalysisPage& runs, RecPageContext& page, PageStaveTable& staves) {
+void LocSignStage(CLocalizer& localizer, AnalysisPage& runs, RecPageContext& page, PageStaveTable& staves) {
     localizer.SignStage(page, staves, runs);
 }
 

@@ -178,18 +178,18 @@ void CSymbolEraser::RestoreBands() {
     }
 }
 
-bool CSymbolEraser::Rebuild() {
+bool CSymbolEraser::Rebuild(AnalysisPage& runs) {
     if (!m_pRows) return false;
     PageHeader page = MakePageHeader(static_cast<std::uint16_t>(m_nWidth), static_cast<std::uint16_t>(m_nHeight),
                                      m_bSetBitWhite ? kSetBitWhite : kSetBitBlack);
-    return RebuildRunImages(page, {m_pRows, page.imageSize}) != 0;
+    return RebuildRunImages(page, {m_pRows, page.imageSize}, runs) != 0;
 }
 
 std::vector<std::uint8_t> CSymbolEraser::CopyPageImage() const { return {m_dib.begin(), m_dib.end()}; }
 
-bool CSymbolEraser::RestoreUntouchedRuns(std::vector<std::uint8_t>& saved) {
+bool CSymbolEraser::RestoreUntouchedRuns(std::vector<std::uint8_t>& saved, AnalysisPage& runs) {
     const std::span<std::uint8_t> painted = SwapPageImage(saved);
-    const bool rebuilt = Rebuild();
+    const bool rebuilt = Rebuild(runs);
     SwapPageImage(painted);
     saved.clear();
     saved.shrink_to_fit();

@@ -12,6 +12,7 @@
 
 namespace lyr {
 
+struct AnalysisPage;
 struct PageStaveTable;
 
 class CSymbolEraser {
@@ -32,15 +33,15 @@ public:
     void MarkQuad(int xa, int ta, int ba, int xb, int tb, int bb);
     // Inks every band: the staff lines come back where a box crossed them.
     void RestoreBands();
-    // The row and column run images again from the bitmap.
-    bool Rebuild();
+    // The page's row and column run images again from the bitmap.
+    bool Rebuild(AnalysisPage& runs);
 
     std::vector<std::uint8_t> CopyPageImage() const;
     // Makes `dib` the painted bitmap; answers the previous one.
     std::span<std::uint8_t> SwapPageImage(std::span<std::uint8_t> dib);
     // The run images from the untouched copy while the bitmap stays painted;
     // the copy is freed.
-    bool RestoreUntouchedRuns(std::vector<std::uint8_t>& saved);
+    bool RestoreUntouchedRuns(std::vector<std::uint8_t>& saved, AnalysisPage& runs);
     void Free();
 
     bool HasBands() const { return m_bState; }

@@ -39,10 +39,10 @@ bool LineRow(int y, int left, int right) {
 
 }  // namespace
 
-int CCurveFinder::FindTupletNumber(const RECT& region, int side, const CStaveParams* params, bool strict,
-                                   RECT* figureOut) {
-    const int pageHeight = RowRunImage().m_page.height;
-    const int pageWidth = RowRunImage().m_page.width;
+int CCurveFinder::FindTupletNumber(const RlePageImage& image, const RECT& region, int side, const CStaveParams* params,
+                                   bool strict, RECT* figureOut) {
+    const int pageHeight = image.m_page.height;
+    const int pageWidth = image.m_page.width;
     RECT r = region;
     r.left = std::max<int>(r.left, 0);
     r.top = std::max<int>(r.top, 0);

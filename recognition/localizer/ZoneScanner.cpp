@@ -273,7 +273,7 @@ bool CZoneScanner::ClipAgainstZones(CShortRect& box) const {
     }
     if (clip == Clip::Inside) return false;
     RECT sign{box.left, box.top, box.right, box.bottom};
-    if (clip == Clip::Apart && TheLocalizer().SnapToSign(sign) && ClipAt(box, ShortOf(sign)) == Clip::Inside)
+    if (clip == Clip::Apart && m_localizer.SnapToSign(sign) && ClipAt(box, ShortOf(sign)) == Clip::Inside)
         return false;
     return box.bottom - box.top > Spacing(m_pCurStave);
 }

@@ -12,6 +12,7 @@
 
 namespace lyr {
 
+class CLocalizer;
 class CSymbolZoneList;
 struct MeasureZoneSet;
 struct PageStaveEntry;
@@ -21,6 +22,8 @@ inline constexpr int kZoneStrokes = 1000;
 
 class CZoneScanner {
 public:
+    // The scanner of `localizer`, whose signs clip the strokes.
+    explicit CZoneScanner(CLocalizer& localizer) : m_localizer(localizer) {}
     void Reset();
     // A new staff empties the list; the same staff keeps collecting.
     void BeginStaff(int staff);
@@ -72,6 +75,7 @@ private:
     void InsertStroke(int at, const CShortRect& box);
     void RemoveStroke(int at);
 
+    CLocalizer& m_localizer;
     std::int16_t m_nStrokes = 0;
     std::array<CShortRect, kZoneStrokes> m_strokes{};
 };

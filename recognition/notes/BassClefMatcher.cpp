@@ -47,6 +47,10 @@ double LowerContourDrift(const BassGlyph& g, std::span<const std::int16_t> count
             const PixelRun before = RowRunAt(atSearch.start - 1, y);
             if (!before.white && before.Length() == 1) rc = RowRunAt(before.start - 1, y).start;
         }
+        // A left contour a quarter of the width left of the tail's is the
+        // end of the bowl hanging below the middle (the jazz-style clef at
+        // 200 dpi), not the tail: the row is passed over.
+        if (!first && lastLeft - lc > (g.w + 2) / 4) continue;
         if (!first) {
             count += (lc > lastLeft) - (lc < lastLeft) + (rc > lastRight) - (rc < lastRight);
         }
@@ -321,6 +325,17 @@ double MatchBassClef(CShortRect& box, std::span<std::int16_t> scratch, int mode)
     rules[6].value = below == 0 ? 0.8 : static_cast<double>(RoundedMean(counts, mid - q, mid + 1)) / below;
     rules[7].value = LowerContourDrift(g, raw);
     const Dots dots = FindDots(g, scratch);
+    if (dots.stripCount == 2 && dots.stripLeft > g.box.left + w / 2) {
+        // Two dots found inside the box (a piece that holds them, where
+        // the profile showed no dip between the body and the dots): the
+        // body's aspect and its tail are measured left of the dots' strip,
+        // as its right-side curvature is.
+        BassGlyph body = g;
+        body.box.right = static_cast<std::int16_t>(dots.stripLeft);
+        body.w = dots.stripLeft - g.box.left;
+        rules[2].value = static_cast<double>(gh) / body.w;
+        rules[7].value = LowerContourDrift(body, raw);
+    }
     rules[8].value = dots.value;
     rules[9].value = RightSideCurvature(g, dots);
     rules[10].value = InnerCurveWidening(g);

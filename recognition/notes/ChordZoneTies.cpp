@@ -311,8 +311,8 @@ void FindChordTieStubs(const CShortRect& zone, ScoreData data, int row, TieBoxLi
     EmfSeekRecordAtOffset(data, row, end.SendOffset());
 }
 
-int RunChordZoneTiePass(const RECT& area, ChordZoneTieScan& scan, ScoreData data, PageStaveTable& staves, int row,
-                        const PageStaveEntry& stave) {
+int RunChordZoneTiePass(const RlePageImage& image, const RECT& area, ChordZoneTieScan& scan, ScoreData data,
+                        PageStaveTable& staves, int row, const PageStaveEntry& stave) {
     CShortRect zone{};
     zone.Set(std::max(area.left, 0), std::max(area.top, 0), std::max(area.right, 0), std::max(area.bottom, 0));
     if (zone.right <= zone.left || zone.bottom <= zone.top) return -1;
@@ -325,7 +325,8 @@ int RunChordZoneTiePass(const RECT& area, ChordZoneTieScan& scan, ScoreData data
     const double h = lines.m_aY[4] - lines.m_aY[0];
     const int arc = h > 0 ? static_cast<int>(0.4 * h / (height / (4.0 * h))) : 0;
     const RECT region{zone.left, zone.top, zone.right, zone.bottom};
-    ScanTiesInRegion(scan.page, region, width, height, arc, height, scan.found, scan.excluded, data, staves, row);
+    ScanTiesInRegion(scan.page, image, region, width, height, arc, height, scan.found, scan.excluded, data, staves,
+                     row);
     return 0;
 }
 

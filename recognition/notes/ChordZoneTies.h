@@ -20,6 +20,7 @@ namespace lyr {
 struct PageStaveEntry;
 struct PageStaveTable;
 struct RecPageContext;
+struct RlePageImage;
 
 // Per chord 8 words, one per note (its step + 1 in bits 0-7 and the flags
 // below); a 0 word ends a chord's notes, a chord whose first word is 0 the table.
@@ -53,9 +54,10 @@ struct ChordZoneTieScan {
 };
 
 // The zone (clipped to non-negative coordinates) through the pass and then
-// the region's tie scan; -1 for an empty zone, else 0.
-int RunChordZoneTiePass(const RECT& area, ChordZoneTieScan& scan, ScoreData data, PageStaveTable& staves, int row,
-                        const PageStaveEntry& stave);
+// the region's tie scan over the page's row image; -1 for an empty zone,
+// else 0.
+int RunChordZoneTiePass(const RlePageImage& image, const RECT& area, ChordZoneTieScan& scan, ScoreData data,
+                        PageStaveTable& staves, int row, const PageStaveEntry& stave);
 // The pass over the staff the cursor row has locked (cursor row 3 is
 // scratch); the cursor row ends at the end of the staff stream.
 void FindChordTieStubs(const CShortRect& zone, ScoreData data, int row, TieBoxList& ties);

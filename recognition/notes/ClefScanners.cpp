@@ -149,7 +149,7 @@ void ScanBassClefCandidates(ClefScan& scan) {
     int from = skip + 2;
     enum Trend { None, Rising, Falling };
     while (from < n) {
-        int s = from, flatFrom = -1, end = -1;
+        int s = from, flatFrom = -1, flatTop = 0, end = -1;
         Trend trend = None;
         for (int i = from; end < 0; ++i) {
             if (i >= n) {
@@ -170,8 +170,15 @@ void ScanBassClefCandidates(ClefScan& scan) {
             } else if (trend == None) {
                 if (!(s <= previous.end + 2 && v[i] >= v[previous.start] + 3)) s = i;
             } else {
-                if (flatFrom < 0) flatFrom = i;
-                if (trend == Rising && i - flatFrom > 2 && 3 * std::abs(v[i] - v[s]) < i - flatFrom) {
+                if (flatFrom < 0) {
+                    flatFrom = i;
+                    flatTop = v[i];
+                }
+                flatTop = std::max<int>(flatTop, v[i]);
+                // The rise is measured to the top of the flat stretch: a
+                // wide body's flat top ends in a column or two that
+                // already step down before the fall is seen.
+                if (trend == Rising && i - flatFrom > 2 && 3 * std::abs(flatTop - v[s]) < i - flatFrom) {
                     trend = None;
                     s = i;
                     flatFrom = -1;

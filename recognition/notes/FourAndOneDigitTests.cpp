@@ -25,6 +25,16 @@ bool FourRowsTest(const SignatureProfile& p, const DigitSize& d) {
     return footOk && ProfileMaxValue(p, b + e, h - e - 1) >= (5 * w + 4) / 9;
 }
 
+bool FourUprightTest(const SignatureProfile& k, const DigitSize& d) {
+    return ProfileMax(k, 0, d.w - 1) >= d.w / 3;
+}
+
+bool FourFullUprightTest(const SignatureProfile& k, const DigitSize& d) {
+    const int tall = static_cast<int>(
+        std::count_if(k.values.begin(), k.values.end(), [&d](std::int16_t v) { return v >= (7 * d.h) / 8; }));
+    return tall >= (d.w + 4) / 8;
+}
+
 bool OneRowsTest(const SignatureProfile& p, const DigitSize& d, int u) {
     const int h = d.h, b = d.b, e = (h + 5) / 10;
     const int above = ProfileMean(p, e, b - e), below = ProfileMean(p, b + e, h - e - 1);

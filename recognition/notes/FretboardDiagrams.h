@@ -16,6 +16,8 @@
 
 namespace lyr {
 
+class CLocalizer;
+
 // The caller's work lists: the segment list (x, width, top, height per
 // entry once measured), two profile buffers and the diagram rectangle list;
 // the staves around the one under test.
@@ -47,8 +49,8 @@ struct GridLineList {
 };
 
 // The entry: the zone above the context's current staff (the system's first).
-void RecognizeFretboardDiagrams(ScoreData data, int row, StaveContext& context, TransferBuffers& buffers,
-                                MeasureZoneSet& zones);
+void RecognizeFretboardDiagrams(CLocalizer& localizer, ScoreData data, int row, StaveContext& context,
+                                TransferBuffers& buffers, MeasureZoneSet& zones);
 // Groups the segment list from its cursor into candidate grids, reads each
 // and appends every accepted diagram's box to the diagram list.
 void GroupStringSegments(ScoreData data, int row, const CShortRect& zone, int lineDistance, FretboardWork& work);

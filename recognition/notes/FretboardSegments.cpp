@@ -311,8 +311,8 @@ void GroupStringSegments(ScoreData data, int row, const CShortRect& zone, int li
     }
 }
 
-void RecognizeFretboardDiagrams(ScoreData data, int row, StaveContext& context, TransferBuffers& buffers,
-                                MeasureZoneSet& zones) {
+void RecognizeFretboardDiagrams(CLocalizer& localizer, ScoreData data, int row, StaveContext& context,
+                                TransferBuffers& buffers, MeasureZoneSet& zones) {
     if (!context.m_pCurrent) return;
     const PageStaveEntry& stave = *context.m_pCurrent;
     const PageHeader& page = AnalysisPageHeader();
@@ -377,7 +377,8 @@ void RecognizeFretboardDiagrams(ScoreData data, int row, StaveContext& context, 
     // 5. Group, read, and report the diagrams' boxes.
     const int firstDiagram = ListEntries(work.diagrams);
     GroupStringSegments(data, row, zone, d, work);
-    for (int i = ListEntries(work.diagrams) - 1; i >= firstDiagram; --i) LocAddSymbolZone(-1, ListRect(work.diagrams, i));
+    for (int i = ListEntries(work.diagrams) - 1; i >= firstDiagram; --i)
+        LocAddSymbolZone(localizer, -1, ListRect(work.diagrams, i));
 }
 
 }  // namespace lyr

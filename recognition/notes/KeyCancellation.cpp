@@ -124,8 +124,8 @@ bool NaturalAt(int position, CShortRect& naturals, const StaffLines& l, int u, i
 
 }  // namespace
 
-int FindKeyCancellation(int clef, int key, CShortRect& box, const std::uint16_t* boxList,
-                        std::span<std::int16_t> buffer) {
+int FindKeyCancellation(const PageStaveTable& staves, int clef, int key, CShortRect& box,
+                        const std::uint16_t* boxList, std::span<std::int16_t> buffer) {
     const int entryLeft = box.left;
     const auto fail = [&box, entryLeft]() {
         box.left = box.right = static_cast<std::int16_t>((box.left + entryLeft) / 2);
@@ -146,7 +146,7 @@ int FindKeyCancellation(int clef, int key, CShortRect& box, const std::uint16_t*
     const CShortRect& second = ListBox(boxList, a + 1);
     if (first.left - start > 2 * (l.y[4] - l.y[1])) return fail();
     const KeyPositionRow& row = kKeyPositionTable[static_cast<std::size_t>(sharpsRow + ((key & kKeyFlats) ? 1 : 0))];
-    const PageStaveEntry* stave = CurrentStaveEntry(AnalysisStaveTable());
+    const PageStaveEntry* stave = CurrentStaveEntry(staves);
     const int stroke = stave ? stave->m_nPlainColumnBlack : 0;
     int k = 0;
     if (NaturalStrokes(first, second, h, u)) {

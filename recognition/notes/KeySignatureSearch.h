@@ -16,6 +16,8 @@
 
 namespace lyr {
 
+struct PageStaveTable;
+
 inline constexpr int kKeySharps = 0x100;
 inline constexpr int kKeyFlats = 0x200;
 
@@ -55,10 +57,10 @@ int RecognizeKeySignature(int mode, int clef, CShortRect* record, std::span<std:
 int MatchKeyAccidentals(const CShortRect& search, CShortRect* found, int row, std::span<std::int16_t> buffer,
                         bool inMeasure);
 // The number of accidentals of `key` cancelled by naturals right of the
-// box's right edge, the box then holding the naturals; `boxList` the
-// staff's candidate boxes sorted by left edge.
-int FindKeyCancellation(int clef, int key, CShortRect& box, const std::uint16_t* boxList,
-                        std::span<std::int16_t> buffer);
+// box's right edge on the table's current stave, the box then holding the
+// naturals; `boxList` the staff's candidate boxes sorted by left edge.
+int FindKeyCancellation(const PageStaveTable& staves, int clef, int key, CShortRect& box,
+                        const std::uint16_t* boxList, std::span<std::int16_t> buffer);
 
 // The key value from the sharps' and the flats' readings (counts and the
 // first accidentals' left edges): when both found some, the one that starts

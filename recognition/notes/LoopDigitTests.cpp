@@ -57,8 +57,12 @@ bool EightWaistTest(const SignatureProfile& p, const DigitSize& d) {
 }
 
 bool SixLeftHalfTest(const SignatureProfile& p, const DigitSize& d) {
-    const int wh = d.w / 2, h = d.h;
-    return ProfileMean(p, 2, (h + 2) / 4) >= (wh + 2) / 4 && ProfileMean(p, (3 * h + 2) / 4, h - 2) >= (wh + 2) / 4;
+    const int wh = d.w / 2, h = d.h, from = (3 * h + 2) / 4;
+    if (ProfileMean(p, 2, (h + 2) / 4) < (wh + 2) / 4) return false;
+    // Below, the left side may be a hairline that runs on unbroken: an
+    // engraved 8's thin stroke down to its lower loop, one pixel wide on a
+    // 200-dpi copy turned and turned back.
+    return ProfileMean(p, from, h - 2) >= (wh + 2) / 4 || ProfileMinValue(p, from, h - 2) > 0;
 }
 
 bool NineLeftSideTest(const SignatureProfile& p, const DigitSize& d) {

@@ -18,8 +18,27 @@ struct HoleRow {
     int lo = 0, li = 0, ri = 0, ro = 0;
 };
 
+// A lone black pixel, white all round in its row and its column: a speck
+// a scanner leaves inside a hole.
+bool Speck(int x, int y) {
+    const PixelRun row = RowRunAt(x, y);
+    return !row.white && row.Length() == 1 && ColumnRunAt(x, y).Length() == 1;
+}
+
+// The white run of a hole's row through x, whole across the specks in it.
+PixelRun HoleRunAt(int x, int y) {
+    PixelRun run = RowRunAt(x, y);
+    if (!run.white) {
+        if (!Speck(x, y) || !RowRunAt(x - 1, y).white || !RowRunAt(x + 1, y).white) return run;
+        run = {RowRunAt(x - 1, y).start, RowRunAt(x + 1, y).end, true};
+    }
+    while (Speck(run.end, y) && RowRunAt(run.end + 1, y).white) run.end = RowRunAt(run.end + 1, y).end;
+    while (Speck(run.start - 1, y) && RowRunAt(run.start - 2, y).white) run.start = RowRunAt(run.start - 2, y).start;
+    return run;
+}
+
 // The hole column of step 1, or -1.
-int HoleColumn(const CShortRect& half, int row) {
+int HoleColumn(const CShortRect& half, int row, int upper) {
     const int mid = (half.left + half.right) / 2;
     const PixelRun run = RowRunAt(mid, row);
     if (run.white) return mid;
@@ -31,8 +50,11 @@ int HoleColumn(const CShortRect& half, int row) {
     if (run.end - 1 < half.right - 1) {
         const PixelRun after = RowRunAt(run.end, row);
         if (after.end < half.right) return (after.start + after.end) / 2;
-        // White on both sides of a stroke across the row (the tail of a 9
-        // below its loop): the hole opens to the left.
+        // White on both sides of a stroke across the row: below the middle
+        // the tail of a 9 under its loop, the hole opening to the left;
+        // above it a 6's upper stroke falling from the top right to its
+        // left side, the hole opening to the right.
+        if (upper) return (run.end + half.right) / 2;
         if (run.start > half.left + 1) return (half.left + run.start) / 2;
     }
     return -1;
@@ -78,9 +100,22 @@ int TraceHoleFrom(const CShortRect& half, int x, int startRow, int upper, bool r
         }
     }
     while (y > half.top - hh && !RowRunAt(x, y).white) --y;
+    // That stroke may be the staff line under the digit, with a row or two
+    // of white between it and the digit's foot (a scanned 3 thickened into
+    // the line): a white row running out of the box with ink again just
+    // above it is that gap, and the walk goes on through the foot.
+    if (y < startRow) {
+        const PixelRun gap = RowRunAt(x, y);
+        int above = y - 1;
+        if (RowRunAt(x, above).white) --above;
+        if ((gap.start < half.left || gap.end > half.right) && !RowRunAt(x, above).white) {
+            y = above;
+            while (y > half.top - hh && !RowRunAt(x, y).white) --y;
+        }
+    }
     for (;; --y) {
         if (y < half.top - hh || y < 0) return kTraceFailed;
-        const PixelRun run = RowRunAt(x, y);
+        const PixelRun run = HoleRunAt(x, y);
         if (!run.white) break;
         if (run.start < half.left) return kOpenLeft;
         if (run.end > half.right) return kOpenRight;
@@ -91,7 +126,7 @@ int TraceHoleFrom(const CShortRect& half, int x, int startRow, int upper, bool r
     std::array<HoleRow, kMaxTraceRows> rows{};
     int k = 0, clipped = 0;
     for (int row = top; row < half.bottom && k < kMaxTraceRows; ++row) {
-        const PixelRun hole = RowRunAt(x, row);
+        const PixelRun hole = HoleRunAt(x, row);
         if (!hole.white) break;
         if (hole.start <= half.left) return kOpenLeft;
         if (hole.end >= half.right) return kOpenRight;
@@ -135,7 +170,7 @@ int TraceHoleFrom(const CShortRect& half, int x, int startRow, int upper, bool r
 }  // namespace
 
 int LoopTrace(const CShortRect& half, int startRow, int upper) {
-    const int x = HoleColumn(half, startRow - (half.bottom - half.top) / 2);
+    const int x = HoleColumn(half, startRow - (half.bottom - half.top) / 2, upper);
     return x < 0 ? kTraceFailed : TraceHoleFrom(half, x, startRow, upper, true);
 }
 
@@ -149,6 +184,14 @@ int ClassifyLoopDigit(const CShortRect& box, bool& doubtful) {
     const int low = LoopTrace(lowerHalf, box.bottom - 1, 0);
     if (up == kTraceFailed || low == kTraceFailed) return 0;
     const int uh = (up >> 8) & 3, ul = up & 3, lh = (low >> 8) & 3, ll = low & 3;
+    // A closed upper hole whose left stroke is the thinner, over a lower
+    // half open to the left, is a 9's loop with the tail's stem for its
+    // right side (a copy turned and turned back thins abcm2ps's loop so);
+    // a 3's upper half is open to the left, never closed.
+    if (uh == 2 && lh == 3 && ul == 0 && ll == 0) {
+        doubtful = true;
+        return 9;
+    }
     if (uh != 0 && lh != 0 && ul == 0 && ll == 0) {
         doubtful = uh == 3 && lh == 3;
         return 3;

@@ -36,8 +36,8 @@ int RecognizeKeySignature(int start, int clef, CShortRect* boxes, StaveContext& 
     return RecognizeKeySignature(start, clef, boxes, SignatureProfileBuffer(buffers));
 }
 
-int RecognizeMeasureSignatures(int staff, int xEnd, SignatureSlot& slot, StaveContext& /*context*/,
-                               TransferBuffers& buffers) {
+int RecognizeMeasureSignatures(CLocalizer& localizer, const PageStaveTable& staves, int staff, int xEnd,
+                               SignatureSlot& slot, StaveContext& /*context*/, TransferBuffers& buffers) {
     const auto s = static_cast<std::size_t>(staff);
     const std::span<std::int16_t> buffer = SignatureProfileBuffer(buffers);
     // The naturals' strokes are looked for among the bands the measure column
@@ -53,7 +53,7 @@ int RecognizeMeasureSignatures(int staff, int xEnd, SignatureSlot& slot, StaveCo
     const StaffLines lines = CurrentLinesAt(xEnd);
     slots[0].Set(xEnd, lines.y[0], xEnd, lines.y[4]);
     slots[1] = slots[0];
-    int nat = FindKeyCancellation(clef, current, slots[1], boxList, buffer);
+    int nat = FindKeyCancellation(staves, clef, current, slots[1], boxList, buffer);
     CShortRect naturals{};
     if (nat > 0) {
         naturals.Set(slots[1].left, lines.y[0], slots[1].right, lines.y[4]);
@@ -67,7 +67,7 @@ int RecognizeMeasureSignatures(int staff, int xEnd, SignatureSlot& slot, StaveCo
     if (k > 0 && nat == 0 && (kind == 0 || kind == (k & 0x300)) && (k & 0xFF) < count) {
         // The rest of the old key after naturals that were not seen?
         CShortRect from = slots[static_cast<std::size_t>(k & 0xFF)];
-        nat = FindKeyCancellation(clef, current, from, boxList, buffer);
+        nat = FindKeyCancellation(staves, clef, current, from, boxList, buffer);
         if (nat > 0) naturals.Set(from.left, lines.y[0], from.right, lines.y[4]);
     }
 
@@ -78,7 +78,7 @@ int RecognizeMeasureSignatures(int staff, int xEnd, SignatureSlot& slot, StaveCo
         slot.m_aKeys[s] = static_cast<std::int16_t>(k != 0 ? k : -nat);
         slots[8] = slots[last];
         LocAddKeyResult(staff, (k >> 9) & 1, k & 0xFF, &slots[1]);
-        if (nat > 0) LocAddKeyChangeZone(staff, naturals);
+        if (nat > 0) LocAddKeyChangeZone(localizer, staff, naturals);
     } else {
         slots[8] = slots[0];
         slot.m_aKeys[s] = 0;

@@ -102,8 +102,8 @@ int SetupMeasureZone(int measure, StaveContext& context, StaveSample* lines, Mea
     return 1;
 }
 
-bool SnapToLinePosition(int x, int& y, int& index) {
-    const PageStaveEntry* stave = CurrentStaveEntry(AnalysisStaveTable());
+bool SnapToLinePosition(const PageStaveTable& staves, int x, int& y, int& index) {
+    const PageStaveEntry* stave = CurrentStaveEntry(staves);
     if (!stave || stave->m_nSpacing <= 0) return false;
     StaveSample lines;
     lines.m_nX = x;

@@ -7,6 +7,7 @@ namespace lyr {
 
 struct BarlineSlot;
 struct MeasureZoneSet;
+struct PageStaveTable;
 struct StaveContext;
 struct StaveSample;
 
@@ -18,10 +19,10 @@ int SetupMeasureZone(int measure, StaveContext& context, StaveSample* lines, Mea
 // The same over the whole staff; answers 1.
 int SetupStaffZones(StaveContext& context, StaveSample* lines, MeasureZoneSet& zones);
 
-// Moves y to the nearest staff line or ledger position of the current stave
-// at x (line distances above line 1 and below line 5); `index` counts the
-// positions with the staff lines at 10 … 14. True when y lay within a quarter
-// of a line distance of it.
-bool SnapToLinePosition(int x, int& y, int& index);
+// Moves y to the nearest staff line or ledger position of the table's
+// current stave at x (line distances above line 1 and below line 5);
+// `index` counts the positions with the staff lines at 10 … 14. True when y
+// lay within a quarter of a line distance of it.
+bool SnapToLinePosition(const PageStaveTable& staves, int x, int& y, int& index);
 
 }  // namespace lyr

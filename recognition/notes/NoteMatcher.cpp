@@ -47,16 +47,17 @@ std::vector<int> SplitSteps(CLocStem& stem, int parts, int minGap) {
 // long as the object lives; nothing when the page has no unmarked copy.
 class UnmarkedPage {
 public:
-    UnmarkedPage(CLocalizer& localizer, RecPageContext& page) : m_localizer(localizer), m_page(page) {
+    UnmarkedPage(CLocalizer& localizer, RecPageContext& page, AnalysisPage& runs)
+        : m_localizer(localizer), m_page(page), m_runs(runs) {
         m_bSwapped = !page.m_dib.empty() && localizer.SwapImage().size() == page.m_dib.size();
         if (!m_bSwapped) return;
         localizer.SwapPageImage(page);
-        localizer.Eraser().Rebuild();
+        localizer.Eraser().Rebuild(runs);
     }
     ~UnmarkedPage() {
         if (!m_bSwapped) return;
         m_localizer.SwapPageImage(m_page);
-        m_localizer.Eraser().Rebuild();
+        m_localizer.Eraser().Rebuild(m_runs);
     }
     UnmarkedPage(const UnmarkedPage&) = delete;
     UnmarkedPage& operator=(const UnmarkedPage&) = delete;
@@ -64,6 +65,7 @@ public:
 private:
     CLocalizer& m_localizer;
     RecPageContext& m_page;
+    AnalysisPage& m_runs;
     bool m_bSwapped = false;
 };
 
@@ -206,10 +208,10 @@ void CNoteMatcher::FinishChord(int staff, CLocStem& chord, CLocStemArray& stems)
     InsertStemByX(staff, chord);
 }
 
-int CNoteMatcher::CommitChords(RecPageContext& page) {
+int CNoteMatcher::CommitChords(RecPageContext& page, AnalysisPage& runs) {
     if (m_lists.empty()) return 0;
     {
-        const UnmarkedPage unmarked(m_localizer, page);
+        const UnmarkedPage unmarked(m_localizer, page, runs);
         for (int s = 0; s < ListCount(); ++s) {
             CLocStemArray& stems = m_localizer.GetStaffStems(s);
             for (const std::unique_ptr<CLocStem>& pending : m_lists[static_cast<std::size_t>(s)]) {

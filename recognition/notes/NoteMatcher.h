@@ -16,6 +16,7 @@ namespace lyr {
 class CLocStem;
 class CLocStemArray;
 class CVerticalRunRecognizer;
+struct AnalysisPage;
 struct RecPageContext;
 class CLocalizer;
 
@@ -40,7 +41,7 @@ public:
     bool AddHeads(int staff, std::span<const StemlessHead> heads);
     // Finishes every pending chord on the unmarked page and inserts a copy
     // into its staff's stem array; 0 when there are no lists.
-    int CommitChords(RecPageContext& page);
+    int CommitChords(RecPageContext& page, AnalysisPage& runs);
 
     // Inserts a copy before the first stem further left (the arrays run
     // right to left) and tells the beam groups.

@@ -75,7 +75,13 @@ int ClassifyTimeDigit(const CShortRect& box, std::span<std::int16_t> buffer, int
     if (const int loop = LoopDigit(box, p, d); loop != 0) return loop;
     if (FiveLeftHalfTest(p.rl, d) && FiveRightHalfTest(p.rr, d) && CheckFiveShape(box, d.b) == 5) return 5;
     if (ProfileMean(p.rlq, (d.h + 4) / 8, d.b / 2) <= ((d.w / 4) + 1) / 2 && p.k.max >= (3 * d.h + 2) / 4) {
-        if (FourRowsTest(p.r, d)) return TraceFourDiagonal(box, middleY);
+        if (FourRowsTest(p.r, d)) {
+            // A 3 that a scanner thickened into its middle has the rows of a
+            // 4 (the middle for the crossbar); without a 4's upright it is
+            // the open 3 it traces as.
+            if (!FourFullUprightTest(p.k, d) && OpenThreeTest(box, p.k, p.rr, p.rrq, d)) return 3;
+            return FourUprightTest(p.k, d) ? TraceFourDiagonal(box, middleY) : 0;
+        }
         if (OneRowsTest(p.r, d, SignatureUnit())) return 1;
     }
     return OpenThreeTest(box, p.k, p.rr, p.rrq, d) ? 3 : 0;

@@ -60,6 +60,13 @@ int CheckFiveShape(const CShortRect& box, int b);
 
 // Four and one.
 bool FourRowsTest(const SignatureProfile& r, const DigitSize& d);        // T4
+// A 4's upright, its tallest column, stands right of its diagonal: not in
+// the left third (a note's stem, left of its flag, does).
+bool FourUprightTest(const SignatureProfile& k, const DigitSize& d);
+// A 4's upright stands nearly the digit's height (seven eighths) over an
+// eighth of its width or more; a thickened 3's right stroke peaks in a
+// column or two.
+bool FourFullUprightTest(const SignatureProfile& k, const DigitSize& d);
 bool OneRowsTest(const SignatureProfile& r, const DigitSize& d, int u);  // T1
 int TraceFourDiagonal(const CShortRect& box, int middleLineY);
 

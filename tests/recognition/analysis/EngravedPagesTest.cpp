@@ -8,6 +8,7 @@
 
 #include "imaging/library/ImageObject.h"
 #include "imaging/library/TiffFiles.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/StaffFinder.h"
 #include "tests/recognition/analysis/RunImageFixture.h"
@@ -37,7 +38,7 @@ protected:
         EmfSetPageResolution(ImgGetXDpi(&m_image));
         const std::span<const std::uint8_t> bits(m_image.m_pBits,
                                                  static_cast<std::size_t>(ImgGetBytesPerLine(&m_image)) * height);
-        EXPECT_EQ(RebuildRunImages(header, bits), 1);
+        EXPECT_EQ(RebuildRunImages(header, bits, CurrentAnalysisPage()), 1);
         AnalysisPageHeader() = header;
         AnalysisStaveTable() = PageStaveTable{};
         EXPECT_EQ(RunStaffPass(AnalysisStaveTable(), RowRunImage()), 1);

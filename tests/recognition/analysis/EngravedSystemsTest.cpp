@@ -17,6 +17,7 @@
 
 #include "imaging/library/ImageObject.h"
 #include "imaging/library/TiffFiles.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/StaffFinder.h"
 #include "recognition/analysis/StaveBraces.h"
@@ -129,7 +130,7 @@ protected:
         EmfSetPageResolution(ImgGetXDpi(&image));
         const std::span<const std::uint8_t> bits(image.m_pBits,
                                                  static_cast<std::size_t>(ImgGetBytesPerLine(&image)) * height);
-        EXPECT_EQ(RebuildRunImages(header, bits), 1);
+        EXPECT_EQ(RebuildRunImages(header, bits, CurrentAnalysisPage()), 1);
         AnalysisPageHeader() = header;
         AnalysisStaveTable() = PageStaveTable{};
         EXPECT_EQ(RunStaffPass(AnalysisStaveTable(), RowRunImage()), 1);

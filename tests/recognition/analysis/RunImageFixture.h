@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/MemBlock.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/RlePageImage.h"
 #include "recognition/analysis/RunImageBuild.h"
@@ -34,7 +35,9 @@ protected:
     }
 
     // Builds the process-wide images of the page; false when a builder failed.
-    static bool Build(const PageSynth& page) { return RebuildRunImages(page.Header(), page.Bits()) == 1; }
+    static bool Build(const PageSynth& page) {
+        return RebuildRunImages(page.Header(), page.Bits(), CurrentAnalysisPage()) == 1;
+    }
 
     RecordingMessageSink m_messages;
 

@@ -2,6 +2,7 @@
 #include <random>
 #include <vector>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/RunQueries.h"
 #include "tests/recognition/analysis/RunImageFixture.h"
 
@@ -84,7 +85,7 @@ TEST_F(RunImageTest, RowRecordsOfTheExamplesInEitherPolarity) {
     for (const auto& p : polarities) {
         SCOPED_TRACE(p.name);
         ASSERT_EQ(p.header.bytesPerLine, 16);
-        ASSERT_EQ(RebuildRunImages(p.header, p.bits), 1);
+        ASSERT_EQ(RebuildRunImages(p.header, p.bits, CurrentAnalysisPage()), 1);
         const RlePageImage& rows = RowRunImage();
         EXPECT_EQ(RecordWords(RleRowRuns(0, rows)), (std::vector<int>{10, 0, 0, 0, 0, 0, 0, 0, 128, 128}));
         EXPECT_EQ(RecordWords(RleRowRuns(1, rows)), (std::vector<int>{10, 10, 28, 0, 0, 0, 0, 0, 100, 128}));
@@ -251,7 +252,7 @@ TEST_P(RunImageRoundTrip, DecodingGivesThePixelsBackAndQueriesMatchAScan) {
         SCOPED_TRACE(flip ? "set bit white" : "set bit black");
         const PageHeader header = flip ? flipped.header : page.Header();
         const std::span<const std::uint8_t> bits = flip ? std::span<const std::uint8_t>(flipped.bits) : page.Bits();
-        ASSERT_EQ(RebuildRunImages(header, bits), 1);
+        ASSERT_EQ(RebuildRunImages(header, bits, CurrentAnalysisPage()), 1);
         const int lineLength = RowLineLength(header);
         const int width = header.width;
         const int height = header.height;
@@ -401,7 +402,7 @@ TEST_F(RunImageTest, AColumnScratchBufferThatCannotBeHadIsReported) {
     rows.m_hImage = MemBlock::Alloc(kRowImageGrowBytes);
     rows.m_nCapacity = kRowImageGrowBytes;
     MemFailNextAllocations(1);  // the first scratch buffer of the column builder
-    EXPECT_EQ(RebuildRunImages(page.Header(), page.Bits()), 0);
+    EXPECT_EQ(RebuildRunImages(page.Header(), page.Bits(), CurrentAnalysisPage()), 0);
     EXPECT_TRUE(RleRowRuns(0, RowRunImage()));
     EXPECT_FALSE(RleColumnRuns(0, ColumnRunImage()));
 }
@@ -462,7 +463,7 @@ TEST_F(RunImageTest, AHeaderThatDoesNotDescribeTheBitsBuildsNothing) {
         {"taller than 32767", tooTall, page.Bits().size()},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(RebuildRunImages(c.header, page.Bits().first(c.bytes)), 0) << c.name;
+        EXPECT_EQ(RebuildRunImages(c.header, page.Bits().first(c.bytes), CurrentAnalysisPage()), 0) << c.name;
         EXPECT_FALSE(RleRowRuns(0, RowRunImage())) << c.name;
     }
     EXPECT_TRUE(m_messages.Messages().empty());

@@ -104,7 +104,8 @@ protected:
             AppendBarlineRecord(slot, BarlineRecord{static_cast<std::int16_t>(x), 96,
                                                     static_cast<std::int16_t>(x + 3), 184, kBarThin});
         }
-        return RecApplyStaveTable(data, table) == 1 && RecFillScoreRows(data, table, AnalysisPageBarLines(), 0) == 1;
+        return RecApplyStaveTable(data, table, AnalysisPageBarLines(), AnalysisSpaceBarLines()) == 1 &&
+               RecFillScoreRows(data, table, AnalysisPageBarLines(), 0) == 1;
     }
 
     PageScale m_savedScale;
@@ -180,7 +181,7 @@ TEST_F(StaveStoreTest, SystemsAndStavesOfThePage) {
     table.m_nStaves = 4;
     AnalysisPageBarLines().m_aSlots[3].m_aHeader[kSlotCount] = 7;
 
-    ASSERT_EQ(RecApplyStaveTable(data, table), 1);
+    ASSERT_EQ(RecApplyStaveTable(data, table, AnalysisPageBarLines(), AnalysisSpaceBarLines()), 1);
     EXPECT_EQ(table.m_nStaves, 3);
     EXPECT_EQ(AnalysisPageBarLines().m_aSlots[2].m_aHeader[kSlotCount], 7) << "the slots move with the staves";
     EXPECT_EQ(TypeSizes(), (std::vector<int>{80, 160})) << "types come before the line check";
@@ -214,7 +215,7 @@ TEST_F(StaveStoreTest, SystemsAndStavesOfThePage) {
 
 TEST_F(StaveStoreTest, AnEmptyTableWritesNothing) {
     PageStaveTable table;
-    EXPECT_EQ(RecApplyStaveTable(data, table), 0);
+    EXPECT_EQ(RecApplyStaveTable(data, table, AnalysisPageBarLines(), AnalysisSpaceBarLines()), 0);
     EXPECT_EQ(EmfSystemCount(data, 0), 0);
 }
 

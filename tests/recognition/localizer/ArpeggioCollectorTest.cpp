@@ -75,7 +75,7 @@ protected:
         return m_arpeggios.WriteAll(data, 0);
     }
 
-    CArpeggioCollector m_arpeggios;
+    CArpeggioCollector m_arpeggios{TheLocalizer()};
     std::array<PageStaveEntry, 4> m_staves{};
     PageHeader m_header = MakePageHeader(2500, 1200, kSetBitWhite);
     std::uint8_t m_savedStyle = DocumentSettings().ArpeggioDefaultStyle();

@@ -76,8 +76,9 @@ TEST_F(ArpeggioGapTest, TheWavyLineIsRefusedAndTheBarlineKept) {
 
 // arpeggio_gap.ly: a piano system whose arpeggios run through both staves.
 // LilyPond put the barline between the measures at x 1224 and the wavy lines
-// of the two arpeggios at about x 745 and 1303 (300 dpi). Without the
-// wavy-line test page analysis takes both for barlines.
+// of the two arpeggios at about x 745 and 1303 (300 dpi). The wavy-line test
+// refuses them in the gap; without it, the tracing of the joined staves
+// still refuses them for the chord heads beside them in the staves.
 TEST(EngravedArpeggioGapTest, TheArpeggiosAreNoBarlines) {
     const EngravedPage source("arpeggio_gap.tif", 0.0);
     ASSERT_TRUE(source.Page());
@@ -93,8 +94,8 @@ TEST(EngravedArpeggioGapTest, TheArpeggiosAreNoBarlines) {
         for (std::size_t s = 0; s < 2; ++s) {
             const std::vector<int>& bars = result.barlines[s];
             EXPECT_TRUE(near(bars, 1224)) << "staff " << s << " keeps its barline";
-            EXPECT_EQ(near(bars, 745), !withTest) << "staff " << s << (withTest ? " with" : " without") << " the test";
-            EXPECT_EQ(near(bars, 1303), !withTest) << "staff " << s << (withTest ? " with" : " without") << " the test";
+            EXPECT_FALSE(near(bars, 745)) << "staff " << s << (withTest ? " with" : " without") << " the test";
+            EXPECT_FALSE(near(bars, 1303)) << "staff " << s << (withTest ? " with" : " without") << " the test";
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/score/EditScore.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/localizer/DynamicsLists.h"
@@ -207,7 +208,7 @@ TEST_F(ChordWriterTest, WriteStageWritesTheChordsLeftAndLaysEveryChordOut) {
     stems.AddStem() = Stem(600, {131}, true);
     stems.AddStem() = Stem(400, {129, 131}, false);
     stems.GetAt(0).m_bWritten = 1;  // as a beam group writes its stems first
-    TheLocalizer().WriteStage(data, 0);
+    TheLocalizer().WriteStage(data, 0, CurrentAnalysisPage());
     ASSERT_TRUE(On(0, 0, 0));
     const std::vector<int> chords = OffsetsOf(kTypeVrte);
     ASSERT_EQ(chords.size(), 1u);
@@ -229,7 +230,7 @@ TEST_F(ChordWriterTest, WithoutADocumentNoChordIsLaidOutAgain) {
     CLocStemArray& stems = TheLocalizer().GetStaffStems(0);
     stems.Params().Set(&m_stave, &m_page, 12, 13);
     stems.AddStem() = Stem(400, {131}, true);
-    TheLocalizer().WriteStage(data, 0);
+    TheLocalizer().WriteStage(data, 0, CurrentAnalysisPage());
     EXPECT_EQ(OffsetsOf(kTypeVrte).size(), 1u);
     EXPECT_EQ(std::count(hooks.layout.chordModes.begin(), hooks.layout.chordModes.end(), kLayoutRecognised), 0);
     ResetLocalizer();
@@ -244,7 +245,7 @@ TEST_F(ChordWriterTest, WriteStageWritesThePedalSignsAndTheDynamics) {
     marks.forte.AddBox(0, RECT{kLeft + 100, top + 50, kLeft + 140, top + 70});
     marks.pianissimo.AddBox(0, RECT{kLeft + 300, top + 50, kLeft + 340, top + 70});
     marks.pedal.AddBox(0, RECT{kLeft + 200, top + 50, kLeft + 260, top + 80});
-    TheLocalizer().WriteStage(data, 0);
+    TheLocalizer().WriteStage(data, 0, CurrentAnalysisPage());
     ASSERT_TRUE(On(0, 0, 0));
     EXPECT_EQ(OffsetsOf(kTypeDyns).size(), 2u);
     EXPECT_EQ(OffsetsOf(kTypePedl).size(), 1u);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/HookSlot.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/RunImageBuild.h"
@@ -70,7 +71,7 @@ protected:
     }
     void Publish() {
         const PageHeader header = m_page.Header();
-        ASSERT_EQ(RebuildRunImages(header, m_page.Bits()), 1);
+        ASSERT_EQ(RebuildRunImages(header, m_page.Bits(), CurrentAnalysisPage()), 1);
         AnalysisPageHeader() = header;
     }
     // A chord at page x [x, x + 12) with one note per step; its first note's offset.
@@ -231,9 +232,10 @@ TEST_F(ChordZoneTiesTest, TheZoneEntryPicksItsListAndRefusesAnEmptyZone) {
     ChordZoneTieScan scan;
     scan.lists[0][0] = scan.lists[1][0] = 4;
     m_staves.m_nCurrent = 0;
-    EXPECT_EQ(RunChordZoneTiePass(RECT{-5, -5, -1, 10}, scan, data, m_staves, 0, m_staves.m_aEntries[0]), -1);
+    EXPECT_EQ(RunChordZoneTiePass(RowRunImage(), RECT{-5, -5, -1, 10}, scan, data, m_staves, 0, m_staves.m_aEntries[0]),
+              -1);
     const RECT area{m_zone.left, m_zone.top, m_zone.right, m_zone.bottom};
-    EXPECT_EQ(RunChordZoneTiePass(area, scan, data, m_staves, 0, m_staves.m_aEntries[0]), 0);
+    EXPECT_EQ(RunChordZoneTiePass(RowRunImage(), area, scan, data, m_staves, 0, m_staves.m_aEntries[0]), 0);
     EXPECT_EQ(scan.lists[0][0], 8);
     EXPECT_EQ(scan.lists[1][0], 4);
 }

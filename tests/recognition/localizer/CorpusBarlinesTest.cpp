@@ -62,6 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         // the second ending (a line after the key opens it), a double
         // barline and three measures.
         SystemBarlinesCase{"AbcFirstEnding", "corpus/abc/wedding.tif", 690, 390, 2, 5, rec::barl::kRightRepeat},
+        // The same system scanned: a speck the scanner left beside a hook,
+        // where the hook would reach the upper staff.
+        SystemBarlinesCase{"AbcFirstEndingScanned", "corpus/abc/wedding-scan.tif", 690, 390, 2, 5,
+                           rec::barl::kRightRepeat},
         SystemBarlinesCase{"AbcSecondEnding", "corpus/abc/wedding.tif", 1110, 390, 2, 6, rec::barl::kSingle},
         // MuseScore's chorale draws the barlines of its four staves on each
         // staff alone, and a key change stands just after its barline. The
@@ -73,7 +77,15 @@ INSTANTIATE_TEST_SUITE_P(
         SystemBarlinesCase{"MuseScoreGonvilleSharps", "corpus/musescore/chorale-gonville.tif", 380, 900, 4, 5,
                            rec::barl::kSingle},
         SystemBarlinesCase{"MuseScoreBravuraFlats", "corpus/musescore/chorale-bravura.tif", 1400, 900, 4, 5,
-                           rec::barl::kSingle}),
+                           rec::barl::kSingle},
+        // LilyPond's piano system joins its two staves at every barline; in
+        // measure 6 the stems of the lower staff's notes run up to their
+        // beams in the upper staff, through both staves and the gap, as
+        // long as a barline, with a head beside them: eight measures, on
+        // the page and on its scanned copy.
+        SystemBarlinesCase{"LilyPondCrossStaffStems", "corpus/piano.tif", 0, 600, 2, 9, rec::barl::kFinal},
+        SystemBarlinesCase{"LilyPondCrossStaffStemsScanned", "corpus/piano-scan.tif", 0, 600, 2, 9,
+                           rec::barl::kFinal}),
     [](const testing::TestParamInfo<SystemBarlinesCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

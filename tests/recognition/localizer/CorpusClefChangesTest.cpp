@@ -35,11 +35,15 @@ TEST_P(CorpusClefChangesTest, AClefInTheSystemsLastMeasureIsRead) {
 
 // A small bass clef (a change, 0x82) back from the treble, before the last
 // notes of the lower staff: in MuseScore's sonatina (measure 4, the first
-// system) and abcm2ps's wedding (measure 13, the third system).
+// system) and abcm2ps's wedding (measure 13, the third system). The
+// jazz-style clef at 200 dpi hangs the end of its bowl below the middle,
+// left of the tail, where the lower contour of the tail is traced.
 INSTANTIATE_TEST_SUITE_P(
     Systems, CorpusClefChangesTest,
     testing::Values(LastClefCase{"MuseScoreEmmentaler", "corpus/musescore/sonatina-emmentaler.tif", 380, 450, 1, 0x82},
                     LastClefCase{"MuseScoreGonville", "corpus/musescore/sonatina-gonville.tif", 380, 450, 1, 0x82},
+                    LastClefCase{"MuseScoreJazzAt200Dpi", "corpus/musescore/sonatina-musejazz-200.tif", 253, 300, 1,
+                                 0x82},
                     LastClefCase{"Abc", "corpus/abc/wedding.tif", 1110, 390, 1, 0x82}),
     [](const testing::TestParamInfo<LastClefCase>& info) { return std::string(info.param.name); });
 

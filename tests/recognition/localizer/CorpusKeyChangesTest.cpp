@@ -71,8 +71,9 @@ TEST_F(CorpusKeyChangesTest, KeysAfterCancellingNaturalsAreReadAndWritten) {
 // the jazz-style chorale's first system at 200 dpi, whose sharps are packed
 // so tightly that the first one's beam reaches into the second's outer
 // columns above it; two sharps then two flats on Gonville's chorale at
-// 200 dpi, the first flat standing a unit from the barline. The last key of
-// every staff is the new one.
+// 200 dpi, the first flat standing a unit from the barline, and two flats
+// then four on the scanned sonatina. The last key of every staff is the new
+// one.
 struct KindChangeCase {
     const char* name;
     const char* file;  // under tests/data/recognition
@@ -115,7 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
                     // the first one on reaches back into the barline before
                     // them (m. 7, two sharps to two flats).
                     KindChangeCase{"FlatsRightAfterBarlineAt200", "corpus/musescore/chorale-gonville-200.tif", 900, 600,
-                                   4, {1, 2}, {16, 2}}),
+                                   4, {1, 2}, {16, 2}},
+                    // Scanned, the sonatina's third system (rows 1590 to
+                    // 2050 of the copy turned level), two flats to four in
+                    // m. 10: the box moved back from the first flat reaches
+                    // the barline a few columns in.
+                    KindChangeCase{"FourFlatsRightAfterBarlineScanned", "sonatina-emmentaler-scan-levelled.tif", 0, 460, 2,
+                                   {1, 4}, {1, 2}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 // abcm2ps packs the cancelling naturals so close to one another and to the

@@ -55,9 +55,21 @@ INSTANTIATE_TEST_SUITE_P(
         // 582): the loop, thickened into the middle line, reaches further
         // right than the tail, past the columns the digit box keeps.
         SystemTimeCase{"AbcNineEightScanned", "stile-scan-levelled.tif", 0, 335, {9, 8}},
+        // Scanned, the system that announces air's 6/8 at its end (rows 780
+        // to 1010 of the copy turned level): a speck inside the upper loop
+        // of MuseScore's Bravura 8 stopped the trace of its hole.
+        SystemTimeCase{"BravuraEightWithASpeckScanned", "air-bravura-scan-levelled.tif", 0, 230, {6, 8}},
         // abcm2ps's 3 ends in thin hooks, too light on the left for a loop digit.
         SystemTimeCase{"AbcThreeEight", "corpus/abc/wheel.tif", 300, 220, {3, 8}},
         SystemTimeCase{"AbcThreeEight200", "corpus/abc/wheel-200.tif", 200, 147, {3, 8}},
+        // Scanned (rows 300 to 530 of the copy turned level): the 3 thickened
+        // into the middle line, one white row between the line and its
+        // foot, and its middle as heavy as a 4's crossbar.
+        SystemTimeCase{"AbcThreeEightScanned", "wheel-scan-levelled.tif", 0, 230, {3, 8}},
+        // Gonville's scanned 4 (the sonatina's 2/4 of m. 10, rows 1590 to
+        // 2050 of the copy turned level) traces as open as that 3 and has
+        // the same rows, its upright a little short of its height: a 4.
+        SystemTimeCase{"GonvilleTwoFourScanned", "sonatina-gonville-scan-levelled.tif", 0, 460, {2, 4}},
         // MuseScore's jazz-style 3 has a flat top: its upper stroke falls
         // from the top bar's right end into the middle, no curve on the right.
         SystemTimeCase{"MuseJazzThreeFour", "corpus/musescore/trio-musejazz.tif", 380, 700, {3, 4}},

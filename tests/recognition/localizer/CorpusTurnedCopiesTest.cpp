@@ -1,4 +1,4 @@
-// Keys on the accuracy tool's turned copies of the corpus's 200-dpi
+// Keys and times on the accuracy tool's turned copies of the corpus's 200-dpi
 // pages: the page turned and speckled as the tool makes its copy, turned
 // level again by the skew the page entry measures on that copy, as the
 // tool's page source turns it, and a band of rows of it recognised.
@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,11 +31,24 @@ struct TurnedCase {
     int skew;          // the skew the page entry measures on the whole copy
     int top;           // the band of rows of the levelled copy recognised
     int height;
-    SignatureValues keys;  // the band's first staff's, in order (16 sharps or 1 flats, count)
+    SignatureValues keys;   // the band's first staff's, in order (16 sharps or 1 flats, count); none: not checked
+    SignatureValues times;  // the band's first staff's, in order; none: not checked
+    friend void PrintTo(const TurnedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// The band of rows of a levelled copy: the page, its turn and the skew the
+// page entry measures on the whole copy.
+struct CopyBand {
+    const char* name;
+    const char* file;  // a 200-dpi page under tests/data/recognition
+    double degrees;    // the copy's turn (the tool's speckle seed follows from it)
+    int skew;
+    int top;
+    int height;
 };
 
 // The levelled copy's band; an empty image when a step fails.
-ImageObject LevelledCopyBand(const TurnedCase& c) {
+ImageObject LevelledCopyBand(const CopyBand& c) {
     const std::filesystem::path copy =
         std::filesystem::path(::testing::TempDir()) / (std::string("turned-") + c.name + ".tif");
     if (!accuracy::MakeNoisyTurnedCopy(SourcePath("tests/data/recognition") / c.file, c.degrees,
@@ -57,18 +71,31 @@ ImageObject LevelledCopyBand(const TurnedCase& c) {
     return band;
 }
 
+// The levelled copy's band recognised; a result of 0 when the band could not
+// be made.
+PageRecognition RecognizeLevelledBand(const CopyBand& c) {
+    ImageObject band = LevelledCopyBand(c);
+    if (!band.m_pBits) return {};
+    RecognitionHarness harness;
+    PageRecognition result = harness.Recognize(band);
+    ImgFreeData(&band);
+    return result;
+}
+
 class CorpusTurnedCopyTest : public ::testing::TestWithParam<TurnedCase> {};
 
-TEST_P(CorpusTurnedCopyTest, KeysAreReadOnTheLevelledCopy) {
+TEST_P(CorpusTurnedCopyTest, SignaturesAreReadOnTheLevelledCopy) {
     const TurnedCase& c = GetParam();
-    ImageObject band = LevelledCopyBand(c);
-    ASSERT_TRUE(band.m_pBits) << c.file;
-    RecognitionHarness harness;
-    const PageRecognition result = harness.Recognize(band);
-    ImgFreeData(&band);
+    const PageRecognition result = RecognizeLevelledBand({c.name, c.file, c.degrees, c.skew, c.top, c.height});
     ASSERT_EQ(result.result, 1) << c.name;
-    ASSERT_FALSE(result.keys.empty()) << c.name;
-    EXPECT_EQ(ValuesOf(result.keys[0]), c.keys) << c.name;
+    if (!c.keys.empty()) {
+        ASSERT_FALSE(result.keys.empty()) << c.name;
+        EXPECT_EQ(ValuesOf(result.keys[0]), c.keys) << c.name;
+    }
+    if (!c.times.empty()) {
+        ASSERT_FALSE(result.times.empty()) << c.name;
+        EXPECT_EQ(ValuesOf(result.times[0]), c.times) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,8 +103,92 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Air, m. 10: three sharps to one flat (MuseScore prints no naturals).
         TurnedCase{"OneFlatAfterThreeSharps", "corpus/musescore/air-emmentaler-200.tif", 1.0, 62, 740, 260,
-                   {{16, 3}, {1, 1}}}),
+                   {{16, 3}, {1, 1}}, {}},
+        // Chorale, m. 7: two sharps to two flats, the first flat close to the
+        // barline; measured again in the key walk's narrower window, the
+        // bowl's far side is the tallest column and the walk left to the
+        // flat's stem stopped in the bowl's hollow.
+        TurnedCase{"TwoFlatsAfterTwoSharps", "corpus/musescore/chorale-emmentaler-200.tif", 1.0, 62, 880, 600,
+                   {{16, 2}, {1, 2}}, {}},
+        // abcm2ps's 9: turned twice by 2 degrees, its loop's left stroke
+        // comes out the thinner (the loop's right side is the tail's stem),
+        // while the tail leaves the lower half open to the left, as a 3's is.
+        TurnedCase{"NineEightTurnedTwice", "corpus/abc/stile-200.tif", 2.0, 29, 200, 140, {}, {{9, 8}}},
+        // abcm2ps's 6: its upper stroke falls from the top right to the
+        // left side, with white on both sides in the row the hole is looked
+        // for; the upper half is open to the right.
+        TurnedCase{"SixEightTurnedTwice", "corpus/abc/lantern-200.tif", 2.0, 31, 200, 140, {}, {{6, 8}}},
+        // MuseScore's Emmentaler 8 (air, m. 17, a system's first 3/8): the
+        // stroke down the left of its lower loop is a hairline, one pixel
+        // wide after the two turns.
+        // The same page turned by 1 degree: a down-stem eighth note after a
+        // barline, its flag rising from the stem's foot to the right, was
+        // read as 4/4 (the stem for a 4's upright, the flag for its diagonal).
+        TurnedCase{"NoTimeInAFlaggedNote", "corpus/abc/stile-200.tif", 1.0, 63, 200, 140, {}, {{9, 8}}},
+        TurnedCase{"ThreeEightTurnedTwice", "corpus/musescore/air-emmentaler-200.tif", 2.0, 31, 1300, 170, {}, {{3, 8}, {4, 4}}}),
     [](const testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
+
+struct TurnedBarlinesCase {
+    CopyBand band;   // one system of a page with a staff alone
+    int barlines;    // written on its staff
+    friend void PrintTo(const TurnedBarlinesCase& c, std::ostream* os) { *os << c.band.name; }
+};
+
+class CorpusTurnedBarlinesTest : public ::testing::TestWithParam<TurnedBarlinesCase> {};
+
+// The two turns step a thin barline sideways by a column halfway down, so its
+// columns are two full and four half-tall ones, too wide for a thin bar and
+// too light for a thick one; it still crosses all five lines.
+TEST_P(CorpusTurnedBarlinesTest, EveryBarlineOfTheStaffIsRead) {
+    const TurnedBarlinesCase& c = GetParam();
+    const PageRecognition result = RecognizeLevelledBand(c.band);
+    ASSERT_EQ(result.result, 1) << c.band.name;
+    ASSERT_EQ(result.systems, std::vector<int>{1}) << c.band.name;
+    EXPECT_EQ(result.barlines[0].size(), static_cast<std::size_t>(c.barlines)) << c.band.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CorpusTurnedBarlinesTest,
+    testing::Values(
+        // abcm2ps's lantern turned 1 degree, the fourth system: m. 14's
+        // barline, between two beamed groups.
+        TurnedBarlinesCase{{"LanternFourthSystem", "corpus/abc/lantern-200.tif", 1.0, 63, 620, 200}, 5},
+        // LilyPond's song turned 2 degrees: eight measures on one staff.
+        TurnedBarlinesCase{{"SongTwoDegrees", "corpus/song-200.tif", 2.0, 31, 0, 260}, 8}),
+    [](const testing::TestParamInfo<TurnedBarlinesCase>& info) { return std::string(info.param.band.name); });
+
+struct TurnedClefCase {
+    CopyBand band;   // one system
+    std::size_t staff;
+    int lastKind;    // the kind of the staff's last clef
+    friend void PrintTo(const TurnedClefCase& c, std::ostream* os) { *os << c.band.name; }
+};
+
+class CorpusTurnedClefTest : public ::testing::TestWithParam<TurnedClefCase> {};
+
+TEST_P(CorpusTurnedClefTest, TheClefChangeIsRead) {
+    const TurnedClefCase& c = GetParam();
+    const PageRecognition result = RecognizeLevelledBand(c.band);
+    ASSERT_EQ(result.result, 1) << c.band.name;
+    ASSERT_GT(result.clefs.size(), c.staff);
+    ASSERT_FALSE(result.clefs[c.staff].empty());
+    EXPECT_EQ(result.clefs[c.staff].back().kind, c.lastKind) << c.band.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CorpusTurnedClefTest,
+    testing::Values(
+        // MuseScore's jazz-style sonatina turned 2 degrees, the first system:
+        // the small bass clef of m. 4 on the lower staff. Its wide body's
+        // column profile stays flat for a stretch and steps down a column
+        // before it falls, where the F-clef scanner measured the rise.
+        TurnedClefCase{{"JazzSmallBassClef", "corpus/musescore/sonatina-musejazz-200.tif", 2.0, 31, 230, 340}, 1,
+                       0x82},
+        // Gonville's: the profile shows no dip between the clef's body and
+        // its dots, and the only piece that holds the body holds the dots.
+        TurnedClefCase{{"GonvilleSmallBassClef", "corpus/musescore/sonatina-gonville-200.tif", 2.0, 31, 230, 340}, 1,
+                       0x82}),
+    [](const testing::TestParamInfo<TurnedClefCase>& info) { return std::string(info.param.band.name); });
 
 }  // namespace
 }  // namespace lyr::test

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "recognition/analysis/AnalysisPage.h"
+#include "recognition/analysis/RlePageImage.h"
 #include "recognition/localizer/LocRect.h"
 #include "recognition/notes/BeamGroupSet.h"
 #include "tests/recognition/localizer/TracedBeam.h"
@@ -153,10 +155,10 @@ TEST(TupletNumberTest, APaintedThreeIsANumberAndOtherFiguresAreNot) {
     PaintThree(page, 20, 20);
     page.FillRect(100, 20, 118, 46);  // a block
     page.FillRect(150, 20, 153, 46);  // a bar
-    ASSERT_EQ(RebuildRunImages(page.Header(), page.Bits()), 1);
-    EXPECT_EQ(CCurveFinder::FindTupletNumber(RECT{10, 10, 50, 56}, -1, nullptr, false), 1);
-    EXPECT_EQ(CCurveFinder::FindTupletNumber(RECT{90, 10, 130, 56}, -1, nullptr, false), 0);
-    EXPECT_EQ(CCurveFinder::FindTupletNumber(RECT{140, 10, 165, 56}, -1, nullptr, false), 0);
+    ASSERT_EQ(RebuildRunImages(page.Header(), page.Bits(), CurrentAnalysisPage()), 1);
+    EXPECT_EQ(CCurveFinder::FindTupletNumber(RowRunImage(), RECT{10, 10, 50, 56}, -1, nullptr, false), 1);
+    EXPECT_EQ(CCurveFinder::FindTupletNumber(RowRunImage(), RECT{90, 10, 130, 56}, -1, nullptr, false), 0);
+    EXPECT_EQ(CCurveFinder::FindTupletNumber(RowRunImage(), RECT{140, 10, 165, 56}, -1, nullptr, false), 0);
     FreeRunImage(RowRunImage());
     FreeRunImage(ColumnRunImage());
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "recognition/analysis/RlePageImage.h"
 #include "recognition/localizer/CurveFinder.h"
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/Localizer.h"
@@ -53,10 +54,11 @@ protected:
         params.SetTransferBuffers(&m_buffers);
     }
     CCurveFinder& Finder() { return TheLocalizer().Curves(); }
-    void Run() { Finder().RunStage(nullptr, &m_table, &m_buffers); }
+    void Run() { Finder().RunStage(nullptr, RowRunImage(), &m_table, &m_buffers); }
     // Staff 0 made the working staff, as the stage does, for the run tests.
     void Select() {
         Finder().m_pStaves = &m_table;
+        Finder().m_pRows = &RowRunImage();
         Finder().m_pBuffers = &m_buffers;
         Finder().m_nStaffCount = m_table.m_nStaves;
         ASSERT_TRUE(Finder().SelectStaff(0));
@@ -426,7 +428,7 @@ TEST_P(TieDirectionTest, SideFromTheWhiteLeftOfTheHead) {
     if (k.curveEndY != 0) m_page.Stroke(520, k.curveEndY + (k.curveEndY > 400 ? 21 : -21), 597, k.curveEndY, 3);
     ReadyStaff();
     Select();
-    EXPECT_EQ(Finder().TieDirection(612, 400), k.side);
+    EXPECT_EQ(Finder().TieDirection(RowRunImage(), 612, 400), k.side);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, TieDirectionTest,

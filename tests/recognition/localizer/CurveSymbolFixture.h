@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "recognition/analysis/RlePageImage.h"
 #include "recognition/localizer/CurveFinder.h"
 #include "recognition/localizer/Localizer.h"
 #include "recognition/localizer/RecognitionOptions.h"
@@ -47,10 +48,11 @@ protected:
         }
     }
     CCurveFinder& Finder() { return TheLocalizer().Curves(); }
-    void Run() { Finder().RunStage(nullptr, &m_table, &m_buffers); }
+    void Run() { Finder().RunStage(nullptr, RowRunImage(), &m_table, &m_buffers); }
     // Staff s made the working staff, as the stage does, for the run tests.
     void Select(int staff = 0) {
         Finder().m_pStaves = &m_table;
+        Finder().m_pRows = &RowRunImage();
         Finder().m_pBuffers = &m_buffers;
         Finder().m_nStaffCount = m_table.m_nStaves;
         ASSERT_TRUE(Finder().SelectStaff(staff));

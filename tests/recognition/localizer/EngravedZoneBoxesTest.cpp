@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "imaging/library/ImageObject.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/RlePageImage.h"
@@ -67,7 +68,8 @@ TEST_P(EngravedZoneBoxesTest, StemsAreMoreThanStaffLines) {
     const int height = ImgGetHeight(&page);
     const PageHeader header =
         MakePageHeader(static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), kSetBitBlack);
-    ASSERT_EQ(RebuildRunImages(header, {page.m_pBits, static_cast<std::size_t>(page.m_nBytesPerLine) * height}), 1);
+    const std::span<const std::uint8_t> bits{page.m_pBits, static_cast<std::size_t>(page.m_nBytesPerLine) * height};
+    ASSERT_EQ(RebuildRunImages(header, bits, CurrentAnalysisPage()), 1);
     AnalysisPageHeader() = header;
     std::vector<std::uint16_t> buffer(4 * std::max(width, height));
 

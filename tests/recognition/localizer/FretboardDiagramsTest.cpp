@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/score/DocumentSettings.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/RunImageBuild.h"
@@ -120,7 +121,7 @@ protected:
     }
     void Publish() {
         const PageHeader header = m_page.Header();
-        ASSERT_EQ(RebuildRunImages(header, m_page.Bits()), 1);
+        ASSERT_EQ(RebuildRunImages(header, m_page.Bits(), CurrentAnalysisPage()), 1);
         AnalysisPageHeader() = header;
     }
 
@@ -151,7 +152,7 @@ protected:
         Publish();
         m_zones = {};
         m_zones.m_above.Set(kStaffLeft, 0, 1150, kStaffTop - 10);
-        RecognizeFretboardDiagrams(data, 0, m_context, m_buffers, m_zones);
+        RecognizeFretboardDiagrams(TheLocalizer(), data, 0, m_context, m_buffers, m_zones);
     }
 
     PageSynth m_page{kPageWidth, kPageHeight};

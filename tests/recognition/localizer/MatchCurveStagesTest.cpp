@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/localizer/Localizer.h"
 #include "recognition/localizer/RecPageContext.h"
 #include "recognition/notes/AccidentalSearch.h"
@@ -78,7 +79,7 @@ TEST_F(MatchCurveStagesTest, WithoutAccidentalsThePageStaysMarkedAndTheCurvesSee
     const int headX = 388, headY = StepRow(131) + 1;
     ASSERT_TRUE(Ink(headX, headY));
     CLocalizer& localizer = TheLocalizer();
-    EXPECT_EQ(localizer.MatchStage(m_context, m_table), 0);
+    EXPECT_EQ(localizer.MatchStage(m_context, m_table, CurrentAnalysisPage()), 0);
     // The chord is painted out of the bitmap and of the run images; the copy keeps it.
     EXPECT_FALSE(Ink(headX, headY));
     EXPECT_FALSE(Ink(401, StepRow(131) - 40));
@@ -88,7 +89,7 @@ TEST_F(MatchCurveStagesTest, WithoutAccidentalsThePageStaysMarkedAndTheCurvesSee
     // The staff lines stay.
     EXPECT_TRUE(Ink(200, LineRow(2)));
 
-    localizer.CurveStage(m_context);
+    localizer.CurveStage(m_context, CurrentAnalysisPage());
     // The marked bitmap is back; the run images describe the unmarked page.
     EXPECT_FALSE(Ink(headX, headY));
     EXPECT_TRUE(CopyInk(localizer.SwapImage(), m_rowBytes, headX, headY));
@@ -103,7 +104,7 @@ TEST_F(MatchCurveStagesTest, AccidentalsFoundOnTheCleanedPageAreTakenAndPaintedO
     PaintSharp(m_page, 358, StepRow(131));
     Ready();
     MakeBitmap();
-    EXPECT_EQ(TheLocalizer().MatchStage(m_context, m_table), 1);
+    EXPECT_EQ(TheLocalizer().MatchStage(m_context, m_table, CurrentAnalysisPage()), 1);
     ASSERT_EQ(stem.m_nNotes, 1);
     EXPECT_EQ(stem.m_notes[0].m_nSign, kSharpCode);
     EXPECT_EQ(stem.m_notes[0].m_bSignTaken, 1);
@@ -117,11 +118,11 @@ TEST_F(MatchCurveStagesTest, TheMarkedBitmapComesBackWhenTheCurveWorkThrows) {
     Ready();
     MakeBitmap();
     CLocalizer& localizer = TheLocalizer();
-    localizer.MatchStage(m_context, m_table);
+    localizer.MatchStage(m_context, m_table, CurrentAnalysisPage());
     const std::vector<std::uint8_t> marked = m_dib;
     const std::vector<std::uint8_t> unmarked = localizer.SwapImage();
     bool sawUnmarked = false;
-    EXPECT_THROW(localizer.WithUnmarkedPage(m_context,
+    EXPECT_THROW(localizer.WithUnmarkedPage(m_context, CurrentAnalysisPage(),
                                             [&] {
                                                 sawUnmarked = m_dib == unmarked;
                                                 throw std::runtime_error("curve work failed");

@@ -102,7 +102,7 @@ TEST_F(MeasureZonesTest, PointsSnapToLinesAndLedgerPositions) {
     };
     for (const Case& c : cases) {
         int y = c.y, index = 0;
-        EXPECT_EQ(SnapToLinePosition(500, y, index), c.close) << c.y;
+        EXPECT_EQ(SnapToLinePosition(table, 500, y, index), c.close) << c.y;
         EXPECT_EQ(y, c.snapped) << c.y;
         EXPECT_EQ(index, c.index) << c.y;
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/Localizer.h"
 #include "recognition/localizer/RecPageContext.h"
@@ -132,7 +133,7 @@ TEST_F(NoteMatcherTest, CommittedChordsGoIntoTheStemArrayByX) {
     // A pending chord over a recognised time signature is never inserted.
     m_loc.TimeSignatures().AddTimeSigPart(true, 0, RECT{980, 300, 1010, 380}, 4, 4);
     Add(matcher, {{130, Whole(1000, 130)}});
-    ASSERT_EQ(matcher.CommitChords(m_context), 1);
+    ASSERT_EQ(matcher.CommitChords(m_context, CurrentAnalysisPage()), 1);
     CLocStemArray& stems = m_loc.GetStaffStems(0);
     ASSERT_EQ(stems.Count(), 3);
     EXPECT_EQ(stems.GetAt(0).m_rcStem.left, 800 - 17);
@@ -153,7 +154,7 @@ TEST_F(NoteMatcherTest, DotsRightOfAStemlessChord) {
     Ready();
     CNoteMatcher matcher(TheLocalizer());
     for (int x : xs) Add(matcher, {{130, Whole(x, 130, false)}});
-    ASSERT_EQ(matcher.CommitChords(m_context), 1);
+    ASSERT_EQ(matcher.CommitChords(m_context, CurrentAnalysisPage()), 1);
     CLocStemArray& stems = m_loc.GetStaffStems(0);
     ASSERT_EQ(stems.Count(), 3);
     EXPECT_EQ(stems.GetAt(2).m_nDots, 1);
@@ -165,7 +166,7 @@ TEST_F(NoteMatcherTest, NoListsNoCommit) {
     ResetLocalizer();
     CNoteMatcher matcher(TheLocalizer());
     EXPECT_EQ(matcher.ListCount(), 0);
-    EXPECT_EQ(matcher.CommitChords(m_context), 0);
+    EXPECT_EQ(matcher.CommitChords(m_context, CurrentAnalysisPage()), 0);
 }
 
 TEST_F(NoteMatcherTest, ChordsSplitAtTheirWidestGaps) {

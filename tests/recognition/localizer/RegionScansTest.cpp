@@ -107,8 +107,8 @@ TEST_F(WedgeFitTest, TheTieScanRecordsNothing) {
     BoxList found, excluded;
     BoxListAdd(found, CShortRect{10, 10, 20, 20});
     PageStaveTable staves;
-    EXPECT_EQ(ScanTiesInRegion(nullptr, RECT{100, 250, 600, 400}, 100, 150, 4, 20, found, excluded, ScoreData{},
-                               staves, 0),
+    EXPECT_EQ(ScanTiesInRegion(nullptr, RowRunImage(), RECT{100, 250, 600, 400}, 100, 150, 4, 20, found, excluded,
+                               ScoreData{}, staves, 0),
               600);
     EXPECT_EQ(found.m_nCount, 1);
     EXPECT_EQ(excluded.m_nCount, 0);

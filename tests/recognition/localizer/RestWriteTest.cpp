@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/RlePageImage.h"
@@ -65,7 +66,7 @@ protected:
         const int top = kStaffTop + shift;
         m_page.Staff({kStaffLeft, 1150, top, kSpacing, 2, 0});
         m_header = m_page.Header();
-        ASSERT_EQ(RebuildRunImages(m_header, m_page.Bits()), 1);
+        ASSERT_EQ(RebuildRunImages(m_header, m_page.Bits(), CurrentAnalysisPage()), 1);
         AnalysisPageHeader() = m_header;
         m_stave.m_nLeftX = kStaffLeft;
         m_stave.m_nRightX = 1150;
@@ -115,6 +116,7 @@ private:
 // A rest list whose mark test reports what the test asks for.
 class MarkedRestList : public CRestList {
 public:
+    MarkedRestList() : CRestList(TheLocalizer()) {}
     int marks = 0;
     CShortRect markBox{};
 
@@ -151,7 +153,7 @@ TEST_F(RestWriteTest, ARestChordTakesItsClassAndItsBoxInStaffCoordinates) {
         const int dx = 100 * static_cast<int>(k);
         ResetLocalizer();
         Ready(c.shift);
-        CRestList list;
+        CRestList list{TheLocalizer()};
         list.AddRest(0, RECT{c.page.left + dx, c.page.top, c.page.right + dx, c.page.bottom}, c.restClass);
         EXPECT_EQ(list.WriteAll(data, 0), 1);
         const std::vector<int> chords = OffsetsOf(kTypeVrte), stems = OffsetsOf(kTypeStem);
@@ -181,7 +183,7 @@ TEST_F(RestWriteTest, DotsRightOfTheRestAreCountedUpToThree) {
         for (int d = 0; d < c.painted; ++d) m_page.Dot(x + 24 + 14 * d, 350, 8);
         ResetLocalizer();
         Ready();
-        CRestList list;
+        CRestList list{TheLocalizer()};
         list.AddRest(0, RECT{x, 330, x + 11, 370}, 4);
         list.WriteAll(data, 0);
         const std::vector<int> chords = OffsetsOf(kTypeVrte), stems = OffsetsOf(kTypeStem);
@@ -206,7 +208,7 @@ TEST_F(RestWriteTest, TheRoundEndOfTheNextRestsFlagIsNoDot) {
     // where a dot of the first would be.
     m_page.Dot(424, 350, 8);
     Ready();
-    CRestList list;
+    CRestList list{TheLocalizer()};
     list.AddRest(0, RECT{400, 330, 411, 370}, 6);
     list.AddRest(0, RECT{420, 344, 440, 390}, 6);
     list.WriteAll(data, 0);
@@ -249,7 +251,7 @@ TEST_F(RestWriteTest, ARefusedPutEndsOnlyItsOwnEntry) {
     // written after it.
     m_page.Dot(725, 360, 8);
     Ready();
-    CRestList list;
+    CRestList list{TheLocalizer()};
     for (int k = 0; k < 4; ++k) list.AddRest(0, RECT{700, 322, 712, 330}, 5);
     list.AddRest(0, RECT{700, 350, 712, 370}, 4);
     list.AddRest(0, RECT{300, 322, 312, 358}, 4);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "recognition/analysis/PageStaveTable.h"
 #include "recognition/notes/KeySignatureSearch.h"
 #include "recognition/notes/TimeDigitBoxes.h"
 #include "recognition/notes/TimeSignatureSearch.h"
@@ -122,12 +123,12 @@ TEST(KeyRowsTest, ClefsWithoutRowsHaveNoKeyAndNoCancellation) {
         EXPECT_EQ(RecognizeKeySignature(1, clef, record, buffer), 0) << clef;
         CShortRect box{};
         box.Set(10, 0, 20, 40);
-        EXPECT_EQ(FindKeyCancellation(clef, 0x104, box, list, buffer), 0) << clef;
+        EXPECT_EQ(FindKeyCancellation(AnalysisStaveTable(), clef, 0x104, box, list, buffer), 0) << clef;
     }
     // No accidentals in force: nothing to cancel; the box closes to the middle of where it was.
     CShortRect box{};
     box.Set(10, 0, 20, 40);
-    EXPECT_EQ(FindKeyCancellation(1, 0, box, list, buffer), 0);
+    EXPECT_EQ(FindKeyCancellation(AnalysisStaveTable(), 1, 0, box, list, buffer), 0);
     EXPECT_EQ(box.left, 10);
     EXPECT_EQ(box.right, 10);
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/RlePageImage.h"
 #include "recognition/analysis/RunImageBuild.h"
@@ -106,7 +107,7 @@ TEST(SymbolEraserTest, EitherPolarityIsPaintedWithItsOwnWhite) {
         eraser.RestoreBands();
         EXPECT_TRUE(dib.Ink(35, 10));
         EXPECT_FALSE(dib.Ink(35, 13));
-        ASSERT_TRUE(eraser.Rebuild());
+        ASSERT_TRUE(eraser.Rebuild(CurrentAnalysisPage()));
         std::int16_t x = 35, end = 0;
         EXPECT_EQ(GetRowRun(x, end, 13), 1) << "painted: white";
         x = 35;
@@ -144,9 +145,9 @@ protected:
 };
 
 TEST_F(SymbolZonesTest, ZonesAreStoredOnceAndSnappedFromAbove) {
-    EXPECT_EQ(LocAddSymbolZone(0, Box(100, 100, 120, 140)), 1);
-    EXPECT_EQ(LocAddSymbolZone(0, Box(100, 100, 120, 140)), 0);  // within 5 of the stored (103, 143)
-    EXPECT_EQ(LocAddSymbolZone(0, Box(105, 100, 125, 140)), 1);  // 5 pixels on
+    EXPECT_EQ(LocAddSymbolZone(m_loc, 0, Box(100, 100, 120, 140)), 1);
+    EXPECT_EQ(LocAddSymbolZone(m_loc, 0, Box(100, 100, 120, 140)), 0);  // within 5 of the stored (103, 143)
+    EXPECT_EQ(LocAddSymbolZone(m_loc, 0, Box(105, 100, 125, 140)), 1);  // 5 pixels on
     ASSERT_EQ(m_loc.SymbolZones().GetCount(), 2);
     EXPECT_EQ(m_loc.SymbolZones().GetEntry(0).m_rcBox.right, 123);
 
@@ -158,8 +159,8 @@ TEST_F(SymbolZonesTest, ZonesAreStoredOnceAndSnappedFromAbove) {
     EXPECT_EQ(inside.top, 101);
     EXPECT_TRUE(m_loc.SnapToSymbolZone(inside));
 
-    LocAddTextZone(1, Box(0, 0, 5, 5));
-    LocAddKeyChangeZone(2, Box(0, 0, 5, 5));
+    LocAddTextZone(m_loc, 1, Box(0, 0, 5, 5));
+    LocAddKeyChangeZone(m_loc, 2, Box(0, 0, 5, 5));
     EXPECT_EQ(m_loc.TextZones().GetCount(), 1);
     EXPECT_EQ(m_loc.KeyChangeZones().GetCount(), 1);
     ResetLocalizer();

@@ -66,7 +66,7 @@ TEST_F(WavyLineTest, TheBoxTestOfPageAnalysis) {
 
     PageSynth tall(300, 7100);
     PaintWave(tall, 150, 50, 7050, 3.0, 12.0, 4);
-    ASSERT_EQ(RebuildRunImages(tall.Header(), tall.Bits()), 1);
+    ASSERT_EQ(RebuildRunImages(tall.Header(), tall.Bits(), CurrentAnalysisPage()), 1);
     AnalysisPageHeader() = tall.Header();
     EXPECT_EQ(IsWavyLineBox(CShortRect{145, 50, 156, 7050}), 1);
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/RlePageImage.h"
@@ -65,7 +66,7 @@ protected:
     // Makes the painted page the page under recognition.
     void Publish() {
         const PageHeader header = m_page.Header();
-        ASSERT_EQ(RebuildRunImages(header, m_page.Bits()), 1);
+        ASSERT_EQ(RebuildRunImages(header, m_page.Bits(), CurrentAnalysisPage()), 1);
         AnalysisPageHeader() = header;
     }
 

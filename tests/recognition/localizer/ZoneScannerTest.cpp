@@ -35,7 +35,7 @@ protected:
     }
     PageStaveEntry m_stave;
     StaveContext m_context;
-    CZoneScanner m_scanner;
+    CZoneScanner m_scanner{TheLocalizer()};
 };
 
 TEST_F(ZoneScannerTest, GapsHeightsAndWidthsOfStrokes) {
