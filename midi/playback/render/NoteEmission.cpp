@@ -111,7 +111,8 @@ int ScoreMidi_EmitNote(const ScoreMidiContext& ctx, const ChordEmission& chord, 
 
     const int voiceOrnament = chord.ornamentBytes ? (*chord.ornamentBytes)[static_cast<std::size_t>(chord.voice & 3)] : 0;
     const int ornament = (voiceOrnament | chord.ornament) & kOrnamentMask;
-    if (!ctx.plain && ornament != 0) return ScoreMidi_EmitOrnaments(ctx, chord, ornament, request);
+    if (!ctx.plain && ornament != 0)
+        return ScoreMidi_EmitOrnaments(ctx, chord, ornament, request, OrnamentSpelling{position, clef, key});
     return ScoreMidi_AddNote(ctx.header, ctx.data, chord.scorePart, chord.part, chord.opening, chord.closing, request);
 }
 
