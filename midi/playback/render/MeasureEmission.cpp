@@ -10,6 +10,7 @@
 #include "midi/playback/render/AnchorEdits.h"
 #include "midi/playback/render/BeamGroups.h"
 #include "midi/playback/render/ChordEmission.h"
+#include "midi/playback/render/GraceNotes.h"
 #include "midi/playback/render/MarkEmission.h"
 #include "midi/playback/render/MeasureClosing.h"
 #include "midi/playback/render/MeasureCollection.h"
@@ -82,7 +83,7 @@ void EmitPosition(const ScoreMidiContext& ctx, int row, std::span<std::uint8_t> 
     const StaffStreamView staff(staffBlock);
 
     const std::span<std::uint8_t> chord = StaffRecordBytes(staffBlock, position.chord);
-    if (!chord.empty()) SetField(chord, rec::vrte::kTime, RenderTicks(std::min(start, end)));
+    if (!chord.empty() && position.grace == 0) SetField(chord, rec::vrte::kTime, RenderTicks(std::min(start, end)));
 
     if (start <= end) {
         const MarksAt marks{position.dynamic, position.pedal, &position.hairpins, position.crescendoText};
@@ -139,7 +140,7 @@ int BarlineSignatureWord(int numerator, int exponent) {
 }
 
 int ScoreMidi_EmitMeasure(const ScoreMidiContext& ctx, int row, std::span<std::uint8_t> staffBlock,
-                          ScoreMidiWork& work, ScoreMidiWork* /*neighbour*/) {
+                          ScoreMidiWork& work, ScoreMidiWork* neighbour) {
     work.recordsChanged = false;
     ScoreMidi_RemoveRange(ctx.header, ctx.data, work.scorePart, work.part, work.openingAnchor, work.closingAnchor,
                           true);
@@ -147,10 +148,9 @@ int ScoreMidi_EmitMeasure(const ScoreMidiContext& ctx, int row, std::span<std::u
     work.accidentals.fill(0);
     ScoreMidi_BeamGroups(staffBlock, work);
 
-    // Grace positions are neither timed nor emitted until grace notes are played.
-    for (int index = work.firstPosition; index < work.positionCount; ++index) {
-        if (work.positions[static_cast<std::size_t>(index)].grace == 0) EmitPosition(ctx, row, staffBlock, work, index);
-    }
+    // Grace notes before the beat are fitted here (on the beat, with the times).
+    if (ctx.graceBeforeBeat) ScoreMidi_GraceBeforeTheBeat(ctx, row, staffBlock, work, neighbour);
+    for (int index = work.firstPosition; index < work.positionCount; ++index) EmitPosition(ctx, row, staffBlock, work, index);
 
     const std::int32_t end = TimeValue(work.measureEnd);
     const MarksAt pending{work.pendingDynamic, work.pendingPedal, &work.hairpins, work.pendingCrescendoText};
