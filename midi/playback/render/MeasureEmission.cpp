@@ -18,6 +18,7 @@
 #include "midi/playback/render/ScoreHairpins.h"
 #include "midi/playback/render/StaffRecordBytes.h"
 #include "midi/playback/render/StemBeams.h"
+#include "midi/playback/render/Swing.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
 
@@ -150,6 +151,7 @@ int ScoreMidi_EmitMeasure(const ScoreMidiContext& ctx, int row, std::span<std::u
 
     // Grace notes before the beat are fitted here (on the beat, with the times).
     if (ctx.graceBeforeBeat) ScoreMidi_GraceBeforeTheBeat(ctx, row, staffBlock, work, neighbour);
+    if (ctx.swing) ScoreMidi_Swing(staffBlock, work);
     for (int index = work.firstPosition; index < work.positionCount; ++index) EmitPosition(ctx, row, staffBlock, work, index);
 
     const std::int32_t end = TimeValue(work.measureEnd);
