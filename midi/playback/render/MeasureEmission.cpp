@@ -10,6 +10,7 @@
 #include "midi/playback/render/AnchorEdits.h"
 #include "midi/playback/render/BeamGroups.h"
 #include "midi/playback/render/ChordEmission.h"
+#include "midi/playback/render/Glissando.h"
 #include "midi/playback/render/GraceNotes.h"
 #include "midi/playback/render/MarkEmission.h"
 #include "midi/playback/render/MeasureClosing.h"
@@ -125,6 +126,9 @@ void EmitPosition(const ScoreMidiContext& ctx, int row, std::span<std::uint8_t> 
         emission.slot = &slot;
         emission.position = index;
         emission.work = &work;
+        // Glissandi: a start waits for its end, an end plays the run (a lone end is a chord).
+        if (slot.glissando == kGlissandoStart && ScoreMidi_GlissandoStart(ctx, emission)) continue;
+        if (slot.glissando == kGlissandoEnd && ScoreMidi_GlissandoEnd(ctx, emission)) continue;
         ScoreMidi_EmitChord(ctx, emission);
     }
 
