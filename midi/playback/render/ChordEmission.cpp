@@ -64,16 +64,31 @@ void ForEachNote(const StaffStreamView& staff, int stem, int count, Visit visit)
 
 }  // namespace
 
+void ScoreMidi_FermataMarks(const ScoreMidiContext& ctx, const ChordEmission& chord, bool end) {
+    const std::span<const std::uint8_t> stem = StaffRecordBytes(chord.staffBlock, chord.stem);
+    if (stem.empty()) return;
+    const int fermataValue = GetField(stem, rec::stem::kFermataPlayback);
+    if ((GetField(stem, rec::stem::kFermataBow) & kFermataKinds) == 0 || (fermataValue & kNoValue)) return;
+    if (end) {
+        ScoreMidi_SetTempo(ctx.header, ctx.data, chord.scorePart, chord.part, kTempoMarkUnit, chord.opening,
+                           chord.closing, kFermataEnd, RenderTicks(chord.start + TimeValue(chord.duration)), false, 0);
+    } else {
+        ScoreMidi_SetTempo(ctx.header, ctx.data, chord.scorePart, chord.part, kTempoMarkUnit, chord.opening,
+                           chord.closing, kFermataStart, RenderTicks(chord.start), false, fermataValue);
+    }
+}
+
+int ScoreMidi_FirstNoteOfStem(std::span<const std::uint8_t> staffBlock, int stem) {
+    int first = -1;
+    ForEachNote(StaffStreamView(staffBlock), stem, 1, [&](int noteOffset) { first = noteOffset; });
+    return first;
+}
+
 int ScoreMidi_EmitChord(const ScoreMidiContext& ctx, ChordEmission& chord) {
     const std::span<std::uint8_t> stem = StaffRecordBytes(chord.staffBlock, chord.stem);
     if (stem.empty() || static_cast<std::uint32_t>(GetField(stem, rec::hdr::kTag)) != tag::kStem) return 0;
 
-    const int fermataValue = GetField(stem, rec::stem::kFermataPlayback);
-    const bool fermata = (GetField(stem, rec::stem::kFermataBow) & kFermataKinds) != 0 && !(fermataValue & kNoValue);
-    if (fermata) {
-        ScoreMidi_SetTempo(ctx.header, ctx.data, chord.scorePart, chord.part, kTempoMarkUnit, chord.opening,
-                           chord.closing, kFermataStart, RenderTicks(chord.start), false, fermataValue);
-    }
+    ScoreMidi_FermataMarks(ctx, chord, false);
 
     const int articulations = GetField(stem, rec::stem::kArticulations);
     const bool tiedOnward = chord.slot && (chord.slot->flags & kSlotTiedOn) != 0;
@@ -111,11 +126,7 @@ int ScoreMidi_EmitChord(const ScoreMidiContext& ctx, ChordEmission& chord) {
         chord.ornament = 0;
     });
 
-    if (fermata) {
-        ScoreMidi_SetTempo(ctx.header, ctx.data, chord.scorePart, chord.part, kTempoMarkUnit, chord.opening,
-                           chord.closing, kFermataEnd, RenderTicks(chord.start + TimeValue(chord.duration)),
-                           false, 0);
-    }
+    ScoreMidi_FermataMarks(ctx, chord, true);
     return 1;
 }
 

@@ -45,6 +45,27 @@ inline constexpr int kOrnamentMordent = 0x40;
 inline constexpr int kOrnamentTurn = 0xA0;
 inline constexpr int kOrnamentTremolo = 0x80;
 
+// The tempo marks of the stem's fermata (when it has one with a value): at
+// its start the tempo scaled by its percentage, at its `end` the tempo again.
+void ScoreMidi_FermataMarks(const ScoreMidiContext& ctx, const ChordEmission& chord, bool end);
+
+// The offset of the stem's first note record, -1 when none.
+int ScoreMidi_FirstNoteOfStem(std::span<const std::uint8_t> staffBlock, int stem);
+
+// The key a note record of the chord sounds at `startTicks`: on the staff it
+// is written across to, from the voice's instrument for a note that keeps a
+// fixed key (written back into the record), else by its staff position,
+// clef, accidental, the measure's memory and key. The clef and key it was
+// read in are given back.
+struct NoteKey {
+    int pitch = 0;
+    int step = 0;
+    int clef = 0;
+    int key = 0;
+};
+NoteKey ScoreMidi_NoteKey(const ScoreMidiContext& ctx, const ChordEmission& chord, int noteOffset,
+                          std::int32_t startTicks);
+
 // Emits every note of the stem; 0 when the offset holds no stem.
 int ScoreMidi_EmitChord(const ScoreMidiContext& ctx, ChordEmission& chord);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "midi/playback/render/GraceNotes.h"
 #include "midi/playback/render/LaneAssignment.h"
 #include "midi/playback/render/LaneStems.h"
 #include "midi/playback/render/TimePositions.h"
@@ -19,7 +20,7 @@ void NoteLanesPastLimit(const WorkPosition& position, int limit) {
 
 }  // namespace
 
-int ScoreMidi_ComputeTimes(const ScoreMidiContext& ctx, ScoreMidiWork& work, int /*row*/,
+int ScoreMidi_ComputeTimes(const ScoreMidiContext& ctx, ScoreMidiWork& work, int row,
                            std::span<const std::uint8_t> staff) {
     const int limit = std::clamp<int>(ctx.laneLimit, 1, 4);
     work.positionCount = static_cast<std::int16_t>(std::clamp<int>(work.positionCount, 0, kWorkPositions));
@@ -48,6 +49,9 @@ int ScoreMidi_ComputeTimes(const ScoreMidiContext& ctx, ScoreMidiWork& work, int
             ScoreMidi_PositionTimes(n, work, 1, 1, 1);
         }
     }
+    // Grace notes on the beat take their main chord's time; before the beat
+    // the emission fits them.
+    if (!ctx.graceBeforeBeat) ScoreMidi_GraceOnTheBeat(ctx, row, staff, work);
     ScoreMidi_SetMeasureEnd(ctx, work, staff);
     return 1;
 }

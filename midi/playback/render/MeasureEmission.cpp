@@ -10,6 +10,8 @@
 #include "midi/playback/render/AnchorEdits.h"
 #include "midi/playback/render/BeamGroups.h"
 #include "midi/playback/render/ChordEmission.h"
+#include "midi/playback/render/Glissando.h"
+#include "midi/playback/render/GraceNotes.h"
 #include "midi/playback/render/MarkEmission.h"
 #include "midi/playback/render/MeasureClosing.h"
 #include "midi/playback/render/MeasureCollection.h"
@@ -17,6 +19,7 @@
 #include "midi/playback/render/ScoreHairpins.h"
 #include "midi/playback/render/StaffRecordBytes.h"
 #include "midi/playback/render/StemBeams.h"
+#include "midi/playback/render/Swing.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
 
@@ -82,7 +85,7 @@ void EmitPosition(const ScoreMidiContext& ctx, int row, std::span<std::uint8_t> 
     const StaffStreamView staff(staffBlock);
 
     const std::span<std::uint8_t> chord = StaffRecordBytes(staffBlock, position.chord);
-    if (!chord.empty()) SetField(chord, rec::vrte::kTime, RenderTicks(std::min(start, end)));
+    if (!chord.empty() && position.grace == 0) SetField(chord, rec::vrte::kTime, RenderTicks(std::min(start, end)));
 
     if (start <= end) {
         const MarksAt marks{position.dynamic, position.pedal, &position.hairpins, position.crescendoText};
@@ -123,6 +126,9 @@ void EmitPosition(const ScoreMidiContext& ctx, int row, std::span<std::uint8_t> 
         emission.slot = &slot;
         emission.position = index;
         emission.work = &work;
+        // Glissandi: a start waits for its end, an end plays the run (a lone end is a chord).
+        if (slot.glissando == kGlissandoStart && ScoreMidi_GlissandoStart(ctx, emission)) continue;
+        if (slot.glissando == kGlissandoEnd && ScoreMidi_GlissandoEnd(ctx, emission)) continue;
         ScoreMidi_EmitChord(ctx, emission);
     }
 
@@ -139,7 +145,7 @@ int BarlineSignatureWord(int numerator, int exponent) {
 }
 
 int ScoreMidi_EmitMeasure(const ScoreMidiContext& ctx, int row, std::span<std::uint8_t> staffBlock,
-                          ScoreMidiWork& work, ScoreMidiWork* /*neighbour*/) {
+                          ScoreMidiWork& work, ScoreMidiWork* neighbour) {
     work.recordsChanged = false;
     ScoreMidi_RemoveRange(ctx.header, ctx.data, work.scorePart, work.part, work.openingAnchor, work.closingAnchor,
                           true);
@@ -147,10 +153,10 @@ int ScoreMidi_EmitMeasure(const ScoreMidiContext& ctx, int row, std::span<std::u
     work.accidentals.fill(0);
     ScoreMidi_BeamGroups(staffBlock, work);
 
-    // Grace positions are neither timed nor emitted until grace notes are played.
-    for (int index = work.firstPosition; index < work.positionCount; ++index) {
-        if (work.positions[static_cast<std::size_t>(index)].grace == 0) EmitPosition(ctx, row, staffBlock, work, index);
-    }
+    // Grace notes before the beat are fitted here (on the beat, with the times).
+    if (ctx.graceBeforeBeat) ScoreMidi_GraceBeforeTheBeat(ctx, row, staffBlock, work, neighbour);
+    if (ctx.swing) ScoreMidi_Swing(staffBlock, work);
+    for (int index = work.firstPosition; index < work.positionCount; ++index) EmitPosition(ctx, row, staffBlock, work, index);
 
     const std::int32_t end = TimeValue(work.measureEnd);
     const MarksAt pending{work.pendingDynamic, work.pendingPedal, &work.hairpins, work.pendingCrescendoText};

@@ -46,6 +46,33 @@ int InstrumentKey(ScoreData data, int instrument) {
 
 }  // namespace
 
+NoteKey ScoreMidi_NoteKey(const ScoreMidiContext& ctx, const ChordEmission& chord, int noteOffset,
+                          std::int32_t startTicks) {
+    const std::span<std::uint8_t> note = StaffRecordBytes(chord.staffBlock, noteOffset);
+    NoteKey found{0, 0, chord.clef, chord.key};
+    if (note.empty()) return found;
+    found.step = GetField(note, rec::note::kStep);
+    const int head = GetField(note, rec::note::kHead);
+    const int across = head & kCrossToStaffAbove ? chord.part - 1 : head & kCrossToStaffBelow ? chord.part + 1 : -1;
+    if (across >= 0) {
+        int otherClef = 0;
+        int otherKey = 0;
+        if (ScoreMidi_GetClefKeyAt(ctx.header, ctx.data, chord.scorePart, chord.part, across, chord.opening,
+                                   startTicks, &otherClef, &otherKey)) {
+            found.clef = otherClef;
+            found.key = otherKey;
+        }
+    }
+    if (GetField(note, rec::note::kState) != 0) {
+        found.pitch = InstrumentKey(ctx.data, chord.voiceByte);
+        SetField(note, rec::note::kState, found.pitch);
+    } else {
+        found.pitch = ScoreMidi_NotePitch(found.step, found.clef, GetField(note, rec::note::kAccidental),
+                                          AccidentalMemory(chord.memory, 128), found.key);
+    }
+    return found;
+}
+
 int ScoreMidi_EmitNote(const ScoreMidiContext& ctx, const ChordEmission& chord, int noteOffset, int velocity,
                        int accent) {
     const std::span<std::uint8_t> note = StaffRecordBytes(chord.staffBlock, noteOffset);
@@ -69,28 +96,8 @@ int ScoreMidi_EmitNote(const ScoreMidiContext& ctx, const ChordEmission& chord, 
     const int ties = GetField(note, rec::note::kTies);
     work.lastNoteTied = (ties & kTieOnward) != 0 && start + length == RenderTicks(TimeValue(work.measureEnd));
 
-    int clef = chord.clef;
-    int key = chord.key;
-    const int head = GetField(note, rec::note::kHead);
-    const int across = head & kCrossToStaffAbove ? chord.part - 1 : head & kCrossToStaffBelow ? chord.part + 1 : -1;
-    if (across >= 0) {
-        int otherClef = 0;
-        int otherKey = 0;
-        if (ScoreMidi_GetClefKeyAt(ctx.header, ctx.data, chord.scorePart, chord.part, across, chord.opening, start,
-                                   &otherClef, &otherKey)) {
-            clef = otherClef;
-            key = otherKey;
-        }
-    }
-
-    int pitch = 0;
-    if (GetField(note, rec::note::kState) != 0) {
-        pitch = InstrumentKey(ctx.data, chord.voiceByte);
-        SetField(note, rec::note::kState, pitch);
-    } else {
-        pitch = ScoreMidi_NotePitch(position, clef, GetField(note, rec::note::kAccidental),
-                                    AccidentalMemory(chord.memory, 128), key);
-    }
+    const NoteKey sounding = ScoreMidi_NoteKey(ctx, chord, noteOffset, start);
+    const int pitch = sounding.pitch;
 
     const WorkPosition& at = work.positions[static_cast<std::size_t>(chord.position)];
     ScoreNote request;
@@ -111,7 +118,8 @@ int ScoreMidi_EmitNote(const ScoreMidiContext& ctx, const ChordEmission& chord, 
 
     const int voiceOrnament = chord.ornamentBytes ? (*chord.ornamentBytes)[static_cast<std::size_t>(chord.voice & 3)] : 0;
     const int ornament = (voiceOrnament | chord.ornament) & kOrnamentMask;
-    if (!ctx.plain && ornament != 0) return ScoreMidi_EmitOrnaments(ctx, chord, ornament, request);
+    if (!ctx.plain && ornament != 0)
+        return ScoreMidi_EmitOrnaments(ctx, chord, ornament, request, OrnamentSpelling{position, sounding.clef, sounding.key});
     return ScoreMidi_AddNote(ctx.header, ctx.data, chord.scorePart, chord.part, chord.opening, chord.closing, request);
 }
 

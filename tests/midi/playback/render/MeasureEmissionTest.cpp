@@ -142,17 +142,6 @@ TEST_F(MeasureEmissionTest, ARestTakesItsTimeWithoutSounding) {
     EXPECT_EQ(Notes(), (std::vector<Sounding>{{64, 0, 96}, {67, 192, 288}}));
 }
 
-TEST_F(MeasureEmissionTest, GraceNotesAreNotPlayedYet) {
-    Note(100, 128);
-    Note(300, 130);
-    ASSERT_NE(EmfPutGraceNoteAtPoint(data, Pt(270, 134), kEighth, 0, kUp, 0, 1), kFailed);
-    Barline(500);
-    auto work = Timed(Find(tag::kSbeg));
-    ASSERT_EQ(Emit(*work), 1);
-    EXPECT_EQ(Notes(), (std::vector<Sounding>{{64, 0, 96}, {67, 96, 192}}));
-    EXPECT_EQ(Field(Find(tag::kGrcn), rec::vrte::kTime), 0) << "the grace chord keeps no time";
-}
-
 TEST_F(MeasureEmissionTest, EmittingAgainReplacesTheMeasuresEvents) {
     Quarters(100, {{128, 0}, {130, 0}});
     Barline(500);

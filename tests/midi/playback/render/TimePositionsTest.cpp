@@ -70,20 +70,24 @@ TEST_F(TimePositionsTest, ANewVoiceStartsWhenTheFirstOtherLaneEnds) {
 }
 
 // A grace note waits for its main chord: it is no neighbour of the chords
-// around it and keeps no time of its own yet.
+// around it. Before the beat it keeps no time of its own yet (the emission
+// fits it); on the beat it takes its main chord's time, which starts after
+// it, and the chords after keep theirs.
 TEST_F(TimePositionsTest, GracePositionsAreLeftToTheirMainChord) {
     Note(100, 132);
     Note(200, 133);
     Grace(200, 135);
     Note(250, 134, kHalf);
     Barline(400);
-    Gather();
-    ASSERT_EQ(work->positionCount, 4);
-    ASSERT_NE(work->positions[1].grace, 0);
-    ASSERT_EQ(Times(), 1);
-    EXPECT_EQ(Starts(), (std::vector<int>{0, 0, 96, 192}));
-    for (int stem : Stems()) EXPECT_EQ(LaneOf(stem), 0);
-    EXPECT_EQ(EndValue(), 384);
+    for (const bool beforeBeat : {true, false}) {
+        Gather();
+        ASSERT_EQ(work->positionCount, 4);
+        ASSERT_NE(work->positions[1].grace, 0);
+        ASSERT_EQ(Times(4, false, beforeBeat), 1);
+        EXPECT_EQ(Starts(), beforeBeat ? (std::vector<int>{0, 0, 96, 192}) : (std::vector<int>{0, 96, 108, 192}));
+        for (int stem : Stems()) EXPECT_EQ(LaneOf(stem), 0);
+        EXPECT_EQ(EndValue(), 384);
+    }
 }
 
 // The measure end word: the content's length with the flags that tell the

@@ -31,8 +31,9 @@ protected:
         ASSERT_EQ(Collect(*work, opening), 1);
     }
 
-    int Times(int laneLimit = 4, bool lock = false) {
+    int Times(int laneLimit = 4, bool lock = false, bool graceBeforeBeat = false) {
         ScoreMidiContext ctx = Context();
+        ctx.graceBeforeBeat = graceBeforeBeat;
         ctx.laneLimit = laneLimit;
         ctx.lockToTimeSignature = lock;
         return ScoreMidi_ComputeTimes(ctx, *work, kEditRow, Block());
