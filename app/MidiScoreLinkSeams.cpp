@@ -1,7 +1,7 @@
 // What a linked MIDI document gets of its score through the program: the
 // score document is found by its header among the open score documents, its
-// title and path name the MIDI document, and the Refresh MIDI question is
-// the program's three-button message box.
+// title and path name the MIDI document, the Refresh MIDI question is the
+// program's three-button message box, and a renamed track names its part.
 
 #include "app/AppMessageBox.h"
 #include "app/AppStrings.h"
@@ -9,6 +9,8 @@
 #include "app/ProgramMidiLink.h"
 #include "document/EMFDoc.h"
 #include "midi/document/MidDoc.h"
+#include "midi/playback/render/PartRename.h"
+#include "store/cursor/ScoreCursor.h"
 
 namespace lyr {
 
@@ -26,6 +28,14 @@ bool ProgramMidiSeams::LinkedScore(const CMidDoc& document, std::string& title, 
 }
 
 void ProgramMidiSeams::RefreshScoreViews(CDocument& score) { MidiLink_RefreshScoreViews(&score); }
+
+// Voice tracks: the part takes its track's new name.
+void ProgramMidiSeams::RenameScorePart(CDocument& score, int scorePart, int part, const std::string& name) {
+    const auto* document = dynamic_cast<const CEMFDoc*>(&score);
+    if (!document) return;
+    const ScoreHeader header = document->GetHeader();
+    ScoreMidi_RenamePart(ScoreMidiContext{header, EmfActiveScore(header)}, kScratchRow, scorePart, part, name);
+}
 
 int ProgramMidiSeams::AskRefreshMidi(bool defaultRefresh) {
     // The second button ("Refresh and Continue") or the first is the default.

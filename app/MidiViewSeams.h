@@ -30,6 +30,8 @@ public:
     int AskRefreshMidi(bool defaultRefresh) override;
     // What a track wrote back shows in the score's views (MidiLink_RefreshScoreViews).
     void RefreshScoreViews(CDocument& score) override;
+    // Voice tracks: a renamed track names its part (ScoreMidi_RenamePart).
+    void RenameScorePart(CDocument& score, int scorePart, int part, const std::string& name) override;
 };
 
 }  // namespace lyr

@@ -582,6 +582,16 @@ int EmfPartOfStaff(ScoreData data, int row) {
     return part < kPartNumberLimit ? part : index;
 }
 
+int EmfStaffPartNumber(ScoreData data, int row, int staffIndex) {
+    auto table = EmfCurrentStaffTable(data, row);
+    if (table.size() < stafftable::kSize || staffIndex < 0) return -1;
+    // The staves of the row's system, or the table's own count above system depth.
+    const int staves = EmfStaffCount(data, row);
+    const int count = staves >= 0 ? staves : fld::U16(table, stafftable::kCount);
+    if (staffIndex >= std::min(count, kMaxStaves)) return -1;
+    return fld::U8(table, stafftable::Entry(staffIndex) + stafftable::kPartNumber);
+}
+
 int EmfInitStaffStream(ScoreData data) {
     data = ResolveScoreData(data);
     CursorRow row(data, kEditRow);

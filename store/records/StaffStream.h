@@ -205,6 +205,11 @@ int EmfGrowStaffBlock(ScoreData data, int row);
 // The part number of the row's staff: byte 1 of its entry in the staff table
 // in force when below 37, else the staff index; -1 below staff depth.
 int EmfPartOfStaff(ScoreData data, int row);
+// Byte 1 of a staff's entry in the row's staff table in force, as stored (37
+// or more: the staff has no part number); -1 when the row holds no table or
+// the index is not one of its staves (those of its system, or the table's
+// count when it holds none).
+int EmfStaffPartNumber(ScoreData data, int row, int staffIndex);
 // Builds the stream of the new staff locked in row 0; answers the offset
 // after the two records written, or 0 when row 0 holds no usable staff.
 int EmfInitStaffStream(ScoreData data);

@@ -30,6 +30,10 @@
 #include "midi/document/MidiDocumentSeams.h"
 #include "midi/playback/link/DrumSetKey.h"
 #include "midi/playback/link/MidiLinkTable.h"
+#include "midi/playback/render/ScoreMidiTracks.h"
+#include "midi/sequencer/MidiTrack.h"
+#include "store/cursor/ScoreCursor.h"
+#include "store/parts/PartNames.h"
 #include "model/score/EditScore.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommandIds.h"
@@ -225,6 +229,30 @@ TEST_F(MidiLinkWiringTest, TheDrumKitRefreshTempoAndPlayStatesReachTheLinkedDocu
         // Closing a score whose MIDI document changed on its own asks first.
         midi->SetModifiedFlag(false);
         EXPECT_EQ(MapDrumSetKey(120), DrumSetSettings().bytes[0]);
+    });
+}
+
+// A track of a score's MIDI document renamed there (the console, Track
+// Properties) names its part in the score.
+TEST_F(MidiLinkWiringTest, ARenamedTrackNamesItsPart) {
+    test::RunProgram([&](CWinApp&, CMainFrame& frame) {
+        CEMFDoc* score = NewScoreFromMenu(frame);
+        ASSERT_NE(score, nullptr);
+        const ScoreHeader header = score->GetHeader();
+        const ScoreData data = score->GetScore()->GetData();
+        ASSERT_NE(LinkedMidi(*score), nullptr);
+        ASSERT_EQ(ScoreMidi_EnsureTrack(header, data, 0, 0), 1);
+        LinkedMidiDoc* linked = MidiLink_Find(header, data);
+        ASSERT_NE(linked, nullptr);
+
+        PartTrackOf(*linked, 0, 0)->SetTrackName("Clarinet in A", true);
+
+        ASSERT_NE(EmfSeekPart(data, kScratchRow, 0), 0);
+        std::span<std::uint8_t> name;
+        ASSERT_EQ(EmfGetPartName(data, kScratchRow, 0, &name, nullptr), 1);
+        EXPECT_STREQ(reinterpret_cast<const char*>(name.data()), "Clarinet in A");
+        LinkedMidi(*score)->SetModifiedFlag(false);  // closing asks no Refresh MIDI question
+        score->OnCloseDocument();
     });
 }
 

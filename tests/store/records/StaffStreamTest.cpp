@@ -173,7 +173,14 @@ TEST_F(StaffStreamTest, PartOfStaffFallsBackToTheStaffIndexFrom37) {
     for (auto [stored, expected] : {std::pair{0, 0}, {5, 5}, {36, 36}, {37, 1}, {255, 1}}) {
         fld::SetU8(table, stafftable::Entry(1) + stafftable::kPartNumber, static_cast<std::uint8_t>(stored));
         EXPECT_EQ(EmfPartOfStaff(data, 0), expected) << "stored " << stored;
+        EXPECT_EQ(EmfStaffPartNumber(data, 0, 1), stored) << "the byte as stored";
     }
+    EXPECT_EQ(EmfStaffPartNumber(data, 0, EmfStaffCount(data, 0)), -1) << "past the system's staves";
+    EXPECT_EQ(EmfStaffPartNumber(data, 0, -1), -1);
+    EmfReleaseSystem(data, 0);
+    EmfReleasePage(data, 0);
+    EmfReleasePart(data, 0);
+    EXPECT_EQ(EmfStaffPartNumber(data, 0, 0), -1) << "no staff table held";
 }
 
 // ---- Table, record functions and ids ----
