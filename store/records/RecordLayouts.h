@@ -272,6 +272,9 @@ inline constexpr std::uint8_t kHeadRight = 0x80;
 inline constexpr std::uint8_t kHeadSides = kHeadLeft | kHeadRight;
 inline constexpr std::uint8_t kDotPositionMask = 0x0F;
 inline constexpr std::uint8_t kDefaultDotPosition = 6;
+// kTies: the note is tied on into the next one, and tied from the one before
+inline constexpr std::uint8_t kTiedOnward = 0x80;
+inline constexpr std::uint8_t kTiedBack = 0x08;
 // kAccidental
 inline constexpr std::uint8_t kSharp = 128;
 inline constexpr std::uint8_t kDoubleSharp = 192;

@@ -6,6 +6,7 @@
 #include "midi/playback/render/SlurLegato.h"
 #include "model/score/DocumentSettings.h"
 #include "store/blocks/BlockFields.h"
+#include "store/records/RecordLayouts.h"
 #include "store/records/RecordTypeTable.h"
 
 namespace lyr {
@@ -13,8 +14,6 @@ namespace lyr {
 namespace {
 
 constexpr std::uint8_t kRenderMark = 0x08;     // record byte 5
-constexpr std::uint8_t kTiedOnward = 0x80;     // note byte 11
-constexpr std::uint8_t kExplicitVoice = 0x40;  // stem byte 19
 constexpr std::uint8_t kSideSwapped = 0x08;    // stem byte 29
 
 // Calls `visit` for the voice of a record's voice byte, or all four from 4 on.
@@ -222,9 +221,9 @@ bool MeasureWalk::Stem(int at) {
 
     const std::uint8_t voice = U8(at, 19);
     int lane = -1;
-    bool explicitVoice = (voice & kExplicitVoice) != 0 && (voice & ~kExplicitVoice) < kWorkLanes;
+    bool explicitVoice = (voice & rec::stem::kExplicitVoice) != 0 && (voice & ~rec::stem::kExplicitVoice) < kWorkLanes;
     if (explicitVoice) {
-        lane = voice & ~kExplicitVoice;
+        lane = voice & ~rec::stem::kExplicitVoice;
         if (position->slots[static_cast<std::size_t>(lane)].stem != 0 && !MakeRoom(*position, lane)) explicitVoice = false;
     }
     if (!explicitVoice) {
@@ -274,7 +273,7 @@ bool MeasureWalk::Stem(int at) {
 void MeasureWalk::Note(int at) {
     WorkSlot* slot = CurrentSlot();
     if (!slot) return;
-    if (U8(at, 11) & kTiedOnward) slot->flags |= kSlotTiedOn;
+    if (U8(at, 11) & rec::note::kTiedOnward) slot->flags |= kSlotTiedOn;
     if (m_work.sforzandoPending) {
         slot->velocity = static_cast<std::uint8_t>(DocumentSettings().DynamicVelocity(markdefaults::kSforzandoLevel));
         slot->flags |= kSlotSforzando;

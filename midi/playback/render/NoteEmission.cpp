@@ -16,11 +16,7 @@
 namespace lyr {
 namespace {
 
-constexpr int kTieOnward = 0x80;
-constexpr int kTieBack = 0x08;
 constexpr int kFirstRenderMark = 0x01;
-constexpr int kCrossToStaffAbove = 0x20;
-constexpr int kCrossToStaffBelow = 0x10;
 constexpr int kOrnamentMask = 0xE8;
 
 // How much later an arpeggiated note starts: the chord's notes are spread
@@ -53,7 +49,7 @@ NoteKey ScoreMidi_NoteKey(const ScoreMidiContext& ctx, const ChordEmission& chor
     if (note.empty()) return found;
     found.step = GetField(note, rec::note::kStep);
     const int head = GetField(note, rec::note::kHead);
-    const int across = head & kCrossToStaffAbove ? chord.part - 1 : head & kCrossToStaffBelow ? chord.part + 1 : -1;
+    const int across = head & rec::note::kOnStaffAbove ? chord.part - 1 : head & rec::note::kOnStaffBelow ? chord.part + 1 : -1;
     if (across >= 0) {
         int otherClef = 0;
         int otherKey = 0;
@@ -94,7 +90,7 @@ int ScoreMidi_EmitNote(const ScoreMidiContext& ctx, const ChordEmission& chord, 
     SetField(note, rec::note::kOptions, options & ~kFirstRenderMark);
 
     const int ties = GetField(note, rec::note::kTies);
-    work.lastNoteTied = (ties & kTieOnward) != 0 && start + length == RenderTicks(TimeValue(work.measureEnd));
+    work.lastNoteTied = (ties & rec::note::kTiedOnward) != 0 && start + length == RenderTicks(TimeValue(work.measureEnd));
 
     const NoteKey sounding = ScoreMidi_NoteKey(ctx, chord, noteOffset, start);
     const int pitch = sounding.pitch;
@@ -107,8 +103,8 @@ int ScoreMidi_EmitNote(const ScoreMidiContext& ctx, const ChordEmission& chord, 
     request.pitch = static_cast<std::uint32_t>(pitch);
     request.offset = start;
     request.duration = static_cast<std::uint32_t>(std::max(length, 0));
-    request.tieOut = (ties & kTieOnward) != 0;
-    request.tieIn = (ties & kTieBack) != 0;
+    request.tieOut = (ties & rec::note::kTiedOnward) != 0;
+    request.tieIn = (ties & rec::note::kTiedBack) != 0;
     request.accent = static_cast<std::uint8_t>(accent);
     request.fixedVelocity = chord.slot && (chord.slot->flags & kSlotSforzando) != 0;
     request.velocity = static_cast<std::uint8_t>(velocity);
