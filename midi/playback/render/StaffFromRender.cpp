@@ -6,6 +6,7 @@
 #include "midi/playback/render/MeasureAnchors.h"
 #include "midi/playback/render/MeasureCollection.h"
 #include "midi/playback/render/MeasureEmission.h"
+#include "midi/playback/render/RelayoutMarks.h"
 #include "midi/playback/render/RendererState.h"
 #include "midi/playback/render/RowKeeper.h"
 #include "midi/playback/render/TimePositions.h"
@@ -92,6 +93,7 @@ int ScoreMidi_RenderStaffFrom(ScoreHeader header, ScoreData data, int row, int o
     state.markedStems = 0;
 
     const int result = RenderMeasure(ctx, data, row, offset, *work, neighbour);
+    if (result == 1) ScoreMidi_RelayoutMarkedStems(data, row);
     MidiLink_SetUndoRecording(header, data, undo);
 
     if (result == 1 && !neighbour && !noContinuation && work->lastNoteTied) RenderTiedOn(header, data, row, *work);

@@ -15,7 +15,7 @@
 #include "platform/core/Progress.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/hooks/ScoreApiHooks.h"
-#include "tests/midi/playback/render/EmissionFixture.h"
+#include "tests/midi/playback/render/DriverFixture.h"
 
 namespace lyr::test {
 namespace {
@@ -46,12 +46,11 @@ std::unique_ptr<ScoreMidiWork> CountedWork() {
     return std::make_unique<ScoreMidiWork>();
 }
 
-class ScoreRenderTest : public EmissionFixture {
+class ScoreRenderTest : public DriverFixture {
 protected:
     void SetUp() override {
-        ScoreMidi_State() = ScoreMidiState{};
         staves = 2;
-        EmissionFixture::SetUp();
+        DriverFixture::SetUp();
         if (HasFatalFailure()) return;
         // Staff 1: E4 F4 | G4; staff 0: A4 | B4.
         ASSERT_TRUE(On(0, 0, 1));
@@ -63,11 +62,6 @@ protected:
         Note(100, 131);
         Note(400, 132);
         fld::SetI16(CursorRow(data, kEditRow).DataBytes(), layout::data::kTempo, -100);
-    }
-    void TearDown() override {
-        EmissionFixture::TearDown();
-        ScoreMidi_State() = ScoreMidiState{};
-        MidiLink_SetLock(false);
     }
     int Rebuild() { return ScoreMidi_Rebuild(header, data, kEditRow); }
 

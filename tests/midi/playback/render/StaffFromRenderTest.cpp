@@ -9,23 +9,23 @@
 #include "midi/playback/link/MidiLinkTable.h"
 #include "midi/playback/render/RendererState.h"
 #include "midi/playback/render/StaffFromRender.h"
+#include "midi/playback/render/RelayoutMarks.h"
 #include "store/cursor/ScoreCursor.h"
-#include "tests/midi/playback/render/EmissionFixture.h"
+#include "store/hooks/NotationLayoutHooks.h"
+#include "tests/midi/playback/render/DriverFixture.h"
 
 namespace lyr::test {
 namespace {
 
-class StaffFromRenderTest : public EmissionFixture {
+// The chords whose heads are laid out again.
+class HeadsLaidOut : public NotationLayoutHooks {
+public:
+    void LayoutChordHeads(ScoreData, int offset, int) override { stems.push_back(offset); }
+    std::vector<int> stems;
+};
+
+class StaffFromRenderTest : public DriverFixture {
 protected:
-    void SetUp() override {
-        ScoreMidi_State() = ScoreMidiState{};
-        EmissionFixture::SetUp();
-    }
-    void TearDown() override {
-        EmissionFixture::TearDown();
-        ScoreMidi_State() = ScoreMidiState{};
-        MidiLink_SetLock(false);
-    }
     int Render(int offset, int noContinuation = 0) {
         return ScoreMidi_RenderStaffFrom(header, data, kEditRow, offset, nullptr, noContinuation);
     }
@@ -146,6 +146,29 @@ TEST_F(StaffFromRenderTest, ANoteTiedOverTheBarlineRendersTheNextMeasure) {
     EXPECT_EQ(keys(), (std::vector<int>{69, 71, 71, 65})) << "without continuation";
     ASSERT_EQ(Render(NoteRecord(0)), 1);
     EXPECT_EQ(keys(), (std::vector<int>{69, 71, 71, 64}));
+}
+
+TEST_F(StaffFromRenderTest, StemsWhoseBeamsChangeAreLaidOutAgainWhileTheSwitchIsOn) {
+    for (const bool on : {true, false}) {
+        TearDown();
+        SetUp();
+        if (!on) ScoreMidi_DisableRelayoutMarks();
+        // A sixteenth beamed to an eighth that shows one beam to it: the
+        // rendering gives it two.
+        Note(100, 130, kSixteenth, 0, kUp | kBeamed, 0x01);
+        Note(200, 130, kEighth, 0, kUp | kBeamed, 0x10);
+        Barline(300);
+        const int stem = StemRecord(0);
+        HeadsLaidOut layout;
+        {
+            const ScopedHook<NotationLayoutHooks> spy(NotationLayoutSlot(), &layout);
+            ASSERT_EQ(Render(NoteRecord(0)), 1);
+        }
+        EXPECT_EQ(Field(stem, rec::stem::kBeamCounts), 0x02);
+        EXPECT_EQ(Record(stem)[5] & kStemRelayoutMark, 0) << (on ? "cleared after the layout" : "switch off: no mark");
+        EXPECT_EQ(layout.stems, on ? std::vector<int>{stem} : std::vector<int>{});
+        EXPECT_EQ(ScoreMidi_State().markedStems, 0);
+    }
 }
 
 }  // namespace

@@ -9,22 +9,16 @@
 #include "midi/playback/render/RendererState.h"
 #include "midi/playback/render/StaffRender.h"
 #include "store/cursor/ScoreCursor.h"
-#include "tests/midi/playback/render/EmissionFixture.h"
+#include "tests/midi/playback/render/DriverFixture.h"
 
 namespace lyr::test {
 namespace {
 
-class StaffRenderTest : public EmissionFixture {
+class StaffRenderTest : public DriverFixture {
 protected:
     void SetUp() override {
-        ScoreMidi_State() = ScoreMidiState{};
         staves = 2;
-        EmissionFixture::SetUp();
-    }
-    void TearDown() override {
-        EmissionFixture::TearDown();
-        ScoreMidi_State() = ScoreMidiState{};
-        MidiLink_SetLock(false);
+        DriverFixture::SetUp();
     }
     int RenderStaff(int staff, bool byPart = false) {
         return ScoreMidi_RenderStaff(header, data, kEditRow, staff, 0, 0, 0, byPart);
