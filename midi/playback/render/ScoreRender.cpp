@@ -12,6 +12,7 @@
 #include "midi/playback/render/RowKeeper.h"
 #include "midi/playback/render/SignaturesAndTempo.h"
 #include "midi/playback/render/StaffRender.h"
+#include "midi/playback/render/VoiceTracks.h"
 #include "platform/core/Progress.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
@@ -147,6 +148,8 @@ int ScoreMidi_Rebuild(ScoreHeader header, ScoreData data, int row, std::string_v
     MidiLink_ResetSong(header, data);
     MidiLink_EnableMeasureRebuild(header, data, 0);
     MidiLink_SetUndoRecording(header, data, 0);
+    const ScoreMidiContext ctx = ScoreMidi_RenderContext(header, data, row);
+    ScoreMidi_SetupTracks(ctx, row, true);
     state.voiceTracks = false;
     state.finalise = false;
 
@@ -159,6 +162,7 @@ int ScoreMidi_Rebuild(ScoreHeader header, ScoreData data, int row, std::string_v
     ScoreMidi_SetTempo(header, data, 0, 0, -1, 0, 0, std::abs(fld::I16(bytes, layout::data::kTempo)), 0, true);
 
     MidiLink_SetUndoRecording(header, data, 0);
+    ScoreMidi_SetupTracks(ctx, row, false);
     state.voiceTracks = true;
     state.finalise = true;
     for (const RowKeeper& kept : rows) kept.Restore();

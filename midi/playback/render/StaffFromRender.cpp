@@ -10,6 +10,7 @@
 #include "midi/playback/render/RendererState.h"
 #include "midi/playback/render/RowKeeper.h"
 #include "midi/playback/render/TimePositions.h"
+#include "midi/playback/render/VoiceTracks.h"
 #include "store/edits/StaffEditRow.h"
 #include "store/records/StaffStream.h"
 
@@ -91,6 +92,8 @@ int ScoreMidi_RenderStaffFrom(ScoreHeader header, ScoreData data, int row, int o
     const RowKeeper kept(data, row);
     const ScoreMidiContext ctx = ScoreMidi_RenderContext(header, data, row);
     state.markedStems = 0;
+    // A staff rendered on its own sets up its voices' tracks first.
+    if (state.voiceTracks) ScoreMidi_SetupStaffVoices(ctx, row, true);
 
     const int result = RenderMeasure(ctx, data, row, offset, *work, neighbour);
     if (result == 1) ScoreMidi_RelayoutMarkedStems(data, row);
@@ -99,6 +102,7 @@ int ScoreMidi_RenderStaffFrom(ScoreHeader header, ScoreData data, int row, int o
     if (result == 1 && !neighbour && !noContinuation && work->lastNoteTied) RenderTiedOn(header, data, row, *work);
 
     kept.Restore();
+    if (state.voiceTracks) ScoreMidi_SetupStaffVoices(ctx, row, false);
     if (state.finalise) MidiLink_FinishRender(header, data);
     if (ownBulk) state.bulk = false;
     return result;

@@ -19,6 +19,10 @@ protected:
     void SetUp() override {
         ScoreMidi_State() = ScoreMidiState{};
         EmissionFixture::SetUp();
+        if (HasFatalFailure()) return;
+        // The program's calls as they are, renders and all.
+        program.reset();
+        program.emplace(ScoreMidiSlot(), &ProgramScoreMidi());
     }
     void TearDown() override {
         EmissionFixture::TearDown();
