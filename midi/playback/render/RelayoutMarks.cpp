@@ -1,7 +1,7 @@
 #include "midi/playback/render/RelayoutMarks.h"
 
 #include "midi/playback/render/RendererState.h"
-#include "midi/playback/render/RowKeeper.h"
+#include "midi/playback/render/KeptRow.h"
 #include "midi/playback/render/StaffRecordBytes.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/hooks/NotationLayoutHooks.h"
@@ -39,8 +39,8 @@ int MarkedStem(ScoreData data) {
 int ScoreMidi_RelayoutMarkedStems(ScoreData data, int row) {
     ScoreMidiState& state = ScoreMidi_State();
     if (state.markedStems <= 0) return 0;
-    const RowKeeper keptEdit(data, kEditRow);
-    const RowKeeper keptRow(data, row);
+    const KeptRow keptEdit(data, kEditRow);
+    const KeptRow keptRow(data, row);
     if (row != kEditRow) EmfCopyCursor(data, row, kEditRow);
     int laidOut = 0;
     while (state.markedStems > 0) {

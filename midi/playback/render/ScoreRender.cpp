@@ -9,7 +9,7 @@
 #include "midi/playback/link/MidiLinkRendering.h"
 #include "midi/playback/link/MidiLinkTable.h"
 #include "midi/playback/render/RendererState.h"
-#include "midi/playback/render/RowKeeper.h"
+#include "midi/playback/render/KeptRow.h"
 #include "midi/playback/render/SignaturesAndTempo.h"
 #include "midi/playback/render/StaffRender.h"
 #include "midi/playback/render/VoiceTracks.h"
@@ -132,7 +132,7 @@ int ScoreMidi_RenderPart(ScoreHeader header, ScoreData data, int row, int scoreP
 int ScoreMidi_Rebuild(ScoreHeader header, ScoreData data, int row, std::string_view message) {
     ScoreMidiState& state = ScoreMidi_State();
     if (state.syncOff) return 0;
-    std::vector<RowKeeper> rows;
+    std::vector<KeptRow> rows;
     for (int r = kEditRow; r <= kScratchRow; ++r) rows.emplace_back(data, r);
 
     state.finalise = true;
@@ -165,7 +165,7 @@ int ScoreMidi_Rebuild(ScoreHeader header, ScoreData data, int row, std::string_v
     ScoreMidi_SetupTracks(ctx, row, false);
     state.voiceTracks = true;
     state.finalise = true;
-    for (const RowKeeper& kept : rows) kept.Restore();
+    for (const KeptRow& kept : rows) kept.Restore();
 
     MidiLink_SetUndoRecording(header, data, 1);
     ShownProgress() = nullptr;

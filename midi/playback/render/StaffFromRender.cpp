@@ -8,7 +8,7 @@
 #include "midi/playback/render/MeasureEmission.h"
 #include "midi/playback/render/RelayoutMarks.h"
 #include "midi/playback/render/RendererState.h"
-#include "midi/playback/render/RowKeeper.h"
+#include "midi/playback/render/KeptRow.h"
 #include "midi/playback/render/TimePositions.h"
 #include "midi/playback/render/VoiceTracks.h"
 #include "store/edits/StaffEditRow.h"
@@ -49,7 +49,7 @@ void RenderTiedOn(ScoreHeader header, ScoreData data, int row, const ScoreMidiWo
         ScoreMidi_NextContentAnchor(header, data, work.scorePart, work.part, work.closingAnchor);
     AnchorKey key;
     if (!next || ScoreMidi_GetAnchorKey(header, data, work.scorePart, work.part, next, key) != 1) return;
-    const RowKeeper kept(data, row);
+    const KeptRow kept(data, row);
     if (ScoreMidi_SeekStaff(data, row, key.scorePart, key.page, key.system, 0) == 1) {
         const int staff = StaffOfPartNumber(data, row, work.part);
         if (staff >= 0 && EmfSeekStaff(data, row, staff)) {
@@ -89,7 +89,7 @@ int ScoreMidi_RenderStaffFrom(ScoreHeader header, ScoreData data, int row, int o
         if (ownBulk) state.bulk = false;
         return 0;
     }
-    const RowKeeper kept(data, row);
+    const KeptRow kept(data, row);
     const ScoreMidiContext ctx = ScoreMidi_RenderContext(header, data, row);
     state.markedStems = 0;
     // A staff rendered on its own sets up its voices' tracks first.

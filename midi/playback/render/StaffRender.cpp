@@ -8,7 +8,7 @@
 #include "midi/playback/render/AnchorEdits.h"
 #include "midi/playback/render/MeasureAnchors.h"
 #include "midi/playback/render/RendererState.h"
-#include "midi/playback/render/RowKeeper.h"
+#include "midi/playback/render/KeptRow.h"
 #include "midi/playback/render/ScoreMidiTracks.h"
 #include "midi/playback/render/StaffFromRender.h"
 #include "midi/playback/render/StaffRecordBytes.h"

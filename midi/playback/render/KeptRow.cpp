@@ -1,4 +1,4 @@
-#include "midi/playback/render/RowKeeper.h"
+#include "midi/playback/render/KeptRow.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 
 namespace lyr {
 
-RowKeeper::RowKeeper(ScoreData data, int row) : m_data(data), m_row(row) {
+KeptRow::KeptRow(ScoreData data, int row) : m_data(data), m_row(row) {
     EmfSaveCursor(data, row, m_cursor);
     const CursorRow cursor(data, row);
     if (!cursor) return;
@@ -15,7 +15,7 @@ RowKeeper::RowKeeper(ScoreData data, int row) : m_data(data), m_row(row) {
     m_hasEntries = true;
 }
 
-void RowKeeper::Restore() const {
+void KeptRow::Restore() const {
     EmfRestoreCursor(m_data, m_row, m_cursor);
     if (!m_hasEntries) return;
     const CursorRow cursor(m_data, m_row);

@@ -12,9 +12,9 @@
 
 namespace lyr {
 
-class RowKeeper {
+class KeptRow {
 public:
-    RowKeeper(ScoreData data, int row);
+    KeptRow(ScoreData data, int row);
     void Restore() const;
 
 private:
