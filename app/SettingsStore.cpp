@@ -14,9 +14,11 @@
 #include "app/AppStrings.h"
 #include "app/FileTypeAssociation.h"
 #include "app/SettingsBlocks.h"
+#include "document/OptionCommands.h"
 #include "model/vov/AutoSave.h"
 #include "model/score/DocumentSettings.h"
 #include "platform/ui/Profile.h"
+#include "store/hooks/ScoreMidiHooks.h"
 
 namespace lyr {
 namespace {
@@ -92,6 +94,22 @@ void TakeFromEngines() {
     }
     if (autoSave.dirSaveEmf != g_engineCopy.dirSaveEmf) strings.dirSaveEmf = autoSave.dirSaveEmf;
     g_engineCopy = EngineCopy{autoSave.folder.string(), autoSave.lastAutoSavedFile, autoSave.dirSaveEmf};
+}
+
+// Score playback keeps the playback options: each bit of the document
+// settings goes to its setter, without a score (stored only).
+void HandPlaybackOptions() {
+    const int flags = DocumentSettings().bytes[docoption::kPlaybackWord];
+    struct Option {
+        int kind;
+        int bit;
+    };
+    for (const Option option : {Option{ScoreMidiHooks::kTrillsUpward, docoption::kTrillsUp},
+                                Option{ScoreMidiHooks::kLockToTimeSignature, docoption::kLockToTimeSignature},
+                                Option{ScoreMidiHooks::kGraceNotesBeforeBeat, docoption::kGraceBeforeBeat},
+                                Option{ScoreMidiHooks::kSwingPlayback, docoption::kSwing}}) {
+        ScoreMidiCalls().SetPlaybackOption(ScoreData{}, option.kind, (flags & option.bit) != 0 ? 1 : 0);
+    }
 }
 
 }  // namespace
@@ -171,6 +189,7 @@ bool LoadSettings() {
     LoadBlock(ids::kProfileImageDocument, ImageDocumentSettings().Span());
     LoadBlock(ids::kProfileImageView, ImageViewSettings().Span());
     LoadBlock(ids::kProfileVovDocument, DocumentSettings().bytes);
+    HandPlaybackOptions();
     VovViewBlock& view = VovViewSettings();
     LoadBlock(ids::kProfileVovView, view.Span());
     // Frame rectangles are drawn for one run only.

@@ -39,6 +39,18 @@ public:
     int DynamicVelocity(int level) override;
     std::int32_t TempoValue(int index) override;
 
+    // Rendering (PlaybackRendering.cpp): the score's MIDI document follows
+    // its edits, measure by measure, staff by staff or in full.
+    int EnableSync(int on) override;
+    void RenderStaffFrom(ScoreData data, int row, int offset) override;
+    void RenderStaff(ScoreData data, int row, int staff, int system, int page, int part) override;
+    void Rebuild(ScoreData data, int row, int scope) override;
+    void SetRenderingEnabled(bool on) override;
+    void SetNoArticulations(bool on) override;
+    bool GetNoArticulations() override;
+    int PlaybackOption(int kind, int stored) override;
+    void SetPlaybackOption(ScoreData data, int kind, int value) override;
+
     // Dropped voices: the lane assignment's notice that a stem found no
     // lane within its score part's voice limit.
     bool GetDroppedVoices() override;

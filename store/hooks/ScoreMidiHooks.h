@@ -112,7 +112,8 @@ public:
     // voice had notes dropped; cleared before a recognition.
     virtual void ClearDroppedVoices() {}
     virtual bool GetDroppedVoices() { return false; }
-    // Whether scores are rendered to MIDI at all (off while a recognition builds one).
+    // Whether stems whose beams the rendering changed are marked for a
+    // re-layout (off while a recognition builds a score); rendering goes on.
     virtual void SetRenderingEnabled(bool /*on*/) {}
     // Articulation-free rendering, for MIDI files meant for notation programs.
     virtual void SetNoArticulations(bool /*on*/) {}

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "app/AppHooks.h"
@@ -14,6 +15,7 @@
 #include "model/score/DocumentSettings.h"
 #include "platform/core/TempFiles.h"
 #include "platform/ui/Profile.h"
+#include "store/hooks/ScoreMidiHooks.h"
 #include "tests/app/AppTestFolders.h"
 
 namespace lyr::test {
@@ -369,6 +371,29 @@ TEST_F(SettingsStoreTest, TheEnginesGetTheirSettingsAtLoadAndGiveBackTheirChange
     EXPECT_EQ(AutoSaveConfig().folder, "/srv/other");
     // The last backup's name is the document's to store, not the exit's.
     EXPECT_EQ(SettingsStrings().lastAutoSavedFile, "/home/u/Song.vov");
+}
+
+// What start-up hands score playback: the options, each with the score it renders.
+class OptionsHandedOver : public ScoreMidiHooks {
+public:
+    void SetPlaybackOption(ScoreData data, int kind, int value) override {
+        EXPECT_FALSE(data) << "start-up renders nothing";
+        values[kind] = value;
+    }
+    std::map<int, int> values;
+};
+
+TEST_F(SettingsStoreTest, StartUpHandsThePlaybackOptionsToScorePlayback) {
+    VovDocumentSettings stored = VovDocumentSettings::BuiltIn();
+    stored.bytes[44] = 0x13;  // trills up, lock on, grace notes on the beat, no swing
+    WriteProfileBinary("Settings", "VOVDocument", stored.bytes);
+    OptionsHandedOver playback;
+    const ScopedHook<ScoreMidiHooks> install(ScoreMidiSlot(), &playback);
+    LoadSettings();
+    EXPECT_EQ(playback.values, (std::map<int, int>{{ScoreMidiHooks::kTrillsUpward, 1},
+                                                   {ScoreMidiHooks::kLockToTimeSignature, 1},
+                                                   {ScoreMidiHooks::kGraceNotesBeforeBeat, 0},
+                                                   {ScoreMidiHooks::kSwingPlayback, 0}}));
 }
 
 TEST_F(SettingsStoreTest, RectanglesAreFourSignedWords) {

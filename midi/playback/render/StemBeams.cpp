@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "midi/playback/render/RelayoutMarks.h"
 #include "midi/playback/render/StaffRecordBytes.h"
 #include "store/edits/ChordRecords.h"
 #include "store/records/RecordLayouts.h"
@@ -35,6 +36,8 @@ void ScoreMidi_UpdateStemBeams(int stemOffset, int own, int next, std::span<std:
     // A beam running on into the next measure shows all of them to the right.
     if (GetField(stem, rec::stem::kBeamAcrossBar) & 0x0F) right += left;
     const int beams = (right & 0x0F) | (left & 0x0F) << 4;
+    // The chord's heads are laid out again once the measure is rendered.
+    if (beams != counts) ScoreMidi_MarkStemForRelayout(stem);
     SetField(stem, rec::stem::kBeamCounts, beams);
 
     const int code = GetField(stem, rec::stem::kDuration) & rec::stem::kValueMask;

@@ -155,8 +155,8 @@ TEST_F(DroppedVoicesTest, TheMarkIsTheLaneConflictNotice) {
     Note(200, 131, kQuarter, 0, kDown);
     Barline(300);
     MakeExplicit({0, 1, 2});
-    ScoreMidiHooks& calls = ScoreMidiCalls();
-    ASSERT_EQ(&calls, &ProgramScoreMidi());
+    // The program's calls (the fixture installs them without their renders).
+    ScoreMidiHooks& calls = ProgramScoreMidi();
 
     Gather();
     ASSERT_EQ(Times(4), 1);

@@ -2,7 +2,8 @@
 // A real score for the measure renderer: one score part, one page, one
 // system of one or two five-line staves (staff s carries part s), linked to
 // a headless MIDI document with the program's score-playback calls
-// installed, so every barline the store inserts gets its anchor. Music goes
+// installed but for the renders edits ask for, so every barline the store
+// inserts gets its anchor and a test renders what it means to. Music goes
 // in through the store's own inserts (note input, barlines, clefs,
 // signatures, tuplets, marks); tests poke record bytes only for what those
 // cannot put in.
@@ -37,6 +38,15 @@
 
 namespace lyr::test {
 
+// The program's score-playback calls without the renders that edits ask
+// for: barlines get their anchors, and a test renders what it means to.
+class AnchorsOnlyScoreMidi : public PlaybackScoreMidi {
+public:
+    void RenderStaffFrom(ScoreData, int, int) override {}
+    void RenderStaff(ScoreData, int, int, int, int, int) override {}
+    void Rebuild(ScoreData, int, int) override {}
+};
+
 class MeasureFixture : public SystemFixture {
 public:
     // Duration codes.
@@ -64,7 +74,7 @@ protected:
         SystemFixture::SetUp();
         if (HasFatalFailure()) return;
         link.emplace(header, data);
-        program.emplace(ScoreMidiSlot(), &ProgramScoreMidi());
+        program.emplace(ScoreMidiSlot(), &anchorsOnly);
     }
     void TearDown() override {
         program.reset();
@@ -215,6 +225,7 @@ protected:
     }
 
     std::optional<LinkedDocFixture> link;
+    AnchorsOnlyScoreMidi anchorsOnly;
     std::optional<ScopedHook<ScoreMidiHooks>> program;
 
 private:
