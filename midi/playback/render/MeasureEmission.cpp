@@ -17,6 +17,7 @@
 #include "midi/playback/render/ScoreHairpins.h"
 #include "midi/playback/render/StaffRecordBytes.h"
 #include "midi/playback/render/StemBeams.h"
+#include "midi/playback/render/StemBeamRecords.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
 
@@ -139,7 +140,7 @@ int BarlineSignatureWord(int numerator, int exponent) {
 }
 
 int ScoreMidi_EmitMeasure(const ScoreMidiContext& ctx, int row, std::span<std::uint8_t> staffBlock,
-                          ScoreMidiWork& work, ScoreMidiWork* /*neighbour*/) {
+                          ScoreMidiWork& work, ScoreMidiWork* neighbour) {
     work.recordsChanged = false;
     ScoreMidi_RemoveRange(ctx.header, ctx.data, work.scorePart, work.part, work.openingAnchor, work.closingAnchor,
                           true);
@@ -162,6 +163,8 @@ int ScoreMidi_EmitMeasure(const ScoreMidiContext& ctx, int row, std::span<std::u
     }
     ScoreMidi_SetAnchorArrays(ctx.header, ctx.data, work.scorePart, work.part, work.closingAnchor,
                               ClosingVoiceArrays(work));
+    // Beam records last: they may move the staff's records (and grow its block).
+    ScoreMidi_WriteBeamRecords(ctx, row, work, neighbour);
     return 1;
 }
 
