@@ -1,0 +1,195 @@
+#include "midi/playback/render/ScoreRender.h"
+
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "midi/playback/link/MidiLinkPlayback.h"
+#include "midi/playback/link/MidiLinkRendering.h"
+#include "midi/playback/link/MidiLinkTable.h"
+#include "midi/playback/render/RendererState.h"
+#include "midi/playback/render/RowKeeper.h"
+#include "midi/playback/render/SignaturesAndTempo.h"
+#include "midi/playback/render/StaffRender.h"
+#include "platform/core/Progress.h"
+#include "store/blocks/BlockFields.h"
+#include "store/blocks/BlockLayouts.h"
+#include "store/cursor/CursorRow.h"
+#include "store/cursor/ScoreCursor.h"
+#include "store/hooks/ScoreApiHooks.h"
+
+namespace lyr {
+
+namespace {
+
+// The progress of the rebuild running, null when none shows.
+ProgressScope*& ShownProgress() {
+    static ProgressScope* shown = nullptr;
+    return shown;
+}
+
+// Synchronisation off: 0; out of sync: back in (which renders it all), 1.
+std::optional<int> Guard(ScoreHeader header, ScoreData data) {
+    if (ScoreMidi_IsSyncOff()) return 0;
+    if (MidiLink_IsInSync(header, data) == 0) {
+        MidiLink_ResumeSync(header, data);
+        return 1;
+    }
+    return std::nullopt;
+}
+
+// Clears the finalise flag for its lifetime; Finish then finalises once
+// when it was set.
+class FinaliseLater {
+public:
+    FinaliseLater() : m_kept(ScoreMidi_State().finalise) { ScoreMidi_State().finalise = false; }
+    void Finish(ScoreHeader header, ScoreData data) const {
+        ScoreMidi_State().finalise = m_kept;
+        if (m_kept) MidiLink_FinishRender(header, data);
+    }
+
+private:
+    bool m_kept;
+};
+
+int SetOption(bool ScoreMidiState::*option, int value, ScoreHeader header, ScoreData data, int row) {
+    bool& stored = ScoreMidi_State().*option;
+    if (stored == (value != 0)) return 0;
+    stored = value != 0;
+    return header ? ScoreMidi_Rebuild(header, data, row) : 0;
+}
+
+}  // namespace
+
+int ScoreMidi_RenderSystem(ScoreHeader header, ScoreData data, int row, int system, int page, int scorePart) {
+    if (const auto answer = Guard(header, data)) return *answer;
+    if (ScoreMidi_SeekStaff(data, row, scorePart, page, system, 0) != 1) return 0;
+    const int staves = std::min(EmfStaffCount(data, row), layout::kMaxStaves);
+    std::array<int, layout::kMaxStaves> crossStaff{};
+    const FinaliseLater finalise;
+    int result = 1;
+    for (int staff = 0; staff < staves; ++staff) {
+        if (ProgressScope* progress = ShownProgress()) progress->StepIt();
+        if (!EmfSeekStaff(data, row, staff)) {
+            result = 0;
+            continue;
+        }
+        crossStaff[static_cast<std::size_t>(staff)] =
+            fld::U16(CursorRow(data, row).LevelBytes(layout::kLevelStaff), layout::staff::kNotesFromAbove);
+        if (result == 1 && ScoreMidi_RenderStaff(header, data, row, staff, system, page, scorePart, false) != 1) {
+            result = 0;
+        }
+    }
+    // Notes written across to the staff above sound with it: it renders again.
+    for (int staff = 1; result == 1 && staff < staves; ++staff) {
+        if (crossStaff[static_cast<std::size_t>(staff)] != 0) {
+            result = ScoreMidi_RenderStaff(header, data, row, staff - 1, system, page, scorePart, false);
+        }
+    }
+    finalise.Finish(header, data);
+    return result;
+}
+
+int ScoreMidi_RenderPage(ScoreHeader header, ScoreData data, int row, int page, int scorePart) {
+    if (const auto answer = Guard(header, data)) return *answer;
+    ScoreMidiState& state = ScoreMidi_State();
+    const bool ownBulk = !state.bulk;
+    state.bulk = true;
+    int result = 0;
+    if (EmfSeekPart(data, row, scorePart) && EmfSeekPage(data, row, page)) {
+        const int systems = EmfSystemCount(data, row);
+        result = 1;
+        for (int system = 0; system < systems && result == 1; ++system) {
+            result = ScoreMidi_RenderSystem(header, data, row, system, page, scorePart);
+        }
+    }
+    if (ownBulk) state.bulk = false;
+    return result;
+}
+
+int ScoreMidi_RenderPart(ScoreHeader header, ScoreData data, int row, int scorePart) {
+    if (const auto answer = Guard(header, data)) return *answer;
+    ScoreMidiState& state = ScoreMidi_State();
+    const bool ownBulk = !state.bulk;
+    state.bulk = true;
+    int result = 0;
+    EmfResetCursor(data, row);
+    if (EmfSeekPart(data, row, scorePart)) {
+        const FinaliseLater finalise;
+        const int pages = EmfPageCount(data, row);
+        result = 1;
+        for (int page = 0; page < pages && result == 1; ++page) {
+            result = ScoreMidi_RenderPage(header, data, row, page, scorePart);
+        }
+        finalise.Finish(header, data);
+    }
+    if (ownBulk) state.bulk = false;
+    return result;
+}
+
+int ScoreMidi_Rebuild(ScoreHeader header, ScoreData data, int row, std::string_view message) {
+    ScoreMidiState& state = ScoreMidi_State();
+    if (state.syncOff) return 0;
+    std::vector<RowKeeper> rows;
+    for (int r = kEditRow; r <= kScratchRow; ++r) rows.emplace_back(data, r);
+
+    state.finalise = true;
+    MidiLink_SetInSync(header, data, 1);
+    std::optional<ProgressScope> progress;
+    const int measures = ScoreApiCalls().CountMeasures(data, row);
+    if (measures >= kProgressMeasures) {
+        progress.emplace(message.empty() ? kMidiCreationMessage : message);
+        progress->SetRange(0, measures);
+        progress->SetStep(1);
+        ShownProgress() = &*progress;
+    }
+    MidiLink_ResetSong(header, data);
+    MidiLink_EnableMeasureRebuild(header, data, 0);
+    MidiLink_SetUndoRecording(header, data, 0);
+    state.voiceTracks = false;
+    state.finalise = false;
+
+    EmfResetCursor(data, row);
+    const int parts = EmfPartCount(data, row);
+    int result = 1;
+    for (int part = 0; part < parts && result == 1; ++part) result = ScoreMidi_RenderPart(header, data, row, part);
+    // The initial tempo replaces the one the first track came with.
+    const auto bytes = CursorRow(data, row).DataBytes();
+    ScoreMidi_SetTempo(header, data, 0, 0, -1, 0, 0, std::abs(fld::I16(bytes, layout::data::kTempo)), 0, true);
+
+    MidiLink_SetUndoRecording(header, data, 0);
+    state.voiceTracks = true;
+    state.finalise = true;
+    for (const RowKeeper& kept : rows) kept.Restore();
+
+    MidiLink_SetUndoRecording(header, data, 1);
+    ShownProgress() = nullptr;
+    progress.reset();
+    MidiLink_Update(header, data);
+    MidiLink_EnableMeasureRebuild(header, data, 1);
+    MidiLink_FinishRender(header, data);
+    return result;
+}
+
+int ScoreMidi_SetLockToTimeSignature(int value, ScoreHeader header, ScoreData data, int row) {
+    return SetOption(&ScoreMidiState::lockToTimeSignature, value, header, data, row);
+}
+int ScoreMidi_SetGraceNotePlayback(int value, ScoreHeader header, ScoreData data, int row) {
+    return SetOption(&ScoreMidiState::graceBeforeBeat, value, header, data, row);
+}
+int ScoreMidi_SetSwingPlayback(int value, ScoreHeader header, ScoreData data, int row) {
+    return SetOption(&ScoreMidiState::swing, value, header, data, row);
+}
+int ScoreMidi_SetTrillPlayback(int value, ScoreHeader header, ScoreData data, int row) {
+    return SetOption(&ScoreMidiState::trillsUp, value, header, data, row);
+}
+
+void ScoreMidi_LoadPlaybackOptions(int flags) {
+    ScoreMidi_SetTrillPlayback(flags & kOptionTrillsUp, {}, {}, 0);
+    ScoreMidi_SetLockToTimeSignature(flags & kOptionLockToTimeSignature, {}, {}, 0);
+    ScoreMidi_SetGraceNotePlayback(flags & kOptionGraceBeforeBeat, {}, {}, 0);
+    ScoreMidi_SetSwingPlayback(flags & kOptionSwing, {}, {}, 0);
+}
+
+}  // namespace lyr
