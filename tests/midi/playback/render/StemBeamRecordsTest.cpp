@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "midi/playback/link/MidiLinkTable.h"
+#include "midi/playback/render/RendererState.h"
 #include "midi/playback/render/ScoreMidiTracks.h"
+#include "midi/playback/render/StaffFromRender.h"
 #include "midi/playback/render/WorkOffsets.h"
 #include "store/edits/BeamRecords.h"
 #include "tests/midi/playback/render/EmissionFixture.h"
@@ -179,6 +182,30 @@ TEST_F(StemBeamRecordsTest, OnlyBeamAndTupletRecordsShiftOffsetsAndANeighbourOnT
         EXPECT_EQ(area->positions[1].slots[0].stem, stem - size);
         EXPECT_EQ(area->positions[1].chord, chord - size);
     }
+}
+
+// Through the measure render an edit asks for: the records the emission
+// changed are collected again, so one call leaves the beam whole and the
+// notes where they sound.
+class BeamRecordsRenderTest : public StemBeamRecordsTest {
+protected:
+    void SetUp() override {
+        ScoreMidi_State() = ScoreMidiState{};
+        StemBeamRecordsTest::SetUp();
+    }
+    void TearDown() override {
+        StemBeamRecordsTest::TearDown();
+        ScoreMidi_State() = ScoreMidiState{};
+        MidiLink_SetLock(false);
+    }
+};
+
+TEST_F(BeamRecordsRenderTest, OneMeasureRenderLeavesTheBeamWholeAndTheNotesInPlace) {
+    ThreeBeamed();
+    for (int n = 2; n >= 0; --n) Drop(n);
+    ASSERT_EQ(ScoreMidi_RenderStaffFrom(header, data, kEditRow, NoteRecord(1), nullptr, 1), 1);
+    ExpectOneBeamOfThree();
+    EXPECT_EQ(Notes(), (std::vector<Sounding>{{67, 0, 48}, {69, 48, 96}, {71, 96, 144}}));
 }
 
 }  // namespace
