@@ -81,9 +81,12 @@ void CEMFView::RunCrossMeasureBeamPasses() {
     SetCurrentScore(doc->GetHeader());
     CEMFEditScore& score = *doc->GetScore();
     ScoreMidiHooks& midi = ScoreMidiCalls();
+    // Split, join again while the option is on (the join asks it), lay out.
     ForEachStaffOfPart(score, [&](const StaffMarks&) {
         score.SelectContext();
+        midi.SplitCrossMeasureBeams(score.GetData(), 0);
         if (midi.UpdateCrossMeasureBeams(score.GetData(), 0) != 0) midi.UpdateCrossMeasureBeamsActive(score.GetData(), 0);
+        midi.RelayoutCrossMeasureBeams(score.GetData(), 0);
     });
 }
 

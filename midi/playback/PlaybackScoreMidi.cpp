@@ -3,12 +3,14 @@
 #include "midi/playback/link/LinkedMidiDoc.h"
 #include "midi/playback/link/MidiLinkTable.h"
 #include "midi/playback/render/AnchorEdits.h"
+#include "midi/playback/render/CrossMeasureBeams.h"
 #include "midi/playback/render/LaneAssignment.h"
 #include "midi/playback/render/MeasureAnchors.h"
 #include "midi/playback/render/ScoreMidiTracks.h"
 #include "midi/sequencer/MidiPortMapping.h"
 #include "midi/sequencer/ScoreAnchor.h"
 #include "model/score/DocumentSettings.h"
+#include "model/score/ViewSettings.h"
 
 namespace lyr {
 
@@ -90,6 +92,20 @@ std::int32_t PlaybackScoreMidi::TempoValue(int index) { return DocumentSettings(
 bool PlaybackScoreMidi::GetDroppedVoices() { return ScoreMidi_GetLaneConflict() != 0; }
 
 void PlaybackScoreMidi::ClearDroppedVoices() { ScoreMidi_ClearLaneConflict(); }
+
+// Cross-measure beams.
+namespace {
+constexpr std::uint16_t kDoNotBreakBit = 0x80;
+}  // namespace
+
+int PlaybackScoreMidi::UpdateCrossMeasureBeams(ScoreData data, int row) {
+    const bool on = (ViewSettings().Word(vovviewblock::kFlags) & kDoNotBreakBit) != 0;
+    return EmfUpdateCrossMeasureBeams(data, row, on);
+}
+int PlaybackScoreMidi::SplitCrossMeasureBeams(ScoreData data, int row) { return EmfSplitCrossMeasureBeams(data, row); }
+int PlaybackScoreMidi::RelayoutCrossMeasureBeams(ScoreData data, int row) {
+    return EmfRelayoutCrossMeasureBeams(data, row);
+}
 
 PlaybackScoreMidi& ProgramScoreMidi() {
     static PlaybackScoreMidi calls;

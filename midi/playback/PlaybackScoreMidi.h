@@ -55,6 +55,12 @@ public:
     // lane within its score part's voice limit.
     bool GetDroppedVoices() override;
     void ClearDroppedVoices() override;
+
+    // Cross-measure beams: joined while the score views' Do Not Break
+    // option is on ("VOVView" flags bit 7), split and laid out again.
+    int UpdateCrossMeasureBeams(ScoreData data, int row) override;
+    int SplitCrossMeasureBeams(ScoreData data, int row) override;
+    int RelayoutCrossMeasureBeams(ScoreData data, int row) override;
 };
 
 // The request of the store in the event builder's terms.

@@ -104,6 +104,10 @@ bool EmfSetBeamOrTupletFields(std::span<std::uint8_t> staffBlock, int offset, in
     return true;
 }
 
+int EmfUpdateBeamOrTuplet(ScoreData data, int row, int record, int type, int id, int b, int c, int d) {
+    return EmfSetBeamOrTupletFields(EmfCurrentStaffBlock(data, row), record, type, id, b, c, d) ? 1 : 0;
+}
+
 int EmfBeamOrTupletId(std::span<const std::uint8_t> staffBlock, int offset, int type) {
     if (!IsBeamOrTupletType(type)) return -1;
     const StaffStreamView view(staffBlock);

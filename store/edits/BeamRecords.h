@@ -52,6 +52,11 @@ int EmfRemoveBeamOrTuplet(ScoreData data, int row, int stem, int record, int typ
 // block's stream; false, writing nothing, when no such record stands there.
 bool EmfSetBeamOrTupletFields(std::span<std::uint8_t> staffBlock, int offset, int type, int id, int b, int c, int d);
 
+// The same on the row's staff: rewrites the id, counts, index and value of
+// the record of `type` at `record`. 1 when written, 0 when no such record
+// stands there.
+int EmfUpdateBeamOrTuplet(ScoreData data, int row, int record, int type, int id, int b, int c, int d);
+
 // The id of the record of `type` at `offset`, or -1 when no such record stands there.
 int EmfBeamOrTupletId(std::span<const std::uint8_t> staffBlock, int offset, int type);
 

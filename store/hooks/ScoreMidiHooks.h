@@ -108,6 +108,13 @@ public:
     // second call then does the same on the header's active score.
     virtual int UpdateCrossMeasureBeams(ScoreData, int /*row*/) { return 0; }
     virtual void UpdateCrossMeasureBeamsActive(ScoreData, int /*row*/) {}
+    // Splits every beam of the row's staff that crosses a barline into one
+    // beam per measure; 0.
+    virtual int SplitCrossMeasureBeams(ScoreData, int /*row*/) { return 0; }
+    // Lays out again the chords of the row's staff whose stems continue a
+    // beam from the previous measure; 1 (0 when the walk met a record of
+    // unknown type).
+    virtual int RelayoutCrossMeasureBeams(ScoreData, int /*row*/) { return 1; }
     // The mark playback sets when a recognised score's third or fourth
     // voice had notes dropped; cleared before a recognition.
     virtual void ClearDroppedVoices() {}

@@ -26,6 +26,10 @@
 #include "notation/edit/records/StemWalks.h"
 #include "model/score/ScorePos.h"
 #include "store/hooks/ScoreMidiHooks.h"
+#include "store/edits/Barlines.h"
+#include "store/edits/BeamJoins.h"
+#include "store/edits/BeamRecords.h"
+#include "store/edits/NotesAtPoint.h"
 #include "notation/edit/records/Selection.h"
 #include "store/clipboard/SelectionMarks.h"
 #include "document/palettes/PaletteManager.h"
@@ -599,6 +603,104 @@ TEST_F(ScoreViewInputTest, DoNotBreakRunsTheCrossMeasureBeamPassesOnEveryStaff) 
     EXPECT_EQ(midi.passes, staves) << "each staff of the score part once";
     EXPECT_EQ(midi.active, staves) << "and on the active score";
     view->OnCommand(63002);
+}
+
+// Do Not Break with the program's score calls, on a beam of four eighths
+// that runs across a barline: off splits it at the barline, on again joins
+// it back into one beam numbered from 1.
+class DoNotBreakTest : public ScoreViewInputTest {
+protected:
+    struct Found {
+        int type = 0;
+        int id = 0;
+        int count = 0;
+        int index = 0;
+        bool operator==(const Found&) const = default;
+    };
+    // Row 0 on the first system's upper staff; its rectangle.
+    RECT OnStaff() {
+        SetCurrentScore(doc->GetHeader());
+        const ScoreData data = Score().GetData();
+        EmfResetCursor(data, 0);
+        EmfSeekPart(data, 0, 0);
+        EmfSeekPage(data, 0, 0);
+        EXPECT_TRUE(Score().SeekSystem(0, 0));
+        EXPECT_TRUE(Score().SeekStaff(0, 0));
+        RECT r{};
+        Score().GetStaffRect(0, &r);
+        return r;
+    }
+    std::vector<int> Stems() {
+        OnStaff();
+        const StaffStreamView stream = EmfStaffStreamView(Score().GetData(), 0);
+        std::vector<int> stems;
+        for (int at = 0; at >= 0; at = stream.NextRecord(at)) {
+            if (stream.TagAt(at) == tag::kStem) stems.push_back(at);
+        }
+        return stems;
+    }
+    Found RecordAfter(int stem) {
+        OnStaff();
+        const std::span<const std::uint8_t> block = EmfCurrentStaffBlock(Score().GetData(), 0);
+        const int at = stem + TypeSize(kTypeStem);
+        const StaffStreamView stream(block);
+        const int type = stream.TypeAt(at);
+        const auto bytes = stream.Stream().subspan(static_cast<std::size_t>(at));
+        if (type == kTypeBeam) return {type, EmfBeamOrTupletId(block, at, type), bytes[18], 0};
+        if (type == kTypeBeaMember) return {type, EmfBeamOrTupletId(block, at, type), bytes[10], bytes[11]};
+        return {};
+    }
+    void BeamAcrossABarline() {
+        const RECT staff = OnStaff();
+        const ScoreData data = Score().GetData();
+        const int width = staff.right - staff.left;
+        const int middle = staff.top + (staff.bottom - staff.top) / 2;
+        for (int percent : {30, 33, 39, 42}) {
+            OnStaff();
+            const int chord = EmfPutNoteAtPoint(data, PackStaffPoint(staff.left + width * percent / 100, middle), 5, 0,
+                                                rec::stem::kStemUp | rec::stem::kBeamFollows, 1, 0x11, kPlaceByPitch, 0);
+            ASSERT_NE(chord & 0xFFFF, 0xFFFF);
+        }
+        OnStaff();
+        ASSERT_NE(EmfInsertBarlineAtPoint(data, PackStaffPoint(staff.left + width * 36 / 100, middle), 1) & 0xFFFF,
+                  0xFFFF);
+        std::vector<int> stems = Stems();
+        ASSERT_EQ(stems.size(), 4u);
+        for (int n = 3; n >= 0; --n) {
+            const int at = stems[n] + TypeSize(kTypeStem);
+            const int type = EmfStaffStreamView(data, 0).TypeAt(at);
+            ASSERT_EQ(EmfRemoveBeamOrTuplet(data, 0, stems[n], at, type), 1);
+        }
+        stems = Stems();
+        const int id = EmfNextId();
+        for (int n = 3; n >= 1; --n) ASSERT_NE(EmfAddBeamOrTuplet(data, 0, stems[n], kTypeBeaMember, id, 4, n, 5), 0xFFFF);
+        ASSERT_NE(EmfAddBeamOrTuplet(data, 0, stems[0], kTypeBeam, id, 4, 0, 5), 0xFFFF);
+        ASSERT_EQ(EmfRenumberBeam(data, 0, stems[0] + TypeSize(kTypeStem)), 1);
+    }
+};
+
+TEST_F(DoNotBreakTest, OffSplitsTheBeamAtTheBarlineAndOnJoinsItAgain) {
+    namespace vv = vovviewblock;
+    const std::uint16_t flags = ViewSettings().Word(vv::kFlags);
+    ViewSettings().SetWord(vv::kFlags, static_cast<std::uint16_t>(flags | 0x80));
+    BeamAcrossABarline();
+    ASSERT_FALSE(HasFatalFailure());
+
+    view->OnCommand(63002);
+    EXPECT_EQ(ViewSettings().Word(vv::kFlags) & 0x80, 0);
+    std::vector<int> stems = Stems();
+    const Found first = RecordAfter(stems[0]);
+    EXPECT_EQ(first.count, 2);
+    EXPECT_EQ(RecordAfter(stems[2]).type, kTypeBeam) << "a beam of its own after the barline";
+
+    view->OnCommand(63002);
+    EXPECT_NE(ViewSettings().Word(vv::kFlags) & 0x80, 0);
+    stems = Stems();
+    const Found joined = RecordAfter(stems[0]);
+    EXPECT_EQ(joined.type, kTypeBeam);
+    EXPECT_EQ(joined.count, 4);
+    for (int n = 1; n < 4; ++n) EXPECT_EQ(RecordAfter(stems[n]), (Found{kTypeBeaMember, joined.id, 4, n})) << n;
+    ViewSettings().SetWord(vv::kFlags, flags);
 }
 
 // The guitar-chord dialog: shows the display it was given, answers another.

@@ -19,6 +19,7 @@
 #include "midi/playback/render/ScoreHairpins.h"
 #include "midi/playback/render/StaffRecordBytes.h"
 #include "midi/playback/render/StemBeams.h"
+#include "midi/playback/render/StemBeamRecords.h"
 #include "midi/playback/render/Swing.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
@@ -168,6 +169,8 @@ int ScoreMidi_EmitMeasure(const ScoreMidiContext& ctx, int row, std::span<std::u
     }
     ScoreMidi_SetAnchorArrays(ctx.header, ctx.data, work.scorePart, work.part, work.closingAnchor,
                               ClosingVoiceArrays(work));
+    // Beam records last: they may move the staff's records (and grow its block).
+    ScoreMidi_WriteBeamRecords(ctx, row, work, neighbour);
     return 1;
 }
 

@@ -17,7 +17,9 @@ namespace lyr {
 
 // Emits the measure of the work area collected from the staff block of the
 // row; the neighbour's area (or null) is the measure whose positions were
-// carried in. 1.
+// carried in. 1. The beam records are written last and may insert records:
+// `work.recordsChanged` then asks for the measure to be rendered again, and
+// the staff block must be looked up afresh.
 int ScoreMidi_EmitMeasure(const ScoreMidiContext& ctx, int row, std::span<std::uint8_t> staffBlock,
                           ScoreMidiWork& work, ScoreMidiWork* neighbour);
 

@@ -151,6 +151,21 @@ TEST_F(BeamRecordsTest, FieldsOfEachType) {
     }
 }
 
+TEST_F(BeamRecordsTest, UpdatingOnTheRowRewritesOnlyARecordOfTheType) {
+    const int stem = StemOf(PutChord(100, 110));
+    const int member = EmfAddBeamOrTuplet(data, 0, stem, kTypeBeaMember, 1, 2, 1, 3);
+    ASSERT_NE(member, kFailed);
+    EXPECT_EQ(EmfUpdateBeamOrTuplet(data, 0, member, kTypeBeaMember, 0x1234, 5, 3, 3), 1);
+    EXPECT_EQ(EmfBeamOrTupletId(Block(), member, kTypeBeaMember), 0x1234);
+    EXPECT_EQ(Field(member, rec::beaMember::kMemberCount), 5);
+    EXPECT_EQ(Field(member, rec::beaMember::kPosition), 3);
+
+    const std::vector<std::uint8_t> before(Stream().begin(), Stream().begin() + Used());
+    EXPECT_EQ(EmfUpdateBeamOrTuplet(data, 0, member, kTypeBeam, 7, 1, 0, 3), 0) << "a member is not a beam";
+    EXPECT_EQ(EmfUpdateBeamOrTuplet(data, 0, stem, kTypeBeaMember, 7, 1, 0, 3), 0) << "the stem";
+    EXPECT_EQ(std::vector<std::uint8_t>(Stream().begin(), Stream().begin() + Used()), before);
+}
+
 TEST_F(BeamRecordsTest, AFullBlockGrowsFirst) {
     const int stem = StemOf(PutChord(100, 110));
     while (fld::U16(Block(), staff::kFree) >= 256) Put(kTypeDyns, 300, 310);
