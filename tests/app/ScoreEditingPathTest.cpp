@@ -165,14 +165,23 @@ TEST(ScoreEditingPathTest, NotesRestsTextsUndoClipboardAndSavedScoresThroughTheP
     RunApplication(1, argv, [&](CMainFrame& frame) {
         Editing e;
         if (!e.NewScore(frame)) return frame.close(), void();
-        answer = empty;
-        e.Command(ID_FILE_SAVE_AS);
-
-        // Note 1/4 from the Notes palette and four pitches.
         const RECT staff = e.Staff(0);
         const int mid = (staff.top + staff.bottom) / 2;
         const int step = (staff.bottom - staff.top) / 8;
         e.Command(32834);  // Insert mode, whatever mode earlier tests left
+
+        // The first note of a voice hands the voice its MIDI channel, which
+        // the voice keeps when the note goes again: the start the undo must
+        // come back to is the score after one note and its undo.
+        EXPECT_TRUE(Editing::Tool(16403));
+        e.Click(POINT{staff.left + 300, mid});
+        EXPECT_EQ(e.Count(tag::kVrte), 1);
+        e.Command(ID_EDIT_UNDO);
+        EXPECT_EQ(e.Count(tag::kVrte), 0);
+        answer = empty;
+        e.Command(ID_FILE_SAVE_AS);
+
+        // Note 1/4 from the Notes palette and four pitches.
         EXPECT_TRUE(Editing::Tool(16403));
         for (int i = 0; i < 4; ++i) e.Click(POINT{staff.left + 300 + 120 * i, mid - step * i});
         EXPECT_EQ(e.Count(tag::kVrte), 4) << "four quarter notes";
