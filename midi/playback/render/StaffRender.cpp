@@ -53,18 +53,8 @@ std::vector<std::uint16_t> AddAnchors(ScoreHeader header, ScoreData data, int ro
     std::vector<std::uint16_t> ids;
     for (const int at : Boundaries(data, row)) {
         const std::span<std::uint8_t> record = StaffRecordBytes(EmfCurrentStaffBlock(data, row), at);
-        BarlineAnchor barline = place;
-        barline.recordOffset = at;
-        if (StaffStreamView(EmfCurrentStaffBlock(data, row)).TypeAt(at) == kTypeBarl) {
-            const int kind = GetField(record, rec::barl::kKind);
-            const int endings = GetField(record, rec::barl::kEndings);
-            barline.repeatOpen = IsRepeatStartBarline(kind);
-            barline.closing = IsRepeatEndBarline(kind);
-            barline.repeatCount = GetField(record, rec::barl::kEndingCount);
-            barline.firstEnding = endings & 0x0F;
-            barline.lastEnding = endings >> 4;
-        }
-        const std::uint16_t id = ScoreMidi_AddEvent(header, data, barline);
+        const bool isBarline = StaffStreamView(EmfCurrentStaffBlock(data, row)).TypeAt(at) == kTypeBarl;
+        const std::uint16_t id = ScoreMidi_AddEvent(header, data, ScoreMidi_BoundaryAnchor(record, isBarline, at, place));
         SetField(record, rec::barl::kAnchorId, id);
         ids.push_back(id);
     }
@@ -92,6 +82,22 @@ void HandOnState(ScoreHeader header, ScoreData data, int scorePart, int part, st
 }
 
 }  // namespace
+
+BarlineAnchor ScoreMidi_BoundaryAnchor(std::span<const std::uint8_t> record, bool isBarline, int offset,
+                                       const BarlineAnchor& place) {
+    BarlineAnchor barline = place;
+    barline.recordOffset = offset;
+    if (isBarline) {
+        const int kind = GetField(record, rec::barl::kKind);
+        const int endings = GetField(record, rec::barl::kEndings);
+        barline.repeatOpen = IsRepeatStartBarline(kind);
+        barline.closing = IsRepeatEndBarline(kind);
+        barline.repeatCount = GetField(record, rec::barl::kEndingCount);
+        barline.firstEnding = endings & 0x0F;
+        barline.lastEnding = endings >> 4;
+    }
+    return barline;
+}
 
 int ScoreMidi_RenderStaff(ScoreHeader header, ScoreData data, int row, int staff, int system, int page, int scorePart,
                           bool byPart) {
