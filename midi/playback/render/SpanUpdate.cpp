@@ -42,7 +42,7 @@ std::span<std::uint8_t> SpanRecordAt(ScoreData data, int row, int offset) {
     return StaffRecordBytes(EmfCurrentStaffBlock(data, row), offset);
 }
 
-std::uint16_t AnchorIdAt(ScoreData data, int row, int offset) {
+std::uint16_t RecordAnchorId(ScoreData data, int row, int offset) {
     return static_cast<std::uint16_t>(GetField(SpanRecordAt(data, row, offset), rec::barl::kAnchorId));
 }
 
@@ -60,7 +60,7 @@ bool EndsSpan(const PartPlace& place, bool open, const PartPlace& end) {
 }
 
 // What the span works on once its ends are found.
-struct Span {
+struct SpanWalk {
     ScoreHeader header;
     ScoreData data;
     int row = 0;
@@ -76,7 +76,7 @@ struct Span {
 // The boundaries after the opening one and before the end lose their old
 // anchors and get new ones, at the end anchor's tick and in front of it;
 // each record keeps its new id.
-void Reanchor(const Span& span) {
+void Reanchor(const SpanWalk& span) {
     std::vector<PartPlace> boundaries;
     PartPlace place = span.opening;
     while (EmfStepStaffLine(span.data, span.row, place, false) && !EndsSpan(place, span.open, span.closing)) {
@@ -87,7 +87,7 @@ void Reanchor(const Span& span) {
                                                 span.open ? span.openingAnchor : span.closingAnchor);
     for (const PartPlace& at : boundaries) {
         if (!EmfGotoPosition(span.data, span.row, at, false)) continue;
-        const std::uint16_t old = AnchorIdAt(span.data, span.row, at.offset);
+        const std::uint16_t old = RecordAnchorId(span.data, span.row, at.offset);
         if (old == span.openingAnchor || old == span.closingAnchor) continue;
         // An open span ends with the line: its anchors go after the last one there was.
         if (span.open) tick = std::max(tick, ScoreMidi_GetAnchorTick(span.header, span.data, span.scorePart, span.part, old));
@@ -114,7 +114,7 @@ void Reanchor(const Span& span) {
 
 // A measure that cannot be rendered still closes, as long as its time
 // signature says, so that the measures after it keep their places.
-void CloseUnrendered(const Span& span, std::uint16_t anchor, int staffIndex) {
+void CloseUnrendered(const SpanWalk& span, std::uint16_t anchor, int staffIndex) {
     ScoreMidi_CloseMeasure(span.header, span.data, span.scorePart, span.part, anchor, 0, kContentWholeMeasure,
                            staffIndex);
 }
@@ -124,7 +124,7 @@ void CloseUnrendered(const Span& span, std::uint16_t anchor, int staffIndex) {
 // boundary's, every boundary hands its anchor the staff-table bytes, and
 // the measure each one opens is rendered (the measure render reads the
 // running state at its opening anchor and leaves it at its closing one).
-void RenderMeasures(const Span& span) {
+void RenderMeasures(const SpanWalk& span) {
     const ScoreHeader h = span.header;
     const ScoreData d = span.data;
     const int scorePart = span.scorePart;
@@ -143,12 +143,14 @@ void RenderMeasures(const Span& span) {
             continue;
         }
         if (!OpensOrClosesMeasure(type)) continue;
-        const std::uint16_t anchor = AnchorIdAt(d, span.row, place.offset);
+        const std::uint16_t anchor = RecordAnchorId(d, span.row, place.offset);
         // The end anchor closes the span's last measure and keeps what it has.
         // (Rendering may have moved the records: the end is known by its anchor.)
         if (place != span.opening && (anchor == span.closingAnchor || PassesEndSystem(place, span.open, span.closing))) {
             break;
         }
+        // A system begins with the running state the one before ended with.
+        if (type == kTypeSbeg && last != anchor) ScoreMidi_HandOnState(h, d, scorePart, part, last, anchor);
         std::array<std::uint8_t, 4> staffTable{};
         const int copied = EmfStaffTableEntryBytes(d, span.row, staffTable);
         std::uint32_t value = 0;
@@ -186,7 +188,7 @@ int ScoreMidi_UpdateSpan(ScoreHeader header, ScoreData data, int row, int staff,
     if (!EmfGotoPosition(data, row, PartPlace{start.scorePart, start.page, start.system, staff, at}, byPart)) {
         return fail();
     }
-    Span span;
+    SpanWalk span;
     span.header = header;
     span.data = data;
     span.row = row;
@@ -202,7 +204,7 @@ int ScoreMidi_UpdateSpan(ScoreHeader header, ScoreData data, int row, int staff,
         if (opening < 0) opening = 0;
     }
     span.opening = PartPlace{start.scorePart, start.page, start.system, EmfCurStaff(data, row), opening};
-    span.openingAnchor = AnchorIdAt(data, row, opening);
+    span.openingAnchor = RecordAnchorId(data, row, opening);
 
     if (!open) {
         // Found by part number: the staff line may sit at another index there.
@@ -215,7 +217,7 @@ int ScoreMidi_UpdateSpan(ScoreHeader header, ScoreData data, int row, int staff,
             if (!EmfNextBoundaryRecord(block, closing)) return fail();
         }
         span.closing = PartPlace{end.scorePart, end.page, end.system, EmfCurStaff(data, row), closing};
-        span.closingAnchor = AnchorIdAt(data, row, closing);
+        span.closingAnchor = RecordAnchorId(data, row, closing);
     }
 
     const bool finalise = state.finalise;

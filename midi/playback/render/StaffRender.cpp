@@ -61,10 +61,10 @@ std::vector<std::uint16_t> AddAnchors(ScoreHeader header, ScoreData data, int ro
     return ids;
 }
 
-// The running state where the system before ended becomes the first new
-// anchor's.
-void HandOnState(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t before,
-                 std::uint16_t first) {
+}  // namespace
+
+void ScoreMidi_HandOnState(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t before,
+                           std::uint16_t first) {
     AnchorAttributes state;
     if (!before || ScoreMidi_GetAnchorAttributes(header, data, scorePart, part, before, state) != 1) return;
     AnchorAttributeChange change;
@@ -80,8 +80,6 @@ void HandOnState(ScoreHeader header, ScoreData data, int scorePart, int part, st
     ScoreMidi_SetAnchorAttributes(header, data, scorePart, part, first, change);
     ScoreMidi_SetAnchorArrays(header, data, scorePart, part, first, state.voices);
 }
-
-}  // namespace
 
 BarlineAnchor ScoreMidi_BoundaryAnchor(std::span<const std::uint8_t> record, bool isBarline, int offset,
                                        const BarlineAnchor& place) {
@@ -134,7 +132,7 @@ int ScoreMidi_RenderStaff(ScoreHeader header, ScoreData data, int row, int staff
         const std::uint16_t before = AnchorIdAt(header, data, scorePart, part, removed.partBefore);
         const std::int32_t start = before ? ScoreMidi_GetAnchorTick(header, data, scorePart, part, before) : 0;
         ScoreMidi_MoveAnchor(header, data, start, scorePart, part, ids.front(), staffIndex == 0);
-        HandOnState(header, data, scorePart, part, before, ids.front());
+        ScoreMidi_HandOnState(header, data, scorePart, part, before, ids.front());
     }
 
     // Measure by measure; a measure may insert records, so the walk goes on

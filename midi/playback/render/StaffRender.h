@@ -26,4 +26,9 @@ int ScoreMidi_RenderStaff(ScoreHeader header, ScoreData data, int row, int staff
 BarlineAnchor ScoreMidi_BoundaryAnchor(std::span<const std::uint8_t> record, bool isBarline, int offset,
                                        const BarlineAnchor& place);
 
+// The running state kept at anchor `before` (where the system before ended)
+// becomes anchor `first`'s (where the next one begins); nothing without it.
+void ScoreMidi_HandOnState(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t before,
+                           std::uint16_t first);
+
 }  // namespace lyr

@@ -153,6 +153,29 @@ TEST_F(SpanUpdateTest, ASlurInsertedThroughTheStoreRendersItsSpan) {
     EXPECT_EQ(DifferenceFromRebuild(), std::vector<std::string>{});
 }
 
+// The staff line goes on in the next system: so does the span of an edit
+// that runs on to the line's end.
+TEST_F(SpanUpdateTest, TheSpanRunsOnIntoTheNextSystem) {
+    FourMeasures();
+    EmfReleaseStaff(data, kEditRow);
+    ASSERT_EQ(EmfInsertSystem(header, data, kSeekNext, CShortRect{kLeft, 400, kRight, 650}), 1);
+    auto table = EmfCurrentStaffTable(data, kEditRow);
+    fld::SetU16(table, layout::stafftable::kCount, 1);
+    fld::SetU8(table, layout::stafftable::Entry(0) + layout::stafftable::kPartNumber, 0);
+    ASSERT_EQ(EmfInsertStaff(data, kSeekNext, CShortRect{kLeft, 400, kRight, 440}), 1);
+    Clef(4, rec::clef::kTreble);
+    Barline(300);
+    for (int beat = 0; beat < 4; ++beat) Note(100 + 40 * beat, 130 - beat);
+    ScoreMidi_Rebuild(header, data, kEditRow);
+    const std::vector<Sounding> second = Notes();
+    ASSERT_EQ(second.size(), 20u);
+
+    ASSERT_TRUE(On(0, 0, 0));
+    Time(310, 3, 4);
+    EXPECT_NE(Notes().back().start, second.back().start) << "the next system's measures moved";
+    EXPECT_EQ(DifferenceFromRebuild(), std::vector<std::string>{});
+}
+
 // A barline that came in while synchronisation was off has no anchor: the
 // span over it gives it one and renders both measures it makes.
 TEST_F(SpanUpdateTest, ABarlineInsertedUnsyncedGetsItsAnchorFromTheSpan) {
