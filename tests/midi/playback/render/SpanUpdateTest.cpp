@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,26 +133,65 @@ protected:
     std::int32_t TickOf(int offset) const { return ScoreMidi_GetAnchorTick(header, data, 0, 0, AnchorOf(offset)); }
 };
 
-// The store's own edits reach the span update through the program's calls.
-TEST_F(SpanUpdateTest, ATimeSignatureInsertedThroughTheStoreRendersOnToTheLinesEnd) {
+// The store's own edits reach the span update through the program's calls:
+// each changes the song, and leaves the song a rebuild makes.
+enum class StoreEdit { kTimeInserted, kTimeDeleted, kKeyInserted, kClefInserted, kSlurInserted, kSlurDeleted };
+constexpr const char* kStoreEditNames[] = {"TimeInserted", "TimeDeleted", "KeyInserted",
+                                           "ClefInserted", "SlurInserted", "SlurDeleted"};
+void PrintTo(StoreEdit edit, std::ostream* out) { *out << kStoreEditNames[static_cast<int>(edit)]; }
+
+class SpanEditTest : public SpanUpdateTest, public ::testing::WithParamInterface<StoreEdit> {
+protected:
+    // A slur from the second measure into the third; its start's offset.
+    int Slur() {
+        fld::SetU8(CursorRow(data, kEditRow).LevelBytes(layout::kLevelPart), layout::part::kFlags, 0x08);
+        const auto x = [](int staffX) { return static_cast<std::int16_t>(kLeft + staffX); };
+        const auto y = static_cast<std::int16_t>(StaffRect().top - 10);
+        const std::int32_t span = EmfInsertMark(data, CShortRect{x(330), y, x(560), y}, kTypeSlur, 30, true, false, 0);
+        EXPECT_NE(span, -1);
+        return span & 0xFFFF;
+    }
+    // The middle of a record's box as a point.
+    std::int32_t Middle(int offset) const {
+        const CShortRect box = StaffStreamView(Block()).BoxAt(offset);
+        return Pt((box.left + box.right) / 2, 132);
+    }
+    // What the edit needs there first (rendered as it goes in).
+    void Prepare(StoreEdit edit) {
+        if (edit == StoreEdit::kTimeDeleted) Time(310, 3, 4);
+        if (edit == StoreEdit::kSlurDeleted) Slur();
+    }
+    void Apply(StoreEdit edit) {
+        switch (edit) {
+            case StoreEdit::kTimeInserted: Time(310, 3, 4); break;
+            case StoreEdit::kTimeDeleted:
+                EXPECT_NE(EmfDeleteTimeSignatureAtPoint(data, Middle(Find(tag::kTmsg))) & 0xFFFF, kFailed);
+                break;
+            case StoreEdit::kKeyInserted: Key(510, 2); break;
+            case StoreEdit::kClefInserted: Clef(310, rec::clef::kBass); break;
+            case StoreEdit::kSlurInserted: Slur(); break;
+            case StoreEdit::kSlurDeleted: {
+                const auto start = static_cast<std::int16_t>(Find(tag::kSlur));
+                EXPECT_NE(EmfDeleteMarkAtPoint(data, CShortRect{-1, -1, -1, start}, kTypeSlur, 0), -1);
+                break;
+            }
+        }
+    }
+};
+
+TEST_P(SpanEditTest, LeavesTheSongARebuildMakes) {
     FourMeasures();
+    Prepare(GetParam());
     const auto before = Song();
-    Time(310, 3, 4);
-    EXPECT_NE(Song(), before) << "the measures from the second on were rendered again";
+    Apply(GetParam());
+    EXPECT_NE(Song(), before) << "the span was rendered again";
     EXPECT_EQ(DifferenceFromRebuild(), std::vector<std::string>{});
 }
 
-TEST_F(SpanUpdateTest, ASlurInsertedThroughTheStoreRendersItsSpan) {
-    FourMeasures();
-    fld::SetU8(CursorRow(data, kEditRow).LevelBytes(layout::kLevelPart), layout::part::kFlags, 0x08);
-    const int y = StaffRect().top - 10;
-    const auto x = [](int staffX) { return static_cast<std::int16_t>(kLeft + staffX); };
-    const CShortRect drag{x(330), static_cast<std::int16_t>(y), x(560), static_cast<std::int16_t>(y)};
-    const auto before = Song();
-    ASSERT_NE(EmfInsertMark(data, drag, kTypeSlur, 30, true, false, 0), -1);
-    EXPECT_NE(Song(), before) << "the slurred notes last longer";
-    EXPECT_EQ(DifferenceFromRebuild(), std::vector<std::string>{});
-}
+INSTANTIATE_TEST_SUITE_P(Edits, SpanEditTest,
+                         ::testing::Values(StoreEdit::kTimeInserted, StoreEdit::kTimeDeleted, StoreEdit::kKeyInserted,
+                                           StoreEdit::kClefInserted, StoreEdit::kSlurInserted, StoreEdit::kSlurDeleted),
+                         [](const auto& info) { return std::string(kStoreEditNames[static_cast<int>(info.param)]); });
 
 // The staff line goes on in the next system: so does the span of an edit
 // that runs on to the line's end.
