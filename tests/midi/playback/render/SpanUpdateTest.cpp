@@ -274,6 +274,31 @@ TEST_F(SpanUpdateTest, MeasuresThatFailToRenderKeepTheirLength) {
     EXPECT_EQ(TickOf(Find(tag::kBarl, 2)), ends[2]);
 }
 
+class SpanUpdateTwoStavesTest : public SpanUpdateTest {
+protected:
+    void SetUp() override {
+        staves = 2;
+        SpanUpdateTest::SetUp();
+    }
+};
+
+// With the by-part flag the staff is named by its part number: here the
+// top staff carries part 1.
+TEST_F(SpanUpdateTwoStavesTest, TheStaffLineIsFoundByItsPartNumber) {
+    auto table = EmfCurrentStaffTable(data, kEditRow);
+    for (int s : {0, 1}) fld::SetU8(table, layout::stafftable::Entry(s) + layout::stafftable::kPartNumber, 1 - s);
+    ASSERT_TRUE(On(0, 0, 0));
+    Note(100, 128);
+    Barline(300);
+    const int chord = Find(tag::kVrte, 0);
+    Set(NoteRecord(0), rec::note::kStep, 132);  // B4 (71) in the record only
+    ASSERT_EQ(ScoreMidi_UpdateSpan(header, data, kScratchRow, 1, SpanPlace{chord, 0, 0, 0}, SpanPlace{chord, 0, 0, 0},
+                                   true),
+              1);
+    EXPECT_EQ(Notes(1), (std::vector<Sounding>{{71, 0, 96}}));
+    EXPECT_TRUE(Notes(0).empty());
+}
+
 // Nothing changes and undo recording is as it was when a place does not
 // exist; with synchronisation off or across score parts nothing is done.
 TEST_F(SpanUpdateTest, PlacesThatDoNotExistAnswerNothing) {
