@@ -48,10 +48,6 @@ still_calling=(
   recognition/analysis/PageUnits.h
   recognition/analysis/RunQueries.cpp
   recognition/analysis/ShapeScores.cpp
-  recognition/analysis/StaffFinder.cpp
-  recognition/analysis/StaffFinderRecords.cpp
-  recognition/analysis/StaveEnds.cpp
-  recognition/analysis/SystemFinder.cpp
   recognition/notes/ClefShapes.cpp
   recognition/notes/DotSearch.cpp
   recognition/notes/MarkTracers.cpp

@@ -23,7 +23,7 @@ protected:
         EXPECT_TRUE(Build(page));
         AnalysisPageHeader() = page.Header();
         AnalysisStaveTable() = PageStaveTable{};
-        EXPECT_EQ(RunStaffPass(AnalysisStaveTable(), RowRunImage()), expectedResult);
+        EXPECT_EQ(RunStaffPass(AnalysisStaveTable(), CurrentAnalysisPage()), expectedResult);
         return AnalysisStaveTable();
     }
 
@@ -316,7 +316,7 @@ TEST_F(StaffFinderTest, MoreThan198LinesFailTheCollection) {
     LongRunList list;
     EXPECT_EQ(CollectLongRuns(list, RowRunImage()), -1);
     EXPECT_EQ(list.m_header.m_nCount, 0);
-    EXPECT_EQ(RunStaffPass(AnalysisStaveTable(), RowRunImage()), 0);
+    EXPECT_EQ(RunStaffPass(AnalysisStaveTable(), CurrentAnalysisPage()), 0);
 }
 
 TEST_F(StaffFinderTest, ThickLinesAreCollectedTwiceAndMerged) {
@@ -329,7 +329,7 @@ TEST_F(StaffFinderTest, ThickLinesAreCollectedTwiceAndMerged) {
     AnalysisPageHeader() = page.Header();
     LongRunList list;
     EXPECT_EQ(CollectLongRuns(list, RowRunImage()), 8);
-    EXPECT_EQ(MergeCloseLines(list), 7);
+    EXPECT_EQ(MergeCloseLines(list, RowRunImage()), 7);
     EXPECT_EQ(list.m_header.m_nSpacingEstimate, 20 - 5);
 }
 
