@@ -53,8 +53,6 @@ still_calling=(
   recognition/notes/MarkTracers.cpp
   recognition/notes/RunLookup.cpp
   recognition/notes/SignatureProfiles.cpp
-  recognition/notes/SystemTimeSignatures.cpp
-  recognition/notes/TimeSignatureSearch.cpp
   recognition/notes/ZoneProfiles.cpp
 )
 declare -A listed=()

@@ -47,13 +47,13 @@ TEST_F(TimeSignatureShapesTest, AThinStrokeAsHighAsTheStaffIsCutTimeButTwoAreNot
     m_page.FillRect(710, kTop - 20, 713, kTop + 100);
     Publish();
     CShortRect one = Box(400, 0, 420, 0);
-    EXPECT_EQ(TimeSignatureAt(one, Buffer()), kCutTime);
+    EXPECT_EQ(TimeSignatureAt(AnalysisStaveTable(), one, Buffer()), kCutTime);
     EXPECT_EQ(one.top, kTop + 1);  // the box spans the staff inside its outer lines
     EXPECT_EQ(one.bottom, kTop + 79);
     CShortRect two = Box(700, 0, 720, 0);
-    EXPECT_EQ(TimeSignatureAt(two, Buffer()), 0);  // the strokes of step 5 do not differ by u
+    EXPECT_EQ(TimeSignatureAt(AnalysisStaveTable(), two, Buffer()), 0);  // the strokes of step 5 do not differ by u
     CShortRect empty = Box(900, 0, 920, 0);
-    EXPECT_EQ(TimeSignatureAt(empty, Buffer()), 0);
+    EXPECT_EQ(TimeSignatureAt(AnalysisStaveTable(), empty, Buffer()), 0);
 }
 
 TEST_F(TimeSignatureShapesTest, AFilledBlockAndASevenAreNoDigit) {
