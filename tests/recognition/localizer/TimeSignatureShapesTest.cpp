@@ -56,6 +56,21 @@ TEST_F(TimeSignatureShapesTest, AThinStrokeAsHighAsTheStaffIsCutTimeButTwoAreNot
     EXPECT_EQ(TimeSignatureAt(AnalysisStaveTable(), empty, Buffer()), 0);
 }
 
+// The search measures the current stave of the table it is given, whatever
+// the table in use holds.
+TEST_F(TimeSignatureShapesTest, ReadsTheStaveOfTheTableItIsGiven) {
+    m_page.FillRect(400, kTop - 20, 403, kTop + 100);
+    Publish();
+    const PageStaveTable given = AnalysisStaveTable();
+    AnalysisStaveTable().m_nCurrent = -1;
+    CShortRect stroke = Box(400, 0, 420, 0);
+    EXPECT_EQ(TimeSignatureAt(given, stroke, Buffer()), kCutTime);
+    EXPECT_EQ(stroke.top, kTop + 1);
+    EXPECT_EQ(stroke.bottom, kTop + 79);
+    EXPECT_EQ(CurrentStaffHeight(given), 80);
+    EXPECT_EQ(CurrentLinesAt(given, 500).y[4], kTop + 80);
+}
+
 TEST_F(TimeSignatureShapesTest, AFilledBlockAndASevenAreNoDigit) {
     m_page.FillRect(300, 150, 316, 190);  // a filled block, narrower than high (above the staff)
     // A 7: a bar at the top and a stroke down to the lower left.
