@@ -423,7 +423,7 @@ int GetSystems(PageStaveTable& table, const AnalysisPage& runs) {
                         static_cast<std::int16_t>(at.m_aY[0]),
                         static_cast<std::int16_t>(std::min(W, std::max(barRight + u / 2, R + 2 * u))),
                         static_cast<std::int16_t>(at.m_aY[4])};
-                    if (TestStaveConnection(*e, box, e->m_nPlainColumnBlack / 8 + e->m_nSpacing, scratch) > 0) {
+                    if (TestStaveConnection(*e, box, e->m_nPlainColumnBlack / 8 + e->m_nSpacing, scratch, runs) > 0) {
                         e->m_nGroupA |= 0x02;
                         ++ok;
                     }

@@ -40,7 +40,7 @@ protected:
         for (const auto& [x, y] : dots) page.Dot(x, y, diameter);
         Use(page);
         AnalysisStaveTable().m_nCurrent = 5;
-        PairBarlines(AnalysisStaveTable(), AnalysisPageBarLines(), m_profile);
+        PairBarlines(AnalysisStaveTable(), AnalysisPageBarLines(), m_profile, CurrentAnalysisPage());
         EXPECT_EQ(AnalysisStaveTable().m_nCurrent, 5) << "the current stave is restored";
         std::vector<int> kinds;
         for (int k = 1; k < slot.Count(); ++k) kinds.push_back(slot.Record(k).m_nKind);
