@@ -35,7 +35,7 @@ struct AnalysedPage {
         lyr::EmfSetPageResolution(300);
         lyr::AnalysisPageHeader() = page.header;
         lyr::RebuildRunImages(page.header, page.bits, lyr::CurrentAnalysisPage());
-        lyr::RunStaffPass(lyr::AnalysisStaveTable(), lyr::RowRunImage());
+        lyr::RunStaffPass(lyr::AnalysisStaveTable(), lyr::CurrentAnalysisPage());
         const lyr::PageStaveTable& staves = lyr::AnalysisStaveTable();
         lyr::EmfInsertPart(header, data, lyr::kSeekNext, "Bench", "B");
         lyr::EmfInsertPage(header, data, lyr::kSeekNext);

@@ -37,7 +37,7 @@ void Prepare() {
 void BM_StaffPass(benchmark::State& state) {
     Prepare();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(lyr::RunStaffPass(lyr::AnalysisStaveTable(), lyr::RowRunImage()));
+        benchmark::DoNotOptimize(lyr::RunStaffPass(lyr::AnalysisStaveTable(), lyr::CurrentAnalysisPage()));
         benchmark::DoNotOptimize(lyr::AnalysisStaveTable().m_nStaves);
     }
     state.counters["staves"] = lyr::AnalysisStaveTable().m_nStaves;
@@ -46,12 +46,12 @@ BENCHMARK(BM_StaffPass)->Unit(benchmark::kMillisecond);
 
 void BM_GetSystems(benchmark::State& state) {
     Prepare();
-    lyr::RunStaffPass(lyr::AnalysisStaveTable(), lyr::RowRunImage());
+    lyr::RunStaffPass(lyr::AnalysisStaveTable(), lyr::CurrentAnalysisPage());
     const lyr::PageStaveTable found = lyr::AnalysisStaveTable();
     lyr::PageStaveTable table;
     for (auto _ : state) {
         table = found;
-        benchmark::DoNotOptimize(lyr::GetSystems(table));
+        benchmark::DoNotOptimize(lyr::GetSystems(table, lyr::CurrentAnalysisPage()));
     }
 }
 BENCHMARK(BM_GetSystems)->Unit(benchmark::kMicrosecond);

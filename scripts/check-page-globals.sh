@@ -44,21 +44,14 @@ done
 accessors='RowRunImage|ColumnRunImage|AnalysisSegmentList|AnalysisStaveTable|AnalysisPageBarLines|AnalysisSpaceBarLines|TheLocalizer|CurrentAnalysisPage'
 homes='^recognition/(PageRecognition|analysis/(AnalysisPage|BarlineTables|PageStaveTable|ProfileSegments|RlePageImage)|localizer/Localizer)\.(h|cpp)$'
 still_calling=(
-  recognition/analysis/BarlineBoxes.cpp
   recognition/analysis/PageUnits.h
   recognition/analysis/RunQueries.cpp
   recognition/analysis/ShapeScores.cpp
-  recognition/analysis/StaffFinder.cpp
-  recognition/analysis/StaffFinderRecords.cpp
-  recognition/analysis/StaveEnds.cpp
-  recognition/analysis/SystemFinder.cpp
   recognition/notes/ClefShapes.cpp
   recognition/notes/DotSearch.cpp
   recognition/notes/MarkTracers.cpp
   recognition/notes/RunLookup.cpp
   recognition/notes/SignatureProfiles.cpp
-  recognition/notes/SystemTimeSignatures.cpp
-  recognition/notes/TimeSignatureSearch.cpp
   recognition/notes/ZoneProfiles.cpp
 )
 declare -A listed=()

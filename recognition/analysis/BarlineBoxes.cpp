@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/RectProfiles.h"
 
@@ -33,19 +34,19 @@ bool Refused(int lines, int across, std::span<std::int16_t> profile) {
 
 }  // namespace
 
-ProfileStats ColumnProfile(const CShortRect& box, std::span<std::int16_t> profile) {
+ProfileStats ColumnProfile(const CShortRect& box, std::span<std::int16_t> profile, const AnalysisPage& runs) {
     const CShortRect clipped = PageBox(box.left, box.top, box.right, box.bottom);
     if (Refused(clipped.right - clipped.left, clipped.bottom - clipped.top, profile)) return {};
     std::int16_t min = 0, max = 0, mean = 0;
-    RectColumnProfile(clipped, min, max, mean, profile, ColumnRunImage());
+    RectColumnProfile(clipped, min, max, mean, profile, runs.columnRuns);
     return {min, max, mean};
 }
 
-ProfileStats RowProfile(const CShortRect& box, std::span<std::int16_t> profile) {
+ProfileStats RowProfile(const CShortRect& box, std::span<std::int16_t> profile, const AnalysisPage& runs) {
     const CShortRect clipped = PageBox(box.left, box.top, box.right, box.bottom);
     if (Refused(clipped.bottom - clipped.top, clipped.right - clipped.left, profile)) return {};
     std::int16_t min = 0, max = 0, mean = 0;
-    RectRowProfile(clipped, min, max, mean, profile, RowRunImage());
+    RectRowProfile(clipped, min, max, mean, profile, runs.rowRuns);
     return {min, max, mean};
 }
 

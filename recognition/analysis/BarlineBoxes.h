@@ -11,6 +11,8 @@
 
 namespace lyr {
 
+struct AnalysisPage;
+
 // u = resolution / 64 and the resolution of the page under analysis.
 int AnalysisUnit();
 int AnalysisDpi();
@@ -30,16 +32,18 @@ struct ProfileStats {
 };
 
 // Column (row) profile of the box, clipped first, into `profile` over the
-// process-wide column (row) image; all zero for a box empty after clipping.
-ProfileStats ColumnProfile(const CShortRect& box, std::span<std::int16_t> profile);
-ProfileStats RowProfile(const CShortRect& box, std::span<std::int16_t> profile);
+// page's column (row) image; all zero for a box empty after clipping.
+ProfileStats ColumnProfile(const CShortRect& box, std::span<std::int16_t> profile, const AnalysisPage& runs);
+ProfileStats RowProfile(const CShortRect& box, std::span<std::int16_t> profile, const AnalysisPage& runs);
 
 // Shorthands: clip and profile the box given by its four edges.
-inline ProfileStats ColumnProfile(int left, int top, int right, int bottom, std::span<std::int16_t> profile) {
-    return ColumnProfile(PageBox(left, top, right, bottom), profile);
+inline ProfileStats ColumnProfile(int left, int top, int right, int bottom, std::span<std::int16_t> profile,
+                                  const AnalysisPage& runs) {
+    return ColumnProfile(PageBox(left, top, right, bottom), profile, runs);
 }
-inline ProfileStats RowProfile(int left, int top, int right, int bottom, std::span<std::int16_t> profile) {
-    return RowProfile(PageBox(left, top, right, bottom), profile);
+inline ProfileStats RowProfile(int left, int top, int right, int bottom, std::span<std::int16_t> profile,
+                               const AnalysisPage& runs) {
+    return RowProfile(PageBox(left, top, right, bottom), profile, runs);
 }
 
 // The value of profile index i, 0 outside 0 … n − 1 and the buffer.

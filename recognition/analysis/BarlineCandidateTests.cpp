@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/BarMeasures.h"
 #include "recognition/analysis/BarlineBoxes.h"
 #include "recognition/analysis/LongestLine.h"
@@ -19,8 +20,9 @@ int Height(const CShortRect& box) { return box.bottom - box.top; }
 class BarlineTest {
 public:
     BarlineTest(PageStaveTable& table, BarlineTable& bars, const BarSegmentList& list, int j, int k, int p,
-                BarlineRecord& record, std::span<std::int16_t> profile, bool single)
-        : m_table(table), m_bars(bars), m_list(list), m_nJ(j), m_nK(k), m_nP(p), m_record(record), m_profile(profile), m_bSingle(single) {}
+                BarlineRecord& record, std::span<std::int16_t> profile, const AnalysisPage& runs, bool single)
+        : m_table(table), m_bars(bars), m_list(list), m_nJ(j), m_nK(k), m_nP(p), m_record(record), m_profile(profile),
+          m_runs(runs), m_bSingle(single) {}
 
     int Run();
 
@@ -34,9 +36,9 @@ private:
         return kind;
     }
     ProfileStats Columns(int left, int top, int right, int bottom) {
-        return ColumnProfile(left, top, right, bottom, m_profile);
+        return ColumnProfile(left, top, right, bottom, m_profile, m_runs);
     }
-    ProfileStats Rows(int left, int top, int right, int bottom) { return RowProfile(left, top, right, bottom, m_profile); }
+    ProfileStats Rows(int left, int top, int right, int bottom) { return RowProfile(left, top, right, bottom, m_profile, m_runs); }
 
     // A bar over the full stave height far from the stave's start; -1 when
     // the shortcut does not apply.
@@ -61,6 +63,7 @@ private:
     int m_nP;
     BarlineRecord& m_record;
     std::span<std::int16_t> m_profile;
+    const AnalysisPage& m_runs;
     bool m_bSingle;
 
     int m_nU = 0;
@@ -81,7 +84,7 @@ int BarlineTest::FullHeightShortcut(const CShortRect& window) {
     const int half = m_nP / 2;
     const ProfileStats a = Columns(m_nX - half, m_nY1, m_nEnd + half, m_nY5);
     const CShortRect boxB = PageBox(m_nX - half, m_nY1 - m_nP, m_nEnd + half, m_nY5 + m_nP);
-    const ProfileStats b = ColumnProfile(boxB, m_profile);
+    const ProfileStats b = ColumnProfile(boxB, m_profile, m_runs);
     const int h = Height(window);
     if (std::abs(b.max - h) >= u + u / 2 || std::abs(a.max - (h - 2 * u)) >= u) return -1;
 
@@ -202,7 +205,7 @@ int BarlineTest::Run() {
 
     // The bar in the window.
     if (window.right - window.left > 1999) return Reject();
-    const ProfileStats w = ColumnProfile(window, m_profile);
+    const ProfileStats w = ColumnProfile(window, m_profile, m_runs);
     int th = static_cast<std::int16_t>(2 * T - T / 4);
     if (S < T) th += u / 2;
     if (dpi > 192) th = std::max(th, 2 * S);
@@ -284,8 +287,8 @@ int BarlineTest::IsolatedBar(int kind, int top, int bottom, const CShortRect& wi
     // Does the bar stand free above and below the stave?
     const CShortRect aboveBox = PageBox(X, top - u - S, right, top);
     const CShortRect belowBox = PageBox(X, bottom, right, bottom + u + S);
-    const int whiteAbove = Height(aboveBox) - ColumnProfile(aboveBox, m_profile).max;
-    const int whiteBelow = Height(belowBox) - ColumnProfile(belowBox, m_profile).max;
+    const int whiteAbove = Height(aboveBox) - ColumnProfile(aboveBox, m_profile, m_runs).max;
+    const int whiteBelow = Height(belowBox) - ColumnProfile(belowBox, m_profile, m_runs).max;
     const bool free = whiteAbove > u && whiteBelow > u;
     if (m_bSingle && !free) return Reject();
     if (free) {
@@ -380,7 +383,7 @@ int BarlineTest::IsolatedBar(int kind, int top, int bottom, const CShortRect& wi
     int total = 0;
     for (const int from : {bottom - q, top}) {
         const CShortRect box = PageBox(X - u / 2, from, right + u / 2, from + q);
-        const ProfileStats s = ColumnProfile(box, m_profile);
+        const ProfileStats s = ColumnProfile(box, m_profile, m_runs);
         const int h = Height(box);
         if (h - B2 <= 2 * u) {
             const int spread = s.max - s.min;
@@ -413,13 +416,14 @@ ColumnRange CandidateWindowColumns(const BarSegmentList& list, int j, int margin
 }
 
 int TestStaveBarline(PageStaveTable& table, BarlineTable& bars, const BarSegmentList& list, int j, int k, int p,
-                     BarlineRecord& record, std::span<std::int16_t> profile) {
-    return BarlineTest(table, bars, list, j, k, p, record, profile, false).Run();
+                     BarlineRecord& record, std::span<std::int16_t> profile, const AnalysisPage& runs) {
+    return BarlineTest(table, bars, list, j, k, p, record, profile, runs, false).Run();
 }
 
 int TestSingleStaveBarline(PageStaveTable& table, BarlineTable& bars, const BarSegmentList& list, int j, int k,
-                           int p, BarlineRecord& record, std::span<std::int16_t> profile) {
-    return BarlineTest(table, bars, list, j, k, p, record, profile, true).Run();
+                           int p, BarlineRecord& record, std::span<std::int16_t> profile,
+                           const AnalysisPage& runs) {
+    return BarlineTest(table, bars, list, j, k, p, record, profile, runs, true).Run();
 }
 
 }  // namespace lyr

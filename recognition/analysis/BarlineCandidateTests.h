@@ -10,7 +10,8 @@
 // k is the record's index in the current stave's PageBarLines slot (the
 // record before it is looked at), p the margin of the pass (the window runs
 // p / 2 beyond the segment on both sides). `profile` is the pass's column
-// profile buffer, at least a page width long.
+// profile buffer, at least a page width long, measured over the page's run
+// images `runs`.
 
 #include <cstdint>
 #include <span>
@@ -20,14 +21,15 @@
 
 namespace lyr {
 
+struct AnalysisPage;
 struct PageStaveTable;
 
 // Both test the segment for the table's current stave; `bars` holds the
 // records the stave's barline pass has found so far.
 int TestStaveBarline(PageStaveTable& table, BarlineTable& bars, const BarSegmentList& list, int j, int k, int p,
-                     BarlineRecord& record, std::span<std::int16_t> profile);
+                     BarlineRecord& record, std::span<std::int16_t> profile, const AnalysisPage& runs);
 int TestSingleStaveBarline(PageStaveTable& table, BarlineTable& bars, const BarSegmentList& list, int j, int k,
-                           int p, BarlineRecord& record, std::span<std::int16_t> profile);
+                           int p, BarlineRecord& record, std::span<std::int16_t> profile, const AnalysisPage& runs);
 
 // The columns of a candidate's window: margin / 2 beyond the segment on both
 // sides, kept off the neighbouring segments; when the neighbours leave no

@@ -40,7 +40,7 @@ PageStaveEntry& Visit(PageStaveTable& table, int stave) {
 }
 
 // Pass 1: T, the black length of a plain column of the stave.
-void MeasurePlainColumns(PageStaveTable& table, int staves, std::span<std::int16_t> profile) {
+void MeasurePlainColumns(PageStaveTable& table, int staves, std::span<std::int16_t> profile, const AnalysisPage& runs) {
     const int u = AnalysisUnit();
     std::array<std::int16_t, kHistogramWords> record{};
     for (int i = 0; i < staves; ++i) {
@@ -48,7 +48,7 @@ void MeasurePlainColumns(PageStaveTable& table, int staves, std::span<std::int16
         const CShortRect box = StaveBarlineBox(table, i);
         e.m_nPlainColumnBlack = u < 4 ? 2 : u / 2;
         if (box.bottom - box.top >= kTallestBox) continue;
-        ColumnProfile(box, profile);
+        ColumnProfile(box, profile, runs);
         const std::int16_t largest = ProfileHistogram(box, profile, record);
         record[kHistogramReference] = static_cast<std::int16_t>(e.m_nSpacing);
         record[kHistogramLargest] = largest;
@@ -59,6 +59,7 @@ void MeasurePlainColumns(PageStaveTable& table, int staves, std::span<std::int16
 // Pass 2: the vertical segments in the gap above every stave joined to the
 // one before.
 void FindGapSegments(PageAnalysisBuffers& buffers, int staves, std::span<std::int16_t> profile) {
+    const AnalysisPage& runs = buffers.Runs();
     const int u = AnalysisUnit();
     const int dpi = AnalysisDpi();
     PageStaveTable& table = buffers.Staves();
@@ -78,7 +79,7 @@ void FindGapSegments(PageAnalysisBuffers& buffers, int staves, std::span<std::in
             bottom -= (bottom - 4 * S - top) >> 2;
         }
         const CShortRect box = PageBox(stave.left, top, stave.right, bottom);
-        const ProfileStats stats = ColumnProfile(box, profile);
+        const ProfileStats stats = ColumnProfile(box, profile, runs);
         const int h = box.bottom - box.top;
         const int threshold = dpi > 192 ? h >> 1 : ((h >> 1) + stats.mean) >> 1;
         FindProfileSegments(threshold, box, profile, list);
@@ -88,7 +89,7 @@ void FindGapSegments(PageAnalysisBuffers& buffers, int staves, std::span<std::in
         const auto classify = [&](int j) {
             BarlineRecord& r = slot.Record(k);
             r = BarlineRecord{};
-            const int kind = ClassifyGapSegment(table, list, j, S, r, profile);
+            const int kind = ClassifyGapSegment(table, list, j, S, r, profile, runs);
             r.m_nTop = box.top;
             r.m_nBottom = box.bottom;
             return kind;
@@ -124,13 +125,14 @@ void FindGapSegments(PageAnalysisBuffers& buffers, int staves, std::span<std::in
 
 // Pass 3, one stave not traced at system level: its own candidates.
 void FindStaveBarlines(PageAnalysisBuffers& buffers, int i, std::span<std::int16_t> profile) {
+    const AnalysisPage& runs = buffers.Runs();
     const int u = AnalysisUnit();
     PageStaveTable& staves = buffers.Staves();
     BarlineTable& bars = buffers.PageBarLines();
     PageStaveEntry& e = Visit(staves, i);
     BarSegmentList& list = buffers.Runs().segments;
     const CShortRect box = StaveBarlineBox(staves, i);
-    ColumnProfile(box, profile);
+    ColumnProfile(box, profile, runs);
     const int S = e.m_nSpacing;
     const int T = e.m_nPlainColumnBlack;
     int threshold = static_cast<std::int16_t>(2 * T - (T >> 3));
@@ -144,13 +146,13 @@ void FindStaveBarlines(PageAnalysisBuffers& buffers, int i, std::span<std::int16
     int j = kFirstSegment;
     for (; list.Has(j) && k <= kBarlineSlotRecords && list.X(j) <= e.m_nLeftX - ((u + 2) >> 2) - 2 * u; j += 2) {
         // Lines left of the stave only hold their place until the compaction.
-        if (list.Width(j) < 1000) TestStaveBarline(staves, bars, list, j, k, p, slot.Record(k), profile);
+        if (list.Width(j) < 1000) TestStaveBarline(staves, bars, list, j, k, p, slot.Record(k), profile, runs);
         slot.Record(k++).m_nKind = 0;
     }
     for (; list.Has(j) && k <= kBarlineSlotRecords && list.X(j) < e.m_nLeftX + (u >> 1) + u && list.Width(j) < 4 * u;
          j += 2) {
         BarlineRecord& r = slot.Record(k);
-        const int kind = TestStaveBarline(staves, bars, list, j, k, p, r, profile);
+        const int kind = TestStaveBarline(staves, bars, list, j, k, p, r, profile, runs);
         if (kind == 0) continue;
         if (kind != kBarPartial) {
             r.m_nKind = kBarOpening;
@@ -164,8 +166,8 @@ void FindStaveBarlines(PageAnalysisBuffers& buffers, int i, std::span<std::int16
     for (; list.Has(j) && k <= kBarlineSlotRecords; j += 2) {
         if (list.Width(j) >= 4 * u) continue;
         BarlineRecord& r = slot.Record(k);
-        const int kind = single ? TestSingleStaveBarline(staves, bars, list, j, k, p, r, profile)
-                                : TestStaveBarline(staves, bars, list, j, k, p, r, profile);
+        const int kind = single ? TestSingleStaveBarline(staves, bars, list, j, k, p, r, profile, runs)
+                                : TestStaveBarline(staves, bars, list, j, k, p, r, profile, runs);
         r.m_nKind = static_cast<std::int16_t>(kind);
         if (kind != 0) ++k;
     }
@@ -193,10 +195,10 @@ int GetBarlines(PageAnalysisBuffers& buffers, ScoreData data) {
     PageStaveTable& table = buffers.Staves();
     const int staves = std::clamp(table.m_nStaves, 0, kMaxPageStaves);
 
-    MeasurePlainColumns(table, staves, profile);
+    MeasurePlainColumns(table, staves, profile, buffers.Runs());
     FindGapSegments(buffers, staves, profile);
     MergeSystemGapBarlines(table, buffers.SpaceBarLines());
-    ResolveSystemBarlines(table, buffers.PageBarLines(), buffers.SpaceBarLines(), profile);
+    ResolveSystemBarlines(table, buffers.PageBarLines(), buffers.SpaceBarLines(), profile, buffers.Runs());
 
     // Pass 3: staves that no system trace covered, system by system.
     int first = 0;
@@ -217,8 +219,8 @@ int GetBarlines(PageAnalysisBuffers& buffers, ScoreData data) {
         }
     }
 
-    PairBarlines(table, buffers.PageBarLines(), profile);
-    FindStaveBraces(table, profile);
+    PairBarlines(table, buffers.PageBarLines(), profile, buffers.Runs());
+    FindStaveBraces(table, profile, buffers.Runs());
     return 1;
 }
 

@@ -22,7 +22,8 @@ int LineOfStaveAt(const PageStaveTable& table, int stave, int x, int line) {
 
 }  // namespace
 
-int TestStaveConnection(const PageStaveEntry& entry, const CShortRect& area, int s, std::span<std::int16_t> profile) {
+int TestStaveConnection(const PageStaveEntry& entry, const CShortRect& area, int s, std::span<std::int16_t> profile,
+                        const AnalysisPage& runs) {
     const int u = AnalysisUnit();
     const int S = entry.m_nSpacing;
     const int T = entry.m_nPlainColumnBlack;
@@ -31,7 +32,7 @@ int TestStaveConnection(const PageStaveEntry& entry, const CShortRect& area, int
     if (n <= 0 || box.bottom <= box.top || profile.size() < static_cast<std::size_t>(n)) return 0;
 
     // The bar at the box's longest column, grown down to the mid level.
-    const ProfileStats all = ColumnProfile(box, profile);
+    const ProfileStats all = ColumnProfile(box, profile, runs);
     ProfileRun run;
     if (!CentreSearch(profile, n, all.max, n, 0, false, run)) {
         // The search gives up once one side is exhausted; the longest column
@@ -53,15 +54,15 @@ int TestStaveConnection(const PageStaveEntry& entry, const CShortRect& area, int
     }
 
     // Both sides dark.
-    const int Lm = ColumnProfile(barLeft - 2 * u, box.top + u, barLeft, box.bottom - u, profile).min;
-    const int Rm = ColumnProfile(barRight, box.top + u, barRight + 2 * u, box.bottom - u, profile).min;
+    const int Lm = ColumnProfile(barLeft - 2 * u, box.top + u, barLeft, box.bottom - u, profile, runs).min;
+    const int Rm = ColumnProfile(barRight, box.top + u, barRight + 2 * u, box.bottom - u, profile, runs).min;
     const int darker = std::max(Lm, Rm);
     const int d = std::abs(Lm - Rm);
     if (darker > std::max(T, S) + u && d > (u + 1) / 2) return darker >= S + (S + 2) / 4 ? -1 : -2;
 
     // One side darker.
     if (d >= std::max(u, std::min(Lm, Rm)) && std::abs(rightEdge - entry.m_nRightX) < 2 * u) {
-        const int bar = ColumnProfile(barLeft - u / 2, box.top, barRight + u / 2, box.bottom, profile).max;
+        const int bar = ColumnProfile(barLeft - u / 2, box.top, barRight + u / 2, box.bottom, profile, runs).max;
         return bar > S + S / 2 + s ? 1 : 0;
     }
     if (d > u + u / 2 && darker > S - d / 4 - u) return 0;
@@ -69,16 +70,16 @@ int TestStaveConnection(const PageStaveEntry& entry, const CShortRect& area, int
     // In both halves the bar stands out of even sides.
     const int middle = (box.top + box.bottom) / 2;
     for (const auto& [from, to] : {std::pair{static_cast<int>(box.top), middle}, std::pair{middle, static_cast<int>(box.bottom)}}) {
-        const int l = ColumnProfile(barLeft - 4 * u, from, barLeft, to, profile).min;
-        const int b = ColumnProfile(barLeft, from, barRight, to, profile).max;
-        const int r = ColumnProfile(barRight, from, barRight + 4 * u, to, profile).min;
+        const int l = ColumnProfile(barLeft - 4 * u, from, barLeft, to, profile, runs).min;
+        const int b = ColumnProfile(barLeft, from, barRight, to, profile, runs).max;
+        const int r = ColumnProfile(barRight, from, barRight + 4 * u, to, profile, runs).min;
         if (std::abs(l - r) > S / 2 || b - std::max(l, r) <= S / 2) return 0;
     }
     return 1;
 }
 
 int ClassifyGapSegment(const PageStaveTable& table, const BarSegmentList& list, int j, int S, BarlineRecord& record,
-                       std::span<std::int16_t> profile) {
+                       std::span<std::int16_t> profile, const AnalysisPage& runs) {
     const int lower = table.m_nCurrent;
     if (lower < 1 || lower >= kMaxPageStaves || !list.Has(j)) return kGapNone;
     const PageStaveEntry& lowerStave = table.m_aEntries[lower];
@@ -97,12 +98,12 @@ int ClassifyGapSegment(const PageStaveTable& table, const BarSegmentList& list, 
     const bool freeBefore = !list.Has(j - 2) || x - list.End(j - 2) >= 3;
     const bool freeAfter = !list.Has(j + 2) || list.X(j + 2) - end >= 3;
     if (freeBefore && freeAfter &&
-        TestStaveConnection(lowerStave, window, (S + upperStave.m_nSpacing) / 2, profile) <= 0) {
+        TestStaveConnection(lowerStave, window, (S + upperStave.m_nSpacing) / 2, profile, runs) <= 0) {
         return kGapNone;
     }
 
     // The window's profile.
-    const ProfileStats w = ColumnProfile(window, profile);
+    const ProfileStats w = ColumnProfile(window, profile, runs);
     if (BoxHoldsSolidShape(window) != 0) return kGapNone;
     const int m = w.min, L = w.max, a = w.mean;
     const int G = window.bottom - window.top;
@@ -158,8 +159,8 @@ int ClassifyGapSegment(const PageStaveTable& table, const BarSegmentList& list, 
         // speck there is no more than a few pixels of a column.
         const int reach = 2 * u;
         const int speck = reach / 2;
-        if (ColumnProfile(PageBox(x, window.top, end, window.top + reach), profile).max <= speck &&
-            ColumnProfile(PageBox(x, window.bottom - reach, end, window.bottom), profile).max <= speck)
+        if (ColumnProfile(PageBox(x, window.top, end, window.top + reach), profile, runs).max <= speck &&
+            ColumnProfile(PageBox(x, window.bottom - reach, end, window.bottom), profile, runs).max <= speck)
             return kGapNone;
     }
     if (result != kGapNone) {

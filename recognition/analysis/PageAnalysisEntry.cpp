@@ -136,7 +136,7 @@ bool PageAnalysisBuffers::AllocateTables() {
 int AnalysePage(PageAnalysisBuffers& buffers, std::span<const std::uint8_t> bits, ScoreData data) {
     if (RebuildRunImages(AnalysisPageHeader(), bits, buffers.Runs()) == 0) return 0;
     if (!buffers.AllocateTables()) return 0;
-    if (RunStaffPass(buffers.Staves(), buffers.Runs().rowRuns) != 1) return 0;
+    if (RunStaffPass(buffers.Staves(), buffers.Runs()) != 1) return 0;
     return GetBarlines(buffers, data);
 }
 

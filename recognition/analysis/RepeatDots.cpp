@@ -41,7 +41,7 @@ int DotAreaEnd(std::span<const std::int16_t> v, const CShortRect& box, int fallb
 }  // namespace
 
 int TestRepeatDots(PageStaveTable& table, BarlineSlot& slot, int k, int dir, int mask,
-                   std::span<std::int16_t> profile) {
+                   std::span<std::int16_t> profile, const AnalysisPage& runs) {
     const PageStaveEntry* stave = CurrentStaveEntry(table);
     if (!stave || k < 1 || k >= slot.Count()) return 0;
     BarlineRecord& bar = slot.Record(k);
@@ -55,7 +55,7 @@ int TestRepeatDots(PageStaveTable& table, BarlineSlot& slot, int k, int dir, int
 
     // The band beside the bar where only staff lines run.
     const CShortRect band = PageBox(out.Left(1, 5 * u + 1), y[0], out.Right(1, 5 * u + 1), y[4]);
-    const ProfileStats bandStats = ColumnProfile(band, profile);
+    const ProfileStats bandStats = ColumnProfile(band, profile, runs);
     const int n = band.right - band.left;
     int clear = 0;
     for (int i = 0; i < n; ++i) {
@@ -67,9 +67,9 @@ int TestRepeatDots(PageStaveTable& table, BarlineSlot& slot, int k, int dir, int
 
     // No second bar, no tall symbol between the middle lines.
     const int height = y[4] - y[0];
-    if (ColumnProfile(out.Left(0, g), y[0], out.Right(0, g), y[4], profile).max > height - (height >> 2)) return 0;
-    const int middle = dir > 0 ? ColumnProfile(out.xs, y[1], out.xs + g, y[3], profile).max
-                               : ColumnProfile(out.xs - 6 * u, y[1], out.xs - 3 * u, y[3], profile).max;
+    if (ColumnProfile(out.Left(0, g), y[0], out.Right(0, g), y[4], profile, runs).max > height - (height >> 2)) return 0;
+    const int middle = dir > 0 ? ColumnProfile(out.xs, y[1], out.xs + g, y[3], profile, runs).max
+                               : ColumnProfile(out.xs - 6 * u, y[1], out.xs - 3 * u, y[3], profile, runs).max;
     if (middle > (y[3] - y[1]) - u + (u + 2) / 4) return 0;
 
     // A dot in each middle space and none in the outer ones.
@@ -90,8 +90,8 @@ int TestRepeatDots(PageStaveTable& table, BarlineSlot& slot, int k, int dir, int
             top -= (u + 2) / 4;
             bottom += (u + 2) / 4;
         }
-        const ProfileStats rows = RowProfile(zoneLeft, top, zoneRight, bottom, profile);
-        const ProfileStats columns = ColumnProfile(zoneLeft, top, zoneRight, bottom, profile);
+        const ProfileStats rows = RowProfile(zoneLeft, top, zoneRight, bottom, profile, runs);
+        const ProfileStats columns = ColumnProfile(zoneLeft, top, zoneRight, bottom, profile, runs);
         if (s == 1 || s == 2) {
             const bool dot = rows.max >= lim || columns.max >= lim || (rows.max >= u && rows.min <= u / 2) ||
                              (columns.max >= u && columns.min <= u / 2);
@@ -107,12 +107,12 @@ int TestRepeatDots(PageStaveTable& table, BarlineSlot& slot, int k, int dir, int
         const int t = std::max(3, (u + 1) / 2);
         const int fallback = out.xs + w + 2 * u;
         const CShortRect after = PageBox(out.xs, y[1], fallback, y[3]);
-        ColumnProfile(after, profile);
+        ColumnProfile(after, profile, runs);
         const int end = DotAreaEnd(profile, after, fallback);
         for (const auto& [from, to] : {std::pair{y[1], y[2]}, std::pair{y[2], y[3]}}) {
             const CShortRect space = PageBox(out.xs, from, end, to);
-            const int longest = ColumnProfile(space, profile).max;
-            const bool white = RowProfile(space, profile).min == 0;
+            const int longest = ColumnProfile(space, profile, runs).max;
+            const bool white = RowProfile(space, profile, runs).min == 0;
             if (longest > (space.bottom - space.top) - t && !white) return 0;
         }
     }
@@ -121,7 +121,8 @@ int TestRepeatDots(PageStaveTable& table, BarlineSlot& slot, int k, int dir, int
     return 1;
 }
 
-void PairBarlines(PageStaveTable& table, BarlineTable& bars, std::span<std::int16_t> profile) {
+void PairBarlines(PageStaveTable& table, BarlineTable& bars, std::span<std::int16_t> profile,
+                  const AnalysisPage& runs) {
     const int saved = table.m_nCurrent;
     const int u = AnalysisUnit();
     const int staves = std::clamp(table.m_nStaves, 0, kMaxPageStaves);
@@ -149,15 +150,15 @@ void PairBarlines(PageStaveTable& table, BarlineTable& bars, std::span<std::int1
             const int ca = a.m_nKind & (kBarThin | kBarThick);
             const int cb = b.m_nKind & (kBarThin | kBarThick);
             if (ca == kBarThick && cb == kBarThin) {
-                TestRepeatDots(table, slot, k, +1, kBarThin | kBarThick, profile);
+                TestRepeatDots(table, slot, k, +1, kBarThin | kBarThick, profile, runs);
             } else if (ca == kBarThin && cb == kBarThick) {
-                TestRepeatDots(table, slot, k - 1, -1, kBarThin | kBarThick, profile);
+                TestRepeatDots(table, slot, k - 1, -1, kBarThin | kBarThick, profile, runs);
             } else if (ca == kBarThick && cb == kBarThick) {
-                TestRepeatDots(table, slot, k, +1, kBarThick, profile);
-                TestRepeatDots(table, slot, k - 1, -1, kBarThick, profile);
+                TestRepeatDots(table, slot, k, +1, kBarThick, profile, runs);
+                TestRepeatDots(table, slot, k - 1, -1, kBarThick, profile, runs);
             } else if (ca == kBarThin && cb == kBarThin && d < 4 * u + u / 2) {
-                TestRepeatDots(table, slot, k, +1, kBarThin, profile);
-                TestRepeatDots(table, slot, k - 1, -1, kBarThin, profile);
+                TestRepeatDots(table, slot, k, +1, kBarThin, profile, runs);
+                TestRepeatDots(table, slot, k - 1, -1, kBarThin, profile, runs);
             }
             // After a thick barline a thin one may pair with it again (thin-thick-thin).
             const bool again = k < count - 1 && (slot.Record(k).m_nKind & kBarThick) != 0 &&

@@ -12,13 +12,15 @@
 
 namespace lyr {
 
+struct AnalysisPage;
 struct PageStaveTable;
 
 // For every stave of the page stave table and its slot of the page's
 // barlines: drops the rejected records (kind 0) keeping the order, then
 // tests the close pairs for repeat dots. Leaves the table's current stave as
-// it found it.
-void PairBarlines(PageStaveTable& table, BarlineTable& bars, std::span<std::int16_t> profile);
+// it found it. The dots are measured over the page's run images `runs`.
+void PairBarlines(PageStaveTable& table, BarlineTable& bars, std::span<std::int16_t> profile,
+                  const AnalysisPage& runs);
 
 // Looks beside record k of the slot, which belongs to the table's current
 // stave, for repeat dots: dir +1 to its right, −1 to its left; `mask` is the
@@ -27,6 +29,6 @@ void PairBarlines(PageStaveTable& table, BarlineTable& bars, std::span<std::int1
 // and sets the dot bit when both middle spaces hold a dot and the outer ones
 // do not; otherwise 0.
 int TestRepeatDots(PageStaveTable& table, BarlineSlot& slot, int k, int dir, int mask,
-                   std::span<std::int16_t> profile);
+                   std::span<std::int16_t> profile, const AnalysisPage& runs);
 
 }  // namespace lyr

@@ -9,6 +9,7 @@
 
 #include "platform/core/MemBlock.h"
 #include "platform/core/MessageSink.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageUnits.h"
 #include "recognition/analysis/RectProfiles.h"
@@ -26,22 +27,23 @@ namespace {
 
 int Dpi() { return EmfPageScale().resolution; }
 
-RunRecord Row(int y) { return RleRowRuns(static_cast<std::int16_t>(y), RowRunImage()); }
-int RowBlack(int y) {
-    const RunRecord r = Row(y);
+RunRecord Row(const RlePageImage& rows, int y) { return RleRowRuns(static_cast<std::int16_t>(y), rows); }
+int RowBlack(const RlePageImage& rows, int y) {
+    const RunRecord r = Row(rows, y);
     return r ? r.BlackCount() : 0;
 }
-int BlackIn(int x1, int x2, const RunRecord& r) {
+// Black pixels of [x1, x2) of row record r of a page `width` wide.
+int BlackIn(int x1, int x2, const RunRecord& r, int width) {
     x1 = std::max(0, x1);
-    x2 = std::min(PageW(), x2);
+    x2 = std::min(width, x2);
     if (!r || x2 <= x1) return 0;
     return RunsBlackLength(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(x2), r);
 }
 
 // The black run of row y holding x: length, start and end; merged bridges gaps.
-int RunAt(int y, int x, bool merged, int& start, int& end) {
-    const RunRecord r = Row(y);
-    if (!r || x < 0 || x >= PageW()) return 0;
+int RunAt(const RlePageImage& rows, int y, int x, bool merged, int& start, int& end) {
+    const RunRecord r = Row(rows, y);
+    if (!r || x < 0 || x >= PageW(rows)) return 0;
     std::int16_t e = 0;
     const int len = merged ? MergedRunLengthAt(r, static_cast<std::int16_t>(x), e)
                            : BlackRunLengthAt(r, static_cast<std::int16_t>(x), e);
@@ -62,16 +64,17 @@ int LineSlope(const LongRunLine& l) {
 
 }  // namespace
 
-int TraceRunBand(int d, LongRunList& list, int b, int c) {
-    const int H = PageH();
+int TraceRunBand(int d, LongRunList& list, int b, int c, const RlePageImage& rows) {
+    const int W = PageW(rows);
+    const int H = PageH(rows);
     const int u = U();
     bool flag = false;
     LongRunLine* line = nullptr;
     int g = d;
     for (; g < H && g < d + (S() >> 3); ++g) {
-        const RunRecord rec = Row(g);
-        int m = BlackIn(c, c + 2 * b, rec);
-        const int t = m + BlackIn(c - b, c, rec) + BlackIn(c + 2 * b, c + 3 * b, rec);
+        const RunRecord rec = Row(rows, g);
+        int m = BlackIn(c, c + 2 * b, rec, W);
+        const int t = m + BlackIn(c - b, c, rec, W) + BlackIn(c + 2 * b, c + 3 * b, rec, W);
         if (m <= b) {
             if (t <= b) break;
             if (t > 2 * m) flag = true;
@@ -105,7 +108,7 @@ int TraceRunBand(int d, LongRunList& list, int b, int c) {
             int best = 0, bs = 0, be = 0;
             for (int x : *probes) {
                 int st = 0, en = 0;
-                const int len = RunAt(j, x, true, st, en);
+                const int len = RunAt(rows, j, x, true, st, en);
                 if (len > best) { best = len; bs = st; be = en; }
                 if (best >= b) break;
             }
@@ -127,19 +130,19 @@ int CollectLongRuns(LongRunList& list, const RlePageImage& rows, std::span<const
     const int s = S();
     const int W = rows.m_page.width;
     const int H = rows.m_page.height;
-    if (W == 0 || H == 0 || &rows != &RowRunImage()) return 0;
+    if (W == 0 || H == 0) return 0;
     const int b = 2 * s;
-    const int c = StaffSearchMiddle() - 2 * s;
+    const int c = StaffSearchMiddle(rows) - 2 * s;
     auto light = [&](int y) {
         const auto row = static_cast<std::size_t>(y);
-        return (row < skipRows.size() && skipRows[row] != 0) || RowBlack(y) < s;
+        return (row < skipRows.size() && skipRows[row] != 0) || RowBlack(rows, y) < s;
     };
     int r = 4 * u;
     if (4 * u < s + 2 * u) {
-        while (r < s + 2 * u && r < H && RowBlack(r) > W / 4 + W / 2) ++r;
+        while (r < s + 2 * u && r < H && RowBlack(rows, r) > W / 4 + W / 2) ++r;
     }
     auto band = [&]() {
-        const int used = TraceRunBand(r, list, b, c);
+        const int used = TraceRunBand(r, list, b, c, rows);
         if (used < 0) return false;
         r += used + 1;
         return true;
@@ -151,7 +154,7 @@ int CollectLongRuns(LongRunList& list, const RlePageImage& rows, std::span<const
     }
     while (r < std::max(0, H - u)) {
         while (r < H && light(r)) ++r;
-        while (r < H && RowBlack(r) > W / 4 + W / 2) ++r;
+        while (r < H && RowBlack(rows, r) > W / 4 + W / 2) ++r;
         if (r >= std::max(0, H - u)) break;
         if (!band()) return -1;
     }
@@ -160,10 +163,10 @@ int CollectLongRuns(LongRunList& list, const RlePageImage& rows, std::span<const
     return list.m_header.m_nCount;
 }
 
-int ExtendLineEnd(LongRunLine& line, int end) {
+int ExtendLineEnd(LongRunLine& line, int end, const RlePageImage& rows) {
     const int s = S();
     const int u = U();
-    const int H = PageH();
+    const int H = PageH(rows);
     const bool right = end == 2;
     const int D = right ? 1 : -1;
     LongRunLine tries[2] = {line, line};
@@ -178,7 +181,7 @@ int ExtendLineEnd(LongRunLine& line, int end) {
             const int xs[3] = {X, X + D * s / 2, X + D * s};
             for (int p = 0; p < 3 && !taken; ++p) {
                 int st = 0, en = 0;
-                const int len = RunAt(y, xs[p], false, st, en);
+                const int len = RunAt(rows, y, xs[p], false, st, en);
                 const int bound = p == 2 ? s : s / 2;
                 if (len > bound && (right ? en > X : st < X)) {
                     if (right) { c.m_nRightX = static_cast<std::int16_t>(en); c.m_nRightY = static_cast<std::int16_t>(y); }
@@ -199,12 +202,12 @@ int ExtendLineEnd(LongRunLine& line, int end) {
     return moved ? 1 : 0;
 }
 
-int ExtendLineEnds(LongRunList& list, int which) {
+int ExtendLineEnds(LongRunList& list, int which, const RlePageImage& rows) {
     const int n = Count(list);
     int changed = 0;
     for (int i = 1; i < n; ++i) {
-        if (which & 1) changed |= ExtendLineEnd(list.Line(i), 2);
-        if (which & 2) changed |= ExtendLineEnd(list.Line(i), 0);
+        if (which & 1) changed |= ExtendLineEnd(list.Line(i), 2, rows);
+        if (which & 2) changed |= ExtendLineEnd(list.Line(i), 0, rows);
     }
     if (changed && n > 0) {
         int sum = 0;
@@ -224,9 +227,9 @@ void DropShortLines(LongRunList& list, int threshold) {
     list.m_header.m_nCount = static_cast<std::int16_t>(kept + 1);
 }
 
-int EstimateLineSpacing(const LongRunList& list) {
+int EstimateLineSpacing(const LongRunList& list, const RlePageImage& rows) {
     const int u = U();
-    const int W = PageW();
+    const int W = PageW(rows);
     const int n = Count(list);
     std::vector<std::pair<int, int>> cl;  // value, members
     for (int i = 2; i < n && cl.size() < 20; ++i) {
@@ -258,9 +261,9 @@ int DefaultMergeDistance(int dpi) {
     return dpi / 128 + dpi / 32 - k;
 }
 
-int MergeCloseLines(LongRunList& list) {
+int MergeCloseLines(LongRunList& list, const RlePageImage& rows) {
     const int u = U();
-    const int S0 = EstimateLineSpacing(list);
+    const int S0 = EstimateLineSpacing(list, rows);
     int a;
     if (S0 != 0) {
         list.m_header.m_nSpacingEstimate = static_cast<std::int16_t>(S0);
@@ -356,11 +359,11 @@ int SlopeShift(int delta, int slope) {
 namespace {
 
 // Searches a band of rows for a line at half window b from window start c.
-int SearchLineInBand(int y0, int n, int b, int c, LongRunLine& found) {
+int SearchLineInBand(int y0, int n, int b, int c, LongRunLine& found, const RlePageImage& rows) {
     LongRunList scratch;
     int passed = 0;
     while (passed < n && scratch.m_header.m_nCount == 0) {
-        const int used = TraceRunBand(y0 + passed, scratch, b, c);
+        const int used = TraceRunBand(y0 + passed, scratch, b, c, rows);
         if (used < 0) break;
         if (scratch.m_header.m_nCount > 0) {
             found = scratch.Line(1);
@@ -378,10 +381,10 @@ void SetLine(StaveSlot& slot, const LongRunLine& e, int src) {
 
 }  // namespace
 
-int BuildStaveCandidate(int i, StaveCandidate& cand, LongRunList& list) {
+int BuildStaveCandidate(int i, StaveCandidate& cand, LongRunList& list, const RlePageImage& rows) {
     const int u = U();
     const int s = S();
-    const int H = PageH();
+    const int H = PageH(rows);
     const int n = Count(list);
     cand = StaveCandidate{};
     std::int16_t* h = cand.m_aSlots[0].m_aWords;
@@ -449,8 +452,8 @@ int BuildStaveCandidate(int i, StaveCandidate& cand, LongRunList& list) {
             } else if (std::abs(raw - sh - 2 * M) <= (lo >> 2) + 2) {
                 LongRunLine found;
                 const int y0 = cand.m_aSlots[k - 1].m_aWords[21] - (lo >> 2) + M;
-                const int rows = lo / 2 + 1;
-                if (SearchLineInBand(y0, rows, s, StaffSearchMiddle(), found) < rows && k + 1 < 14) {
+                const int band = lo / 2 + 1;
+                if (SearchLineInBand(y0, band, s, StaffSearchMiddle(rows), found, rows) < band && k + 1 < 14) {
                     SetLine(cand.m_aSlots[k], found, 0);
                     ++k;
                     M = (raw - sh + M) / 3;
@@ -482,8 +485,8 @@ int BuildStaveCandidate(int i, StaveCandidate& cand, LongRunList& list) {
         const int y0 = centreY(q + 1) - (lo >> 2) - M;
         if (y0 < u) break;
         LongRunLine found;
-        const int rows = lo / 2 + 2;
-        if (SearchLineInBand(y0, rows, s, StaffSearchMiddle(), found) >= rows) break;
+        const int band = lo / 2 + 2;
+        if (SearchLineInBand(y0, band, s, StaffSearchMiddle(rows), found, rows) >= band) break;
         SetLine(cand.m_aSlots[q], found, 0);
         topSlot = q;
     }
@@ -492,8 +495,8 @@ int BuildStaveCandidate(int i, StaveCandidate& cand, LongRunList& list) {
         const int y0 = centreY(k - 1) - (lo >> 2) + M;
         if (y0 + lo + 4 > H) break;
         LongRunLine found;
-        const int rows = lo / 2 + 2;
-        if (SearchLineInBand(y0, rows, s, StaffSearchMiddle(), found) >= rows) break;
+        const int band = lo / 2 + 2;
+        if (SearchLineInBand(y0, band, s, StaffSearchMiddle(rows), found, rows) >= band) break;
         SetLine(cand.m_aSlots[k], found, 0);
         ++k;
     }
@@ -501,9 +504,9 @@ int BuildStaveCandidate(int i, StaveCandidate& cand, LongRunList& list) {
     return used > 2 ? used : 0;
 }
 
-int AcceptStave(PageStaveTable& table, const StaveCandidate& cand) {
+int AcceptStave(PageStaveTable& table, const StaveCandidate& cand, const RlePageImage& rows) {
     const int u = U();
-    const int W = PageW();
+    const int W = PageW(rows);
     const std::int16_t* h = cand.m_aSlots[0].m_aWords;
     PageStaveEntry* entry = CurrentStaveEntry(table);
     if (!entry) return 0;
@@ -562,7 +565,7 @@ int AcceptStave(PageStaveTable& table, const StaveCandidate& cand) {
         std::int16_t mn = 0, mx = 0, mean = 0;
         const CShortRect box{static_cast<std::int16_t>(x0), static_cast<std::int16_t>(smp.m_aY[0]),
                              static_cast<std::int16_t>(x1), static_cast<std::int16_t>(smp.m_aY[4])};
-        RectRowProfile(box, mn, mx, mean, prof, RowRunImage());
+        RectRowProfile(box, mn, mx, mean, prof, rows);
         long sum = 0;
         for (std::int16_t v : prof) sum += v;
         if (sum > static_cast<long>(x1 - x0) * hh * 9 / 10) ++solid;
@@ -578,44 +581,44 @@ namespace {
 int LeftOuter(const StaveCandidate& c) { return c.m_aSlots[0].m_aWords[kCandLeftOuter]; }
 
 // Carries the candidate's lines out to the stave's ends.
-void RefineEnds(StaveCandidate& c, std::span<std::int16_t> scratch) {
+void RefineEnds(StaveCandidate& c, std::span<std::int16_t> scratch, const AnalysisPage& runs) {
     ClusterLineEnds(c, kSideLeft);
     ClusterLineEnds(c, kSideRight);
-    TrimAndPadLines(c, true);
-    TraceLineEnds(c, kSideLeft);
+    TrimAndPadLines(c, runs.rowRuns, true);
+    TraceLineEnds(c, kSideLeft, runs);
     ClusterLineEnds(c, kSideLeft);
-    TraceLineEnds(c, kSideRight);
+    TraceLineEnds(c, kSideRight, runs);
     ClusterLineEnds(c, kSideRight);
-    TrimAndPadLines(c);
-    int fL = ReachStaveEnds(c, 0, kSideLeft, scratch);
-    TraceLineEnds(c, kSideLeft);
+    TrimAndPadLines(c, runs.rowRuns);
+    int fL = ReachStaveEnds(c, 0, kSideLeft, scratch, runs);
+    TraceLineEnds(c, kSideLeft, runs);
     ClusterLineEnds(c, kSideLeft);
-    int fR = ReachStaveEnds(c, 0, kSideRight, scratch);
-    TraceLineEnds(c, kSideRight);
+    int fR = ReachStaveEnds(c, 0, kSideRight, scratch, runs);
+    TraceLineEnds(c, kSideRight, runs);
     ClusterLineEnds(c, kSideRight);
-    TrimAndPadLines(c);
+    TrimAndPadLines(c, runs.rowRuns);
     ClusterLineEnds(c, kSideLeft);
     ClusterLineEnds(c, kSideRight);
     for (int pass = 0; fL == 0 && pass < 5; ++pass) {
         const int before = LeftOuter(c);
-        TraceLineEnds(c, kSideLeft);
-        fL = ReachStaveEnds(c, 0, kSideLeft, scratch);
+        TraceLineEnds(c, kSideLeft, runs);
+        fL = ReachStaveEnds(c, 0, kSideLeft, scratch, runs);
         ClusterLineEnds(c, kSideLeft);
         if (LeftOuter(c) == before) break;
     }
     for (int pass = 0; pass < 5; ++pass) {
         const int before = LeftOuter(c);
-        const int r = ReachStaveEnds(c, 1, kSideLeft, scratch);
+        const int r = ReachStaveEnds(c, 1, kSideLeft, scratch, runs);
         ClusterLineEnds(c, kSideLeft);
         if (r != 0 || LeftOuter(c) == before) break;
     }
     for (int pass = 0; fR == 0 && pass < 5; ++pass) {
-        TraceLineEnds(c, kSideRight);
-        fR = ReachStaveEnds(c, 0, kSideRight, scratch);
+        TraceLineEnds(c, kSideRight, runs);
+        fR = ReachStaveEnds(c, 0, kSideRight, scratch, runs);
         ClusterLineEnds(c, kSideRight);
     }
     for (int pass = 0; pass < 5; ++pass) {
-        fR = ReachStaveEnds(c, 1, kSideRight, scratch);
+        fR = ReachStaveEnds(c, 1, kSideRight, scratch, runs);
         ClusterLineEnds(c, kSideRight);
         if (fR != 0) break;
     }
@@ -625,24 +628,24 @@ void RefineEnds(StaveCandidate& c, std::span<std::int16_t> scratch) {
 // lines to the stave's ends and accepts it into table slot r when it passes.
 // False when the table was full (the warning has been shown).
 bool AcceptStavesOfList(LongRunList& list, StaveCandidateTable& cands, PageStaveTable& table, int& r,
-                        std::span<std::int16_t> scratch) {
+                        std::span<std::int16_t> scratch, const AnalysisPage& runs) {
     const int s = S();
     int Y = 0;
     const int n = Count(list);
     StaveCandidate cand;
     for (int i = 1; i < n - 2; ++i) {
         if (list.Line(i).m_nCentreY - Y < s - (s >> 2)) continue;
-        const int c = BuildStaveCandidate(i, cand, list);
+        const int c = BuildStaveCandidate(i, cand, list, runs.rowRuns);
         if (c == 0) continue;
-        RefineEnds(cand, scratch);
+        RefineEnds(cand, scratch, runs);
         if (r > kMaxFoundStaves) {
             EngineMessageBox("At most " + std::to_string(kMaxFoundStaves) + " staves are recognised on a page.",
                              kCaptionWarning, MsgIcon::Exclamation);
             return false;
         }
         cands.m_aSlots[r] = cand;
-        TrimAndPadLines(cand);
-        if (AcceptStave(table, cand)) {
+        TrimAndPadLines(cand, runs.rowRuns);
+        if (AcceptStave(table, cand, runs.rowRuns)) {
             ++r;
             i += c - 1;
         }
@@ -652,16 +655,16 @@ bool AcceptStavesOfList(LongRunList& list, StaveCandidateTable& cands, PageStave
 }
 
 // The filters of the long-run list before and after the spacing estimate.
-void FirstLineFilters(LongRunList& list) {
-    ExtendLineEnds(list, 3);
+void FirstLineFilters(LongRunList& list, const RlePageImage& rows) {
+    ExtendLineEnds(list, 3, rows);
     DropShortLines(list, list.m_header.m_nMeanLength / 8);
-    MergeCloseLines(list);
+    MergeCloseLines(list, rows);
 }
 
-void SecondLineFilters(LongRunList& list) {
-    const int W = PageW();
-    ExtendLineEnds(list, 3);
-    ExtendLineEnds(list, 3);
+void SecondLineFilters(LongRunList& list, const RlePageImage& rows) {
+    const int W = PageW(rows);
+    ExtendLineEnds(list, 3, rows);
+    ExtendLineEnds(list, 3, rows);
     const int L = list.m_header.m_nMeanLength;
     const unsigned Wu = static_cast<unsigned>(W);
     const int t = L < static_cast<int>(Wu / 2) ? L / 5 : (L < static_cast<int>((2 * Wu) / 3) ? L / 3 : L / 2);
@@ -675,9 +678,10 @@ void SecondLineFilters(LongRunList& list) {
 // about a quarter and one about three quarters across the page, over the rows
 // that no stave found so far covers there. The table is then put back into
 // page order.
-bool FindOffCentreStaves(StaveCandidateTable& cands, PageStaveTable& table, int& r, std::span<std::int16_t> scratch) {
-    const int W = PageW();
-    const int H = PageH();
+bool FindOffCentreStaves(StaveCandidateTable& cands, PageStaveTable& table, int& r, std::span<std::int16_t> scratch,
+                         const AnalysisPage& runs) {
+    const int W = PageW(runs.rowRuns);
+    const int H = PageH(runs.rowRuns);
     const int s = S();
     bool room = true;
     for (const int middle : {W / 4, W - W / 4}) {
@@ -697,10 +701,10 @@ bool FindOffCentreStaves(StaveCandidateTable& cands, PageStaveTable& table, int&
         }
         const StaffSearchWindow window(middle);
         auto list = std::make_unique<LongRunList>();
-        if (CollectLongRuns(*list, RowRunImage(), skip) < 1) continue;
-        FirstLineFilters(*list);
-        SecondLineFilters(*list);
-        room = AcceptStavesOfList(*list, cands, table, r, scratch);
+        if (CollectLongRuns(*list, runs.rowRuns, skip) < 1) continue;
+        FirstLineFilters(*list, runs.rowRuns);
+        SecondLineFilters(*list, runs.rowRuns);
+        room = AcceptStavesOfList(*list, cands, table, r, scratch, runs);
         if (!room) break;
     }
     const int n = std::clamp(table.m_nStaves, 0, kMaxPageStaves);
@@ -712,14 +716,14 @@ bool FindOffCentreStaves(StaveCandidateTable& cands, PageStaveTable& table, int&
 
 }  // namespace
 
-int FindStaves(LongRunList& list, StaveCandidateTable& cands, PageStaveTable& table) {
+int FindStaves(LongRunList& list, StaveCandidateTable& cands, PageStaveTable& table, const AnalysisPage& runs) {
     cands = StaveCandidateTable{};
     table = PageStaveTable{};
     std::vector<std::int16_t> scratch(kProjectionScratchBytes / 2);
     int r = 1;
-    if (AcceptStavesOfList(list, cands, table, r, scratch)) FindOffCentreStaves(cands, table, r, scratch);
-    RefitStaveSamples(table);
-    const int ok = GetSystems(table);
+    if (AcceptStavesOfList(list, cands, table, r, scratch, runs)) FindOffCentreStaves(cands, table, r, scratch, runs);
+    RefitStaveSamples(table, runs);
+    const int ok = GetSystems(table, runs);
     CleanStaveSamples(table);
     MeasurePageSkew(table);
     cands.m_aSlots[0].m_aSlots[0].m_aWords[0] = static_cast<std::int16_t>(r);
@@ -756,19 +760,19 @@ private:
 
 }  // namespace
 
-int RunStaffPass(PageStaveTable& table, const RlePageImage& rows) {
-    TurnedPageCheck turned(table, rows);
+int RunStaffPass(PageStaveTable& table, const AnalysisPage& runs) {
+    TurnedPageCheck turned(table, runs.rowRuns);
     auto list = std::make_unique<LongRunList>();
     auto cands = std::make_unique<StaveCandidateTable>();
-    if (CollectLongRuns(*list, rows) < 1) return turned.HandBack() ? 1 : 0;
-    FirstLineFilters(*list);
+    if (CollectLongRuns(*list, runs.rowRuns) < 1) return turned.HandBack() ? 1 : 0;
+    FirstLineFilters(*list, runs.rowRuns);
     // On a turned page each staff line is collected several times a few rows
     // apart (a spacing below 2u), or pieces of different lines are, which
     // show no regular distance at all.
     if (list->m_header.m_nSpacingEstimate < 2 * U() && turned.HandBack()) return 1;
-    SecondLineFilters(*list);
+    SecondLineFilters(*list, runs.rowRuns);
     if (list->m_header.m_nDominantDistance == 0 && turned.HandBack()) return 1;
-    FindStaves(*list, *cands, table);
+    FindStaves(*list, *cands, table, runs);
     // No stave, or staves that drift while the page measures level (a turned
     // page gives a few bent staves made of pieces of several lines).
     bool drifting = false;

@@ -19,7 +19,7 @@ void SetPoint(StaveSlot& line, int word, int x, int y) {
 
 }  // namespace
 
-int StaffSearchMiddle() { return g_searchMiddle >= 0 ? g_searchMiddle : RowRunImage().m_page.width / 2; }
+int StaffSearchMiddle(const RlePageImage& rows) { return g_searchMiddle >= 0 ? g_searchMiddle : rows.m_page.width / 2; }
 
 StaffSearchWindow::StaffSearchWindow(int middle) : m_nPrevious(g_searchMiddle) { g_searchMiddle = middle; }
 

@@ -8,6 +8,8 @@
 
 namespace lyr {
 
+struct RlePageImage;
+
 // ---- Long horizontal lines ------------------------------------------------
 
 struct LongRunLine {
@@ -53,10 +55,10 @@ LongRunLine* AddLongRunLine(LongRunList& list);
 // ---- Where the staff pass looks --------------------------------------------
 
 // The x about which the long-run scan, the search for missing lines and the
-// guide lines of a candidate look: the page middle (W / 2), or the middle of
-// a side window while the pass looks for staves that do not cross the page
-// middle (StaffSearchWindow).
-int StaffSearchMiddle();
+// guide lines of a candidate look: the middle (W / 2) of the page whose row
+// image is given, or the middle of a side window while the pass looks for
+// staves that do not cross the page middle (StaffSearchWindow).
+int StaffSearchMiddle(const RlePageImage& rows);
 
 // Sets the search middle for its lifetime.
 class StaffSearchWindow {

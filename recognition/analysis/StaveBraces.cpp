@@ -32,14 +32,15 @@ int Word(const BraceRunList& list, int index) {
 
 // Searches one area; answers its brace result and leaves the list as the
 // bracket test reads it.
-int SearchArea(BraceRunList& list, const BraceArea& area, int staveLeftX, std::span<std::int16_t> profile) {
+int SearchArea(BraceRunList& list, const BraceArea& area, int staveLeftX, std::span<std::int16_t> profile,
+               const AnalysisPage& runs) {
     const int u = AnalysisUnit();
     const CShortRect& box = area.box;
     const int height = box.bottom - box.top;
     const int width = box.right - box.left;
     if (height <= 0 || width <= 0 || profile.size() < static_cast<std::size_t>(width)) return 0;
     std::vector<std::int16_t> counts(static_cast<std::size_t>(height));
-    ColumnProfile(box, profile);
+    ColumnProfile(box, profile, runs);
     // A column holding no more than a speck or two is empty: specks between
     // two strokes would otherwise carry a stroke's edge across the gap.
     const int speck = (u + 1) / 2;
@@ -177,7 +178,7 @@ int TestBraceShape(const CShortRect& box, std::span<const std::int16_t> counts, 
     return 0;
 }
 
-void FindStaveBraces(PageStaveTable& table, std::span<std::int16_t> profile) {
+void FindStaveBraces(PageStaveTable& table, std::span<std::int16_t> profile, const AnalysisPage& runs) {
     const int u = AnalysisUnit();
     const int staves = std::clamp(table.m_nStaves, 0, kMaxPageStaves);
     std::array<BraceRunList, kMaxPageStaves> own{};
@@ -195,7 +196,7 @@ void FindStaveBraces(PageStaveTable& table, std::span<std::int16_t> profile) {
         e.m_nGroupB = e.m_nLeftEndMarks = e.m_nGroupC = e.m_nBraceScratch = 0;
         const int H = y5(i) - y1(i);
         const BraceArea area{PageBox(x0(i) - H, y1(i), x0(i) + u, y5(i)), H - (H + 4) / 8, (H + 2) / 4, false};
-        ownResult[static_cast<std::size_t>(i)] = SearchArea(own[static_cast<std::size_t>(i)], area, e.m_nLeftX, profile);
+        ownResult[static_cast<std::size_t>(i)] = SearchArea(own[static_cast<std::size_t>(i)], area, e.m_nLeftX, profile, runs);
     }
 
     // The gap above a stave joined to the one before.
@@ -207,7 +208,7 @@ void FindStaveBraces(PageStaveTable& table, std::span<std::int16_t> profile) {
         const int h = box.bottom - box.top;
         const BraceArea area{box, h - (h + 4) / 8, (h + 2) / 4, true};
         gapResult[static_cast<std::size_t>(i)] =
-            SearchArea(gaps[static_cast<std::size_t>(i)], area, table.m_aEntries[i].m_nLeftX, profile);
+            SearchArea(gaps[static_cast<std::size_t>(i)], area, table.m_aEntries[i].m_nLeftX, profile, runs);
     }
 
     // Brackets, on the runs the brace search left in the gap's list.

@@ -14,6 +14,7 @@
 
 namespace lyr {
 
+struct AnalysisPage;
 struct PageStaveTable;
 
 inline constexpr int kBraceListWords = 10;
@@ -38,7 +39,7 @@ int TestBraceShape(const CShortRect& box, std::span<const std::int16_t> counts, 
 
 // Zeroes words 3 to 6 of every stave of the page stave table and marks the
 // bracketed and braced pairs of staves. `profile` is a column profile
-// buffer at least a page width long.
-void FindStaveBraces(PageStaveTable& table, std::span<std::int16_t> profile);
+// buffer at least a page width long, measured over the page's run images.
+void FindStaveBraces(PageStaveTable& table, std::span<std::int16_t> profile, const AnalysisPage& runs);
 
 }  // namespace lyr

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageUnits.h"
 #include "recognition/analysis/RectProfiles.h"
@@ -85,9 +86,9 @@ std::int16_t ClusterLineEnds(StaveCandidate& cand, int side) {
 namespace {
 
 // Copies `src` into `dst` moved by dy: header words, the four base points
-// (as guides: level and placed round the source's middle, or about the page
-// middle when the source is level within u).
-void WriteGuide(StaveSlot& dst, const StaveSlot& src, int dy) {
+// (as guides: level and placed round the source's middle, or about the middle
+// of the page of `rows` when the source is level within u).
+void WriteGuide(StaveSlot& dst, const StaveSlot& src, int dy, const RlePageImage& rows) {
     const int u = SnapDistance();
     const int M = std::abs(dy);
     dst = StaveSlot{};
@@ -101,7 +102,7 @@ void WriteGuide(StaveSlot& dst, const StaveSlot& src, int dy) {
     int xs[4];
     int yv[4];
     if (hi - lo <= u) {
-        const int mid = StaffSearchMiddle();
+        const int mid = StaffSearchMiddle(rows);
         const int xw[4] = {mid - 2 * M, mid - M, mid + M, mid + 2 * M};
         for (int p = 0; p < 4; ++p) { xs[p] = xw[p]; yv[p] = ys[p]; }
     } else {
@@ -118,7 +119,7 @@ void WriteGuide(StaveSlot& dst, const StaveSlot& src, int dy) {
 
 }  // namespace
 
-std::int16_t TrimAndPadLines(StaveCandidate& cand, bool guides) {
+std::int16_t TrimAndPadLines(StaveCandidate& cand, const RlePageImage& rows, bool guides) {
     const int u = SnapDistance();
     int first, end;
     UsedSlots(cand, first, end);
@@ -139,7 +140,7 @@ std::int16_t TrimAndPadLines(StaveCandidate& cand, bool guides) {
     while (guides && M > 0 && end - counted < 7 && end > first) {
         bool changed = false;
         if (first > 1 && cand.m_aSlots[first].m_aWords[21] - M > u) {
-            WriteGuide(cand.m_aSlots[first - 1], cand.m_aSlots[first], -M);
+            WriteGuide(cand.m_aSlots[first - 1], cand.m_aSlots[first], -M, rows);
             --first;
             if (counted > first) counted = first;
             changed = true;
@@ -147,8 +148,8 @@ std::int16_t TrimAndPadLines(StaveCandidate& cand, bool guides) {
             --counted;
             changed = true;
         }
-        if (end < 12 && cand.m_aSlots[end - 1].m_aWords[21] + M < PageH() - u) {
-            WriteGuide(cand.m_aSlots[end], cand.m_aSlots[end - 1], M);
+        if (end < 12 && cand.m_aSlots[end - 1].m_aWords[21] + M < PageH(rows) - u) {
+            WriteGuide(cand.m_aSlots[end], cand.m_aSlots[end - 1], M, rows);
             ++end;
             changed = true;
         }
@@ -164,12 +165,12 @@ namespace {
 // Whether the run [start, end) of row y is a piece of a line: the columns in
 // which it is part of something taller than a line (stems and bowls of the
 // letters of a name, a clef) make up no more than an eighth of it.
-bool LineLikeRun(int y, int start, int end) {
+bool LineLikeRun(int y, int start, int end, const RlePageImage& columns) {
     const int u = SnapDistance();
     const int tall = 2 * u + 1;
     int thick = 0;
-    for (int x = std::max(0, start); x < std::min(end, PageW()); ++x) {
-        const RunRecord column = RleColumnRuns(static_cast<std::int16_t>(x), ColumnRunImage());
+    for (int x = std::max(0, start); x < std::min(end, PageW(columns)); ++x) {
+        const RunRecord column = RleColumnRuns(static_cast<std::int16_t>(x), columns);
         std::int16_t stop = 0;
         if (column && BlackRunLengthAt(column, static_cast<std::int16_t>(y), stop) > tall) ++thick;
     }
@@ -178,11 +179,12 @@ bool LineLikeRun(int y, int start, int end) {
 
 }  // namespace
 
-int TraceEndSegment(EndSegment& seg, int end, int kind) {
+int TraceEndSegment(EndSegment& seg, int end, int kind, const AnalysisPage& runs) {
     const int u = SnapDistance();
     const int s = EmfPageScale().largeUnit;
     const int dpi = EmfPageScale().resolution;
-    const int Hh = PageH();
+    const int W = PageW(runs.rowRuns);
+    const int Hh = PageH(runs.rowRuns);
     const bool right = end == 2;
     const int out = right ? 1 : -1;
     const int patience = std::max(1, dpi / 32 - dpi / 128);
@@ -194,11 +196,11 @@ int TraceEndSegment(EndSegment& seg, int end, int kind) {
         int idle = 0;
         while (y >= 0 && y < Hh && idle < patience) {
             const int X = c.m_nEndX;
-            const RunRecord rec = RleRowRuns(static_cast<std::int16_t>(y), RowRunImage());
+            const RunRecord rec = RleRowRuns(static_cast<std::int16_t>(y), runs.rowRuns);
             bool taken = false;
             int start = 0, stop = 0;
             auto probe = [&](int x, bool merged, int minLen) {
-                if (!rec || x < 0 || x >= PageW()) return false;
+                if (!rec || x < 0 || x >= W) return false;
                 std::int16_t e = 0;
                 const int len = merged ? MergedRunLengthAt(rec, static_cast<std::int16_t>(x), e)
                                        : BlackRunLengthAt(rec, static_cast<std::int16_t>(x), e);
@@ -209,7 +211,7 @@ int TraceEndSegment(EndSegment& seg, int end, int kind) {
             };
             // A run met beyond a gap carries the line on only when it is a
             // line itself, not the name or the mark standing before the stave.
-            auto beyondGap = [&](int x, int minLen) { return probe(x, true, minLen) && LineLikeRun(y, start, stop); };
+            auto beyondGap = [&](int x, int minLen) { return probe(x, true, minLen) && LineLikeRun(y, start, stop, runs.columnRuns); };
             taken = probe(X - 2 * out, false, u) || beyondGap(X + out * (s / 8), s / 2) ||
                     beyondGap(X + out * (s / 2), s / 2) || beyondGap(X + out * s, s);
             if (taken) {
@@ -245,7 +247,7 @@ int TraceEndSegment(EndSegment& seg, int end, int kind) {
     return 1;
 }
 
-void TraceLineEnds(StaveCandidate& cand, int side) {
+void TraceLineEnds(StaveCandidate& cand, int side, const AnalysisPage& runs) {
     const int u = SnapDistance();
     const int s = EmfPageScale().largeUnit;
     const int dpi = EmfPageScale().resolution;
@@ -265,7 +267,7 @@ void TraceLineEnds(StaveCandidate& cand, int side) {
                 seg.m_nInnerX = w[inner];
                 seg.m_nInnerY = w[inner + 1];
             }
-            moved = TraceEndSegment(seg, side == kSideLeft ? 0 : 2, 1) == 1;
+            moved = TraceEndSegment(seg, side == kSideLeft ? 0 : 2, 1, runs) == 1;
             if (!moved) break;
             if (side == kSideRight) {
                 if (seg.m_nEndX - w[e] >= u && w[kLineEndPoint] < kStaveSlotWords) {
@@ -351,10 +353,10 @@ std::int16_t FindProfileGap(std::int16_t& position, int n, int side, std::span<c
 }
 
 int ImproveEnds(StaveCandidate& cand, std::int16_t& endPos, std::int16_t box[4], int side,
-                std::span<std::int16_t> scratch) {
+                std::span<std::int16_t> scratch, const AnalysisPage& runs) {
     const int u = SnapDistance();
-    const int W = PageW();
-    const int Hh = PageH();
+    const int W = PageW(runs.rowRuns);
+    const int Hh = PageH(runs.rowRuns);
     std::int16_t* h = H(cand);
     const int M = h[kCandSpacing];
     int first, end;
@@ -374,7 +376,7 @@ int ImproveEnds(StaveCandidate& cand, std::int16_t& endPos, std::int16_t box[4],
     std::int16_t mn = 0, mx = 0, mean = 0;
     const CShortRect r{box[0], box[1], box[2], box[3]};
     if (n <= 0 || static_cast<std::size_t>(n) > scratch.size() ||
-        RectColumnProfile(r, mn, mx, mean, scratch, ColumnRunImage()) < 0) {
+        RectColumnProfile(r, mn, mx, mean, scratch, runs.columnRuns) < 0) {
         endPos = box[2];
         return 0;
     }
@@ -427,10 +429,11 @@ int ImproveEnds(StaveCandidate& cand, std::int16_t& endPos, std::int16_t box[4],
     return 1;
 }
 
-int ReachStaveEnds(StaveCandidate& cand, int mode, int side, std::span<std::int16_t> scratch) {
+int ReachStaveEnds(StaveCandidate& cand, int mode, int side, std::span<std::int16_t> scratch,
+                   const AnalysisPage& runs) {
     const int u = SnapDistance();
-    const int W = PageW();
-    const int Hh = PageH();
+    const int W = PageW(runs.rowRuns);
+    const int Hh = PageH(runs.rowRuns);
     std::int16_t* h = H(cand);
     const int M = h[kCandSpacing];
     int f, e;
@@ -448,7 +451,7 @@ int ReachStaveEnds(StaveCandidate& cand, int mode, int side, std::span<std::int1
     int r = 0;
     std::int16_t E0 = static_cast<std::int16_t>(x);
     if (mode == 1) {
-        r = ImproveEnds(cand, E0, box, side, scratch);
+        r = ImproveEnds(cand, E0, box, side, scratch, runs);
         box[1] = static_cast<std::int16_t>(std::max(0, box[1] - M / 2));
         box[3] = static_cast<std::int16_t>(std::min(Hh, box[3] + M / 2));
     } else if (side == kSideLeft) {
@@ -462,7 +465,7 @@ int ReachStaveEnds(StaveCandidate& cand, int mode, int side, std::span<std::int1
     if (box[2] <= box[0] || hgt <= 0 || static_cast<std::size_t>(hgt) > scratch.size()) return 0;
     std::int16_t mn = 0, V = 0, mean = 0;
     const CShortRect rb{box[0], box[1], box[2], box[3]};
-    RectRowProfile(rb, mn, V, mean, scratch, RowRunImage());
+    RectRowProfile(rb, mn, V, mean, scratch, runs.rowRuns);
     const int F = mean - (mn >> 2);
     const std::span<const std::int16_t> prof = scratch.first(static_cast<std::size_t>(hgt));
 
@@ -501,7 +504,7 @@ int ReachStaveEnds(StaveCandidate& cand, int mode, int side, std::span<std::int1
         std::int16_t cmn = 0, cmx = 0, cmean = 0;
         const int n = box[2] - box[0];
         if (static_cast<std::size_t>(n) <= scratch.size()) {
-            RectColumnProfile(rb, cmn, cmx, cmean, scratch, ColumnRunImage());
+            RectColumnProfile(rb, cmn, cmx, cmean, scratch, runs.columnRuns);
             if (cmn > u + u / 2) S = n;
         }
     }

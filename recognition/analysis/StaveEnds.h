@@ -11,6 +11,9 @@
 
 namespace lyr {
 
+struct AnalysisPage;
+struct RlePageImage;
+
 inline constexpr int kSideLeft = 0;
 inline constexpr int kSideRight = 1;
 
@@ -23,9 +26,10 @@ inline constexpr std::size_t kProjectionScratchBytes = 10000;
 std::int16_t ClusterLineEnds(StaveCandidate& cand, int side);
 
 // Drops outer slots while more than five are used (the narrower end first);
-// with guides, adds guide lines one spacing above and below until seven
-// slots are counted. Answers end slot minus the counted first slot.
-std::int16_t TrimAndPadLines(StaveCandidate& cand, bool guides = false);
+// with guides, adds guide lines one spacing above and below, inside the page
+// of `rows`, until seven slots are counted. Answers end slot minus the
+// counted first slot.
+std::int16_t TrimAndPadLines(StaveCandidate& cand, const RlePageImage& rows, bool guides = false);
 
 // An end segment: the end point and its inner neighbour.
 struct EndSegment {
@@ -36,11 +40,12 @@ struct EndSegment {
 };
 
 // Follows a line beyond its end (end 0 left, 2 right) through neighbouring
-// rows; kind 1 or 2 sets how far a bending trace must reach. 1 when the end moved.
-int TraceEndSegment(EndSegment& segment, int end, int kind);
+// rows of the page's run images; kind 1 or 2 sets how far a bending trace
+// must reach. 1 when the end moved.
+int TraceEndSegment(EndSegment& segment, int end, int kind, const AnalysisPage& runs);
 
 // Traces the end of every used slot of one side, adding or replacing points.
-void TraceLineEnds(StaveCandidate& cand, int side);
+void TraceLineEnds(StaveCandidate& cand, int side, const AnalysisPage& runs);
 
 // A dark run of the profile near position + (window + 1) / 2; answers its
 // length (0 none), position its index and peak its highest entry.
@@ -55,10 +60,11 @@ std::int16_t FindProfileGap(std::int16_t& position, int n, int side, std::span<c
 // Moves the lines' end of one side to where a column gap of the box round
 // the end shows it. Answers 1 when moved, 0 otherwise; endPos the new end.
 int ImproveEnds(StaveCandidate& cand, std::int16_t& endPos, std::int16_t box[4], int side,
-                std::span<std::int16_t> scratch);
+                std::span<std::int16_t> scratch, const AnalysisPage& runs);
 
 // Finds the lines near the end of one side by a row profile and moves the
 // found lines' ends; improving mode (1) first runs ImproveEnds. Answers 0, 1 or 2.
-int ReachStaveEnds(StaveCandidate& cand, int mode, int side, std::span<std::int16_t> scratch);
+int ReachStaveEnds(StaveCandidate& cand, int mode, int side, std::span<std::int16_t> scratch,
+                   const AnalysisPage& runs);
 
 }  // namespace lyr

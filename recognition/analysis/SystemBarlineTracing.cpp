@@ -27,24 +27,26 @@ struct Longest {
     ProfileStats stats;
     int h() const { return Height(box); }
 };
-Longest LongestColumn(int left, int top, int right, int bottom, std::span<std::int16_t> profile) {
+Longest LongestColumn(int left, int top, int right, int bottom, std::span<std::int16_t> profile,
+                      const AnalysisPage& runs) {
     Longest l;
     l.box = PageBox(left, top, right, bottom);
-    l.stats = ColumnProfile(l.box, profile);
+    l.stats = ColumnProfile(l.box, profile, runs);
     return l;
 }
 
 // The smallest row black length of the box: 0 when some row is white.
-int SmallestRow(int left, int top, int right, int bottom, std::span<std::int16_t> profile) {
+int SmallestRow(int left, int top, int right, int bottom, std::span<std::int16_t> profile, const AnalysisPage& runs) {
     const CShortRect box = PageBox(left, top, right, bottom);
     if (Height(box) <= 0 || box.right <= box.left) return 0;
-    return RowProfile(box, profile).min;
+    return RowProfile(box, profile, runs).min;
 }
 
-int SmallestColumn(int left, int top, int right, int bottom, std::span<std::int16_t> profile) {
+int SmallestColumn(int left, int top, int right, int bottom, std::span<std::int16_t> profile,
+                   const AnalysisPage& runs) {
     const CShortRect box = PageBox(left, top, right, bottom);
     if (Height(box) <= 0 || box.right <= box.left) return 0;
-    return ColumnProfile(box, profile).min;
+    return ColumnProfile(box, profile, runs).min;
 }
 
 void ClearLinks(PageStaveTable& table, int first, int end) {
@@ -69,24 +71,25 @@ int ShiftAt(const PageStaveEntry& e, int x) {
 }
 
 // The long-bar test of the end tests: the bar runs on over the rows given.
-int LongBar(const CShortRect& bar, int top, int bottom, std::span<std::int16_t> profile) {
+int LongBar(const CShortRect& bar, int top, int bottom, std::span<std::int16_t> profile, const AnalysisPage& runs) {
     const int u = AnalysisUnit();
-    const Longest l = LongestColumn(bar.left - u, top, bar.right + u, bottom, profile);
+    const Longest l = LongestColumn(bar.left - u, top, bar.right + u, bottom, profile, runs);
     return l.stats.max >= l.h() - l.h() / 16 ? 1 : 0;
 }
 
 // One of three boxes above or below the bar is at most half black.
-bool HalfWhite(const CShortRect& bar, const std::array<std::array<int, 2>, 3>& rows, std::span<std::int16_t> profile) {
+bool HalfWhite(const CShortRect& bar, const std::array<std::array<int, 2>, 3>& rows, std::span<std::int16_t> profile,
+               const AnalysisPage& runs) {
     const int u = AnalysisUnit();
     for (const auto& r : rows) {
-        const Longest l = LongestColumn(bar.left - u, r[0], bar.right + u, r[1], profile);
+        const Longest l = LongestColumn(bar.left - u, r[0], bar.right + u, r[1], profile, runs);
         if (l.stats.max <= l.h() / 2) return true;
     }
     return false;
 }
 
-bool RunsThrough(int left, int right, int top, int bottom, std::span<std::int16_t> profile) {
-    const Longest l = LongestColumn(left, top, right, bottom, profile);
+bool RunsThrough(int left, int right, int top, int bottom, std::span<std::int16_t> profile, const AnalysisPage& runs) {
+    const Longest l = LongestColumn(left, top, right, bottom, profile, runs);
     const int h = l.h();
     return l.stats.max >= h - (h + 4) / 8 - (h + 2) / 4;
 }
@@ -94,58 +97,61 @@ bool RunsThrough(int left, int right, int top, int bottom, std::span<std::int16_
 // The end test at 192 dpi or less: a white row in the rows given, or a box
 // beyond the end at most a quarter black.
 int LowResolutionEnd(const CShortRect& bar, int S, int rowTop, int rowBottom, int boxTop, int boxBottom,
-                     std::span<std::int16_t> profile) {
+                     std::span<std::int16_t> profile, const AnalysisPage& runs) {
     const int u = AnalysisUnit();
-    if (SmallestRow(bar.left - S, rowTop, bar.right + S, rowBottom, profile) == 0) return 1;
-    const Longest l = LongestColumn(bar.left - u, boxTop, bar.right + u, boxBottom, profile);
+    if (SmallestRow(bar.left - S, rowTop, bar.right + S, rowBottom, profile, runs) == 0) return 1;
+    const Longest l = LongestColumn(bar.left - u, boxTop, bar.right + u, boxBottom, profile, runs);
     return l.stats.max <= l.h() / 4 ? 1 : 0;
 }
 
 }  // namespace
 
-int TestBarlineEndAbove(PageStaveTable& table, const CShortRect& bar, std::span<std::int16_t> profile) {
+int TestBarlineEndAbove(PageStaveTable& table, const CShortRect& bar, std::span<std::int16_t> profile,
+                        const AnalysisPage& runs) {
     const int u = AnalysisUnit();
     const PageStaveEntry* e = CurrentStaveEntry(table);
     if (!e) return 0;
     const int S = e->m_nSpacing;
     const int x0 = bar.left, y0 = bar.top, x1 = bar.right, y1 = bar.bottom;
-    if (AnalysisDpi() <= 192) return LowResolutionEnd(bar, S, y0 - 2 * u, y0, y0 - 2 * S - u, y0 - u, profile);
+    if (AnalysisDpi() <= 192) return LowResolutionEnd(bar, S, y0 - 2 * u, y0, y0 - 2 * S - u, y0 - u, profile, runs);
     // Black above the bar: only a white row just over its end makes it clean.
-    if (!HalfWhite(bar, {{{y0 - S, y0}, {y0 - 2 * S - u, y0 - u}, {y0 - 4 * S - u, y0 - u}}}, profile) &&
-        SmallestRow(x0 - S, y0 - 2 * u, x1 + S, y0 + 2 * u, profile) != 0) {
-        return LongBar(bar, y0 - u, y1 + 4 * S, profile);
+    if (!HalfWhite(bar, {{{y0 - S, y0}, {y0 - 2 * S - u, y0 - u}, {y0 - 4 * S - u, y0 - u}}}, profile, runs) &&
+        SmallestRow(x0 - S, y0 - 2 * u, x1 + S, y0 + 2 * u, profile, runs) != 0) {
+        return LongBar(bar, y0 - u, y1 + 4 * S, profile, runs);
     }
     if (!(e->m_nGapLink & kJoinsNext)) return 1;
-    if (RunsThrough(x0 - u, x1 + u, y0 + S, y1 + 3 * S, profile)) return 1;
+    if (RunsThrough(x0 - u, x1 + u, y0 + S, y1 + 3 * S, profile, runs)) return 1;
     const int mid = (x0 + x1) / 2;
-    const int left = SmallestColumn(x0 - 2 * u, y0 - S / 2, mid, y1 + S / 2, profile);
-    const int right = SmallestColumn(mid, y0 - S / 2, x1 + 2 * u, y1 + S / 2, profile);
+    const int left = SmallestColumn(x0 - 2 * u, y0 - S / 2, mid, y1 + S / 2, profile, runs);
+    const int right = SmallestColumn(mid, y0 - S / 2, x1 + 2 * u, y1 + S / 2, profile, runs);
     if (std::abs(left - right) > 4 * u) return 0;
-    return LongBar(bar, y0 - u, y1 + 4 * S, profile);
+    return LongBar(bar, y0 - u, y1 + 4 * S, profile, runs);
 }
 
-int TestBarlineEndBelow(PageStaveTable& table, const CShortRect& bar, std::span<std::int16_t> profile) {
+int TestBarlineEndBelow(PageStaveTable& table, const CShortRect& bar, std::span<std::int16_t> profile,
+                        const AnalysisPage& runs) {
     const int u = AnalysisUnit();
     const PageStaveEntry* e = CurrentStaveEntry(table);
     if (!e) return 0;
     const int S = e->m_nSpacing;
     const int x0 = bar.left, y0 = bar.top, x1 = bar.right, y1 = bar.bottom;
-    if (AnalysisDpi() <= 192) return LowResolutionEnd(bar, S, y1 + u, y1 + 2 * u, y1 + u, y1 + 2 * S + u, profile);
-    if (!HalfWhite(bar, {{{y1, y1 + S}, {y1 + u, y1 + 2 * S + u}, {y1 + u, y1 + 4 * S + u}}}, profile)) {
-        return LongBar(bar, y0 - 4 * S, y1 + u, profile);
+    if (AnalysisDpi() <= 192) return LowResolutionEnd(bar, S, y1 + u, y1 + 2 * u, y1 + u, y1 + 2 * S + u, profile, runs);
+    if (!HalfWhite(bar, {{{y1, y1 + S}, {y1 + u, y1 + 2 * S + u}, {y1 + u, y1 + 4 * S + u}}}, profile, runs)) {
+        return LongBar(bar, y0 - 4 * S, y1 + u, profile, runs);
     }
     if (!(e->m_nGapLink & kJoinsPrevious)) return 1;
-    if (RunsThrough(x0 - 2 * u, x1 + u, y0 - 3 * S, y1 - S, profile)) return 1;
-    return LongBar(bar, y0 - 4 * S, y1 + u, profile);
+    if (RunsThrough(x0 - 2 * u, x1 + u, y0 - 3 * S, y1 - S, profile, runs)) return 1;
+    return LongBar(bar, y0 - 4 * S, y1 + u, profile, runs);
 }
 
-int TestBarSides(const PageStaveEntry& stave, const CShortRect& bar, std::span<std::int16_t> profile) {
+int TestBarSides(const PageStaveEntry& stave, const CShortRect& bar, std::span<std::int16_t> profile,
+                 const AnalysisPage& runs) {
     const int u = AnalysisUnit();
     const int S = stave.m_nSpacing;
     const int T = stave.m_nPlainColumnBlack;
     const int x0 = bar.left, y0 = bar.top, x1 = bar.right, y1 = bar.bottom;
-    const int lm = SmallestColumn(x0 - 2 * u, y0 + u, x0, y1 - u, profile);
-    const int rm = SmallestColumn(x1, y0 + u, x1 + 2 * u, y1 - u, profile);
+    const int lm = SmallestColumn(x0 - 2 * u, y0 + u, x0, y1 - u, profile, runs);
+    const int rm = SmallestColumn(x1, y0 + u, x1 + 2 * u, y1 - u, profile, runs);
     const int d = std::abs(lm - rm);
     const int darker = std::max(lm, rm);
     if (darker > T) {
@@ -154,46 +160,47 @@ int TestBarSides(const PageStaveEntry& stave, const CShortRect& bar, std::span<s
     }
     if (d >= u) {
         if (stave.m_nRightX - x1 <= 2 * u) {
-            const Longest l = LongestColumn(x0 - u / 2, y0, x1 + u / 2, y1, profile);
+            const Longest l = LongestColumn(x0 - u / 2, y0, x1 + u / 2, y1, profile, runs);
             return l.stats.max > S + T + T / 2 ? 1 : 0;
         }
         if (d > u + u / 2 && darker > T - d / 4 - u) return 0;
     }
     const int mid = (y0 + y1) >> 1;
-    const int a1 = SmallestColumn(x0 - u, y0, x0, mid, profile);
-    const int c1 = SmallestColumn(x1, y0, x1 + u, mid, profile);
-    const int b1 = LongestColumn(x0, y0, x1, mid, profile).stats.max;
+    const int a1 = SmallestColumn(x0 - u, y0, x0, mid, profile, runs);
+    const int c1 = SmallestColumn(x1, y0, x1 + u, mid, profile, runs);
+    const int b1 = LongestColumn(x0, y0, x1, mid, profile, runs).stats.max;
     if (std::abs(a1 - c1) > 3 * u) return 0;
     if (std::abs(a1 - c1) > 2 * u) {
-        const int l = LongestColumn(x0 - u / 2, y0 - 2 * u, x1 + u / 2, y1 + 2 * u, profile).stats.max;
+        const int l = LongestColumn(x0 - u / 2, y0 - 2 * u, x1 + u / 2, y1 + 2 * u, profile, runs).stats.max;
         if (std::abs(l - 4 * S) > u) return 0;
     }
     if (b1 - std::max(a1, c1) < 2 * u) return 0;
-    const int a2 = SmallestColumn(x0 - u, mid, x0, y1, profile);
-    const int c2 = SmallestColumn(x1, mid, x1 + u, y1, profile);
-    const int b2 = LongestColumn(x0, mid, x1, y1, profile).stats.max;
+    const int a2 = SmallestColumn(x0 - u, mid, x0, y1, profile, runs);
+    const int c2 = SmallestColumn(x1, mid, x1 + u, y1, profile, runs);
+    const int b2 = LongestColumn(x0, mid, x1, y1, profile, runs).stats.max;
     return std::abs(a2 - c2) <= T / 2 && b2 - std::max(a2, c2) > T / 2 ? 1 : 0;
 }
 
-int TestBarlineAgainstStem(const PageStaveEntry& stave, const CShortRect& bar, std::span<std::int16_t> profile) {
+int TestBarlineAgainstStem(const PageStaveEntry& stave, const CShortRect& bar, std::span<std::int16_t> profile,
+                           const AnalysisPage& runs) {
     const int u = AnalysisUnit();
     const int S = stave.m_nSpacing;
     const int T = stave.m_nPlainColumnBlack;
     const int x0 = bar.left, y0 = bar.top, x1 = bar.right, y1 = bar.bottom;
     const int g = u > 3 ? u >> 1 : 2;
-    if (SmallestRow(x0 - u, y0 - 8 * u, x1 + g, y0 + u, profile) != 0 ||
-        SmallestRow(x0 - u, y1 - u, x1 + g, y1 + 8 * u, profile) != 0) {
+    if (SmallestRow(x0 - u, y0 - 8 * u, x1 + g, y0 + u, profile, runs) != 0 ||
+        SmallestRow(x0 - u, y1 - u, x1 + g, y1 + 8 * u, profile, runs) != 0) {
         return -1;
     }
     if (AnalysisDpi() <= 192) return 1;
 
-    const Longest above = LongestColumn(x0, y0 - u - S, x1, y0, profile);
-    const Longest below = LongestColumn(x0, y1, x1, y1 + S + u, profile);
+    const Longest above = LongestColumn(x0, y0 - u - S, x1, y0, profile, runs);
+    const Longest below = LongestColumn(x0, y1, x1, y1 + S + u, profile, runs);
     const int whiteAbove = above.h() - above.stats.max;
     const int whiteBelow = below.h() - below.stats.max;
     if (std::min(whiteAbove, whiteBelow) <= u) return 0;
 
-    const int sides = TestBarSides(stave, bar, profile);
+    const int sides = TestBarSides(stave, bar, profile, runs);
     if (sides == -1 || sides == 0) return 0;
 
     const int mid = (y0 + y1) >> 1;
@@ -201,19 +208,19 @@ int TestBarlineAgainstStem(const PageStaveEntry& stave, const CShortRect& bar, s
     // A side much darker than the other must come from a symbol that ends
     // short of the bar's end, with a white row between.
     const auto sideMins = [&](int top, int bottom) {
-        return std::abs(SmallestColumn(x0 - u, top, x0, bottom, profile) -
-                        SmallestColumn(x1, top, x1 + u, bottom, profile));
+        return std::abs(SmallestColumn(x0 - u, top, x0, bottom, profile, runs) -
+                        SmallestColumn(x1, top, x1 + u, bottom, profile, runs));
     };
-    if (sideMins(y0 - S, mid + half) > T + T / 2 && SmallestRow(x0 - u, y0 - half, x1 + u, y0 + u, profile) != 0) {
+    if (sideMins(y0 - S, mid + half) > T + T / 2 && SmallestRow(x0 - u, y0 - half, x1 + u, y0 + u, profile, runs) != 0) {
         return 0;
     }
-    if (sideMins(mid + half, y1 + S) > u && SmallestRow(x0 - u, y1, x1 + u, y1 + S, profile) != 0) return 0;
+    if (sideMins(mid + half, y1 + S) > u && SmallestRow(x0 - u, y1, x1 + u, y1 + S, profile, runs) != 0) return 0;
 
     const int q = (y1 - y0) >> 2;
     int score = 0;
     for (const int top : {y1 - q, y0}) {
         if (q - whiteBelow <= 2 * u) {
-            const ProfileStats quarter = ColumnProfile(x0 - (u >> 1), top, x1 + (u >> 1), top + q, profile);
+            const ProfileStats quarter = ColumnProfile(x0 - (u >> 1), top, x1 + (u >> 1), top + q, profile, runs);
             const int spread = quarter.max - quarter.min;
             if (spread < u) return 0;
             score += spread;
@@ -226,7 +233,7 @@ int TestBarlineAgainstStem(const PageStaveEntry& stave, const CShortRect& bar, s
 }
 
 void TraceSystemBarline(PageStaveTable& table, BarlineTable& bars, const BarlineTable& gaps, int a, int first,
-                        int end, int yRef, int mode, std::span<std::int16_t> profile) {
+                        int end, int yRef, int mode, std::span<std::int16_t> profile, const AnalysisPage& runs) {
     const BarlineSlot& merged = gaps.m_aSlots[first];
     const BarlineRecord m = merged.Record(a);
     const bool hasNext = a + 1 < merged.Count();
@@ -279,7 +286,7 @@ void TraceSystemBarline(PageStaveTable& table, BarlineTable& bars, const Barline
             x1 = std::min(width, x1 + (previousRight - x0 + 1) / 2);
         }
         const CShortRect window = PageBox(x0, y1 - u, x1, y5 + u);
-        const ProfileStats stats = ColumnProfile(window, profile);
+        const ProfileStats stats = ColumnProfile(window, profile, runs);
         const int L = stats.max;
         const int tall = dpi > 192 ? 2 * S + S / 2 : 2 * S - S / 2;
         const int threshold = L > tall ? L - (L >> 4) - u : S / 2 + S;
@@ -311,7 +318,7 @@ void TraceSystemBarline(PageStaveTable& table, BarlineTable& bars, const Barline
         if (inside && !joined) {
             CShortRect bar{};
             bar.Set(x, y1, x + w, y5);
-            const int stem = TestBarlineAgainstStem(e, bar, profile);
+            const int stem = TestBarlineAgainstStem(e, bar, profile, runs);
             if (stem <= 0) {
                 record.m_nKind = 0;
                 continue;
@@ -325,7 +332,7 @@ void TraceSystemBarline(PageStaveTable& table, BarlineTable& bars, const Barline
             // the candidate for the whole system.
             CShortRect bar{};
             bar.Set(x, y1, x + w, y5);
-            if (TestBarSides(e, bar, profile) != 1) {
+            if (TestBarSides(e, bar, profile, runs) != 1) {
                 record.m_nKind = 0;
                 stemInStave = true;
                 continue;
@@ -376,7 +383,7 @@ void TraceSystemBarline(PageStaveTable& table, BarlineTable& bars, const Barline
         const int T = e.m_nPlainColumnBlack;
         const int gapT = T + T / 4;
         const int x0 = r.m_nLeft, y0 = r.m_nTop, x1 = r.m_nRight, y1 = r.m_nBottom;
-        const auto bar = [&](int top, int bottom) { return LongestColumn(x0 - S / 2, top, x1 + S / 2, bottom, profile); };
+        const auto bar = [&](int top, int bottom) { return LongestColumn(x0 - S / 2, top, x1 + S / 2, bottom, profile, runs); };
         const auto gapClass = [&](const Longest& l) { return MeasureGapBar(l.box, gapT, l.stats.max, profile); };
 
         if (e.m_nGroupA & kGroupStave) {
@@ -423,15 +430,15 @@ void TraceSystemBarline(PageStaveTable& table, BarlineTable& bars, const Barline
         if (!confirmed) {
             CShortRect box{};
             box.Set(x0, y0, x1, y1);
-            const bool upper = (link & kJoinsPrevious) || TestBarlineEndAbove(table, box, profile) == 1;
-            const bool ends = (link & kJoinsNext) ? upper : upper && TestBarlineEndBelow(table, box, profile) == 1;
+            const bool upper = (link & kJoinsPrevious) || TestBarlineEndAbove(table, box, profile, runs) == 1;
+            const bool ends = (link & kJoinsNext) ? upper : upper && TestBarlineEndBelow(table, box, profile, runs) == 1;
             if (!ends) {
                 --up;
                 allConfirmed = false;
             }
         }
         if (AnalysisDpi() > 192) {
-            const Longest l = LongestColumn(x0 - u, y0, x1 + u, y1, profile);
+            const Longest l = LongestColumn(x0 - u, y0, x1 + u, y1, profile, runs);
             if (l.stats.max <= T + 2 * S) --thick;
         }
     }
@@ -452,7 +459,7 @@ void TraceSystemBarline(PageStaveTable& table, BarlineTable& bars, const Barline
 }
 
 void TraceSystemBarlines(PageStaveTable& table, BarlineTable& bars, const BarlineTable& gaps, int first, int end,
-                         int mode, std::span<std::int16_t> profile) {
+                         int mode, std::span<std::int16_t> profile, const AnalysisPage& runs) {
     const BarlineSlot& merged = gaps.m_aSlots[first];
     const PageStaveEntry& firstStave = MakeCurrent(table, first);
     StaveSample lines;
@@ -464,7 +471,7 @@ void TraceSystemBarlines(PageStaveTable& table, BarlineTable& bars, const Barlin
         bars.m_aSlots[i].m_aHeader[kSlotOpenBelow] = 0;
     }
     for (int a = 1; a < merged.Count(); ++a) {
-        if (merged.Record(a).m_nKind != 0) TraceSystemBarline(table, bars, gaps, a, first, end, yRef, mode, profile);
+        if (merged.Record(a).m_nKind != 0) TraceSystemBarline(table, bars, gaps, a, first, end, yRef, mode, profile, runs);
     }
 
     // Links that most barlines of a stave contradict (they stop at its top or
@@ -505,7 +512,7 @@ void TraceSystemBarlines(PageStaveTable& table, BarlineTable& bars, const Barlin
 }
 
 void ResolveSystemBarlines(PageStaveTable& table, BarlineTable& bars, const BarlineTable& gaps,
-                           std::span<std::int16_t> profile) {
+                           std::span<std::int16_t> profile, const AnalysisPage& runs) {
     const int staves = std::clamp(table.m_nStaves, 0, kMaxPageStaves);
     int first = 0;
     while (first < staves - 1) {
@@ -521,10 +528,10 @@ void ResolveSystemBarlines(PageStaveTable& table, BarlineTable& bars, const Barl
             ++end;
         }
         if (linked) {
-            TraceSystemBarlines(table, bars, gaps, first, end, 0, profile);
+            TraceSystemBarlines(table, bars, gaps, first, end, 0, profile, runs);
         } else {
             ClearLinks(table, first, end);
-            if (table.m_aEntries[looked].m_nSystemLink & kJoinsPrevious) TraceSystemBarlines(table, bars, gaps, first, end, 1, profile);
+            if (table.m_aEntries[looked].m_nSystemLink & kJoinsPrevious) TraceSystemBarlines(table, bars, gaps, first, end, 1, profile, runs);
         }
         first = end;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/MessageSink.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/GapSegments.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageUnits.h"
@@ -27,14 +28,14 @@ struct Profile {
     int At(int i) const { return v[static_cast<std::size_t>(i)]; }
 };
 
-// Column (rows = false) or row profile of the box clamped to the page; an
-// empty profile when nothing of it lies on the page.
-Profile Take(int x0, int y0, int x1, int y1, bool rows) {
+// Column (rows = false) or row profile of the box clamped to the page, from
+// the page's run images; an empty profile when nothing of it lies on the page.
+Profile Take(const AnalysisPage& runs, int x0, int y0, int x1, int y1, bool rows) {
     Profile p;
     p.x0 = std::max(0, x0);
     p.y0 = std::max(0, y0);
-    p.x1 = std::min(PageW(), x1);
-    p.y1 = std::min(PageH(), y1);
+    p.x1 = std::min(PageW(runs.rowRuns), x1);
+    p.y1 = std::min(PageH(runs.rowRuns), y1);
     if (p.x1 <= p.x0 || p.y1 <= p.y0) {
         p.x1 = p.x0;
         p.y1 = p.y0;
@@ -43,8 +44,8 @@ Profile Take(int x0, int y0, int x1, int y1, bool rows) {
     p.v.assign(static_cast<std::size_t>(rows ? p.y1 - p.y0 : p.x1 - p.x0), 0);
     const CShortRect box{static_cast<std::int16_t>(p.x0), static_cast<std::int16_t>(p.y0),
                          static_cast<std::int16_t>(p.x1), static_cast<std::int16_t>(p.y1)};
-    if (rows) RectRowProfile(box, p.mn, p.mx, p.mean, p.v, RowRunImage());
-    else RectColumnProfile(box, p.mn, p.mx, p.mean, p.v, ColumnRunImage());
+    if (rows) RectRowProfile(box, p.mn, p.mx, p.mean, p.v, runs.rowRuns);
+    else RectColumnProfile(box, p.mn, p.mx, p.mean, p.v, runs.columnRuns);
     return p;
 }
 
@@ -167,22 +168,22 @@ int RefineRightEndByProfile(const Profile& p, PageStaveEntry& e) {
     return xD;
 }
 
-int FindRightEndMark(PageStaveEntry& e, int margin) {
+int FindRightEndMark(PageStaveEntry& e, int margin, const AnalysisPage& runs) {
     const int s = S();
-    const int W = PageW();
+    const int W = PageW(runs.rowRuns);
     const int M = e.m_nSpacing;
     StaveSample& last = LastSample(e);
     const int x = last.m_nX;
     int left = std::max(0, x) - 4 * s;
     const int top = last.m_aY[0] - 2 * M;
     const int bottom = last.m_aY[4] + 2 * M;
-    Profile rows = Take(left, top, std::min(W, x), bottom, true);
+    Profile rows = Take(runs, left, top, std::min(W, x), bottom, true);
     for (int moves = 0; moves < 2 && rows.Size() > 0 && (rows.x1 - rows.x0) - rows.mean < (M + 1) / 2; ++moves) {
         left = std::max(0, left - 4 * s);
-        if (moves == 0) rows = Take(left, top, std::min(W, x), bottom, true);
+        if (moves == 0) rows = Take(runs, left, top, std::min(W, x), bottom, true);
     }
     left = std::max(0, left);
-    const Profile cols = Take(left, top, std::min(W, x + margin), bottom, false);
+    const Profile cols = Take(runs, left, top, std::min(W, x + margin), bottom, false);
     for (int& w : e.m_aRightEnd) w = 0;
     if (cols.Size() == 0) return 0;
     const int height = cols.y1 - cols.y0;
@@ -210,14 +211,14 @@ int FindRightEndMark(PageStaveEntry& e, int margin) {
         e.m_aRightEnd[3] = e.m_nRightX;
         return 1;
     }
-    Profile r = Take(left, top, std::min(W, x), bottom, true);
+    Profile r = Take(runs, left, top, std::min(W, x), bottom, true);
     if (r.Size() == 0 || !(r.mn > 2 * M || r.mean > 4 * M)) return 0;
     const int right = r.x1;
-    r = Take(right - r.mean, top, right, bottom, true);
+    r = Take(runs, right - r.mean, top, right, bottom, true);
     if (r.Size() == 0) return 0;
     const int width = r.x1 - r.x0;
     const int newLeft = r.x0 - std::max(0, width - r.mean - M);
-    r = Take(newLeft, top, right - M, bottom, true);
+    r = Take(runs, newLeft, top, right - M, bottom, true);
     if (r.Size() == 0) return 0;
     const int w = r.x1 - r.x0;
     if (r.mean <= w - (w + 4) / 8) return 0;
@@ -228,7 +229,7 @@ int FindRightEndMark(PageStaveEntry& e, int margin) {
     return 1;
 }
 
-void RefitStaveSamples(PageStaveTable& table) {
+void RefitStaveSamples(PageStaveTable& table, const AnalysisPage& runs) {
     const int u = U();
     const int s = S();
     for (int k = 0; k < Staves(table); ++k) {
@@ -240,23 +241,23 @@ void RefitStaveSamples(PageStaveTable& table) {
             const int x = smp.m_nX;
             const int a = j == 0 ? x : (j == n - 1 ? x - 2 * s : x - s);
             const int b = j == 0 ? x + 2 * s : (j == n - 1 ? x : x + s);
-            const Profile p = Take(a, smp.m_aY[0] - 4 * u, b, smp.m_aY[4] + 4 * u, true);
+            const Profile p = Take(runs, a, smp.m_aY[0] - 4 * u, b, smp.m_aY[4] + 4 * u, true);
             if (p.Size() > 0) RecentreSampleLines(p, e.m_nSpacing, smp);
             if (j == 0) {
-                const Profile c = Take(x - 8 * u, smp.m_aY[0] - 4 * u, x + 2 * s, smp.m_aY[4] + 4 * u, false);
+                const Profile c = Take(runs, x - 8 * u, smp.m_aY[0] - 4 * u, x + 2 * s, smp.m_aY[4] + 4 * u, false);
                 if (c.Size() > 0) RefineLeftEndByProfile(c, e);
             } else if (j == n - 1) {
                 const int h = std::max(2, (u + 1) / 2);
-                const Profile c = Take(x - 2 * s, smp.m_aY[0] - h, x + 8 * u, smp.m_aY[4] + h, false);
+                const Profile c = Take(runs, x - 2 * s, smp.m_aY[0] - h, x + 8 * u, smp.m_aY[4] + h, false);
                 if (c.Size() > 0) RefineRightEndByProfile(c, e);
             }
         }
     }
     bool any = false;
-    for (int k = 0; k < Staves(table); ++k) any |= FindRightEndMark(table.m_aEntries[k], 0) == 1;
+    for (int k = 0; k < Staves(table); ++k) any |= FindRightEndMark(table.m_aEntries[k], 0, runs) == 1;
     if (any) {
         for (int k = 0; k < Staves(table); ++k)
-            if (table.m_aEntries[k].m_aRightEnd[2] == 0) FindRightEndMark(table.m_aEntries[k], 2 * s);
+            if (table.m_aEntries[k].m_aRightEnd[2] == 0) FindRightEndMark(table.m_aEntries[k], 2 * s, runs);
     }
 }
 
@@ -278,9 +279,9 @@ void MarkStavePairs(PageStaveTable& table) {
     }
 }
 
-int GetSystems(PageStaveTable& table) {
+int GetSystems(PageStaveTable& table, const AnalysisPage& runs) {
     const int u = U();
-    const int W = PageW();
+    const int W = PageW(runs.rowRuns);
     const int n = Staves(table);
     if (W <= 0) {
         EngineMessageBox(kGetSystemsNoMemoryText, kCaptionError, MsgIcon::Stop);
@@ -293,7 +294,7 @@ int GetSystems(PageStaveTable& table) {
         e.m_nSystemLink = e.m_nGroupA = e.m_nGapLink = 0;
         StaveSample& f = FirstSample(e);
         const int x0 = e.m_nLeftX;
-        const Profile p = Take(x0 - N, f.m_aY[0] - 2 * N, x0 + N, f.m_aY[3], false);
+        const Profile p = Take(runs, x0 - N, f.m_aY[0] - 2 * N, x0 + N, f.m_aY[3], false);
         if (p.Size() == 0) continue;
         if (p.mx < 2 * N + N / 2) {
             const int i = FromRight(p, [&](int v) { return v >= std::max(2, u); });
@@ -303,7 +304,7 @@ int GetSystems(PageStaveTable& table) {
             const int i = FromRight(p, [&](int v) { return v < 2 * N + N / 2; });
             SetLeft(e, p.x0 + i - u);
         }
-        const Profile q = Take(e.m_nLeftX - N, f.m_aY[1], e.m_nLeftX + N, f.m_aY[4] + 2 * N, false);
+        const Profile q = Take(runs, e.m_nLeftX - N, f.m_aY[1], e.m_nLeftX + N, f.m_aY[4] + 2 * N, false);
         if (q.Size() > 0 && q.mx > 4 * N) {
             if (e.m_nSystemLink == 0) SetLeft(e, LastIndexAtOrAbove(4 * N, q.x0, q.v) - u);
             e.m_nSystemLink |= 0x04;
@@ -325,7 +326,7 @@ int GetSystems(PageStaveTable& table) {
             EngineMessageBox(kGetSystemsNoMemoryText, kCaptionError, MsgIcon::Stop);
             return 0;
         }
-        const Profile p = Take(bl, FirstSample(up).m_aY[4] + Mx / 4, br, FirstSample(dn).m_aY[0] - Mx / 4, false);
+        const Profile p = Take(runs, bl, FirstSample(up).m_aY[4] + Mx / 4, br, FirstSample(dn).m_aY[0] - Mx / 4, false);
         const int idx = p.Size() > 0 ? FromRight(p, [&](int v) { return v < Mx / 4 + Mx / 2; }) : -1;
         int X = p.x0 + idx - u;
         // Only a bar that crosses most of the gap joins the staves: a clef's
@@ -359,8 +360,8 @@ int GetSystems(PageStaveTable& table) {
             for (PageStaveEntry* e : {&up, &dn}) {
                 const int M = e->m_nSpacing;
                 const StaveSample& f = FirstSample(*e);
-                const Profile q = e == &up ? Take(X - M / 2, f.m_aY[2], X + M / 2, f.m_aY[4] + 2 * M, false)
-                                           : Take(X - M / 2, f.m_aY[0] - 2 * M, X + M / 2, f.m_aY[2], false);
+                const Profile q = e == &up ? Take(runs, X - M / 2, f.m_aY[2], X + M / 2, f.m_aY[4] + 2 * M, false)
+                                           : Take(runs, X - M / 2, f.m_aY[0] - 2 * M, X + M / 2, f.m_aY[2], false);
                 const int qi = q.Size() > 0 ? FromRight(q, [&](int v) { return v < 3 * M; }) : -1;
                 if (qi < 0) continue;
                 const int x = q.x0 + qi - u;
@@ -375,7 +376,7 @@ int GetSystems(PageStaveTable& table) {
     }
     // Right ends: a bar joining the right ends of two staves; for staves
     // joined at the left the barline finder's connection test confirms it.
-    std::vector<std::int16_t> scratch(static_cast<std::size_t>(std::max(W, PageH())));
+    std::vector<std::int16_t> scratch(static_cast<std::size_t>(std::max(W, PageH(runs.rowRuns))));
     for (int k = 1; k < n; ++k) {
         PageStaveEntry& up = table.m_aEntries[k - 1];
         PageStaveEntry& dn = table.m_aEntries[k];
@@ -388,9 +389,9 @@ int GetSystems(PageStaveTable& table) {
             if (e->m_aRightEnd[2] != 0 || e->m_aRightEnd[3] != 0)
                 x1 = std::min(x1, (e->m_aRightEnd[2] + e->m_aRightEnd[3]) / 2);
         }
-        const Profile gap = Take(x0, LastSample(up).m_aY[4], x1, LastSample(dn).m_aY[0], false);
-        const Profile below = Take(x0, LastSample(up).m_aY[3], x1, LastSample(up).m_aY[3] + 3 * up.m_nSpacing, false);
-        const Profile above = Take(x0, LastSample(dn).m_aY[1] - 3 * Mk, x1, LastSample(dn).m_aY[1], false);
+        const Profile gap = Take(runs, x0, LastSample(up).m_aY[4], x1, LastSample(dn).m_aY[0], false);
+        const Profile below = Take(runs, x0, LastSample(up).m_aY[3], x1, LastSample(up).m_aY[3] + 3 * up.m_nSpacing, false);
+        const Profile above = Take(runs, x0, LastSample(dn).m_aY[1] - 3 * Mk, x1, LastSample(dn).m_aY[1], false);
         const int counted = (below.Size() > 0 && below.mx > (below.y1 - below.y0) / 2) +
                             (above.Size() > 0 && above.mx > (above.y1 - above.y0) / 2);
         const int d = EmfPageScale().resolution < 193 ? Mx / 2 : Mx / 16 + Mx / 2;
@@ -422,7 +423,7 @@ int GetSystems(PageStaveTable& table) {
                         static_cast<std::int16_t>(at.m_aY[0]),
                         static_cast<std::int16_t>(std::min(W, std::max(barRight + u / 2, R + 2 * u))),
                         static_cast<std::int16_t>(at.m_aY[4])};
-                    if (TestStaveConnection(*e, box, e->m_nPlainColumnBlack / 8 + e->m_nSpacing, scratch) > 0) {
+                    if (TestStaveConnection(*e, box, e->m_nPlainColumnBlack / 8 + e->m_nSpacing, scratch, runs) > 0) {
                         e->m_nGroupA |= 0x02;
                         ++ok;
                     }
@@ -437,7 +438,7 @@ int GetSystems(PageStaveTable& table) {
             if (e == &up && k != 1) continue;
             if (e->m_nRightX >= R) continue;
             const StaveSample& last = LastSample(*e);
-            const Profile p = Take(e->m_nRightX - u, last.m_aY[0], std::min(W, e->m_nRightX + 2 * Mx), last.m_aY[4], false);
+            const Profile p = Take(runs, e->m_nRightX - u, last.m_aY[0], std::min(W, e->m_nRightX + 2 * Mx), last.m_aY[4], false);
             if (p.Size() == 0) continue;
             const int h = p.y1 - p.y0;
             const int idx = FromRight(p, [&](int v) { return v < h - h / 8; });

@@ -11,12 +11,14 @@
 
 namespace lyr {
 
+struct AnalysisPage;
+
 inline constexpr std::string_view kGetSystemsNoMemoryText = "Get systems: Not enough memory.";
 
-// Puts each sample's lines on the dark rows of the image.
-void RefitStaveSamples(PageStaveTable& table);
+// Puts each sample's lines on the dark rows of the page's run images.
+void RefitStaveSamples(PageStaveTable& table, const AnalysisPage& runs);
 // Left ends, left bars and systems; 1 on success, 0 after a memory message.
-int GetSystems(PageStaveTable& table);
+int GetSystems(PageStaveTable& table, const AnalysisPage& runs);
 void MarkStavePairs(PageStaveTable& table);
 void CleanStaveSamples(PageStaveTable& table);
 // The largest drift (pixels) of a stave that counts as level.

@@ -62,7 +62,7 @@ bool PageRun::StartKeys() {
         }
         boxes[1] = boxes[0];
         TraceCall("RecognizeKeySignature", s);
-        const int key = RecognizeKeySignature(1, clef, &boxes[1], m_context, m_memory.Transfer());
+        const int key = RecognizeKeySignature(m_staves, 1, clef, &boxes[1], m_context, m_memory.Transfer());
         slot.m_aKeys[static_cast<std::size_t>(s)] = static_cast<std::int16_t>(key);
         if (key != 0) LocAddKeyResult(s, (key >> 9) & 1, KeyCount(key), &boxes[1]);
     }

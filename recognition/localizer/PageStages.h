@@ -23,8 +23,10 @@ struct StaveSample;
 // (the rightmost one's code, 0 when none).
 int FindStartClef(StaffSignatureRecord& record, TransferBuffers& buffers, const PageStaveEntry& stave, int staff);
 int FindClefChanges(const CShortRect& box, TransferBuffers& buffers, int staff);
-// Key signatures at the staff start (boxes 1 to 8 of the record) and at a barline.
-int RecognizeKeySignature(int start, int clef, CShortRect* boxes, StaveContext& context, TransferBuffers& buffers);
+// Key signatures at the staff start (boxes 1 to 8 of the record) and at a
+// barline, on the table's current stave.
+int RecognizeKeySignature(const PageStaveTable& staves, int start, int clef, CShortRect* boxes, StaveContext& context,
+                          TransferBuffers& buffers);
 int RecognizeMeasureSignatures(CLocalizer& localizer, const PageStaveTable& staves, int staff, int xEnd,
                                SignatureSlot& slot, StaveContext& context, TransferBuffers& buffers);
 void RecognizeSystemTimeSignatures(ScoreData data, int row, StaveContext& context, TransferBuffers& buffers,

@@ -135,7 +135,7 @@ int FindKeyCancellation(const PageStaveTable& staves, int clef, int key, CShortR
     const int sharpsRow = KeySharpsRow(clef);
     if (n == 0 || sharpsRow < 0 || !boxList) return fail();
     const int u = SignatureUnit(), start = box.right;
-    const StaffLines l = CurrentLinesAt(start);
+    const StaffLines l = CurrentLinesAt(staves, start);
     const int h = l.Height();
 
     const int entries = (boxList[0] - 4) / 4;

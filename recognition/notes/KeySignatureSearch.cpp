@@ -10,9 +10,9 @@ namespace lyr {
 namespace {
 
 // A time signature starting at the box vetoes the accidental.
-bool TimeSignatureHere(const CShortRect& box, std::span<std::int16_t> buffer) {
+bool TimeSignatureHere(const PageStaveTable& staves, const CShortRect& box, std::span<std::int16_t> buffer) {
     CShortRect probe = box;
-    return TimeSignatureAt(probe, ProfileQuarter(buffer, 0)) != 0;
+    return TimeSignatureAt(staves, probe, ProfileQuarter(buffer, 0)) != 0;
 }
 
 }  // namespace
@@ -47,9 +47,9 @@ int KeySharpsRow(int clef) {
     }
 }
 
-int MatchKeyAccidentals(const CShortRect& search, CShortRect* found, int row, std::span<std::int16_t> buffer,
-                        bool inMeasure) {
-    const int h = CurrentStaffHeight(), u = SignatureUnit(), limit = SignaturePageWidth() - u;
+int MatchKeyAccidentals(const PageStaveTable& staves, const CShortRect& search, CShortRect* found, int row,
+                        std::span<std::int16_t> buffer, bool inMeasure) {
+    const int h = CurrentStaffHeight(staves), u = SignatureUnit(), limit = SignaturePageWidth() - u;
     const KeyPositionRow& positions = kKeyPositionTable[static_cast<std::size_t>(row)];
     const KeySignTest test = row % 2 == 0 ? KeySharpScore : KeyFlatScore;
     const bool retries = row >= 2 && row <= 7;  // the C-clef rows only
@@ -59,7 +59,7 @@ int MatchKeyAccidentals(const CShortRect& search, CShortRect* found, int row, st
     box.right = static_cast<std::int16_t>(
         std::min(search.left + (inMeasure ? (h + 2) / 4 + (h + 1) / 2 : h), limit));
     if (!FindKeyAccidental(test, box, positions[0], retries, signBuffer)) return 0;
-    if (!inMeasure && TimeSignatureHere(box, buffer)) return 0;
+    if (!inMeasure && TimeSignatureHere(staves, box, buffer)) return 0;
 
     int previousLeft = search.left, spacing = 0;
     box.left = static_cast<std::int16_t>(box.left - u);
@@ -74,7 +74,7 @@ int MatchKeyAccidentals(const CShortRect& search, CShortRect* found, int row, st
         // quarter of the staff from the first.
         const int gap = box.left - previousLeft;
         const bool evenlySpaced = (k >= 2 && gap <= spacing + u / 2) || (k == 1 && gap <= h / 4 + u / 2);
-        if (!inMeasure && gap > h / 4 && !evenlySpaced && TimeSignatureHere(box, buffer)) return 0;
+        if (!inMeasure && gap > h / 4 && !evenlySpaced && TimeSignatureHere(staves, box, buffer)) return 0;
         if (k >= 1) spacing = gap;
         previousLeft = box.left;
         found[k] = box;
@@ -83,7 +83,8 @@ int MatchKeyAccidentals(const CShortRect& search, CShortRect* found, int row, st
     return 7;
 }
 
-int RecognizeKeySignature(int mode, int clef, CShortRect* record, std::span<std::int16_t> buffer) {
+int RecognizeKeySignature(const PageStaveTable& staves, int mode, int clef, CShortRect* record,
+                          std::span<std::int16_t> buffer) {
     const int row = KeySharpsRow(clef);
     if (row < 0) return 0;
     const int u = SignatureUnit();
@@ -99,8 +100,8 @@ int RecognizeKeySignature(int mode, int clef, CShortRect* record, std::span<std:
         flats.left = static_cast<std::int16_t>(x0 + u);
     }
     std::array<CShortRect, 7> sharpBoxes{}, flatBoxes{};
-    const int ns = MatchKeyAccidentals(sharps, sharpBoxes.data(), row, buffer, mode == 0);
-    const int nf = MatchKeyAccidentals(flats, flatBoxes.data(), row + 1, buffer, mode == 0);
+    const int ns = MatchKeyAccidentals(staves, sharps, sharpBoxes.data(), row, buffer, mode == 0);
+    const int nf = MatchKeyAccidentals(staves, flats, flatBoxes.data(), row + 1, buffer, mode == 0);
     const int key = ChooseKeyReading(ns, sharpBoxes[0].left, nf, flatBoxes[0].left, u);
     if (key & kKeySharps) std::copy_n(sharpBoxes.begin(), ns, record);
     if (key & kKeyFlats) std::copy_n(flatBoxes.begin(), nf, record);

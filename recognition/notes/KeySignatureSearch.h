@@ -50,12 +50,14 @@ bool FindKeyAccidental(KeySignTest test, CShortRect& box, int position, bool ret
 // clef without key signatures.
 int KeySharpsRow(int clef);
 
-// `record[0]` holds the box after which the key is searched; on success
-// `record[0 … n-1]` the accidentals' boxes. Mode 1 at a staff start.
-int RecognizeKeySignature(int mode, int clef, CShortRect* record, std::span<std::int16_t> buffer);
+// `record[0]` holds the box after which the key is searched on the table's
+// current stave; on success `record[0 … n-1]` the accidentals' boxes. Mode 1
+// at a staff start.
+int RecognizeKeySignature(const PageStaveTable& staves, int mode, int clef, CShortRect* record,
+                          std::span<std::int16_t> buffer);
 // The accidentals found along one row, their boxes into `found`.
-int MatchKeyAccidentals(const CShortRect& search, CShortRect* found, int row, std::span<std::int16_t> buffer,
-                        bool inMeasure);
+int MatchKeyAccidentals(const PageStaveTable& staves, const CShortRect& search, CShortRect* found, int row,
+                        std::span<std::int16_t> buffer, bool inMeasure);
 // The number of accidentals of `key` cancelled by naturals right of the
 // box's right edge on the table's current stave, the box then holding the
 // naturals; `boxList` the staff's candidate boxes sorted by left edge.

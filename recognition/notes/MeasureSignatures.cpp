@@ -32,8 +32,9 @@ bool NoteHeadBeside(const CShortRect& sign, int h, std::span<std::int16_t> buffe
 
 }  // namespace
 
-int RecognizeKeySignature(int start, int clef, CShortRect* boxes, StaveContext& /*context*/, TransferBuffers& buffers) {
-    return RecognizeKeySignature(start, clef, boxes, SignatureProfileBuffer(buffers));
+int RecognizeKeySignature(const PageStaveTable& staves, int start, int clef, CShortRect* boxes,
+                          StaveContext& /*context*/, TransferBuffers& buffers) {
+    return RecognizeKeySignature(staves, start, clef, boxes, SignatureProfileBuffer(buffers));
 }
 
 int RecognizeMeasureSignatures(CLocalizer& localizer, const PageStaveTable& staves, int staff, int xEnd,
@@ -50,7 +51,7 @@ int RecognizeMeasureSignatures(CLocalizer& localizer, const PageStaveTable& stav
     const int current = slot.m_aKeys[s];
     const int u = SignatureUnit();
 
-    const StaffLines lines = CurrentLinesAt(xEnd);
+    const StaffLines lines = CurrentLinesAt(staves, xEnd);
     slots[0].Set(xEnd, lines.y[0], xEnd, lines.y[4]);
     slots[1] = slots[0];
     int nat = FindKeyCancellation(staves, clef, current, slots[1], boxList, buffer);
@@ -61,7 +62,7 @@ int RecognizeMeasureSignatures(CLocalizer& localizer, const PageStaveTable& stav
         slots[0].right = static_cast<std::int16_t>(slots[0].right + u);
         slots[1].right = static_cast<std::int16_t>(slots[1].right + u);
     }
-    const int k = RecognizeKeySignature(0, clef, &slots[1], buffer);
+    const int k = RecognizeKeySignature(staves, 0, clef, &slots[1], buffer);
     const int count = current > 0 ? current & 0xFF : 0;
     const int kind = current > 0 ? current & 0x300 : 0;
     if (k > 0 && nat == 0 && (kind == 0 || kind == (k & 0x300)) && (k & 0xFF) < count) {
@@ -83,7 +84,7 @@ int RecognizeMeasureSignatures(CLocalizer& localizer, const PageStaveTable& stav
         slots[8] = slots[0];
         slot.m_aKeys[s] = 0;
     }
-    const int t = RecognizeTimeSignature(slots[8], buffer);
+    const int t = RecognizeTimeSignature(staves, slots[8], buffer);
     slot.m_aTimes[s] = static_cast<std::int16_t>(t);
     if (t == 0) slots[8] = changed ? slots[last] : slots[0];
     if (nat > 0) slots[1].left = slots[0].left;

@@ -45,11 +45,10 @@ void RecognizeSystem(int first, int count, SignatureSlot& slot, PageStaveTable& 
     for (int i = 0; i < count; ++i) {
         const auto s = static_cast<std::size_t>(first + i);
         staves.m_nCurrent = first + i;
-        AnalysisStaveTable().m_nCurrent = first + i;
         auto& boxes = slot.m_aRecords[s].m_aBoxes;
         const int n = KeyCountOf(slot.m_aKeys[s]);
         boxes[8] = boxes[static_cast<std::size_t>(n)];
-        const int t = RecognizeTimeSignature(boxes[8], buffer);
+        const int t = RecognizeTimeSignature(staves, boxes[8], buffer);
         slot.m_aTimes[s] = static_cast<std::int16_t>(t);
         if (t == 0) boxes[8] = boxes[static_cast<std::size_t>(n)];
         readings[static_cast<std::size_t>(i)] = t;
@@ -71,8 +70,7 @@ void RecognizeSystem(int first, int count, SignatureSlot& slot, PageStaveTable& 
                 all.UnionWith(&slot.m_aRecords[static_cast<std::size_t>(first + i)].m_aBoxes[8]);
         for (int i = 0; i < count; ++i) {
             staves.m_nCurrent = first + i;
-            AnalysisStaveTable().m_nCurrent = first + i;
-            const StaffLines lines = CurrentLinesAt(all.left - 2 * u);
+            const StaffLines lines = CurrentLinesAt(staves, all.left - 2 * u);
             CShortRect box{};
             box.Set(all.left - 2 * u, lines.y[0] - 2 * u, all.right + 2 * u, lines.y[4] + 2 * u);
             const int ok = value == kCutTime ? CutTimeCheck(box, lines, buffer) : CommonTimeCheck(box, lines, buffer);

@@ -73,12 +73,15 @@ int AllowedDenominator(int read) {
     return InZeroEndedList(read, kTimeDenominatorList) ? read : 0;
 }
 
-void SplitTimeSignatureBox(const CShortRect& box, CShortRect& upper, CShortRect& lower, int lines[5]) {
+void SplitTimeSignatureBox(const PageStaveTable& staves, const CShortRect& box, CShortRect& upper, CShortRect& lower,
+                           int lines[5]) {
     StaveSample a{}, b{};
     a.m_nX = box.left;
     b.m_nX = box.right - 1;
-    CurrentStaveLinesAtX(a);
-    CurrentStaveLinesAtX(b);
+    if (const PageStaveEntry* stave = CurrentStaveEntry(staves)) {
+        StaveLinesAtX(a, *stave);
+        StaveLinesAtX(b, *stave);
+    }
     for (int i = 0; i < 5; ++i) lines[i] = (a.m_aY[i] + b.m_aY[i]) / 2;
     upper.Set(box.left, box.top, box.right, lines[2] + 1);
     lower.Set(box.left, lines[2], box.right, box.bottom);
@@ -162,10 +165,11 @@ int ReadTimeNumber(const CShortRect& digits, std::span<std::int16_t> buffer, int
     return digit > 0 ? 10 + digit : digit;
 }
 
-int ReadTimeDigits(const CShortRect& box, int& numerator, int& denominator, std::span<std::int16_t> buffer) {
+int ReadTimeDigits(const PageStaveTable& staves, const CShortRect& box, int& numerator, int& denominator,
+                   std::span<std::int16_t> buffer) {
     CShortRect upper{}, lower{};
     int lines[5] = {};
-    SplitTimeSignatureBox(box, upper, lower, lines);
+    SplitTimeSignatureBox(staves, box, upper, lower, lines);
     numerator = ReadTimeNumber(upper, buffer, lines[0], lines[1], lines[2]);
     if (numerator == 0)
         numerator = ReadPartReachingRight(upper, box.top, lines[2] + 1, box.right, buffer, lines[0], lines[1], lines[2]);

@@ -75,10 +75,11 @@ bool ThinPairInMiddle(const SignatureProfile& p, int inked, int strokeLimit, int
 
 }  // namespace
 
-int TimeSignatureAt(CShortRect& box, std::span<std::int16_t> buffer) {
-    const int h = CurrentStaffHeight(), u = SignatureUnit();
+int TimeSignatureAt(const PageStaveTable& staves, CShortRect& box, std::span<std::int16_t> buffer) {
+    const int h = CurrentStaffHeight(staves), u = SignatureUnit();
     if (h <= 0) return 0;
-    const int y1 = CurrentLinesAtFirstSample(0), y3 = CurrentLinesAtFirstSample(2), y5 = CurrentLinesAtFirstSample(4);
+    const int y1 = CurrentLinesAtFirstSample(staves, 0), y3 = CurrentLinesAtFirstSample(staves, 2),
+              y5 = CurrentLinesAtFirstSample(staves, 4);
     box.top = static_cast<std::int16_t>(y1 + 1);
     box.bottom = static_cast<std::int16_t>(y5 - 1);
     const int xL = box.left, xR = std::min<int>(xL + h / 4 - (h + 8) / 16, box.right);
@@ -100,7 +101,7 @@ int TimeSignatureAt(CShortRect& box, std::span<std::int16_t> buffer) {
         };
         if (middleEmpty < u && digitBand(upper) && digitBand(lower)) {
             int numerator = 0, denominator = 0;
-            return ReadTimeDigits(box, numerator, denominator, ProfileQuarter(buffer, 1))
+            return ReadTimeDigits(staves, box, numerator, denominator, ProfileQuarter(buffer, 1))
                        ? numerator * 256 + denominator
                        : 0;
         }

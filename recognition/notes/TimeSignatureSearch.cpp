@@ -51,7 +51,8 @@ DigitRun RunAbove(const SignatureProfile& p, int from, int threshold) {
 bool HasEmptyRow(const SignatureProfile& p) { return p.Size() > 0 && p.min == 0; }
 
 // Step 4: common time between x0 and x3 (absolute columns).
-bool CommonTimeBands(int x0, int x3, const StaffLines& l, int h, int u, std::span<std::int16_t> buffer) {
+bool CommonTimeBands(const PageStaveTable& staves, int x0, int x3, const StaffLines& l, int h, int u,
+                     std::span<std::int16_t> buffer) {
     const int e = (h + 8) / 16;
     const SignatureProfile top = Band(x0, x3, (l.y[0] + l.y[1] + 1) / 2, e, u, buffer);
     if (!HasEmptyRow(top) || top.mean >= u) return false;
@@ -64,7 +65,7 @@ bool CommonTimeBands(int x0, int x3, const StaffLines& l, int h, int u, std::spa
     }
     if (ColumnProfileOf(Box(x0 - u, upperY - e, x0 + 2 * u, upperY + e + 1), buffer).max <= e) return false;
     if (RowProfileOf(Box(x0 - 2 * u, lowerY - e, x0 + 3 * u, lowerY + e + 1), buffer).max <= e) return false;
-    const int first = CurrentLinesAtFirstSample(1), fourth = CurrentLinesAtFirstSample(3);
+    const int first = CurrentLinesAtFirstSample(staves, 1), fourth = CurrentLinesAtFirstSample(staves, 3);
     if (HasEmptyRow(RowProfileOf(Box(x3 - 2 * u, first, x3 + u, fourth), buffer))) return true;
     const SignatureProfile upper = Band(x3 - 2 * u, x3 + u, upperY, e, 0, buffer);
     const int upperMax = upper.max, upperMean = upper.mean;
@@ -95,7 +96,8 @@ bool DigitBandsHoldInk(const CShortRect& cand, const StaffLines& l, int h, int u
 }
 
 // Step 5: the digit pairs.
-int DigitSearch(CShortRect& start, const StaffLines& l, int h, int u, std::span<std::int16_t> buffer) {
+int DigitSearch(const PageStaveTable& staves, CShortRect& start, const StaffLines& l, int h, int u,
+                std::span<std::int16_t> buffer) {
     const int left = start.right + 2 * u;
     const int right = std::min(start.right + 2 * h, SignaturePageWidth() - u);
     if (right <= left) return 0;
@@ -139,8 +141,8 @@ int DigitSearch(CShortRect& start, const StaffLines& l, int h, int u, std::span<
                     ColumnProfileOf(inner, ProfileQuarter(buffer, 2)).mean >= height - height / 16)
                     return 0;  // solid ink
                 int numerator = 0, denominator = 0;
-                if (!CheckNotBarline(cand, ProfileQuarter(buffer, 2)) ||
-                    !ReadTimeDigits(cand, numerator, denominator, ProfileQuarter(buffer, 3)))
+                if (!CheckNotBarline(staves, cand, ProfileQuarter(buffer, 2)) ||
+                    !ReadTimeDigits(staves, cand, numerator, denominator, ProfileQuarter(buffer, 3)))
                     return 0;
                 start = cand;
                 return numerator * 256 + denominator;
@@ -157,29 +159,29 @@ int DigitSearch(CShortRect& start, const StaffLines& l, int h, int u, std::span<
 
 }  // namespace
 
-StaffLines CurrentLinesAt(int x) {
+StaffLines CurrentLinesAt(const PageStaveTable& staves, int x) {
     StaveSample sample{};
     sample.m_nX = x;
-    CurrentStaveLinesAtX(sample);
+    if (const PageStaveEntry* stave = CurrentStaveEntry(staves)) StaveLinesAtX(sample, *stave);
     StaffLines lines;
     for (int i = 0; i < 5; ++i) lines.y[i] = sample.m_aY[i];
     return lines;
 }
 
-int CurrentStaffHeight() {
-    const PageStaveEntry* stave = CurrentStaveEntry(AnalysisStaveTable());
+int CurrentStaffHeight(const PageStaveTable& staves) {
+    const PageStaveEntry* stave = CurrentStaveEntry(staves);
     return stave ? stave->m_aSamples[0].m_aY[4] - stave->m_aSamples[0].m_aY[0] : 0;
 }
 
-int CurrentLinesAtFirstSample(int line) {
-    const PageStaveEntry* stave = CurrentStaveEntry(AnalysisStaveTable());
+int CurrentLinesAtFirstSample(const PageStaveTable& staves, int line) {
+    const PageStaveEntry* stave = CurrentStaveEntry(staves);
     return stave ? stave->m_aSamples[0].m_aY[line] : 0;
 }
 
-int RecognizeTimeSignature(CShortRect& start, std::span<std::int16_t> buffer) {
-    const int h = CurrentStaffHeight(), u = SignatureUnit();
+int RecognizeTimeSignature(const PageStaveTable& staves, CShortRect& start, std::span<std::int16_t> buffer) {
+    const int h = CurrentStaffHeight(staves), u = SignatureUnit();
     if (h <= 0) return 0;
-    const StaffLines l = CurrentLinesAt(start.left);
+    const StaffLines l = CurrentLinesAt(staves, start.left);
     const int left = start.right + 2 * u;
     const int right = std::min(start.right + 2 * h, SignaturePageWidth() - u);
     if (right <= left) return 0;
@@ -191,7 +193,7 @@ int RecognizeTimeSignature(CShortRect& start, std::span<std::int16_t> buffer) {
     bool tryCommon = x0 < right && search.max > 0;
     if (tryCommon) {
         const int nl = std::max(left, x0 - h / 4), nr = x0 + h / 2;
-        const StaffLines ln = CurrentLinesAt(nl);
+        const StaffLines ln = CurrentLinesAt(staves, nl);
         const SignatureProfile narrow = ColumnProfileOf(Box(nl, ln.y[1], nr, ln.y[3]), ProfileQuarter(buffer, 1));
         int t = std::min(narrow.max - narrow.max / 4, 1 + narrow.At(x0 - nl));
         const int x1 = nl + FollowStretch(narrow, x0 - nl, t, false);
@@ -228,7 +230,7 @@ int RecognizeTimeSignature(CShortRect& start, std::span<std::int16_t> buffer) {
                     const bool lowerOk = lowerBand.min < bandLimit && lowerBand.mean < bandLimit;
                     t = bandLimit;
                     const SignatureProfile gap = RowProfileOf(
-                        Box(nl + s2, CurrentLinesAtFirstSample(1), nl + e2, CurrentLinesAtFirstSample(3)),
+                        Box(nl + s2, CurrentLinesAtFirstSample(staves, 1), nl + e2, CurrentLinesAtFirstSample(staves, 3)),
                         ProfileQuarter(buffer, 3));
                     if (upperOk && lowerOk && HasEmptyRow(gap)) {
                         start = Box(x0, l.y[0], nl + e2, l.y[4]);
@@ -248,17 +250,17 @@ int RecognizeTimeSignature(CShortRect& start, std::span<std::int16_t> buffer) {
             int x3 = x2;
             while (x3 - nl < narrow.Size() && narrow.At(x3 - nl) > t) ++x3;
             if (x1 > x0 && x3 > x2 && x2 - x1 > 0 && x2 - x1 <= (h + 2) / 4 && x3 - x0 <= (h + 1) / 2 &&
-                CommonTimeBands(x0, x3, l, h, u, ProfileQuarter(buffer, 3))) {
+                CommonTimeBands(staves, x0, x3, l, h, u, ProfileQuarter(buffer, 3))) {
                 start = Box(x0, l.y[0], x3, l.y[4]);
                 return kCommonTime;
             }
         }
     }
-    return DigitSearch(start, l, h, u, buffer);
+    return DigitSearch(staves, start, l, h, u, buffer);
 }
 
-int CheckNotBarline(const CShortRect& box, std::span<std::int16_t> buffer) {
-    const int h = CurrentStaffHeight(), u = SignatureUnit();
+int CheckNotBarline(const PageStaveTable& staves, const CShortRect& box, std::span<std::int16_t> buffer) {
+    const int h = CurrentStaffHeight(staves), u = SignatureUnit();
     const SignatureProfile p = ColumnProfileOf(Box(box.left - u, box.top, box.right + u, box.bottom), buffer);
     const int m = p.max;
     if (m <= h - h / 8) return 1;

@@ -20,23 +20,26 @@ namespace lyr {
 inline constexpr int kCommonTime = 4;
 inline constexpr int kCutTime = 2;
 
-// The five line y of the current stave at x, top first.
+// The five line y of the current stave of the table at x, top first (all 0
+// when the current stave lies outside the table).
 struct StaffLines {
     int y[5] = {};
     int Height() const { return y[4] - y[0]; }
 };
-StaffLines CurrentLinesAt(int x);
-// The current stave's height, and line i's y, at its first sample.
-int CurrentStaffHeight();
-int CurrentLinesAtFirstSample(int line);
+StaffLines CurrentLinesAt(const PageStaveTable& staves, int x);
+// The current stave's height, and line i's y, at its first sample (0 when
+// the current stave lies outside the table).
+int CurrentStaffHeight(const PageStaveTable& staves);
+int CurrentLinesAtFirstSample(const PageStaveTable& staves, int line);
 
+// The searches work on the current stave of the table they are given.
 // Searches right of the box's right edge; on success the box holds the
 // time signature's box.
-int RecognizeTimeSignature(CShortRect& box, std::span<std::int16_t> buffer);
+int RecognizeTimeSignature(const PageStaveTable& staves, CShortRect& box, std::span<std::int16_t> buffer);
 // The time signature (or 0) that starts at the box's left edge.
-int TimeSignatureAt(CShortRect& box, std::span<std::int16_t> buffer);
+int TimeSignatureAt(const PageStaveTable& staves, CShortRect& box, std::span<std::int16_t> buffer);
 
-int CheckNotBarline(const CShortRect& box, std::span<std::int16_t> buffer);
+int CheckNotBarline(const PageStaveTable& staves, const CShortRect& box, std::span<std::int16_t> buffer);
 int CutTimeCheck(const CShortRect& box, const StaffLines& lines, std::span<std::int16_t> buffer);
 int CommonTimeCheck(const CShortRect& box, const StaffLines& lines, std::span<std::int16_t> buffer);
 

@@ -32,12 +32,12 @@ done
 # Calls of the accessors: only the listed files may still make them, and a
 # listed file that makes none is to come off the list.
 mkdir -p "$tmp/recognition/analysis"
-printf '// planted\nint n = AnalysisStaveTable().m_nStaves;\n' > "$tmp/recognition/analysis/StaffFinder.cpp"
+printf '// planted\nint n = AnalysisStaveTable().m_nStaves;\n' > "$tmp/recognition/analysis/RunQueries.cpp"
 bash "$check" "$tmp" > /dev/null 2>&1 || fail "a listed file calling an accessor was refused"
-printf '// planted\nint n = table.m_nStaves;\n' > "$tmp/recognition/analysis/StaffFinder.cpp"
+printf '// planted\nint n = table.m_nStaves;\n' > "$tmp/recognition/analysis/RunQueries.cpp"
 out=$(bash "$check" "$tmp" 2>&1) && fail "a listed file that calls no accessor passed"
-[[ "$out" == *"recognition/analysis/StaffFinder.cpp no longer calls"* ]] || fail "the failure does not name the listed file: $out"
-rm "$tmp/recognition/analysis/StaffFinder.cpp"
+[[ "$out" == *"recognition/analysis/RunQueries.cpp no longer calls"* ]] || fail "the failure does not name the listed file: $out"
+rm "$tmp/recognition/analysis/RunQueries.cpp"
 for call in "RowRunImage()" "TheLocalizer().Reset()" "AnalysisPageBarLines().m_aSlots[0]"; do
   printf '// planted\nauto& x = %s;\n' "$call" > "$tmp/recognition/RecognitionSteps.cpp"
   out=$(bash "$check" "$tmp" 2>&1) && fail "a planted call of $call in an unlisted file passed"

@@ -16,7 +16,7 @@ const StaffLayout kStave{200, 680, 100, 20, 2};
 constexpr int kMargin = 21;
 
 using CandidateTest = int (*)(PageStaveTable&, BarlineTable&, const BarSegmentList&, int, int, int,
-                              BarlineRecord&, std::span<std::int16_t>);
+                              BarlineRecord&, std::span<std::int16_t>, const AnalysisPage&);
 const struct {
     const char* name;
     CandidateTest test;
@@ -35,7 +35,8 @@ protected:
         const BarSegmentList list = StaveSegments(0);
         const int j = SegmentAt(list, x);
         EXPECT_NE(j, 0) << "no segment at " << x;
-        return test(AnalysisStaveTable(), AnalysisPageBarLines(), list, j, k, kMargin, record, m_profile);
+        return test(AnalysisStaveTable(), AnalysisPageBarLines(), list, j, k, kMargin, record, m_profile,
+                    CurrentAnalysisPage());
     }
 };
 
@@ -151,13 +152,13 @@ TEST_F(BarlineCandidateTest, NoCurrentStaveOrSegmentRejects) {
     const BarSegmentList list = StaveSegments(0);
     BarlineRecord r{0, 0, 0, 0, 5};
     EXPECT_EQ(TestStaveBarline(AnalysisStaveTable(), AnalysisPageBarLines(), list, list.Last() + 2, 1, kMargin, r,
-                               m_profile),
+                               m_profile, CurrentAnalysisPage()),
               0);
     EXPECT_EQ(r.m_nKind, 0);
     AnalysisStaveTable().m_nCurrent = kMaxPageStaves;
     r.m_nKind = 5;
     EXPECT_EQ(TestSingleStaveBarline(AnalysisStaveTable(), AnalysisPageBarLines(), list, kFirstSegment, 1, kMargin, r,
-                                     m_profile),
+                                     m_profile, CurrentAnalysisPage()),
               0);
     EXPECT_EQ(r.m_nKind, 0);
 }

@@ -83,7 +83,7 @@ protected:
         const PageStaveEntry& e = AnalysisStaveTable().m_aEntries[stave];
         const int u = AnalysisUnit();
         const CShortRect box = PageBox(e.m_nLeftX, e.m_aSamples[0].m_aY[0] - u, e.m_nRightX, e.m_aSamples[0].m_aY[4] + u);
-        ColumnProfile(box, m_profile);
+        ColumnProfile(box, m_profile, CurrentAnalysisPage());
         BarSegmentList list;
         FindProfileSegments(threshold >= 0 ? threshold : e.m_nPlainColumnBlack + e.m_nSpacing, box, m_profile, list);
         return list;

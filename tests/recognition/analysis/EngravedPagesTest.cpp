@@ -41,7 +41,7 @@ protected:
         EXPECT_EQ(RebuildRunImages(header, bits, CurrentAnalysisPage()), 1);
         AnalysisPageHeader() = header;
         AnalysisStaveTable() = PageStaveTable{};
-        EXPECT_EQ(RunStaffPass(AnalysisStaveTable(), RowRunImage()), 1);
+        EXPECT_EQ(RunStaffPass(AnalysisStaveTable(), CurrentAnalysisPage()), 1);
         return AnalysisStaveTable();
     }
 

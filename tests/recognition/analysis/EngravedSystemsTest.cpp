@@ -133,7 +133,7 @@ protected:
         EXPECT_EQ(RebuildRunImages(header, bits, CurrentAnalysisPage()), 1);
         AnalysisPageHeader() = header;
         AnalysisStaveTable() = PageStaveTable{};
-        EXPECT_EQ(RunStaffPass(AnalysisStaveTable(), RowRunImage()), 1);
+        EXPECT_EQ(RunStaffPass(AnalysisStaveTable(), CurrentAnalysisPage()), 1);
         return AnalysisStaveTable();
     }
 
@@ -183,7 +183,7 @@ protected:
             EXPECT_EQ(found.m_nSystemLink & 0x0C, Joins(engraved, k));
         }
         std::vector<std::int16_t> profile(static_cast<std::size_t>(RowRunImage().m_page.width) + 1);
-        FindStaveBraces(AnalysisStaveTable(), profile);
+        FindStaveBraces(AnalysisStaveTable(), profile, CurrentAnalysisPage());
         for (int k = 0; k < table.m_nStaves; ++k) {
             const int marks = Joins(engraved, k);
             EXPECT_EQ(table.m_aEntries[k].m_nGroupC, page.group == Group::Brace ? marks : 0) << "brace, stave " << k;

@@ -34,16 +34,16 @@ protected:
     // The gap's segment list at the threshold and the class of the segment at x.
     int Classify(int x, BarlineRecord& record, int threshold = 8) {
         const CShortRect box = PageBox(kUpper.left, kGapTop, kUpper.right, kGapBottom);
-        ColumnProfile(box, m_profile);
+        ColumnProfile(box, m_profile, CurrentAnalysisPage());
         FindProfileSegments(threshold, box, m_profile, m_list);
         const int j = SegmentAt(m_list, x);
         EXPECT_NE(j, 0) << "no segment at " << x;
-        return ClassifyGapSegment(AnalysisStaveTable(), m_list, j, kLower.spacing, record, m_profile);
+        return ClassifyGapSegment(AnalysisStaveTable(), m_list, j, kLower.spacing, record, m_profile, CurrentAnalysisPage());
     }
 
     int Connection(int left, int right) {
         return TestStaveConnection(AnalysisStaveTable().m_aEntries[1], PageBox(left, kGapTop, right, kGapBottom),
-                                   kLower.spacing, m_profile);
+                                   kLower.spacing, m_profile, CurrentAnalysisPage());
     }
 
     BarSegmentList m_list;
@@ -180,13 +180,13 @@ TEST_F(GapSegmentsTest, TheInstalledShapeTestRejectsSolidShapes) {
 TEST_F(GapSegmentsTest, TheGapNeedsAStaveAbove) {
     Paint([](PageSynth& p) { p.Barline(500, 100, 362, 3); });
     const CShortRect box = PageBox(kUpper.left, kGapTop, kUpper.right, kGapBottom);
-    ColumnProfile(box, m_profile);
+    ColumnProfile(box, m_profile, CurrentAnalysisPage());
     FindProfileSegments(8, box, m_profile, m_list);
     BarlineRecord r{};
     AnalysisStaveTable().m_nCurrent = 0;
-    EXPECT_EQ(ClassifyGapSegment(AnalysisStaveTable(), m_list, kFirstSegment, 20, r, m_profile), kGapNone);
+    EXPECT_EQ(ClassifyGapSegment(AnalysisStaveTable(), m_list, kFirstSegment, 20, r, m_profile, CurrentAnalysisPage()), kGapNone);
     AnalysisStaveTable().m_nCurrent = 1;
-    EXPECT_EQ(ClassifyGapSegment(AnalysisStaveTable(), m_list, kFirstSegment, 20, r, m_profile), kGapThinBar);
+    EXPECT_EQ(ClassifyGapSegment(AnalysisStaveTable(), m_list, kFirstSegment, 20, r, m_profile, CurrentAnalysisPage()), kGapThinBar);
 }
 
 }  // namespace

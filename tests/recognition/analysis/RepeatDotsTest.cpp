@@ -1,4 +1,5 @@
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "recognition/analysis/RepeatDots.h"
@@ -24,9 +25,10 @@ struct Bar {
 class RepeatDotsTest : public BarlineTest {
 protected:
     // Paints the barlines and dots, enters the barlines as records of the
-    // stave's slot and pairs them; answers the kinds.
+    // stave's slot and pairs them; answers the kinds. With `elsewhere` the
+    // page's run images are moved out of use and handed to the pass.
     std::vector<int> Pair(const std::vector<Bar>& bars, const std::vector<std::pair<int, int>>& dots,
-                          int diameter = 9) {
+                          int diameter = 9, bool elsewhere = false) {
         ResetTables();
         PageSynth page(700, 260);
         AddStave(page, kDotsStave);
@@ -40,7 +42,12 @@ protected:
         for (const auto& [x, y] : dots) page.Dot(x, y, diameter);
         Use(page);
         AnalysisStaveTable().m_nCurrent = 5;
-        PairBarlines(AnalysisStaveTable(), AnalysisPageBarLines(), m_profile);
+        AnalysisPage given;
+        if (elsewhere) {
+            std::swap(given.rowRuns, CurrentAnalysisPage().rowRuns);
+            std::swap(given.columnRuns, CurrentAnalysisPage().columnRuns);
+        }
+        PairBarlines(AnalysisStaveTable(), AnalysisPageBarLines(), m_profile, elsewhere ? given : CurrentAnalysisPage());
         EXPECT_EQ(AnalysisStaveTable().m_nCurrent, 5) << "the current stave is restored";
         std::vector<int> kinds;
         for (int k = 1; k < slot.Count(); ++k) kinds.push_back(slot.Record(k).m_nKind);
@@ -74,6 +81,14 @@ TEST_F(RepeatDotsTest, DotsBesideRepeatBarlines) {
          {4, 2, 2, 4}},
     };
     for (const auto& c : cases) EXPECT_EQ(Pair(kRepeats, c.dots, c.diameter), c.kinds) << c.name;
+}
+
+// The dots are measured over the run images the pass is given, not over
+// those in use (left empty here).
+TEST_F(RepeatDotsTest, DotsAreReadFromTheRunImagesGiven) {
+    const std::vector<std::pair<int, int>> dots = {{326, 131}, {326, 151}, {490, 131}, {490, 151}};
+    EXPECT_EQ(Pair(kRepeats, dots, 9, true), (std::vector<int>{4, kDots, kDots, 4}));
+    EXPECT_EQ(Pair(kRepeats, {}, 9, true), (std::vector<int>{4, 2, 2, 4}));
 }
 
 TEST_F(RepeatDotsTest, WhichPairsAreLookedAt) {

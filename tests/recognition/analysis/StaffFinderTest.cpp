@@ -23,7 +23,7 @@ protected:
         EXPECT_TRUE(Build(page));
         AnalysisPageHeader() = page.Header();
         AnalysisStaveTable() = PageStaveTable{};
-        EXPECT_EQ(RunStaffPass(AnalysisStaveTable(), RowRunImage()), expectedResult);
+        EXPECT_EQ(RunStaffPass(AnalysisStaveTable(), CurrentAnalysisPage()), expectedResult);
         return AnalysisStaveTable();
     }
 
@@ -81,6 +81,32 @@ TEST_F(StaffFinderTest, FindsEveryStaveWithItsLinesAndEnds) {
             EXPECT_EQ(table.m_aEntries[k].m_nGroupA, 0);
         }
     }
+}
+
+// The pass works on the run images it is given: a page whose images are not
+// the ones in use (those stay empty) has its staves and systems found all
+// the same, with the off-centre staves found by the side windows.
+TEST_F(StaffFinderTest, ReadsTheRunImagesItIsGivenNotThoseInUse) {
+    PageSynth page(1200, 620);
+    const StaffLayout upper{100, 1100, 100, 20, 2, 0};
+    const StaffLayout lower{100, 1100, 260, 20, 2, 0};
+    const StaffLayout side{60, 500, 460, 20, 2, 0};
+    page.Staff(upper);
+    page.Staff(lower);
+    page.Barline(100, 100, 342, 3);
+    page.Staff(side);
+    AnalysisPage given;
+    ASSERT_EQ(RebuildRunImages(page.Header(), page.Bits(), given), 1);
+    ASSERT_EQ(RowRunImage().m_page.width, 0) << "the images in use stay empty";
+    AnalysisPageHeader() = page.Header();
+    PageStaveTable table;
+    ASSERT_EQ(RunStaffPass(table, given), 1);
+    ASSERT_EQ(table.m_nStaves, 3);
+    ExpectStave(table.m_aEntries[0], upper);
+    ExpectStave(table.m_aEntries[1], lower);
+    ExpectStave(table.m_aEntries[2], side);
+    EXPECT_EQ(table.m_aEntries[0].m_nSystemLink & 0x0C, 0x04) << "the pair is one system";
+    EXPECT_EQ(table.m_aEntries[1].m_nSystemLink & 0x0C, 0x08);
 }
 
 TEST_F(StaffFinderTest, PianoPairIsOneSystemConfirmedAtItsRightEnd) {
@@ -316,7 +342,7 @@ TEST_F(StaffFinderTest, MoreThan198LinesFailTheCollection) {
     LongRunList list;
     EXPECT_EQ(CollectLongRuns(list, RowRunImage()), -1);
     EXPECT_EQ(list.m_header.m_nCount, 0);
-    EXPECT_EQ(RunStaffPass(AnalysisStaveTable(), RowRunImage()), 0);
+    EXPECT_EQ(RunStaffPass(AnalysisStaveTable(), CurrentAnalysisPage()), 0);
 }
 
 TEST_F(StaffFinderTest, ThickLinesAreCollectedTwiceAndMerged) {
@@ -329,7 +355,7 @@ TEST_F(StaffFinderTest, ThickLinesAreCollectedTwiceAndMerged) {
     AnalysisPageHeader() = page.Header();
     LongRunList list;
     EXPECT_EQ(CollectLongRuns(list, RowRunImage()), 8);
-    EXPECT_EQ(MergeCloseLines(list), 7);
+    EXPECT_EQ(MergeCloseLines(list, RowRunImage()), 7);
     EXPECT_EQ(list.m_header.m_nSpacingEstimate, 20 - 5);
 }
 

@@ -38,7 +38,7 @@ protected:
             table.m_aEntries[i].m_nLeftEndMarks = 0x55;
             table.m_aEntries[i].m_nBraceScratch = 0x66;
         }
-        FindStaveBraces(AnalysisStaveTable(), m_profile);
+        FindStaveBraces(AnalysisStaveTable(), m_profile, CurrentAnalysisPage());
         for (int i = 0; i < 2; ++i) {
             EXPECT_EQ(table.m_aEntries[i].m_nLeftEndMarks, 0) << "words 3 to 6 start from 0";
             EXPECT_EQ(table.m_aEntries[i].m_nBraceScratch, 0);
@@ -114,7 +114,7 @@ TEST_F(StaveBracesTest, StavesOfDifferentSystemsAreNotJoined) {
     page.Bracket(186, 100, 362, 10);
     page.Brace(170, 100, 362, 24, 7);
     Use(page);
-    FindStaveBraces(AnalysisStaveTable(), m_profile);
+    FindStaveBraces(AnalysisStaveTable(), m_profile, CurrentAnalysisPage());
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(AnalysisStaveTable().m_aEntries[i].m_nGroupB, 0);
         EXPECT_EQ(AnalysisStaveTable().m_aEntries[i].m_nGroupC, 0);

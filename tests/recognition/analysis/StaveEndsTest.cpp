@@ -70,7 +70,7 @@ TEST_F(StaveEndsTest, TrimKeepsFiveSlots) {
     };
     for (const Case& k : cases) {
         StaveCandidate c = Candidate(k.left, k.right);
-        EXPECT_EQ(TrimAndPadLines(c), 5);
+        EXPECT_EQ(TrimAndPadLines(c, RowRunImage()), 5);
         EXPECT_EQ(Header(c)[kCandFirstSlot], k.first);
         EXPECT_EQ(Header(c)[kCandEndSlot], k.end);
     }
@@ -85,7 +85,7 @@ TEST_F(StaveEndsTest, DamagedSlotWordsAreNotFollowed) {
     EXPECT_EQ(Header(c)[kCandLeftOuter], 100);
     EXPECT_EQ(Header(c)[kCandLeftOuter + 1], 1);
     std::vector<std::int16_t> scratch(kProjectionScratchBytes / 2);
-    EXPECT_EQ(ReachStaveEnds(c, 1, kSideLeft, scratch), 0);  // no spacing, no page
+    EXPECT_EQ(ReachStaveEnds(c, 1, kSideLeft, scratch, CurrentAnalysisPage()), 0);  // no spacing, no page
 }
 
 TEST_F(StaveEndsTest, ProfileRunLooksOutwardFromTheWindowMiddle) {
@@ -141,9 +141,9 @@ TEST_F(StaveEndsTest, ABendingTraceMustReachFartherThanTwoLargeUnits) {
     page.FillRect(248, 103, 270, 104);
     ASSERT_TRUE(Build(page));
     EndSegment segment{200, 100, 150, 100};
-    EXPECT_EQ(TraceEndSegment(segment, 2, 1), 0);
+    EXPECT_EQ(TraceEndSegment(segment, 2, 1, CurrentAnalysisPage()), 0);
     EXPECT_EQ(segment.m_nEndX, 200);
-    EXPECT_EQ(TraceEndSegment(segment, 2, 2), 1);
+    EXPECT_EQ(TraceEndSegment(segment, 2, 2, CurrentAnalysisPage()), 1);
     EXPECT_EQ(segment.m_nEndX, 270);
     EXPECT_EQ(segment.m_nEndY, 103);
 }
@@ -155,7 +155,7 @@ TEST_F(StaveEndsTest, OfTwoTracesReachingAsFarTheDownwardOneWins) {
     page.FillRect(196, 101, 400, 102);
     ASSERT_TRUE(Build(page));
     EndSegment segment{200, 100, 150, 100};
-    EXPECT_EQ(TraceEndSegment(segment, 2, 1), 1);
+    EXPECT_EQ(TraceEndSegment(segment, 2, 1, CurrentAnalysisPage()), 1);
     EXPECT_EQ(segment.m_nEndX, 400);
     EXPECT_EQ(segment.m_nEndY, 101);
 
@@ -165,7 +165,7 @@ TEST_F(StaveEndsTest, OfTwoTracesReachingAsFarTheDownwardOneWins) {
     left.FillRect(100, 101, 304, 102);
     ASSERT_TRUE(Build(left));
     EndSegment leftEnd{300, 100, 350, 100};
-    EXPECT_EQ(TraceEndSegment(leftEnd, 0, 1), 1);
+    EXPECT_EQ(TraceEndSegment(leftEnd, 0, 1, CurrentAnalysisPage()), 1);
     EXPECT_EQ(leftEnd.m_nEndX, 100);
     EXPECT_EQ(leftEnd.m_nEndY, 101);
 }

@@ -49,7 +49,7 @@ protected:
         const int count = static_cast<int>(m_staves.size());
         for (int i = 0; i < count; ++i) AnalysisPageBarLines().m_aSlots[i].m_aHeader[kSlotCount] = 1;
         TraceSystemBarline(AnalysisStaveTable(), AnalysisPageBarLines(), AnalysisSpaceBarLines(), 1, 0, count, kTop, mode,
-                           m_profile);
+                           m_profile, CurrentAnalysisPage());
         int committed = 0;
         for (int i = 0; i < count; ++i) committed += AnalysisPageBarLines().m_aSlots[i].Count() == 2 ? 1 : 0;
         EXPECT_TRUE(committed == 0 || committed == count) << "all staves or none";
@@ -145,7 +145,7 @@ TEST_F(SystemBarlineTracingTest, ASystemWithoutGapBarlinesIsNotTraced) {
     table.m_aEntries[0].m_nGroupA |= 0x10;
     table.m_aEntries[1].m_nGroupA |= 0x10;
     Use(page);
-    ResolveSystemBarlines(AnalysisStaveTable(), AnalysisPageBarLines(), AnalysisSpaceBarLines(), m_profile);
+    ResolveSystemBarlines(AnalysisStaveTable(), AnalysisPageBarLines(), AnalysisSpaceBarLines(), m_profile, CurrentAnalysisPage());
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(table.m_aEntries[i].m_nGroupA & 0x1C, 0) << i;
         EXPECT_EQ(table.m_aEntries[i].m_nGapLink, 0) << i;
@@ -161,7 +161,7 @@ TEST_F(SystemBarlineTracingTest, ASystemWithoutGapBarlinesIsNotTraced) {
     for (int i = 0; i < 2; ++i) Bar(last, i, 600);
     Candidate(600, 3);
     Use(last);
-    ResolveSystemBarlines(AnalysisStaveTable(), AnalysisPageBarLines(), AnalysisSpaceBarLines(), m_profile);
+    ResolveSystemBarlines(AnalysisStaveTable(), AnalysisPageBarLines(), AnalysisSpaceBarLines(), m_profile, CurrentAnalysisPage());
     for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(AnalysisPageBarLines().m_aSlots[i].Count(), 2);
         EXPECT_EQ(Traced(i).m_nLeft, 600);
@@ -183,10 +183,10 @@ TEST_F(SystemBarlineTracingTest, EndTests) {
         r.Set(x, kTop - 4, x + 3, kTop + 82 + 4);
         return r;
     };
-    EXPECT_EQ(TestBarlineEndAbove(AnalysisStaveTable(), box(600), m_profile), 1);
-    EXPECT_EQ(TestBarlineEndBelow(AnalysisStaveTable(), box(600), m_profile), 1);
-    EXPECT_EQ(TestBarlineEndAbove(AnalysisStaveTable(), box(900), m_profile), 0);
-    EXPECT_EQ(TestBarlineEndBelow(AnalysisStaveTable(), box(900), m_profile), 1);
+    EXPECT_EQ(TestBarlineEndAbove(AnalysisStaveTable(), box(600), m_profile, CurrentAnalysisPage()), 1);
+    EXPECT_EQ(TestBarlineEndBelow(AnalysisStaveTable(), box(600), m_profile, CurrentAnalysisPage()), 1);
+    EXPECT_EQ(TestBarlineEndAbove(AnalysisStaveTable(), box(900), m_profile, CurrentAnalysisPage()), 0);
+    EXPECT_EQ(TestBarlineEndBelow(AnalysisStaveTable(), box(900), m_profile, CurrentAnalysisPage()), 1);
 }
 
 // A barline with free ends against a stem with a head on one side.
@@ -203,8 +203,8 @@ TEST_F(SystemBarlineTracingTest, BarlineAgainstStem) {
         r.Set(x, kTop, x + 3, kTop + 80);
         return r;
     };
-    EXPECT_EQ(TestBarlineAgainstStem(e, bar(600), m_profile), 1);
-    EXPECT_LE(TestBarlineAgainstStem(e, bar(900), m_profile), 0);
+    EXPECT_EQ(TestBarlineAgainstStem(e, bar(600), m_profile, CurrentAnalysisPage()), 1);
+    EXPECT_LE(TestBarlineAgainstStem(e, bar(900), m_profile, CurrentAnalysisPage()), 0);
 }
 
 }  // namespace

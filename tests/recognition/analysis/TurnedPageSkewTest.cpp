@@ -68,7 +68,7 @@ TEST_F(TurnedPageSkewTest, APageTurnedTooFarForTheScanIsHandedBackWithItsSkew) {
     ASSERT_TRUE(Build(page));
     AnalysisPageHeader() = page.Header();
     AnalysisStaveTable() = PageStaveTable{};
-    EXPECT_EQ(RunStaffPass(AnalysisStaveTable(), RowRunImage()), 1);
+    EXPECT_EQ(RunStaffPass(AnalysisStaveTable(), CurrentAnalysisPage()), 1);
     const PageStaveTable& table = AnalysisStaveTable();
     EXPECT_EQ(table.m_nStaves, 0);
     EXPECT_NEAR(table.m_nSkew, 20, 1);

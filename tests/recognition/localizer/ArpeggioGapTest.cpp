@@ -53,12 +53,12 @@ protected:
     }
     int Classify(int x) {
         const CShortRect box = PageBox(kUpper.left, kGapTop, kUpper.right, kGapBottom);
-        ColumnProfile(box, m_profile);
+        ColumnProfile(box, m_profile, CurrentAnalysisPage());
         FindProfileSegments(8, box, m_profile, m_list);
         const int j = SegmentAt(m_list, x);
         EXPECT_NE(j, 0) << "no segment at " << x;
         BarlineRecord record{};
-        return ClassifyGapSegment(AnalysisStaveTable(), m_list, j, kLower.spacing, record, m_profile);
+        return ClassifyGapSegment(AnalysisStaveTable(), m_list, j, kLower.spacing, record, m_profile, CurrentAnalysisPage());
     }
     BarSegmentList m_list;
     SymbolLocalizerHooks* m_previous = nullptr;

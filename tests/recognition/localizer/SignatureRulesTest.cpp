@@ -120,7 +120,7 @@ TEST(KeyRowsTest, ClefsWithoutRowsHaveNoKeyAndNoCancellation) {
     for (int clef : {0, 6, 9}) {
         CShortRect record[8] = {};
         record[0].Set(10, 0, 20, 40);
-        EXPECT_EQ(RecognizeKeySignature(1, clef, record, buffer), 0) << clef;
+        EXPECT_EQ(RecognizeKeySignature(AnalysisStaveTable(), 1, clef, record, buffer), 0) << clef;
         CShortRect box{};
         box.Set(10, 0, 20, 40);
         EXPECT_EQ(FindKeyCancellation(AnalysisStaveTable(), clef, 0x104, box, list, buffer), 0) << clef;

@@ -47,13 +47,28 @@ TEST_F(TimeSignatureShapesTest, AThinStrokeAsHighAsTheStaffIsCutTimeButTwoAreNot
     m_page.FillRect(710, kTop - 20, 713, kTop + 100);
     Publish();
     CShortRect one = Box(400, 0, 420, 0);
-    EXPECT_EQ(TimeSignatureAt(one, Buffer()), kCutTime);
+    EXPECT_EQ(TimeSignatureAt(AnalysisStaveTable(), one, Buffer()), kCutTime);
     EXPECT_EQ(one.top, kTop + 1);  // the box spans the staff inside its outer lines
     EXPECT_EQ(one.bottom, kTop + 79);
     CShortRect two = Box(700, 0, 720, 0);
-    EXPECT_EQ(TimeSignatureAt(two, Buffer()), 0);  // the strokes of step 5 do not differ by u
+    EXPECT_EQ(TimeSignatureAt(AnalysisStaveTable(), two, Buffer()), 0);  // the strokes of step 5 do not differ by u
     CShortRect empty = Box(900, 0, 920, 0);
-    EXPECT_EQ(TimeSignatureAt(empty, Buffer()), 0);
+    EXPECT_EQ(TimeSignatureAt(AnalysisStaveTable(), empty, Buffer()), 0);
+}
+
+// The search measures the current stave of the table it is given, whatever
+// the table in use holds.
+TEST_F(TimeSignatureShapesTest, ReadsTheStaveOfTheTableItIsGiven) {
+    m_page.FillRect(400, kTop - 20, 403, kTop + 100);
+    Publish();
+    const PageStaveTable given = AnalysisStaveTable();
+    AnalysisStaveTable().m_nCurrent = -1;
+    CShortRect stroke = Box(400, 0, 420, 0);
+    EXPECT_EQ(TimeSignatureAt(given, stroke, Buffer()), kCutTime);
+    EXPECT_EQ(stroke.top, kTop + 1);
+    EXPECT_EQ(stroke.bottom, kTop + 79);
+    EXPECT_EQ(CurrentStaffHeight(given), 80);
+    EXPECT_EQ(CurrentLinesAt(given, 500).y[4], kTop + 80);
 }
 
 TEST_F(TimeSignatureShapesTest, AFilledBlockAndASevenAreNoDigit) {
