@@ -86,7 +86,7 @@ void EmitPosition(const ScoreMidiContext& ctx, int row, std::span<std::uint8_t> 
     const StaffStreamView staff(staffBlock);
 
     const std::span<std::uint8_t> chord = StaffRecordBytes(staffBlock, position.chord);
-    if (!chord.empty() && position.grace == 0) SetField(chord, rec::vrte::kTime, RenderTicks(std::min(start, end)));
+    if (!chord.empty()) SetField(chord, rec::vrte::kTime, RenderTicks(std::min(start, end)));
 
     if (start <= end) {
         const MarksAt marks{position.dynamic, position.pedal, &position.hairpins, position.crescendoText};

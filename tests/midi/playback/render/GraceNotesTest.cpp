@@ -57,7 +57,10 @@ TEST_P(GraceRunTest, TheRunFitsTheNotesAroundIt) {
     ASSERT_EQ(All(tag::kGrcn).size(), 2u);
     EmitMeasure(c.beforeBeat);
     EXPECT_EQ(Notes(), c.notes);
-    EXPECT_EQ(Field(Find(tag::kGrcn), rec::vrte::kTime), 0) << "a grace chord keeps no time";
+    // Each grace chord keeps the time it sounds at.
+    ASSERT_EQ(c.notes.size(), 4u);
+    EXPECT_EQ(Field(Find(tag::kGrcn, 0), rec::vrte::kTime), c.notes[1].start);
+    EXPECT_EQ(Field(Find(tag::kGrcn, 1), rec::vrte::kTime), c.notes[2].start);
 }
 
 INSTANTIATE_TEST_SUITE_P(
