@@ -8,6 +8,8 @@
 #include "midi/playback/render/MeasureEmission.h"
 #include "midi/playback/render/RelayoutMarks.h"
 #include "midi/playback/render/RendererState.h"
+#include "midi/playback/render/Glissando.h"
+#include "midi/playback/render/GlissandoChain.h"
 #include "midi/playback/render/KeptRow.h"
 #include "midi/playback/render/TimePositions.h"
 #include "midi/playback/render/VoiceTracks.h"
@@ -79,8 +81,13 @@ int ScoreMidi_RenderStaffFrom(ScoreHeader header, ScoreData data, int row, int o
         MidiLink_ResumeSync(header, data);
         return 1;
     }
+    // Glissandi running over a barline or a system break: the measure renders
+    // with every staff they join, the starts pending for their ends.
+    if (!state.bulk && ScoreMidi_StaffHasGlissandoReach(data, row))
+        return ScoreMidi_RenderGlissandoChain(header, data, row, ChainRange::Whole);
     const bool ownBulk = !state.bulk;
     state.bulk = true;
+    if (ownBulk) ScoreMidi_ClearPendingGlissandi();
 
     const int undo = MidiLink_SetUndoRecording(header, data, 0);
     std::unique_ptr<ScoreMidiWork> work = WorkAllocator()();
