@@ -92,6 +92,30 @@ TEST_F(GlissandoChainTest, AcrossASystemBreakItSoundsWhateverRendersEitherSide) 
     }
 }
 
+TEST_F(GlissandoChainTest, FromTheLastSystemOfAPageItSoundsWhenEitherPageRenders) {
+    // The end on a second page.
+    ASSERT_TRUE(On(0, 0, 0));
+    EmfReleaseStaff(data, kEditRow);
+    EmfReleaseSystem(data, kEditRow);
+    ASSERT_EQ(EmfInsertPage(header, data, kSeekNext), 1);
+    AddSystem(1, 1);
+    ASSERT_TRUE(On(0, 0, 0));
+    Note(100, 130, kHalf);
+    Note(200, 130);
+    Quarter(300, 126, kStart);
+    Barline(400);
+    ASSERT_TRUE(On(1, 0, 0));
+    Quarter(100, 128, kEnd);
+    Note(200, 130);
+    Barline(500);
+    ASSERT_EQ(ScoreMidi_Rebuild(header, data, kEditRow), 1);
+    ASSERT_EQ(Notes(), Played()) << "rebuilt";
+    for (const int page : {0, 1}) {
+        ASSERT_EQ(ScoreMidi_RenderPage(header, data, kEditRow, page, 0), 1);
+        EXPECT_EQ(Notes(), Played()) << "page " << page << " rendered";
+    }
+}
+
 TEST_F(GlissandoChainTest, AMeasureRenderedAloneKeepsAGlissandoOverItsBarline) {
     const auto [first, second] = GlissandoOverTheBarline(false);
     ASSERT_EQ(ScoreMidi_Rebuild(header, data, kEditRow), 1);

@@ -90,8 +90,9 @@ protected:
         ASSERT_EQ(EmfInsertPage(header, data, kSeekNext), 1);
         AddSystem(staves);
     }
-    // A system of `staves` staves after the last of page 0, set up as the first.
-    void AddSystem(int staves = 1) {
+    // A system of `staves` staves after the last of the row's page (`page`),
+    // set up as the first.
+    void AddSystem(int staves = 1, int page = 0) {
         const int system = EmfSystemCount(data, kEditRow);
         const auto top = static_cast<std::int16_t>(100 + 300 * system);
         ASSERT_EQ(EmfInsertSystem(header, data, kSeekNext, CShortRect{kLeft, top, kRight, static_cast<std::int16_t>(top + 250)}), 1);
@@ -103,7 +104,7 @@ protected:
         EmfReleaseStaff(data, kEditRow);
         EmfReleaseSystem(data, kEditRow);
         for (int s = staves - 1; s >= 0; --s) {
-            ASSERT_TRUE(On(0, system, s));
+            ASSERT_TRUE(On(page, system, s));
             Clef(4, rec::clef::kTreble);
         }
     }
