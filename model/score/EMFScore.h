@@ -156,6 +156,11 @@ public:
     int SeekByPackedSteps(std::uint32_t packed, int row) const;
     int PrevSystemStaffPos(std::uint32_t packed, std::uint32_t* out, int matchByPart, int row) const;
     int NextSystemStaffPos(std::uint32_t packed, std::uint32_t* out, int matchByPart, int row) const;
+    // For the staff at `packed`: the staff of its part in the system before
+    // when a glissando ends here without starting here, and in the system
+    // after when one starts here without ending here; -1 each when none.
+    // 0 when the position cannot be sought. The row is put back.
+    int FindGlissandoNeighbours(int row, std::uint32_t packed, std::int32_t* previous, std::int32_t* next);
     int SyncRow(int rowA, int rowB, int depth) const;
     int CompareRows(int rowA, int rowB, int depth) const;
     int SeekNextSystemAcrossPages(int row) const;

@@ -3,10 +3,13 @@
 #include <cstring>
 
 #include "model/score/EMFScore.h"
+#include "model/score/ScorePos.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/records/GlissandoReach.h"
+#include "store/records/StaffStream.h"
 
 namespace lyr {
 
@@ -164,6 +167,20 @@ int CEMFScore::PrevSystemStaffPos(std::uint32_t packed, std::uint32_t* out, int 
 
 int CEMFScore::NextSystemStaffPos(std::uint32_t packed, std::uint32_t* out, int matchByPart, int row) const {
     return NeighbourStaffPos(*this, packed, out, matchByPart, row, true);
+}
+
+int CEMFScore::FindGlissandoNeighbours(int row, std::uint32_t packed, std::int32_t* previous, std::int32_t* next) {
+    if (previous) *previous = -1;
+    if (next) *next = -1;
+    const CScorePos keep(this, row, 0);
+    if (!SeekPacked(packed, row)) return 0;
+    const GlissandoReach reach = StaffGlissandoReach(EmfCurrentStaffBlock(Data(), row));
+    std::uint32_t found = 0;
+    if (previous && reach.fromPreviousSystem && PrevSystemStaffPos(packed, &found, 1, -1))
+        *previous = static_cast<std::int32_t>(found);
+    if (next && reach.intoNextSystem && NextSystemStaffPos(packed, &found, 1, -1))
+        *next = static_cast<std::int32_t>(found);
+    return 1;
 }
 
 int CEMFScore::SyncRow(int rowA, int rowB, int depth) const {

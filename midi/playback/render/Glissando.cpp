@@ -33,9 +33,14 @@ PendingGlissando* EntryOf(const ChordEmission& chord) {
 
 std::int32_t MeasureStart(const ChordEmission& chord) { return chord.work ? chord.work->measureStart : 0; }
 
+// The stem's velocity as its slot took it (a sforzando's, else its note's),
+// also written into the note as the one it was rendered with.
 int Velocity(const ChordEmission& chord, int noteOffset) {
-    const std::span<const std::uint8_t> note = StaffRecordBytes(chord.staffBlock, noteOffset);
-    return note.empty() ? 0 : GetField(note, rec::note::kVelocity2);
+    const std::span<std::uint8_t> note = StaffRecordBytes(chord.staffBlock, noteOffset);
+    if (note.empty()) return 0;
+    const int velocity = chord.slot ? chord.slot->velocity : GetField(note, rec::note::kVelocity2);
+    SetField(note, rec::note::kVelocity, velocity);
+    return velocity;
 }
 
 }  // namespace

@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "midi/playback/render/AnchorAttributes.h"
+#include "midi/playback/render/KeptRow.h"
 #include "midi/playback/render/LaneStems.h"
+#include "midi/playback/render/MeasureAnchors.h"
+#include "midi/playback/render/MeasureCollection.h"
 #include "midi/playback/render/StaffRecordBytes.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
+#include "store/edits/StaffEditRow.h"
 #include "store/records/StaffStream.h"
 
 namespace lyr {
@@ -24,13 +28,16 @@ struct GraceRun {
     int main = -1;
 };
 
+// The runs among the measure's own positions (those carried in from the
+// next measure left out).
 std::vector<GraceRun> GraceRuns(const ScoreMidiWork& work) {
     std::vector<GraceRun> runs;
-    for (int p = work.firstPosition; p < work.positionCount; ++p) {
+    const int own = work.positionCount - work.carriedPositions;
+    for (int p = work.firstPosition; p < own; ++p) {
         if (!lanes::IsGrace(work.positions[p])) continue;
         GraceRun run{p, p, -1};
-        while (run.end < work.positionCount && lanes::IsGrace(work.positions[run.end])) ++run.end;
-        if (run.end < work.positionCount) run.main = run.end;
+        while (run.end < own && lanes::IsGrace(work.positions[run.end])) ++run.end;
+        if (run.end < own) run.main = run.end;
         runs.push_back(run);
         p = run.end;
     }
@@ -112,6 +119,46 @@ std::int32_t ShortestNote(const WorkPosition& position) {
     return shortest;
 }
 
+// On the beat: the run takes its main chord's time, which starts after it
+// and is as much shorter.
+void FitOnTheBeat(ScoreMidiWork& work, const GraceRun& run) {
+    WorkPosition& main = work.positions[run.main];
+    const std::int32_t total = FitRun(work, run, ShortestNote(main));
+    LayRun(work, run, main.start);
+    main.start += total;
+    for (WorkSlot& slot : main.slots) {
+        if (lanes::HasStem(slot)) slot.duration = WithValue(slot.duration, std::max(TimeValue(slot.duration) - total, 0));
+    }
+}
+
+// The note of the position before a grace, in the grace's lane, ends where
+// the run begins.
+void CutNoteBefore(ScoreMidiWork& work, const GraceRun& run, int before, std::int32_t runStart) {
+    WorkPosition& previous = work.positions[before];
+    for (int p = run.first; p < run.end; ++p) {
+        for (int lane = 0; lane < kWorkLanes; ++lane) {
+            if (!lanes::HasStem(work.positions[p].slots[lane])) continue;
+            WorkSlot& cut = previous.slots[lane];
+            if (!lanes::HasStem(cut)) continue;
+            const std::int32_t overlap = previous.start + TimeValue(cut.duration) - runStart;
+            if (overlap > 0) cut.duration = WithValue(cut.duration, std::max(TimeValue(cut.duration) - overlap, 0));
+        }
+    }
+}
+
+// Before the beat, a run carried in from the next measure ends with this
+// measure, fitted into the time from the position before it.
+void FitCarriedRun(ScoreMidiWork& work) {
+    const GraceRun run{work.positionCount - work.carriedPositions, work.positionCount, -1};
+    const std::int32_t end = TimeValue(work.measureEnd);
+    const int before = lanes::EarlierMain(work, run.first);
+    const bool hasBefore = before >= work.firstPosition;
+    const std::int32_t total = FitRun(work, run, end - (hasBefore ? work.positions[before].start : 0));
+    const std::int32_t runStart = std::max(end - total, 0);
+    LayRun(work, run, runStart);
+    if (hasBefore) CutNoteBefore(work, run, before, runStart);
+}
+
 }  // namespace
 
 int ScoreMidi_StemEdgePosition(std::span<const std::uint8_t> staffBlock, int stem) {
@@ -156,15 +203,7 @@ void ScoreMidi_GraceOnTheBeat(const ScoreMidiContext& /*ctx*/, int /*row*/, std:
                               ScoreMidiWork& work) {
     for (const GraceRun& run : GraceRuns(work)) {
         PlaceGraces(work, staffBlock, run);
-        if (run.main < 0) continue;
-        WorkPosition& main = work.positions[run.main];
-        const std::int32_t total = FitRun(work, run, ShortestNote(main));
-        LayRun(work, run, main.start);
-        main.start += total;
-        for (WorkSlot& slot : main.slots) {
-            if (lanes::HasStem(slot))
-                slot.duration = WithValue(slot.duration, std::max(TimeValue(slot.duration) - total, 0));
-        }
+        if (run.main >= 0) FitOnTheBeat(work, run);
     }
 }
 
@@ -175,30 +214,58 @@ void ScoreMidi_GraceBeforeTheBeat(const ScoreMidiContext& ctx, int /*row*/, std:
         if (run.main < 0) continue;
         const int before = lanes::EarlierMain(work, run.first);
         if (before < work.firstPosition) {
-            // Played at the end of the measure before.
-            work.firstPosition = static_cast<std::int16_t>(run.main);
+            // Played at the end of the measure before; the score's first
+            // measure has none, and plays it on the beat.
+            if (work.measureStart > 0) work.firstPosition = static_cast<std::int16_t>(run.main);
+            else FitOnTheBeat(work, run);
             continue;
         }
         const WorkPosition& main = work.positions[run.main];
-        WorkPosition& previous = work.positions[before];
-        const std::int32_t total = FitRun(work, run, main.start - previous.start);
+        const std::int32_t total = FitRun(work, run, main.start - work.positions[before].start);
         const std::int32_t runStart = main.start - total;
         LayRun(work, run, runStart);
-        // The note before a grace, in the grace's lane, ends where the run begins.
-        for (int p = run.first; p < run.end; ++p) {
-            for (int lane = 0; lane < kWorkLanes; ++lane) {
-                if (!lanes::HasStem(work.positions[p].slots[lane])) continue;
-                WorkSlot& cut = previous.slots[lane];
-                if (!lanes::HasStem(cut)) continue;
-                const std::int32_t overlap = previous.start + TimeValue(cut.duration) - runStart;
-                if (overlap > 0) cut.duration = WithValue(cut.duration, std::max(TimeValue(cut.duration) - overlap, 0));
-            }
-        }
+        CutNoteBefore(work, run, before, runStart);
     }
+    if (work.carriedPositions > 0) FitCarriedRun(work);
     ScoreMidi_SetMark(ctx.header, ctx.data, work.scorePart, work.part, work.openingAnchor, work.firstPosition > 0,
                       false);
     ScoreMidi_SetMark(ctx.header, ctx.data, work.scorePart, work.part, work.closingAnchor, work.carriedPositions > 0,
                       true);
+}
+
+int ScoreMidi_PullNextGraces(int neighbourRow, const ScoreMidiContext& ctx, ScoreMidiWork& work, ScoreMidiWork& next) {
+    work.carriedPositions = 0;
+    // The measure right after this one, when it begins with grace notes.
+    const std::uint16_t marked =
+        ScoreMidi_FindMarkedAnchor(ctx.header, ctx.data, work.scorePart, work.part, work.closingAnchor);
+    if (!marked || ScoreMidi_GetAnchorTick(ctx.header, ctx.data, work.scorePart, work.part, marked) !=
+                       ScoreMidi_GetAnchorTick(ctx.header, ctx.data, work.scorePart, work.part, work.closingAnchor)) {
+        return 0;
+    }
+    AnchorKey key;
+    if (ScoreMidi_GetAnchorKey(ctx.header, ctx.data, work.scorePart, work.part, marked, key) != 1) return 0;
+    if (ScoreMidi_SeekStaff(ctx.data, neighbourRow, key.scorePart, key.page, key.system, 0) != 1) return 0;
+    const int staff = StaffOfPartNumber(ctx.data, neighbourRow, work.part);
+    if (staff < 0 || !EmfSeekStaff(ctx.data, neighbourRow, staff)) return 0;
+    const std::span<std::uint8_t> block = EmfCurrentStaffBlock(ctx.data, neighbourRow);
+    int opening = key.recordOffset;
+    if (ScoreMidi_CollectMeasure(ctx, neighbourRow, block, next, opening) != 1) return 0;
+
+    GraceRun run{0, 0, -1};
+    while (run.end < next.positionCount && lanes::IsGrace(next.positions[run.end])) ++run.end;
+    if (run.end == 0) return 0;
+    if (run.end < next.positionCount) run.main = run.end;
+    // In the lanes of their main chord, in its measure.
+    PlaceGraces(next, block, run);
+    const int count = std::min(run.end, kWorkPositions - work.positionCount);
+    for (int p = 0; p < count; ++p) {
+        const WorkPosition& carried = next.positions[p];
+        work.positions[work.positionCount + p] = carried;
+        work.laneCount = std::max<std::int16_t>(work.laneCount, carried.laneCount);
+    }
+    work.positionCount = static_cast<std::int16_t>(work.positionCount + count);
+    work.carriedPositions = static_cast<std::int16_t>(count);
+    return count;
 }
 
 }  // namespace lyr

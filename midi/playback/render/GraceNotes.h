@@ -29,9 +29,18 @@ void ScoreMidi_GraceOnTheBeat(const ScoreMidiContext& ctx, int row, std::span<co
 
 // Fits the grace runs of a timed measure before the beat. A run at the
 // start of the measure is left to the measure before (its first own
-// position moves past the run and its opening anchor is marked); the
-// measure's anchors get their grace marks.
+// position moves past the run and its opening anchor is marked), but in a
+// measure at the score's start, where it sounds on the beat. A run carried
+// in from the next measure ends with this one. The measure's anchors get
+// their grace marks.
 void ScoreMidi_GraceBeforeTheBeat(const ScoreMidiContext& ctx, int row, std::span<const std::uint8_t> staffBlock,
                                   ScoreMidiWork& work, ScoreMidiWork* neighbour);
+
+// When the measure right after the collected one begins with grace notes
+// (its opening anchor marked): collects it on the neighbour row into
+// `next` and appends its leading run, in the lanes of its main chord, to
+// the measure's positions (up to 64 in all). The positions carried; the
+// neighbour row is left on the next measure's staff.
+int ScoreMidi_PullNextGraces(int neighbourRow, const ScoreMidiContext& ctx, ScoreMidiWork& work, ScoreMidiWork& next);
 
 }  // namespace lyr

@@ -78,15 +78,18 @@ void EmitMarks(const ScoreMidiContext& ctx, const ScoreMidiWork& work, const Sta
     if (atMeasureEnd) dynamicAndPedal();
 }
 
+// `staffBlock` holds the position's records: the next measure's staff for
+// a grace position carried in from there.
 void EmitPosition(const ScoreMidiContext& ctx, int row, std::span<std::uint8_t> staffBlock, ScoreMidiWork& work,
                   int index) {
     WorkPosition& position = work.positions[static_cast<std::size_t>(index)];
+    const bool carried = index >= work.positionCount - work.carriedPositions;
     const std::int32_t end = TimeValue(work.measureEnd);
     const std::int32_t start = position.start;
     const StaffStreamView staff(staffBlock);
 
     const std::span<std::uint8_t> chord = StaffRecordBytes(staffBlock, position.chord);
-    if (!chord.empty() && position.grace == 0) SetField(chord, rec::vrte::kTime, RenderTicks(std::min(start, end)));
+    if (!chord.empty()) SetField(chord, rec::vrte::kTime, RenderTicks(std::min(start, end)));
 
     if (start <= end) {
         const MarksAt marks{position.dynamic, position.pedal, &position.hairpins, position.crescendoText};
@@ -104,7 +107,9 @@ void EmitPosition(const ScoreMidiContext& ctx, int row, std::span<std::uint8_t> 
         WorkSlot& slot = position.slots[static_cast<std::size_t>(lane)];
         if (slot.stem == 0) continue;
         const int voiceByte = (lane & 3) | (slot.flags & kSlotExplicitVoice ? rec::stem::kExplicitVoice : 0);
-        ScoreMidi_UpdateStemBeams(slot.stem, slot.beams, slot.beamNext, staffBlock, voiceByte, slot.beamPrevious);
+        // A carried stem's voice and beams are its own measure's to write.
+        if (!carried)
+            ScoreMidi_UpdateStemBeams(slot.stem, slot.beams, slot.beamNext, staffBlock, voiceByte, slot.beamPrevious);
         if (start >= end) continue;
 
         ChordEmission emission;
@@ -127,13 +132,14 @@ void EmitPosition(const ScoreMidiContext& ctx, int row, std::span<std::uint8_t> 
         emission.slot = &slot;
         emission.position = index;
         emission.work = &work;
+        emission.carried = carried;
         // Glissandi: a start waits for its end, an end plays the run (a lone end is a chord).
         if (slot.glissando == kGlissandoStart && ScoreMidi_GlissandoStart(ctx, emission)) continue;
         if (slot.glissando == kGlissandoEnd && ScoreMidi_GlissandoEnd(ctx, emission)) continue;
         ScoreMidi_EmitChord(ctx, emission);
     }
 
-    if (start < end) {
+    if (start < end && position.grace == 0) {
         ScoreMidi_EmitLyric(ctx.header, ctx.data, row, work.scorePart, work.part, work.openingAnchor, position.chord,
                             RenderTicks(start));
     }
@@ -157,7 +163,11 @@ int ScoreMidi_EmitMeasure(const ScoreMidiContext& ctx, int row, std::span<std::u
     // Grace notes before the beat are fitted here (on the beat, with the times).
     if (ctx.graceBeforeBeat) ScoreMidi_GraceBeforeTheBeat(ctx, row, staffBlock, work, neighbour);
     if (ctx.swing) ScoreMidi_Swing(staffBlock, work);
-    for (int index = work.firstPosition; index < work.positionCount; ++index) EmitPosition(ctx, row, staffBlock, work, index);
+    const std::span<std::uint8_t> carriedBlock =
+        neighbour && work.carriedPositions > 0 ? EmfCurrentStaffBlock(ctx.data, neighbour->row) : staffBlock;
+    const int own = work.positionCount - work.carriedPositions;
+    for (int index = work.firstPosition; index < work.positionCount; ++index)
+        EmitPosition(ctx, row, index < own ? staffBlock : carriedBlock, work, index);
 
     const std::int32_t end = TimeValue(work.measureEnd);
     const MarksAt pending{work.pendingDynamic, work.pendingPedal, &work.hairpins, work.pendingCrescendoText};
@@ -169,7 +179,9 @@ int ScoreMidi_EmitMeasure(const ScoreMidiContext& ctx, int row, std::span<std::u
     }
     ScoreMidi_SetAnchorArrays(ctx.header, ctx.data, work.scorePart, work.part, work.closingAnchor,
                               ClosingVoiceArrays(work));
-    // Beam records last: they may move the staff's records (and grow its block).
+    // Beam records last: they may move the staff's records (and grow its
+    // block). The carried positions are the next measure's to write.
+    work.positionCount = static_cast<std::int16_t>(own);
     ScoreMidi_WriteBeamRecords(ctx, row, work, neighbour);
     return 1;
 }

@@ -8,6 +8,8 @@
 #include "midi/playback/link/MidiLinkPlayback.h"
 #include "midi/playback/link/MidiLinkRendering.h"
 #include "midi/playback/link/MidiLinkTable.h"
+#include "midi/playback/render/Glissando.h"
+#include "midi/playback/render/GlissandoChain.h"
 #include "midi/playback/render/RendererState.h"
 #include "midi/playback/render/KeptRow.h"
 #include "midi/playback/render/SignaturesAndTempo.h"
@@ -61,6 +63,18 @@ int SetOption(bool ScoreMidiState::*option, int value, ScoreHeader header, Score
     return header ? ScoreMidi_Rebuild(header, data, row) : 0;
 }
 
+// The glissando chains of every staff of one system of a page.
+void PageGlissandi(ScoreHeader header, ScoreData data, int row, int scorePart, int page, int system, ChainRange range) {
+    const KeptRow kept(data, row);
+    if (ScoreMidi_SeekStaff(data, row, scorePart, page, system, 0) == 1) {
+        const int staves = std::min(EmfStaffCount(data, row), layout::kMaxStaves);
+        for (int staff = 0; staff < staves; ++staff) {
+            if (EmfSeekStaff(data, row, staff)) ScoreMidi_RenderGlissandoChain(header, data, row, range);
+        }
+    }
+    kept.Restore();
+}
+
 }  // namespace
 
 int ScoreMidi_RenderSystem(ScoreHeader header, ScoreData data, int row, int system, int page, int scorePart) {
@@ -97,13 +111,19 @@ int ScoreMidi_RenderPage(ScoreHeader header, ScoreData data, int row, int page, 
     ScoreMidiState& state = ScoreMidi_State();
     const bool ownBulk = !state.bulk;
     state.bulk = true;
+    if (ownBulk) ScoreMidi_ClearPendingGlissandi();
     int result = 0;
     if (EmfSeekPart(data, row, scorePart) && EmfSeekPage(data, row, page)) {
         const int systems = EmfSystemCount(data, row);
+        // A page rendered on its own: glissandi from the page before are pending first.
+        if (ownBulk && systems > 0) PageGlissandi(header, data, row, scorePart, page, 0, ChainRange::BeforeThis);
         result = 1;
         for (int system = 0; system < systems && result == 1; ++system) {
             result = ScoreMidi_RenderSystem(header, data, row, system, page, scorePart);
         }
+        // ... and those running on into the next page are completed.
+        if (ownBulk && result == 1 && systems > 0)
+            PageGlissandi(header, data, row, scorePart, page, systems - 1, ChainRange::AfterThis);
     }
     if (ownBulk) state.bulk = false;
     return result;
@@ -115,6 +135,7 @@ int ScoreMidi_RenderPart(ScoreHeader header, ScoreData data, int row, int scoreP
     const bool ownBulk = !state.bulk;
     state.bulk = true;
     int result = 0;
+    ScoreMidi_ClearPendingGlissandi();
     EmfResetCursor(data, row);
     if (EmfSeekPart(data, row, scorePart)) {
         const FinaliseLater finalise;

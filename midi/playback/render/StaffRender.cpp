@@ -8,6 +8,8 @@
 #include "midi/playback/render/AnchorEdits.h"
 #include "midi/playback/render/MeasureAnchors.h"
 #include "midi/playback/render/RendererState.h"
+#include "midi/playback/render/Glissando.h"
+#include "midi/playback/render/GlissandoChain.h"
 #include "midi/playback/render/KeptRow.h"
 #include "midi/playback/render/ScoreMidiTracks.h"
 #include "midi/playback/render/StaffFromRender.h"
@@ -110,8 +112,12 @@ int ScoreMidi_RenderStaff(ScoreHeader header, ScoreData data, int row, int staff
         const int found = StaffOfPartNumber(data, row, staff);
         if (found < 0 || !EmfSeekStaff(data, row, found)) return 0;
     }
+    // A staff that glissandi join to the systems around it renders with them.
+    if (!state.bulk && ScoreMidi_GlissandoChain(header, data, row).size() > 1)
+        return ScoreMidi_RenderGlissandoChain(header, data, row, ChainRange::Whole);
     const bool ownBulk = !state.bulk;
     state.bulk = true;
+    if (ownBulk) ScoreMidi_ClearPendingGlissandi();
     const int undo = MidiLink_SetUndoRecording(header, data, 0);
 
     const int staffIndex = EmfCurStaff(data, row);

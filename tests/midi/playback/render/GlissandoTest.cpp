@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "midi/playback/render/Glissando.h"
+#include "model/score/DocumentSettings.h"
 #include "tests/midi/playback/render/EmissionFixture.h"
 
 namespace lyr::test {
@@ -72,12 +73,29 @@ TEST_F(GlissandoTest, EveryKeyBetweenSoundsOverBothNotes) {
     }
 }
 
+// The velocity slides from the start's to the end's, each as its stem took
+// it (a sforzando before the end gives the end the sforzando's), and each
+// note keeps the velocity it was rendered with.
 TEST_F(GlissandoTest, TheVelocitySlidesFromTheStartsToTheEnds) {
-    Quarter(100, 126, kStart, 100);
-    Quarter(200, 128, kEnd, 60);
-    Barline(500);
-    EmitMeasureAt(Find(tag::kSbeg));
-    EXPECT_EQ(Velocities(5), (std::vector<int>{100, 92, 84, 76, 68}));
+    const int sforzando = DocumentSettings().DynamicVelocity(markdefaults::kSforzandoLevel);
+    struct Case {
+        bool sforzandoBeforeTheEnd;
+        int endVelocity;
+    };
+    for (const Case c : {Case{false, 60}, Case{true, sforzando}}) {
+        TearDown();
+        SetUp();
+        Quarter(100, 126, kStart, 100);
+        Quarter(200, 128, kEnd, 60);
+        if (c.sforzandoBeforeTheEnd) Dynamic(150, markdefaults::kSforzandoLevel);
+        Barline(500);
+        EmitMeasureAt(Find(tag::kSbeg));
+        std::vector<int> expected;
+        for (int i = 0; i < 5; ++i) expected.push_back(100 - (100 - c.endVelocity) * i / 5);
+        EXPECT_EQ(Velocities(5), expected) << "sforzando " << c.sforzandoBeforeTheEnd;
+        EXPECT_EQ(Field(NoteRecord(0), rec::note::kVelocity), 100);
+        EXPECT_EQ(Field(NoteRecord(1), rec::note::kVelocity), c.endVelocity);
+    }
 }
 
 TEST_F(GlissandoTest, AStartWaitsForItsEndInTheNextMeasure) {

@@ -57,7 +57,10 @@ TEST_P(GraceRunTest, TheRunFitsTheNotesAroundIt) {
     ASSERT_EQ(All(tag::kGrcn).size(), 2u);
     EmitMeasure(c.beforeBeat);
     EXPECT_EQ(Notes(), c.notes);
-    EXPECT_EQ(Field(Find(tag::kGrcn), rec::vrte::kTime), 0) << "a grace chord keeps no time";
+    // Each grace chord keeps the time it sounds at.
+    ASSERT_EQ(c.notes.size(), 4u);
+    EXPECT_EQ(Field(Find(tag::kGrcn, 0), rec::vrte::kTime), c.notes[1].start);
+    EXPECT_EQ(Field(Find(tag::kGrcn, 1), rec::vrte::kTime), c.notes[2].start);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,27 +113,32 @@ TEST_F(GraceNotesFixture, BeforeTheBeatAGraceCutsTheNearestVoice) {
     }
 }
 
+// Before the beat, a run leading a measure waits for the measure before,
+// and the measure's opening anchor says so; the score's first measure has
+// none before it and plays the run on the beat.
 TEST_F(GraceNotesFixture, ARunAtTheMeasuresStartWaitsForTheMeasureBeforeTheBeat) {
     Note(300, kG4);
     Grace(270, kD5);
     const int barline = Barline(500);
     Note(600, kG4);
+    Grace(570, kD5);
     Barline(900);
-    const std::uint16_t opening = AnchorOf(Find(tag::kSbeg));
-    const std::uint16_t second = AnchorOf(barline);
-
-    EmitMeasure(true);
-    EXPECT_EQ(Notes(), (std::vector<Sounding>{{67, 0, 96}})) << "not played in its own measure";
-    EXPECT_EQ(ScoreMidi_GetMark(header, data, 0, Part(), opening, false), 1);
-
-    // On the beat it plays at the start, and the measure without a leading
-    // run before the beat carries no mark.
-    EmitMeasure(false);
-    EXPECT_EQ(Notes(), (std::vector<Sounding>{{74, 0, 12}, {67, 12, 96}}));
     const ScoreMidiContext ctx = Mode(true);
-    auto next = Timed(barline, ctx);
-    ASSERT_EQ(Emit(*next, ctx), 1);
-    EXPECT_EQ(ScoreMidi_GetMark(header, data, 0, Part(), second, false), 0);
+    struct Case {
+        int opening;
+        std::vector<Sounding> notes;  // so far
+        int marked;
+    };
+    const Case cases[] = {
+        {Find(tag::kSbeg), {{74, 0, 12}, {67, 12, 96}}, 0},
+        {barline, {{74, 0, 12}, {67, 12, 96}, {67, 96, 192}}, 1},
+    };
+    for (const Case& c : cases) {
+        auto work = Timed(c.opening, ctx);
+        ASSERT_EQ(Emit(*work, ctx), 1);
+        EXPECT_EQ(Notes(), c.notes) << "the measure at " << c.opening;
+        EXPECT_EQ(ScoreMidi_GetMark(header, data, 0, Part(), AnchorOf(c.opening), false), c.marked);
+    }
 }
 
 TEST_F(GraceNotesFixture, TheEdgeOfAStemIsItsLowestNoteUpAndItsHighestDown) {

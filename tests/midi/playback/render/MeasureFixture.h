@@ -88,16 +88,23 @@ protected:
         ASSERT_EQ(EmfInsertPart(header, data, kSeekNext, "Piano", "Pno"), 1);
         NumberParts(staves);
         ASSERT_EQ(EmfInsertPage(header, data, kSeekNext), 1);
-        ASSERT_EQ(EmfInsertSystem(header, data, kSeekNext, CShortRect{kLeft, 100, kRight, 350}), 1);
+        AddSystem(staves);
+    }
+    // A system of `staves` staves after the last of the row's page (`page`),
+    // set up as the first.
+    void AddSystem(int staves = 1, int page = 0) {
+        const int system = EmfSystemCount(data, kEditRow);
+        const auto top = static_cast<std::int16_t>(100 + 300 * system);
+        ASSERT_EQ(EmfInsertSystem(header, data, kSeekNext, CShortRect{kLeft, top, kRight, static_cast<std::int16_t>(top + 250)}), 1);
         NumberParts(staves);
         for (int s = 0; s < staves; ++s) {
-            const auto top = static_cast<std::int16_t>(100 + 80 * s);
-            ASSERT_EQ(EmfInsertStaff(data, kSeekNext, CShortRect{kLeft, top, kRight, static_cast<std::int16_t>(top + kHeight)}), 1);
+            const auto staffTop = static_cast<std::int16_t>(top + 80 * s);
+            ASSERT_EQ(EmfInsertStaff(data, kSeekNext, CShortRect{kLeft, staffTop, kRight, static_cast<std::int16_t>(staffTop + kHeight)}), 1);
         }
         EmfReleaseStaff(data, kEditRow);
         EmfReleaseSystem(data, kEditRow);
         for (int s = staves - 1; s >= 0; --s) {
-            ASSERT_TRUE(On(0, 0, s));
+            ASSERT_TRUE(On(page, system, s));
             Clef(4, rec::clef::kTreble);
         }
     }
