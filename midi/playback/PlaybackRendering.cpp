@@ -4,6 +4,7 @@
 #include "midi/playback/PlaybackScoreMidi.h"
 #include "midi/playback/render/RendererState.h"
 #include "midi/playback/render/ScoreRender.h"
+#include "midi/playback/render/SpanUpdate.h"
 #include "midi/playback/render/StaffFromRender.h"
 #include "midi/playback/render/StaffRender.h"
 #include "store/cursor/ScoreCursor.h"
@@ -73,6 +74,14 @@ void PlaybackScoreMidi::Rebuild(ScoreData data, int row, int scope) {
         default: ScoreMidi_Rebuild(header, score, row); break;
     }
     EmfRestoreCursor(score, row, kept);
+}
+
+// The span update: the store's end offset of -1 runs to the end of the staff line.
+void PlaybackScoreMidi::UpdateSpan(ScoreData data, const MidiSpanRequest& span) {
+    const SpanPlace start{span.startOffset, span.startSystem, span.startPage, span.startPart};
+    const SpanPlace end = span.endOffset < 0 ? SpanPlace{kSpanToLineEnd, -1, -1, span.startPart}
+                                             : SpanPlace{span.endOffset, span.endSystem, span.endPage, span.endPart};
+    ScoreMidi_UpdateSpan(GetCurrentScore(), ResolveScoreData(data), span.row, span.staff, start, end, false);
 }
 
 // The relayout marks of stems whose beams the renderer changed; the

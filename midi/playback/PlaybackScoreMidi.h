@@ -50,6 +50,9 @@ public:
     bool GetNoArticulations() override;
     int PlaybackOption(int kind, int stored) override;
     void SetPlaybackOption(ScoreData data, int kind, int value) override;
+    // The span update: an edit that runs on past its measure renders the
+    // measures of its staff line up to where its effect ends.
+    void UpdateSpan(ScoreData data, const MidiSpanRequest& span) override;
 
     // Dropped voices: the lane assignment's notice that a stem found no
     // lane within its score part's voice limit.

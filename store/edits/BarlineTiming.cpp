@@ -69,4 +69,17 @@ const std::uint8_t* EmfStreamNextBoundary(std::span<const std::uint8_t> staffBlo
     return nullptr;
 }
 
+const std::uint8_t* EmfNextBoundaryRecord(std::span<const std::uint8_t> staffBlock, int& offset) {
+    const StaffStreamView view(staffBlock);
+    if (!view.IsKnownAt(offset)) return nullptr;
+    int type = -1;
+    for (int at = view.NextRecord(offset, type); at >= 0; at = view.NextRecord(at, type)) {
+        if (type == kTypeArpg || IsBoundary(type)) {
+            offset = at;
+            return RecordPointer(view, at);
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace lyr

@@ -29,5 +29,9 @@ std::int32_t EmfBoundaryTime(ScoreData data, std::span<const std::uint8_t> recor
 const std::uint8_t* EmfStreamNextRecord(std::span<const std::uint8_t> staffBlock, int& offset);
 // The same, stepping on to the next arpeggio, barline, "sbeg" or "send".
 const std::uint8_t* EmfStreamNextBoundary(std::span<const std::uint8_t> staffBlock, int& offset);
+// The next arpeggio, barline, "sbeg" or "send" after the record at `offset`,
+// which must start a record (no restart from the stream's first record);
+// `offset` becomes its offset. Null at the end, `offset` unchanged.
+const std::uint8_t* EmfNextBoundaryRecord(std::span<const std::uint8_t> staffBlock, int& offset);
 
 }  // namespace lyr

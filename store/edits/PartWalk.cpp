@@ -85,6 +85,10 @@ std::uint8_t* EmfNextRecordAlongPart(ScoreData data, int row, int fixedPart, Par
     }
 }
 
+std::uint8_t* EmfStepStaffLine(ScoreData data, int row, PartPlace& place, bool map) {
+    return EmfNextRecordAlongPart(data, row, place.part, place, map);
+}
+
 std::uint8_t* EmfFindNextOfTypeAlongPart(ScoreData data, int row, int fixedPart, PartPlace& place, int type,
                                          bool startHere, bool map) {
     const PartPlace saved = place;

@@ -36,6 +36,11 @@ std::uint8_t* EmfGotoPosition(ScoreData data, int row, const PartPlace& place, b
 // `place` unchanged.
 std::uint8_t* EmfNextRecordAlongPart(ScoreData data, int row, int fixedPart, PartPlace& place, bool map);
 
+// One step along the staff line of `place`'s score part: the next record,
+// continuing into the part's staff of the next system and page, never into
+// the next score part. Null at the line's end, with `place` unchanged.
+std::uint8_t* EmfStepStaffLine(ScoreData data, int row, PartPlace& place, bool map);
+
 // The next record of `type` along the part (the record at `place` itself
 // first when `startHere`); null with `place` unchanged when there is none.
 std::uint8_t* EmfFindNextOfTypeAlongPart(ScoreData data, int row, int fixedPart, PartPlace& place, int type,

@@ -78,14 +78,15 @@ int ScoreMidi_RemoveRange(ScoreHeader header, ScoreData data, int scorePart, int
     LinkedMidiDoc& doc = render.Doc();
     CMidiTrack* track = PartTrackOf(doc, scorePart, part);
     const CScoreAnchor* from = AnchorById(track, first);
-    const CScoreAnchor* to = AnchorById(track, last);
-    if (!from || !to) return 0;
+    const bool open = last == kOpenRangeEnd;
+    const CScoreAnchor* to = open ? nullptr : AnchorById(track, last);
+    if (!from || (!to && !open)) return 0;
     doc.StopPlayer();
     CMidiTrack* staffTrack = alsoCopies ? StaffTrackOf(doc, scorePart) : nullptr;
     const CScoreAnchor* copyFrom = staffTrack ? CopyOf(*track, *from, staffTrack) : nullptr;
-    const CScoreAnchor* copyTo = staffTrack ? CopyOf(*track, *to, staffTrack) : nullptr;
-    track->ClearBetween(from->m_nNode, to->m_nNode, -1);
-    if (copyFrom && copyTo) staffTrack->ClearBetween(copyFrom->m_nNode, copyTo->m_nNode, part);
+    const CScoreAnchor* copyTo = staffTrack && to ? CopyOf(*track, *to, staffTrack) : nullptr;
+    track->ClearBetween(from->m_nNode, open ? kEndNode : to->m_nNode, -1);
+    if (copyFrom && (copyTo || open)) staffTrack->ClearBetween(copyFrom->m_nNode, open ? kEndNode : copyTo->m_nNode, part);
     return 1;
 }
 

@@ -30,7 +30,9 @@ struct RemovedSystem {
 int ScoreMidi_RemoveSystemAnchors(ScoreHeader header, ScoreData data, int part, int system, int page, int scorePart,
                                   RemovedSystem& removed, bool alsoCopies);
 // Removes what the part track holds between two anchors (and, with
-// `alsoCopies`, what this part hangs on the copies between theirs).
+// `alsoCopies`, what this part hangs on the copies between theirs); a last
+// anchor of kOpenRangeEnd: everything after the first one.
+inline constexpr std::uint16_t kOpenRangeEnd = 0xFFFF;
 int ScoreMidi_RemoveRange(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t first,
                           std::uint16_t last, bool alsoCopies);
 

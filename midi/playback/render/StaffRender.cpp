@@ -53,28 +53,18 @@ std::vector<std::uint16_t> AddAnchors(ScoreHeader header, ScoreData data, int ro
     std::vector<std::uint16_t> ids;
     for (const int at : Boundaries(data, row)) {
         const std::span<std::uint8_t> record = StaffRecordBytes(EmfCurrentStaffBlock(data, row), at);
-        BarlineAnchor barline = place;
-        barline.recordOffset = at;
-        if (StaffStreamView(EmfCurrentStaffBlock(data, row)).TypeAt(at) == kTypeBarl) {
-            const int kind = GetField(record, rec::barl::kKind);
-            const int endings = GetField(record, rec::barl::kEndings);
-            barline.repeatOpen = IsRepeatStartBarline(kind);
-            barline.closing = IsRepeatEndBarline(kind);
-            barline.repeatCount = GetField(record, rec::barl::kEndingCount);
-            barline.firstEnding = endings & 0x0F;
-            barline.lastEnding = endings >> 4;
-        }
-        const std::uint16_t id = ScoreMidi_AddEvent(header, data, barline);
+        const bool isBarline = StaffStreamView(EmfCurrentStaffBlock(data, row)).TypeAt(at) == kTypeBarl;
+        const std::uint16_t id = ScoreMidi_AddEvent(header, data, ScoreMidi_BoundaryAnchor(record, isBarline, at, place));
         SetField(record, rec::barl::kAnchorId, id);
         ids.push_back(id);
     }
     return ids;
 }
 
-// The running state where the system before ended becomes the first new
-// anchor's.
-void HandOnState(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t before,
-                 std::uint16_t first) {
+}  // namespace
+
+void ScoreMidi_HandOnState(ScoreHeader header, ScoreData data, int scorePart, int part, std::uint16_t before,
+                           std::uint16_t first) {
     AnchorAttributes state;
     if (!before || ScoreMidi_GetAnchorAttributes(header, data, scorePart, part, before, state) != 1) return;
     AnchorAttributeChange change;
@@ -91,7 +81,21 @@ void HandOnState(ScoreHeader header, ScoreData data, int scorePart, int part, st
     ScoreMidi_SetAnchorArrays(header, data, scorePart, part, first, state.voices);
 }
 
-}  // namespace
+BarlineAnchor ScoreMidi_BoundaryAnchor(std::span<const std::uint8_t> record, bool isBarline, int offset,
+                                       const BarlineAnchor& place) {
+    BarlineAnchor barline = place;
+    barline.recordOffset = offset;
+    if (isBarline) {
+        const int kind = GetField(record, rec::barl::kKind);
+        const int endings = GetField(record, rec::barl::kEndings);
+        barline.repeatOpen = IsRepeatStartBarline(kind);
+        barline.closing = IsRepeatEndBarline(kind);
+        barline.repeatCount = GetField(record, rec::barl::kEndingCount);
+        barline.firstEnding = endings & 0x0F;
+        barline.lastEnding = endings >> 4;
+    }
+    return barline;
+}
 
 int ScoreMidi_RenderStaff(ScoreHeader header, ScoreData data, int row, int staff, int system, int page, int scorePart,
                           bool byPart) {
@@ -128,7 +132,7 @@ int ScoreMidi_RenderStaff(ScoreHeader header, ScoreData data, int row, int staff
         const std::uint16_t before = AnchorIdAt(header, data, scorePart, part, removed.partBefore);
         const std::int32_t start = before ? ScoreMidi_GetAnchorTick(header, data, scorePart, part, before) : 0;
         ScoreMidi_MoveAnchor(header, data, start, scorePart, part, ids.front(), staffIndex == 0);
-        HandOnState(header, data, scorePart, part, before, ids.front());
+        ScoreMidi_HandOnState(header, data, scorePart, part, before, ids.front());
     }
 
     // Measure by measure; a measure may insert records, so the walk goes on

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "midi/playback/render/KeptRow.h"
 #include "midi/playback/render/OutputSlots.h"
 #include "midi/playback/render/ScoreMidiTracks.h"
 #include "midi/playback/link/MidiPortSetup.h"
@@ -88,6 +89,7 @@ int ScoreMidi_SetupStaffVoices(const ScoreMidiContext& ctx, int row, bool sendVo
     std::span<std::uint8_t> block = EmfCurrentStaffBlock(ctx.data, row);
     const int index = EmfCurStaff(ctx.data, row);
     if (table.size() < stafftable::kSize || block.size() < staff::kStream || index < 0 || index >= kMaxStaves) return 0;
+    const KeptRow kept(ctx.data, row);
     const int scorePart = EmfCurPart(ctx.data, row);
     const int part = EmfPartOfStaff(ctx.data, row);
     const int count = InstrumentCount(ctx.data);
@@ -99,6 +101,10 @@ int ScoreMidi_SetupStaffVoices(const ScoreMidiContext& ctx, int row, bool sendVo
         const bool hasStems = fld::U16(block, staff::kVoiceCounters + 2 * static_cast<std::size_t>(voice)) != 0;
         SetupVoice(ctx, row, scorePart, part, voice, instrument, hasStems, name, sendVolume);
     }
+    // The linked document looks parts up on a cursor row of its own, which
+    // can be this one (the store renders on its scratch row): the row goes
+    // back to the staff it stood on.
+    if (EmfCursorDepth(ctx.data, row) != kDepthStaff || EmfCurStaff(ctx.data, row) != index) kept.Restore();
     return 1;
 }
 

@@ -20,7 +20,7 @@ int ScoreMidi_SetupTracks(const ScoreMidiContext& ctx, int row, bool sendVolume)
 // Sets up the four voice slots of the row's staff in the track of its part
 // (score part, staff-table part number); `sendVolume` puts each voice's
 // volume at the track's start too. 0 when the row has no staff table or no
-// staff, else 1.
+// staff, else 1. The row stays on the staff.
 int ScoreMidi_SetupStaffVoices(const ScoreMidiContext& ctx, int row, bool sendVolume);
 
 // Whether the score has instruments, without which its voices get no set-up.

@@ -167,6 +167,24 @@ TEST_F(PartWalkTest, PassesIntoTheNextPageAndOnlyUnfixedIntoTheNextScorePart) {
     EXPECT_EQ(place, (PartPlace{1, 0, 0, 0, other}));
 }
 
+// The staff line goes on across pages of its score part and ends with it,
+// also when the walk was not asked to stay in one score part.
+TEST_F(PartWalkTest, TheStaffLineEndsWithItsScorePart) {
+    Build({1}, 2);
+    AddPart("Second", 1, {1});
+    ASSERT_TRUE(SeekTo(0, 0, 0, 0, 0) == kDepthStaff);
+    const int send = Send();
+    ASSERT_TRUE(SeekTo(0, 1, 0, 0, 0) == kDepthStaff);
+    const int lastSend = Send();
+
+    PartPlace place{0, 0, 0, 0, send};
+    ASSERT_NE(EmfStepStaffLine(data, 3, place, false), nullptr);
+    EXPECT_EQ(place, (PartPlace{0, 1, 0, 0, 0})) << "on into the next page";
+    place.offset = lastSend;
+    EXPECT_EQ(EmfStepStaffLine(data, 3, place, false), nullptr);
+    EXPECT_EQ(place, (PartPlace{0, 1, 0, 0, lastSend})) << "the second score part is another line";
+}
+
 TEST_F(PartWalkTest, GotoPositionChecksEveryIndexAndTheOffset) {
     Build({2});
     const int clef = PutClef(4);

@@ -93,5 +93,32 @@ TEST_F(TimeAtCursorTest, OwnerRecordsAndBoundaryWalks) {
     EXPECT_EQ(offset, Send());
 }
 
+// Unlike the stream walk above, the boundary step never starts over from
+// the stream's first record: a place that starts no record finds nothing.
+TEST_F(TimeAtCursorTest, NextBoundaryRecordStepsFromARecordOnly) {
+    struct Case {
+        int from;
+        bool found;  // false: nothing, the offset unchanged
+        int offset;
+    };
+    const int arpeggio = Put(kTypeArpg, 600, 610);  // after chord C
+    const Case cases[] = {
+        {m_chordA, true, m_barline},
+        {m_barline, true, m_fresh},
+        {m_fresh, true, arpeggio},
+        {m_chordC, true, arpeggio},
+        {arpeggio, true, Send()},
+        {Send(), false, Send()},
+        {m_chordA + 1, false, m_chordA + 1},
+        {Send() + 40, false, Send() + 40},
+    };
+    for (const Case& c : cases) {
+        int offset = c.from;
+        const std::uint8_t* record = EmfNextBoundaryRecord(Block(), offset);
+        EXPECT_EQ(record != nullptr, c.found) << "from " << c.from;
+        EXPECT_EQ(offset, c.offset) << "from " << c.from;
+    }
+}
+
 }  // namespace
 }  // namespace lyr::test

@@ -23,4 +23,16 @@ protected:
     }
 };
 
+// The driver fixture with the program's score-playback calls as they are:
+// the store's edits render.
+class ProgramDriverFixture : public DriverFixture {
+protected:
+    void SetUp() override {
+        DriverFixture::SetUp();
+        if (HasFatalFailure()) return;
+        program.reset();
+        program.emplace(ScoreMidiSlot(), &ProgramScoreMidi());
+    }
+};
+
 }  // namespace lyr::test

@@ -9,26 +9,13 @@
 #include "midi/playback/link/MidiLinkRendering.h"
 #include "midi/playback/link/MidiLinkTable.h"
 #include "midi/playback/render/RendererState.h"
-#include "tests/midi/playback/render/EmissionFixture.h"
+#include "tests/midi/playback/render/DriverFixture.h"
 
 namespace lyr::test {
 namespace {
 
-class PlaybackRenderingTest : public EmissionFixture {
+class PlaybackRenderingTest : public ProgramDriverFixture {
 protected:
-    void SetUp() override {
-        ScoreMidi_State() = ScoreMidiState{};
-        EmissionFixture::SetUp();
-        if (HasFatalFailure()) return;
-        // The program's calls as they are, renders and all.
-        program.reset();
-        program.emplace(ScoreMidiSlot(), &ProgramScoreMidi());
-    }
-    void TearDown() override {
-        EmissionFixture::TearDown();
-        ScoreMidi_State() = ScoreMidiState{};
-        MidiLink_SetLock(false);
-    }
     std::vector<int> Keys() const {
         std::vector<int> keys;
         for (const Sounding& note : Notes()) keys.push_back(note.key);

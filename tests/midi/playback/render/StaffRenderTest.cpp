@@ -61,6 +61,17 @@ TEST_F(StaffRenderTest, RendersEveryMeasureOfTheStaffInOrderAndTheSameAgain) {
     EXPECT_EQ(EmfCurStaff(data, kEditRow), 1);
 }
 
+// The store asks for staves on its scratch row, which the linked document
+// also looks its parts up on while the voices' tracks are set up: every
+// measure must still be rendered.
+TEST_F(StaffRenderTest, RendersEveryMeasureOnTheStoresScratchRow) {
+    ASSERT_TRUE(On(0, 0, 1));
+    Music();
+    ASSERT_EQ(ScoreMidi_RenderStaff(header, data, kScratchRow, 1, 0, 0, 0, false), 1);
+    EXPECT_EQ(Notes(1).size(), 5u);
+    EXPECT_EQ(EmfCurStaff(data, kScratchRow), 1);
+}
+
 TEST_F(StaffRenderTest, NothingWithSynchronisationOffOrForAMissingStaff) {
     Music();
     ScoreMidi_EnableSync(0);
