@@ -24,8 +24,12 @@
 #include "midi/sequencer/MidiTrack.h"
 #include "notation/edit/operations/ScoreApi.h"
 #include "notation/edit/operations/TieLinking.h"
+#include "notation/edit/records/RowRecords.h"
+#include "notation/edit/records/VoiceAtPoint.h"
 #include "store/edits/ChordsAtPoint.h"
+#include "store/edits/Barlines.h"
 #include "store/edits/RecordsAtPoint.h"
+#include "store/edits/TimeSignatures.h"
 #include "tests/midi/playback/LinkedDocFixture.h"
 #include "tests/notation/support/EditingFixture.h"
 
@@ -89,7 +93,16 @@ std::vector<std::string> CanonicalSong(const CMidiSong& song) {
 }
 
 // The edits, each made on the score as the fixture builds it.
-enum class Edit { kPitch, kNoteInserted, kChordDeleted, kDynamicAdded, kTieRemoved };
+enum class Edit {
+    kPitch,
+    kNoteInserted,
+    kChordDeleted,
+    kDynamicAdded,
+    kTieRemoved,
+    kTimeSignature,
+    kBarlineInserted,
+    kStemToVoice2,
+};
 
 struct EditCase {
     Edit edit;
@@ -168,6 +181,19 @@ protected:
                 OnStaff(0, 0);
                 EXPECT_NE(RemoveNoteTie(*score, At(0, 0, tag::kNote, 0)), 0);
                 break;
+            case Edit::kTimeSignature:  // 3/4 at the start of measure 2
+                EXPECT_NE(EmfInsertTimeSignatureAtPoint(data, Point(0, 0, 470, 132), 3, 4, 0) & 0xFFFF, 0xFFFF);
+                break;
+            case Edit::kBarlineInserted:  // between I and the barline of measure 4
+                EXPECT_NE(EmfInsertBarlineAtPoint(data, Point(1, 0, 250, 132), rec::barl::kSingle) & 0xFFFF, 0xFFFF);
+                break;
+            case Edit::kStemToVoice2: {  // F's down stem (voice 1) swaps with its up stem, by the voice click
+                OnStaff(0, 1);
+                const RECT box = BoxRect(RecordSpanOf(RecordAt(At(0, 1, tag::kStem, 0))));
+                const POINT p = PagePoint(0, 1, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+                EXPECT_EQ(SetVoiceAtPoint(*score, p.x, p.y, 1), 1);
+                break;
+            }
         }
     }
 
@@ -194,7 +220,10 @@ INSTANTIATE_TEST_SUITE_P(Edits, IncrementalRenderTest,
                                            EditCase{Edit::kNoteInserted, "NoteInserted", 1},
                                            EditCase{Edit::kChordDeleted, "ChordDeleted", -1},
                                            EditCase{Edit::kDynamicAdded, "DynamicAdded", 0},
-                                           EditCase{Edit::kTieRemoved, "TieRemoved", 0}),
+                                           EditCase{Edit::kTieRemoved, "TieRemoved", 0},
+                                           EditCase{Edit::kTimeSignature, "TimeSignatureInMeasure2", 0},
+                                           EditCase{Edit::kBarlineInserted, "BarlineInserted", 0},
+                                           EditCase{Edit::kStemToVoice2, "StemToVoice2", 0}),
                          [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
