@@ -117,6 +117,28 @@ void BenchScore::AddPartPages(int pages, bool fill) {
     }
 }
 
+void BenchScore::NumberStaves() {
+    auto fill = [&] {
+        const std::span<std::uint8_t> table = EmfCurrentStaffTable(data, kEditRow);
+        fld::SetU16(table, layout::stafftable::kCount, kStavesPerSystem);
+        for (int staff = 0; staff < kStavesPerSystem; ++staff) {
+            fld::SetU8(table, layout::stafftable::Entry(staff) + layout::stafftable::kPartNumber,
+                       static_cast<std::uint8_t>(staff));
+        }
+    };
+    EmfResetCursor(data, kEditRow);
+    for (int part = 0; EmfSeekPart(data, kEditRow, part); ++part) {
+        fill();
+        for (int page = 0; EmfSeekPage(data, kEditRow, page); ++page) {
+            for (int system = 0; EmfSeekSystem(data, kEditRow, system); ++system) fill();
+            EmfResetCursor(data, kEditRow);
+            EmfSeekPart(data, kEditRow, part);
+        }
+        EmfResetCursor(data, kEditRow);
+    }
+    EmfResetCursor(data, kEditRow);
+}
+
 bool BenchScore::On(int part, int page, int system, int staff) {
     EmfResetCursor(data, kEditRow);
     return EmfSeekPart(data, kEditRow, part) && EmfSeekPage(data, kEditRow, page) && EmfSeekSystem(data, kEditRow, system) &&

@@ -40,6 +40,11 @@ public:
     // The notes of every measure of row 0's staff; false when one was refused.
     bool FillNotes();
 
+    // Staff s of every system of every score part carries part s, as in a
+    // score of four parts (the level inserts leave the staff tables empty,
+    // so that every staff plays part 0).
+    void NumberStaves();
+
     std::vector<std::uint8_t> Save();
     // Reads `bytes` into this document (replacing what it held); 1 or 0.
     int Load(const std::vector<std::uint8_t>& bytes);

@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a ".vov" score file: the read either refuses or
-// leaves a score whose every staff stream the store can walk and the writer
-// can save; freeing the score header leaves no block behind.
+// leaves a score whose every staff stream the store can walk, the writer
+// can save and the renderer can render into a linked MIDI document; freeing
+// the score header leaves no block behind.
 
 #include <cstdint>
 #include <span>
@@ -9,6 +10,7 @@
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/QuietSink.h"
 #include "model/score/EMFScore.h"
+#include "fuzz/FuzzScoreRender.h"
 #include "fuzz/FuzzScoreWalk.h"
 #include "model/vov/VovFile.h"
 #include "platform/core/MessageSink.h"
@@ -35,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         if (read == 1) {
             std::vector<std::uint8_t> saved;
             Check(WriteScoreBytes(score, &plan, saved) == 1);
+            fuzz::RenderIntoLinkedDocument(header, score.GetData());
+            fuzz::WalkEveryStaffRecord(score.GetData());
         }
     }
     EmfFreeScoreHeader(header);

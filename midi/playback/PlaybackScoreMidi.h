@@ -64,6 +64,10 @@ public:
     int UpdateCrossMeasureBeams(ScoreData data, int row) override;
     int SplitCrossMeasureBeams(ScoreData data, int row) override;
     int RelayoutCrossMeasureBeams(ScoreData data, int row) override;
+
+    // Voice groups (PlaybackGroupVoice.cpp): a stem moved to another voice
+    // swaps with the stem of its chord in that voice, ties follow.
+    std::int32_t SetGroupVoice(ScoreData data, std::int32_t pagePoint, int stem, int voice) override;
 };
 
 // The request of the store in the event builder's terms.

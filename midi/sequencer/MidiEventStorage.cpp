@@ -31,7 +31,8 @@ void* CMidiEvent::operator new(std::size_t size, const std::nothrow_t&) noexcept
 }
 
 void CMidiEvent::operator delete(void* address, std::size_t size) noexcept {
-    if constexpr (kUnderAddressSanitizer) ::operator delete(address, size);
+    // Unsized: clang declares the sized global delete only with -fsized-deallocation.
+    if constexpr (kUnderAddressSanitizer) ::operator delete(address);
     else MidiEventPool().Free(address, size);
 }
 

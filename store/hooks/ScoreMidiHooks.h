@@ -125,6 +125,13 @@ public:
     // Articulation-free rendering, for MIDI files meant for notation programs.
     virtual void SetNoArticulations(bool /*on*/) {}
     virtual bool GetNoArticulations() { return false; }
+    // Voice groups: the chord stem under the page point of row 0's staff
+    // (`stem`, where the caller's hit found it) goes to voice 1..4, another
+    // stem of its chord in that voice takes its old one, the ties leaving
+    // them follow and the measure renders again; the chord offset, 0xFFFF in
+    // the low half when no chord stem is there. Without score playback the
+    // stem alone takes the voice (its offset is answered).
+    virtual std::int32_t SetGroupVoice(ScoreData data, std::int32_t pagePoint, int stem, int voice);
     // Playback options score playback keeps itself. The score document
     // passes the copy its settings keep, which is the answer while no
     // playback layer is installed.

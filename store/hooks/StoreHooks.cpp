@@ -1,5 +1,13 @@
 #include "store/hooks/StoreHooks.h"
 
+#include "store/blocks/BlockLayouts.h"
+#include "store/cursor/ScoreCursor.h"
+#include "store/edits/ChordRecords.h"
+#include "store/hooks/ScoreMidiHooks.h"
+#include "store/records/RecordLayouts.h"
+#include "store/records/RecordTypeTable.h"
+#include "store/records/StaffStream.h"
+
 namespace lyr {
 namespace {
 
@@ -20,6 +28,16 @@ ScoreObjectHooks* ScoreFor(ScoreData& data) {
 }
 
 }  // namespace
+
+// Voice groups without score playback: the stem alone gets its explicit voice.
+std::int32_t ScoreMidiHooks::SetGroupVoice(ScoreData data, std::int32_t /*pagePoint*/, int stem, int voice) {
+    const std::span<std::uint8_t> block = EmfCurrentStaffBlock(data, kEditRow);
+    const StaffStreamView view(block);
+    if (!view || stem < 0 || voice < 1 || voice > 4 || view.TypeAt(stem) != kTypeStem) return kChordWalkFailed;
+    EmfSetStemVoice(block, block.data() + layout::staff::kStream + stem,
+                    ((voice - 1) & rec::stem::kVoiceMask) | rec::stem::kExplicitVoice);
+    return stem;
+}
 
 HookSlot<ScoreObjectHooks>& ScoreObjectSlot() { return SilentSlot<ScoreObjectHooks>(); }
 HookSlot<ScoreMidiHooks>& ScoreMidiSlot() { return SilentSlot<ScoreMidiHooks>(); }

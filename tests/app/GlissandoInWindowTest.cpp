@@ -47,21 +47,6 @@ protected:
         if (fontId >= 0) QFontDatabase::removeApplicationFont(fontId);
         ProgramScoreWindow::TearDown();
     }
-    CEMFEditScore& Score() const { return *view->ScoreDocument()->GetScore(); }
-    // Row 0 on the upper staff of a system of the first page; its rectangle.
-    RECT OnStaff(int system) {
-        CEMFEditScore& score = Score();
-        SetCurrentScore(view->ScoreDocument()->GetHeader());
-        const ScoreData data = score.GetData();
-        EmfResetCursor(data, 0);
-        EmfSeekPart(data, 0, 0);
-        EmfSeekPage(data, 0, 0);
-        EXPECT_TRUE(score.SeekSystem(0, system));
-        EXPECT_TRUE(score.SeekStaff(0, 0));
-        RECT r{};
-        score.GetStaffRect(0, &r);
-        return r;
-    }
     // A quarter note put on the upper staff of a system at staff x and y.
     void PutNote(int system, int x, int y) {
         const RECT staff = OnStaff(system);

@@ -6,6 +6,8 @@
 
 #include "app/CompositionRoot.h"
 #include "document/palettes/PaletteManager.h"
+#include "model/score/EditScore.h"
+#include "store/cursor/ScoreCursor.h"
 #include "tests/document/view/ScoreWindowFixture.h"
 
 namespace lyr::test {
@@ -23,6 +25,22 @@ protected:
         PaletteManager().SetToolBits(0xFFFFFFFF, 0x10);
         ScoreWindowFixture::TearDown();
         hooks.reset();
+    }
+
+    CEMFEditScore& Score() const { return *view->ScoreDocument()->GetScore(); }
+    // Row 0 on the upper staff of a system of the first page; its rectangle.
+    RECT OnStaff(int system) {
+        CEMFEditScore& score = Score();
+        SetCurrentScore(view->ScoreDocument()->GetHeader());
+        const ScoreData data = score.GetData();
+        EmfResetCursor(data, 0);
+        EmfSeekPart(data, 0, 0);
+        EmfSeekPage(data, 0, 0);
+        EXPECT_TRUE(score.SeekSystem(0, system));
+        EXPECT_TRUE(score.SeekStaff(0, 0));
+        RECT r{};
+        score.GetStaffRect(0, &r);
+        return r;
     }
 
     std::unique_ptr<ProgramHooks> hooks;

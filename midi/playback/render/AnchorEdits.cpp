@@ -107,9 +107,21 @@ int ScoreMidi_SetAnchorRecordOffset(ScoreHeader header, ScoreData data, int reco
                                     std::uint16_t anchor) {
     LinkedRender render(header, data);
     if (!render) return 0;
-    CScoreAnchor* found = AnchorById(PartTrackOf(render.Doc(), scorePart, part), anchor);
+    CMidiTrack* track = PartTrackOf(render.Doc(), scorePart, part);
+    CScoreAnchor* found = AnchorById(track, anchor);
     if (!found) return 0;
     found->MoveScoreOffset(static_cast<std::uint16_t>(recordOffset));
+    // The top staff's anchors have copies in the staff track, which carry
+    // the same record offsets: they move with them.
+    const CMidiTrack* staffTrack = StaffTrackOf(render.Doc(), scorePart);
+    if (found->m_byStaff != 0 || !staffTrack || staffTrack == track) return 1;
+    for (const CScoreAnchor* moved = found; moved; moved = moved->m_pNextAnchor) {
+        if (moved->m_byScorePart != found->m_byScorePart || moved->m_byPage != found->m_byPage ||
+            moved->m_bySystem != found->m_bySystem) {
+            break;
+        }
+        if (CScoreAnchor* copy = CopyOf(*track, *moved, staffTrack)) copy->SetAbsScoreOffset(moved->GetAbsScoreOffset());
+    }
     return 1;
 }
 

@@ -138,6 +138,10 @@ std::int32_t ScoreMidi_CloseMeasure(ScoreHeader header, ScoreData data, int scor
             if (other->CountAnchorsAt(key) != count) continue;
             const CScoreAnchor* same = AnchorWithKey(*other, key);
             if (!same) continue;
+            // A part whose measure here was closed under another signature
+            // renders again after this one (a signature put in, staff by
+            // staff): its old music does not stretch this measure.
+            if (other != track && MeterOf(*same) != notated) continue;
             if (other != track && same->m_nLength >= 0) {
                 const std::int32_t end =
                     same->m_pPrevAnchor ? same->m_pPrevAnchor->GetAbsTime() + same->m_nLength : same->GetAbsTime();

@@ -143,8 +143,10 @@ int ScoreMidi_RenderStaffFrom(ScoreHeader header, ScoreData data, int row, int o
     const KeptRow kept(data, row);
     const ScoreMidiContext ctx = ScoreMidi_RenderContext(header, data, row);
     state.markedStems = 0;
-    // A staff rendered on its own sets up its voices' tracks first.
-    if (state.voiceTracks) ScoreMidi_SetupStaffVoices(ctx, row, true);
+    // A staff rendered on its own sets up its voices' tracks first, as a
+    // full rendering does: only when the score has instruments.
+    const bool voiceTracks = state.voiceTracks && ScoreMidi_HasInstruments(data);
+    if (voiceTracks) ScoreMidi_SetupStaffVoices(ctx, row, true);
 
     const int result = RenderMeasure(ctx, data, row, offset, *work, neighbour);
     if (result == 1) ScoreMidi_RelayoutMarkedStems(data, row);
@@ -157,7 +159,7 @@ int ScoreMidi_RenderStaffFrom(ScoreHeader header, ScoreData data, int row, int o
     }
 
     kept.Restore();
-    if (state.voiceTracks) ScoreMidi_SetupStaffVoices(ctx, row, false);
+    if (voiceTracks) ScoreMidi_SetupStaffVoices(ctx, row, false);
     if (state.finalise) MidiLink_FinishRender(header, data);
     if (ownBulk) state.bulk = false;
     return result;

@@ -108,6 +108,8 @@ int ScoreMidi_SetupStaffVoices(const ScoreMidiContext& ctx, int row, bool sendVo
     return 1;
 }
 
+bool ScoreMidi_HasInstruments(ScoreData data) { return InstrumentCount(data) > 0; }
+
 int ScoreMidi_SetupTracks(const ScoreMidiContext& ctx, int row, bool sendVolume) {
     std::array<std::uint8_t, portbytes::kCount> volumes{};
     for (int port = 0; port < portbytes::kCount; ++port) {

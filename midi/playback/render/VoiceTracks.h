@@ -23,4 +23,7 @@ int ScoreMidi_SetupTracks(const ScoreMidiContext& ctx, int row, bool sendVolume)
 // staff, else 1. The row stays on the staff.
 int ScoreMidi_SetupStaffVoices(const ScoreMidiContext& ctx, int row, bool sendVolume);
 
+// Whether the score has instruments, without which its voices get no set-up.
+bool ScoreMidi_HasInstruments(ScoreData data);
+
 }  // namespace lyr

@@ -10,9 +10,11 @@
 #include "notation/layout/StaffGeometry.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/ChordRecords.h"
+#include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
 #include "store/records/RecordTypeTable.h"
+#include "store/records/StaffStream.h"
 
 namespace lyr {
 
@@ -83,7 +85,8 @@ int SetVoiceAtPoint(CEMFScore& score, int x, int y, int voice) {
         return set;
     }
     if (tag == tag::kStem) {
-        if (voice != kVoiceNone) SetStemVoice(score, hit, voice + 1);
+        // Score playback moves the stem with its chord's voices and ties.
+        if (voice != kVoiceNone) ScoreMidiCalls().SetGroupVoice(score.GetData(), PackStaffPoint(x, y), hit, voice + 1);
         return 1;
     }
     return 0;

@@ -190,7 +190,6 @@ protected:
         return bytes;
     }
 
-private:
     // A note by note input at a staff point; the chord offset.
     int Note(int system, int staff, int x, int step, int duration, int bits) {
         OnStaff(system, staff);
@@ -239,6 +238,7 @@ private:
         for (int chord : AllOf(system, staff, tag::kVrte)) LayoutChord(score.get(), chord, 1, 0, 0);
     }
 
+private:
     void BuildMusic() {
         // System 0, staff 0.
         Note(0, 0, 100, 132, kQuarter, kUp);

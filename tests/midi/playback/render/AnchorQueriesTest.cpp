@@ -140,6 +140,21 @@ TEST_F(AnchorQueriesTest, RecordOffsetsMoveAlongTheirSystem) {
     ScoreMidi_GetAnchorKey(H(), D(), 0, 0, ids[0][2], key);
     EXPECT_EQ(key.recordOffset, 0);  // another system
     EXPECT_EQ(key.system, 1);
+
+    // The top staff's copies in the staff track move with them (a full
+    // rendering makes them with the offsets of the day); part 1's never
+    // touch them.
+    auto copyOffset = [&](int n) {
+        CMidiTrack& part = Part(0, 0);
+        const CScoreAnchor* copy =
+            CopyOf(part, *AnchorById(&part, ids[0][n]), StaffTrackOf(link.Linked(), 0));
+        return copy ? copy->GetAbsScoreOffset() : -1;
+    };
+    EXPECT_EQ(copyOffset(0), 40);
+    EXPECT_EQ(copyOffset(1), 40);
+    EXPECT_EQ(copyOffset(2), 0);
+    ASSERT_EQ(ScoreMidi_SetAnchorRecordOffset(H(), D(), 90, 0, 1, ids[1][0]), 1);
+    EXPECT_EQ(copyOffset(0), 40);
 }
 
 }  // namespace
