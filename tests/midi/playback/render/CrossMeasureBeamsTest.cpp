@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "midi/playback/render/CrossMeasureBeams.h"
+#include "midi/playback/render/ScoreRender.h"
 #include "store/edits/BeamJoins.h"
 #include "store/edits/BeamRecords.h"
 #include "model/score/ViewSettings.h"
@@ -136,6 +137,37 @@ TEST_F(CrossMeasureBeamsTest, TheProgramsCallsJoinOnlyWhileDoNotBreakIsOn) {
     ScopedHook<NotationLayoutHooks> hook{NotationLayoutSlot(), &layout};
     EXPECT_EQ(calls.RelayoutCrossMeasureBeams(data, kEditRow), 1);
     EXPECT_EQ(layout.chords.size(), 1u);
+}
+
+// A staff rendered while Do Not Break is on joins its beams across the
+// barlines (the whole score renders it so), and a beam left joined stays one.
+TEST_F(CrossMeasureBeamsTest, RenderingWithDoNotBreakOnLeavesOneBeamAcrossTheBarline) {
+    const std::uint16_t flags = ViewSettings().Word(vovviewblock::kFlags);
+    for (const bool split : {true, false}) {
+        SCOPED_TRACE(split ? "split before" : "joined before");
+        TearDown();
+        SetUp();
+        program.reset();
+        program.emplace(ScoreMidiSlot(), &ProgramScoreMidi());
+        BeamAcrossTheBarline();
+        if (split) EmfSplitCrossMeasureBeams(data, kEditRow);
+        ViewSettings().SetWord(vovviewblock::kFlags, static_cast<std::uint16_t>(flags | 0x80));
+        EXPECT_EQ(ScoreMidi_Rebuild(header, data, kEditRow), 1);
+        ViewSettings().SetWord(vovviewblock::kFlags, flags);
+        ExpectOneBeamOfFour();
+        EXPECT_EQ(Notes().size(), 4u);
+    }
+    // With the option off a split beam stays split.
+    TearDown();
+    SetUp();
+    BeamAcrossTheBarline();
+    EmfSplitCrossMeasureBeams(data, kEditRow);
+    program.reset();
+    program.emplace(ScoreMidiSlot(), &ProgramScoreMidi());
+    ViewSettings().SetWord(vovviewblock::kFlags, static_cast<std::uint16_t>(flags & ~0x80));
+    ScoreMidi_Rebuild(header, data, kEditRow);
+    ViewSettings().SetWord(vovviewblock::kFlags, flags);
+    EXPECT_EQ(RecordAfter(2).type, kTypeBeam);
 }
 
 }  // namespace
