@@ -86,7 +86,7 @@ void CEMFView::RunCrossMeasureBeamPasses() {
     // (the join asks it), lay out.
     ForEachStaffOfPart(score, [&](const StaffMarks&) {
         score.SelectContext();
-        EmfFindCrossMeasureBeamNote(score.GetData(), 0);
+        EmfFindCrossMeasureBeamNote(score.GetData(), kEditRow);
         midi.SplitCrossMeasureBeams(score.GetData(), 0);
         if (midi.UpdateCrossMeasureBeams(score.GetData(), 0) != 0) midi.UpdateCrossMeasureBeamsActive(score.GetData(), 0);
         midi.RelayoutCrossMeasureBeams(score.GetData(), 0);

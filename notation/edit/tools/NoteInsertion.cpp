@@ -242,7 +242,7 @@ int InsertNoteOrRest(CEMFEditScore& score, int tool, int x, int y) {
 
     ScoreMidiCalls().EnableSync(1);
     const ScoreData data = score.GetData();
-    EmfFindCrossMeasureBeamNote(data, 0);
+    EmfFindCrossMeasureBeamNote(data, kEditRow);
     ScoreMidiCalls().RenderStaff(data, 0, score.GetCurStaff(0), score.GetCurSystem(0), score.GetCurPage(0),
                                  score.GetCurPart(0));
     if (ScoreMidiCalls().UpdateCrossMeasureBeams(data, 0) != 0) ScoreMidiCalls().UpdateCrossMeasureBeamsActive(data, 0);

@@ -210,7 +210,7 @@ int ClickInsert(CEMFEditScore& score, int tool, RECT* rect, const ZoomRatio* zoo
 
     score.SelectContext();
     const ScoreData data = score.GetData();
-    EmfFindCrossMeasureBeamNote(data, 0);
+    EmfFindCrossMeasureBeamNote(data, kEditRow);
     midi.RenderStaff(data, 0, score.GetCurStaff(0), score.GetCurSystem(0), score.GetCurPage(0), score.GetCurPart(0));
     if (midi.UpdateCrossMeasureBeams(data, 0) != 0) midi.UpdateCrossMeasureBeamsActive(data, 0);
     RepairRowBeams(score);
