@@ -26,6 +26,7 @@
 #include "notation/edit/records/StemWalks.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/clipboard/SelectionMarks.h"
+#include "store/edits/CrossMeasureBeamNotes.h"
 #include "store/hooks/ScoreMidiHooks.h"
 
 namespace lyr {
@@ -81,9 +82,11 @@ void CEMFView::RunCrossMeasureBeamPasses() {
     SetCurrentScore(doc->GetHeader());
     CEMFEditScore& score = *doc->GetScore();
     ScoreMidiHooks& midi = ScoreMidiCalls();
-    // Split, join again while the option is on (the join asks it), lay out.
+    // Marks without a partner go, split, join again while the option is on
+    // (the join asks it), lay out.
     ForEachStaffOfPart(score, [&](const StaffMarks&) {
         score.SelectContext();
+        EmfFindCrossMeasureBeamNote(score.GetData(), kEditRow);
         midi.SplitCrossMeasureBeams(score.GetData(), 0);
         if (midi.UpdateCrossMeasureBeams(score.GetData(), 0) != 0) midi.UpdateCrossMeasureBeamsActive(score.GetData(), 0);
         midi.RelayoutCrossMeasureBeams(score.GetData(), 0);

@@ -7,10 +7,13 @@
 #include "midi/playback/render/LaneAssignment.h"
 #include "midi/playback/render/MeasureAnchors.h"
 #include "midi/playback/render/ScoreMidiTracks.h"
+#include "midi/playback/render/StaffRender.h"
 #include "midi/sequencer/MidiPortMapping.h"
 #include "midi/sequencer/ScoreAnchor.h"
 #include "model/score/DocumentSettings.h"
 #include "model/score/ViewSettings.h"
+#include "store/blocks/BlockLayouts.h"
+#include "store/cursor/ScoreCursor.h"
 
 namespace lyr {
 
@@ -101,6 +104,20 @@ constexpr std::uint16_t kDoNotBreakBit = 0x80;
 int PlaybackScoreMidi::UpdateCrossMeasureBeams(ScoreData data, int row) {
     const bool on = (ViewSettings().Word(vovviewblock::kFlags) & kDoNotBreakBit) != 0;
     return EmfUpdateCrossMeasureBeams(data, row, on);
+}
+// After a join: on the current score's active version the row's staff is
+// joined (what is left), its continuing chords laid out and its MIDI
+// rendered again from the joined records.
+void PlaybackScoreMidi::UpdateCrossMeasureBeamsActive(ScoreData data, int row) {
+    const ScoreHeader header = GetCurrentScore();
+    const ScoreData active = header ? EmfActiveScore(header) : ResolveScoreData(data);
+    if (!active) return;
+    const bool on = (ViewSettings().Word(vovviewblock::kFlags) & kDoNotBreakBit) != 0;
+    EmfUpdateCrossMeasureBeams(active, row, on);
+    EmfRelayoutCrossMeasureBeams(active, row);
+    if (EmfCursorDepth(active, row) != layout::kDepthStaff) return;
+    ScoreMidi_RenderStaff(header, active, row, EmfCurStaff(active, row), EmfCurSystem(active, row),
+                          EmfCurPage(active, row), EmfCurPart(active, row), false);
 }
 int PlaybackScoreMidi::SplitCrossMeasureBeams(ScoreData data, int row) { return EmfSplitCrossMeasureBeams(data, row); }
 int PlaybackScoreMidi::RelayoutCrossMeasureBeams(ScoreData data, int row) {

@@ -62,6 +62,7 @@ public:
     // Cross-measure beams: joined while the score views' Do Not Break
     // option is on ("VOVView" flags bit 7), split and laid out again.
     int UpdateCrossMeasureBeams(ScoreData data, int row) override;
+    void UpdateCrossMeasureBeamsActive(ScoreData data, int row) override;
     int SplitCrossMeasureBeams(ScoreData data, int row) override;
     int RelayoutCrossMeasureBeams(ScoreData data, int row) override;
 

@@ -19,6 +19,7 @@
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/Barlines.h"
 #include "store/edits/StaffEditRow.h"
+#include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTypeTable.h"
 #include "store/records/StaffStream.h"
@@ -28,6 +29,14 @@ namespace lyr {
 namespace {
 
 bool IsBoundary(int type) { return type == kTypeBarl || type == kTypeSbeg || type == kTypeSend; }
+
+// While the score views' Do Not Break option is on (the join asks it), the
+// staff's beams are joined across its barlines and the chords continuing
+// one laid out again.
+void JoinCrossMeasureBeams(ScoreData data, int row) {
+    ScoreMidiHooks& beams = ScoreMidiCalls();
+    if (beams.UpdateCrossMeasureBeams(data, row) != 0) beams.RelayoutCrossMeasureBeams(data, row);
+}
 
 // The boundary records of the row's staff from `from` on (from its start with -1).
 std::vector<int> Boundaries(ScoreData data, int row, int from = -1) {
@@ -115,6 +124,7 @@ int ScoreMidi_RenderStaff(ScoreHeader header, ScoreData data, int row, int staff
     // A staff that glissandi join to the systems around it renders with them.
     if (!state.bulk && ScoreMidi_GlissandoChain(header, data, row).size() > 1)
         return ScoreMidi_RenderGlissandoChain(header, data, row, ChainRange::Whole);
+    JoinCrossMeasureBeams(data, row);
     const bool ownBulk = !state.bulk;
     state.bulk = true;
     if (ownBulk) ScoreMidi_ClearPendingGlissandi();
@@ -160,6 +170,8 @@ int ScoreMidi_RenderStaff(ScoreHeader header, ScoreData data, int row, int staff
     MidiLink_SetUndoRecording(header, data, undo);
     if (state.finalise) MidiLink_FinishRender(header, data);
     if (ownBulk) state.bulk = false;
+    // What the measures' beam records split is joined again.
+    JoinCrossMeasureBeams(data, row);
     return result;
 }
 

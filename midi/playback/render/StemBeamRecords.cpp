@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "midi/playback/render/RelayoutMarks.h"
 #include "midi/playback/render/StaffRecordBytes.h"
 #include "midi/playback/render/WorkOffsets.h"
 #include "store/edits/BeamRecords.h"
@@ -58,6 +59,8 @@ bool ReplaceRecord(const ScoreMidiContext& ctx, int row, ScoreMidiWork& work, Sc
     if (added == kStoreFailed) return false;
     ScoreMidi_ShiftOffsets(ctx, row, work, neighbour, added, position, false);
     work.recordsChanged = true;
+    // Its beam is drawn from the new record: the chord is laid out again.
+    ScoreMidi_MarkStemForRelayout(StemBytes(ctx, row, slot.stem));
     if (existing) {
         const int old = slot.stem + slot.beamRecord + TypeSize(wanted);
         ScoreMidi_ShiftOffsets(ctx, row, work, neighbour, old, position, true);

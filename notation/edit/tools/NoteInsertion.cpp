@@ -18,11 +18,12 @@
 #include "notation/layout/SymbolMetrics.h"
 #include "platform/core/KeyState.h"
 #include "store/cursor/ScoreCursor.h"
-#include "store/edits/StaffEditRow.h"
 #include "store/edits/ChordRecords.h"
 #include "store/edits/ChordsAtPoint.h"
+#include "store/edits/CrossMeasureBeamNotes.h"
 #include "store/edits/GraceChords.h"
 #include "store/edits/NotesAtPoint.h"
+#include "store/edits/StaffEditRow.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/hooks/ScoreObjectHooks.h"
 #include "store/records/RecordLayouts.h"
@@ -241,6 +242,7 @@ int InsertNoteOrRest(CEMFEditScore& score, int tool, int x, int y) {
 
     ScoreMidiCalls().EnableSync(1);
     const ScoreData data = score.GetData();
+    EmfFindCrossMeasureBeamNote(data, kEditRow);
     ScoreMidiCalls().RenderStaff(data, 0, score.GetCurStaff(0), score.GetCurSystem(0), score.GetCurPage(0),
                                  score.GetCurPart(0));
     if (ScoreMidiCalls().UpdateCrossMeasureBeams(data, 0) != 0) ScoreMidiCalls().UpdateCrossMeasureBeamsActive(data, 0);

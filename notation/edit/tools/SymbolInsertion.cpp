@@ -33,6 +33,7 @@
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/ChordMarks.h"
+#include "store/edits/CrossMeasureBeamNotes.h"
 #include "store/edits/NoteAccidentals.h"
 #include "store/hooks/ScoreMidiHooks.h"
 #include "store/records/RecordLayouts.h"
@@ -209,6 +210,7 @@ int ClickInsert(CEMFEditScore& score, int tool, RECT* rect, const ZoomRatio* zoo
 
     score.SelectContext();
     const ScoreData data = score.GetData();
+    EmfFindCrossMeasureBeamNote(data, kEditRow);
     midi.RenderStaff(data, 0, score.GetCurStaff(0), score.GetCurSystem(0), score.GetCurPage(0), score.GetCurPart(0));
     if (midi.UpdateCrossMeasureBeams(data, 0) != 0) midi.UpdateCrossMeasureBeamsActive(data, 0);
     RepairRowBeams(score);

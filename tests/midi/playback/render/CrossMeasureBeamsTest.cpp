@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "midi/playback/render/CrossMeasureBeams.h"
+#include "midi/playback/render/ScoreRender.h"
 #include "store/edits/BeamJoins.h"
 #include "store/edits/BeamRecords.h"
+#include "store/edits/CrossMeasureBeamNotes.h"
 #include "model/score/ViewSettings.h"
 #include "store/hooks/NotationLayoutHooks.h"
+#include "tests/midi/playback/render/BeamAcrossBarline.h"
 #include "tests/midi/playback/render/MeasureFixture.h"
 
 namespace lyr::test {
@@ -16,13 +19,7 @@ namespace {
 
 class CrossMeasureBeamsTest : public MeasureFixture {
 protected:
-    struct Found {
-        int type = 0;
-        int id = 0;
-        int count = 0;
-        int index = 0;  // a member's
-        bool operator==(const Found&) const = default;
-    };
+    using Found = BeamRecordOf;
 
     void SetUp() override {
         MeasureFixture::SetUp();
@@ -30,41 +27,16 @@ protected:
         BuildStaves(1);
     }
     int Stem(int n) const { return Find(tag::kStem, n); }
-    int After(int n) const { return Stem(n) + TypeSize(kTypeStem); }
-    Found RecordAfter(int n) const {
-        const int at = After(n);
-        const int type = StaffStreamView(Block()).TypeAt(at);
-        if (type == kTypeBeam) return {type, Field(at, rec::beam::kBeamId), Field(at, rec::beam::kMemberCount), 0};
-        if (type == kTypeBeaMember) {
-            return {type, Field(at, rec::beaMember::kBeamId), Field(at, rec::beaMember::kMemberCount),
-                    Field(at, rec::beaMember::kPosition)};
-        }
-        return {};
-    }
-    // Four beamed eighths, two each side of a barline, made one beam as the
-    // note input leaves a beam that runs on: the stems at the barline marked.
+    Found RecordAfter(int n) const { return BeamRecords(data, kEditRow)[static_cast<std::size_t>(n)]; }
+    // Four beamed eighths, two each side of a barline, made one beam.
     void BeamAcrossTheBarline() {
         for (int x : {100, 200, 400, 500}) Note(x, 130, kEighth, 0, rec::stem::kStemUp | kBeamed, 0x11);
         Barline(300);
-        for (int n = 3; n >= 0; --n) {
-            const int type = StaffStreamView(Block()).TypeAt(After(n));
-            ASSERT_EQ(EmfRemoveBeamOrTuplet(data, kEditRow, Stem(n), After(n), type), 1);
-        }
-        const int id = EmfNextId();
-        for (int n = 3; n >= 1; --n) {
-            ASSERT_NE(EmfAddBeamOrTuplet(data, kEditRow, Stem(n), kTypeBeaMember, id, 4, n, 5), kFailed);
-        }
-        ASSERT_NE(EmfAddBeamOrTuplet(data, kEditRow, Stem(0), kTypeBeam, id, 4, 0, 5), kFailed);
-        ASSERT_EQ(EmfRenumberBeam(data, kEditRow, After(0)), 1);
+        JoinAcrossTheBarline(data, kEditRow);
         ASSERT_NE(Field(Stem(1), rec::stem::kBeamAcrossBar) & 0x0F, 0) << "runs on";
         ASSERT_NE(Field(Stem(2), rec::stem::kBeamAcrossBar) & 0xF0, 0) << "comes from the previous measure";
     }
-    void ExpectOneBeamOfFour() {
-        const Found first = RecordAfter(0);
-        ASSERT_EQ(first.type, kTypeBeam);
-        EXPECT_EQ(first.count, 4);
-        for (int n = 1; n < 4; ++n) EXPECT_EQ(RecordAfter(n), (Found{kTypeBeaMember, first.id, 4, n})) << "stem " << n;
-    }
+    void ExpectOneBeamOfFour() { ExpectOneBeamOfFourStems(data, kEditRow); }
 };
 
 TEST_F(CrossMeasureBeamsTest, SplitThenJoinedKeepsOneBeamNumberedFromOne) {
@@ -136,6 +108,87 @@ TEST_F(CrossMeasureBeamsTest, TheProgramsCallsJoinOnlyWhileDoNotBreakIsOn) {
     ScopedHook<NotationLayoutHooks> hook{NotationLayoutSlot(), &layout};
     EXPECT_EQ(calls.RelayoutCrossMeasureBeams(data, kEditRow), 1);
     EXPECT_EQ(layout.chords.size(), 1u);
+}
+
+// A staff rendered while Do Not Break is on joins its beams across the
+// barlines (the whole score renders it so), and a beam left joined stays one.
+TEST_F(CrossMeasureBeamsTest, RenderingWithDoNotBreakOnLeavesOneBeamAcrossTheBarline) {
+    const std::uint16_t flags = ViewSettings().Word(vovviewblock::kFlags);
+    for (const bool split : {true, false}) {
+        SCOPED_TRACE(split ? "split before" : "joined before");
+        TearDown();
+        SetUp();
+        program.reset();
+        program.emplace(ScoreMidiSlot(), &ProgramScoreMidi());
+        BeamAcrossTheBarline();
+        if (split) EmfSplitCrossMeasureBeams(data, kEditRow);
+        ViewSettings().SetWord(vovviewblock::kFlags, static_cast<std::uint16_t>(flags | 0x80));
+        EXPECT_EQ(ScoreMidi_Rebuild(header, data, kEditRow), 1);
+        ViewSettings().SetWord(vovviewblock::kFlags, flags);
+        ExpectOneBeamOfFour();
+        EXPECT_EQ(Notes().size(), 4u);
+    }
+    // With the option off a split beam stays split.
+    TearDown();
+    SetUp();
+    BeamAcrossTheBarline();
+    EmfSplitCrossMeasureBeams(data, kEditRow);
+    program.reset();
+    program.emplace(ScoreMidiSlot(), &ProgramScoreMidi());
+    ViewSettings().SetWord(vovviewblock::kFlags, static_cast<std::uint16_t>(flags & ~0x80));
+    ScoreMidi_Rebuild(header, data, kEditRow);
+    ViewSettings().SetWord(vovviewblock::kFlags, flags);
+    EXPECT_EQ(RecordAfter(2).type, kTypeBeam);
+}
+
+// Before beams are joined the marks of the stems at a barline are matched:
+// a mark whose partner on the staff carries none goes; a mark whose partner
+// lies on another system stays.
+TEST_F(CrossMeasureBeamsTest, MarksAtABarlineWithoutTheirPartnersMarkGo) {
+    struct Case {
+        const char* name;
+        int stem;       // whose byte 31 is set
+        int marks;      // to this
+        int matched;
+        int expected[4];  // byte 31 of the four stems afterwards
+    };
+    const Case cases[] = {
+        {"as the note input left them", 1, 0x0F, 1, {0, 0x0F, 0xF0, 0}},
+        {"the stem behind the barline lost its mark", 2, 0, 0, {0, 0, 0, 0}},
+        {"the stem before the barline lost its mark", 1, 0, 0, {0, 0, 0, 0}},
+        {"running on from the staff's last measure", 3, 0x0F, 1, {0, 0x0F, 0xF0, 0x0F}},
+        {"coming from the system before", 0, 0xF0, 1, {0xF0, 0x0F, 0xF0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        BeamAcrossTheBarline();
+        SetField(Record(Stem(c.stem)), rec::stem::kBeamAcrossBar, c.marks);
+        EXPECT_EQ(EmfFindCrossMeasureBeamNote(data, kEditRow), c.matched);
+        for (int n = 0; n < 4; ++n) EXPECT_EQ(Field(Stem(n), rec::stem::kBeamAcrossBar), c.expected[n]) << "stem " << n;
+    }
+}
+
+// The program's update after a join: on the current score's active version
+// the row's staff is joined, its continuing chords laid out and its notes
+// rendered again.
+TEST_F(CrossMeasureBeamsTest, TheUpdateOnTheActiveScoreJoinsLaysOutAndRendersTheStaff) {
+    BeamAcrossTheBarline();
+    EmfSplitCrossMeasureBeams(data, kEditRow);
+    program.reset();
+    program.emplace(ScoreMidiSlot(), &ProgramScoreMidi());
+    CountingLayout layout;
+    ScopedHook<NotationLayoutHooks> hook{NotationLayoutSlot(), &layout};
+    ASSERT_TRUE(Notes().empty());
+    const std::uint16_t flags = ViewSettings().Word(vovviewblock::kFlags);
+    ViewSettings().SetWord(vovviewblock::kFlags, static_cast<std::uint16_t>(flags | 0x80));
+    SetCurrentScore(header);
+    ScoreMidiCalls().UpdateCrossMeasureBeamsActive(data, kEditRow);
+    ViewSettings().SetWord(vovviewblock::kFlags, flags);
+    ExpectOneBeamOfFour();
+    EXPECT_FALSE(layout.chords.empty()) << "the chord after the barline";
+    EXPECT_EQ(Notes().size(), 4u);
 }
 
 }  // namespace

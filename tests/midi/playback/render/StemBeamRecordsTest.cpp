@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "midi/playback/link/MidiLinkTable.h"
+#include "midi/playback/render/RelayoutMarks.h"
 #include "midi/playback/render/RendererState.h"
 #include "midi/playback/render/ScoreMidiTracks.h"
 #include "midi/playback/render/StaffFromRender.h"
@@ -113,6 +114,17 @@ TEST_F(StemBeamRecordsTest, WrongOrMissingRecordsBecomeOneBeamWithNumberedMember
         EXPECT_FALSE(Render()->recordsChanged);
         ExpectOneBeamOfThree();
     }
+}
+
+TEST_F(StemBeamRecordsTest, AStemWhoseRecordIsReplacedIsMarkedForItsLayout) {
+    ThreeBeamed();
+    Render();
+    Swap(0, kTypeBeaMember);
+    for (int n = 0; n < 3; ++n) Record(Stem(n))[5] &= static_cast<std::uint8_t>(~kStemRelayoutMark);
+    Render();
+    EXPECT_NE(Record(Stem(0))[5] & kStemRelayoutMark, 0) << "its member became the beam";
+    EXPECT_EQ(Record(Stem(1))[5] & kStemRelayoutMark, 0) << "kept its member and counts";
+    EXPECT_EQ(Record(Stem(2))[5] & kStemRelayoutMark, 0);
 }
 
 TEST_F(StemBeamRecordsTest, OffsetsAndTheClosingAnchorFollowTheInsertedRecords) {
