@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "midi/playback/link/LinkedMidiDoc.h"
+#include "midi/playback/render/KeptRow.h"
+#include "midi/playback/render/StaffRecordBytes.h"
 #include "midi/playback/link/MidiLinkTable.h"
 #include "midi/playback/render/RendererState.h"
 #include "midi/playback/render/ScoreRender.h"
@@ -12,6 +14,8 @@
 #include "midi/sequencer/MidiTrack.h"
 #include "midi/sequencer/ScoreAnchor.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/records/RecordLayouts.h"
+#include "store/records/StaffStream.h"
 
 namespace lyr::accuracy {
 namespace {
@@ -43,9 +47,44 @@ CRational Minus(const CRational& a, const CRational& b) {
                  std::int64_t{a.Denominator()} * b.Denominator());
 }
 
+// The staff a rendered note's head stands on: its anchor's staff, or the
+// one above or below when the note record is written across.
+class HeadStaff {
+public:
+    explicit HeadStaff(ScoreData data) : m_data(data), m_kept(data, kEditRow) {}
+    ~HeadStaff() { m_kept.Restore(); }
+    HeadStaff(const HeadStaff&) = delete;
+    HeadStaff& operator=(const HeadStaff&) = delete;
+
+    std::size_t Of(const CScoreAnchor& anchor, int noteOffset) {
+        const std::size_t staff = anchor.m_byStaff;
+        const std::int32_t key = anchor.GetScoreKey();
+        if (key != m_key) {
+            m_key = key;
+            m_seated = ScoreMidi_SeekStaff(m_data, kEditRow, anchor.m_byScorePart, anchor.m_byPage, anchor.m_bySystem,
+                                           anchor.m_byStaff) == 1;
+        }
+        if (!m_seated) return staff;
+        const std::span<const std::uint8_t> note =
+            StaffRecordBytes(std::span<const std::uint8_t>(EmfCurrentStaffBlock(m_data, kEditRow)), noteOffset);
+        if (note.empty()) return staff;
+        const int head = GetField(note, rec::note::kHead);
+        if ((head & rec::note::kOnStaffAbove) && staff > 0) return staff - 1;
+        if (head & rec::note::kOnStaffBelow) return staff + 1;
+        return staff;
+    }
+
+private:
+    ScoreData m_data;
+    KeptRow m_kept;
+    std::int32_t m_key = -1;
+    bool m_seated = false;
+};
+
 }  // namespace
 
-void AddSongNotes(const CMidiSong& song, int ticksPerWhole, PageContent& page) {
+void AddSongNotes(const CMidiSong& song, int ticksPerWhole, ScoreData data, PageContent& page) {
+    HeadStaff heads(data);
     for (const CMidiTrack* track : song.m_tracks) {
         if (track == nullptr) continue;
         std::vector<OpenTie> open;
@@ -56,7 +95,7 @@ void AddSongNotes(const CMidiSong& song, int ticksPerWhole, PageContent& page) {
             const CScoreAnchor* anchor = AsScoreAnchor(on->m_pParent);
             const CNoteEvent* off = on->GetNoteOff() ? on->GetNoteOff()->AsNoteEvent() : nullptr;
             if (anchor == nullptr || anchor->m_byScorePart != 0 || off == nullptr) continue;
-            const std::size_t staff = anchor->m_byStaff;
+            const std::size_t staff = heads.Of(*anchor, on->GetAbsScoreOffset());
             if (page.size() <= staff) page.resize(staff + 1);
             std::vector<Note>& notes = page[staff].notes;
             // A tied note's own times, not its tie chain's.
@@ -106,7 +145,7 @@ bool AddRenderedNotes(ScoreHeader header, ScoreData data, PageContent& page) {
     if (doc != nullptr) {
         PlainRendering plain;
         rendered = ScoreMidi_Rebuild(header, data, kEditRow) == 1;
-        if (rendered) AddSongNotes(doc->Song(), doc->TicksPerWhole(), page);
+        if (rendered) AddSongNotes(doc->Song(), doc->TicksPerWhole(), data, page);
     }
     MidiLink_CloseScore(header);
     return rendered;

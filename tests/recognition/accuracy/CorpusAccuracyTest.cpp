@@ -63,7 +63,7 @@ struct RecordedPage {
 // Printed by recognition_accuracy --floors.
 const RecordedPage kRecordedPages[] = {
     {"melodies", "300", 96.8, 96.8},
-    {"piano", "300", 90.0, 91.8},
+    {"piano", "300", 93.0, 94.9},
     {"quartet", "300", 100.0, 100.0},
     {"changes", "300", 100.0, 100.0},
     {"marks", "300", 96.8, 93.9},
@@ -91,7 +91,7 @@ const RecordedPage kRecordedPages[] = {
     {"abc/wedding", "300", 98.7, 98.7},
     {"abc/slide", "300", 100.0, 100.0},
     {"melodies", "200", 65.2, 70.4},
-    {"piano", "200", 81.0, 86.1},
+    {"piano", "200", 83.0, 88.3},
     {"quartet", "200", 96.8, 98.9},
     {"changes", "200", 84.6, 88.0},
     {"marks", "200", 81.2, 86.6},
@@ -119,7 +119,7 @@ const RecordedPage kRecordedPages[] = {
     {"abc/wedding", "200", 90.3, 91.4},
     {"abc/slide", "200", 100.0, 100.0},
     {"melodies", "scan", 42.1, 43.9},
-    {"piano", "scan", 85.0, 90.4},
+    {"piano", "scan", 86.0, 91.5},
     {"quartet", "scan", 100.0, 100.0},
     {"changes", "scan", 96.1, 96.1},
     {"marks", "scan", 81.2, 78.7},
@@ -661,6 +661,33 @@ TEST(CorpusRenderedNotesTest, TiesJoinAndArticulationsAreLeftOut) {
     ASSERT_TRUE(PutQuarter(score, 100));
     EXPECT_EQ(RenderedNotes(score), (std::vector<std::string>{"71 at 0/1 for 1/2", "71 at 1/2 for 1/4"}));
     EXPECT_EQ(RenderedNotes(score, 2), (std::vector<std::string>{"71 at 0/1 for 1/4"}));
+}
+
+// A note written in one staff with its head on the staff above or below
+// counts on the staff its head stands on, as the engraver's MIDI file has
+// it; the note beside it, not written across, stays on its own staff.
+TEST(CorpusRenderedNotesTest, ANoteWrittenAcrossCountsOnItsHeadsStaff) {
+    struct Case {
+        std::uint8_t bits;
+        std::size_t headStaff;
+    };
+    for (const Case c : {Case{rec::note::kOnStaffAbove, 0}, Case{rec::note::kOnStaffBelow, 2}}) {
+        TimedScore score(4, 4);
+        ASSERT_TRUE(score.Ready());
+        ASSERT_TRUE(score.On(0, 0, 0, 1));
+        for (int x : {100, 200}) ASSERT_TRUE(PutQuarter(score, x));
+        EditRecords(score, tag::kNote, [&](int n, std::span<std::uint8_t> note) {
+            if (n == 0) SetField(note, rec::note::kHead, GetField(note, rec::note::kHead) | c.bits);
+        });
+        ProgramRecognising program;
+        accuracy::PageContent page;
+        ASSERT_TRUE(accuracy::AddRenderedNotes(score.header, score.data, page));
+        ASSERT_GT(page.size(), c.headStaff);
+        ASSERT_EQ(page[c.headStaff].notes.size(), 1u) << "head bits " << int{c.bits};
+        EXPECT_TRUE(page[c.headStaff].notes[0].onset.Equals(0, 1));
+        ASSERT_EQ(page[1].notes.size(), 1u);
+        EXPECT_TRUE(page[1].notes[0].onset.Equals(1, 4));
+    }
 }
 
 // Locked to its time signature, the rendering plays a pickup as a whole
