@@ -107,6 +107,7 @@ Row RunPage(const fs::path& corpus, const CorpusEntry& entry, const std::string&
             std::printf("%s %s: step %s %.3f s\n", entry.page.c_str(), copy.c_str(), step.c_str(), seconds);
     }
     if (row.run.pages != 1) row.problems += "not recognised; ";
+    if (row.run.pages == 1 && !row.run.rendered) row.problems += "not rendered; ";
     if (row.run.localizerStaves != 0) row.problems += "localizer not empty; ";
     if (row.run.content.size() != truth.size())
         row.problems += std::to_string(row.run.content.size()) + " staves of " + std::to_string(truth.size()) + "; ";

@@ -46,6 +46,11 @@ struct StaffContent {
     std::vector<Sign> times;
     int measures = 0;          // barlines ending a measure
     int completeMeasures = 0;  // recognised side: measures whose every voice fills the time signature
+    // Recognised side: the first measure's time signature and the length of
+    // its longest voice, both zero when the staff has no music there or no
+    // time signature.
+    CRational firstSignature;
+    CRational firstLength;
 };
 
 using PageContent = std::vector<StaffContent>;  // staves top down, all systems joined

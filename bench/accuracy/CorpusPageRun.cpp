@@ -4,9 +4,11 @@
 #include <cmath>
 #include <random>
 
+#include "bench/accuracy/RenderedNotes.h"
 #include "bench/accuracy/ScoreWalk.h"
 #include "imaging/interface/ImageBuffer.h"
 #include "imaging/library/ImagingEntryPoints.h"
+#include "model/score/DocumentSettings.h"
 #include "model/score/EditScore.h"
 #include "platform/core/MessageSink.h"
 #include "recognition/ImageFileRecognition.h"
@@ -115,6 +117,22 @@ private:
     int& m_retries;
 };
 
+// New slurs without a legato of their own for a scope: the notes under a
+// recognised slur then sound as long as they are written.
+class NoSlurLegato {
+public:
+    NoSlurLegato() : m_was(DocumentSettings().GetDefaultSlurValue()) {
+        DocumentSettings().SetByte(markdefaults::kSlur, static_cast<std::uint8_t>(m_was | kNoLegato));
+    }
+    ~NoSlurLegato() { DocumentSettings().SetByte(markdefaults::kSlur, m_was); }
+    NoSlurLegato(const NoSlurLegato&) = delete;
+    NoSlurLegato& operator=(const NoSlurLegato&) = delete;
+
+private:
+    static constexpr std::uint8_t kNoLegato = 0x80;
+    std::uint8_t m_was;
+};
+
 }  // namespace
 
 CorpusPageRun RecognizeCorpusPage(const std::filesystem::path& tiff, bool triplets, bool endings) {
@@ -122,6 +140,7 @@ CorpusPageRun RecognizeCorpusPage(const std::filesystem::path& tiff, bool triple
     const ScoreHeader header = EmfAllocScoreHeader();
     const ScoreData data = EmfInitScoreHeader(header);
     {
+        NoSlurLegato slurs;
         CEMFEditScore score(header, data);
         score.SelectContext();
         std::vector<std::string> messages;
@@ -156,6 +175,8 @@ CorpusPageRun RecognizeCorpusPage(const std::filesystem::path& tiff, bool triple
         if (run.pages > 0) {
             AssignSlurVoices(data, 0);
             run.content = WalkScore(data);
+            run.rendered = AddRenderedNotes(header, data, run.content);
+            ShortenPickup(run.content);
         }
         EmfResetCursor(data, kEditRow);
         EmfFreeAllParts(header, data);

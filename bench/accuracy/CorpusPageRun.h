@@ -2,8 +2,9 @@
 // A corpus page recognised as the program recognises a new score's page:
 // the recognition job over a page list of one group and one page, with its
 // retry of a skewed page turned level, into a fresh score held by a score
-// document's score object; then the tidy-up's slur voices and the walk of
-// what was written. The caller installs the program's hooks first.
+// document's score object (new slurs without legato); then the tidy-up's
+// slur voices, the walk of what was written and the notes of its rendering
+// without articulations. The caller installs the program's hooks first.
 
 #include <filesystem>
 #include <string>
@@ -22,6 +23,7 @@ struct CorpusPageRun {
     double symbolSeconds = 0;   // symbol recognition (the page driver)
     std::vector<std::pair<std::string, double>> steps;  // the rows of the step table the page's last run went through, with their seconds
     std::vector<std::string> messages;  // what the job told the user
+    bool rendered = false;      // the score was linked and rendered for its notes
     PageContent content;
 };
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,24 +16,6 @@ namespace lyr::accuracy {
 namespace {
 
 constexpr int kWholeValue = 2;  // the duration code of a whole note or rest
-constexpr std::array<int, 7> kSemitone = {0, 2, 4, 5, 7, 9, 11};  // C D E F G A B
-constexpr std::array<int, 7> kSharpOrder = {3, 0, 4, 1, 5, 2, 6};  // F C G D A E B
-constexpr std::array<int, 7> kFlatOrder = {6, 2, 5, 1, 4, 0, 3};   // B E A D G C F
-
-// The diatonic number (octave × 7 + letter, C4 = 28) of a staff's bottom line.
-int BottomLine(int clefKind) {
-    switch (clefKind & rec::clef::kKindMask) {
-        case rec::clef::kBass: return 2 * 7 + 4;           // G2
-        case rec::clef::kMezzoSoprano: return 4 * 7 + 0;   // C4
-        case rec::clef::kAlto: return 3 * 7 + 3;           // F3
-        case rec::clef::kTenor: return 3 * 7 + 1;          // D3
-        case rec::clef::kTreble8va: return 5 * 7 + 2;      // E5
-        case rec::clef::kTreble8vb: return 3 * 7 + 2;      // E3
-        case rec::clef::kBass8va: return 3 * 7 + 4;        // G3
-        case rec::clef::kBass8vb: return 1 * 7 + 4;        // G1
-        default: return 4 * 7 + 2;                         // E4: treble and percussion
-    }
-}
 
 char ClefFamily(int clefKind) {
     switch (clefKind & rec::clef::kKindMask) {
@@ -50,16 +30,6 @@ char ClefFamily(int clefKind) {
     }
 }
 
-int Alteration(int accidental) {
-    switch (accidental & ~rec::note::kInParentheses) {
-        case rec::note::kSharp: return 1;
-        case rec::note::kDoubleSharp: return 2;
-        case rec::note::kFlat: return -1;
-        case rec::note::kDoubleFlat: return -2;
-        default: return 0;
-    }
-}
-
 CRational Plus(const CRational& a, const CRational& b) {
     CRational sum = a.Sum(b.Numerator(), b.Denominator());
     sum.Reduce();
@@ -70,16 +40,12 @@ bool Same(const CRational& a, const CRational& b) { return a.Equals(b.Numerator(
 
 // One staff's place in every system, walked system after system.
 struct StaffState {
-    int clef = rec::clef::kTreble;
-    int fifths = 0;
     CRational timeSignature = Whole(1, 1);
     bool timeKnown = false;
     int measure = 1;
     CRational measureStart;
     std::array<CRational, 4> voiceTime{};
     std::array<bool, 4> voiceUsed{};
-    std::map<int, int> measureAccidentals;  // diatonic number -> alteration
-    std::vector<std::size_t> openTies;      // notes whose tie goes on
     // The measure's stems so far, and its whole rest (an index into the
     // staff's rests and its voice) when it holds one without dots.
     int measureStems = 0;
@@ -92,10 +58,8 @@ public:
     PageContent Run();
 
 private:
-    void WalkStaff(int position, int systemClefBelow, int systemClefAbove);
+    void WalkStaff(int position);
     void CloseMeasure(StaffState& state, StaffContent& content);
-    void AddNote(int staffIndex, int clef, int step, int accidental, int ties, const CRational& onset,
-                 const CRational& duration);
 
     ScoreData m_data;
     PageContent m_page;
@@ -125,6 +89,10 @@ void Walker::CloseMeasure(StaffState& state, StaffContent& content) {
     // pickup, as engraved: the next measure starts where it ends.
     const bool pickup = state.measure == 1 && any && state.timeKnown &&
                         state.timeSignature.IsGreaterThan(longest.Numerator(), longest.Denominator());
+    if (state.measure == 1 && any && state.timeKnown) {
+        content.firstSignature = state.timeSignature;
+        content.firstLength = longest;
+    }
     if (any && (complete || pickup)) ++content.completeMeasures;
     ++content.measures;
     // Onsets go on by the time signature, so that a missed note does not
@@ -132,54 +100,17 @@ void Walker::CloseMeasure(StaffState& state, StaffContent& content) {
     state.measureStart = Plus(state.measureStart, state.timeKnown && !pickup ? state.timeSignature : longest);
     state.voiceTime = {};
     state.voiceUsed = {};
-    state.measureAccidentals.clear();
     ++state.measure;
 }
 
-void Walker::AddNote(int staffIndex, int clef, int step, int accidental, int ties, const CRational& onset,
-                     const CRational& duration) {
-    StaffState& state = m_states[static_cast<std::size_t>(staffIndex)];
-    StaffContent& content = m_page[static_cast<std::size_t>(staffIndex)];
-    const int diatonic = BottomLine(clef) + step;
-    int alteration = 0;
-    if (accidental != 0) {
-        alteration = Alteration(accidental);
-        state.measureAccidentals[diatonic] = alteration;
-    } else if (auto found = state.measureAccidentals.find(diatonic); found != state.measureAccidentals.end()) {
-        alteration = found->second;
-    } else {
-        const int letter = diatonic % 7;
-        for (int k = 0; k < std::min(7, std::abs(state.fifths)); ++k)
-            if ((state.fifths > 0 ? kSharpOrder : kFlatOrder)[static_cast<std::size_t>(k)] == letter)
-                alteration = state.fifths > 0 ? 1 : -1;
-    }
-    const int pitch = PitchOfStep(clef, step, alteration);
-    // A note the tie ends on lengthens the note it comes from.
-    if ((ties & 0x0F) != 0) {
-        for (auto it = state.openTies.begin(); it != state.openTies.end(); ++it) {
-            Note& from = content.notes[*it];
-            if (from.pitch == pitch && Same(Plus(from.onset, from.duration), onset)) {
-                from.duration = Plus(from.duration, duration);
-                if ((ties & 0xF0) == 0) state.openTies.erase(it);
-                return;
-            }
-        }
-    }
-    content.notes.push_back({pitch, onset, duration});
-    if ((ties & 0xF0) != 0) state.openTies.push_back(content.notes.size() - 1);
-}
-
-void Walker::WalkStaff(int position, int clefBelow, int clefAbove) {
+void Walker::WalkStaff(int position) {
     StaffState& state = m_states[static_cast<std::size_t>(position)];
     StaffContent& content = m_page[static_cast<std::size_t>(position)];
     const StaffStreamView view = EmfStaffStreamView(m_data, kEditRow);
     const std::span<const std::uint8_t> stream = view.Stream();
-    // The stem being read: its heads wait until its tuplet, which follows
-    // them, is known.
-    struct Head {
-        int staff, clef, step, accidental, ties;
-    };
-    std::vector<Head> heads;
+    // The stem being read: its length waits until its tuplet, which follows
+    // its heads, is known.
+    bool stemHeads = false;  // a chord's stem, not a rest
     CRational stemDuration;
     CRational stemStart;  // from the measure's start
     int stemVoice = 0;
@@ -203,12 +134,11 @@ void Walker::WalkStaff(int position, int clefBelow, int clefAbove) {
         if (!voiceTime.IsGreaterThan(end.Numerator(), end.Denominator())) voiceTime = end;
         state.voiceUsed[static_cast<std::size_t>(stemVoice)] = true;
         ++state.measureStems;
-        if (heads.empty()) {
+        if (!stemHeads) {
             if (stemWhole) state.wholeRest = std::make_pair(content.rests.size(), stemVoice);
             content.rests.push_back({onset, stemDuration});
         }
-        for (const Head& h : heads) AddNote(h.staff, h.clef, h.step, h.accidental, h.ties, onset, stemDuration);
-        heads.clear();
+        stemHeads = false;
     };
     for (int at = 0; at >= 0; at = view.NextRecord(at)) {
         const std::span<const std::uint8_t> r = stream.subspan(static_cast<std::size_t>(at));
@@ -245,17 +175,7 @@ void Walker::WalkStaff(int position, int clefBelow, int clefAbove) {
                 stemDuration.Reduce();
             }
         } else if (tag == tag::kNote && inStem) {
-            const int head = GetField(r, rec::note::kHead);
-            Head h{position, state.clef, GetField(r, rec::note::kStep) - rec::note::kStepBottomLine,
-                   GetField(r, rec::note::kAccidental), GetField(r, rec::note::kTies)};
-            if ((head & rec::note::kOnStaffBelow) != 0 && position + 1 < static_cast<int>(m_page.size())) {
-                h.staff = position + 1;
-                h.clef = clefBelow;
-            } else if ((head & rec::note::kOnStaffAbove) != 0 && position > 0) {
-                h.staff = position - 1;
-                h.clef = clefAbove;
-            }
-            heads.push_back(h);
+            stemHeads = true;
         } else if (tag == tag::kVrte || tag == tag::kGrcn) {
             closeStem();
             chordStartKnown = {};
@@ -268,13 +188,13 @@ void Walker::WalkStaff(int position, int clefBelow, int clefAbove) {
             clefsAfterChord = content.clefs.size();
         } else if (tag == tag::kClef) {
             closeStem();
-            state.clef = GetField(r, rec::clef::kKind) & rec::clef::kKindMask;
-            content.clefs.push_back({state.measure, std::string(1, ClefFamily(state.clef))});
+            const int kind = GetField(r, rec::clef::kKind) & rec::clef::kKindMask;
+            content.clefs.push_back({state.measure, std::string(1, ClefFamily(kind))});
         } else if (tag == tag::kKysg) {
             closeStem();
             const int count = GetField(r, rec::kysg::kAccidentalCount);
-            state.fifths = GetField(r, rec::kysg::kKeyType) == rec::kysg::kFlats ? -count : count;
-            if (count != 0) content.keys.push_back({state.measure, std::to_string(state.fifths)});
+            const int fifths = GetField(r, rec::kysg::kKeyType) == rec::kysg::kFlats ? -count : count;
+            if (count != 0) content.keys.push_back({state.measure, std::to_string(fifths)});
         } else if (tag == tag::kTmsg) {
             closeStem();
             int numerator = GetField(r, rec::tmsg::kNumerator);
@@ -309,24 +229,9 @@ PageContent Walker::Run() {
                 m_page.resize(static_cast<std::size_t>(staves));
                 m_states.resize(static_cast<std::size_t>(staves));
             }
-            // The clef each staff starts the system with, for heads written
-            // on a neighbouring staff.
-            std::vector<int> startClefs(static_cast<std::size_t>(staves), rec::clef::kTreble);
             for (int staff = 0; staff < staves; ++staff) {
                 EmfSeekStaff(m_data, kEditRow, staff);
-                const StaffStreamView view = EmfStaffStreamView(m_data, kEditRow);
-                for (int at = 0; at >= 0; at = view.NextRecord(at)) {
-                    if (view.TagAt(at) != tag::kClef) continue;
-                    startClefs[static_cast<std::size_t>(staff)] =
-                        GetField(view.Stream().subspan(static_cast<std::size_t>(at)), rec::clef::kKind) &
-                        rec::clef::kKindMask;
-                    break;
-                }
-            }
-            for (int staff = 0; staff < staves; ++staff) {
-                EmfSeekStaff(m_data, kEditRow, staff);
-                WalkStaff(staff, staff + 1 < staves ? startClefs[static_cast<std::size_t>(staff + 1)] : 0,
-                          staff > 0 ? startClefs[static_cast<std::size_t>(staff - 1)] : 0);
+                WalkStaff(staff);
             }
         }
         EmfReleaseSystem(m_data, kEditRow);
@@ -347,11 +252,6 @@ CRational ValueDuration(int value, int dots) {
     numerator = numerator * ((std::int64_t{2} << d) - 1);
     denominator = denominator << d;
     return Whole(numerator, denominator);
-}
-
-int PitchOfStep(int clefKind, int step, int alteration) {
-    const int diatonic = BottomLine(clefKind) + step;
-    return 12 * (diatonic / 7 + 1) + kSemitone[static_cast<std::size_t>(diatonic % 7)] + alteration;
 }
 
 PageContent WalkScore(ScoreData data) { return Walker(data).Run(); }

@@ -14,6 +14,23 @@ namespace lyr {
 namespace {
 // Buffer 6 keeps one fill word per staff after its four header words.
 constexpr std::uint16_t kStaffZoneListStart = 40;
+
+// True when a time signature read at a barline of staff `s` fills the
+// columns of `zone` (a quarter of the staff height's slack each side): a
+// zone that holds nothing else, as behind a system's last barline where the
+// next system's time is announced. The upright of a 6 or 9 with its loop
+// would be taken for a stem with its head.
+bool HoldsOnlyATimeSignature(PageMemory& memory, int s, int slots, const CShortRect& zone, int height) {
+    const int slack = height / 4;
+    for (int k = 1; k < slots; ++k) {
+        const SignatureSlot& slot = memory.Slot(k);
+        const auto staff = static_cast<std::size_t>(s);
+        const CShortRect& box = slot.m_aRecords[staff].m_aBoxes[8];
+        if (slot.m_aTimes[staff] == 0 || box.left <= 0 || box.right <= box.left) continue;
+        if (box.left - zone.left <= slack && zone.right - box.right <= slack) return true;
+    }
+    return false;
+}
 }  // namespace
 
 bool PageRun::StaffZoneBuffers() {
@@ -70,6 +87,7 @@ bool PageRun::Stems() {
         for (int m = m0; m <= row.m_aHeader[4]; ++m) {
             m_zones.m_bound.Set(opening.m_nLeft, start.top, opening.m_nRight, start.bottom);
             if (!SetupMeasureZone(m, m_context, m_lines, m_zones, row)) break;
+            if (HoldsOnlyATimeSignature(m_memory, s, m_memory.SlotCount(), m_zones.m_staff, h)) continue;
             LocScanMeasureZone(m_localizer, m_context, m_memory.Transfer(), m_zones, s);
         }
         EmptyTestLists(1);

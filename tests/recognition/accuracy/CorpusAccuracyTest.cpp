@@ -6,7 +6,8 @@
 // them with docs/recognition-accuracy.md when recognition gets better; every
 // page of the index has its figures). Turned, speckled 200-dpi copies: each
 // is turned level and recognised, and leaves the localizer empty. Also the
-// tool's arithmetic: the index, the MIDI grid, the misses by kind, the walk.
+// tool's arithmetic: the index, the MIDI grid, the misses by kind, the walk
+// and the notes of the rendering.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,14 +32,18 @@
 #include "bench/accuracy/CorpusIndex.h"
 #include "bench/accuracy/CorpusPageRun.h"
 #include "bench/accuracy/CorpusTruth.h"
+#include "bench/accuracy/RenderedNotes.h"
 #include "bench/accuracy/ScoreWalk.h"
 #include "store/edits/Barlines.h"
 #include "store/edits/ClefRecords.h"
+#include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/edits/NotesAtPoint.h"
 #include "store/edits/TimeSignatures.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/TupletRecords.h"
 #include "store/records/RecordLayouts.h"
+#include "store/records/RecordTags.h"
 #include "store/records/Rect16.h"
 #include "store/records/StaffStream.h"
 #include "tests/support/TestPaths.h"
@@ -57,14 +63,14 @@ struct RecordedPage {
 // Printed by recognition_accuracy --floors.
 const RecordedPage kRecordedPages[] = {
     {"melodies", "300", 96.8, 96.8},
-    {"piano", "300", 94.0, 94.9},
+    {"piano", "300", 93.0, 94.8},
     {"quartet", "300", 100.0, 100.0},
     {"changes", "300", 100.0, 100.0},
     {"marks", "300", 96.8, 93.9},
     {"song", "300", 100.0, 100.0},
     {"musescore/chorale-emmentaler", "300", 100.0, 100.0},
     {"musescore/sonatina-emmentaler", "300", 96.9, 100.0},
-    {"musescore/trio-emmentaler", "300", 98.8, 95.5},
+    {"musescore/trio-emmentaler", "300", 100.0, 97.7},
     {"musescore/air-emmentaler", "300", 98.6, 98.6},
     {"musescore/chorale-bravura", "300", 98.9, 100.0},
     {"musescore/sonatina-bravura", "300", 100.0, 100.0},
@@ -74,72 +80,72 @@ const RecordedPage kRecordedPages[] = {
     {"musescore/sonatina-gonville", "300", 100.0, 100.0},
     {"musescore/trio-gonville", "300", 100.0, 100.0},
     {"musescore/air-gonville", "300", 97.2, 97.2},
-    {"musescore/chorale-musejazz", "300", 80.6, 75.9},
+    {"musescore/chorale-musejazz", "300", 80.6, 84.0},
     {"musescore/sonatina-musejazz", "300", 98.9, 100.0},
     {"musescore/trio-musejazz", "300", 95.3, 95.3},
-    {"musescore/air-musejazz", "300", 87.5, 85.1},
+    {"musescore/air-musejazz", "300", 93.0, 98.5},
     {"abc/lantern", "300", 100.0, 100.0},
     {"abc/stile", "300", 100.0, 100.0},
     {"abc/wheel", "300", 100.0, 100.0},
     {"abc/freygish", "300", 84.4, 84.4},
     {"abc/wedding", "300", 98.7, 98.7},
     {"abc/slide", "300", 100.0, 100.0},
-    {"melodies", "200", 63.1, 63.1},
-    {"piano", "200", 83.0, 86.4},
-    {"quartet", "200", 96.8, 96.8},
-    {"changes", "200", 84.6, 81.4},
-    {"marks", "200", 81.2, 78.7},
+    {"melodies", "200", 65.2, 70.4},
+    {"piano", "200", 83.0, 88.2},
+    {"quartet", "200", 96.8, 98.9},
+    {"changes", "200", 84.6, 88.0},
+    {"marks", "200", 81.2, 86.6},
     {"song", "200", 100.0, 100.0},
-    {"musescore/chorale-emmentaler", "200", 87.7, 84.3},
-    {"musescore/sonatina-emmentaler", "200", 96.9, 95.9},
-    {"musescore/trio-emmentaler", "200", 98.8, 97.7},
-    {"musescore/air-emmentaler", "200", 87.5, 85.1},
-    {"musescore/chorale-bravura", "200", 91.8, 89.1},
-    {"musescore/sonatina-bravura", "200", 93.8, 91.9},
-    {"musescore/trio-bravura", "200", 98.8, 97.7},
+    {"musescore/chorale-emmentaler", "200", 87.7, 85.1},
+    {"musescore/sonatina-emmentaler", "200", 96.9, 97.9},
+    {"musescore/trio-emmentaler", "200", 98.8, 98.8},
+    {"musescore/air-emmentaler", "200", 97.2, 97.2},
+    {"musescore/chorale-bravura", "200", 91.8, 92.7},
+    {"musescore/sonatina-bravura", "200", 93.8, 95.7},
+    {"musescore/trio-bravura", "200", 98.8, 98.8},
     {"musescore/air-bravura", "200", 100.0, 100.0},
-    {"musescore/chorale-gonville", "200", 93.8, 92.9},
-    {"musescore/sonatina-gonville", "200", 93.8, 91.9},
-    {"musescore/trio-gonville", "200", 98.8, 97.7},
-    {"musescore/air-gonville", "200", 93.0, 91.7},
-    {"musescore/chorale-musejazz", "200", 80.6, 75.2},
-    {"musescore/sonatina-musejazz", "200", 88.6, 85.1},
-    {"musescore/trio-musejazz", "200", 91.8, 91.8},
-    {"musescore/air-musejazz", "200", 90.2, 87.8},
+    {"musescore/chorale-gonville", "200", 93.8, 95.8},
+    {"musescore/sonatina-gonville", "200", 93.8, 95.7},
+    {"musescore/trio-gonville", "200", 98.8, 98.8},
+    {"musescore/air-gonville", "200", 97.2, 97.2},
+    {"musescore/chorale-musejazz", "200", 81.6, 86.0},
+    {"musescore/sonatina-musejazz", "200", 89.6, 93.5},
+    {"musescore/trio-musejazz", "200", 91.8, 94.0},
+    {"musescore/air-musejazz", "200", 90.2, 95.5},
     {"abc/lantern", "200", 100.0, 100.0},
     {"abc/stile", "200", 98.8, 98.8},
     {"abc/wheel", "200", 100.0, 100.0},
     {"abc/freygish", "200", 84.4, 84.4},
-    {"abc/wedding", "200", 90.3, 87.2},
+    {"abc/wedding", "200", 90.3, 91.4},
     {"abc/slide", "200", 100.0, 100.0},
-    {"melodies", "scan", 42.1, 42.5},
-    {"piano", "scan", 87.0, 89.6},
-    {"quartet", "scan", 98.9, 98.9},
+    {"melodies", "scan", 42.1, 43.9},
+    {"piano", "scan", 86.0, 91.4},
+    {"quartet", "scan", 100.0, 100.0},
     {"changes", "scan", 96.1, 96.1},
     {"marks", "scan", 81.2, 78.7},
     {"song", "scan", 100.0, 100.0},
-    {"musescore/chorale-emmentaler", "scan", 92.8, 93.8},
+    {"musescore/chorale-emmentaler", "scan", 92.8, 94.7},
     {"musescore/sonatina-emmentaler", "scan", 86.5, 87.5},
-    {"musescore/trio-emmentaler", "scan", 97.6, 95.4},
-    {"musescore/air-emmentaler", "scan", 97.2, 97.2},
+    {"musescore/trio-emmentaler", "scan", 98.8, 97.7},
+    {"musescore/air-emmentaler", "scan", 98.6, 98.6},
     {"musescore/chorale-bravura", "scan", 100.0, 100.0},
     {"musescore/sonatina-bravura", "scan", 93.8, 93.8},
-    {"musescore/trio-bravura", "scan", 84.8, 83.9},
-    {"musescore/air-bravura", "scan", 83.3, 83.3},
-    {"musescore/chorale-gonville", "scan", 88.7, 87.8},
-    {"musescore/sonatina-gonville", "scan", 86.5, 88.4},
+    {"musescore/trio-bravura", "scan", 84.8, 87.9},
+    {"musescore/air-bravura", "scan", 84.7, 88.4},
+    {"musescore/chorale-gonville", "scan", 88.7, 89.6},
+    {"musescore/sonatina-gonville", "scan", 86.5, 90.3},
     {"musescore/trio-gonville", "scan", 95.3, 95.3},
-    {"musescore/air-gonville", "scan", 83.3, 83.3},
-    {"musescore/chorale-musejazz", "scan", 82.6, 78.6},
-    {"musescore/sonatina-musejazz", "scan", 91.7, 92.7},
-    {"musescore/trio-musejazz", "scan", 60.4, 59.7},
-    {"musescore/air-musejazz", "scan", 31.9, 31.5},
+    {"musescore/air-gonville", "scan", 83.3, 86.9},
+    {"musescore/chorale-musejazz", "scan", 82.6, 85.2},
+    {"musescore/sonatina-musejazz", "scan", 93.8, 94.7},
+    {"musescore/trio-musejazz", "scan", 61.6, 63.8},
+    {"musescore/air-musejazz", "scan", 31.9, 34.3},
     {"abc/lantern", "scan", 100.0, 100.0},
-    {"abc/stile", "scan", 88.0, 88.0},
-    {"abc/wheel", "scan", 55.3, 55.3},
-    {"abc/freygish", "scan", 73.3, 71.7},
-    {"abc/wedding", "scan", 90.3, 88.2},
-    {"abc/slide", "scan", 84.3, 84.3},
+    {"abc/stile", "scan", 88.0, 90.2},
+    {"abc/wheel", "scan", 57.1, 57.1},
+    {"abc/freygish", "scan", 75.5, 77.2},
+    {"abc/wedding", "scan", 91.5, 89.4},
+    {"abc/slide", "scan", 84.3, 87.0},
 };
 
 class CorpusAccuracyTest : public ::testing::TestWithParam<RecordedPage> {};
@@ -202,6 +208,7 @@ TEST_P(CorpusAccuracyTest, NotesStayAtTheRecordedFigures) {
         EXPECT_EQ(run.retries, 0) << "an engraved page is level";
     }
     const accuracy::PageScores scores = accuracy::ComparePage(truth, run.content);
+    EXPECT_TRUE(run.rendered) << page.name << " " << page.copy;
     EXPECT_GE(100.0 * scores.notes.Recall() + 0.05, page.recall) << page.name << " " << page.copy;
     EXPECT_GE(100.0 * scores.notes.Precision() + 0.05, page.precision) << page.name << " " << page.copy;
 }
@@ -394,8 +401,8 @@ TEST(CorpusTurnedPageTest, TheSongTurnedByADegreeKeepsItsKey) {
     EXPECT_EQ(naturals, 0);
 }
 
-// The walk's arithmetic: note values with dots, and pitches by clef.
-TEST(CorpusScoreWalkTest, ValuesAndPitchesFollowTheNotation) {
+// The walk's arithmetic: note values with dots.
+TEST(CorpusScoreWalkTest, ValuesFollowTheNotation) {
     struct ValueCase {
         int value, dots;
         std::uint32_t numerator, denominator;
@@ -405,16 +412,34 @@ TEST(CorpusScoreWalkTest, ValuesAndPitchesFollowTheNotation) {
         const CRational d = accuracy::ValueDuration(c.value, c.dots);
         EXPECT_TRUE(d.Equals(c.numerator, c.denominator)) << c.value << " " << c.dots;
     }
-    EXPECT_EQ(accuracy::PitchOfStep(1, 0, 0), 64);   // treble bottom line E4
-    EXPECT_EQ(accuracy::PitchOfStep(2, 8, 0), 57);   // bass top line A3
-    EXPECT_EQ(accuracy::PitchOfStep(4, 4, 0), 60);   // alto middle line C4
-    EXPECT_EQ(accuracy::PitchOfStep(1, 3, 1), 70);   // treble second space A4, sharpened
 }
 
-// One empty staff opened by a treble clef, for the walk's fixtures.
+// The staff tables of the score part and of its first page's systems:
+// staff s carries part s, as recognition numbers them.
+void NumberStaves(bench::BenchScore& score) {
+    auto number = [&] {
+        const std::span<std::uint8_t> table = EmfCurrentStaffTable(score.data, kEditRow);
+        fld::SetU16(table, layout::stafftable::kCount, bench::kStavesPerSystem);
+        for (int s = 0; s < bench::kStavesPerSystem; ++s)
+            fld::SetU8(table, layout::stafftable::Entry(s) + layout::stafftable::kPartNumber, static_cast<std::uint8_t>(s));
+    };
+    EmfResetCursor(score.data, kEditRow);
+    if (EmfSeekPart(score.data, kEditRow, 0) == 0) return;
+    number();
+    EmfSeekPage(score.data, kEditRow, 0);
+    for (int system = 0; system < bench::kSystemsPerPage; ++system) {
+        EmfSeekSystem(score.data, kEditRow, system);
+        number();
+    }
+    EmfReleaseSystem(score.data, kEditRow);
+}
+
+// One empty staff opened by a treble clef, for the walk's and the
+// rendering's fixtures.
 struct OneStaffScore : bench::BenchScore {
     OneStaffScore() {
         AddEmptyPart(1);
+        NumberStaves(*this);
         ready = On(0, 0, 0, 0) && EmfInsertClef(data, StaffPoint(4), rec::clef::kTreble) != 0xFFFF;
     }
     bool Ready() const { return ready; }
@@ -423,12 +448,8 @@ struct OneStaffScore : bench::BenchScore {
     bool ready = false;
 };
 
-// A clef change engraved before a barline, as at the end of a system, counts
-// in the measure after the barline, as the listings give it; a clef followed
-// by a chord in its measure counts in that measure.
-TEST(CorpusScoreWalkTest, ClefBeforeABarlineCountsInTheNextMeasure) {
-    OneStaffScore score;
-    ASSERT_TRUE(score.Ready());
+// A quarter, a bass clef, a barline, a quarter, a treble clef, a quarter, a barline.
+void BuildClefChanges(OneStaffScore& score) {
     ASSERT_TRUE(score.Quarter(100));
     ASSERT_NE(EmfInsertClef(score.data, score.StaffPoint(250), rec::clef::kBass), 0xFFFF);
     ASSERT_NE(EmfInsertBarlineAtPoint(score.data, score.StaffPoint(320), rec::barl::kSingle), 0xFFFF);
@@ -436,6 +457,15 @@ TEST(CorpusScoreWalkTest, ClefBeforeABarlineCountsInTheNextMeasure) {
     ASSERT_NE(EmfInsertClef(score.data, score.StaffPoint(480), rec::clef::kTreble), 0xFFFF);
     ASSERT_TRUE(score.Quarter(560));
     ASSERT_NE(EmfInsertBarlineAtPoint(score.data, score.StaffPoint(640), rec::barl::kSingle), 0xFFFF);
+}
+
+// A clef change engraved before a barline, as at the end of a system, counts
+// in the measure after the barline, as the listings give it; a clef followed
+// by a chord in its measure counts in that measure.
+TEST(CorpusScoreWalkTest, ClefBeforeABarlineCountsInTheNextMeasure) {
+    OneStaffScore score;
+    ASSERT_TRUE(score.Ready());
+    ASSERT_NO_FATAL_FAILURE(BuildClefChanges(score));
 
     const accuracy::PageContent page = accuracy::WalkScore(score.data);
     ASSERT_FALSE(page.empty());
@@ -445,9 +475,7 @@ TEST(CorpusScoreWalkTest, ClefBeforeABarlineCountsInTheNextMeasure) {
     EXPECT_EQ(clefs[1].value + std::to_string(clefs[1].measure), "F2");
     EXPECT_EQ(clefs[2].value + std::to_string(clefs[2].measure), "G2");
     EXPECT_EQ(page[0].measures, 2);
-    ASSERT_EQ(page[0].notes.size(), 3u);
-    // Without a time signature a measure lasts as long as its voice.
-    EXPECT_TRUE(page[0].notes[1].onset.Equals(1, 4)) << "the chord after the barline opens measure 2";
+    EXPECT_TRUE(page[0].notes.empty()) << "notes come from the rendering";
 }
 
 // A time change engraved after a system's last barline and again at the
@@ -486,6 +514,7 @@ TEST(CorpusScoreWalkTest, ATimeChangeAcrossASystemBreakCountsOnce) {
 struct TimedScore : bench::BenchScore {
     TimedScore(int numerator, int denominator) {
         AddEmptyPart(1);
+        NumberStaves(*this);
         ready = true;
         for (int staff = 0; staff < bench::kStavesPerSystem; ++staff)
             ready = ready && On(0, 0, 0, staff) && EmfInsertClef(data, StaffPoint(4), rec::clef::kTreble) != 0xFFFF;
@@ -496,81 +525,17 @@ struct TimedScore : bench::BenchScore {
     bool ready = false;
 };
 
-// A first measure shorter than its time signature is a pickup, as the
-// engravings begin their tunes: the next measure starts where it ends, and
-// it counts as complete.
-TEST(CorpusScoreWalkTest, APickupMeasureEndsWhereItsNotesEnd) {
-    TimedScore score(3, 4);
-    ASSERT_TRUE(score.Ready());
+// 3/4: a pickup quarter, a barline, three quarters, a barline, a quarter.
+void BuildPickup(TimedScore& score) {
     ASSERT_TRUE(PutQuarter(score, 100));
     ASSERT_NE(EmfInsertBarlineAtPoint(score.data, score.StaffPoint(200), rec::barl::kSingle), 0xFFFF);
     for (int x : {300, 400, 500}) ASSERT_TRUE(PutQuarter(score, x));
     ASSERT_NE(EmfInsertBarlineAtPoint(score.data, score.StaffPoint(600), rec::barl::kSingle), 0xFFFF);
     ASSERT_TRUE(PutQuarter(score, 700));
-
-    const accuracy::PageContent page = accuracy::WalkScore(score.data);
-    ASSERT_FALSE(page.empty());
-    ASSERT_EQ(page[0].notes.size(), 5u);
-    EXPECT_TRUE(page[0].notes[1].onset.Equals(1, 4)) << "the first full measure starts after the pickup";
-    EXPECT_TRUE(page[0].notes[4].onset.Equals(1, 1)) << "and lasts its three quarters";
-    EXPECT_EQ(page[0].measures, 2);
-    EXPECT_EQ(page[0].completeMeasures, 2);
 }
 
-// A triplet's first stem carries the "tupl", the others a "tup~": each of
-// the three quarters lasts a sixth, and the chord after them starts at a half.
-TEST(CorpusScoreWalkTest, EveryStemOfATupletLastsItsShare) {
-    OneStaffScore score;
-    ASSERT_TRUE(score.Ready());
-    for (int x : {100, 200, 300, 400}) ASSERT_TRUE(score.Quarter(x));
-    const CShortRect staff = ReadRect16(EmfCurrentStaffBlock(score.data, 0), layout::staff::kRect);
-    const CShortRect over{static_cast<std::int16_t>(staff.left + 80), static_cast<std::int16_t>(staff.top + 60),
-                          static_cast<std::int16_t>(staff.left + 330), static_cast<std::int16_t>(staff.top - 20)};
-    ASSERT_NE(EmfMakeTupletInRect(score.data, over, 3, 2), 0xFFFF);
-
-    const accuracy::PageContent page = accuracy::WalkScore(score.data);
-    ASSERT_FALSE(page.empty());
-    ASSERT_EQ(page[0].notes.size(), 4u);
-    const std::pair<int, int> expected[] = {{0, 1}, {1, 6}, {1, 3}, {1, 2}};
-    for (std::size_t i = 0; i < 4; ++i) {
-        const accuracy::Note& n = page[0].notes[i];
-        EXPECT_TRUE(n.onset.Equals(static_cast<std::uint32_t>(expected[i].first),
-                                   static_cast<std::uint32_t>(expected[i].second)))
-            << i;
-        EXPECT_TRUE(n.duration.Equals(1, i < 3 ? 6 : 4)) << i;
-    }
-}
-
-// The stems of one chord stand at its time: a half note and a whole note
-// put at the same x make one chord of two stems, both starting at 0, and
-// the chord after them starts when the longer ends.
-TEST(CorpusScoreWalkTest, TheStemsOfAChordStartTogether) {
-    OneStaffScore score;
-    ASSERT_TRUE(score.Ready());
-    const int half = EmfPutNoteAtPoint(score.data, score.StaffPoint(100, 10), 3, 0, rec::stem::kStemUp, 1, 0,
-                                       kPlaceByPitch, 0);
-    ASSERT_NE(half & 0xFFFF, 0xFFFF);
-    const int whole = EmfPutNoteAtPoint(score.data, score.StaffPoint(100, 30), 2, 0, rec::stem::kStemDown, 1, 0,
-                                        kPlaceByPitch, 0);
-    ASSERT_NE(whole & 0xFFFF, 0xFFFF);
-    ASSERT_TRUE(score.Quarter(300));
-
-    const accuracy::PageContent page = accuracy::WalkScore(score.data);
-    ASSERT_FALSE(page.empty());
-    ASSERT_EQ(page[0].notes.size(), 3u);
-    EXPECT_TRUE(page[0].notes[0].onset.Equals(0, 1));
-    EXPECT_TRUE(page[0].notes[0].duration.Equals(1, 2));
-    EXPECT_TRUE(page[0].notes[1].onset.Equals(0, 1)) << "the second stem of the chord";
-    EXPECT_TRUE(page[0].notes[1].duration.Equals(1, 1));
-    EXPECT_TRUE(page[0].notes[2].onset.Equals(1, 1));
-}
-
-// A whole rest alone in its measure is the measure's rest, as the score
-// fills an empty measure and as abcm2ps prints a rest filling a 3/8 measure:
-// it lasts the time signature. A whole note alone keeps its value.
-TEST(CorpusScoreWalkTest, AWholeRestAloneLastsItsMeasure) {
-    TimedScore score(3, 8);
-    ASSERT_TRUE(score.Ready());
+// 3/8: a whole rest alone, a barline, a whole note alone, a barline, a quarter.
+void BuildRestMeasure(TimedScore& score) {
     const int rest = EmfPutNoteAtPoint(score.data, score.StaffPoint(150), 2, 0, 0, 0, 0, kPlaceByPitch, 0);
     ASSERT_NE(rest & 0xFFFF, 0xFFFF);
     ASSERT_NE(EmfInsertBarlineAtPoint(score.data, score.StaffPoint(320), rec::barl::kSingle), 0xFFFF);
@@ -579,17 +544,190 @@ TEST(CorpusScoreWalkTest, AWholeRestAloneLastsItsMeasure) {
     ASSERT_NE(whole & 0xFFFF, 0xFFFF);
     ASSERT_NE(EmfInsertBarlineAtPoint(score.data, score.StaffPoint(640), rec::barl::kSingle), 0xFFFF);
     ASSERT_TRUE(PutQuarter(score, 700));
+}
+
+// A first measure shorter than its time signature is a pickup, as the
+// engravings begin their tunes: it counts as complete.
+TEST(CorpusScoreWalkTest, APickupMeasureCountsAsComplete) {
+    TimedScore score(3, 4);
+    ASSERT_TRUE(score.Ready());
+    ASSERT_NO_FATAL_FAILURE(BuildPickup(score));
+
+    const accuracy::PageContent page = accuracy::WalkScore(score.data);
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(page[0].measures, 2);
+    EXPECT_EQ(page[0].completeMeasures, 2);
+}
+
+// A whole rest alone in its measure is the measure's rest, as the score
+// fills an empty measure and as abcm2ps prints a rest filling a 3/8 measure:
+// it lasts the time signature. A whole note alone is no measure rest.
+TEST(CorpusScoreWalkTest, AWholeRestAloneLastsItsMeasure) {
+    TimedScore score(3, 8);
+    ASSERT_TRUE(score.Ready());
+    ASSERT_NO_FATAL_FAILURE(BuildRestMeasure(score));
 
     const accuracy::PageContent page = accuracy::WalkScore(score.data);
     ASSERT_FALSE(page.empty());
     ASSERT_EQ(page[0].rests.size(), 1u);
     EXPECT_TRUE(page[0].rests[0].duration.Equals(3, 8));
-    ASSERT_EQ(page[0].notes.size(), 2u);
-    EXPECT_TRUE(page[0].notes[0].onset.Equals(3, 8));
-    EXPECT_TRUE(page[0].notes[0].duration.Equals(1, 1)) << "a whole note is no measure rest";
-    EXPECT_TRUE(page[0].notes[1].onset.Equals(3, 4));
     EXPECT_EQ(page[0].measures, 2);
     EXPECT_EQ(page[0].completeMeasures, 1) << "the rest's measure, not the whole note's";
+}
+
+// The notes of a score as its rendering sounds them, "key at onset for
+// duration" in whole notes, on the staves the walk gives its signs.
+std::vector<std::string> RenderedNotes(bench::BenchScore& score, std::size_t staff = 0) {
+    ProgramRecognising program;
+    accuracy::PageContent page;
+    EXPECT_TRUE(accuracy::AddRenderedNotes(score.header, score.data, page));
+    std::vector<std::string> notes;
+    if (page.size() <= staff) return notes;
+    for (const accuracy::Note& n : page[staff].notes) {
+        notes.push_back(std::to_string(n.pitch) + " at " + std::to_string(n.onset.Numerator()) + "/" +
+                        std::to_string(n.onset.Denominator()) + " for " + std::to_string(n.duration.Numerator()) +
+                        "/" + std::to_string(n.duration.Denominator()));
+    }
+    return notes;
+}
+
+// Hands each record of the tag on row 0's staff, with its number from 0, to `edit`.
+template <typename Edit>
+void EditRecords(bench::BenchScore& score, std::uint32_t recordTag, Edit edit) {
+    const std::span<std::uint8_t> block = EmfCurrentStaffBlock(score.data, kEditRow);
+    const StaffStreamView view(block);
+    const auto base = static_cast<std::size_t>(view.Stream().data() - block.data());
+    int seen = 0;
+    for (int at = 0; at >= 0; at = view.NextRecord(at)) {
+        if (view.TagAt(at) == recordTag) edit(seen++, block.subspan(base + static_cast<std::size_t>(at)));
+    }
+}
+
+// Keys by clef, a clef before a barline sounding from the next measure on,
+// and every measure as long as its time signature (4/4 when none is written).
+TEST(CorpusRenderedNotesTest, KeysFollowTheClefInForce) {
+    OneStaffScore score;
+    ASSERT_TRUE(score.Ready());
+    ASSERT_NO_FATAL_FAILURE(BuildClefChanges(score));
+    EXPECT_EQ(RenderedNotes(score), (std::vector<std::string>{"71 at 0/1 for 1/4", "50 at 1/1 for 1/4",
+                                                              "71 at 5/4 for 1/4"}));
+}
+
+// A triplet's first stem carries the "tupl", the others a "tup~": each of
+// the three quarters lasts a sixth, and the chord after them starts at a
+// half. The stems of one chord start together: a half note and a whole
+// note at the same x; the quarter after them, stem up as the half, goes on
+// in the half's voice.
+TEST(CorpusRenderedNotesTest, TupletsAndChordsKeepTheirTimes) {
+    OneStaffScore triplet;
+    ASSERT_TRUE(triplet.Ready());
+    for (int x : {100, 200, 300, 400}) ASSERT_TRUE(triplet.Quarter(x));
+    const CShortRect staff = ReadRect16(EmfCurrentStaffBlock(triplet.data, 0), layout::staff::kRect);
+    const CShortRect over{static_cast<std::int16_t>(staff.left + 80), static_cast<std::int16_t>(staff.top + 60),
+                          static_cast<std::int16_t>(staff.left + 330), static_cast<std::int16_t>(staff.top - 20)};
+    ASSERT_NE(EmfMakeTupletInRect(triplet.data, over, 3, 2), 0xFFFF);
+    EXPECT_EQ(RenderedNotes(triplet), (std::vector<std::string>{"71 at 0/1 for 1/6", "71 at 1/6 for 1/6",
+                                                                "71 at 1/3 for 1/6", "71 at 1/2 for 1/4"}));
+
+    OneStaffScore chord;
+    ASSERT_TRUE(chord.Ready());
+    const int half = EmfPutNoteAtPoint(chord.data, chord.StaffPoint(100, 10), 3, 0, rec::stem::kStemUp, 1, 0,
+                                       kPlaceByPitch, 0);
+    ASSERT_NE(half & 0xFFFF, 0xFFFF);
+    const int whole = EmfPutNoteAtPoint(chord.data, chord.StaffPoint(100, 30), 2, 0, rec::stem::kStemDown, 1, 0,
+                                        kPlaceByPitch, 0);
+    ASSERT_NE(whole & 0xFFFF, 0xFFFF);
+    ASSERT_TRUE(chord.Quarter(300));
+    EXPECT_EQ(RenderedNotes(chord), (std::vector<std::string>{"74 at 0/1 for 1/2", "67 at 0/1 for 1/1",
+                                                              "71 at 1/2 for 1/4"}));
+}
+
+// A tie makes one note of the two it joins; a staccato is not played short
+// (the corpus compares written lengths); a note on the third staff of the
+// system counts on that staff.
+TEST(CorpusRenderedNotesTest, TiesJoinAndArticulationsAreLeftOut) {
+    TimedScore score(4, 4);
+    ASSERT_TRUE(score.Ready());
+    for (int x : {100, 200, 300}) ASSERT_TRUE(PutQuarter(score, x));
+    EditRecords(score, tag::kNote, [](int n, std::span<std::uint8_t> note) {
+        if (n < 2) SetField(note, rec::note::kTies, n == 0 ? rec::note::kTiedOnward : rec::note::kTiedBack);
+    });
+    EditRecords(score, tag::kStem, [](int n, std::span<std::uint8_t> stem) {
+        if (n != 2) return;
+        SetField(stem, rec::stem::kArticulations, rec::stem::kStaccato);
+        SetField(stem, rec::stem::kStaccatoPlayback, 50);
+    });
+    ASSERT_TRUE(score.On(0, 0, 0, 2));
+    ASSERT_TRUE(PutQuarter(score, 100));
+    EXPECT_EQ(RenderedNotes(score), (std::vector<std::string>{"71 at 0/1 for 1/2", "71 at 1/2 for 1/4"}));
+    EXPECT_EQ(RenderedNotes(score, 2), (std::vector<std::string>{"71 at 0/1 for 1/4"}));
+}
+
+// A note written in one staff with its head on the staff above or below
+// counts on the staff its head stands on, as the engraver's MIDI file has
+// it; the note beside it, not written across, stays on its own staff.
+TEST(CorpusRenderedNotesTest, ANoteWrittenAcrossCountsOnItsHeadsStaff) {
+    struct Case {
+        std::uint8_t bits;
+        std::size_t headStaff;
+    };
+    for (const Case c : {Case{rec::note::kOnStaffAbove, 0}, Case{rec::note::kOnStaffBelow, 2}}) {
+        TimedScore score(4, 4);
+        ASSERT_TRUE(score.Ready());
+        ASSERT_TRUE(score.On(0, 0, 0, 1));
+        for (int x : {100, 200}) ASSERT_TRUE(PutQuarter(score, x));
+        EditRecords(score, tag::kNote, [&](int n, std::span<std::uint8_t> note) {
+            if (n == 0) SetField(note, rec::note::kHead, GetField(note, rec::note::kHead) | c.bits);
+        });
+        ProgramRecognising program;
+        accuracy::PageContent page;
+        ASSERT_TRUE(accuracy::AddRenderedNotes(score.header, score.data, page));
+        ASSERT_GT(page.size(), c.headStaff);
+        ASSERT_EQ(page[c.headStaff].notes.size(), 1u) << "head bits " << int{c.bits};
+        EXPECT_TRUE(page[c.headStaff].notes[0].onset.Equals(0, 1));
+        ASSERT_EQ(page[1].notes.size(), 1u);
+        EXPECT_TRUE(page[1].notes[0].onset.Equals(1, 4));
+    }
+}
+
+// Locked to its time signature, the rendering plays a pickup as a whole
+// measure; the corpus run moves the notes after it back to where the
+// engraving's MIDI file has them, staff by staff as the walk found it.
+TEST(CorpusRenderedNotesTest, APickupIsShortenedToItsNotes) {
+    TimedScore score(3, 4);
+    ASSERT_TRUE(score.Ready());
+    ASSERT_NO_FATAL_FAILURE(BuildPickup(score));
+    const std::vector<std::string> rendered = RenderedNotes(score);
+    ASSERT_EQ(rendered.size(), 5u);
+    EXPECT_EQ(rendered[1], "71 at 3/4 for 1/4") << "a whole measure first";
+
+    accuracy::PageContent page = accuracy::WalkScore(score.data);
+    ASSERT_FALSE(page.empty());
+    EXPECT_TRUE(page[0].firstSignature.Equals(3, 4));
+    EXPECT_TRUE(page[0].firstLength.Equals(1, 4));
+    // A second staff whose first measure is full keeps its times.
+    page.resize(2);
+    page[1].firstSignature = accuracy::Whole(3, 4);
+    page[1].firstLength = accuracy::Whole(3, 4);
+    for (std::size_t staff = 0; staff < 2; ++staff) {
+        page[staff].notes = {{71, accuracy::Whole(0, 1), accuracy::Whole(1, 4)},
+                             {72, accuracy::Whole(3, 4), accuracy::Whole(1, 4)},
+                             {74, accuracy::Whole(3, 2), accuracy::Whole(1, 4)}};
+    }
+    accuracy::ShortenPickup(page);
+    EXPECT_TRUE(page[0].notes[0].onset.Equals(0, 1));
+    EXPECT_TRUE(page[0].notes[1].onset.Equals(1, 4)) << "the first full measure starts after the pickup";
+    EXPECT_TRUE(page[0].notes[2].onset.Equals(1, 1));
+    EXPECT_TRUE(page[1].notes[1].onset.Equals(3, 4));
+}
+
+// A whole rest alone in a 3/8 measure lasts the measure; a whole note
+// alone in the next sounds until its barline.
+TEST(CorpusRenderedNotesTest, AWholeRestAloneLastsItsMeasure) {
+    TimedScore score(3, 8);
+    ASSERT_TRUE(score.Ready());
+    ASSERT_NO_FATAL_FAILURE(BuildRestMeasure(score));
+    EXPECT_EQ(RenderedNotes(score), (std::vector<std::string>{"74 at 3/8 for 3/8", "71 at 3/4 for 1/4"}));
 }
 
 // A listing reads into staves; a line that is not one is refused by number.

@@ -105,5 +105,19 @@ TEST(CorpusTimeChangeTest, AnAnnouncementBehindTheLastBarlineOfTheLongestSystems
     }
 }
 
+// The second system of MuseScore's air in the jazz-style font announces 6/8
+// behind its last barline: the 6's upright over its loop stands like a stem
+// with an open head. The announcement is written, and no chord behind it.
+TEST(CorpusTimeChangeTest, AnAnnouncementBehindTheLastBarlineIsNoChord) {
+    const PageRecognition result = RecognizeEngravedBand("corpus/musescore/air-musejazz.tif", 760, 400);
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.systems, (std::vector<int>{1}));
+    EXPECT_EQ(ValuesOf(result.times[0]), (SignatureValues{{6, 8}}));
+    ASSERT_FALSE(result.barlines[0].empty());
+    ASSERT_FALSE(result.stems[0].empty());
+    const WrittenStem& last = result.stems[0].back();
+    EXPECT_LT(last.x, result.barlines[0].back()) << "a chord of kind " << last.kind << " behind the last barline";
+}
+
 }  // namespace
 }  // namespace lyr::test
