@@ -414,32 +414,12 @@ TEST(CorpusScoreWalkTest, ValuesFollowTheNotation) {
     }
 }
 
-// The staff tables of the score part and of its first page's systems:
-// staff s carries part s, as recognition numbers them.
-void NumberStaves(bench::BenchScore& score) {
-    auto number = [&] {
-        const std::span<std::uint8_t> table = EmfCurrentStaffTable(score.data, kEditRow);
-        fld::SetU16(table, layout::stafftable::kCount, bench::kStavesPerSystem);
-        for (int s = 0; s < bench::kStavesPerSystem; ++s)
-            fld::SetU8(table, layout::stafftable::Entry(s) + layout::stafftable::kPartNumber, static_cast<std::uint8_t>(s));
-    };
-    EmfResetCursor(score.data, kEditRow);
-    if (EmfSeekPart(score.data, kEditRow, 0) == 0) return;
-    number();
-    EmfSeekPage(score.data, kEditRow, 0);
-    for (int system = 0; system < bench::kSystemsPerPage; ++system) {
-        EmfSeekSystem(score.data, kEditRow, system);
-        number();
-    }
-    EmfReleaseSystem(score.data, kEditRow);
-}
-
 // One empty staff opened by a treble clef, for the walk's and the
 // rendering's fixtures.
 struct OneStaffScore : bench::BenchScore {
     OneStaffScore() {
         AddEmptyPart(1);
-        NumberStaves(*this);
+        NumberStaves();
         ready = On(0, 0, 0, 0) && EmfInsertClef(data, StaffPoint(4), rec::clef::kTreble) != 0xFFFF;
     }
     bool Ready() const { return ready; }
@@ -514,7 +494,7 @@ TEST(CorpusScoreWalkTest, ATimeChangeAcrossASystemBreakCountsOnce) {
 struct TimedScore : bench::BenchScore {
     TimedScore(int numerator, int denominator) {
         AddEmptyPart(1);
-        NumberStaves(*this);
+        NumberStaves();
         ready = true;
         for (int staff = 0; staff < bench::kStavesPerSystem; ++staff)
             ready = ready && On(0, 0, 0, staff) && EmfInsertClef(data, StaffPoint(4), rec::clef::kTreble) != 0xFFFF;
