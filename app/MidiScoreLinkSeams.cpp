@@ -1,7 +1,8 @@
 // What a linked MIDI document gets of its score through the program: the
 // score document is found by its header among the open score documents, its
 // title and path name the MIDI document, the Refresh MIDI question is the
-// program's three-button message box, and a renamed track names its part.
+// program's three-button message box, Refresh MIDI renders the score again,
+// and a renamed track names its part.
 
 #include "app/AppMessageBox.h"
 #include "app/AppStrings.h"
@@ -10,6 +11,8 @@
 #include "document/EMFDoc.h"
 #include "midi/document/MidDoc.h"
 #include "midi/playback/render/PartRename.h"
+#include "midi/playback/render/ScoreRender.h"
+#include "model/score/EditScore.h"
 #include "store/cursor/ScoreCursor.h"
 
 namespace lyr {
@@ -35,6 +38,16 @@ void ProgramMidiSeams::RenameScorePart(CDocument& score, int scorePart, int part
     if (!document) return;
     const ScoreHeader header = document->GetHeader();
     ScoreMidi_RenamePart(ScoreMidiContext{header, EmfActiveScore(header)}, kScratchRow, scorePart, part, name);
+}
+
+// Refresh MIDI: the score renders into its document again, from the start,
+// on the score's context (the piano roll's command reaches here without it).
+bool ProgramMidiSeams::RenderScore(CMidDoc& /*document*/, CDocument& score) {
+    auto* document = dynamic_cast<CEMFDoc*>(&score);
+    if (!document || !document->GetScore()) return false;
+    CEMFEditScore& object = *document->GetScore();
+    object.SelectContext();
+    return ScoreMidi_Refresh(document->GetHeader(), object.GetData(), kEditRow) == 1;
 }
 
 int ProgramMidiSeams::AskRefreshMidi(bool defaultRefresh) {

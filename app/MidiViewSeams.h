@@ -28,6 +28,9 @@ public:
     ScoreHeader ScoreHeaderOf(const CDocument& document) override;
     bool LinkedScore(const CMidDoc& document, std::string& title, std::string& path) override;
     int AskRefreshMidi(bool defaultRefresh) override;
+    // Refresh MIDI renders the whole score again (ScoreMidi_Refresh).
+    bool RenderScore(CMidDoc& document, CDocument& score) override;
+    bool CanRenderScore() override { return true; }
     // What a track wrote back shows in the score's views (MidiLink_RefreshScoreViews).
     void RefreshScoreViews(CDocument& score) override;
     // Voice tracks: a renamed track names its part (ScoreMidi_RenamePart).

@@ -98,6 +98,8 @@ public:
     // Inserts a copy of this prototype and links it; the copy's node.
     MidiNode InsertNearAnchor(CMidiTrack& track) override;
     bool IsAnchor() const override { return true; }
+    // A measure of the score exists only in the song: a file gets no record of it.
+    bool WriteData(MidiRecordWriter& /*out*/, std::int32_t /*timeBase*/, int /*pass*/) const override { return true; }
     CScoreAnchor* AsAnchorEvent() override { return this; }
     std::int32_t GetFixedOrigin() const override { return kNoTime; }
     std::int32_t GetScoreKey() const override { return GetKey(nullptr, nullptr, nullptr, nullptr); }

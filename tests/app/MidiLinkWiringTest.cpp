@@ -114,11 +114,11 @@ TEST_F(MidiLinkWiringTest, ANewScoresMidiDocumentIsNamedSavedShownAndClosedWithI
         EXPECT_FALSE(midi->IsModified());
 
         // Window > Piano Roll and Overview open (the overview's kind shows a
-        // piano roll); Event List and Karaoke View wait for their views,
-        // Refresh MIDI for the score's rendering, Drum Kit Definition for its dialog.
+        // piano roll), so does Refresh MIDI; Event List and Karaoke View wait
+        // for their views, Drum Kit Definition for its dialog.
         for (const auto& [id, enabled] : {std::pair{scorecmd::kMidiViewFirst, true}, std::pair{scorecmd::kMidiViewFirst + 1, false},
                                           std::pair{scorecmd::kMidiViewFirst + 2, true}, std::pair{scorecmd::kMidiViewLast, false},
-                                          std::pair{UINT{cmd::kRefreshMidi}, false}, std::pair{UINT{scorecmd::kDrumKitDefinition}, false}}) {
+                                          std::pair{UINT{cmd::kRefreshMidi}, true}, std::pair{UINT{scorecmd::kDrumKitDefinition}, false}}) {
             CCmdUI ui(id);
             ASSERT_TRUE(score->DispatchOwn(id, CmdCode::UpdateUI, &ui)) << id;
             EXPECT_EQ(ui.Enabled(), enabled) << id;

@@ -1,14 +1,19 @@
 // A user edits a new score in the running program: palette tools, clicks,
 // keys, the rubber band and the clipboard, Undo and Redo, then Save, Close
-// and Open. Synthetic Qt mouse and key events on the real windows.
+// and Open; the score's MIDI rendering edited on its own and refreshed, and
+// saved as a MIDI file with and without articulations. Synthetic Qt mouse
+// and key events on the real windows.
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdint>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QFile>
 #include <QImage>
@@ -17,14 +22,25 @@
 
 #include "app/Application.h"
 #include "app/MainFrame.h"
+#include "app/MidiViewSeams.h"
+#include "document/ControllerCommands.h"
 #include "document/EMFDoc.h"
+#include "document/MidiLinkHooks.h"
+#include "document/ScoreAppFlags.h"
 #include "document/EMFFrame.h"
 #include "document/palettes/PaletteBar.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/palettes/ToolNames.h"
 #include "document/view/EMFView.h"
+#include "midi/document/MidDoc.h"
+#include "midi/sequencer/MidUndoList.h"
+#include "midi/sequencer/MidiEvent.h"
+#include "midi/sequencer/MidiHint.h"
+#include "midi/sequencer/MidiTrack.h"
 #include "model/score/ViewSettings.h"
 #include "notation/layout/ScoreEditState.h"
+#include "platform/core/MessageSink.h"
+#include "platform/ui/CmdUI.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Menus.h"
@@ -35,6 +51,9 @@
 #include "store/records/StaffStream.h"
 #include "tests/app/AppTestFolders.h"
 #include "tests/app/FirstPageStaff.h"
+#include "tests/app/ProgramTimerFakes.h"
+#include "tests/midi/sequencer/MidoReading.h"
+#include "tests/support/QtTestApp.h"
 
 namespace lyr {
 namespace {
@@ -391,6 +410,209 @@ TEST(ScoreEditingPathTest, SignaturesFromThePalettesTiesSlursAndKeysAfterAPalett
         EXPECT_TRUE(Editing::Tool(16436));
         e.Drag(POINT{staff.left + 1650, staff.top - 40}, POINT{staff.left + 1950, staff.bottom + 40});
         EXPECT_GE(e.Count(tag::kSlur), 1) << "the Legato drag made a slur";
+        e.doc->SetModifiedFlag(false);
+        frame.close();
+    });
+    PaletteManager().ResetToolFlags(true);
+    PaletteManager().SetToolBits(0xFFFFFFFF, toolState);
+}
+
+// ---- The score's MIDI rendering ----
+
+CMidDoc* ScoreSong(const CEMFDoc& doc) {
+    return dynamic_cast<CMidDoc*>(MidiLink().GetDoc(doc.GetHeader(), doc.GetScore()->GetData()));
+}
+
+// A note of the song: key, on and off tick.
+struct Heard {
+    int key;
+    int on;
+    int off;
+    bool operator==(const Heard&) const = default;
+};
+void PrintTo(const Heard& note, std::ostream* out) { *out << note.key << " " << note.on << ".." << note.off; }
+
+// Every note of the song, track by track.
+std::vector<Heard> SongNotes(const CMidDoc& midi) {
+    std::vector<Heard> notes;
+    for (const CMidiTrack* track : midi.m_Song.m_tracks) {
+        if (!track) continue;
+        MidiNode pos = track->m_objects.Head();
+        while (const CMidiEvent* event = track->StepEvent(pos, true)) {
+            if (event->IsNoteOn()) notes.push_back({event->GetPitch(), event->GetAbsTime(), event->GetAbsTime() + event->GetDuration()});
+        }
+    }
+    return notes;
+}
+
+// The song's first note a fifth higher, edited in the MIDI document as one undo step.
+void RaiseFirstNote(CMidDoc& midi) {
+    for (CMidiTrack* track : midi.m_Song.m_tracks) {
+        if (!track) continue;
+        MidiNode pos = track->m_objects.Head();
+        while (CMidiEvent* event = track->StepEvent(pos, true)) {
+            if (!event->IsNoteOn()) continue;
+            BeginMidiUndoGroup(nullptr, 0);
+            event->UndoRecordChange(nullptr);
+            event->SetPitch(static_cast<std::uint8_t>(event->GetPitch() + 7));
+            event->NotifyViews(kHintEventChanged, nullptr, 0);
+            EndMidiUndoGroup(nullptr, 0);
+            return;
+        }
+    }
+}
+
+// A note as mido read it ("track channel key on off velocity").
+struct ReadNote {
+    int track = 0, channel = 0, key = 0, on = 0, off = 0, velocity = 0;
+};
+ReadNote Parsed(const std::string& line) {
+    ReadNote note;
+    std::sscanf(line.c_str(), "%d %d %d %d %d %d", &note.track, &note.channel, &note.key, &note.on, &note.off,
+                &note.velocity);
+    return note;
+}
+
+// The modal box or message box about to show is answered with the button
+// whose caption begins with `caption`; its text is kept.
+void AnswerNextBox(const std::string& caption, std::string* text) {
+    test::QtTestApp::WhenModalShown([caption, text](QWidget& modal) {
+        for (QLabel* label : modal.findChildren<QLabel*>()) {
+            if (label->text().size() > 20) *text = label->text().toStdString();
+        }
+        for (QAbstractButton* button : modal.findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && button->text().startsWith(QString::fromStdString(caption))) return button->click();
+        }
+        ADD_FAILURE() << "no button " << caption;
+        modal.close();
+    });
+}
+
+// The program's MIDI document seams with the Refresh MIDI question answered.
+class RefreshAnswered : public ProgramMidiSeams {
+public:
+    int AskRefreshMidi(bool) override { return ++asked, answer; }
+    int answer = IDCANCEL;
+    int asked = 0;
+};
+
+TEST(ScoreEditingPathTest, RefreshMidiRendersTheScoreAgainOverItsSongsOwnEdits) {
+    test::ScopedXdgFolders folders;
+    char arg0[] = "lyrandelle";
+    char* argv[] = {arg0, nullptr};
+    const std::string kept = folders.Root() + "/Kept.mid";
+    ScopedFileChooser chooser([&kept](const FileDialogRequest&) { return Accepting(kept); });
+    const std::uint32_t toolState = PaletteManager().State();
+    RunApplication(1, argv, [&](CMainFrame& frame) {
+        Editing e;
+        if (!e.NewScore(frame)) return frame.close(), void();
+        const RECT staff = e.Staff(0);
+        const int mid = (staff.top + staff.bottom) / 2;
+        e.Command(32834);  // Insert mode
+        EXPECT_TRUE(Editing::Tool(16403));  // Note 1/4
+        e.Click(POINT{staff.left + 400, mid});
+        e.Click(POINT{staff.left + 600, mid - (staff.bottom - staff.top) / 8});
+        CMidDoc* midi = ScoreSong(*e.doc);
+        ASSERT_NE(midi, nullptr);
+        const std::vector<Heard> rendered = SongNotes(*midi);
+        ASSERT_EQ(rendered.size(), 2u);
+        // The program's seams, the question answered as the case says (the
+        // box itself: MidiScoreLinkSeamsTest).
+        RefreshAnswered seams;
+        ScopedMidiDocumentSeams install(&seams);
+
+        CCmdUI ui(cmd::kRefreshMidi);
+        ASSERT_TRUE(e.doc->DispatchOwn(cmd::kRefreshMidi, CmdCode::UpdateUI, &ui));
+        EXPECT_TRUE(ui.Enabled()) << "Refresh MIDI renders the score";
+
+        // Each answer to the question after the song was edited on its own.
+        struct Case {
+            const char* button;
+            int answer;
+            bool refreshed;
+        };
+        for (const Case c : {Case{"Keep MIDI", IDCANCEL, false}, Case{"Save as MIDI", IDYES, true},
+                             Case{"Refresh and Continue", IDNO, true}}) {
+            SCOPED_TRACE(c.button);
+            RaiseFirstNote(*midi);
+            ASSERT_NE(SongNotes(*midi), rendered);
+            ASSERT_TRUE(midi->IsModified());
+            seams.answer = c.answer;
+            e.Command(cmd::kRefreshMidi);
+            EXPECT_EQ(seams.asked, 1) << "asked once about the edited song";
+            seams.asked = 0;
+            EXPECT_EQ(SongNotes(*midi) == rendered, c.refreshed);
+            EXPECT_EQ(midi->IsModified(), !c.refreshed);
+        }
+        // "Save as MIDI" wrote the edited song first: both raised notes.
+        if (test::MidoInstalled()) {
+            const test::MidoEvents read = test::MidoRead(kept);
+            ASSERT_TRUE(read.read) << read.output;
+            ASSERT_EQ(read.notes.size(), 2u);
+            const ReadNote first = Parsed(read.notes[0]);
+            EXPECT_EQ(first.key, rendered[0].key + 14) << read.notes[0];
+        }
+        // Refreshed, the score's edits go on reaching the song.
+        e.Click(POINT{staff.left + 800, mid});
+        EXPECT_EQ(SongNotes(*midi).size(), 3u);
+        e.doc->SetModifiedFlag(false);
+        frame.close();
+    });
+    PaletteManager().ResetToolFlags(true);
+    PaletteManager().SetToolBits(0xFFFFFFFF, toolState);
+}
+
+TEST(ScoreEditingPathTest, SaveAsMidiWritesTheStaccatoShorteningOnlyWhenArticulationsAreLeft) {
+    test::ScopedXdgFolders folders;
+    char arg0[] = "lyrandelle";
+    char* argv[] = {arg0, nullptr};
+    std::string path;
+    ScopedFileChooser chooser([&path](const FileDialogRequest&) { return FileDialogAnswer{true, {path}, 3}; });
+    const std::uint32_t toolState = PaletteManager().State();
+    RunApplication(1, argv, [&](CMainFrame& frame) {
+        Editing e;
+        if (!e.NewScore(frame)) return frame.close(), void();
+        const RECT staff = e.Staff(0);
+        const int mid = (staff.top + staff.bottom) / 2;
+        e.Command(32834);  // Insert mode
+        // A staccato quarter and a plain one.
+        EXPECT_TRUE(Editing::Tool(16403));
+        const POINT staccato{staff.left + 400, mid};
+        e.Click(staccato);
+        e.Click(POINT{staff.left + 600, mid});
+        EXPECT_TRUE(Editing::Tool(16434));
+        e.Click(staccato);
+        CMidDoc* midi = ScoreSong(*e.doc);
+        ASSERT_NE(midi, nullptr);
+        const std::vector<Heard> rendered = SongNotes(*midi);
+        ASSERT_EQ(rendered.size(), 2u);
+        ASSERT_LT(rendered[0].off - rendered[0].on, 96) << "the staccato shortens the first quarter";
+
+        test::ShownMessages shown;
+        ScopedHook<MessageSink> sink(MessageSinkSlot(), &shown);
+        struct Case {
+            const char* button;
+            const char* file;
+            int firstLength;
+        };
+        const int shortened = rendered[0].off - rendered[0].on;
+        for (const Case c : {Case{"Leave Articulations", "Leave.mid", shortened}, Case{"Remove Articulations", "Remove.mid", 96}}) {
+            SCOPED_TRACE(c.button);
+            SetAppSettingsFlags(AppSettingsFlags() | appsetting::kAskArticulations);
+            path = folders.Root() + "/" + c.file;
+            std::string asked;
+            AnswerNextBox(c.button, &asked);
+            e.Command(ID_FILE_SAVE_AS);
+            EXPECT_EQ(asked.rfind("Articulations such as slurs", 0), 0u) << asked;
+            EXPECT_EQ(SongNotes(*midi), rendered) << "the score plays with its articulations afterwards";
+            if (!test::MidoInstalled()) continue;
+            const test::MidoEvents read = test::MidoRead(path);
+            ASSERT_TRUE(read.read) << read.output;
+            ASSERT_EQ(read.notes.size(), 2u);
+            const ReadNote first = Parsed(read.notes[0]);
+            EXPECT_EQ(first.key, rendered[0].key);
+            EXPECT_EQ(first.off - first.on, c.firstLength) << read.notes[0];
+        }
         e.doc->SetModifiedFlag(false);
         frame.close();
     });

@@ -150,7 +150,13 @@ int ScoreMidi_RenderPart(ScoreHeader header, ScoreData data, int row, int scoreP
     return result;
 }
 
-int ScoreMidi_Rebuild(ScoreHeader header, ScoreData data, int row, std::string_view message) {
+namespace {
+
+// The whole score into its linked document. The refresh asked for by the
+// document differs from the rebuild: it always shows the standard progress
+// text and switches MIDI undo recording off before the song is emptied (the
+// document's own edits leave undo steps behind).
+int RenderWholeScore(ScoreHeader header, ScoreData data, int row, std::string_view message, bool refresh) {
     ScoreMidiState& state = ScoreMidi_State();
     if (state.syncOff) return 0;
     std::vector<KeptRow> rows;
@@ -161,11 +167,12 @@ int ScoreMidi_Rebuild(ScoreHeader header, ScoreData data, int row, std::string_v
     std::optional<ProgressScope> progress;
     const int measures = ScoreApiCalls().CountMeasures(data, row);
     if (measures >= kProgressMeasures) {
-        progress.emplace(message.empty() ? kMidiCreationMessage : message);
+        progress.emplace(message.empty() || refresh ? kMidiCreationMessage : message);
         progress->SetRange(0, measures);
         progress->SetStep(1);
         ShownProgress() = &*progress;
     }
+    if (refresh) MidiLink_SetUndoRecording(header, data, 0);
     MidiLink_ResetSong(header, data);
     MidiLink_EnableMeasureRebuild(header, data, 0);
     MidiLink_SetUndoRecording(header, data, 0);
@@ -194,6 +201,20 @@ int ScoreMidi_Rebuild(ScoreHeader header, ScoreData data, int row, std::string_v
     MidiLink_Update(header, data);
     MidiLink_EnableMeasureRebuild(header, data, 1);
     MidiLink_FinishRender(header, data);
+    return result;
+}
+
+}  // namespace
+
+int ScoreMidi_Rebuild(ScoreHeader header, ScoreData data, int row, std::string_view message) {
+    return RenderWholeScore(header, data, row, message, false);
+}
+
+// Refresh MIDI: the row's per-staff record offsets are kept around it.
+int ScoreMidi_Refresh(ScoreHeader header, ScoreData data, int row) {
+    const KeptRow kept(data, row);
+    const int result = RenderWholeScore(header, data, row, kMidiCreationMessage, true);
+    kept.Restore();
     return result;
 }
 

@@ -19,6 +19,11 @@ inline constexpr int kProgressMeasures = 20;
 // cursor rows are put back.
 int ScoreMidi_Rebuild(ScoreHeader header, ScoreData data, int row, std::string_view message = kMidiCreationMessage);
 
+// The document's refresh from its score (Refresh MIDI): the whole score
+// rendered again as the rebuild does, the row's per-staff record offsets
+// kept. 1 when every score part rendered.
+int ScoreMidi_Refresh(ScoreHeader header, ScoreData data, int row);
+
 // Every page of a score part, every system of a page, every staff of a
 // system (then the staff above each staff with notes written across to it).
 // 0 with synchronisation off, for a missing index or when a staff failed;

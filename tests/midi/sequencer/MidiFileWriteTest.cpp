@@ -12,6 +12,7 @@
 #include "midi/sequencer/MeasureTable.h"
 #include "midi/sequencer/MidUndoList.h"
 #include "midi/sequencer/MidiSystemEvents.h"
+#include "midi/sequencer/ScoreAnchor.h"
 #include "tests/midi/sequencer/SongFileFixture.h"
 #include "tests/support/KilledSaves.h"
 
@@ -96,6 +97,18 @@ TEST_F(MidiFileWriteTest, AFormatZeroSongSavedAsFormatOneSplitsByChannel) {
     EXPECT_EQ(ReadBack(written), (std::vector<EventList>{{"0 FF 03 01 41", "0 EOT"},
                                                        {"0 90 3C 40", "96 80 3C 40", "96 EOT"},
                                                        {"0 99 24 40", "0 B9 07 50", "96 89 24 40", "96 EOT"}}));
+}
+
+TEST_F(MidiFileWriteTest, TheMeasureAnchorsOfAScoreRenderingWriteNoRecord) {
+    const Bytes notes = {0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x40, 0x00, 0x90, 0x3E, 0x40,
+                         0x60, 0x80, 0x3E, 0x40, 0x00, 0xFF, 0x2F, 0x00};
+    ASSERT_EQ(Read(Join({Header(1, 1, 96), Track(notes)})), 1);
+    for (const std::int32_t tick : {0, 96, 192}) {
+        CScoreAnchor anchor;
+        anchor.m_nOffset = tick;
+        anchor.InsertNearAnchor(*song.GetTrack(0));
+    }
+    EXPECT_EQ(Hex(Write(kSaveFormat1)), Hex(Join({Header(1, 1, 96), Track(notes)})));
 }
 
 TEST_F(MidiFileWriteTest, OverlappingNotesOfOnePitchAreWrittenAsTheOptionSays) {
