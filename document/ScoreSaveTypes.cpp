@@ -21,6 +21,9 @@ namespace lyr {
 
 namespace {
 
+// The score-playback rebuild scope of the whole score.
+constexpr int kRenderWholeScore = 0;
+
 // The save dialog's types, in the order of their numbers (1-based).
 std::vector<FileFilter> SaveTypeFilters() {
     return {{"VOV File (*.vov)", "*.vov"},
@@ -145,12 +148,14 @@ int CEMFDoc::SaveMidi(const std::string& path) {
     bool written = false;
     {
         CScorePosArray keep(m_pScore.get());
-        ScoreMidiCalls().Rebuild(data, 0, 256);
+        // The whole score, wherever the editing cursor stands: from the
+        // cursor's system on would leave the systems before it as they were.
+        ScoreMidiCalls().Rebuild(data, 0, kRenderWholeScore);
         written = MidiLink().WriteSong(m_pHeader, data, path, m_nSaveType - 1);
         // Playback goes on with the articulations.
         if (ScoreMidiCalls().GetNoArticulations()) {
             ScoreMidiCalls().SetNoArticulations(false);
-            ScoreMidiCalls().Rebuild(data, 0, 256);
+            ScoreMidiCalls().Rebuild(data, 0, kRenderWholeScore);
         }
     }
     return written ? 1 : 0;

@@ -27,6 +27,7 @@
 #include "document/EMFDoc.h"
 #include "document/MidiLinkHooks.h"
 #include "document/ScoreAppFlags.h"
+#include "store/cursor/ScoreCursor.h"
 #include "document/EMFFrame.h"
 #include "document/palettes/PaletteBar.h"
 #include "document/palettes/PaletteManager.h"
@@ -602,6 +603,14 @@ TEST(ScoreEditingPathTest, SaveAsMidiWritesTheStaccatoShorteningOnlyWhenArticula
             path = folders.Root() + "/" + c.file;
             std::string asked;
             AnswerNextBox(c.button, &asked);
+            // The editing cursor stands on the page's last system: the file
+            // is still the whole score's.
+            const ScoreData data = e.doc->GetScore()->GetData();
+            EmfResetCursor(data, 0);
+            EmfSeekPart(data, 0, 0);
+            EmfSeekPage(data, 0, 0);
+            ASSERT_GT(EmfSystemCount(data, 0), 1);
+            EmfSeekSystem(data, 0, EmfSystemCount(data, 0) - 1);
             e.Command(ID_FILE_SAVE_AS);
             EXPECT_EQ(asked.rfind("Articulations such as slurs", 0), 0u) << asked;
             EXPECT_EQ(SongNotes(*midi), rendered) << "the score plays with its articulations afterwards";
