@@ -192,9 +192,12 @@ int CEMFDoc::DeleteSelectedRecords(CEMFScore& score, bool undoable) {
     bool measuresChanged = false;
     int deleted = 0;
     for (int staff = score.GetCurStaff(0); EmfSeekStaff(data, kEditRow, staff); ++staff) {
+        // Synchronisation is off for the delete only: the staff renders
+        // again afterwards, and later edits must sound too.
         ScoreMidiCalls().EnableSync(0);
         int needsRelayout = 0;
         const int removed = EmfDeleteSelectedRecords(data, EmfCurrentStaffBlock(data, kEditRow), &needsRelayout);
+        ScoreMidiCalls().EnableSync(1);
         if (removed <= 0) continue;
         ++deleted;
         measuresChanged = measuresChanged || needsRelayout != 0;

@@ -267,6 +267,8 @@ TEST(ScoreEditingPathTest, NotesRestsTextsUndoClipboardAndSavedScoresThroughTheP
         EXPECT_NE(PaletteManager().State() & 0x1000, 0u) << "Paste waits for a click";
         e.Click(POINT{staff.left + 1300, mid});
         EXPECT_EQ(e.Count(tag::kVrte), 7) << "the click put them back";
+        EXPECT_NE(MidiLink().GetDoc(e.doc->GetHeader(), e.doc->GetScore()->GetData()), nullptr)
+            << "the score still has its MIDI document after Cut";
 
         // Copy and Paste Replace.
         if ((PaletteManager().State() & 0x100) == 0) e.Command(32855);
@@ -609,7 +611,7 @@ TEST(ScoreEditingPathTest, SaveAsMidiWritesTheStaccatoShorteningOnlyWhenArticula
             EmfResetCursor(data, 0);
             EmfSeekPart(data, 0, 0);
             EmfSeekPage(data, 0, 0);
-            ASSERT_GT(EmfSystemCount(data, 0), 1);
+            EXPECT_GT(EmfSystemCount(data, 0), 1);
             EmfSeekSystem(data, 0, EmfSystemCount(data, 0) - 1);
             e.Command(ID_FILE_SAVE_AS);
             EXPECT_EQ(asked.rfind("Articulations such as slurs", 0), 0u) << asked;
