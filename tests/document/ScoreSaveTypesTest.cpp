@@ -135,8 +135,8 @@ TEST_F(ScoreSaveTypesTest, TheArticulationQuestionChoosesThePlainRendering) {
     doc.DoSave({});
     EXPECT_EQ(shell.asked.size(), 1U);
     EXPECT_EQ(link.calls.back(), "WriteSong " + (folder / "song.mid").string() + " 1");
-    EXPECT_EQ(renderer.log, (std::vector<std::string>{"Rebuild 0 256 plain", "Rebuild 0 256"}))
-        << "rendered without articulations for the file, then with them again";
+    EXPECT_EQ(renderer.log, (std::vector<std::string>{"Rebuild 0 0 plain", "Rebuild 0 0"}))
+        << "the whole score rendered without articulations for the file, then with them again";
     EXPECT_EQ(AppSettingsFlags(), 0U) << "not asked again, the articulations removed";
 }
 
