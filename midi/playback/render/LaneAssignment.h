@@ -23,14 +23,6 @@ namespace lyr {
 int ScoreMidi_ShiftLanes(ScoreMidiWork& work, int firstLane, int lastLane, int count, int firstPosition,
                          int lastPosition, int reference, int limit, std::uint32_t stay);
 
-// Whether the stem in `lane` of `position` continues `previousLane`, looking
-// back over positions of the same kind (grace with grace). `direct` is the
-// matching mode in which the positions' lane ends already pair the stems.
-// When it continues a beam from the stem before it, the two slots get the
-// beam-link bits. 1 or 0.
-int ScoreMidi_LaneContinues(int position, ScoreMidiWork& work, std::span<const std::uint8_t> staff,
-                            int previousLane, int lane, int direct);
-
 // Orders the stem in `lane` of the position under construction against what
 // `otherLane` held before: -1 when it belongs below that lane (a higher
 // voice), 1 above, 0 when nothing tells.

@@ -103,15 +103,4 @@ void LinkBeam(ScoreMidiWork& work, int from, int previousLane, int position, int
 
 }  // namespace lanes
 
-int ScoreMidi_LaneContinues(int position, ScoreMidiWork& work, std::span<const std::uint8_t> staff,
-                            int previousLane, int lane, int direct) {
-    if (position < 0 || position >= kWorkPositions || previousLane < 0 || previousLane >= lanes::kLaneCount ||
-        lane < 0 || lane >= lanes::kLaneCount) {
-        return 0;
-    }
-    const lanes::Continuity result = lanes::TestContinuity(work, staff, position, previousLane, lane, direct != 0);
-    if (result.continues && result.beamFrom >= 0) lanes::LinkBeam(work, result.beamFrom, previousLane, position, lane);
-    return result.continues ? 1 : 0;
-}
-
 }  // namespace lyr

@@ -49,11 +49,4 @@ int ScoreMidi_GetTrillPlayback();
 // stand, the lane limit from the row's score part.
 ScoreMidiContext ScoreMidi_RenderContext(ScoreHeader header, ScoreData data, int row);
 
-// The option bits of the settings' flag byte 44 and the state they set
-// (start-up: store only).
-inline constexpr int kOptionTrillsUp = 0x01;
-inline constexpr int kOptionLockToTimeSignature = 0x02;
-inline constexpr int kOptionGraceBeforeBeat = 0x04;
-inline constexpr int kOptionSwing = 0x40;
-
 }  // namespace lyr

@@ -231,11 +231,4 @@ int ScoreMidi_SetTrillPlayback(int value, ScoreHeader header, ScoreData data, in
     return SetOption(&ScoreMidiState::trillsUp, value, header, data, row);
 }
 
-void ScoreMidi_LoadPlaybackOptions(int flags) {
-    ScoreMidi_SetTrillPlayback(flags & kOptionTrillsUp, {}, {}, 0);
-    ScoreMidi_SetLockToTimeSignature(flags & kOptionLockToTimeSignature, {}, {}, 0);
-    ScoreMidi_SetGraceNotePlayback(flags & kOptionGraceBeforeBeat, {}, {}, 0);
-    ScoreMidi_SetSwingPlayback(flags & kOptionSwing, {}, {}, 0);
-}
-
 }  // namespace lyr

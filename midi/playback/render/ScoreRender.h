@@ -40,7 +40,4 @@ int ScoreMidi_SetGraceNotePlayback(int value, ScoreHeader header, ScoreData data
 int ScoreMidi_SetSwingPlayback(int value, ScoreHeader header, ScoreData data, int row);
 int ScoreMidi_SetTrillPlayback(int value, ScoreHeader header, ScoreData data, int row);
 
-// Start-up: each option bit of the settings' flag byte to its setter, store only.
-void ScoreMidi_LoadPlaybackOptions(int flags);
-
 }  // namespace lyr

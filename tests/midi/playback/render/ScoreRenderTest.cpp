@@ -9,6 +9,7 @@
 
 #include "midi/playback/link/MidiLinkRendering.h"
 #include "midi/playback/link/MidiLinkTable.h"
+#include "midi/playback/PlaybackScoreMidi.h"
 #include "midi/playback/render/RendererState.h"
 #include "midi/playback/render/ScoreRender.h"
 #include "midi/playback/render/StaffFromRender.h"
@@ -159,13 +160,22 @@ TEST_F(ScoreRenderTest, AnOptionRendersTheScoreAgainOnlyWhenItChanges) {
     }
 }
 
-TEST_F(ScoreRenderTest, StartUpTakesTheOptionsFromTheSettingsFlags) {
-    ScoreMidi_LoadPlaybackOptions(0x13);  // the built-in byte: trills up, lock on, grace on the beat
+// As start-up hands the settings' option bits to the program's calls: without
+// a score the options are stored only.
+void HandOptions(int trillsUp, int lock, int graceBefore, int swing) {
+    ProgramScoreMidi().SetPlaybackOption(ScoreData{}, ScoreMidiHooks::kTrillsUpward, trillsUp);
+    ProgramScoreMidi().SetPlaybackOption(ScoreData{}, ScoreMidiHooks::kLockToTimeSignature, lock);
+    ProgramScoreMidi().SetPlaybackOption(ScoreData{}, ScoreMidiHooks::kGraceNotesBeforeBeat, graceBefore);
+    ProgramScoreMidi().SetPlaybackOption(ScoreData{}, ScoreMidiHooks::kSwingPlayback, swing);
+}
+
+TEST_F(ScoreRenderTest, OptionsHandedWithoutAScoreAreStoredOnly) {
+    HandOptions(1, 1, 0, 0);  // the built-in byte: trills up, lock on, grace on the beat
     EXPECT_EQ(ScoreMidi_GetTrillPlayback(), 1);
     EXPECT_EQ(ScoreMidi_GetLockToTimeSignature(), 1);
     EXPECT_EQ(ScoreMidi_GetGraceNotePlayback(), 0);
     EXPECT_EQ(ScoreMidi_GetSwingPlayback(), 0);
-    ScoreMidi_LoadPlaybackOptions(0x44);
+    HandOptions(0, 0, 1, 1);
     EXPECT_EQ(ScoreMidi_GetTrillPlayback(), 0);
     EXPECT_EQ(ScoreMidi_GetLockToTimeSignature(), 0);
     EXPECT_EQ(ScoreMidi_GetGraceNotePlayback(), 1);
