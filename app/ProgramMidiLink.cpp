@@ -72,6 +72,10 @@ void ProgramMidiLink::OpenView(ScoreHeader header, ScoreData data, int kind, int
     MidiLink_NewView(header, data, kind, track);
 }
 
+int ProgramMidiLink::PartTrack(ScoreHeader header, ScoreData data, int scorePart, int part) {
+    return MidiLink_PartTrack(header, data, scorePart, part);
+}
+
 bool ProgramMidiLink::CanOpenView(int kind) { return MidiDocumentCalls().HasView(kind); }
 bool ProgramMidiLink::CanRefresh() { return MidiDocumentCalls().CanRenderScore(); }
 bool ProgramMidiLink::CanEditDrumKit() { return MidiDocumentCalls().HasVirtualDrumKitDialog(); }

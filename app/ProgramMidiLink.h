@@ -22,6 +22,7 @@ public:
     int SetTempo(ScoreHeader header, ScoreData data, int bpm) override;
     void OpenView(ScoreHeader header, ScoreData data, int kind, int track) override;
     bool CanOpenView(int kind) override;
+    int PartTrack(ScoreHeader header, ScoreData data, int scorePart, int part) override;
     bool CanRefresh() override;
     bool CanEditDrumKit() override;
     void ToggleDrumKitRecording(ScoreHeader header, ScoreData data, int track) override;

@@ -76,6 +76,9 @@ public:
     virtual void OpenView(ScoreHeader, ScoreData, int /*kind*/, int /*track*/) {}
     // Whether a view of the kind (1 to 4, as OpenView takes it) can be opened.
     virtual bool CanOpenView(int /*kind*/) { return false; }
+    // The song track that plays a part (a staff's part number) of a score
+    // part; 127 when the song has no track for it yet.
+    virtual int PartTrack(ScoreHeader, ScoreData, int /*scorePart*/, int /*part*/) { return 127; }
     // The virtual drum kit of the linked MIDI document: recording on play
     // switched for a track (127 any), its definition edited, and its state
     // for the menu item (enabled, checked).

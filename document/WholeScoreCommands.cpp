@@ -261,8 +261,10 @@ int PrepareMidiView(CEMFDoc& doc, bool* cancelled) {
     const ScoreData data = score->GetData();
     const CStaffTable table(EmfCurrentStaffTable(data, kEditRow));
     if (!table) return kNoTrack;
-    const auto entry = table.EntryBytes(std::max(EmfCurStaff(data, kEditRow), 0));
-    return entry.empty() ? kNoTrack : entry[11] + 1;
+    // The window shows the track that plays the cursor staff's part.
+    const int staff = std::max(EmfCurStaff(data, kEditRow), 0);
+    if (staff >= table.Count()) return kNoTrack;
+    return MidiLink().PartTrack(doc.GetHeader(), data, EmfCurPart(data, kEditRow), table.PartNumber(staff));
 }
 
 void NewMidiView(CEMFDoc& doc) {
@@ -270,7 +272,8 @@ void NewMidiView(CEMFDoc& doc) {
     if (!HasLinkedMidiDocument(doc)) return;
     bool cancelled = false;
     const int track = PrepareMidiView(doc, &cancelled);
-    if (track == kNoTrack) return;
+    // A staff whose part has no track yet opens the window on no track.
+    if (cancelled || doc.GetScore() == nullptr) return;
     doc.GetScore()->SelectContext();
     MidiLink().OpenView(doc.GetHeader(), doc.GetScore()->GetData(), 0, track);
 }

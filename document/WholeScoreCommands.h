@@ -24,8 +24,8 @@ void EditScoreHeader(CEMFDoc& doc);
 void AutomaticDrumTrack(CEMFDoc& doc);
 
 // Closes every other score document (after one question and each one's
-// own save prompt) and answers the track of row 0's staff to show, or 127
-// for none; `cancelled` says whether the user stopped it.
+// own save prompt) and answers the song track that plays the part of row
+// 0's staff, or 127 for none; `cancelled` says whether the user stopped it.
 int PrepareMidiView(CEMFDoc& doc, bool* cancelled);
 void NewMidiView(CEMFDoc& doc);
 // scorecmd::kMidiViewFirst to kMidiViewLast.

@@ -1,14 +1,16 @@
 // A user edits a new score in the running program: palette tools, clicks,
 // keys, the rubber band and the clipboard, Undo and Redo, then Save, Close
 // and Open; the score's MIDI rendering edited on its own and refreshed, and
-// saved as a MIDI file with and without articulations. Synthetic Qt mouse
-// and key events on the real windows.
+// saved as a MIDI file with and without articulations, and shown in a
+// piano roll. Synthetic Qt mouse and key events on the real windows.
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <vector>
 
 #include <QAbstractButton>
@@ -23,10 +25,12 @@
 #include "app/Application.h"
 #include "app/MainFrame.h"
 #include "app/MidiViewSeams.h"
+#include "app/program/OpenByExtension.h"
 #include "document/ControllerCommands.h"
 #include "document/EMFDoc.h"
 #include "document/MidiLinkHooks.h"
 #include "document/ScoreAppFlags.h"
+#include "document/ScoreCommandIds.h"
 #include "store/cursor/ScoreCursor.h"
 #include "document/EMFFrame.h"
 #include "document/palettes/PaletteBar.h"
@@ -38,12 +42,14 @@
 #include "midi/sequencer/MidiEvent.h"
 #include "midi/sequencer/MidiHint.h"
 #include "midi/sequencer/MidiTrack.h"
+#include "midi/views/roll/MidView.h"
 #include "model/score/ViewSettings.h"
 #include "notation/layout/ScoreEditState.h"
 #include "platform/core/MessageSink.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/VirtualKeys.h"
 #include "store/blocks/BlockLayouts.h"
@@ -172,19 +178,32 @@ QByteArray Bytes(const std::string& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-TEST(ScoreEditingPathTest, NotesRestsTextsUndoClipboardAndSavedScoresThroughTheProgram) {
-    test::ScopedXdgFolders folders;
+// Runs the program on a new score (File > New) and hands it to `body`; the
+// window is closed afterwards, also when the body stopped early, and the
+// palette's tools are put back as they were.
+void EditNewScore(const std::function<void(Editing&, CMainFrame&)>& body) {
     char arg0[] = "lyrandelle";
     char* argv[] = {arg0, nullptr};
+    const std::uint32_t toolState = PaletteManager().State();
+    RunApplication(1, argv, [&](CMainFrame& frame) {
+        Editing e;
+        if (e.NewScore(frame)) body(e, frame);
+        // A body that stopped early may leave its score modified: no question on closing.
+        for (CDocument* open : AfxGetApp()->GetOpenDocuments(kMaskScore)) open->SetModifiedFlag(false);
+        frame.close();
+    });
+    PaletteManager().ResetToolFlags(true);
+    PaletteManager().SetToolBits(0xFFFFFFFF, toolState);
+}
+
+TEST(ScoreEditingPathTest, NotesRestsTextsUndoClipboardAndSavedScoresThroughTheProgram) {
+    test::ScopedXdgFolders folders;
     const std::string empty = folders.Root() + "/Empty.vov";
     const std::string undone = folders.Root() + "/Undone.vov";
     const std::string edited = folders.Root() + "/Edited.vov";
     std::string answer;
     ScopedFileChooser chooser([&answer](const FileDialogRequest&) { return Accepting(answer); });
-    const std::uint32_t toolState = PaletteManager().State();
-    RunApplication(1, argv, [&](CMainFrame& frame) {
-        Editing e;
-        if (!e.NewScore(frame)) return frame.close(), void();
+    EditNewScore([&](Editing& e, CMainFrame& frame) {
         const RECT staff = e.Staff(0);
         const int mid = (staff.top + staff.bottom) / 2;
         const int step = (staff.bottom - staff.top) / 8;
@@ -296,8 +315,6 @@ TEST(ScoreEditingPathTest, NotesRestsTextsUndoClipboardAndSavedScoresThroughTheP
         ViewSettings().SetWord(vovviewblock::kFlags, flags);
         frame.close();
     });
-    PaletteManager().ResetToolFlags(true);
-    PaletteManager().SetToolBits(0xFFFFFFFF, toolState);
     EXPECT_FALSE(Bytes(empty).isEmpty());
     EXPECT_EQ(Bytes(empty), Bytes(undone)) << "Undo back to the start restores the empty score's bytes";
 }
@@ -305,14 +322,9 @@ TEST(ScoreEditingPathTest, NotesRestsTextsUndoClipboardAndSavedScoresThroughTheP
 
 TEST(ScoreEditingPathTest, AStaccatoAndAnMfTakeTheirPlaybackDefaultsIntoTheSavedScore) {
     test::ScopedXdgFolders folders;
-    char arg0[] = "lyrandelle";
-    char* argv[] = {arg0, nullptr};
     const std::string saved = folders.Root() + "/Marks.vov";
     ScopedFileChooser chooser([&saved](const FileDialogRequest&) { return Accepting(saved); });
-    const std::uint32_t toolState = PaletteManager().State();
-    RunApplication(1, argv, [&](CMainFrame& frame) {
-        Editing e;
-        if (!e.NewScore(frame)) return frame.close(), void();
+    EditNewScore([&](Editing& e, CMainFrame& frame) {
         const RECT staff = e.Staff(0);
         const int mid = (staff.top + staff.bottom) / 2;
         e.Command(32834);  // Insert mode
@@ -341,19 +353,12 @@ TEST(ScoreEditingPathTest, AStaccatoAndAnMfTakeTheirPlaybackDefaultsIntoTheSaved
         EXPECT_EQ(stems[0][32], 72) << "the staccato length";
         frame.close();
     });
-    PaletteManager().ResetToolFlags(true);
-    PaletteManager().SetToolBits(0xFFFFFFFF, toolState);
     EXPECT_FALSE(Bytes(saved).isEmpty());
 }
 
 TEST(ScoreEditingPathTest, SignaturesFromThePalettesTiesSlursAndKeysAfterAPaletteClick) {
     test::ScopedXdgFolders folders;
-    char arg0[] = "lyrandelle";
-    char* argv[] = {arg0, nullptr};
-    const std::uint32_t toolState = PaletteManager().State();
-    RunApplication(1, argv, [&](CMainFrame& frame) {
-        Editing e;
-        if (!e.NewScore(frame)) return frame.close(), void();
+    EditNewScore([&](Editing& e, CMainFrame& frame) {
         const RECT staff = e.Staff(0);
         const int mid = (staff.top + staff.bottom) / 2;
         e.Command(32834);  // Insert mode
@@ -416,8 +421,6 @@ TEST(ScoreEditingPathTest, SignaturesFromThePalettesTiesSlursAndKeysAfterAPalett
         e.doc->SetModifiedFlag(false);
         frame.close();
     });
-    PaletteManager().ResetToolFlags(true);
-    PaletteManager().SetToolBits(0xFFFFFFFF, toolState);
 }
 
 // ---- The score's MIDI rendering ----
@@ -501,14 +504,9 @@ public:
 
 TEST(ScoreEditingPathTest, RefreshMidiRendersTheScoreAgainOverItsSongsOwnEdits) {
     test::ScopedXdgFolders folders;
-    char arg0[] = "lyrandelle";
-    char* argv[] = {arg0, nullptr};
     const std::string kept = folders.Root() + "/Kept.mid";
     ScopedFileChooser chooser([&kept](const FileDialogRequest&) { return Accepting(kept); });
-    const std::uint32_t toolState = PaletteManager().State();
-    RunApplication(1, argv, [&](CMainFrame& frame) {
-        Editing e;
-        if (!e.NewScore(frame)) return frame.close(), void();
+    EditNewScore([&](Editing& e, CMainFrame& frame) {
         const RECT staff = e.Staff(0);
         const int mid = (staff.top + staff.bottom) / 2;
         e.Command(32834);  // Insert mode
@@ -561,20 +559,13 @@ TEST(ScoreEditingPathTest, RefreshMidiRendersTheScoreAgainOverItsSongsOwnEdits) 
         e.doc->SetModifiedFlag(false);
         frame.close();
     });
-    PaletteManager().ResetToolFlags(true);
-    PaletteManager().SetToolBits(0xFFFFFFFF, toolState);
 }
 
 TEST(ScoreEditingPathTest, SaveAsMidiWritesTheStaccatoShorteningOnlyWhenArticulationsAreLeft) {
     test::ScopedXdgFolders folders;
-    char arg0[] = "lyrandelle";
-    char* argv[] = {arg0, nullptr};
     std::string path;
     ScopedFileChooser chooser([&path](const FileDialogRequest&) { return FileDialogAnswer{true, {path}, 3}; });
-    const std::uint32_t toolState = PaletteManager().State();
-    RunApplication(1, argv, [&](CMainFrame& frame) {
-        Editing e;
-        if (!e.NewScore(frame)) return frame.close(), void();
+    EditNewScore([&](Editing& e, CMainFrame& frame) {
         const RECT staff = e.Staff(0);
         const int mid = (staff.top + staff.bottom) / 2;
         e.Command(32834);  // Insert mode
@@ -627,8 +618,66 @@ TEST(ScoreEditingPathTest, SaveAsMidiWritesTheStaccatoShorteningOnlyWhenArticula
         e.doc->SetModifiedFlag(false);
         frame.close();
     });
-    PaletteManager().ResetToolFlags(true);
-    PaletteManager().SetToolBits(0xFFFFFFFF, toolState);
+}
+
+// The notes of a track, by key.
+std::multiset<int> TrackKeys(const CMidiTrack* track) {
+    std::multiset<int> keys;
+    if (track == nullptr) return keys;
+    MidiNode pos = track->m_objects.Head();
+    while (const CMidiEvent* event = track->StepEvent(pos, true))
+        if (event->IsNoteOn()) keys.insert(event->GetPitch());
+    return keys;
+}
+
+TEST(ScoreEditingPathTest, WindowPianoRollShowsTheTrackOfTheCursorStaffsPart) {
+    test::ScopedXdgFolders folders;
+    EditNewScore([&](Editing& e, CMainFrame& frame) {
+        // Two quarters on the upper staff of the new piano score, one on the lower.
+        e.Command(32834);  // Insert mode
+        EXPECT_TRUE(Editing::Tool(16403));  // Note 1/4
+        const RECT upper = e.Staff(0);
+        const RECT lower = e.Staff(1);
+        e.Click(POINT{upper.left + 400, (upper.top + upper.bottom) / 2});
+        e.Click(POINT{upper.left + 600, (upper.top + upper.bottom) / 2});
+        e.Click(POINT{lower.left + 400, (lower.top + lower.bottom) / 2});
+        CMidDoc* midi = ScoreSong(*e.doc);
+        EXPECT_NE(midi, nullptr);
+        if (midi == nullptr) return frame.close(), void();
+        const std::vector<Heard> all = SongNotes(*midi);
+        EXPECT_EQ(all.size(), 3u);
+
+        // Window > Piano Roll with the cursor on each staff: the window shows
+        // a track holding that staff's notes.
+        const ScoreData data = e.doc->GetScore()->GetData();
+        for (int staff : {0, 1}) {
+            SCOPED_TRACE(staff);
+            // The user brings the score's window back to the front first.
+            if (auto* child = dynamic_cast<CMDIChildWnd*>(e.view->GetParentFrame())) child->MDIActivate();
+            QTest::qWait(5);
+            EmfResetCursor(data, kEditRow);
+            EmfSeekPart(data, kEditRow, 0);
+            EmfSeekPage(data, kEditRow, 0);
+            EmfSeekSystem(data, kEditRow, 0);
+            EmfSeekStaff(data, kEditRow, staff);
+            const std::size_t before = midi->GetViews().size();
+            e.Command(scorecmd::kMidiViewFirst);
+            QTest::qWait(5);
+            const std::vector<CView*> views = midi->GetViews();
+            EXPECT_GT(views.size(), before) << "a piano roll opened";
+            CMidView* roll = nullptr;
+            for (CView* view : views)
+                if (auto* candidate = dynamic_cast<CMidView*>(view)) roll = candidate;
+            EXPECT_NE(roll, nullptr);
+            if (roll == nullptr) continue;
+            const std::multiset<int> shown = TrackKeys(roll->CurrentTrack());
+            EXPECT_FALSE(shown.empty()) << "the piano roll shows notes";
+            const Heard clicked = staff == 0 ? all.front() : all.back();
+            EXPECT_TRUE(shown.count(clicked.key) > 0) << "the staff's note " << clicked.key << " is in the shown track";
+        }
+        e.doc->SetModifiedFlag(false);
+        frame.close();
+    });
 }
 
 }  // namespace

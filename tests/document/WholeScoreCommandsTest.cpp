@@ -177,6 +177,8 @@ public:
     void OpenView(ScoreHeader, ScoreData, int kind, int track) override {
         calls.push_back("OpenView " + std::to_string(kind) + " " + std::to_string(track));
     }
+    // The song numbers the tracks of score part s's parts from 40 + 10 s.
+    int PartTrack(ScoreHeader, ScoreData, int scorePart, int part) override { return 40 + 10 * scorePart + part; }
 };
 
 TEST_F(WholeScoreCommandsTest, AMidiWindowOfTheLinkedMidiDocumentClosesTheOtherScoresFirst) {
@@ -209,11 +211,12 @@ TEST_F(WholeScoreCommandsTest, AMidiWindowOfTheLinkedMidiDocumentClosesTheOtherS
     EXPECT_EQ(second.GetScore(), nullptr);
     EXPECT_EQ(third.GetScore(), nullptr);
     ASSERT_FALSE(link.calls.empty());
-    EXPECT_EQ(link.calls.back().rfind("OpenView 1 ", 0), 0U) << link.calls.back();
+    // The window shows the track that plays the cursor staff's part.
+    EXPECT_EQ(link.calls.back(), "OpenView 1 40");
 
     NewMidiView(doc);
     EXPECT_EQ(sink.Messages().size(), 2U) << "no other score is open any more";
-    EXPECT_EQ(link.calls.back().rfind("OpenView 0 ", 0), 0U);
+    EXPECT_EQ(link.calls.back(), "OpenView 0 40");
 }
 
 }  // namespace

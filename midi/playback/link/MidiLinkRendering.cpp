@@ -119,6 +119,15 @@ int MidiLink_NewView(ScoreHeader header, ScoreData data, int kind, int track) {
     return 1;
 }
 
+int MidiLink_PartTrack(ScoreHeader header, ScoreData data, int scorePart, int part) {
+    constexpr int kNoTrack = 127;
+    LinkedMidiDoc* doc = MidiLink_Find(header, data);
+    // Asking about a part the rendering has not counted would count it.
+    if (!doc || part < 0 || scorePart < 0 || part >= doc->PartCount(scorePart)) return kNoTrack;
+    const int track = doc->TrackFromStaffVoice(scorePart, part);
+    return doc->Song().GetTrack(track) ? track : kNoTrack;
+}
+
 int MidiLink_SaveAsMidi(ScoreHeader header, ScoreData data, const std::string& path, int mode) {
     LinkedMidiDoc* doc = MidiLink_Find(header, data);
     if (!doc || !doc->WriteSong(path, mode)) return 0;

@@ -37,6 +37,9 @@ int MidiLink_FinishRender(ScoreHeader header, ScoreData data);
 // A window of a view kind on the document (the link made when missing);
 // `track` 127 for none.
 int MidiLink_NewView(ScoreHeader header, ScoreData data, int kind, int track);
+// The song track of a part of a score part, as the rendering numbers them;
+// 127 without a link or when the rendering has made no track for the part.
+int MidiLink_PartTrack(ScoreHeader header, ScoreData data, int scorePart, int part);
 // The song as a Standard MIDI File of the format given (mode: format + 1);
 // on success the document is unmodified. 1 or 0.
 int MidiLink_SaveAsMidi(ScoreHeader header, ScoreData data, const std::string& path, int mode);
