@@ -2,13 +2,14 @@
 // score document is found by its header among the open score documents, its
 // title and path name the MIDI document, the Refresh MIDI question is the
 // program's three-button message box, Refresh MIDI renders the score again,
-// and a renamed track names its part.
+// a renamed track names its part, and Play/Pause plays the score.
 
 #include "app/AppMessageBox.h"
 #include "app/AppStrings.h"
 #include "app/MidiViewSeams.h"
 #include "app/ProgramMidiLink.h"
 #include "document/EMFDoc.h"
+#include "document/view/EMFView.h"
 #include "midi/document/MidDoc.h"
 #include "midi/playback/render/PartRename.h"
 #include "midi/playback/render/ScoreRender.h"
@@ -27,6 +28,15 @@ bool ProgramMidiSeams::LinkedScore(const CMidDoc& document, std::string& title, 
     if (!score) return false;
     title = score->GetTitle();
     path = score->GetPathName();
+    return true;
+}
+
+bool ProgramMidiSeams::PlayPauseScore(const CMidDoc& document) {
+    auto* score = dynamic_cast<CEMFDoc*>(document.FindScoreDoc());
+    if (score == nullptr || score->GetViews().empty()) return false;
+    auto* view = dynamic_cast<CEMFView*>(score->GetViews().front());
+    if (view == nullptr) return false;
+    view->PlayPause(1);
     return true;
 }
 

@@ -27,6 +27,8 @@ public:
     // Refresh MIDI question in the program's message box.
     ScoreHeader ScoreHeaderOf(const CDocument& document) override;
     bool LinkedScore(const CMidDoc& document, std::string& title, std::string& path) override;
+    // Play/Pause of the linked score's first view: the score plays with that view following.
+    bool PlayPauseScore(const CMidDoc& document) override;
     int AskRefreshMidi(bool defaultRefresh) override;
     // Refresh MIDI renders the whole score again (ScoreMidi_Refresh).
     bool RenderScore(CMidDoc& document, CDocument& score) override;

@@ -2,12 +2,14 @@
 
 #include "document/EMFDoc.h"
 #include "midi/document/MidDoc.h"
+#include "midi/document/MidiDeviceDialogs.h"
 #include "midi/document/MidiDocumentSeams.h"
 #include "midi/playback/link/LinkedMidiDoc.h"
 #include "midi/playback/link/MidiDocNames.h"
 #include "midi/playback/link/MidiLinkPlayback.h"
 #include "midi/playback/link/MidiLinkRendering.h"
 #include "midi/playback/link/MidiLinkTable.h"
+#include "midi/playback/link/MidiPlayRange.h"
 #include "midi/playback/render/ScoreMidiTracks.h"
 #include "midi/playback/render/SignaturesAndTempo.h"
 #include "model/score/EditScore.h"
@@ -96,6 +98,42 @@ void ProgramMidiLink::GetDrumKitState(ScoreHeader header, ScoreData data, bool* 
     *checked = drumKitOn != 0;
 }
 
+void ProgramMidiLink::Stop(ScoreHeader header, ScoreData data) { MidiLink_Stop(header, data); }
+void ProgramMidiLink::Rewind(ScoreHeader header, ScoreData data) { MidiLink_Rewind(header, data); }
+bool ProgramMidiLink::CanRewind(ScoreHeader header, ScoreData data) { return MidiLink_CanRewind(header, data) != 0; }
+bool ProgramMidiLink::IsBusy(ScoreHeader header, ScoreData data) { return MidiLink_IsBusy(header, data) != 0; }
+
+bool ProgramMidiLink::CanPlayPause(ScoreHeader header, ScoreData data) {
+    return MidiLink_IsPlayEnabled(header, data) != 0;
+}
+
+void ProgramMidiLink::ToggleConsole(ScoreHeader header, ScoreData data, int which) {
+    MidiLink_ToggleConsole(header, data, which);
+}
+
+bool ProgramMidiLink::CanShowConsole(ScoreHeader header, ScoreData data) {
+    return MidiLink_CanShowConsole(header, data, 0) != 0;
+}
+
+bool ProgramMidiLink::IsConsoleShown(ScoreHeader header, ScoreData data, int which) {
+    return MidiLink_IsConsoleShown(header, data, which) != 0;
+}
+
+void ProgramMidiLink::SetPlayRange(ScoreHeader header, ScoreData data, int from, int to) {
+    MidiLink_SetPlayRange(header, data, from, to);
+}
+
+bool ProgramMidiLink::IsLoopOn(ScoreHeader header, ScoreData data) { return MidiLink_IsLoopOn(header, data) != 0; }
+void ProgramMidiLink::SetLoop(ScoreHeader header, ScoreData data, bool on) { MidiLink_SetLoop(header, data, on ? 1 : 0); }
+void ProgramMidiLink::Reinitialise(ScoreHeader header, ScoreData data) { MidiLink_Reinitialise(header, data); }
+void ProgramMidiLink::ShowDevicesDialog(ScoreHeader header, ScoreData data) { MidiLink_RunDevicesDialog(header, data); }
+
+bool ProgramMidiLink::CanChangeDevices(ScoreHeader header, ScoreData data) {
+    return MidiDeviceDialog().Has() && MidiLink_IsIdle(header, data) != 0;
+}
+
+void ProgramMidiLink::StepTimeRecord() { MidiLink_StepTimeRecord(); }
+
 bool ProgramMidiLink::CanPlay(ScoreHeader header, ScoreData data) { return MidiLink_IsBusy(header, data) == 0; }
 
 void ProgramMidiLink::SetFollowWindow(ScoreHeader header, ScoreData data, CWnd* window) {
@@ -107,6 +145,10 @@ bool ProgramMidiLink::IsRunning(ScoreHeader header, ScoreData data) {
 }
 
 void ProgramMidiLink::Play(ScoreHeader header, ScoreData data, int play) { MidiLink_TogglePlay(header, data, play); }
+
+int ProgramMidiLink::AckPlayerMessage(ScoreHeader header, ScoreData data, unsigned /*message*/) {
+    return MidiLink_AckPlayerMessage(header, data);
+}
 
 ProgramMidiLink& ProgramMidiLinkCalls() {
     static ProgramMidiLink calls;

@@ -28,10 +28,27 @@ public:
     void ToggleDrumKitRecording(ScoreHeader header, ScoreData data, int track) override;
     void EditDrumKit(ScoreHeader header, ScoreData data) override;
     void GetDrumKitState(ScoreHeader header, ScoreData data, bool* enabled, bool* checked) override;
+    void Stop(ScoreHeader header, ScoreData data) override;
+    void Rewind(ScoreHeader header, ScoreData data) override;
+    bool CanRewind(ScoreHeader header, ScoreData data) override;
+    bool IsBusy(ScoreHeader header, ScoreData data) override;
+    bool CanPlayPause(ScoreHeader header, ScoreData data) override;
+    void ToggleConsole(ScoreHeader header, ScoreData data, int which) override;
+    bool CanShowConsole(ScoreHeader header, ScoreData data) override;
+    bool IsConsoleShown(ScoreHeader header, ScoreData data, int which) override;
+    void SetPlayRange(ScoreHeader header, ScoreData data, int from, int to) override;
+    bool IsLoopOn(ScoreHeader header, ScoreData data) override;
+    void SetLoop(ScoreHeader header, ScoreData data, bool on) override;
+    void Reinitialise(ScoreHeader header, ScoreData data) override;
+    void ShowDevicesDialog(ScoreHeader header, ScoreData data) override;
+    // The Midi devices dialog is there and nothing plays or records unpaused.
+    bool CanChangeDevices(ScoreHeader header, ScoreData data) override;
+    void StepTimeRecord() override;
     bool CanPlay(ScoreHeader header, ScoreData data) override;
     void SetFollowWindow(ScoreHeader header, ScoreData data, CWnd* window) override;
     bool IsRunning(ScoreHeader header, ScoreData data) override;
     void Play(ScoreHeader header, ScoreData data, int play) override;
+    int AckPlayerMessage(ScoreHeader header, ScoreData data, unsigned message) override;
 };
 
 ProgramMidiLink& ProgramMidiLinkCalls();

@@ -7,6 +7,7 @@
 #include "app/ScoreViewMenu.h"
 #include "app/program/DocumentCommands.h"
 #include "document/view/EMFView.h"
+#include "document/view/ScorePlayback.h"
 #include "document/ControllerCommands.h"
 #include "document/PartArrangeCommands.h"
 #include "document/ScoreCommandIds.h"
@@ -133,13 +134,17 @@ MenuItem PlaybackMenu() {
     using namespace scorecmd;
     return I::Popup(
         "&Playback",
-        {I::Command("&Refresh MIDI", cmd::kRefreshMidi), I::Separator(),
+        {I::Command(playcmd::kPlayText, playcmd::kPlay), I::Command("St&op", playcmd::kStop),
+         I::Command("Re&wind", playcmd::kRewind), I::Command("Set Play R&ange...", playcmd::kSetPlayRange), I::Separator(),
+         I::Command("Co&nsole...", playcmd::kConsole), I::Command("&Mini Console", playcmd::kMiniConsole),
+         I::Command("Midi De&vices...", playcmd::kMidiDevices), I::Command("Step Time R&ecord", playcmd::kStepTimeRecord),
+         I::Separator(), I::Command("&Refresh MIDI", cmd::kRefreshMidi), I::Separator(),
          I::Command("&Lock to Time Signature", kLockToTimeSignature), I::Command("&Swing", kSwing),
          I::Command("Sound &tone when inserting notes", kSoundOnInsert),
          I::Popup("Sound &grace notes", {I::Command("&On the Beat (Accaciatura)", kGraceOnBeat),
                                          I::Command("&Before the Beat", kGraceBeforeBeat)}),
          I::Popup("T&rills", {I::Command("&Up", kTrillsUp), I::Command("&Down", kTrillsDown)}),
-         I::Command("&Drum Set...", cmd::kDrumSet),
+         I::Command("&Drum Set...", cmd::kDrumSet), I::Command("A&utomatic Drum Track...", cmd::kAutomaticDrumTrack),
          I::Popup("Graphical &Controller", {I::Command("Reset &Velocity", cmd::kResetVelocity),
                                             I::Command("Reset &Tempo", cmd::kResetTempo),
                                             I::Popup("Normalize V&elocity", Percentages(cmd::kNormalizeVelocityFirst)),

@@ -88,6 +88,35 @@ public:
         *enabled = false;
         *checked = false;
     }
+    // The score view's Playback commands. Without a link each does nothing
+    // and each state answers false (the commands are then disabled).
+    // Stop: recording ends or the player stops; Rewind: back to the start of
+    // the play range.
+    virtual void Stop(ScoreHeader, ScoreData) {}
+    virtual void Rewind(ScoreHeader, ScoreData) {}
+    virtual bool CanRewind(ScoreHeader, ScoreData) { return false; }
+    // Plays or records, paused or not.
+    virtual bool IsBusy(ScoreHeader, ScoreData) { return false; }
+    // Playback can start, or runs unpaused (Play/Pause can act).
+    virtual bool CanPlayPause(ScoreHeader, ScoreData) { return false; }
+    // The playback console (which 0) or the Mini Console (1) shown or hidden.
+    virtual void ToggleConsole(ScoreHeader, ScoreData, int /*which*/) {}
+    virtual bool CanShowConsole(ScoreHeader, ScoreData) { return false; }
+    virtual bool IsConsoleShown(ScoreHeader, ScoreData, int /*which*/) { return false; }
+    // The play range in measures from 1 (0 and 0: the whole score).
+    virtual void SetPlayRange(ScoreHeader, ScoreData, int /*from*/, int /*to*/) {}
+    virtual bool IsLoopOn(ScoreHeader, ScoreData) { return false; }
+    virtual void SetLoop(ScoreHeader, ScoreData, bool /*on*/) {}
+    // The linked MIDI document (made when missing) starts afresh: its song
+    // from the score, its players and its console.
+    virtual void Reinitialise(ScoreHeader, ScoreData) {}
+    // The Midi devices dialog of the linked MIDI document; whether it can be
+    // opened now (the dialog exists, nothing plays or records unpaused).
+    virtual void ShowDevicesDialog(ScoreHeader, ScoreData) {}
+    virtual bool CanChangeDevices(ScoreHeader, ScoreData) { return false; }
+    // Step-time recording switched in the current MIDI document.
+    virtual void StepTimeRecord() {}
+
     // False while the linked MIDI document plays or records (a score window
     // is then not split).
     virtual bool CanPlay(ScoreHeader, ScoreData) { return true; }
@@ -99,6 +128,8 @@ public:
     // Play (1) or pause (0) the linked MIDI document; a pause stops a
     // document that plays or records unpaused.
     virtual void Play(ScoreHeader, ScoreData, int /*play*/) {}
+    // The score view handled a follow message (its id): the link lets the player send more once few enough are pending; 0 without a link.
+    virtual int AckPlayerMessage(ScoreHeader, ScoreData, unsigned /*message*/) { return 0; }
 };
 
 HookSlot<MidiLinkHooks>& MidiLinkSlot();

@@ -253,6 +253,20 @@ public:
     // Timer 2: the selecting frame keeps scrolling past the window's edge.
     void AutoScrollStep();
 
+    // ---- Playback (ScorePlayback.cpp) ----
+    // Plays or pauses the linked MIDI document with this view's score pane
+    // following (a split frame gives its image pane up for the time of
+    // playback); 0 when nothing could be done. `startFlag` goes to the
+    // MIDI document's start.
+    int PlayPause(int startFlag);
+    // The space bar: Play/Pause, starting only from the active window.
+    void OnSpacePlayPause();
+    // Set Play Range: the selected measures, then the "Set MIDI Play Range" dialog.
+    void OnSetPlayRange();
+    // The play range in measures from 1; 0 and 0: the whole score.
+    int PlayFrom() const { return m_nPlayFrom; }
+    int PlayTo() const { return m_nPlayTo; }
+
     // ---- Keys and typed characters (ScoreViewKeys, EMFViewClipboard.cpp) ----
     bool PreTranslateMessage(const KeyMsg& msg) override;
     void OnKeyDown(UINT key, UINT repeat, UINT flags);
@@ -325,6 +339,9 @@ private:
     void RunCrossMeasureBeamPasses();
     void MapClipboardCommands();
     void TogglePending(std::uint32_t bit);
+    void MapPlaybackCommands();
+    void OnRewind();
+    void OnConsole(int which);
 
     std::array<ImageSlot, 3> m_imageSlots{};
     int m_nRow = 0;
@@ -346,6 +363,8 @@ private:
     ViewTextHost m_textHost;
     bool m_bPrintToPdf = false;
     int m_nGoToLocation = 1;  // the Go To dialog's location, kept between uses
+    int m_nPlayFrom = 0;  // the play range in measures; 0 and 0: the whole score
+    int m_nPlayTo = 0;
     // What the preview changed: the image pane's height, zoom, Show Active Staff, layout.
     struct PreviewState {
         int upperRowHeight = 0;

@@ -287,6 +287,7 @@ void CEMFView::MapOptionCommands() {
 
     MapVoiceCommands();
     MapControllerCommands();
+    MapPlaybackCommands();
 
     MapCommand(kLineCursor, [this] { SetCursor(QCursor(Qt::CrossCursor)); });
 

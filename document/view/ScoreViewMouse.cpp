@@ -11,6 +11,7 @@
 #include "document/MidiLinkHooks.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/view/EMFView.h"
+#include "document/view/PlaybackFollow.h"
 #include "document/view/ViewDrags.h"
 #include "document/view/ViewInput.h"
 #include "document/zoom/ZoomWnd.h"
@@ -311,7 +312,10 @@ void ScoreViewMouse::PausePlaybackForEdit() {
     CEMFDoc* doc = m_view.GetDocument();
     if (doc == nullptr || doc->GetScore() == nullptr) return;
     const ScoreData data = doc->GetScore()->GetData();
-    if (MidiLink().IsRunning(doc->GetHeader(), data)) MidiLink().Play(doc->GetHeader(), data, 0);
+    if (!MidiLink().IsRunning(doc->GetHeader(), data)) return;
+    MidiLink().Play(doc->GetHeader(), data, 0);
+    // Whatever the frame was, nothing is put back when this playback ends.
+    SetPlaybackFollowState(1);
 }
 
 void ScoreViewMouse::ButtonUp(UINT flags, POINT client) {

@@ -39,6 +39,9 @@ int MidDocLinked::Command(LinkedCommand command, int argument) {
         case LinkedCommand::IsSoloOn: return transport.IsSoloOn() ? 1 : 0;
         case LinkedCommand::CanToggleLoop: return transport.CanToggleLoop() ? 1 : 0;
         case LinkedCommand::IsLoopOn: return transport.IsLoopOn() ? 1 : 0;
+        case LinkedCommand::SetLoop:
+            if (transport.IsLoopOn() != (argument != 0)) transport.ToggleLoop();
+            return 1;
         case LinkedCommand::ToggleConsole: transport.OnTogglePlaybackConsole(argument != 0); return 1;
         case LinkedCommand::CanShowConsole: return transport.CanShowConsole() ? 1 : 0;
         case LinkedCommand::IsConsoleShown: return transport.IsConsoleShown(argument != 0) ? 1 : 0;
@@ -50,6 +53,13 @@ int MidDocLinked::Command(LinkedCommand command, int argument) {
         case LinkedCommand::VirtualDrumKit: m_doc.OnVirtualDrumKit(argument); return 1;
         case LinkedCommand::VirtualDrumKitDefinition: m_doc.OnVirtualDrumKitDefinition(); return 1;
         case LinkedCommand::IsDrumKitActive: return MidiDocumentCalls().IsDrumKeyMapActive(m_doc) ? 1 : 0;
+        case LinkedCommand::Reinitialise:
+            transport.StopRecorderAndPlayer();
+            // Edited MIDI data is asked about before the score replaces it.
+            m_doc.RefreshMidi(true, true);
+            m_doc.ResetChannelSettings(true);
+            m_doc.RefreshConsoleTempo();
+            return 1;
     }
     return 0;
 }

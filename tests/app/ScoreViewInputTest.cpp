@@ -35,6 +35,7 @@
 #include "document/palettes/PaletteManager.h"
 #include "document/view/ViewDialogs.h"
 #include "document/MidiLinkHooks.h"
+#include "document/view/PlaybackFollow.h"
 #include "document/view/ControllerLanes.h"
 #include "document/view/ScoreViewDrags.h"
 #include "document/view/ViewDrags.h"
@@ -941,6 +942,7 @@ TEST_F(ScoreViewInputTest, TheProgramsDragsTakeTheViewsPressesAShiftDragMovesANo
     // and the playing MIDI document pauses for the edit.
     PlayingMidiLink playback;
     ScopedHook<MidiLinkHooks> link{MidiLinkSlot(), &playback};
+    SetPlaybackFollowState(2);  // played from a split frame
     PaletteManager().SetToolBits(0x30BFF8, 0x20);
     held = {kVkShiftKey, kVkLButton};
     const int space = (staff.bottom - staff.top) / 4;
@@ -950,6 +952,8 @@ TEST_F(ScoreViewInputTest, TheProgramsDragsTakeTheViewsPressesAShiftDragMovesANo
     for (int i = 1; i <= 4; ++i) view->OnMouseMove(MK_LBUTTON | MK_SHIFT, Client(POINT{press.x, mid - space * i / 2}));
     EXPECT_EQ(FirstNoteStep(), before + 4) << "the drag previews the pitch";
     EXPECT_EQ(playback.plays, std::vector<int>{0}) << "playback paused once";
+    EXPECT_EQ(PlaybackFollowState(), 1) << "nothing is put back after a pause for an edit";
+    SetPlaybackFollowState(0);
     held = {kVkShiftKey};
     view->OnLButtonUp(MK_SHIFT, Client(POINT{press.x, mid - 2 * space}));
     EXPECT_EQ(FirstNoteStep(), before + 4) << "the release moves the note through the store";

@@ -86,9 +86,47 @@ public:
         return true;
     }
 
+    // The playback calls: the actions noted in `calls`, the states answered
+    // from the fields below, follow messages counted.
+    void Play(ScoreHeader, ScoreData, int play) override {
+        calls.push_back("Play " + std::to_string(play));
+        running = play != 0 ? !running : false;
+    }
+    void Stop(ScoreHeader, ScoreData) override { calls.push_back("Stop"); }
+    void Rewind(ScoreHeader, ScoreData) override { calls.push_back("Rewind"); }
+    void ToggleConsole(ScoreHeader, ScoreData, int which) override {
+        calls.push_back("ToggleConsole " + std::to_string(which));
+    }
+    void SetPlayRange(ScoreHeader, ScoreData, int from, int to) override {
+        calls.push_back("SetPlayRange " + std::to_string(from) + " " + std::to_string(to));
+    }
+    void SetLoop(ScoreHeader, ScoreData, bool on) override { calls.push_back(on ? "SetLoop 1" : "SetLoop 0"); }
+    void Reinitialise(ScoreHeader, ScoreData) override { calls.push_back("Reinitialise"); }
+    void ShowDevicesDialog(ScoreHeader, ScoreData) override { calls.push_back("ShowDevicesDialog"); }
+    void StepTimeRecord() override { calls.push_back("StepTimeRecord"); }
+    void SetFollowWindow(ScoreHeader, ScoreData, CWnd* window) override { follow = window; }
+    int AckPlayerMessage(ScoreHeader, ScoreData, unsigned message) override {
+        acks.push_back(message);
+        return 1;
+    }
+    bool IsRunning(ScoreHeader, ScoreData) override { return running; }
+    bool IsBusy(ScoreHeader, ScoreData) override { return busy; }
+    bool CanPlayPause(ScoreHeader, ScoreData data) override { return data == linked; }
+    bool CanRewind(ScoreHeader, ScoreData data) override { return data == linked; }
+    bool CanShowConsole(ScoreHeader, ScoreData data) override { return data == linked; }
+    bool IsConsoleShown(ScoreHeader, ScoreData, int which) override { return consoleShown[which != 0 ? 1 : 0]; }
+    bool IsLoopOn(ScoreHeader, ScoreData) override { return loop; }
+    bool CanChangeDevices(ScoreHeader, ScoreData data) override { return data == linked && !running; }
+
     std::vector<std::string> calls;
     CDocument midi;
     ScoreData linked{};
+    bool running = false;
+    bool busy = false;
+    bool loop = false;
+    bool consoleShown[2] = {false, false};
+    CWnd* follow = nullptr;
+    std::vector<unsigned> acks;
 };
 
 class ScoreDocFixture : public ::testing::Test {

@@ -39,6 +39,7 @@ enum class LinkedCommand {
     IsSoloOn,
     CanToggleLoop,
     IsLoopOn,
+    SetLoop,          // argument: on (1) or off (0)
     ToggleConsole,    // argument: the console (0 the playback console)
     CanShowConsole,
     IsConsoleShown,   // argument: the console
@@ -50,6 +51,7 @@ enum class LinkedCommand {
     VirtualDrumKit,   // argument: the track (127 any)
     VirtualDrumKitDefinition,
     IsDrumKitActive,
+    Reinitialise,     // the song again from the score, players and console afresh
 };
 
 class LinkedMidiDoc {

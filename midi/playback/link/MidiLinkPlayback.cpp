@@ -73,6 +73,9 @@ int MidiLink_CanToggleSolo(ScoreHeader header, ScoreData data) { return Ask(head
 int MidiLink_IsSoloOn(ScoreHeader header, ScoreData data) { return Ask(header, data, LinkedCommand::IsSoloOn); }
 int MidiLink_CanToggleLoop(ScoreHeader header, ScoreData data) { return Ask(header, data, LinkedCommand::CanToggleLoop); }
 int MidiLink_IsLoopOn(ScoreHeader header, ScoreData data) { return Ask(header, data, LinkedCommand::IsLoopOn); }
+int MidiLink_SetLoop(ScoreHeader header, ScoreData data, int on) {
+    return Run(header, data, LinkedCommand::SetLoop, on != 0 ? 1 : 0);
+}
 
 int MidiLink_ToggleConsole(ScoreHeader header, ScoreData data, int which) {
     return Run(header, data, LinkedCommand::ToggleConsole, which);
@@ -94,6 +97,13 @@ int MidiLink_SetFollowWindow(ScoreHeader header, ScoreData data, CWnd* window) {
 int MidiLink_AckPlayerMessage(ScoreHeader header, ScoreData data) {
     LinkedMidiDoc* doc = MidiLink_Find(header, data);
     return doc && doc->FollowAnswered() ? 1 : 0;
+}
+
+int MidiLink_Reinitialise(ScoreHeader header, ScoreData data) {
+    LinkedMidiDoc* doc = MidiLink_FindOrCreate(header, data);
+    if (!doc) return 0;
+    doc->Command(LinkedCommand::Reinitialise, 0);
+    return 1;
 }
 
 int MidiLink_StepTimeRecord() {

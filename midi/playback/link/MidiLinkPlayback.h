@@ -30,6 +30,8 @@ int MidiLink_CanToggleSolo(ScoreHeader header, ScoreData data);
 int MidiLink_IsSoloOn(ScoreHeader header, ScoreData data);
 int MidiLink_CanToggleLoop(ScoreHeader header, ScoreData data);
 int MidiLink_IsLoopOn(ScoreHeader header, ScoreData data);
+// The player loops the play range (on) or not; 1 when linked.
+int MidiLink_SetLoop(ScoreHeader header, ScoreData data, int on);
 int MidiLink_ToggleConsole(ScoreHeader header, ScoreData data, int which);
 int MidiLink_CanShowConsole(ScoreHeader header, ScoreData data, int which);
 int MidiLink_IsConsoleShown(ScoreHeader header, ScoreData data, int which);
@@ -38,6 +40,10 @@ int MidiLink_SetFollowWindow(ScoreHeader header, ScoreData data, CWnd* window);
 // The score view handled a follow message: following switches on again
 // once 20 or fewer are pending. Whether following is on; 0 without a link.
 int MidiLink_AckPlayerMessage(ScoreHeader header, ScoreData data);
+// The document (made when missing) starts afresh: its song rendered from
+// the score again, its players' channel states sent anew and its console
+// refreshed; 1 when there is one.
+int MidiLink_Reinitialise(ScoreHeader header, ScoreData data);
 // Step Time Record on the current document.
 int MidiLink_StepTimeRecord();
 // The tracks' ports brought onto enabled output devices.

@@ -14,9 +14,7 @@ class ScoreFrameTest : public test::ScoreWindowFixture {};
 class PlayingMidi : public test::RecordingMidiLink {
 public:
     bool CanPlay(ScoreHeader, ScoreData) override { return !playing; }
-    void SetFollowWindow(ScoreHeader, ScoreData, CWnd* window) override { follow = window; }
     bool playing = false;
-    CWnd* follow = nullptr;
 };
 
 TEST_F(ScoreFrameTest, TheFirstWindowOpensMaximisedWhenTheOptionSaysSo) {

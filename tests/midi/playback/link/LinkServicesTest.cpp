@@ -125,6 +125,38 @@ TEST(LinkServicesTest, ThePlayRangeTakesMeasuresFromOne) {
     EXPECT_GE(doc.m_MeasureTable.GetCount(), 400);
 }
 
+// The loop is set, not toggled: the same value twice keeps it; without a
+// link nothing happens.
+TEST(LinkServicesTest, TheLoopIsSetAsAsked) {
+    LinkedDocFixture linked;
+    for (const int on : {1, 1, 0, 0, 1}) {
+        EXPECT_EQ(MidiLink_SetLoop(linked.header, linked.data, on), 1);
+        EXPECT_EQ(MidiLink_IsLoopOn(linked.header, linked.data), on);
+    }
+    EXPECT_EQ(MidiLink_SetLoop(ScoreHeader{}, linked.data, 0), 0);
+    EXPECT_EQ(MidiLink_IsLoopOn(linked.header, linked.data), 1);
+}
+
+// Starting afresh sends the channel states anew (a solo ends); a score
+// without a document gets one.
+TEST(LinkServicesTest, ReinitialisingResetsTheChannelsAndMakesAMissingDocument) {
+    LinkedDocFixture linked;
+    linked.Linked().SoloChannel(0x001);
+    ASSERT_EQ(linked.Linked().SoloKey(), 0x001);
+    EXPECT_EQ(MidiLink_Reinitialise(linked.header, linked.data), 1);
+    EXPECT_EQ(linked.Linked().SoloKey(), 4095);
+    EXPECT_EQ(MidiLink_Find(linked.header, linked.data), &linked.Linked());
+
+    ScopedMidDocFactory factory;
+    ScoreHeader header{MemBlock::Alloc(16)};
+    ScoreData data{MemBlock::Alloc(16)};
+    EXPECT_EQ(MidiLink_Reinitialise(header, data), 1);
+    EXPECT_NE(MidiLink_Find(header, data), nullptr);
+    MidiLink_CloseScore(header);
+    header.block.Free();
+    data.block.Free();
+}
+
 TEST(LinkServicesTest, TheRenderingStateFollowsTheLockAndTheFlags) {
     LinkedDocFixture linked;
     EXPECT_EQ(MidiLink_IsInSync(linked.header, linked.data), 1);
