@@ -129,6 +129,17 @@ public:
     bool NotificationsSuspended() override { return m_bSuspendUpdates; }
     std::int32_t GetSnap() override { return m_nSnap; }
     void SetSnap(std::int32_t ticks) override { m_nSnap = ticks; }
+    std::int32_t SnapGrid() override { return m_bSnap ? m_nSnap : 0; }
+    // The tick on the snap grid counted from its measure's start (SnapGrid.h).
+    std::int32_t SnapToMeasureGrid(std::int32_t tick) override;
+    // The groups the song's setters open go into the document's undo list.
+    void BeginUndoGroup(std::uint16_t flags) override;
+    void EndUndoGroup(std::uint16_t flags) override;
+    void UnselectAll() override { m_Song.UnselectAll(nullptr); }
+    void SongSelectRange(std::int32_t start, std::int32_t end) override;
+    // The song's deletion of a main-table track: `notify` and `undo` as
+    // CMidiSong::DeleteTrack takes them (non-zero: on).
+    int DeleteTrack(int number, int notify, int undo) override;
     MidiTimeBase* TimeBase() override { return &m_timeBase; }
     void SetModifiedFlag() override { CDocument::SetModifiedFlag(true); }
     void UpdateViews(int hint, MidiView* source, const MidiHint& update) override;
@@ -193,6 +204,8 @@ public:
     // Keys of the track on ports the player does not play move to the port
     // given (255: the lowest enabled one); nothing without enabled ports.
     void RetargetTrackPorts(int track, std::uint8_t port);
+    // The sequencer's: to the lowest enabled port.
+    void RetargetTrackPorts(int track) override { RetargetTrackPorts(track, 255); }
     void RetargetAllTrackPorts();
     // Every key of every track (both tables) on a port that is no enabled
     // output device moves to the lowest enabled one, its channel kept;
