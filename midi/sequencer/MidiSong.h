@@ -241,6 +241,10 @@ public:
     // when no track could be made. `created` is set when one was made.
     CMidiTrack* MakeTrack(int number, bool& created);
 
+    // Writes the notes of a track (-1: of every track of both tables) back
+    // to the linked score; track 0 is never written.
+    void SyncNotesToScore(int track) const;
+
     // Selection.
     // Takes the object off the selection list when its node holds it; the
     // object's own selection node is left to the caller.
