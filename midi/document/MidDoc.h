@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "midi/sequencer/MeasureTable.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
@@ -36,6 +37,7 @@ class CMidItemList;
 class CWnd;
 class LinkedMidiDoc;
 class MidDocLinked;
+struct MidiClip;
 
 // The hint object the MIDI views get with a hint code.
 class CMidiHintObject : public CObject {
@@ -420,6 +422,10 @@ public:
     // when there is none, or when it cannot be trusted (the user is told
     // and the song is unchanged).
     int PasteFromClipboard(int target, std::int32_t tick, int offset);
+    // The clipboard's "MIDI_EDIT" block read whole into `clip` (its spans
+    // point into `bytes`); false when there is none or it cannot be trusted
+    // (the user is told).
+    static bool ReadClipboardClip(std::vector<std::uint8_t>& bytes, MidiClip& clip);
     void OnEditDelete();
     void OnEditCopy();
     void OnEditCut();

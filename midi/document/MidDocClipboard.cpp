@@ -2,6 +2,7 @@
 // format: the song makes and reads the block, the document moves it.
 
 #include <optional>
+#include <utility>
 
 #include "midi/document/MidDoc.h"
 #include "midi/document/MidiDocumentSeams.h"
@@ -27,17 +28,26 @@ int CMidDoc::CopySelectionToClipboard(std::int32_t anchor) {
     return writer.Commit() ? 1 : 0;
 }
 
-int CMidDoc::PasteFromClipboard(int target, std::int32_t tick, int offset) {
-    MakeCurrent();
-    const std::optional<std::vector<std::uint8_t>> bytes = GetClipboardData(MidiEditFormat());
-    if (!bytes || bytes->empty()) return 0;
-    const std::optional<MidiClip> clip = ReadMidiClip(*bytes);
-    if (!clip) {
+bool CMidDoc::ReadClipboardClip(std::vector<std::uint8_t>& bytes, MidiClip& clip) {
+    std::optional<std::vector<std::uint8_t>> data = GetClipboardData(MidiEditFormat());
+    if (!data || data->empty()) return false;
+    bytes = std::move(*data);
+    std::optional<MidiClip> read = ReadMidiClip(bytes);
+    if (!read) {
         ShowErrorMessage("The MIDI events on the clipboard cannot be pasted: they were copied by another "
                          "program or another version of this one, or they are damaged.");
-        return 0;
+        return false;
     }
-    return m_Song.PasteClip(*clip, target, tick, offset);
+    clip = std::move(*read);
+    return true;
+}
+
+int CMidDoc::PasteFromClipboard(int target, std::int32_t tick, int offset) {
+    MakeCurrent();
+    std::vector<std::uint8_t> bytes;
+    MidiClip clip;
+    if (!ReadClipboardClip(bytes, clip)) return 0;
+    return m_Song.PasteClip(clip, target, tick, offset);
 }
 
 void CMidDoc::OnEditPaste() { PasteFromClipboard(ActiveViewTrack(), kNoTime, 0); }
