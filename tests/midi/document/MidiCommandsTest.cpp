@@ -294,5 +294,31 @@ TEST_F(MidiCommandsTest, ATempoOfZeroShowsTheDefault) {
     EXPECT_EQ(dialogs.shownSettings.tempo, 240);
 }
 
+// Select takes the dialog's times in the time format in force and its
+// kinds; a text that is no time is refused and selects nothing.
+TEST_F(MidiCommandsTest, SelectTakesTheDialogsRangeAndRefusesATextThatIsNoTime) {
+    Run(kTimeTicksCommand);
+    struct Case {
+        std::string from;
+        std::string to;
+        std::uint32_t selected;
+        std::size_t messages;
+    };
+    for (const Case& c : {Case{"0", "100", 2, 0}, Case{"0", "400", 4, 0}, Case{"0", "later", 0, 1}}) {
+        doc->m_Song.UnselectAll(nullptr);
+        messages.Clear();
+        dialogs.select = [&c](SelectFields& fields) {
+            fields.from = c.from;
+            fields.to = c.to;
+            fields.kinds = 3;  // notes only
+            return true;
+        };
+        Run(kSelectCommand);
+        EXPECT_EQ(doc->m_Song.m_selection.Count(), c.selected) << c.from << " to " << c.to;
+        EXPECT_EQ(messages.Messages().size(), c.messages);
+    }
+    Run(kTimeMeasureCommand);
+}
+
 }  // namespace
 }  // namespace lyr::test
