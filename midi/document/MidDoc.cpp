@@ -12,9 +12,11 @@
 #include "midi/document/MidiDocumentSeams.h"
 #include "midi/document/ScoreFollowing.h"
 #include "midi/playback/link/MidiLinkTable.h"
+#include "midi/sequencer/EventIterator.h"
 #include "midi/sequencer/MidiDocumentTiming.h"
 #include "midi/sequencer/MidiPlayer.h"
 #include "midi/sequencer/MidiRecording.h"
+#include "midi/sequencer/SnapGrid.h"
 #include "midi/sequencer/items/MidItemList.h"
 #include "midi/sequencer/items/MidiView.h"
 #include "platform/ui/CommandIds.h"
@@ -121,6 +123,18 @@ int CMidDoc::ViewTrack(MidiView* view) {
 }
 
 void CMidDoc::ReleaseViewItem(MidiViewItem* item) { ReleaseItemFromView(item); }
+
+std::int32_t CMidDoc::SnapToMeasureGrid(std::int32_t tick) { return lyr::SnapToMeasureGrid(*this, tick); }
+
+void CMidDoc::BeginUndoGroup(std::uint16_t flags) { BeginMidiUndoGroup(nullptr, flags); }
+
+void CMidDoc::EndUndoGroup(std::uint16_t flags) { EndMidiUndoGroup(nullptr, flags); }
+
+void CMidDoc::SongSelectRange(std::int32_t start, std::int32_t end) {
+    m_Song.SelectRange(start, end, nullptr, CTrackCursor::kAllObjects);
+}
+
+int CMidDoc::DeleteTrack(int number, int notify, int undo) { return m_Song.DeleteTrack(number, notify != 0, undo != 0); }
 
 CMidUndoList* CMidDoc::DocumentUndoList() {
     if (!m_bUndoOn) return nullptr;

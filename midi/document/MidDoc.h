@@ -135,6 +135,17 @@ public:
     bool NotificationsSuspended() override { return m_bSuspendUpdates; }
     std::int32_t GetSnap() override { return m_nSnap; }
     void SetSnap(std::int32_t ticks) override { m_nSnap = ticks; }
+    std::int32_t SnapGrid() override { return m_bSnap ? m_nSnap : 0; }
+    // The tick on the snap grid counted from its measure's start (SnapGrid.h).
+    std::int32_t SnapToMeasureGrid(std::int32_t tick) override;
+    // The groups the song's setters open go into the document's undo list.
+    void BeginUndoGroup(std::uint16_t flags) override;
+    void EndUndoGroup(std::uint16_t flags) override;
+    void UnselectAll() override { m_Song.UnselectAll(nullptr); }
+    void SongSelectRange(std::int32_t start, std::int32_t end) override;
+    // The song's deletion of a main-table track: `notify` and `undo` as
+    // CMidiSong::DeleteTrack takes them (non-zero: on).
+    int DeleteTrack(int number, int notify, int undo) override;
     MidiTimeBase* TimeBase() override { return &m_timeBase; }
     void SetModifiedFlag() override { CDocument::SetModifiedFlag(true); }
     void UpdateViews(int hint, MidiView* source, const MidiHint& update) override;

@@ -116,6 +116,9 @@ public:
     virtual bool NotificationsSuspended() { return false; }
     // The document's snap step in ticks (0: no snap).
     virtual std::int32_t GetSnap() { return 0; }
+    // The step times are rounded to: the snap step while snapping is on,
+    // else 0 (times stay as they are).
+    virtual std::int32_t SnapGrid() { return 0; }
     virtual void SetSnap(std::int32_t /*ticks*/) {}
     // The document's time base; null: no document (readers take the defaults).
     virtual MidiTimeBase* TimeBase() { return nullptr; }
@@ -142,9 +145,10 @@ public:
     // back there.
     virtual void StepNoteUndone(std::int32_t /*tick*/) {}
 
-    // One undo group around a command's changes (nested groups join the outer one).
-    virtual void BeginUndoGroup() {}
-    virtual void EndUndoGroup() {}
+    // One undo group around a command's changes (nested groups join the
+    // outer one); `flags` as BeginMidiUndoGroup takes them (MidUndoList.h).
+    virtual void BeginUndoGroup(std::uint16_t /*flags*/) {}
+    virtual void EndUndoGroup(std::uint16_t /*flags*/) {}
     // The song's tempo map changed: the document rebuilds its measure table and end tick.
     virtual void RebuildMeasures() {}
     // The song grew: the document's measure table is extended to its
@@ -153,9 +157,10 @@ public:
     // A new or cleared song: the document's snap, play cursor, play range and
     // per-part voice counts go back to their new-song values.
     virtual void ResetForNewSong() {}
-    // The document's deletion of a main-table track (with the two arguments
-    // its command passes on); the number deleted, 127 when none.
-    virtual int DeleteTrack(int /*number*/, int /*first*/, int /*second*/) { return 127; }
+    // The document's deletion of a main-table track, telling the views
+    // (`notify` non-zero) and recorded for undo (`undo` non-zero); the
+    // number deleted, 127 when none.
+    virtual int DeleteTrack(int /*number*/, int /*notify*/, int /*undo*/) { return 127; }
     // The track a view shows; 127 for no view, an overview or a busy view.
     virtual int ViewTrack(MidiView* /*view*/) { return 127; }
 

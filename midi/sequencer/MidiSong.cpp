@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kTransportTrackGone = 24;
 
-void DeleteTrack(CMidiTrack*& entry) {
+void FreeTrack(CMidiTrack*& entry) {
     CMidiTrack* track = entry;
     entry = nullptr;
     if (!track) return;
@@ -138,7 +138,7 @@ std::int8_t CMidiSong::DeleteSpecialTrack(int k, int first, int second) {
     if (k == 0) return static_cast<std::int8_t>(MidiCalls().DeleteTrack(0, first, second));
     const auto index = static_cast<std::size_t>(k - 1);
     if (index >= m_specialTracks.size() || !m_specialTracks[index]) return kNoTrack;
-    DeleteTrack(m_specialTracks[index]);
+    FreeTrack(m_specialTracks[index]);
     while (!m_specialTracks.empty() && !m_specialTracks.back()) m_specialTracks.pop_back();
     return static_cast<std::int8_t>(k);
 }
@@ -156,10 +156,10 @@ void CMidiSong::Clear() {
         if (!m_tracks[n]) continue;
         CMidiTrack*& entry = m_tracks[n];
         if (!calls.NotificationsSuspended()) calls.NotifyTransport(0, kTransportTrackGone, static_cast<std::int32_t>(n));
-        DeleteTrack(entry);
+        FreeTrack(entry);
     }
     m_tracks.clear();
-    for (CMidiTrack*& entry : m_specialTracks) DeleteTrack(entry);
+    for (CMidiTrack*& entry : m_specialTracks) FreeTrack(entry);
     m_specialTracks.clear();
 
     m_header.m_chunk = {};

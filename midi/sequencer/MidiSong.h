@@ -265,6 +265,59 @@ public:
     // Deselects every selected object and tells the views once. True.
     bool UnselectAll(MidiView* view);
 
+    // ---- Edits. Each is one undo group, tells the views and marks the
+    // document modified. ----
+    // Moves the selected notes by `tickDelta` and transposes them by
+    // `pitchDelta` (kept within 0 to 127); with `snap` both ends go to the
+    // snap grid of their measure, a note keeping at least one step. The time
+    // selection collapses to the earliest new time. 1, or 0 when nothing is
+    // selected.
+    int MoveSelectedNotes(bool notify, MidiView* view, std::int32_t tickDelta, int pitchDelta, bool snap);
+    // The time selection collapsed to its start, and every object deselected.
+    void CollapseSelection(bool notify, MidiView* view);
+    // Removes every selected object from its track; 0 when nothing is selected.
+    int DeleteSelection(bool notify);
+    // Channel `channel` (1 to 16) for every selected object; a note through
+    // its note-on, with its note-off.
+    void SetChannelOfSelection(bool notify, MidiView* view, int channel);
+    // Scales the velocity (percent) and the length (percent, about the
+    // start 0, centre 1 or end 2) of the selected notes; with `snap` the new
+    // ends go to the grid of their measures. 0 when nothing is selected.
+    int ApplyVelocityDuration(bool notify, MidiView* view, int velocityPercent, int durationPercent, int anchor,
+                              bool snap);
+    // Resolves the overlapping notes of every track of the main table, as
+    // one undo group.
+    void MergeOverlapsInAllTracks();
+    // Whether any track of the main table holds overlapping notes.
+    bool HasOverlappingNotes() const;
+
+    // ---- Song structure ----
+    // A new song: two tracks holding an End of Track each, format 1, 4/4 at
+    // 500,000 microseconds a quarter, song length 10,000, no undo history.
+    // 0 when its tracks cannot be made.
+    int InitNew();
+    // A new track at `number` (127: appended), with an End of Track event
+    // when asked; an existing track of that number is answered unchanged.
+    // The number, 127 when no track could be made.
+    std::int8_t AddTrack(bool endOfTrack, int number, bool notify, bool undo);
+    // Deletes a track (negative: of the second table) with its objects; the
+    // number, 127 when there is no such track.
+    std::int8_t DeleteTrack(int number, bool notify, bool undo);
+    // Transposes the notes (pitches kept within 12 to 108) and moves the
+    // objects by `tickDelta`, of tracks first to last that pass the channel
+    // filter (CTrackCursor's bits) with ticks from `from` to `to`. The range
+    // is collected first, then changed: nothing moves twice. A note that
+    // crosses the range start is cut there when the range moves later; one
+    // that crosses its end is cut there when it moves earlier. Each change
+    // is recorded for undo unless `noUndo`.
+    void TransposeAndShift(int pitchDelta, std::int32_t tickDelta, int first, int last, std::uint32_t filter,
+                           std::int32_t from, std::int32_t to, bool noUndo);
+    // Clears a time range of tracks first to last: notes inside it go, notes
+    // crossing its borders are cut at them (removed when the range runs to
+    // the end of time), other objects go, an End of Track moves to the
+    // range start. The range is collected first, then changed.
+    void DeleteRange(int first, int last, std::uint32_t filter, std::int32_t from, std::int32_t to, bool notify);
+
 protected:
     CMidiObject* NewCopy() const override { return nullptr; }
 

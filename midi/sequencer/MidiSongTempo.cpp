@@ -7,6 +7,7 @@
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiSong.h"
 #include "midi/sequencer/MidiSystemEvents.h"
+#include "midi/sequencer/MidUndoList.h"
 
 namespace lyr {
 namespace {
@@ -32,12 +33,12 @@ MidiNode CMidiSong::InsertIntoTrack0(CMidiEvent& event, std::int32_t tick, bool 
                                      MidiNode start) {
     CMidiTrack* track = GetTrack(0);
     MidiSequencerHooks& calls = MidiCalls();
-    calls.BeginUndoGroup();
+    calls.BeginUndoGroup(kUndoRebuildsMeasures);
     if (tick < 0) tick = 0;
     if (tick > calls.GetSongLength()) calls.SetSongLength(tick, true, true);
     event.SetAbsTime(tick);
     const MidiNode node = event.InsertIntoTrack(*track, forward, replace, start, true, true);
-    calls.EndUndoGroup();
+    calls.EndUndoGroup(kUndoRebuildsMeasures);
     return node;
 }
 
@@ -60,11 +61,11 @@ MidiNode CMidiSong::SetTempoAt(std::uint32_t tempo, std::int32_t tick, bool forw
     if (!track) return kEndNode;
 
     MidiSequencerHooks& calls = MidiCalls();
-    calls.BeginUndoGroup();
+    calls.BeginUndoGroup(kUndoRebuildsMeasures);
     const MidiNode node = InsertIntoTrack0(event, tick, forward, replace, start);
     if (CMidiEvent* inserted = track->EventAt(node)) inserted->SetAbsScoreOffset(scoreOffset);
     calls.RebuildMeasures();
-    calls.EndUndoGroup();
+    calls.EndUndoGroup(kUndoRebuildsMeasures);
     if (notify && !calls.NotificationsSuspended()) calls.NotifyTransport(0, kTransportTempo, 0);
     return node;
 }
@@ -104,7 +105,11 @@ void CMidiSong::SetTimeSignatureAt(std::uint8_t numerator, std::uint8_t denomina
     if (!GetTrack(0)) return;
     const std::uint8_t bytes[4] = {numerator, denominatorPower, beatTicks, thirtySeconds};
     CMetaEvent event(CMetaEvent::kTimeSignature, 4, bytes);
+    MidiSequencerHooks& calls = MidiCalls();
+    calls.BeginUndoGroup(kUndoRebuildsMeasures);
     InsertIntoTrack0(event, tick, true, true, kEndNode);
+    calls.RebuildMeasures();
+    calls.EndUndoGroup(kUndoRebuildsMeasures);
 }
 
 void CMidiSong::GetKeySignatureAt(std::int8_t* sharps, bool* minor, std::int32_t tick) const {

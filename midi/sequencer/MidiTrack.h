@@ -207,8 +207,27 @@ public:
     // and keys follow with the score write-back of the controller lanes.
     void WriteNotesToScore() const;
 
-    // Moves the object at the node to its place in time order; true when it moved.
-    bool ResortObject(MidiNode node);
+    // Moves the object at the node to its place in time order; true when it
+    // moved. The move is recorded for undo unless `record` is false.
+    bool ResortObject(MidiNode node, bool record = true);
+
+    // Overlapping notes: two notes of one key and channel where one starts
+    // before the other has ended. Only while the document keeps linked
+    // notes can a track hold them; otherwise edits resolve them.
+    // Whether the track holds any (always false while notes are not kept linked).
+    bool HasOverlappingNotes() const;
+    // Resolves one overlap of the other note (`other`, a note-on) with the
+    // note being resolved (`note`, a note-on), changing only the other one:
+    // cut short, started later, split around the note or removed. True when
+    // something changed.
+    bool MergeNotePair(CMidiEvent* other, CMidiEvent* note);
+    // Resolves the note whose note-on is at the node against every note of
+    // its key and channel that overlaps it; the view, when given, repaints
+    // what changed. 0 nothing changed, kHintEventChanged notes changed,
+    // kHintEventRemoved the note itself was removed (unpaired or empty).
+    std::int32_t ResolveNoteOverlaps(MidiNode node, MidiView* view);
+    // Resolves every note of the track, head to tail. True.
+    bool ResolveAllOverlaps(MidiView* view);
     // Sets or clears the selected flag; the previous state.
     bool SetSelected(bool on);
     // The track's label (flags kLabelWord, kLabelNumber, kLabelName), at most

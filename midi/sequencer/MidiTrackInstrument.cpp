@@ -34,10 +34,10 @@ bool CMidiTrack::SetInstrument(std::uint8_t slot, const std::string* name, std::
     const auto nameLength = static_cast<std::uint32_t>(name ? name->size() : 0);
     CMetaEvent nameEvent(CMetaEvent::kInstrumentName, nameLength, nameBytes);
     CMetaEvent prefix(CMetaEvent::kChannelPrefix, 1, &slot);
-    calls.BeginUndoGroup();
+    calls.BeginUndoGroup(0);
     const MidiNode programNode = InsertProgramChange(slot, 0, program);
     if (programNode == kNoNode) {
-        calls.EndUndoGroup();
+        calls.EndUndoGroup(0);
         return false;
     }
     if (name) {
@@ -54,7 +54,7 @@ bool CMidiTrack::SetInstrument(std::uint8_t slot, const std::string* name, std::
         if (nameNode != kNoNode && !(data && before->m_data.Length() >= 1 && data[0] == slot))
             InsertBefore(*this, prefix, nameNode);
     }
-    calls.EndUndoGroup();
+    calls.EndUndoGroup(0);
     if (notify) {
         MidiHint hint;
         hint.track = static_cast<std::uint8_t>(m_nNumber);

@@ -10,12 +10,12 @@ void CMidiTrack::SetKeySignatureAt(std::int8_t sharps, bool minor, std::int32_t 
     MidiSequencerHooks& calls = MidiCalls();
     const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(sharps), static_cast<std::uint8_t>(minor ? 1 : 0)};
     CMetaEvent key(CMetaEvent::kKeySignature, 2, bytes);
-    calls.BeginUndoGroup();
+    calls.BeginUndoGroup(0);
     if (tick < 0) tick = 0;
     if (tick > calls.GetSongLength()) calls.SetSongLength(tick, true, true);
     key.SetAbsTime(tick);
     key.InsertIntoTrack(*this, true, true, kEndNode, true, true);
-    calls.EndUndoGroup();
+    calls.EndUndoGroup(0);
 }
 
 void CMidiTrack::GetKeySignatureAt(std::int8_t* sharps, bool* minor, std::int32_t tick) const {

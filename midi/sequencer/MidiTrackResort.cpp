@@ -8,7 +8,7 @@
 
 namespace lyr {
 
-bool CMidiTrack::ResortObject(MidiNode node) {
+bool CMidiTrack::ResortObject(MidiNode node, bool record) {
     CMidiEvent* object = EventAt(node);
     if (!object) return false;
     MidiSequencerHooks& calls = MidiCalls();
@@ -30,7 +30,7 @@ bool CMidiTrack::ResortObject(MidiNode node) {
         }
     }
     if (end && end->GetAbsTime() < time) {
-        end->UndoRecordChange(nullptr);
+        if (record) end->UndoRecordChange(nullptr);
         end->SetAbsTime(time);
         if (m_objects.Tail() != end->m_nNode) {
             m_objects.MoveBefore(kNoNode, end->m_nNode);
@@ -54,7 +54,7 @@ bool CMidiTrack::ResortObject(MidiNode node) {
         for (const CMidiEvent* event = EventAt(stop); event && before(*event); event = EventAt(stop)) {
             StepEvent(stop, true);
         }
-        object->UndoRecordChange(nullptr);
+        if (record) object->UndoRecordChange(nullptr);
         m_objects.MoveBefore(stop, node);  // stop 0: to the tail
         return true;
     }
@@ -67,7 +67,7 @@ bool CMidiTrack::ResortObject(MidiNode node) {
         for (const CMidiEvent* event = EventAt(stop); event && after(*event); event = EventAt(stop)) {
             StepEvent(stop, false);
         }
-        object->UndoRecordChange(nullptr);
+        if (record) object->UndoRecordChange(nullptr);
         m_objects.MoveAfter(stop, node);  // stop 0: to the head
         return true;
     }

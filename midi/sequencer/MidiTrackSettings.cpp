@@ -46,11 +46,11 @@ void CMidiTrack::SetTrackName(const std::string& name, bool notify) {
     MidiSequencerHooks& calls = MidiCalls();
     CMetaEvent event(CMetaEvent::kTrackName, static_cast<std::uint32_t>(name.size()),
                      reinterpret_cast<const std::uint8_t*>(name.data()));
-    calls.BeginUndoGroup();
+    calls.BeginUndoGroup(0);
     event.SetAbsTime(0);
     if (calls.GetSongLength() < 0) calls.SetSongLength(0, true, true);
     event.InsertIntoTrack(*this, true, true, kEndNode, true, true);
-    calls.EndUndoGroup();
+    calls.EndUndoGroup(0);
     if (!notify) return;
     MidiHint hint;
     hint.track = static_cast<std::uint8_t>(m_nNumber);
