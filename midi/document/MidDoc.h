@@ -210,6 +210,8 @@ public:
     // Keys of the track on ports the player does not play move to the port
     // given (255: the lowest enabled one); nothing without enabled ports.
     void RetargetTrackPorts(int track, std::uint8_t port);
+    // The sequencer's: to the lowest enabled port.
+    void RetargetTrackPorts(int track) override { RetargetTrackPorts(track, 255); }
     void RetargetAllTrackPorts();
     // Every key of every track (both tables) on a port that is no enabled
     // output device moves to the lowest enabled one, its channel kept;

@@ -171,6 +171,8 @@ public:
     // The transport (code, kind, value) and the routing of a track's channel.
     virtual void NotifyTransport(int /*code*/, int /*kind*/, std::int32_t /*value*/) {}
     virtual void AllocateChannelKey(CMidiTrack& /*track*/, int /*channel*/) {}
+    // A new track's channel keys move to the lowest enabled output port.
+    virtual void RetargetTrackPorts(int /*track*/) {}
     // The playback console's rows of a track and slot (255: all its slots)
     // show their values again; `kind` names what changed.
     virtual void ConsoleRefresh(int /*first*/, int /*kind*/, int /*column*/, int /*track*/, int /*slot*/) {}

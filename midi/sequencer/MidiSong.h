@@ -285,6 +285,13 @@ public:
     // ends go to the grid of their measures. 0 when nothing is selected.
     int ApplyVelocityDuration(bool notify, MidiView* view, int velocityPercent, int durationPercent, int anchor,
                               bool snap);
+    // Collapses the time selection, deselects everything, then selects every
+    // object of tracks first to last that passes the channel filter
+    // (CTrackCursor's bits); a single track's views are told.
+    void SelectTracks(int first, int last, std::uint32_t filter);
+    // The track of the n-th track number in use (from 0); null when there
+    // are fewer.
+    CMidiTrack* GetNthTrackObject(int ordinal) const;
     // Resolves the overlapping notes of every track of the main table, as
     // one undo group.
     void MergeOverlapsInAllTracks();

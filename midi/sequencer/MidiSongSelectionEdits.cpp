@@ -183,6 +183,30 @@ int CMidiSong::ApplyVelocityDuration(bool notify, MidiView* view, int velocityPe
     return 1;
 }
 
+void CMidiSong::SelectTracks(int first, int last, std::uint32_t filter) {
+    CollapseSelection(false, nullptr);
+    for (int n = std::max(first, 0); n <= last && n < static_cast<int>(m_tracks.size()); ++n) {
+        CMidiTrack* track = m_tracks[static_cast<std::size_t>(n)];
+        if (!track) continue;
+        std::vector<CMidiEvent*> chosen;
+        MidiNode pos = track->m_objects.Head();
+        while (CMidiEvent* event = track->StepEvent(pos, true)) {
+            // A note is selected through its note-on, which takes its note-off along.
+            if (CTrackCursor::Admits(*event, filter) && !event->GetNoteOn()) chosen.push_back(event);
+        }
+        for (CMidiEvent* event : chosen) event->SetSelected(true, false, nullptr);
+    }
+    if (first == last) {
+        MidiHint hint;
+        hint.track = static_cast<std::uint8_t>(first);
+        MidiCalls().UpdateViews(kHintSelectionRange, nullptr, hint);
+    }
+}
+
+CMidiTrack* CMidiSong::GetNthTrackObject(int ordinal) const {
+    return ordinal < 0 ? nullptr : GetTrack(GetNthTrack(ordinal));
+}
+
 void CMidiSong::MergeOverlapsInAllTracks() {
     BeginMidiUndoGroup(nullptr, 0);
     for (CMidiTrack* track : m_tracks) {

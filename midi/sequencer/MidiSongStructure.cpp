@@ -138,6 +138,7 @@ std::int8_t CMidiSong::AddTrack(bool endOfTrack, int number, bool notify, bool u
         CMetaEvent eot(CMetaEvent::kEndOfTrack, 0, nullptr);
         const MidiNode node = eot.AddToTrack(*track, false, kEndNode);
         if (CMidiEvent* added = track->EventAt(node); added && undo) added->UndoRecordInsertion(nullptr);
+        calls.RetargetTrackPorts(number);
     }
     ++m_header.m_wTrackCount;
     if (notify) TellTrack(kHintTrackAdded, number);

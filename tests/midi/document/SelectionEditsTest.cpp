@@ -103,6 +103,21 @@ TEST_F(SelectionEditsTest, SelectionEdits) {
              EXPECT_EQ(note->GetChannel(), 0);
              EXPECT_EQ(note->m_pPartner->GetChannel(), 0);
          }},
+        {"selecting tracks selects their objects of the channels asked, and nothing else",
+         [](SelectionEditsTest& t) {
+             CNoteEvent* other = t.Selected(60, 0, 96);
+             CMidiTrack& second = *t.Song().GetTrack(t.Song().AddTrack(true, 127, false, false));
+             ASSERT_EQ(t.Song().GetNthTrackObject(2), &second);
+             EXPECT_EQ(t.Song().GetNthTrackObject(3), nullptr);
+             CNoteEvent* low = t.AddNote(second, 40, 0, 96, 0);
+             CNoteEvent* high = t.AddNote(second, 80, 0, 96, 3);
+             t.Song().SelectTracks(2, 2, 1u << 3);
+             EXPECT_FALSE(other->IsSelected());
+             EXPECT_FALSE(low->IsSelected());
+             EXPECT_TRUE(high->IsSelected());
+             EXPECT_TRUE(high->m_pPartner->IsSelected());
+             EXPECT_EQ(t.Song().m_selection.Count(), 2u);
+         }},
         {"collapsing the selection keeps its start and deselects everything",
          [](SelectionEditsTest& t) {
              t.Selected(60, 0, 96);

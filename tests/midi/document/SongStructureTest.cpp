@@ -183,6 +183,12 @@ TEST_F(SongStructureTest, TheDocumentAnswersTheSequencersEditHooks) {
     EXPECT_TRUE(first->IsSelected());
     EXPECT_FALSE(Track().EventAt(node)->IsSelected());
 
+    // A new track routes its channels to the lowest enabled output port.
+    doc->Transport().Player().m_dwOutputMask = 1u << 2;
+    CMidiTrack& added = *Song().GetTrack(Song().AddTrack(true, 127, false, true));
+    EXPECT_EQ(added.m_awRoutes[0], 2 << 4);
+    EXPECT_EQ(added.m_awRoutes[9], (2 << 4) + 9);
+
     // Track 0 is deleted through the document's deletion.
     EXPECT_EQ(Song().DeleteSpecialTrack(0, 1, 1), 0);
     EXPECT_FALSE(Song().GetTrack(0));
