@@ -423,7 +423,8 @@ public:
     void TrackNameChanged(int track) override;
 
     // ---- Editing commands and the command table (MidDocCommands.cpp,
-    // MidDocClipboard.cpp, MidDocEditCommands.cpp, MidDocFileSettings.cpp) ----
+    // MidDocClipboard.cpp, MidDocEditCommands.cpp, MidDocFileSettings.cpp,
+    // MidDocSongEdits.cpp) ----
     // The registered "MIDI_EDIT" clipboard format, and whether the clipboard offers it.
     static UINT MidiEditFormat();
     static bool ClipboardHasMidi();

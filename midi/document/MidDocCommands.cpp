@@ -47,14 +47,23 @@ void CMidDoc::MapMidiCommands() {
     });
 
     // Edit.
+    MapCommand(ID_EDIT_CLEAR, [this] { OnEditDelete(); });
+    enableWhen(ID_EDIT_CLEAR, hasSelection);
     MapCommand(ID_EDIT_COPY, [this] { OnEditCopy(); });
     enableWhen(ID_EDIT_COPY, hasSelection);
+    MapCommand(ID_EDIT_CUT, [this] { OnEditCut(); });
+    enableWhen(ID_EDIT_CUT, hasSelection);
     MapCommand(ID_EDIT_PASTE, [this] { OnEditPaste(); });
     enableWhen(ID_EDIT_PASTE, [] { return ClipboardHasMidi(); });
     MapCommand(ID_EDIT_UNDO, [this] { OnEditUndo(); });
     enableWhen(ID_EDIT_UNDO, [this] { return !m_Song.m_undoList.IsEmpty(); });
     MapCommand(ID_EDIT_REDO, [this] { OnEditRedo(); });
     enableWhen(ID_EDIT_REDO, [this] { return !m_Song.m_redoList.IsEmpty(); });
+    MapCommand(kMidiPasteSpecialCommand, [this] { OnPasteSpecial(GetActiveMidiView(), ActiveViewTrack()); });
+    enableWhen(kMidiPasteSpecialCommand, [] { return ClipboardHasMidi() && HasDialog(MidiDialogKind::PasteSpecial); });
+    MapCommand(kVelocityDurationCommand, [this] { OnVelocityDuration(GetActiveMidiView()); });
+    enableWhen(kVelocityDurationCommand,
+               [this, hasSelection] { return hasSelection() && HasDialog(MidiDialogKind::VelocityDuration); });
     MapCommand(kSelectCommand, [this] { OnSelect(GetActiveMidiView(), ActiveViewTrack()); });
     enableWhen(kSelectCommand, [this] {
         const std::int32_t end = m_Song.GetEndTime();

@@ -133,6 +133,8 @@ void CMidDoc::OnSnapTo(UINT command) {
     }
     m_nSnap = SnapStepOf(command);
     m_bSnap = true;
+    // The selected notes go onto the new grid.
+    if (!m_Song.m_selection.IsEmpty()) m_Song.MoveSelectedNotes(true, nullptr, 0, 0, true);
 }
 
 int CMidDoc::TimeFormat() { return g_timeFormat; }

@@ -15,7 +15,6 @@
 namespace lyr {
 namespace {
 
-constexpr std::uint32_t kAllKinds = 0x1FFFF;
 // More pasted objects than this repaint every view instead of a list.
 constexpr std::size_t kMostListed = 99;
 constexpr int kTransportTracksChanged = 14;
@@ -107,14 +106,14 @@ int CMidiSong::PasteClip(const MidiClip& clip, int target, std::int32_t tick, in
     }
 
     BeginMidiUndoGroup(nullptr, 0);
-    SelectRange(selStart, selStart, nullptr, kAllKinds);
-    UnselectAll(nullptr);
+    CollapseSelection(false, nullptr);
     const std::int32_t lengthBefore = calls.GetSongLength();
     const std::int32_t timeShift = at - clip.header.anchor;
 
     struct Pasted {
         CMidiTrack* track;
         CMidiEvent* event;
+        MidiNode node;  // stays the event's while it is in the track
     };
     std::vector<Pasted> pasted;
     pasted.reserve(clip.records.size());
@@ -156,14 +155,23 @@ int CMidiSong::PasteClip(const MidiClip& clip, int target, std::int32_t tick, in
         CMidiEvent* added = track->EventAt(node);
         if (!added) continue;
         added->UndoRecordInsertion(nullptr);
-        pasted.push_back({track, added});
+        pasted.push_back({track, added, node});
         if (added->IsNote() && added->IsNoteOn()) openOn = added;
     }
 
     for (bool moved = true; moved;) {
         moved = false;
-        for (const Pasted& item : pasted) moved = item.track->ResortObject(item.event->m_nNode) || moved;
+        for (const Pasted& item : pasted) moved = item.track->ResortObject(item.node) || moved;
     }
+    // Same-key notes the paste laid over others are resolved. What went away
+    // in it (a pasted note itself, or one a block that overlapped itself
+    // laid over another) leaves the list: its node no longer holds it.
+    const auto inTrack = [](const Pasted& item) { return item.track->EventAt(item.node) == item.event; };
+    for (const Pasted& item : pasted) {
+        if (!inTrack(item) || !item.event->IsNote() || !item.event->IsNoteOn() || !item.event->GetPartner()) continue;
+        item.track->ResolveNoteOverlaps(item.node, nullptr);
+    }
+    std::erase_if(pasted, [&inTrack](const Pasted& item) { return !inTrack(item); });
     MidiHint hint;
     for (const Pasted& item : pasted) {
         hint.objects.push_back(item.event);

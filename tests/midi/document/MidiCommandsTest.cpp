@@ -36,9 +36,21 @@ public:
         return fileSettings && fileSettings(fields);
     }
     bool RunSelect(CMidDoc& /*document*/, SelectFields& fields) override { return select && select(fields); }
+    bool RunPasteSpecial(CMidDoc& /*document*/, PasteSpecialFields& fields) override {
+        return pasteSpecial && pasteSpecial(fields);
+    }
+    bool RunTrackProperties(CMidDoc& /*document*/, TrackPropertiesFields& fields) override {
+        return trackProperties && trackProperties(fields);
+    }
+    bool RunVelocityDuration(CMidDoc& /*document*/, VelocityDurationFields& fields) override {
+        return velocityDuration && velocityDuration(fields);
+    }
 
     std::function<bool(FileSettingsFields&)> fileSettings;
     std::function<bool(SelectFields&)> select;
+    std::function<bool(PasteSpecialFields&)> pasteSpecial;
+    std::function<bool(TrackPropertiesFields&)> trackProperties;
+    std::function<bool(VelocityDurationFields&)> velocityDuration;
     FileSettingsFields shownSettings;
 };
 
@@ -87,10 +99,11 @@ protected:
         return {ui.Enabled().value_or(false), ui.Check().value_or(0)};
     }
     void Run(UINT id) { view->OnCmdMsg(id, CmdCode::Command, nullptr); }
-    // The note-ons of the song's only track as (tick, key).
-    std::vector<std::pair<std::int32_t, int>> Notes() const {
+    // The note-ons of a track as (tick, key).
+    std::vector<std::pair<std::int32_t, int>> Notes(int number = 0) const {
         std::vector<std::pair<std::int32_t, int>> notes;
-        const CMidiTrack& track = *doc->m_Song.GetTrack(0);
+        if (!doc->m_Song.GetTrack(number)) return notes;
+        const CMidiTrack& track = *doc->m_Song.GetTrack(number);
         MidiNode pos = track.m_objects.Head();
         while (const CMidiEvent* event = track.StepEvent(pos, true)) {
             if (event->IsNote() && event->IsNoteOn()) notes.emplace_back(event->GetAbsTime(), event->GetPitch());
@@ -104,6 +117,13 @@ protected:
             if (event->IsNote()) return event;
         }
         return nullptr;
+    }
+    CMidiEvent* AddNote(int number, std::int32_t on, std::int32_t off, std::uint8_t key) {
+        CMidiTrack& track = *doc->m_Song.GetTrack(number);
+        CNoteEvent note(CNoteEvent::kOn, CNoteEvent::kNoVoice);
+        note.m_nOffset = on;
+        note.m_byPitch = key;
+        return track.EventAt(note.InsertNote(track, true, false, kEndNode, off - on, false, false));
     }
     std::uint32_t Tempo() const {
         std::uint32_t tempo = 0;
@@ -318,6 +338,122 @@ TEST_F(MidiCommandsTest, SelectTakesTheDialogsRangeAndRefusesATextThatIsNoTime) 
         EXPECT_EQ(messages.Messages().size(), c.messages);
     }
     Run(kTimeMeasureCommand);
+}
+
+// Paste Special with three repetitions and "Move to make room" opens room
+// for all three once; a new track after a middle track's deletion is a new
+// number, not the count of tracks (an existing track).
+TEST_F(MidiCommandsTest, PasteSpecialMakesRoomOnceAndPastesIntoANewTrackOfItsOwn) {
+    Run(kTimeTicksCommand);
+    for (int n = 1; n <= 3; ++n) doc->m_Song.AddTrack(true, CMidiSong::kNoTrack, false, false);
+    AddNote(1, 0, 96, 60)->SetSelected(true, false, nullptr);
+    AddNote(1, 384, 480, 70);
+    Run(ID_EDIT_COPY);
+    doc->m_Song.UnselectAll(nullptr);
+    ASSERT_TRUE(StateOf(kMidiPasteSpecialCommand).enabled);
+
+    dialogs.pasteSpecial = [](PasteSpecialFields& fields) {
+        fields.time = "384";
+        fields.mode = PasteSpecialFields::kMakeRoom;
+        fields.allToTrack = true;
+        fields.track = 1;
+        fields.repetitions = 3;
+        return true;
+    };
+    Run(kMidiPasteSpecialCommand);
+    EXPECT_EQ(Notes(1), (std::vector<std::pair<std::int32_t, int>>{{0, 60}, {384, 60}, {480, 60}, {576, 60}, {672, 70}}));
+    Run(ID_EDIT_UNDO);  // one step
+    EXPECT_EQ(Notes(1), (std::vector<std::pair<std::int32_t, int>>{{0, 60}, {384, 70}}));
+
+    doc->m_Song.DeleteTrack(2, false, false);
+    const auto third = Notes(3);
+    dialogs.pasteSpecial = [](PasteSpecialFields& fields) {
+        fields.time = "0";
+        fields.mode = PasteSpecialFields::kNewTrack;
+        fields.allToTrack = false;
+        return true;
+    };
+    Run(kMidiPasteSpecialCommand);
+    EXPECT_EQ(Notes(3), third);
+    EXPECT_EQ(Notes(4), (std::vector<std::pair<std::int32_t, int>>{{0, 60}}));
+    Run(kTimeMeasureCommand);
+}
+
+TEST_F(MidiCommandsTest, TrackPropertiesDeletesOrDuplicatesATrackInOneUndoStep) {
+    doc->m_Song.AddTrack(true, CMidiSong::kNoTrack, false, false);
+    doc->m_Song.GetTrack(1)->SetTrackName("Strings", false);
+    AddNote(1, 0, 96, 40);
+    doc->m_Song.GetTrack(1)->m_awRoutes[0] = 0x21;
+
+    dialogs.trackProperties = [](TrackPropertiesFields& fields) {
+        EXPECT_EQ(fields.name, "Strings");
+        fields.action = TrackPropertiesFields::kDuplicate;
+        return true;
+    };
+    EXPECT_EQ(doc->OnTrackProperties(1), 0);
+    ASSERT_NE(doc->m_Song.GetTrack(2), nullptr);
+    std::string name;
+    doc->m_Song.GetTrack(2)->FormatTrackName(name, 128, CMidiTrack::kLabelName);
+    EXPECT_EQ(name, "Strings");
+    EXPECT_EQ(Notes(2), Notes(1));
+    EXPECT_EQ(doc->m_Song.GetTrack(2)->m_awRoutes, doc->m_Song.GetTrack(1)->m_awRoutes);
+    Run(ID_EDIT_UNDO);
+    EXPECT_EQ(doc->m_Song.GetTrack(2), nullptr);
+
+    dialogs.trackProperties = [](TrackPropertiesFields& fields) {
+        fields.action = TrackPropertiesFields::kDelete;
+        return true;
+    };
+    EXPECT_EQ(doc->OnTrackProperties(1), 1);
+    EXPECT_EQ(doc->m_Song.GetTrack(1), nullptr);
+    Run(ID_EDIT_UNDO);
+    ASSERT_NE(doc->m_Song.GetTrack(1), nullptr);
+    EXPECT_EQ(Notes(1), (std::vector<std::pair<std::int32_t, int>>{{0, 40}}));
+
+    dialogs.trackProperties = nullptr;  // Cancel
+    EXPECT_EQ(doc->OnTrackProperties(1), 0);
+    EXPECT_NE(doc->m_Song.GetTrack(1), nullptr);
+}
+
+// Delete and Cut take the selection out (Cut onto the clipboard first);
+// Velocity/Duration skips 0 and 100 and scales otherwise; a new snap grid
+// moves the selected notes onto it.
+TEST_F(MidiCommandsTest, DeleteCutVelocityDurationAndSnapWorkOnTheSelection) {
+    EXPECT_FALSE(StateOf(ID_EDIT_CLEAR).enabled);
+    EXPECT_FALSE(StateOf(ID_EDIT_CUT).enabled);
+    FirstNote()->SetSelected(true, false, nullptr);
+    EXPECT_TRUE(StateOf(ID_EDIT_CLEAR).enabled);
+    Run(ID_EDIT_CLEAR);
+    EXPECT_EQ(Notes(), (std::vector<std::pair<std::int32_t, int>>{{192, 64}}));
+    Run(ID_EDIT_UNDO);
+    FirstNote()->SetSelected(true, false, nullptr);
+    Run(ID_EDIT_CUT);
+    EXPECT_EQ(Notes(), (std::vector<std::pair<std::int32_t, int>>{{192, 64}}));
+    EXPECT_TRUE(StateOf(ID_EDIT_PASTE).enabled);
+    Run(ID_EDIT_UNDO);
+    EXPECT_EQ(Notes().size(), 2u);
+
+    FirstNote()->SetSelected(true, false, nullptr);
+    const std::uint32_t undo = doc->m_Song.m_undoList.Count();
+    dialogs.velocityDuration = [](VelocityDurationFields& fields) {
+        fields.velocity = 0;
+        return true;
+    };
+    Run(kVelocityDurationCommand);
+    EXPECT_EQ(doc->m_Song.m_undoList.Count(), undo);
+    dialogs.velocityDuration = [](VelocityDurationFields& fields) {
+        fields.velocity = 200;
+        return true;
+    };
+    Run(kVelocityDurationCommand);
+    EXPECT_EQ(FirstNote()->GetVelocity(), 127);
+
+    doc->m_Song.UnselectAll(nullptr);
+    CMidiEvent* note = AddNote(0, 100, 130, 50);
+    note->SetSelected(true, false, nullptr);
+    Run(kSnapSixteenthCommand);
+    EXPECT_EQ(note->GetAbsTime(), 96);
+    EXPECT_EQ(note->GetPartner()->GetAbsTime(), 120);
 }
 
 }  // namespace

@@ -144,8 +144,8 @@ TEST_F(MidiClipboardTest, PasteMovesTheClipByTheAnchorAndPicksTheTracks) {
         {"at 1,056 onto track 1", 1, 1056, -1, {{1, {{1010, 1100, 60}, {1200, 1300, 64}}}}, kHintEventInserted},
         {"onto track 5: the missing tracks are made", 5, 1056, -1, {{5, {{1010, 1100, 60}, {1200, 1300, 64}}}},
          kHintSongLength},
-        {"track 1 selected: the clip's lowest track is above 0, the offset 0 is used", 127, 1056, 1,
-         {{2, {{1010, 1100, 60}}}, {3, {{1200, 1300, 64}}}}, kHintEventInserted},
+        {"track 1 selected: the clip's lowest track is above 0, the offset 0 is used", 127, 3000, 1,
+         {{2, {{2954, 3044, 60}}}, {3, {{3144, 3244, 64}}}}, kHintSongLength},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,6 +212,17 @@ TEST_F(MidiClipboardTest, AHundredPastedObjectsRepaintEveryView) {
     bytes = song.CopySelection(CMidiEvent::kNoTime);
     ASSERT_EQ(Paste(bytes, 1, 0), 1);
     EXPECT_EQ(hooks.m_hints.back().code, kHintSongLength);
+}
+
+// A pasted note laid over one of its key resolves the overlap: the note
+// that was there gives way.
+TEST_F(MidiClipboardTest, APasteOverANoteOfTheSameKeyResolvesTheOverlap) {
+    first->SetSelected(true, false, nullptr);
+    const std::vector<std::uint8_t> bytes = song.CopySelection(CMidiEvent::kNoTime);
+    hooks.m_nGrid = 0;
+    ASSERT_EQ(Paste(bytes, 2, 1106), 1);  // 1,060 to 1,150 over 1,010 to 1,100
+    EXPECT_EQ(Notes(2), (std::vector<std::array<std::int32_t, 3>>{{1010, 1060, 60}, {1060, 1150, 60}}));
+    EXPECT_EQ(song.m_selection.Count(), 2u);
 }
 
 TEST_F(MidiClipboardTest, OneUndoTakesThePasteBack) {
