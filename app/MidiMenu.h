@@ -1,7 +1,9 @@
 #pragma once
 // The menu bar of the MIDI windows and their keys: File (open, close, save),
-// the application's Realtime menu, Window and Help; Space plays or pauses
-// the document and ',' goes back to the start.
+// Edit, View, Options (devices, file settings, snap grid, formats), the
+// application's Realtime menu, Window and Help; Space plays or pauses the
+// document, ',' goes back to the start, Del, Ctrl+C/X/V/Z/Y edit and Ctrl+I
+// opens a new MIDI view.
 
 #include "platform/ui/Accelerators.h"
 #include "platform/ui/Menus.h"

@@ -55,7 +55,7 @@ inline std::vector<std::uint8_t> MakeMidiBenchFile() {
     return file;
 }
 
-// The hooks of a song read and written without a document window.
+// The hooks of a song read, written and edited without a document window.
 class SongDocument : public MidiSequencerHooks {
 public:
     bool HasDocument() override { return true; }
@@ -65,10 +65,14 @@ public:
     void SetSongLength(std::int32_t tick, bool, bool) override { length = tick; }
     void StoreSongLength(std::int32_t tick) override { length = tick; }
     MidiTimeBase* TimeBase() override { return &timeBase; }
+    CHandleList* SelectionList() override { return song ? &song->m_selection : nullptr; }
+    // Edits are recorded only when asked (the file benches read and write).
+    CMidUndoList* DocumentUndoList() override { return song && recordsUndo ? &song->m_undoList : nullptr; }
 
     CMidiSong* song = nullptr;
     MidiTimeBase timeBase;
     std::int32_t length = 0;
+    bool recordsUndo = false;
 };
 
 }  // namespace lyr::bench

@@ -19,6 +19,7 @@
 #include "midi/sequencer/SnapGrid.h"
 #include "midi/sequencer/items/MidItemList.h"
 #include "midi/sequencer/items/MidiView.h"
+#include "platform/ui/CommandIds.h"
 #include "platform/ui/View.h"
 #include "platform/midi/MidiThru.h"
 #include "platform/midi/TimerEntries.h"
@@ -46,6 +47,7 @@ CMidDoc::CMidDoc() : m_pLinked(std::make_unique<MidDocLinked>(*this)) {
     m_pTransport = std::make_unique<MidiTransport>(*this, nullptr, GetMidiDeviceTables().outputMask);
     MapCommand(kPlayPauseCommand, [this] { m_pTransport->OnPlayPause(); });
     MapCommand(kRewindCommand, [this] { m_pTransport->Rewind(); });
+    MapMidiCommands();
     MakeCurrent();
 }
 
@@ -81,6 +83,8 @@ void CMidDoc::MakeCurrent() {
 
 bool CMidDoc::OnCmdMsg(UINT nID, CmdCode code, CCmdUI* pCmdUI) {
     MakeCurrent();
+    // Without piano rolls a new window is the framework's: another frame of the template.
+    if (nID == ID_WINDOW_NEW && !MidiDocumentCalls().HasView(kPianoRollView)) return false;
     return CDocument::OnCmdMsg(nID, code, pCmdUI);
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "midi/sequencer/MeasureTable.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
@@ -36,6 +37,7 @@ class CMidItemList;
 class CWnd;
 class LinkedMidiDoc;
 class MidDocLinked;
+struct MidiClip;
 
 // The hint object the MIDI views get with a hint code.
 class CMidiHintObject : public CObject {
@@ -52,6 +54,8 @@ public:
     // Hint codes the document itself acts on.
     static constexpr int kHintTrackCountShrank = 14;
     static constexpr int kHintClosingTrackViews = 31;
+    // The view kind of a piano roll (MidiDocumentSeams::CreateView).
+    static constexpr int kPianoRollView = 1;
 
     CMidDoc();
     ~CMidDoc() override;
@@ -102,6 +106,8 @@ public:
     bool DoSave(const std::string& path, bool bReplace = true) override;
     bool DoFileSave() override;
     void SetModifiedFlag(bool bModified) override { CDocument::SetModifiedFlag(bModified); }
+    // The command and update handlers of the MIDI document's commands.
+    void MapMidiCommands();
 
     // The sequencer's hooks.
     bool HasDocument() override { return true; }
@@ -415,6 +421,56 @@ public:
     std::uint32_t PartColor(int instrument) override;
     bool StaffVoicesDiffer(const CMidiTrack& track, std::uint8_t& singleVoice) override;
     void TrackNameChanged(int track) override;
+
+    // ---- Editing commands and the command table (MidDocCommands.cpp,
+    // MidDocClipboard.cpp, MidDocEditCommands.cpp, MidDocFileSettings.cpp,
+    // MidDocSongEdits.cpp) ----
+    // The registered "MIDI_EDIT" clipboard format, and whether the clipboard offers it.
+    static UINT MidiEditFormat();
+    static bool ClipboardHasMidi();
+    // The selection onto the clipboard as "MIDI_EDIT" (anchor kNoTime: its
+    // snapped first tick); 1, or 0 when nothing was selected or the
+    // clipboard did not take it.
+    int CopySelectionToClipboard(std::int32_t anchor);
+    // The clipboard's "MIDI_EDIT" block pasted (CMidiSong::PasteClip); 0
+    // when there is none, or when it cannot be trusted (the user is told
+    // and the song is unchanged).
+    int PasteFromClipboard(int target, std::int32_t tick, int offset);
+    // The clipboard's "MIDI_EDIT" block read whole into `clip` (its spans
+    // point into `bytes`); false when there is none or it cannot be trusted
+    // (the user is told).
+    static bool ReadClipboardClip(std::vector<std::uint8_t>& bytes, MidiClip& clip);
+    void OnEditDelete();
+    void OnEditCopy();
+    void OnEditCut();
+    // Paste at the time selection's start into the active view's track
+    // (each object onto its own track without one).
+    void OnEditPaste();
+    void OnEditUndo();
+    void OnEditRedo();
+    // The dialogs' commands (MidiDialogs.h), from a view (null: the active
+    // MIDI view) and its track (127: none).
+    void OnPasteSpecial(CView* view, int track);
+    void OnSelect(CView* view, int track);
+    void OnProgramChange(CView* view);
+    void OnVelocityDuration(CView* view);
+    // File Settings: filled from tick 0 of the song, applied on OK.
+    void OnFileSettings();
+    // Track Properties of a track: 1 when the track was deleted.
+    int OnTrackProperties(int track);
+    // The snap commands (Nothing, Whole ... 32nd Triplet): the step a command
+    // stores (0 for Nothing), whether it is checked, and the command.
+    std::int32_t SnapStepOf(UINT command) const;
+    bool IsSnapChecked(UINT command) const;
+    void OnSnapTo(UINT command);
+    // The process-wide display formats: times 1 ticks, 2 measure:beat:tick;
+    // velocities 0 plain, 1 percent. A change repaints the views.
+    int TimeFormat() override;
+    int VelocityFormat() override;
+    void SetTimeFormat(int format);
+    void SetVelocityFormat(int format);
+    // The active MIDI view's track (127: none).
+    int ActiveViewTrack() const;
 
 private:
     std::unique_ptr<MidDocLinked> m_pLinked;

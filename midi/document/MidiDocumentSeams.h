@@ -100,6 +100,9 @@ public:
     // The drum style definition dialog on the document's drum tracks; false
     // when it did not run.
     virtual bool RunDrumStyleDialog(CMidDoc& /*document*/) { return false; }
+    // Whether that dialog exists (Create Automatic Drum Track Pattern is
+    // disabled until it does).
+    virtual bool HasDrumStyleDialog() { return false; }
     // The Virtual Drum Kit Definition dialog on the document's key map
     // (computer key to drum key, 0 for none); false on Cancel, the map unchanged.
     // Whether that dialog exists (its command is disabled until it does).

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "midi/sequencer/HandleList.h"
@@ -136,6 +137,13 @@ protected:
 
     friend CMidiObject* CreateMidiObjectFromImage(std::span<const std::uint8_t> image);
 };
+
+// A copy (Clone, CreateMidiObjectFromImage) owned until it goes, and then
+// disposed of with FreeStorage.
+struct FreeMidiObject {
+    void operator()(CMidiObject* object) const { object->FreeStorage(); }
+};
+using MidiObjectCopy = std::unique_ptr<CMidiObject, FreeMidiObject>;
 
 // Reverses the order of `count` bytes in place (big-endian fields of meta
 // events and tempo values).

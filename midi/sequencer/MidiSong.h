@@ -33,6 +33,7 @@ class CMeasureTable;
 class CMidItemList;
 class CMidiEvent;
 class MidiView;
+struct MidiClip;
 
 // The "MThd" values of a Standard MIDI File.
 class CMidiFileHeader : public CMidiObject {
@@ -225,6 +226,24 @@ public:
     void ApplyConsoleSettings();
     // Whether the song was read from a RIFF file.
     bool IsRiff() const { return m_chunk.cksize != 0; }
+
+    // Clipboard ("MIDI_EDIT", MidiClipboard.h). The selection as a block
+    // for the clipboard, the anchor tick leading (kNoTime: the snapped
+    // earliest tick); empty when nothing is selected. The song is unchanged.
+    std::vector<std::uint8_t> CopySelection(std::int32_t anchor) const;
+    // Pastes a block read whole (ReadMidiClip) at the tick (kNoTime: the
+    // time selection's start), snapped: onto the target track (127: each
+    // object onto its own) moved by a track offset, as one undo group; the
+    // pasted objects end up selected. 1 when something was pasted.
+    int PasteClip(const MidiClip& clip, int target, std::int32_t tick, int offset);
+    // The track with the number, made (with the tracks before it that are
+    // missing) when there is none; null for a number outside 0 to 126 or
+    // when no track could be made. `created` is set when one was made.
+    CMidiTrack* MakeTrack(int number, bool& created);
+
+    // Writes the notes of a track (-1: of every track of both tables) back
+    // to the linked score; track 0 is never written.
+    void SyncNotesToScore(int track) const;
 
     // Selection.
     // Takes the object off the selection list when its node holds it; the

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <new>
 
+#include "midi/sequencer/MidiClipboard.h"
 #include "platform/core/ByteFields.h"
 
 namespace lyr {
@@ -46,7 +47,22 @@ CMidiObject* WithDataCopy(Event* copy, const MidiMessageData& data) {
     return copy;
 }
 
+// Where the data of an image lies: after the event's fields of its class.
+constexpr std::size_t kSysExDataImage = 26;
+constexpr std::size_t kMetaDataImage = 28;
+
 }  // namespace
+
+std::uint32_t ImageOutsideDataLength(std::span<const std::uint8_t> image) {
+    std::size_t at = 0;
+    switch (static_cast<MidiClassTag>(ReadLE<std::uint32_t>(image, 0).value_or(0))) {
+        case MidiClassTag::SysEx: at = kSysExDataImage; break;
+        case MidiClassTag::Meta: at = kMetaDataImage; break;
+        default: return 0;
+    }
+    if (ReadLE<std::uint32_t>(image, at + 4).value_or(0) == 0) return 0;
+    return ReadLE<std::uint32_t>(image, at).value_or(0);
+}
 
 // System exclusive.
 
@@ -59,12 +75,12 @@ void CSysExEvent::CopyFieldsFrom(const CMidiObject& source) {
 
 void CSysExEvent::WriteImage(std::span<std::uint8_t> image) const {
     CMidiEvent::WriteImage(image);
-    WriteDataImage(image, 26, m_data);
+    WriteDataImage(image, kSysExDataImage, m_data);
 }
 
 void CSysExEvent::ReadImage(std::span<const std::uint8_t> image) {
     CMidiEvent::ReadImage(image);
-    ReadDataImage(image, 26, m_data);
+    ReadDataImage(image, kSysExDataImage, m_data);
 }
 
 // Meta events: copies and images (the rest in MidiMetaEvent.cpp).
@@ -88,14 +104,14 @@ void CMetaEvent::CopyFieldsFrom(const CMidiObject& source) {
 void CMetaEvent::WriteImage(std::span<std::uint8_t> image) const {
     CMidiEvent::WriteImage(image);
     WriteLE<std::uint8_t>(image, 26, m_byMetaType);
-    WriteDataImage(image, 28, m_data);
+    WriteDataImage(image, kMetaDataImage, m_data);
     WriteLE<std::uint8_t>(image, 40, m_byPercent);
 }
 
 void CMetaEvent::ReadImage(std::span<const std::uint8_t> image) {
     CMidiEvent::ReadImage(image);
     m_byMetaType = ReadLE<std::uint8_t>(image, 26).value_or(0);
-    ReadDataImage(image, 28, m_data);
+    ReadDataImage(image, kMetaDataImage, m_data);
     m_byPercent = ReadLE<std::uint8_t>(image, 40).value_or(0);
 }
 

@@ -197,6 +197,16 @@ public:
     // the lane's note-drawing item. True.
     bool DrawObjects(MidiView& view, CCoordMap& dc, CMidItemList* items, TrackDrawing& drawing);
 
+    // Makes this new, empty track a copy of the source: its chunk, name and
+    // instrument nodes, flags, length, channel routes and a copy of every
+    // object (each insertion recorded for undo). The time selection
+    // collapses and nothing stays selected.
+    void CopyFrom(const CMidiTrack& source);
+    // Hands the track's notes back to the linked score. For now their
+    // velocities (MidiSequencerHooks::WriteNoteVelocityToScore); the times
+    // and keys follow with the score write-back of the controller lanes.
+    void WriteNotesToScore() const;
+
     // Moves the object at the node to its place in time order; true when it
     // moved. The move is recorded for undo unless `record` is false.
     bool ResortObject(MidiNode node, bool record = true);

@@ -27,6 +27,7 @@
 #include "platform/midi/TimerClock.h"
 #include "platform/midi/TimerEntries.h"
 #include "platform/midi/TimerModule.h"
+#include "tests/midi/document/MidiTestTemplate.h"
 #include "tests/midi/sequencer/SmfBytes.h"
 #include "tests/midi/sequencer/items/FakeMidiView.h"
 #include "tests/platform/ui/UiTestKinds.h"
@@ -75,10 +76,7 @@ class MidiRecorderTest : public UiFixture {
 protected:
     void SetUp() override {
         UiFixture::SetUp();
-        auto pTemplate = std::make_unique<CDocTemplate>(
-            130, "\nMIDI\nMIDI\nMIDI Files (*.mid)\n.mid;*.rmi\nMidi.Document\nMIDI Document",
-            [] { return new CMidDoc; }, [] { return new TestChildFrame; }, [this] { return new TestView(m_log); });
-        CDocTemplate* midi = m_pApp->AddDocTemplate(std::move(pTemplate));
+        CDocTemplate* midi = AddMidiTestTemplate(*m_pApp, m_log);
         module.SetOutputs({synth});
         module.SetPoster(&poster);
         InstallTimerModule(&module);

@@ -1,0 +1,29 @@
+// The notes of the song handed back to the score it renders.
+
+#include "midi/sequencer/MidiEvent.h"
+#include "midi/sequencer/MidiSequencerHooks.h"
+#include "midi/sequencer/MidiSong.h"
+
+namespace lyr {
+
+void CMidiTrack::WriteNotesToScore() const {
+    MidiSequencerHooks& calls = MidiCalls();
+    MidiNode pos = m_objects.Head();
+    while (const CMidiEvent* event = StepEvent(pos, true)) {
+        if (event->IsNote() && event->IsNoteOn()) calls.WriteNoteVelocityToScore(*event);
+    }
+}
+
+void CMidiSong::SyncNotesToScore(int track) const {
+    if (track != -1) {
+        if (const CMidiTrack* one = GetTrack(track); one && track != 0) one->WriteNotesToScore();
+        return;
+    }
+    for (const std::vector<CMidiTrack*>* table : {&m_tracks, &m_specialTracks}) {
+        for (const CMidiTrack* each : *table) {
+            if (each && each->m_nNumber != 0) each->WriteNotesToScore();
+        }
+    }
+}
+
+}  // namespace lyr
