@@ -86,7 +86,7 @@ public:
     // are suspended, else 0.
     int UpdateViews(CView* sender, int code, const MidiHint& hint);
     // Takes the linked score's title and path.
-    void TitleFromScore();
+    void TitleFromScore() override;
     // Takes a path (no recent file) and title; the frames' captions follow.
     void SetNames(const std::string& path, const std::string& title);
     // The save dialog: the chosen save kind (1 to 4) and path, 0 on Cancel.
@@ -136,6 +136,7 @@ public:
     void UpdateViews(int hint, MidiView* source, const MidiHint& update) override;
     // The track a view shows: 127 for none, an overview or a busy view.
     int ViewTrack(MidiView* view) override;
+    bool OpenTrackView(int track) override { return OpenView(1, track); }
     // The item's view frees it (a busy view keeps it, without its object).
     void ReleaseViewItem(MidiViewItem* item) override;
     CMidUndoList* DocumentUndoList() override;
