@@ -18,6 +18,7 @@
 #include "midi/sequencer/MeasureTable.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiSong.h"
+#include "midi/document/KaraokeLines.h"
 #include "midi/document/MidiTransport.h"
 #include "midi/document/MidiViewStates.h"
 #include "midi/document/TrackScoreSettings.h"
@@ -88,7 +89,7 @@ public:
     // are suspended, else 0.
     int UpdateViews(CView* sender, int code, const MidiHint& hint);
     // Takes the linked score's title and path.
-    void TitleFromScore();
+    void TitleFromScore() override;
     // Takes a path (no recent file) and title; the frames' captions follow.
     void SetNames(const std::string& path, const std::string& title);
     // The save dialog: the chosen save kind (1 to 4) and path, 0 on Cancel.
@@ -151,6 +152,7 @@ public:
     void UpdateViews(int hint, MidiView* source, const MidiHint& update) override;
     // The track a view shows: 127 for none, an overview or a busy view.
     int ViewTrack(MidiView* view) override;
+    bool OpenTrackView(int track) override { return OpenView(1, track); }
     // The item's view frees it (a busy view keeps it, without its object).
     void ReleaseViewItem(MidiViewItem* item) override;
     CMidUndoList* DocumentUndoList() override;
@@ -363,6 +365,25 @@ public:
     // tracks use plus one (0: none yet).
     static constexpr int kMaxScoreParts = 32;
     std::array<std::uint8_t, kMaxScoreParts> m_VoiceCount{};
+
+    // ---- Karaoke lines (MidDocKaraoke.cpp) ----
+    static constexpr int kHintKaraokeLines = 32;
+    // Rebuilds the lines and their cursors from the song's notes, measures
+    // and lyrics (repeats followed) and tells the views.
+    void BuildKaraokeLines();
+    // Every cursor back to the first entry; the number of cursors.
+    int ResetKaraokeCursors();
+    // Each cursor moves at most one entry toward the tick, so that a jump of
+    // the play position is caught up over several calls.
+    void AdvanceKaraokeCursors(std::int32_t tick);
+    // One line array per track with lyrics, in track order, and the entry
+    // each one is singing.
+    std::vector<KaraokeLine> m_KaraokeLines;
+    std::vector<std::int32_t> m_KaraokeCursor;
+    bool m_bKaraokeBuilt = false;
+    // The karaoke view's "Show dashes and underlines": a syllable that goes
+    // on gets "-", and "_" is shown.
+    bool m_bKaraokeDashes = false;
 
     // ---- Score link (MidDocScoreLink.cpp, MidDocScoreWrites.cpp, MidDocScoreRefresh.cpp) ----
     // The linked score (the link table sets them with m_bLinked); every

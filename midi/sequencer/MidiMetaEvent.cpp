@@ -1,6 +1,7 @@
 // Meta events: what each type is, its tempo and meter, its packed message,
 // its name and event-list columns.
 
+#include <algorithm>
 #include <cstdio>
 
 #include "midi/sequencer/MidiSequencerHooks.h"
@@ -40,16 +41,28 @@ std::string CMetaEvent::Text() const {
     return data ? std::string(reinterpret_cast<const char*>(data), m_data.Length()) : std::string();
 }
 
-std::string CMetaEvent::LyricPart(int n) const {
-    const std::string text = Text();
+namespace {
+
+// The text between separators n - 1 and n; empty when it has fewer.
+std::string SeparatedPart(const std::string& text, int n) {
     std::size_t start = 0;
     for (int part = 1; part < n; ++part) {
-        const std::size_t separator = text.find(static_cast<char>(kLyricSeparator), start);
+        const std::size_t separator = text.find(static_cast<char>(CMetaEvent::kLyricSeparator), start);
         if (separator == std::string::npos) return {};
         start = separator + 1;
     }
-    const std::size_t end = text.find(static_cast<char>(kLyricSeparator), start);
+    const std::size_t end = text.find(static_cast<char>(CMetaEvent::kLyricSeparator), start);
     return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+}  // namespace
+
+std::string CMetaEvent::LyricPart(int n) const { return SeparatedPart(Text(), n); }
+
+std::string CMetaEvent::LyricVerse(const std::string& text, int pass) {
+    const int verses = static_cast<int>(std::count(text.begin(), text.end(), static_cast<char>(kLyricSeparator))) + 1;
+    const int verse = pass <= verses ? std::max(pass, 1) : (pass - 1) % verses + 1;
+    return SeparatedPart(text, verse);
 }
 
 void CMetaEvent::TrimLyric() {

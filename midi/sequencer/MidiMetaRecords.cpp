@@ -77,13 +77,7 @@ bool CMetaEvent::WriteData(MidiRecordWriter& out, std::int32_t timeBase, int pas
     if (const std::uint8_t* data = m_data.Data()) bytes.assign(reinterpret_cast<const char*>(data), m_data.Length());
 
     if (m_byMetaType == kLyric) {
-        // Verses are separated like syllables; pass n sings verse n, cycling.
-        const int verses = static_cast<int>(std::count(bytes.begin(), bytes.end(), static_cast<char>(kLyricSeparator))) + 1;
-        const int verse = pass <= verses ? std::max(pass, 1) : (pass - 1) % verses + 1;
-        std::size_t start = 0;
-        for (int n = 1; n < verse; ++n) start = bytes.find(static_cast<char>(kLyricSeparator), start) + 1;
-        const std::size_t end = bytes.find(static_cast<char>(kLyricSeparator), start);
-        bytes = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        bytes = LyricVerse(bytes, pass);
         if (bytes.empty()) return true;
         if (bytes == "_") bytes.clear();
     } else if (m_byMetaType == kTempo && linked) {

@@ -18,6 +18,7 @@ namespace lyr {
 class CHandleList;
 class CMeasureTable;
 class CMidiEvent;
+class CMidiSong;
 class CMidiTrack;
 struct MidiChannelUse;
 struct MidiViewItem;
@@ -163,6 +164,15 @@ public:
     virtual int DeleteTrack(int /*number*/, int /*notify*/, int /*undo*/) { return 127; }
     // The track a view shows; 127 for no view, an overview or a busy view.
     virtual int ViewTrack(MidiView* /*view*/) { return 127; }
+    // The current document's song; null: no document.
+    virtual CMidiSong* Song() { return nullptr; }
+    // What the overview's items ask of the document: a piano roll of a
+    // track (false when none opened), the title of the linked score, and
+    // the Track Properties and File Settings dialogs (false: not shown).
+    virtual bool OpenTrackView(int /*track*/) { return false; }
+    virtual void TitleFromScore() {}
+    virtual bool ShowTrackProperties(int /*track*/) { return false; }
+    virtual bool ShowFileSettings() { return false; }
 
     // The document's output device mask: bit p set while output port p is
     // enabled (0: no document, no port).

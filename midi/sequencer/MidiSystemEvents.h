@@ -119,6 +119,9 @@ public:
     bool IsScoreTempo() const;
     // Syllable n (1 to 4) of a lyric: the text between separators n - 1 and n.
     std::string LyricPart(int n) const;
+    // The verse a lyric sings on a pass of a repeat: verses are separated
+    // like syllables, pass n sings verse n, cycling.
+    static std::string LyricVerse(const std::string& text, int pass);
     // A lyric as read from a file loses its trailing zero bytes (and moves
     // inline when it comes down to 4 bytes or less); other types keep theirs.
     void TrimLyric();

@@ -93,20 +93,7 @@ int CKeyItem::ApplyResize(int answer, std::uint16_t flagsBefore, MidiView& view)
         // edge, the bottom of one resized at its top.
         const std::int32_t fixed =
             static_cast<std::int32_t>(m_rect.top + height * (m_rect.top - m_outline.top) / (newHeight - height));
-        std::unique_ptr<CCoordMap> map = view.GetViewDC();
-        const std::int32_t before = map->DPtoLPY(fixed);
-        view.SetChainWindYExt(static_cast<std::int32_t>(view.WindYExt * height / newHeight));
-        map->SetMapWindowExt(view.WindXExt, view.WindYExt);
-        std::int32_t row = map->LPtoDPHeight(kKeyRowHeight);
-        if (row == 0) row = 1;
-        // Rows of a whole number of pixels.
-        view.SetChainWindYExt(view.ViewYExt * kKeyRowHeight / row);
-        map->SetMapWindowExt(view.WindXExt, view.WindYExt);
-        const std::int32_t after = map->DPtoLPY(fixed);
-        view.SetChainWindYOrg(view.WindYOrg + before - after);
-        map->SetMapWindowOrg(view.WindXOrg, view.WindYOrg);
-        map.reset();
-        view.UpdateVScroll(0, 1);
+        view.ScaleRows(fixed, height, newHeight, kKeyRowHeight);
     }
     if (!widthChanged && !heightChanged) return kItemHandled;
     if (widthChanged) {

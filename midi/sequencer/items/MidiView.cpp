@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "midi/sequencer/items/CoordMap.h"
 
@@ -38,6 +39,22 @@ MidiView& MidiView::SetChainViewYExt(std::int32_t value) { return SetAlongChain<
 void MidiView::SetKeybWidth(std::int32_t width) {
     KeybWidth = width;
     if (m_chained && m_chained != this) m_chained->SetKeybWidth(width);
+}
+
+void MidiView::ScaleRows(std::int32_t fixedY, std::int64_t oldSize, std::int64_t newSize, std::int32_t rowHeight) {
+    std::unique_ptr<CCoordMap> map = GetViewDC();
+    const std::int32_t before = map->DPtoLPY(fixedY);
+    SetChainWindYExt(static_cast<std::int32_t>(WindYExt * oldSize / newSize));
+    map->SetMapWindowExt(WindXExt, WindYExt);
+    std::int32_t row = map->LPtoDPHeight(rowHeight);
+    if (row == 0) row = 1;
+    SetChainWindYExt(ViewYExt * rowHeight / row);
+    map->SetMapWindowExt(WindXExt, WindYExt);
+    const std::int32_t after = map->DPtoLPY(fixedY);
+    SetChainWindYOrg(WindYOrg + before - after);
+    map->SetMapWindowOrg(WindXOrg, WindYOrg);
+    map.reset();
+    UpdateVScroll(0, 1);
 }
 
 void MidiView::ApplyMapping(CCoordMap& map) const {

@@ -76,6 +76,11 @@ public:
     MidiView& SetChainViewYExt(std::int32_t value);
     // Stores KeybWidth and passes it on to the chained view.
     virtual void SetKeybWidth(std::int32_t width);
+    // Rows of `rowHeight` logical units scaled by oldSize / newSize and
+    // then made a whole number of pixels high, with the logical y at device
+    // y `fixedY` kept there (in this view and the chained ones); the
+    // vertical scroll range follows.
+    void ScaleRows(std::int32_t fixedY, std::int64_t oldSize, std::int64_t newSize, std::int32_t rowHeight);
     // Puts the view's mapping block into a coordinate map.
     void ApplyMapping(CCoordMap& map) const;
 

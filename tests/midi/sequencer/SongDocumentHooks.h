@@ -20,6 +20,7 @@ public:
     }
 
     CMidiSong* song = nullptr;
+    CMidiSong* Song() override { return song; }
     CMidiTrack* GetTrack(int index) override { return song ? song->GetTrack(index) : nullptr; }
     MidiChannelUse* SongChannelUse() override { return song ? &song->m_channelUse : nullptr; }
     CHandleList* SelectionList() override { return song ? &song->m_selection : nullptr; }
