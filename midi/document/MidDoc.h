@@ -153,6 +153,9 @@ public:
     // The track a view shows: 127 for none, an overview or a busy view.
     int ViewTrack(MidiView* view) override;
     bool OpenTrackView(int track) override { return OpenView(1, track); }
+    // The overview's headers and title box open the document's own dialogs.
+    bool ShowTrackProperties(int track) override;
+    bool ShowFileSettings() override;
     // The item's view frees it (a busy view keeps it, without its object).
     void ReleaseViewItem(MidiViewItem* item) override;
     CMidUndoList* DocumentUndoList() override;

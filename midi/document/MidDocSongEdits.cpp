@@ -128,6 +128,18 @@ void CMidDoc::OnPasteSpecial(CView* /*view*/, int track) {
     EndMidiUndoGroup(nullptr, 0);
 }
 
+bool CMidDoc::ShowTrackProperties(int track) {
+    if (!MidiDialogCalls().HasDialog(MidiDialogKind::TrackProperties)) return false;
+    OnTrackProperties(track);
+    return true;
+}
+
+bool CMidDoc::ShowFileSettings() {
+    if (!MidiDialogCalls().HasDialog(MidiDialogKind::FileSettings)) return false;
+    OnFileSettings();
+    return true;
+}
+
 int CMidDoc::OnTrackProperties(int number) {
     MakeCurrent();
     CMidiTrack* track = m_Song.GetTrack(number);

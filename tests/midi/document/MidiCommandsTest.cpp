@@ -10,6 +10,7 @@
 #include "midi/document/MidiCommandIds.h"
 #include "midi/document/MidiDeviceDialogs.h"
 #include "midi/document/MidiDialogs.h"
+#include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/document/MidiDocumentSeams.h"
 #include "midi/sequencer/MidiClipboard.h"
 #include "midi/sequencer/MidiNoteEvent.h"
@@ -301,6 +302,27 @@ TEST_F(MidiCommandsTest, FileSettingsShowsTheSongsValuesAndAppliesWhatChanged) {
 
 // A tempo event of 0 microseconds shows the default tempo instead of
 // dividing by it.
+// The overview's track headers and title box open the same dialogs
+// through the document, and answer whether one was shown.
+TEST_F(MidiCommandsTest, TheOverviewsItemsOpenTheDocumentsDialogs) {
+    int shownSettings = 0;
+    int shownProperties = 0;
+    dialogs.fileSettings = [&](FileSettingsFields&) { return ++shownSettings, false; };
+    dialogs.trackProperties = [&](TrackPropertiesFields&) { return ++shownProperties, false; };
+    doc->MakeCurrent();
+    EXPECT_TRUE(MidiCalls().ShowFileSettings());
+    EXPECT_TRUE(MidiCalls().ShowTrackProperties(0));
+    EXPECT_EQ(shownSettings, 1);
+    EXPECT_EQ(shownProperties, 1);
+
+    // Without the dialogs nothing is shown.
+    MidiDialogs none;
+    ScopedMidiDialogs without(&none);
+    EXPECT_FALSE(MidiCalls().ShowFileSettings());
+    EXPECT_FALSE(MidiCalls().ShowTrackProperties(0));
+    EXPECT_EQ(shownSettings + shownProperties, 2);
+}
+
 TEST_F(MidiCommandsTest, ATempoOfZeroShowsTheDefault) {
     doc->m_Song.SetTempoAt(1, 0, true, true, kNoNode, false, 0);
     CMidiTrack& track = *doc->m_Song.GetTrack(0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "midi/sequencer/EventIterator.h"
+#include "midi/sequencer/MidiPlayer.h"
 #include "midi/sequencer/MidiSystemEvents.h"
 #include "tests/midi/document/SongEditFixture.h"
 
