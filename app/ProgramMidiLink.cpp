@@ -104,6 +104,10 @@ bool ProgramMidiLink::IsRunning(ScoreHeader header, ScoreData data) {
 
 void ProgramMidiLink::Play(ScoreHeader header, ScoreData data, int play) { MidiLink_TogglePlay(header, data, play); }
 
+int ProgramMidiLink::AckPlayerMessage(ScoreHeader header, ScoreData data, unsigned /*message*/) {
+    return MidiLink_AckPlayerMessage(header, data);
+}
+
 ProgramMidiLink& ProgramMidiLinkCalls() {
     static ProgramMidiLink calls;
     return calls;

@@ -31,6 +31,7 @@ public:
     void SetFollowWindow(ScoreHeader header, ScoreData data, CWnd* window) override;
     bool IsRunning(ScoreHeader header, ScoreData data) override;
     void Play(ScoreHeader header, ScoreData data, int play) override;
+    int AckPlayerMessage(ScoreHeader header, ScoreData data, unsigned message) override;
 };
 
 ProgramMidiLink& ProgramMidiLinkCalls();

@@ -96,6 +96,8 @@ public:
     // Play (1) or pause (0) the linked MIDI document; a pause stops a
     // document that plays or records unpaused.
     virtual void Play(ScoreHeader, ScoreData, int /*play*/) {}
+    // The score view handled a follow message (its id): the link lets the player send more once few enough are pending; 0 without a link.
+    virtual int AckPlayerMessage(ScoreHeader, ScoreData, unsigned /*message*/) { return 0; }
 };
 
 HookSlot<MidiLinkHooks>& MidiLinkSlot();

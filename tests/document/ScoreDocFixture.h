@@ -89,6 +89,15 @@ public:
     std::vector<std::string> calls;
     CDocument midi;
     ScoreData linked{};
+
+    // Follow messages the score view answered: how many, and the last one's id.
+    int AckPlayerMessage(ScoreHeader, ScoreData, unsigned message) override {
+        ++acks;
+        lastAck = message;
+        return 1;
+    }
+    int acks = 0;
+    unsigned lastAck = 0;
 };
 
 class ScoreDocFixture : public ::testing::Test {
