@@ -48,6 +48,7 @@ CEMFView::CEMFView() {
     setFocusPolicy(Qt::StrongFocus);
     MapClipboardCommands();
     MapOptionCommands();
+    MapFollowMessages();
     for (UINT id = viewcmd::kTrueScrollOff; id <= viewcmd::kTrueScrollHorizontal; ++id) {
         MapUpdate(id, [this, id](CCmdUI& ui) { ui.SetCheck(m_nTrueScroll == static_cast<int>(id - viewcmd::kTrueScrollOff)); });
     }

@@ -278,6 +278,23 @@ public:
     // each with its colour square; its items are the voice commands.
     std::unique_ptr<QMenu> MakeVoiceMenu();
 
+    // ---- Playback following (PlaybackFollowing.cpp, PlayMarks.cpp) ----
+    // The messages of the linked MIDI document's player: wParam the record
+    // offset of a note or chord, lParam its packed staff position with a
+    // lyric verse in the top 3 bits. Each is answered to the link once.
+    // Shows (with scrolling) or releases the sounding note or chord.
+    LRESULT OnFollowShow(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFollowRelease(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFollowShowNext(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFollowReleaseNext(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFollowShowLast(WPARAM wParam, LPARAM lParam);
+    // The playback's marks are done with: they are taken off again.
+    LRESULT OnEndPlayMarks(WPARAM wParam, LPARAM lParam);
+    // The common work of the follow messages: the play-mark queue updated,
+    // the row moved to the position, the item brought into view (show) and
+    // repainted at once, or the page turned.
+    void MarkPlayedItem(int offset, unsigned packed, bool show);
+
 protected:
     int OnCreate(CCreateContext* pContext) override;
     void OnDestroy() override;
@@ -342,6 +359,15 @@ private:
     void MapPlaybackCommands();
     void OnRewind();
     void OnConsole(int which);
+    void MapFollowMessages();
+    // The marks taken off (the +517 message's work, PlayMarks.cpp).
+    void EndPlayMarks();
+    // The place of the page of a packed position in the stacked layouts
+    // (content pixels), as the paint puts it; the row is put back.
+    POINT FollowedPagePlace(std::uint32_t packed);
+    // A document-pixel area of the window repainted at once; what else
+    // waits for a paint keeps waiting.
+    void RepaintPixelsNow(const RECT& area);
 
     std::array<ImageSlot, 3> m_imageSlots{};
     int m_nRow = 0;
@@ -362,6 +388,10 @@ private:
     RECT m_rcZoomMark{};
     ViewTextHost m_textHost;
     bool m_bPrintToPdf = false;
+    // The page followed in the stacked layouts (score part and page bits of
+    // its packed position, -1 none) and its place in content pixels.
+    std::int32_t m_nPaintPage = -1;
+    POINT m_ptPaintOrigin{};
     int m_nGoToLocation = 1;  // the Go To dialog's location, kept between uses
     int m_nPlayFrom = 0;  // the play range in measures; 0 and 0: the whole score
     int m_nPlayTo = 0;

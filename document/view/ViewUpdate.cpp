@@ -115,6 +115,8 @@ void CEMFView::UpdateLayout(CObject* pHint) {
     }
     const SIZE pageSize = CurrentPageSize();
     m_sizeContent = m_nTrueScroll == 0 ? pageSize : StackedContentSize();
+    // Pages have new places: playback following finds its page again.
+    m_nPaintPage = -1;
     // The point in the middle of the view stays there (or the hint's corner comes there).
     const POINT oldContent = GetContentPixelSize();
     const POINT oldScroll = GetPixelScrollPos();

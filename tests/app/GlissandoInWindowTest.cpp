@@ -5,19 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QFontDatabase>
 #include <QImage>
 
 #include <cstdint>
-#include <string>
+#include <optional>
 
 #include "document/palettes/PaletteManager.h"
 #include "model/elements/ChordElements.h"
 #include "model/elements/RecordAccess.h"
 #include "model/score/ViewSettings.h"
 #include "notation/edit/records/EditModes.h"
-#include "notation/layout/MusicFontDC.h"
-#include "platform/gfx/MusicFontPaths.h"
 #include "store/edits/NotesAtPoint.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
@@ -32,19 +29,15 @@ protected:
     void SetUp() override {
         ProgramScoreWindow::SetUp();
         if (HasFatalFailure()) return;
-        // The heads in the music font, as the program draws them; each test
-        // has an application of its own, so the font is added to this one.
-        fontId = QFontDatabase::addApplicationFont(QString::fromUtf8(kBuildMusicFontFile));
-        ASSERT_GE(fontId, 0);
-        MusicFontFace() = QFontDatabase::applicationFontFamilies(fontId).value(0).toStdString();
+        font.emplace();
+        ASSERT_TRUE(font->Loaded());
         view->SetZoom(9, nullptr, nullptr);  // 100 %
         savedFlags = ViewSettings().Word(vovviewblock::kFlags);
         ViewSettings().SetWord(vovviewblock::kFlags, 0);  // Copy draws in page units
     }
     void TearDown() override {
         ViewSettings().SetWord(vovviewblock::kFlags, savedFlags);
-        MusicFontFace() = savedFace;
-        if (fontId >= 0) QFontDatabase::removeApplicationFont(fontId);
+        font.reset();
         ProgramScoreWindow::TearDown();
     }
     // A quarter note put on the upper staff of a system at staff x and y.
@@ -103,9 +96,8 @@ protected:
         return false;
     }
 
-    std::string savedFace = MusicFontFace();
+    std::optional<ScopedMusicFont> font;
     std::uint16_t savedFlags = 0;
-    int fontId = -1;
 };
 
 TEST_F(GlissandoInWindowTest, AClickJoinsTheLastNoteOfASystemToTheFirstOfTheNextAndDeleteAndUndoFollow) {

@@ -28,6 +28,7 @@
 #include "document/ScoreCommandIds.h"
 #include "midi/document/MidDoc.h"
 #include "midi/document/MidiDocumentSeams.h"
+#include "midi/document/ScoreFollowing.h"
 #include "midi/playback/link/DrumSetKey.h"
 #include "midi/playback/link/MidiLinkTable.h"
 #include "midi/playback/render/ScoreMidiTracks.h"
@@ -252,6 +253,28 @@ TEST_F(MidiLinkWiringTest, ARenamedTrackNamesItsPart) {
         ASSERT_EQ(EmfGetPartName(data, kScratchRow, 0, &name, nullptr), 1);
         EXPECT_STREQ(reinterpret_cast<const char*>(name.data()), "Clarinet in A");
         LinkedMidi(*score)->SetModifiedFlag(false);  // closing asks no Refresh MIDI question
+        score->OnCloseDocument();
+    });
+}
+
+// The score view's answers to the follow messages reach the linked
+// document's flow control: held back at 40 messages in flight, following
+// goes on once 20 or fewer wait.
+TEST_F(MidiLinkWiringTest, TheViewsAnswersToFollowMessagesLetTheLinkedDocumentFollowAgain) {
+    test::RunProgram([&](CWinApp&, CMainFrame& frame) {
+        CEMFDoc* score = NewScoreFromMenu(frame);
+        ASSERT_NE(score, nullptr);
+        CMidDoc* midi = LinkedMidi(*score);
+        ASSERT_NE(midi, nullptr);
+        const ScoreHeader header = score->GetHeader();
+        const ScoreData data = score->GetScore()->GetData();
+        for (int posted = 0; posted < 40; ++posted) midi->Transport().FollowPosted();
+        EXPECT_FALSE(midi->Transport().FollowEnabled());
+        for (int answered = 1; answered < 20; ++answered) {
+            EXPECT_EQ(MidiLink().AckPlayerMessage(header, data, kFollowShow), 0) << answered;
+        }
+        EXPECT_EQ(MidiLink().AckPlayerMessage(header, data, kFollowRelease), 1);
+        EXPECT_TRUE(midi->Transport().FollowEnabled());
         score->OnCloseDocument();
     });
 }

@@ -2,15 +2,43 @@
 // A new score in its window with the program's hooks installed (drawing,
 // editing, the palettes' tool state), as the program's own views have them.
 
+#include <QFontDatabase>
+#include <QString>
+
 #include <memory>
+#include <string>
 
 #include "app/CompositionRoot.h"
 #include "document/palettes/PaletteManager.h"
 #include "model/score/EditScore.h"
+#include "notation/layout/MusicFontDC.h"
+#include "platform/gfx/MusicFontPaths.h"
 #include "store/cursor/ScoreCursor.h"
 #include "tests/document/view/ScoreWindowFixture.h"
 
 namespace lyr::test {
+
+// The music font the build makes, as the program draws the heads with it,
+// for as long as the object lives: each test has an application of its
+// own, so the font is added to that one.
+class ScopedMusicFont {
+public:
+    ScopedMusicFont() {
+        m_id = QFontDatabase::addApplicationFont(QString::fromUtf8(kBuildMusicFontFile));
+        if (m_id >= 0) MusicFontFace() = QFontDatabase::applicationFontFamilies(m_id).value(0).toStdString();
+    }
+    ~ScopedMusicFont() {
+        MusicFontFace() = m_savedFace;
+        if (m_id >= 0) QFontDatabase::removeApplicationFont(m_id);
+    }
+    ScopedMusicFont(const ScopedMusicFont&) = delete;
+    ScopedMusicFont& operator=(const ScopedMusicFont&) = delete;
+    bool Loaded() const { return m_id >= 0; }
+
+private:
+    std::string m_savedFace = MusicFontFace();
+    int m_id = -1;
+};
 
 class ProgramScoreWindow : public ScoreWindowFixture {
 protected:

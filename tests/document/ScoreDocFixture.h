@@ -127,6 +127,8 @@ public:
     bool consoleShown[2] = {false, false};
     CWnd* follow = nullptr;
     std::vector<unsigned> acks;
+    // The id of the last follow message the score view answered (0: none).
+    unsigned LastAck() const { return acks.empty() ? 0 : acks.back(); }
 };
 
 class ScoreDocFixture : public ::testing::Test {

@@ -19,20 +19,8 @@ class ScoreDrawingTest : public test::TwoPartScoreFixture {};
 using test::kTestPageRgb;
 using test::kWorkspaceRgb;
 
-// Records the areas the viewport repaints.
-class PaintRecorder : public QObject {
-public:
-    explicit PaintRecorder(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
-    ~PaintRecorder() override { m_widget->removeEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) areas.push_back(static_cast<QPaintEvent*>(event)->rect());
-        return false;
-    }
-    std::vector<QRect> areas;
-
-private:
-    QWidget* m_widget;
-};
+using test::PaintRecorder;
+using test::Shown;
 
 TEST_F(ScoreDrawingTest, EveryLayoutPutsPagesOnTheirPlacesWithTheWorkspaceBetween) {
     CEMFView* view = OpenTwoByTwo();
@@ -129,17 +117,6 @@ TEST_F(ScoreDrawingTest, ThePageGapGivesAFrameAndAShadowOrAFrameOrNothing) {
         EXPECT_EQ(shot.pixel(left + pw + 1, y), c.shadow);
         EXPECT_EQ(shot.pixel(left + pw + 3, y), c.beyond);
     }
-}
-
-// The viewport's pixels as the window shows them: what the paints left in
-// the window's backing store, partial repaints included.
-QImage Shown(CEMFView* view) {
-    QWidget* window = view->viewport()->window();
-    const QPoint at = view->viewport()->mapTo(window, QPoint(0, 0));
-    return window->screen()
-        ->grabWindow(window->winId(), at.x(), at.y(), view->viewport()->width(), view->viewport()->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
 }
 
 TEST_F(ScoreDrawingTest, TheBackBufferHasTheWindowsSizeAndIsKeptByEveryPaint) {

@@ -7,13 +7,17 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImage>
 #include <QMdiSubWindow>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "document/EMFFrame.h"
 #include "document/PageImageSource.h"
@@ -37,6 +41,32 @@ inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 2000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// Records the areas a widget repaints.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~PaintRecorder() override { m_widget->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) areas.push_back(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+    std::vector<QRect> areas;
+
+private:
+    QWidget* m_widget;
+};
+
+// The viewport's pixels as the window shows them: what the paints left in
+// the window's backing store, partial repaints included.
+inline QImage Shown(CEMFView* view) {
+    QWidget* window = view->viewport()->window();
+    const QPoint at = view->viewport()->mapTo(window, QPoint(0, 0));
+    return window->screen()
+        ->grabWindow(window->winId(), at.x(), at.y(), view->viewport()->width(), view->viewport()->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 // Page images of 40 x 30 pixels, three to a file; the loads are counted by file name.
