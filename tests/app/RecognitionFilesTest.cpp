@@ -20,6 +20,7 @@
 
 #include "app/CompositionRoot.h"
 #include "app/MainFrame.h"
+#include "app/program/OpenByExtension.h"
 #include "document/ScoreCommandIds.h"
 #include "document/recognition/BeginRecognitionDlg.h"
 #include "imaging/interface/ImageBuffer.h"
