@@ -95,10 +95,13 @@ bool CMidDoc::OpenView(int kind, int track, CDocTemplate* pTemplate) {
     if (pTemplate == nullptr) pTemplate = TemplateOfKind(kind);
     if (pTemplate == nullptr) return false;
     CFrameWnd* frame = pTemplate->CreateNewFrame(this, nullptr);
+    // The window's first view, as the document made them: the piano roll's
+    // upper pane, which hands its track on to the pane that follows it (the
+    // window's own child list may name the lower pane first).
     CView* view = nullptr;
     if (frame != nullptr) {
-        for (CView* candidate : frame->GetViews()) {
-            if (candidate->GetDocument() == this) {
+        for (CView* candidate : GetViews()) {
+            if (candidate->GetParentFrame() == frame) {
                 view = candidate;
                 break;
             }

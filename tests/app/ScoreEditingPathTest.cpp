@@ -665,9 +665,11 @@ TEST(ScoreEditingPathTest, WindowPianoRollShowsTheTrackOfTheCursorStaffsPart) {
             QTest::qWait(5);
             const std::vector<CView*> views = midi->GetViews();
             EXPECT_GT(views.size(), before) << "a piano roll opened";
+            // The upper pane of the newest window (the one its lower pane follows) shows the track.
             CMidView* roll = nullptr;
             for (CView* view : views)
-                if (auto* candidate = dynamic_cast<CMidView*>(view)) roll = candidate;
+                if (auto* candidate = dynamic_cast<CMidView*>(view); candidate != nullptr && candidate->GetLinkedView() != nullptr)
+                    roll = candidate;
             EXPECT_NE(roll, nullptr);
             if (roll == nullptr) continue;
             const std::multiset<int> shown = TrackKeys(roll->CurrentTrack());
