@@ -41,7 +41,7 @@ bool PageRun::StartClefs() {
             m_staves.m_nCurrent = s;
             TraceCall("FindStartClef", s);
             StaffSignatureRecord& record = slot.m_aRecords[static_cast<std::size_t>(s)];
-            const int clef = FindStartClef(record, m_memory.Transfer(), Entry(s), s);
+            const int clef = FindStartClef(record, m_memory.Transfer(), Entry(s), s, m_runs);
             slot.m_aClefs[static_cast<std::size_t>(s)] = static_cast<std::int16_t>(clef);
             if (clef != 0) LocAddClefResult(s, record.m_aBoxes[0], clef);
         }
@@ -162,7 +162,7 @@ bool PageRun::MeasurePasses() {
                 CShortRect box;
                 box.Set(te, m_zones.m_staff.top, clefEnd, m_zones.m_staff.bottom);
                 TraceCall("FindClefChanges", s);
-                const int clef = FindClefChanges(box, m_memory.Transfer(), s);
+                const int clef = FindClefChanges(box, m_memory.Transfer(), s, m_runs);
                 if (clef != 0) here.m_aClefs[staff] = static_cast<std::int16_t>(clef);
             }
             if (endsStaff) break;

@@ -20,9 +20,10 @@ struct RecPageContext;
 struct StaveSample;
 
 // Clef recognition: the staff-start clef, and the clef changes inside a box
-// (the rightmost one's code, 0 when none).
-int FindStartClef(StaffSignatureRecord& record, TransferBuffers& buffers, const PageStaveEntry& stave, int staff);
-int FindClefChanges(const CShortRect& box, TransferBuffers& buffers, int staff);
+// (the rightmost one's code, 0 when none), on the page's run images.
+int FindStartClef(StaffSignatureRecord& record, TransferBuffers& buffers, const PageStaveEntry& stave, int staff,
+                  const AnalysisPage& runs);
+int FindClefChanges(const CShortRect& box, TransferBuffers& buffers, int staff, const AnalysisPage& runs);
 // Key signatures at the staff start (boxes 1 to 8 of the record) and at a
 // barline, on the table's current stave.
 int RecognizeKeySignature(const PageStaveTable& staves, int start, int clef, CShortRect* boxes, StaveContext& context,
@@ -46,7 +47,7 @@ void LocRecognizeDynamics(CLocalizer& localizer, const AnalysisPage& runs, RecPa
                           PageStaveTable& staves);
 
 // The stem search of a staff and the stages over the whole page.
-void LocFindStaffStems(CLocalizer& localizer, int staff, TransferBuffers& buffers);
+void LocFindStaffStems(CLocalizer& localizer, int staff, TransferBuffers& buffers, const AnalysisPage& runs);
 void LocPrepareStems(CLocalizer& localizer);
 void LocStemStage(CLocalizer& localizer);
 void LocMatchStage(CLocalizer& localizer, AnalysisPage& runs, RecPageContext& page, PageStaveTable& staves);
