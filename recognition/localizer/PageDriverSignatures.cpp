@@ -62,7 +62,7 @@ bool PageRun::StartKeys() {
         }
         boxes[1] = boxes[0];
         TraceCall("RecognizeKeySignature", s);
-        const int key = RecognizeKeySignature(m_staves, 1, clef, &boxes[1], m_context, m_memory.Transfer());
+        const int key = RecognizeKeySignature(m_staves, 1, clef, &boxes[1], m_context, m_memory.Transfer(), m_runs);
         slot.m_aKeys[static_cast<std::size_t>(s)] = static_cast<std::int16_t>(key);
         if (key != 0) LocAddKeyResult(s, (key >> 9) & 1, KeyCount(key), &boxes[1]);
     }
@@ -172,7 +172,7 @@ bool PageRun::MeasurePasses() {
             if (room >= 0 && k > 1) {
                 TraceCall("RecognizeMeasureSignatures", s);
                 clear = RecognizeMeasureSignatures(m_localizer, m_staves, s, barX, here, m_context,
-                                                   m_memory.Transfer()) == 0;
+                                                   m_memory.Transfer(), m_runs) == 0;
             }
             if (clear) here.m_aKeys[staff] = here.m_aTimes[staff] = 0;
         }

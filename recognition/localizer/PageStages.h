@@ -25,11 +25,12 @@ int FindStartClef(StaffSignatureRecord& record, TransferBuffers& buffers, const 
                   const AnalysisPage& runs);
 int FindClefChanges(const CShortRect& box, TransferBuffers& buffers, int staff, const AnalysisPage& runs);
 // Key signatures at the staff start (boxes 1 to 8 of the record) and at a
-// barline, on the table's current stave.
+// barline, on the table's current stave and the page's run images.
 int RecognizeKeySignature(const PageStaveTable& staves, int start, int clef, CShortRect* boxes, StaveContext& context,
-                          TransferBuffers& buffers);
+                          TransferBuffers& buffers, const AnalysisPage& runs);
 int RecognizeMeasureSignatures(CLocalizer& localizer, const PageStaveTable& staves, int staff, int xEnd,
-                               SignatureSlot& slot, StaveContext& context, TransferBuffers& buffers);
+                               SignatureSlot& slot, StaveContext& context, TransferBuffers& buffers,
+                               const AnalysisPage& runs);
 void RecognizeSystemTimeSignatures(ScoreData data, int row, StaveContext& context, TransferBuffers& buffers,
                                    SignatureSlot& slot, PageStaveTable& staves);
 void LocAddClefResult(int staff, const CShortRect& box, int clef);

@@ -168,7 +168,7 @@ int TestOpenHeadInBox(const AnalysisPage& runs, const CShortRect& box, int unit,
     const int widen = SizeUnit();
     CShortRect wide{};
     wide.Set(box.left - widen, box.top, box.right + widen, box.bottom);
-    const BoxProfile p = TakeColumnProfile(wide.left, wide.top, wide.right, wide.bottom, buffer);
+    const BoxProfile p = TakeColumnProfile(runs, wide.left, wide.top, wide.right, wide.bottom, buffer);
     if (p.count == 0 || p.mean < (g + 4) / 8) return 0;
     // The side walls: the outermost columns at least as dark as the mean.
     int left = 0, right = p.count - 1;
