@@ -44,12 +44,7 @@ done
 accessors='RowRunImage|ColumnRunImage|AnalysisSegmentList|AnalysisStaveTable|AnalysisPageBarLines|AnalysisSpaceBarLines|TheLocalizer|CurrentAnalysisPage'
 homes='^recognition/(PageRecognition|analysis/(AnalysisPage|BarlineTables|PageStaveTable|ProfileSegments|RlePageImage)|localizer/Localizer)\.(h|cpp)$'
 still_calling=(
-  recognition/analysis/PageUnits.h
   recognition/analysis/RunQueries.cpp
-  recognition/analysis/ShapeScores.cpp
-  recognition/notes/ClefShapes.cpp
-  recognition/notes/DotSearch.cpp
-  recognition/notes/MarkTracers.cpp
   recognition/notes/RunLookup.cpp
   recognition/notes/SignatureProfiles.cpp
   recognition/notes/ZoneProfiles.cpp

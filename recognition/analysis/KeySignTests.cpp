@@ -38,8 +38,8 @@ int Entry(std::span<const std::int16_t> p, int i) {
 
 // No tall stroke joins the sign in the band: its tallest column stays below
 // three quarters of the band's height.
-bool NothingTallIn(int left, int top, int right, int bottom, std::span<std::int16_t> p) {
-    const BoxProfile band = TakeColumnProfile(left, top, right, bottom, p);
+bool NothingTallIn(const AnalysisPage& runs, int left, int top, int right, int bottom, std::span<std::int16_t> p) {
+    const BoxProfile band = TakeColumnProfile(runs, left, top, right, bottom, p);
     const int height = bottom - top;
     return band.max < height / 4 + height / 2;
 }
@@ -51,10 +51,10 @@ struct BandEdges {
     int right = 0;
 };
 
-BandEdges SharpBand(int xs, int k, int top, int bottom, int windowRight, bool oddStep, bool lower,
-                    std::span<std::int16_t> p) {
+BandEdges SharpBand(const AnalysisPage& runs, int xs, int k, int top, int bottom, int windowRight, bool oddStep,
+                    bool lower, std::span<std::int16_t> p) {
     BandEdges edges;
-    const BoxProfile band = TakeColumnProfile(xs - k, top, windowRight, bottom, p);
+    const BoxProfile band = TakeColumnProfile(runs, xs - k, top, windowRight, bottom, p);
     if (band.count == 0 || !(band.min < band.mean - 1 || band.max > band.mean + 1)) return edges;
     edges.level = false;
     const auto entries = p.first(static_cast<std::size_t>(band.count));
@@ -95,7 +95,7 @@ int SharpRightEdge(int upperRight, int lowerRight, int& spread) {
     return std::min(upperRight, lowerRight);
 }
 
-std::int16_t KeySharpScore(CShortRect& box, std::int16_t step, std::span<std::int16_t> p) {
+std::int16_t KeySharpScore(const AnalysisPage& runs, CShortRect& box, std::int16_t step, std::span<std::int16_t> p) {
     const SignPlace at = PlaceSign(box, step);
     const int x1 = box.left, h = at.h, k = at.k, yt = at.y;
 
@@ -103,7 +103,7 @@ std::int16_t KeySharpScore(CShortRect& box, std::int16_t step, std::span<std::in
     // the whole stave (a barline) right of the sign.
     int rightEdge = box.right;
     bool cut = false;
-    const BoxProfile over = TakeColumnProfile(x1, at.y0, box.right, at.y4, p);
+    const BoxProfile over = TakeColumnProfile(runs, x1, at.y0, box.right, at.y4, p);
     const auto overEntries = p.first(static_cast<std::size_t>(over.count));
     const auto empty = std::find(overEntries.begin(), overEntries.end(), std::int16_t{0});
     if (empty != overEntries.end() && x1 + (empty - overEntries.begin()) - 2 > 0) {
@@ -117,15 +117,15 @@ std::int16_t KeySharpScore(CShortRect& box, std::int16_t step, std::span<std::in
         }
     }
 
-    const BoxProfile strokes = TakeColumnProfile(x1, yt - k, rightEdge, yt + k, p);
+    const BoxProfile strokes = TakeColumnProfile(runs, x1, yt - k, rightEdge, yt + k, p);
     if (!(strokes.min < strokes.mean - 2 && strokes.max > strokes.mean + 2)) return 0;
     const int xs = x1 + FindProfileValueForward(p.first(static_cast<std::size_t>(strokes.count)), strokes.max, 7);
     const int windowRight = cut ? rightEdge : xs + k;
 
     const bool odd = (step & 1) != 0;
-    const BandEdges upper = SharpBand(xs, k, yt - h / 4, yt, windowRight, odd, false, p);
+    const BandEdges upper = SharpBand(runs, xs, k, yt - h / 4, yt, windowRight, odd, false, p);
     if (upper.level) return 0;
-    const BandEdges lower = SharpBand(xs, k, yt, yt + h / 4, windowRight, odd, true, p);
+    const BandEdges lower = SharpBand(runs, xs, k, yt, yt + h / 4, windowRight, odd, true, p);
     if (lower.level) return 0;
 
     const int left = std::max(upper.left, lower.left);
@@ -138,14 +138,14 @@ std::int16_t KeySharpScore(CShortRect& box, std::int16_t step, std::span<std::in
     // Over the strokes, not the outer quarters, where the previous sharp of
     // a tightly packed key may reach in.
     const int inner = left + w / 4, innerRight = right - w / 4;
-    if (at.y4 - (yt + k) >= h / 8 && !NothingTallIn(inner, yt + k, innerRight, at.y4, p)) return 0;
-    if ((yt - k) - at.y0 >= h / 8 && !NothingTallIn(inner, at.y0, innerRight, yt - k, p)) return 0;
+    if (at.y4 - (yt + k) >= h / 8 && !NothingTallIn(runs, inner, yt + k, innerRight, at.y4, p)) return 0;
+    if ((yt - k) - at.y0 >= h / 8 && !NothingTallIn(runs, inner, at.y0, innerRight, yt - k, p)) return 0;
 
     // A sharp has two strokes: its profile falls more than once.
-    TakeColumnProfile(left, yt - k, right, yt + k, p);
+    TakeColumnProfile(runs, left, yt - k, right, yt + k, p);
     if (ProfileFallsOnce(p, w - spread) != 0) return 0;
     if (4 * w < 2 * k) return 0;
-    return SharpShapeScore(ShortPoint{static_cast<std::int16_t>(left), static_cast<std::int16_t>(yt - k)},
+    return SharpShapeScore(runs, ShortPoint{static_cast<std::int16_t>(left), static_cast<std::int16_t>(yt - k)},
                            ShortPoint{static_cast<std::int16_t>(right), static_cast<std::int16_t>(yt + k)}, box, yt,
                            w / 2, k, h, p);
 }
@@ -156,10 +156,10 @@ namespace {
 // rows (cut: a barline after the sign, or 0): the tallest column near the
 // sign's middle, within `tolerance` of the window's tallest, and the
 // columns left of it that are not below the mean.
-std::int16_t FlatFromStem(CShortRect& box, const SignPlace& at, int x1, int right, int cut, int tolerance,
-                          std::span<std::int16_t> p) {
+std::int16_t FlatFromStem(const AnalysisPage& runs, CShortRect& box, const SignPlace& at, int x1, int right, int cut,
+                          int tolerance, std::span<std::int16_t> p) {
     const int h = at.h, yt = at.y;
-    const BoxProfile around = TakeColumnProfile(x1, yt - h / 4, right, yt + h / 4, p);
+    const BoxProfile around = TakeColumnProfile(runs, x1, yt - h / 4, right, yt + h / 4, p);
     int j = FindProfileValueForward(p.first(static_cast<std::size_t>(around.count)), around.max, tolerance);
     while (j >= 0 && Entry(p, j) >= around.mean) --j;
     // The tallest column may be the bowl's far side (a flat turned and
@@ -179,7 +179,7 @@ std::int16_t FlatFromStem(CShortRect& box, const SignPlace& at, int x1, int righ
     if (cut > 0 && cut < right) right = cut;
 
     // The bowl: from the stem rightwards while the columns stay dark.
-    const BoxProfile bowl = TakeColumnProfile(left, yt - h / 8, right, yt + h / 8, p);
+    const BoxProfile bowl = TakeColumnProfile(runs, left, yt - h / 8, right, yt + h / 8, p);
     if (!ProfileVaries(bowl)) return 0;
     const int level = (bowl.min + 2 * bowl.mean) / 3;
     int i = h / 8;
@@ -191,17 +191,17 @@ std::int16_t FlatFromStem(CShortRect& box, const SignPlace& at, int x1, int righ
     if (i < h / 16 || i > h / 8 + h / 4) return 0;
     right = left + i;
 
-    if (TakeColumnProfile(left, yt - h / 4, right, yt + h / 4, p).max <= h / 4) return 0;
-    if (at.y4 - (yt + h / 4) >= h / 4 && !NothingTallIn(left, yt + h / 4, (left + right) / 2, at.y4, p)) return 0;
-    if ((yt - h / 2) - at.y0 >= h / 4 && !NothingTallIn(left, at.y0, (left + right) / 2, yt - h / 2, p)) return 0;
-    return FlatShapeScore(ShortPoint{static_cast<std::int16_t>(left), static_cast<std::int16_t>(yt - h / 4)},
+    if (TakeColumnProfile(runs, left, yt - h / 4, right, yt + h / 4, p).max <= h / 4) return 0;
+    if (at.y4 - (yt + h / 4) >= h / 4 && !NothingTallIn(runs, left, yt + h / 4, (left + right) / 2, at.y4, p)) return 0;
+    if ((yt - h / 2) - at.y0 >= h / 4 && !NothingTallIn(runs, left, at.y0, (left + right) / 2, yt - h / 2, p)) return 0;
+    return FlatShapeScore(runs, ShortPoint{static_cast<std::int16_t>(left), static_cast<std::int16_t>(yt - h / 4)},
                           ShortPoint{static_cast<std::int16_t>(right), static_cast<std::int16_t>(yt + h / 4)}, box, yt,
                           h, p);
 }
 
 }  // namespace
 
-std::int16_t KeyFlatScore(CShortRect& box, std::int16_t step, std::span<std::int16_t> p) {
+std::int16_t KeyFlatScore(const AnalysisPage& runs, CShortRect& box, std::int16_t step, std::span<std::int16_t> p) {
     const SignPlace at = PlaceSign(box, step);
     box.left = static_cast<std::int16_t>(box.left - SnapDistance());
     int x1 = box.left;
@@ -213,13 +213,13 @@ std::int16_t KeyFlatScore(CShortRect& box, std::int16_t step, std::span<std::int
     // stand before it, stands before the sign: the window starts after it.
     int right = box.right;
     int cut = 0;
-    BoxProfile over = TakeColumnProfile(x1, at.y0, box.right, at.y4, p);
+    BoxProfile over = TakeColumnProfile(runs, x1, at.y0, box.right, at.y4, p);
     if (over.max > h - 3) {
         int tall = FindProfileValueForward(p.first(static_cast<std::size_t>(over.count)), over.max, 4);
         if (tall <= std::max(2, h / 8)) {
             while (tall < over.count && Entry(p, tall) > h - 3 - 4) ++tall;
             x1 += tall;
-            over = x1 < box.right ? TakeColumnProfile(x1, at.y0, box.right, at.y4, p) : BoxProfile{};
+            over = x1 < box.right ? TakeColumnProfile(runs, x1, at.y0, box.right, at.y4, p) : BoxProfile{};
             tall = over.max > h - 3
                        ? FindProfileValueForward(p.first(static_cast<std::size_t>(over.count)), over.max, 4)
                        : -1;
@@ -230,7 +230,7 @@ std::int16_t KeyFlatScore(CShortRect& box, std::int16_t step, std::span<std::int
         }
     }
 
-    const std::int16_t score = FlatFromStem(box, at, x1, right, cut, h / 8, p);
+    const std::int16_t score = FlatFromStem(runs, box, at, x1, right, cut, h / 8, p);
     if (score != 0 || x1 >= right) return score;
     // The window of a key change inside a measure reaches the note after the
     // key, whose stem, taller than the flat's, is taken for the flat's; on a
@@ -239,13 +239,13 @@ std::int16_t KeyFlatScore(CShortRect& box, std::int16_t step, std::span<std::int
     // turns, leaves its last column over part of the stave in the window's
     // first. The flat is looked for once more after such a stroke, from the
     // first stroke within a quarter of the staff of the tallest.
-    TakeColumnProfile(x1, at.y0, right, at.y4, p);
+    TakeColumnProfile(runs, x1, at.y0, right, at.y4, p);
     const int span = right - x1;
     int lead = 0;
     while (lead < 3 && lead < span && Entry(p, lead) <= h / 3) ++lead;
     if (lead == 3 || lead == span) lead = 0;
     while (lead < span && Entry(p, lead) > h / 3) ++lead;
-    return FlatFromStem(box, at, x1 + lead, right, cut, h / 4, p);
+    return FlatFromStem(runs, box, at, x1 + lead, right, cut, h / 4, p);
 }
 
 }  // namespace lyr

@@ -12,6 +12,8 @@
 
 namespace lyr {
 
+struct AnalysisPage;
+
 // Staff steps: 128 the bottom line, 136 the top line, one step per line or
 // space; placed for 120 … 144.
 inline constexpr int kBottomLineStep = 128;
@@ -26,10 +28,12 @@ int StaffStepY(int step, const StaveSample& lines);
 int SharpRightEdge(int upperRight, int lowerRight, int& spread);
 
 // Both read the current stave of the page stave table at the middle of the
-// box and answer the shape score's confidence (0 when rejected), which on
+// box, measure the sign on the page's run images and answer the shape score's confidence (0 when rejected), which on
 // acceptance writes the refined box into `box`. KeyFlatScore leaves the
 // box's left edge moved left by resolution / 64 even when it rejects.
-std::int16_t KeySharpScore(CShortRect& box, std::int16_t step, std::span<std::int16_t> profile);
-std::int16_t KeyFlatScore(CShortRect& box, std::int16_t step, std::span<std::int16_t> profile);
+std::int16_t KeySharpScore(const AnalysisPage& runs, CShortRect& box, std::int16_t step,
+                           std::span<std::int16_t> profile);
+std::int16_t KeyFlatScore(const AnalysisPage& runs, CShortRect& box, std::int16_t step,
+                          std::span<std::int16_t> profile);
 
 }  // namespace lyr

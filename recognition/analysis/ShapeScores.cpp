@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/ColumnRuns.h"
 #include "recognition/analysis/RectProfiles.h"
 #include "recognition/analysis/RlePageImage.h"
@@ -20,8 +21,8 @@ constexpr int kFlatDivisor = 9;
 std::int16_t Narrow(int v) { return static_cast<std::int16_t>(v); }
 
 // A box the profiles can take: on the page and no longer than the buffer.
-bool ProfileBoxFits(int left, int top, int right, int bottom, std::size_t length, std::size_t bufferSize) {
-    const RlePageImage& image = RowRunImage();
+bool ProfileBoxFits(const RlePageImage& image, int left, int top, int right, int bottom, std::size_t length,
+                    std::size_t bufferSize) {
     return left >= 0 && top >= 0 && left < right && top < bottom && right <= image.m_page.width &&
            bottom <= image.m_page.height && length <= bufferSize;
 }
@@ -78,9 +79,9 @@ enum class Kind { Sharp, Natural };
 
 // Points of one half (upper or lower) of a sharp or natural; -1 when its
 // column profile does not vary. The strokes found are kept in `peaks`.
-int HalfPoints(Kind kind, bool upper, int x1, int top, int x2, int bottom, int n, std::span<std::int16_t> p,
-               StrokePeaks& peaks) {
-    const BoxProfile prof = TakeColumnProfile(x1, top, x2, bottom, p);
+int HalfPoints(const AnalysisPage& runs, Kind kind, bool upper, int x1, int top, int x2, int bottom, int n,
+               std::span<std::int16_t> p, StrokePeaks& peaks) {
+    const BoxProfile prof = TakeColumnProfile(runs, x1, top, x2, bottom, p);
     if (!ProfileVaries(prof)) return -1;
     peaks = FindStrokePeaks(p, n);
     const int pl = At(p, peaks.left);
@@ -115,18 +116,18 @@ int HalfPoints(Kind kind, bool upper, int x1, int top, int x2, int bottom, int n
 }
 
 // The points of a sharp or natural; -1 when it is rejected on the way.
-int SharpOrNaturalPoints(Kind kind, const CShortRect& b, int yMid, int n, int k, int s,
+int SharpOrNaturalPoints(const AnalysisPage& runs, Kind kind, const CShortRect& b, int yMid, int n, int k, int s,
                          std::span<std::int16_t> p) {
     const int x1 = b.left, y1 = b.top, x2 = b.right, y2 = b.bottom;
     StrokePeaks up, low;
-    const int upper = HalfPoints(kind, true, x1, y1, x2, yMid, n, p, up);
+    const int upper = HalfPoints(runs, kind, true, x1, y1, x2, yMid, n, p, up);
     if (upper < 0) return -1;
-    const int lower = HalfPoints(kind, false, x1, yMid, x2, y2, n, p, low);
+    const int lower = HalfPoints(runs, kind, false, x1, yMid, x2, y2, n, p, low);
     if (lower < 0) return -1;
     int points = upper + lower;
 
     // Between the strokes a sharp or natural is light.
-    const BoxProfile between = TakeColumnProfile(x1 + std::max(up.left, low.left), yMid - k / 4,
+    const BoxProfile between = TakeColumnProfile(runs, x1 + std::max(up.left, low.left), yMid - k / 4,
                                                  x1 + std::min(up.right, low.right), yMid + k / 4, p);
     if (between.count > 0) {
         if (between.min + between.max / 8 < between.max) points += 2;
@@ -136,7 +137,7 @@ int SharpOrNaturalPoints(Kind kind, const CShortRect& b, int yMid, int n, int k,
     }
 
     // The two crossing strokes half a line spacing above and below yMid.
-    const BoxProfile rows = TakeRowProfile(x1, y1, x2, y2, p);
+    const BoxProfile rows = TakeRowProfile(runs, x1, y1, x2, y2, p);
     auto anyAbove = [&](int centre) {
         for (int i = centre - 1; i <= centre + 1; ++i)
             if (i >= 0 && i < rows.count && At(p, i) > rows.mean) return true;
@@ -180,65 +181,70 @@ std::int16_t Accept(int points, int threshold, int divisor, ShortPoint c1, Short
 }
 
 // A column (row) profile of a box that fits; no entries for one that does not.
-BoxProfile TakeProfile(bool columns, int left, int top, int right, int bottom, std::span<std::int16_t> profile) {
+BoxProfile TakeProfile(const AnalysisPage& runs, bool columns, int left, int top, int right, int bottom,
+                       std::span<std::int16_t> profile) {
     const int count = columns ? right - left : bottom - top;
-    if (!ProfileBoxFits(left, top, right, bottom, static_cast<std::size_t>(std::max(count, 0)), profile.size()))
+    if (!ProfileBoxFits(runs.rowRuns, left, top, right, bottom, static_cast<std::size_t>(std::max(count, 0)),
+                        profile.size()))
         return {};
     const CShortRect box{Narrow(left), Narrow(top), Narrow(right), Narrow(bottom)};
     std::int16_t min = 0, max = 0, mean = 0;
     if (columns)
-        RectColumnProfile(box, min, max, mean, profile, ColumnRunImage());
+        RectColumnProfile(box, min, max, mean, profile, runs.columnRuns);
     else
-        RectRowProfile(box, min, max, mean, profile, RowRunImage());
+        RectRowProfile(box, min, max, mean, profile, runs.rowRuns);
     return {count, min, max, mean};
 }
 
 }  // namespace
 
-BoxProfile TakeColumnProfile(int left, int top, int right, int bottom, std::span<std::int16_t> profile) {
-    return TakeProfile(true, left, top, right, bottom, profile);
+BoxProfile TakeColumnProfile(const AnalysisPage& runs, int left, int top, int right, int bottom,
+                             std::span<std::int16_t> profile) {
+    return TakeProfile(runs, true, left, top, right, bottom, profile);
 }
 
-BoxProfile TakeRowProfile(int left, int top, int right, int bottom, std::span<std::int16_t> profile) {
-    return TakeProfile(false, left, top, right, bottom, profile);
+BoxProfile TakeRowProfile(const AnalysisPage& runs, int left, int top, int right, int bottom,
+                          std::span<std::int16_t> profile) {
+    return TakeProfile(runs, false, left, top, right, bottom, profile);
 }
 
 int ShapeConfidence(int points, int threshold, int divisor) {
     return points > threshold ? (points - threshold) * 1000 / divisor : 0;
 }
 
-std::int16_t SharpShapeScore(ShortPoint corner1, ShortPoint corner2, CShortRect& box, int yMid, int n, int k, int s,
-                             std::span<std::int16_t> profile) {
+std::int16_t SharpShapeScore(const AnalysisPage& runs, ShortPoint corner1, ShortPoint corner2, CShortRect& box,
+                             int yMid, int n, int k, int s, std::span<std::int16_t> profile) {
     const CShortRect b{corner1.x, corner1.y, corner2.x, corner2.y};
     const int h = b.bottom - b.top;
-    if (!ProfileVaries(TakeColumnProfile(b.left, b.top, b.right, b.top + h / 3, profile))) return 0;
-    if (!ProfileVaries(TakeColumnProfile(b.left, b.bottom - h / 3, b.right, b.bottom, profile))) return 0;
+    if (!ProfileVaries(TakeColumnProfile(runs, b.left, b.top, b.right, b.top + h / 3, profile))) return 0;
+    if (!ProfileVaries(TakeColumnProfile(runs, b.left, b.bottom - h / 3, b.right, b.bottom, profile))) return 0;
     const CShortRect middle{b.left, Narrow(b.top + h / 4), b.right, Narrow(b.bottom - h / 4)};
-    if (TakeRowProfile(middle.left, middle.top, middle.right, middle.bottom, profile).count == 0 ||
+    if (TakeRowProfile(runs, middle.left, middle.top, middle.right, middle.bottom, profile).count == 0 ||
         CountZeroProfileRows(middle, profile) != 0)
         return 0;
-    const int points = SharpOrNaturalPoints(Kind::Sharp, b, yMid, n, k, s, profile);
+    const int points = SharpOrNaturalPoints(runs, Kind::Sharp, b, yMid, n, k, s, profile);
     if (points < 0) return 0;
     return Accept(points + SharpRunPoints(b, yMid, s, profile), kSharpThreshold, kSharpDivisor, corner1, corner2, box);
 }
 
-std::int16_t NaturalShapeScore(ShortPoint corner1, ShortPoint corner2, CShortRect& box, int yMid, int n, int k, int s,
-                               std::span<std::int16_t> profile) {
+std::int16_t NaturalShapeScore(const AnalysisPage& runs, ShortPoint corner1, ShortPoint corner2, CShortRect& box,
+                               int yMid, int n, int k, int s, std::span<std::int16_t> profile) {
     const int h = box.bottom - box.top;
-    if (!ProfileVaries(TakeColumnProfile(box.left, box.top, box.right, box.top + h / 3, profile))) return 0;
-    if (!ProfileVaries(TakeColumnProfile(box.left, box.bottom - h / 3, box.right, box.bottom, profile))) return 0;
+    if (!ProfileVaries(TakeColumnProfile(runs, box.left, box.top, box.right, box.top + h / 3, profile))) return 0;
+    if (!ProfileVaries(TakeColumnProfile(runs, box.left, box.bottom - h / 3, box.right, box.bottom, profile))) return 0;
     const CShortRect b{corner1.x, corner1.y, corner2.x, corner2.y};
-    const int points = SharpOrNaturalPoints(Kind::Natural, b, yMid, n, k, s, profile);
+    const int points = SharpOrNaturalPoints(runs, Kind::Natural, b, yMid, n, k, s, profile);
     if (points < 0) return 0;
     return Accept(points, kNaturalThreshold, kNaturalDivisor, corner1, corner2, box);
 }
 
-std::int16_t FlatShapeScore(ShortPoint corner1, ShortPoint corner2, CShortRect& box, int yMid, int s,
-                            std::span<std::int16_t> p) {
+std::int16_t FlatShapeScore(const AnalysisPage& runs, ShortPoint corner1, ShortPoint corner2, CShortRect& box,
+                            int yMid, int s, std::span<std::int16_t> p) {
     const int x1 = corner1.x, y1 = corner1.y, x2 = corner2.x, y2 = corner2.y;
     const int w = x2 - x1;
     auto flat = [](const BoxProfile& q) { return q.count == 0 || q.mean == q.min || q.mean == q.max; };
-    if (flat(TakeColumnProfile(x1, y1, x2, yMid, p)) || flat(TakeColumnProfile(x1, yMid, x2, y2, p))) return 0;
+    if (flat(TakeColumnProfile(runs, x1, y1, x2, yMid, p)) || flat(TakeColumnProfile(runs, x1, yMid, x2, y2, p)))
+        return 0;
 
     // The top of the flat's stem, reaching above the bowl.
     int points = 0;
@@ -246,7 +252,7 @@ std::int16_t FlatShapeScore(ShortPoint corner1, ShortPoint corner2, CShortRect& 
     int stemCount = 0;
     {
         const int aTop = y1 - s / 4, aBottom = y1 + s / 8, aRight = x2 - w / 4;
-        const BoxProfile a = TakeColumnProfile(x1, aTop, aRight, aBottom, p);
+        const BoxProfile a = TakeColumnProfile(runs, x1, aTop, aRight, aBottom, p);
         const int wA = a.count;
         const int i = FindProfileValueForward(p.first(static_cast<std::size_t>(wA)), a.max, 3);
         const int f = wA - s / 16 - s / 8;
@@ -265,7 +271,7 @@ std::int16_t FlatShapeScore(ShortPoint corner1, ShortPoint corner2, CShortRect& 
 
     // The whole box: the stem at its left, the bowl falling away to the right.
     {
-        const BoxProfile whole = TakeColumnProfile(x1, y1, x2, y2, p);
+        const BoxProfile whole = TakeColumnProfile(runs, x1, y1, x2, y2, p);
         const int k = FindProfileValueForward(p.first(static_cast<std::size_t>(whole.count)), whole.max, 1);
         if (k <= w / 4) points += 3;
         int count = 0;
@@ -282,7 +288,7 @@ std::int16_t FlatShapeScore(ShortPoint corner1, ShortPoint corner2, CShortRect& 
 
     // The bowl's right half is black over most of the height.
     {
-        const BoxProfile right = TakeColumnProfile((x1 + x2) / 2, y1, x2, y2, p);
+        const BoxProfile right = TakeColumnProfile(runs, (x1 + x2) / 2, y1, x2, y2, p);
         if ((((right.mean + right.max) / 2) & ~1) >= ((y2 - y1) & ~1)) points += 1;
     }
 
@@ -293,13 +299,13 @@ std::int16_t FlatShapeScore(ShortPoint corner1, ShortPoint corner2, CShortRect& 
             for (int j = 0; j < rows.count; ++j) narrow += At(p, j) < w / 2 ? 1 : 0;
             return narrow;
         };
-        const BoxProfile upper = TakeRowProfile(x1, y1, x2, yMid, p);
+        const BoxProfile upper = TakeRowProfile(runs, x1, y1, x2, yMid, p);
         const int upperNarrow = narrowRows(upper);
         if (upper.count > 0 && upper.count / 4 <= upperNarrow && upperNarrow <= 3 * upper.count / 4) points += 1;
-        const BoxProfile lower = TakeRowProfile(x1, yMid, x2, y2, p);
+        const BoxProfile lower = TakeRowProfile(runs, x1, yMid, x2, y2, p);
         const int lowerNarrow = narrowRows(lower);
         if (lower.count > 0 && lower.count / 4 <= lowerNarrow && lowerNarrow <= 3 * lower.count / 4) points += 1;
-        const BoxProfile band = TakeRowProfile(x1, y1 - s / 4, x2, y1, p);
+        const BoxProfile band = TakeRowProfile(runs, x1, y1 - s / 4, x2, y1, p);
         if (band.count > 0 && 2 * narrowRows(band) >= band.count) points += 1;
         if ((upper.mean + lower.mean) / 2 > band.mean) points += 2;
     }
@@ -313,7 +319,7 @@ std::int16_t FlatShapeScore(ShortPoint corner1, ShortPoint corner2, CShortRect& 
         ColumnRunsAcrossGap(x1, x2, yMid, p, m, least, 3, s / 8);
         if (m >= s / 4) {
             points += 1;
-            const bool endsAtBowl = TakeColumnProfile(x1, y2 + s / 16, x2, y2 + s / 4, p).max < s / 8;
+            const bool endsAtBowl = TakeColumnProfile(runs, x1, y2 + s / 16, x2, y2 + s / 4, p).max < s / 8;
             if (m <= (endsAtBowl ? s - s / 8 : s / 4 + s / 2)) {
                 points += 1;
                 std::int16_t plainMax = 0, plainMin = 0;

@@ -14,6 +14,8 @@
 
 namespace lyr {
 
+struct AnalysisPage;
+
 // A profile taken of a box of the page: the number of entries (0 for a box
 // outside the page) and their minimum, maximum and rounded mean.
 struct BoxProfile {
@@ -24,9 +26,11 @@ struct BoxProfile {
 };
 
 // Column (row) profile of the box [left, right) × [top, bottom) into
-// `profile`, from the process-wide column (row) image.
-BoxProfile TakeColumnProfile(int left, int top, int right, int bottom, std::span<std::int16_t> profile);
-BoxProfile TakeRowProfile(int left, int top, int right, int bottom, std::span<std::int16_t> profile);
+// `profile`, from the page's column (row) image.
+BoxProfile TakeColumnProfile(const AnalysisPage& runs, int left, int top, int right, int bottom,
+                             std::span<std::int16_t> profile);
+BoxProfile TakeRowProfile(const AnalysisPage& runs, int left, int top, int right, int bottom,
+                          std::span<std::int16_t> profile);
 
 // A profile that rises and falls: min < mean − 1 and max > mean + 1.
 inline bool ProfileVaries(const BoxProfile& p) { return p.min < p.mean - 1 && p.max > p.mean + 1; }
@@ -37,13 +41,13 @@ int ShapeConfidence(int points, int threshold, int divisor);
 
 // yMid divides the box into its upper and lower part; n is half the box's
 // width, k half the height judged (2s/5), s the stave height at the sign.
-std::int16_t SharpShapeScore(ShortPoint corner1, ShortPoint corner2, CShortRect& box, int yMid, int n, int k, int s,
-                             std::span<std::int16_t> profile);
+std::int16_t SharpShapeScore(const AnalysisPage& runs, ShortPoint corner1, ShortPoint corner2, CShortRect& box,
+                             int yMid, int n, int k, int s, std::span<std::int16_t> profile);
 // As the sharp score; the thirds of its first test are those of the caller's box.
-std::int16_t NaturalShapeScore(ShortPoint corner1, ShortPoint corner2, CShortRect& box, int yMid, int n, int k, int s,
-                               std::span<std::int16_t> profile);
-std::int16_t FlatShapeScore(ShortPoint corner1, ShortPoint corner2, CShortRect& box, int yMid, int s,
-                            std::span<std::int16_t> profile);
+std::int16_t NaturalShapeScore(const AnalysisPage& runs, ShortPoint corner1, ShortPoint corner2, CShortRect& box,
+                               int yMid, int n, int k, int s, std::span<std::int16_t> profile);
+std::int16_t FlatShapeScore(const AnalysisPage& runs, ShortPoint corner1, ShortPoint corner2, CShortRect& box,
+                            int yMid, int s, std::span<std::int16_t> profile);
 
 // Zero entries among the first bottom − top entries of the profile; 0 when
 // top >= bottom.

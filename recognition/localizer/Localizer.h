@@ -64,7 +64,7 @@ public:
     // The stem search of a staff: the zone scanner's strokes become its stems.
     void ScanMeasureZone(const StaveContext& context, const TransferBuffers& buffers, const MeasureZoneSet& zones,
                          int staff);
-    void FindStaffStems(int staff, TransferBuffers& buffers);
+    void FindStaffStems(int staff, TransferBuffers& buffers, const AnalysisPage& runs);
     void SetStaveParams(int staff, const PageStaveEntry& stave, const PageHeader& page, int headWidthA,
                         int headWidthB);
     // Copies every stem that reaches into the staff above or below into that

@@ -41,7 +41,7 @@ bool PageRun::StartClefs() {
             m_staves.m_nCurrent = s;
             TraceCall("FindStartClef", s);
             StaffSignatureRecord& record = slot.m_aRecords[static_cast<std::size_t>(s)];
-            const int clef = FindStartClef(record, m_memory.Transfer(), Entry(s), s);
+            const int clef = FindStartClef(record, m_memory.Transfer(), Entry(s), s, m_runs);
             slot.m_aClefs[static_cast<std::size_t>(s)] = static_cast<std::int16_t>(clef);
             if (clef != 0) LocAddClefResult(s, record.m_aBoxes[0], clef);
         }
@@ -62,7 +62,7 @@ bool PageRun::StartKeys() {
         }
         boxes[1] = boxes[0];
         TraceCall("RecognizeKeySignature", s);
-        const int key = RecognizeKeySignature(m_staves, 1, clef, &boxes[1], m_context, m_memory.Transfer());
+        const int key = RecognizeKeySignature(m_staves, 1, clef, &boxes[1], m_context, m_memory.Transfer(), m_runs);
         slot.m_aKeys[static_cast<std::size_t>(s)] = static_cast<std::int16_t>(key);
         if (key != 0) LocAddKeyResult(s, (key >> 9) & 1, KeyCount(key), &boxes[1]);
     }
@@ -162,7 +162,7 @@ bool PageRun::MeasurePasses() {
                 CShortRect box;
                 box.Set(te, m_zones.m_staff.top, clefEnd, m_zones.m_staff.bottom);
                 TraceCall("FindClefChanges", s);
-                const int clef = FindClefChanges(box, m_memory.Transfer(), s);
+                const int clef = FindClefChanges(box, m_memory.Transfer(), s, m_runs);
                 if (clef != 0) here.m_aClefs[staff] = static_cast<std::int16_t>(clef);
             }
             if (endsStaff) break;
@@ -172,7 +172,7 @@ bool PageRun::MeasurePasses() {
             if (room >= 0 && k > 1) {
                 TraceCall("RecognizeMeasureSignatures", s);
                 clear = RecognizeMeasureSignatures(m_localizer, m_staves, s, barX, here, m_context,
-                                                   m_memory.Transfer()) == 0;
+                                                   m_memory.Transfer(), m_runs) == 0;
             }
             if (clear) here.m_aKeys[staff] = here.m_aTimes[staff] = 0;
         }

@@ -103,7 +103,7 @@ bool PageRun::Stems() {
             TraceCall("LocSetStaveParams", s);
             LocSetStaveParams(m_localizer, s, stave, m_header, seedA, seedB);
             TraceCall("LocFindStaffStems", s);
-            LocFindStaffStems(m_localizer, s, m_memory.Transfer());
+            LocFindStaffStems(m_localizer, s, m_memory.Transfer(), m_runs);
         } catch (const CLocExc&) {
             // A staff whose parameters cannot be set has no stems; the next one may.
         }

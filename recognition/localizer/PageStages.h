@@ -20,15 +20,17 @@ struct RecPageContext;
 struct StaveSample;
 
 // Clef recognition: the staff-start clef, and the clef changes inside a box
-// (the rightmost one's code, 0 when none).
-int FindStartClef(StaffSignatureRecord& record, TransferBuffers& buffers, const PageStaveEntry& stave, int staff);
-int FindClefChanges(const CShortRect& box, TransferBuffers& buffers, int staff);
+// (the rightmost one's code, 0 when none), on the page's run images.
+int FindStartClef(StaffSignatureRecord& record, TransferBuffers& buffers, const PageStaveEntry& stave, int staff,
+                  const AnalysisPage& runs);
+int FindClefChanges(const CShortRect& box, TransferBuffers& buffers, int staff, const AnalysisPage& runs);
 // Key signatures at the staff start (boxes 1 to 8 of the record) and at a
-// barline, on the table's current stave.
+// barline, on the table's current stave and the page's run images.
 int RecognizeKeySignature(const PageStaveTable& staves, int start, int clef, CShortRect* boxes, StaveContext& context,
-                          TransferBuffers& buffers);
+                          TransferBuffers& buffers, const AnalysisPage& runs);
 int RecognizeMeasureSignatures(CLocalizer& localizer, const PageStaveTable& staves, int staff, int xEnd,
-                               SignatureSlot& slot, StaveContext& context, TransferBuffers& buffers);
+                               SignatureSlot& slot, StaveContext& context, TransferBuffers& buffers,
+                               const AnalysisPage& runs);
 void RecognizeSystemTimeSignatures(ScoreData data, int row, StaveContext& context, TransferBuffers& buffers,
                                    SignatureSlot& slot, PageStaveTable& staves);
 void LocAddClefResult(int staff, const CShortRect& box, int clef);
@@ -46,7 +48,7 @@ void LocRecognizeDynamics(CLocalizer& localizer, const AnalysisPage& runs, RecPa
                           PageStaveTable& staves);
 
 // The stem search of a staff and the stages over the whole page.
-void LocFindStaffStems(CLocalizer& localizer, int staff, TransferBuffers& buffers);
+void LocFindStaffStems(CLocalizer& localizer, int staff, TransferBuffers& buffers, const AnalysisPage& runs);
 void LocPrepareStems(CLocalizer& localizer);
 void LocStemStage(CLocalizer& localizer);
 void LocMatchStage(CLocalizer& localizer, AnalysisPage& runs, RecPageContext& page, PageStaveTable& staves);

@@ -59,7 +59,7 @@ void FindRestDots(const CCandidateList& rests, int i, int spacing, const CStaveP
     zone.Set(rest.right + spacing * 3 / 10, rest.top - spacing * 3 / 10, rest.right + reach, rest.bottom);
     while (extras.dots < kMostRestDots) {
         CShortRect dot{};
-        const int end = FindCompactBlob(zone, rows, edges, spacing * 2 / 10, spacing * 7 / 10, 0, dot);
+        const int end = FindCompactBlob(params.PageRuns(), zone, rows, edges, spacing * 2 / 10, spacing * 7 / 10, 0, dot);
         if (end == 0 || MeetsOtherRest(rests, i, dot)) break;
         ++extras.dots;
         extras.Add(dot);

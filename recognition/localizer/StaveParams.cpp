@@ -33,6 +33,7 @@ void CStaveParams::Init() {
     m_pStave = nullptr;
     m_pPage = nullptr;
     m_ppTransferBuffers = nullptr;
+    m_pRuns = nullptr;
     m_nHeadWidthA = m_nHeadCountA = m_nHeadSumA = 0;
     m_nHeadWidthB = m_nHeadCountB = m_nHeadSumB = 0;
     m_nBeamThickness = m_nBeamWeight = m_nBeamWeightedSum = 0;
@@ -91,6 +92,11 @@ std::uint16_t* CStaveParams::GetTransferBuffer(int i) const {
     if (!m_ppTransferBuffers) throw CLocExc_BadStaveParamsTrBuf();
     if (i < 0 || i >= kTransferBufferCount) throw CLocExc_BadStaveParamsTrBufNum(i);
     return (*m_ppTransferBuffers)[static_cast<std::size_t>(i)];
+}
+
+const AnalysisPage& CStaveParams::PageRuns() const {
+    if (!m_pRuns) throw CLocExc_BadStaveParamsTrBuf();
+    return *m_pRuns;
 }
 
 int CStaveParams::AddHeadWidthA(int width) {

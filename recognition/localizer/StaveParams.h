@@ -1,9 +1,9 @@
 #pragma once
 // The parameters of one staff that every recogniser measures against: its
 // entry in the page stave table, its height, the running widths of filled
-// and open heads, the beam thickness estimate, the slope of its top line and
-// the page driver's transfer buffers; with the conversions between page and
-// staff coordinates.
+// and open heads, the beam thickness estimate, the slope of its top line,
+// the page driver's transfer buffers and the page's run images; with the
+// conversions between page and staff coordinates.
 
 #include <array>
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 namespace lyr {
 
+struct AnalysisPage;
 struct CShortRect;
 struct PageStaveEntry;
 struct PageImageDescriptor;
@@ -41,7 +42,13 @@ public:
     int BottomLineAt(int x) const { return TopLineAt(x) + m_nStaffHeight; }
 
     std::uint16_t* GetTransferBuffer(int i) const;
-    void SetTransferBuffers(TransferBuffers* buffers) { m_ppTransferBuffers = buffers; }
+    // The run images of the page the transfer buffers serve; throws
+    // CLocExc_BadStaveParamsTrBuf as GetTransferBuffer does when unset.
+    const AnalysisPage& PageRuns() const;
+    void SetTransferBuffers(TransferBuffers* buffers, const AnalysisPage* runs) {
+        m_ppTransferBuffers = buffers;
+        m_pRuns = runs;
+    }
 
     int AddHeadWidthA(int width);
     int AddHeadWidthB(int width);
@@ -77,6 +84,7 @@ public:
     int m_nBeamWeight = 0;
     int m_nBeamWeightedSum = 0;
     TransferBuffers* m_ppTransferBuffers = nullptr;
+    const AnalysisPage* m_pRuns = nullptr;
     double m_dSlope = 0.0;
 
 private:

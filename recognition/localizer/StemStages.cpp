@@ -38,11 +38,11 @@ void CLocalizer::ScanMeasureZone(const StaveContext& context, const TransferBuff
     m_zoneScanner.Scan(context, buffers, zones);
 }
 
-void CLocalizer::FindStaffStems(int staff, TransferBuffers& buffers) {
+void CLocalizer::FindStaffStems(int staff, TransferBuffers& buffers, const AnalysisPage& runs) {
     try {
         m_zoneScanner.BeginStaff(staff);
         m_zoneScanner.PruneStrokes();
-        GetStaffStems(staff).AddStemsFromZone(buffers, m_zoneScanner.Strokes(), m_zoneScanner.StrokeCount());
+        GetStaffStems(staff).AddStemsFromZone(buffers, runs, m_zoneScanner.Strokes(), m_zoneScanner.StrokeCount());
     } catch (const CLocExc&) {
         // The stems made so far stay.
     }
@@ -207,8 +207,8 @@ void LocSetStaveParams(CLocalizer& localizer, int staff, const PageStaveEntry& s
     }
 }
 
-void LocFindStaffStems(CLocalizer& localizer, int staff, TransferBuffers& buffers) {
-    localizer.FindStaffStems(staff, buffers);
+void LocFindStaffStems(CLocalizer& localizer, int staff, TransferBuffers& buffers, const AnalysisPage& runs) {
+    localizer.FindStaffStems(staff, buffers, runs);
 }
 
 void LocScanMeasureZone(CLocalizer& localizer, StaveContext& context, TransferBuffers& buffers, MeasureZoneSet& zones,

@@ -26,14 +26,14 @@ std::int16_t Short(int v) { return static_cast<std::int16_t>(v); }
 
 int At(std::span<const std::int16_t> p, int i) { return p[static_cast<std::size_t>(i)]; }
 
-BoxProfile Columns(int left, int top, int right, int bottom, std::span<std::int16_t> p) {
+BoxProfile Columns(const AnalysisPage& runs, int left, int top, int right, int bottom, std::span<std::int16_t> p) {
     if (right <= left || bottom <= top) return {};
-    return TakeColumnProfile(left, top, right, bottom, p);
+    return TakeColumnProfile(runs, left, top, right, bottom, p);
 }
 
-BoxProfile Rows(int left, int top, int right, int bottom, std::span<std::int16_t> p) {
+BoxProfile Rows(const AnalysisPage& runs, int left, int top, int right, int bottom, std::span<std::int16_t> p) {
     if (right <= left || bottom <= top) return {};
-    return TakeRowProfile(left, top, right, bottom, p);
+    return TakeRowProfile(runs, left, top, right, bottom, p);
 }
 
 int MinOf(std::span<const std::int16_t> p, int from, int to) {
@@ -79,25 +79,26 @@ int Agreeing(std::span<const std::int16_t> a, std::span<const std::int16_t> b, i
     return count;
 }
 
-int DoubleSharpPoints(int bl, int top, int br, int bottom, int cy, int h, std::span<std::int16_t> buffer) {
+int DoubleSharpPoints(const AnalysisPage& runs, int bl, int top, int br, int bottom, int cy, int h,
+                      std::span<std::int16_t> buffer) {
     const int w = br - bl, bh = bottom - top;
     const std::size_t quarter = buffer.size() / 4;
     const std::span<std::int16_t> a = buffer.subspan(0, quarter), b = buffer.subspan(quarter, quarter);
     int points = 0;
-    Columns(bl, top, br, bottom, a);
+    Columns(runs, bl, top, br, bottom, a);
     if (3 * MirrorPairs(a, w, 1) >= w) points += 2;
-    Rows(bl, top, br, bottom, a);
+    Rows(runs, bl, top, br, bottom, a);
     if (3 * MirrorPairs(a, bh, 1) >= bh) points += 2;
     const int longA = ColumnDepthsAlongLine(bl, top, br - 1, bottom - 1, a, 1);
     const int longB = ColumnDepthsAlongLine(bl, top, br - 1, bottom - 1, b, -1);
     if (longA > h / 8 + h / 4 || longB > h / 8 + h / 4) return -1;
     if (Agreeing(a, b, w, 5) >= w - w / 8 - 1) points += 2;
-    Columns(bl, top, br, cy, a);
-    Columns(bl, cy, br, bottom, b);
+    Columns(runs, bl, top, br, cy, a);
+    Columns(runs, bl, cy, br, bottom, b);
     if (Agreeing(a, b, w, 3) >= w - w / 8 - 1) points += 2;
     const int xm = bl + w / 2;
-    Rows(bl, top, xm, bottom, a);
-    Rows(xm, top, br, bottom, b);
+    Rows(runs, bl, top, xm, bottom, a);
+    Rows(runs, xm, top, br, bottom, b);
     if (Agreeing(a, b, bh, 3) >= bh - bh / 8 - 1) points += 2;
     // White notches at the middle of the top and bottom thirds and of the side thirds.
     auto rowNotch = [&](int from, int to) {
@@ -152,9 +153,10 @@ int PointInBox16(int x, int y, const CShortRect& box) {
     return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom ? 1 : 0;
 }
 
-int CompareColumnMax(const CShortRect& a, const CShortRect& b, std::span<std::int16_t> buffer) {
-    const int ma = Columns(a.left, a.top, a.right, a.bottom, buffer).max;
-    const int mb = Columns(b.left, b.top, b.right, b.bottom, buffer).max;
+int CompareColumnMax(const AnalysisPage& runs, const CShortRect& a, const CShortRect& b,
+                     std::span<std::int16_t> buffer) {
+    const int ma = Columns(runs, a.left, a.top, a.right, a.bottom, buffer).max;
+    const int mb = Columns(runs, b.left, b.top, b.right, b.bottom, buffer).max;
     return mb < ma ? 1 : 0;
 }
 
@@ -175,12 +177,12 @@ int ColumnDepthsAlongLine(int x1, int y1, int x2, int y2, std::span<std::int16_t
     return longest;
 }
 
-int TestDoubleSharp(int headLeft, int, int cy, int h, CShortRect& box, std::span<std::int16_t> buffer,
-                    const StaveSample&) {
+int TestDoubleSharp(const AnalysisPage& runs, int headLeft, int, int cy, int h, CShortRect& box,
+                    std::span<std::int16_t> buffer, const StaveSample&) {
     const int left = headLeft - h / 2 - 1, top = cy - h / 8, bottom = cy + h / 8;
     const int n = headLeft - left;
     if (n <= 2 || bottom <= top) return 0;
-    const BoxProfile whole = Columns(left, top, headLeft, bottom, buffer);
+    const BoxProfile whole = Columns(runs, left, top, headLeft, bottom, buffer);
     if (whole.count == 0) return 0;
     const int centre = std::clamp(headLeft - h / 4 - left, 0, n - 1);  // the column h/4 left of the head
     if (At(buffer, centre) <= h / 16) return 0;
@@ -190,23 +192,24 @@ int TestDoubleSharp(int headLeft, int, int cy, int h, CShortRect& box, std::span
     const int blobLeft = left + bl, blobRight = left + br + 1;
     const int w = blobRight - blobLeft;
     if (w < h / 8 || w > h / 8 + h / 4) return 0;
-    const BoxProfile rows = Rows(blobLeft, top, blobRight, bottom, buffer);
+    const BoxProfile rows = Rows(runs, blobLeft, top, blobRight, bottom, buffer);
     if (rows.count == 0) return 0;
     int bt = 0, bb = bottom - top - 1;
     while (bt < bb && At(buffer, bt) == 0) ++bt;
     while (bb > bt && At(buffer, bb) == 0) --bb;
     const int blobTop = top + bt, blobBottom = top + bb + 1, bh = blobBottom - blobTop;
-    const BoxProfile inner = Columns(blobLeft + w / 4, blobTop + bh / 3, blobRight - w / 4, blobBottom - bh / 3, buffer);
+    const BoxProfile inner =
+        Columns(runs, blobLeft + w / 4, blobTop + bh / 3, blobRight - w / 4, blobBottom - bh / 3, buffer);
     if (inner.count == 0 || 2 * inner.mean < bh - 2 * (bh / 3)) return 0;
-    const BoxProfile blob = Columns(blobLeft, blobTop, blobRight, blobBottom, buffer);
+    const BoxProfile blob = Columns(runs, blobLeft, blobTop, blobRight, blobBottom, buffer);
     if (blob.mean == blob.min || blob.mean == blob.max) return 0;
-    const int points = DoubleSharpPoints(blobLeft, blobTop, blobRight, blobBottom, cy, h, buffer);
+    const int points = DoubleSharpPoints(runs, blobLeft, blobTop, blobRight, blobBottom, cy, h, buffer);
     if (points < 18) return 0;
     box.Set(blobLeft, blobTop, blobRight, blobBottom);
     return points * 1000 / 22;
 }
 
-int TestSharpOrNatural(int headLeft, int step, int cy, int h, CShortRect& box, int& code,
+int TestSharpOrNatural(const AnalysisPage& runs, int headLeft, int step, int cy, int h, CShortRect& box, int& code,
                        std::span<std::int16_t> buffer, const StaveSample& lines) {
     const int q = 2 * h / 5;
     int left = headLeft - h / 2 - h / 4;
@@ -214,7 +217,7 @@ int TestSharpOrNatural(int headLeft, int step, int cy, int h, CShortRect& box, i
     if (right0 - left < 3 || q < 2) return 0;
     // 1. A barline or stem in the way limits the search.
     int limit = -1;
-    const BoxProfile tall = Columns(left, LinesTop(lines), right0, LinesBottom(lines), buffer);
+    const BoxProfile tall = Columns(runs, left, LinesTop(lines), right0, LinesBottom(lines), buffer);
     if (tall.count == 0) return 0;
     if (tall.max >= h) {
         int i = right0 - left - 1;
@@ -224,7 +227,7 @@ int TestSharpOrNatural(int headLeft, int step, int cy, int h, CShortRect& box, i
         if (right0 - left < 3) return 0;
     }
     // 2. The stroke column: the tallest column of the rightmost tall run.
-    BoxProfile p = Columns(left, cy - q, right0, cy + q, buffer);
+    BoxProfile p = Columns(runs, left, cy - q, right0, cy + q, buffer);
     if (p.count == 0 || !(p.min < p.mean - 2 && p.mean + 2 < p.max)) return 0;
     const int peak = FindPeakBefore(buffer.first(static_cast<std::size_t>(p.count)), p.count - 1, p.max, h / 8);
     if (peak < 0) return 0;
@@ -236,7 +239,7 @@ int TestSharpOrNatural(int headLeft, int step, int cy, int h, CShortRect& box, i
     int edgeL = bl, edgeR = br;
     for (int half = 0; half < 2; ++half) {
         const int top = half == 0 ? cy - h / 4 : cy, bottom = half == 0 ? cy : cy + h / 4;
-        p = Columns(bl, top, br, bottom, buffer);
+        p = Columns(runs, bl, top, br, bottom, buffer);
         if (p.count == 0) return 0;
         if (!(p.min < p.mean - 1 || p.mean + 1 < p.max)) return 0;
         const int xi = std::clamp(x - bl, 0, p.count - 1);
@@ -253,8 +256,8 @@ int TestSharpOrNatural(int headLeft, int step, int cy, int h, CShortRect& box, i
     const int w = br - bl;
     if (w < q / 16 + q / 8 + q / 4 || w > 2 * q) return 0;
     // 5. Both halves hold a tall column.
-    if (2 * Columns(bl, cy - q, br, cy, buffer).max < q) return 0;
-    if (2 * Columns(bl, cy, br, cy + q, buffer).max < q) return 0;
+    if (2 * Columns(runs, bl, cy - q, br, cy, buffer).max < q) return 0;
+    if (2 * Columns(runs, bl, cy, br, cy + q, buffer).max < q) return 0;
     // 6. Two strokes through cy enclosing the middle, lower black between them.
     std::int16_t runMax = 0, runMin = 0;
     const int n = ColumnRunsAcrossGap(bl, br, cy, buffer, runMax, runMin, h / 8, h / 8);
@@ -273,8 +276,8 @@ int TestSharpOrNatural(int headLeft, int step, int cy, int h, CShortRect& box, i
     CShortRect sharpBox{}, naturalBox{};
     sharpBox.Set(bl, cy - q, br, cy + q);
     naturalBox = sharpBox;
-    const int s = SharpShapeScore(c1, c2, sharpBox, cy, w / 2, q, h, buffer);
-    const int nat = NaturalShapeScore(c1, c2, naturalBox, cy, w / 2, q, h, buffer);
+    const int s = SharpShapeScore(runs, c1, c2, sharpBox, cy, w / 2, q, h, buffer);
+    const int nat = NaturalShapeScore(runs, c1, c2, naturalBox, cy, w / 2, q, h, buffer);
     int score = 0;
     code = SharpOrNatural(s, nat, score);
     if (code == 0) return 0;
@@ -289,13 +292,13 @@ int SharpOrNatural(int sharpScore, int naturalScore, int& score) {
     return naturalScore <= sharpScore ? kSharpCode : kNaturalCode;
 }
 
-int TestFlat(int headLeft, int step, int cy, int h, CShortRect& box, std::span<std::int16_t> buffer,
-             const StaveSample& lines, int bowlRight) {
+int TestFlat(const AnalysisPage& runs, int headLeft, int step, int cy, int h, CShortRect& box,
+             std::span<std::int16_t> buffer, const StaveSample& lines, int bowlRight) {
     int left = headLeft - h / 2;
     const int right0 = headLeft - 2;
     if (right0 - left < 3) return 0;
     // 1. Past a tall column (a barline or a stem) standing in the box.
-    BoxProfile p = Columns(left, LinesTop(lines), right0, LinesBottom(lines), buffer);
+    BoxProfile p = Columns(runs, left, LinesTop(lines), right0, LinesBottom(lines), buffer);
     if (p.count == 0) return 0;
     if (p.max >= h - 2) {
         int i = FindPeakBefore(buffer.first(static_cast<std::size_t>(p.count)), p.count - 1, p.max, 2);
@@ -304,7 +307,7 @@ int TestFlat(int headLeft, int step, int cy, int h, CShortRect& box, std::span<s
         if (right0 - left < 3) return 0;
     }
     // 2. The flat's stem.
-    p = Columns(left, cy - h / 2, headLeft - 3, cy + h / 4, buffer);
+    p = Columns(runs, left, cy - h / 2, headLeft - 3, cy + h / 4, buffer);
     if (p.count == 0) return 0;
     int stem = FindPeakBefore(buffer.first(static_cast<std::size_t>(p.count)), p.count - 1, p.max, h / 8);
     if (stem < 0) return 0;
@@ -312,7 +315,7 @@ int TestFlat(int headLeft, int step, int cy, int h, CShortRect& box, std::span<s
     const int bl = left + stem;
     int br = std::min(bl + h / 2 + h / 8, bowlRight > 0 ? bowlRight : headLeft);
     // 3. The bowl.
-    p = Columns(bl, cy - h / 4, br, cy + h / 4, buffer);
+    p = Columns(runs, bl, cy - h / 4, br, cy + h / 4, buffer);
     if (p.count == 0 || !(p.min + 1 < p.mean && p.mean < p.max - 1)) return 0;
     const int threshold = step >= 128 ? (p.min + p.mean) / 2 : (3 * p.min + p.mean) / 4;
     const int from = h / 32 + h / 8;
@@ -323,7 +326,7 @@ int TestFlat(int headLeft, int step, int cy, int h, CShortRect& box, std::span<s
     const int w = br - bl;
     if (w < h / 16 || w > h / 4 + h / 8) return 0;
     // 4. A stem taller than a quarter of the stave.
-    const BoxProfile body = Columns(bl, cy - h / 4, br, cy + h / 4, buffer);
+    const BoxProfile body = Columns(runs, bl, cy - h / 4, br, cy + h / 4, buffer);
     if (body.max <= h / 4) return 0;
     // 5. The black through cy, across the staff-line gaps.
     std::int16_t runMax = 0, runMin = 0;
@@ -339,22 +342,22 @@ int TestFlat(int headLeft, int step, int cy, int h, CShortRect& box, std::span<s
     if (!closed) return 0;
     // 7. The shape score.
     box.Set(bl, cy - h / 4, br, cy + h / 4);
-    return FlatShapeScore(ShortPoint{Short(bl), Short(cy - h / 4)}, ShortPoint{Short(br), Short(cy + h / 4)}, box, cy,
-                          h, buffer);
+    return FlatShapeScore(runs, ShortPoint{Short(bl), Short(cy - h / 4)}, ShortPoint{Short(br), Short(cy + h / 4)}, box,
+                          cy, h, buffer);
 }
 
 namespace {
 
 // Settles the head's candidate into `accepted`; true when it has one.
-bool ChooseAccidental(HeadWork& work, std::span<std::int16_t> buffer) {
+bool ChooseAccidental(const AnalysisPage& runs, HeadWork& work, std::span<std::int16_t> buffer) {
     Candidate& sn = work.sharpOrNatural;
     Candidate& fl = work.flat;
     if (sn.score > 0 && fl.score > 0) {
         // A tall stroke across both (a natural's stem below the flat's bowl) drops the flat.
         const int top = fl.box.bottom - (fl.box.bottom - fl.box.top) / 4;
         const int bottom = sn.box.bottom;
-        const BoxProfile p = Columns(std::min(sn.box.left, fl.box.left), top, std::max(sn.box.right, fl.box.right),
-                                     bottom, buffer);
+        const BoxProfile p = Columns(runs, std::min(sn.box.left, fl.box.left), top,
+                                     std::max(sn.box.right, fl.box.right), bottom, buffer);
         if (p.count > 0 && 4 * p.max >= 3 * (bottom - top)) fl = Candidate{};
     }
     if (work.doubleSharp.score > 0) {
@@ -371,23 +374,23 @@ bool ChooseAccidental(HeadWork& work, std::span<std::int16_t> buffer) {
 
 // The flat candidate of a head, a double flat when a second flat stands right
 // beside it.
-Candidate FlatCandidate(HeadWork& work, int step, int cy, int h, std::span<std::int16_t> buffer,
-                        const StaveSample& lines) {
+Candidate FlatCandidate(const AnalysisPage& runs, HeadWork& work, int step, int cy, int h,
+                        std::span<std::int16_t> buffer, const StaveSample& lines) {
     Candidate first{};
-    first.score = TestFlat(work.limit, step, cy, h, first.box, buffer, lines);
+    first.score = TestFlat(runs, work.limit, step, cy, h, first.box, buffer, lines);
     if (first.score <= 0) return Candidate{};
     first.code = kFlatCode;
     const int width = first.box.right - first.box.left;
     // In a double flat the left flat's bowl closes on the right flat's stem:
     // the bowl may reach up to that stem.
     Candidate second{};
-    second.score = TestFlat(first.box.left - 1, step, cy, h, second.box, buffer, lines, first.box.left);
+    second.score = TestFlat(runs, first.box.left - 1, step, cy, h, second.box, buffer, lines, first.box.left);
     if (second.score > 0 && first.box.left - second.box.right <= width / 4) {
         return Candidate{Union(first.box, second.box), kDoubleFlatCode, std::max(first.score, second.score)};
     }
     Candidate beside{};
     int code = 0;
-    beside.score = TestSharpOrNatural(first.box.left - 1, step, cy, h, beside.box, code, buffer, lines);
+    beside.score = TestSharpOrNatural(runs, first.box.left - 1, step, cy, h, beside.box, code, buffer, lines);
     if (beside.score > 0 && first.box.left - beside.box.right <= width / 4) {
         return Candidate{Union(first.box, beside.box), kFlatCode, (first.score + beside.score) / 2};
     }
@@ -396,7 +399,7 @@ Candidate FlatCandidate(HeadWork& work, int step, int cy, int h, std::span<std::
 
 }  // namespace
 
-int FindChordAccidentals(CShortRect* boxes, int* steps, int n, std::span<std::int16_t> buffer,
+int FindChordAccidentals(const AnalysisPage& runs, CShortRect* boxes, int* steps, int n, std::span<std::int16_t> buffer,
                          const PageStaveEntry& stave) {
     n = std::clamp(n, 0, kMaxHeads - 1);
     const StaveSample& lines = stave.m_aSamples[0];
@@ -413,13 +416,14 @@ int FindChordAccidentals(CShortRect* boxes, int* steps, int n, std::span<std::in
             if (!wk.active || wk.accepted.score > 0) continue;
             wk.active = 0;
             wk.doubleSharp = Candidate{};
-            wk.doubleSharp.score = TestDoubleSharp(wk.limit, steps[i], cyOf(i), h, wk.doubleSharp.box, buffer, lines);
+            wk.doubleSharp.score =
+                TestDoubleSharp(runs, wk.limit, steps[i], cyOf(i), h, wk.doubleSharp.box, buffer, lines);
             wk.doubleSharp.code = kDoubleSharpCode;
             wk.sharpOrNatural = Candidate{};
-            wk.sharpOrNatural.score = TestSharpOrNatural(wk.limit, steps[i], cyOf(i), h, wk.sharpOrNatural.box,
+            wk.sharpOrNatural.score = TestSharpOrNatural(runs, wk.limit, steps[i], cyOf(i), h, wk.sharpOrNatural.box,
                                                          wk.sharpOrNatural.code, buffer, lines);
-            wk.flat = FlatCandidate(wk, steps[i], cyOf(i), h, buffer, lines);
-            found = ChooseAccidental(wk, buffer) || found;
+            wk.flat = FlatCandidate(runs, wk, steps[i], cyOf(i), h, buffer, lines);
+            found = ChooseAccidental(runs, wk, buffer) || found;
         }
         // Overlapping candidates: the weaker is dropped and searched again left of the stronger.
         for (int j = 0; j < n; ++j) {
@@ -431,7 +435,7 @@ int FindChordAccidentals(CShortRect* boxes, int* steps, int n, std::span<std::in
                 bool jLoses = a.accepted.score < b.accepted.score;
                 if (a.accepted.score == b.accepted.score) {
                     // The lower tallest column loses; j on a tie.
-                    jLoses = CompareColumnMax(a.accepted.box, b.accepted.box, buffer) == 0;
+                    jLoses = CompareColumnMax(runs, a.accepted.box, b.accepted.box, buffer) == 0;
                 }
                 HeadWork& loser = jLoses ? a : b;
                 const HeadWork& winner = jLoses ? b : a;

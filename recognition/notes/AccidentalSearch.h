@@ -11,6 +11,8 @@
 
 namespace lyr {
 
+struct AnalysisPage;
+
 // Accidental codes as the note record stores them.
 inline constexpr int kNaturalCode = 0x08;
 inline constexpr int kFlatCode = 0x20;
@@ -26,17 +28,17 @@ inline constexpr int kSharpScoreFloor = 150;
 // step. On return boxes[i] is the accidental's box and steps[i] its code, 0
 // for none. 1 when any head got one. `buffer` must hold four entries per
 // pixel of the page's longer side.
-int FindChordAccidentals(CShortRect* boxes, int* steps, int n, std::span<std::int16_t> buffer,
+int FindChordAccidentals(const AnalysisPage& runs, CShortRect* boxes, int* steps, int n, std::span<std::int16_t> buffer,
                          const PageStaveEntry& stave);
 
 // The candidate tests: the score (0 for none) and the box found; the sharp or
 // natural test also gives its code. A flat's bowl ends at the head's left
 // edge, or at `bowlRight` when that is given (a flat left of another).
-int TestDoubleSharp(int headLeft, int step, int cy, int h, CShortRect& box, std::span<std::int16_t> buffer,
-                    const StaveSample& lines);
-int TestFlat(int headLeft, int step, int cy, int h, CShortRect& box, std::span<std::int16_t> buffer,
-             const StaveSample& lines, int bowlRight = 0);
-int TestSharpOrNatural(int headLeft, int step, int cy, int h, CShortRect& box, int& code,
+int TestDoubleSharp(const AnalysisPage& runs, int headLeft, int step, int cy, int h, CShortRect& box,
+                    std::span<std::int16_t> buffer, const StaveSample& lines);
+int TestFlat(const AnalysisPage& runs, int headLeft, int step, int cy, int h, CShortRect& box,
+             std::span<std::int16_t> buffer, const StaveSample& lines, int bowlRight = 0);
+int TestSharpOrNatural(const AnalysisPage& runs, int headLeft, int step, int cy, int h, CShortRect& box, int& code,
                        std::span<std::int16_t> buffer, const StaveSample& lines);
 
 // The sign the two shape scores of one box make: a sharp (scored below the

@@ -75,7 +75,7 @@ struct Dots {
     int right = 0;  // the box's right edge grown by the dots
 };
 
-Dots FindDots(const BassGlyph& g, std::span<std::int16_t> scratch) {
+Dots FindDots(const AnalysisPage& runs, const BassGlyph& g, std::span<std::int16_t> scratch) {
     Dots dots;
     dots.right = g.box.right;
     const int q = (g.h + 2) / 4;
@@ -91,8 +91,8 @@ Dots FindDots(const BassGlyph& g, std::span<std::int16_t> scratch) {
             zone.Set(lefts[t], top, lefts[t] + widths[t], bottom);
             if (zone.right <= zone.left) continue;
             CShortRect dot{};
-            if (!FindCompactBlob(zone, ClefScratch(scratch, 2), ClefScratch(scratch, 3), 3, zone.right - zone.left, 0,
-                                 dot)) {
+            if (!FindCompactBlob(runs, zone, ClefScratch(scratch, 2), ClefScratch(scratch, 3), 3, zone.right - zone.left,
+                                 0, dot)) {
                 continue;
             }
             if (t == 2 && dot.right > zone.left + q + q / 16) continue;
@@ -114,7 +114,7 @@ Dots FindDots(const BassGlyph& g, std::span<std::int16_t> scratch) {
         dots.value = std::min(2.0, found - 0.55 * penalties);
         return dots;
     }
-    dots.stripCount = BassClefStripDots(g.box, scratch, dots.stripLeft);
+    dots.stripCount = BassClefStripDots(runs, g.box, scratch, dots.stripLeft);
     dots.value = 0.5 * dots.stripCount;
     return dots;
 }
@@ -223,7 +223,8 @@ double InnerCurveWidening(const BassGlyph& g) {
 
 }  // namespace
 
-int BassClefStripDots(const CShortRect& box, std::span<std::int16_t> scratch, int& stripLeft) {
+int BassClefStripDots(const AnalysisPage& runs, const CShortRect& box, std::span<std::int16_t> scratch,
+                      int& stripLeft) {
     BassGlyph g;
     g.box = box;
     g.h = box.bottom - box.top;
@@ -232,7 +233,7 @@ int BassClefStripDots(const CShortRect& box, std::span<std::int16_t> scratch, in
     strip.Set(g.box.right - 2 - width, g.box.top, g.box.right - 2, g.box.bottom);
     stripLeft = strip.left;
     auto rows = ClefScratch(scratch, 2);
-    const int n = ClefRowProfile(strip, rows);
+    const int n = ClefRowProfile(runs, strip, rows);
     StaveSample lines{};
     lines.m_nX = (strip.left + strip.right) / 2;
     CurrentStaveLinesAtX(lines);
@@ -261,7 +262,7 @@ int BassClefStripDots(const CShortRect& box, std::span<std::int16_t> scratch, in
     return bands > 2 ? 4 - bands : bands;
 }
 
-double MatchBassClef(CShortRect& box, std::span<std::int16_t> scratch, int mode) {
+double MatchBassClef(const AnalysisPage& runs, CShortRect& box, std::span<std::int16_t> scratch, int mode) {
     BassGlyph g;
     g.box = box;
     g.w = box.right - box.left;
@@ -270,7 +271,7 @@ double MatchBassClef(CShortRect& box, std::span<std::int16_t> scratch, int mode)
     if (h <= 0 || w < h / 4 || w > 2 * h) return 0.0;
     auto counts = ClefScratch(scratch, 0);
     auto raw = ClefScratch(scratch, 1);
-    const int rows = ClefRowProfile(box, counts);
+    const int rows = ClefRowProfile(runs, box, counts);
     std::copy_n(counts.begin(), rows, raw.begin());
 
     int top = h / 2;
@@ -324,7 +325,7 @@ double MatchBassClef(CShortRect& box, std::span<std::int16_t> scratch, int mode)
     const int below = RoundedMean(counts, mid, mid + q + 1);
     rules[6].value = below == 0 ? 0.8 : static_cast<double>(RoundedMean(counts, mid - q, mid + 1)) / below;
     rules[7].value = LowerContourDrift(g, raw);
-    const Dots dots = FindDots(g, scratch);
+    const Dots dots = FindDots(runs, g, scratch);
     if (dots.stripCount == 2 && dots.stripLeft > g.box.left + w / 2) {
         // Two dots found inside the box (a piece that holds them, where
         // the profile showed no dip between the body and the dots): the

@@ -114,7 +114,7 @@ void Curl(const CGlyph& g, int first, int end, int gh, double& inner, double& ou
 
 }  // namespace
 
-double MatchCClef(CShortRect& box, std::span<std::int16_t> scratch) {
+double MatchCClef(const AnalysisPage& runs, CShortRect& box, std::span<std::int16_t> scratch) {
     const int h = box.bottom - box.top;
     const int w = box.right - box.left;
     if (h <= 0 || w < h / 4 || w > 2 * h) return 0.0;
@@ -124,7 +124,7 @@ double MatchCClef(CShortRect& box, std::span<std::int16_t> scratch) {
     wide.Set(box.left, wideTop, box.right, wideBottom);
     auto counts = ClefScratch(scratch, 0);
     auto marks = ClefScratch(scratch, 1);
-    const int rows = ClefRowProfile(wide, counts);
+    const int rows = ClefRowProfile(runs, wide, counts);
     MarkStaffLineRows(counts, rows, (7 * w + 4) / 8 + 1, true, marks);
     CGlyph g;
     g.gl = box.left;
@@ -177,7 +177,7 @@ double MatchCClef(CShortRect& box, std::span<std::int16_t> scratch) {
     waist.Set(box.left + w / 3, glyphTop, box.right - w / 3, glyphBottom);
     if (waist.right > waist.left) {
         auto waistRows = ClefScratch(scratch, 2);
-        const int n = ClefRowProfile(waist, waistRows);
+        const int n = ClefRowProfile(runs, waist, waistRows);
         long sum = 0;
         for (int r = 0; r < n; ++r) sum += waistRows[static_cast<std::size_t>(r)];
         if (n > 0) rules[9].value = static_cast<double>(sum) / n / (waist.right - waist.left);

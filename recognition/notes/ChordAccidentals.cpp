@@ -22,7 +22,9 @@ int CLocStem::FindAccidentals(CStaveParams& params, int taken) {
         boxes[static_cast<std::size_t>(i)].FromRect(&head);
         codes[static_cast<std::size_t>(i)] = note.m_nStep;
     }
-    if (FindChordAccidentals(boxes.data(), codes.data(), n, WorkBuffer(params, 5), *params.m_pStave) == 0) return 0;
+    if (FindChordAccidentals(params.PageRuns(), boxes.data(), codes.data(), n, WorkBuffer(params, 5),
+                             *params.m_pStave) == 0)
+        return 0;
     int signed_ = 0;
     for (int i = 0; i < n; ++i) {
         const int code = codes[static_cast<std::size_t>(i)];

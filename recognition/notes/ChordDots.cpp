@@ -5,6 +5,7 @@
 #include <array>
 #include <span>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageUnits.h"
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/LocRect.h"
@@ -17,7 +18,8 @@ namespace lyr {
 
 std::span<std::int16_t> WorkBuffer(const CStaveParams& params, int i) {
     return {reinterpret_cast<std::int16_t*>(params.GetTransferBuffer(i)),
-            static_cast<std::size_t>(4 * std::max(page_units::PageW(), page_units::PageH()))};
+            static_cast<std::size_t>(4 * std::max(page_units::PageW(params.PageRuns().rowRuns),
+                                                  page_units::PageH(params.PageRuns().rowRuns)))};
 }
 
 void CLocStem::FindDots(CStaveParams& params) {
@@ -50,7 +52,7 @@ void CLocStem::FindDots(CStaveParams& params) {
             for (; count < 3; ++count) {
                 CShortRect band{}, found{};
                 band.Set(left, top, left + width, bottom);
-                if (FindCompactBlob(band, rows, edges, f, maxSize, f, found) == 0) break;
+                if (FindCompactBlob(params.PageRuns(), band, rows, edges, f, maxSize, f, found) == 0) break;
                 RECT r{};
                 found.ToRect(&r);
                 if (count == 0) {

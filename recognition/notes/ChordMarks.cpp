@@ -88,10 +88,10 @@ std::uint32_t TestTenuto(const MarkFrame& f, MarkBuffers buffers, CShortRect& ab
 std::uint32_t TestStaccato(const MarkFrame& f, MarkBuffers buffers, CShortRect& above, CShortRect& below) {
     const int m = std::max(4, (f.L + 4) / 8), most = f.L - (f.L + 2) / 4, e = f.L + (f.L + 1) / 2;
     CShortRect zone = Zone(f, f.chord.bottom, f.chord.bottom + e);
-    if (Clip(zone) && FindCompactBlob(zone, buffers.first, buffers.second, m, most, m, below) != 0)
+    if (Clip(zone) && FindCompactBlob(*buffers.runs, zone, buffers.first, buffers.second, m, most, m, below) != 0)
         return kMarkStaccatoBelow;
     zone = Zone(f, f.chord.top - e, f.chord.top);
-    if (Clip(zone) && FindCompactBlob(zone, buffers.first, buffers.second, m, most, m, above) != 0)
+    if (Clip(zone) && FindCompactBlob(*buffers.runs, zone, buffers.first, buffers.second, m, most, m, above) != 0)
         return kMarkStaccatoAbove;
     return 0;
 }
@@ -99,7 +99,7 @@ std::uint32_t TestStaccato(const MarkFrame& f, MarkBuffers buffers, CShortRect& 
 std::uint32_t TestRestFermata(const CShortRect& box, int spacing, int width, int line1, int line5,
                               const CStaveParams& params, CShortRect& mark) {
     const MarkFrame frame{box, spacing, width, line1, line5};
-    return TestFermata(frame, MarkBuffers{WorkBuffer(params, 4), WorkBuffer(params, 5)}, mark, mark);
+    return TestFermata(frame, MarkBuffers{WorkBuffer(params, 4), WorkBuffer(params, 5), &params.PageRuns()}, mark, mark);
 }
 
 int CLocStem::TestChordMarks(CStaveParams& params) {
@@ -116,7 +116,7 @@ int CLocStem::TestChordMarks(CStaveParams& params) {
     const int x = (r.left + r.right) / 2;
     f.T = stave.m_aSamples[0].m_aY[0] + static_cast<int>((x - stave.m_nLeftX) * params.m_dSlope);
     f.B = f.T + params.m_nStaffHeight;
-    const MarkBuffers buffers{WorkBuffer(params, 4), WorkBuffer(params, 5)};
+    const MarkBuffers buffers{WorkBuffer(params, 4), WorkBuffer(params, 5), &params.PageRuns()};
     using Test = std::uint32_t (*)(const MarkFrame&, MarkBuffers, CShortRect&, CShortRect&);
     const auto run = [&](Test test) {
         CShortRect above{}, below{};

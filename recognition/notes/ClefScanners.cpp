@@ -141,7 +141,7 @@ void ScanBassClefCandidates(ClefScan& scan) {
     PendingClef pending(scan.staff, scan.boxList, &scan);
     auto score = [&](int s, int e) {
         CShortRect box = ClefPieceBox(scan, s, e, H / 8);
-        const double value = MatchBassClef(box, scan.scratch, scan.mode);
+        const double value = MatchBassClef(*scan.runs, box, scan.scratch, scan.mode);
         Keep(scan, pending, 'F', box, value, kBassChange);
     };
     Segment before{0, skip}, previous{0, skip};
@@ -229,7 +229,7 @@ void ScanTrebleClefCandidates(ClefScan& scan) {
     auto score = [&](int s, int e) {
         CShortRect box = ClefPieceBox(scan, s, e, h / 8);
         if (secondPass && scan.mode == kClefInStaffMode && remembered.Overlaps(box)) return;
-        const double value = MatchTrebleClef(box, scan.scratch, scan.mode);
+        const double value = MatchTrebleClef(*scan.runs, box, scan.scratch, scan.mode);
         if (!secondPass && scan.mode == kClefInStaffMode && value > kClefChangeScore) remembered.Remember(box);
         Keep(scan, pending, 'G', box, value, kTrebleChange);
     };
@@ -238,7 +238,7 @@ void ScanTrebleClefCandidates(ClefScan& scan) {
     CShortRect lower = scan.search;
     lower.top = static_cast<std::int16_t>(scan.search.top + (5 * h + 4) / 8);
     int minimum = 0;
-    ClefColumnProfile(lower, std::span<std::int16_t>(scan.profile, static_cast<std::size_t>(n)), &minimum);
+    ClefColumnProfile(*scan.runs, lower, std::span<std::int16_t>(scan.profile, static_cast<std::size_t>(n)), &minimum);
     const int t2 = std::max({(t - 1) / 2 - 2, (h + 5) / 10 + 1, minimum + 1});
     secondPass = true;
     SegmentCandidates(scan.profile, n, t2, 2, h, score);
@@ -252,12 +252,12 @@ void ScanCClefCandidates(ClefScan& scan) {
     CShortRect bars = scan.search;
     bars.top = static_cast<std::int16_t>(bars.top + (h + 2) / 4);
     bars.bottom = static_cast<std::int16_t>(bars.bottom - (h + 2) / 4);
-    ClefColumnProfile(bars, std::span<std::int16_t>(scan.profile, static_cast<std::size_t>(n)));
+    ClefColumnProfile(*scan.runs, bars, std::span<std::int16_t>(scan.profile, static_cast<std::size_t>(n)));
     PendingClef pending(scan.staff, scan.boxList, &scan);
     auto score = [&](int s, int e) {
         const CShortRect piece = ClefPieceBox(scan, s, e, h / 8);
         CShortRect box = piece;
-        const double value = MatchCClef(box, scan.scratch);
+        const double value = MatchCClef(*scan.runs, box, scan.scratch);
         const int code = CClefCode(box, piece.top, piece.bottom);
         Keep(scan, pending, 'C', box, value, scan.mode == kClefInStaffMode ? 0x80 | code : code);
     };

@@ -11,11 +11,14 @@
 
 namespace lyr {
 
+struct AnalysisPage;
+
 inline constexpr double kClefChangeScore = 0.86;
 // Boxes of a staff's box list (1024 words: 255 boxes after the header).
 inline constexpr int kStaffBoxListWords = 1024;
 
 struct ClefScan {
+    const AnalysisPage* runs = nullptr;  // the page's run images
     int mode = 0;   // kClefStaffStartMode or kClefInStaffMode
     int staff = 0;
     CShortRect left{};    // L: the staff at the stretch's left end

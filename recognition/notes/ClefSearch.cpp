@@ -27,8 +27,9 @@ std::span<std::int16_t> Buffer(TransferBuffers& buffers, int i) {
     return {reinterpret_cast<std::int16_t*>(buffers[static_cast<std::size_t>(i)]), words};
 }
 
-ClefScan MakeScan(int mode, int staff, TransferBuffers& buffers) {
+ClefScan MakeScan(const AnalysisPage& runs, int mode, int staff, TransferBuffers& buffers) {
     ClefScan scan;
+    scan.runs = &runs;
     scan.mode = mode;
     scan.staff = staff;
     scan.profile = Buffer(buffers, kProfileBuffer).data();
@@ -42,15 +43,15 @@ void RunScanners(const ClefScan& scan, int height, ClefScan& bass, ClefScan& tre
     auto profile = std::span<std::int16_t>(scan.profile, static_cast<std::size_t>(width));
     int minimum = 0;
     bass = scan;
-    ClefColumnProfile(scan.search, profile, &minimum);
+    ClefColumnProfile(*scan.runs, scan.search, profile, &minimum);
     bass.heightOrMinimum = height;
     ScanBassClefCandidates(bass);
     treble = scan;
-    ClefColumnProfile(scan.search, profile, &minimum);
+    ClefColumnProfile(*scan.runs, scan.search, profile, &minimum);
     treble.heightOrMinimum = minimum;
     ScanTrebleClefCandidates(treble);
     cclef = scan;
-    ClefColumnProfile(scan.search, profile, &minimum);
+    ClefColumnProfile(*scan.runs, scan.search, profile, &minimum);
     cclef.heightOrMinimum = minimum;
     ScanCClefCandidates(cclef);
 }
@@ -96,7 +97,8 @@ int LeadingStretchEnd(std::span<const std::int16_t> profile, int staffHeight) {
     return std::max(remembered, 0);
 }
 
-int FindStartClef(StaffSignatureRecord& record, TransferBuffers& buffers, const PageStaveEntry& stave, int staff) {
+int FindStartClef(StaffSignatureRecord& record, TransferBuffers& buffers, const PageStaveEntry& stave, int staff,
+                  const AnalysisPage& runs) {
     CShortRect& out = record.m_aBoxes[0];
     const PageHeader& page = AnalysisPageHeader();
     const StaveSample& first = FirstStaveSample(stave);
@@ -104,10 +106,10 @@ int FindStartClef(StaffSignatureRecord& record, TransferBuffers& buffers, const 
     CShortRect box{};
     box.Set(std::max(0, stave.m_nLeftX - (h + 2) / 4), first.m_aY[0],
             std::min(page.width - 1, stave.m_nLeftX + 9 * h / 8), first.m_aY[4]);
-    ClefScan scan = MakeScan(kClefStaffStartMode, staff, buffers);
+    ClefScan scan = MakeScan(runs, kClefStaffStartMode, staff, buffers);
     const int width = std::max(0, box.right - box.left);
     auto profile = std::span<std::int16_t>(scan.profile, static_cast<std::size_t>(width));
-    ClefColumnProfile(box, profile);
+    ClefColumnProfile(runs, box, profile);
 
     const int skip = LeadingStretchEnd(profile, h);
     if (skip > 0) box.left = static_cast<std::int16_t>(box.left + skip);
@@ -123,9 +125,9 @@ int FindStartClef(StaffSignatureRecord& record, TransferBuffers& buffers, const 
     return code;
 }
 
-int FindClefChanges(const CShortRect& range, TransferBuffers& buffers, int staff) {
+int FindClefChanges(const CShortRect& range, TransferBuffers& buffers, int staff, const AnalysisPage& runs) {
     const PageHeader& page = AnalysisPageHeader();
-    ClefScan scan = MakeScan(kClefInStaffMode, staff, buffers);
+    ClefScan scan = MakeScan(runs, kClefInStaffMode, staff, buffers);
     scan.boxList = buffers[10];
     const int g = StaffEdgeBoxes(range, scan.left, scan.right);
     const CShortRect& L = scan.left;
@@ -135,7 +137,7 @@ int FindClefChanges(const CShortRect& range, TransferBuffers& buffers, int staff
     search.Set(std::max<int>(L.left, r - g), (L.top + R.top) / 2, r, (L.bottom + R.bottom) / 2);
     const int width = std::max(0, search.right - search.left);
     auto profile = std::span<std::int16_t>(scan.profile, static_cast<std::size_t>(width));
-    ClefColumnProfile(search, profile);
+    ClefColumnProfile(runs, search, profile);
     int i = width - 1;
     while (i >= 0 && profile[static_cast<std::size_t>(i)] <= (g + 10) / 20) --i;
     if (i < 0) return 0;

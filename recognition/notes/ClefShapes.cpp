@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/RectProfiles.h"
@@ -12,14 +13,15 @@ namespace {
 
 int Side(const PageHeader& page) { return std::max<int>(page.width, page.height); }
 
-int TakeProfile(const CShortRect& box, std::span<std::int16_t> out, int length, bool rows, int* minimum) {
+int TakeProfile(const AnalysisPage& runs, const CShortRect& box, std::span<std::int16_t> out, int length, bool rows,
+                int* minimum) {
     length = std::max(0, std::min<int>(length, static_cast<int>(out.size())));
     std::fill_n(out.begin(), length, std::int16_t{0});
     std::int16_t lo = 0, hi = 0, mean = 0;
     if (rows) {
-        RectRowProfile(box, lo, hi, mean, out, RowRunImage());
+        RectRowProfile(box, lo, hi, mean, out, runs.rowRuns);
     } else {
-        RectColumnProfile(box, lo, hi, mean, out, ColumnRunImage());
+        RectColumnProfile(box, lo, hi, mean, out, runs.columnRuns);
     }
     if (minimum) *minimum = lo;
     return length;
@@ -32,12 +34,12 @@ std::span<std::int16_t> ClefScratch(std::span<std::int16_t> buffer, int i) {
     return buffer.subspan(quarter * static_cast<std::size_t>(i), quarter);
 }
 
-int ClefRowProfile(const CShortRect& box, std::span<std::int16_t> out) {
-    return TakeProfile(box, out, box.bottom - box.top, true, nullptr);
+int ClefRowProfile(const AnalysisPage& runs, const CShortRect& box, std::span<std::int16_t> out) {
+    return TakeProfile(runs, box, out, box.bottom - box.top, true, nullptr);
 }
 
-int ClefColumnProfile(const CShortRect& box, std::span<std::int16_t> out, int* minimum) {
-    return TakeProfile(box, out, box.right - box.left, false, minimum);
+int ClefColumnProfile(const AnalysisPage& runs, const CShortRect& box, std::span<std::int16_t> out, int* minimum) {
+    return TakeProfile(runs, box, out, box.right - box.left, false, minimum);
 }
 
 int RoundedMean(std::span<const std::int16_t> values, int from, int to) {

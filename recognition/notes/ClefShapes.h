@@ -13,6 +13,8 @@
 
 namespace lyr {
 
+struct AnalysisPage;
+
 inline constexpr int kClefStaffStartMode = 1;
 inline constexpr int kClefInStaffMode = 0;
 
@@ -68,10 +70,12 @@ inline double Unmeasured(const FuzzyRule& rule) { return rule.outerLow - 1.0; }
 // page's longer side.
 std::span<std::int16_t> ClefScratch(std::span<std::int16_t> buffer, int i);
 
-// Black pixels per row (column) of the box into `out`; all zeros when the
-// page refuses the box. Answers the number of rows (columns).
-int ClefRowProfile(const CShortRect& box, std::span<std::int16_t> out);
-int ClefColumnProfile(const CShortRect& box, std::span<std::int16_t> out, int* minimum = nullptr);
+// Black pixels per row (column) of the box into `out`, from the page's run
+// images; all zeros when the page refuses the box. Answers the number of
+// rows (columns).
+int ClefRowProfile(const AnalysisPage& runs, const CShortRect& box, std::span<std::int16_t> out);
+int ClefColumnProfile(const AnalysisPage& runs, const CShortRect& box, std::span<std::int16_t> out,
+                      int* minimum = nullptr);
 
 // Value i of a profile, 0 outside it.
 inline int ProfileAt(std::span<const std::int16_t> p, int i) {

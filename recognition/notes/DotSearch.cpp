@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageUnits.h"
 #include "recognition/analysis/RectProfiles.h"
 #include "recognition/notes/RunLookup.h"
@@ -137,14 +138,14 @@ void ScoreColumns(const BlobRows& rows, int mid, int sl, int sr, int xm, Outline
 
 // Steps 4 to 11 for the candidate at (x, ym); the answer as FindCompactBlob's,
 // 0 when rejected. `reached` gets the candidate's right edge once known.
-int TestCandidate(const CShortRect& zone, int xc, int ym, std::span<std::int16_t> edges, int n, int maxSize, int b,
-                  CShortRect& box, int& reached) {
+int TestCandidate(const AnalysisPage& runs, const CShortRect& zone, int xc, int ym, std::span<std::int16_t> edges,
+                  int n, int maxSize, int b, CShortRect& box, int& reached) {
     const int zoneH = zone.bottom - zone.top;
     // Both growths start at ym with the extent [xc, xc]: the downward one
     // takes ym's run as its extent before it looks at the row below.
     const int t0 = Grow(xc, ym, -1, zone.top - zoneH, n, maxSize);
     if (t0 > ym) return 0;
-    const int bottom0 = Grow(xc, ym, 1, std::min(zone.bottom + zoneH, page_units::PageH()), n, maxSize);
+    const int bottom0 = Grow(xc, ym, 1, std::min(zone.bottom + zoneH, page_units::PageH(runs.rowRuns)), n, maxSize);
     bool whiteTop = false, whiteBottom = false;
     const int t1 = Trim(xc, t0, bottom0, maxSize, whiteTop);
     const int b1 = Trim(xc, bottom0, t1, maxSize, whiteBottom);
@@ -210,13 +211,13 @@ int TestCandidate(const CShortRect& zone, int xc, int ym, std::span<std::int16_t
 
 }  // namespace
 
-int FindCompactBlob(const CShortRect& zone, std::span<std::int16_t> rows, std::span<std::int16_t> edges, int n,
-                    int maxSize, int b, CShortRect& box) {
+int FindCompactBlob(const AnalysisPage& runs, const CShortRect& zone, std::span<std::int16_t> rows,
+                    std::span<std::int16_t> edges, int n, int maxSize, int b, CShortRect& box) {
     if (n < 1 || zone.right <= zone.left || zone.bottom <= zone.top) return 0;
     const int zoneH = zone.bottom - zone.top;
     if (static_cast<int>(rows.size()) < zoneH) return 0;
     std::int16_t lo = 0, hi = 0, mean = 0;
-    if (RectRowProfile(zone, lo, hi, mean, rows, RowRunImage()) == 0 && hi == 0) return 0;
+    if (RectRowProfile(zone, lo, hi, mean, rows, runs.rowRuns) == 0 && hi == 0) return 0;
 
     for (int y = 0; y < zoneH;) {
         if (rows[static_cast<std::size_t>(y)] < n) {
@@ -240,7 +241,7 @@ int FindCompactBlob(const CShortRect& zone, std::span<std::int16_t> rows, std::s
             lastStart = start;
             const int xc = (start + std::min(run.end, static_cast<int>(zone.right))) / 2;
             int reached = x - 1;
-            if (const int found = TestCandidate(zone, xc, ym, edges, n, maxSize, b, box, reached)) return found;
+            if (const int found = TestCandidate(runs, zone, xc, ym, edges, n, maxSize, b, box, reached)) return found;
             x = (reached > x ? reached : x) + n;
         }
     }

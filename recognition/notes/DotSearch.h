@@ -10,20 +10,23 @@
 
 namespace lyr {
 
+struct AnalysisPage;
+
 // Looks for a blob of n … M pixels each way in `zone` (page pixels, right and
-// bottom exclusive). `rows` receives the zone's row profile (one entry per
+// bottom exclusive) of the page's run images. `rows` receives the zone's row profile (one entry per
 // zone row), `edges` the left and right edge of each row of a candidate
 // (twice the candidate's height). With b > 0 a blob whose right edge lies
 // within b of the zone's right edge is not reported. 0 when none is found;
 // otherwise `box` gets the blob's box (left, top, right column, bottom + 1)
 // and the answer is the x one past the right end of its widest row.
-int FindCompactBlob(const CShortRect& zone, std::span<std::int16_t> rows, std::span<std::int16_t> edges, int n,
-                    int maxSize, int b, CShortRect& box);
+int FindCompactBlob(const AnalysisPage& runs, const CShortRect& zone, std::span<std::int16_t> rows,
+                    std::span<std::int16_t> edges, int n, int maxSize, int b, CShortRect& box);
 
-// What the dot searches beside heads share: the two work buffers of
-// FindCompactBlob, the box list of symbols already known (dots that meet one
-// are not counted) and the reference box of the chord.
+// What the dot searches beside heads share: the page's run images and the two
+// work buffers of FindCompactBlob, the box list of symbols already known
+// (dots that meet one are not counted) and the reference box of the chord.
 struct DotSearchContext {
+    const AnalysisPage* runs = nullptr;
     std::span<std::int16_t> rows;
     std::span<std::int16_t> edges;
     const std::int16_t* knownBoxes = nullptr;
@@ -49,12 +52,12 @@ int FindDotsBesideChord(std::span<const std::int16_t> yTable, std::span<std::uin
 // upper 16 bits the length of the last stretch.
 int CountMonotoneStretches(std::span<const std::int16_t> values, int minLength);
 
-// The region of one colour (black = true) around the middle of the box,
-// traced row by row up and down from a seed row within rowLimit + 1 rows:
-// per row the run (start, end) that overlaps the previous row's, top down.
+// The region of one colour (black = true) of the page around the middle of
+// the box, traced row by row up and down from a seed row within rowLimit + 1
+// rows: per row the run (start, end) that overlaps the previous row's, top down.
 // The number of rows traced (0 when no seed is found); first and last row
 // receive their page rows.
-int TraceRegionRows(const CShortRect& box, bool black, int rowLimit, int widthLimit,
+int TraceRegionRows(const AnalysisPage& page, const CShortRect& box, bool black, int rowLimit, int widthLimit,
                     std::span<std::int16_t> runs, int& firstRow, int& lastRow);
 
 }  // namespace lyr

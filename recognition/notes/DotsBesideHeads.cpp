@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageUnits.h"
 #include "recognition/notes/BoxLists.h"
 #include "recognition/notes/DotSearch.h"
@@ -33,9 +34,9 @@ int CountDotsFrom(int left, int width, int top, int bottom, int n, int maxSize, 
     int dots = 0;
     for (; dots < 3; ++dots) {
         CShortRect zone{}, found{};
-        zone.Set(left, top, std::min(left + width, page_units::PageW()), bottom);
+        zone.Set(left, top, std::min(left + width, page_units::PageW(context.runs->rowRuns)), bottom);
         if (zone.right <= zone.left) break;
-        const int end = FindCompactBlob(zone, context.rows, context.edges, n, maxSize, margin, found);
+        const int end = FindCompactBlob(*context.runs, zone, context.rows, context.edges, n, maxSize, margin, found);
         if (end == 0) break;
         if (context.knownBoxes && BoxListClearOfPlain(found, context.knownBoxes) == 0) break;
         rightEnd = std::max(rightEnd, end);
@@ -113,7 +114,7 @@ int CountMonotoneStretches(std::span<const std::int16_t> values, int minLength) 
     return count | (std::min(length, 0x7FFF) << 16);
 }
 
-int TraceRegionRows(const CShortRect& box, bool black, int rowLimit, int widthLimit,
+int TraceRegionRows(const AnalysisPage& page, const CShortRect& box, bool black, int rowLimit, int widthLimit,
                     std::span<std::int16_t> runs, int& firstRow, int& lastRow) {
     const int xm = (box.left + box.right) / 2, ym = (box.top + box.bottom) / 2;
     const int halfW = (box.right - box.left) / 2, halfH = (box.bottom - box.top) / 2;
@@ -155,8 +156,8 @@ int TraceRegionRows(const CShortRect& box, bool black, int rowLimit, int widthLi
     auto trace = [&](int dy, int at) {
         int from = 0, to = 0, stored = 0;
         if (!handOn(seedRun, from, to)) return 0;
-        for (int y = seedY + dy; std::abs(y - seedY) < rowLimit + 2 && y >= 0 && y < page_units::PageH() &&
-                                 at + stored < capacity;
+        for (int y = seedY + dy; std::abs(y - seedY) < rowLimit + 2 && y >= 0 &&
+                                 y < page_units::PageH(page.rowRuns) && at + stored < capacity;
              y += dy) {
             // Rightward from the seed's column, then leftward, within the previous run.
             const int cx = std::clamp(seedX, from, to - 1);

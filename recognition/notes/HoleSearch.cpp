@@ -33,10 +33,10 @@ struct HoleRows {
 // The white rows traced in `inner`, with the leak rule against `box`: a row
 // reaching past both sides by more than (w + 4) / 8 rejects the hole, a row
 // past one side takes that edge from the row before. No rows when rejected.
-HoleRows TraceHole(const CShortRect& box, const CShortRect& inner, int rowLimit, std::span<std::int16_t> buffer,
-                   int& first, int& last) {
+HoleRows TraceHole(const AnalysisPage& runs, const CShortRect& box, const CShortRect& inner, int rowLimit,
+                   std::span<std::int16_t> buffer, int& first, int& last) {
     const int w = box.right - box.left;
-    HoleRows rows{buffer, TraceRegionRows(inner, false, rowLimit, (w + 1) / 2, buffer, first, last)};
+    HoleRows rows{buffer, TraceRegionRows(runs, inner, false, rowLimit, (w + 1) / 2, buffer, first, last)};
     int leaking = 0;
     for (int i = 0; i < rows.count; ++i) {
         int left = rows.Left(i), right = rows.Right(i);
@@ -93,11 +93,11 @@ CShortRect Inner(const CShortRect& box) {
 
 }  // namespace
 
-int TestOpenHead(const CShortRect& box, int unit, std::span<std::int16_t> buffer) {
+int TestOpenHead(const AnalysisPage& runs, const CShortRect& box, int unit, std::span<std::int16_t> buffer) {
     const int w = box.right - box.left, h = box.bottom - box.top;
     if (w <= 0 || h <= 0 || unit <= 0) return 0;
     int first = 0, last = 0;
-    const HoleRows rows = TraceHole(box, Inner(box), unit, buffer, first, last);
+    const HoleRows rows = TraceHole(runs, box, Inner(box), unit, buffer, first, last);
     const int n = rows.count;
     if (n <= 2 || n >= unit || 4 * n < unit) return 0;
     if (first < box.top - (h + 2) / 4 || first > box.top + (h + 1) / 2) return 0;
@@ -135,7 +135,7 @@ int TestOpenHead(const CShortRect& box, int unit, std::span<std::int16_t> buffer
     return Tilt(w, n, CentreSum(rows, 0, n / 2), CentreSum(rows, n - n / 2, n), toLeft, toRight);
 }
 
-int TestSplitOpenHead(const CShortRect& box, int unit, std::span<std::int16_t> buffer) {
+int TestSplitOpenHead(const AnalysisPage& runs, const CShortRect& box, int unit, std::span<std::int16_t> buffer) {
     const int w = box.right - box.left, h = box.bottom - box.top;
     if (w <= 0 || h <= 0 || unit <= 0) return 0;
     const CShortRect inner = Inner(box);
@@ -146,8 +146,8 @@ int TestSplitOpenHead(const CShortRect& box, int unit, std::span<std::int16_t> b
     // The two halves are traced into the two halves of the buffer.
     const std::size_t half = buffer.size() / 2;
     int first = 0, last = 0;
-    const HoleRows upper = TraceHole(box, upperBox, 2 * unit, buffer.first(half), first, last);
-    const HoleRows lower = TraceHole(box, lowerBox, 2 * unit, buffer.subspan(half, half), first, last);
+    const HoleRows upper = TraceHole(runs, box, upperBox, 2 * unit, buffer.first(half), first, last);
+    const HoleRows lower = TraceHole(runs, box, lowerBox, 2 * unit, buffer.subspan(half, half), first, last);
     if (upper.count < 2 || lower.count < 2) return 0;
     if (!AreaEnough(WhiteArea(upper) + WhiteArea(lower), w, h)) return 0;
     int toLeft = 0, toRight = 0;
@@ -157,7 +157,8 @@ int TestSplitOpenHead(const CShortRect& box, int unit, std::span<std::int16_t> b
                 CentreSum(lower, 0, lower.count) * upper.count, toLeft, toRight);
 }
 
-int TestOpenHeadInBox(const CShortRect& box, int unit, std::span<std::int16_t> buffer, bool split) {
+int TestOpenHeadInBox(const AnalysisPage& runs, const CShortRect& box, int unit, std::span<std::int16_t> buffer,
+                      bool split) {
     const int w = box.right - box.left, h = box.bottom - box.top;
     StaveSample lines{};
     lines.m_nX = box.left;
@@ -167,7 +168,7 @@ int TestOpenHeadInBox(const CShortRect& box, int unit, std::span<std::int16_t> b
     const int widen = SizeUnit();
     CShortRect wide{};
     wide.Set(box.left - widen, box.top, box.right + widen, box.bottom);
-    const BoxProfile p = TakeColumnProfile(wide.left, wide.top, wide.right, wide.bottom, buffer);
+    const BoxProfile p = TakeColumnProfile(runs, wide.left, wide.top, wide.right, wide.bottom, buffer);
     if (p.count == 0 || p.mean < (g + 4) / 8) return 0;
     // The side walls: the outermost columns at least as dark as the mean.
     int left = 0, right = p.count - 1;
@@ -177,7 +178,7 @@ int TestOpenHeadInBox(const CShortRect& box, int unit, std::span<std::int16_t> b
     if (2 * width < unit || width > std::max(2 * unit, 2 * (g / 4 + g))) return 0;
     CShortRect head{};
     head.Set(wide.left + left, box.top, wide.left + right + 1, box.bottom);
-    return split ? TestSplitOpenHead(head, unit, buffer) : TestOpenHead(head, unit, buffer);
+    return split ? TestSplitOpenHead(runs, head, unit, buffer) : TestOpenHead(runs, head, unit, buffer);
 }
 
 }  // namespace lyr

@@ -1,5 +1,5 @@
 #pragma once
-// Whether a head-sized box of the page is an open note head: a closed white
+// Whether a head-sized box of the page (its run images) is an open note head: a closed white
 // hole, tilted as a head's, neither too small nor straight-sided.
 // `unit` is the size the hole is measured against (rows fewer than it and at
 // least a quarter of it).
@@ -11,14 +11,17 @@
 
 namespace lyr {
 
+struct AnalysisPage;
+
 // The box's width shifted left by 8 bits for a hole leaning one way, the
 // width for one leaning the other way; 0 when the box holds no open head.
-int TestOpenHead(const CShortRect& box, int unit, std::span<std::int16_t> buffer);
+int TestOpenHead(const AnalysisPage& runs, const CShortRect& box, int unit, std::span<std::int16_t> buffer);
 // The same for a hole cut in two by a staff line through the head.
-int TestSplitOpenHead(const CShortRect& box, int unit, std::span<std::int16_t> buffer);
+int TestSplitOpenHead(const AnalysisPage& runs, const CShortRect& box, int unit, std::span<std::int16_t> buffer);
 // Locates the head in the box first (its walls from the column profile),
 // then runs one of the two tests; the box must be head-sized against the
 // line distance of the current stave at its left.
-int TestOpenHeadInBox(const CShortRect& box, int unit, std::span<std::int16_t> buffer, bool split);
+int TestOpenHeadInBox(const AnalysisPage& runs, const CShortRect& box, int unit, std::span<std::int16_t> buffer,
+                      bool split);
 
 }  // namespace lyr

@@ -17,10 +17,10 @@ bool TimeSignatureHere(const PageStaveTable& staves, const CShortRect& box, std:
 
 }  // namespace
 
-bool FindKeyAccidental(KeySignTest test, CShortRect& box, int position, bool retries,
+bool FindKeyAccidental(KeySignTest test, const AnalysisPage& runs, CShortRect& box, int position, bool retries,
                        std::span<std::int16_t> buffer) {
     const CShortRect saved = box;
-    if (test(box, static_cast<std::int16_t>(position), buffer) != 0) return true;
+    if (test(runs, box, static_cast<std::int16_t>(position), buffer) != 0) return true;
     if (!retries) return false;
     int other = 0;
     if (position <= 130) {
@@ -31,7 +31,7 @@ bool FindKeyAccidental(KeySignTest test, CShortRect& box, int position, bool ret
         return false;
     }
     box = saved;
-    return test(box, static_cast<std::int16_t>(other), buffer) != 0;
+    return test(runs, box, static_cast<std::int16_t>(other), buffer) != 0;
 }
 
 int KeySharpsRow(int clef) {
@@ -47,8 +47,8 @@ int KeySharpsRow(int clef) {
     }
 }
 
-int MatchKeyAccidentals(const PageStaveTable& staves, const CShortRect& search, CShortRect* found, int row,
-                        std::span<std::int16_t> buffer, bool inMeasure) {
+int MatchKeyAccidentals(const PageStaveTable& staves, const AnalysisPage& runs, const CShortRect& search,
+                        CShortRect* found, int row, std::span<std::int16_t> buffer, bool inMeasure) {
     const int h = CurrentStaffHeight(staves), u = SignatureUnit(), limit = SignaturePageWidth() - u;
     const KeyPositionRow& positions = kKeyPositionTable[static_cast<std::size_t>(row)];
     const KeySignTest test = row % 2 == 0 ? KeySharpScore : KeyFlatScore;
@@ -58,7 +58,7 @@ int MatchKeyAccidentals(const PageStaveTable& staves, const CShortRect& search, 
     CShortRect box = search;
     box.right = static_cast<std::int16_t>(
         std::min(search.left + (inMeasure ? (h + 2) / 4 + (h + 1) / 2 : h), limit));
-    if (!FindKeyAccidental(test, box, positions[0], retries, signBuffer)) return 0;
+    if (!FindKeyAccidental(test, runs, box, positions[0], retries, signBuffer)) return 0;
     if (!inMeasure && TimeSignatureHere(staves, box, buffer)) return 0;
 
     int previousLeft = search.left, spacing = 0;
@@ -66,7 +66,8 @@ int MatchKeyAccidentals(const PageStaveTable& staves, const CShortRect& search, 
     box.right = box.left;
     for (int k = 0; k < 7; ++k) {
         box.right = static_cast<std::int16_t>(std::min(box.right + (h + 4) / 8 + (h + 2) / 4, limit));
-        if (!FindKeyAccidental(test, box, positions[static_cast<std::size_t>(k)], retries, signBuffer)) return k;
+        if (!FindKeyAccidental(test, runs, box, positions[static_cast<std::size_t>(k)], retries, signBuffer))
+            return k;
         // A key's accidentals stand evenly spaced, some engravers a little
         // wider than a quarter of the staff: one as far from the previous as
         // that one from its own is the key's, not a time signature's digit,
@@ -83,8 +84,8 @@ int MatchKeyAccidentals(const PageStaveTable& staves, const CShortRect& search, 
     return 7;
 }
 
-int RecognizeKeySignature(const PageStaveTable& staves, int mode, int clef, CShortRect* record,
-                          std::span<std::int16_t> buffer) {
+int RecognizeKeySignature(const PageStaveTable& staves, const AnalysisPage& runs, int mode, int clef,
+                          CShortRect* record, std::span<std::int16_t> buffer) {
     const int row = KeySharpsRow(clef);
     if (row < 0) return 0;
     const int u = SignatureUnit();
@@ -100,8 +101,8 @@ int RecognizeKeySignature(const PageStaveTable& staves, int mode, int clef, CSho
         flats.left = static_cast<std::int16_t>(x0 + u);
     }
     std::array<CShortRect, 7> sharpBoxes{}, flatBoxes{};
-    const int ns = MatchKeyAccidentals(staves, sharps, sharpBoxes.data(), row, buffer, mode == 0);
-    const int nf = MatchKeyAccidentals(staves, flats, flatBoxes.data(), row + 1, buffer, mode == 0);
+    const int ns = MatchKeyAccidentals(staves, runs, sharps, sharpBoxes.data(), row, buffer, mode == 0);
+    const int nf = MatchKeyAccidentals(staves, runs, flats, flatBoxes.data(), row + 1, buffer, mode == 0);
     const int key = ChooseKeyReading(ns, sharpBoxes[0].left, nf, flatBoxes[0].left, u);
     if (key & kKeySharps) std::copy_n(sharpBoxes.begin(), ns, record);
     if (key & kKeyFlats) std::copy_n(flatBoxes.begin(), nf, record);

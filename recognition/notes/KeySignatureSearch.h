@@ -16,6 +16,7 @@
 
 namespace lyr {
 
+struct AnalysisPage;
 struct PageStaveTable;
 
 inline constexpr int kKeySharps = 0x100;
@@ -38,12 +39,12 @@ inline constexpr std::array<KeyPositionRow, 10> kKeyPositionTable = {{
 }};
 
 // A sign test of page analysis: non-zero when the accidental is at the
-// staff position in the box, the box then holding it.
-using KeySignTest = std::int16_t (*)(CShortRect&, std::int16_t, std::span<std::int16_t>);
+// staff position in the box of the page's run images, the box then holding it.
+using KeySignTest = std::int16_t (*)(const AnalysisPage&, CShortRect&, std::int16_t, std::span<std::int16_t>);
 // Tests one position and, with `retries` (the C-clef rows), once more an
 // octave away from the box as it was, for a position of at most 130 (up) or
 // at least 134 (down).
-bool FindKeyAccidental(KeySignTest test, CShortRect& box, int position, bool retries,
+bool FindKeyAccidental(KeySignTest test, const AnalysisPage& runs, CShortRect& box, int position, bool retries,
                        std::span<std::int16_t> buffer);
 
 // The sharps row of a clef code (the flats row follows it), or -1 for a
@@ -53,11 +54,11 @@ int KeySharpsRow(int clef);
 // `record[0]` holds the box after which the key is searched on the table's
 // current stave; on success `record[0 … n-1]` the accidentals' boxes. Mode 1
 // at a staff start.
-int RecognizeKeySignature(const PageStaveTable& staves, int mode, int clef, CShortRect* record,
-                          std::span<std::int16_t> buffer);
+int RecognizeKeySignature(const PageStaveTable& staves, const AnalysisPage& runs, int mode, int clef,
+                          CShortRect* record, std::span<std::int16_t> buffer);
 // The accidentals found along one row, their boxes into `found`.
-int MatchKeyAccidentals(const PageStaveTable& staves, const CShortRect& search, CShortRect* found, int row,
-                        std::span<std::int16_t> buffer, bool inMeasure);
+int MatchKeyAccidentals(const PageStaveTable& staves, const AnalysisPage& runs, const CShortRect& search,
+                        CShortRect* found, int row, std::span<std::int16_t> buffer, bool inMeasure);
 // The number of accidentals of `key` cancelled by naturals right of the
 // box's right edge on the table's current stave, the box then holding the
 // naturals; `boxList` the staff's candidate boxes sorted by left edge.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/RectProfiles.h"
 #include "recognition/notes/DotSearch.h"
 #include "recognition/notes/MarkSearches.h"
@@ -217,7 +218,7 @@ bool TraceFermata(const CShortRect& zone, int L, int N, MarkBuffers buffers, int
         CShortRect clipped{};
         if (!ClipRect16(&clipped, &inside)) return false;
         CShortRect dot{};
-        if (FindCompactBlob(clipped, buffers.first, buffers.second, 2, w, 0, dot) == 0) return false;
+        if (FindCompactBlob(*buffers.runs, clipped, buffers.first, buffers.second, 2, w, 0, dot) == 0) return false;
         arc.bottom = std::max(arc.bottom, dot.bottom);
         box = arc;
         widthLeft = wl;
@@ -342,7 +343,7 @@ bool TraceDownBow(const CShortRect& zone, int N, MarkBuffers buffers, CShortRect
     const int zw = zone.right - zone.left, zh = zone.bottom - zone.top;
     if (zw <= 0 || zh <= 0 || N <= 0 || static_cast<int>(buffers.second.size()) < zh) return false;
     std::int16_t lo = 0, hi = 0, mean = 0;
-    RectRowProfile(zone, lo, hi, mean, buffers.second, RowRunImage());
+    RectRowProfile(zone, lo, hi, mean, buffers.second, buffers.runs->rowRuns);
     const auto heavy = [&](int row) { return 2 * buffers.second[static_cast<std::size_t>(row - zone.top)] >= zw; };
     int row = zone.bottom - 1;
     while (row >= zone.top) {
@@ -365,7 +366,7 @@ bool TraceDownBow(const CShortRect& zone, int N, MarkBuffers buffers, CShortRect
         const int width = wide.right - wide.left;
         if (!ClipRect16(&clipped, &wide) || static_cast<int>(buffers.first.size()) < width) return false;
         wide = clipped;
-        RectColumnProfile(wide, lo, hi, mean, buffers.first, ColumnRunImage());
+        RectColumnProfile(wide, lo, hi, mean, buffers.first, buffers.runs->columnRuns);
         const auto full = [&](int x) { return 2 * buffers.first[static_cast<std::size_t>(x - wide.left)] >= t; };
         const int mid = (wide.left + wide.right) / 2;
         int xl = mid, xr = mid;
@@ -413,7 +414,7 @@ bool TraceTenuto(const CShortRect& zone, int L, int N, MarkBuffers buffers, CSho
     const int ww = wide.right - wide.left, wh = wide.bottom - wide.top;
     if (static_cast<int>(buffers.second.size()) < wh || static_cast<int>(buffers.first.size()) < ww) return false;
     std::int16_t lo = 0, hi = 0, mean = 0;
-    RectRowProfile(wide, lo, hi, mean, buffers.second, RowRunImage());
+    RectRowProfile(wide, lo, hi, mean, buffers.second, buffers.runs->rowRuns);
     const auto count = [&](int i) {
         const int c = buffers.second[static_cast<std::size_t>(i)];
         return c >= ww - 2 ? 0 : c;  // a staff line crossing the zone
@@ -431,7 +432,7 @@ bool TraceTenuto(const CShortRect& zone, int L, int N, MarkBuffers buffers, CSho
         if (below) --top;
         const int bottom = top + rows;
         CShortRect band{wide.left, static_cast<std::int16_t>(top), wide.right, static_cast<std::int16_t>(bottom)};
-        RectColumnProfile(band, lo, hi, mean, buffers.first, ColumnRunImage());
+        RectColumnProfile(band, lo, hi, mean, buffers.first, buffers.runs->columnRuns);
         const auto col = [&](int x) { return static_cast<int>(buffers.first[static_cast<std::size_t>(x - band.left)]); };
         const int mid = (band.left + band.right) / 2;
         int at = -1;

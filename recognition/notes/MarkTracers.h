@@ -4,7 +4,7 @@
 // exclusive) and steers by row and column runs. Sizes: `L` the staff's
 // line stroke (the black of a column across its five lines), `N` the mean
 // filled head width. The two buffers hold one (start, end) pair per traced
-// row or column.
+// row or column of the page's run images they come with.
 
 #include <cstdint>
 #include <span>
@@ -13,9 +13,12 @@
 
 namespace lyr {
 
+struct AnalysisPage;
+
 struct MarkBuffers {
     std::span<std::int16_t> first;
     std::span<std::int16_t> second;
+    const AnalysisPage* runs = nullptr;
 };
 
 // An arc with a dot inside: tip on top and opening down (apexDown 0), or

@@ -33,12 +33,13 @@ bool NoteHeadBeside(const CShortRect& sign, int h, std::span<std::int16_t> buffe
 }  // namespace
 
 int RecognizeKeySignature(const PageStaveTable& staves, int start, int clef, CShortRect* boxes,
-                          StaveContext& /*context*/, TransferBuffers& buffers) {
-    return RecognizeKeySignature(staves, start, clef, boxes, SignatureProfileBuffer(buffers));
+                          StaveContext& /*context*/, TransferBuffers& buffers, const AnalysisPage& runs) {
+    return RecognizeKeySignature(staves, runs, start, clef, boxes, SignatureProfileBuffer(buffers));
 }
 
 int RecognizeMeasureSignatures(CLocalizer& localizer, const PageStaveTable& staves, int staff, int xEnd,
-                               SignatureSlot& slot, StaveContext& /*context*/, TransferBuffers& buffers) {
+                               SignatureSlot& slot, StaveContext& /*context*/, TransferBuffers& buffers,
+                               const AnalysisPage& runs) {
     const auto s = static_cast<std::size_t>(staff);
     const std::span<std::int16_t> buffer = SignatureProfileBuffer(buffers);
     // The naturals' strokes are looked for among the bands the measure column
@@ -62,7 +63,7 @@ int RecognizeMeasureSignatures(CLocalizer& localizer, const PageStaveTable& stav
         slots[0].right = static_cast<std::int16_t>(slots[0].right + u);
         slots[1].right = static_cast<std::int16_t>(slots[1].right + u);
     }
-    const int k = RecognizeKeySignature(staves, 0, clef, &slots[1], buffer);
+    const int k = RecognizeKeySignature(staves, runs, 0, clef, &slots[1], buffer);
     const int count = current > 0 ? current & 0xFF : 0;
     const int kind = current > 0 ? current & 0x300 : 0;
     if (k > 0 && nat == 0 && (kind == 0 || kind == (k & 0x300)) && (k & 0xFF) < count) {

@@ -195,7 +195,7 @@ void CNoteMatcher::FinishChord(int staff, CLocStem& chord, CLocStemArray& stems)
     int dots = 0;
     for (; dots < kMaxDots; ++dots) {
         CShortRect found{};
-        const int x = FindCompactBlob(zone, WorkBuffer(params, 5), WorkBuffer(params, 4),
+        const int x = FindCompactBlob(params.PageRuns(), zone, WorkBuffer(params, 5), WorkBuffer(params, 4),
                                       static_cast<int>(0.2 * spacing), static_cast<int>(0.7 * spacing), 0, found);
         if (x == 0) break;
         chord.m_xDotsRight = x;

@@ -18,6 +18,7 @@
 
 namespace lyr {
 
+struct AnalysisPage;
 struct CShortRect;
 class CSymbolEraser;
 
@@ -274,8 +275,9 @@ public:
     int InsertSorted(CLocStem& stem);
     // One stem from every non-empty box of the zone scanner (stem box =
     // chord box = the box), its ends traced; CLocExc_BadStaveParams when the
-    // staff's parameters were never set. Answers the last TraceEnds.
-    int AddStemsFromZone(TransferBuffers& buffers, const CShortRect* boxes, int count);
+    // staff's parameters were never set. The parameters keep the transfer
+    // buffers and the page's run images. Answers the last TraceEnds.
+    int AddStemsFromZone(TransferBuffers& buffers, const AnalysisPage& runs, const CShortRect* boxes, int count);
     // TraceEnds, and Recognize, on every stem; a CLocExc ends that stem only.
     void TraceAllEnds();
     void RecognizeAll();

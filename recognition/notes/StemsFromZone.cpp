@@ -7,9 +7,10 @@
 
 namespace lyr {
 
-int CLocStemArray::AddStemsFromZone(TransferBuffers& buffers, const CShortRect* boxes, int count) {
+int CLocStemArray::AddStemsFromZone(TransferBuffers& buffers, const AnalysisPage& runs, const CShortRect* boxes,
+                                    int count) {
     if (!m_params.m_bValid) throw CLocExc_BadStaveParams();
-    m_params.SetTransferBuffers(&buffers);
+    m_params.SetTransferBuffers(&buffers, &runs);
     int traced = 0;
     for (int i = 0; i < count; ++i) {
         if (IsRectEmpty16(&boxes[i])) continue;

@@ -305,7 +305,7 @@ double BowlRoundness(const TrebleGlyph& g, std::span<std::int16_t> contours) {
 
 }  // namespace
 
-double MatchTrebleClef(CShortRect& box, std::span<std::int16_t> scratch, int mode) {
+double MatchTrebleClef(const AnalysisPage& runs, CShortRect& box, std::span<std::int16_t> scratch, int mode) {
     const int h = box.bottom - box.top;
     const int w = box.right - box.left;
     const int q = h / 4;
@@ -327,8 +327,8 @@ double MatchTrebleClef(CShortRect& box, std::span<std::int16_t> scratch, int mod
     auto left = ClefScratch(scratch, 0);
     auto right = ClefScratch(scratch, 1);
     auto marks = ClefScratch(scratch, 2);
-    const int rows = ClefRowProfile(leftHalf, left);
-    ClefRowProfile(rightHalf, right);
+    const int rows = ClefRowProfile(runs, leftHalf, left);
+    ClefRowProfile(runs, rightHalf, right);
     auto both = ClefScratch(scratch, 3);
     for (std::size_t r = 0; r < static_cast<std::size_t>(rows); ++r) {
         both[r] = static_cast<std::int16_t>(left[r] + right[r]);
@@ -362,8 +362,8 @@ double MatchTrebleClef(CShortRect& box, std::span<std::int16_t> scratch, int mod
     lower.Set(box.left, wideTop + half + 1, box.right, wideTop + gb);
     auto up = ClefScratch(scratch, 3);
     auto lo = ClefScratch(scratch, 1);
-    ClefColumnProfile(upper, up);
-    ClefColumnProfile(lower, lo);
+    ClefColumnProfile(runs, upper, up);
+    ClefColumnProfile(runs, lower, lo);
     const int T = 7 * (gb - gt) / 8 + 1, T2 = (T + 1) / 2;
     int gl = box.left, gr = box.right;
     for (int k = 0; k <= (w + 3) / 6 && k < w; ++k) {
@@ -377,13 +377,13 @@ double MatchTrebleClef(CShortRect& box, std::span<std::int16_t> scratch, int mod
     CShortRect trimmed{};
     trimmed.Set(gl, wideTop + gt, gr, wideTop + gb + 1);
     auto ink = ClefScratch(scratch, 3);
-    const int inkRows = ClefRowProfile(trimmed, ink);
+    const int inkRows = ClefRowProfile(runs, trimmed, ink);
     int first = 0, last = inkRows - 1;
     while (first < inkRows / 2 && ProfileAt(ink, first) == 0) ++first;
     while (last > inkRows / 2 && ProfileAt(ink, last) == 0) --last;
     gb = gt + last;
     gt = gt + first;
-    ClefRowProfile(rightHalf, right);
+    ClefRowProfile(runs, rightHalf, right);
     g.gl = gl;
     g.gr = gr;
     g.gt = gt;

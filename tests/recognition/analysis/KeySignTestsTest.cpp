@@ -71,11 +71,11 @@ TEST_F(KeySignPageTest, KeyFlatMovesTheLeftEdgeByAUnitAlsoWhenItRejects) {
     test::PaintFlat(page, 200, StaffStepY(131, Lines(0, kTop, test::kLineSpacing)));
     ASSERT_TRUE(Build(page));
     CShortRect empty{300, 100, 340, 180};
-    EXPECT_EQ(KeyFlatScore(empty, 131, m_buffer), 0);
+    EXPECT_EQ(KeyFlatScore(Runs(), empty, 131, m_buffer), 0);
     EXPECT_EQ(empty, (CShortRect{296, 100, 340, 180}));
 
     CShortRect flat{194, 100, 230, 180};
-    const int score = KeyFlatScore(flat, 131, m_buffer);
+    const int score = KeyFlatScore(Runs(), flat, 131, m_buffer);
     EXPECT_GT(score, 0);
     EXPECT_LE(flat.left, 200);
     EXPECT_GE(flat.right, 210);
@@ -90,11 +90,11 @@ TEST_F(KeySignPageTest, KeySharpAcceptsTwoStrokesAndRejectsOne) {
     test::RisingBeam(page, 240, 264, y - 12, 8);
     ASSERT_TRUE(Build(page));
     CShortRect sharp{84, 100, 120, 180};
-    EXPECT_GT(KeySharpScore(sharp, 133, m_buffer), 0);
+    EXPECT_GT(KeySharpScore(Runs(), sharp, 133, m_buffer), 0);
     EXPECT_LE(sharp.left, 94);
     CShortRect single{236, 100, 270, 180};
     const CShortRect before = single;
-    EXPECT_EQ(KeySharpScore(single, 133, m_buffer), 0);
+    EXPECT_EQ(KeySharpScore(Runs(), single, 133, m_buffer), 0);
     EXPECT_EQ(single, before);
 }
 

@@ -38,6 +38,8 @@ protected:
     static bool Build(const PageSynth& page) {
         return RebuildRunImages(page.Header(), page.Bits(), CurrentAnalysisPage()) == 1;
     }
+    // The run images Build makes.
+    static const AnalysisPage& Runs() { return CurrentAnalysisPage(); }
 
     RecordingMessageSink m_messages;
 

@@ -70,11 +70,13 @@ TEST_F(PaintedAccidentalsTest, EachPaintedSignScoresHighestForItsKind) {
         CShortRect box = b.box;
         const ShortPoint c1{b.box.left, b.box.top}, c2{b.box.right, b.box.bottom};
         const int n = (b.box.right - b.box.left) / 2;
-        s.sharp = SharpShapeScore(c1, c2, box, b.yMid, n, 2 * test::kStaveHeight / 5, test::kStaveHeight, buffer);
+        s.sharp =
+            SharpShapeScore(Runs(), c1, c2, box, b.yMid, n, 2 * test::kStaveHeight / 5, test::kStaveHeight, buffer);
         box = b.box;
-        s.natural = NaturalShapeScore(c1, c2, box, b.yMid, n, 2 * test::kStaveHeight / 5, test::kStaveHeight, buffer);
+        s.natural =
+            NaturalShapeScore(Runs(), c1, c2, box, b.yMid, n, 2 * test::kStaveHeight / 5, test::kStaveHeight, buffer);
         box = b.box;
-        s.flat = FlatShapeScore(c1, c2, box, b.yMid, test::kStaveHeight, buffer);
+        s.flat = FlatShapeScore(Runs(), c1, c2, box, b.yMid, test::kStaveHeight, buffer);
         return s;
     };
     const Scores sharp = score(boxes.sharp);
@@ -100,16 +102,16 @@ TEST_F(PaintedAccidentalsTest, AcceptedScoreWritesItsBoxAndARejectedOneLeavesThe
     const CShortRect untouched{1, 2, 3, 4};
     CShortRect box = untouched;
     const test::AccidentalBox& s = boxes.sharp;
-    ASSERT_GT(SharpShapeScore({s.box.left, s.box.top}, {s.box.right, s.box.bottom}, box, s.yMid,
+    ASSERT_GT(SharpShapeScore(Runs(), {s.box.left, s.box.top}, {s.box.right, s.box.bottom}, box, s.yMid,
                               (s.box.right - s.box.left) / 2, 32, test::kStaveHeight, buffer),
               0);
     EXPECT_EQ(box, s.box);
     const ShortPoint c1{300, 90}, c2{330, 154};
     box = CShortRect{300, 90, 330, 154};
-    EXPECT_EQ(SharpShapeScore(c1, c2, box, 122, 15, 32, test::kStaveHeight, buffer), 0);
-    EXPECT_EQ(NaturalShapeScore(c1, c2, box, 122, 15, 32, test::kStaveHeight, buffer), 0);
+    EXPECT_EQ(SharpShapeScore(Runs(), c1, c2, box, 122, 15, 32, test::kStaveHeight, buffer), 0);
+    EXPECT_EQ(NaturalShapeScore(Runs(), c1, c2, box, 122, 15, 32, test::kStaveHeight, buffer), 0);
     box = untouched;
-    EXPECT_EQ(FlatShapeScore({300, 100}, {330, 140}, box, 120, test::kStaveHeight, buffer), 0);
+    EXPECT_EQ(FlatShapeScore(Runs(), {300, 100}, {330, 140}, box, 120, test::kStaveHeight, buffer), 0);
     EXPECT_EQ(box, untouched);
 }
 

@@ -28,7 +28,7 @@ protected:
         m_staves[1] = Stave(50, 1150, 600, spacing);
         for (int s = 0; s < 2; ++s) {
             m_loc.SetStaveParams(s, m_staves[s], m_header, 23, 25);
-            m_loc.GetStaffStems(s).Params().SetTransferBuffers(&m_buffers);
+            m_loc.GetStaffStems(s).Params().SetTransferBuffers(&m_buffers, &Runs());
         }
     }
     CLocStem& Add(int staff, int left, int top, int bottom) {

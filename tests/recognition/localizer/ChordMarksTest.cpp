@@ -44,7 +44,7 @@ protected:
         return stem.m_dwMarks;
     }
 
-    MarkBuffers Buffers() { return MarkBuffers{WorkBuffer(Params(), 4), WorkBuffer(Params(), 5)}; }
+    MarkBuffers Buffers() { return MarkBuffers{WorkBuffer(Params(), 4), WorkBuffer(Params(), 5), &Runs()}; }
 
     std::uint16_t m_savedOptions = DocumentSettings().Word(42);
     CLocStem m_last;

@@ -222,14 +222,14 @@ TEST_F(ClefRecognitionTest, MatchersRefuseNarrowBoxesAndTheCMatcherABarline) {
     for (int width : {kH / 4 - 1, 2 * kH + 1}) {
         const CShortRect narrow = Box(600, kTop, 600 + width, kTop + kH);
         CShortRect box = narrow;
-        EXPECT_EQ(MatchBassClef(box, Scratch(), kClefStaffStartMode), 0.0) << width;
+        EXPECT_EQ(MatchBassClef(Runs(), box, Scratch(), kClefStaffStartMode), 0.0) << width;
         box = narrow;
-        EXPECT_EQ(MatchTrebleClef(box, Scratch(), kClefStaffStartMode), 0.0) << width;
+        EXPECT_EQ(MatchTrebleClef(Runs(), box, Scratch(), kClefStaffStartMode), 0.0) << width;
         box = narrow;
-        EXPECT_EQ(MatchCClef(box, Scratch()), 0.0) << width;
+        EXPECT_EQ(MatchCClef(Runs(), box, Scratch()), 0.0) << width;
     }
     CShortRect bar = Box(392, kTop, 414, kTop + kH);
-    EXPECT_EQ(MatchCClef(bar, Scratch()), 0.0);
+    EXPECT_EQ(MatchCClef(Runs(), bar, Scratch()), 0.0);
 }
 
 TEST_F(ClefRecognitionTest, StripDotsCountTheSpacesHoldingABlob) {
@@ -252,7 +252,7 @@ TEST_F(ClefRecognitionTest, StripDotsCountTheSpacesHoldingABlob) {
         for (int space : c.spaces) blob(space);
         Publish();
         int stripLeft = 0;
-        EXPECT_EQ(BassClefStripDots(box, Scratch(), stripLeft), c.count) << c.what;
+        EXPECT_EQ(BassClefStripDots(Runs(), box, Scratch(), stripLeft), c.count) << c.what;
         EXPECT_EQ(stripLeft, 518) << c.what;
     }
 }
@@ -260,14 +260,14 @@ TEST_F(ClefRecognitionTest, StripDotsCountTheSpacesHoldingABlob) {
 TEST_F(ClefRecognitionTest, SearchBoxesOffThePageFindNothing) {
     Publish();
     std::vector<std::int16_t> profile(64, 7);
-    EXPECT_EQ(ClefColumnProfile(Box(kWidth + 10, 300, kWidth + 60, 380), profile), 50);
+    EXPECT_EQ(ClefColumnProfile(Runs(), Box(kWidth + 10, 300, kWidth + 60, 380), profile), 50);
     EXPECT_TRUE(std::all_of(profile.begin(), profile.begin() + 50, [](std::int16_t v) { return v == 0; }));
 
-    EXPECT_EQ(FindClefChanges(Box(kWidth + 10, kTop, kWidth + 400, kTop + kH), m_buffers, 0), 0);
-    EXPECT_EQ(FindClefChanges(Box(600, kTop, 600, kTop + kH), m_buffers, 0), 0);  // empty stretch
+    EXPECT_EQ(FindClefChanges(Box(kWidth + 10, kTop, kWidth + 400, kTop + kH), m_buffers, 0, Runs()), 0);
+    EXPECT_EQ(FindClefChanges(Box(600, kTop, 600, kTop + kH), m_buffers, 0, Runs()), 0);  // empty stretch
     StaffSignatureRecord record;
     PageStaveEntry off = Stave(kWidth + 100, kWidth + 900, kTop, kSpacing);
-    EXPECT_EQ(FindStartClef(record, m_buffers, off, 0), 0);
+    EXPECT_EQ(FindStartClef(record, m_buffers, off, 0, Runs()), 0);
     EXPECT_TRUE(ReportedClefs().empty());
 }
 

@@ -51,7 +51,7 @@ protected:
         Ready(withStaffLines);
         CStaveParams& params = TheLocalizer().GetStaffStems(0).Params();
         params.Set(&m_stave, &m_header, 23, 25);
-        params.SetTransferBuffers(&m_buffers);
+        params.SetTransferBuffers(&m_buffers, &Runs());
     }
     CCurveFinder& Finder() { return TheLocalizer().Curves(); }
     void Run() { Finder().RunStage(nullptr, RowRunImage(), &m_table, &m_buffers); }

@@ -44,7 +44,7 @@ protected:
         for (int s = 0; s < m_table.m_nStaves; ++s) {
             CStaveParams& params = TheLocalizer().GetStaffStems(s).Params();
             params.Set(&m_table.m_aEntries[s], &m_header, 23, 25);
-            params.SetTransferBuffers(&m_buffers);
+            params.SetTransferBuffers(&m_buffers, &Runs());
         }
     }
     CCurveFinder& Finder() { return TheLocalizer().Curves(); }

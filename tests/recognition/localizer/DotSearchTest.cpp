@@ -20,7 +20,7 @@ protected:
         CShortRect zone{};
         zone.Set(left, top, right, bottom);
         std::vector<std::int16_t> rows(4000), edges(4000);
-        return FindCompactBlob(zone, rows, edges, n, maxSize, b, box);
+        return FindCompactBlob(Runs(), zone, rows, edges, n, maxSize, b, box);
     }
 
     // A stem-down chord of filled heads left of the stem at x 400, steps
@@ -193,7 +193,7 @@ TEST_F(DotSearchTest, DotsBesideAHeadAndBesideAChord) {
     std::vector<std::int16_t> yTable;
     for (int i = 0; i < 20; ++i) yTable.push_back(static_cast<std::int16_t>(StepRow(156 - 2 * i)));
     std::vector<std::int16_t> rows(4000), edges(4000);
-    DotSearchContext context{rows, edges, nullptr, CShortRect{376, 0, 401, 0}};
+    DotSearchContext context{&Runs(), rows, edges, nullptr, CShortRect{376, 0, 401, 0}};
     CShortRect head{};
     head.Set(376, StepRow(131) - 10, 401, StepRow(131) + 12);
     int count = 7;
@@ -203,7 +203,7 @@ TEST_F(DotSearchTest, DotsBesideAHeadAndBesideAChord) {
     // A dot that meets a known symbol's box is not counted.
     std::vector<std::int16_t> known = {8, 0, 0, 0, 414, static_cast<std::int16_t>(StepRow(131) - 6), 426,
                                        static_cast<std::int16_t>(StepRow(131) + 6)};
-    DotSearchContext claimed{rows, edges, known.data(), context.reference};
+    DotSearchContext claimed{&Runs(), rows, edges, known.data(), context.reference};
     count = 0;
     EXPECT_EQ(FindDotsBesideHead(head, yTable, 131, count, claimed), 0);
     EXPECT_EQ(count, 0);
@@ -222,7 +222,7 @@ TEST_F(DotSearchTest, RegionRowsAreTracedAroundTheMiddle) {
     box.Set(596, 496, 616, 513);
     std::vector<std::int16_t> runs(64);
     int first = 0, last = 0;
-    ASSERT_EQ(TraceRegionRows(box, true, 20, 20, runs, first, last), 9);
+    ASSERT_EQ(TraceRegionRows(Runs(), box, true, 20, 20, runs, first, last), 9);
     EXPECT_EQ(first, 500);
     EXPECT_EQ(last, 508);
     for (int i = 0; i < 9; ++i) {
@@ -230,10 +230,10 @@ TEST_F(DotSearchTest, RegionRowsAreTracedAroundTheMiddle) {
         EXPECT_EQ(runs[static_cast<std::size_t>(2 * i + 1)], 612);
     }
     // A row limit of 2 stops the trace three rows from the seed.
-    EXPECT_EQ(TraceRegionRows(box, true, 2, 20, runs, first, last), 7);
+    EXPECT_EQ(TraceRegionRows(Runs(), box, true, 2, 20, runs, first, last), 7);
     // Nothing black in an empty box.
     box.Set(700, 700, 720, 720);
-    EXPECT_EQ(TraceRegionRows(box, true, 20, 20, runs, first, last), 0);
+    EXPECT_EQ(TraceRegionRows(Runs(), box, true, 20, 20, runs, first, last), 0);
 }
 
 TEST_F(DotSearchTest, OpenHeadsAreToldFromFilledHeadsAndFrames) {
@@ -251,13 +251,13 @@ TEST_F(DotSearchTest, OpenHeadsAreToldFromFilledHeadsAndFrames) {
         b.Set(cx - 12, 389, cx + 13, 411);
         return b;
     };
-    const int open = TestOpenHead(box(300), 20, buffer);
+    const int open = TestOpenHead(Runs(), box(300), 20, buffer);
     EXPECT_TRUE(open == 25 || open == 25 << 8) << open;
-    EXPECT_EQ(TestOpenHead(box(500), 20, buffer), 0);
-    EXPECT_EQ(TestOpenHead(box(700), 20, buffer), 0);
-    EXPECT_EQ(TestOpenHead(box(900), 20, buffer), 0);
-    EXPECT_EQ(TestSplitOpenHead(box(900), 20, buffer), open);
-    EXPECT_EQ(TestSplitOpenHead(box(500), 20, buffer), 0);
+    EXPECT_EQ(TestOpenHead(Runs(), box(500), 20, buffer), 0);
+    EXPECT_EQ(TestOpenHead(Runs(), box(700), 20, buffer), 0);
+    EXPECT_EQ(TestOpenHead(Runs(), box(900), 20, buffer), 0);
+    EXPECT_EQ(TestSplitOpenHead(Runs(), box(900), 20, buffer), open);
+    EXPECT_EQ(TestSplitOpenHead(Runs(), box(500), 20, buffer), 0);
 
     // In a box, against a stave of line distance 20.
     PageStaveTable table;
@@ -266,11 +266,11 @@ TEST_F(DotSearchTest, OpenHeadsAreToldFromFilledHeadsAndFrames) {
     PageStaveTable* previous = UseAnalysisStaveTable(&table);
     CShortRect loose{};
     loose.Set(284, 390, 316, 410);
-    EXPECT_GT(TestOpenHeadInBox(loose, 20, buffer, false), 0);  // the width of the walls found
+    EXPECT_GT(TestOpenHeadInBox(Runs(), loose, 20, buffer, false), 0);  // the width of the walls found
     loose.Set(484, 390, 516, 410);
-    EXPECT_EQ(TestOpenHeadInBox(loose, 20, buffer, false), 0);
+    EXPECT_EQ(TestOpenHeadInBox(Runs(), loose, 20, buffer, false), 0);
     loose.Set(284, 395, 316, 400);  // too low for a head
-    EXPECT_EQ(TestOpenHeadInBox(loose, 20, buffer, false), 0);
+    EXPECT_EQ(TestOpenHeadInBox(Runs(), loose, 20, buffer, false), 0);
     UseAnalysisStaveTable(previous);
 }
 

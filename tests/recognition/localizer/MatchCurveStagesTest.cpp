@@ -55,7 +55,7 @@ protected:
         m_page.Head(388, StepRow(131) + 1, 25, 22, 20, false);
         CLocStemArray& stems = TheLocalizer().GetStaffStems(0);
         stems.Params().Set(&m_stave, &m_header, 23, 25);
-        stems.Params().SetTransferBuffers(&m_buffers);
+        stems.Params().SetTransferBuffers(&m_buffers, &Runs());
         CLocStem& stem = stems.AddStem();
         stem.SetStemAndChord(RECT{400, StepRow(131) - 70, 403, StepRow(131) + 2});
         CLocNote& note = stem.TakeNote();

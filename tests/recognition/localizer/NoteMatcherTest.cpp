@@ -34,7 +34,7 @@ protected:
         Publish();
         m_header = AnalysisPageHeader();
         m_loc.SetStaveParams(0, m_stave, m_header, 23, 25);
-        m_loc.GetStaffStems(0).Params().SetTransferBuffers(&m_buffers);
+        m_loc.GetStaffStems(0).Params().SetTransferBuffers(&m_buffers, &Runs());
     }
     static int Row(int step) { return kTop + 4 * kSpace - (step - 128) * kSpace / 2; }
     // The box of a whole note painted (or not) at x with its centre on the step's row.

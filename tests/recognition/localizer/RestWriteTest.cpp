@@ -78,7 +78,7 @@ protected:
             for (int line = 0; line < 5; ++line) m_stave.m_aSamples[i].m_aY[line] = top + kSpacing * line;
         }
         TheLocalizer().SetStaveParams(0, m_stave, m_header, 23, 25);
-        TheLocalizer().GetStaffStems(0).Params().SetTransferBuffers(&m_buffers);
+        TheLocalizer().GetStaffStems(0).Params().SetTransferBuffers(&m_buffers, &CurrentAnalysisPage());
     }
 
     // The records of the staff of the given type, by offset.

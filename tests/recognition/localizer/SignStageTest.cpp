@@ -95,7 +95,7 @@ TEST_F(SignStageTest, OneStaffMatchesNothingAcrossStaves) {
     Staves(1);
     CShortRect box{};
     box.Set(400, 60, 403, 171);
-    m_loc.GetStaffStems(0).AddStemsFromZone(m_buffers, &box, 1);
+    m_loc.GetStaffStems(0).AddStemsFromZone(m_buffers, Runs(), &box, 1);
     m_loc.GetStem(0, 0).m_bShared = 1;
     LocStemStage(TheLocalizer());
     ASSERT_EQ(m_loc.GetStaffStems(0).Count(), 1);

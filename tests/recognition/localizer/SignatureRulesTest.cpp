@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/notes/KeySignatureSearch.h"
 #include "recognition/notes/TimeDigitBoxes.h"
@@ -53,7 +54,7 @@ TEST(KeyReadingTest, TheReadingThatStartsFurtherLeftWins) {
 // A sign test that finds its accidental only at staff position 128 and, like
 // the flat test, moves the box's left edge even when it fails.
 std::vector<std::pair<int, int>> g_asked;  // position, box left
-std::int16_t OnlyAt128(CShortRect& box, std::int16_t position, std::span<std::int16_t>) {
+std::int16_t OnlyAt128(const AnalysisPage&, CShortRect& box, std::int16_t position, std::span<std::int16_t>) {
     g_asked.emplace_back(position, box.left);
     box.left = static_cast<std::int16_t>(box.left - 4);
     return position == 128 ? 90 : 0;
@@ -77,7 +78,8 @@ TEST(KeyReadingTest, AMissedFirstAccidentalIsRetriedAnOctaveAwayOnlyForCClefRows
         g_asked.clear();
         CShortRect box{};
         box.Set(50, 0, 80, 40);
-        EXPECT_EQ(FindKeyAccidental(OnlyAt128, box, c.position, c.retries, {}), c.found) << c.what;
+        EXPECT_EQ(FindKeyAccidental(OnlyAt128, CurrentAnalysisPage(), box, c.position, c.retries, {}), c.found)
+            << c.what;
         EXPECT_EQ(g_asked, c.asked) << c.what;
     }
 }
@@ -120,7 +122,8 @@ TEST(KeyRowsTest, ClefsWithoutRowsHaveNoKeyAndNoCancellation) {
     for (int clef : {0, 6, 9}) {
         CShortRect record[8] = {};
         record[0].Set(10, 0, 20, 40);
-        EXPECT_EQ(RecognizeKeySignature(AnalysisStaveTable(), 1, clef, record, buffer), 0) << clef;
+        EXPECT_EQ(RecognizeKeySignature(AnalysisStaveTable(), CurrentAnalysisPage(), 1, clef, record, buffer), 0)
+            << clef;
         CShortRect box{};
         box.Set(10, 0, 20, 40);
         EXPECT_EQ(FindKeyCancellation(AnalysisStaveTable(), clef, 0x104, box, list, buffer), 0) << clef;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/score/DocumentSettings.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/localizer/FuzzyScore.h"
@@ -96,15 +97,18 @@ TEST_F(StaveParamsTest, RunningEstimates) {
     EXPECT_EQ(params.AddBeamThickness(15, 3), 10);  // (46 + 15 + 3) / 6
 }
 
-TEST_F(StaveParamsTest, TransferBuffersAreCheckedBeforeUse) {
+TEST_F(StaveParamsTest, TransferBuffersAndRunImagesAreCheckedBeforeUse) {
     CStaveParams params;
     params.Init();
     EXPECT_THROW(params.GetTransferBuffer(0), CLocExc_BadStaveParamsTrBuf);
+    EXPECT_THROW(params.PageRuns(), CLocExc_BadStaveParamsTrBuf);
     std::uint16_t words[kTransferBufferCount] = {};
     TransferBuffers buffers{};
     for (int i = 0; i < kTransferBufferCount; ++i) buffers[static_cast<std::size_t>(i)] = &words[i];
-    params.SetTransferBuffers(&buffers);
+    AnalysisPage runs;
+    params.SetTransferBuffers(&buffers, &runs);
     EXPECT_EQ(params.GetTransferBuffer(10), &words[10]);
+    EXPECT_EQ(&params.PageRuns(), &runs);
     try {
         params.GetTransferBuffer(11);
         ADD_FAILURE();

@@ -35,7 +35,7 @@ protected:
         Publish();
         m_header = AnalysisPageHeader();
         Params().Set(&m_stave, &m_header, 23, 25);
-        Params().SetTransferBuffers(&m_buffers);
+        Params().SetTransferBuffers(&m_buffers, &Runs());
     }
 
     CStaveParams& Params() { return m_stems->Params(); }

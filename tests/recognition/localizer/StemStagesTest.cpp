@@ -137,10 +137,10 @@ TEST_F(StemStagesTest, StemsAreTracedAndTheirChordsRecognisedOnEveryStaff) {
     boxes[0].Set(700, 60, 703, 200);
     boxes[1].Set(400, 60, 403, 171);
     boxes[2].Set(0, 0, 0, 0);  // empty: no stem
-    EXPECT_EQ(m_loc.GetStaffStems(0).AddStemsFromZone(m_buffers, boxes, 2), 1);  // the beamed stem traced last
+    EXPECT_EQ(m_loc.GetStaffStems(0).AddStemsFromZone(m_buffers, Runs(), boxes, 2), 1);  // the beamed stem traced last
     CShortRect lower;
     lower.Set(600, 311, 603, 381);
-    EXPECT_EQ(m_loc.GetStaffStems(1).AddStemsFromZone(m_buffers, &lower, 1), 0);
+    EXPECT_EQ(m_loc.GetStaffStems(1).AddStemsFromZone(m_buffers, Runs(), &lower, 1), 0);
     ASSERT_EQ(m_loc.GetStaffStems(0).Count(), 2);
     EXPECT_TRUE(m_loc.GetStem(0, 1).IsPartUsed(0));
 

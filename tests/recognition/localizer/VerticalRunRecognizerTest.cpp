@@ -25,7 +25,7 @@ protected:
         m_page.Staff(StaffLayout{50, 1150, kTop, kStaffSpacing, 2, 0});
         m_header = m_page.Header();
         m_params.Set(&m_staves.m_aEntries[0], &m_header, 0, 0);
-        m_params.SetTransferBuffers(&m_buffers);
+        m_params.SetTransferBuffers(&m_buffers, &Runs());
         m_buffer.assign(kWidth, 0);
     }
     // The y of the middle of step `step` (128 the bottom line, 136 the top line).

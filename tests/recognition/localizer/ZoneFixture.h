@@ -69,6 +69,8 @@ protected:
         ASSERT_EQ(RebuildRunImages(header, m_page.Bits(), CurrentAnalysisPage()), 1);
         AnalysisPageHeader() = header;
     }
+    // The run images Publish builds.
+    static const AnalysisPage& Runs() { return CurrentAnalysisPage(); }
 
     PageSynth m_page{kWidth, kHeight};
     std::array<std::vector<std::uint16_t>, 10> m_storage;
