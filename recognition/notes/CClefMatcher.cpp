@@ -152,15 +152,40 @@ double MatchCClef(const AnalysisPage& runs, CShortRect& box, std::span<std::int1
     const int columns = w / 3 + 1, early = (w + 3) / 6;
     int longest = 0, stretch = 0, widest = -1;
     const int tall = (3 * gh + 2) / 4;
-    for (int k = 0; k < columns && k < w; ++k) {
+    const auto barLength = [&](int k) {
         const PixelRun run = ColumnRunAt(box.left + k, midY);
-        const int length = run.white ? 0 : std::min(run.end, glyphBottom) - std::max(run.start, glyphTop);
+        return run.white ? 0 : std::min(run.end, glyphBottom) - std::max(run.start, glyphTop);
+    };
+    // A jazz-style clef draws two thin bars a little apart where others
+    // draw one thick bar: a thin bar followed closely by another thin one
+    // counts as the thick bar, as wide as the pair and as long as the longer.
+    const int quarter = std::min(h, gh) / 4;
+    const auto thin = [&](int columnCount) { return (columnCount - 1) * 5 < quarter; };
+    int lastStart = -1, lastEnd = -1;
+    for (int k = 0; k < columns && k < w; ++k) {
+        const int length = barLength(k);
         if (k < early) longest = std::max(longest, length);
         if (length > tall) {
-            if (stretch == 0 && k >= early) break;
+            if (stretch == 0 && k >= early) {
+                if (lastEnd >= 0 && thin(lastEnd - lastStart) && 3 * (k - lastEnd) <= 2 * quarter) {
+                    int end = k, second = 0;
+                    for (; end < w; ++end) {
+                        const int next = barLength(end);
+                        if (next <= tall) break;
+                        second = std::max(second, next);
+                    }
+                    if (thin(end - k)) {
+                        widest = end - lastStart - 1;
+                        longest = std::max(longest, second);
+                    }
+                }
+                break;
+            }
+            if (stretch == 0) lastStart = k;
             ++stretch;
         } else if (stretch > 0) {
             widest = std::max(widest, stretch - 1);
+            lastEnd = k;
             stretch = 0;
         }
     }

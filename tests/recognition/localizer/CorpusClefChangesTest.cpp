@@ -1,5 +1,5 @@
-// Clef changes inside the last measure of a system, on one system cut from
-// a corpus page: the last clef recognition writes on the staff.
+// Clef changes on one system cut from a corpus page: the last clef
+// recognition writes on the staff.
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ struct LastClefCase {
 
 class CorpusClefChangesTest : public ::testing::TestWithParam<LastClefCase> {};
 
-TEST_P(CorpusClefChangesTest, AClefInTheSystemsLastMeasureIsRead) {
+TEST_P(CorpusClefChangesTest, TheStaffsLastClefIsRead) {
     const LastClefCase& c = GetParam();
     const PageRecognition result = RecognizeEngravedBand(c.file, c.top, c.height);
     ASSERT_EQ(result.result, 1) << c.file << ": not read or not recognised";
@@ -44,7 +44,17 @@ INSTANTIATE_TEST_SUITE_P(
                     LastClefCase{"MuseScoreGonville", "corpus/musescore/sonatina-gonville.tif", 380, 450, 1, 0x82},
                     LastClefCase{"MuseScoreJazzAt200Dpi", "corpus/musescore/sonatina-musejazz-200.tif", 253, 300, 1,
                                  0x82},
-                    LastClefCase{"Abc", "corpus/abc/wedding.tif", 1110, 390, 1, 0x82}),
+                    LastClefCase{"Abc", "corpus/abc/wedding.tif", 1110, 390, 1, 0x82},
+                    // The jazz-style alto clef draws two thin bars a little
+                    // apart where other fonts draw a thick one: the trio's
+                    // viola back in it (0x84) in m. 12 after the treble clef
+                    // of m. 11, and on the scanned copy, where a treble
+                    // reading outscored it, at the staff's start too.
+                    LastClefCase{"MuseScoreJazzAltoBack", "corpus/musescore/trio-musejazz.tif", 2000, 750, 1, 0x84},
+                    LastClefCase{"MuseScoreJazzAltoBackScanned", "corpus/musescore/trio-musejazz-scan.tif", 2000,
+                                 750, 1, 0x84},
+                    LastClefCase{"MuseScoreJazzAltoScanned", "corpus/musescore/trio-musejazz-scan.tif", 380, 750, 1,
+                                 0x04}),
     [](const testing::TestParamInfo<LastClefCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
