@@ -39,6 +39,7 @@ CDocument* CFrameWnd::GetActiveDocument() {
 
 bool CFrameWnd::LoadFrame(UINT nIDResource, DWORD, CWnd*, CCreateContext* pContext) {
     m_nIDHelp = nIDResource;
+    if (pContext != nullptr) m_pCreatingTemplate = pContext->m_pNewDocTemplate;
     return OnCreateClient(pContext);
 }
 

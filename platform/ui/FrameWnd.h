@@ -20,6 +20,8 @@ class QAction;
 
 namespace lyr {
 
+class CDocTemplate;
+
 class CControlBar;
 class CDocument;
 class CView;
@@ -73,6 +75,10 @@ public:
     virtual bool TranslateAccelerator(const KeyMsg& msg);
 
     UINT GetResourceID() const { return m_nIDHelp; }
+    // The document kind that made the frame (null when none did). A document
+    // kept outside the kinds' lists (a score's MIDI rendering) still shows
+    // its windows with that kind's menus and keys.
+    CDocTemplate* GetCreatingTemplate() const { return m_pCreatingTemplate; }
 
     // Items without an update handler follow the auto-enable rule.
     bool m_bAutoMenuEnable = true;
@@ -90,6 +96,7 @@ protected:
 
     CView* m_pViewActive = nullptr;
     UINT m_nIDHelp = 0;
+    CDocTemplate* m_pCreatingTemplate = nullptr;
 
 private:
     std::map<UINT, QAction*> m_actions;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ui/CascadePlacement.h"
+#include "platform/ui/CreateContext.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/MDIFrameWnd.h"
 #include "platform/ui/WinApp.h"
@@ -21,6 +22,7 @@ CMDIChildWnd::CMDIChildWnd() : m_pLayout(new QVBoxLayout(this)) {
 
 bool CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwStyle, CWnd* pParentWnd, CCreateContext* pContext) {
     m_nIDHelp = nIDResource;
+    if (pContext != nullptr) m_pCreatingTemplate = pContext->m_pNewDocTemplate;
     auto* parent = dynamic_cast<CMDIFrameWnd*>(pParentWnd);
     if (parent == nullptr) parent = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
     return Create(dwStyle, parent, pContext);

@@ -114,7 +114,8 @@ void CMDIFrameWnd::SetDefaultMenu(MenuBarDef menu, AccelTable accel) {
 const CDocTemplate* CMDIFrameWnd::ActiveTemplate() const {
     CMDIChildWnd* child = MDIGetActive();
     CDocument* doc = child != nullptr ? child->GetActiveDocument() : nullptr;
-    return doc != nullptr ? doc->GetDocTemplate() : nullptr;
+    if (doc != nullptr && doc->GetDocTemplate() != nullptr) return doc->GetDocTemplate();
+    return child != nullptr ? child->GetCreatingTemplate() : nullptr;
 }
 
 const AccelTable& CMDIFrameWnd::GetAccelTable() const {

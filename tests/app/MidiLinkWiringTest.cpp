@@ -128,6 +128,12 @@ TEST_F(MidiLinkWiringTest, ANewScoresMidiDocumentIsNamedSavedShownAndClosedWithI
         // Window > Piano Roll and New MIDI View: windows of the linked document.
         ScoreCommand(*score, scorecmd::kMidiViewFirst);
         ASSERT_EQ(FrameCount(*midi), 1u);
+        // Its window brings the MIDI windows' menus, though the link and
+        // not a document kind keeps the document.
+        QTest::qWait(5);
+        QStringList menus;
+        for (QAction* top : frame.menuBar()->actions()) menus << top->text();
+        EXPECT_TRUE(menus.contains("&Edit") && menus.contains("&Options")) << menus.join(' ').toStdString();
         ScoreCommand(*score, scorecmd::kNewMidiView);
         EXPECT_EQ(FrameCount(*midi), 2u);
 
