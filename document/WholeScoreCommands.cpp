@@ -259,6 +259,8 @@ int PrepareMidiView(CEMFDoc& doc, bool* cancelled) {
     if (score == nullptr) return kNoTrack;
     score->SelectContext();
     const ScoreData data = score->GetData();
+    // A score just opened has no cursor yet: the first part of its first score part.
+    if (EmfCurPart(data, kEditRow) < 0) return MidiLink().PartTrack(doc.GetHeader(), data, 0, 0);
     const CStaffTable table(EmfCurrentStaffTable(data, kEditRow));
     if (!table) return kNoTrack;
     // The window shows the track that plays the cursor staff's part.

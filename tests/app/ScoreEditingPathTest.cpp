@@ -650,16 +650,19 @@ TEST(ScoreEditingPathTest, WindowPianoRollShowsTheTrackOfTheCursorStaffsPart) {
         // Window > Piano Roll with the cursor on each staff: the window shows
         // a track holding that staff's notes.
         const ScoreData data = e.doc->GetScore()->GetData();
-        for (int staff : {0, 1}) {
+        // A cursor on no staff (as in a score just opened) shows the first staff's part.
+        for (int staff : {0, 1, -1}) {
             SCOPED_TRACE(staff);
             // The user brings the score's window back to the front first.
             if (auto* child = dynamic_cast<CMDIChildWnd*>(e.view->GetParentFrame())) child->MDIActivate();
             QTest::qWait(5);
             EmfResetCursor(data, kEditRow);
-            EmfSeekPart(data, kEditRow, 0);
-            EmfSeekPage(data, kEditRow, 0);
-            EmfSeekSystem(data, kEditRow, 0);
-            EmfSeekStaff(data, kEditRow, staff);
+            if (staff >= 0) {
+                EmfSeekPart(data, kEditRow, 0);
+                EmfSeekPage(data, kEditRow, 0);
+                EmfSeekSystem(data, kEditRow, 0);
+                EmfSeekStaff(data, kEditRow, staff);
+            }
             const std::size_t before = midi->GetViews().size();
             e.Command(scorecmd::kMidiViewFirst);
             QTest::qWait(5);
@@ -674,7 +677,7 @@ TEST(ScoreEditingPathTest, WindowPianoRollShowsTheTrackOfTheCursorStaffsPart) {
             if (roll == nullptr) continue;
             const std::multiset<int> shown = TrackKeys(roll->CurrentTrack());
             EXPECT_FALSE(shown.empty()) << "the piano roll shows notes";
-            const Heard clicked = staff == 0 ? all.front() : all.back();
+            const Heard clicked = staff == 1 ? all.back() : all.front();
             EXPECT_TRUE(shown.count(clicked.key) > 0) << "the staff's note " << clicked.key << " is in the shown track";
         }
         e.doc->SetModifiedFlag(false);
