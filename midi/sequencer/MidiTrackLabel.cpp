@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "midi/sequencer/MidiEvent.h"
+#include "midi/sequencer/MidiSystemEvents.h"
 #include "midi/sequencer/MidiTrack.h"
 
 namespace lyr {
@@ -37,10 +38,17 @@ int CMidiTrack::FormatTrackName(std::string& text, std::uint16_t capacity, int f
         }
         if (name) {
             if (flags & kLabelNumber) text += " : ";
-            const std::uint8_t* data = name->GetDataPointer();
-            const std::uint32_t length = name->GetDataLength();
-            for (std::uint32_t i = 0; data && i < length && data[i] != 0; ++i) text += static_cast<char>(data[i]);
-            name->UnlockData();
+            // A name of up to 4 bytes sits inline in the event, where GetDataLength
+            // (which counts block data only) does not see it.
+            std::string bytes;
+            if (const auto* meta = dynamic_cast<const CMetaEvent*>(name)) {
+                bytes = meta->Text();
+            } else {
+                const std::uint8_t* data = name->GetDataPointer();
+                if (data) bytes.assign(reinterpret_cast<const char*>(data), name->GetDataLength());
+                name->UnlockData();
+            }
+            text += bytes.substr(0, bytes.find('\0'));
         }
     }
 

@@ -120,6 +120,31 @@ TEST_F(MidiFileReadTest, RecordsOfEveryKind) {
     EXPECT_EQ(song.m_channelUse.m_nMask, 1u << 1);
 }
 
+// A short name is kept inside its event rather than in a block of its own;
+// the track's label shows it all the same.
+TEST_F(MidiFileReadTest, TheTrackLabelShowsNamesOfAnyLength) {
+    const struct {
+        Bytes name;
+        const char* label;
+    } cases[] = {
+        {{'B', 'a'}, "Ba"},
+        {{'B', 'a', 's', 's'}, "Bass"},
+        {{'P', 'i', 'a', 'n', 'o'}, "Piano"},
+        {{'O', 0, 'x'}, "O"},  // the name ends at a zero byte
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        song.Clear();
+        Bytes records = {0x00, 0xFF, 0x03, static_cast<std::uint8_t>(c.name.size())};
+        records.insert(records.end(), c.name.begin(), c.name.end());
+        records.insert(records.end(), {0x00, 0xFF, 0x2F, 0x00});
+        ASSERT_EQ(Read(Join({Header(0, 1, 96), Track(records)})), 1);
+        std::string label;
+        song.GetTrack(0)->FormatTrackName(label, 40, CMidiTrack::kLabelName);
+        EXPECT_EQ(label, c.label);
+    }
+}
+
 // Notes, read straight from the bytes, run on from the last channel status
 // across other records and count their deltas as every record does.
 TEST_F(MidiFileReadTest, NotesKeepRunningStatusAndTimeAcrossOtherRecords) {
