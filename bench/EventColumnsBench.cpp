@@ -48,11 +48,19 @@ public:
                 program.AddToTrack(track, false, kEndNode);
                 ++events;
             } else {
-                CNoteEvent note(CNoteEvent::kOn, CNoteEvent::kNoVoice);
-                note.m_byPitch = static_cast<std::uint8_t>(36 + n % 60);
-                note.m_byVelocity = static_cast<std::uint8_t>(1 + n % 127);
-                note.SetAbsTime(tick);
-                note.InsertNote(track, false, false, kEndNode, kSpacing / 2, false, false);
+                // Both halves appended in time order (the next event comes
+                // after the note's end) and paired.
+                CNoteEvent* halves[2] = {};
+                for (int h = 0; h < 2; ++h) {
+                    CNoteEvent half(h == 0 ? CNoteEvent::kOn : 0, CNoteEvent::kNoVoice);
+                    half.m_byPitch = static_cast<std::uint8_t>(36 + n % 60);
+                    half.m_byVelocity = static_cast<std::uint8_t>(1 + n % 127);
+                    half.SetAbsTime(tick + h * kSpacing / 2);
+                    halves[h] = track.EventAt(half.AddToTrack(track, false, kEndNode))->AsNoteEvent();
+                }
+                halves[0]->m_pPartner = halves[1];
+                halves[1]->m_pPartner = halves[0];
+                halves[0]->AddChannelUse(track);
                 events += 2;
             }
         }
