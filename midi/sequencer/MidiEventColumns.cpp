@@ -2,6 +2,7 @@
 // of the cells, over the column values each event class defines.
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
