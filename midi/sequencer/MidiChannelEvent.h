@@ -41,6 +41,9 @@ public:
     bool IsValidColumnValue(std::int32_t column, std::int32_t value) const override;
     // Column 1 moves the event's counted use (flag set) to the new slot.
     int SetColumnValue(std::int32_t column, std::int32_t value) override;
+    // A typed channel starts with a digit and counts from 1.
+    bool CheckColumnText(std::int32_t column, const std::string& text, std::int32_t* value) const override;
+    ColumnChoice GetColumnChoice(std::int32_t column) const override;
 
     // The packed message of the event's track route with these data bytes:
     // status in bits 0 to 7 (kind | MIDI channel), data in 8 to 15 and 16 to
@@ -108,6 +111,7 @@ public:
     void GetP2Text(std::string& text) const override;
     std::int32_t GetColumnValue(std::int32_t column) const override;
     int SetColumnValue(std::int32_t column, std::int32_t value) override;
+    ColumnChoice GetColumnChoice(std::int32_t column) const override;
 
 protected:
     CPolyPressureEvent(const CPolyPressureEvent&) = default;
@@ -157,6 +161,7 @@ public:
     void GetP2Text(std::string& text) const override;
     std::int32_t GetColumnValue(std::int32_t column) const override;
     int SetColumnValue(std::int32_t column, std::int32_t value) override;
+    ColumnChoice GetColumnChoice(std::int32_t column) const override;
     std::int32_t GetDrawLayer() const override { return 1; }
 
 protected:

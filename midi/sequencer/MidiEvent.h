@@ -17,9 +17,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <string>
 
+#include "midi/sequencer/ColumnEditor.h"
 #include "midi/sequencer/MidiItemOwner.h"
 
 namespace lyr {
@@ -234,8 +236,33 @@ public:
     virtual std::int32_t GetColumnValue(std::int32_t column) const;
     virtual bool IsValidColumnValue(std::int32_t column, std::int32_t value) const;
     // Stores a valid value (recorded for undo, document modified); the hint
-    // for the views: 0 nothing changed, 19 a value changed.
-    virtual int SetColumnValue(std::int32_t /*column*/, std::int32_t /*value*/) { return 0; }
+    // for the views: 0 nothing changed, 19 a value changed, 20 the time
+    // changed (the caller re-sorts the event). The base stores the status
+    // and the time.
+    virtual int SetColumnValue(std::int32_t column, std::int32_t value);
+    // The column's title (empty from column 10 on).
+    virtual void GetColumnTitle(std::string& text, std::int32_t column) const;
+    // Whether a typed text gives a valid value of the column, and the value:
+    // the time as time text, a text column anything, other columns a decimal
+    // number (leading spaces and a sign allowed, nothing after it).
+    virtual bool CheckColumnText(std::int32_t column, const std::string& text, std::int32_t* value) const;
+    // Stores a typed text that passes the check; the hint as SetColumnValue
+    // answers it (text columns: 0, their classes set them).
+    virtual int SetColumnText(std::int32_t column, const std::string& text);
+    // The combo box a column is edited with; Edit for the plain edit.
+    virtual ColumnChoice GetColumnChoice(std::int32_t /*column*/) const { return {}; }
+    // The in-place editor of a cell (ColumnEditor.h): none for the status
+    // column, for a column the event lacks, or when the event (null: this
+    // one as its track holds it) is gone. Filled before it is answered.
+    std::unique_ptr<ColumnEditor> CreateColumnEditor(std::int32_t column, MidiView* view, const RECT& rect,
+                                                     CWnd* parent, CMidiEvent* object);
+    // Shows the cell's value in the editor; false for the status and
+    // duration columns and those the event lacks.
+    virtual bool FillColumnEditor(std::int32_t column, ColumnEditor& editor);
+    // Stores what the editor holds and tells the views (all of them for a
+    // time, which is re-sorted first; the others but the editor's view).
+    // The hint, 0 when nothing changed.
+    virtual int ApplyColumnEditor(std::int32_t column, ColumnEditor& editor);
 
     // Time, parent and score reference.
     virtual std::int32_t GetFixedOrigin() const { return kNoTime; }

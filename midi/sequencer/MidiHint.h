@@ -25,6 +25,7 @@ inline constexpr int kHintTrackAdded = 25;
 inline constexpr int kHintTrackRenamed = 26;
 inline constexpr int kHintRangeShifted = 27;
 inline constexpr int kHintSelectionRange = 28;
+inline constexpr int kHintCurveEdited = 29;  // a CCurveEditHint (CurvePoints.h)
 
 // Constructed empty (every field zero).
 struct MidiHint {

@@ -288,7 +288,7 @@ bool CNoteEvent::IsValidColumnValue(std::int32_t column, std::int32_t value) con
 }
 
 int CNoteEvent::SetColumnValue(std::int32_t column, std::int32_t value) {
-    if (column < 1 || column == 2 || column > 5) return CChannelEvent::SetColumnValue(column, value);
+    if (column < 1 || column > 5 || (column == 2 && !m_pPartner)) return CChannelEvent::SetColumnValue(column, value);
     if (!IsValidColumnValue(column, value) || value == GetColumnValue(column)) return 0;
     CNoteEvent* self = this;
     if (column != 1 && (IsTied() || (m_pPartner && m_pPartner->IsTied()))) {
@@ -298,10 +298,32 @@ int CNoteEvent::SetColumnValue(std::int32_t column, std::int32_t value) {
     CNoteEvent* partner = self->m_pPartner;
     int hint = 0;
     switch (column) {
-        case 1:
-            hint = CChannelEvent::SetColumnValue(1, value);
-            if (partner) partner->CChannelEvent::SetColumnValue(1, value);
+        case 1: {
+            // The note counts once in its slot, through its note-on, as it
+            // was counted when it was inserted.
+            hint = ValueChanged();
+            CMidiTrack* track = GetTrackObject();
+            if (track) RemoveChannelUse(*track);
+            if (track && partner) partner->RemoveChannelUse(*track);
+            m_byChannel = static_cast<std::uint8_t>(value);
+            if (partner) {
+                partner->UndoRecordChange(nullptr);
+                partner->m_byChannel = m_byChannel;
+            }
+            if (track) AddChannelUse(*track);
+            if (track && partner) partner->AddChannelUse(*track);
             return hint;
+        }
+        case 2: {
+            // The note moves whole: its other half keeps the duration.
+            const std::int32_t duration = GetDuration();
+            hint = CChannelEvent::SetColumnValue(2, value);
+            if (hint != 0 && partner) {
+                SetDuration(duration);
+                partner->ResortInTrack();
+            }
+            return hint;
+        }
         case 3:
             if (!partner) return 0;
             hint = ValueChanged();

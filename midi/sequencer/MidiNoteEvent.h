@@ -106,8 +106,13 @@ public:
     std::int32_t GetColumnValue(std::int32_t column) const override;
     bool IsValidColumnValue(std::int32_t column, std::int32_t value) const override;
     // Channel, key and velocity go to the partner too; a duration moves the
-    // partner and re-sorts both. A tie chain is merged into one note first.
+    // partner and re-sorts both, a time moves the partner with the event. A tie chain is merged into one note first.
     int SetColumnValue(std::int32_t column, std::int32_t value) override;
+    // "Pitch" and "Velocity" for P1 and P2.
+    void GetColumnTitle(std::string& text, std::int32_t column) const override;
+    // The duration typed as a time counted from 0, the velocity in the velocity format.
+    bool CheckColumnText(std::int32_t column, const std::string& text, std::int32_t* value) const override;
+    ColumnChoice GetColumnChoice(std::int32_t column) const override;
     // A note-on hangs both halves on the parent, keeping their absolute
     // times and score offsets (`undo`: each change recorded first); a
     // note-off ignores the call.

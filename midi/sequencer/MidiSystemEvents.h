@@ -111,6 +111,8 @@ public:
     // Tempo, time and key signature changes also make the document
     // recompute its tempo and meter.
     int SetColumnValue(std::int32_t column, std::int32_t value) override;
+    // Time and key signatures pick their numerator, sharps and mode from lists.
+    ColumnChoice GetColumnChoice(std::int32_t column) const override;
 
     // The 3-byte big-endian value of a tempo event (0 without three bytes).
     std::uint32_t TempoValue() const;

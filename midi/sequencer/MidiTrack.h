@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "midi/sequencer/AnchorIdTable.h"
 #include "midi/sequencer/HandleList.h"
@@ -25,7 +26,11 @@ namespace lyr {
 
 class CCoordMap;
 class CMidItemList;
+class CGrCtPane;
+class CGrCtPointBuffer;
+class CGrCtPointSink;
 class CMidiEvent;
+class CMidiSong;
 class CScoreAnchor;
 class MidiView;
 struct MidiInstrumentSet;
@@ -202,10 +207,36 @@ public:
     // object (each insertion recorded for undo). The time selection
     // collapses and nothing stays selected.
     void CopyFrom(const CMidiTrack& source);
-    // Hands the track's notes back to the linked score. For now their
-    // velocities (MidiSequencerHooks::WriteNoteVelocityToScore); the times
-    // and keys follow with the score write-back of the controller lanes.
+    // Hands every note of the track back to its record in the linked score
+    // (MidiScoreRef.h) and refreshes the score's views; nothing when the
+    // document renders no score.
     void WriteNotesToScore() const;
+
+    // Curves of the controller panes (CurvePoints.h): a controller number
+    // on a channel, kCurveTempo or kCurveVelocity.
+    // Adds the curve's points to the sink in list order: tempo events (their
+    // beats per minute), the rounded mean velocity of the note-ons of each
+    // tick, or the controller's values on the channel.
+    void GetCurvePoints(CGrCtPointSink& sink, std::uint8_t channel, int kind) const;
+    // The events that make a tempo or controller curve (0 for the velocities).
+    std::int32_t CountCurveEvents(std::uint8_t channel, int kind) const;
+    // Takes those events off the track without telling the views. The ones
+    // the undo list keeps go into `taken` (the others are freed); the number
+    // taken.
+    std::int32_t TakeCurveEvents(std::uint8_t channel, int kind, std::vector<CMidiEvent*>* taken);
+    // One event per point: a tempo (the value in beats of the current meter)
+    // into the song's track 0, else a Control Change on this track. The
+    // events inserted go into `inserted`; the number of points.
+    std::int32_t InsertCurvePoints(const CGrCtPointBuffer& buffer, std::uint8_t channel, int kind,
+                                   std::vector<CMidiEvent*>* inserted, CMidiSong& song);
+    // Replaces a tempo or controller curve by the buffer's points: one undo
+    // group and one kHintCurveEdited from `source` (null: the buffer's pane).
+    void ReplaceCurve(const CGrCtPointBuffer& buffer, std::uint8_t channel, int kind, CMidiSong& song,
+                      CGrCtPane* source);
+    // Moves the velocities of the note-ons of each tick that has a point so
+    // that their rounded mean is the point's value, keeping their spread
+    // where 1 to 127 allows it: one undo group and one kHintCurveEdited.
+    void ApplyVelocityCurve(const CGrCtPointBuffer& buffer, CGrCtPane* source);
 
     // Moves the object at the node to its place in time order; true when it
     // moved. The move is recorded for undo unless `record` is false.

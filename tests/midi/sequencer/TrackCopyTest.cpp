@@ -95,9 +95,13 @@ TEST_F(TrackCopyTest, ADuplicateKeepsTheNameTheKeysAndTheObjectsAndIsUndoneInOne
     EXPECT_EQ(Objects(source).size(), 7u);
 }
 
-// Each track but track 0 hands its notes back (for now their velocities).
+// Each track but track 0 hands its notes back to the linked score (the
+// default writer: their velocities through the document).
 TEST_F(TrackCopyTest, SyncingNotesToTheScoreWritesEveryTrackButTrackZero) {
     for (int n = 0; n < 3; ++n) AddNote(AddSongTrack(song, n), 0, 96, static_cast<std::uint8_t>(60 + 2 * n));
+    song.SyncNotesToScore(-1);
+    EXPECT_TRUE(hooks.m_scoreVelocities.empty()) << "no score is linked";
+    hooks.m_bLinked = true;
     struct Case {
         int track;
         std::vector<std::string> written;
