@@ -35,7 +35,10 @@ void CMidiPlayer::Resume() {
     const std::uint16_t rate = SetRate(record && m_bExternalTimer ? 1000 : synced);
     const Periods periods = PeriodsOf(measure, rate, false);
     EnableSound(m_dwOutputMask);
-    StartTimer(periods.tick, periods.bar, periods.beat, periods.clock, measure.m_nStart + m_nPlayOffset, m_pNotifyWnd,
+    // The count goes on from the held position: counted from the start of
+    // its measure, the events still in the buffer would wait out the part
+    // of the measure already played.
+    StartTimer(periods.tick, periods.bar, periods.beat, periods.clock, position + m_nPlayOffset, m_pNotifyWnd,
                m_pBuffer, m_wPlayFlags, m_dwOutputMask);
     m_bPaused = false;
     Notify();

@@ -69,9 +69,15 @@ void TimerModule::PrimeLocked(std::uint32_t tickMs, std::uint32_t barMs, std::ui
     m_beatUs = static_cast<std::int64_t>(beatMs) * 1000;
     m_position = startTick;
     AnchorLocked(startTick, m_clock.Now());
-    // A start or relocation clears every pending mark: a kind left marked
-    // would never be posted again.
+    ClearMarksLocked();
+}
+
+void TimerModule::ClearMarksLocked() {
+    // A start or relocation clears every pending mark (a kind left marked
+    // would never be posted again) and drops the taken events still queued:
+    // they name notes of the position left.
     m_periodPending = m_takenPending = m_inputPending = false;
+    m_takenQueue.clear();
 }
 
 void TimerModule::SetTimerData(std::uint32_t tickMs, std::uint32_t barMs, std::uint32_t beatMs, std::uint32_t,
@@ -108,6 +114,7 @@ void TimerModule::StopTimer() {
     m_nextClick = m_clickOff = kNever;
     m_clickWord = 0;
     SilenceLocked(m_clock.Now());
+    m_takenQueue.clear();  // nothing sounds any more to be followed
 }
 
 void TimerModule::EnableSound(std::uint32_t outputMask) {
@@ -130,7 +137,7 @@ void TimerModule::GoToTime(std::int32_t tick, void* window, EventRing* buffer, i
     if (paused || !buffer) {
         m_position = tick;
         AnchorLocked(tick, now);
-        m_periodPending = m_takenPending = m_inputPending = false;
+        ClearMarksLocked();
         return;
     }
     // A scrub: the direction follows the move; a turn drops what was put
@@ -184,6 +191,10 @@ void TimerModule::MidiMessage(std::uint32_t word, std::uint32_t parameter) {
 void TimerModule::ClearPending(std::uint32_t message) {
     const std::lock_guard lock(m_mutex);
     PendingMark(message) = false;
+    if (&PendingMark(message) != &m_takenPending || m_takenQueue.empty() || !m_poster) return;
+    const QueuedTaken next = m_takenQueue.front();
+    m_takenQueue.pop_front();
+    PostToLocked(next.window, kTakenEventMessage, 0, next.reference);
 }
 
 bool& TimerModule::PendingMark(std::uint32_t message) {
@@ -271,7 +282,16 @@ void TimerModule::PostLocked(std::uint32_t message, std::uintptr_t wParam, std::
 
 void TimerModule::PostToLocked(void* window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     bool& pending = PendingMark(message);
-    if (pending || !m_poster) return;
+    if (!m_poster) return;
+    if (pending) {
+        // Period, +264 and input carry nothing of their own: the pending one
+        // stands for them. A taken event's reference waits its turn; when
+        // the handler falls this far behind, the oldest (long played) go.
+        if (message != kTakenEventMessage) return;
+        if (m_takenQueue.size() >= kMaxQueuedTakenEvents) m_takenQueue.pop_front();
+        m_takenQueue.push_back({window, lParam});
+        return;
+    }
     pending = true;
     m_poster->Post(window, message, wParam, lParam);
 }

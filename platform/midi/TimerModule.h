@@ -13,6 +13,7 @@
 #include <bitset>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -81,7 +82,11 @@ public:
     // Safe from any thread; in effect before the next call.
     void MidiMessage(std::uint32_t word, std::uint32_t parameter);
     // Clear one pending mark: the next notification of that kind is posted.
+    // Events taken while +263 was pending are posted one after another, the
+    // next one as the mark is cleared.
     void ClearPending(std::uint32_t message);
+    // At most this many taken-event references wait behind a pending +263.
+    static constexpr std::size_t kMaxQueuedTakenEvents = 4096;
 
     // Recording: every message the inputs of the mask deliver (or that
     // ReceiveInput is given) is put into the buffer with the tick it
@@ -167,6 +172,7 @@ private:
     void WakeThread();
     std::vector<std::shared_ptr<MidiOutput>> Outputs() const;
     bool& PendingMark(std::uint32_t message);
+    void ClearMarksLocked();
 
     TimerClock& m_clock;
     mutable std::mutex m_mutex;
@@ -199,6 +205,13 @@ private:
     bool m_periodPending = false;
     bool m_takenPending = false;
     bool m_inputPending = false;
+    // References of events taken while +263 was pending, oldest first: each
+    // names a note the score view marks, so none may be coalesced away.
+    struct QueuedTaken {
+        void* window;
+        std::intptr_t reference;
+    };
+    std::deque<QueuedTaken> m_takenQueue;
 
     // Recording.
     EventRing* m_recordBuffer = nullptr;

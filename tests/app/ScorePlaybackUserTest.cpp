@@ -1,6 +1,9 @@
 // A new score's Playback menu in the program, on a timer module of a
 // virtual clock: the items a user finds and their states, and the space
 // bar of the score's MIDI document playing the score with its view following.
+// A saved two-page score played from the menu through the synthesizer
+// rendering offline: the notes on time and heard, each sounding chord shown
+// in the selection colour, the page turned, Pause, Stop, Rewind and Space.
 
 #include <gtest/gtest.h>
 
@@ -8,24 +11,42 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "app/MainFrame.h"
 #include "document/EMFDoc.h"
+#include "document/EMFFrame.h"
+#include "document/EMFSplitter.h"
 #include "document/MidiLinkHooks.h"
 #include "document/WholeScoreCommands.h"
+#include "document/palettes/PaletteBar.h"
+#include "document/palettes/PaletteManager.h"
 #include "document/view/EMFView.h"
 #include "document/view/PlaybackFollow.h"
 #include "document/view/ScorePlayback.h"
 #include "midi/document/MidDoc.h"
 #include "midi/document/MidiCommandIds.h"
 #include "midi/document/MidiTransport.h"
+#include "midi/sequencer/MidiEvent.h"
 #include "midi/sequencer/MidiPlayer.h"
+#include "midi/sequencer/MidiTrack.h"
 #include "model/score/EditScore.h"
+#include "platform/midi/FluidSynthOutput.h"
 #include "platform/ui/CommandIds.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/WinApp.h"
+#include "store/cursor/ScoreCursor.h"
 #include "tests/app/AppTestFolders.h"
+#include "tests/app/FirstPageStaff.h"
 #include "tests/app/ProgramTimerFakes.h"
+#include "tests/document/view/FirstPageCopy.h"
 
 namespace lyr::test {
 namespace {
@@ -102,6 +123,285 @@ TEST(ScorePlaybackUserTest, ThePlaybackMenuAndTheSpaceBarOfTheScoresMidiDocument
         AfxGetApp()->CloseAllDocuments(false);
     });
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// The synthesizer rendering offline and a recording, in one output slot.
+class RenderingAndRecording : public MidiOutput {
+public:
+    std::string Name() const override { return synth->Name(); }
+    void Send(std::uint32_t word, std::int64_t timeUs) override {
+        synth->Send(word, timeUs);
+        recording->Send(word, timeUs);
+    }
+    std::shared_ptr<FluidSynthOutput> synth = std::make_shared<FluidSynthOutput>(FluidSynthOutput::Mode::Offline);
+    std::shared_ptr<RecordingOutput> recording = std::make_shared<RecordingOutput>();
+};
+
+float Peak(const std::vector<float>& samples, std::int64_t fromUs, std::int64_t toUs) {
+    const auto frame = [](std::int64_t us) { return static_cast<std::size_t>(std::max<std::int64_t>(us, 0) * FluidSynthOutput::kSampleRate / 1000000); };
+    const std::size_t end = std::min(frame(toUs) * 2, samples.size());
+    float peak = 0;
+    for (std::size_t i = std::min(frame(fromUs) * 2, end); i < end; ++i) peak = std::max(peak, std::fabs(samples[i]));
+    return peak;
+}
+
+bool IsNoteOn(std::uint32_t word) { return (word & 0xF0) == 0x90 && (word >> 16 & 0x7F) != 0; }
+bool IsNoteOff(std::uint32_t word) { return (word & 0xF0) == 0x80 || ((word & 0xF0) == 0x90 && (word >> 16 & 0x7F) == 0); }
+
+// A user at the program: a score window, its palette and its menus.
+struct ScoreUser {
+    CMainFrame& frame;
+    CEMFView* view = nullptr;
+
+    bool TakeActiveView() {
+        auto* child = dynamic_cast<CEMFFrame*>(frame.MDIGetActive());
+        view = child != nullptr ? dynamic_cast<CEMFView*>(child->GetSplitter()->GetPane(0, 0)) : nullptr;
+        return view != nullptr;
+    }
+    CEMFDoc& Doc() const { return *view->ScoreDocument(); }
+    CEMFEditScore& Score() const { return *Doc().GetScore(); }
+    QPoint Client(int x, int y) const {
+        const POINT scroll = view->GetPixelScrollPos();
+        return QPoint(view->Zoom().Scale(x) - scroll.x, view->Zoom().Scale(y) - scroll.y);
+    }
+    void ClickAt(int x, int y) const {
+        QTest::mouseMove(view->viewport(), Client(x, y));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, Client(x, y));
+        QCoreApplication::processEvents();
+    }
+    static bool ChooseTool(int id) {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            auto* bar = dynamic_cast<CPaletteBar*>(widget);
+            QToolButton* button = bar != nullptr ? bar->Button(id) : nullptr;
+            if (button != nullptr && !PaletteManager().IsChecked(id)) QTest::mouseClick(button, Qt::LeftButton);
+        }
+        return PaletteManager().IsChecked(id);
+    }
+    QAction* PlaybackItem(UINT id) const {
+        QMenu* menu = ShownPlaybackMenu(frame);
+        return menu != nullptr ? FindMenuAction(menu, id) : nullptr;
+    }
+    bool Choose(UINT id) const {
+        QAction* item = PlaybackItem(id);
+        if (item == nullptr || !item->isEnabled()) return false;
+        item->trigger();
+        QCoreApplication::processEvents();
+        return true;
+    }
+    // A staff of the first system of a page, without moving the view's cursor.
+    RECT StaffRect(int page, int staff) const {
+        SetCurrentScore(Doc().GetHeader());
+        const ScoreData data = Score().GetData();
+        EmfResetCursor(data, 3);
+        EmfSeekPart(data, 3, 0);
+        EmfSeekPage(data, 3, page);
+        Score().SeekSystem(3, 0);
+        Score().SeekStaff(3, staff);
+        RECT r{};
+        Score().GetStaffRect(3, &r);
+        return r;
+    }
+    int ShownPage() const { return Score().GetCurPage(view->CursorRow()); }
+    // Pixels of the selection colour around the place of a note: the
+    // n-th beat of the first system's staff of a page.
+    int MarkedAt(const QImage& shot, int page, int staff, int beat) const {
+        const RECT r = StaffRect(page, staff);
+        const int height = r.bottom - r.top;
+        const QRect around(Client(NoteX(r, beat) - 40, r.top - height), Client(NoteX(r, beat) + 80, r.bottom + height));
+        int count = 0;
+        const QRect inside = around.intersected(shot.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) count += shot.pixel(x, y) == qRgb(0xFF, 0x00, 0xFF);
+        }
+        return count;
+    }
+    static int NoteX(const RECT& staff, int beat) { return staff.left + 300 + 120 * beat; }
+};
+
+// File > New; on each staff of the first system a quarter rest and three
+// quarters; the page copied as page 2; saved as a score file.
+void MakeTwoPageScore(ScoreUser& user, const std::string& path) {
+    FindMenuAction(user.frame.menuBar(), ID_FILE_NEW)->trigger();
+    QTest::qWait(20);
+    ASSERT_TRUE(user.TakeActiveView());
+    user.frame.OnCommand(32834);  // Insert mode
+    for (int staff = 0; staff < 2; ++staff) {
+        const RECT r = FirstPageStaffRect(user.Doc(), staff);
+        const int step = (r.bottom - r.top) / 8;
+        ASSERT_TRUE(ScoreUser::ChooseTool(16425));  // Rest 1/4
+        user.ClickAt(ScoreUser::NoteX(r, 0), (r.top + r.bottom) / 2);
+        ASSERT_TRUE(ScoreUser::ChooseTool(16403));  // Note 1/4
+        for (int beat = 1; beat < 4; ++beat) user.ClickAt(ScoreUser::NoteX(r, beat), (r.top + r.bottom) / 2 - step * beat);
+    }
+    ASSERT_TRUE(CopyFirstPageAfterIt(user.Doc()));
+    ScopedFileChooser chooser([&](const FileDialogRequest&) { return FileDialogAnswer{true, {path}, 1}; });
+    user.frame.OnCommand(ID_FILE_SAVE_AS);
+}
+
+// Each chord is heard at its time and shown marked on both staffs (their
+// notes are taken in the same instant), the page turning with the music.
+// Then Rewind, Space, Pause, Play and Stop as a user uses them.
+TEST(ScorePlaybackUserTest, ATwoPageScorePlaysOnTimeHeardMarkedAndTurningItsPage) {
+    ScopedXdgFolders folders;
+    const std::string path = folders.Root() + "/Two pages.vov";
+    ShownMessages messages;
+    VirtualTimerModule timer;
+    auto output = std::make_shared<RenderingAndRecording>();
+    ASSERT_TRUE(output->synth->IsOpen()) << output->synth->Error();
+    timer.module.SetOutputs({output});
+    const std::uint32_t toolState = PaletteManager().State();
+    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        SetPlaybackFollowState(0);
+        ScoreUser user{frame};
+        MakeTwoPageScore(user, path);
+        if (::testing::Test::HasFatalFailure()) return;
+        AfxGetApp()->CloseAllDocuments(false);
+        {
+            ScopedFileChooser chooser([&](const FileDialogRequest&) { return FileDialogAnswer{true, {path}, 1}; });
+            frame.CommandAction(ID_FILE_OPEN)->trigger();
+        }
+        QTest::qWait(20);
+        ASSERT_TRUE(user.TakeActiveView());
+        auto* midi = dynamic_cast<CMidDoc*>(MidiLink().GetDoc(user.Doc().GetHeader(), user.Score().GetData()));
+        ASSERT_NE(midi, nullptr);
+
+        // The chords the score plays, by tick: two notes each, three a page.
+        std::map<std::int32_t, int> chords;
+        for (const CMidiTrack* track : midi->m_Song.m_tracks) {
+            if (track == nullptr) continue;
+            MidiNode at = track->m_objects.Head();
+            while (const CMidiEvent* event = track->StepEvent(at, true)) {
+                if (event->IsNoteOn()) ++chords[event->GetAbsTime()];
+            }
+        }
+        std::vector<std::int32_t> ticks;
+        for (const auto& [tick, notes] : chords) {
+            EXPECT_EQ(notes, 2) << tick;
+            ticks.push_back(tick);
+        }
+        ASSERT_EQ(ticks.size(), 6u);
+        std::uint32_t tempo = 0;
+        midi->m_Song.GetTempoAt(tempo, 0);
+        ASSERT_GT(tempo, 0u);
+        std::int64_t start = timer.clock.Now();
+        const auto timeOf = [&](std::int32_t tick) { return start + std::int64_t{tick} * tempo / 96; };
+        const auto noteOns = [&] {
+            std::vector<std::int64_t> times;
+            for (const RecordingOutput::Sent& sent : output->recording->Messages()) {
+                if (IsNoteOn(sent.word)) times.push_back(sent.timeUs);
+            }
+            return times;
+        };
+        // The clock runs; what the module posts reaches the program as the
+        // main frame hands it on.
+        const auto run = [&](std::int64_t until) {
+            for (std::int64_t t = timer.clock.Now(); t < until;) {
+                t = std::min(until, t + 10'000);
+                timer.module.RunUntil(timer.clock, t);
+                QCoreApplication::processEvents();
+                for (int round = 0; round < 50 && !timer.poster.posts.empty(); ++round) {
+                    timer.poster.Deliver();
+                    QCoreApplication::processEvents();
+                }
+            }
+        };
+        const auto shot = [&] { return user.view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+
+        // Playback > Play to the end.
+        ASSERT_TRUE(user.Choose(playcmd::kPlay));
+        EXPECT_TRUE(midi->Transport().Player().IsPlaying());
+        for (std::size_t i = 0; i < ticks.size(); ++i) {
+            SCOPED_TRACE("chord " + std::to_string(i));
+            run(timeOf(ticks[i]) + 30'000);
+            const int page = static_cast<int>(i / 3);
+            const int beat = static_cast<int>(i % 3) + 1;
+            EXPECT_EQ(user.ShownPage(), page);
+            const QImage seen = shot();
+            for (int staff = 0; staff < 2; ++staff) {
+                EXPECT_GT(user.MarkedAt(seen, page, staff, beat), 10) << "staff " << staff << " marked";
+                if (beat > 1) {
+                    EXPECT_EQ(user.MarkedAt(seen, page, staff, beat - 1), 0) << "the chord before released";
+                }
+            }
+        }
+        run(timeOf(ticks.back()) + 2'000'000);
+        EXPECT_FALSE(midi->Transport().Player().IsPlaying()) << "stopped at the end";
+        std::vector<std::int64_t> expected;
+        for (const std::int32_t tick : ticks) expected.insert(expected.end(), 2, timeOf(tick));
+        EXPECT_EQ(noteOns(), expected) << "every note at its time";
+        output->synth->RenderUntil(timer.clock.Now());
+        const std::vector<float>& samples = output->synth->Samples();
+        EXPECT_LT(Peak(samples, 0, timeOf(ticks.front())), 1e-4f) << "silent before the first note";
+        for (const std::int32_t tick : ticks) {
+            EXPECT_GT(Peak(samples, timeOf(tick), timeOf(tick) + 50'000), 0.01f) << "heard at tick " << tick;
+        }
+        // After the rest that opens page 2 the chord is a new onset.
+        EXPECT_LT(Peak(samples, timeOf(ticks[3]) - 100'000, timeOf(ticks[3])),
+                  Peak(samples, timeOf(ticks[3]), timeOf(ticks[3]) + 50'000));
+
+        // Rewind shows page 1 again.
+        ASSERT_TRUE(user.Choose(playcmd::kRewind));
+        EXPECT_EQ(user.ShownPage(), 0);
+
+        output->recording->Clear();
+        start = timer.clock.Now();
+        // Space plays as Play does: a key of the main window's, the score
+        // view having the keys.
+        frame.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
+        user.view->setFocus();
+        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : user.view, Qt::Key_Space);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(midi->Transport().Player().IsPlaying());
+        run(timeOf(ticks[0]) + 30'000);
+        EXPECT_EQ(noteOns(), (std::vector<std::int64_t>{timeOf(ticks[0]), timeOf(ticks[0])}));
+        EXPECT_GT(user.MarkedAt(shot(), 0, 0, 1), 10);
+
+        // Pause holds the position; Play goes on from it.
+        run(timeOf(ticks[0]) + 200'000);
+        QAction* pause = user.PlaybackItem(playcmd::kPlay);
+        ASSERT_NE(pause, nullptr);
+        EXPECT_EQ(pause->text().toStdString(), "Pause");
+        ASSERT_TRUE(user.Choose(playcmd::kPlay));
+        EXPECT_TRUE(midi->Transport().Player().IsPaused());
+        const std::int32_t held = timer.module.CurrentTick();
+        const std::int64_t pausedAt = timer.clock.Now();
+        run(pausedAt + 1'000'000);
+        EXPECT_EQ(noteOns().size(), 2u) << "nothing plays while paused";
+        EXPECT_EQ(timer.module.CurrentTick(), held);
+        EXPECT_EQ(user.PlaybackItem(playcmd::kPlay)->text().toStdString(), "Play");
+        ASSERT_TRUE(user.Choose(playcmd::kPlay));
+        EXPECT_TRUE(midi->Transport().Player().IsPlaying());
+        EXPECT_FALSE(midi->Transport().Player().IsPaused());
+        start += timer.clock.Now() - pausedAt;  // the music is that much later
+        run(timeOf(ticks[1]) + 30'000);
+        const std::vector<std::int64_t> resumed = noteOns();
+        ASSERT_EQ(resumed.size(), 4u);
+        EXPECT_NEAR(static_cast<double>(resumed[2]), static_cast<double>(timeOf(ticks[1])), 20'000) << "goes on from where it paused";
+        EXPECT_GT(user.MarkedAt(shot(), 0, 1, 2), 10);
+
+        // Stop leaves no note sounding.
+        ASSERT_TRUE(user.Choose(playcmd::kStop));
+        EXPECT_FALSE(midi->Transport().Player().IsPlaying());
+        const std::int64_t stoppedAt = timer.clock.Now();
+        run(stoppedAt + 1'500'000);
+        std::map<std::uint32_t, int> sounding;
+        for (const RecordingOutput::Sent& sent : output->recording->Messages()) {
+            if (IsNoteOn(sent.word)) ++sounding[sent.word & 0xFF0F];
+            if (IsNoteOff(sent.word)) --sounding[sent.word & 0xFF0F];
+        }
+        for (const auto& [key, count] : sounding) EXPECT_LE(count, 0) << std::hex << "key and channel " << key;
+        EXPECT_EQ(noteOns().size(), 4u);
+        output->synth->RenderUntil(timer.clock.Now());
+        EXPECT_LT(Peak(output->synth->Samples(), stoppedAt + 1'000'000, stoppedAt + 1'500'000), 1e-3f) << "silent after Stop";
+
+        SetPlaybackFollowState(0);
+        for (CDocument* open : AfxGetApp()->GetOpenDocuments(kMaskScore)) open->SetModifiedFlag(false);
+        AfxGetApp()->CloseAllDocuments(false);
+    });
+    PaletteManager().ResetToolFlags(true);
+    PaletteManager().SetToolBits(0xFFFFFFFF, toolState);
+    for (const Message& m : messages.shown) ADD_FAILURE() << "a message was shown: " << m.text;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "store/cursor/ScoreCursor.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/LevelEdits.h"
+#include "tests/document/view/FirstPageCopy.h"
 #include "tests/document/view/ScoreWindowFixture.h"
 
 namespace lyr::test {
@@ -65,18 +66,7 @@ protected:
     }
 
     // The first page of the first score part copied after it.
-    static bool AddPageCopy(CEMFView* view) {
-        CEMFDoc* doc = view->ScoreDocument();
-        SetCurrentScore(doc->GetHeader());
-        const ScoreData data = doc->GetScore()->GetData();
-        EmfResetCursor(data, 0);
-        EmfSeekPart(data, 0, 0);
-        EmfSeekPage(data, 0, 0);
-        EmfResetCursor(data, 3);
-        EmfSeekPart(data, 3, 0);
-        EmfSeekPage(data, 3, 0);
-        return EmfCopyPageTree(doc->GetHeader(), data, kSeekNext, data) == 1;
-    }
+    static bool AddPageCopy(CEMFView* view) { return CopyFirstPageAfterIt(*view->ScoreDocument()); }
     static QImage Shot(CEMFView* view) { return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
     static SIZE PageSize(CEMFView* view) {
         CEMFDoc* doc = view->ScoreDocument();

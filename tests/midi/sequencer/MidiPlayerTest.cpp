@@ -259,6 +259,28 @@ TEST_F(MidiPlayerTest, PauseResumeAndStop) {
     EXPECT_EQ(host.notified.back(), (std::vector<int>{0, 17, 0}));
 }
 
+// Play after Pause goes on from the held position, not from the start of
+// its measure: the next note sounds as long after the resume as it was due
+// after the pause.
+TEST_F(MidiPlayerTest, ResumingGoesOnFromTheHeldPosition) {
+    Bars(2);
+    Note(60, 0, 96);
+    Note(62, 288, 384);
+    player.Start(&song, 192, 1, false, false);
+    module.RunUntil(clock, 1'000'000);  // tick 192 of the first bar
+    host.SetCurTime(module.CurrentTick());  // as the period messages keep it
+    player.Pause();
+    module.RunUntil(clock, 3'000'000);
+    output->Clear();
+    player.Resume();
+    module.RunUntil(clock, 4'000'000);
+    std::vector<RecordingOutput::Sent> notes;
+    for (const RecordingOutput::Sent& sent : output->Messages()) {
+        if ((sent.word & 0xF0) == 0x90) notes.push_back(sent);
+    }
+    EXPECT_EQ(notes, (std::vector<RecordingOutput::Sent>{{0x90u | 62u << 8 | 100u << 16, 3'500'000}}));
+}
+
 TEST(MidiPlayerMaskTest, TheProfileMaskKeepsTheSynthesizerAlone) {
     const std::pair<std::uint32_t, std::uint32_t> cases[] = {{5, 1}, {4, 4}, {0, 1}, {1, 1}, {6, 6}};
     for (const auto& [profile, mask] : cases) EXPECT_EQ(CMidiPlayer::NormalizeOutputMask(profile), mask) << profile;

@@ -169,21 +169,60 @@ TEST_F(TimerModuleTest, StoppingSilencesEverySoundingNote) {
 }
 
 TEST_F(TimerModuleTest, OnePendingPostPerKindUntilItsMarkIsCleared) {
+    // Even ticks carry no reference (+264), odd ticks one (+263).
     for (int tick = 0; tick < 50; ++tick) Put(tick, NoteOn(60), tick % 2 ? 0x01000000u + static_cast<std::uint32_t>(tick) : TimerEvent::kNoRef);
     Start(0, 1, 10);
-    module.RunUntil(clock, 100'000);
+    module.RunUntil(clock, 100'000);  // ticks 0 to 19 taken
     EXPECT_EQ(poster.Count(TimerModule::kPeriodMessage), 1);
-    // +263 and +264 share one mark.
-    EXPECT_EQ(poster.Count(TimerModule::kTakenEventMessage) + poster.Count(TimerModule::kTakenMessage), 1);
-    module.ClearPending(TimerModule::kTakenMessage);
+    // +263 and +264 share one mark: only the first event was posted.
+    ASSERT_EQ(poster.Count(TimerModule::kTakenEventMessage) + poster.Count(TimerModule::kTakenMessage), 1);
+    EXPECT_EQ(poster.Count(TimerModule::kTakenMessage), 1);
+    // Each clearing of the mark posts the next event taken meanwhile that
+    // names an object, oldest first; the +264s stood for nothing and go.
+    std::vector<std::intptr_t> followed;
+    for (std::size_t before = poster.posted.size();; before = poster.posted.size()) {
+        module.ClearPending(TimerModule::kTakenMessage);
+        if (poster.posted.size() == before) break;
+        EXPECT_EQ(poster.posted.back().message, TimerModule::kTakenEventMessage);
+        followed.push_back(poster.posted.back().lParam);
+    }
+    std::vector<std::intptr_t> odd;
+    for (int tick = 1; tick < 20; tick += 2) odd.push_back(0x01000000 + tick);
+    EXPECT_EQ(followed, odd);
     module.ClearPending(TimerModule::kPeriodMessage);
     module.RunUntil(clock, 200'000);
     EXPECT_EQ(poster.Count(TimerModule::kPeriodMessage), 2);
-    EXPECT_EQ(poster.Count(TimerModule::kTakenEventMessage) + poster.Count(TimerModule::kTakenMessage), 2);
-    // A new start clears the marks: a mark left set would never post again.
+    EXPECT_EQ(poster.Count(TimerModule::kTakenEventMessage) + poster.Count(TimerModule::kTakenMessage), 12);
+    // A new start clears the marks (a mark left set would never post again)
+    // and drops the events still queued from the old position.
     Start(0, 1, 10);
+    const std::size_t atStart = poster.posted.size();
+    module.ClearPending(TimerModule::kTakenMessage);
+    EXPECT_EQ(poster.posted.size(), atStart);
     module.RunUntil(clock, 220'000);
     EXPECT_EQ(poster.Count(TimerModule::kPeriodMessage), 3);
+}
+
+// A handler that falls far behind loses the oldest taken events, never the
+// ones sounding now.
+TEST_F(TimerModuleTest, TheTakenEventQueueKeepsTheNewest) {
+    Start(0);
+    const auto taken = static_cast<std::uint32_t>(TimerModule::kMaxQueuedTakenEvents + 100);
+    for (std::uint32_t n = 0; n < taken;) {
+        for (; n < taken && ring.Put(TimerEvent{0, NoteOn(60), NoteOn(60), n, n}); ++n) {}
+        module.RunUntil(clock, clock.Now());
+    }
+    ASSERT_EQ(poster.posted.size(), 1u);
+    EXPECT_EQ(poster.posted[0].lParam, 0);
+    std::vector<std::intptr_t> followed;
+    for (std::size_t before = 1;; before = poster.posted.size()) {
+        module.ClearPending(TimerModule::kTakenEventMessage);
+        if (poster.posted.size() == before) break;
+        followed.push_back(poster.posted.back().lParam);
+    }
+    ASSERT_EQ(followed.size(), TimerModule::kMaxQueuedTakenEvents);
+    EXPECT_EQ(followed.front(), static_cast<std::intptr_t>(taken - TimerModule::kMaxQueuedTakenEvents));
+    EXPECT_EQ(followed.back(), static_cast<std::intptr_t>(taken - 1));
 }
 
 // A scrub backward turns the buffer: what was put for the forward way is
