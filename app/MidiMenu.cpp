@@ -1,5 +1,8 @@
 #include "app/MidiMenu.h"
 
+#include <utility>
+#include <vector>
+
 #include "app/MainFrame.h"
 #include "app/program/DocumentCommands.h"
 #include "midi/document/MidiCommandIds.h"

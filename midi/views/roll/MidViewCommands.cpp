@@ -262,8 +262,13 @@ void CMidView::MapRecorderCommands() {
         MidiRecording* r = recorder();
         ui.Enable(r && r->IsPaused());
     });
+    // Outside step recording the keypad's keys stay the keypad's.
     MapCommandRange(kStepFirstLengthCommand, kStepMeasureForwardCommand,
                     [this](UINT command) { OnStepTimeKey(command); });
+    MapUpdateRange(kStepFirstLengthCommand, kStepMeasureForwardCommand, [recorder](CCmdUI& ui) {
+        MidiRecording* r = recorder();
+        ui.Enable(r && r->IsStepMode());
+    });
 }
 
 }  // namespace lyr

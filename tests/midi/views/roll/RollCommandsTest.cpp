@@ -12,6 +12,7 @@
 #include "midi/document/MidiTransport.h"
 #include "midi/sequencer/MidiNoteEvent.h"
 #include "midi/sequencer/MidiPlayer.h"
+#include "midi/sequencer/MidiRecording.h"
 #include "midi/sequencer/MidiTrack.h"
 #include "midi/views/roll/MidiZoomMode.h"
 #include "midi/views/roll/RollCommandIds.h"
@@ -221,6 +222,28 @@ TEST_F(RollCommandsTest, AChannelPickRepaintsTheKeyNamesWhenTheirKindChanges) {
     view->invalidated.clear();
     view->OnChannelPicked(9);
     EXPECT_TRUE(view->invalidated.empty());
+}
+
+// A recorder with an input device that takes any view as its target.
+struct InputRecorder : MidiRecording {
+    std::uint32_t InputMask() const override { return 1; }
+    bool SelectTargetTrack() override { return true; }
+    static std::unique_ptr<MidiRecording> Make(MidiPlayerHost&, CMidiPlayer&) {
+        return std::make_unique<InputRecorder>();
+    }
+};
+
+// The tool bar's record button: a new track in a new piano roll, armed.
+TEST_F(RollCommandsTest, RecordIntoANewTrackOpensItsRollArmed) {
+    ScopedHook<MidiRecorderFactory> recorders(MidiRecorderSlot(), &InputRecorder::Make);
+    ASSERT_NE(OpenRoll(2), nullptr);
+    ASSERT_TRUE(UpdateOf(*view, kRecordNewTrackCommand).enabled);
+    RunCommand(*view, kRecordNewTrackCommand);
+    Settle();
+    ASSERT_NE(doc->m_Song.GetTrack(3), nullptr);
+    EXPECT_EQ(ViewsOn(3), 1);
+    EXPECT_TRUE(doc->Transport().IsRecordArmed());
+    EXPECT_EQ(UpdateOf(*view, kRecordCommand).check, 1);
 }
 
 // Play from a view with Solo on plays its track alone, and the view takes

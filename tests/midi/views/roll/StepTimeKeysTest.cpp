@@ -11,6 +11,7 @@
 #include "midi/views/roll/RollCommandIds.h"
 #include "midi/views/roll/StepTimeMoves.h"
 #include "platform/core/KeyState.h"
+#include "platform/ui/CmdUI.h"
 #include "tests/midi/views/roll/RollFixture.h"
 
 namespace lyr::test {
@@ -113,6 +114,10 @@ TEST_F(StepKeysTest, LengthKeysChooseTheStepAndEnterARestWithShiftOrCtrl) {
         StepRecorder::paused = c.paused;
         StepRecorder::position = 384;
         g_heldKey = c.held;
+        // Outside step mode the keypad keeps its keys.
+        CCmdUI ui(c.command);
+        ui.DoUpdate(view, true);
+        EXPECT_EQ(ui.Enabled().value_or(false), c.stepMode) << c.command;
         view->OnCmdMsg(c.command, CmdCode::Command, nullptr);
         EXPECT_EQ(StepRecorder::fraction.numerator, c.fraction.numerator) << c.command;
         EXPECT_EQ(StepRecorder::fraction.denominator, c.fraction.denominator) << c.command;
