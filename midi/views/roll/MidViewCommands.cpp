@@ -15,6 +15,7 @@
 #include "midi/views/roll/RollCommandIds.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommandIds.h"
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/WinApp.h"
 
 namespace lyr {
@@ -23,19 +24,6 @@ namespace {
 
 // Every object kind of a track.
 constexpr std::uint32_t kAllObjectKinds = 0x1FFFF;
-
-// The wait cursor while a long edit runs.
-class WaitCursor {
-public:
-    WaitCursor() {
-        if (CWinApp* app = AfxGetApp()) app->BeginWaitCursor();
-    }
-    ~WaitCursor() {
-        if (CWinApp* app = AfxGetApp()) app->EndWaitCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 
@@ -46,13 +34,18 @@ void CMidView::MapViewCommands() {
     // Edit.
     MapCommand(ID_EDIT_SELECT_ALL, [this] {
         if (CMidDoc* doc = GetMidDoc()) {
-            const WaitCursor wait;
+            const CWaitCursor wait;
             doc->m_Song.SelectTracks(m_track, m_track, kAllObjectKinds);
         }
     });
     MapUpdate(ID_EDIT_SELECT_ALL, [](CCmdUI& ui) { ui.Enable(true); });
     MapCommand(kDeleteTrackCommand, [this] { DeleteCurrentTrack(); });
     MapUpdate(kDeleteTrackCommand, [this](CCmdUI& ui) { ui.Enable(m_track != 0 && m_track != kNoTrack); });
+
+    // File > Close closes this window; the document goes with its last one.
+    MapCommand(ID_FILE_CLOSE, [this] {
+        if (CFrameWnd* frame = GetParentFrame()) frame->GetWidget()->close();
+    });
 
     // Options and the tool bars.
     MapCommand(kTrackPropertiesCommand, [this] {

@@ -105,7 +105,11 @@ TEST_F(PlayRangeTest, TheDialogSetsTheRangeAndTheLoop) {
     };
     for (const auto& step : steps) {
         dialog.choice = step.choice;
+        Shown();  // the ruler's measures drawn, with their items
+        view->invalidated.clear();
         view->OnCmdMsg(kSetPlayRangeCommand, CmdCode::Command, nullptr);
+        // The marks that move are drawn again; a cancel repaints nothing.
+        EXPECT_EQ(view->invalidated.empty(), !step.choice.has_value());
         EXPECT_EQ(dialog.shown.first, step.shown.first);
         EXPECT_EQ(dialog.shown.last, step.shown.last);
         EXPECT_EQ(dialog.shown.from, step.shown.from);

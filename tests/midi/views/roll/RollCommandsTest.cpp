@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <iterator>
 #include <memory>
 #include <string>
@@ -150,6 +152,20 @@ TEST_F(RollCommandsTest, DeletingTheOnlyWindowsTrackKeepsTheDocumentOpen) {
     Settle();
     EXPECT_NE(doc->m_Song.GetTrack(2), nullptr);
     EXPECT_EQ(ViewsOn(2), 1);
+}
+
+// File > Close in a piano roll closes its window; the document stays with
+// its other window, and goes with its last.
+TEST_F(RollCommandsTest, CloseClosesTheViewsWindow) {
+    ASSERT_NE(OpenRoll(), nullptr);
+    RecordingRoll* other = OpenSecondRoll();
+    ASSERT_NE(other, nullptr);
+    QPointer<QWidget> window = frame->GetWidget();
+    RunCommand(*view, ID_FILE_CLOSE);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    ASSERT_EQ(doc->GetViews().size(), 1u);
+    EXPECT_EQ(doc->GetViews().front(), other);
 }
 
 TEST_F(RollCommandsTest, NextAndPreviousTrackWrapPastTrackZero) {
