@@ -1,8 +1,12 @@
 #include "app/MidiMenu.h"
 
+#include <utility>
+#include <vector>
+
 #include "app/MainFrame.h"
 #include "app/program/DocumentCommands.h"
 #include "midi/document/MidiCommandIds.h"
+#include "midi/views/roll/RollCommandIds.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/VirtualKeys.h"
 
@@ -18,6 +22,8 @@ MenuItem EditPopup() {
                               I::Command("Paste &Special...", kMidiPasteSpecialCommand),
                               I::Command("&Delete", ID_EDIT_CLEAR), I::Separator(),
                               I::Command("Se&lect...", kSelectCommand),
+                              I::Command("Select A&ll\tCtrl+A", ID_EDIT_SELECT_ALL),
+                              I::Command("Delete &Track", kDeleteTrackCommand),
                               I::Command("Program C&hange...", kProgramChangeCommand),
                               I::Command("&Velocity/Duration...", kVelocityDurationCommand), I::Separator(),
                               I::Command("Create &Automatic Drum Track Pattern", kDrumTrackPatternCommand)});
@@ -31,9 +37,12 @@ MenuItem OptionsPopup() {
                      I::Command("&Sixteenth", kSnapSixteenthCommand),
                      I::Command("Si&xteenth Triplet", kSnapSixteenthTripletCommand),
                      I::Command("&32nd", kSnap32ndCommand), I::Command("32nd T&riplet", kSnap32ndTripletCommand)});
-    return I::Popup("&Options", {I::Command("&Midi Devices...", kMidiDevicesCommand),
+    return I::Popup("&Options", {I::Command("T&rack...", kTrackPropertiesCommand),
+                                 I::Command("&Midi Devices...", kMidiDevicesCommand),
                                  I::Command("&Instrument Settings...", kInstrumentSettingsCommand),
                                  I::Command("Me&tronome Settings...", kMetronomeSettingsCommand),
+                                 I::Command("&Virtual Drum Kit definition...", kVirtualDrumKitDefinitionCommand),
+                                 I::Command("Sync&hronize", kSynchronizeCommand),
                                  I::Command("S&huttle on", kShuttleCommand), I::Separator(),
                                  I::Command("&File Settings...", kFileSettingsCommand), snap,
                                  I::Popup("Time F&ormat", {I::Command("&Measure:Bit:Tick", kTimeMeasureCommand),
@@ -41,6 +50,28 @@ MenuItem OptionsPopup() {
                                  I::Popup("&Velocity Format", {I::Command("&Percent", kVelocityPercentCommand),
                                                                I::Command("&Value 0-127", kVelocityValueCommand)}),
                                  I::Separator(), I::Command("&Refresh MIDI", kRefreshMidiCommand)});
+}
+
+// The transport and recording of the MIDI windows, with the application's Thru.
+MenuItem RealtimePopup(const MenuItem& application) {
+    std::vector<MenuItem> items = {
+        I::Command("&Play\t(Spacebar)", kPlayCommand),
+        I::Command("&Stop", kStopCommand),
+        I::Command("&Rewind\tComma (,)", kRewindCommand),
+        I::Command("Re&cord", kRecordCommand),
+        I::Command("&Solo", kSoloCommand),
+        I::Separator(),
+        I::Command("E&xternal timer", kExternalTimerCommand),
+        I::Command("S&ynchro start", kSynchroStartCommand),
+        I::Command("&Metronome", kMetronomeCommand),
+        I::Command("Step &Time Record", kStepTimeRecordCommand),
+        I::Command("&Virtual Drum Kit", kVirtualDrumKitCommand),
+        I::Command("Set Play &Range...", kSetPlayRangeCommand),
+        I::Separator(),
+        I::Command("Play&back console...\tCtrl+9", kPlaybackConsoleCommand),
+    };
+    items.insert(items.end(), application.items.begin(), application.items.end());
+    return I::Popup(application.text, items);
 }
 
 }  // namespace
@@ -54,7 +85,7 @@ MenuBarDef MidiMenu() {
                        EditPopup(), I::Popup("&View", {I::Command("&New MIDI View...", kNewMidiViewCommand)}),
                        OptionsPopup()};
     for (const MenuItem& popup : application) {
-        if (popup.text == "&Realtime") menu.push_back(popup);
+        if (popup.text == "&Realtime") menu.push_back(RealtimePopup(popup));
     }
     menu.push_back(I::WindowPopup(
         "&Window", {I::Command("&New Window", ID_WINDOW_NEW), I::Command("&Cascade", ID_WINDOW_CASCADE),
@@ -82,6 +113,18 @@ AccelTable MidiAccelerators() {
     keys.push_back(key(FCONTROL, 'Y', ID_EDIT_REDO));
     keys.push_back(key(FCONTROL, 'I', kNewMidiViewCommand));
     keys.push_back(ACCEL{0, static_cast<WORD>(','), static_cast<WORD>(kRewindCommand)});
+    keys.push_back(key(FCONTROL, 'A', ID_EDIT_SELECT_ALL));
+    keys.push_back(key(FCONTROL, 'Q', kZoomModeCommand));
+    keys.push_back(key(FCONTROL, '9', kPlaybackConsoleCommand));
+    // The keypad's step-time keys: / * - choose triplet lengths, 7 8 9 dotted
+    // ones, 0 to 6 whole to 64th notes; the point takes the last step back,
+    // + goes to the measure's end.
+    const std::pair<UINT, UINT> steps[] = {
+        {VK_DIVIDE, kStepFirstLengthCommand}, {VK_MULTIPLY, kStepFirstLengthCommand + 1},
+        {VK_SUBTRACT, kStepFirstLengthCommand + 2}, {VK_DECIMAL, kStepUndoCommand}, {VK_ADD, kStepMeasureForwardCommand}};
+    for (const auto& [vk, command] : steps) keys.push_back(key(0, vk, command));
+    for (UINT digit = 7; digit <= 9; ++digit) keys.push_back(key(0, VK_NUMPAD0 + digit, kStepFirstLengthCommand + 3 + digit - 7));
+    for (UINT digit = 0; digit <= 6; ++digit) keys.push_back(key(0, VK_NUMPAD0 + digit, kStepFirstLengthCommand + 6 + digit));
     return keys;
 }
 

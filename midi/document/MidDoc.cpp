@@ -190,7 +190,12 @@ void CMidDoc::After(int milliseconds, std::function<void()> call) {
 void CMidDoc::PositionHint(std::int32_t tick) {
     MidiHint hint;
     hint.tickFrom = hint.tickTo = tick;
-    UpdateViews(nullptr, MidiTransport::kPositionHint, hint);
+    UpdateViews(dynamic_cast<CView*>(m_pTransport->SoloView()), MidiTransport::kPositionHint, hint);
+}
+
+int CMidDoc::SoloTrack() {
+    const MidiView* solo = m_pTransport ? m_pTransport->SoloView() : nullptr;
+    return solo && solo->m_track != MidiView::kNoTrack ? solo->m_track : -1;
 }
 
 void CMidDoc::ShowPlaybackConsole(int kind, bool show, bool visible, bool convert) {

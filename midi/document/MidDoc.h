@@ -186,7 +186,10 @@ public:
     CMidiSong* Song() override { return &m_Song; }
     std::uint16_t FirstMeasureRate() override { return m_MeasureTable.GetMeasure(0).m_wTimerRate; }
     MidiChannelEntry* ChannelEntry(int key) override;
+    // The play position to every view but the solo view, which took it itself.
     void PositionHint(std::int32_t tick) override;
+    // The solo view's track; -1 without a solo view or when it shows no track.
+    int SoloTrack() override;
     void RefreshConsolePosition() override;
     void RefreshConsoleTempo() override;
     void ConsoleUpdateRows(int key, int firstColumn, int lastColumn) override;

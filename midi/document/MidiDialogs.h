@@ -1,6 +1,7 @@
 #pragma once
 // The MIDI document's dialogs as one seam: Track Properties, File Settings,
-// Paste Special, Select, Program Change and Velocity and Duration. Each takes
+// Paste Special, Select, Program Change, Velocity and Duration, and Set MIDI
+// Play Range. Each takes
 // its fields filled by the command and answers whether the user chose OK
 // (the fields then hold the choice). Until the dialogs are built every one
 // cancels, and HasDialog tells the commands that would open one to stay
@@ -22,6 +23,7 @@ enum class MidiDialogKind {
     Select,
     ProgramChange,
     VelocityDuration,
+    PlayRange,
 };
 
 struct TrackPropertiesFields {
@@ -74,6 +76,16 @@ struct VelocityDurationFields {
     int anchor = 0;      // the fixed point of a duration change: 0 start, 1 centre, 2 end
 };
 
+// Measure numbers as shown (the linked score's numbering).
+struct PlayRangeFields {
+    int first = 1;  // the lowest and highest numbers allowed
+    int last = 1;
+    int from = 0;  // below `first`: the dialog opens on the whole song
+    int to = 0;
+    bool wholeSong = false;
+    bool loop = false;
+};
+
 class MidiDialogs {
 public:
     virtual ~MidiDialogs() = default;
@@ -84,6 +96,7 @@ public:
     virtual bool RunSelect(CMidDoc& /*document*/, SelectFields& /*fields*/) { return false; }
     virtual bool RunProgramChange(CMidDoc& /*document*/, ProgramChangeFields& /*fields*/) { return false; }
     virtual bool RunVelocityDuration(CMidDoc& /*document*/, VelocityDurationFields& /*fields*/) { return false; }
+    virtual bool RunPlayRange(CMidDoc& /*document*/, PlayRangeFields& /*fields*/) { return false; }
 };
 
 HookSlot<MidiDialogs>& MidiDialogSlot();

@@ -162,6 +162,17 @@ void CMidiRecorder::Locate(std::int32_t tick) {
     StartIn(view, m_nStartValue, m_nPeriodValue, false);
 }
 
+void CMidiRecorder::MoveStepPosition(std::int32_t tick) {
+    m_nPosition = tick;
+    ShowPosition();
+}
+
+void CMidiRecorder::SetStepFraction(int numerator, int denominator) {
+    m_nStepNumerator = numerator;
+    m_nStepDenominator = denominator;
+    UpdateStepWindow(m_nPosition, StepLength(), m_nHeldCount);
+}
+
 void CMidiRecorder::ViewsChanged() {
     const auto open = [this](const MidiView* view) {
         for (CView* shown : m_document.GetViews())

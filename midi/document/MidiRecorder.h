@@ -64,6 +64,9 @@ public:
     bool SelectTargetTrack() override;
     void SetStepMode(bool on) override;
     void RewindSteps() override { Locate(0); }
+    std::int32_t StepPosition() const override { return m_nPosition; }
+    void MoveStepPosition(std::int32_t tick) override;
+    void SetStepFraction(int numerator, int denominator) override;
     bool HasStepTarget() const override;
     void SendToStepTarget(std::uint32_t message, std::uint32_t code) override;
     void OnInput() override;

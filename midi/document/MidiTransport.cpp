@@ -3,6 +3,7 @@
 #include "midi/sequencer/MidiPlayer.h"
 #include "midi/sequencer/MidiRecording.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
+#include "midi/sequencer/items/MidiView.h"
 #include "platform/midi/TimerEntries.h"
 
 namespace lyr {
@@ -47,7 +48,7 @@ void MidiTransport::Disarm() {
     m_recorder->SetStepMode(false);
 }
 
-void MidiTransport::OnPlay() {
+void MidiTransport::OnPlay(MidiView* view) {
     ShowConsoles();
     if (m_bArmed) {
         if (Recording() && m_recorder->IsPaused()) {
@@ -67,7 +68,20 @@ void MidiTransport::OnPlay() {
         }
         return;
     }
-    if (!Recording()) m_player->Start(m_document.Song(), m_document.FirstMeasureRate(), 1, false, false);
+    if (Recording()) return;
+    m_pSoloView = IsSoloOn() ? view : nullptr;
+    m_player->Start(m_document.Song(), m_document.FirstMeasureRate(), 1, false, false);
+}
+
+void MidiTransport::PlayFromView(MidiView* view) {
+    if (IsRunning()) return;
+    ShowConsoles();
+    m_pSoloView = IsSoloOn() ? view : nullptr;
+    m_player->Start(m_document.Song(), m_document.FirstMeasureRate(), 1, false, false);
+}
+
+void MidiTransport::ForgetView(const MidiView* view) {
+    if (view && m_pSoloView == view) m_pSoloView = nullptr;
 }
 
 void MidiTransport::TogglePlay() {
@@ -96,6 +110,7 @@ void MidiTransport::StartPlayOrRecord() {
 }
 
 void MidiTransport::StartPlayback(int from) {
+    m_pSoloView = nullptr;
     m_player->Start(m_document.Song(), m_document.FirstMeasureRate(), 1, from != 0, false);
 }
 
@@ -133,6 +148,7 @@ void MidiTransport::OnRealtimeStop() {
 void MidiTransport::StopPlayer() {
     m_player->Stop(true);
     OnPeriod(1, kNotSet);
+    m_pSoloView = nullptr;
 }
 
 void MidiTransport::Rewind() {
@@ -167,6 +183,8 @@ void MidiTransport::OnPeriod(int status, std::int32_t time) {
         m_document.SetCurTime(0);
     } else {
         m_document.SetCurTime(position);
+        // The solo view takes the position itself; the hint goes to the others.
+        if (m_pSoloView) m_pSoloView->SetPosition(position);
         m_document.PositionHint(position);
         m_document.RefreshConsolePosition();
     }

@@ -15,6 +15,7 @@ namespace lyr {
 class CMidiPlayer;
 class CMidiSong;
 class MidiRecording;
+class MidiView;
 struct MidiChannelEntry;
 struct MidiTimeBase;
 
@@ -53,8 +54,11 @@ public:
     CMidiPlayer& Player() { return *m_player; }
     MidiRecording& Recorder() { return *m_recorder; }
 
-    // Commands.
-    void OnPlay();
+    // Commands. Play from a view plays, pauses or resumes; when it starts
+    // the player with Solo on, the view becomes the solo view.
+    void OnPlay(MidiView* view = nullptr);
+    // Starts playback with the view following (the solo view with Solo on).
+    void PlayFromView(MidiView* view);
     void TogglePlay();
     void StartPlayOrRecord();
     void StartPlayback(int from);
@@ -80,6 +84,10 @@ public:
     bool ToggleLoop();
     void OnShuttle();
     void OnStepTimeRecord();
+    // The view whose track plays alone while Solo is on, and which takes the
+    // play position directly; null when none. A closing view lets go of it.
+    MidiView* SoloView() const { return m_pSoloView; }
+    void ForgetView(const MidiView* view);
     // The playback console (`mini` false) flips; the Mini Console's command
     // does nothing here.
     void OnTogglePlaybackConsole(bool mini);
@@ -150,6 +158,7 @@ private:
     bool m_bShuttle = false;
     bool m_bConsoleShown = false;
     bool m_bTransportShown = false;
+    MidiView* m_pSoloView = nullptr;
     int m_wConsoleKey = kNoConsoleKey;
     int m_nFollowPending = 0;
     bool m_bFollowEnabled = true;

@@ -40,6 +40,11 @@ public:
     virtual void SetStepMode(bool /*on*/) {}
     // Step recording: the step position back to the start.
     virtual void RewindSteps() {}
+    // Step recording's position; a move of it, which the target view shows
+    // as its play position; and the step length as a fraction of a whole note.
+    virtual std::int32_t StepPosition() const { return 0; }
+    virtual void MoveStepPosition(std::int32_t /*tick*/) {}
+    virtual void SetStepFraction(int /*numerator*/, int /*denominator*/) {}
     // Step recording's target window (the track view that takes the steps):
     // whether there is one, and a step input sent to it: a key message
     // (key-down, key-up or character with its key code) or a command of the

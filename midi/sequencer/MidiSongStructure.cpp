@@ -24,7 +24,8 @@ class TrackUndoRecord final : public CMidiObject {
 public:
     static constexpr std::uint32_t kImageSize = 10;
 
-    TrackUndoRecord(CMidiSong& song, bool added, int number) : m_song(song), m_bAdded(added), m_nNumber(number) {}
+    TrackUndoRecord(CMidiSong& song, bool added, int number)
+        : m_song(song), m_bAdded(added), m_bDeletion(!added), m_nNumber(number) {}
 
     MidiClassTag GetClassTag() const override { return MidiClassTag::None; }
     std::uint32_t GetObjectSize() const override { return kImageSize; }
@@ -32,7 +33,10 @@ public:
         const bool added = m_bAdded;
         m_bAdded = !m_bAdded;
         if (added) return m_song.DeleteTrack(m_nNumber, true, false) != CMidiSong::kNoTrack;
-        return m_song.AddTrack(false, m_nNumber, true, false) != CMidiSong::kNoTrack;
+        if (m_song.AddTrack(false, m_nNumber, true, false) == CMidiSong::kNoTrack) return false;
+        // A deleted track that comes back gets a window again (its old ones closed with it).
+        if (m_bDeletion) MidiCalls().OpenTrackView(m_nNumber);
+        return true;
     }
 
     // Into the document's undo list, which owns it from then on.
@@ -48,6 +52,7 @@ protected:
 private:
     CMidiSong& m_song;
     bool m_bAdded;
+    bool m_bDeletion;
     int m_nNumber;
 };
 

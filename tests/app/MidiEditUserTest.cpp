@@ -29,6 +29,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/WinApp.h"
 #include "tests/app/AppTestFolders.h"
+#include "tests/app/MenuStates.h"
 #include "tests/app/ProgramTimerFakes.h"
 #include "tests/midi/sequencer/SmfBytes.h"
 
@@ -53,20 +54,6 @@ public:
         return false;
     }
 };
-
-// The state of a menu item once its menu was about to show.
-struct ItemState {
-    bool enabled;
-    bool checked;
-};
-ItemState MenuState(CMainFrame& frame, UINT id) {
-    QAction* action = FindMenuAction(frame.menuBar(), id);
-    if (!action) return {false, false};
-    for (QObject* object : action->associatedObjects()) {
-        if (auto* menu = qobject_cast<QMenu*>(object)) Q_EMIT menu->aboutToShow();
-    }
-    return {action->isEnabled(), action->isChecked()};
-}
 
 // Every event of the song but the End of Track: (tick, status, first data byte).
 std::vector<std::array<std::int64_t, 3>> SongEvents(const CMidDoc& doc) {

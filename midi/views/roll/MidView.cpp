@@ -10,6 +10,7 @@
 
 #include "imaging/ui/ImageFrameHooks.h"
 #include "midi/document/MidDoc.h"
+#include "midi/document/MidiTransport.h"
 #include "midi/sequencer/MidiDocumentTiming.h"
 #include "midi/sequencer/MidiRecording.h"
 #include "platform/gfx/qt/FeedbackOverlay.h"
@@ -75,11 +76,13 @@ CMidView::CMidView() {
         OnVScroll(code, verticalScrollBar()->sliderPosition());
         verticalScrollBar()->setSliderPosition(verticalScrollBar()->value());
     });
+    MapViewCommands();
 }
 
 CMidView::~CMidView() { m_items.RemoveAll(); }
 
 void CMidView::OnDestroy() {
+    if (CMidDoc* doc = GetMidDoc()) doc->Transport().ForgetView(this);
     m_items.RemoveAll();
     ReleaseChannelUse();
     CView::OnDestroy();

@@ -133,6 +133,23 @@ public:
     std::int32_t MarkedEditCursor() const { return m_markedEditCursor; }
     int KeyRowPixels() const { return m_keyRowPixels; }
 
+    // ---- Commands (MidViewCommands.cpp, MidViewTrackCommands.cpp, MidViewStepTime.cpp) ----
+    // The corner's channel picker chose item `selection` (slot selection + 1).
+    void OnChannelPicked(int selection);
+    // The track after or before the current one, wrapping past track 0.
+    int NextTrack() const;
+    int PreviousTrack() const;
+    // Whether Next and Previous track are offered: a single-track view on
+    // a track after 0.
+    bool CanShowNextTrack() const;
+    bool CanShowPreviousTrack() const;
+    // Deletes the current track (undoably); its frames close with it. When
+    // they were the document's only windows, a piano roll on another track
+    // keeps the document, and the deletion's undo, open.
+    void DeleteCurrentTrack();
+    // A step-time key (310 to 327) while the recorder is in step mode.
+    void OnStepTimeKey(UINT command);
+
     // ---- The sequencer's view port ----
     std::unique_ptr<CCoordMap> GetViewDC() override;
     std::unique_ptr<DeviceContext> CreateFeedbackDC() override;
@@ -157,6 +174,13 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     // The view's drawing, then the feedback layer over it.
     void paintEvent(QPaintEvent* event) override;
+
+    // The view's command and update handlers.
+    void MapViewCommands();
+    void MapTransportCommands();
+    void MapRecorderCommands();
+    // Switches the document's views' Synchronize option.
+    void ToggleSynchronize();
 
     // Scrolls the window's content by whole pixels and moves the items.
     void ScrollCells(int dx, int dy);

@@ -9,19 +9,6 @@
 namespace lyr::test {
 namespace {
 
-// The document's piano rolls show their tracks themselves.
-class RollSeams : public MidiDocumentSeams {
-public:
-    int ViewKind(const CView& view) override { return dynamic_cast<const CMidView*>(&view) != nullptr ? 1 : 0; }
-    int TrackViewTrack(const CView& view) override {
-        const auto* roll = dynamic_cast<const CMidView*>(&view);
-        return roll != nullptr ? roll->m_track : 127;
-    }
-    void ShowTrack(CView& view, int track, std::int32_t) override {
-        if (auto* roll = dynamic_cast<CMidView*>(&view)) roll->ShowTrack(track);
-    }
-};
-
 class OpenViewTest : public RollFixture {
 protected:
     RollSeams seams;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "midi/document/MidDoc.h"
+#include "midi/document/MidiDocumentSeams.h"
 #include "midi/sequencer/MidiNoteEvent.h"
 #include "midi/sequencer/MidiSystemEvents.h"
 #include "midi/views/roll/MidView.h"
@@ -36,6 +37,21 @@ public:
     }
     std::vector<RECT> invalidated;
     int paints = 0;
+};
+
+// The document's piano rolls show their tracks themselves: the document
+// asks them which track they show (to close a deleted track's windows) and
+// has them show one.
+class RollSeams : public MidiDocumentSeams {
+public:
+    int ViewKind(const CView& view) override { return dynamic_cast<const CMidView*>(&view) != nullptr ? 1 : 0; }
+    int TrackViewTrack(const CView& view) override {
+        const auto* roll = dynamic_cast<const CMidView*>(&view);
+        return roll != nullptr ? roll->m_track : 127;
+    }
+    void ShowTrack(CView& view, int track, std::int32_t) override {
+        if (auto* roll = dynamic_cast<CMidView*>(&view)) roll->ShowTrack(track);
+    }
 };
 
 class RollFixture : public UiFixture {
