@@ -139,7 +139,7 @@ const RecordedPage kRecordedPages[] = {
     {"musescore/chorale-musejazz", "scan", 82.6, 85.2},
     {"musescore/sonatina-musejazz", "scan", 93.8, 94.7},
     {"musescore/trio-musejazz", "scan", 91.8, 95.1},
-    {"musescore/air-musejazz", "scan", 31.9, 34.3},
+    {"musescore/air-musejazz", "scan", 69.4, 75.7},
     {"abc/lantern", "scan", 100.0, 100.0},
     {"abc/stile", "scan", 88.0, 90.2},
     {"abc/wheel", "scan", 57.1, 57.1},
