@@ -162,10 +162,13 @@ int FindKeyCancellation(const PageStaveTable& staves, int clef, int key, CShortR
         // position of the key's first accidental, from the columns. The
         // first box is then that natural's first stroke, not the side of a
         // taller sign (a time signature's digits).
+        // A scanner's blur moves the natural's measured ends by a row or
+        // two more than the stroke's own box.
+        const int slack = u + (u + 1) / 2;
         CShortRect naturals = first;
         naturals.left = naturals.right = static_cast<std::int16_t>(first.left - 2);
-        if (!NaturalAt(row[0], naturals, l, u, stroke, buffer) || first.top < naturals.top - u ||
-            first.bottom > naturals.bottom + u)
+        if (!NaturalAt(row[0], naturals, l, u, stroke, buffer) || first.top < naturals.top - slack ||
+            first.bottom > naturals.bottom + slack)
             return fail();
         box = naturals;
     }

@@ -142,7 +142,7 @@ const RecordedPage kRecordedPages[] = {
     {"musescore/air-musejazz", "scan", 69.4, 75.7},
     {"abc/lantern", "scan", 100.0, 100.0},
     {"abc/stile", "scan", 88.0, 90.2},
-    {"abc/wheel", "scan", 57.1, 57.1},
+    {"abc/wheel", "scan", 100.0, 100.0},
     {"abc/freygish", "scan", 75.5, 77.2},
     {"abc/wedding", "scan", 91.5, 89.4},
     {"abc/slide", "scan", 84.3, 87.0},

@@ -134,6 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
     PackedNaturals, CorpusKindChangeTest,
     testing::Values(KindChangeCase{"TwoSharpsToTwoFlats", "corpus/abc/stile.tif", 740, 220, 1, {1, 2}},
                     KindChangeCase{"ThreeSharpsToThreeFlats", "corpus/abc/wheel.tif", 490, 260, 1, {1, 3}},
+                    // Scanned (rows 490 to 750 of the copy turned level):
+                    // the blur moves the first natural's measured top a
+                    // row past its first stroke's box.
+                    KindChangeCase{"ThreeSharpsToThreeFlatsScanned", "wheel-scan-levelled-system2.tif", 0, 260, 1,
+                                   {1, 3}},
                     KindChangeCase{"ThreeFlatsToTwoSharps", "corpus/abc/wedding.tif", 1110, 390, 2, {16, 2}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
