@@ -116,7 +116,7 @@ const RecordedPage kRecordedPages[] = {
     {"abc/stile", "200", 98.8, 98.8},
     {"abc/wheel", "200", 100.0, 100.0},
     {"abc/freygish", "200", 84.4, 84.4},
-    {"abc/wedding", "200", 90.3, 91.4},
+    {"abc/wedding", "200", 98.7, 98.7},
     {"abc/slide", "200", 100.0, 100.0},
     {"melodies", "scan", 42.1, 43.9},
     {"piano", "scan", 86.0, 91.4},

@@ -139,7 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // row past its first stroke's box.
                     KindChangeCase{"ThreeSharpsToThreeFlatsScanned", "wheel-scan-levelled-system2.tif", 0, 260, 1,
                                    {1, 3}},
-                    KindChangeCase{"ThreeFlatsToTwoSharps", "corpus/abc/wedding.tif", 1110, 390, 2, {16, 2}}),
+                    KindChangeCase{"ThreeFlatsToTwoSharps", "corpus/abc/wedding.tif", 1110, 390, 2, {16, 2}},
+                    // At 200 dpi the crossbars of the bass staff's first
+                    // natural count as a short stroke between its two.
+                    KindChangeCase{"ThreeFlatsToTwoSharpsAt200", "corpus/abc/wedding-200.tif", 740, 260, 2, {16, 2}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 // Keys at the staves' start: MuseScore's jazz-style flat stands on a stem
