@@ -103,20 +103,38 @@ bool NaturalAt(int position, CShortRect& naturals, const StaffLines& l, int u, i
     const SignatureProfile p = ColumnProfileOf(window, ProfileQuarter(buffer, 0));
     int t = h / 4;
     Stroke first = FollowStroke(p, 0, h / 4, t);
-    t = std::max(t - (t + 4) / 8, h / 4);
+    const int secondThreshold = std::max(t - (t + 4) / 8, h / 4);
+    t = secondThreshold;
     Stroke second = FollowStroke(p, first.end + u / 2, t, t);
     if (first.Empty() || second.Empty()) return false;
     const int mid = (window.top + window.bottom) / 2, x = window.left;
     const auto q = ProfileQuarter(buffer, 1);
     first.top = mid - LargestColumn(x + first.start, x + first.end, window.top, mid, q);
     first.bottom = first.top + LargestColumn(x + first.start, x + first.end, first.top, window.bottom, q);
-    second.bottom = mid + LargestColumn(x + second.start, x + second.end, mid, window.bottom, q);
-    second.top = second.bottom - LargestColumn(x + second.start, x + second.end, window.top, second.bottom, q);
-    const int upper = second.top - first.top, lower = second.bottom - first.bottom;
-    const bool natural = x + first.start - naturals.right < h / 2 && second.start - first.end < h / 4 &&
-                         first.end - first.start < t && second.end - second.start < t &&
-                         first.bottom - second.top > h / 4 && first.bottom - second.top < stroke / 2 + h / 2 &&
-                         upper >= u && lower >= u && upper + lower > 2 * u;
+    const auto measured = [&](Stroke s) {
+        s.bottom = mid + LargestColumn(x + s.start, x + s.end, mid, window.bottom, q);
+        s.top = s.bottom - LargestColumn(x + s.start, x + s.end, window.top, s.bottom, q);
+        return s;
+    };
+    const auto pairs = [&](const Stroke& s, int threshold) {
+        const int upper = s.top - first.top, lower = s.bottom - first.bottom;
+        return x + first.start - naturals.right < h / 2 && s.start - first.end < h / 4 &&
+               first.end - first.start < threshold && s.end - s.start < threshold && first.bottom - s.top > h / 4 &&
+               first.bottom - s.top < stroke / 2 + h / 2 && upper >= u && lower >= u && upper + lower > 2 * u;
+    };
+    second = measured(second);
+    bool natural = pairs(second, t);
+    // At 200 dpi, and more on a copy turned and turned back, the crossbars
+    // between the strokes can count as a short stroke of their own: the
+    // second stroke is then the one after it.
+    if (!natural) {
+        int next = secondThreshold;
+        const Stroke after = FollowStroke(p, second.end, next, next);
+        if (!after.Empty() && pairs(measured(after), next)) {
+            second = measured(after);
+            natural = true;
+        }
+    }
     if (!natural) return false;
     naturals.Set(x + first.start, first.top, x + second.end, second.bottom);
     return true;
@@ -162,10 +180,13 @@ int FindKeyCancellation(const PageStaveTable& staves, int clef, int key, CShortR
         // position of the key's first accidental, from the columns. The
         // first box is then that natural's first stroke, not the side of a
         // taller sign (a time signature's digits).
+        // A scanner's blur moves the natural's measured ends by a row or
+        // two more than the stroke's own box.
+        const int slack = u + (u + 1) / 2;
         CShortRect naturals = first;
         naturals.left = naturals.right = static_cast<std::int16_t>(first.left - 2);
-        if (!NaturalAt(row[0], naturals, l, u, stroke, buffer) || first.top < naturals.top - u ||
-            first.bottom > naturals.bottom + u)
+        if (!NaturalAt(row[0], naturals, l, u, stroke, buffer) || first.top < naturals.top - slack ||
+            first.bottom > naturals.bottom + slack)
             return fail();
         box = naturals;
     }

@@ -202,8 +202,11 @@ int ClassifyLoopDigit(const CShortRect& box, bool& doubtful) {
         return 8;
     }
     if (ul == 2 && (low & 0x300) == 0x200 && uh == 0 && ll == 0) return 8;
-    // A hand-drawn 8: the upper loop even, the lower one's right stroke the thinner.
-    if (up == 0 && low == 2) {
+    // A hand-drawn 8: the upper loop even, the lower one's right stroke the
+    // thinner. The jazz-style 8's slant, scanned or turned, may thin the
+    // upper loop's left stroke over a lower loop of either kind: both holes
+    // closed, which no 3, 6 or 9 has.
+    if ((up == 0 && low == 2) || (up == 0x200 && (low == 0 || low == 2))) {
         doubtful = true;
         return 8;
     }

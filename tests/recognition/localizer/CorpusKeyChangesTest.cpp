@@ -134,7 +134,15 @@ INSTANTIATE_TEST_SUITE_P(
     PackedNaturals, CorpusKindChangeTest,
     testing::Values(KindChangeCase{"TwoSharpsToTwoFlats", "corpus/abc/stile.tif", 740, 220, 1, {1, 2}},
                     KindChangeCase{"ThreeSharpsToThreeFlats", "corpus/abc/wheel.tif", 490, 260, 1, {1, 3}},
-                    KindChangeCase{"ThreeFlatsToTwoSharps", "corpus/abc/wedding.tif", 1110, 390, 2, {16, 2}}),
+                    // Scanned (rows 490 to 750 of the copy turned level):
+                    // the blur moves the first natural's measured top a
+                    // row past its first stroke's box.
+                    KindChangeCase{"ThreeSharpsToThreeFlatsScanned", "wheel-scan-levelled-system2.tif", 0, 260, 1,
+                                   {1, 3}},
+                    KindChangeCase{"ThreeFlatsToTwoSharps", "corpus/abc/wedding.tif", 1110, 390, 2, {16, 2}},
+                    // At 200 dpi the crossbars of the bass staff's first
+                    // natural count as a short stroke between its two.
+                    KindChangeCase{"ThreeFlatsToTwoSharpsAt200", "corpus/abc/wedding-200.tif", 740, 260, 2, {16, 2}}),
     [](const testing::TestParamInfo<KindChangeCase>& info) { return std::string(info.param.name); });
 
 // Keys at the staves' start: MuseScore's jazz-style flat stands on a stem

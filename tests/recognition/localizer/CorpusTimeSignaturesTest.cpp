@@ -79,6 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Its 6 is an upright over a loop that the middle line cuts, so both
         // halves trace an even hole; its 8's lower loop is thinner on the right.
         SystemTimeCase{"MuseJazzSixEight", "corpus/musescore/air-musejazz.tif", 1180, 250, {6, 8}},
+        // Scanned (rows 1170 to 1420 of the copy turned level): the slant
+        // thins the 8's upper loop on the left as well, both loops closed.
+        SystemTimeCase{"MuseJazzSixEightScanned", "air-musejazz-scan-levelled.tif", 0, 250, {6, 8}},
         // abcm2ps's 12 is wider than a digit of the staff, and its 1 stands
         // on a broad foot that reaches under the 2.
         SystemTimeCase{"AbcTwelveEight", "corpus/abc/slide.tif", 300, 400, {12, 8}},

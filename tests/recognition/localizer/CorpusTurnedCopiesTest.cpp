@@ -125,7 +125,14 @@ INSTANTIATE_TEST_SUITE_P(
         // barline, its flag rising from the stem's foot to the right, was
         // read as 4/4 (the stem for a 4's upright, the flag for its diagonal).
         TurnedCase{"NoTimeInAFlaggedNote", "corpus/abc/stile-200.tif", 1.0, 63, 200, 140, {}, {{9, 8}}},
-        TurnedCase{"ThreeEightTurnedTwice", "corpus/musescore/air-emmentaler-200.tif", 2.0, 31, 1300, 170, {}, {{3, 8}, {4, 4}}}),
+        // Its third system, two sharps cancelled and two flats (m. 11): the
+        // turns thicken the first natural's crossbars into a short stroke
+        // between its two.
+        TurnedCase{"PackedNaturalsTurnedOnce", "corpus/abc/stile-200.tif", 1.0, 63, 470, 180, {{16, 2}, {1, 2}}, {}},
+        TurnedCase{"ThreeEightTurnedTwice", "corpus/musescore/air-emmentaler-200.tif", 2.0, 31, 1300, 170, {}, {{3, 8}, {4, 4}}},
+        // The jazz-style 8 of the same 3/8, turned by 1 degree: the slant
+        // thins its upper loop's left stroke over an even lower loop.
+        TurnedCase{"JazzEightTurnedOnce", "corpus/musescore/air-musejazz-200.tif", 1.0, 62, 1300, 170, {}, {{3, 8}, {4, 4}}}),
     [](const testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
 
 struct TurnedBarlinesCase {
