@@ -67,7 +67,9 @@ void MidiTransport::OnPlay() {
         }
         return;
     }
-    if (!Recording()) m_player->Start(m_document.Song(), m_document.FirstMeasureRate(), 1, false, false);
+    if (Recording()) return;
+    m_document.BuildKaraokeLines();
+    m_player->Start(m_document.Song(), m_document.FirstMeasureRate(), 1, false, false);
 }
 
 void MidiTransport::TogglePlay() {
@@ -96,6 +98,7 @@ void MidiTransport::StartPlayOrRecord() {
 }
 
 void MidiTransport::StartPlayback(int from) {
+    m_document.BuildKaraokeLines();
     m_player->Start(m_document.Song(), m_document.FirstMeasureRate(), 1, from != 0, false);
 }
 
@@ -167,6 +170,7 @@ void MidiTransport::OnPeriod(int status, std::int32_t time) {
         m_document.SetCurTime(0);
     } else {
         m_document.SetCurTime(position);
+        if (position != kNotSet) m_document.AdvanceKaraokeCursors(position);
         m_document.PositionHint(position);
         m_document.RefreshConsolePosition();
     }
