@@ -9,6 +9,7 @@
 #include "midi/sequencer/MidiClipboard.h"
 #include "platform/core/MessageSink.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/View.h"
 
 namespace lyr {
 

@@ -54,20 +54,6 @@ public:
     }
 };
 
-// The state of a menu item once its menu was about to show.
-struct ItemState {
-    bool enabled;
-    bool checked;
-};
-ItemState MenuState(CMainFrame& frame, UINT id) {
-    QAction* action = FindMenuAction(frame.menuBar(), id);
-    if (!action) return {false, false};
-    for (QObject* object : action->associatedObjects()) {
-        if (auto* menu = qobject_cast<QMenu*>(object)) Q_EMIT menu->aboutToShow();
-    }
-    return {action->isEnabled(), action->isChecked()};
-}
-
 // Every event of the song but the End of Track: (tick, status, first data byte).
 std::vector<std::array<std::int64_t, 3>> SongEvents(const CMidDoc& doc) {
     std::vector<std::array<std::int64_t, 3>> events;
@@ -101,11 +87,9 @@ TEST(MidiEditUserTest, MenusFileSettingsUndoClipboardAndSaveAsFormatZero) {
     const ScopedMidiDialogs installDialog(&dialog);
 
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
-        CMidDoc* doc = OpenSongFromFileMenu(frame, song);
-        ASSERT_NE(doc, nullptr);
-        auto* view = dynamic_cast<CMidView*>(doc->GetViews().front());
+        CMidDoc* doc = nullptr;
+        CMidView* view = OpenSongInPianoRoll(frame, song, doc);
         ASSERT_NE(view, nullptr);
-        AfxGetApp()->RunIdle();
 
         // Edit, Options and File as they open.
         EXPECT_FALSE(MenuState(frame, ID_FILE_SAVE).enabled);

@@ -157,6 +157,9 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     // The view's drawing, then the feedback layer over it.
     void paintEvent(QPaintEvent* event) override;
+    // The mouse over the client area goes to the view's items
+    // (MidViewMouse.cpp).
+    bool viewportEvent(QEvent* event) override;
 
     // Scrolls the window's content by whole pixels and moves the items.
     void ScrollCells(int dx, int dy);
