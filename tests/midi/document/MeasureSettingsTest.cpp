@@ -157,6 +157,23 @@ TEST_F(MeasureSettingsTest, ATempoMeterOrKeyChangeIsOneUndoStep) {
     EXPECT_EQ(tempo, 500000u);
 }
 
+// What the dialog cannot hold is kept: a tempo of 0 changes nothing, and a
+// jump to the Fine (which it has no choice for) stays while the jump's
+// fields are left alone.
+TEST_F(MeasureSettingsTest, WhatTheDialogCannotHoldIsKept) {
+    ScopedMidiDialogs install(&dialogs);
+    doc->m_MeasureTable.MeasureAt(3)->m_wJump = CMeasureEvent::kJumpFine;
+    ASSERT_TRUE(Edit(2, [](MeasureSettingsFields& f) {
+        f.tempo = 0;
+        f.coda = true;
+    }));
+    EXPECT_FALSE(dialogs.shown->jump);
+    EXPECT_EQ(Measure(3).m_wJump, CMeasureEvent::kJumpFine);
+    EXPECT_EQ(Measure(2).m_byFlags, CMeasureEvent::kCoda);
+    EXPECT_EQ(Measure(2).BeatsPerMinute(), 120u);
+    EXPECT_FALSE(doc->IsModified());
+}
+
 TEST_F(MeasureSettingsTest, PunchInAndOutSetThePlayRange) {
     ScopedMidiDialogs install(&dialogs);
     ClearHints();

@@ -98,6 +98,17 @@ TEST_F(MeasureRulerItemTest, WideningAMeasuresBoxZoomsWithItsLeftEdgeKept) {
     }
 }
 
+// A far zoomed-out view: the extent times the box's width does not fit 32
+// bits, and still scales by 40 / 60.
+TEST_F(MeasureRulerItemTest, AFarZoomedOutViewScalesWithoutOverflow) {
+    view.WindXExt = 200000000;
+    CMeasureRulerItem item(&view);
+    item.m_rect = RECT{90, 0, 130, 20};
+    item.m_outline = RECT{90, 0, 150, 20};
+    EXPECT_EQ(item.ApplyResize(kItemHandled, kItemDragging, view), kItemHandled);
+    EXPECT_EQ(view.WindXExt, 133333333);
+}
+
 TEST_F(MeasureRulerItemTest, TheRulersBottomEdgeSetsItsHeight) {
     Drag(QPoint(200, 19), QPoint(200, 29));
     EXPECT_EQ(view.AxesWidth, 30);
