@@ -133,6 +133,10 @@ public:
     // A tempo, time or key signature changed: the measures follow and the
     // views repaint their grid and ruler.
     void TempoOrMeterChanged() override;
+    // A command changed the song's tempo, meter or key: the measures are
+    // rebuilt, the views get hint 17, the transport is told (0, 17, 0)
+    // unless updates are suspended, and the document is modified.
+    void MeterEdited();
     bool NotificationsSuspended() override { return m_bSuspendUpdates; }
     std::int32_t GetSnap() override { return m_nSnap; }
     void SetSnap(std::int32_t ticks) override { m_nSnap = ticks; }
@@ -156,6 +160,17 @@ public:
     // The overview's headers and title box open the document's own dialogs.
     bool ShowTrackProperties(int track) override;
     bool ShowFileSettings() override;
+    std::string DocumentTitle() override { return GetTitle(); }
+    // A marker's Program Change dialog (MidiDialogs), without the
+    // per-channel program memory.
+    bool RunProgramChangeDialog(int track, ProgramChangeFields& fields) override;
+    // The Measure Settings of a measure (MidDocMeasureSettings.cpp): its
+    // marks stored in the table, a new tempo, meter or key in one undo
+    // group, and the punch-in and punch-out ends of the play range.
+    bool EditMeasureSettings(int measure) override;
+    // Punch in or out (1 set at the measure, -1 cleared, 0 unchanged) and
+    // the measures whose range markers moved redrawn (hint 7).
+    void ApplyPunchMarks(int measure, int punchIn, int punchOut);
     // The item's view frees it (a busy view keeps it, without its object).
     void ReleaseViewItem(MidiViewItem* item) override;
     CMidUndoList* DocumentUndoList() override;
@@ -376,12 +391,12 @@ public:
     static constexpr int kHintKaraokeLines = 32;
     // Rebuilds the lines and their cursors from the song's notes, measures
     // and lyrics (repeats followed) and tells the views.
-    void BuildKaraokeLines();
+    void BuildKaraokeLines() override;
     // Every cursor back to the first entry; the number of cursors.
     int ResetKaraokeCursors();
     // Each cursor moves at most one entry toward the tick, so that a jump of
     // the play position is caught up over several calls.
-    void AdvanceKaraokeCursors(std::int32_t tick);
+    void AdvanceKaraokeCursors(std::int32_t tick) override;
     // One line array per track with lyrics, in track order, and the entry
     // each one is singing.
     std::vector<KaraokeLine> m_KaraokeLines;

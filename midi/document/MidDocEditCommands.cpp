@@ -113,6 +113,11 @@ void CMidDoc::OnProgramChange(CView* view) {
     CDocument::SetModifiedFlag(true);
 }
 
+bool CMidDoc::RunProgramChangeDialog(int track, ProgramChangeFields& fields) {
+    if (!m_Song.GetTrack(track)) return false;
+    return MidiDialogCalls().RunProgramChange(*this, fields);
+}
+
 std::int32_t CMidDoc::SnapStepOf(UINT command) const {
     const int divisor = SnapDivisor(command);
     return divisor > 0 ? m_timeBase.wholeNoteTicks / divisor : 0;

@@ -14,7 +14,6 @@ namespace {
 
 constexpr std::uint32_t kDefaultQuarter = 500000;  // microseconds: 120 a minute
 constexpr std::uint32_t kMicrosecondsPerMinute = 60000000;
-constexpr int kTransportFileSettings = 17;
 
 // Beats of the signature's denominator per minute at a quarter-note tempo
 // (an eighth-note beat doubles the number); a tempo of 0 reads as the default.
@@ -96,14 +95,7 @@ void CMidDoc::OnFileSettings() {
         }
     }
     if (fields.namingSystem != shown.namingSystem) SetNamingSystemAll(fields.namingSystem);
-    if (!changed) return;
-    RebuildMeasureTable();
-    MidiHint hint;
-    hint.track = CMidiSong::kNoTrack;
-    hint.songEnd = m_MeasureTable.SongEnd();
-    UpdateViews(nullptr, kHintSongLength, hint);
-    if (!m_bSuspendUpdates) NotifyTransport(0, kTransportFileSettings, 0);
-    CDocument::SetModifiedFlag(true);
+    if (changed) MeterEdited();
 }
 
 }  // namespace lyr

@@ -35,4 +35,14 @@ void CMidDoc::TempoOrMeterChanged() {
     UpdateViews(nullptr, kHintSongLength, hint);
 }
 
+void CMidDoc::MeterEdited() {
+    RebuildMeasureTable();
+    MidiHint hint;
+    hint.track = CMidiSong::kNoTrack;
+    hint.songEnd = m_MeasureTable.SongEnd();
+    UpdateViews(nullptr, kHintSongLength, hint);
+    if (!m_bSuspendUpdates) NotifyTransport(0, kHintSongLength, 0);
+    CDocument::SetModifiedFlag(true);
+}
+
 }  // namespace lyr

@@ -1,15 +1,16 @@
 #pragma once
 // The MIDI document's dialogs as one seam: Track Properties, File Settings,
-// Paste Special, Select, Program Change, Velocity and Duration, and Set MIDI
-// Play Range. Each takes
-// its fields filled by the command and answers whether the user chose OK
-// (the fields then hold the choice). Until the dialogs are built every one
+// Paste Special, Select, Program Change, Velocity and Duration, Set MIDI
+// Play Range and Measure Settings. Each takes its fields filled by the
+// command and answers whether the user chose OK (the fields then hold the
+// choice). Until the dialogs are built every one
 // cancels, and HasDialog tells the commands that would open one to stay
 // disabled; tests install scripted fakes.
 
 #include <cstdint>
 #include <string>
 
+#include "midi/sequencer/ProgramChangeFields.h"
 #include "platform/core/HookSlot.h"
 
 namespace lyr {
@@ -24,6 +25,7 @@ enum class MidiDialogKind {
     ProgramChange,
     VelocityDuration,
     PlayRange,
+    MeasureSettings,
 };
 
 struct TrackPropertiesFields {
@@ -64,12 +66,6 @@ struct SelectFields {
     std::uint32_t kinds = 0x1FFFF;
 };
 
-struct ProgramChangeFields {
-    std::int32_t time = 0;
-    int slot = 0;  // the channel slot of the track (0 to 15)
-    int program = 0;
-};
-
 struct VelocityDurationFields {
     int velocity = 100;  // percent
     int duration = 100;  // percent
@@ -86,6 +82,36 @@ struct PlayRangeFields {
     bool loop = false;
 };
 
+// One measure of the measure table. Indexes and check states as the dialog
+// keeps them; the jump's target is a measure number (the index + 1).
+struct MeasureSettingsFields {
+    enum JumpKind : int { kNoJump = -1, kDaCapo = 0, kDalSegno = 1, kDalCoda = 2, kToMeasure = 3 };
+    int tempo = 120;  // quarter notes per minute
+    int numeratorIndex = 3;
+    int denominatorIndex = 2;  // the denominator as a power of two
+    int keyIndex = 7;          // sharps + 7
+    int mode = 0;              // 0 major, 1 minor
+    bool punchIn = false;
+    bool punchOut = false;
+    bool fine = false;
+    bool segno = false;
+    bool coda = false;
+    bool repeatStart = false;
+    bool repeatEnd = false;
+    int passes = 0;  // of a repeat
+    bool endingStart = false;
+    bool endingEnd = false;
+    std::uint32_t passesMask = 0;  // bit i: the ending plays on pass i + 1
+    bool jump = false;
+    bool onPass = false;
+    int onPassNumber = 0;
+    int jumpKind = kNoJump;
+    int targetMeasure = 1;
+    bool alFine = false;
+    bool alSegno = false;
+    bool alCoda = false;
+};
+
 class MidiDialogs {
 public:
     virtual ~MidiDialogs() = default;
@@ -97,6 +123,7 @@ public:
     virtual bool RunProgramChange(CMidDoc& /*document*/, ProgramChangeFields& /*fields*/) { return false; }
     virtual bool RunVelocityDuration(CMidDoc& /*document*/, VelocityDurationFields& /*fields*/) { return false; }
     virtual bool RunPlayRange(CMidDoc& /*document*/, PlayRangeFields& /*fields*/) { return false; }
+    virtual bool RunMeasureSettings(CMidDoc& /*document*/, MeasureSettingsFields& /*fields*/) { return false; }
 };
 
 HookSlot<MidiDialogs>& MidiDialogSlot();

@@ -70,6 +70,7 @@ void MidiTransport::OnPlay(MidiView* view) {
     }
     if (Recording()) return;
     m_pSoloView = IsSoloOn() ? view : nullptr;
+    m_document.BuildKaraokeLines();
     m_player->Start(m_document.Song(), m_document.FirstMeasureRate(), 1, false, false);
 }
 
@@ -77,6 +78,7 @@ void MidiTransport::PlayFromView(MidiView* view) {
     if (IsRunning()) return;
     ShowConsoles();
     m_pSoloView = IsSoloOn() ? view : nullptr;
+    m_document.BuildKaraokeLines();
     m_player->Start(m_document.Song(), m_document.FirstMeasureRate(), 1, false, false);
 }
 
@@ -111,6 +113,7 @@ void MidiTransport::StartPlayOrRecord() {
 
 void MidiTransport::StartPlayback(int from) {
     m_pSoloView = nullptr;
+    m_document.BuildKaraokeLines();
     m_player->Start(m_document.Song(), m_document.FirstMeasureRate(), 1, from != 0, false);
 }
 
@@ -185,6 +188,7 @@ void MidiTransport::OnPeriod(int status, std::int32_t time) {
         m_document.SetCurTime(position);
         // The solo view takes the position itself; the hint goes to the others.
         if (m_pSoloView) m_pSoloView->SetPosition(position);
+        if (position != kNotSet) m_document.AdvanceKaraokeCursors(position);
         m_document.PositionHint(position);
         m_document.RefreshConsolePosition();
     }

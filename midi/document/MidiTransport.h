@@ -40,6 +40,10 @@ public:
     virtual void ShowPlaybackConsole(int /*kind*/, bool /*show*/, bool /*visible*/, bool /*convert*/) {}
     // Hands Play/Pause to the linked score document when one is open.
     virtual bool PlayPauseLinkedScore() { return false; }
+    // The karaoke lines, rebuilt before every start, and their cursors,
+    // moved on with the play position.
+    virtual void BuildKaraokeLines() {}
+    virtual void AdvanceKaraokeCursors(std::int32_t /*tick*/) {}
 };
 
 class MidiTransport {

@@ -163,6 +163,13 @@ public:
     int SetColumnValue(std::int32_t column, std::int32_t value) override;
     ColumnChoice GetColumnChoice(std::int32_t column) const override;
     std::int32_t GetDrawLayer() const override { return 1; }
+    // The marker in the piano roll's top band: the lower half of the band,
+    // as wide as it is high, centred on the tick (without a view the tick alone).
+    RECT GetExtentRect(const MidiView* view) const override;
+    RECT GetTimeExtent(const MidiView* view) const override { return GetExtentRect(view); }
+    // Draws the marker where it meets the area and the band, and makes or
+    // moves its item; false once the tick lies right of the area.
+    bool Draw(MidiView* view, CCoordMap* dc, CMidItemList* items, TrackDrawing& drawing) override;
 
 protected:
     CProgramChangeEvent(const CProgramChangeEvent&) = default;

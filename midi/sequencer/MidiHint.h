@@ -13,6 +13,7 @@ class CMidiObject;
 // A MIDI view (piano roll, event list, overview...); the views define it.
 class MidiView;
 
+inline constexpr int kHintMeasureMarks = 7;  // a play-range mark or a measure changed
 inline constexpr int kHintSongLength = 17;
 inline constexpr int kHintTrackSelected = 18;
 inline constexpr int kHintEventChanged = 19;

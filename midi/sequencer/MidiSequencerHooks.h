@@ -11,6 +11,7 @@
 
 #include "midi/sequencer/MidiHint.h"
 #include "midi/sequencer/MidiUndoRecord.h"
+#include "midi/sequencer/ProgramChangeFields.h"
 #include "platform/core/HookSlot.h"
 
 namespace lyr {
@@ -171,8 +172,16 @@ public:
     // the Track Properties and File Settings dialogs (false: not shown).
     virtual bool OpenTrackView(int /*track*/) { return false; }
     virtual void TitleFromScore() {}
+    // The document's title as its windows show it.
+    virtual std::string DocumentTitle() { return {}; }
     virtual bool ShowTrackProperties(int /*track*/) { return false; }
     virtual bool ShowFileSettings() { return false; }
+    // The Program Change dialog over a marker's event of a track: false
+    // when it was cancelled (or there is none), else the fields hold the choice.
+    virtual bool RunProgramChangeDialog(int /*track*/, ProgramChangeFields& /*fields*/) { return false; }
+    // The Measure Settings of a measure of the document's table, applied on
+    // OK; false when nothing was shown or it was cancelled.
+    virtual bool EditMeasureSettings(int /*measure*/) { return false; }
 
     // The document's output device mask: bit p set while output port p is
     // enabled (0: no document, no port).

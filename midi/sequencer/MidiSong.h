@@ -192,6 +192,15 @@ public:
     std::int32_t DrawTrackKeyboard(int number, MidiView& view, CCoordMap& dc, CMidItemList* items,
                                    const RECT& clip, const std::array<RECT, 4>& extents) const;
 
+    // The overview's lane headers: one per track (track 0 only when the
+    // view shows it) from the first lane down, m_LogDY logical units apart,
+    // drawn where they meet the clip; and the title box with the
+    // document's title. Logical rectangles; each makes or moves its item.
+    void DrawOverviewLanes(MidiView& view, CCoordMap& dc, CMidItemList* items, const RECT& clip,
+                           const RECT& firstLane);
+    void DrawOverviewTitle(MidiView& view, CCoordMap& dc, CMidItemList* items, const RECT& clip,
+                           const RECT& title) const;
+
     // Measures.
     // Refills the table from the first track's tempo, time and key
     // signatures (4/4 at 500,000 microseconds a quarter until the first),

@@ -34,6 +34,7 @@ class CMidiSong;
 class CScoreAnchor;
 class MidiView;
 struct MidiInstrumentSet;
+struct FontDesc;
 struct TrackDrawing;
 
 class CMidiTrack : public CMidiItemOwner {
@@ -201,6 +202,10 @@ public:
     // drawn again over the others. The item list, when given, starts with
     // the lane's note-drawing item. True.
     bool DrawObjects(MidiView& view, CCoordMap& dc, CMidItemList* items, TrackDrawing& drawing);
+    // The track's header in the overview: its number and name in the
+    // header column over the lane's height, and the header's item.
+    void DrawOverviewHeader(MidiView& view, CCoordMap& dc, CMidItemList* items, const RECT& clip,
+                            const FontDesc& font, const RECT& header) const;
 
     // Makes this new, empty track a copy of the source: its chunk, name and
     // instrument nodes, flags, length, channel routes and a copy of every

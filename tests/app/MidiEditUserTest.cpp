@@ -88,11 +88,9 @@ TEST(MidiEditUserTest, MenusFileSettingsUndoClipboardAndSaveAsFormatZero) {
     const ScopedMidiDialogs installDialog(&dialog);
 
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
-        CMidDoc* doc = OpenSongFromFileMenu(frame, song);
-        ASSERT_NE(doc, nullptr);
-        auto* view = dynamic_cast<CMidView*>(doc->GetViews().front());
+        CMidDoc* doc = nullptr;
+        CMidView* view = OpenSongInPianoRoll(frame, song, doc);
         ASSERT_NE(view, nullptr);
-        AfxGetApp()->RunIdle();
 
         // Edit, Options and File as they open.
         EXPECT_FALSE(MenuState(frame, ID_FILE_SAVE).enabled);

@@ -4,6 +4,9 @@
 // virtual clock with a recording output, a song written to a file and
 // opened through File > Open, and the program run over both.
 
+#include <QAction>
+#include <QMenu>
+
 #include <fstream>
 #include <functional>
 #include <string>
@@ -13,11 +16,14 @@
 #include "app/MainFrame.h"
 #include "app/program/OpenByExtension.h"
 #include "midi/document/MidDoc.h"
+#include "midi/views/roll/MidView.h"
 #include "platform/core/MessageSink.h"
 #include "platform/midi/TimerEntries.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/WinApp.h"
+#include "tests/app/MenuStates.h"
 #include "tests/midi/document/VirtualTimerModule.h"
 #include "tests/midi/sequencer/SmfBytes.h"
 
@@ -47,6 +53,15 @@ inline CMidDoc* OpenSongFromFileMenu(CMainFrame& frame, const std::string& path)
     CWinApp& app = *AfxGetApp();
     if (app.CountOpenDocuments(kMaskMidi) != 1) return nullptr;
     return dynamic_cast<CMidDoc*>(app.GetOpenDocuments(kMaskMidi).front());
+}
+
+// File > Open of the song and the piano roll it shows (its document's
+// first view), the idle handling done; null when there is none.
+inline CMidView* OpenSongInPianoRoll(CMainFrame& frame, const std::string& path, CMidDoc*& document) {
+    document = OpenSongFromFileMenu(frame, path);
+    if (!document || document->GetViews().empty()) return nullptr;
+    AfxGetApp()->RunIdle();
+    return dynamic_cast<CMidView*>(document->GetViews().front());
 }
 
 // Runs the program with the virtual timer module in place of the real one

@@ -9,6 +9,7 @@
 #include "midi/sequencer/MeasureTable.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/items/CoordMap.h"
+#include "midi/sequencer/items/MeasureRulerItem.h"
 #include "midi/sequencer/items/MidItem.h"
 #include "midi/sequencer/items/MidItemList.h"
 #include "midi/sequencer/items/MidiView.h"
@@ -19,18 +20,6 @@ namespace {
 
 constexpr COLORREF kMarker = 0x6464FF;
 constexpr std::int32_t kRangeUnset = 2147483647;
-// A measure's box resizes at its right edge, the ruler at its bottom edge.
-constexpr std::uint16_t kMeasureBoxFlags = 8;
-constexpr std::uint16_t kWholeRulerFlags = 16;
-
-// The items of the ruler: a measure's box and the whole ruler.
-class CMeasureRulerItem : public CMidItem {
-public:
-    using CMidItem::CMidItem;
-    int MinWidth() const override { return 5; }
-    int MinHeight() const override { return 2; }
-};
-
 // The view's item of a ruler object with its rectangle and flags.
 void PlaceRulerItem(MidiView& view, CMidItemList& items, CMidiItemOwner& owner, const RECT& device,
                     std::uint16_t flags) {

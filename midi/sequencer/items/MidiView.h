@@ -60,8 +60,11 @@ public:
     // of the top band (ruler and markers, the overview's title lane).
     std::int32_t KeybWidth = 0;
     std::int32_t AxesWidth = 0;
-    // The overview's lane height in logical units.
+    // The overview's lane height in logical units, whether it gives track 0
+    // (the tempo track) a lane, and the colour of its title box.
     std::int32_t m_LogDY = 0;
+    bool m_showTrackZero = false;
+    COLORREF m_titleColor = 0xC0FFFF;
     // The view whose mapping follows this one's (null: none).
     MidiView* m_chained = nullptr;
 

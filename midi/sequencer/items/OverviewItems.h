@@ -8,6 +8,7 @@
 // Settings (after taking the score's title on a double click).
 
 #include <cstdint>
+#include <string>
 
 #include "midi/sequencer/items/MidItem.h"
 
@@ -57,6 +58,9 @@ public:
     // else the answer given.
     int ApplyResize(int answer, std::uint16_t flagsBefore, MidiView& view);
 };
+
+// The current document's title, at most 79 characters; its length.
+int GetDocumentTitleText(std::string& text);
 
 // New items for a view; null when memory is short.
 COverTrackItem* NewOverTrackItem(MidiView* view);

@@ -56,6 +56,7 @@ bool CMidiTrack::DrawObjects(MidiView& view, CCoordMap& dc, CMidItemList* items,
     }
 
     const auto draw = [&](CMidiEvent& event) {
+        if (!event.MatchesKindMask(drawing.kinds)) return true;
         drawing.brush = view.TrackBrush(GetBrush(event.GetChannel()));
         return event.Draw(&view, &dc, items, drawing);
     };

@@ -28,6 +28,10 @@ struct TrackDrawing {
     // The music font's installed face (replay marks are its glyph 0x8B).
     std::string musicFace = "Vireli05";
 
+    // The kinds drawn (kind-filter mask): the piano roll's top band draws
+    // only its Program Change markers.
+    std::uint32_t kinds = 0xFFFFFFFF;
+
     // Set by the track for each object it draws.
     BrushDesc brush{};
     PenDesc selectedPen{gdi::PS_SOLID, 1, 0xFFFFFF};

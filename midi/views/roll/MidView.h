@@ -174,6 +174,9 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     // The view's drawing, then the feedback layer over it.
     void paintEvent(QPaintEvent* event) override;
+    // The mouse over the client area goes to the view's items
+    // (MidViewMouse.cpp).
+    bool viewportEvent(QEvent* event) override;
 
     // The view's command and update handlers.
     void MapViewCommands();

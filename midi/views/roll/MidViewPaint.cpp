@@ -1,5 +1,6 @@
 // Painting the piano roll: each cell under its own clip, drawn by the song
-// (keyboard, ruler, grid, the track's events); the selected range shaded.
+// (keyboard, ruler with the track's Program Change markers, grid, the
+// track's events); the selected range shaded.
 
 #include <array>
 
@@ -62,7 +63,17 @@ void CMidView::OnDraw(DeviceContext& dc) {
     }
     if (Intersect(update, RulerCell(), clip)) {
         m_map.DPtoLPRect(clip, &logical);
-        Clipped(dc, clip, [&] { doc->m_MeasureTable.DrawRuler(*this, m_map, &m_items, logical, rulerArea, rulerArea); });
+        Clipped(dc, clip, [&] {
+            doc->m_MeasureTable.DrawRuler(*this, m_map, &m_items, logical, rulerArea, rulerArea);
+            // The track's Program Change markers sit in the band, over the ruler.
+            if (CMidiTrack* track = CurrentTrack()) {
+                TrackDrawing drawing;
+                drawing.area = logical;
+                drawing.extents = extents;
+                drawing.kinds = 1u << 5;
+                track->DrawObjects(*this, m_map, &m_items, drawing);
+            }
+        });
     }
     if (Intersect(update, NotesCell(), clip)) {
         m_map.DPtoLPRect(clip, &logical);

@@ -18,7 +18,6 @@ inline constexpr int kHintTimeFormat = 8;    // time or velocity format changed
 inline constexpr int kHintInstrument = 9;    // a track's instrument changed
 inline constexpr int kHintInstrumentSettings = 10;
 inline constexpr int kHintKeyboards = 11;    // keyboard columns to redraw
-inline constexpr int kHintMeasureMarks = 7;  // a play-range mark or a measure changed
 inline constexpr int kHintController = 29;   // a track's controller data stored
 inline constexpr int kHintLinkedScroll = 30; // a piano roll's scroll range changed (its linked view, directly)
 inline constexpr int kHintLyricLines = 32;

@@ -65,6 +65,8 @@ public:
         consoles.push_back(std::to_string(kind) + " " + std::to_string(show) + " " + std::to_string(visible) + " " +
                            std::to_string(convert));
     }
+    void BuildKaraokeLines() override { ++karaokeBuilds; }
+    void AdvanceKaraokeCursors(std::int32_t tick) override { karaokeTicks.push_back(tick); }
     bool PlayPauseLinkedScore() override {
         scorePlayPauses += scoreOpen ? 1 : 0;
         return scoreOpen;
@@ -90,6 +92,8 @@ public:
     std::vector<std::string> consoles;
     bool scoreOpen = false;
     int scorePlayPauses = 0;
+    int karaokeBuilds = 0;
+    std::vector<std::int32_t> karaokeTicks;
 };
 
 class MidiTransportTest : public ::testing::Test {
@@ -156,6 +160,28 @@ TEST_F(MidiTransportTest, StopSendsTheUnsetPositionToTheViews) {
     transport.OnRealtimeStop();
     EXPECT_EQ(document.hints, (std::vector<std::int32_t>{MidiTransport::kNotSet}));
     EXPECT_EQ(document.curTime, MidiTransport::kNotSet);
+}
+
+TEST_F(MidiTransportTest, EveryStartRebuildsTheKaraokeLinesAndPositionsMoveTheirCursors) {
+    // A resume continues with the lines it has.
+    transport.OnPlay();
+    EXPECT_EQ(document.karaokeBuilds, 1);
+    transport.OnPlay();
+    transport.OnPlay();
+    EXPECT_EQ(document.karaokeBuilds, 1);
+    transport.OnRealtimeStop();
+    transport.StartPlayOrRecord();
+    EXPECT_EQ(document.karaokeBuilds, 2);
+    transport.OnRealtimeStop();
+    transport.StartPlayback(0);
+    EXPECT_EQ(document.karaokeBuilds, 3);
+
+    // Each position moves the cursors; the stop's unset position does not.
+    document.karaokeTicks.clear();
+    transport.OnPeriod(0, 96);
+    transport.OnPeriod(0, 192);
+    transport.OnRealtimeStop();
+    EXPECT_EQ(document.karaokeTicks, (std::vector<std::int32_t>{96, 192}));
 }
 
 TEST_F(MidiTransportTest, PositionsBeforeTheCountInOffsetAreZero) {
