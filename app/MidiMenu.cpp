@@ -40,7 +40,8 @@ MenuItem OptionsPopup() {
                                                            I::Command("&Tick Number", kTimeTicksCommand)}),
                                  I::Popup("&Velocity Format", {I::Command("&Percent", kVelocityPercentCommand),
                                                                I::Command("&Value 0-127", kVelocityValueCommand)}),
-                                 I::Separator(), I::Command("&Refresh MIDI", kRefreshMidiCommand)});
+                                 I::Command("&Keep Linked Notes", kKeepLinkedNotesCommand), I::Separator(),
+                                 I::Command("&Refresh MIDI", kRefreshMidiCommand)});
 }
 
 }  // namespace
