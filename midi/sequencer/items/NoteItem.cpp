@@ -81,6 +81,7 @@ int CNoteItem::OnLButtonDown(MidiView& view, unsigned keys, int x, int y, int hi
         m_rect.right = SnapDeviceX(*map, m_rect.right, 0, 0);
         m_outline = m_rect;
     }
+    m_dragRect = m_rect;
 
     CNoteEvent* on = FirstNoteOn(*off);
     if (on) PreviewNote(view, *on, on->GetPitch());
@@ -107,6 +108,7 @@ int CNoteItem::OnMouseMove(MidiView& view, unsigned keys, int x, int y, int hit)
     if (view.m_busy || InKeyboardOrRuler(view, x, y)) return kItemNotHandled;
     const bool held = (keys & (kKeyLButton | kKeyRButton)) != 0;
     if (held && (m_flags & (kItemDragging | kItemArmed))) {
+        m_rect = m_dragRect;
         if (!(m_flags & kItemDragging) && (std::abs(x - m_press.x) > 1 || std::abs(y - m_press.y) >= 2)) {
             // The mouse moved: the drag starts even when the grid keeps the
             // bar where it was (its ends still go to the grid). The outline
@@ -204,7 +206,7 @@ int CNoteDrawItem::OnRButtonDown(MidiView& view, unsigned keys, int x, int y, in
     m_dragMode = above ? kHitTop : kHitBottom;
     SetItemDragStart(POINT{snapped, above ? m_rect.top : m_rect.bottom});
     m_press = POINT{x, y};
-    m_barRect = m_rect;
+    m_barRect = m_dragRect = m_rect;
     view.SetCapture();
     return kItemHandled;
 }
@@ -220,7 +222,7 @@ int CNoteDrawItem::OnRButtonUp(MidiView& view, unsigned keys, int x, int y, int 
         }
     }
     if (m_flags & (kItemArmed | kItemDragging | kItemCornerPending)) CMidItem::OnLButtonUp(view, keys, x, y, hit);
-    m_rect = m_outline = m_barRect = RECT{};
+    m_rect = m_outline = m_barRect = m_dragRect = RECT{};
     SetFlags(0);
     m_flags = 0;
     m_dragMode = 0;

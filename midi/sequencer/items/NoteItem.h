@@ -53,8 +53,11 @@ protected:
     // Applies a finished drag to the note; `mode` is the drag's mode.
     int ApplyDrag(MidiView& view, unsigned keys, int mode, int answer);
 
-    // The bar as drawn, before the press put its ends on the grid.
+    // The bar as drawn, before the press put its ends on the grid, and
+    // with them there (what the drag moves; a repaint during the drag
+    // puts the bar's own rectangle back).
     RECT m_barRect{};
+    RECT m_dragRect{};
     // Where the press was, before the grid moved the drag's start.
     POINT m_press{};
 };

@@ -157,6 +157,11 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     // The view's drawing, then the feedback layer over it.
     void paintEvent(QPaintEvent* event) override;
+    // The mouse goes to the view's items (MidViewMouse.cpp).
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
     // Scrolls the window's content by whole pixels and moves the items.
     void ScrollCells(int dx, int dy);

@@ -175,6 +175,24 @@ TEST_F(NoteItemTest, DragsMoveTheNoteOnTheGridAndBetweenRows) {
     }
 }
 
+TEST_F(NoteItemTest, ARepaintDuringTheDragKeepsItGoing) {
+    AddNote(100, 484);
+    Ready();
+
+    view.m_items.OnLButtonDown(view, kKeyLButton, 192, KeyY(60));
+    view.m_items.OnMouseMove(view, kKeyLButton, 220, KeyY(60));
+    // The window repaints (its outline's feedback does): items go and are drawn again.
+    std::unique_ptr<CCoordMap> map = view.GetViewDC();
+    const RECT client{0, 0, 1000, 200};
+    view.m_items.RemoveInRect(*map->DC(), client, client);
+    TrackDrawing drawing;
+    drawing.area = RECT{0, 1664, 1000, -1536};
+    track->DrawObjects(view, *map, &view.m_items, drawing);
+    view.m_items.OnMouseMove(view, kKeyLButton, 242, KeyY(60));
+    view.m_items.OnLButtonUp(view, 0, 242, KeyY(60));
+    EXPECT_EQ(Notes(), (std::vector<Note>{{192, 576, 60, 64}}));
+}
+
 TEST_F(NoteItemTest, CtrlClickOnASelectedNoteDeselectsItAndStartsNoDrag) {
     CNoteEvent* on = AddNote(0, 480);
     on->SetSelected(true, false, nullptr);
