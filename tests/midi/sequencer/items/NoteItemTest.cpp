@@ -157,6 +157,8 @@ TEST_F(NoteItemTest, DragsMoveTheNoteOnTheGridAndBetweenRows) {
          {{288, 672, 62, 64}}, kHintEventMoved},
         {"Ctrl on the right edge copies into the stretched part", 24, {0, 480, 60, 64}, {479, KeyY(60)},
          {719, KeyY(60)}, kKeyCtrl, {{0, 480, 60, 64}, {480, 720, 60, 64}}, kHintEventInserted},
+        {"Ctrl on the left edge copies into the stretched part", 24, {240, 480, 60, 64}, {241, KeyY(60)},
+         {121, KeyY(60)}, kKeyCtrl, {{120, 240, 60, 64}, {240, 480, 60, 64}}, kHintEventInserted},
         {"the right edge alone lengthens the note", 24, {0, 480, 60, 64}, {479, KeyY(60)}, {719, KeyY(60)}, 0,
          {{0, 720, 60, 64}}, kHintEventMoved},
     };
@@ -173,6 +175,19 @@ TEST_F(NoteItemTest, DragsMoveTheNoteOnTheGridAndBetweenRows) {
         EXPECT_TRUE(UndoOnce()) << "one undo group";
         EXPECT_EQ(Notes(), std::vector<Note>{c.note});
     }
+}
+
+TEST_F(NoteItemTest, TheSelectedNotesMoveTogetherInOneUndoGroup) {
+    AddNote(0, 192)->SetSelected(true, false, nullptr);
+    AddNote(384, 576, 62)->SetSelected(true, false, nullptr);
+    AddNote(768, 960, 64);
+    Ready();
+
+    Drag({96, KeyY(60)}, {192, KeyY(60)}, kKeyShift);
+    EXPECT_EQ(Notes(), (std::vector<Note>{{96, 288, 60, 64}, {480, 672, 62, 64}, {768, 960, 64, 64}}));
+    EXPECT_EQ(EditHints(), (std::vector<int>{kHintEventMoved, kHintEventMoved}));
+    EXPECT_TRUE(UndoOnce());
+    EXPECT_EQ(Notes(), (std::vector<Note>{{0, 192, 60, 64}, {384, 576, 62, 64}, {768, 960, 64, 64}}));
 }
 
 TEST_F(NoteItemTest, ARepaintDuringTheDragKeepsItGoing) {
