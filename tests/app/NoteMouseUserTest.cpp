@@ -2,7 +2,7 @@
 // with a generated three-track song in its piano roll: a note dragged one
 // row up sounds a semitone higher in the song and Edit > Undo puts it back;
 // a note drawn with the right button on an empty stretch of a row becomes a
-// new note of that key in the track.
+// new note of that key in the track; Options > Keep Linked Notes switches.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 
 #include "app/MainFrame.h"
 #include "midi/document/MidDoc.h"
+#include "midi/document/MidiCommandIds.h"
 #include "midi/sequencer/MidiNoteEvent.h"
 #include "midi/sequencer/items/CoordMap.h"
 #include "midi/sequencer/items/MidItem.h"
@@ -125,6 +126,17 @@ TEST(NoteMouseUserTest, DragANoteOneRowUpUndoItAndDrawANoteWithTheRightButton) {
         drawn.push_back({384, 480, 66});
         EXPECT_EQ(TrackNotes(*doc, 1), drawn);
         EXPECT_TRUE(doc->IsModified());
+
+        // Options > Keep Linked Notes switches the document's option on and off again.
+        QAction* keep = FindMenuAction(frame.menuBar(), kKeepLinkedNotesCommand);
+        EXPECT_NE(keep, nullptr);
+        if (keep) {
+            const bool kept = doc->m_timeBase.keepLinkedNotes;
+            keep->trigger();
+            EXPECT_EQ(doc->m_timeBase.keepLinkedNotes, !kept);
+            keep->trigger();
+            EXPECT_EQ(doc->m_timeBase.keepLinkedNotes, kept);
+        }
         EXPECT_TRUE(messages.shown.empty());
     });
 }
