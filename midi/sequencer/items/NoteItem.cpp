@@ -162,8 +162,11 @@ int CNoteItem::OnLButtonUp(MidiView& view, unsigned keys, int x, int y, int hit)
     const bool outline = m_outline.left < m_outline.right && m_outline.top < m_outline.bottom;
     if (dragging && answer == kItemHandled && outline) return ApplyDrag(view, keys, mode, answer);
 
-    // A click: the note alone is selected, and the views are told.
+    // A click: the note alone is selected, and the views are told. The
+    // other selected notes that joined the press leave it to the note
+    // under the mouse.
     m_rect = m_barRect;
+    if (HitTest(x, y) == kHitNone) return answer;
     CMidiSong* song = MidiCalls().Song();
     if (!(keys & kKeyCtrl) && song) song->CollapseSelection(true, &view);
     off->SetSelected(false, false, &view);

@@ -222,16 +222,21 @@ TEST_F(NoteItemTest, CtrlClickOnASelectedNoteDeselectsItAndStartsNoDrag) {
 }
 
 TEST_F(NoteItemTest, AClickSelectsTheNoteAloneAndChangesNothing) {
-    CNoteEvent* other = AddNote(0, 96, 64);
-    other->SetSelected(true, false, nullptr);
-    CNoteEvent* clicked = AddNote(192, 576);
-    Ready();
+    for (const bool wasSelected : {false, true}) {
+        SCOPED_TRACE(wasSelected ? "a selected note among others" : "a note not selected");
+        ClearTrack();
+        CNoteEvent* other = AddNote(0, 96, 64);
+        other->SetSelected(true, false, nullptr);
+        CNoteEvent* clicked = AddNote(192, 576);
+        clicked->SetSelected(wasSelected, false, nullptr);
+        Ready();
 
-    Drag({300, KeyY(60)}, {300, KeyY(60)}, 0);
-    EXPECT_TRUE(clicked->IsSelected());
-    EXPECT_FALSE(other->IsSelected());
-    EXPECT_EQ(Notes(), (std::vector<Note>{{0, 96, 64, 64}, {192, 576, 60, 64}}));
-    EXPECT_TRUE(song.m_undoList.IsEmpty());
+        Drag({300, KeyY(60)}, {300, KeyY(60)}, 0);
+        EXPECT_TRUE(clicked->IsSelected());
+        EXPECT_FALSE(other->IsSelected());
+        EXPECT_EQ(Notes(), (std::vector<Note>{{0, 96, 64, 64}, {192, 576, 60, 64}}));
+        EXPECT_TRUE(song.m_undoList.IsEmpty());
+    }
 }
 
 TEST_F(NoteItemTest, TheRightButtonDrawsANoteInTheViewsTrack) {
