@@ -49,7 +49,8 @@ MenuItem OptionsPopup() {
                                                            I::Command("&Tick Number", kTimeTicksCommand)}),
                                  I::Popup("&Velocity Format", {I::Command("&Percent", kVelocityPercentCommand),
                                                                I::Command("&Value 0-127", kVelocityValueCommand)}),
-                                 I::Separator(), I::Command("&Refresh MIDI", kRefreshMidiCommand)});
+                                 I::Command("&Keep Linked Notes", kKeepLinkedNotesCommand), I::Separator(),
+                                 I::Command("&Refresh MIDI", kRefreshMidiCommand)});
 }
 
 // The transport and recording of the MIDI windows, with the application's Thru.

@@ -7,31 +7,14 @@
 
 #include <memory>
 
-#include "midi/sequencer/items/CoordMap.h"
+#include "bench/HeadlessMidiView.h"
 #include "midi/sequencer/items/MidItem.h"
-#include "midi/sequencer/items/MidItemList.h"
-#include "midi/sequencer/items/MidiView.h"
-#include "platform/gfx/RecordingDC.h"
 
 namespace {
 
 using namespace lyr;
 
-// A view without a window: its contexts draw nowhere.
-class HeadlessView : public MidiView {
-public:
-    std::unique_ptr<CCoordMap> GetViewDC() override {
-        auto map = std::make_unique<CCoordMap>();
-        map->KeepDC(std::make_unique<RecordingDC>(RECT{0, 0, 1920, 1080}));
-        ApplyMapping(*map);
-        return map;
-    }
-    std::unique_ptr<DeviceContext> CreateFeedbackDC() override {
-        return std::make_unique<RecordingDC>(RECT{0, 0, 1920, 1080});
-    }
-    CMidItemList& Items() override { return m_items; }
-    CMidItemList m_items;
-};
+using bench::HeadlessView;
 
 // A note bar as the piano roll's are: it takes the mouse when it joins group drags.
 class NoteLikeItem : public CMidItem {

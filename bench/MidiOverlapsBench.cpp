@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "bench/OneTrackDocument.h"
 #include "midi/sequencer/MidUndoList.h"
 #include "midi/sequencer/MidiNoteEvent.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
@@ -21,21 +22,10 @@ using namespace lyr;
 constexpr int kNotes = 50000;
 constexpr std::int32_t kSpacing = 24;
 
-class BenchDocument : public MidiSequencerHooks {
+class BenchDocument : public bench::OneTrackDocument {
 public:
-    BenchDocument() {
-        auto* track = new CMidiTrack();
-        track->m_nNumber = 1;
-        song.m_tracks = {nullptr, track};
-    }
-    ~BenchDocument() override { song.Clear(); }
+    BenchDocument() : OneTrackDocument(kNotes * kSpacing + 480) {}
 
-    bool HasDocument() override { return true; }
-    CMidiTrack* GetTrack(int index) override { return song.GetTrack(index); }
-    CHandleList* SelectionList() override { return &song.m_selection; }
-    MidiChannelUse* SongChannelUse() override { return &song.m_channelUse; }
-    std::int32_t GetSongLength() override { return kNotes * kSpacing + 480; }
-    MidiTimeBase* TimeBase() override { return &base; }
     CMidUndoList* DocumentUndoList() override { return &song.m_undoList; }
 
     // The track filled anew, each half appended as it is (no pairing rules).
@@ -75,8 +65,6 @@ public:
         }
     }
 
-    CMidiSong song;
-    MidiTimeBase base;
 };
 
 void Resolve(benchmark::State& state, std::int32_t length, int keys) {

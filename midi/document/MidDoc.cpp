@@ -43,6 +43,7 @@ CMidDoc::CMidDoc() : m_pLinked(std::make_unique<MidDocLinked>(*this)) {
     m_Song.m_pDocument = this;
     // The channel-entry template: no program chosen yet.
     for (MidiChannelEntry& entry : m_Channels) entry.program = 255;
+    m_timeBase.keepLinkedNotes = DefaultKeepLinkedNotes();
     LoadMidiDeviceTables();
     m_pTransport = std::make_unique<MidiTransport>(*this, nullptr, GetMidiDeviceTables().outputMask);
     MapCommand(kPlayPauseCommand, [this] { m_pTransport->OnPlayPause(); });

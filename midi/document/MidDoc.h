@@ -513,6 +513,12 @@ public:
     void SetVelocityFormat(int format);
     // The active MIDI view's track (127: none).
     int ActiveViewTrack() const;
+    // Whether overlapping notes of a key stay linked as they are (else every
+    // note edit resolves them). Switched off with `apply`, every track's
+    // overlaps are resolved at once, as one undo step. The value becomes
+    // the process default that new documents take.
+    void SetKeepLinkedNotes(bool keep, bool apply);
+    static bool DefaultKeepLinkedNotes();
 
 private:
     std::unique_ptr<MidDocLinked> m_pLinked;

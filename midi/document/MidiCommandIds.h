@@ -44,6 +44,8 @@ inline constexpr UINT kInstrumentSettingsCommand = 22468;
 inline constexpr UINT kMetronomeSettingsCommand = 22474;
 inline constexpr UINT kShuttleCommand = 32924;
 inline constexpr UINT kRefreshMidiCommand = 32937;
+// Options > Keep Linked Notes: overlapping notes of a key stay as they are.
+inline constexpr UINT kKeepLinkedNotesCommand = 57350;
 // Window > Piano Roll, Event List, Overview, Karaoke View.
 inline constexpr UINT kWindowPianoRollCommand = 33131;
 inline constexpr UINT kWindowKaraokeCommand = 33134;

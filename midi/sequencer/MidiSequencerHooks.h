@@ -70,6 +70,7 @@ struct MidiTimeBase {
     std::uint8_t denominatorPower = 2;
     std::uint8_t curDenominatorPower = 2;
     std::int32_t defaultNoteLength = 24;  // length of a note inserted without one
+    std::uint8_t defaultVelocity = 100;   // velocity of a note drawn in a view
     // Note pairing: off (the default) pairs strictly and lets the tracks
     // resolve overlapping notes; on keeps every note as it comes.
     bool keepLinkedNotes = false;

@@ -103,13 +103,13 @@ void CMidItemList::RemoveAll() {
 }
 
 void CMidItemList::RemoveInRect(const DeviceContext& dc, const RECT& invalid, const RECT& client) {
-    if (invalid == client) {
-        RemoveAll();
-        return;
-    }
+    const bool whole = invalid == client;
     for (CMidItem* item = m_head; item;) {
         CMidItem* next = item->m_listNext;
-        if (item->Intersects(invalid) && dc.RectVisible(item->m_rect)) Remove(item);
+        // The item the mouse holds stays: a repaint during its drag (the
+        // outline's own) must not end the drag.
+        const bool held = (item->m_flags & (kItemArmed | kItemDragging | kItemCornerPending)) != 0;
+        if (!held && (whole || (item->Intersects(invalid) && dc.RectVisible(item->m_rect)))) Remove(item);
         item = next;
     }
 }

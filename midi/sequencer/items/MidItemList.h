@@ -33,7 +33,8 @@ public:
     // Detaches and frees every item.
     void RemoveAll();
     // Before a repaint: everything when the invalid rectangle is the client
-    // rectangle, else the items that overlap it and are visible in the DC.
+    // rectangle, else the items that overlap it and are visible in the DC;
+    // an item pressed or dragged stays either way.
     void RemoveInRect(const DeviceContext& dc, const RECT& invalid, const RECT& client);
     // After a scroll: moves the items that overlap the rectangle.
     void OffsetInRect(int dx, int dy, const RECT& rect);

@@ -6,6 +6,7 @@
 #include "midi/sequencer/items/CoordMap.h"
 #include "midi/sequencer/items/MidItem.h"
 #include "midi/sequencer/items/MidItemList.h"
+#include "midi/sequencer/items/NoteItem.h"
 #include "midi/sequencer/items/NoteItemFactory.h"
 #include "midi/sequencer/items/PlaceViewItem.h"
 #include "midi/sequencer/items/TrackDrawing.h"
@@ -13,11 +14,8 @@
 namespace lyr {
 namespace {
 
-// The owner value of the note bars' items.
-constexpr std::uintptr_t kNoteItemOwner = 3;
 // Body and both side edges, top and bottom resizing together.
 constexpr std::uint16_t kNoteItemFlags = 0x4B;
-constexpr std::uint16_t kTieChainItem = 0x2000;
 
 // Logical rectangles have their top above their bottom.
 RECT ClipToArea(const RECT& a, const RECT& b) {

@@ -2,12 +2,12 @@
 
 #include <new>
 
-#include "midi/sequencer/items/MidItem.h"
+#include "midi/sequencer/items/NoteItem.h"
 
 namespace lyr {
 
-CMidItem* NewNoteItem(MidiView* view) { return new (std::nothrow) CMidItem(view); }
+CMidItem* NewNoteItem(MidiView* view) { return new (std::nothrow) CNoteItem(view); }
 
-CMidItem* NewNoteDrawItem(MidiView* view) { return new (std::nothrow) CMidItem(view); }
+CMidItem* NewNoteDrawItem(MidiView* view) { return new (std::nothrow) CNoteDrawItem(view); }
 
 }  // namespace lyr

@@ -1,7 +1,6 @@
 #pragma once
-// The items the track drawing makes: one per note bar and one per track lane
-// for drawing notes in its empty area. Until the piano roll's editing is
-// built these are plain items (hit test, outline, selection; no edit).
+// The items the track drawing makes: one per note bar (CNoteItem) and one
+// per track lane for drawing notes in its empty area (CNoteDrawItem).
 
 namespace lyr {
 

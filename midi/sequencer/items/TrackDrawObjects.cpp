@@ -9,14 +9,13 @@
 #include "midi/sequencer/items/MidItem.h"
 #include "midi/sequencer/items/MidItemList.h"
 #include "midi/sequencer/items/MidiView.h"
+#include "midi/sequencer/items/NoteItem.h"
 #include "midi/sequencer/items/NoteItemFactory.h"
 #include "midi/sequencer/items/TrackDrawing.h"
 
 namespace lyr {
 namespace {
 
-// The owner value of a lane's note-drawing item.
-constexpr std::uintptr_t kNoteDrawOwner = 4;
 // Drawn objects have layer 1; the view's channel raises them by 2.
 constexpr int kRaised = 2;
 constexpr int kLayers = 4;

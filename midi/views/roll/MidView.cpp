@@ -62,6 +62,8 @@ CMidView::CMidView() {
     // The view paints every pixel of what it is asked to.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     m_measureImage.fill(Qt::white);
+    // The piano roll draws new notes with the right button.
+    m_rightButtonNotes = true;
 
     // The bars' actions become scroll codes; the view then sets the thumb.
     QObject::connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int action) {

@@ -174,16 +174,18 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     // The view's drawing, then the feedback layer over it.
     void paintEvent(QPaintEvent* event) override;
-    // The mouse over the client area goes to the view's items
-    // (MidViewMouse.cpp).
-    bool viewportEvent(QEvent* event) override;
-
     // The view's command and update handlers.
     void MapViewCommands();
     void MapTransportCommands();
     void MapRecorderCommands();
     // Switches the document's views' Synchronize option.
     void ToggleSynchronize();
+
+    // The mouse goes to the view's items (MidViewMouse.cpp).
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
     // Scrolls the window's content by whole pixels and moves the items.
     void ScrollCells(int dx, int dy);

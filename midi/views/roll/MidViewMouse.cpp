@@ -1,18 +1,18 @@
-// The piano roll's mouse: presses, moves, releases and double clicks of the
-// client area go to the view's item list (the notes' bars, the keyboard's
-// keys, the ruler's boxes, the Program Change markers), with the key flags
-// the items take.
+// The mouse over the piano roll goes to the view's items (the notes, keys,
+// ruler marks and the lane's note drawing): presses, moves, releases and
+// double-clicks in the client area's pixels, with the buttons, Shift and
+// Ctrl as the items take them. The document is made current first, as the
+// items edit the current document.
 
 #include <QMouseEvent>
 
-#include "midi/sequencer/items/MidItem.h"
-#include "midi/sequencer/items/MidItemList.h"
+#include "midi/document/MidDoc.h"
 #include "midi/views/roll/MidView.h"
 
 namespace lyr {
 namespace {
 
-unsigned KeysOf(const QMouseEvent& event) {
+unsigned ItemKeys(const QMouseEvent& event) {
     unsigned keys = 0;
     if (event.buttons() & Qt::LeftButton) keys |= kKeyLButton;
     if (event.buttons() & Qt::RightButton) keys |= kKeyRButton;
@@ -23,31 +23,38 @@ unsigned KeysOf(const QMouseEvent& event) {
 
 }  // namespace
 
-bool CMidView::viewportEvent(QEvent* event) {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease &&
-        type != QEvent::MouseButtonDblClick)
-        return CView::viewportEvent(event);
-    auto& mouse = static_cast<QMouseEvent&>(*event);
-    const QPoint at = mouse.position().toPoint();
-    const unsigned keys = KeysOf(mouse);
-    const bool left = mouse.button() == Qt::LeftButton;
-    const bool right = mouse.button() == Qt::RightButton;
-    switch (type) {
-        case QEvent::MouseButtonPress:
-            if (left) m_items.OnLButtonDown(*this, keys, at.x(), at.y());
-            if (right) m_items.OnRButtonDown(*this, keys, at.x(), at.y());
-            break;
-        case QEvent::MouseMove: m_items.OnMouseMove(*this, keys, at.x(), at.y()); break;
-        case QEvent::MouseButtonRelease:
-            if (left) m_items.OnLButtonUp(*this, keys, at.x(), at.y());
-            if (right) m_items.OnRButtonUp(*this, keys, at.x(), at.y());
-            break;
-        default:
-            if (left) m_items.OnLButtonDblClk(*this, keys, at.x(), at.y());
-            break;
-    }
-    return CView::viewportEvent(event);
+void CMidView::mousePressEvent(QMouseEvent* event) {
+    if (CMidDoc* doc = GetMidDoc()) doc->MakeCurrent();
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        m_items.OnLButtonDown(*this, ItemKeys(*event), point.x(), point.y());
+    else if (event->button() == Qt::RightButton)
+        m_items.OnRButtonDown(*this, ItemKeys(*event), point.x(), point.y());
+    event->accept();
+}
+
+void CMidView::mouseMoveEvent(QMouseEvent* event) {
+    if (CMidDoc* doc = GetMidDoc()) doc->MakeCurrent();
+    const QPoint point = event->position().toPoint();
+    m_items.OnMouseMove(*this, ItemKeys(*event), point.x(), point.y());
+    event->accept();
+}
+
+void CMidView::mouseReleaseEvent(QMouseEvent* event) {
+    if (CMidDoc* doc = GetMidDoc()) doc->MakeCurrent();
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        m_items.OnLButtonUp(*this, ItemKeys(*event), point.x(), point.y());
+    else if (event->button() == Qt::RightButton)
+        m_items.OnRButtonUp(*this, ItemKeys(*event), point.x(), point.y());
+    event->accept();
+}
+
+void CMidView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (CMidDoc* doc = GetMidDoc()) doc->MakeCurrent();
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) m_items.OnLButtonDblClk(*this, ItemKeys(*event), point.x(), point.y());
+    event->accept();
 }
 
 }  // namespace lyr

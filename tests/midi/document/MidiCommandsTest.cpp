@@ -223,6 +223,38 @@ TEST_F(MidiCommandsTest, AFormatChangeRepaintsTheViewsAndTheCurrentOneDoesNot) {
     Run(kVelocityValueCommand);
 }
 
+TEST_F(MidiCommandsTest, SwitchingOffKeepLinkedNotesResolvesEveryOverlapInOneUndoStep) {
+    // Kept linked: a note of key 60 lies inside the song's first one, and
+    // one of key 64 in track 1 overlaps the second's end.
+    doc->SetKeepLinkedNotes(true, false);
+    EXPECT_EQ(StateOf(kKeepLinkedNotesCommand).checked, 1);
+    doc->m_Song.AddTrack(true, 1, false, false);
+    AddNote(0, 24, 72, 60);
+    AddNote(1, 0, 96, 64);
+    AddNote(1, 48, 144, 64);
+    const std::vector<std::pair<std::int32_t, int>> overlapping = {{0, 60}, {24, 60}, {192, 64}};
+    EXPECT_EQ(Notes(0), overlapping);
+    EXPECT_TRUE(doc->m_Song.HasOverlappingNotes());
+    view->m_updates.clear();
+
+    Run(kKeepLinkedNotesCommand);
+    EXPECT_EQ(StateOf(kKeepLinkedNotesCommand).checked, 0);
+    EXPECT_FALSE(CMidDoc::DefaultKeepLinkedNotes()) << "new documents follow";
+    // Each note from the first resolves the later ones of its key: the inner
+    // note goes, the later one of track 1 starts where the first ends.
+    EXPECT_EQ(Notes(0), (std::vector<std::pair<std::int32_t, int>>{{0, 60}, {192, 64}}));
+    EXPECT_EQ(Notes(1), (std::vector<std::pair<std::int32_t, int>>{{0, 64}, {96, 64}}));
+    EXPECT_EQ(view->m_updates, (std::vector<LPARAM>{CMidDoc::kHintTrackCountShrank}));
+    doc->m_timeBase.keepLinkedNotes = true;
+    EXPECT_FALSE(doc->m_Song.HasOverlappingNotes());
+
+    Run(ID_EDIT_UNDO);
+    EXPECT_EQ(Notes(0), overlapping);
+    EXPECT_EQ(Notes(1), (std::vector<std::pair<std::int32_t, int>>{{0, 64}, {48, 64}}));
+    EXPECT_TRUE(doc->m_Song.HasOverlappingNotes());
+    doc->SetKeepLinkedNotes(false, false);
+}
+
 TEST_F(MidiCommandsTest, CopyAndPasteDuplicateTheSelectionAtTheTimeSelection) {
     FirstNote()->SetSelected(true, false, nullptr);
     Run(ID_EDIT_COPY);
