@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/DoubleClick.h"
 #include "app/MainFrame.h"
 #include "midi/document/MidDoc.h"
 #include "midi/document/MidiCommandIds.h"
@@ -129,7 +130,7 @@ TEST(MidiMarkerRulerUserTest, MarkerDragRulerZoomMeasureSettingsAndKaraokeCursor
         // A double click on it: Measure Settings, 60 a minute from its
         // start; Edit > Undo takes it back in one step.
         PianoRollShot(*view);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, QPoint(left + 10, band.top + 3));
+        DoubleClick(view->viewport(), QPoint(left + 10, band.top + 3));
         EXPECT_EQ(dialog.shown, 1);
         EXPECT_EQ(TempoAt(*doc, 384), 1000000u);
         EXPECT_EQ(TempoAt(*doc, 0), 500000u);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/DoubleClick.h"
 #include "midi/sequencer/MidiNoteEvent.h"
 #include "midi/sequencer/MidiSong.h"
 #include "midi/sequencer/MidiTrack.h"
@@ -235,9 +236,9 @@ TEST_F(OverviewItemsTest, RightClicksAndDoubleClicksReachTheDocument) {
     Header(4, RECT{0, 80, 100, 100});
     Title(RECT{0, 0, 100, 20});
     QTest::mouseClick(Window(), Qt::RightButton, {}, QPoint(50, 90));
-    QTest::mouseDClick(Window(), Qt::LeftButton, {}, QPoint(50, 90));
+    test::DoubleClick(Window(), QPoint(50, 90));
     QTest::mouseClick(Window(), Qt::RightButton, {}, QPoint(50, 10));
-    QTest::mouseDClick(Window(), Qt::LeftButton, {}, QPoint(50, 10));
+    test::DoubleClick(Window(), QPoint(50, 10));
     EXPECT_EQ(hooks.calls, (std::vector<std::string>{"properties 4", "open 4", "file settings", "title",
                                                       "file settings"}));
 }
@@ -249,7 +250,7 @@ TEST_F(OverviewItemsTest, AHeaderWhoseTrackIsGoneDoesNothing) {
     Header(9, RECT{0, 80, 100, 100});
     Click(QPoint(50, 90));
     QTest::mouseClick(Window(), Qt::RightButton, {}, QPoint(50, 90));
-    QTest::mouseDClick(Window(), Qt::LeftButton, {}, QPoint(50, 90));
+    test::DoubleClick(Window(), QPoint(50, 90));
     EXPECT_EQ(SelectedTracks(), std::vector<int>{1});
     EXPECT_EQ(song.m_nCurrentTrack, 1);
     EXPECT_TRUE(hooks.calls.empty());

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "tests/support/DoubleClick.h"
 #include "midi/sequencer/MidiChannelEvent.h"
 #include "midi/sequencer/MidiSong.h"
 #include "midi/sequencer/MidiTrack.h"
@@ -214,7 +215,7 @@ TEST_F(ProgramChangeItemTest, TheDialogsResultChangesTheEventInOneUndoStep) {
         ASSERT_NE(item, nullptr);
         hooks.m_hints.clear();
         hooks.answer = c.answer;
-        QTest::mouseDClick(Window(), Qt::LeftButton, {}, QPoint(210, 15));
+        test::DoubleClick(Window(), QPoint(210, 15));
         ASSERT_FALSE(hooks.shown.empty());
         EXPECT_EQ(hooks.shown.back().time, 960) << c.name;
         EXPECT_EQ(hooks.shown.back().program, 40) << c.name;
@@ -241,7 +242,7 @@ TEST_F(ProgramChangeItemTest, TheDialogsResultChangesTheEventInOneUndoStep) {
     hooks.answer.reset();
     hooks.m_hints.clear();
     DrawBand();
-    QTest::mouseDClick(Window(), Qt::LeftButton, {}, QPoint(210, 15));
+    test::DoubleClick(Window(), QPoint(210, 15));
     EXPECT_TRUE(hooks.m_hints.empty());
 }
 
@@ -253,7 +254,7 @@ TEST_F(ProgramChangeItemTest, AMarkerWhoseTrackIsGoneDoesNothing) {
     CMidiTrack* track = song.m_tracks[1];
     song.m_tracks[1] = nullptr;
     Drag(QPoint(210, 15), QPoint(250, 15));
-    QTest::mouseDClick(Window(), Qt::LeftButton, {}, QPoint(210, 15));
+    test::DoubleClick(Window(), QPoint(210, 15));
     song.m_tracks[1] = track;
     EXPECT_TRUE(hooks.shown.empty());
     EXPECT_EQ(hooks.HintCodes(), std::vector<int>{});
