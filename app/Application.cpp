@@ -19,6 +19,7 @@
 #include "app/TimerHooks.h"
 #include "app/WindowOnScreen.h"
 #include "app/SettingsBlocks.h"
+#include "midi/document/MidDoc.h"
 #include "app/program/CrashRecovery.h"
 #include "app/program/DocumentCommands.h"
 #include "app/program/EmergencyStop.h"
@@ -78,6 +79,7 @@ public:
         LoadSettings();
         LoadCustomNamesAtStartup();
         AppShellCalls().ThruSwitched(IsThruEnabled());
+        CMidDoc::SetDefaultKeepLinkedNotes((ApplicationFlags() & appblock::kMidiDocumentOption) != 0);
         // Without the real-time timer module nothing plays: start-up ends.
         if (!TimerModuleCalls().LoadTimerDll(true)) {
             m_splash->Close();

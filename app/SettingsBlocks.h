@@ -38,7 +38,7 @@ inline constexpr std::size_t kConsoleY = 26;
 inline constexpr std::uint32_t kFlatBars = kAppFlatBars;
 inline constexpr std::uint32_t kPartNameAfterFiles = 0x200;
 inline constexpr std::uint32_t kMidiThru = 0x400;
-inline constexpr std::uint32_t kMidiDocumentOption = 0x800;
+inline constexpr std::uint32_t kMidiDocumentOption = 0x800;  // new MIDI documents keep linked notes
 inline constexpr std::uint32_t kHintBox = 0x2000000;
 // The warning bits View > Reset Warnings sets again.
 inline constexpr std::uint32_t kResetWarningsMask = 0x047DF0B7;

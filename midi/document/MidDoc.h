@@ -519,6 +519,8 @@ public:
     // the process default that new documents take.
     void SetKeepLinkedNotes(bool keep, bool apply);
     static bool DefaultKeepLinkedNotes();
+    // The process default as the program's options give it at start-up.
+    static void SetDefaultKeepLinkedNotes(bool keep);
 
 private:
     std::unique_ptr<MidDocLinked> m_pLinked;

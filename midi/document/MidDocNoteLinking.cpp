@@ -11,6 +11,8 @@ bool g_keepLinkedNotes = false;
 
 bool CMidDoc::DefaultKeepLinkedNotes() { return g_keepLinkedNotes; }
 
+void CMidDoc::SetDefaultKeepLinkedNotes(bool keep) { g_keepLinkedNotes = keep; }
+
 void CMidDoc::SetKeepLinkedNotes(bool keep, bool apply) {
     g_keepLinkedNotes = keep;
     if (keep || !apply || !m_timeBase.keepLinkedNotes) {

@@ -37,6 +37,7 @@
 #include <set>
 #include "app/MainFrame.h"
 #include "app/SettingsBlocks.h"
+#include "midi/document/MidDoc.h"
 #include "app/program/EmergencyStop.h"
 #include "app/program/ImageToolBar.h"
 #include "app/program/OpenByExtension.h"
@@ -316,6 +317,24 @@ TEST(StartupTest, SettingsOfAnotherVersionAreDeletedBeforeAnythingIsLoaded) {
         EXPECT_EQ(mark, c.kept ? 7 : 0) << c.version;
         EXPECT_EQ(GetProfileInt("Settings", "INIVersion", 0), 93) << c.version;  // written at exit
     }
+}
+
+// The program's options give new MIDI documents their keep-linked-notes start value.
+TEST(StartupTest, TheOptionsGiveNewMidiDocumentsTheirKeepLinkedNotesValue) {
+    for (const bool keep : {true, false}) {
+        test::ScopedXdgFolders folders;
+        StoreStartCount(5);
+        const std::uint32_t flags = ApplicationFlags() & ~appblock::kMidiDocumentOption;
+        SetApplicationFlags(keep ? flags | appblock::kMidiDocumentOption : flags);
+        SaveSettings();
+        FlushProfile();
+        CMidDoc::SetDefaultKeepLinkedNotes(!keep);
+        Startup startup;
+        bool started = !keep;
+        startup.Start([&](CMainFrame&) { started = CMidDoc::DefaultKeepLinkedNotes(); });
+        EXPECT_EQ(started, keep);
+    }
+    CMidDoc::SetDefaultKeepLinkedNotes(false);
 }
 
 TEST(StartupTest, TheFirstStartShowsTheAboutBoxAndEveryThousandthCongratulatesFirst) {
