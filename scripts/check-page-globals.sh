@@ -44,7 +44,6 @@ done
 accessors='RowRunImage|ColumnRunImage|AnalysisSegmentList|AnalysisStaveTable|AnalysisPageBarLines|AnalysisSpaceBarLines|TheLocalizer|CurrentAnalysisPage'
 homes='^recognition/(PageRecognition|analysis/(AnalysisPage|BarlineTables|PageStaveTable|ProfileSegments|RlePageImage)|localizer/Localizer)\.(h|cpp)$'
 still_calling=(
-  recognition/analysis/RunQueries.cpp
   recognition/notes/RunLookup.cpp
   recognition/notes/SignatureProfiles.cpp
   recognition/notes/ZoneProfiles.cpp

@@ -130,8 +130,8 @@ bool BarlineTest::InkBesideAnEnd(int left, int right) {
 bool BarlineTest::CrossesStave(int left, int right, ShortPoint& top, ShortPoint& bottom) {
     const int u = m_nU;
     const int S = m_nS;
-    FindLongestColumnLineInRect(PageBox(left - u, m_nY1 - u, right + u, m_nY5 + u), static_cast<std::int16_t>(S / 2),
-                                top, bottom);
+    FindLongestColumnLineInRect(m_runs.columnRuns, PageBox(left - u, m_nY1 - u, right + u, m_nY5 + u),
+                                static_cast<std::int16_t>(S / 2), top, bottom);
     return top.y <= m_nY1 + S / 2 && bottom.y >= m_nY5 - S / 2;
 }
 
@@ -158,7 +158,7 @@ bool BarlineTest::AccidentalStroke() {
         const auto row = static_cast<std::int16_t>(y);
         std::int16_t start = static_cast<std::int16_t>(x);
         std::int16_t end = 0;
-        if (GetRowRun(start, end, row) != 0) continue;
+        if (GetRowRun(m_runs.rowRuns, start, end, row) != 0) continue;
         const int width = end - start;
         if (width >= 2 * S) continue;
         if (width > wider) {
@@ -167,9 +167,10 @@ bool BarlineTest::AccidentalStroke() {
         }
         std::int16_t gapStart = end;
         std::int16_t gapEnd = 0;
-        const bool rightClose = GetRowRun(gapStart, gapEnd, row) == 1 && gapEnd - end < u;
+        const bool rightClose = GetRowRun(m_runs.rowRuns, gapStart, gapEnd, row) == 1 && gapEnd - end < u;
         gapStart = static_cast<std::int16_t>(start - 1);
-        const bool leftClose = start > 0 && GetRowRun(gapStart, gapEnd, row) == 1 && start - gapStart < u;
+        const bool leftClose =
+            start > 0 && GetRowRun(m_runs.rowRuns, gapStart, gapEnd, row) == 1 && start - gapStart < u;
         if (rightClose || leftClose) ++attached;
     }
     return attached >= 2;
@@ -221,7 +222,7 @@ int BarlineTest::Run() {
     // At the stave's start the width decides.
     if (m_bSingle) {
         ShortPoint top, bottom;
-        FindLongestColumnLineInRect(PageBox(X - u, m_nY1 - u, m_nBarRight + u, m_nY5 + u),
+        FindLongestColumnLineInRect(m_runs.columnRuns, PageBox(X - u, m_nY1 - u, m_nBarRight + u, m_nY5 + u),
                                     static_cast<std::int16_t>(S / 2), top, bottom);
         // A thin barline that a turned page steps sideways halfway down is
         // 2u wide in the profile with a full-height core too narrow for a

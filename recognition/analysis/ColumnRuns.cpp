@@ -18,18 +18,18 @@ struct ColumnRun {
 };
 
 // The run (black or white) of column x that holds y; nullopt off the page.
-std::optional<ColumnRun> RunThrough(int x, int y, bool& black) {
+std::optional<ColumnRun> RunThrough(const RlePageImage& columns, int x, int y, bool& black) {
     if (x < 0 || y < 0 || x > 0x7FFF || y > 0x7FFF) return std::nullopt;
     std::int16_t top = static_cast<std::int16_t>(y);
     std::int16_t end = 0;
-    black = GetColumnRun(static_cast<std::int16_t>(x), top, end) == 0;
+    black = GetColumnRun(columns, static_cast<std::int16_t>(x), top, end) == 0;
     if (end <= top) return std::nullopt;
     return ColumnRun{end - top, top, end};
 }
 
-ColumnRun BlackRunThrough(int x, int y) {
+ColumnRun BlackRunThrough(const RlePageImage& columns, int x, int y) {
     bool black = false;
-    const std::optional<ColumnRun> run = RunThrough(x, y, black);
+    const std::optional<ColumnRun> run = RunThrough(columns, x, y, black);
     return run && black ? *run : ColumnRun{};
 }
 
@@ -50,21 +50,23 @@ int MeasureColumns(int xFrom, int xTo, std::span<std::int16_t> runs, std::int16_
 
 }  // namespace
 
-int ColumnRunsAtY(int xFrom, int xTo, int y, std::span<std::int16_t> runs, std::int16_t& max, std::int16_t& min) {
-    return MeasureColumns(xFrom, xTo, runs, max, min, [y](int x) { return BlackRunThrough(x, y).length; });
+int ColumnRunsAtY(const RlePageImage& columns, int xFrom, int xTo, int y, std::span<std::int16_t> runs,
+                  std::int16_t& max, std::int16_t& min) {
+    return MeasureColumns(xFrom, xTo, runs, max, min,
+                          [&columns, y](int x) { return BlackRunThrough(columns, x, y).length; });
 }
 
-int ColumnRunsAcrossGap(int xFrom, int xTo, int y, std::span<std::int16_t> runs, std::int16_t& max,
-                        std::int16_t& min, int gap, int reach) {
-    return MeasureColumns(xFrom, xTo, runs, max, min, [=](int x) {
+int ColumnRunsAcrossGap(const RlePageImage& columns, int xFrom, int xTo, int y, std::span<std::int16_t> runs,
+                        std::int16_t& max, std::int16_t& min, int gap, int reach) {
+    return MeasureColumns(xFrom, xTo, runs, max, min, [=, &columns](int x) {
         // The run at y counts only when black, but a short white one (a gap
         // in a stroke) still looks past its ends for the black beyond.
         bool black = false;
-        const std::optional<ColumnRun> run = RunThrough(x, y, black);
+        const std::optional<ColumnRun> run = RunThrough(columns, x, y, black);
         if (!run) return 0;
         int length = black ? run->length : 0;
-        if (y - run->top < reach) length += BlackRunThrough(x, run->top - gap).length;
-        if (run->end - 1 - y < reach) length += BlackRunThrough(x, run->end - 1 + gap).length;
+        if (y - run->top < reach) length += BlackRunThrough(columns, x, run->top - gap).length;
+        if (run->end - 1 - y < reach) length += BlackRunThrough(columns, x, run->end - 1 + gap).length;
         return length;
     });
 }

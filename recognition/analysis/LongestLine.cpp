@@ -20,17 +20,18 @@ struct Run {
 
 class LineRuns {
 public:
-    explicit LineRuns(bool columns) : m_bColumns(columns) {}
+    LineRuns(const RlePageImage& image, bool columns) : m_image(image), m_bColumns(columns) {}
 
     Run At(int line, int pos) const {
         auto p = static_cast<std::int16_t>(pos);
         std::int16_t end = 0;
         const auto l = static_cast<std::int16_t>(line);
-        const int result = m_bColumns ? GetColumnRunAny(l, p, end) : GetRowRun(p, end, l);
+        const int result = m_bColumns ? GetColumnRunAny(m_image, l, p, end) : GetRowRun(m_image, p, end, l);
         return Run{p, end, result == 0};
     }
 
 private:
+    const RlePageImage& m_image;
     bool m_bColumns;
 };
 
@@ -128,8 +129,8 @@ bool TraceStep(const LineRuns& runs, int& pos, int& line, bool forward, int t) {
     return true;
 }
 
-Line FindLine(bool columns, int lineFrom, int lineTo, int from, int to, int tolerance) {
-    const LineRuns runs(columns);
+Line FindLine(const RlePageImage& image, bool columns, int lineFrom, int lineTo, int from, int to, int tolerance) {
+    const LineRuns runs(image, columns);
     Line l = LongestRun(runs, lineFrom, lineTo, from, to, columns);
     if (tolerance > 0) BridgeGaps(runs, l, tolerance);
     const int t = TraceStepLength();
@@ -144,16 +145,17 @@ ShortPoint Point(int x, int y) { return ShortPoint{static_cast<std::int16_t>(x),
 
 }  // namespace
 
-int FindLongestLineInRect(const CShortRect& box, std::int16_t tolerance, ShortPoint& start, ShortPoint& end) {
-    const Line l = FindLine(false, box.top, box.bottom, box.left, box.right, tolerance);
+int FindLongestLineInRect(const RlePageImage& rows, const CShortRect& box, std::int16_t tolerance, ShortPoint& start,
+                          ShortPoint& end) {
+    const Line l = FindLine(rows, false, box.top, box.bottom, box.left, box.right, tolerance);
     start = Point(l.pos0, l.line0);
     end = Point(l.pos1, l.line1);
     return 1;
 }
 
-int FindLongestColumnLineInRect(const CShortRect& box, std::int16_t tolerance, ShortPoint& top,
-                                ShortPoint& bottom) {
-    const Line l = FindLine(true, box.left, box.right, box.top, box.bottom, tolerance);
+int FindLongestColumnLineInRect(const RlePageImage& columns, const CShortRect& box, std::int16_t tolerance,
+                                ShortPoint& top, ShortPoint& bottom) {
+    const Line l = FindLine(columns, true, box.left, box.right, box.top, box.bottom, tolerance);
     top = Point(l.line0, l.pos0);
     bottom = Point(l.line1, l.pos1);
     return 1;

@@ -47,8 +47,7 @@ std::int16_t RunsBlackLength(std::int16_t x1, std::int16_t x2, const RunRecord& 
     return static_cast<std::int16_t>(total);
 }
 
-int GetRowRun(std::int16_t& x, std::int16_t& end, std::int16_t y) {
-    const RlePageImage& image = RowRunImage();
+int GetRowRun(const RlePageImage& image, std::int16_t& x, std::int16_t& end, std::int16_t y) {
     const RunRecord record = RleRowRuns(y, image);
     const int width = image.m_page.width;
     if (!record || x < 0) {
@@ -62,8 +61,7 @@ int GetRowRun(std::int16_t& x, std::int16_t& end, std::int16_t y) {
     return RunAt(record, width, x, end);
 }
 
-int GetColumnRun(std::int16_t x, std::int16_t& y, std::int16_t& end) {
-    const RlePageImage& image = ColumnRunImage();
+int GetColumnRun(const RlePageImage& image, std::int16_t x, std::int16_t& y, std::int16_t& end) {
     const RunRecord record = RleColumnRuns(x, image);
     const int height = image.m_page.height;
     if (!record || y < 0) {
@@ -77,6 +75,8 @@ int GetColumnRun(std::int16_t x, std::int16_t& y, std::int16_t& end) {
     return RunAt(record, height, y, end);
 }
 
-int GetColumnRunAny(std::int16_t x, std::int16_t& y, std::int16_t& end) { return GetColumnRun(x, y, end); }
+int GetColumnRunAny(const RlePageImage& image, std::int16_t x, std::int16_t& y, std::int16_t& end) {
+    return GetColumnRun(image, x, y, end);
+}
 
 }  // namespace lyr

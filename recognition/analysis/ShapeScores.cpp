@@ -149,9 +149,9 @@ int SharpOrNaturalPoints(const AnalysisPage& runs, Kind kind, const CShortRect& 
 }
 
 // The column runs through yMid of a sharp: two strokes, light between them.
-int SharpRunPoints(const CShortRect& b, int yMid, int s, std::span<std::int16_t> p) {
+int SharpRunPoints(const RlePageImage& columns, const CShortRect& b, int yMid, int s, std::span<std::int16_t> p) {
     std::int16_t m = 0, least = 0;
-    const int count = ColumnRunsAcrossGap(b.left, b.right, yMid, p, m, least, 4, s / 8);
+    const int count = ColumnRunsAcrossGap(columns, b.left, b.right, yMid, p, m, least, 4, s / 8);
     int points = 0;
     if (m < s / 4) return points;
     ++points;
@@ -224,7 +224,8 @@ std::int16_t SharpShapeScore(const AnalysisPage& runs, ShortPoint corner1, Short
         return 0;
     const int points = SharpOrNaturalPoints(runs, Kind::Sharp, b, yMid, n, k, s, profile);
     if (points < 0) return 0;
-    return Accept(points + SharpRunPoints(b, yMid, s, profile), kSharpThreshold, kSharpDivisor, corner1, corner2, box);
+    return Accept(points + SharpRunPoints(runs.columnRuns, b, yMid, s, profile), kSharpThreshold, kSharpDivisor, corner1, corner2,
+                  box);
 }
 
 std::int16_t NaturalShapeScore(const AnalysisPage& runs, ShortPoint corner1, ShortPoint corner2, CShortRect& box,
@@ -316,14 +317,14 @@ std::int16_t FlatShapeScore(const AnalysisPage& runs, ShortPoint corner1, ShortP
     // the bowl (a head at the stem's top).
     {
         std::int16_t m = 0, least = 0;
-        ColumnRunsAcrossGap(x1, x2, yMid, p, m, least, 3, s / 8);
+        ColumnRunsAcrossGap(runs.columnRuns, x1, x2, yMid, p, m, least, 3, s / 8);
         if (m >= s / 4) {
             points += 1;
             const bool endsAtBowl = TakeColumnProfile(runs, x1, y2 + s / 16, x2, y2 + s / 4, p).max < s / 8;
             if (m <= (endsAtBowl ? s - s / 8 : s / 4 + s / 2)) {
                 points += 1;
                 std::int16_t plainMax = 0, plainMin = 0;
-                const int count = ColumnRunsAtY(x1, x2, yMid, p, plainMax, plainMin);
+                const int count = ColumnRunsAtY(runs.columnRuns, x1, x2, yMid, p, plainMax, plainMin);
                 bool tallRight = false;
                 for (int j = w / 2; j < count; ++j) tallRight = tallRight || At(p, j) >= plainMax / 2 + plainMax / 4;
                 if (!tallRight) {

@@ -433,14 +433,14 @@ bool CCandidateDispatcher::Classify(RECT& box) {
             return true;
         }
     }
-    if (m_pDynamics) return m_pDynamics->Recognize(box, stave);
+    if (m_pDynamics) return m_pDynamics->Recognize(m_runs, box, stave);
     return false;
 }
 
 void CCandidateDispatcher::ClassifyAll() {
     if (m_nOptions & kDispatchRests) m_pRests = std::make_unique<CRestRecognizer>(&m_page, &m_staves, m_zoneProfile);
     if (m_nOptions & kDispatchVerticalRuns)
-        m_pVerticalRuns = std::make_unique<CVerticalRunRecognizer>(&m_page, &m_staves, m_zoneProfile);
+        m_pVerticalRuns = std::make_unique<CVerticalRunRecognizer>(&m_page, m_runs, &m_staves, m_zoneProfile);
     if (m_nOptions & kDispatchDynamics) {
         m_pDynamics = std::make_unique<CDynamicsRecognizer>(&m_staves, &m_localizer.DynamicMarks());
     }

@@ -100,7 +100,7 @@ void CCurveFinder::ScanStave(const RECT& zone) {
         for (int x = zone.left; x < zone.right;) {
             std::int16_t start = static_cast<std::int16_t>(x);
             std::int16_t end = 0;
-            const int white = GetRowRun(start, end, static_cast<std::int16_t>(y));
+            const int white = GetRowRun(Rows(), start, end, static_cast<std::int16_t>(y));
             if (end <= x) break;
             if (white == 0 && end - start > w) {
                 m_nMinExtension = w / 2;

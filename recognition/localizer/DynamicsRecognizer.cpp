@@ -6,6 +6,7 @@
 
 #include "model/elements/TaggedElements.h"
 #include "model/score/DocumentSettings.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/localizer/DynamicsLists.h"
 #include "recognition/localizer/MarkRuns.h"
@@ -86,8 +87,8 @@ bool CDynamicsRecognizer::IsTaken(RECT& box) const {
     return false;
 }
 
-void CDynamicsRecognizer::ComputeMoments(const RECT& box) {
-    CMomentImage image;
+void CDynamicsRecognizer::ComputeMoments(const AnalysisPage& runs, const RECT& box) {
+    CMomentImage image(runs.columnRuns);
     image.Compute(box.left, box.top, box.right, box.bottom);
     m_aInvariants = {static_cast<int>(image.HuInvariant1() * 1000), static_cast<int>(image.HuInvariant2() * 1000),
                      static_cast<int>(image.HuInvariant3() * 1000), static_cast<int>(image.HuInvariant4() * 1000),
@@ -152,7 +153,7 @@ bool CDynamicsRecognizer::AdjustBox(RECT& box, int stave) {
     return box.bottom - box.top >= s;
 }
 
-bool CDynamicsRecognizer::Recognize(RECT box, int stave) {
+bool CDynamicsRecognizer::Recognize(const AnalysisPage& runs, RECT box, int stave) {
     ++m_nAttempts;
     if (IsTried(box, stave)) {
         ++m_nSkipped;
@@ -166,7 +167,7 @@ bool CDynamicsRecognizer::Recognize(RECT box, int stave) {
     }
     if (IsTaken(b)) return false;
     AddBox(stave, b);
-    ComputeMoments(b);
+    ComputeMoments(runs, b);
     if (!m_bBound) return false;
 
     int best = m_nLimit;
@@ -185,7 +186,7 @@ bool CDynamicsRecognizer::Recognize(RECT box, int stave) {
         RECT b2{2 * b.left - b.right, b.top, b.right, b.bottom};
         AdjustBox(b2, stave);
         CDynamicsRecognizer doubled(m_pStaves, nullptr);
-        doubled.ComputeMoments(b2);
+        doubled.ComputeMoments(runs, b2);
         int d2 = m_nLimit;
         CDynamicsRecognizer* pair = nullptr;
         for (int pairOrder : {kPianissimoOrder, kMezzoPianoOrder, kFortePianoOrder}) {

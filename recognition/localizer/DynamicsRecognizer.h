@@ -13,6 +13,7 @@
 
 namespace lyr {
 
+struct AnalysisPage;
 struct PageStaveTable;
 struct DynamicsMarkLists;
 class CDynamicMarkElement;
@@ -39,10 +40,10 @@ public:
     virtual int Test(const RECT& box, int stave, CDynamicsRecognizer& recognizer);
 
     // The recogniser's entry: true when a list took the box.
-    bool Recognize(RECT box, int stave);
+    bool Recognize(const AnalysisPage& runs, RECT box, int stave);
     // Tightens the box around its ink; false when it cannot be a mark.
     bool AdjustBox(RECT& box, int stave);
-    void ComputeMoments(const RECT& box);
+    void ComputeMoments(const AnalysisPage& runs, const RECT& box);
     void AddBox(int stave, const RECT& box) { AddEntry(stave, box); }
     // A box of the same stave tried before holds the box.
     bool IsTried(const RECT& box, int stave) const;

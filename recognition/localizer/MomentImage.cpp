@@ -26,7 +26,7 @@ void CMomentImage::Reset() {
 int CMomentImage::Pixel(int x, int y) const {
     std::int16_t yy = static_cast<std::int16_t>(m_nTop + y);
     std::int16_t end = 0;
-    return GetColumnRunAny(static_cast<std::int16_t>(m_nLeft + x), yy, end) == 0 ? 1 : 0;
+    return GetColumnRunAny(m_columns, static_cast<std::int16_t>(m_nLeft + x), yy, end) == 0 ? 1 : 0;
 }
 
 bool CMomentImage::BuildPixelTable() {
@@ -55,7 +55,7 @@ double CMomentImage::RawMoment(int p, int q) {
         while (y < h) {
             std::int16_t start = static_cast<std::int16_t>(m_nTop + y);
             std::int16_t end = 0;
-            const int white = GetColumnRunAny(static_cast<std::int16_t>(m_nLeft + x), start, end);
+            const int white = GetColumnRunAny(m_columns, static_cast<std::int16_t>(m_nLeft + x), start, end);
             const int stop = end - m_nTop < h ? end - m_nTop : h;
             if (stop <= y) break;
             if (!white)
@@ -89,7 +89,7 @@ void CMomentImage::Compute(int left, int top, int right, int bottom) {
         while (y < h) {
             std::int16_t start = static_cast<std::int16_t>(top + y);
             std::int16_t end = 0;
-            const int white = GetColumnRunAny(static_cast<std::int16_t>(left + x), start, end);
+            const int white = GetColumnRunAny(m_columns, static_cast<std::int16_t>(left + x), start, end);
             const int stop = end - top < h ? end - top : h;
             if (stop <= y) break;
             if (!white) m_nArea += stop - y;

@@ -3,16 +3,18 @@
 // in a frame centred on the box and scaled by half its diagonal, divided by
 // the number of black pixels; central moments; Hu's six invariants (the
 // second to sixth as square roots of the absolute values). The pixels are
-// read from the process-wide column run image.
+// read from the page's column run image it is given.
 
 #include <cstdint>
 #include <vector>
 
 namespace lyr {
 
+struct RlePageImage;
+
 class CMomentImage {
 public:
-    CMomentImage() = default;
+    explicit CMomentImage(const RlePageImage& columns) : m_columns(columns) {}
 
     void Reset();
     // Measures the box: columns left .. right − 1, rows top .. bottom − 1.
@@ -48,6 +50,7 @@ private:
     int Width() const { return m_nRight - m_nLeft; }
     int Height() const { return m_nBottom - m_nTop; }
 
+    const RlePageImage& m_columns;
     double m_dRadius = 0;
     double m_dCx = 0;
     double m_dCy = 0;

@@ -131,6 +131,7 @@ void PageRun::SetContext(int s) {
     m_context.m_pCurrent = &Entry(s);
     m_context.m_pNext = s + 1 < m_nStaves ? &Entry(s + 1) : nullptr;
     m_context.m_nHeight = StaffBottom(s) - StaffTop(s);
+    m_context.m_pRuns = &m_runs;
 }
 
 void PageRun::SetSampleX(int x) { m_lines[0].m_nX = m_lines[1].m_nX = x; }

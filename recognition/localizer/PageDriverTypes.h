@@ -10,6 +10,7 @@
 
 namespace lyr {
 
+struct AnalysisPage;
 struct PageStaveEntry;
 
 inline constexpr int kSignatureStaves = 36;
@@ -30,13 +31,14 @@ struct SignatureSlot {
 };
 static_assert(sizeof(SignatureSlot) == 2808);
 
-// The previous, current and next stave of the page (null at its ends) and
-// the current one's height.
+// The previous, current and next stave of the page (null at its ends), the
+// current one's height and the page's run images.
 struct StaveContext {
     const PageStaveEntry* m_pPrevious = nullptr;
     const PageStaveEntry* m_pCurrent = nullptr;
     const PageStaveEntry* m_pNext = nullptr;
     int m_nHeight = 0;
+    const AnalysisPage* m_pRuns = nullptr;
 };
 
 // The zones of a measure or a staff: the bound box (its right edge is where

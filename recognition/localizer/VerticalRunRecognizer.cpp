@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/localizer/BoxProfiles.h"
 #include "recognition/localizer/MomentImage.h"
 #include "recognition/localizer/StaveParams.h"
@@ -23,12 +24,13 @@ int ColumnBlackRun(int x, int y, int top, int bottom) {
 
 }  // namespace
 
-CVerticalRunRecognizer::CVerticalRunRecognizer(RecPageContext*, const PageStaveTable* staves,
+CVerticalRunRecognizer::CVerticalRunRecognizer(RecPageContext*, const AnalysisPage& runs, const PageStaveTable* staves,
                                                std::span<std::int16_t> profile)
-    : m_pStaves(staves), m_pProfile(profile) {}
+    : m_pRuns(&runs), m_pStaves(staves), m_pProfile(profile) {}
 
-CVerticalRunRecognizer::CVerticalRunRecognizer(const PageStaveTable* staves, std::span<std::int16_t> profile)
-    : CVerticalRunRecognizer(nullptr, staves, profile) {}
+CVerticalRunRecognizer::CVerticalRunRecognizer(const AnalysisPage& runs, const PageStaveTable* staves,
+                                               std::span<std::int16_t> profile)
+    : CVerticalRunRecognizer(nullptr, runs, staves, profile) {}
 
 StaveSample CVerticalRunRecognizer::LinesAt(int x) const {
     StaveSample lines;
@@ -245,7 +247,7 @@ int CVerticalRunRecognizer::TestHead(const RECT& box) {
     if (!(width > (m_bOnLine ? 1.29 : 1.32) && width < 2.51)) return 0;
     if (!(m_nHeadHeight / s > 0.49 && m_nHeadHeight / s < 1.51)) return 0;
 
-    CMomentImage moments;
+    CMomentImage moments(m_pRuns->columnRuns);
     moments.Compute(box.left, box.top, box.right, box.bottom);
     m_dInertia = moments.Inertia();
     m_dSpread = moments.Spread();

@@ -16,6 +16,7 @@
 
 namespace lyr {
 
+struct AnalysisPage;
 struct RecPageContext;
 class CStaveParams;
 
@@ -23,8 +24,9 @@ inline constexpr int kMaxVerticalRunHeads = 10;
 
 class CVerticalRunRecognizer {
 public:
-    CVerticalRunRecognizer(RecPageContext* context, const PageStaveTable* staves, std::span<std::int16_t> profile);
-    CVerticalRunRecognizer(const PageStaveTable* staves, std::span<std::int16_t> profile);
+    CVerticalRunRecognizer(RecPageContext* context, const AnalysisPage& runs, const PageStaveTable* staves,
+                           std::span<std::int16_t> profile);
+    CVerticalRunRecognizer(const AnalysisPage& runs, const PageStaveTable* staves, std::span<std::int16_t> profile);
 
     // True when at least one head is collected; `score` becomes 0.
     bool Classify(const RECT& box, int staff, int& value, float& score, CStaveParams& params);
@@ -70,6 +72,7 @@ private:
     StaveSample LinesAt(int x) const;
     void MeasureSplitHole(const RECT& box);
 
+    const AnalysisPage* m_pRuns = nullptr;
     const PageStaveTable* m_pStaves = nullptr;
     std::span<std::int16_t> m_pProfile;
     PageStaveEntry m_stave;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/RunQueries.h"
@@ -59,6 +60,7 @@ int CZoneScanner::Scan(const StaveContext& context, const TransferBuffers& buffe
     m_pPrevStave = context.m_pPrevious;
     m_pCurStave = context.m_pCurrent;
     m_pNextStave = context.m_pNext;
+    m_pColumns = &context.m_pRuns->columnRuns;
     m_pProfile = buffers[4];
     m_pProfile2 = buffers[5];
     m_pAboveZone = &zones.m_above;
@@ -81,7 +83,7 @@ CZoneScanner::Segment CZoneScanner::FindBlackSegment(int x, int y) const {
 
     std::int16_t first = static_cast<std::int16_t>(y);
     std::int16_t end = 0;
-    const int white = GetColumnRunAny(static_cast<std::int16_t>(x), first, end);
+    const int white = GetColumnRunAny(*m_pColumns, static_cast<std::int16_t>(x), first, end);
     if (longWhite(white, first, end)) return {first, end, true};
 
     Segment s;
@@ -91,7 +93,7 @@ CZoneScanner::Segment CZoneScanner::FindBlackSegment(int x, int y) const {
             break;
         }
         std::int16_t f = static_cast<std::int16_t>(cur - 1), e = 0;
-        const int w = GetColumnRunAny(static_cast<std::int16_t>(x), f, e);
+        const int w = GetColumnRunAny(*m_pColumns, static_cast<std::int16_t>(x), f, e);
         if (longWhite(w, f, e) || f >= cur) {
             s.top = e;
             break;
@@ -104,7 +106,7 @@ CZoneScanner::Segment CZoneScanner::FindBlackSegment(int x, int y) const {
             break;
         }
         std::int16_t f = static_cast<std::int16_t>(next), e = 0;
-        const int w = GetColumnRunAny(static_cast<std::int16_t>(x), f, e);
+        const int w = GetColumnRunAny(*m_pColumns, static_cast<std::int16_t>(x), f, e);
         if (longWhite(w, f, e) || e <= next) {
             s.bottom = f;
             break;
@@ -199,7 +201,7 @@ bool CZoneScanner::MeasureStrokeWidth(CShortRect& box) {
     }
     while (box.left > 0) {
         std::int16_t first = box.top, end = 0;
-        if (GetColumnRunAny(static_cast<std::int16_t>(box.left - 1), first, end) != 0) break;
+        if (GetColumnRunAny(*m_pColumns, static_cast<std::int16_t>(box.left - 1), first, end) != 0) break;
         if (first > box.top || end < box.bottom) break;
         --box.left;
     }

@@ -16,6 +16,7 @@ class CLocalizer;
 class CSymbolZoneList;
 struct MeasureZoneSet;
 struct PageStaveEntry;
+struct RlePageImage;
 struct StaveContext;
 
 inline constexpr int kZoneStrokes = 1000;
@@ -54,6 +55,8 @@ public:
     std::int16_t m_nMaxGap = 0;
     std::int16_t m_nExtraColumns = 2;
     std::int16_t m_nMaxWidth = 0;
+    // The page's column runs, from the stave context of the scan.
+    const RlePageImage* m_pColumns = nullptr;
     std::uint16_t* m_pProfile = nullptr;
     std::uint16_t* m_pProfile2 = nullptr;
     const PageStaveEntry* m_pPrevStave = nullptr;

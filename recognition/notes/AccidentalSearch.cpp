@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/ColumnRuns.h"
 #include "recognition/analysis/ShapeScores.h"
 #include "recognition/notes/RunLookup.h"
@@ -260,7 +261,7 @@ int TestSharpOrNatural(const AnalysisPage& runs, int headLeft, int step, int cy,
     if (2 * Columns(runs, bl, cy, br, cy + q, buffer).max < q) return 0;
     // 6. Two strokes through cy enclosing the middle, lower black between them.
     std::int16_t runMax = 0, runMin = 0;
-    const int n = ColumnRunsAcrossGap(bl, br, cy, buffer, runMax, runMin, h / 8, h / 8);
+    const int n = ColumnRunsAcrossGap(runs.columnRuns, bl, br, cy, buffer, runMax, runMin, h / 8, h / 8);
     if (runMax < h / 4 || runMax > h / 16 + h / 8 + h / 4 + h / 2) return 0;
     const int near = runMax - runMax / 4;
     int first = 0;
@@ -330,10 +331,10 @@ int TestFlat(const AnalysisPage& runs, int headLeft, int step, int cy, int h, CS
     if (body.max <= h / 4) return 0;
     // 5. The black through cy, across the staff-line gaps.
     std::int16_t runMax = 0, runMin = 0;
-    ColumnRunsAcrossGap(bl, br, cy, buffer, runMax, runMin, 3, h / 8);
+    ColumnRunsAcrossGap(runs.columnRuns, bl, br, cy, buffer, runMax, runMin, 3, h / 8);
     if (runMax < h / 4 || runMax > h / 2 + h / 4) return 0;
     // 6. The bowl is lower than the stem, and closed on its right.
-    const int n = ColumnRunsAtY(bl, br, cy, buffer, runMax, runMin);
+    const int n = ColumnRunsAtY(runs.columnRuns, bl, br, cy, buffer, runMax, runMin);
     for (int i = w / 2; i < n; ++i) {
         if (At(buffer, i) >= runMax / 2 + runMax / 4) return 0;
     }

@@ -16,11 +16,11 @@
 namespace lyr {
 namespace {
 
-bool BlackAt(int x, int y) {
+bool BlackAt(const RlePageImage& rows, int x, int y) {
     const PageHeader& page = AnalysisPageHeader();
     if (x < 0 || y < 0 || x >= page.width || y >= page.height) return false;
     std::int16_t start = static_cast<std::int16_t>(x), end = 0;
-    return GetRowRun(start, end, static_cast<std::int16_t>(y)) == 0;
+    return GetRowRun(rows, start, end, static_cast<std::int16_t>(y)) == 0;
 }
 
 StaveSample TieLinesAt(int x) {
@@ -84,27 +84,27 @@ int StaffStepCodeAt(int x, int y) {
     return 137 - (y - lines.m_aY[0]) / eighth;
 }
 
-int VerticalBlackExtent(const CShortRect& zone, int x, int y) {
-    if (!BlackAt(x, y)) return 0;
+int VerticalBlackExtent(const RlePageImage& rows, const CShortRect& zone, int x, int y) {
+    if (!BlackAt(rows, x, y)) return 0;
     int up = y, down = y;
-    while (up - 1 >= zone.top && BlackAt(x, up - 1)) --up;
-    while (down + 1 < zone.bottom && BlackAt(x, down + 1)) ++down;
+    while (up - 1 >= zone.top && BlackAt(rows, x, up - 1)) --up;
+    while (down + 1 < zone.bottom && BlackAt(rows, x, down + 1)) ++down;
     return down - up + 1;
 }
 
-int BlackLengthBelow(const CShortRect& zone, int x, int y) {
+int BlackLengthBelow(const RlePageImage& rows, const CShortRect& zone, int x, int y) {
     int n = 0;
-    while (y + n < zone.bottom && BlackAt(x, y + n)) ++n;
+    while (y + n < zone.bottom && BlackAt(rows, x, y + n)) ++n;
     return n;
 }
 
-bool IsStaffLineAt(const CShortRect& zone, int x, int y, int n) {
+bool IsStaffLineAt(const RlePageImage& rows, const CShortRect& zone, int x, int y, int n) {
     const StaveSample lines = TieLinesAt(x);
     int line = -1;
     for (int i = 0; i < 5 && line < 0; ++i)
         if (y >= lines.m_aY[i] - n && y <= lines.m_aY[i] + 2 * n) line = lines.m_aY[i];
     if (line < 0) return false;
-    if (VerticalBlackExtent(zone, x, y) > n + 2) return BlackAt(x, y) ? y == line : y >= line;
+    if (VerticalBlackExtent(rows, zone, x, y) > n + 2) return BlackAt(rows, x, y) ? y == line : y >= line;
     // The first two black runs around the line: the one nearer it is the line.
     struct Run {
         int first = 0;
@@ -114,9 +114,9 @@ bool IsStaffLineAt(const CShortRect& zone, int x, int y, int n) {
     int found = 0;
     const int from = std::max<int>(zone.top, line - n), to = std::min<int>(line + 2 * n, zone.bottom);
     for (int r = from; r <= to && found < 2; ++r) {
-        if (!BlackAt(x, r)) continue;
+        if (!BlackAt(rows, x, r)) continue;
         runs[found].first = r;
-        while (r + 1 <= to && BlackAt(x, r + 1)) ++r;
+        while (r + 1 <= to && BlackAt(rows, x, r + 1)) ++r;
         runs[found++].last = r;
     }
     if (found < 2) return true;
@@ -129,19 +129,19 @@ bool IsStaffLineAt(const CShortRect& zone, int x, int y, int n) {
     return y == winner.first;
 }
 
-int TraceTieStub(const CShortRect& zone, int y, int side, int sense, int n) {
+int TraceTieStub(const RlePageImage& rows, const CShortRect& zone, int y, int side, int sense, int n) {
     const int y0 = y;
     int x = side > 0 ? zone.left : zone.right;
     while (true) {
         const int next = x + side;
         if (side > 0 ? next >= zone.right : next <= zone.left) return 0;
-        if (BlackAt(next, y - sense)) y -= sense;
-        else if (BlackAt(next, y)) {
-        } else if (BlackAt(next, y + sense)) y += sense;
+        if (BlackAt(rows, next, y - sense)) y -= sense;
+        else if (BlackAt(rows, next, y)) {
+        } else if (BlackAt(rows, next, y + sense)) y += sense;
         else break;
         x = next;
         if (y <= zone.top || y >= zone.bottom) return 0;
-        if (IsStaffLineAt(zone, x, y, n)) break;
+        if (IsStaffLineAt(rows, zone, x, y, n)) break;
     }
     const int code = StaffStepCodeAt(x, y) & 0xFF;
     return code | (y < y0 ? kTieAttached : kTieAttached | kTieEndedLow) | (side > 0 ? kTieArrives : kTieLeaves);
@@ -156,7 +156,7 @@ void AttachTieStub(std::uint16_t* words, int code) {
     if (best >= 0) words[best] = static_cast<std::uint16_t>(words[best] | (code & 0xFF00));
 }
 
-void FindTieStubsAtChord(std::uint16_t* words, const CShortRect& zone) {
+void FindTieStubsAtChord(const RlePageImage& rows, std::uint16_t* words, const CShortRect& zone) {
     for (const int side : {1, -1}) {
         const int x = side > 0 ? zone.left : zone.right;
         const StaveSample lines = TieLinesAt(x);
@@ -164,22 +164,22 @@ void FindTieStubsAtChord(std::uint16_t* words, const CShortRect& zone) {
         const int n = (4 * d + 10) / 20, t = (8 * d + 10) / 20;
         int sense = -1;
         for (int y = zone.top; y < zone.bottom;) {
-            if (!BlackAt(x, y)) {
+            if (!BlackAt(rows, x, y)) {
                 sense = 1;
                 ++y;
                 continue;
             }
-            const int h = BlackLengthBelow(zone, x, y);
+            const int h = BlackLengthBelow(rows, zone, x, y);
             if (h >= n + t || y <= zone.top || y + h >= zone.bottom) {
                 y += h;
                 continue;
             }
-            if (IsStaffLineAt(zone, x, y, n)) {
+            if (IsStaffLineAt(rows, zone, x, y, n)) {
                 y += std::min(h, n + 2);
                 sense = -1;
                 continue;
             }
-            const int code = TraceTieStub(zone, sense > 0 ? y : y + h - 1, side, sense, n);
+            const int code = TraceTieStub(rows, zone, sense > 0 ? y : y + h - 1, side, sense, n);
             if (code != 0) AttachTieStub(words, code);
             y += h;
         }
@@ -248,7 +248,7 @@ void WriteTieStarts(const ChordTieTable& table, ScoreData data, int row, TieBoxL
     }
 }
 
-void FindChordTieStubs(const CShortRect& zone, ScoreData data, int row, TieBoxList& ties) {
+void FindChordTieStubs(const RlePageImage& rows, const CShortRect& zone, ScoreData data, int row, TieBoxList& ties) {
     const std::span<std::uint8_t> block = EmfCurrentStaffBlock(data, row);
     const std::span<std::uint8_t> rect = EmfStaffRect(data, row);
     if (block.empty() || rect.size() < 8) return;
@@ -297,7 +297,7 @@ void FindChordTieStubs(const CShortRect& zone, ScoreData data, int row, TieBoxLi
             const int oldPrev = prevRight;
             prevRight = right + u.m + extra;
             if (oldPrev < left && chordZone.right > chordZone.left && chordZone.bottom > chordZone.top)
-                FindTieStubsAtChord(words, chordZone);
+                FindTieStubsAtChord(rows, words, chordZone);
             if (last)
                 for (int i = 0; i < kTieNotesPerChord && words[i] != 0; ++i)
                     if (words[i] & kTieLeaves) words[i] = static_cast<std::uint16_t>(words[i] | kTieToNextSystem);
@@ -319,7 +319,7 @@ int RunChordZoneTiePass(const RlePageImage& image, const RECT& area, ChordZoneTi
     std::array<std::uint16_t, kTieListWords>& list = scan.lists[static_cast<std::size_t>(staves.m_nCurrent & 1)];
     list[0] = 4;
     TieBoxList ties{list.data(), kTieListWords};
-    FindChordTieStubs(zone, data, row, ties);
+    FindChordTieStubs(image, zone, data, row, ties);
     const int width = zone.right - zone.left, height = zone.bottom - zone.top;
     const StaveSample& lines = FirstStaveSample(stave);
     const double h = lines.m_aY[4] - lines.m_aY[0];

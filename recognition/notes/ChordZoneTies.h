@@ -60,23 +60,23 @@ int RunChordZoneTiePass(const RlePageImage& image, const RECT& area, ChordZoneTi
                         PageStaveTable& staves, int row, const PageStaveEntry& stave);
 // The pass over the staff the cursor row has locked (cursor row 3 is
 // scratch); the cursor row ends at the end of the staff stream.
-void FindChordTieStubs(const CShortRect& zone, ScoreData data, int row, TieBoxList& ties);
+void FindChordTieStubs(const RlePageImage& rows, const CShortRect& zone, ScoreData data, int row, TieBoxList& ties);
 // The curve search at the two edges of one chord's zone.
-void FindTieStubsAtChord(std::uint16_t* words, const CShortRect& zone);
+void FindTieStubsAtChord(const RlePageImage& rows, std::uint16_t* words, const CShortRect& zone);
 // Follows one curve from the zone's edge (`side` +1 the left edge, -1 the
 // right) from row y along its upper (`sense` 1) or lower (-1) edge; the
 // stub code, or 0 when the curve runs out of the zone.
-int TraceTieStub(const CShortRect& zone, int y, int side, int sense, int n);
+int TraceTieStub(const RlePageImage& rows, const CShortRect& zone, int y, int side, int sense, int n);
 // True when the black (or white) at (x, y) belongs to a staff line rather
 // than to a curve touching it.
-bool IsStaffLineAt(const CShortRect& zone, int x, int y, int n);
+bool IsStaffLineAt(const RlePageImage& rows, const CShortRect& zone, int x, int y, int n);
 // ORs the code's upper byte into the word of the note nearest its step.
 void AttachTieStub(std::uint16_t* words, int code);
 void PairTieStubs(ChordTieTable& table);
 void WriteTieStarts(const ChordTieTable& table, ScoreData data, int row, TieBoxList& ties);
 // Black rows through (x, y), and from (x, y) down, within the zone.
-int VerticalBlackExtent(const CShortRect& zone, int x, int y);
-int BlackLengthBelow(const CShortRect& zone, int x, int y);
+int VerticalBlackExtent(const RlePageImage& rows, const CShortRect& zone, int x, int y);
+int BlackLengthBelow(const RlePageImage& rows, const CShortRect& zone, int x, int y);
 // The step + 1 of a note centred at (x, y) on the current stave.
 int StaffStepCodeAt(int x, int y);
 

@@ -17,6 +17,7 @@
 namespace lyr {
 
 class CLocalizer;
+struct RlePageImage;
 
 // The caller's work lists: the segment list (x, width, top, height per
 // entry once measured), two profile buffers and the diagram rectangle list;
@@ -69,11 +70,11 @@ void SplitSegmentsAtEdges(int lineDistance, int first, const CShortRect& zone, s
 // one; a full list takes no insertion.
 void RegulariseLineList(GridLineList& list, int spacing);
 // 1 with the arc's box in `area`, -1 when the area holds no barre arc.
-int FindBarreArc(CShortRect& area, int spacing);
+int FindBarreArc(const RlePageImage& rows, CShortRect& area, int spacing);
 // Traces the mark whose bottom row `area` is upward; `rowSet` (top to
 // bottom) and `columnSet` (left to right) are strictly increasing for a
 // proper cross. 0 when the area holds no short line to start from.
-int TraceCrossAboveNut(const CShortRect& area, int spacing, std::array<int, 4>& rowSet,
+int TraceCrossAboveNut(const RlePageImage& rows, const CShortRect& area, int spacing, std::array<int, 4>& rowSet,
                        std::array<int, 4>& columnSet);
 
 // The record's string words: a dot in fret space k, a crossed string, a barre.

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/LongestLine.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
@@ -29,7 +30,7 @@ constexpr int kGuchBytes = 72;
 int Mid(const GridLine& line) { return (line.start + line.end) / 2; }
 
 // The black runs of row y that meet [left, right): (start, end) pairs.
-std::vector<GridLine> RowRunsIn(int y, int left, int right) {
+std::vector<GridLine> RowRunsIn(const RlePageImage& rows, int y, int left, int right) {
     std::vector<GridLine> runs;
     const PageHeader& page = AnalysisPageHeader();
     if (y < 0 || y >= page.height) return runs;
@@ -37,7 +38,7 @@ std::vector<GridLine> RowRunsIn(int y, int left, int right) {
     right = std::min<int>(right, page.width);
     while (x < right) {
         std::int16_t start = static_cast<std::int16_t>(x), end = 0;
-        const int white = GetRowRun(start, end, static_cast<std::int16_t>(y));
+        const int white = GetRowRun(rows, start, end, static_cast<std::int16_t>(y));
         if (end <= x) break;
         if (white == 0) runs.push_back({std::max<int>(start, left), std::min<int>(end, right)});
         x = end;
@@ -119,10 +120,10 @@ void FindFretLines(const CShortRect& box, const std::uint16_t* rows, int s, Grid
 }
 
 // The widest horizontal line starting in [left, right) between the rows.
-int LineWidthIn(int left, int right, int top, int bottom, int& start) {
+int LineWidthIn(const RlePageImage& rows, int left, int right, int top, int bottom, int& start) {
     if (bottom <= top || right <= left) return 0;
     ShortPoint a{}, b{};
-    FindLongestLineInRect(MakeShortRect(left, top, right, bottom), 0, a, b);
+    FindLongestLineInRect(rows, MakeShortRect(left, top, right, bottom), 0, a, b);
     start = a.x;
     return b.x - a.x;
 }
@@ -135,7 +136,7 @@ struct FingerSearch {
 };
 
 // Step 7: per string the fret space of its widest dot.
-void FindFingerDots(FingerSearch& f, std::array<int, kGridLineRoom>& finger) {
+void FindFingerDots(const RlePageImage& rows, FingerSearch& f, std::array<int, kGridLineRoom>& finger) {
     const int unit = SizeUnit();
     const auto spaceArea = [&](int k, int& top, int& bottom) {
         const GridLine& upper = LineAt(f.frets, k - 1);
@@ -165,7 +166,8 @@ void FindFingerDots(FingerSearch& f, std::array<int, kGridLineRoom>& finger) {
             if (height <= 2 * unit) continue;
             const int shrink = std::max((height + 2) / 4, (unit + 1) / 2);
             int start = 0;
-            const int width = LineWidthIn(string.start, string.end, upper.end + shrink, lower.start - shrink, start);
+            const int width =
+                LineWidthIn(rows, string.start, string.end, upper.end + shrink, lower.start - shrink, start);
             if (width >= f.t + (f.t + 1) / 2 && width < f.gap) sum += width, ++count;
         }
     }
@@ -180,7 +182,7 @@ void FindFingerDots(FingerSearch& f, std::array<int, kGridLineRoom>& finger) {
             int top = 0, bottom = 0;
             if (!spaceArea(k, top, bottom)) continue;
             int start = 0;
-            const int width = LineWidthIn(string.start, string.end, top, bottom, start);
+            const int width = LineWidthIn(rows, string.start, string.end, top, bottom, start);
             const bool dot = width > f.t + 1 + (f.t + 1) / 2 && start > string.start - 3 * f.gap / 4 &&
                              start + width < string.end + 3 * f.gap / 4;
             if (dot && width > widest) widest = width, finger[static_cast<std::size_t>(j)] = k;
@@ -189,7 +191,8 @@ void FindFingerDots(FingerSearch& f, std::array<int, kGridLineRoom>& finger) {
 }
 
 // Step 8: a cross (or a stroke) above the nut over a string without a dot.
-bool CrossedString(const GridLine& string, const GridLine& nut, bool inner, int g, int& crossTop) {
+bool CrossedString(const RlePageImage& image, const GridLine& string, const GridLine& nut, bool inner, int g,
+                   int& crossTop) {
     const int unit = SizeUnit();
     const PageHeader& page = AnalysisPageHeader();
     const CShortRect band = MakeShortRect(std::max(string.start - unit, 0), std::max(0, nut.start - g - unit),
@@ -209,7 +212,7 @@ bool CrossedString(const GridLine& string, const GridLine& nut, bool inner, int 
     if (y < 0 || y < (height + 2) / 4) return false;
     std::array<int, 4> rowSet{}, columnSet{};
     const CShortRect start = MakeShortRect(band.left, band.top + y, band.right, band.top + y + 1);
-    if (TraceCrossAboveNut(start, g, rowSet, columnSet) <= 0) return false;
+    if (TraceCrossAboveNut(image, start, g, rowSet, columnSet) <= 0) return false;
     for (int i = 1; i < 4; ++i)
         if (rowSet[static_cast<std::size_t>(i)] <= rowSet[static_cast<std::size_t>(i - 1)] ||
             columnSet[static_cast<std::size_t>(i)] <= columnSet[static_cast<std::size_t>(i - 1)])
@@ -315,42 +318,42 @@ void RegulariseLineList(GridLineList& list, int spacing) {
     }
 }
 
-int FindBarreArc(CShortRect& area, int spacing) {
+int FindBarreArc(const RlePageImage& rows, CShortRect& area, int spacing) {
     const int unit = SizeUnit();
     if (area.right <= area.left || area.bottom <= area.top) return -1;
     ShortPoint a{}, b{};
-    FindLongestLineInRect(area, 0, a, b);
+    FindLongestLineInRect(rows, area, 0, a, b);
     if (b.x - a.x < spacing - spacing / 8) return -1;
     // The line's rows and thickness at its middle column.
     const int middle = (a.x + b.x) / 2;
     const int from = (a.y + b.y) / 2;
     int y = -1;
     for (int k = from; k >= area.top && y < 0; --k)
-        for (const GridLine& r : RowRunsIn(k, middle, middle + 1)) (void)r, y = k;
+        for (const GridLine& r : RowRunsIn(rows, k, middle, middle + 1)) (void)r, y = k;
     for (int k = from + 1; k < area.bottom && y < 0; ++k)
-        for (const GridLine& r : RowRunsIn(k, middle, middle + 1)) (void)r, y = k;
+        for (const GridLine& r : RowRunsIn(rows, k, middle, middle + 1)) (void)r, y = k;
     if (y < 0) return -1;
     int top = y, bottom = y;
-    while (!RowRunsIn(top - 1, middle, middle + 1).empty()) --top;
-    while (!RowRunsIn(bottom + 1, middle, middle + 1).empty()) ++bottom;
+    while (!RowRunsIn(rows, top - 1, middle, middle + 1).empty()) --top;
+    while (!RowRunsIn(rows, bottom + 1, middle, middle + 1).empty()) ++bottom;
     if (bottom - top + 1 > 2 * unit) return -1;
     // Both ends of the line's bottom row lie in black runs.
     const int lineRow = std::max(a.y, b.y);
-    if (RowRunsIn(lineRow, a.x, a.x + 1).empty() || RowRunsIn(lineRow, b.x - 1, b.x).empty()) return -1;
+    if (RowRunsIn(rows, lineRow, a.x, a.x + 1).empty() || RowRunsIn(rows, lineRow, b.x - 1, b.x).empty()) return -1;
     // The ends bend down: each end's run goes on below the previous start
     // (end), its inner edge does not move inward and it stays within twice
     // its distance from the middle.
     const auto follow = [&](int x, bool leftEnd, int& lastX) {
         const int reach = 2 * std::abs(x - middle);
-        const std::vector<GridLine> first = RowRunsIn(lineRow, x, x + 1);
+        const std::vector<GridLine> first = RowRunsIn(rows, lineRow, x, x + 1);
         GridLine previous = first.empty() ? GridLine{x, x + 1} : first.front();
-        for (const GridLine& r : RowRunsIn(lineRow, middle - reach, middle + reach + 1))
+        for (const GridLine& r : RowRunsIn(rows, lineRow, middle - reach, middle + reach + 1))
             if (r.start <= x && x < r.end) previous = r;
         lastX = x;
         int steps = 0;
         for (int rowY = lineRow + 1; rowY < AnalysisPageHeader().height; ++rowY) {
             const GridLine* hit = nullptr;
-            const std::vector<GridLine> runs = RowRunsIn(rowY, middle - reach, middle + reach + 1);
+            const std::vector<GridLine> runs = RowRunsIn(rows, rowY, middle - reach, middle + reach + 1);
             for (const GridLine& r : runs)
                 if (r.start <= lastX && lastX < r.end) hit = &r;
             if (!hit) break;
@@ -369,10 +372,10 @@ int FindBarreArc(CShortRect& area, int spacing) {
     return 1;
 }
 
-int TraceCrossAboveNut(const CShortRect& area, int spacing, std::array<int, 4>& rowSet,
+int TraceCrossAboveNut(const RlePageImage& rows, const CShortRect& area, int spacing, std::array<int, 4>& rowSet,
                        std::array<int, 4>& columnSet) {
     ShortPoint a{}, b{};
-    FindLongestLineInRect(area, 0, a, b);
+    FindLongestLineInRect(rows, area, 0, a, b);
     const int length = b.x - a.x;
     if (length <= 0 || length >= spacing || a.y != area.top) return 0;
     // Walk upward keeping the runs joined to those of the row below; the
@@ -380,7 +383,7 @@ int TraceCrossAboveNut(const CShortRect& area, int spacing, std::array<int, 4>& 
     const int bottomRow = area.top;
     const int windowLeft = a.x - spacing, windowRight = b.x + spacing;
     std::vector<GridLine> kept;
-    for (const GridLine& r : RowRunsIn(bottomRow, a.x - spacing / 2, b.x + spacing / 2)) kept.push_back(r);
+    for (const GridLine& r : RowRunsIn(rows, bottomRow, a.x - spacing / 2, b.x + spacing / 2)) kept.push_back(r);
     struct RowExtent {
         int y;
         int runs;
@@ -391,7 +394,7 @@ int TraceCrossAboveNut(const CShortRect& area, int spacing, std::array<int, 4>& 
     for (int y = bottomRow; !kept.empty() && bottomRow - y < 2 * spacing; --y) {
         walk.push_back({y, static_cast<int>(kept.size()), kept.front().start, kept.back().end - 1});
         std::vector<GridLine> next;
-        for (const GridLine& r : RowRunsIn(y - 1, windowLeft, windowRight))
+        for (const GridLine& r : RowRunsIn(rows, y - 1, windowLeft, windowRight))
             for (const GridLine& k : kept)
                 if (r.start <= k.end && k.start <= r.end) {
                     next.push_back(r);
@@ -422,8 +425,9 @@ int TraceCrossAboveNut(const CShortRect& area, int spacing, std::array<int, 4>& 
 }
 
 int ReadFretboardGrid(ScoreData data, int row, CShortRect& box, int spacing, FretboardWork& work) {
-    if (!work.context || !work.context->m_pCurrent) return 0;
+    if (!work.context || !work.context->m_pCurrent || !work.context->m_pRuns) return 0;
     const PageStaveEntry& stave = *work.context->m_pCurrent;
+    const RlePageImage& rows = work.context->m_pRuns->rowRuns;
     const PageHeader& page = AnalysisPageHeader();
     const int unit = SizeUnit();
     const int g = spacing;
@@ -467,7 +471,8 @@ int ReadFretboardGrid(ScoreData data, int row, CShortRect& box, int spacing, Fre
         for (int j = 0; j < n; ++j) {
             const GridLine& string = LineAt(strings, j);
             ShortPoint top{}, bottom{};
-            FindLongestColumnLineInRect(MakeShortRect(string.start, last.start, string.end, last.end), 0, top, bottom);
+            FindLongestColumnLineInRect(work.context->m_pRuns->columnRuns,
+                                        MakeShortRect(string.start, last.start, string.end, last.end), 0, top, bottom);
             const int reach = bottom.y - Mid(last);
             if (2 * reach >= fretGap && fretGap > 0) ++reaching, reachSum += reach;
         }
@@ -490,7 +495,7 @@ int ReadFretboardGrid(ScoreData data, int row, CShortRect& box, int spacing, Fre
     for (int j = 0; j < strings.count; ++j) widths += LineAt(strings, j).end - LineAt(strings, j).start;
     FingerSearch search{frets, strings, widths / strings.count,
                         (LineAt(strings, strings.count - 1).end - LineAt(strings, 0).start) / (strings.count - 1)};
-    FindFingerDots(search, finger);
+    FindFingerDots(rows, search, finger);
 
     // 8. Crosses above the nut.
     const GridLine& nut = LineAt(frets, 0);
@@ -498,14 +503,14 @@ int ReadFretboardGrid(ScoreData data, int row, CShortRect& box, int spacing, Fre
     for (int j = 0; j < strings.count; ++j) {
         if (finger[static_cast<std::size_t>(j)] != 0) continue;
         int crossTop = top;
-        if (CrossedString(LineAt(strings, j), nut, j > 0 && j + 1 < strings.count, g, crossTop)) {
+        if (CrossedString(rows, LineAt(strings, j), nut, j > 0 && j + 1 < strings.count, g, crossTop)) {
             finger[static_cast<std::size_t>(j)] = -1;
             top = std::min(top, crossTop);
         }
     }
     // 9. A barre arc above the nut.
     CShortRect arc = MakeShortRect(box.left, std::max(0, nut.start - unit - (3 * g) / 2), box.right, nut.start - unit);
-    const int barre = FindBarreArc(arc, g);
+    const int barre = FindBarreArc(rows, arc, g);
     int barreFirst = -1, barreLast = 0;
     if (barre > 0) {
         barreFirst = NearestString(strings, arc.left, true);

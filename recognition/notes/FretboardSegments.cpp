@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/LongestLine.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
@@ -313,7 +314,7 @@ void GroupStringSegments(ScoreData data, int row, const CShortRect& zone, int li
 
 void RecognizeFretboardDiagrams(CLocalizer& localizer, ScoreData data, int row, StaveContext& context,
                                 TransferBuffers& buffers, MeasureZoneSet& zones) {
-    if (!context.m_pCurrent) return;
+    if (!context.m_pCurrent || !context.m_pRuns) return;
     const PageStaveEntry& stave = *context.m_pCurrent;
     const PageHeader& page = AnalysisPageHeader();
     const int unit = SizeUnit();
@@ -354,8 +355,8 @@ void RecognizeFretboardDiagrams(CLocalizer& localizer, ScoreData data, int row, 
     for (int i = first; i < ListEntries(work.segments); ++i) {
         StringSegment s = SegmentAt(work.segments, i);
         ShortPoint upper{}, lower{};
-        FindLongestColumnLineInRect(MakeShortRect(s.x, zone.top, s.Right(), zone.bottom), static_cast<std::int16_t>(unit),
-                                    upper, lower);
+        FindLongestColumnLineInRect(context.m_pRuns->columnRuns, MakeShortRect(s.x, zone.top, s.Right(), zone.bottom),
+                                    static_cast<std::int16_t>(unit), upper, lower);
         s.top = upper.y;
         s.height = std::max(0, lower.y - upper.y);
         const CShortRect grown = MakeShortRect(std::max(s.x - 4 * unit, 0), std::max(s.top - unit / 2, 0),

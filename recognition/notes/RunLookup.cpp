@@ -15,13 +15,13 @@ std::int16_t Short(int v) { return static_cast<std::int16_t>(std::clamp(v, -3276
 
 PixelRun RowRunAt(int x, int y) {
     std::int16_t start = Short(x), end = 0;
-    const int white = GetRowRun(start, end, Short(y));
+    const int white = GetRowRun(RowRunImage(), start, end, Short(y));
     return PixelRun{start, end, white != 0};
 }
 
 PixelRun ColumnRunAt(int x, int y) {
     std::int16_t start = Short(y), end = 0;
-    const int white = GetColumnRunAny(Short(x), start, end);
+    const int white = GetColumnRunAny(ColumnRunImage(), Short(x), start, end);
     return PixelRun{start, end, white != 0};
 }
 

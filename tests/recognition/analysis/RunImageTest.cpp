@@ -118,7 +118,7 @@ TEST_F(RunImageTest, GetRowRunAnswersTheRunHoldingAPointClampedToTheWidth) {
     for (const auto& c : cases) {
         auto x = static_cast<std::int16_t>(c.x);
         std::int16_t end = -7;
-        EXPECT_EQ(GetRowRun(x, end, static_cast<std::int16_t>(c.y)), c.result) << c.y << " " << c.x;
+        EXPECT_EQ(GetRowRun(RowRunImage(), x, end, static_cast<std::int16_t>(c.y)), c.result) << c.y << " " << c.x;
         EXPECT_EQ(x, c.start) << c.y << " " << c.x;
         EXPECT_EQ(end, c.end) << c.y << " " << c.x;
     }
@@ -279,10 +279,10 @@ TEST_P(RunImageRoundTrip, DecodingGivesThePixelsBackAndQueriesMatchAScan) {
             for (int x = -2; x < width + 2; ++x) {
                 auto rx = static_cast<std::int16_t>(x);
                 std::int16_t rEnd = 0;
-                const int rowResult = GetRowRun(rx, rEnd, static_cast<std::int16_t>(y));
+                const int rowResult = GetRowRun(RowRunImage(), rx, rEnd, static_cast<std::int16_t>(y));
                 auto cy = static_cast<std::int16_t>(y);
                 std::int16_t cEnd = 0;
-                const int columnResult = GetColumnRunAny(static_cast<std::int16_t>(x), cy, cEnd);
+                const int columnResult = GetColumnRunAny(ColumnRunImage(), static_cast<std::int16_t>(x), cy, cEnd);
                 ScannedRun row{0, 0, 1};
                 ScannedRun column{0, 0, 1};
                 if (y >= 0 && y < height && x >= width) row = {width, width, 1};
@@ -382,7 +382,7 @@ TEST_F(RunImageTest, ABlockThatCannotGrowIsReportedAndLeavesNoPage) {
     EXPECT_LE(rows.m_nCapacity, capacity);
     EXPECT_FALSE(RleRowRuns(0, rows));
     std::int16_t x = 5, end = 0;
-    EXPECT_EQ(GetRowRun(x, end, 0), 1);
+    EXPECT_EQ(GetRowRun(RowRunImage(), x, end, 0), 1);
     EXPECT_EQ(end, 0);
 }
 
@@ -430,7 +430,7 @@ TEST_F(RunImageTest, APageTallerThanTenThousandRowsGetsRoomForAWholeStrip) {
         for (int y = 0; y < height; ++y) ASSERT_EQ(pixels[std::size_t(y)], page.Black(x, y)) << x << "," << y;
     }
     std::int16_t y = 5000, end = 0;
-    EXPECT_EQ(GetColumnRun(5, y, end), 0);
+    EXPECT_EQ(GetColumnRun(ColumnRunImage(), 5, y, end), 0);
     EXPECT_EQ(y, 100);
     EXPECT_EQ(end, 9001);
 

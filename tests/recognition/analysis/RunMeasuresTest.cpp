@@ -136,14 +136,14 @@ TEST_F(RunImageTest, LongestRowLineTakesTheFirstOfEqualRunsWhole) {
     page.FillRect(30, 9, 45, 10);
     ASSERT_TRUE(Build(page));
     ShortPoint start, end;
-    EXPECT_EQ(FindLongestLineInRect(Box(0, 0, 100, 12), 0, start, end), 1);
+    EXPECT_EQ(FindLongestLineInRect(RowRunImage(), Box(0, 0, 100, 12), 0, start, end), 1);
     EXPECT_EQ(start, Pt(10, 3));
     EXPECT_EQ(end, Pt(40, 3));
-    FindLongestLineInRect(Box(0, 8, 100, 12), 0, start, end);
+    FindLongestLineInRect(RowRunImage(), Box(0, 8, 100, 12), 0, start, end);
     EXPECT_EQ(start, Pt(5, 9));
     EXPECT_EQ(end, Pt(20, 9));
     // A run that leaves the box counts with its full length.
-    FindLongestLineInRect(Box(60, 5, 65, 9), 0, start, end);
+    FindLongestLineInRect(RowRunImage(), Box(60, 5, 65, 9), 0, start, end);
     EXPECT_EQ(start, Pt(50, 7));
     EXPECT_EQ(end, Pt(80, 7));
 }
@@ -163,7 +163,7 @@ TEST_F(RunImageTest, LongestRowLineBridgesGapsShorterThanTheTolerance) {
     };
     for (const LineCase& c : cases) {
         ShortPoint start, end;
-        FindLongestLineInRect(Box(0, 0, 100, 10), static_cast<std::int16_t>(c.tolerance), start, end);
+        FindLongestLineInRect(RowRunImage(), Box(0, 0, 100, 10), static_cast<std::int16_t>(c.tolerance), start, end);
         EXPECT_EQ(start, c.start) << c.name;
         EXPECT_EQ(end, c.end) << c.name;
     }
@@ -177,7 +177,7 @@ TEST_F(RunImageTest, LongestRowLineFollowsASlopingLine) {
     falling.SkewedLine(0, 400, 10, 3, 40);
     ASSERT_TRUE(Build(falling));
     ShortPoint start, end;
-    FindLongestLineInRect(Box(0, 0, 400, 30), 0, start, end);
+    FindLongestLineInRect(RowRunImage(), Box(0, 0, 400, 30), 0, start, end);
     EXPECT_EQ(start, Pt(0, 12));  // the first full-length row
     EXPECT_EQ(end, Pt(400, 19));
 
@@ -185,7 +185,7 @@ TEST_F(RunImageTest, LongestRowLineFollowsASlopingLine) {
     PageSynth rising(400, 30);
     for (int x = 0; x < 400; ++x) rising.FillRect(x, 10 + (399 - x) / 40, x + 1, 13 + (399 - x) / 40);
     ASSERT_TRUE(Build(rising));
-    FindLongestLineInRect(Box(0, 0, 400, 30), 0, start, end);
+    FindLongestLineInRect(RowRunImage(), Box(0, 0, 400, 30), 0, start, end);
     EXPECT_EQ(start, Pt(0, 19));
     EXPECT_EQ(end, Pt(400, 12));
 
@@ -196,7 +196,7 @@ TEST_F(RunImageTest, LongestRowLineFollowsASlopingLine) {
     for (const auto& [dpi, to] : {std::pair{300, Pt(400, 23)}, std::pair{600, Pt(60, 11)}}) {
         EmfSetPageResolution(dpi);
         ASSERT_TRUE(Build(thin));
-        FindLongestLineInRect(Box(0, 0, 400, 30), 0, start, end);
+        FindLongestLineInRect(RowRunImage(), Box(0, 0, 400, 30), 0, start, end);
         EXPECT_EQ(start, Pt(0, 11)) << dpi;
         EXPECT_EQ(end, to) << dpi;
     }
@@ -209,10 +209,10 @@ TEST_F(RunImageTest, LongestLineEndsOnBoxesOutsideThePage) {
     // A row walk that starts left of the page goes on at x 0; one that reaches
     // the width ends there.
     ShortPoint a, b;
-    EXPECT_EQ(FindLongestLineInRect(Box(-20, -5, 300, 40), 3, a, b), 1);
+    EXPECT_EQ(FindLongestLineInRect(RowRunImage(), Box(-20, -5, 300, 40), 3, a, b), 1);
     EXPECT_EQ(a, Pt(10, 2));
     EXPECT_EQ(b, Pt(30, 2));
-    EXPECT_EQ(FindLongestColumnLineInRect(Box(-20, 0, 300, 40), 3, a, b), 1);
+    EXPECT_EQ(FindLongestColumnLineInRect(ColumnRunImage(), Box(-20, 0, 300, 40), 3, a, b), 1);
     EXPECT_EQ(a, Pt(10, 2));
     EXPECT_EQ(b, Pt(10, 3));
 }
@@ -238,7 +238,7 @@ TEST_F(RunImageTest, LongestColumnLineTakesRunsThatLieMostlyInTheBox) {
         page.Stem(30, 21, 24, 1);
         ASSERT_TRUE(Build(page));
         ShortPoint from, to;
-        EXPECT_EQ(FindLongestColumnLineInRect(Box(0, 20, 40, 50), 0, from, to), 1);
+        EXPECT_EQ(FindLongestColumnLineInRect(ColumnRunImage(), Box(0, 20, 40, 50), 0, from, to), 1);
         EXPECT_EQ(from, c.from) << c.name;
         EXPECT_EQ(to, c.to) << c.name;
     }
@@ -250,7 +250,7 @@ TEST_F(RunImageTest, LongestColumnLineFollowsASlantedStroke) {
     for (int y = 0; y < 400; ++y) page.FillRect(10 + y / 40, y, 13 + y / 40, y + 1);
     ASSERT_TRUE(Build(page));
     ShortPoint top, bottom;
-    FindLongestColumnLineInRect(Box(0, 0, 40, 400), 0, top, bottom);
+    FindLongestColumnLineInRect(ColumnRunImage(), Box(0, 0, 40, 400), 0, top, bottom);
     EXPECT_EQ(top, Pt(12, 0));
     EXPECT_EQ(bottom, Pt(19, 400));
 }

@@ -123,11 +123,11 @@ TEST_F(PaintedAccidentalsTest, ColumnRunsMeasureThroughARowAndAcrossAGap) {
     ASSERT_TRUE(Build(page));
     std::array<std::int16_t, 4> runs{};
     std::int16_t max = 0, min = 0;
-    ASSERT_EQ(ColumnRunsAtY(9, 13, 25, runs, max, min), 4);
+    ASSERT_EQ(ColumnRunsAtY(ColumnRunImage(), 9, 13, 25, runs, max, min), 4);
     EXPECT_EQ((std::array<std::int16_t, 4>{0, 10, 10, 0}), runs);
     EXPECT_EQ(max, 10);
     EXPECT_EQ(min, 0);
-    ASSERT_EQ(ColumnRunsAcrossGap(9, 13, 27, runs, max, min, 4, 3), 4);
+    ASSERT_EQ(ColumnRunsAcrossGap(ColumnRunImage(), 9, 13, 27, runs, max, min, 4, 3), 4);
     EXPECT_EQ((std::array<std::int16_t, 4>{0, 10, 17, 0}), runs);
     EXPECT_EQ(max, 17);
 }
@@ -142,14 +142,14 @@ TEST_F(PaintedAccidentalsTest, ColumnRunsAcrossAGapLookPastAShortWhiteRun) {
     std::int16_t max = 0, min = 0;
     // At y 27 column 10 is white, but its white run is short: the black runs
     // 4 rows past either end count; column 11's white run starts too far up.
-    ASSERT_EQ(ColumnRunsAcrossGap(10, 13, 27, runs, max, min, 4, 6), 3);
+    ASSERT_EQ(ColumnRunsAcrossGap(ColumnRunImage(), 10, 13, 27, runs, max, min, 4, 6), 3);
     EXPECT_EQ((std::array<std::int16_t, 3>{12, 0, 0}), runs);
     // At y 22 column 11's white run starts 2 rows up: the run above it counts;
     // column 12 is white all through.
-    ASSERT_EQ(ColumnRunsAcrossGap(10, 13, 22, runs, max, min, 4, 3), 3);
+    ASSERT_EQ(ColumnRunsAcrossGap(ColumnRunImage(), 10, 13, 22, runs, max, min, 4, 3), 3);
     EXPECT_EQ((std::array<std::int16_t, 3>{6, 10, 0}), runs);
     // The plain measure stays 0 at a white point.
-    ASSERT_EQ(ColumnRunsAtY(10, 13, 27, runs, max, min), 3);
+    ASSERT_EQ(ColumnRunsAtY(ColumnRunImage(), 10, 13, 27, runs, max, min), 3);
     EXPECT_EQ((std::array<std::int16_t, 3>{0, 0, 0}), runs);
 }
 

@@ -91,7 +91,7 @@ protected:
     void Run(int capacity = kTieListWords) {
         Publish();
         TieBoxList list{m_ties.data(), capacity};
-        FindChordTieStubs(m_zone, data, 0, list);
+        FindChordTieStubs(RowRunImage(), m_zone, data, 0, list);
     }
     int TieBoxes() const { return (m_ties[0] - 4) / 4; }
 
@@ -171,7 +171,7 @@ TEST_F(ChordZoneTiesTest, ACurveRunningIntoAStaffLineEndsThereAndNamesItsStep) {
     Publish();
     CShortRect zone{};
     zone.Set(100, m_top - 20, 200, m_top + 60);
-    const int code = TraceTieStub(zone, m_top + 36, -1, 1, 2);
+    const int code = TraceTieStub(RowRunImage(), zone, m_top + 36, -1, 1, 2);
     EXPECT_EQ(code & 0xFF, 131);  // line 4 is step 130
     EXPECT_EQ(code & 0xFF00, kTieAttached | kTieLeaves);  // it stopped above its start
     EXPECT_EQ(StaffStepCodeAt(150, m_top + 30), 131);

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "model/score/DocumentSettings.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/localizer/DynamicsLists.h"
 #include "recognition/localizer/RecognitionOptions.h"
 #include "tests/recognition/localizer/ZoneFixture.h"
@@ -59,7 +60,7 @@ TEST_F(DynamicsRecognizerTest, TriedOrTakenBoxesAreRejectedBeforeMeasuring) {
     {
         CDynamicsRecognizer recognizer(&m_staves, &m_lists);
         recognizer.AddBox(0, RECT{290, 510, 340, 570});
-        EXPECT_FALSE(recognizer.Recognize(kBlob, 0));
+        EXPECT_FALSE(recognizer.Recognize(CurrentAnalysisPage(), kBlob, 0));
         EXPECT_EQ(recognizer.Skipped(), 1);
         EXPECT_EQ(recognizer.InkCount(), 0);
         // Tried on another stave does not count.
@@ -69,13 +70,13 @@ TEST_F(DynamicsRecognizerTest, TriedOrTakenBoxesAreRejectedBeforeMeasuring) {
                                         static_cast<CDynamicsRecognizer*>(&m_lists.pedalAlt)}) {
         holder->AddBox(0, RECT{325, 555, 360, 600});
         CDynamicsRecognizer recognizer(&m_staves, &m_lists);
-        EXPECT_FALSE(recognizer.Recognize(kBlob, 0));
+        EXPECT_FALSE(recognizer.Recognize(CurrentAnalysisPage(), kBlob, 0));
         EXPECT_EQ(recognizer.InkCount(), 0);
         holder->RemoveAll();
     }
     // Nothing in the way: the box is measured.
     CDynamicsRecognizer recognizer(&m_staves, &m_lists);
-    recognizer.Recognize(kBlob, 0);
+    recognizer.Recognize(CurrentAnalysisPage(), kBlob, 0);
     EXPECT_EQ(recognizer.InkCount(), 31 * 41 - 31 - 41 + 1);
 }
 
@@ -86,7 +87,7 @@ TEST_F(DynamicsRecognizerTest, EqualDistancesGoToTheEarlierList) {
     m_scripted[5].answer = [](const RECT&) { return 30; };
     m_scripted[7].answer = [](const RECT&) { return 31; };
     CDynamicsRecognizer recognizer(&m_staves, m_scriptedLists);
-    EXPECT_TRUE(recognizer.Recognize(kBlob, 0));
+    EXPECT_TRUE(recognizer.Recognize(CurrentAnalysisPage(), kBlob, 0));
     EXPECT_EQ(m_scripted[4].GetCount(), 1);
     EXPECT_EQ(m_scripted[5].GetCount(), 0);
     EXPECT_EQ(m_scripted[4].GetEntry(0).m_rcBox, kBlob);
@@ -97,7 +98,7 @@ TEST_F(DynamicsRecognizerTest, NoListUnderTheLimitTakesNothing) {
     Publish();
     for (auto& list : m_scripted) list.answer = [](const RECT&) { return 80; };
     CDynamicsRecognizer recognizer(&m_staves, m_scriptedLists);
-    EXPECT_FALSE(recognizer.Recognize(kBlob, 0));
+    EXPECT_FALSE(recognizer.Recognize(CurrentAnalysisPage(), kBlob, 0));
     for (auto& list : m_scripted) EXPECT_EQ(list.GetCount(), 0);
 }
 
@@ -110,7 +111,7 @@ TEST_F(DynamicsRecognizerTest, APRightOfACutOffLetterIsTriedDoubled) {
     m_scripted[1].answer = [](const RECT& box) { return box.left == 300 ? 10 : -1; };
     m_scripted[0].answer = [](const RECT& box) { return box.left < 300 ? 5 : -1; };
     CDynamicsRecognizer recognizer(&m_staves, m_scriptedLists);
-    EXPECT_TRUE(recognizer.Recognize(RECT{300, 520, 330, 560}, 0));
+    EXPECT_TRUE(recognizer.Recognize(CurrentAnalysisPage(), RECT{300, 520, 330, 560}, 0));
     EXPECT_EQ(m_scripted[1].GetCount(), 0);
     ASSERT_EQ(m_scripted[0].GetCount(), 1);
     EXPECT_EQ(m_scripted[0].GetEntry(0).m_rcBox.left, 270);
@@ -125,9 +126,9 @@ TEST_F(DynamicsRecognizerTest, TighteningRejectsWideBoxesAndTheStaveBottom) {
     for (auto& list : m_scripted) list.answer = [](const RECT&) { return 0; };
     CDynamicsRecognizer recognizer(&m_staves, m_scriptedLists);
     const RECT wide{300, 530, 340, 544};
-    EXPECT_FALSE(recognizer.Recognize(wide, 0));
+    EXPECT_FALSE(recognizer.Recognize(CurrentAnalysisPage(), wide, 0));
     EXPECT_EQ(recognizer.GetCount(), 1);  // remembered as tried
-    EXPECT_FALSE(recognizer.Recognize(wide, 0));
+    EXPECT_FALSE(recognizer.Recognize(CurrentAnalysisPage(), wide, 0));
     EXPECT_EQ(recognizer.Skipped(), 1);
     RECT across{600, 470, 629, 499};
     EXPECT_FALSE(recognizer.AdjustBox(across, 0));
@@ -142,7 +143,7 @@ TEST_F(DynamicsRecognizerTest, PedalsAreTestedOnlyWithTheOption) {
         Pedals(on);
         for (auto& list : m_scripted) list.tests = 0;
         CDynamicsRecognizer recognizer(&m_staves, m_scriptedLists);
-        recognizer.Recognize(kBlob, 0);
+        recognizer.Recognize(CurrentAnalysisPage(), kBlob, 0);
         EXPECT_EQ(m_scripted[8].tests, 1);
         EXPECT_EQ(m_scripted[9].tests, on ? 1 : 0);
         EXPECT_EQ(m_scripted[10].tests, on ? 1 : 0);

@@ -71,6 +71,7 @@ protected:
         MakeTransferBuffers(m_storage, m_buffers, kPageWidth);
         m_stave = LevelStave(kStaffLeft, 1150, kStaffTop, kSpacing, 10, 3);
         m_context.m_pCurrent = &m_stave;
+        m_context.m_pRuns = &CurrentAnalysisPage();
         m_context.m_nHeight = 4 * kSpacing;
         DocumentSettings().SetByte(kFretboardStringsByte, 0);
     }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "recognition/localizer/MomentImage.h"
+
+#include "recognition/analysis/RlePageImage.h"
 #include "tests/recognition/localizer/ZoneFixture.h"
 
 namespace lyr::test {
@@ -13,7 +15,7 @@ using MomentImageTest = ZoneFixture;
 TEST_F(MomentImageTest, AFullSquareHasOnlyTheFirstInvariant) {
     m_page.FillRect(100, 100, 140, 140);
     Publish();
-    CMomentImage image;
+    CMomentImage image(ColumnRunImage());
     image.Compute(100, 100, 140, 140);
     EXPECT_EQ(image.Area(), 1600);
     EXPECT_GT(image.HuInvariant1(), 0.1);
@@ -26,7 +28,7 @@ TEST_F(MomentImageTest, AFullSquareHasOnlyTheFirstInvariant) {
 TEST_F(MomentImageTest, AOnePixelHighBoxHasNoMoments) {
     m_page.FillRect(100, 100, 140, 101);
     Publish();
-    CMomentImage image;
+    CMomentImage image(ColumnRunImage());
     image.Compute(100, 100, 140, 101);
     for (double v : {image.HuInvariant1(), image.HuInvariant2(), image.HuInvariant3(), image.HuInvariant4(),
                      image.HuInvariant5(), image.HuInvariant6()})
@@ -44,7 +46,7 @@ TEST_F(MomentImageTest, TheInvariantsDoNotDependOnSize) {
     PaintShape(m_page, 100, 100, 1);
     PaintShape(m_page, 300, 100, 2);
     Publish();
-    CMomentImage small, large;
+    CMomentImage small(ColumnRunImage()), large(ColumnRunImage());
     small.Compute(100, 100, 120, 130);
     large.Compute(300, 100, 340, 160);
     const double a[] = {small.HuInvariant1(), small.HuInvariant2(), small.HuInvariant3(),

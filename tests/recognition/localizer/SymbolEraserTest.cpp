@@ -109,12 +109,12 @@ TEST(SymbolEraserTest, EitherPolarityIsPaintedWithItsOwnWhite) {
         EXPECT_FALSE(dib.Ink(35, 13));
         ASSERT_TRUE(eraser.Rebuild(CurrentAnalysisPage()));
         std::int16_t x = 35, end = 0;
-        EXPECT_EQ(GetRowRun(x, end, 13), 1) << "painted: white";
+        EXPECT_EQ(GetRowRun(RowRunImage(), x, end, 13), 1) << "painted: white";
         x = 35;
-        EXPECT_EQ(GetRowRun(x, end, 10), 0) << "the line is back: black";
+        EXPECT_EQ(GetRowRun(RowRunImage(), x, end, 10), 0) << "the line is back: black";
         EXPECT_EQ(x, 8);
         x = 5;
-        EXPECT_EQ(GetRowRun(x, end, 45), 1) << "the page stays white";
+        EXPECT_EQ(GetRowRun(RowRunImage(), x, end, 45), 1) << "the page stays white";
         FreeRunImage(RowRunImage());
         FreeRunImage(ColumnRunImage());
     }

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/localizer/StaveParams.h"
 #include "recognition/localizer/VerticalRunRecognizer.h"
 #include "tests/recognition/localizer/ZoneFixture.h"
@@ -46,7 +47,7 @@ protected:
     }
     // A recogniser on the stave, as Classify leaves it before its slots.
     CVerticalRunRecognizer Recognizer() {
-        CVerticalRunRecognizer recognizer(&m_staves, m_buffer);
+        CVerticalRunRecognizer recognizer(CurrentAnalysisPage(), &m_staves, m_buffer);
         recognizer.SetStave(RECT{0, 0, 1, 1}, 0);
         recognizer.UseStaveParams(m_params);
         return recognizer;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/localizer/Localizer.h"
 #include "recognition/localizer/ZoneScanner.h"
 #include "recognition/notes/MeasureZones.h"
@@ -18,6 +19,7 @@ protected:
         ZoneFixture::SetUp();
         m_stave = Stave(100, 1000, 300);  // D 20, L 10: gaps up to 6 rows bridged, strokes narrower than 6
         m_context.m_pCurrent = &m_stave;
+        m_context.m_pRuns = &CurrentAnalysisPage();
         m_scanner.m_pZones = &TheLocalizer().SymbolZones();
     }
     // Scans the painted page over the whole staff.
