@@ -108,3 +108,26 @@ TEST_F(PickersTest, AnAllTracksOwnerNamesTheNotesOfChannel0OfTrack0) {
 
 }  // namespace
 }  // namespace lyr::test
+
+namespace lyr::test {
+namespace {
+
+using CornerPickerTest = RollFixture;
+
+TEST_F(CornerPickerTest, TheCornersChannelPickerSetsTheSlotAndFollowsTheTrack) {
+    ASSERT_TRUE(OpenRoll());
+    view->ShowTrack(1);
+    CChanComboBox* combo = view->ChannelCombo();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetDlgCtrlID(), CChanComboBox::kBarId);
+    EXPECT_EQ(combo->count(), 16);
+    EXPECT_EQ(combo->GetSelectedRow(), view->GetChannelSlot());
+    combo->setCurrentIndex(4);
+    Q_EMIT combo->activated(4);
+    EXPECT_EQ(view->GetChannelNumber(), 5);
+    view->SetTrackIndex(2);
+    EXPECT_EQ(combo->track, 2);
+}
+
+}  // namespace
+}  // namespace lyr::test
