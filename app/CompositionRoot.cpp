@@ -38,6 +38,7 @@
 #include "midi/playback/link/MidiLinkTable.h"
 #include "midi/document/MidiRecorder.h"
 #include "midi/playback/PlaybackScoreMidi.h"
+#include "midi/views/roll/FieldEditorFactory.h"
 #include "midi/views/roll/KeyBoard.h"
 #include "model/clipboard/ClipboardPort.h"
 #include "model/clipboard/PasteState.h"
@@ -203,6 +204,8 @@ struct ProgramHooks::Installed {
     ScopedHook<KeyStateFunction> keyState{KeyStateSlot(), &QtKeyState};
     // The piano roll's keyboards: each track's and the document's keys.
     ScopedHook<KeyBoardSeam> keyBoards{KeyBoardSeamSlot(), &ProgramKeyBoards()};
+    // The event columns are edited in place by the MIDI views' editors and pickers.
+    ScopedHook<ColumnEditorFactory> columnEditors{ColumnEditorSlot(), &ProgramFieldEditors()};
     ScopedHook<ImageInfoShowFunction> imageInfo{ImageInfoShowSlot(), &ShowImageInfoDialog};
     // The image views choose the main frame's bars and show their pen, width and panes there.
     MainFrameImageHooks mainFrameImage;
@@ -318,6 +321,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ScoreBuildSlot", ScoreBuildSlot().IsInstalled()},
         {"KeyStateSlot", KeyStateSlot().IsInstalled()},
         {"KeyBoardSeamSlot", KeyBoardSeamSlot().IsInstalled()},
+        {"ColumnEditorSlot", ColumnEditorSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
         {"ImageFrameSlot", ImageFrameSlot().IsInstalled()},
         {"MidiDocumentSeamSlot", MidiDocumentSeamSlot().IsInstalled()},

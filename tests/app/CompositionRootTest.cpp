@@ -17,6 +17,7 @@
 #include "app/ViewColourChooser.h"
 #include "app/ViewShellCalls.h"
 #include "document/view/ScoreViewDrags.h"
+#include "midi/views/roll/FieldEditorFactory.h"
 #include "midi/views/roll/KeyBoard.h"
 #include "platform/midi/MidiThru.h"
 #include "notation/layout/PageDrawing.h"
@@ -189,6 +190,12 @@ TEST(CompositionRootTest, TheScoreViewsDragAndShellCallsReachEditingAndMidiThru)
 TEST(CompositionRootTest, TrackKeyboardsAreThePianoRollsKeyboards) {
     auto hooks = InstallProgramHooks();
     EXPECT_EQ(KeyBoardSeamSlot().Installed(), &ProgramKeyBoards());
+}
+
+// The event columns open the MIDI views' in-place editors.
+TEST(CompositionRootTest, EventColumnsAreEditedByTheMidiViewsEditors) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(ColumnEditorSlot().Installed(), &ProgramFieldEditors());
 }
 
 // The chord handles' copy of a lyric's plain text (CopyLyricTextAt) reaches

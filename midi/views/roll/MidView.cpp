@@ -209,12 +209,14 @@ void ApplyViewSettings(const TrackViewSettings& settings, CMidView& view) {
 // ---- The framework ----
 
 void CMidView::OnInitialUpdate() {
+    MakeChannelCombo();
     UpdateHScroll(true);
     UpdateVScroll(true);
 }
 
 void CMidView::OnSize(UINT nType, int cx, int cy) {
     CView::OnSize(nType, cx, cy);
+    PlaceChannelCombo();
     UpdateVScroll(true);
     UpdateHScroll(true);
     // The feedback layer follows the new size: the cursor's line is drawn anew.

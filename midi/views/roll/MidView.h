@@ -22,6 +22,7 @@
 #include <string>
 
 #include <QImage>
+#include <QPointer>
 
 #include "midi/document/MidiViewStates.h"
 #include "midi/sequencer/items/CoordMap.h"
@@ -32,6 +33,7 @@
 
 namespace lyr {
 
+class CChanComboBox;
 class CMidDoc;
 class CMidiRangeHint;
 class CMidiTrack;
@@ -125,9 +127,11 @@ public:
     void SetPlayPosition(std::int32_t tick) override;
     // Channel slot + 1; 0 when none.
     int GetChannelNumber() const { return m_channelSlot; }
-    // Refills the corner's channel picker for the current track (the picker
-    // is not built yet: nothing to refill).
-    virtual void RefillChannelCombo() {}
+    // Refills the corner's channel picker for the current track and selects
+    // the view's channel slot (nothing before the picker is made).
+    virtual void RefillChannelCombo();
+    // The corner's channel picker (id 20887); null until the first update.
+    CChanComboBox* ChannelCombo() const;
     CMidiTrack* CurrentTrack() const;
     std::int32_t DrawnPlayCursor() const { return m_drawnPlayCursor; }
     std::int32_t MarkedEditCursor() const { return m_markedEditCursor; }
@@ -176,6 +180,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     // The view's command and update handlers.
     void MapViewCommands();
+    // The corner's channel picker: made once, sized to the corner cell.
+    void MakeChannelCombo();
+    void PlaceChannelCombo();
+    // The picker shows the view's channel slot.
+    void SyncChannelCombo();
     void MapTransportCommands();
     void MapRecorderCommands();
     // Switches the document's views' Synchronize option.
@@ -213,6 +222,8 @@ protected:
     std::int32_t m_vMin = 0;
     std::int32_t m_vMax = 0;
     int m_keyRowPixels = 128;
+    // The corner's channel picker, a child window of the view.
+    QPointer<CChanComboBox> m_channelCombo;
     bool m_painting = false;
     std::int32_t m_markedEditCursor = kNoTick;
     std::int32_t m_drawnPlayCursor = kNoTick;

@@ -79,6 +79,7 @@ void CMidView::ShowTrack(int track) {
 void CMidView::SetChannelSlot(int n) {
     const int slot = n >= 1 && n <= 16 ? n : 0;
     m_channelSlot = slot;
+    SyncChannelCombo();
     // The view's use of its channel stays with the track it was taken on: a
     // new track or slot gives it back there before taking the new one.
     if (!m_allTracks) {
