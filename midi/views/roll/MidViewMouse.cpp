@@ -19,6 +19,7 @@
 #include "midi/sequencer/MidiHint.h"
 #include "midi/sequencer/MidiPlayer.h"
 #include "midi/sequencer/MidiRecording.h"
+#include "midi/sequencer/items/MidItem.h"
 #include "midi/views/roll/MidView.h"
 #include "midi/views/roll/MidiZoomMode.h"
 #include "midi/views/roll/ZoomClicks.h"

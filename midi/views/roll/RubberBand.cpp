@@ -23,35 +23,34 @@ void RubberBand::Start(POINT point) {
 }
 
 void RubberBand::Track(MidiView& view, POINT point) {
-    if (m_state == kPressed) {
-        // A hand that shakes while clicking drags no band.
-        if (std::abs(point.x - m_anchor.x) <= 1 && std::abs(point.y - m_anchor.y) <= 1) return;
-        m_state = kDragging;
-    } else if (m_state == kDragging) {
-        DrawFrame(view);
-    } else {
-        return;
-    }
+    if (m_state == kIdle) return;
+    // A hand that shakes while clicking drags no band.
+    if (m_state == kPressed && std::abs(point.x - m_anchor.x) <= 1 && std::abs(point.y - m_anchor.y) <= 1) return;
+    // The old frame erased and the new one drawn through one device
+    // context: the view repaints once a move.
+    std::unique_ptr<DeviceContext> dc = view.CreateFeedbackDC();
+    if (m_state == kDragging && dc) DrawFrame(*dc);
+    m_state = kDragging;
     m_current = point;
-    DrawFrame(view);
+    if (dc) DrawFrame(*dc);
 }
 
 RECT RubberBand::End(MidiView& view, int& state) {
     state = m_state;
-    if (m_state == kDragging) DrawFrame(view);
+    if (m_state == kDragging) {
+        if (std::unique_ptr<DeviceContext> dc = view.CreateFeedbackDC()) DrawFrame(*dc);
+    }
     m_state = kIdle;
     return RECT{std::min(m_anchor.x, m_current.x), std::min(m_anchor.y, m_current.y), std::max(m_anchor.x, m_current.x),
                 std::max(m_anchor.y, m_current.y)};
 }
 
-void RubberBand::DrawFrame(MidiView& view) const {
-    std::unique_ptr<DeviceContext> dc = view.CreateFeedbackDC();
-    if (!dc) return;
-    dc->SelectPen(PenDesc{gdi::PS_SOLID, 1, 0});
-    dc->SelectBrush(BrushDesc{gdi::BS_NULL, 0});
-    dc->SetROP2(gdi::R2_NOTXORPEN);
-    dc->Rectangle(std::min(m_anchor.x, m_current.x), std::min(m_anchor.y, m_current.y),
-                  std::max(m_anchor.x, m_current.x), std::max(m_anchor.y, m_current.y));
+void RubberBand::DrawFrame(DeviceContext& dc) const {
+    dc.SelectPen(PenDesc{gdi::PS_SOLID, 1, 0});
+    dc.SelectBrush(BrushDesc{gdi::BS_NULL, 0});
+    dc.SetROP2(gdi::R2_NOTXORPEN);
+    dc.Rectangle(std::min(m_anchor.x, m_current.x), std::min(m_anchor.y, m_current.y), std::max(m_anchor.x, m_current.x),
+                 std::max(m_anchor.y, m_current.y));
 }
 
 int SelectEventsInBand(CMidDoc& doc, MidiView& view, CMidItemList& items, const RECT& band) {

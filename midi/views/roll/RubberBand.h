@@ -12,6 +12,7 @@ namespace lyr {
 
 class CMidDoc;
 class CMidItemList;
+class DeviceContext;
 class MidiView;
 
 class RubberBand {
@@ -35,7 +36,7 @@ public:
     RECT End(MidiView& view, int& state);
 
 private:
-    void DrawFrame(MidiView& view) const;
+    void DrawFrame(DeviceContext& dc) const;
 
     int m_state = kIdle;
     POINT m_anchor{};
