@@ -6,11 +6,16 @@
 // - BM_PianoRollPageScroll: one page to the right (the scroll bar's page
 //   step) and the repaint it causes: the window's pixels move and the
 //   uncovered strip is painted.
-// The users' goal for the scrolling redraw is one frame, 16 ms (goal_ms).
+// - BM_PianoRollRubberBandDrag: one mouse move of a rubber band dragged
+//   over the notes area, its frame redrawn in the view's feedback layer
+//   and the window repainted.
+// The users' goal for the scrolling and dragging redraws is one frame,
+// 16 ms (goal_ms).
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QMdiSubWindow>
 #include <QWindow>
@@ -165,6 +170,40 @@ void BM_PianoRollPageScroll(benchmark::State& state) {
     Report(state, roll, times);
 }
 BENCHMARK(BM_PianoRollPageScroll)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A mouse event of the left button at a point of the view's window.
+void SendMouse(lyr::CMidView& view, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, QPointF(at), QPointF(view.viewport()->mapToGlobal(at)), Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(view.viewport(), &event);
+}
+
+void BM_PianoRollRubberBandDrag(benchmark::State& state) {
+    RollApp roll;
+    if (!roll.view) return state.SkipWithError("the piano roll did not open");
+    lyr::CMidView& view = *roll.view;
+    view.viewport()->repaint();
+    // From above the highest note row (key 95) near the left edge.
+    const QPoint anchor(view.KeybWidth + 4, view.AxesWidth + 2);
+    SendMouse(view, QEvent::MouseButtonPress, anchor, Qt::LeftButton);
+    if (!view.Band().Active()) return state.SkipWithError("the press did not start a rubber band");
+    std::vector<double> times;
+    int turn = 0;
+    for (auto _ : state) {
+        // The corner wanders over most of the window, a few pixels a move.
+        const int step = turn++ % 200;
+        const QPoint corner(kWidth / 2 + step * 4, kHeight / 2 + step * 2);
+        const double ms = TimedMs([&] {
+            SendMouse(view, QEvent::MouseMove, corner, Qt::LeftButton);
+            QCoreApplication::processEvents();
+        });
+        times.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+    }
+    SendMouse(view, QEvent::MouseButtonRelease, anchor, Qt::NoButton);
+    Report(state, roll, times);
+}
+BENCHMARK(BM_PianoRollRubberBandDrag)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -126,6 +126,8 @@ int CMidDoc::ViewTrack(MidiView* view) {
 void CMidDoc::ReleaseViewItem(MidiViewItem* item) { ReleaseItemFromView(item); }
 
 std::int32_t CMidDoc::SnapToMeasureGrid(std::int32_t tick) { return lyr::SnapToMeasureGrid(*this, tick); }
+std::int32_t CMidDoc::SnapToGrid(std::int32_t tick) { return lyr::SnapToMeasureGrid(*this, tick); }
+std::int32_t CMidDoc::SnapToGridUp(std::int32_t tick) { return lyr::SnapUpToMeasureGrid(*this, tick); }
 
 void CMidDoc::BeginUndoGroup(std::uint16_t flags) { BeginMidiUndoGroup(nullptr, flags); }
 

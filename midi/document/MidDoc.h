@@ -143,6 +143,10 @@ public:
     std::int32_t SnapGrid() override { return m_bSnap ? m_nSnap : 0; }
     // The tick on the snap grid counted from its measure's start (SnapGrid.h).
     std::int32_t SnapToMeasureGrid(std::int32_t tick) override;
+    // The times the user enters or drags: the nearest grid point, and the
+    // grid point at or after the tick (unchanged while snapping is off).
+    std::int32_t SnapToGrid(std::int32_t tick);
+    std::int32_t SnapToGridUp(std::int32_t tick);
     // The groups the song's setters open go into the document's undo list.
     void BeginUndoGroup(std::uint16_t flags) override;
     void EndUndoGroup(std::uint16_t flags) override;

@@ -29,6 +29,7 @@
 #include "midi/sequencer/items/MidItemList.h"
 #include "midi/sequencer/items/MidiView.h"
 #include "midi/views/roll/MidTrackTarget.h"
+#include "midi/views/roll/RubberBand.h"
 #include "platform/ui/View.h"
 
 namespace lyr {
@@ -154,6 +155,13 @@ public:
     // A step-time key (310 to 327) while the recorder is in step mode.
     void OnStepTimeKey(UINT command);
 
+    // ---- Input (MidViewMouse.cpp, MidViewKeys.cpp) ----
+    // The zoom area (ZoomClicks.h) under a device point.
+    int HitTestArea(int x, int y);
+    // A zoom-mode click at a device point: in (left button) or out.
+    void ZoomClick(int x, int y, bool zoomIn);
+    const RubberBand& Band() const { return m_band; }
+
     // ---- The sequencer's view port ----
     std::unique_ptr<CCoordMap> GetViewDC() override;
     std::unique_ptr<DeviceContext> CreateFeedbackDC() override;
@@ -195,6 +203,14 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Step-time keys while step recording, else the moves of the selection.
+    void keyPressEvent(QKeyEvent* event) override;
+    std::int32_t TickAtX(int x);
+    // A left release at device x: the edit cursor on the grid there, or
+    // with `extend` the time selection stretched to it.
+    void PlaceEditCursor(CMidDoc& doc, int x, bool extend);
+    // The band's release: the events it caught selected (added with `add`).
+    void EndRubberBand(CMidDoc& doc, bool add);
 
     // Scrolls the window's content by whole pixels and moves the items.
     void ScrollCells(int dx, int dy);
@@ -212,6 +228,7 @@ protected:
     void XorPlayCursor(std::int32_t tick);
 
     CMidItemList m_items;
+    RubberBand m_band;
     CCoordMap m_map;
     // The measuring context the map holds outside painting.
     QImage m_measureImage{1, 1, QImage::Format_RGB32};

@@ -45,6 +45,41 @@ TEST_F(SnapMoveTest, Rounding) {
     EXPECT_EQ(SnapDeviceX(map, 70, 0, 0), 70);
 }
 
+// The document's own snapping of entered and dragged times: a grid of 120
+// restarting at a measure that starts at 1000, not a multiple of the step.
+TEST_F(SnapMoveTest, DocumentGridRestartsAtEachMeasure) {
+    doc->m_MeasureTable.Truncate(0);
+    doc->m_MeasureTable.SetAt(CMeasureEvent(0, 1000, 192, 4, 2));
+    doc->m_MeasureTable.SetAt(CMeasureEvent(1000, 1000, 192, 4, 2));
+    doc->m_nSnap = 120;
+    doc->m_bSnap = true;
+    struct Case {
+        std::int32_t tick, nearest, up;
+    };
+    const Case cases[] = {
+        {1059, 1000, 1120}, {1060, 1120, 1120}, {1000, 1000, 1000},
+        {999, 960, 1080},   // the first measure's grid: 0, 120, ... 960, 1080
+        {2500, 2500, 2500}, // past the table: the tick is its own origin
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tick);
+        EXPECT_EQ(doc->SnapToGrid(c.tick), c.nearest);
+        EXPECT_EQ(doc->SnapToGridUp(c.tick), c.up);
+    }
+    const auto unchanged = [&](const char* why) {
+        SCOPED_TRACE(why);
+        for (const Case& c : cases) {
+            EXPECT_EQ(doc->SnapToGrid(c.tick), c.tick);
+            EXPECT_EQ(doc->SnapToGridUp(c.tick), c.tick);
+        }
+    };
+    doc->m_bSnap = false;
+    unchanged("snapping off");
+    doc->m_bSnap = true;
+    doc->m_nSnap = 0;
+    unchanged("a step of 0");
+}
+
 TEST_F(SnapMoveTest, MovingTheSelectedNotes) {
     RunEach<SnapMoveTest>(*this, {
         {"snapping puts a note on the grid of its measure, at least one step long",
