@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 
 #include "midi/document/MidDoc.h"
+#include "midi/sequencer/items/MidItem.h"
 #include "midi/views/roll/MidView.h"
 
 namespace lyr {

@@ -8,6 +8,7 @@
 
 #include "midi/document/MidDoc.h"
 #include "midi/sequencer/MidiTrack.h"
+#include "midi/views/roll/RollCommandIds.h"
 #include "platform/ui/CmdUI.h"
 
 namespace lyr {
