@@ -5,12 +5,13 @@
 #include "midi/document/MidiDocTemplates.h"
 #include "midi/views/roll/MidView.h"
 #include "midi/views/roll/MidiChildSplitterWnd.h"
+#include "midi/views/roll/OverView.h"
 
 namespace lyr {
 
 CView* ProgramMidiSeams::CreateView(int kind) {
-    // The overview's kind shows a piano roll of the song until the overview exists.
-    return HasView(kind) ? new CMidView : nullptr;
+    if (kind == static_cast<int>(MidiViewKind::Overview)) return new COverView;
+    return kind == static_cast<int>(MidiViewKind::PianoRoll) ? new CMidView : nullptr;
 }
 
 bool ProgramMidiSeams::HasView(int kind) {
@@ -19,10 +20,11 @@ bool ProgramMidiSeams::HasView(int kind) {
 
 int ProgramMidiSeams::TrackViewTrack(const CView& view) {
     const auto* roll = dynamic_cast<const CMidView*>(&view);
-    return roll != nullptr ? roll->m_track : 127;
+    return roll != nullptr && !roll->m_allTracks ? roll->m_track : 127;
 }
 
 int ProgramMidiSeams::ViewKind(const CView& view) {
+    if (dynamic_cast<const COverView*>(&view) != nullptr) return static_cast<int>(MidiViewKind::Overview);
     return dynamic_cast<const CMidView*>(&view) != nullptr ? static_cast<int>(MidiViewKind::PianoRoll) : 0;
 }
 

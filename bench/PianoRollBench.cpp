@@ -26,6 +26,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/MidiViewBenchApp.h"
 #include "bench/QtBenchMain.h"
 #include "midi/document/MidDoc.h"
 #include "midi/sequencer/MidiNoteEvent.h"
@@ -46,77 +47,34 @@ constexpr int kMeasures = 100;
 constexpr int kNotesPerMeasure = 100;  // 10,000 notes
 constexpr std::int32_t kMeasureTicks = 384;
 
-// A MIDI document in the program's framework with its piano roll at the
-// bench's size, the song filled.
-struct RollApp {
-    lyr::CWinApp app{"Lyrandelle Bench"};
-    lyr::CMDIFrameWnd* main = nullptr;
-    lyr::CMidDoc* doc = nullptr;
-    lyr::CMidView* view = nullptr;
+// Track 1: in each measure 100 notes of a beat's quarter on keys 36 to
+// 95 (chords of four climbing through the measure).
+void Fill(lyr::CMidDoc& doc) {
+    lyr::CMidiSong& song = doc.m_Song;
+    lyr::bench::AddBenchTracks(song, 1);
+    lyr::CMidiTrack& track = *song.m_tracks[1];
+    for (int m = 0; m < kMeasures; ++m) {
+        for (int n = 0; n < kNotesPerMeasure; ++n) {
+            lyr::CNoteEvent note(lyr::CNoteEvent::kOn, lyr::CNoteEvent::kNoVoice);
+            note.m_byPitch = static_cast<std::uint8_t>(36 + (n * 7 + m) % 60);
+            note.m_byVelocity = 100;
+            note.m_byChannel = static_cast<std::uint8_t>(n % 4);
+            note.m_nOffset = m * kMeasureTicks + (n / 4) * (kMeasureTicks / 25);
+            note.InsertNote(track, true, false, lyr::kEndNode, kMeasureTicks / 8, false, false);
+        }
+    }
+    doc.m_nSongLength = kMeasures * kMeasureTicks;
+    doc.RebuildMeasures();
+}
 
-    RollApp() {
-        lyr::SetWidgetDcFactory([](QWidget& widget, QPainter& painter, const lyr::RECT& update) {
-            return std::unique_ptr<lyr::DeviceContext>(std::make_unique<lyr::QtWidgetDC>(
-                &widget, painter, QRect(update.left, update.top, update.right - update.left, update.bottom - update.top)));
-        });
-        lyr::CDocTemplate* roll = app.AddDocTemplate(std::make_unique<lyr::CDocTemplate>(
-            20483, "\nMIDI\nMIDI", [] { return new lyr::CMidDoc; }, [] { return new lyr::CMDIChildWnd; },
-            [] { return new lyr::CMidView; }));
-        main = new lyr::CMDIFrameWnd;
-        app.m_pMainWnd = main;
-        main->resize(kWidth + 200, kHeight + 300);
-        main->show();
-        for (int turn = 0; turn < 100 && !(main->windowHandle() && main->windowHandle()->isExposed()); ++turn)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        doc = dynamic_cast<lyr::CMidDoc*>(roll->OpenDocumentFile({}));
-        if (!doc) return;
-        Fill();
-        view = dynamic_cast<lyr::CMidView*>(doc->GetViews().front());
-        auto* frame = dynamic_cast<lyr::CMDIChildWnd*>(view->GetParentFrame());
-        QWidget* outer = frame->GetWidget()->parentWidget() ? frame->GetWidget()->parentWidget() : frame->GetWidget();
-        outer->resize(outer->size() + QSize(kWidth, kHeight) - view->viewport()->size());
-        QCoreApplication::processEvents();
+// The piano roll at the bench's size on track 1.
+struct RollApp : lyr::bench::MidiViewBenchApp<lyr::CMidView> {
+    RollApp() : MidiViewBenchApp(20483, kWidth, kHeight, Fill) {
+        if (!view) return;
         view->ShowTrack(1);
         QCoreApplication::processEvents();
     }
-    ~RollApp() {
-        app.CloseAllDocuments(true);
-        main->DestroyWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    // Track 1: in each measure 100 notes of a beat's quarter on keys 36 to
-    // 95 (chords of four climbing through the measure).
-    void Fill() {
-        lyr::CMidiSong& song = doc->m_Song;
-        song.m_tracks.resize(2);
-        for (int number : {0, 1}) {
-            song.m_tracks[static_cast<std::size_t>(number)] = new lyr::CMidiTrack();
-            song.m_tracks[static_cast<std::size_t>(number)]->m_nNumber = static_cast<std::int8_t>(number);
-        }
-        const std::uint8_t meter[] = {4, 2, 24, 8};
-        lyr::CMetaEvent signature(lyr::CMetaEvent::kTimeSignature, 4, meter);
-        signature.AddToTrack(*song.m_tracks[0], false, lyr::kEndNode);
-        song.m_header.m_wFormat = 1;
-        lyr::CMidiTrack& track = *song.m_tracks[1];
-        for (int m = 0; m < kMeasures; ++m) {
-            for (int n = 0; n < kNotesPerMeasure; ++n) {
-                lyr::CNoteEvent note(lyr::CNoteEvent::kOn, lyr::CNoteEvent::kNoVoice);
-                note.m_byPitch = static_cast<std::uint8_t>(36 + (n * 7 + m) % 60);
-                note.m_byVelocity = 100;
-                note.m_byChannel = static_cast<std::uint8_t>(n % 4);
-                note.m_nOffset = m * kMeasureTicks + (n / 4) * (kMeasureTicks / 25);
-                note.InsertNote(track, true, false, lyr::kEndNode, kMeasureTicks / 8, false, false);
-            }
-        }
-        doc->m_nSongLength = kMeasures * kMeasureTicks;
-        doc->RebuildMeasures();
-    }
 };
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 template <typename Step>
 double TimedMs(Step step) {
@@ -126,7 +84,7 @@ double TimedMs(Step step) {
 }
 
 void Report(benchmark::State& state, const RollApp& roll, const std::vector<double>& times) {
-    state.counters["median_ms"] = Median(times);
+    state.counters["median_ms"] = lyr::bench::MedianOf(times);
     state.counters["max_ms"] = *std::max_element(times.begin(), times.end());
     state.counters["width"] = roll.view->viewport()->width();
     state.counters["height"] = roll.view->viewport()->height();

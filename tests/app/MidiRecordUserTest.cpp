@@ -64,9 +64,9 @@ TEST(MidiRecordUserTest, RecordThreeNotesIntoThePianoRollAndTakeThemBack) {
     CollectingPoster& poster = timer.poster;
 
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
-        CMidDoc* doc = OpenSongFromFileMenu(frame, song);
+        CMidDoc* doc = nullptr;
+        CMidView* view = OpenSongInPianoRoll(frame, song, doc);
         ASSERT_NE(doc, nullptr);
-        auto* view = dynamic_cast<CMidView*>(doc->GetViews().front());
         ASSERT_NE(view, nullptr);
         ASSERT_EQ(view->m_track, 1);
         CMidiTrack& track = *doc->m_Song.GetTrack(1);

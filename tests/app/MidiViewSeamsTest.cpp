@@ -1,7 +1,7 @@
 // The program's MIDI views are what the MIDI document gets through its
-// seams once the program has installed its hooks: the piano roll for its
-// own kind and the overview's, the piano roll's splitting window and plain
-// windows for the other kinds, and the track a piano roll shows.
+// seams once the program has installed its hooks: the piano roll and the
+// overview, the piano roll's splitting window and plain windows for the
+// other kinds, and the track a piano roll shows (none for the overview).
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "midi/document/MidiDocumentSeams.h"
 #include "midi/views/roll/MidView.h"
 #include "midi/views/roll/MidiChildSplitterWnd.h"
+#include "midi/views/roll/OverView.h"
 #include "tests/support/QtTestApp.h"
 
 namespace lyr::test {
@@ -29,14 +30,17 @@ TEST(MidiViewSeamsTest, TheProgramAnswersWithThePianoRollAndItsWindows) {
         int kind;
         bool view;
         bool splits;
+        int track;
     };
-    for (const Case& c : {Case{1, true, true}, Case{2, false, false}, Case{3, true, false}, Case{4, false, false}}) {
+    for (const Case& c : {Case{1, true, true, 3}, Case{2, false, false, 127}, Case{3, true, false, 127},
+                          Case{4, false, false, 127}}) {
         std::unique_ptr<CView> view(seams.CreateView(c.kind));
         EXPECT_EQ(dynamic_cast<CMidView*>(view.get()) != nullptr, c.view) << c.kind;
+        EXPECT_EQ(dynamic_cast<COverView*>(view.get()) != nullptr, c.kind == 3) << c.kind;
         if (view) {
-            EXPECT_EQ(seams.ViewKind(*view), 1) << c.kind;
+            EXPECT_EQ(seams.ViewKind(*view), c.kind) << c.kind;
             dynamic_cast<CMidView*>(view.get())->m_track = 3;
-            EXPECT_EQ(seams.TrackViewTrack(*view), 3) << c.kind;
+            EXPECT_EQ(seams.TrackViewTrack(*view), c.track) << c.kind;
         }
         std::unique_ptr<CFrameWnd> frame(seams.CreateFrame(c.kind));
         EXPECT_NE(dynamic_cast<CMidiChildWnd*>(frame.get()), nullptr) << c.kind;

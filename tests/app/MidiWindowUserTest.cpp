@@ -1,10 +1,11 @@
 // The MIDI window as the user meets it, in the program (offscreen) with a
 // timer module on a virtual clock and a recording output: File > Open of a
-// generated three-track song shows a piano roll whose pixels hold track 1's
-// notes, the ruler's numbers and the keyboard; Space plays it, the notes go
+// generated three-track song shows its overview, a band per track; a double
+// click on track 1's header opens a piano roll whose pixels hold its notes,
+// the ruler's numbers and the keyboard; Space plays it, the notes go
 // out in order and the play cursor moves right; Stop ends it; a file the
 // reader refuses shows its message and opens nothing; closing the window
-// closes the song.
+// and the overview closes the song.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 #include "midi/sequencer/MidiPlayer.h"
 #include "midi/views/roll/MidView.h"
 #include "midi/views/roll/MidiChildWnd.h"
+#include "midi/views/roll/OverView.h"
 #include "platform/core/MessageSink.h"
 #include "platform/midi/MidiOutput.h"
 #include "platform/midi/TimerClock.h"
@@ -41,6 +43,7 @@
 #include "tests/app/PianoRollProbes.h"
 #include "tests/app/ProgramTimerFakes.h"
 #include "tests/midi/sequencer/SmfBytes.h"
+#include "tests/support/DoubleClick.h"
 #include "tests/support/QtTestApp.h"
 
 namespace lyr::test {
@@ -86,18 +89,32 @@ TEST(MidiWindowUserTest, OpenPlayStopAndCloseASong) {
         EXPECT_EQ(app.CountOpenDocuments(kMaskMidi), 0);
         messages.shown.clear();
 
-        // File > Open: one window, the piano roll of track 1.
+        // File > Open: one window, the overview, a band for each track after the conductor's.
         CMidDoc* doc = OpenSongFromFileMenu(frame, song);
         ASSERT_NE(doc, nullptr);
-        ASSERT_FALSE(doc->GetViews().empty());
-        auto* view = dynamic_cast<CMidView*>(doc->GetViews().front());
+        ASSERT_EQ(doc->GetViews().size(), 1u);
+        auto* overview = dynamic_cast<COverView*>(doc->GetViews().front());
+        ASSERT_NE(overview, nullptr);
+        auto* overviewFrame = dynamic_cast<CMDIChildWnd*>(overview->GetParentFrame());
+        ASSERT_NE(overviewFrame, nullptr);
+        EXPECT_EQ(overviewFrame->windowTitle().toStdString(), "three.mid: OVERVIEW");
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(overview->isVisible());
+        overview->viewport()->repaint();
+        ASSERT_EQ(overview->Bands().size(), 2u);
+        EXPECT_EQ(overview->Bands()[0].track, 1);
+        EXPECT_EQ(overview->Bands()[1].track, 2);
+
+        // A double click on track 1's header opens its piano roll.
+        const COverView::Band& first = overview->Bands()[0];
+        DoubleClick(overview->viewport(), QPoint(overview->KeybWidth / 2, (first.top + first.bottom) / 2));
+        QCoreApplication::processEvents();
+        auto* view = dynamic_cast<CMidView*>(doc->FindView(1, 1));
         ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->m_track, 1);
         auto* child = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame());
         ASSERT_NE(child, nullptr);
         EXPECT_EQ(child->windowTitle().toStdString(), "three.mid: " + doc->TrackLabel(1));
         QCoreApplication::processEvents();
-        EXPECT_EQ(child->GetSubWindow()->pos(), QPoint(0, 0));
 
         QImage shot = PianoRollShot(*view);
         const QRgb background = shot.pixel(PianoRollPoint(*view, 48, 70));
@@ -105,7 +122,7 @@ TEST(MidiWindowUserTest, OpenPlayStopAndCloseASong) {
             const QPoint bar = PianoRollPoint(*view, i * 96 + 48, 60 + i);
             ASSERT_TRUE(shot.rect().contains(bar)) << i;
             EXPECT_NE(shot.pixel(bar), background) << "note " << i;
-            EXPECT_EQ(shot.pixel(PianoRollPoint(*view, i * 96 + 48, 72)), background) << "no note above " << i;
+            EXPECT_EQ(shot.pixel(PianoRollPoint(*view, i * 96 + 48, 68)), background) << "no note above " << i;
         }
         EXPECT_GT(DarkPixels(shot, view->RulerCell()), 5) << "the ruler's numbers";
         const RECT keys = view->KeyboardCell();
@@ -152,8 +169,11 @@ TEST(MidiWindowUserTest, OpenPlayStopAndCloseASong) {
         EXPECT_EQ(keysPlayed().size(), 5u);
 
         EXPECT_TRUE(messages.shown.empty());
-        // Closing the window closes the song.
+        // Closing its windows closes the song.
         child->SendMessage(WM_CLOSE);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(app.CountOpenDocuments(kMaskMidi), 1);
+        overviewFrame->SendMessage(WM_CLOSE);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(app.CountOpenDocuments(kMaskMidi), 0);
     });

@@ -70,9 +70,9 @@ protected:
     // The program with the song open in its piano roll on track 1.
     void Run(const std::function<void(CMainFrame&, CMidDoc&, CMidView&)>& body) {
         RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
-            CMidDoc* doc = OpenSongFromFileMenu(frame, song);
+            CMidDoc* doc = nullptr;
+            CMidView* view = OpenSongInPianoRoll(frame, song, doc);
             ASSERT_NE(doc, nullptr);
-            auto* view = dynamic_cast<CMidView*>(doc->GetViews().front());
             ASSERT_NE(view, nullptr);
             EXPECT_EQ(view->m_track, 1);
             frame.activateWindow();

@@ -55,13 +55,16 @@ inline CMidDoc* OpenSongFromFileMenu(CMainFrame& frame, const std::string& path)
     return dynamic_cast<CMidDoc*>(app.GetOpenDocuments(kMaskMidi).front());
 }
 
-// File > Open of the song and the piano roll it shows (its document's
-// first view), the idle handling done; null when there is none.
+// File > Open of the song (it opens in its overview) and the piano roll of
+// its first track with notes after the conductor track, opened as its
+// header opens it; the idle handling done; null when there is none.
 inline CMidView* OpenSongInPianoRoll(CMainFrame& frame, const std::string& path, CMidDoc*& document) {
     document = OpenSongFromFileMenu(frame, path);
     if (!document || document->GetViews().empty()) return nullptr;
+    const int track = document->NextTrackWithNotes(document->m_Song.m_header.m_wFormat == 1 ? 1 : 0);
+    if (!document->OpenTrackView(track)) return nullptr;
     AfxGetApp()->RunIdle();
-    return dynamic_cast<CMidView*>(document->GetViews().front());
+    return dynamic_cast<CMidView*>(document->FindView(1, track));
 }
 
 // Runs the program with the virtual timer module in place of the real one

@@ -256,7 +256,13 @@ void CMidView::scrollContentsBy(int /*dx*/, int /*dy*/) {
 }
 
 void CMidView::SetFrameTitle(const std::string& title) {
-    if (CFrameWnd* frame = GetParentFrame()) frame->GetWidget()->setWindowTitle(QString::fromStdString(title));
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame) return;
+    // The caption keeps the document's title in front of the track's label.
+    if (const CMidDoc* doc = GetMidDoc())
+        doc->SetFrameTitle(*frame, title);
+    else
+        frame->GetWidget()->setWindowTitle(QString::fromStdString(title));
 }
 
 // ---- The view port ----

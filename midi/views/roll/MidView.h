@@ -108,7 +108,7 @@ public:
     // A scroll-bar code (SB_LINEUP... of WinDefs.h; up/left, down/right) and
     // the thumb position for the thumb codes.
     void OnHScroll(UINT code, int thumb);
-    void OnVScroll(UINT code, int thumb);
+    virtual void OnVScroll(UINT code, int thumb);
     // New window extents (clamped) kept around a logical anchor point.
     void SetZoom(std::int32_t xExt, std::int32_t yExt, std::int32_t anchorX, std::int32_t anchorY);
     // Takes over another view's horizontal mapping (through the chain
@@ -212,6 +212,19 @@ protected:
     // The band's release: the events it caught selected (added with `add`).
     void EndRubberBand(CMidDoc& doc, bool add);
 
+    // The vertical origin a scroll code asks for from the current one in
+    // `target`: a line or page up (added) or down (taken off), the thumb's,
+    // the top's or the bottom's origin; false for any other code.
+    struct VScrollSteps {
+        std::int32_t line;
+        std::int32_t page;
+        std::int32_t thumb;
+        std::int32_t top;
+        std::int32_t bottom;
+    };
+    bool VScrollTarget(UINT code, const VScrollSteps& steps, std::int32_t& target) const;
+    // WindYOrg moved to the target by whole pixels, the content scrolled.
+    void ScrollVerticallyTo(std::int32_t target);
     // Scrolls the window's content by whole pixels and moves the items.
     void ScrollCells(int dx, int dy);
     // Moves the items that meet a device rectangle and frees those moved
@@ -221,7 +234,7 @@ protected:
     void InvalidateAll() { Invalidate(nullptr, true); }
     // Gives back the view's channel use.
     void ReleaseChannelUse();
-    // The caption of the view's frame.
+    // The caption of the view's frame: the document's title, ": " and `title`.
     void SetFrameTitle(const std::string& title);
     // Erases the play cursor's line in the feedback layer and draws it at a
     // tick (kNoTick: nowhere).

@@ -7,31 +7,11 @@
 #include "midi/document/MidDoc.h"
 #include "midi/sequencer/MidiTrack.h"
 #include "midi/sequencer/items/TrackDrawing.h"
+#include "midi/views/roll/CellClip.h"
 #include "midi/views/roll/MidView.h"
 #include "midi/views/roll/KeyBoard.h"
 
 namespace lyr {
-
-namespace {
-
-constexpr COLORREF kSelectedRange = 0xC0C0C0;  // the stock light-grey brush
-
-bool Intersect(const RECT& a, const RECT& b, RECT& out) {
-    out = RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-               std::min(a.bottom, b.bottom)};
-    return out.left < out.right && out.top < out.bottom;
-}
-
-// Draws under a device clip rectangle, the context's state restored after.
-template <typename Draw>
-void Clipped(DeviceContext& dc, const RECT& clip, Draw draw) {
-    const int saved = dc.SaveDC();
-    dc.IntersectClipRect(clip);
-    draw();
-    dc.RestoreDC(saved);
-}
-
-}  // namespace
 
 void CMidView::OnDraw(DeviceContext& dc) {
     RECT update{};
@@ -58,12 +38,12 @@ void CMidView::OnDraw(DeviceContext& dc) {
     RECT clip{};
     RECT logical{};
 
-    if (Intersect(update, KeyboardCell(), clip)) {
-        Clipped(dc, clip, [&] { doc->m_Song.DrawTrackKeyboard(m_track, *this, m_map, &m_items, clip, extents); });
+    if (IntersectCells(update, KeyboardCell(), clip)) {
+        DrawClipped(dc, clip, [&] { doc->m_Song.DrawTrackKeyboard(m_track, *this, m_map, &m_items, clip, extents); });
     }
-    if (Intersect(update, RulerCell(), clip)) {
+    if (IntersectCells(update, RulerCell(), clip)) {
         m_map.DPtoLPRect(clip, &logical);
-        Clipped(dc, clip, [&] {
+        DrawClipped(dc, clip, [&] {
             doc->m_MeasureTable.DrawRuler(*this, m_map, &m_items, logical, rulerArea, rulerArea);
             // The track's Program Change markers sit in the band, over the ruler.
             if (CMidiTrack* track = CurrentTrack()) {
@@ -75,9 +55,9 @@ void CMidView::OnDraw(DeviceContext& dc) {
             }
         });
     }
-    if (Intersect(update, NotesCell(), clip)) {
+    if (IntersectCells(update, NotesCell(), clip)) {
         m_map.DPtoLPRect(clip, &logical);
-        Clipped(dc, clip, [&] {
+        DrawClipped(dc, clip, [&] {
             CMidiTrack* track = CurrentTrack();
             // The selected time range of a selected track, shaded.
             if (track && (track->m_wFlags & CMidiTrack::kSelected) && doc->m_nSelStart < doc->m_nSelEnd &&
@@ -85,7 +65,7 @@ void CMidView::OnDraw(DeviceContext& dc) {
                 const RECT notes = NotesCell();
                 dc.FillRect(RECT{m_map.MapX(doc->m_nSelStart) + 1, notes.top, m_map.MapX(doc->m_nSelEnd) + 1,
                                  notes.bottom},
-                            BrushDesc{gdi::BS_SOLID, kSelectedRange});
+                            BrushDesc{gdi::BS_SOLID, kSelectedRangeShade});
             }
             DrawRowLines(*this, m_map, logical);
             doc->m_MeasureTable.DrawGrid(*this, m_map, logical, notesArea);

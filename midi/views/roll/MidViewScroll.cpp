@@ -126,18 +126,27 @@ void CMidView::OnVScroll(UINT code, int thumb) {
     const std::int32_t height = top - bottom;
     const std::int32_t half = height / 2;
     std::int32_t target = WindYOrg;
+    const VScrollSteps steps{kKeyRowHeight, kKeyRowHeight * (height / kKeyRowHeight), m_vMax + m_vMin - thumb,
+                             kLogYMax - half, kLogYMin + half};
+    if (!VScrollTarget(code, steps, target)) return;
+    ScrollVerticallyTo(std::clamp(target, kLogYMin + half, std::max(kLogYMin + half, kLogYMax - half)));
+}
+
+bool CMidView::VScrollTarget(UINT code, const VScrollSteps& steps, std::int32_t& target) const {
     switch (code) {
-        case SB_LINEUP: target += kKeyRowHeight; break;
-        case SB_LINEDOWN: target -= kKeyRowHeight; break;
-        case SB_PAGEUP: target += kKeyRowHeight * (height / kKeyRowHeight); break;
-        case SB_PAGEDOWN: target -= kKeyRowHeight * (height / kKeyRowHeight); break;
+        case SB_LINEUP: target += steps.line; return true;
+        case SB_LINEDOWN: target -= steps.line; return true;
+        case SB_PAGEUP: target += steps.page; return true;
+        case SB_PAGEDOWN: target -= steps.page; return true;
         case SB_THUMBPOSITION:
-        case SB_THUMBTRACK: target = m_vMax + m_vMin - thumb; break;
-        case SB_TOP: target = kLogYMax - half; break;
-        case SB_BOTTOM: target = kLogYMin + half; break;
-        default: return;
+        case SB_THUMBTRACK: target = steps.thumb; return true;
+        case SB_TOP: target = steps.top; return true;
+        case SB_BOTTOM: target = steps.bottom; return true;
+        default: return false;
     }
-    target = std::clamp(target, kLogYMin + half, std::max(kLogYMin + half, kLogYMax - half));
+}
+
+void CMidView::ScrollVerticallyTo(std::int32_t target) {
     const std::int32_t old = WindYOrg;
     if (target == old) return;
     // Whole pixels, as across.
