@@ -451,7 +451,7 @@ std::vector<Heard> SongNotes(const CMidDoc& midi) {
     return notes;
 }
 
-// The song's first note a fifth higher, edited in the MIDI document as one undo step.
+// The song's first note a fifth higher, both its halves, edited in the MIDI document as one undo step.
 void RaiseFirstNote(CMidDoc& midi) {
     for (CMidiTrack* track : midi.m_Song.m_tracks) {
         if (!track) continue;
@@ -459,8 +459,14 @@ void RaiseFirstNote(CMidDoc& midi) {
         while (CMidiEvent* event = track->StepEvent(pos, true)) {
             if (!event->IsNoteOn()) continue;
             BeginMidiUndoGroup(nullptr, 0);
-            event->UndoRecordChange(nullptr);
-            event->SetPitch(static_cast<std::uint8_t>(event->GetPitch() + 7));
+            // The note-off goes with it: a document that keeps linked notes
+            // writes each half as it stands.
+            const auto pitch = static_cast<std::uint8_t>(event->GetPitch() + 7);
+            for (CMidiEvent* half : {event, event->GetPartner()}) {
+                if (!half) continue;
+                half->UndoRecordChange(nullptr);
+                half->SetPitch(pitch);
+            }
             event->NotifyViews(kHintEventChanged, nullptr, 0);
             EndMidiUndoGroup(nullptr, 0);
             return;

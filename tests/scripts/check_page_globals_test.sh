@@ -31,13 +31,13 @@ for entry in "${cases[@]}"; do
 done
 # Calls of the accessors: only the listed files may still make them, and a
 # listed file that makes none is to come off the list.
-mkdir -p "$tmp/recognition/analysis"
-printf '// planted\nint n = AnalysisStaveTable().m_nStaves;\n' > "$tmp/recognition/analysis/RunQueries.cpp"
+mkdir -p "$tmp/recognition/notes"
+printf '// planted\nint n = AnalysisStaveTable().m_nStaves;\n' > "$tmp/recognition/notes/RunLookup.cpp"
 bash "$check" "$tmp" > /dev/null 2>&1 || fail "a listed file calling an accessor was refused"
-printf '// planted\nint n = table.m_nStaves;\n' > "$tmp/recognition/analysis/RunQueries.cpp"
+printf '// planted\nint n = table.m_nStaves;\n' > "$tmp/recognition/notes/RunLookup.cpp"
 out=$(bash "$check" "$tmp" 2>&1) && fail "a listed file that calls no accessor passed"
-[[ "$out" == *"recognition/analysis/RunQueries.cpp no longer calls"* ]] || fail "the failure does not name the listed file: $out"
-rm "$tmp/recognition/analysis/RunQueries.cpp"
+[[ "$out" == *"recognition/notes/RunLookup.cpp no longer calls"* ]] || fail "the failure does not name the listed file: $out"
+rm "$tmp/recognition/notes/RunLookup.cpp"
 for call in "RowRunImage()" "TheLocalizer().Reset()" "AnalysisPageBarLines().m_aSlots[0]"; do
   printf '// planted\nauto& x = %s;\n' "$call" > "$tmp/recognition/RecognitionSteps.cpp"
   out=$(bash "$check" "$tmp" 2>&1) && fail "a planted call of $call in an unlisted file passed"
