@@ -5,6 +5,7 @@
 
 #include "midi/document/MidDoc.h"
 #include "midi/views/eventlist/FieldEditorKeys.h"
+#include "platform/ui/VirtualKeys.h"
 
 namespace lyr {
 
