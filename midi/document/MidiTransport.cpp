@@ -69,17 +69,13 @@ void MidiTransport::OnPlay(MidiView* view) {
         return;
     }
     if (Recording()) return;
-    m_pSoloView = IsSoloOn() ? view : nullptr;
-    m_document.BuildKaraokeLines();
-    m_player->Start(m_document.Song(), m_document.FirstMeasureRate(), 1, false, false);
+    StartPlayback(0, view);
 }
 
 void MidiTransport::PlayFromView(MidiView* view) {
     if (IsRunning()) return;
     ShowConsoles();
-    m_pSoloView = IsSoloOn() ? view : nullptr;
-    m_document.BuildKaraokeLines();
-    m_player->Start(m_document.Song(), m_document.FirstMeasureRate(), 1, false, false);
+    StartPlayback(0, view);
 }
 
 void MidiTransport::ForgetView(const MidiView* view) {
@@ -111,8 +107,8 @@ void MidiTransport::StartPlayOrRecord() {
     if (!Recording()) StartPlayback(0);
 }
 
-void MidiTransport::StartPlayback(int from) {
-    m_pSoloView = nullptr;
+void MidiTransport::StartPlayback(int from, MidiView* view) {
+    m_pSoloView = IsSoloOn() ? view : nullptr;
     m_document.BuildKaraokeLines();
     m_player->Start(m_document.Song(), m_document.FirstMeasureRate(), 1, from != 0, false);
 }

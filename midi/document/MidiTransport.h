@@ -65,7 +65,9 @@ public:
     void PlayFromView(MidiView* view);
     void TogglePlay();
     void StartPlayOrRecord();
-    void StartPlayback(int from);
+    // Starts the player (from the position when `from` is set), the karaoke
+    // lines built afresh; with Solo on the view, if any, is the solo view.
+    void StartPlayback(int from, MidiView* view = nullptr);
     void PauseOrStop();
     void OnRealtimeStop();
     void StopPlayer();
