@@ -6,7 +6,7 @@
 
 #include <QStyledItemDelegate>
 
-#include "midi/views/eventlist/MidFieldComboBox.h"
+#include "midi/views/fields/MidFieldComboBox.h"
 
 namespace lyr {
 

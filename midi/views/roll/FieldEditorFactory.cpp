@@ -2,8 +2,8 @@
 
 #include "midi/sequencer/MidiSystemEvents.h"
 #include "midi/views/controls/ChanComboBox.h"
-#include "midi/views/eventlist/MidDenominatorComboBox.h"
-#include "midi/views/eventlist/MidFieldEdit.h"
+#include "midi/views/fields/MidDenominatorComboBox.h"
+#include "midi/views/fields/MidFieldEdit.h"
 #include "midi/views/roll/MetaPickers.h"
 #include "midi/views/roll/NoteComboBox.h"
 

@@ -3,7 +3,7 @@
 // time signature's numerator. The row of each is tied to the stored byte:
 // sharps + 7 (flats negative), the mode (0 major, 1 minor), numerator - 1.
 
-#include "midi/views/eventlist/MidFieldComboBox.h"
+#include "midi/views/fields/MidFieldComboBox.h"
 
 namespace lyr {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "midi/views/eventlist/MidFieldComboBox.h"
+#include "midi/views/fields/MidFieldComboBox.h"
 
 namespace lyr {
 

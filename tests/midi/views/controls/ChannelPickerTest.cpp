@@ -6,7 +6,7 @@
 #include "midi/views/controls/ChanComboBox.h"
 #include "midi/views/controls/ChannelEntry.h"
 #include "platform/gfx/RecordingDC.h"
-#include "tests/midi/views/eventlist/EditorFixture.h"
+#include "tests/midi/views/fields/EditorFixture.h"
 
 namespace lyr::test {
 namespace {

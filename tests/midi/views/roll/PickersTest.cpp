@@ -3,12 +3,12 @@
 
 #include "midi/sequencer/items/KeyBoardKey.h"
 #include "midi/views/controls/ChanComboBox.h"
-#include "midi/views/eventlist/MidDenominatorComboBox.h"
-#include "midi/views/eventlist/MidFieldEdit.h"
+#include "midi/views/fields/MidDenominatorComboBox.h"
+#include "midi/views/fields/MidFieldEdit.h"
 #include "midi/views/roll/FieldEditorFactory.h"
 #include "midi/views/roll/MetaPickers.h"
 #include "midi/views/roll/NoteComboBox.h"
-#include "tests/midi/views/eventlist/EditorFixture.h"
+#include "tests/midi/views/fields/EditorFixture.h"
 
 namespace lyr::test {
 namespace {

@@ -1,12 +1,12 @@
-#include "midi/views/eventlist/MidFieldListBox.h"
+#include "midi/views/fields/MidFieldListBox.h"
 
 #include <QFocusEvent>
 #include <QSignalBlocker>
 
 #include "midi/document/MidDoc.h"
-#include "midi/views/eventlist/FieldEditorKeys.h"
+#include "midi/views/fields/FieldEditorKeys.h"
 #include "platform/ui/VirtualKeys.h"
-#include "midi/views/eventlist/MidFieldComboBox.h"
+#include "midi/views/fields/MidFieldComboBox.h"
 
 namespace lyr {
 

@@ -1,4 +1,4 @@
-#include "midi/views/eventlist/FieldEditorKeys.h"
+#include "midi/views/fields/FieldEditorKeys.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -6,7 +6,7 @@
 #include "midi/sequencer/ColumnEditor.h"
 #include "midi/sequencer/MidUndoList.h"
 #include "midi/sequencer/MidiEvent.h"
-#include "midi/views/eventlist/FieldEditorHost.h"
+#include "midi/views/fields/FieldEditorHost.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/Wnd.h"
 

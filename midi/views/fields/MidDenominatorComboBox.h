@@ -2,7 +2,7 @@
 // The choice of a time signature's denominator: 1, 2, 4 ... 64, the row
 // being the power of two the signature stores.
 
-#include "midi/views/eventlist/MidFieldComboBox.h"
+#include "midi/views/fields/MidFieldComboBox.h"
 
 namespace lyr {
 

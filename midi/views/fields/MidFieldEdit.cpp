@@ -1,4 +1,4 @@
-#include "midi/views/eventlist/MidFieldEdit.h"
+#include "midi/views/fields/MidFieldEdit.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -6,8 +6,8 @@
 #include <QTimer>
 
 #include "midi/sequencer/MidiEvent.h"
-#include "midi/views/eventlist/FieldEditorHost.h"
-#include "midi/views/eventlist/FieldEditorKeys.h"
+#include "midi/views/fields/FieldEditorHost.h"
+#include "midi/views/fields/FieldEditorKeys.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommandIds.h"

@@ -1,4 +1,4 @@
-#include "midi/views/eventlist/MidDenominatorComboBox.h"
+#include "midi/views/fields/MidDenominatorComboBox.h"
 
 namespace lyr {
 

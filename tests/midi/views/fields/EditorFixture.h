@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "midi/views/eventlist/FieldEditorHost.h"
+#include "midi/views/fields/FieldEditorHost.h"
 #include "tests/midi/views/roll/RollFixture.h"
 
 namespace lyr::test {

@@ -1,10 +1,10 @@
-#include "midi/views/eventlist/MidFieldComboBox.h"
+#include "midi/views/fields/MidFieldComboBox.h"
 
 #include <QFocusEvent>
 #include <QSignalBlocker>
 
 #include "midi/document/MidDoc.h"
-#include "midi/views/eventlist/FieldEditorKeys.h"
+#include "midi/views/fields/FieldEditorKeys.h"
 #include "platform/ui/VirtualKeys.h"
 
 namespace lyr {

@@ -5,12 +5,12 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "midi/views/eventlist/MidDenominatorComboBox.h"
-#include "midi/views/eventlist/MidFieldComboBox.h"
-#include "midi/views/eventlist/MidFieldEdit.h"
+#include "midi/views/fields/MidDenominatorComboBox.h"
+#include "midi/views/fields/MidFieldComboBox.h"
+#include "midi/views/fields/MidFieldEdit.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/CommandIds.h"
-#include "tests/midi/views/eventlist/EditorFixture.h"
+#include "tests/midi/views/fields/EditorFixture.h"
 
 namespace lyr::test {
 namespace {
