@@ -7,7 +7,9 @@
 // meter; everything that thinks in bars asks it. Records are kept in index
 // order; an index outside the table reads as the default record.
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "midi/sequencer/MidiItemOwner.h"
@@ -63,7 +65,12 @@ public:
     std::uint16_t m_wJump = kNoJump;
     std::uint8_t m_byPassCount = 0;  // passes counted by the iterator
 
-    std::int32_t End() const { return m_nStart + static_cast<std::int32_t>(m_wLength); }
+    // Saturates: a record not placed yet (start INT_MAX) ends at INT_MAX
+    // instead of overflowing, so a lookup never finds a tick inside it.
+    std::int32_t End() const {
+        const std::int64_t end = std::int64_t{m_nStart} + m_wLength;
+        return static_cast<std::int32_t>(std::min<std::int64_t>(end, std::numeric_limits<std::int32_t>::max()));
+    }
 
     // The measure from its start tick, its tempo in microseconds per whole
     // note (0: 500,000 a quarter), its meter and key, in the current

@@ -26,6 +26,15 @@ TEST(MeasureTableTest, FindMeasureAnswersMinusOneOutsideTheBars) {
     EXPECT_EQ(table.MeasureStartAt(5000), table.SongEnd());
 }
 
+TEST(MeasureTableTest, ARecordNotPlacedHoldsNoTick) {
+    CMeasureTable table;
+    table.SetAt(FourFourBar(0));
+    table.SetAt(CMeasureEvent{});  // appended, start still unset
+    EXPECT_EQ(table.GetMeasureEnd(1), 2147483647);
+    for (std::int32_t tick : {384, 1000000, 2147483646}) EXPECT_EQ(table.FindMeasure(tick), -1) << tick;
+    EXPECT_EQ(table.FindMeasure(383), 0);
+}
+
 TEST(MeasureTableTest, ExtensionAppendsCopiesOfTheLastBar) {
     const struct {
         std::int32_t tick;
