@@ -250,6 +250,9 @@ public:
     // The INSTRUMENT SETTINGS dialog on a track's slot (track 127 or slot
     // -1: none); on OK the output slots' records take its values.
     bool DoInstrumentSettings(CView* view, int track, int slot);
+    // The METRONOME SETTINGS dialog; on OK the settings that changed are
+    // kept and sent to the timer module. False on Cancel.
+    bool OnMetronomeSettings();
     // Name lookups of an output slot's bank entry (a slot or set outside
     // the tables reads the first).
     int GetNamingSystem(int slot, int set) const;

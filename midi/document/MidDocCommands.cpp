@@ -40,6 +40,8 @@ void CMidDoc::MapMidiCommands() {
                [this] { return m_pTransport->CanChooseMidiDevices() && MidiDeviceDialog().Has(); });
     MapCommand(kInstrumentSettingsCommand, [this] { DoInstrumentSettings(GetActiveMidiView(), ActiveViewTrack(), -1); });
     enableWhen(kInstrumentSettingsCommand, [] { return MidiDeviceDialog().Has(); });
+    MapCommand(kMetronomeSettingsCommand, [this] { OnMetronomeSettings(); });
+    enableWhen(kMetronomeSettingsCommand, [] { return MidiDeviceDialog().Has(); });
     MapCommand(kKeepLinkedNotesCommand, [this] { SetKeepLinkedNotes(!m_timeBase.keepLinkedNotes, true); });
     MapUpdate(kKeepLinkedNotesCommand, [this](CCmdUI& ui) { ui.SetCheck(m_timeBase.keepLinkedNotes ? 1 : 0); });
     MapCommand(kShuttleCommand, [this] { m_pTransport->OnShuttle(); });

@@ -95,10 +95,7 @@ public:
     std::int32_t StartTick() const { return m_nStartTick; }
     std::int32_t PlayOffset() const { return m_nPlayOffset; }
     int HeldCount() const { return m_nHeldCount; }
-    // Metronome beats (with m_bMetronome) and the step length as a fraction
-    // of a whole note.
-    bool m_bPrimaryBeat = true;
-    bool m_bSecondaryBeat = true;
+    // The step length as a fraction of a whole note.
     int m_nStepNumerator = 1;
     int m_nStepDenominator = 4;
 

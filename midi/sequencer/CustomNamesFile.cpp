@@ -91,12 +91,14 @@ void AppendSection(std::string& out, std::string_view name, const std::vector<st
 
 bool ReadCustomNames(std::string_view bytes) {
     const NamesProfile profile = ParseProfile(bytes);
+    // A file that names nothing is no names file: the tables stay as they are.
+    if (!profile.hasInstruments && !profile.hasDrums) return false;
     for (int i = 0; i < kCustomNameCount; ++i) {
         SetCustomInstrumentName(i, Trimmed(ValueOf(profile.instruments, i).substr(0, kCustomNameSize - 1)));
         SetCustomDrumName(i, Trimmed(ValueOf(profile.drums, i).substr(0, kCustomNameSize - 1)));
     }
     SetCustomDrumRange();
-    return profile.hasInstruments || profile.hasDrums;
+    return true;
 }
 
 bool LoadCustomNames(const std::string& path) {
@@ -104,9 +106,9 @@ bool LoadCustomNames(const std::string& path) {
     std::string bytes;
     if (file) bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     const bool read = file.good() || file.eof();
-    const bool named = ReadCustomNames(read ? bytes : std::string());
+    const bool named = read && ReadCustomNames(bytes);
     RememberCustomNamesPath(path);
-    return read && named;
+    return named;
 }
 
 bool SaveCustomNames(int instrumentRow, int drumRow, const std::string& path) {

@@ -73,11 +73,11 @@ int BuildDefaultCustomNames();
 bool SaveCustomNames(int instrumentRow, int drumRow, const std::string& path);
 // Reads both custom tables from a ".CIF" file (names trimmed, at most 63
 // characters; a key without a value empties its slot), and sets row 11's
-// range to the keys with drum names when there are any. False when the
-// file cannot be read or holds neither section.
+// range to the keys with drum names when there are any. False, the tables
+// left as they were, when the file cannot be read or holds neither section.
 bool LoadCustomNames(const std::string& path);
-// The same from the file's bytes (`LoadCustomNames` reads them); false when
-// they hold neither section.
+// The same from the file's bytes (`LoadCustomNames` reads them); false,
+// nothing changed, when they hold neither section.
 bool ReadCustomNames(std::string_view bytes);
 // The names file of the profile, or the built-in names when it gives none.
 void LoadNamesAtStartup(const std::string& path);

@@ -56,9 +56,12 @@ public:
     virtual void OnInput() {}
 
     // Recording options the transport toggles: metronome ticks while
-    // recording, and a start at the first external message.
+    // recording, and a start at the first external message; the
+    // metronome's beats (with m_bMetronome).
     bool m_bMetronome = false;
     bool m_bSynchroStart = false;
+    bool m_bPrimaryBeat = true;
+    bool m_bSecondaryBeat = true;
 };
 
 // Makes the recorder of a document that plays through `player`.

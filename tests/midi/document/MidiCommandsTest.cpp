@@ -151,7 +151,7 @@ TEST_F(MidiCommandsTest, EveryCommandIsEnabledAndCheckedByTheDocumentsState) {
     // nothing to undo, no score behind it.
     const Case unselected[] = {
         {ID_FILE_SAVE_AS, true},        {ID_FILE_SAVE, false},           {kInstrumentSettingsCommand, true},
-        {kMidiDevicesCommand, true},    {kShuttleCommand, true},         {kMetronomeSettingsCommand, false},
+        {kMidiDevicesCommand, true},    {kShuttleCommand, true},         {kMetronomeSettingsCommand, true}, 
         {ID_EDIT_COPY, false},          {ID_EDIT_PASTE, false},          {ID_EDIT_UNDO, false},
         {ID_EDIT_REDO, false},          {kSelectCommand, true},          {kFileSettingsCommand, true},
         {kRefreshMidiCommand, false},   {kDrumTrackPatternCommand, false}, {kWindowPianoRollCommand, false},

@@ -127,15 +127,16 @@ TEST_F(CustomNamesFileTest, DrumNamesOfTwoKeysSetTheRangeBetweenThem) {
     EXPECT_EQ(LastCustomNamesPath(), path);
 }
 
-TEST_F(CustomNamesFileTest, AFileWithoutNamesAnswersFalseAndStartUpFallsBackToTheDefaults) {
+TEST_F(CustomNamesFileTest, AFileWithoutNamesAnswersFalseKeepsTheNamesAndStartUpFallsBackToTheDefaults) {
     BuildDefaultCustomNames();
     const std::string empty = Write("empty.cif", "[Other]\r\n0=Nothing\r\n");
     EXPECT_FALSE(LoadCustomNames(empty));
-    EXPECT_EQ(InstrumentName(0, kCustomInstrumentSystem), "");
-    EXPECT_EQ(DrumName(35, kCustomDrumSet), "");
+    EXPECT_EQ(InstrumentName(0, kCustomInstrumentSystem), "Acoustic Grand Piano") << "the names are kept";
+    EXPECT_EQ(DrumName(35, kCustomDrumSet), "Acoustic Bass Drum");
     EXPECT_EQ(NamingSystemAt(kCustomDrumSet).firstKey, 35);  // the range stays
     EXPECT_EQ(NamingSystemAt(kCustomDrumSet).keyCount, 47);
     EXPECT_FALSE(LoadCustomNames((folder / "missing.cif").string()));
+    EXPECT_EQ(InstrumentName(0, kCustomInstrumentSystem), "Acoustic Grand Piano");
 
     for (const std::string& path : {empty, (folder / "missing.cif").string(), std::string()}) {
         SetCustomInstrumentName(0, "");
