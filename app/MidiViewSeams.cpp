@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/program/ShellToolBars.h"
 #include "midi/document/MidiDocTemplates.h"
+#include "midi/views/eventlist/ElstView.h"
 #include "midi/views/roll/MidView.h"
 #include "midi/views/roll/MidiChildSplitterWnd.h"
 #include "midi/views/roll/OverView.h"
@@ -11,20 +12,24 @@ namespace lyr {
 
 CView* ProgramMidiSeams::CreateView(int kind) {
     if (kind == static_cast<int>(MidiViewKind::Overview)) return new COverView;
+    if (kind == static_cast<int>(MidiViewKind::EventList)) return new CElstView;
     return kind == static_cast<int>(MidiViewKind::PianoRoll) ? new CMidView : nullptr;
 }
 
 bool ProgramMidiSeams::HasView(int kind) {
-    return kind == static_cast<int>(MidiViewKind::PianoRoll) || kind == static_cast<int>(MidiViewKind::Overview);
+    return kind == static_cast<int>(MidiViewKind::PianoRoll) || kind == static_cast<int>(MidiViewKind::Overview) ||
+           kind == static_cast<int>(MidiViewKind::EventList);
 }
 
 int ProgramMidiSeams::TrackViewTrack(const CView& view) {
+    if (const auto* list = dynamic_cast<const CElstView*>(&view)) return list->m_track;
     const auto* roll = dynamic_cast<const CMidView*>(&view);
     return roll != nullptr && !roll->m_allTracks ? roll->m_track : 127;
 }
 
 int ProgramMidiSeams::ViewKind(const CView& view) {
     if (dynamic_cast<const COverView*>(&view) != nullptr) return static_cast<int>(MidiViewKind::Overview);
+    if (dynamic_cast<const CElstView*>(&view) != nullptr) return static_cast<int>(MidiViewKind::EventList);
     return dynamic_cast<const CMidView*>(&view) != nullptr ? static_cast<int>(MidiViewKind::PianoRoll) : 0;
 }
 
@@ -35,6 +40,7 @@ CFrameWnd* ProgramMidiSeams::CreateFrame(int kind) {
 
 void ProgramMidiSeams::ShowTrack(CView& view, int track, std::int32_t /*ticks*/) {
     if (auto* roll = dynamic_cast<CMidView*>(&view)) roll->ShowTrack(track);
+    if (auto* list = dynamic_cast<CElstView*>(&view)) list->ShowTrack(track);
 }
 
 void ProgramMidiSeams::ShowPlaybackConsole(int kind, bool show, bool visible, bool /*convert*/) {

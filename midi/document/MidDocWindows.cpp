@@ -120,7 +120,7 @@ bool CMidDoc::OpenView(int kind, int track, CDocTemplate* pTemplate) {
     } else {
         SetFrameTitle(*frame, TrackLabel(track));
     }
-    if (kind == 1 && track != MidiView::kNoTrack) {
+    if ((kind == 1 || kind == 2) && track != MidiView::kNoTrack) {
         MidiDocumentCalls().ShowTrack(*view, track, 20 * m_MeasureTable.GetMeasureLength(0));
     }
     UpdateFrameCounts();

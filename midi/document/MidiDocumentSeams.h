@@ -43,8 +43,8 @@ public:
     virtual int ViewKind(const CView& /*view*/) { return 0; }
     // The frame of a new window of a kind; null: a plain MDI child frame.
     virtual CFrameWnd* CreateFrame(int /*kind*/) { return nullptr; }
-    // A piano roll shows a track: its channel, the key range of its notes
-    // (or its saved settings) and `ticks` ticks across.
+    // A piano roll or an event list shows a track (a piano roll: its channel, the key range of its notes
+    // or its saved settings, and `ticks` ticks across).
     virtual void ShowTrack(CView& /*view*/, int /*track*/, std::int32_t /*ticks*/) {}
 
     // The playback console and the main frame's transport bar: a transport

@@ -152,6 +152,8 @@ public:
     // they were the document's only windows, a piano roll on another track
     // keeps the document, and the deletion's undo, open.
     void DeleteCurrentTrack();
+    // The same for any track of the document's views (none for track 0).
+    static void DeleteShownTrack(CMidDoc& doc, int track);
     // A step-time key (310 to 327) while the recorder is in step mode.
     void OnStepTimeKey(UINT command);
 

@@ -50,10 +50,13 @@ int CMidView::PreviousTrack() const {
 }
 
 void CMidView::DeleteCurrentTrack() {
-    CMidDoc* doc = GetMidDoc();
-    const int track = m_track;
-    if (!doc || track == 0 || track == kNoTrack) return;
-    // This view goes with its frame while the track goes: only the document is used from here on.
+    if (CMidDoc* doc = GetMidDoc()) DeleteShownTrack(*doc, m_track);
+}
+
+void CMidView::DeleteShownTrack(CMidDoc& document, int track) {
+    CMidDoc* doc = &document;
+    if (track == 0 || track == kNoTrack) return;
+    // The view asking goes with its frame while the track goes: only the document is used from here on.
     const bool autoDelete = doc->m_bAutoDelete;
     doc->m_bAutoDelete = false;
     doc->m_Song.DeleteTrack(track, true, true);
