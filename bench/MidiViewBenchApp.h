@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "midi/document/MidDoc.h"
+#include "midi/sequencer/MidiNoteEvent.h"
 #include "midi/sequencer/MidiSystemEvents.h"
 #include "platform/gfx/qt/QtWidgetDC.h"
 #include "platform/ui/DocTemplate.h"
@@ -71,6 +72,26 @@ inline void AddBenchTracks(CMidiSong& song, int last) {
     CMetaEvent signature(CMetaEvent::kTimeSignature, 4, meter);
     signature.AddToTrack(*song.m_tracks[0], false, kEndNode);
     song.m_header.m_wFormat = 1;
+}
+
+// The piano-roll benches' track: in each of 100 measures of 384 ticks 100
+// notes of a beat's quarter on keys 36 to 95 (chords of four climbing
+// through the measure), velocity 100: 10,000 notes.
+inline constexpr int kRollBenchMeasures = 100;
+inline constexpr int kRollBenchNotesPerMeasure = 100;
+inline constexpr std::int32_t kRollBenchMeasureTicks = 384;
+
+inline void AddRollBenchNotes(CMidiTrack& track) {
+    for (int m = 0; m < kRollBenchMeasures; ++m) {
+        for (int n = 0; n < kRollBenchNotesPerMeasure; ++n) {
+            CNoteEvent note(CNoteEvent::kOn, CNoteEvent::kNoVoice);
+            note.m_byPitch = static_cast<std::uint8_t>(36 + (n * 7 + m) % 60);
+            note.m_byVelocity = 100;
+            note.m_byChannel = static_cast<std::uint8_t>(n % 4);
+            note.m_nOffset = m * kRollBenchMeasureTicks + (n / 4) * (kRollBenchMeasureTicks / 25);
+            note.InsertNote(track, true, false, kEndNode, kRollBenchMeasureTicks / 8, false, false);
+        }
+    }
 }
 
 inline double MedianOf(std::vector<double> values) {

@@ -43,26 +43,14 @@ namespace {
 
 constexpr double kGoalMs = 16.0;
 constexpr int kWidth = 1920, kHeight = 1080;
-constexpr int kMeasures = 100;
-constexpr int kNotesPerMeasure = 100;  // 10,000 notes
-constexpr std::int32_t kMeasureTicks = 384;
+constexpr int kMeasures = lyr::bench::kRollBenchMeasures;
+constexpr std::int32_t kMeasureTicks = lyr::bench::kRollBenchMeasureTicks;
 
-// Track 1: in each measure 100 notes of a beat's quarter on keys 36 to
-// 95 (chords of four climbing through the measure).
+// Track 1: the piano-roll benches' 10,000 notes.
 void Fill(lyr::CMidDoc& doc) {
     lyr::CMidiSong& song = doc.m_Song;
     lyr::bench::AddBenchTracks(song, 1);
-    lyr::CMidiTrack& track = *song.m_tracks[1];
-    for (int m = 0; m < kMeasures; ++m) {
-        for (int n = 0; n < kNotesPerMeasure; ++n) {
-            lyr::CNoteEvent note(lyr::CNoteEvent::kOn, lyr::CNoteEvent::kNoVoice);
-            note.m_byPitch = static_cast<std::uint8_t>(36 + (n * 7 + m) % 60);
-            note.m_byVelocity = 100;
-            note.m_byChannel = static_cast<std::uint8_t>(n % 4);
-            note.m_nOffset = m * kMeasureTicks + (n / 4) * (kMeasureTicks / 25);
-            note.InsertNote(track, true, false, lyr::kEndNode, kMeasureTicks / 8, false, false);
-        }
-    }
+    lyr::bench::AddRollBenchNotes(*song.m_tracks[1]);
     doc.m_nSongLength = kMeasures * kMeasureTicks;
     doc.RebuildMeasures();
 }

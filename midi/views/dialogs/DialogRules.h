@@ -1,0 +1,35 @@
+#pragma once
+// The value rules of the MIDI menus' small dialogs, apart from their
+// widgets: what a count field accepts while it is typed, how a percent is
+// committed onto its scroll bar, and how the spin buttons step counts and
+// times.
+
+#include <cstdint>
+#include <string_view>
+
+namespace lyr {
+
+inline constexpr int kMostRepetitions = 100;
+
+// Digits only, at least one of them not 0 ("070" yes; "0", "00", "", "-1" no).
+bool IsCountText(std::string_view text);
+// While a percent is typed: empty, or a count.
+bool IsPercentTyping(std::string_view text);
+
+// A percent and the range of its scroll bar (0 to 200 to begin with).
+struct PercentScale {
+    int low = 0;
+    int high = 200;
+    int value = 100;
+
+    // 0 becomes 1; a value outside the range widens the range to it. The
+    // value committed.
+    int Commit(int percent);
+};
+
+// The repetitions spin: one up (at most 100) or down (at least 1).
+int StepRepetitions(int repetitions, int direction);
+// A time spin: one snap step up or down, never below 0 (before the grid).
+std::int32_t StepTime(std::int32_t tick, int direction, std::int32_t step);
+
+}  // namespace lyr
