@@ -59,6 +59,7 @@ void CLocStem::CountBeamsAtEnd(int end, CStaveParams& params) {
          e.m_nBeamsRight > 0, e.m_yOuter}};
     const int spacingSlack = (3 * std::abs(t) + 3) / 5;
     const int thicknessSlack = (4 * std::abs(t) + 3) / 5;
+    const int pairSlack = (std::abs(t) + 2) / 3;
     const int followed = (3 * params.m_nHeadWidthA + 1) / 2;
     const auto nearOtherEnd = [&](int y) {
         return top ? y >= m_rcStem.bottom - unit : y <= m_rcStem.top + unit;
@@ -78,15 +79,20 @@ void CLocStem::CountBeamsAtEnd(int end, CStaveParams& params) {
             const int want = side.count == 1 ? side.inner + (t + 1) / 2
                                              : side.lastNear + (side.lastNear - e.m_yOuter) / (side.count - 1);
             const bool offSpacing = std::abs(y - want) > spacingSlack;
-            const bool offThickness = std::abs(std::abs(yEnd - y) - std::abs(t)) > thicknessSlack;
+            const int height = std::abs(yEnd - y);
+            const bool offThickness = std::abs(height - std::abs(t)) > thicknessSlack;
+            // Two beams whose gap a staff line fills (packed beams at low
+            // resolution) are one band as tall as both and the gap before them.
+            const int gap = std::max(std::abs(y - side.inner), (std::abs(t) + 2) / 4);
+            const bool pair = offThickness && !offSpacing && std::abs(height - 2 * std::abs(t) - gap) <= pairSlack;
             const int beside = side.dx < 0 ? m_rcStem.left - 1 : m_rcStem.right;
             if ((offSpacing || offThickness) && FollowBeam(beside, y, t, e.m_dSlope, side.dx, params) < followed) {
                 side.active = false;
                 continue;
             }
-            ++side.count;
+            side.count += pair ? 2 : 1;
             side.inner = yEnd;
-            side.lastNear = y;
+            side.lastNear = pair ? yEnd - t : y;
         }
         int sum = 0, active = 0;
         for (const BeamSide& side : sides) {

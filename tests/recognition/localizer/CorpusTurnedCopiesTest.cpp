@@ -1,7 +1,8 @@
-// Keys and times on the accuracy tool's turned copies of the corpus's 200-dpi
-// pages: the page turned and speckled as the tool makes its copy, turned
-// level again by the skew the page entry measures on that copy, as the
-// tool's page source turns it, and a band of rows of it recognised.
+// Keys, times, barlines, clefs and beams on the accuracy tool's turned copies
+// of the corpus's 200-dpi pages and on its scanned copies: the page turned and
+// speckled as the tool makes its copy (a scanned or clean page as it is), level
+// by the skew the page entry measures on that copy, as the tool's page source
+// turns it, and a band of rows of it recognised.
 
 #include <gtest/gtest.h>
 
@@ -40,9 +41,9 @@ struct TurnedCase {
 // page entry measures on the whole copy.
 struct CopyBand {
     const char* name;
-    const char* file;  // a 200-dpi page under tests/data/recognition
-    double degrees;    // the copy's turn (the tool's speckle seed follows from it)
-    int skew;
+    const char* file;  // a 200-dpi page under tests/data/recognition, or a scanned copy
+    double degrees;    // the copy's turn (the tool's speckle seed follows from it); 0: the file as it is
+    int skew;          // 0: a level page
     int top;
     int height;
 };
@@ -51,12 +52,13 @@ struct CopyBand {
 ImageObject LevelledCopyBand(const CopyBand& c) {
     const std::filesystem::path copy =
         std::filesystem::path(::testing::TempDir()) / (std::string("turned-") + c.name + ".tif");
-    if (!accuracy::MakeNoisyTurnedCopy(SourcePath("tests/data/recognition") / c.file, c.degrees,
-                                       7u + static_cast<unsigned>(c.degrees), copy))
+    const std::filesystem::path file = SourcePath("tests/data/recognition") / c.file;
+    if (c.degrees != 0 &&
+        !accuracy::MakeNoisyTurnedCopy(file, c.degrees, 7u + static_cast<unsigned>(c.degrees), copy))
         return {};
     ImageBuffer image;
-    const bool levelled = image.LoadFromFile(copy, 1, false) == 0 &&
-                          image.Rotate(-std::atan(1.0 / c.skew) * 57.29577950560105, false) == 0 &&
+    const bool levelled = image.LoadFromFile(c.degrees != 0 ? copy : file, 1, false) == 0 &&
+                          (c.skew == 0 || image.Rotate(-std::atan(1.0 / c.skew) * 57.29577950560105, false) == 0) &&
                           image.SaveToFile(copy, kFormatTiffG4, false) == 0;
     ImageObject page;
     const bool loaded = levelled && ImgLoadTiffFile(copy, &page) == 0;
@@ -196,6 +198,39 @@ INSTANTIATE_TEST_SUITE_P(
         TurnedClefCase{{"GonvilleSmallBassClef", "corpus/musescore/sonatina-gonville-200.tif", 2.0, 31, 230, 340}, 1,
                        0x82}),
     [](const testing::TestParamInfo<TurnedClefCase>& info) { return std::string(info.param.band.name); });
+
+struct TurnedBeamsCase {
+    CopyBand band;  // melodies' second system
+    friend void PrintTo(const TurnedBeamsCase& c, std::ostream* os) { *os << c.band.name; }
+};
+
+class CorpusTurnedBeamsTest : public ::testing::TestWithParam<TurnedBeamsCase> {};
+
+// Melodies, m. 6: thirty-two thirty-seconds in four groups under three
+// beams a line thick and a line or two apart, across the staff's lower lines.
+// At 200 dpi and on the copies a line fills the gap between two of them beside
+// some stems, and the two are one band as tall as both.
+TEST_P(CorpusTurnedBeamsTest, EveryNoteOfThePackedGroupsIsAThirtySecond) {
+    const TurnedBeamsCase& c = GetParam();
+    const PageRecognition result = RecognizeLevelledBand(c.band);
+    ASSERT_EQ(result.result, 1) << c.band.name;
+    ASSERT_EQ(result.stems.size(), 1u);
+    ASSERT_FALSE(result.barlines[0].empty());
+    int notes = 0;
+    for (const WrittenStem& stem : result.stems[0]) {
+        if (stem.x >= result.barlines[0][0] || stem.notes.empty()) continue;
+        ++notes;
+        EXPECT_EQ(stem.kind, 7) << c.band.name << " x " << stem.x;
+    }
+    EXPECT_EQ(notes, 32) << c.band.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CorpusTurnedBeamsTest,
+    testing::Values(TurnedBeamsCase{{"Melodies200Dpi", "corpus/melodies-200.tif", 0.0, 0, 160, 195}},
+                    TurnedBeamsCase{{"MelodiesScanned", "corpus/melodies-scan.tif", 0.0, 49, 300, 230}},
+                    TurnedBeamsCase{{"MelodiesTurnedOnce", "corpus/melodies-200.tif", 1.0, 66, 170, 200}}),
+    [](const testing::TestParamInfo<TurnedBeamsCase>& info) { return std::string(info.param.band.name); });
 
 }  // namespace
 }  // namespace lyr::test
