@@ -256,8 +256,8 @@ public:
     // one as its track holds it) is gone. Filled before it is answered.
     std::unique_ptr<ColumnEditor> CreateColumnEditor(std::int32_t column, MidiView* view, const RECT& rect,
                                                      CWnd* parent, CMidiEvent* object);
-    // Shows the cell's value in the editor; false for the status and
-    // duration columns and those the event lacks.
+    // Shows the cell's value in the editor; false for the status column
+    // and those the event lacks.
     virtual bool FillColumnEditor(std::int32_t column, ColumnEditor& editor);
     // Stores what the editor holds and tells the views (all of them for a
     // time, which is re-sorted first; the others but the editor's view).

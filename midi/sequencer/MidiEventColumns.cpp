@@ -115,7 +115,7 @@ std::unique_ptr<ColumnEditor> CMidiEvent::CreateColumnEditor(std::int32_t column
 
 bool CMidiEvent::FillColumnEditor(std::int32_t column, ColumnEditor& editor) {
     const std::int32_t value = GetColumnValue(column);
-    if (column == 0 || column == 3 || value == kNoColumn) return false;
+    if (column == 0 || value == kNoColumn) return false;
     const ColumnChoice choice = GetColumnChoice(column);
     if (choice.kind != ColumnEditorKind::Edit) {
         editor.SelectRow(choice.RowOf(value));

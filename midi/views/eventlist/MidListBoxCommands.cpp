@@ -8,6 +8,7 @@
 #include "midi/sequencer/MidiEvent.h"
 #include "midi/sequencer/MidiTrack.h"
 #include "midi/views/dialogs/NewEventDlg.h"
+#include "midi/views/dialogs/NewEventKinds.h"
 #include "midi/views/eventlist/ElstView.h"
 #include "midi/views/eventlist/EventListRules.h"
 #include "midi/views/eventlist/MidListBox.h"

@@ -54,6 +54,14 @@ TEST_F(EventDialogTest, EachKindShowsItsOwnFieldsWithTheirLabels) {
         EXPECT_EQ(note.LabelText(field), labels[field]);
     }
     EXPECT_NE(dynamic_cast<CChanComboBox*>(note.Editor(1)), nullptr);
+    // Each edit shows its field's value, the duration too.
+    for (int field : {2, 3, 5}) {
+        std::string text;
+        note.m_event->GetColumnText(text, field);
+        ASSERT_NE(note.Edit(field), nullptr) << field;
+        EXPECT_FALSE(text.empty()) << field;
+        EXPECT_EQ(note.Edit(field)->text().toStdString(), text) << field;
+    }
     for (int field : {2, 3, 5}) EXPECT_NE(note.Edit(field), nullptr) << field;
     EXPECT_EQ(note.Edit(4), nullptr);
     for (int field = 6; field < CMidiEventDlg::kFields; ++field) EXPECT_EQ(note.Editor(field), nullptr);
@@ -72,13 +80,19 @@ TEST_F(EventDialogTest, CancelAppliesNothingAndOkAppliesEveryField) {
     ASSERT_NE(OpenList(1), nullptr);
     CMidiEvent* note = Rows().EventAt(RowOf("Note On@0"));
     ASSERT_NE(note, nullptr);
-    // A time as the current format writes it.
+    // A time and a duration as the current format writes them.
     std::string later;
     Rows().EventAt(RowOf("@ Volume@48"))->GetColumnText(later, 2);
+    AddNote(1, 384, 480, 70);
+    Rows().Refill();
+    std::string longer;
+    Rows().EventAt(RowOf("Note On@384"))->GetColumnText(longer, 3);
+    const std::int32_t duration = note->GetDuration();
     for (const bool ok : {false, true}) {
         OpenedEventDlg dialog(doc, note);
         dialog.Edit(5)->setText("33");
         dialog.Edit(2)->setText(QString::fromStdString(later));
+        dialog.Edit(3)->setText(QString::fromStdString(longer));
         if (ok) {
             dialog.OnOK();
             continue;
@@ -86,9 +100,11 @@ TEST_F(EventDialogTest, CancelAppliesNothingAndOkAppliesEveryField) {
         dialog.OnCancel();
         EXPECT_EQ(note->GetColumnValue(5), 127);
         EXPECT_EQ(note->GetAbsTime(), 0);
+        EXPECT_EQ(note->GetDuration(), duration);
     }
     EXPECT_EQ(note->GetColumnValue(5), 33);
     EXPECT_EQ(note->GetAbsTime(), 48);
+    EXPECT_EQ(note->GetDuration(), 96);
     // The list hears of the moved note.
     EXPECT_GE(RowOf("Note On@48"), 0);
     for (int row = 1; row < Rows().RowCount(); ++row)
