@@ -39,6 +39,7 @@
 #include "midi/document/MidiRecorder.h"
 #include "midi/playback/PlaybackScoreMidi.h"
 #include "midi/views/dialogs/ProgramMidiDialogs.h"
+#include "midi/views/dialogs/ProgramDeviceDialogs.h"
 #include "midi/views/roll/FieldEditorFactory.h"
 #include "midi/views/roll/KeyBoard.h"
 #include "model/clipboard/ClipboardPort.h"
@@ -209,6 +210,9 @@ struct ProgramHooks::Installed {
     ScopedHook<ColumnEditorFactory> columnEditors{ColumnEditorSlot(), &ProgramFieldEditors()};
     // The MIDI document's commands run the MIDI menus' dialogs.
     ScopedMidiDialogs midiDialogs{&ProgramMidiDialogSet()};
+    // The MIDI documents' Midi Devices, Instrument Settings and Metronome
+    // Settings commands open the program's dialogs.
+    ScopedHook<MidiDeviceDialogs> midiDeviceDialogs{MidiDeviceDialogSlot(), &ProgramMidiDeviceDialogs()};
     ScopedHook<ImageInfoShowFunction> imageInfo{ImageInfoShowSlot(), &ShowImageInfoDialog};
     // The image views choose the main frame's bars and show their pen, width and panes there.
     MainFrameImageHooks mainFrameImage;
@@ -326,6 +330,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"KeyBoardSeamSlot", KeyBoardSeamSlot().IsInstalled()},
         {"ColumnEditorSlot", ColumnEditorSlot().IsInstalled()},
         {"MidiDialogSlot", MidiDialogSlot().IsInstalled()},
+        {"MidiDeviceDialogSlot", MidiDeviceDialogSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
         {"ImageFrameSlot", ImageFrameSlot().IsInstalled()},
         {"MidiDocumentSeamSlot", MidiDocumentSeamSlot().IsInstalled()},

@@ -22,12 +22,17 @@
 #include "app/TimerHooks.h"
 #include "app/TimerMessageRelay.h"
 #include "midi/document/MidDoc.h"
+#include "midi/document/MidiCommandIds.h"
+#include "midi/document/MidiDeviceDialogs.h"
 #include "midi/document/MidiRecorder.h"
 #include "midi/document/MidiThruDlg.h"
 #include "midi/sequencer/InstrumentNames.h"
+#include "midi/views/dialogs/MetronomeDlg.h"
+#include "midi/views/dialogs/ProgramDeviceDialogs.h"
 #include "model/score/ProgramNames.h"
 #include "platform/midi/MidiThru.h"
 #include "platform/midi/TimerModule.h"
+#include "platform/ui/CmdUI.h"
 #include "tests/app/AppTestFolders.h"
 #include "tests/support/QtTestApp.h"
 
@@ -92,6 +97,27 @@ TEST(MidiHooksWiringTest, EveryMidiDocumentGetsARecorder) {
     EXPECT_NE(dynamic_cast<CMidiRecorder*>(&document.Transport().Recorder()), nullptr);
     EXPECT_TRUE(document.Transport().CanRecord());
     EXPECT_FALSE(document.RecorderPaused());
+}
+
+// The MIDI documents' device commands open the program's dialogs, and
+// Metronome Settings is enabled with them.
+TEST(MidiHooksWiringTest, TheDeviceCommandsOpenTheProgramsDialogs) {
+    QtTestApp qt;
+    EXPECT_FALSE(MidiDeviceDialog().Has());
+    {
+        auto hooks = InstallProgramHooks();
+        EXPECT_EQ(&MidiDeviceDialog(), &ProgramMidiDeviceDialogs());
+        CMidDoc document;
+        CCmdUI ui(kMetronomeSettingsCommand);
+        document.OnCmdMsg(kMetronomeSettingsCommand, CmdCode::UpdateUI, &ui);
+        EXPECT_TRUE(ui.Enabled().value_or(false));
+        QtTestApp::WhenModalShown([](QWidget& modal) {
+            EXPECT_NE(dynamic_cast<CMetronomeDlg*>(&modal), nullptr);
+            static_cast<CDialog&>(modal).reject();
+        });
+        EXPECT_FALSE(document.OnMetronomeSettings());
+    }
+    EXPECT_FALSE(MidiDeviceDialog().Has());
 }
 
 // Program and drum names reach the structure dialogs from the sequencer's

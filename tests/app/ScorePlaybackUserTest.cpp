@@ -85,11 +85,11 @@ TEST(ScorePlaybackUserTest, ThePlaybackMenuAndTheSpaceBarOfTheScoresMidiDocument
             bool enabled;
         };
         using namespace playcmd;
-        // Set Play Range and Midi Devices wait for their dialogs.
+        // Set Play Range waits for its dialog.
         const Item idle[] = {{kPlay, "Play", true},           {kStop, "St&op", false},
                              {kRewind, "Re&wind", true},      {kSetPlayRange, "Set Play R&ange...", false},
                              {kConsole, "Co&nsole...", true}, {kMiniConsole, "&Mini Console", true},
-                             {kMidiDevices, "Midi De&vices...", false}, {kStepTimeRecord, "Step Time R&ecord", true}};
+                             {kMidiDevices, "Midi De&vices...", true}, {kStepTimeRecord, "Step Time R&ecord", true}};
         for (const Item& item : idle) {
             QAction* action = FindMenuAction(menu, item.id);
             if (action == nullptr) {
