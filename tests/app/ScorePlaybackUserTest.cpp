@@ -85,9 +85,9 @@ TEST(ScorePlaybackUserTest, ThePlaybackMenuAndTheSpaceBarOfTheScoresMidiDocument
             bool enabled;
         };
         using namespace playcmd;
-        // Set Play Range and Midi Devices wait for their dialogs.
+        // Midi Devices waits for its dialog.
         const Item idle[] = {{kPlay, "Play", true},           {kStop, "St&op", false},
-                             {kRewind, "Re&wind", true},      {kSetPlayRange, "Set Play R&ange...", false},
+                             {kRewind, "Re&wind", true},      {kSetPlayRange, "Set Play R&ange...", true},
                              {kConsole, "Co&nsole...", true}, {kMiniConsole, "&Mini Console", true},
                              {kMidiDevices, "Midi De&vices...", false}, {kStepTimeRecord, "Step Time R&ecord", true}};
         for (const Item& item : idle) {
