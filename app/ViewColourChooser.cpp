@@ -1,6 +1,7 @@
 #include "app/ViewColourChooser.h"
 
 #include "app/ColorDlg.h"
+#include "midi/views/dialogs/PlayRangeDlg.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 
@@ -11,6 +12,23 @@ bool ViewColourChooser::ChooseColour(COLORREF& colour) {
     CColorDlg dialog(colour, main != nullptr ? main->GetWidget() : nullptr);
     if (dialog.DoModal() != IDOK) return false;
     colour = dialog.GetColor();
+    return true;
+}
+
+bool ViewColourChooser::PlayRange(PlayRangeChoice& choice) {
+    CWnd* main = AfxGetMainWnd();
+    PlayRangeFields fields;
+    fields.first = choice.first;
+    fields.last = choice.last;
+    fields.from = choice.from;
+    fields.to = choice.to;
+    fields.wholeSong = choice.wholeScore;
+    fields.loop = choice.loop;
+    if (!RunPlayRangeDialog(fields, main != nullptr ? main->GetWidget() : nullptr)) return false;
+    choice.from = fields.from;
+    choice.to = fields.to;
+    choice.wholeScore = fields.wholeSong;
+    choice.loop = fields.loop;
     return true;
 }
 

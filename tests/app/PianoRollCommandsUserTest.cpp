@@ -102,7 +102,7 @@ TEST_F(PianoRollCommandsUserTest, TheRealtimeMenuOffersTheTransport) {
             {kPlayCommand, true, "Play"},       {kStopCommand, false, nullptr},
             {kSoloCommand, true, nullptr},      {kExternalTimerCommand, false, nullptr},
             {kMetronomeCommand, false, nullptr}, {kPlaybackConsoleCommand, true, nullptr},
-            {kSetPlayRangeCommand, false, nullptr},  // until its dialog exists
+            {kSetPlayRangeCommand, true, nullptr},
             {kDeleteTrackCommand, true, nullptr}, {ID_EDIT_SELECT_ALL, true, nullptr},
         };
         for (const auto& item : items) {

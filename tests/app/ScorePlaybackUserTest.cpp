@@ -85,9 +85,9 @@ TEST(ScorePlaybackUserTest, ThePlaybackMenuAndTheSpaceBarOfTheScoresMidiDocument
             bool enabled;
         };
         using namespace playcmd;
-        // Set Play Range waits for its dialog.
+        // Every command of the menu has what it opens.
         const Item idle[] = {{kPlay, "Play", true},           {kStop, "St&op", false},
-                             {kRewind, "Re&wind", true},      {kSetPlayRange, "Set Play R&ange...", false},
+                             {kRewind, "Re&wind", true},      {kSetPlayRange, "Set Play R&ange...", true},
                              {kConsole, "Co&nsole...", true}, {kMiniConsole, "&Mini Console", true},
                              {kMidiDevices, "Midi De&vices...", true}, {kStepTimeRecord, "Step Time R&ecord", true}};
         for (const Item& item : idle) {

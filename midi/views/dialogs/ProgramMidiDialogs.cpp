@@ -1,5 +1,6 @@
 #include "midi/views/dialogs/ProgramMidiDialogs.h"
 
+#include "midi/views/dialogs/PlayRangeDlg.h"
 #include "midi/views/dialogs/VelocityDurationDlg.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
@@ -16,13 +17,13 @@ QWidget* MainWindow() {
 
 bool ProgramMidiDialogs::HasDialog(MidiDialogKind kind) {
     switch (kind) {
-    case MidiDialogKind::VelocityDuration: return true;
+    case MidiDialogKind::VelocityDuration:
+    case MidiDialogKind::PlayRange: return true;
     case MidiDialogKind::TrackProperties:
     case MidiDialogKind::FileSettings:
     case MidiDialogKind::PasteSpecial:
     case MidiDialogKind::Select:
     case MidiDialogKind::ProgramChange:
-    case MidiDialogKind::PlayRange:
     case MidiDialogKind::MeasureSettings: return false;
     }
     return false;
@@ -30,6 +31,10 @@ bool ProgramMidiDialogs::HasDialog(MidiDialogKind kind) {
 
 bool ProgramMidiDialogs::RunVelocityDuration(CMidDoc& /*document*/, VelocityDurationFields& fields) {
     return RunVelocityDurationDialog(fields, MainWindow());
+}
+
+bool ProgramMidiDialogs::RunPlayRange(CMidDoc& /*document*/, PlayRangeFields& fields) {
+    return RunPlayRangeDialog(fields, MainWindow());
 }
 
 ProgramMidiDialogs& ProgramMidiDialogSet() {

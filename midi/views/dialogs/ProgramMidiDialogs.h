@@ -11,6 +11,7 @@ class ProgramMidiDialogs : public MidiDialogs {
 public:
     bool HasDialog(MidiDialogKind kind) override;
     bool RunVelocityDuration(CMidDoc& document, VelocityDurationFields& fields) override;
+    bool RunPlayRange(CMidDoc& document, PlayRangeFields& fields) override;
 };
 
 ProgramMidiDialogs& ProgramMidiDialogSet();

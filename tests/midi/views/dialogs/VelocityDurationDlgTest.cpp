@@ -11,17 +11,12 @@
 #include "midi/views/dialogs/CheckedEdit.h"
 #include "midi/views/dialogs/VelocityDurationDlg.h"
 #include "platform/ui/WinDefs.h"
+#include "tests/midi/views/dialogs/DialogKeys.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RecordingMessageSink.h"
 
 namespace lyr::test {
 namespace {
-
-void Retype(QLineEdit* edit, const char* text) {
-    edit->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, QString::fromLatin1(text));
-}
 
 TEST(VelocityDurationDlgTest, TypedPercentsAreCheckedThenCommittedOnLeaving) {
     QtTestApp qt;
