@@ -18,6 +18,7 @@
 #include "document/view/PlaybackFollow.h"
 #include "midi/document/ScoreFollowing.h"
 #include "model/elements/RecordAccess.h"
+#include "model/elements/ScoreElement.h"
 #include "notation/layout/ScoreEditState.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/edits/NotesAtPoint.h"
