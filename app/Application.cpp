@@ -13,6 +13,7 @@
 #include "app/FileTypeAssociation.h"
 #include "app/MainFrame.h"
 #include "app/ProgramIcon.h"
+#include "app/ProgramKeyboardHook.h"
 #include "app/MusicFontSetup.h"
 #include "app/ScoreWindows.h"
 #include "app/SettingsStore.h"
@@ -38,6 +39,7 @@
 #include "document/palettes/QtPaletteWindows.h"
 #include "platform/core/MessageSink.h"
 #include "platform/core/UnfinishedSaves.h"
+#include "platform/ui/VirtualKeys.h"
 #include "platform/ui/UiApplication.h"
 #include "platform/ui/WinApp.h"
 
@@ -51,6 +53,13 @@ public:
         MapAppServiceCommands(*this);
         MapDocumentCommands(*this);
         MapScanCommands(*this, ScanDialogBoxes());
+    }
+
+    // While the virtual drum kit is on, keys are its pads wherever the focus
+    // is, but in a modal dialog, which keeps its own keys.
+    bool PreTranslateMessage(const KeyMsg& msg) override {
+        if (QApplication::activeModalWidget() == nullptr && CurrentDrumKitTakesKey(msg)) return true;
+        return CWinApp::PreTranslateMessage(msg);
     }
 
     bool InitInstance() override {

@@ -40,6 +40,7 @@
 #include "midi/playback/PlaybackScoreMidi.h"
 #include "midi/views/dialogs/ProgramMidiDialogs.h"
 #include "midi/views/dialogs/ProgramDeviceDialogs.h"
+#include "midi/views/controls/DrumKitSettings.h"
 #include "midi/views/roll/FieldEditorFactory.h"
 #include "midi/views/roll/KeyBoard.h"
 #include "model/clipboard/ClipboardPort.h"
@@ -98,6 +99,8 @@ int ScannerGreyThreshold() { return ScannerSettings().Byte(scannerblock::kGreyTh
 
 // Score playback's drum slots play the notes of the "DrumSet" block.
 std::span<const std::uint8_t> DrumSetBlockBytes() { return DrumSetSettings().bytes; }
+// The virtual drum kit's keys are the "VDK" block.
+std::span<std::uint8_t> VdkBlockBytes() { return VdkSettings().bytes; }
 
 // A thru input that cannot be opened is reported with the stop icon.
 void ReportThruError(const std::string& text) { ShowMessage(Message{{}, text, MsgIcon::Stop, MsgButtons::Ok}); }
@@ -270,6 +273,7 @@ struct ProgramHooks::Installed {
     // their measure anchors in the score's linked MIDI document.
     ScopedHook<ScoreMidiHooks> scoreMidi{ScoreMidiSlot(), &ProgramScoreMidi()};
     ScopedHook<DrumSetBytesFunction> drumSetBytes{DrumSetBytesSlot(), &DrumSetBlockBytes};
+    ScopedHook<DrumKitBlockFunction> drumKitBlock{DrumKitBlockSlot(), &VdkBlockBytes};
     // The score documents' MIDI calls go to the link table.
     ScopedHook<MidiLinkHooks> midiLink{MidiLinkSlot(), &ProgramMidiLinkCalls()};
     // Scores the store made without a document (the clipboard's) have
@@ -338,6 +342,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"LinkedDocFactorySlot", LinkedDocFactorySlot().IsInstalled()},
         {"ScoreMidiSlot", ScoreMidiSlot().IsInstalled()},
         {"DrumSetBytesSlot", DrumSetBytesSlot().IsInstalled()},
+        {"DrumKitBlockSlot", DrumKitBlockSlot().IsInstalled()},
         {"MidiLinkSlot", MidiLinkSlot().IsInstalled()},
         {"ProgramNameSlot", ProgramNameSlot().IsInstalled()},
         {"ScanSourceUiSlot", ScanSourceUiSlot().IsInstalled()},

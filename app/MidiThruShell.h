@@ -1,7 +1,8 @@
 #pragma once
 // The application shell's calls as the program answers them: the palette
-// calls (PaletteShellCalls), and MIDI thru: whether a thru input is open,
-// the Thru switch, and the thru monitor dialog.
+// calls (PaletteShellCalls), MIDI thru (whether a thru input is open, the
+// Thru switch, and the thru monitor dialog), and the virtual drum kit's
+// default keys for a settings block never set.
 
 #include "app/PaletteShellCalls.h"
 
@@ -15,6 +16,7 @@ public:
     bool AnyThruInputOpen() override;
     void ThruSwitched(bool bOn) override;
     void RunMidiThruDialog() override;
+    void BuildDefaultDrumKeyMap(std::span<std::uint8_t, 256> block) override;
 
 private:
     MidiThru& m_thru;

@@ -36,6 +36,12 @@ public:
     void RefreshScoreViews(CDocument& score) override;
     // Voice tracks: a renamed track names its part (ScoreMidi_RenamePart).
     void RenameScorePart(CDocument& score, int scorePart, int part, const std::string& name) override;
+
+    // The virtual drum kit (MidiDrumKitSeams.cpp): every MIDI document's is a
+    // CDrumKeyMap, and its keys are defined in CDrumKitDefinitionDlg.
+    std::unique_ptr<DocumentDrumKit> CreateDrumKit() override;
+    bool HasVirtualDrumKitDialog() override { return true; }
+    bool RunVirtualDrumKitDialog(CMidDoc& document) override;
 };
 
 }  // namespace lyr

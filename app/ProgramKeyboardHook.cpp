@@ -33,6 +33,12 @@ CEMFView* ActiveScoreView() {
 
 }  // namespace
 
+bool CurrentDrumKitTakesKey(const KeyMsg& msg) {
+    CMidDoc* document = CMidDoc::GetCurrent();
+    return document != nullptr && MidiDocumentCalls().IsDrumKeyMapActive(*document) &&
+           MidiDocumentCalls().HandleDrumKeyMessage(*document, msg);
+}
+
 bool AppPreTranslateMessage(const KeyMsg& msg) {
     CMidDoc* document = CMidDoc::GetCurrent();
     if (document != nullptr && MidiDocumentCalls().IsDrumKeyMapActive(*document)) {

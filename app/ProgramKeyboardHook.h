@@ -14,4 +14,8 @@ struct KeyMsg;
 // key-down to the active score view. True when one of them took it.
 bool AppPreTranslateMessage(const KeyMsg& msg);
 
+// While the current MIDI document's virtual drum kit is on, it takes every
+// key press and release (its pads); true when it took the message.
+bool CurrentDrumKitTakesKey(const KeyMsg& msg);
+
 }  // namespace lyr

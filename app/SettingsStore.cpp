@@ -112,6 +112,13 @@ void HandPlaybackOptions() {
     }
 }
 
+// A stored value of another size than the block's.
+bool StoredSizeDiffers(UINT nID, std::size_t size) {
+    const ProfileSpec entry = SpecOf(nID);
+    const std::optional<std::vector<std::uint8_t>> stored = GetProfileBinary(entry.section, entry.key);
+    return stored && stored->size() != size;
+}
+
 }  // namespace
 
 std::string ProfileGetString(UINT nID) { return GetProfileString(SpecOf(nID)); }
@@ -197,7 +204,9 @@ bool LoadSettings() {
     LoadBlock(ids::kProfileMidiView, MidiViewSettings().Span());
     VdkBlock& keys = VdkSettings();
     LoadBlock(ids::kProfileVdk, keys.Span());
-    if (keys.Word(0) == vdkblock::kNotSet) hooks.BuildDefaultDrumKeyMap(keys.bytes);
+    // A stored key map of another size is no key map: the default kit replaces it.
+    if (keys.Word(0) == vdkblock::kNotSet || StoredSizeDiffers(ids::kProfileVdk, vdkblock::kSize))
+        hooks.BuildDefaultDrumKeyMap(keys.bytes);
     DrumSetBlock& drums = DrumSetSettings();
     LoadBlock(ids::kProfileDrumSet, drums.Span());
     if (drums.Byte(0) == drumsetblock::kNotSet) DrumSet_SetDefaults(drums);

@@ -36,6 +36,7 @@ class CCoordMap;
 class CDocTemplate;
 class CMidItemList;
 class CWnd;
+class DocumentDrumKit;
 class LinkedMidiDoc;
 class MidDocLinked;
 struct MidiClip;
@@ -420,8 +421,6 @@ public:
     ScoreData m_pScoreData{};
     // The channel selection the console and the score exchange.
     std::uint8_t m_nScoreChannelSel = 0;
-    // Computer key to drum key of the virtual drum kit (0: none).
-    std::array<std::uint8_t, 256> m_DrumKeyMap{};
     // Bits 0 and 1: the track colour mode the MIDI view options ask of a
     // linked document (2: the score's instrument colours; 0: mode 5).
     int m_nColorOption = 0;
@@ -460,10 +459,22 @@ public:
     // Whether a note of the song plays on MIDI channel 10.
     bool HasDrumNotes() const;
     void OnCreateDrumTrackPattern();
+    // ---- Virtual drum kit (MidDocDrumKit.cpp) ----
+    // The Virtual Drum Kit Definition dialog; on OK the kit takes the keys
+    // it stored.
     void OnVirtualDrumKitDefinition();
-    // Virtual Drum Kit: recording armed for a track (127: any) to play the
-    // kit into, or disarmed; armed, the playback console shows.
+    // Virtual Drum Kit: the kit on in record mode and recording armed for a
+    // track (127: any) to play it into, with the playback console shown; or
+    // the kit off and disarmed.
     void OnVirtualDrumKit(int track);
+    // The document's kit, made by the program when first asked; null when
+    // the program makes none.
+    DocumentDrumKit* DrumKit();
+    // The kit when it was made, else null.
+    DocumentDrumKit* MadeDrumKit() const { return m_pDrumKit.get(); }
+    // Leaving record mode (or arming without a track to record into)
+    // switches the kit off.
+    void SwitchDrumKitOff() override;
     // The sequencer's colour and naming questions, answered from the link.
     int ColorMode() override { return GetColorMode(); }
     int ColorSlotCount() override;
@@ -532,6 +543,7 @@ public:
 private:
     std::unique_ptr<MidDocLinked> m_pLinked;
     std::unique_ptr<MidiTransport> m_pTransport;
+    std::unique_ptr<DocumentDrumKit> m_pDrumKit;
     MidiViewStates m_viewStates;
     TrackGdi m_trackGdi;
     QPointer<QWidget> m_followWindow;

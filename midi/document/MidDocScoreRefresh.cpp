@@ -47,17 +47,4 @@ bool CMidDoc::HasDrumNotes() const {
 
 void CMidDoc::OnCreateDrumTrackPattern() { MidiDocumentCalls().RunDrumStyleDialog(*this); }
 
-void CMidDoc::OnVirtualDrumKit(int track) {
-    MidiTransport& transport = Transport();
-    if (!transport.IsRecordArmed() && !transport.CanRecord()) return;
-    if (track != 127 && m_Song.GetTrack(track) != nullptr) m_Song.m_nCurrentTrack = static_cast<std::int8_t>(track);
-    transport.OnRecord();
-    if (transport.IsRecordArmed()) ShowPlaybackConsole(0, true, true, false);
-}
-
-void CMidDoc::OnVirtualDrumKitDefinition() {
-    std::array<std::uint8_t, 256> keyMap = m_DrumKeyMap;
-    if (MidiDocumentCalls().RunVirtualDrumKitDialog(*this, keyMap)) m_DrumKeyMap = keyMap;
-}
-
 }  // namespace lyr

@@ -7,11 +7,12 @@
 // the real-time module gives. (The channel table's held values come through
 // the sequencer's hooks: nothing is held.)
 
-#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "midi/document/DocumentDrumKit.h"
 #include "platform/core/HookSlot.h"
 #include "store/blocks/ScoreBlocks.h"
 
@@ -103,19 +104,21 @@ public:
     // Whether that dialog exists (Create Automatic Drum Track Pattern is
     // disabled until it does).
     virtual bool HasDrumStyleDialog() { return false; }
-    // The Virtual Drum Kit Definition dialog on the document's key map
-    // (computer key to drum key, 0 for none); false on Cancel, the map unchanged.
-    // Whether that dialog exists (its command is disabled until it does).
+    // The Virtual Drum Kit Definition dialog: the kit's keys in the
+    // application's settings; false on Cancel, nothing changed. Whether that
+    // dialog exists (its command is disabled until it does).
     virtual bool HasVirtualDrumKitDialog() { return false; }
-    virtual bool RunVirtualDrumKitDialog(CMidDoc& /*document*/, std::array<std::uint8_t, 256>& /*keyMap*/) {
-        return false;
-    }
+    virtual bool RunVirtualDrumKitDialog(CMidDoc& /*document*/) { return false; }
 
-    // The document's virtual drum kit key map: whether it is active, and a
-    // key message (key-down and key-up become drum notes) handed to it;
-    // answers whether the map took the message. No map is ever active.
-    virtual bool IsDrumKeyMapActive(const CMidDoc& /*document*/) { return false; }
-    virtual bool HandleDrumKeyMessage(CMidDoc& /*document*/, const KeyMsg& /*msg*/) { return false; }
+    // The virtual drum kit a new document carries; null: none (no key ever
+    // plays a drum).
+    virtual std::unique_ptr<DocumentDrumKit> CreateDrumKit() { return nullptr; }
+    // The document's virtual drum kit: whether it is on, and a key message
+    // (key-down and key-up become drum notes) handed to it; answers whether
+    // the kit took the message. By default the document's own kit answers
+    // (no kit: off, nothing taken).
+    virtual bool IsDrumKeyMapActive(const CMidDoc& document);
+    virtual bool HandleDrumKeyMessage(CMidDoc& document, const KeyMsg& msg);
 };
 
 HookSlot<MidiDocumentSeams>& MidiDocumentSeamSlot();

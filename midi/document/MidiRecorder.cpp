@@ -23,6 +23,7 @@ namespace lyr {
 namespace {
 
 constexpr std::int32_t kNotSet = MidiPlayerHost::kNotSet;
+constexpr int kDrumChannelSlot = 10;
 
 MidiView* DocumentActiveView() { return dynamic_cast<MidiView*>(CMidDoc::GetActiveMidiView()); }
 
@@ -50,6 +51,8 @@ bool CMidiRecorder::SelectTargetTrack() {
     const int track = view->m_track;
     CMidiTrack* object = m_document.m_Song.GetTrack(track);
     if (!object) return false;
+    // The virtual drum kit records into the view's channel 10.
+    if (MidiDocumentCalls().IsDrumKeyMapActive(m_document)) view->m_channelSlot = kDrumChannelSlot;
     int slot = view->m_channelSlot - 1;
     if (slot < 0 || slot > 15) slot = 0;
     // The module plays thru input on the track's channel.

@@ -46,6 +46,7 @@ void MidiTransport::Disarm() {
     m_recorder->Stop(false);
     m_bArmed = false;
     m_recorder->SetStepMode(false);
+    m_document.SwitchDrumKitOff();
 }
 
 void MidiTransport::OnPlay(MidiView* view) {
@@ -171,7 +172,7 @@ void MidiTransport::OnRecord() {
     m_bArmed = !m_bArmed;
     if (!m_bArmed && m_recorder->IsStepMode()) m_recorder->SetStepMode(false);
     NotifyStateChanged();
-    if (m_bArmed) m_recorder->SelectTargetTrack();
+    if (!m_bArmed || !m_recorder->SelectTargetTrack()) m_document.SwitchDrumKitOff();
 }
 
 void MidiTransport::OnPeriod(int status, std::int32_t time) {

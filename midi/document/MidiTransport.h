@@ -44,6 +44,9 @@ public:
     // moved on with the play position.
     virtual void BuildKaraokeLines() {}
     virtual void AdvanceKaraokeCursors(std::int32_t /*tick*/) {}
+    // Record mode ended, or armed without a track to record into: the
+    // virtual drum kit goes off.
+    virtual void SwitchDrumKitOff() {}
 };
 
 class MidiTransport {

@@ -85,6 +85,8 @@ void TimerModule::CommandLocked(std::uint32_t word, std::uint32_t parameter, std
             break;
         }
         case kRecordChannel: m_recordKey = static_cast<int>(argument >> 12 & 0x1FF); break;
+        // The virtual drum kit's pads while recording.
+        case kPadInput: InputLocked(argument, time); break;
         case kClearPlayFlags: m_flags = static_cast<std::uint16_t>(m_flags & ~(argument >> 8 & 0xFF)); break;
         case kSetPlayFlags: m_flags = static_cast<std::uint16_t>(m_flags | (argument >> 8 & 0xFF)); break;
         case kMetronomePort: m_metronome.port = static_cast<std::uint8_t>(argument >> 8); break;

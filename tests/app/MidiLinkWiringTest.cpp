@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -115,11 +116,11 @@ TEST_F(MidiLinkWiringTest, ANewScoresMidiDocumentIsNamedSavedShownAndClosedWithI
         EXPECT_FALSE(midi->IsModified());
 
         // Window > Piano Roll and Overview open (the overview's kind shows a
-        // piano roll), so does Refresh MIDI; Event List and Karaoke View wait
-        // for their views, Drum Kit Definition for its dialog.
+        // piano roll), so do Refresh MIDI and Drum Kit Definition; Event List
+        // and Karaoke View wait for their views.
         for (const auto& [id, enabled] : {std::pair{scorecmd::kMidiViewFirst, true}, std::pair{scorecmd::kMidiViewFirst + 1, false},
                                           std::pair{scorecmd::kMidiViewFirst + 2, true}, std::pair{scorecmd::kMidiViewLast, false},
-                                          std::pair{UINT{cmd::kRefreshMidi}, true}, std::pair{UINT{scorecmd::kDrumKitDefinition}, false}}) {
+                                          std::pair{UINT{cmd::kRefreshMidi}, true}, std::pair{UINT{scorecmd::kDrumKitDefinition}, true}}) {
             CCmdUI ui(id);
             ASSERT_TRUE(score->DispatchOwn(id, CmdCode::UpdateUI, &ui)) << id;
             EXPECT_EQ(ui.Enabled(), enabled) << id;
@@ -179,11 +180,10 @@ public:
     bool CanRenderScore() override { return true; }
     bool HasVirtualDrumKitDialog() override { return true; }
     int AskRefreshMidi(bool) override { return 7; }
-    bool RunVirtualDrumKitDialog(CMidDoc&, std::array<std::uint8_t, 256>& keyMap) override {
-        keyMap['Q'] = 38;
-        return true;
-    }
+    bool RunVirtualDrumKitDialog(CMidDoc&) override { return ++drumKitDialogs, true; }
+    std::unique_ptr<DocumentDrumKit> CreateDrumKit() override { return m_program.CreateDrumKit(); }
     int renders = 0;
+    int drumKitDialogs = 0;
 
 private:
     MidiDocumentSeams& m_program;
@@ -203,7 +203,7 @@ TEST_F(MidiLinkWiringTest, TheDrumKitRefreshTempoAndPlayStatesReachTheLinkedDocu
         const ScoreData data = score->GetScore()->GetData();
 
         ScoreCommand(*score, scorecmd::kDrumKitDefinition);
-        EXPECT_EQ(midi->m_DrumKeyMap['Q'], 38);
+        EXPECT_EQ(side.drumKitDialogs, 1);
         bool enabled = true;
         bool checked = true;
         MidiLink().GetDrumKitState(header, data, &enabled, &checked);

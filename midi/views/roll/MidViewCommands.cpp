@@ -170,7 +170,7 @@ void CMidView::MapTransportCommands() {
     MapUpdate(kVirtualDrumKitCommand, [this](CCmdUI& ui) {
         CMidDoc* doc = GetMidDoc();
         ui.Enable(doc && doc->Transport().CanRecord());
-        ui.SetCheck(doc && MidiDocumentCalls().IsDrumKeyMapActive(*doc) ? 1 : 0);
+        ui.SetCheck(doc && doc->Transport().IsRecordArmed() ? 1 : 0);
     });
     MapCommand(kSetPlayRangeCommand, [this] {
         if (CMidDoc* doc = GetMidDoc()) SetPlayRangeFromDialog(*doc);

@@ -57,10 +57,17 @@ public:
     }
     void ConsoleUpdateRows(int key, int first, int last) override { rows.push_back({key, first, last}); }
     void ConsoleRefreshRows(int kind, int track, int slot) override { refreshed.push_back({kind, track, slot}); }
-    bool RunVirtualDrumKitDialog(CMidDoc&, std::array<std::uint8_t, 256>& keyMap) override {
-        keyMap['A'] = 36;
-        return drumKitOk;
-    }
+    bool RunVirtualDrumKitDialog(CMidDoc&) override { return drumKitOk; }
+    // A kit that counts how often it took the stored keys.
+    struct CountingKit : DocumentDrumKit {
+        bool IsActive() const override { return false; }
+        void Activate(bool) override {}
+        void Deactivate() override {}
+        bool HandleKeyMessage(const KeyMsg&) override { return false; }
+        void LoadFromSettings() override { ++loads; }
+        int loads = 0;
+    };
+    std::unique_ptr<DocumentDrumKit> CreateDrumKit() override { return std::make_unique<CountingKit>(); }
 
     int renders = 0;
     int answer = 7;
@@ -368,12 +375,14 @@ TEST_F(ScoreLinkTest, TempoInstrumentsAndDrumsComeFromTheScoreAndTheSong) {
     note.AddToTrack(track, false, kEndNode);
     EXPECT_TRUE(doc->HasDrumNotes());
 
+    // OK: the kit takes the keys the dialog stored; Cancel: it keeps its own.
     doc->OnVirtualDrumKitDefinition();
-    EXPECT_EQ(doc->m_DrumKeyMap['A'], 36);
+    auto* kit = dynamic_cast<ScriptedScoreSide::CountingKit*>(doc->MadeDrumKit());
+    ASSERT_NE(kit, nullptr);
+    EXPECT_EQ(kit->loads, 1);
     side.drumKitOk = false;
-    doc->m_DrumKeyMap['A'] = 0;
     doc->OnVirtualDrumKitDefinition();
-    EXPECT_EQ(doc->m_DrumKeyMap['A'], 0);
+    EXPECT_EQ(kit->loads, 1);
 
     doc->m_bLinked = false;
     EXPECT_EQ(doc->GetScoreTempo(), 0);

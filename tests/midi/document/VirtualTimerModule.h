@@ -36,6 +36,13 @@ public:
     std::vector<Posted> posts;
 };
 
+// The words an output was sent, in order.
+inline std::vector<std::uint32_t> SentWords(const RecordingOutput& output) {
+    std::vector<std::uint32_t> words;
+    for (const RecordingOutput::Sent& sent : output.Messages()) words.push_back(sent.word);
+    return words;
+}
+
 struct VirtualTimerModule {
     VirtualTimerModule() {
         module.SetOutputs({output});

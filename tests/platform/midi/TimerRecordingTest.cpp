@@ -94,6 +94,24 @@ TEST_F(TimerRecordingTest, InputIsStampedWithItsTickAndNotifiedOnceUntilTheMarkI
     EXPECT_TRUE(Taken().empty());
 }
 
+TEST_F(TimerRecordingTest, APadWordIsRecordedAsInputAndIgnoredWhenNotRecording) {
+    // 0x9E with a Note On of channel 1 below it: the drum kit's pad.
+    const std::uint32_t pad = 0x9E000000u | 0x55u << 16 | 38u << 8 | 0x90u;
+    Play();
+    module.MidiMessage(pad, 0);
+    module.StartRecord(5, nullptr, &input, 0, 0x7FFFFFFF, 0, 0);
+    RunTo(1'000'000);  // tick 192
+    module.MidiMessage(pad, 0);
+    module.MidiMessage((pad & 0xFFFFFF0Fu) | 0x80u, 0);
+    const std::vector<TimerEvent> taken = Taken();
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].tick, 192);
+    EXPECT_EQ(taken[0].forward, 0x552690u);
+    EXPECT_EQ(taken[1].forward, 0x552680u);
+    EXPECT_EQ(poster.Count(TimerModule::kInputMessage), 1);
+    EXPECT_TRUE(synth->Messages().empty()) << "a pad word is not itself a message to play";
+}
+
 TEST_F(TimerRecordingTest, StepRecordingCountsNoTicks) {
     Play();
     module.StartRecord(0, nullptr, &input, 0, 0x7FFFFFFF, 0, 0);
