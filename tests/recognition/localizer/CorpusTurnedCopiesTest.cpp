@@ -232,5 +232,39 @@ INSTANTIATE_TEST_SUITE_P(
                     TurnedBeamsCase{{"MelodiesTurnedOnce", "corpus/melodies-200.tif", 1.0, 66, 170, 200}}),
     [](const testing::TestParamInfo<TurnedBeamsCase>& info) { return std::string(info.param.band.name); });
 
+struct TurnedRestsCase {
+    CopyBand band;  // one system of a page with a staff alone
+    std::vector<std::pair<int, int>> rests;  // its rests left to right: duration code and dots
+    friend void PrintTo(const TurnedRestsCase& c, std::ostream* os) { *os << c.band.name; }
+};
+
+class CorpusTurnedRestsTest : public ::testing::TestWithParam<TurnedRestsCase> {};
+
+// A whole rest's block turned and turned level again, on a page a scanner
+// speckles: a speck on the line the block hangs from, or the block's corner
+// that the turns leave below it, is a row of the box nearly empty, and the
+// block measured with it fell under the fill a block needs.
+TEST_P(CorpusTurnedRestsTest, EveryRestIsWrittenWithItsValue) {
+    const TurnedRestsCase& c = GetParam();
+    const PageRecognition result = RecognizeLevelledBand(c.band);
+    ASSERT_EQ(result.result, 1) << c.band.name;
+    ASSERT_EQ(result.stems.size(), 1u);
+    std::vector<std::pair<int, int>> rests;
+    for (const WrittenStem& stem : result.stems[0])
+        if (stem.notes.empty()) rests.emplace_back(stem.kind, stem.dots);
+    EXPECT_EQ(rests, c.rests) << c.band.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CorpusTurnedRestsTest,
+    testing::Values(
+        // The jazz-style air scanned, its last system: the whole rest of m. 23.
+        TurnedRestsCase{{"JazzWholeRestScanned", "corpus/musescore/air-musejazz-scan.tif", 0.0, 34, 2330, 290},
+                        {{2, 0}}},
+        // abcm2ps's freygish turned 1 degree, its third system: the rest that
+        // fills the 3/8 of m. 13, printed as a whole rest.
+        TurnedRestsCase{{"WholeRestTurnedOnce", "corpus/abc/freygish-200.tif", 1.0, 63, 530, 140}, {{2, 0}}}),
+    [](const testing::TestParamInfo<TurnedRestsCase>& info) { return std::string(info.param.band.name); });
+
 }  // namespace
 }  // namespace lyr::test
