@@ -138,6 +138,12 @@ bool CRestRecognizer::TestWholeHalf(RECT box) {
         }
         if (m_bHangs && m_bSits) return false;
     }
+    // A speck on the line the block hangs from, or the corner of a block
+    // turned by a scanner, is a row of the box nearly empty at its top or
+    // bottom: no part of the block.
+    const int sparse = width / 4;
+    while (box.bottom - box.top > 1 && RowBlackIn(box.top, box.left, box.right) < sparse) ++box.top;
+    while (box.bottom - box.top > 1 && RowBlackIn(box.bottom - 1, box.left, box.right) < sparse) --box.bottom;
     const BoxProfile rows = RowProfileInto(m_pProfile, box);
     if (rows.count <= 0 || width <= 0) return false;
     m_dBlockFill = static_cast<double>(rows.sum) / (static_cast<double>(rows.count) * width);

@@ -338,8 +338,12 @@ int CVerticalRunRecognizer::HoleHeight(const RECT& box, int middleRow, int middl
     const int left = std::max<int>(row.start, box.left), right = std::min<int>(row.end, box.right);
     int tallest = 0, rises = 0, columns = 0, previousStart = 0;
     for (int x = left; x < right; ++x) {
-        const PixelRun run = ColumnRunAt(x, y);
+        PixelRun run = ColumnRunAt(x, y);
         if (!run.white) continue;
+        // A scanner's speck in the hole does not cut its column short.
+        while (LoneBlackPixel(x, run.start - 1) && ColumnRunAt(x, run.start - 2).white)
+            run.start = ColumnRunAt(x, run.start - 2).start;
+        while (LoneBlackPixel(x, run.end) && ColumnRunAt(x, run.end + 1).white) run.end = ColumnRunAt(x, run.end + 1).end;
         const int start = std::max<int>(run.start, box.top);
         tallest = std::max(tallest, std::min<int>(run.end, box.bottom) - start);
         if (columns > 0 && start < previousStart) ++rises;

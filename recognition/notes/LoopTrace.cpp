@@ -18,22 +18,15 @@ struct HoleRow {
     int lo = 0, li = 0, ri = 0, ro = 0;
 };
 
-// A lone black pixel, white all round in its row and its column: a speck
-// a scanner leaves inside a hole.
-bool Speck(int x, int y) {
-    const PixelRun row = RowRunAt(x, y);
-    return !row.white && row.Length() == 1 && ColumnRunAt(x, y).Length() == 1;
-}
-
 // The white run of a hole's row through x, whole across the specks in it.
 PixelRun HoleRunAt(int x, int y) {
     PixelRun run = RowRunAt(x, y);
     if (!run.white) {
-        if (!Speck(x, y) || !RowRunAt(x - 1, y).white || !RowRunAt(x + 1, y).white) return run;
+        if (!LoneBlackPixel(x, y) || !RowRunAt(x - 1, y).white || !RowRunAt(x + 1, y).white) return run;
         run = {RowRunAt(x - 1, y).start, RowRunAt(x + 1, y).end, true};
     }
-    while (Speck(run.end, y) && RowRunAt(run.end + 1, y).white) run.end = RowRunAt(run.end + 1, y).end;
-    while (Speck(run.start - 1, y) && RowRunAt(run.start - 2, y).white) run.start = RowRunAt(run.start - 2, y).start;
+    while (LoneBlackPixel(run.end, y) && RowRunAt(run.end + 1, y).white) run.end = RowRunAt(run.end + 1, y).end;
+    while (LoneBlackPixel(run.start - 1, y) && RowRunAt(run.start - 2, y).white) run.start = RowRunAt(run.start - 2, y).start;
     return run;
 }
 

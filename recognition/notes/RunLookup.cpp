@@ -25,6 +25,11 @@ PixelRun ColumnRunAt(int x, int y) {
     return PixelRun{start, end, white != 0};
 }
 
+bool LoneBlackPixel(int x, int y) {
+    const PixelRun row = RowRunAt(x, y);
+    return !row.white && row.Length() == 1 && ColumnRunAt(x, y).Length() == 1;
+}
+
 int ColumnBlackIn(int x, int top, int bottom) {
     const RlePageImage& image = ColumnRunImage();
     top = std::max(top, 0);

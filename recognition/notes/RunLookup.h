@@ -17,5 +17,8 @@ PixelRun RowRunAt(int x, int y);
 PixelRun ColumnRunAt(int x, int y);
 // Black pixels of column x in rows [top, bottom), clipped to the page.
 int ColumnBlackIn(int x, int top, int bottom);
+// A lone black pixel, white all round in its row and its column: a speck a
+// scanner leaves inside a hole.
+bool LoneBlackPixel(int x, int y);
 
 }  // namespace lyr

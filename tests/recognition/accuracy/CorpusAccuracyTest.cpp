@@ -139,7 +139,7 @@ const RecordedPage kRecordedPages[] = {
     {"musescore/chorale-musejazz", "scan", 82.6, 85.2},
     {"musescore/sonatina-musejazz", "scan", 93.8, 94.7},
     {"musescore/trio-musejazz", "scan", 91.8, 95.1},
-    {"musescore/air-musejazz", "scan", 69.4, 75.7},
+    {"musescore/air-musejazz", "scan", 80.5, 86.5},
     {"abc/lantern", "scan", 100.0, 100.0},
     {"abc/stile", "scan", 88.0, 90.2},
     {"abc/wheel", "scan", 100.0, 100.0},

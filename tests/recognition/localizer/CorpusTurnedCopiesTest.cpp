@@ -232,5 +232,48 @@ INSTANTIATE_TEST_SUITE_P(
                     TurnedBeamsCase{{"MelodiesTurnedOnce", "corpus/melodies-200.tif", 1.0, 66, 170, 200}}),
     [](const testing::TestParamInfo<TurnedBeamsCase>& info) { return std::string(info.param.band.name); });
 
+struct TurnedValuesCase {
+    CopyBand band;  // one system of a page with a staff alone
+    std::vector<std::pair<int, int>> chords;  // its chords left to right: duration code and dots; none: not checked
+    std::vector<std::pair<int, int>> rests;   // its rests, the same way
+    friend void PrintTo(const TurnedValuesCase& c, std::ostream* os) { *os << c.band.name; }
+};
+
+class CorpusTurnedValuesTest : public ::testing::TestWithParam<TurnedValuesCase> {};
+
+// Whole notes and whole rests turned and turned level again, on pages a
+// scanner speckles. A speck on the line a rest's block hangs from, or the
+// block's corner that the turns leave below it, is a row of the box nearly
+// empty, and the block measured with it fell under the fill a block needs. A
+// speck inside a whole note's slanted hole cut a column of the hole short,
+// and the hole's top seemed to rise once more.
+TEST_P(CorpusTurnedValuesTest, EveryChordAndRestIsWrittenWithItsValue) {
+    const TurnedValuesCase& c = GetParam();
+    const PageRecognition result = RecognizeLevelledBand(c.band);
+    ASSERT_EQ(result.result, 1) << c.band.name;
+    ASSERT_EQ(result.stems.size(), 1u);
+    std::vector<std::pair<int, int>> chords, rests;
+    for (const WrittenStem& stem : result.stems[0])
+        (stem.notes.empty() ? rests : chords).emplace_back(stem.kind, stem.dots);
+    if (!c.chords.empty()) {
+        EXPECT_EQ(chords, c.chords) << c.band.name;
+    }
+    EXPECT_EQ(rests, c.rests) << c.band.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CorpusTurnedValuesTest,
+    testing::Values(
+        // The jazz-style air scanned, its last system: the whole note of
+        // m. 22 (a speck in its hole), the whole rest of m. 23 (a speck on
+        // its line), four quarters, two halves and a whole note.
+        TurnedValuesCase{{"JazzWholeNoteAndRestScanned", "corpus/musescore/air-musejazz-scan.tif", 0.0, 34, 2330, 290},
+                         {{2, 0}, {4, 0}, {4, 0}, {4, 0}, {4, 0}, {3, 0}, {3, 0}, {2, 0}},
+                         {{2, 0}}},
+        // abcm2ps's freygish turned 1 degree, its third system: the rest that
+        // fills the 3/8 of m. 13, printed as a whole rest.
+        TurnedValuesCase{{"WholeRestTurnedOnce", "corpus/abc/freygish-200.tif", 1.0, 63, 530, 140}, {}, {{2, 0}}}),
+    [](const testing::TestParamInfo<TurnedValuesCase>& info) { return std::string(info.param.band.name); });
+
 }  // namespace
 }  // namespace lyr::test
