@@ -38,6 +38,7 @@
 #include "midi/playback/link/MidiLinkTable.h"
 #include "midi/document/MidiRecorder.h"
 #include "midi/playback/PlaybackScoreMidi.h"
+#include "midi/views/dialogs/InstrumentComboBox.h"
 #include "midi/views/dialogs/ProgramMidiDialogs.h"
 #include "midi/views/roll/FieldEditorFactory.h"
 #include "midi/views/roll/KeyBoard.h"
@@ -209,6 +210,8 @@ struct ProgramHooks::Installed {
     ScopedHook<ColumnEditorFactory> columnEditors{ColumnEditorSlot(), &ProgramFieldEditors()};
     // The MIDI document's commands run the MIDI menus' dialogs.
     ScopedMidiDialogs midiDialogs{&ProgramMidiDialogSet()};
+    // Score windows offer the MIDI dialogs' instrument picker.
+    ScopedHook<InstrumentComboFactory> instrumentCombos{InstrumentComboSlot(), &ProgramInstrumentCombos()};
     ScopedHook<ImageInfoShowFunction> imageInfo{ImageInfoShowSlot(), &ShowImageInfoDialog};
     // The image views choose the main frame's bars and show their pen, width and panes there.
     MainFrameImageHooks mainFrameImage;
@@ -326,6 +329,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"KeyBoardSeamSlot", KeyBoardSeamSlot().IsInstalled()},
         {"ColumnEditorSlot", ColumnEditorSlot().IsInstalled()},
         {"MidiDialogSlot", MidiDialogSlot().IsInstalled()},
+        {"InstrumentComboSlot", InstrumentComboSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
         {"ImageFrameSlot", ImageFrameSlot().IsInstalled()},
         {"MidiDocumentSeamSlot", MidiDocumentSeamSlot().IsInstalled()},
