@@ -38,6 +38,7 @@
 #include "midi/playback/link/MidiLinkTable.h"
 #include "midi/document/MidiRecorder.h"
 #include "midi/playback/PlaybackScoreMidi.h"
+#include "midi/views/dialogs/InstrumentComboBox.h"
 #include "midi/views/dialogs/ProgramMidiDialogs.h"
 #include "midi/views/dialogs/ProgramDeviceDialogs.h"
 #include "midi/views/controls/DrumKitSettings.h"
@@ -216,6 +217,8 @@ struct ProgramHooks::Installed {
     // The MIDI documents' Midi Devices, Instrument Settings and Metronome
     // Settings commands open the program's dialogs.
     ScopedHook<MidiDeviceDialogs> midiDeviceDialogs{MidiDeviceDialogSlot(), &ProgramMidiDeviceDialogs()};
+    // Score windows offer the MIDI dialogs' instrument picker.
+    ScopedHook<InstrumentComboFactory> instrumentCombos{InstrumentComboSlot(), &ProgramInstrumentCombos()};
     ScopedHook<ImageInfoShowFunction> imageInfo{ImageInfoShowSlot(), &ShowImageInfoDialog};
     // The image views choose the main frame's bars and show their pen, width and panes there.
     MainFrameImageHooks mainFrameImage;
@@ -335,6 +338,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ColumnEditorSlot", ColumnEditorSlot().IsInstalled()},
         {"MidiDialogSlot", MidiDialogSlot().IsInstalled()},
         {"MidiDeviceDialogSlot", MidiDeviceDialogSlot().IsInstalled()},
+        {"InstrumentComboSlot", InstrumentComboSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
         {"ImageFrameSlot", ImageFrameSlot().IsInstalled()},
         {"MidiDocumentSeamSlot", MidiDocumentSeamSlot().IsInstalled()},

@@ -100,6 +100,7 @@ void CMidDoc::OnProgramChange(CView* view) {
     CMidiTrack* track = m_Song.GetTrack(number);
     if (!track) return;
     ProgramChangeFields fields;
+    fields.track = number;
     fields.time = m_nSelStart;
     fields.slot = std::clamp(midiView->m_channelSlot - 1, 0, 15);
     fields.program = track->GetProgramAt(static_cast<std::uint8_t>(fields.slot), fields.time);
@@ -115,6 +116,7 @@ void CMidDoc::OnProgramChange(CView* view) {
 
 bool CMidDoc::RunProgramChangeDialog(int track, ProgramChangeFields& fields) {
     if (!m_Song.GetTrack(track)) return false;
+    fields.track = track;
     return MidiDialogCalls().RunProgramChange(*this, fields);
 }
 

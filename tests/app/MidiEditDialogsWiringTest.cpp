@@ -12,7 +12,11 @@
 #include "document/view/ViewDialogs.h"
 #include "midi/document/MidDoc.h"
 #include "midi/document/MidiDialogs.h"
+#include "midi/playback/link/InstrumentCombo.h"
+#include "midi/sequencer/ColumnEditor.h"
+#include "midi/views/dialogs/InstrumentComboBox.h"
 #include "midi/views/dialogs/PlayRangeDlg.h"
+#include "midi/views/dialogs/ProgramChangeDlg.h"
 #include "midi/views/dialogs/ProgramMidiDialogs.h"
 #include "midi/views/dialogs/VelocityDurationDlg.h"
 #include "tests/support/QtTestApp.h"
@@ -82,6 +86,42 @@ TEST(MidiEditDialogsWiringTest, BothSetPlayRangeCommandsRunThePlayRangeDialog) {
     EXPECT_EQ(choice.from, 2);
     EXPECT_EQ(choice.to, 5);
     EXPECT_TRUE(choice.loop);
+}
+
+// Program Change runs its dialog; the instrument picker edits program
+// numbers in place and is the picker score windows are offered.
+TEST(MidiEditDialogsWiringTest, TheInstrumentPickerEditsProgramsAndServesScoreWindows) {
+    QtTestApp qt;
+    auto hooks = InstallProgramHooks();
+    EXPECT_TRUE(MidiDialogCalls().HasDialog(MidiDialogKind::ProgramChange));
+    EXPECT_EQ(InstrumentComboSlot().Installed(), &ProgramInstrumentCombos());
+
+    CMidDoc document;
+    document.m_Song.AddTrack(false, CMidiSong::kNoTrack, false, false);
+    ProgramChangeFields fields;
+    fields.track = 0;
+    bool shown = false;
+    QtTestApp::WhenModalShown([&](QWidget& modal) {
+        shown = dynamic_cast<CProgramChangeDlg*>(&modal) != nullptr;
+        static_cast<QDialog&>(modal).reject();
+    });
+    EXPECT_FALSE(MidiDialogCalls().RunProgramChange(document, fields));
+    EXPECT_TRUE(shown);
+
+    CWndOn<QWidget> window;
+    CWnd* picker = InstrumentComboSlot().Get()->Make(document.Linked(), window);
+    auto* combo = dynamic_cast<CInstrumentComboBox*>(picker);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->parentWidget(), &window);
+    EXPECT_EQ(combo->count(), 128);
+
+    ColumnEditorPlace place;
+    place.parent = &window;
+    place.rect = RECT{0, 0, 120, 20};
+    document.MakeCurrent();
+    std::unique_ptr<ColumnEditor> editor = ColumnEditorSlot().Get()->Create(ColumnEditorKind::Program, place);
+    EXPECT_NE(dynamic_cast<CInstrumentComboBox*>(editor.get()), nullptr);
+    editor.release();  // the window's child
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "midi/views/dialogs/ProgramMidiDialogs.h"
 
 #include "midi/views/dialogs/PlayRangeDlg.h"
+#include "midi/views/dialogs/ProgramChangeDlg.h"
 #include "midi/views/dialogs/VelocityDurationDlg.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
@@ -18,12 +19,12 @@ QWidget* MainWindow() {
 bool ProgramMidiDialogs::HasDialog(MidiDialogKind kind) {
     switch (kind) {
     case MidiDialogKind::VelocityDuration:
-    case MidiDialogKind::PlayRange: return true;
+    case MidiDialogKind::PlayRange:
+    case MidiDialogKind::ProgramChange: return true;
     case MidiDialogKind::TrackProperties:
     case MidiDialogKind::FileSettings:
     case MidiDialogKind::PasteSpecial:
     case MidiDialogKind::Select:
-    case MidiDialogKind::ProgramChange:
     case MidiDialogKind::MeasureSettings: return false;
     }
     return false;
@@ -35,6 +36,10 @@ bool ProgramMidiDialogs::RunVelocityDuration(CMidDoc& /*document*/, VelocityDura
 
 bool ProgramMidiDialogs::RunPlayRange(CMidDoc& /*document*/, PlayRangeFields& fields) {
     return RunPlayRangeDialog(fields, MainWindow());
+}
+
+bool ProgramMidiDialogs::RunProgramChange(CMidDoc& document, ProgramChangeFields& fields) {
+    return RunProgramChangeDialog(document, fields.track, fields, MainWindow());
 }
 
 ProgramMidiDialogs& ProgramMidiDialogSet() {

@@ -12,6 +12,7 @@ public:
     bool HasDialog(MidiDialogKind kind) override;
     bool RunVelocityDuration(CMidDoc& document, VelocityDurationFields& fields) override;
     bool RunPlayRange(CMidDoc& document, PlayRangeFields& fields) override;
+    bool RunProgramChange(CMidDoc& document, ProgramChangeFields& fields) override;
 };
 
 ProgramMidiDialogs& ProgramMidiDialogSet();

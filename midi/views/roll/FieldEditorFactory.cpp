@@ -3,6 +3,7 @@
 #include "midi/sequencer/MidiSystemEvents.h"
 #include "midi/views/controls/ChanComboBox.h"
 #include "midi/views/fields/MidDenominatorComboBox.h"
+#include "midi/views/dialogs/InstrumentComboBox.h"
 #include "midi/views/fields/MidFieldEdit.h"
 #include "midi/views/roll/MetaPickers.h"
 #include "midi/views/roll/NoteComboBox.h"
@@ -33,7 +34,7 @@ std::unique_ptr<ColumnEditor> FieldEditorFactory::Create(ColumnEditorKind kind, 
         return nullptr;
     }
     case ColumnEditorKind::Channel: return Make<CChanComboBox>(place);
-    case ColumnEditorKind::Program: return nullptr;
+    case ColumnEditorKind::Program: return Make<CInstrumentComboBox>(place);
     }
     return nullptr;
 }

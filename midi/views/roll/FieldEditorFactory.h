@@ -1,7 +1,7 @@
 #pragma once
 // The program's in-place editors of the event columns (ColumnEditorSlot):
 // the edit, the channel picker, the note, sharps, mode, numerator and
-// denominator choices. Program numbers get no editor here yet.
+// denominator choices, and the instrument picker for program numbers.
 
 #include "midi/sequencer/ColumnEditor.h"
 

@@ -3,6 +3,7 @@
 
 #include "midi/sequencer/items/KeyBoardKey.h"
 #include "midi/views/controls/ChanComboBox.h"
+#include "midi/views/dialogs/InstrumentComboBox.h"
 #include "midi/views/fields/MidDenominatorComboBox.h"
 #include "midi/views/fields/MidFieldEdit.h"
 #include "midi/views/roll/FieldEditorFactory.h"
@@ -57,6 +58,15 @@ TEST_F(PickersTest, EachColumnGetsItsEditor) {
     std::unique_ptr<ColumnEditor> pitch = Open(note, 4);
     ASSERT_NE(dynamic_cast<CMidNoteComboBox*>(pitch.get()), nullptr);
     EXPECT_EQ(dynamic_cast<CMidNoteComboBox*>(pitch.get())->GetNote(), 60);
+    // A program: the instrument picker, on the event's program.
+    CMidiTrack& track = *doc->m_Song.GetTrack(1);
+    CMidiEvent* change = track.EventAt(track.InsertProgramChange(0, 192, 41));
+    ASSERT_NE(change, nullptr);
+    std::unique_ptr<ColumnEditor> program = Open(change, 5);
+    auto* instruments = dynamic_cast<CInstrumentComboBox*>(program.get());
+    ASSERT_NE(instruments, nullptr);
+    EXPECT_EQ(instruments->count(), 128);
+    EXPECT_EQ(program->GetSelectedRow(), 41);
 }
 
 TEST_F(PickersTest, TheSharpsRowShowsTheKey) {
