@@ -38,6 +38,7 @@
 #include "midi/playback/link/MidiLinkTable.h"
 #include "midi/document/MidiRecorder.h"
 #include "midi/playback/PlaybackScoreMidi.h"
+#include "midi/views/eventlist/NoteEventDlg.h"
 #include "midi/views/roll/FieldEditorFactory.h"
 #include "midi/views/roll/KeyBoard.h"
 #include "model/clipboard/ClipboardPort.h"
@@ -206,6 +207,8 @@ struct ProgramHooks::Installed {
     ScopedHook<KeyBoardSeam> keyBoards{KeyBoardSeamSlot(), &ProgramKeyBoards()};
     // The event columns are edited in place by the MIDI views' editors and pickers.
     ScopedHook<ColumnEditorFactory> columnEditors{ColumnEditorSlot(), &ProgramFieldEditors()};
+    // A double click on a note bar opens the Note Event dialog.
+    ScopedNoteEventDialog noteEventDialog{&ProgramNoteEventDialogBox()};
     ScopedHook<ImageInfoShowFunction> imageInfo{ImageInfoShowSlot(), &ShowImageInfoDialog};
     // The image views choose the main frame's bars and show their pen, width and panes there.
     MainFrameImageHooks mainFrameImage;
@@ -322,6 +325,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"KeyStateSlot", KeyStateSlot().IsInstalled()},
         {"KeyBoardSeamSlot", KeyBoardSeamSlot().IsInstalled()},
         {"ColumnEditorSlot", ColumnEditorSlot().IsInstalled()},
+        {"NoteEventDialogSlot", NoteEventDialogSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
         {"ImageFrameSlot", ImageFrameSlot().IsInstalled()},
         {"MidiDocumentSeamSlot", MidiDocumentSeamSlot().IsInstalled()},

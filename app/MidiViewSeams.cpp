@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/program/ShellToolBars.h"
 #include "midi/document/MidiDocTemplates.h"
+#include "midi/views/dialogs/NewViewDlg.h"
 #include "midi/views/roll/MidView.h"
 #include "midi/views/roll/MidiChildSplitterWnd.h"
 #include "midi/views/roll/OverView.h"
@@ -35,6 +36,10 @@ CFrameWnd* ProgramMidiSeams::CreateFrame(int kind) {
 
 void ProgramMidiSeams::ShowTrack(CView& view, int track, std::int32_t /*ticks*/) {
     if (auto* roll = dynamic_cast<CMidView*>(&view)) roll->ShowTrack(track);
+}
+
+bool ProgramMidiSeams::RunNewViewDialog(CMidDoc& document, NewViewChoice& choice) {
+    return RunNewViewChoice(document, choice);
 }
 
 void ProgramMidiSeams::ShowPlaybackConsole(int kind, bool show, bool visible, bool /*convert*/) {
