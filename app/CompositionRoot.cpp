@@ -42,6 +42,7 @@
 #include "midi/views/dialogs/ProgramMidiDialogs.h"
 #include "midi/views/dialogs/ProgramDeviceDialogs.h"
 #include "midi/views/controls/DrumKitSettings.h"
+#include "midi/views/eventlist/NoteEventDlg.h"
 #include "midi/views/roll/FieldEditorFactory.h"
 #include "midi/views/roll/KeyBoard.h"
 #include "model/clipboard/ClipboardPort.h"
@@ -219,6 +220,8 @@ struct ProgramHooks::Installed {
     ScopedHook<MidiDeviceDialogs> midiDeviceDialogs{MidiDeviceDialogSlot(), &ProgramMidiDeviceDialogs()};
     // Score windows offer the MIDI dialogs' instrument picker.
     ScopedHook<InstrumentComboFactory> instrumentCombos{InstrumentComboSlot(), &ProgramInstrumentCombos()};
+    // A double click on a note bar opens the Note Event dialog.
+    ScopedNoteEventDialog noteEventDialog{&ProgramNoteEventDialogBox()};
     ScopedHook<ImageInfoShowFunction> imageInfo{ImageInfoShowSlot(), &ShowImageInfoDialog};
     // The image views choose the main frame's bars and show their pen, width and panes there.
     MainFrameImageHooks mainFrameImage;
@@ -339,6 +342,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"MidiDialogSlot", MidiDialogSlot().IsInstalled()},
         {"MidiDeviceDialogSlot", MidiDeviceDialogSlot().IsInstalled()},
         {"InstrumentComboSlot", InstrumentComboSlot().IsInstalled()},
+        {"NoteEventDialogSlot", NoteEventDialogSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
         {"ImageFrameSlot", ImageFrameSlot().IsInstalled()},
         {"MidiDocumentSeamSlot", MidiDocumentSeamSlot().IsInstalled()},

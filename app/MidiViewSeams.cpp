@@ -4,6 +4,7 @@
 #include "app/program/ShellToolBars.h"
 #include "midi/document/MidiDocTemplates.h"
 #include "midi/views/eventlist/ElstView.h"
+#include "midi/views/dialogs/NewViewDlg.h"
 #include "midi/views/roll/MidView.h"
 #include "midi/views/roll/MidiChildSplitterWnd.h"
 #include "midi/views/roll/OverView.h"
@@ -41,6 +42,10 @@ CFrameWnd* ProgramMidiSeams::CreateFrame(int kind) {
 void ProgramMidiSeams::ShowTrack(CView& view, int track, std::int32_t /*ticks*/) {
     if (auto* roll = dynamic_cast<CMidView*>(&view)) roll->ShowTrack(track);
     if (auto* list = dynamic_cast<CElstView*>(&view)) list->ShowTrack(track);
+}
+
+bool ProgramMidiSeams::RunNewViewDialog(CMidDoc& document, NewViewChoice& choice) {
+    return RunNewViewChoice(document, choice);
 }
 
 void ProgramMidiSeams::ShowPlaybackConsole(int kind, bool show, bool visible, bool /*convert*/) {

@@ -17,6 +17,9 @@ public:
     // The piano roll's window splits; the other kinds' do not.
     CFrameWnd* CreateFrame(int kind) override;
     void ShowTrack(CView& view, int track, std::int32_t ticks) override;
+    // New windows are chosen in the New View dialog (midi/views/dialogs).
+    bool RunNewViewDialog(CMidDoc& document, NewViewChoice& choice) override;
+    bool HasNewViewDialog() override { return true; }
     // The transport bar (the main frame's Mini Console) is enabled while a
     // song shows it; the playback console is not built yet.
     void ShowPlaybackConsole(int kind, bool show, bool visible, bool convert) override;

@@ -166,7 +166,9 @@ bool CMiniConsoleBar::Create(CFrameWnd* frame) {
     frame->MapCommand(ID_TRANSPORT_FIRST, onCurrent(&MidiTransport::Rewind));
     frame->MapCommand(ID_TRANSPORT_FIRST + 1, onCurrent(&MidiTransport::OnRealtimeStop));
     frame->MapCommand(ID_TRANSPORT_FIRST + 2, onCurrent(&MidiTransport::OnPlayPause));
-    frame->MapCommand(ID_TRANSPORT_LAST, onCurrent(&MidiTransport::OnRecord));
+    frame->MapCommand(ID_TRANSPORT_LAST, [] {
+        if (CMidDoc* document = CMidDoc::GetCurrent()) document->Transport().OnRecord();
+    });
     for (UINT nID = ID_TRANSPORT_FIRST; nID <= ID_TRANSPORT_LAST; ++nID) {
         frame->MapUpdate(nID, [this](CCmdUI& ui) { ui.Enable(m_bEnabled && CMidDoc::GetCurrent() != nullptr); });
     }

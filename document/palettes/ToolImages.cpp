@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -126,6 +127,29 @@ QCursor DrawnCursor(const std::function<void(QPainter&)>& draw) {
     return QCursor(pixmap, kCursorSize / 2, kCursorSize / 2);
 }
 
+// A magnifying glass, white-edged for any background.
+void DrawZoomGlass(QPainter& p) {
+    for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 5.0}, std::pair{QColor(Qt::black), 2.5}}) {
+        p.setPen(QPen(colour, width));
+        p.drawEllipse(QRectF(6, 6, 14, 14));
+        p.drawLine(QPointF(18, 18), QPointF(27, 27));
+    }
+}
+
+// A two-headed arrow from `from` to `to`, white-edged.
+void DrawDoubleArrow(QPainter& p, QPointF from, QPointF to) {
+    const QPointF along = (to - from) / std::hypot(to.x() - from.x(), to.y() - from.y());
+    const QPointF across(-along.y(), along.x());
+    for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 4.0}, std::pair{QColor(Qt::black), 1.5}}) {
+        p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(from, to);
+        for (const auto& [tip, back] : {std::pair{from, along}, std::pair{to, -along}}) {
+            p.drawLine(tip, tip + 4 * back + 3 * across);
+            p.drawLine(tip, tip + 4 * back - 3 * across);
+        }
+    }
+}
+
 QCursor ModeCursor(int id) {
     switch (id) {
         case 0: return QCursor(Qt::ArrowCursor);
@@ -136,14 +160,24 @@ QCursor ModeCursor(int id) {
         case 19353: return QCursor(Qt::CrossCursor);      // Select
         case 20604: return QCursor(Qt::CrossCursor);      // a tool mode of the editing
         case 20607: return QCursor(Qt::WhatsThisCursor);  // Hidden Symbols without a tool
-        case 20603:                                       // Zoom: a magnifying glass
+        case 20603: return DrawnCursor(DrawZoomGlass);    // Zoom: a magnifying glass
+        case 20605:                                       // vertical zoom: the glass and an up-down arrow
             return DrawnCursor([](QPainter& p) {
-                p.setPen(QPen(Qt::white, 5));
-                p.drawEllipse(QRectF(6, 6, 14, 14));
-                p.drawLine(QPointF(18, 18), QPointF(27, 27));
-                p.setPen(QPen(Qt::black, 2.5));
-                p.drawEllipse(QRectF(6, 6, 14, 14));
-                p.drawLine(QPointF(18, 18), QPointF(27, 27));
+                DrawZoomGlass(p);
+                DrawDoubleArrow(p, QPointF(27, 2), QPointF(27, 15));
+            });
+        case 20606:  // horizontal zoom: the glass and a left-right arrow
+            return DrawnCursor([](QPainter& p) {
+                DrawZoomGlass(p);
+                DrawDoubleArrow(p, QPointF(2, 27), QPointF(15, 27));
+            });
+        case 248:  // shuttle: a left-right arrow through a play head
+            return DrawnCursor([](QPainter& p) {
+                DrawDoubleArrow(p, QPointF(3, 16), QPointF(29, 16));
+                for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 4.0}, std::pair{QColor(Qt::black), 2.0}}) {
+                    p.setPen(QPen(colour, width));
+                    p.drawLine(QPointF(16, 6), QPointF(16, 26));
+                }
             });
         case 20602:  // Delete Any: a red cross
             return DrawnCursor([](QPainter& p) {

@@ -216,6 +216,9 @@ public:
     void PostFollowStop(std::int32_t lastFollow) override;
     void ShowPlaybackConsole(int kind, bool show, bool visible, bool convert) override;
     bool PlayPauseLinkedScore() override;
+    // Record mode's New View dialog (NewMidiView); without that dialog the
+    // recorder picks its target itself.
+    bool ChooseRecordWindow(int track) override;
 
     // ---- The channel table, devices, mute and solo (MidDocChannels.cpp) ----
     static constexpr std::uint16_t kAllChannels = 4095;
@@ -310,6 +313,16 @@ public:
     // from the template given or the kind's own; false when the track does
     // not exist or no view could be made (the user is told).
     bool OpenView(int kind, int track, CDocTemplate* pTemplate = nullptr);
+    // View > New MIDI View, Window > New Window and recording's choice of a
+    // window: the New View dialog, then the chosen window opened (in
+    // `record` mode an existing window of the choice activated instead).
+    // `kind` 0 lets the user choose; 3 and 4 open at once. In record mode an
+    // active piano roll on an empty track answers true at once. False when
+    // the dialog was cancelled.
+    bool NewMidiView(bool record, int kind, int track);
+    // Window > Piano Roll, Event List, Overview, Karaoke View (33131 to
+    // 33134) on the active view's track.
+    void OnWindowView(UINT command);
     // The first view of a kind showing a track; null for none and for kinds
     // outside 1 to 4.
     CView* FindView(int kind, int track) const;

@@ -80,16 +80,18 @@ void CMidDoc::MapMidiCommands() {
     MapCommand(kDrumTrackPatternCommand, [this] { OnCreateDrumTrackPattern(); });
     enableWhen(kDrumTrackPatternCommand, [] { return MidiDocumentCalls().HasDrumStyleDialog(); });
 
-    // View and Window: new windows on the active view's track.
+    // View and Window: new windows chosen in the New View dialog.
     for (const UINT command : {ID_WINDOW_NEW, kNewMidiViewCommand}) {
-        MapCommand(command, [this] { OpenView(kPianoRollView, ActiveViewTrack()); });
-        enableWhen(command, [] { return MidiDocumentCalls().HasView(kPianoRollView); });
+        MapCommand(command, [this] { NewMidiView(false, 0, CMidiSong::kNoTrack); });
+        enableWhen(command, [] {
+            return MidiDocumentCalls().HasView(kPianoRollView) && MidiDocumentCalls().HasNewViewDialog();
+        });
     }
-    MapCommandRange(kWindowPianoRollCommand, kWindowKaraokeCommand, [this](UINT command) {
-        OpenView(static_cast<int>(command - kWindowPianoRollCommand) + kPianoRollView, ActiveViewTrack());
-    });
+    MapCommandRange(kWindowPianoRollCommand, kWindowKaraokeCommand, [this](UINT command) { OnWindowView(command); });
     MapUpdateRange(kWindowPianoRollCommand, kWindowKaraokeCommand, [](CCmdUI& ui) {
-        ui.Enable(MidiDocumentCalls().HasView(static_cast<int>(ui.m_nID - kWindowPianoRollCommand) + kPianoRollView));
+        const int kind = static_cast<int>(ui.m_nID - kWindowPianoRollCommand) + kPianoRollView;
+        // The overview and karaoke view open without the dialog.
+        ui.Enable(MidiDocumentCalls().HasView(kind) && (kind > 2 || MidiDocumentCalls().HasNewViewDialog()));
     });
 
     // Options: file settings, snap grid, formats.

@@ -24,6 +24,16 @@ class CMidDoc;
 class CView;
 struct KeyMsg;
 
+// The choice of the New View dialog: the view kind (1 piano roll, 2 event
+// list, 3 overview, 4 karaoke) and the track, counted over the song's
+// non-empty tracks (-1: none chosen; the count itself: a new track).
+struct NewViewChoice {
+    int kind = 1;
+    int track = -1;
+    // The list ends with an item for a new track and the kind is fixed.
+    bool newTrack = false;
+};
+
 class MidiDocumentSeams {
 public:
     virtual ~MidiDocumentSeams() = default;
@@ -44,6 +54,11 @@ public:
     virtual int ViewKind(const CView& /*view*/) { return 0; }
     // The frame of a new window of a kind; null: a plain MDI child frame.
     virtual CFrameWnd* CreateFrame(int /*kind*/) { return nullptr; }
+    // The New View dialog with the choice preselected; on OK the choice
+    // made. False on Cancel, and while the dialog is not built (its
+    // commands are disabled until HasNewViewDialog).
+    virtual bool RunNewViewDialog(CMidDoc& /*document*/, NewViewChoice& /*choice*/) { return false; }
+    virtual bool HasNewViewDialog() { return false; }
     // A piano roll or an event list shows a track (a piano roll: its channel, the key range of its notes
     // or its saved settings, and `ticks` ticks across).
     virtual void ShowTrack(CView& /*view*/, int /*track*/, std::int32_t /*ticks*/) {}

@@ -166,7 +166,8 @@ void MidiTransport::Rewind() {
     ShowConsoles();
 }
 
-void MidiTransport::OnRecord() {
+void MidiTransport::OnRecord(int track) {
+    if (!m_bArmed && !m_document.ChooseRecordWindow(track)) return;
     m_player->Stop(true);
     m_recorder->ResetInput();
     m_bArmed = !m_bArmed;

@@ -47,6 +47,9 @@ public:
     // Record mode ended, or armed without a track to record into: the
     // virtual drum kit goes off.
     virtual void SwitchDrumKitOff() {}
+    // Before recording is armed: the window recording goes into, for a
+    // track (127: a new one); false when the user cancelled.
+    virtual bool ChooseRecordWindow(int /*track*/) { return true; }
 };
 
 class MidiTransport {
@@ -75,8 +78,9 @@ public:
     void OnRealtimeStop();
     void StopPlayer();
     void Rewind();
-    // Arms or disarms recording.
-    void OnRecord();
+    // Arms or disarms recording; arming first asks for the window recording
+    // goes into (track 127: a new track), and a cancelled choice arms nothing.
+    void OnRecord(int track = 127);
     // The transport bar's and console's Play/Pause: the linked score's
     // when it is open, else TogglePlay.
     void OnPlayPause();

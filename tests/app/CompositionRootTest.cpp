@@ -17,6 +17,8 @@
 #include "app/ViewColourChooser.h"
 #include "app/ViewShellCalls.h"
 #include "document/view/ScoreViewDrags.h"
+#include "midi/document/MidiDocumentSeams.h"
+#include "midi/views/eventlist/NoteEventDlg.h"
 #include "midi/views/roll/FieldEditorFactory.h"
 #include "midi/views/roll/KeyBoard.h"
 #include "platform/midi/MidiThru.h"
@@ -196,6 +198,20 @@ TEST(CompositionRootTest, TrackKeyboardsAreThePianoRollsKeyboards) {
 TEST(CompositionRootTest, EventColumnsAreEditedByTheMidiViewsEditors) {
     auto hooks = InstallProgramHooks();
     EXPECT_EQ(ColumnEditorSlot().Installed(), &ProgramFieldEditors());
+}
+
+// A double click on a note bar opens the MIDI views' Note Event dialog.
+TEST(CompositionRootTest, ADoubleClickedNoteBarOpensTheNoteEventDialog) {
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(NoteEventDialogSlot().Installed(), &ProgramNoteEventDialogBox());
+}
+
+// New MIDI View, New Window and arming recording choose their window in the
+// New View dialog.
+TEST(CompositionRootTest, NewMidiViewOpensTheNewViewDialog) {
+    EXPECT_FALSE(MidiDocumentCalls().HasNewViewDialog());
+    auto hooks = InstallProgramHooks();
+    EXPECT_TRUE(MidiDocumentCalls().HasNewViewDialog());
 }
 
 // The chord handles' copy of a lyric's plain text (CopyLyricTextAt) reaches

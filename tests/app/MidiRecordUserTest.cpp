@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QListWidget>
 #include <QImage>
 
 #include <cmath>
@@ -24,6 +25,7 @@
 #include "midi/document/MidiTimerMessages.h"
 #include "midi/sequencer/MidUndoList.h"
 #include "midi/sequencer/MidiNoteEvent.h"
+#include "midi/views/dialogs/NewViewDlg.h"
 #include "midi/views/roll/MidView.h"
 #include "platform/core/MessageSink.h"
 #include "platform/midi/MidiOutput.h"
@@ -80,7 +82,20 @@ TEST(MidiRecordUserTest, RecordThreeNotesIntoThePianoRollAndTakeThemBack) {
         QAction* stop = frame.CommandAction(ID_TRANSPORT_FIRST + 1);
         frame.OnIdleUpdateCmdUI();
         ASSERT_TRUE(record->isEnabled());
+        // Record first asks for the window the take goes into: the piano
+        // roll's own track, whose window is already open.
+        bool asked = false;
+        const std::size_t windows = doc->GetViews().size();
+        QtTestApp::WhenModalShown([&asked](QWidget& modal) {
+            auto* dialog = dynamic_cast<CNewViewDlg*>(&modal);
+            asked = dialog != nullptr;
+            if (!dialog) return modal.close(), void();
+            dialog->m_trackList->setCurrentRow(0);  // track 1 (track 0 is not offered)
+            dialog->accept();
+        });
         record->trigger();
+        EXPECT_TRUE(asked);
+        ASSERT_EQ(doc->GetViews().size(), windows) << "no other window was opened";
         ASSERT_TRUE(doc->Transport().IsRecordArmed());
         play->trigger();
         ASSERT_TRUE(doc->Transport().Recorder().IsRecording());

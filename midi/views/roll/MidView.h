@@ -213,6 +213,16 @@ protected:
     void PlaceEditCursor(CMidDoc& doc, int x, bool extend);
     // The band's release: the events it caught selected (added with `add`).
     void EndRubberBand(CMidDoc& doc, bool add);
+    // A left press right of the keyboard with the transport's shuttle on, or
+    // while step recording runs (MidViewShuttle.cpp): the player started
+    // for shuttling when nothing runs, then the play or step position moved
+    // to the press. False when the press is no such one.
+    bool StartShuttle(CMidDoc& doc, int x);
+    // A move with the left button down while shuttling: the player sounds
+    // the song at the tick under the mouse. False when it does not shuttle.
+    bool ShuttleTo(CMidDoc& doc, int x, bool leftDown);
+    // The release ends the shuttling.
+    void EndShuttle(CMidDoc& doc);
 
     // The vertical origin a scroll code asks for from the current one in
     // `target`: a line or page up (added) or down (taken off), the thumb's,
@@ -257,6 +267,8 @@ protected:
     // The corner's channel picker, a child window of the view.
     QPointer<CChanComboBox> m_channelCombo;
     bool m_painting = false;
+    // The player was started or moved by a press of this view's.
+    bool m_shuttling = false;
     std::int32_t m_markedEditCursor = kNoTick;
     std::int32_t m_drawnPlayCursor = kNoTick;
     // The device x of the play cursor's line in the feedback layer (-1: none).

@@ -122,12 +122,7 @@ void CMidView::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() == Qt::LeftButton) {
         SetCapture();
-        MidiRecording* recorder = doc ? &doc->Transport().Recorder() : nullptr;
-        if (point.x() > KeybWidth && recorder && recorder->IsStepMode() && recorder->IsRecording() &&
-            !recorder->IsPaused()) {
-            recorder->MoveStepPosition(TickAtX(point.x()));
-            return;
-        }
+        if (doc && StartShuttle(*doc, point.x())) return;
         if (!m_items.OnLButtonDown(*this, ItemKeys(*event), point.x(), point.y()) && point.x() >= KeybWidth &&
             point.y() >= AxesWidth)
             m_band.Start(POINT{point.x(), point.y()});
@@ -157,6 +152,8 @@ void CMidView::mouseMoveEvent(QMouseEvent* event) {
         viewport()->unsetCursor();
         return;
     }
+    CMidDoc* doc = GetMidDoc();
+    if (doc && ShuttleTo(*doc, point.x(), (event->buttons() & Qt::LeftButton) != 0)) return;
     if (m_band.Active()) {
         // The band stays within the notes area.
         if (point.x() >= KeybWidth && point.y() >= AxesWidth) m_band.Track(*this, POINT{point.x(), point.y()});
@@ -174,6 +171,7 @@ void CMidView::mouseReleaseEvent(QMouseEvent* event) {
     const bool ctrl = CtrlHeld(*event);
     if (event->button() == Qt::LeftButton) {
         ReleaseCapture();
+        if (doc) EndShuttle(*doc);
         if (doc) doc->Transport().Player().StopNotePreview(0, 0);
         if (m_band.Active()) {
             if (doc && !ctrl) doc->m_Song.UnselectAll(this);

@@ -51,17 +51,21 @@ void CMidNoteComboBox::FillFromOwner(MidiView* owner, CMidiEvent* event) {
     }
     if (trackNumber == MidiView::kNoTrack) trackNumber = 0;
     if (channel > 15 || channel < 0) channel = 0;
-    int row = 0;
+    FillForTrackChannel(trackNumber, channel);
+}
+
+void CMidNoteComboBox::FillForTrackChannel(int track, int channel) { FillNames(NamingRow(track, channel)); }
+
+int CMidNoteComboBox::NamingRow(int track, int channel) const {
     const CMidDoc* document = m_document ? m_document : CMidDoc::GetCurrent();
-    const CMidiTrack* songTrack = document ? document->m_Song.GetTrack(trackNumber) : nullptr;
-    if (songTrack) {
-        try {
-            row = songTrack->GetNameTable(static_cast<std::uint8_t>(channel));
-        } catch (const std::invalid_argument&) {
-            row = 0;  // a route to no instrument set names as the first system
-        }
+    const CMidiTrack* songTrack = document ? document->m_Song.GetTrack(track) : nullptr;
+    if (!songTrack || channel < 0 || channel > 15) return 0;
+    try {
+        const int row = songTrack->GetNameTable(static_cast<std::uint8_t>(channel));
+        return row < 0 ? 0 : row;
+    } catch (const std::invalid_argument&) {
+        return 0;  // a route to no instrument set names as the first system
     }
-    FillNames(row < 0 ? 0 : row);
 }
 
 }  // namespace lyr

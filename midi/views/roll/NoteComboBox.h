@@ -25,6 +25,11 @@ public:
     // event, of the owner's track and channel slot (track 0, channel 0 for an
     // all-tracks owner). Null arguments take the stored ones.
     void FillFromOwner(MidiView* owner, CMidiEvent* event);
+    // The names in the naming of a song track's channel slot (0 to 15).
+    void FillForTrackChannel(int track, int channel);
+    // The naming row of a song track's channel slot (the first system for
+    // none).
+    int NamingRow(int track, int channel) const;
 
 private:
     void FillNames(int namingRow);

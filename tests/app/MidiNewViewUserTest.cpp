@@ -1,0 +1,72 @@
+// New windows of a song as the user opens them, in the program (offscreen):
+// View > New MIDI View (Ctrl+I) in a piano roll asks in the New View dialog
+// and opens the piano roll of the track chosen; Cancel opens nothing.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QListWidget>
+
+#include <string>
+
+#include "app/MainFrame.h"
+#include "midi/document/MidDoc.h"
+#include "midi/document/MidiCommandIds.h"
+#include "midi/views/dialogs/NewViewDlg.h"
+#include "midi/views/roll/MidView.h"
+#include "tests/app/AppTestFolders.h"
+#include "tests/app/MenuStates.h"
+#include "tests/app/ProgramTimerFakes.h"
+#include "tests/midi/sequencer/SmfBytes.h"
+#include "tests/support/QtTestApp.h"
+
+namespace lyr::test {
+namespace {
+
+// Track 1: a rising scale; track 2: one long note.
+Bytes NewViewSong() {
+    return Join({Header(1, 3, 96), ConductorTrack(), RisingQuarterNotes(8),
+                 Track({0x00, 0x91, 0x48, 0x40, 0x86, 0x00, 0x81, 0x48, 0x40, 0x00, 0xFF, 0x2F, 0x00})});
+}
+
+TEST(MidiNewViewUserTest, NewMidiViewOpensThePianoRollOfTheTrackChosen) {
+    ScopedXdgFolders folders;
+    ShownMessages messages;
+    const std::string song = folders.TempFolder() + "/three.mid";
+    WriteSongFile(song, NewViewSong());
+    VirtualTimerModule timer;
+
+    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        CMidDoc* doc = nullptr;
+        CMidView* roll = OpenSongInPianoRoll(frame, song, doc);
+        ASSERT_NE(roll, nullptr);
+        EXPECT_EQ(roll->m_track, 1);
+        QAction* newView = FindMenuAction(frame.menuBar(), kNewMidiViewCommand);
+        ASSERT_NE(newView, nullptr);
+        EXPECT_EQ(newView->shortcut().toString(QKeySequence::PortableText), "Ctrl+I");
+        ASSERT_TRUE(MenuState(frame, kNewMidiViewCommand).enabled);
+
+        std::string offered;
+        QtTestApp::WhenModalShown([&offered](QWidget& modal) {
+            auto* dialog = dynamic_cast<CNewViewDlg*>(&modal);
+            if (!dialog) return modal.close(), void();
+            offered = dialog->m_typeList->currentText().toStdString() + "/" +
+                      dialog->m_trackList->currentItem()->text().toStdString();
+            dialog->m_trackList->setCurrentRow(1);  // track 2: track 0 is not offered
+            dialog->accept();
+        });
+        newView->trigger();
+        EXPECT_EQ(offered, "Piano roll/" + doc->TrackLabel(1)) << "the active view's track";
+        EXPECT_NE(doc->FindView(1, 2), nullptr);
+        EXPECT_TRUE(messages.shown.empty());
+
+        const std::size_t windows = doc->GetViews().size();
+        QtTestApp::WhenModalShown([](QWidget& modal) { modal.close(); });
+        newView->trigger();
+        EXPECT_EQ(doc->GetViews().size(), windows);
+    });
+}
+
+}  // namespace
+}  // namespace lyr::test
