@@ -115,10 +115,9 @@ TEST_F(MidiLinkWiringTest, ANewScoresMidiDocumentIsNamedSavedShownAndClosedWithI
         EXPECT_NE(firstTrack.find(meter), std::string::npos);
         EXPECT_FALSE(midi->IsModified());
 
-        // Window > Piano Roll and Overview open (the overview's kind shows a
-        // piano roll), so do Refresh MIDI and Drum Kit Definition; Event List
-        // and Karaoke View wait for their views.
-        for (const auto& [id, enabled] : {std::pair{scorecmd::kMidiViewFirst, true}, std::pair{scorecmd::kMidiViewFirst + 1, false},
+        // Window > Piano Roll, Event List, Overview and Karaoke View open,
+        // so do Refresh MIDI and Drum Kit Definition.
+        for (const auto& [id, enabled] : {std::pair{scorecmd::kMidiViewFirst, true}, std::pair{scorecmd::kMidiViewFirst + 1, true},
                                           std::pair{scorecmd::kMidiViewFirst + 2, true}, std::pair{scorecmd::kMidiViewLast, false},
                                           std::pair{UINT{cmd::kRefreshMidi}, true}, std::pair{UINT{scorecmd::kDrumKitDefinition}, true}}) {
             CCmdUI ui(id);

@@ -95,6 +95,9 @@ void CMidListBox::CloseEditors(CMidiEvent* event, bool apply) {
         // The list keeps the editor until it is let go: applying may repaint.
         if (applying && slot->object) slot->object->ApplyColumnEditor(slot->column, *slot);
         ColumnEditor* editor = slot.release();
+        // Hiding a combo closes its list, which commits a choice: a closed
+        // editor has nothing left to commit.
+        editor->object = nullptr;
         if (auto* widget = dynamic_cast<QWidget*>(editor)) {
             widget->hide();
             // An editor may be closing the list's editors from its own handler.

@@ -1,5 +1,6 @@
 // The event list's view: previous and next track, Delete Track, clicks on
-// the form, Paste into an editor or the track, and editing a row in place.
+// the form, Paste into an editor or the track, editing a row in place, and
+// a click on another row while a combo of the edited row has the focus.
 
 #include <QApplication>
 #include <QClipboard>
@@ -118,6 +119,22 @@ TEST_F(EventListViewTest, AVelocityTypedInPlaceAndEnterChangesTheSongAsOneUndoSt
 
     doc->OnEditUndo();
     EXPECT_EQ(note->GetColumnValue(5), 127);
+}
+
+TEST_F(EventListViewTest, AClickOnAnotherRowWinsOverTheChoiceItsFocusedComboCommits) {
+    ASSERT_NE(OpenList(3), nullptr);
+    ClickRow(RowOf("Note On@0"));
+    ASSERT_TRUE(WaitUntil([&] { return Rows().Editor(4) != nullptr; }));
+    auto* pitch = dynamic_cast<QWidget*>(Rows().Editor(4));
+    ASSERT_NE(pitch, nullptr);
+    pitch->setFocus();
+    Settle();
+    const int other = RowOf("Note On@192");
+    ClickRow(other);
+    Settle();
+    EXPECT_EQ(Rows().SelectedRows(), std::vector<int>{other});
+    EXPECT_EQ(Rows().CaretRow(), other);
+    EXPECT_TRUE(WaitUntil([&] { return Rows().EditingRow() == other; }));
 }
 
 }  // namespace
