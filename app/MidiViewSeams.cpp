@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/program/ShellToolBars.h"
 #include "midi/document/MidiDocTemplates.h"
+#include "midi/views/roll/KaraokeView.h"
 #include "midi/views/roll/MidView.h"
 #include "midi/views/roll/MidiChildSplitterWnd.h"
 #include "midi/views/roll/OverView.h"
@@ -11,20 +12,24 @@ namespace lyr {
 
 CView* ProgramMidiSeams::CreateView(int kind) {
     if (kind == static_cast<int>(MidiViewKind::Overview)) return new COverView;
+    if (kind == static_cast<int>(MidiViewKind::Karaoke)) return new CKaraokeView;
     return kind == static_cast<int>(MidiViewKind::PianoRoll) ? new CMidView : nullptr;
 }
 
 bool ProgramMidiSeams::HasView(int kind) {
-    return kind == static_cast<int>(MidiViewKind::PianoRoll) || kind == static_cast<int>(MidiViewKind::Overview);
+    return kind == static_cast<int>(MidiViewKind::PianoRoll) || kind == static_cast<int>(MidiViewKind::Overview) ||
+           kind == static_cast<int>(MidiViewKind::Karaoke);
 }
 
 int ProgramMidiSeams::TrackViewTrack(const CView& view) {
     const auto* roll = dynamic_cast<const CMidView*>(&view);
-    return roll != nullptr && !roll->m_allTracks ? roll->m_track : 127;
+    const bool showsTrack = roll != nullptr && !roll->m_allTracks && dynamic_cast<const CKaraokeView*>(roll) == nullptr;
+    return showsTrack ? roll->m_track : 127;
 }
 
 int ProgramMidiSeams::ViewKind(const CView& view) {
     if (dynamic_cast<const COverView*>(&view) != nullptr) return static_cast<int>(MidiViewKind::Overview);
+    if (dynamic_cast<const CKaraokeView*>(&view) != nullptr) return static_cast<int>(MidiViewKind::Karaoke);
     return dynamic_cast<const CMidView*>(&view) != nullptr ? static_cast<int>(MidiViewKind::PianoRoll) : 0;
 }
 

@@ -1,7 +1,8 @@
 // The program's MIDI views are what the MIDI document gets through its
 // seams once the program has installed its hooks: the piano roll and the
-// overview, the piano roll's splitting window and plain windows for the
-// other kinds, and the track a piano roll shows (none for the overview).
+// overview and the karaoke view, the piano roll's splitting window and
+// plain windows for the other kinds, and the track a piano roll shows (none
+// for the overview and the karaoke view).
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "app/CompositionRoot.h"
 #include "app/MidiViewSeams.h"
 #include "midi/document/MidiDocumentSeams.h"
+#include "midi/views/roll/KaraokeView.h"
 #include "midi/views/roll/MidView.h"
 #include "midi/views/roll/MidiChildSplitterWnd.h"
 #include "midi/views/roll/OverView.h"
@@ -33,10 +35,12 @@ TEST(MidiViewSeamsTest, TheProgramAnswersWithThePianoRollAndItsWindows) {
         int track;
     };
     for (const Case& c : {Case{1, true, true, 3}, Case{2, false, false, 127}, Case{3, true, false, 127},
-                          Case{4, false, false, 127}}) {
+                          Case{4, true, false, 127}}) {
         std::unique_ptr<CView> view(seams.CreateView(c.kind));
         EXPECT_EQ(dynamic_cast<CMidView*>(view.get()) != nullptr, c.view) << c.kind;
         EXPECT_EQ(dynamic_cast<COverView*>(view.get()) != nullptr, c.kind == 3) << c.kind;
+        EXPECT_EQ(dynamic_cast<CKaraokeView*>(view.get()) != nullptr, c.kind == 4) << c.kind;
+        EXPECT_EQ(seams.HasView(c.kind), c.view) << c.kind;
         if (view) {
             EXPECT_EQ(seams.ViewKind(*view), c.kind) << c.kind;
             dynamic_cast<CMidView*>(view.get())->m_track = 3;

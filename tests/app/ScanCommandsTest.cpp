@@ -36,6 +36,7 @@
 #include "imaging/ui/ImageDoc.h"
 #include "imaging/ui/ScanChoiceDlgs.h"
 #include "recognition/analysis/RecognitionPageList.h"
+#include "platform/core/Progress.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FileDialog.h"
