@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/program/DocumentCommands.h"
 #include "midi/document/MidiCommandIds.h"
+#include "midi/views/roll/KaraokeView.h"
 #include "midi/views/roll/RollCommandIds.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/VirtualKeys.h"
@@ -53,9 +54,16 @@ MenuItem OptionsPopup() {
                                  I::Command("&Refresh MIDI", kRefreshMidiCommand)});
 }
 
+// A Realtime menu: the window's own items, then the application's (Thru and
+// the Mini Console).
+MenuItem RealtimeWith(std::vector<MenuItem> items, const MenuItem& application) {
+    items.insert(items.end(), application.items.begin(), application.items.end());
+    return I::Popup(application.text, items);
+}
+
 // The transport and recording of the MIDI windows, with the application's Thru.
 MenuItem RealtimePopup(const MenuItem& application) {
-    std::vector<MenuItem> items = {
+    return RealtimeWith({
         I::Command("&Play\t(Spacebar)", kPlayCommand),
         I::Command("&Stop", kStopCommand),
         I::Command("&Rewind\tComma (,)", kRewindCommand),
@@ -70,31 +78,75 @@ MenuItem RealtimePopup(const MenuItem& application) {
         I::Command("Set Play &Range...", kSetPlayRangeCommand),
         I::Separator(),
         I::Command("Play&back console...\tCtrl+9", kPlaybackConsoleCommand),
-    };
-    items.insert(items.end(), application.items.begin(), application.items.end());
-    return I::Popup(application.text, items);
+    }, application);
 }
 
-}  // namespace
+// The karaoke window's Realtime menu: the transport and play range, with
+// the application's Thru and Mini Console.
+MenuItem KaraokeRealtimePopup(const MenuItem& application) {
+    return RealtimeWith({
+        I::Command("Set Play &Range...", kSetPlayRangeCommand),
+        I::Command("&Play\t(Spacebar)", kPlayCommand),
+        I::Command("&Stop", kStopCommand),
+        I::Command("&Rewind\tComma (,)", kRewindCommand),
+        I::Command("E&xternal timer", kExternalTimerCommand),
+        I::Command("&Virtual Drum Kit", kVirtualDrumKitCommand),
+        I::Separator(),
+        I::Command("Play&back console...\tCtrl+9", kPlaybackConsoleCommand),
+    }, application);
+}
 
-MenuBarDef MidiMenu() {
-    const MenuBarDef application = NoDocumentMenu();
-    MenuBarDef menu = {I::Popup("&File", Joined({FileNewOpenItems(),
-                                                 {I::Command("&Close", ID_FILE_CLOSE), I::Command("&Save", ID_FILE_SAVE),
-                                                  I::Command("Save &As...", ID_FILE_SAVE_AS), I::Separator(),
-                                                  I::Command("E&xit", ID_APP_EXIT)}})),
-                       EditPopup(), I::Popup("&View", {I::Command("&New MIDI View...", kNewMidiViewCommand)}),
-                       OptionsPopup()};
-    for (const MenuItem& popup : application) {
-        if (popup.text == "&Realtime") menu.push_back(RealtimePopup(popup));
-    }
-    menu.push_back(I::WindowPopup(
+MenuItem WindowPopup() {
+    return I::WindowPopup(
         "&Window", {I::Command("&New Window", ID_WINDOW_NEW), I::Command("&Cascade", ID_WINDOW_CASCADE),
                     I::Command("&Tile", ID_WINDOW_TILE_HORZ), I::Separator(),
                     I::Command("&Piano Roll", kWindowPianoRollCommand),
                     I::Command("&Event List", kWindowPianoRollCommand + 1),
                     I::Command("&Overview", kWindowPianoRollCommand + 2),
-                    I::Command("&Karaoke View", kWindowKaraokeCommand)}));
+                    I::Command("&Karaoke View", kWindowKaraokeCommand)});
+}
+
+MenuItem FilePopup() {
+    return I::Popup("&File", Joined({FileNewOpenItems(),
+                                     {I::Command("&Close", ID_FILE_CLOSE), I::Command("&Save", ID_FILE_SAVE),
+                                      I::Command("Save &As...", ID_FILE_SAVE_AS), I::Separator(),
+                                      I::Command("E&xit", ID_APP_EXIT)}}));
+}
+
+}  // namespace
+
+MenuBarDef KaraokeMenu() {
+    const MenuBarDef application = NoDocumentMenu();
+    MenuBarDef menu = {
+        FilePopup(),
+        I::Popup("&Options",
+                 {I::Popup("&Text size", {I::Command("&Largest", kKaraokeLargestCommand),
+                                          I::Command("L&arger", kKaraokeLargestCommand + 1),
+                                          I::Command("&Medium", kKaraokeLargestCommand + 2),
+                                          I::Command("&Smaller", kKaraokeLargestCommand + 3),
+                                          I::Command("S&mallest", kKaraokeSmallestCommand)}),
+                  I::Popup("&Ball frequency", {I::Command("&Quarter", kKaraokeQuarterCommand),
+                                               I::Command("&Eighth", kKaraokeQuarterCommand + 1),
+                                               I::Command("&Sixteenth", kKaraokeSixteenthCommand)}),
+                  I::Command("Show &dashes and underlines", kKaraokeDashesCommand)})};
+    for (const MenuItem& popup : application) {
+        if (popup.text == "&Realtime") menu.push_back(KaraokeRealtimePopup(popup));
+    }
+    menu.push_back(WindowPopup());
+    for (const MenuItem& popup : application) {
+        if (popup.text == "&Help") menu.push_back(popup);
+    }
+    return menu;
+}
+
+MenuBarDef MidiMenu() {
+    const MenuBarDef application = NoDocumentMenu();
+    MenuBarDef menu = {FilePopup(), EditPopup(), I::Popup("&View", {I::Command("&New MIDI View...", kNewMidiViewCommand)}),
+                       OptionsPopup()};
+    for (const MenuItem& popup : application) {
+        if (popup.text == "&Realtime") menu.push_back(RealtimePopup(popup));
+    }
+    menu.push_back(WindowPopup());
     for (const MenuItem& popup : application) {
         if (popup.text == "&Help") menu.push_back(popup);
     }

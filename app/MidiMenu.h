@@ -11,6 +11,9 @@
 namespace lyr {
 
 MenuBarDef MidiMenu();
+// The karaoke window's: File, its Options (text size, ball frequency,
+// dashes and underlines), the transport of the Realtime menu, Window and Help.
+MenuBarDef KaraokeMenu();
 AccelTable MidiAccelerators();
 
 }  // namespace lyr

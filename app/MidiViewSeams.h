@@ -1,7 +1,7 @@
 #pragma once
 // The program's answers to what the MIDI document asks of the MIDI views:
-// the piano roll and the overview (the kind that opens files), their
-// frames, and the track a view shows; and the score documents a linked MIDI document reaches.
+// the piano roll, the overview (the kind that opens files) and the
+// karaoke view, their frames, and the track a view shows; and the score documents a linked MIDI document reaches.
 
 #include "midi/document/MidiDocumentSeams.h"
 

@@ -15,6 +15,7 @@
 #include "app/FileTypeAssociation.h"
 #include "app/SettingsBlocks.h"
 #include "document/OptionCommands.h"
+#include "midi/document/KaraokeLines.h"
 #include "model/vov/AutoSave.h"
 #include "model/score/DocumentSettings.h"
 #include "platform/ui/Profile.h"
@@ -202,6 +203,7 @@ bool LoadSettings() {
     // Frame rectangles are drawn for one run only.
     view.SetWord(vovviewblock::kFlags, view.Word(vovviewblock::kFlags) & ~vovviewblock::kDrawFrames);
     LoadBlock(ids::kProfileMidiView, MidiViewSettings().Span());
+    SetKaraokeDashesShown(MidiViewSettings().Byte(midiviewblock::kKaraokeDashes) != 0);
     VdkBlock& keys = VdkSettings();
     LoadBlock(ids::kProfileVdk, keys.Span());
     // A stored key map of another size is no key map: the default kit replaces it.
@@ -258,6 +260,7 @@ void SaveSettings() {
     ProfileWriteBinary(ids::kProfileVovDocument, DocumentSettings().bytes);
     ProfileWriteBinary(ids::kProfileVovView, VovViewSettings().Span());
     ProfileWriteBinary(ids::kProfileScanner, ScannerSettings().Span());
+    MidiViewSettings().SetByte(midiviewblock::kKaraokeDashes, KaraokeDashesShown() ? 1 : 0);
     ProfileWriteBinary(ids::kProfileMidiView, MidiViewSettings().Span());
     ProfileWriteBinary(ids::kProfileVdk, VdkSettings().Span());
     ProfileWriteBinary(ids::kProfileDrumSet, DrumSetSettings().Span());

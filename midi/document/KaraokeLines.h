@@ -19,4 +19,10 @@ using KaraokeLine = std::vector<KaraokeEntry>;
 // The longest syllable the lines keep.
 inline constexpr std::size_t kMaxKaraokeText = 253;
 
+// The karaoke view's "Show dashes and underlines": one switch for the whole
+// program, which keeps it with its settings; each new document starts with
+// it.
+bool KaraokeDashesShown();
+void SetKaraokeDashesShown(bool shown);
+
 }  // namespace lyr

@@ -425,7 +425,7 @@ public:
     bool m_bKaraokeBuilt = false;
     // The karaoke view's "Show dashes and underlines": a syllable that goes
     // on gets "-", and "_" is shown.
-    bool m_bKaraokeDashes = false;
+    bool m_bKaraokeDashes = KaraokeDashesShown();
 
     // ---- Score link (MidDocScoreLink.cpp, MidDocScoreWrites.cpp, MidDocScoreRefresh.cpp) ----
     // The linked score (the link table sets them with m_bLinked); every

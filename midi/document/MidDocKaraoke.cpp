@@ -104,7 +104,16 @@ KaraokeLine TrackLine(CMidiSong& song, int track, const CMeasureTable& measures,
     return entries;
 }
 
+bool& DashesSwitch() {
+    static bool shown = false;
+    return shown;
+}
+
 }  // namespace
+
+bool KaraokeDashesShown() { return DashesSwitch(); }
+
+void SetKaraokeDashesShown(bool shown) { DashesSwitch() = shown; }
 
 void CMidDoc::BuildKaraokeLines() {
     MakeCurrent();

@@ -117,6 +117,7 @@ bool CMidDoc::OpenView(int kind, int track, CDocTemplate* pTemplate) {
         SetFrameTitle(*frame, "OVERVIEW");
     } else if (kind == 4) {
         SetFrameTitle(*frame, "KARAOKE VIEW");
+        if (!m_bKaraokeBuilt) BuildKaraokeLines();
     } else {
         SetFrameTitle(*frame, TrackLabel(track));
     }

@@ -113,9 +113,15 @@ void CMDIFrameWnd::SetDefaultMenu(MenuBarDef menu, AccelTable accel) {
 
 const CDocTemplate* CMDIFrameWnd::ActiveTemplate() const {
     CMDIChildWnd* child = MDIGetActive();
-    CDocument* doc = child != nullptr ? child->GetActiveDocument() : nullptr;
+    if (child == nullptr) return nullptr;
+    // A window made from another template of its document's kind (a
+    // document seen through several kinds of view) shows that template's
+    // menu and keys.
+    const CDocTemplate* creating = child->GetCreatingTemplate();
+    if (creating != nullptr && !creating->GetMenu().empty()) return creating;
+    CDocument* doc = child->GetActiveDocument();
     if (doc != nullptr && doc->GetDocTemplate() != nullptr) return doc->GetDocTemplate();
-    return child != nullptr ? child->GetCreatingTemplate() : nullptr;
+    return creating;
 }
 
 const AccelTable& CMDIFrameWnd::GetAccelTable() const {

@@ -89,7 +89,9 @@ private:
     void ListDocumentWindows(QMenu* pMenu);
     // The table's keys become the shortcuts of the command actions.
     void ApplyShortcuts(const AccelTable& table);
-    // The template of the active document (nullptr when none).
+    // The template whose menu and keys the active window shows: the one
+    // that made it when that has a menu, else its document's (nullptr when
+    // there is no window).
     const class CDocTemplate* ActiveTemplate() const;
 
     QMdiArea* m_pMdiArea;

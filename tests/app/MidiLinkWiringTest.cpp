@@ -118,7 +118,7 @@ TEST_F(MidiLinkWiringTest, ANewScoresMidiDocumentIsNamedSavedShownAndClosedWithI
         // Window > Piano Roll, Event List, Overview and Karaoke View open,
         // so do Refresh MIDI and Drum Kit Definition.
         for (const auto& [id, enabled] : {std::pair{scorecmd::kMidiViewFirst, true}, std::pair{scorecmd::kMidiViewFirst + 1, true},
-                                          std::pair{scorecmd::kMidiViewFirst + 2, true}, std::pair{scorecmd::kMidiViewLast, false},
+                                          std::pair{scorecmd::kMidiViewFirst + 2, true}, std::pair{scorecmd::kMidiViewLast, true},
                                           std::pair{UINT{cmd::kRefreshMidi}, true}, std::pair{UINT{scorecmd::kDrumKitDefinition}, true}}) {
             CCmdUI ui(id);
             ASSERT_TRUE(score->DispatchOwn(id, CmdCode::UpdateUI, &ui)) << id;

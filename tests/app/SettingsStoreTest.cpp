@@ -11,6 +11,7 @@
 #include "app/AppHooks.h"
 #include "app/AppStrings.h"
 #include "app/SettingsBlocks.h"
+#include "midi/document/KaraokeLines.h"
 #include "model/vov/AutoSave.h"
 #include "model/score/DocumentSettings.h"
 #include "platform/core/TempFiles.h"
@@ -371,6 +372,22 @@ TEST_F(SettingsStoreTest, TheEnginesGetTheirSettingsAtLoadAndGiveBackTheirChange
     EXPECT_EQ(AutoSaveConfig().folder, "/srv/other");
     // The last backup's name is the document's to store, not the exit's.
     EXPECT_EQ(SettingsStrings().lastAutoSavedFile, "/home/u/Song.vov");
+}
+
+// The karaoke view's dashes and underlines: shown at first, and turned off
+// they stay off after a restart.
+TEST_F(SettingsStoreTest, TheKaraokeDashesSwitchSurvivesARestart) {
+    const bool before = KaraokeDashesShown();
+    LoadSettings();
+    EXPECT_TRUE(KaraokeDashesShown());
+    SetKaraokeDashesShown(false);
+    SaveSettings();
+    EXPECT_EQ(Stored("MIDIView").at(midiviewblock::kKaraokeDashes), 0);
+    SetKaraokeDashesShown(true);
+    Scramble();
+    LoadSettings();
+    EXPECT_FALSE(KaraokeDashesShown());
+    SetKaraokeDashesShown(before);
 }
 
 // What start-up hands score playback: the options, each with the score it renders.
