@@ -38,6 +38,7 @@
 #include "midi/playback/link/MidiLinkTable.h"
 #include "midi/document/MidiRecorder.h"
 #include "midi/playback/PlaybackScoreMidi.h"
+#include "midi/views/dialogs/ProgramMidiDialogs.h"
 #include "midi/views/roll/FieldEditorFactory.h"
 #include "midi/views/roll/KeyBoard.h"
 #include "model/clipboard/ClipboardPort.h"
@@ -206,6 +207,9 @@ struct ProgramHooks::Installed {
     ScopedHook<KeyBoardSeam> keyBoards{KeyBoardSeamSlot(), &ProgramKeyBoards()};
     // The event columns are edited in place by the MIDI views' editors and pickers.
     ScopedHook<ColumnEditorFactory> columnEditors{ColumnEditorSlot(), &ProgramFieldEditors()};
+    // The MIDI document's dialogs (File Settings, Track Properties, Select, Measure Settings).
+    ProgramMidiDialogs midiDialogs;
+    ScopedHook<MidiDialogs> midiDialogHook{MidiDialogSlot(), &midiDialogs};
     ScopedHook<ImageInfoShowFunction> imageInfo{ImageInfoShowSlot(), &ShowImageInfoDialog};
     // The image views choose the main frame's bars and show their pen, width and panes there.
     MainFrameImageHooks mainFrameImage;
@@ -322,6 +326,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"KeyStateSlot", KeyStateSlot().IsInstalled()},
         {"KeyBoardSeamSlot", KeyBoardSeamSlot().IsInstalled()},
         {"ColumnEditorSlot", ColumnEditorSlot().IsInstalled()},
+        {"MidiDialogSlot", MidiDialogSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
         {"ImageFrameSlot", ImageFrameSlot().IsInstalled()},
         {"MidiDocumentSeamSlot", MidiDocumentSeamSlot().IsInstalled()},

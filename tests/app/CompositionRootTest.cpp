@@ -17,6 +17,7 @@
 #include "app/ViewColourChooser.h"
 #include "app/ViewShellCalls.h"
 #include "document/view/ScoreViewDrags.h"
+#include "midi/views/dialogs/ProgramMidiDialogs.h"
 #include "midi/views/roll/FieldEditorFactory.h"
 #include "midi/views/roll/KeyBoard.h"
 #include "platform/midi/MidiThru.h"
@@ -196,6 +197,20 @@ TEST(CompositionRootTest, TrackKeyboardsAreThePianoRollsKeyboards) {
 TEST(CompositionRootTest, EventColumnsAreEditedByTheMidiViewsEditors) {
     auto hooks = InstallProgramHooks();
     EXPECT_EQ(ColumnEditorSlot().Installed(), &ProgramFieldEditors());
+}
+
+// The MIDI document's commands run the program's dialogs, and those it has
+// are offered (their commands enabled).
+TEST(CompositionRootTest, TheMidiDocumentsDialogsAreTheProgramsDialogs) {
+    EXPECT_FALSE(MidiDialogCalls().HasDialog(MidiDialogKind::FileSettings));
+    auto hooks = InstallProgramHooks();
+    EXPECT_NE(dynamic_cast<ProgramMidiDialogs*>(MidiDialogSlot().Installed()), nullptr);
+    for (MidiDialogKind kind : {MidiDialogKind::FileSettings, MidiDialogKind::TrackProperties, MidiDialogKind::Select,
+                                 MidiDialogKind::MeasureSettings}) {
+        EXPECT_TRUE(MidiDialogCalls().HasDialog(kind)) << static_cast<int>(kind);
+    }
+    hooks.reset();
+    EXPECT_FALSE(MidiDialogCalls().HasDialog(MidiDialogKind::FileSettings));
 }
 
 // The chord handles' copy of a lyric's plain text (CopyLyricTextAt) reaches
