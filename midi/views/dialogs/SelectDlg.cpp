@@ -74,6 +74,8 @@ CSelectDlg::CSelectDlg(CMidDoc& document, std::int32_t songEnd, QWidget* parent)
     m_voices->setParent(this);
     m_tracks->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_voices->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_voices->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_voices->setMinimumHeight(120);
     m_selectAll->setAutoDefault(false);
     SetDlgItemID(m_tracks, 21010);
     SetDlgItemID(m_voices, 21014);
