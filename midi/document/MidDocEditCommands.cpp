@@ -8,6 +8,7 @@
 #include "midi/document/MidDoc.h"
 #include "midi/document/MidiCommandIds.h"
 #include "midi/document/MidiDialogs.h"
+#include "midi/sequencer/MidiEvent.h"
 #include "midi/sequencer/MidiTimeText.h"
 #include "midi/sequencer/items/MidiView.h"
 #include "platform/core/MessageSink.h"
