@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,12 @@ public:
     bool OnCmdMsg(UINT nID, CmdCode code, CCmdUI* pCmdUI) override;
     void SetPathName(std::string path) override;
     void OnChangedViewList() override;
+    // Runs an edit that may close windows of the document (a track deleted)
+    // with the document kept alive meanwhile; when no window is left a piano
+    // roll opens on the first track left. Only when none can open does the
+    // document close, as the last step: false then, and the caller must not
+    // use the document any more.
+    bool KeepOpenThrough(const std::function<void()>& edit);
     bool CanCloseFrame(CFrameWnd* pFrame) override;
     void DeleteContents() override;
     bool OnNewDocument() override;

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "midi/document/MidDoc.h"
 #include "midi/document/MidiCommandIds.h"
 #include "midi/document/MidiDialogs.h"
+#include "midi/sequencer/MidiEvent.h"
 #include "midi/sequencer/MidiTimeText.h"
 #include "midi/sequencer/items/MidiView.h"
 #include "platform/core/MessageSink.h"
@@ -17,6 +19,20 @@ namespace {
 
 constexpr int kHintFormats = 8;
 constexpr std::uint32_t kAllKinds = 0x1FFFF;
+
+// Of the selected events only those on the chosen voices (channel slots)
+// stay selected; events of no channel go with a choice of voices.
+void KeepVoicesSelected(CMidiSong& song, std::uint32_t voices) {
+    std::vector<CMidiEvent*> dropped;
+    MidiNode pos = song.m_selection.Head();
+    while (CMidiObject* object = song.m_selection.Step(pos, true)) {
+        auto* event = dynamic_cast<CMidiEvent*>(object);
+        if (!event) continue;
+        const std::uint8_t slot = event->GetChannel();
+        if (slot >= 32 || (voices & (1u << slot)) == 0) dropped.push_back(event);
+    }
+    for (CMidiEvent* event : dropped) event->SetSelected(false, true, nullptr);
+}
 
 // The process-wide display formats (program start: measure:beat:tick, values).
 int g_timeFormat = 2;
@@ -90,6 +106,7 @@ void CMidDoc::OnSelect(CView* /*view*/, int track) {
     }
     m_Song.UnselectAll(nullptr);
     m_Song.SelectRange(start, end, nullptr, fields.kinds);
+    if ((fields.voices & kAllKinds) != kAllKinds) KeepVoicesSelected(m_Song, fields.voices);
 }
 
 void CMidDoc::OnProgramChange(CView* view) {

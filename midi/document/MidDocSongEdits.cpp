@@ -172,8 +172,11 @@ int CMidDoc::OnTrackProperties(int number) {
             break;
         }
         case TrackPropertiesFields::kDelete:
-            m_Song.DeleteTrack(number, true, true);
-            EndMidiUndoGroup(nullptr, 0);
+            // The track's windows go with it, maybe the one that asked.
+            KeepOpenThrough([this, number] {
+                m_Song.DeleteTrack(number, true, true);
+                EndMidiUndoGroup(nullptr, 0);
+            });
             return 1;
         case TrackPropertiesFields::kPianoRoll: OpenView(kPianoRollView, number); break;
         case TrackPropertiesFields::kEventList: OpenView(kEventListView, number); break;

@@ -77,6 +77,21 @@ void CMidDoc::OnChangedViewList() {
     CDocument::OnChangedViewList();
 }
 
+bool CMidDoc::KeepOpenThrough(const std::function<void()>& edit) {
+    const bool autoDelete = m_bAutoDelete;
+    m_bAutoDelete = false;
+    edit();
+    if (GetViews().empty()) {
+        const int first = m_Song.GetFirstTrack();
+        OpenView(kPianoRollView, first != 0 ? first : m_Song.GetNextTrack(0));
+    }
+    m_bAutoDelete = autoDelete;
+    if (!GetViews().empty()) return true;
+    const bool closes = !m_bLinked && m_bAutoDelete;
+    OnChangedViewList();  // deletes the document when it closes
+    return !closes;
+}
+
 bool CMidDoc::CanCloseFrame(CFrameWnd* pFrame) {
     if (!m_bAutoDelete) return true;
     return CDocument::CanCloseFrame(pFrame);

@@ -64,6 +64,8 @@ struct SelectFields {
     std::int32_t endTime = 0;  // of the song
     int track = 127;
     std::uint32_t kinds = 0x1FFFF;
+    // Bit i: the tracks' channel slot i stays selected; all bits: every one.
+    std::uint32_t voices = 0x1FFFF;
 };
 
 struct VelocityDurationFields {

@@ -19,6 +19,7 @@
 #include "document/view/ScoreViewDrags.h"
 #include "midi/document/MidiDocumentSeams.h"
 #include "midi/views/eventlist/NoteEventDlg.h"
+#include "midi/views/dialogs/ProgramMidiDialogs.h"
 #include "midi/views/roll/FieldEditorFactory.h"
 #include "midi/views/roll/KeyBoard.h"
 #include "platform/midi/MidiThru.h"
@@ -212,6 +213,20 @@ TEST(CompositionRootTest, NewMidiViewOpensTheNewViewDialog) {
     EXPECT_FALSE(MidiDocumentCalls().HasNewViewDialog());
     auto hooks = InstallProgramHooks();
     EXPECT_TRUE(MidiDocumentCalls().HasNewViewDialog());
+}
+
+// The MIDI document's commands run the program's dialogs, and those it has
+// are offered (their commands enabled).
+TEST(CompositionRootTest, TheMidiDocumentsDialogsAreTheProgramsDialogs) {
+    EXPECT_FALSE(MidiDialogCalls().HasDialog(MidiDialogKind::FileSettings));
+    auto hooks = InstallProgramHooks();
+    EXPECT_NE(dynamic_cast<ProgramMidiDialogs*>(MidiDialogSlot().Installed()), nullptr);
+    for (MidiDialogKind kind : {MidiDialogKind::FileSettings, MidiDialogKind::TrackProperties, MidiDialogKind::Select,
+                                 MidiDialogKind::MeasureSettings}) {
+        EXPECT_TRUE(MidiDialogCalls().HasDialog(kind)) << static_cast<int>(kind);
+    }
+    hooks.reset();
+    EXPECT_FALSE(MidiDialogCalls().HasDialog(MidiDialogKind::FileSettings));
 }
 
 // The chord handles' copy of a lyric's plain text (CopyLyricTextAt) reaches

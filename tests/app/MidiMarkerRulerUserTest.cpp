@@ -21,6 +21,7 @@
 #include "midi/document/MidiCommandIds.h"
 #include "midi/document/MidiDialogs.h"
 #include "midi/sequencer/MidiChannelEvent.h"
+#include "midi/sequencer/MidiPlayer.h"
 #include "midi/sequencer/items/MidItem.h"
 #include "midi/views/roll/MidView.h"
 #include "platform/ui/CommandIds.h"
@@ -86,9 +87,10 @@ TEST(MidiMarkerRulerUserTest, MarkerDragRulerZoomMeasureSettingsAndKaraokeCursor
     WriteSongFile(song, MarkedSong());
     VirtualTimerModule timer;
     SlowerMeasure dialog;
-    const ScopedMidiDialogs installDialog(&dialog);
 
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        // In place of the program's dialogs, which start-up installed.
+        const ScopedMidiDialogs installDialog(&dialog);
         CMidDoc* doc = nullptr;
         CMidView* view = OpenSongInPianoRoll(frame, song, doc);
         ASSERT_NE(view, nullptr);

@@ -160,8 +160,9 @@ TEST_F(PianoRollCommandsUserTest, DeleteTrackClosesItsWindowAndUndoShowsItAgain)
 
 TEST_F(PianoRollCommandsUserTest, PlayStartsAtThePlayRangeFromMeasureTwo) {
     FromMeasureDialog dialog(2);
-    const ScopedMidiDialogs install(&dialog);
     Run([&](CMainFrame& frame, CMidDoc& doc, CMidView& /*view*/) {
+        // In place of the program's dialogs, which start-up installed.
+        const ScopedMidiDialogs install(&dialog);
         ASSERT_TRUE(MenuState(frame, kSetPlayRangeCommand).enabled);
         Trigger(frame, kSetPlayRangeCommand);
         EXPECT_EQ(doc.m_nRangeStart, 384);

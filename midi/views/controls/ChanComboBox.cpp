@@ -11,45 +11,12 @@
 #include "midi/sequencer/MidiTrack.h"
 #include "midi/sequencer/items/MidiView.h"
 #include "midi/views/controls/ChannelEntry.h"
+#include "midi/views/controls/ChannelEntryDelegate.h"
 #include "platform/gfx/qt/QtWidgetDC.h"
 #include "platform/ui/VirtualKeys.h"
 
 namespace lyr {
-namespace {
-
-constexpr int kChannelCount = 16;
-
-// The entries of the drop-down list, drawn as the face is.
-class ChannelEntryDelegate : public QStyledItemDelegate {
-public:
-    explicit ChannelEntryDelegate(CChanComboBox& combo) : QStyledItemDelegate(&combo), m_combo(combo) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        auto* widget = const_cast<QWidget*>(option.widget);
-        if (!widget) return;
-        QtWidgetDC dc(widget, *painter, option.rect);
-        const QRect r = option.rect;
-        ChannelEntryLook look;
-        look.channel = m_combo.EntryNumber(index.row());
-        look.inverted = (option.state & (QStyle::State_Selected | QStyle::State_HasFocus)) != 0;
-        const CMidiTrack* track = m_combo.ListedTrack();
-        look.colour = track && look.channel > 0 ? track->GetColor(look.channel - 1) : 0;
-        FontDesc own{m_combo.font().family().toStdString()};
-        own.height = QFontMetrics(m_combo.font()).height();
-        look.font = m_combo.UsesWindowFont() ? &own : nullptr;
-        DrawChannelEntry(dc, RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, look);
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return QSize(option.rect.width(), m_combo.ItemHeight());
-    }
-
-private:
-    CChanComboBox& m_combo;
-};
-
-}  // namespace
-
-CChanComboBox::CChanComboBox() { setItemDelegate(new ChannelEntryDelegate(*this)); }
+CChanComboBox::CChanComboBox() { setItemDelegate(new ChannelEntryDelegate(*this, *this)); }
 
 bool CChanComboBox::Create(const RECT& rect, CWnd* parent, CMidiEvent* event, int field, MidiView* owner,
                            int track) {
@@ -81,21 +48,13 @@ void CChanComboBox::Resize(int width, int h) {
     setGeometry(0, 0, width, h);
 }
 
-const CMidiTrack* CChanComboBox::ListedTrack() {
-    const CMidDoc* document = m_document ? m_document : CMidDoc::GetCurrent();
-    if (!document) return nullptr;
-    const CMidiSong& song = document->m_Song;
-    const int last = song.GetLastTrack();
-    if (last == MidiView::kNoTrack) return nullptr;
-    track = std::clamp(track, 0, last);
-    return song.GetTrack(track);
-}
+const CMidiTrack* CChanComboBox::ListedTrack() { return PickerTrack(m_document, track); }
 
 void CChanComboBox::Fill(int first) {
     ListedTrack();
     setUpdatesEnabled(false);
     clear();
-    for (int number = first; number <= kChannelCount; ++number) addItem(QString(), number);
+    for (int number = first; number <= kPickerChannels; ++number) addItem(QString(), number);
     setUpdatesEnabled(true);
 }
 

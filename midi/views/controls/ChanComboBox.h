@@ -4,15 +4,14 @@
 // channel). It edits an event's channel field, or stands in a view's bar
 // where the step-record keys pass through it to the view.
 
-#include <QStyledItemDelegate>
-
+#include "midi/views/controls/ChannelEntryDelegate.h"
 #include "midi/views/fields/MidFieldComboBox.h"
 
 namespace lyr {
 
 class CMidiTrack;
 
-class CChanComboBox : public CMidFieldComboBox {
+class CChanComboBox : public CMidFieldComboBox, public ChannelEntries {
 public:
     static constexpr UINT kEditorId = 20876;
     static constexpr UINT kBarId = 20887;
@@ -29,16 +28,17 @@ public:
     // The entries first to the track's channel count (each entry's data its number).
     void Fill(int first);
 
-    int ItemHeight() const { return m_itemHeight; }
+    int ItemHeight() const override { return m_itemHeight; }
     bool IsReady() const { return m_ready; }
     // The song's track listed: the stored index, clamped to the last track
     // (and stored clamped); null without a song.
-    const CMidiTrack* ListedTrack();
+    const CMidiTrack* ListedTrack() override;
     // The entry's number shown in the face or a list row (0: none chosen).
-    int EntryNumber(int row) const;
+    int EntryNumber(int row) const override;
     // Whether the entries are drawn in the window's own font rather than
     // one made to the cell's size.
-    bool UsesWindowFont() const { return !ColumnEditor::view || m_editsEvent; }
+    bool UsesWindowFont() const override { return !ColumnEditor::view || m_editsEvent; }
+    bool IsList() const override { return false; }
 
     bool PreTranslateMessage(const KeyMsg& msg) override;
 

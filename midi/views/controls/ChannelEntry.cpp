@@ -10,6 +10,7 @@ namespace {
 
 constexpr int kNotCopyPen = 4;
 constexpr int kPlugSide = 32;
+constexpr COLORREF kPureBlue = 0xFF0000;  // red 0, green 0, blue 255
 
 // The plug picture: a round MIDI socket with its five pins.
 void DrawPlug(DeviceContext& dc, const RECT& cell, bool inverted) {
@@ -44,7 +45,7 @@ ChannelEntryRects LayoutChannelEntry(const RECT& cell, int charWidth) {
 }
 
 void DrawChannelEntry(DeviceContext& dc, const RECT& cell, const ChannelEntryLook& look) {
-    const BrushDesc previousBrush = dc.SelectBrush(BrushDesc{gdi::BS_SOLID, 0xFFFFFF});
+    const BrushDesc previousBrush = dc.SelectBrush(BrushDesc{gdi::BS_SOLID, look.chosen ? kPureBlue : 0xFFFFFFu});
     const int previousMix = dc.SetROP2(look.inverted ? kNotCopyPen : gdi::R2_COPYPEN);
     if (look.outlined) {
         dc.Rectangle(cell.left, cell.top, cell.right, cell.bottom);
@@ -57,7 +58,7 @@ void DrawChannelEntry(DeviceContext& dc, const RECT& cell, const ChannelEntryLoo
         DrawPlug(dc, cell, look.inverted);
     } else {
         const int previousMode = dc.SetBkMode(gdi::TRANSPARENT);
-        const COLORREF previousText = dc.SetTextColor(look.inverted ? 0xFFFFFF : 0);
+        const COLORREF previousText = dc.SetTextColor(look.inverted || look.chosen ? 0xFFFFFF : 0);
         FontDesc previousFont;
         FontDesc font;
         if (look.font) {

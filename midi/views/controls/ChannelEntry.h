@@ -10,6 +10,9 @@
 
 namespace lyr {
 
+// The channels a picker lists.
+inline constexpr int kPickerChannels = 16;
+
 struct ChannelEntryRects {
     RECT text{};
     RECT swatch{};  // empty when the cell is narrower than four character widths
@@ -23,6 +26,8 @@ struct ChannelEntryLook {
     bool inverted = false;
     // The cell outlined with the current pen (the combo) or not (the list).
     bool outlined = true;
+    // A list's chosen entry: white on pure blue.
+    bool chosen = false;
     // The font of the window; null: an "Arial" the cell's size.
     const FontDesc* font = nullptr;
 };

@@ -17,6 +17,7 @@ public:
     using Check = std::function<bool(const std::string& text)>;
 
     explicit CCheckedEdit(QWidget* parent = nullptr);
+    CCheckedEdit(Check check, QWidget* parent) : CCheckedEdit(parent) { m_check = std::move(check); }
 
     void SetCheck(Check check) { m_check = std::move(check); }
     void SetOnLeave(std::function<void()> onLeave) { m_onLeave = std::move(onLeave); }

@@ -1,7 +1,8 @@
 #pragma once
-// The program's MIDI dialogs behind the MIDI document's dialog seam
-// (MidiDialogSlot): each Run member runs its dialog over the main window on
-// the command's fields.
+// The program's MIDI document dialogs behind the MIDI document's dialog seam
+// (MidiDialogSlot): each Run member fills its dialog from the command's
+// fields, runs it over the main window and hands the choice back on OK.
+// HasDialog answers for the dialogs built here.
 
 #include "midi/document/MidiDialogs.h"
 
@@ -10,6 +11,10 @@ namespace lyr {
 class ProgramMidiDialogs : public MidiDialogs {
 public:
     bool HasDialog(MidiDialogKind kind) override;
+    bool RunFileSettings(CMidDoc& document, FileSettingsFields& fields) override;
+    bool RunTrackProperties(CMidDoc& document, TrackPropertiesFields& fields) override;
+    bool RunSelect(CMidDoc& document, SelectFields& fields) override;
+    bool RunMeasureSettings(CMidDoc& document, MeasureSettingsFields& fields) override;
     bool RunVelocityDuration(CMidDoc& document, VelocityDurationFields& fields) override;
     bool RunPlayRange(CMidDoc& document, PlayRangeFields& fields) override;
     bool RunProgramChange(CMidDoc& document, ProgramChangeFields& fields) override;

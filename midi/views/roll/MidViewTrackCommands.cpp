@@ -54,20 +54,10 @@ void CMidView::DeleteCurrentTrack() {
 }
 
 void CMidView::DeleteShownTrack(CMidDoc& document, int track) {
-    CMidDoc* doc = &document;
     if (track == 0 || track == kNoTrack) return;
     // The view asking goes with its frame while the track goes: only the document is used from here on.
-    const bool autoDelete = doc->m_bAutoDelete;
-    doc->m_bAutoDelete = false;
-    doc->m_Song.DeleteTrack(track, true, true);
-    if (doc->GetViews().empty()) {
-        CMidiSong& song = doc->m_Song;
-        const int first = song.GetFirstTrack();
-        const int shown = first != 0 ? first : song.GetNextTrack(0);
-        doc->OpenView(CMidDoc::kPianoRollView, shown);
-    }
-    doc->m_bAutoDelete = autoDelete;
-    if (doc->GetViews().empty()) doc->OnChangedViewList();
+    CMidDoc* doc = &document;
+    doc->KeepOpenThrough([doc, track] { doc->m_Song.DeleteTrack(track, true, true); });
 }
 
 void CMidView::OnChannelPicked(int selection) {

@@ -4,6 +4,7 @@
 
 #include "midi/sequencer/MidiRecording.h"
 #include "midi/views/controls/ChanComboBox.h"
+#include "midi/views/controls/ChanListBox.h"
 #include "midi/views/controls/ChannelEntry.h"
 #include "platform/gfx/RecordingDC.h"
 #include "tests/midi/views/fields/EditorFixture.h"
@@ -64,6 +65,22 @@ TEST(ChannelEntryTest, AnOpenListsChosenEntryIsInverted) {
     EXPECT_EQ(dc.GetTextColor(), 0u);  // restored after the white text
 }
 
+// A list's chosen entry: white on pure blue, the cell not outlined.
+TEST(ChannelEntryTest, AListsChosenEntryIsWhiteOnBlue) {
+    RecordingDC dc;
+    ChannelEntryLook look;
+    look.channel = 3;
+    look.chosen = true;
+    look.outlined = false;
+    DrawChannelEntry(dc, RECT{0, 0, 60, 16}, look);
+    const std::vector<std::string> brushes = dc.CallsStartingWith("SelectBrush");
+    ASSERT_FALSE(brushes.empty());
+    EXPECT_EQ(brushes.front(), "SelectBrush(solid,0xFF0000)");
+    const std::vector<std::string> texts = dc.CallsStartingWith("SetTextColor");
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), "SetTextColor(0xFFFFFF)");
+}
+
 // A recorder in step time, or one that never records.
 class StepRecorder : public MidiRecording {
 public:
@@ -110,6 +127,27 @@ TEST_F(ChannelPickerTest, TheFieldLoadsTheEventsChannelAndAChoiceIsStored) {
     combo.setCurrentIndex(9);
     Q_EMIT combo.activated(9);
     EXPECT_EQ(note->GetColumnValue(1), 9);
+}
+
+TEST_F(ChannelPickerTest, TheListListsATracksChannelsAndLoadsTheEventsChannel) {
+    CChanListBox list;
+    ASSERT_TRUE(list.Create(Cell(0), host, note, 1, view, 40));
+    EXPECT_EQ(list.GetDlgCtrlID(), CChanListBox::kEditorId);
+    EXPECT_EQ(list.ListedTrack(), doc->m_Song.GetTrack(doc->m_Song.GetLastTrack()));
+    ASSERT_EQ(list.count(), 16);
+    EXPECT_EQ(list.EntryNumber(0), 1);
+    EXPECT_EQ(list.EntryNumber(15), 16);
+    EXPECT_EQ(list.EntryNumber(16), 0);
+    EXPECT_EQ(list.GetSelectedRow(), 1);  // before loading
+    note->FillColumnEditor(1, list);
+    EXPECT_EQ(list.GetSelectedRow(), 0);
+
+    // In a dialog: another document's track, no field.
+    CChanListBox voices;
+    voices.ListTrack(doc, 1);
+    EXPECT_TRUE(voices.IsReady());
+    EXPECT_EQ(voices.ListedTrack(), doc->m_Song.GetTrack(1));
+    EXPECT_EQ(voices.count(), 16);
 }
 
 TEST_F(ChannelPickerTest, StepKeysGoToTheViewOnlyWhileStepRecording) {
