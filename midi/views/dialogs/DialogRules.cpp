@@ -4,16 +4,6 @@
 
 namespace lyr {
 
-bool IsCountText(std::string_view text) {
-    if (text.empty()) return false;
-    bool nonZero = false;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return false;
-        nonZero = nonZero || c != '0';
-    }
-    return nonZero;
-}
-
 bool IsPercentTyping(std::string_view text) { return text.empty() || IsCountText(text); }
 
 int PercentScale::Commit(int percent) {

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "midi/views/dialogs/NumericText.h"
+
 namespace lyr {
 
 inline constexpr int kMostRepetitions = 100;
 
-// Digits only, at least one of them not 0 ("070" yes; "0", "00", "", "-1" no).
-bool IsCountText(std::string_view text);
-// While a percent is typed: empty, or a count.
+// While a percent is typed: empty, or a count (IsCountText).
 bool IsPercentTyping(std::string_view text);
 
 // A percent and the range of its scroll bar (0 to 200 to begin with).

@@ -12,7 +12,7 @@
 namespace lyr {
 namespace {
 
-constexpr int kNameCapacity = 41;  // at most 40 characters
+constexpr int kProgramNameCapacity = 41;  // at most 40 characters
 constexpr int kNoTrackIndex = 127;
 
 }  // namespace
@@ -48,9 +48,9 @@ void CInstrumentComboBox::Fill(int track, CMidiEvent* event) {
     std::string text;
     for (int program = 0; program < kPrograms; ++program) {
         if (named) {
-            named->GetProgramName(text, kNameCapacity, static_cast<std::uint8_t>(channel), program);
+            named->GetProgramName(text, kProgramNameCapacity, static_cast<std::uint8_t>(channel), program);
         } else {
-            GetInstrumentNameText(program, text, kNameCapacity, kGeneralMidiSystem);
+            GetInstrumentNameText(program, text, kProgramNameCapacity, kGeneralMidiSystem);
         }
         names << QString::fromStdString(text);
     }

@@ -74,9 +74,9 @@ CMeasureSettingsDlg::CMeasureSettingsDlg(QWidget* parent)
         NumberField& field = m_numbers[static_cast<int>(number)];
         field.edit = new CCheckedEdit([](const std::string& text) { return IsDigitText(text); }, this);
         field.edit->setMaximumWidth(60);
-        field.edit->SetOnLeave([this, number] { TakeNumber(number)); };
+        field.edit->SetOnLeave([this, number] { TakeNumber(number); });
         field.spin = new CSpinBar(this);
-        field.spin->SetOnStep([this, number](int by) { StepNumber(number, by)); };
+        field.spin->SetOnStep([this, number](int by) { StepNumber(number, by); });
     }
     const char* kindCaptions[] = {"d. c.", "d. s.", "d. coda", "to Meas."};
     for (int kind = 0; kind < 4; ++kind) {

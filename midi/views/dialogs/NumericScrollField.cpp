@@ -16,7 +16,7 @@ NumericScrollField::NumericScrollField(IntRange range, QWidget* parent)
     m_bar->setPageStep(10);
     m_bar->setMinimumWidth(120);
     m_edit->setMaximumWidth(60);
-    m_edit->SetOnLeave([this] { TakeText()); };
+    m_edit->SetOnLeave([this] { TakeText(); });
     connect(m_bar, &QScrollBar::valueChanged, this, [this](int value) {
         if (m_showing) return;
         SetValue(value);

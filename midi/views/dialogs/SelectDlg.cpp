@@ -24,7 +24,7 @@
 namespace lyr {
 namespace {
 
-constexpr int kNoTrack = 127;
+constexpr int kNoTrackIndex = 127;
 
 std::string TimeTextOf(std::int32_t tick) {
     std::string text;
@@ -88,10 +88,10 @@ CSelectDlg::CSelectDlg(CMidDoc& document, std::int32_t songEnd, QWidget* parent)
     QObject::connect(m_allVoices, &QCheckBox::clicked, this, [this] { ApplyAllVoices(); });
     QObject::connect(m_voices, &QListWidget::itemSelectionChanged, this, [this] { OnVoicesChanged(); });
     QObject::connect(m_full, &QCheckBox::clicked, this, [this] { OnFullClicked(); });
-    m_from->SetOnLeave([this] { TakeTyped(false)); };
-    m_to->SetOnLeave([this] { TakeTyped(true)); };
-    m_fromSpin->SetOnStep([this](int direction) { OnSpin(false, direction)); };
-    m_toSpin->SetOnStep([this](int direction) { OnSpin(true, direction)); };
+    m_from->SetOnLeave([this] { TakeTyped(false); });
+    m_to->SetOnLeave([this] { TakeTyped(true); });
+    m_fromSpin->SetOnStep([this](int direction) { OnSpin(false, direction); });
+    m_toSpin->SetOnStep([this](int direction) { OnSpin(true, direction); });
 
     auto* tracksBox = new QGroupBox(QStringLiteral("T&racks"), this);
     auto* tracksLayout = new QVBoxLayout(tracksBox);
@@ -131,7 +131,7 @@ bool CSelectDlg::OnInitDialog() {
     m_range->from = from == kInvalidMidiTime ? m_range->start : from;
     m_range->to = to == kInvalidMidiTime ? m_range->from : to;
     FillTracks();
-    m_voices->ListTrack(&m_document, currentTrack == kNoTrack ? 0 : currentTrack);
+    m_voices->ListTrack(&m_document, currentTrack == kNoTrackIndex ? 0 : currentTrack);
     m_allVoices->setChecked(true);
     ApplyAllVoices();
     {
@@ -148,7 +148,7 @@ void CSelectDlg::FillTracks() {
     const QSignalBlocker quiet(m_tracks);
     m_tracks->clear();
     const CMidiSong& song = m_document.m_Song;
-    for (int number = song.GetFirstTrack(); number != kNoTrack; number = song.GetNextTrack(number)) {
+    for (int number = song.GetFirstTrack(); number != kNoTrackIndex; number = song.GetNextTrack(number)) {
         const CMidiTrack* track = song.GetTrack(number);
         if (!track) continue;
         std::string label;
@@ -178,7 +178,7 @@ void CSelectDlg::Show(int changed) {
     if (changed & SelectRange::kTo) m_to->Show(QString::fromStdString(TimeTextOf(m_range->to)));
     m_full->setChecked(m_range->Full());
     if (!m_range->Empty() && !AnyTrackChosen()) {
-        SelectTrackItems([](int itemTrack, int current) { return current == kNoTrack || itemTrack == current; });
+        SelectTrackItems([](int itemTrack, int current) { return current == kNoTrackIndex || itemTrack == current; });
     } else if (m_range->Empty() && AnyTrackChosen()) {
         SelectTrackItems([](int, int) { return false; });
     }

@@ -50,7 +50,7 @@ CTrackPropertiesDlg::CTrackPropertiesDlg(QWidget* parent)
     // The track's flags travel with the dialog but are not offered.
     m_muted->hide();
     m_tempo->hide();
-    m_spin->SetOnStep([this](int by) { Step(by)); };
+    m_spin->SetOnStep([this](int by) { Step(by); });
     QObject::connect(m_tempo, &QCheckBox::clicked, this, [this] { OnTempoClicked(); });
 
     const std::pair<Command, const char*> commands[] = {{kNewTrack, "&New Track"},

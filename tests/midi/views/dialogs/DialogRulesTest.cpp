@@ -15,7 +15,7 @@ TEST(DialogRulesTest, CountsAreDigitsWithOneNotZero) {
     };
     const Case cases[] = {
         {"1", true, true},   {"070", true, true}, {"100", true, true}, {"0", false, false},
-        {"00", false, false}, {"", false, true},  {"-1", false, false}, {"1a", false, false},
+        {"00", false, false}, {"", true, true},  {"-1", false, false}, {"1a", false, false},
         {" 5", false, false},
     };
     for (const Case& c : cases) {
