@@ -85,9 +85,10 @@ TEST(MidiEditUserTest, MenusFileSettingsUndoClipboardAndSaveAsFormatZero) {
     WriteSongFile(song, Join({Header(1, 2, 96), ConductorTrack(), RisingQuarterNotes(4)}));
     VirtualTimerModule timer;
     TempoDialog dialog;
-    const ScopedMidiDialogs installDialog(&dialog);
 
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        // Over the program's own dialogs, installed at start-up.
+        const ScopedMidiDialogs installDialog(&dialog);
         CMidDoc* doc = nullptr;
         CMidView* view = OpenSongInPianoRoll(frame, song, doc);
         ASSERT_NE(view, nullptr);

@@ -86,9 +86,10 @@ TEST(MidiMarkerRulerUserTest, MarkerDragRulerZoomMeasureSettingsAndKaraokeCursor
     WriteSongFile(song, MarkedSong());
     VirtualTimerModule timer;
     SlowerMeasure dialog;
-    const ScopedMidiDialogs installDialog(&dialog);
 
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        // Over the program's own dialogs, installed at start-up.
+        const ScopedMidiDialogs installDialog(&dialog);
         CMidDoc* doc = nullptr;
         CMidView* view = OpenSongInPianoRoll(frame, song, doc);
         ASSERT_NE(view, nullptr);
