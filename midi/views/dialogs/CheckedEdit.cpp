@@ -16,6 +16,14 @@ void CCheckedEdit::Show(const QString& text) {
     m_beforeLastChange = text;
 }
 
+void CCheckedEdit::Offer(const QString& text) {
+    if (!m_check || m_check(text.toStdString())) {
+        Show(text);
+        return;
+    }
+    Refuse();
+}
+
 void CCheckedEdit::OnEdited(const QString& text) {
     if (!m_check || m_check(text.toStdString())) {
         m_beforeLastChange = m_accepted;

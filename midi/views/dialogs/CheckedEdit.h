@@ -23,6 +23,9 @@ public:
     void SetOnLeave(std::function<void()> onLeave) { m_onLeave = std::move(onLeave); }
     // A text set by the dialog: the new point an undo returns to.
     void Show(const QString& text);
+    // A text the dialog steps to (a spin): shown as the new point when the
+    // check accepts it, else refused like a typed change.
+    void Offer(const QString& text);
     // A typed change refused: the text before it, a beep and the whole text
     // selected.
     void Refuse();

@@ -117,7 +117,7 @@ void CTrackPropertiesDlg::Step(int by) {
     bool ok = false;
     const int now = m_transposition->text().toInt(&ok);
     // The edit's check refuses a result past the range.
-    m_transposition->Show(QString::number((ok ? now : 0) + by));
+    m_transposition->Offer(QString::number((ok ? now : 0) + by));
 }
 
 void CTrackPropertiesDlg::Choose(Command which) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "midi/document/MidiDeviceTables.h"
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QTest>
@@ -34,6 +36,13 @@ protected:
         RollFixture::SetUp();
         ASSERT_TRUE(OpenRoll());
     }
+    // The naming systems live in the process-wide device tables: the next
+    // test finds them as they were.
+    void TearDown() override {
+        MutableMidiDeviceTables() = m_tables;
+        RollFixture::TearDown();
+    }
+    const MidiDeviceTables m_tables = GetMidiDeviceTables();
     // Runs the document's File Settings with `act` on the dialog.
     void Run(const std::function<void(CFileSettingsDlg&)>& act) {
         QtTestApp::WhenModalShown([&](QWidget& modal) {

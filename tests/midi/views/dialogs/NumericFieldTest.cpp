@@ -2,6 +2,8 @@
 // count of zeros is refused while typed, leaving the field takes the value
 // and widens the bar's range to it.
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -84,7 +86,8 @@ TEST_F(NumericFieldTest, ZerosAreRefusedWhileTypedAndLeadingZerosAccepted) {
         edit->selectAll();
         const int refusals = edit->Refusals();
         QTest::keyClicks(edit, QString::fromLatin1(zeros));
-        EXPECT_EQ(edit->Refusals(), refusals + 1);
+        // Each keystroke is refused: the whole text is selected again after each.
+        EXPECT_EQ(edit->Refusals(), refusals + static_cast<int>(std::strlen(zeros)));
         EXPECT_NE(edit->text(), QString::fromLatin1(zeros));
     }
     // A lone "0" is refused as its first keystroke, so "070" comes pasted.
