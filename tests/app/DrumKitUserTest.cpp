@@ -2,7 +2,7 @@
 // with a timer module on a virtual clock and a recording output: File >
 // Open of a song in its piano roll, Options > Virtual Drum Kit, "c" pressed
 // in the piano roll sounds the snare and the space bar does nothing; Play
-// records, and the pads played land in the piano roll's track on channel
+// records, and the pads played land in the track of the window chosen on channel
 // 10; Stop ends record mode and the kit with it.
 
 #include <gtest/gtest.h>
@@ -18,6 +18,8 @@
 #include "app/Application.h"
 #include "app/MainFrame.h"
 #include "app/program/ShellToolBars.h"
+#include "tests/support/QtTestApp.h"
+#include "midi/views/dialogs/NewViewDlg.h"
 #include "midi/document/DocumentDrumKit.h"
 #include "midi/document/MidDoc.h"
 #include "midi/sequencer/MidiNoteEvent.h"
@@ -61,7 +63,7 @@ bool Sent(VirtualTimerModule& timer, std::uint32_t word) {
     return std::ranges::find(words, word) != words.end();
 }
 
-TEST(DrumKitUserTest, PadsSoundAndWhileRecordingLandInThePianoRollsTrack) {
+TEST(DrumKitUserTest, PadsSoundAndWhileRecordingLandInTheTrackOfTheWindowChosen) {
     ScopedXdgFolders folders;
     ShownMessages messages;
     const std::string song = folders.TempFolder() + "/four.mid";
@@ -73,7 +75,6 @@ TEST(DrumKitUserTest, PadsSoundAndWhileRecordingLandInThePianoRollsTrack) {
         CMidView* view = OpenSongInPianoRoll(frame, song, doc);
         ASSERT_NE(doc, nullptr);
         ASSERT_NE(view, nullptr);
-        const int track = view->m_track;
 
         // Options > Virtual Drum Kit: the kit on, recording armed.
         AfxGetApp()->RunIdle();
@@ -82,7 +83,19 @@ TEST(DrumKitUserTest, PadsSoundAndWhileRecordingLandInThePianoRollsTrack) {
         EXPECT_FALSE(item.checked);
         QAction* drumKit = FindMenuAction(frame.menuBar(), kVirtualDrumKitCommand);
         ASSERT_NE(drumKit, nullptr);
+        // Arming asks for the window recording goes into; the offered one is taken.
+        bool asked = false;
+        QtTestApp::WhenModalShown([&asked](QWidget& modal) {
+            auto* dialog = dynamic_cast<CNewViewDlg*>(&modal);
+            if (!dialog) return modal.close(), void();
+            asked = true;
+            dialog->accept();
+        });
         drumKit->trigger();
+        EXPECT_TRUE(asked);
+        auto* recording = dynamic_cast<CMidView*>(CMidDoc::GetActiveMidiView());
+        ASSERT_NE(recording, nullptr);
+        const int recordTrack = recording->m_track;
         ASSERT_NE(doc->DrumKit(), nullptr);
         EXPECT_TRUE(doc->DrumKit()->IsActive());
         EXPECT_TRUE(doc->Transport().IsRecordArmed());
@@ -119,7 +132,8 @@ TEST(DrumKitUserTest, PadsSoundAndWhileRecordingLandInThePianoRollsTrack) {
         EXPECT_FALSE(doc->Transport().IsRecordArmed());
         EXPECT_FALSE(doc->DrumKit()->IsActive()) << "leaving record mode switches the kit off";
 
-        const std::vector<Pad> pads = PadsOf(*doc->m_Song.GetTrack(track));
+        ASSERT_NE(doc->m_Song.GetTrack(recordTrack), nullptr);
+        const std::vector<Pad> pads = PadsOf(*doc->m_Song.GetTrack(recordTrack));
         ASSERT_EQ(pads.size(), 1u);
         EXPECT_EQ(pads[0].key, 38);
         EXPECT_EQ(pads[0].channel, 9) << "channel 10";

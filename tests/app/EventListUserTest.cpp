@@ -15,6 +15,7 @@
 #include "app/MainFrame.h"
 #include "midi/document/MidDoc.h"
 #include "midi/document/MidiCommandIds.h"
+#include "midi/views/dialogs/NewViewDlg.h"
 #include "midi/sequencer/MidiEvent.h"
 #include "midi/views/eventlist/ElstView.h"
 #include "midi/views/eventlist/MidListBox.h"
@@ -25,6 +26,7 @@
 #include "tests/app/AppTestFolders.h"
 #include "tests/app/MenuStates.h"
 #include "tests/app/ProgramTimerFakes.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/midi/sequencer/SmfBytes.h"
 #include "tests/support/DoubleClick.h"
 
@@ -53,7 +55,17 @@ TEST(EventListUserTest, OpenEditInPlaceUndoAndTheEventDialog) {
         EXPECT_TRUE(MenuState(frame, kWindowPianoRollCommand + 1).enabled);
         QAction* open = FindMenuAction(frame.menuBar(), kWindowPianoRollCommand + 1);
         ASSERT_NE(open, nullptr);
+        // It asks in the New View dialog, which offers the event list of the
+        // active view's track.
+        bool asked = false;
+        QtTestApp::WhenModalShown([&asked](QWidget& modal) {
+            auto* dialog = dynamic_cast<CNewViewDlg*>(&modal);
+            if (!dialog) return modal.close(), void();
+            asked = true;
+            dialog->accept();
+        });
         open->trigger();
+        EXPECT_TRUE(asked);
         AfxGetApp()->RunIdle();
         auto* list = dynamic_cast<CElstView*>(doc->FindView(2, track));
         ASSERT_NE(list, nullptr);

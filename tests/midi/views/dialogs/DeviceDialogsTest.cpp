@@ -68,7 +68,13 @@ protected:
     void TearDown() override {
         MutableMidiDeviceTables() = saved;
         BuildDefaultCustomNames();
+        // OK stores the choice in the profile, which the other test programs
+        // of a run read at start: leave the start-up devices there.
+        WriteProfileInt("Midi Devs", "InpDevs", savedInputs);
+        WriteProfileInt("Midi Devs", "OutDevs", savedOutputs);
     }
+    const int savedInputs = GetProfileInt("Midi Devs", "InpDevs", 1);
+    const int savedOutputs = GetProfileInt("Midi Devs", "OutDevs", 1);
     // Runs the Instrument Settings dialog on the slots' copies through the seam.
     bool RunInstrumentSettings(int port, int bank, std::function<void(CInstrumentSettingsDlg&)> act) {
         QtTestApp::WhenModalShown([act = std::move(act)](QWidget& modal) {
