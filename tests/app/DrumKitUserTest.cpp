@@ -67,7 +67,7 @@ TEST(DrumKitUserTest, PadsSoundAndWhileRecordingLandInTheTrackOfTheWindowChosen)
     ScopedXdgFolders folders;
     ShownMessages messages;
     const std::string song = folders.TempFolder() + "/four.mid";
-    WriteSongFile(song, Join({Header(1, 2, 96), ConductorTrack(), RisingQuarterNotes(4)}));
+    WriteScaleSong(song);
     VirtualTimerModule timer;
 
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {

@@ -42,7 +42,7 @@ TEST(EventListUserTest, OpenEditInPlaceUndoAndTheEventDialog) {
     ScopedXdgFolders folders;
     ShownMessages messages;
     const std::string song = folders.TempFolder() + "/scale.mid";
-    WriteSongFile(song, Join({Header(1, 2, 96), ConductorTrack(), RisingQuarterNotes(4)}));
+    WriteScaleSong(song);
     VirtualTimerModule timer;
 
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {

@@ -82,7 +82,7 @@ TEST(MidiEditUserTest, MenusFileSettingsUndoClipboardAndSaveAsFormatZero) {
     ShownMessages messages;
     const std::string song = folders.TempFolder() + "/scale.mid";
     const std::string saved = folders.TempFolder() + "/scale0.mid";
-    WriteSongFile(song, Join({Header(1, 2, 96), ConductorTrack(), RisingQuarterNotes(4)}));
+    WriteScaleSong(song);
     VirtualTimerModule timer;
     TempoDialog dialog;
 

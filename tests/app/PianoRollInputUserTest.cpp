@@ -44,7 +44,7 @@ TEST(PianoRollInputUserTest, RubberBandSelectsUpRaisesUndoRestores) {
     ShownMessages messages;
     const std::string song = folders.TempFolder() + "/rising.mid";
     // Keys 60 to 63, a quarter (96 ticks) each from tick 0.
-    WriteSongFile(song, Join({Header(1, 2, 96), ConductorTrack(), RisingQuarterNotes(4)}));
+    WriteScaleSong(song);
     VirtualTimerModule timer;
 
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {

@@ -43,6 +43,12 @@ inline void WriteSongFile(const std::string& path, const Bytes& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The song most program tests play and edit: a conductor track and a track
+// of four rising quarter notes, 96 ticks a quarter.
+inline void WriteScaleSong(const std::string& path) {
+    WriteSongFile(path, Join({Header(1, 2, 96), ConductorTrack(), RisingQuarterNotes(4)}));
+}
+
 // File > Open of the song, the file chooser answering with its path; the
 // MIDI document it made, or null.
 inline CMidDoc* OpenSongFromFileMenu(CMainFrame& frame, const std::string& path) {

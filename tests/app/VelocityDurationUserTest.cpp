@@ -35,7 +35,7 @@ TEST(VelocityDurationUserTest, HalvedVelocitiesOfTheSelectedNotesAndUndo) {
     ScopedXdgFolders folders;
     ShownMessages messages;
     const std::string song = folders.TempFolder() + "/scale.mid";
-    WriteSongFile(song, Join({Header(1, 2, 96), ConductorTrack(), RisingQuarterNotes(4)}));
+    WriteScaleSong(song);
     VirtualTimerModule timer;
 
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
