@@ -1,18 +1,11 @@
 #include "midi/views/dialogs/DigitsEdit.h"
 
-#include <QApplication>
-#include <QTimer>
-
 #include <limits>
 
 namespace lyr {
 
-DigitsEdit::DigitsEdit(QWidget* parent) : QLineEdit(parent) {
-    QObject::connect(this, &QLineEdit::textEdited, this, [this](const QString& text) { OnTextEdited(text); });
-    QObject::connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (IsDigits(text)) m_accepted = text;
-    });
-}
+DigitsEdit::DigitsEdit(QWidget* parent)
+    : CCheckedEdit([](const std::string& text) { return IsDigits(QString::fromStdString(text)); }, parent) {}
 
 bool DigitsEdit::IsDigits(const QString& text) {
     if (text.isEmpty()) return false;
@@ -29,24 +22,10 @@ unsigned DigitsEdit::Value() const {
     return value;
 }
 
-void DigitsEdit::SetValue(unsigned value) { setText(QString::number(value)); }
-
-void DigitsEdit::OnTextEdited(const QString& text) {
-    if (!isEnabled() || IsDigits(text)) return;
-    setText(m_accepted);
-    ++m_refusals;
-    QApplication::beep();
-    selectAll();
-}
-
-void DigitsEdit::focusInEvent(QFocusEvent* event) {
-    QLineEdit::focusInEvent(event);
-    QTimer::singleShot(0, this, [this] { selectAll(); });
-}
-
-void DigitsEdit::focusOutEvent(QFocusEvent* event) {
-    QLineEdit::focusOutEvent(event);
-    if (m_left && IsDigits(text())) m_left(Value());
+void DigitsEdit::OnValueLeft(std::function<void(unsigned)> handler) {
+    SetOnLeave([this, handler = std::move(handler)] {
+        if (handler && IsDigits(text())) handler(Value());
+    });
 }
 
 }  // namespace lyr

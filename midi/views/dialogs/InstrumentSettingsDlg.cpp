@@ -163,7 +163,7 @@ void CInstrumentSettingsDlg::UpdateBankControls() {
     m_pBank->setEnabled(!all);
     m_pBankSpin->setEnabled(!all);
     m_pAll->setChecked(all);
-    m_pBank->setText(all ? QString() : QString::number(m_bank));
+    m_pBank->Show(all ? QString() : QString::number(m_bank));
 }
 
 void CInstrumentSettingsDlg::OnPortChanged() {
