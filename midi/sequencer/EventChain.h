@@ -187,6 +187,28 @@ public:
         return count;
     }
 
+    // Links the item (owned from now on) right after `after` (null: at the
+    // head); the cursor and the previous item stay where they are.
+    void InsertAfter(Item* after, Item* item) {
+        if (!after) {
+            item->next = m_pHead;
+            m_pHead = item;
+            if (!m_pTail) m_pTail = item;
+            return;
+        }
+        item->next = after->next;
+        after->next = item;
+        if (m_pTail == after) m_pTail = item;
+    }
+
+    // Hands every item over to the caller, still linked by `next` from the
+    // returned head; the chain is left empty and frees none of them.
+    Item* ReleaseAll() {
+        Item* head = m_pHead;
+        m_pHead = m_pTail = m_pCurrent = m_pPrevious = nullptr;
+        return head;
+    }
+
     bool AtEnd() const { return m_pCurrent == nullptr; }
     bool HasNext() const { return m_pCurrent && m_pCurrent->next; }
     Item* GetCurrent() const { return m_pCurrent; }

@@ -1,0 +1,242 @@
+#include "midi/playback/convert/VoiceSplit.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "midi/playback/convert/MidiToScoreState.h"
+
+namespace lyr {
+
+namespace {
+
+using Group = std::vector<const MidiToScoreItem*>;
+
+// Where a chord ordered from high to low is cut in two: after the largest
+// key gap between neighbours (the first of equal ones); with every key
+// equal, after ceil(count / 2) - 1 notes, at least one.
+std::size_t WideChordCut(const Group& chord) {
+    int widest = 0;
+    std::size_t cut = 1;
+    for (std::size_t i = 0; i + 1 < chord.size(); ++i) {
+        const int gap = chord[i]->Pitch() - chord[i + 1]->Pitch();
+        if (gap > widest) {
+            widest = gap;
+            cut = i + 1;
+        }
+    }
+    if (widest == 0) cut = std::max<std::size_t>(1, (chord.size() + 1) / 2 - 1);
+    return cut;
+}
+
+MidiToScoreItem* CopyNote(const MidiToScoreItem& note, int voice) {
+    const auto* read = dynamic_cast<const MidiToScoreNoteItem*>(&note);
+    auto* copy = new MidiToScoreNoteItem(read ? read->noteOnEvent : nullptr, note.StartTime(), note.EndTime(), voice,
+                                         static_cast<std::uint8_t>(note.Pitch()));
+    copy->velocity = note.velocity;
+    copy->channel = note.channel;
+    copy->lyric = note.lyric;
+    copy->syllableFlags = note.syllableFlags;
+    return copy;
+}
+
+void PlaceGroup(const Group& group, MidiToScoreChain& chain, int voice) {
+    auto& stats = chain.m_userFields;
+    stats[kVoiceLastStart] = group.front()->StartTime();
+    stats[kVoiceLastEnd] = group.front()->EndTime();
+    stats[kVoiceHighKey] = 0;
+    stats[kVoiceLowKey] = 255;
+    for (const MidiToScoreItem* note : group) {
+        MidiToScoreItem* copy = CopyNote(*note, voice);
+        chain.Append(copy);
+        stats[kVoiceLastEnd] = copy->end;
+        stats[kVoiceHighKey] = std::max(stats[kVoiceHighKey], copy->Pitch());
+        stats[kVoiceLowKey] = std::min(stats[kVoiceLowKey], copy->Pitch());
+        stats[kVoiceLastEndTime] = copy->EndTime();
+    }
+}
+
+}  // namespace
+
+int MidiToScore_SplitVoices(const MidiToScoreChain& sorted, VoiceChains& voices, int& voiceCount) {
+    MidiToScoreState* state = CurrentConversion();
+    const int limit = state && state->singleVoice ? 1 : std::clamp(state ? state->voicesPerStaff : 2, 1, 4);
+    voiceCount = -1;
+    std::vector<Group> groups;
+    std::vector<int> free;
+    const MidiToScoreItem* item = sorted.GetHead();
+    while (item) {
+        if (!item->IsNote()) {
+            item = item->next;
+            continue;
+        }
+        const std::int32_t tick = item->StartTime();
+        groups.clear();
+        int notes = 0;
+        int dropped = 0;
+        for (; item && item->StartTime() == tick; item = item->next) {
+            if (!item->IsNote()) continue;
+            ++notes;
+            if (!groups.empty() && item->EndTime() == groups.back().front()->EndTime()) {
+                groups.back().push_back(item);
+            } else if (static_cast<int>(groups.size()) < limit) {
+                groups.push_back({item});
+            } else {
+                ++dropped;
+            }
+        }
+        free.clear();
+        for (int d = 0; d < limit; ++d) {
+            if (voices[static_cast<std::size_t>(d)].m_userFields[kVoiceLastEnd] <= tick) free.push_back(d);
+        }
+        if (free.size() < groups.size()) {
+            if (state) state->droppedNotes += notes;
+            continue;
+        }
+        if (state && state->overlappingNotes && !state->singleVoice && static_cast<int>(free.size()) == limit &&
+            groups.size() == 1 && groups.front().size() >= 2) {
+            Group upper = std::move(groups.front());
+            const std::size_t cut = WideChordCut(upper);
+            Group lower(upper.begin() + static_cast<std::ptrdiff_t>(cut), upper.end());
+            upper.resize(cut);
+            groups = {std::move(upper), std::move(lower)};
+        }
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            const int voice = free[i];
+            PlaceGroup(groups[i], voices[static_cast<std::size_t>(voice)], voice);
+            voiceCount = std::max(voiceCount, voice);
+        }
+        if (state) state->droppedNotes += dropped;
+    }
+    return 1;
+}
+
+namespace {
+
+// A voice chain cut at its measure items: the items before the first mark,
+// then per measure its mark and the items up to the next mark.
+struct MeasureRuns {
+    std::vector<MidiToScoreItem*> lead;
+    std::vector<MidiToScoreItem*> marks;
+    std::vector<std::vector<MidiToScoreItem*>> runs;
+};
+
+MeasureRuns CutAtMeasures(MidiToScoreChain& chain) {
+    MeasureRuns cut;
+    for (MidiToScoreItem* item = chain.ReleaseAll(); item;) {
+        MidiToScoreItem* next = item->next;
+        if (item->IsMeasure()) {
+            cut.marks.push_back(item);
+            cut.runs.emplace_back();
+        } else if (cut.marks.empty()) {
+            cut.lead.push_back(item);
+        } else {
+            cut.runs.back().push_back(item);
+        }
+        item = next;
+    }
+    return cut;
+}
+
+void Relink(MidiToScoreChain& chain, const MeasureRuns& cut) {
+    for (MidiToScoreItem* item : cut.lead) chain.Append(item);
+    for (std::size_t m = 0; m < cut.marks.size(); ++m) {
+        chain.Append(cut.marks[m]);
+        for (MidiToScoreItem* item : cut.runs[m]) chain.Append(item);
+    }
+}
+
+constexpr int kNoLowKey = 2139062143;
+
+void KeyRange(const std::vector<MidiToScoreItem*>& run, int& high, int& low) {
+    high = 0;
+    low = kNoLowKey;
+    for (const MidiToScoreItem* item : run) {
+        if (!item->IsNote()) continue;
+        high = std::max(high, item->Pitch());
+        low = std::min(low, item->Pitch());
+    }
+}
+
+// The chords of a run: [first, last) index ranges of notes starting together.
+std::vector<std::pair<std::size_t, std::size_t>> Chords(const std::vector<MidiToScoreItem*>& run) {
+    std::vector<std::pair<std::size_t, std::size_t>> chords;
+    for (std::size_t i = 0; i < run.size();) {
+        std::size_t j = i + 1;
+        if (run[i]->IsNote()) {
+            while (j < run.size() && run[j]->IsNote() && run[j]->StartTime() == run[i]->StartTime()) ++j;
+            chords.emplace_back(i, j);
+        }
+        i = j;
+    }
+    return chords;
+}
+
+// Exchanges the chords of two neighbouring voices that share start and end
+// when the upper voice's chord lies wholly below the lower voice's.
+void ExchangeCrossingChords(std::vector<MidiToScoreItem*>& upper, std::vector<MidiToScoreItem*>& lower) {
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        const auto upperChords = Chords(upper);
+        const auto lowerChords = Chords(lower);
+        for (const auto& [ua, ub] : upperChords) {
+            for (const auto& [la, lb] : lowerChords) {
+                if (upper[ua]->StartTime() != lower[la]->StartTime() || upper[ua]->EndTime() != lower[la]->EndTime()) {
+                    continue;
+                }
+                if (upper[ua]->Pitch() >= lower[lb - 1]->Pitch()) continue;
+                std::vector<MidiToScoreItem*> fromUpper(upper.begin() + static_cast<std::ptrdiff_t>(ua),
+                                                        upper.begin() + static_cast<std::ptrdiff_t>(ub));
+                std::vector<MidiToScoreItem*> fromLower(lower.begin() + static_cast<std::ptrdiff_t>(la),
+                                                        lower.begin() + static_cast<std::ptrdiff_t>(lb));
+                upper.erase(upper.begin() + static_cast<std::ptrdiff_t>(ua), upper.begin() + static_cast<std::ptrdiff_t>(ub));
+                upper.insert(upper.begin() + static_cast<std::ptrdiff_t>(ua), fromLower.begin(), fromLower.end());
+                lower.erase(lower.begin() + static_cast<std::ptrdiff_t>(la), lower.begin() + static_cast<std::ptrdiff_t>(lb));
+                lower.insert(lower.begin() + static_cast<std::ptrdiff_t>(la), fromUpper.begin(), fromUpper.end());
+                changed = true;
+                break;
+            }
+            if (changed) break;
+        }
+    }
+}
+
+}  // namespace
+
+int MidiToScore_SmoothVoices(VoiceChains& voices, int& voiceCount) {
+    const int count = std::clamp(voiceCount, 0, 4);
+    if (count < 2) return 1;
+    std::vector<MeasureRuns> cut;
+    for (int v = 0; v < count; ++v) cut.push_back(CutAtMeasures(voices[static_cast<std::size_t>(v)]));
+    std::size_t measures = cut.front().runs.size();
+    for (const MeasureRuns& voice : cut) measures = std::min(measures, voice.runs.size());
+    for (std::size_t m = 0; m < measures; ++m) {
+        // Voices lying wholly at or below the next one change places.
+        for (int sweep = 1; sweep < count; ++sweep) {
+            for (int i = sweep; i < count; ++i) {
+                int highUpper, lowUpper, highLower, lowLower;
+                KeyRange(cut[static_cast<std::size_t>(i - 1)].runs[m], highUpper, lowUpper);
+                KeyRange(cut[static_cast<std::size_t>(i)].runs[m], highLower, lowLower);
+                if (highUpper == 0 || highLower == 0 || highUpper > lowLower) continue;
+                std::swap(cut[static_cast<std::size_t>(i - 1)].runs[m], cut[static_cast<std::size_t>(i)].runs[m]);
+                // The statistics go with the runs of the last measure.
+                if (m + 1 == measures) {
+                    auto& upperStats = voices[static_cast<std::size_t>(i - 1)].m_userFields;
+                    auto& lowerStats = voices[static_cast<std::size_t>(i)].m_userFields;
+                    for (int field = kVoiceLastStart; field <= kVoiceLowKey; ++field) {
+                        std::swap(upperStats[static_cast<std::size_t>(field)], lowerStats[static_cast<std::size_t>(field)]);
+                    }
+                }
+            }
+        }
+        // Chords of one span that cross the next voice's.
+        for (int i = 1; i < count; ++i) {
+            ExchangeCrossingChords(cut[static_cast<std::size_t>(i - 1)].runs[m], cut[static_cast<std::size_t>(i)].runs[m]);
+        }
+    }
+    for (int v = 0; v < count; ++v) Relink(voices[static_cast<std::size_t>(v)], cut[static_cast<std::size_t>(v)]);
+    return 1;
+}
+
+}  // namespace lyr
