@@ -24,6 +24,34 @@ struct NoteSpec {
     int key;
 };
 
+// A chain of note items in the order given.
+inline void Fill(MidiToScoreChain& chain, const std::vector<NoteSpec>& notes) {
+    for (const NoteSpec& note : notes) {
+        chain.Append(new MidiToScoreNoteItem(nullptr, note.start, note.end, -1, static_cast<std::uint8_t>(note.key)));
+    }
+}
+
+// "start-end:key" per note, "r start-end" per rest, "|m" per measure
+// mark; with `values` each note and rest also shows /value.dots, "~" when
+// tied and "3" when a triplet.
+inline std::string Draw(const MidiToScoreChain& chain, bool values = false) {
+    std::ostringstream out;
+    for (const MidiToScoreItem* item = chain.GetHead(); item; item = item->next) {
+        if (!out.str().empty()) out << ' ';
+        if (item->IsMeasure()) {
+            out << '|' << item->source;
+            continue;
+        }
+        if (item->IsRest()) out << 'r';
+        out << item->StartTime() << '-' << item->EndTime();
+        if (item->IsNote()) out << ':' << item->Pitch();
+        if (values) out << '/' << item->durationClass << '.' << item->dots;
+        if (item->IsTied()) out << '~';
+        if (values && item->IsTriplet()) out << '3';
+    }
+    return out.str();
+}
+
 class ConversionTest : public ::testing::Test {
 protected:
     static constexpr std::int32_t kWhole = 384;
@@ -55,34 +83,6 @@ protected:
         const std::string path = SourcePath(std::string("tests/data/midi-convert/") + name).string();
         ASSERT_EQ(song.ReadFile(path), 1) << path;
         state.song = &song;
-    }
-
-    // A chain of note items in the order given.
-    static void Fill(MidiToScoreChain& chain, const std::vector<NoteSpec>& notes) {
-        for (const NoteSpec& note : notes) {
-            chain.Append(new MidiToScoreNoteItem(nullptr, note.start, note.end, -1, static_cast<std::uint8_t>(note.key)));
-        }
-    }
-
-    // "start-end:key" per note, "r start-end" per rest, "|m" per measure
-    // mark; with `values` each note and rest also shows /value.dots, "~" when
-    // tied and "3" when a triplet.
-    static std::string Draw(const MidiToScoreChain& chain, bool values = false) {
-        std::ostringstream out;
-        for (const MidiToScoreItem* item = chain.GetHead(); item; item = item->next) {
-            if (!out.str().empty()) out << ' ';
-            if (item->IsMeasure()) {
-                out << '|' << item->source;
-                continue;
-            }
-            if (item->IsRest()) out << 'r';
-            out << item->StartTime() << '-' << item->EndTime();
-            if (item->IsNote()) out << ':' << item->Pitch();
-            if (values) out << '/' << item->durationClass << '.' << item->dots;
-            if (item->IsTied()) out << '~';
-            if (values && item->IsTriplet()) out << '3';
-        }
-        return out.str();
     }
 
     CMidiSong song;
