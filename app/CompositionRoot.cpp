@@ -39,6 +39,7 @@
 #include "midi/document/MidiRecorder.h"
 #include "midi/playback/PlaybackScoreMidi.h"
 #include "midi/views/dialogs/InstrumentComboBox.h"
+#include "midi/views/dialogs/MidiToVovDlg.h"
 #include "midi/views/dialogs/ProgramMidiDialogs.h"
 #include "midi/views/dialogs/ProgramDeviceDialogs.h"
 #include "midi/views/controls/DrumKitSettings.h"
@@ -220,6 +221,8 @@ struct ProgramHooks::Installed {
     ScopedHook<MidiDeviceDialogs> midiDeviceDialogs{MidiDeviceDialogSlot(), &ProgramMidiDeviceDialogs()};
     // Score windows offer the MIDI dialogs' instrument picker.
     ScopedHook<InstrumentComboFactory> instrumentCombos{InstrumentComboSlot(), &ProgramInstrumentCombos()};
+    // The conversion of a MIDI file into notation asks its options in the "MIDI To VOV" dialog.
+    ScopedHook<ConversionOptions> conversionOptions{ConversionOptionsSlot(), &ProgramConversionOptions()};
     // A double click on a note bar opens the Note Event dialog.
     ScopedNoteEventDialog noteEventDialog{&ProgramNoteEventDialogBox()};
     ScopedHook<ImageInfoShowFunction> imageInfo{ImageInfoShowSlot(), &ShowImageInfoDialog};
@@ -342,6 +345,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"MidiDialogSlot", MidiDialogSlot().IsInstalled()},
         {"MidiDeviceDialogSlot", MidiDeviceDialogSlot().IsInstalled()},
         {"InstrumentComboSlot", InstrumentComboSlot().IsInstalled()},
+        {"ConversionOptionsSlot", ConversionOptionsSlot().IsInstalled()},
         {"NoteEventDialogSlot", NoteEventDialogSlot().IsInstalled()},
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
         {"ImageFrameSlot", ImageFrameSlot().IsInstalled()},

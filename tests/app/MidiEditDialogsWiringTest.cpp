@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -12,9 +13,11 @@
 #include "document/view/ViewDialogs.h"
 #include "midi/document/MidDoc.h"
 #include "midi/document/MidiDialogs.h"
+#include "midi/playback/convert/ConversionOptions.h"
 #include "midi/playback/link/InstrumentCombo.h"
 #include "midi/sequencer/ColumnEditor.h"
 #include "midi/views/dialogs/InstrumentComboBox.h"
+#include "midi/views/dialogs/MidiToVovDlg.h"
 #include "midi/views/dialogs/PlayRangeDlg.h"
 #include "midi/views/dialogs/ProgramChangeDlg.h"
 #include "midi/views/dialogs/ProgramMidiDialogs.h"
@@ -122,6 +125,26 @@ TEST(MidiEditDialogsWiringTest, TheInstrumentPickerEditsProgramsAndServesScoreWi
     std::unique_ptr<ColumnEditor> editor = ColumnEditorSlot().Get()->Create(ColumnEditorKind::Program, place);
     EXPECT_NE(dynamic_cast<CInstrumentComboBox*>(editor.get()), nullptr);
     editor.release();  // the window's child
+}
+
+// A conversion of a MIDI file into notation asks its options in the
+// "MIDI To VOV" dialog; without the program's hooks it is cancelled.
+TEST(MidiEditDialogsWiringTest, TheConversionAsksItsOptionsInTheMidiToVovDialog) {
+    QtTestApp qt;
+    ConversionChoices choices;
+    EXPECT_FALSE(ConversionOptionsSlot().Get()->Run(choices));
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(ConversionOptionsSlot().Installed(), &ProgramConversionOptions());
+    bool shown = false;
+    QtTestApp::WhenModalShown([&](QWidget& modal) {
+        auto* dialog = dynamic_cast<CMidiToVovDlg*>(&modal);
+        shown = dialog != nullptr;
+        if (dialog) dialog->NoteOnCombo()->setCurrentIndex(8);
+        static_cast<QDialog&>(modal).accept();
+    });
+    ASSERT_TRUE(ConversionOptionsSlot().Get()->Run(choices));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(choices.noteOnQuantum, 8);  // "1/32"
 }
 
 }  // namespace
