@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/MidiBenchSong.h"
 #include "bench/OneTrackDocument.h"
 #include "midi/playback/convert/MeasureItems.h"
 #include "midi/playback/convert/MidiToScoreState.h"
@@ -24,24 +25,6 @@ constexpr int kNotesPerTrack = 1250;
 constexpr int kQuarter = 96;
 
 using Bytes = std::vector<std::uint8_t>;
-
-void VarLen(Bytes& out, std::uint32_t value) {
-    std::uint8_t bytes[4];
-    int count = 0;
-    do {
-        bytes[count++] = static_cast<std::uint8_t>(value & 0x7F);
-        value >>= 7;
-    } while (value);
-    while (count > 1) out.push_back(static_cast<std::uint8_t>(bytes[--count] | 0x80));
-    out.push_back(bytes[0]);
-}
-
-void Chunk(Bytes& file, const char* tag, const Bytes& body) {
-    file.insert(file.end(), tag, tag + 4);
-    const auto size = static_cast<std::uint32_t>(body.size());
-    for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<std::uint8_t>(size >> shift));
-    file.insert(file.end(), body.begin(), body.end());
-}
 
 struct Event {
     std::uint32_t tick;
@@ -75,7 +58,7 @@ Bytes NoteTrack(int track) {
     Bytes body;
     std::uint32_t now = 0;
     for (const Event& event : events) {
-        VarLen(body, event.tick - now);
+        bench::PutVarLen(body, event.tick - now);
         now = event.tick;
         body.insert(body.end(), {event.status, event.key, event.velocity});
     }
@@ -85,10 +68,10 @@ Bytes NoteTrack(int track) {
 
 Bytes SongFile() {
     Bytes file;
-    Chunk(file, "MThd", {0, 1, 0, kTracks + 1, 0, kQuarter});
-    Chunk(file, "MTrk", {0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,
+    bench::PutChunk(file, "MThd", {0, 1, 0, kTracks + 1, 0, kQuarter});
+    bench::PutChunk(file, "MTrk", {0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,
                          0x00, 0xFF, 0x2F, 0x00});
-    for (int track = 1; track <= kTracks; ++track) Chunk(file, "MTrk", NoteTrack(track));
+    for (int track = 1; track <= kTracks; ++track) bench::PutChunk(file, "MTrk", NoteTrack(track));
     return file;
 }
 
