@@ -202,6 +202,59 @@ void ExchangeCrossingChords(std::vector<MidiToScoreItem*>& upper, std::vector<Mi
     }
 }
 
+bool HasNotes(const std::vector<MidiToScoreItem*>& run) {
+    return std::any_of(run.begin(), run.end(), [](const MidiToScoreItem* item) { return item->IsNote(); });
+}
+
+// Where a chord ordered from high to low is handed over: after its largest
+// key gap (the first of equal ones), in the middle when all gaps are equal.
+std::size_t HandOverCut(const std::vector<MidiToScoreItem*>& run, std::size_t first, std::size_t last) {
+    int widest = -1;
+    int narrowest = 1 << 30;
+    std::size_t cut = first + 1;
+    for (std::size_t i = first; i + 1 < last; ++i) {
+        const int gap = run[i]->Pitch() - run[i + 1]->Pitch();
+        narrowest = std::min(narrowest, gap);
+        if (gap > widest) {
+            widest = gap;
+            cut = i + 1;
+        }
+    }
+    return widest == narrowest ? first + (last - first) / 2 : cut;
+}
+
+// Each chord of two or more notes in the upper voice at an onset where the
+// lower voice starts nothing and sounds nothing across the chord's span
+// gives its lower part to the lower voice there.
+void HandOverChords(std::vector<MidiToScoreItem*>& upper, std::vector<MidiToScoreItem*>& lower) {
+    for (std::size_t first = 0; first < upper.size();) {
+        std::size_t last = first + 1;
+        if (!upper[first]->IsNote()) {
+            first = last;
+            continue;
+        }
+        while (last < upper.size() && upper[last]->IsNote() && upper[last]->StartTime() == upper[first]->StartTime()) {
+            ++last;
+        }
+        const std::int32_t from = upper[first]->StartTime();
+        std::int32_t to = from;
+        for (std::size_t i = first; i < last; ++i) to = std::max(to, upper[i]->EndTime());
+        const bool busy = std::any_of(lower.begin(), lower.end(), [from, to](const MidiToScoreItem* item) {
+            return item->IsNote() && (item->StartTime() == from || (item->StartTime() < to && item->EndTime() > from));
+        });
+        if (last - first < 2 || busy) {
+            first = last;
+            continue;
+        }
+        const std::size_t cut = HandOverCut(upper, first, last);
+        auto at = std::find_if(lower.begin(), lower.end(),
+                               [from](const MidiToScoreItem* item) { return item->StartTime() > from; });
+        lower.insert(at, upper.begin() + static_cast<std::ptrdiff_t>(cut), upper.begin() + static_cast<std::ptrdiff_t>(last));
+        upper.erase(upper.begin() + static_cast<std::ptrdiff_t>(cut), upper.begin() + static_cast<std::ptrdiff_t>(last));
+        first = cut;
+    }
+}
+
 }  // namespace
 
 int MidiToScore_SmoothVoices(VoiceChains& voices, int& voiceCount) {
@@ -233,6 +286,12 @@ int MidiToScore_SmoothVoices(VoiceChains& voices, int& voiceCount) {
         // Chords of one span that cross the next voice's.
         for (int i = 1; i < count; ++i) {
             ExchangeCrossingChords(cut[static_cast<std::size_t>(i - 1)].runs[m], cut[static_cast<std::size_t>(i)].runs[m]);
+        }
+        // Chords handed down to a voice with nothing there, once voice 1 sings in the measure.
+        if (HasNotes(cut[1].runs[m])) {
+            for (int i = 1; i < count; ++i) {
+                HandOverChords(cut[static_cast<std::size_t>(i - 1)].runs[m], cut[static_cast<std::size_t>(i)].runs[m]);
+            }
         }
     }
     for (int v = 0; v < count; ++v) Relink(voices[static_cast<std::size_t>(v)], cut[static_cast<std::size_t>(v)]);

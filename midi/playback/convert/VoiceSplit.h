@@ -17,7 +17,9 @@ int MidiToScore_SplitVoices(const MidiToScoreChain& sorted, VoiceChains& voices,
 
 // Measure by measure, exchanges between neighbouring voices the runs of a
 // voice lying wholly at or below the next one, and chords that cross the
-// next voice's chord of the same span. Always 1.
+// next voice's chord of the same span; then, when voice 1 has notes in the
+// measure, hands the lower part of a chord to the next voice where that
+// voice is silent. Always 1.
 int MidiToScore_SmoothVoices(VoiceChains& voices, int& voiceCount);
 
 }  // namespace lyr

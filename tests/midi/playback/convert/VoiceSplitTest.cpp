@@ -102,5 +102,19 @@ TEST_F(VoiceSplitTest, ChordsOfOneSpanThatCrossChangeVoices) {
     EXPECT_EQ(Draw(voices[1]), "|0 0-96:55 96-192:62 |1");
 }
 
+TEST_F(VoiceSplitTest, AChordHandsItsLowerPartToASilentVoice) {
+    SetMeasures(2);
+    state.smoothVoices = 1;
+    // Measure 0: voice 1 sings later on, so the chord's part below its
+    // widest gap moves down; measure 1: voice 1 is silent all through, the
+    // chord stays whole.
+    Fill(voices[0], {{0, 96, 72}, {0, 96, 67}, {0, 96, 60}, {384, 480, 72}, {384, 480, 60}});
+    Fill(voices[1], {{192, 288, 55}});
+    int count = 1;
+    ASSERT_EQ(MidiToScore_AddMeasureItems(voices, count), 1);
+    EXPECT_EQ(Draw(voices[0]), "|0 0-96:72 0-96:67 |1 384-480:72 384-480:60 |2");
+    EXPECT_EQ(Draw(voices[1]), "|0 0-96:60 192-288:55 |1 |2");
+}
+
 }  // namespace
 }  // namespace lyr::test
