@@ -158,47 +158,64 @@ void KeyRange(const std::vector<MidiToScoreItem*>& run, int& high, int& low) {
     }
 }
 
-// The chords of a run: [first, last) index ranges of notes starting together.
-std::vector<std::pair<std::size_t, std::size_t>> Chords(const std::vector<MidiToScoreItem*>& run) {
-    std::vector<std::pair<std::size_t, std::size_t>> chords;
-    for (std::size_t i = 0; i < run.size();) {
-        std::size_t j = i + 1;
-        if (run[i]->IsNote()) {
-            while (j < run.size() && run[j]->IsNote() && run[j]->StartTime() == run[i]->StartTime()) ++j;
-            chords.emplace_back(i, j);
-        }
-        i = j;
-    }
-    return chords;
+// The end of a run [first, last) of a voice: the latest end of its items.
+std::int32_t RunEnd(const std::vector<MidiToScoreItem*>& run, std::size_t first, std::size_t last) {
+    std::int32_t end = run[first]->EndTime();
+    for (std::size_t i = first + 1; i < last; ++i) end = std::max(end, run[i]->EndTime());
+    return end;
 }
 
-// Exchanges the chords of two neighbouring voices that share start and end
-// when the upper voice's chord lies wholly below the lower voice's.
-void ExchangeCrossingChords(std::vector<MidiToScoreItem*>& upper, std::vector<MidiToScoreItem*>& lower) {
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        const auto upperChords = Chords(upper);
-        const auto lowerChords = Chords(lower);
-        for (const auto& [ua, ub] : upperChords) {
-            for (const auto& [la, lb] : lowerChords) {
-                if (upper[ua]->StartTime() != lower[la]->StartTime() || upper[ua]->EndTime() != lower[la]->EndTime()) {
-                    continue;
-                }
-                if (upper[ua]->Pitch() >= lower[lb - 1]->Pitch()) continue;
-                std::vector<MidiToScoreItem*> fromUpper(upper.begin() + static_cast<std::ptrdiff_t>(ua),
-                                                        upper.begin() + static_cast<std::ptrdiff_t>(ub));
-                std::vector<MidiToScoreItem*> fromLower(lower.begin() + static_cast<std::ptrdiff_t>(la),
-                                                        lower.begin() + static_cast<std::ptrdiff_t>(lb));
-                upper.erase(upper.begin() + static_cast<std::ptrdiff_t>(ua), upper.begin() + static_cast<std::ptrdiff_t>(ub));
-                upper.insert(upper.begin() + static_cast<std::ptrdiff_t>(ua), fromLower.begin(), fromLower.end());
-                lower.erase(lower.begin() + static_cast<std::ptrdiff_t>(la), lower.begin() + static_cast<std::ptrdiff_t>(lb));
-                lower.insert(lower.begin() + static_cast<std::ptrdiff_t>(la), fromUpper.begin(), fromUpper.end());
-                changed = true;
-                break;
-            }
-            if (changed) break;
+// The chord at `first`: the notes after it that start with it.
+std::size_t ChordEnd(const std::vector<MidiToScoreItem*>& run, std::size_t first) {
+    std::size_t last = first + 1;
+    while (last < run.size() && run[last]->StartTime() == run[first]->StartTime()) ++last;
+    return last;
+}
+
+// Walks two neighbouring voices through a measure in time, run by run (a
+// chord, lengthened by the chords after it while they end no later than
+// the other voice's run), and exchanges two runs that cross: the upper
+// voice's highest key below the lower voice's lowest, with nothing of
+// either voice starting before both have ended.
+void ExchangeCrossingRuns(std::vector<MidiToScoreItem*>& upper, std::vector<MidiToScoreItem*>& lower) {
+    constexpr std::int32_t kOpen = 2147483647;
+    std::size_t u = 0;
+    std::size_t l = 0;
+    while (u < upper.size() && l < lower.size()) {
+        std::size_t uEnd = ChordEnd(upper, u);
+        std::size_t lEnd = ChordEnd(lower, l);
+        std::int32_t upperEnd = RunEnd(upper, u, uEnd);
+        std::int32_t lowerEnd = RunEnd(lower, l, lEnd);
+        const bool overlap = upperEnd > lower[l]->StartTime() && lowerEnd > upper[u]->StartTime();
+        // The run that ends first takes on what ends within the other.
+        while (overlap && upperEnd < lowerEnd && uEnd < upper.size() && upper[uEnd]->EndTime() <= lowerEnd) {
+            uEnd = ChordEnd(upper, uEnd);
+            upperEnd = RunEnd(upper, u, uEnd);
         }
+        while (overlap && lowerEnd < upperEnd && lEnd < lower.size() && lower[lEnd]->EndTime() <= upperEnd) {
+            lEnd = ChordEnd(lower, lEnd);
+            lowerEnd = RunEnd(lower, l, lEnd);
+        }
+        const std::int32_t nextUpper = uEnd < upper.size() ? upper[uEnd]->StartTime() : kOpen;
+        const std::int32_t nextLower = lEnd < lower.size() ? lower[lEnd]->StartTime() : kOpen;
+        if (overlap && upper[u]->Pitch() < lower[lEnd - 1]->Pitch() &&
+            std::max(upperEnd, lowerEnd) <= std::min(nextUpper, nextLower)) {
+            std::vector<MidiToScoreItem*> fromUpper(upper.begin() + static_cast<std::ptrdiff_t>(u),
+                                                    upper.begin() + static_cast<std::ptrdiff_t>(uEnd));
+            std::vector<MidiToScoreItem*> fromLower(lower.begin() + static_cast<std::ptrdiff_t>(l),
+                                                    lower.begin() + static_cast<std::ptrdiff_t>(lEnd));
+            upper.erase(upper.begin() + static_cast<std::ptrdiff_t>(u), upper.begin() + static_cast<std::ptrdiff_t>(uEnd));
+            upper.insert(upper.begin() + static_cast<std::ptrdiff_t>(u), fromLower.begin(), fromLower.end());
+            lower.erase(lower.begin() + static_cast<std::ptrdiff_t>(l), lower.begin() + static_cast<std::ptrdiff_t>(lEnd));
+            lower.insert(lower.begin() + static_cast<std::ptrdiff_t>(l), fromUpper.begin(), fromUpper.end());
+            std::swap(upperEnd, lowerEnd);
+            uEnd = u + fromLower.size();
+            lEnd = l + fromUpper.size();
+        }
+        // On past the runs that have ended by the earlier end.
+        const std::int32_t h = std::min(upperEnd, lowerEnd);
+        if (upperEnd <= h) u = uEnd;
+        if (lowerEnd <= h) l = lEnd;
     }
 }
 
@@ -283,9 +300,9 @@ int MidiToScore_SmoothVoices(VoiceChains& voices, int& voiceCount) {
                 }
             }
         }
-        // Chords of one span that cross the next voice's.
+        // Runs that cross the next voice's (the runs hold only notes before the rests come).
         for (int i = 1; i < count; ++i) {
-            ExchangeCrossingChords(cut[static_cast<std::size_t>(i - 1)].runs[m], cut[static_cast<std::size_t>(i)].runs[m]);
+            ExchangeCrossingRuns(cut[static_cast<std::size_t>(i - 1)].runs[m], cut[static_cast<std::size_t>(i)].runs[m]);
         }
         // Chords handed down to a voice with nothing there, once voice 1 sings in the measure.
         if (HasNotes(cut[1].runs[m])) {

@@ -116,5 +116,19 @@ TEST_F(VoiceSplitTest, AChordHandsItsLowerPartToASilentVoice) {
     EXPECT_EQ(Draw(voices[1]), "|0 0-96:60 192-288:55 |1 |2");
 }
 
+TEST_F(VoiceSplitTest, ARunOfShortNotesCrossingALongOneChangesVoices) {
+    // Voice 0's first two notes lie below voice 1's long note: the two
+    // notes together are one run against it and change voices with it; the
+    // rest of the measure is in order and stays.
+    SetMeasures(1);
+    state.smoothVoices = 1;
+    Fill(voices[0], {{0, 96, 60}, {96, 192, 62}, {192, 384, 79}});
+    Fill(voices[1], {{0, 192, 72}, {192, 384, 50}});
+    int count = 1;
+    ASSERT_EQ(MidiToScore_AddMeasureItems(voices, count), 1);
+    EXPECT_EQ(Draw(voices[0]), "|0 0-192:72 192-384:79 |1");
+    EXPECT_EQ(Draw(voices[1]), "|0 0-96:60 96-192:62 192-384:50 |1");
+}
+
 }  // namespace
 }  // namespace lyr::test
