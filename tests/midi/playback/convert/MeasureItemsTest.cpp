@@ -106,5 +106,25 @@ TEST_F(MeasureItemsTest, SplittingANoteKeepsStartAndKeyOrder) {
     EXPECT_EQ(MidiToScore_SplitNoteAt(chain, first, 0, 0, 0), 0);
 }
 
+TEST_F(MeasureItemsTest, TracksReadFromAFileEndAsWrittenValues) {
+    ReadSong("reading.mid");
+    SetMeasures(1);
+    const struct {
+        int track;
+        const char* voice0;
+    } cases[] = {
+        {1, "|0 0-96:67/4.0 0-96:64/-4.0 0-96:60/-4.0 r96-384/3.1 |1"},
+        {3, "|0 0-96:60/4.0 96-192:62/4.0 192-288:64/4.0 r288-384/4.0 |1"},
+    };
+    for (const auto& c : cases) {
+        ResetVoiceChains(voices);
+        int count = 0;
+        ASSERT_EQ(MidiToScore_ReadTrack(*song.GetTrack(c.track), kAllChannels, voices, count), 1);
+        ASSERT_EQ(MidiToScore_FillRests(voices, count), 1);
+        EXPECT_EQ(Draw(voices[0], true), c.voice0) << c.track;
+        EXPECT_EQ(count, 1);
+    }
+}
+
 }  // namespace
 }  // namespace lyr::test
