@@ -72,6 +72,33 @@ TEST(ConversionOptionsTest, TheQuantaStayOfOneKindAndTheNoteOnFiner) {
     }
 }
 
+// (A triplet note-on over a duration of 1/4 or coarser, which has no
+// triplet, ends plain: the handlers settle on the kind of the duration.)
+TEST(ConversionOptionsTest, EveryChoiceEndsWithQuantaOfOneKindTheNoteOnNotCoarser) {
+    for (int onset = 1; onset < 10; ++onset) {
+        for (int duration = 1; duration <= onset; ++duration) {
+            if (ConversionOptionsModel::IsTripletQuantum(onset) != ConversionOptionsModel::IsTripletQuantum(duration)) {
+                continue;
+            }
+            for (int chosen = 1; chosen < 10; ++chosen) {
+                for (bool noteOn : {true, false}) {
+                    ConversionChoices choices;
+                    ConversionOptionsModel model(choices);
+                    model.Init(2);
+                    choices.noteOnQuantum = onset;
+                    choices.noteDurationQuantum = duration;
+                    if (noteOn) model.SetNoteOnQuantum(chosen);
+                    else model.SetNoteDurationQuantum(chosen);
+                    SCOPED_TRACE(testing::Message() << onset << ' ' << duration << (noteOn ? " on " : " duration ") << chosen);
+                    EXPECT_EQ(ConversionOptionsModel::IsTripletQuantum(choices.noteOnQuantum),
+                              ConversionOptionsModel::IsTripletQuantum(choices.noteDurationQuantum));
+                    EXPECT_GE(choices.noteOnQuantum, choices.noteDurationQuantum);
+                }
+            }
+        }
+    }
+}
+
 TEST(ConversionOptionsTest, NoneAndTheModes) {
     ConversionChoices choices;
     ConversionOptionsModel model(choices);
