@@ -113,6 +113,23 @@ const std::vector<ChainCase>& Cases() {
          {{0, 10}},
          [](TestChain& c, ChainSettings&) { EXPECT_FALSE(c.DeleteCurrent()); },
          "| cur - prev -"},
+        {"InsertAfter the tail makes the item the tail; cursor and previous stay",
+         {{0, 10}, {10, 20}},
+         [](TestChain& c, ChainSettings&) {
+             c.Rewind();
+             c.InsertAfter(c.GetTail(), NoteItem(20, 30, 64));
+             c.InsertAfter(c.GetHead(), NoteItem(5, 10, 62));
+             EXPECT_EQ(c.GetTail()->pitch, 64);
+         },
+         "0-10:60 5-10:62 10-20:60 20-30:64 | cur 0 prev 0"},
+        {"InsertAfter nothing puts the item at the head, also of an empty chain",
+         {},
+         [](TestChain& c, ChainSettings&) {
+             c.InsertAfter(nullptr, NoteItem(10, 20, 62));
+             c.InsertAfter(nullptr, NoteItem(0, 10, 60));
+             EXPECT_EQ(c.GetTail()->pitch, 62);
+         },
+         "0-10:60 10-20:62 | cur - prev -"},
         {"InsertAtCursor before a cursor that follows previous",
          {{0, 10}, {20, 30}},
          [](TestChain& c, ChainSettings&) {
@@ -237,6 +254,27 @@ TEST(EventChainTest, CasesLeaveTheChainDrawnAndFreeWhatLeftIt) {
         }
         EXPECT_EQ(ChainItem::s_live, liveBefore);
     }
+}
+
+TEST(EventChainTest, ReleaseAllHandsTheItemsOverLinkedAndFreesNone) {
+    const int liveBefore = ChainItem::s_live;
+    ChainItem* head = nullptr;
+    {
+        TestChain chain;
+        chain.Append(NoteItem(0, 10));
+        chain.Append(NoteItem(10, 20));
+        head = chain.ReleaseAll();
+        EXPECT_EQ(chain.GetHead(), nullptr);
+        EXPECT_EQ(chain.GetTail(), nullptr);
+        EXPECT_TRUE(chain.AtEnd());
+        EXPECT_FALSE(chain.Rewind());
+    }
+    ASSERT_NE(head, nullptr);
+    ASSERT_NE(head->next, nullptr);
+    EXPECT_EQ(head->next->start, 10);
+    EXPECT_EQ(ChainItem::s_live - liveBefore, 2);
+    delete head->next;
+    delete head;
 }
 
 TEST(EventChainTest, ClearUnpairedSecondsSkipsTheTickAndPairedFollowers) {
