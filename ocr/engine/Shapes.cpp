@@ -326,6 +326,8 @@ ImageObject* ShapeListImg(ShapeList* list) {
     return image;
 }
 
+void ShapeListDeleter::operator()(ShapeList* list) const { FreeShapeList(list); }
+
 void FreeShapeList(ShapeList* list) {
     if (!list) return;
     for (Shapestruct* shape : list->items) Release(shape);

@@ -45,6 +45,12 @@ struct ShapeList {
     OwnedImage image;                 // the union box with every shape's pixels, built on first request
 };
 
+// Frees a list (and the shapes only it held) at the end of a scope.
+struct ShapeListDeleter {
+    void operator()(ShapeList* list) const;
+};
+using OwnedShapeList = std::unique_ptr<ShapeList, ShapeListDeleter>;
+
 // Shapes.
 Shapestruct* NewShape();
 int AddPoint(Shapestruct* shape, int x, int y);

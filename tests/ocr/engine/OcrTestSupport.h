@@ -11,10 +11,7 @@
 
 namespace lyr::test {
 
-struct ShapeListDeleter {
-    void operator()(ShapeList* list) const { FreeShapeList(list); }
-};
-using OwnedList = std::unique_ptr<ShapeList, ShapeListDeleter>;
+using OwnedList = OwnedShapeList;
 
 struct ShapeDeleter {
     void operator()(Shapestruct* shape) const { FreeShape(shape); }
