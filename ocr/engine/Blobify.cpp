@@ -35,13 +35,14 @@ class Labelling {
 public:
     Labelling(int width, int height, int slots) : m_width(width), m_slotLimit(slots) {
         m_labels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kNoLabel);
-        m_slots.reserve(static_cast<std::size_t>(slots));
     }
     ~Labelling() {
         for (Shapestruct* shape : m_slots) FreeShape(shape);
     }
     Labelling(const Labelling&) = delete;
     Labelling& operator=(const Labelling&) = delete;
+
+    void ReserveSlots() { m_slots.reserve(static_cast<std::size_t>(m_slotLimit)); }
 
     std::uint16_t At(int x, int y) const { return m_labels[Index(x, y)]; }
     bool Full() const { return static_cast<int>(m_slots.size()) >= m_slotLimit; }
@@ -201,6 +202,7 @@ ShapeList* BlobifyBINARY(const ImageObject* image) {
         ImgReportError("AllocTab", "Out of memory while allocating %d elements for shapes array", width * height);
         return nullptr;
     }
+    if (!Allocating([&] { pass->ReserveSlots(); }, "BlobifyBINARY", "Out of memory (1)")) return nullptr;
     for (int y = 0; y < height; ++y) {
         const Step step = LabelRow(*pass, ImgGetRow(image, y), y, width);
         if (step == Step::Fail) return nullptr;
