@@ -80,6 +80,7 @@ int DictLoadBytes(const std::uint8_t* bytes, std::size_t size, const char* name)
     DictionaryState& state = State();
     state.nodes = std::move(nodes);
     state.root = static_cast<int>(count);
+    state.loaded = kLanguageNone;  // the caller that read a language's file says so
     return 0;
 }
 
