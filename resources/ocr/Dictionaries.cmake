@@ -39,8 +39,21 @@ while(_lyr_word_lists)
   endif()
 endwhile()
 
-add_executable(lyr_make_dictionary ${_lyr_ocr_dir}/MakeDictionary.cpp)
-target_link_libraries(lyr_make_dictionary PRIVATE lyr_ocr_engine)
+# A build tool: compiled from the engine's few sources it needs, optimised and
+# without the sanitizers, so that a sanitized build tree makes the dictionaries
+# in seconds too.
+# (One unit including them: the library's own build marks its files as
+# compiled through its units.)
+set(_lyr_tool_unit ${PROJECT_BINARY_DIR}/generated/resources/ocr/DictionaryTool.cpp)
+file(CONFIGURE OUTPUT ${_lyr_tool_unit} CONTENT "// Generated: the engine's sources of lyr_make_dictionary.
+#include \"ocr/engine/Accents.cpp\"
+#include \"ocr/engine/DictionaryBuilder.cpp\"
+#include \"ocr/engine/OcrAlphabet.cpp\"
+" @ONLY)
+add_executable(lyr_make_dictionary ${_lyr_ocr_dir}/MakeDictionary.cpp ${_lyr_tool_unit})
+target_include_directories(lyr_make_dictionary PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_options(lyr_make_dictionary PRIVATE -O2 -fno-sanitize=all)
+target_link_options(lyr_make_dictionary PRIVATE -fno-sanitize=all)
 
 set(_lyr_dictionaries "")
 foreach(_entry "english:${LYR_AMERICAN_WORDS};${LYR_BRITISH_WORDS}" "french:${LYR_FRENCH_WORDS}" "dutch:${LYR_DUTCH_WORDS}")
