@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as a ".wdc" dictionary: the load either refuses them
 // (the table unchanged) or gives a table whose every link points at a record;
 // lookups, the language rules and a suggestion search then finish, whatever
-// the links do.
+// the links do, and every suggestion has the word's length.
 
 #include <cstddef>
 #include <cstdint>
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DictPrefixUnaccented(path);
         std::vector<std::string> list;
         Check(SuggestApprox(path, list) == static_cast<int>(list.size()));
-        for (const std::string& suggestion : list) Check(language == kLanguageFrench || suggestion.size() == path.size());
+        for (const std::string& suggestion : list) Check(suggestion.size() == path.size());
     }
     OcrLoadDictionary(kLanguageNone, nullptr);
     return 0;

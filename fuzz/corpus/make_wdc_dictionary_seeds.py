@@ -47,6 +47,8 @@ seeds = {
     "child_past_the_records": record(ord("a"), True, 0, 0) + record(0, False, 3, 0) + b"\xff",
     "sibling_high_bits_past": record(ord("a"), True, 0, 0x10000) + record(0, False, 1, 0) + b"\xff",
     "circles": record(ord("a"), False, 1, 1) + record(ord("'"), True, 2, 1) + record(0, False, 1, 0) + b"\xff",
+    # An apostrophe that leads back to the root: suggestions must keep the word's length.
+    "apostrophe_loop": record(ord("'"), True, 2, 1) + record(0, False, 1, 0) + b"\xff",
     "bytes_after_terminator": small + b"\xff" + b"\x01\x02\x03",
 }
 for name, data in seeds.items():

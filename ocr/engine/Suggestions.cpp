@@ -74,15 +74,15 @@ int SuggestApprox(std::string_view word, std::vector<std::string>& list) {
     const std::size_t first = list.size();
     Search search(static_cast<int>((searched.size() + 4) / 5), list);
     search.From(static_cast<std::uint32_t>(DictRoot()), searched, 0, 0);
-    if (french) {
-        // Back to accented letters; only spellings of the word's own length stay.
-        std::size_t kept = first;
-        for (std::size_t k = first; k < list.size(); ++k) {
-            std::string joined = RecomposeAccents(list[k]);
-            if (joined.size() == word.size()) list[kept++] = std::move(joined);
-        }
-        list.resize(kept);
+    // French back to accented letters. Only spellings of the word's own
+    // length stay: a mark dropped from the word is a deletion where the mark
+    // is a character of its own (an apostrophe in English).
+    std::size_t kept = first;
+    for (std::size_t k = first; k < list.size(); ++k) {
+        std::string spelling = french ? RecomposeAccents(list[k]) : std::move(list[k]);
+        if (spelling.size() == word.size()) list[kept++] = std::move(spelling);
     }
+    list.resize(kept);
     return static_cast<int>(list.size());
 }
 

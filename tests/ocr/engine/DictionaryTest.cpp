@@ -194,6 +194,8 @@ TEST_F(DictionaryTest, SuggestionsSpendTheirErrorBudget) {
         {kLanguageEnglish, {"card", "cord", "bard", "word"}, "card", {"bard", "card", "cord"}},
         // Six letters: two, but never both in the first two letters.
         {kLanguageEnglish, {"garden", "burden", "hidden", "harder"}, "harden", {"garden", "harder", "hidden"}},
+        // An apostrophe is a letter outside French: dropping it is no substitution.
+        {kLanguageEnglish, {"dont", "don't", "won't"}, "don't", {"don't", "won't"}},
         // French spellings come back with their accents joined.
         {kLanguageFrench, {"côte", "cote"}, "c\xF4te", {"cote", "c\xF4te"}},
     };
