@@ -78,18 +78,24 @@ int IsInDict(std::string_view word, int atLineEnd) {
         if (Found(working, false)) return 1;
     }
 
-    // Punctuation at the end, then at the start.
-    while (working.size() > 1) {
-        if (std::strchr("!'),.:;?]}", working.back()) && working.back() != '\0') {
-            working.pop_back();
-            if (IsInDict(working, atLineEnd)) return 1;
-            continue;
+    // Punctuation at the end, then at the start. The shorter word's own test
+    // drops the next character and goes on with the rest of the rules, so
+    // trying every shorter word here again would only repeat it, in time
+    // exponential in a run of dots. Only a hyphen's prefix allowance is this
+    // test's own: with it, the rules below still see the stripped word.
+    const auto isClosing = [](char c) { return c != '\0' && std::strchr("!'),.:;?]}", c); };
+    const auto isOpening = [](char c) { return c != '\0' && std::strchr("'([{", c); };
+    if (working.size() > 1 && (isClosing(working.back()) || isOpening(working.front()))) {
+        std::string shorter = working;
+        if (isClosing(shorter.back())) {
+            shorter.pop_back();
+        } else {
+            shorter.erase(0, 1);
         }
-        while (working.size() > 1 && std::strchr("'([{", working.front()) && working.front() != '\0') {
-            working.erase(0, 1);
-            if (IsInDict(working, atLineEnd)) return 1;
-        }
-        break;
+        if (IsInDict(shorter, atLineEnd)) return 1;
+        if (!prefixOK) return 0;
+        while (working.size() > 1 && isClosing(working.back())) working.pop_back();
+        while (working.size() > 1 && isOpening(working.front())) working.erase(0, 1);
     }
 
     // English possessive: the word without "'s", in print or in small letters.

@@ -170,6 +170,11 @@ TEST_F(DictionaryTest, LanguageRulesDecideWhatIsKnown) {
         {kLanguageEnglish, {"house"}, "house,", 0, 1},
         {kLanguageEnglish, {"house"}, "'house'", 0, 1},
         {kLanguageEnglish, {"house"}, "[house]:", 0, 1},
+        {kLanguageEnglish, {"recognition"}, "Recog.-", 1, 1},
+        // A run of dots (a table of contents' leader) is answered at once.
+        {kLanguageEnglish, {"house"}, "house.........................................................", 0, 1},
+        {kLanguageEnglish, {"house"}, "((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((hous", 0, 0},
+        {kLanguageFrench, {"école"}, "...................................................................", 0, 0},
         {kLanguageDutch, {"café"}, "caf\xE9", 0, 1},
         {kLanguageDutch, {"café"}, "cafe", 0, 0},
         {kLanguageDutch, {"reëel"}, "re\xEB" "el", 0, 1},
