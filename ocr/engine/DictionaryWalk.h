@@ -33,10 +33,13 @@ inline std::uint32_t FindChild(const std::vector<DictNode>& nodes, std::uint32_t
     return found;
 }
 
-// Nodes a branching search may visit; far more than any real dictionary needs.
+// Nodes a branching search may visit: over four times what the longest words
+// of the built dictionaries take (a 32-letter Dutch word's suggestions visit
+// 117,000), and what keeps a file whose links run in circles from taking
+// seconds.
 class WalkBudget {
 public:
-    explicit WalkBudget(long steps = 1L << 21) : m_left(steps) {}
+    explicit WalkBudget(long steps = 1L << 19) : m_left(steps) {}
     bool Spend() { return m_left-- > 0; }
 
 private:
