@@ -40,7 +40,10 @@ inline std::uint32_t FindChild(const std::vector<DictNode>& nodes, std::uint32_t
 class WalkBudget {
 public:
     explicit WalkBudget(long steps = 1L << 19) : m_left(steps) {}
-    bool Spend() { return m_left-- > 0; }
+    bool Spend(long steps = 1) {
+        m_left -= steps;
+        return m_left >= 0;
+    }
 
 private:
     long m_left;

@@ -11,6 +11,8 @@ namespace {
 
 bool IsVowel(std::uint8_t c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
 
+constexpr long kSpellingCost = 64;
+
 class Search {
 public:
     Search(int maxErrors, std::vector<std::string>& list) : m_maxErrors(maxErrors), m_list(list) {}
@@ -44,7 +46,9 @@ private:
     void Continue(std::uint32_t node, const std::string& word, std::size_t position, int errors) {
         const std::vector<DictNode>& nodes = DictNodes();
         if (position + 1 == word.size()) {
-            if (nodes[node].endOfWord) m_list.push_back(word);
+            // A spelling found costs as much as a few visits: a file whose
+            // links run in circles cannot fill the list for the whole budget.
+            if (nodes[node].endOfWord && m_budget.Spend(kSpellingCost)) m_list.push_back(word);
             return;
         }
         From(node, word, position + 1, errors);
