@@ -17,6 +17,8 @@ packages=(
   libfluidsynth-dev libasound2-dev timgm6mb-soundfont
   # the music font is built from a free music font with fontTools
   python3-fonttools lilypond-fonts
+  # word lists of the text-recognition dictionaries (English, French, Dutch)
+  wamerican wbritish wfrench wdutch
   # metric-compatible faces for Times New Roman, Arial and MS Sans Serif
   fonts-liberation2 fontconfig
   # tests and benchmarks
