@@ -7,6 +7,8 @@
 
 #include <QMainWindow>
 
+#include <vector>
+
 #include "app/console/MCButton.h"
 #include "app/console/MCScrollBar.h"
 #include "midi/document/MidiTransport.h"
@@ -14,12 +16,25 @@
 #include "midi/views/console/MiniConsoleBar.h"
 #include "midi/views/roll/RollCommandIds.h"
 #include "platform/midi/TimerEntries.h"
+#include "platform/ui/VirtualKeys.h"
 #include "tests/app/console/ConsoleTestKit.h"
 #include "tests/midi/document/VirtualTimerModule.h"
 #include "tests/midi/views/roll/RollFixture.h"
 
 namespace lyr::test {
 namespace {
+
+// The document's drum kit as the seams answer it: on or off, and the keys it took.
+class DrumKitSeams : public RollSeams {
+public:
+    bool IsDrumKeyMapActive(const CMidDoc&) override { return active; }
+    bool HandleDrumKeyMessage(CMidDoc&, const KeyMsg& msg) override {
+        taken.push_back(msg.nChar);
+        return true;
+    }
+    bool active = false;
+    std::vector<UINT> taken;
+};
 
 class MiniConsoleBarTest : public RollFixture {
 protected:
@@ -52,7 +67,7 @@ protected:
     TimerModule::Speed Speed() const { return timer.module.PlaySpeed(); }
 
     VirtualTimerModule timer;
-    RollSeams seams;
+    DrumKitSeams seams;
     ScopedMidiDocumentSeams installSeams{&seams};
     CMiniConsoleBar* bar = nullptr;  // the main frame's child
 };
@@ -134,6 +149,13 @@ TEST_F(MiniConsoleBarTest, TheButtonsRunTheTransportAndShowItsState) {
     EXPECT_EQ(StateOf(kMiniPlayPauseId), 1);
     bar->UpdateButtons(12);
     EXPECT_EQ(StateOf(kMiniPlayPauseId), 0);
+    // Record arms and disarms.
+    for (const bool armed : {true, false}) {
+        ClickButton(kMiniRecordId);
+        bar->UpdateButtons(12);
+        EXPECT_EQ(transport.IsRecordArmed(), armed);
+        EXPECT_EQ(StateOf(kMiniRecordId), armed ? 1 : 0);
+    }
 }
 
 // With a piano roll active Play is the roll's own: with Solo on it plays
@@ -147,6 +169,15 @@ TEST_F(MiniConsoleBarTest, PlayFromTheBarIsTheActiveRollsPlay) {
     ASSERT_TRUE(transport.Player().IsPlaying());
     EXPECT_EQ(transport.SoloView(), static_cast<MidiView*>(view));
     EXPECT_EQ(doc->SoloTrack(), 1);
+}
+
+TEST_F(MiniConsoleBarTest, KeysGoToTheDrumKitOnlyWhileItIsOn) {
+    ASSERT_NE(OpenOnOneNote(), nullptr);
+    const KeyMsg key{WM_KEYDOWN, 'C'};
+    EXPECT_FALSE(bar->PreTranslateMessage(key));
+    seams.active = true;
+    EXPECT_TRUE(bar->PreTranslateMessage(key));
+    EXPECT_EQ(seams.taken, std::vector<UINT>{'C'});
 }
 
 TEST_F(MiniConsoleBarTest, ADockDownASideMakesItCompactAndAFloatingHeightToo) {
