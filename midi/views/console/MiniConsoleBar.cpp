@@ -10,6 +10,7 @@
 #include "app/console/MCScrollBar.h"
 #include "midi/document/MidDoc.h"
 #include "midi/document/MidiDocumentSeams.h"
+#include "midi/document/MidiTransport.h"
 #include "midi/sequencer/MidiPlayer.h"
 #include "midi/sequencer/MidiRecording.h"
 #include "midi/views/roll/MidView.h"
@@ -211,7 +212,12 @@ void CMiniConsoleBar::ShowLayout(MiniLayout layout) {
     m_pFace->setFixedSize(size.cx, size.cy);
     m_pSlider->setGeometry(ToQRect(m_geometry.SliderOf(layout)));
     m_pSlider->update();
-    if (isFloating()) adjustSize();
+    if (isFloating()) {
+        // The floating window takes the new size; that resize offers nothing.
+        m_bFitting = true;
+        adjustSize();
+        m_bFitting = false;
+    }
 }
 
 void CMiniConsoleBar::FollowDock() {
@@ -225,7 +231,7 @@ void CMiniConsoleBar::FollowDock() {
 
 void CMiniConsoleBar::resizeEvent(QResizeEvent* pEvent) {
     CToolBar::resizeEvent(pEvent);
-    if (!isFloating() || !m_pFace) return;
+    if (!isFloating() || !m_pFace || m_bFitting) return;
     // What the bar holds besides the face (its handle and margins) is not offered to it.
     const QSize chrome = sizeHint() - m_pFace->size();
     const QSize offered = pEvent->size() - chrome;

@@ -81,6 +81,7 @@ private:
     MiniConsoleGeometry m_geometry;
     MiniLayout m_layout = MiniLayout::Wide;
     bool m_bEnabled = true;
+    bool m_bFitting = false;  // the floating window is being fitted to the layout
     MiniConsoleFace* m_pFace = nullptr;
     std::array<CMCButton*, kMiniButtonCount> m_buttons{};
     CMCScrollBar* m_pSlider = nullptr;

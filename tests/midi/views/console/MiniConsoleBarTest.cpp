@@ -180,7 +180,7 @@ TEST_F(MiniConsoleBarTest, KeysGoToTheDrumKitOnlyWhileItIsOn) {
     EXPECT_EQ(seams.taken, std::vector<UINT>{'C'});
 }
 
-TEST_F(MiniConsoleBarTest, ADockDownASideMakesItCompactAndAFloatingHeightToo) {
+TEST_F(MiniConsoleBarTest, ADockDownASideOrATallOrNarrowFloatingPlaceMakesItCompact) {
     QWidget* face = bar->Face();
     CMCScrollBar* slider = bar->TempoSlider();
     EXPECT_EQ(face->size(), QSize(219, 32));
@@ -197,11 +197,26 @@ TEST_F(MiniConsoleBarTest, ADockDownASideMakesItCompactAndAFloatingHeightToo) {
     EXPECT_EQ(bar->Layout(), MiniLayout::Wide);
     EXPECT_EQ(face->size(), QSize(219, 32));
 
-    using namespace mini_layout_mode;
-    EXPECT_EQ(bar->CalcDynamicLayout(33, kLengthY), (SIZE{132, 55}));
+    // Floating, a taller window turns it compact and a wider one wide again.
+    m_pMainFrame->removeToolBar(bar);
+    bar->setWindowFlags(Qt::Tool);
+    bar->show();
+    Settle();
+    ASSERT_TRUE(bar->isFloating());
+    EXPECT_EQ(bar->Layout(), MiniLayout::Wide);
+    bar->resize(bar->width(), bar->height() + 20);
+    Settle();
+    EXPECT_EQ(bar->Layout(), MiniLayout::Compact);
     EXPECT_EQ(face->size(), QSize(132, 55));
-    EXPECT_EQ(bar->CalcDynamicLayout(132, 0), (SIZE{219, 32}));
+    bar->resize(bar->width() + 100, bar->height());
+    Settle();
+    EXPECT_EQ(bar->Layout(), MiniLayout::Wide);
     EXPECT_EQ(face->size(), QSize(219, 32));
+    // A floating window keeps the wide layout's width at least; a narrower
+    // place offered by the size query still turns it compact.
+    EXPECT_EQ(bar->CalcDynamicLayout(131, 0), (SIZE{132, 55}));
+    EXPECT_EQ(face->size(), QSize(132, 55));
+    m_pMainFrame->addToolBar(Qt::TopToolBarArea, bar);
 }
 
 }  // namespace
