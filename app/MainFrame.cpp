@@ -163,7 +163,7 @@ void CMainFrame::CreateBars() {
     // the image toolbar, the navigator on the left, the status bar and the
     // print-preview toolbar.
     m_wndTransportBar = new CMiniConsoleBar;
-    m_wndTransportBar->Create(this);
+    if (!m_wndTransportBar->Create(this)) m_wndTransportBar->hide();
     m_wndTransportBar->EnableAll(false);
 
     m_wndMainBar = new CToolBar;

@@ -1,8 +1,8 @@
 #include "app/MidiViewSeams.h"
 
 #include "app/MainFrame.h"
-#include "app/program/ShellToolBars.h"
 #include "midi/document/MidiDocTemplates.h"
+#include "midi/views/console/MiniConsoleBar.h"
 #include "midi/views/eventlist/ElstView.h"
 #include "midi/views/dialogs/NewViewDlg.h"
 #include "midi/views/roll/KaraokeView.h"
@@ -55,6 +55,10 @@ bool ProgramMidiSeams::RunNewViewDialog(CMidDoc& document, NewViewChoice& choice
 void ProgramMidiSeams::ShowPlaybackConsole(int kind, bool show, bool visible, bool /*convert*/) {
     if (kind != 1) return;
     if (CMainFrame* frame = MainFrameWindow()) frame->MiniConsole().EnableAll(show && visible);
+}
+
+void ProgramMidiSeams::NotifyTransport(int /*code*/, int kind, int /*value*/) {
+    if (CMainFrame* frame = MainFrameWindow()) frame->MiniConsole().UpdateButtons(kind);
 }
 
 }  // namespace lyr

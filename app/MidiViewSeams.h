@@ -23,6 +23,8 @@ public:
     // The transport bar (the main frame's Mini Console) is enabled while a
     // song shows it; the playback console is not built yet.
     void ShowPlaybackConsole(int kind, bool show, bool visible, bool convert) override;
+    // The transport bar's buttons show the transport's state (CMiniConsoleBar::UpdateButtons).
+    void NotifyTransport(int code, int kind, int value) override;
 
     // The score side of a linked MIDI document (MidiScoreLinkSeams.cpp): a
     // score document's header, the linked score's title and path, and the

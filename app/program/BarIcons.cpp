@@ -359,24 +359,6 @@ void DrawRefreshMidi(QPainter& p) {
     icon::NoteHead(p, {8, 8}, 3.5);
 }
 
-// --- The Mini Console ---
-
-void DrawRewind(QPainter& p) {
-    p.fillRect(QRectF(1, 3, 2, 10), icon::kInk);
-    Fill(p, {{9, 3}, {9, 13}, {3, 8}});
-    Fill(p, {{15, 3}, {15, 13}, {9, 8}});
-}
-
-void DrawStop(QPainter& p) { p.fillRect(QRectF(3, 3, 10, 10), icon::kInk); }
-
-void DrawPlay(QPainter& p) { Fill(p, {{4, 2}, {4, 14}, {13, 8}}); }
-
-void DrawRecord(QPainter& p) {
-    p.setPen(icon::Ink(1.0));
-    p.setBrush(icon::kRed);
-    p.drawEllipse(QPointF(8, 8), 5.5, 5.5);
-}
-
 // --- Image tools ---
 
 void DrawSelectArea(QPainter& p) {
@@ -492,10 +474,6 @@ Drawing DrawingOf(BarIcon icon) {
         case BarIcon::Karaoke: return DrawKaraoke;
         case BarIcon::DrumKit: return DrawDrumKit;
         case BarIcon::RefreshMidi: return DrawRefreshMidi;
-        case BarIcon::Rewind: return DrawRewind;
-        case BarIcon::Stop: return DrawStop;
-        case BarIcon::Play: return DrawPlay;
-        case BarIcon::Record: return DrawRecord;
         case BarIcon::SelectArea: return DrawSelectArea;
         case BarIcon::DrawLine: return DrawDrawLine;
         case BarIcon::Brush: return DrawBrush;

@@ -20,8 +20,6 @@ enum class BarIcon {
     ResetVelocity, ResetTempo, LyricsLeft, MelismaDash, MelismaLine,
     // MIDI views.
     PianoRoll, EventList, Overview, Karaoke, DrumKit, RefreshMidi,
-    // The Mini Console.
-    Rewind, Stop, Play, Record,
     // Image tools.
     SelectArea, DrawLine, Brush, Deskew, RotateLeft, RotateRight, Invert, Crop,
 };

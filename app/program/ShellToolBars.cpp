@@ -116,13 +116,6 @@ std::vector<ToolButton> PreviewToolButtons() {
             {viewcmd::kReturnToMainView, "Close Preview", BarIconOf(BarIcon::ClosePreview)}};
 }
 
-std::vector<ToolButton> TransportButtons() {
-    return {{ID_TRANSPORT_FIRST, "Jump to the beginning", BarIconOf(BarIcon::Rewind)},
-            {ID_TRANSPORT_FIRST + 1, "Stop playing", BarIconOf(BarIcon::Stop)},
-            {ID_TRANSPORT_FIRST + 2, "Play/Pause playing", BarIconOf(BarIcon::Play)},
-            {ID_TRANSPORT_LAST, "Record", BarIconOf(BarIcon::Record)}};
-}
-
 bool CreateShellBar(CToolBar& bar, CFrameWnd* frame, UINT nID, const char* name, const char* title,
                     const std::vector<ToolButton>& buttons) {
     if (!bar.Create(frame, nID)) return false;
@@ -153,31 +146,6 @@ void CScoreToolBar::UpdateVoiceButtons(int voice, bool coloured) {
     visibilityButton->setIcon(GlyphButtonIcon(
         [coloured](DeviceContext& dc, const RECT& cell) { DrawVoiceVisibilityGlyph(dc, cell, coloured); }));
     update();
-}
-
-bool CMiniConsoleBar::Create(CFrameWnd* frame) {
-    if (!CreateShellBar(*this, frame, kTransportBarId, "MiniConsole", "Mini Console", TransportButtons())) return false;
-    // The buttons work on the current MIDI document; without one they do nothing.
-    const auto onCurrent = [](void (MidiTransport::*command)()) {
-        return [command] {
-            if (CMidDoc* document = CMidDoc::GetCurrent()) (document->Transport().*command)();
-        };
-    };
-    frame->MapCommand(ID_TRANSPORT_FIRST, onCurrent(&MidiTransport::Rewind));
-    frame->MapCommand(ID_TRANSPORT_FIRST + 1, onCurrent(&MidiTransport::OnRealtimeStop));
-    frame->MapCommand(ID_TRANSPORT_FIRST + 2, onCurrent(&MidiTransport::OnPlayPause));
-    frame->MapCommand(ID_TRANSPORT_LAST, [] {
-        if (CMidDoc* document = CMidDoc::GetCurrent()) document->Transport().OnRecord();
-    });
-    for (UINT nID = ID_TRANSPORT_FIRST; nID <= ID_TRANSPORT_LAST; ++nID) {
-        frame->MapUpdate(nID, [this](CCmdUI& ui) { ui.Enable(m_bEnabled && CMidDoc::GetCurrent() != nullptr); });
-    }
-    return true;
-}
-
-void CMiniConsoleBar::EnableAll(bool enable) {
-    m_bEnabled = enable;
-    for (QAction* action : actions()) action->setEnabled(enable && CMidDoc::GetCurrent() != nullptr);
 }
 
 }  // namespace lyr

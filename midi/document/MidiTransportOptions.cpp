@@ -98,6 +98,8 @@ void MidiTransport::ShowOnOpen(bool console) {
     const MidiTimeBase* base = m_document.TimeBase();
     m_player->Start(m_document.Song(), base ? base->wholeNoteTicks / 96 : 4, 1, true, false);
     m_player->Stop(false);
+    // The start told the transport bar of a pause: it hears of the stop too.
+    NotifyStateChanged();
 }
 
 }  // namespace lyr

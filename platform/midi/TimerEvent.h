@@ -49,6 +49,7 @@ constexpr std::uint8_t kSetPlayFlags = 0x92;    // play flags in bits 8-15 set
 constexpr std::uint8_t kRelocate = 0x96;     // in a buffer: the position jumps to the tick in bits 0-23
 constexpr std::uint8_t kRecordChannel = 0x97;  // channel key in bits 12-23: where input is played to
 constexpr std::uint8_t kOutputMask = 0x99;   // new output mask (the second argument of MidiMessage)
+constexpr std::uint8_t kSpeed = 0x9D;        // playback speed fast:slow, percentages in bits 12-23 and 0-11
 constexpr std::uint8_t kPadInput = 0x9E;     // a short message in bits 0-23 recorded as if an input played it
 
 inline bool IsCommand(std::uint32_t word) { return (word & kCommandBit) != 0; }

@@ -225,6 +225,11 @@ std::uint8_t TimerModule::LeadInMeasures() const {
     return m_leadIn;
 }
 
+TimerModule::Speed TimerModule::PlaySpeed() const {
+    const std::lock_guard lock(m_mutex);
+    return m_speed;
+}
+
 int TimerModule::KeyOfLocked(std::uint32_t word) const {
     const std::uint32_t port = Port(word) == kDefaultPort ? 0u : Port(word) & 31u;
     return static_cast<int>(port << 4 | (Status(word) & 0x0Fu));

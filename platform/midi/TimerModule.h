@@ -142,10 +142,20 @@ public:
     std::int32_t CurrentTick() const;
     std::uint16_t Rate() const;
     std::uint8_t LeadInMeasures() const;
+    // The speed ratio of command 0x9D: ticks pass fast/slow times as fast as
+    // the tempo says, from the tick where it came, until the next one.
+    struct Speed {
+        int fast = 100;
+        int slow = 100;
+        friend bool operator==(const Speed&, const Speed&) = default;
+    };
+    Speed PlaySpeed() const;
 
 private:
     void PrimeLocked(std::uint32_t tickMs, std::uint32_t barMs, std::uint32_t beatMs, std::int32_t startTick, void* window, EventRing* buffer,
                      std::uint16_t flags, std::uint32_t outputMask);
+    // A tick's length with the speed ratio applied.
+    double SpedTickUsLocked() const;
     std::int64_t TimeOfLocked(std::int32_t tick) const;
     std::int32_t TickAtLocked(std::int64_t time) const;
     void AnchorLocked(std::int32_t tick, std::int64_t time);
@@ -195,7 +205,8 @@ private:
     std::uint16_t m_division = 384;
     std::uint32_t m_tempo = 0;  // 0: the rate rules
     std::uint8_t m_leadIn = 0;
-    double m_tickUs = 1e6 / 192;
+    double m_tickUs = 1e6 / 192;  // at the tempo, before the speed ratio
+    Speed m_speed;
     std::int32_t m_anchorTick = 0;
     std::int64_t m_anchorTime = 0;
     std::int32_t m_position = 0;

@@ -17,13 +17,15 @@ void TimerModule::AnchorLocked(std::int32_t tick, std::int64_t time) {
     m_anchorTime = time;
 }
 
+double TimerModule::SpedTickUsLocked() const { return m_tickUs * m_speed.slow / m_speed.fast; }
+
 std::int64_t TimerModule::TimeOfLocked(std::int32_t tick) const {
-    const double offset = (static_cast<double>(tick) - m_anchorTick) * m_tickUs;
+    const double offset = (static_cast<double>(tick) - m_anchorTick) * SpedTickUsLocked();
     return m_anchorTime + static_cast<std::int64_t>(std::ceil(offset - 1e-6));
 }
 
 std::int32_t TimerModule::TickAtLocked(std::int64_t time) const {
-    const double ticks = static_cast<double>(time - m_anchorTime) / m_tickUs;
+    const double ticks = static_cast<double>(time - m_anchorTime) / SpedTickUsLocked();
     return m_anchorTick + static_cast<std::int32_t>(std::floor(ticks + 1e-9));
 }
 
@@ -59,6 +61,16 @@ void TimerModule::CommandLocked(std::uint32_t word, std::uint32_t parameter, std
             break;
         case kLeadIn: m_leadIn = static_cast<std::uint8_t>(argument >> 8); break;
         case kOutputMask: m_outputMask = parameter; break;
+        case kSpeed: {
+            // A zero side would stop the clock or divide by zero: such a word is ignored.
+            const int fast = static_cast<int>(argument >> 12 & 0xFFF);
+            const int slow = static_cast<int>(argument & 0xFFF);
+            if (fast == 0 || slow == 0) break;
+            AnchorLocked(tick, time);
+            if (m_running) m_position = tick;
+            m_speed = Speed{fast, slow};
+            break;
+        }
         case kChannelFlags: {
             const int key = static_cast<int>(argument >> 12 & 0x1FF);
             ApplyMuteLocked(key, (argument & kMutedFlag) != 0, time);

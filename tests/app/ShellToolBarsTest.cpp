@@ -22,6 +22,7 @@
 
 #include "app/Application.h"
 #include "app/MainFrame.h"
+#include "app/console/MCButton.h"
 #include "app/program/BarGlyphs.h"
 #include "app/program/BarLayouts.h"
 #include "app/program/ShellToolBars.h"
@@ -207,7 +208,7 @@ TEST(ShellToolBarsTest, TheMiniConsolesButtonsFollowItsEnableFlagAndTheSplashIsG
         console.EnableAll(true);
         frame.OnIdleUpdateCmdUI();
         // No MIDI document is current: the buttons stay off.
-        enabled.push_back(frame.CommandAction(ID_TRANSPORT_FIRST + 2)->isEnabled());
+        enabled.push_back(console.Button(ID_TRANSPORT_FIRST + 2)->isEnabled());
         enabled.push_back(console.IsEnabled());
     });
     EXPECT_EQ(enabled, (std::vector<bool>{false, false, true}));

@@ -94,6 +94,22 @@ TEST_F(TimerModuleTest, ATempoWordChangesTheSpacingFromItsTick) {
     EXPECT_EQ(Times(), (std::vector<std::int64_t>{500'000, 750'000, 1'000'000}));
 }
 
+// The transport bar's speed word: from the tick where it comes ticks pass
+// fast/slow times as fast, until the next one; a zero side is ignored.
+TEST_F(TimerModuleTest, ASpeedWordScalesTheSpacingFromTheTickItCameAt) {
+    for (const std::int32_t tick : {0, 192, 384, 576}) Put(tick, NoteOn(60));
+    Start();
+    module.RunUntil(clock, 1'000'000);
+    module.MidiMessage(0x9D12C064u, 0xFFFFFFFFu);  // 300:100
+    EXPECT_EQ(module.PlaySpeed(), (TimerModule::Speed{300, 100}));
+    module.RunUntil(clock, 1'333'334);
+    module.MidiMessage(0x9D000064u, 0xFFFFFFFFu);
+    EXPECT_EQ(module.PlaySpeed(), (TimerModule::Speed{300, 100}));
+    module.MidiMessage(0x9D064064u, 0xFFFFFFFFu);  // 100:100
+    module.RunUntil(clock, 5'000'000);
+    EXPECT_EQ(Times(), (std::vector<std::int64_t>{0, 1'000'000, 1'333'334, 2'333'334}));
+}
+
 // The player puts a relocation at the end of the measure left, carrying the
 // tick of the measure jumped to; the ticks after it count from there.
 TEST_F(TimerModuleTest, ARelocationMovesThePositionAtItsTime) {
