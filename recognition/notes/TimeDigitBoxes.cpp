@@ -51,8 +51,8 @@ bool EmptyBelow(int x, const CShortRect& box, int m, int e) {
 // columns empty above or below. Read once more with those columns back, up
 // to the right edge of its half of the candidate box (rows `top` to
 // `bottom`, as the trim measured them), and kept only as such a digit.
-int ReadPartReachingRight(const CShortRect& trimmed, int top, int bottom, int right, std::span<std::int16_t> buffer,
-                          int topY, int middleY, int bottomY) {
+int ReadPartReachingRight(const AnalysisPage& runs, const CShortRect& trimmed, int top, int bottom, int right,
+                          std::span<std::int16_t> buffer, int topY, int middleY, int bottomY) {
     CShortRect half = trimmed;
     half.top = static_cast<std::int16_t>(top);
     half.bottom = static_cast<std::int16_t>(bottom);
@@ -62,7 +62,7 @@ int ReadPartReachingRight(const CShortRect& trimmed, int top, int bottom, int ri
     CShortRect wider = trimmed;
     while (wider.right < right && EmptyAbove(wider.right, half, m, e) != EmptyBelow(wider.right, half, m, e)) ++wider.right;
     if (wider.right == trimmed.right) return 0;
-    const int digit = ClassifyTimeDigit(wider, buffer, topY, middleY, bottomY);
+    const int digit = ClassifyTimeDigit(runs, wider, buffer, topY, middleY, bottomY);
     return digit == 3 || digit == 9 ? digit : 0;
 }
 
@@ -141,16 +141,17 @@ void FitDigitColumns(CShortRect& box, int middleY) {
     }
 }
 
-int ReadTimeNumber(const CShortRect& digits, std::span<std::int16_t> buffer, int topY, int middleY, int bottomY) {
+int ReadTimeNumber(const AnalysisPage& runs, const CShortRect& digits, std::span<std::int16_t> buffer, int topY,
+                   int middleY, int bottomY) {
     CShortRect box = digits;
     auto wide = [&box](double limit) { return box.right - box.left >= limit * (box.bottom - box.top); };
     if (wide(kTwoDigitRatio)) FitDigitColumns(box, middleY);
     const int w = box.right - box.left, h = box.bottom - box.top;
-    if (w <= kTwoDigitRatio * h) return ClassifyTimeDigit(box, buffer, topY, middleY, bottomY);
+    if (w <= kTwoDigitRatio * h) return ClassifyTimeDigit(runs, box, buffer, topY, middleY, bottomY);
 
     // A 1 followed by a second digit.
     const int k = (w + 1) / 3;
-    const SignatureProfile columns = ColumnProfileOf(box, buffer);
+    const SignatureProfile columns = ColumnProfileOf(runs, box, buffer);
     const int one = ProfileMax(columns, 0, k);
     if (columns.At(one) < (4 * h + 2) / 5) return 0;
     int split = ProfileMin(columns, one, one + k);
@@ -161,21 +162,23 @@ int ReadTimeNumber(const CShortRect& digits, std::span<std::int16_t> buffer, int
     CShortRect second = box;
     second.left = static_cast<std::int16_t>(box.left + split);
     if (second.right - second.left >= kTwoDigitRatio * h) return 0;
-    const int digit = ClassifyTimeDigit(second, buffer, topY, middleY, bottomY);
+    const int digit = ClassifyTimeDigit(runs, second, buffer, topY, middleY, bottomY);
     return digit > 0 ? 10 + digit : digit;
 }
 
-int ReadTimeDigits(const PageStaveTable& staves, const CShortRect& box, int& numerator, int& denominator,
-                   std::span<std::int16_t> buffer) {
+int ReadTimeDigits(const PageStaveTable& staves, const AnalysisPage& runs, const CShortRect& box, int& numerator,
+                   int& denominator, std::span<std::int16_t> buffer) {
     CShortRect upper{}, lower{};
     int lines[5] = {};
     SplitTimeSignatureBox(staves, box, upper, lower, lines);
-    numerator = ReadTimeNumber(upper, buffer, lines[0], lines[1], lines[2]);
+    numerator = ReadTimeNumber(runs, upper, buffer, lines[0], lines[1], lines[2]);
     if (numerator == 0)
-        numerator = ReadPartReachingRight(upper, box.top, lines[2] + 1, box.right, buffer, lines[0], lines[1], lines[2]);
-    denominator = ReadTimeNumber(lower, buffer, lines[2], lines[3], lines[4]);
+        numerator =
+            ReadPartReachingRight(runs, upper, box.top, lines[2] + 1, box.right, buffer, lines[0], lines[1], lines[2]);
+    denominator = ReadTimeNumber(runs, lower, buffer, lines[2], lines[3], lines[4]);
     if (denominator == 0)
-        denominator = ReadPartReachingRight(lower, lines[2], box.bottom, box.right, buffer, lines[2], lines[3], lines[4]);
+        denominator =
+            ReadPartReachingRight(runs, lower, lines[2], box.bottom, box.right, buffer, lines[2], lines[3], lines[4]);
     if (!InZeroEndedList(numerator, kTimeNumeratorList)) numerator = 0;
     denominator = AllowedDenominator(denominator);
     return numerator != 0 && denominator != 0 ? 1 : 0;

@@ -10,15 +10,18 @@
 
 namespace lyr {
 
+struct AnalysisPage;
+
 inline constexpr std::int16_t kTimeNumeratorList[] = {1, 2, 3, 4, 5, 6, 8, 9, 12, -1};
 inline constexpr std::int16_t kTimeDenominatorList[] = {2, 4, 8, 16, -1};
 
 // 1 when both numbers were read and are allowed (a denominator read 3 or
 // 6 counts as 8); the box is split at the lines of the table's current stave.
-int ReadTimeDigits(const PageStaveTable& staves, const CShortRect& box, int& numerator, int& denominator,
-                   std::span<std::int16_t> buffer);
+int ReadTimeDigits(const PageStaveTable& staves, const AnalysisPage& runs, const CShortRect& box, int& numerator,
+                   int& denominator, std::span<std::int16_t> buffer);
 // 1 … 19, or 0.
-int ReadTimeNumber(const CShortRect& box, std::span<std::int16_t> buffer, int topY, int middleY, int bottomY);
+int ReadTimeNumber(const AnalysisPage& runs, const CShortRect& box, std::span<std::int16_t> buffer, int topY,
+                   int middleY, int bottomY);
 
 // The five line y of the table's current stave averaged over the box's left
 // edge and last column.

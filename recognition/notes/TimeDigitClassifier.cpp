@@ -17,21 +17,21 @@ CShortRect Columns(const CShortRect& box, int from, int to) {
     return part;
 }
 
-DigitProfiles TakeProfiles(const CShortRect& box, std::span<std::int16_t> buffer) {
+DigitProfiles TakeProfiles(const AnalysisPage& runs, const CShortRect& box, std::span<std::int16_t> buffer) {
     const int mid = (box.left + box.right) / 2;
     const int side = std::max(box.right - box.left, box.bottom - box.top) + 1;
     auto slice = [&](int i) { return buffer.subspan(static_cast<std::size_t>(i * side), static_cast<std::size_t>(side)); };
     DigitProfiles p;
-    p.r = RowProfileOf(box, slice(0));
-    p.rl = RowProfileOf(Columns(box, box.left, mid), slice(1));
-    p.rr = RowProfileOf(Columns(box, mid, box.right), slice(2));
-    p.rlq = RowProfileOf(Columns(box, box.left, (box.left + mid) / 2), slice(3));
-    p.rrq = RowProfileOf(Columns(box, (mid + box.right) / 2, box.right), slice(4));
-    p.r3 = RowProfileOf(Columns(box, mid, (mid + box.right) / 2), slice(5));
-    p.k = ColumnProfileOf(box, slice(6));
+    p.r = RowProfileOf(runs, box, slice(0));
+    p.rl = RowProfileOf(runs, Columns(box, box.left, mid), slice(1));
+    p.rr = RowProfileOf(runs, Columns(box, mid, box.right), slice(2));
+    p.rlq = RowProfileOf(runs, Columns(box, box.left, (box.left + mid) / 2), slice(3));
+    p.rrq = RowProfileOf(runs, Columns(box, (mid + box.right) / 2, box.right), slice(4));
+    p.r3 = RowProfileOf(runs, Columns(box, mid, (mid + box.right) / 2), slice(5));
+    p.k = ColumnProfileOf(runs, box, slice(6));
     CShortRect lower = box;
     lower.top = static_cast<std::int16_t>((box.top + box.bottom) / 2);
-    p.kl = ColumnProfileOf(lower, slice(7));
+    p.kl = ColumnProfileOf(runs, lower, slice(7));
     return p;
 }
 
@@ -60,14 +60,14 @@ int LoopDigit(const CShortRect& box, const DigitProfiles& p, const DigitSize& d)
 
 }  // namespace
 
-int ClassifyTimeDigit(const CShortRect& box, std::span<std::int16_t> buffer, int /*topY*/, int middleY,
-                      int /*bottomY*/) {
+int ClassifyTimeDigit(const AnalysisPage& runs, const CShortRect& box, std::span<std::int16_t> buffer, int /*topY*/,
+                      int middleY, int /*bottomY*/) {
     DigitSize d;
     d.w = box.right - box.left;
     d.h = box.bottom - box.top;
     d.b = middleY - box.top;
     if (d.w <= 0 || d.h <= 0 || buffer.size() < 8 * static_cast<std::size_t>(std::max(d.w, d.h) + 1)) return 0;
-    const DigitProfiles p = TakeProfiles(box, buffer);
+    const DigitProfiles p = TakeProfiles(runs, box, buffer);
 
     if (TwoRightHalfTest(p.rr, d) && TwoBottomTest(p.r, d) && TwoLeftHalfTest(p.rl, d) &&
         TwoLowerColumnsTest(p.kl, d) && TwoLeftContourTest(box, d))

@@ -11,6 +11,8 @@
 
 namespace lyr {
 
+struct AnalysisPage;
+
 struct DigitSize {
     int w = 0;
     int h = 0;
@@ -72,6 +74,7 @@ int TraceFourDiagonal(const CShortRect& box, int middleLineY);
 
 // The digit 1 … 9 (7 excepted) of a digit box, or 0. The three line y
 // are those of the digit's half: its top line, the middle one, its bottom line.
-int ClassifyTimeDigit(const CShortRect& box, std::span<std::int16_t> buffer, int topY, int middleY, int bottomY);
+int ClassifyTimeDigit(const AnalysisPage& runs, const CShortRect& box, std::span<std::int16_t> buffer, int topY,
+                      int middleY, int bottomY);
 
 }  // namespace lyr
