@@ -45,7 +45,6 @@ accessors='RowRunImage|ColumnRunImage|AnalysisSegmentList|AnalysisStaveTable|Ana
 homes='^recognition/(PageRecognition|analysis/(AnalysisPage|BarlineTables|PageStaveTable|ProfileSegments|RlePageImage)|localizer/Localizer)\.(h|cpp)$'
 still_calling=(
   recognition/notes/RunLookup.cpp
-  recognition/notes/ZoneProfiles.cpp
 )
 declare -A listed=()
 for file in "${still_calling[@]}"; do listed[$file]=1; done

@@ -154,7 +154,7 @@ int CLocBeamGroup::TestStem(const RECT& box, int tolerance, int& end, CStavePara
     if (beyond) {
         if (gap.top > gap.bottom) std::swap(gap.top, gap.bottom);
         params.ClampRect(gap);
-        if (!CLocStemPart::IsFilledBox(gap, params.GetTransferBuffer(4))) return 0;
+        if (!CLocStemPart::IsFilledBox(params.PageRuns(), gap, params.GetTransferBuffer(4))) return 0;
     }
 
     const int u0 = (t + 1) / 2;
