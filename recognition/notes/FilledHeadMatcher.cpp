@@ -90,7 +90,7 @@ int CountDefects(const RECT& head, const CStaveParams& params, std::uint16_t* bu
     for (int y = head.top; y < head.bottom; ++y) {
         int whites = 0;
         for (int x = head.left; x < head.right;) {
-            const PixelRun run = RowRunAt(x, y);
+            const PixelRun run = RowRunAt(params.PageRuns(), x, y);
             if (run.white) ++whites;
             x = std::max(run.end, x + 1);
         }
@@ -107,7 +107,7 @@ int CountStemSideDefects(const RECT& head, bool leftOfStem, const CStaveParams& 
     const int probe = leftOfStem ? head.right - 1 - width / 4 : head.left + width / 4;
     int defects = 0;
     for (int y = head.top; y < head.bottom; ++y) {
-        const PixelRun run = RowRunAt(probe, y);
+        const PixelRun run = RowRunAt(params.PageRuns(), probe, y);
         if (run.white || (leftOfStem ? head.right - run.end > 1 : run.start > head.left + 2)) ++defects;
     }
     RECT wide{head.left, head.top - height / 2, head.right, head.bottom + height / 2};
@@ -115,7 +115,7 @@ int CountStemSideDefects(const RECT& head, bool leftOfStem, const CStaveParams& 
     const int middle = (wide.top + wide.bottom) / 2;
     const int margin = (height + 4) / 8;
     for (int i = 0; i <= width / 4; ++i) {
-        const PixelRun run = ColumnRunAt(leftOfStem ? head.right - 1 - i : head.left + i, middle);
+        const PixelRun run = ColumnRunAt(params.PageRuns(), leftOfStem ? head.right - 1 - i : head.left + i, middle);
         if (run.start - head.top > margin && head.bottom - run.end > margin) defects += 2;
     }
     return defects;

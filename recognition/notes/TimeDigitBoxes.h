@@ -25,11 +25,11 @@ int ReadTimeNumber(const AnalysisPage& runs, const CShortRect& box, std::span<st
 
 // The five line y of the table's current stave averaged over the box's left
 // edge and last column.
-void SplitTimeSignatureBox(const PageStaveTable& staves, const CShortRect& box, CShortRect& upper, CShortRect& lower,
-                           int lines[5]);
-void TrimDigitRows(CShortRect& box);
-void TrimDigitColumns(CShortRect& box);
-void FitDigitColumns(CShortRect& box, int middleY);
+void SplitTimeSignatureBox(const AnalysisPage& runs, const PageStaveTable& staves, const CShortRect& box,
+                           CShortRect& upper, CShortRect& lower, int lines[5]);
+void TrimDigitRows(const AnalysisPage& runs, CShortRect& box);
+void TrimDigitColumns(const AnalysisPage& runs, CShortRect& box);
+void FitDigitColumns(const AnalysisPage& runs, CShortRect& box, int middleY);
 
 // The numbers as read before the allowed lists are applied.
 int AllowedDenominator(int read);

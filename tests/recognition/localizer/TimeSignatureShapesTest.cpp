@@ -83,7 +83,7 @@ TEST_F(TimeSignatureShapesTest, AFilledBlockAndASevenAreNoDigit) {
     std::vector<std::int16_t> columns(64);
     EXPECT_FALSE(LoopColumnsTest(ColumnProfileOf(Runs(), block, columns), size));
     bool doubtful = false;
-    EXPECT_EQ(ClassifyLoopDigit(block, doubtful), 0);
+    EXPECT_EQ(ClassifyLoopDigit(Runs(), block, doubtful), 0);
     EXPECT_EQ(ClassifyTimeDigit(Runs(), block, Buffer(), 150, 170, 190), 0);
     EXPECT_EQ(ClassifyTimeDigit(Runs(), Box(500, 150, 525, 190), Buffer(), 150, 170, 190), 0);
 }
@@ -103,8 +103,9 @@ TEST_F(TimeSignatureShapesTest, TheHoleTracerTellsClosedFromOpenLoops) {
     }
     m_page.FillRect(600, 100, 624, 130);  // solid: no hole
     Publish();
-    for (const Ring& r : rings) EXPECT_EQ(LoopTrace(Box(r.left, 100, r.left + 24, 130), 129, 0), r.code) << r.left;
-    EXPECT_EQ(LoopTrace(Box(600, 100, 624, 130), 129, 0), kTraceFailed);
+    for (const Ring& r : rings)
+        EXPECT_EQ(LoopTrace(Runs(), Box(r.left, 100, r.left + 24, 130), 129, 0), r.code) << r.left;
+    EXPECT_EQ(LoopTrace(Runs(), Box(600, 100, 624, 130), 129, 0), kTraceFailed);
 }
 
 }  // namespace
