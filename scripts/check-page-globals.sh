@@ -36,35 +36,20 @@ for entry in "${allowed[@]}"; do
 done
 
 # The rows of the step table and the functions they call take the page
-# object, or the part of it they work on, as a parameter. These files still
-# reach the page through the accessors; the list only shrinks: a file that
-# calls an accessor and is not on it fails, and so does a file on it that no
-# longer calls one (take it off). The accessors' own files and the page
-# object answer from the page in use and are not listed.
+# object, or the part of it they work on, as a parameter: no file calls an
+# accessor but the accessors' own files and the page object, which answer
+# from the page in use.
 accessors='RowRunImage|ColumnRunImage|AnalysisSegmentList|AnalysisStaveTable|AnalysisPageBarLines|AnalysisSpaceBarLines|TheLocalizer|CurrentAnalysisPage'
 homes='^recognition/(PageRecognition|analysis/(AnalysisPage|BarlineTables|PageStaveTable|ProfileSegments|RlePageImage)|localizer/Localizer)\.(h|cpp)$'
-still_calling=(
-  recognition/notes/RunLookup.cpp
-  recognition/notes/SignatureProfiles.cpp
-  recognition/notes/ZoneProfiles.cpp
-)
-declare -A listed=()
-for file in "${still_calling[@]}"; do listed[$file]=1; done
 while IFS= read -r hit; do
   file=${hit%%:*}
-  [[ "$file" =~ $homes || -n "${listed[$file]:-}" ]] && continue
+  [[ "$file" =~ $homes ]] && continue
   echo "check-page-globals: $hit: reaches the page through a process-wide accessor; take the page object or its part as a parameter" >&2
   status=1
 done < <(grep -rnE "\b($accessors)\(\)" --include='*.cpp' --include='*.h' \
            platform store model imaging recognition notation midi document app 2>/dev/null || true)
-for file in "${still_calling[@]}"; do
-  if [[ -f "$file" ]] && ! grep -qE "\b($accessors)\(\)" "$file"; then
-    echo "check-page-globals: $file no longer calls the accessors; take it off the list in scripts/check-page-globals.sh" >&2
-    status=1
-  fi
-done
 
 if [[ $status -eq 0 ]]; then
-  echo "check-page-globals: the page's state has no process-wide home but the page object and the accessors' stand-ins, and only the listed files still reach it through the accessors"
+  echo "check-page-globals: the page's state has no process-wide home but the page object and the accessors' stand-ins, and no file outside their homes reaches it through the accessors"
 fi
 exit $status

@@ -104,7 +104,7 @@ int ClassifyGapSegment(const PageStaveTable& table, const BarSegmentList& list, 
 
     // The window's profile.
     const ProfileStats w = ColumnProfile(window, profile, runs);
-    if (BoxHoldsSolidShape(window) != 0) return kGapNone;
+    if (BoxHoldsSolidShape(runs, window) != 0) return kGapNone;
     const int m = w.min, L = w.max, a = w.mean;
     const int G = window.bottom - window.top;
     if (L < G / 4 || L / 2 < m || (2 * m < a && a > 3 * L / 4)) return kGapNone;

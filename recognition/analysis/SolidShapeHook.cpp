@@ -6,7 +6,7 @@ namespace {
 
 class NoSolidShapes final : public SolidShapeTest {
 public:
-    std::uint8_t BoxHoldsSolidShape(const CShortRect&) override { return 0; }
+    std::uint8_t BoxHoldsSolidShape(const AnalysisPage&, const CShortRect&) override { return 0; }
 };
 
 }  // namespace
@@ -17,6 +17,8 @@ HookSlot<SolidShapeTest>& SolidShapeSlot() {
     return slot;
 }
 
-std::uint8_t BoxHoldsSolidShape(const CShortRect& box) { return SolidShapeSlot().Get()->BoxHoldsSolidShape(box); }
+std::uint8_t BoxHoldsSolidShape(const AnalysisPage& runs, const CShortRect& box) {
+    return SolidShapeSlot().Get()->BoxHoldsSolidShape(runs, box);
+}
 
 }  // namespace lyr

@@ -11,11 +11,13 @@
 
 namespace lyr {
 
+struct AnalysisPage;
+
 class SolidShapeTest {
 public:
     virtual ~SolidShapeTest() = default;
-    // Non-zero when the box holds such a shape.
-    virtual std::uint8_t BoxHoldsSolidShape(const CShortRect& box) = 0;
+    // Non-zero when the box of the page's run images holds such a shape.
+    virtual std::uint8_t BoxHoldsSolidShape(const AnalysisPage& runs, const CShortRect& box) = 0;
 };
 
 // The slot of the test; its fallback answers 0 for every box.
@@ -25,6 +27,6 @@ HookSlot<SolidShapeTest>& SolidShapeSlot();
 inline SolidShapeTest* InstallSolidShapeTest(SolidShapeTest* test) { return SolidShapeSlot().Set(test); }
 
 // The installed test on the box.
-std::uint8_t BoxHoldsSolidShape(const CShortRect& box);
+std::uint8_t BoxHoldsSolidShape(const AnalysisPage& runs, const CShortRect& box);
 
 }  // namespace lyr

@@ -21,10 +21,10 @@ BoxProfile Finish(std::span<std::int16_t> values) {
 
 }  // namespace
 
-int RowBlackIn(int y, int left, int right) {
+int RowBlackIn(const AnalysisPage& runs, int y, int left, int right) {
     int ink = 0;
     for (int x = left; x < right;) {
-        const PixelRun run = RowRunAt(x, y);
+        const PixelRun run = RowRunAt(runs, x, y);
         const int end = std::min(run.end, right);
         if (end <= x) break;
         if (!run.white) ink += end - x;
@@ -33,24 +33,25 @@ int RowBlackIn(int y, int left, int right) {
     return ink;
 }
 
-BoxProfile RowProfileInto(std::span<std::int16_t> buffer, const RECT& box) {
+BoxProfile RowProfileInto(const AnalysisPage& runs, std::span<std::int16_t> buffer, const RECT& box) {
     const int rows = std::clamp<int>(box.bottom - box.top, 0, static_cast<int>(buffer.size()));
     for (int r = 0; r < rows; ++r)
-        buffer[static_cast<std::size_t>(r)] = static_cast<std::int16_t>(RowBlackIn(box.top + r, box.left, box.right));
+        buffer[static_cast<std::size_t>(r)] =
+            static_cast<std::int16_t>(RowBlackIn(runs, box.top + r, box.left, box.right));
     return Finish(buffer.first(static_cast<std::size_t>(rows)));
 }
 
-BoxProfile ColumnProfileInto(std::span<std::int16_t> buffer, const RECT& box) {
+BoxProfile ColumnProfileInto(const AnalysisPage& runs, std::span<std::int16_t> buffer, const RECT& box) {
     const int columns = std::clamp<int>(box.right - box.left, 0, static_cast<int>(buffer.size()));
     for (int c = 0; c < columns; ++c)
         buffer[static_cast<std::size_t>(c)] =
-            static_cast<std::int16_t>(std::max(0, ColumnBlackIn(box.left + c, box.top, box.bottom)));
+            static_cast<std::int16_t>(std::max(0, ColumnBlackIn(runs, box.left + c, box.top, box.bottom)));
     return Finish(buffer.first(static_cast<std::size_t>(columns)));
 }
 
-PixelRun FirstBlackRunFrom(int x, int y, int limit) {
+PixelRun FirstBlackRunFrom(const AnalysisPage& runs, int x, int y, int limit) {
     while (x < limit) {
-        const PixelRun run = RowRunAt(x, y);
+        const PixelRun run = RowRunAt(runs, x, y);
         if (!run.white) return run;
         if (run.end <= x) break;
         x = run.end;

@@ -20,25 +20,25 @@ struct BoxProfile {
     int empty = 0;  // values of 0
 };
 
-BoxProfile RowProfileInto(std::span<std::int16_t> buffer, const RECT& box);
-BoxProfile ColumnProfileInto(std::span<std::int16_t> buffer, const RECT& box);
+BoxProfile RowProfileInto(const AnalysisPage& runs, std::span<std::int16_t> buffer, const RECT& box);
+BoxProfile ColumnProfileInto(const AnalysisPage& runs, std::span<std::int16_t> buffer, const RECT& box);
 
 // Black pixels of row y in [left, right).
-int RowBlackIn(int y, int left, int right);
+int RowBlackIn(const AnalysisPage& runs, int y, int left, int right);
 // The row run through (x, y) covers [left, right).
 inline bool RunCovers(const PixelRun& run, int left, int right) { return run.start <= left && run.end >= right; }
 // Row y is black over [left, right) (one run).
-inline bool RowBlackOver(int y, int left, int right) {
-    const PixelRun run = RowRunAt(left, y);
+inline bool RowBlackOver(const AnalysisPage& runs, int y, int left, int right) {
+    const PixelRun run = RowRunAt(runs, left, y);
     return !run.white && RunCovers(run, left, right);
 }
 // The column run through (x, y0) is white and reaches y1 (exclusive); false for y0 >= y1.
-inline bool ColumnWhiteOver(int x, int y0, int y1) {
+inline bool ColumnWhiteOver(const AnalysisPage& runs, int x, int y0, int y1) {
     if (y0 >= y1) return false;
-    const PixelRun run = ColumnRunAt(x, y0);
+    const PixelRun run = ColumnRunAt(runs, x, y0);
     return run.white && run.end >= y1;
 }
 // The first black run of row y at or right of x before `limit`; white when none.
-PixelRun FirstBlackRunFrom(int x, int y, int limit);
+PixelRun FirstBlackRunFrom(const AnalysisPage& runs, int x, int y, int limit);
 
 }  // namespace lyr

@@ -428,7 +428,7 @@ bool CCandidateDispatcher::Classify(RECT& box) {
     if (m_nOptions & kDispatchWavyLines) {
         const StaveSample& first = FirstStaveSample(m_staves.m_aEntries[stave]);
         RECT line = box;
-        if (IsWavyLine(line, static_cast<int>(m_zoneProfile.size()), (first.m_aY[4] - first.m_aY[0]) / 4)) {
+        if (IsWavyLine(m_runs, line, static_cast<int>(m_zoneProfile.size()), (first.m_aY[4] - first.m_aY[0]) / 4)) {
             CollectArpeggioPiece(stave, line);
             return true;
         }
@@ -438,7 +438,8 @@ bool CCandidateDispatcher::Classify(RECT& box) {
 }
 
 void CCandidateDispatcher::ClassifyAll() {
-    if (m_nOptions & kDispatchRests) m_pRests = std::make_unique<CRestRecognizer>(&m_page, &m_staves, m_zoneProfile);
+    if (m_nOptions & kDispatchRests)
+        m_pRests = std::make_unique<CRestRecognizer>(&m_page, m_runs, &m_staves, m_zoneProfile);
     if (m_nOptions & kDispatchVerticalRuns)
         m_pVerticalRuns = std::make_unique<CVerticalRunRecognizer>(&m_page, m_runs, &m_staves, m_zoneProfile);
     if (m_nOptions & kDispatchDynamics) {

@@ -63,7 +63,7 @@ bool CBracketCandidate::TakeOtherPart(const CBracketCandidate& half) {
     } else {
         return false;
     }
-    if (CCurveFinder::FindTupletNumber(finder.Rows(), NumberRegion(0), m_nSide > 0 ? 1 : 0, &finder.Params(), false))
+    if (CCurveFinder::FindTupletNumber(finder.Runs(), NumberRegion(0), m_nSide > 0 ? 1 : 0, &finder.Params(), false))
         return true;
     // No number between them: this bracket stays the half it was.
     (tookLeft ? m_rcLeft : m_rcRight) = RECT{};
@@ -116,9 +116,9 @@ namespace {
 
 // The longest vertical reach of the columns from the line at y: above (+1)
 // or below (-1) it.
-void BracketHookAt(int x, int y, int& direction, int& length) {
-    if (!CCurveFinder::Black(x, y)) return;
-    const PixelRun column = ColumnRunAt(x, y);
+void BracketHookAt(const AnalysisPage& runs, int x, int y, int& direction, int& length) {
+    if (!CCurveFinder::Black(runs, x, y)) return;
+    const PixelRun column = ColumnRunAt(runs, x, y);
     if (y - column.start > length) length = y - column.start, direction = 1;
     if (column.end - 1 - y > length) length = column.end - 1 - y, direction = -1;
 }
@@ -132,12 +132,13 @@ void CCurveFinder::TestBracketLine(int x1, int y, int x2) {
     ExtendLine(x1, y, x2, false, top);
     const double inner = 0.3 * w;
     int leftDir = 0, leftLen = 0, rightDir = 0, rightLen = 0;
-    for (int x = x1; x < x1 + inner; ++x) BracketHookAt(x, y, leftDir, leftLen);
+    for (int x = x1; x < x1 + inner; ++x) BracketHookAt(Runs(), x, y, leftDir, leftLen);
     for (int x = static_cast<int>(x1 + inner); x < x2 - inner; ++x) {
-        const PixelRun column = ColumnRunAt(x, y);
+        const PixelRun column = ColumnRunAt(Runs(), x, y);
         if (!column.white && column.Length() > 0.6 * D()) return;
     }
-    for (int x = static_cast<int>(x2 - inner); x < x2 && Black(x, y); ++x) BracketHookAt(x, y, rightDir, rightLen);
+    for (int x = static_cast<int>(x2 - inner); x < x2 && Black(Runs(), x, y); ++x)
+        BracketHookAt(Runs(), x, y, rightDir, rightLen);
     const int longer = std::max(leftLen, rightLen);
     if (longer > 1.5 * D() || longer <= 8) return;
 
@@ -167,7 +168,7 @@ void CCurveFinder::TestBracketLine(int x1, int y, int x2) {
         RECT band{xm - w / 2, 0, xm - w / 2 + w, 0};
         band.top = leftDir < 0 ? y + edge : y - 2 * longer;
         band.bottom = leftDir < 0 ? y + 2 * longer : y - L() / 5 + 2;
-        if (!FindTupletNumber(Rows(), band, leftDir > 0 ? 1 : 0, &m_params, true)) return;
+        if (!FindTupletNumber(Runs(), band, leftDir > 0 ? 1 : 0, &m_params, true)) return;
         RECT left{x1, 0, band.left, 0}, right{band.right, 0, x2, 0};
         partRows(leftDir, longer, left);
         partRows(leftDir, longer, right);
@@ -194,7 +195,7 @@ bool CCurveFinder::BracketFromCurve(const CCurveCandidate& c) {
     const int centre = (band.top + band.bottom) / 2;
     if (c.m_bCup ? centre <= Bottom(xm) : centre >= Top(xm)) return false;
     if (c.m_rcCurve.right - c.m_rcCurve.left > 10 * w) return false;
-    if (!FindTupletNumber(Rows(), band, side > 0 ? 1 : 0, &m_params, false)) return false;
+    if (!FindTupletNumber(Runs(), band, side > 0 ? 1 : 0, &m_params, false)) return false;
     auto bracket = std::make_unique<CBracketCandidate>();
     bracket->m_nSide = side;
     bracket->m_nStaff = c.m_nStaff;
@@ -239,7 +240,7 @@ void CCurveFinder::CompleteBrackets() {
             bool found = false;
             if (missingRight) {
                 for (int x = known.right; x < known.right + 10 * w;) {
-                    const PixelRun r = RowRunAt(x, y);
+                    const PixelRun r = RowRunAt(Runs(), x, y);
                     if (r.end <= x) break;
                     if (!r.white && r.start >= known.right && r.Length() > w) {
                         run = r, found = true;
@@ -249,7 +250,7 @@ void CCurveFinder::CompleteBrackets() {
                 }
             } else {
                 for (int x = known.left - 1; x > known.left - 10 * w && x >= 0;) {
-                    const PixelRun r = RowRunAt(x, y);
+                    const PixelRun r = RowRunAt(Runs(), x, y);
                     if (!r.white && r.end <= known.left && r.Length() > w) {
                         run = r, found = true;
                         break;
@@ -262,7 +263,7 @@ void CCurveFinder::CompleteBrackets() {
             ExtendLine(run.start, y, run.end, false, top);
             const int gap = missingRight ? run.start - known.right : known.left - run.end;
             RECT figure{};
-            if (!FindTupletNumber(Rows(), b->NumberRegion(gap), b->m_nSide > 0 ? 1 : 0, &m_params, false, &figure))
+            if (!FindTupletNumber(Runs(), b->NumberRegion(gap), b->m_nSide > 0 ? 1 : 0, &m_params, false, &figure))
                 continue;
             done = true;
             const int g1 = missingRight ? figure.left - known.right : figure.left - run.end;
@@ -301,13 +302,13 @@ void CCurveFinder::TupletsFromBeamGroups() {
             const int beam = std::abs(groups.Group(i).m_segment.m_nThick);
             band.top = atBottom ? std::max(a.y, b.y) + beam : std::min(a.y, b.y) - 2 * d;
             band.bottom = band.top + 2 * d;
-            if (!implied && !FindTupletNumber(Rows(), band, atBottom ? 1 : 0, &p, true)) {
+            if (!implied && !FindTupletNumber(Runs(), band, atBottom ? 1 : 0, &p, true)) {
                 // A band reaching into the staff starts at its outer line instead.
                 const int bx = (band.left + band.right) / 2;
                 if (atBottom ? band.top >= p.BottomLineAt(bx) : band.bottom <= p.TopLineAt(bx)) continue;
                 band.top = atBottom ? p.BottomLineAt(bx) : p.TopLineAt(bx) - 2 * d;
                 band.bottom = band.top + 2 * d;
-                if (!FindTupletNumber(Rows(), band, atBottom ? 1 : 0, &p, true)) continue;
+                if (!FindTupletNumber(Runs(), band, atBottom ? 1 : 0, &p, true)) continue;
             }
             auto bracket = std::make_unique<CBracketCandidate>();
             bracket->m_nSide = atBottom ? 1 : -1;

@@ -26,12 +26,12 @@
 
 namespace lyr {
 
-double CCurveFinder::MeanLineThickness(int x1, int y, int x2, const CStaveParams& params) {
+double CCurveFinder::MeanLineThickness(const AnalysisPage& runs, int x1, int y, int x2, const CStaveParams& params) {
     const int cap = params.m_nBeamThickness;
     long total = 0;
     int columns = 0;
     for (int x = x1; x < x2; ++x) {
-        const PixelRun column = ColumnRunAt(x, y);
+        const PixelRun column = ColumnRunAt(runs, x, y);
         if (column.white) continue;
         total += std::min(column.Length(), cap);
         ++columns;
@@ -49,11 +49,11 @@ void CCurveFinder::ExtendLine(int& x1, int y, int& x2, bool allowSteps, int& top
         // The end pixel: x1 itself on the left, the last pixel on the right.
         for (int guard = 0; guard < width; ++guard) {
             const int x = side < 0 ? end : end - 1;
-            const PixelRun column = ColumnRunAt(x, row);
+            const PixelRun column = ColumnRunAt(Runs(), x, row);
             if (column.white || column.Length() > tallest) break;
             int further = x, furtherRow = row;
             for (int r = column.start; r < column.end; ++r) {
-                const PixelRun run = RowRunAt(x, r);
+                const PixelRun run = RowRunAt(Runs(), x, r);
                 if (run.white || (!allowSteps && run.Length() < (side < 0 ? 3 : 5))) continue;
                 const int reach = side < 0 ? run.start : run.end - 1;
                 if (side < 0 ? reach < further : reach > further) further = reach, furtherRow = r;
@@ -70,11 +70,11 @@ namespace {
 
 // The length of the hook hanging below the line at x; -1 when the column
 // holds a white stretch of `gap` rows or more right below the line.
-int EndingHookAt(int x, int y, int gap) {
-    PixelRun below = ColumnRunAt(x, y + 1);
+int EndingHookAt(const AnalysisPage& runs, int x, int y, int gap) {
+    PixelRun below = ColumnRunAt(runs, x, y + 1);
     if (below.white) {
         if (below.Length() >= gap) return -1;
-        below = ColumnRunAt(x, below.end);
+        below = ColumnRunAt(runs, x, below.end);
         if (below.white) return -1;
     }
     return below.end - y;
@@ -96,7 +96,7 @@ bool CCurveFinder::TestEnding(int x1, int y, int x2) {
     const int t = p.m_nBeamThickness;
     const int w = p.m_nHeadWidthB;
     if (p.TopLineAt(xm) - d <= y && y <= p.BottomLineAt(xm) + d) return false;
-    if (MeanLineThickness(x1, y, x2, p) >= 0.9 * t) return false;
+    if (MeanLineThickness(Runs(), x1, y, x2, p) >= 0.9 * t) return false;
     int top = y;
     ExtendLine(x1, y, x2, true, top);
     if (y - top > t) return false;
@@ -108,12 +108,12 @@ bool CCurveFinder::TestEnding(int x1, int y, int x2) {
             return false;
     int startHook = 0, endHook = 0;
     for (int x = x1; x < x1 + w / 2; ++x) {
-        const int hook = EndingHookAt(x, y, t);
+        const int hook = EndingHookAt(Runs(), x, y, t);
         if (hook < 0) return false;
         startHook = std::max(startHook, hook);
     }
     if (p.TopLineAt(x1) < y + startHook) return false;
-    for (int x = x2 - 1; x > x2 - w / 2; --x) endHook = std::max(endHook, std::max(EndingHookAt(x, y, t), 0));
+    for (int x = x2 - 1; x > x2 - w / 2; --x) endHook = std::max(endHook, std::max(EndingHookAt(Runs(), x, y, t), 0));
     CEndingCandidate e;
     e.m_nStaff = staff;
     e.m_bStartHook = startHook >= 1.5 * d ? 1 : 0;

@@ -60,9 +60,9 @@ RECT CCurveFinder::StaffZone() const {
     return zone;
 }
 
-void CCurveFinder::RunStage(RecPageContext* /*page*/, const RlePageImage& rows, PageStaveTable* staves,
+void CCurveFinder::RunStage(RecPageContext* /*page*/, const AnalysisPage& runs, PageStaveTable* staves,
                             TransferBuffers* buffers) {
-    m_pRows = &rows;
+    m_pRuns = &runs;
     m_pStaves = staves;
     m_pBuffers = buffers;
     m_nStaffCount = staves ? std::min(staves->m_nStaves, kLocalizerStaves) : 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Geometry.h"
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/localizer/CurveCandidates.h"
 #include "recognition/localizer/StaveParams.h"
 #include "store/blocks/ScoreBlocks.h"
@@ -22,7 +23,6 @@ class CLocalizer;
 struct PageStaveEntry;
 struct PageStaveTable;
 struct RecPageContext;
-struct RlePageImage;
 
 // The staff step of the page point on a stave of the table (128 its line 5,
 // one more per line or space upward); `staffHeight` takes the stave's
@@ -39,10 +39,10 @@ public:
 
     // Scans every staff of the table over the page's row image; a staff
     // whose parameters fail is skipped. The page context is not used.
-    void RunStage(RecPageContext* page, const RlePageImage& rows, PageStaveTable* staves, TransferBuffers* buffers);
+    void RunStage(RecPageContext* page, const AnalysisPage& runs, PageStaveTable* staves, TransferBuffers* buffers);
     // Writes every candidate through the cursor row, the ties linked to the
-    // notes by the page's row image; the curves written.
-    int WriteResults(const RlePageImage& rows, ScoreData data, int row);
+    // notes by the page's run images; the curves written.
+    int WriteResults(const AnalysisPage& runs, ScoreData data, int row);
     void RemoveAll();
 
     // The steps, open to the tests.
@@ -57,9 +57,9 @@ public:
     bool TestCurve(int x1, int y, int x2, bool downward);
     void RemoveDuplicateCurves();
     // The tie pass over the written notes of the page.
-    void LinkNoteTies(const RlePageImage& rows, ScoreData data, int row);
+    void LinkNoteTies(const AnalysisPage& runs, ScoreData data, int row);
     // +1, -1 or 0 from the white space left of the note head at the page point.
-    int TieDirection(const RlePageImage& image, int x, int y) const;
+    int TieDirection(const AnalysisPage& runs, int x, int y) const;
     // A new tie or slur against the known ones: true when it is dropped (a
     // known curve may have taken its values or grown by it). The first step
     // settles conflicts; the second joins a curve cut short at an obstacle
@@ -83,9 +83,9 @@ public:
     bool BracketFromCurve(const CCurveCandidate& c);
     void CompleteBrackets();
     void TupletsFromBeamGroups();
-    // 1 when a digit 3 stands in the region of the page whose row image is
-    // `image`; `figure` takes its box.
-    static int FindTupletNumber(const RlePageImage& image, const RECT& region, int side, const CStaveParams* params,
+    // 1 when a digit 3 stands in the region of the page whose run images are
+    // `runs`; `figure` takes its box.
+    static int FindTupletNumber(const AnalysisPage& runs, const RECT& region, int side, const CStaveParams* params,
                                 bool strict, RECT* figure = nullptr);
 
     // Alternative endings.
@@ -93,16 +93,17 @@ public:
     // Follows a thin line beyond both ends of the run; `topRow` takes the
     // highest row reached.
     void ExtendLine(int& x1, int y, int& x2, bool allowSteps, int& topRow) const;
-    static double MeanLineThickness(int x1, int y, int x2, const CStaveParams& params);
+    static double MeanLineThickness(const AnalysisPage& runs, int x1, int y, int x2, const CStaveParams& params);
 
-    static bool Black(int x, int y);
+    static bool Black(const AnalysisPage& runs, int x, int y);
 
     int Staff() const { return m_nStaff; }
     int StaffCount() const { return m_nStaffCount; }
     const CStaveParams& Params() const { return m_params; }
     const PageStaveTable* Staves() const { return m_pStaves; }
-    // The row image of the page the stage scans.
-    const RlePageImage& Rows() const { return *m_pRows; }
+    // The run images of the page the stage scans, and their rows.
+    const AnalysisPage& Runs() const { return *m_pRuns; }
+    const RlePageImage& Rows() const { return m_pRuns->rowRuns; }
     TransferBuffers* Buffers() const { return m_pBuffers; }
     int StaffTop(int staff, int x) const;
     int StaffBottom(int staff, int x) const;
@@ -110,7 +111,7 @@ public:
     CStaveParams m_params;
     const PageStaveEntry* m_pStave = nullptr;
     PageStaveTable* m_pStaves = nullptr;
-    const RlePageImage* m_pRows = nullptr;
+    const AnalysisPage* m_pRuns = nullptr;
     int m_nStaff = 0;
     int m_nStaffCount = 0;
     std::vector<std::unique_ptr<CCurveCandidate>> m_aCurves;

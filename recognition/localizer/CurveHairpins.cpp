@@ -40,35 +40,35 @@ bool CCurveCandidate::SameHairpin(const CCurveCandidate& other) const {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom && m_nStaff == other.m_nStaff && m_nKind == other.m_nKind;
 }
 
-bool CCurveFinder::Black(int x, int y) { return !RowRunAt(x, y).white; }
+bool CCurveFinder::Black(const AnalysisPage& runs, int x, int y) { return !RowRunAt(runs, x, y).white; }
 
 // Runs of one stretch that stand still at an end are a vertical stroke or a
 // blob, no line; `leftEnd` tracks the run's left end (a line falling left).
 bool CCurveFinder::FollowLineDown(POINT& start, POINT& end, bool leftEnd) const {
     const int t = static_cast<int>(0.2 * W());
     const double blob = leftEnd ? 0.6 * T() : T() / 2;
-    PixelRun cur = RowRunAt(leftEnd ? start.x : end.x - 1, start.y);
+    PixelRun cur = RowRunAt(Runs(), leftEnd ? start.x : end.x - 1, start.y);
     if (cur.white) return false;
     PixelRun prev = cur, ref = cur;
     int count = 0, rows = 0;
     const int height = Rows().m_page.height;
     for (int y = start.y + 1; y < height; ++y) {
         const int x = leftEnd ? cur.start : cur.end - 1;
-        PixelRun run = RowRunAt(x, y);
+        PixelRun run = RowRunAt(Runs(), x, y);
         if (!run.white) {
             // Small breaks on the outer side are bridged.
             for (;;) {
-                const PixelRun gap = RowRunAt(leftEnd ? run.start - 1 : run.end, y);
+                const PixelRun gap = RowRunAt(Runs(), leftEnd ? run.start - 1 : run.end, y);
                 if (!gap.white || gap.Length() >= t || (leftEnd ? gap.start <= 0 : gap.end >= Rows().m_page.width))
                     break;
-                const PixelRun beyond = RowRunAt(leftEnd ? gap.start - 1 : gap.end, y);
+                const PixelRun beyond = RowRunAt(Runs(), leftEnd ? gap.start - 1 : gap.end, y);
                 if (beyond.white) break;
                 (leftEnd ? run.start : run.end) = leftEnd ? beyond.start : beyond.end;
             }
         } else {
             const int reach = leftEnd ? run.end - x : x - run.start + 1;
             if (reach >= t) return rows > 0;
-            run = RowRunAt(leftEnd ? run.end : run.start - 1, y);
+            run = RowRunAt(Runs(), leftEnd ? run.end : run.start - 1, y);
             if (run.white) return rows > 0;
         }
         const bool nearPrev = std::abs(run.end - prev.end) <= t || std::abs(run.start - prev.start) <= t;
@@ -102,12 +102,12 @@ bool CCurveFinder::FollowLineDownRight(POINT& start, POINT& end) const { return 
 // of the apex's vertical run that reaches furthest, else one from two rows
 // below the apex. False when there is none.
 bool CCurveFinder::FollowFromApex(POINT apex, bool rightward, int wideSpan, POINT& from, POINT& to) const {
-    const PixelRun column = ColumnRunAt(apex.x, apex.y);
+    const PixelRun column = ColumnRunAt(Runs(), apex.x, apex.y);
     int best = -1;
     const double near = 0.8 * T();
     if (!column.white) {
         for (int r = column.start; r < column.end && std::abs(r - apex.y) <= near; ++r) {
-            const PixelRun row = RowRunAt(apex.x, r);
+            const PixelRun row = RowRunAt(Runs(), apex.x, r);
             if (row.white) continue;
             POINT s{row.start, r}, e{row.end, r};
             if (!(rightward ? FollowLineDownRight(s, e) : FollowLineDownLeft(s, e))) continue;
@@ -122,8 +122,8 @@ bool CCurveFinder::FollowFromApex(POINT apex, bool rightward, int wideSpan, POIN
     if (best >= 0) return true;
     if (column.end - 1 > apex.y + 1 || wideSpan <= 3 * W()) return false;
     const int y = apex.y + 2;
-    PixelRun row = RowRunAt(apex.x, y);
-    if (row.white) row = RowRunAt(rightward ? row.end : row.start - 1, y);
+    PixelRun row = RowRunAt(Runs(), apex.x, y);
+    if (row.white) row = RowRunAt(Runs(), rightward ? row.end : row.start - 1, y);
     if (row.white) return false;
     if (rightward ? row.end - apex.x > W() : apex.x - row.start > W()) return false;
     POINT s{row.start, y}, e{row.end, y};
@@ -221,7 +221,7 @@ bool CCurveCandidate::CheckHairpinShape(const CCurveFinder& finder, bool crescen
     int x = first;
     for (; crescendo ? x >= last : x <= last; x += step) {
         const int upper = upperAt(x), lower = lowerAt(x);
-        const PixelRun column = ColumnRunAt(x, (upper + lower) / 2);
+        const PixelRun column = ColumnRunAt(finder.Runs(), x, (upper + lower) / 2);
         ++columns;
         if (!column.white && clean && isLong && 3 * (lower - upper) <= 2 * t) break;
         if (!column.white) {

@@ -16,10 +16,10 @@ namespace lyr {
 namespace {
 
 // Black pixels over the area of a rectangle (right and bottom exclusive); 1 when it is empty.
-double RectFill(int left, int top, int right, int bottom) {
+double RectFill(const AnalysisPage& runs, int left, int top, int right, int bottom) {
     if (right <= left || bottom <= top) return 1.0;
     long black = 0;
-    for (int x = left; x < right; ++x) black += ColumnBlackIn(x, top, bottom);
+    for (int x = left; x < right; ++x) black += ColumnBlackIn(runs, x, top, bottom);
     return static_cast<double>(black) / (static_cast<double>(right - left) * (bottom - top));
 }
 
@@ -34,7 +34,7 @@ bool CCurveFinder::ColumnTest(int x1, int y, int x2) const {
     const int thick = static_cast<int>(0.8 * T());
     double sum = 0.0;
     for (int x = x1; x < x2; ++x) {
-        const PixelRun column = ColumnRunAt(x, y);
+        const PixelRun column = ColumnRunAt(Runs(), x, y);
         if (column.white || column.Length() <= thick) continue;
         sum += 1.0 / length;
         if (sum > 0.4) return false;
@@ -43,7 +43,7 @@ bool CCurveFinder::ColumnTest(int x1, int y, int x2) const {
 }
 
 int CCurveFinder::FarEdge(int x, int y, Shape shape) const {
-    const PixelRun column = ColumnRunAt(x, y);
+    const PixelRun column = ColumnRunAt(Runs(), x, y);
     if (column.white || column.Length() >= T()) return -1;
     return shape == Shape::Cup ? column.start : column.end - 1;
 }
@@ -121,10 +121,10 @@ bool CCurveFinder::TestShape(int x1, int y, int x2, Shape shape, bool inStaff) {
 
 double CCurveFinder::ExtensionFill(const CCurveCandidate& c) const {
     const RECT& b = c.m_rcBox;
-    const double left = RectFill(c.m_ptStart.x, std::min(c.m_ptStart.y, b.top), b.left,
-                                 std::max(c.m_ptStart.y, b.bottom) + 1);
-    const double right = RectFill(b.right, std::min(c.m_ptEnd.y, b.top), c.m_ptEnd.x,
-                                  std::max(c.m_ptEnd.y, b.bottom) + 1);
+    const double left =
+        RectFill(Runs(), c.m_ptStart.x, std::min(c.m_ptStart.y, b.top), b.left, std::max(c.m_ptStart.y, b.bottom) + 1);
+    const double right =
+        RectFill(Runs(), b.right, std::min(c.m_ptEnd.y, b.top), c.m_ptEnd.x, std::max(c.m_ptEnd.y, b.bottom) + 1);
     return (left + right) / 2.0;
 }
 
@@ -174,7 +174,7 @@ bool CCurveFinder::DensityOk(const CCurveCandidate& c) const {
     const int row = c.m_bCup ? box.bottom : box.top;
     double sum = 0.0;
     for (int x = box.left; x < box.right; ++x) {
-        const PixelRun column = ColumnRunAt(x, row);
+        const PixelRun column = ColumnRunAt(Runs(), x, row);
         if (column.white || column.Length() <= thick) continue;
         sum += (column.Length() > 2 * t ? 5.0 : 1.0) / width;
         if (sum > 0.4) return false;

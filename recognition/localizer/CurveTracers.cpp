@@ -26,7 +26,7 @@ struct CCurveFinder::Trace {
 
 namespace {
 
-bool CurvePixelBlack(int x, int y) { return !RowRunAt(x, y).white; }
+bool CurvePixelBlack(const AnalysisPage& runs, int x, int y) { return !RowRunAt(runs, x, y).white; }
 
 }  // namespace
 
@@ -43,10 +43,10 @@ void CCurveFinder::Limits(int x, int y, int& upper, int& lower) const {
 
 bool CCurveFinder::CrossObstacle(Trace& t, bool inStaff, bool first) const {
     const POINT from{(t.run.start + t.run.end - 1) / 2, t.row};
-    const PixelRun column = ColumnRunAt(t.Outer(), t.row);
+    const PixelRun column = ColumnRunAt(Runs(), t.Outer(), t.row);
     if (column.white) return false;
     const int ty = t.dy < 0 ? column.start : column.end - 1;
-    const PixelRun there = RowRunAt(t.Outer(), ty);
+    const PixelRun there = RowRunAt(Runs(), t.Outer(), ty);
     int tx = (there.start + there.end - 1) / 2;
     if (first) tx = t.step < 0 ? std::min(tx, t.startX) : std::max(tx, t.startX);
     POINT reached = from;
@@ -55,13 +55,13 @@ bool CCurveFinder::CrossObstacle(Trace& t, bool inStaff, bool first) const {
         for (int x = from.x + sx;; x += sx) {
             const int y = from.y + static_cast<int>(std::lround(static_cast<double>(x - from.x) * (ty - from.y) /
                                                                 (tx - from.x)));
-            if (!CurvePixelBlack(x, y)) break;
+            if (!CurvePixelBlack(Runs(), x, y)) break;
             reached = POINT{x, y};
             if (x == tx) break;
         }
     }
     if (std::abs(reached.x - from.x) < 2 || std::abs(reached.y - from.y) < 2) return false;
-    const PixelRun at = RowRunAt(reached.x, reached.y);
+    const PixelRun at = RowRunAt(Runs(), reached.x, reached.y);
     if (inStaff) {
         if (at.Length() < W()) t.end = reached;
         return false;
@@ -74,7 +74,7 @@ bool CCurveFinder::CrossObstacle(Trace& t, bool inStaff, bool first) const {
 }
 
 bool CCurveFinder::TraceEnd(int x, int y, int step, Shape shape, bool inStaff, POINT& end) const {
-    const PixelRun first = RowRunAt(x, y);
+    const PixelRun first = RowRunAt(Runs(), x, y);
     if (first.white) return false;
     Trace t;
     t.step = step;
@@ -101,14 +101,14 @@ bool CCurveFinder::TraceEnd(int x, int y, int step, Shape shape, bool inStaff, P
         const int next = t.row + t.dy;
         if (next < 0 || next >= pageHeight) break;
         const int tracked = t.Outer();
-        PixelRun run = RowRunAt(tracked, next);
+        PixelRun run = RowRunAt(Runs(), tracked, next);
         if (run.white) {
             // Outside the staff a gap of up to 3 pixels on the inner side is bridged.
             if (inStaff) break;
             if (step < 0 && run.end - tracked <= 3 && run.end < pageWidth)
-                run = RowRunAt(run.end, next);
+                run = RowRunAt(Runs(), run.end, next);
             else if (step > 0 && tracked - run.start + 1 <= 3 && run.start > 0)
-                run = RowRunAt(run.start - 1, next);
+                run = RowRunAt(Runs(), run.start - 1, next);
             if (run.white) break;
         }
         const int previous = t.run.Length();

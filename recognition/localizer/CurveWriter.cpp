@@ -371,9 +371,10 @@ bool CCurveFinder::EnclosedBetweenTies(const CCurveCandidate& c) const {
     return above && below;
 }
 
-int CCurveFinder::WriteResults(const RlePageImage& rows, ScoreData data, int row) {
+int CCurveFinder::WriteResults(const AnalysisPage& runs, ScoreData data, int row) {
     // Without a document there is no score object to link notes or shape slurs.
     if (!GetScoreOfData(data)) return 0;
+    m_pRuns = &runs;
     RecognitionHooks& hooks = RecognitionCalls();
     // The insertion routines take the curves' rectangles as given in Insert.
     const std::uint32_t saved = hooks.SetToolBits(0, 0) & editmode::kClassMask;
@@ -393,7 +394,7 @@ int CCurveFinder::WriteResults(const RlePageImage& rows, ScoreData data, int row
             written += c->Write(data, row, *this, EnclosedBetweenTies(*c) ? 0 : 1);
         }
     }
-    LinkNoteTies(rows, data, row);
+    LinkNoteTies(runs, data, row);
     for (const auto& b : m_aBrackets) written += b->Write(data, row, *this);
     hooks.SetToolBits(editmode::kClassMask, saved);
     for (const auto& e : m_aEndings) written += e->Write(data, row, *this);

@@ -20,61 +20,61 @@ public:
     int WriteAll(ScoreData data, int row) override;
 
     // Letter checks; each may move the box's right edge.
-    bool HasTwoStrokes(RECT& box, int stave) const;
-    bool HasTwoStrokesRightHalf(RECT& box, int stave) const;
-    bool HasTwoStrokesLeftPart(RECT& box, int stave) const;
-    bool HasThreeArches(RECT& box, int stave) const;
-    bool HasForteStroke(RECT& box, int stave) const;
-    bool HasForteProfile(const RECT& box, int stave) const;
-    bool HasFortePianoSplit(const RECT& box, int stave) const;
-    bool HasSforzatoSplit(const RECT& box, int stave) const;
+    bool HasTwoStrokes(const AnalysisPage& runs, RECT& box, int stave) const;
+    bool HasTwoStrokesRightHalf(const AnalysisPage& runs, RECT& box, int stave) const;
+    bool HasTwoStrokesLeftPart(const AnalysisPage& runs, RECT& box, int stave) const;
+    bool HasThreeArches(const AnalysisPage& runs, RECT& box, int stave) const;
+    bool HasForteStroke(const AnalysisPage& runs, RECT& box, int stave) const;
+    bool HasForteProfile(const AnalysisPage& runs, const RECT& box, int stave) const;
+    bool HasFortePianoSplit(const AnalysisPage& runs, const RECT& box, int stave) const;
+    bool HasSforzatoSplit(const AnalysisPage& runs, const RECT& box, int stave) const;
 };
 
 // Each Test: the size gates, the distance, then the letter checks.
 class CPianissimoList : public CDynamicsList {
 public:
     CPianissimoList();
-    int Test(const RECT& box, int stave, CDynamicsRecognizer& recognizer) override;
+    int Test(const AnalysisPage& runs, const RECT& box, int stave, CDynamicsRecognizer& recognizer) override;
 };
 class CPianoList : public CDynamicsList {
 public:
     CPianoList();
-    int Test(const RECT& box, int stave, CDynamicsRecognizer& recognizer) override;
+    int Test(const AnalysisPage& runs, const RECT& box, int stave, CDynamicsRecognizer& recognizer) override;
 };
 class CMezzoPianoList : public CDynamicsList {
 public:
     CMezzoPianoList();
-    int Test(const RECT& box, int stave, CDynamicsRecognizer& recognizer) override;
+    int Test(const AnalysisPage& runs, const RECT& box, int stave, CDynamicsRecognizer& recognizer) override;
 };
 class CFortePianoList : public CDynamicsList {
 public:
     CFortePianoList();
-    int Test(const RECT& box, int stave, CDynamicsRecognizer& recognizer) override;
+    int Test(const AnalysisPage& runs, const RECT& box, int stave, CDynamicsRecognizer& recognizer) override;
 };
 class CMezzoForteList : public CDynamicsList {
 public:
     CMezzoForteList();
-    int Test(const RECT& box, int stave, CDynamicsRecognizer& recognizer) override;
+    int Test(const AnalysisPage& runs, const RECT& box, int stave, CDynamicsRecognizer& recognizer) override;
 };
 class CForteList : public CDynamicsList {
 public:
     CForteList();
-    int Test(const RECT& box, int stave, CDynamicsRecognizer& recognizer) override;
+    int Test(const AnalysisPage& runs, const RECT& box, int stave, CDynamicsRecognizer& recognizer) override;
 };
 class CFortissimoList : public CDynamicsList {
 public:
     CFortissimoList();
-    int Test(const RECT& box, int stave, CDynamicsRecognizer& recognizer) override;
+    int Test(const AnalysisPage& runs, const RECT& box, int stave, CDynamicsRecognizer& recognizer) override;
 };
 class CSforzatoList : public CDynamicsList {
 public:
     CSforzatoList();
-    int Test(const RECT& box, int stave, CDynamicsRecognizer& recognizer) override;
+    int Test(const AnalysisPage& runs, const RECT& box, int stave, CDynamicsRecognizer& recognizer) override;
 };
 class CSforzandoList : public CDynamicsList {
 public:
     CSforzandoList();
-    int Test(const RECT& box, int stave, CDynamicsRecognizer& recognizer) override;
+    int Test(const AnalysisPage& runs, const RECT& box, int stave, CDynamicsRecognizer& recognizer) override;
 };
 
 // Glyph signs written through the single-byte mark tags.
@@ -89,14 +89,14 @@ public:
 class CPedalRecognizer : public CSignList {
 public:
     CPedalRecognizer();
-    int Test(const RECT& box, int stave, CDynamicsRecognizer& recognizer) override;
+    int Test(const AnalysisPage& runs, const RECT& box, int stave, CDynamicsRecognizer& recognizer) override;
 };
 
 // The compact pedal sign ('pedl' code 0).
 class CPedalRecognizerAlt : public CSignList {
 public:
     CPedalRecognizerAlt();
-    int Test(const RECT& box, int stave, CDynamicsRecognizer& recognizer) override;
+    int Test(const AnalysisPage& runs, const RECT& box, int stave, CDynamicsRecognizer& recognizer) override;
 };
 
 // The nine dynamics lists come first, in the order they are tried.

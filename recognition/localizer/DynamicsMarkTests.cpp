@@ -40,64 +40,64 @@ CFortissimoList::CFortissimoList() : CDynamicsList(16514, kFortissimoFirst, 25) 
 CSforzatoList::CSforzatoList() : CDynamicsList(16516, {262, 170, 59, 17, 0, 6}, 60) {}
 CSforzandoList::CSforzandoList() : CDynamicsList(16517, {285, 158, 34, 11, 0, 2}, 20) {}
 
-int CPianissimoList::Test(const RECT& box, int stave, CDynamicsRecognizer& recognizer) {
+int CPianissimoList::Test(const AnalysisPage& runs, const RECT& box, int stave, CDynamicsRecognizer& recognizer) {
     const Size z = SizeOf(box, Spacing(stave));
     if (z.w < 2.4 * z.s || z.h < 1.4 * z.s) return -1;
     const int d = Distance(m_aReferences, recognizer);
     if (d < 0) return -1;
     RECT right = box, left = box;
-    if (!HasTwoStrokesRightHalf(right, stave) || !HasTwoStrokesLeftPart(left, stave)) return -1;
+    if (!HasTwoStrokesRightHalf(runs, right, stave) || !HasTwoStrokesLeftPart(runs, left, stave)) return -1;
     return d;
 }
 
-int CPianoList::Test(const RECT& box, int stave, CDynamicsRecognizer& recognizer) {
+int CPianoList::Test(const AnalysisPage& runs, const RECT& box, int stave, CDynamicsRecognizer& recognizer) {
     const Size z = SizeOf(box, Spacing(stave));
     if (z.w < z.s || z.h < 1.4 * z.s || z.w >= 2.8 * z.s || recognizer.Invariants()[5] == 0) return -1;
     const int d = Distance(m_aReferences, recognizer);
     if (d < 0) return -1;
     RECT p = box;
-    return HasTwoStrokes(p, stave) ? d : -1;
+    return HasTwoStrokes(runs, p, stave) ? d : -1;
 }
 
-int CMezzoPianoList::Test(const RECT& box, int stave, CDynamicsRecognizer& recognizer) {
+int CMezzoPianoList::Test(const AnalysisPage& runs, const RECT& box, int stave, CDynamicsRecognizer& recognizer) {
     const Size z = SizeOf(box, Spacing(stave));
     if (z.w < 2.6 * z.s || z.w > 3.8 * z.s || z.h < 1.5 * z.s) return -1;
     const int d = Distance(m_aReferences, recognizer);
     if (d < 0) return -1;
     RECT m = box, p = box;
-    return HasThreeArches(m, stave) && HasTwoStrokesRightHalf(p, stave) ? d : -1;
+    return HasThreeArches(runs, m, stave) && HasTwoStrokesRightHalf(runs, p, stave) ? d : -1;
 }
 
-int CFortePianoList::Test(const RECT& box, int stave, CDynamicsRecognizer& recognizer) {
+int CFortePianoList::Test(const AnalysisPage& runs, const RECT& box, int stave, CDynamicsRecognizer& recognizer) {
     const int s = Spacing(stave);
     if (box.right - box.left < 2 * s || box.bottom - box.top < 2 * s) return -1;
     const int d = Distance(m_aReferences, recognizer);
     if (d < 0) return -1;
-    return HasFortePianoSplit(box, stave) ? d : -1;
+    return HasFortePianoSplit(runs, box, stave) ? d : -1;
 }
 
-int CMezzoForteList::Test(const RECT& box, int stave, CDynamicsRecognizer& recognizer) {
+int CMezzoForteList::Test(const AnalysisPage& runs, const RECT& box, int stave, CDynamicsRecognizer& recognizer) {
     const int s = Spacing(stave);
     if (box.right - box.left < 2 * s || box.bottom - box.top < 2 * s) return -1;
     const int d = Distance(m_aReferences, recognizer);
     if (d < 0) return -1;
     RECT m = box, f = box;
-    return HasThreeArches(m, stave) && HasForteStroke(f, stave) ? d : -1;
+    return HasThreeArches(runs, m, stave) && HasForteStroke(runs, f, stave) ? d : -1;
 }
 
-int CForteList::Test(const RECT& box, int stave, CDynamicsRecognizer& recognizer) {
+int CForteList::Test(const AnalysisPage& runs, const RECT& box, int stave, CDynamicsRecognizer& recognizer) {
     const Size z = SizeOf(box, Spacing(stave));
     if (z.w < z.s || z.h < 2 * z.s || z.h > 4 * z.s || 1.5 * z.h <= z.w) return -1;
     const int d = Distance(m_aReferences, recognizer);
     if (d < 0) return -1;
-    return HasForteProfile(box, stave) ? d : -1;
+    return HasForteProfile(runs, box, stave) ? d : -1;
 }
 
-int CFortissimoList::Test(const RECT& box, int stave, CDynamicsRecognizer& recognizer) {
+int CFortissimoList::Test(const AnalysisPage& runs, const RECT& box, int stave, CDynamicsRecognizer& recognizer) {
     const Size z = SizeOf(box, Spacing(stave));
     if (z.w < 2 * z.s || z.h < 2.1 * z.s || 1.5 * z.h < z.w) return -1;
-    const std::vector<int> rows = RowProfileOf(box);
-    const std::vector<int> columns = ColumnProfileOf(box);
+    const std::vector<int> rows = RowProfileOf(runs, box);
+    const std::vector<int> columns = ColumnProfileOf(runs, box);
     if (std::find(rows.begin(), rows.end(), 0) != rows.end()) return -1;
     if (std::find(columns.begin(), columns.end(), 0) != columns.end()) return -1;
     if (*std::max_element(columns.begin(), columns.end()) >= z.h - 2) return -1;
@@ -110,15 +110,15 @@ int CFortissimoList::Test(const RECT& box, int stave, CDynamicsRecognizer& recog
     return std::min(first, second);
 }
 
-int CSforzatoList::Test(const RECT& box, int stave, CDynamicsRecognizer& recognizer) {
+int CSforzatoList::Test(const AnalysisPage& runs, const RECT& box, int stave, CDynamicsRecognizer& recognizer) {
     const int s = Spacing(stave);
     if (box.right - box.left < 2 * s || box.bottom - box.top < 2 * s) return -1;
     const int d = Distance(m_aReferences, recognizer);
     if (d < 0) return -1;
-    return HasSforzatoSplit(box, stave) ? d : -1;
+    return HasSforzatoSplit(runs, box, stave) ? d : -1;
 }
 
-int CSforzandoList::Test(const RECT& box, int stave, CDynamicsRecognizer& recognizer) {
+int CSforzandoList::Test(const AnalysisPage& /*runs*/, const RECT& box, int stave, CDynamicsRecognizer& recognizer) {
     const Size z = SizeOf(box, Spacing(stave));
     if (z.w < 2.8 * z.s || z.h < 2.8 * z.s) return -1;
     return Distance(m_aReferences, recognizer);

@@ -18,15 +18,15 @@ namespace {
 
 // Row y counts as white over [left, right], or its only ink at the left is a
 // sliver shorter than `sliver` followed by white to the right edge.
-bool RowWhiteOrSliver(int y, int left, int right, double sliver) {
-    if (RowWhite(y, left, right)) return true;
-    PixelRun run = RowRunAt(left, y);
+bool RowWhiteOrSliver(const AnalysisPage& runs, int y, int left, int right, double sliver) {
+    if (RowWhite(runs, y, left, right)) return true;
+    PixelRun run = RowRunAt(runs, left, y);
     if (run.white) {
         if (run.end > right) return true;
-        run = RowRunAt(run.end, y);
+        run = RowRunAt(runs, run.end, y);
     }
     if (run.white || run.end - std::max(run.start, left) >= sliver) return false;
-    const PixelRun after = RowRunAt(run.end, y);
+    const PixelRun after = RowRunAt(runs, run.end, y);
     return after.white && after.end > right;
 }
 
@@ -48,7 +48,7 @@ CDynamicsRecognizer::CDynamicsRecognizer(const PageStaveTable* staves, const Mar
 
 CDynamicsRecognizer::~CDynamicsRecognizer() { RemoveAll(); }
 
-int CDynamicsRecognizer::Test(const RECT&, int, CDynamicsRecognizer&) { return -1; }
+int CDynamicsRecognizer::Test(const AnalysisPage&, const RECT&, int, CDynamicsRecognizer&) { return -1; }
 
 int CDynamicsRecognizer::Spacing(int stave) const {
     if (!m_pStaves || stave < 0 || stave >= kMaxPageStaves) return 0;
@@ -96,7 +96,7 @@ void CDynamicsRecognizer::ComputeMoments(const AnalysisPage& runs, const RECT& b
     m_nInk = image.Area();
 }
 
-bool CDynamicsRecognizer::AdjustBox(RECT& box, int stave) {
+bool CDynamicsRecognizer::AdjustBox(const AnalysisPage& runs, RECT& box, int stave) {
     if (!m_pStaves || m_pStaves->m_nStaves <= 0 || stave < 0 || stave >= m_pStaves->m_nStaves) return false;
     const int s = Spacing(stave);
     const int c = 4 * s;
@@ -108,28 +108,28 @@ bool CDynamicsRecognizer::AdjustBox(RECT& box, int stave) {
     if (box.bottom < firstTop - 4 * Spacing(0) || box.top > lastBottom + 4 * Spacing(last)) return false;
 
     auto growRight = [&] {
-        while (!ColumnWhite(box.right + 1, box.top, box.bottom)) {
+        while (!ColumnWhite(runs, box.right + 1, box.top, box.bottom)) {
             if (box.right - box.left + 1 > c) return false;
             ++box.right;
         }
         return true;
     };
     auto growUp = [&] {
-        while (!RowWhiteOrSliver(box.top - 1, box.left, box.right, 0.2 * s)) {
+        while (!RowWhiteOrSliver(runs, box.top - 1, box.left, box.right, 0.2 * s)) {
             if (box.bottom - box.top + 1 > c) return false;
             --box.top;
         }
         return true;
     };
-    while (ColumnWhite(box.left, box.top, box.bottom)) {
+    while (ColumnWhite(runs, box.left, box.top, box.bottom)) {
         if (++box.left >= box.right) return false;
     }
     if (!growRight()) return false;
-    while (!ColumnWhite(box.left - 1, box.top, box.bottom)) {
+    while (!ColumnWhite(runs, box.left - 1, box.top, box.bottom)) {
         if (box.right - box.left + 1 > c) return false;
         --box.left;
     }
-    while (!RowWhite(box.bottom + 1, box.left, box.right)) {
+    while (!RowWhite(runs, box.bottom + 1, box.left, box.right)) {
         if (box.bottom - box.top + 1 > c) return false;
         ++box.bottom;
     }
@@ -138,15 +138,15 @@ bool CDynamicsRecognizer::AdjustBox(RECT& box, int stave) {
     StaveTopBottomAt(m_pStaves->m_aEntries[stave], x, ownTop, ownBottom);
     if (box.top < ownBottom && ownBottom < box.bottom) return false;
 
-    const std::vector<int> rows = RowProfileOf(box);
+    const std::vector<int> rows = RowProfileOf(runs, box);
     int lastEmpty = -1;
     for (std::size_t r = 0; r < rows.size() / 2; ++r)
         if (rows[r] == 0) lastEmpty = static_cast<int>(r);
     if (lastEmpty > 0) box.top += lastEmpty;
-    while (RowWhite(box.top, box.left, box.right) && box.top < box.bottom) ++box.top;
-    while (RowWhite(box.bottom, box.left, box.right) && box.bottom > box.top) --box.bottom;
+    while (RowWhite(runs, box.top, box.left, box.right) && box.top < box.bottom) ++box.top;
+    while (RowWhite(runs, box.bottom, box.left, box.right) && box.bottom > box.top) --box.bottom;
     if (!growRight()) return false;
-    while (ColumnWhite(box.right, box.top, box.bottom)) {
+    while (ColumnWhite(runs, box.right, box.top, box.bottom)) {
         if (--box.right <= box.left) return false;
     }
     if (!growUp()) return false;
@@ -161,7 +161,7 @@ bool CDynamicsRecognizer::Recognize(const AnalysisPage& runs, RECT box, int stav
     }
     if (IsTaken(box)) return false;
     RECT b = box;
-    if (!AdjustBox(b, stave)) {
+    if (!AdjustBox(runs, b, stave)) {
         AddBox(stave, b);
         return false;
     }
@@ -175,7 +175,7 @@ bool CDynamicsRecognizer::Recognize(const AnalysisPage& runs, RECT box, int stav
     const int tried = RecognitionOption(kOptionPedals) ? static_cast<int>(m_lists.size()) : kDynamicMarkLists;
     for (int order = 0; order < tried; ++order) {
         CDynamicsRecognizer* list = m_lists[static_cast<std::size_t>(order)];
-        const int rc = list->Test(b, stave, *this);
+        const int rc = list->Test(runs, b, stave, *this);
         if (rc >= 0 && rc < best) {
             best = rc;
             winner = list;
@@ -184,14 +184,14 @@ bool CDynamicsRecognizer::Recognize(const AnalysisPage& runs, RECT box, int stav
         // A p the dispatcher cut off from the letter on its left: the box
         // doubled to the left may be pp, mp or fp.
         RECT b2{2 * b.left - b.right, b.top, b.right, b.bottom};
-        AdjustBox(b2, stave);
+        AdjustBox(runs, b2, stave);
         CDynamicsRecognizer doubled(m_pStaves, nullptr);
         doubled.ComputeMoments(runs, b2);
         int d2 = m_nLimit;
         CDynamicsRecognizer* pair = nullptr;
         for (int pairOrder : {kPianissimoOrder, kMezzoPianoOrder, kFortePianoOrder}) {
             CDynamicsRecognizer* other = m_lists[static_cast<std::size_t>(pairOrder)];
-            const int r2 = other->Test(b2, stave, doubled);
+            const int r2 = other->Test(runs, b2, stave, doubled);
             if (r2 >= 0 && r2 < d2) {
                 d2 = r2;
                 pair = other;

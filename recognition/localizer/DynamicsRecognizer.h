@@ -37,12 +37,12 @@ public:
     int WriteAll(ScoreData /*data*/, int /*row*/) override { return 0; }
     // The distance of the box (whose invariants `recognizer` holds) to this
     // mark, truncated; −1 when the box is not this mark.
-    virtual int Test(const RECT& box, int stave, CDynamicsRecognizer& recognizer);
+    virtual int Test(const AnalysisPage& runs, const RECT& box, int stave, CDynamicsRecognizer& recognizer);
 
     // The recogniser's entry: true when a list took the box.
     bool Recognize(const AnalysisPage& runs, RECT box, int stave);
     // Tightens the box around its ink; false when it cannot be a mark.
-    bool AdjustBox(RECT& box, int stave);
+    bool AdjustBox(const AnalysisPage& runs, RECT& box, int stave);
     void ComputeMoments(const AnalysisPage& runs, const RECT& box);
     void AddBox(int stave, const RECT& box) { AddEntry(stave, box); }
     // A box of the same stave tried before holds the box.

@@ -23,9 +23,9 @@ bool IsLocalMax(const std::vector<int>& v, int j, bool leftOnly) {
 }
 
 // The first ink row of column x from y down to bottom; bottom + 1 when none.
-int FirstInkDown(int x, int y, int bottom) {
+int FirstInkDown(const AnalysisPage& runs, int x, int y, int bottom) {
     while (y <= bottom) {
-        const PixelRun run = ColumnRunAt(x, y);
+        const PixelRun run = ColumnRunAt(runs, x, y);
         if (!run.white) return y;
         if (run.end <= y) break;
         y = run.end;
@@ -34,9 +34,9 @@ int FirstInkDown(int x, int y, int bottom) {
 }
 
 // The first ink column of row y from x rightwards up to right; right + 1 when none.
-int FirstInkRight(int x, int y, int right) {
+int FirstInkRight(const AnalysisPage& runs, int x, int y, int right) {
     while (x <= right) {
-        const PixelRun run = RowRunAt(x, y);
+        const PixelRun run = RowRunAt(runs, x, y);
         if (!run.white) return x;
         if (run.end <= x) break;
         x = run.end;
@@ -46,11 +46,11 @@ int FirstInkRight(int x, int y, int right) {
 
 }  // namespace
 
-bool CDynamicsList::HasTwoStrokes(RECT& box, int stave) const {
+bool CDynamicsList::HasTwoStrokes(const AnalysisPage& runs, RECT& box, int stave) const {
     const double s = Spacing(stave);
     if (box.right - box.left < 6 || box.bottom - box.top < 4) return false;
     int k = static_cast<int>(0.8 * s);
-    std::vector<int> v = ColumnProfileOf(RECT{box.left + 2, box.top, box.right, box.bottom});
+    std::vector<int> v = ColumnProfileOf(runs, RECT{box.left + 2, box.top, box.right, box.bottom});
     const int top = MaxOf(v);
     if (MinOf(v) == 0) {
         const int empty = static_cast<int>(std::find(v.begin(), v.end(), 0) - v.begin());
@@ -80,22 +80,23 @@ bool CDynamicsList::HasTwoStrokes(RECT& box, int stave) const {
     const int h = box.bottom - box.top;
     const int middle = (box.top + box.bottom) / 2;
     const int x = box.left + second;
-    PixelRun run = ColumnRunAt(x, middle);
-    if (run.white) run = ColumnRunAt(x, run.start - 1);
+    PixelRun run = ColumnRunAt(runs, x, middle);
+    if (run.white) run = ColumnRunAt(runs, x, run.start - 1);
     if (run.white) return false;
     const int e = run.end;
     if (e > middle + h / 4) return false;
-    const PixelRun below = ColumnRunAt(x, e);
+    const PixelRun below = ColumnRunAt(runs, x, e);
     if (!below.white || below.end < box.bottom - 0.3 * s) return false;
 
     // The white between the strokes, in the row halfway up to the stroke's end.
     const int y = (box.top + e) / 2;
     const int firstX = box.left + first, secondX = box.left + second;
     int cx = (firstX + secondX) / 2;
-    PixelRun gap = RowRunAt(cx, y);
+    PixelRun gap = RowRunAt(runs, cx, y);
     if (!gap.white) {
         const int centre = (gap.start + gap.end) / 2;
-        gap = std::abs(centre - firstX) < std::abs(centre - secondX) ? RowRunAt(gap.end, y) : RowRunAt(gap.start - 1, y);
+        gap = std::abs(centre - firstX) < std::abs(centre - secondX) ? RowRunAt(runs, gap.end, y)
+                                                                     : RowRunAt(runs, gap.start - 1, y);
     }
     if (!gap.white || gap.start <= firstX || gap.end - 1 > box.right) return false;
 
@@ -106,7 +107,7 @@ bool CDynamicsList::HasTwoStrokes(RECT& box, int stave) const {
     int widths = 0;
     PixelRun previous = gap;
     for (int row = e; row > box.top; --row) {
-        const PixelRun r = RowRunAt(cx, row);
+        const PixelRun r = RowRunAt(runs, cx, row);
         if (!r.white) {
             if (whiteRun >= 3) break;
             whiteRun = 0;
@@ -128,36 +129,36 @@ bool CDynamicsList::HasTwoStrokes(RECT& box, int stave) const {
     }
     if (widths == 0 || widthSum == 0 || climbed <= 3) return false;
     int moves = 0;
-    int previousInk = FirstInkRight(box.left, middle, box.right);
+    int previousInk = FirstInkRight(runs, box.left, middle, box.right);
     for (int row = middle + 1; row <= box.bottom; ++row) {
-        const int ink = FirstInkRight(box.left, row, box.right);
+        const int ink = FirstInkRight(runs, box.left, row, box.right);
         if (ink > previousInk && ++moves > 0.2 * s) return false;
         previousInk = ink;
     }
     return true;
 }
 
-bool CDynamicsList::HasTwoStrokesRightHalf(RECT& box, int stave) const {
+bool CDynamicsList::HasTwoStrokesRightHalf(const AnalysisPage& runs, RECT& box, int stave) const {
     RECT half{(box.left + box.right) / 2, box.top, box.right, box.bottom};
-    const bool result = HasTwoStrokes(half, stave);
+    const bool result = HasTwoStrokes(runs, half, stave);
     box.right = half.right;
     return result;
 }
 
-bool CDynamicsList::HasTwoStrokesLeftPart(RECT& box, int stave) const {
+bool CDynamicsList::HasTwoStrokesLeftPart(const AnalysisPage& runs, RECT& box, int stave) const {
     const int mid = (box.left + box.right) / 2;
     const RECT part{mid, box.top, (mid + box.right) / 2, (box.bottom + (box.top + box.bottom) / 2) / 2};
     if (part.right <= part.left || part.bottom <= part.top) return false;
-    const std::vector<int> v = ColumnProfileOf(part);
+    const std::vector<int> v = ColumnProfileOf(runs, part);
     const int at = static_cast<int>(std::min_element(v.begin(), v.end()) - v.begin());
     box.right = part.left + at;
-    return HasTwoStrokes(box, stave);
+    return HasTwoStrokes(runs, box, stave);
 }
 
-bool CDynamicsList::HasThreeArches(RECT& box, int stave) const {
+bool CDynamicsList::HasThreeArches(const AnalysisPage& runs, RECT& box, int stave) const {
     const double s = Spacing(stave);
     const int mid = (box.left + box.right) / 2;
-    const std::vector<int> v = ColumnProfileOf(RECT{box.left, box.top, mid + 1, box.bottom});
+    const std::vector<int> v = ColumnProfileOf(runs, RECT{box.left, box.top, mid + 1, box.bottom});
     const int k = static_cast<int>(0.8 * s);
     const int half = (box.right - box.left) / 2;
     if (half <= 2) return false;
@@ -167,9 +168,9 @@ bool CDynamicsList::HasThreeArches(RECT& box, int stave) const {
         if (!IsLocalMax(v, i, false) || v[i] < k || (peaks > 0 && i - last <= 0.3 * s)) continue;
         if (++peaks > 3) return false;
         if (peaks == 1) {
-            t0 = FirstInkDown(box.left + i, box.top, box.bottom);
+            t0 = FirstInkDown(runs, box.left + i, box.top, box.bottom);
         } else {
-            const int arch = FirstInkDown(box.left + (i + last) / 2, t0, box.bottom);
+            const int arch = FirstInkDown(runs, box.left + (i + last) / 2, t0, box.bottom);
             if (arch - t0 > 0.3 * s) return false;
         }
         last = i;
@@ -177,25 +178,25 @@ bool CDynamicsList::HasThreeArches(RECT& box, int stave) const {
     return peaks == 3;
 }
 
-bool CDynamicsList::HasForteStroke(RECT& box, int stave) const {
+bool CDynamicsList::HasForteStroke(const AnalysisPage& runs, RECT& box, int stave) const {
     const double s = Spacing(stave);
     const int w = box.right - box.left;
     const RECT part{box.left + w / 4, box.top, box.right, box.bottom};
-    const std::vector<int> rows = RowProfileOf(part);
+    const std::vector<int> rows = RowProfileOf(runs, part);
     if (rows.empty() || MinOf(rows) == 0) return false;
     const int mid = (box.left + box.right) / 2;
     int bad = 0;
     for (int y = box.top; y <= box.top + 0.5 * s && y <= box.bottom; ++y) {
-        const PixelRun edge = RowRunAt(part.left, y);
+        const PixelRun edge = RowRunAt(runs, part.left, y);
         bool good = false;
         if (!edge.white) {
-            const PixelRun after = RowRunAt(edge.end, y);
+            const PixelRun after = RowRunAt(runs, edge.end, y);
             good = edge.end - part.left < 0.3 * s && after.white && after.end > mid;
         } else if (edge.end > mid) {
             good = true;
         } else {
-            const PixelRun ink = RowRunAt(edge.end, y);
-            const PixelRun after = RowRunAt(ink.end, y);
+            const PixelRun ink = RowRunAt(runs, edge.end, y);
+            const PixelRun after = RowRunAt(runs, ink.end, y);
             good = !ink.white && ink.end - ink.start < 0.3 * s && after.white && after.end > mid &&
                    after.end < box.right - 0.5 * s;
         }
@@ -206,8 +207,8 @@ bool CDynamicsList::HasForteStroke(RECT& box, int stave) const {
     int x = box.right, previousMiddle = box.right;
     int widest = 0, sum = 0, count = 0;
     for (int y = box.top; y <= box.bottom; ++y) {
-        PixelRun r = RowRunAt(x, y);
-        if (r.white) r = RowRunAt(previousMiddle, y);
+        PixelRun r = RowRunAt(runs, x, y);
+        if (r.white) r = RowRunAt(runs, previousMiddle, y);
         if (r.white) break;
         const int width = std::min(r.end, box.right + 1) - std::max(r.start, part.left);
         widest = std::max(widest, width);
@@ -219,49 +220,49 @@ bool CDynamicsList::HasForteStroke(RECT& box, int stave) const {
     return count > 0 && sum / static_cast<double>(count) >= std::floor(0.3 * s) && widest >= std::floor(0.4 * s);
 }
 
-bool CDynamicsList::HasForteProfile(const RECT& box, int stave) const {
+bool CDynamicsList::HasForteProfile(const AnalysisPage& runs, const RECT& box, int stave) const {
     const double s = Spacing(stave);
     const int height = box.bottom - box.top + 1;
-    for (int c : ColumnProfileOf(box))
+    for (int c : ColumnProfileOf(runs, box))
         if (c >= height) return false;
-    const std::vector<int> rows = RowProfileOf(box);
+    const std::vector<int> rows = RowProfileOf(runs, box);
     if (rows.empty() || MinOf(rows) == 0 || MaxOf(rows) < 0.5 * s) return false;
     const auto thin = std::count_if(rows.begin(), rows.end(), [&](int r) { return r < 0.2 * s; });
     return thin <= s;
 }
 
-bool CDynamicsList::HasFortePianoSplit(const RECT& box, int stave) const {
+bool CDynamicsList::HasFortePianoSplit(const AnalysisPage& runs, const RECT& box, int stave) const {
     const double s = Spacing(stave);
     const int m = (box.left + box.right) / 2;
-    const PixelRun run = RowRunAt(m, box.bottom - 1);
+    const PixelRun run = RowRunAt(runs, m, box.bottom - 1);
     const int x0 = run.white && run.end - 1 < box.right ? run.end : m;
     RECT p{x0, box.top, box.right, box.bottom};
     for (int y = box.top; y <= box.bottom; ++y) {
-        const PixelRun edge = RowRunAt(box.right, y);
+        const PixelRun edge = RowRunAt(runs, box.right, y);
         if (!edge.white || box.right + 1 - std::max(edge.start, x0) < 0.1 * s) {
             p.top = y;
             break;
         }
     }
-    while (p.bottom > p.top && RowWhite(p.bottom, p.left, p.right)) --p.bottom;
-    if (!HasTwoStrokes(p, stave)) return false;
+    while (p.bottom > p.top && RowWhite(runs, p.bottom, p.left, p.right)) --p.bottom;
+    if (!HasTwoStrokes(runs, p, stave)) return false;
     if (x0 <= box.left) return true;
-    const std::vector<int> v = ColumnProfileOf(RECT{box.left, box.top, x0 - 1, box.bottom});
+    const std::vector<int> v = ColumnProfileOf(runs, RECT{box.left, box.top, x0 - 1, box.bottom});
     for (std::size_t i = 1; i < v.size(); ++i)
         if (v[i] - v[i - 1] > s) return false;
     return true;
 }
 
-bool CDynamicsList::HasSforzatoSplit(const RECT& box, int stave) const {
+bool CDynamicsList::HasSforzatoSplit(const AnalysisPage& runs, const RECT& box, int stave) const {
     const double s = Spacing(stave);
     const int L = box.left, T = box.top, R = box.right, Bm = box.bottom;
     const int mid = (L + R) / 2, q = (L + mid) / 2;
     // The top of the s.
-    const std::vector<int> left = RowProfileOf(RECT{L, T, mid, Bm});
+    const std::vector<int> left = RowProfileOf(runs, RECT{L, T, mid, Bm});
     int st = -1;
     for (int i = 0; i < static_cast<int>(left.size()); ++i) {
         if (left[static_cast<std::size_t>(i)] <= 0.2 * s) continue;
-        const PixelRun r = RowRunAt(L, T + i);
+        const PixelRun r = RowRunAt(runs, L, T + i);
         if (!r.white || r.end <= q) {
             st = T + i;
             break;
@@ -271,7 +272,7 @@ bool CDynamicsList::HasSforzatoSplit(const RECT& box, int stave) const {
     // The bottom of the s.
     int sb = -1, farthest = -1, farthestRow = st;
     for (int y = st + static_cast<int>(0.5 * s); y <= Bm; ++y) {
-        const PixelRun r = RowRunAt(L, y);
+        const PixelRun r = RowRunAt(runs, L, y);
         const int reach = r.white ? r.end : L;
         if (reach > q) {
             if (y - st < 0.2 * s) continue;
@@ -289,7 +290,7 @@ bool CDynamicsList::HasSforzatoSplit(const RECT& box, int stave) const {
     const int from = static_cast<int>(mid - 0.3 * s);
     int xr = mid;
     if (from < mid) {
-        const std::vector<int> v = ColumnProfileOf(RECT{from, st, mid, Bm});
+        const std::vector<int> v = ColumnProfileOf(runs, RECT{from, st, mid, Bm});
         const int m = MinOf(v);
         for (int i = static_cast<int>(v.size()) - 1; i >= 0; --i) {
             if (v[static_cast<std::size_t>(i)] != m) continue;
@@ -299,7 +300,7 @@ bool CDynamicsList::HasSforzatoSplit(const RECT& box, int stave) const {
     }
     if ((L + xr) / 2 < xr) {
         const int start = (L + xr) / 2;
-        const std::vector<int> v = ColumnProfileOf(RECT{start, st, xr, Bm});
+        const std::vector<int> v = ColumnProfileOf(runs, RECT{start, st, xr, Bm});
         if (MinOf(v) == 0) {
             for (std::size_t i = 0; i < v.size(); ++i) {
                 if (v[i] == sb - st) return false;
@@ -312,13 +313,13 @@ bool CDynamicsList::HasSforzatoSplit(const RECT& box, int stave) const {
     }
     // The left edge of the s.
     int xl = L;
-    while (xr - xl <= 2 * s && !ColumnWhite(xl - 1, st, sb)) --xl;
+    while (xr - xl <= 2 * s && !ColumnWhite(runs, xl - 1, st, sb)) --xl;
     // Stroke widths: the top and bottom bands must be the widest.
-    int x = FirstInkRight(xl, st, xr);
+    int x = FirstInkRight(runs, xl, st, xr);
     int wt = 0, wb = 0, wm = 0;
     for (int y = st; y < sb; ++y) {
-        PixelRun r = RowRunAt(x, y);
-        if (r.white) r = RowRunAt(r.end, y);
+        PixelRun r = RowRunAt(runs, x, y);
+        if (r.white) r = RowRunAt(runs, r.end, y);
         if (r.white) continue;
         x = r.start;
         if (r.end > xr + 0.2 * s) {
@@ -336,7 +337,7 @@ bool CDynamicsList::HasSforzatoSplit(const RECT& box, int stave) const {
         }
     }
     RECT whole = box;
-    return wb > 0 && wm < wb && HasForteStroke(whole, stave) && xr - xl >= 0.8 * s && xr - xl <= 1.4 * s &&
+    return wb > 0 && wm < wb && HasForteStroke(runs, whole, stave) && xr - xl >= 0.8 * s && xr - xl <= 1.4 * s &&
            sb - st >= 0.8 * s && sb - st <= 1.5 * s;
 }
 

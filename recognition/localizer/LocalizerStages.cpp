@@ -117,7 +117,7 @@ void CLocalizer::WithUnmarkedPage(RecPageContext& page, AnalysisPage& runs, cons
 void CLocalizer::CurveStage(RecPageContext& page, AnalysisPage& runs, PageStaveTable* staves,
                             TransferBuffers* buffers) {
     WithUnmarkedPage(page, runs, [&] {
-        if (staves) m_curves.RunStage(&page, runs.rowRuns, staves, buffers);
+        if (staves) m_curves.RunStage(&page, runs, staves, buffers);
     });
 }
 
@@ -165,7 +165,7 @@ int CLocalizer::WriteStage(ScoreData data, int row, const AnalysisPage& runs) {
     m_arpeggios.WriteAll(data, row);
     m_dynamicMarks.WritePedals(data, row);
     m_dynamicMarks.WriteDynamics(data, row);
-    return m_curves.WriteResults(runs.rowRuns, data, row);
+    return m_curves.WriteResults(runs, data, row);
 }
 
 void LocMatchStage(CLocalizer& localizer, AnalysisPage& runs, RecPageContext& page, PageStaveTable& staves) {

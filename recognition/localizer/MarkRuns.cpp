@@ -6,22 +6,22 @@
 
 namespace lyr {
 
-bool ColumnWhite(int x, int top, int bottom) {
-    const PixelRun run = ColumnRunAt(x, top);
+bool ColumnWhite(const AnalysisPage& runs, int x, int top, int bottom) {
+    const PixelRun run = ColumnRunAt(runs, x, top);
     return run.white && run.start <= top && run.end > bottom;
 }
 
-bool RowWhite(int y, int left, int right) {
-    const PixelRun run = RowRunAt(left, y);
+bool RowWhite(const AnalysisPage& runs, int y, int left, int right) {
+    const PixelRun run = RowRunAt(runs, left, y);
     return run.white && run.start <= left && run.end > right;
 }
 
-std::vector<int> RowProfileOf(const RECT& box) {
+std::vector<int> RowProfileOf(const AnalysisPage& runs, const RECT& box) {
     std::vector<int> p;
     for (int y = box.top; y <= box.bottom; ++y) {
         int ink = 0;
         for (int x = box.left; x <= box.right;) {
-            const PixelRun run = RowRunAt(x, y);
+            const PixelRun run = RowRunAt(runs, x, y);
             const int end = std::min(run.end, box.right + 1);
             if (end <= x) break;
             if (!run.white) ink += end - x;
@@ -32,12 +32,12 @@ std::vector<int> RowProfileOf(const RECT& box) {
     return p;
 }
 
-std::vector<int> ColumnProfileOf(const RECT& box) {
+std::vector<int> ColumnProfileOf(const AnalysisPage& runs, const RECT& box) {
     std::vector<int> p;
     for (int x = box.left; x <= box.right; ++x) {
         int ink = 0;
         for (int y = box.top; y <= box.bottom;) {
-            const PixelRun run = ColumnRunAt(x, y);
+            const PixelRun run = ColumnRunAt(runs, x, y);
             const int end = std::min(run.end, box.bottom + 1);
             if (end <= y) break;
             if (!run.white) ink += end - y;

@@ -19,6 +19,7 @@ bool IsLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <
 
 int MeasureColumnPass(const StaveContext& context, TransferBuffers& buffers, const MeasureZoneSet& zones) {
     if (IsRectEmpty16(&zones.m_above) || !context.m_pCurrent) return 0;
+    const AnalysisPage& runs = *context.m_pRuns;
     const int d = context.m_pCurrent->m_nSpacing;
     const int l = context.m_pCurrent->m_nPlainColumnBlack;
     std::int16_t* profile = ListWords(buffers[4]);
@@ -38,7 +39,7 @@ int MeasureColumnPass(const StaveContext& context, TransferBuffers& buffers, con
     for (const Zone& zone : order) {
         const CShortRect& z = *zone.box;
         int mean = 0;
-        ZoneColumnProfile(z, buffers[4], mean);
+        ZoneColumnProfile(runs, z, buffers[4], mean);
         for (int i = 0; i < ListEntries(zone.known); ++i) {
             CShortRect box{};
             if (!IntersectRect16(&box, &ListRect(zone.known, i), &z)) continue;
@@ -51,7 +52,7 @@ int MeasureColumnPass(const StaveContext& context, TransferBuffers& buffers, con
             } else {
                 box.top = z.top;
             }
-            ZoneColumnProfile(box, buffers[5], mean);
+            ZoneColumnProfile(runs, box, buffers[5], mean);
             SubtractProfile(z, profile, box, ListWords(buffers[5]));
             prevRight = box.right;
             subtracted = true;

@@ -46,9 +46,9 @@ int NoteCountOf(const StaffStreamView& view, int stem) {
 
 }  // namespace
 
-int CCurveFinder::TieDirection(const RlePageImage& image, int x, int y) const {
+int CCurveFinder::TieDirection(const AnalysisPage& runs, int x, int y) const {
     const int w = W();
-    const PixelRun head = RowRunAt(x, y);
+    const PixelRun head = RowRunAt(runs, x, y);
     const int x0 = head.start - 1;
     if (x0 < 0) return 0;
     // Up and down the column left of the head, the white stretches' widths
@@ -56,8 +56,8 @@ int CCurveFinder::TieDirection(const RlePageImage& image, int x, int y) const {
     const auto count = [&](int dy, bool wider) {
         int first = -1;
         int rows = 0;
-        for (int row = y; row >= 0 && row < image.m_page.height; row += dy) {
-            const PixelRun white = RowRunAt(x0, row);
+        for (int row = y; row >= 0 && row < runs.rowRuns.m_page.height; row += dy) {
+            const PixelRun white = RowRunAt(runs, x0, row);
             if (!white.white) break;
             const int width = x0 - white.start;
             if (first < 0) {
@@ -74,7 +74,7 @@ int CCurveFinder::TieDirection(const RlePageImage& image, int x, int y) const {
     return up < down ? 1 : -1;
 }
 
-void CCurveFinder::LinkNoteTies(const RlePageImage& rows, ScoreData data, int row) {
+void CCurveFinder::LinkNoteTies(const AnalysisPage& runs, ScoreData data, int row) {
     CEMFScore* score = GetScoreOfData(data);
     if (!score) return;
     for (int staff = 0; SeekPageStaff(data, row, staff); ++staff) {
@@ -148,7 +148,7 @@ void CCurveFinder::LinkNoteTies(const RlePageImage& rows, ScoreData data, int ro
                 int linked = 0;
                 if (!underSlur) {
                     const CStemScan head(score, row, s.endNote);
-                    int direction = TieDirection(rows, head.m_nX, head.m_nY);
+                    int direction = TieDirection(runs, head.m_nX, head.m_nY);
                     if (direction == 0) direction = s.endPosition == s.highest ? -1 : 1;
                     linked = ScoreApiCalls().LinkStems(data, s.startNote, s.endNote, direction, nullptr);
                 }

@@ -70,7 +70,7 @@ bool PageRun::StartKeys() {
 }
 
 bool PageRun::StartTimes() {
-    RecognizeSystemTimeSignatures(m_data, 0, m_context, m_memory.Transfer(), m_memory.Slot(0), m_staves);
+    RecognizeSystemTimeSignatures(m_data, 0, m_context, m_memory.Transfer(), m_memory.Slot(0), m_staves, m_runs);
     return true;
 }
 
@@ -183,7 +183,7 @@ bool PageRun::MeasurePasses() {
 bool PageRun::BarlineTimes() {
     for (int k = 1; k <= std::min(m_nMeasures, m_memory.SlotCount() - 1); ++k) {
         SignatureSlot& slot = m_memory.Slot(k);
-        RecognizeSystemTimeSignatures(m_data, 0, m_context, m_memory.Transfer(), slot, m_staves);
+        RecognizeSystemTimeSignatures(m_data, 0, m_context, m_memory.Transfer(), slot, m_staves, m_runs);
         for (int s = 0; s < m_nStaves; ++s) {
             const int right = slot.m_aRecords[static_cast<std::size_t>(s)].m_aBoxes[8].right;
             if (right <= 0) continue;

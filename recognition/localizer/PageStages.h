@@ -32,7 +32,7 @@ int RecognizeMeasureSignatures(CLocalizer& localizer, const PageStaveTable& stav
                                SignatureSlot& slot, StaveContext& context, TransferBuffers& buffers,
                                const AnalysisPage& runs);
 void RecognizeSystemTimeSignatures(ScoreData data, int row, StaveContext& context, TransferBuffers& buffers,
-                                   SignatureSlot& slot, PageStaveTable& staves);
+                                   SignatureSlot& slot, PageStaveTable& staves, const AnalysisPage& runs);
 void LocAddClefResult(int staff, const CShortRect& box, int clef);
 void LocAddKeyResult(int staff, int flats, int count, const CShortRect* boxes);
 // A time signature part of a staff; the first staff of a system may start a new entry.

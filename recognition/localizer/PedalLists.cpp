@@ -19,7 +19,7 @@ CSignList::CSignList(int toolId, std::array<int, 6> references, int maxDistance)
 CPedalRecognizer::CPedalRecognizer() : CSignList(16532, {278, 167, 25, 13, 0, 5}, 45) {}
 CPedalRecognizerAlt::CPedalRecognizerAlt() : CSignList(16533, {227, 8, 5, 2, 0, 0}, 35) {}
 
-int CPedalRecognizer::Test(const RECT& box, int stave, CDynamicsRecognizer& recognizer) {
+int CPedalRecognizer::Test(const AnalysisPage& runs, const RECT& box, int stave, CDynamicsRecognizer& recognizer) {
     const double s = Spacing(stave);
     const int w = box.right - box.left, h = box.bottom - box.top;
     if (w < 2.9 * s || w > 3.8 * s || h < 1.62 * s || h > 2.3 * s) return -1;
@@ -31,7 +31,7 @@ int CPedalRecognizer::Test(const RECT& box, int stave, CDynamicsRecognizer& reco
     StaveTopBottomAt(m_pStaves->m_aEntries[stave], x, ownTop, bottom5);
     if (box.bottom < firstTop || box.bottom < ownTop) return -1;
 
-    const std::vector<int> rows = RowProfileOf(box);
+    const std::vector<int> rows = RowProfileOf(runs, box);
     const int n = *std::max_element(rows.begin(), rows.end());
     if (n < 1.6 * s - 3) return -1;
     bool fullRow = false;
@@ -39,7 +39,7 @@ int CPedalRecognizer::Test(const RECT& box, int stave, CDynamicsRecognizer& reco
         fullRow = fullRow || rows[static_cast<std::size_t>(r)] >= n - 3;
     if (!fullRow) return -1;
 
-    const std::vector<int> columns = ColumnProfileOf(box);
+    const std::vector<int> columns = ColumnProfileOf(runs, box);
     const int t = *std::max_element(columns.begin(), columns.end());
     bool tallLeft = false;
     for (int c = 0; c < w / 3.0 && c < static_cast<int>(columns.size()); ++c)
@@ -68,7 +68,7 @@ int CPedalRecognizer::Test(const RECT& box, int stave, CDynamicsRecognizer& reco
 
     const int middle = (box.left + box.right) / 2;
     for (int y = box.top + h / 3; y <= box.bottom; ++y) {
-        const PixelRun r = RowRunAt(box.left, y);
+        const PixelRun r = RowRunAt(runs, box.left, y);
         if (r.white && r.end > middle) {
             if (box.bottom - y > 0.2 * s) return -1;
             break;
@@ -77,7 +77,7 @@ int CPedalRecognizer::Test(const RECT& box, int stave, CDynamicsRecognizer& reco
     return d;
 }
 
-int CPedalRecognizerAlt::Test(const RECT& box, int stave, CDynamicsRecognizer& recognizer) {
+int CPedalRecognizerAlt::Test(const AnalysisPage& runs, const RECT& box, int stave, CDynamicsRecognizer& recognizer) {
     const double s = Spacing(stave);
     const int w = box.right - box.left, h = box.bottom - box.top;
     if (w < 0.7 * s || h < 0.7 * s) return -1;
@@ -87,14 +87,14 @@ int CPedalRecognizerAlt::Test(const RECT& box, int stave, CDynamicsRecognizer& r
     int firstTop = 0, firstBottom = 0;
     StaveTopBottomAt(m_pStaves->m_aEntries[0], (box.left + box.right) / 2, firstTop, firstBottom);
     if (box.bottom < firstTop) return -1;
-    for (int r : RowProfileOf(box))
+    for (int r : RowProfileOf(runs, box))
         if (r == 0 || r >= w) return -1;
     const int centre = (box.top + box.bottom) / 2;
-    PixelRun run = RowRunAt(box.left, centre);
-    if (run.white) run = RowRunAt(run.end, centre);
+    PixelRun run = RowRunAt(runs, box.left, centre);
+    if (run.white) run = RowRunAt(runs, run.end, centre);
     if (run.white) return -1;
     for (int x = std::max(run.start, static_cast<int>(box.left)); x < run.end && x <= box.right; ++x) {
-        const PixelRun column = ColumnRunAt(x, centre);
+        const PixelRun column = ColumnRunAt(runs, x, centre);
         if (column.end - column.start > 2 * s) return -1;
     }
     return d;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/RlePageImage.h"
 #include "recognition/localizer/PageStaffSeek.h"
@@ -63,19 +64,19 @@ CShortRect ShortBox(const RECT& r) {
                       static_cast<std::int16_t>(r.right), static_cast<std::int16_t>(r.bottom)};
 }
 
-bool TraceLine(int x, int y, const RECT& region, int tallest, int bridge, FittedLine& line) {
+bool TraceLine(const AnalysisPage& runs, int x, int y, const RECT& region, int tallest, int bridge, FittedLine& line) {
     std::vector<POINT> points;
     for (const int step : {1, -1}) {
         int cy = y;
         for (int cx = step > 0 ? x : x - 1; cx >= region.left && cx < region.right;) {
-            PixelRun column = ColumnRunAt(cx, cy);
+            PixelRun column = ColumnRunAt(runs, cx, cy);
             if (column.white) {
                 // A small gap in the line is jumped when allowed.
                 int jumped = 0;
                 while (column.white && jumped < bridge) {
                     cx += step, ++jumped;
                     if (cx < region.left || cx >= region.right) break;
-                    column = ColumnRunAt(cx, cy);
+                    column = ColumnRunAt(runs, cx, cy);
                 }
                 if (column.white || cx < region.left || cx >= region.right) break;
             }
@@ -106,12 +107,13 @@ bool TraceLine(int x, int y, const RECT& region, int tallest, int bridge, Fitted
 
 }  // namespace
 
-bool TraceAndFitLine(int x, int y, const RECT& region, int tallest, FittedLine& line) {
-    return TraceLine(x, y, region, tallest, 0, line);
+bool TraceAndFitLine(const AnalysisPage& runs, int x, int y, const RECT& region, int tallest, FittedLine& line) {
+    return TraceLine(runs, x, y, region, tallest, 0, line);
 }
 
-bool TraceAndFitLineBridging(int x, int y, const RECT& region, int tallest, int bridge, FittedLine& line) {
-    return TraceLine(x, y, region, tallest, bridge, line);
+bool TraceAndFitLineBridging(const AnalysisPage& runs, int x, int y, const RECT& region, int tallest, int bridge,
+                             FittedLine& line) {
+    return TraceLine(runs, x, y, region, tallest, bridge, line);
 }
 
 int ClassifyWedge(const FittedLine& a, const FittedLine& b, int tolerance, bool above) {
@@ -131,12 +133,13 @@ int ClassifyWedge(const FittedLine& a, const FittedLine& b, int tolerance, bool 
     return crescendo ? 1 : 2;
 }
 
-int FitWedge(const RECT& tile, const RECT& region, int bandTop, int bandBottom, int row, RECT& wedge) {
+int FitWedge(const AnalysisPage& runs, const RECT& tile, const RECT& region, int bandTop, int bandBottom, int row,
+             RECT& wedge) {
     const int u = std::max<int>(SnapDistance(), 1);
     // The longest run of the row inside the tile seeds the first line.
     PixelRun longest{};
     for (int x = tile.left; x < tile.right;) {
-        const PixelRun run = RowRunAt(x, row);
+        const PixelRun run = RowRunAt(runs, x, row);
         if (run.end <= x) break;
         if (!run.white && std::min<int>(run.end, tile.right) - std::max<int>(run.start, tile.left) > longest.Length())
             longest = PixelRun{std::max<int>(run.start, tile.left), std::min<int>(run.end, tile.right), false};
@@ -145,7 +148,7 @@ int FitWedge(const RECT& tile, const RECT& region, int bandTop, int bandBottom, 
     if (longest.Length() <= 0) return 0;
     const int tallest = std::max(4 * u, 3);
     FittedLine first;
-    if (!TraceAndFitLineBridging((longest.start + longest.end) / 2, row, region, tallest, u, first)) return 0;
+    if (!TraceAndFitLineBridging(runs, (longest.start + longest.end) / 2, row, region, tallest, u, first)) return 0;
     if (first.m_nBottom - first.m_nTop > first.m_nX2 - first.m_nX1) return 0;
     const int reach = std::max(2 * (bandBottom - bandTop + 1), (region.bottom - region.top) / 4);
     const int tolerance = std::max(u, (region.right - region.left) / 16) + static_cast<int>(first.Length() / 8);
@@ -153,14 +156,14 @@ int FitWedge(const RECT& tile, const RECT& region, int bandTop, int bandBottom, 
     for (const int side : {1, -1}) {
         for (const int x : {(first.m_nX1 + first.m_nX2) / 2, first.m_nX1 + (first.m_nX2 - first.m_nX1) / 4,
                             first.m_nX2 - (first.m_nX2 - first.m_nX1) / 4}) {
-            const PixelRun own = ColumnRunAt(x, first.YAt(x));
+            const PixelRun own = ColumnRunAt(runs, x, first.YAt(x));
             int y = side > 0 ? (own.white ? first.YAt(x) + 1 : own.end) : (own.white ? first.YAt(x) - 1 : own.start - 1);
             const int limit = first.YAt(x) + side * reach;
             for (; side > 0 ? y <= limit : y >= limit; y += side) {
                 if (y < region.top || y >= region.bottom) break;
-                if (RowRunAt(x, y).white) continue;
+                if (RowRunAt(runs, x, y).white) continue;
                 FittedLine second;
-                if (!TraceAndFitLineBridging(x, y, region, tallest, u, second)) break;
+                if (!TraceAndFitLineBridging(runs, x, y, region, tallest, u, second)) break;
                 const int kind = ClassifyWedge(first, second, tolerance, side < 0);
                 if (kind == 0) break;
                 wedge = RECT{std::min(first.m_nX1, second.m_nX1), std::min(first.m_nTop, second.m_nTop),
@@ -251,10 +254,11 @@ int WriteHairpin(const RECT& box, int direction, ScoreData data, const PageStave
     return written;
 }
 
-int ScanHairpinsInBox(const RlePageImage& image, const RECT& box, int tileWidth, int tileHeight, ScoreData data,
+int ScanHairpinsInBox(const AnalysisPage& runs, const RECT& box, int tileWidth, int tileHeight, ScoreData data,
                       const PageStaveTable& staves, int row, BoxList& found) {
-    RECT region{std::max<int>(box.left, 0), std::max<int>(box.top, 0), std::min<int>(box.right, image.m_page.width),
-                std::min<int>(box.bottom, image.m_page.height)};
+    RECT region{std::max<int>(box.left, 0), std::max<int>(box.top, 0),
+                std::min<int>(box.right, runs.rowRuns.m_page.width),
+                std::min<int>(box.bottom, runs.rowRuns.m_page.height)};
     if (tileWidth <= 0 || tileHeight <= 0 || region.right <= region.left || region.bottom <= region.top) return 0;
     int written = 0;
     for (int tx = region.left; tx < region.right;) {
@@ -267,7 +271,7 @@ int ScanHairpinsInBox(const RlePageImage& image, const RECT& box, int tileWidth,
             for (int y = tile.top; y < tile.bottom; ++y) {
                 int black = 0;
                 for (int x = tile.left; x < tile.right;) {
-                    const PixelRun run = RowRunAt(x, y);
+                    const PixelRun run = RowRunAt(runs, x, y);
                     if (run.end <= x) break;
                     if (!run.white) black += std::min<int>(run.end, tile.right) - std::max<int>(run.start, tile.left);
                     x = run.end;
@@ -281,7 +285,8 @@ int ScanHairpinsInBox(const RlePageImage& image, const RECT& box, int tileWidth,
                 if (peak < 0) continue;
                 r = end;
                 RECT wedge{};
-                const int kind = FitWedge(tile, region, tile.top + start, tile.top + end, tile.top + peakRow, wedge);
+                const int kind =
+                    FitWedge(runs, tile, region, tile.top + start, tile.top + end, tile.top + peakRow, wedge);
                 if (kind == 0 || BoxListMeets(found, ShortBox(wedge))) continue;
                 if (WriteHairpin(wedge, kind, data, staves, staves.m_nCurrent, row) == 0) continue;
                 ++written;
@@ -294,14 +299,14 @@ int ScanHairpinsInBox(const RlePageImage& image, const RECT& box, int tileWidth,
     return written;
 }
 
-int ScanHairpinZone(const RlePageImage& image, const CShortRect (&zones)[3], ScoreData data,
+int ScanHairpinZone(const AnalysisPage& runs, const CShortRect (&zones)[3], ScoreData data,
                     const PageStaveTable& staves, int row, BoxList& found) {
     int written = 0;
     for (const int i : {0, 2}) {
         const CShortRect& z = zones[i];
         const RECT box{std::max<int>(z.left, 0), std::max<int>(z.top, 0), std::max<int>(z.right, 0),
                        std::max<int>(z.bottom, 0)};
-        written += ScanHairpinsInBox(image, box, box.right - box.left, box.bottom - box.top, data, staves, row, found);
+        written += ScanHairpinsInBox(runs, box, box.right - box.left, box.bottom - box.top, data, staves, row, found);
     }
     return written;
 }

@@ -12,6 +12,7 @@
 
 namespace lyr {
 
+struct AnalysisPage;
 struct PageStaveTable;
 struct RecPageContext;
 struct RlePageImage;
@@ -46,8 +47,9 @@ struct FittedLine {
 // vertical black run, right and then left, until a white column (with
 // `bridge` above 0: a white gap wider than `bridge`), a run taller than
 // `tallest` or the region's edge; false without two points to fit.
-bool TraceAndFitLine(int x, int y, const RECT& region, int tallest, FittedLine& line);
-bool TraceAndFitLineBridging(int x, int y, const RECT& region, int tallest, int bridge, FittedLine& line);
+bool TraceAndFitLine(const AnalysisPage& runs, int x, int y, const RECT& region, int tallest, FittedLine& line);
+bool TraceAndFitLineBridging(const AnalysisPage& runs, int x, int y, const RECT& region, int tallest, int bridge,
+                             FittedLine& line);
 
 // 1 when the lines open to the right (a crescendo), 2 when they close to the
 // right (a decrescendo), 0 for no wedge: their y ranges overlap, their ends
@@ -57,7 +59,8 @@ int ClassifyWedge(const FittedLine& a, const FittedLine& b, int tolerance, bool 
 
 // Fits a wedge from the band's row inside the tile: 1 or 2 as ClassifyWedge
 // with the wedge's box, 0 for none.
-int FitWedge(const RECT& tile, const RECT& region, int bandTop, int bandBottom, int row, RECT& wedge);
+int FitWedge(const AnalysisPage& runs, const RECT& tile, const RECT& region, int bandTop, int bandBottom, int row,
+             RECT& wedge);
 
 // The index (0 to 4) of the first of the five lines within `tolerance` of
 // [top, bottom], -1 when none.
@@ -75,11 +78,11 @@ int WriteHairpin(const RECT& box, int direction, ScoreData data, const PageStave
 // The hairpin scan of a box on the table's current staff: tiles of the given
 // size left to right, wedges written and their boxes added to `found`.
 // Answers the hairpins written.
-int ScanHairpinsInBox(const RlePageImage& image, const RECT& box, int tileWidth, int tileHeight, ScoreData data,
+int ScanHairpinsInBox(const AnalysisPage& runs, const RECT& box, int tileWidth, int tileHeight, ScoreData data,
                       const PageStaveTable& staves, int row, BoxList& found);
 // The first and third of a zones record's three boxes, each clipped to
 // non-negative coordinates, scanned in one tile each.
-int ScanHairpinZone(const RlePageImage& image, const CShortRect (&zones)[3], ScoreData data,
+int ScanHairpinZone(const AnalysisPage& runs, const CShortRect (&zones)[3], ScoreData data,
                     const PageStaveTable& staves, int row, BoxList& found);
 
 // The tie scan of the older zone entry of the chord zone tie pass. Its

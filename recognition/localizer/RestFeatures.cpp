@@ -15,17 +15,17 @@ namespace {
 
 // The black run of row y through the middle of `previous`, falling back to
 // the run at `left` and the black run after it; white when there is none.
-PixelRun FollowRun(const PixelRun& previous, int y, int left, int right) {
-    PixelRun run = RowRunAt((previous.start + previous.end) / 2, y);
+PixelRun FollowRun(const AnalysisPage& runs, const PixelRun& previous, int y, int left, int right) {
+    PixelRun run = RowRunAt(runs, (previous.start + previous.end) / 2, y);
     if (!run.white) return run;
-    run = RowRunAt(left, y);
+    run = RowRunAt(runs, left, y);
     if (!run.white) return run;
-    return FirstBlackRunFrom(run.end, y, right);
+    return FirstBlackRunFrom(runs, run.end, y, right);
 }
 
 // Width of the black run through (x, y) clipped to [left, right); 0 when white.
-int ClippedRowRun(int x, int y, int left, int right) {
-    const PixelRun run = RowRunAt(x, y);
+int ClippedRowRun(const AnalysisPage& runs, int x, int y, int left, int right) {
+    const PixelRun run = RowRunAt(runs, x, y);
     if (run.white) return 0;
     return std::max(0, std::min(run.end, right) - std::max(run.start, left));
 }
@@ -50,7 +50,7 @@ void CRestRecognizer::SetAspectFeatures() {
 }
 
 void CRestRecognizer::ColumnFillFeature(const RECT& box) {
-    const BoxProfile p = ColumnProfileInto(m_pProfile, box);
+    const BoxProfile p = ColumnProfileInto(*m_pRuns, m_pProfile, box);
     int full = 0;
     for (int c = 0; c < std::min(m_nWidth, p.count); ++c)
         if (m_pProfile[static_cast<std::size_t>(c)] >= m_nHeight) ++full;
@@ -62,7 +62,7 @@ void CRestRecognizer::RowFillFeature(const RECT& box) {
     double rf = 0;
     if (m_nHeight >= 1) {
         const StaveSample lines = LinesAt((box.left + box.right) / 2);
-        const BoxProfile p = RowProfileInto(m_pProfile, box);
+        const BoxProfile p = RowProfileInto(*m_pRuns, m_pProfile, box);
         int full = 0;
         for (int r = 0; r < std::min(m_nHeight, p.count); ++r) {
             if (m_pProfile[static_cast<std::size_t>(r)] < m_nWidth) continue;
@@ -76,7 +76,7 @@ void CRestRecognizer::RowFillFeature(const RECT& box) {
 }
 
 bool CRestRecognizer::IsJaggedProfile(const RECT& box) {
-    const BoxProfile p = ColumnProfileInto(m_pProfile, box);
+    const BoxProfile p = ColumnProfileInto(*m_pRuns, m_pProfile, box);
     if (p.count < 2) return false;
     const int s = m_stave.m_nSpacing;
     const int f = static_cast<int>(0.3 * s);
@@ -100,13 +100,13 @@ void CRestRecognizer::QuarterRowFeatures(const RECT& box) {
     const double s = Spacing();
     const int centre = (box.left + box.right) / 2;
     const RECT lower{box.left, box.top + static_cast<int>(1.5 * s), box.right, box.bottom};
-    const BoxProfile low = RowProfileInto(m_pProfile, lower);
+    const BoxProfile low = RowProfileInto(*m_pRuns, m_pProfile, lower);
     if (low.count <= 0) return;
     int best = 0, taken = -1;
     for (int r = low.count - 1; r >= 0; --r) {
         const int v = m_pProfile[static_cast<std::size_t>(r)];
         if (v <= best) continue;
-        const PixelRun run = RowRunAt(centre, lower.top + r);
+        const PixelRun run = RowRunAt(*m_pRuns, centre, lower.top + r);
         if (!run.white && run.Length() >= 1.3 * s) continue;
         best = v;
         taken = r;
@@ -117,7 +117,7 @@ void CRestRecognizer::QuarterRowFeatures(const RECT& box) {
 
     const int takenY = lower.top + taken;
     const RECT band{box.left, takenY - static_cast<int>(s), box.right, takenY};
-    const BoxProfile mid = RowProfileInto(m_pProfile, band);
+    const BoxProfile mid = RowProfileInto(*m_pRuns, m_pProfile, band);
     if (mid.count > 0) {
         int first = 0;
         while (first < mid.count && m_pProfile[static_cast<std::size_t>(first)] != mid.min) ++first;
@@ -125,13 +125,13 @@ void CRestRecognizer::QuarterRowFeatures(const RECT& box) {
         m_quarter.Q6 = mid.min / s;
     }
     const RECT upper{box.left, box.top + static_cast<int>(0.3 * s), box.right, band.top};
-    const BoxProfile up = RowProfileInto(m_pProfile, upper);
+    const BoxProfile up = RowProfileInto(*m_pRuns, m_pProfile, upper);
     best = 0;
     taken = -1;
     for (int r = up.count - 1; r >= 0; --r) {
         const int v = m_pProfile[static_cast<std::size_t>(r)];
         if (v <= best) continue;
-        const PixelRun run = FirstBlackRunFrom(box.left, upper.top + r, box.right);
+        const PixelRun run = FirstBlackRunFrom(*m_pRuns, box.left, upper.top + r, box.right);
         if (!run.white && run.Length() >= 1.3 * s) continue;
         best = v;
         taken = r;
@@ -142,7 +142,7 @@ void CRestRecognizer::QuarterRowFeatures(const RECT& box) {
 }
 
 void CRestRecognizer::QuarterColumnFeatures(const RECT& box) {
-    const BoxProfile p = ColumnProfileInto(m_pProfile, box);
+    const BoxProfile p = ColumnProfileInto(*m_pRuns, m_pProfile, box);
     if (p.count <= 0) return;
     int last = 0;
     for (int c = 0; c < p.count; ++c)
@@ -154,7 +154,7 @@ void CRestRecognizer::QuarterColumnFeatures(const RECT& box) {
 double CRestRecognizer::SteadyStrokeFeature(const RECT& box) {
     const double s = Spacing();
     m_quarter.S = 0;
-    PixelRun reference = FirstBlackRunFrom(box.left, box.top, box.right);
+    PixelRun reference = FirstBlackRunFrom(*m_pRuns, box.left, box.top, box.right);
     if (reference.white) return 0;
     const double t = std::max(1.0, 0.05 * s);
     const int middle = (box.top + box.bottom) / 2;
@@ -162,7 +162,7 @@ double CRestRecognizer::SteadyStrokeFeature(const RECT& box) {
     int longest = 0, count = 0, first = box.top;
     bool running = false;
     for (int y = box.top + 1; y < box.bottom; ++y) {
-        PixelRun run = FollowRun(previous, y, box.left, box.right);
+        PixelRun run = FollowRun(*m_pRuns, previous, y, box.left, box.right);
         if (run.white || run.end <= box.left || run.start >= box.right) run = previous;
         if (std::abs(run.start - reference.start) > t && std::abs(run.end - reference.end) > t) {
             if (running && count >= longest && (first >= middle || y - 1 >= middle)) longest = count;
@@ -198,12 +198,12 @@ FlagFeatures CRestRecognizer::MeasureFlag(const RECT& flag, long sum) const {
 // its run is more than 2 pixels wider.
 int CRestRecognizer::FlagRightEdge(int left, int top, int bottom, int limit) const {
     // Rows white at the left edge above the blob's round side are passed over.
-    while (top < bottom && RowRunAt(left, top).white) ++top;
+    while (top < bottom && RowRunAt(*m_pRuns, left, top).white) ++top;
     if (top >= bottom) return left;
-    PixelRun run = RowRunAt(left, top);
+    PixelRun run = RowRunAt(*m_pRuns, left, top);
     int right = run.end;
     for (int y = top + 1; y < bottom; ++y) {
-        const PixelRun next = RowRunAt(left, y);
+        const PixelRun next = RowRunAt(*m_pRuns, left, y);
         if (next.white || next.end > run.end + 2) break;
         right = std::max(right, next.end);
         run = next;
@@ -215,7 +215,7 @@ int CRestRecognizer::ShortRunMeanHeight(int left, int right, int row) const {
     long sum = 0;
     int n = 0;
     for (int x = left; x < right; ++x) {
-        const PixelRun run = ColumnRunAt(x, row);
+        const PixelRun run = ColumnRunAt(*m_pRuns, x, row);
         if (run.white || run.Length() >= Spacing()) continue;
         sum += run.Length();
         ++n;
@@ -233,7 +233,7 @@ void CRestRecognizer::FindEighthFlag(const RECT& box) {
     if (window.right <= window.left || window.bottom <= window.top) return;
     const int lowered = window.top + static_cast<int>(0.35 * (window.bottom - window.top));
     const int midX = (window.left + window.right) / 2;
-    const auto runWidth = [&](int y) { return ClippedRowRun(midX, y, window.left, window.right); };
+    const auto runWidth = [&](int y) { return ClippedRowRun(*m_pRuns, midX, y, window.left, window.right); };
 
     int y = window.bottom - static_cast<int>(0.45 * (window.bottom - lowered));
     int bottom = window.bottom;
@@ -250,7 +250,7 @@ void CRestRecognizer::FindEighthFlag(const RECT& box) {
     if (bottom <= top) return;
 
     // An empty row cuts the flag; the part beyond it is dropped.
-    const BoxProfile rows = RowProfileInto(m_pProfile, RECT{window.left, top, window.right, bottom});
+    const BoxProfile rows = RowProfileInto(*m_pRuns, m_pProfile, RECT{window.left, top, window.right, bottom});
     for (int r = 0; r < rows.count; ++r) {
         if (m_pProfile[static_cast<std::size_t>(r)] != 0) continue;
         if (r < rows.count / 2) {
@@ -266,7 +266,7 @@ void CRestRecognizer::FindEighthFlag(const RECT& box) {
     int left = window.left + static_cast<int>(0.2 * (narrowedRight - window.left));
     const int midY = (top + bottom) / 2;
     const auto overlap = [&](int x) {
-        const PixelRun run = ColumnRunAt(x, midY);
+        const PixelRun run = ColumnRunAt(*m_pRuns, x, midY);
         if (run.white) return 0;
         return std::max(0, std::min(run.end, bottom) - std::max(run.start, top));
     };
@@ -277,7 +277,7 @@ void CRestRecognizer::FindEighthFlag(const RECT& box) {
     int right = FlagRightEdge(left, top, bottom, box.right);
     if (right - left >= s) {
         for (int dx = 1; dx <= 2; ++dx) {
-            const PixelRun run = FirstBlackRunFrom(left + dx, midY, box.right);
+            const PixelRun run = FirstBlackRunFrom(*m_pRuns, left + dx, midY, box.right);
             if (!run.white && run.end != right) {
                 right = run.end;
                 break;
@@ -289,10 +289,10 @@ void CRestRecognizer::FindEighthFlag(const RECT& box) {
         // The flag has swallowed the stem.
         const int midCol = (left + right) / 2;
         if (top > box.top + 0.2 * s) {
-            const PixelRun above = RowRunAt(midCol, top - 1);
+            const PixelRun above = RowRunAt(*m_pRuns, midCol, top - 1);
             if (!above.white && above.start > left) right = above.start;
         } else {
-            const BoxProfile cols = ColumnProfileInto(m_pProfile, RECT{left, top, right, bottom});
+            const BoxProfile cols = ColumnProfileInto(*m_pRuns, m_pProfile, RECT{left, top, right, bottom});
             for (int c = midCol - left; c < cols.count; ++c)
                 if (m_pProfile[static_cast<std::size_t>(c)] == cols.min) {
                     right = left + c;
@@ -305,11 +305,12 @@ void CRestRecognizer::FindEighthFlag(const RECT& box) {
         // Still a spacing wide: a blob whose thick arm merges with it lower
         // down (the jazz-style rest) shows apart from the arm in the flag's
         // top row, and the flag ends where the blob does there.
-        const PixelRun blob = FirstBlackRunFrom(left, top, right);
-        if (!blob.white && blob.end < right && !FirstBlackRunFrom(blob.end, top, right).white) right = blob.end;
+        const PixelRun blob = FirstBlackRunFrom(*m_pRuns, left, top, right);
+        if (!blob.white && blob.end < right && !FirstBlackRunFrom(*m_pRuns, blob.end, top, right).white)
+            right = blob.end;
     }
     m_rcFlagLow = RECT{left, top, right, bottom};
-    const BoxProfile ink = RowProfileInto(m_pProfile, m_rcFlagLow);
+    const BoxProfile ink = RowProfileInto(*m_pRuns, m_pProfile, m_rcFlagLow);
     m_eighth.flag = MeasureFlag(m_rcFlagLow, ink.sum);
 }
 
@@ -368,13 +369,13 @@ void CRestRecognizer::FindFlag(const RECT& box, Flag which) {
         window.bottom = window.top + static_cast<int>(0.6 * s);
         FitBoxVertically(window, window.left, midX);
     }
-    const PixelRun first = RowRunAt(window.left, window.top);
+    const PixelRun first = RowRunAt(*m_pRuns, window.left, window.top);
     if (first.white && first.end > midX) ++window.top;
     int top = window.top, bottom = window.bottom;
     if (bottom <= top) return;
     int left = window.left;
     if (which != Flag::SixteenthLower && !lowest) {
-        const BoxProfile cols = ColumnProfileInto(m_pProfile, window);
+        const BoxProfile cols = ColumnProfileInto(*m_pRuns, m_pProfile, window);
         int c = 0;
         for (; c < cols.count; ++c)
             if (2 * m_pProfile[static_cast<std::size_t>(c)] >= bottom - top) break;
@@ -383,21 +384,21 @@ void CRestRecognizer::FindFlag(const RECT& box, Flag which) {
     if (lowest) {
         const int reach = static_cast<int>(0.15 * (window.right - window.left));
         while (bottom - 1 > top) {
-            const PixelRun run = RowRunAt(window.left, bottom - 1);
+            const PixelRun run = RowRunAt(*m_pRuns, window.left, bottom - 1);
             if (run.white || run.end < window.left + reach) break;
             --bottom;
         }
     }
     int right = FlagRightEdge(left, top, bottom, box.right);
     if (right - left >= s) {
-        const PixelRun run = FirstBlackRunFrom(left + 1, (top + bottom) / 2, box.right);
+        const PixelRun run = FirstBlackRunFrom(*m_pRuns, left + 1, (top + bottom) / 2, box.right);
         if (!run.white) right = run.end;
     }
     if (bottom - top > m_nReach || right - left > m_nReach || right <= left) return;
 
     const int midCol = (left + right) / 2;
     const auto rowWiderThanSpacing = [&](int y) {
-        const PixelRun run = RowRunAt(midCol, y);
+        const PixelRun run = RowRunAt(*m_pRuns, midCol, y);
         return !run.white && run.Length() > s;
     };
     switch (which) {
@@ -406,7 +407,7 @@ void CRestRecognizer::FindFlag(const RECT& box, Flag which) {
         break;
     case Flag::SixteenthLower: {
         if (bottom - top < 0.3 * s) bottom = top + std::max(1, ShortRunMeanHeight(left, right, bottom - 1));
-        const BoxProfile rows = RowProfileInto(m_pProfile, RECT{left, top, right, bottom});
+        const BoxProfile rows = RowProfileInto(*m_pRuns, m_pProfile, RECT{left, top, right, bottom});
         for (int r = std::max(1, rows.count / 2); r < rows.count; ++r)
             if (m_pProfile[static_cast<std::size_t>(r)] * 2 > 3 * m_pProfile[static_cast<std::size_t>(r - 1)]) {
                 bottom = top + r;
@@ -419,7 +420,7 @@ void CRestRecognizer::FindFlag(const RECT& box, Flag which) {
             }
         while (bottom - top < 0.47 * s && bottom < box.bottom && rowWiderThanSpacing(bottom)) ++bottom;
         while (bottom - top < 0.47 * s && bottom < box.bottom) {
-            const PixelRun run = RowRunAt(midCol, bottom);
+            const PixelRun run = RowRunAt(*m_pRuns, midCol, bottom);
             if (run.white || run.Length() > s) break;
             ++bottom;
         }
@@ -434,7 +435,7 @@ void CRestRecognizer::FindFlag(const RECT& box, Flag which) {
     case Flag::SixtyFourthLower: {
         if (bottom - top < 0.3 * s) bottom = top + std::max(1, ShortRunMeanHeight(left, right, bottom - 1));
         if (bottom - top > 10) {
-            const BoxProfile rows = RowProfileInto(m_pProfile, RECT{left, top, right, bottom});
+            const BoxProfile rows = RowProfileInto(*m_pRuns, m_pProfile, RECT{left, top, right, bottom});
             for (int r = 10; r < rows.count; ++r)
                 if (m_pProfile[static_cast<std::size_t>(r)] == 0) {
                     bottom = top + r;
@@ -448,10 +449,10 @@ void CRestRecognizer::FindFlag(const RECT& box, Flag which) {
     if (which == Flag::SixteenthUpper) {
         // Empty rows at the start of the upper half are left out.
         const int half = (bottom - top) / 2;
-        while (top < bottom && half > 0 && RowBlackIn(top, left, right) == 0 && top < bottom - half) ++top;
+        while (top < bottom && half > 0 && RowBlackIn(*m_pRuns, top, left, right) == 0 && top < bottom - half) ++top;
     }
     *target = RECT{left, top, right, bottom};
-    const BoxProfile ink = RowProfileInto(m_pProfile, *target);
+    const BoxProfile ink = RowProfileInto(*m_pRuns, m_pProfile, *target);
     *features = MeasureFlag(*target, ink.sum);
 }
 
@@ -471,7 +472,7 @@ void CRestRecognizer::TraceRestStem(const RECT& box) {
     clearStem();
     for (int y0 = box.bottom - 2; y0 >= box.bottom - 1 - W && y0 >= box.top; --y0) {
         for (int x = box.left; x < box.right;) {
-            const PixelRun start = FirstBlackRunFrom(x, y0, box.right);
+            const PixelRun start = FirstBlackRunFrom(*m_pRuns, x, y0, box.right);
             if (start.white) break;
             x = std::max(start.end, x + 1);
             if (start.start <= box.left - 0.3 * s) continue;
@@ -480,7 +481,7 @@ void CRestRecognizer::TraceRestStem(const RECT& box) {
             int rows = 1, strokeTop = y0;
             PixelRun previous = start;
             for (int y = y0 - 1; y >= box.top; --y) {
-                const PixelRun run = FollowRun(previous, y, box.left, box.right);
+                const PixelRun run = FollowRun(*m_pRuns, previous, y, box.left, box.right);
                 if (run.white) break;
                 const int pw = previous.Length(), cw = run.Length();
                 const double mean = static_cast<double>(widthSum) / rows;
@@ -491,8 +492,9 @@ void CRestRecognizer::TraceRestStem(const RECT& box) {
                         if (run.end - box.right < W) break;
                         continue;
                     }
-                    const PixelRun next = FirstBlackRunFrom(run.end, y, box.right + m_nReach);
-                    const PixelRun after = next.white ? next : FirstBlackRunFrom(next.end, y, box.right + m_nReach);
+                    const PixelRun next = FirstBlackRunFrom(*m_pRuns, run.end, y, box.right + m_nReach);
+                    const PixelRun after =
+                        next.white ? next : FirstBlackRunFrom(*m_pRuns, next.end, y, box.right + m_nReach);
                     if ((!next.white && next.Length() > W) || after.white || after.Length() <= 2 * W) break;
                     continue;
                 }
@@ -506,7 +508,7 @@ void CRestRecognizer::TraceRestStem(const RECT& box) {
             if (box.bottom - strokeTop < 0.8 * s && !IsEmpty(m_rcFlagLow) && flagMid < strokeTop) {
                 int weak = 0;
                 for (int y = strokeTop - 1; y >= flagMid && y >= box.top; --y) {
-                    const PixelRun run = FollowRun(previous, y, box.left, box.right);
+                    const PixelRun run = FollowRun(*m_pRuns, previous, y, box.left, box.right);
                     if (run.white || (mean > 5 && run.Length() <= mean / 2)) {
                         if (++weak > 0.2 * s) break;
                         continue;
@@ -522,7 +524,8 @@ void CRestRecognizer::TraceRestStem(const RECT& box) {
             }
             double sl = (box.bottom - strokeTop - 1) / s;
             if (sl >= 1.5) {
-                while (strokeTop < box.bottom - 1 && crossedByLine(RowRunAt(box.left, strokeTop))) ++strokeTop;
+                while (strokeTop < box.bottom - 1 && crossedByLine(RowRunAt(*m_pRuns, box.left, strokeTop)))
+                    ++strokeTop;
                 sl = (box.bottom - strokeTop - 1) / s;
             }
             const double sw = (static_cast<double>(widthSum) / rows) / s;

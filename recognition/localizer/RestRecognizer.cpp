@@ -8,12 +8,13 @@
 
 namespace lyr {
 
-CRestRecognizer::CRestRecognizer(RecPageContext* context, const PageStaveTable* staves,
+CRestRecognizer::CRestRecognizer(RecPageContext* context, const AnalysisPage& runs, const PageStaveTable* staves,
                                  std::span<std::int16_t> profile)
-    : m_pStaves(staves), m_pContext(context), m_pProfile(profile) {}
+    : m_pRuns(&runs), m_pStaves(staves), m_pContext(context), m_pProfile(profile) {}
 
-CRestRecognizer::CRestRecognizer(const PageStaveTable* staves, std::span<std::int16_t> profile)
-    : CRestRecognizer(nullptr, staves, profile) {}
+CRestRecognizer::CRestRecognizer(const AnalysisPage& runs, const PageStaveTable* staves,
+                                 std::span<std::int16_t> profile)
+    : CRestRecognizer(nullptr, runs, staves, profile) {}
 
 void CRestRecognizer::GetClassName(int code, std::string& text) {
     switch (code) {
@@ -123,7 +124,7 @@ bool CRestRecognizer::TestWholeHalf(RECT box) {
 
     const int height = box.bottom - box.top;
     for (;;) {
-        const PixelRun run = ColumnRunAt(box.right, c);
+        const PixelRun run = ColumnRunAt(*m_pRuns, box.right, c);
         if (run.white || run.Length() <= 0.85 * height) break;
         ++box.right;
     }
@@ -131,9 +132,9 @@ bool CRestRecognizer::TestWholeHalf(RECT box) {
     if (!m_bHangs && !m_bSits) {
         // A ledger line, or a staff line away from the usual places, touching the block.
         for (int d = static_cast<int>(-0.2 * s); d < 0.2 * s; ++d) {
-            const PixelRun above = RowRunAt(box.left, box.top - d);
+            const PixelRun above = RowRunAt(*m_pRuns, box.left, box.top - d);
             if (!above.white && above.Length() > width + 0.5 * s) m_bHangs = 1;
-            const PixelRun below = RowRunAt(box.left, box.bottom - 1 + d);
+            const PixelRun below = RowRunAt(*m_pRuns, box.left, box.bottom - 1 + d);
             if (!below.white && below.Length() > width + 0.5 * s) m_bSits = 1;
         }
         if (m_bHangs && m_bSits) return false;
@@ -142,9 +143,9 @@ bool CRestRecognizer::TestWholeHalf(RECT box) {
     // turned by a scanner, is a row of the box nearly empty at its top or
     // bottom: no part of the block.
     const int sparse = width / 4;
-    while (box.bottom - box.top > 1 && RowBlackIn(box.top, box.left, box.right) < sparse) ++box.top;
-    while (box.bottom - box.top > 1 && RowBlackIn(box.bottom - 1, box.left, box.right) < sparse) --box.bottom;
-    const BoxProfile rows = RowProfileInto(m_pProfile, box);
+    while (box.bottom - box.top > 1 && RowBlackIn(*m_pRuns, box.top, box.left, box.right) < sparse) ++box.top;
+    while (box.bottom - box.top > 1 && RowBlackIn(*m_pRuns, box.bottom - 1, box.left, box.right) < sparse) --box.bottom;
+    const BoxProfile rows = RowProfileInto(*m_pRuns, m_pProfile, box);
     if (rows.count <= 0 || width <= 0) return false;
     m_dBlockFill = static_cast<double>(rows.sum) / (static_cast<double>(rows.count) * width);
     m_dBlockHeight = rows.count / s;
@@ -179,7 +180,7 @@ void CRestRecognizer::RefineBox(RECT& box) {
     ++box.left;
 }
 
-bool CRestRecognizer::IsClearColumn(int x, int y0, int y1) { return ColumnWhiteOver(x, y0, y1); }
+bool CRestRecognizer::IsClearColumn(int x, int y0, int y1) const { return ColumnWhiteOver(*m_pRuns, x, y0, y1); }
 
 void CRestRecognizer::WidenToClearColumns(RECT& box, int y0, int y1) {
     if (y0 >= y1) return;
@@ -195,7 +196,7 @@ void CRestRecognizer::WidenToClearColumns(RECT& box, int y0, int y1) {
 void CRestRecognizer::FitBoxVertically(RECT& box, int xa, int xb) {
     const StaveSample lines = LinesAt((box.left + box.right) / 2);
     const auto spanRun = [&](int y) {
-        const PixelRun run = RowRunAt(xa, y);
+        const PixelRun run = RowRunAt(*m_pRuns, xa, y);
         return std::pair{run, RunCovers(run, xa, xb)};
     };
     // Bottom up over rows that are white, or black only along a line.
@@ -206,7 +207,7 @@ void CRestRecognizer::FitBoxVertically(RECT& box, int xa, int xb) {
         if (covers) {
             keep = run.white || NearLine(e, lines);
         } else {
-            const PixelRun above = RowRunAt(xa, e - 1);
+            const PixelRun above = RowRunAt(*m_pRuns, xa, e - 1);
             keep = RunCovers(above, box.left, box.right) && (above.white || NearLine(e, lines));
         }
         if (!keep) break;
@@ -215,7 +216,7 @@ void CRestRecognizer::FitBoxVertically(RECT& box, int xa, int xb) {
     box.bottom = e + 1;
     int i = box.top;
     while (i < box.bottom - 1) {
-        const PixelRun run = RowRunAt(xa, i);
+        const PixelRun run = RowRunAt(*m_pRuns, xa, i);
         bool keep;
         if (RunCovers(run, box.left, box.right)) {
             keep = run.white || NearLine(i, lines);
@@ -243,7 +244,7 @@ void CRestRecognizer::FitBoxVertically(RECT& box, int xa, int xb) {
 bool CRestRecognizer::ColumnClearBetweenLines(int x, const RECT& box, const StaveSample& lines, int d,
                                               bool strokeTest) const {
     const int* y = lines.m_aY;
-    const auto white = [&](int y0, int y1) { return y0 >= y1 || ColumnWhiteOver(x, y0, y1); };
+    const auto white = [&](int y0, int y1) { return y0 >= y1 || ColumnWhiteOver(*m_pRuns, x, y0, y1); };
     if (box.bottom <= y[0] - d || box.top >= y[4] + d) return white(box.top, box.bottom);
     if (box.top < y[0] && !white(box.top, y[0] - d)) return false;
     for (int k = 0; k < 4; ++k) {
@@ -252,7 +253,7 @@ bool CRestRecognizer::ColumnClearBetweenLines(int x, const RECT& box, const Stav
         const bool upperInside = y[k] + d >= box.top && y[k] + d < box.bottom;
         if (upperInside && y[k + 1] - d <= box.bottom) {
             // A stroke crossing the line, not the line itself.
-            const PixelRun run = ColumnRunAt(x, y[k + 1]);
+            const PixelRun run = ColumnRunAt(*m_pRuns, x, y[k + 1]);
             if (!run.white && run.Length() > 10) return false;
         }
     }

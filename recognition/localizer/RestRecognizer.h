@@ -17,6 +17,7 @@
 
 namespace lyr {
 
+struct AnalysisPage;
 struct RecPageContext;
 
 // The rest kinds, as they travel into the rest list and the score.
@@ -61,9 +62,11 @@ struct SixtyFourthFeatures {
 
 class CRestRecognizer {
 public:
-    // `profile` is the dispatcher's zone buffer (one value per page column).
-    CRestRecognizer(RecPageContext* context, const PageStaveTable* staves, std::span<std::int16_t> profile);
-    CRestRecognizer(const PageStaveTable* staves, std::span<std::int16_t> profile);
+    // `profile` is the dispatcher's zone buffer (one value per page column);
+    // `runs` the page's run images the rests are read from.
+    CRestRecognizer(RecPageContext* context, const AnalysisPage& runs, const PageStaveTable* staves,
+                    std::span<std::int16_t> profile);
+    CRestRecognizer(const AnalysisPage& runs, const PageStaveTable* staves, std::span<std::int16_t> profile);
 
     bool SetStave(const RECT& box, int staff);
     // True with the class 2 … 8; for 4 … 7 the box becomes the refined box.
@@ -76,7 +79,7 @@ public:
     void RefineBox(RECT& box);
     void FitBoxVertically(RECT& box, int xa, int xb);
     void WidenToClearColumns(RECT& box, int y0, int y1);
-    static bool IsClearColumn(int x, int y0, int y1);
+    bool IsClearColumn(int x, int y0, int y1) const;
     void TrimStaffColumns(RECT& box);
     bool ScoreEighth(RECT& box, int& score);
     bool ScoreSixteenth(RECT& box, int& score);
@@ -148,6 +151,7 @@ private:
     double ScoreRules(int cls) const;
     void QuarterMeasures(const RECT& box);
 
+    const AnalysisPage* m_pRuns = nullptr;
     const PageStaveTable* m_pStaves = nullptr;
     RecPageContext* m_pContext = nullptr;
     std::span<std::int16_t> m_pProfile;

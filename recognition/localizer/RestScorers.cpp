@@ -28,7 +28,7 @@ bool AcceptFlaggedRest(double value, double threshold, const RECT& work, RECT& b
 // Step 1 of the flagged rests: a line or beam crossing the box's foot goes.
 void CRestRecognizer::TrimHeavyBottom(RECT& box) {
     const int width = box.right - box.left;
-    const auto heavy = [&](int y) { return RowBlackIn(y, box.left, box.right) > 0.85 * width; };
+    const auto heavy = [&](int y) { return RowBlackIn(*m_pRuns, y, box.left, box.right) > 0.85 * width; };
     while (box.bottom - box.top > 3 && (heavy(box.bottom - 1) || heavy(box.bottom - 2) || heavy(box.bottom - 3)))
         --box.bottom;
 }
@@ -62,11 +62,11 @@ bool CRestRecognizer::ScoreQuarter(RECT& box, int& score) {
     const double s = Spacing();
     const RECT given = box;
     RECT work = box;
-    const auto crossed = [&](int y) { return RowBlackOver(y, work.left, work.right); };
+    const auto crossed = [&](int y) { return RowBlackOver(*m_pRuns, y, work.left, work.right); };
     while (work.bottom - work.top > 3 && (crossed(work.top) || crossed(work.top + 1) || crossed(work.top + 2)))
         ++work.top;
     if (IsJaggedProfile(work)) return false;
-    const BoxProfile rows = RowProfileInto(m_pProfile, work);
+    const BoxProfile rows = RowProfileInto(*m_pRuns, m_pProfile, work);
     double empty = 0;
     for (int r = 0; r < rows.count; ++r) {
         if (m_pProfile[static_cast<std::size_t>(r)] != 0) continue;
@@ -74,15 +74,15 @@ bool CRestRecognizer::ScoreQuarter(RECT& box, int& score) {
         if (empty > 0.05) return false;
     }
     const int width = work.right - work.left;
-    while (work.bottom - 1 > work.top && 2 * RowBlackIn(work.bottom - 1, work.left, work.right) >= width)
+    while (work.bottom - 1 > work.top && 2 * RowBlackIn(*m_pRuns, work.bottom - 1, work.left, work.right) >= width)
         --work.bottom;
     // Widen row by row from the foot upward over the zigzag.
-    PixelRun previous = FirstBlackRunFrom(work.left, work.bottom - 1, work.right);
+    PixelRun previous = FirstBlackRunFrom(*m_pRuns, work.left, work.bottom - 1, work.right);
     const int left = work.left, right = work.right;
     for (int y = work.bottom - 1; y >= work.top && !previous.white; --y) {
-        PixelRun run = RowRunAt((previous.start + previous.end) / 2, y);
-        if (run.white) run = RowRunAt(left, y);
-        if (run.white) run = FirstBlackRunFrom(run.end, y, right);
+        PixelRun run = RowRunAt(*m_pRuns, (previous.start + previous.end) / 2, y);
+        if (run.white) run = RowRunAt(*m_pRuns, left, y);
+        if (run.white) run = FirstBlackRunFrom(*m_pRuns, run.end, y, right);
         if (run.white) continue;
         if (run.Length() < 2 * s) {
             work.left = std::min<int>(work.left, run.start);
@@ -106,7 +106,7 @@ bool CRestRecognizer::ScoreQuarter(RECT& box, int& score) {
     if (work.top > lines.m_aY[4] || work.bottom < lines.m_aY[0]) {
         const int shrink = static_cast<int>(0.1 * s);
         const BoxProfile inner =
-            RowProfileInto(m_pProfile, RECT{work.left, work.top + shrink, work.right, work.bottom - shrink});
+            RowProfileInto(*m_pRuns, m_pProfile, RECT{work.left, work.top + shrink, work.right, work.bottom - shrink});
         if (inner.count > 0 && inner.empty > 0) return false;
     }
     box = work;
@@ -119,7 +119,7 @@ bool CRestRecognizer::ScoreEighth(RECT& box, int& score) {
     TrimHeavyBottom(work);
     // Up from the foot: four inked rows in a row end the search; an empty row is the new foot.
     for (int y = work.bottom - 1, inked = 0; y > work.top && inked < 4; --y) {
-        if (RowBlackIn(y, work.left, work.right) == 0) {
+        if (RowBlackIn(*m_pRuns, y, work.left, work.right) == 0) {
             work.bottom = y;
             inked = 0;
         } else {
@@ -130,13 +130,13 @@ bool CRestRecognizer::ScoreEighth(RECT& box, int& score) {
     if (topRows > 0) {
         int newTop = work.top;
         for (int y = work.top; y < work.top + topRows; ++y)
-            if (RowBlackIn(y, work.left, work.right) < 0.2 * s) newTop = y;
+            if (RowBlackIn(*m_pRuns, y, work.left, work.right) < 0.2 * s) newTop = y;
         work.top = newTop;
     }
     if (work.bottom <= work.top) return false;
     const int width = work.right - work.left;
-    const BoxProfile wide =
-        RowProfileInto(m_pProfile, RECT{work.left, work.top, work.right + static_cast<int>(0.2 * width), work.bottom});
+    const BoxProfile wide = RowProfileInto(
+        *m_pRuns, m_pProfile, RECT{work.left, work.top, work.right + static_cast<int>(0.2 * width), work.bottom});
     if (wide.empty > 0 && wide.empty >= wide.count / 10) return false;
     if (IsJaggedProfile(work)) return false;
 
@@ -153,7 +153,8 @@ bool CRestRecognizer::ScoreEighth(RECT& box, int& score) {
     const StaveSample lines = LinesAt((work.left + work.right) / 2);
     if (work.top >= lines.m_aY[4]) {
         // The box's own top two rows: a line or beam across the head of the rest.
-        for (int i = 0; i < 2; ++i) m_aEighthTopRows[static_cast<std::size_t>(i)] = RowBlackIn(work.top + i, work.left, work.right);
+        for (int i = 0; i < 2; ++i)
+            m_aEighthTopRows[static_cast<std::size_t>(i)] = RowBlackIn(*m_pRuns, work.top + i, work.left, work.right);
         for (int i = 0; i < 2; ++i)
             if (m_aEighthTopRows[static_cast<std::size_t>(i)] > 0.9 * width) return false;
     }

@@ -42,7 +42,7 @@ void CLocalizer::SplitStems() {
                 CLocStem& stem = stems.GetAt(a);
                 if (!stem.CanSplit(stems.Params())) continue;
                 CLocStem lower;
-                stem.SplitChord(lower);
+                stem.SplitChord(stems.Params().PageRuns(), lower);
                 if (InsertSplitStem(s, a, lower)) ++a;
             } catch (const CLocExc&) {
             }

@@ -43,9 +43,9 @@ void RemoveBoxAt(std::uint16_t* list, int i) {
 }
 
 // The first row with black and one past the last of the box's row profile.
-bool BlackRows(const CShortRect& box, std::uint16_t* buffer, int& top, int& bottom) {
+bool BlackRows(const AnalysisPage& runs, const CShortRect& box, std::uint16_t* buffer, int& top, int& bottom) {
     int mean = 0;
-    ZoneRowProfile(box, buffer, mean);
+    ZoneRowProfile(runs, box, buffer, mean);
     const int h = Height(box);
     int first = 0, last = h - 1;
     while (first < h && buffer[first] == 0) ++first;
@@ -80,13 +80,13 @@ ColumnRun HalfRun(const std::uint16_t* p, int n, int level, int endLevel) {
     return run;
 }
 
-void RefinePiece(const CShortRect& box, int& left, int& right, int minLen, std::uint16_t* upperBuffer,
-                 std::uint16_t* lowerBuffer) {
+void RefinePiece(const AnalysisPage& runs, const CShortRect& box, int& left, int& right, int minLen,
+                 std::uint16_t* upperBuffer, std::uint16_t* lowerBuffer) {
     const int mid = (box.top + box.bottom) / 2;
     const int n = right - left;
     int mean = 0;
-    const int upperMax = ZoneColumnProfile(MakeShortRect(left, box.top, right, mid), upperBuffer, mean);
-    const int lowerMax = ZoneColumnProfile(MakeShortRect(left, mid, right, box.bottom), lowerBuffer, mean);
+    const int upperMax = ZoneColumnProfile(runs, MakeShortRect(left, box.top, right, mid), upperBuffer, mean);
+    const int lowerMax = ZoneColumnProfile(runs, MakeShortRect(left, mid, right, box.bottom), lowerBuffer, mean);
     const int upperLevel = upperMax - (upperMax + 8) / 16, lowerLevel = lowerMax - (lowerMax + 8) / 16;
     const ColumnRun u = HalfRun(upperBuffer, n, upperLevel, upperLevel);
     const ColumnRun l = HalfRun(lowerBuffer, n, lowerLevel, lowerLevel);
@@ -107,14 +107,15 @@ void RefinePiece(const CShortRect& box, int& left, int& right, int minLen, std::
 
 // Step 2.3: a very narrow piece widens over the columns of each half that
 // are nearly full.
-void WidenPiece(const CShortRect& box, int& left, int& right, int unit, std::uint16_t* buffer) {
+void WidenPiece(const AnalysisPage& runs, const CShortRect& box, int& left, int& right, int unit,
+                std::uint16_t* buffer) {
     const int mid = (box.top + box.bottom) / 2;
     const PageHeader& page = AnalysisPageHeader();
     for (const auto& [top, bottom] : {std::pair<int, int>{box.top, mid}, std::pair<int, int>{mid, box.bottom}}) {
         const CShortRect area = MakeShortRect(std::max(left - unit / 2, 0), top, std::min<int>(right + unit / 2, page.width), bottom);
         if (Width(area) <= 0 || Height(area) <= 0) continue;
         int mean = 0;
-        ZoneColumnProfile(area, buffer, mean);
+        ZoneColumnProfile(runs, area, buffer, mean);
         const int h = Height(area);
         const auto full = [&](int x) { return buffer[x - area.left] * 8 > 7 * h; };
         while (left - 1 >= area.left && full(left - 1)) --left;
@@ -123,12 +124,13 @@ void WidenPiece(const CShortRect& box, int& left, int& right, int unit, std::uin
 }
 
 // Step 2.4: the row bands of the piece (one empty row before black is bridged).
-void CutBands(const CShortRect& box, int left, int right, int d, std::uint16_t* buffer, StrokePiece& piece) {
+void CutBands(const AnalysisPage& runs, const CShortRect& box, int left, int right, int d, std::uint16_t* buffer,
+              StrokePiece& piece) {
     const PageHeader& page = AnalysisPageHeader();
     const CShortRect area = MakeShortRect(std::max(left - 1, 0), box.top, std::min<int>(right + 1, page.width), box.bottom);
     if (Width(area) <= 0 || Height(area) <= 0) return;
     int mean = 0;
-    ZoneRowProfile(area, buffer, mean);
+    ZoneRowProfile(runs, area, buffer, mean);
     const int h = Height(area);
     for (int y = 0; y < h && static_cast<int>(piece.bands.size()) < kMostBands;) {
         while (y < h && buffer[y] == 0) ++y;
@@ -229,6 +231,7 @@ void ThinNeighbours(std::uint16_t* list, int step, int reach, int unit) {
 
 int SplitWideBoxes(const StaveContext& context, TransferBuffers& buffers) {
     if (!context.m_pCurrent) return 1;
+    const AnalysisPage& runs = *context.m_pRuns;
     std::uint16_t* list = buffers[0];
     std::uint16_t* profile = buffers[5];
     const int d = context.m_pCurrent->m_nSpacing;
@@ -240,7 +243,7 @@ int SplitWideBoxes(const StaveContext& context, TransferBuffers& buffers) {
         const int width = Width(box);
         if (width <= d || Height(box) <= 0) continue;
         int mean = 0;
-        const int x = ZoneColumnProfile(box, profile + 4, mean);
+        const int x = ZoneColumnProfile(runs, box, profile + 4, mean);
         const int m = mean;
         profile[0] = profile[1] = profile[2] = profile[3] = static_cast<std::uint16_t>((profile[4] + profile[5]) / 2);
         const auto value = [&](int c) { return static_cast<int>(profile[4 + c]); };
@@ -273,7 +276,8 @@ int SplitWideBoxes(const StaveContext& context, TransferBuffers& buffers) {
             // 4. A piece lower than the box takes its own rows.
             if (largest < Height(box)) {
                 int top = 0, bottom = 0;
-                if (BlackRows(piece, buffers[4], top, bottom)) piece.top = static_cast<std::int16_t>(top), piece.bottom = static_cast<std::int16_t>(bottom);
+                if (BlackRows(runs, piece, buffers[4], top, bottom))
+                    piece.top = static_cast<std::int16_t>(top), piece.bottom = static_cast<std::int16_t>(bottom);
             }
             // 5. The piece goes in front of the box, which keeps what is right of it.
             if (list[0] >= kShortListWords) break;
@@ -293,6 +297,7 @@ int SplitWideBoxes(const StaveContext& context, TransferBuffers& buffers) {
 
 int CutStrokeBoxes(const StaveContext& context, TransferBuffers& buffers) {
     if (!context.m_pCurrent) return 1;
+    const AnalysisPage& runs = *context.m_pRuns;
     const PageStaveEntry& stave = *context.m_pCurrent;
     std::uint16_t* list0 = buffers[0];
     std::uint16_t* list1 = buffers[1];
@@ -314,7 +319,7 @@ int CutStrokeBoxes(const StaveContext& context, TransferBuffers& buffers) {
         if (width > 0 && Height(box) > 0) {
             // 1. The box's column profile and the level pieces rise above.
             int mean = 0;
-            const int m = ZoneColumnProfile(box, profile, mean);
+            const int m = ZoneColumnProfile(runs, box, profile, mean);
             int level = std::min({4 * d, (m + mean) / 2, width < 3 * d ? m - m / 8 : m - m / 4});
             // Scratch behind the box's profile.
             std::uint16_t* scratch = profile + width;
@@ -328,11 +333,11 @@ int CutStrokeBoxes(const StaveContext& context, TransferBuffers& buffers) {
                 while (x < box.right && p(x) > level) ++x;
                 int right = x;
                 if (right - left > minLen && Height(box) > 3 * d - (d + 1) / 2)
-                    RefinePiece(box, left, right, minLen, buffers[4], scratch);
+                    RefinePiece(runs, box, left, right, minLen, buffers[4], scratch);
                 if (right - left < 1 || right - left > minLen) continue;
-                if (2 * (right - left) < minLen) WidenPiece(box, left, right, unit, scratch);
+                if (2 * (right - left) < minLen) WidenPiece(runs, box, left, right, unit, scratch);
                 StrokePiece piece;
-                CutBands(box, left, right, d, scratch, piece);
+                CutBands(runs, box, left, right, d, scratch, piece);
                 if (!piece.bands.empty()) current.push_back(std::move(piece));
             }
         }
@@ -348,11 +353,12 @@ int CutStrokeBoxes(const StaveContext& context, TransferBuffers& buffers) {
     }
     EmitBands(previous, list1, 0);
     CompactSortedRects(list1);
-    KeepThinStrokes(list1, list0, profile, stave);
+    KeepThinStrokes(runs, list1, list0, profile, stave);
     return 1;
 }
 
-int KeepThinStrokes(std::uint16_t* listA, std::uint16_t* listB, std::uint16_t* profile, const PageStaveEntry& stave) {
+int KeepThinStrokes(const AnalysisPage& runs, std::uint16_t* listA, std::uint16_t* listB, std::uint16_t* profile,
+                    const PageStaveEntry& stave) {
     const int d = stave.m_nSpacing;
     const int unit = SizeUnit();
     const int tall = (d + 1) / 2 + 2 * d;
@@ -364,7 +370,7 @@ int KeepThinStrokes(std::uint16_t* listA, std::uint16_t* listB, std::uint16_t* p
         const CShortRect c = MakeShortRect(std::max(b.left - d / 2, 0), b.top, std::min<int>(b.right + d / 2, page.width), b.bottom);
         if (Width(c) <= 0 || Height(c) <= 0) continue;
         int mean = 0;
-        const int m = ZoneColumnProfile(c, profile, mean);
+        const int m = ZoneColumnProfile(runs, c, profile, mean);
         const int w = Width(c);
         // 2. The level of the core.
         const int h = Height(b);

@@ -24,6 +24,7 @@ int CutStrokeBoxes(const StaveContext& context, TransferBuffers& buffers);
 // B receives the boxes of A whose dense core is narrower than half a line
 // spacing, narrowed to it; neighbours standing too close are merged or
 // dropped. `profile` takes the column profiles. Answers 1.
-int KeepThinStrokes(std::uint16_t* listA, std::uint16_t* listB, std::uint16_t* profile, const PageStaveEntry& stave);
+int KeepThinStrokes(const AnalysisPage& runs, std::uint16_t* listA, std::uint16_t* listB, std::uint16_t* profile,
+                    const PageStaveEntry& stave);
 
 }  // namespace lyr

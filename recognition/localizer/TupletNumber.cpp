@@ -12,10 +12,10 @@
 namespace lyr {
 namespace {
 
-int RowBlack(int y, int left, int right) {
+int RowBlack(const AnalysisPage& runs, int y, int left, int right) {
     int black = 0;
     for (int x = left; x < right;) {
-        const PixelRun run = RowRunAt(x, y);
+        const PixelRun run = RowRunAt(runs, x, y);
         if (run.end <= x) break;
         if (!run.white) black += std::min(run.end, right) - std::max(run.start, left);
         x = run.end;
@@ -23,12 +23,12 @@ int RowBlack(int y, int left, int right) {
     return black;
 }
 
-int ColumnBlack(int x, int top, int bottom) { return ColumnBlackIn(x, top, bottom); }
+int ColumnBlack(const AnalysisPage& runs, int x, int top, int bottom) { return ColumnBlackIn(runs, x, top, bottom); }
 
 // A row holding a staff line: a run far wider than the region or across it.
-bool LineRow(int y, int left, int right) {
+bool LineRow(const AnalysisPage& runs, int y, int left, int right) {
     for (int x = left; x < right;) {
-        const PixelRun run = RowRunAt(x, y);
+        const PixelRun run = RowRunAt(runs, x, y);
         if (run.end <= x) break;
         if (!run.white && (2 * run.Length() > 3 * (right - left) || (run.start <= left && run.end >= right)))
             return true;
@@ -39,10 +39,10 @@ bool LineRow(int y, int left, int right) {
 
 }  // namespace
 
-int CCurveFinder::FindTupletNumber(const RlePageImage& image, const RECT& region, int side, const CStaveParams* params,
+int CCurveFinder::FindTupletNumber(const AnalysisPage& runs, const RECT& region, int side, const CStaveParams* params,
                                    bool strict, RECT* figureOut) {
-    const int pageHeight = image.m_page.height;
-    const int pageWidth = image.m_page.width;
+    const int pageHeight = runs.rowRuns.m_page.height;
+    const int pageWidth = runs.rowRuns.m_page.width;
     RECT r = region;
     r.left = std::max<int>(r.left, 0);
     r.top = std::max<int>(r.top, 0);
@@ -54,7 +54,7 @@ int CCurveFinder::FindTupletNumber(const RlePageImage& image, const RECT& region
     // 1. The figure's rows.
     int top = r.top, bottom = r.bottom, firstBlack = -1;
     for (int y = r.top; y < r.bottom; ++y) {
-        if (RowBlack(y, r.left, r.right) > 0) {
+        if (RowBlack(runs, y, r.left, r.right) > 0) {
             firstBlack = y;
             break;
         }
@@ -63,13 +63,13 @@ int CCurveFinder::FindTupletNumber(const RlePageImage& image, const RECT& region
     if (firstBlack < 0) return 0;
     const int lowerHalf = (r.top + r.bottom) / 2;
     for (int y = std::max(firstBlack + 1, lowerHalf); y < r.bottom; ++y)
-        if (RowBlack(y, r.left, r.right) == 0) {
+        if (RowBlack(runs, y, r.left, r.right) == 0) {
             bottom = y;
             break;
         }
     const auto partial = [&](int y) {
         if (y < 0 || y >= pageHeight) return false;
-        const int black = RowBlack(y, r.left, r.right);
+        const int black = RowBlack(runs, y, r.left, r.right);
         return black > 0 && black < width;
     };
     while (partial(top - 1)) --top;
@@ -80,26 +80,28 @@ int CCurveFinder::FindTupletNumber(const RlePageImage& image, const RECT& region
         const int near = params->m_pStave->m_nPlainColumnBlack / 5 + 2;
         const int xm = (r.left + r.right) / 2;
         if (side == 1 && std::abs(top - params->BottomLineAt(xm)) <= near)
-            while (top < bottom && LineRow(top, r.left, r.right)) ++top;
+            while (top < bottom && LineRow(runs, top, r.left, r.right)) ++top;
         if (side == 0 && std::abs(bottom - 1 - params->TopLineAt(xm)) <= near)
-            while (bottom > top && LineRow(bottom - 1, r.left, r.right)) --bottom;
+            while (bottom > top && LineRow(runs, bottom - 1, r.left, r.right)) --bottom;
         if (bottom - top < params->m_pStave->m_nSpacing) return 0;
     }
     if (bottom <= top) return 0;
 
     // 3. Columns trimmed.
     int left = r.left, right = r.right;
-    while (left < right && ColumnBlack(left, top, bottom) <= 2) ++left;
+    while (left < right && ColumnBlack(runs, left, top, bottom) <= 2) ++left;
     const bool leftTrimmed = left > r.left;
     int last = right - 1;
-    while (last >= left && ColumnBlack(last, top, bottom) <= 2) --last;
+    while (last >= left && ColumnBlack(runs, last, top, bottom) <= 2) --last;
     const bool rightTrimmed = last < right - 1;
     if (rightTrimmed) right = last + 2;
     if (left >= right) return 0;
     if (strict && rightTrimmed && !leftTrimmed) {
-        for (int n = last + 1 - r.left + 1; n > 0 && left > 0 && ColumnBlack(left - 1, top, bottom) > 2; --n) --left;
+        for (int n = last + 1 - r.left + 1; n > 0 && left > 0 && ColumnBlack(runs, left - 1, top, bottom) > 2; --n)
+            --left;
     } else if (strict && leftTrimmed && !rightTrimmed) {
-        for (int n = left - r.left; n > 0 && right + 1 < pageWidth && ColumnBlack(right + 1, top, bottom) > 2; --n)
+        for (int n = left - r.left; n > 0 && right + 1 < pageWidth && ColumnBlack(runs, right + 1, top, bottom) > 2;
+             --n)
             ++right;
     }
 
@@ -113,7 +115,7 @@ int CCurveFinder::FindTupletNumber(const RlePageImage& image, const RECT& region
 
     // 5. Three strokes.
     std::vector<int> rows(static_cast<std::size_t>(height));
-    for (int y = top; y < bottom; ++y) rows[static_cast<std::size_t>(y - top)] = RowBlack(y, left, right);
+    for (int y = top; y < bottom; ++y) rows[static_cast<std::size_t>(y - top)] = RowBlack(runs, y, left, right);
     const double thresholds[3] = {0.3 * figureWidth, 0.2 * figureWidth, 0.4 * figureWidth};
     const int spacing = static_cast<int>(0.3 * height);
     int strokes[3] = {};
@@ -132,7 +134,7 @@ int CCurveFinder::FindTupletNumber(const RlePageImage& image, const RECT& region
     // 7. Open on the left between the strokes.
     const auto openLeft = [&](int from, int to) {
         for (int i = from + 1; i < to; ++i) {
-            const PixelRun run = RowRunAt(left, top + i);
+            const PixelRun run = RowRunAt(runs, left, top + i);
             if (run.white && 10 * (run.end - left) >= 3 * figureWidth) return true;
         }
         return false;
@@ -140,7 +142,7 @@ int CCurveFinder::FindTupletNumber(const RlePageImage& image, const RECT& region
     if (!openLeft(strokes[0], strokes[1]) || !openLeft(strokes[1], strokes[2])) return 0;
     // 8. No vertical stroke through it.
     std::vector<int> columns(static_cast<std::size_t>(figureWidth));
-    for (int x = left; x < right; ++x) columns[static_cast<std::size_t>(x - left)] = ColumnBlack(x, top, bottom);
+    for (int x = left; x < right; ++x) columns[static_cast<std::size_t>(x - left)] = ColumnBlack(runs, x, top, bottom);
     for (int i = 1; i + 1 < figureWidth; ++i) {
         const int v = columns[static_cast<std::size_t>(i)];
         if (v - columns[static_cast<std::size_t>(i - 1)] > d || v - columns[static_cast<std::size_t>(i + 1)] > d)

@@ -13,11 +13,11 @@
 namespace lyr {
 namespace {
 
-bool IsBlack(int x, int y) { return !RowRunAt(x, y).white; }
+bool IsBlack(const AnalysisPage& runs, int x, int y) { return !RowRunAt(runs, x, y).white; }
 
 // Length of the column run through (x, y) clipped to [top, bottom); 0 when white.
-int ColumnBlackRun(int x, int y, int top, int bottom) {
-    const PixelRun run = ColumnRunAt(x, y);
+int ColumnBlackRun(const AnalysisPage& runs, int x, int y, int top, int bottom) {
+    const PixelRun run = ColumnRunAt(runs, x, y);
     if (run.white) return 0;
     return std::max(0, std::min(run.end, bottom) - std::max(run.start, top));
 }
@@ -58,7 +58,7 @@ bool CVerticalRunRecognizer::Classify(const RECT& box, int staff, int& /*value*/
     const int limit = static_cast<int>(m_pProfile.size());
     work.bottom = std::min(work.bottom, work.top + limit);
     work.right = std::min(work.right, work.left + limit);
-    while (work.top < work.bottom && RowBlackIn(work.top, work.left, work.right) == 0) ++work.top;
+    while (work.top < work.bottom && RowBlackIn(*m_pRuns, work.top, work.left, work.right) == 0) ++work.top;
     const int g = (work.bottom - work.top) / m_nSlots;
     m_nHeads = 0;
     if (g <= 0) return false;
@@ -70,7 +70,7 @@ bool CVerticalRunRecognizer::Classify(const RECT& box, int staff, int& /*value*/
             continue;
         }
         if (tried.right - tried.left <= 2) continue;
-        const BoxProfile columns = ColumnProfileInto(m_pProfile, tried);
+        const BoxProfile columns = ColumnProfileInto(*m_pRuns, m_pProfile, tried);
         int c = 0;
         while (c < columns.count && m_pProfile[static_cast<std::size_t>(c)] != columns.min) ++c;
         if (c >= columns.count) continue;
@@ -127,11 +127,11 @@ void CVerticalRunRecognizer::TrimHalfWhiteRows(RECT& box) {
     const int half = (box.bottom - box.top) / 2;
     if (w <= 0 || half <= 0) return;
     const auto whiteFromLeft = [&](int y) {
-        const PixelRun run = RowRunAt(box.left, y);
+        const PixelRun run = RowRunAt(*m_pRuns, box.left, y);
         return run.white && 2 * (run.end - box.left) > w;
     };
     const auto whiteFromRight = [&](int y) {
-        const PixelRun run = RowRunAt(box.right - 1, y);
+        const PixelRun run = RowRunAt(*m_pRuns, box.right - 1, y);
         return run.white && 2 * (box.right - run.start) > w;
     };
     // The farthest half-white row of each half, counted from its edge.
@@ -156,7 +156,7 @@ void CVerticalRunRecognizer::FitColumns(RECT& box) {
     const double s = Spacing();
     const int mid = (box.top + box.bottom) / 2;
     const auto len = [&](int x) {
-        const PixelRun run = ColumnRunAt(x, mid);
+        const PixelRun run = ColumnRunAt(*m_pRuns, x, mid);
         return run.white ? 0 : run.Length();
     };
     const int thin = static_cast<int>(std::ceil(0.4 * s));
@@ -178,7 +178,7 @@ void CVerticalRunRecognizer::FitColumns(RECT& box) {
 
     int repeats = 0;
     for (int previous = box.bottom - box.top, x = box.right;; ++x) {
-        const int here = ColumnBlackRun(x, mid, box.top, box.bottom);
+        const int here = ColumnBlackRun(*m_pRuns, x, mid, box.top, box.bottom);
         if (here == 0 || here > previous) break;
         if (here == previous && here < 0.5 * s) {
             if (++repeats >= 4) {
@@ -207,7 +207,7 @@ void CVerticalRunRecognizer::ExtendShortBox(RECT& box) {
     int x = (box.left + box.right) / 2;
     for (bool wantWhite : {true, false}) {
         for (;;) {
-            const PixelRun run = RowRunAt(x, box.bottom);
+            const PixelRun run = RowRunAt(*m_pRuns, x, box.bottom);
             if (run.white != wantWhite || !inside(run)) break;
             ++box.bottom;
             x = (run.start + run.end) / 2;
@@ -216,7 +216,7 @@ void CVerticalRunRecognizer::ExtendShortBox(RECT& box) {
     if (static_cast<int>((box.bottom - box.top) / s) != 0) return;
     x = (box.left + box.right) / 2;
     for (;;) {
-        const PixelRun run = RowRunAt(x, box.top - 1);
+        const PixelRun run = RowRunAt(*m_pRuns, x, box.top - 1);
         if (!run.white || !inside(run) || box.top <= 0) break;
         --box.top;
         x = (run.start + run.end) / 2;
@@ -227,7 +227,8 @@ int CVerticalRunRecognizer::TestHead(const RECT& box) {
     const double s = Spacing();
     m_nResult = 0;
     FindLineThrough(box);
-    const BoxProfile rows = RowProfileInto(m_pProfile, RECT{box.left, box.top + 1, box.right, box.bottom - 1});
+    const BoxProfile rows =
+        RowProfileInto(*m_pRuns, m_pProfile, RECT{box.left, box.top + 1, box.right, box.bottom - 1});
     if (rows.count <= 0 || rows.empty > 0) return 0;
     m_nHoleWidth = m_nHoleHeight = -1;
     MeasureHole(box);
@@ -267,7 +268,7 @@ void CVerticalRunRecognizer::FindLineThrough(const RECT& box) {
     m_yLine = 0;
     const int c = (box.top + box.bottom) / 2;
     const int n = (box.bottom - box.top) / 4;
-    const auto covering = [&](int y) { return RowBlackOver(y, box.left, box.right); };
+    const auto covering = [&](int y) { return RowBlackOver(*m_pRuns, y, box.left, box.right); };
     for (int i = 0; i < n && !m_bOnLine; ++i) {
         for (int direction : {-1, 1}) {
             const int y = c + direction * i;
@@ -310,19 +311,19 @@ int CVerticalRunRecognizer::StaffStep(const RECT& box) const {
 // through the middle, inside the box less its first and last row.
 int CVerticalRunRecognizer::HoleWidth(const RECT& box, int middleRow, int middleColumn) {
     m_nHoleRowMean = 0;
-    const PixelRun column = ColumnRunAt(middleColumn, middleRow);
+    const PixelRun column = ColumnRunAt(*m_pRuns, middleColumn, middleRow);
     if (!column.white) return 0;
     const int top = std::max(column.start, static_cast<int>(box.top) + 1);
     const int bottom = std::min(column.end, static_cast<int>(box.bottom) - 1);
     int widest = 0, thinWalls = 0, rows = 0;
     long sum = 0;
     for (int y = top; y < bottom; ++y) {
-        const PixelRun run = RowRunAt(middleColumn, y);
+        const PixelRun run = RowRunAt(*m_pRuns, middleColumn, y);
         if (!run.white || run.start <= box.left || run.end >= box.right) continue;
         widest = std::max(widest, run.Length());
         sum += run.Length();
         ++rows;
-        const PixelRun wall = RowRunAt(run.start - 1, y);
+        const PixelRun wall = RowRunAt(*m_pRuns, run.start - 1, y);
         if (!wall.white && wall.Length() < 5) ++thinWalls;
     }
     m_nHoleRowMean = rows ? static_cast<int>(sum / rows) : 0;
@@ -331,19 +332,20 @@ int CVerticalRunRecognizer::HoleWidth(const RECT& box, int middleRow, int middle
 
 int CVerticalRunRecognizer::HoleHeight(const RECT& box, int middleRow, int middleColumn) {
     int y = middleRow;
-    while (y < box.bottom && IsBlack(middleColumn, y)) ++y;
+    while (y < box.bottom && IsBlack(*m_pRuns, middleColumn, y)) ++y;
     m_dHoleRise = 1;
     if (y >= box.bottom) return 0;
-    const PixelRun row = RowRunAt(middleColumn, y);
+    const PixelRun row = RowRunAt(*m_pRuns, middleColumn, y);
     const int left = std::max<int>(row.start, box.left), right = std::min<int>(row.end, box.right);
     int tallest = 0, rises = 0, columns = 0, previousStart = 0;
     for (int x = left; x < right; ++x) {
-        PixelRun run = ColumnRunAt(x, y);
+        PixelRun run = ColumnRunAt(*m_pRuns, x, y);
         if (!run.white) continue;
         // A scanner's speck in the hole does not cut its column short.
-        while (LoneBlackPixel(x, run.start - 1) && ColumnRunAt(x, run.start - 2).white)
-            run.start = ColumnRunAt(x, run.start - 2).start;
-        while (LoneBlackPixel(x, run.end) && ColumnRunAt(x, run.end + 1).white) run.end = ColumnRunAt(x, run.end + 1).end;
+        while (LoneBlackPixel(*m_pRuns, x, run.start - 1) && ColumnRunAt(*m_pRuns, x, run.start - 2).white)
+            run.start = ColumnRunAt(*m_pRuns, x, run.start - 2).start;
+        while (LoneBlackPixel(*m_pRuns, x, run.end) && ColumnRunAt(*m_pRuns, x, run.end + 1).white)
+            run.end = ColumnRunAt(*m_pRuns, x, run.end + 1).end;
         const int start = std::max<int>(run.start, box.top);
         tallest = std::max(tallest, std::min<int>(run.end, box.bottom) - start);
         if (columns > 0 && start < previousStart) ++rises;
@@ -364,7 +366,7 @@ void CVerticalRunRecognizer::MeasureHole(const RECT& box) {
     m_nHoleHeight = static_cast<std::int16_t>(HoleHeight(box, midRow, midColumn));
     const int w = box.right - box.left;
     for (int y : {static_cast<int>(box.top) + 1, static_cast<int>(box.bottom) - 2}) {
-        const PixelRun run = RowRunAt(midColumn, y);
+        const PixelRun run = RowRunAt(*m_pRuns, midColumn, y);
         if (run.white && run.start > box.left && run.end < box.right && run.Length() > 0.4 * w) m_nHoleWidth = -1;
     }
 }
@@ -379,7 +381,7 @@ void CVerticalRunRecognizer::MeasureSplitHole(const RECT& box) {
     PixelRun line;
     for (int d = 0; d < (box.right - box.left) / 2 && x < 0; ++d) {
         for (int candidate : {middle + d, middle - d}) {
-            const PixelRun run = ColumnRunAt(candidate, m_yLine);
+            const PixelRun run = ColumnRunAt(*m_pRuns, candidate, m_yLine);
             if (run.white || run.Length() > T || run.start <= box.top || run.end >= box.bottom) continue;
             x = candidate;
             line = run;
@@ -390,8 +392,8 @@ void CVerticalRunRecognizer::MeasureSplitHole(const RECT& box) {
     m_nHoleHeight = 0;
     m_dHoleRise = 0;
     if (x < 0) return;
-    const PixelRun upper = ColumnRunAt(x, line.start - 1);
-    const PixelRun lower = ColumnRunAt(x, line.end);
+    const PixelRun upper = ColumnRunAt(*m_pRuns, x, line.start - 1);
+    const PixelRun lower = ColumnRunAt(*m_pRuns, x, line.end);
     int total = 0, parts = 0;
     for (const PixelRun& part : {upper, lower}) {
         if (!part.white) continue;
@@ -420,18 +422,18 @@ int CVerticalRunRecognizer::CountCrossings(const RECT& box) {
     for (int row : {(box.top + c) / 2, c, (box.bottom + c) / 2}) {
         int count = 0;
         for (int x = box.left; x < box.right;) {
-            PixelRun run = FirstBlackRunFrom(x, row, box.right);
+            PixelRun run = FirstBlackRunFrom(*m_pRuns, x, row, box.right);
             if (run.white) break;
             // A white speck of one pixel, black all round (a scanner's), does
             // not split a stroke.
-            for (PixelRun next = FirstBlackRunFrom(run.end, row, box.right);
-                 !next.white && next.start == run.end + 1 && ColumnRunAt(run.end, row).Length() == 1;
-                 next = FirstBlackRunFrom(run.end, row, box.right))
+            for (PixelRun next = FirstBlackRunFrom(*m_pRuns, run.end, row, box.right);
+                 !next.white && next.start == run.end + 1 && ColumnRunAt(*m_pRuns, run.end, row).Length() == 1;
+                 next = FirstBlackRunFrom(*m_pRuns, run.end, row, box.right))
                 run.end = next.end;
             x = std::max(run.end, x + 1);
             const int start = std::max<int>(run.start, box.left), end = std::min<int>(run.end, box.right);
             const int width = end - start;
-            const bool tallHere = ColumnRunAt((start + end) / 2, row).Length() > tall;
+            const bool tallHere = ColumnRunAt(*m_pRuns, (start + end) / 2, row).Length() > tall;
             if (row != c) {
                 if (width > 2 || tallHere) ++count;
                 continue;
@@ -443,7 +445,7 @@ int CVerticalRunRecognizer::CountCrossings(const RECT& box) {
             // hole is only as thick as a line).
             const int outer = start > middle ? end : start;
             const bool filled = start <= middle && end > middle &&
-                                2 * ColumnBlackRun(middle, row, box.top, box.bottom) > box.bottom - box.top;
+                                2 * ColumnBlackRun(*m_pRuns, middle, row, box.top, box.bottom) > box.bottom - box.top;
             const bool inHole =
                 filled || std::abs(outer - middle) < std::min(outer - box.left, box.right - outer);
             if (inHole) {

@@ -60,6 +60,7 @@ int CZoneScanner::Scan(const StaveContext& context, const TransferBuffers& buffe
     m_pPrevStave = context.m_pPrevious;
     m_pCurStave = context.m_pCurrent;
     m_pNextStave = context.m_pNext;
+    m_pRuns = context.m_pRuns;
     m_pColumns = &context.m_pRuns->columnRuns;
     m_pProfile = buffers[4];
     m_pProfile2 = buffers[5];
@@ -126,7 +127,7 @@ int CZoneScanner::RisingColumn(int i) const {
 
 int CZoneScanner::ScanZone(const CShortRect& zone) {
     int mean = 0;
-    if (zone.right <= zone.left || ZoneColumnProfile(zone, m_pProfile, mean) < m_nMinRise) return 0;
+    if (zone.right <= zone.left || ZoneColumnProfile(*m_pRuns, zone, m_pProfile, mean) < m_nMinRise) return 0;
     const int width = zone.right - zone.left;
     for (int i = width - m_nStep - 1; i >= 0; --i) {
         const int r = RisingColumn(i);
@@ -187,7 +188,7 @@ bool CZoneScanner::MeasureStrokeWidth(CShortRect& box) {
     box.right = m_pStaffZone ? m_pStaffZone->right : box.right;
     if (box.right > box.left) {
         int mean = 0;
-        ZoneColumnProfile(box, m_pProfile2, mean);
+        ZoneColumnProfile(*m_pRuns, box, m_pProfile2, mean);
         const std::int16_t* q = ListWords(m_pProfile2);
         bool found = false;
         for (int i = 0; !found && i < box.right - box.left - m_nStep; ++i) {

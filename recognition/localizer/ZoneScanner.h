@@ -12,6 +12,7 @@
 
 namespace lyr {
 
+struct AnalysisPage;
 class CLocalizer;
 class CSymbolZoneList;
 struct MeasureZoneSet;
@@ -56,6 +57,7 @@ public:
     std::int16_t m_nExtraColumns = 2;
     std::int16_t m_nMaxWidth = 0;
     // The page's column runs, from the stave context of the scan.
+    const AnalysisPage* m_pRuns = nullptr;
     const RlePageImage* m_pColumns = nullptr;
     std::uint16_t* m_pProfile = nullptr;
     std::uint16_t* m_pProfile2 = nullptr;

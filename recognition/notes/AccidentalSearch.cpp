@@ -90,8 +90,8 @@ int DoubleSharpPoints(const AnalysisPage& runs, int bl, int top, int br, int bot
     if (3 * MirrorPairs(a, w, 1) >= w) points += 2;
     Rows(runs, bl, top, br, bottom, a);
     if (3 * MirrorPairs(a, bh, 1) >= bh) points += 2;
-    const int longA = ColumnDepthsAlongLine(bl, top, br - 1, bottom - 1, a, 1);
-    const int longB = ColumnDepthsAlongLine(bl, top, br - 1, bottom - 1, b, -1);
+    const int longA = ColumnDepthsAlongLine(runs, bl, top, br - 1, bottom - 1, a, 1);
+    const int longB = ColumnDepthsAlongLine(runs, bl, top, br - 1, bottom - 1, b, -1);
     if (longA > h / 8 + h / 4 || longB > h / 8 + h / 4) return -1;
     if (Agreeing(a, b, w, 5) >= w - w / 8 - 1) points += 2;
     Columns(runs, bl, top, br, cy, a);
@@ -104,7 +104,7 @@ int DoubleSharpPoints(const AnalysisPage& runs, int bl, int top, int br, int bot
     // White notches at the middle of the top and bottom thirds and of the side thirds.
     auto rowNotch = [&](int from, int to) {
         for (int y = from; y < to; ++y) {
-            const PixelRun run = RowRunAt(xm, y);
+            const PixelRun run = RowRunAt(runs, xm, y);
             if (run.white && run.Length() < w - w / 4) return true;
         }
         return false;
@@ -113,7 +113,7 @@ int DoubleSharpPoints(const AnalysisPage& runs, int bl, int top, int br, int bot
         const int ym = top + bh / 2;
         for (int x = from; x < to; ++x) {
             for (int y = ym - 3; y <= ym + 3; ++y) {
-                const PixelRun run = ColumnRunAt(x, y);
+                const PixelRun run = ColumnRunAt(runs, x, y);
                 if (run.white && run.Length() < bh - bh / 4) return true;
             }
         }
@@ -161,18 +161,19 @@ int CompareColumnMax(const AnalysisPage& runs, const CShortRect& a, const CShort
     return mb < ma ? 1 : 0;
 }
 
-int ColumnDepthsAlongLine(int x1, int y1, int x2, int y2, std::span<std::int16_t> runs, int direction) {
+int ColumnDepthsAlongLine(const AnalysisPage& runs, int x1, int y1, int x2, int y2, std::span<std::int16_t> depths,
+                          int direction) {
     if (direction < 0) {
         const int top = std::min(y1, y2), bottom = std::max(y1, y2);
         y1 = bottom;
         y2 = top;
     }
     int longest = 0;
-    for (int x = x1; x <= x2 && x - x1 < static_cast<int>(runs.size()); ++x) {
+    for (int x = x1; x <= x2 && x - x1 < static_cast<int>(depths.size()); ++x) {
         const int y = x2 == x1 ? y1 : y1 + (y2 - y1) * (x - x1) / (x2 - x1);
-        const PixelRun run = ColumnRunAt(x, y);
+        const PixelRun run = ColumnRunAt(runs, x, y);
         const int v = run.white ? 0 : run.Length();
-        runs[static_cast<std::size_t>(x - x1)] = Short(v);
+        depths[static_cast<std::size_t>(x - x1)] = Short(v);
         longest = std::max(longest, v);
     }
     return longest;

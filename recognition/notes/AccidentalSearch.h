@@ -55,6 +55,7 @@ int CompareColumnMax(const CShortRect& a, const CShortRect& b, std::span<std::in
 // Per column x1 … x2 − 1 the black column run through the line from p1 to p2
 // (direction 1) or from the bottom-left to the top-right corner of their box
 // (direction −1); 0 for a white point. The longest run.
-int ColumnDepthsAlongLine(int x1, int y1, int x2, int y2, std::span<std::int16_t> runs, int direction);
+int ColumnDepthsAlongLine(const AnalysisPage& runs, int x1, int y1, int x2, int y2, std::span<std::int16_t> depths,
+                          int direction);
 
 }  // namespace lyr

@@ -28,7 +28,7 @@ bool GlyphRow(std::span<const std::int16_t> p, int r, int h, int w) {
 
 // Rows whose counts hold the lower contour's drift to the right and the
 // rows where the tail closes the shape.
-double LowerContourDrift(const BassGlyph& g, std::span<const std::int16_t> counts) {
+double LowerContourDrift(const AnalysisPage& runs, const BassGlyph& g, std::span<const std::int16_t> counts) {
     const int mid = (g.gt + g.gb) / 2;
     const int left = g.box.left;
     const int search = g.box.right - (g.w + 4) / 8 - 1;
@@ -38,14 +38,14 @@ double LowerContourDrift(const BassGlyph& g, std::span<const std::int16_t> count
     for (int r = g.gb - 4; r >= mid + 2; --r) {
         if (ProfileAt(counts, r) >= (5 * g.w + 3) / 6) continue;
         const int y = g.box.top + r;
-        const PixelRun atLeft = RowRunAt(left, y);
+        const PixelRun atLeft = RowRunAt(runs, left, y);
         const int lc = atLeft.white ? atLeft.end : left;
         int rc = search;
-        const PixelRun atSearch = RowRunAt(search, y);
+        const PixelRun atSearch = RowRunAt(runs, search, y);
         if (atSearch.white && atSearch.start > left) {
             rc = atSearch.start;
-            const PixelRun before = RowRunAt(atSearch.start - 1, y);
-            if (!before.white && before.Length() == 1) rc = RowRunAt(before.start - 1, y).start;
+            const PixelRun before = RowRunAt(runs, atSearch.start - 1, y);
+            if (!before.white && before.Length() == 1) rc = RowRunAt(runs, before.start - 1, y).start;
         }
         // A left contour a quarter of the width left of the tail's is the
         // end of the bowl hanging below the middle (the jazz-style clef at
@@ -58,7 +58,7 @@ double LowerContourDrift(const BassGlyph& g, std::span<const std::int16_t> count
         lastLeft = lc;
         lastRight = rc;
         if (lc > left) {
-            const PixelRun across = RowRunAt(std::max(lc + 1, (lc + rc) / 2 - 2), y);
+            const PixelRun across = RowRunAt(runs, std::max(lc + 1, (lc + rc) / 2 - 2), y);
             const bool spans = !across.white && across.start <= lc && across.end >= rc;
             if ((spans && rc - lc >= g.w / 2) || (!spans && lc < search && rc < search)) count -= 2;
         }
@@ -119,7 +119,7 @@ Dots FindDots(const AnalysisPage& runs, const BassGlyph& g, std::span<std::int16
     return dots;
 }
 
-double RightSideCurvature(const BassGlyph& g, const Dots& dots) {
+double RightSideCurvature(const AnalysisPage& runs, const BassGlyph& g, const Dots& dots) {
     const int gl = g.box.left, gr = g.box.right;
     const int grInk = dots.stripCount > 0 ? dots.stripLeft : gr;
     const int m = (gl + 1 + grInk) / 2;
@@ -134,7 +134,7 @@ double RightSideCurvature(const BassGlyph& g, const Dots& dots) {
         int x = upper ? m + 4 : m - 2;
         long total = 0, moment = 0;
         for (int guard = 0; guard < 64; ++guard) {
-            const PixelRun run = RowRunAt(x, y);
+            const PixelRun run = RowRunAt(runs, x, y);
             if ((run.start <= m && run.end >= gr) || run.Length() <= 0) {
                 if (run.white && run.start <= gl && run.end >= gr) count -= 1.5;
                 break;
@@ -158,7 +158,7 @@ double RightSideCurvature(const BassGlyph& g, const Dots& dots) {
     return count / gh;
 }
 
-double InnerCurveWidening(const BassGlyph& g) {
+double InnerCurveWidening(const AnalysisPage& runs, const BassGlyph& g) {
     const int gl = g.box.left, gr = g.box.right, gw = gr - gl, w = g.w;
     const int gt = g.box.top + g.gt;
     const int gh = g.gb - g.gt;
@@ -167,15 +167,16 @@ double InnerCurveWidening(const BassGlyph& g) {
     for (int y = gt + 1; y < gt + gh / 2 - 1 && endRow < 0; ++y) {
         int k = 0, lc = gl, x = gl + 1;
         bool candidate = false;
-        for (int runs = 0; runs < 5; ++runs) {
-            const PixelRun run = RowRunAt(x, y);
+        for (int tries = 0; tries < 5; ++tries) {
+            const PixelRun run = RowRunAt(runs, x, y);
             if (run.end >= gr || run.Length() <= 0) break;
             if (k == 0 && !run.white && run.start > gl - (gw + 4) / 8) {
                 lc = run.start;
                 k = 1;
             } else if (k == 2 && run.white) {
                 const int centre = (run.start + run.end) / 2;
-                const bool openAbove = y > gt + 4 && RowRunAt(centre, y - 1).white && RowRunAt(centre, y - 2).white;
+                const bool openAbove =
+                    y > gt + 4 && RowRunAt(runs, centre, y - 1).white && RowRunAt(runs, centre, y - 2).white;
                 if (centre > lc + (gw + 2) / 4 && centre <= gr - gw / 3 && run.Length() > (w + 8) / 16 && !openAbove) {
                     candidate = true;
                     c = centre;
@@ -186,7 +187,7 @@ double InnerCurveWidening(const BassGlyph& g) {
             } else if (k == 3 && candidate) {
                 if (run.end > gl + static_cast<int>(0.6 * gw - 1.5)) {
                     e = run.end;
-                    const PixelRun next = RowRunAt(c, y + 1);
+                    const PixelRun next = RowRunAt(runs, c, y + 1);
                     if (next.white && next.start >= gl && next.end <= gr) endRow = y;
                     break;
                 }
@@ -201,12 +202,12 @@ double InnerCurveWidening(const BassGlyph& g) {
     if (endRow >= 0 && endRow <= gt + (gh + 2) / 4) {
         const int last = std::min(endRow + (gh + 3) / 5, gt + gh / 2 - 1);
         for (int y = endRow + 1; y <= last; ++y) {
-            const PixelRun gap = RowRunAt(c, y);
+            const PixelRun gap = RowRunAt(runs, c, y);
             if (!gap.white) break;
             if (gap.end > gapEnd) ++plus;
             if (gap.end < gapEnd) ++minus;
             gapEnd = gap.end;
-            const PixelRun curve = RowRunAt(gap.end, y);
+            const PixelRun curve = RowRunAt(runs, gap.end, y);
             int end = curve.end;
             if (end > gr) {
                 end = gr;
@@ -324,7 +325,7 @@ double MatchBassClef(const AnalysisPage& runs, CShortRect& box, std::span<std::i
     rules[5].value = static_cast<double>(RoundedMean(counts, bottom - q, bottom)) / w;
     const int below = RoundedMean(counts, mid, mid + q + 1);
     rules[6].value = below == 0 ? 0.8 : static_cast<double>(RoundedMean(counts, mid - q, mid + 1)) / below;
-    rules[7].value = LowerContourDrift(g, raw);
+    rules[7].value = LowerContourDrift(runs, g, raw);
     const Dots dots = FindDots(runs, g, scratch);
     if (dots.stripCount == 2 && dots.stripLeft > g.box.left + w / 2) {
         // Two dots found inside the box (a piece that holds them, where
@@ -335,11 +336,11 @@ double MatchBassClef(const AnalysisPage& runs, CShortRect& box, std::span<std::i
         body.box.right = static_cast<std::int16_t>(dots.stripLeft);
         body.w = dots.stripLeft - g.box.left;
         rules[2].value = static_cast<double>(gh) / body.w;
-        rules[7].value = LowerContourDrift(body, raw);
+        rules[7].value = LowerContourDrift(runs, body, raw);
     }
     rules[8].value = dots.value;
-    rules[9].value = RightSideCurvature(g, dots);
-    rules[10].value = InnerCurveWidening(g);
+    rules[9].value = RightSideCurvature(runs, g, dots);
+    rules[10].value = InnerCurveWidening(runs, g);
     const double score = FuzzyTrapezoidScore(rules.data(), static_cast<int>(rules.size()));
     box.Set(box.left, box.top + top, dots.right, box.top + bottom);
     return score;

@@ -47,7 +47,7 @@ void CLocStem::CountBeamsAtEnd(int end, CStaveParams& params) {
     const int centre = (m_rcStem.left + m_rcStem.right) / 2;
     const int from = top ? m_rcStem.top : m_rcStem.bottom;
     for (int k = 0; k < (staff + 4) / 8; ++k) {
-        const PixelRun run = RowRunAt(centre, from + k * toward);
+        const PixelRun run = RowRunAt(params.PageRuns(), centre, from + k * toward);
         if (run.white && run.start <= m_rcStem.left && run.end >= m_rcStem.right) e.m_yOuter = from + k * toward;
     }
 

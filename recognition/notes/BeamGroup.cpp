@@ -154,7 +154,7 @@ int CLocBeamGroup::TestStem(const RECT& box, int tolerance, int& end, CStavePara
     if (beyond) {
         if (gap.top > gap.bottom) std::swap(gap.top, gap.bottom);
         params.ClampRect(gap);
-        if (!CLocStemPart::IsFilledBox(gap, params.GetTransferBuffer(4))) return 0;
+        if (!CLocStemPart::IsFilledBox(params.PageRuns(), gap, params.GetTransferBuffer(4))) return 0;
     }
 
     const int u0 = (t + 1) / 2;
@@ -180,7 +180,7 @@ int CLocBeamGroup::TestStem(const RECT& box, int tolerance, int& end, CStavePara
             to = yc;
         }
         if (to > from && box.right > box.left) {
-            const std::vector<int> rows = RowProfileOf(RECT{box.left, from, box.right - 1, to - 1});
+            const std::vector<int> rows = RowProfileOf(params.PageRuns(), RECT{box.left, from, box.right - 1, to - 1});
             const int empty = static_cast<int>(std::count(rows.begin(), rows.end(), 0));
             if (empty > std::max(u, (to - from + 2) / 3)) return 0;
         }

@@ -20,7 +20,7 @@ void ColumnBandProfile(int x, int y, int n, int height, double slope, std::uint1
     long sum = 0;
     for (int i = 0; i < n; ++i) {
         const int top = y + Rnd(slope * i);
-        const int black = ColumnBlackIn(x + i, top, std::min(top + height, pageHeight));
+        const int black = ColumnBlackIn(params.PageRuns(), x + i, top, std::min(top + height, pageHeight));
         buffer[i] = static_cast<std::uint16_t>(black);
         sum += black;
         min = i == 0 ? black : std::min(min, black);
@@ -112,7 +112,7 @@ int FollowBeam(int x, int y, int thickness, double slope, int dx, const CStavePa
     for (int k = 0;; ++k) {
         const int cx = x + k * dx;
         if (cx < 0 || cx >= pageWidth) break;
-        const PixelRun run = ColumnRunAt(cx, middle + Rnd(k * dx * slope));
+        const PixelRun run = ColumnRunAt(params.PageRuns(), cx, middle + Rnd(k * dx * slope));
         if (run.white || run.Length() < least) break;
         ++columns;
     }

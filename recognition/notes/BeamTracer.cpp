@@ -17,15 +17,15 @@ namespace {
 // The edge's next y in column x, searched from `from`: the first black beyond
 // a white gap toward the body, or the outer edge of the black run there. A
 // thin run (a staff line) before the body is stepped over once.
-int EdgeCandidate(int x, int from, bool downward, int minRun, int pageHeight) {
+int EdgeCandidate(const AnalysisPage& runs, int x, int from, bool downward, int minRun, int pageHeight) {
     int pos = from;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const PixelRun run = ColumnRunAt(x, pos);
+        const PixelRun run = ColumnRunAt(runs, x, pos);
         const bool retry = attempt == 0;
         if (run.white) {
             const int candidate = downward ? run.end : run.start - 1;
             if (retry && candidate > 0 && candidate < pageHeight - 1) {
-                const PixelRun black = ColumnRunAt(x, candidate);
+                const PixelRun black = ColumnRunAt(runs, x, candidate);
                 if (black.Length() < minRun) {
                     pos = downward ? black.end : black.start - 1;
                     continue;
@@ -35,7 +35,7 @@ int EdgeCandidate(int x, int from, bool downward, int minRun, int pageHeight) {
         }
         const int candidate = downward ? run.start : run.end - 1;
         if (retry && candidate > 0 && candidate < pageHeight - 1 && run.Length() < minRun) {
-            const PixelRun gap = ColumnRunAt(x, downward ? run.end : run.start - 1);
+            const PixelRun gap = ColumnRunAt(runs, x, downward ? run.end : run.start - 1);
             const int far = downward ? gap.end : gap.start - 1;
             if (far > 0 && far < pageHeight - 1) {
                 pos = far;
@@ -60,7 +60,7 @@ void TraceBeamEdge(int x, int y, int dx, bool downward, int& count, std::uint16_
 
     // A start on white moves to the nearer black above or below (ties below).
     int first = y;
-    const PixelRun start = ColumnRunAt(x, y);
+    const PixelRun start = ColumnRunAt(params.PageRuns(), x, y);
     if (start.white) first = y - start.start < start.end - y ? start.start - 1 : start.end;
     if (first < 0 || first >= height) return;
     ys[count++] = static_cast<std::uint16_t>(first);
@@ -69,7 +69,7 @@ void TraceBeamEdge(int x, int y, int dx, bool downward, int& count, std::uint16_
     int yPrev = y;  // the first jump is measured from the given start
     int dyPrev = 0;
     for (int cx = x + dx; cx >= 0 && cx < width; cx += dx) {
-        const int candidate = EdgeCandidate(cx, lastY, downward, minRun, height);
+        const int candidate = EdgeCandidate(params.PageRuns(), cx, lastY, downward, minRun, height);
         if (candidate < 0 || candidate >= height) break;
         if (std::abs(candidate - yPrev) > jumpMax) break;
         if (count >= 2 && std::abs(lastY + dyPrev - candidate) > jumpMax) break;  // the slope turns too fast
@@ -116,12 +116,13 @@ int CLocStemPart::MeasureBeams(int x, int dx, int& count, const std::uint16_t* y
     int run = 0;
     for (int j = 1; j < count; ++j) {
         const int cx = x + j * dx;
-        const PixelRun black = ColumnRunAt(cx, ys[j]);
+        const PixelRun black = ColumnRunAt(params.PageRuns(), cx, ys[j]);
         if (black.white) return 0;  // the edge left the ink
         int end = black.end;
         if (black.Length() < bridge && end < height) {
-            const PixelRun gap = ColumnRunAt(cx, end);
-            if (gap.white && gap.Length() <= 2 && gap.end < height) end = ColumnRunAt(cx, gap.end).end;
+            const PixelRun gap = ColumnRunAt(params.PageRuns(), cx, end);
+            if (gap.white && gap.Length() <= 2 && gap.end < height)
+                end = ColumnRunAt(params.PageRuns(), cx, gap.end).end;
         }
         const int length = end - black.start;
         int n = 0;

@@ -114,9 +114,9 @@ namespace {
 
 // Whether the band holds a stroke: its darkest column above half the step,
 // and no more columns near that darkness than the box is wide (plus a little).
-bool BandHoldsStroke(const CShortRect& band, int step, int width, std::uint16_t* buffer) {
+bool BandHoldsStroke(const AnalysisPage& runs, const CShortRect& band, int step, int width, std::uint16_t* buffer) {
     int mean = 0;
-    const int max = ZoneColumnProfile(band, buffer, mean);
+    const int max = ZoneColumnProfile(runs, band, buffer, mean);
     if (max <= step / 2) return false;
     const std::int16_t* p = ListWords(buffer);
     int dark = 0;
@@ -126,8 +126,8 @@ bool BandHoldsStroke(const CShortRect& band, int step, int width, std::uint16_t*
 
 }  // namespace
 
-void BoxGrowVertically(CShortRect& box, int step, int mode, const std::int16_t* list1, const std::int16_t* list2,
-                       std::uint16_t* buffer) {
+void BoxGrowVertically(const AnalysisPage& runs, CShortRect& box, int step, int mode, const std::int16_t* list1,
+                       const std::int16_t* list2, std::uint16_t* buffer) {
     const int l = SnapDistance();
     const int widen = (l + 2) / 4;
     const int width = box.right - box.left;
@@ -135,7 +135,7 @@ void BoxGrowVertically(CShortRect& box, int step, int mode, const std::int16_t* 
         for (;;) {
             CShortRect band{};
             band.Set(box.left - widen, box.top - step, box.right + widen, box.top);
-            if (band.top < 0 || !BandHoldsStroke(band, step, width, buffer)) break;
+            if (band.top < 0 || !BandHoldsStroke(runs, band, step, width, buffer)) break;
             box.top = band.top;
         }
     }
@@ -143,7 +143,7 @@ void BoxGrowVertically(CShortRect& box, int step, int mode, const std::int16_t* 
         for (;;) {
             CShortRect band{};
             band.Set(box.left - widen, box.bottom, box.right + widen, box.bottom + step);
-            if (!BandHoldsStroke(band, step, width, buffer)) break;
+            if (!BandHoldsStroke(runs, band, step, width, buffer)) break;
             box.bottom = band.bottom;
         }
     }
@@ -151,14 +151,14 @@ void BoxGrowVertically(CShortRect& box, int step, int mode, const std::int16_t* 
     BoxTrimAgainstList(box, list2);
 }
 
-void FitBoxToLines(CShortRect& box, std::uint16_t* buffer, const PageStaveEntry& stave) {
+void FitBoxToLines(const AnalysisPage& runs, CShortRect& box, std::uint16_t* buffer, const PageStaveEntry& stave) {
     const int u = stave.m_nSpacing;
     const int l = SnapDistance();
     const int widen = (u + 4) / 8 + (u + 2) / 4;
     CShortRect wide{};
     wide.Set(box.left - widen, box.top, box.right + widen, box.bottom);
     int mean = 0;
-    ZoneRowProfile(wide, buffer, mean);
+    ZoneRowProfile(runs, wide, buffer, mean);
     const std::int16_t* rows = ListWords(buffer);
     const int height = box.bottom - box.top;
     const auto light = [&](int r) { return rows[r] > 0 && rows[r] < (u + 2) / 4 + (u + 1) / 2; };
@@ -246,8 +246,8 @@ void MarkPairEntry(CShortRect& e, int code) {
 }
 
 // One walk of the pairing: 1 with the partner's index in `partner`.
-int FindStrokePartner(int* points, int& kind, const std::int16_t* list, const PageStaveEntry& stave,
-                      std::uint16_t* buffer, int& partner) {
+int FindStrokePartner(const AnalysisPage& runs, int* points, int& kind, const std::int16_t* list,
+                      const PageStaveEntry& stave, std::uint16_t* buffer, int& partner) {
     const int u = stave.m_nSpacing;
     const int l = SnapDistance();
     const int x0 = points[0];
@@ -272,7 +272,7 @@ int FindStrokePartner(int* points, int& kind, const std::int16_t* list, const Pa
                 return 0;
         }
         CShortRect candidate = e;
-        FitBoxToLines(candidate, buffer, stave);
+        FitBoxToLines(runs, candidate, buffer, stave);
         if (x0 - candidate.right > 5 * u) return 0;
         const int candidateHeight = candidate.bottom - candidate.top;
         if (candidateHeight <= 0) continue;
@@ -298,12 +298,13 @@ int FindStrokePartner(int* points, int& kind, const std::int16_t* list, const Pa
 
 }  // namespace
 
-int PairStrokes(int* points, int& kind, std::int16_t* list, const PageStaveEntry& stave, std::uint16_t* buffer) {
+int PairStrokes(const AnalysisPage& runs, int* points, int& kind, std::int16_t* list, const PageStaveEntry& stave,
+                std::uint16_t* buffer) {
     const int cur = list[3];
     if (cur < kFirst || cur + 4 > list[0] || stave.m_nSpacing <= 0) return 0;
     const int code = kind & 0x7F;
     int partner = 0;
-    int found = FindStrokePartner(points, kind, list, stave, buffer, partner);
+    int found = FindStrokePartner(runs, points, kind, list, stave, buffer, partner);
     if (!found) {
         // The stroke may go on below a break (a line or a gap in the print):
         // follow its column down and try once more with the longer stroke.
@@ -311,10 +312,10 @@ int PairStrokes(int* points, int& kind, std::int16_t* list, const PageStaveEntry
         longer.Set(points[0], points[1], points[2], points[3]);
         const std::int16_t none[4] = {4, 0, 0, 4};
         const int bottom = longer.bottom;
-        BoxGrowVertically(longer, (stave.m_nSpacing + 1) / 2, 1, none, none, buffer);
+        BoxGrowVertically(runs, longer, (stave.m_nSpacing + 1) / 2, 1, none, none, buffer);
         if (longer.bottom > bottom) {
             points[3] = longer.bottom;
-            found = FindStrokePartner(points, kind, list, stave, buffer, partner);
+            found = FindStrokePartner(runs, points, kind, list, stave, buffer, partner);
             if (!found) points[3] = bottom;
         }
     }

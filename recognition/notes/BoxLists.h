@@ -11,6 +11,7 @@
 
 namespace lyr {
 
+struct AnalysisPage;
 struct CShortRect;
 struct PageStaveEntry;
 
@@ -35,11 +36,11 @@ void BoxListUnmarkPairs(std::int16_t* list, int c, int d, bool dropKinds, const 
 // Grows the box up (unless mode 1) and down (unless mode 2) by `step` while
 // the band added holds a stroke no wider than the box, then trims it against
 // both lists; `buffer` takes the column profiles.
-void BoxGrowVertically(CShortRect& box, int step, int mode, const std::int16_t* list1, const std::int16_t* list2,
-                       std::uint16_t* buffer);
+void BoxGrowVertically(const AnalysisPage& runs, CShortRect& box, int step, int mode, const std::int16_t* list1,
+                       const std::int16_t* list2, std::uint16_t* buffer);
 // Cuts light rows off the box's ends and moves an end lying on a staff line
 // of the stave off it (spacing the stave's line spacing).
-void FitBoxToLines(CShortRect& box, std::uint16_t* buffer, const PageStaveEntry& stave);
+void FitBoxToLines(const AnalysisPage& runs, CShortRect& box, std::uint16_t* buffer, const PageStaveEntry& stave);
 
 // 1 when the value occurs before the first element that is 0 or less.
 int InZeroEndedList(int value, const std::int16_t* list);
@@ -54,6 +55,7 @@ int StrokePairTestB(int* points, const CShortRect& a, const CShortRect& b, int& 
 // On success both entries are marked with the low seven bits of `kind`
 // as their kind code, `points` receives the pair's corners and the answer
 // is 1. Bit 0 of `kind` loosens the tests; `buffer` takes the profiles.
-int PairStrokes(int* points, int& kind, std::int16_t* list, const PageStaveEntry& stave, std::uint16_t* buffer);
+int PairStrokes(const AnalysisPage& runs, int* points, int& kind, std::int16_t* list, const PageStaveEntry& stave,
+                std::uint16_t* buffer);
 
 }  // namespace lyr

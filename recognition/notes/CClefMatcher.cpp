@@ -43,7 +43,7 @@ int GlyphEdge(std::span<const std::int16_t> counts, const CGlyph& g, int rows, i
 
 // Rules 5 and 6 (upper half) or 7 and 8 (lower half): how the curl's two
 // edges close in on the bars away from its start.
-void Curl(const CGlyph& g, int first, int end, int gh, double& inner, double& outer) {
+void Curl(const AnalysisPage& runs, const CGlyph& g, int first, int end, int gh, double& inner, double& outer) {
     const int gl = g.gl, gr = g.gr, w = g.w;
     const int wide = (w + 8) / 16;
     const int middleCol = (gl + 1 + gr) / 2;
@@ -55,12 +55,12 @@ void Curl(const CGlyph& g, int first, int end, int gh, double& inner, double& ou
             const int r = tries[t];
             if (t == 1 && (o == 0 || r >= end || g.Marked(c0 - o))) continue;
             const int y = g.originY + r;
-            PixelRun run = RowRunAt(gr + 2, y);
+            PixelRun run = RowRunAt(runs, gr + 2, y);
             if (!run.white && run.Length() < wide) {
-                run = RowRunAt(run.start - 1, y);
-                run = RowRunAt(run.start - 1, y);
+                run = RowRunAt(runs, run.start - 1, y);
+                run = RowRunAt(runs, run.start - 1, y);
             } else if (run.white) {
-                run = RowRunAt(run.start - 1, y);
+                run = RowRunAt(runs, run.start - 1, y);
             }
             if (!run.white && run.start > middleCol && run.end < gr + w / 4 && run.Length() >= wide) {
                 c = r;
@@ -78,16 +78,16 @@ void Curl(const CGlyph& g, int first, int end, int gh, double& inner, double& ou
         for (int r = c + step; r >= first && r < end; r += step) {
             if (g.Marked(r)) continue;
             const int y = g.originY + r;
-            PixelRun run = RowRunAt((ps + pe + 1) / 2, y);
+            PixelRun run = RowRunAt(runs, (ps + pe + 1) / 2, y);
             if (run.white) {
                 ++centreGaps;
                 ++gaps;
-                run = RowRunAt(run.start - 1, y);
+                run = RowRunAt(runs, run.start - 1, y);
                 if (run.white || run.start < gr - w / 3) break;
             }
-            const PixelRun white = RowRunAt(run.start - 1, y);
+            const PixelRun white = RowRunAt(runs, run.start - 1, y);
             if (white.white) {
-                const PixelRun beyond = RowRunAt(white.start - 1, y);
+                const PixelRun beyond = RowRunAt(runs, white.start - 1, y);
                 if ((white.Length() < (w + 4) / 8 && !beyond.white && beyond.Length() > 2) ||
                     (white.Length() >= (w + 4) / 8 && white.start < gl + w / 4)) {
                     ++gaps;
@@ -153,7 +153,7 @@ double MatchCClef(const AnalysisPage& runs, CShortRect& box, std::span<std::int1
     int longest = 0, stretch = 0, widest = -1;
     const int tall = (3 * gh + 2) / 4;
     const auto barLength = [&](int k) {
-        const PixelRun run = ColumnRunAt(box.left + k, midY);
+        const PixelRun run = ColumnRunAt(runs, box.left + k, midY);
         return run.white ? 0 : std::min(run.end, glyphBottom) - std::max(run.start, glyphTop);
     };
     // A jazz-style clef draws two thin bars a little apart where others
@@ -194,8 +194,8 @@ double MatchCClef(const AnalysisPage& runs, CShortRect& box, std::span<std::int1
 
     const int split = gt + gh / 2;
     double values[4] = {rules[5].value, rules[6].value, rules[7].value, rules[8].value};
-    Curl(g, gt, split, gh, values[0], values[1]);
-    Curl(g, split, gb, gh, values[2], values[3]);
+    Curl(runs, g, gt, split, gh, values[0], values[1]);
+    Curl(runs, g, split, gb, gh, values[2], values[3]);
     for (int i = 0; i < 4; ++i) rules[static_cast<std::size_t>(5 + i)].value = values[i];
 
     CShortRect waist{};

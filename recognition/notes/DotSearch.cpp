@@ -31,9 +31,9 @@ struct BlobRows {
 
 // One row of the growth from the extent [left, right]: the first black run
 // wider than max(2, n/2) accepts the row; a run of n … M becomes the extent.
-bool GrowRow(int y, int& left, int& right, int n, int maxSize) {
+bool GrowRow(const AnalysisPage& runs, int y, int& left, int& right, int n, int maxSize) {
     for (int x = left; x <= right;) {
-        const PixelRun run = RowRunAt(x, y);
+        const PixelRun run = RowRunAt(runs, x, y);
         if (run.end <= x) return false;
         if (!run.white && run.Length() > 2) {
             if (run.Length() >= n && run.Length() <= maxSize) {
@@ -49,10 +49,10 @@ bool GrowRow(int y, int& left, int& right, int n, int maxSize) {
 
 // The last accepted row growing from ym in direction dy, or ym - dy when not
 // even ym is accepted.
-int Grow(int xc, int ym, int dy, int limit, int n, int maxSize) {
+int Grow(const AnalysisPage& runs, int xc, int ym, int dy, int limit, int n, int maxSize) {
     int left = xc, right = xc, last = ym - dy;
     for (int y = ym; dy < 0 ? y >= limit : y < limit; y += dy) {
-        if (!GrowRow(y, left, right, n, maxSize)) break;
+        if (!GrowRow(runs, y, left, right, n, maxSize)) break;
         last = y;
     }
     return last;
@@ -61,16 +61,16 @@ int Grow(int xc, int ym, int dy, int limit, int n, int maxSize) {
 // From `from` toward `to`: past the white rows at xc, then past the rows
 // whose run at xc is wider than M. `skippedWhite` tells whether any white
 // row was passed.
-int Trim(int xc, int from, int to, int maxSize, bool& skippedWhite) {
+int Trim(const AnalysisPage& runs, int xc, int from, int to, int maxSize, bool& skippedWhite) {
     const int dy = to >= from ? 1 : -1;
     int y = from;
     skippedWhite = false;
-    while (y != to && RowRunAt(xc, y).white) {
+    while (y != to && RowRunAt(runs, xc, y).white) {
         y += dy;
         skippedWhite = true;
     }
     while (y != to) {
-        const PixelRun run = RowRunAt(xc, y);
+        const PixelRun run = RowRunAt(runs, xc, y);
         if (run.white || run.Length() <= maxSize) break;
         y += dy;
     }
@@ -143,12 +143,13 @@ int TestCandidate(const AnalysisPage& runs, const CShortRect& zone, int xc, int 
     const int zoneH = zone.bottom - zone.top;
     // Both growths start at ym with the extent [xc, xc]: the downward one
     // takes ym's run as its extent before it looks at the row below.
-    const int t0 = Grow(xc, ym, -1, zone.top - zoneH, n, maxSize);
+    const int t0 = Grow(runs, xc, ym, -1, zone.top - zoneH, n, maxSize);
     if (t0 > ym) return 0;
-    const int bottom0 = Grow(xc, ym, 1, std::min(zone.bottom + zoneH, page_units::PageH(runs.rowRuns)), n, maxSize);
+    const int bottom0 =
+        Grow(runs, xc, ym, 1, std::min(zone.bottom + zoneH, page_units::PageH(runs.rowRuns)), n, maxSize);
     bool whiteTop = false, whiteBottom = false;
-    const int t1 = Trim(xc, t0, bottom0, maxSize, whiteTop);
-    const int b1 = Trim(xc, bottom0, t1, maxSize, whiteBottom);
+    const int t1 = Trim(runs, xc, t0, bottom0, maxSize, whiteTop);
+    const int b1 = Trim(runs, xc, bottom0, t1, maxSize, whiteBottom);
     const int h = b1 - t1 + 1;
     if (h < n) return 0;
     const int outerTop = whiteTop ? t0 : t1;
@@ -161,7 +162,7 @@ int TestCandidate(const AnalysisPage& runs, const CShortRect& zone, int xc, int 
     const int m = t1 + (h - 1) / 2;
     int prevL = xc, prevR = xc, wide = 0;
     for (int y = t1; y <= std::max(m, b1 - 1); ++y) {
-        const PixelRun run = RowRunAt(xc, y);
+        const PixelRun run = RowRunAt(runs, xc, y);
         if (run.white) return 0;
         int left = run.start, right = run.end - 1;
         if (run.Length() > maxSize) {
@@ -232,7 +233,7 @@ int FindCompactBlob(const AnalysisPage& runs, const CShortRect& zone, std::span<
         const int ym = ys + (ye - ys) / 2;
         int lastStart = -1;
         for (int x = zone.left + n - 1; x < zone.right - n;) {
-            const PixelRun run = RowRunAt(x, ym);
+            const PixelRun run = RowRunAt(runs, x, ym);
             const int start = std::max(run.start, static_cast<int>(zone.left));
             if (run.white || start == lastStart) {
                 x += n;

@@ -125,7 +125,7 @@ int TraceRegionRows(const AnalysisPage& page, const CShortRect& box, bool black,
         for (const int y : {ym - dy, ym + dy}) {
             for (int dx = 0; dx <= halfW && !seeded; ++dx) {
                 for (const int x : {xm - dx, xm + dx}) {
-                    if (seeded || RowRunAt(x, y).white == black) continue;
+                    if (seeded || RowRunAt(page, x, y).white == black) continue;
                     seedX = x;
                     seedY = y;
                     seeded = true;
@@ -142,7 +142,7 @@ int TraceRegionRows(const AnalysisPage& page, const CShortRect& box, bool black,
     };
     // One direction from the seed row: the runs overlapping row by row,
     // stored from entry `at` on in the order traced; the rows stored.
-    const PixelRun seedRun = RowRunAt(seedX, seedY);
+    const PixelRun seedRun = RowRunAt(page, seedX, seedY);
     // A run no wider than the width limit hands on its extent clipped to the box.
     const auto handOn = [&](const PixelRun& run, int& from, int& to) {
         from = run.start;
@@ -164,13 +164,13 @@ int TraceRegionRows(const AnalysisPage& page, const CShortRect& box, bool black,
             PixelRun found{};
             bool ok = false;
             for (int x = cx; x < to && !ok;) {
-                const PixelRun run = RowRunAt(x, y);
+                const PixelRun run = RowRunAt(page, x, y);
                 ok = run.white != black;
                 if (ok) found = run;
                 x = std::max(run.end, x + 1);
             }
             for (int x = cx - 1; x >= from && !ok;) {
-                const PixelRun run = RowRunAt(x, y);
+                const PixelRun run = RowRunAt(page, x, y);
                 ok = run.white != black;
                 if (ok) found = run;
                 x = std::min(run.start, x) - 1;

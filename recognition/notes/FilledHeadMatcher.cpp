@@ -18,12 +18,12 @@ namespace {
 const std::int16_t* Values(const std::uint16_t* buffer) { return reinterpret_cast<const std::int16_t*>(buffer); }
 
 // Black pixels of every row of the box into the buffer; their sum.
-long RowProfileSum(int left, int top, int right, int bottom, std::uint16_t* buffer) {
+long RowProfileSum(const AnalysisPage& runs, int left, int top, int right, int bottom, std::uint16_t* buffer) {
     if (right <= left || bottom <= top) return 0;
     CShortRect box;
     box.Set(left, top, right, bottom);
     int mean = 0;
-    ZoneRowProfile(box, buffer, mean);
+    ZoneRowProfile(runs, box, buffer, mean);
     long sum = 0;
     for (int r = 0; r < bottom - top; ++r) sum += Values(buffer)[r];
     return sum;
@@ -39,13 +39,13 @@ int ColumnDome(const std::uint16_t* v, int width, int middle) {
 
 // The rows of the head, less its top and bottom, grow toward a reference
 // row a little off the middle and shrink after it.
-double RowDome(const RECT& head, bool leftOfStem, std::uint16_t* buffer) {
+double RowDome(const AnalysisPage& runs, const RECT& head, bool leftOfStem, std::uint16_t* buffer) {
     const int height = head.bottom - head.top;
     const int cut = (height + 5) / 8;
     const int t = head.top + cut;
     const int b = head.bottom - 1 - cut;  // inclusive
     if (b - t < 2) return 0.0;
-    RowProfileSum(head.left, t, head.right, b + 1, buffer);
+    RowProfileSum(runs, head.left, t, head.right, b + 1, buffer);
     const std::int16_t* rows = Values(buffer);
     const int c = (t + 1 + b) / 2;
     const int q = leftOfStem ? b - (b - t + 2) * 3 / 8 : t + (b - t + 2) * 3 / 8;
@@ -77,7 +77,7 @@ int CountDefects(const RECT& head, const CStaveParams& params, std::uint16_t* bu
         CShortRect box;
         box.Set(wide.left, wide.top, wide.right, wide.bottom);
         int mean = 0;
-        ZoneColumnProfile(box, buffer, mean);
+        ZoneColumnProfile(params.PageRuns(), box, buffer, mean);
         const std::int16_t* v = Values(buffer);
         const int tall = (7 * tallest + 4) / 8;
         const int from = (width + 2) / 4 + 1;
@@ -90,7 +90,7 @@ int CountDefects(const RECT& head, const CStaveParams& params, std::uint16_t* bu
     for (int y = head.top; y < head.bottom; ++y) {
         int whites = 0;
         for (int x = head.left; x < head.right;) {
-            const PixelRun run = RowRunAt(x, y);
+            const PixelRun run = RowRunAt(params.PageRuns(), x, y);
             if (run.white) ++whites;
             x = std::max(run.end, x + 1);
         }
@@ -107,7 +107,7 @@ int CountStemSideDefects(const RECT& head, bool leftOfStem, const CStaveParams& 
     const int probe = leftOfStem ? head.right - 1 - width / 4 : head.left + width / 4;
     int defects = 0;
     for (int y = head.top; y < head.bottom; ++y) {
-        const PixelRun run = RowRunAt(probe, y);
+        const PixelRun run = RowRunAt(params.PageRuns(), probe, y);
         if (run.white || (leftOfStem ? head.right - run.end > 1 : run.start > head.left + 2)) ++defects;
     }
     RECT wide{head.left, head.top - height / 2, head.right, head.bottom + height / 2};
@@ -115,7 +115,7 @@ int CountStemSideDefects(const RECT& head, bool leftOfStem, const CStaveParams& 
     const int middle = (wide.top + wide.bottom) / 2;
     const int margin = (height + 4) / 8;
     for (int i = 0; i <= width / 4; ++i) {
-        const PixelRun run = ColumnRunAt(leftOfStem ? head.right - 1 - i : head.left + i, middle);
+        const PixelRun run = ColumnRunAt(params.PageRuns(), leftOfStem ? head.right - 1 - i : head.left + i, middle);
         if (run.start - head.top > margin && head.bottom - run.end > margin) defects += 2;
     }
     return defects;
@@ -154,11 +154,14 @@ int CLocNote::MatchFilledHead(const std::uint16_t* profile, CStaveParams& params
     const int boxTop = head.top + a, boxBottom = head.bottom - a - 1;
     const long boxArea = static_cast<long>(boxRight - boxLeft) * (boxBottom - boxTop);
     const double boxFill =
-        boxArea > 0 ? static_cast<double>(RowProfileSum(boxLeft, boxTop, boxRight, boxBottom, buffer)) / boxArea : 0.0;
+        boxArea > 0
+            ? static_cast<double>(RowProfileSum(params.PageRuns(), boxLeft, boxTop, boxRight, boxBottom, buffer)) /
+                  boxArea
+            : 0.0;
     FuzzyRule rules[8] = {
         MakeFuzzyRule(1.15, 0.6, 0.75, 1.3, 1.55, divisor != 0 ? static_cast<double>(width) / divisor : 0.0),
         MakeFuzzyRule(1, -0.2, -0.15, 1.0, 1.0, static_cast<double>(ColumnDome(profile, width, middle)) / width),
-        MakeFuzzyRule(1, -0.15, 0, 1.0, 1.0, RowDome(head, m_bLeft != 0, buffer)),
+        MakeFuzzyRule(1, -0.15, 0, 1.0, 1.0, RowDome(params.PageRuns(), head, m_bLeft != 0, buffer)),
         MakeFuzzyRule(0.5, 0.6, 0.8, 1.0, 1.0, counted > 0 ? static_cast<double>(columns) / counted / height : 0.0),
         MakeFuzzyRule(1.75, 0.91, 0.96, 1.0, 1.0, boxFill),
         MakeFuzzyRule(1, 0, 0, 2.5, 1.5, CountDefects(head, params, buffer)),

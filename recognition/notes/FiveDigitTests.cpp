@@ -19,20 +19,20 @@ bool FiveRightHalfTest(const SignatureProfile& p, const DigitSize& d) {
     return ProfileMinValue(p, d.h / 4, d.b - d.h / 64) <= (d.w / 2 + 2) / 4;
 }
 
-int CheckFiveShape(const CShortRect& box, int /*b*/) {
+int CheckFiveShape(const AnalysisPage& runs, const CShortRect& box, int /*b*/) {
     const int h = box.bottom - box.top;
     const int r = box.top + (h + 2) / 4;
     const int x = (box.left + box.right) / 2 - 1;
     bool open = false;
     for (int y = r - 2; y <= r + 2 && !open; ++y) {
-        const PixelRun run = RowRunAt(x, y);
+        const PixelRun run = RowRunAt(runs, x, y);
         open = run.white && run.start > box.left && run.end >= box.right;
     }
     if (!open) return 0;
     const int mid = (box.top + box.bottom) / 2;
     CShortRect lower = box;
     lower.top = static_cast<std::int16_t>(mid + 1);
-    const int trace = LoopTrace(lower, box.bottom - 1, 0);
+    const int trace = LoopTrace(runs, lower, box.bottom - 1, 0);
     return trace != kTraceFailed && ((trace >> 8) & 3) != 0 && (trace & 3) == 0 ? 5 : 0;
 }
 

@@ -42,7 +42,7 @@ bool OneRowsTest(const SignatureProfile& p, const DigitSize& d, int u) {
            ProfileMaxValue(p, b + e, h - e - 1) - ProfileMinValue(p, b + e, h - e - 1) <= d.w / 8;
 }
 
-int TraceFourDiagonal(const CShortRect& box, int middleLineY) {
+int TraceFourDiagonal(const AnalysisPage& runs, const CShortRect& box, int middleLineY) {
     const int left = box.left, right = box.right, top = box.top;
     const int w = right - left, h = box.bottom - top, m = middleLineY;
     const int inner = left + (3 * w + 4) / 8;
@@ -50,7 +50,7 @@ int TraceFourDiagonal(const CShortRect& box, int middleLineY) {
     // 1: the row whose white run at the right edge reaches furthest left.
     int start = top, bestStart = right;
     for (int y = top; y <= top + (h + 5) / 10; ++y) {
-        const PixelRun run = RowRunAt(right - 1, y);
+        const PixelRun run = RowRunAt(runs, right - 1, y);
         if (!run.white) continue;
         if (run.start > bestStart) break;
         if (run.end >= right - 1 && run.start < bestStart) {
@@ -62,10 +62,10 @@ int TraceFourDiagonal(const CShortRect& box, int middleLineY) {
     int stop = start;
     for (;; ++stop) {
         if (stop >= m) return 0;
-        PixelRun run = RowRunAt(right - 1, stop);
+        PixelRun run = RowRunAt(runs, right - 1, stop);
         if (!run.white && run.start > inner) {
             if (run.end > right + (w + 2) / 4) continue;
-            run = RowRunAt(run.start - 1, stop);
+            run = RowRunAt(runs, run.start - 1, stop);
         }
         if (run.start > inner) break;
     }
@@ -74,7 +74,7 @@ int TraceFourDiagonal(const CShortRect& box, int middleLineY) {
     int y = stop + 1;
     for (;; ++y) {
         if (y >= m) return 0;
-        const PixelRun run = RowRunAt(column, y);
+        const PixelRun run = RowRunAt(runs, column, y);
         const bool spans = run.start <= left && run.end >= right;
         const bool reaches = run.start <= left - w / 4 || run.end >= right + w / 4;
         if (!(spans || (!run.white && reaches))) break;
@@ -86,10 +86,10 @@ int TraceFourDiagonal(const CShortRect& box, int middleLineY) {
     int x = right - 1, previous1 = 0, beforePrevious1 = 0, previous2 = 0;
     bool previousAtEdge = false;
     for (int row = first; row < m && n1 < kMaxRecord; ++row) {
-        PixelRun run = RowRunAt(x, row);
+        PixelRun run = RowRunAt(runs, x, row);
         if (!run.white) {
             const bool nearStart = x - run.start < run.end - x;
-            const PixelRun lhs = RowRunAt(run.start - 1, row), rhs = RowRunAt(run.end, row);
+            const PixelRun lhs = RowRunAt(runs, run.start - 1, row), rhs = RowRunAt(runs, run.end, row);
             if (x - run.start >= (w + 2) / 4 && run.end - x >= (w + 2) / 4) break;
             run = nearStart ? lhs : rhs;
         }
@@ -109,7 +109,7 @@ int TraceFourDiagonal(const CShortRect& box, int middleLineY) {
         ++n1;
     }
     for (int row = first; row < m && n2 < kMaxRecord; ++row) {
-        const PixelRun run = RowRunAt(left, row);
+        const PixelRun run = RowRunAt(runs, left, row);
         const int entry = !run.white || run.end >= right ? right : run.end;
         if (n2 > 0) {
             leftMoves += entry < previous2;

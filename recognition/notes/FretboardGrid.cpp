@@ -191,8 +191,8 @@ void FindFingerDots(const RlePageImage& rows, FingerSearch& f, std::array<int, k
 }
 
 // Step 8: a cross (or a stroke) above the nut over a string without a dot.
-bool CrossedString(const RlePageImage& image, const GridLine& string, const GridLine& nut, bool inner, int g,
-                   int& crossTop) {
+bool CrossedString(const AnalysisPage& runs, const RlePageImage& image, const GridLine& string, const GridLine& nut,
+                   bool inner, int g, int& crossTop) {
     const int unit = SizeUnit();
     const PageHeader& page = AnalysisPageHeader();
     const CShortRect band = MakeShortRect(std::max(string.start - unit, 0), std::max(0, nut.start - g - unit),
@@ -201,7 +201,7 @@ bool CrossedString(const RlePageImage& image, const GridLine& string, const Grid
     if (height <= 0 || band.right <= band.left) return false;
     std::vector<std::uint16_t> rows(static_cast<std::size_t>(height) + 1, 0);
     int mean = 0;
-    ZoneRowProfile(band, rows.data(), mean);
+    ZoneRowProfile(runs, band, rows.data(), mean);
     int y = height - 1, black = 0;
     while (y >= 0 && rows[static_cast<std::size_t>(y)] > 0) --y, ++black;
     if (black > unit) {
@@ -427,7 +427,8 @@ int TraceCrossAboveNut(const RlePageImage& rows, const CShortRect& area, int spa
 int ReadFretboardGrid(ScoreData data, int row, CShortRect& box, int spacing, FretboardWork& work) {
     if (!work.context || !work.context->m_pCurrent || !work.context->m_pRuns) return 0;
     const PageStaveEntry& stave = *work.context->m_pCurrent;
-    const RlePageImage& rows = work.context->m_pRuns->rowRuns;
+    const AnalysisPage& runs = *work.context->m_pRuns;
+    const RlePageImage& rows = runs.rowRuns;
     const PageHeader& page = AnalysisPageHeader();
     const int unit = SizeUnit();
     const int g = spacing;
@@ -439,10 +440,10 @@ int ReadFretboardGrid(ScoreData data, int row, CShortRect& box, int spacing, Fre
 
     // 1 and 2: fret lines and strings.
     int mean = 0;
-    ZoneRowProfile(box, work.rows, mean);
+    ZoneRowProfile(runs, box, work.rows, mean);
     GridLineList frets;
     FindFretLines(box, work.rows, s, frets);
-    ZoneColumnProfile(box, work.columns, mean);
+    ZoneColumnProfile(runs, box, work.columns, mean);
     GridLineList strings;
     const int stringFloor = h - h / 8 - h / 4;
     ProfileRuns(work.columns, box.left, w, [&](int v) { return v > stringFloor; }, strings);
@@ -503,7 +504,7 @@ int ReadFretboardGrid(ScoreData data, int row, CShortRect& box, int spacing, Fre
     for (int j = 0; j < strings.count; ++j) {
         if (finger[static_cast<std::size_t>(j)] != 0) continue;
         int crossTop = top;
-        if (CrossedString(rows, LineAt(strings, j), nut, j > 0 && j + 1 < strings.count, g, crossTop)) {
+        if (CrossedString(runs, rows, LineAt(strings, j), nut, j > 0 && j + 1 < strings.count, g, crossTop)) {
             finger[static_cast<std::size_t>(j)] = -1;
             top = std::min(top, crossTop);
         }

@@ -275,7 +275,7 @@ void GroupStringSegments(ScoreData data, int row, const CShortRect& zone, int li
                 const CShortRect gapBox = MakeShortRect(gapLeft, std::min(sa.top, sc.top), gapRight,
                                                   std::max(sa.Bottom(), sc.Bottom()));
                 int mean = 0;
-                ZoneColumnProfile(gapBox, work.columns, mean);
+                ZoneColumnProfile(*work.context->m_pRuns, gapBox, work.columns, mean);
                 int empty = 0;
                 for (int x = 0; x < gapRight - gapLeft; ++x) empty += work.columns[x] == 0 ? 1 : 0;
                 const int others = gapRight - gapLeft - empty;
@@ -340,7 +340,7 @@ void RecognizeFretboardDiagrams(CLocalizer& localizer, ScoreData data, int row, 
 
     // 2. Columns with at least 2D + D/4 black, split at steep steps.
     int mean = 0;
-    ZoneColumnProfile(zone, work.columns, mean);
+    ZoneColumnProfile(*context.m_pRuns, zone, work.columns, mean);
     const int first = ListEntries(work.segments);
     work.segments[1] = static_cast<std::uint16_t>(work.segments[0]);
     SegmentColumns(2 * d + d / 4, zone, reinterpret_cast<const std::int16_t*>(work.columns), work.segments);
@@ -363,7 +363,7 @@ void RecognizeFretboardDiagrams(CLocalizer& localizer, ScoreData data, int row, 
                                          std::min<int>(s.Right() + 4 * unit, page.width),
                                          std::min<int>(s.Bottom() + unit / 2, page.height));
         if (s.height > 0 && grown.right > grown.left && grown.bottom > grown.top) {
-            const int c = ZoneColumnProfile(grown, work.rows, mean);
+            const int c = ZoneColumnProfile(*context.m_pRuns, grown, work.rows, mean);
             const int floor = c - (c + 8) / 16;
             const auto at = [&](int x) { return static_cast<int>(work.rows[x - grown.left]); };
             int l = s.x, r = s.Right();

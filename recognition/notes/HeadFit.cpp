@@ -96,7 +96,7 @@ int CLocNote::FindHead(int left, int step, RECT& box, const RECT& /*stemBox*/, C
     CShortRect columns;
     columns.Set(wide.left, wide.top, wide.right, wide.bottom);
     int mean = 0;
-    ZoneColumnProfile(columns, v, mean);
+    ZoneColumnProfile(params.PageRuns(), columns, v, mean);
     for (int i = 1; i < n; ++i) v[i] = static_cast<std::uint16_t>((v[i - 1] + v[i]) / 2);
 
     m_bKeep = 0;

@@ -36,7 +36,7 @@ public:
         CShortRect box;
         box.Set(band.left, top, band.right, bottom);
         int mean = 0;
-        ZoneRowProfile(box, params.GetTransferBuffer(4), mean);
+        ZoneRowProfile(params.PageRuns(), box, params.GetTransferBuffer(4), mean);
         const int width = band.right - band.left;
         // Every row of a run of rows more than half black gets the run's height.
         for (int r = 0; r < m_nRows;) {

@@ -127,7 +127,7 @@ int TestOpenHead(const AnalysisPage& runs, const CShortRect& box, int unit, std:
     }
     // The ring is closed above and below the hole in its centre column.
     const int cx = (rows.Left(n / 2) + rows.Right(n / 2)) / 2;
-    const PixelRun above = ColumnRunAt(cx, first - 1), below = ColumnRunAt(cx, last + 1);
+    const PixelRun above = ColumnRunAt(runs, cx, first - 1), below = ColumnRunAt(runs, cx, last + 1);
     if (above.white && above.Length() > unit / 4) return 0;
     if (below.white && below.Length() > unit / 4) return 0;
     int toLeft = 0, toRight = 0;

@@ -11,9 +11,9 @@
 
 namespace lyr {
 
-void HookEdgeProfile(int x, int first, int last, int bound, int* profile) {
+void HookEdgeProfile(const AnalysisPage& runs, int x, int first, int last, int bound, int* profile) {
     for (int y = first; y <= last; ++y) {
-        const PixelRun run = RowRunAt(x, y);
+        const PixelRun run = RowRunAt(runs, x, y);
         profile[y - first] = run.white ? 0 : run.end - std::max(bound, run.start);
     }
 }
@@ -22,7 +22,7 @@ int CountHooks(const RECT& stem, int up, RECT& hooks, CStaveParams& params) {
     const int count = stem.bottom - stem.top;
     if (count <= 1) return 0;
     std::vector<int> profile(static_cast<std::size_t>(count + 1));
-    HookEdgeProfile(stem.right - 1, stem.top, stem.bottom, stem.right - 1, profile.data());
+    HookEdgeProfile(params.PageRuns(), stem.right - 1, stem.top, stem.bottom, stem.right - 1, profile.data());
     RepairProfile(profile.data(), count, params.m_nStaffHeight / 5, true);
     return FindHooks(stem, up, hooks, params, profile.data());
 }
@@ -85,8 +85,8 @@ bool TestHookAtPeak(int& scan, int count, RECT& hook, const int* profile, const 
 namespace {
 
 // The length of the black column run holding (x, y) beyond y in direction dy.
-int RunBeyond(int x, int y, int dy) {
-    const PixelRun run = ColumnRunAt(x, y);
+int RunBeyond(const AnalysisPage& runs, int x, int y, int dy) {
+    const PixelRun run = ColumnRunAt(runs, x, y);
     if (run.white) return 0;
     return dy > 0 ? run.end - 1 - y : y - run.start;
 }
@@ -106,13 +106,14 @@ bool TraceHookShape(RECT& hook, int peak, int peakValue, int stemWidth, const CS
     bool middleFirst = true;
     for (bool first = true;; first = false) {
         const int next = y + dy;
-        if (first) middleFirst = RunBeyond(e + b / 2, y, dy) >= RunBeyond(e + b, y, dy);
+        if (first)
+            middleFirst = RunBeyond(params.PageRuns(), e + b / 2, y, dy) >= RunBeyond(params.PageRuns(), e + b, y, dy);
         const int mid = first ? e + b / 2 : middle;
         const int probes[3] = {middleFirst ? mid : e + b, middleFirst ? e + b : mid, e};
         bool found = false;
         for (int k = 0; k < (first ? 2 : 3) && !found; ++k) {
             int x = probes[k];
-            PixelRun run = RowRunAt(x, next);
+            PixelRun run = RowRunAt(params.PageRuns(), x, next);
             if (run.white) {
                 if (e < run.end + 1 && run.end + 1 < e + b) {
                     x = run.end + 1;
@@ -121,7 +122,7 @@ bool TraceHookShape(RECT& hook, int peak, int peakValue, int stemWidth, const CS
                 } else {
                     continue;
                 }
-                run = RowRunAt(x, next);
+                run = RowRunAt(params.PageRuns(), x, next);
                 if (run.white) continue;
             }
             int s = run.start;
@@ -168,7 +169,8 @@ int CountHooksHymnal(const RECT& stem, int up, RECT& hooks, CStaveParams& params
     const int first = up ? stem.top : stem.top + h / 4;
     const int last = up ? stem.bottom - h / 4 : stem.bottom;  // exclusive
     if (last <= first || wh <= 0 || h < 4) return 0;
-    const std::vector<int> rows = RowProfileOf(RECT{stem.right, first, stem.right + wh - 1, last - 1});
+    const std::vector<int> rows =
+        RowProfileOf(params.PageRuns(), RECT{stem.right, first, stem.right + wh - 1, last - 1});
     const int n = static_cast<int>(rows.size());
     int total = 0;
     bool any = false;

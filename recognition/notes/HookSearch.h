@@ -7,6 +7,8 @@
 
 namespace lyr {
 
+struct AnalysisPage;
+
 class CStaveParams;
 
 inline constexpr int kMostHooks = 6;
@@ -20,7 +22,7 @@ int CountHooksHymnal(const RECT& stem, int up, RECT& hooks, CStaveParams& params
 
 // For rows first … last: how far the black run holding column x reaches
 // right of `bound` (0 on white).
-void HookEdgeProfile(int x, int first, int last, int bound, int* profile);
+void HookEdgeProfile(const AnalysisPage& runs, int x, int first, int last, int bound, int* profile);
 // The peak reached climbing from `start`; `end` becomes the index where the
 // descent after it stops. -1 when start is at the end already.
 int FindProfilePeak(const int* profile, int start, int& end);

@@ -85,22 +85,22 @@ Stroke FollowStroke(const SignatureProfile& p, int from, int skip, int& threshol
     return s;
 }
 
-int LargestColumn(int left, int right, int top, int bottom, std::span<std::int16_t> buffer) {
+int LargestColumn(const AnalysisPage& runs, int left, int right, int top, int bottom, std::span<std::int16_t> buffer) {
     if (right <= left || bottom <= top) return 0;
     CShortRect box{};
     box.Set(left, top, right, bottom);
-    return ColumnProfileOf(box, buffer).max;
+    return ColumnProfileOf(runs, box, buffer).max;
 }
 
 // A later natural at `position` right of the naturals' box.
-bool NaturalAt(int position, CShortRect& naturals, const StaffLines& l, int u, int stroke,
+bool NaturalAt(const AnalysisPage& runs, int position, CShortRect& naturals, const StaffLines& l, int u, int stroke,
                std::span<std::int16_t> buffer) {
     const int h = l.Height();
     const int yc = ExpectedCentre(position, l);
     const int reach = h / 2 - (h + 8) / 16;
     CShortRect window{};
     window.Set(naturals.right + 1, yc - reach, naturals.right + 1 + h / 2, yc + reach);
-    const SignatureProfile p = ColumnProfileOf(window, ProfileQuarter(buffer, 0));
+    const SignatureProfile p = ColumnProfileOf(runs, window, ProfileQuarter(buffer, 0));
     int t = h / 4;
     Stroke first = FollowStroke(p, 0, h / 4, t);
     const int secondThreshold = std::max(t - (t + 4) / 8, h / 4);
@@ -109,11 +109,11 @@ bool NaturalAt(int position, CShortRect& naturals, const StaffLines& l, int u, i
     if (first.Empty() || second.Empty()) return false;
     const int mid = (window.top + window.bottom) / 2, x = window.left;
     const auto q = ProfileQuarter(buffer, 1);
-    first.top = mid - LargestColumn(x + first.start, x + first.end, window.top, mid, q);
-    first.bottom = first.top + LargestColumn(x + first.start, x + first.end, first.top, window.bottom, q);
+    first.top = mid - LargestColumn(runs, x + first.start, x + first.end, window.top, mid, q);
+    first.bottom = first.top + LargestColumn(runs, x + first.start, x + first.end, first.top, window.bottom, q);
     const auto measured = [&](Stroke s) {
-        s.bottom = mid + LargestColumn(x + s.start, x + s.end, mid, window.bottom, q);
-        s.top = s.bottom - LargestColumn(x + s.start, x + s.end, window.top, s.bottom, q);
+        s.bottom = mid + LargestColumn(runs, x + s.start, x + s.end, mid, window.bottom, q);
+        s.top = s.bottom - LargestColumn(runs, x + s.start, x + s.end, window.top, s.bottom, q);
         return s;
     };
     const auto pairs = [&](const Stroke& s, int threshold) {
@@ -142,7 +142,7 @@ bool NaturalAt(int position, CShortRect& naturals, const StaffLines& l, int u, i
 
 }  // namespace
 
-int FindKeyCancellation(const PageStaveTable& staves, int clef, int key, CShortRect& box,
+int FindKeyCancellation(const PageStaveTable& staves, const AnalysisPage& runs, int clef, int key, CShortRect& box,
                         const std::uint16_t* boxList, std::span<std::int16_t> buffer) {
     const int entryLeft = box.left;
     const auto fail = [&box, entryLeft]() {
@@ -185,14 +185,15 @@ int FindKeyCancellation(const PageStaveTable& staves, int clef, int key, CShortR
         const int slack = u + (u + 1) / 2;
         CShortRect naturals = first;
         naturals.left = naturals.right = static_cast<std::int16_t>(first.left - 2);
-        if (!NaturalAt(row[0], naturals, l, u, stroke, buffer) || first.top < naturals.top - slack ||
+        if (!NaturalAt(runs, row[0], naturals, l, u, stroke, buffer) || first.top < naturals.top - slack ||
             first.bottom > naturals.bottom + slack)
             return fail();
         box = naturals;
     }
     const int naturalsLeft = box.left;
     int found = 1;
-    for (int j = k + 1; j < n; ++j) found += NaturalAt(row[static_cast<std::size_t>(j)], box, l, u, stroke, buffer);
+    for (int j = k + 1; j < n; ++j)
+        found += NaturalAt(runs, row[static_cast<std::size_t>(j)], box, l, u, stroke, buffer);
     box.left = static_cast<std::int16_t>(naturalsLeft);
     if (n - k < 2 * found) return n - k;
     return fail();

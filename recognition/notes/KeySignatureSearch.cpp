@@ -10,9 +10,10 @@ namespace lyr {
 namespace {
 
 // A time signature starting at the box vetoes the accidental.
-bool TimeSignatureHere(const PageStaveTable& staves, const CShortRect& box, std::span<std::int16_t> buffer) {
+bool TimeSignatureHere(const PageStaveTable& staves, const AnalysisPage& runs, const CShortRect& box,
+                       std::span<std::int16_t> buffer) {
     CShortRect probe = box;
-    return TimeSignatureAt(staves, probe, ProfileQuarter(buffer, 0)) != 0;
+    return TimeSignatureAt(staves, runs, probe, ProfileQuarter(buffer, 0)) != 0;
 }
 
 }  // namespace
@@ -59,7 +60,7 @@ int MatchKeyAccidentals(const PageStaveTable& staves, const AnalysisPage& runs, 
     box.right = static_cast<std::int16_t>(
         std::min(search.left + (inMeasure ? (h + 2) / 4 + (h + 1) / 2 : h), limit));
     if (!FindKeyAccidental(test, runs, box, positions[0], retries, signBuffer)) return 0;
-    if (!inMeasure && TimeSignatureHere(staves, box, buffer)) return 0;
+    if (!inMeasure && TimeSignatureHere(staves, runs, box, buffer)) return 0;
 
     int previousLeft = search.left, spacing = 0;
     box.left = static_cast<std::int16_t>(box.left - u);
@@ -75,7 +76,7 @@ int MatchKeyAccidentals(const PageStaveTable& staves, const AnalysisPage& runs, 
         // quarter of the staff from the first.
         const int gap = box.left - previousLeft;
         const bool evenlySpaced = (k >= 2 && gap <= spacing + u / 2) || (k == 1 && gap <= h / 4 + u / 2);
-        if (!inMeasure && gap > h / 4 && !evenlySpaced && TimeSignatureHere(staves, box, buffer)) return 0;
+        if (!inMeasure && gap > h / 4 && !evenlySpaced && TimeSignatureHere(staves, runs, box, buffer)) return 0;
         if (k >= 1) spacing = gap;
         previousLeft = box.left;
         found[k] = box;

@@ -62,7 +62,7 @@ int MatchKeyAccidentals(const PageStaveTable& staves, const AnalysisPage& runs, 
 // The number of accidentals of `key` cancelled by naturals right of the
 // box's right edge on the table's current stave, the box then holding the
 // naturals; `boxList` the staff's candidate boxes sorted by left edge.
-int FindKeyCancellation(const PageStaveTable& staves, int clef, int key, CShortRect& box,
+int FindKeyCancellation(const PageStaveTable& staves, const AnalysisPage& runs, int clef, int key, CShortRect& box,
                         const std::uint16_t* boxList, std::span<std::int16_t> buffer);
 
 // The key value from the sharps' and the flats' readings (counts and the

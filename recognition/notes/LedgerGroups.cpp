@@ -43,9 +43,9 @@ StaveSample LinesAt(const StaveContext& context, int x) {
 }
 
 // A white stretch of more than U rows among the `rows` rows above `top`.
-bool ClearAbove(const CShortRect& box, int top, int rows, std::uint16_t* profile) {
+bool ClearAbove(const AnalysisPage& runs, const CShortRect& box, int top, int rows, std::uint16_t* profile) {
     int mean = 0;
-    ZoneRowProfile(box, profile, mean);
+    ZoneRowProfile(runs, box, profile, mean);
     int white = 0;
     for (int y = top - 1; y >= top - rows && y >= box.top; --y) {
         white = Profile(profile, y - box.top) == 0 ? white + 1 : 0;
@@ -62,20 +62,21 @@ struct LedgerTest {
     int result = 0;
 };
 
-LedgerTest TestPosition(const CShortRect& box, std::uint16_t* profile, LedgerTable& table, int g, int b, int d) {
+LedgerTest TestPosition(const AnalysisPage& runs, const CShortRect& box, std::uint16_t* profile, LedgerTable& table,
+                        int g, int b, int d) {
     CShortRect window{};
-    const int m = MeasureLedgerAt(window, box, profile, table, g, b);
+    const int m = MeasureLedgerAt(runs, window, box, profile, table, g, b);
     const int bonus = (b + 2) / 4;
     if (std::abs(m) < d + d / 4) return {};
     const int length = m < 0 ? -m - bonus : m;
-    const int r = RefineLedgerAt(table, g, length, d, profile, window);
+    const int r = RefineLedgerAt(runs, table, g, length, d, profile, window);
     return r < 0 ? LedgerTest{Ledger::Refused, r} : LedgerTest{Ledger::Accepted, r};
 }
 
 }  // namespace
 
-int MeasureLedgerAt(CShortRect& window, const CShortRect& box, std::uint16_t* profile, const LedgerTable& table,
-                    int position, int lineDistance) {
+int MeasureLedgerAt(const AnalysisPage& runs, CShortRect& window, const CShortRect& box, std::uint16_t* profile,
+                    const LedgerTable& table, int position, int lineDistance) {
     const int b = lineDistance;
     const int middle = (box.left + box.right) / 2;
     const int half = b + b / 2 + (b + 2) / 4;
@@ -87,7 +88,7 @@ int MeasureLedgerAt(CShortRect& window, const CShortRect& box, std::uint16_t* pr
     if (window.right <= window.left || window.bottom <= window.top || middle < window.left || middle >= window.right)
         return 0;
     int mean = 0;
-    ZoneColumnProfile(window, profile, mean);
+    ZoneColumnProfile(runs, window, profile, mean);
     const int mid = middle - window.left;
     int left = mid, right = mid;
     while (left > 0 && Profile(profile, left - 1) > 0) --left;
@@ -95,18 +96,18 @@ int MeasureLedgerAt(CShortRect& window, const CShortRect& box, std::uint16_t* pr
     if (Profile(profile, mid) == 0 || left >= mid || right <= mid) return 0;
     window.right = static_cast<std::int16_t>(window.left + right + 1);
     window.left = static_cast<std::int16_t>(window.left + left);
-    const int longest = ZoneRowProfile(window, profile, mean);
+    const int longest = ZoneRowProfile(runs, window, profile, mean);
     return longest > mean + (b + 1) / 2 ? -(b + 2) / 4 - longest : longest;
 }
 
-int RefineLedgerAt(LedgerTable& table, int position, int length, int lineDistance, std::uint16_t* profile,
-                   const CShortRect& window) {
+int RefineLedgerAt(const AnalysisPage& runs, LedgerTable& table, int position, int length, int lineDistance,
+                   std::uint16_t* profile, const CShortRect& window) {
     const int b = std::max(TableSpacing(table), 1);
     const int u = SizeUnit();
     const int rows = window.bottom - window.top;
     if (rows <= 0) return -1;
     int mean = 0;
-    ZoneRowProfile(window, profile, mean);
+    ZoneRowProfile(runs, window, profile, mean);
     const auto count = [&](int r) { return r >= 0 && r < rows ? Profile(profile, r) : -1; };
 
     // 1. The row holding the length nearest the window's middle, then the
@@ -140,11 +141,12 @@ int RefineLedgerAt(LedgerTable& table, int position, int length, int lineDistanc
         const int middle = (window.left + window.right) / 2;
         const CShortRect column = Box(middle - b / 2, std::min(f, neighbour), middle + b / 2 + 1, std::max(f, neighbour));
         const int height = column.bottom - column.top;
-        if (height > 0 && ZoneColumnProfile(column, profile, mean) >= height - std::max(height / 10, 1)) return -1;
+        if (height > 0 && ZoneColumnProfile(runs, column, profile, mean) >= height - std::max(height / 10, 1))
+            return -1;
     }
     // 3. The line's rows must hold a row longer than a line distance.
     const CShortRect band = Box(window.left, window.top + first - u, window.right, window.top + last + 1 + u);
-    if (ZoneRowProfile(band, profile, mean) <= lineDistance) return -1;
+    if (ZoneRowProfile(runs, band, profile, mean) <= lineDistance) return -1;
 
     // 4. The position takes the line; the positions beyond follow it.
     if (position > kFirstStaffLine && position < kLastStaffLine) return thickness;
@@ -174,6 +176,7 @@ int FitLedgerTable(const StaveContext& context, const CShortRect& box, std::uint
     const CShortRect clipped = Box(std::max<int>(box.left, 0), std::max<int>(box.top, 0),
                                    std::min<int>(box.right, LedgerPageWidth()), std::min<int>(box.bottom, height));
     if (clipped.right <= clipped.left || clipped.bottom <= clipped.top || !context.m_pCurrent) return 0;
+    const AnalysisPage& runs = *context.m_pRuns;
     const StaveSample lines = LinesAt(context, clipped.left);
     const int b = (lines.m_aY[4] - lines.m_aY[0] + 2) / 4;
     const int d = context.m_pCurrent->m_nSpacing;
@@ -194,7 +197,7 @@ int FitLedgerTable(const StaveContext& context, const CShortRect& box, std::uint
     if (table[static_cast<std::size_t>(e)] >= height) --e;
     if (c > e) return 0;
 
-    const auto test = [&](int g) { return TestPosition(clipped, profile, table, g, b, d); };
+    const auto test = [&](int g) { return TestPosition(runs, clipped, profile, table, g, b, d); };
     if (e <= 9) {
         if (c > 9) return 0;
         for (int g = 9; g >= c; --g) {
@@ -265,6 +268,7 @@ int FitLedgerTable(const StaveContext& context, const CShortRect& box, std::uint
 void CollectGroupsBelowStaff(int below, const MeasureZoneSet& zones, const StaveContext& context,
                              TransferBuffers& buffers) {
     if (!context.m_pCurrent) return;
+    const AnalysisPage& runs = *context.m_pRuns;
     const PageStaveEntry& stave = *context.m_pCurrent;
     const int h = stave.m_aSamples[0].m_aY[4] - stave.m_aSamples[0].m_aY[0];
     const int u = SizeUnit();
@@ -279,7 +283,7 @@ void CollectGroupsBelowStaff(int below, const MeasureZoneSet& zones, const Stave
 
     // 2. The first band of rows clear of the staff with the height of a word.
     int mean = 0;
-    ZoneRowProfile(zone, profile, mean);
+    ZoneRowProfile(runs, zone, profile, mean);
     const StaveSample lines = LinesAt(context, zone.left);
     const int rows = zone.bottom - zone.top;
     int bandTop = -1, bandBottom = -1;
@@ -306,7 +310,7 @@ void CollectGroupsBelowStaff(int below, const MeasureZoneSet& zones, const Stave
     const int columns = band.right - band.left;
     std::vector<std::pair<int, int>> groups;
     {
-        ZoneColumnProfile(band, profile, mean);
+        ZoneColumnProfile(runs, band, profile, mean);
         int groupStart = -1, lastEnd = -1;
         for (int x = 0; x < columns;) {
             if (Profile(profile, x) < (u + 1) / 2) {
@@ -334,7 +338,7 @@ void CollectGroupsBelowStaff(int below, const MeasureZoneSet& zones, const Stave
         if (width <= h) continue;
         const CShortRect group = Box(band.left + from, band.top, band.left + to, band.bottom);
         const CShortRect around = Box(group.left, group.top - h / 2, group.right, group.bottom + h / 2);
-        if (!ClearAbove(around, group.top, h / 2, profile)) continue;
+        if (!ClearAbove(runs, around, group.top, h / 2, profile)) continue;
         LedgerTable table{};
         if (width < 2 * h && FitLedgerTable(context, group, profile, table)) continue;
         InsertSortedRect(group, list, static_cast<int>(kListBufferBytes / 2));

@@ -13,6 +13,7 @@
 
 namespace lyr {
 
+struct AnalysisPage;
 struct MeasureZoneSet;
 struct StaveContext;
 
@@ -32,12 +33,12 @@ int FitLedgerTable(const StaveContext& context, const CShortRect& box, std::uint
 // The length of the line found at a position (within `window`, which it
 // narrows to the black around the box's middle column); negative, less a
 // bonus, for a line standing out from its surroundings; 0 for none.
-int MeasureLedgerAt(CShortRect& window, const CShortRect& box, std::uint16_t* profile, const LedgerTable& table,
-                    int position, int lineDistance);
+int MeasureLedgerAt(const AnalysisPage& runs, CShortRect& window, const CShortRect& box, std::uint16_t* profile,
+                    const LedgerTable& table, int position, int lineDistance);
 // Puts the position onto the line found near it and re-spaces the positions
 // beyond; the new last (below the staff) or first (above) valid position,
 // negative when there is no line.
-int RefineLedgerAt(LedgerTable& table, int position, int length, int lineDistance, std::uint16_t* profile,
-                   const CShortRect& window);
+int RefineLedgerAt(const AnalysisPage& runs, LedgerTable& table, int position, int length, int lineDistance,
+                   std::uint16_t* profile, const CShortRect& window);
 
 }  // namespace lyr

@@ -69,8 +69,8 @@ bool NineLeftSideTest(const SignatureProfile& p, const DigitSize& d) {
     return ProfileMinValue(p, (d.h + 2) / 4, d.b - 2) >= (d.w / 4 + 1) / 2;
 }
 
-bool OpenThreeTest(const CShortRect& box, const SignatureProfile& k, const SignatureProfile& rr,
-                   const SignatureProfile& rrq, const DigitSize& d) {
+bool OpenThreeTest(const AnalysisPage& runs, const CShortRect& box, const SignatureProfile& k,
+                   const SignatureProfile& rr, const SignatureProfile& rrq, const DigitSize& d) {
     if (2 * d.w < d.h || k.max >= d.h || !SixRightHalfTest(rr, d)) return false;
     // Above the middle the stroke may lean in from the right edge, as a
     // flat-topped 3 falls from its top bar to the middle: there it need only
@@ -82,7 +82,7 @@ bool OpenThreeTest(const CShortRect& box, const SignatureProfile& k, const Signa
     CShortRect upper = box, lower = box;
     upper.bottom = static_cast<std::int16_t>(mid);
     lower.top = static_cast<std::int16_t>(mid + 1);
-    const int up = LoopTrace(upper, mid - 1, 1), low = LoopTrace(lower, box.bottom - 1, 0);
+    const int up = LoopTrace(runs, upper, mid - 1, 1), low = LoopTrace(runs, lower, box.bottom - 1, 0);
     return up != kTraceFailed && low != kTraceFailed && (up & 0x300) == 0x300 && (low & 0x300) == 0x300;
 }
 

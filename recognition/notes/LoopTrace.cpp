@@ -19,29 +19,32 @@ struct HoleRow {
 };
 
 // The white run of a hole's row through x, whole across the specks in it.
-PixelRun HoleRunAt(int x, int y) {
-    PixelRun run = RowRunAt(x, y);
+PixelRun HoleRunAt(const AnalysisPage& runs, int x, int y) {
+    PixelRun run = RowRunAt(runs, x, y);
     if (!run.white) {
-        if (!LoneBlackPixel(x, y) || !RowRunAt(x - 1, y).white || !RowRunAt(x + 1, y).white) return run;
-        run = {RowRunAt(x - 1, y).start, RowRunAt(x + 1, y).end, true};
+        if (!LoneBlackPixel(runs, x, y) || !RowRunAt(runs, x - 1, y).white || !RowRunAt(runs, x + 1, y).white)
+            return run;
+        run = {RowRunAt(runs, x - 1, y).start, RowRunAt(runs, x + 1, y).end, true};
     }
-    while (LoneBlackPixel(run.end, y) && RowRunAt(run.end + 1, y).white) run.end = RowRunAt(run.end + 1, y).end;
-    while (LoneBlackPixel(run.start - 1, y) && RowRunAt(run.start - 2, y).white) run.start = RowRunAt(run.start - 2, y).start;
+    while (LoneBlackPixel(runs, run.end, y) && RowRunAt(runs, run.end + 1, y).white)
+        run.end = RowRunAt(runs, run.end + 1, y).end;
+    while (LoneBlackPixel(runs, run.start - 1, y) && RowRunAt(runs, run.start - 2, y).white)
+        run.start = RowRunAt(runs, run.start - 2, y).start;
     return run;
 }
 
 // The hole column of step 1, or -1.
-int HoleColumn(const CShortRect& half, int row, int upper) {
+int HoleColumn(const AnalysisPage& runs, const CShortRect& half, int row, int upper) {
     const int mid = (half.left + half.right) / 2;
-    const PixelRun run = RowRunAt(mid, row);
+    const PixelRun run = RowRunAt(runs, mid, row);
     if (run.white) return mid;
     if (run.start <= half.left + 1 && run.end - 1 >= half.right - 1) return -1;
     if (run.start > half.left + 1) {
-        const PixelRun before = RowRunAt(run.start - 1, row);
+        const PixelRun before = RowRunAt(runs, run.start - 1, row);
         if (before.start > half.left) return (before.start + before.end) / 2;
     }
     if (run.end - 1 < half.right - 1) {
-        const PixelRun after = RowRunAt(run.end, row);
+        const PixelRun after = RowRunAt(runs, run.end, row);
         if (after.end < half.right) return (after.start + after.end) / 2;
         // White on both sides of a stroke across the row: below the middle
         // the tail of a 9 under its loop, the hole opening to the left;
@@ -81,34 +84,34 @@ int WidthCode(const std::array<HoleRow, kMaxTraceRows>& rows, int k, int upper) 
 // The trace from column x upwards from startRow. A staff line crossing a
 // loop can cut a sliver of a few rows off its hole; when the hole found is
 // such a sliver, the trace starts again at the stroke above it (once).
-int TraceHoleFrom(const CShortRect& half, int x, int startRow, int upper, bool retry) {
+int TraceHoleFrom(const AnalysisPage& runs, const CShortRect& half, int x, int startRow, int upper, bool retry) {
     const int hh = half.bottom - half.top;
 
     // The hole's top: up to the stroke below the hole, through it, then up the hole.
     int y = startRow;
     for (int i = 0; i <= hh / 4; ++i) {
-        if (!RowRunAt(x, startRow - i).white) {
+        if (!RowRunAt(runs, x, startRow - i).white) {
             y = startRow - i;
             break;
         }
     }
-    while (y > half.top - hh && !RowRunAt(x, y).white) --y;
+    while (y > half.top - hh && !RowRunAt(runs, x, y).white) --y;
     // That stroke may be the staff line under the digit, with a row or two
     // of white between it and the digit's foot (a scanned 3 thickened into
     // the line): a white row running out of the box with ink again just
     // above it is that gap, and the walk goes on through the foot.
     if (y < startRow) {
-        const PixelRun gap = RowRunAt(x, y);
+        const PixelRun gap = RowRunAt(runs, x, y);
         int above = y - 1;
-        if (RowRunAt(x, above).white) --above;
-        if ((gap.start < half.left || gap.end > half.right) && !RowRunAt(x, above).white) {
+        if (RowRunAt(runs, x, above).white) --above;
+        if ((gap.start < half.left || gap.end > half.right) && !RowRunAt(runs, x, above).white) {
             y = above;
-            while (y > half.top - hh && !RowRunAt(x, y).white) --y;
+            while (y > half.top - hh && !RowRunAt(runs, x, y).white) --y;
         }
     }
     for (;; --y) {
         if (y < half.top - hh || y < 0) return kTraceFailed;
-        const PixelRun run = HoleRunAt(x, y);
+        const PixelRun run = HoleRunAt(runs, x, y);
         if (!run.white) break;
         if (run.start < half.left) return kOpenLeft;
         if (run.end > half.right) return kOpenRight;
@@ -119,30 +122,30 @@ int TraceHoleFrom(const CShortRect& half, int x, int startRow, int upper, bool r
     std::array<HoleRow, kMaxTraceRows> rows{};
     int k = 0, clipped = 0;
     for (int row = top; row < half.bottom && k < kMaxTraceRows; ++row) {
-        const PixelRun hole = HoleRunAt(x, row);
+        const PixelRun hole = HoleRunAt(runs, x, row);
         if (!hole.white) break;
         if (hole.start <= half.left) return kOpenLeft;
         if (hole.end >= half.right) return kOpenRight;
         HoleRow r;
         r.li = hole.start;
-        const PixelRun leftStroke = RowRunAt(hole.start - 1, row);
+        const PixelRun leftStroke = RowRunAt(runs, hole.start - 1, row);
         r.lo = leftStroke.start;
-        const PixelRun leftGap = RowRunAt(leftStroke.start - 1, row);
-        if (leftGap.start > half.left) r.lo = RowRunAt(leftGap.start - 1, row).start;
+        const PixelRun leftGap = RowRunAt(runs, leftStroke.start - 1, row);
+        if (leftGap.start > half.left) r.lo = RowRunAt(runs, leftGap.start - 1, row).start;
         if (r.lo < half.left) {
             r.lo = half.left;
             ++clipped;
         }
         r.ri = hole.end;
-        const PixelRun rightStroke = RowRunAt(hole.end, row);
+        const PixelRun rightStroke = RowRunAt(runs, hole.end, row);
         r.ro = rightStroke.end;
-        const PixelRun rightGap = RowRunAt(rightStroke.end, row);
-        if (rightGap.end < half.right) r.ro = RowRunAt(rightGap.end, row).end;
+        const PixelRun rightGap = RowRunAt(runs, rightStroke.end, row);
+        if (rightGap.end < half.right) r.ro = RowRunAt(runs, rightGap.end, row).end;
         r.ro = std::min<int>(r.ro, half.right);
         rows[static_cast<std::size_t>(k++)] = r;
         x = (hole.start + hole.end) / 2;
     }
-    if (k <= 3 && retry && top - 1 > half.top) return TraceHoleFrom(half, x, top - 1, upper, false);
+    if (k <= 3 && retry && top - 1 > half.top) return TraceHoleFrom(runs, half, x, top - 1, upper, false);
     if (k <= 3 || clipped >= k) return kTraceFailed;
     const int code = WidthCode(rows, k, upper);
 
@@ -162,19 +165,19 @@ int TraceHoleFrom(const CShortRect& half, int x, int startRow, int upper, bool r
 
 }  // namespace
 
-int LoopTrace(const CShortRect& half, int startRow, int upper) {
-    const int x = HoleColumn(half, startRow - (half.bottom - half.top) / 2, upper);
-    return x < 0 ? kTraceFailed : TraceHoleFrom(half, x, startRow, upper, true);
+int LoopTrace(const AnalysisPage& runs, const CShortRect& half, int startRow, int upper) {
+    const int x = HoleColumn(runs, half, startRow - (half.bottom - half.top) / 2, upper);
+    return x < 0 ? kTraceFailed : TraceHoleFrom(runs, half, x, startRow, upper, true);
 }
 
-int ClassifyLoopDigit(const CShortRect& box, bool& doubtful) {
+int ClassifyLoopDigit(const AnalysisPage& runs, const CShortRect& box, bool& doubtful) {
     doubtful = false;
     const int mid = (box.top + box.bottom) / 2;
     CShortRect upperHalf = box, lowerHalf = box;
     upperHalf.bottom = static_cast<std::int16_t>(mid);
     lowerHalf.top = static_cast<std::int16_t>(mid + 1);
-    const int up = LoopTrace(upperHalf, mid - 1, 1);
-    const int low = LoopTrace(lowerHalf, box.bottom - 1, 0);
+    const int up = LoopTrace(runs, upperHalf, mid - 1, 1);
+    const int low = LoopTrace(runs, lowerHalf, box.bottom - 1, 0);
     if (up == kTraceFailed || low == kTraceFailed) return 0;
     const int uh = (up >> 8) & 3, ul = up & 3, lh = (low >> 8) & 3, ll = low & 3;
     // A closed upper hole whose left stroke is the thinner, over a lower

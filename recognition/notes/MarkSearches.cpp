@@ -8,26 +8,26 @@ namespace lyr {
 namespace {
 
 // The depth of column x's black run through row y beyond that row.
-int DepthAt(int x, int y, int limit, bool below) {
-    const PixelRun run = ColumnRunAt(x, y);
+int DepthAt(const AnalysisPage& runs, int x, int y, int limit, bool below) {
+    const PixelRun run = ColumnRunAt(runs, x, y);
     if (run.white || run.Length() >= limit) return 0;
     return below ? run.end - std::max(run.start, y) : std::min(run.end, y) - run.start;
 }
 
-int ReachAt(int x, int y, int limit, bool right) {
-    const PixelRun run = RowRunAt(x, y);
+int ReachAt(const AnalysisPage& runs, int x, int y, int limit, bool right) {
+    const PixelRun run = RowRunAt(runs, x, y);
     if (run.white || run.Length() >= limit) return 0;
     return right ? run.end - std::max(run.start, x) : std::min(run.end, x) - run.start;
 }
 
-int DeepestColumn(int x0, int x1, int y, int mode, int limit, bool below) {
+int DeepestColumn(const AnalysisPage& runs, int x0, int x1, int y, int mode, int limit, bool below) {
     if (mode == 0) {
         const int h = (x1 - x0) / 2;
         if (h <= 0) return x0;
         const int m = (x0 + x1) / 2;
         int best = x0, depth = 0;
         const auto consider = [&](int x) {
-            const int d = DepthAt(x, y, limit, below);
+            const int d = DepthAt(runs, x, y, limit, below);
             if (d > depth) {
                 depth = d;
                 best = x;
@@ -42,7 +42,7 @@ int DeepestColumn(int x0, int x1, int y, int mode, int limit, bool below) {
     }
     int best = x0, depth = -1;
     for (int x = x0; x <= x1; ++x) {
-        const int d = DepthAt(x, y, limit, below);
+        const int d = DepthAt(runs, x, y, limit, below);
         if (d > depth || (mode > 0 && d == depth)) {
             depth = d;
             best = x;
@@ -51,10 +51,10 @@ int DeepestColumn(int x0, int x1, int y, int mode, int limit, bool below) {
     return best;
 }
 
-int FarthestRow(int x, int y0, int y1, int mode, int limit, bool right) {
+int FarthestRow(const AnalysisPage& runs, int x, int y0, int y1, int mode, int limit, bool right) {
     int best = y0, reach = -1;
     for (int y = y0; y <= y1; ++y) {
-        const int r = ReachAt(x, y, limit, right);
+        const int r = ReachAt(runs, x, y, limit, right);
         if (r > reach || (mode == 1 && r == reach)) {
             reach = r;
             best = y;
@@ -65,13 +65,17 @@ int FarthestRow(int x, int y0, int y1, int mode, int limit, bool right) {
 
 }  // namespace
 
-int ColumnOfDeepestBelow(int x0, int x1, int y, int mode, int limit) {
-    return DeepestColumn(x0, x1, y, mode, limit, true);
+int ColumnOfDeepestBelow(const AnalysisPage& runs, int x0, int x1, int y, int mode, int limit) {
+    return DeepestColumn(runs, x0, x1, y, mode, limit, true);
 }
-int ColumnOfDeepestAbove(int x0, int x1, int y, int mode, int limit) {
-    return DeepestColumn(x0, x1, y, mode, limit, false);
+int ColumnOfDeepestAbove(const AnalysisPage& runs, int x0, int x1, int y, int mode, int limit) {
+    return DeepestColumn(runs, x0, x1, y, mode, limit, false);
 }
-int RowOfFarthestRight(int x, int y0, int y1, int mode, int limit) { return FarthestRow(x, y0, y1, mode, limit, true); }
-int RowOfFarthestLeft(int x, int y0, int y1, int mode, int limit) { return FarthestRow(x, y0, y1, mode, limit, false); }
+int RowOfFarthestRight(const AnalysisPage& runs, int x, int y0, int y1, int mode, int limit) {
+    return FarthestRow(runs, x, y0, y1, mode, limit, true);
+}
+int RowOfFarthestLeft(const AnalysisPage& runs, int x, int y0, int y1, int mode, int limit) {
+    return FarthestRow(runs, x, y0, y1, mode, limit, false);
+}
 
 }  // namespace lyr

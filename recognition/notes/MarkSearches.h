@@ -6,13 +6,15 @@
 
 namespace lyr {
 
+struct AnalysisPage;
+
 // Mode -1: the first column of greatest depth; +1: the last (ties replace);
 // 0: outward from the middle column up to (x1 - x0)/2 - 1 away, ties to the
 // middle and then to the left. x0 when nothing black reaches past y.
-int ColumnOfDeepestBelow(int x0, int x1, int y, int mode, int limit);
-int ColumnOfDeepestAbove(int x0, int x1, int y, int mode, int limit);
+int ColumnOfDeepestBelow(const AnalysisPage& runs, int x0, int x1, int y, int mode, int limit);
+int ColumnOfDeepestAbove(const AnalysisPage& runs, int x0, int x1, int y, int mode, int limit);
 // Mode 0: the first row of greatest reach; 1: the last.
-int RowOfFarthestRight(int x, int y0, int y1, int mode, int limit);
-int RowOfFarthestLeft(int x, int y0, int y1, int mode, int limit);
+int RowOfFarthestRight(const AnalysisPage& runs, int x, int y0, int y1, int mode, int limit);
+int RowOfFarthestLeft(const AnalysisPage& runs, int x, int y0, int y1, int mode, int limit);
 
 }  // namespace lyr

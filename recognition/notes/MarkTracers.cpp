@@ -37,12 +37,13 @@ struct Sides {
 
 // One side from the tip outward: per row the run at x, x then steered into
 // the outer third of the run.
-int TraceSide(const CShortRect& zone, int N, int tip, int centre, int apexDown, bool leftSide, RunPair out) {
+int TraceSide(const AnalysisPage& runs, const CShortRect& zone, int N, int tip, int centre, int apexDown, bool leftSide,
+              RunPair out) {
     const int limit = zone.bottom - zone.top;
     int x = centre, count = 0, prevLeft = 0, prevRight = 0;
     for (int i = 0; i <= limit && count < out.Capacity(); ++i) {
         const int y = apexDown ? tip - i : tip + i;
-        const PixelRun run = RowRunAt(x, y);
+        const PixelRun run = RowRunAt(runs, x, y);
         if (run.white) break;
         int left = run.start, right = run.end;
         if (right - left > 2 * N) {
@@ -55,11 +56,11 @@ int TraceSide(const CShortRect& zone, int N, int tip, int centre, int apexDown, 
         prevRight = right;
         const int w = right - left;
         if (leftSide) {
-            x = apexDown ? ColumnOfDeepestAbove(left, left + w / 3, y, -1, 3 * N)
-                         : ColumnOfDeepestBelow(left, left + w / 3, y, -1, 3 * N);
+            x = apexDown ? ColumnOfDeepestAbove(runs, left, left + w / 3, y, -1, 3 * N)
+                         : ColumnOfDeepestBelow(runs, left, left + w / 3, y, -1, 3 * N);
         } else {
-            x = apexDown ? ColumnOfDeepestAbove(left + 2 * w / 3, right - 1, y, 1, 3 * N)
-                         : ColumnOfDeepestBelow(left + 2 * w / 3, right - 1, y, 1, 3 * N);
+            x = apexDown ? ColumnOfDeepestAbove(runs, left + 2 * w / 3, right - 1, y, 1, 3 * N)
+                         : ColumnOfDeepestBelow(runs, left + 2 * w / 3, right - 1, y, 1, 3 * N);
         }
     }
     return count;
@@ -67,11 +68,12 @@ int TraceSide(const CShortRect& zone, int N, int tip, int centre, int apexDown, 
 
 // Walks the zone's middle column run by run from its top and hands each
 // black run to `candidate` until it takes one; false at the page's end.
-bool WalkMiddleColumn(const CShortRect& zone, const std::function<bool(const PixelRun&)>& candidate) {
+bool WalkMiddleColumn(const AnalysisPage& runs, const CShortRect& zone,
+                      const std::function<bool(const PixelRun&)>& candidate) {
     const int xm = (zone.left + zone.right) / 2;
     int y = zone.top;
     while (y < zone.bottom) {
-        const PixelRun column = ColumnRunAt(xm, y);
+        const PixelRun column = ColumnRunAt(runs, xm, y);
         if (column.start == column.end) return false;
         y = column.end;
         if (!column.white && candidate(column)) return true;
@@ -84,11 +86,11 @@ bool WalkMiddleColumn(const CShortRect& zone, const std::function<bool(const Pix
 bool TraceSides(const CShortRect& zone, int N, MarkBuffers buffers, int apexDown, int tipLimit,
                 const std::function<bool(Sides&)>& accept) {
     const int xm = (zone.left + zone.right) / 2;
-    return WalkMiddleColumn(zone, [&](const PixelRun& column) {
+    return WalkMiddleColumn(*buffers.runs, zone, [&](const PixelRun& column) {
         int row = apexDown ? column.end - 1 : column.start;
         bool inside = false;
         while (row >= column.start && row < column.end) {
-            const PixelRun across = RowRunAt(xm, row);
+            const PixelRun across = RowRunAt(*buffers.runs, xm, row);
             if (across.white) break;
             if (across.Length() < 3 * N) {
                 inside = true;
@@ -99,15 +101,15 @@ bool TraceSides(const CShortRect& zone, int N, MarkBuffers buffers, int apexDown
         if (!inside) return false;
         int x = xm;
         for (;;) {
-            const PixelRun across = RowRunAt(x, row);
-            x = apexDown ? ColumnOfDeepestBelow(across.start, across.end - 1, row, 0, 3 * N)
-                         : ColumnOfDeepestAbove(across.start, across.end - 1, row, 0, 3 * N);
+            const PixelRun across = RowRunAt(*buffers.runs, x, row);
+            x = apexDown ? ColumnOfDeepestBelow(*buffers.runs, across.start, across.end - 1, row, 0, 3 * N)
+                         : ColumnOfDeepestAbove(*buffers.runs, across.start, across.end - 1, row, 0, 3 * N);
             const int next = apexDown ? row + 1 : row - 1;
-            const PixelRun further = RowRunAt(x, next);
+            const PixelRun further = RowRunAt(*buffers.runs, x, next);
             if (further.white || further.Length() > 3 * N) break;
             row = next;
         }
-        const PixelRun tipRun = RowRunAt(x, row);
+        const PixelRun tipRun = RowRunAt(*buffers.runs, x, row);
         Sides sides;
         sides.tip = row;
         sides.centre = (tipRun.start + tipRun.end) / 2;
@@ -115,8 +117,8 @@ bool TraceSides(const CShortRect& zone, int N, MarkBuffers buffers, int apexDown
         if (sides.tipWidth > tipLimit || sides.centre < zone.left || sides.centre > zone.right) return false;
         sides.left = RunPair{buffers.first};
         sides.right = RunPair{buffers.second};
-        const int nl = TraceSide(zone, N, sides.tip, sides.centre, apexDown, true, sides.left);
-        const int nr = TraceSide(zone, N, sides.tip, sides.centre, apexDown, false, sides.right);
+        const int nl = TraceSide(*buffers.runs, zone, N, sides.tip, sides.centre, apexDown, true, sides.left);
+        const int nr = TraceSide(*buffers.runs, zone, N, sides.tip, sides.centre, apexDown, false, sides.right);
         if (3 * nr < 2 * nl || 3 * nl < 2 * nr) return false;
         sides.n = std::min(nl, nr) & ~1;
         if (accept(sides)) return true;
@@ -262,16 +264,16 @@ namespace {
 // One arm of an accent, column by column leftward from the apex: per column
 // the run (top, bottom) found from the previous column's upper or lower half.
 // -1 when the arm runs through every column allowed.
-int TraceAccentArm(int xa, PixelRun last, int zw, int zh, bool upper, RunPair out) {
+int TraceAccentArm(const AnalysisPage& runs, int xa, PixelRun last, int zw, int zh, bool upper, RunPair out) {
     int count = 0;
     PixelRun previous = last;
     for (int k = 0; k <= 2 * zw; ++k) {
         if (count >= out.Capacity()) return count;
         const int x = xa - k;
         const int mid = (previous.start + previous.end) / 2;
-        const int row = upper ? RowOfFarthestLeft(x, previous.start, mid, 0, 2 * zh)
-                              : RowOfFarthestLeft(x, mid, previous.end - 1, 1, 2 * zh);
-        const PixelRun run = ColumnRunAt(x, row);
+        const int row = upper ? RowOfFarthestLeft(runs, x, previous.start, mid, 0, 2 * zh)
+                              : RowOfFarthestLeft(runs, x, mid, previous.end - 1, 1, 2 * zh);
+        const PixelRun run = ColumnRunAt(runs, x, row);
         if (run.white || 2 * run.Length() >= zh) return count;
         out.Store(count++, run.start, run.end);
         previous = run;
@@ -294,19 +296,20 @@ bool TraceAccent(const CShortRect& zone, int L, int N, MarkBuffers buffers, CSho
     const int zw = zone.right - zone.left, zh = zone.bottom - zone.top;
     if (zw <= 0 || zh <= 0 || N <= 0) return false;
     const int xm = (zone.left + zone.right) / 2;
-    return WalkMiddleColumn(zone, [&](const PixelRun& column) {
-        if (column.start < zone.top || column.end > zone.bottom + L || RowRunAt(xm, column.start).Length() > 2 * zw)
+    return WalkMiddleColumn(*buffers.runs, zone, [&](const PixelRun& column) {
+        if (column.start < zone.top || column.end > zone.bottom + L ||
+            RowRunAt(*buffers.runs, xm, column.start).Length() > 2 * zw)
             return false;
         // The apex: rightward along the shape, following the row that reaches farthest.
         int ym = (column.start + column.end) / 2, xa = xm;
         PixelRun last = column;
         for (int x = xm;; ++x) {
-            const PixelRun across = RowRunAt(x, ym);
+            const PixelRun across = RowRunAt(*buffers.runs, x, ym);
             if ((!across.white && across.Length() > 2 * zw) || across.Length() == 0) break;
-            const PixelRun down = ColumnRunAt(x, ym);
+            const PixelRun down = ColumnRunAt(*buffers.runs, x, ym);
             if (down.white || down.Length() == 0) break;
-            const int r0 = RowOfFarthestRight(x, down.start, down.end - 1, 0, 2 * zh);
-            const int r1 = RowOfFarthestRight(x, down.start, down.end - 1, 1, 2 * zh);
+            const int r0 = RowOfFarthestRight(*buffers.runs, x, down.start, down.end - 1, 0, 2 * zh);
+            const int r1 = RowOfFarthestRight(*buffers.runs, x, down.start, down.end - 1, 1, 2 * zh);
             const int middle = (down.start + down.end) / 2;
             ym = std::abs(r0 - middle) <= std::abs(r1 - middle) ? r0 : r1;
             xa = x;
@@ -314,12 +317,13 @@ bool TraceAccent(const CShortRect& zone, int L, int N, MarkBuffers buffers, CSho
         }
         const int yc = (last.start + last.end) / 2;
         RunPair upper{buffers.first}, lower{buffers.second};
-        const int na = TraceAccentArm(xa, last, zw, zh, true, upper);
-        const int nb = TraceAccentArm(xa, last, zw, zh, false, lower);
+        const int na = TraceAccentArm(*buffers.runs, xa, last, zw, zh, true, upper);
+        const int nb = TraceAccentArm(*buffers.runs, xa, last, zw, zh, false, lower);
         if (na < 0 || nb < 0) return false;
         if (na == nb) {
             int differ = 0;
-            for (int k = 0; k < na; ++k) differ += (upper.Left(k) != lower.Left(k)) + (upper.Right(k) != lower.Right(k));
+            for (int k = 0; k < na; ++k)
+                differ += (upper.Left(k) != lower.Left(k)) + (upper.Right(k) != lower.Right(k));
             if (3 * differ < 2 * na) return false;
         }
         if (nb > 2 * na || na > 2 * nb) return false;
@@ -378,7 +382,7 @@ bool TraceDownBow(const CShortRect& zone, int N, MarkBuffers buffers, CShortRect
         }
         const int barMiddle = (f + g) / 2;
         const auto leg = [&](int x) {
-            const PixelRun run = ColumnRunAt(x, barMiddle);
+            const PixelRun run = ColumnRunAt(*buffers.runs, x, barMiddle);
             return !run.white && run.end > f + 2 * t ? run.end : -1;
         };
         int leftLeg = -1, leftEnd = -1, rightLeg = -1, rightEnd = -1;
@@ -388,7 +392,7 @@ bool TraceDownBow(const CShortRect& zone, int N, MarkBuffers buffers, CShortRect
             if ((rightEnd = leg(x)) >= 0) rightLeg = x;
         bool ok = leftLeg >= 0 && rightLeg >= 0;
         for (int x = leftLeg + 1; ok && x < rightLeg; ++x) {
-            const PixelRun run = ColumnRunAt(x, barMiddle);
+            const PixelRun run = ColumnRunAt(*buffers.runs, x, barMiddle);
             if (!run.white && (run.end > f + 2 * t || run.start < f - t)) ok = false;
         }
         if (ok) {
@@ -452,18 +456,18 @@ bool TraceTenuto(const CShortRect& zone, int L, int N, MarkBuffers buffers, CSho
         if (overLeft > j || overRight > j || overLeft + overRight > 2 * j) continue;
         bool ok = true;
         for (int y = top; ok && y <= bottom; ++y) {
-            const PixelRun run = RowRunAt(middle, y);
+            const PixelRun run = RowRunAt(*buffers.runs, middle, y);
             if (!run.white && (run.Length() > 2 * N || run.start < xl - j || run.end > xr + j)) ok = false;
         }
         const int bandMiddle = (top + bottom) / 2;
         for (int x = xl; ok && x <= xr; ++x) {
-            const PixelRun run = ColumnRunAt(x, bandMiddle);
+            const PixelRun run = ColumnRunAt(*buffers.runs, x, bandMiddle);
             if (!run.white && (run.Length() > thickest || run.start < top - j || run.end > bottom + j)) ok = false;
         }
         const auto endAt = [&](int x, int y, bool firstRow, bool leftEnd) {
-            const PixelRun down = ColumnRunAt(x, y);
+            const PixelRun down = ColumnRunAt(*buffers.runs, x, y);
             if (down.white) return true;
-            const PixelRun across = RowRunAt(x, firstRow ? down.start : down.end - 1);
+            const PixelRun across = RowRunAt(*buffers.runs, x, firstRow ? down.start : down.end - 1);
             if (across.white) return true;
             return leftEnd ? across.start >= xl - j : across.end <= xr + j;
         };

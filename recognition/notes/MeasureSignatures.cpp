@@ -19,11 +19,11 @@ namespace {
 // A note's accidental stands right at its head: columns dark over the rows
 // round the sign's middle, over an eighth of the staff height within a
 // quarter of it right of the sign. A key's last accidental has room after it.
-bool NoteHeadBeside(const CShortRect& sign, int h, std::span<std::int16_t> buffer) {
+bool NoteHeadBeside(const AnalysisPage& runs, const CShortRect& sign, int h, std::span<std::int16_t> buffer) {
     const int y = (sign.top + sign.bottom) / 2;
     CShortRect window{};
     window.Set(sign.right + 1, y - h / 16, sign.right + 1 + h / 4, y + h / 16);
-    const SignatureProfile p = ColumnProfileOf(window, buffer);
+    const SignatureProfile p = ColumnProfileOf(runs, window, buffer);
     const int full = 3 * (window.bottom - window.top) / 4;
     int dark = 0;
     for (int i = 0; i < p.Size(); ++i) dark += p.At(i) >= full ? 1 : 0;
@@ -55,7 +55,7 @@ int RecognizeMeasureSignatures(CLocalizer& localizer, const PageStaveTable& stav
     const StaffLines lines = CurrentLinesAt(staves, xEnd);
     slots[0].Set(xEnd, lines.y[0], xEnd, lines.y[4]);
     slots[1] = slots[0];
-    int nat = FindKeyCancellation(staves, clef, current, slots[1], boxList, buffer);
+    int nat = FindKeyCancellation(staves, runs, clef, current, slots[1], boxList, buffer);
     CShortRect naturals{};
     if (nat > 0) {
         naturals.Set(slots[1].left, lines.y[0], slots[1].right, lines.y[4]);
@@ -69,12 +69,12 @@ int RecognizeMeasureSignatures(CLocalizer& localizer, const PageStaveTable& stav
     if (k > 0 && nat == 0 && (kind == 0 || kind == (k & 0x300)) && (k & 0xFF) < count) {
         // The rest of the old key after naturals that were not seen?
         CShortRect from = slots[static_cast<std::size_t>(k & 0xFF)];
-        nat = FindKeyCancellation(staves, clef, current, from, boxList, buffer);
+        nat = FindKeyCancellation(staves, runs, clef, current, from, boxList, buffer);
         if (nat > 0) naturals.Set(from.left, lines.y[0], from.right, lines.y[4]);
     }
 
     const auto last = static_cast<std::size_t>(k & 0xFF);
-    const bool clear = k > 0 && !NoteHeadBeside(slots[last], lines.Height(), ProfileQuarter(buffer, 0));
+    const bool clear = k > 0 && !NoteHeadBeside(runs, slots[last], lines.Height(), ProfileQuarter(buffer, 0));
     const bool changed = KeyChanged(current, k, nat, clear);
     if (changed) {
         slot.m_aKeys[s] = static_cast<std::int16_t>(k != 0 ? k : -nat);
@@ -85,7 +85,7 @@ int RecognizeMeasureSignatures(CLocalizer& localizer, const PageStaveTable& stav
         slots[8] = slots[0];
         slot.m_aKeys[s] = 0;
     }
-    const int t = RecognizeTimeSignature(staves, slots[8], buffer);
+    const int t = RecognizeTimeSignature(staves, runs, slots[8], buffer);
     slot.m_aTimes[s] = static_cast<std::int16_t>(t);
     if (t == 0) slots[8] = changed ? slots[last] : slots[0];
     if (nat > 0) slots[1].left = slots[0].left;

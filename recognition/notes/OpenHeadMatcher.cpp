@@ -33,7 +33,7 @@ private:
 
 // Rows where the white around the probe point near the stem leaks out of
 // the head or stops short inside it.
-int CountLeaks(const RECT& head, bool leftOfStem) {
+int CountLeaks(const AnalysisPage& runs, const RECT& head, bool leftOfStem) {
     const int width = head.right - head.left;
     const int inset = (width + 3) / 5;
     const int probe = leftOfStem ? head.right - 1 - inset : head.left + inset;
@@ -42,7 +42,7 @@ int CountLeaks(const RECT& head, bool leftOfStem) {
     const int lowerHalf = (head.top + head.bottom) / 2;
     int events = 0;
     for (int y = head.top; y < head.bottom; ++y) {
-        const PixelRun run = RowRunAt(probe, y);
+        const PixelRun run = RowRunAt(runs, probe, y);
         if (!run.white) {
             if (!leftOfStem && y >= lowerHalf && run.start > head.left + 2) ++events;
             continue;
@@ -50,11 +50,11 @@ int CountLeaks(const RECT& head, bool leftOfStem) {
         if (leftOfStem) {
             if (head.left - run.start > 2) ++events;
             if (run.end - head.right > 2 && run.start < middle) ++events;
-            if (run.start > farProbe && RowRunAt(run.start - 1, y).start > farProbe) ++events;
+            if (run.start > farProbe && RowRunAt(runs, run.start - 1, y).start > farProbe) ++events;
         } else {
             if (run.end - head.right > 2) ++events;
             if (head.left - run.start > 2 && run.end > middle) ++events;
-            if (run.end <= farProbe && RowRunAt(run.end, y).end <= farProbe) ++events;
+            if (run.end <= farProbe && RowRunAt(runs, run.end, y).end <= farProbe) ++events;
         }
     }
     return events;
@@ -73,16 +73,16 @@ struct TraceEnd {
 // before the first white one are passed; after it a black point ends the
 // trace. `visit` (column, run) takes every white run reached.
 template <class Visit>
-TraceEnd TraceHole(const RECT& head, int from, int dk, int y, int stepToward, Visit visit) {
+TraceEnd TraceHole(const AnalysisPage& runs, const RECT& head, int from, int dk, int y, int stepToward, Visit visit) {
     const int width = head.right - head.left;
     const int centre = (head.top + head.bottom) / 2;
     TraceEnd end;
     bool stepped = false;
     for (int k = from; k >= 0 && k < width; k += dk) {
         const int x = head.left + k;
-        PixelRun run = ColumnRunAt(x, y);
+        PixelRun run = ColumnRunAt(runs, x, y);
         if (!run.white && (y - centre) * -stepToward > 2) {
-            const PixelRun next = ColumnRunAt(x, y + stepToward);
+            const PixelRun next = ColumnRunAt(runs, x, y + stepToward);
             if (next.white) {
                 run = next;
                 stepped = true;
@@ -107,7 +107,7 @@ TraceEnd TraceHole(const RECT& head, int from, int dk, int y, int stepToward, Vi
 // that column's middle ink runs from the slit's sides out to the head's
 // edges (W/8 of slack). A sharp's hole has thin strokes for sides and is
 // wider, a rest's flag loop is shorter.
-bool IsThickWalledSlit(const RECT& head, const HoleColumns& hole, int from, int n) {
+bool IsThickWalledSlit(const AnalysisPage& runs, const RECT& head, const HoleColumns& hole, int from, int n) {
     const int width = head.right - head.left;
     const int height = head.bottom - head.top;
     if (3 * n < width || 2 * n > width) return false;
@@ -121,10 +121,11 @@ bool IsThickWalledSlit(const RECT& head, const HoleColumns& hole, int from, int 
     }
     if (tallest < 0 || 4 * tallestHeight < 3 * height) return false;
     const int y = (hole.Top(tallest) + hole.Bottom(tallest)) / 2;
-    const PixelRun slit = RowRunAt(head.left + tallest, y);
+    const PixelRun slit = RowRunAt(runs, head.left + tallest, y);
     if (!slit.white || slit.start <= head.left || slit.end >= head.right) return false;
     const int slack = width / 8;
-    return RowRunAt(slit.start - 1, y).start <= head.left + slack && RowRunAt(slit.end, y).end >= head.right - slack;
+    return RowRunAt(runs, slit.start - 1, y).start <= head.left + slack &&
+           RowRunAt(runs, slit.end, y).end >= head.right - slack;
 }
 
 }  // namespace
@@ -152,12 +153,15 @@ int CLocNote::MatchOpenHead(const std::uint16_t* profile, CStaveParams& params) 
     const double balance = (halves[0] <= 0.0 || halves[1] <= 0.0)
                                ? 0.0
                                : std::min(halves[0], halves[1]) / std::max(halves[0], halves[1]);
-    FuzzyRule rules[8] = {
-        MakeFuzzyRule(1, 0.66, 0.75, 1.25, 1.5, static_cast<double>(width) / widthB),
-        MakeFuzzyRule(1, 0.2, 0.25, 0.75, 0.9, fill),
-        MakeFuzzyRule(1, 0.44, 0.66, 1.0, 1.0, balance),
-        MakeFuzzyRule(1, 0, 0, 0.25, 0.33, static_cast<double>(CountLeaks(head, leftOfStem)) / height),
-        {}, {}, {}, {}};
+    FuzzyRule rules[8] = {MakeFuzzyRule(1, 0.66, 0.75, 1.25, 1.5, static_cast<double>(width) / widthB),
+                          MakeFuzzyRule(1, 0.2, 0.25, 0.75, 0.9, fill),
+                          MakeFuzzyRule(1, 0.44, 0.66, 1.0, 1.0, balance),
+                          MakeFuzzyRule(1, 0, 0, 0.25, 0.33,
+                                        static_cast<double>(CountLeaks(params.PageRuns(), head, leftOfStem)) / height),
+                          {},
+                          {},
+                          {},
+                          {}};
     m_dScore = FuzzyTrapezoidScore(rules, 5);
     if (m_dScore < 0.75) return 0;
 
@@ -165,10 +169,11 @@ int CLocNote::MatchOpenHead(const std::uint16_t* profile, CStaveParams& params) 
     if (width < 4) return 0;
     HoleColumns hole(params.GetTransferBuffer(5), width);
     const int centre = (head.top + head.bottom) / 2;
-    const TraceEnd lower = TraceHole(head, 3, 1, head.bottom - height / 4, -1, [&](int k, const PixelRun& run) {
-        hole.SetTop(k, run.start);
-        hole.SetBottom(k, run.end);
-    });
+    const TraceEnd lower =
+        TraceHole(params.PageRuns(), head, 3, 1, head.bottom - height / 4, -1, [&](int k, const PixelRun& run) {
+            hole.SetTop(k, run.start);
+            hole.SetBottom(k, run.end);
+        });
     if (lower.first < 0 || lower.first >= width / 2) return 0;
     int from = lower.first, to = lower.last;
     int corrections = 0;
@@ -183,7 +188,7 @@ int CLocNote::MatchOpenHead(const std::uint16_t* profile, CStaveParams& params) 
             if (hole.Bottom(k) == kUnset) hole.SetBottom(k, std::max(run.end, centre));
             ++corrections;
         };
-        const TraceEnd upper = TraceHole(head, width - 5, -1, head.top + height / 4 - 1, 1, fillIn);
+        const TraceEnd upper = TraceHole(params.PageRuns(), head, width - 5, -1, head.top + height / 4 - 1, 1, fillIn);
         if (upper.first >= 0) {
             from = std::min(from, upper.last);
             to = std::max(to, upper.first);
@@ -208,7 +213,7 @@ int CLocNote::MatchOpenHead(const std::uint16_t* profile, CStaveParams& params) 
     // slanted slit for a hole: its closure and contours are measured over
     // half the head instead of the whole, and the slit's rounder ends turn
     // over two columns.
-    const bool thickWalls = closed == 2 * n && IsThickWalledSlit(head, hole, from, n);
+    const bool thickWalls = closed == 2 * n && IsThickWalledSlit(params.PageRuns(), head, hole, from, n);
     const int span = thickWalls ? (width + 1) / 2 : width;
     double ends = closed / 2.0;
     if (onLine) ends += (width + 4) / 8;

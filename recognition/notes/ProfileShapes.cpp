@@ -95,10 +95,10 @@ int ProfileFlatLength(const int* p, int count) {
     return i;
 }
 
-bool RowEdgesAt(int& left, int& right, int row) {
+bool RowEdgesAt(const AnalysisPage& runs, int& left, int& right, int row) {
     const int x = left + (right - left) / 4;
-    PixelRun run = RowRunAt(x, row);
-    if (run.white) run = RowRunAt(run.end, row);
+    PixelRun run = RowRunAt(runs, x, row);
+    if (run.white) run = RowRunAt(runs, run.end, row);
     if (!run.white && run.end > run.start && run.start >= left && run.end <= right) {
         left = run.start;
         right = run.end;

@@ -7,6 +7,8 @@
 
 namespace lyr {
 
+struct AnalysisPage;
+
 // With `clean`, values above `maximum`, jumps of more than 5 and lone values
 // beside gaps become missing first; then every missing value is filled in
 // by a straight line between its known neighbours (a missing tail falls to 0
@@ -27,6 +29,6 @@ int ProfileFlatLength(const int* profile, int count);
 // The ink run of row y found from the column a quarter into [left, right]
 // (or the first ink after it): its [start, end) when it lies inside
 // [left, right]; false, with both −1, otherwise.
-bool RowEdgesAt(int& left, int& right, int row);
+bool RowEdgesAt(const AnalysisPage& runs, int& left, int& right, int row);
 
 }  // namespace lyr

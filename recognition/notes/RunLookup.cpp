@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/RlePageImage.h"
 #include "recognition/analysis/RunQueries.h"
 
@@ -13,25 +14,25 @@ std::int16_t Short(int v) { return static_cast<std::int16_t>(std::clamp(v, -3276
 
 }  // namespace
 
-PixelRun RowRunAt(int x, int y) {
+PixelRun RowRunAt(const AnalysisPage& runs, int x, int y) {
     std::int16_t start = Short(x), end = 0;
-    const int white = GetRowRun(RowRunImage(), start, end, Short(y));
+    const int white = GetRowRun(runs.rowRuns, start, end, Short(y));
     return PixelRun{start, end, white != 0};
 }
 
-PixelRun ColumnRunAt(int x, int y) {
+PixelRun ColumnRunAt(const AnalysisPage& runs, int x, int y) {
     std::int16_t start = Short(y), end = 0;
-    const int white = GetColumnRunAny(ColumnRunImage(), Short(x), start, end);
+    const int white = GetColumnRunAny(runs.columnRuns, Short(x), start, end);
     return PixelRun{start, end, white != 0};
 }
 
-bool LoneBlackPixel(int x, int y) {
-    const PixelRun row = RowRunAt(x, y);
-    return !row.white && row.Length() == 1 && ColumnRunAt(x, y).Length() == 1;
+bool LoneBlackPixel(const AnalysisPage& runs, int x, int y) {
+    const PixelRun row = RowRunAt(runs, x, y);
+    return !row.white && row.Length() == 1 && ColumnRunAt(runs, x, y).Length() == 1;
 }
 
-int ColumnBlackIn(int x, int top, int bottom) {
-    const RlePageImage& image = ColumnRunImage();
+int ColumnBlackIn(const AnalysisPage& runs, int x, int top, int bottom) {
+    const RlePageImage& image = runs.columnRuns;
     top = std::max(top, 0);
     bottom = std::min<int>(bottom, image.m_page.height);
     if (bottom <= top) return 0;

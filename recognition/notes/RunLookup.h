@@ -1,10 +1,12 @@
 #pragma once
-// Runs of the page under recognition as plain ints: the run of one colour
+// Runs of the run images they are given, as plain ints: the run of one colour
 // that holds a pixel of a row or of a column, half-open [start, end), and
 // the black pixels of part of a column. A point outside the page lies in a
 // white run (see GetRowRun and GetColumnRunAny).
 
 namespace lyr {
+
+struct AnalysisPage;
 
 struct PixelRun {
     int start = 0;
@@ -13,12 +15,12 @@ struct PixelRun {
     int Length() const { return end - start; }
 };
 
-PixelRun RowRunAt(int x, int y);
-PixelRun ColumnRunAt(int x, int y);
+PixelRun RowRunAt(const AnalysisPage& runs, int x, int y);
+PixelRun ColumnRunAt(const AnalysisPage& runs, int x, int y);
 // Black pixels of column x in rows [top, bottom), clipped to the page.
-int ColumnBlackIn(int x, int top, int bottom);
+int ColumnBlackIn(const AnalysisPage& runs, int x, int top, int bottom);
 // A lone black pixel, white all round in its row and its column: a speck a
 // scanner leaves inside a hole.
-bool LoneBlackPixel(int x, int y);
+bool LoneBlackPixel(const AnalysisPage& runs, int x, int y);
 
 }  // namespace lyr

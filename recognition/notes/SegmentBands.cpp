@@ -21,8 +21,8 @@ struct Span {
 // Subtracts from the column's profile the known boxes of one list: each
 // met box over its columns widened by D (and kept D right of the box
 // before), from the column's top (above) or to its bottom (below).
-void SubtractKnown(const CShortRect& column, std::int16_t* profile, std::uint16_t* known, std::uint16_t* scratch,
-                   int d, bool above, int& prevRight) {
+void SubtractKnown(const AnalysisPage& runs, const CShortRect& column, std::int16_t* profile, std::uint16_t* known,
+                   std::uint16_t* scratch, int d, bool above, int& prevRight) {
     for (int i = 0; i < ListEntries(known); ++i) {
         CShortRect box{};
         if (!IntersectRect16(&box, &ListRect(known, i), &column)) continue;
@@ -36,7 +36,7 @@ void SubtractKnown(const CShortRect& column, std::int16_t* profile, std::uint16_
             box.bottom = column.bottom;
         }
         int mean = 0;
-        ZoneColumnProfile(box, scratch, mean);
+        ZoneColumnProfile(runs, box, scratch, mean);
         SubtractProfile(column, profile, box, ListWords(scratch));
         prevRight = box.right;
     }
@@ -46,6 +46,7 @@ void SubtractKnown(const CShortRect& column, std::int16_t* profile, std::uint16_
 
 void CutSegmentsIntoBands(const StaveContext& context, TransferBuffers& buffers, const MeasureZoneSet& zones) {
     if (!context.m_pCurrent) return;
+    const AnalysisPage& runs = *context.m_pRuns;
     const int d = context.m_pCurrent->m_nSpacing;
     const int l = context.m_pCurrent->m_nPlainColumnBlack;
     CShortRect column{};
@@ -57,11 +58,11 @@ void CutSegmentsIntoBands(const StaveContext& context, TransferBuffers& buffers,
     std::int16_t* profile = ListWords(buffers[4]);
 
     int mean = 0;
-    const int max = ZoneColumnProfile(column, buffers[4], mean);
+    const int max = ZoneColumnProfile(runs, column, buffers[4], mean);
     const int threshold = std::max(l + d, mean + (max - mean) / 4);
     int prevRight = 0;
-    SubtractKnown(column, profile, knownAbove, buffers[5], d, true, prevRight);
-    SubtractKnown(column, profile, knownBelow, buffers[5], d, false, prevRight);
+    SubtractKnown(runs, column, profile, knownAbove, buffers[5], d, true, prevRight);
+    SubtractKnown(runs, column, profile, knownBelow, buffers[5], d, false, prevRight);
 
     // Re-measure the segments on the reduced profile and join overlapping ones.
     const int first = merged[1];
@@ -105,7 +106,7 @@ void CutSegmentsIntoBands(const StaveContext& context, TransferBuffers& buffers,
         }
         if (box.bottom <= box.top) continue;
         int rowMean = 0;
-        ZoneRowProfile(box, buffers[5], rowMean);
+        ZoneRowProfile(runs, box, buffers[5], rowMean);
         const std::int16_t* rows = ListWords(buffers[5]);
         const int height = box.bottom - box.top;
         for (int y = 0; y < height;) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/RectProfiles.h"
 #include "recognition/analysis/RlePageImage.h"
@@ -9,7 +10,8 @@
 namespace lyr {
 namespace {
 
-SignatureProfile TakeSignatureProfile(const CShortRect& box, std::span<std::int16_t> buffer, bool rows) {
+SignatureProfile TakeSignatureProfile(const AnalysisPage& runs, const CShortRect& box, std::span<std::int16_t> buffer,
+                                      bool rows) {
     const PageHeader& page = AnalysisPageHeader();
     const int length = std::clamp(rows ? box.bottom - box.top : box.right - box.left, 0,
                                   static_cast<int>(buffer.size()));
@@ -25,9 +27,9 @@ SignatureProfile TakeSignatureProfile(const CShortRect& box, std::span<std::int1
         std::int16_t lo = 0, hi = 0, mean = 0;
         auto part = p.values.subspan(static_cast<std::size_t>(offset));
         if (rows) {
-            RectRowProfile(inside, lo, hi, mean, part, RowRunImage());
+            RectRowProfile(inside, lo, hi, mean, part, runs.rowRuns);
         } else {
-            RectColumnProfile(inside, lo, hi, mean, part, ColumnRunImage());
+            RectColumnProfile(inside, lo, hi, mean, part, runs.columnRuns);
         }
     }
     int sum = 0;
@@ -43,12 +45,12 @@ SignatureProfile TakeSignatureProfile(const CShortRect& box, std::span<std::int1
 
 }  // namespace
 
-SignatureProfile RowProfileOf(const CShortRect& box, std::span<std::int16_t> buffer) {
-    return TakeSignatureProfile(box, buffer, true);
+SignatureProfile RowProfileOf(const AnalysisPage& runs, const CShortRect& box, std::span<std::int16_t> buffer) {
+    return TakeSignatureProfile(runs, box, buffer, true);
 }
 
-SignatureProfile ColumnProfileOf(const CShortRect& box, std::span<std::int16_t> buffer) {
-    return TakeSignatureProfile(box, buffer, false);
+SignatureProfile ColumnProfileOf(const AnalysisPage& runs, const CShortRect& box, std::span<std::int16_t> buffer) {
+    return TakeSignatureProfile(runs, box, buffer, false);
 }
 
 int ProfileMean(const SignatureProfile& p, int from, int to) {

@@ -11,6 +11,8 @@
 
 namespace lyr {
 
+struct AnalysisPage;
+
 struct SignatureProfile {
     std::span<std::int16_t> values;  // one per row or column of the box
     int min = 0;
@@ -20,9 +22,10 @@ struct SignatureProfile {
     int At(int i) const { return i >= 0 && i < Size() ? values[static_cast<std::size_t>(i)] : 0; }
 };
 
-// Profiles of a box into `buffer` (parts of the box off the page count white).
-SignatureProfile RowProfileOf(const CShortRect& box, std::span<std::int16_t> buffer);
-SignatureProfile ColumnProfileOf(const CShortRect& box, std::span<std::int16_t> buffer);
+// Profiles of a box of the page's run images into `buffer` (parts of the box
+// off the page count white).
+SignatureProfile RowProfileOf(const AnalysisPage& runs, const CShortRect& box, std::span<std::int16_t> buffer);
+SignatureProfile ColumnProfileOf(const AnalysisPage& runs, const CShortRect& box, std::span<std::int16_t> buffer);
 
 // (sum + n / 2) / n over [from, to] clipped to the profile; 0 when empty.
 int ProfileMean(const SignatureProfile& p, int from, int to);

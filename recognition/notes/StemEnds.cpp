@@ -40,7 +40,8 @@ int CLocStem::TraceEnds(CStaveParams& params) {
 
     // A beam at the top end, or just below a short piece cut off by a gap.
     if (!TraceEndAt(m_parts[0], m_rcStem, yTop, yTop + h, xLeft, xRight, params) &&
-        FindStemGap(1, m_rcStem.top, m_rcStem.bottom, m_rcStem.left, m_rcStem.right, gapStart, gapEnd)) {
+        FindStemGap(params.PageRuns(), 1, m_rcStem.top, m_rcStem.bottom, m_rcStem.left, m_rcStem.right, gapStart,
+                    gapEnd)) {
         const int v = gapEnd;
         if (v - m_rcStem.top > 3 && v - m_rcStem.top < height / 3 &&
             TraceEndAt(m_parts[0], m_rcStem, v, v + h, xLeft, xRight, params))
@@ -48,7 +49,8 @@ int CLocStem::TraceEnds(CStaveParams& params) {
     }
     // The same at the bottom end.
     if (!TraceEndAt(m_parts[1], m_rcStem, yBottom, yBottom - h, xLeft, xRight, params) &&
-        FindStemGap(1, m_rcStem.bottom, m_rcStem.top, m_rcStem.left, m_rcStem.right, gapStart, gapEnd)) {
+        FindStemGap(params.PageRuns(), 1, m_rcStem.bottom, m_rcStem.top, m_rcStem.left, m_rcStem.right, gapStart,
+                    gapEnd)) {
         const int v = gapEnd;
         if (m_rcStem.bottom - v > 3 && m_rcStem.bottom - v < height / 3 &&
             TraceEndAt(m_parts[1], m_rcStem, v, v - h, xLeft, xRight, params))

@@ -7,19 +7,20 @@
 namespace lyr {
 namespace {
 
-bool IsGapRow(int pass, int y, int xLeft, int xRight) {
-    const PixelRun run = RowRunAt(xLeft, y);
+bool IsGapRow(const AnalysisPage& runs, int pass, int y, int xLeft, int xRight) {
+    const PixelRun run = RowRunAt(runs, xLeft, y);
     if (pass == 0) return run.white && run.start <= xLeft && run.end >= xRight;
     const int middle = (xLeft + xRight + 1) / 2;
     return run.white ? run.end > middle : run.end <= middle;
 }
 
-int FindGapInPass(int pass, int yFrom, int yTo, int xLeft, int xRight, int& gapStart, int& gapEnd) {
+int FindGapInPass(const AnalysisPage& runs, int pass, int yFrom, int yTo, int xLeft, int xRight, int& gapStart,
+                  int& gapEnd) {
     const int step = yTo > yFrom ? 1 : -1;
     bool stemBefore = false;
     int first = -1, rows = 0;
     for (int y = yFrom + step; y != yTo; y += step) {
-        if (IsGapRow(pass, y, xLeft, xRight)) {
+        if (IsGapRow(runs, pass, y, xLeft, xRight)) {
             if (stemBefore) {
                 if (rows++ == 0) first = y;
             }
@@ -38,10 +39,11 @@ int FindGapInPass(int pass, int yFrom, int yTo, int xLeft, int xRight, int& gapS
 
 }  // namespace
 
-int FindStemGap(int mode, int yFrom, int yTo, int xLeft, int xRight, int& gapStart, int& gapEnd) {
+int FindStemGap(const AnalysisPage& runs, int mode, int yFrom, int yTo, int xLeft, int xRight, int& gapStart,
+                int& gapEnd) {
     if (std::abs(yTo - yFrom) <= 1) return 0;
     for (int pass = 0; pass < (mode == 0 ? 2 : 1); ++pass) {
-        if (FindGapInPass(pass, yFrom, yTo, xLeft, xRight, gapStart, gapEnd)) return 1;
+        if (FindGapInPass(runs, pass, yFrom, yTo, xLeft, xRight, gapStart, gapEnd)) return 1;
     }
     gapStart = gapEnd = -1;
     return 0;

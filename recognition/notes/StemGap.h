@@ -3,6 +3,8 @@
 
 namespace lyr {
 
+struct AnalysisPage;
+
 // Walks the rows strictly between yFrom and yTo, from the row next to yFrom
 // (downward or upward), over the stem's columns [xLeft, xRight). A gap row is
 // one whose white row run through xLeft covers the stem's columns; in mode 0
@@ -12,6 +14,7 @@ namespace lyr {
 // after them: answers 1 with its first and last rows in walk order. With
 // yFrom and yTo at most one row apart the outs are left alone; a search
 // without a gap sets both to -1.
-int FindStemGap(int mode, int yFrom, int yTo, int xLeft, int xRight, int& gapStart, int& gapEnd);
+int FindStemGap(const AnalysisPage& runs, int mode, int yFrom, int yTo, int xLeft, int xRight, int& gapStart,
+                int& gapEnd);
 
 }  // namespace lyr

@@ -166,8 +166,8 @@ int CLocStem::ResolveOverlap(CLocStem& other, int& removeThis, const CStaveParam
             for (int guard = 0; guard < kNoteEntries; ++guard) {
                 bool clipped = false;
                 int gapStart = -1, gapEnd = -1;
-                if (FindStemGap(0, up.m_rcStem.bottom, std::max(down.m_rcStem.top - q, 0), up.m_rcStem.left,
-                                up.m_rcStem.right, gapStart, gapEnd)) {
+                if (FindStemGap(params.PageRuns(), 0, up.m_rcStem.bottom, std::max(down.m_rcStem.top - q, 0),
+                                up.m_rcStem.left, up.m_rcStem.right, gapStart, gapEnd)) {
                     up.ClipStem(up.m_rcStem.top, std::min(gapStart, gapEnd));
                     clipped = true;
                     if (up.m_nNotes <= 0) {
@@ -176,8 +176,9 @@ int CLocStem::ResolveOverlap(CLocStem& other, int& removeThis, const CStaveParam
                     }
                 }
                 gapStart = gapEnd = -1;
-                if (FindStemGap(0, down.m_rcStem.top, std::min(up.m_rcStem.bottom + q, PageHeightOf(params) - 1),
-                                down.m_rcStem.left, down.m_rcStem.right, gapStart, gapEnd)) {
+                if (FindStemGap(params.PageRuns(), 0, down.m_rcStem.top,
+                                std::min(up.m_rcStem.bottom + q, PageHeightOf(params) - 1), down.m_rcStem.left,
+                                down.m_rcStem.right, gapStart, gapEnd)) {
                     down.ClipStem(std::max(gapStart, gapEnd) + 1, down.m_rcStem.bottom);
                     clipped = true;
                     if (down.m_nNotes <= 0) {

@@ -12,6 +12,7 @@
 
 namespace lyr {
 
+struct AnalysisPage;
 class CStaveParams;
 
 struct CLocStemPart {
@@ -60,7 +61,7 @@ struct CLocStemPart {
     void ReestimateBeams(const CStaveParams& params);
     // True when the box (right and bottom exclusive) is narrower or lower than
     // 3 pixels or at least five eighths black; `buffer` takes its row profile.
-    static bool IsFilledBox(const RECT& box, std::uint16_t* buffer);
+    static bool IsFilledBox(const AnalysisPage& runs, const RECT& box, std::uint16_t* buffer);
 };
 
 // Follows a beam's outer edge from (x, y) column by column in direction dx,

@@ -124,7 +124,7 @@ int CLocStemPart::TryMerge(const CLocStemPart& other, int tolerance, const CStav
             gap.left -= (5 - width) / 2;
             gap.right += (5 - width) / 2;
         }
-        if (!IsFilledBox(gap, params.GetTransferBuffer(5))) return 0;
+        if (!IsFilledBox(params.PageRuns(), gap, params.GetTransferBuffer(5))) return 0;
     }
 
     BlendSlope(other);
@@ -157,14 +157,14 @@ void CLocStemPart::ReestimateBeams(const CStaveParams& params) {
     m_nThick = (total + recounted / 2) / recounted;
 }
 
-bool CLocStemPart::IsFilledBox(const RECT& box, std::uint16_t* buffer) {
+bool CLocStemPart::IsFilledBox(const AnalysisPage& runs, const RECT& box, std::uint16_t* buffer) {
     const int width = box.right - box.left;
     const int height = box.bottom - box.top;
     if (width < 3 || height < 3) return true;
     CShortRect rows;
     rows.Set(box.left, box.top, box.right, box.bottom);
     int mean = 0;
-    ZoneRowProfile(rows, buffer, mean);
+    ZoneRowProfile(runs, rows, buffer, mean);
     long black = 0;
     const auto* profile = reinterpret_cast<const std::int16_t*>(buffer);
     for (int r = 0; r < height; ++r) black += profile[r];

@@ -55,13 +55,13 @@ void CLocStem::SplitAt(CLocStem& out, int y, int outTop, const std::function<boo
     out.SortNotes();
 }
 
-void CLocStem::SplitByGap(CLocStem& out, bool whole) {
+void CLocStem::SplitByGap(const AnalysisPage& runs, CLocStem& out, bool whole) {
     if (m_nNotes <= 0) return;
     std::vector<int> centres;
     for (int i = 0; i < m_nNotes; ++i) centres.push_back(RectCentreY(m_notes[static_cast<std::size_t>(i)].m_rcHead));
     std::sort(centres.begin(), centres.end());
     int y = 0, gapStart = -1, gapEnd = -1;
-    if (FindStemGap(1, m_rcHeads.top, m_rcHeads.bottom, m_rcStem.left, m_rcStem.right, gapStart, gapEnd)) {
+    if (FindStemGap(runs, 1, m_rcHeads.top, m_rcHeads.bottom, m_rcStem.left, m_rcStem.right, gapStart, gapEnd)) {
         y = (gapStart + gapEnd) / 2;
         if (centres.front() > y) y = centres.front() + 1;
         if (centres.back() <= y) y = centres.back() - 1;
@@ -76,9 +76,9 @@ void CLocStem::SplitByGap(CLocStem& out, bool whole) {
     SplitAt(out, y, y + 1, [y](const CLocNote& n) { return RectCentreY(n.m_rcHead) > y; }, whole);
 }
 
-void CLocStem::SplitAtGap(CLocStem& out) { SplitByGap(out, false); }
+void CLocStem::SplitAtGap(const AnalysisPage& runs, CLocStem& out) { SplitByGap(runs, out, false); }
 
-void CLocStem::SplitChord(CLocStem& out) {
+void CLocStem::SplitChord(const AnalysisPage& runs, CLocStem& out) {
     bool filled = false, open = false;
     for (int i = 0; i < m_nNotes; ++i) (m_notes[static_cast<std::size_t>(i)].m_bBlack ? filled : open) = true;
     if (filled && open) {
@@ -103,7 +103,7 @@ void CLocStem::SplitChord(CLocStem& out) {
             return;
         }
     }
-    SplitByGap(out, true);
+    SplitByGap(runs, out, true);
 }
 
 void CLocStem::SplitAtStep(CLocStem& out, int step) {

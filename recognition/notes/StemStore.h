@@ -192,9 +192,9 @@ public:
     int CanSplit(const CStaveParams& params);
     // Move the lower voice into the reset record `out` (stem down); this
     // stem keeps the upper voice, stem up.
-    void SplitChord(CLocStem& out);
+    void SplitChord(const AnalysisPage& runs, CLocStem& out);
     void SplitByKind(CLocStem& out);
-    void SplitAtGap(CLocStem& out);
+    void SplitAtGap(const AnalysisPage& runs, CLocStem& out);
     void SplitAtStep(CLocStem& out, int step);
     // 0 … 2: how well the stem's overhang agrees with its heads.
     int Plausibility(const CStaveParams& params, const CLocStem& other) const;
@@ -257,7 +257,7 @@ public:
 private:
     void RemoveEntry(int i);
     void SplitAt(CLocStem& out, int y, int outTop, const std::function<bool(const CLocNote&)>& moves, bool whole);
-    void SplitByGap(CLocStem& out, bool whole);
+    void SplitByGap(const AnalysisPage& runs, CLocStem& out, bool whole);
 };
 
 class CLocStemArray {

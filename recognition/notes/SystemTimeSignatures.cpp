@@ -39,7 +39,8 @@ int KeyCountOf(int key) {
 }
 
 // One system: staves [first, first + count).
-void RecognizeSystem(int first, int count, SignatureSlot& slot, PageStaveTable& staves, std::span<std::int16_t> buffer) {
+void RecognizeSystem(int first, int count, SignatureSlot& slot, PageStaveTable& staves, const AnalysisPage& runs,
+                     std::span<std::int16_t> buffer) {
     std::vector<int> readings(static_cast<std::size_t>(count), 0);
     std::vector<int> readingX(static_cast<std::size_t>(count), kNoReading);
     for (int i = 0; i < count; ++i) {
@@ -48,7 +49,7 @@ void RecognizeSystem(int first, int count, SignatureSlot& slot, PageStaveTable& 
         auto& boxes = slot.m_aRecords[s].m_aBoxes;
         const int n = KeyCountOf(slot.m_aKeys[s]);
         boxes[8] = boxes[static_cast<std::size_t>(n)];
-        const int t = RecognizeTimeSignature(staves, boxes[8], buffer);
+        const int t = RecognizeTimeSignature(staves, runs, boxes[8], buffer);
         slot.m_aTimes[s] = static_cast<std::int16_t>(t);
         if (t == 0) boxes[8] = boxes[static_cast<std::size_t>(n)];
         readings[static_cast<std::size_t>(i)] = t;
@@ -73,7 +74,8 @@ void RecognizeSystem(int first, int count, SignatureSlot& slot, PageStaveTable& 
             const StaffLines lines = CurrentLinesAt(staves, all.left - 2 * u);
             CShortRect box{};
             box.Set(all.left - 2 * u, lines.y[0] - 2 * u, all.right + 2 * u, lines.y[4] + 2 * u);
-            const int ok = value == kCutTime ? CutTimeCheck(box, lines, buffer) : CommonTimeCheck(box, lines, buffer);
+            const int ok =
+                value == kCutTime ? CutTimeCheck(runs, box, lines, buffer) : CommonTimeCheck(runs, box, lines, buffer);
             slot.m_aTimes[static_cast<std::size_t>(first + i)] = static_cast<std::int16_t>(ok ? value : 0);
         }
     }
@@ -129,7 +131,7 @@ int VoteSystemTime(std::span<const int> readings) {
 }
 
 void RecognizeSystemTimeSignatures(ScoreData data, int row, StaveContext& /*context*/, TransferBuffers& buffers,
-                                   SignatureSlot& slot, PageStaveTable& staves) {
+                                   SignatureSlot& slot, PageStaveTable& staves, const AnalysisPage& runs) {
     const std::span<std::int16_t> buffer = SignatureProfileBuffer(buffers);
     const int saved = staves.m_nCurrent;
     const int tableStaves = std::clamp(staves.m_nStaves, 0, kSignatureStaves);
@@ -137,7 +139,7 @@ void RecognizeSystemTimeSignatures(ScoreData data, int row, StaveContext& /*cont
     for (int system = 0; EmfSeekSystem(data, row, system == 0 ? 0 : kSeekNext) > 0; ++system) {
         const int count = std::min(EmfStaffCount(data, row), tableStaves - first);
         if (count <= 0) break;
-        RecognizeSystem(first, count, slot, staves, buffer);
+        RecognizeSystem(first, count, slot, staves, runs, buffer);
         first += count;
     }
     EmfReleaseSystem(data, row);

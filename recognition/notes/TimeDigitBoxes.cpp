@@ -14,34 +14,34 @@ namespace {
 // A box wider than this many heights holds two digits.
 constexpr double kTwoDigitRatio = 1.15;
 
-bool FullRow(const CShortRect& box, int x, int y, bool white) {
-    const PixelRun run = RowRunAt(x, y);
+bool FullRow(const AnalysisPage& runs, const CShortRect& box, int x, int y, bool white) {
+    const PixelRun run = RowRunAt(runs, x, y);
     return run.white == white && run.start <= box.left && run.end >= box.right;
 }
 
 // Rows skipped from one end: at most e black rows, a lone not-full row
 // before a white one, then every white row.
-int SkippedRows(const CShortRect& box, int x, int from, int step, int e) {
+int SkippedRows(const AnalysisPage& runs, const CShortRect& box, int x, int from, int step, int e) {
     const int h = box.bottom - box.top;
     int y = from, count = 0;
     auto inside = [&](int row) { return row >= box.top && row < box.bottom; };
-    for (int i = 0; i < e && inside(y) && FullRow(box, x, y, false); ++i, y += step) ++count;
-    if (inside(y) && !FullRow(box, x, y, false) && !FullRow(box, x, y, true) && inside(y + step) &&
-        FullRow(box, x, y + step, true))
+    for (int i = 0; i < e && inside(y) && FullRow(runs, box, x, y, false); ++i, y += step) ++count;
+    if (inside(y) && !FullRow(runs, box, x, y, false) && !FullRow(runs, box, x, y, true) && inside(y + step) &&
+        FullRow(runs, box, x, y + step, true))
         y += step;
-    for (; inside(y) && FullRow(box, x, y, true) && count <= h; y += step) ++count;
+    for (; inside(y) && FullRow(runs, box, x, y, true) && count <= h; y += step) ++count;
     return (y - from) * step;
 }
 
-bool EmptyAbove(int x, const CShortRect& box, int m, int e) {
+bool EmptyAbove(const AnalysisPage& runs, int x, const CShortRect& box, int m, int e) {
     const int h = box.bottom - box.top;
-    const PixelRun run = ColumnRunAt(x, box.top + h / 4);
+    const PixelRun run = ColumnRunAt(runs, x, box.top + h / 4);
     return run.white && run.start < box.top + e && run.end > m - e;
 }
 
-bool EmptyBelow(int x, const CShortRect& box, int m, int e) {
+bool EmptyBelow(const AnalysisPage& runs, int x, const CShortRect& box, int m, int e) {
     const int h = box.bottom - box.top;
-    const PixelRun run = ColumnRunAt(x, box.bottom - h / 4);
+    const PixelRun run = ColumnRunAt(runs, x, box.bottom - h / 4);
     return run.white && run.start < m + e && run.end > box.bottom - e;
 }
 
@@ -51,8 +51,8 @@ bool EmptyBelow(int x, const CShortRect& box, int m, int e) {
 // columns empty above or below. Read once more with those columns back, up
 // to the right edge of its half of the candidate box (rows `top` to
 // `bottom`, as the trim measured them), and kept only as such a digit.
-int ReadPartReachingRight(const CShortRect& trimmed, int top, int bottom, int right, std::span<std::int16_t> buffer,
-                          int topY, int middleY, int bottomY) {
+int ReadPartReachingRight(const AnalysisPage& runs, const CShortRect& trimmed, int top, int bottom, int right,
+                          std::span<std::int16_t> buffer, int topY, int middleY, int bottomY) {
     CShortRect half = trimmed;
     half.top = static_cast<std::int16_t>(top);
     half.bottom = static_cast<std::int16_t>(bottom);
@@ -60,9 +60,11 @@ int ReadPartReachingRight(const CShortRect& trimmed, int top, int bottom, int ri
     if (h <= 0 || trimmed.right <= trimmed.left) return 0;
     const int m = (top + bottom) / 2, e = (h + 4) / 8;
     CShortRect wider = trimmed;
-    while (wider.right < right && EmptyAbove(wider.right, half, m, e) != EmptyBelow(wider.right, half, m, e)) ++wider.right;
+    while (wider.right < right &&
+           EmptyAbove(runs, wider.right, half, m, e) != EmptyBelow(runs, wider.right, half, m, e))
+        ++wider.right;
     if (wider.right == trimmed.right) return 0;
-    const int digit = ClassifyTimeDigit(wider, buffer, topY, middleY, bottomY);
+    const int digit = ClassifyTimeDigit(runs, wider, buffer, topY, middleY, bottomY);
     return digit == 3 || digit == 9 ? digit : 0;
 }
 
@@ -73,8 +75,8 @@ int AllowedDenominator(int read) {
     return InZeroEndedList(read, kTimeDenominatorList) ? read : 0;
 }
 
-void SplitTimeSignatureBox(const PageStaveTable& staves, const CShortRect& box, CShortRect& upper, CShortRect& lower,
-                           int lines[5]) {
+void SplitTimeSignatureBox(const AnalysisPage& runs, const PageStaveTable& staves, const CShortRect& box,
+                           CShortRect& upper, CShortRect& lower, int lines[5]) {
     StaveSample a{}, b{};
     a.m_nX = box.left;
     b.m_nX = box.right - 1;
@@ -86,38 +88,39 @@ void SplitTimeSignatureBox(const PageStaveTable& staves, const CShortRect& box, 
     upper.Set(box.left, box.top, box.right, lines[2] + 1);
     lower.Set(box.left, lines[2], box.right, box.bottom);
     for (CShortRect* half : {&upper, &lower}) {
-        TrimDigitColumns(*half);
-        TrimDigitRows(*half);
+        TrimDigitColumns(runs, *half);
+        TrimDigitRows(runs, *half);
     }
 }
 
-void TrimDigitRows(CShortRect& box) {
+void TrimDigitRows(const AnalysisPage& runs, CShortRect& box) {
     const int h = box.bottom - box.top;
     if (h <= 0 || box.right <= box.left) return;
     const int x = (box.left + box.right) / 2, e = (h + 5) / 10;
-    const int top = SkippedRows(box, x, box.top, 1, e);
-    const int bottom = SkippedRows(box, x, box.bottom - 1, -1, e);
+    const int top = SkippedRows(runs, box, x, box.top, 1, e);
+    const int bottom = SkippedRows(runs, box, x, box.bottom - 1, -1, e);
     if (top < (h + 3) / 6 && bottom < (h + 3) / 6) {
         box.top = static_cast<std::int16_t>(box.top + top);
         box.bottom = static_cast<std::int16_t>(box.bottom - bottom);
     }
 }
 
-void TrimDigitColumns(CShortRect& box) {
+void TrimDigitColumns(const AnalysisPage& runs, CShortRect& box) {
     const int w = box.right - box.left, h = box.bottom - box.top;
     if (w <= 0 || h <= 0) return;
     const int m = (box.top + box.bottom) / 2, e = (h + 4) / 8;
     const int width = AnalysisPageHeader().width;
     int net = 0;
     int first = box.left;
-    while (first < box.right - 1 && EmptyAbove(first, box, m, e)) ++first, --net;
-    while (first < box.right - 1 && EmptyBelow(first, box, m, e)) ++first, --net;
-    while (first == box.left && first > 0 && !EmptyAbove(first - 1, box, m, e)) --first, ++net;
-    while (first <= box.left && first > 0 && !EmptyBelow(first - 1, box, m, e) && first > box.left - w) --first, ++net;
+    while (first < box.right - 1 && EmptyAbove(runs, first, box, m, e)) ++first, --net;
+    while (first < box.right - 1 && EmptyBelow(runs, first, box, m, e)) ++first, --net;
+    while (first == box.left && first > 0 && !EmptyAbove(runs, first - 1, box, m, e)) --first, ++net;
+    while (first <= box.left && first > 0 && !EmptyBelow(runs, first - 1, box, m, e) && first > box.left - w)
+        --first, ++net;
     int last = box.right - 1;
-    while (last > first && (EmptyAbove(last, box, m, e) || EmptyBelow(last, box, m, e))) --last, --net;
-    while (last == box.right - 1 && last + 1 < width && !EmptyAbove(last + 1, box, m, e) &&
-           !EmptyBelow(last + 1, box, m, e) && last < box.right - 1 + w)
+    while (last > first && (EmptyAbove(runs, last, box, m, e) || EmptyBelow(runs, last, box, m, e))) --last, --net;
+    while (last == box.right - 1 && last + 1 < width && !EmptyAbove(runs, last + 1, box, m, e) &&
+           !EmptyBelow(runs, last + 1, box, m, e) && last < box.right - 1 + w)
         ++last, ++net;
     if (std::abs(net) <= (w + 2) / 5 || (net > 0 && last - first < h)) {
         box.left = static_cast<std::int16_t>(first);
@@ -125,14 +128,14 @@ void TrimDigitColumns(CShortRect& box) {
     }
 }
 
-void FitDigitColumns(CShortRect& box, int middleY) {
+void FitDigitColumns(const AnalysisPage& runs, CShortRect& box, int middleY) {
     const int h = box.bottom - box.top, e = (h + 5) / 10;
     int lo = box.right - 1, hi = box.left;
     for (int y = box.top + e + 1; y < box.bottom - e; ++y) {
         if (!(y < middleY - e || y > middleY + e)) continue;
-        const PixelRun l = RowRunAt(box.left, y);
+        const PixelRun l = RowRunAt(runs, box.left, y);
         if (l.white && l.start <= box.left) lo = std::min(lo, l.end);
-        const PixelRun r = RowRunAt(box.right - 1, y);
+        const PixelRun r = RowRunAt(runs, box.right - 1, y);
         if (r.white && r.end >= box.right) hi = std::max(hi, r.start);
     }
     if (lo < hi) {
@@ -141,16 +144,17 @@ void FitDigitColumns(CShortRect& box, int middleY) {
     }
 }
 
-int ReadTimeNumber(const CShortRect& digits, std::span<std::int16_t> buffer, int topY, int middleY, int bottomY) {
+int ReadTimeNumber(const AnalysisPage& runs, const CShortRect& digits, std::span<std::int16_t> buffer, int topY,
+                   int middleY, int bottomY) {
     CShortRect box = digits;
     auto wide = [&box](double limit) { return box.right - box.left >= limit * (box.bottom - box.top); };
-    if (wide(kTwoDigitRatio)) FitDigitColumns(box, middleY);
+    if (wide(kTwoDigitRatio)) FitDigitColumns(runs, box, middleY);
     const int w = box.right - box.left, h = box.bottom - box.top;
-    if (w <= kTwoDigitRatio * h) return ClassifyTimeDigit(box, buffer, topY, middleY, bottomY);
+    if (w <= kTwoDigitRatio * h) return ClassifyTimeDigit(runs, box, buffer, topY, middleY, bottomY);
 
     // A 1 followed by a second digit.
     const int k = (w + 1) / 3;
-    const SignatureProfile columns = ColumnProfileOf(box, buffer);
+    const SignatureProfile columns = ColumnProfileOf(runs, box, buffer);
     const int one = ProfileMax(columns, 0, k);
     if (columns.At(one) < (4 * h + 2) / 5) return 0;
     int split = ProfileMin(columns, one, one + k);
@@ -161,21 +165,23 @@ int ReadTimeNumber(const CShortRect& digits, std::span<std::int16_t> buffer, int
     CShortRect second = box;
     second.left = static_cast<std::int16_t>(box.left + split);
     if (second.right - second.left >= kTwoDigitRatio * h) return 0;
-    const int digit = ClassifyTimeDigit(second, buffer, topY, middleY, bottomY);
+    const int digit = ClassifyTimeDigit(runs, second, buffer, topY, middleY, bottomY);
     return digit > 0 ? 10 + digit : digit;
 }
 
-int ReadTimeDigits(const PageStaveTable& staves, const CShortRect& box, int& numerator, int& denominator,
-                   std::span<std::int16_t> buffer) {
+int ReadTimeDigits(const PageStaveTable& staves, const AnalysisPage& runs, const CShortRect& box, int& numerator,
+                   int& denominator, std::span<std::int16_t> buffer) {
     CShortRect upper{}, lower{};
     int lines[5] = {};
-    SplitTimeSignatureBox(staves, box, upper, lower, lines);
-    numerator = ReadTimeNumber(upper, buffer, lines[0], lines[1], lines[2]);
+    SplitTimeSignatureBox(runs, staves, box, upper, lower, lines);
+    numerator = ReadTimeNumber(runs, upper, buffer, lines[0], lines[1], lines[2]);
     if (numerator == 0)
-        numerator = ReadPartReachingRight(upper, box.top, lines[2] + 1, box.right, buffer, lines[0], lines[1], lines[2]);
-    denominator = ReadTimeNumber(lower, buffer, lines[2], lines[3], lines[4]);
+        numerator =
+            ReadPartReachingRight(runs, upper, box.top, lines[2] + 1, box.right, buffer, lines[0], lines[1], lines[2]);
+    denominator = ReadTimeNumber(runs, lower, buffer, lines[2], lines[3], lines[4]);
     if (denominator == 0)
-        denominator = ReadPartReachingRight(lower, lines[2], box.bottom, box.right, buffer, lines[2], lines[3], lines[4]);
+        denominator =
+            ReadPartReachingRight(runs, lower, lines[2], box.bottom, box.right, buffer, lines[2], lines[3], lines[4]);
     if (!InZeroEndedList(numerator, kTimeNumeratorList)) numerator = 0;
     denominator = AllowedDenominator(denominator);
     return numerator != 0 && denominator != 0 ? 1 : 0;

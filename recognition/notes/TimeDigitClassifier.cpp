@@ -17,26 +17,26 @@ CShortRect Columns(const CShortRect& box, int from, int to) {
     return part;
 }
 
-DigitProfiles TakeProfiles(const CShortRect& box, std::span<std::int16_t> buffer) {
+DigitProfiles TakeProfiles(const AnalysisPage& runs, const CShortRect& box, std::span<std::int16_t> buffer) {
     const int mid = (box.left + box.right) / 2;
     const int side = std::max(box.right - box.left, box.bottom - box.top) + 1;
     auto slice = [&](int i) { return buffer.subspan(static_cast<std::size_t>(i * side), static_cast<std::size_t>(side)); };
     DigitProfiles p;
-    p.r = RowProfileOf(box, slice(0));
-    p.rl = RowProfileOf(Columns(box, box.left, mid), slice(1));
-    p.rr = RowProfileOf(Columns(box, mid, box.right), slice(2));
-    p.rlq = RowProfileOf(Columns(box, box.left, (box.left + mid) / 2), slice(3));
-    p.rrq = RowProfileOf(Columns(box, (mid + box.right) / 2, box.right), slice(4));
-    p.r3 = RowProfileOf(Columns(box, mid, (mid + box.right) / 2), slice(5));
-    p.k = ColumnProfileOf(box, slice(6));
+    p.r = RowProfileOf(runs, box, slice(0));
+    p.rl = RowProfileOf(runs, Columns(box, box.left, mid), slice(1));
+    p.rr = RowProfileOf(runs, Columns(box, mid, box.right), slice(2));
+    p.rlq = RowProfileOf(runs, Columns(box, box.left, (box.left + mid) / 2), slice(3));
+    p.rrq = RowProfileOf(runs, Columns(box, (mid + box.right) / 2, box.right), slice(4));
+    p.r3 = RowProfileOf(runs, Columns(box, mid, (mid + box.right) / 2), slice(5));
+    p.k = ColumnProfileOf(runs, box, slice(6));
     CShortRect lower = box;
     lower.top = static_cast<std::int16_t>((box.top + box.bottom) / 2);
-    p.kl = ColumnProfileOf(lower, slice(7));
+    p.kl = ColumnProfileOf(runs, lower, slice(7));
     return p;
 }
 
 // Step 2: 3, 6, 8 or 9 from the loop traces and the half profiles, 0 to go on.
-int LoopDigit(const CShortRect& box, const DigitProfiles& p, const DigitSize& d) {
+int LoopDigit(const AnalysisPage& runs, const CShortRect& box, const DigitProfiles& p, const DigitSize& d) {
     if (!LoopColumnsTest(p.k, d) || !SixRightHalfTest(p.rr, d)) return 0;
     const bool gap6 = SixGapTest(p.rr, d);
     const bool solid9 = NineSolidQuarterTest(p.rrq, d) && NineThirdQuarterTest(p.r3, d);
@@ -44,7 +44,7 @@ int LoopDigit(const CShortRect& box, const DigitProfiles& p, const DigitSize& d)
     const bool waist8 = EightWaistTest(p.rlq, d);
     if (!SixLeftHalfTest(p.rl, d)) return 0;
     bool doubtful = false;
-    int t = ClassifyLoopDigit(box, doubtful);
+    int t = ClassifyLoopDigit(runs, box, doubtful);
     if (t == 6) {
         if (gap6) return 6;
         if (doubtful) return 0;
@@ -60,31 +60,31 @@ int LoopDigit(const CShortRect& box, const DigitProfiles& p, const DigitSize& d)
 
 }  // namespace
 
-int ClassifyTimeDigit(const CShortRect& box, std::span<std::int16_t> buffer, int /*topY*/, int middleY,
-                      int /*bottomY*/) {
+int ClassifyTimeDigit(const AnalysisPage& runs, const CShortRect& box, std::span<std::int16_t> buffer, int /*topY*/,
+                      int middleY, int /*bottomY*/) {
     DigitSize d;
     d.w = box.right - box.left;
     d.h = box.bottom - box.top;
     d.b = middleY - box.top;
     if (d.w <= 0 || d.h <= 0 || buffer.size() < 8 * static_cast<std::size_t>(std::max(d.w, d.h) + 1)) return 0;
-    const DigitProfiles p = TakeProfiles(box, buffer);
+    const DigitProfiles p = TakeProfiles(runs, box, buffer);
 
     if (TwoRightHalfTest(p.rr, d) && TwoBottomTest(p.r, d) && TwoLeftHalfTest(p.rl, d) &&
-        TwoLowerColumnsTest(p.kl, d) && TwoLeftContourTest(box, d))
+        TwoLowerColumnsTest(p.kl, d) && TwoLeftContourTest(runs, box, d))
         return 2;
-    if (const int loop = LoopDigit(box, p, d); loop != 0) return loop;
-    if (FiveLeftHalfTest(p.rl, d) && FiveRightHalfTest(p.rr, d) && CheckFiveShape(box, d.b) == 5) return 5;
+    if (const int loop = LoopDigit(runs, box, p, d); loop != 0) return loop;
+    if (FiveLeftHalfTest(p.rl, d) && FiveRightHalfTest(p.rr, d) && CheckFiveShape(runs, box, d.b) == 5) return 5;
     if (ProfileMean(p.rlq, (d.h + 4) / 8, d.b / 2) <= ((d.w / 4) + 1) / 2 && p.k.max >= (3 * d.h + 2) / 4) {
         if (FourRowsTest(p.r, d)) {
             // A 3 that a scanner thickened into its middle has the rows of a
             // 4 (the middle for the crossbar); without a 4's upright it is
             // the open 3 it traces as.
-            if (!FourFullUprightTest(p.k, d) && OpenThreeTest(box, p.k, p.rr, p.rrq, d)) return 3;
-            return FourUprightTest(p.k, d) ? TraceFourDiagonal(box, middleY) : 0;
+            if (!FourFullUprightTest(p.k, d) && OpenThreeTest(runs, box, p.k, p.rr, p.rrq, d)) return 3;
+            return FourUprightTest(p.k, d) ? TraceFourDiagonal(runs, box, middleY) : 0;
         }
         if (OneRowsTest(p.r, d, SignatureUnit())) return 1;
     }
-    return OpenThreeTest(box, p.k, p.rr, p.rrq, d) ? 3 : 0;
+    return OpenThreeTest(runs, box, p.k, p.rr, p.rrq, d) ? 3 : 0;
 }
 
 }  // namespace lyr

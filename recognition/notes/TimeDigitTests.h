@@ -11,6 +11,8 @@
 
 namespace lyr {
 
+struct AnalysisPage;
+
 struct DigitSize {
     int w = 0;
     int h = 0;
@@ -24,7 +26,7 @@ bool TwoRightHalfTest(const SignatureProfile& rr, const DigitSize& d);   // T2a
 bool TwoBottomTest(const SignatureProfile& r, const DigitSize& d);       // T2b
 bool TwoLeftHalfTest(const SignatureProfile& rl, const DigitSize& d);    // T2c
 bool TwoLowerColumnsTest(const SignatureProfile& kl, const DigitSize& d); // T2d
-bool TwoLeftContourTest(const CShortRect& box, const DigitSize& d);      // T2e
+bool TwoLeftContourTest(const AnalysisPage& runs, const CShortRect& box, const DigitSize& d);  // T2e
 
 // Loop digits 3, 6, 8, 9.
 bool LoopColumnsTest(const SignatureProfile& k, const DigitSize& d);     // T0
@@ -42,21 +44,21 @@ bool NineLeftSideTest(const SignatureProfile& rlq, const DigitSize& d);
 // half as wide as high with no column of its full height, both halves open
 // to the left and the right stroke running down through both (above the
 // middle it may lean into the right half, as a flat-topped 3's does).
-bool OpenThreeTest(const CShortRect& box, const SignatureProfile& k, const SignatureProfile& rr,
-                   const SignatureProfile& rrq, const DigitSize& d);
+bool OpenThreeTest(const AnalysisPage& runs, const CShortRect& box, const SignatureProfile& k,
+                   const SignatureProfile& rr, const SignatureProfile& rrq, const DigitSize& d);
 
 // Follows the hole of one half of a loop digit: 0xFFFF when none is found,
 // else 0x300 / 3 for a hole open to the left / right, 0x200 / 2 for a
 // thinner left / right stroke, 0 for an even closed loop.
-int LoopTrace(const CShortRect& half, int startRow, int upper);
+int LoopTrace(const AnalysisPage& runs, const CShortRect& half, int startRow, int upper);
 // 3, 6, 8, 9 or 0 from the traces of both halves; `doubtful` set when the
 // reading rests on open holes only.
-int ClassifyLoopDigit(const CShortRect& box, bool& doubtful);
+int ClassifyLoopDigit(const AnalysisPage& runs, const CShortRect& box, bool& doubtful);
 
 // Five.
 bool FiveLeftHalfTest(const SignatureProfile& rl, const DigitSize& d);   // T5a
 bool FiveRightHalfTest(const SignatureProfile& rr, const DigitSize& d);  // T5b
-int CheckFiveShape(const CShortRect& box, int b);
+int CheckFiveShape(const AnalysisPage& runs, const CShortRect& box, int b);
 
 // Four and one.
 bool FourRowsTest(const SignatureProfile& r, const DigitSize& d);        // T4
@@ -68,10 +70,11 @@ bool FourUprightTest(const SignatureProfile& k, const DigitSize& d);
 // column or two.
 bool FourFullUprightTest(const SignatureProfile& k, const DigitSize& d);
 bool OneRowsTest(const SignatureProfile& r, const DigitSize& d, int u);  // T1
-int TraceFourDiagonal(const CShortRect& box, int middleLineY);
+int TraceFourDiagonal(const AnalysisPage& runs, const CShortRect& box, int middleLineY);
 
 // The digit 1 … 9 (7 excepted) of a digit box, or 0. The three line y
 // are those of the digit's half: its top line, the middle one, its bottom line.
-int ClassifyTimeDigit(const CShortRect& box, std::span<std::int16_t> buffer, int topY, int middleY, int bottomY);
+int ClassifyTimeDigit(const AnalysisPage& runs, const CShortRect& box, std::span<std::int16_t> buffer, int topY,
+                      int middleY, int bottomY);
 
 }  // namespace lyr

@@ -16,12 +16,13 @@ struct StripBand {
     SignatureProfile columns;
 };
 
-StripBand TakeBand(int left, int right, int top, int rows, std::span<std::int16_t> buffer, int slot) {
+StripBand TakeBand(const AnalysisPage& runs, int left, int right, int top, int rows, std::span<std::int16_t> buffer,
+                   int slot) {
     CShortRect box{};
     box.Set(left, top, right, top + rows);
     StripBand band;
-    band.inked = rows - CountEmptyRows(RowProfileOf(box, ProfileQuarter(buffer, 3)));
-    band.columns = ColumnProfileOf(box, ProfileQuarter(buffer, slot));
+    band.inked = rows - CountEmptyRows(RowProfileOf(runs, box, ProfileQuarter(buffer, 3)));
+    band.columns = ColumnProfileOf(runs, box, ProfileQuarter(buffer, slot));
     return band;
 }
 
@@ -75,7 +76,8 @@ bool ThinPairInMiddle(const SignatureProfile& p, int inked, int strokeLimit, int
 
 }  // namespace
 
-int TimeSignatureAt(const PageStaveTable& staves, CShortRect& box, std::span<std::int16_t> buffer) {
+int TimeSignatureAt(const PageStaveTable& staves, const AnalysisPage& runs, CShortRect& box,
+                    std::span<std::int16_t> buffer) {
     const int h = CurrentStaffHeight(staves), u = SignatureUnit();
     if (h <= 0) return 0;
     const int y1 = CurrentLinesAtFirstSample(staves, 0), y3 = CurrentLinesAtFirstSample(staves, 2),
@@ -85,9 +87,9 @@ int TimeSignatureAt(const PageStaveTable& staves, CShortRect& box, std::span<std
     const int xL = box.left, xR = std::min<int>(xL + h / 4 - (h + 8) / 16, box.right);
     const int q = (h + 2) / 4;
     if (xR > xL) {
-        const StripBand middle = TakeBand(xL, xR, y3 - q, 2 * q, buffer, 0);
-        const StripBand upper = TakeBand(xL, xR, y3 - q - (h + 1) / 2, 2 * q, buffer, 1);
-        const StripBand lower = TakeBand(xL, xR, y3 - q + (h + 1) / 2, 2 * q, buffer, 2);
+        const StripBand middle = TakeBand(runs, xL, xR, y3 - q, 2 * q, buffer, 0);
+        const StripBand upper = TakeBand(runs, xL, xR, y3 - q - (h + 1) / 2, 2 * q, buffer, 1);
+        const StripBand lower = TakeBand(runs, xL, xR, y3 - q + (h + 1) / 2, 2 * q, buffer, 2);
         const int middleEmpty = 2 * q - middle.inked;
         auto quiet = [&](const StripBand& b) {
             return b.inked < std::min(h / 4 - h / 16, b.columns.min + b.columns.mean);
@@ -101,7 +103,7 @@ int TimeSignatureAt(const PageStaveTable& staves, CShortRect& box, std::span<std
         };
         if (middleEmpty < u && digitBand(upper) && digitBand(lower)) {
             int numerator = 0, denominator = 0;
-            return ReadTimeDigits(staves, box, numerator, denominator, ProfileQuarter(buffer, 1))
+            return ReadTimeDigits(staves, runs, box, numerator, denominator, ProfileQuarter(buffer, 1))
                        ? numerator * 256 + denominator
                        : 0;
         }
@@ -112,7 +114,7 @@ int TimeSignatureAt(const PageStaveTable& staves, CShortRect& box, std::span<std
     CShortRect s{};
     s.Set(xL - grow, y3 - (grow + q), xR + grow, y3 + (grow + q));
     const int sh = s.bottom - s.top;
-    const SignatureProfile sp = ColumnProfileOf(s, ProfileQuarter(buffer, 0));
+    const SignatureProfile sp = ColumnProfileOf(runs, s, ProfileQuarter(buffer, 0));
     const Stretch first = TallStretch(sp, 0, h / 2);
     const Stretch second = TallStretch(sp, first.end + u, h / 2);
     if (first.Width() >= 1 && first.Width() <= 2 * u - 1 && sh - sp.max < (h + 16) / 32) {
@@ -134,7 +136,7 @@ int TimeSignatureAt(const PageStaveTable& staves, CShortRect& box, std::span<std
     CShortRect d{};
     d.Set(cx - dx, y3 - dy, cx + dx, y3 + dy);
     const int dh = d.bottom - d.top;
-    const SignatureProfile dp = ColumnProfileOf(d, ProfileQuarter(buffer, 0));
+    const SignatureProfile dp = ColumnProfileOf(runs, d, ProfileQuarter(buffer, 0));
     const int t0 = std::max({dh - dh / 2, dp.max - dp.max / 2, (dp.mean + dp.max) / 2});
     const Stretch thick = RisingStroke(dp, 0, t0);
     const Stretch thin = RisingStroke(dp, thick.end + u, t0);

@@ -17,8 +17,9 @@ CShortRect Box(int left, int top, int right, int bottom) {
 }
 
 // Rows of a band `half` rows either side of y over [left - widen, right + widen).
-SignatureProfile Band(int left, int right, int y, int half, int widen, std::span<std::int16_t> buffer) {
-    return RowProfileOf(Box(left - widen, y - half, right + widen, y + half + 1), buffer);
+SignatureProfile Band(const AnalysisPage& runs, int left, int right, int y, int half, int widen,
+                      std::span<std::int16_t> buffer) {
+    return RowProfileOf(runs, Box(left - widen, y - half, right + widen, y + half + 1), buffer);
 }
 
 // Follows a stretch from index i while the counts exceed (`atLeast`: reach)
@@ -51,41 +52,42 @@ DigitRun RunAbove(const SignatureProfile& p, int from, int threshold) {
 bool HasEmptyRow(const SignatureProfile& p) { return p.Size() > 0 && p.min == 0; }
 
 // Step 4: common time between x0 and x3 (absolute columns).
-bool CommonTimeBands(const PageStaveTable& staves, int x0, int x3, const StaffLines& l, int h, int u,
-                     std::span<std::int16_t> buffer) {
+bool CommonTimeBands(const PageStaveTable& staves, const AnalysisPage& runs, int x0, int x3, const StaffLines& l, int h,
+                     int u, std::span<std::int16_t> buffer) {
     const int e = (h + 8) / 16;
-    const SignatureProfile top = Band(x0, x3, (l.y[0] + l.y[1] + 1) / 2, e, u, buffer);
+    const SignatureProfile top = Band(runs, x0, x3, (l.y[0] + l.y[1] + 1) / 2, e, u, buffer);
     if (!HasEmptyRow(top) || top.mean >= u) return false;
-    const SignatureProfile bottom = Band(x0, x3, (l.y[3] + l.y[4] + 1) / 2, e, u, buffer);
+    const SignatureProfile bottom = Band(runs, x0, x3, (l.y[3] + l.y[4] + 1) / 2, e, u, buffer);
     if (!HasEmptyRow(bottom) || bottom.mean >= u) return false;
     const int upperY = (l.y[1] + l.y[2] + 1) / 2, lowerY = (l.y[2] + l.y[3] + 1) / 2;
     for (int y : {upperY, lowerY}) {
-        const SignatureProfile inner = Band(x0, x3, y, e, u, buffer);
+        const SignatureProfile inner = Band(runs, x0, x3, y, e, u, buffer);
         if (inner.min <= u || inner.mean <= u) return false;
     }
-    if (ColumnProfileOf(Box(x0 - u, upperY - e, x0 + 2 * u, upperY + e + 1), buffer).max <= e) return false;
-    if (RowProfileOf(Box(x0 - 2 * u, lowerY - e, x0 + 3 * u, lowerY + e + 1), buffer).max <= e) return false;
+    if (ColumnProfileOf(runs, Box(x0 - u, upperY - e, x0 + 2 * u, upperY + e + 1), buffer).max <= e) return false;
+    if (RowProfileOf(runs, Box(x0 - 2 * u, lowerY - e, x0 + 3 * u, lowerY + e + 1), buffer).max <= e) return false;
     const int first = CurrentLinesAtFirstSample(staves, 1), fourth = CurrentLinesAtFirstSample(staves, 3);
-    if (HasEmptyRow(RowProfileOf(Box(x3 - 2 * u, first, x3 + u, fourth), buffer))) return true;
-    const SignatureProfile upper = Band(x3 - 2 * u, x3 + u, upperY, e, 0, buffer);
+    if (HasEmptyRow(RowProfileOf(runs, Box(x3 - 2 * u, first, x3 + u, fourth), buffer))) return true;
+    const SignatureProfile upper = Band(runs, x3 - 2 * u, x3 + u, upperY, e, 0, buffer);
     const int upperMax = upper.max, upperMean = upper.mean;
-    const SignatureProfile lower = Band(x3 - 2 * u, x3 + u, lowerY, e, 0, buffer);
+    const SignatureProfile lower = Band(runs, x3 - 2 * u, x3 + u, lowerY, e, 0, buffer);
     return upperMax > lower.max && upperMean > lower.mean;
 }
 
 // Steps 2 and 3 of the digit search: the candidate around c is accepted
 // when the bands outside the staff are clear and every space holds ink.
-bool DigitBandsHoldInk(const CShortRect& cand, const StaffLines& l, int h, int u, std::span<std::int16_t> buffer) {
+bool DigitBandsHoldInk(const AnalysisPage& runs, const CShortRect& cand, const StaffLines& l, int h, int u,
+                       std::span<std::int16_t> buffer) {
     const int half = (h + 8) / 16, out = (h + 4) / 8;
-    if (!HasEmptyRow(Band(cand.left, cand.right, l.y[0] - out, half, u, buffer))) return false;
-    if (!HasEmptyRow(Band(cand.left, cand.right, l.y[4] + out, half, u, buffer))) return false;
+    if (!HasEmptyRow(Band(runs, cand.left, cand.right, l.y[0] - out, half, u, buffer))) return false;
+    if (!HasEmptyRow(Band(runs, cand.left, cand.right, l.y[4] + out, half, u, buffer))) return false;
     const int low = u / 2 - (u + 4) / 8;
     for (int space = 0; space < 4; ++space) {
         const int mid = (l.y[space] + l.y[space + 1] + 1) / 2;
         const int plus = space % 2 == 0 ? 1 : 0;
         for (int attempt = 0; attempt < 2; ++attempt) {
             const int y = mid + attempt * (space % 2 == 0 ? 1 : -1);
-            const SignatureProfile p = Band(cand.left, cand.right, y, half, u, buffer);
+            const SignatureProfile p = Band(runs, cand.left, cand.right, y, half, u, buffer);
             const bool first = p.min + plus > low || p.mean > 2 * u;
             const bool rest = p.mean > u - (u + 4) / 8 && p.max > low + u;
             if (first && rest) break;
@@ -96,13 +98,13 @@ bool DigitBandsHoldInk(const CShortRect& cand, const StaffLines& l, int h, int u
 }
 
 // Step 5: the digit pairs.
-int DigitSearch(const PageStaveTable& staves, CShortRect& start, const StaffLines& l, int h, int u,
-                std::span<std::int16_t> buffer) {
+int DigitSearch(const PageStaveTable& staves, const AnalysisPage& runs, CShortRect& start, const StaffLines& l, int h,
+                int u, std::span<std::int16_t> buffer) {
     const int left = start.right + 2 * u;
     const int right = std::min(start.right + 2 * h, SignaturePageWidth() - u);
     if (right <= left) return 0;
-    const SignatureProfile upper = ColumnProfileOf(Box(left, l.y[0], right, l.y[2]), ProfileQuarter(buffer, 0));
-    const SignatureProfile lower = ColumnProfileOf(Box(left, l.y[2], right, l.y[4]), ProfileQuarter(buffer, 1));
+    const SignatureProfile upper = ColumnProfileOf(runs, Box(left, l.y[0], right, l.y[2]), ProfileQuarter(buffer, 0));
+    const SignatureProfile lower = ColumnProfileOf(runs, Box(left, l.y[2], right, l.y[4]), ProfileQuarter(buffer, 1));
     DigitRun a = RunAbove(upper, 0, h / 4), b = RunAbove(lower, 0, h / 4);
     const int width = right - left;
     while (a.start < width && b.start < width) {
@@ -113,7 +115,8 @@ int DigitSearch(const PageStaveTable& staves, CShortRect& start, const StaffLine
             // The digit is measured over [from, c + h/2); the profile runs
             // on by h/2 for the second digit of a number such as 12.
             const int size = c + h / 2 - from;
-            const SignatureProfile cols = ColumnProfileOf(Box(from, l.y[0], c + h, l.y[4]), ProfileQuarter(buffer, 2));
+            const SignatureProfile cols =
+                ColumnProfileOf(runs, Box(from, l.y[0], c + h, l.y[4]), ProfileQuarter(buffer, 2));
             const int least = ProfileMinValue(cols, 0, size - 1);
             const int threshold = std::max(least + least / 2, (ProfileMean(cols, 0, size - 1) + least) / 2);
             int lo = c - from, hi = c - from;
@@ -132,17 +135,17 @@ int DigitSearch(const PageStaveTable& staves, CShortRect& start, const StaffLine
             }
             CShortRect cand = Box(from + lo, l.y[0], from + end, l.y[4]);
             const int w = cand.right - cand.left;
-            if (w >= h / 8 && DigitBandsHoldInk(cand, l, h, u, ProfileQuarter(buffer, 2))) {
+            if (w >= h / 8 && DigitBandsHoldInk(runs, cand, l, h, u, ProfileQuarter(buffer, 2))) {
                 CShortRect inner = cand;
                 inner.left = static_cast<std::int16_t>(cand.left + (w + 4) / 8);
                 inner.right = static_cast<std::int16_t>(cand.right - (w + 4) / 8);
                 const int height = cand.bottom - cand.top;
                 if (inner.right > inner.left &&
-                    ColumnProfileOf(inner, ProfileQuarter(buffer, 2)).mean >= height - height / 16)
+                    ColumnProfileOf(runs, inner, ProfileQuarter(buffer, 2)).mean >= height - height / 16)
                     return 0;  // solid ink
                 int numerator = 0, denominator = 0;
-                if (!CheckNotBarline(staves, cand, ProfileQuarter(buffer, 2)) ||
-                    !ReadTimeDigits(staves, cand, numerator, denominator, ProfileQuarter(buffer, 3)))
+                if (!CheckNotBarline(staves, runs, cand, ProfileQuarter(buffer, 2)) ||
+                    !ReadTimeDigits(staves, runs, cand, numerator, denominator, ProfileQuarter(buffer, 3)))
                     return 0;
                 start = cand;
                 return numerator * 256 + denominator;
@@ -178,7 +181,8 @@ int CurrentLinesAtFirstSample(const PageStaveTable& staves, int line) {
     return stave ? stave->m_aSamples[0].m_aY[line] : 0;
 }
 
-int RecognizeTimeSignature(const PageStaveTable& staves, CShortRect& start, std::span<std::int16_t> buffer) {
+int RecognizeTimeSignature(const PageStaveTable& staves, const AnalysisPage& runs, CShortRect& start,
+                           std::span<std::int16_t> buffer) {
     const int h = CurrentStaffHeight(staves), u = SignatureUnit();
     if (h <= 0) return 0;
     const StaffLines l = CurrentLinesAt(staves, start.left);
@@ -187,14 +191,14 @@ int RecognizeTimeSignature(const PageStaveTable& staves, CShortRect& start, std:
     if (right <= left) return 0;
 
     // 1, 2: the first strong column and its stretch.
-    const SignatureProfile search = ColumnProfileOf(Box(left, l.y[1], right, l.y[3]), ProfileQuarter(buffer, 0));
+    const SignatureProfile search = ColumnProfileOf(runs, Box(left, l.y[1], right, l.y[3]), ProfileQuarter(buffer, 0));
     int x0 = left;
     while (x0 < right && search.At(x0 - left) <= search.max - search.max / 4) ++x0;
     bool tryCommon = x0 < right && search.max > 0;
     if (tryCommon) {
         const int nl = std::max(left, x0 - h / 4), nr = x0 + h / 2;
         const StaffLines ln = CurrentLinesAt(staves, nl);
-        const SignatureProfile narrow = ColumnProfileOf(Box(nl, ln.y[1], nr, ln.y[3]), ProfileQuarter(buffer, 1));
+        const SignatureProfile narrow = ColumnProfileOf(runs, Box(nl, ln.y[1], nr, ln.y[3]), ProfileQuarter(buffer, 1));
         int t = std::min(narrow.max - narrow.max / 4, 1 + narrow.At(x0 - nl));
         const int x1 = nl + FollowStretch(narrow, x0 - nl, t, false);
 
@@ -202,7 +206,7 @@ int RecognizeTimeSignature(const PageStaveTable& staves, CShortRect& start, std:
         const int grow = (h + 4) / 8;
         const CShortRect tall = Box(nl, ln.y[1] - grow, nr, ln.y[3] + grow);
         const int tallH = tall.bottom - tall.top;
-        const SignatureProfile tp = ColumnProfileOf(tall, ProfileQuarter(buffer, 2));
+        const SignatureProfile tp = ColumnProfileOf(runs, tall, ProfileQuarter(buffer, 2));
         const int mt = tp.max;
         bool skipCommon = false;
         if (mt >= tallH - h / 8) {
@@ -224,14 +228,17 @@ int RecognizeTimeSignature(const PageStaveTable& staves, CShortRect& start, std:
                 t = h / 4;
                 if (e2 > s2) {
                     const int bandLimit = (u + 1) / 2 + u, half = (h + 8) / 16;
-                    const SignatureProfile upperBand = Band(x0, nl + e2, (l.y[0] + l.y[1] + 1) / 2, half, 0, ProfileQuarter(buffer, 3));
+                    const SignatureProfile upperBand =
+                        Band(runs, x0, nl + e2, (l.y[0] + l.y[1] + 1) / 2, half, 0, ProfileQuarter(buffer, 3));
                     const bool upperOk = upperBand.min < bandLimit && upperBand.mean < bandLimit;
-                    const SignatureProfile lowerBand = Band(x0, nl + e2, (l.y[3] + l.y[4] + 1) / 2, half, 0, ProfileQuarter(buffer, 3));
+                    const SignatureProfile lowerBand =
+                        Band(runs, x0, nl + e2, (l.y[3] + l.y[4] + 1) / 2, half, 0, ProfileQuarter(buffer, 3));
                     const bool lowerOk = lowerBand.min < bandLimit && lowerBand.mean < bandLimit;
                     t = bandLimit;
-                    const SignatureProfile gap = RowProfileOf(
-                        Box(nl + s2, CurrentLinesAtFirstSample(staves, 1), nl + e2, CurrentLinesAtFirstSample(staves, 3)),
-                        ProfileQuarter(buffer, 3));
+                    const SignatureProfile gap = RowProfileOf(runs,
+                                                              Box(nl + s2, CurrentLinesAtFirstSample(staves, 1),
+                                                                  nl + e2, CurrentLinesAtFirstSample(staves, 3)),
+                                                              ProfileQuarter(buffer, 3));
                     if (upperOk && lowerOk && HasEmptyRow(gap)) {
                         start = Box(x0, l.y[0], nl + e2, l.y[4]);
                         return kCutTime;
@@ -250,18 +257,19 @@ int RecognizeTimeSignature(const PageStaveTable& staves, CShortRect& start, std:
             int x3 = x2;
             while (x3 - nl < narrow.Size() && narrow.At(x3 - nl) > t) ++x3;
             if (x1 > x0 && x3 > x2 && x2 - x1 > 0 && x2 - x1 <= (h + 2) / 4 && x3 - x0 <= (h + 1) / 2 &&
-                CommonTimeBands(staves, x0, x3, l, h, u, ProfileQuarter(buffer, 3))) {
+                CommonTimeBands(staves, runs, x0, x3, l, h, u, ProfileQuarter(buffer, 3))) {
                 start = Box(x0, l.y[0], x3, l.y[4]);
                 return kCommonTime;
             }
         }
     }
-    return DigitSearch(staves, start, l, h, u, buffer);
+    return DigitSearch(staves, runs, start, l, h, u, buffer);
 }
 
-int CheckNotBarline(const PageStaveTable& staves, const CShortRect& box, std::span<std::int16_t> buffer) {
+int CheckNotBarline(const PageStaveTable& staves, const AnalysisPage& runs, const CShortRect& box,
+                    std::span<std::int16_t> buffer) {
     const int h = CurrentStaffHeight(staves), u = SignatureUnit();
-    const SignatureProfile p = ColumnProfileOf(Box(box.left - u, box.top, box.right + u, box.bottom), buffer);
+    const SignatureProfile p = ColumnProfileOf(runs, Box(box.left - u, box.top, box.right + u, box.bottom), buffer);
     const int m = p.max;
     if (m <= h - h / 8) return 1;
     const DigitRun first = RunAbove(p, 0, p.mean);
@@ -276,9 +284,9 @@ int CheckNotBarline(const PageStaveTable& staves, const CShortRect& box, std::sp
     return 1;
 }
 
-int CutTimeCheck(const CShortRect& box, const StaffLines& l, std::span<std::int16_t> buffer) {
+int CutTimeCheck(const AnalysisPage& runs, const CShortRect& box, const StaffLines& l, std::span<std::int16_t> buffer) {
     const int h = l.Height(), d = (h + 8) / 16, half = (SignatureUnit() + 1) / 2;
-    const SignatureProfile whole = ColumnProfileOf(box, buffer);
+    const SignatureProfile whole = ColumnProfileOf(runs, box, buffer);
     if (whole.max < l.y[3] - l.y[0]) return 0;
     const int xm = ProfileMax(whole, 0, whole.Size() - 1);
     int rm = 0;
@@ -286,7 +294,7 @@ int CutTimeCheck(const CShortRect& box, const StaffLines& l, std::span<std::int1
     if (ProfileMaxValue(whole, 0, xm - 1) < (h + 4) / 4 || xm == 0) return 0;
     const int parts[2][2] = {{l.y[0] - (h + 4) / 8, l.y[2]}, {l.y[2], l.y[4] + (h + 4) / 8}};
     for (const auto& rows : parts) {
-        const SignatureProfile p = ColumnProfileOf(Box(box.left, rows[0], box.right, rows[1]), buffer);
+        const SignatureProfile p = ColumnProfileOf(runs, Box(box.left, rows[0], box.right, rows[1]), buffer);
         if (p.max < d || p.max > d + (h + 1) / 2) return 0;
         const int xu = ProfileMax(p, 0, p.Size() - 1);
         int ru = 0;
@@ -298,10 +306,15 @@ int CutTimeCheck(const CShortRect& box, const StaffLines& l, std::span<std::int1
     return 1;
 }
 
-int CommonTimeCheck(const CShortRect& box, const StaffLines& l, std::span<std::int16_t> buffer) {
+int CommonTimeCheck(const AnalysisPage& runs, const CShortRect& box, const StaffLines& l,
+                    std::span<std::int16_t> buffer) {
     const int h = l.Height(), e = (h + 8) / 16, h8 = (h + 4) / 8, u = SignatureUnit();
-    auto rows = [&](int left, int right, int top, int bottom) { return RowProfileOf(Box(left, top, right, bottom), buffer); };
-    auto cols = [&](int top, int bottom) { return ColumnProfileOf(Box(box.left, top, box.right, bottom), buffer); };
+    auto rows = [&](int left, int right, int top, int bottom) {
+        return RowProfileOf(runs, Box(left, top, right, bottom), buffer);
+    };
+    auto cols = [&](int top, int bottom) {
+        return ColumnProfileOf(runs, Box(box.left, top, box.right, bottom), buffer);
+    };
     const int mid = (box.left + box.right) / 2;
     if (rows(box.left, box.right, l.y[0] + e, l.y[1] - e).mean != 0 &&
         rows(box.left, box.right, l.y[0] + e - (u + 2) / 4, l.y[1] - e - (u + 2) / 4).mean != 0)
@@ -310,7 +323,7 @@ int CommonTimeCheck(const CShortRect& box, const StaffLines& l, std::span<std::i
     if (rows(box.left, box.right, l.y[3] + e, l.y[4] - e).mean != 0) return 0;
     if (const SignatureProfile p = cols(l.y[3], l.y[4] - h8); p.max > p.mean + 4) return 0;
     if (rows(box.left, box.right, l.y[1] + e, l.y[3] - e).mean < e) return 0;
-    if (const SignatureProfile p = ColumnProfileOf(Box(mid, l.y[2] + e, box.right, l.y[3]), buffer);
+    if (const SignatureProfile p = ColumnProfileOf(runs, Box(mid, l.y[2] + e, box.right, l.y[3]), buffer);
         p.max < p.mean + 2)
         return 0;
     if (rows(box.left, mid, l.y[1], l.y[2]).min <= 0) return 0;

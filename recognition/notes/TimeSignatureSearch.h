@@ -17,6 +17,8 @@
 
 namespace lyr {
 
+struct AnalysisPage;
+
 inline constexpr int kCommonTime = 4;
 inline constexpr int kCutTime = 2;
 
@@ -35,13 +37,18 @@ int CurrentLinesAtFirstSample(const PageStaveTable& staves, int line);
 // The searches work on the current stave of the table they are given.
 // Searches right of the box's right edge; on success the box holds the
 // time signature's box.
-int RecognizeTimeSignature(const PageStaveTable& staves, CShortRect& box, std::span<std::int16_t> buffer);
+int RecognizeTimeSignature(const PageStaveTable& staves, const AnalysisPage& runs, CShortRect& box,
+                           std::span<std::int16_t> buffer);
 // The time signature (or 0) that starts at the box's left edge.
-int TimeSignatureAt(const PageStaveTable& staves, CShortRect& box, std::span<std::int16_t> buffer);
+int TimeSignatureAt(const PageStaveTable& staves, const AnalysisPage& runs, CShortRect& box,
+                    std::span<std::int16_t> buffer);
 
-int CheckNotBarline(const PageStaveTable& staves, const CShortRect& box, std::span<std::int16_t> buffer);
-int CutTimeCheck(const CShortRect& box, const StaffLines& lines, std::span<std::int16_t> buffer);
-int CommonTimeCheck(const CShortRect& box, const StaffLines& lines, std::span<std::int16_t> buffer);
+int CheckNotBarline(const PageStaveTable& staves, const AnalysisPage& runs, const CShortRect& box,
+                    std::span<std::int16_t> buffer);
+int CutTimeCheck(const AnalysisPage& runs, const CShortRect& box, const StaffLines& lines,
+                 std::span<std::int16_t> buffer);
+int CommonTimeCheck(const AnalysisPage& runs, const CShortRect& box, const StaffLines& lines,
+                    std::span<std::int16_t> buffer);
 
 // The vote over one system's readings (one time value per staff, 0 for
 // none): the accepted value, or 0 when the system is rejected.

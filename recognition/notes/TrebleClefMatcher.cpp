@@ -23,7 +23,7 @@ struct TrebleGlyph {
     bool Marked(int row) const { return ProfileAt(marks, row) != 0; }
 };
 
-double LoopInterior(const TrebleGlyph& g) {
+double LoopInterior(const AnalysisPage& runs, const TrebleGlyph& g) {
     const int gw = g.gr - g.gl, gh = g.gb - g.gt;
     if (gh <= 0) return Unmeasured(kTrebleClefRules[6]);
     int markRow = -1, c = 0;
@@ -33,10 +33,10 @@ double LoopInterior(const TrebleGlyph& g) {
         const int y = g.originY + r;
         int n = 0, x = g.box.left + 1, candidate = -1;
         bool late = false, marks = false;
-        const PixelRun firstRun = RowRunAt(x, y);
+        const PixelRun firstRun = RowRunAt(runs, x, y);
         const bool blank = firstRun.white && firstRun.end >= g.gr;
-        for (int runs = 0; runs < 6; ++runs) {
-            const PixelRun run = RowRunAt(x, y);
+        for (int tries = 0; tries < 6; ++tries) {
+            const PixelRun run = RowRunAt(runs, x, y);
             if (run.Length() <= 0) break;
             if (run.white && (n == 2 || n == 3)) {
                 if (run.Length() > (gw + 2) / 3) {
@@ -69,7 +69,7 @@ double LoopInterior(const TrebleGlyph& g) {
             continue;
         }
         const int y = g.originY + r;
-        const PixelRun run = RowRunAt(c, y);
+        const PixelRun run = RowRunAt(runs, c, y);
         if (run.white && run.start > g.box.left && run.end < g.box.right) {
             ++hits;
             missRun = 0;
@@ -78,7 +78,7 @@ double LoopInterior(const TrebleGlyph& g) {
             ++misses;
             ++missRun;
             if (!run.white && afterMarked && run.start >= c - 2) {
-                const PixelRun left = RowRunAt(run.start - 1, y);
+                const PixelRun left = RowRunAt(runs, run.start - 1, y);
                 if (left.white && left.start > g.box.left) c = (left.start + left.end) / 2;
             }
         }
@@ -87,7 +87,7 @@ double LoopInterior(const TrebleGlyph& g) {
     return static_cast<double>(hits - misses + 3) / gh;
 }
 
-double UprightStroke(const TrebleGlyph& g) {
+double UprightStroke(const AnalysisPage& runs, const TrebleGlyph& g) {
     const int gl = g.gl, gr = g.gr, gw = gr - gl, gh = g.gb - g.gt;
     if (gw <= 0) return Unmeasured(kTrebleClefRules[7]);
     const int middle = (gl + gr) / 2;
@@ -99,20 +99,20 @@ double UprightStroke(const TrebleGlyph& g) {
         if (s < 0) {
             if (g.Marked(r)) continue;
             lastUnmarked = r;
-            PixelRun probe = RowRunAt(gr - 1, y);
-            if (!probe.white) probe = RowRunAt(gr + 1, y);
+            PixelRun probe = RowRunAt(runs, gr - 1, y);
+            if (!probe.white) probe = RowRunAt(runs, gr + 1, y);
             if (probe.white && probe.start > gl) {
-                const PixelRun stroke = RowRunAt(probe.start - 1, y);
+                const PixelRun stroke = RowRunAt(runs, probe.start - 1, y);
                 if (!stroke.white && stroke.start > gl && stroke.end >= middle) {
                     s = (stroke.start + stroke.end) / 2;
                     if (stroke.start > gr - gw / 6) {
-                        PixelRun runs[4];
+                        PixelRun leftRuns[4];
                         int x = stroke.start - 1;
-                        for (auto& run : runs) {
-                            run = RowRunAt(x, y);
+                        for (auto& run : leftRuns) {
+                            run = RowRunAt(runs, x, y);
                             x = run.start - 1;
                         }
-                        if (runs[3].start >= gl + gw / 4) s = (runs[1].start + runs[1].end) / 2;
+                        if (leftRuns[3].start >= gl + gw / 4) s = (leftRuns[1].start + leftRuns[1].end) / 2;
                     }
                     if (s < gl + (gw + 2) / 4) {
                         hits = 0;
@@ -132,7 +132,7 @@ double UprightStroke(const TrebleGlyph& g) {
         }
         const int since = lastUnmarked < 0 ? 1 : r - lastUnmarked;
         lastUnmarked = r;
-        const PixelRun run = RowRunAt(s, y);
+        const PixelRun run = RowRunAt(runs, s, y);
         if (!run.white) {
             if (run.start < gl || run.end > gr) continue;
             const int centre = (run.start + run.end) / 2;
@@ -145,7 +145,7 @@ double UprightStroke(const TrebleGlyph& g) {
             s = centre;
         } else {
             ++misses;
-            const PixelRun left = RowRunAt(run.start - 1, y);
+            const PixelRun left = RowRunAt(runs, run.start - 1, y);
             if (!left.white && s - left.end <= since) s = (left.start + left.end) / 2;
         }
     }
@@ -158,18 +158,18 @@ struct BowlPoint {
     bool hasInner = false;
 };
 
-double BowlRoundness(const TrebleGlyph& g, std::span<std::int16_t> contours) {
+double BowlRoundness(const AnalysisPage& runs, const TrebleGlyph& g, std::span<std::int16_t> contours) {
     const double fallback = Unmeasured(kTrebleClefRules[8]);
     const int gl = g.gl, gr = g.gr, gw = gr - gl, gh = g.gb - g.gt;
     if (gw <= 4 || gh <= 0) return fallback;
     const int middle = (g.gt + g.gb) / 2;
     const int midCol = (gl + gr) / 2;
     auto leftContour = [&](int r) {
-        const PixelRun run = RowRunAt(gl, g.originY + r);
+        const PixelRun run = RowRunAt(runs, gl, g.originY + r);
         return run.white ? run.end : gl;
     };
     auto rightContour = [&](int r) {
-        const PixelRun run = RowRunAt(gr - 1, g.originY + r);
+        const PixelRun run = RowRunAt(runs, gr - 1, g.originY + r);
         return run.white ? run.start - 1 : gr - 1;
     };
     // Widest row below the middle.
@@ -202,8 +202,8 @@ double BowlRoundness(const TrebleGlyph& g, std::span<std::int16_t> contours) {
     }
     const int y0 = g.originY + best;
     const int lc = leftContour(best), rc = rightContour(best);
-    const PixelRun leftStroke = RowRunAt(lc, y0);
-    const PixelRun rightStroke = RowRunAt(rc, y0);
+    const PixelRun leftStroke = RowRunAt(runs, lc, y0);
+    const PixelRun rightStroke = RowRunAt(runs, rc, y0);
     if (leftStroke.white || rightStroke.white) return fallback;
     int a = (std::max(leftStroke.start, gl) + std::min(leftStroke.end, gr)) / 2;
     int b = (std::max(rightStroke.start, gl) + std::min(rightStroke.end, gr)) / 2;
@@ -238,10 +238,10 @@ double BowlRoundness(const TrebleGlyph& g, std::span<std::int16_t> contours) {
         const int y = g.originY + r;
         lastRow = r;
         if (!closed) {
-            PixelRun left = RowRunAt(a, y);
-            if (left.white && left.end < midCol) left = RowRunAt(left.end, y);
-            PixelRun right = RowRunAt(b, y);
-            if (right.white && right.start > midCol) right = RowRunAt(right.start - 1, y);
+            PixelRun left = RowRunAt(runs, a, y);
+            if (left.white && left.end < midCol) left = RowRunAt(runs, left.end, y);
+            PixelRun right = RowRunAt(runs, b, y);
+            if (right.white && right.start > midCol) right = RowRunAt(runs, right.start - 1, y);
             const bool leftOk = !left.white, rightOk = !right.white;
             if (!leftOk && !rightOk) break;
             if (leftOk) {
@@ -259,7 +259,7 @@ double BowlRoundness(const TrebleGlyph& g, std::span<std::int16_t> contours) {
             }
             if (leftOk && rightOk && left.start == right.start) closed = true;
         } else {
-            const PixelRun run = RowRunAt(a, y);
+            const PixelRun run = RowRunAt(runs, a, y);
             if (run.white) {
                 if (++closedMisses >= 2) break;
                 ++misses;
@@ -415,9 +415,9 @@ double MatchTrebleClef(const AnalysisPage& runs, CShortRect& box, std::span<std:
     rules[3].value = static_cast<double>((sumL + 2) / 4 - (sumR + 2) / 4) / gw;
     rules[4].value = static_cast<double>(L[0] + R[0]) / gw;
     rules[5].value = static_cast<double>(L[2] + R[2]) / gw;
-    rules[6].value = LoopInterior(g);
-    rules[7].value = UprightStroke(g);
-    rules[8].value = BowlRoundness(g, ClefScratch(scratch, 3));
+    rules[6].value = LoopInterior(runs, g);
+    rules[7].value = UprightStroke(runs, g);
+    rules[8].value = BowlRoundness(runs, g, ClefScratch(scratch, 3));
     const double score = FuzzyTrapezoidScore(rules.data(), static_cast<int>(rules.size()));
     box = trimmed;
     box.top = static_cast<std::int16_t>(wideTop + gt);

@@ -28,11 +28,11 @@ bool TwoLowerColumnsTest(const SignatureProfile& p, const DigitSize& d) {
     return p.max - ProfileMean(p, d.w / 4, 3 * d.w / 4) <= 2 * (d.h / 2) / 5;
 }
 
-bool TwoLeftContourTest(const CShortRect& box, const DigitSize& d) {
+bool TwoLeftContourTest(const AnalysisPage& runs, const CShortRect& box, const DigitSize& d) {
     int left = 0, right = 0, previous = -1;
     const int last = std::min<int>(box.bottom, box.top + d.b + 2 + 128);
     for (int y = box.top + d.b + 2; y < last; ++y) {
-        const PixelRun run = RowRunAt(box.left, y);
+        const PixelRun run = RowRunAt(runs, box.left, y);
         const int contour = run.white ? run.end - box.left : 0;
         if (previous >= 0) {
             left += contour < previous;

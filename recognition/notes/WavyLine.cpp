@@ -51,18 +51,18 @@ bool WithinTwice(int a, int b) { return 2 * a >= b && 2 * b >= a; }
 
 }  // namespace
 
-bool IsWavyLine(RECT& box, int capacity, int periodLimit) {
+bool IsWavyLine(const AnalysisPage& runs, RECT& box, int capacity, int periodLimit) {
     const int w = box.right - box.left, h = box.bottom - box.top;
     if (w <= 0 || h < 2 * w) return false;
     const int inner = h - 2 * (w / 2);
     if (inner > capacity) return false;
     const std::vector<int> rows =
-        RowProfileOf(RECT{box.left, box.top + w / 2, box.right - 1, box.bottom - w / 2 - 1});
+        RowProfileOf(runs, RECT{box.left, box.top + w / 2, box.right - 1, box.bottom - w / 2 - 1});
     if (std::find(rows.begin(), rows.end(), 0) != rows.end()) return false;
     if (capacity < w) return false;
 
     // The line's columns: the core around the tallest column, widened by half.
-    const std::vector<int> columns = ColumnProfileOf(RECT{box.left, box.top, box.right - 1, box.bottom - 1});
+    const std::vector<int> columns = ColumnProfileOf(runs, RECT{box.left, box.top, box.right - 1, box.bottom - 1});
     const int tallest = static_cast<int>(std::max_element(columns.begin(), columns.end()) - columns.begin());
     int coreLeft = 0, coreRight = w - 1;
     for (int c = tallest - 1; c >= 0; --c)
@@ -82,7 +82,7 @@ bool IsWavyLine(RECT& box, int capacity, int periodLimit) {
     auto edges = [&](int row, int& left, int& right) {
         left = l;
         right = r;
-        return RowEdgesAt(left, right, row);
+        return RowEdgesAt(runs, left, right, row);
     };
     int first = box.top, last = box.bottom - 1, a = 0, b = 0;
     while (first <= last && !edges(first, a, b)) ++first;
@@ -114,20 +114,22 @@ bool IsWavyLine(RECT& box, int capacity, int periodLimit) {
     return true;
 }
 
-std::uint8_t IsWavyLineBox(const CShortRect& box) {
+std::uint8_t IsWavyLineBox(const AnalysisPage& runs, const CShortRect& box) {
     RECT r{box.left, box.top, box.right, box.bottom};
     const int height = r.bottom - r.top, width = r.right - r.left;
     if (height <= 0 || width <= 0) return 0;
     // Room for both edge profiles of every row and for the column profile.
     const int capacity = std::max(2 * height, width);
-    return IsWavyLine(r, capacity, height / 5) ? 1 : 0;
+    return IsWavyLine(runs, r, capacity, height / 5) ? 1 : 0;
 }
 
 namespace {
 
 class WavyLineTest final : public SolidShapeTest {
 public:
-    std::uint8_t BoxHoldsSolidShape(const CShortRect& box) override { return IsWavyLineBox(box); }
+    std::uint8_t BoxHoldsSolidShape(const AnalysisPage& runs, const CShortRect& box) override {
+        return IsWavyLineBox(runs, box);
+    }
 };
 
 }  // namespace

@@ -44,14 +44,15 @@ bool BandOnStaffLine(const RowBand& band, const StaveSample& lines) {
 
 }  // namespace
 
-bool IsOnlyStaffLines(const CShortRect& box, std::uint16_t* buffer, const PageStaveEntry& stave) {
+bool IsOnlyStaffLines(const AnalysisPage& runs, const CShortRect& box, std::uint16_t* buffer,
+                      const PageStaveEntry& stave) {
     const int u = SnapDistance();
     const int d = stave.m_nSpacing;
     int mean = 0;
-    const int columnMax = ZoneColumnProfile(box, buffer, mean);
+    const int columnMax = ZoneColumnProfile(runs, box, buffer, mean);
     if (columnMax < 2 * u && mean <= u) return true;
 
-    ZoneRowProfile(box, buffer, mean);
+    ZoneRowProfile(runs, box, buffer, mean);
     constexpr int kBands = 64;
     RowBand bands[kBands];
     const int n = RowBands(box, ListWords(buffer), bands, kBands);
@@ -66,14 +67,14 @@ bool IsOnlyStaffLines(const CShortRect& box, std::uint16_t* buffer, const PageSt
     return bands[n - 1].bottom - bands[n - 1].top < d && columnMax < d;
 }
 
-int NextSymbolBand(bool widen, CShortRect& zone, CShortRect& box, std::uint16_t* buffer,
+int NextSymbolBand(const AnalysisPage& runs, bool widen, CShortRect& zone, CShortRect& box, std::uint16_t* buffer,
                    const PageStaveEntry& stave) {
     const int u = SnapDistance();
     const int d = stave.m_nSpacing;
     if (IsRectEmpty16(&zone)) return 0;
     const int zoneTop = zone.top;
     int mean = 0;
-    ZoneRowProfile(zone, buffer, mean);
+    ZoneRowProfile(runs, zone, buffer, mean);
     RowBand band;
     if (RowBands(zone, ListWords(buffer), &band, 1) == 0) {
         zone.top = zone.bottom;
@@ -86,7 +87,7 @@ int NextSymbolBand(bool widen, CShortRect& zone, CShortRect& box, std::uint16_t*
     // The band's black columns.
     CShortRect rows{};
     rows.Set(zone.left, band.top, zone.right, band.bottom);
-    ZoneColumnProfile(rows, buffer, mean);
+    ZoneColumnProfile(runs, rows, buffer, mean);
     const std::int16_t* columns = ListWords(buffer);
     int first = 0, last = zone.right - zone.left - 1;
     while (first < last && columns[first] <= 0) ++first;
@@ -96,7 +97,7 @@ int NextSymbolBand(bool widen, CShortRect& zone, CShortRect& box, std::uint16_t*
 
     // Sideways while ink still touches an edge column.
     for (int round = 0; round < 5; ++round) {
-        ZoneColumnProfile(box, buffer, mean);
+        ZoneColumnProfile(runs, box, buffer, mean);
         const std::int16_t* p = ListWords(buffer);
         const int width = box.right - box.left;
         const bool leftInk = width > 0 && p[0] > 0;
@@ -105,7 +106,7 @@ int NextSymbolBand(bool widen, CShortRect& zone, CShortRect& box, std::uint16_t*
         box.Set(box.left - (leftInk ? u / 2 : 0), box.top, box.right + (rightInk ? u / 2 : 0), box.bottom);
     }
     // Down to the rows that hold enough ink.
-    ZoneRowProfile(box, buffer, mean);
+    ZoneRowProfile(runs, box, buffer, mean);
     const std::int16_t* p = ListWords(buffer);
     const int enough = std::max(u / 2, stave.m_nPlainColumnBlack / 8);
     int top = 0, bottom = box.bottom - box.top;
@@ -188,15 +189,15 @@ int ClipZoneAtBox(CShortRect& zone, const std::uint16_t* boxes) {
     return 0;
 }
 
-int CollectZoneBoxes(CShortRect zone, std::uint16_t* list, int capacityWords, std::uint16_t* buffer,
-                     const PageStaveEntry& stave) {
+int CollectZoneBoxes(const AnalysisPage& runs, CShortRect zone, std::uint16_t* list, int capacityWords,
+                     std::uint16_t* buffer, const PageStaveEntry& stave) {
     const int u = SnapDistance();
     int added = 0;
     for (int round = 0; round < kCollectRounds && !IsRectEmpty16(&zone); ++round) {
         CShortRect box{};
         const int top = zone.top;
-        const int found = NextSymbolBand(false, zone, box, buffer, stave);
-        if (found && 2 * (box.bottom - box.top) > 3 * u && !IsOnlyStaffLines(box, buffer, stave))
+        const int found = NextSymbolBand(runs, false, zone, box, buffer, stave);
+        if (found && 2 * (box.bottom - box.top) > 3 * u && !IsOnlyStaffLines(runs, box, buffer, stave))
             added += InsertSortedRect(box, list, capacityWords);
         if (zone.top <= top) break;  // nothing more was taken
     }

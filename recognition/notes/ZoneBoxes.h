@@ -9,6 +9,7 @@
 
 namespace lyr {
 
+struct AnalysisPage;
 struct CShortRect;
 struct PageStaveEntry;
 
@@ -16,7 +17,8 @@ struct PageStaveEntry;
 // (maximum below 2U, mean at most U), or only bands of at most 2U rows that
 // each lie on a staff line, or a last band and a profile maximum both
 // shorter than a line distance. `buffer` takes the profiles.
-bool IsOnlyStaffLines(const CShortRect& box, std::uint16_t* buffer, const PageStaveEntry& stave);
+bool IsOnlyStaffLines(const AnalysisPage& runs, const CShortRect& box, std::uint16_t* buffer,
+                      const PageStaveEntry& stave);
 
 // Takes the first band of black rows of the zone. A band of at most 2U rows
 // is passed over (0). Otherwise the band's box (its black columns, widened
@@ -25,7 +27,7 @@ bool IsOnlyStaffLines(const CShortRect& box, std::uint16_t* buffer, const PageSt
 // max(U/2, L/8) black and answered (1), unless it starts more than two line
 // distances below the zone's top and below the staff. The zone's top moves
 // past what was taken; an empty zone answers 0.
-int NextSymbolBand(bool widen, CShortRect& zone, CShortRect& box, std::uint16_t* buffer,
+int NextSymbolBand(const AnalysisPage& runs, bool widen, CShortRect& zone, CShortRect& box, std::uint16_t* buffer,
                    const PageStaveEntry& stave);
 
 // Joins every rectangle with the later ones that start within `reach` of
@@ -54,8 +56,8 @@ int ClipZoneAtBox(CShortRect& zone, const std::uint16_t* boxes);
 // In at most 100 rounds of NextSymbolBand, inserts into the sorted list the
 // boxes of the zone that are more than staff lines and taller than 1.5U.
 // Answers the number of boxes inserted.
-int CollectZoneBoxes(CShortRect zone, std::uint16_t* list, int capacityWords, std::uint16_t* buffer,
-                     const PageStaveEntry& stave);
+int CollectZoneBoxes(const AnalysisPage& runs, CShortRect zone, std::uint16_t* list, int capacityWords,
+                     std::uint16_t* buffer, const PageStaveEntry& stave);
 
 // Gives every rectangle of `list` the top `top`, then inserts the
 // rectangles of `other` with the bottom `bottom`.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/RectProfiles.h"
 #include "recognition/analysis/RlePageImage.h"
@@ -25,17 +26,17 @@ int Finish(std::int16_t max, std::int16_t mean, int length, std::span<std::int16
 
 }  // namespace
 
-int ZoneColumnProfile(const CShortRect& box, std::uint16_t* buffer, int& mean) {
+int ZoneColumnProfile(const AnalysisPage& runs, const CShortRect& box, std::uint16_t* buffer, int& mean) {
     std::int16_t lo = 0, hi = 0, m = 0;
     const auto profile = ProfileSpan(buffer);
-    RectColumnProfile(box, lo, hi, m, profile, ColumnRunImage());
+    RectColumnProfile(box, lo, hi, m, profile, runs.columnRuns);
     return Finish(hi, m, box.right - box.left, profile, mean);
 }
 
-int ZoneRowProfile(const CShortRect& box, std::uint16_t* buffer, int& mean) {
+int ZoneRowProfile(const AnalysisPage& runs, const CShortRect& box, std::uint16_t* buffer, int& mean) {
     std::int16_t lo = 0, hi = 0, m = 0;
     const auto profile = ProfileSpan(buffer);
-    RectRowProfile(box, lo, hi, m, profile, RowRunImage());
+    RectRowProfile(box, lo, hi, m, profile, runs.rowRuns);
     return Finish(hi, m, box.bottom - box.top, profile, mean);
 }
 

@@ -6,12 +6,13 @@
 
 namespace lyr {
 
+struct AnalysisPage;
 struct CShortRect;
 
 // The black pixels of every column (row) of the box from the page's run
 // images; a box the profiles refuse (empty or beyond the page) gives a
 // profile of zeros. Answers the largest value; `mean` the rounded mean.
-int ZoneColumnProfile(const CShortRect& box, std::uint16_t* buffer, int& mean);
-int ZoneRowProfile(const CShortRect& box, std::uint16_t* buffer, int& mean);
+int ZoneColumnProfile(const AnalysisPage& runs, const CShortRect& box, std::uint16_t* buffer, int& mean);
+int ZoneRowProfile(const AnalysisPage& runs, const CShortRect& box, std::uint16_t* buffer, int& mean);
 
 }  // namespace lyr

@@ -29,19 +29,15 @@ for entry in "${cases[@]}"; do
   [[ "$out" == *"$file:2:"* ]] || fail "the failure does not name $file:2: $out"
   rm "$tmp/$file"
 done
-# Calls of the accessors: only the listed files may still make them, and a
-# listed file that makes none is to come off the list.
+# Calls of the accessors: any file outside their homes fails, naming the
+# file and line.
 mkdir -p "$tmp/recognition/notes"
-printf '// planted\nint n = AnalysisStaveTable().m_nStaves;\n' > "$tmp/recognition/notes/RunLookup.cpp"
-bash "$check" "$tmp" > /dev/null 2>&1 || fail "a listed file calling an accessor was refused"
-printf '// planted\nint n = table.m_nStaves;\n' > "$tmp/recognition/notes/RunLookup.cpp"
-out=$(bash "$check" "$tmp" 2>&1) && fail "a listed file that calls no accessor passed"
-[[ "$out" == *"recognition/notes/RunLookup.cpp no longer calls"* ]] || fail "the failure does not name the listed file: $out"
-rm "$tmp/recognition/notes/RunLookup.cpp"
-for call in "RowRunImage()" "TheLocalizer().Reset()" "AnalysisPageBarLines().m_aSlots[0]"; do
-  printf '// planted\nauto& x = %s;\n' "$call" > "$tmp/recognition/RecognitionSteps.cpp"
-  out=$(bash "$check" "$tmp" 2>&1) && fail "a planted call of $call in an unlisted file passed"
-  [[ "$out" == *"recognition/RecognitionSteps.cpp:2:"* ]] || fail "the failure does not name the file and line: $out"
+for file in recognition/RecognitionSteps.cpp recognition/notes/RunLookup.cpp; do
+  for call in "RowRunImage()" "TheLocalizer().Reset()" "AnalysisPageBarLines().m_aSlots[0]"; do
+    printf '// planted\nauto& x = %s;\n' "$call" > "$tmp/$file"
+    out=$(bash "$check" "$tmp" 2>&1) && fail "a planted call of $call in $file passed"
+    [[ "$out" == *"$file:2:"* ]] || fail "the failure does not name the file and line: $out"
+  done
+  rm "$tmp/$file"
 done
-rm "$tmp/recognition/RecognitionSteps.cpp"
 echo "check_page_globals_test: passed"

@@ -152,7 +152,7 @@ TEST_F(GapSegmentsTest, StaveConnections) {
 
 class RecordingShapeTest final : public SolidShapeTest {
 public:
-    std::uint8_t BoxHoldsSolidShape(const CShortRect& box) override {
+    std::uint8_t BoxHoldsSolidShape(const AnalysisPage&, const CShortRect& box) override {
         m_boxes.push_back(box);
         return m_nAnswer;
     }
@@ -174,7 +174,7 @@ TEST_F(GapSegmentsTest, TheInstalledShapeTestRejectsSolidShapes) {
     shapes.m_nAnswer = 0;
     EXPECT_EQ(Classify(501, r), kGapThinBar);
     InstallSolidShapeTest(nullptr);
-    EXPECT_EQ(BoxHoldsSolidShape(window), 0) << "the default finds no solid shapes";
+    EXPECT_EQ(BoxHoldsSolidShape(CurrentAnalysisPage(), window), 0) << "the default finds no solid shapes";
 }
 
 TEST_F(GapSegmentsTest, TheGapNeedsAStaveAbove) {

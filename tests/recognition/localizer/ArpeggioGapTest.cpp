@@ -68,7 +68,7 @@ TEST_F(ArpeggioGapTest, TheWavyLineIsRefusedAndTheBarlineKept) {
     const int arpeggioBefore = Classify(300);
     EXPECT_NE(Classify(501), kGapNone);
     m_previous = InstallRecognition();
-    EXPECT_EQ(BoxHoldsSolidShape(PageBox(290, kGapTop, 311, kGapBottom)), 1);
+    EXPECT_EQ(BoxHoldsSolidShape(CurrentAnalysisPage(), PageBox(290, kGapTop, 311, kGapBottom)), 1);
     EXPECT_EQ(Classify(300), kGapNone);
     EXPECT_NE(Classify(501), kGapNone) << "a straight bar holds no wavy line";
     EXPECT_NE(arpeggioBefore, kGapNone) << "without the test the wavy line passes for a bar";

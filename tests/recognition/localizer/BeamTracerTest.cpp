@@ -163,13 +163,13 @@ TEST_F(BeamTracerTest, BeamCountsOfTheColumns) {
 TEST_F(BeamTracerTest, TinyBoxesAndCloseBandsAnswerAtOnce) {
     Ready();
     std::uint16_t* buffer = Params().GetTransferBuffer(5);
-    EXPECT_TRUE(CLocStemPart::IsFilledBox(RECT{400, 100, 402, 140}, buffer));  // 2 wide, all white
-    EXPECT_TRUE(CLocStemPart::IsFilledBox(RECT{400, 100, 440, 102}, buffer));
-    EXPECT_FALSE(CLocStemPart::IsFilledBox(RECT{400, 100, 403, 103}, buffer));
+    EXPECT_TRUE(CLocStemPart::IsFilledBox(Runs(), RECT{400, 100, 402, 140}, buffer));  // 2 wide, all white
+    EXPECT_TRUE(CLocStemPart::IsFilledBox(Runs(), RECT{400, 100, 440, 102}, buffer));
+    EXPECT_FALSE(CLocStemPart::IsFilledBox(Runs(), RECT{400, 100, 403, 103}, buffer));
     m_page.FillRect(400, 100, 408, 104);
     m_page.Set(401, 101, false);
     Publish();
-    EXPECT_TRUE(CLocStemPart::IsFilledBox(RECT{400, 100, 408, 104}, buffer));  // 31 of 32 black
+    EXPECT_TRUE(CLocStemPart::IsFilledBox(Runs(), RECT{400, 100, 408, 104}, buffer));  // 31 of 32 black
 
     int y = 100, other = 103, end = -1;
     EXPECT_EQ(ProbeStackedBeam(y, other, end, 400, 420, 0.0, Params()), 0);

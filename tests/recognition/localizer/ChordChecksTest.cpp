@@ -138,7 +138,7 @@ TEST_F(ChordChecksTest, TwoVoicesOnOneStemAreSplit) {
         CLocStem upper = Chord(line, {{131, true}, {131, false}}, 0);
         EXPECT_EQ(upper.CanSplit(Params()), 1);
         CLocStem lower;
-        upper.SplitChord(lower);
+        upper.SplitChord(Runs(), lower);
         ASSERT_EQ(lower.m_nNotes, 1);
         EXPECT_EQ(lower.GetNote(0).m_bLeft, 0) << "the right head goes down";
         EXPECT_EQ(lower.m_bDown, 1);
@@ -150,7 +150,7 @@ TEST_F(ChordChecksTest, TwoVoicesOnOneStemAreSplit) {
     {
         CLocStem upper = Chord(line, {{133, true}, {129, true}, {131, false, false}}, 0);
         CLocStem lower;
-        upper.SplitChord(lower);
+        upper.SplitChord(Runs(), lower);
         ASSERT_EQ(lower.m_nNotes, 1);
         EXPECT_EQ(lower.GetNote(0).m_bBlack, 0) << "the open head goes down";
         EXPECT_EQ(Steps(upper), (std::vector<int>{133, 129}));

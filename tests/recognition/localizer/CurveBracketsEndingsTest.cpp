@@ -156,9 +156,9 @@ TEST(TupletNumberTest, APaintedThreeIsANumberAndOtherFiguresAreNot) {
     page.FillRect(100, 20, 118, 46);  // a block
     page.FillRect(150, 20, 153, 46);  // a bar
     ASSERT_EQ(RebuildRunImages(page.Header(), page.Bits(), CurrentAnalysisPage()), 1);
-    EXPECT_EQ(CCurveFinder::FindTupletNumber(RowRunImage(), RECT{10, 10, 50, 56}, -1, nullptr, false), 1);
-    EXPECT_EQ(CCurveFinder::FindTupletNumber(RowRunImage(), RECT{90, 10, 130, 56}, -1, nullptr, false), 0);
-    EXPECT_EQ(CCurveFinder::FindTupletNumber(RowRunImage(), RECT{140, 10, 165, 56}, -1, nullptr, false), 0);
+    EXPECT_EQ(CCurveFinder::FindTupletNumber(CurrentAnalysisPage(), RECT{10, 10, 50, 56}, -1, nullptr, false), 1);
+    EXPECT_EQ(CCurveFinder::FindTupletNumber(CurrentAnalysisPage(), RECT{90, 10, 130, 56}, -1, nullptr, false), 0);
+    EXPECT_EQ(CCurveFinder::FindTupletNumber(CurrentAnalysisPage(), RECT{140, 10, 165, 56}, -1, nullptr, false), 0);
     FreeRunImage(RowRunImage());
     FreeRunImage(ColumnRunImage());
 }

@@ -54,18 +54,18 @@ protected:
         params.SetTransferBuffers(&m_buffers, &Runs());
     }
     CCurveFinder& Finder() { return TheLocalizer().Curves(); }
-    void Run() { Finder().RunStage(nullptr, RowRunImage(), &m_table, &m_buffers); }
+    void Run() { Finder().RunStage(nullptr, CurrentAnalysisPage(), &m_table, &m_buffers); }
     // Staff 0 made the working staff, as the stage does, for the run tests.
     void Select() {
         Finder().m_pStaves = &m_table;
-        Finder().m_pRows = &RowRunImage();
+        Finder().m_pRuns = &CurrentAnalysisPage();
         Finder().m_pBuffers = &m_buffers;
         Finder().m_nStaffCount = m_table.m_nStaves;
         ASSERT_TRUE(Finder().SelectStaff(0));
         Finder().m_nMinExtension = 25 / 2;
     }
     // The black run of row y through x.
-    static PixelRun Run(int x, int y) { return RowRunAt(x, y); }
+    static PixelRun Run(int x, int y) { return RowRunAt(CurrentAnalysisPage(), x, y); }
     // The first black row of column x from the page's top, and its run.
     static int TopRow(int x, PixelRun& run) {
         int top = 0;
@@ -428,7 +428,7 @@ TEST_P(TieDirectionTest, SideFromTheWhiteLeftOfTheHead) {
     if (k.curveEndY != 0) m_page.Stroke(520, k.curveEndY + (k.curveEndY > 400 ? 21 : -21), 597, k.curveEndY, 3);
     ReadyStaff();
     Select();
-    EXPECT_EQ(Finder().TieDirection(RowRunImage(), 612, 400), k.side);
+    EXPECT_EQ(Finder().TieDirection(CurrentAnalysisPage(), 612, 400), k.side);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, TieDirectionTest,

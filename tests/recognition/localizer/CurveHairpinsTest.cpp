@@ -64,7 +64,7 @@ TEST_F(HairpinFinderTest, ARunInsideTheStaffIsNeverAHairpin) {
     PaintHairpin(m_page, 400, 350, 300, 14, true);
     ReadyStaves();
     Select();
-    const PixelRun run = RowRunAt(690, 343);
+    const PixelRun run = RowRunAt(CurrentAnalysisPage(), 690, 343);
     ASSERT_FALSE(run.white);
     EXPECT_FALSE(Finder().TestCrescendo(run.start, 343, run.end));
     EXPECT_EQ(Curves(), 0);
@@ -88,8 +88,8 @@ TEST_P(HairpinTwiceTest, AHairpinFoundTwiceIsKeptOnce) {
     Select();
     const int x = crescendo ? 680 : 520;
     int y = 400;
-    while (RowRunAt(x, y).white) ++y;
-    const PixelRun run = RowRunAt(x, y);
+    while (RowRunAt(CurrentAnalysisPage(), x, y).white) ++y;
+    const PixelRun run = RowRunAt(CurrentAnalysisPage(), x, y);
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(crescendo ? Finder().TestCrescendo(run.start, y, run.end)
                               : Finder().TestDecrescendo(run.start, y, run.end));

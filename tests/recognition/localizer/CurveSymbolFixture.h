@@ -48,11 +48,11 @@ protected:
         }
     }
     CCurveFinder& Finder() { return TheLocalizer().Curves(); }
-    void Run() { Finder().RunStage(nullptr, RowRunImage(), &m_table, &m_buffers); }
+    void Run() { Finder().RunStage(nullptr, CurrentAnalysisPage(), &m_table, &m_buffers); }
     // Staff s made the working staff, as the stage does, for the run tests.
     void Select(int staff = 0) {
         Finder().m_pStaves = &m_table;
-        Finder().m_pRows = &RowRunImage();
+        Finder().m_pRuns = &CurrentAnalysisPage();
         Finder().m_pBuffers = &m_buffers;
         Finder().m_nStaffCount = m_table.m_nStaves;
         ASSERT_TRUE(Finder().SelectStaff(staff));

@@ -141,7 +141,7 @@ protected:
 TEST_F(CurveSymbolWriteTest, AHairpinIsInsertedOnceOverBothPasses) {
     Open();
     CCurveCandidate& c = AddHairpin(RECT{kLeft + 100, m_top + 50, kLeft + 300, m_top + 62});
-    m_finder.WriteResults(RowRunImage(), data, 0);
+    m_finder.WriteResults(CurrentAnalysisPage(), data, 0);
     EXPECT_EQ(m_calls.hairpins.size(), 1u);
     EXPECT_EQ(c.m_nWritten, 1);
     ASSERT_TRUE(On(0, 0, 0));
@@ -154,7 +154,7 @@ TEST_F(CurveSymbolWriteTest, ARefusedHairpinIsOfferedAgainInTheSecondPass) {
     Open();
     m_calls.insert = false;
     CCurveCandidate& c = AddHairpin(RECT{kLeft + 100, m_top + 50, kLeft + 300, m_top + 62});
-    m_finder.WriteResults(RowRunImage(), data, 0);
+    m_finder.WriteResults(CurrentAnalysisPage(), data, 0);
     EXPECT_EQ(m_calls.hairpins.size(), 2u);
     EXPECT_EQ(c.m_nWritten, 0);
 }
@@ -196,7 +196,7 @@ TEST_F(CurveSymbolWriteTest, WithoutADocumentNothingIsHandedToNotationEditing) {
     EXPECT_EQ(c.WriteHairpin(data, 0, m_finder), 0);
     EXPECT_EQ(b.Write(data, 0, m_finder), 0);
     EXPECT_EQ(e.Write(data, 0, m_finder), 0);
-    EXPECT_EQ(m_finder.WriteResults(RowRunImage(), data, 0), 0);
+    EXPECT_EQ(m_finder.WriteResults(CurrentAnalysisPage(), data, 0), 0);
     EXPECT_TRUE(m_calls.hairpins.empty());
     EXPECT_TRUE(m_calls.tuplets.empty());
     EXPECT_TRUE(m_calls.marks.empty());
@@ -210,7 +210,7 @@ TEST_F(CurveSymbolWriteTest, CompleteBracketsAreTripletsAndHalfBracketsNothing) 
     AddBracket(-1, true);
     AddBracket(1, true);
     AddBracket(1, false);
-    m_finder.WriteResults(RowRunImage(), data, 0);
+    m_finder.WriteResults(CurrentAnalysisPage(), data, 0);
     ASSERT_EQ(m_calls.tuplets.size(), 2u);
     EXPECT_EQ(m_calls.tupletClass, editmode::kInsert);
     EXPECT_EQ(m_calls.tuplets[0].tool, tool::kTriplet);
@@ -228,7 +228,7 @@ TEST_F(CurveSymbolWriteTest, AnEndingsHooksMarkTheBarlinesTheyStandOver) {
     Open();
     const std::vector<int> bars = Barlines();
     AddEnding(105, 395, true, true);
-    m_finder.WriteResults(RowRunImage(), data, 0);
+    m_finder.WriteResults(CurrentAnalysisPage(), data, 0);
     ASSERT_EQ(m_calls.marks.size(), 2u);
     EXPECT_EQ(m_calls.marks[0], (std::array<int, 3>{1, 15, 1}));
     EXPECT_EQ(m_calls.marks[1], (std::array<int, 3>{2, 240, 1}));
@@ -246,7 +246,7 @@ TEST_F(CurveSymbolWriteTest, EndingsThatMarkNothing) {
     CEndingCandidate& narrow = AddEnding(105, 230, true, true);
     AddEnding(105, 395, true, true, 1);
     AddEnding(1000, 1100, true, false);
-    m_finder.WriteResults(RowRunImage(), data, 0);
+    m_finder.WriteResults(CurrentAnalysisPage(), data, 0);
     EXPECT_TRUE(m_calls.marks.empty());
     EXPECT_EQ(narrow.m_bStartHook, 0);
     EXPECT_EQ(narrow.m_bEndHook, 0);

@@ -265,7 +265,7 @@ TEST_F(CurveWriterTest, WithoutADocumentNothingIsWritten) {
     Note(300, 132);
     const int y = StepY(131);
     Add(Curve(kLeft + 112, y, kLeft + 300, y, true));
-    EXPECT_EQ(m_finder.WriteResults(RowRunImage(), data, 0), 0);
+    EXPECT_EQ(m_finder.WriteResults(CurrentAnalysisPage(), data, 0), 0);
     EXPECT_TRUE(m_api.links.empty());
 }
 
@@ -279,7 +279,7 @@ TEST_F(CurveWriterTest, TheToolClassIsSwitchedAroundTheWritesAndRestored) {
     Note(300, 132);
     const int y = StepY(131);
     Add(Curve(kLeft + 112, y, kLeft + 300, y, true));
-    EXPECT_EQ(m_finder.WriteResults(RowRunImage(), data, 0), 1);
+    EXPECT_EQ(m_finder.WriteResults(CurrentAnalysisPage(), data, 0), 1);
     EXPECT_EQ(m_api.toolStateAtLink & editmode::kClassMask, editmode::kInsert);
     EXPECT_EQ(tools.state, 0x20u | 0x4u);
 }
@@ -297,7 +297,7 @@ TEST_F(CurveWriterTest, ACurveUnderACompleteBracketIsNotWritten) {
     bracket->SetRight(RECT{c.m_rcCurve.right - 10, c.m_rcCurve.top - 5, c.m_rcCurve.right + 5, c.m_rcCurve.bottom});
     m_finder.m_aBrackets.push_back(std::move(bracket));
     EXPECT_TRUE(m_finder.InCompleteBracket(c.m_rcCurve));
-    EXPECT_EQ(m_finder.WriteResults(RowRunImage(), data, 0), 0);
+    EXPECT_EQ(m_finder.WriteResults(CurrentAnalysisPage(), data, 0), 0);
     EXPECT_TRUE(m_api.links.empty());
 }
 
@@ -330,7 +330,7 @@ TEST_P(TiePassTest, TieMarksBetweenNotes) {
     const int second = Note(200, k.endStep);
     Set(Put(kTypeTieEnd, 110, 200), rec::curve::kLinkId, 3);
     if (k.slurWidth > 0) Set(Put(kTypeSluEnd, 90, 90 + k.slurWidth), rec::curve::kLinkId, 9);
-    m_finder.LinkNoteTies(RowRunImage(), data, 0);
+    m_finder.LinkNoteTies(CurrentAnalysisPage(), data, 0);
     if (!k.linked) {
         EXPECT_TRUE(m_api.links.empty());
         return;
@@ -372,7 +372,7 @@ TEST_F(CurveWriterTest, ACurveBetweenTiesAboveAndBelowIsNotMadeASlur) {
             Add(Curve(kLeft + 192, StepY(139), kLeft + 230, StepY(139), false, 3));
             Add(Curve(kLeft + 202, StepY(123), kLeft + 240, StepY(123), true, 3));
         }
-        m_finder.WriteResults(RowRunImage(), data, 0);
+        m_finder.WriteResults(CurrentAnalysisPage(), data, 0);
         ASSERT_TRUE(On(0, 0, 0));
         if (enclosed) {
             EXPECT_EQ(m_api.links.size(), 2u) << "both ties linked";

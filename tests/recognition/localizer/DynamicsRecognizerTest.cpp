@@ -20,7 +20,7 @@ class ScriptedList : public CDynamicsRecognizer {
 public:
     std::function<int(const RECT&)> answer = [](const RECT&) { return -1; };
     int tests = 0;
-    int Test(const RECT& box, int, CDynamicsRecognizer&) override {
+    int Test(const AnalysisPage&, const RECT& box, int, CDynamicsRecognizer&) override {
         ++tests;
         return answer(box);
     }
@@ -131,7 +131,7 @@ TEST_F(DynamicsRecognizerTest, TighteningRejectsWideBoxesAndTheStaveBottom) {
     EXPECT_FALSE(recognizer.Recognize(CurrentAnalysisPage(), wide, 0));
     EXPECT_EQ(recognizer.Skipped(), 1);
     RECT across{600, 470, 629, 499};
-    EXPECT_FALSE(recognizer.AdjustBox(across, 0));
+    EXPECT_FALSE(recognizer.AdjustBox(CurrentAnalysisPage(), across, 0));
     for (auto& list : m_scripted) EXPECT_EQ(list.GetCount(), 0);
 }
 
@@ -170,15 +170,18 @@ TEST_F(DynamicsRecognizerTest, SizeGatesRejectBeforeTheDistance) {
     };
     for (const Case& c : cases) {
         recognizer.SetInvariants(c.invariants, 1000);
-        EXPECT_EQ(c.list.Test(c.box, 0, recognizer), -1) << c.name;
+        EXPECT_EQ(c.list.Test(CurrentAnalysisPage(), c.box, 0, recognizer), -1) << c.name;
     }
     // The sf has no letter checks: inside its gates the distance answers.
     recognizer.SetInvariants({285, 158, 34, 11, 0, 2}, 1000);
-    EXPECT_EQ(m_lists.sforzando.Test(RECT{300, 520, 300 + 3 * s, 520 + 3 * s}, 0, recognizer), 0);
+    EXPECT_EQ(m_lists.sforzando.Test(CurrentAnalysisPage(), RECT{300, 520, 300 + 3 * s, 520 + 3 * s}, 0, recognizer),
+              0);
     recognizer.SetInvariants({285, 158, 34, 11 + 20, 0, 2}, 1000);
-    EXPECT_EQ(m_lists.sforzando.Test(RECT{300, 520, 300 + 3 * s, 520 + 3 * s}, 0, recognizer), 20);
+    EXPECT_EQ(m_lists.sforzando.Test(CurrentAnalysisPage(), RECT{300, 520, 300 + 3 * s, 520 + 3 * s}, 0, recognizer),
+              20);
     recognizer.SetInvariants({285, 158, 34, 11 + 21, 0, 2}, 1000);
-    EXPECT_EQ(m_lists.sforzando.Test(RECT{300, 520, 300 + 3 * s, 520 + 3 * s}, 0, recognizer), -1);
+    EXPECT_EQ(m_lists.sforzando.Test(CurrentAnalysisPage(), RECT{300, 520, 300 + 3 * s, 520 + 3 * s}, 0, recognizer),
+              -1);
 }
 
 TEST_F(DynamicsRecognizerTest, AnFfWithAnEmptyRowIsRejected) {
@@ -187,7 +190,7 @@ TEST_F(DynamicsRecognizerTest, AnFfWithAnEmptyRowIsRejected) {
     Publish();
     CDynamicsRecognizer recognizer(&m_staves, &m_lists);
     recognizer.SetInvariants({265, 156, 11, 12, 0, 4}, 2000);
-    EXPECT_EQ(m_lists.fortissimo.Test(RECT{300, 520, 349, 564}, 0, recognizer), -1);
+    EXPECT_EQ(m_lists.fortissimo.Test(CurrentAnalysisPage(), RECT{300, 520, 349, 564}, 0, recognizer), -1);
 }
 
 // A Ped.-like sign: its tallest column must lie in its left third.
@@ -200,8 +203,8 @@ TEST_F(DynamicsRecognizerTest, AWidePedalNeedsItsTallestColumnOnTheLeft) {
     Publish();
     CDynamicsRecognizer recognizer(&m_staves, &m_lists);
     recognizer.SetInvariants({278, 167, 25, 13, 0, 5}, 1000);
-    EXPECT_EQ(m_lists.pedal.Test(RECT{300, 520, 300 + w, 520 + h}, 0, recognizer), 0);
-    EXPECT_EQ(m_lists.pedal.Test(RECT{600, 520, 600 + w, 520 + h}, 0, recognizer), -1);
+    EXPECT_EQ(m_lists.pedal.Test(CurrentAnalysisPage(), RECT{300, 520, 300 + w, 520 + h}, 0, recognizer), 0);
+    EXPECT_EQ(m_lists.pedal.Test(CurrentAnalysisPage(), RECT{600, 520, 600 + w, 520 + h}, 0, recognizer), -1);
 }
 
 }  // namespace

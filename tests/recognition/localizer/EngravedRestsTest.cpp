@@ -222,17 +222,18 @@ TEST(EngravedRestPlaces, AnEighthRestAgainstItsStaffMoved) {
         const int line1 = FirstStaveSample(e).m_aY[0], line5 = FirstStaveSample(e).m_aY[4];
         int restClass = 0, score = 0;
         const PageStaveTable below = moved(eighth->box.bottom - line1 + 4 * e.m_nSpacing + 2);
-        CRestRecognizer farAbove(&below, buffer);
+        CRestRecognizer farAbove(CurrentAnalysisPage(), &below, buffer);
         RECT box = eighth->box;
         outcome.farAbove = farAbove.Classify(box, eighth->stave, restClass, score);
         const PageStaveTable above = moved(eighth->box.top - line5 - e.m_nSpacing);
-        CRestRecognizer under(&above, buffer);
+        CRestRecognizer under(CurrentAnalysisPage(), &above, buffer);
         box = eighth->box;
         under.SetStave(box, eighth->stave);
         outcome.below = under.ScoreEighth(box, score);
         for (int i = 0; i < 2; ++i) {
             outcome.topRows[static_cast<std::size_t>(i)] = under.EighthTopRow(i);
-            outcome.ownRows[static_cast<std::size_t>(i)] = RowBlackIn(box.top + i, box.left, box.right);
+            outcome.ownRows[static_cast<std::size_t>(i)] =
+                RowBlackIn(CurrentAnalysisPage(), box.top + i, box.left, box.right);
         }
     });
     const PageRecognition result = harness.Recognize(page);

@@ -84,11 +84,11 @@ TEST_P(EngravedZoneBoxesTest, StemsAreMoreThanStaffLines) {
             CShortRect box{};
             box.Set(x - 3, std::max<int>(std::lround(stem.top), top - d), x + 4,
                     std::min<int>(std::lround(stem.bottom), bottom + d));
-            EXPECT_FALSE(IsOnlyStaffLines(box, buffer.data(), stave)) << "stem at " << x;
+            EXPECT_FALSE(IsOnlyStaffLines(CurrentAnalysisPage(), box, buffer.data(), stave)) << "stem at " << x;
         }
         CShortRect start{};
         start.Set(stave.m_nLeftX + d / 4, top - d / 2, stave.m_nLeftX + d / 2 + d / 4, bottom + d / 2);
-        EXPECT_TRUE(IsOnlyStaffLines(start, buffer.data(), stave));
+        EXPECT_TRUE(IsOnlyStaffLines(CurrentAnalysisPage(), start, buffer.data(), stave));
     }
     ImgFreeData(&page);
 }

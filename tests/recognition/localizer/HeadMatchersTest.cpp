@@ -21,7 +21,7 @@ protected:
         r.Set(box.left, box.top, box.right, box.bottom);
         int mean = 0;
         std::uint16_t* buffer = Params().GetTransferBuffer(4);
-        ZoneColumnProfile(r, buffer, mean);
+        ZoneColumnProfile(Runs(), r, buffer, mean);
         return {buffer, buffer + (box.right - box.left)};
     }
     // A note right of a stem with its head box set.

@@ -22,6 +22,7 @@ protected:
         ZoneFixture::SetUp();
         m_stave = Stave(50, 1150, kTop, 20, 10);
         m_context.m_pCurrent = &m_stave;
+        m_context.m_pRuns = &Runs();
         m_context.m_nHeight = 80;
         m_page.Staff({50, 1150, kTop, 20, 2, 0});
     }

@@ -83,7 +83,7 @@ TEST_F(MatchCurveStagesTest, WithoutAccidentalsThePageStaysMarkedAndTheCurvesSee
     // The chord is painted out of the bitmap and of the run images; the copy keeps it.
     EXPECT_FALSE(Ink(headX, headY));
     EXPECT_FALSE(Ink(401, StepRow(131) - 40));
-    EXPECT_TRUE(RowRunAt(headX, headY).white);
+    EXPECT_TRUE(RowRunAt(CurrentAnalysisPage(), headX, headY).white);
     ASSERT_EQ(localizer.SwapImage().size(), m_dib.size());
     EXPECT_TRUE(CopyInk(localizer.SwapImage(), m_rowBytes, headX, headY));
     // The staff lines stay.
@@ -93,7 +93,7 @@ TEST_F(MatchCurveStagesTest, WithoutAccidentalsThePageStaysMarkedAndTheCurvesSee
     // The marked bitmap is back; the run images describe the unmarked page.
     EXPECT_FALSE(Ink(headX, headY));
     EXPECT_TRUE(CopyInk(localizer.SwapImage(), m_rowBytes, headX, headY));
-    EXPECT_FALSE(RowRunAt(headX, headY).white);
+    EXPECT_FALSE(RowRunAt(CurrentAnalysisPage(), headX, headY).white);
 
     ResetLocalizer();
     EXPECT_TRUE(localizer.SwapImage().empty());

@@ -24,6 +24,7 @@ protected:
         ZoneFixture::SetUp();
         m_stave = Stave(100, 1000, 300);  // D 20, L 10; measure 2's zone above: rows 140 … 299, x 107 … 995
         m_context.m_pCurrent = &m_stave;
+        m_context.m_pRuns = &Runs();
         m_row.Record(1) = BarlineRecord{100, 300, 103, 381, kBarThin};
         m_row.Record(2) = BarlineRecord{996, 300, 999, 381, kBarThin};
         m_row.m_aHeader[0] = 3;

@@ -21,6 +21,7 @@ protected:
         ZoneFixture::SetUp();
         m_stave = Stave(100, 1000, 300);  // y1 300, y5 380: H 80, M 340
         m_context.m_pCurrent = &m_stave;
+        m_context.m_pRuns = &Runs();
         // No opening line: entry 1 is the first barline and opens the staff.
         const int bars[][2] = {{500, 503}, {990, 993}};
         for (int k = 0; k < 2; ++k)

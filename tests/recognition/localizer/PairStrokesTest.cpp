@@ -64,7 +64,7 @@ TEST_F(PairStrokesTest, SharpNaturalAndBrokenStrokes) {
         const std::vector<std::int16_t> before = list;
         int points[4] = {c.rightListed.left, c.rightListed.top, c.rightListed.right, c.rightListed.bottom};
         int kind = 4;
-        EXPECT_EQ(PairStrokes(points, kind, list.data(), m_stave, m_buffers[4]), c.answer);
+        EXPECT_EQ(PairStrokes(Runs(), points, kind, list.data(), m_stave, m_buffers[4]), c.answer);
         EXPECT_EQ(kind, 4 + c.flagsAdded);
         EXPECT_EQ(points[3], c.pairBottom);
         if (!c.answer) {
@@ -97,7 +97,7 @@ TEST_F(PairStrokesTest, AMarkedStrokeIsNotPairedAgain) {
     const std::vector<std::int16_t> before = list;
     int points[4] = {412, 100, 415, 170};
     int kind = 4;
-    EXPECT_EQ(PairStrokes(points, kind, list.data(), m_stave, m_buffers[4]), 0);
+    EXPECT_EQ(PairStrokes(Runs(), points, kind, list.data(), m_stave, m_buffers[4]), 0);
     EXPECT_EQ(list, before);
 }
 

@@ -67,15 +67,16 @@ TEST_F(WedgeFitTest, PaintedWedgesAreFittedAndClassified) {
     Publish();
     const RECT region{50, 250, 1150, 700};
     RECT wedge{};
-    EXPECT_EQ(FitWedge(RECT{300, 250, 420, 350}, region, 288, 292, 290, wedge), 1);
+    EXPECT_EQ(FitWedge(CurrentAnalysisPage(), RECT{300, 250, 420, 350}, region, 288, 292, 290, wedge), 1);
     EXPECT_NEAR(wedge.left, 100, 4);
     EXPECT_NEAR(wedge.right, 400, 4);
-    EXPECT_EQ(FitWedge(RECT{500, 550, 620, 650}, region, 588, 592, 590, wedge), 2);
+    EXPECT_EQ(FitWedge(CurrentAnalysisPage(), RECT{500, 550, 620, 650}, region, 588, 592, 590, wedge), 2);
     EXPECT_NEAR(wedge.left, 500, 4);
     // A single line is no wedge.
     m_page.Stroke(100, 800, 400, 780, 3);
     Publish();
-    EXPECT_EQ(FitWedge(RECT{300, 750, 420, 850}, RECT{50, 750, 1150, 900}, 783, 787, 785, wedge), 0);
+    EXPECT_EQ(FitWedge(CurrentAnalysisPage(), RECT{300, 750, 420, 850}, RECT{50, 750, 1150, 900}, 783, 787, 785, wedge),
+              0);
 }
 
 TEST(RegionScanTest, BoxListsKeepEachBoxOnce) {

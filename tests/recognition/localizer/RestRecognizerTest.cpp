@@ -34,7 +34,7 @@ protected:
     }
     // A recogniser set on `staff` for `box`.
     CRestRecognizer Recognizer(const RECT& box, int staff = 0) {
-        CRestRecognizer recognizer(&m_staves, m_buffer);
+        CRestRecognizer recognizer(CurrentAnalysisPage(), &m_staves, m_buffer);
         recognizer.SetStave(box, staff);
         return recognizer;
     }
@@ -98,7 +98,7 @@ TEST_F(RestRecognizerTest, ABlockTallerThanFiveSpacingsIsNoBlock) {
 }
 
 TEST_F(RestRecognizerTest, StaffIndexAndClassNames) {
-    CRestRecognizer recognizer(&m_staves, m_buffer);
+    CRestRecognizer recognizer(CurrentAnalysisPage(), &m_staves, m_buffer);
     RECT box{300, 420, 330, 433};
     int restClass = 9, score = 9;
     EXPECT_FALSE(recognizer.SetStave(box, 36));
@@ -125,7 +125,7 @@ TEST_F(RestRecognizerTest, ABoxLongerThanTheZoneBufferStaysInsideIt) {
     m_page.FillRect(300, 100, 330, 700);
     Publish();
     std::vector<std::int16_t> small(50, 0);
-    CRestRecognizer recognizer(&m_staves, small);
+    CRestRecognizer recognizer(CurrentAnalysisPage(), &m_staves, small);
     RECT box{300, 100, 330, 700};
     int restClass = 0, score = 0;
     EXPECT_FALSE(recognizer.Classify(box, 0, restClass, score));

@@ -126,12 +126,13 @@ TEST(KeyRowsTest, ClefsWithoutRowsHaveNoKeyAndNoCancellation) {
             << clef;
         CShortRect box{};
         box.Set(10, 0, 20, 40);
-        EXPECT_EQ(FindKeyCancellation(AnalysisStaveTable(), clef, 0x104, box, list, buffer), 0) << clef;
+        EXPECT_EQ(FindKeyCancellation(AnalysisStaveTable(), CurrentAnalysisPage(), clef, 0x104, box, list, buffer), 0)
+            << clef;
     }
     // No accidentals in force: nothing to cancel; the box closes to the middle of where it was.
     CShortRect box{};
     box.Set(10, 0, 20, 40);
-    EXPECT_EQ(FindKeyCancellation(AnalysisStaveTable(), 1, 0, box, list, buffer), 0);
+    EXPECT_EQ(FindKeyCancellation(AnalysisStaveTable(), CurrentAnalysisPage(), 1, 0, box, list, buffer), 0);
     EXPECT_EQ(box.left, 10);
     EXPECT_EQ(box.right, 10);
 }

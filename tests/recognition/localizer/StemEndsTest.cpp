@@ -138,22 +138,23 @@ TEST_F(StemEndsTest, GapsAcrossAStem) {
     m_page.FillRect(601, 140, 603, 142, false);  // only one column left for two rows
     Ready(false);
     int from = 7, to = 7;
-    ASSERT_EQ(FindStemGap(1, 100, 190, 500, 503, from, to), 1);
+    ASSERT_EQ(FindStemGap(CurrentAnalysisPage(), 1, 100, 190, 500, 503, from, to), 1);
     EXPECT_EQ(from, 110);
     EXPECT_EQ(to, 111);
-    ASSERT_EQ(FindStemGap(1, 190, 100, 500, 503, from, to), 1);  // upward: first and last in walk order
+    ASSERT_EQ(FindStemGap(CurrentAnalysisPage(), 1, 190, 100, 500, 503, from, to),
+              1);  // upward: first and last in walk order
     EXPECT_EQ(from, 111);
     EXPECT_EQ(to, 110);
-    EXPECT_EQ(FindStemGap(1, 105, 190, 500, 503, from, to), 1);
-    EXPECT_EQ(FindStemGap(1, 109, 190, 500, 503, from, to), 0);  // no stem row before the gap
+    EXPECT_EQ(FindStemGap(CurrentAnalysisPage(), 1, 105, 190, 500, 503, from, to), 1);
+    EXPECT_EQ(FindStemGap(CurrentAnalysisPage(), 1, 109, 190, 500, 503, from, to), 0);  // no stem row before the gap
     EXPECT_EQ(from, -1);
     EXPECT_EQ(to, -1);
     from = to = 7;
-    EXPECT_EQ(FindStemGap(1, 100, 101, 500, 503, from, to), 0);  // nothing between
+    EXPECT_EQ(FindStemGap(CurrentAnalysisPage(), 1, 100, 101, 500, 503, from, to), 0);  // nothing between
     EXPECT_EQ(from, 7);
     // A stem thinned to its left column: a gap only to the second pass of mode 0.
-    EXPECT_EQ(FindStemGap(1, 100, 190, 600, 603, from, to), 0);
-    ASSERT_EQ(FindStemGap(0, 100, 190, 600, 603, from, to), 1);
+    EXPECT_EQ(FindStemGap(CurrentAnalysisPage(), 1, 100, 190, 600, 603, from, to), 0);
+    ASSERT_EQ(FindStemGap(CurrentAnalysisPage(), 0, 100, 190, 600, 603, from, to), 1);
     EXPECT_EQ(from, 140);
     EXPECT_EQ(to, 141);
 }

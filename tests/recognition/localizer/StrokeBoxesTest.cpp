@@ -20,6 +20,7 @@ protected:
         ZoneFixture::SetUp();
         m_stave = Stave(50, 1150, 600);  // D 20, L 10; U is 4 at 300 dpi
         m_context.m_pCurrent = &m_stave;
+        m_context.m_pRuns = &Runs();
     }
     static CShortRect R(int left, int top, int right, int bottom) {
         CShortRect r{};
@@ -109,7 +110,7 @@ TEST_F(StrokeBoxesTest, KeepsThinCoresAndTheShorterOfTwoCloseStrokes) {
     m_page.FillRect(605, 110, 608, 150);
     Publish();
     SetList(1, {R(200, 100, 212, 160), R(400, 100, 403, 160), R(600, 100, 603, 160), R(605, 110, 608, 150)});
-    EXPECT_EQ(KeepThinStrokes(m_buffers[1], m_buffers[0], m_buffers[5], m_stave), 1);
+    EXPECT_EQ(KeepThinStrokes(Runs(), m_buffers[1], m_buffers[0], m_buffers[5], m_stave), 1);
     EXPECT_EQ(List(0), (std::vector<CShortRect>{R(400, 100, 403, 160), R(605, 110, 608, 150)}));
 }
 
@@ -117,7 +118,7 @@ TEST_F(StrokeBoxesTest, TouchingPiecesOfOneStrokeAreJoined) {
     m_page.FillRect(400, 100, 403, 160);
     Publish();
     SetList(1, {R(400, 100, 402, 140), R(401, 110, 403, 160)});
-    KeepThinStrokes(m_buffers[1], m_buffers[0], m_buffers[5], m_stave);
+    KeepThinStrokes(Runs(), m_buffers[1], m_buffers[0], m_buffers[5], m_stave);
     EXPECT_EQ(List(0), (std::vector<CShortRect>{R(400, 100, 403, 160)}));
 }
 

@@ -47,13 +47,14 @@ TEST_F(TimeSignatureShapesTest, AThinStrokeAsHighAsTheStaffIsCutTimeButTwoAreNot
     m_page.FillRect(710, kTop - 20, 713, kTop + 100);
     Publish();
     CShortRect one = Box(400, 0, 420, 0);
-    EXPECT_EQ(TimeSignatureAt(AnalysisStaveTable(), one, Buffer()), kCutTime);
+    EXPECT_EQ(TimeSignatureAt(AnalysisStaveTable(), Runs(), one, Buffer()), kCutTime);
     EXPECT_EQ(one.top, kTop + 1);  // the box spans the staff inside its outer lines
     EXPECT_EQ(one.bottom, kTop + 79);
     CShortRect two = Box(700, 0, 720, 0);
-    EXPECT_EQ(TimeSignatureAt(AnalysisStaveTable(), two, Buffer()), 0);  // the strokes of step 5 do not differ by u
+    EXPECT_EQ(TimeSignatureAt(AnalysisStaveTable(), Runs(), two, Buffer()),
+              0);  // the strokes of step 5 do not differ by u
     CShortRect empty = Box(900, 0, 920, 0);
-    EXPECT_EQ(TimeSignatureAt(AnalysisStaveTable(), empty, Buffer()), 0);
+    EXPECT_EQ(TimeSignatureAt(AnalysisStaveTable(), Runs(), empty, Buffer()), 0);
 }
 
 // The search measures the current stave of the table it is given, whatever
@@ -64,7 +65,7 @@ TEST_F(TimeSignatureShapesTest, ReadsTheStaveOfTheTableItIsGiven) {
     const PageStaveTable given = AnalysisStaveTable();
     AnalysisStaveTable().m_nCurrent = -1;
     CShortRect stroke = Box(400, 0, 420, 0);
-    EXPECT_EQ(TimeSignatureAt(given, stroke, Buffer()), kCutTime);
+    EXPECT_EQ(TimeSignatureAt(given, Runs(), stroke, Buffer()), kCutTime);
     EXPECT_EQ(stroke.top, kTop + 1);
     EXPECT_EQ(stroke.bottom, kTop + 79);
     EXPECT_EQ(CurrentStaffHeight(given), 80);
@@ -80,11 +81,11 @@ TEST_F(TimeSignatureShapesTest, AFilledBlockAndASevenAreNoDigit) {
     const CShortRect block = Box(300, 150, 316, 190);
     DigitSize size{16, 40, 20};
     std::vector<std::int16_t> columns(64);
-    EXPECT_FALSE(LoopColumnsTest(ColumnProfileOf(block, columns), size));
+    EXPECT_FALSE(LoopColumnsTest(ColumnProfileOf(Runs(), block, columns), size));
     bool doubtful = false;
-    EXPECT_EQ(ClassifyLoopDigit(block, doubtful), 0);
-    EXPECT_EQ(ClassifyTimeDigit(block, Buffer(), 150, 170, 190), 0);
-    EXPECT_EQ(ClassifyTimeDigit(Box(500, 150, 525, 190), Buffer(), 150, 170, 190), 0);
+    EXPECT_EQ(ClassifyLoopDigit(Runs(), block, doubtful), 0);
+    EXPECT_EQ(ClassifyTimeDigit(Runs(), block, Buffer(), 150, 170, 190), 0);
+    EXPECT_EQ(ClassifyTimeDigit(Runs(), Box(500, 150, 525, 190), Buffer(), 150, 170, 190), 0);
 }
 
 TEST_F(TimeSignatureShapesTest, TheHoleTracerTellsClosedFromOpenLoops) {
@@ -102,8 +103,9 @@ TEST_F(TimeSignatureShapesTest, TheHoleTracerTellsClosedFromOpenLoops) {
     }
     m_page.FillRect(600, 100, 624, 130);  // solid: no hole
     Publish();
-    for (const Ring& r : rings) EXPECT_EQ(LoopTrace(Box(r.left, 100, r.left + 24, 130), 129, 0), r.code) << r.left;
-    EXPECT_EQ(LoopTrace(Box(600, 100, 624, 130), 129, 0), kTraceFailed);
+    for (const Ring& r : rings)
+        EXPECT_EQ(LoopTrace(Runs(), Box(r.left, 100, r.left + 24, 130), 129, 0), r.code) << r.left;
+    EXPECT_EQ(LoopTrace(Runs(), Box(600, 100, 624, 130), 129, 0), kTraceFailed);
 }
 
 }  // namespace

@@ -35,20 +35,20 @@ TEST_F(WavyLineTest, AWavyStrokeIsAWavyLineAndABarIsNot) {
     PaintWave(m_page, 600, 100, 115, 3.0, 12.0, 4);                 // too short for its width
     Publish();
     RECT wave{195, 100, 206, 260};
-    ASSERT_TRUE(IsWavyLine(wave, 2000, 20));
+    ASSERT_TRUE(IsWavyLine(CurrentAnalysisPage(), wave, 2000, 20));
     EXPECT_LE(wave.left, 195);  // the line's columns, widened around its core
     EXPECT_GE(wave.right, 205);
     EXPECT_EQ(wave.top, 100);
     RECT bar{398, 100, 406, 260};
-    EXPECT_FALSE(IsWavyLine(bar, 2000, 20));
+    EXPECT_FALSE(IsWavyLine(CurrentAnalysisPage(), bar, 2000, 20));
     RECT stub{595, 100, 606, 115};
-    EXPECT_FALSE(IsWavyLine(stub, 2000, 20));
+    EXPECT_FALSE(IsWavyLine(CurrentAnalysisPage(), stub, 2000, 20));
     // Waves longer than the period limit allows are no arpeggio.
     RECT slow{195, 100, 206, 260};
-    EXPECT_FALSE(IsWavyLine(slow, 2000, 6));
+    EXPECT_FALSE(IsWavyLine(CurrentAnalysisPage(), slow, 2000, 6));
     // Nor is a line the caller's buffer cannot hold.
     RECT small{195, 100, 206, 260};
-    EXPECT_FALSE(IsWavyLine(small, 100, 20));
+    EXPECT_FALSE(IsWavyLine(CurrentAnalysisPage(), small, 100, 20));
 }
 
 // Page analysis' own test: the period limit is a fifth of the box height,
@@ -58,17 +58,17 @@ TEST_F(WavyLineTest, TheBoxTestOfPageAnalysis) {
     m_page.FillRect(400, 100, 404, 260);
     PaintWave(m_page, 800, 100, 130, 3.0, 12.0, 4);  // 30 rows: waves of 12 exceed a fifth (6)
     Publish();
-    EXPECT_EQ(IsWavyLineBox(CShortRect{195, 100, 206, 260}), 1);
-    EXPECT_EQ(IsWavyLineBox(CShortRect{398, 100, 406, 260}), 0);
-    EXPECT_EQ(IsWavyLineBox(CShortRect{795, 100, 806, 130}), 0);
-    EXPECT_EQ(IsWavyLineBox(CShortRect{195, 100, 195, 260}), 0) << "an empty box";
-    EXPECT_EQ(WavyLineShapeTest().BoxHoldsSolidShape(CShortRect{195, 100, 206, 260}), 1);
+    EXPECT_EQ(IsWavyLineBox(CurrentAnalysisPage(), CShortRect{195, 100, 206, 260}), 1);
+    EXPECT_EQ(IsWavyLineBox(CurrentAnalysisPage(), CShortRect{398, 100, 406, 260}), 0);
+    EXPECT_EQ(IsWavyLineBox(CurrentAnalysisPage(), CShortRect{795, 100, 806, 130}), 0);
+    EXPECT_EQ(IsWavyLineBox(CurrentAnalysisPage(), CShortRect{195, 100, 195, 260}), 0) << "an empty box";
+    EXPECT_EQ(WavyLineShapeTest().BoxHoldsSolidShape(CurrentAnalysisPage(), CShortRect{195, 100, 206, 260}), 1);
 
     PageSynth tall(300, 7100);
     PaintWave(tall, 150, 50, 7050, 3.0, 12.0, 4);
     ASSERT_EQ(RebuildRunImages(tall.Header(), tall.Bits(), CurrentAnalysisPage()), 1);
     AnalysisPageHeader() = tall.Header();
-    EXPECT_EQ(IsWavyLineBox(CShortRect{145, 50, 156, 7050}), 1);
+    EXPECT_EQ(IsWavyLineBox(CurrentAnalysisPage(), CShortRect{145, 50, 156, 7050}), 1);
 }
 
 TEST(ProfileRepairTest, MissingValuesAreFilledAlongAStraightLine) {

@@ -60,7 +60,7 @@ TEST_F(ZoneBoxesTest, StaffLinesAgainstSymbols) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(IsOnlyStaffLines(c.box, m_buffers[4], m_stave), c.onlyLines);
+        EXPECT_EQ(IsOnlyStaffLines(Runs(), c.box, m_buffers[4], m_stave), c.onlyLines);
     }
 }
 
@@ -72,17 +72,17 @@ TEST_F(ZoneBoxesTest, SymbolBandsOfAZoneTopFirst) {
     Publish();
     CShortRect zone = Box(300, 100, 900, 290);
     CShortRect box{};
-    EXPECT_EQ(NextSymbolBand(false, zone, box, m_buffers[4], m_stave), 0);
+    EXPECT_EQ(NextSymbolBand(Runs(), false, zone, box, m_buffers[4], m_stave), 0);
     EXPECT_EQ(zone.top, 122);
-    ASSERT_EQ(NextSymbolBand(false, zone, box, m_buffers[4], m_stave), 1);
+    ASSERT_EQ(NextSymbolBand(Runs(), false, zone, box, m_buffers[4], m_stave), 1);
     // Grown sideways by U/2 until no ink touches its edges.
     EXPECT_EQ(box, Box(498, 200, 532, 230));
     EXPECT_EQ(zone.top, 230);
-    EXPECT_EQ(NextSymbolBand(false, zone, box, m_buffers[4], m_stave), 0);
+    EXPECT_EQ(NextSymbolBand(Runs(), false, zone, box, m_buffers[4], m_stave), 0);
     EXPECT_EQ(zone.top, zone.bottom);
 
     CShortRect below = Box(300, 390, 900, 600);
-    EXPECT_EQ(NextSymbolBand(true, below, box, m_buffers[4], m_stave), 0);  // starts 70 rows down
+    EXPECT_EQ(NextSymbolBand(Runs(), true, below, box, m_buffers[4], m_stave), 0);  // starts 70 rows down
     EXPECT_EQ(below.top, 490);
 }
 
@@ -93,7 +93,7 @@ TEST_F(ZoneBoxesTest, CollectsTheSymbolsOfAZone) {
     m_page.FillRect(600, 240, 630, 270);
     Publish();
     std::vector<std::uint16_t> list = Rects({});
-    EXPECT_EQ(CollectZoneBoxes(Box(300, 100, 900, 290), list.data(), 64, m_buffers[4], m_stave), 2);
+    EXPECT_EQ(CollectZoneBoxes(Runs(), Box(300, 100, 900, 290), list.data(), 64, m_buffers[4], m_stave), 2);
     EXPECT_EQ(Entries(list), (std::vector<CShortRect>{Box(398, 200, 442, 220), Box(598, 240, 632, 270)}));
 }
 
