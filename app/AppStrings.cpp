@@ -23,6 +23,9 @@ constexpr Entry kStrings[] = {
     {ids::kProfileImageView, "Settings\nImageView\n"},
     {ids::kProfileScanner, "Settings\nScanner\n"},
     {ids::kProfileAutoSaveFile, "Settings\nAutoSaveFile\n%sAutoSave.VOV"},
+    {ids::kAboutBuildInfo,
+     "\tApplication version:\t%s\r\n\tRegistry version:\t%d\r\n\tInstance version:\t%d\r\n\tTotal running "
+     "time:\t%d:%02d:%02d\r\n\tRecognitions cnt:\t%d\r\n\tMIDI Convs cnt:\t%d\r\n\tCompilation date:\t%s"},
     {ids::kRefreshMidiQuestion,
      "You are about to refresh MIDI data based on current VOV display. \nChanges recently made in MIDI view will be "
      "lost if \"Refresh and Continue\" is selected. \nChoose \"Save MIDI\" to  save the changes you made to a "
@@ -41,9 +44,19 @@ constexpr Entry kStrings[] = {
     {ids::kProfileDirSaveImage, "Settings\nDirSaveImage\n"},
     {ids::kVovTemplate, "\nVOV\nVOV\nVOV Files (*.vov)\n.vov\nenffile\nEnhanced Notation Format"},
     {ids::kProfileTransp, "Settings\nTransp\n"},
+    {ids::kStepKeyboardCheck, "Do not display this window in the future"},
+    {ids::kStepKeyboardCaption, "Step Time Recording Keyboard"},
     {ids::kProfileDirRecog, "Settings\nDirRecog\n"},
     {ids::kImproperResolution, "Improper Resolution"},
     {ids::kBarsDefaultToolBar, "ControlBars\\DefaultToolBar"},
+    // Scrambled (see CreditsDlg.h).
+    {ids::kCreditsFirstPage + 0, "_jar}wv\x7f""\x7f""v3 \r\n\r\nR3~f`zp>}|grgz|}3d|ax`grgz|})3`pr}}vw3`{vvg3~f`zp3avrw3z}g|3r}3vwzgrq\x7f""v3`p|av?3c\x7f""rjvw3g{a|ft{3^ZWZ3r}w3dazggv}3r`3@gr}wraw3^ZWZ3Uz\x7f""v`3r}w3]ZUU=\r\n\r\nCfq\x7f""z`{vw3qj3P|aer}g3^f`zp3@|ugdrav="},
+    {ids::kCreditsFirstPage + 1, "P|aer}g3^f`zp3@|ugdrav\r\n\r\nddd=p|aer}g=vkr~c\x7f""v\r\n`fcc|agSp|aer}g=vkr~c\x7f""v\r\n\r\nG{r}x3j|f3u|a3~rxz}t3~f`zp3dzg{3f`="},
+    {ids::kCreditsFirstPage + 2, "G{v3_jar}wv\x7f""\x7f""v3gvr~\r\n\r\nAvp|t}zgz|}3|u3caz}gvw3~f`zp?3}|grgz|}3r}w3v}tarez}t?3`p|av3c\x7f""rjqrpx?3g{v3^ZWZ3vwzg|a`3r}w3g{v3f`va3z}gvaurpv="},
+    {ids::kCreditsFirstPage + 3, "Dzg{3g{r}x`\r\n\r\ng|3g{v3rfg{|a`3|u3g{v3uavv3`|ugdrav3_jar}wv\x7f""\x7f""v3z`3qfz\x7f""g3|})3Bg?3\x7f""zqgzuu?3T{|`g`pazcg?3@R]V?3U\x7f""fzw@j}g{?3R_@R3r}w3T||t\x7f""vGv`g="},
+    {ids::kCreditsFirstPage + 4, "^f`zp\r\n\r\nG{v3Rq|fg3p{z~v3r}w3g{v3czpgfav`3dvav3~rwv3u|a3_jar}wv\x7f""\x7f""v=\r\n\r\n^rj3j|fa3`p|av`3r\x7f""drj`3qv3avrw3azt{g3g{v3uza`g3gz~v="},
+    {ids::kCreditsDevelopers, "Developers"},
+    {ids::kCreditsMusic, "Music"},
     {ids::kScanResolutionAdvice,
      "This music should be scanned at %d dpi.\nPush RESET to return to your scanner's control window to update "
      "resolution (dpi).\nPush IGNORE to continue and keep current resolution."},

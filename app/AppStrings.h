@@ -79,6 +79,17 @@ inline constexpr UINT kScanResolutionAdvice = 306;
 inline constexpr UINT kAppTitle = 57344;
 inline constexpr UINT kReady = 57345;
 
+// The About box's build-information panel (a format of seven values), the
+// credits' scrambled pages (240 to 244) and their later captions.
+inline constexpr UINT kAboutBuildInfo = 24;
+inline constexpr UINT kCreditsFirstPage = 240;
+inline constexpr UINT kCreditsDevelopers = 246;
+inline constexpr UINT kCreditsMusic = 247;
+
+// The step-time keyboard window: its do-not-show-again box and caption.
+inline constexpr UINT kStepKeyboardCheck = 145;
+inline constexpr UINT kStepKeyboardCaption = 146;
+
 // Refresh MIDI of a linked MIDI document: the question and its three buttons.
 inline constexpr UINT kRefreshMidiQuestion = 73;
 inline constexpr UINT kCaptionSaveAsMidi = 24745;

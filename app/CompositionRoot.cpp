@@ -15,6 +15,7 @@
 #include "app/SettingsBlocks.h"
 #include "app/SettingsStore.h"
 #include "app/StepDrawingDlg.h"
+#include "app/StepKeyboardCalls.h"
 #include "app/StructureCommandCalls.h"
 #include "app/ViewColourChooser.h"
 #include "app/ViewShellCalls.h"
@@ -316,6 +317,9 @@ struct ProgramHooks::Installed {
     // Keys pressed in the console's controls and the message windows go
     // through the program's keyboard hook first.
     ScopedHook<AppKeyboardHook> keyboardHook{AppKeyboardHookSlot(), &AppPreTranslateMessage};
+    // Step-time recording shows the keypad window, which hands its keys to the piano roll.
+    StepKeyboardCalls stepKeyboard;
+    ScopedHook<StepWindowSeam> stepWindow{StepWindowSlot(), &stepKeyboard};
     ScopedViewPaint<WidgetDcFactory, &SetWidgetDcFactory> widgetDc{&MakeWidgetDc};
     ScopedViewPaint<WidgetOverlayPainter, &SetWidgetOverlayPainter> overlay{&PaintFeedbackOverlay};
 };
@@ -383,6 +387,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ViewDragObjectsSlot", ViewDragObjectsSlot().IsInstalled()},
         {"ViewShellHooksSlot", ViewShellHooksSlot().IsInstalled()},
         {"AppKeyboardHookSlot", AppKeyboardHookSlot().IsInstalled()},
+        {"StepWindowSlot", StepWindowSlot().IsInstalled()},
         {"WidgetDcFactory", static_cast<bool>(GetWidgetDcFactory())},
         {"WidgetOverlayPainter", static_cast<bool>(GetWidgetOverlayPainter())},
     };

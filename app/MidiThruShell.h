@@ -1,8 +1,9 @@
 #pragma once
 // The application shell's calls as the program answers them: the palette
 // calls (PaletteShellCalls), MIDI thru (whether a thru input is open, the
-// Thru switch, and the thru monitor dialog), and the virtual drum kit's
-// default keys for a settings block never set.
+// Thru switch, and the thru monitor dialog), the virtual drum kit's
+// default keys for a settings block never set, and the About boxes
+// (AboutShellCalls.cpp).
 
 #include "app/PaletteShellCalls.h"
 
@@ -17,6 +18,8 @@ public:
     void ThruSwitched(bool bOn) override;
     void RunMidiThruDialog() override;
     void BuildDefaultDrumKeyMap(std::span<std::uint8_t, 256> block) override;
+    void RunAboutBox(QWidget* parent, bool atStartup) override;
+    void RunAboutHelpDialog() override;
 
 private:
     MidiThru& m_thru;

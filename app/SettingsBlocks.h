@@ -36,6 +36,7 @@ inline constexpr std::size_t kConsoleY = 26;
 
 // Options of the flag word.
 inline constexpr std::uint32_t kFlatBars = kAppFlatBars;
+inline constexpr std::uint32_t kShowStepKeyboard = 0x80;  // the step-time keyboard while step recording
 inline constexpr std::uint32_t kPartNameAfterFiles = 0x200;
 inline constexpr std::uint32_t kMidiThru = 0x400;
 inline constexpr std::uint32_t kMidiDocumentOption = 0x800;  // new MIDI documents keep linked notes

@@ -64,7 +64,10 @@ bool CMidiRecorder::TakeInput(const TimerEvent& record) {
     if (!track || track != target.object) return true;
 
     std::unique_ptr<CMidiEvent> made(CreateEventForStatus(status));
-    if (!made || !made->SetFromMessage(message) || record.tick - m_nPlayOffset < m_nStartTick) return true;
+    if (!made || !made->SetFromMessage(message)) return true;
+    // Input stamped before the take's start (during the count-in) is not
+    // taken; step time has no clock running, so its stamps say nothing.
+    if (!m_bStepMode && record.tick - m_nPlayOffset < m_nStartTick) return true;
 
     std::int32_t time = 0;
     if (m_bStepMode) {
