@@ -15,6 +15,7 @@
 #include "app/SettingsBlocks.h"
 #include "app/SettingsStore.h"
 #include "app/StepDrawingDlg.h"
+#include "app/ScoreNoteWrites.h"
 #include "app/StructureCommandCalls.h"
 #include "app/ViewColourChooser.h"
 #include "app/ViewShellCalls.h"
@@ -41,6 +42,7 @@
 #include "midi/views/dialogs/InstrumentComboBox.h"
 #include "midi/views/dialogs/ProgramMidiDialogs.h"
 #include "midi/views/dialogs/ProgramDeviceDialogs.h"
+#include "midi/views/controllers/TempoBufferFactory.h"
 #include "midi/views/controls/DrumKitSettings.h"
 #include "midi/views/eventlist/NoteEventDlg.h"
 #include "midi/views/roll/FieldEditorFactory.h"
@@ -278,6 +280,11 @@ struct ProgramHooks::Installed {
     // Score playback: the store's staves get their tracks and its barlines
     // their measure anchors in the score's linked MIDI document.
     ScopedHook<ScoreMidiHooks> scoreMidi{ScoreMidiSlot(), &ProgramScoreMidi()};
+    // Every score object carries its tempo curve, which score playback
+    // follows and the tempo commands act on.
+    ScopedHook<ControllerFactory> controllers{ControllerFactorySlot(), &ProgramControllerFactory()};
+    // Velocities edited on the MIDI side go back into the linked score's note records.
+    ScopedScoreNoteWriter scoreNotes{&ProgramScoreNotes()};
     ScopedHook<DrumSetBytesFunction> drumSetBytes{DrumSetBytesSlot(), &DrumSetBlockBytes};
     ScopedHook<DrumKitBlockFunction> drumKitBlock{DrumKitBlockSlot(), &VdkBlockBytes};
     // The score documents' MIDI calls go to the link table.
@@ -349,6 +356,8 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"MidiRecorderSlot", MidiRecorderSlot().IsInstalled()},
         {"LinkedDocFactorySlot", LinkedDocFactorySlot().IsInstalled()},
         {"ScoreMidiSlot", ScoreMidiSlot().IsInstalled()},
+        {"ControllerFactorySlot", ControllerFactorySlot().IsInstalled()},
+        {"ScoreNoteWriterSlot", ScoreNoteWriterSlot().IsInstalled()},
         {"DrumSetBytesSlot", DrumSetBytesSlot().IsInstalled()},
         {"DrumKitBlockSlot", DrumKitBlockSlot().IsInstalled()},
         {"MidiLinkSlot", MidiLinkSlot().IsInstalled()},

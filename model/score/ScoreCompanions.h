@@ -37,8 +37,9 @@ public:
     // staff on `row` derived again for [fromMeasure, toMeasure), and the
     // points of a measure range one by one (see TempoBufferEntries.h).
     virtual bool IsActive() const { return false; }
-    virtual void ResetToStored() {}
-    virtual void RederiveStaff(int /*row*/, int /*voice*/, int /*fromMeasure*/, int /*toMeasure*/) {}
+    virtual void ResetToStored(ScoreData /*data*/) {}
+    virtual void RederiveStaff(ScoreData /*data*/, int /*row*/, int /*voice*/, int /*fromMeasure*/,
+                               int /*toMeasure*/) {}
     virtual int NextPoint(int /*voice*/, int /*fromMeasure*/, int /*toMeasure*/, int& /*cursor*/,
                           std::uint32_t& /*offset*/, int& /*value*/, bool /*first*/) {
         return 0;
@@ -46,8 +47,9 @@ public:
     // A MIDI song's tempo event as a user point (measure from 1, offset in
     // 96 a quarter, beats per minute).
     virtual void AddPoint(int /*measure*/, std::uint32_t /*offset*/, int /*value*/) {}
-    // The points of renumbered measures follow their barlines.
-    virtual void RenumberMeasures(std::span<const MeasureRenumber> /*changes*/) {}
+    // The points of renumbered measures follow their barlines (in `data`,
+    // the version the renumbering wrote).
+    virtual void RenumberMeasures(ScoreData /*data*/, std::span<const MeasureRenumber> /*changes*/) {}
 
     // Set to 1 by the score document before it attaches the buffer.
     std::uint32_t m_dwFlag = 0;

@@ -21,15 +21,15 @@ int GetNextTempoPoint(ScoreData data, int voice, int fromMeasure, int toMeasure,
 }
 
 void RederiveTempoMarks(ScoreData data, int row, int voice, int fromMeasure, int toMeasure) {
-    if (CGrCtTempoBuffer* buffer = ActiveTempoBuffer(data)) buffer->RederiveStaff(row, voice, fromMeasure, toMeasure);
+    if (CGrCtTempoBuffer* buffer = ActiveTempoBuffer(data)) buffer->RederiveStaff(data, row, voice, fromMeasure, toMeasure);
 }
 
 void RenumberTempoPoints(ScoreData data, std::span<const MeasureRenumber> changes) {
-    if (CGrCtTempoBuffer* buffer = ActiveTempoBuffer(data)) buffer->RenumberMeasures(changes);
+    if (CGrCtTempoBuffer* buffer = ActiveTempoBuffer(data)) buffer->RenumberMeasures(data, changes);
 }
 
 void ResetTempoBuffer(ScoreData data) {
-    if (CGrCtTempoBuffer* buffer = ActiveTempoBuffer(data)) buffer->ResetToStored();
+    if (CGrCtTempoBuffer* buffer = ActiveTempoBuffer(data)) buffer->ResetToStored(data);
 }
 
 }  // namespace lyr

@@ -214,13 +214,13 @@ void TempoBuffer::Load(int derive) {
 
 void TempoBuffer::FreePoints() { m_points.clear(); }
 
-void TempoBuffer::ResetToStored() {
-    m_points.clear();
-    SetData(m_data, 0);
-}
+void TempoBuffer::ResetToStored(ScoreData data) { SetData(data ? data : m_data, 0); }
+
+ScoreData TempoBuffer::CurrentData() const { return m_pScore ? m_pScore->GetData() : m_data; }
 
 void TempoBuffer::StorePoints() {
-    if (!m_data) return;
+    const ScoreData data = CurrentData();
+    if (!data) return;
     std::vector<GrCtTempoPoint> users;
     for (const GrCtTempoPoint& point : m_points) {
         if (TempoPointKind(point) == kTempoUserPoint) users.push_back(point);
@@ -233,7 +233,7 @@ void TempoBuffer::StorePoints() {
         }
     }
     for (GrCtTempoPoint& point : users) point.bFlags = static_cast<std::uint8_t>(point.bFlags & ~kPointEdited);
-    WriteStoredBlock(m_data, StoredTempoBytes(users));
+    WriteStoredBlock(data, StoredTempoBytes(users));
 }
 
 void TempoBuffer::Rebuild() { StorePoints(); }
@@ -342,7 +342,9 @@ int TempoBuffer::NextPoint(int voice, int fromMeasure, int toMeasure, int& curso
     return 0;
 }
 
-void TempoBuffer::RenumberMeasures(std::span<const MeasureRenumber> changes) {
+void TempoBuffer::RenumberMeasures(ScoreData data, std::span<const MeasureRenumber> changes) {
+    // The version the renumbering wrote is the one whose points move.
+    if (data && data != CurrentData()) SetData(data, 0);
     // Every barline's old number maps to its new one at once, so that a
     // measure moving onto a number another one leaves never moves twice.
     std::unordered_map<int, int> moves;
@@ -383,9 +385,9 @@ void TempoBuffer::RenumberMeasures(std::span<const MeasureRenumber> changes) {
     StorePoints();
 }
 
-void TempoBuffer::RederiveStaff(int row, int voice, int fromMeasure, int toMeasure) {
-    if (!m_data) return;
-    const TempoStaff staff = ReadTempoStaff(m_data, row);
+void TempoBuffer::RederiveStaff(ScoreData data, int row, int voice, int fromMeasure, int toMeasure) {
+    if (!data) return;
+    const TempoStaff staff = ReadTempoStaff(data, row);
     if (staff.items.empty()) return;
     const TempoBarRange range = StaffBarRange(staff);
     // Spans may reach over the range: the whole staff is derived again.

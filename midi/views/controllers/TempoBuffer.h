@@ -55,12 +55,13 @@ public:
     void CopyFrom(const CGrCtTempoBuffer& other) override;
     std::string TraceText() const override;
     bool IsActive() const override { return m_dwFlag != 0; }
-    void ResetToStored() override;
-    void RederiveStaff(int row, int voice, int fromMeasure, int toMeasure) override;
+    void ResetToStored(ScoreData data) override;
+    void RederiveStaff(ScoreData data, int row, int voice, int fromMeasure, int toMeasure) override;
     int NextPoint(int voice, int fromMeasure, int toMeasure, int& cursor, std::uint32_t& offset, int& value,
                   bool first) override;
     void AddPoint(int measure, std::uint32_t offset, int value) override;
-    void RenumberMeasures(std::span<const MeasureRenumber> changes) override;
+    void RenumberMeasures(ScoreData data, std::span<const MeasureRenumber> changes) override;
+    void RenumberMeasures(std::span<const MeasureRenumber> changes) { RenumberMeasures(m_data, changes); }
 
     // Attaches to a score data block without a score object (tests, work copies).
     void SetData(ScoreData data, int derive);
@@ -97,6 +98,9 @@ private:
         TempoStaffItem record;
     };
 
+    // The score's data as it stands (the score object moves between
+    // versions), else the block given.
+    ScoreData CurrentData() const;
     void StorePoints();
     void AddRamp(int voice, int startMeasure, std::uint32_t startOffset, const TempoStaffItem& start, int endMeasure,
                  std::uint32_t endOffset, const TempoStaffItem& end);
