@@ -12,6 +12,7 @@
 #include "app/ProgramNames.h"
 #include "app/RecognitionProgramCalls.h"
 #include "app/ScoreClipboardPort.h"
+#include "app/ScoreNoteWrites.h"
 #include "app/SettingsBlocks.h"
 #include "app/SettingsStore.h"
 #include "app/StepDrawingDlg.h"
@@ -43,6 +44,7 @@
 #include "midi/views/dialogs/MidiToVovDlg.h"
 #include "midi/views/dialogs/ProgramMidiDialogs.h"
 #include "midi/views/dialogs/ProgramDeviceDialogs.h"
+#include "midi/views/controllers/TempoBufferFactory.h"
 #include "midi/views/controls/DrumKitSettings.h"
 #include "midi/views/eventlist/NoteEventDlg.h"
 #include "midi/views/roll/FieldEditorFactory.h"
@@ -282,6 +284,11 @@ struct ProgramHooks::Installed {
     // Score playback: the store's staves get their tracks and its barlines
     // their measure anchors in the score's linked MIDI document.
     ScopedHook<ScoreMidiHooks> scoreMidi{ScoreMidiSlot(), &ProgramScoreMidi()};
+    // Every score object carries its tempo curve, which score playback
+    // follows and the tempo commands act on.
+    ScopedHook<ControllerFactory> controllers{ControllerFactorySlot(), &ProgramControllerFactory()};
+    // Velocities edited on the MIDI side go back into the linked score's note records.
+    ScopedScoreNoteWriter scoreNotes{&ProgramScoreNotes()};
     ScopedHook<DrumSetBytesFunction> drumSetBytes{DrumSetBytesSlot(), &DrumSetBlockBytes};
     ScopedHook<DrumKitBlockFunction> drumKitBlock{DrumKitBlockSlot(), &VdkBlockBytes};
     // The score documents' MIDI calls go to the link table.
@@ -357,6 +364,8 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"MidiRecorderSlot", MidiRecorderSlot().IsInstalled()},
         {"LinkedDocFactorySlot", LinkedDocFactorySlot().IsInstalled()},
         {"ScoreMidiSlot", ScoreMidiSlot().IsInstalled()},
+        {"ControllerFactorySlot", ControllerFactorySlot().IsInstalled()},
+        {"ScoreNoteWriterSlot", ScoreNoteWriterSlot().IsInstalled()},
         {"DrumSetBytesSlot", DrumSetBytesSlot().IsInstalled()},
         {"DrumKitBlockSlot", DrumKitBlockSlot().IsInstalled()},
         {"MidiLinkSlot", MidiLinkSlot().IsInstalled()},

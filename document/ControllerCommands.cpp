@@ -64,7 +64,8 @@ void ResetController(CEMFDoc& doc, int id) {
         if (doc.CommitWorkCopy(work)) {
             score->SelectContext();
             ResetTempoController(*score);
-            RenderWholeScore(doc);
+            // Whole, with the tempo: the points gone leave no tempo event behind.
+            RenderWholeScore(doc, true);
         }
     }
     if (TempoLaneVisible()) RefreshLanesAndViews(doc, *score, 1);
@@ -90,9 +91,12 @@ void NormalizeTempo(CEMFDoc& doc, int id) {
         if (app != nullptr) app->BeginWaitCursor();
         const int changed = NormalizeTempoController(work, factor);
         if (doc.CommitWorkCopy(work) && changed != 0) {
+            // The committed version holds the pulled points: the score's
+            // curve takes them as they are (pulling again would pull twice).
             score->SelectContext();
-            NormalizeTempoController(*score, factor);
-            RenderWholeScore(doc);
+            score->AttachTempoBuffer();
+            score->ControllerManager().Refresh();
+            RenderWholeScore(doc, true);
         }
         if (TempoLaneVisible()) RefreshLanesAndViews(doc, *score, 1);
         if (app != nullptr) app->EndWaitCursor();

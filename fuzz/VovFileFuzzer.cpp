@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a ".vov" score file: the read either refuses or
 // leaves a score whose every staff stream the store can walk, the writer
-// can save and the renderer can render into a linked MIDI document; freeing
+// can save and the renderer can render into a linked MIDI document (the
+// score's tempo curve read from its stored points and its staves); freeing
 // the score header leaves no block behind.
 
 #include <cstdint>
@@ -17,6 +18,9 @@
 #include "store/cursor/ScoreCursor.h"
 #include "store/records/StaffStream.h"
 #include "store/undo/UndoRing.h"
+#ifdef LYR_FUZZ_RENDER
+#include "midi/views/controllers/TempoBufferFactory.h"
+#endif
 
 using namespace lyr;
 
@@ -27,6 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // Every question gets its default button ("Yes" to the unknown-chunk question), silently.
     static QuietSink sink;
     const ScopedMessageSink quiet(&sink);
+#ifdef LYR_FUZZ_RENDER
+    // The score object reads its stored tempo curve and derives the points
+    // of the staves' tempo marks as the program's does.
+    const ScopedHook<ControllerFactory> tempoCurve(ControllerFactorySlot(), &ProgramControllerFactory());
+#endif
     const std::size_t liveBefore = MemLiveBlockCount();
     const ScoreHeader header = EmfAllocScoreHeader();
     {

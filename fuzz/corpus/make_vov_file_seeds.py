@@ -65,7 +65,7 @@ class Version:
             b += bytes([i, i, 0]) + bytes(8 if self.v < 273 else 4) + w(100) + w(0)
         return b
 
-    def score_data(self, parts, plan):
+    def score_data(self, parts, plan, tempo=bytes([1, 2, 3])):
         b = w(1) + w(5) + w(100)                       # one staff type
         b += w(1) + w(0) + w(0) + text("Piano") + text("Pno") + w(0)
         if self.v < 276:
@@ -90,7 +90,7 @@ class Version:
         if self.v >= 265:
             b += w(4)
         if self.v >= 271:
-            b += w(3) + bytes([1, 2, 3])
+            b += w(len(tempo)) + tempo
         if self.v >= 276:
             b += bytes([0, 0]) + w(0) + bytes([255, 255]) + bytes(512)
         if self.v >= 287:
@@ -152,7 +152,7 @@ def pool_of(*entries):
     return image, offsets
 
 
-def score_file(v, plan=("Rock",), parts=1, pages=1):
+def score_file(v, plan=("Rock",), parts=1, pages=1, tempo=bytes([1, 2, 3])):
     f = Version(v)
     pool, (lyric, words, second) = pool_of(("\x0dla", 0), ("Allegro", 2), ("\x0ena\x0elo", 1))
     staves = [
@@ -164,7 +164,7 @@ def score_file(v, plan=("Rock",), parts=1, pages=1):
         b += w(5 if v >= 298 else 2)
         for i in range(5 if v >= 298 else 2):
             b += ("Style %d" % i).encode().ljust(64, b"\0") + bytes([0xF0 - i]) + bytes(67)
-    b += f.score_data(parts, list(plan))
+    b += f.score_data(parts, list(plan), tempo)
     for _ in range(parts):
         b += f.part_head(2, pages)
         for _ in range(pages):
@@ -184,6 +184,11 @@ seeds = {
     "v264_oldest": score_file(264),
     "v299_cut_in_a_staff": score_file(299)[:-40],
 }
+# The tempo curve's stored points: 10-byte records (measure, offset, tempo,
+# flags, a spare byte), and a block of no whole number of records.
+tempo_points = struct.pack("<hIhBB", 1, 0, 60, 0, 0) + struct.pack("<hIhBB", 2, 96, 140, 0, 0)
+seeds["v299_tempo_curve"] = score_file(299, tempo=tempo_points)
+seeds["v299_tempo_block_15"] = score_file(299, tempo=tempo_points + bytes(range(1, 6)))
 # An unknown record in the first staff of a version-299 file.
 f = Version(299)
 unknown = f.record("zzz~", 12, bytes([1, 2, 3, 4]))

@@ -11,6 +11,7 @@
 #include "midi/sequencer/MidiPortMapping.h"
 #include "midi/sequencer/ScoreAnchor.h"
 #include "model/score/DocumentSettings.h"
+#include "model/score/TempoBufferEntries.h"
 #include "model/score/ViewSettings.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/ScoreCursor.h"
@@ -91,6 +92,10 @@ int PlaybackScoreMidi::FermataOption() { return DocumentSettings().GetDefaultFer
 int PlaybackScoreMidi::AccentOption() { return DocumentSettings().GetDefaultAccentValue(); }
 int PlaybackScoreMidi::DynamicVelocity(int level) { return DocumentSettings().DynamicVelocity(level); }
 std::int32_t PlaybackScoreMidi::TempoValue(int index) { return DocumentSettings().TempoValue(index); }
+
+void PlaybackScoreMidi::RekeyControllerMeasures(ScoreData data, std::span<const MeasureRenumber> changes) {
+    RenumberTempoPoints(data, changes);
+}
 
 bool PlaybackScoreMidi::GetDroppedVoices() { return ScoreMidi_GetLaneConflict() != 0; }
 

@@ -38,6 +38,8 @@ public:
     int AccentOption() override;
     int DynamicVelocity(int level) override;
     std::int32_t TempoValue(int index) override;
+    // The tempo curve's points follow their renumbered measures.
+    void RekeyControllerMeasures(ScoreData data, std::span<const MeasureRenumber> changes) override;
 
     // Rendering (PlaybackRendering.cpp): the score's MIDI document follows
     // its edits, measure by measure, staff by staff or in full.

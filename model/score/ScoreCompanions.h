@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/core/Geometry.h"
 #include "platform/core/HookSlot.h"
+#include "store/hooks/ScoreMidiHooks.h"
 
 namespace lyr {
 
@@ -29,6 +31,25 @@ public:
     virtual bool PullToMiddle(double /*factor*/) { return false; }
     virtual void CopyFrom(const CGrCtTempoBuffer& other) { m_dwFlag = other.m_dwFlag; }
     virtual std::string TraceText() const { return {}; }
+
+    // Score rendering: whether the buffer answers at all, the stored points
+    // only again (the derived ones go), the tempo marks and spans of the
+    // staff on `row` derived again for [fromMeasure, toMeasure), and the
+    // points of a measure range one by one (see TempoBufferEntries.h).
+    virtual bool IsActive() const { return false; }
+    virtual void ResetToStored(ScoreData /*data*/) {}
+    virtual void RederiveStaff(ScoreData /*data*/, int /*row*/, int /*voice*/, int /*fromMeasure*/,
+                               int /*toMeasure*/) {}
+    virtual int NextPoint(int /*voice*/, int /*fromMeasure*/, int /*toMeasure*/, int& /*cursor*/,
+                          std::uint32_t& /*offset*/, int& /*value*/, bool /*first*/) {
+        return 0;
+    }
+    // A MIDI song's tempo event as a user point (measure from 1, offset in
+    // 96 a quarter, beats per minute).
+    virtual void AddPoint(int /*measure*/, std::uint32_t /*offset*/, int /*value*/) {}
+    // The points of renumbered measures follow their barlines (in `data`,
+    // the version the renumbering wrote).
+    virtual void RenumberMeasures(ScoreData /*data*/, std::span<const MeasureRenumber> /*changes*/) {}
 
     // Set to 1 by the score document before it attaches the buffer.
     std::uint32_t m_dwFlag = 0;

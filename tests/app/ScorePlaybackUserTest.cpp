@@ -46,21 +46,11 @@
 #include "tests/app/AppTestFolders.h"
 #include "tests/app/FirstPageStaff.h"
 #include "tests/app/ProgramTimerFakes.h"
+#include "tests/app/ScoreWindowUser.h"
 #include "tests/document/view/FirstPageCopy.h"
 
 namespace lyr::test {
 namespace {
-
-// The Playback menu as a user opens it: its items updated.
-QMenu* ShownPlaybackMenu(CMainFrame& frame) {
-    for (QAction* top : frame.menuBar()->actions()) {
-        if (top->menu() != nullptr && top->text() == "&Playback") {
-            Q_EMIT top->menu()->aboutToShow();
-            return top->menu();
-        }
-    }
-    return nullptr;
-}
 
 TEST(ScorePlaybackUserTest, ThePlaybackMenuAndTheSpaceBarOfTheScoresMidiDocument) {
     ScopedXdgFolders folders;
@@ -145,49 +135,11 @@ float Peak(const std::vector<float>& samples, std::int64_t fromUs, std::int64_t 
     return peak;
 }
 
-bool IsNoteOn(std::uint32_t word) { return (word & 0xF0) == 0x90 && (word >> 16 & 0x7F) != 0; }
+bool IsNoteOn(std::uint32_t word) { return IsNoteOnWord(word); }
 bool IsNoteOff(std::uint32_t word) { return (word & 0xF0) == 0x80 || ((word & 0xF0) == 0x90 && (word >> 16 & 0x7F) == 0); }
 
 // A user at the program: a score window, its palette and its menus.
-struct ScoreUser {
-    CMainFrame& frame;
-    CEMFView* view = nullptr;
-
-    bool TakeActiveView() {
-        auto* child = dynamic_cast<CEMFFrame*>(frame.MDIGetActive());
-        view = child != nullptr ? dynamic_cast<CEMFView*>(child->GetSplitter()->GetPane(0, 0)) : nullptr;
-        return view != nullptr;
-    }
-    CEMFDoc& Doc() const { return *view->ScoreDocument(); }
-    CEMFEditScore& Score() const { return *Doc().GetScore(); }
-    QPoint Client(int x, int y) const {
-        const POINT scroll = view->GetPixelScrollPos();
-        return QPoint(view->Zoom().Scale(x) - scroll.x, view->Zoom().Scale(y) - scroll.y);
-    }
-    void ClickAt(int x, int y) const {
-        QTest::mouseMove(view->viewport(), Client(x, y));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, Client(x, y));
-        QCoreApplication::processEvents();
-    }
-    static bool ChooseTool(int id) {
-        for (QWidget* widget : QApplication::allWidgets()) {
-            auto* bar = dynamic_cast<CPaletteBar*>(widget);
-            QToolButton* button = bar != nullptr ? bar->Button(id) : nullptr;
-            if (button != nullptr && !PaletteManager().IsChecked(id)) QTest::mouseClick(button, Qt::LeftButton);
-        }
-        return PaletteManager().IsChecked(id);
-    }
-    QAction* PlaybackItem(UINT id) const {
-        QMenu* menu = ShownPlaybackMenu(frame);
-        return menu != nullptr ? FindMenuAction(menu, id) : nullptr;
-    }
-    bool Choose(UINT id) const {
-        QAction* item = PlaybackItem(id);
-        if (item == nullptr || !item->isEnabled()) return false;
-        item->trigger();
-        QCoreApplication::processEvents();
-        return true;
-    }
+struct ScoreUser : ScoreWindowUser {
     // A staff of the first system of a page, without moving the view's cursor.
     RECT StaffRect(int page, int staff) const {
         SetCurrentScore(Doc().GetHeader());
@@ -252,7 +204,7 @@ TEST(ScorePlaybackUserTest, ATwoPageScorePlaysOnTimeHeardMarkedAndTurningItsPage
     const std::uint32_t toolState = PaletteManager().State();
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
         SetPlaybackFollowState(0);
-        ScoreUser user{frame};
+        ScoreUser user{{frame}};
         MakeTwoPageScore(user, path);
         if (::testing::Test::HasFatalFailure()) return;
         AfxGetApp()->CloseAllDocuments(false);
@@ -294,17 +246,7 @@ TEST(ScorePlaybackUserTest, ATwoPageScorePlaysOnTimeHeardMarkedAndTurningItsPage
         };
         // The clock runs; what the module posts reaches the program as the
         // main frame hands it on.
-        const auto run = [&](std::int64_t until) {
-            for (std::int64_t t = timer.clock.Now(); t < until;) {
-                t = std::min(until, t + 10'000);
-                timer.module.RunUntil(timer.clock, t);
-                QCoreApplication::processEvents();
-                for (int round = 0; round < 50 && !timer.poster.posts.empty(); ++round) {
-                    timer.poster.Deliver();
-                    QCoreApplication::processEvents();
-                }
-            }
-        };
+        const auto run = [&](std::int64_t until) { RunVirtualClock(timer, until); };
         const auto shot = [&] { return user.view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
 
         // Playback > Play to the end.
@@ -395,13 +337,9 @@ TEST(ScorePlaybackUserTest, ATwoPageScorePlaysOnTimeHeardMarkedAndTurningItsPage
         output->synth->RenderUntil(timer.clock.Now());
         EXPECT_LT(Peak(output->synth->Samples(), stoppedAt + 1'000'000, stoppedAt + 1'500'000), 1e-3f) << "silent after Stop";
 
-        SetPlaybackFollowState(0);
-        for (CDocument* open : AfxGetApp()->GetOpenDocuments(kMaskScore)) open->SetModifiedFlag(false);
-        AfxGetApp()->CloseAllDocuments(false);
+        CloseScoresUnsaved();
     });
-    PaletteManager().ResetToolFlags(true);
-    PaletteManager().SetToolBits(0xFFFFFFFF, toolState);
-    for (const Message& m : messages.shown) ADD_FAILURE() << "a message was shown: " << m.text;
+    RestoreToolsAndReport(toolState, messages.shown);
 }
 
 }  // namespace

@@ -467,11 +467,12 @@ struct CountingControllers : ControllerFactory {
 TEST(ScoreRefreshTest, EveryScoresControllersAreRefreshedAndAChangedOneIsModified) {
     test::ScopedXdgFolders folders;
     CountingControllers controllers;
-    ScopedHook<ControllerFactory> install(ControllerFactorySlot(), &controllers);
     std::vector<bool> modified;
     int refreshes = -1;
     int tempoTakes = -1;
     RunShell([&](CMainFrame&, CWinApp& app) {
+        // Over the program's own companions, installed at start-up.
+        ScopedHook<ControllerFactory> install(ControllerFactorySlot(), &controllers);
         RunCommand(app, ID_FILE_NEW);
         RunCommand(app, ID_FILE_NEW);
         const auto scores = app.GetOpenDocuments(kMaskScore);

@@ -43,10 +43,10 @@ TEST_F(ControllerCommandsTest, ResetTempoRendersOnlyAfterACommit) {
     CEMFDoc& doc = FreshDoc();
     ResetController(doc, cmd::kResetTempo);
     EXPECT_EQ(test::UndoDepth(doc), 1);
-    EXPECT_EQ(renderer.Count("Rebuild 0 256"), 1);
+    EXPECT_EQ(renderer.Count("Rebuild 1 256"), 1) << "a whole rendering, with the tempo";
     builder.failReflow = true;
     ResetController(doc, cmd::kResetTempo);
-    EXPECT_EQ(renderer.Count("Rebuild 0 256"), 1);
+    EXPECT_EQ(renderer.Count("Rebuild 1 256"), 1);
 }
 
 class DrumKitLink : public test::RecordingMidiLink {

@@ -15,6 +15,7 @@
 #include "midi/playback/render/SignaturesAndTempo.h"
 #include "midi/playback/render/StaffRender.h"
 #include "midi/playback/render/VoiceTracks.h"
+#include "model/score/TempoBufferEntries.h"
 #include "platform/core/Progress.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
@@ -182,12 +183,15 @@ int RenderWholeScore(ScoreHeader header, ScoreData data, int row, std::string_vi
     state.finalise = false;
 
     EmfResetCursor(data, row);
+    // The tempo curve starts from its stored points; the initial tempo
+    // replaces the one the first track came with, and a point of the curve
+    // at the start of the song replaces it in turn.
+    ResetTempoBuffer(data);
+    const auto bytes = CursorRow(data, row).DataBytes();
+    ScoreMidi_SetTempo(header, data, 0, 0, -1, 0, 0, std::abs(fld::I16(bytes, layout::data::kTempo)), 0, true);
     const int parts = EmfPartCount(data, row);
     int result = 1;
     for (int part = 0; part < parts && result == 1; ++part) result = ScoreMidi_RenderPart(header, data, row, part);
-    // The initial tempo replaces the one the first track came with.
-    const auto bytes = CursorRow(data, row).DataBytes();
-    ScoreMidi_SetTempo(header, data, 0, 0, -1, 0, 0, std::abs(fld::I16(bytes, layout::data::kTempo)), 0, true);
 
     MidiLink_SetUndoRecording(header, data, 0);
     ScoreMidi_SetupTracks(ctx, row, false);

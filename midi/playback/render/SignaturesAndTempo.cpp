@@ -91,6 +91,11 @@ std::uint32_t TempoMicroseconds(int bpm) {
     return (beats / 2 + 60000000u) / beats;
 }
 
+int TempoBpm(std::uint32_t microseconds) {
+    if (microseconds == 0) return 0;
+    return static_cast<int>((microseconds / 2 + 60000000u) / microseconds);
+}
+
 int ScoreMidi_SetTempo(ScoreHeader header, ScoreData data, int skip, int part, int unit, std::uint16_t firstAnchor,
                        std::uint16_t secondAnchor, int bpm, std::int32_t offset, bool replace, int percent) {
     const std::uint32_t microseconds = TempoMicroseconds(bpm);

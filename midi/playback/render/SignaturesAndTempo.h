@@ -25,6 +25,9 @@ int ScoreMidi_SetKeySignature(ScoreHeader header, ScoreData data, int scorePart,
 // Microseconds per quarter note of a tempo in beats per minute, rounded;
 // 0 for 0 bpm. A negative tempo counts as positive.
 std::uint32_t TempoMicroseconds(int bpm);
+// Beats per minute of a tempo in microseconds per quarter note, rounded; 0
+// for 0.
+int TempoBpm(std::uint32_t microseconds);
 // Sets the tempo: without both anchors at tick 0; with them at the first
 // anchor's copy (part of score part 0) plus the offset, hung on that copy.
 // With unit -1 the bpm value itself is stored (a tempo mark of the score).

@@ -7,6 +7,7 @@
 #include "midi/playback/render/MeasureAnchors.h"
 #include "midi/playback/render/MeasureCollection.h"
 #include "midi/playback/render/MeasureEmission.h"
+#include "midi/playback/render/MeasureTempo.h"
 #include "midi/playback/render/RelayoutMarks.h"
 #include "midi/playback/render/RendererState.h"
 #include "midi/playback/render/Glissando.h"
@@ -159,6 +160,8 @@ int ScoreMidi_RenderStaffFrom(ScoreHeader header, ScoreData data, int row, int o
     }
 
     kept.Restore();
+    // The tempo curve's points of the measure, also after a failed rendering.
+    ScoreMidi_EmitMeasureTempo(header, data, row, *work);
     if (voiceTracks) ScoreMidi_SetupStaffVoices(ctx, row, false);
     if (state.finalise) MidiLink_FinishRender(header, data);
     if (ownBulk) state.bulk = false;

@@ -1,0 +1,17 @@
+#pragma once
+// The program's write-back of a track's notes into the score linked to the
+// current MIDI document, after which the score's views show them.
+
+#include "midi/playback/render/MidiScoreEdits.h"
+
+namespace lyr {
+
+class ProgramScoreNoteWriter : public ScoreVelocityWriter {
+public:
+    void RefreshScoreViews() override;
+};
+
+// The one the program installs.
+ProgramScoreNoteWriter& ProgramScoreNotes();
+
+}  // namespace lyr

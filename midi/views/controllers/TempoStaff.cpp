@@ -1,0 +1,101 @@
+#include "midi/views/controllers/TempoStaff.h"
+
+#include <cstdlib>
+
+#include "store/blocks/BlockFields.h"
+#include "store/blocks/BlockLayouts.h"
+#include "store/edits/MeasureNumbers.h"
+#include "store/records/RecordLayouts.h"
+#include "store/records/RecordTags.h"
+#include "store/records/StaffStream.h"
+
+namespace lyr {
+
+namespace {
+
+bool KindOf(std::uint32_t recordTag, TempoStaffKind& kind) {
+    switch (recordTag) {
+        case tag::kBarl: kind = TempoStaffKind::Barline; return true;
+        case tag::kSend: kind = TempoStaffKind::StaffEnd; return true;
+        case tag::kVrte: kind = TempoStaffKind::Chord; return true;
+        case tag::kTemp: kind = TempoStaffKind::TempoText; return true;
+        case tag::kTemk: kind = TempoStaffKind::TempoMark; return true;
+        case tag::kRitt: kind = TempoStaffKind::RitardandoStart; return true;
+        case tag::kAcct: kind = TempoStaffKind::AccelerandoStart; return true;
+        case tag::kRitEnd: kind = TempoStaffKind::RitardandoEnd; return true;
+        case tag::kAccEnd: kind = TempoStaffKind::AccelerandoEnd; return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+TempoStaff ReadTempoStaff(ScoreData data, int row) {
+    TempoStaff staff;
+    const StaffStreamView view = EmfStaffStreamView(data, row);
+    if (!view) return staff;
+    const std::span<const std::uint8_t> staffBlock = view.Block();
+    staff.width = fld::I16(staffBlock, layout::staff::kRect + 4) - fld::I16(staffBlock, layout::staff::kRect);
+    if (staff.width < 0) staff.width = 0;
+    const std::span<const std::uint8_t> stream = view.Stream();
+    for (int at = 0; at >= 0 && at < view.Used(); at = view.NextRecord(at)) {
+        TempoStaffItem item;
+        if (!KindOf(view.TagAt(at), item.kind)) continue;
+        const int length = view.LengthAt(at);
+        if (length <= 0 || at + length > view.Used()) break;
+        const auto record = stream.subspan(static_cast<std::size_t>(at), static_cast<std::size_t>(length));
+        if (IsSpanEnd(item.kind)) {
+            item.left = item.right = view.PositionAt(at);
+            if (item.left < 0) continue;  // its start is gone
+            item.value = GetField(record, rec::lineEnd::kEndValue);
+            item.id = static_cast<std::uint16_t>(GetField(record, rec::lineEnd::kStartId));
+        } else {
+            const CShortRect box = view.BoxAt(at);
+            item.left = box.left;
+            item.right = box.right;
+        }
+        switch (item.kind) {
+            case TempoStaffKind::Barline:
+                item.measure = std::abs(EmfBarlineMeasure(data, row, record));
+                item.length = static_cast<std::uint32_t>(GetField(record, rec::U32(rec::barl::kTransientOffset)));
+                break;
+            case TempoStaffKind::Chord:
+                item.time = static_cast<std::uint32_t>(GetField(record, rec::vrte::kTime));
+                break;
+            case TempoStaffKind::TempoText: item.value = GetField(record, rec::temp::kValue); break;
+            case TempoStaffKind::TempoMark: item.value = GetField(record, rec::temk::kBeatsPerMinute); break;
+            case TempoStaffKind::RitardandoStart:
+            case TempoStaffKind::AccelerandoStart:
+                item.value = GetField(record, rec::line::kStartValue);
+                item.id = static_cast<std::uint16_t>(GetField(record, rec::line::kGroupId));
+                break;
+            default: break;
+        }
+        staff.items.push_back(item);
+    }
+    return staff;
+}
+
+TempoBarRange StaffBarRange(const TempoStaff& staff) {
+    TempoBarRange range;
+    bool chordBefore = false;
+    bool chordAfter = false;
+    for (const TempoStaffItem& item : staff.items) {
+        if (item.kind == TempoStaffKind::Barline && item.measure > 0) {
+            if (range.first < 0) range.first = item.measure;
+            range.last = item.measure;
+            chordAfter = false;
+        } else if (item.kind == TempoStaffKind::Chord) {
+            if (range.first < 0) chordBefore = true;
+            chordAfter = true;
+        } else if (IsSpanStart(item.kind)) {
+            range.hasSpans = true;
+        }
+    }
+    if (range.first < 0) return range;
+    if (chordBefore) --range.first;
+    if (chordAfter) ++range.last;
+    return range;
+}
+
+}  // namespace lyr
