@@ -52,7 +52,8 @@ bool ProgramMidiSeams::RunNewViewDialog(CMidDoc& document, NewViewChoice& choice
     return RunNewViewChoice(document, choice);
 }
 
-void ProgramMidiSeams::ShowPlaybackConsole(int kind, bool show, bool visible, bool /*convert*/) {
+void ProgramMidiSeams::ShowPlaybackConsole(int kind, bool show, bool visible, bool convert) {
+    if (kind == 0) ShowConsoleWindow(show && visible, convert);
     if (kind != 1) return;
     if (CMainFrame* frame = MainFrameWindow()) frame->MiniConsole().EnableAll(show && visible);
 }

@@ -13,10 +13,7 @@ CPlaybackConsoleDlg*& Console() {
     return console;
 }
 
-std::function<void(CMidDoc&)>& Conversion() {
-    static std::function<void(CMidDoc&)> convert;
-    return convert;
-}
+void NoConversion(CMidDoc& /*document*/) {}
 
 }  // namespace
 
@@ -32,7 +29,10 @@ int& ConsolePositionSkips() {
     return skips;
 }
 
-void SetConsoleConversion(std::function<void(CMidDoc&)> convert) { Conversion() = std::move(convert); }
+HookSlot<ConsoleConversion>& ConsoleConversionSlot() {
+    static HookSlot<ConsoleConversion> slot(&NoConversion);
+    return slot;
+}
 
 void ShowPlaybackConsole(bool show, bool convert) {
     if (!show) {
@@ -60,7 +60,7 @@ void ClosePlaybackConsole(bool convert) {
     doc->Transport().ConsoleClosed();
     // A file's song becomes notation when its console closes; a score's
     // rendering is notation already.
-    if (convert && !doc->m_bLinked && Conversion()) Conversion()(*doc);
+    if (convert && !doc->m_bLinked) (*ConsoleConversionSlot().Get())(*doc);
 }
 
 void NotifyPlaybackConsole(int code, int value) {

@@ -4,7 +4,7 @@
 // its position and tempo, and the transport's notifications. Each does
 // nothing while no console exists.
 
-#include <functional>
+#include "platform/core/HookSlot.h"
 
 namespace lyr {
 
@@ -26,7 +26,8 @@ void RefreshPlaybackConsoleTempo();
 
 // What turns a song into a score when its console closes (the program's
 // Convert MIDI to VOV); by default nothing.
-void SetConsoleConversion(std::function<void(CMidDoc&)> convert);
+using ConsoleConversion = void(CMidDoc& document);
+HookSlot<ConsoleConversion>& ConsoleConversionSlot();
 
 // Where the console opens: x in the low 16 bits, y in the high 16 bits.
 int& RememberedConsolePosition();

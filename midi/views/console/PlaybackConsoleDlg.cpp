@@ -28,6 +28,7 @@
 #include "midi/views/console/PlaybackConsole.h"
 #include "midi/views/controls/PortComboBox.h"
 #include "platform/core/KeyState.h"
+#include "platform/ui/AppKeyboardHook.h"
 #include "platform/ui/DlgItems.h"
 #include "platform/ui/VirtualKeys.h"
 #include "platform/ui/widgets/WorkArea.h"
@@ -581,6 +582,9 @@ void CPlaybackConsoleDlg::PanelSpace() {
 }
 
 bool CPlaybackConsoleDlg::PreTranslateMessage(const KeyMsg& msg) {
+    // The program's keys (the main frame's accelerators, Space, the drum
+    // kit) work while the console has the focus.
+    if (CallAppKeyboardHook(msg)) return true;
     if (msg.message == WM_KEYDOWN && msg.nChar == VK_ESCAPE && Document()) {
         ClosePlaybackConsole(true);
         return true;

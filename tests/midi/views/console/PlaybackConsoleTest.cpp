@@ -79,8 +79,8 @@ TEST_F(PlaybackConsoleTest, ShiftAndCtrlOpenItAtTheTopLeftOfTheScreen) {
 }
 
 TEST_F(PlaybackConsoleTest, ClosingConvertsAFilesSongButNotAScoresRendering) {
-    int conversions = 0;
-    SetConsoleConversion([&conversions](CMidDoc&) { ++conversions; });
+    static int conversions = 0;
+    ScopedHook<ConsoleConversion> convert{ConsoleConversionSlot(), [](CMidDoc&) { ++conversions; }};
     struct Case {
         const char* name;
         bool linked;
@@ -101,7 +101,6 @@ TEST_F(PlaybackConsoleTest, ClosingConvertsAFilesSongButNotAScoresRendering) {
         EXPECT_EQ(PlaybackConsole(), nullptr);
         EXPECT_EQ(conversions, c.conversions);
     }
-    SetConsoleConversion(nullptr);
 }
 
 TEST_F(PlaybackConsoleTest, PlayResendsTheRowsWithoutModifyingAFile) {
