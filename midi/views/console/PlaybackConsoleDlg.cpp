@@ -71,6 +71,10 @@ CMCScrollBar* Bar(CMCScrollBar* bar, CWnd& parent, QRect where, UINT id) {
 CPlaybackConsoleDlg::CPlaybackConsoleDlg() {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("PLAYBACK CONSOLE"));
+    // The console's compact face: eight points, as its layout is measured.
+    QFont face = font();
+    face.setPointSize(8);
+    setFont(face);
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
