@@ -3,6 +3,7 @@
 #include "app/AppMessageSink.h"
 #include "app/MidiThruShell.h"
 #include "app/MidiViewSeams.h"
+#include "midi/views/console/PlaybackConsole.h"
 #include "app/NewScoreCompletion.h"
 #include "app/ProgramTimer.h"
 #include "app/program/MainFrameImageHooks.h"
@@ -276,6 +277,8 @@ struct ProgramHooks::Installed {
     // The MIDI documents show their songs in the piano roll.
     ProgramMidiSeams midiSeams;
     ScopedMidiDocumentSeams midiSeamsInstall{&midiSeams};
+    // Closing the playback console of a file's song converts it to notation.
+    ScopedHook<ConsoleConversion> consoleConversion{ConsoleConversionSlot(), &ConvertClosedConsoleSong};
     // Every MIDI document records through its own recorder.
     ScopedHook<MidiRecorderFactory> midiRecorders{MidiRecorderSlot(), &MakeDocumentRecorder};
     // Score-to-MIDI link: the link table makes the MIDI documents of the
@@ -361,6 +364,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ImageInfoShowSlot", ImageInfoShowSlot().IsInstalled()},
         {"ImageFrameSlot", ImageFrameSlot().IsInstalled()},
         {"MidiDocumentSeamSlot", MidiDocumentSeamSlot().IsInstalled()},
+        {"ConsoleConversionSlot", ConsoleConversionSlot().IsInstalled()},
         {"MidiRecorderSlot", MidiRecorderSlot().IsInstalled()},
         {"LinkedDocFactorySlot", LinkedDocFactorySlot().IsInstalled()},
         {"ScoreMidiSlot", ScoreMidiSlot().IsInstalled()},

@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "midi/document/MidiDocTemplates.h"
 #include "midi/views/console/MiniConsoleBar.h"
+#include "midi/views/console/PlaybackConsole.h"
 #include "midi/views/eventlist/ElstView.h"
 #include "midi/views/dialogs/NewViewDlg.h"
 #include "midi/views/roll/KaraokeView.h"
@@ -52,13 +53,15 @@ bool ProgramMidiSeams::RunNewViewDialog(CMidDoc& document, NewViewChoice& choice
     return RunNewViewChoice(document, choice);
 }
 
-void ProgramMidiSeams::ShowPlaybackConsole(int kind, bool show, bool visible, bool /*convert*/) {
+void ProgramMidiSeams::ShowPlaybackConsole(int kind, bool show, bool visible, bool convert) {
+    if (kind == 0) ShowConsoleWindow(show && visible, convert);
     if (kind != 1) return;
     if (CMainFrame* frame = MainFrameWindow()) frame->MiniConsole().EnableAll(show && visible);
 }
 
-void ProgramMidiSeams::NotifyTransport(int /*code*/, int kind, int /*value*/) {
+void ProgramMidiSeams::NotifyTransport(int /*code*/, int kind, int value) {
     if (CMainFrame* frame = MainFrameWindow()) frame->MiniConsole().UpdateButtons(kind);
+    NotifyPlaybackConsole(kind, value);
 }
 
 }  // namespace lyr

@@ -7,6 +7,12 @@
 
 namespace lyr {
 
+// Closing the playback console of a song without score runs Convert MIDI
+// to VOV (MidiConsoleSeams.cpp); a disabled command does nothing.
+void ConvertClosedConsoleSong(CMidDoc& document);
+// Shows the playback console of the current MIDI document, or closes it.
+void ShowConsoleWindow(bool show, bool convert);
+
 class ProgramMidiSeams : public MidiDocumentSeams {
 public:
     CView* CreateView(int kind) override;
@@ -21,10 +27,18 @@ public:
     bool RunNewViewDialog(CMidDoc& document, NewViewChoice& choice) override;
     bool HasNewViewDialog() override { return true; }
     // The transport bar (the main frame's Mini Console) is enabled while a
-    // song shows it; the playback console is not built yet.
+    // song shows it; kind 0 is the playback console.
     void ShowPlaybackConsole(int kind, bool show, bool visible, bool convert) override;
-    // The transport bar's buttons show the transport's state (CMiniConsoleBar::UpdateButtons).
+    // The transport's notifications reach the transport bar's buttons
+    // (CMiniConsoleBar::UpdateButtons) and the playback console.
     void NotifyTransport(int code, int kind, int value) override;
+
+    // The playback console (MidiConsoleSeams.cpp, midi/views/console): its
+    // position and tempo, and its rows.
+    void RefreshConsolePosition() override;
+    void RefreshConsoleTempo() override;
+    void ConsoleUpdateRows(int key, int firstColumn, int lastColumn) override;
+    void ConsoleRefreshRows(int kind, int track, int slot) override;
 
     // The score side of a linked MIDI document (MidiScoreLinkSeams.cpp): a
     // score document's header, the linked score's title and path, and the

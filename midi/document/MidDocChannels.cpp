@@ -291,8 +291,10 @@ int CMidDoc::GetDrumNameText(std::string& text, int capacity, int row, int key) 
     return lyr::GetDrumNameText(key, text, capacity, row);
 }
 
-void CMidDoc::ConsoleRefresh(int /*first*/, int /*kind*/, int /*column*/, int /*track*/, int /*slot*/) {
-    // The console shows every row again: its rows are the channel keys.
+void CMidDoc::ConsoleRefresh(int /*first*/, int kind, int /*column*/, int track, int slot) {
+    // The rows of the track hear of the change (a slot's new key, new
+    // instrument names), then every row shows its channel key again.
+    MidiDocumentCalls().ConsoleRefreshRows(kind, track, slot);
     ConsoleUpdateRows(kAllChannels, 0, 14);
 }
 

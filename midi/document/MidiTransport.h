@@ -104,6 +104,8 @@ public:
     // The playback console (`mini` false) flips; the Mini Console's command
     // does nothing here.
     void OnTogglePlaybackConsole(bool mini);
+    // The console closed itself (its Close, Escape): it no longer shows at Play.
+    void ConsoleClosed() { m_bConsoleShown = false; }
 
     // States.
     bool IsRunning() const;

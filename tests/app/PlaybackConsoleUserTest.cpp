@@ -1,0 +1,102 @@
+// The playback console as the user meets it, in the program (offscreen)
+// with a timer module on a virtual clock and a recording output: File >
+// Open of a song, Ctrl+9 shows the console with a row per used channel; a
+// new program in a row sounds at once and goes into the song at tick 0 as
+// one undo step; Undo takes it back; playing moves the console's position.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/console/ControlNotify.h"
+#include "midi/sequencer/MidiChannelEvent.h"
+#include "midi/sequencer/MidiPlayer.h"
+#include "midi/views/console/PlaybackConsole.h"
+#include "midi/views/console/PlaybackConsoleDlg.h"
+#include "midi/views/roll/RollCommandIds.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/Menus.h"
+#include "tests/app/AppTestFolders.h"
+#include "tests/app/MenuStates.h"
+#include "tests/app/ProgramTimerFakes.h"
+
+namespace lyr::test {
+namespace {
+
+int ProgramAtZero(CMidDoc& doc) {
+    const auto* change = dynamic_cast<const CProgramChangeEvent*>(doc.m_Song.FindLatestProgram(0, 0));
+    return change && change->GetAbsTime() == 0 ? change->Program() : -1;
+}
+
+TEST(PlaybackConsoleUserTest, CtrlNineShowsTheRowsWhoseProgramSoundsUndoesAndFollowsPlay) {
+    ScopedXdgFolders folders;
+    ShownMessages messages;
+    const std::string song = folders.TempFolder() + "/four.mid";
+    WriteScaleSong(song);
+    VirtualTimerModule timer;
+
+    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        CMidDoc* doc = nullptr;
+        CMidView* view = OpenSongInPianoRoll(frame, song, doc);
+        ASSERT_NE(view, nullptr);
+        ClosePlaybackConsole(false);
+        QCoreApplication::processEvents();
+
+        // Ctrl+9: the console with one row, the melody's channel.
+        // The song opened with its console; closed, the main window is active again.
+        QApplication::setActiveWindow(&frame);
+        AfxGetApp()->RunIdle();
+        EXPECT_TRUE(MenuState(frame, kPlaybackConsoleCommand).enabled);
+        EXPECT_FALSE(MenuState(frame, kPlaybackConsoleCommand).checked);
+        QTest::keyClick(&frame, Qt::Key_9, Qt::ControlModifier);
+        CPlaybackConsoleDlg* console = PlaybackConsole();
+        ASSERT_NE(console, nullptr);
+        EXPECT_TRUE(console->isVisible());
+        ASSERT_EQ(console->Panel()->RowCount(), 1);
+        CConsoleTrackRow& row = console->Panel()->Row(0);
+        EXPECT_EQ(row.Track(), 1);
+        EXPECT_EQ(row.Slot(), 0);
+
+        // A new program: sounds now, and stands at tick 0 of the song.
+        const int before = ProgramAtZero(*doc);
+        timer.output->Clear();
+        row.ProgramList()->SetCurSel(19);
+        console->Panel()->SendMessage(
+            WM_COMMAND, MAKEWPARAM(static_cast<WORD>(row.FirstId() + CConsoleTrackRow::kProgram), CBN_SELCHANGE), 0);
+        EXPECT_EQ(ProgramAtZero(*doc), 19);
+        const std::vector<std::uint32_t> sent = SentWords(*timer.output);
+        EXPECT_NE(std::ranges::find(sent, 0x13C0u), sent.end());
+        EXPECT_TRUE(doc->IsModified());
+
+        // Edit > Undo: the song's program as before, in one step.
+        AfxGetApp()->RunIdle();
+        ASSERT_TRUE(MenuState(frame, ID_EDIT_UNDO).enabled);
+        FindMenuAction(frame.menuBar(), ID_EDIT_UNDO)->trigger();
+        EXPECT_EQ(ProgramAtZero(*doc), before);
+
+        // Play: the console's position follows the clock.
+        const QString start = console->PositionText();
+        FindMenuAction(frame.menuBar(), kPlayCommand)->trigger();
+        ASSERT_TRUE(doc->Transport().Player().IsPlaying());
+        for (std::int64_t t = 0; t <= 1100000; t += 20000) {
+            timer.module.RunUntil(timer.clock, t);
+            timer.poster.Deliver();
+        }
+        EXPECT_NE(console->PositionText(), start);
+        EXPECT_GT(console->PositionBar()->GetScrollPos(), 0);
+        FindMenuAction(frame.menuBar(), kStopCommand)->trigger();
+
+        // The song was played as it is: Play changed nothing in it.
+        EXPECT_EQ(ProgramAtZero(*doc), before);
+        EXPECT_TRUE(messages.shown.empty());
+        ClosePlaybackConsole(false);
+    });
+}
+
+}  // namespace
+}  // namespace lyr::test
