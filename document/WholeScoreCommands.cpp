@@ -225,8 +225,7 @@ void AutomaticDrumTrack(CEMFDoc& doc) {
     if (doc.GetScore() == nullptr) return;
     DrumSegmentList segments = doc.DrumSegments();
     if (!StructureCommands().DrumTrackDialog(segments)) return;
-    doc.DrumSegments().Clear();
-    for (const DrumSegment& entry : segments.Entries()) doc.DrumSegments().Append(entry.name, entry.first, entry.last);
+    doc.DrumSegments() = segments;
     {
         const CScorePosArray rows(doc.GetScore());
         RenderWholeScore(doc);
