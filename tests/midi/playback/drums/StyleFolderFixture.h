@@ -14,21 +14,32 @@
 
 namespace lyr::test {
 
-class StyleFolderTest : public ::testing::Test {
-protected:
-    StyleFolderTest() {
+// Points XDG_DATA_HOME at a temporary folder for its lifetime.
+class ScopedStyleFolder {
+public:
+    ScopedStyleFolder() {
         if (const char* previous = std::getenv("XDG_DATA_HOME")) m_previous = previous;
         std::string pattern = (std::filesystem::temp_directory_path() / "drums-XXXXXX").string();
         m_root = mkdtemp(pattern.data()) ? pattern : std::string();
         setenv("XDG_DATA_HOME", m_root.c_str(), 1);
     }
-    ~StyleFolderTest() override {
+    ~ScopedStyleFolder() {
         if (m_previous) setenv("XDG_DATA_HOME", m_previous->c_str(), 1);
         else unsetenv("XDG_DATA_HOME");
         std::error_code error;
         if (!m_root.empty()) std::filesystem::remove_all(m_root, error);
     }
 
+    ScopedStyleFolder(const ScopedStyleFolder&) = delete;
+    ScopedStyleFolder& operator=(const ScopedStyleFolder&) = delete;
+
+private:
+    std::string m_root;
+    std::optional<std::string> m_previous;
+};
+
+class StyleFolderTest : public ::testing::Test {
+public:
     std::string Folder() const { return UserDrumStyleFolder(); }
 
     static DrumHit Hit(int measure, int beat, int fraction, int key, int duration = 100, int velocity = 90) {
@@ -46,8 +57,7 @@ protected:
     }
 
 private:
-    std::string m_root;
-    std::optional<std::string> m_previous;
+    ScopedStyleFolder m_folder;
 };
 
 }  // namespace lyr::test
