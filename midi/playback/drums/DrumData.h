@@ -63,14 +63,16 @@ public:
     // The style file's path in the user's "Style" folder, which is made
     // first with `createFolder`.
     std::string GetStylePath(bool createFolder) const;
-    // Whether the style's file can be read (the user's, else the demo one).
+    // The first readable file of the style in the style folders (empty:
+    // none), and whether there is one.
+    std::string FindStyleFile() const;
     bool Exists() const;
     // Writes the user's style file, replacing one of the same name; a file
     // that cannot be written completely is not left behind and the earlier
     // one stays. False on failure, with the reason in LastError().
     bool Save();
     bool SaveTo(const std::string& path);
-    // Reads the style file: the user's, else the demo one. A silent segment
+    // Reads the style file: the user's, else a demo one. A silent segment
     // reads nothing and succeeds. On failure the pattern has no hits and
     // LastError() says why.
     bool Load(bool withHits);

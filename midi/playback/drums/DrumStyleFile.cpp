@@ -26,10 +26,6 @@ constexpr std::uint16_t kMaxHitMeasure = 65534;
 // Far more than any pattern holds; a larger file is not read into memory.
 constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
 
-std::string InstalledPath(const std::string& name) {
-    return InstalledDrumStyleFolder() + '/' + name + std::string(kDrumStyleExtension);
-}
-
 bool Readable(const std::string& path) { return std::ifstream(path, std::ios::binary).is_open(); }
 
 }  // namespace
@@ -43,9 +39,16 @@ std::string CDrumData::GetStylePath(bool createFolder) const {
     return folder + '/' + name + std::string(kDrumStyleExtension);
 }
 
-bool CDrumData::Exists() const {
-    return !name.empty() && (Readable(GetStylePath(false)) || Readable(InstalledPath(name)));
+std::string CDrumData::FindStyleFile() const {
+    if (name.empty()) return {};
+    for (const std::string& folder : DrumStyleFolders()) {
+        std::string path = folder + '/' + name + std::string(kDrumStyleExtension);
+        if (Readable(path)) return path;
+    }
+    return {};
 }
+
+bool CDrumData::Exists() const { return !FindStyleFile().empty(); }
 
 void CDrumData::ReadBytes(std::span<const std::uint8_t> bytes, bool withHits) {
     hits.clear();
@@ -141,10 +144,7 @@ bool CDrumData::Load(bool withHits) {
     hits.clear();
     m_error.clear();
     if (name.empty()) return true;
-    const std::string own = GetStylePath(false);
-    if (Readable(own)) return LoadFrom(own, withHits);
-    const std::string demo = InstalledPath(name);
-    if (Readable(demo)) return LoadFrom(demo, withHits);
+    if (const std::string path = FindStyleFile(); !path.empty()) return LoadFrom(path, withHits);
     m_error = "The drum style \"" + name + "\" was not found.";
     return false;
 }

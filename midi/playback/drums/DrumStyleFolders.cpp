@@ -12,10 +12,14 @@ namespace lyr {
 std::string UserDrumStyleFolder() { return UserDataFolder() + "/Style"; }
 std::string InstalledDrumStyleFolder() { return InstalledDataFolder() + "/Style"; }
 
+std::vector<std::string> DrumStyleFolders() {
+    return {UserDrumStyleFolder(), InstalledDrumStyleFolder(), BuildDrumStyleFolder()};
+}
+
 std::vector<DrumStyleRow> ListDrumStyles() {
     std::vector<DrumStyleRow> rows;
     std::set<std::string> seen;
-    for (const std::string& folder : {UserDrumStyleFolder(), InstalledDrumStyleFolder()}) {
+    for (const std::string& folder : DrumStyleFolders()) {
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
             const std::string file = entry.path().filename().string();

@@ -1,8 +1,8 @@
 #pragma once
 // Where drum styles live: the "Style" folder of the user's data folder,
-// where new styles are written, and that of the installed data folder,
-// which holds the demo styles. A style of the user's hides a demo style of
-// the same name.
+// where new styles are written, then that of the installed data folder and
+// that of the build tree, which hold the demo styles. A style found in an
+// earlier folder hides one of the same name in a later one.
 
 #include <string>
 #include <vector>
@@ -11,6 +11,9 @@ namespace lyr {
 
 std::string UserDrumStyleFolder();
 std::string InstalledDrumStyleFolder();
+std::string BuildDrumStyleFolder();
+// The three, in the order they are searched.
+std::vector<std::string> DrumStyleFolders();
 
 // One style file as the Automatic Drum Track dialog lists it.
 struct DrumStyleRow {

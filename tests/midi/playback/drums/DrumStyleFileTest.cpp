@@ -175,14 +175,24 @@ TEST_F(DrumStyleFileTest, NamesListingAndMissingFiles) {
     EXPECT_EQ(listed.name, "a.b");
     EXPECT_TRUE(listed.Load(true)) << "a name with a further dot finds its own file";
 
-    const std::vector<DrumStyleRow> rows = ListDrumStyles();
-    ASSERT_EQ(rows.size(), 2u) << "the unreadable file and the other file are not listed";
-    EXPECT_EQ(rows[0].name, "Rock");
-    EXPECT_EQ(rows[0].styleName, "Rock");
-    EXPECT_EQ(rows[1].name, "a.b");
-    EXPECT_EQ(rows[1].styleName, "Unknown");
-    EXPECT_EQ(rows[1].beats, 4);
-    EXPECT_EQ(rows[1].measures, 2);
+    // The user's styles and the demo styles, a user's style hiding the demo
+    // style of its name; the unreadable file and the other file left out.
+    std::vector<std::string> names;
+    for (const DrumStyleRow& row : ListDrumStyles()) {
+        names.push_back(row.name);
+        if (row.name == "Rock") {
+            EXPECT_EQ(row.beats, 1) << "the user's Rock";
+        }
+        if (row.name == "a.b") {
+            EXPECT_EQ(row.styleName, "Unknown");
+            EXPECT_EQ(row.beats, 4);
+            EXPECT_EQ(row.measures, 2);
+        }
+        if (row.name == "Waltz") {
+            EXPECT_EQ(row.styleName, "Waltz");
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Bossa", "Pop", "Rock", "Swing", "Waltz", "a.b"}));
 
     CDrumData missing;
     missing.SetName("Nowhere");
@@ -193,6 +203,14 @@ TEST_F(DrumStyleFileTest, NamesListingAndMissingFiles) {
     CDrumData silent;
     EXPECT_TRUE(silent.Load(true)) << "a silent segment reads no file";
     EXPECT_FALSE(silent.HasHits());
+}
+
+TEST(DrumDataTest, TheDemoStylesAreReadWithTheirHits) {
+    for (const char* name : {"Bossa", "Pop", "Rock", "Swing", "Waltz"}) {
+        CDrumData style;
+        style.SetName(name);
+        EXPECT_TRUE(style.Load(true) && style.HasHits()) << name << ": " << style.LastError();
+    }
 }
 
 TEST(DrumDataTest, HitTimingAndPlanLines) {

@@ -114,7 +114,8 @@ TEST_F(DrumStyleDialogsTest, ThePlanDialogInsertsAListedStyleFromAMeasure) {
         dialog.accept();
     });
     ASSERT_TRUE(RunDrumTrackDialog(plan));
-    EXPECT_EQ(rows, (QStringList{"Bossa/Latin/2/1", "Rock/Rock/4/2"}));
+    EXPECT_EQ(rows, (QStringList{"Bossa/Latin/2/1", "Pop/Pop/4/2", "Rock/Rock/4/2", "Swing/Swing/4/1",
+                                 "Waltz/Waltz/3/1"}));
     EXPECT_EQ(lines, (QStringList{"  1 - 1  \t", "  2 - ...\tRock"}));
     EXPECT_FALSE(swapNext) << "the last segment has no next";
     const std::vector<DrumSegment> expected = {{"", 0, 0}, {"Rock", 1, DrumSegmentList::kOpenEnd}};
