@@ -12,6 +12,7 @@
 #include "app/ProgramNames.h"
 #include "app/RecognitionProgramCalls.h"
 #include "app/ScoreClipboardPort.h"
+#include "app/ScoreDrumTrack.h"
 #include "app/SettingsBlocks.h"
 #include "app/SettingsStore.h"
 #include "app/StepDrawingDlg.h"
@@ -35,6 +36,7 @@
 #include "imaging/ui/ThresholdDlg.h"
 #include "midi/document/MidDocFactory.h"
 #include "midi/playback/link/DrumSetKey.h"
+#include "midi/playback/render/DrumTrackSeam.h"
 #include "midi/playback/link/MidiLinkTable.h"
 #include "midi/document/MidiRecorder.h"
 #include "midi/playback/PlaybackScoreMidi.h"
@@ -279,6 +281,8 @@ struct ProgramHooks::Installed {
     // their measure anchors in the score's linked MIDI document.
     ScopedHook<ScoreMidiHooks> scoreMidi{ScoreMidiSlot(), &ProgramScoreMidi()};
     ScopedHook<DrumSetBytesFunction> drumSetBytes{DrumSetBytesSlot(), &DrumSetBlockBytes};
+    // A full rendering ends with the score document's automatic drum track.
+    ScopedHook<DrumTrackFunction> drumTrack{DrumTrackSlot(), &ScoreDrumTrack};
     ScopedHook<DrumKitBlockFunction> drumKitBlock{DrumKitBlockSlot(), &VdkBlockBytes};
     // The score documents' MIDI calls go to the link table.
     ScopedHook<MidiLinkHooks> midiLink{MidiLinkSlot(), &ProgramMidiLinkCalls()};
@@ -350,6 +354,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"LinkedDocFactorySlot", LinkedDocFactorySlot().IsInstalled()},
         {"ScoreMidiSlot", ScoreMidiSlot().IsInstalled()},
         {"DrumSetBytesSlot", DrumSetBytesSlot().IsInstalled()},
+        {"DrumTrackSlot", DrumTrackSlot().IsInstalled()},
         {"DrumKitBlockSlot", DrumKitBlockSlot().IsInstalled()},
         {"MidiLinkSlot", MidiLinkSlot().IsInstalled()},
         {"ProgramNameSlot", ProgramNameSlot().IsInstalled()},

@@ -227,8 +227,9 @@ void AutomaticDrumTrack(CEMFDoc& doc) {
     if (!StructureCommands().DrumTrackDialog(segments)) return;
     doc.DrumSegments() = segments;
     {
+        // In full: the drum track is made by a full rendering only.
         const CScorePosArray rows(doc.GetScore());
-        RenderWholeScore(doc);
+        RenderWholeScore(doc, true);
     }
     doc.SetModifiedFlag(true);
 }

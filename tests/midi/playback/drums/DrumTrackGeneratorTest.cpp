@@ -5,24 +5,15 @@
 
 #include "midi/playback/drums/DrumTrackGenerator.h"
 #include "midi/playback/render/ScoreMidiTracks.h"
-#include "midi/sequencer/MidiNoteEvent.h"
 #include "midi/sequencer/MidiSong.h"
 #include "midi/sequencer/MidiTrack.h"
 #include "model/vov/DrumPlan.h"
 #include "tests/midi/playback/LinkedDocFixture.h"
+#include "tests/midi/playback/drums/DrumNotes.h"
 #include "tests/midi/playback/drums/StyleFolderFixture.h"
 
 namespace lyr::test {
 namespace {
-
-struct DrumNote {
-    std::int32_t time;
-    int key;
-    std::int32_t length;
-    bool operator==(const DrumNote&) const = default;
-};
-
-void PrintTo(const DrumNote& n, std::ostream* out) { *out << "key " << n.key << " at " << n.time << " for " << n.length; }
 
 class DrumTrackGeneratorTest : public StyleFolderTest {
 protected:
@@ -39,18 +30,7 @@ protected:
         const MidiBusyScope busy(link.Linked());
         return GenerateDrumTrack(link.Linked(), plan);
     }
-    std::vector<DrumNote> Notes(int number) const {
-        std::vector<DrumNote> notes;
-        const CMidiTrack& track = *Song().GetTrack(number);
-        MidiNode pos = track.m_objects.Head();
-        while (const CMidiEvent* event = track.StepEvent(pos, true)) {
-            const CNoteEvent* note = event->AsNoteEvent();
-            if (!note || !note->IsNoteOn()) continue;
-            EXPECT_EQ(track.m_awRoutes[note->m_byChannel], 9) << "channel 10 of port 0";
-            notes.push_back({note->GetAbsTime(), note->m_byPitch, note->GetNoteOff()->GetAbsTime() - note->GetAbsTime()});
-        }
-        return notes;
-    }
+    std::vector<DrumNote> Notes(int number) const { return DrumNotesOf(*Song().GetTrack(number)); }
 
     LinkedDocFixture link;
 };
