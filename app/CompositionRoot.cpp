@@ -13,6 +13,7 @@
 #include "app/ProgramNames.h"
 #include "app/RecognitionProgramCalls.h"
 #include "app/ScoreClipboardPort.h"
+#include "app/ScoreDrumTrack.h"
 #include "app/ScoreNoteWrites.h"
 #include "app/SettingsBlocks.h"
 #include "app/SettingsStore.h"
@@ -38,6 +39,7 @@
 #include "imaging/ui/ThresholdDlg.h"
 #include "midi/document/MidDocFactory.h"
 #include "midi/playback/link/DrumSetKey.h"
+#include "midi/playback/render/DrumTrackSeam.h"
 #include "midi/playback/link/MidiLinkTable.h"
 #include "midi/document/MidiRecorder.h"
 #include "midi/playback/PlaybackScoreMidi.h"
@@ -293,6 +295,8 @@ struct ProgramHooks::Installed {
     // Velocities edited on the MIDI side go back into the linked score's note records.
     ScopedScoreNoteWriter scoreNotes{&ProgramScoreNotes()};
     ScopedHook<DrumSetBytesFunction> drumSetBytes{DrumSetBytesSlot(), &DrumSetBlockBytes};
+    // A full rendering ends with the score document's automatic drum track.
+    ScopedHook<DrumTrackFunction> drumTrack{DrumTrackSlot(), &ScoreDrumTrack};
     ScopedHook<DrumKitBlockFunction> drumKitBlock{DrumKitBlockSlot(), &VdkBlockBytes};
     // The score documents' MIDI calls go to the link table.
     ScopedHook<MidiLinkHooks> midiLink{MidiLinkSlot(), &ProgramMidiLinkCalls()};
@@ -371,6 +375,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ControllerFactorySlot", ControllerFactorySlot().IsInstalled()},
         {"ScoreNoteWriterSlot", ScoreNoteWriterSlot().IsInstalled()},
         {"DrumSetBytesSlot", DrumSetBytesSlot().IsInstalled()},
+        {"DrumTrackSlot", DrumTrackSlot().IsInstalled()},
         {"DrumKitBlockSlot", DrumKitBlockSlot().IsInstalled()},
         {"MidiLinkSlot", MidiLinkSlot().IsInstalled()},
         {"ProgramNameSlot", ProgramNameSlot().IsInstalled()},

@@ -2,7 +2,8 @@
 // score document is found by its header among the open score documents, its
 // title and path name the MIDI document, the Refresh MIDI question is the
 // program's three-button message box, Refresh MIDI renders the score again,
-// a renamed track names its part, and Play/Pause plays the score.
+// a renamed track names its part, Play/Pause plays the score, and a drum
+// style is made from the document's drum notes.
 
 #include "app/AppMessageBox.h"
 #include "app/AppStrings.h"
@@ -13,6 +14,7 @@
 #include "midi/document/MidDoc.h"
 #include "midi/playback/render/PartRename.h"
 #include "midi/playback/render/ScoreRender.h"
+#include "midi/views/dialogs/DrumStyleFromTrackDlg.h"
 #include "model/score/EditScore.h"
 #include "store/cursor/ScoreCursor.h"
 
@@ -65,5 +67,7 @@ int ProgramMidiSeams::AskRefreshMidi(bool defaultRefresh) {
     return AppMessageBoxThreeButtons(ids::kAppTitle, ids::kRefreshMidiQuestion, ids::kCaptionSaveAsMidi,
                                      ids::kCaptionRefreshAndContinue, ids::kCaptionKeepMidi, defaultRefresh ? 2 : 1, 7);
 }
+
+bool ProgramMidiSeams::RunDrumStyleDialog(CMidDoc& document) { return RunDrumStyleFromTrackDialog(document); }
 
 }  // namespace lyr

@@ -55,6 +55,10 @@ public:
     void RefreshScoreViews(CDocument& score) override;
     // Voice tracks: a renamed track names its part (ScoreMidi_RenamePart).
     void RenameScorePart(CDocument& score, int scorePart, int part, const std::string& name) override;
+    // Create Automatic Drum Track Pattern: the drum style definition dialog
+    // (CDrumStyleFromTrackDlg, midi/views/dialogs).
+    bool RunDrumStyleDialog(CMidDoc& document) override;
+    bool HasDrumStyleDialog() override { return true; }
 
     // The virtual drum kit (MidiDrumKitSeams.cpp): every MIDI document's is a
     // CDrumKeyMap, and its keys are defined in CDrumKitDefinitionDlg.

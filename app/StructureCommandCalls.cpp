@@ -1,6 +1,7 @@
 #include "app/StructureCommandCalls.h"
 
 #include "document/StructureCommandHooks.h"
+#include "midi/views/dialogs/DrumTrackDlg.h"
 #include "notation/edit/operations/ScoreNotes.h"
 
 namespace lyr {
@@ -14,6 +15,7 @@ public:
     int NormalizeVelocityController(CEMFScore& score, double factor) override {
         return NormalizeVelocities(score, factor);
     }
+    bool DrumTrackDialog(DrumSegmentList& segments) override { return RunDrumTrackDialog(segments); }
 };
 
 }  // namespace

@@ -225,11 +225,11 @@ void AutomaticDrumTrack(CEMFDoc& doc) {
     if (doc.GetScore() == nullptr) return;
     DrumSegmentList segments = doc.DrumSegments();
     if (!StructureCommands().DrumTrackDialog(segments)) return;
-    doc.DrumSegments().Clear();
-    for (const DrumSegment& entry : segments.Entries()) doc.DrumSegments().Append(entry.name, entry.first, entry.last);
+    doc.DrumSegments() = segments;
     {
+        // In full: the drum track is made by a full rendering only.
         const CScorePosArray rows(doc.GetScore());
-        RenderWholeScore(doc);
+        RenderWholeScore(doc, true);
     }
     doc.SetModifiedFlag(true);
 }

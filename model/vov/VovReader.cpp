@@ -43,6 +43,7 @@ namespace {
 
 constexpr std::size_t kStaffTableEntryBytes = 11;     // 3 bytes, 4 voice bytes, 2 words
 constexpr std::size_t kOldStaffTableEntryBytes = 15;  // files before 273: 8 voice bytes
+constexpr int kMaxDrumSegments = 1000;
 
 bool AnyVersionHeld(ScoreHeader header) {
     for (int slot = 0; slot <= kWorkSlot; ++slot) {
@@ -196,7 +197,7 @@ bool VovReader::NewScoreData() {
     m_score.SetScoreData(m_data);
     m_score.DeclaredSizes().Clear();
     EmfResetCursor(m_data, kScratchRow);
-    if (m_pPlan) m_pPlan->Clear();
+    if (m_pPlan) m_pPlan->DeleteAll();
     return true;
 }
 
@@ -267,11 +268,12 @@ bool VovReader::DrumPlan() {
         return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     };
     if (m_nVersion < 296) {
-        // One style from the start of the score to its end.
+        // One style, from the second measure on (as the program has always
+        // placed an older file's style).
         const std::size_t length = m_in.U16();
         if (!Has(length)) return false;
         std::string style = name(length);
-        if (length > 0 && m_pPlan) m_pPlan->Append(std::move(style), 0, DrumSegmentList::kOpenEnd);
+        if (length > 0 && m_pPlan) m_pPlan->Append(std::move(style));
         return true;
     }
     const int count = m_in.U16();
@@ -281,15 +283,10 @@ bool VovReader::DrumPlan() {
         const std::size_t length = m_in.U16();
         if (!Has(length)) return false;
         std::string style = name(length);
-        if (!m_pPlan) continue;
-        // Measures between the end of the entry before and this one had no
-        // style (the writer leaves unnamed entries out): they keep none,
-        // rather than the style before running on over them.
-        const auto& entries = m_pPlan->Entries();
-        if (!entries.empty() && static_cast<std::int64_t>(entries.back().last) + 1 < first) {
-            m_pPlan->Append(std::string(), entries.back().last + 1, first - 1);
-        }
-        m_pPlan->Append(std::move(style), first, last);
+        // The program never makes more segments than a score has measures
+        // to choose from; a damaged count is not worth the time of placing
+        // tens of thousands of segments one by one.
+        if (m_pPlan && i < kMaxDrumSegments) m_pPlan->Insert(std::move(style), first, last);
     }
     return Ok();
 }

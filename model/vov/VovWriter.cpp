@@ -126,7 +126,7 @@ void VovWriter::DrumPlan() {
         m_out.Word(0);
         return;
     }
-    m_out.Word(static_cast<std::uint16_t>(m_pPlan->CountNamed()));
+    m_out.Word(static_cast<std::uint16_t>(m_pPlan->CountStyled()));
     for (const DrumSegment& segment : m_pPlan->Entries()) {
         if (segment.name.empty()) continue;
         const std::size_t length = std::min<std::size_t>(segment.name.size(), 0xFFFF);

@@ -39,9 +39,9 @@ public:
     bool DrumTrackDialog(DrumSegmentList& segments) override {
         calls.push_back("DrumTrackDialog " + std::to_string(segments.GetCount()));
         if (!drumTrackOk) return false;
-        segments.Clear();
-        segments.Append("Rock", 0, 7);
-        segments.AppendOpen("Swing");
+        segments.DeleteAll();
+        segments.Insert("Rock", 0, 7);
+        segments.InsertFrom("Swing", 8);
         return true;
     }
     int velocityChange = 0;

@@ -164,7 +164,7 @@ TEST_F(WholeScoreCommandsTest, TheDrumTrackListComesBackFromTheDialog) {
     ASSERT_EQ(doc.DrumSegments().GetCount(), 2);
     EXPECT_EQ(doc.DrumSegments().Entries()[0].name, "Rock");
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(renderer.Count("Rebuild 0 256"), 1);
+    EXPECT_EQ(renderer.Count("Rebuild 1 256"), 1) << "in full, with the drum track";
     hooks.drumTrackOk = false;
     doc.SetModifiedFlag(false);
     AutomaticDrumTrack(doc);

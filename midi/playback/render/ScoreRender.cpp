@@ -8,6 +8,7 @@
 #include "midi/playback/link/MidiLinkPlayback.h"
 #include "midi/playback/link/MidiLinkRendering.h"
 #include "midi/playback/link/MidiLinkTable.h"
+#include "midi/playback/render/DrumTrackSeam.h"
 #include "midi/playback/render/Glissando.h"
 #include "midi/playback/render/GlissandoChain.h"
 #include "midi/playback/render/RendererState.h"
@@ -194,10 +195,14 @@ int RenderWholeScore(ScoreHeader header, ScoreData data, int row, std::string_vi
     for (int part = 0; part < parts && result == 1; ++part) result = ScoreMidi_RenderPart(header, data, row, part);
 
     MidiLink_SetUndoRecording(header, data, 0);
+    // The refresh adds the drum track before the voice tracks are settled,
+    // the rebuild after the rows are back.
+    if (refresh) DrumTrackSlot().Get()(header, data);
     ScoreMidi_SetupTracks(ctx, row, false);
     state.voiceTracks = true;
     state.finalise = true;
     for (const KeptRow& kept : rows) kept.Restore();
+    if (!refresh) DrumTrackSlot().Get()(header, data);
 
     MidiLink_SetUndoRecording(header, data, 1);
     ShownProgress() = nullptr;

@@ -126,7 +126,7 @@ protected:
 
 TEST_F(VovGoldenFileTest, TheFileHoldsExactlyTheseBytes) {
     DrumSegmentList plan;
-    plan.AppendOpen("Rock");
+    plan.InsertFrom("Rock", 0);
     Expected e;
     e.Hex("564F5620 012B");                                            // magic, version 299
     e.Hex("0001").Hex("47").Run(131);                                  // one text style, raw

@@ -177,16 +177,20 @@ TEST_F(VovOldVersionTest, LyricHyphenCodesMoveToTheSyllableBeforeTheHyphen) {
 }
 
 TEST_F(VovOldVersionTest, TheDrumPlanOfOlderFiles) {
+    constexpr std::int32_t kOpen = DrumSegmentList::kOpenEnd;
     struct Case {
         int version;
         std::vector<std::string> plan;
         std::vector<DrumSegment> expected;
     };
+    // Before 296 the file holds one style name, which starts at the second
+    // measure; from 296 on every segment with its range (the writer of
+    // these files gives the n-th name measures 8n .. 8n + 7, the last open).
     const Case cases[] = {
-        {291, {"Rock"}, {}},
-        {292, {"Rock"}, {{"Rock", 0, DrumSegmentList::kOpenEnd}}},
-        {295, {}, {}},
-        {296, {"Rock", "Waltz"}, {{"Rock", 0, 7}, {"Waltz", 8, DrumSegmentList::kOpenEnd}}},
+        {291, {"Rock"}, {{"", 0, kOpen}}},
+        {292, {"Rock"}, {{"", 0, 0}, {"Rock", 1, kOpen}}},
+        {295, {}, {{"", 0, kOpen}}},
+        {296, {"Rock", "Waltz"}, {{"Rock", 0, 7}, {"Waltz", 8, kOpen}}},
     };
     for (const Case& c : cases) {
         VovTestFile file(c.version);
@@ -197,14 +201,9 @@ TEST_F(VovOldVersionTest, TheDrumPlanOfOlderFiles) {
         file.SystemHead(1, 1);
         file.Staff({file.Sbeg(), file.Send()}, PoolImage{});
         DrumSegmentList plan;
-        plan.AppendOpen("left over");
+        plan.InsertFrom("left over", 0);
         ASSERT_EQ(Read(file.Bytes(), &plan), 1) << c.version;
-        ASSERT_EQ(plan.GetCount(), static_cast<int>(c.expected.size())) << c.version;
-        for (std::size_t i = 0; i < c.expected.size(); ++i) {
-            EXPECT_EQ(plan.Entries()[i].name, c.expected[i].name);
-            EXPECT_EQ(plan.Entries()[i].first, c.expected[i].first);
-            EXPECT_EQ(plan.Entries()[i].last, c.expected[i].last);
-        }
+        EXPECT_EQ(plan.Entries(), c.expected) << c.version;
     }
 }
 

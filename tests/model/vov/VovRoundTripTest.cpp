@@ -338,15 +338,15 @@ protected:
 
 TEST_F(VovRoundTripTest, EveryBlockAndRecordComesBackAndASecondSaveIsTheSame) {
     DrumSegmentList plan;
-    plan.Append("Rock", 0, 7);
-    plan.Append("", 8, 11);
-    plan.Append("Bossa Nova", 12, DrumSegmentList::kOpenEnd);
+    plan.DeleteAll();
+    plan.Insert("Rock", 0, 7);
+    plan.InsertFrom("Bossa Nova", 12);
     const std::vector<std::uint8_t> first = Write(&plan);
     EXPECT_TRUE(Texts().empty());
     ApplyReadRule();
 
     DrumSegmentList readPlan;
-    readPlan.Append("stale", 0, 3);
+    readPlan.InsertFrom("stale", 0);
     int version = 0;
     ASSERT_EQ(Read(first, &readPlan, &version), 1) << (Texts().empty() ? "" : Texts().front());
     EXPECT_EQ(version, 299);
@@ -359,12 +359,7 @@ TEST_F(VovRoundTripTest, EveryBlockAndRecordComesBackAndASecondSaveIsTheSame) {
         EXPECT_EQ(Target().TextStyles().GetAt(i), score->TextStyles().GetAt(i)) << i;
     }
     // The unnamed entry is not in the file; its measures come back without a style.
-    ASSERT_EQ(readPlan.GetCount(), 3);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(readPlan.Entries()[i].name, plan.Entries()[i].name);
-        EXPECT_EQ(readPlan.Entries()[i].first, plan.Entries()[i].first);
-        EXPECT_EQ(readPlan.Entries()[i].last, plan.Entries()[i].last);
-    }
+    EXPECT_EQ(readPlan.Entries(), plan.Entries());
 
     std::vector<std::uint8_t> second;
     ASSERT_EQ(WriteScoreBytes(Target(), &readPlan, second), 1);
