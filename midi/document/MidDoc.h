@@ -307,6 +307,11 @@ public:
     // bar, with `showConsole` the playback console) with the player primed
     // at the start.
     bool OpenWindows(const std::string& path, bool showConsole);
+    // New MIDI's song of no score, once its document has its overview: the
+    // conductor track and one more, and with `trackWindows` a piano-roll
+    // window for every track after the conductor, titled and tiled as an
+    // opened song's are. False when the tracks could not be made.
+    bool StartOwnSong(bool trackWindows);
 
     // ---- Views ----
     // The views of new windows, in order, get their tracks (each piano roll

@@ -23,6 +23,11 @@ LinkedMidiDoc* MidDocFactory::Make(ScoreHeader header, ScoreData data) {
         CDocTemplate* overview = app ? app->GetDocTemplate(kOverviewTemplate) : nullptr;
         auto* doc = overview ? dynamic_cast<CMidDoc*>(overview->OpenDocumentFile({})) : nullptr;
         if (doc == nullptr) return nullptr;
+        // Its song and the tracks' windows come once the overview is there.
+        if (!doc->StartOwnSong(true)) {
+            doc->OnCloseDocument();
+            return nullptr;
+        }
         doc->m_nRenderDepth = 1;
         return &doc->Linked();
     }

@@ -18,6 +18,8 @@
 namespace lyr {
 namespace {
 
+constexpr int kHintSongRebuilt = 14;
+
 // The folder of the last MIDI file saved through the save dialog.
 std::string& MidiFolder() {
     static std::string folder;
@@ -116,6 +118,27 @@ bool CMidDoc::OpenWindows(const std::string& path, bool showConsole) {
     RetargetAllTrackPorts();
     m_pTransport->ShowOnOpen(showConsole);
     return true;
+}
+
+bool CMidDoc::StartOwnSong(bool trackWindows) {
+    MakeCurrent();
+    m_bUndoOn = false;
+    m_Song.Clear();
+    const bool made = m_Song.InitNew() != 0;
+    m_bUndoOn = true;
+    if (!made) return false;
+    RebuildMeasureTable();
+    // The views made with the empty song learn of its tracks.
+    MidiHint hint;
+    hint.track = CMidiSong::kNoTrack;
+    UpdateViews(nullptr, kHintSongRebuilt, hint);
+    if (trackWindows) {
+        const int first = m_Song.m_header.m_wFormat == 1 ? 1 : 0;
+        for (int track = m_Song.GetFirstTrack(); track != CMidiSong::kNoTrack; track = m_Song.GetNextTrack(track)) {
+            if (track >= first && !OpenView(kPianoRollView, track)) return false;
+        }
+    }
+    return OpenWindows(std::string(), false) && SendChannelStates(0, true, false) != 0;
 }
 
 bool CMidDoc::OnSaveDocument(const std::string& path) {

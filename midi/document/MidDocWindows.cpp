@@ -144,10 +144,14 @@ void CMidDoc::ShowTracksInViews(int firstTrack) {
     int next = firstTrack;
     std::vector<QPointer<QWidget>> later;
     QPointer<QWidget> first;
+    std::vector<CFrameWnd*> done;
     for (CView* view : GetViews()) {
         CFrameWnd* frame = view->GetParentFrame();
         const int kind = MidiDocumentCalls().ViewKind(*view);
         if (frame == nullptr || (kind != 1 && kind != 3)) continue;
+        // A piano roll's window holds two panes: its first one takes the track.
+        if (std::find(done.begin(), done.end(), frame) != done.end()) continue;
+        done.push_back(frame);
         if (kind == 3) {
             SetFrameTitle(*frame, "OVERVIEW");
             continue;

@@ -3,6 +3,7 @@
 // notes of every track.
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "midi/sequencer/EventIterator.h"
@@ -14,8 +15,10 @@
 namespace lyr {
 namespace {
 
-std::vector<HeldEvent> SelectedEvents(const CHandleList& selection) {
+std::vector<HeldEvent> SelectedEvents(CHandleList& selection) {
     std::vector<HeldEvent> events;
+    events.reserve(selection.Count());
+    const HandleListLock pinned(selection);  // one pin for the whole walk
     MidiNode pos = selection.Head();
     while (CMidiObject* object = selection.Step(pos, true)) {
         if (CMidiEvent* event = object->AsEvent()) events.emplace_back(event);
@@ -128,6 +131,16 @@ int CMidiSong::ApplyVelocityDuration(bool notify, MidiView* view, int velocityPe
     std::int32_t latest = 0;
     std::vector<HeldEvent> changed;
     std::vector<RECT> extents;
+    changed.reserve(notes.size());
+    extents.reserve(notes.size());
+    // Per track, no note is longer (the new lengths counted as they come):
+    // each overlap walk ends that far after its note's start.
+    std::vector<std::int32_t> longest(m_tracks.size(), CMidiTrack::kNoLongest);
+    // The tracks stay pinned through the edit: no step or move pins them again.
+    std::vector<std::unique_ptr<HandleListLock>> pins;
+    for (CMidiTrack* track : m_tracks) {
+        if (track) pins.push_back(std::make_unique<HandleListLock>(track->m_objects));
+    }
     for (const HeldEvent& held : notes) {
         CMidiEvent* on = held.Live();
         CMidiEvent* off = on ? on->GetNoteOff() : nullptr;
@@ -158,7 +171,14 @@ int CMidiSong::ApplyVelocityDuration(bool notify, MidiView* view, int velocityPe
             track->ResortObject(on->m_nNode);
             track->ResortObject(off->m_nNode);
             track->ResortObject(on->m_nNode);
-            track->ResolveNoteOverlaps(on->m_nNode, view);
+            std::int32_t bound = CMidiTrack::kNoLongest;
+            if (track->m_nNumber >= 0 && static_cast<std::size_t>(track->m_nNumber) < longest.size()) {
+                std::int32_t& known = longest[static_cast<std::size_t>(track->m_nNumber)];
+                if (known == CMidiTrack::kNoLongest) known = track->LongestNote();
+                known = std::max(known, off->CMidiEvent::GetAbsTime() - on->CMidiEvent::GetAbsTime());
+                bound = known;
+            }
+            track->ResolveNoteOverlaps(on->m_nNode, view, bound);
         }
     }
     EndMidiUndoGroup(nullptr, 0);

@@ -261,7 +261,13 @@ public:
     // its key and channel that overlaps it; the view, when given, repaints
     // what changed. 0 nothing changed, kHintEventChanged notes changed,
     // kHintEventRemoved the note itself was removed (unpaired or empty).
-    std::int32_t ResolveNoteOverlaps(MidiNode node, MidiView* view);
+    // A caller that knows no note of the track is longer than `longest`
+    // ticks (LongestNote) lets the walk stop that far after the note's
+    // start: no note sounding across its start reaches further.
+    std::int32_t ResolveNoteOverlaps(MidiNode node, MidiView* view, std::int32_t longest = kNoLongest);
+    static constexpr std::int32_t kNoLongest = -1;
+    // The length of the track's longest note, in ticks; 0 without notes.
+    std::int32_t LongestNote() const;
     // Resolves every note of the track, head to tail. True.
     bool ResolveAllOverlaps(MidiView* view);
     // Sets or clears the selected flag; the previous state.

@@ -2,7 +2,9 @@
 // linked notes, and resolving them (one note against its neighbours, or the
 // whole track) while it does not.
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -134,7 +136,17 @@ bool CMidiTrack::MergeNotePair(CMidiEvent* other, CMidiEvent* note) {
     return true;
 }
 
-std::int32_t CMidiTrack::ResolveNoteOverlaps(MidiNode node, MidiView* view) {
+std::int32_t CMidiTrack::LongestNote() const {
+    std::int32_t longest = 0;
+    MidiNode pos = m_objects.Head();
+    while (const CMidiEvent* event = StepEvent(pos, true)) {
+        if (!event->IsNote() || !event->IsNoteOn()) continue;
+        if (const CMidiEvent* off = event->GetPartner()) longest = std::max(longest, OwnTime(*off) - OwnTime(*event));
+    }
+    return longest;
+}
+
+std::int32_t CMidiTrack::ResolveNoteOverlaps(MidiNode node, MidiView* view, std::int32_t longest) {
     if (KeepsLinkedNotes()) return 0;
     CMidiEvent* event = EventAt(node);
     CNoteEvent* note = event ? event->AsNoteEvent() : nullptr;
@@ -167,9 +179,13 @@ std::int32_t CMidiTrack::ResolveNoteOverlaps(MidiNode node, MidiView* view) {
         StepEvent(from, true);
     }
 
+    // Past `end` only the note-off of a note sounding across `start` can
+    // overlap; none ends as late as `start` + the longest note.
+    const std::int64_t horizon = longest == kNoLongest ? INT64_MAX : std::int64_t{start} + longest;
     bool changed = false;
     MidiNode at = from;
     while (CMidiEvent* object = EventAt(at)) {
+        if (OwnTime(*object) >= horizon && OwnTime(*object) >= end) break;
         MidiNode next = at;
         StepEvent(next, true);
         if (object == note || object == off || !object->IsNote() || !SameKey(*object, *note)) {

@@ -25,24 +25,12 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/WinApp.h"
 #include "tests/app/AppTestFolders.h"
+#include "tests/app/PianoRollProbes.h"
 #include "tests/app/ProgramTimerFakes.h"
 #include "tests/midi/sequencer/SmfBytes.h"
 
 namespace lyr::test {
 namespace {
-
-// The notes of a track as (start, end, key).
-std::vector<std::array<std::int32_t, 3>> TrackNotes(const CMidDoc& doc, int number) {
-    std::vector<std::array<std::int32_t, 3>> notes;
-    const CMidiTrack* track = doc.m_Song.GetTrack(number);
-    if (!track) return notes;
-    MidiNode pos = track->m_objects.Head();
-    while (const CMidiEvent* event = track->StepEvent(pos, true)) {
-        if (event->IsNote() && event->IsNoteOn() && event->GetPartner())
-            notes.push_back({event->GetAbsTime(), event->GetPartner()->GetAbsTime(), event->GetPitch()});
-    }
-    return notes;
-}
 
 // The piano roll of the document that shows the track, null when none.
 CMidView* PianoRollOf(CMidDoc& doc, int track) {
@@ -65,14 +53,6 @@ void DragWith(QWidget* port, Qt::MouseButton button, QPoint from, QPoint to) {
     }
     QTest::mouseRelease(port, button, {}, to);
     QCoreApplication::processEvents();
-}
-
-// The device point of a tick on the centre of a key's row in the view.
-QPoint PointOf(CMidView& view, int track, std::int32_t tick, int key) {
-    const std::unique_ptr<CCoordMap> map = view.GetTrackDC(track);
-    std::int32_t bottom = 0;
-    MidiView::RowBounds(key - 12, &bottom, nullptr);
-    return QPoint(map->MapX(tick), map->MapY(bottom + kKeyRowHeight / 2));
 }
 
 TEST(NoteMouseUserTest, DragANoteOneRowUpUndoItAndDrawANoteWithTheRightButton) {
@@ -100,8 +80,8 @@ TEST(NoteMouseUserTest, DragANoteOneRowUpUndoItAndDrawANoteWithTheRightButton) {
         EXPECT_EQ(before.front(), (std::array<std::int32_t, 3>{0, 96, 60}));
 
         // Drag the first note one row up.
-        const QPoint from = PointOf(*view, 1, 48, 60);
-        const QPoint to = PointOf(*view, 1, 48, 61);
+        const QPoint from = KeyRowPoint(*view, 1, 48, 60);
+        const QPoint to = KeyRowPoint(*view, 1, 48, 61);
         EXPECT_TRUE(view->viewport()->rect().contains(from));
         DragWith(view->viewport(), Qt::LeftButton, from, to);
         std::vector<std::array<std::int32_t, 3>> moved = before;
@@ -118,8 +98,8 @@ TEST(NoteMouseUserTest, DragANoteOneRowUpUndoItAndDrawANoteWithTheRightButton) {
 
         // The right button draws a note of key 66 from tick 384 to 480.
         QCoreApplication::processEvents();
-        const QPoint start = PointOf(*view, 1, 384, 66);
-        const QPoint end = PointOf(*view, 1, 480, 66);
+        const QPoint start = KeyRowPoint(*view, 1, 384, 66);
+        const QPoint end = KeyRowPoint(*view, 1, 480, 66);
         EXPECT_TRUE(view->viewport()->rect().contains(end));
         DragWith(view->viewport(), Qt::RightButton, start, end);
         std::vector<std::array<std::int32_t, 3>> drawn = before;

@@ -1,15 +1,21 @@
 #pragma once
 // What the program's MIDI window tests share: the piano roll's pixels as the
-// window shows them, the device point of a tick in a key's row, and (from
+// window shows them, the device point of a tick in a key's row, a track's
+// notes, and (from
 // VirtualTimerModule.h) the timer module's notifications kept for the test
 // to hand on as the main frame does.
 
 #include <QImage>
 #include <QPoint>
 
+#include <array>
 #include <memory>
 #include <vector>
 
+#include "midi/document/MidDoc.h"
+#include "midi/sequencer/MidiEvent.h"
+#include "midi/sequencer/MidiTrack.h"
+#include "midi/sequencer/items/CoordMap.h"
 #include "midi/views/roll/MidView.h"
 #include "tests/midi/document/VirtualTimerModule.h"
 
@@ -24,6 +30,27 @@ inline QImage PianoRollShot(CMidView& view) {
 inline QPoint PianoRollPoint(CMidView& view, std::int32_t tick, int key) {
     std::unique_ptr<CCoordMap> map = view.GetViewDC();
     return QPoint(map->MapX(tick), map->MapY(kKeyRowOrigin + (key - 12) * kKeyRowHeight + kKeyRowHeight / 2));
+}
+
+// The device point of a tick on the centre of a key's row in a view of the track.
+inline QPoint KeyRowPoint(CMidView& view, int track, std::int32_t tick, int key) {
+    const std::unique_ptr<CCoordMap> map = view.GetTrackDC(track);
+    std::int32_t bottom = 0;
+    MidiView::RowBounds(key - 12, &bottom, nullptr);
+    return QPoint(map->MapX(tick), map->MapY(bottom + kKeyRowHeight / 2));
+}
+
+// The notes of a track as (start, end, key).
+inline std::vector<std::array<std::int32_t, 3>> TrackNotes(const CMidDoc& doc, int number) {
+    std::vector<std::array<std::int32_t, 3>> notes;
+    const CMidiTrack* track = doc.m_Song.GetTrack(number);
+    if (!track) return notes;
+    MidiNode pos = track->m_objects.Head();
+    while (const CMidiEvent* event = track->StepEvent(pos, true)) {
+        if (event->IsNote() && event->IsNoteOn() && event->GetPartner())
+            notes.push_back({event->GetAbsTime(), event->GetPartner()->GetAbsTime(), event->GetPitch()});
+    }
+    return notes;
 }
 
 }  // namespace lyr::test

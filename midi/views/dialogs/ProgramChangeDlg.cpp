@@ -21,11 +21,7 @@
 namespace lyr {
 namespace {
 
-QString TimeText(std::int32_t tick) {
-    std::string text;
-    FormatMidiTime(tick, text, kMidiTimeTextCapacity, 0, false);
-    return QString::fromStdString(text);
-}
+QString TimeText(std::int32_t tick) { return QString::fromStdString(TimeTextOf(tick)); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "midi/document/MidiTransport.h"
 #include "midi/views/dialogs/FileSettingsDlg.h"
 #include "midi/views/dialogs/MeasureSettingsDlg.h"
+#include "midi/views/dialogs/PasteSpecialDlg.h"
 #include "midi/views/dialogs/PlayRangeDlg.h"
 #include "midi/views/dialogs/ProgramChangeDlg.h"
 #include "midi/views/dialogs/SelectDlg.h"
@@ -31,8 +32,8 @@ bool ProgramMidiDialogs::HasDialog(MidiDialogKind kind) {
     case MidiDialogKind::MeasureSettings:
     case MidiDialogKind::VelocityDuration:
     case MidiDialogKind::PlayRange:
-    case MidiDialogKind::ProgramChange: return true;
-    case MidiDialogKind::PasteSpecial: return false;
+    case MidiDialogKind::ProgramChange:
+    case MidiDialogKind::PasteSpecial: return true;
     }
     return false;
 }
@@ -102,6 +103,10 @@ bool ProgramMidiDialogs::RunVelocityDuration(CMidDoc& /*document*/, VelocityDura
 
 bool ProgramMidiDialogs::RunPlayRange(CMidDoc& /*document*/, PlayRangeFields& fields) {
     return RunPlayRangeDialog(fields, MainWindow());
+}
+
+bool ProgramMidiDialogs::RunPasteSpecial(CMidDoc& document, PasteSpecialFields& fields) {
+    return RunPasteSpecialDialog(document, fields, MainWindow());
 }
 
 bool ProgramMidiDialogs::RunProgramChange(CMidDoc& document, ProgramChangeFields& fields) {

@@ -18,6 +18,7 @@ public:
     bool RunVelocityDuration(CMidDoc& document, VelocityDurationFields& fields) override;
     bool RunPlayRange(CMidDoc& document, PlayRangeFields& fields) override;
     bool RunProgramChange(CMidDoc& document, ProgramChangeFields& fields) override;
+    bool RunPasteSpecial(CMidDoc& document, PasteSpecialFields& fields) override;
 };
 
 ProgramMidiDialogs& ProgramMidiDialogSet();

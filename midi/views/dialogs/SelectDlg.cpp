@@ -17,6 +17,7 @@
 #include "midi/sequencer/MidiTrack.h"
 #include "midi/views/controls/ChanListBox.h"
 #include "midi/views/dialogs/CheckedEdit.h"
+#include "midi/views/dialogs/DialogRules.h"
 #include "midi/views/dialogs/SpinBar.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DlgItems.h"
@@ -25,16 +26,6 @@ namespace lyr {
 namespace {
 
 constexpr int kNoTrackIndex = 127;
-
-std::string TimeTextOf(std::int32_t tick) {
-    std::string text;
-    FormatMidiTime(tick, text, kMidiTimeTextCapacity, 0, false);
-    return text;
-}
-
-bool IsTimeText(const std::string& text) {
-    return ParseMidiTime(text.substr(0, kMidiTimeTextCapacity - 1), false) != kInvalidMidiTime;
-}
 
 SelectGrid GridOf(CMidDoc& document) {
     SelectGrid grid;

@@ -74,6 +74,37 @@ TEST_F(NoteOverlapsTest, OneNoteAgainstTheOthersOfItsKey) {
     }
 }
 
+// A resolution's walk may stop at its note's start plus the track's longest
+// note: with that bound a track comes out as with the whole walk, long notes
+// sounding across later ones (split around them) included.
+TEST_F(NoteOverlapsTest, AWalkBoundByTheLongestNoteResolvesAsTheWholeWalk) {
+    doc->m_timeBase.keepLinkedNotes = false;
+    CMidiTrack& bounded = Track(1);
+    CMidiTrack& whole = *Song().GetTrack(Song().AddTrack(true, 127, false, false));
+    std::uint32_t seed = 7;
+    const auto next = [&seed](std::uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::int32_t>((seed >> 8) % range);
+    };
+    int resolved = 0;
+    for (int n = 0; n < 400; ++n) {
+        const auto key = static_cast<std::uint8_t>(60 + next(3));
+        const auto channel = static_cast<std::uint8_t>(next(2));
+        const std::int32_t on = next(20000);
+        // Mostly short notes, now and then one that holds many.
+        const std::int32_t length = 1 + (next(8) == 0 ? next(6000) : next(300));
+        CNoteEvent* a = AddNote(bounded, key, on, on + length, channel);
+        CNoteEvent* b = AddNote(whole, key, on, on + length, channel);
+        ASSERT_TRUE(a && b);
+        const std::int32_t result = whole.ResolveNoteOverlaps(b->m_nNode, nullptr);
+        EXPECT_EQ(bounded.ResolveNoteOverlaps(a->m_nNode, nullptr, bounded.LongestNote()), result) << n;
+        resolved += result != 0 ? 1 : 0;
+    }
+    EXPECT_GT(resolved, 100) << "the fixture overlaps";
+    EXPECT_EQ(Notes(bounded), Notes(whole));
+    EXPECT_TRUE(InTimeOrder(bounded));
+}
+
 TEST_F(NoteOverlapsTest, NotesThatCannotSoundAreRemoved) {
     CMidiTrack& track = *Song().GetTrack(Song().AddTrack(false, 127, false, false));
     AppendNote(track, 38, 480, 480);
