@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the About box's pictures and sound, written beside this script.
 
-Plain Python, no libraries: run it again after changing a picture and commit
+Plain Python over the console skins' canvas (resources/console/make_skins.py): run it again after changing a picture and commit
 what it writes. Pictures are 24-bit BMPs named after their resource id.
 
   196  the logo                                   256 x 72
@@ -13,8 +13,12 @@ what it writes. Pictures are 24-bit BMPs named after their resource id.
 import math
 import os
 import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "console"))
+
+from make_skins import Canvas as SkinCanvas  # noqa: E402
 
 WHITE = (255, 255, 255)
 BLACK = (0, 0, 0)
@@ -58,21 +62,8 @@ FONT = {
 }
 
 
-class Canvas:
-    def __init__(self, width, height, colour):
-        self.width = width
-        self.height = height
-        self.pixels = [[colour] * width for _ in range(height)]
-
-    def put(self, x, y, colour):
-        if 0 <= x < self.width and 0 <= y < self.height:
-            self.pixels[y][x] = colour
-
-    def fill(self, left, top, right, bottom, colour):
-        for y in range(max(0, top), min(self.height, bottom)):
-            row = self.pixels[y]
-            for x in range(max(0, left), min(self.width, right)):
-                row[x] = colour
+class Canvas(SkinCanvas):
+    """The console skins' canvas with a frame and the 5 x 7 font."""
 
     def frame(self, left, top, right, bottom, colour):
         for x in range(left, right):
@@ -92,17 +83,8 @@ class Canvas:
             x += 6 * scale
         return x
 
-    def write_bmp(self, name):
-        row_bytes = (self.width * 3 + 3) & ~3
-        pad = b"\0" * (row_bytes - self.width * 3)
-        rows = []
-        for y in reversed(range(self.height)):  # bottom-up
-            rows.append(b"".join(bytes((b, g, r)) for (r, g, b) in self.pixels[y]) + pad)
-        image = b"".join(rows)
-        header = struct.pack("<IiiHHIIiiII", 40, self.width, self.height, 1, 24, 0, len(image), 2835, 2835, 0, 0)
-        file_header = struct.pack("<2sIHHI", b"BM", 14 + len(header) + len(image), 0, 0, 14 + len(header))
-        with open(os.path.join(HERE, name), "wb") as out:
-            out.write(file_header + header + image)
+    def save(self, name):
+        self.write_bmp(os.path.join(HERE, name))
 
 
 def logo():
@@ -189,7 +171,7 @@ def chime():
 
 
 if __name__ == "__main__":
-    logo().write_bmp("196.bmp")
-    keyboard().write_bmp("198.bmp")
-    keypad().write_bmp("259.bmp")
+    logo().save("196.bmp")
+    keyboard().save("198.bmp")
+    keypad().save("259.bmp")
     chime()
