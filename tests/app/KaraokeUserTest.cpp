@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "midi/document/MidDoc.h"
+#include "midi/sequencer/MidiPlayer.h"
 #include "midi/document/MidiCommandIds.h"
 #include "midi/views/roll/KaraokeView.h"
 #include "midi/views/roll/RollCommandIds.h"

@@ -86,7 +86,7 @@ TEST_F(ButtonTest, ClickTellsTheParentAndADoubleClickCountsAsASecondPress) {
     EXPECT_EQ(WindowFromParam(click.lParam), static_cast<CWnd*>(button.get()));
 
     m_parent.messages.clear();
-    DoubleClick(button.get(), QPoint(50, 5));
+    SendDoubleClick(button.get(), QPoint(50, 5));
     EXPECT_EQ(m_parent.Of(WM_COMMAND).size(), 2U);
 }
 
@@ -101,7 +101,7 @@ TEST_F(ButtonTest, ToggleFlipsAtEveryPressAlsoWhenReleasedOutside) {
     Release(toggle.get(), QPoint(300, 5));
     EXPECT_FALSE(toggle->GetToggle());
 
-    DoubleClick(toggle.get(), QPoint(5, 5));  // two presses
+    SendDoubleClick(toggle.get(), QPoint(5, 5));  // two presses
     EXPECT_FALSE(toggle->GetToggle());
     toggle->SetState(1);
     toggle->SetToggle(true);

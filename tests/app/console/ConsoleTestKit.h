@@ -72,7 +72,7 @@ inline void Click(QWidget* widget, const QPoint& point) {
     Release(widget, point);
 }
 // Press, release, double click, release: what a fast second click delivers.
-inline void DoubleClick(QWidget* widget, const QPoint& point) {
+inline void SendDoubleClick(QWidget* widget, const QPoint& point) {
     Click(widget, point);
     SendMouse(widget, QEvent::MouseButtonDblClick, point, Qt::LeftButton, Qt::LeftButton);
     Release(widget, point);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/midi/views/console/ConsoleFixture.h"
+#include "tests/midi/views/console/PlaybackConsoleFixture.h"
 
 namespace lyr::test {
 namespace {
@@ -20,7 +20,7 @@ const TempoCase kTempoCases[] = {{"four four", 4, 2, false, 120},
                                  {"cut time of a file", 2, 1, false, 60},
                                  {"six eight", 6, 3, false, 240}};
 
-using ConsoleTempoTest = ConsoleFixture;
+using ConsoleTempoTest = PlaybackConsoleFixture;
 
 TEST_F(ConsoleTempoTest, TheConsoleShowsTheTempoInTheBeatsOfTheMeter) {
     for (const TempoCase& c : kTempoCases) {

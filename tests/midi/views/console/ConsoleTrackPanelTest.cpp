@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "tests/midi/views/console/ConsoleFixture.h"
+#include "tests/midi/views/console/PlaybackConsoleFixture.h"
 
 namespace lyr::test {
 namespace {
 
-using ConsoleTrackPanelTest = ConsoleFixture;
+using ConsoleTrackPanelTest = PlaybackConsoleFixture;
 
 TEST_F(ConsoleTrackPanelTest, TracksWithoutChannelsGiveNoRows) {
     AddTrack(1);

@@ -7,7 +7,7 @@
 #include "midi/sequencer/ChannelWords.h"
 #include "midi/sequencer/MidiChannelEvent.h"
 #include "midi/views/console/ConsoleWords.h"
-#include "tests/midi/views/console/ConsoleFixture.h"
+#include "tests/midi/views/console/PlaybackConsoleFixture.h"
 #include "tests/support/RecordingMessageSink.h"
 
 namespace lyr::test {
@@ -17,10 +17,10 @@ using Row = CConsoleTrackRow;
 
 // Track 1 plays channel 1 with program 5, volume 90 and pan 30 at tick 0;
 // track 2 plays channel 2, whose channel holds program 7.
-class ConsoleTrackRowTest : public ConsoleFixture {
+class ConsoleTrackRowTest : public PlaybackConsoleFixture {
 protected:
     void SetUp() override {
-        ConsoleFixture::SetUp();
+        PlaybackConsoleFixture::SetUp();
         CMidiTrack& first = AddTrack(1);
         AddNote(first, 0, 96);
         first.InsertProgramChange(0, 0, 5);

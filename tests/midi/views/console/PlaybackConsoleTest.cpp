@@ -5,14 +5,14 @@
 #include "midi/sequencer/MidiPlayer.h"
 #include "platform/core/KeyState.h"
 #include "platform/ui/widgets/WorkArea.h"
-#include "tests/midi/views/console/ConsoleFixture.h"
+#include "tests/midi/views/console/PlaybackConsoleFixture.h"
 
 namespace lyr::test {
 namespace {
 
 int ShiftAndCtrlHeld(int key) { return key == kVkShiftKey || key == kVkControlKey ? kKeyDownBit : 0; }
 
-class PlaybackConsoleTest : public ConsoleFixture {
+class PlaybackConsoleTest : public PlaybackConsoleFixture {
 protected:
     // Track 1 plays four measures of quarter notes on channel 1.
     void FourMeasures() {

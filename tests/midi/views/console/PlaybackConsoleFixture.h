@@ -64,7 +64,7 @@ struct CountingHost : ConsolePanelHost {
     int across = 0;
 };
 
-class ConsoleFixture : public ::testing::Test {
+class PlaybackConsoleFixture : public ::testing::Test {
 public:
     void SetUp() override {
         m_savedTables = MutableMidiDeviceTables();
