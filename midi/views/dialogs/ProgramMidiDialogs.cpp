@@ -4,7 +4,7 @@
 #include "midi/document/MidiTransport.h"
 #include "midi/views/dialogs/FileSettingsDlg.h"
 #include "midi/views/dialogs/MeasureSettingsDlg.h"
-#include "midi/views/dialogs/PasteSpecialDlg.h"
+#include "midi/views/dialogs/PasteOptionsDlg.h"
 #include "midi/views/dialogs/PlayRangeDlg.h"
 #include "midi/views/dialogs/ProgramChangeDlg.h"
 #include "midi/views/dialogs/SelectDlg.h"

@@ -17,7 +17,7 @@
 #include "midi/document/MidiCommandIds.h"
 #include "midi/sequencer/MidiTimeText.h"
 #include "midi/views/dialogs/CheckedEdit.h"
-#include "midi/views/dialogs/PasteSpecialDlg.h"
+#include "midi/views/dialogs/PasteOptionsDlg.h"
 #include "platform/ui/CommandIds.h"
 #include "tests/app/AppTestFolders.h"
 #include "tests/app/MenuStates.h"
@@ -31,7 +31,7 @@ namespace {
 
 using Note = std::array<std::int32_t, 3>;  // start, end, key
 
-TEST(PasteSpecialUserTest, ANoteCopiedIsPastedTwiceFromMeasureTwoAndUndoTakesItBack) {
+TEST(PasteOptionsUserTest, ANoteCopiedIsPastedTwiceFromMeasureTwoAndUndoTakesItBack) {
     ScopedXdgFolders folders;
     ShownMessages messages;
     const std::string song = folders.TempFolder() + "/scale.mid";

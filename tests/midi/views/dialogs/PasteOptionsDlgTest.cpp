@@ -16,7 +16,7 @@
 #include "midi/sequencer/MidiTimeText.h"
 #include "midi/views/dialogs/CheckedEdit.h"
 #include "midi/views/dialogs/DialogRules.h"
-#include "midi/views/dialogs/PasteSpecialDlg.h"
+#include "midi/views/dialogs/PasteOptionsDlg.h"
 #include "midi/views/dialogs/SpinBar.h"
 #include "tests/midi/views/dialogs/DialogKeys.h"
 #include "tests/midi/views/roll/RollFixture.h"
@@ -33,7 +33,7 @@ std::int32_t ShownTick(const CCheckedEdit* edit) { return ParseMidiTime(edit->te
 void SpinUp(CSpinBar* spin) { spin->triggerAction(QAbstractSlider::SliderSingleStepSub); }
 void SpinDown(CSpinBar* spin) { spin->triggerAction(QAbstractSlider::SliderSingleStepAdd); }
 
-class PasteSpecialDlgTest : public RollFixture {
+class PasteOptionsDlgTest : public RollFixture {
 protected:
     void SetUp() override {
         RollFixture::SetUp();
@@ -60,7 +60,7 @@ protected:
     PasteSpecialFields fields;
 };
 
-TEST_F(PasteSpecialDlgTest, OpensOnTheCommandsChoiceAndHandsBackTheOneMade) {
+TEST_F(PasteOptionsDlgTest, OpensOnTheCommandsChoiceAndHandsBackTheOneMade) {
     std::vector<int> trackData;
     QString shownTime, shownRepetitions;
     bool newTrackChecked = false, startFromChecked = false;
@@ -96,7 +96,7 @@ TEST_F(PasteSpecialDlgTest, OpensOnTheCommandsChoiceAndHandsBackTheOneMade) {
     EXPECT_EQ(fields.time, TimeTextOf(384));
 }
 
-TEST_F(PasteSpecialDlgTest, CancelLeavesTheChoiceAsItWas) {
+TEST_F(PasteOptionsDlgTest, CancelLeavesTheChoiceAsItWas) {
     EXPECT_FALSE(Run([](CPasteSpecialDlg& dialog) {
         dialog.PasteModeButton(PasteSpecialFields::kAdd)->click();
         Retype(dialog.RepetitionsEdit(), "5");
@@ -107,7 +107,7 @@ TEST_F(PasteSpecialDlgTest, CancelLeavesTheChoiceAsItWas) {
 }
 
 // Each case is typed over "5": a refused key leaves the text before it.
-TEST_F(PasteSpecialDlgTest, RepetitionsStayFromOneToAHundred) {
+TEST_F(PasteOptionsDlgTest, RepetitionsStayFromOneToAHundred) {
     struct Typed {
         const char* keys;
         const char* shown;
@@ -145,7 +145,7 @@ TEST_F(PasteSpecialDlgTest, RepetitionsStayFromOneToAHundred) {
 // Snapping on, a quarter's step: a time a few ticks after beat 2 shows beat
 // 2 once the edit is left; the spin steps a quarter and snaps; it never goes
 // below the start; a text that is no time is refused while it is typed.
-TEST_F(PasteSpecialDlgTest, TheStartTimeGoesToTheGrid) {
+TEST_F(PasteOptionsDlgTest, TheStartTimeGoesToTheGrid) {
     ASSERT_EQ(TimeText(96), QStringLiteral("1:2:000"));
     std::vector<std::int32_t> ticks;
     int refused = 0;
@@ -182,7 +182,7 @@ TEST_F(PasteSpecialDlgTest, TheStartTimeGoesToTheGrid) {
     EXPECT_EQ(ParseMidiTime(fields.time, false), 0);
 }
 
-TEST(PasteSpecialRulesTest, RepetitionsTypedAreCountsUpToAHundred) {
+TEST(PasteOptionsRulesTest, RepetitionsTypedAreCountsUpToAHundred) {
     for (const char* text : {"", "1", "070", "100"}) EXPECT_TRUE(IsRepetitionsTyping(text)) << text;
     for (const char* text : {"0", "000", "101", "999", "-1", "1x"}) EXPECT_FALSE(IsRepetitionsTyping(text)) << text;
 }

@@ -1,4 +1,4 @@
-#include "midi/views/dialogs/PasteSpecialDlg.h"
+#include "midi/views/dialogs/PasteOptionsDlg.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
