@@ -30,6 +30,7 @@
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Profile.h"
 #include "tests/app/AppTestFolders.h"
+#include "tests/app/StoredStartCount.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/app/ProgramTimerFakes.h"
 #include "tests/app/FakeWaveSound.h"
@@ -39,13 +40,6 @@
 
 namespace lyr::test {
 namespace {
-
-void StoreStartCount(std::uint16_t count) {
-    LoadSettings();
-    ApplicationSettings().SetWord(appblock::kStartCount, count);
-    SaveSettings();
-    FlushProfile();
-}
 
 TEST(AboutUserTest, HelpAboutShowsTheLogoAndVersionAndOkClosesIt) {
     ScopedXdgFolders folders;

@@ -55,11 +55,14 @@
 #include "platform/ui/Profile.h"
 #include "platform/ui/WinApp.h"
 #include "tests/app/AppTestFolders.h"
+#include "tests/app/StoredStartCount.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RecordingMessageSink.h"
 
 namespace lyr {
 namespace {
+
+using test::StoreStartCount;
 
 int RunProgram(const std::function<void(CMainFrame&)>& body, std::vector<const char*> files = {},
         const std::function<void()>& onStarting = {}) {
@@ -292,14 +295,6 @@ struct Startup {
         });
     }
 };
-
-void StoreStartCount(std::uint16_t count) {
-    // The blocks as a start in these folders finds them, not as a test before left them.
-    LoadSettings();
-    std::memcpy(ApplicationSettings().bytes.data() + appblock::kStartCount, &count, sizeof count);
-    SaveSettings();
-    FlushProfile();
-}
 
 TEST(StartupTest, SettingsOfAnotherVersionAreDeletedBeforeAnythingIsLoaded) {
     struct Case {
