@@ -19,7 +19,9 @@
 #include "app/SettingsStore.h"
 #include "app/StepDrawingDlg.h"
 #include "app/StepKeyboardCalls.h"
+#include "app/ScoreToolDialogCalls.h"
 #include "app/StructureCommandCalls.h"
+#include "app/StructureDialogCalls.h"
 #include "app/ViewColourChooser.h"
 #include "app/ViewShellCalls.h"
 #include "document/EditOperationCalls.h"
@@ -257,6 +259,9 @@ struct ProgramHooks::Installed {
     // A recognised score is asked about unification only when its
     // signatures change somewhere; the velocity passes are notation editing's.
     ScopedHook<StructureCommandHooks> structureCommands{StructureCommandSlot(), &NotationStructureCalls()};
+    // The score tools' dialogs and the structure dialogs and passes the score document opens.
+    ScopedHook<ScoreToolDialogs> scoreToolDialogs{ScoreToolDialogsSlot(), &ProgramScoreToolDialogs()};
+    ScopedHook<StructureDialogs> structureDialogs{StructureDialogsSlot(), &ProgramStructureDialogs()};
     // Every document score object carries the notation editor's part, and
     // undo steps wait while a drag or an in-place text edit is under way.
     ScopedHook<EditCompanionFactory> editCompanions{EditCompanionSlot(), &NotationEditCompanions()};
@@ -389,6 +394,8 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"RecognitionDialogsSlot", RecognitionDialogsSlot().IsInstalled()},
         {"GreyThresholdSlot", GreyThresholdSlot().IsInstalled()},
         {"StructureCommandSlot", StructureCommandSlot().IsInstalled()},
+        {"ScoreToolDialogsSlot", ScoreToolDialogsSlot().IsInstalled()},
+        {"StructureDialogsSlot", StructureDialogsSlot().IsInstalled()},
         {"EditCompanionSlot", EditCompanionSlot().IsInstalled()},
         {"EditStateSlot", EditStateSlot().IsInstalled()},
         {"MeasuringDcSlot", MeasuringDcSlot().IsInstalled()},

@@ -1,0 +1,18 @@
+#include "app/ScoreToolDialogCalls.h"
+
+namespace lyr {
+
+bool ProgramScoreTools::Has(Kind dialog) const {
+    switch (dialog) {
+    // A dialog this program builds answers true here.
+    default:
+        return false;
+    }
+}
+
+ScoreToolDialogs& ProgramScoreToolDialogs() {
+    static ProgramScoreTools dialogs;
+    return dialogs;
+}
+
+}  // namespace lyr

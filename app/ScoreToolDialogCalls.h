@@ -1,0 +1,18 @@
+#pragma once
+// The program's table of score-tool dialogs, the one the score document
+// opens its tool dialogs through. Each dialog's calls are defined in the
+// program file of that dialog; a call not overridden here keeps the table's
+// default (cancelled, its command disabled through Has).
+
+#include "document/ScoreToolDialogs.h"
+
+namespace lyr {
+
+class ProgramScoreTools final : public ScoreToolDialogs {
+public:
+    bool Has(Kind dialog) const override;
+};
+
+ScoreToolDialogs& ProgramScoreToolDialogs();
+
+}  // namespace lyr

@@ -1,0 +1,18 @@
+#include "app/StructureDialogCalls.h"
+
+namespace lyr {
+
+bool ProgramStructureTools::Has(Kind dialog) const {
+    switch (dialog) {
+    // A dialog this program builds answers true here.
+    default:
+        return false;
+    }
+}
+
+StructureDialogs& ProgramStructureDialogs() {
+    static ProgramStructureTools dialogs;
+    return dialogs;
+}
+
+}  // namespace lyr

@@ -1,0 +1,18 @@
+#pragma once
+// The program's table of structure dialogs and passes, the one the score
+// document runs them through. Each call is defined in the program file of
+// its dialog or pass; a call not overridden here keeps the table's default
+// (cancelled, its command disabled through Has; a pass does nothing).
+
+#include "document/StructureDialogs.h"
+
+namespace lyr {
+
+class ProgramStructureTools final : public StructureDialogs {
+public:
+    bool Has(Kind dialog) const override;
+};
+
+StructureDialogs& ProgramStructureDialogs();
+
+}  // namespace lyr
