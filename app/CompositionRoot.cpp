@@ -5,6 +5,7 @@
 #include "app/MidiViewSeams.h"
 #include "midi/views/console/PlaybackConsole.h"
 #include "app/NewScoreCompletion.h"
+#include "app/NiffExchangeCalls.h"
 #include "app/ProgramTimer.h"
 #include "app/program/MainFrameImageHooks.h"
 #include "app/ProgressDlg.h"
@@ -26,6 +27,7 @@
 #include "app/ViewShellCalls.h"
 #include "document/EditOperationCalls.h"
 #include "document/GreyThreshold.h"
+#include "document/NiffExchange.h"
 #include "document/StructureCommandHooks.h"
 #include "document/palettes/PaletteManager.h"
 #include "document/recognition/RecognitionDialogs.h"
@@ -262,6 +264,8 @@ struct ProgramHooks::Installed {
     // The score tools' dialogs and the structure dialogs and passes the score document opens.
     ScopedHook<ScoreToolDialogs> scoreToolDialogs{ScoreToolDialogsSlot(), &ProgramScoreToolDialogs()};
     ScopedHook<StructureDialogs> structureDialogs{StructureDialogsSlot(), &ProgramStructureDialogs()};
+    // The NIFF and FFIN save types write through the NIFF exporter.
+    ScopedHook<NiffExchange> niffExchange{NiffExchangeSlot(), &ProgramNiffExchange()};
     // Every document score object carries the notation editor's part, and
     // undo steps wait while a drag or an in-place text edit is under way.
     ScopedHook<EditCompanionFactory> editCompanions{EditCompanionSlot(), &NotationEditCompanions()};
@@ -396,6 +400,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"StructureCommandSlot", StructureCommandSlot().IsInstalled()},
         {"ScoreToolDialogsSlot", ScoreToolDialogsSlot().IsInstalled()},
         {"StructureDialogsSlot", StructureDialogsSlot().IsInstalled()},
+        {"NiffExchangeSlot", NiffExchangeSlot().IsInstalled()},
         {"EditCompanionSlot", EditCompanionSlot().IsInstalled()},
         {"EditStateSlot", EditStateSlot().IsInstalled()},
         {"MeasuringDcSlot", MeasuringDcSlot().IsInstalled()},

@@ -264,10 +264,11 @@ bool CEMFDoc::OnOpenDocument(const std::string& path) {
 
 bool CEMFDoc::OnSaveDocument(const std::string& path) {
     if (!m_pScore) return false;
+    std::string cause;
     switch (m_nSaveType) {
         case 1: break;
-        case 4: case 5: case 6: return SaveNiff(path) == 1;
-        case 7: return SaveFfin(path) == 1;
+        case 4: case 5: case 6: return SaveNiff(path, cause) == 1;
+        case 7: return SaveFfin(path, cause) == 1;
         default: SaveMidi(path); return false;
     }
     SetCurrentScore(m_pHeader);

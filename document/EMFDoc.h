@@ -234,9 +234,9 @@ private:
     // A new header with its first score data and the score object on them; false when the store refuses.
     bool MakeNewScore();
     // The saves other than ".vov" (ScoreSaveTypes.cpp): 1 written, 0 the
-    // writing failed, -1 stopped before anything was written.
-    int SaveNiff(const std::string& path);
-    int SaveFfin(const std::string& path);
+    // writing failed (why, when known, in `cause`), -1 stopped before anything was written.
+    int SaveNiff(const std::string& path, std::string& cause);
+    int SaveFfin(const std::string& path, std::string& cause);
     int SaveMidi(const std::string& path);
     // Recognises the list into the header's score; the job's result.
     int RunRecognition();

@@ -24,11 +24,14 @@ struct NiffExportFlags {
 class NiffExchange {
 public:
     virtual ~NiffExchange() = default;
-    // Writes every score part of the score into its own file after `path`; 0 on success.
-    virtual int ExportNiff(CEMFScore& /*score*/, const std::string& /*path*/, const NiffExportFlags& /*flags*/) {
+    // Writes every score part of the score into its own file after `path`;
+    // 0 on success, else why not in `cause` (words for the user, may stay empty).
+    virtual int ExportNiff(CEMFScore& /*score*/, const std::string& /*path*/, const NiffExportFlags& /*flags*/,
+                           std::string& /*cause*/) {
         return -1;
     }
-    virtual int ExportFfin(CEMFScore& /*score*/, const std::string& /*path*/) { return -1; }
+    // Writes every score part into one FFIN file; as ExportNiff.
+    virtual int ExportFfin(CEMFScore& /*score*/, const std::string& /*path*/, std::string& /*cause*/) { return -1; }
     // Imports the NIFF file named for the import into the document's new
     // score; its path (empty when none) in `importedPath`. False when it fails.
     virtual bool Import(CEMFDoc& /*doc*/, std::string& /*importedPath*/) { return false; }

@@ -38,14 +38,15 @@ std::vector<FileFilter> SaveTypeFilters() {
 constexpr int kVovType = 1;
 constexpr int kSibeliusType = 5;
 
-void ReportExport(int outcome, const std::string& path) {
+void ReportExport(int outcome, const std::string& path, const std::string& cause) {
     if (outcome == 1) {
         ShowMessage(Message{AfxGetAppName(), "The score has been exported to\n" + path +
                                                   "\nIt has not been saved as a VOV file.",
                             MsgIcon::Information, MsgButtons::Ok});
     } else if (outcome == 0) {
-        ShowMessage(Message{AfxGetAppName(), "The score could not be exported to\n" + path, MsgIcon::Exclamation,
-                            MsgButtons::Ok});
+        ShowMessage(Message{AfxGetAppName(),
+                            "The score could not be exported to\n" + path + (cause.empty() ? "" : "\n\n" + cause),
+                            MsgIcon::Exclamation, MsgButtons::Ok});
     }
 }
 
@@ -69,10 +70,11 @@ bool CEMFDoc::DoSave(const std::string& path, bool bReplace) {
     }
     if (m_nSaveType != kVovType) {
         if (!m_pScore) return false;
-        const int outcome = m_nSaveType >= 4 && m_nSaveType <= 6 ? SaveNiff(newName)
-                            : m_nSaveType == 7                  ? SaveFfin(newName)
+        std::string cause;
+        const int outcome = m_nSaveType >= 4 && m_nSaveType <= 6 ? SaveNiff(newName, cause)
+                            : m_nSaveType == 7                  ? SaveFfin(newName, cause)
                                                                 : SaveMidi(newName);
-        ReportExport(outcome, newName);
+        ReportExport(outcome, newName, cause);
         return false;
     }
     if (!OnSaveDocument(newName)) return false;
@@ -86,7 +88,7 @@ bool CEMFDoc::DoSave(const std::string& path, bool bReplace) {
     return true;
 }
 
-int CEMFDoc::SaveNiff(const std::string& path) {
+int CEMFDoc::SaveNiff(const std::string& path, std::string& cause) {
     SetCurrentScore(m_pHeader);
     const int parts = fld::U16(m_pScore->GetData().Bytes(), layout::data::kPartCount);
     if (parts > 1) {
@@ -113,13 +115,13 @@ int CEMFDoc::SaveNiff(const std::string& path) {
     CWaitCursor wait;
     SetCurrentScore(m_pHeader);
     const NiffExportFlags flags{type == 5 || type == 6, type == 5, type == 5, type == 5};
-    return Niff().ExportNiff(*m_pScore, path, flags) == 0 ? 1 : 0;
+    return Niff().ExportNiff(*m_pScore, path, flags, cause) == 0 ? 1 : 0;
 }
 
-int CEMFDoc::SaveFfin(const std::string& path) {
+int CEMFDoc::SaveFfin(const std::string& path, std::string& cause) {
     CWaitCursor wait;
     SetCurrentScore(m_pHeader);
-    return Niff().ExportFfin(*m_pScore, path) == 0 ? 1 : 0;
+    return Niff().ExportFfin(*m_pScore, path, cause) == 0 ? 1 : 0;
 }
 
 int CEMFDoc::SaveMidi(const std::string& path) {

@@ -177,6 +177,24 @@ TEST_F(ScoreSaveTypesTest, AnExportFromTheClosePromptKeepsTheDocumentOpenAndModi
     EXPECT_EQ(niff.exports.back(), "FFIN " + (folder / "song.fin").string());
 }
 
+TEST_F(ScoreSaveTypesTest, AFailedExportSaysWhyInOneMessage) {
+    CEMFDoc& doc = NewScoreDoc();
+    niff.result = 1;
+    niff.failureCause = "The disk is full.";
+    for (const int type : {6, 7}) {
+        SCOPED_TRACE(type);
+        const std::string name = type == 7 ? "song.fin" : "song.nif";
+        auto chooser = ChooseType(name, type);
+        sink.Clear();
+        EXPECT_FALSE(doc.DoSave({}));
+        ASSERT_EQ(sink.Messages().size(), 1U);
+        EXPECT_EQ(sink.Messages()[0].text,
+                  "The score could not be exported to\n" + (folder / name).string() + "\n\nThe disk is full.");
+    }
+    niff.result = 0;
+    niff.failureCause.clear();
+}
+
 TEST_F(ScoreSaveTypesTest, TheSibeliusAdviceCanStopTheExportOrRunTheErrorCheck) {
     CEMFDoc& doc = NewScoreDoc();
     const struct {

@@ -200,12 +200,14 @@ public:
 
 class RecordingNiff : public NiffExchange {
 public:
-    int ExportNiff(CEMFScore&, const std::string& path, const NiffExportFlags& flags) override {
+    int ExportNiff(CEMFScore&, const std::string& path, const NiffExportFlags& flags, std::string& cause) override {
         exports.push_back("NIFF " + path + " " + std::to_string(flags.generic) + std::to_string(flags.sibelius1));
+        cause = failureCause;
         return result;
     }
-    int ExportFfin(CEMFScore&, const std::string& path) override {
+    int ExportFfin(CEMFScore&, const std::string& path, std::string& cause) override {
         exports.push_back("FFIN " + path);
+        cause = failureCause;
         return result;
     }
     bool Import(CEMFDoc&, std::string& importedPath) override {
@@ -213,6 +215,7 @@ public:
         return importOk;
     }
     std::vector<std::string> exports;
+    std::string failureCause;
     int result = 0;
     std::string importFrom;
     bool importOk = true;
