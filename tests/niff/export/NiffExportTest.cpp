@@ -162,6 +162,8 @@ TEST_F(NiffExportTest, AnFfinFileHoldsEveryScorePart) {
     EXPECT_EQ(Count(dump.text, "#161 "), 2U);  // the first page of each score part
     EXPECT_EQ(Count(dump.text, "LIST page"), 3U);
     EXPECT_EQ(dump.text.find("#23"), std::string::npos);
+    EXPECT_EQ(dump.text.find("INAM"), std::string::npos);  // no title, no second header string
+    EXPECT_EQ(dump.text.find("IART"), std::string::npos);
     EXPECT_NE(dump.text.find("ICOP 45 \"FFIN conversion: CORVANT, Lyrandelle project\""), std::string::npos);
     // The parts' names and abbreviations are the empty string, offset 0 of "stbl";
     // the score parts' names come with tag 161.
