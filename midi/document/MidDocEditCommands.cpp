@@ -75,15 +75,20 @@ void CMidDoc::OnEditCopy() {
     if (!CopySelectionToClipboard(kNoTime)) ShowErrorMessage("The selected MIDI events could not be copied.");
 }
 
+// A step may take back a program, volume or pan the console put into the
+// song: the channels that take theirs from the song follow it again (their
+// rows refreshed, what changed sent), so the console shows what plays.
 void CMidDoc::OnEditUndo() {
     MakeCurrent();
     if (!m_Song.m_undoList.UndoLastGroup(&m_Song.m_redoList)) return;
+    SendChannelStates(kNoTime, false, false);
     CDocument::SetModifiedFlag(true);
 }
 
 void CMidDoc::OnEditRedo() {
     MakeCurrent();
     if (!m_Song.m_redoList.UndoLastGroup(&m_Song.m_undoList)) return;
+    SendChannelStates(kNoTime, false, false);
     CDocument::SetModifiedFlag(true);
 }
 

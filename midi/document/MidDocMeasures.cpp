@@ -14,7 +14,12 @@ bool CMidDoc::RebuildMeasureTable() {
     return true;
 }
 
-void CMidDoc::RebuildMeasures() { RebuildMeasureTable(); }
+// The sequencer asks after every tempo or meter event it inserts; a score's
+// full rendering, which inserts one in every measure of a tempo curve, holds
+// the rebuild back and makes it once at its end.
+void CMidDoc::RebuildMeasures() {
+    if (!m_bMeasureRebuildOff) RebuildMeasureTable();
+}
 
 bool CMidDoc::ExtendMeasures() {
     MakeCurrent();
@@ -36,7 +41,7 @@ void CMidDoc::TempoOrMeterChanged() {
 }
 
 void CMidDoc::MeterEdited() {
-    RebuildMeasureTable();
+    if (!m_bMeasureRebuildOff) RebuildMeasureTable();
     MidiHint hint;
     hint.track = CMidiSong::kNoTrack;
     hint.songEnd = m_MeasureTable.SongEnd();

@@ -2,7 +2,8 @@
 // with a timer module on a virtual clock and a recording output: File >
 // Open of a song, Ctrl+9 shows the console with a row per used channel; a
 // new program in a row sounds at once and goes into the song at tick 0 as
-// one undo step; Undo takes it back; playing moves the console's position.
+// one undo step; Undo takes it back, in the song and in the row, and Redo
+// brings it again; playing moves the console's position.
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,7 @@ TEST(PlaybackConsoleUserTest, CtrlNineShowsTheRowsWhoseProgramSoundsUndoesAndFol
 
         // A new program: sounds now, and stands at tick 0 of the song.
         const int before = ProgramAtZero(*doc);
+        const int shown = row.Program();
         timer.output->Clear();
         row.ProgramList()->SetCurSel(19);
         console->Panel()->SendMessage(
@@ -73,11 +75,28 @@ TEST(PlaybackConsoleUserTest, CtrlNineShowsTheRowsWhoseProgramSoundsUndoesAndFol
         EXPECT_NE(std::ranges::find(sent, 0x13C0u), sent.end());
         EXPECT_TRUE(doc->IsModified());
 
-        // Edit > Undo: the song's program as before, in one step.
+        // Edit > Undo: the song's program as before, in one step; the row
+        // and the channel show it again and it sounds.
         AfxGetApp()->RunIdle();
         ASSERT_TRUE(MenuState(frame, ID_EDIT_UNDO).enabled);
+        timer.output->Clear();
         FindMenuAction(frame.menuBar(), ID_EDIT_UNDO)->trigger();
         EXPECT_EQ(ProgramAtZero(*doc), before);
+        EXPECT_EQ(row.Program(), shown);
+        EXPECT_EQ(row.ProgramList()->GetCurSel(), shown);
+        EXPECT_EQ(doc->ChannelEntry(row.Key())->program, shown);
+        const std::vector<std::uint32_t> undone = SentWords(*timer.output);
+        EXPECT_NE(std::ranges::find(undone, static_cast<std::uint32_t>(shown) << 8 | 0xC0u), undone.end());
+
+        // Edit > Redo brings the new program back to the song and the row.
+        AfxGetApp()->RunIdle();
+        ASSERT_TRUE(MenuState(frame, ID_EDIT_REDO).enabled);
+        FindMenuAction(frame.menuBar(), ID_EDIT_REDO)->trigger();
+        EXPECT_EQ(ProgramAtZero(*doc), 19);
+        EXPECT_EQ(row.Program(), 19);
+        AfxGetApp()->RunIdle();
+        FindMenuAction(frame.menuBar(), ID_EDIT_UNDO)->trigger();
+        EXPECT_EQ(row.Program(), shown);
 
         // Play: the console's position follows the clock.
         const QString start = console->PositionText();

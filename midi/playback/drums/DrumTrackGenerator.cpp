@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "midi/playback/link/LinkedMidiDoc.h"
 #include "midi/playback/link/MidiLinkTable.h"
@@ -10,6 +11,7 @@
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiSong.h"
 #include "midi/sequencer/MidiTrack.h"
+#include "midi/sequencer/NoteBatch.h"
 #include "model/vov/DrumPlan.h"
 
 namespace lyr {
@@ -28,20 +30,18 @@ void RefreshMeasures(LinkedMidiDoc& doc) {
     doc.SetMeasureRebuildSuppressed(suppressed);
 }
 
-void AddHit(CMidiTrack& track, const DrumHit& hit, std::int32_t measureStart, std::int32_t measureTicks, int beats) {
-    // A pattern written in a longer meter loses its extra beats.
+// The hit as a note of the measure, when it sounds there: a pattern written
+// in a longer meter loses its extra beats, and no drum note crosses the
+// barline.
+void AddHit(std::vector<BatchNote>& notes, const DrumHit& hit, std::int32_t measureStart, std::int32_t measureTicks,
+            int beats) {
     if (hit.beat >= beats) return;
-    CNoteEvent note(CNoteEvent::kOn, CNoteEvent::kNoVoice);
-    note.m_byChannel = kDrumSlot;
-    note.m_byPitch = hit.key;
-    note.SetVelocity(hit.velocity);
     const std::int32_t time = std::max(0, measureStart + CDrumData::HitOffsetTicks(hit, measureTicks, beats));
     const std::int32_t barline = measureStart + measureTicks;
     std::int32_t length = CDrumData::HitDurationTicks(hit, measureTicks, beats);
     if (time + length >= barline) length = barline - time - 1;
     if (length <= 0 || time + length >= barline) return;
-    note.SetAbsTime(time);  // the song grows to it when it lies past the end
-    note.InsertNote(track, false, false, kNoNode, length, false, false);
+    notes.push_back({time, length, hit.key, hit.velocity});
 }
 
 }  // namespace
@@ -90,6 +90,8 @@ int GenerateDrumTrack(LinkedMidiDoc& doc, const DrumSegmentList& plan) {
     track->InsertControlChange(kDrumSlot, 0, kPanController, kPanCentre);
     track->SetTrackName(kDrumTrackName, false);
 
+    // The notes of every measure first, then into the track in one pass.
+    std::vector<BatchNote> notes;
     for (int measure = 0; measure < count; ++measure) {
         auto segment = std::find_if(patterns.begin(), patterns.end(), [&](const CDrumData& p) {
             return p.firstMeasure <= measure && measure <= p.lastMeasure;
@@ -99,8 +101,11 @@ int GenerateDrumTrack(LinkedMidiDoc& doc, const DrumSegmentList& plan) {
         const std::int32_t start = table->GetMeasureStart(measure);
         const std::int32_t ticks = table->GetMeasureLength(measure);
         const int beats = table->GetMeasureBeats(measure);
-        while (const DrumHit* hit = segment->NextHit()) AddHit(*track, *hit, start, ticks, beats);
+        while (const DrumHit* hit = segment->NextHit()) AddHit(notes, *hit, start, ticks, beats);
     }
+    CNoteEvent model(CNoteEvent::kOn, CNoteEvent::kNoVoice);
+    model.m_byChannel = kDrumSlot;
+    InsertNoteBatch(*track, model, notes);  // the song grows to a note past its end
     return number;
 }
 

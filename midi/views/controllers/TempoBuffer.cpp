@@ -479,6 +479,7 @@ void TempoBuffer::AddRamp(int voice, int startMeasure, std::uint32_t startOffset
 void TempoBuffer::SetStaff(const TempoStaff& staff, TempoBarRange range) {
     m_staff = staff;
     m_bHasStaff = true;
+    m_nStaffPos = -1;
     if (range.first < 0) range.first = 1;
     if (range.last < 0) range.last = range.first + 1;
     m_nFirstBarLn = range.first;
@@ -524,10 +525,21 @@ void TempoBuffer::ProjectPoints(const TempoStaff& staff) {
     }
 }
 
+void TempoBuffer::SetStaffAt(std::uint32_t packed) {
+    const ScoreData data = CurrentData();
+    if (!data || (m_bHasStaff && m_nStaffPos == packed)) return;
+    TempoStaff staff;
+    TempoBarRange range;
+    if (!ReadTempoStaffAt(data, packed, staff, range)) return;
+    SetStaff(staff, range);
+    m_nStaffPos = packed;
+}
+
 void TempoBuffer::ReleaseStaff() {
     m_curve.RemoveAll();
     m_staff = {};
     m_bHasStaff = false;
+    m_nStaffPos = -1;
     m_nFirstBarLn = -1;
     m_nLastBarLn = -1;
     m_nCurrent = kValueMinimum - 1;

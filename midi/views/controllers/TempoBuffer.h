@@ -80,6 +80,10 @@ public:
 
     // Projection of one staff onto the curve (x from 0 to the staff's width).
     void SetStaff(const TempoStaff& staff, TempoBarRange range);
+    // The staff at a packed position of the score (ReadTempoStaffAt gives
+    // its bar range); nothing without such a staff or when it is the one
+    // projected already.
+    void SetStaffAt(std::uint32_t packed);
     void ReleaseStaff();
     const CGrCtCurve& Curve() const { return m_curve; }
     // An edited curve of the projected staff back into points, then stored.
@@ -120,6 +124,7 @@ private:
     CGrCtCurve m_curve;
     TempoStaff m_staff;
     bool m_bHasStaff = false;
+    std::int64_t m_nStaffPos = -1;  // packed position of the projected staff; -1 none or not known
     int m_nFirstBarLn = -1;
     int m_nLastBarLn = -1;
 

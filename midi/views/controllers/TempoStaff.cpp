@@ -4,6 +4,7 @@
 
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/edits/MeasureNumbers.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
@@ -26,6 +27,40 @@ bool KindOf(std::uint32_t recordTag, TempoStaffKind& kind) {
         case tag::kAccEnd: kind = TempoStaffKind::AccelerandoEnd; return true;
         default: return false;
     }
+}
+
+struct StaffPlace {
+    int part;
+    int page;
+    int system;
+    int staff;
+};
+
+StaffPlace Unpack(std::uint32_t packed) {
+    // The top three bits carry other subsystems' tags.
+    return {static_cast<int>(packed >> 24 & 0x1F), static_cast<int>(packed >> 16 & 0xFF),
+            static_cast<int>(packed >> 8 & 0xFF), static_cast<int>(packed & 0xFF)};
+}
+
+bool SeekPlace(ScoreData data, int row, const StaffPlace& place) {
+    EmfResetCursor(data, row);
+    return EmfSeekPart(data, row, place.part) && EmfSeekPage(data, row, place.page) &&
+           EmfSeekSystem(data, row, place.system) && EmfSeekStaff(data, row, place.staff);
+}
+
+// The same staff of the system before the row's, across a page break.
+bool SeekEarlierSystemStaff(ScoreData data, int row, int staff) {
+    const int system = EmfCurSystem(data, row);
+    if (system < 0) return false;
+    if (system > 0) {
+        if (!EmfSeekSystem(data, row, system - 1)) return false;
+    } else {
+        const int page = EmfCurPage(data, row);
+        if (page <= 0 || !EmfSeekPage(data, row, page - 1)) return false;
+        const int systems = EmfSystemCount(data, row);
+        if (systems <= 0 || !EmfSeekSystem(data, row, systems - 1)) return false;
+    }
+    return staff < EmfStaffCount(data, row) && EmfSeekStaff(data, row, staff);
 }
 
 }  // namespace
@@ -96,6 +131,29 @@ TempoBarRange StaffBarRange(const TempoStaff& staff) {
     if (chordBefore) --range.first;
     if (chordAfter) ++range.last;
     return range;
+}
+
+bool ReadTempoStaffAt(ScoreData data, std::uint32_t packed, TempoStaff& staff, TempoBarRange& range) {
+    if (!data) return false;
+    SavedCursor saved{};
+    EmfSaveCursor(data, kScratchRow, saved);
+    const StaffPlace place = Unpack(packed);
+    const bool found = SeekPlace(data, kScratchRow, place);
+    if (found) {
+        staff = ReadTempoStaff(data, kScratchRow);
+        range = StaffBarRange(staff);
+        if (range.first < 0) {
+            range.first = 1;
+            for (int steps = 1; SeekEarlierSystemStaff(data, kScratchRow, place.staff); ++steps) {
+                const TempoBarRange earlier = StaffBarRange(ReadTempoStaff(data, kScratchRow));
+                if (earlier.first < 0) continue;
+                range.first = earlier.last + steps;
+                break;
+            }
+        }
+    }
+    EmfRestoreCursor(data, kScratchRow, saved);
+    return found;
 }
 
 }  // namespace lyr

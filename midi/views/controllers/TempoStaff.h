@@ -64,4 +64,12 @@ TempoStaff ReadTempoStaff(ScoreData data, int row);
 // after the last barline to the measure after it.
 TempoBarRange StaffBarRange(const TempoStaff& staff);
 
+// The staff at a packed position (part << 24 | page << 16 | system << 8 |
+// staff) read on the scratch row, with its bar range. A staff without
+// barlines goes on from the same staff of the nearest earlier system that
+// has them, one measure further for every system stepped back; with none
+// before it, it starts at measure 1. The scratch row is put back. False
+// when there is no such staff.
+bool ReadTempoStaffAt(ScoreData data, std::uint32_t packed, TempoStaff& staff, TempoBarRange& range);
+
 }  // namespace lyr

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "midi/playback/render/AnchorEdits.h"
+#include "midi/playback/link/MidiLinkRendering.h"
 #include "midi/playback/render/SignaturesAndTempo.h"
+#include "midi/sequencer/MeasureTable.h"
 #include "tests/midi/playback/render/RenderFixture.h"
 
 namespace lyr::test {
@@ -56,6 +58,33 @@ TEST_F(TempoTest, AtAMeasureItHangsOnTheCopyAndMovesWithIt) {
     EXPECT_EQ(TempoAt(495), 500000u);
     EXPECT_EQ(TempoAt(496), 2000000u);
     (void)first;
+}
+
+// A full rendering inserts a tempo in every measure of a tempo curve: the
+// measure table waits for the rendering's end instead of being rebuilt each time.
+TEST_F(TempoTest, WhileTheMeasureRebuildIsHeldBackATempoLeavesTheMeasureTableUntilTheRenderingEnds) {
+    Barline(0, 0);
+    const std::uint16_t second = Barline(0, 384);
+    const std::uint16_t third = Barline(0, 768);
+    Song().GetTrack(1)->InsertControlChange(0, 1200, 7, 100);
+    auto tempoOfSecondMeasure = [&] {
+        link.Linked().RebuildMeasureTable();  // nothing while held back
+        const CMeasureTable* table = link.Linked().Sequencer().MeasureTable();
+        const CMeasureEvent* measure = table ? table->MeasureAt(1) : nullptr;
+        return measure ? measure->MicrosecondsPerQuarter() : 0u;
+    };
+    ASSERT_EQ(tempoOfSecondMeasure(), 500000u);
+
+    MidiLink_EnableMeasureRebuild(H(), D(), 0);
+    ASSERT_EQ(ScoreMidi_SetTempo(H(), D(), 0, 0, 0, second, third, 60, 0, true), 1);
+    EXPECT_EQ(tempoOfSecondMeasure(), 500000u);
+    MidiLink_EnableMeasureRebuild(H(), D(), 1);
+    MidiLink_FinishRender(H(), D());
+    EXPECT_EQ(tempoOfSecondMeasure(), 1000000u);
+
+    // Outside a rendering the table follows at once.
+    ASSERT_EQ(ScoreMidi_SetTempo(H(), D(), 0, 0, 0, second, third, 120, 0, true), 1);
+    EXPECT_EQ(tempoOfSecondMeasure(), 500000u);
 }
 
 }  // namespace

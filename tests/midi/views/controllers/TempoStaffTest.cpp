@@ -4,6 +4,7 @@
 
 #include "midi/views/controllers/TempoBuffer.h"
 #include "midi/views/controllers/TempoStaff.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/records/RecordLayouts.h"
 #include "tests/store/records/StaffStreamFixture.h"
 
@@ -62,6 +63,68 @@ TEST_F(TempoStaffTest, ARitardandoOnTheStaffBecomesItsRamp) {
     loaded.SetData(data, 1);
     EXPECT_EQ(loaded.Points(), buffer.Points());
     EXPECT_EQ(EmfCurStaff(data, 0), 0) << "the edit row stays where it was";
+}
+
+// Part 0: page 0 with three systems, page 1 with one; part 1: one page of
+// two systems. One staff each.
+class TempoStaffSearchTest : public TempoStaffTest {
+protected:
+    void SetUp() override {
+        TempoStaffTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(SeekTo(0, 0, 0, 0, 0), layout::kDepthStaff);
+        for (int system = 1; system < 3; ++system) AddSystem();
+        ASSERT_EQ(EmfInsertPage(header, data, kSeekNext), 1);
+        AddSystem();
+        AddPart("Oboe", 1, {1, 1});
+    }
+    void AddSystem() {
+        ASSERT_EQ(EmfInsertSystem(header, data, kSeekNext, CShortRect{50, 100, 2400, 350}), 1);
+        ASSERT_EQ(EmfInsertStaff(data, kSeekNext, CShortRect{50, 100, 2400, 140}), 1);
+    }
+    void OnStaff(int part, int page, int system) { ASSERT_EQ(SeekTo(0, part, page, system, 0), layout::kDepthStaff); }
+    static std::uint32_t Packed(int part, int page, int system) {
+        return static_cast<std::uint32_t>(part << 24 | page << 16 | system << 8);
+    }
+};
+
+TEST_F(TempoStaffSearchTest, AStaffWithoutBarlinesGoesOnFromTheLastBarlineOfAnEarlierSystem) {
+    OnStaff(0, 0, 0);
+    AppendBarline(0, 1, 384);
+    AppendBarline(800, 2, 384);
+    AppendBarline(1600, 3, 384);
+    OnStaff(0, 0, 1);
+    AppendChord(100, 120);
+    OnStaff(0, 1, 0);
+    AppendChord(100, 120);
+    ASSERT_EQ(SeekTo(kScratchRow, 0, 0, 2, 0), layout::kDepthStaff);
+
+    struct Case {
+        int part, page, system;
+        int first, last;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 1, 3},  // its own barlines
+        {0, 0, 1, 4, 5},  // one system back
+        {0, 0, 2, 5, 6},  // two back, past an empty system
+        {0, 1, 0, 6, 7},  // across the page break
+        {1, 0, 1, 1, 2},  // no barline before it in its own score part
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.part << "/" << c.page << "/" << c.system);
+        TempoBuffer buffer;
+        buffer.SetData(data, 0);
+        buffer.SetStaffAt(Packed(c.part, c.page, c.system));
+        EXPECT_EQ(buffer.FirstBarLine(), c.first);
+        EXPECT_EQ(buffer.LastBarLine(), c.last);
+        EXPECT_EQ(EmfCurPart(data, kScratchRow), 0);
+        EXPECT_EQ(EmfCurSystem(data, kScratchRow), 2) << "the scratch row is put back";
+    }
+
+    TempoBuffer buffer;
+    buffer.SetData(data, 0);
+    buffer.SetStaffAt(Packed(0, 1, 5));  // no such system
+    EXPECT_EQ(buffer.FirstBarLine(), -1);
 }
 
 }  // namespace
