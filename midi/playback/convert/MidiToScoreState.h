@@ -8,9 +8,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "store/blocks/ScoreBlocks.h"
+
 namespace lyr {
 
+class CEMFScore;
 class CMeasureTable;
+class CMidiTrack;
 class CMidiEvent;
 class CMidiSong;
 
@@ -69,6 +73,7 @@ struct MidiToScoreState {
     int durationAdjust = kJustify;
     int interpretTuplets = 0;
     int singleTrack = 0;
+    int multiChannelTracks = 0;  // a converted track uses several channels
     int byMidiChannel = 0;
     int divideByBeats = 1;
     int smoothVoices = 1;
@@ -92,6 +97,30 @@ struct MidiToScoreState {
     // Per measure: x of the first note and the right limit (the staff writer's).
     std::vector<int> leftNoteX;
     std::vector<int> rightLimitX;
+
+    // The score being written and where the staff writer stands in it.
+    CEMFScore* score = nullptr;
+    ScoreData data{};
+    const CMidiTrack* conductor = nullptr;   // the song's first track: keys
+    const CMidiTrack* staffTrack = nullptr;  // the track of the staff being written
+    int staffNumber = 0;     // the track index, or the running channel staff (from 1)
+    int measureIndex = 0;    // the measure being written
+    int measureSlot = 0;     // its place in its system
+    std::int32_t currentMeasureStart = 0;
+    int numerator = 4;
+    int denominator = 4;
+    int lastNumerator = 0;
+    int lastDenominator = 0;
+    int keyWritten = 0;  // of the last key signature written
+    int keyInForce = 0;  // in the measure being written
+    int originX = 0;     // the staff's top line on the page
+    int originY = 0;
+    int offsetX = 30;    // the insertion point, from the origin
+    int offsetY = 0;
+    int clefX = 0;       // where the system's clefs stand
+    // Accidental in force per written natural of 12 octaves (0, 128 sharp,
+    // 32 flat, 8 natural).
+    std::array<int, 144> accidentals{};
 
     // Measure boundaries from the measure table, and the beat of a measure
     // (whole note / its time signature's denominator).

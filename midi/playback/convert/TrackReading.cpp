@@ -42,7 +42,11 @@ int MidiToScore_ReadNote(std::uint32_t channelFilter, std::int32_t& start, std::
     const MidiToScoreState* state = CurrentConversion();
     const CMidiEvent* event = state ? state->currentEvent : nullptr;
     if (!event) return kReadEnd;
-    if (channelFilter != kAllChannels && event->GetChannel() != channelFilter) return kReadSkip;
+    if (channelFilter == kMelodicChannels) {
+        if (event->GetChannel() == kDrumChannel) return kReadSkip;
+    } else if (channelFilter != kAllChannels && event->GetChannel() != channelFilter) {
+        return kReadSkip;
+    }
     CNoteEvent* note = const_cast<CMidiEvent*>(event)->AsNoteEvent();
     if (!note) return kReadSkip;
     if (note->IsNoteOff()) {

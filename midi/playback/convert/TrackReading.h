@@ -17,6 +17,9 @@ using VoiceChains = std::array<MidiToScoreChain, 4>;
 
 // The channel filter that takes every channel (else the filter is one channel, 0 to 15).
 inline constexpr std::uint32_t kAllChannels = 0x10000000;
+// The filter that takes every channel but the drums' (channel 10).
+inline constexpr std::uint32_t kMelodicChannels = 0x20000000;
+inline constexpr std::uint8_t kDrumChannel = 9;
 
 // MidiToScore_ReadNote's answers besides a key (0 to 127).
 inline constexpr int kReadNoteOff = -1;
