@@ -21,6 +21,11 @@ packages=(
   wamerican wbritish wfrench wdutch
   # metric-compatible faces for Times New Roman, Arial and MS Sans Serif
   fonts-liberation2 fontconfig
+  # the faces the character classifier's tables are trained from and tested
+  # on, and the library that renders them
+  fonts-urw-base35 fonts-texgyre fonts-dejavu-core fonts-dejavu-extra
+  fonts-freefont-ttf
+  libfreetype-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # Standard MIDI Files checked against other programs' readers and writers

@@ -1,0 +1,64 @@
+#pragma once
+// Draws one symbol of a face as a scanned page would show it: set on a
+// line's base line, drawn with FreeType (hinting off) at four times the
+// resolution, reduced to black and white at a threshold, turned a little,
+// speckled, and handed over as a shape with the line's top and bottom.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ocr/engine/Shapes.h"
+
+namespace lyr {
+
+struct ShapeFree {
+    void operator()(Shapestruct* shape) const { FreeShape(shape); }
+};
+using OwnedShape = std::unique_ptr<Shapestruct, ShapeFree>;
+
+struct GlyphVariation {
+    int points = 10;
+    int dpi = 300;
+    double threshold = 0.5;   // share of a pixel's area inked from which it is black
+    double degrees = 0.0;     // the turn of the page
+    double stretch = 1.0;     // the design drawn wider (above 1) or narrower
+    double slant = 0.0;       // its verticals leaning right by this much a row
+    double speckle = 0.0;     // chance that a pixel of the box flips
+    int phaseX = 0;           // the pen's place within the pixel, in quarters
+    int phaseY = 0;
+    double topShift = 0.0;    // how far the line's estimates are off, in pixels
+    double bottomShift = 0.0;
+    std::uint64_t seed = 1;   // of the speckle
+};
+
+struct RenderedGlyph {
+    OwnedShape shape;
+    double top = 0.0;     // the line's top line: the top of its tallest small letters
+    double bottom = 0.0;  // its base line: the lowest row of ink of letters standing on it
+};
+
+class GlyphRenderer {
+public:
+    GlyphRenderer();
+    ~GlyphRenderer();
+    GlyphRenderer(const GlyphRenderer&) = delete;
+    GlyphRenderer& operator=(const GlyphRenderer&) = delete;
+
+    // Opens a face file; false (with the reason in error) when it cannot be read.
+    bool Open(std::string_view path, std::string* error = nullptr);
+
+    // Draws the symbol of a Windows-1252 code. False when the face has no
+    // glyph for it or nothing of it is left black.
+    bool Render(std::uint8_t code, const GlyphVariation& variation, RenderedGlyph& out);
+
+    // "major.minor.patch" of the FreeType library.
+    std::string FreeTypeVersion() const;
+
+private:
+    struct Library;
+    std::unique_ptr<Library> m_library;
+};
+
+}  // namespace lyr
