@@ -1,6 +1,7 @@
 #include "app/CompositionRoot.h"
 
 #include "app/AppMessageSink.h"
+#include "app/GuitarChordLibraryCalls.h"
 #include "app/MidiThruShell.h"
 #include "app/MidiViewSeams.h"
 #include "midi/views/console/PlaybackConsole.h"
@@ -262,6 +263,8 @@ struct ProgramHooks::Installed {
     // The score tools' dialogs and the structure dialogs and passes the score document opens.
     ScopedHook<ScoreToolDialogs> scoreToolDialogs{ScoreToolDialogsSlot(), &ProgramScoreToolDialogs()};
     ScopedHook<StructureDialogs> structureDialogs{StructureDialogsSlot(), &ProgramStructureDialogs()};
+    // Guitar chords look their names and diagrams up in the program's chord library.
+    ScopedHook<GuitarChordDialogHooks> guitarChordDialog{GuitarChordDialogSlot(), &ProgramGuitarChordDialogHooks()};
     // Every document score object carries the notation editor's part, and
     // undo steps wait while a drag or an in-place text edit is under way.
     ScopedHook<EditCompanionFactory> editCompanions{EditCompanionSlot(), &NotationEditCompanions()};
@@ -396,6 +399,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"StructureCommandSlot", StructureCommandSlot().IsInstalled()},
         {"ScoreToolDialogsSlot", ScoreToolDialogsSlot().IsInstalled()},
         {"StructureDialogsSlot", StructureDialogsSlot().IsInstalled()},
+        {"GuitarChordDialogSlot", GuitarChordDialogSlot().IsInstalled()},
         {"EditCompanionSlot", EditCompanionSlot().IsInstalled()},
         {"EditStateSlot", EditStateSlot().IsInstalled()},
         {"MeasuringDcSlot", MeasuringDcSlot().IsInstalled()},
