@@ -1,6 +1,7 @@
 #include "app/CompositionRoot.h"
 
 #include "app/AppMessageSink.h"
+#include "app/GuitarChordLibraryCalls.h"
 #include "app/MidiThruShell.h"
 #include "app/MidiViewSeams.h"
 #include "midi/views/console/PlaybackConsole.h"
@@ -266,6 +267,8 @@ struct ProgramHooks::Installed {
     ScopedHook<StructureDialogs> structureDialogs{StructureDialogsSlot(), &ProgramStructureDialogs()};
     // The NIFF and FFIN save types write through the NIFF exporter.
     ScopedHook<NiffExchange> niffExchange{NiffExchangeSlot(), &ProgramNiffExchange()};
+    // Guitar chords look their names and diagrams up in the program's chord library.
+    ScopedHook<GuitarChordDialogHooks> guitarChordDialog{GuitarChordDialogSlot(), &ProgramGuitarChordDialogHooks()};
     // Every document score object carries the notation editor's part, and
     // undo steps wait while a drag or an in-place text edit is under way.
     ScopedHook<EditCompanionFactory> editCompanions{EditCompanionSlot(), &NotationEditCompanions()};
@@ -401,6 +404,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ScoreToolDialogsSlot", ScoreToolDialogsSlot().IsInstalled()},
         {"StructureDialogsSlot", StructureDialogsSlot().IsInstalled()},
         {"NiffExchangeSlot", NiffExchangeSlot().IsInstalled()},
+        {"GuitarChordDialogSlot", GuitarChordDialogSlot().IsInstalled()},
         {"EditCompanionSlot", EditCompanionSlot().IsInstalled()},
         {"EditStateSlot", EditStateSlot().IsInstalled()},
         {"MeasuringDcSlot", MeasuringDcSlot().IsInstalled()},

@@ -11,6 +11,9 @@ namespace lyr {
 class ProgramScoreTools final : public ScoreToolDialogs {
 public:
     bool Has(Kind dialog) const override;
+    // The guitar-chord library (app/GuitarChordLibraryCalls.cpp).
+    int GuitarChordLibrary() override;
+    void ResolveGuitarChord(std::span<std::uint8_t> record, int keyFlags) override;
 };
 
 ScoreToolDialogs& ProgramScoreToolDialogs();

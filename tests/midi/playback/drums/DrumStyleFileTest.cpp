@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +10,7 @@
 #include "midi/playback/drums/DrumData.h"
 #include "midi/playback/drums/DrumStyleFolders.h"
 #include "tests/midi/playback/drums/StyleFolderFixture.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 
 namespace lyr::test {
 namespace {
@@ -147,16 +145,13 @@ TEST_F(DrumStyleFileTest, AFailedWriteLeavesTheEarlierStyleAndNoPartialFile) {
     const std::vector<std::uint8_t> before = ReadFile("Big.qvd");
     for (int i = 0; i < 2000; ++i) pattern.AddHit(Hit(0, 0, i % 1000, 38));
 
-    // Files may grow to 4 KiB at most while the second save writes.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = pattern.Save();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    bool written = true;
+    {
+        // Files may grow to 4 KiB at most while the second save writes.
+        ScopedFileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.Ok());
+        written = pattern.Save();
+    }
 
     EXPECT_FALSE(written);
     EXPECT_NE(pattern.LastError().find("could not be written"), std::string::npos) << pattern.LastError();

@@ -4,39 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <string>
 
 #include "midi/playback/drums/DrumData.h"
 #include "midi/playback/drums/DrumStyleFolders.h"
+#include "tests/support/ScopedDataHome.h"
 
 namespace lyr::test {
 
-// Points XDG_DATA_HOME at a temporary folder for its lifetime.
-class ScopedStyleFolder {
-public:
-    ScopedStyleFolder() {
-        if (const char* previous = std::getenv("XDG_DATA_HOME")) m_previous = previous;
-        std::string pattern = (std::filesystem::temp_directory_path() / "drums-XXXXXX").string();
-        m_root = mkdtemp(pattern.data()) ? pattern : std::string();
-        setenv("XDG_DATA_HOME", m_root.c_str(), 1);
-    }
-    ~ScopedStyleFolder() {
-        if (m_previous) setenv("XDG_DATA_HOME", m_previous->c_str(), 1);
-        else unsetenv("XDG_DATA_HOME");
-        std::error_code error;
-        if (!m_root.empty()) std::filesystem::remove_all(m_root, error);
-    }
-
-    ScopedStyleFolder(const ScopedStyleFolder&) = delete;
-    ScopedStyleFolder& operator=(const ScopedStyleFolder&) = delete;
-
-private:
-    std::string m_root;
-    std::optional<std::string> m_previous;
-};
+using ScopedStyleFolder = ScopedDataHome;
 
 class StyleFolderTest : public ::testing::Test {
 public:
