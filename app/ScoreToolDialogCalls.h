@@ -11,6 +11,9 @@ namespace lyr {
 class ProgramScoreTools final : public ScoreToolDialogs {
 public:
     bool Has(Kind dialog) const override;
+    // Bracketing Options (app/BracketingCalls.cpp).
+    bool Bracketing(std::vector<std::uint8_t>& partTable, std::span<std::uint8_t> instruments,
+                    bool* breakBarlines) override;
 };
 
 ScoreToolDialogs& ProgramScoreToolDialogs();

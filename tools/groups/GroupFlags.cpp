@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "store/blocks/BlockLayouts.h"
+
 namespace lyr {
 
 namespace {
@@ -104,6 +106,11 @@ std::uint16_t WithGroupValue(std::uint16_t flags, GroupField field, int value) {
 int NormalizeGroupFlags(const CStaffTable& table) {
     CorrectGroupRuns(table, 1);
     return NormalizeBarlineGroups(table, 1);
+}
+
+int NormalizePartTableGroups(std::span<std::uint8_t> partTable) {
+    if (partTable.size() < layout::stafftable::kSize) return -1;
+    return NormalizeGroupFlags(CStaffTable(partTable.first(layout::stafftable::kSize)));
 }
 
 int NormalizeBarlineGroups(const CStaffTable& table, int apply) {

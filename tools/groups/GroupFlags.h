@@ -14,6 +14,7 @@
 // shows.
 
 #include <cstdint>
+#include <span>
 
 #include "model/score/StaffTable.h"
 
@@ -35,6 +36,9 @@ std::uint16_t WithGroupValue(std::uint16_t flags, GroupField field, int value);
 // last part stay open here; a system closes them. The index of the last entry
 // the barline pass changed, or -1.
 int NormalizeGroupFlags(const CStaffTable& table);
+// The same on a score part's table area (its staff table first); -1 and
+// nothing changed when the area is too short to hold a staff table.
+int NormalizePartTableGroups(std::span<std::uint8_t> partTable);
 // The barline runs alone: with `apply` the changes are written and the result
 // is the last entry changed; without it nothing is written and the result is
 // the first entry that would change. -1 when nothing would.
