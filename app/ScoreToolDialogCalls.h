@@ -14,6 +14,9 @@ public:
     // The guitar-chord library (app/GuitarChordLibraryCalls.cpp).
     int GuitarChordLibrary() override;
     void ResolveGuitarChord(std::span<std::uint8_t> record, int keyFlags) override;
+    // Bracketing Options (app/BracketingCalls.cpp).
+    bool Bracketing(std::vector<std::uint8_t>& partTable, std::span<std::uint8_t> instruments,
+                    bool* breakBarlines) override;
 };
 
 ScoreToolDialogs& ProgramScoreToolDialogs();

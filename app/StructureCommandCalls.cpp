@@ -1,8 +1,11 @@
 #include "app/StructureCommandCalls.h"
 
+#include "app/AppDesktop.h"
 #include "document/StructureCommandHooks.h"
 #include "midi/views/dialogs/DrumTrackDlg.h"
 #include "notation/edit/operations/ScoreNotes.h"
+#include "tools/groups/GroupFlags.h"
+#include "tools/groups/RebuildGroups.h"
 
 namespace lyr {
 namespace {
@@ -16,6 +19,9 @@ public:
         return NormalizeVelocities(score, factor);
     }
     bool DrumTrackDialog(DrumSegmentList& segments) override { return RunDrumTrackDialog(segments); }
+    void NormalizeGroupFlags(std::span<std::uint8_t> partTable) override { NormalizePartTableGroups(partTable); }
+    void RebuildGroups(CEMFScore& score, int row) override { lyr::RebuildGroups(score, row); }
+    void Beep() override { Desktop().Beep(); }
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "document/MidiLinkHooks.h"
 #include "document/NiffExchange.h"
 #include "document/ScoreAppFlags.h"
+#include "document/StructureCommandHooks.h"
 #include "document/StructureDialogs.h"
 #include "document/SystemTemplate.h"
 #include "model/clipboard/PartAssembly.h"
@@ -112,6 +113,17 @@ void TidyTemplateScore(ScoreData data) {
     fld::SetU16(table, entry + types::kTypeSize, 90);
     fld::SetU16(table, entry + types::kSpacing, 0);
     fld::SetU16(table, types::kCount, static_cast<std::uint16_t>(count + 1));
+}
+
+// The new score's groups made consistent and carried onto its systems.
+void NormalizeTemplateGroups(CEMFScore& score) {
+    score.SelectContext();
+    EmfResetCursor(score.GetData(), kEditRow);
+    for (int part = 0; EmfSeekPart(score.GetData(), kEditRow, part) != 0; ++part) {
+        StructureCommands().NormalizeGroupFlags(score.GetRowVoiceTable(kEditRow));
+        StructureCommands().RebuildGroups(score, kEditRow);
+        score.SelectContext();
+    }
 }
 
 }  // namespace
@@ -243,6 +255,7 @@ bool CEMFDoc::BuildFromSystemManagerTemplate() {
         tpl.partTable.clear();
         if (built) {
             TidyTemplateScore(m_pScore->GetData());
+            NormalizeTemplateGroups(*m_pScore);
             ReflowAfterTemplate(m_pScore->GetData());
             SetCurrentScore(m_pHeader);
             EmfUndoRingDiscardOldest(m_pHeader);

@@ -123,9 +123,13 @@ public:
     virtual bool Titles(TitlesChoices& /*choices*/) { return false; }
     // The Transpose sheet.
     virtual bool Transpose(TransposeChoices& /*choices*/) { return false; }
-    // Bracketing Options on a copy of the part table; `breakBarlines` is
-    // "Brea&k Barline by Brackets".
-    virtual bool Bracketing(std::vector<std::uint8_t>& /*partTable*/, bool* /*breakBarlines*/) { return false; }
+    // Bracketing Options on a copy of the part table, its rows named through
+    // the score's instrument table (read only); `breakBarlines` is "Brea&k
+    // Barline by Brackets".
+    virtual bool Bracketing(std::vector<std::uint8_t>& /*partTable*/, std::span<std::uint8_t> /*instruments*/,
+                            bool* /*breakBarlines*/) {
+        return false;
+    }
     // Drum Set: on OK its drum map is written to the "DrumSet" settings block.
     virtual bool DrumSet() { return false; }
     // Starting Measure: the number the first measure gets (-10000..10000).

@@ -124,19 +124,25 @@ void EditBracketing(CEMFDoc& doc) {
     const auto parts = score->GetRowVoiceTable(0);
     if (parts.empty()) return;
     std::vector<std::uint8_t> buffer(parts.begin(), parts.end());
+    const auto instruments = score->GetInstrumentTable();
     bool breakBarlines = false;
     if (ShiftAndControlHeld()) {
         // A look at the current system's groups: whatever the dialog answers changes nothing.
-        const auto system = EmfCurrentStaffTable(score->GetData(), kEditRow);
+        StructureCommands().Beep();
+        const auto system = score->GetVoiceTable(kEditRow);
         if (!system.empty()) std::copy_n(system.begin(), std::min(system.size(), buffer.size()), buffer.begin());
-        ScoreToolDialog().Bracketing(buffer, &breakBarlines);
+        ScoreToolDialog().Bracketing(buffer, instruments, &breakBarlines);
         return;
     }
-    if (!ScoreToolDialog().Bracketing(buffer, &breakBarlines)) return;
-    score->SelectContext();
-    const auto target = score->GetRowVoiceTable(0);
+    if (!ScoreToolDialog().Bracketing(buffer, instruments, &breakBarlines)) return;
+    // The groups and the systems that show them change in one undo step.
+    CEMFScore work(doc.GetHeader(), {});
+    if (!doc.BeginWorkCopy(work)) return;
+    work.SelectContext();
+    const auto target = work.GetRowVoiceTable(0);
     std::copy_n(buffer.begin(), std::min(buffer.size(), target.size()), target.begin());
-    StructureCommands().RebuildGroups(*score, 0);
+    StructureCommands().RebuildGroups(work, 0);
+    if (!doc.CommitWorkCopy(work)) return;
     if (breakBarlines)
         DocumentSettings().SetWord(kBreakBarlinesWord, static_cast<std::uint16_t>(
                                                            DocumentSettings().Word(kBreakBarlinesWord) | kBreakBarlinesByBrackets));

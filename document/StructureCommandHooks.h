@@ -58,6 +58,8 @@ public:
     virtual bool DrumTrackDialog(DrumSegmentList& /*segments*/) { return false; }
     // Queues a command for the main window (the default posts WM_COMMAND to it).
     virtual void PostMainCommand(int id);
+    // The beep of a command run with Shift and Ctrl held (silent until installed).
+    virtual void Beep() {}
 };
 
 HookSlot<StructureCommandHooks>& StructureCommandSlot();

@@ -30,6 +30,13 @@ protected:
         return CStaffTable(doc.GetScore()->GetRowVoiceTable(0).first(layout::stafftable::kSize));
     }
 
+    // A Bracketing dialog that starts all three groupings on part 0 and asks
+    // for barlines broken by brackets.
+    void ScriptBracketing() {
+        tools.bracketEdit = [](std::vector<std::uint8_t>& table) { CStaffTable(std::span(table).first(440)).SetGroupFlags(0, 0x222); };
+        tools.breakBarlinesChosen = true;
+    }
+
     test::ScriptedToolDialogs tools;
     test::ScriptedStructureDialogs structure;
     ScopedHook<KeyStateFunction> keys{KeyStateSlot(), &Keys};
@@ -78,27 +85,44 @@ TEST_F(SetupCommandsTest, ApplyingToANewScoreLeavesATemplateAndAsksForANewDocume
     EXPECT_EQ(hooks.posted, std::vector<int>{ID_FILE_NEW});
 }
 
-TEST_F(SetupCommandsTest, BracketingWithShiftAndControlChangesNothing) {
+TEST_F(SetupCommandsTest, BracketingWithShiftAndControlBeepsAndChangesNothing) {
     CEMFDoc& doc = FreshDoc();
     ASSERT_TRUE(test::GoTo(doc, 0, 0, 0, 0));
     const auto bytes = Bytes(doc);
     const std::uint16_t word = DocumentSettings().Word(38);
-    tools.bracketEdit = [](std::vector<std::uint8_t>& table) { CStaffTable(std::span(table).first(440)).SetGroupFlags(0, 0x222); };
-    tools.breakBarlinesChosen = true;
+    ScriptBracketing();
     g_shiftAndControl = true;
     EditBracketing(doc);
+    EXPECT_EQ(tools.opened.back(), "Bracketing");
+    EXPECT_EQ(tools.bracketInstruments, doc.GetScore()->GetInstrumentTable().size());
+    EXPECT_EQ(hooks.calls, std::vector<std::string>{"Beep"});
     EXPECT_EQ(Bytes(doc), bytes);
     EXPECT_EQ(DocumentSettings().Word(38), word);
+    EXPECT_FALSE(doc.CanUndo());
+}
 
-    g_shiftAndControl = false;
+TEST_F(SetupCommandsTest, BracketingWritesTheGroupsBackInOneUndoStep) {
+    CEMFDoc& doc = FreshDoc();
+    ASSERT_TRUE(test::GoTo(doc, 0, 0, 0, 0));
+    const auto bytes = Bytes(doc);
+    const std::uint16_t word = DocumentSettings().Word(38);
+    ScriptBracketing();
     EditBracketing(doc);
     ASSERT_TRUE(test::GoTo(doc, 0, 0, 0, 0));
     EXPECT_EQ(PartTable(doc).GroupFlags(0) & 0x222, 0x222);
     EXPECT_NE(DocumentSettings().Word(38) & kBreakBarlinesByBrackets, 0);
-    EXPECT_EQ(hooks.calls.back(), "RebuildGroups 0");
+    EXPECT_EQ(hooks.calls, std::vector<std::string>{"RebuildGroups 0"});
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_FALSE(doc.CanUndo()) << "no undo step";
+    EXPECT_EQ(test::UndoDepth(doc), 1);
+    doc.OnEditUndo();
+    EXPECT_EQ(Bytes(doc), bytes) << "one Undo takes the groups back";
     DocumentSettings().SetWord(38, word);
+
+    tools.ok = false;
+    const auto kept = Bytes(doc);
+    EditBracketing(doc);
+    EXPECT_EQ(Bytes(doc), kept) << "Cancel changes nothing";
+    EXPECT_FALSE(doc.CanUndo());
 }
 
 TEST_F(SetupCommandsTest, DrumSetRendersTheWholeScoreOnOk) {

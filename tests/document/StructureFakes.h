@@ -28,6 +28,7 @@ public:
         return outcome;
     }
     void PostMainCommand(int id) override { posted.push_back(id); }
+    void Beep() override { calls.push_back("Beep"); }
     int ResetVelocityController(CEMFScore&) override {
         calls.push_back("ResetVelocityController");
         return velocityChange;
@@ -108,8 +109,10 @@ public:
         return Answer("Transpose", transpose, choices);
     }
 
-    bool Bracketing(std::vector<std::uint8_t>& partTable, bool* breakBarlines) override {
+    bool Bracketing(std::vector<std::uint8_t>& partTable, std::span<std::uint8_t> instruments,
+                    bool* breakBarlines) override {
         opened.push_back("Bracketing");
+        bracketInstruments = instruments.size();
         if (bracketEdit) bracketEdit(partTable);
         *breakBarlines = breakBarlinesChosen;
         return ok;
@@ -122,6 +125,7 @@ public:
     bool ok = true;
     void (*bracketEdit)(std::vector<std::uint8_t>&) = nullptr;
     bool breakBarlinesChosen = false;
+    std::size_t bracketInstruments = 0;  // the size of the instrument table the dialog was given
     std::string newPartName;
     UnifyChoices unify;
     PageSetupChoices pageSetup, openedPageSetup;
