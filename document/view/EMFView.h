@@ -165,10 +165,9 @@ public:
     // Go To (GoTo.cpp); a page point (page units) brought into view in both panes.
     void OnGoTo();
     int ShowPagePoint(int x, int y);
-    // The view's row on the staff stored in the score object (StaffMarker: a
-    // symbol the score tools found, a measure the error check highlights),
-    // row 0 following, and its box shown with one box height of room.
-    void GoToStoredPosition();
+    // The view's row on the staff of the score's error check position, row 0
+    // following, and its highlighted measure shown with one box height of room.
+    void ShowErrorPosition();
     // The active staff (row 0) shown from one staff height above its top
     // line, or its system's top when no staff is current.
     void ShowActiveStaffTop();

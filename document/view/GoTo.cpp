@@ -120,26 +120,26 @@ void CEMFView::OnGoTo() {
     target->ShowPagePoint(point.x, point.y);
 }
 
-void CEMFView::GoToStoredPosition() {
+void CEMFView::ShowErrorPosition() {
     CEMFDoc* doc = GetDocument();
     if (doc == nullptr || doc->GetScore() == nullptr) return;
     CEMFEditScore& score = *doc->GetScore();
     score.SelectContext();
     const ScoreData data = score.GetData();
-    const StaffMarker& stored = score.Marker();
+    const ErrorCheckPosition& stored = score.ErrorCheck();
     // Level by level; a level the score no longer has ends the walk where it got to.
     // (The seeks take negative numbers as steps, so they are tested first.)
     const auto seek = [&](int index, int count, int (*seekLevel)(ScoreData, int, int)) {
         return index >= 0 && index < count && seekLevel(data, m_nRow, index) != 0;
     };
-    if (!seek(stored.m_nPart, EmfPartCount(data, m_nRow), EmfSeekPart) ||
-        !seek(stored.m_nPage, EmfPageCount(data, m_nRow), EmfSeekPage) ||
-        !seek(stored.m_nSystem, EmfSystemCount(data, m_nRow), EmfSeekSystem) ||
-        !seek(stored.m_nStaff, EmfStaffCount(data, m_nRow), EmfSeekStaff)) {
+    if (!seek(stored.scorePart, EmfPartCount(data, m_nRow), EmfSeekPart) ||
+        !seek(stored.page, EmfPageCount(data, m_nRow), EmfSeekPage) ||
+        !seek(stored.system, EmfSystemCount(data, m_nRow), EmfSeekSystem) ||
+        !seek(stored.staff, EmfStaffCount(data, m_nRow), EmfSeekStaff)) {
         return;
     }
     score.SyncRow(kEditRow, m_nRow, layout::kDepthStaff);
-    const RECT& box = stored.m_rect;
+    const RECT& box = stored.rect;
     const int height = box.bottom - box.top;
     ShowPagePoint(box.left - height, box.top - height);
 }

@@ -13,20 +13,13 @@
 #include <string>
 #include <string_view>
 
+#include "model/score/ErrorCheckPosition.h"
 #include "model/score/ScoreCompanions.h"
 #include "model/score/TextStyleLib.h"
 #include "platform/core/Geometry.h"
 #include "store/blocks/ScoreBlocks.h"
 
 namespace lyr {
-
-// Points the score tools set at one staff; staff drawing fills its rectangle.
-struct StaffMarker {
-    std::int32_t m_nPart = 0, m_nPage = 0, m_nSystem = 0, m_nStaff = 0;
-    std::int32_t m_nWord = 1;
-    std::uint8_t m_bShown = 0;
-    RECT m_rect{};
-};
 
 struct PageTopRequest;  // PageTopRequest.h
 
@@ -294,7 +287,8 @@ public:
 
     CTextStyleLib& TextStyles() { return m_TextStyles; }
     const CTextStyleLib& TextStyles() const { return m_TextStyles; }
-    StaffMarker& Marker() { return m_StaffMarker; }
+    ErrorCheckPosition& ErrorCheck() { return m_errorCheck; }
+    const ErrorCheckPosition& ErrorCheck() const { return m_errorCheck; }
     CGrCtManager& ControllerManager() { return *m_pManager; }
     CGrCtTempoBuffer* TempoBuffer() { return m_pTempoBuffer.get(); }
     // The staff sizes the score's file declared above the sizes its staves
@@ -321,7 +315,7 @@ private:
     ScoreData m_hData;
     std::uint16_t m_wNextGroupId = 1;
     CTextStyleLib m_TextStyles;
-    StaffMarker m_StaffMarker;
+    ErrorCheckPosition m_errorCheck;
     std::int32_t m_nPendingUndo = 0;
     bool m_undoFromPreviousSystem = false;
     std::unique_ptr<CGrCtTempoBuffer> m_pTempoBuffer;

@@ -135,10 +135,11 @@ int DrawStaffLines(CEMFScore& score, int row, DeviceContext* dc, const ZoomRatio
     RECT line{g.m_nZoomLeft, g.m_nZoomTop, g.m_nZoomLeft + g.m_nZoomWidth, g.m_nZoomTop + u};
     if (atOffset) line = RECT{x, y, x + line.right - line.left, y + u};
 
-    const StaffMarker& marker = score.Marker();
-    if (marker.m_bShown && marker.m_nPart == score.GetCurPart(row) && marker.m_nPage == score.GetCurPage(row) &&
-        marker.m_nSystem == score.GetCurSystem(row) && marker.m_nStaff == score.GetCurStaff(row)) {
-        RECT mark = marker.m_rect;
+    // The error check's faulty measure, behind the lines.
+    const ErrorCheckPosition& check = score.ErrorCheck();
+    if (check.highlight && check.scorePart == score.GetCurPart(row) && check.page == score.GetCurPage(row) &&
+        check.system == score.GetCurSystem(row) && check.staff == score.GetCurStaff(row)) {
+        RECT mark = check.rect;
         zoom.ScaleRect(&mark);
         mark.bottom = mark.top + (lines - 1) * s;
         mark.right += u + 1;

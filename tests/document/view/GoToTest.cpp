@@ -113,18 +113,18 @@ TEST_F(GoToTest, TheStoredPositionIsReturnedTo) {
     ASSERT_TRUE(Seek(view, 0, 1, 1, 3, 1));
     RECT staff{};
     score.GetStaffRect(0, &staff);
-    StaffMarker& stored = score.Marker();
-    stored.m_nPart = 1, stored.m_nPage = 1, stored.m_nSystem = 3, stored.m_nStaff = 1;
-    stored.m_rect = RECT{staff.left + 900, staff.top, staff.left + 1100, staff.bottom};
+    ErrorCheckPosition& stored = score.ErrorCheck();
+    stored.scorePart = 1, stored.page = 1, stored.system = 3, stored.staff = 1;
+    stored.rect = RECT{staff.left + 900, staff.top, staff.left + 1100, staff.bottom};
 
     ASSERT_TRUE(Seek(view, 0, 0, 0, 0, 0));
     view->OnUpdate(nullptr, 0, nullptr);
     view->ScrollToPixel(0, 0);
-    ASSERT_FALSE(Visible(view, ClientPoint(view, stored.m_rect.left, stored.m_rect.top)));
-    view->GoToStoredPosition();
+    ASSERT_FALSE(Visible(view, ClientPoint(view, stored.rect.left, stored.rect.top)));
+    view->ShowErrorPosition();
     EXPECT_EQ(Place(view, row), (std::array<int, 4>{1, 1, 3, 1}));
     EXPECT_EQ(Place(view, 0), (std::array<int, 4>{1, 1, 3, 1}));
-    const RECT& box = stored.m_rect;
+    const RECT& box = stored.rect;
     for (POINT corner : {POINT{box.left, box.top}, POINT{box.right, box.bottom}})
         EXPECT_TRUE(Visible(view, ClientPoint(view, corner.x, corner.y))) << corner.x << "," << corner.y;
 
@@ -138,8 +138,8 @@ TEST_F(GoToTest, TheStoredPositionIsReturnedTo) {
         SCOPED_TRACE(g.name);
         ASSERT_TRUE(Seek(view, 0, 0, 0, 0, 0));
         ASSERT_TRUE(Seek(view, row, 0, 0, 0, 0));
-        stored.m_nPart = g.part, stored.m_nPage = g.page, stored.m_nSystem = g.system;
-        view->GoToStoredPosition();
+        stored.scorePart = g.part, stored.page = g.page, stored.system = g.system;
+        view->ShowErrorPosition();
         EXPECT_EQ(Place(view, row)[0], g.viewRow[0]);
         EXPECT_EQ(Place(view, row)[1], g.viewRow[1]);
         EXPECT_EQ(Place(view, 0), (std::array<int, 4>{0, 0, 0, 0})) << "row 0 stays";

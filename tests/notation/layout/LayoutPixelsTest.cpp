@@ -64,6 +64,32 @@ TEST_F(LayoutPixelsTest, StaffLinesOnTheirRowsAndABraceInItsRectangle) {
     EXPECT_FALSE(HasInk(image, QRect(0, 0, 50, 90)));
 }
 
+// The error check's faulty measure is filled in the highlight colour of the
+// view settings behind the lines of its staff only, over the lines' height,
+// and only while the check shows it.
+TEST_F(LayoutPixelsTest, TheErrorCheckHighlightLiesBehindTheLinesOfItsStaff) {
+    const QRgb highlight = qRgb(0xFF, 0xFF, 0x00);  // COLORREF 0x00FFFF
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        ErrorCheckPosition& check = score->ErrorCheck();
+        check.Reset();
+        check.staff = 1;
+        check.highlight = shown ? 1 : 0;
+        check.rect = RECT{200, 180, 300, 220};
+        QImage image = WhiteImage(600, 300);
+        {
+            QtImageDC dc(&image);
+            SeekTo(1, 0, 0, 0);
+            DrawSystem(*score, 1, &dc, ZoomRatio{}, false);
+        }
+        EXPECT_EQ(image.pixel(250, 195) == highlight, shown) << "between the lines of staff 1";
+        EXPECT_EQ(image.pixel(250, 200) == highlight, false) << "a line drawn over it";
+        EXPECT_NE(image.pixel(150, 195), highlight) << "left of the measure";
+        EXPECT_NE(image.pixel(250, 115), highlight) << "staff 0";
+        EXPECT_NE(image.pixel(250, 225), highlight) << "below the bottom line";
+    }
+}
+
 TEST(GuitarChordPixelsTest, AFretDotCoversItsCentre) {
     QImage image = WhiteImage(100, 100);
     {
