@@ -110,10 +110,6 @@ DrumSetBlock& DrumSetSettings() {
     static DrumSetBlock block;
     return block;
 }
-TranspBlock& TranspSettings() {
-    static TranspBlock block;
-    return block;
-}
 
 std::uint32_t ApplicationFlags() { return ApplicationSettings().DWord(appblock::kFlags); }
 

@@ -15,6 +15,7 @@
 #include "midi/playback/link/DrumSetKey.h"
 #include "model/score/DocumentSettings.h"
 #include "model/score/ViewSettings.h"
+#include "model/setup/TransposeSettings.h"
 #include "platform/core/SettingsBlock.h"
 #include "platform/ui/WinDefs.h"
 
@@ -94,13 +95,7 @@ inline constexpr std::size_t kSize = 25;
 inline constexpr std::uint8_t kNotSet = 0xFF;
 }  // namespace drumsetblock
 
-// Transp (8 bytes): a 16-bit flag word and five signed option bytes at 2 to 6;
-// flag 0x8000 is "not set".
-namespace transpblock {
-inline constexpr std::size_t kSize = 8;
-inline constexpr std::size_t kFlags = 0;
-inline constexpr std::uint16_t kNotSet = 0x8000;
-}  // namespace transpblock
+// Transp (8 bytes) is the score tools' TranspSettings() from model/setup/TransposeSettings.h.
 
 using ApplicationBlock = SettingsBlock<appblock::kSize>;
 using ImageDocumentBlock = SettingsBlock<imagedocblock::kSize>;
@@ -110,7 +105,6 @@ using ScannerBlock = SettingsBlock<scannerblock::kSize>;
 using MidiViewBlock = SettingsBlock<midiviewblock::kSize>;
 using VdkBlock = SettingsBlock<vdkblock::kSize>;
 using DrumSetBlock = SettingsBlock<drumsetblock::kSize>;
-using TranspBlock = SettingsBlock<transpblock::kSize>;
 
 // The blocks in force (process-wide, user-interface thread only).
 ApplicationBlock& ApplicationSettings();
@@ -121,7 +115,6 @@ ScannerBlock& ScannerSettings();
 MidiViewBlock& MidiViewSettings();
 VdkBlock& VdkSettings();
 DrumSetBlock& DrumSetSettings();
-TranspBlock& TranspSettings();
 
 // The Application block's flag word.
 std::uint32_t ApplicationFlags();
