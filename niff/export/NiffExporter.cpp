@@ -38,6 +38,10 @@ void CNiffExporter::Reset() {
     m_verticalShift = 0;
     m_systemHeight = 0;
     m_tempoWritten = false;
+    m_times.fill(NiffTimeState{});
+    m_time = &m_times[0];
+    for (auto* ids : {&m_beamIds, &m_tupletIds, &m_tieIds, &m_slurIds, &m_hairpinIds}) ids->clear();
+    m_slurQueue.clear();
 }
 
 int CNiffExporter::Fail(int result, std::string cause) {

@@ -5,17 +5,23 @@
 // takes its name only when every file of the export was built and written,
 // so a failed export leaves the files that were there before untouched.
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "niff/export/NiffTimeBase.h"
+#include "platform/core/Geometry.h"
 #include "niff/writer/NiffWriter.h"
 
 namespace lyr {
 
 class CEMFScore;
 class ReplacementFile;
+
 
 // What the save types switch.
 struct NiffExportOptions {
@@ -80,6 +86,51 @@ private:
     bool WriteStaffHeader(int row, int staff, bool firstStaffOfScorePart);
     bool WriteInitialTempo(int row);
     int StaffInstrument(int row, int staff, int part) const;
+
+    // The walk of one staff's records (NiffStaffWalk.cpp) and the converters
+    // of its chords (NiffChords.cpp) and spanners (NiffSpanners.cpp).
+    struct GraceGroup {
+        int count = 0;  // grace chords; 0: none pending
+        int mainX = 0;
+        bool noMain = false;
+        CRational scale{1, 4};
+        CRational offset{0, 1};
+    };
+    struct StaffWalk {
+        std::span<const std::uint8_t> stream;
+        int height = 0;
+        int measureX = 0;  // the measure origin's x (y is the height)
+        int eventX = 0;    // the event origin's x
+        int lastStem = -1;  // offsets in the stream; -1 none
+        int lastNote = -1;
+        GraceGroup grace;
+    };
+    using Record = std::span<const std::uint8_t>;
+    bool WriteStaffContent(int row);
+    bool WriteRecord(int row, StaffWalk& walk, int offset, bool first);
+    bool WriteBarline(int row, StaffWalk& walk, Record barline, bool first);
+    bool WriteChordSlice(StaffWalk& walk, Record chord);
+    bool WriteGraceSlice(StaffWalk& walk, int offset);
+    bool WriteTimeSlice(int type, const CRational& start, int x, int y, int ending);
+    bool WriteStem(StaffWalk& walk, int offset);
+    bool WriteRest(StaffWalk& walk, Record stem);
+    bool WriteStemMarks(Record stem);
+    bool WriteNote(StaffWalk& walk, int offset);
+    bool WriteBeam(StaffWalk& walk, Record beam, bool member);
+    bool WriteTuplet(StaffWalk& walk, Record tuplet, bool member);
+    bool WriteTie(StaffWalk& walk, Record tie, bool end);
+    bool WriteSlurStart(StaffWalk& walk, Record slur);
+    bool WriteSlurEnd(StaffWalk& walk, Record slur);
+    bool WriteHairpin(Record hairpin, bool end);
+    // The reference point of a stem's chunk and of what is measured from it.
+    static POINT StemPoint(Record stem);
+    std::int16_t NewObjectId() { return ++m_objectId; }
+    bool HasNotes(Record stem) const { return stem.size() > 18 && (stem[18] >> 4) != 0; }
+
+    std::array<NiffTimeState, 36> m_times{};
+    NiffTimeState* m_time = &m_times[0];
+    std::map<int, int> m_beamIds, m_tupletIds, m_tieIds, m_slurIds, m_hairpinIds;
+    std::vector<int> m_slurQueue;  // slur starts of the current staff waiting for a stem with notes
 
     CEMFScore* m_score = nullptr;
     std::unique_ptr<CNiffWriter> m_writer;

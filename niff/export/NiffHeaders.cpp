@@ -9,8 +9,8 @@
 #include "model/score/FrameWords.h"
 #include "model/score/StaffTable.h"
 #include "model/score/VoiceTable.h"
-#include "niff/export/FieldText.h"
 #include "niff/export/NiffExporter.h"
+#include "niff/export/RecordReading.h"
 #include "platform/core/ByteFields.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/ScoreBlocks.h"
@@ -35,6 +35,7 @@ bool CNiffExporter::WriteScorePart(int row, int scorePart, bool severalScorePart
     if (!m_score->SeekPart(row, scorePart)) return false;
     m_systemHeight = 0;
     m_tempoWritten = false;
+    m_times.fill(NiffTimeState{});
     const int pages = m_score->GetPageCount(row);
     for (int page = 0; page < pages; ++page) {
         if (!m_score->SeekPage(row, page)) return false;
@@ -48,7 +49,10 @@ bool CNiffExporter::WriteScorePart(int row, int scorePart, bool severalScorePart
             const int staves = std::min(m_score->GetStaffCount(row), layout::kMaxStaves);
             for (int staff = 0; staff < staves; ++staff) {
                 if (!m_score->SeekStaff(row, staff)) return false;
+                const int part = m_score->GetVoiceEntryByte(row, staff);
+                m_time = &m_times[static_cast<std::size_t>(std::clamp(part, 0, static_cast<int>(m_times.size()) - 1))];
                 if (!WriteStaffHeader(row, staff, page == 0 && system == 0 && staff == 0)) return false;
+                if (!WriteStaffContent(row)) return false;
             }
         }
     }
