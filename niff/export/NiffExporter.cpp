@@ -42,6 +42,8 @@ void CNiffExporter::Reset() {
     m_time = &m_times[0];
     for (auto* ids : {&m_beamIds, &m_tupletIds, &m_tieIds, &m_slurIds, &m_hairpinIds}) ids->clear();
     m_slurQueue.clear();
+    m_lyricIds.fill(-1);
+    m_lyricGoesOn.fill(false);
 }
 
 int CNiffExporter::Fail(int result, std::string cause) {

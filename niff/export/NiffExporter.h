@@ -104,6 +104,11 @@ private:
         int lastStem = -1;  // offsets in the stream; -1 none
         int lastNote = -1;
         GraceGroup grace;
+        int row = 0;
+        int staff = 0;             // the staff's index in its system
+        bool lastOfSystem = false;
+        std::uint16_t groupFlags = 0;  // the staff's entry in the system's staff table
+        std::vector<int> deferred;     // sforzandos, accelerandos and ritardandos waiting for the next chord
     };
     using Record = std::span<const std::uint8_t>;
     bool WriteStaffContent(int row);
@@ -122,6 +127,21 @@ private:
     bool WriteSlurStart(StaffWalk& walk, Record slur);
     bool WriteSlurEnd(StaffWalk& walk, Record slur);
     bool WriteHairpin(Record hairpin, bool end);
+    // Signs, marks and texts (NiffSigns.cpp, NiffTexts.cpp).
+    bool WriteClef(StaffWalk& walk, int offset);
+    bool WriteKeySignature(StaffWalk& walk, Record key);
+    bool WriteTimeSignature(StaffWalk& walk, Record time);
+    bool WriteBarlineGraphics(StaffWalk& walk, Record barline);
+    bool WriteEndingBracket(StaffWalk& walk, Record barline);
+    bool WriteSign(StaffWalk& walk, Record record);
+    bool WriteDeferrable(StaffWalk& walk, int offset);
+    bool WriteDeferred(StaffWalk& walk);
+    bool WriteText(StaffWalk& walk, int offset);
+    bool WriteGuitarChord(StaffWalk& walk, int offset);
+    bool WriteLyrics(StaffWalk& walk, int offset);
+    bool WriteTempoMark(StaffWalk& walk, int offset);
+    // Places a chunk at (x, y) from the event origin and marks it hidden like its record.
+    bool Place(CNiffTaggedChunk* chunk, const StaffWalk& walk, int x, int y, Record record);
     // The reference point of a stem's chunk and of what is measured from it.
     static POINT StemPoint(Record stem);
     std::int16_t NewObjectId() { return ++m_objectId; }
@@ -131,6 +151,8 @@ private:
     NiffTimeState* m_time = &m_times[0];
     std::map<int, int> m_beamIds, m_tupletIds, m_tieIds, m_slurIds, m_hairpinIds;
     std::vector<int> m_slurQueue;  // slur starts of the current staff waiting for a stem with notes
+    std::array<std::int16_t, 8> m_lyricIds{};
+    std::array<bool, 8> m_lyricGoesOn{};
 
     CEMFScore* m_score = nullptr;
     std::unique_ptr<CNiffWriter> m_writer;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/score/EMFScore.h"
+#include "model/score/StaffTable.h"
 #include "niff/export/NiffExporter.h"
 #include "niff/export/RecordReading.h"
 #include "platform/core/ByteFields.h"
@@ -24,6 +25,11 @@ bool CNiffExporter::WriteStaffContent(int row) {
     RECT rect{};
     m_score->GetStaffRect(row, &rect);
     walk.height = rect.bottom - rect.top;
+    walk.row = row;
+    walk.staff = m_score->GetCurStaff(row);
+    walk.lastOfSystem = walk.staff + 1 >= m_score->GetStaffCount(row);
+    const CStaffTable staves(m_score->GetVoiceTable(row));
+    walk.groupFlags = staves.GroupFlags(walk.staff);
     m_slurQueue.clear();
     bool first = true;
     for (std::size_t at = 0; at + 5 <= walk.stream.size();) {
@@ -51,7 +57,7 @@ bool CNiffExporter::WriteRecord(int row, StaffWalk& walk, int offset, bool first
             return ok;
         }
         case tag::kVrte: {
-            const bool ok = WriteChordSlice(walk, record);
+            const bool ok = WriteChordSlice(walk, record) && WriteLyrics(walk, offset) && WriteDeferred(walk);
             walk.grace = GraceGroup{};
             return ok;
         }
@@ -70,13 +76,23 @@ bool CNiffExporter::WriteRecord(int row, StaffWalk& walk, int offset, bool first
         case tag::kSluEnd: return WriteSlurEnd(walk, record);
         case tag::kDyna: return WriteHairpin(record, false);
         case tag::kDynEnd: return WriteHairpin(record, true);
-        case tag::kTmsg: {
-            // A time signature over 0 keeps the measure length in force.
-            const int top = GetField(record, rec::tmsg::kNumerator);
-            const int bottom = GetField(record, rec::tmsg::kDenominator);
-            if (record.size() > 19 && bottom != 0) m_time->measureLength = CRational(top == 0 ? 4 : top, bottom);
-            return true;
-        }
+        case tag::kTmsg: return WriteTimeSignature(walk, record);
+        case tag::kClef: return WriteClef(walk, offset);
+        case tag::kKysg: return WriteKeySignature(walk, record);
+        case tag::kSfzd:
+        case tag::kAcct:
+        case tag::kRitt: return WriteDeferrable(walk, offset);
+        case tag::kRepe:
+        case tag::kDyns:
+        case tag::kCres:
+        case tag::kPedl:
+        case tag::kFing:
+        case tag::kBowg:
+        case tag::kBrth:
+        case tag::kTemp: return WriteSign(walk, record);
+        case tag::kTemk: return WriteTempoMark(walk, offset);
+        case tag::kText: return WriteText(walk, offset);
+        case tag::kGuch: return WriteGuitarChord(walk, offset);
         default: return true;
     }
 }
@@ -106,6 +122,7 @@ bool CNiffExporter::WriteBarline(int row, StaffWalk& walk, Record barline, bool 
         m_time->Advance(measure);
         if (!WriteTimeSlice(2, m_time->inMeasure, x - walk.measureX, walk.height, 0)) return false;
     }
+    if (!WriteBarlineGraphics(walk, barline) || !WriteEndingBracket(walk, barline)) return false;
     m_time->Barline(measure, endings);
     if (!WriteTimeSlice(1, m_time->measureStart, x - walk.measureX, walk.height, endings & 0x0F)) return false;
     walk.measureX = walk.eventX = x;

@@ -1,0 +1,145 @@
+// Signs of an exported staff built record by record: clefs with the empty
+// key signature after them, time signatures, barline graphics, dynamics,
+// and records that must be passed over without failing the export.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "niff/export/NiffExporter.h"
+#include "tests/model/support/StaffScoreFixture.h"
+#include "tests/niff/NiffDump.h"
+
+namespace fs = std::filesystem;
+
+namespace lyr {
+namespace {
+
+class NiffSignsTest : public test::StaffScoreFixture {
+protected:
+    void SetUp() override {
+        StaffScoreFixture::SetUp();
+        std::string pattern = (fs::temp_directory_path() / "lyr-niff-signs-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        // No initial tempo: the staff holds only what each test puts there.
+        fld::SetI16(data.Bytes(), layout::data::kTempo, -1);
+    }
+    void TearDown() override {
+        fs::remove_all(folder);
+        StaffScoreFixture::TearDown();
+    }
+
+    // The staff's part of the dump, from its header's name text on.
+    std::string ExportedStaff() {
+        const fs::path path = folder / "signs.nif";
+        CNiffExporter exporter;
+        EXPECT_EQ(exporter.ExportNiff(*score, path.string(), NiffExportOptions{true, false, false, false}), kNiffExported)
+            << exporter.FailureCause();
+        std::ifstream in(path, std::ios::binary);
+        const NiffDump dump = DumpNiff(std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+        EXPECT_TRUE(dump.Ok()) << (dump.errors.empty() ? "" : dump.errors.front()) << "\n" << dump.text;
+        const std::size_t staff = dump.text.find("#41\n");
+        return staff == std::string::npos ? "" : dump.text.substr(staff + 4);
+    }
+
+    // The chunk lines of `text`, without their tags and indentation.
+    static std::vector<std::string> Chunks(const std::string& text) {
+        std::vector<std::string> chunks;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            const std::size_t end = text.find('\n', at);
+            std::string line = text.substr(at, end - at);
+            at = end == std::string::npos ? text.size() : end + 1;
+            line.erase(0, line.find_first_not_of(' '));
+            if (!line.empty() && line[0] != '#' && line.rfind("LIST", 0) != 0) chunks.push_back(line);
+        }
+        return chunks;
+    }
+
+    int AppendBarline(int left, int kind, int measure) {
+        const int at = Append(kTypeBarl, left, left + 4);
+        Record(at)[22] = static_cast<std::uint8_t>(kind);
+        SetField(Record(at), rec::barl::kMeasure, measure);
+        return at;
+    }
+
+    fs::path folder;
+};
+
+TEST_F(NiffSignsTest, ABassClefWithoutAKeyIsFollowedByAnEmptyKeySignature) {
+    const int clef = Append(kTypeClef, 10, 40);
+    Record(clef)[16] = 2;
+    const std::vector<std::string> chunks = Chunks(ExportedStaff());
+    ASSERT_GE(chunks.size(), 2U);
+    EXPECT_EQ(chunks[0], "clef 9 020600");
+    EXPECT_EQ(chunks[1], "keys 7 00");
+}
+
+TEST_F(NiffSignsTest, CommonTimeIsMinusOneOverMinusOneAndTimeSignaturesOverZeroKeepTheMeasure) {
+    const int common = Append(kTypeTmsg, 10, 30);
+    Record(common)[18] = 0;
+    Record(common)[19] = 4;
+    const int broken = Append(kTypeTmsg, 40, 60);
+    Record(broken)[18] = 3;
+    Record(broken)[19] = 0;
+    AppendBarline(200, 0x81, 2);
+    AppendBarline(400, 0x81, 3);
+    const std::vector<std::string> chunks = Chunks(ExportedStaff());
+    ASSERT_GE(chunks.size(), 1U);
+    EXPECT_EQ(chunks[0], "time 8 ffff");
+    // Measures of 4/4: the second barline's measure starts a whole note after the first's.
+    std::vector<std::string> starts;
+    for (const std::string& chunk : chunks) {
+        if (chunk.rfind("tmsl 11 01", 0) == 0) starts.push_back(chunk.substr(10, 8));
+    }
+    ASSERT_EQ(starts.size(), 2U);
+    EXPECT_EQ(starts[0], "00010001");
+    EXPECT_EQ(starts[1], "00020001");
+}
+
+TEST_F(NiffSignsTest, BarlineKindsGiveTheirRepeatsAndBarlines) {
+    const struct {
+        int kind;
+        std::vector<std::string> chunks;
+    } cases[] = {
+        {0x81, {"barl 4 01010001"}},
+        {0x84, {"barl 4 01010001", "barl 4 02010001"}},
+        {0x8C, {"rept 3 000a02", "barl 4 01010001", "barl 4 02010001", "barl 4 01010001", "rept 3 000a01"}},
+        {0x8D, {}},
+        {0x92, {"barl 4 01010001", "barl 4 01010001", "barl 4 01010001"}},
+        {0x7F, {}},
+    };
+    const int barline = AppendBarline(200, 0x81, 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Record(barline)[22] = static_cast<std::uint8_t>(c.kind);
+        std::vector<std::string> chunks = Chunks(ExportedStaff());
+        // The staff's opening barline: its graphics, then its measure's slice.
+        ASSERT_GE(chunks.size(), 1U);
+        EXPECT_EQ(chunks.back().rfind("tmsl 11 01", 0), 0U);
+        EXPECT_EQ(std::vector<std::string>(chunks.begin(), chunks.end() - 1), c.chunks);
+    }
+}
+
+TEST_F(NiffSignsTest, DynamicsAndCrescendoWords) {
+    const int forte = Append(kTypeDyns, 100, 120);
+    Record(forte)[16] = 3;  // f
+    const int cresc = Append(kTypeCres, 130, 160);
+    SetField(Record(cresc), rec::U16(20), 1);
+    const int other = Append(kTypeCres, 170, 190);
+    SetField(Record(other), rec::U16(20), 3);  // of no known kind: passed over
+    const std::vector<std::string> chunks = Chunks(ExportedStaff());
+    ASSERT_EQ(chunks.size(), 2U);
+    EXPECT_EQ(chunks[0], "dynm 7 02");
+    EXPECT_EQ(chunks[1], "dynm 7 11");
+}
+
+}  // namespace
+}  // namespace lyr
