@@ -7,6 +7,7 @@
 #include "niff/export/RecordReading.h"
 #include "platform/core/ByteFields.h"
 #include "store/records/RecordLayouts.h"
+#include "store/records/RecordTags.h"
 
 namespace lyr {
 
@@ -76,12 +77,20 @@ bool CNiffExporter::WriteStem(StaffWalk& walk, int offset) {
     }
     walk.lastStem = offset;
     walk.lastNote = -1;
+    walk.noteInStem = 0;
     // Slur starts waiting for a stem with notes are written against this one.
     std::vector<int> waiting;
     waiting.swap(m_slurQueue);
     for (const int slur : waiting) {
         const Record record = walk.stream.subspan(static_cast<std::size_t>(slur), walk.stream[static_cast<std::size_t>(slur) + 4]);
         if (!WriteSlurStart(walk, record)) return false;
+    }
+    std::vector<int> trills;
+    trills.swap(walk.trills);
+    for (const int trill : trills) {
+        if (!WriteTrill(walk, walk.stream.subspan(static_cast<std::size_t>(trill), walk.stream[static_cast<std::size_t>(trill) + 4]))) {
+            return false;
+        }
     }
     return true;
 }
@@ -188,8 +197,10 @@ bool CNiffExporter::WriteNote(StaffWalk& walk, int offset) {
     CNiffLogicalPlacementTag* side = writer.AddLogicalPlacementTag(chunk);
     if (!side) return false;
     side->SetHorizontal((note[10] & 0x80) != 0 ? 2 : 1);
+    std::uint32_t lastChunk = 0;  // what follows the note chunk, for the anchors of its links
     const int accidental = note[12];
     if ((accidental & 0xFC) != 0) {
+        lastChunk = NiffCode("acdl");
         CNiffAccidental* sign = writer.AddAccidental(nullptr);
         if (!sign) return false;
         const int kind = accidental >> 4;
@@ -198,12 +209,106 @@ bool CNiffExporter::WriteNote(StaffWalk& walk, int offset) {
             CNiffParenthesis* parenthesis = writer.AddParenthesis(nullptr);
             if (!parenthesis) return false;
             parenthesis->SetShape(7);
+            lastChunk = NiffCode("pren");
         }
     }
     for (int dot = 0; dot < (stem[17] & 0x0F); ++dot) {
         if (!writer.AddAugmentationDot(nullptr)) return false;
+        lastChunk = NiffCode("augd");
     }
     walk.lastNote = offset;
+    const bool linked = WriteNoteLinks(walk, stem, lastChunk);
+    ++walk.noteInStem;
+    return linked;
+}
+
+}  // namespace lyr
+
+namespace lyr {
+
+void CNiffExporter::MarkArpeggioStems(StaffWalk& walk, int chord) {
+    walk.arpeggioMarks.clear();
+    const std::size_t start = static_cast<std::size_t>(chord);
+    const int stems = walk.stream[start + 16 < walk.stream.size() ? start + 16 : start] & 0x0F;
+    std::vector<int> offsets;
+    for (std::size_t at = start + walk.stream[start + 4]; at + 8 <= walk.stream.size();) {
+        const int length = walk.stream[at + 4];
+        if (length < 8 || at + static_cast<std::size_t>(length) > walk.stream.size()) break;
+        const std::uint32_t tag = TagOf(walk.stream.subspan(at));
+        if (tag == tag::kVrte || tag == tag::kGrcn || tag == tag::kBarl || tag == tag::kSend) break;
+        if (tag == tag::kStem && length > 27) offsets.push_back(static_cast<int>(at));
+        at += static_cast<std::size_t>(length);
+    }
+    auto covered = [&](int stem) { return (walk.stream[static_cast<std::size_t>(stem) + 27] & 0x80) != 0; };
+    for (const int stem : offsets) {
+        if (covered(stem)) {
+            walk.arpeggioMarks[stem] |= 1;
+            break;
+        }
+    }
+    if (stems > 0 && stems <= static_cast<int>(offsets.size()) && covered(offsets[static_cast<std::size_t>(stems - 1)])) {
+        walk.arpeggioMarks[offsets[static_cast<std::size_t>(stems - 1)]] |= 2;
+    }
+    // On one staff a stem outside the arpeggio after covered ones ends it at the last covered one.
+    if (walk.arpeggio < 0) return;
+    const Record arpeggio = walk.stream.subspan(static_cast<std::size_t>(walk.arpeggio));
+    if (arpeggio.size() < 20 || arpeggio[18] != arpeggio[19]) return;
+    int lastCovered = -1;
+    for (const int stem : offsets) {
+        if (covered(stem)) {
+            lastCovered = stem;
+        } else if (lastCovered >= 0) {
+            walk.arpeggioMarks[lastCovered] |= 2;
+            break;
+        }
+    }
+}
+
+bool CNiffExporter::WriteNoteLinks(StaffWalk& walk, Record stem, std::uint32_t lastChunk) {
+    CNiffWriter& writer = *m_writer;
+    auto linked = [&](CNiffTaggedChunk* chunk, int id, std::uint32_t anchor) {
+        CNiffIdTag* idTag = chunk ? writer.AddIdTag(chunk) : nullptr;
+        if (!idTag) return false;
+        idTag->SetObjectId(id);
+        if (anchor == 0) return true;
+        CNiffAnchorOverrideTag* anchorTag = writer.AddAnchorOverrideTag(chunk);
+        if (anchorTag) anchorTag->SetChunkTag(anchor);
+        return anchorTag != nullptr;
+    };
+    const int glide = stem[28];
+    if (glide == 0x80 || glide == 0xC0) {
+        int id = -1;
+        if (glide == 0x80) {
+            id = NewObjectId();
+            m_glissandoIds[0] = id;
+        } else if (const auto found = m_glissandoIds.find(0); found != m_glissandoIds.end()) {
+            id = found->second;
+            m_glissandoIds.erase(found);
+        }
+        if (!linked(writer.AddGlissando(nullptr), id, lastChunk)) return false;
+        lastChunk = NiffCode("glis");
+    }
+    if (walk.arpeggio < 0 || (stem[27] & 0x80) == 0) return true;
+    const Record arpeggio = walk.stream.subspan(static_cast<std::size_t>(walk.arpeggio));
+    if (arpeggio.size() < 20) return true;
+    const auto marks = walk.arpeggioMarks.find(walk.lastStem);
+    const int bits = marks == walk.arpeggioMarks.end() ? 0 : marks->second;
+    const bool oneStaff = arpeggio[18] == arpeggio[19];
+    const int notes = stem[18] >> 4;
+    const bool starts = (bits & 1) != 0 && walk.noteInStem == 0 && (oneStaff || walk.staff == arpeggio[18]);
+    const bool ends = (bits & 2) != 0 && walk.noteInStem == notes - 1 && (oneStaff || walk.staff == arpeggio[19]);
+    const int key = Word(arpeggio, 16);
+    if (starts) {
+        const int id = NewObjectId();
+        m_arpeggioIds[key] = id;
+        if (!linked(writer.AddArpeggio(nullptr), id, lastChunk)) return false;
+    }
+    if (ends) {
+        const auto found = m_arpeggioIds.find(key);
+        const int id = found == m_arpeggioIds.end() ? -1 : found->second;
+        if (found != m_arpeggioIds.end()) m_arpeggioIds.erase(found);
+        if (!linked(writer.AddArpeggio(nullptr), id, lastChunk)) return false;
+    }
     return true;
 }
 

@@ -40,7 +40,11 @@ void CNiffExporter::Reset() {
     m_tempoWritten = false;
     m_times.fill(NiffTimeState{});
     m_time = &m_times[0];
-    for (auto* ids : {&m_beamIds, &m_tupletIds, &m_tieIds, &m_slurIds, &m_hairpinIds}) ids->clear();
+    for (auto* ids : {&m_beamIds, &m_tupletIds, &m_tieIds, &m_slurIds, &m_hairpinIds, &m_ottavaIds, &m_trillIds,
+                      &m_glissandoIds, &m_arpeggioIds}) {
+        ids->clear();
+    }
+    m_pedalLines.clear();
     m_slurQueue.clear();
     m_lyricIds.fill(-1);
     m_lyricGoesOn.fill(false);

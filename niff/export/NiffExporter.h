@@ -109,6 +109,10 @@ private:
         bool lastOfSystem = false;
         std::uint16_t groupFlags = 0;  // the staff's entry in the system's staff table
         std::vector<int> deferred;     // sforzandos, accelerandos and ritardandos waiting for the next chord
+        std::vector<int> trills;       // trill starts and ends waiting for the next stem with notes
+        int arpeggio = -1;             // the last 'arpg' record met on the staff
+        std::map<int, int> arpeggioMarks;  // stem offset -> 1 starts, 2 ends the arpeggio (the score is not marked)
+        int noteInStem = 0;
     };
     using Record = std::span<const std::uint8_t>;
     bool WriteStaffContent(int row);
@@ -127,6 +131,14 @@ private:
     bool WriteSlurStart(StaffWalk& walk, Record slur);
     bool WriteSlurEnd(StaffWalk& walk, Record slur);
     bool WriteHairpin(Record hairpin, bool end);
+    bool WriteOttava(StaffWalk& walk, Record ottava, bool end);
+    bool WritePedalLine(StaffWalk& walk, Record pedal, bool end);
+    bool WriteTrillRecord(StaffWalk& walk, int offset);
+    bool WriteTrill(StaffWalk& walk, Record trill);
+    void MarkArpeggioStems(StaffWalk& walk, int chord);
+    bool WriteNoteLinks(StaffWalk& walk, Record stem, std::uint32_t lastChunk);
+    // The offset of the first stem with notes after `offset`, or -1.
+    static int NextStemWithNotes(const StaffWalk& walk, int offset);
     // Signs, marks and texts (NiffSigns.cpp, NiffTexts.cpp).
     bool WriteClef(StaffWalk& walk, int offset);
     bool WriteKeySignature(StaffWalk& walk, Record key);
@@ -149,7 +161,12 @@ private:
 
     std::array<NiffTimeState, 36> m_times{};
     NiffTimeState* m_time = &m_times[0];
-    std::map<int, int> m_beamIds, m_tupletIds, m_tieIds, m_slurIds, m_hairpinIds;
+    std::map<int, int> m_beamIds, m_tupletIds, m_tieIds, m_slurIds, m_hairpinIds, m_ottavaIds, m_trillIds,
+        m_glissandoIds, m_arpeggioIds;
+    struct PedalLine {
+        int x = 0, y = 0, remaining = 0, id = 0;
+    };
+    std::map<int, PedalLine> m_pedalLines;
     std::vector<int> m_slurQueue;  // slur starts of the current staff waiting for a stem with notes
     std::array<std::int16_t, 8> m_lyricIds{};
     std::array<bool, 8> m_lyricGoesOn{};

@@ -57,9 +57,10 @@ bool CNiffExporter::WriteRecord(int row, StaffWalk& walk, int offset, bool first
             return ok;
         }
         case tag::kVrte: {
-            const bool ok = WriteChordSlice(walk, record) && WriteLyrics(walk, offset) && WriteDeferred(walk);
+            const bool ok = WriteChordSlice(walk, record) && WriteLyrics(walk, offset);
+            MarkArpeggioStems(walk, offset);
             walk.grace = GraceGroup{};
-            return ok;
+            return ok && WriteDeferred(walk);
         }
         case tag::kGrcn: return walk.grace.count != 0 || WriteGraceSlice(walk, offset);
         case tag::kStem: return WriteStem(walk, offset);
@@ -74,6 +75,15 @@ bool CNiffExporter::WriteRecord(int row, StaffWalk& walk, int offset, bool first
             m_slurQueue.push_back(offset);  // written after the next stem with notes
             return true;
         case tag::kSluEnd: return WriteSlurEnd(walk, record);
+        case tag::kAll8: return WriteOttava(walk, record, false);
+        case tag::kAllEnd: return WriteOttava(walk, record, true);
+        case tag::kPedd: return WritePedalLine(walk, record, false);
+        case tag::kPedEnd: return WritePedalLine(walk, record, true);
+        case tag::kTril:
+        case tag::kTriEnd: return WriteTrillRecord(walk, offset);
+        case tag::kArpg:
+            walk.arpeggio = offset;  // chords do not clear it
+            return true;
         case tag::kDyna: return WriteHairpin(record, false);
         case tag::kDynEnd: return WriteHairpin(record, true);
         case tag::kTmsg: return WriteTimeSignature(walk, record);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "model/elements/ChordElements.h"
+#include "model/elements/TaggedElements.h"
 #include "niff/export/NiffExporter.h"
 #include "tests/model/support/StaffScoreFixture.h"
 #include "tests/niff/NiffDump.h"
@@ -37,14 +39,17 @@ protected:
     }
 
     // The staff's part of the dump, from its header's name text on.
-    std::string ExportedStaff() {
+    std::string ExportedStaff(bool ffin = false) {
         const fs::path path = folder / "signs.nif";
         CNiffExporter exporter;
-        EXPECT_EQ(exporter.ExportNiff(*score, path.string(), NiffExportOptions{true, false, false, false}), kNiffExported)
-            << exporter.FailureCause();
+        const int result = ffin ? exporter.ExportFfin(*score, path.string())
+                                : exporter.ExportNiff(*score, path.string(), NiffExportOptions{true, false, false, false});
+        EXPECT_EQ(result, kNiffExported) << exporter.FailureCause();
         std::ifstream in(path, std::ios::binary);
         const NiffDump dump = DumpNiff(std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
         EXPECT_TRUE(dump.Ok()) << (dump.errors.empty() ? "" : dump.errors.front()) << "\n" << dump.text;
+        strings = dump.text.substr(dump.text.find("stbl"));
+        strings = strings.substr(0, strings.find('\n'));
         const std::size_t staff = dump.text.find("#41\n");
         return staff == std::string::npos ? "" : dump.text.substr(staff + 4);
     }
@@ -70,7 +75,15 @@ protected:
         return at;
     }
 
+    // A chord with one stem of one quarter note at `left`.
+    int Chord(int left) {
+        const int chord = AppendChord(left, left + 12);
+        SetField(Record(chord), rec::vrte::kStemCount, 1);
+        return chord;
+    }
+
     fs::path folder;
+    std::string strings;  // the dump's string table line
 };
 
 TEST_F(NiffSignsTest, ABassClefWithoutAKeyIsFollowedByAnEmptyKeySignature) {
@@ -139,6 +152,79 @@ TEST_F(NiffSignsTest, DynamicsAndCrescendoWords) {
     ASSERT_EQ(chunks.size(), 2U);
     EXPECT_EQ(chunks[0], "dynm 7 02");
     EXPECT_EQ(chunks[1], "dynm 7 11");
+}
+
+TEST_F(NiffSignsTest, OttavasAboveAndBelow) {
+    const int above = Append(kTypeAll8, 100, 300);
+    SetField(Record(above), rec::U16(20), 0x1000);
+    SetField(Record(above), rec::U16(16), 7);
+    const int below = Append(kTypeAll8, 400, 500);
+    SetField(Record(below), rec::U16(20), 0x2000);
+    SetField(Record(below), rec::U16(16), 8);
+    const std::vector<std::string> chunks = Chunks(ExportedStaff());
+    ASSERT_EQ(chunks.size(), 2U);
+    // (octaves, above or below, type, text offset): "8va" and "8vb" in the string table.
+    EXPECT_EQ(chunks[0].substr(0, 14), "octv 25 010101");
+    EXPECT_EQ(chunks[1].substr(0, 14), "octv 25 010201");
+    EXPECT_NE(strings.find("\"8va\" \"8vb\""), std::string::npos) << strings;
+}
+
+TEST_F(NiffSignsTest, AGuitarChordIsNamedWithAtForFlatAndHangsOnItsDiagram) {
+    const int plain = Append(kTypeGuch, 100, 140);
+    Record(plain)[16] = 7 | 0x80;  // B flat
+    SetText(Record(plain), rec::guch::kSuffix, "7");
+    const int grid = Append(kTypeGuch, 200, 240);
+    Record(grid)[16] = 1;  // C, with a diagram of six strings and five frets
+    Record(grid)[38] = 0x65;
+    const std::vector<std::string> chunks = Chunks(ExportedStaff());
+    ASSERT_EQ(chunks.size(), 3U) << strings;
+    EXPECT_EQ(chunks[0].rfind("chrd ", 0), 0U);
+    EXPECT_EQ(chunks[1].rfind("gtgr ", 0), 0U);
+    EXPECT_EQ(chunks[1].substr(chunks[1].find(' ', 5) + 1, 4), "0506");
+    EXPECT_EQ(chunks[2].rfind("chrd ", 0), 0U);
+    EXPECT_NE(strings.find("\"B@7\""), std::string::npos) << strings;
+    EXPECT_NE(strings.find("\"000000\""), std::string::npos) << strings;  // six open strings
+}
+
+TEST_F(NiffSignsTest, ASforzandoNearerTheNextChordFollowsItsTimeSlice) {
+    Chord(100);
+    const int accent = Append(kTypeSfzd, 290, 300);
+    SetField(Record(accent), rec::U16(20), 1);
+    Chord(300);
+    const std::vector<std::string> chunks = Chunks(ExportedStaff());
+    std::vector<std::string> kinds;
+    for (const std::string& chunk : chunks) kinds.push_back(chunk.substr(0, 4));
+    const std::vector<std::string> expected{"tmsl", "stem", "note", "tmsl", "dynm", "stem", "note"};
+    EXPECT_EQ(kinds, expected);
+}
+
+TEST_F(NiffSignsTest, OnlyATextsFirstLineIsExported) {
+    const int text = Append(kTypeText, 100, 200);
+    ASSERT_GE(CTextElement(score.get(), 0, text).SetText("\x04\x0D" "one\x04\x0D" "two\x04\x0D" "three"), 0);
+    const std::vector<std::string> chunks = Chunks(ExportedStaff());
+    ASSERT_EQ(chunks.size(), 1U);
+    EXPECT_EQ(chunks[0].rfind("text ", 0), 0U);
+    EXPECT_NE(strings.find("\"one\""), std::string::npos) << strings;
+    EXPECT_EQ(strings.find("two"), std::string::npos);
+}
+
+TEST_F(NiffSignsTest, HyphenatedSyllablesJoinIntoOneLyricOfAnFfinFile) {
+    const char* syllables[] = {"\x04\x0E" "a", "\x04\x0E" "b", "\x04\x0D" "c"};
+    int left = 100;
+    for (const char* syllable : syllables) {
+        const int chord = Chord(left);
+        ASSERT_GE(CVrteElement(score.get(), 0, chord).SetLyric(syllable), 0);
+        left += 100;
+    }
+    const std::vector<std::string> chunks = Chunks(ExportedStaff(true));
+    std::vector<std::string> lyrics;
+    for (const std::string& chunk : chunks) {
+        if (chunk.rfind("lyrc", 0) == 0) lyrics.push_back(chunk);
+    }
+    ASSERT_EQ(lyrics.size(), 3U);
+    EXPECT_NE(strings.find("\"a\\-b\\-c\""), std::string::npos) << strings;
+    EXPECT_EQ(lyrics[1].substr(lyrics[1].size() - 6), "ffff00");  // text -1, verse 0
+    EXPECT_EQ(lyrics[2].substr(lyrics[2].size() - 6), "ffff00");
 }
 
 }  // namespace
