@@ -84,6 +84,14 @@ private:
     bool WriteSystemHeader(int row);
     bool WriteStaffGroups(int row, CNiffList* system);
     bool WriteStaffHeader(int row, int staff, bool firstStaffOfScorePart);
+    bool WriteStaffHeaderOf(int row, int part, int instrument, bool named, bool firstStaffOfScorePart);
+    // Uniform systems (NiffUniformSystems.cpp): every system shows every part of the score part.
+    std::vector<int> UniformSystemHeights(int row);
+    bool WriteInsertedStaff(int row, int part, bool firstStaffOfScorePart);
+    bool WriteMissingLastParts(int row, int staves, int expected);
+    int StaffHeight(int row) const;
+    int StaffSpacing(int row, int staff) const;
+    void SelectTimeState(int part);
     bool WriteInitialTempo(int row);
     int StaffInstrument(int row, int staff, int part) const;
 
@@ -115,7 +123,8 @@ private:
         int noteInStem = 0;
     };
     using Record = std::span<const std::uint8_t>;
-    bool WriteStaffContent(int row);
+    // The staff's records; `barlinesOnly` for the measures of an inserted staff.
+    bool WriteStaffContent(int row, bool barlinesOnly);
     bool WriteRecord(int row, StaffWalk& walk, int offset, bool first);
     bool WriteBarline(int row, StaffWalk& walk, Record barline, bool first);
     bool WriteChordSlice(StaffWalk& walk, Record chord);

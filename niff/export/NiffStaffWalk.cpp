@@ -15,7 +15,7 @@
 
 namespace lyr {
 
-bool CNiffExporter::WriteStaffContent(int row) {
+bool CNiffExporter::WriteStaffContent(int row, bool barlinesOnly) {
     const auto block = EmfCurrentStaffBlock(m_score->GetData(), row);
     if (block.size() <= layout::staff::kStream) return true;
     const int used = ReadLE<std::uint16_t>(block, layout::staff::kUsed).value_or(0);
@@ -37,7 +37,7 @@ bool CNiffExporter::WriteStaffContent(int row) {
         if (length < 8 || at + static_cast<std::size_t>(length) > walk.stream.size()) break;
         const std::uint32_t tag = TagOf(walk.stream.subspan(at));
         if (tag == tag::kSend) break;
-        if (at > 0) {
+        if (at > 0 && (!barlinesOnly || tag == tag::kBarl)) {
             if (!WriteRecord(row, walk, static_cast<int>(at), first)) return false;
             first = false;
         }

@@ -182,6 +182,24 @@ TEST_F(NiffExportTest, AnInstrumentOnTwoStavesBecomesTwoPartsForSibelius) {
     EXPECT_EQ(dump.text.find("LIST grup"), std::string::npos);
 }
 
+TEST_F(NiffExportTest, AUniformSystemShowsAPartItLeavesOut) {
+    AddScorePart("Trio", 1, {3, 2}, {0, 1, 0});
+    // The second system shows parts 0 and 2 only.
+    ASSERT_EQ(SeekTo(0, 0, 0, 1), layout::kDepthSystem);
+    CStaffTable(EmfCurrentStaffTable(data, 0)).SetPartNumber(1, 2);
+    EmfResetCursor(data, 0);
+    ASSERT_EQ(exporter.ExportNiff(*score, (folder / "u.nif").string(), kSibelius), kNiffExported);
+    const NiffDump dump = Dump(folder / "u.nif");
+    const std::string second = dump.text.substr(dump.text.rfind("LIST syst"));
+    EXPECT_EQ(CountIn(second, "LIST staf"), 3U) << second;
+    // The inserted staff: part 1's header, no name, only measures; the staff
+    // below it moved down by its height and spacing (40 + 10).
+    EXPECT_EQ(CountIn(second, "#41"), 2U);
+    EXPECT_EQ(CountIn(second, "#18 0001"), 1U);
+    EXPECT_EQ(CountIn(second, "#1 003201e0"), 1U);  // the inserted staff where part 2's staff stood
+    EXPECT_EQ(CountIn(second, "#1 00320212"), 1U);  // part 2's staff, 50 lower
+}
+
 TEST_F(NiffExportTest, TextStylesBecomeFontDescriptions) {
     AddScorePart("Song", 1, {1}, {0});
     CTextStyleLib& styles = score->TextStyles();
