@@ -39,11 +39,11 @@ protected:
     }
 
     // The staff's part of the dump, from its header's name text on.
-    std::string ExportedStaff(bool ffin = false) {
+    std::string ExportedStaff(bool ffin = false, NiffExportOptions options = {true, false, false, false}) {
         const fs::path path = folder / "signs.nif";
         CNiffExporter exporter;
         const int result = ffin ? exporter.ExportFfin(*score, path.string())
-                                : exporter.ExportNiff(*score, path.string(), NiffExportOptions{true, false, false, false});
+                                : exporter.ExportNiff(*score, path.string(), options);
         EXPECT_EQ(result, kNiffExported) << exporter.FailureCause();
         std::ifstream in(path, std::ios::binary);
         const NiffDump dump = DumpNiff(std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
@@ -208,7 +208,7 @@ TEST_F(NiffSignsTest, OnlyATextsFirstLineIsExported) {
     EXPECT_EQ(strings.find("two"), std::string::npos);
 }
 
-TEST_F(NiffSignsTest, HyphenatedSyllablesJoinIntoOneLyricOfAnFfinFile) {
+TEST_F(NiffSignsTest, HyphenatedSyllablesJoinIntoOneLyric) {
     const char* syllables[] = {"\x04\x0E" "a", "\x04\x0E" "b", "\x04\x0D" "c"};
     int left = 100;
     for (const char* syllable : syllables) {
@@ -216,15 +216,50 @@ TEST_F(NiffSignsTest, HyphenatedSyllablesJoinIntoOneLyricOfAnFfinFile) {
         ASSERT_GE(CVrteElement(score.get(), 0, chord).SetLyric(syllable), 0);
         left += 100;
     }
-    const std::vector<std::string> chunks = Chunks(ExportedStaff(true));
-    std::vector<std::string> lyrics;
-    for (const std::string& chunk : chunks) {
-        if (chunk.rfind("lyrc", 0) == 0) lyrics.push_back(chunk);
-    }
+    // Each 'lyrc' chunk with its tags, on one line.
+    auto lyricsOf = [](const std::string& staff) {
+        std::vector<std::string> lyrics;
+        std::size_t chunkIndent = 0;
+        bool inLyric = false;
+        for (std::size_t at = 0; at < staff.size();) {
+            const std::size_t end = staff.find('\n', at);
+            const std::string line = staff.substr(at, end - at);
+            at = end == std::string::npos ? staff.size() : end + 1;
+            const std::size_t indent = line.find_first_not_of(' ');
+            if (indent == std::string::npos) continue;
+            if (line.compare(indent, 5, "lyrc ") == 0) {
+                lyrics.push_back(line.substr(indent));
+                chunkIndent = indent;
+                inLyric = true;
+            } else if (inLyric && indent > chunkIndent) {
+                lyrics.back() += " " + line.substr(indent);
+            } else {
+                inLyric = false;
+            }
+        }
+        return lyrics;
+    };
+    // FFIN: one text for the three chords, with an id and three nodes; the
+    // two after it carry no text and the same id (verse 0).
+    std::vector<std::string> lyrics = lyricsOf(ExportedStaff(true));
     ASSERT_EQ(lyrics.size(), 3U);
     EXPECT_NE(strings.find("\"a\\-b\\-c\""), std::string::npos) << strings;
-    EXPECT_EQ(lyrics[1].substr(lyrics[1].size() - 6), "ffff00");  // text -1, verse 0
-    EXPECT_EQ(lyrics[2].substr(lyrics[2].size() - 6), "ffff00");
+    EXPECT_NE(lyrics[0].find("#28 0003"), std::string::npos) << lyrics[0];
+    const std::string id = lyrics[0].substr(lyrics[0].find("#18 "), 8);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(lyrics[i].rfind("lyrc 13 ffff00", 0), 0U) << lyrics[i];
+        EXPECT_NE(lyrics[i].find(id), std::string::npos) << lyrics[i];
+    }
+    // NIFF for Lime: the same joined text without an id, verse 1; the others
+    // no text, id -1, verse 1.
+    lyrics = lyricsOf(ExportedStaff(false, NiffExportOptions{false, false, false, false}));
+    ASSERT_EQ(lyrics.size(), 3U);
+    EXPECT_EQ(lyrics[0].find("#18"), std::string::npos) << lyrics[0];
+    EXPECT_EQ(lyrics[0].substr(lyrics[0].find(' ', 5) + 5, 2), "01") << lyrics[0];
+    for (int i : {1, 2}) {
+        EXPECT_EQ(lyrics[i].rfind("lyrc 13 ffff01", 0), 0U) << lyrics[i];
+        EXPECT_NE(lyrics[i].find("#18 ffff"), std::string::npos) << lyrics[i];
+    }
 }
 
 }  // namespace
