@@ -38,6 +38,16 @@ void CNiffExporter::Reset() {
     m_verticalShift = 0;
     m_systemHeight = 0;
     m_tempoWritten = false;
+    m_times.fill(NiffTimeState{});
+    m_time = &m_times[0];
+    for (auto* ids : {&m_beamIds, &m_tupletIds, &m_tieIds, &m_slurIds, &m_hairpinIds, &m_ottavaIds, &m_trillIds,
+                      &m_glissandoIds, &m_arpeggioIds}) {
+        ids->clear();
+    }
+    m_pedalLines.clear();
+    m_slurQueue.clear();
+    m_lyricIds.fill(-1);
+    m_lyricGoesOn.fill(false);
 }
 
 int CNiffExporter::Fail(int result, std::string cause) {

@@ -9,8 +9,8 @@
 #include "model/score/FrameWords.h"
 #include "model/score/StaffTable.h"
 #include "model/score/VoiceTable.h"
-#include "niff/export/FieldText.h"
 #include "niff/export/NiffExporter.h"
+#include "niff/export/RecordReading.h"
 #include "platform/core/ByteFields.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/ScoreBlocks.h"
@@ -35,21 +35,40 @@ bool CNiffExporter::WriteScorePart(int row, int scorePart, bool severalScorePart
     if (!m_score->SeekPart(row, scorePart)) return false;
     m_systemHeight = 0;
     m_tempoWritten = false;
+    m_times.fill(NiffTimeState{});
     const int pages = m_score->GetPageCount(row);
     for (int page = 0; page < pages; ++page) {
         if (!m_score->SeekPage(row, page)) return false;
         m_verticalShift = 0;
+        const std::vector<int> heights = m_options.uniformSystems ? UniformSystemHeights(row) : std::vector<int>{};
         if (!WritePageHeader(row, page == 0 && severalScoreParts ? scorePart : -1)) return false;
+        m_verticalShift = 0;
         const int systems = m_score->GetSystemCount(row);
         for (int system = 0; system < systems; ++system) {
             if (!m_score->SeekSystem(row, system)) return false;
             for (InstrumentStaves& entry : m_instrumentStaves) entry.inSystem = 0;
+            if (m_options.uniformSystems) {
+                m_systemHeight = system < static_cast<int>(heights.size()) ? heights[static_cast<std::size_t>(system)] : 0;
+            }
             if (!WriteSystemHeader(row)) return false;
             const int staves = std::min(m_score->GetStaffCount(row), layout::kMaxStaves);
+            int expected = 0;  // the next part index a uniform system shows
             for (int staff = 0; staff < staves; ++staff) {
                 if (!m_score->SeekStaff(row, staff)) return false;
-                if (!WriteStaffHeader(row, staff, page == 0 && system == 0 && staff == 0)) return false;
+                const int part = m_score->GetVoiceEntryByte(row, staff);
+                const bool first = page == 0 && system == 0 && staff == 0;
+                if (m_options.uniformSystems) {
+                    for (; expected < part; ++expected) {
+                        if (!WriteInsertedStaff(row, expected, first)) return false;
+                        m_verticalShift += StaffHeight(row) + StaffSpacing(row, staff);
+                    }
+                    expected = part + 1;
+                }
+                SelectTimeState(part);
+                if (!WriteStaffHeader(row, staff, first)) return false;
+                if (!WriteStaffContent(row, false)) return false;
             }
+            if (m_options.uniformSystems && !WriteMissingLastParts(row, staves, expected)) return false;
         }
     }
     return true;
@@ -123,13 +142,17 @@ bool CNiffExporter::WriteStaffGroups(int row, CNiffList* system) {
 }
 
 bool CNiffExporter::WriteStaffHeader(int row, int staff, bool firstStaffOfScorePart) {
+    const int part = m_score->GetVoiceEntryByte(row, staff);
+    return WriteStaffHeaderOf(row, part, StaffInstrument(row, staff, part), true, firstStaffOfScorePart);
+}
+
+bool CNiffExporter::WriteStaffHeaderOf(int row, int part, int instrument, bool named, bool firstStaffOfScorePart) {
     CNiffWriter& writer = *m_writer;
     CNiffList* list = writer.OpenStaff();
     CNiffStaffHeader* header = list ? writer.AddStaffHeader(list) : nullptr;
     if (!header) return false;
     RECT rect{};
     m_score->GetStaffRect(row, &rect);
-    const int part = m_score->GetVoiceEntryByte(row, staff);
     CNiffAnchorOverrideTag* anchor = writer.AddAnchorOverrideTag(header);
     CNiffAbsPlacementTag* placement = anchor ? writer.AddAbsPlacementTag(header) : nullptr;
     CNiffWidthTag* width = placement ? writer.AddWidthTag(header) : nullptr;
@@ -142,8 +165,9 @@ bool CNiffExporter::WriteStaffHeader(int row, int staff, bool firstStaffOfScoreP
     placement->SetVerticalOffset(rect.top + m_verticalShift);
     width->SetWidth(rect.right - rect.left);
     height->SetHeight(rect.bottom - rect.top);
-    partId->SetPartId(MapPartId(StaffInstrument(row, staff, part)));
+    partId->SetPartId(MapPartId(instrument));
     id->SetObjectId(part);
+    if (!named) return !firstStaffOfScorePart || WriteInitialTempo(row);
 
     // The staff's name: a text marked as the staff's name.
     std::span<std::uint8_t> nameField;

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -23,6 +24,7 @@
 #include "tests/app/AppTestFolders.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/app/ProgramTimerFakes.h"
+#include "tests/app/ScoreUser.h"
 #include "tests/niff/NiffDump.h"
 
 namespace lyr {
@@ -80,6 +82,38 @@ TEST_F(NiffSaveUserTest, EachNiffSaveTypeWritesItsFile) {
         }
         // An export does not save the score: it keeps its name and stays unsaved.
         EXPECT_EQ(score->GetPathName(), "");
+    });
+}
+
+// The user enters a rest and three notes on each staff and saves as NIFF:
+// the staves carry them in the order of the score.
+TEST_F(NiffSaveUserTest, NotesTheUserEnteredAreExportedInTheirOrder) {
+    test::RunProgram([&](CWinApp&, CMainFrame& frame) {
+        test::ScoreUser user{{frame}};
+        test::MakeTwoPageScore(user, folders.TempFolder() + "/Notes.vov");
+        if (::testing::Test::HasFatalFailure()) return;
+        SetAppSettingsFlags(AppSettingsFlags() & ~appsetting::kSibeliusAdvice);
+        test::ShownMessages shown;
+        ScopedHook<MessageSink> sink(MessageSinkSlot(), &shown);
+        const std::string path = folders.TempFolder() + "/Notes.nif";
+        {
+            ScopedFileChooser chooser([&](const FileDialogRequest&) { return FileDialogAnswer{true, {path}, 6}; });
+            frame.OnCommand(ID_FILE_SAVE_AS);
+        }
+        const NiffDump dump = DumpNiff(SavedFileBytes(path));
+        EXPECT_TRUE(dump.Ok()) << (dump.errors.empty() ? "" : dump.errors.front());
+        // Each staff of each page: the rest, then three stems each with its note.
+        std::string order;
+        for (std::size_t at = 0; at < dump.text.size();) {
+            const std::size_t end = dump.text.find('\n', at);
+            const std::string line = dump.text.substr(at, end - at);
+            at = end == std::string::npos ? dump.text.size() : end + 1;
+            const std::string chunk = line.substr(std::min(line.find_first_not_of(' '), line.size()));
+            for (const char* kind : {"rest ", "stem ", "note "}) {
+                if (chunk.rfind(kind, 0) == 0) order += kind[0];
+            }
+        }
+        EXPECT_EQ(order, "rsnsnsn" "rsnsnsn" "rsnsnsn" "rsnsnsn") << dump.text;
     });
 }
 

@@ -208,4 +208,10 @@ private:
 
 NiffDump DumpNiff(std::span<const std::uint8_t> bytes) { return Reader(bytes).Run(); }
 
+std::size_t CountIn(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
 }  // namespace lyr

@@ -31,4 +31,7 @@ struct NiffDump {
 
 NiffDump DumpNiff(std::span<const std::uint8_t> bytes);
 
+// How often `what` occurs in a dump's text.
+std::size_t CountIn(const std::string& text, const std::string& what);
+
 }  // namespace lyr

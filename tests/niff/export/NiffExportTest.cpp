@@ -28,12 +28,6 @@ std::vector<std::uint8_t> ReadFile(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::size_t Count(const std::string& text, const std::string& what) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
-    return count;
-}
-
 // The save types' options.
 constexpr NiffExportOptions kLime{false, false, false, false};
 constexpr NiffExportOptions kSibelius{true, true, true, true};
@@ -123,13 +117,13 @@ TEST_F(NiffExportTest, OneScorePartGivesOneFileUnderTheChosenName) {
     EXPECT_EQ(dump.text.find("IART"), std::string::npos);
     EXPECT_NE(dump.text.find("ISFT 25 \"CORVANT's LYRANDELLE 2.0\""), std::string::npos);
     // Two parts with their lyric verse offsets; one page of two systems of two staves.
-    EXPECT_EQ(Count(dump.text, "    part 38 "), 2U) << dump.text;
-    EXPECT_EQ(Count(dump.text, "#23 "), 8U);
-    EXPECT_EQ(Count(dump.text, "LIST page"), 1U);
-    EXPECT_EQ(Count(dump.text, "LIST syst"), 2U);
-    EXPECT_EQ(Count(dump.text, "LIST staf"), 4U);
-    EXPECT_EQ(Count(dump.text, "sthd "), 4U);
-    EXPECT_EQ(Count(dump.text, "#41"), 4U);  // each staff's name
+    EXPECT_EQ(CountIn(dump.text, "    part 38 "), 2U) << dump.text;
+    EXPECT_EQ(CountIn(dump.text, "#23 "), 8U);
+    EXPECT_EQ(CountIn(dump.text, "LIST page"), 1U);
+    EXPECT_EQ(CountIn(dump.text, "LIST syst"), 2U);
+    EXPECT_EQ(CountIn(dump.text, "LIST staf"), 4U);
+    EXPECT_EQ(CountIn(dump.text, "sthd "), 4U);
+    EXPECT_EQ(CountIn(dump.text, "#41"), 4U);  // each staff's name
     EXPECT_TRUE(messages.Messages().empty());
     // The score's own row is where it was.
     EXPECT_EQ(score->GetCurPart(0), -1);
@@ -159,8 +153,8 @@ TEST_F(NiffExportTest, AnFfinFileHoldsEveryScorePart) {
     EXPECT_EQ(dump.text.rfind("RIFX FFIN ", 0), 0U);
     EXPECT_NE(dump.text.find("nnfo 18 312e300000000000"), std::string::npos) << dump.text;  // "1.0"
     EXPECT_NE(dump.text.find("#160 0002"), std::string::npos);
-    EXPECT_EQ(Count(dump.text, "#161 "), 2U);  // the first page of each score part
-    EXPECT_EQ(Count(dump.text, "LIST page"), 3U);
+    EXPECT_EQ(CountIn(dump.text, "#161 "), 2U);  // the first page of each score part
+    EXPECT_EQ(CountIn(dump.text, "LIST page"), 3U);
     EXPECT_EQ(dump.text.find("#23"), std::string::npos);
     EXPECT_EQ(dump.text.find("INAM"), std::string::npos);  // no title, no second header string
     EXPECT_EQ(dump.text.find("IART"), std::string::npos);
@@ -168,8 +162,8 @@ TEST_F(NiffExportTest, AnFfinFileHoldsEveryScorePart) {
     // The parts' names and abbreviations are the empty string, offset 0 of "stbl";
     // the score parts' names come with tag 161.
     EXPECT_NE(dump.text.find("stbl 49 \"\" "), std::string::npos) << dump.text;
-    EXPECT_EQ(Count(dump.text, "part 10 0000" "0000" "0000"), 1U);
-    EXPECT_EQ(Count(dump.text, "part 10 0001" "0000" "0000"), 1U);
+    EXPECT_EQ(CountIn(dump.text, "part 10 0000" "0000" "0000"), 1U);
+    EXPECT_EQ(CountIn(dump.text, "part 10 0001" "0000" "0000"), 1U);
 }
 
 TEST_F(NiffExportTest, AnInstrumentOnTwoStavesBecomesTwoPartsForSibelius) {
@@ -181,11 +175,29 @@ TEST_F(NiffExportTest, AnInstrumentOnTwoStavesBecomesTwoPartsForSibelius) {
     // Two one-staff parts with ids 0 and 1; the violin, on no staff, is left out.
     EXPECT_NE(dump.text.find("part 38 0000" "00000000" "00000006" "01ffff00"), std::string::npos) << dump.text;
     EXPECT_NE(dump.text.find("part 38 0001" "00000000" "00000006" "01ffff00"), std::string::npos);
-    EXPECT_EQ(Count(dump.text, "    part "), 2U);
+    EXPECT_EQ(CountIn(dump.text, "    part "), 2U);
     // Each system's two staves carry those ids; uniform systems write no groupings.
-    EXPECT_EQ(Count(dump.text, "#32 0000"), 2U);
-    EXPECT_EQ(Count(dump.text, "#32 0001"), 2U);
+    EXPECT_EQ(CountIn(dump.text, "#32 0000"), 2U);
+    EXPECT_EQ(CountIn(dump.text, "#32 0001"), 2U);
     EXPECT_EQ(dump.text.find("LIST grup"), std::string::npos);
+}
+
+TEST_F(NiffExportTest, AUniformSystemShowsAPartItLeavesOut) {
+    AddScorePart("Trio", 1, {3, 2}, {0, 1, 0});
+    // The second system shows parts 0 and 2 only.
+    ASSERT_EQ(SeekTo(0, 0, 0, 1), layout::kDepthSystem);
+    CStaffTable(EmfCurrentStaffTable(data, 0)).SetPartNumber(1, 2);
+    EmfResetCursor(data, 0);
+    ASSERT_EQ(exporter.ExportNiff(*score, (folder / "u.nif").string(), kSibelius), kNiffExported);
+    const NiffDump dump = Dump(folder / "u.nif");
+    const std::string second = dump.text.substr(dump.text.rfind("LIST syst"));
+    EXPECT_EQ(CountIn(second, "LIST staf"), 3U) << second;
+    // The inserted staff: part 1's header, no name, only measures; the staff
+    // below it moved down by its height and spacing (40 + 10).
+    EXPECT_EQ(CountIn(second, "#41"), 2U);
+    EXPECT_EQ(CountIn(second, "#18 0001"), 1U);
+    EXPECT_EQ(CountIn(second, "#1 003201e0"), 1U);  // the inserted staff where part 2's staff stood
+    EXPECT_EQ(CountIn(second, "#1 00320212"), 1U);  // part 2's staff, 50 lower
 }
 
 TEST_F(NiffExportTest, TextStylesBecomeFontDescriptions) {
@@ -202,7 +214,7 @@ TEST_F(NiffExportTest, TextStylesBecomeFontDescriptions) {
     ASSERT_EQ(exporter.ExportNiff(*score, (folder / "f.nif").string(), kLime), kNiffExported);
     const NiffDump dump = Dump(folder / "f.nif");
     // name offset, size in twentieths of a point, space height 0, -1, style bits
-    EXPECT_EQ(Count(dump.text, "fntd 9 "), 3U);
+    EXPECT_EQ(CountIn(dump.text, "fntd 9 "), 3U);
     EXPECT_NE(dump.text.find("00f0" "0000" "ffff" "06\n"), std::string::npos) << dump.text;  // -12: 12 points
     EXPECT_NE(dump.text.find("0000" "ffff" "01\n      fntd 9 "), std::string::npos);  // 700: bold
     EXPECT_NE(dump.text.find("0000" "ffff" "00\n    LIST INFO"), std::string::npos);  // 800: no bold bit
@@ -230,7 +242,7 @@ TEST_F(NiffExportTest, TheInitialTempoFollowsTheFirstStaff) {
     fld::SetU16(bytes, layout::data::kTempoUnit, 3);  // a half note: 45 to the minute
     ASSERT_EQ(exporter.ExportNiff(*score, (folder / "t.nif").string(), kPlain), kNiffExported);
     const NiffDump dump = Dump(folder / "t.nif");
-    EXPECT_EQ(Count(dump.text, "tmpo 10 ffffffff" "00010002" "002d"), 1U) << dump.text;
+    EXPECT_EQ(CountIn(dump.text, "tmpo 10 ffffffff" "00010002" "002d"), 1U) << dump.text;
 }
 
 TEST_F(NiffExportTest, AFolderThatCannotBeWrittenFailsWithItsCause) {
