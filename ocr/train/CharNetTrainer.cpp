@@ -198,7 +198,7 @@ std::string CharNetSource(const std::vector<std::int32_t> (&nets)[8]) {
         const std::vector<std::int32_t>& data = nets[n];
         for (std::size_t k = 0; k < data.size(); ++k) {
             text += k % 16 == 0 ? "\n   " : "";
-            text += " " + std::to_string(data[k]) + ",";
+            text.append(" ").append(std::to_string(data[k])).append(",");
         }
         text += "\n};\n";
     }

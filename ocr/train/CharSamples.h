@@ -1,7 +1,8 @@
 #pragma once
 // Training and test samples of the character networks: symbols drawn from
-// faces at varied sizes, resolutions and damage, each reduced to the inputs
-// the classifier computes from a shape.
+// faces at varied sizes, resolutions and damage, set in lines of words whose
+// top and bottom lines the engine fits from the line's own shapes, each
+// reduced to the inputs the classifier computes from a shape.
 
 #include <array>
 #include <cstdint>

@@ -225,8 +225,9 @@ bool GlyphRenderer::Render(std::uint8_t code, const GlyphVariation& variation, R
     }
     if (shape->points.empty()) return false;
     out.shape = std::move(shape);
-    out.top = originY + band.first + variation.topShift;
-    out.bottom = originY + band.second + variation.bottomShift;
+    out.baseline = originY;
+    out.top = originY + band.first;
+    out.bottom = originY + band.second;
     return true;
 }
 

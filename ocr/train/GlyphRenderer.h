@@ -28,15 +28,14 @@ struct GlyphVariation {
     double speckle = 0.0;     // chance that a pixel of the box flips
     int phaseX = 0;           // the pen's place within the pixel, in quarters
     int phaseY = 0;
-    double topShift = 0.0;    // how far the line's estimates are off, in pixels
-    double bottomShift = 0.0;
     std::uint64_t seed = 1;   // of the speckle
 };
 
 struct RenderedGlyph {
     OwnedShape shape;
-    double top = 0.0;     // the line's top line: the top of its tallest small letters
-    double bottom = 0.0;  // its base line: the lowest row of ink of letters standing on it
+    double top = 0.0;       // the line's top line: the top of its tallest small letters
+    double bottom = 0.0;    // its base line: the lowest row of ink of letters standing on it
+    double baseline = 0.0;  // the row of the shape's frame where the pen stood
 };
 
 class GlyphRenderer {

@@ -163,6 +163,12 @@ TEST_F(CharClassifierTest, AShapeWhoseImageOrBufferCannotBeMadeGetsAResultOfZero
         EXPECT_DOUBLE_EQ(top, 0.0);
         EXPECT_DOUBLE_EQ(bottom, 20.0);
     }
+    // A shape without pixels has no image either.
+    OwnedShape empty(NewShape());
+    double top = 0.0, bottom = 20.0;
+    ClassifyCharacter(empty.get(), &top, &bottom, 0, 12.0);
+    ASSERT_NE(ShapeResult(empty.get()), nullptr);
+    EXPECT_EQ(ShapeResult(empty.get())->score, 0.0);
 }
 
 // Odd shapes go through the real networks of both sets without a fault.
