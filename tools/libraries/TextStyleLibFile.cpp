@@ -46,7 +46,7 @@ TextStyleRead ReadTextStyleFile(const std::filesystem::path& path, CTextStyleLib
     const LibraryFileBytes file = ReadLibraryFileBytes(path);
     if (!file.opened) return TextStyleRead::kAbsent;
     const TextStyleRead read = ReadTextStyleBytes(file.bytes, library);
-    return file.readError && read != TextStyleRead::kForeign ? TextStyleRead::kReadError : read;
+    return file.readError ? TextStyleRead::kReadError : read;
 }
 
 bool LoadLibraryFile(CTextStyleLib& library) {

@@ -82,6 +82,18 @@ TEST_F(TextStyleLibFileTest, AFileReadsAsItsWholeRecordsAndIsWrittenBackOnlyWhen
     }
 }
 
+TEST_F(TextStyleLibFileTest, ALibraryThatCannotBeReadIsReportedAndNeverWrittenOver) {
+    std::filesystem::create_directories(LibraryPath());  // opens, but every read fails
+    {
+        CTextStyleLibFile library;
+        EXPECT_EQ(library.LoadResult(), TextStyleRead::kReadError);
+        EXPECT_EQ(m_messages.Messages().size(), 1u);
+        library.Add(Style("added"));
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(LibraryPath()));
+    EXPECT_EQ(m_messages.Messages().size(), 2u) << "the styles that could not be saved are reported";
+}
+
 TEST_F(TextStyleLibFileTest, LoadingAppendsAndAnswersWhetherTheReadWasClean) {
     Bytes cut = LibraryBytes({Style("one")});
     cut.resize(cut.size() + 40);
