@@ -5,6 +5,8 @@ namespace lyr {
 bool ProgramScoreTools::Has(Kind dialog) const {
     switch (dialog) {
     // A dialog this program builds answers true here.
+    case Kind::Transpose:  // the Transpose sheet (app/TransposeCalls.cpp)
+        return true;
     default:
         return false;
     }

@@ -11,6 +11,8 @@ namespace lyr {
 class ProgramScoreTools final : public ScoreToolDialogs {
 public:
     bool Has(Kind dialog) const override;
+    // Transposition (app/TransposeCalls.cpp): the Transpose sheet.
+    bool Transpose(CEMFScore& score, TransposeChoices& choices) override;
 };
 
 ScoreToolDialogs& ProgramScoreToolDialogs();
