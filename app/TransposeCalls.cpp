@@ -9,6 +9,7 @@
 #include "document/StructureCommandHooks.h"
 #include "model/score/EMFScore.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/Wnd.h"
 #include "store/cursor/ScoreCursor.h"
 #include "tools/dialogs/TransposeSheet.h"
 #include "tools/transpose/PasteAdapter.h"
