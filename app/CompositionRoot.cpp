@@ -24,6 +24,7 @@
 #include "app/ScoreToolDialogCalls.h"
 #include "app/StructureCommandCalls.h"
 #include "app/StructureDialogCalls.h"
+#include "app/TransposeCalls.h"
 #include "app/ViewColourChooser.h"
 #include "app/ViewShellCalls.h"
 #include "document/EditOperationCalls.h"
@@ -58,6 +59,7 @@
 #include "midi/views/roll/FieldEditorFactory.h"
 #include "midi/views/roll/KeyBoard.h"
 #include "model/clipboard/ClipboardPort.h"
+#include "model/clipboard/PasteHooks.h"
 #include "model/clipboard/PasteState.h"
 #include "model/elements/ElementLayoutHooks.h"
 #include "model/vov/ScoreTempFiles.h"
@@ -335,6 +337,8 @@ struct ProgramHooks::Installed {
     ClipStateScope clipState;
     // Ties between pasted notes are put in by notation editing.
     ScopedHook<PasteEditHooks> pasteEdits{PasteEditSlot(), &EditingPasteHooks()};
+    // Music pasted from another clef family keeps its pitches.
+    ScopedHook<ClefRepitcher> clefRepitcher{ClefRepitcherSlot(), &ProgramPasteAdaptation()};
     // The score view's pane colours are chosen in the program's colour dialog.
     ScopedHook<ViewDialogs> viewDialogs{ViewDialogsSlot(), &ProgramViewColourChooser()};
     // The score views' presses reach notation editing's drag tools.
@@ -417,6 +421,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"StepDrawingSlot", StepDrawingSlot().IsInstalled()},
         {"ClipboardPortSlot", ClipboardPortSlot().IsInstalled()},
         {"PasteEditSlot", PasteEditSlot().IsInstalled()},
+        {"ClefRepitcherSlot", ClefRepitcherSlot().IsInstalled()},
         {"ViewDialogsSlot", ViewDialogsSlot().IsInstalled()},
         {"ViewDragObjectsSlot", ViewDragObjectsSlot().IsInstalled()},
         {"ViewShellHooksSlot", ViewShellHooksSlot().IsInstalled()},

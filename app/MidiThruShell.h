@@ -20,6 +20,8 @@ public:
     void BuildDefaultDrumKeyMap(std::span<std::uint8_t, 256> block) override;
     void RunAboutBox(QWidget* parent, bool atStartup) override;
     void RunAboutHelpDialog() override;
+    // A first start's "Transp" block (app/TransposeCalls.cpp).
+    void ApplyDefaultTransposeOptions(std::span<std::uint8_t, 8> block) override;
 
 private:
     MidiThru& m_thru;

@@ -6,6 +6,7 @@ bool ProgramScoreTools::Has(Kind dialog) const {
     switch (dialog) {
     // A dialog this program builds answers true here.
     case Kind::Bracketing:
+    case Kind::Transpose:  // the Transpose sheet (app/TransposeCalls.cpp)
         return true;
     default:
         return false;

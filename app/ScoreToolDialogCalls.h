@@ -17,6 +17,8 @@ public:
     // Bracketing Options (app/BracketingCalls.cpp).
     bool Bracketing(std::vector<std::uint8_t>& partTable, std::span<std::uint8_t> instruments,
                     bool* breakBarlines) override;
+    // Transposition (app/TransposeCalls.cpp): the Transpose sheet.
+    bool Transpose(CEMFScore& score, TransposeChoices& choices) override;
 };
 
 ScoreToolDialogs& ProgramScoreToolDialogs();

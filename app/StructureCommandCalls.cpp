@@ -1,6 +1,7 @@
 #include "app/StructureCommandCalls.h"
 
 #include "app/AppDesktop.h"
+#include "app/TransposeCalls.h"
 #include "document/StructureCommandHooks.h"
 #include "midi/views/dialogs/DrumTrackDlg.h"
 #include "notation/edit/operations/ScoreNotes.h"
@@ -22,6 +23,7 @@ public:
     void NormalizeGroupFlags(std::span<std::uint8_t> partTable) override { NormalizePartTableGroups(partTable); }
     void RebuildGroups(CEMFScore& score, int row) override { lyr::RebuildGroups(score, row); }
     void Beep() override { Desktop().Beep(); }
+    TransposeOutcome Transpose(CEMFScore& score, const TransposeRequest& request) override { return RunTransposition(score, request); }
 };
 
 }  // namespace

@@ -23,6 +23,7 @@
 namespace lyr {
 
 class CEMFDoc;
+class CEMFScore;
 
 struct ImageAssociation;
 struct NewScoreSettings;
@@ -121,8 +122,9 @@ public:
     virtual int ArrangeSystems(ArrangeChoices& /*choices*/) { return 0; }
     // Titles of the score header.
     virtual bool Titles(TitlesChoices& /*choices*/) { return false; }
-    // The Transpose sheet.
-    virtual bool Transpose(TransposeChoices& /*choices*/) { return false; }
+    // The Transpose sheet over the score (its parts, the keys and clefs in
+    // force, its last measure); on OK its options are stored.
+    virtual bool Transpose(CEMFScore& /*score*/, TransposeChoices& /*choices*/) { return false; }
     // Bracketing Options on a copy of the part table, its rows named through
     // the score's instrument table (read only); `breakBarlines` is "Brea&k
     // Barline by Brackets".

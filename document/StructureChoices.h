@@ -71,7 +71,9 @@ struct TitlesChoices {
 struct TransposeChoices {
     int rangeKind = 0;  // 0 whole score, 1 the selection, 2 the page's measures
     int fromMeasure = 0, toMeasure = 0;  // as the user sees them (with the measure-number offset)
+    int lastMeasure = 0;                 // the score part's last, as the user sees it
     int staff = 0;                       // 1-based on the page, 0 all
+    int voice = 0;                       // 1..4, 0 all
     int mode = 0;
     int selectedRange = 0;  // the selection's first measure low, last high (0 none)
     bool stemSelected = false;

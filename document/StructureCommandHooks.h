@@ -23,13 +23,18 @@ struct TransposeRequest {
     int firstMeasure = -1;  // -1 with lastMeasure -1: the whole score
     int lastMeasure = -1;
     int key = 0;            // the key in force at the first measure for the staff
-    int mode = 0;           // by interval, to a key, or the sheet's third mode
+    int clef = 1;           // the clef in force there
+    int newKey = 0;         // the key chosen on the sheet
+    int newClef = 1;        // the clef chosen on the sheet
+    int voice = -1;         // 0..3, -1 all
+    int mode = 0;           // 0 to a clef, 1 to a key, 2 by half steps
 };
 
 // What a transposition run did.
 struct TransposeOutcome {
     bool changed = false;
-    bool failed = false;  // the run could not finish: the change is to be taken back
+    bool failed = false;     // the run could not finish: the change is to be taken back
+    bool cancelled = false;  // the user stopped it: the change is to be taken back
 };
 
 class StructureCommandHooks {

@@ -1,6 +1,7 @@
 #include "document/WholeScoreCommands.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -13,6 +14,8 @@
 #include "document/ScoreToolDialogs.h"
 #include "document/StructureCommandHooks.h"
 #include "document/StructureCommandSupport.h"
+#include "model/elements/StaffScans.h"
+#include "notation/edit/records/ChordLookups.h"
 #include "model/score/ScorePos.h"
 #include "model/score/StaffTable.h"
 #include "model/score/TextStyleLib.h"
@@ -30,6 +33,7 @@ namespace lyr {
 namespace {
 
 constexpr const char* kTranspositionFailed = "Transposition failed. Try to unify signatures first and then try again.";
+constexpr const char* kTranspositionCancelled = "The transposition was cancelled: the score is as it was.";
 constexpr const char* kHeaderHints =
     "HINTS\n\n"
     "1. To move header up or down press Shift and drag the Title.\n"
@@ -119,9 +123,30 @@ void TransposeScore(CEMFDoc& doc) {
     TransposeChoices choices;
     choices.staff = std::max(EmfCurStaff(data, kEditRow), 0) + 1;
     choices.stemSelected = EmfHasSelectedStems(data) != 0;
+    const int cursorStaff = std::max(EmfCurStaff(data, kEditRow), 0);
+    CRowWalker walker;
+    walker.Attach(score, kEditRow);
+    const int lastMeasure = std::max(std::abs(walker.LastMeasureOfPart(EmfCurPart(data, kEditRow))), 1);
+    choices.lastMeasure = score->AddOffset(lastMeasure);
     choices.fromMeasure = score->AddOffset(1);
-    choices.toMeasure = score->AddOffset(1);
-    if (!ScoreToolDialog().Transpose(choices)) return;
+    choices.toMeasure = choices.lastMeasure;
+    if (choices.stemSelected) {
+        choices.selectedRange = SelectedMeasureRange(*score, kEditRow);
+        if (choices.selectedRange != 0) {
+            choices.fromMeasure = score->AddOffset(std::max(choices.selectedRange & 0xFFFF, 1));
+            choices.toMeasure = score->AddOffset(std::max((choices.selectedRange >> 16) & 0xFFFF, 1));
+        }
+    }
+    {
+        // The key and clef in force at the cursor for the cursor staff's part.
+        const CStaffTable table(EmfCurrentStaffTable(data, kEditRow));
+        CStaffScan scan;
+        scan.Init(score, kEditRow);
+        const int measure = score->SubOffset(choices.fromMeasure);
+        choices.key = scan.GetKeyAtMeasure(measure, table.PartNumber(cursorStaff));
+        choices.clef = scan.GetClefAtMeasure(measure, table.PartNumber(cursorStaff));
+    }
+    if (!ScoreToolDialog().Transpose(*score, choices)) return;
 
     score->SelectContext();
     const CScorePos row(score, 0, 1);
@@ -135,13 +160,21 @@ void TransposeScore(CEMFDoc& doc) {
         request.firstMeasure = score->SubOffset(choices.fromMeasure);
         request.lastMeasure = score->SubOffset(choices.toMeasure);
     }
+    const CStaffTable table(EmfCurrentStaffTable(data, kEditRow));
     if (choices.staff > 0) {
-        const CStaffTable table(EmfCurrentStaffTable(data, kEditRow));
         request.staff = table.PartNumber(choices.staff - 1);
-        request.key = choices.key;
     } else {
         request.staff = choices.rangeKind == 1 ? -2 : -1;
     }
+    // The key and clef the range starts in, for the chosen part or the cursor's.
+    CStaffScan scan;
+    scan.Init(score, kEditRow);
+    const int part = request.staff >= 0 ? request.staff : table.PartNumber(cursorStaff);
+    request.key = scan.GetKeyAtMeasure(request.firstMeasure, part);
+    request.clef = scan.GetClefAtMeasure(request.firstMeasure, part);
+    request.newKey = choices.key;
+    request.newClef = choices.clef;
+    request.voice = choices.voice - 1;
 
     score->BeginUndoStep(32);
     TransposeOutcome outcome;
@@ -158,12 +191,13 @@ void TransposeScore(CEMFDoc& doc) {
         score->EndUndoStep(0);
         return;
     }
-    if (outcome.failed) {
+    if (outcome.failed || outcome.cancelled) {
         // The run stopped half way: the whole step goes back and cannot be redone.
         score->EndUndoStep(1);
         doc.OnEditUndo();
         EmfDropRedo(doc.GetHeader());
-        ShowMessage(Message{AfxGetAppName(), kTranspositionFailed, MsgIcon::Exclamation, MsgButtons::Ok});
+        ShowMessage(Message{AfxGetAppName(), outcome.failed ? kTranspositionFailed : kTranspositionCancelled,
+                            outcome.failed ? MsgIcon::Exclamation : MsgIcon::Information, MsgButtons::Ok});
         return;
     }
     doc.SetModifiedFlag(true);

@@ -92,7 +92,7 @@ public:
     bool Tempo(TempoChoices&) override { return m_log.Reached("Tempo dialog"), false; }
     int ArrangeSystems(ArrangeChoices&) override { return m_log.Reached("Arrange Systems dialog"), 0; }
     bool Titles(TitlesChoices&) override { return m_log.Reached("Titles dialog"), false; }
-    bool Transpose(TransposeChoices&) override { return m_log.Reached("Transpose sheet"), false; }
+    bool Transpose(CEMFScore&, TransposeChoices&) override { return m_log.Reached("Transpose sheet"), false; }
     bool Bracketing(std::vector<std::uint8_t>&, std::span<std::uint8_t>, bool*) override { return m_log.Reached("Bracketing dialog"), false; }
     bool DrumSet() override { return m_log.Reached("Drum Set dialog"), false; }
     bool StartingMeasure(int&) override { return m_log.Reached("Starting Measure dialog"), false; }

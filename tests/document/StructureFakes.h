@@ -104,7 +104,7 @@ public:
         openedTitles = choices;
         return Answer("Titles", titles, choices);
     }
-    bool Transpose(TransposeChoices& choices) override {
+    bool Transpose(CEMFScore&, TransposeChoices& choices) override {
         openedTranspose = choices;
         return Answer("Transpose", transpose, choices);
     }

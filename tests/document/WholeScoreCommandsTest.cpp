@@ -24,19 +24,30 @@ protected:
 // What a run changes: a clef at the start of row 0's staff.
 void ChangeStaff(CEMFScore& score) { ASSERT_TRUE(InsertStartClef(score, 2)); }
 
-TEST_F(WholeScoreCommandsTest, AFailedTranspositionIsTakenBackWithItsMessage) {
-    CEMFDoc& doc = FreshDoc();
-    ASSERT_TRUE(test::GoTo(doc, 0, 0, 0, 0));
-    const auto bytes = Bytes(doc);
-    hooks.transposeEdit = ChangeStaff;
-    hooks.outcome = TransposeOutcome{true, true};
-    TransposeScore(doc);
-    EXPECT_EQ(Bytes(doc), bytes);
-    ASSERT_EQ(sink.Messages().size(), 1U);
-    EXPECT_EQ(sink.Messages()[0].text, "Transposition failed. Try to unify signatures first and then try again.");
-    EXPECT_FALSE(doc.CanUndo());
-    EXPECT_FALSE(doc.CanRedo());
-    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"JoinVoicesRun", "Transpose"}));
+TEST_F(WholeScoreCommandsTest, AFailedOrCancelledTranspositionIsTakenBackWithItsMessage) {
+    const struct {
+        TransposeOutcome outcome;
+        const char* message;
+    } cases[] = {
+        {{true, true, false}, "Transposition failed. Try to unify signatures first and then try again."},
+        {{true, false, true}, "The transposition was cancelled: the score is as it was."},
+    };
+    for (const auto& c : cases) {
+        CEMFDoc& doc = FreshDoc();
+        ASSERT_TRUE(test::GoTo(doc, 0, 0, 0, 0));
+        const auto bytes = Bytes(doc);
+        hooks.calls.clear();
+        hooks.transposeEdit = ChangeStaff;
+        hooks.outcome = c.outcome;
+        const std::size_t shown = sink.Messages().size();
+        TransposeScore(doc);
+        EXPECT_EQ(Bytes(doc), bytes) << c.message;
+        ASSERT_EQ(sink.Messages().size(), shown + 1);
+        EXPECT_EQ(sink.Messages().back().text, c.message);
+        EXPECT_FALSE(doc.CanUndo());
+        EXPECT_FALSE(doc.CanRedo());
+        EXPECT_EQ(hooks.calls, (std::vector<std::string>{"JoinVoicesRun", "Transpose"}));
+    }
 }
 
 TEST_F(WholeScoreCommandsTest, ATranspositionIsOneStepAndAnUnchangedOneNone) {
@@ -50,8 +61,14 @@ TEST_F(WholeScoreCommandsTest, ATranspositionIsOneStepAndAnUnchangedOneNone) {
     hooks.outcome = TransposeOutcome{true, false};
     dialogs.transpose.rangeKind = 1;
     dialogs.transpose.staff = 0;
+    dialogs.transpose.voice = 2;
+    dialogs.transpose.key = 3;
     TransposeScore(doc);
     EXPECT_EQ(hooks.last.staff, -2) << "a selection without a staff";
+    EXPECT_EQ(hooks.last.voice, 1);
+    EXPECT_EQ(hooks.last.newKey, 3);
+    EXPECT_EQ(hooks.last.key, 0);
+    EXPECT_EQ(hooks.last.clef, 1);
     EXPECT_EQ(hooks.last.firstMeasure, 0);
     EXPECT_EQ(test::UndoDepth(doc), 1);
     EXPECT_EQ(renderer.Count("Rebuild 0 256"), 1);

@@ -51,7 +51,7 @@ bool TransposeJob::ForEachStaff(bool selectionFilter, Visit visit) {
                 if (skip) {
                     const StaffStreamView view = RowStream(score, 0);
                     for (int at = 0; at >= 0; at = view.NextRecord(at)) {
-                        if (view.TagAt(at) == tag::kBarl) m_inRange = MeasureInRange(EmfBarlineMeasure(data, kEditRow, RowRecord(score, 0, at)), m_scope.fromMeasure, m_scope.toMeasure);
+                        if (view.TagAt(at) == tag::kBarl) m_inRange = transpose::MeasureInRange(EmfBarlineMeasure(data, kEditRow, RowRecord(score, 0, at)), m_scope.fromMeasure, m_scope.toMeasure);
                     }
                 } else {
                     visit();

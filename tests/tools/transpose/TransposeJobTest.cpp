@@ -252,5 +252,28 @@ TEST_F(TransposeJobTest, AdjustStemsLeavesMeasuresOfTwoVoicesAlone) {
     EXPECT_NE(Field(StemOf(lower), rec::stem::kStemBits) & rec::stem::kStemDown, 0);
 }
 
+TEST_F(TransposeJobTest, AdjustStemsLeavesBeamedStemsOutsideTheRangeAlone) {
+    Make();
+    int stems[2];
+    for (int i = 0; i < 2; ++i) {
+        const int chord = PutChord(100 + 50 * i, 120 + 50 * i);
+        stems[i] = StemOf(chord);
+        Set(stems[i], rec::stem::kStemBits, 0x10 | rec::stem::kStemDown);
+        Set(NoteOf(chord), rec::note::kStep, 126);  // low notes: their stems would point up
+        SetCurrent(stems[i] + TypeSize(kTypeStem));
+        const int type = i == 0 ? kTypeBeam : kTypeBeaMember;
+        ASSERT_NE(EmfInsertRecord(data, 0, TypeSize(type), type), nullptr);
+        Set(stems[i] + TypeSize(kTypeStem), i == 0 ? rec::beam::kBeamId : rec::beaMember::kBeamId, 7);
+    }
+    PutBarline(300);
+    Note(400, 133);
+    TransposeScope scope;
+    scope.mode = 2;
+    scope.adjustStems = true;
+    scope.fromMeasure = scope.toMeasure = 2;
+    EXPECT_EQ(Run(scope, 0, 0), TransposeRun::Done);
+    for (const int stem : stems) EXPECT_NE(Field(stem, rec::stem::kStemBits) & rec::stem::kStemDown, 0);
+}
+
 }  // namespace
 }  // namespace lyr
