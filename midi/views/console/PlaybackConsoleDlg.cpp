@@ -433,7 +433,9 @@ void CPlaybackConsoleDlg::OnPositionScroll(int code, int thumb) {
     m_positionBar->SetScrollPos(p);
     ShowPositionText(p);
     MidiTransport& transport = doc->Transport();
-    if (!transport.Recorder().IsRecording()) {
+    if (transport.Recorder().IsRecording()) {
+        transport.Recorder().Locate(p);
+    } else {
         if (!transport.Player().IsPlaying()) transport.PlayFromView(nullptr);
         if (transport.Player().IsPlaying()) transport.Player().Locate(p);
     }

@@ -178,5 +178,15 @@ TEST_F(PlaybackConsoleTest, DefaultGivesAScoresVoicesTheirDefaultSettingsBack) {
     header.block.Free();
 }
 
+TEST_F(PlaybackConsoleTest, APositionMovedWhileRecordingMovesTheRecording) {
+    RouteRecorder& recorder = RecordWithRoutes();
+    FourMeasures();
+    recorder.recording = true;
+    CPlaybackConsoleDlg& console = OpenConsole();
+    console.OnPositionScroll(SB_THUMBPOSITION, 2 * 384);
+    EXPECT_EQ(recorder.located, (std::vector<std::int32_t>{2 * 384}));
+    EXPECT_FALSE(doc->Transport().Player().IsPlaying()) << "the player is not started besides";
+}
+
 }  // namespace
 }  // namespace lyr::test
