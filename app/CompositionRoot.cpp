@@ -4,6 +4,7 @@
 #include "app/GuitarChordLibraryCalls.h"
 #include "app/MidiThruShell.h"
 #include "app/MidiViewSeams.h"
+#include "midi/views/console/ConsoleTrackRow.h"
 #include "midi/views/console/PlaybackConsole.h"
 #include "app/NewScoreCompletion.h"
 #include "app/NiffExchangeCalls.h"
@@ -295,6 +296,8 @@ struct ProgramHooks::Installed {
     ScopedMidiDocumentSeams midiSeamsInstall{&midiSeams};
     // Closing the playback console of a file's song converts it to notation.
     ScopedHook<ConsoleConversion> consoleConversion{ConsoleConversionSlot(), &ConvertClosedConsoleSong};
+    // A console row's swatch chooses a score part's colour in the program's colour dialog.
+    ScopedHook<ConsoleColourChooser> consoleColour{ConsoleColourSlot(), &ChooseProgramColour};
     // Every MIDI document records through its own recorder.
     ScopedHook<MidiRecorderFactory> midiRecorders{MidiRecorderSlot(), &MakeDocumentRecorder};
     // Score-to-MIDI link: the link table makes the MIDI documents of the
@@ -385,6 +388,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ImageFrameSlot", ImageFrameSlot().IsInstalled()},
         {"MidiDocumentSeamSlot", MidiDocumentSeamSlot().IsInstalled()},
         {"ConsoleConversionSlot", ConsoleConversionSlot().IsInstalled()},
+        {"ConsoleColourSlot", ConsoleColourSlot().IsInstalled()},
         {"MidiRecorderSlot", MidiRecorderSlot().IsInstalled()},
         {"LinkedDocFactorySlot", LinkedDocFactorySlot().IsInstalled()},
         {"ScoreMidiSlot", ScoreMidiSlot().IsInstalled()},

@@ -7,13 +7,15 @@
 
 namespace lyr {
 
-bool ViewColourChooser::ChooseColour(COLORREF& colour) {
+bool ChooseProgramColour(COLORREF& colour) {
     CWnd* main = AfxGetMainWnd();
     CColorDlg dialog(colour, main != nullptr ? main->GetWidget() : nullptr);
     if (dialog.DoModal() != IDOK) return false;
     colour = dialog.GetColor();
     return true;
 }
+
+bool ViewColourChooser::ChooseColour(COLORREF& colour) { return ChooseProgramColour(colour); }
 
 bool ViewColourChooser::PlayRange(PlayRangeChoice& choice) {
     CWnd* main = AfxGetMainWnd();

@@ -1,5 +1,6 @@
 #pragma once
-// The score view's pane colours through the program's colour dialog, and
+// The score view's pane colours (and the console's part colours) through
+// the program's colour dialog, and
 // its Set MIDI Play Range through the MIDI menus' play-range dialog.
 
 #include "document/view/ViewDialogs.h"
@@ -14,5 +15,9 @@ public:
 };
 
 ViewColourChooser& ProgramViewColourChooser();
+
+// The program's colour dialog over the main window, starting at `colour`:
+// true with the colour confirmed (the console's swatches choose through it).
+bool ChooseProgramColour(COLORREF& colour);
 
 }  // namespace lyr

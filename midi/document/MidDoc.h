@@ -504,6 +504,11 @@ public:
     int ColorMode() override { return GetColorMode(); }
     int ColorSlotCount() override;
     std::uint32_t PartColor(int instrument) override;
+    // A new colour (0x00BBGGRR) for a score instrument in the Part/Color
+    // mode: into the score's instrument table, the score marked modified
+    // and its views and the MIDI views repainted. False when unchanged or
+    // there is no linked score.
+    bool SetPartColor(int instrument, std::uint32_t colour);
     bool StaffVoicesDiffer(const CMidiTrack& track, std::uint8_t& singleVoice) override;
     void TrackNameChanged(int track) override;
 

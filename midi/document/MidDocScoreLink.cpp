@@ -9,6 +9,7 @@
 #include "midi/document/MidDoc.h"
 #include "midi/document/MidiDocumentSeams.h"
 #include "midi/document/ScoreLinkStore.h"
+#include "midi/sequencer/MidiHint.h"
 #include "midi/sequencer/MidiTrack.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
@@ -18,6 +19,13 @@
 #include "store/parts/VoiceQueries.h"
 
 namespace lyr {
+
+namespace {
+
+// The views' update for changed instrument settings: every view repaints.
+constexpr int kRepaintHint = 10;
+
+}  // namespace
 
 bool SeekLinkedScorePart(ScoreData data, int scorePart) {
     if (!data || scorePart < 0) return false;
@@ -117,6 +125,25 @@ std::uint32_t CMidDoc::PartColor(int instrument) {
     const std::size_t at = layout::instruments::Entry(index) + layout::instruments::kColour;
     // Red, green, blue as the instrument table keeps them; 0x00BBGGRR.
     return fld::U8(table, at) | fld::U8(table, at + 1) << 8 | fld::U8(table, at + 2) << 16;
+}
+
+bool CMidDoc::SetPartColor(int instrument, std::uint32_t colour) {
+    if (!m_bLinked || !m_pScoreData) return false;
+    const auto table = EmfInstrumentTable(m_pScoreData);
+    const int count = fld::U16(table, layout::instruments::kCount);
+    if (count <= 0) return false;
+    colour &= 0x00FFFFFFu;
+    if (PartColor(instrument) == colour) return false;
+    const int index = (instrument % count + count) % count;
+    const std::size_t at = layout::instruments::Entry(index) + layout::instruments::kColour;
+    for (std::size_t byte = 0; byte < 3; ++byte) fld::SetU8(table, at + byte, static_cast<std::uint8_t>(colour >> (8 * byte)));
+    // Kept in the score file: the score is saved with it.
+    if (CDocument* score = FindScoreDoc()) {
+        score->SetModifiedFlag(true);
+        MidiDocumentCalls().RefreshScoreViews(*score);
+    }
+    if (!m_bSuspendUpdates) UpdateViews(nullptr, kRepaintHint, MidiHint{});
+    return true;
 }
 
 bool CMidDoc::StaffVoicesDiffer(const CMidiTrack& track, std::uint8_t& singleVoice) {

@@ -165,6 +165,12 @@ void CMidiRecorder::Locate(std::int32_t tick) {
     StartIn(view, m_nStartValue, m_nPeriodValue, false);
 }
 
+bool CMidiRecorder::RecordsInto(int track, int slot) const {
+    return std::any_of(m_targets.begin(), m_targets.end(), [&](const Target& target) {
+        return target.track != kNoTarget && target.track == track && target.channel == slot;
+    });
+}
+
 void CMidiRecorder::MoveStepPosition(std::int32_t tick) {
     m_nPosition = tick;
     ShowPosition();

@@ -75,7 +75,8 @@ public:
     void StartIn(MidiView* view, int startValue, int periodValue, bool synchro);
     // Step recording: moves the step position; otherwise recording starts
     // again at the tick (ignored outside the play range).
-    void Locate(std::int32_t tick);
+    void Locate(std::int32_t tick) override;
+    bool RecordsInto(int track, int slot) const override;
     // The document's views changed: a view that closed is no longer drawn
     // into (the take goes on into its track).
     void ViewsChanged();

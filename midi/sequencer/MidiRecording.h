@@ -54,6 +54,11 @@ public:
     // The timer module's input notification (WM_USER+265): the waiting
     // input into the song.
     virtual void OnInput() {}
+    // A jump while recording: step recording's position moves there;
+    // otherwise recording starts again at the tick (within the play range).
+    virtual void Locate(std::int32_t /*tick*/) {}
+    // Whether one of the input routes records into this channel slot of the track.
+    virtual bool RecordsInto(int /*track*/, int /*slot*/) const { return false; }
 
     // Recording options the transport toggles: metronome ticks while
     // recording, and a start at the first external message; the

@@ -1,7 +1,8 @@
 // The program's MIDI document seams reach the playback console: shown and
 // closed, the transport's notifications (a new row), the rows of a channel
 // key and of a track's slot, the position and tempo; and closing the
-// console of a file's song asks for its conversion.
+// console of a file's song asks for its conversion; a row's swatch chooses
+// in the program's colour dialog.
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/ColorDlg.h"
 #include "app/CompositionRoot.h"
 #include "app/MidiViewSeams.h"
+#include "app/ViewColourChooser.h"
 #include "midi/document/MidDoc.h"
 #include "midi/document/MidiDocumentSeams.h"
 #include "midi/sequencer/MidiNoteEvent.h"
+#include "midi/views/console/ConsoleTrackRow.h"
 #include "midi/views/console/PlaybackConsole.h"
 #include "midi/views/console/PlaybackConsoleDlg.h"
+#include "notation/edit/records/CustomColours.h"
 #include "tests/midi/sequencer/SongTracks.h"
 #include "tests/support/QtTestApp.h"
 
@@ -86,6 +91,26 @@ TEST(MidiConsoleWiringTest, TheDocumentsConsoleCallsReachTheConsole) {
     }
     hooks.reset();
     EXPECT_NE(ConsoleConversionSlot().Installed(), &ConvertClosedConsoleSong);
+}
+
+TEST(MidiConsoleWiringTest, ARowsSwatchChoosesInTheProgramsColourDialog) {
+    QtTestApp qt;
+    CustomColours() = StartCustomColours();
+    auto hooks = InstallProgramHooks();
+    EXPECT_EQ(ConsoleColourSlot().Installed(), &ChooseProgramColour);
+    QtTestApp::WhenModalShown([](QWidget& modal) {
+        auto* dialog = dynamic_cast<CColorDlg*>(&modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->currentColor(), QColor(0x33, 0x22, 0x11));
+        dialog->setCurrentColor(QColor(0x66, 0x55, 0x44));
+        dialog->accept();
+    });
+    COLORREF colour = 0x00112233;
+    EXPECT_TRUE(ConsoleColourSlot().Get()(colour));
+    EXPECT_EQ(colour, 0x00445566u);
+    hooks.reset();
+    EXPECT_NE(ConsoleColourSlot().Installed(), &ChooseProgramColour);
+    CustomColours() = StartCustomColours();
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/hooks/ScoreApiHooks.h"
+#include "store/parts/VoiceChannels.h"
+#include "store/parts/VoiceDefaults.h"
 
 namespace lyr {
 
@@ -217,6 +219,13 @@ int RenderWholeScore(ScoreHeader header, ScoreData data, int row, std::string_vi
 
 int ScoreMidi_Rebuild(ScoreHeader header, ScoreData data, int row, std::string_view message) {
     return RenderWholeScore(header, data, row, message, false);
+}
+
+int ScoreMidi_ResetVoiceSettings(ScoreHeader header, ScoreData data) {
+    if (!data) return 0;
+    EmfAssignMidiChannels(data);
+    EmfResetVoiceChannels(data);
+    return ScoreMidi_Rebuild(header, data, kScratchRow);
 }
 
 // Refresh MIDI: the row's per-staff record offsets are kept around it.

@@ -24,6 +24,12 @@ int ScoreMidi_Rebuild(ScoreHeader header, ScoreData data, int row, std::string_v
 // kept. 1 when every score part rendered.
 int ScoreMidi_Refresh(ScoreHeader header, ScoreData data, int row);
 
+// The playback console's Default for a score: voices with notes and no
+// channel get free ones, every voice's other settings go back to their
+// defaults (port, channel and whether it plays kept), and the whole score
+// renders again on the scratch row. The rebuild's result.
+int ScoreMidi_ResetVoiceSettings(ScoreHeader header, ScoreData data);
+
 // Every page of a score part, every system of a page, every staff of a
 // system (then the staff above each staff with notes written across to it).
 // 0 with synchronisation off, for a missing index or when a staff failed;

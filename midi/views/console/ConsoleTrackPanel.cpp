@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include "midi/document/MidDoc.h"
+#include "midi/document/MidiTransport.h"
+#include "midi/sequencer/MidiRecording.h"
 #include "midi/sequencer/MidiTrack.h"
 #include "platform/ui/VirtualKeys.h"
 
@@ -84,7 +86,7 @@ std::unique_ptr<CConsoleTrackRow> CConsoleTrackPanel::MakeRow(int track, int slo
     rect.top += m_pitch * index;
     rect.bottom += m_pitch * index;
     row->Create(rect, kFirstId + static_cast<UINT>(CConsoleTrackRow::kColumns * index), m_layout, true);
-    if (m_recording) row->LockTransposition(true);
+    if (m_recording && m_doc.Transport().Recorder().RecordsInto(track, slot)) row->LockTransposition(true);
     return row;
 }
 
@@ -177,7 +179,9 @@ bool CConsoleTrackPanel::RemoveRowsOfTrack(int track, int slot) {
 void CConsoleTrackPanel::SetRecording(bool live) {
     if (live == m_recording) return;
     m_recording = live;
-    for (const auto& row : m_rows) row->LockTransposition(live);
+    // Only the rows that take recorded input keep their transposition while it runs.
+    const MidiRecording& recorder = m_doc.Transport().Recorder();
+    for (const auto& row : m_rows) row->LockTransposition(live && recorder.RecordsInto(row->Track(), row->Slot()));
 }
 
 void CConsoleTrackPanel::ResendAll() {

@@ -501,11 +501,30 @@ void CConsoleTrackRow::OnControl(int column, int code, int value, bool writeVolu
     if (m_doc.m_bLinked && !wasModified) m_doc.SetModifiedFlag(false);
 }
 
+namespace {
+
+bool NoColourChosen(COLORREF& /*colour*/) { return false; }
+
+}  // namespace
+
+HookSlot<ConsoleColourChooser>& ConsoleColourSlot() {
+    static HookSlot<ConsoleColourChooser> slot(&NoColourChosen);
+    return slot;
+}
+
 void CConsoleTrackRow::ClickSwatch() {
-    // Only a score's parts in the Part/Color mode carry colours of their
-    // own; their colour chooser is the score's.
-    if (m_doc.m_bLinked && m_doc.GetColorMode() == kPartColorMode) return;
-    ShowMessage(Message{std::string(kCaptionError), kNoColorChange, MsgIcon::Stop, MsgButtons::Ok});
+    // Only a score's parts in the Part/Color mode carry colours of their own.
+    if (!m_doc.m_bLinked || m_doc.GetColorMode() != kPartColorMode) {
+        ShowMessage(Message{std::string(kCaptionError), kNoColorChange, MsgIcon::Stop, MsgButtons::Ok});
+        return;
+    }
+    const CMidiTrack* track = OwnTrack();
+    // The swatch shows the colour of the score instrument the slot plays.
+    if (!track || m_slot >= track->m_nVoiceKeyCount) return;
+    const int instrument = track->m_awVoiceKeys[static_cast<std::size_t>(m_slot)] >> 8;
+    COLORREF colour = track->GetColor(m_slot);
+    if (!ConsoleColourSlot().Get()(colour)) return;
+    if (m_doc.SetPartColor(instrument == 255 ? 0 : instrument, colour)) ConsoleUpdateRows(kNoSolo, kSwatch, kSwatch);
 }
 
 void CConsoleTrackRow::Rename() {

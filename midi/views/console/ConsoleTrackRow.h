@@ -26,6 +26,7 @@
 #include "midi/views/console/ConsoleButtons.h"
 #include "midi/views/controls/PortComboBox.h"
 #include "platform/core/Geometry.h"
+#include "platform/core/HookSlot.h"
 #include "platform/gfx/GdiTypes.h"
 #include "platform/ui/WinDefs.h"
 
@@ -193,6 +194,11 @@ private:
     QPointer<QLabel> m_panText;
     QPointer<CMCComboBox> m_transpose;
 };
+
+// The colour dialog a row's swatch opens (the program's): true with the
+// colour chosen; by default it is cancelled.
+using ConsoleColourChooser = bool(COLORREF& colour);
+HookSlot<ConsoleColourChooser>& ConsoleColourSlot();
 
 // Refreshes the columns of every row of a channel key (4095: every row).
 void ConsoleUpdateRows(int key, int firstColumn, int lastColumn);

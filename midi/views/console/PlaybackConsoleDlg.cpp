@@ -14,6 +14,7 @@
 #include "app/console/MCComboBox.h"
 #include "app/console/MCScrollBar.h"
 #include "midi/document/MidDoc.h"
+#include "midi/playback/render/ScoreRender.h"
 #include "midi/sequencer/ChannelWords.h"
 #include "midi/sequencer/MeasureTable.h"
 #include "midi/sequencer/MidUndoList.h"
@@ -432,7 +433,9 @@ void CPlaybackConsoleDlg::OnPositionScroll(int code, int thumb) {
     m_positionBar->SetScrollPos(p);
     ShowPositionText(p);
     MidiTransport& transport = doc->Transport();
-    if (!transport.Recorder().IsRecording()) {
+    if (transport.Recorder().IsRecording()) {
+        transport.Recorder().Locate(p);
+    } else {
         if (!transport.Player().IsPlaying()) transport.PlayFromView(nullptr);
         if (transport.Player().IsPlaying()) transport.Player().Locate(p);
     }
@@ -535,6 +538,12 @@ void CPlaybackConsoleDlg::OnDefault() {
     doc->SyncTempoAndMeter(ShownPosition());
     SetTempo(m_initialTempo * TempoFactor());
     doc->TimerMidiMessage(kTempoResetWord, 0);
+    // A score's rendering: its voices get channels and their default
+    // settings, which the score keeps, and it renders again.
+    if (doc->m_bLinked && doc->m_pScoreData) {
+        ScoreMidi_ResetVoiceSettings(doc->m_pScoreHeader, doc->m_pScoreData);
+        if (CDocument* score = doc->FindScoreDoc()) score->SetModifiedFlag(true);
+    }
 }
 
 void CPlaybackConsoleDlg::OnCloseButton() { ClosePlaybackConsole(true); }

@@ -257,6 +257,10 @@ TEST_F(MidiRecorderTest, InputGoesToTheViewsChannelSlotAndIsDrawnAtOnce) {
     view.m_channelSlot = 3;  // channel 2
     doc->m_nCurTime = 0;
     Record();
+    // The route the console's rows ask about.
+    EXPECT_TRUE(recorder->RecordsInto(2, 2));
+    EXPECT_FALSE(recorder->RecordsInto(2, 3));
+    EXPECT_FALSE(recorder->RecordsInto(1, 2));
     const int viewDCs = view.m_viewDCs;
     InputAt(200, On(64, 1));
     InputAt(300, Off(64, 1));

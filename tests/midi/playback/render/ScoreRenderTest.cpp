@@ -16,6 +16,9 @@
 #include "platform/core/Progress.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/hooks/ScoreApiHooks.h"
+#include "store/parts/VoiceChannels.h"
+#include "store/parts/VoiceQueries.h"
+#include "store/parts/VoiceSetters.h"
 #include "tests/midi/playback/render/DriverFixture.h"
 
 namespace lyr::test {
@@ -181,6 +184,28 @@ TEST_F(ScoreRenderTest, OptionsHandedWithoutAScoreAreStoredOnly) {
     EXPECT_EQ(ScoreMidi_GetGraceNotePlayback(), 1);
     EXPECT_EQ(ScoreMidi_GetSwingPlayback(), 1);
     EXPECT_TRUE(Notes(0).empty()) << "store only";
+}
+
+TEST_F(ScoreRenderTest, ResettingTheVoicesGivesChannelsRestoresTheirSettingsAndRendersAgain) {
+    ASSERT_EQ(EmfSeekPart(data, kScratchRow, 0), layout::kDepthPart);
+    ASSERT_EQ(EmfSetVoiceMidiByte6(data, kScratchRow, 0, 0, 50), 1);
+    ASSERT_EQ(EmfSetVoiceChannel(data, kScratchRow, 1, 0, 255, 255, 1), 1);
+    MidiLink_ResetSong(header, data);
+    ASSERT_TRUE(Notes(1).empty());
+    int port = 0;
+    int channel = 0;
+    EmfGetVoiceChannel(data, kScratchRow, 1, 0, &port, &channel);
+    ASSERT_EQ(channel, 255);
+
+    ASSERT_EQ(ScoreMidi_ResetVoiceSettings(header, data), 1);
+    ASSERT_EQ(EmfSeekPart(data, kScratchRow, 0), layout::kDepthPart);
+    VoicePlayback playback;
+    EmfGetVoicePlayback(data, kScratchRow, 0, 0, &playback);
+    EXPECT_EQ(playback.volume, 100);
+    EmfGetVoiceChannel(data, kScratchRow, 1, 0, &port, &channel);
+    EXPECT_NE(channel, 255) << "the voice with notes has a channel again";
+    EXPECT_EQ(Notes(1).size(), 3u) << "rendered again";
+    EXPECT_EQ(Notes(0).size(), 2u);
 }
 
 }  // namespace

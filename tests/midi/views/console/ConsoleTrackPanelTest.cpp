@@ -96,5 +96,33 @@ TEST_F(ConsoleTrackPanelTest, TheColumnsMoveAcrossInStepsOfTenWhereverTheThumbIs
     EXPECT_EQ(rows.Content().left, 0);
 }
 
+TEST_F(ConsoleTrackPanelTest, LiveRecordingLocksTheTranspositionOfTheRowsItRecordsIntoOnly) {
+    RecordWithRoutes();  // into track 1, slot 0
+    CMidiTrack& track = AddTrack(1);
+    AddNote(track, 0);
+    AddNote(track, 1);
+    CConsoleTrackPanel& rows = MakePanel();
+    ASSERT_EQ(rows.RowCount(), 2);
+    const auto enabled = [&] {
+        std::vector<bool> states;
+        for (int i = 0; i < rows.RowCount(); ++i) states.push_back(rows.Row(i).TranspositionList()->isEnabled());
+        return states;
+    };
+    rows.SetRecording(true);
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, true}));
+    // Rows made while recording runs: locked when recorded into.
+    CMidiTrack& other = AddTrack(2);
+    AddNote(other, 0);
+    EXPECT_TRUE(rows.AddRow(2, 0));
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, true, true}));
+    rows.SetRecording(false);
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true}));
+    rows.SetRecording(true);
+    rows.RemoveRowsOfTrack(1, 255);
+    AddNote(track, 0);
+    EXPECT_TRUE(rows.AddRow(1, 0));
+    EXPECT_FALSE(rows.Row(0).TranspositionList()->isEnabled());
+}
+
 }  // namespace
 }  // namespace lyr::test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,10 @@
 #include "midi/sequencer/ChannelWords.h"
 #include "midi/sequencer/MidiChannelEvent.h"
 #include "midi/views/console/ConsoleWords.h"
+#include "platform/core/HookSlot.h"
+#include "store/blocks/BlockFields.h"
+#include "store/blocks/BlockLayouts.h"
+#include "store/blocks/ScoreBlocks.h"
 #include "tests/midi/views/console/PlaybackConsoleFixture.h"
 #include "tests/support/RecordingMessageSink.h"
 
@@ -206,6 +211,90 @@ TEST_F(ConsoleTrackRowTest, AFilesProgramChangeIsOneUndoStepAndAScoresLeavesItUn
     Click(linked, Row::kMute);
     Choose(linked, Row::kChannel, 6);
     EXPECT_FALSE(doc->IsModified());
+}
+
+// A score's rendering in the Part/Color mode: track 1's slot plays score
+// instrument 2 of three, coloured 0x112233.
+class PartColourSwatchTest : public ConsoleTrackRowTest {
+protected:
+    void SetUp() override {
+        ConsoleTrackRowTest::SetUp();
+        header = EmfAllocScoreHeader();
+        data = EmfInitScoreHeader(header);
+        ASSERT_TRUE(data);
+        auto instruments = EmfInstrumentTable(data);
+        fld::SetU16(instruments, layout::instruments::kCount, 3);
+        SetColour(2, 0x112233);
+        CMidiTrack& track = *doc->m_Song.m_tracks[1];
+        track.m_awVoiceKeys[0] = 0 | 2 << 8;
+        track.m_nVoiceKeyCount = 1;
+        doc->m_bLinked = true;
+        doc->m_pScoreData = data;
+        doc->m_nColorOption = 2;
+        offered = kNothingOffered;
+        answer = {};
+    }
+    void TearDown() override {
+        ConsoleTrackRowTest::TearDown();
+        data.block.Unlock();
+        data.block.Free();
+        header.block.Unlock();
+        header.block.Free();
+    }
+    void SetColour(int instrument, std::uint32_t colour) {
+        const std::size_t at = layout::instruments::Entry(instrument) + layout::instruments::kColour;
+        for (std::size_t byte = 0; byte < 3; ++byte)
+            fld::SetU8(EmfInstrumentTable(data), at + byte, static_cast<std::uint8_t>(colour >> (8 * byte)));
+    }
+    // The colour dialog: the colour it opened with, and what it answers.
+    static constexpr COLORREF kNothingOffered = 0xFFFFFFFF;
+    static inline COLORREF offered = kNothingOffered;
+    static inline std::optional<COLORREF> answer;
+    static bool Choose(COLORREF& colour) {
+        offered = colour;
+        if (!answer) return false;
+        colour = *answer;
+        return true;
+    }
+
+    ScoreHeader header;
+    ScoreData data;
+    ScopedHook<ConsoleColourChooser> chooser{ConsoleColourSlot(), &Choose};
+};
+
+TEST_F(PartColourSwatchTest, TheSwatchChoosesTheColourOfTheScoreInstrumentItsSlotPlays) {
+    RecordingMessageSink sink;
+    Row& row = MakeRows();
+    auto* swatch = dynamic_cast<CMCColorLabel*>(row.Control(Row::kSwatch));
+    ASSERT_NE(swatch, nullptr);
+    EXPECT_EQ(swatch->GetColor(), 0x112233u);
+    doc->SetModifiedFlag(false);
+
+    // Cancelled: nothing changes.
+    Notify(row, Row::kSwatch, STN_CLICKED);
+    EXPECT_EQ(offered, 0x112233u);
+    EXPECT_EQ(doc->PartColor(2), 0x112233u);
+
+    // A new colour goes into the score's instrument and every swatch shows it.
+    answer = 0x00445566;
+    Notify(row, Row::kSwatch, STN_CLICKED);
+    EXPECT_EQ(doc->PartColor(2), 0x445566u);
+    EXPECT_EQ(swatch->GetColor(), 0x445566u);
+    EXPECT_EQ(doc->PartColor(1), 0u) << "the other instruments keep theirs";
+    EXPECT_TRUE(sink.Messages().empty());
+    EXPECT_FALSE(doc->IsModified()) << "the rendering's flag as the edit found it";
+
+    // In another colour mode the swatch only says why not.
+    doc->m_nColorOption = 1;
+    offered = kNothingOffered;
+    Notify(row, Row::kSwatch, STN_CLICKED);
+    EXPECT_EQ(offered, kNothingOffered);
+    ASSERT_EQ(sink.Messages().size(), 1u);
+    EXPECT_EQ(sink.Messages()[0].text, Row::kNoColorChange);
+    EXPECT_EQ(doc->PartColor(2), 0x445566u);
+
+    doc->m_bLinked = false;
+    doc->m_pScoreData = {};
 }
 
 }  // namespace

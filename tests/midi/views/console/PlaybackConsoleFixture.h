@@ -22,6 +22,7 @@
 #include "midi/sequencer/MidiPlayer.h"
 #include "midi/views/console/ConsoleTrackPanel.h"
 #include "midi/views/console/PlaybackConsole.h"
+#include "midi/sequencer/MidiRecording.h"
 #include "midi/views/console/PlaybackConsoleDlg.h"
 #include "tests/midi/sequencer/SongTracks.h"
 #include "tests/support/QtTestApp.h"
@@ -54,6 +55,20 @@ public:
     void RefreshConsolePosition() override { RefreshPlaybackConsolePosition(); }
     void RefreshConsoleTempo() override { RefreshPlaybackConsoleTempo(); }
     void ConsoleUpdateRows(int key, int first, int last) override { lyr::ConsoleUpdateRows(key, first, last); }
+};
+
+// A recorder that records (when told) into one channel slot of one track
+// and keeps where it was sent.
+class RouteRecorder : public MidiRecording {
+public:
+    static std::unique_ptr<MidiRecording> Make(MidiPlayerHost&, CMidiPlayer&) { return std::make_unique<RouteRecorder>(); }
+    bool IsRecording() const override { return recording; }
+    void Locate(std::int32_t tick) override { located.push_back(tick); }
+    bool RecordsInto(int track, int slot) const override { return track == routeTrack && slot == routeSlot; }
+    bool recording = false;
+    int routeTrack = 1;
+    int routeSlot = 0;
+    std::vector<std::int32_t> located;
 };
 
 // Panel hosts that count what the panel asks of its console.
@@ -96,6 +111,14 @@ public:
         note.InsertIntoTrack(track, true, false, kEndNode, false, false);
     }
     MidiChannelEntry& Entry(int key) { return doc->m_Channels[static_cast<std::size_t>(key)]; }
+    // A fresh document whose recorder is a RouteRecorder; the recorder.
+    RouteRecorder& RecordWithRoutes() {
+        const ScopedHook<MidiRecorderFactory> recorders{MidiRecorderSlot(), &RouteRecorder::Make};
+        doc = std::make_unique<WordKeepingDoc>();
+        doc->MakeCurrent();
+        doc->Transport().Player().m_dwOutputMask = 3;
+        return dynamic_cast<RouteRecorder&>(doc->Transport().Recorder());
+    }
     // The panel over the document's tracks, in a shown parent.
     CConsoleTrackPanel& MakePanel() {
         panel.reset();

@@ -5,6 +5,12 @@
 #include "midi/sequencer/MidiPlayer.h"
 #include "platform/core/KeyState.h"
 #include "platform/ui/widgets/WorkArea.h"
+#include "store/blocks/BlockLayouts.h"
+#include "store/blocks/LevelEdits.h"
+#include "store/blocks/ScoreBlocks.h"
+#include "store/cursor/ScoreCursor.h"
+#include "store/parts/VoiceQueries.h"
+#include "store/parts/VoiceSetters.h"
 #include "tests/midi/views/console/PlaybackConsoleFixture.h"
 
 namespace lyr::test {
@@ -128,6 +134,58 @@ TEST_F(PlaybackConsoleTest, WithoutChannelsTheConsoleIsItsHeaderAndRowsComeAndGo
     AddNote(*doc->m_Song.m_tracks[1], 2);
     EXPECT_EQ(console.Panel()->RowCount(), 1);
     EXPECT_EQ(console.height(), empty + console.Panel()->Pitch());
+}
+
+TEST_F(PlaybackConsoleTest, DefaultGivesAScoresVoicesTheirDefaultSettingsBack) {
+    const ScoreHeader header = EmfAllocScoreHeader();
+    const ScoreData data = EmfInitScoreHeader(header);
+    ASSERT_TRUE(data);
+    EmfResetCursor(data, kEditRow);
+    ASSERT_EQ(EmfInsertPart(header, data, kSeekNext, "P", "p"), 1);
+    ASSERT_EQ(EmfSeekPart(data, kScratchRow, 0), layout::kDepthPart);
+    ASSERT_EQ(EmfSetVoiceMidiByte6(data, kScratchRow, 0, 0, 50), 1);
+    ASSERT_EQ(EmfSetVoiceMidiByte9(data, kScratchRow, 0, 0, -5), 1);
+    const auto shown = [&] {
+        VoicePlayback playback;
+        EmfSeekPart(data, kScratchRow, 0);
+        EmfGetVoicePlayback(data, kScratchRow, 0, 0, &playback);
+        return playback;
+    };
+    ASSERT_EQ(shown().volume, 50);
+
+    // A file's song has no score: its Default leaves the score alone.
+    CPlaybackConsoleDlg& console = OpenConsole();
+    console.OnDefault();
+    EXPECT_EQ(shown().volume, 50);
+
+    doc->m_bLinked = true;
+    doc->m_pScoreHeader = header;
+    doc->m_pScoreData = data;
+    console.OnDefault();
+    EXPECT_EQ(shown().volume, 100);
+    EXPECT_EQ(shown().transposition, 0);
+
+    doc->m_bLinked = false;
+    doc->m_pScoreHeader = {};
+    doc->m_pScoreData = {};
+    ClosePlaybackConsole(false);
+    EmfResetCursor(data, kEditRow);
+    while (EmfPartCount(data, kEditRow) > 0 && EmfSeekPart(data, kEditRow, 0)) EmfFreePart(header, data);
+    for (int row = 0; row < 4; ++row) EmfResetCursor(data, row);
+    data.block.Unlock();
+    data.block.Free();
+    header.block.Unlock();
+    header.block.Free();
+}
+
+TEST_F(PlaybackConsoleTest, APositionMovedWhileRecordingMovesTheRecording) {
+    RouteRecorder& recorder = RecordWithRoutes();
+    FourMeasures();
+    recorder.recording = true;
+    CPlaybackConsoleDlg& console = OpenConsole();
+    console.OnPositionScroll(SB_THUMBPOSITION, 2 * 384);
+    EXPECT_EQ(recorder.located, (std::vector<std::int32_t>{2 * 384}));
+    EXPECT_FALSE(doc->Transport().Player().IsPlaying()) << "the player is not started besides";
 }
 
 }  // namespace
