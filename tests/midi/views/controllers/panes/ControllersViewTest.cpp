@@ -6,8 +6,12 @@
 
 #include <memory>
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include "midi/sequencer/MidiTrack.h"
 #include "midi/views/controllers/panes/ControllersView.h"
+#include "midi/views/roll/MidiZoomMode.h"
 #include "tests/midi/views/roll/RollFixture.h"
 
 namespace lyr::test {
@@ -99,6 +103,35 @@ TEST_F(ControllersViewTest, AControllerDrawnInOneViewIsStoredAndShownInAnother) 
     EXPECT_EQ(value, 90);
     // The tempo went into the song's first track.
     EXPECT_GT(doc->m_Song.GetTrack(0)->CountCurveEvents(0, kCurveTempo), 0);
+}
+
+TEST_F(ControllersViewTest, TheMidiViewsZoomModeMakesAClickInThePaneZoomItsValues) {
+    ASSERT_NE(OpenRoll(), nullptr);
+    CGrCtView* controllers = OpenControllers(1);
+    ASSERT_NE(controllers, nullptr);
+    Choose(*controllers, 7);
+    CGrCtMidiPane& pane = *controllers->Pane();
+    const RECT plot = pane.PlotRect();
+    const QPoint inside(plot.left + 20, plot.top + 5);
+    const auto click = [&](Qt::MouseButton button) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(inside), QPointF(pane.mapToGlobal(inside)), button, button,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&pane, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(inside), QPointF(pane.mapToGlobal(inside)), button,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&pane, &release);
+    };
+    ToggleMidiZoomMode();
+    click(Qt::LeftButton);
+    EXPECT_EQ(CGrCtPane::Tool(), CGrCtPane::kToolZoom);
+    EXPECT_NEAR(pane.ValueEnd() - pane.ValueStart(), 63.5, 0.01) << "zoomed in by 2";
+    EXPECT_EQ(pane.CountUserPoints(), 0) << "a zoom click draws nothing";
+    click(Qt::RightButton);
+    EXPECT_NEAR(pane.ValueEnd() - pane.ValueStart(), 127, 0.01) << "and out again";
+    ToggleMidiZoomMode();
+    click(Qt::LeftButton);
+    EXPECT_EQ(CGrCtPane::Tool(), CGrCtPane::kToolDraw);
+    EXPECT_EQ(pane.CountUserPoints(), 1) << "back to drawing";
 }
 
 TEST_F(ControllersViewTest, ThePaneKeepsTheTicksOfTheNotesAreaAboveIt) {
