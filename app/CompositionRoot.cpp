@@ -54,7 +54,8 @@
 #include "midi/views/dialogs/MidiToVovDlg.h"
 #include "midi/views/dialogs/ProgramMidiDialogs.h"
 #include "midi/views/dialogs/ProgramDeviceDialogs.h"
-#include "midi/views/controllers/TempoBufferFactory.h"
+#include "midi/views/controllers/panes/ControllerManager.h"
+#include "midi/views/controllers/panes/ControllersView.h"
 #include "midi/views/controls/DrumKitSettings.h"
 #include "midi/views/eventlist/NoteEventDlg.h"
 #include "midi/views/roll/FieldEditorFactory.h"
@@ -307,8 +308,11 @@ struct ProgramHooks::Installed {
     // their measure anchors in the score's linked MIDI document.
     ScopedHook<ScoreMidiHooks> scoreMidi{ScoreMidiSlot(), &ProgramScoreMidi()};
     // Every score object carries its tempo curve, which score playback
-    // follows and the tempo commands act on.
-    ScopedHook<ControllerFactory> controllers{ControllerFactorySlot(), &ProgramControllerFactory()};
+    // follows and the tempo commands act on, and its controller manager,
+    // which shows velocities and tempo at the staves of the score views.
+    ScopedHook<ControllerFactory> controllers{ControllerFactorySlot(), &ProgramGraphicalControllers()};
+    // The piano rolls' lower pane shows a track's velocities, tempo or controllers.
+    ScopedControllerLowerPane controllerLane;
     // Velocities edited on the MIDI side go back into the linked score's note records.
     ScopedScoreNoteWriter scoreNotes{&ProgramScoreNotes()};
     ScopedHook<DrumSetBytesFunction> drumSetBytes{DrumSetBytesSlot(), &DrumSetBlockBytes};

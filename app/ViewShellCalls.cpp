@@ -4,6 +4,7 @@
 
 #include "app/MainFrame.h"
 #include "app/program/ScoreRefresh.h"
+#include "model/score/EMFScore.h"
 #include "platform/midi/MidiThru.h"
 #include "platform/ui/WinApp.h"
 
@@ -31,6 +32,15 @@ bool ProgramViewShell::ScoreToolBarRect(RECT* screen) {
 
 void ProgramViewShell::RefreshAllControllers(int update) {
     if (CWinApp* app = AfxGetApp()) lyr::RefreshAllControllers(*app, update != 0);
+}
+
+void ProgramViewShell::SetControllerActiveStaff(CEMFScore& score, bool shown) {
+    score.SetControllerActiveColours(shown ? 1 : 0);
+}
+
+void ProgramViewShell::ControllerTest(CEMFScore& score) {
+    score.SelectContext();
+    score.RenderShownControllerStaves();
 }
 
 void ProgramViewShell::RefreshAllTempoBuffers(int update) {

@@ -2,9 +2,8 @@
 // The score view's calls into the application shell as the program answers
 // them: the score tool bar's voice buttons and place, the text and
 // controllers bar, the controllers of every open score, and the MIDI thru
-// target following the active staff. The controller lanes' own calls (the
-// active-staff switch, the manager's test entry) belong to score playback
-// and still answer the do-nothing defaults.
+// target following the active staff, and the score's controller manager
+// (the active pane's colours, its test entry).
 
 #include "document/view/ViewShellHooks.h"
 
@@ -20,6 +19,11 @@ public:
     void RefreshAllControllers(int update) override;
     void RefreshAllTempoBuffers(int update) override;
     void ShowControllerBar() override;
+    // The active pane of the score's controllers shows in its own colours
+    // while the active staff is shown.
+    void SetControllerActiveStaff(CEMFScore& score, bool shown) override;
+    // The score's shown staves' MIDI rendered again from their panes.
+    void ControllerTest(CEMFScore& score) override;
     void SetThruTarget(int channel, int device) override;
 
 private:

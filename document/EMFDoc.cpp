@@ -274,7 +274,7 @@ bool CEMFDoc::OnSaveDocument(const std::string& path) {
     SetCurrentScore(m_pHeader);
     // Controller lanes being edited hand their values to the score first.
     const int lanes = ViewSettings().Byte(vovviewblock::kControllers) & 0x0F;
-    if (lanes == 2 || lanes == 3) m_pScore->ControllerCall1(0, 0, 1);
+    if (lanes == 2 || lanes == 3) m_pScore->WriteBackControllers(0, 1);
     if (WriteScoreFile(*m_pScore, path, &m_drumSegments) != 1) return false;
     SetModifiedFlag(false);
     MidiLink().SetModifiedFlag(m_pHeader, m_pScore->GetData(), false);

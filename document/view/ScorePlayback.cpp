@@ -54,7 +54,7 @@ int CEMFView::PlayPause(int startFlag) {
     const ScoreData data = score->GetData();
     MidiLinkHooks& link = MidiLink();
     score->ReleaseLevel(m_nRow, layout::kDepthPage);
-    if (ControllersInWindow()) score->ControllerCall1(0, 0, 1);
+    if (ControllersInWindow()) score->WriteBackControllers(0, 1);
     if (link.IsRunning(header, data)) {
         link.Play(header, data, 0);
         return 1;

@@ -96,6 +96,18 @@ void ScoreViewPainter::DrawPage(DeviceContext& dc) {
         return;
     }
     SetCurrentScore(doc->GetHeader());
+    // The score's controller manager paints with the view: it takes the
+    // view's settings and window first, and shows the panes painted after.
+    // The zoom window's picture gets no panes.
+    CEMFEditScore* score = doc->GetScore();
+    ScoreViewControllerSettings().viewMode = ViewSettings().bytes[vovviewblock::kControllers];
+    ScoreViewControllerSettings().displayFlags = ViewSettings().Word(vovviewblock::kFlags);
+    const bool intoView = !TheZoomWnd().IsPaintingInto(&dc);
+    score->AttachControllerWindows(intoView ? &m_view : nullptr, intoView ? doc : nullptr);
+    const struct PanesAfterPaint {
+        CEMFEditScore* score;
+        ~PanesAfterPaint() { score->ShowControllerPanes(0, 0); }
+    } panesAfterPaint{score};
     if (m_view.m_nTrueScroll == 1) return DrawPagesStacked(dc, false);
     if (m_view.m_nTrueScroll == 2) return DrawPagesStacked(dc, true);
     const bool controllers = ControllersInWindow();

@@ -275,14 +275,17 @@ public:
     std::string DumpTempoBuffer() const;
     int SmoothTempo(double factor);
     int FreeControllerData();
-    void AttachControllerWindows(void* view, void* parent);
+    // Before a score view paints: the manager takes the view and its
+    // document (and the view's settings); after it: the painted panes show.
+    void AttachControllerWindows(CWnd* view, CDocument* document);
     void ShowControllerPanes(int dx, int dy);
     int SetControllerOrigin(int x, int y);
-    int UpdateControllerPanes();
-    int UpdateStaffControllerLanes();
-    void SetControllerRedraw(int value);
-    int ControllerCall1(int a, int b, int c);
-    int ControllerCall2(int a);
+    int RerenderControllerStaves();
+    int RenderShownControllerStaves();
+    void SetControllerActiveColours(int use);
+    // Edited controller panes hand their values to the score.
+    int WriteBackControllers(int render, int clear);
+    void InvalidateControllerStaff(std::uint32_t packed);
     void DropStaffControllerPoints(int row, int flag);
 
     CTextStyleLib& TextStyles() { return m_TextStyles; }

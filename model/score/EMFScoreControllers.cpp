@@ -22,10 +22,10 @@ int CEMFScore::RefreshControllersAlways() {
     if (m_pTempoBuffer) m_pTempoBuffer->SetScore(this, 1);
     const int result = m_pManager->Refresh();
     const ControllerDisplaySettings& settings = ScoreViewControllerSettings();
-    const std::int32_t height = LaneKind() == 0x10 ? settings.heightKind10 : settings.heightKind20;
-    m_pManager->SetDisplayValues(settings.pairA, settings.pairB);
-    m_pManager->SetLane(1, settings.lane1Value, height);
-    m_pManager->SetLane(0, settings.lane0Value, height);
+    const std::int32_t curve = LaneKind() == 0x20 ? settings.tempoCurve : settings.velocityCurve;
+    m_pManager->SetBitmapColours(settings.bitmapPlot, settings.bitmapCurve);
+    m_pManager->SetColours(1, settings.plotActive, curve);
+    m_pManager->SetColours(0, settings.plotNormal, curve);
     return result;
 }
 
@@ -58,30 +58,29 @@ int CEMFScore::FreeControllerData() {
     return 1;
 }
 
-void CEMFScore::AttachControllerWindows(void* view, void* parent) {
-    m_pManager->SetViewMode(ViewMode(), LaneKind());
-    m_pManager->SetWindows(view, parent);
-    m_pManager->SetRedraw((ScoreViewControllerSettings().displayFlags >> 6) & 1);
+void CEMFScore::AttachControllerWindows(CWnd* view, CDocument* document) {
+    m_pManager->SetMode(ViewMode(), LaneKind());
+    m_pManager->SetWindow(view, document);
+    m_pManager->SetUseActiveColours((ScoreViewControllerSettings().displayFlags >> 6) & 1);
     if (ViewMode() == 2 || ViewMode() == 3) m_pManager->HidePanes(view);
 }
 
 void CEMFScore::ShowControllerPanes(int dx, int dy) {
-    if (ViewMode() == 2) m_pManager->MoveAndShow(dx, dy, 0, 1);
-    if (ViewMode() == 3) m_pManager->MoveAndShow(dx, dy, 1, 1);
-    m_pManager->ClearWindows();
+    if (ViewMode() == 2 || ViewMode() == 3) m_pManager->ShowPanes(dx, dy);
+    m_pManager->ReleaseWindow();
 }
 
-int CEMFScore::SetControllerOrigin(int x, int y) { return m_pManager->SetOrigin(x, y); }
-int CEMFScore::UpdateControllerPanes() { return m_pManager->UpdatePanes(this); }
-int CEMFScore::UpdateStaffControllerLanes() { return m_pManager->RebuildLanes(this); }
-void CEMFScore::SetControllerRedraw(int value) { m_pManager->SetRedraw(value); }
-int CEMFScore::ControllerCall1(int a, int b, int c) { return m_pManager->Forward3(a, b, c); }
-int CEMFScore::ControllerCall2(int a) { return m_pManager->Forward1(a); }
+int CEMFScore::SetControllerOrigin(int x, int y) { return m_pManager->SetOffset(x, y); }
+int CEMFScore::RerenderControllerStaves() { return m_pManager->RerenderAll(this); }
+int CEMFScore::RenderShownControllerStaves() { return m_pManager->RenderShownStaves(this); }
+void CEMFScore::SetControllerActiveColours(int use) { m_pManager->SetUseActiveColours(use); }
+int CEMFScore::WriteBackControllers(int render, int clear) { return m_pManager->WriteBackAll(render, this, clear); }
+void CEMFScore::InvalidateControllerStaff(std::uint32_t packed) { m_pManager->InvalidateStaff(packed); }
 
 void CEMFScore::DropStaffControllerPoints(int row, int flag) {
     const bool laneView = ViewMode() == 1 && LaneKind() == 0x10 && flag;
     const bool paneView = flag == 0 && (ViewMode() == 2 || ViewMode() == 3);
-    if (laneView || paneView) m_pManager->RemovePoint(GetPackedPos(row));
+    if (laneView || paneView) m_pManager->InvalidateStaff(GetPackedPos(row));
 }
 
 }  // namespace lyr

@@ -15,8 +15,10 @@
 
 namespace lyr {
 
+class CDocument;
 class CEMFScore;
 class CEMFEditScore;
+class CWnd;
 class DeviceContext;
 
 class CGrCtTempoBuffer {
@@ -55,29 +57,47 @@ public:
     std::uint32_t m_dwFlag = 0;
 };
 
+// The score's controller manager: it shows the score's velocity or tempo
+// graph at the staves of a score view, as a cached picture behind the
+// notation (display mode 1) or as live panes at the staves (modes 2 and 3,
+// 3 drawing the staff behind the curve). The empty one shows nothing.
 class CGrCtManager {
 public:
     virtual ~CGrCtManager() = default;
-    // 1 when something changed.
+    // Writes edited panes back, drops every pane and cached graph; 1 when a
+    // pane was written back.
     virtual int Refresh() { return 0; }
-    virtual void RemovePoint(std::uint32_t /*packedPosition*/) {}
-    virtual void SetViewMode(int /*mode*/, int /*laneKind*/) {}
-    virtual void SetWindows(void* /*view*/, void* /*parent*/) {}
-    virtual void SetRedraw(int /*value*/) {}
-    virtual void HidePanes(void* /*view*/) {}
-    virtual void MoveAndShow(int /*dx*/, int /*dy*/, int /*a*/, int /*b*/) {}
-    virtual void ClearWindows() {}
-    virtual int SetOrigin(int /*x*/, int /*y*/) { return 0; }
-    virtual int UpdatePanes(CEMFScore* /*score*/) { return 0; }
-    virtual int RebuildLanes(CEMFScore* /*score*/) { return 0; }
-    virtual int Forward3(int /*a*/, int /*b*/, int /*c*/) { return 0; }
-    virtual int Forward1(int /*a*/) { return 0; }
-    virtual void SetDisplayValues(std::int32_t /*a*/, std::int32_t /*b*/) {}
-    virtual void SetLane(int /*lane*/, std::int32_t /*value*/, std::int32_t /*height*/) {}
+    // The panes of the staff at a packed position read their curves again;
+    // its cached graphs go.
+    virtual void InvalidateStaff(std::uint32_t /*packedPosition*/) {}
+    // Display mode (0 to 3) and kind (0x10 velocity, 0x20 tempo); a change
+    // refreshes.
+    virtual void SetMode(int /*mode*/, int /*kind*/) {}
+    // The score view the panes live in and its document.
+    virtual void SetWindow(CWnd* /*view*/, CDocument* /*document*/) {}
+    virtual void SetUseActiveColours(int /*use*/) {}
+    // Before painting: the panes in `view` are hidden until painted again.
+    virtual void HidePanes(CWnd* /*view*/) {}
+    // After painting: the painted panes show, moved by (-dx, -dy).
+    virtual void ShowPanes(int /*dx*/, int /*dy*/) {}
+    // The painting is over: the manager forgets the view's painting state.
+    virtual void ReleaseWindow() {}
+    // Added to every pane's rectangle.
+    virtual int SetOffset(int /*x*/, int /*y*/) { return 0; }
+    // The MIDI of every edited pane's staff rendered again; 1 when one was.
+    virtual int RerenderAll(CEMFScore* /*score*/) { return 0; }
+    // The MIDI of the staves shown at the first staff of every system rendered again.
+    virtual int RenderShownStaves(CEMFScore* /*score*/) { return 0; }
+    // Every edited pane written into the score (`render`: its staff's MIDI
+    // rendered again; `clear`: its edited mark cleared); 1 when one was.
+    virtual int WriteBackAll(int /*render*/, CEMFScore* /*score*/, int /*clear*/) { return 0; }
+    // The colours of cached graphs, and those of live panes (state 0 normal, 1 active).
+    virtual void SetBitmapColours(std::int32_t /*plot*/, std::int32_t /*curve*/) {}
+    virtual void SetColours(int /*state*/, std::int32_t /*plot*/, std::int32_t /*curve*/) {}
     // The controller lanes of the staff at a row-tagged packed position, in
     // `rect` (view units, the staff grown by the lane margins) at the zoom
-    // zoomNum / zoomDen: all of them in the system view modes (`modeThree`
-    // for mode 3), the one lane of the score view's lane kind otherwise.
+    // zoomNum / zoomDen: a live pane in the system view modes (`modeThree`
+    // for mode 3: the staff drawn behind the curve), the cached graph otherwise.
     virtual void DrawStaffLanes(std::uint32_t /*packed*/, const RECT& /*rect*/, DeviceContext* /*dc*/,
                                 bool /*modeThree*/, int /*zoomNum*/, int /*zoomDen*/) {}
     virtual void DrawStaffLane(std::uint32_t /*packed*/, const RECT& /*rect*/, DeviceContext* /*dc*/, int /*zoomNum*/,
@@ -100,13 +120,17 @@ inline ControllerFactory* SetControllerFactory(ControllerFactory* factory) {
 }
 inline ControllerFactory& Controllers() { return *ControllerFactorySlot().Get(); }
 
-// The score view's settings the controller panes are given.
+// The score view's settings the controller panes are given (the score view
+// keeps them up to date before it paints).
 struct ControllerDisplaySettings {
-    std::uint8_t viewMode = 1;     // low nibble 1, 2 or 3; high nibble the lane kind 0x10 or 0x20
-    std::uint32_t displayFlags = 0;
-    std::int32_t pairA = 0, pairB = 0;
-    std::int32_t lane0Value = 0, lane1Value = 0;
-    std::int32_t heightKind10 = 0, heightKind20 = 0;
+    std::uint8_t viewMode = 1;  // low nibble the display mode 0 to 3; high nibble the kind 0x10 or 0x20
+    std::uint32_t displayFlags = 0;  // bit 6: the active pane in its own colours
+    std::int32_t bitmapPlot = 0x00F0F0F0;    // cached graphs: plot background
+    std::int32_t bitmapCurve = 0x00C0C0C0;   // and curve
+    std::int32_t plotNormal = 0x00585858;    // live panes: plot background, normal
+    std::int32_t plotActive = 0x00B0B0B0;    // and active
+    std::int32_t velocityCurve = 0x00B40000;  // RGB(0, 0, 180)
+    std::int32_t tempoCurve = 0x000000B4;     // RGB(180, 0, 0)
 };
 ControllerDisplaySettings& ScoreViewControllerSettings();
 

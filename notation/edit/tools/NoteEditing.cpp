@@ -118,7 +118,7 @@ int EditNoteAtPoint(CEMFEditScore& score, int x, int y) {
         }
     }
     if (result != 0 && ViewSettings().Byte(vovviewblock::kControllers) == kControllerPointsFollowNotes) {
-        score.ControllerManager().RemovePoint(score.GetPackedPos(0));
+        score.ControllerManager().InvalidateStaff(score.GetPackedPos(0));
     }
     score.EndUndoStep(result != 0 ? 1 : 0);
     return result;

@@ -345,7 +345,7 @@ public:
     class Manager : public CGrCtManager {
     public:
         explicit Manager(std::vector<std::uint32_t>& removed) : m_removed(removed) {}
-        void RemovePoint(std::uint32_t packed) override { m_removed.push_back(packed); }
+        void InvalidateStaff(std::uint32_t packed) override { m_removed.push_back(packed); }
         int Refresh() override {
             ++refreshes;
             return 0;

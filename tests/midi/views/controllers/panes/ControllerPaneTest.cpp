@@ -20,9 +20,9 @@ namespace {
 
 class ControllerPaneTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (qApp == nullptr) s_app = new QtTestApp;
-    }
+    // The widgets need an application while the test runs.
+    QtTestApp app;
+
 
     // A pane 200 by 100 over x 0..200 and values 0..127, the whole range shown.
     static std::unique_ptr<CGrCtPane> MakePane(bool discrete = true) {
@@ -59,7 +59,6 @@ protected:
         return image;
     }
 
-    static inline QtTestApp* s_app = nullptr;
 };
 
 TEST(RulerLabelStepTest, TheFirstStepOfTheTableThatLeavesRoomForALabel) {

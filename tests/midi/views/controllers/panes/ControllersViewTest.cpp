@@ -1,0 +1,153 @@
+// The controllers view over a MIDI document in the framework (offscreen):
+// what its pane shows for the selector's choice, edits stored into the
+// track and seen by another view, and the pane's time axis under the roll's.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include "midi/sequencer/MidiTrack.h"
+#include "midi/views/controllers/panes/ControllersView.h"
+#include "midi/views/roll/MidiZoomMode.h"
+#include "tests/midi/views/roll/RollFixture.h"
+
+namespace lyr::test {
+namespace {
+
+class ControllersViewTest : public RollFixture {
+protected:
+    void SetUp() override {
+        RollFixture::SetUp();
+        m_pControllers = m_pApp->AddDocTemplate(std::make_unique<CDocTemplate>(
+            20484, "\nMIDI\nMIDI", [] { return new CMidDoc; }, [] { return new TestChildFrame; },
+            [] { return new CGrCtView; }));
+    }
+    void TearDown() override {
+        CGrCtCombo::Remember(0);
+        RollFixture::TearDown();
+    }
+    // A controllers view of the open document in a window of its own, on `track`.
+    CGrCtView* OpenControllers(int track) {
+        CFrameWnd* window = m_pControllers->CreateNewFrame(doc, nullptr);
+        if (window == nullptr) return nullptr;
+        m_pControllers->InitialUpdateFrame(window, doc);
+        window->GetWidget()->resize(700, 300);
+        Settle();
+        auto* controllers = dynamic_cast<CGrCtView*>(doc->GetViews().back());
+        if (controllers != nullptr && track != CMidView::kNoTrack) controllers->ShowTrack(track);
+        Settle();
+        return controllers;
+    }
+    static void Choose(CGrCtView& view, int controller) {
+        CGrCtCombo& selector = *view.Selector();
+        const int index = selector.findData(controller);
+        selector.setCurrentIndex(index);
+        Q_EMIT selector.activated(index);
+    }
+
+    CDocTemplate* m_pControllers = nullptr;
+};
+
+TEST_F(ControllersViewTest, AViewWithoutATrackShowsAnEmptyPaneAndIgnoresTheSelector) {
+    ASSERT_NE(OpenRoll(), nullptr);
+    CGrCtView* controllers = OpenControllers(CMidView::kNoTrack);
+    ASSERT_NE(controllers, nullptr);
+    ASSERT_NE(controllers->Pane(), nullptr);
+    ASSERT_NE(controllers->Selector(), nullptr);
+    EXPECT_EQ(controllers->GetSelectedController(), -1);
+    Choose(*controllers, 7);
+    EXPECT_EQ(controllers->GetSelectedController(), -1);
+    EXPECT_EQ(controllers->Pane()->CountUserPoints(), 0);
+}
+
+TEST_F(ControllersViewTest, AnotherControllerKeepsTheSetUpWhileVelocityAndTempoChangeRangeAndStyle) {
+    ASSERT_NE(OpenRoll(), nullptr);
+    CGrCtView* controllers = OpenControllers(1);
+    ASSERT_NE(controllers, nullptr);
+    CGrCtMidiPane& pane = *controllers->Pane();
+    Choose(*controllers, 7);
+    EXPECT_EQ(controllers->AppliedController(), 7);
+    pane.ZoomValues(pane.PlotRect().top, 2.0);  // the user zoomed in
+    const double zoomedStart = pane.ValueStart();
+    Choose(*controllers, 10);
+    EXPECT_EQ(controllers->AppliedController(), 10);
+    EXPECT_EQ(pane.ValueStart(), zoomedStart) << "a controller after a controller keeps the set-up";
+    Choose(*controllers, CGrCtCombo::kTempo);
+    EXPECT_EQ(pane.Curve().m_nValueMin, 30);
+    EXPECT_EQ(pane.Curve().m_nValueMax, 200);
+    EXPECT_EQ(pane.ValueStart(), 30.0);
+    EXPECT_EQ(pane.Curve().m_nDefault, 120);
+    Choose(*controllers, CGrCtCombo::kVelocity);
+    EXPECT_EQ(pane.Curve().m_nValueMax, 127);
+    EXPECT_EQ(pane.Curve().m_nDefault, 85);
+}
+
+TEST_F(ControllersViewTest, AControllerDrawnInOneViewIsStoredAndShownInAnother) {
+    ASSERT_NE(OpenRoll(), nullptr);
+    CGrCtView* first = OpenControllers(1);
+    CGrCtView* second = OpenControllers(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    Choose(*first, CGrCtCombo::kTempo);
+    Choose(*second, CGrCtCombo::kTempo);
+    CGrCtMidiPane& pane = *first->Pane();
+    pane.Curve().Put(384, 90, kPointEdited);
+    pane.Curve().m_bModified = true;
+    pane.Commit();
+    int value = 0;
+    int cursor = 0;
+    EXPECT_TRUE(second->Pane()->FindPointAtX(384, value, cursor));
+    EXPECT_EQ(value, 90);
+    // The tempo went into the song's first track.
+    EXPECT_GT(doc->m_Song.GetTrack(0)->CountCurveEvents(0, kCurveTempo), 0);
+}
+
+TEST_F(ControllersViewTest, TheMidiViewsZoomModeMakesAClickInThePaneZoomItsValues) {
+    ASSERT_NE(OpenRoll(), nullptr);
+    CGrCtView* controllers = OpenControllers(1);
+    ASSERT_NE(controllers, nullptr);
+    Choose(*controllers, 7);
+    CGrCtMidiPane& pane = *controllers->Pane();
+    const RECT plot = pane.PlotRect();
+    const QPoint inside(plot.left + 20, plot.top + 5);
+    const auto click = [&](Qt::MouseButton button) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(inside), QPointF(pane.mapToGlobal(inside)), button, button,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&pane, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(inside), QPointF(pane.mapToGlobal(inside)), button,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&pane, &release);
+    };
+    ToggleMidiZoomMode();
+    click(Qt::LeftButton);
+    EXPECT_EQ(CGrCtPane::Tool(), CGrCtPane::kToolZoom);
+    EXPECT_NEAR(pane.ValueEnd() - pane.ValueStart(), 63.5, 0.01) << "zoomed in by 2";
+    EXPECT_EQ(pane.CountUserPoints(), 0) << "a zoom click draws nothing";
+    click(Qt::RightButton);
+    EXPECT_NEAR(pane.ValueEnd() - pane.ValueStart(), 127, 0.01) << "and out again";
+    ToggleMidiZoomMode();
+    click(Qt::LeftButton);
+    EXPECT_EQ(CGrCtPane::Tool(), CGrCtPane::kToolDraw);
+    EXPECT_EQ(pane.CountUserPoints(), 1) << "back to drawing";
+}
+
+TEST_F(ControllersViewTest, ThePaneKeepsTheTicksOfTheNotesAreaAboveIt) {
+    ASSERT_NE(OpenRoll(), nullptr);
+    CGrCtView* controllers = OpenControllers(1);
+    ASSERT_NE(controllers, nullptr);
+    for (int step = 0; step < 3; ++step) {
+        controllers->viewport()->repaint();
+        std::int32_t left = 0, right = 0;
+        controllers->VisibleTicks(left, right);
+        EXPECT_EQ(controllers->Pane()->XStart(), left) << step;
+        EXPECT_EQ(controllers->Pane()->XEnd(), right) << step;
+        EXPECT_EQ(controllers->Pane()->PlotRect().left, controllers->NotesCell().left);
+        controllers->OnHScroll(SB_PAGEDOWN, 0);
+    }
+}
+
+}  // namespace
+}  // namespace lyr::test
