@@ -141,7 +141,8 @@ MenuBarDef KaraokeMenu() {
 
 MenuBarDef MidiMenu() {
     const MenuBarDef application = NoDocumentMenu();
-    MenuBarDef menu = {FilePopup(), EditPopup(), I::Popup("&View", {I::Command("&New MIDI View...", kNewMidiViewCommand)}),
+    MenuBarDef menu = {FilePopup(), EditPopup(),
+                       I::Popup("&View", {I::Command("&New MIDI View...", kNewMidiViewCommand), ConvertMidiItem()}),
                        OptionsPopup()};
     for (const MenuItem& popup : application) {
         if (popup.text == "&Realtime") menu.push_back(RealtimePopup(popup));

@@ -49,6 +49,10 @@ public:
     bool IsRunning(ScoreHeader header, ScoreData data) override;
     void Play(ScoreHeader header, ScoreData data, int play) override;
     int AckPlayerMessage(ScoreHeader header, ScoreData data, unsigned message) override;
+    // Convert MIDI to VOV on the current MIDI document (MidiConversionCalls.cpp).
+    MidiConversionNames ConversionNames() override;
+    bool ConvertMidiToScore(CEMFDoc* doc, ScoreData data) override;
+    bool CanConvertMidi() override;
 };
 
 ProgramMidiLink& ProgramMidiLinkCalls();

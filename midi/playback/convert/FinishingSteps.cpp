@@ -6,6 +6,7 @@
 
 #include "midi/playback/convert/MidiToScoreState.h"
 #include "midi/playback/convert/StaffWriter.h"
+#include "midi/sequencer/MeasureTable.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiSong.h"
 #include "midi/sequencer/MidiSystemEvents.h"
@@ -17,6 +18,7 @@
 #include "notation/layout/ChordLayout.h"
 #include "platform/core/Progress.h"
 #include "store/blocks/BlockLayouts.h"
+#include "store/edits/StaffEditRow.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/parts/PartNames.h"
 #include "store/parts/SoloMute.h"

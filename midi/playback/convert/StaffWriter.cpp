@@ -7,6 +7,7 @@
 #include "midi/playback/convert/MeasureItems.h"
 #include "midi/playback/convert/MidiToScoreState.h"
 #include "midi/sequencer/MeasureTable.h"
+#include "midi/sequencer/MidiSong.h"
 #include "midi/sequencer/MidiTrack.h"
 #include "model/elements/ChordElements.h"
 #include "model/score/EMFScore.h"

@@ -87,6 +87,8 @@ TEST_P(RoundTripTest, EveryPartSoundsTheNotesOfItsSource) {
         }
     };
     ASSERT_EQ(Convert().result, ConversionResult::kConverted);
+    // The program renders the finished score once more, its ties made.
+    ScoreMidiCalls().Rebuild(data, kEditRow, 256);
 
     const std::filesystem::path source = folder / "source.mid";
     std::filesystem::copy_file(SourcePath(std::string("tests/data/midi-convert/") + trip.file), source);

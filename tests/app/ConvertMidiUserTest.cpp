@@ -1,0 +1,189 @@
+// Convert MIDI to VOV as a user meets it, in the program (offscreen) on a
+// timer module of a virtual clock with a recording output: an opened song
+// becomes a score of one staff per track with its notes, drawn in its
+// window and titled after the file; its MIDI document carries the score's
+// name, and Playback > Play sounds the converted notes. A song of drums only
+// offers itself as a drum pattern, an empty one is reported, and both keep
+// their MIDI document.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "app/MainFrame.h"
+#include "app/program/DocumentCommands.h"
+#include "document/EMFDoc.h"
+#include "document/MidiLinkHooks.h"
+#include "document/view/EMFView.h"
+#include "document/view/ScorePlayback.h"
+#include "midi/document/MidDoc.h"
+#include "midi/document/MidiTransport.h"
+#include "midi/sequencer/MidiPlayer.h"
+#include "midi/views/dialogs/DrumStyleFromTrackDlg.h"
+#include "midi/views/dialogs/MidiToVovDlg.h"
+#include "model/score/EditScore.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/WinApp.h"
+#include "store/cursor/ScoreCursor.h"
+#include "store/records/RecordTypeTable.h"
+#include "store/records/StaffStream.h"
+#include "tests/app/AppTestFolders.h"
+#include "tests/app/ProgramTimerFakes.h"
+#include "tests/app/ScoreUser.h"
+#include "tests/support/QtTestApp.h"
+#include "tests/support/TestPaths.h"
+
+namespace lyr::test {
+namespace {
+
+// View > Convert MIDI to VOV as the menu offers it; false when disabled.
+bool ChooseConvert(CMainFrame& frame) {
+    AfxGetApp()->RunIdle();
+    for (QAction* top : frame.menuBar()->actions()) {
+        if (top->menu() == nullptr || top->text() != "&View") continue;
+        Q_EMIT top->menu()->aboutToShow();
+        QAction* convert = FindMenuAction(top->menu(), ID_CONVERT_MIDI_TO_VOV);
+        if (convert == nullptr || !convert->isEnabled()) return false;
+        // The new score asks where it is saved: not yet.
+        ScopedFileChooser chooser([](const FileDialogRequest&) { return FileDialogAnswer{false, {}, 0}; });
+        convert->trigger();
+        QCoreApplication::processEvents();
+        return true;
+    }
+    return false;
+}
+
+// Notes on each staff of the score's first system.
+std::vector<int> NotesPerStaff(CEMFDoc& doc) {
+    std::vector<int> counts;
+    SetCurrentScore(doc.GetHeader());
+    const ScoreData data = doc.GetScore()->GetData();
+    EmfResetCursor(data, kScratchRow);
+    if (!EmfSeekPart(data, kScratchRow, 0) || !EmfSeekPage(data, kScratchRow, 0) ||
+        !EmfSeekSystem(data, kScratchRow, 0)) {
+        return counts;
+    }
+    for (int staff = 0; EmfSeekStaff(data, kScratchRow, staff); ++staff) {
+        const StaffStreamView view = EmfStaffStreamView(data, kScratchRow);
+        int type = view.TypeAt(0);
+        int notes = 0;
+        for (int offset = 0; offset >= 0; offset = view.NextRecord(offset, type)) notes += type == kTypeNote ? 1 : 0;
+        counts.push_back(notes);
+    }
+    return counts;
+}
+
+TEST(ConvertMidiUserTest, AnOpenedSongBecomesAScoreThatShowsAndPlaysItsNotes) {
+    ScopedXdgFolders folders;
+    const std::string song = folders.TempFolder() + "/Chords.mid";
+    std::filesystem::copy_file(SourcePath("tests/data/midi-convert/chords.mid"), song);
+    ShownMessages messages;
+    VirtualTimerModule timer;
+    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        SetPlaybackFollowState(0);
+        ASSERT_NE(OpenSongFromFileMenu(frame, song), nullptr);
+
+        int dialogs = 0;
+        QtTestApp::WhenModalShown([&dialogs](QWidget& modal) {
+            auto* dialog = dynamic_cast<CMidiToVovDlg*>(&modal);
+            EXPECT_NE(dialog, nullptr);
+            ++dialogs;
+            if (dialog) {
+                dialog->accept();
+            } else {
+                modal.close();
+            }
+        });
+        ASSERT_TRUE(ChooseConvert(frame));
+        EXPECT_EQ(dialogs, 1);
+        QTest::qWait(20);
+
+        // The score, titled after the file, in place of the MIDI file.
+        const std::vector<CDocument*> scores = AfxGetApp()->GetOpenDocuments(kMaskScore);
+        ASSERT_EQ(scores.size(), 1u);
+        auto* doc = dynamic_cast<CEMFDoc*>(scores.front());
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->GetTitle(), "Chords.vov");
+        EXPECT_EQ(NotesPerStaff(*doc), (std::vector<int>{8, 5, 4}));
+        auto* midi = dynamic_cast<CMidDoc*>(MidiLink().GetDoc(doc->GetHeader(), doc->GetScore()->GetData()));
+        ASSERT_NE(midi, nullptr);
+        EXPECT_NE(midi->GetTitle().find("Chords"), std::string::npos) << midi->GetTitle();
+        EXPECT_EQ(AfxGetApp()->CountOpenDocuments(kMaskMidi), 0) << "the MIDI file gave way to the score";
+
+        // Drawn: the staves' first system shows ink.
+        ScoreUser user{{frame}};
+        ASSERT_TRUE(user.TakeActiveView());
+        user.view->viewport()->repaint();
+        const QImage shot = user.view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int ink = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) ink += qGray(shot.pixel(x, y)) < 96 ? 1 : 0;
+        }
+        EXPECT_GT(ink, 500);
+
+        // Playback > Play sounds the converted notes.
+        timer.output->Clear();
+        ASSERT_TRUE(user.Choose(playcmd::kPlay));
+        EXPECT_TRUE(midi->Transport().Player().IsPlaying());
+        RunVirtualClock(timer, timer.clock.Now() + 4'500'000);
+        std::set<int> keys;
+        for (const auto& sent : timer.output->Messages()) {
+            if (IsNoteOnWord(sent.word)) keys.insert(static_cast<int>(sent.word >> 8 & 0x7F));
+        }
+        const std::set<int> converted{43, 48, 50, 52, 60, 64, 65, 67, 69, 72, 76, 77, 79};
+        EXPECT_TRUE(std::includes(keys.begin(), keys.end(), converted.begin(), converted.end()));
+        CloseScoresUnsaved();
+    });
+    for (const Message& m : messages.shown) ADD_FAILURE() << "a message was shown: " << m.text;
+}
+
+TEST(ConvertMidiUserTest, ASongWithNothingToConvertIsReportedAndStaysOpen) {
+    struct Case {
+        const char* file;
+        const char* message;
+        const char* caption;
+        int styleDialogs;
+    };
+    const Case cases[] = {
+        // Drums only: offered as a drum pattern; Yes opens the drum style dialog (cancelled here).
+        {"drums.mid", "This appears to be a drum pattern.\nDo you want to add it to your drum library?", nullptr, 1},
+        {"empty.mid", "Nothing to convert. MIDI file is empty.", "ERROR", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ScopedXdgFolders folders;
+        const std::string song = folders.TempFolder() + "/" + c.file;
+        std::filesystem::copy_file(SourcePath(std::string("tests/data/midi-convert/") + c.file), song);
+        ShownMessages messages;
+        VirtualTimerModule timer;
+        RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+            ASSERT_NE(OpenSongFromFileMenu(frame, song), nullptr);
+            int styleDialogs = 0;
+            QtTestApp::WhenModalShown([&styleDialogs](QWidget& modal) {
+                styleDialogs += dynamic_cast<CDrumStyleFromTrackDlg*>(&modal) != nullptr ? 1 : 0;
+                modal.close();
+            });
+            ASSERT_TRUE(ChooseConvert(frame));
+            QTest::qWait(20);
+            EXPECT_EQ(styleDialogs, c.styleDialogs);
+            EXPECT_EQ(AfxGetApp()->CountOpenDocuments(kMaskScore), 0);
+            EXPECT_EQ(AfxGetApp()->CountOpenDocuments(kMaskMidi), 1);
+        });
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, c.message);
+        if (c.caption != nullptr) {
+            EXPECT_EQ(messages.shown[0].caption, c.caption);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lyr::test
