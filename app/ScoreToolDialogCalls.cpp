@@ -5,6 +5,8 @@ namespace lyr {
 bool ProgramScoreTools::Has(Kind dialog) const {
     switch (dialog) {
     // A dialog this program builds answers true here.
+    case Kind::ErrorCheck:
+        return true;
     default:
         return false;
     }

@@ -11,6 +11,9 @@ namespace lyr {
 class ProgramScoreTools final : public ScoreToolDialogs {
 public:
     bool Has(Kind dialog) const override;
+
+    // The rhythm Error Check window (ErrorCheckCalls.cpp).
+    void ErrorCheck(CEMFDoc& doc) override;
 };
 
 ScoreToolDialogs& ProgramScoreToolDialogs();

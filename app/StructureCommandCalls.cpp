@@ -1,5 +1,6 @@
 #include "app/StructureCommandCalls.h"
 
+#include "app/StaffPassCalls.h"
 #include "document/StructureCommandHooks.h"
 #include "midi/views/dialogs/DrumTrackDlg.h"
 #include "notation/edit/operations/ScoreNotes.h"
@@ -16,6 +17,7 @@ public:
         return NormalizeVelocities(score, factor);
     }
     bool DrumTrackDialog(DrumSegmentList& segments) override { return RunDrumTrackDialog(segments); }
+    void JoinVoicesRun(CEMFScore& score) override { RemoveOrphanTieEnds(score); }
 };
 
 }  // namespace
