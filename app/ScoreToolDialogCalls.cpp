@@ -7,6 +7,7 @@ bool ProgramScoreTools::Has(Kind dialog) const {
     // A dialog this program builds answers true here.
     case Kind::Bracketing:
     case Kind::Transpose:  // the Transpose sheet (app/TransposeCalls.cpp)
+    case Kind::ErrorCheck:
         return true;
     default:
         return false;

@@ -19,6 +19,9 @@ public:
                     bool* breakBarlines) override;
     // Transposition (app/TransposeCalls.cpp): the Transpose sheet.
     bool Transpose(CEMFScore& score, TransposeChoices& choices) override;
+
+    // The rhythm Error Check window (ErrorCheckCalls.cpp).
+    void ErrorCheck(CEMFDoc& doc) override;
 };
 
 ScoreToolDialogs& ProgramScoreToolDialogs();

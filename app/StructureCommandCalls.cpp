@@ -1,6 +1,7 @@
 #include "app/StructureCommandCalls.h"
 
 #include "app/AppDesktop.h"
+#include "app/StaffPassCalls.h"
 #include "app/TransposeCalls.h"
 #include "document/StructureCommandHooks.h"
 #include "midi/views/dialogs/DrumTrackDlg.h"
@@ -24,6 +25,7 @@ public:
     void RebuildGroups(CEMFScore& score, int row) override { lyr::RebuildGroups(score, row); }
     void Beep() override { Desktop().Beep(); }
     TransposeOutcome Transpose(CEMFScore& score, const TransposeRequest& request) override { return RunTransposition(score, request); }
+    void JoinVoicesRun(CEMFScore& score) override { RemoveOrphanTieEnds(score); }
 };
 
 }  // namespace

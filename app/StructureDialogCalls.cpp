@@ -5,6 +5,8 @@ namespace lyr {
 bool ProgramStructureTools::Has(Kind dialog) const {
     switch (dialog) {
     // A dialog this program builds answers true here.
+    case Kind::JoinVoices:
+        return true;
     default:
         return false;
     }

@@ -11,6 +11,11 @@ namespace lyr {
 class ProgramStructureTools final : public StructureDialogs {
 public:
     bool Has(Kind dialog) const override;
+
+    // The staff passes and Join Voices (StaffPassCalls.cpp).
+    void RunPass(CEMFDoc& doc, StructurePass pass) override;
+    bool JoinVoices(int& distance) override;
+    void RunJoinVoices(CEMFScore& score, int distance, int flag, int spacing) override;
 };
 
 StructureDialogs& ProgramStructureDialogs();
