@@ -6,11 +6,12 @@
 #include "midi/views/controllers/TempoStaff.h"
 #include "midi/views/controllers/panes/ControllerManager.h"
 #include "model/score/EMFScore.h"
-#include "store/cursor/ScoreCursor.h"
+#include "model/score/ScorePos.h"
 #include "notation/layout/SystemDrawing.h"
 #include "notation/layout/ZoomRatio.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/WinApp.h"
+#include "store/cursor/ScoreCursor.h"
 #include "store/undo/UndoRing.h"
 
 namespace lyr {
