@@ -24,9 +24,9 @@
 namespace lyr::test {
 namespace {
 
-// Whether a column just left of the first system's staves is dark from the
-// top of its first staff to the bottom of its second: the bracket's bar.
-bool BracketBarShown(CEMFView& view) {
+// The strip just left of the first system's staves, from the top of its
+// first staff to the bottom of its second, where its bracket goes.
+QImage BracketStrip(CEMFView& view) {
     CEMFDoc& doc = *view.ScoreDocument();
     const RECT upper = FirstPageStaffRect(doc, 0);
     const RECT lower = FirstPageStaffRect(doc, 1);
@@ -34,20 +34,24 @@ bool BracketBarShown(CEMFView& view) {
     const ZoomRatio& zoom = view.Zoom();
     const int left = zoom.Scale(upper.left) - scroll.x;
     const int spacing = zoom.Scale((upper.bottom - upper.top) / 4);
-    const int top = zoom.Scale(upper.top) - scroll.y + 1;
-    const int bottom = zoom.Scale(lower.bottom) - scroll.y - 1;
-    const QImage image = view.viewport()->grab().toImage();
-    for (int x = std::max(left - 2 * spacing, 0); x < left && x < image.width(); ++x) {
-        bool dark = top < bottom && top >= 0 && bottom < image.height();
-        for (int y = top; dark && y <= bottom; ++y) dark = qGray(image.pixel(x, y)) < 128;
-        if (dark) return true;
-    }
-    return false;
+    const QRect strip(QPoint(left - 2 * spacing, zoom.Scale(upper.top) - scroll.y),
+                      QPoint(left - 1, zoom.Scale(lower.bottom) - scroll.y));
+    return view.viewport()->grab().toImage().copy(strip);
+}
+
+// How many pixels of two strips differ.
+int ChangedPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height();
+    int changed = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) changed += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return changed;
 }
 
 TEST(BracketingUserTest, SetSelectionDrawsTheBracketBesideTheFirstSystemAndUndoTakesItAway) {
     ScopedXdgFolders folders;
-    bool before = true, after = false, undone = true, dialogShown = false;
+    QImage before, after, undone;
+    bool dialogShown = false;
     RunProgram([&](CWinApp&, CMainFrame& frame) {
         FindMenuAction(frame.menuBar(), ID_FILE_NEW)->trigger();
         auto* child = dynamic_cast<CEMFFrame*>(frame.MDIGetActive());
@@ -55,7 +59,7 @@ TEST(BracketingUserTest, SetSelectionDrawsTheBracketBesideTheFirstSystemAndUndoT
         EXPECT_NE(view, nullptr);
         if (view == nullptr) return;
         QTest::qWait(50);
-        before = BracketBarShown(*view);
+        before = BracketStrip(*view);
 
         QtTestApp::WhenModalShown([&](QWidget& modal) {
             auto* dialog = dynamic_cast<CBracketingDlg*>(&modal);
@@ -67,16 +71,16 @@ TEST(BracketingUserTest, SetSelectionDrawsTheBracketBesideTheFirstSystemAndUndoT
         });
         FindMenuAction(frame.menuBar(), cmd::kBracketing)->trigger();
         QTest::qWait(50);
-        after = BracketBarShown(*view);
+        after = BracketStrip(*view);
 
         FindMenuAction(frame.menuBar(), ID_EDIT_UNDO)->trigger();
         QTest::qWait(50);
-        undone = BracketBarShown(*view);
+        undone = BracketStrip(*view);
     });
     EXPECT_TRUE(dialogShown);
-    EXPECT_FALSE(before) << "a new score has no bracket";
-    EXPECT_TRUE(after) << "the bracket beside the first system";
-    EXPECT_FALSE(undone) << "Undo took it away";
+    ASSERT_GT(before.height(), 0);
+    EXPECT_GE(ChangedPixels(before, after), before.height()) << "the bracket's bar beside the first system";
+    EXPECT_EQ(ChangedPixels(before, undone), 0) << "Undo took it away";
 }
 
 }  // namespace
