@@ -226,7 +226,7 @@ TEST(StaffPassWiringTest, JoinOffsetVoicesSetsTheDistanceFromTheNoteheadWidth) {
 // records which tie ends it found.
 class OkTransposeSheet : public ScoreToolDialogs {
 public:
-    bool Transpose(TransposeChoices& /*choices*/) override { return true; }
+    bool Transpose(CEMFScore& /*score*/, TransposeChoices& /*choices*/) override { return true; }
 };
 
 TEST(StaffPassWiringTest, TransposeRemovesOrphanTieEndsBeforeItRunsAndKeepsTiesAcrossSystems) {

@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QRadioButton>
 #include <QScrollBar>
 
 #include "app/AppHooks.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "midi/document/MidiCommandIds.h"
+#include "midi/sequencer/MidiEvent.h"
 #include "midi/views/dialogs/CheckedEdit.h"
 #include "midi/views/dialogs/VelocityDurationDlg.h"
 #include "platform/ui/CommandIds.h"
