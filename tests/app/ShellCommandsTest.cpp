@@ -295,14 +295,14 @@ TEST(NewScoreSourcesTest, ConvertMidiToVovAndImportEachMakeANewScoreFromTheirSou
             return true;
         }
     } niff;
-    ScopedHook<NiffExchange> installNiff(NiffExchangeSlot(), &niff);
     const std::vector<std::string> files = {folders.Root() + "/one.nif", folders.Root() + "/two.nif"};
     std::string filter;
     std::uint32_t flagsAfter = 1;
     std::vector<std::string> titles;
     RunShell([&](CMainFrame&, CWinApp& app) {
-        // In front of the program's own link, which the start installs.
+        // In front of the program's own link and NIFF exchange, which the start installs.
         ScopedHook<MidiLinkHooks> linkInFront(MidiLinkSlot(), &link);
+        ScopedHook<NiffExchange> niffInFront(NiffExchangeSlot(), &niff);
         RunCommand(app, ID_CONVERT_MIDI_TO_VOV);
         ScopedFileChooser chooser([&](const FileDialogRequest& request) {
             filter = request.filters.at(0).name + "|" + request.filters.at(0).patterns;

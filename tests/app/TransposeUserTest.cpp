@@ -46,6 +46,12 @@ std::vector<std::uint8_t> SavedBytes(CEMFDoc& doc) {
 std::vector<int> HeadXs(CEMFDoc& doc) {
     const RECT staff = FirstPageStaffRect(doc, 0);
     const ScoreData data = doc.GetScore()->GetData();
+    // The scratch row is wherever the last walk left it: on the first staff first.
+    EmfResetCursor(data, kScratchRow);
+    if (!EmfSeekPart(data, kScratchRow, 0) || !EmfSeekPage(data, kScratchRow, 0) || !EmfSeekSystem(data, kScratchRow, 0) ||
+        !EmfSeekStaff(data, kScratchRow, 0)) {
+        return {};
+    }
     const StaffStreamView view = EmfStaffStreamView(data, kScratchRow);
     std::vector<int> heads;
     for (int at = 0; at >= 0; at = view.NextRecord(at)) {
