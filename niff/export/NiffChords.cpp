@@ -29,7 +29,7 @@ POINT CNiffExporter::StemPoint(Record stem) {
 }
 
 bool CNiffExporter::WriteStem(StaffWalk& walk, int offset) {
-    const Record stem = walk.stream.subspan(static_cast<std::size_t>(offset), walk.stream[static_cast<std::size_t>(offset) + 4]);
+    const Record stem = RecordAt(walk.stream, offset);
     if (stem.size() < kStemSize) return true;
     const bool grace = walk.grace.count != 0;
     const bool notes = HasNotes(stem);
@@ -82,13 +82,13 @@ bool CNiffExporter::WriteStem(StaffWalk& walk, int offset) {
     std::vector<int> waiting;
     waiting.swap(m_slurQueue);
     for (const int slur : waiting) {
-        const Record record = walk.stream.subspan(static_cast<std::size_t>(slur), walk.stream[static_cast<std::size_t>(slur) + 4]);
+        const Record record = RecordAt(walk.stream, slur);
         if (!WriteSlurStart(walk, record)) return false;
     }
     std::vector<int> trills;
     trills.swap(walk.trills);
     for (const int trill : trills) {
-        if (!WriteTrill(walk, walk.stream.subspan(static_cast<std::size_t>(trill), walk.stream[static_cast<std::size_t>(trill) + 4]))) {
+        if (!WriteTrill(walk, RecordAt(walk.stream, trill))) {
             return false;
         }
     }
@@ -181,9 +181,8 @@ bool CNiffExporter::WriteRest(StaffWalk& walk, Record stem) {
 
 bool CNiffExporter::WriteNote(StaffWalk& walk, int offset) {
     if (walk.lastStem < 0) return true;
-    const Record note = walk.stream.subspan(static_cast<std::size_t>(offset), walk.stream[static_cast<std::size_t>(offset) + 4]);
-    const Record stem = walk.stream.subspan(static_cast<std::size_t>(walk.lastStem),
-                                            walk.stream[static_cast<std::size_t>(walk.lastStem) + 4]);
+    const Record note = RecordAt(walk.stream, offset);
+    const Record stem = RecordAt(walk.stream, walk.lastStem);
     if (note.size() < kNoteSize) return true;
     CNiffWriter& writer = *m_writer;
     CNiffNote* chunk = writer.AddNote(nullptr);
@@ -231,14 +230,12 @@ void CNiffExporter::MarkArpeggioStems(StaffWalk& walk, int chord) {
     const std::size_t start = static_cast<std::size_t>(chord);
     const int stems = walk.stream[start + 16 < walk.stream.size() ? start + 16 : start] & 0x0F;
     std::vector<int> offsets;
-    for (std::size_t at = start + walk.stream[start + 4]; at + 8 <= walk.stream.size();) {
-        const int length = walk.stream[at + 4];
-        if (length < 8 || at + static_cast<std::size_t>(length) > walk.stream.size()) break;
-        const std::uint32_t tag = TagOf(walk.stream.subspan(at));
-        if (tag == tag::kVrte || tag == tag::kGrcn || tag == tag::kBarl || tag == tag::kSend) break;
-        if (tag == tag::kStem && length > 27) offsets.push_back(static_cast<int>(at));
-        at += static_cast<std::size_t>(length);
-    }
+    ForEachRecord(walk.stream, chord + walk.stream[start + 4], [&](int at, Record record) {
+        const std::uint32_t tag = TagOf(record);
+        if (tag == tag::kVrte || tag == tag::kGrcn || tag == tag::kBarl) return false;
+        if (tag == tag::kStem && record.size() > 27) offsets.push_back(at);
+        return true;
+    });
     auto covered = [&](int stem) { return (walk.stream[static_cast<std::size_t>(stem) + 27] & 0x80) != 0; };
     for (const int stem : offsets) {
         if (covered(stem)) {

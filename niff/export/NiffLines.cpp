@@ -9,18 +9,14 @@
 namespace lyr {
 
 int CNiffExporter::NextStemWithNotes(const StaffWalk& walk, int offset) {
-    std::size_t at = static_cast<std::size_t>(offset);
-    if (at + 5 > walk.stream.size()) return -1;
-    at += walk.stream[at + 4];
-    while (at + 8 <= walk.stream.size()) {
-        const int length = walk.stream[at + 4];
-        if (length < 8 || at + static_cast<std::size_t>(length) > walk.stream.size()) break;
-        const Record record = walk.stream.subspan(at, static_cast<std::size_t>(length));
-        if (TagOf(record) == tag::kSend) break;
-        if (TagOf(record) == tag::kStem && record.size() > 18 && (record[18] >> 4) != 0) return static_cast<int>(at);
-        at += static_cast<std::size_t>(length);
-    }
-    return -1;
+    const Record from = RecordAt(walk.stream, offset);
+    if (from.empty()) return -1;
+    int found = -1;
+    ForEachRecord(walk.stream, offset + static_cast<int>(from.size()), [&](int at, Record record) {
+        if (TagOf(record) == tag::kStem && record.size() > 18 && (record[18] >> 4) != 0) found = at;
+        return found < 0;
+    });
+    return found;
 }
 
 bool CNiffExporter::WriteOttava(StaffWalk& walk, Record ottava, bool end) {
@@ -103,7 +99,7 @@ bool CNiffExporter::WritePedalLine(StaffWalk& walk, Record pedal, bool end) {
 }
 
 bool CNiffExporter::WriteTrillRecord(StaffWalk& walk, int offset) {
-    const Record trill = walk.stream.subspan(static_cast<std::size_t>(offset), walk.stream[static_cast<std::size_t>(offset) + 4]);
+    const Record trill = RecordAt(walk.stream, offset);
     if (trill.size() < 18) return true;
     const int next = NextStemWithNotes(walk, offset);
     const int nextLeft = next >= 0 ? Word(walk.stream.subspan(static_cast<std::size_t>(next)), 8) : 0;
@@ -142,15 +138,11 @@ bool CNiffExporter::WriteTrill(StaffWalk& walk, Record trill) {
     // Long when the stem with notes after the next chord still lies left of its end.
     const Record stem = walk.stream.subspan(static_cast<std::size_t>(walk.lastStem));
     int afterChord = -1;
-    for (std::size_t at = static_cast<std::size_t>(walk.lastStem); at + 8 <= walk.stream.size();) {
-        const int length = walk.stream[at + 4];
-        if (length < 8 || at + static_cast<std::size_t>(length) > walk.stream.size()) break;
-        if (TagOf(walk.stream.subspan(at)) == tag::kVrte) {
-            afterChord = NextStemWithNotes(walk, static_cast<int>(at));
-            break;
-        }
-        at += static_cast<std::size_t>(length);
-    }
+    ForEachRecord(walk.stream, walk.lastStem, [&](int at, Record record) {
+        if (TagOf(record) != tag::kVrte) return true;
+        afterChord = NextStemWithNotes(walk, at);
+        return false;
+    });
     const bool long_ = afterChord >= 0 && Word(walk.stream.subspan(static_cast<std::size_t>(afterChord)), 8) < Word(trill, 12);
     chunk->SetShape(long_ ? 10 : 7);
     if (long_) {

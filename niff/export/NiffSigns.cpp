@@ -67,7 +67,7 @@ bool CNiffExporter::Place(CNiffTaggedChunk* chunk, const StaffWalk& walk, int x,
 }
 
 bool CNiffExporter::WriteClef(StaffWalk& walk, int offset) {
-    const Record clef = walk.stream.subspan(static_cast<std::size_t>(offset), walk.stream[static_cast<std::size_t>(offset) + 4]);
+    const Record clef = RecordAt(walk.stream, offset);
     if (clef.size() < 17) return true;
     const ClefShape shape = ClefOf(clef[16] & 0x7F);
     CNiffClef* chunk = m_writer->AddClef(nullptr);
@@ -248,30 +248,25 @@ bool CNiffExporter::WriteSign(StaffWalk& walk, Record record) {
 }
 
 bool CNiffExporter::WriteDeferrable(StaffWalk& walk, int offset) {
-    const Record record = walk.stream.subspan(static_cast<std::size_t>(offset), walk.stream[static_cast<std::size_t>(offset) + 4]);
+    const Record record = RecordAt(walk.stream, offset);
     const int left = Word(record, 8);
     // It waits for the next chord when it stands nearer to it than to the last time slice.
-    for (std::size_t at = static_cast<std::size_t>(offset) + record.size(); at + 8 <= walk.stream.size();) {
-        const int length = walk.stream[at + 4];
-        if (length < 8 || at + static_cast<std::size_t>(length) > walk.stream.size()) break;
-        const Record next = walk.stream.subspan(at, static_cast<std::size_t>(length));
-        if (TagOf(next) == tag::kVrte) {
-            if (std::abs(Word(next, 8) - left) < std::abs(left - walk.eventX)) {
-                walk.deferred.push_back(offset);
-                return true;
-            }
-            break;
-        }
-        at += static_cast<std::size_t>(length);
-    }
-    return WriteSign(walk, record);
+    bool waits = false;
+    ForEachRecord(walk.stream, offset + static_cast<int>(record.size()), [&](int, Record next) {
+        if (TagOf(next) != tag::kVrte) return true;
+        waits = std::abs(Word(next, 8) - left) < std::abs(left - walk.eventX);
+        return false;
+    });
+    if (!waits) return WriteSign(walk, record);
+    walk.deferred.push_back(offset);
+    return true;
 }
 
 bool CNiffExporter::WriteDeferred(StaffWalk& walk) {
     std::vector<int> waiting;
     waiting.swap(walk.deferred);
     for (const int offset : waiting) {
-        const Record record = walk.stream.subspan(static_cast<std::size_t>(offset), walk.stream[static_cast<std::size_t>(offset) + 4]);
+        const Record record = RecordAt(walk.stream, offset);
         if (!WriteSign(walk, record)) return false;
     }
     return true;

@@ -94,8 +94,8 @@ bool CNiffExporter::WriteTuplet(StaffWalk& /*walk*/, Record tuplet, bool member)
 bool CNiffExporter::WriteTie(StaffWalk& walk, Record tie, bool end) {
     // The editor stores ties after their notes; one met before any stem and note writes nothing.
     if (tie.size() < 38 || walk.lastStem < 0 || walk.lastNote < 0) return true;
-    const Record stem = walk.stream.subspan(static_cast<std::size_t>(walk.lastStem), walk.stream[static_cast<std::size_t>(walk.lastStem) + 4]);
-    const Record note = walk.stream.subspan(static_cast<std::size_t>(walk.lastNote), walk.stream[static_cast<std::size_t>(walk.lastNote) + 4]);
+    const Record stem = RecordAt(walk.stream, walk.lastStem);
+    const Record note = RecordAt(walk.stream, walk.lastNote);
     const POINT reference = StemPoint(stem);
     const int side = (note[10] & 0x80) != 0 ? Word(stem, 12) : Word(stem, 8);
     const POINT head{(reference.x + side) / 2, walk.height - (note[9] - 128) * walk.height / 8};
@@ -152,7 +152,7 @@ bool CNiffExporter::WriteTie(StaffWalk& walk, Record tie, bool end) {
 
 bool CNiffExporter::WriteSlurStart(StaffWalk& walk, Record slur) {
     if (slur.size() < 38 || walk.lastStem < 0) return true;
-    const Record stem = walk.stream.subspan(static_cast<std::size_t>(walk.lastStem), walk.stream[static_cast<std::size_t>(walk.lastStem) + 4]);
+    const Record stem = RecordAt(walk.stream, walk.lastStem);
     const POINT reference = StemPoint(stem);
     const POINT p0 = PointAt(slur, 22), c0 = PointAt(slur, 26);
     CNiffWriter& writer = *m_writer;
@@ -177,7 +177,7 @@ bool CNiffExporter::WriteSlurStart(StaffWalk& walk, Record slur) {
 
 bool CNiffExporter::WriteSlurEnd(StaffWalk& walk, Record slur) {
     if (slur.size() < 38 || walk.lastStem < 0) return true;
-    const Record stem = walk.stream.subspan(static_cast<std::size_t>(walk.lastStem), walk.stream[static_cast<std::size_t>(walk.lastStem) + 4]);
+    const Record stem = RecordAt(walk.stream, walk.lastStem);
     const POINT reference = StemPoint(stem);
     const POINT c1 = PointAt(slur, 30), p1 = PointAt(slur, 34);
     const int key = Word(slur, 16);

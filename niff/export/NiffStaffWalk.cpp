@@ -32,24 +32,21 @@ bool CNiffExporter::WriteStaffContent(int row, bool barlinesOnly) {
     walk.groupFlags = staves.GroupFlags(walk.staff);
     m_slurQueue.clear();
     bool first = true;
-    for (std::size_t at = 0; at + 5 <= walk.stream.size();) {
-        const int length = walk.stream[at + 4];
-        if (length < 8 || at + static_cast<std::size_t>(length) > walk.stream.size()) break;
-        const std::uint32_t tag = TagOf(walk.stream.subspan(at));
-        if (tag == tag::kSend) break;
-        if (at > 0 && (!barlinesOnly || tag == tag::kBarl)) {
-            if (!WriteRecord(row, walk, static_cast<int>(at), first)) return false;
-            first = false;
-        }
-        at += static_cast<std::size_t>(length);
-    }
+    bool written = true;
+    ForEachRecord(walk.stream, 0, [&](int at, Record record) {
+        if (at == 0 || (barlinesOnly && TagOf(record) != tag::kBarl)) return true;
+        written = WriteRecord(row, walk, at, first);
+        first = false;
+        return written;
+    });
+    if (!written) return false;
     // A slur start that found no stem with notes on its own staff is dropped.
     m_slurQueue.clear();
     return true;
 }
 
 bool CNiffExporter::WriteRecord(int row, StaffWalk& walk, int offset, bool first) {
-    const Record record = walk.stream.subspan(static_cast<std::size_t>(offset), walk.stream[static_cast<std::size_t>(offset) + 4]);
+    const Record record = RecordAt(walk.stream, offset);
     switch (TagOf(record)) {
         case tag::kBarl: {
             const bool ok = WriteBarline(row, walk, record, first);
@@ -157,28 +154,24 @@ bool CNiffExporter::WriteGraceSlice(StaffWalk& walk, int offset) {
     bool haveMain = false;
     const Record own = walk.stream.subspan(static_cast<std::size_t>(offset));
     // Scan to the next barline: the grace chords and stems, then the main chord and its first stem.
-    for (std::size_t at = static_cast<std::size_t>(offset); at + 5 <= walk.stream.size();) {
-        const int length = walk.stream[at + 4];
-        if (length < 8 || at + static_cast<std::size_t>(length) > walk.stream.size()) break;
-        const Record record = walk.stream.subspan(at, static_cast<std::size_t>(length));
+    ForEachRecord(walk.stream, offset, [&](int, Record record) {
         const std::uint32_t tag = TagOf(record);
-        if (tag == tag::kBarl || tag == tag::kSend) break;
+        if (tag == tag::kBarl) return false;
         if (tag == tag::kGrcn) {
             ++grace.count;
         } else if (tag == tag::kVrte && !mainChord) {
             mainChord = true;
             grace.mainX = Word(record, 8);
         } else if (tag == tag::kStem && record.size() > 18) {
-            if (!mainChord) {
-                nominal = RationalSum(nominal, NiffNominalValue(record[16] & 0x0F));
-            } else {
+            if (mainChord) {
                 main = NiffStemDuration(record, m_time->measureLength, HasNotes(record));
                 haveMain = true;
-                break;
+                return false;
             }
+            nominal = RationalSum(nominal, NiffNominalValue(record[16] & 0x0F));
         }
-        at += static_cast<std::size_t>(length);
-    }
+        return true;
+    });
     if (haveMain && main.Numerator() != 0 && nominal.Numerator() != 0) {
         // min(2 x D / S, 1) / 4
         CRational ratio = CRational::Scale(2, main).Multiply(CRational(static_cast<std::int32_t>(nominal.Denominator()),

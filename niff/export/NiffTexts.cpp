@@ -54,7 +54,7 @@ std::vector<Verse> VersesOf(CEMFScore* score, int row, int chord) {
 bool CNiffExporter::WriteText(StaffWalk& walk, int offset) {
     const CTextElement element(m_score, walk.row, offset);
     const char* text = element.GetText();
-    const Record record = walk.stream.subspan(static_cast<std::size_t>(offset), walk.stream[static_cast<std::size_t>(offset) + 4]);
+    const Record record = RecordAt(walk.stream, offset);
     if (!text) return true;
     std::string line;
     CTextBlock::GetLine(CStringItem(std::string(text)), &line, 0);
@@ -74,7 +74,7 @@ bool CNiffExporter::WriteText(StaffWalk& walk, int offset) {
 }
 
 bool CNiffExporter::WriteGuitarChord(StaffWalk& walk, int offset) {
-    const Record record = walk.stream.subspan(static_cast<std::size_t>(offset), walk.stream[static_cast<std::size_t>(offset) + 4]);
+    const Record record = RecordAt(walk.stream, offset);
     if (record.size() < 72) return true;
     const CGuitarChordElement chord(m_score, walk.row, offset, 3, 90);
     std::string name;
@@ -160,22 +160,14 @@ bool CNiffExporter::WriteLyrics(StaffWalk& walk, int offset) {
             std::string syllables = verse.syllable;
             if (verse.Hyphen() && !m_options.lyricIds) {
                 // The following chords' syllables of this line, each after "\-".
-                bool hyphen = true;
-                for (std::size_t at = static_cast<std::size_t>(offset) + walk.stream[static_cast<std::size_t>(offset) + 4];
-                     hyphen && at + 8 <= walk.stream.size();) {
-                    const int length = walk.stream[at + 4];
-                    if (length < 8 || at + static_cast<std::size_t>(length) > walk.stream.size()) break;
-                    const std::uint32_t tag = TagOf(walk.stream.subspan(at));
-                    if (tag == tag::kSend) break;
-                    if (tag == tag::kVrte) {
-                        const std::vector<Verse> next = VersesOf(m_score, walk.row, static_cast<int>(at));
-                        if (line >= next.size() || next[line].syllable.empty()) break;
-                        syllables += "\\-" + next[line].syllable;
-                        ++joined;
-                        hyphen = next[line].Hyphen();
-                    }
-                    at += static_cast<std::size_t>(length);
-                }
+                ForEachRecord(walk.stream, offset + walk.stream[static_cast<std::size_t>(offset) + 4], [&](int at, Record record) {
+                    if (TagOf(record) != tag::kVrte) return true;
+                    const std::vector<Verse> next = VersesOf(m_score, walk.row, at);
+                    if (line >= next.size() || next[line].syllable.empty()) return false;
+                    syllables += "\\-" + next[line].syllable;
+                    ++joined;
+                    return next[line].Hyphen();
+                });
             }
             if (!AddString(syllables, text)) return false;
             if (m_ffin && joined > 1) m_lyricIds[line] = NewObjectId();
