@@ -120,9 +120,13 @@ void TimerModule::TakeLocked(const TimerEvent& event, std::int64_t time) {
         return;
     }
     // A muted channel's notes stay silent; what ends a note still goes out.
+    // A note word of key 0 is the inner join of a chain of tied notes (the
+    // song hands out key 0 for it): the chain sounds as one note, so the join
+    // is reported as taken, for the score following, and never sounded.
     const std::uint8_t kind = Status(word) & 0xF0;
     const bool noteOn = kind == 0x90 && (word >> 16 & 0x7F) != 0;
-    if (m_soundOn && !(noteOn && m_muted.test(static_cast<std::size_t>(KeyOfLocked(word)))))
+    const bool tieJoin = (kind == 0x80 || kind == 0x90) && (word >> 8 & 0x7F) == 0;
+    if (m_soundOn && !tieJoin && !(noteOn && m_muted.test(static_cast<std::size_t>(KeyOfLocked(word)))))
         SendLocked(word, MaskOfLocked(word), time);
     const std::uint32_t ref = forward ? event.forwardRef : event.backwardRef;
     if (ref != TimerEvent::kNoRef) {

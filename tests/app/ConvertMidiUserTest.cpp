@@ -138,8 +138,14 @@ TEST(ConvertMidiUserTest, AnOpenedSongBecomesAScoreThatShowsAndPlaysItsNotes) {
         for (const auto& sent : timer.output->Messages()) {
             if (IsNoteOnWord(sent.word)) keys.insert(static_cast<int>(sent.word >> 8 & 0x7F));
         }
+        // The G tied over the barline sounds once, as one note; no other key sounds.
         const std::set<int> converted{43, 48, 50, 52, 60, 64, 65, 67, 69, 72, 76, 77, 79};
-        EXPECT_TRUE(std::includes(keys.begin(), keys.end(), converted.begin(), converted.end()));
+        EXPECT_EQ(keys, converted);
+        int tiedStarts = 0;
+        for (const auto& sent : timer.output->Messages()) {
+            tiedStarts += IsNoteOnWord(sent.word) && (sent.word >> 8 & 0x7F) == 67 ? 1 : 0;
+        }
+        EXPECT_EQ(tiedStarts, 2) << "the first chord's G and the tied G, each started once";
         CloseScoresUnsaved();
     });
     for (const Message& m : messages.shown) ADD_FAILURE() << "a message was shown: " << m.text;

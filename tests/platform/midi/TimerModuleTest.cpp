@@ -154,6 +154,28 @@ TEST_F(TimerModuleTest, LyricPassesNeverReachAnOutputButAreTaken) {
     EXPECT_EQ(poster.posted, (std::vector<Posted>{{TimerModule::kTakenEventMessage, 0x01000005}}));
 }
 
+// A note tied on is one sound: its inner note-off and note-on come as key 0
+// (the song's word for a tie's join) and are taken for the score following
+// without reaching an output.
+TEST_F(TimerModuleTest, TheJoinsOfATiedNoteAreTakenButNeverSounded) {
+    Put(0, NoteOn(67), 0x01000001u);
+    Put(96, kDefault | 0x80u | 90u << 16, 0x01000002u);  // the tied note-off
+    Put(96, NoteOn(0), 0x01000003u);                      // the tied note-on
+    Put(192, NoteOff(67), 0x01000004u);
+    Start();
+    module.RunUntil(clock, 2'000'000);
+    std::vector<std::uint32_t> words;
+    for (const RecordingOutput::Sent& sent : synth->Messages()) words.push_back(sent.word);
+    EXPECT_EQ(words, (std::vector<std::uint32_t>{0x90u | 67u << 8 | 100u << 16, 0x80u | 67u << 8}));
+    std::vector<std::intptr_t> taken{poster.posted.empty() ? 0 : poster.posted.back().lParam};
+    for (std::size_t before = poster.posted.size();; before = poster.posted.size()) {
+        module.ClearPending(TimerModule::kTakenEventMessage);
+        if (poster.posted.size() == before) break;
+        taken.push_back(poster.posted.back().lParam);
+    }
+    EXPECT_EQ(taken, (std::vector<std::intptr_t>{0x01000001, 0x01000002, 0x01000003, 0x01000004}));
+}
+
 TEST_F(TimerModuleTest, PortsAndMaskChooseTheOutputs) {
     Put(0, NoteOn(60, 0x01000000u));    // port 1 only
     Put(10, NoteOn(61));                // the default outputs: the mask
