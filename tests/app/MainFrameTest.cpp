@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -442,6 +443,23 @@ TEST(StartupTest, TheMusicFontIsFoundByVersionAndAnyOtherThan05IsWarnedAboutOnce
         EXPECT_EQ(static_cast<int>(messages.Messages().size()), c.warnings);
     }
     MusicFontFace() = before;
+}
+
+// The font database forgets the program's fonts with its application
+// object: a second run in the same process (as in these tests) has the music
+// font again, not a text face drawn in its place.
+TEST(StartupTest, EveryRunOfTheProgramHasTheMusicFont) {
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        test::ScopedXdgFolders folders;
+        char arg0[] = "lyrandelle";
+        char* argv[] = {arg0, nullptr};
+        RunApplication(1, argv, [&](CMainFrame& frame) {
+            EXPECT_EQ(MusicFontFace(), "Vireli05");
+            EXPECT_TRUE(QFontDatabase::families().contains(QString::fromStdString(MusicFontFace())));
+            frame.close();
+        });
+    }
 }
 
 TEST(StartupTest, ABackupOfAnAbnormalEndIsRetrievedToTheChosenPathOrDeleted) {

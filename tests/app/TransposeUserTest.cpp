@@ -75,11 +75,7 @@ int DarkBetween(const ScoreWindowUser& user, const QImage& shot, int x, int top,
     return dark;
 }
 
-// Runs in a process of its own (a ctest entry of tests/app/CMakeLists.txt,
-// with the disabled tests): after other program runs in the same process the
-// view still draws the heads where they were although the score holds them
-// moved, which is under investigation.
-TEST(TransposeUserTest, DISABLED_KeyDClosestMovesNotesAndKeyATonUpOnScreenAndUndoRestores) {
+TEST(TransposeUserTest, KeyDClosestMovesNotesAndKeyATonUpOnScreenAndUndoRestores) {
     ScopedXdgFolders folders;
     const std::uint32_t toolState = PaletteManager().State();
     char arg0[] = "lyrandelle";

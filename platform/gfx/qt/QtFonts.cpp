@@ -32,15 +32,26 @@ void InstallFontSubstitutions() {
 }
 
 QString RegisterFontFile(const QString& path) {
+    struct Registered {
+        int id;
+        QString family;
+    };
     static std::mutex lock;
-    static std::map<QString, QString> registered;
+    static std::map<QString, Registered> registered;
     const std::lock_guard guard(lock);
-    if (const auto it = registered.find(path); it != registered.end()) return it->second;
+    // The font database forgets the application's fonts with the
+    // application object: a file registered under an earlier one (a second
+    // application in the same process) is registered again.
+    if (const auto it = registered.find(path); it != registered.end()) {
+        if (it->second.family.isEmpty() || QFontDatabase::applicationFontFamilies(it->second.id).contains(it->second.family))
+            return it->second.family;
+        registered.erase(it);
+    }
     const int id = QFontDatabase::addApplicationFont(path);
     if (id < 0) return {};
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     const QString family = families.isEmpty() ? QString() : families.first();
-    registered.emplace(path, family);
+    registered.emplace(path, Registered{id, family});
     return family;
 }
 
