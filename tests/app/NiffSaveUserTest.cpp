@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <algorithm>
@@ -26,6 +28,7 @@
 #include "tests/app/ProgramTimerFakes.h"
 #include "tests/app/ScoreUser.h"
 #include "tests/niff/NiffDump.h"
+#include "store/records/ToolIds.h"
 
 namespace lyr {
 namespace {
@@ -33,6 +36,20 @@ namespace {
 std::vector<std::uint8_t> SavedFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// File > Save As "NIFF (*.nif)" of the active score (the Sibelius advice
+// off), read back by the tests' reader; what the program showed goes to `shown`.
+NiffDump SaveAsNiff(CMainFrame& frame, const std::string& path, test::ShownMessages& shown) {
+    SetAppSettingsFlags(AppSettingsFlags() & ~appsetting::kSibeliusAdvice);
+    ScopedHook<MessageSink> sink(MessageSinkSlot(), &shown);
+    {
+        ScopedFileChooser chooser([&](const FileDialogRequest&) { return FileDialogAnswer{true, {path}, 6}; });
+        frame.OnCommand(ID_FILE_SAVE_AS);
+    }
+    NiffDump dump = DumpNiff(SavedFileBytes(path));
+    EXPECT_TRUE(dump.Ok()) << (dump.errors.empty() ? "" : dump.errors.front());
+    return dump;
 }
 
 class NiffSaveUserTest : public ::testing::Test {
@@ -92,16 +109,8 @@ TEST_F(NiffSaveUserTest, NotesTheUserEnteredAreExportedInTheirOrder) {
         test::ScoreUser user{{frame}};
         test::MakeTwoPageScore(user, folders.TempFolder() + "/Notes.vov");
         if (::testing::Test::HasFatalFailure()) return;
-        SetAppSettingsFlags(AppSettingsFlags() & ~appsetting::kSibeliusAdvice);
         test::ShownMessages shown;
-        ScopedHook<MessageSink> sink(MessageSinkSlot(), &shown);
-        const std::string path = folders.TempFolder() + "/Notes.nif";
-        {
-            ScopedFileChooser chooser([&](const FileDialogRequest&) { return FileDialogAnswer{true, {path}, 6}; });
-            frame.OnCommand(ID_FILE_SAVE_AS);
-        }
-        const NiffDump dump = DumpNiff(SavedFileBytes(path));
-        EXPECT_TRUE(dump.Ok()) << (dump.errors.empty() ? "" : dump.errors.front());
+        const NiffDump dump = SaveAsNiff(frame, folders.TempFolder() + "/Notes.nif", shown);
         // Each staff of each page: the rest, then three stems each with its note.
         std::string order;
         for (std::size_t at = 0; at < dump.text.size();) {
@@ -114,6 +123,75 @@ TEST_F(NiffSaveUserTest, NotesTheUserEnteredAreExportedInTheirOrder) {
             }
         }
         EXPECT_EQ(order, "rsnsnsn" "rsnsnsn" "rsnsnsn" "rsnsnsn") << dump.text;
+    });
+}
+
+// The user ties the last note of the first system to the first note of the
+// second and slurs two notes, then saves as NIFF: the tie is exported with
+// its nodes on both sides of the break, the slur with its start and end.
+TEST_F(NiffSaveUserTest, ATieAcrossTheSystemBreakAndASlurTheUserEnteredAreExported) {
+    test::RunProgram([&](CWinApp&, CMainFrame& frame) {
+        test::ScoreUser user{{frame}};
+        FindMenuAction(frame.menuBar(), ID_FILE_NEW)->trigger();
+        QTest::qWait(20);
+        ASSERT_TRUE(user.TakeActiveView());
+        frame.OnCommand(32834);  // Insert mode
+        // The first staff of a system of the first page.
+        const auto staffOf = [&](int system) {
+            SetCurrentScore(user.Doc().GetHeader());
+            const ScoreData data = user.Score().GetData();
+            EmfResetCursor(data, kScratchRow);
+            EmfSeekPart(data, kScratchRow, 0);
+            EmfSeekPage(data, kScratchRow, 0);
+            user.Score().SeekSystem(kScratchRow, system);
+            user.Score().SeekStaff(kScratchRow, 0);
+            RECT r{};
+            user.Score().GetStaffRect(kScratchRow, &r);
+            return r;
+        };
+        const RECT first = staffOf(0);
+        const RECT second = staffOf(1);
+        ASSERT_GT(second.top, first.bottom);
+        const int middle = (first.top + first.bottom) / 2;
+        const int step = (first.bottom - first.top) / 8;
+        ASSERT_TRUE(test::ScoreUser::ChooseTool(tool::kQuarterNote));
+        // Two notes to slur, then the note the tie leaves from at the system's end.
+        user.ClickAt(first.left + 400, middle);
+        user.ClickAt(first.left + 600, middle - step);
+        user.ClickAt(first.right - 120, middle);
+        user.ClickAt(second.left + 400, (second.top + second.bottom) / 2);
+        ASSERT_TRUE(test::ScoreUser::ChooseTool(tool::kTie));
+        user.ClickAt(first.right - 120, middle);
+        ASSERT_TRUE(test::ScoreUser::ChooseTool(tool::kLegato));
+        {
+            QWidget* port = user.view->viewport();
+            const QPoint from = user.Client(first.left + 350, first.top - 40);
+            const QPoint to = user.Client(first.left + 650, first.bottom + 40);
+            QTest::mouseMove(port, from);
+            QTest::mousePress(port, Qt::LeftButton, {}, from);
+            for (int i = 1; i <= 4; ++i) {
+                const QPoint at = from + (to - from) * i / 4;
+                QMouseEvent move(QEvent::MouseMove, at, port->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                                 Qt::NoModifier);
+                QApplication::sendEvent(port, &move);
+            }
+            QTest::mouseRelease(port, Qt::LeftButton, {}, to);
+            QCoreApplication::processEvents();
+        }
+
+        test::ShownMessages shown;
+        const NiffDump dump = SaveAsNiff(frame, folders.TempFolder() + "/Curves.nif", shown);
+        // The tie's nodes: on its note at the end of the first system and on the
+        // one it reaches in the second (each side keeps its own pair).
+        EXPECT_GE(CountIn(dump.text, " tie  "), 2U) << dump.text;
+        const std::size_t firstSystem = dump.text.find("LIST syst");
+        const std::size_t secondSystem = dump.text.find("LIST syst", firstSystem + 1);
+        ASSERT_NE(secondSystem, std::string::npos) << dump.text;
+        EXPECT_GE(CountIn(dump.text.substr(0, secondSystem), " tie  "), 1U) << "the tie leaves the first system";
+        EXPECT_GE(CountIn(dump.text.substr(secondSystem), " tie  "), 1U) << "and reaches the second";
+        EXPECT_EQ(CountIn(dump.text.substr(0, secondSystem), " slur "), 2U) << "the slur's start and end";
+        for (const Message& m : shown.shown) EXPECT_EQ(m.text.rfind("The score has been exported to", 0), 0u) << m.text;
+        for (CDocument* open : AfxGetApp()->GetOpenDocuments(kMaskScore)) open->SetModifiedFlag(false);
     });
 }
 
