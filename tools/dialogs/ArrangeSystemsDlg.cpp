@@ -23,21 +23,12 @@ CArrangeSystemsDlg::CArrangeSystemsDlg(QWidget* parent)
     SetDlgItemID(m_perPageButton, kArrangeSystemsPerPage);
     SetDlgItemID(m_spacing, 1195);
     SetDlgItemID(m_perPage, 1186);
-    QPushButton* ok = DialogButton("OK", IDOK, this);
-    ok->setDefault(true);
-    QPushButton* cancel = DialogButton("Cancel", IDCANCEL, this);
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_spacingButton, 0, 0);
     grid->addWidget(m_spacing, 0, 1);
     grid->addWidget(m_perPageButton, 1, 0);
     grid->addWidget(m_perPage, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    grid->addLayout(buttons, 2, 0, 1, 2);
-    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+    grid->addLayout(OkCancelButtons(this, Qt::Horizontal), 2, 0, 1, 2);
     connect(m_spacingButton, &QRadioButton::clicked, this, [this] { EnableEdits(); });
     connect(m_perPageButton, &QRadioButton::clicked, this, [this] { EnableEdits(); });
 }

@@ -72,9 +72,6 @@ CAssociateImagesDlg::CAssociateImagesDlg(std::vector<ImageAssociation>& rows, in
     m_images->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_preview->setMinimumSize(160, 200);
 
-    QPushButton* ok = DialogButton("OK", IDOK, this);
-    ok->setDefault(true);
-    QPushButton* cancel = DialogButton("Cancel", IDCANCEL, this);
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Select VOV page to associate:"), this), 0, 0);
     grid->addWidget(m_pages, 1, 0, 3, 1);
@@ -86,14 +83,8 @@ CAssociateImagesDlg::CAssociateImagesDlg(std::vector<ImageAssociation>& rows, in
     grid->addLayout(middle, 2, 1);
     grid->addWidget(m_previewBox, 0, 2);
     grid->addWidget(m_preview, 1, 2, 2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    grid->addLayout(buttons, 4, 0, 1, 3);
+    grid->addLayout(OkCancelButtons(this, Qt::Horizontal), 4, 0, 1, 3);
 
-    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
     connect(m_associate, &QPushButton::clicked, this, [this] { Associate(); });
     connect(m_load, &QPushButton::clicked, this, [this] { LoadImage(); });
     connect(m_previewBox, &QCheckBox::clicked, this, [this] { UpdatePreview(); });

@@ -60,21 +60,12 @@ CAutoSaveDlg::CAutoSaveDlg(const AutoSaveChoices& choices, QWidget* parent)
     auto* file = new QVBoxLayout(m_fileGroup);
     file->addWidget(m_folder);
 
-    QPushButton* ok = DialogButton("OK", IDOK, this);
-    ok->setDefault(true);
-    QPushButton* cancel = DialogButton("Cancel", IDCANCEL, this);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
     auto* grid = new QGridLayout(this);
     grid->addWidget(ruleGroup, 0, 0);
-    grid->addLayout(buttons, 0, 1);
+    grid->addLayout(OkCancelButtons(this, Qt::Vertical), 0, 1);
     grid->addWidget(m_fileGroup, 1, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
     for (QRadioButton* button : m_rules) connect(button, &QRadioButton::clicked, this, [this] { EnableFields(); });
 }
 

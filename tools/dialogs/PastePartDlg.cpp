@@ -46,19 +46,10 @@ CPastePartDlg::CPastePartDlg(QWidget* parent)
     auto* voices = new QButtonGroup(this);
     voices->addButton(m_add);
     voices->addButton(m_overlap);
-    QPushButton* ok = DialogButton("OK", IDOK, this);
-    ok->setDefault(true);
-    QPushButton* cancel = DialogButton("Cancel", IDCANCEL, this);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
     auto* row = new QHBoxLayout(this);
     row->addWidget(Group("Placement", m_above, m_below, this));
     row->addWidget(Group("Voices", m_add, m_overlap, this));
-    row->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+    row->addLayout(OkCancelButtons(this, Qt::Vertical));
 }
 
 bool CPastePartDlg::OnInitDialog() {

@@ -15,18 +15,9 @@ CPrintScopeDlg::CPrintScopeDlg(QWidget* parent) : CDialog(parent), m_scope(new Q
     setWindowTitle(QStringLiteral("Print"));
     SetDlgItemID(m_scope, 1136);
     m_scope->addItems({QStringLiteral("Print Current Score Part"), QStringLiteral("Print All Score Parts")});
-    QPushButton* ok = DialogButton("OK", IDOK, this);
-    ok->setDefault(true);
-    QPushButton* cancel = DialogButton("Cancel", IDCANCEL, this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* column = new QVBoxLayout(this);
     column->addWidget(m_scope);
-    column->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+    column->addLayout(OkCancelButtons(this, Qt::Horizontal));
 }
 
 bool CPrintScopeDlg::OnInitDialog() {
