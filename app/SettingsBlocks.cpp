@@ -106,16 +106,10 @@ VdkBlock& VdkSettings() {
     static VdkBlock block;
     return block;
 }
-DrumSetBlock& DrumSetSettings() {
-    static DrumSetBlock block;
-    return block;
-}
 
 std::uint32_t ApplicationFlags() { return ApplicationSettings().DWord(appblock::kFlags); }
 
 void SetApplicationFlags(std::uint32_t flags) { ApplicationSettings().SetDWord(appblock::kFlags, flags); }
-
-void DrumSet_SetDefaults(DrumSetBlock& block) { block.bytes = kDefaultDrumSet; }
 
 void CopyStoredValue(std::span<const std::uint8_t> stored, std::span<std::uint8_t> block) {
     std::copy_n(stored.begin(), std::min(stored.size(), block.size()), block.begin());

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <span>
 
-#include "midi/playback/link/DrumSetKey.h"
 #include "model/score/DocumentSettings.h"
 #include "model/score/ViewSettings.h"
+#include "model/setup/DrumSetSettings.h"
 #include "model/setup/TransposeSettings.h"
 #include "platform/core/SettingsBlock.h"
 #include "platform/ui/WinDefs.h"
@@ -89,12 +89,7 @@ inline constexpr std::size_t kSize = 256;
 inline constexpr std::uint16_t kNotSet = 0xFFFF;
 }  // namespace vdkblock
 
-// DrumSet (25 bytes): a MIDI note per drum slot; a first byte of 0xFF is "not set".
-namespace drumsetblock {
-inline constexpr std::size_t kSize = 25;
-inline constexpr std::uint8_t kNotSet = 0xFF;
-}  // namespace drumsetblock
-
+// DrumSet (25 bytes) is the score tools' DrumSetSettings() from model/setup/DrumSetSettings.h.
 // Transp (8 bytes) is the score tools' TranspSettings() from model/setup/TransposeSettings.h.
 
 using ApplicationBlock = SettingsBlock<appblock::kSize>;
@@ -104,7 +99,6 @@ using VovViewBlock = ViewSettingsBlock;
 using ScannerBlock = SettingsBlock<scannerblock::kSize>;
 using MidiViewBlock = SettingsBlock<midiviewblock::kSize>;
 using VdkBlock = SettingsBlock<vdkblock::kSize>;
-using DrumSetBlock = SettingsBlock<drumsetblock::kSize>;
 
 // The blocks in force (process-wide, user-interface thread only).
 ApplicationBlock& ApplicationSettings();
@@ -114,16 +108,14 @@ VovViewBlock& VovViewSettings();
 ScannerBlock& ScannerSettings();
 MidiViewBlock& MidiViewSettings();
 VdkBlock& VdkSettings();
-DrumSetBlock& DrumSetSettings();
 
 // The Application block's flag word.
 std::uint32_t ApplicationFlags();
 void SetApplicationFlags(std::uint32_t flags);
 
-// The General MIDI notes of the 25 drum slots.
-inline constexpr std::array<std::uint8_t, drumsetblock::kSize> kDefaultDrumSet = kDefaultDrumSetNotes;
-// Fills the block with them.
-void DrumSet_SetDefaults(DrumSetBlock& block);
+// The General MIDI notes of the 25 drum slots, and their filling of the block.
+inline constexpr const std::array<std::uint8_t, drumsetblock::kSize>& kDefaultDrumSet = kDrumSetDefaultNotes;
+inline void DrumSet_SetDefaults(DrumSetBlock& block) { DrumSetDefaults(block); }
 
 // Copies a stored value over a block as the program loads it: as many bytes
 // as both hold, so a shorter value leaves the rest of the block as it was

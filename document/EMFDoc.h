@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "document/ImageAssociation.h"
 #include "model/score/EditScore.h"
 #include "model/vov/DrumPlan.h"
 #include "platform/ui/Document.h"
@@ -54,15 +55,6 @@ inline constexpr LPARAM kHintCollectPanes = 2;
 class PaneQuery : public CObject {
 public:
     std::array<CView*, 3> panes{};
-};
-
-// One page of the score and the scanned image it came from.
-struct ImageAssociation {
-    std::string path;         // the image path, corrected when found elsewhere
-    std::uint16_t imagePage;  // page inside the image file, 1-based
-    std::uint16_t filePages;  // pages of the image file, 0 when it was not found
-    std::uint16_t part;       // score part, 0-based
-    std::uint16_t page;       // page inside the score part, 0-based
 };
 
 class CEMFDoc : public CDocument, public EditScoreDocLink {

@@ -18,6 +18,7 @@
 #include "platform/ui/WinApp.h"
 #include "store/blocks/BlockLayouts.h"
 #include "tools/dialogs/BracketRowDelegate.h"
+#include "tools/dialogs/DialogButton.h"
 #include "tools/groups/GroupEdits.h"
 #include "tools/groups/GroupFlags.h"
 
@@ -27,13 +28,6 @@ namespace {
 
 CStaffTable TableOf(std::span<std::uint8_t> workCopy) {
     return workCopy.size() < layout::stafftable::kSize ? CStaffTable() : CStaffTable(workCopy.first(layout::stafftable::kSize));
-}
-
-QPushButton* Button(const char* text, UINT id, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    SetDlgItemID(button, id);
-    button->setAutoDefault(false);
-    return button;
 }
 
 QGroupBox* Box(const char* title, QPushButton* first, QPushButton* second, QWidget* parent) {
@@ -53,13 +47,13 @@ CBracketingDlg::CBracketingDlg(std::span<std::uint8_t> workCopy, std::span<std::
       m_table(TableOf(workCopy)),
       m_list(new QListView(this)),
       m_model(new QStandardItemModel(this)),
-      m_setBracket(Button("[ Set Sel ]", 1024, this)),
-      m_clearBracket(Button("[ Clear Sel ]", 1029, this)),
-      m_setBrace(Button("{ Set Sel }", 1025, this)),
-      m_clearBrace(Button("{ Clear Sel }", 1030, this)),
-      m_setBarline(Button("| Set Sel |", 1027, this)),
-      m_clearBarlines(Button("| Clear All |", 1028, this)),
-      m_clearParts(Button("&Clear Selected Parts", 1026, this)),
+      m_setBracket(DialogButton("[ Set Sel ]", 1024, this)),
+      m_clearBracket(DialogButton("[ Clear Sel ]", 1029, this)),
+      m_setBrace(DialogButton("{ Set Sel }", 1025, this)),
+      m_clearBrace(DialogButton("{ Clear Sel }", 1030, this)),
+      m_setBarline(DialogButton("| Set Sel |", 1027, this)),
+      m_clearBarlines(DialogButton("| Clear All |", 1028, this)),
+      m_clearParts(DialogButton("&Clear Selected Parts", 1026, this)),
       m_breakBarlines(new QCheckBox(QStringLiteral("Brea&k Barline by Brackets"), this)),
       m_correction(new QCheckBox(QStringLiteral("Groups &Correction"), this)) {
     setWindowTitle(QStringLiteral("Bracketing Options"));

@@ -3,7 +3,6 @@
 // 25 slots of the "DrumSet" settings block, which the program hands over
 // through a call it installs.
 
-#include <array>
 #include <cstdint>
 #include <span>
 
@@ -13,9 +12,6 @@ namespace lyr {
 
 inline constexpr std::size_t kDrumSetSlots = 25;
 inline constexpr int kFirstDrumSetKey = 120;
-// The General MIDI notes of the slots, the block's default.
-inline constexpr std::array<std::uint8_t, kDrumSetSlots> kDefaultDrumSetNotes = {
-    36, 61, 60, 63, 35, 37, 38, 42, 46, 44, 45, 69, 49, 51, 53, 74, 54, 55, 56, 76, 57, 75, 59, 79, 81};
 
 // The "DrumSet" block's bytes; without the program's call, none.
 using DrumSetBytesFunction = std::span<const std::uint8_t>();
