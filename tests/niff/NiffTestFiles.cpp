@@ -77,6 +77,7 @@ Page RegularPage(int systems, int staves) {
             Staff staff;
             staff.x = 150;
             staff.y = y;
+            staff.height = 101;  // 100 between its top and bottom line, as our export writes it
             staff.partId = k;
             staff.id = k;
             system.staves.push_back(staff);

@@ -66,8 +66,9 @@ struct File {
     std::vector<Page> pages;
 };
 
-// A page of `systems` systems of `staves` staves each, staves 100 high,
-// 300 apart, systems 500 apart, each staff with its index as part ID and ID.
+// A page of `systems` systems of `staves` staves each from (150, 200),
+// staves 100 high (height tag 101), 300 apart, systems 500 apart, each staff
+// with its index as part ID and ID.
 Page RegularPage(int systems, int staves);
 File OnePageFile(int systems = 2, int staves = 2);
 

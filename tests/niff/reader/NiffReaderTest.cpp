@@ -219,9 +219,9 @@ TEST(NiffReaderTest, StaffTagsGiveInclusiveRectanglesAndSystemsTheirUnion) {
     ASSERT_TRUE(OpenBytes(nifftest::Write(file), reader).ok);
     EXPECT_EQ(reader.GetSystemCountOfPage(0), 2);
     EXPECT_EQ(reader.GetPageSize(0), (POINT{2480, 3508}));
-    EXPECT_EQ(reader.GetStaffRect(0, 0, 0), (NiffRect{150, 200, 2149, 299}));
-    EXPECT_EQ(reader.GetStaffRect(0, 1, 1), (NiffRect{120, 1300, 2119, 1399}));
-    EXPECT_EQ(reader.GetSystemRect(0, 1), (NiffRect{120, 1000, 2149, 1399}));
+    EXPECT_EQ(reader.GetStaffRect(0, 0, 0), (NiffRect{150, 200, 2149, 300}));
+    EXPECT_EQ(reader.GetStaffRect(0, 1, 1), (NiffRect{120, 1300, 2119, 1400}));
+    EXPECT_EQ(reader.GetSystemRect(0, 1), (NiffRect{120, 1000, 2149, 1400}));
     EXPECT_EQ(reader.GetStaffLines(0, 1, 0), 5);
     EXPECT_EQ(reader.GetStaffLines(0, 1, 1), 4);
     EXPECT_EQ(reader.StaffEntry(0, 1, 0)->id, 0);
@@ -287,14 +287,14 @@ TEST(NiffReaderTest, PagesTheirSystemsOverrunGrowWhenSquareAndTurnOtherwise) {
     File file = nifftest::OnePageFile(1, 1);
     file.pages[0].width = 2000;
     file.pages[0].height = 2000;
-    file.pages[0].systems[0].staves[0].y = 1950;  // bottom 2049
+    file.pages[0].systems[0].staves[0].y = 1950;  // bottom 2050
     file.pages.push_back(file.pages[0]);
     file.pages[1].height = 3000;
     file.pages[1].systems[0].staves[0].y = 100;
     file.pages[1].systems[0].staves[0].width = 2500;  // right 2649, past the width
     CNiffReader reader;
     ASSERT_TRUE(OpenBytes(nifftest::Write(file), reader).ok);
-    EXPECT_EQ(reader.GetPageSize(0), (POINT{2000, 2049 + 2 * 99 + 1}));
+    EXPECT_EQ(reader.GetPageSize(0), (POINT{2000, 2050 + 2 * 100 + 1}));
     EXPECT_EQ(reader.GetPageSize(1), (POINT{3000, 2000}));
 }
 
