@@ -1,11 +1,15 @@
 #pragma once
 // A fresh score to import NIFF files into, with the messages the import
-// shows recorded; the header and everything it holds (the history the
+// shows recorded (each file kept as a fuzz seed when LYR_NIFF_SEEDS names a
+// folder); the header and everything it holds (the history the
 // import starts included) are freed at the end with a check for leaks.
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <memory>
+#include <string>
 
 #include "model/score/EMFScore.h"
 #include "niff/import/NiffImporter.h"
@@ -39,6 +43,11 @@ protected:
 
     bool Import(const nifftest::File& file) { return ImportBytes(nifftest::Write(file)); }
     bool ImportBytes(NiffBytes bytes) {
+        // With LYR_NIFF_SEEDS naming a folder every file is kept there (the reader's fuzz corpus).
+        if (const char* seeds = getenv("LYR_NIFF_SEEDS")) {
+            const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            nifftest::Save(std::string(seeds) + "/" + test->name() + "_" + std::to_string(m_saved++) + ".nif", bytes);
+        }
         importer = std::make_unique<CNiffImporter>(*score);
         return importer->ImportBytes(std::move(bytes), "x.nif");
     }
@@ -64,6 +73,7 @@ protected:
 
 private:
     std::size_t m_liveBefore = 0;
+    int m_saved = 0;
 };
 
 }  // namespace lyr

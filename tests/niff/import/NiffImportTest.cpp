@@ -233,6 +233,26 @@ TEST_F(NiffImportFixture, OverlapNotesIsPutBackWhateverHappens) {
     }
 }
 
+TEST_F(NiffImportFixture, StavesWithoutSizesAreImportedWhereTheLayoutPassPutThem) {
+    File file = nifftest::OnePageFile(2, 2);
+    for (auto& system : file.pages[0].systems) {
+        for (auto& staff : system.staves) {
+            staff.sized = false;
+            staff.measures = {{500, 100}, {700, 100, 1}, {400, 100}};
+        }
+    }
+    ASSERT_TRUE(Import(file));
+    const NiffRect laidOut = importer->Reader().GetStaffRect(0, 1, 1);
+    ASSERT_TRUE(SeekLast());
+    ASSERT_TRUE(score->SeekSystem(kEditRow, 1));
+    ASSERT_TRUE(score->SeekStaff(kEditRow, 1));
+    RECT staff{};
+    score->GetStaffRect(kEditRow, &staff);
+    EXPECT_EQ(staff.top, laidOut.top);
+    EXPECT_EQ(staff.left, laidOut.left);
+    EXPECT_EQ(staff.right - staff.left, 1600);
+}
+
 TEST_F(NiffImportFixture, ADamagedFileAddsNothing) {
     NiffBytes bytes = nifftest::Write(nifftest::OnePageFile(1, 2));
     bytes.resize(bytes.size() - 3);
