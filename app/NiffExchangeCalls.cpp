@@ -1,7 +1,11 @@
 #include "app/NiffExchangeCalls.h"
 
+#include "document/EMFDoc.h"
+#include "document/MidiLinkHooks.h"
 #include "document/NiffExchange.h"
 #include "niff/export/NiffExporter.h"
+#include "niff/import/NiffImporter.h"
+#include "platform/ui/WinApp.h"
 
 namespace lyr {
 namespace {
@@ -22,6 +26,23 @@ public:
         const int result = exporter.ExportFfin(score, path);
         cause = exporter.FailureCause();
         return result;
+    }
+    bool Import(CEMFDoc& doc, std::string& importedPath) override {
+        importedPath = NiffImportPath();
+        CEMFScore* score = doc.GetScore();
+        if (!score) return false;
+        bool imported = false;
+        {
+            CWaitCursor wait;
+            CNiffImporter importer(*score);
+            imported = importer.Import(importedPath);
+        }
+        if (!imported) return false;
+        // The linked MIDI document follows the new score and starts unmodified.
+        const ScoreData data = score->GetData();
+        MidiLink().Update(doc.GetHeader(), data);
+        MidiLink().SetModifiedFlag(doc.GetHeader(), data, false);
+        return true;
     }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // The program's NIFF exchange: the save types' exports through the NIFF
-// exporter. Nothing is imported yet (the table's default answers).
+// exporter, and File > Import of a NIFF file through the NIFF importer.
 
 namespace lyr {
 

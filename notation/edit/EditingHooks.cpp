@@ -1,5 +1,7 @@
 #include "notation/edit/EditingHooks.h"
 
+#include "model/score/DocumentOptions.h"
+#include "model/score/DocumentSettings.h"
 #include "model/score/EMFScore.h"
 #include "model/score/EditScore.h"
 #include "model/score/OpenScores.h"
@@ -130,6 +132,10 @@ int EditingElementLayout::MoveRecordIntoOrder(CEMFScore* score, int row, int off
     if (!score) return 0;
     const int moved = lyr::MoveRecordIntoOrder(*score, row, offset, -1, refresh);
     return moved > 0 ? moved : 0;
+}
+
+bool EditingElementLayout::OverlapNotes() {
+    return (DocumentSettings().Word(docoption::kPlaybackWord) & docoption::kOverlapNotes) != 0;
 }
 
 ElementLayoutHooks& EditingElementLayoutHooks() {

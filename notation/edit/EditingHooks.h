@@ -59,6 +59,8 @@ public:
     int PlaceGlyphSymbol(CEMFScore* score, int row, std::uint32_t tag, int offset) override;
     // A placed record rotated to its place in x order.
     int MoveRecordIntoOrder(CEMFScore* score, int row, int offset, int refresh) override;
+    // The Overlap Notes option of the Options menu (the "VOVDocument" block).
+    bool OverlapNotes() override;
 };
 ElementLayoutHooks& EditingElementLayoutHooks();
 

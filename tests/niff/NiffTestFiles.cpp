@@ -1,0 +1,196 @@
+#include "tests/niff/NiffTestFiles.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string_view>
+
+#include "niff/writer/NiffWriter.h"
+
+namespace lyr::nifftest {
+
+namespace {
+
+// A tag the writer's catalogue has no class for (the staff's line count).
+class RawTag : public CNiffTag {
+public:
+    RawTag(std::uint8_t id, int bytes, int value) : CNiffTag(id, static_cast<std::uint8_t>(bytes)) { Put(0, bytes, value); }
+};
+
+template <class P>
+void FillPart(P* part, const Part& spec, std::int32_t name, std::int32_t abbreviation) {
+    part->SetPartId(spec.id);
+    part->SetName(name);
+    part->SetAbbreviation(abbreviation);
+    part->SetNumberOfStaves(1);
+    part->SetMidiChannel(-1);
+    part->SetMidiCable(-1);
+    part->SetTranspose(spec.transpose);
+}
+
+template <class F>
+void FillFont(F* font, const Font& spec, std::int32_t name) {
+    font->SetFontName(name);
+    font->SetSize(spec.size);
+    font->SetStyle(spec.style);
+}
+
+void WriteStaff(CNiffWriter& writer, const Staff& spec) {
+    CNiffList* list = writer.OpenStaff();
+    CNiffStaffHeader* header = writer.AddStaffHeader(list);
+    if (spec.sized) {
+        CNiffAbsPlacementTag* placement = writer.AddAbsPlacementTag(header);
+        placement->SetHorizontalOffset(spec.x);
+        placement->SetVerticalOffset(spec.y);
+        writer.AddWidthTag(header)->SetWidth(spec.width);
+        writer.AddHeightTag(header)->SetHeight(spec.height);
+    }
+    if (spec.partId >= 0) writer.AddPartIdTag(header)->SetPartId(spec.partId);
+    if (spec.id >= 0) writer.AddIdTag(header)->SetObjectId(spec.id);
+    if (spec.lines >= 0) header->AddTag(std::make_unique<RawTag>(29, 1, spec.lines));
+    for (const Measure& measure : spec.measures) {
+        CNiffTimeSlice* slice = writer.AddTimeSlice(list);
+        slice->SetType(1);
+        slice->SetStartTime(0, 1);
+        CNiffAbsPlacementTag* placement = writer.AddAbsPlacementTag(slice);
+        placement->SetHorizontalOffset(measure.x);
+        placement->SetVerticalOffset(measure.y);
+        if (measure.ending >= 0) writer.AddAltEndingTag(slice)->SetEndingNumber(measure.ending);
+    }
+    for (const Barline& barline : spec.barlines) {
+        CNiffBarline* chunk = writer.AddBarline(list);
+        chunk->SetType(barline.type);
+        chunk->SetExtendsTo(barline.extendsTo);
+        chunk->SetNumberOfStaves(barline.staves);
+    }
+}
+
+}  // namespace
+
+Page RegularPage(int systems, int staves) {
+    Page page;
+    int y = 200;
+    for (int s = 0; s < systems; ++s) {
+        System system;
+        for (int k = 0; k < staves; ++k) {
+            Staff staff;
+            staff.x = 150;
+            staff.y = y;
+            staff.height = 101;  // 100 between its top and bottom line, as our export writes it
+            staff.partId = k;
+            staff.id = k;
+            system.staves.push_back(staff);
+            y += 300;
+        }
+        y += 200;
+        page.systems.push_back(system);
+    }
+    return page;
+}
+
+File OnePageFile(int systems, int staves) {
+    File file;
+    file.parts.clear();
+    for (int k = 0; k < staves; ++k) file.parts.push_back({k, "Part " + std::to_string(k + 1), "P" + std::to_string(k + 1), 0});
+    file.pages.push_back(RegularPage(systems, staves));
+    return file;
+}
+
+NiffBytes Write(const File& file) {
+    CNiffWriter writer(NiffCode("NIFF"));
+    if (file.wide) {
+        writer.AddChunkLengthTable32();
+    } else {
+        writer.AddChunkLengthTable16();
+    }
+    CNiffNiffInfo* info = writer.AddNiffInfo();
+    info->SetVersion(file.version);
+    info->SetProgramType(1);
+    info->SetStandardUnits(file.standardUnits);
+    info->SetAbsoluteUnits(file.absoluteUnits);
+    info->SetMidiClocksPerQuarter(-1);
+    CNiffList* parts = writer.AddPartsList();
+    CNiffStringTable* strings = writer.AddStringTable();
+    for (const Part& spec : file.parts) {
+        const std::int32_t name = strings->AddString(spec.name, file.wide);
+        const std::int32_t abbreviation = strings->AddString(spec.abbreviation, file.wide);
+        if (file.wide) {
+            FillPart(writer.AddPart32(parts), spec, name, abbreviation);
+        } else {
+            FillPart(writer.AddPart16(parts), spec, name, abbreviation);
+        }
+    }
+    CNiffList* fonts = writer.AddFontsList();
+    for (const Font& spec : file.fonts) {
+        const std::int32_t name = strings->AddString(spec.name, file.wide);
+        if (file.wide) {
+            FillFont(writer.AddFontDescription32(fonts), spec, name);
+        } else {
+            FillFont(writer.AddFontDescription16(fonts), spec, name);
+        }
+    }
+    if (!file.title.empty() || !file.artist.empty() || !file.software.empty()) {
+        CNiffList* texts = writer.AddInfoList();
+        if (!file.title.empty()) writer.AddInfoName(texts)->SetText(file.title);
+        if (!file.artist.empty()) writer.AddInfoArtist(texts)->SetText(file.artist);
+        if (!file.software.empty()) writer.AddInfoSoftware(texts)->SetText(file.software);
+    }
+    for (const Page& page : file.pages) {
+        CNiffList* pageList = writer.OpenPage();
+        CNiffPageHeader* header = writer.AddPageHeader(pageList);
+        writer.AddWidthTag(header)->SetWidth(page.width);
+        writer.AddHeightTag(header)->SetHeight(page.height);
+        for (const System& system : page.systems) {
+            CNiffList* systemList = writer.OpenSystem();
+            writer.AddSystemHeader(systemList);
+            if (!system.groups.empty()) {
+                CNiffList* groups = writer.AddGroupList(systemList);
+                for (const Group& group : system.groups) {
+                    CNiffStaffGrouping* grouping = writer.AddStaffGrouping(groups);
+                    grouping->SetGroupingType(group.type);
+                    grouping->SetFirstStaff(group.first);
+                    grouping->SetLastStaff(group.last);
+                }
+            }
+            for (const Staff& staff : system.staves) WriteStaff(writer, staff);
+        }
+    }
+    return writer.Bytes();
+}
+
+std::size_t FindChunk(const NiffBytes& bytes, const char (&id)[5], int n) {
+    // The chunk-length table names every id: the search starts after it.
+    static constexpr char kTable[] = "clt ";
+    auto at = std::search(bytes.begin(), bytes.end(), kTable, kTable + 4);
+    if (std::string_view(id, 4) == "clt ") return at == bytes.end() ? std::string::npos : static_cast<std::size_t>(at - bytes.begin());
+    at = at == bytes.end() ? bytes.begin() : at + 8 + static_cast<std::ptrdiff_t>(GetU32(bytes, static_cast<std::size_t>(at - bytes.begin()) + 4));
+    for (;;) {
+        at = std::search(at, bytes.end(), id, id + 4);
+        if (at == bytes.end()) return std::string::npos;
+        if (n-- == 0) return static_cast<std::size_t>(at - bytes.begin());
+        ++at;
+    }
+}
+
+void PutU32(NiffBytes& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.at(at + static_cast<std::size_t>(i)) = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+void PutU16(NiffBytes& bytes, std::size_t at, std::uint16_t value) {
+    bytes.at(at) = static_cast<std::uint8_t>(value >> 8);
+    bytes.at(at + 1) = static_cast<std::uint8_t>(value);
+}
+
+std::uint32_t GetU32(const NiffBytes& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value = value << 8 | bytes.at(at + static_cast<std::size_t>(i));
+    return value;
+}
+
+void Save(const std::string& path, const NiffBytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace lyr::nifftest
