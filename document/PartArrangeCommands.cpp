@@ -170,7 +170,12 @@ void PartLinking(CEMFDoc& doc) {
     tables.partTable.assign(parts.begin(), parts.end());
     const auto instruments = score->GetInstrumentTable();
     tables.instruments.assign(instruments.begin(), instruments.end());
-    if (StructureDialog().RelinkParts(doc, *score, tables)) {
+    bool relinked = false;
+    {
+        const StructureModeScope structureMode(doc);
+        relinked = StructureDialog().RelinkParts(doc, *score, tables);
+    }
+    if (relinked) {
         score->SelectContext();
         StructureCommands().NormalizeGroupFlags(score->GetRowVoiceTable(0));
         StructureCommands().RebuildGroups(*score, 0);

@@ -18,6 +18,8 @@ public:
     // The view's cursor row in the document's score object.
     virtual int CursorRow() const = 0;
     virtual CEMFDoc* ScoreDocument() const = 0;
+    // While a structure dialog runs: the current system shown highlighted.
+    virtual void SetStructureMode(bool /*on*/) {}
 
     // 0 the image pane of a split, 1 the notation pane (also without a split).
     int GetPaneKind() const { return PaneCount() == 2 ? PaneIndex() : 1; }

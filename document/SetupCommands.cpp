@@ -37,6 +37,7 @@ void ClearSelection(CEMFScore& score) {
 }
 
 void StaveTemplates(CEMFDoc& doc) {
+    StructureCommands().Beep();
     CEMFEditScore& score = *doc.GetScore();
     const auto types = EmfStaffTypeTable(score.GetData());
     std::vector<std::uint8_t> copy(types.begin(), types.end());
@@ -76,7 +77,12 @@ void EditInstrumentTemplates(CEMFDoc& doc) {
     std::vector<std::uint8_t> copy(instruments.begin(), instruments.end());
     const CStaffTable table(EmfCurrentStaffTable(data, kEditRow));
     const int preselect = table ? table.Kind(std::max(EmfCurStaff(data, kEditRow), 0)) : 0;
-    if (!StructureDialog().InstrumentTemplates(doc, copy, preselect)) return;
+    bool chosen = false;
+    {
+        const StructureModeScope structureMode(doc);
+        chosen = StructureDialog().InstrumentTemplates(doc, copy, preselect);
+    }
+    if (!chosen) return;
 
     score->SelectContext();
     CEMFScore work(doc.GetHeader(), {});
@@ -100,7 +106,11 @@ void SystemManager(CEMFDoc& doc) {
         return;
     }
     SystemManagerChoices choices;
-    const int result = StructureDialog().SystemManager(doc, choices);
+    int result = 0;
+    {
+        const StructureModeScope structureMode(doc);
+        result = StructureDialog().SystemManager(doc, choices);
+    }
     if (result != kSystemManagerNewScore) return;
     // The template for the new score, kept by this document for the next new
     // one to read: per staff and voice 1 when the dialog's first option is set

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "document/EMFDoc.h"
+#include "document/ScorePane.h"
+#include "platform/ui/View.h"
 #include "model/score/EMFScore.h"
 #include "model/score/ViewSettings.h"
 #include "store/blocks/BlockLayouts.h"
@@ -33,5 +35,22 @@ inline void RenderWholeScore(CEMFDoc& doc, bool full = false) {
 }
 
 inline void UpdateViewsWithHint(CEMFDoc& doc, LPARAM hint) { doc.UpdateAllViews(nullptr, hint, nullptr); }
+
+// The document's score views show the current system highlighted while a
+// structure dialog runs, and no longer when the scope ends.
+class StructureModeScope {
+public:
+    explicit StructureModeScope(CEMFDoc& doc) : m_doc(doc) { Set(true); }
+    ~StructureModeScope() { Set(false); }
+    StructureModeScope(const StructureModeScope&) = delete;
+    StructureModeScope& operator=(const StructureModeScope&) = delete;
+
+private:
+    void Set(bool on) {
+        for (CView* view : m_doc.GetViews())
+            if (auto* pane = dynamic_cast<ScorePane*>(view)) pane->SetStructureMode(on);
+    }
+    CEMFDoc& m_doc;
+};
 
 }  // namespace lyr

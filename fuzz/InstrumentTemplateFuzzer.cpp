@@ -1,12 +1,14 @@
 // Reads arbitrary text as an instrument template file into a table that
 // starts as the built-in one. Whatever the file holds, the count stays within
 // the table, every name and abbreviation keeps a terminating NUL, and a
-// refused file leaves a table the built-in one can replace.
+// refused file leaves a table the built-in one can replace. Whatever table
+// the read leaves is written and read back unchanged.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(HasTerminator(entry.subspan(kName, kNameSize)));
         Check(HasTerminator(entry.subspan(kAbbreviation, kAbbreviationSize)));
     }
+    const std::string written = lyr::FormatInstrumentTemplates(table);
+    std::vector<std::uint8_t> again(kSize);
+    const lyr::CInstrumentTable reread(again);
+    Check(lyr::ParseInstrumentTemplates(reread, written));
+    Check(lyr::FormatInstrumentTemplates(reread) == written);
     if (!taken) Check(table.LoadBuiltin() == 1);
     return 0;
 }

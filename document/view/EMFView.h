@@ -120,6 +120,14 @@ public:
     // The page place of the row's current page in the stacked layouts (content pixels).
     POINT StackedPagePlace(int row);
 
+    // ---- Structure mode (StructureMode.cpp) ----
+    // While a structure dialog runs on the score the current system (row 0)
+    // is drawn highlighted; the view repaints when the mark changes.
+    void SetStructureMode(bool on) override;
+    bool StructureMode() const { return m_bStructureMode; }
+    // Repaints and brings the current system (row 0) into view.
+    void ScrollToCurrentSystem();
+
     // ---- Zoom and the Zoom Window (ViewZoom.cpp) ----
     void SetZoom(int index, CEMFView* source, const POINT* point);
     void OnZoomWindowCommand(UINT id);
@@ -387,6 +395,7 @@ private:
     RECT m_rcZoomMark{};
     ViewTextHost m_textHost;
     bool m_bPrintToPdf = false;
+    bool m_bStructureMode = false;
     // The page followed in the stacked layouts (score part and page bits of
     // its packed position, -1 none) and its place in content pixels.
     std::int32_t m_nPaintPage = -1;

@@ -64,7 +64,7 @@ void ScoreViewPainter::DrawPageContent(DeviceContext& dc) {
     ViewSettingsBlock& view = ViewSettings();
     const std::uint16_t flags = view.Word(vovviewblock::kFlags);
     view.SetWord(vovviewblock::kFlags, static_cast<std::uint16_t>(flags & ~kPrintInBlack));
-    ::lyr::DrawPage(*doc->GetScore(), m_view.m_nRow, &dc, m_view.m_zoom, false);
+    ::lyr::DrawPage(*doc->GetScore(), m_view.m_nRow, &dc, m_view.m_zoom, m_view.StructureMode());
     view.SetWord(vovviewblock::kFlags, flags);
 }
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +13,7 @@
 #include <optional>
 
 #include "model/setup/DataFolders.h"
+#include "platform/core/ReplacementFile.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/ScoreBlocks.h"
 
@@ -32,11 +37,12 @@ int DecimalOf(std::string_view text) {
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    // Saturating at the ends of a 32-bit int, so that every colour written as one reads back.
     std::int64_t value = 0;
     for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        value = std::min<std::int64_t>(value * 10 + (text[i] - '0'), INT32_MAX);
+        value = std::min<std::int64_t>(value * 10 + (text[i] - '0'), std::int64_t{INT32_MAX} + 1);
     }
-    return static_cast<int>(negative ? -value : value);
+    return static_cast<int>(negative ? -value : std::min<std::int64_t>(value, INT32_MAX));
 }
 
 // Reads an entry line left to right.
@@ -170,6 +176,56 @@ bool ReadInstrumentTemplates(const CInstrumentTable& table) {
         if (!file) continue;
         const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         return ParseInstrumentTemplates(table, text);
+    }
+    return false;
+}
+
+namespace {
+
+// A text field as the reader takes it back: blanks for what would end or
+// escape it early, cut to `keep`, then the escape and dots up to `keep`.
+std::string QuotedField(std::string_view text, std::size_t keep) {
+    std::string field = "\"";
+    for (const char ch : text.substr(0, std::min(text.size(), keep))) {
+        const bool safe = ch != '"' && ch != '\\' && static_cast<unsigned char>(ch) >= 0x20;
+        field += safe ? ch : ' ';
+    }
+    const std::size_t written = field.size() - 1;
+    field += "\\0";
+    field.append(keep - written, '.');
+    field += '"';
+    return field;
+}
+
+}  // namespace
+
+std::string FormatInstrumentTemplates(const CInstrumentTable& table) {
+    if (table.Bytes().size() < fields::kSize) return {};
+    const int count = std::clamp(table.Count(), 0, fields::kMaxEntries);
+    char line[256];
+    std::snprintf(line, sizeof line, "%d, %d, %d,\r\n", count, fld::U16(table.Bytes(), fields::kWord),
+                  fld::U16(table.Bytes(), fields::kLongWord));
+    std::string text = line;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = QuotedField(table.Name(i), kNameKeep);
+        const std::string abbreviation = QuotedField(table.Abbreviation(i), kAbbreviationKeep);
+        std::snprintf(line, sizeof line, "        %3d, %s, %s, %3d, %3d, 0, %3d, \"\\000\", \"\\000\", 0,\r\n", i, name.c_str(),
+                      abbreviation.c_str(), table.Program(i), table.Transposition(i), static_cast<std::int32_t>(table.Colour(i)));
+        text += line;
+    }
+    return text;
+}
+
+bool WriteInstrumentTemplates(const CInstrumentTable& table, std::string* error) {
+    const std::filesystem::path path = std::filesystem::path(UserDataFolder()) / kInstrumentTemplateFile;
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    const std::string text = FormatInstrumentTemplates(table);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (!text.empty() && ReplaceFileBytes(path, std::span(bytes, text.size()))) return true;
+    if (error != nullptr) {
+        *error = "The instrument templates could not be saved as \"" + path.string() + "\":\n" +
+                 (text.empty() ? std::string("no table") : std::string(std::strerror(errno)));
     }
     return false;
 }

@@ -34,4 +34,15 @@ bool ReadInstrumentTemplates(const CInstrumentTable& table);
 // The template file, or else the built-in table; 1, or 0 without a table.
 int LoadInstrumentTable(const CInstrumentTable& table);
 
+// The text of a template file for the table (lines end in CR LF). Names are
+// cut to 25 characters and abbreviations to 11, each padded with dots; a
+// quote, backslash or control character, which the reader could not take
+// back, is written as a blank.
+std::string FormatInstrumentTemplates(const CInstrumentTable& table);
+
+// Writes the user's template file (UserDataFolder()) for the table in
+// place of the old one, which stays as it was when the write fails; false
+// then with the reason in `error`.
+bool WriteInstrumentTemplates(const CInstrumentTable& table, std::string* error = nullptr);
+
 }  // namespace lyr

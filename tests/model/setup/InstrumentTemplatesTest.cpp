@@ -9,10 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "store/blocks/BlockFields.h"
+#include "store/blocks/ScoreBlocks.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 
 namespace lyr {
 namespace {
@@ -125,6 +128,89 @@ TEST_F(InstrumentTemplatesTest, LongTextsAreCutToTheirFieldsAndTextsWithoutEscap
     EXPECT_EQ(table.Abbreviation(1), "Ab.");
     EXPECT_EQ(table.Name(2), "");
     EXPECT_EQ(table.Abbreviation(2), "");
+}
+
+// The entries' fields a file carries, for comparing tables read back.
+std::vector<std::string> FileFields(const CInstrumentTable& t) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < t.Count(); ++i)
+        rows.push_back(std::string(t.Name(i)) + "|" + std::string(t.Abbreviation(i)) + "|" + std::to_string(t.Program(i)) +
+                       "|" + std::to_string(t.Transposition(i)) + "|" + std::to_string(t.Colour(i)));
+    return rows;
+}
+
+TEST_F(InstrumentTemplatesTest, WrittenTemplatesReadBackWhole) {
+    // The built-in table, its first name 25 characters long, one abbreviation 11.
+    table.LoadBuiltin();
+    const std::string name25 = "Contrabass Clarinet in Bb";
+    ASSERT_EQ(name25.size(), 25U);
+    StoreFixedText(table.EntryBytes(0).subspan(kName, kNameSize), name25);
+    StoreFixedText(table.EntryBytes(1).subspan(kAbbreviation, kAbbreviationSize), "Abcdefghijk");
+    fld::SetU16(bytes, kWord, 3);
+    fld::SetU16(bytes, kLongWord, 9);
+    const std::string text = FormatInstrumentTemplates(table);
+    EXPECT_EQ(text.substr(0, 10), "69, 3, 9,\r");
+    EXPECT_NE(text.find("          0, \"" + name25 + "\\0\", "), std::string::npos) << "no dots after a full name";
+    EXPECT_NE(text.find("\"PiaR\\0.......\""), std::string::npos) << "dots up to 11 characters";
+    EXPECT_NE(text.find("\"Abcdefghijk\\0\""), std::string::npos);
+
+    // CR LF as written and LF alike read back every field; a smaller table grows to the file's count.
+    std::string lf = text;
+    std::erase(lf, '\r');
+    for (const std::string* file : {&text, static_cast<const std::string*>(&lf)}) {
+        std::vector<std::uint8_t> readBytes(kSize);
+        const CInstrumentTable read(readBytes);
+        read.SetCount(2);
+        ASSERT_TRUE(ParseInstrumentTemplates(read, *file));
+        EXPECT_EQ(FileFields(read), FileFields(table));
+        EXPECT_EQ(read.Name(0), name25);
+        EXPECT_EQ(fld::U16(readBytes, kWord), 3);
+        EXPECT_EQ(fld::U16(readBytes, kLongWord), 9);
+    }
+}
+
+TEST_F(InstrumentTemplatesTest, TextsTheReaderCouldNotTakeBackAreWrittenAsBlanks) {
+    table.SetCount(2);
+    table.InitEntry(0);
+    table.InitEntry(1);
+    StoreFixedText(table.EntryBytes(0).subspan(kName, kNameSize), "Tuba \"C\\\" in\tF");
+    fld::SetI16(table.EntryBytes(0), kProgram, 58);
+    fld::SetU32(table.EntryBytes(0), kColour, 0x00C08000);
+    std::vector<std::uint8_t> readBytes(kSize);
+    const CInstrumentTable read(readBytes);
+    ASSERT_TRUE(ParseInstrumentTemplates(read, FormatInstrumentTemplates(table)));
+    EXPECT_EQ(read.Count(), 2);
+    EXPECT_EQ(read.Name(0), "Tuba  C   in F");
+    EXPECT_EQ(read.Program(0), 58);
+    EXPECT_EQ(read.Colour(0), 0x00C08000U);
+    EXPECT_EQ(read.Name(1), "Piano");
+}
+
+TEST_F(InstrumentTemplatesTest, TheUsersFileIsReplacedWholeOrNotAtAll) {
+    table.LoadBuiltin();
+    table.SetCount(3);
+    std::string error;
+    ASSERT_TRUE(WriteInstrumentTemplates(table, &error)) << error;
+    std::vector<std::uint8_t> readBytes(kSize);
+    const CInstrumentTable read(readBytes);
+    ASSERT_TRUE(ReadInstrumentTemplates(read));
+    EXPECT_EQ(FileFields(read), FileFields(table));
+
+    // A write that fails half way (as on a full disk): the old file stays byte for byte.
+    const fs::path file = dataHome / "lyrandelle" / kInstrumentTemplateFile;
+    const std::string before = FormatInstrumentTemplates(table);
+    table.SetCount(20);
+    bool written = true;
+    {
+        test::ScopedFileSizeLimit limit(before.size() + 10);
+        ASSERT_TRUE(limit.Ok());
+        written = WriteInstrumentTemplates(table, &error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find("instemp.def"), std::string::npos) << error;
+    std::ifstream in(file, std::ios::binary);
+    const std::string after{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(InstrumentTemplatesTest, AddRefusesAFullTable) {
