@@ -227,6 +227,10 @@ int TrySingleSubstitution(std::string* spelling, const ShapeList* word, int useL
     const std::string_view alphabet = useLowerCase == 0                          ? kCapitals
                                       : OcrGetLanguage() == kLanguageEnglish ? kEnglishSmall
                                                                                : kOtherSmall;
+    // The changed spellings are looked up as at a line's end, where a final
+    // hyphen may close any prefix of a word: a reading that passes that look-up
+    // itself (a syllable such as "twin-" inside a line) is not corrected.
+    if (IsInDict(*spelling, 1)) return 0;
     const double a = StringScore(*spelling, word);
     Choice choice;
     std::string changed = *spelling;

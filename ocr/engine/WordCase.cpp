@@ -373,11 +373,46 @@ void RecaseCharacter(Shapestruct* shape, const Shapestruct* next, int position, 
     result->score = bestQuotient;
 }
 
+namespace {
+
+// Letters whose capital is the small one drawn larger: only the size tells
+// them apart, and the networks see the size only through the line's band,
+// which a page's skew or speckle can blur.
+constexpr std::string_view kSizeOnlyCapitals = "COSUVWXZ";
+constexpr std::string_view kSizeOnlySmall = "cosuvwxz";
+constexpr std::string_view kXHeightLetters = "acemnorsuvwxz";
+
+// The first letter of a lower-case word, when it is one of those, takes the
+// case its height gives next to the word's other small letters without
+// ascenders or descenders (at least two of them); its score stays.
+void SizeTheInitial(ShapeList* word) {
+    const int n = ShapeListCount(word);
+    CharResult* first = ShapeResult(ShapeListGet(word, 0));
+    if (!first) return;
+    const std::size_t capital = kSizeOnlyCapitals.find(static_cast<char>(first->symbol));
+    const std::size_t small = kSizeOnlySmall.find(static_cast<char>(first->symbol));
+    if (capital == std::string_view::npos && small == std::string_view::npos) return;
+    std::vector<int> heights;
+    for (int k = 1; k < n; ++k) {
+        const Shapestruct* shape = ShapeListGet(word, k);
+        if (In(kXHeightLetters, ShapeChar(shape))) heights.push_back(ShapeHeight(shape));
+    }
+    if (heights.size() < 2) return;
+    std::nth_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2), heights.end());
+    const double xHeight = heights[heights.size() / 2];
+    const int height = ShapeHeight(ShapeListGet(word, 0));
+    if (small != std::string_view::npos && height >= 1.2 * xHeight) first->symbol = static_cast<std::uint8_t>(kSizeOnlyCapitals[small]);
+    if (capital != std::string_view::npos && height <= 1.1 * xHeight) first->symbol = static_cast<std::uint8_t>(kSizeOnlySmall[capital]);
+}
+
+}  // namespace
+
 void ApplyWordCase(ShapeList* word, WordCase wordCase) {
     const int n = ShapeListCount(word);
     for (int k = 0; k < n; ++k) {
         RecaseCharacter(ShapeListGet(word, k), ShapeListGet(word, k + 1), k, ShapeListGet(word, k - 1), wordCase, n);
     }
+    if (wordCase == kCaseMinus && n > 2) SizeTheInitial(word);
     // French elision read with a tall first stroke: l'.
     if (OcrGetLanguage() == kLanguageFrench && wordCase == kCaseMinus && n > 2 && ShapeChar(ShapeListGet(word, 1)) == '\'') {
         CharResult* first = ShapeResult(ShapeListGet(word, 0));

@@ -45,6 +45,9 @@ TEST_F(DictionaryCorrectionTest, UnknownReadingsBecomeDictionaryWordsTheShapesSu
          "(the"},
         {"a closing bracket only last", kLanguageEnglish, {"the"}, "thex", 3, 0.01, {{'(', 0.3}, {')', 0.3}}, kCaseMinus, 0.3,
          "the)"},
+        // Looked up as at a line's end, a syllable inside a line is a word already.
+        {"a syllable is not changed into another", kLanguageEnglish, {"twin", "twice"}, "twin-", 3, 0.6, {{'c', 0.5}},
+         kCaseMinus, 0.3, ""},
         {"no evidence, no change", kLanguageEnglish, {"well"}, "welx", 3, 0.6, {}, kCaseMinus, 0.3, ""},
     };
     for (const auto& c : cases) {

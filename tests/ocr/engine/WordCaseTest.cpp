@@ -94,6 +94,26 @@ TEST_F(WordCaseTest, AMiddlePeriodOfAWordInCapitalsLosesToALetter) {
     EXPECT_DOUBLE_EQ(ShapeScore(ShapeListGet(word.get(), 1)), 0.5);
 }
 
+TEST_F(WordCaseTest, ALowerCaseWordsInitialTakesTheCaseItsHeightGives) {
+    Speak(kLanguageEnglish);
+    const struct {
+        const char* text;
+        int initialHeight;  // the other letters are 20 high
+        const char* expected;
+    } cases[] = {
+        {"sonata", 26, "Sonata"}, {"Crescendo", 21, "crescendo"}, {"sonata", 22, "sonata"},
+        {"Sonata", 26, "Sonata"}, {"bonata", 26, "bonata"},       {"sl", 26, "sl"},
+    };
+    for (const auto& c : cases) {
+        OwnedList word(Word(c.text));
+        Shapestruct* initial = test::BoxShape(-10, 20 - c.initialHeight, 8, c.initialHeight);
+        test::SetReading(initial, c.text[0], 0.9);
+        ShapeListReplace(word.get(), 0, initial);
+        ApplyWordCase(word.get(), kCaseMinus);
+        EXPECT_EQ(ShapeListText(word.get()), c.expected) << c.text << ", " << c.initialHeight;
+    }
+}
+
 // Strokes 3 pixels wide, 40 rows high, leaning one column right every
 // `rowsPerColumn` rows going up (0: upright).
 ImageObject Strokes(int rowsPerColumn) {

@@ -58,7 +58,7 @@ TEST_F(WordRecognitionTest, WordsAreScoredByTheDictionaryAndTheirCase) {
         {"a dictionary word of 5 at 0.6", "music", 0.6, 0.6, 0},
         {"unknown, lower case, well read", "zqxv", 0.8, 0.8 * 0.7, 1},
         {"unknown, lower case, poorly read", "zqxv", 0.45, 0.45 * 0.5, 1},
-        {"unknown with a capital", "Zqxv", 0.8, 0.8 * 0.9, 1},
+        {"unknown with a capital", "Bqxv", 0.8, 0.8 * 0.9, 1},
         {"unknown in capitals", "ZQXV", 0.8, 0.8 * 0.95, 1},
         {"digits", "1234", 0.8, 0.8, 0},
     };
