@@ -1,5 +1,6 @@
 #include "ocr/engine/Dictionary.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -55,6 +56,7 @@ const char* DictionaryFileName(int language) {
 
 int DictLoadBytes(const std::uint8_t* bytes, std::size_t size, const char* name) {
     std::vector<DictNode> nodes(1);
+    nodes.reserve(1 + std::min(size / kRecordBytes, static_cast<std::size_t>(kMaxDictionaryRecords) + 1));
     std::size_t at = 0;
     while (at < size && bytes[at] != kEndOfRecords) {
         if (size - at < kRecordBytes || nodes.size() > static_cast<std::size_t>(kMaxDictionaryRecords)) {
