@@ -15,10 +15,7 @@ namespace {
 using namespace layout;
 
 // The page margins of each system type: left, top, right, bottom (device units).
-struct Margins {
-    int left, top, right, bottom;
-};
-constexpr Margins kTypeMargins[kCustomSystemType + 1] = {
+constexpr PageMargins kTypeMargins[kCustomSystemType + 1] = {
     {150, 400, 150, 0},   {150, 400, 150, 0}, {150, 460, 150, 150}, {150, 430, 150, 150}, {150, 400, 150, 0},
     {150, 400, 150, 0},   {150, 400, 150, 0}, {150, 400, 150, 0},   {150, 400, 150, 0},   {150, 400, 150, 0},
     {150, 400, 150, 150}, {150, 400, 150, 0}, {150, 280, 150, 150}, {150, 280, 150, 150}, {150, 400, 150, 0},
@@ -43,7 +40,7 @@ std::array<std::uint8_t, frame::kSize> DefaultFrame(const VovDocumentSettings& b
     fld::SetU16(out, frame::kResolution, static_cast<std::uint16_t>(resolution));
     fld::SetU16(out, frame::kWidth, static_cast<std::uint16_t>(PageSizeWidth(paper, resolution)));
     fld::SetU16(out, frame::kHeight, static_cast<std::uint16_t>(PageSizeHeight(paper, resolution)));
-    const Margins& m = kTypeMargins[type];
+    const PageMargins m = SystemTypeMargins(type);
     fld::SetI16(out, frame::kMarginLeft, static_cast<std::int16_t>(m.left));
     fld::SetI16(out, frame::kMarginTop, static_cast<std::int16_t>(m.top));
     fld::SetI16(out, frame::kMarginRight, static_cast<std::int16_t>(m.right));
@@ -70,6 +67,10 @@ void CustomLayout(const VovDocumentSettings& block, NewScoreSettings& s) {
 }
 
 }  // namespace
+
+PageMargins SystemTypeMargins(int type) {
+    return type >= 0 && type <= kCustomSystemType ? kTypeMargins[type] : kTypeMargins[1];
+}
 
 NewScoreSettings NewDocumentDefaults(const VovDocumentSettings& block) {
     NewScoreSettings s;

@@ -19,4 +19,11 @@ inline constexpr int kCustomSystemType = 14;
 
 NewScoreSettings NewDocumentDefaults(const VovDocumentSettings& block);
 
+// The page margins (device units) a system type 0..14 starts with, the same
+// on every paper; other types get those of the piano.
+struct PageMargins {
+    int left, top, right, bottom;
+};
+PageMargins SystemTypeMargins(int type);
+
 }  // namespace lyr
