@@ -52,6 +52,7 @@ public:
     CGuitarChordElement& Chord() { return m_chord; }
     CGuchLibrary& Library() { return m_library; }
     int Current() const { return m_current; }
+    int OpenMode() const { return m_openMode; }
     bool LibraryChanged() const { return m_changed; }
 
     QSlider* Slider() const { return m_slider; }
