@@ -1,8 +1,7 @@
 #pragma once
 // The program's guitar-chord library and the calls that answer from it: the
 // score tools' library calls (the chords a recognised score is named from)
-// and the guitar-chord handle's library look-ups. The Guitar Chord dialog
-// itself is not built yet: it is cancelled.
+// and the guitar-chord handle's library look-ups and its Guitar Chord dialog.
 
 #include "model/elements/GuitarChordDialogHooks.h"
 #include "tools/libraries/GuchLibrary.h"
@@ -23,6 +22,8 @@ public:
     int FindExact(std::span<const std::uint8_t> record) override;
     int FindSameChord(std::span<const std::uint8_t> record, int from) override;
     bool GetEntry(int index, std::span<std::uint8_t> record) override;
+    // The Guitar Chord dialog (app/GuitarChordDialogCalls.cpp).
+    bool RunDialog(GuitarChordEdit& edit, bool lookup) override;
 };
 
 GuitarChordDialogHooks& ProgramGuitarChordDialogHooks();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/GuitarChordDialogCalls.h"
 #include "app/GuitarChordLibraryCalls.h"
 #include "app/ScoreToolDialogCalls.h"
 #include "document/EMFDoc.h"
@@ -20,6 +21,10 @@
 #include "tests/app/ProgramScoreWindow.h"
 #include "tests/document/ScoreSourceFakes.h"
 #include "tests/support/ScopedDataHome.h"
+#include <QSlider>
+
+#include "tests/support/QtTestApp.h"
+#include "tools/dialogs/GuitarChordDlg.h"
 #include "tools/libraries/ChordOrder.h"
 #include "tools/libraries/GuchLibrary.h"
 
@@ -159,11 +164,60 @@ TEST_F(GuitarChordLibraryWiringTest, LookingAChordUpByNameTakesTheLibrarysDiagra
     EXPECT_EQ(exact.LookupInLibrary(0), 1);
     EXPECT_EQ(record, before);
 
-    // A name the library lacks: nothing found, no dialog (it is not built yet).
+    // A name the library lacks: the Guitar Chord dialog opens in its library
+    // mode (to Change, which has no entry to change); Cancel finds nothing.
     record[kPayload + chord_entry::kRoot] = 5;  // G
+    int openMode = 0;
+    QtTestApp::WhenModalShown([&](QWidget& modal) {
+        auto* dialog = dynamic_cast<CGuitarChordDlg*>(&modal);
+        ASSERT_NE(dialog, nullptr);
+        openMode = dialog->OpenMode();
+        EXPECT_EQ(dialog->Current(), -1);
+        dialog->reject();
+    });
     EXPECT_EQ(exact.LookupInLibrary(1), -1);
-    GuitarChordEdit edit;
-    EXPECT_FALSE(GuitarChordDialog().RunDialog(edit, false));
+    EXPECT_EQ(openMode, CGuitarChordDlg::kOpenToChange);
+}
+
+// A chord of the score edited in the dialog: OK writes the chosen chord into
+// the record and keeps the record's own box and anchor word.
+TEST_F(GuitarChordLibraryWiringTest, TheDialogsChordGoesIntoTheRecordKeepingItsBoxAndAnchor) {
+    const RECT staff = OnStaff(0);
+    CGuitarChordElement inserted(&Score(), 0, -1);
+    bool sawDialog = false;
+    QtTestApp::WhenModalShown([&](QWidget& modal) {
+        auto* dialog = dynamic_cast<CGuitarChordDlg*>(&modal);
+        ASSERT_NE(dialog, nullptr);
+        sawDialog = true;
+        EXPECT_EQ(dialog->OpenMode(), -1);
+        dialog->Slider()->setValue(3);  // D minor
+        dialog->accept();
+    });
+    const int offset = inserted.InsertViaDialog(RECT{staff.left + 100, staff.top - 80, staff.left + 170, staff.top - 10});
+    ASSERT_GE(offset, 0);
+    EXPECT_TRUE(sawDialog);
+    std::string name;
+    inserted.FormatName(name);
+    EXPECT_EQ(name, "Dmin");
+
+    std::uint8_t* record = inserted.GetGuitarChord();
+    ASSERT_NE(record, nullptr);
+    record[6] = 0x34;
+    record[7] = 0x12;
+    std::array<std::uint8_t, 16> head{};
+    std::memcpy(head.data(), record, head.size());
+    QtTestApp::WhenModalShown([&](QWidget& modal) {
+        auto* dialog = dynamic_cast<CGuitarChordDlg*>(&modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->Current(), 3) << "opens on its own entry";
+        dialog->Slider()->setValue(1);  // C#
+        dialog->accept();
+    });
+    EXPECT_TRUE(RunGuitarChordToolDialog(inserted));
+    record = inserted.GetGuitarChord();
+    EXPECT_EQ(0, std::memcmp(record, head.data(), head.size())) << "box and word 6 kept";
+    const GuitarChordEntry cSharp = Entry(kC | kSharp, "", 4, kBarre);
+    EXPECT_EQ(0, std::memcmp(record + kPayload, cSharp.data(), cSharp.size()));
 }
 
 TEST_F(GuitarChordLibraryWiringTest, WithoutAFileTheBuiltInChordsAnswer) {
