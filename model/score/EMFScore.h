@@ -228,6 +228,8 @@ public:
     int ApplyTempo(std::int32_t tempo, int kind);
     int ApplyDynamicVolume(int volume, int dynamic);
     int ApplyArpeggioSetting(int value);
+    // One playback byte (32 staccato .. 35 accent) of every stem.
+    int ApplyStemPlayback(std::size_t at, int value);
     // Sets or clears the mark of the row's score part, its pages and systems
     // (staves and records untouched). 1, or 0 when a block is missing.
     int SetPartSelected(int row, int flag);

@@ -149,6 +149,11 @@ int CEMFScore::ApplyArpeggioSetting(int value) {
     return ApplyToAll(Data(), {tag::kArpg, 0, 0, 0, Always, StoreByte(22, value), {}});
 }
 
+int CEMFScore::ApplyStemPlayback(std::size_t at, int value) {
+    SelectContext();
+    return ApplyToAll(Data(), {tag::kStem, 0, 0, 0, Always, StoreByte(at, value), {}});
+}
+
 int CEMFScore::SetPartSelected(int row, int flag) {
     SelectContext();
     const CursorRow source(Data(), row);

@@ -17,9 +17,4 @@ bool HeavyBeamsOption() { return DocumentSettings().Byte(kHeavyBeamsAt) != 0; }
 
 int FretboardStringsOption() { return DocumentSettings().Byte(kFretboardStringsAt); }
 
-std::uint8_t ArticulationDefault(int i) {
-    constexpr std::size_t kArticulationDefaultsAt = 104;
-    return i >= 0 && i < 4 ? DocumentSettings().Byte(kArticulationDefaultsAt + static_cast<std::size_t>(i)) : 0;
-}
-
 }  // namespace lyr

@@ -20,8 +20,5 @@ bool RecognitionOption(int bit);
 bool HeavyBeamsOption();
 // Strings of chord diagrams, 0 for any number.
 int FretboardStringsOption();
-// The four articulation playback values (staccato, tenuto, fermata, accent)
-// of the document settings that every recognised stem record takes.
-std::uint8_t ArticulationDefault(int i);
 
 }  // namespace lyr

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <span>
 
+#include "model/score/DocumentSettings.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/Localizer.h"
-#include "recognition/localizer/RecognitionOptions.h"
 #include "recognition/localizer/ResultLists.h"
 #include "recognition/notes/ChordMarks.h"
 #include "recognition/notes/ChordWriter.h"
@@ -111,7 +111,7 @@ void CRestList::WriteEntry(int i, ScoreData data, int row) {
                 const int fermata = (marks & kRestMarkBelow) ? rec::stem::kFermata | rec::stem::kFermataBelow
                                                               : rec::stem::kFermata;
                 SetField(stemRecord, rec::stem::kFermataBow, GetField(stemRecord, rec::stem::kFermataBow) | fermata);
-                SetField(stemRecord, rec::stem::kFermataPlayback, ArticulationDefault(2));
+                SetField(stemRecord, rec::stem::kFermataPlayback, DocumentSettings().GetDefaultFermataValue());
             }
             if (marks) extras.Add(mark);
             FindRestDots(*this, i, spacing, params, extras);

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <span>
 
+#include "model/score/DocumentSettings.h"
 #include "recognition/analysis/PageStaveTable.h"
-#include "recognition/localizer/RecognitionOptions.h"
 #include "recognition/notes/StemStore.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/ScoreCursor.h"
@@ -160,10 +160,10 @@ void CLocStem::WriteStemRecord(ScoreData data, int chord, int stem, const CShort
                               MarkField(marks, 0x100, 0x200) << 4 | MarkField(marks, 0x400, 0x800) << 6;
     SetField(record, rec::stem::kFermataBow, GetField(record, rec::stem::kFermataBow) | fermataBow);
     SetField(record, rec::stem::kArticulations, GetField(record, rec::stem::kArticulations) | articulations);
-    SetField(record, rec::stem::kStaccatoPlayback, ArticulationDefault(0));
-    SetField(record, rec::stem::kTenutoPlayback, ArticulationDefault(1));
-    SetField(record, rec::stem::kFermataPlayback, ArticulationDefault(2));
-    SetField(record, rec::stem::kAccentPlayback, ArticulationDefault(3));
+    SetField(record, rec::stem::kStaccatoPlayback, DocumentSettings().GetDefaultStaccatoLength());
+    SetField(record, rec::stem::kTenutoPlayback, DocumentSettings().GetDefaultTenutoValue());
+    SetField(record, rec::stem::kFermataPlayback, DocumentSettings().GetDefaultFermataValue());
+    SetField(record, rec::stem::kAccentPlayback, DocumentSettings().GetDefaultAccentValue());
     ExtendChordRecordBox(data, chord, box);
     Widen(acc, m_rcChord);
 }

@@ -61,6 +61,11 @@ int MetronomeMarkIn(CEMFEditScore& score, int editMode, const RECT& rect);
 // record changed, 4 every one of its kind, 0 cancelled or no such record.
 int EditTrillProperties(CEMFEditScore& score, int offset);
 int EditArpeggioProperties(CEMFEditScore& score, int offset);
+// Note Properties on the stem of the chord, stem or note head at `offset`
+// (for a chord, its stem whose box holds `at`, staff coordinates, else its
+// first): opened only for a stem with a mark that plays or a broken beam.
+// 1 the stem changed, 4 marks given to every stem of the score, 0 nothing.
+int EditStemProperties(CEMFEditScore& score, int offset, POINT at);
 
 // The tie tool on the stem at the rectangle's top-left in `editMode`: a
 // single-note stem tied to the next one of its voice (Insert, Change) or its

@@ -94,6 +94,7 @@ std::optional<Editable> EditableAt(CEMFEditScore& score, int offset) {
         v.end = RowRecord(score, 0, e.end)[19];
         e.remembered = crescendo ? Remembered{kHairpinBytes, kHairpinBytes + 1} : Remembered{kHairpinBytes + 3, kHairpinBytes + 2};
         v.factoryStart = crescendo ? 50 : 105, v.factoryEnd = crescendo ? 105 : 50;
+        v.coupling = crescendo ? SliderCoupling::EndNotBelowStart : SliderCoupling::StartNotBelowEnd;
         e.kind = crescendo ? 1 : 0;
         e.tag = tag::kDyna;
     } else if (e.tag == tag::kCres || e.tag == tag::kAcct || e.tag == tag::kRitt) {
@@ -113,6 +114,7 @@ std::optional<Editable> EditableAt(CEMFEditScore& score, int offset) {
             e.remembered = crescendo ? Remembered{kCrescendoBytes, kCrescendoBytes + 1}
                                      : Remembered{kCrescendoBytes + 3, kCrescendoBytes + 2};
             v.factoryStart = crescendo ? 50 : 105, v.factoryEnd = crescendo ? 105 : 50;
+            v.coupling = crescendo ? SliderCoupling::EndNotBelowStart : SliderCoupling::StartNotBelowEnd;
             e.kind = crescendo ? 1 : 0;
         } else {
             const bool slowing = e.tag == tag::kRitt || (bits & kSlowing);
@@ -124,6 +126,7 @@ std::optional<Editable> EditableAt(CEMFEditScore& score, int offset) {
             const std::size_t at = e.tag == tag::kRitt ? kRitenutoWords : slowing ? kDecelerandoWords : kAccelerandoWords;
             e.remembered = Remembered{at, at + 2, true};
             v.factoryStart = 100, v.factoryEnd = slowing ? 35 : 150;
+            v.coupling = slowing ? SliderCoupling::StartNotBelowEnd : SliderCoupling::EndNotBelowStart;
             e.kind = slowing ? kSlowing : 0;
         }
     } else if (e.tag == tag::kTemp) {
@@ -170,20 +173,23 @@ std::optional<Editable> EditableAt(CEMFEditScore& score, int offset) {
         if (!e.single) v.defaultStart = e.remembered.Get(e.remembered.first);
         v.defaultEnd = e.remembered.Get(e.remembered.second);
     }
-    if (e.tag == tag::kSlur) v.defaultEnd &= 0x7F;
+    if (e.tag == tag::kSlur) {
+        v.defaultLegato = (v.defaultEnd & 0x80) != 0;
+        v.defaultEnd &= 0x7F;
+    }
     return e;
 }
 
 // Makes the values the defaults of new marks of the kind. A tempo index or
-// dynamic level outside the tables has none; a slur keeps its no-value bit.
-void Remember(const Editable& e, int start, int end) {
+// dynamic level outside the tables has none; a slur keeps its "None" bit.
+void Remember(const Editable& e, int start, int end, bool none) {
     VovDocumentSettings& settings = DocumentSettings();
     if (e.tag == tag::kTemp) {
         settings.SetTempoValue(e.kind, end);
     } else if (e.tag == tag::kDyns) {
         settings.SetDynamicVelocity(e.kind, end);
     } else if (e.tag == tag::kSlur) {
-        settings.SetByte(markdefaults::kSlur, static_cast<std::uint8_t>((end & 0x7F) | (e.values.legato ? 0x80 : 0)));
+        settings.SetByte(markdefaults::kSlur, static_cast<std::uint8_t>((end & 0x7F) | (none ? 0x80 : 0)));
     } else {
         if (!e.single) e.remembered.Set(e.remembered.first, start);
         e.remembered.Set(e.remembered.second, end);
@@ -246,15 +252,17 @@ int EditingInsertionTools::PropertiesAt(CEMFEditScore& score, int x, int y) {
     if (hit == tag::kTemk) return MetronomeMarkIn(score, editmode::kChange, RECT{x, y, x, y});
     if (hit == tag::kTril) return EditTrillProperties(score, offset);
     if (hit == tag::kArpg) return EditArpeggioProperties(score, offset);
+    if (hit == tag::kVrte || hit == tag::kStem || hit == tag::kNote) return EditStemProperties(score, offset, point);
     if (hit == tag::kTupl) return EditTupletNumbers(score, offset);
     std::optional<Editable> element = EditableAt(score, offset);
     if (!element) return repaint::kNothing;
     SpannerValues& v = element->values;
     if (!ToolDialog().SpannerValue(v)) return repaint::kNothing;
     if (v.future) {
-        Remember(*element, v.start, v.end);
+        Remember(*element, v.start, v.end, v.legato);
     } else if (v.resetPressed) {
-        Remember(*element, v.factoryStart, v.factoryEnd);
+        // The factory slur plays with its legato.
+        Remember(*element, v.factoryStart, v.factoryEnd, false);
     }
     InsertionStep step(score);
     if (v.applyToAll) {

@@ -1,13 +1,15 @@
 #pragma once
 // The property dialogs the editing tools open: the value dialog of spanners
 // and marks (a start and an end slider, or one), the Tempo dialog of
-// metronome marks, the trill and arpeggio dialogs and the guitar chord's
-// property editing. The score tools install the real dialogs; until then
-// every dialog is cancelled.
+// metronome marks, the trill, arpeggio, tuplet and Note Properties dialogs
+// and the guitar chord's property editing. The program installs the real
+// dialogs; without them every dialog is cancelled.
 
 #include <string>
 
 #include "platform/core/HookSlot.h"
+#include "tools/properties/NoteProperties.h"
+#include "tools/properties/SliderCoupling.h"
 
 namespace lyr {
 
@@ -22,9 +24,11 @@ struct SpannerValues {
     bool applyToAll = false;  // ticked at opening; out: the answer
     bool future = false;      // out: "Apply these settings in for all future files?"
     bool resetPressed = false;  // out: "Reset Defaults" was pressed
-    bool hasLegato = false;     // slurs: the legato box shown
-    bool legato = false;        // in and out
+    bool hasLegato = false;     // slurs: the "None" box shown
+    bool legato = false;        // in and out: "None" (the slur adds no legato)
+    SliderCoupling coupling = SliderCoupling::None;  // how the two sliders are tied
     int defaultStart = 0, defaultEnd = 0;  // what "Back to default" shows
+    bool defaultLegato = false;
     int factoryStart = 0, factoryEnd = 0;  // what "Reset Defaults" restores
 };
 
@@ -33,18 +37,21 @@ struct TempoValues {
     int bpm = 120;
 };
 
-// The trill dialog: the accidental over the trill (0 none, 1 the first, 2 the
-// second kind) and its number.
+// The trill dialog: its mode (TrillMode: 0 fixed duration, 1 variable
+// duration, 2 fixed number of divisions) and its permutation value. The
+// dialog keeps the default of new trills itself.
 struct TrillValues {
-    int accidental = 0;
+    int mode = 0;
     int number = 0;
     bool applyToAll = false;  // out
 };
 
-// The arpeggio dialog: its kind.
+// The arpeggio dialog: its kind (the setting byte).
 struct ArpeggioValues {
     int kind = 0;
+    int defaultKind = 0;             // what "Back to default" shows
     bool rememberAsDefault = false;  // out
+    bool resetPressed = false;       // out: "Reset Defaults" was pressed
     bool applyToAll = false;         // out
 };
 
@@ -60,6 +67,9 @@ public:
     virtual bool Arpeggio(ArpeggioValues& /*values*/) { return false; }
     // The tuplet dialog: its two numbers (so many in the time of so many).
     virtual bool Tuplet(int& /*count*/, int& /*inTimeOf*/) { return false; }
+    // Note Properties: the playback of a stem's marks and its beam side. The
+    // dialog keeps the defaults of new marks itself.
+    virtual bool NoteProperties(NoteValues& /*values*/) { return false; }
     // The guitar chord's property editing on the chord's record.
     virtual bool GuitarChord(CGuitarChordElement& /*chord*/) { return false; }
 };

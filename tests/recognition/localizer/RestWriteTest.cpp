@@ -9,13 +9,13 @@
 #include <span>
 #include <vector>
 
+#include "model/score/DocumentSettings.h"
 #include "recognition/analysis/AnalysisPage.h"
 #include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageStaveTable.h"
 #include "recognition/analysis/RlePageImage.h"
 #include "recognition/analysis/RunImageBuild.h"
 #include "recognition/localizer/Localizer.h"
-#include "recognition/localizer/RecognitionOptions.h"
 #include "recognition/localizer/ResultLists.h"
 #include "recognition/notes/StemStore.h"
 #include "store/blocks/PageScale.h"
@@ -237,7 +237,7 @@ TEST_F(RestWriteTest, AMarkAboveOrBelowBecomesAFermata) {
         ASSERT_EQ(stems.size(), k + 1);
         EXPECT_EQ(Field(stems.back(), rec::stem::kFermataBow), c.fermata);
         if (c.fermata) {
-            EXPECT_EQ(Field(stems.back(), rec::stem::kFermataPlayback), ArticulationDefault(2));
+            EXPECT_EQ(Field(stems.back(), rec::stem::kFermataPlayback), DocumentSettings().GetDefaultFermataValue());
         }
         const int left = x - kStaffLeft;
         EXPECT_EQ(Box(stems.back()), Rect(left, 22, left + 12, 58));
