@@ -19,6 +19,7 @@
 #include "platform/core/MessageSink.h"
 #include "platform/ui/DlgItems.h"
 #include "platform/ui/WinApp.h"
+#include "tools/dialogs/DialogButton.h"
 #include "tools/dialogs/PageSetupDlg.h"
 #include "tools/dialogs/TempoDlg.h"
 
@@ -49,13 +50,6 @@ QLineEdit* TitleEdit(UINT id, QWidget* parent) {
     SetDlgItemID(edit, id);
     edit->setMaxLength(static_cast<int>(kMaxTitleLength));
     return edit;
-}
-
-QPushButton* DialogButton(const char* text, UINT id, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    SetDlgItemID(button, id);
-    button->setAutoDefault(false);
-    return button;
 }
 
 int& NumberOf(NewScoreForm& form, int number) {
