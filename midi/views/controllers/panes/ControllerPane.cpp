@@ -473,10 +473,12 @@ void CGrCtPane::Commit() {
     }
 }
 
-bool CGrCtPane::ReportPosition(bool /*insideX*/, double x, bool /*insideValue*/, std::int32_t value) {
-    if (x == m_lastX && value == m_lastValue) return false;
+bool CGrCtPane::ReportPosition(bool insideX, double x, bool insideValue, std::int32_t value) {
+    const int inside = (insideX ? 1 : 0) | (insideValue ? 2 : 0);
+    if (x == m_lastX && value == m_lastValue && inside == m_lastInside) return false;
     m_lastX = x;
     m_lastValue = value;
+    m_lastInside = inside;
     return true;
 }
 

@@ -95,7 +95,8 @@ public:
     virtual unsigned ClipboardFormat() const { return 0; }
     // The stroke ended with a changed curve: the linked panes take it.
     virtual void Commit();
-    // True (and remembered) when x or the value differs from the last report.
+    // True (and remembered) when x, the value or whether they lie inside the
+    // plot differ from the last report; the kinds show it in the status bar.
     virtual bool ReportPosition(bool insideX, double x, bool insideValue, std::int32_t value);
 
     // ---- State ----
@@ -173,6 +174,7 @@ protected:
     bool m_useActiveColours = false;
     double m_lastX = -1.0;
     std::int32_t m_lastValue = -1;
+    int m_lastInside = -1;  // bit 0: x inside the plot, bit 1: the value
     bool m_discrete = true;
     QPoint m_lastMouse;
     bool m_drawing = false;

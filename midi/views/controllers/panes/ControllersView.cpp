@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "document/view/WindowChecks.h"
 #include "midi/document/MidDoc.h"
+#include "midi/sequencer/MidiTimeText.h"
+#include "midi/sequencer/MidiEvent.h"
 #include "midi/sequencer/MidiHint.h"
 #include "midi/sequencer/MidiSong.h"
 #include "midi/sequencer/MidiTrack.h"
@@ -13,6 +17,13 @@
 #include "platform/ui/WinApp.h"
 
 namespace lyr {
+
+namespace {
+
+// The track's notes behind the curve: light, so that the curve stands out.
+const COLORREF kNotesBehindColour = Rgb(190, 200, 230);
+
+}  // namespace
 
 namespace {
 
@@ -47,6 +58,20 @@ void CGrCtMidiPane::Commit() {
     if (!IsModified()) return;
     m_view.StorePane();
     ClearModified();
+}
+
+void CGrCtMidiPane::DrawBackground(DeviceContext& dc, int x, int y) {
+    CGrCtPane::DrawBackground(dc, x, y);
+    m_view.DrawNotesBehind(dc);
+}
+
+bool CGrCtMidiPane::ReportPosition(bool insideX, double x, bool insideValue, std::int32_t value) {
+    if (!CGrCtPane::ReportPosition(insideX, x, insideValue, value)) return false;
+    std::string time;
+    if (insideX) FormatMidiTime(static_cast<std::int32_t>(std::lround(x)), time, kMidiTimeTextCapacity, 0, false);
+    SetStatusPaneText(1, time);
+    SetStatusPaneText(2, insideValue ? std::to_string(value) : std::string());
+    return true;
 }
 
 void CGrCtMidiPane::mousePressEvent(QMouseEvent* event) {
@@ -135,6 +160,33 @@ void CGrCtView::OnDraw(DeviceContext& dc) {
     VisibleTicks(left, right);
     const RECT notes = NotesCell();
     if (right > left) m_pane->SetXWindow(notes.left, left, right);
+}
+
+void CGrCtView::DrawNotesBehind(DeviceContext& dc) const {
+    auto* doc = dynamic_cast<CMidDoc*>(GetDocument());
+    if (!m_pane || !doc || m_track == kNoTrack) return;
+    const CMidiTrack* track = doc->m_Song.GetTrack(m_track);
+    if (!track) return;
+    const RECT plot = m_pane->PlotRect();
+    const int height = plot.bottom - plot.top;
+    if (height <= 0 || m_pane->XEnd() <= m_pane->XStart()) return;
+    const double perTick = (plot.right - plot.left) / (m_pane->XEnd() - m_pane->XStart());
+    const int bar = std::max(1, height / 128);
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(plot);
+    const BrushDesc brush{gdi::BS_SOLID, kNotesBehindColour};
+    MidiNode pos = track->m_objects.Head();
+    while (const CMidiEvent* event = track->StepEvent(pos, true)) {
+        if (!event->IsNoteOn()) continue;
+        const std::int32_t start = event->GetAbsTime();
+        const std::int32_t end = start + std::max<std::int32_t>(event->GetDuration(), 1);
+        if (end < m_pane->XStart() || start > m_pane->XEnd()) continue;
+        const int left = plot.left + static_cast<int>(std::lround((start - m_pane->XStart()) * perTick));
+        const int right = plot.left + static_cast<int>(std::lround((end - m_pane->XStart()) * perTick));
+        const int top = plot.bottom - (event->GetPitch() + 1) * height / 128;
+        dc.FillRect(RECT{left, top, std::max(right, left + 1), top + bar}, brush);
+    }
+    dc.RestoreDC(saved);
 }
 
 void CGrCtView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {

@@ -30,6 +30,11 @@ public:
     unsigned ClipboardFormat() const override;
     // The view stores the curve into its track.
     void Commit() override;
+    // The base's background with the view's notes behind the curve.
+    void DrawBackground(DeviceContext& dc, int x, int y) override;
+    // The status bar's first pane shows the time of x in the time format,
+    // the second the value; each is emptied outside the plot.
+    bool ReportPosition(bool insideX, double x, bool insideValue, std::int32_t value) override;
 
     // CGrCtPointBuffer: the user points, ticks rounded.
     int GetCount() const override { return CountUserPoints(); }
@@ -75,6 +80,10 @@ public:
     void ReloadPane();
     // The pane's curve into the track (one undoable edit).
     void StorePane();
+    // The notes of the view's track behind the pane's curve: each a bar from
+    // its start to its end, at the height of its key (0 at the bottom of the
+    // plot, 127 at the top), clipped to the plot.
+    void DrawNotesBehind(DeviceContext& dc) const;
 
     CGrCtMidiPane* Pane() const { return m_pane; }
     CGrCtCombo* Selector() const { return m_selector; }

@@ -1,6 +1,10 @@
 #include "midi/views/controllers/panes/ScorePanes.h"
 
+#include <cmath>
+#include <string>
+
 #include "document/EMFDoc.h"
+#include "document/view/WindowChecks.h"
 #include "midi/views/controllers/StaffVelocities.h"
 #include "midi/views/controllers/TempoBuffer.h"
 #include "midi/views/controllers/TempoStaff.h"
@@ -60,6 +64,16 @@ void CGrCtStaffPane::DrawBackground(DeviceContext& dc, int x, int y) {
 void CGrCtStaffPane::Activate(bool redraw) {
     CGrCtPane::Activate(redraw);
     SeekStaff(Score(), kEditRow);
+}
+
+bool CGrCtStaffPane::ReportPosition(bool insideX, double x, bool insideValue, std::int32_t value) {
+    if (!CGrCtPane::ReportPosition(insideX, x, insideValue, value)) return false;
+    if (insideX && insideValue) {
+        SetStatusPaneText(3, std::to_string(std::lround(x)) + "," + std::to_string(value));
+    } else {
+        ClearStatusPane();
+    }
+    return true;
 }
 
 // ---- Velocities ----

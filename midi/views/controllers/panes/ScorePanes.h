@@ -57,6 +57,9 @@ public:
     void DrawBackground(DeviceContext& dc, int x, int y) override;
     // The score's cursor row 0 goes to the pane's staff.
     void Activate(bool redraw) override;
+    // The point pane of the status bar shows "x,value" inside the plot and
+    // is emptied outside it.
+    bool ReportPosition(bool insideX, double x, bool insideValue, std::int32_t value) override;
 
 protected:
     // Puts `row` of `score` on the pane's staff; false when it is gone.

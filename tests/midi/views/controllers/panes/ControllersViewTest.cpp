@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include <QApplication>
 #include <QMouseEvent>
 
+#include "midi/sequencer/MidiTimeText.h"
 #include "midi/sequencer/MidiTrack.h"
+#include "platform/ui/StatusBar.h"
 #include "midi/views/controllers/panes/ControllersView.h"
 #include "midi/views/roll/MidiZoomMode.h"
 #include "tests/midi/views/roll/RollFixture.h"
@@ -132,6 +136,65 @@ TEST_F(ControllersViewTest, TheMidiViewsZoomModeMakesAClickInThePaneZoomItsValue
     click(Qt::LeftButton);
     EXPECT_EQ(CGrCtPane::Tool(), CGrCtPane::kToolDraw);
     EXPECT_EQ(pane.CountUserPoints(), 1) << "back to drawing";
+}
+
+// Moving over the pane shows the time under the pointer in the document's
+// time format and the value there; leaving the plot empties both panes.
+TEST_F(ControllersViewTest, ThePointerReportsItsTimeAndValueInTheStatusBar) {
+    auto* bar = new CStatusBar;
+    ASSERT_TRUE(bar->Create(m_pMainFrame));
+    bar->SetIndicators({{0, ""}, {1, ""}, {2, ""}, {3, ""}});
+    ASSERT_NE(OpenRoll(), nullptr);
+    CGrCtView* controllers = OpenControllers(1);
+    ASSERT_NE(controllers, nullptr);
+    Choose(*controllers, 7);
+    Settle();
+    CGrCtMidiPane& pane = *controllers->Pane();
+    const RECT plot = pane.PlotRect();
+    const auto moveTo = [&](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(pane.mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&pane, &move);
+    };
+    const QPoint top(plot.left + 1, plot.top);
+    moveTo(top);
+    double x = 0;
+    std::int32_t value = 0;
+    ASSERT_TRUE(pane.PixelToPoint(top.x(), top.y(), x, value));
+    std::string time;
+    FormatMidiTime(static_cast<std::int32_t>(std::lround(x)), time, kMidiTimeTextCapacity, 0, false);
+    EXPECT_FALSE(time.empty());
+    EXPECT_EQ(bar->GetPaneText(1), time);
+    EXPECT_EQ(bar->GetPaneText(2), std::to_string(value));
+    EXPECT_EQ(value, 127) << "the top of controller 7's plot";
+    moveTo(QPoint(plot.left + 1, plot.bottom + 5));
+    EXPECT_FALSE(bar->GetPaneText(1).empty()) << "the time is still inside";
+    EXPECT_EQ(bar->GetPaneText(2), "") << "below the plot no value";
+    moveTo(QPoint(plot.right + 5, plot.bottom + 5));
+    EXPECT_EQ(bar->GetPaneText(1), "");
+}
+
+// The track's notes show behind the curve, at the ticks of the notes area
+// and the height of their keys.
+TEST_F(ControllersViewTest, TheTracksNotesAreDrawnBehindTheCurve) {
+    ASSERT_NE(OpenOnOneNote(), nullptr);  // key 60 for the first beat
+    CGrCtView* controllers = OpenControllers(1);
+    ASSERT_NE(controllers, nullptr);
+    Choose(*controllers, 7);
+    Settle();
+    CGrCtMidiPane& pane = *controllers->Pane();
+    const QImage shot = pane.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const RECT plot = pane.PlotRect();
+    const int height = plot.bottom - plot.top;
+    const auto noteColoured = [&](int tick, int key) {
+        const double perTick = (plot.right - plot.left) / (pane.XEnd() - pane.XStart());
+        const int x = plot.left + static_cast<int>(std::lround((tick - pane.XStart()) * perTick));
+        const int y = plot.bottom - (key + 1) * height / 128;
+        return shot.pixel(x, y) == qRgb(190, 200, 230);
+    };
+    EXPECT_TRUE(noteColoured(48, 60)) << "within the note";
+    EXPECT_FALSE(noteColoured(200, 60)) << "after it";
+    EXPECT_FALSE(noteColoured(48, 100)) << "at another key";
 }
 
 TEST_F(ControllersViewTest, ThePaneKeepsTheTicksOfTheNotesAreaAboveIt) {
