@@ -146,6 +146,44 @@ TEST_F(WordRecognitionTest, AWordNothingReadsEndsTheLineAndLeavesNoMemory) {
     EXPECT_DOUBLE_EQ(ReadWord(next.get()).score, 1.0);
 }
 
+// Reads every shape as 'x': poorly with the upright networks, well with the italic ones.
+int ReadsBetterItalic(Shapestruct*, double, double, CharScores& scores) {
+    scores.fill(0.0);
+    scores[static_cast<std::size_t>(OcrSymbolIndex('x'))] = GetClassifierSet() == kItalicSet ? 0.9 : 0.3;
+    return 0;
+}
+
+// A word of three strokes 6 wide and 20 high, leaning one column in four or upright, read 'x' at 0.3.
+ShapeList* Strokes(bool leaning) {
+    ShapeList* word = NewShapeList();
+    for (int k = 0; k < 3; ++k) {
+        std::vector<std::string> rows;
+        for (int y = 0; y < 20; ++y) {
+            std::string row(12, '.');
+            row.replace(static_cast<std::size_t>(leaning ? (19 - y) / 4 : 0), 6, "######");
+            rows.push_back(row);
+        }
+        Shapestruct* stroke = test::ShapeFromRows(k * 16, 0, rows);
+        test::SetReading(stroke, 'x', 0.3);
+        AddShape(word, stroke);
+    }
+    return word;
+}
+
+TEST_F(WordRecognitionTest, ALeaningWordIsReadAgainWithTheItalicNetworks) {
+    CharScorer* before = SetCharScorer(&ReadsBetterItalic);
+    for (const bool leaning : {true, false}) {
+        SCOPED_TRACE(leaning ? "leaning" : "upright");
+        OwnedList word(Strokes(leaning));
+        const Read read = ReadWord(word.get());
+        EXPECT_EQ(read.italic, leaning ? 1 : 0);
+        EXPECT_NEAR(ShapeScore(ShapeListGet(word.get(), 0)), leaning ? 0.9 : 0.3, 1e-9);
+        EXPECT_EQ(GetClassifierSet(), kUprightSet) << "the upright networks are back for the next word";
+        ResetWordOcr();
+    }
+    SetCharScorer(before);
+}
+
 TEST_F(WordRecognitionTest, ScoreMeasures) {
     OwnedList word(WordReading("abc", {0.2, 0.6, 1.0}));
     EXPECT_DOUBLE_EQ(MinCharScore(word.get()), 0.2);
