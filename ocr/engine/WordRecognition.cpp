@@ -134,6 +134,8 @@ double CompleteReading(ShapeList* word, ShapeList** reading, int* changed, int w
         const int found = n == 2 ? MatchShortWord(word, &spelling, &corrected) : BestApprox(wordCase, &spelling, word, &corrected);
         if (found && corrected > score) {
             if (ShapeList* copy = CorrectedReading(word, spelling)) {
+                // A dictionary's capital is held to the size of the letter too.
+                if (wordCase == kCaseMinus && n > 2) SizeWordInitial(copy);
                 *reading = copy;
                 *changed = 1;
                 score = corrected;

@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         test::WordTest::SetUp();
         test::UseDictionary(m_folder, kLanguageEnglish,
-                            {"example", "music", "came", "arne", "accomplished", "abcdefghijklmnopqrstuvwxyz"});
+                            {"example", "music", "came", "arne", "coats", "accomplished", "abcdefghijklmnopqrstuvwxyz"});
     }
 
     struct Read {
@@ -119,6 +119,16 @@ TEST_F(WordRecognitionTest, TheSearchMergesAndSplitsWhereTheDictionarySays) {
         EXPECT_DOUBLE_EQ(read.score, 1.0);
         ExpectNoMemoryLeft();
     }
+}
+
+TEST_F(WordRecognitionTest, ACorrectionsCapitalKeepsToTheLettersSize) {
+    test::ScriptedScorer scorer;  // unions and pieces read nothing
+    // The first shape, as small as the others, reads e; its table favours C over c.
+    OwnedList word(WordReading("eoats", {0.9}));
+    test::SetReading(ShapeListGet(word.get(), 0), 'e', 0.3, {{'c', 0.25}, {'C', 0.3}});
+    const Read read = ReadWord(word.get());
+    EXPECT_EQ(read.text, "coats");
+    EXPECT_EQ(read.unknown, 0);
 }
 
 TEST_F(WordRecognitionTest, LongWordsAreReadWholeAndLeaveNoMemory) {
