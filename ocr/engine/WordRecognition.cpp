@@ -329,7 +329,25 @@ double BestHypo(ShapeList* word, ShapeList** reading, int* changed, int depth, i
     return chosen->Score();
 }
 
+namespace {
+
+// Empties the split and merge memories when a word is done, however it ends:
+// they are keyed by page x, and none may serve the next word.
+struct WordMemories {
+    WordMemories() = default;
+    WordMemories(const WordMemories&) = delete;
+    WordMemories& operator=(const WordMemories&) = delete;
+    ~WordMemories() {
+        ClearSplitCache();
+        ClearFusion2Cache();
+        ClearFusion3Cache();
+    }
+};
+
+}  // namespace
+
 double WordOcr(WordOcrRecord record) {
+    const WordMemories memories;
     ShapeList* word = record.word;
     const int previousSet = GetClassifierSet();
     int italic = 0;
@@ -378,10 +396,6 @@ double WordOcr(WordOcrRecord record) {
         ShapeList* reading = nullptr;
         int changed = 0;
         score = BestHypo(word, &reading, &changed, 0, wordCase, context);
-        // The memories are keyed by page x: none may serve the next word.
-        ClearSplitCache();
-        ClearFusion2Cache();
-        ClearFusion3Cache();
         if (score == 0) {
             if (changed) FreeShapeList(reading);
             SetClassifierSet(previousSet);
