@@ -2,6 +2,7 @@
 
 #include "ocr/engine/CharSplitting.h"
 #include "ocr/engine/MergeHypotheses.h"
+#include "platform/core/MemBlock.h"
 #include "tests/ocr/engine/WordTestSupport.h"
 
 namespace lyr {
@@ -129,6 +130,33 @@ TEST_F(WordRecognitionTest, ACorrectionsCapitalKeepsToTheLettersSize) {
     const Read read = ReadWord(word.get());
     EXPECT_EQ(read.text, "coats");
     EXPECT_EQ(read.unknown, 0);
+}
+
+TEST_F(WordRecognitionTest, ImagesThatCannotBeMadeOnlyTakeAlternativesAway) {
+    std::vector<std::string> rows(20, "###......###");
+    rows[10] = "############";
+    constexpr int kPasses = 8;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        SCOPED_TRACE(pass);
+        test::ScriptedScorer scorer;
+        scorer.Reads(100, 103, {{'r', 0.9}});
+        scorer.Reads(104, 111, {{'n', 0.9}});
+        OwnedList word(NewShapeList());
+        AddShape(word.get(), test::ReadShape(80, 8, 'a', 0.9));
+        Shapestruct* touching = test::ShapeFromRows(100, 0, rows);
+        test::SetReading(touching, 'x', 0.3);
+        AddShape(word.get(), touching);
+        AddShape(word.get(), test::ReadShape(120, 8, 'e', 0.9));
+        MemFailNextAllocations(1000, pass);
+        const Read read = ReadWord(word.get());
+        MemFailNextAllocations(0);
+        EXPECT_GT(read.score, 0.0);
+        EXPECT_LE(read.score, 1.0);
+        // Without the images a cut needs, the word keeps its shapes; once they can be made, it is cut.
+        EXPECT_EQ(read.text, pass == 0 ? "axe" : pass == kPasses - 1 ? "arne" : read.text);
+        EXPECT_TRUE(read.text == "arne" || read.text == "axe") << read.text;
+        ExpectNoMemoryLeft();
+    }
 }
 
 TEST_F(WordRecognitionTest, LongWordsAreReadWholeAndLeaveNoMemory) {
