@@ -227,6 +227,7 @@ double BestHypo(ShapeList* word, ShapeList** reading, int* changed, int depth, i
     const int n = ShapeListCount(word);
     if (depth > kMostWordShapes) return 0.0;
     if (depth == 0) g_search = {};
+    if (++context.steps > kMostSearchSteps) context.stop = true;
     if (depth >= n) return CompleteReading(word, reading, changed, wordCase, context);
 
     // Pruning, once some reading has a score.
