@@ -1,11 +1,12 @@
 // Reads arbitrary bytes as a small black-and-white image of one word: byte 0
-// gives the width (1 to 96), byte 1 the height (1 to 48) and, in its top
-// bits, whether the line is fixed-pitch and where the word stands; the rest
-// are the pixels, row by row, most significant bit first (white past the
-// end). The image is labelled, every shape classified, and the word read with
-// each dictionary in turn: every read ends (the search keeps to its bounds),
-// scores stay in 0 … 1, every character read has a result, and no split or
-// merge is left behind for the next word.
+// gives the width (1 to 96) and, above it, the dictionary (English, French,
+// Dutch), byte 1 the height (1 to 48) and, in its top bits, whether the line
+// is fixed-pitch and where the word stands; the rest are the pixels, row by
+// row, most significant bit first (white past the end). The image is
+// labelled, every shape classified, and the word read with its dictionary,
+// the inputs taking the dictionaries in turn: every read ends (the search
+// keeps to its bounds), scores stay in 0 … 1, every character read has a
+// result, and no split or merge is left behind for the next word.
 
 #include <algorithm>
 #include <cstddef>
@@ -67,25 +68,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const int fixedPitch = data[1] >> 7;
     const int position = (data[1] >> 6 & 1) ? kWordLastOfLine : kWordInLine;
-    // Each dictionary in turn, from the one loaded: loading is what costs here.
-    static int loaded = kLanguageEnglish;
-    for (int turn = 0; turn < 3; ++turn) {
-        const int language = 1 + (loaded - 1 + turn) % 3;
-        OcrLoadDictionary(language, LYR_OCR_DICTIONARY_DIR);
-        OwnedShapeList word(CloneShapeList(shapes.get()));
-        if (!word) continue;
-        WordOcrRecord record;
-        record.word = word.get();
-        record.pitch = std::max(1, static_cast<int>(widths / ShapeListCount(shapes.get())));
-        record.height = ImgGetHeight(image.get());
-        record.fixedPitch = fixedPitch;
-        record.position = position;
-        const double score = WordOcr(record);
-        Check(score >= 0.0 && score <= 1.0);
-        Check(SplitCacheSize() == 0 && Fusion2CacheSize() == 0 && Fusion3CacheSize() == 0);
-        for (const Shapestruct* shape : word->items) Check(ShapeResult(shape) != nullptr);
-    }
-    loaded = OcrGetLanguage() == kLanguageNone ? kLanguageEnglish : OcrGetLanguage();
+    // The dictionaries in turn, one an input (byte 0 above the width chooses
+    // it): loading one costs more than reading the word.
+    OcrLoadDictionary(1 + (data[0] / kMostWidth) % 3, LYR_OCR_DICTIONARY_DIR);
+    const int count = ShapeListCount(shapes.get());
+    WordOcrRecord record;
+    record.word = shapes.get();
+    record.pitch = std::max(1, static_cast<int>(widths / count));
+    record.height = ImgGetHeight(image.get());
+    record.fixedPitch = fixedPitch;
+    record.position = position;
+    const double score = WordOcr(record);
+    Check(score >= 0.0 && score <= 1.0);
+    Check(SplitCacheSize() == 0 && Fusion2CacheSize() == 0 && Fusion3CacheSize() == 0);
+    for (const Shapestruct* shape : shapes->items) Check(ShapeResult(shape) != nullptr);
     ResetWordOcr();
     return 0;
 }

@@ -382,10 +382,9 @@ constexpr std::string_view kSizeOnlyCapitals = "COSUVWXZ";
 constexpr std::string_view kSizeOnlySmall = "cosuvwxz";
 constexpr std::string_view kXHeightLetters = "acemnorsuvwxz";
 
-// The first letter of a lower-case word, when it is one of those, takes the
-// case its height gives next to the word's other small letters without
-// ascenders or descenders (at least two of them); its score stays.
-void SizeTheInitial(ShapeList* word) {
+}  // namespace
+
+void SizeWordInitial(ShapeList* word) {
     const int n = ShapeListCount(word);
     CharResult* first = ShapeResult(ShapeListGet(word, 0));
     if (!first) return;
@@ -405,14 +404,12 @@ void SizeTheInitial(ShapeList* word) {
     if (capital != std::string_view::npos && height <= 1.1 * xHeight) first->symbol = static_cast<std::uint8_t>(kSizeOnlySmall[capital]);
 }
 
-}  // namespace
-
 void ApplyWordCase(ShapeList* word, WordCase wordCase) {
     const int n = ShapeListCount(word);
     for (int k = 0; k < n; ++k) {
         RecaseCharacter(ShapeListGet(word, k), ShapeListGet(word, k + 1), k, ShapeListGet(word, k - 1), wordCase, n);
     }
-    if (wordCase == kCaseMinus && n > 2) SizeTheInitial(word);
+    if (wordCase == kCaseMinus && n > 2) SizeWordInitial(word);
     // French elision read with a tall first stroke: l'.
     if (OcrGetLanguage() == kLanguageFrench && wordCase == kCaseMinus && n > 2 && ShapeChar(ShapeListGet(word, 1)) == '\'') {
         CharResult* first = ShapeResult(ShapeListGet(word, 0));

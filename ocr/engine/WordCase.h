@@ -35,6 +35,11 @@ void ApplyWordCase(ShapeList* word, WordCase wordCase);
 // score stays. position counts from 0 in a word of `length` characters.
 void RecaseCharacter(Shapestruct* shape, const Shapestruct* next, int position, const Shapestruct* previous,
                      WordCase wordCase, int length);
+// The first letter of a lower-case word, when only size tells it from its
+// capital (C O S U V W X Z), takes the case its height gives next to the
+// word's other small letters without ascenders or descenders (at least two
+// of them); its score stays.
+void SizeWordInitial(ShapeList* word);
 // 1 when the word has no letter but l I O o, and a digit or one of them.
 int IsDigitWord(const ShapeList* word);
 

@@ -134,6 +134,8 @@ double CompleteReading(ShapeList* word, ShapeList** reading, int* changed, int w
         const int found = n == 2 ? MatchShortWord(word, &spelling, &corrected) : BestApprox(wordCase, &spelling, word, &corrected);
         if (found && corrected > score) {
             if (ShapeList* copy = CorrectedReading(word, spelling)) {
+                // A dictionary's capital is held to the size of the letter too.
+                if (wordCase == kCaseMinus && n > 2) SizeWordInitial(copy);
                 *reading = copy;
                 *changed = 1;
                 score = corrected;
@@ -225,6 +227,7 @@ double BestHypo(ShapeList* word, ShapeList** reading, int* changed, int depth, i
     const int n = ShapeListCount(word);
     if (depth > kMostWordShapes) return 0.0;
     if (depth == 0) g_search = {};
+    if (++context.steps > kMostSearchSteps) context.stop = true;
     if (depth >= n) return CompleteReading(word, reading, changed, wordCase, context);
 
     // Pruning, once some reading has a score.
@@ -327,7 +330,25 @@ double BestHypo(ShapeList* word, ShapeList** reading, int* changed, int depth, i
     return chosen->Score();
 }
 
+namespace {
+
+// Empties the split and merge memories when a word is done, however it ends:
+// they are keyed by page x, and none may serve the next word.
+struct WordMemories {
+    WordMemories() = default;
+    WordMemories(const WordMemories&) = delete;
+    WordMemories& operator=(const WordMemories&) = delete;
+    ~WordMemories() {
+        ClearSplitCache();
+        ClearFusion2Cache();
+        ClearFusion3Cache();
+    }
+};
+
+}  // namespace
+
 double WordOcr(WordOcrRecord record) {
+    const WordMemories memories;
     ShapeList* word = record.word;
     const int previousSet = GetClassifierSet();
     int italic = 0;
@@ -376,10 +397,6 @@ double WordOcr(WordOcrRecord record) {
         ShapeList* reading = nullptr;
         int changed = 0;
         score = BestHypo(word, &reading, &changed, 0, wordCase, context);
-        // The memories are keyed by page x: none may serve the next word.
-        ClearSplitCache();
-        ClearFusion2Cache();
-        ClearFusion3Cache();
         if (score == 0) {
             if (changed) FreeShapeList(reading);
             SetClassifierSet(previousSet);

@@ -46,8 +46,14 @@ struct HypoContext {
     int position = kWordInLine;
     int gap = 0;
     int evaluations = 1;
+    int steps = 0;  // search steps taken
     bool stop = false;
 };
+
+// The most search steps a word may take: past them the search ends as after
+// its 100th complete reading. Pruning and that stop bound the complete
+// readings but not the partial ones a wide word of poorly read shapes offers.
+inline constexpr int kMostSearchSteps = 3000;
 
 // The best score of the readings of the word from shape depth on; *reading
 // is the word itself (changed 0) or a new list the caller frees (changed 1).

@@ -2,6 +2,7 @@
 
 #include "ocr/engine/CharSplitting.h"
 #include "ocr/engine/MergeHypotheses.h"
+#include "platform/core/MemBlock.h"
 #include "tests/ocr/engine/WordTestSupport.h"
 
 namespace lyr {
@@ -15,7 +16,7 @@ protected:
     void SetUp() override {
         test::WordTest::SetUp();
         test::UseDictionary(m_folder, kLanguageEnglish,
-                            {"example", "music", "came", "arne", "accomplished", "abcdefghijklmnopqrstuvwxyz"});
+                            {"example", "music", "came", "arne", "coats", "accomplished", "abcdefghijklmnopqrstuvwxyz"});
     }
 
     struct Read {
@@ -121,6 +122,43 @@ TEST_F(WordRecognitionTest, TheSearchMergesAndSplitsWhereTheDictionarySays) {
     }
 }
 
+TEST_F(WordRecognitionTest, ACorrectionsCapitalKeepsToTheLettersSize) {
+    test::ScriptedScorer scorer;  // unions and pieces read nothing
+    // The first shape, as small as the others, reads e; its table favours C over c.
+    OwnedList word(WordReading("eoats", {0.9}));
+    test::SetReading(ShapeListGet(word.get(), 0), 'e', 0.3, {{'c', 0.25}, {'C', 0.3}});
+    const Read read = ReadWord(word.get());
+    EXPECT_EQ(read.text, "coats");
+    EXPECT_EQ(read.unknown, 0);
+}
+
+TEST_F(WordRecognitionTest, ImagesThatCannotBeMadeOnlyTakeAlternativesAway) {
+    std::vector<std::string> rows(20, "###......###");
+    rows[10] = "############";
+    constexpr int kPasses = 8;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        SCOPED_TRACE(pass);
+        test::ScriptedScorer scorer;
+        scorer.Reads(100, 103, {{'r', 0.9}});
+        scorer.Reads(104, 111, {{'n', 0.9}});
+        OwnedList word(NewShapeList());
+        AddShape(word.get(), test::ReadShape(80, 8, 'a', 0.9));
+        Shapestruct* touching = test::ShapeFromRows(100, 0, rows);
+        test::SetReading(touching, 'x', 0.3);
+        AddShape(word.get(), touching);
+        AddShape(word.get(), test::ReadShape(120, 8, 'e', 0.9));
+        MemFailNextAllocations(1000, pass);
+        const Read read = ReadWord(word.get());
+        MemFailNextAllocations(0);
+        EXPECT_GT(read.score, 0.0);
+        EXPECT_LE(read.score, 1.0);
+        // Without the images a cut needs, the word keeps its shapes; once they can be made, it is cut.
+        EXPECT_EQ(read.text, pass == 0 ? "axe" : pass == kPasses - 1 ? "arne" : read.text);
+        EXPECT_TRUE(read.text == "arne" || read.text == "axe") << read.text;
+        ExpectNoMemoryLeft();
+    }
+}
+
 TEST_F(WordRecognitionTest, LongWordsAreReadWholeAndLeaveNoMemory) {
     for (const char* text : {"accomplished", "abcdefghijklmnopqrstuvwxyz"}) {
         SCOPED_TRACE(text);
@@ -144,6 +182,44 @@ TEST_F(WordRecognitionTest, AWordNothingReadsEndsTheLineAndLeavesNoMemory) {
     // The next word does not meet stale pieces of this one.
     OwnedList next(WordReading("music", {0.9}));
     EXPECT_DOUBLE_EQ(ReadWord(next.get()).score, 1.0);
+}
+
+// Reads every shape as 'x': poorly with the upright networks, well with the italic ones.
+int ReadsBetterItalic(Shapestruct*, double, double, CharScores& scores) {
+    scores.fill(0.0);
+    scores[static_cast<std::size_t>(OcrSymbolIndex('x'))] = GetClassifierSet() == kItalicSet ? 0.9 : 0.3;
+    return 0;
+}
+
+// A word of three strokes 6 wide and 20 high, leaning one column in four or upright, read 'x' at 0.3.
+ShapeList* Strokes(bool leaning) {
+    ShapeList* word = NewShapeList();
+    for (int k = 0; k < 3; ++k) {
+        std::vector<std::string> rows;
+        for (int y = 0; y < 20; ++y) {
+            std::string row(12, '.');
+            row.replace(static_cast<std::size_t>(leaning ? (19 - y) / 4 : 0), 6, "######");
+            rows.push_back(row);
+        }
+        Shapestruct* stroke = test::ShapeFromRows(k * 16, 0, rows);
+        test::SetReading(stroke, 'x', 0.3);
+        AddShape(word, stroke);
+    }
+    return word;
+}
+
+TEST_F(WordRecognitionTest, ALeaningWordIsReadAgainWithTheItalicNetworks) {
+    CharScorer* before = SetCharScorer(&ReadsBetterItalic);
+    for (const bool leaning : {true, false}) {
+        SCOPED_TRACE(leaning ? "leaning" : "upright");
+        OwnedList word(Strokes(leaning));
+        const Read read = ReadWord(word.get());
+        EXPECT_EQ(read.italic, leaning ? 1 : 0);
+        EXPECT_NEAR(ShapeScore(ShapeListGet(word.get(), 0)), leaning ? 0.9 : 0.3, 1e-9);
+        EXPECT_EQ(GetClassifierSet(), kUprightSet) << "the upright networks are back for the next word";
+        ResetWordOcr();
+    }
+    SetCharScorer(before);
 }
 
 TEST_F(WordRecognitionTest, ScoreMeasures) {
