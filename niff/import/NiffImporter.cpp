@@ -28,6 +28,9 @@ namespace {
 constexpr int kMaxFilePages = 64;
 constexpr int kConvertingFlag = 0x10;  // the score part's second flag byte while the file converts
 constexpr std::size_t kInfoTitleSize = 47;
+// What the score document passes in place of a row for a whole new rendering
+// (tempo and drum track included), as it does after building a new score.
+constexpr int kWholeRendering = 1;
 
 // The Overlap Notes option on for the conversion; put back on every way out.
 class OverlapNotesOn {
@@ -106,7 +109,7 @@ bool CNiffImporter::Run(NiffFileInfo* info) {
         EmfUndoRingDiscardOldest(header);
         EmfTakeUndoBaseline(header);
         EmfAssignMidiChannels(data);
-        ScoreMidiCalls().Rebuild(data, 0, layout::kDepthStaff);
+        ScoreMidiCalls().Rebuild(data, kWholeRendering, layout::kDepthStaff);
     }
     m_score.ReleaseLevel(kEditRow, layout::kDepthScore);
     if (m_score.SeekPart(kEditRow, m_scorePart)) {

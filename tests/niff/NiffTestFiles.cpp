@@ -15,7 +15,9 @@ namespace {
 // A tag the writer's catalogue has no class for (the staff's line count).
 class RawTag : public CNiffTag {
 public:
-    RawTag(std::uint8_t id, int bytes, int value) : CNiffTag(id, static_cast<std::uint8_t>(bytes)) { Put(0, bytes, value); }
+    RawTag(std::uint8_t id, int bytes, int value) : CNiffTag(id, static_cast<std::uint8_t>(bytes)) {
+        if (bytes > 0) Put(0, std::min(bytes, 4), value);
+    }
 };
 
 template <class P>
@@ -49,6 +51,7 @@ void WriteStaff(CNiffWriter& writer, const Staff& spec) {
     if (spec.partId >= 0) writer.AddPartIdTag(header)->SetPartId(spec.partId);
     if (spec.id >= 0) writer.AddIdTag(header)->SetObjectId(spec.id);
     if (spec.lines >= 0) header->AddTag(std::make_unique<RawTag>(29, 1, spec.lines));
+    for (const auto& [id, size] : spec.headerTags) header->AddTag(std::make_unique<RawTag>(static_cast<std::uint8_t>(id), size, 0));
     for (const Measure& measure : spec.measures) {
         CNiffTimeSlice* slice = writer.AddTimeSlice(list);
         slice->SetType(1);

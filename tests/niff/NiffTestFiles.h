@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "niff/writer/NiffChunk.h"
@@ -26,6 +27,7 @@ struct Staff {
     int partId = 0;      // tag 32; negative: none
     int id = -1;         // tag 18; negative: none
     int lines = -1;      // tag 29; negative: none
+    std::vector<std::pair<int, int>> headerTags;  // further tags of the header: id and data size (zeros)
     std::vector<Measure> measures;
     std::vector<Barline> barlines;
 };

@@ -203,6 +203,17 @@ TEST_F(NiffImportFixture, GroupingsAndBarlinesMarkTheirParts) {
     }
 }
 
+TEST_F(NiffImportFixture, ABarlineToTheNextStaffStopsAtTheSystemsLastStaff) {
+    File file = nifftest::OnePageFile(1, 2);
+    file.pages[0].systems[0].staves[0].barlines = {{1, 2, 2}};  // two staves and on to the next: there is none
+    ASSERT_TRUE(Import(file));
+    ASSERT_TRUE(SeekLast());
+    const CStaffTable parts = CVoiceTable(score->GetRowVoiceTable(kEditRow)).Staves();
+    EXPECT_EQ(parts.Count(), 2);
+    EXPECT_EQ(parts.GroupFlags(0) & 0x777, 0x003);
+    EXPECT_EQ(parts.GroupFlags(1) & 0x777, 0x005);
+}
+
 TEST_F(NiffImportFixture, StavesStackedBelowThePageMakeItGrow) {
     File file = nifftest::OnePageFile(1, 3);
     auto& page = file.pages[0];

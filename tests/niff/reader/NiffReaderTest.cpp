@@ -379,6 +379,44 @@ TEST(NiffReaderTest, ATagShorterThanItsFieldsCountsAsAbsent) {
     EXPECT_TRUE(reader.FindCurrentTag(n, nifftag::kAbsPlacement, 2));
 }
 
+TEST(NiffReaderTest, ATupletDescriptionOfFourBytesIsNoTupletDescription) {
+    File file = nifftest::OnePageFile(1, 1);
+    file.pages[0].systems[0].staves[0].headerTags = {{45, 4}, {47, 2}};
+    CNiffReader reader;
+    ASSERT_TRUE(OpenBytes(nifftest::Write(file), reader).ok);
+    const int n = reader.NewCursor();
+    const NiffChunk header = reader.NextStaffChunk(n, 1);
+    EXPECT_FALSE(reader.FindTag(header, 45, 10));
+    EXPECT_EQ(reader.FindTag(header, 45).data.size(), 4U);
+    EXPECT_TRUE(reader.FindTag(header, 47, 2)) << "the tags after it are still found";
+}
+
+TEST(NiffReaderTest, TheFileSummaryNamesVersionProgramUnitsAndInfoTexts) {
+    File file = nifftest::OnePageFile(2, 2);
+    file.standardUnits = 2;
+    file.absoluteUnits = 120;
+    file.title = "Air";
+    file.artist = "Anonymous";
+    file.software = "ours";
+    CNiffReader reader;
+    ASSERT_TRUE(OpenBytes(nifftest::Write(file), reader).ok);
+    NiffFileInfo info;
+    reader.FillFileInfo(info);
+    EXPECT_EQ(info.version, "6a");
+    EXPECT_EQ(info.programType, "engraving program");
+    EXPECT_EQ(info.units, "12000 PPM");
+    EXPECT_EQ(info.midiClocks, "no MIDI data");
+    ASSERT_EQ(info.infoCount, 3);
+    EXPECT_EQ(info.infoLabels[0], "Name");
+    EXPECT_EQ(info.infoTexts[0], "Air");
+    EXPECT_EQ(info.infoLabels[1], "Artist");
+    EXPECT_EQ(info.infoLabels[2], "Software");
+    EXPECT_EQ(info.infoTexts[2], "ours");
+    EXPECT_EQ(info.pages, "1");
+    EXPECT_EQ(info.systems, "2");
+    EXPECT_EQ(info.staves, "4");
+}
+
 TEST(NiffReaderTest, MalformedFilesFailWithTheirMessage) {
     const NiffBytes good = nifftest::Write(nifftest::OnePageFile(2, 2));
     const struct {

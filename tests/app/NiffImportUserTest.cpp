@@ -1,0 +1,167 @@
+// File > Import of a NIFF file in the running program: a file the program
+// exported opens as a new score window titled after it, modified, with
+// nothing to undo, showing its staves; a damaged file is reported and
+// changes nothing.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QMenuBar>
+#include <QTest>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/MainFrame.h"
+#include "app/SettingsBlocks.h"
+#include "document/EMFDoc.h"
+#include "document/ScoreAppFlags.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/WinApp.h"
+#include "store/cursor/ScoreCursor.h"
+#include "tests/app/AppTestFolders.h"
+#include "tests/app/MenuStates.h"
+#include "tests/app/ProgramRun.h"
+#include "tests/app/ProgramTimerFakes.h"
+#include "tests/app/ScoreUser.h"
+
+namespace lyr {
+namespace {
+
+struct Layout {
+    int pages = 0;
+    std::vector<int> staves;  // per system of the first page
+    std::vector<RECT> rects;  // the first page's staves, system after system
+};
+
+Layout LayoutOf(CEMFDoc& doc) {
+    SetCurrentScore(doc.GetHeader());
+    CEMFScore& score = *doc.GetScore();
+    const ScoreData data = score.GetData();
+    Layout layout;
+    EmfResetCursor(data, kScratchRow);
+    if (!score.SeekPart(kScratchRow, 0)) return layout;
+    layout.pages = score.GetPageCount(kScratchRow);
+    if (!score.SeekPage(kScratchRow, 0)) return layout;
+    for (int system = 0; system < score.GetSystemCount(kScratchRow) && score.SeekSystem(kScratchRow, system); ++system) {
+        layout.staves.push_back(score.GetStaffCount(kScratchRow));
+        for (int staff = 0; staff < layout.staves.back() && score.SeekStaff(kScratchRow, staff); ++staff) {
+            RECT r{};
+            score.GetStaffRect(kScratchRow, &r);
+            layout.rects.push_back(r);
+        }
+    }
+    return layout;
+}
+
+CEMFDoc* NewestScore(CWinApp& app) {
+    const auto scores = app.GetOpenDocuments(kMaskScore);
+    return scores.empty() ? nullptr : dynamic_cast<CEMFDoc*>(scores.back());
+}
+
+class NiffImportUserTest : public ::testing::Test {
+protected:
+    test::ScopedXdgFolders folders;
+};
+
+TEST_F(NiffImportUserTest, AnExportedFileOpensInANewScoreWindowTitledAfterIt) {
+    test::RunProgram([&](CWinApp& app, CMainFrame& frame) {
+        FindMenuAction(frame.menuBar(), ID_FILE_NEW)->trigger();
+        QTest::qWait(10);
+        CEMFDoc* original = NewestScore(app);
+        ASSERT_NE(original, nullptr);
+        const Layout before = LayoutOf(*original);
+        ASSERT_FALSE(before.rects.empty());
+        SetAppSettingsFlags(AppSettingsFlags() & ~appsetting::kSibeliusAdvice);
+        test::ShownMessages shown;
+        ScopedHook<MessageSink> sink(MessageSinkSlot(), &shown);
+        const std::string path = folders.TempFolder() + "/Quartet.nif";
+        {
+            ScopedFileChooser chooser([&](const FileDialogRequest&) { return FileDialogAnswer{true, {path}, 6}; });
+            frame.OnCommand(ID_FILE_SAVE_AS);
+        }
+        shown.shown.clear();
+        {
+            ScopedFileChooser chooser([&](const FileDialogRequest&) { return FileDialogAnswer{true, {path}, 1}; });
+            FindMenuAction(frame.menuBar(), ID_FILE_IMPORT)->trigger();
+        }
+        QTest::qWait(20);
+        for (const Message& m : shown.shown) ADD_FAILURE() << "a message was shown: " << m.text;
+        ASSERT_EQ(app.GetOpenDocuments(kMaskScore).size(), 2U);
+        CEMFDoc* imported = NewestScore(app);
+        ASSERT_NE(imported, nullptr);
+        EXPECT_EQ(imported->GetTitle(), "Quartet");
+        EXPECT_TRUE(imported->IsModified());
+        EXPECT_FALSE(test::MenuState(frame, ID_EDIT_UNDO).enabled) << "nothing to undo";
+
+        const Layout after = LayoutOf(*imported);
+        EXPECT_EQ(after.pages, before.pages);
+        EXPECT_EQ(after.staves, before.staves);
+        ASSERT_EQ(after.rects.size(), before.rects.size());
+        for (std::size_t i = 0; i < before.rects.size(); ++i) {
+            EXPECT_NEAR(after.rects[i].top, before.rects[i].top, 1) << i;
+            EXPECT_NEAR(after.rects[i].bottom, before.rects[i].bottom, 1) << i;
+            EXPECT_NEAR(after.rects[i].left, before.rects[i].left, 1) << i;
+        }
+
+        // The window shows the first staff's five lines where the score has them.
+        test::ScoreUser user{{frame}};
+        ASSERT_TRUE(user.TakeActiveView());
+        EXPECT_EQ(&user.Doc(), imported);
+        user.view->viewport()->repaint();
+        const QImage shot = user.view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const RECT staff = after.rects.front();
+        const int spacing = (staff.bottom - staff.top) / 4;
+        auto darkest = [&](int pageX, int pageY) {
+            const QPoint at = user.Client(pageX, pageY);
+            int dark = 255;
+            for (int dy = -2; dy <= 2; ++dy) {
+                const QPoint p(at.x(), at.y() + dy);
+                if (shot.rect().contains(p)) dark = std::min(dark, qGray(shot.pixel(p)));
+            }
+            return dark;
+        };
+        const int x = (staff.left + staff.right) / 2 + 7;
+        // At the window's zoom a line is thinner than a pixel: it shows as grey on the white page.
+        const QPoint gap = user.Client(x, staff.top + spacing / 2);
+        ASSERT_TRUE(shot.rect().contains(gap));
+        const int paper = qGray(shot.pixel(gap));
+        EXPECT_GT(paper, 240) << "between the lines";
+        for (int line = 0; line < 5; ++line) {
+            EXPECT_LT(darkest(x, staff.top + line * spacing), paper - 40) << "line " << line;
+        }
+        EXPECT_GT(darkest(x, staff.top - spacing), 240) << "above the staff";
+        test::CloseScoresUnsaved();
+    });
+}
+
+TEST_F(NiffImportUserTest, ADamagedFileIsReportedAndOpensNothing) {
+    test::RunProgram([&](CWinApp& app, CMainFrame& frame) {
+        const std::string path = folders.TempFolder() + "/Cut.nif";
+        {
+            // A file that claims more than it holds.
+            std::ofstream out(path, std::ios::binary);
+            const char bytes[] = {'R', 'I', 'F', 'X', 0, 0, 1, 0, 'N', 'I', 'F', 'F', 'L', 'I', 'S', 'T'};
+            out.write(bytes, sizeof bytes);
+        }
+        test::ShownMessages shown;
+        ScopedHook<MessageSink> sink(MessageSinkSlot(), &shown);
+        const std::size_t scores = app.GetOpenDocuments(kMaskScore).size();
+        {
+            ScopedFileChooser chooser([&](const FileDialogRequest&) { return FileDialogAnswer{true, {path}, 1}; });
+            FindMenuAction(frame.menuBar(), ID_FILE_IMPORT)->trigger();
+        }
+        QTest::qWait(10);
+        ASSERT_FALSE(shown.shown.empty());
+        EXPECT_EQ(shown.shown.front().text, "File \"\"" + path + "\"\" has size mismatch !");
+        EXPECT_EQ(app.GetOpenDocuments(kMaskScore).size(), scores);
+        test::CloseScoresUnsaved();
+    });
+}
+
+}  // namespace
+}  // namespace lyr
