@@ -16,6 +16,7 @@
 #include "structure/arranger/ScoreBuildSteps.h"
 #include "structure/arranger/ScoreStructureBuilder.h"
 #include "tests/structure/arranger/ArrangerFixture.h"
+#include "tests/support/RecordingMessageSink.h"
 
 namespace lyr::test {
 namespace {
@@ -246,6 +247,25 @@ TEST_F(ScoreBuilderTest, ForeignTextStylesAreAppendedAndTheTextsFollowThem) {
     std::vector<int> used;
     for (int at : built.OffsetsOf(kTypeText)) used.push_back(CTextElement(built.score.get(), kEditRow, at).GetStyleIndex(false));
     EXPECT_EQ(used, (std::vector<int>{1, 2, CTextStyleLib::kStandardStyles}));
+}
+
+// A score part that cannot be copied does not stop the build, and the user
+// is told which one is missing instead of hearing of success only.
+TEST_F(ScoreBuilderTest, AScorePartThatCannotBeBuiltIsNamedAndTheRestIsBuilt) {
+    RecordingMessageSink messages;
+    MemoryDocument& source = documents.Open("Song.vov");
+    source.clip.Build(1);
+    const BuildPlan plan = {Document(&source, "Song.vov",
+                                     {ScorePart(source, 0, {Part(source, 0, 0, {}, "Piano")}, "Verse"),
+                                      ScorePart(source, 3, {Part(source, 3, 0, {}, "Piano")}, "Chorus")})};
+    ASSERT_EQ(Build(plan), 1);
+    ClipScore& built = documents.built[0]->clip;
+    SetCurrentScore(built.header);
+    EmfResetCursor(built.data, kEditRow);
+    EXPECT_EQ(EmfPartCount(built.data, kEditRow), 1);
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_NE(messages.Messages()[0].text.find("\"Chorus\""), std::string::npos) << messages.Messages()[0].text;
+    EXPECT_EQ(messages.Messages()[0].text.find("\"Verse\""), std::string::npos);
 }
 
 TEST(InstrumentMapTest, AnInstrumentIsFoundAddedOrMatchedByKeyInAFullTable) {
