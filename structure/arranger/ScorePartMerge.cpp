@@ -70,17 +70,21 @@ bool OnSourceStaff(const SourcePart& source, const MeasureWalker& walker) {
            EmfSeekSystem(data, kScratchRow, walker.system) && EmfSeekStaff(data, kScratchRow, walker.staff);
 }
 
-void Seek(const SourcePart& source, MeasureWalker& walker, int measure) {
+// `from` is a measure found before; a later measure is searched from its system on.
+void Seek(const SourcePart& source, MeasureWalker& walker, int measure, const MeasureWalker& from) {
     if (walker.Found() && walker.number <= measure && measure < walker.number + walker.span) {
         walker.span = walker.number + walker.span - measure;
         walker.number = measure;
         return;
     }
+    const bool later = from.Found() && measure >= from.number;
+    const int page = later ? from.page : 0;
+    const int system = later ? from.system : 0;
     walker = MeasureWalker{};
     if (!source.score || measure <= 0) return;
     CMeasureLocator locator;
     locator.Attach(source.score, kScratchRow);
-    if (locator.Locate(measure, source.scorePart, 0, 0, source.part) < 0) return;
+    if (locator.Locate(measure, source.scorePart, page, system, source.part) < 0) return;
     walker.number = measure;
     walker.span = locator.GetMeasureSpan();
     walker.page = locator.m_nPage;
@@ -109,8 +113,9 @@ struct MergeStaff {
     MeasureWalker current, next;
 
     void Reseek(int measure) {
-        Seek(source, current, measure);
-        if (current.Found()) Seek(source, next, current.number + 1);
+        const MeasureWalker before = current;
+        Seek(source, current, measure, before);
+        if (current.Found()) Seek(source, next, current.number + 1, current);
         started = current.Found();
     }
 };
