@@ -16,6 +16,9 @@ public:
     void RunPass(CEMFDoc& doc, StructurePass pass) override;
     bool JoinVoices(int& distance) override;
     void RunJoinVoices(CEMFScore& score, int distance, int flag, int spacing) override;
+
+    // The new score of Score Structure, filled by the active builder (StructureBuildCalls.cpp).
+    bool BuildNewScore(CEMFDoc& doc) override;
 };
 
 StructureDialogs& ProgramStructureDialogs();

@@ -1,5 +1,6 @@
 #include "structure/arranger/StructureSource.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 

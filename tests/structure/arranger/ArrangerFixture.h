@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "model/score/VoiceTable.h"
+#include "store/edits/ClefRecords.h"
+#include "store/edits/TimeSignatures.h"
 #include "store/parts/VoiceLayout.h"
 #include "structure/arranger/StructureDocuments.h"
 #include "tests/model/clipboard/ClipFixture.h"
@@ -105,6 +107,23 @@ inline void AddScorePart(ClipScore& score, int staves, const char* name) {
         ASSERT_TRUE(EmfInsertStaff(data, kSeekNext, CShortRect{ClipScore::kLeft, y, ClipScore::kRight, static_cast<std::int16_t>(y + 40)}));
     }
     score.On(0, 0, 0);
+}
+
+// A treble clef at the start of every staff of the first page and, with a
+// numerator, a time signature of that many quarters after the first system's.
+inline void OpeningSigns(ClipScore& score, int systems, int staves, int numerator = 4) {
+    for (int system = 0; system < systems; ++system) {
+        for (int staff = 0; staff < staves; ++staff) {
+            ASSERT_TRUE(score.On(0, system, staff));
+            const CShortRect rect = score.StaffRect();
+            ASSERT_NE(EmfInsertClef(score.data, PackStaffPoint(rect.left + 10, (rect.top + rect.bottom) / 2), 1) & 0xFFFF, 0xFFFF);
+        }
+    }
+    if (numerator == 0) return;
+    ASSERT_TRUE(score.On(0, 0, 0));
+    const CShortRect rect = score.StaffRect();
+    ASSERT_NE(EmfInsertTimeSignatureAtPoint(score.data, PackStaffPoint(rect.left + 20, (rect.top + rect.bottom) / 2), numerator, 4, 0) & 0xFFFF,
+              0xFFFF);
 }
 
 // A note of `voice` at x on row 0's staff.

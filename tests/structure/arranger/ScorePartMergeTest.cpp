@@ -1,0 +1,267 @@
+// Score parts whose parts come from several sources, built measure by
+// measure: measures aligned by number, barline kinds of the first source,
+// systems filled and justified, and a new page where one is full.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "store/edits/Barlines.h"
+#include "store/edits/MeasureNumbers.h"
+#include "structure/arranger/ScoreStructureBuilder.h"
+#include "tests/structure/arranger/ArrangerFixture.h"
+
+namespace lyr::test {
+namespace {
+
+using Streams = std::vector<std::vector<std::uint8_t>>;
+
+// The record streams of every staff of score part 0.
+Streams StreamsOf(ClipScore& score) {
+    SetCurrentScore(score.header);
+    Streams streams;
+    EmfResetCursor(score.data, kScratchRow);
+    if (!EmfSeekPart(score.data, kScratchRow, 0)) return streams;
+    for (int page = 0; EmfSeekPage(score.data, kScratchRow, page); ++page) {
+        for (int system = 0; EmfSeekSystem(score.data, kScratchRow, system); ++system) {
+            for (int staff = 0; EmfSeekStaff(score.data, kScratchRow, staff); ++staff) {
+                const auto stream = StaffStreamView(EmfCurrentStaffBlock(score.data, kScratchRow)).Stream();
+                streams.emplace_back(stream.begin(), stream.end());
+            }
+        }
+    }
+    return streams;
+}
+
+// Calls `visit(view, offset)` for every record of one staff of every system of score part 0.
+template <typename Visit>
+void EachRecord(ClipScore& score, int staff, Visit visit) {
+    SetCurrentScore(score.header);
+    EmfResetCursor(score.data, kScratchRow);
+    if (!EmfSeekPart(score.data, kScratchRow, 0)) return;
+    for (int page = 0; EmfSeekPage(score.data, kScratchRow, page); ++page) {
+        for (int system = 0; EmfSeekSystem(score.data, kScratchRow, system); ++system) {
+            if (!EmfSeekStaff(score.data, kScratchRow, staff)) continue;
+            const StaffStreamView view(EmfCurrentStaffBlock(score.data, kScratchRow));
+            for (int at = 0; at >= 0; at = view.NextRecord(at)) visit(view, at);
+        }
+    }
+}
+
+// The staff steps of the notes of one staff, in order.
+std::vector<int> NotesOf(ClipScore& score, int staff) {
+    std::vector<int> steps;
+    EachRecord(score, staff, [&steps](const StaffStreamView& view, int at) {
+        if (view.TypeAt(at) == kTypeNote) steps.push_back(GetField(view.Stream().subspan(static_cast<std::size_t>(at)), rec::note::kStep));
+    });
+    return steps;
+}
+
+int TypesOf(ClipScore& score, int staff, int type) {
+    int count = 0;
+    EachRecord(score, staff, [&count, type](const StaffStreamView& view, int at) { count += view.TypeAt(at) == type ? 1 : 0; });
+    return count;
+}
+
+struct MeasureRow {
+    int kind = 0;
+    int number = 0;
+    int x = 0;
+};
+
+// The barlines of one staff of every system of score part 0, system by system.
+std::vector<std::vector<MeasureRow>> BarlinesOf(ClipScore& score, int staff = 0) {
+    SetCurrentScore(score.header);
+    std::vector<std::vector<MeasureRow>> systems;
+    EmfResetCursor(score.data, kScratchRow);
+    if (!EmfSeekPart(score.data, kScratchRow, 0)) return systems;
+    for (int page = 0; EmfSeekPage(score.data, kScratchRow, page); ++page) {
+        for (int system = 0; EmfSeekSystem(score.data, kScratchRow, system); ++system) {
+            if (!EmfSeekStaff(score.data, kScratchRow, staff)) continue;
+            const std::span<std::uint8_t> block = EmfCurrentStaffBlock(score.data, kScratchRow);
+            const StaffStreamView view(block);
+            std::vector<MeasureRow>& rows = systems.emplace_back();
+            for (int at = 0; at >= 0; at = view.NextRecord(at)) {
+                if (view.TypeAt(at) != kTypeBarl) continue;
+                const auto record = block.subspan(layout::staff::kStream + static_cast<std::size_t>(at), static_cast<std::size_t>(view.LengthAt(at)));
+                rows.push_back({GetField(record, rec::barl::kKind), EmfBarlineMeasure(score.data, kScratchRow, record), view.BoxAt(at).left});
+            }
+        }
+    }
+    return systems;
+}
+
+int PageCount(ClipScore& score) {
+    SetCurrentScore(score.header);
+    EmfResetCursor(score.data, kScratchRow);
+    EmfSeekPart(score.data, kScratchRow, 0);
+    return EmfPageCount(score.data, kScratchRow);
+}
+
+class ScorePartMergeTest : public ArrangerFixture {
+protected:
+    ScorePartMergeTest() {
+        documents.fillNew = [](StructureDocument& target) {
+            ScoreStructureBuilder* builder = ActiveStructureBuilder();
+            return builder != nullptr && builder->BuildNewScore(target);
+        };
+    }
+
+    // A one-staff score of `pages` pages of `systems` systems of `perSystem`
+    // measures `width` wide, `notes` notes in every measure, a barline closing
+    // each (the last one `last`).
+    struct Shape {
+        int pages = 1, systems = 2, perSystem = 4, width = 500, notes = 1;
+        int last = rec::barl::kSingle;
+    };
+    MemoryDocument& Source(const std::string& title, const Shape& shape) {
+        MemoryDocument& document = documents.Open(title);
+        ClipScore& score = document.clip;
+        score.Build(1, shape.systems, 40, shape.pages, "");
+        NameParts(score, title + " ");
+        OpeningSigns(score, shape.systems, 1);
+        for (int page = 0; page < shape.pages; ++page) {
+            for (int system = 0; system < shape.systems; ++system) {
+                for (int m = 0; m < shape.perSystem; ++m) {
+                    const int left = 100 + m * shape.width;
+                    for (int n = 0; n < shape.notes; ++n) {
+                        EXPECT_TRUE(score.On(page, system, 0));
+                        VoiceNote(score, left + 150 + 150 * n, 126 + m, 0);
+                    }
+                    const bool final = page == shape.pages - 1 && system == shape.systems - 1 && m == shape.perSystem - 1;
+                    EXPECT_TRUE(score.On(page, system, 0));
+                    const CShortRect rect = score.StaffRect();
+                    EXPECT_NE(EmfInsertBarlineAtPoint(score.data, PackStaffPoint(rect.left + left + shape.width - 20, rect.top + 20),
+                                                      final ? shape.last : rec::barl::kSingle) &
+                                  0xFFFF,
+                              0xFFFF);
+                }
+            }
+        }
+        EmfNumberMeasures(score.data, 0);
+        return document;
+    }
+
+    static PlanPart PartOf(MemoryDocument& document, const std::string& name) {
+        PlanPart part;
+        part.sourceDocument = &document;
+        part.sourceScorePart = 0;
+        part.sourcePart = 0;
+        part.name = name;
+        PlanVoice& voice = part.voices.emplace_back();
+        voice.sourceDocument = &document;
+        voice.sourceScorePart = 0;
+        voice.sourcePart = 0;
+        voice.sourceVoice = 0;
+        return part;
+    }
+
+    // The built score, null when none was built.
+    ClipScore* Merge(std::vector<MemoryDocument*> sources) {
+        PlanScorePart scorePart;
+        scorePart.name = "Merged";
+        for (MemoryDocument* source : sources) {
+            PlanPart part = PartOf(*source, source->Title());
+            part.index = static_cast<int>(scorePart.parts.size());
+            scorePart.parts.push_back(part);
+        }
+        PlanDocument document;
+        document.name = "Merged.vov";
+        document.scoreParts.push_back(scorePart);
+        ScoreStructureBuilder builder(documents);
+        EXPECT_EQ(builder.Run({document}), 1);
+        return documents.built.empty() ? nullptr : &documents.built.back()->clip;
+    }
+};
+
+// Every barline of the merged staff in order, and the measure numbers they open.
+std::vector<MeasureRow> Flat(const std::vector<std::vector<MeasureRow>>& systems) {
+    std::vector<MeasureRow> rows;
+    for (const auto& system : systems) rows.insert(rows.end(), system.begin(), system.end());
+    return rows;
+}
+
+TEST_F(ScorePartMergeTest, EightMeasuresOfTwoSourcesBecomeEightMeasuresOfTheFirstSourcesBarlines) {
+    MemoryDocument& first = Source("A", {.last = rec::barl::kFinal});
+    MemoryDocument& second = Source("B", {});
+    const Streams firstStaves = StreamsOf(first.clip);
+    ClipScore* merged = Merge({&first, &second});
+    ASSERT_NE(merged, nullptr);
+    const auto systems = BarlinesOf(*merged);
+    ASSERT_EQ(systems.size(), 2u);
+    // Seven measures fill the first system, justified to its right edge; the
+    // eighth, alone and short, keeps its width of four staff heights.
+    ASSERT_EQ(systems[0].size(), 8u);
+    EXPECT_EQ(systems[0].back().x, 2300 - 5) << "the right edge less a drawing unit, laid out";
+    for (std::size_t i = 0; i + 1 < systems[0].size(); ++i) EXPECT_EQ(systems[0][i].number, static_cast<int>(i) + 1);
+    ASSERT_EQ(systems[1].size(), 2u);
+    EXPECT_EQ(systems[1][0].number, 8);
+    EXPECT_EQ(systems[1][1].number, 9);
+    EXPECT_EQ(systems[1][1].x - systems[1][0].x, 4 * 40);
+    EXPECT_EQ(systems[1][1].kind, rec::barl::kFinal) << "the first source's final barline";
+    for (const MeasureRow& row : systems[0]) EXPECT_EQ(row.kind, rec::barl::kSingle);
+
+    EXPECT_EQ(StreamsOf(first.clip), firstStaves) << "the source is unchanged";
+}
+
+TEST_F(ScorePartMergeTest, EveryPartTakesItsMeasuresFromItsOwnSource) {
+    MemoryDocument& first = Source("A", {.notes = 2});
+    MemoryDocument& second = Source("B", {.systems = 1, .perSystem = 6, .width = 350, .notes = 2});
+    const Streams secondStaves = StreamsOf(second.clip);
+    ClipScore* merged = Merge({&first, &second});
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(NotesOf(*merged, 0), NotesOf(first.clip, 0));
+    EXPECT_EQ(NotesOf(*merged, 0).size(), 16u);
+    EXPECT_EQ(NotesOf(*merged, 1), NotesOf(second.clip, 0)) << "its six measures, the last two empty";
+    EXPECT_EQ(StreamsOf(second.clip), secondStaves);
+    int last = 0;
+    for (const MeasureRow& row : Flat(BarlinesOf(*merged))) last = std::max(last, std::abs(row.number));
+    EXPECT_EQ(last, 9) << "as long as the longer source";
+}
+
+TEST_F(ScorePartMergeTest, SourcesWithoutMeasuresGiveOneSystemWithEndBarlinesAndClefs) {
+    MemoryDocument& first = documents.Open("A");
+    first.clip.Build(1, 1, 40, 1, "");
+    OpeningSigns(first.clip, 1, 1, 0);
+    MemoryDocument& second = documents.Open("B");
+    second.clip.Build(1, 1, 40, 1, "");
+    OpeningSigns(second.clip, 1, 1, 0);
+    ClipScore* merged = Merge({&first, &second});
+    ASSERT_NE(merged, nullptr);
+    const auto systems = BarlinesOf(*merged);
+    ASSERT_EQ(systems.size(), 1u);
+    EXPECT_EQ(systems[0].size(), 2u) << "a barline at each end";
+    for (int staff = 0; staff < 2; ++staff) {
+        EXPECT_EQ(TypesOf(*merged, staff, kTypeClef), 1) << "staff " << staff;
+    }
+}
+
+// More systems than a page holds: the measures go on on a new page, every
+// one of them numbered, none lost.
+TEST_F(ScorePartMergeTest, FortySystemsGoOnTwoPagesWithEveryMeasureNumbered) {
+    // Each measure holds enough to take its own width, wider than half a system.
+    const Shape shape{.pages = 2, .systems = 20, .perSystem = 1, .width = 1200, .notes = 2};
+    MemoryDocument& first = Source("A", shape);
+    MemoryDocument& second = Source("B", shape);
+    ClipScore* merged = Merge({&first, &second});
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(PageCount(*merged), 2);
+    const std::vector<MeasureRow> rows = Flat(BarlinesOf(*merged));
+    std::vector<int> opened;
+    for (const MeasureRow& row : rows) {
+        // A barline at a system's end carries its number negated.
+        const int number = std::abs(row.number);
+        if (opened.empty() || opened.back() != number) opened.push_back(number);
+    }
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.front(), 1);
+    EXPECT_EQ(opened.back(), 41);
+    for (std::size_t i = 1; i < opened.size(); ++i) EXPECT_EQ(opened[i], opened[i - 1] + 1) << "after " << opened[i - 1];
+    EXPECT_EQ(NotesOf(*merged, 1).size(), NotesOf(second.clip, 0).size());
+}
+
+}  // namespace
+}  // namespace lyr::test
