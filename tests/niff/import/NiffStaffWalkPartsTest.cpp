@@ -1,9 +1,13 @@
 // The staff walk's own bookkeeping: file staff positions stretched onto the
-// score staff, and tuplets spread over the stems they name.
+// score staff, tuplets spread over the stems they name, and barline chunks
+// gathered into nodes with their repeats and endings.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "niff/import/NiffBarlineNodes.h"
+#include "niff/import/NiffCodes.h"
 #include "niff/import/NiffCoordMap.h"
 #include "niff/import/NiffTupletTracker.h"
 
@@ -82,6 +86,48 @@ TEST(NiffTupletTracker, NestedUnnamedAndUnknownTuplets) {
     EXPECT_EQ(single->nodes, 1);
     tracker.CountNode(-1);
     EXPECT_EQ(Take(tracker), "-");
+}
+
+}  // namespace
+}  // namespace lyr
+
+namespace lyr {
+namespace {
+
+TEST(NiffBarlineNodes, ChunksAtOneTimeSliceMakeOneNode) {
+    NiffBarlineNodes nodes;
+    nodes.Event(100);
+    nodes.Barline(1);  // a plain barline
+    nodes.Event(200);
+    nodes.RepeatDots();  // dots before: an end repeat
+    nodes.Barline(1);
+    nodes.Barline(2);
+    nodes.Event(300);
+    nodes.Barline(1);
+    nodes.Barline(2);
+    nodes.RepeatDots();  // dots after: a start repeat
+    nodes.Ending(1, "1.-3.");
+    nodes.Event(400);
+    nodes.Ending(3, "2.");  // before the barline: carried into its node
+    nodes.Barline(1);
+    nodes.Barline(1);
+    nodes.Barline(1);
+    nodes.Barline(2);  // past the third chunk: adds nothing
+
+    const auto& got = nodes.Nodes();
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0].x, 100);
+    EXPECT_EQ(NiffBarlineKind(got[0].code), 0x81);
+    EXPECT_EQ(got[1].code, 19);
+    EXPECT_EQ(NiffBarlineKind(got[1].code), 0x89);
+    EXPECT_EQ(got[2].code, 18 + 128);
+    EXPECT_EQ(got[2].endingFlags, 0x01);
+    EXPECT_EQ(got[2].endingCount, 3);
+    EXPECT_EQ(got[3].x, 400);
+    EXPECT_EQ(got[3].code, 42);
+    EXPECT_EQ(NiffBarlineKind(got[3].code), 0x92);
+    EXPECT_EQ(got[3].endingFlags, 0x11);
+    EXPECT_EQ(got[3].endingCount, 1);
 }
 
 }  // namespace
