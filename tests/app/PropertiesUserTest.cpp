@@ -201,15 +201,27 @@ TEST(PropertiesUserTest, APropertiesClickOpensTheDialogOfWhatItHitsAndOkWritesIt
         QCoreApplication::processEvents();
         EXPECT_EQ(ByteOf(user.Score(), tag::kDynEnd, 19), endBefore) << "Edit > Undo";
 
-        // The staccato stem: Note Properties on its one tab.
+        // The staccato stem: Note Properties on its one tab, the length
+        // given to every stem in one step.
+        const auto staccatos = [&] {
+            std::vector<int> bytes;
+            for (const int stem : OffsetsOf(user.Score(), tag::kStem))
+                bytes.push_back(RowRecord(user.Score(), kEditRow, stem)[rec::stem::kStaccatoPlayback.offset]);
+            return bytes;
+        };
+        const std::vector<int> staccatosBefore = staccatos();
         EXPECT_TRUE(PropertiesClick<CStemPropDlg>(user, staff, tag::kStem, [](CStemPropDlg& dialog) {
             EXPECT_EQ(dialog.windowTitle().toStdString(), "Note Properties");
             EXPECT_EQ(dialog.Tabs()->count(), 1);
             EXPECT_EQ(dialog.Tabs()->tabText(dialog.Tabs()->currentIndex()).toStdString(), "Staccato");
             dialog.Slider()->setValue(40);
+            if (auto* all = dynamic_cast<QAbstractButton*>(GetDlgItem(&dialog, propertyctl::kTabApplyToAll))) all->click();
             dialog.accept();
         })) << "Note Properties";
-        EXPECT_EQ(ByteOf(user.Score(), tag::kStem, rec::stem::kStaccatoPlayback.offset), 40);
+        EXPECT_EQ(staccatos(), std::vector<int>(staccatosBefore.size(), 40)) << "every stem";
+        FindMenuAction(frame.menuBar(), ID_EDIT_UNDO)->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(staccatos(), staccatosBefore) << "one Edit > Undo";
 
         // The trill: a fixed number of divisions.
         EXPECT_TRUE(PropertiesClick<CTrillPropDlg>(user, staff, tag::kTril, [](CTrillPropDlg& dialog) {
