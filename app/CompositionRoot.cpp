@@ -25,6 +25,7 @@
 #include "app/ScoreToolDialogCalls.h"
 #include "app/StructureCommandCalls.h"
 #include "app/StructureDialogCalls.h"
+#include "app/ToolDialogCalls.h"
 #include "app/TransposeCalls.h"
 #include "app/ViewColourChooser.h"
 #include "app/ViewShellCalls.h"
@@ -269,6 +270,8 @@ struct ProgramHooks::Installed {
     // The score tools' dialogs and the structure dialogs and passes the score document opens.
     ScopedHook<ScoreToolDialogs> scoreToolDialogs{ScoreToolDialogsSlot(), &ProgramScoreToolDialogs()};
     ScopedHook<StructureDialogs> structureDialogs{StructureDialogsSlot(), &ProgramStructureDialogs()};
+    // The editing tools' property dialogs of a Properties click.
+    ScopedHook<ToolDialogs> propertyDialogs{ToolDialogsSlot(), &ProgramToolDialogSet()};
     // The NIFF and FFIN save types write through the NIFF exporter.
     ScopedHook<NiffExchange> niffExchange{NiffExchangeSlot(), &ProgramNiffExchange()};
     // Guitar chords look their names and diagrams up in the program's chord library.
@@ -415,6 +418,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"StructureCommandSlot", StructureCommandSlot().IsInstalled()},
         {"ScoreToolDialogsSlot", ScoreToolDialogsSlot().IsInstalled()},
         {"StructureDialogsSlot", StructureDialogsSlot().IsInstalled()},
+        {"ToolDialogsSlot", ToolDialogsSlot().IsInstalled()},
         {"NiffExchangeSlot", NiffExchangeSlot().IsInstalled()},
         {"GuitarChordDialogSlot", GuitarChordDialogSlot().IsInstalled()},
         {"EditCompanionSlot", EditCompanionSlot().IsInstalled()},

@@ -44,16 +44,6 @@ CTimeSignatureDlg::CTimeSignatureDlg(int& numerator, int& denominator, QWidget* 
 CRhythmicGroupDlg::CRhythmicGroupDlg(int& divisions, int& value, QWidget* parent)
     : ToolSpinDialog("Rhythmic Groups", {"Divisions:", &divisions, 1, 64}, {"Value:", &value, 1, 64}, parent) {}
 
-namespace {
-
-template <class Dialog, class... Values>
-bool RunToolDialog(Values&... values) {
-    Dialog dialog(values...);
-    return dialog.DoModal() == IDOK;
-}
-
-}  // namespace
-
 bool QtPaletteToolDialogs::MultiRest(int& count) { return RunToolDialog<CMultiRestDlg>(count); }
 bool QtPaletteToolDialogs::TimeSignature(int& numerator, int& denominator) {
     return RunToolDialog<CTimeSignatureDlg>(numerator, denominator);

@@ -8,6 +8,7 @@
 
 #include "document/palettes/PaletteManager.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/WinDefs.h"
 
 class QSpinBox;
 
@@ -46,6 +47,13 @@ class CRhythmicGroupDlg : public ToolSpinDialog {
 public:
     CRhythmicGroupDlg(int& divisions, int& value, QWidget* parent = nullptr);
 };
+
+// One modal run of a dialog made on the values it edits; true for OK.
+template <class Dialog, class... Values>
+bool RunToolDialog(Values&... values) {
+    Dialog dialog(values...);
+    return dialog.DoModal() == IDOK;
+}
 
 // The palette's tool dialogs as these modal dialogs.
 class QtPaletteToolDialogs : public PaletteToolDialogs {
