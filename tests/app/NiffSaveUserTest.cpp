@@ -127,9 +127,10 @@ TEST_F(NiffSaveUserTest, NotesTheUserEnteredAreExportedInTheirOrder) {
 }
 
 // The user ties the last note of the first system to the first note of the
-// second and slurs two notes, then saves as NIFF: the tie is exported with
-// its nodes on both sides of the break, the slur with its start and end.
-TEST_F(NiffSaveUserTest, ATieAcrossTheSystemBreakAndASlurTheUserEnteredAreExported) {
+// second, slurs two notes and types a syllable under one, then saves as
+// NIFF: the tie is exported with its nodes on both sides of the break, the
+// slur with its start and end, the syllable as a lyric.
+TEST_F(NiffSaveUserTest, ATieAcrossTheSystemBreakASlurAndALyricTheUserEnteredAreExported) {
     test::RunProgram([&](CWinApp&, CMainFrame& frame) {
         test::ScoreUser user{{frame}};
         FindMenuAction(frame.menuBar(), ID_FILE_NEW)->trigger();
@@ -179,6 +180,14 @@ TEST_F(NiffSaveUserTest, ATieAcrossTheSystemBreakAndASlurTheUserEnteredAreExport
             QCoreApplication::processEvents();
         }
 
+        // A syllable under the first slurred note, typed in place.
+        ASSERT_TRUE(test::ScoreUser::ChooseTool(tool::kLyric));
+        user.ClickAt(first.left + 400 + 16, middle);
+        EXPECT_TRUE(user.view->IsTextEditOpen()) << "the Lyric tool opened a syllable on the note";
+        QTest::keyClicks(user.view, "la");
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(test::ScoreUser::ChooseTool(tool::kQuarterNote));
+
         test::ShownMessages shown;
         const NiffDump dump = SaveAsNiff(frame, folders.TempFolder() + "/Curves.nif", shown);
         // The tie's nodes: on its note at the end of the first system and on the
@@ -190,6 +199,8 @@ TEST_F(NiffSaveUserTest, ATieAcrossTheSystemBreakAndASlurTheUserEnteredAreExport
         EXPECT_GE(CountIn(dump.text.substr(0, secondSystem), " tie  "), 1U) << "the tie leaves the first system";
         EXPECT_GE(CountIn(dump.text.substr(secondSystem), " tie  "), 1U) << "and reaches the second";
         EXPECT_EQ(CountIn(dump.text.substr(0, secondSystem), " slur "), 2U) << "the slur's start and end";
+        EXPECT_EQ(CountIn(dump.text.substr(0, secondSystem), " lyrc "), 1U) << dump.text;
+        EXPECT_NE(dump.text.find("\"la\""), std::string::npos) << "the syllable's text in the string table";
         for (const Message& m : shown.shown) EXPECT_EQ(m.text.rfind("The score has been exported to", 0), 0u) << m.text;
         for (CDocument* open : AfxGetApp()->GetOpenDocuments(kMaskScore)) open->SetModifiedFlag(false);
     });

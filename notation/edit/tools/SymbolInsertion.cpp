@@ -128,7 +128,12 @@ int DispatchPaletteTool(CEMFEditScore& score, int tool, RECT* rect, const ZoomRa
                                rect->bottom - origin.y};
             return TextToolClick(score, onStaff, zoom);
         }
-        case tool::kLyric: return LyricToolClick(score, POINT{x, y}, zoom);
+        case tool::kLyric: {
+            // Lyrics are placed in staff coordinates too.
+            POINT origin{};
+            score.GetStaffOrigin(&origin, 0);
+            return LyricToolClick(score, POINT{x - origin.x, y - origin.y}, zoom);
+        }
         case tool::kGuitarChord: return routines.InsertGuitarChord(score, tool, *rect);
         case 16534:
         case 16535: return routines.InsertPedal(score, tool, *rect);
