@@ -1,6 +1,6 @@
 // The score tools' option dialogs in the running program, each reached
 // through its command: Playback > Drum Set (the drum map kept after a
-// restart and played by the score's rendering), View > Associate Image
+// restart and read by the score's rendering), View > Associate Image
 // Files (the image pane opens on the associated page), Options > Auto Save
 // and Edit > Arrange Systems.
 
@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,6 +28,7 @@
 #include "document/view/EMFView.h"
 #include "imaging/library/GhostscriptLibrary.h"
 #include "midi/playback/link/DrumSetKey.h"
+#include "midi/playback/render/NotePitch.h"
 #include "model/score/DocumentSettings.h"
 #include "model/setup/DrumSetSettings.h"
 #include "platform/ui/CommandIds.h"
@@ -105,8 +107,11 @@ TEST(ScoreOptionDialogsUserTest, DrumSetLinksAPositionThatPlaybackPlaysAndAResta
             Click(dialog, "&OK");
         }, &reached);
         EXPECT_EQ(DrumSetSettings().Byte(5), 38);
-        // The score's rendering takes its drum slots' notes from the block.
+        // The score's rendering takes its drum slots' notes from the block:
+        // a note at the percussion staff's position 5 sounds 38.
         EXPECT_EQ(MapDrumSetKey(kFirstDrumSetKey + 5), 38);
+        std::array<std::int8_t, 128> memory{};
+        EXPECT_EQ(ScoreMidi_NotePitch(kFirstDrumSetKey + 5, kPercussionClef, 0, memory, 0), 38);
         CloseScoresUnsaved();
     });
     EXPECT_TRUE(reached);
