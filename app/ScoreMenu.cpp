@@ -127,7 +127,7 @@ MenuItem OptionsMenu() {
                                      I::Command("&Flat", kTupletStyleFirst + 2), I::Command("&Beamed", kTupletStyleFirst + 3)}),
          I::Popup("Accidentals &Stacking Rule", {I::Command("&Zig-zag", 32775), I::Command("&Diagonal", 32776)}),
          I::Popup("M&elisma", {I::Command("&Dash", kMelismaDash), I::Command("&Underline", kMelismaUnderline)}),
-         I::Separator(), I::Command("Auto &Save...", kAutoSaveOptions), I::Separator(), I::Command("&Virtual Drum Kit", kVirtualDrumKit),
+         I::Separator(), I::Command("&Auto Save...", kAutoSaveOptions), I::Separator(), I::Command("&Virtual Drum Kit", kVirtualDrumKit),
          I::Command("Virtual Drum Kit &Definition...", kDrumKitDefinition)});
 }
 

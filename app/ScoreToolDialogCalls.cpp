@@ -8,6 +8,12 @@ bool ProgramScoreTools::Has(Kind dialog) const {
     case Kind::Bracketing:
     case Kind::Transpose:  // the Transpose sheet (app/TransposeCalls.cpp)
     case Kind::ErrorCheck:
+    // The option dialogs (app/ScoreOptionDialogCalls.cpp).
+    case Kind::DrumSet:
+    case Kind::AssociateImageFiles:
+    case Kind::ArrangeSystems:
+    case Kind::AutoSaveOptions:
+    case Kind::PastePart:
         return true;
     default:
         return false;

@@ -22,6 +22,14 @@ public:
 
     // The rhythm Error Check window (ErrorCheckCalls.cpp).
     void ErrorCheck(CEMFDoc& doc) override;
+
+    // The option dialogs (app/ScoreOptionDialogCalls.cpp).
+    bool DrumSet() override;
+    bool AssociateImageFiles(std::vector<ImageAssociation>& list, int parts) override;
+    int ArrangeSystems(ArrangeChoices& choices) override;
+    bool AutoSaveOptions(AutoSaveChoices& choices) override;
+    int PrintScope() override;
+    PastePlace PastePart() override;
 };
 
 ScoreToolDialogs& ProgramScoreToolDialogs();

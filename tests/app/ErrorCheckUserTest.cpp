@@ -54,9 +54,7 @@ TEST(ErrorCheckUserTest, CtrlEShowsTheFaultyMeasureIgnoreGoesOnQuitRemovesTheHig
     VirtualTimerModule timer;
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
         ScoreWindowUser user{frame};
-        FindMenuAction(frame.menuBar(), ID_FILE_NEW)->trigger();
-        QTest::qWait(10);
-        if (!user.TakeActiveView()) return ADD_FAILURE() << "no score window", void();
+        if (!user.NewScore()) return ADD_FAILURE() << "no score window", void();
         CEMFDoc& doc = user.Doc();
 
         // A clean new score: only the message.

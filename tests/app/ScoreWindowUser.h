@@ -25,6 +25,7 @@
 #include "document/view/PlaybackFollow.h"
 #include "model/score/EditScore.h"
 #include "platform/core/MessageSink.h"
+#include "platform/ui/CommandIds.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/WinApp.h"
 #include "tests/midi/document/VirtualTimerModule.h"
@@ -83,6 +84,12 @@ struct ScoreWindowUser {
         auto* child = dynamic_cast<CEMFFrame*>(frame.MDIGetActive());
         view = child != nullptr ? dynamic_cast<CEMFView*>(child->GetSplitter()->GetPane(0, 0)) : nullptr;
         return view != nullptr;
+    }
+    // File > New: the new score window's view; false when none opened.
+    bool NewScore() {
+        FindMenuAction(frame.menuBar(), ID_FILE_NEW)->trigger();
+        QTest::qWait(10);
+        return TakeActiveView();
     }
     CEMFDoc& Doc() const { return *view->ScoreDocument(); }
     CEMFEditScore& Score() const { return *Doc().GetScore(); }
