@@ -8,6 +8,8 @@ bool ProgramScoreTools::Has(Kind dialog) const {
     case Kind::Bracketing:
     case Kind::Transpose:  // the Transpose sheet (app/TransposeCalls.cpp)
     case Kind::ErrorCheck:
+    case Kind::PageSetup:  // app/PageSetupCalls.cpp
+    case Kind::Tempo:      // app/TempoCalls.cpp
         return true;
     default:
         return false;

@@ -22,6 +22,11 @@ public:
 
     // The rhythm Error Check window (ErrorCheckCalls.cpp).
     void ErrorCheck(CEMFDoc& doc) override;
+
+    // Page Setup and the New Score dialog (app/PageSetupCalls.cpp), Tempo (app/TempoCalls.cpp).
+    bool PageSetup(CEMFScore& score, PageSetupChoices& choices) override;
+    bool NewScore(NewScoreMode mode, const CEMFScore* score, NewScoreSettings& settings) override;
+    bool Tempo(TempoChoices& choices) override;
 };
 
 ScoreToolDialogs& ProgramScoreToolDialogs();

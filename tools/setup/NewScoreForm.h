@@ -15,8 +15,6 @@ namespace lyr {
 
 struct VovDocumentSettings;
 
-enum class NewScoreMode { kNewScore, kNewPart };
-
 inline constexpr int kSystemTypeCount = 15;  // 0..14, 14 custom
 
 // The name of a system type ("Solo / Part", …, "Custom").
