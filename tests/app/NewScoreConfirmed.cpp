@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QWidget>
 
 #include "tools/dialogs/NewScoreDlg.h"
 
@@ -25,7 +26,10 @@ public:
             QCoreApplication::postEvent(dialog, new QEvent(kConfirmEvent), Qt::HighEventPriority);
         if (event->type() == kConfirmEvent) {
             ++g_confirmed;
+            QWidget* owner = dialog->parentWidget() != nullptr ? dialog->parentWidget()->window() : nullptr;
             dialog->accept();
+            // As the desktop would, the window the dialog belonged to is active again.
+            if (owner != nullptr) owner->activateWindow();
             return true;
         }
         return false;
