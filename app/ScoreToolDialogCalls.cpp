@@ -14,6 +14,8 @@ bool ProgramScoreTools::Has(Kind dialog) const {
     case Kind::ArrangeSystems:
     case Kind::AutoSaveOptions:
     case Kind::PastePart:
+    case Kind::PageSetup:  // app/PageSetupCalls.cpp
+    case Kind::Tempo:      // app/TempoCalls.cpp
         return true;
     default:
         return false;

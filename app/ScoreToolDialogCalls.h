@@ -30,6 +30,11 @@ public:
     bool AutoSaveOptions(AutoSaveChoices& choices) override;
     int PrintScope() override;
     PastePlace PastePart() override;
+
+    // Page Setup and the New Score dialog (app/PageSetupCalls.cpp), Tempo (app/TempoCalls.cpp).
+    bool PageSetup(CEMFScore& score, PageSetupChoices& choices) override;
+    bool NewScore(NewScoreMode mode, const CEMFScore* score, NewScoreSettings& settings) override;
+    bool Tempo(TempoChoices& choices) override;
 };
 
 ScoreToolDialogs& ProgramScoreToolDialogs();

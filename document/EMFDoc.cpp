@@ -182,7 +182,7 @@ bool CEMFDoc::OnNewDocument() {
     }
     NewScoreSettings settings = NewDocumentDefaults(DocumentSettings());
     settings.tempo = 120;
-    if (!ScoreToolDialog().NewScore(settings)) return false;
+    if (!ScoreToolDialog().NewScore(NewScoreMode::kNewScore, nullptr, settings)) return false;
     return BuildFromNewScoreSettings(settings);
 }
 

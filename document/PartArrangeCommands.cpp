@@ -38,7 +38,7 @@ void InsertPart(CEMFDoc& doc, bool before) {
     // A new score part keeps the score's title and composer.
     settings.title = score->GetTitle();
     settings.composer = score->GetSubtitle();
-    if (!ScoreToolDialog().NewScore(settings)) return;
+    if (!ScoreToolDialog().NewScore(NewScoreMode::kNewPart, score, settings)) return;
     score->SelectContext();
     RefreshLanesWhenShown(*score, 1);
 

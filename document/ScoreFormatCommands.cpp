@@ -135,16 +135,19 @@ void PageSetup(CEMFDoc& doc) {
     if (EmfSeekPage(data, kEditRow, 0) && EmfSeekSystem(data, kEditRow, 0) && EmfSeekStaff(data, kEditRow, 0))
         choices.currentIndent = score->GetFirstSystemIndent(0);
     EmfRestoreCursor(data, kEditRow, saved);
-    if (!ScoreToolDialog().PageSetup(choices)) return;
+    if (!ScoreToolDialog().PageSetup(*score, choices)) return;
 
     const std::uint16_t flags = ViewSettings().Word(vovviewblock::kFlags);
     ViewSettings().SetWord(vovviewblock::kFlags, static_cast<std::uint16_t>(
                                                      choices.flag ? flags | vovviewblock::kBlackChordNames
                                                                   : flags & ~vovviewblock::kBlackChordNames));
-    DocumentSettings().SetByte(18, static_cast<std::uint8_t>(choices.defaults[0]));
-    DocumentSettings().SetByte(19, static_cast<std::uint8_t>(choices.defaults[1]));
-    DocumentSettings().SetWord(24, static_cast<std::uint16_t>(choices.defaults[2]));
-    DocumentSettings().SetWord(26, static_cast<std::uint16_t>(choices.defaults[3]));
+    // The chosen paper becomes that of the next new score.
+    const auto frameWord = [&choices](std::size_t at) { return fld::U16(choices.frame, at); };
+    DocumentSettings().SetByte(newdocument::kPaperType, static_cast<std::uint8_t>(frameWord(layout::frame::kKind)));
+    DocumentSettings().SetByte(newdocument::kOrientation,
+                               static_cast<std::uint8_t>(frameWord(layout::frame::kOrientation)));
+    DocumentSettings().SetWord(newdocument::kPageWidth, frameWord(layout::frame::kWidth));
+    DocumentSettings().SetWord(newdocument::kPageHeight, frameWord(layout::frame::kHeight));
 
     const int scope = choices.scope >= 0 && choices.scope < static_cast<int>(kFrameLevels.size()) ? choices.scope : 0;
     const int level = kFrameLevels[static_cast<std::size_t>(scope)];
@@ -158,7 +161,7 @@ void PageSetup(CEMFDoc& doc) {
     }
     if (committed) {
         score->SelectContext();
-        score->SetFirstSystemIndent(level, choices.indent > 0 ? (choices.indent - 1) * 0.5 : choices.currentIndent);
+        score->SetFirstSystemIndent(level, choices.indent > 0 ? choices.indent - 1.0 : choices.currentIndent);
     }
     RenderWholeScore(doc);
     SetAppFlag(appflag::kPageSetupRebuild, false);

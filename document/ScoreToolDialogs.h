@@ -27,6 +27,7 @@ class CEMFScore;
 
 struct ImageAssociation;
 struct NewScoreSettings;
+enum class NewScoreMode;
 
 // The automatic backup rule and where the copies go.
 struct AutoSaveChoices {
@@ -97,8 +98,12 @@ public:
     };
     virtual bool Has(Kind /*dialog*/) const { return false; }
 
-    // The New Document dialog for a new score.
-    virtual bool NewScore(NewScoreSettings& /*settings*/) { return true; }
+    // The New Document dialog for a new score, or for a new score part of
+    // `score` (none for a new score); `settings` come in as the defaults and
+    // go out as what to build.
+    virtual bool NewScore(NewScoreMode /*mode*/, const CEMFScore* /*score*/, NewScoreSettings& /*settings*/) {
+        return true;
+    }
     // Auto Save Options.
     virtual bool AutoSaveOptions(AutoSaveChoices& /*choices*/) { return false; }
     // The System Report; the button that closed it.
@@ -114,8 +119,9 @@ public:
     virtual void ResolveGuitarChord(std::span<std::uint8_t> /*record*/, int /*keyFlags*/) {}
     // Unify Score.
     virtual bool UnifyScore(UnifyChoices& /*choices*/) { return false; }
-    // Page Setup.
-    virtual bool PageSetup(PageSetupChoices& /*choices*/) { return false; }
+    // Page Setup on a page of the score, whose pages it can step through
+    // with the edit row.
+    virtual bool PageSetup(CEMFScore& /*score*/, PageSetupChoices& /*choices*/) { return false; }
     // Tempo, on the score's tempo mark.
     virtual bool Tempo(TempoChoices& /*choices*/) { return false; }
     // Arrange Systems: the chosen mode, 0 for Cancel.

@@ -34,10 +34,9 @@ inline constexpr int kUnifyAnswered = 0x100;
 struct PageSetupChoices {
     std::array<std::uint8_t, 24> frame{};  // the frame record (its words: page size, resolution, margins)
     int scope = 0;                        // index into {16, 32, 64, 128, 256}; 0 the whole score
-    int indent = 0;                       // 0 keep, n > 0: (n - 1) * 0.5 inch
+    int indent = 0;                       // 0 keep, n > 0: n - 1 inches
     double currentIndent = -1.0;          // the first system's indent when the dialog opened
-    bool flag = false;                    // kept in the view settings' flag bit 0x200
-    std::array<int, 4> defaults{};        // kept in the document settings (bytes 18, 19, words 24, 26)
+    bool flag = false;                    // Print in Black, kept in the view settings' flag bit 0x200
 };
 
 // Tempo.

@@ -11,6 +11,10 @@
 
 namespace lyr {
 
+// Who asks for the settings: the new-document step, or a Score-Part insert
+// (whose score keeps its title and composer).
+enum class NewScoreMode { kNewScore, kNewPart };
+
 struct NewScoreSettings {
     static constexpr int kCustomSizeTemplate = 14;
 

@@ -3,6 +3,9 @@
 // type (1 Letter, 2 A4, 3 Legal, 4 custom, which is sized as Letter); other
 // types measure 0.
 
+#include <cstdint>
+#include <span>
+
 namespace lyr {
 
 double PageSizeWidthInches(int type);

@@ -88,7 +88,7 @@ public:
     int SystemReport(SystemReportValues&) override { return m_log.Reached("System Report dialog"), kReportCancel; }
     void ErrorCheck(CEMFDoc&) override { m_log.Reached("Error Check window"); }
     bool UnifyScore(UnifyChoices&) override { return m_log.Reached("Unify Score dialog"), false; }
-    bool PageSetup(PageSetupChoices&) override { return m_log.Reached("Page Setup dialog"), false; }
+    bool PageSetup(CEMFScore&, PageSetupChoices&) override { return m_log.Reached("Page Setup dialog"), false; }
     bool Tempo(TempoChoices&) override { return m_log.Reached("Tempo dialog"), false; }
     int ArrangeSystems(ArrangeChoices&) override { return m_log.Reached("Arrange Systems dialog"), 0; }
     bool Titles(TitlesChoices&) override { return m_log.Reached("Titles dialog"), false; }

@@ -24,12 +24,16 @@ using namespace layout;
 // then applies `change` and answers `ok`.
 class ScriptedNewScore : public ScoreToolDialogs {
 public:
-    bool NewScore(NewScoreSettings& settings) override {
+    bool NewScore(NewScoreMode mode, const CEMFScore* score, NewScoreSettings& settings) override {
         given.push_back(settings);
+        modes.push_back(mode);
+        scores.push_back(score);
         if (change) change(settings);
         return ok;
     }
     std::vector<NewScoreSettings> given;
+    std::vector<NewScoreMode> modes;
+    std::vector<const CEMFScore*> scores;
     std::function<void(NewScoreSettings&)> change;
     bool ok = true;
 };
@@ -108,6 +112,8 @@ TEST_F(NewScoreTest, TheConfirmedDialogsValuesMakeTheScoreAndCancelMakesNone) {
     ASSERT_EQ(dialog.given.size(), 1u);
     EXPECT_EQ(dialog.given[0].tempo, 120) << "the dialog opens with tempo 120";
     EXPECT_EQ(dialog.given[0].title, "Untitled");
+    EXPECT_EQ(dialog.modes[0], NewScoreMode::kNewScore);
+    EXPECT_EQ(dialog.scores[0], nullptr);
     EXPECT_EQ(Text(doc, data::kTitle), "Sonatina");
     const ScoreData data = doc.GetScore()->GetData();
     EmfResetCursor(data, 0);

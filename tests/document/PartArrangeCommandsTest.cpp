@@ -61,6 +61,9 @@ TEST_F(PartArrangeCommandsTest, APartInsertedBeforeTheFirstBecomesTheFirst) {
     InsertPartAfter(doc);
     EXPECT_EQ(EmfCurPart(doc.GetScore()->GetData(), 0), 1);
     EXPECT_EQ(PartName(doc, 1), "Brass");
+    EXPECT_EQ(dialogs.newScoreModes, (std::vector<NewScoreMode>{NewScoreMode::kNewScore, NewScoreMode::kNewPart,
+                                                                NewScoreMode::kNewPart}))
+        << "the new document, then two score parts";
 
     dialogs.ok = false;
     const auto bytes = Bytes(doc);

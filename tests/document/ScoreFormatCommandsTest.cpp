@@ -132,6 +132,7 @@ TEST_F(ScoreFormatCommandsTest, PageSetupOfTheWholeScoreSetsTheScoreFrameAndEver
         dialogs.pageSetup.frame[i] = static_cast<std::uint8_t>(i % 2 == 0 ? 40 + i : 0);
     dialogs.pageSetup.scope = 0;
     dialogs.pageSetup.indent = 3;
+    const VovDocumentSettings savedDefaults = DocumentSettings();
     PageSetup(doc);
 
     EXPECT_EQ(noting.flags, std::vector<std::uint32_t>{appflag::kPageSetupRebuild});
@@ -140,8 +141,12 @@ TEST_F(ScoreFormatCommandsTest, PageSetupOfTheWholeScoreSetsTheScoreFrameAndEver
     EXPECT_EQ(0, std::memcmp(scoreFrame.data(), dialogs.pageSetup.frame.data(), 24));
     for (int part = 0; part < 2; ++part) {
         ASSERT_TRUE(test::GoTo(doc, part, 0, 0, 0));
-        EXPECT_NEAR(doc.GetScore()->GetFirstSystemIndent(0), 1.0, 0.01) << "part " << part;
+        EXPECT_NEAR(doc.GetScore()->GetFirstSystemIndent(0), 2.0, 0.01) << "part " << part << ": line 3 is 2 inches";
     }
+    // The chosen paper is the next new score's.
+    EXPECT_EQ(DocumentSettings().Byte(newdocument::kPaperType), dialogs.pageSetup.frame[layout::frame::kKind]);
+    EXPECT_EQ(DocumentSettings().Word(newdocument::kPageWidth), fld::U16(dialogs.pageSetup.frame, layout::frame::kWidth));
+    DocumentSettings() = savedDefaults;
     EXPECT_EQ(renderer.Count("Rebuild 0 256"), 1);
 }
 

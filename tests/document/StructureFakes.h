@@ -79,13 +79,14 @@ public:
 // `ok`); each notes what it opened with.
 class ScriptedToolDialogs : public ScoreToolDialogs {
 public:
-    bool NewScore(NewScoreSettings& settings) override {
+    bool NewScore(NewScoreMode mode, const CEMFScore* /*score*/, NewScoreSettings& settings) override {
+        newScoreModes.push_back(mode);
         opened.push_back("NewScore");
         if (!newPartName.empty()) settings.partName = newPartName;
         return ok;
     }
     bool UnifyScore(UnifyChoices& choices) override { return Answer("UnifyScore", unify, choices); }
-    bool PageSetup(PageSetupChoices& choices) override {
+    bool PageSetup(CEMFScore& /*score*/, PageSetupChoices& choices) override {
         openedPageSetup = choices;
         return Answer("PageSetup", pageSetup, choices);
     }
@@ -129,6 +130,7 @@ public:
     std::string newPartName;
     UnifyChoices unify;
     PageSetupChoices pageSetup, openedPageSetup;
+    std::vector<NewScoreMode> newScoreModes;
     TempoChoices tempo, openedTempo;
     ArrangeChoices arrange, openedArrange;
     TitlesChoices titles, openedTitles;

@@ -106,6 +106,9 @@ void ApplySystemTypePreset(NewScoreForm& form) {
     form.systemSpacing = Clamp(layout.Distance(staves - 1), kSystemSpacingRange);
     form.lineSpacing = Clamp(types.Size(0), kLineSpacingRange);
     form.tempo = 120;
+    // The numbers of a preset cannot be edited: on a page too small for all
+    // of the template's systems (landscape paper), it gets as many as fit.
+    while (form.systems > 1 && !FormFitsPage(form)) --form.systems;
 }
 
 void ChooseSystemType(NewScoreForm& form, int type) {
@@ -136,6 +139,7 @@ NewScoreSettings BuildNewScoreSettings(const NewScoreForm& form, const VovDocume
     settings.frame = form.frame.ToRecord();
     settings.templateSet = TemplateSet(form.frame);
     settings.staffTemplate = form.type;
+    settings.systems = form.systems;
     settings.title = form.title;
     settings.composer = form.composer;
     settings.partName = form.partName;

@@ -15,8 +15,6 @@ namespace lyr {
 
 struct VovDocumentSettings;
 
-enum class NewScoreMode { kNewScore, kNewPart };
-
 inline constexpr int kSystemTypeCount = 15;  // 0..14, 14 custom
 
 // The name of a system type ("Solo / Part", …, "Custom").
@@ -55,7 +53,8 @@ inline constexpr std::size_t kMaxTitleLength = 47;
 // first offered one when the default is not offered.
 NewScoreForm OpenNewScoreForm(const VovDocumentSettings& defaults, NewScoreMode mode);
 // A type's preset for the frame's paper (the A4 set on A4): its staves,
-// systems, spacings and line spacing; tempo 120. Custom keeps its numbers.
+// systems (no more than the page holds), spacings and line spacing; tempo
+// 120. Custom keeps its numbers.
 void ApplySystemTypePreset(NewScoreForm& form);
 // Another system type: its preset and, for a new score, its margins.
 void ChooseSystemType(NewScoreForm& form, int type);

@@ -68,6 +68,17 @@ TEST(NewScoreFormTest, APresetOnA4ComesFromTheA4Templates) {
     EXPECT_EQ(BuildNewScoreSettings(form, VovDocumentSettings::BuiltIn()).templateSet, 2);
 }
 
+TEST(NewScoreFormTest, APresetOnLandscapePaperKeepsTheSystemsThePageHolds) {
+    NewScoreForm form = OpenNewScoreForm(VovDocumentSettings::BuiltIn(), NewScoreMode::kNewScore);
+    ChooseSystemType(form, 6);  // "S, A, T, B": three systems on portrait paper
+    form.frame.orientation = 2;
+    ApplyPaperType(form.frame, 2);
+    ApplySystemTypePreset(form);
+    EXPECT_EQ(form.systems, 2);
+    EXPECT_TRUE(FormFitsPage(form));
+    EXPECT_EQ(BuildNewScoreSettings(form, VovDocumentSettings::BuiltIn()).systems, 2);
+}
+
 TEST(NewScoreFormTest, ThePageMustHoldTheSystems) {
     NewScoreForm form = OpenNewScoreForm(VovDocumentSettings::BuiltIn(), NewScoreMode::kNewScore);
     for (int type : OfferedSystemTypes(NewScoreMode::kNewScore)) {

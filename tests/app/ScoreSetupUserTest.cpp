@@ -1,0 +1,211 @@
+// A user sets up scores in the running program: File > New with "S, A, T, B"
+// on landscape A4 through the New Score and Page Setup dialogs, the tempo
+// through Edit > Tempo, a second score part through Score-Part Insert After
+// (the New Score dialog in its score-part form) and a page setup of one
+// score part; and the metronome-mark tool's Tempo dialog.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include "app/MainFrame.h"
+#include "app/TempoCalls.h"
+#include "document/PartArrangeCommands.h"
+#include "document/ScoreFormatCommands.h"
+#include "model/score/EditScore.h"
+#include "model/score/FrameWords.h"
+#include "notation/edit/tools/ToolDialogs.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/Menus.h"
+#include "store/blocks/BlockFields.h"
+#include "store/blocks/BlockLayouts.h"
+#include "store/cursor/ScoreCursor.h"
+#include "tests/app/AppTestFolders.h"
+#include "tests/app/FirstPageStaff.h"
+#include "tests/app/NewScoreConfirmed.h"
+#include "tests/app/ProgramRun.h"
+#include "tests/app/ScoreWindowUser.h"
+#include "tests/support/QtTestApp.h"
+#include "tools/dialogs/NewScoreDlg.h"
+#include "tools/dialogs/PageSetupDlg.h"
+#include "tools/dialogs/TempoDlg.h"
+
+namespace lyr::test {
+namespace {
+
+// The frame word and staff count of a page of a score part, found by row 3.
+struct PageLook {
+    int width = 0, height = 0, staves = 0;
+};
+PageLook LookAt(CEMFDoc& doc, int part, int page = 0) {
+    SetCurrentScore(doc.GetHeader());
+    const ScoreData data = doc.GetScore()->GetData();
+    PageLook look;
+    EmfResetCursor(data, kScratchRow);
+    if (!EmfSeekPart(data, kScratchRow, part) || !EmfSeekPage(data, kScratchRow, page)) return look;
+    const auto frame = EmfCurrentFrameInfo(data, kScratchRow);
+    look.width = FrameWord(frame, layout::frame::kWidth);
+    look.height = FrameWord(frame, layout::frame::kHeight);
+    if (EmfSeekSystem(data, kScratchRow, 0)) look.staves = EmfStaffCount(data, kScratchRow);
+    return look;
+}
+
+// Inked pixels of the view inside a page rectangle (thin lines at a small
+// zoom are drawn grey).
+int DarkIn(const ScoreWindowUser& user, const QImage& shot, const RECT& page, int below = 100) {
+    const QRect area = QRect(user.Client(page.left, page.top), user.Client(page.right, page.bottom)).intersected(shot.rect());
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) dark += qGray(shot.pixel(x, y)) < below;
+    }
+    return dark;
+}
+
+int ScoreTempo(CEMFDoc& doc) {
+    SetCurrentScore(doc.GetHeader());
+    return fld::I16(ResolveScoreData(doc.GetScore()->GetData()).Bytes(), layout::data::kTempo);
+}
+
+// In a modal dialog's own loop, `action` on the first dialog of type D shown.
+template <class D>
+void WhenShown(std::function<void(D&)> action) {
+    QtTestApp::WhenModalShown([action = std::move(action)](QWidget& modal) {
+        auto* dialog = dynamic_cast<D*>(&modal);
+        if (dialog == nullptr) return static_cast<void>(static_cast<QDialog&>(modal).reject());
+        action(*dialog);
+    });
+}
+
+TEST(ScoreSetupUserTest, AnSatbScoreOnLandscapeA4AndItsTempo) {
+    ScopedXdgFolders folders;
+    AnswerNewScoreDialog answering;
+    const std::uint32_t toolState = PaletteManager().State();
+    RunProgram([&](CWinApp&, CMainFrame& frame) {
+        ScoreWindowUser user{frame};
+        bool pageSetUp = false;
+        WhenShown<CNewScoreDlg>([&](CNewScoreDlg& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "New Lyrandelle Document");
+            dialog.SystemType()->setCurrentIndex(dialog.SystemType()->findText("S, A, T, B"));
+            WhenShown<CPageSetupDlg>([&](CPageSetupDlg& page) {
+                page.PaperType()->setCurrentIndex(1);
+                page.Orientation()->setCurrentIndex(1);
+                pageSetUp = true;
+                page.accept();
+            });
+            dialog.PageSetupButton()->click();
+            dialog.accept();
+        });
+        FindMenuAction(frame.menuBar(), ID_FILE_NEW)->trigger();
+        QTest::qWait(30);
+        EXPECT_TRUE(pageSetUp);
+        if (!user.TakeActiveView()) return ADD_FAILURE() << "no score window";
+        const PageLook look = LookAt(user.Doc(), 0);
+        EXPECT_EQ(look.width, 3514) << "A4, landscape";
+        EXPECT_EQ(look.height, 2485);
+        EXPECT_EQ(look.staves, 4) << "S, A, T, B";
+        // The fourth staff is drawn: its lines cross a column through it.
+        const RECT fourth = FirstPageStaffRect(user.Doc(), 3);
+        QImage shot = user.view->viewport()->grab().toImage();
+        const RECT column{fourth.left + 300, fourth.top - 4, fourth.left + 312, fourth.bottom + 4};
+        EXPECT_GE(DarkIn(user, shot, column, 220), 5) << "the lines of the fourth staff";
+        EXPECT_EQ(DarkIn(user, shot, RECT{column.left, fourth.bottom + 20, column.right, fourth.bottom + 40}, 220), 0)
+            << "and nothing below it";
+
+        // Edit > Tempo: 90 quarters a minute, drawn above the first staff.
+        const RECT first = FirstPageStaffRect(user.Doc(), 0);
+        const RECT above{first.left, first.top - 140, first.left + 400, first.top - 5};
+        const QImage before = shot.copy(QRect(user.Client(above.left, above.top), user.Client(above.right, above.bottom)));
+        WhenShown<CTempoDlg>([](CTempoDlg& tempo) {
+            EXPECT_EQ(tempo.Spin()->value(), 120);
+            tempo.Spin()->setValue(90);
+            tempo.accept();
+        });
+        QAction* tempo = FindMenuAction(frame.menuBar(), cmd::kTempo);
+        if (tempo == nullptr) return ADD_FAILURE() << "no Tempo command";
+        EXPECT_TRUE(tempo->isEnabled());
+        tempo->trigger();
+        QTest::qWait(30);
+        EXPECT_EQ(ScoreTempo(user.Doc()), 90);
+        shot = user.view->viewport()->grab().toImage();
+        EXPECT_GT(DarkIn(user, shot, above), 20) << "the tempo mark above the first staff";
+        EXPECT_NE(shot.copy(QRect(user.Client(above.left, above.top), user.Client(above.right, above.bottom))), before)
+            << "drawn anew with 90";
+        CloseScoresUnsaved();
+    });
+    PaletteManager().ResetToolFlags(true);
+    PaletteManager().SetToolBits(0xFFFFFFFF, toolState);
+}
+
+TEST(ScoreSetupUserTest, ANewScorePartAndAPageSetupOfThatPartAlone) {
+    ScopedXdgFolders folders;
+    RunProgram([&](CWinApp&, CMainFrame& frame) {
+        ScoreWindowUser user{frame};
+        FindMenuAction(frame.menuBar(), ID_FILE_NEW)->trigger();  // confirmed as it opens
+        QTest::qWait(20);
+        if (!user.TakeActiveView()) return ADD_FAILURE() << "no score window";
+        CEMFDoc& doc = user.Doc();
+        {
+            AnswerNewScoreDialog answering;
+            WhenShown<CNewScoreDlg>([](CNewScoreDlg& dialog) {
+                EXPECT_EQ(dialog.windowTitle(), "New Part Settings");
+                EXPECT_EQ(dialog.SystemType()->count(), 4);
+                EXPECT_EQ(dialog.Title()->text(), "Untitled") << "the score's title, greyed";
+                EXPECT_FALSE(dialog.Title()->isEnabled());
+                dialog.SystemType()->setCurrentIndex(dialog.SystemType()->findText("Organ"));
+                dialog.accept();
+            });
+            FindMenuAction(frame.menuBar(), cmd::kInsertPartAfter)->trigger();
+            QTest::qWait(20);
+        }
+        SetCurrentScore(doc.GetHeader());
+        const ScoreData data = doc.GetScore()->GetData();
+        ASSERT_EQ(EmfPartCount(data, kEditRow), 2);
+        EXPECT_EQ(EmfCurPart(data, kEditRow), 1) << "the edit row in the new score part";
+        EXPECT_EQ(LookAt(doc, 1).staves, 5) << "the organ's staves";
+        const PageLook firstPart = LookAt(doc, 0);
+
+        WhenShown<CPageSetupDlg>([](CPageSetupDlg& page) {
+            EXPECT_TRUE(page.PageBack()->isVisible()) << "a score's pages can be stepped through";
+            page.Scope()->setCurrentIndex(1);  // Part
+            page.Orientation()->setCurrentIndex(1);
+            page.accept();
+        });
+        FindMenuAction(frame.menuBar(), cmd::kPageSetup)->trigger();
+        QTest::qWait(20);
+        EXPECT_EQ(LookAt(doc, 1).width, firstPart.height) << "the second score part is landscape";
+        EXPECT_EQ(LookAt(doc, 0).width, firstPart.width) << "the first is not";
+
+        FindMenuAction(frame.menuBar(), ID_EDIT_UNDO)->trigger();
+        QTest::qWait(20);
+        EXPECT_EQ(LookAt(doc, 1).width, firstPart.width) << "one undo step";
+        EXPECT_EQ(EmfPartCount(doc.GetScore()->GetData(), kEditRow), 2) << "the inserted part stays";
+        CloseScoresUnsaved();
+    });
+}
+
+TEST(ScoreSetupUserTest, TheMetronomeMarkToolsTempoDialog) {
+    ScopedXdgFolders folders;
+    RunProgram([&](CWinApp&, CMainFrame&) {
+        WhenShown<CTempoDlg>([](CTempoDlg& tempo) {
+            EXPECT_TRUE(tempo.Visible()->isChecked());
+            EXPECT_FALSE(tempo.Visible()->isEnabled()) << "a mark's visibility is not chosen here";
+            EXPECT_EQ(tempo.Spin()->value(), 96);
+            tempo.BaseNote()->setCurrentIndex(3);  // half
+            tempo.accept();
+        });
+        TempoValues values{CTempoDlg::kQuarter, 96};
+        EXPECT_TRUE(RunTempoToolDialog(values));
+        EXPECT_EQ(values.beatUnit, CTempoDlg::kHalf);
+        EXPECT_EQ(values.bpm, 48);
+    });
+}
+
+}  // namespace
+}  // namespace lyr::test
