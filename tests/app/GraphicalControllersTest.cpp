@@ -210,6 +210,42 @@ TEST(ScoreVelocityPaneUserTest, DrawingAChordsVelocityChangesItsNoteRecordsAndHo
     RestoreToolsAndReport(toolState, messages.shown);
 }
 
+// The controller tool bar's lane heights: a taller lane gives the staff a
+// taller velocity pane, a lower one brings it back.
+TEST(ScoreVelocityPaneUserTest, TheLaneHeightCommandsResizeTheStaffsPane) {
+    ScopedXdgFolders folders;
+    ShownMessages messages;
+    VirtualTimerModule timer;
+    const std::uint32_t toolState = PaletteManager().State();
+    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        ScoreWindowUser user{frame};
+        FindMenuAction(frame.menuBar(), ID_FILE_NEW)->trigger();
+        QTest::qWait(20);
+        ASSERT_TRUE(user.TakeActiveView());
+        const auto paneHeight = [&]() {
+            user.view->viewport()->repaint();
+            QTest::qWait(20);
+            for (CGrCtVelocityPane* shown : VelocityPanes(*user.view)) {
+                if ((shown->Key() & kPanePositionBits) == CEMFScore::PackStaffPosition(0, 0, 0, 0) && shown->m_shown)
+                    return shown->height();
+            }
+            return -1;
+        };
+        frame.OnCommand(32982);  // Filled View
+        frame.OnCommand(32988);  // Velocity
+        const int first = paneHeight();
+        ASSERT_GT(first, 0);
+        frame.OnCommand(32968);
+        const int taller = paneHeight();
+        EXPECT_GT(taller, first);
+        frame.OnCommand(32969);
+        EXPECT_EQ(paneHeight(), first);
+        frame.OnCommand(32980);
+        CloseScoresUnsaved();
+    });
+    RestoreToolsAndReport(toolState, messages.shown);
+}
+
 // The controllers view below a piano roll of the window.
 CGrCtView* LowerPaneOf(CMidDoc& doc) {
     for (CView* view : doc.GetViews()) {
