@@ -1,5 +1,7 @@
 #include "app/ToolDialogCalls.h"
 
+#include "app/GuitarChordDialogCalls.h"
+#include "app/TempoCalls.h"
 #include "document/palettes/ToolDialogs.h"
 #include "tools/dialogs/ArpeggioPropDlg.h"
 #include "tools/dialogs/PlaybackRangeDlg.h"
@@ -14,6 +16,8 @@ bool ProgramToolDialogs::Trill(TrillValues& values) { return RunToolDialog<CTril
 bool ProgramToolDialogs::Arpeggio(ArpeggioValues& values) { return RunToolDialog<CArpeggioPropDlg>(values); }
 bool ProgramToolDialogs::Tuplet(int& count, int& inTimeOf) { return RunToolDialog<CTupletDlg>(count, inTimeOf); }
 bool ProgramToolDialogs::NoteProperties(NoteValues& values) { return RunToolDialog<CStemPropDlg>(values); }
+bool ProgramToolDialogs::Tempo(TempoValues& values) { return RunTempoToolDialog(values); }
+bool ProgramToolDialogs::GuitarChord(CGuitarChordElement& chord) { return RunGuitarChordToolDialog(chord); }
 
 ToolDialogs& ProgramToolDialogSet() {
     static ProgramToolDialogs dialogs;

@@ -1,6 +1,6 @@
 // The editing tools' property dialogs at start-up: each call of the
-// program's table opens its own dialog; the Tempo and guitar-chord calls
-// stay cancelled until their dialogs come.
+// program's table opens its own dialog, the metronome mark's Tempo call the
+// score tools' Tempo dialog.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "model/score/DocumentSettings.h"
 #include "notation/edit/tools/ToolDialogs.h"
 #include "tests/support/QtTestApp.h"
+#include "tools/dialogs/TempoDlg.h"
 #include "tools/dialogs/ArpeggioPropDlg.h"
 #include "tools/dialogs/PlaybackRangeDlg.h"
 #include "tools/dialogs/StemPropDlg.h"
@@ -71,7 +72,9 @@ TEST(ToolDialogWiringTest, EachPropertyCallOpensItsDialog) {
     EXPECT_EQ(note.playback[kNoteStaccato], 60);
 
     TempoValues tempo;
-    EXPECT_FALSE(ToolDialog().Tempo(tempo)) << "the Tempo dialog comes with the score tools' setup";
+    AcceptWhenShown<CTempoDlg>(seen = false);
+    EXPECT_TRUE(ToolDialog().Tempo(tempo));
+    EXPECT_TRUE(seen) << "the metronome mark's properties open the Tempo dialog";
     DocumentSettings() = saved;
 }
 
