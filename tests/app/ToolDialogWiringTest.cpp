@@ -10,10 +10,10 @@
 #include "model/score/DocumentSettings.h"
 #include "notation/edit/tools/ToolDialogs.h"
 #include "tests/support/QtTestApp.h"
-#include "tools/dialogs/TempoDlg.h"
 #include "tools/dialogs/ArpeggioPropDlg.h"
 #include "tools/dialogs/PlaybackRangeDlg.h"
 #include "tools/dialogs/StemPropDlg.h"
+#include "tools/dialogs/TempoDlg.h"
 #include "tools/dialogs/TrillPropDlg.h"
 #include "tools/dialogs/TupletDlg.h"
 
