@@ -16,6 +16,10 @@ public:
     void RunPass(CEMFDoc& doc, StructurePass pass) override;
     bool JoinVoices(int& distance) override;
     void RunJoinVoices(CEMFScore& score, int distance, int flag, int spacing) override;
+
+    // Instrument and Stave Templates (TemplateDialogCalls.cpp).
+    bool InstrumentTemplates(CEMFDoc& doc, std::vector<std::uint8_t>& instruments, int preselect) override;
+    bool StaveTemplates(std::vector<std::uint8_t>& staffTypes) override;
 };
 
 StructureDialogs& ProgramStructureDialogs();
