@@ -8,6 +8,8 @@ bool ProgramScoreTools::Has(Kind dialog) const {
     case Kind::Bracketing:
     case Kind::Transpose:  // the Transpose sheet (app/TransposeCalls.cpp)
     case Kind::ErrorCheck:
+    case Kind::UnifyScore:
+    case Kind::SystemReport:
         return true;
     default:
         return false;

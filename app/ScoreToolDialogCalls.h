@@ -22,6 +22,10 @@ public:
 
     // The rhythm Error Check window (ErrorCheckCalls.cpp).
     void ErrorCheck(CEMFDoc& doc) override;
+
+    // Unify Score and the System Report (app/ReportDialogCalls.cpp).
+    bool UnifyScore(UnifyChoices& choices) override;
+    int SystemReport(SystemReportValues& values) override;
 };
 
 ScoreToolDialogs& ProgramScoreToolDialogs();

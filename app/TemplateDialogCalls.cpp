@@ -1,30 +1,20 @@
 // The structure table's template dialogs: Instrument Templates on the
 // score's instrument table, with the score's cursor to navigate, and Stave
 // Templates on its staff types.
+#include "app/DialogParent.h"
 #include "app/StructureDialogCalls.h"
 #include "document/EMFDoc.h"
-#include "platform/ui/WinApp.h"
-#include "platform/ui/Wnd.h"
 #include "structure/dialogs/InstrumentTemplatesDlg.h"
 #include "structure/dialogs/StaveTemplatesDlg.h"
 
 namespace lyr {
 
-namespace {
-
-QWidget* MainWidget() {
-    CWnd* main = AfxGetMainWnd();
-    return main != nullptr ? main->GetWidget() : nullptr;
-}
-
-}  // namespace
-
 bool ProgramStructureTools::InstrumentTemplates(CEMFDoc& doc, std::vector<std::uint8_t>& instruments, int preselect) {
-    return RunInstrumentTemplatesDialog(instruments, preselect, doc.GetScore(), MainWidget());
+    return RunInstrumentTemplatesDialog(instruments, preselect, doc.GetScore(), ProgramDialogParent());
 }
 
 bool ProgramStructureTools::StaveTemplates(std::vector<std::uint8_t>& staffTypes) {
-    return RunStaveTemplatesDialog(staffTypes, MainWidget());
+    return RunStaveTemplatesDialog(staffTypes, ProgramDialogParent());
 }
 
 }  // namespace lyr

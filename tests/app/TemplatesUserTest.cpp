@@ -31,6 +31,7 @@
 #include "structure/dialogs/InstrumentTemplatesDlg.h"
 #include "structure/dialogs/StaveTemplatesDlg.h"
 #include "tests/app/AppTestFolders.h"
+#include "tests/app/NewScoreProgram.h"
 #include "tests/app/FirstPageStaff.h"
 #include "tests/app/ProgramTimerFakes.h"
 #include "tests/app/ScoreWindowUser.h"
@@ -41,35 +42,13 @@ namespace {
 
 int HighlightPixels(CEMFView& view) {
     const COLORREF colour = ViewSettings().DWord(vovviewblock::ColourAt(vovviewblock::kHighlightColour));
-    const QRgb wanted = qRgb(colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF);
-    const QImage shot = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    int count = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x) count += shot.pixel(x, y) == wanted;
-    return count;
+    return ViewPixelsOf(view, qRgb(colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF));
 }
 
 std::string FirstPartLabel(CEMFDoc& doc) {
     CEMFEditScore& score = *doc.GetScore();
     score.SelectContext();
     return PartNameToCString(score.GetRowVoiceTable(0), 0, CInstrumentTable(score.GetInstrumentTable()));
-}
-
-// The program started on a fresh profile with File > New's score in a
-// window; `act` works in it, and every score is closed unsaved after.
-void RunOnNewScore(const std::function<void(CMainFrame&, ScoreWindowUser&)>& act) {
-    ScopedXdgFolders folders;
-    ShownMessages messages;
-    VirtualTimerModule timer;
-    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
-        ScoreWindowUser user{frame};
-        FindMenuAction(frame.menuBar(), ID_FILE_NEW)->trigger();
-        QTest::qWait(10);
-        if (!user.TakeActiveView()) return ADD_FAILURE() << "no score window", void();
-        act(frame, user);
-        CloseScoresUnsaved();
-    });
-    for (const Message& m : messages.shown) ADD_FAILURE() << "a message was shown: " << m.text;
 }
 
 int ShiftAndControlDown(int key) { return key == kVkShiftKey || key == kVkControlKey ? -128 : 0; }
