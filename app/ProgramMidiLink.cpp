@@ -128,6 +128,10 @@ void ProgramMidiLink::SetLoop(ScoreHeader header, ScoreData data, bool on) { Mid
 void ProgramMidiLink::Reinitialise(ScoreHeader header, ScoreData data) { MidiLink_Reinitialise(header, data); }
 void ProgramMidiLink::ShowDevicesDialog(ScoreHeader header, ScoreData data) { MidiLink_RunDevicesDialog(header, data); }
 
+void ProgramMidiLink::OpenScoreInstrumentSettings(ScoreHeader header, ScoreData data) {
+    MidiLink_InstrumentSettings(header, data);
+}
+
 bool ProgramMidiLink::CanChangeDevices(ScoreHeader header, ScoreData data) {
     return MidiDeviceDialog().Has() && MidiLink_IsIdle(header, data) != 0;
 }

@@ -43,6 +43,7 @@ public:
     void ShowDevicesDialog(ScoreHeader header, ScoreData data) override;
     // The Midi devices dialog is there and nothing plays or records unpaused.
     bool CanChangeDevices(ScoreHeader header, ScoreData data) override;
+    void OpenScoreInstrumentSettings(ScoreHeader header, ScoreData data) override;
     void StepTimeRecord() override;
     bool CanPlay(ScoreHeader header, ScoreData data) override;
     void SetFollowWindow(ScoreHeader header, ScoreData data, CWnd* window) override;

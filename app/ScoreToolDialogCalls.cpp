@@ -16,6 +16,8 @@ bool ProgramScoreTools::Has(Kind dialog) const {
     case Kind::PastePart:
     case Kind::PageSetup:  // app/PageSetupCalls.cpp
     case Kind::Tempo:      // app/TempoCalls.cpp
+    case Kind::UnifyScore:
+    case Kind::SystemReport:
         return true;
     default:
         return false;

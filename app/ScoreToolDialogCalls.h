@@ -35,6 +35,10 @@ public:
     bool PageSetup(CEMFScore& score, PageSetupChoices& choices) override;
     bool NewScore(NewScoreMode mode, const CEMFScore* score, NewScoreSettings& settings) override;
     bool Tempo(TempoChoices& choices) override;
+
+    // Unify Score and the System Report (app/ReportDialogCalls.cpp).
+    bool UnifyScore(UnifyChoices& choices) override;
+    int SystemReport(SystemReportValues& values) override;
 };
 
 ScoreToolDialogs& ProgramScoreToolDialogs();

@@ -6,6 +6,8 @@ bool ProgramStructureTools::Has(Kind dialog) const {
     switch (dialog) {
     // A dialog this program builds answers true here.
     case Kind::JoinVoices:
+    case Kind::InstrumentTemplates:
+    case Kind::StaveTemplates:
         return true;
     default:
         return false;

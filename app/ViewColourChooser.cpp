@@ -1,9 +1,15 @@
 #include "app/ViewColourChooser.h"
 
+#include <array>
+#include <cstdint>
+
+#include "app/AppStrings.h"
 #include "app/ColorDlg.h"
+#include "app/SettingsBlocks.h"
 #include "midi/views/dialogs/PlayRangeDlg.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
+#include "tools/dialogs/VoiceColorsDlg.h"
 
 namespace lyr {
 
@@ -16,6 +22,13 @@ bool ChooseProgramColour(COLORREF& colour) {
 }
 
 bool ViewColourChooser::ChooseColour(COLORREF& colour) { return ChooseProgramColour(colour); }
+
+bool ViewColourChooser::VoiceColours(bool hiddenSymbols) {
+    CWnd* main = AfxGetMainWnd();
+    std::array<std::uint8_t, vovviewblock::kSize> builtin{};
+    RcDataResource().Load(ids::kProfileVovView, builtin);
+    return RunVoiceColorsDialog(hiddenSymbols, builtin, main != nullptr ? main->GetWidget() : nullptr);
+}
 
 bool ViewColourChooser::PlayRange(PlayRangeChoice& choice) {
     CWnd* main = AfxGetMainWnd();

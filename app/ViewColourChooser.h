@@ -1,6 +1,7 @@
 #pragma once
 // The score view's pane colours (and the console's part colours) through
-// the program's colour dialog, and
+// the program's colour dialog, its voice and hidden-symbol colours through
+// the score tools' Define Voice Colors dialog, and
 // its Set MIDI Play Range through the MIDI menus' play-range dialog.
 
 #include "document/view/ViewDialogs.h"
@@ -10,6 +11,8 @@ namespace lyr {
 class ViewColourChooser : public ViewDialogs {
 public:
     bool ChooseColour(COLORREF& colour) override;
+    bool VoiceColours(bool hiddenSymbols) override;
+    bool HasVoiceColours() const override { return true; }
     bool PlayRange(PlayRangeChoice& choice) override;
     bool HasPlayRange() const override { return true; }
 };

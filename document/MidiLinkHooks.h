@@ -114,6 +114,9 @@ public:
     // opened now (the dialog exists, nothing plays or records unpaused).
     virtual void ShowDevicesDialog(ScoreHeader, ScoreData) {}
     virtual bool CanChangeDevices(ScoreHeader, ScoreData) { return false; }
+    // The instrument settings of the linked MIDI document (made when
+    // missing) for all its tracks.
+    virtual void OpenScoreInstrumentSettings(ScoreHeader, ScoreData) {}
     // Step-time recording switched in the current MIDI document.
     virtual void StepTimeRecord() {}
 

@@ -41,10 +41,12 @@ std::string AutoSaveRuleText(const AutoSaveChoices& choices);
 
 class CEMFDoc;
 
-// The System Report's six counts: the most and the fewest staves in a
+// The System Report's counts: the systems and pages, the most and the fewest staves in a
 // system, how many systems have them and the page (from 1, across score
 // parts) where each first occurs.
 struct SystemReportValues {
+    int systems = 0;  // the systems found
+    int pages = 0;    // on so many pages, across score parts
     int mostStaves = 0;
     int mostSystems = 0;
     int mostPage = 0;

@@ -22,6 +22,7 @@ SystemReportValues CountSystemStaves(ScoreData data) {
         for (int page = 0; EmfSeekPage(data, kEditRow, page); ++page) {
             ++pageNumber;
             for (int system = 0; EmfSeekSystem(data, kEditRow, system); ++system) {
+                ++values.systems;
                 const int staves = EmfStaffCount(data, kEditRow);
                 if (first || staves > values.mostStaves) {
                     values.mostStaves = staves;
@@ -39,6 +40,7 @@ SystemReportValues CountSystemStaves(ScoreData data) {
             }
         }
     }
+    values.pages = pageNumber;
     return values;
 }
 

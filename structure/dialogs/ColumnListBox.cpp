@@ -206,6 +206,13 @@ int CColumnListBox::SetCellColour(int index, int column, COLORREF colour) {
     return 0;
 }
 
+long long CColumnListBox::CellColour(int index, int column) const {
+    if (!ValidItem(index)) return -1;
+    const QVariantMap cells = m_model->item(index)->data(kCellColoursRole).toMap();
+    const QString key = QString::number(column);
+    return cells.contains(key) ? static_cast<long long>(cells.value(key).value<COLORREF>()) : -1LL;
+}
+
 int CColumnListBox::SetColumnColour(int column, COLORREF colour) {
     if (!ValidColumn(column)) return -1;
     m_columns[static_cast<std::size_t>(column)].colour = colour;

@@ -56,6 +56,8 @@ public:
     int ItemEnabled(int index) const;
     // A colour for one cell of an item, over the item's and column's.
     int SetCellColour(int index, int column, COLORREF colour);
+    // -1 when the cell has no colour of its own.
+    long long CellColour(int index, int column) const;
     // -1 for a column outside 0..tab count (the enabled getter 0).
     int SetColumnColour(int column, COLORREF colour);
     long long ColumnColour(int column) const;

@@ -456,6 +456,8 @@ TEST_F(SystemReportTest, TheReportCountsTheStavesOfEverySystemAcrossScoreParts) 
     doc.OnSystemReport();
     ASSERT_EQ(tools.reports.size(), 1U);
     const SystemReportValues& v = tools.reports[0];
+    EXPECT_EQ(v.systems, 8);
+    EXPECT_EQ(v.pages, 4);
     EXPECT_EQ(v.mostStaves, 4);
     EXPECT_EQ(v.mostSystems, 2);
     EXPECT_EQ(v.mostPage, 3);
