@@ -8,6 +8,9 @@ bool ProgramScoreTools::Has(Kind dialog) const {
     case Kind::Bracketing:
     case Kind::Transpose:  // the Transpose sheet (app/TransposeCalls.cpp)
     case Kind::ErrorCheck:
+    case Kind::Titles:  // Titles, Go To and Starting Measure (app/TitlesGoToCalls.cpp)
+    case Kind::GoTo:
+    case Kind::StartingMeasure:
         return true;
     default:
         return false;

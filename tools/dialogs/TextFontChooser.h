@@ -22,6 +22,17 @@ using TextFontChooser = std::function<bool(TextFontChoice&, QWidget*)>;
 
 // Installs `chooser` (empty: Qt's dialogs); answers the one it replaces.
 TextFontChooser SetTextFontChooser(TextFontChooser chooser);
+class ScopedTextFontChooser {
+public:
+    explicit ScopedTextFontChooser(TextFontChooser chooser) : m_previous(SetTextFontChooser(std::move(chooser))) {}
+    ~ScopedTextFontChooser() { SetTextFontChooser(std::move(m_previous)); }
+    ScopedTextFontChooser(const ScopedTextFontChooser&) = delete;
+    ScopedTextFontChooser& operator=(const ScopedTextFontChooser&) = delete;
+
+private:
+    TextFontChooser m_previous;
+};
+
 // True on OK, `choice` then holding the font and colour chosen.
 bool ChooseTextFont(TextFontChoice& choice, QWidget* parent);
 // The font dialog alone (the first half of the step), on the choice's font.
