@@ -26,6 +26,8 @@
 #include "app/StructureCommandCalls.h"
 #include "app/StructureDialogCalls.h"
 #include "app/ToolDialogCalls.h"
+#include "app/TextStyleCalls.h"
+#include "tools/dialogs/TextFontChooser.h"
 #include "app/TransposeCalls.h"
 #include "app/ViewColourChooser.h"
 #include "app/ViewShellCalls.h"
@@ -216,8 +218,11 @@ struct ProgramHooks::Installed {
     // The symbol dispatch reaches the editing tools' insertion routines.
     ScopedHook<InsertionTools> insertionTools{InsertionToolsSlot(), &EditingInsertionRoutines()};
     // The text and lyric tools commit their in-place edits and mend lyric
-    // hyphens through notation editing.
-    ScopedHook<TextEditServices> textEditing{TextEditServicesSlot(), &EditingTextServiceCalls()};
+    // hyphens through notation editing; their style command opens the Text
+    // style dialog.
+    ScopedHook<TextEditServices> textEditing{TextEditServicesSlot(), &ProgramTextServiceCalls()};
+    // Text styles and titles take their font and then their colour in the program's colour dialog.
+    ScopedTextFontChooser textFonts{&ChooseProgramTextFont};
     // Page, system and guitar-chord drawing scale text styles the same way.
     ScopedHook<ScoreFontHooks> scoreFonts{ScoreFontSlot(), &EditingScoreFontCalls()};
     // A new score gets its end barlines and initial time signature from notation editing.

@@ -18,6 +18,9 @@ bool ProgramScoreTools::Has(Kind dialog) const {
     case Kind::Tempo:      // app/TempoCalls.cpp
     case Kind::UnifyScore:
     case Kind::SystemReport:
+    case Kind::Titles:  // Titles, Go To and Starting Measure (app/TitlesGoToCalls.cpp)
+    case Kind::GoTo:
+    case Kind::StartingMeasure:
         return true;
     default:
         return false;

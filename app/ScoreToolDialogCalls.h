@@ -39,7 +39,16 @@ public:
     // Unify Score and the System Report (app/ReportDialogCalls.cpp).
     bool UnifyScore(UnifyChoices& choices) override;
     int SystemReport(SystemReportValues& values) override;
+
+    // Titles, Go To and Starting Measure (app/TitlesGoToCalls.cpp).
+    bool Titles(TitlesChoices& choices) override;
+    bool GoTo(GoToChoices& choices) override;
+    bool StartingMeasure(int& number) override;
 };
+
+// The Go To kind a status-bar pane asked for (0 score part, 1 page, 2
+// measure), -1 for none; the request is cleared (app/TitlesGoToCalls.cpp).
+int TakeGoToRequest();
 
 ScoreToolDialogs& ProgramScoreToolDialogs();
 

@@ -62,10 +62,11 @@ inline constexpr int kReportSave = 1;         // "Open VOV file"
 inline constexpr int kReportImageEditor = 3;  // "Open &Image Editor"
 inline constexpr int kReportSystemManager = 4;  // "Open Super &System"
 
-// The score view's Go To: where to go (the dialog keeps the location
-// between uses) and what it shows, all counted from 1.
+// The score view's Go To: where to go and what it shows, all counted from
+// 1. The dialog chooses the kind (one for the whole program, kept between
+// uses) and hands it back.
 struct GoToChoices {
-    int location = 1;  // 0 score part, 1 page, 2 measure
+    int location = 1;  // out: 0 score part, 1 page, 2 measure
     int number = 1;
     bool openInNewView = false;
     int currentPart = 1, currentPage = 1, currentMeasure = 1;

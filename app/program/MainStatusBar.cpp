@@ -55,15 +55,15 @@ void CMainStatusBar::ClickAt(const QPoint& point) {
         if (label == nullptr || !IsPaneEnabled(index) || !label->geometry().contains(point)) continue;
         switch (GetItemID(index)) {
             case kPanePart:
-                app->m_nAppFlags |= kGoToPart;
+                app->m_nAppFlags = (app->m_nAppFlags & ~kGoToPosition) | kGoToPart;
                 frame->PostMessage(WM_COMMAND, viewcmd::kGoTo);
                 return;
             case kPanePage:
-                app->m_nAppFlags |= kGoToPage;
+                app->m_nAppFlags = (app->m_nAppFlags & ~kGoToPosition) | kGoToPage;
                 frame->PostMessage(WM_COMMAND, viewcmd::kGoTo);
                 return;
             case kPanePosition:
-                app->m_nAppFlags |= kGoToPosition;
+                app->m_nAppFlags = (app->m_nAppFlags & ~kGoToPosition) | kGoToPosition;
                 frame->PostMessage(WM_COMMAND, viewcmd::kGoTo);
                 return;
             case kPaneSize:

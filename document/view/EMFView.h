@@ -400,7 +400,6 @@ private:
     // its packed position, -1 none) and its place in content pixels.
     std::int32_t m_nPaintPage = -1;
     POINT m_ptPaintOrigin{};
-    int m_nGoToLocation = 1;  // the Go To dialog's location, kept between uses
     int m_nPlayFrom = 0;  // the play range in measures; 0 and 0: the whole score
     int m_nPlayTo = 0;
     // What the preview changed: the image pane's height, zoom, Show Active Staff, layout.

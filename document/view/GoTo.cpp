@@ -65,7 +65,6 @@ void CEMFView::OnGoTo() {
     CRowWalker walker;
     walker.Attach(&score, m_nRow);
     GoToChoices choices;
-    choices.location = m_nGoToLocation;
     choices.currentPart = EmfCurPart(data, m_nRow) + 1;
     choices.currentPage = EmfCurPage(data, m_nRow) + 1;
     choices.currentMeasure = score.AddOffset(std::max(1, walker.m_nMeasure));
@@ -76,7 +75,6 @@ void CEMFView::OnGoTo() {
     choices.newViewAllowed = doc->GetViews().size() < 2;
     choices.openInNewView = false;
     if (!ScoreToolDialog().GoTo(choices)) return;
-    m_nGoToLocation = choices.location;  // kept between uses
     ClearSelection(score, m_nRow, nullptr);
 
     // The target: this view, or a new window of the score (while it shows fewer than two views).

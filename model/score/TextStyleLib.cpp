@@ -92,6 +92,10 @@ void CTextStyleLib::SetAtGrow(int index, const TextStyle& style) {
     m_styles[static_cast<std::size_t>(index)] = style;
 }
 
+void CTextStyleLib::RemoveAt(int index) {
+    if (index >= 0 && index < GetSize()) m_styles.erase(m_styles.begin() + index);
+}
+
 int CTextStyleLib::Find(const TextStyle& style) const {
     for (int i = 0; i < GetSize(); ++i) {
         if (TextStyleEquals(m_styles[static_cast<std::size_t>(i)], style)) return i;

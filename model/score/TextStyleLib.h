@@ -74,6 +74,8 @@ public:
     // New elements are zero-filled.
     void SetSize(int count);
     void SetAtGrow(int index, const TextStyle& style);
+    // The styles after it move up one; an index outside the table does nothing.
+    void RemoveAt(int index);
     int Find(const TextStyle& style) const;
     int FindByName(std::string_view name) const;
     void Copy(const CTextStyleLib& other) { m_styles = other.m_styles; }

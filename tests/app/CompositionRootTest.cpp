@@ -11,6 +11,7 @@
 #include "app/CompositionRoot.h"
 #include "app/NewScoreCompletion.h"
 #include "app/SettingsBlocks.h"
+#include "app/TextStyleCalls.h"
 #include "document/GreyThreshold.h"
 #include "notation/edit/tools/InsertionRoutines.h"
 #include "notation/edit/text/TextCommit.h"
@@ -154,7 +155,7 @@ TEST(CompositionRootTest, NewScoresAreCompletedByNotationEditing) {
 // The text and lyric tools commit through notation editing.
 TEST(CompositionRootTest, TextEditsAreCommittedByNotationEditing) {
     auto hooks = InstallProgramHooks();
-    EXPECT_EQ(TextEditServicesSlot().Installed(), &EditingTextServiceCalls());
+    EXPECT_EQ(TextEditServicesSlot().Installed(), &ProgramTextServiceCalls());
     EXPECT_EQ(ScoreFontSlot().Installed(), &EditingScoreFontCalls()) << "page and system drawing scale fonts alike";
 }
 

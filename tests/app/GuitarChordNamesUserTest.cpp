@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialog>
 #include <QImage>
 #include <QTest>
 
@@ -35,7 +36,9 @@
 #include "tests/app/AppTestFolders.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/support/RecordingMessageSink.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/TestPaths.h"
+#include "tools/dialogs/SystemReportDlg.h"
 
 namespace lyr::test {
 namespace {
@@ -99,6 +102,12 @@ TEST(GuitarChordNamesUserTest, RecognisedDiagramsAreNamedFromTheLibraryAndTheNam
             QAction* recognize = FindMenuAction(frame.menuBar(), scorecmd::kRecognize);
             EXPECT_NE(recognize, nullptr);
             if (recognize == nullptr) return;
+            // The System Report after the recognition: closed, as a user who
+            // only wants to see the score does.
+            QtTestApp::WhenModalShown([](QWidget& modal) {
+                EXPECT_NE(dynamic_cast<CSystemReportDlg*>(&modal), nullptr);
+                if (auto* dialog = qobject_cast<QDialog*>(&modal)) dialog->reject();
+            });
             recognize->trigger();
             auto* window = dynamic_cast<CEMFFrame*>(frame.MDIGetActive());
             auto* view = window != nullptr ? dynamic_cast<CEMFView*>(window->GetSplitter()->GetPane(0, 0)) : nullptr;

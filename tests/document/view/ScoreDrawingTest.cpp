@@ -405,7 +405,6 @@ TEST_F(ScoreDrawingTest, GoToFindsTheScorePartOrPageAndTheCursorFollows) {
     EXPECT_EQ(dialog.shown.currentPage, 1);
     EXPECT_EQ(dialog.shown.partCount, 2);
     EXPECT_EQ(dialog.shown.pageCount, 2);
-    EXPECT_EQ(dialog.shown.location, 0);  // the location chosen last time: score part
     EXPECT_TRUE(dialog.shown.newViewAllowed);
 }
 

@@ -13,7 +13,6 @@
 #include <QTest>
 
 #include <fstream>
-#include <iterator>
 
 #include "platform/ui/DlgItems.h"
 #include "platform/ui/FileDialog.h"
@@ -22,6 +21,7 @@
 #include "tests/support/QtTestApp.h"
 #include "tests/support/RecordingMessageSink.h"
 #include "tests/support/ScopedDataHome.h"
+#include "tests/tools/dialogs/ModalHelpers.h"
 #include "tests/tools/libraries/ChordEntries.h"
 #include "tools/dialogs/ChordLabelPanel.h"
 #include "tools/dialogs/ChordPreview.h"
@@ -31,6 +31,9 @@
 namespace lyr {
 namespace {
 
+using test::FileBytes;
+using test::WhenModal;
+
 using test::Chord;
 using test::QtTestApp;
 using test::kA, test::kC, test::kG;
@@ -39,26 +42,6 @@ constexpr std::initializer_list<std::uint16_t> kOpenC = {0x20, 0x13, 0x12, 0x10,
 constexpr std::initializer_list<std::uint16_t> kBarreC = {0x20, 0x11, 0x13, 0x13, 0x13, 0x11};
 constexpr std::initializer_list<std::uint16_t> kOpenG = {0x13, 0x12, 0x10, 0x10, 0x10, 0x13};
 constexpr std::initializer_list<std::uint16_t> kOpenAm = {0x20, 0x10, 0x12, 0x12, 0x11, 0x10};
-
-std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs `action` once a modal widget of type T is up (nested dialogs wait for theirs).
-template <typename T>
-void WhenModal(std::function<void(T&)> action) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, action = std::move(action)] {
-        if (auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(*modal);
-        }
-    });
-    timer->start();
-}
 
 class GuitarChordDlgTest : public ::testing::Test {
 protected:
