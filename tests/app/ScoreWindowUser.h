@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/MainFrame.h"
+#include "app/program/OpenByExtension.h"
 #include "document/EMFDoc.h"
 #include "document/EMFFrame.h"
 #include "document/EMFSplitter.h"
