@@ -177,12 +177,17 @@ void CGrCtView::DrawNotesBehind(DeviceContext& dc) const {
     const BrushDesc brush{gdi::BS_SOLID, kNotesBehindColour};
     MidiNode pos = track->m_objects.Head();
     while (const CMidiEvent* event = track->StepEvent(pos, true)) {
-        if (!event->IsNoteOn()) continue;
-        const std::int32_t start = event->GetAbsTime();
-        const std::int32_t end = start + std::max<std::int32_t>(event->GetDuration(), 1);
+        // A note-on still without its note-off has no length to show.
+        if (!event->IsNoteOn() || event->GetNoteOff() == nullptr) continue;
+        const double start = event->GetAbsTime();
+        const double end = start + std::max<double>(event->GetNoteOff()->GetAbsTime() - start, 1.0);
         if (end < m_pane->XStart() || start > m_pane->XEnd()) continue;
-        const int left = plot.left + static_cast<int>(std::lround((start - m_pane->XStart()) * perTick));
-        const int right = plot.left + static_cast<int>(std::lround((end - m_pane->XStart()) * perTick));
+        const auto column = [&](double tick) {
+            const double x = plot.left + (tick - m_pane->XStart()) * perTick;
+            return static_cast<int>(std::lround(std::clamp<double>(x, plot.left - 1, plot.right + 1)));
+        };
+        const int left = column(start);
+        const int right = column(end);
         const int top = plot.bottom - (event->GetPitch() + 1) * height / 128;
         dc.FillRect(RECT{left, top, std::max(right, left + 1), top + bar}, brush);
     }
