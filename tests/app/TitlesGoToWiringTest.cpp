@@ -9,6 +9,7 @@
 #include "app/ScoreToolDialogCalls.h"
 #include "app/program/MainStatusBar.h"
 #include "document/EMFDoc.h"
+#include "document/ScoreAppFlags.h"
 #include "document/ScoreCommandIds.h"
 #include "document/WholeScoreCommands.h"
 #include "document/view/EMFView.h"
@@ -88,7 +89,12 @@ TEST_F(TitlesGoToWiringTest, ScoreHeaderWritesTheTitleTheDialogWasGiven) {
         title->setText(QStringLiteral("Evening Song"));
         dialog->accept();
     });
+    // The hints after Score Header are a question of their own; a profile
+    // that still shows them would answer it before the Titles dialog.
+    const std::uint32_t flags = AppSettingsFlags();
+    SetAppSettingsFlags(flags & ~appsetting::kHeaderHints);
     doc.OnCmdMsg(cmd::kScoreHeader, CmdCode::Command, nullptr);
+    SetAppSettingsFlags(flags);
     Score().SelectContext();
     EXPECT_EQ(Score().GetTitle(), "Evening Song");
 }
