@@ -21,38 +21,38 @@ public:
 };
 
 template <class P>
-void FillPart(P* part, const Part& spec, std::int32_t name, std::int32_t abbreviation) {
-    part->SetPartId(spec.id);
+void FillPart(P* part, const Part& wanted, std::int32_t name, std::int32_t abbreviation) {
+    part->SetPartId(wanted.id);
     part->SetName(name);
     part->SetAbbreviation(abbreviation);
     part->SetNumberOfStaves(1);
     part->SetMidiChannel(-1);
     part->SetMidiCable(-1);
-    part->SetTranspose(spec.transpose);
+    part->SetTranspose(wanted.transpose);
 }
 
 template <class F>
-void FillFont(F* font, const Font& spec, std::int32_t name) {
+void FillFont(F* font, const Font& wanted, std::int32_t name) {
     font->SetFontName(name);
-    font->SetSize(spec.size);
-    font->SetStyle(spec.style);
+    font->SetSize(wanted.size);
+    font->SetStyle(wanted.style);
 }
 
-void WriteStaff(CNiffWriter& writer, const Staff& spec) {
+void WriteStaff(CNiffWriter& writer, const Staff& wanted) {
     CNiffList* list = writer.OpenStaff();
     CNiffStaffHeader* header = writer.AddStaffHeader(list);
-    if (spec.sized) {
+    if (wanted.sized) {
         CNiffAbsPlacementTag* placement = writer.AddAbsPlacementTag(header);
-        placement->SetHorizontalOffset(spec.x);
-        placement->SetVerticalOffset(spec.y);
-        writer.AddWidthTag(header)->SetWidth(spec.width);
-        writer.AddHeightTag(header)->SetHeight(spec.height);
+        placement->SetHorizontalOffset(wanted.x);
+        placement->SetVerticalOffset(wanted.y);
+        writer.AddWidthTag(header)->SetWidth(wanted.width);
+        writer.AddHeightTag(header)->SetHeight(wanted.height);
     }
-    if (spec.partId >= 0) writer.AddPartIdTag(header)->SetPartId(spec.partId);
-    if (spec.id >= 0) writer.AddIdTag(header)->SetObjectId(spec.id);
-    if (spec.lines >= 0) header->AddTag(std::make_unique<RawTag>(29, 1, spec.lines));
-    for (const auto& [id, size] : spec.headerTags) header->AddTag(std::make_unique<RawTag>(static_cast<std::uint8_t>(id), size, 0));
-    for (const Measure& measure : spec.measures) {
+    if (wanted.partId >= 0) writer.AddPartIdTag(header)->SetPartId(wanted.partId);
+    if (wanted.id >= 0) writer.AddIdTag(header)->SetObjectId(wanted.id);
+    if (wanted.lines >= 0) header->AddTag(std::make_unique<RawTag>(29, 1, wanted.lines));
+    for (const auto& [id, size] : wanted.headerTags) header->AddTag(std::make_unique<RawTag>(static_cast<std::uint8_t>(id), size, 0));
+    for (const Measure& measure : wanted.measures) {
         CNiffTimeSlice* slice = writer.AddTimeSlice(list);
         slice->SetType(1);
         slice->SetStartTime(0, 1);
@@ -61,7 +61,7 @@ void WriteStaff(CNiffWriter& writer, const Staff& spec) {
         placement->SetVerticalOffset(measure.y);
         if (measure.ending >= 0) writer.AddAltEndingTag(slice)->SetEndingNumber(measure.ending);
     }
-    for (const Barline& barline : spec.barlines) {
+    for (const Barline& barline : wanted.barlines) {
         CNiffBarline* chunk = writer.AddBarline(list);
         chunk->SetType(barline.type);
         chunk->SetExtendsTo(barline.extendsTo);
@@ -115,22 +115,22 @@ NiffBytes Write(const File& file) {
     info->SetMidiClocksPerQuarter(-1);
     CNiffList* parts = writer.AddPartsList();
     CNiffStringTable* strings = writer.AddStringTable();
-    for (const Part& spec : file.parts) {
-        const std::int32_t name = strings->AddString(spec.name, file.wide);
-        const std::int32_t abbreviation = strings->AddString(spec.abbreviation, file.wide);
+    for (const Part& wanted : file.parts) {
+        const std::int32_t name = strings->AddString(wanted.name, file.wide);
+        const std::int32_t abbreviation = strings->AddString(wanted.abbreviation, file.wide);
         if (file.wide) {
-            FillPart(writer.AddPart32(parts), spec, name, abbreviation);
+            FillPart(writer.AddPart32(parts), wanted, name, abbreviation);
         } else {
-            FillPart(writer.AddPart16(parts), spec, name, abbreviation);
+            FillPart(writer.AddPart16(parts), wanted, name, abbreviation);
         }
     }
     CNiffList* fonts = writer.AddFontsList();
-    for (const Font& spec : file.fonts) {
-        const std::int32_t name = strings->AddString(spec.name, file.wide);
+    for (const Font& wanted : file.fonts) {
+        const std::int32_t name = strings->AddString(wanted.name, file.wide);
         if (file.wide) {
-            FillFont(writer.AddFontDescription32(fonts), spec, name);
+            FillFont(writer.AddFontDescription32(fonts), wanted, name);
         } else {
-            FillFont(writer.AddFontDescription16(fonts), spec, name);
+            FillFont(writer.AddFontDescription16(fonts), wanted, name);
         }
     }
     if (!file.title.empty() || !file.artist.empty() || !file.software.empty()) {

@@ -41,7 +41,7 @@ CAutoSaveDlg::CAutoSaveDlg(const AutoSaveChoices& choices, QWidget* parent)
       m_minutes(Spin(1152, 1, 60, this)),
       m_actions(Spin(1153, 5, 5000, this)),
       m_folder(new QLineEdit(this)),
-      m_fileGroup(new QGroupBox(QStringLiteral("File Specification"), this)) {
+      m_fileGroup(new QGroupBox(QStringLiteral("Backup Folder"), this)) {
     setWindowTitle(QStringLiteral("Auto Save Options"));
     for (int rule = 0; rule < 4; ++rule) SetDlgItemID(m_rules[rule], static_cast<UINT>(1056 + rule));
     SetDlgItemID(m_folder, 1154);
@@ -84,7 +84,7 @@ void CAutoSaveDlg::DoDataExchange(CDataExchange& dx) {
 bool CAutoSaveDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     EnableFields();
-    // Opens without the File Specification group; a double click shows it.
+    // Opens without the Backup Folder group; a double click shows it.
     m_fileGroup->setVisible(false);
     return true;
 }

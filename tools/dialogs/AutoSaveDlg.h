@@ -1,8 +1,8 @@
 #pragma once
 // Auto Save Options: the backup rule (every so many minutes, every so many
-// changes, whichever comes first, never), its two counts, and in the File
-// Specification group, hidden until a double click in the dialog, the folder
-// the backup copies go to. OK stores the choices; Cancel stores nothing.
+// changes, whichever comes first, never), its two counts, and in the Backup
+// Folder group, hidden until a double click in the dialog, the folder the
+// backup copies go to. OK stores the choices; Cancel stores nothing.
 
 #include "document/ScoreToolDialogs.h"
 #include "platform/ui/Dialog.h"
@@ -28,7 +28,7 @@ public:
     QSpinBox* ActionsSpin() const { return m_actions; }
     QLineEdit* FolderEdit() const { return m_folder; }
     QGroupBox* FileGroup() const { return m_fileGroup; }
-    // The File Specification group shown or hidden.
+    // The Backup Folder group shown or hidden.
     void ToggleFullHeight();
 
 protected:

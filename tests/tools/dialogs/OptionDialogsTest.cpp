@@ -96,7 +96,7 @@ TEST_F(OptionDialogsTest, AutoSaveEnablesTheFieldsOfItsRule) {
         EXPECT_EQ(shown.MinutesSpin()->maximum(), 60);
         EXPECT_EQ(shown.ActionsSpin()->minimum(), 5);
         EXPECT_EQ(shown.ActionsSpin()->maximum(), 5000);
-        // The File Specification group comes and goes with a double click.
+        // The Backup Folder group comes and goes with a double click.
         EXPECT_FALSE(shown.FileGroup()->isVisible());
         const int shortHeight = shown.height();
         QTest::mouseDClick(&shown, Qt::LeftButton, {}, QPoint(5, 5));
