@@ -98,6 +98,13 @@ int RunChordEdit(CEMFEditScore& score, Edit edit) {
     return done ? repaint::kStaff : repaint::kNothing;
 }
 
+// A page rectangle in the coordinates of row 0's staff.
+RECT OnStaff(CEMFEditScore& score, const RECT& page) {
+    POINT origin{};
+    score.GetStaffOrigin(&origin, 0);
+    return RECT{page.left - origin.x, page.top - origin.y, page.right - origin.x, page.bottom - origin.y};
+}
+
 // The palette tools with a routine of their own, in the order they are tried.
 int DispatchPaletteTool(CEMFEditScore& score, int tool, RECT* rect, const ZoomRatio* zoom) {
     InsertionTools& routines = InsertionCalls();
@@ -120,19 +127,14 @@ int DispatchPaletteTool(CEMFEditScore& score, int tool, RECT* rect, const ZoomRa
     switch (tool) {
         case tool::kLegato: return routines.InsertSlur(score, tool, *rect);
         case tool::kTrill: return routines.InsertTrill(score, tool, *rect);
+        // Text and lyrics work in staff coordinates; the click is a page point.
         case tool::kText: {
-            // The text tool works in staff coordinates; the click is a page point.
-            POINT origin{};
-            score.GetStaffOrigin(&origin, 0);
-            const RECT onStaff{rect->left - origin.x, rect->top - origin.y, rect->right - origin.x,
-                               rect->bottom - origin.y};
+            const RECT onStaff = OnStaff(score, *rect);
             return TextToolClick(score, onStaff, zoom);
         }
         case tool::kLyric: {
-            // Lyrics are placed in staff coordinates too.
-            POINT origin{};
-            score.GetStaffOrigin(&origin, 0);
-            return LyricToolClick(score, POINT{x - origin.x, y - origin.y}, zoom);
+            const RECT onStaff = OnStaff(score, *rect);
+            return LyricToolClick(score, POINT{onStaff.left, onStaff.top}, zoom);
         }
         case tool::kGuitarChord: return routines.InsertGuitarChord(score, tool, *rect);
         case 16534:
