@@ -8,12 +8,11 @@
 #include "model/score/VoiceTable.h"
 #include "model/setup/PartNameStrings.h"
 #include "store/parts/PartTableForms.h"
+#include "store/parts/VoiceLayout.h"
 
 namespace lyr {
 
 namespace {
-
-constexpr int kVoices = 4;
 
 bool SameLetters(std::string_view left, std::string_view right) {
     return std::ranges::equal(left, right, [](unsigned char a, unsigned char b) {
@@ -22,7 +21,7 @@ bool SameLetters(std::string_view left, std::string_view right) {
 }
 
 bool SameTemplates(const CStaffTable& staves, int left, int right) {
-    for (int voice = 0; voice < kVoices; ++voice) {
+    for (int voice = 0; voice < layout::kVoicesPerPart; ++voice) {
         if (staves.Instrument(left, voice) != staves.Instrument(right, voice)) return false;
     }
     return true;
@@ -69,7 +68,7 @@ std::string SystemManagerRowText(std::span<std::uint8_t> partTable, const CInstr
                                  const CStaffTable& rowsTable, const CStaffTypeTable& staffTypes,
                                  const std::array<bool, 4>& voicesWithNotes) {
     std::string text = '\t' + RelinkRowText(partTable, instruments, part);
-    for (int voice = 0; voice < kVoices; ++voice) {
+    for (int voice = 0; voice < layout::kVoicesPerPart; ++voice) {
         text += '\t';
         text += VoiceProgramText(partTable, instruments, part, voice, voicesWithNotes[static_cast<std::size_t>(voice)]);
     }
