@@ -17,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "document/DocumentShell.h"
 #include "model/score/EditScore.h"
 #include "model/score/InstrumentTable.h"
 #include "model/score/StaffTable.h"
+#include "model/score/ViewSettings.h"
 #include "model/score/VoiceTable.h"
 #include "model/setup/PartNameStrings.h"
 #include "platform/core/MemBlock.h"
@@ -32,6 +34,17 @@ namespace lyr {
 namespace {
 
 using Parts = std::vector<int>;
+
+// The question before leaving a system with pending edits, answered Apply.
+class ApplyWhenAsked final : public DocumentShell {
+public:
+    int Ask(const ButtonQuestion&, bool* checked) override {
+        ++asked;
+        if (checked != nullptr) *checked = false;
+        return 0;
+    }
+    int asked = 0;
+};
 
 class RelinkPartsDlgTest : public test::StructureFixture {
 protected:
@@ -175,6 +188,36 @@ TEST_F(RelinkPartsDlgTest, ARefusedWorkCopyIsReportedAndTheDialogStaysOpen) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(Bytes(doc), before);
     EXPECT_FALSE(doc.CanUndo());
+}
+
+TEST_F(RelinkPartsDlgTest, ApplyingOnTheWayToAnotherSystemStaysWhenTheCountIsWrong) {
+    CEMFDoc& doc = ScoreOfParts(3);
+    ApplyWhenAsked shell;
+    const ScopedHook<DocumentShell> shellHook(DocumentShellSlot(), &shell);
+    const std::uint32_t options = AppSettingsBlock().DWord(0);
+    AppSettingsBlock().SetDWord(0, kAskBeforeLeavingSystem);
+    Run(doc, [&](CRelinkPartsDlg& dialog) {
+        CEMFScore& score = *doc.GetScore();
+        dialog.ClickBox(2);
+        dialog.NavButton(NavMove::NextSystem)->click();
+        EXPECT_EQ(shell.asked, 1);
+        ASSERT_EQ(sink.Messages().size(), 1U);
+        EXPECT_EQ(sink.Messages()[0].text, "You cannot change number of parts in system.\nPlease uncheck 1 part(s).");
+        EXPECT_EQ(score.GetCurSystem(0), 0) << "the user stays with the edits";
+        EXPECT_TRUE(dialog.IsTicked(2));
+
+        dialog.ClickBox(1);
+        dialog.NavButton(NavMove::NextSystem)->click();
+        EXPECT_EQ(shell.asked, 2);
+        EXPECT_EQ(sink.Messages().size(), 1U);
+        EXPECT_EQ(score.GetCurSystem(0), 1);
+        EXPECT_FALSE(dialog.m_bModified);
+        EXPECT_TRUE(dialog.IsTicked(1) && !dialog.IsTicked(2)) << "the next system as it is";
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    AppSettingsBlock().SetDWord(0, options);
+    EXPECT_EQ(LinksOf(doc, 0), (Parts{0, 2}));
+    EXPECT_EQ(LinksOf(doc, 1), (Parts{0, 1}));
 }
 
 TEST_F(RelinkPartsDlgTest, SystemPlusSkipsASystemLinkedOtherwise) {
