@@ -23,6 +23,9 @@ public:
     // Instrument and Stave Templates (TemplateDialogCalls.cpp).
     bool InstrumentTemplates(CEMFDoc& doc, std::vector<std::uint8_t>& instruments, int preselect) override;
     bool StaveTemplates(std::vector<std::uint8_t>& staffTypes) override;
+
+    // Re-link Parts (RelinkPartsCalls.cpp).
+    bool RelinkParts(CEMFDoc& doc, CEMFScore& score, RelinkPartsTables& tables) override;
 };
 
 StructureDialogs& ProgramStructureDialogs();

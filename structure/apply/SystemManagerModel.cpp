@@ -1,14 +1,13 @@
 #include "structure/apply/SystemManagerModel.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <span>
 
 #include "model/score/EMFScore.h"
 #include "model/score/InstrumentTable.h"
-#include "model/score/ProgramNames.h"
 #include "model/score/VoiceTable.h"
+#include "model/setup/PartNameStrings.h"
 #include "store/blocks/ScoreBlocks.h"
 #include "store/clipboard/SelectionMarks.h"
 #include "store/cursor/ScoreCursor.h"
@@ -16,35 +15,14 @@
 #include "store/parts/PartTableForms.h"
 #include "store/parts/VoiceLayout.h"
 #include "store/parts/VoiceUsage.h"
+#include "structure/apply/PartNameCombo.h"
+#include "structure/apply/PartNaming.h"
 
 namespace lyr {
 
 using namespace layout;
 
 namespace {
-
-// The names of the voices' programs: General MIDI programs, and the drum
-// keys of the General MIDI drum set.
-constexpr int kProgramNaming = 0;
-constexpr int kDrumNaming = 7;
-
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
-bool SameWithoutCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string FieldText(std::span<const std::uint8_t> field) {
-    const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
-    return std::string(field.begin(), end);
-}
 
 // The systems of the row's score part before row 0's, counted over its pages.
 int OrdinalInScorePart(ScoreData data) {
@@ -234,12 +212,9 @@ void SystemManagerModel::ComputeRows() {
         std::vector<std::uint8_t> other(table.begin() + part::kStaffTable, table.begin() + part::kStaffTable + part::kTablesSize);
         const CStaffTable staves{std::span<std::uint8_t>(other).first(stafftable::kSize)};
         for (int part = 0; part < staves.Count(); ++part) {
-            std::span<std::uint8_t> name, abbreviation;
-            EmfPartNameOf(other, m_instruments, part, &name, &abbreviation);
-            const CStaffTypeTable types(m_staffTypes);
             ManagerRow row;
-            row.text = "\t" + FieldText(name) + "\t" + FieldText(abbreviation) + "\t\t\t\t\t" +
-                       std::to_string(types.Size(staves.StaffType(part))) + "\t" + std::to_string(staves.Distance(part));
+            row.text = SystemManagerRowText(other, CInstrumentTable(m_instruments), part, staves,
+                                            CStaffTypeTable(m_staffTypes), {});
             row.flags = managerrow::kOtherScorePart | managerrow::kTicked | managerrow::kBoxLocked;
             row.drum = staves.Kind(part) != 0;
             m_rows.push_back(std::move(row));
@@ -258,16 +233,15 @@ int SystemManagerModel::PartOfRow(int row) const {
     return Valid(part) ? part : -1;
 }
 
-std::string SystemManagerModel::PartText(int part, bool abbreviation) const {
+std::string SystemManagerModel::NameOf(int part) const {
     auto& table = const_cast<std::vector<std::uint8_t>&>(m_partTable);
-    auto& instruments = const_cast<std::vector<std::uint8_t>&>(m_instruments);
-    std::span<std::uint8_t> name, abbr;
-    if (EmfPartNameOf(table, instruments, part, &name, &abbr) == 0) return {};
-    return FieldText(abbreviation ? abbr : name);
+    return Valid(part) ? PartNameToCString(table, part, CInstrumentTable(const_cast<std::vector<std::uint8_t>&>(m_instruments))) : std::string();
 }
 
-std::string SystemManagerModel::NameOf(int part) const { return PartText(part, false); }
-std::string SystemManagerModel::AbbreviationOf(int part) const { return PartText(part, true); }
+std::string SystemManagerModel::AbbreviationOf(int part) const {
+    auto& table = const_cast<std::vector<std::uint8_t>&>(m_partTable);
+    return Valid(part) ? PartAbbrevToCString(table, part, CInstrumentTable(const_cast<std::vector<std::uint8_t>&>(m_instruments))) : std::string();
+}
 
 int SystemManagerModel::HeightOf(int part) const {
     const int at = RowsEntry(part);
@@ -298,16 +272,12 @@ bool SystemManagerModel::VoiceUsed(int part, int voice) const {
 }
 
 std::string SystemManagerModel::FormatRow(int part) const {
-    std::string text = "\t" + NameOf(part) + "\t" + AbbreviationOf(part);
-    for (int voice = 0; voice < 4; ++voice) {
-        std::string name;
-        if (VoiceUsed(part, voice)) {
-            if (IsDrumVoice(part, voice)) GetDrumDisplayName(name, ProgramOf(part, voice), kDrumNaming);
-            else GetProgramDisplayName(name, ProgramOf(part, voice), kProgramNaming);
-        }
-        text += "\t" + name;
-    }
-    return text + "\t" + std::to_string(HeightOf(part)) + "\t" + std::to_string(SpacingOf(part));
+    if (!Valid(part)) return {};
+    std::array<bool, 4> withNotes{};
+    for (int voice = 0; voice < 4; ++voice) withNotes[static_cast<std::size_t>(voice)] = VoiceUsed(part, voice);
+    return SystemManagerRowText(const_cast<std::vector<std::uint8_t>&>(m_partTable),
+                                CInstrumentTable(const_cast<std::vector<std::uint8_t>&>(m_instruments)), part, RowsTable(),
+                                CStaffTypeTable(const_cast<StaffTypeTableImage&>(m_staffTypes)), withNotes);
 }
 
 void SystemManagerModel::RefreshRows() {
@@ -457,34 +427,20 @@ void SystemManagerModel::AfterCellCommit(int part) {
     if (Valid(part)) m_rows[static_cast<std::size_t>(RowOfPart(part))].text = FormatRow(part);
 }
 
-int SystemManagerModel::FindPartNamed(const std::string& name) const {
-    for (int part = 0; part < m_partCount; ++part)
-        if (SameWithoutCase(NameOf(part), name)) return part;
-    return -1;
-}
-
-int SystemManagerModel::FindTemplateNamed(const std::string& name) const {
-    auto& instruments = const_cast<std::vector<std::uint8_t>&>(m_instruments);
-    const CInstrumentTable table(instruments);
-    for (int i = 0; i < table.Count(); ++i)
-        if (SameWithoutCase(table.Name(i), name)) return i;
-    return -1;
+void SystemManagerModel::TemplatesIntoRows(int part) {
+    const int at = RowsEntry(part);
+    if (IsSuper() || at < 0) return;
+    const auto from = PartStaves().EntryBytes(part);
+    std::copy(from.begin() + 4, from.begin() + 8, RowsTable().EntryBytes(at).begin() + 4);
 }
 
 bool SystemManagerModel::CommitName(int part, const std::string& typed) {
     if (!Valid(part)) return false;
-    const std::string text = Trimmed(typed).substr(0, kPartNameLimit);
-    if (text.empty()) {
-        AfterCellCommit(part);
-        return true;
-    }
-    if (FindPartNamed(text) >= 0 || FindTemplateNamed(text) >= 0) {
-        AssignPartByName(part, text);
-    } else {
-        const std::string abbreviation =
-            text.size() > kAbbreviationLimit ? text.substr(0, kAbbreviationLimit - 1) + "." : text;
-        EmfSetPartNameOf(m_partTable, m_instruments, part, text.c_str(), abbreviation.c_str());
-    }
+    const auto items = FillPartNameCombo(m_partTable, CInstrumentTable(m_instruments));
+    const std::string text = TrimmedCellText(typed);
+    CommitPartName(m_partTable, m_instruments, part, text, items);
+    // A part taking another's name or a template's takes its voice templates here too.
+    if (!text.empty() && FindPartNameItem(items, text) >= 0) TemplatesIntoRows(part);
     m_apply[kApplyNames] = m_apply[kApplyVoices] = true;
     AfterCellCommit(part);
     return true;
@@ -492,8 +448,7 @@ bool SystemManagerModel::CommitName(int part, const std::string& typed) {
 
 bool SystemManagerModel::CommitAbbreviation(int part, const std::string& typed) {
     if (!Valid(part)) return false;
-    const std::string text = Trimmed(typed).substr(0, kAbbreviationLimit);
-    EmfSetPartNameOf(m_partTable, m_instruments, part, nullptr, text.c_str());
+    CommitPartAbbreviation(m_partTable, m_instruments, part, typed);
     m_apply[kApplyNames] = true;
     AfterCellCommit(part);
     return true;
@@ -532,39 +487,8 @@ bool SystemManagerModel::CommitProgram(int part, int voice, int program) {
 
 void SystemManagerModel::AssignPartByName(int part, const std::string& name) {
     if (!Valid(part)) return;
-    const CStaffTable parts = PartStaves();
-    auto setTemplates = [&](std::span<const std::uint8_t> templates) {
-        std::copy(templates.begin(), templates.end(), parts.EntryBytes(part).begin() + 4);
-        const int at = RowsEntry(part);
-        if (!IsSuper() && at >= 0) std::copy(templates.begin(), templates.end(), RowsTable().EntryBytes(at).begin() + 4);
-    };
-    if (const int other = FindPartNamed(name); other >= 0) {
-        if (other == part) return;
-        const auto names = parttable::kParts;
-        std::copy_n(m_partTable.begin() + static_cast<std::ptrdiff_t>(names + static_cast<std::size_t>(other) * partentry::kSize),
-                    partentry::kSize,
-                    m_partTable.begin() + static_cast<std::ptrdiff_t>(names + static_cast<std::size_t>(part) * partentry::kSize));
-        std::array<std::uint8_t, 4> templates{};
-        const auto from = parts.EntryBytes(other);
-        std::copy(from.begin() + 4, from.begin() + 8, templates.begin());
-        setTemplates(templates);
-        // The voices play as the other part's: its own programs or its templates'.
-        for (std::size_t voice = 0; voice < 4; ++voice) {
-            const auto entry = [&](int p) {
-                return parttable::kVoices + (static_cast<std::size_t>(p) * 4 + voice) * voiceentry::kSize;
-            };
-            m_partTable[entry(part) + voiceentry::kProgramFromInstrument] = m_partTable[entry(other) + voiceentry::kProgramFromInstrument];
-            m_partTable[entry(part) + voiceentry::kProgram] = m_partTable[entry(other) + voiceentry::kProgram];
-        }
-    } else if (const int index = FindTemplateNamed(name); index >= 0) {
-        EmfSetPartInstrumentOf(m_partTable, m_instruments, part, index);
-        const auto value = static_cast<std::uint8_t>(index);
-        setTemplates(std::array<std::uint8_t, 4>{value, value, value, value});
-        EmfUseInstrumentDefaultsOf(part, 255, m_partTable);
-    } else {
-        const std::string abbreviation = name.substr(0, 3);
-        EmfSetPartNameOf(m_partTable, m_instruments, part, name.c_str(), abbreviation.c_str());
-    }
+    lyr::AssignPartByName(m_partTable, m_instruments, part, name);
+    TemplatesIntoRows(part);
 }
 
 void SystemManagerModel::TakeNewTemplate(int part, const std::vector<std::uint8_t>& instruments, const std::string& name) {

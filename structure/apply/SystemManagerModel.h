@@ -80,7 +80,6 @@ inline constexpr const char* kNoStaffForVisibility = "At least one staff must be
 inline constexpr const char* kDataLossQuestion =
     "You have selected an option that may result in some loss of note data.\nDo you want to create a new document with "
     "these changes?\n(Original document will remain unchanged).";
-inline constexpr const char* kAddNewPartItem = "Add New Part...";
 inline constexpr const char* kApplyRefused = "The changes could not be applied: the score could not be copied for the edit. "
                                              "Nothing was changed.";
 
@@ -223,10 +222,8 @@ private:
     // The per-part arrays opened at `at` (an inserted part) or closed there.
     void ShiftParts(int at, bool insert);
     void KeepFlagsEnabled();
-    // The part's own name and abbreviation, or its template's.
-    std::string PartText(int part, bool abbreviation) const;
-    int FindPartNamed(const std::string& name) const;
-    int FindTemplateNamed(const std::string& name) const;
+    // The part's voice templates of the part table into its entry of the rows table.
+    void TemplatesIntoRows(int part);
 
     // The apply's parts (SystemManagerApply.cpp).
     // The edited aspects copied between the part table and the system's
