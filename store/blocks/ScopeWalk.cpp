@@ -1,6 +1,10 @@
 #include "store/blocks/ScopeWalk.h"
 
+#include <vector>
+
 #include "store/cursor/CursorRow.h"
+#include "store/cursor/ScoreCursor.h"
+#include "store/records/StaffStream.h"
 
 namespace lyr {
 
@@ -72,6 +76,26 @@ bool ForEachInScope(ScoreData data, int rowNumber, int scope, const ScopeVisit& 
             return true;
         default: return false;
     }
+}
+
+bool VisitStavesOnRowZero(ScoreData data, int scope, const std::function<void(int part)>& visit) {
+    std::vector<StaffPlace> staves;
+    const bool reached = ForEachInScope(data, kEditRow, scope, [&staves](const ScopeBlock& block) {
+        if (block.level == kLevelStaff) staves.push_back(block.place);
+    });
+    if (!reached) return false;
+    SavedCursor saved;
+    EmfSaveCursor(data, kEditRow, saved);
+    for (const StaffPlace& place : staves) {
+        EmfResetCursor(data, kEditRow);
+        if (EmfSeekPart(data, kEditRow, place.part) && EmfSeekPage(data, kEditRow, place.page) &&
+            EmfSeekSystem(data, kEditRow, place.system) && EmfSeekStaff(data, kEditRow, place.staff)) {
+            visit(EmfPartOfStaff(data, kEditRow));
+        }
+    }
+    EmfResetCursor(data, kEditRow);
+    EmfRestoreCursor(data, kEditRow, saved);
+    return true;
 }
 
 }  // namespace lyr

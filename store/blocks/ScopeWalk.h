@@ -29,4 +29,10 @@ struct ScopeBlock {
 // scope or the scope is none of the six.
 bool ForEachInScope(ScoreData data, int row, int scope, const std::function<void(const ScopeBlock&)>& visit);
 
+// Row 0 stands on every staff of the scope in turn (they are found first, so
+// the visit may change their streams) and `visit` gets the staff's part
+// number; row 0 is put back where it was. False when row 0 is not deep
+// enough for the scope.
+bool VisitStavesOnRowZero(ScoreData data, int scope, const std::function<void(int part)>& visit);
+
 }  // namespace lyr

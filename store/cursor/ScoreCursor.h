@@ -63,5 +63,11 @@ void EmfSaveCursor(ScoreData data, int row, SavedCursor& saved);
 int EmfRestoreCursor(ScoreData data, int row, const SavedCursor& saved);
 // Seeks the row to the indices held in a stored row image (as the undo ring keeps them).
 int EmfSeekRowImage(ScoreData data, int row, std::span<const std::uint8_t> image);
+// After staves of the row's system were inserted or removed through another
+// row: the row's staff index and its per-staff entries (current records and
+// elements) move with its locked staff block; entries beyond the staves are
+// cleared. When its staff went the row stands on the staff now at that
+// place, from its start. 0 when the row holds no system.
+int EmfShiftStaffEntries(ScoreData data, int row);
 
 }  // namespace lyr

@@ -175,25 +175,6 @@ private:
     bool m_neighbours = false;
 };
 
-// Row 0 visits each staff in turn, MIDI synchronisation off meanwhile.
-int RemoveVoicesFromStaves(ScoreData data, const std::vector<StaffPlace>& staves,
-                           std::span<const VoiceMask> masksByPart, int* needsRelayout) {
-    const MidiSyncOff syncOff;
-    int total = 0;
-    for (const StaffPlace& place : staves) {
-        EmfResetCursor(data, kEditRow);
-        if (!EmfSeekPart(data, kEditRow, place.part) || !EmfSeekPage(data, kEditRow, place.page) ||
-            !EmfSeekSystem(data, kEditRow, place.system) || !EmfSeekStaff(data, kEditRow, place.staff)) {
-            continue;
-        }
-        const int part = EmfPartOfStaff(data, kEditRow);
-        if (part < 0 || static_cast<std::size_t>(part) >= masksByPart.size()) continue;
-        total += EmfDeleteStaffRecords(data, EmfCurrentStaffBlock(data, kEditRow), 0,
-                                       &masksByPart[static_cast<std::size_t>(part)], needsRelayout);
-    }
-    return total;
-}
-
 }  // namespace
 
 int EmfDeleteRecordAt(std::span<std::uint8_t> staffBlock, int offset) {
@@ -218,16 +199,17 @@ int EmfDeleteStaffVoices(ScoreData data, std::span<std::uint8_t> staffBlock, con
 }
 
 int EmfDeleteVoicesInScope(ScoreData data, int scope, std::span<const VoiceMask> masksByPart, int* needsRelayout) {
-    std::vector<StaffPlace> staves;
-    const bool reached = ForEachInScope(data, 0, scope, [&staves](const ScopeBlock& block) {
-        if (block.level == kLevelStaff) staves.push_back(block.place);
-    });
+    int total = 0;
+    bool reached = false;
+    {
+        const MidiSyncOff syncOff;
+        reached = VisitStavesOnRowZero(data, scope, [&](int part) {
+            if (part < 0 || static_cast<std::size_t>(part) >= masksByPart.size()) return;
+            total += EmfDeleteStaffRecords(data, EmfCurrentStaffBlock(data, kEditRow), 0,
+                                           &masksByPart[static_cast<std::size_t>(part)], needsRelayout);
+        });
+    }
     if (!reached) return 0;
-    SavedCursor saved;
-    EmfSaveCursor(data, kEditRow, saved);
-    const int total = RemoveVoicesFromStaves(data, staves, masksByPart, needsRelayout);
-    EmfResetCursor(data, kEditRow);
-    EmfRestoreCursor(data, kEditRow, saved);
     // A single staff is rendered again by its own edits.
     if (scope != kDepthStaff) ScoreMidiCalls().Rebuild(data, 0, scope == kScopeFromSystem ? kDepthPart : scope);
     return total;

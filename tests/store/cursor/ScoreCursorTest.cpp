@@ -8,6 +8,7 @@
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/PageScale.h"
 #include "store/cursor/CursorRow.h"
+#include "store/records/StaffStream.h"
 #include "tests/store/support/ScoreFixture.h"
 
 namespace lyr {
@@ -261,6 +262,47 @@ TEST_F(ScoreCursorTest, PageSeeksRefreshThePageImageFromTheFrame) {
     EXPECT_EQ(EmfPageImage().height, 3508);
     EXPECT_EQ(EmfPageImage().bytesPerLine, 312);  // 2480 bits padded to 32
     EmfPageImage() = PageImageDescriptor{};
+}
+
+}  // namespace
+}  // namespace lyr
+
+namespace lyr {
+namespace {
+
+using namespace layout;
+
+class StaffEntryShiftTest : public test::ScoreFixture {
+protected:
+    void SetUp() override {
+        ScoreFixture::SetUp();
+        AddPart("Piano", 1, {3});
+    }
+};
+
+TEST_F(StaffEntryShiftTest, AStaffInsertedAboveKeepsTheRowOnItsRecord) {
+    ASSERT_EQ(SeekTo(kSecondRow, 0, 0, 0, 1), kDepthStaff);
+    CursorRow kept(data, kSecondRow);
+    kept.SetCurrentRecord(20);
+    kept.SetEntry(1, cursor::kCurStem, 24);
+    kept.SetEntry(2, cursor::kCurRecord, 30);
+    const MemBlock staff = kept.Handle(kLevelStaff);
+
+    ASSERT_EQ(SeekTo(kEditRow, 0, 0, 0, 0), kDepthStaff);
+    ASSERT_EQ(EmfInsertStaff(data, -1, CShortRect{50, 60, 2400, 90}), 1);
+    ASSERT_EQ(EmfShiftStaffEntries(data, kSecondRow), 1);
+
+    EXPECT_EQ(EmfCurStaff(data, kSecondRow), 2);
+    EXPECT_EQ(kept.Handle(kLevelStaff), staff);
+    EXPECT_EQ(EmfCurRecordOffset(data, kSecondRow), 20);
+    EXPECT_EQ(kept.Entry(2, cursor::kCurStem), 24);
+    EXPECT_EQ(kept.Entry(3, cursor::kCurRecord), 30);
+    EXPECT_EQ(kept.Entry(1, cursor::kCurStem), 0);
+    EXPECT_EQ(EmfShiftStaffEntries(data, kSecondRow), 1) << "a second call changes nothing";
+    EXPECT_EQ(EmfCurRecordOffset(data, kSecondRow), 20);
+
+    EmfReleaseSystem(data, kSecondRow);
+    EXPECT_EQ(EmfShiftStaffEntries(data, kSecondRow), 0) << "no system, nothing to map";
 }
 
 }  // namespace
