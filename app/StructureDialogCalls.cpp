@@ -8,6 +8,7 @@ bool ProgramStructureTools::Has(Kind dialog) const {
     case Kind::JoinVoices:
     case Kind::InstrumentTemplates:
     case Kind::StaveTemplates:
+    case Kind::ScoreStructure:
         return true;
     default:
         return false;
