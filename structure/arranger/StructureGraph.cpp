@@ -66,6 +66,20 @@ int StructureGraph::ShowingRow(int row) const {
     return scroll;
 }
 
+bool ClipToBand(POINT& from, POINT& to, int top, int bottom) {
+    if (std::max(from.y, to.y) < top || std::min(from.y, to.y) > bottom) return false;
+    auto cut = [&](POINT& end, const POINT& other) {
+        const int y = end.y < top ? top : end.y > bottom ? bottom : end.y;
+        if (y == end.y) return;
+        const long long dx = other.x - end.x, dy = other.y - end.y;
+        end.x = static_cast<int>(end.x + dx * (y - end.y) / dy);
+        end.y = y;
+    };
+    cut(from, to);
+    cut(to, from);
+    return true;
+}
+
 GraphPicture DrawGraph(const CStructureModel& model, const StructureGraph& graph) {
     GraphPicture picture;
     for (int c = 0; c < model.m_nColumns && c < kColumnCount; ++c) {

@@ -73,6 +73,11 @@ struct GraphPicture {
     std::vector<GraphLink> links;
 };
 
+// Cuts a line to the part between y `top` and `bottom` (both included), so
+// that a long line to a far parent costs only its visible stretch; false
+// when none of it is there.
+bool ClipToBand(POINT& from, POINT& to, int top, int bottom);
+
 // The picture of the shown columns, in the model's array order; it refers
 // to the model's names, so the model must outlive it unchanged.
 GraphPicture DrawGraph(const CStructureModel& model, const StructureGraph& graph);

@@ -61,15 +61,18 @@ void CStructureView::Compose() {
     const PenDesc pen{gdi::PS_SOLID, 0, Rgb(0, 0, 0)};
     dc.SelectPen(pen);
     const GraphPicture picture = DrawGraph(*m_model, m_graph);
+    auto line = [&dc, height](POINT from, POINT to) {
+        if (!ClipToBand(from, to, -2, height + 2)) return;
+        dc.MoveTo(from.x, from.y);
+        dc.LineTo(to.x, to.y);
+    };
     for (const GraphLink& link : picture.links) {
         if (link.selected) {
             dc.SelectPen(PenDesc{gdi::PS_SOLID, 2, kSelection});
-            dc.MoveTo(link.from.x, link.from.y);
-            dc.LineTo(link.to.x, link.to.y);
+            line(link.from, link.to);
             dc.SelectPen(pen);
         }
-        dc.MoveTo(link.from.x, link.from.y);
-        dc.LineTo(link.to.x - 1, link.to.y);
+        line(link.from, POINT{link.to.x - 1, link.to.y});
     }
     for (const GraphBox& box : picture.boxes) {
         const RECT& r = box.box;

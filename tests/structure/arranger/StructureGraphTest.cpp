@@ -129,5 +129,27 @@ TEST(StructureGraphTest, ThePictureHasTheVisibleBoxesAndTheLinesThatCrossTheView
     EXPECT_EQ(picture.boxes[1].color, 0x0000FFu);
 }
 
+TEST(StructureGraphTest, LinesAreCutToTheBandTheViewShows) {
+    struct Case {
+        POINT from, to;
+        bool kept;
+        POINT clippedFrom, clippedTo;
+    } cases[] = {
+        {{0, 10}, {40, 20}, true, {0, 10}, {40, 20}},       // inside
+        {{0, -100}, {40, 100}, true, {20, 0}, {40, 100}},   // from above, cut at the top
+        {{40, 300}, {0, 0}, true, {20, 150}, {0, 0}},       // from below, cut at the bottom
+        {{0, -150}, {60, 300}, true, {20, 0}, {40, 150}},   // across both edges
+        {{0, -10}, {40, -1}, false, {}, {}},                // wholly above
+        {{0, 151}, {40, 900}, false, {}, {}},               // wholly below
+    };
+    for (const Case& c : cases) {
+        POINT from = c.from, to = c.to;
+        EXPECT_EQ(ClipToBand(from, to, 0, 150), c.kept) << c.from.y << " " << c.to.y;
+        if (!c.kept) continue;
+        EXPECT_EQ((std::vector<int>{from.x, from.y, to.x, to.y}),
+                  (std::vector<int>{c.clippedFrom.x, c.clippedFrom.y, c.clippedTo.x, c.clippedTo.y}));
+    }
+}
+
 }  // namespace
 }  // namespace lyr::test
