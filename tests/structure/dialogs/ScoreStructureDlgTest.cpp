@@ -386,6 +386,13 @@ TEST_F(ScoreStructureDlgTest, PageDownAndUpGoToTheEndAndTheStart) {
     QTest::keyClick(bar, Qt::Key_PageUp);
     EXPECT_EQ(graph.scroll, 0);
     EXPECT_EQ(bar->value(), 0);
+
+    // A shorter graph pulls a view scrolled to its end back with it.
+    QTest::keyClick(bar, Qt::Key_PageDown);
+    Click(dialog, ItemPoint(dialog, kParts, 59));
+    QTest::mouseClick(dialog.Button(kRemove), Qt::LeftButton);
+    EXPECT_EQ(graph.scroll, end - kRowHeight);
+    EXPECT_EQ(bar->value(), end - kRowHeight);
 }
 
 TEST_F(ScoreStructureDlgTest, ItemPropertiesRenamesAPartNotAVoiceAndTellsTheSource) {
