@@ -20,6 +20,9 @@ public:
     // The new score of Score Structure, filled by the active builder (StructureBuildCalls.cpp).
     bool BuildNewScore(CEMFDoc& doc) override;
 
+    // The Score Structure dialog and the new scores built from it (ScoreStructureCalls.cpp).
+    bool ScoreStructure(CEMFDoc& doc) override;
+
     // Instrument and Stave Templates (TemplateDialogCalls.cpp).
     bool InstrumentTemplates(CEMFDoc& doc, std::vector<std::uint8_t>& instruments, int preselect) override;
     bool StaveTemplates(std::vector<std::uint8_t>& staffTypes) override;

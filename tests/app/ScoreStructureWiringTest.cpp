@@ -29,6 +29,7 @@
 #include "structure/arranger/ScoreStructureBuilder.h"
 #include "structure/arranger/StructureSource.h"
 #include "tests/app/ProgramTimerFakes.h"
+#include "tests/app/TwoNewScores.h"
 #include "tests/support/QtTestApp.h"
 
 namespace lyr::test {
@@ -62,17 +63,6 @@ ScoreShape ShapeOf(CEMFDoc& doc) {
         EmfResetCursor(data, kScratchRow);
     }
     return shape;
-}
-
-// Two new scores through File New, titled First.vov and Second.vov; false when they are not there.
-bool OpenTwoScores(CMainFrame& frame) {
-    for (const char* title : {"First.vov", "Second.vov"}) {
-        FindMenuAction(frame.menuBar(), ID_FILE_NEW)->trigger();
-        QTest::qWait(10);
-        if (OpenScoreDocuments().empty()) return false;
-        OpenScoreDocuments().back()->SetTitle(title);
-    }
-    return OpenScoreDocuments().size() == 2;
 }
 
 // The arrangement of the open scores with the second score's score part
