@@ -60,6 +60,42 @@ std::vector<int> NotesOf(ClipScore& score, int staff) {
     return steps;
 }
 
+// How many chords of one staff lie wholly inside each measure, measure by
+// measure over every system of score part 0; a chord reaching past a barline
+// or beyond a system's last barline counts -1000 in the measure it starts in.
+std::vector<int> ChordsPerMeasure(ClipScore& score, int staff) {
+    std::vector<int> counts;
+    SetCurrentScore(score.header);
+    EmfResetCursor(score.data, kScratchRow);
+    if (!EmfSeekPart(score.data, kScratchRow, 0)) return counts;
+    for (int page = 0; EmfSeekPage(score.data, kScratchRow, page); ++page) {
+        for (int system = 0; EmfSeekSystem(score.data, kScratchRow, system); ++system) {
+            if (!EmfSeekStaff(score.data, kScratchRow, staff)) continue;
+            const StaffStreamView view(EmfCurrentStaffBlock(score.data, kScratchRow));
+            std::vector<int> barlines;
+            std::vector<CShortRect> chords;
+            for (int at = 0; at >= 0; at = view.NextRecord(at)) {
+                if (view.TypeAt(at) == kTypeBarl) barlines.push_back(view.BoxAt(at).left);
+                if (view.TypeAt(at) == kTypeVrte) chords.push_back(view.BoxAt(at));
+            }
+            // A system without an opening barline opens its first measure at the staff's start.
+            if (!chords.empty() && (barlines.empty() || barlines.front() > chords.front().left)) barlines.insert(barlines.begin(), 0);
+            const std::size_t first = counts.size();
+            counts.resize(first + (barlines.empty() ? 0 : barlines.size() - 1) + 1, 0);  // and one past the last barline
+            for (const CShortRect& chord : chords) {
+                std::size_t measure = 0;
+                while (measure < barlines.size() && barlines[measure] <= chord.left) ++measure;
+                // measure: the barlines left of the chord; 0 before the first.
+                const std::size_t slot = first + (measure == 0 ? 0 : measure - 1);
+                const bool inside = measure > 0 && measure < barlines.size() && chord.right < barlines[measure];
+                counts[slot] += inside ? 1 : -1000;
+            }
+            if (counts.back() == 0) counts.pop_back();  // nothing after the last barline
+        }
+    }
+    return counts;
+}
+
 int TypesOf(ClipScore& score, int staff, int type) {
     int count = 0;
     EachRecord(score, staff, [&count, type](const StaffStreamView& view, int at) { count += view.TypeAt(at) == type ? 1 : 0; });
@@ -111,11 +147,12 @@ protected:
     }
 
     // A one-staff score of `pages` pages of `systems` systems of `perSystem`
-    // measures `width` wide, `notes` notes in every measure, a barline closing
-    // each (the last one `last`).
+    // measures `width` wide, `notes` notes in every measure (the first at
+    // `first`, then every 150), a barline closing each (the last one `last`).
     struct Shape {
         int pages = 1, systems = 2, perSystem = 4, width = 500, notes = 1;
         int last = rec::barl::kSingle;
+        int first = 150;
     };
     MemoryDocument& Source(const std::string& title, const Shape& shape) {
         MemoryDocument& document = documents.Open(title);
@@ -129,7 +166,7 @@ protected:
                     const int left = 100 + m * shape.width;
                     for (int n = 0; n < shape.notes; ++n) {
                         EXPECT_TRUE(score.On(page, system, 0));
-                        VoiceNote(score, left + 150 + 150 * n, 126 + m, 0);
+                        VoiceNote(score, left + shape.first + 150 * n, 126 + m, 0);
                     }
                     const bool final = page == shape.pages - 1 && system == shape.systems - 1 && m == shape.perSystem - 1;
                     EXPECT_TRUE(score.On(page, system, 0));
@@ -261,6 +298,25 @@ TEST_F(ScorePartMergeTest, FortySystemsGoOnTwoPagesWithEveryMeasureNumbered) {
     EXPECT_EQ(opened.back(), 41);
     for (std::size_t i = 1; i < opened.size(); ++i) EXPECT_EQ(opened[i], opened[i - 1] + 1) << "after " << opened[i - 1];
     EXPECT_EQ(NotesOf(*merged, 1).size(), NotesOf(second.clip, 0).size());
+}
+
+// Measures laid out narrower than in their source (here short ones, whose
+// notes stand far from their opening barline) still hold all their notes:
+// nothing is carried past the closing barline into the next measure, nor
+// beyond the system's end, where it would be lost.
+TEST_F(ScorePartMergeTest, ANarrowerMeasureKeepsEveryNoteInsideItsBarlines) {
+    const Shape shape{.systems = 2, .perSystem = 8, .width = 280, .notes = 1, .first = 230};
+    MemoryDocument& first = Source("A", shape);
+    MemoryDocument& second = Source("B", shape);
+    ASSERT_EQ(ChordsPerMeasure(first.clip, 0), std::vector<int>(16, 1));
+    ClipScore* merged = Merge({&first, &second});
+    ASSERT_NE(merged, nullptr);
+    ASSERT_GE(BarlinesOf(*merged).size(), 2u) << "more measures than one system holds";
+    EXPECT_LT(BarlinesOf(*merged)[0][2].x - BarlinesOf(*merged)[0][1].x, 230) << "laid out narrower than the source's";
+    for (int staff = 0; staff < 2; ++staff) {
+        EXPECT_EQ(ChordsPerMeasure(*merged, staff), std::vector<int>(16, 1)) << "staff " << staff;
+        EXPECT_EQ(NotesOf(*merged, staff), NotesOf(first.clip, 0)) << "staff " << staff;
+    }
 }
 
 }  // namespace
