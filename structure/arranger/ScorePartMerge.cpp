@@ -31,6 +31,7 @@
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTypeTable.h"
 #include "store/records/StaffStream.h"
+#include "structure/arranger/MergedTies.h"
 #include "structure/arranger/ScoreBuildSteps.h"
 #include "structure/arranger/ScoreStructureBuilder.h"
 #include "structure/arranger/StructureDocuments.h"
@@ -477,7 +478,9 @@ void ScorePartMerger::Finish() {
         orders[k] = VoiceOrderOf(m_node.parts[k]);
         any = true;
     }
-    if (any) EmfReorderVoices(data, kEditRow, m_scorePart, orders);
+    if (!any) return;
+    EmfReorderVoices(data, kEditRow, m_scorePart, orders);
+    RelinkMergedTies(m_score, m_scorePart);
 }
 
 bool ScorePartMerger::Run() {

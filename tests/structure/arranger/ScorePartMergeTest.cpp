@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "model/elements/StaffScans.h"
+#include "notation/edit/operations/ScoreApi.h"
+#include "notation/edit/operations/TieLinking.h"
 #include "store/edits/Barlines.h"
 #include "store/edits/MeasureNumbers.h"
 #include "structure/arranger/ScoreStructureBuilder.h"
@@ -317,6 +320,84 @@ TEST_F(ScorePartMergeTest, ANarrowerMeasureKeepsEveryNoteInsideItsBarlines) {
         EXPECT_EQ(ChordsPerMeasure(*merged, staff), std::vector<int>(16, 1)) << "staff " << staff;
         EXPECT_EQ(NotesOf(*merged, staff), NotesOf(first.clip, 0)) << "staff " << staff;
     }
+}
+
+struct TieEnds {
+    int starts = 0, ends = 0;
+    std::vector<int> links;  // of every tie record, in order
+};
+
+// The ties of one staff of every system of score part 0, system by system.
+std::vector<TieEnds> TiesOf(ClipScore& score, int staff) {
+    std::vector<TieEnds> systems;
+    int system = -1;
+    EachRecord(score, staff, [&](const StaffStreamView& view, int at) {
+        if (view.TypeAt(at) == kTypeSbeg) {
+            systems.emplace_back();
+            ++system;
+        }
+        const bool start = view.TypeAt(at) == kTypeTieb;
+        if (!start && view.TypeAt(at) != kTypeTieEnd) return;
+        (start ? systems.back().starts : systems.back().ends) += 1;
+        systems.back().links.push_back(GetField(view.Stream().subspan(static_cast<std::size_t>(at)), rec::curve::kLinkId));
+    });
+    return systems;
+}
+
+// The option bytes of every note of one staff that still carry a copy's tie mark.
+int MarkedNotes(ClipScore& score, int staff) {
+    int marked = 0;
+    EachRecord(score, staff, [&marked](const StaffStreamView& view, int at) {
+        if (view.TypeAt(at) == kTypeNote && (GetField(view.Stream().subspan(static_cast<std::size_t>(at)), rec::note::kOptions) & rec::note::kPasteTieMask)) ++marked;
+    });
+    return marked;
+}
+
+// Ties whose two notes lie in different measures are made again in the
+// merged score part: one within a system, one that the merged layout breaks
+// over two systems; the copy's marks are gone from every note.
+TEST_F(ScorePartMergeTest, TiesAcrossBarlinesAreMadeAgainAlsoAcrossASystemBreak) {
+    ScopedHook<ScoreApiHooks> api{ScoreApiSlot(), &EditingScoreApiCalls()};
+    MemoryDocument& first = Source("A", {});
+    MemoryDocument& second = Source("B", {});
+    // In the first source, the last note of measures 2 and 4 is tied on to the
+    // note of the same pitch that opens the next measure (of the next system).
+    ClipScore& source = first.clip;
+    for (const int m : {1, 3}) {
+        const int step = m == 3 ? 126 : 126 + m + 1;
+        ASSERT_TRUE(source.On(0, 0, 0));
+        const int x = 100 + m * 500 + 400;
+        VoiceNote(source, x, step, 0);
+        int stem = -1;
+        for (int at : source.OffsetsOf(kTypeStem)) {
+            if (std::abs(source.View().BoxAt(at).left - x) < 20) stem = at;
+        }
+        const CStemScan left(source.score.get(), 0, stem);
+        ASSERT_EQ(source.Field(left.m_nNote, rec::note::kStep), step);
+        CStemScan right;
+        ASSERT_EQ(LinkStems(*source.score, left, right, 1, nullptr, 0), 1);
+    }
+    ASSERT_EQ(TiesOf(source, 0).size(), 2u);
+    const Streams firstStaves = StreamsOf(source);
+    ClipScore* merged = Merge({&first, &second});
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(StreamsOf(source), firstStaves);
+
+    const std::vector<TieEnds> ties = TiesOf(*merged, 0);
+    ASSERT_EQ(ties.size(), 2u);
+    ASSERT_EQ(BarlinesOf(*merged)[0].size(), 5u) << "measure 5 opens the second system";
+    EXPECT_EQ(ties[0].starts, 2) << "the tie of measure 2, and the one of measure 4 towards the break";
+    EXPECT_EQ(ties[0].ends, 1);
+    EXPECT_EQ(ties[1].starts, 0);
+    EXPECT_EQ(ties[1].ends, 1) << "the end of the tie from measure 4";
+    ASSERT_EQ(ties[0].links.size(), 3u);
+    ASSERT_EQ(ties[1].links.size(), 1u);
+    EXPECT_EQ(ties[0].links[0], ties[0].links[1]) << "the tie within the system";
+    EXPECT_EQ(ties[0].links[2], ties[1].links[0]) << "the tie across the break";
+    EXPECT_NE(ties[0].links[0], ties[0].links[2]);
+    EXPECT_EQ(ChordsPerMeasure(*merged, 0), (std::vector<int>{1, 2, 1, 2, 1, 1, 1, 1}));
+    for (int staff = 0; staff < 2; ++staff) EXPECT_EQ(MarkedNotes(*merged, staff), 0) << "staff " << staff;
+    EXPECT_TRUE(TiesOf(*merged, 1)[0].links.empty()) << "the second source has none";
 }
 
 }  // namespace
