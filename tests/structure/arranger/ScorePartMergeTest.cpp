@@ -140,6 +140,20 @@ int PageCount(ClipScore& score) {
     return EmfPageCount(score.data, kScratchRow);
 }
 
+// The measure numbers the barlines of one staff open, in order, each once (a
+// system's closing barline and the next system's opening one carry the same).
+std::vector<int> OpenedMeasures(ClipScore& score) {
+    std::vector<int> opened;
+    for (const auto& system : BarlinesOf(score)) {
+        for (const MeasureRow& row : system) {
+            // A barline at a system's end carries its number negated.
+            const int number = std::abs(row.number);
+            if (opened.empty() || opened.back() != number) opened.push_back(number);
+        }
+    }
+    return opened;
+}
+
 class ScorePartMergeTest : public ArrangerFixture {
 protected:
     ScorePartMergeTest() {
@@ -179,6 +193,39 @@ protected:
                                   0xFFFF,
                               0xFFFF);
                 }
+            }
+        }
+        EmfNumberMeasures(score.data, 0);
+        return document;
+    }
+
+    // A one-staff score of one system whose measures are `spans` long, each
+    // 400 wide: a span of 1 holds a note, a longer one a multi-measure rest.
+    MemoryDocument& RestSource(const std::string& title, const std::vector<int>& spans) {
+        MemoryDocument& document = documents.Open(title);
+        ClipScore& score = document.clip;
+        score.Build(1, 1, 40, 1, "");
+        NameParts(score, title + " ");
+        OpeningSigns(score, 1, 1);
+        auto left = [](std::size_t m) { return 100 + static_cast<int>(m) * 400; };
+        // The barlines first: a multi-measure rest goes into a measure that stands.
+        for (std::size_t m = 0; m < spans.size(); ++m) {
+            EXPECT_TRUE(score.On(0, 0, 0));
+            const CShortRect rect = score.StaffRect();
+            EXPECT_NE(EmfInsertBarlineAtPoint(score.data, PackStaffPoint(rect.left + left(m) + 380, rect.top + 20), rec::barl::kSingle) & 0xFFFF,
+                      0xFFFF);
+        }
+        EmfNumberMeasures(score.data, 0);
+        for (std::size_t m = 0; m < spans.size(); ++m) {
+            EXPECT_TRUE(score.On(0, 0, 0));
+            const CShortRect rect = score.StaffRect();
+            if (spans[m] == 1) {
+                VoiceNote(score, left(m) + 150, 130, 0);
+            } else {
+                EXPECT_NE(EmfPutNoteAtPoint(score.data, PackStaffPoint(rect.left + left(m) + 150, (rect.top + rect.bottom) / 2),
+                                            rec::stem::kMultiMeasureRest | spans[m], 10, 0, 0, 0, kPlaceByPitch, 0) &
+                              0xFFFF,
+                          0xFFFF);
             }
         }
         EmfNumberMeasures(score.data, 0);
@@ -289,13 +336,7 @@ TEST_F(ScorePartMergeTest, FortySystemsGoOnTwoPagesWithEveryMeasureNumbered) {
     ClipScore* merged = Merge({&first, &second});
     ASSERT_NE(merged, nullptr);
     EXPECT_EQ(PageCount(*merged), 2);
-    const std::vector<MeasureRow> rows = Flat(BarlinesOf(*merged));
-    std::vector<int> opened;
-    for (const MeasureRow& row : rows) {
-        // A barline at a system's end carries its number negated.
-        const int number = std::abs(row.number);
-        if (opened.empty() || opened.back() != number) opened.push_back(number);
-    }
+    const std::vector<int> opened = OpenedMeasures(*merged);
     ASSERT_FALSE(opened.empty());
     EXPECT_EQ(opened.front(), 1);
     EXPECT_EQ(opened.back(), 41);
@@ -398,6 +439,38 @@ TEST_F(ScorePartMergeTest, TiesAcrossBarlinesAreMadeAgainAlsoAcrossASystemBreak)
     EXPECT_EQ(ChordsPerMeasure(*merged, 0), (std::vector<int>{1, 2, 1, 2, 1, 1, 1, 1}));
     for (int staff = 0; staff < 2; ++staff) EXPECT_EQ(MarkedNotes(*merged, staff), 0) << "staff " << staff;
     EXPECT_TRUE(TiesOf(*merged, 1)[0].links.empty()) << "the second source has none";
+}
+
+// The rest codes of one staff's stems without notes, in order.
+std::vector<int> RestsOf(ClipScore& score, int staff) {
+    std::vector<int> codes;
+    EachRecord(score, staff, [&codes](const StaffStreamView& view, int at) {
+        const auto record = view.Stream().subspan(static_cast<std::size_t>(at));
+        if (view.TypeAt(at) == kTypeStem && (GetField(record, rec::stem::kStemBits) >> 4) == 0) codes.push_back(GetField(record, rec::stem::kDuration));
+    });
+    return codes;
+}
+
+// A multi-measure rest of 4 bars against 4 bars of another source lays out
+// 4 measures, a whole rest in each on the rest's staff; where every source
+// rests, one measure of span 4 holds a rest of 4 bars.
+TEST_F(ScorePartMergeTest, AMultiMeasureRestSpansAsManyMeasuresAsTheSourcesRestTogether) {
+    MemoryDocument& resting = RestSource("A", {4, 1});
+    MemoryDocument& playing = RestSource("B", {1, 1, 1, 1, 1});
+    ClipScore* merged = Merge({&resting, &playing});
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(OpenedMeasures(*merged), (std::vector<int>{1, 2, 3, 4, 5, 6})) << "five measures, the first four beside the rest";
+    EXPECT_EQ(RestsOf(*merged, 0), (std::vector<int>{2, 2, 2, 2})) << "a whole rest in each of the four";
+    EXPECT_EQ(NotesOf(*merged, 0).size(), 1u);
+    EXPECT_EQ(NotesOf(*merged, 1).size(), 5u);
+
+    MemoryDocument& alsoResting = RestSource("C", {4, 1});
+    merged = Merge({&resting, &alsoResting});
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(OpenedMeasures(*merged), (std::vector<int>{1, 5, 6})) << "one measure of span 4, then measure 5";
+    for (int staff = 0; staff < 2; ++staff) {
+        EXPECT_EQ(RestsOf(*merged, staff), (std::vector<int>{rec::stem::kMultiMeasureRest | 4})) << "staff " << staff;
+    }
 }
 
 }  // namespace
