@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/elements/ArpeggioElement.h"
 #include "model/elements/StaffScans.h"
 #include "model/score/BuiltinTables.h"
 #include "model/score/EMFScore.h"
@@ -142,6 +143,8 @@ void ScoreStructureBuilder::FinishLayout(const std::vector<bool>& merged) {
         const MidiSyncOff sync;
         EmfResetCursor(data, kEditRow);
         if (EmfSeekPart(data, kEditRow, 0)) EmfAlignBarlinesInScope(data, kDepthScore, 0);
+        // An arpeggio over two staves whose parts were parted or swapped is paired again.
+        RelinkAllArpeggios(m_score, kEditRow);
         EmfResetCursor(data, kEditRow);
         const int parts = EmfPartCount(data, kEditRow);
         for (int sp = 0; sp < parts; ++sp) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/elements/ArpeggioElement.h"
 #include "model/elements/StaffScans.h"
 #include "model/elements/TaggedElements.h"
 #include "model/score/InstrumentTable.h"
@@ -266,6 +267,75 @@ TEST_F(ScoreBuilderTest, AScorePartThatCannotBeBuiltIsNamedAndTheRestIsBuilt) {
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_NE(messages.Messages()[0].text.find("\"Chorus\""), std::string::npos) << messages.Messages()[0].text;
     EXPECT_EQ(messages.Messages()[0].text.find("\"Verse\""), std::string::npos);
+}
+
+// An arpeggio over two staves whose parts no longer stand together in the
+// new score stands on its own staff; one whose staves stay neighbours (in
+// the other order) is one arpeggio over both again.
+TEST_F(ScoreBuilderTest, ArpeggiosOverTwoStavesFollowTheNewOrderOfTheirParts) {
+    MemoryDocument& source = documents.Open("Trio.vov");
+    ClipScore& clip = source.clip;
+    clip.Build(3, 1, 40, 1, "Trio");
+    NameParts(clip, "Part ");
+    OpeningSigns(clip, 1, 3);
+    for (int staff = 0; staff < 2; ++staff) {
+        ASSERT_TRUE(clip.On(0, 0, staff));
+        clip.Note(600, 128);
+        clip.Note(600, 132);
+    }
+    ASSERT_TRUE(clip.On(0, 0, 0));
+    fld::SetU8(CursorRow(clip.data, kEditRow).LevelBytes(layout::kLevelSystem), 0, 0x80);  // the system selected
+    const int result = CArpeggioElement(clip.score.get(), kEditRow, -1).InsertAtSelection(0, 0);
+    ASSERT_GE(result, 0);
+    fld::SetU8(CursorRow(clip.data, kEditRow).LevelBytes(layout::kLevelSystem), 0, 0);
+    ASSERT_TRUE(clip.On(0, 0, 0));
+    ASSERT_EQ(CArpeggioElement(clip.score.get(), kEditRow, result & 0xFFFF).LastStaff(), 1);
+
+    // Each staff's arpeggio: first and last staff, id.
+    struct Spread {
+        int first, last, id;
+    };
+    const auto spreads = [](ClipScore& score, int staves) {
+        std::vector<Spread> found;
+        for (int staff = 0; staff < staves; ++staff) {
+            EXPECT_TRUE(score.On(0, 0, staff));
+            for (int at : score.OffsetsOf(kTypeArpg)) {
+                const CArpeggioElement arpeggio(score.score.get(), kEditRow, at);
+                found.push_back({arpeggio.FirstStaff(), arpeggio.LastStaff(), arpeggio.GetId()});
+            }
+        }
+        return found;
+    };
+
+    const BuildPlan plan = {Document(&source, "Trio.vov",
+                                     {ScorePart(source, 0, {Part(source, 0, 0, {0}, "A"), Part(source, 0, 2, {0}, "C")}, "Apart"),
+                                      ScorePart(source, 0, {Part(source, 0, 1, {0}, "B"), Part(source, 0, 0, {0}, "A")}, "Swapped")})};
+    ASSERT_EQ(Build(plan), 1);
+    ClipScore& built = documents.built[0]->clip;
+    std::vector<Spread> apart = spreads(built, 2);
+    ASSERT_EQ(apart.size(), 1u) << "only part A has one";
+    EXPECT_EQ(apart[0].first, 0);
+    EXPECT_EQ(apart[0].last, 0) << "no longer reaching into part C's staff";
+
+    SetCurrentScore(built.header);
+    EmfResetCursor(built.data, kEditRow);
+    ASSERT_TRUE(EmfSeekPart(built.data, kEditRow, 1));
+    std::vector<Spread> swapped;
+    for (int staff = 0; staff < 2; ++staff) {
+        EmfResetCursor(built.data, kEditRow);
+        ASSERT_TRUE(EmfSeekPart(built.data, kEditRow, 1) && EmfSeekPage(built.data, kEditRow, 0) && EmfSeekSystem(built.data, kEditRow, 0) &&
+                    EmfSeekStaff(built.data, kEditRow, staff));
+        for (int at : built.OffsetsOf(kTypeArpg)) {
+            const CArpeggioElement arpeggio(built.score.get(), kEditRow, at);
+            swapped.push_back({arpeggio.FirstStaff(), arpeggio.LastStaff(), arpeggio.GetId()});
+        }
+    }
+    ASSERT_EQ(swapped.size(), 2u);
+    for (const Spread& spread : swapped) {
+        EXPECT_EQ(spread.first, 0);
+        EXPECT_EQ(spread.last, 1);
+        EXPECT_EQ(spread.id, swapped[0].id);
+    }
 }
 
 TEST(InstrumentMapTest, AnInstrumentIsFoundAddedOrMatchedByKeyInAFullTable) {
