@@ -109,6 +109,8 @@ struct MeasureRow {
     int kind = 0;
     int number = 0;
     int x = 0;
+    int endings = 0;
+    int endingCount = 0;
 };
 
 // The barlines of one staff of every system of score part 0, system by system.
@@ -126,7 +128,8 @@ std::vector<std::vector<MeasureRow>> BarlinesOf(ClipScore& score, int staff = 0)
             for (int at = 0; at >= 0; at = view.NextRecord(at)) {
                 if (view.TypeAt(at) != kTypeBarl) continue;
                 const auto record = block.subspan(layout::staff::kStream + static_cast<std::size_t>(at), static_cast<std::size_t>(view.LengthAt(at)));
-                rows.push_back({GetField(record, rec::barl::kKind), EmfBarlineMeasure(score.data, kScratchRow, record), view.BoxAt(at).left});
+                rows.push_back({GetField(record, rec::barl::kKind), EmfBarlineMeasure(score.data, kScratchRow, record), view.BoxAt(at).left,
+                                GetField(record, rec::barl::kEndings), GetField(record, rec::barl::kEndingCount)});
             }
         }
     }
@@ -470,6 +473,35 @@ TEST_F(ScorePartMergeTest, AMultiMeasureRestSpansAsManyMeasuresAsTheSourcesRestT
     EXPECT_EQ(OpenedMeasures(*merged), (std::vector<int>{1, 5, 6})) << "one measure of span 4, then measure 5";
     for (int staff = 0; staff < 2; ++staff) {
         EXPECT_EQ(RestsOf(*merged, staff), (std::vector<int>{rec::stem::kMultiMeasureRest | 4})) << "staff " << staff;
+    }
+}
+
+// The alternative endings of the first source come with its barlines: the
+// barline that opens an ending and the one that closes it, on every staff,
+// numbered again along the merged score part.
+TEST_F(ScorePartMergeTest, TheFirstSourcesEndingsComeWithItsBarlines) {
+    MemoryDocument& first = Source("A", {});
+    MemoryDocument& second = Source("B", {});
+    // Ending 1 from the barline after measure 2 (played twice) to the one after measure 3.
+    ClipScore& source = first.clip;
+    ASSERT_TRUE(source.On(0, 0, 0));
+    const std::vector<int> barlines = source.OffsetsOf(kTypeBarl);
+    ASSERT_EQ(barlines.size(), 4u);
+    SetField(source.Record(barlines[1]), rec::barl::kEndings, 0x01);
+    SetField(source.Record(barlines[1]), rec::barl::kEndingCount, 2);
+    SetField(source.Record(barlines[2]), rec::barl::kEndings, 0x10);
+    ClipScore* merged = Merge({&first, &second});
+    ASSERT_NE(merged, nullptr);
+    for (int staff = 0; staff < 2; ++staff) {
+        std::vector<std::pair<int, int>> endings;  // (measure opened, endings) of every barline that has some
+        for (const MeasureRow& row : Flat(BarlinesOf(*merged, staff))) {
+            if (row.endings != 0) endings.emplace_back(std::abs(row.number), row.endings);
+            if (row.endings == 0x01) {
+                EXPECT_EQ(row.endingCount, 2) << "staff " << staff;
+            }
+        }
+        // Numbered along the score part: the ending played twice closes as the second.
+        EXPECT_EQ(endings, (std::vector<std::pair<int, int>>{{3, 0x01}, {4, 0x20}})) << "staff " << staff;
     }
 }
 
