@@ -41,6 +41,8 @@ ScoreStructureBuilder*& ActiveSlot() {
 // Progress texts of the MIDI rendering of a built score.
 constexpr int kMidiCreationText = 256;
 
+constexpr double kFirstSystemIndent = 1.0;  // inches
+
 // The voices of no part reach past this many score parts' worth of indices.
 constexpr int kMaxInstruments = instruments::kMaxEntries;
 
@@ -252,6 +254,8 @@ void ScoreStructureBuilder::FinishScorePart(const PlanScorePart& node) {
     const CVoiceTable table(m_score->GetRowVoiceTable(kEditRow));
     if (m_instrumentsChanged) ApplyMappedInstruments(*m_score, node);
     m_score->SetPartName(kEditRow, node.name.substr(0, part::kNameSize - 1));
+    // The first system of every score part is indented by an inch, the others not.
+    m_score->SetFirstSystemIndent(kDepthScore, kFirstSystemIndent);
     for (std::size_t k = 0; k < node.parts.size() && static_cast<int>(k) < table.Count(); ++k) {
         const int p = static_cast<int>(k);
         // A part named after its instrument keeps that instrument's

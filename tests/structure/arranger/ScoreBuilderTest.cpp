@@ -134,6 +134,8 @@ TEST_F(ScoreBuilderTest, APureCopyEqualsItsSourceStaffByStaffAndLeavesItAsItWas)
     CTextElement text(source.clip.score.get(), kEditRow, -1);
     const CShortRect rect = source.clip.StaffRect();
     ASSERT_GT(text.InsertText(RECT{rect.left + 900, rect.top - 30, rect.left + 940, rect.top - 10}, "dolce"), 0);
+    // Laid out as a built score is: the first system indented by an inch.
+    source.clip.score->SetFirstSystemIndent(layout::kDepthScore, 1.0);
     ASSERT_TRUE(source.clip.On(0, 0, 0));
     const Streams before = StavesOf(source.clip, 0);
     SavedCursor position{};
@@ -160,6 +162,7 @@ TEST_F(ScoreBuilderTest, PartsComeInTheArrangedOrderWithTheirNamesAndAPartUsedTw
     source.clip.Build(3, 1, 40, 1, "Trio");
     NameParts(source.clip, "Part ");
     Fill(source.clip, 1, 3, {0});
+    source.clip.score->SetFirstSystemIndent(layout::kDepthScore, 1.0);
     const Streams staves = StavesOf(source.clip, 0);
     ASSERT_EQ(staves.size(), 3u);
 
@@ -267,6 +270,34 @@ TEST_F(ScoreBuilderTest, AScorePartThatCannotBeBuiltIsNamedAndTheRestIsBuilt) {
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_NE(messages.Messages()[0].text.find("\"Chorus\""), std::string::npos) << messages.Messages()[0].text;
     EXPECT_EQ(messages.Messages()[0].text.find("\"Verse\""), std::string::npos);
+}
+
+// The first system of every score part of a new score is indented by an
+// inch, the others start at the margin; the notes move with their staves.
+TEST_F(ScoreBuilderTest, TheFirstSystemOfEveryScorePartIsIndentedByAnInch) {
+    MemoryDocument& source = documents.Open("Song.vov");
+    source.clip.Build(1, 2, 40, 1, "");
+    Fill(source.clip, 2, 1, {0, 1});
+    ASSERT_TRUE(source.clip.On(0, 0, 0));
+    // A page of 300 units an inch.
+    fld::SetU16(EmfCurrentFrameInfo(source.clip.data, kEditRow), layout::frame::kResolution, 300);
+    fld::SetU16(source.clip.data.Bytes().subspan(layout::data::kFrame), layout::frame::kResolution, 300);
+    ASSERT_LT(source.clip.score->GetSystemIndent(kEditRow), 0.5) << "the source starts near its margin";
+    const PlanScorePart whole = ScorePart(source, 0, {Part(source, 0, 0, {0, 1}, "Flute")}, "");
+    ASSERT_EQ(Build({Document(&source, "Song.vov", {whole, whole})}), 1);
+    ClipScore& built = documents.built[0]->clip;
+    for (int sp = 0; sp < 2; ++sp) {
+        for (int system = 0; system < 2; ++system) {
+            SetCurrentScore(built.header);
+            EmfResetCursor(built.data, kEditRow);
+            ASSERT_TRUE(EmfSeekPart(built.data, kEditRow, sp) && EmfSeekPage(built.data, kEditRow, 0) &&
+                        EmfSeekSystem(built.data, kEditRow, system) && EmfSeekStaff(built.data, kEditRow, 0));
+            EXPECT_NEAR(built.score->GetSystemIndent(kEditRow), system == 0 ? 1.0 : 0.0, 0.01) << sp << "/" << system;
+            const int width = built.StaffRect().right - built.StaffRect().left;
+            for (int stem : built.OffsetsOf(kTypeStem)) EXPECT_LT(built.View().BoxAt(stem).right, width) << sp << "/" << system;
+            EXPECT_EQ(built.OffsetsOf(kTypeStem).size(), 2u);
+        }
+    }
 }
 
 // An arpeggio over two staves whose parts no longer stand together in the
