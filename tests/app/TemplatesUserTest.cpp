@@ -13,7 +13,6 @@
 #include <functional>
 #include <string>
 
-#include "app/AppDesktop.h"
 #include "app/MainFrame.h"
 #include "document/EMFDoc.h"
 #include "document/SetupCommands.h"
@@ -32,6 +31,7 @@
 #include "structure/dialogs/InstrumentTemplatesDlg.h"
 #include "structure/dialogs/StaveTemplatesDlg.h"
 #include "tests/app/AppTestFolders.h"
+#include "tests/app/CountingDesktop.h"
 #include "tests/app/NewScoreProgram.h"
 #include "tests/app/FirstPageStaff.h"
 #include "tests/app/ProgramTimerFakes.h"
@@ -53,16 +53,6 @@ std::string FirstPartLabel(CEMFDoc& doc) {
 }
 
 int ShiftAndControlDown(int key) { return key == kVkShiftKey || key == kVkControlKey ? -128 : 0; }
-
-// A desktop that counts its beeps instead of sounding them.
-class CountedBeeps : public AppDesktop {
-public:
-    bool Beep() override {
-        ++beeps;
-        return true;
-    }
-    int beeps = 0;
-};
 
 TEST(TemplatesUserTest, ARenamedTemplateNamesItsStaffAndOneUndoTakesItBack) {
     RunOnNewScore([](CMainFrame& frame, ScoreWindowUser& user) {
@@ -116,7 +106,7 @@ TEST(TemplatesUserTest, ShiftCtrlSystemManagerBeepsAndOpensStaveTemplatesWhoseNe
         CEMFDoc& doc = user.Doc();
         doc.GetScore()->SelectContext();
         const int types = CStaffTypeTable(EmfStaffTypeTable(doc.GetScore()->GetData())).Count();
-        CountedBeeps desktop;
+        CountingDesktop desktop;
         const ScopedAppDesktop beeps(&desktop);
         bool opened = false;
         int beepsBefore = -1;
