@@ -2,8 +2,10 @@
 // the record kind of the clipboard data, without the system clipboard.
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "model/clipboard/ChunkSqueeze.h"
 #include "model/clipboard/ClipCopy.h"
 #include "model/clipboard/ClipFormat.h"
 #include "model/clipboard/ClipPaste.h"
@@ -30,6 +32,20 @@ constexpr int kWholeRest = 2;
 // The left edge a measure starts from: its barline's, 0 for the system begin.
 int StartX(const StaffStreamView& view, int offset) {
     return view.TypeAt(offset) == kTypeSbeg ? 0 : view.BoxAt(offset).left;
+}
+
+// Where the record that closes a measure stands: a barline's left edge, the
+// staff's right end for the system end.
+int ClosingX(const StaffStreamView& view, int offset, const CShortRect& staffRect) {
+    return view.TypeAt(offset) == kTypeSend ? staffRect.right - staffRect.left : view.BoxAt(offset).left;
+}
+
+// The barline or system end after the record at `offset`; -1 when none.
+int ClosingOf(const StaffStreamView& view, int offset) {
+    for (int at = view.NextRecord(offset); at >= 0; at = view.NextRecord(at)) {
+        if (view.TypeAt(at) == kTypeBarl || view.TypeAt(at) == kTypeSend) return at;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -78,6 +94,7 @@ int EmfCopyMeasureBetweenScores(const MeasureCopyRequest& request) {
         const std::span<std::uint8_t> sourceBlock = EmfCurrentStaffBlock(from, kScratchRow);
         const int start = EmfFirstSelectedSourceRecord(sourceBlock);
         const int referenceX = start >= 0 ? StaffStreamView(sourceBlock).BoxAt(start).left : 0;
+        const std::size_t chunkAt = total;
         const int chunk = total > 0 ? EmfClipWriteStaffChunk(source, kScratchRow, handle, total, std::max(start, 0), referenceX) : 0;
         total += static_cast<std::size_t>(chunk);
         if (!handle || (chunk > 0 && !EmfClipGrowBuffer(handle, total, 1))) {
@@ -90,10 +107,27 @@ int EmfCopyMeasureBetweenScores(const MeasureCopyRequest& request) {
 
             const int sourceStart = StartX(sourceView, request.sourceStart);
             const int targetStart = StartX(targetView, request.targetStart);
-            int x = targetStart + EmfSignatureBlockWidth(EmfCurrentStaffBlock(to, kEditRow), request.targetStart) +
-                    (referenceX - sourceStart - EmfSignatureBlockWidth(sourceBlock, request.sourceStart));
-            if (x < targetStart) x = targetStart + 1;
             const CShortRect rect = ReadRect16(EmfCurrentStaffBlock(to, kEditRow), staff::kRect);
+            const int sourceContent = sourceStart + EmfSignatureBlockWidth(sourceBlock, request.sourceStart);
+            const int targetContent = targetStart + EmfSignatureBlockWidth(EmfCurrentStaffBlock(to, kEditRow), request.targetStart);
+            // The records keep their distance from the measure's start, unless
+            // the target measure is too narrow to hold them so: then they close
+            // up, so that none passes its closing barline.
+            int lead = referenceX - sourceContent;
+            const int sourceEnd = ClosingX(sourceView, request.endOffset, ReadRect16(sourceBlock, staff::kRect));
+            const int closing = ClosingOf(targetView, request.targetStart);
+            int targetEnd = targetStart + request.measureWidth;
+            if (closing >= 0) targetEnd = std::min(targetEnd, ClosingX(targetView, closing, rect));
+            const double ratio = sourceEnd > sourceContent ? static_cast<double>(targetEnd - targetContent) / (sourceEnd - sourceContent) : 1.0;
+            const std::span<std::uint8_t> copied = std::span<std::uint8_t>(data).subspan(chunkAt);
+            // A chord laid out again may come out wider than its copied box:
+            // it is given at least half the staff's height.
+            const std::vector<ChunkReach> reaches = EmfChunkReaches(copied, (rect.bottom - rect.top) / 2);
+            // Clear of the barline, with a unit for rounding the lead and the positions apart.
+            const double factor = EmfChunkFitFactor(reaches, lead, targetEnd - targetContent - 2, ratio);
+            if (factor < 1.0 && EmfSqueezeChunk(copied, factor)) lead = static_cast<int>(std::lround(lead * factor));
+            int x = targetContent + lead;
+            if (x < targetStart) x = targetStart + 1;
             x += rect.left;
 
             std::size_t next = 0;

@@ -43,9 +43,13 @@ struct MeasureCopyRequest {
     int restLength = 0;           // measures a whole-measure rest stands for
     const VoiceMask* voiceMask = nullptr;  // the voices taken (null: all)
 };
-// Copies one measure. 1 when it ran (also when the measure held nothing);
-// 0 when an argument is missing or out of range or the copy's buffer could
-// not be made. The paste options are those of the measure copy meanwhile.
+// Copies one measure, its records at their distance from the measure's
+// start; where the target measure (to its next barline, at most
+// `measureWidth`) is too narrow for that, they close up proportionally so
+// that none passes its closing barline. 1 when it ran (also when the
+// measure held nothing); 0 when an argument is missing or out of range or
+// the copy's buffer could not be made. The paste options are those of the
+// measure copy meanwhile.
 int EmfCopyMeasureBetweenScores(const MeasureCopyRequest& request);
 
 // From the barline at `offset` of a staff block to the right edge of the run

@@ -31,6 +31,7 @@
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTypeTable.h"
 #include "store/records/StaffStream.h"
+#include "structure/arranger/MergedTies.h"
 #include "structure/arranger/ScoreBuildSteps.h"
 #include "structure/arranger/ScoreStructureBuilder.h"
 #include "structure/arranger/StructureDocuments.h"
@@ -445,19 +446,29 @@ void ScorePartMerger::LayOutSystem(const std::vector<LaidMeasure>& measures) {
     const int y = (rect.top + rect.bottom) / 2;
     int x = rect.left;
     for (std::size_t i = 0; i <= measures.size(); ++i) {
-        // The kind of the closing barline of the source measure, single where the sources disagree.
+        // The kind and endings of the closing barline of the source measure,
+        // a single barline without endings where the sources disagree.
         int kind = rec::barl::kSingle;
+        int endings = 0, endingCount = 0;
         const MergeStaff* first = m_cursor.FirstStarted();
         if (m_cursor.inStep && first && OnSourceStaff(first->source, first->current)) {
             const StaffStreamView view(EmfCurrentStaffBlock(first->source.score->GetData(), kScratchRow));
             const int closing = first->current.end;
-            if (view.TypeAt(closing) == kTypeBarl)
-                kind = view.Stream()[static_cast<std::size_t>(closing) + rec::barl::kKind.offset];
+            if (view.TypeAt(closing) == kTypeBarl) {
+                const std::span<const std::uint8_t> record = view.Stream().subspan(static_cast<std::size_t>(closing));
+                kind = GetField(record, rec::barl::kKind);
+                endings = GetField(record, rec::barl::kEndings);
+                endingCount = GetField(record, rec::barl::kEndingCount);
+            }
         }
         if (i > 0) x = std::min(x + measures[i - 1].width, rect.right - 1);
         SeekLastStaff(0);
         const int at = EmfInsertBarlineAtPoint(Data(), PackStaffPoint(x, y), kind) & 0xFFFF;
-        if (at != 0xFFFF) LayoutBarline(m_score, at);
+        if (at != 0xFFFF) {
+            const int key = EmfBarlineKey(Data(), kEditRow, StaffStreamView(EmfCurrentStaffBlock(Data(), kEditRow)).Stream().subspan(static_cast<std::size_t>(at)));
+            LayoutBarline(m_score, at);
+            if (i > 0 && endings != 0) SetBarlineEndings(m_score, key, endings, endingCount);
+        }
         if (i == 0) continue;
         const LaidMeasure& measure = measures[i - 1];
         for (int j = 0; j < static_cast<int>(m_cursor.staves.size()); ++j) CopyMeasure(j, static_cast<int>(i) - 1, measure.width, measure.span);
@@ -469,6 +480,9 @@ void ScorePartMerger::Finish() {
     const ScoreData data = Data();
     m_score.SelectContext();
     EmfNumberMeasures(data, m_scorePart);
+    // The endings taken from the sources are numbered along the new score part.
+    EmfResetCursor(data, kEditRow);
+    if (EmfSeekPart(data, kEditRow, m_scorePart)) RenumberEndings(m_score);
     std::array<VoiceOrder, kPartsPerScorePart> orders{};
     orders.fill(kVoicesUnchanged);
     bool any = false;
@@ -477,7 +491,9 @@ void ScorePartMerger::Finish() {
         orders[k] = VoiceOrderOf(m_node.parts[k]);
         any = true;
     }
-    if (any) EmfReorderVoices(data, kEditRow, m_scorePart, orders);
+    if (!any) return;
+    EmfReorderVoices(data, kEditRow, m_scorePart, orders);
+    RelinkMergedTies(m_score, m_scorePart);
 }
 
 bool ScorePartMerger::Run() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/elements/ArpeggioElement.h"
 #include "model/elements/StaffScans.h"
 #include "model/score/BuiltinTables.h"
 #include "model/score/EMFScore.h"
@@ -39,6 +40,8 @@ ScoreStructureBuilder*& ActiveSlot() {
 
 // Progress texts of the MIDI rendering of a built score.
 constexpr int kMidiCreationText = 256;
+
+constexpr double kFirstSystemIndent = 1.0;  // inches
 
 // The voices of no part reach past this many score parts' worth of indices.
 constexpr int kMaxInstruments = instruments::kMaxEntries;
@@ -142,6 +145,8 @@ void ScoreStructureBuilder::FinishLayout(const std::vector<bool>& merged) {
         const MidiSyncOff sync;
         EmfResetCursor(data, kEditRow);
         if (EmfSeekPart(data, kEditRow, 0)) EmfAlignBarlinesInScope(data, kDepthScore, 0);
+        // An arpeggio over two staves whose parts were parted or swapped is paired again.
+        RelinkAllArpeggios(m_score, kEditRow);
         EmfResetCursor(data, kEditRow);
         const int parts = EmfPartCount(data, kEditRow);
         for (int sp = 0; sp < parts; ++sp) {
@@ -249,6 +254,8 @@ void ScoreStructureBuilder::FinishScorePart(const PlanScorePart& node) {
     const CVoiceTable table(m_score->GetRowVoiceTable(kEditRow));
     if (m_instrumentsChanged) ApplyMappedInstruments(*m_score, node);
     m_score->SetPartName(kEditRow, node.name.substr(0, part::kNameSize - 1));
+    // The first system of every score part is indented by an inch, the others not.
+    m_score->SetFirstSystemIndent(kDepthScore, kFirstSystemIndent);
     for (std::size_t k = 0; k < node.parts.size() && static_cast<int>(k) < table.Count(); ++k) {
         const int p = static_cast<int>(k);
         // A part named after its instrument keeps that instrument's

@@ -1,5 +1,5 @@
-// View > Colours > Voices... in the running program stores the colour the
-// user gives voice 2; Unify Signatures and the System Report open the score
+// View > Colours > Voices... in the running program: voice 2 made green draws
+// a voice-2 note green; Unify Signatures and the System Report open the score
 // tools' dialogs.
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/WinApp.h"
+#include "notation/edit/records/VoiceAtPoint.h"
 #include "store/edits/NotesAtPoint.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/StaffStream.h"
@@ -41,9 +42,29 @@ namespace {
 constexpr UINT kVoicesItem = 32933;
 constexpr COLORREF kGreen = 0x00C000;
 
-TEST(ColourAndReportUserTest, VoicesFromTheColoursMenuStoresVoiceTwoGreen) {
-    RunOnNewScore([](CMainFrame& frame, ScoreWindowUser&) {
+TEST(ColourAndReportUserTest, VoicesFromTheColoursMenuDrawsAVoiceTwoNoteGreen) {
+    RunOnNewScore([](CMainFrame& frame, ScoreWindowUser& user) {
         const auto before = ViewSettings().bytes;
+        // A note on the first staff put into voice 2 as the voice button's
+        // click does (the voice a stem is given stays; one merely derived is
+        // worked out again when the colours change), coloured by voice (the
+        // Voice Color button).
+        CEMFDoc& doc = user.Doc();
+        const RECT staff = FirstPageStaffRect(doc, 0);
+        RECT area{};
+        const int middle = (staff.top + staff.bottom) / 2;
+        EXPECT_EQ(user.view->ActivateStaffAt((staff.left + staff.right) / 2, middle, &area), 1);
+        CEMFEditScore& score = *doc.GetScore();
+        score.SelectContext();
+        EXPECT_NE(EmfPutNoteAtPoint(score.GetData(), PackStaffPoint(staff.left + 400, middle), 4, 0, rec::stem::kStemUp, 1, 0,
+                                    kPlaceByPitch, 0) &
+                      0xFFFF,
+                  0xFFFF);
+        EXPECT_EQ(SetVoiceAtPoint(score, staff.left + 400, middle, 1), 1);
+        user.view->OnCmdMsg(viewcmd::kVoiceVisibility, CmdCode::Command, nullptr);
+        EXPECT_EQ(ViewSettings().Word(vovviewblock::kFlags) & vovviewblock::kColourModeBits, 1);
+        const QRgb green = qRgb(0x00, 0xC0, 0x00);
+        EXPECT_EQ(ViewPixelsOf(*user.view, green), 0);
         bool opened = false;
         QtTestApp::WhenModalShown([&](QWidget& modal) {
             auto* dialog = dynamic_cast<CVoiceColorsDlg*>(&modal);
@@ -58,6 +79,7 @@ TEST(ColourAndReportUserTest, VoicesFromTheColoursMenuStoresVoiceTwoGreen) {
         QTest::qWait(10);
         EXPECT_TRUE(opened);
         EXPECT_EQ(ViewSettings().DWord(vovviewblock::ColourAt(vovviewblock::kVoiceColours + 1)), kGreen);
+        EXPECT_GT(ViewPixelsOf(*user.view, green), 20) << "the voice-2 note is drawn green";
         ViewSettings().bytes = before;
     });
 }

@@ -32,6 +32,7 @@
 #include "platform/ui/WinApp.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/ScoreBlocks.h"
+#include "tests/app/CountingDesktop.h"
 #include "tests/app/ProgramScoreWindow.h"
 #include "tools/dialogs/BracketingDlg.h"
 #include "tools/groups/GroupFlags.h"
@@ -44,14 +45,7 @@ int HeldKeys(int key) {
     return g_shiftAndControl && (key == kVkShiftKey || key == kVkControlKey) ? kKeyDownBit : 0;
 }
 
-class CountingDesktop : public AppDesktop {
-public:
-    bool Beep() override {
-        ++beeps;
-        return true;
-    }
-    int beeps = 0;
-};
+using test::CountingDesktop;
 
 // Re-link Parts answered OK with the tables as they are.
 class AcceptingRelink : public StructureDialogs {

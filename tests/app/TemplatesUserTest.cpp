@@ -1,5 +1,5 @@
 // Edit > Instrument Templates and the Stave Templates (System Manager with
-// Shift and Ctrl) in the running program: the current system is shown
+// Shift and Ctrl, after a beep) in the running program: the current system is shown
 // highlighted while the dialog runs and not after; a renamed template names
 // the staff that uses it, and one Undo takes the whole edit back; a staff
 // type added in Stave Templates reaches the score.
@@ -31,6 +31,7 @@
 #include "structure/dialogs/InstrumentTemplatesDlg.h"
 #include "structure/dialogs/StaveTemplatesDlg.h"
 #include "tests/app/AppTestFolders.h"
+#include "tests/app/CountingDesktop.h"
 #include "tests/app/NewScoreProgram.h"
 #include "tests/app/FirstPageStaff.h"
 #include "tests/app/ProgramTimerFakes.h"
@@ -98,16 +99,22 @@ TEST(TemplatesUserTest, ARenamedTemplateNamesItsStaffAndOneUndoTakesItBack) {
     });
 }
 
-TEST(TemplatesUserTest, ShiftCtrlSystemManagerOpensStaveTemplatesWhoseNewTypeReachesTheScore) {
+// The command beeps first, so that the user hears that the held keys chose
+// the other dialog.
+TEST(TemplatesUserTest, ShiftCtrlSystemManagerBeepsAndOpensStaveTemplatesWhoseNewTypeReachesTheScore) {
     RunOnNewScore([](CMainFrame&, ScoreWindowUser& user) {
         CEMFDoc& doc = user.Doc();
         doc.GetScore()->SelectContext();
         const int types = CStaffTypeTable(EmfStaffTypeTable(doc.GetScore()->GetData())).Count();
+        CountingDesktop desktop;
+        const ScopedAppDesktop beeps(&desktop);
         bool opened = false;
+        int beepsBefore = -1;
         QtTestApp::WhenModalShown([&](QWidget& modal) {
             auto* dialog = dynamic_cast<CStaveTemplatesDlg*>(&modal);
             if (dialog == nullptr) return modal.close(), void();
             opened = true;
+            beepsBefore = desktop.beeps;
             dialog->AddButton()->click();
             QTest::keyClick(dialog, Qt::Key_Return);
         });
@@ -117,6 +124,8 @@ TEST(TemplatesUserTest, ShiftCtrlSystemManagerOpensStaveTemplatesWhoseNewTypeRea
         }
         QTest::qWait(10);
         EXPECT_TRUE(opened);
+        EXPECT_EQ(beepsBefore, 1) << "one beep, before the dialog";
+        EXPECT_EQ(desktop.beeps, 1);
         doc.GetScore()->SelectContext();
         EXPECT_EQ(CStaffTypeTable(EmfStaffTypeTable(doc.GetScore()->GetData())).Count(), types + 1);
     });

@@ -152,7 +152,7 @@ protected:
         SetField(score.Record(at), rec::barl::kKind, rec::barl::kSingle);
         return at;
     }
-    int Copy(int start, int end, int sourceStart, int targetStart, int restLength = 1) {
+    int Copy(int start, int end, int sourceStart, int targetStart, int restLength = 1, int width = 500) {
         ClipScore& s = *source;
         EmfCopyCursor(s.data, 0, 3);
         target->On(0, 0, 0);
@@ -163,7 +163,7 @@ protected:
         request.sourceStart = sourceStart;
         request.target = target->score.get();
         request.targetStart = targetStart;
-        request.measureWidth = 500;
+        request.measureWidth = width;
         request.restLength = restLength;
         return EmfCopyMeasureBetweenScores(request);
     }
@@ -218,6 +218,43 @@ TEST_F(MeasureCopyTest, AWholeMeasureRestBecomesAWholeOrAMultiMeasureRest) {
         const int chord = target->OffsetsOf(kTypeVrte)[0];
         const CShortRect box = target->View().BoxAt(chord);
         EXPECT_NEAR((box.left + box.right) / 2, 550, 15) << "in the middle of the measure";
+    }
+}
+
+// A target measure narrower than the source's: the records close up towards
+// its opening barline, in their order, and none passes its closing barline,
+// the system's last one included.
+TEST_F(MeasureCopyTest, RecordsOfAWiderMeasureCloseUpInsideANarrowerOne) {
+    Barline(*source, 100);
+    source->Note(300, 130);
+    source->Note(500, 132);
+    source->Note(760, 134);
+    Barline(*source, 800);
+    const std::vector<int> bars = source->OffsetsOf(kTypeBarl);
+    struct Case {
+        int opening, closing;  // the target measure's barlines; 0 for the staff's end
+    };
+    for (const Case& c : {Case{300, 500}, Case{2100, 0}}) {
+        target = std::make_unique<ClipScore>();
+        target->Build(1);
+        Barline(*target, c.opening);
+        if (c.closing) Barline(*target, c.closing);
+        const int staffWidth = ClipScore::kRight - ClipScore::kLeft;
+        const int closing = c.closing ? c.closing : staffWidth;
+        ASSERT_EQ(Copy(bars[0], bars[1], bars[0], target->OffsetsOf(kTypeBarl)[0], 1, closing - c.opening), 1);
+        EXPECT_EQ(target->Steps(), (std::vector<int>{130, 132, 134})) << c.opening << ": every note, in order";
+        const std::vector<int> chords = target->OffsetsOf(kTypeVrte);
+        ASSERT_EQ(chords.size(), 3u) << c.opening;
+        int right = c.opening;
+        for (int chord : chords) {
+            const CShortRect box = target->View().BoxAt(chord);
+            EXPECT_GT(box.left, right) << c.opening << ": after the one before";
+            right = box.right;
+        }
+        EXPECT_LT(right, closing) << c.opening << ": inside the closing barline";
+        // The first note keeps its share of the measure: a third of the way in, as in the source.
+        const int first = target->View().BoxAt(chords[0]).left - c.opening;
+        EXPECT_NEAR(first, (closing - c.opening) * 200 / 700, 10) << c.opening;
     }
 }
 

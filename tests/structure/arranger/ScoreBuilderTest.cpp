@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/elements/ArpeggioElement.h"
 #include "model/elements/StaffScans.h"
 #include "model/elements/TaggedElements.h"
 #include "model/score/InstrumentTable.h"
@@ -133,6 +134,8 @@ TEST_F(ScoreBuilderTest, APureCopyEqualsItsSourceStaffByStaffAndLeavesItAsItWas)
     CTextElement text(source.clip.score.get(), kEditRow, -1);
     const CShortRect rect = source.clip.StaffRect();
     ASSERT_GT(text.InsertText(RECT{rect.left + 900, rect.top - 30, rect.left + 940, rect.top - 10}, "dolce"), 0);
+    // Laid out as a built score is: the first system indented by an inch.
+    source.clip.score->SetFirstSystemIndent(layout::kDepthScore, 1.0);
     ASSERT_TRUE(source.clip.On(0, 0, 0));
     const Streams before = StavesOf(source.clip, 0);
     SavedCursor position{};
@@ -159,6 +162,7 @@ TEST_F(ScoreBuilderTest, PartsComeInTheArrangedOrderWithTheirNamesAndAPartUsedTw
     source.clip.Build(3, 1, 40, 1, "Trio");
     NameParts(source.clip, "Part ");
     Fill(source.clip, 1, 3, {0});
+    source.clip.score->SetFirstSystemIndent(layout::kDepthScore, 1.0);
     const Streams staves = StavesOf(source.clip, 0);
     ASSERT_EQ(staves.size(), 3u);
 
@@ -266,6 +270,103 @@ TEST_F(ScoreBuilderTest, AScorePartThatCannotBeBuiltIsNamedAndTheRestIsBuilt) {
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_NE(messages.Messages()[0].text.find("\"Chorus\""), std::string::npos) << messages.Messages()[0].text;
     EXPECT_EQ(messages.Messages()[0].text.find("\"Verse\""), std::string::npos);
+}
+
+// The first system of every score part of a new score is indented by an
+// inch, the others start at the margin; the notes move with their staves.
+TEST_F(ScoreBuilderTest, TheFirstSystemOfEveryScorePartIsIndentedByAnInch) {
+    MemoryDocument& source = documents.Open("Song.vov");
+    source.clip.Build(1, 2, 40, 1, "");
+    Fill(source.clip, 2, 1, {0, 1});
+    ASSERT_TRUE(source.clip.On(0, 0, 0));
+    // A page of 300 units an inch.
+    fld::SetU16(EmfCurrentFrameInfo(source.clip.data, kEditRow), layout::frame::kResolution, 300);
+    fld::SetU16(source.clip.data.Bytes().subspan(layout::data::kFrame), layout::frame::kResolution, 300);
+    ASSERT_LT(source.clip.score->GetSystemIndent(kEditRow), 0.5) << "the source starts near its margin";
+    const PlanScorePart whole = ScorePart(source, 0, {Part(source, 0, 0, {0, 1}, "Flute")}, "");
+    ASSERT_EQ(Build({Document(&source, "Song.vov", {whole, whole})}), 1);
+    ClipScore& built = documents.built[0]->clip;
+    for (int sp = 0; sp < 2; ++sp) {
+        for (int system = 0; system < 2; ++system) {
+            SetCurrentScore(built.header);
+            EmfResetCursor(built.data, kEditRow);
+            ASSERT_TRUE(EmfSeekPart(built.data, kEditRow, sp) && EmfSeekPage(built.data, kEditRow, 0) &&
+                        EmfSeekSystem(built.data, kEditRow, system) && EmfSeekStaff(built.data, kEditRow, 0));
+            EXPECT_NEAR(built.score->GetSystemIndent(kEditRow), system == 0 ? 1.0 : 0.0, 0.01) << sp << "/" << system;
+            const int width = built.StaffRect().right - built.StaffRect().left;
+            for (int stem : built.OffsetsOf(kTypeStem)) EXPECT_LT(built.View().BoxAt(stem).right, width) << sp << "/" << system;
+            EXPECT_EQ(built.OffsetsOf(kTypeStem).size(), 2u);
+        }
+    }
+}
+
+// An arpeggio over two staves whose parts no longer stand together in the
+// new score stands on its own staff; one whose staves stay neighbours (in
+// the other order) is one arpeggio over both again.
+TEST_F(ScoreBuilderTest, ArpeggiosOverTwoStavesFollowTheNewOrderOfTheirParts) {
+    MemoryDocument& source = documents.Open("Trio.vov");
+    ClipScore& clip = source.clip;
+    clip.Build(3, 1, 40, 1, "Trio");
+    NameParts(clip, "Part ");
+    OpeningSigns(clip, 1, 3);
+    for (int staff = 0; staff < 2; ++staff) {
+        ASSERT_TRUE(clip.On(0, 0, staff));
+        clip.Note(600, 128);
+        clip.Note(600, 132);
+    }
+    ASSERT_TRUE(clip.On(0, 0, 0));
+    fld::SetU8(CursorRow(clip.data, kEditRow).LevelBytes(layout::kLevelSystem), 0, 0x80);  // the system selected
+    const int result = CArpeggioElement(clip.score.get(), kEditRow, -1).InsertAtSelection(0, 0);
+    ASSERT_GE(result, 0);
+    fld::SetU8(CursorRow(clip.data, kEditRow).LevelBytes(layout::kLevelSystem), 0, 0);
+    ASSERT_TRUE(clip.On(0, 0, 0));
+    ASSERT_EQ(CArpeggioElement(clip.score.get(), kEditRow, result & 0xFFFF).LastStaff(), 1);
+
+    // Each staff's arpeggio: first and last staff, id.
+    struct Spread {
+        int first, last, id;
+    };
+    const auto spreads = [](ClipScore& score, int staves) {
+        std::vector<Spread> found;
+        for (int staff = 0; staff < staves; ++staff) {
+            EXPECT_TRUE(score.On(0, 0, staff));
+            for (int at : score.OffsetsOf(kTypeArpg)) {
+                const CArpeggioElement arpeggio(score.score.get(), kEditRow, at);
+                found.push_back({arpeggio.FirstStaff(), arpeggio.LastStaff(), arpeggio.GetId()});
+            }
+        }
+        return found;
+    };
+
+    const BuildPlan plan = {Document(&source, "Trio.vov",
+                                     {ScorePart(source, 0, {Part(source, 0, 0, {0}, "A"), Part(source, 0, 2, {0}, "C")}, "Apart"),
+                                      ScorePart(source, 0, {Part(source, 0, 1, {0}, "B"), Part(source, 0, 0, {0}, "A")}, "Swapped")})};
+    ASSERT_EQ(Build(plan), 1);
+    ClipScore& built = documents.built[0]->clip;
+    std::vector<Spread> apart = spreads(built, 2);
+    ASSERT_EQ(apart.size(), 1u) << "only part A has one";
+    EXPECT_EQ(apart[0].first, 0);
+    EXPECT_EQ(apart[0].last, 0) << "no longer reaching into part C's staff";
+
+    SetCurrentScore(built.header);
+    EmfResetCursor(built.data, kEditRow);
+    ASSERT_TRUE(EmfSeekPart(built.data, kEditRow, 1));
+    std::vector<Spread> swapped;
+    for (int staff = 0; staff < 2; ++staff) {
+        EmfResetCursor(built.data, kEditRow);
+        ASSERT_TRUE(EmfSeekPart(built.data, kEditRow, 1) && EmfSeekPage(built.data, kEditRow, 0) && EmfSeekSystem(built.data, kEditRow, 0) &&
+                    EmfSeekStaff(built.data, kEditRow, staff));
+        for (int at : built.OffsetsOf(kTypeArpg)) {
+            const CArpeggioElement arpeggio(built.score.get(), kEditRow, at);
+            swapped.push_back({arpeggio.FirstStaff(), arpeggio.LastStaff(), arpeggio.GetId()});
+        }
+    }
+    ASSERT_EQ(swapped.size(), 2u);
+    for (const Spread& spread : swapped) {
+        EXPECT_EQ(spread.first, 0);
+        EXPECT_EQ(spread.last, 1);
+        EXPECT_EQ(spread.id, swapped[0].id);
+    }
 }
 
 TEST(InstrumentMapTest, AnInstrumentIsFoundAddedOrMatchedByKeyInAFullTable) {
