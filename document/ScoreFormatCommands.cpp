@@ -128,14 +128,25 @@ void PageSetup(CEMFDoc& doc) {
 
     PageSetupChoices choices;
     choices.flag = (ViewSettings().Word(vovviewblock::kFlags) & vovviewblock::kBlackChordNames) != 0;
-    const auto frame = EmfCurrentFrameInfo(data, kEditRow);
-    if (frame.size() >= choices.frame.size()) std::copy_n(frame.begin(), choices.frame.size(), choices.frame.begin());
     SavedCursor saved{};
     EmfSaveCursor(data, kEditRow, saved);
     if (EmfSeekPage(data, kEditRow, 0) && EmfSeekSystem(data, kEditRow, 0) && EmfSeekStaff(data, kEditRow, 0))
         choices.currentIndent = score->GetFirstSystemIndent(0);
+    // The dialog starts on the score's first page, whatever page the user is
+    // on; its page steps move the edit row, which is put back when it closes,
+    // so a Part or Page scope still means the user's own.
+    EmfResetCursor(data, kEditRow);
+    EmfSeekPart(data, kEditRow, 0);
+    if (EmfSeekPage(data, kEditRow, 0) && EmfSeekSystem(data, kEditRow, 0)) EmfSeekStaff(data, kEditRow, 0);
+    const auto frame = EmfCurrentFrameInfo(data, kEditRow);
+    if (frame.size() >= choices.frame.size()) std::copy_n(frame.begin(), choices.frame.size(), choices.frame.begin());
+    const bool accepted = ScoreToolDialog().PageSetup(*score, choices);
+    score->SelectContext();
     EmfRestoreCursor(data, kEditRow, saved);
-    if (!ScoreToolDialog().PageSetup(*score, choices)) return;
+    if (!accepted) {
+        UpdateViewsWithHint(doc, 0);  // the dialog's page steps showed other pages
+        return;
+    }
 
     const std::uint16_t flags = ViewSettings().Word(vovviewblock::kFlags);
     ViewSettings().SetWord(vovviewblock::kFlags, static_cast<std::uint16_t>(

@@ -4,20 +4,22 @@
 // goes with template n of the other.
 //
 // Staff sizes are page pixels at 300 dpi (100: a normal five-line staff);
-// the two sets differ only in the sizes of templates 6 to 11. Templates 0, 1,
-// 6, 12 and 13 are the New Score dialog's own (solo staff, piano, four voices,
-// chamber orchestra, orchestra); the others are the usual ensembles in the
-// usual score order: choir with piano, jazz combo, voice and piano, organ,
-// big band, string quartet, brass quintet, woodwind quintet, concert band,
-// guitar, duet, and a melody with a three-line percussion staff. Grouping
-// follows engraving practice: kind 0 (joined barlines) and kind 1 (bracket)
-// over an instrument family or a small ensemble, each choir staff its own
-// barline group under one bracket (room for the lyrics), kind 2 (brace) over
-// a keyboard's or harp's two staves and over the two violin sections.
-// Distances are about 1.25 staff sizes inside a family, more between
-// families and below the last staff (the gap to the next system). Head word
-// 0 is the number of systems a page holds, about 2,900 page pixels over the
-// system's height, between 1 and 8 (solo staff: 8, piano: 5).
+// the two sets differ only in the sizes of templates 6 to 11. Templates 0 to
+// 15 are the New Score dialog's system types, in its order: solo staff,
+// piano, voice and piano, solo and piano, two choir staves (SA, TB), the
+// same with piano, four voices, four voices with piano, duet, organ,
+// string quartet, woodwind quintet, chamber orchestra, orchestra, a single
+// staff for the custom layout (which builds its own table) and the piano
+// again for "Piano (Voices)"; template 16 is a melody with a three-line
+// percussion staff. Grouping follows engraving practice: kind 0 (joined
+// barlines) and kind 1 (bracket) over an instrument family or a small
+// ensemble, each choir staff its own barline group under one bracket (room
+// for the lyrics), kind 2 (brace) over a keyboard's or harp's two staves and
+// over the two violin sections. Distances are about 1.25 staff sizes inside
+// a family, more between families and below the last staff (the gap to the
+// next system). Head word 0 is the number of systems a page holds, about
+// 2,900 page pixels over the system's height, between 1 and 8 (solo staff:
+// 8, piano: 5).
 
 #include <algorithm>
 #include <array>
@@ -122,40 +124,22 @@ constexpr Staff kChoirAndPiano[] = {
     {kSoprano, 90, kVoxFirst}, {kAlto, 90, kVoxMid},        {kTenor, 90, kVoxMid},
     {kBass, 120, kVoxLast},    {kPianoR, 100, kKeysUpper},  {kPianoL, 180, kKeysLower},
 };
-constexpr Staff kJazzCombo[] = {
-    {kTrumpet, 90, kFamFirst},       {kTenorSax, 90, kFamMid},       {kTrombone, 110, kFamLast},
-    {kJazzGuitar, 100, Alone(0)},    {kPianoR, 90, kKeysUpper},      {kPianoL, 100, kKeysLower},
-    {kAcousticBass, 100, Alone(0)},  {kDrum, 180, Alone(0)},
-};
 constexpr Staff kVoiceAndPiano[] = {
     {kSoprano, 160, Alone(0)}, {kPianoR, 140, kKeysUpper}, {kPianoL, 220, kKeysLower}};
+constexpr Staff kSoloAndPiano[] = {
+    {kViolin1, 160, Alone(0)}, {kPianoR, 140, kKeysUpper}, {kPianoL, 220, kKeysLower}};
+constexpr Staff kTwoChoirStaves[] = {{kSoprano, 120, kVoxFirst}, {kBass, 220, kVoxLast}};
+constexpr Staff kTwoChoirStavesAndPiano[] = {
+    {kSoprano, 100, kVoxFirst}, {kBass, 130, kVoxLast}, {kPianoR, 100, kKeysUpper}, {kPianoL, 180, kKeysLower}};
 constexpr Staff kOrgan[] = {
     {kOrganR, 100, First(0) | First(2)}, {kOrganL, 100, Mid(0) | Last(2)}, {kPedal, 200, Last(0)}};
 constexpr Staff kFourVoices[] = {
     {kSoprano, 107, kVoxFirst}, {kAlto, 107, kVoxMid}, {kTenor, 107, kVoxMid}, {kBass, 200, kVoxLast}};
-constexpr Staff kBigBand[] = {
-    {kAltoSax, 80, kFamFirst},      {kAltoSax, 80, kFamMid},     {kTenorSax, 80, kFamMid},
-    {kTenorSax, 80, kFamMid},       {kBariSax, 100, kFamLast},   {kTrumpet, 80, kFamFirst},
-    {kTrumpet, 100, kFamLast},      {kTrombone, 80, kFamFirst},  {kTrombone, 100, kFamLast},
-    {kJazzGuitar, 90, Alone(0)},    {kPianoR, 80, kKeysUpper},   {kPianoL, 90, kKeysLower},
-    {kAcousticBass, 90, Alone(0)},  {kDrum, 160, Alone(0)},
-};
 constexpr Staff kStringQuartet[] = {
     {kViolin1, 110, kFamFirst}, {kViolin2, 110, kFamMid}, {kViola, 110, kFamMid}, {kCello, 200, kFamLast}};
-constexpr Staff kBrassQuintet[] = {
-    {kTrumpet, 105, kFamFirst}, {kTrumpet, 105, kFamMid}, {kHornF, 105, kFamMid},
-    {kTrombone, 105, kFamMid},  {kTuba, 200, kFamLast},
-};
 constexpr Staff kWoodwindQuintet[] = {
     {kFlute, 105, kFamFirst}, {kOboe, 105, kFamMid}, {kClarinet, 105, kFamMid},
     {kHornF, 105, kFamMid},   {kBassoon, 200, kFamLast},
-};
-constexpr Staff kConcertBand[] = {
-    {kFlute, 75, kFamFirst},         {kOboe, 75, kFamMid},        {kClarinet, 75, kFamMid},
-    {kBassClarinet, 75, kFamMid},    {kBassoon, 75, kFamMid},     {kAltoSax, 75, kFamMid},
-    {kTenorSax, 75, kFamMid},        {kBariSax, 95, kFamLast},    {kHornF, 75, kFamFirst},
-    {kTrumpet, 75, kFamMid},         {kTrombone, 75, kFamMid},    {kBaritoneHorn, 75, kFamMid},
-    {kTuba, 95, kFamLast},           {kTimpani, 75, kFamFirst},   {kDrum, 150, kFamLast},
 };
 constexpr Staff kChamberOrchestra[] = {
     {kFlute, 100, kFamFirst},  {kOboe, 100, kFamMid},     {kClarinet, 100, kFamMid},
@@ -176,10 +160,9 @@ constexpr Staff kDuet[] = {{kFlute, 170, kFamFirst}, {kClarinet, 230, kFamLast}}
 constexpr Staff kMelodyAndPercussion[] = {{kRockGuitar, 170, First(0), 0}, {kDrum, 230, Last(0), 1}};
 
 constexpr std::span<const Staff> kTables[kTemplateCount] = {
-    kSolo,          kPiano,           kChoirAndPiano,   kJazzCombo,        kVoiceAndPiano, kOrgan,
-    kFourVoices,    kBigBand,         kStringQuartet,   kBrassQuintet,     kWoodwindQuintet,
-    kConcertBand,   kChamberOrchestra, kOrchestra,      kGuitar,           kDuet,
-    kMelodyAndPercussion,
+    kSolo,         kPiano,           kVoiceAndPiano, kSoloAndPiano,     kTwoChoirStaves, kTwoChoirStavesAndPiano,
+    kFourVoices,   kChoirAndPiano,   kDuet,          kOrgan,            kStringQuartet,  kWoodwindQuintet,
+    kChamberOrchestra, kOrchestra,   kGuitar,        kPiano,            kMelodyAndPercussion,
 };
 
 constexpr std::size_t kMaxTemplateSize = 200;

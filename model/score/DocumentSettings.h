@@ -12,7 +12,7 @@ namespace lyr {
 // The defaults of the next new score (the New Document dialog's remembered
 // choices and the page format): byte and 16-bit word offsets in the block.
 namespace newdocument {
-inline constexpr std::size_t kSystemType = 9;      // byte: 0..14, 14 custom
+inline constexpr std::size_t kSystemType = 9;      // byte: 0..15, 14 custom
 inline constexpr std::size_t kStaves = 10;         // byte: staves per system of a custom type
 inline constexpr std::size_t kSystems = 11;        // byte: systems per page of a custom type
 inline constexpr std::size_t kStaffSpacing = 12;   // word

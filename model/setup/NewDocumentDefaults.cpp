@@ -15,10 +15,11 @@ namespace {
 using namespace layout;
 
 // The page margins of each system type: left, top, right, bottom (device units).
-constexpr PageMargins kTypeMargins[kCustomSystemType + 1] = {
+constexpr PageMargins kTypeMargins[kLastSystemType + 1] = {
     {150, 400, 150, 0},   {150, 400, 150, 0}, {150, 460, 150, 150}, {150, 430, 150, 150}, {150, 400, 150, 0},
     {150, 400, 150, 0},   {150, 400, 150, 0}, {150, 400, 150, 0},   {150, 400, 150, 0},   {150, 400, 150, 0},
     {150, 400, 150, 150}, {150, 400, 150, 0}, {150, 280, 150, 150}, {150, 280, 150, 150}, {150, 400, 150, 0},
+    {150, 400, 150, 0},
 };
 
 constexpr int kDefaultResolution = 300;
@@ -69,7 +70,7 @@ void CustomLayout(const VovDocumentSettings& block, NewScoreSettings& s) {
 }  // namespace
 
 PageMargins SystemTypeMargins(int type) {
-    return type >= 0 && type <= kCustomSystemType ? kTypeMargins[type] : kTypeMargins[1];
+    return type >= 0 && type <= kLastSystemType ? kTypeMargins[type] : kTypeMargins[1];
 }
 
 NewScoreSettings NewDocumentDefaults(const VovDocumentSettings& block) {
@@ -78,7 +79,7 @@ NewScoreSettings NewDocumentDefaults(const VovDocumentSettings& block) {
     s.showTitle = s.showComposer = s.showThird = true;
     s.tempo = 120;
     int type = block.Byte(newdocument::kSystemType);
-    if (type > kCustomSystemType) type = 1;
+    if (type > kLastSystemType) type = 1;
     s.frame = DefaultFrame(block, type);
     s.staffTemplate = type;
     s.templateSet = fld::U16(s.frame, frame::kKind) == kA4 ? 2 : 1;

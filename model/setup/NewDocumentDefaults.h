@@ -16,10 +16,11 @@ namespace lyr {
 struct VovDocumentSettings;
 
 inline constexpr int kCustomSystemType = 14;
+inline constexpr int kLastSystemType = 15;  // "Piano (Voices)", past the custom layout
 
 NewScoreSettings NewDocumentDefaults(const VovDocumentSettings& block);
 
-// The page margins (device units) a system type 0..14 starts with, the same
+// The page margins (device units) a system type 0..15 starts with, the same
 // on every paper; other types get those of the piano.
 struct PageMargins {
     int left, top, right, bottom;

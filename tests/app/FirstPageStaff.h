@@ -3,10 +3,15 @@
 // first page (a new score's editing cursor stands on no page until a click
 // puts it there, so the staff is found by row 3 from the start).
 
+#include <cstdint>
+#include <vector>
+
 #include "document/EMFDoc.h"
 #include "model/score/EditScore.h"
+#include "notation/edit/records/RowRecords.h"
 #include "platform/core/Geometry.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/records/StaffStream.h"
 
 namespace lyr::test {
 
@@ -22,6 +27,28 @@ inline RECT FirstPageStaffRect(CEMFDoc& doc, int staff) {
     RECT r{};
     score.GetStaffRect(3, &r);
     return r;
+}
+
+// Cursor row `row` on the first staff of the first system of the first page.
+inline void SeekFirstStaff(CEMFEditScore& score, int row) {
+    score.SelectContext();
+    const ScoreData data = score.GetData();
+    EmfResetCursor(data, row);
+    EmfSeekPart(data, row, 0);
+    EmfSeekPage(data, row, 0);
+    score.SeekSystem(row, 0);
+    score.SeekStaff(row, 0);
+}
+
+// The offsets of the records of `tag` on that staff, in stream order; `row` is left on it.
+inline std::vector<int> FirstStaffRecordOffsets(CEMFEditScore& score, int row, std::uint32_t tag) {
+    SeekFirstStaff(score, row);
+    std::vector<int> found;
+    const StaffStreamView view = RowStream(score, row);
+    for (int at = 0; view && at >= 0; at = view.NextRecord(at)) {
+        if (view.TagAt(at) == tag) found.push_back(at);
+    }
+    return found;
 }
 
 }  // namespace lyr::test

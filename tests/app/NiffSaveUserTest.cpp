@@ -1,12 +1,14 @@
 // File > Save As with the four NIFF save types on a new score: the program's
 // NIFF exchange writes each file with its form, version and string-offset
-// width, read back by the tests' own NIFF reader.
+// width, read back by the tests' own NIFF reader; and the music a user
+// entered (notes, a tie, a slur, a syllable, a guitar chord) in its chunks.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QSlider>
 #include <QTest>
 
 #include <algorithm>
@@ -19,16 +21,22 @@
 #include "app/SettingsBlocks.h"
 #include "document/EMFDoc.h"
 #include "document/ScoreAppFlags.h"
+#include "model/elements/GuitarChordElement.h"
+#include "notation/edit/records/RowRecords.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/WinApp.h"
+#include "store/records/RecordTags.h"
+#include "store/records/ToolIds.h"
 #include "tests/app/AppTestFolders.h"
+#include "tests/app/FirstPageStaff.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/app/ProgramTimerFakes.h"
 #include "tests/app/ScoreUser.h"
 #include "tests/niff/NiffDump.h"
-#include "store/records/ToolIds.h"
+#include "tests/support/QtTestApp.h"
+#include "tools/dialogs/GuitarChordDlg.h"
 
 namespace lyr {
 namespace {
@@ -126,11 +134,33 @@ TEST_F(NiffSaveUserTest, NotesTheUserEnteredAreExportedInTheirOrder) {
     });
 }
 
+// The chunks of the dump that stand for the music, in the file's order: one
+// letter each (stem, note, tie, slur, lyric, chord symbol).
+std::string MusicChunkOrder(const std::string& dump) {
+    std::string order;
+    for (std::size_t at = 0; at < dump.size();) {
+        const std::size_t end = dump.find('\n', at);
+        const std::string line = dump.substr(at, end - at);
+        at = end == std::string::npos ? dump.size() : end + 1;
+        const std::string chunk = line.substr(std::min(line.find_first_not_of(' '), line.size()));
+        const struct {
+            const char* kind;
+            char letter;
+        } kinds[] = {{"stem ", 's'}, {"note ", 'n'}, {"tie  ", 't'}, {"slur ", 'r'}, {"lyrc ", 'l'}, {"chrd ", 'c'}};
+        for (const auto& k : kinds) {
+            if (chunk.rfind(k.kind, 0) == 0) order += k.letter;
+        }
+    }
+    return order;
+}
+
 // The user ties the last note of the first system to the first note of the
-// second, slurs two notes and types a syllable under one, then saves as
-// NIFF: the tie is exported with its nodes on both sides of the break, the
-// slur with its start and end, the syllable as a lyric.
-TEST_F(NiffSaveUserTest, ATieAcrossTheSystemBreakASlurAndALyricTheUserEnteredAreExported) {
+// second, slurs two notes, types a syllable under one and puts a guitar
+// chord above the other, then saves as NIFF: the tie is exported with its
+// nodes on both sides of the break, the slur with its start and end, the
+// syllable as a lyric and the chord with its name, each in the order of the
+// score.
+TEST_F(NiffSaveUserTest, ATieAcrossTheSystemBreakASlurALyricAndAGuitarChordTheUserEnteredAreExported) {
     test::RunProgram([&](CWinApp&, CMainFrame& frame) {
         test::ScoreUser user{{frame}};
         FindMenuAction(frame.menuBar(), ID_FILE_NEW)->trigger();
@@ -186,6 +216,48 @@ TEST_F(NiffSaveUserTest, ATieAcrossTheSystemBreakASlurAndALyricTheUserEnteredAre
         EXPECT_TRUE(user.view->IsTextEditOpen()) << "the Lyric tool opened a syllable on the note";
         QTest::keyClicks(user.view, "la");
         QCoreApplication::processEvents();
+
+        // A guitar chord above the second slurred note: the tool puts in the
+        // chord it remembers; a click on that chord opens the Guitar Chord
+        // dialog, where the user picks G from the library.
+        ASSERT_TRUE(test::ScoreUser::ChooseTool(tool::kGuitarChord));
+        const std::vector<int> notes = test::FirstStaffRecordOffsets(user.Score(), kScratchRow, tag::kVrte);
+        ASSERT_GE(notes.size(), 2U);
+        const RECT secondNote = BoxRect(RowRecord(user.Score(), kScratchRow, notes[1]));
+        user.ClickAt(first.left + secondNote.left + 10, first.top - 80);
+        std::vector<int> chords = test::FirstStaffRecordOffsets(user.Score(), kScratchRow, tag::kGuch);
+        ASSERT_EQ(chords.size(), 1U) << "the tool put in one chord";
+        const RECT box = BoxRect(RowRecord(user.Score(), kScratchRow, chords.front()));
+        bool picked = false;
+        test::QtTestApp::WhenModalShown([&](QWidget& modal) {
+            auto* dialog = dynamic_cast<CGuitarChordDlg*>(&modal);
+            if (dialog == nullptr) {
+                ADD_FAILURE() << "another dialog opened";
+                if (auto* other = dynamic_cast<QDialog*>(&modal)) other->reject();
+                return;
+            }
+            for (int entry = 0; entry <= dialog->Slider()->maximum() && !picked; ++entry) {
+                dialog->Slider()->setValue(entry);
+                std::string name;
+                dialog->Chord().FormatName(name);
+                picked = name == "G";
+            }
+            if (picked) {
+                dialog->accept();
+            } else {
+                dialog->reject();
+            }
+        });
+        user.ClickAt(first.left + (box.left + box.right) / 2, first.top + (box.top + box.bottom) / 2);
+        EXPECT_TRUE(picked) << "the click on the chord opened the dialog, which offered G";
+        chords = test::FirstStaffRecordOffsets(user.Score(), kScratchRow, tag::kGuch);
+        ASSERT_EQ(chords.size(), 1U) << "the click edited the chord, it did not add one";
+        {
+            CGuitarChordElement chord(&user.Score(), kScratchRow, chords.front());
+            std::string name;
+            chord.FormatName(name);
+            EXPECT_EQ(name, "G");
+        }
         ASSERT_TRUE(test::ScoreUser::ChooseTool(tool::kQuarterNote));
 
         test::ShownMessages shown;
@@ -201,6 +273,18 @@ TEST_F(NiffSaveUserTest, ATieAcrossTheSystemBreakASlurAndALyricTheUserEnteredAre
         EXPECT_EQ(CountIn(dump.text.substr(0, secondSystem), " slur "), 2U) << "the slur's start and end";
         EXPECT_EQ(CountIn(dump.text.substr(0, secondSystem), " lyrc "), 1U) << dump.text;
         EXPECT_NE(dump.text.find("\"la\""), std::string::npos) << "the syllable's text in the string table";
+        EXPECT_EQ(CountIn(dump.text.substr(0, secondSystem), " chrd "), 1U) << dump.text;
+        EXPECT_NE(dump.text.find("\"G\""), std::string::npos) << "the chord's name in the string table";
+        EXPECT_EQ(CountIn(dump.text.substr(0, secondSystem), " gtgr "), 1U) << "G's diagram";
+        // In the order of the score: the first note with its syllable and the
+        // slur's start, the second with its chord symbol, the slur's end, the
+        // note the tie leaves and, on the second system, the one it reaches.
+        EXPECT_EQ(MusicChunkOrder(dump.text),
+                  "lsrn"
+                  "sncr"
+                  "sntt"
+                  "sntt")
+            << dump.text;
         for (const Message& m : shown.shown) EXPECT_EQ(m.text.rfind("The score has been exported to", 0), 0u) << m.text;
         for (CDocument* open : AfxGetApp()->GetOpenDocuments(kMaskScore)) open->SetModifiedFlag(false);
     });

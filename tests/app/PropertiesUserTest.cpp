@@ -49,25 +49,9 @@ namespace lyr::test {
 namespace {
 
 // Row 0 on the first staff of the first page, as a click there puts it.
-void OnFirstStaff(CEMFEditScore& score) {
-    score.SelectContext();
-    const ScoreData data = score.GetData();
-    EmfResetCursor(data, kEditRow);
-    EmfSeekPart(data, kEditRow, 0);
-    EmfSeekPage(data, kEditRow, 0);
-    score.SeekSystem(kEditRow, 0);
-    score.SeekStaff(kEditRow, 0);
-}
+void OnFirstStaff(CEMFEditScore& score) { SeekFirstStaff(score, kEditRow); }
 
-std::vector<int> OffsetsOf(CEMFEditScore& score, std::uint32_t tag) {
-    OnFirstStaff(score);
-    std::vector<int> found;
-    const StaffStreamView view = RowStream(score, kEditRow);
-    for (int at = 0; view && at >= 0; at = view.NextRecord(at)) {
-        if (view.TagAt(at) == tag) found.push_back(at);
-    }
-    return found;
-}
+std::vector<int> OffsetsOf(CEMFEditScore& score, std::uint32_t tag) { return FirstStaffRecordOffsets(score, kEditRow, tag); }
 
 std::uint8_t ByteOf(CEMFEditScore& score, std::uint32_t tag, std::size_t at) {
     const std::vector<int> offsets = OffsetsOf(score, tag);

@@ -168,17 +168,29 @@ TEST(ScoreSetupUserTest, ANewScorePartAndAPageSetupOfThatPartAlone) {
         const ScoreData data = doc.GetScore()->GetData();
         ASSERT_EQ(EmfPartCount(data, kEditRow), 2);
         EXPECT_EQ(EmfCurPart(data, kEditRow), 1) << "the edit row in the new score part";
-        EXPECT_EQ(LookAt(doc, 1).staves, 5) << "the organ's staves";
+        EXPECT_EQ(LookAt(doc, 1).staves, 3) << "the organ's two manuals and its pedals";
         const PageLook firstPart = LookAt(doc, 0);
 
-        WhenShown<CPageSetupDlg>([](CPageSetupDlg& page) {
+        // Page Setup starts on the first page of the first score part, though
+        // the user is in the second; stepping forward reaches the second, and
+        // the user's place is kept, so the Part scope means the second.
+        WhenShown<CPageSetupDlg>([&](CPageSetupDlg& page) {
             EXPECT_TRUE(page.PageBack()->isVisible()) << "a score's pages can be stepped through";
+            EXPECT_EQ(EmfCurPart(data, kEditRow), 0);
+            EXPECT_EQ(EmfCurPage(data, kEditRow), 0);
+            EXPECT_FALSE(page.PageBack()->isEnabled()) << "on the first page";
+            EXPECT_TRUE(page.PageForward()->isEnabled());
+            for (int step = 0; step < 8 && EmfCurPart(data, kEditRow) == 0; ++step) page.PageForward()->click();
+            EXPECT_EQ(EmfCurPart(data, kEditRow), 1) << "the steps cross into the second score part";
+            EXPECT_TRUE(page.PageBack()->isEnabled());
             page.Scope()->setCurrentIndex(1);  // Part
             page.Orientation()->setCurrentIndex(1);
             page.accept();
         });
         FindMenuAction(frame.menuBar(), cmd::kPageSetup)->trigger();
         QTest::qWait(20);
+        SetCurrentScore(doc.GetHeader());
+        EXPECT_EQ(EmfCurPart(data, kEditRow), 1) << "the user's place is put back";
         EXPECT_EQ(LookAt(doc, 1).width, firstPart.height) << "the second score part is landscape";
         EXPECT_EQ(LookAt(doc, 0).width, firstPart.width) << "the first is not";
 

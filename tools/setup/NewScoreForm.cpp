@@ -19,11 +19,12 @@ using namespace layout;
 constexpr const char* kTypeNames[kSystemTypeCount] = {
     "Solo / Part", "Piano",   "Vocal, Piano", "Solo, Piano",     "SA, TB",    "SA, TB, Piano",
     "S, A, T, B",  "S, A, T, B, Piano", "Duet", "Organ", "Quartet", "Quintet", "Small Orchestra",
-    "Orchestra",   "Custom",
+    "Orchestra",   "Custom",  "Piano (Voices)",
 };
 // The types one score part can have.
-constexpr std::array<bool, kSystemTypeCount> kPartTypes = {true,  true, false, false, false, false, false, false,
-                                                           true,  true, false, false, false, false, false};
+constexpr std::array<bool, kSystemTypeCount> kPartTypes = {true, true,  false, false, false, false, false, false,
+                                                           true, true,  false, false, false, false, false, false};
+constexpr int kPianoType = 1;
 
 constexpr int kA4 = 2;
 // A custom layout's staves are sized from these staff-type templates.
@@ -73,7 +74,9 @@ NewScoreForm OpenNewScoreForm(const VovDocumentSettings& defaults, NewScoreMode 
     form.mode = mode;
     form.frame = PageFrame::FromRecord(settings.frame);
     // A new score part opens on the first type it may have.
-    form.type = mode == NewScoreMode::kNewPart ? OfferedSystemTypes(mode).front() : settings.staffTemplate;
+    form.type = mode == NewScoreMode::kNewPart ? OfferedSystemTypes(mode).front()
+                : settings.staffTemplate > kCustomSystemType ? kPianoType
+                                                             : settings.staffTemplate;
     TakeTypeMargins(form);
     if (form.IsCustom()) {
         using namespace newdocument;

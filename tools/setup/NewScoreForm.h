@@ -15,7 +15,9 @@ namespace lyr {
 
 struct VovDocumentSettings;
 
-inline constexpr int kSystemTypeCount = 15;  // 0..14, 14 custom
+// 0..15: 14 is the custom layout; 15, "Piano (Voices)", is offered for a new
+// score only, and a stored 15 opens as the piano.
+inline constexpr int kSystemTypeCount = 16;
 
 // The name of a system type ("Solo / Part", …, "Custom").
 const char* SystemTypeName(int type);
@@ -49,8 +51,8 @@ inline constexpr FormRange kStavesRange{1, 32}, kSystemsRange{1, 32}, kStaffSpac
     kSystemSpacingRange{50, 500}, kLineSpacingRange{30, 300};
 inline constexpr std::size_t kMaxTitleLength = 47;
 
-// The form as the defaults open it; in new-part mode the type becomes the
-// first offered one when the default is not offered.
+// The form as the defaults open it; a stored type past Custom opens as the
+// piano, and in new-part mode the type becomes the first offered one.
 NewScoreForm OpenNewScoreForm(const VovDocumentSettings& defaults, NewScoreMode mode);
 // A type's preset for the frame's paper (the A4 set on A4): its staves,
 // systems (no more than the page holds), spacings and line spacing; tempo

@@ -118,6 +118,42 @@ TEST(BuiltinTablesTest, StaffTableTemplatesMatchTheNewScoreDialog) {
     }
 }
 
+// Template n is what the New Score dialog's system type n names: "Organ"
+// builds an organ, not another ensemble.
+TEST(BuiltinTablesTest, EachSystemTypeGetsTheEnsembleItNames) {
+    const struct {
+        int type;
+        const char* name;
+        std::vector<int> instruments;
+    } cases[] = {
+        {0, "Solo / Part", {49}},
+        {1, "Piano", {0, 1}},
+        {2, "Vocal, Piano", {60, 0, 1}},
+        {3, "Solo, Piano", {49, 0, 1}},
+        {4, "SA, TB", {60, 63}},
+        {5, "SA, TB, Piano", {60, 63, 0, 1}},
+        {6, "S, A, T, B", {60, 61, 62, 63}},
+        {7, "S, A, T, B, Piano", {60, 61, 62, 63, 0, 1}},
+        {8, "Duet", {21, 28}},
+        {9, "Organ", {4, 5, 6}},
+        {10, "Quartet", {49, 50, 51, 52}},
+        {11, "Quintet", {21, 24, 28, 34, 31}},
+        {15, "Piano (Voices)", {0, 1}},
+    };
+    StaffTableImage image{};
+    CStaffTable table(image);
+    for (int set : {1, 2}) {
+        for (const auto& c : cases) {
+            ASSERT_EQ(LoadStaffTableTemplate(table, c.type, set), 1);
+            EXPECT_EQ(InstrumentsOf(table), c.instruments) << c.name << ", set " << set;
+        }
+        ASSERT_EQ(LoadStaffTableTemplate(table, 12, set), 1);
+        EXPECT_EQ(table.Count(), 11) << "Small Orchestra";
+        ASSERT_EQ(LoadStaffTableTemplate(table, 13, set), 1);
+        EXPECT_EQ(table.Count(), 16) << "Orchestra";
+    }
+}
+
 TEST(BuiltinTablesTest, EveryTemplateFitsItsStaffTypesAndInstruments) {
     StaffTableImage image{};
     CStaffTable table(image);

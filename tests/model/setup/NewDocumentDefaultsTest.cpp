@@ -77,8 +77,11 @@ INSTANTIATE_TEST_SUITE_P(Papers, NewDocumentPaperTest,
 
 TEST(NewDocumentDefaultsTest, AnUnknownSystemTypeIsTakenAsPiano) {
     VovDocumentSettings block = VovDocumentSettings::BuiltIn();
-    block.SetByte(newdocument::kSystemType, 15);
+    block.SetByte(newdocument::kSystemType, 16);
     EXPECT_EQ(NewDocumentDefaults(block).staffTemplate, 1);
+    block.SetByte(newdocument::kSystemType, 15);  // "Piano (Voices)"
+    EXPECT_EQ(NewDocumentDefaults(block).staffTemplate, 15);
+    EXPECT_EQ(NewDocumentDefaults(block).stavesPerSystem, 2);
     block.SetByte(newdocument::kSystemType, 12);  // small orchestra
     const NewScoreSettings s = NewDocumentDefaults(block);
     EXPECT_EQ(s.staffTemplate, 12);

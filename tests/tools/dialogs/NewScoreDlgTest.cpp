@@ -63,7 +63,8 @@ TEST_F(NewScoreDlgTest, ANewPartOffersTheOnePartTypesAndKeepsTheScoresTitles) {
     EXPECT_EQ(dialog->form.type, 9);
 
     auto score = Open(NewScoreMode::kNewScore);
-    EXPECT_EQ(score->SystemType()->count(), 15);
+    EXPECT_EQ(score->SystemType()->count(), 16);
+    EXPECT_EQ(score->SystemType()->itemText(15), "Piano (Voices)") << "a new score's, never a new part's";
     EXPECT_EQ(score->windowTitle(), "New Lyrandelle Document");
     EXPECT_TRUE(score->Title()->isEnabled());
     EXPECT_EQ(score->Title()->text(), "Untitled");

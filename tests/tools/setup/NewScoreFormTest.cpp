@@ -23,12 +23,32 @@ TEST(NewScoreFormTest, ANewScorePartOffersOnlyTheOnePartTypes) {
     std::vector<std::string> names;
     for (int type : OfferedSystemTypes(NewScoreMode::kNewPart)) names.emplace_back(SystemTypeName(type));
     EXPECT_EQ(names, (std::vector<std::string>{"Solo / Part", "Piano", "Duet", "Organ"}));
-    EXPECT_EQ(OfferedSystemTypes(NewScoreMode::kNewScore).size(), 15U);
+    const std::vector<int> all = OfferedSystemTypes(NewScoreMode::kNewScore);
+    ASSERT_EQ(all.size(), 16U);
+    EXPECT_STREQ(SystemTypeName(all.back()), "Piano (Voices)") << "for a new score only";
 
     VovDocumentSettings block = VovDocumentSettings::BuiltIn();
     block.SetByte(kSystemType, 6);
     EXPECT_EQ(OpenNewScoreForm(block, NewScoreMode::kNewPart).type, 0) << "a new part opens on the first one";
     EXPECT_EQ(OpenNewScoreForm(block, NewScoreMode::kNewScore).type, 6);
+    block.SetByte(kSystemType, 15);
+    EXPECT_EQ(OpenNewScoreForm(block, NewScoreMode::kNewScore).type, 1) << "a stored \"Piano (Voices)\" opens as the piano";
+}
+
+TEST(NewScoreFormTest, PianoVoicesIsAPianoWithItsOwnTypeStored) {
+    VovDocumentSettings block = VovDocumentSettings::BuiltIn();
+    NewScoreForm form = OpenNewScoreForm(block, NewScoreMode::kNewScore);
+    ChooseSystemType(form, 15);
+    EXPECT_EQ(form.type, 15);
+    EXPECT_EQ(form.stavesPerSystem, 2);
+    EXPECT_EQ(form.frame.top, 400);
+    EXPECT_EQ(form.frame.bottom, 0);
+    EXPECT_TRUE(FormFitsPage(form));
+    NewScoreSettings settings = BuildNewScoreSettings(form, block);
+    EXPECT_EQ(settings.staffTemplate, 15);
+    EXPECT_EQ(CStaffTable(settings.parts).Count(), 2) << "the piano's staves, not another template's";
+    StoreNewDocumentDefaults(form, block);
+    EXPECT_EQ(block.Byte(kSystemType), 15);
 }
 
 TEST(NewScoreFormTest, APresetFillsTheNumbersAndTheMarginsFromTheType) {
@@ -55,7 +75,7 @@ TEST(NewScoreFormTest, APresetFillsTheNumbersAndTheMarginsFromTheType) {
     part.frame.top = 999;
     ChooseSystemType(part, 9);
     EXPECT_EQ(part.frame.top, 999);
-    EXPECT_EQ(part.stavesPerSystem, 5) << "the organ preset";
+    EXPECT_EQ(part.stavesPerSystem, 3) << "the organ preset: two manuals and the pedals";
 }
 
 TEST(NewScoreFormTest, APresetOnA4ComesFromTheA4Templates) {
