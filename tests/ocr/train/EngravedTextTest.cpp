@@ -111,13 +111,14 @@ struct Variant {
 };
 
 // The users' goals: 95 % of the words at 300 dpi, 90 % on the turned 200-dpi
-// copies. The copies reach 49 % to 70 % (printed by the test): the zones are
-// straightened by their measured angle, and the misses are the classifier's
-// on letters 16 pixels tall after the forward turn (g as R, e as c, s as (),
-// and instrument names merged into their staves' zones. The floors below
-// keep what is reached.
+// copies. The copies reach 77 % to 96 % (printed by the test). Unread
+// without their specks cleaned (49 % to 70 %: specks fused into the letters
+// near them), they miss with the cleaning: "e" read as "c" in Bookman at
+// 200 dpi (the classifier's, as in word reading), the instrument names
+// beside the staves' braces not found, and a few marks read as commas or
+// full stops after a word. The floor below keeps what is reached.
 constexpr double kGoal300 = 0.95;
-constexpr double kReachedTurned = 0.45;
+constexpr double kReachedTurned = 0.75;
 
 class EngravedTextTest : public ::testing::TestWithParam<Variant> {
 protected:
@@ -150,7 +151,9 @@ TEST_P(EngravedTextTest, EveryPrintedWordIsReadWithItsBox) {
     std::vector<OcrBox> boxes;
     {
         OcrRecorder recorder;
-        EXPECT_EQ(OcrRunOnImage(page, 0), 0);
+        // A scanned copy is read with its specks cleaned first, as the page
+        // entry offers; the engraved page as it is.
+        EXPECT_EQ(OcrRunOnImage(page, variant.degrees != 0.0 ? 1 : 0), 0);
         notes = OcrRecorder::Notes();
         boxes = OcrRecorder::Boxes();
     }
