@@ -91,8 +91,11 @@ int EmitShape(const Shapestruct* shape) {
             first = false;
         }
     }
-    // Rows doubled on input count once on the page.
-    if (area && area->m_nStretched) {
+    // Rows (or columns) doubled on input count once on the page.
+    if (area && area->m_nStretched == kColumnsDoubled) {
+        left /= 2;
+        right /= 2;
+    } else if (area && area->m_nStretched) {
         top /= 2;
         bottom /= 2;
     }

@@ -47,6 +47,10 @@ OcrProgressReceiver OcrSetProgressCallback(OcrProgressReceiver receiver);
 void OcrSendCharToWindow(int kind, std::intptr_t value);
 int OcrNeverCancel(int percent);
 
+// The stretched mark of an area image whose columns were doubled on input
+// (a 100 × 200 dpi page); 1 marks doubled rows.
+inline constexpr int kColumnsDoubled = 2;
+
 // The zone being read; its placement relates its pixels to the page.
 const ImageObject* OcrSetAreaImage(const ImageObject* image);
 const ImageObject* OcrAreaImage();

@@ -272,6 +272,15 @@ TEST_F(OutputTest, BoxesMapBackToThePageThroughTheZonesPlacement) {
     ASSERT_EQ(Stretch(stretched.get(), page.get()), 0);
     EXPECT_EQ(MappedBox(stretched.get()), (PageBox{'x', 88, 30, 20, 10, 12}));
 
+    // Columns doubled on input (a 100 × 200 dpi page) count once too.
+    std::vector<std::string> wide(60, std::string(200, '.'));
+    for (int y = 20; y < 32; ++y) {
+        for (int x = 60; x < 80; ++x) wide[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = '#';
+    }
+    ImageGuard doubled{test::MakeBilevel(wide)};
+    doubled->m_nStretched = kColumnsDoubled;
+    EXPECT_EQ(MappedBox(doubled.get()), (PageBox{'x', 88, 30, 20, 10, 12}));
+
     // Turned zones: the box's corners are pixel positions, so a quarter turn
     // may move the box by one pixel but never changes its size.
     for (const double degrees : {90.0, -90.0, 180.0}) {

@@ -43,10 +43,16 @@ bool ResamplePage(ImageObject& dest, const ImageObject& page, int dpi, PagePlace
     return true;
 }
 
-bool ScannedCopy(ImageObject& copy, ImageObject& turned, const ImageObject& page, double degrees) {
-    PagePlacement placement;
-    if (!TurnPage(turned, page, degrees, placement) || !ResamplePage(copy, turned, 200, placement)) return false;
+bool ScannedCopy(ImageObject& copy, ImageObject& turned, const ImageObject& page, double degrees,
+                 PagePlacement* placement) {
+    PagePlacement turn;
+    PagePlacement resample;
+    if (!TurnPage(turned, page, degrees, turn) || !ResamplePage(copy, turned, 200, resample)) return false;
     AddSpeckles(copy, 0.001, 0.001, 7);
+    if (placement) {
+        *placement = turn;
+        placement->scale = resample.scale;
+    }
     return true;
 }
 

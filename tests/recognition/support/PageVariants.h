@@ -34,8 +34,10 @@ bool ResamplePage(ImageObject& dest, const ImageObject& page, int dpi, PagePlace
 
 // A copy as the engraved page tests scan it: turned by `degrees`, resampled
 // to 200 dpi and speckled (1 in 1000 either way, the same specks every time).
-// `turned` keeps the turned page; false when a step failed.
-bool ScannedCopy(ImageObject& copy, ImageObject& turned, const ImageObject& page, double degrees);
+// `turned` keeps the turned page; false when a step failed. `placement`,
+// when given, gets where the page's points lie on the copy.
+bool ScannedCopy(ImageObject& copy, ImageObject& turned, const ImageObject& page, double degrees,
+                 PagePlacement* placement = nullptr);
 
 // Speckles: every pixel turns black with probability `black` and every black
 // pixel white with probability `white` (the same specks for the same seed).

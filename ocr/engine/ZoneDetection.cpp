@@ -1,0 +1,306 @@
+#include "ocr/engine/ZoneDetection.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "imaging/library/ErrorReport.h"
+#include "imaging/library/ImageResults.h"
+#include "imaging/library/Projections.h"
+#include "ocr/engine/BilevelBits.h"
+#include "ocr/engine/Blobify.h"
+#include "ocr/engine/OcrOutput.h"
+#include "ocr/engine/ReadingResolution.h"
+
+namespace lyr {
+
+namespace {
+
+constexpr int kSmallestTile = 8;
+constexpr int kWholeBelowRows = 500;
+constexpr int kMostZones = 25;
+constexpr int kParagraphGap = 64;
+constexpr double kDenseShare = 0.8;
+
+// The page width of the recursion's level 1.
+int g_pageWidth = 0;
+
+int ZoneWidth(const Shapestruct* zone) { return zone->xmax - zone->xmin + 1; }
+int ZoneHeight(const Shapestruct* zone) { return zone->ymax - zone->ymin + 1; }
+
+double Overlap(int a0, int a1, int b0, int b1) {
+    const int shared = std::min(a1, b1) - std::max(a0, b0) + 1;
+    if (shared <= 0) return 0.0;
+    return static_cast<double>(shared) / std::min(a1 - a0 + 1, b1 - b0 + 1);
+}
+double OverlapV(const Shapestruct* a, const Shapestruct* b) { return Overlap(a->ymin, a->ymax, b->ymin, b->ymax); }
+double OverlapH(const Shapestruct* a, const Shapestruct* b) { return Overlap(a->xmin, a->xmax, b->xmin, b->xmax); }
+
+// The black pixels of one tile, clipped to the image.
+int TileInk(const ImageObject* image, int column, int row, int tileW, int tileH) {
+    const int x0 = column * tileW;
+    const int y0 = row * tileH;
+    const int x1 = std::min(ImgGetWidth(image), x0 + tileW);
+    const int y1 = std::min(ImgGetHeight(image), y0 + tileH);
+    int ink = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) ink += BlackPixel(image, x, y) ? 1 : 0;
+    }
+    return ink;
+}
+
+bool Inside(const Shapestruct* inner, const Shapestruct* outer, int margin) {
+    return inner->xmin >= outer->xmin - margin && inner->xmax <= outer->xmax + margin &&
+           inner->ymin >= outer->ymin - margin && inner->ymax <= outer->ymax + margin;
+}
+
+bool SideBySide(const Shapestruct* r, const Shapestruct* q) {
+    const int right = q->xmin - r->xmax;
+    const int left = r->xmin - q->xmax;
+    return (right >= 1 && right <= 4) || (left >= 1 && left <= 4);
+}
+
+bool Small(const Shapestruct* zone, int tileW, int tileH, int pageWidth) {
+    return tileH * ZoneHeight(zone) < 50 || tileW * ZoneWidth(zone) < pageWidth / 6;
+}
+
+bool ZonesMerge(const Shapestruct* r, const Shapestruct* q, int tileW, int tileH, int pageWidth) {
+    const double ovV = OverlapV(r, q);
+    const double ovH = OverlapH(r, q);
+    if (ovV > 0.8 && SideBySide(r, q) && (Small(r, tileW, tileH, pageWidth) || Small(q, tileW, tileH, pageWidth))) return true;
+    if (Inside(r, q, 4) || Inside(q, r, 4)) return true;
+    return (ovV > 0.6 && ovH > 0.1) || (ovH > 0.6 && ovV > 0.1);
+}
+
+// Topmost untaken zone, leftmost among those on its band.
+int TopLeftZone(const ShapeList* zones, const std::vector<char>& taken) {
+    int pick = -1;
+    for (int k = 0; k < ShapeListCount(zones); ++k) {
+        if (taken[static_cast<std::size_t>(k)]) continue;
+        if (pick < 0) {
+            pick = k;
+            continue;
+        }
+        const Shapestruct* z = ShapeListGet(zones, k);
+        const Shapestruct* p = ShapeListGet(zones, pick);
+        if (z->ymin < p->ymin - 2 || (OverlapV(z, p) > 0.5 && z->xmin < p->xmin)) pick = k;
+    }
+    return pick;
+}
+
+long ZoneDistance(const Shapestruct* z, const Shapestruct* p) {
+    if (z->ymin > p->ymax) return std::max(z->ymin - p->ymax, std::abs(z->xmin - p->xmin));
+    if (OverlapV(z, p) > 0.8 && z->xmin > p->xmax) return z->xmin - p->xmax;
+    if (z->ymax < p->ymin && z->xmin <= p->xmax) return 0;
+    return 1000000;
+}
+
+int TakeWhole(ImageObject* image, ImageShell* shell) {
+    if (PutInShell(shell, image) != kImgOk) {
+        ImgTrace("FindZones", kTraceError, "Out of memory for the zone list");
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int StartTileWidth(const ImageObject* page) { return std::max(kSmallestTile, ReadingXDpi(page) * 8 / 100); }
+int StartTileHeight(const ImageObject* page) { return std::max(kSmallestTile, ReadingYDpi(page) * 8 / 100); }
+
+TextLineCount CountTextLines(const int* profile, int rows) {
+    TextLineCount count;
+    int gap = 0;
+    int y = 0;
+    while (y < rows) {
+        if (profile[y] <= 16) {
+            if (count.lines > 0) ++gap;
+            ++y;
+            continue;
+        }
+        const int start = y;
+        int most = 0;
+        while (y < rows && profile[y] > 16) most = std::max(most, profile[y++]);
+        const int height = y - start;
+        if (height > kParagraphGap || (height >= kParagraphGap && y == rows)) return {};
+        count.largestGap = std::max(count.largestGap, gap);
+        gap = 0;
+        if (height >= 8 && most >= 100) ++count.lines;
+    }
+    return count;
+}
+
+int ClassifyZone(const ImageObject* image) {
+    int* profile = VertHisto(image);
+    if (!profile) return kZoneOther;
+    const int rows = ImgGetHeight(image);
+    const TextLineCount lines = CountTextLines(profile, rows);
+    long long total = 0;
+    for (int y = 0; y < rows; ++y) total += profile[y];
+    HistoFree(profile);
+    if (lines.lines >= 2 && lines.largestGap < kParagraphGap) return kZoneParagraph;
+    const double density = static_cast<double>(total) / (static_cast<double>(ImgGetWidth(image)) * rows);
+    return density > kDenseShare ? kZoneDense : kZoneOther;
+}
+
+int BuildTileMap(ImageObject* map, const ImageObject* image, int tileW, int tileH) {
+    const int width = ImgGetWidth(image);
+    const int height = ImgGetHeight(image);
+    const int columns = (width + tileW - 1) / tileW;
+    const int rows = (height + tileH - 1) / tileH;
+    if (ImgAlloc(map, rows, columns, kImgBilevel) != kImgOk) return kImgNoMemory;
+    // A black byte marks the tiles of its black pixels; the pad bits past the
+    // last column are never looked at.
+    const int bytes = (width + 7) / 8;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = ImgGetRow(image, y);
+        const int tileRow = y / tileH;
+        for (int b = 0; b < bytes; ++b) {
+            const std::uint8_t byte = row[b];
+            if (!byte) continue;
+            for (int bit = 0; bit < 8; ++bit) {
+                const int x = b * 8 + bit;
+                if (x < width && (byte & (0x80 >> bit))) SetBlackPixel(map, x / tileW, tileRow);
+            }
+        }
+    }
+    return kImgOk;
+}
+
+bool IsNoiseZone(const Shapestruct* zone, const ImageObject* image, int tileW, int tileH) {
+    const int w = ZoneWidth(zone);
+    const int h = ZoneHeight(zone);
+    const int n = ShapePointCount(zone);
+    if (h / w > 10) return true;
+    if (n >= w * h / 2 && w / h <= 10 && w * h > 16) return false;
+    long long ink = 0;
+    for (const ShapePoint& tile : zone->points) ink += TileInk(image, tile.x, tile.y, tileW, tileH);
+    return ink * 100 / (static_cast<long long>(tileW) * tileH * n) <= 10;
+}
+
+void PurgeZones(ShapeList* zones, const ImageObject* image, int tileW, int tileH) {
+    for (int k = ShapeListCount(zones) - 1; k >= 0; --k) {
+        if (IsNoiseZone(ShapeListGet(zones, k), image, tileW, tileH)) ShapeListRemove(zones, k);
+    }
+}
+
+void MergeZones(ShapeList* zones, int tileW, int tileH, int pageWidth) {
+    for (int r = 0; r < ShapeListCount(zones); ++r) {
+        for (int q = r + 1; q < ShapeListCount(zones);) {
+            Shapestruct* zr = ShapeListGet(zones, r);
+            const Shapestruct* zq = ShapeListGet(zones, q);
+            if (!ZonesMerge(zr, zq, tileW, tileH, pageWidth)) {
+                ++q;
+                continue;
+            }
+            if (MixShapes(zq, zr) != 0) return;  // memory: keep the zones as they are
+            ShapeListRemove(zones, q);
+            q = r + 1;
+        }
+    }
+}
+
+Shapestruct* NextZone(const ShapeList* zones, const Shapestruct* previous, std::vector<char>& taken) {
+    const int count = ShapeListCount(zones);
+    taken.resize(static_cast<std::size_t>(count), 0);
+    int pick = -1;
+    if (previous) {
+        long best = 0;
+        for (int k = 0; k < count; ++k) {
+            if (taken[static_cast<std::size_t>(k)]) continue;
+            const long d = ZoneDistance(ShapeListGet(zones, k), previous);
+            if (pick < 0 || d < best) {
+                pick = k;
+                best = d;
+            }
+        }
+        if (pick >= 0 && best > 4) pick = TopLeftZone(zones, taken);
+    } else {
+        pick = TopLeftZone(zones, taken);
+    }
+    if (pick < 0) return nullptr;
+    taken[static_cast<std::size_t>(pick)] = 1;
+    return ShapeListGet(zones, pick);
+}
+
+int ExtractZoneImage(ImageObject* out, const ImageObject* image, const Shapestruct* zone, int tileW, int tileH) {
+    ImageObject zoneImage;
+    if (ImgAlloc(&zoneImage, tileH * ZoneHeight(zone), tileW * ZoneWidth(zone), kImgBilevel) != kImgOk) return kImgNoMemory;
+    ImgSetXDpi(&zoneImage, ImgGetXDpi(image));
+    ImgSetYDpi(&zoneImage, ImgGetYDpi(image));
+    const int left = zone->xmin * tileW;
+    const int top = zone->ymin * tileH;
+    ImgComposePlacement(image, &zoneImage, -left, -top, 0.0);
+    const int width = ImgGetWidth(image);
+    const int height = ImgGetHeight(image);
+    for (const ShapePoint& tile : zone->points) {
+        const int x0 = tile.x * tileW;
+        const int y0 = tile.y * tileH;
+        for (int y = y0; y < std::min(height, y0 + tileH); ++y) {
+            for (int x = x0; x < std::min(width, x0 + tileW); ++x) {
+                if (BlackPixel(image, x, y)) SetBlackPixel(&zoneImage, x - left, y - top);
+            }
+        }
+    }
+    *out = zoneImage;
+    return kImgOk;
+}
+
+int FindZones(ImageObject* image, int level, int tileW, int tileH, ImageShell* shell) {
+    if (level == 1) {
+        g_pageWidth = ImgGetWidth(image);
+    }
+    for (;; ++level, --tileW, --tileH) {
+        if (level >= 2) {
+            if (ImgGetHeight(image) < kWholeBelowRows) return TakeWhole(image, shell);
+            const int kind = ClassifyZone(image);
+            if (kind == kZoneParagraph) return TakeWhole(image, shell);
+            if (kind == kZoneDense) {
+                OcrNotify(kOcrPicture, reinterpret_cast<std::intptr_t>(image));
+                return 0;
+            }
+        }
+        if (tileW <= kSmallestTile || tileH <= kSmallestTile) return TakeWhole(image, shell);
+
+        ImageObject map;
+        if (BuildTileMap(&map, image, tileW, tileH) != kImgOk) {
+            ImgTrace("FindZones", kTraceError, "Out of memory for the tile map");
+            return TakeWhole(image, shell);
+        }
+        OwnedShapeList zones(Blobify(&map));
+        ImgFreeData(&map);
+        if (!zones) {
+            ImgTrace("FindZones", kTraceError, "The tile map could not be labelled");
+            return TakeWhole(image, shell);
+        }
+        PurgeZones(zones.get(), image, tileW, tileH);
+        MergeZones(zones.get(), tileW, tileH, g_pageWidth);
+
+        const int count = ShapeListCount(zones.get());
+        if (count == 1) continue;  // the same image again, with smaller tiles
+        if (count > kMostZones && level >= 2) return TakeWhole(image, shell);
+
+        // Every zone image first: when one cannot be made the image is read
+        // whole rather than losing a zone.
+        std::vector<char> taken(static_cast<std::size_t>(count), 0);
+        std::vector<ImageObject> pieces;
+        pieces.reserve(static_cast<std::size_t>(count));
+        for (const Shapestruct* zone = NextZone(zones.get(), nullptr, taken); zone;
+             zone = NextZone(zones.get(), zone, taken)) {
+            ImageObject piece;
+            if (ExtractZoneImage(&piece, image, zone, tileW, tileH) != kImgOk) {
+                ImgTrace("FindZones", kTraceError, "Out of memory for a zone image");
+                for (ImageObject& made : pieces) ImgFreeData(&made);
+                return TakeWhole(image, shell);
+            }
+            pieces.push_back(piece);
+        }
+        zones.reset();
+        for (ImageObject& piece : pieces) {
+            if (FindZones(&piece, level + 1, tileW - 1, tileH - 1, shell) == 0) ImgFreeData(&piece);
+        }
+        return 0;
+    }
+}
+
+}  // namespace lyr
