@@ -176,5 +176,81 @@ TEST_F(NiffStaffWalkTest, ASlurBeforeItsStemsFirstNoteIsAttached) {
     EXPECT_EQ(Of(tag::kSluEnd).size(), 1U);
 }
 
+TEST_F(NiffStaffWalkTest, BarlineChunksAtOneTimeSliceMakeOneBarlineOfTheirKind) {
+    const Content thin = Chunk("barl", {1, 1, 0, 1});
+    const Content thick = Chunk("barl", {2, 1, 0, 1});
+    ASSERT_TRUE(ImportStaff({
+        Slice(2, 300), thin,                                                 // 2: single
+        Slice(2, 600), thin, thick,                                          // 18: final
+        Slice(2, 900), Chunk("rept", {0, 10, 2}), thin, thick,                // 19: end repeat
+        Slice(2, 1200), thin, thin, thin,                                    // 42
+        Slice(2, 1500), Chunk("altg", {1, 0xFF, 0xFF}), thin,                // an ending's start
+        Slice(2, 2600), thin,                                                // past the staff's end
+    }));
+    const std::vector<Record> barlines = Of(tag::kBarl);
+    ASSERT_EQ(barlines.size(), 6U);
+    const int kinds[] = {0x81, 0x84, 0x89, 0x92, 0x81, 0x81};
+    for (std::size_t i = 0; i < barlines.size(); ++i) EXPECT_EQ(barlines[i].bytes[22], kinds[i]) << "barline " << i;
+    EXPECT_EQ(barlines[4].bytes[24], 0x01);
+    EXPECT_EQ(barlines[4].bytes[25], 1);
+    RECT staff{};
+    ASSERT_TRUE(SeekLast() && score->SeekSystem(kEditRow, 0) && score->SeekStaff(kEditRow, 0));
+    score->GetStaffRect(kEditRow, &staff);
+    const int lastX = static_cast<std::int16_t>(barlines[5].bytes[6] | barlines[5].bytes[7] << 8) +
+                      static_cast<std::int16_t>(barlines[5].bytes[8] | barlines[5].bytes[9] << 8);
+    EXPECT_LE(lastX, staff.right - staff.left);
+    EXPECT_GT(lastX, static_cast<std::int16_t>(barlines[4].bytes[8] | barlines[4].bytes[9] << 8));
+}
+
+TEST_F(NiffStaffWalkTest, ClefsKeysAndTimesAndTheDamagedOnesThatMakeNothing) {
+    // A time signature stands behind a barline, clef or key on every staff.
+    const std::vector<Content> upper{Slice(1, 0), Chunk("clef", {1, 2, 0}), Slice(2, 700), Chunk("barl", {1, 1, 0, 1})};
+    ASSERT_TRUE(ImportStaves({upper, {
+        Slice(1, 0),
+        Chunk("clef", {9, 2, 0}),  // no clef of ours
+        Chunk("clef", {2, 6, 0}),
+        Chunk("keys", {10}),
+        Chunk("keys", {0xFF}),
+        Chunk("time", {3, 0}),  // a measure over 0
+        Chunk("time", {255, 4}),
+        Slice(2, 800), Chunk("keys", {3}),
+        Chunk("time", {6, 8}),
+    }}));
+    EXPECT_EQ(Of(tag::kClef, 0).size(), 1U);
+    const std::vector<Record> clefs = Of(tag::kClef, 1);
+    ASSERT_EQ(clefs.size(), 1U);
+    EXPECT_EQ(clefs[0].bytes[16] & 0x7F, 2);
+    const std::vector<Record> keys = Of(tag::kKysg, 1);
+    ASSERT_EQ(keys.size(), 2U);
+    EXPECT_EQ(keys[0].bytes[20], 1);
+    EXPECT_EQ(keys[0].bytes[21], 3);
+    EXPECT_EQ(keys[1].bytes[20], 16);
+    EXPECT_EQ(keys[1].bytes[21], 3);
+    // Times go in on the last staff, onto every staff.
+    for (int staff = 0; staff < 2; ++staff) {
+        const std::vector<Record> times = Of(tag::kTmsg, staff);
+        ASSERT_EQ(times.size(), 2U) << "staff " << staff;
+        EXPECT_EQ(times[0].bytes[18], 0);
+        EXPECT_EQ(times[0].bytes[19], 4);
+        EXPECT_EQ(times[1].bytes[18], 6);
+        EXPECT_EQ(times[1].bytes[19], 8);
+    }
+}
+
+TEST_F(NiffStaffWalkTest, ATimeOnTheFirstOfTwoStavesMakesNothing) {
+    const std::vector<Content> clef{Slice(1, 0), Chunk("clef", {1, 2, 0})};
+    std::vector<Content> upper = clef;
+    upper.push_back(Chunk("time", {3, 4}));
+    ASSERT_TRUE(ImportStaves({upper, clef}));
+    EXPECT_TRUE(Of(tag::kTmsg, 0).empty());
+    EXPECT_TRUE(Of(tag::kTmsg, 1).empty());
+}
+
+TEST_F(NiffStaffWalkTest, ATimeSliceWithoutItsPlaceOnTheFirstStaffStopsTheImport) {
+    EXPECT_FALSE(ImportStaff({Chunk("tmsl", {2, 0, 0, 0, 1})}));
+    ASSERT_EQ(messages.Messages().size(), 1U);
+    EXPECT_EQ(messages.Messages()[0].text, "File \"\"x.nif\"\" has not enough graphical data .");
+}
+
 }  // namespace
 }  // namespace lyr
