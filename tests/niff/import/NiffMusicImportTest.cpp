@@ -75,6 +75,21 @@ std::vector<std::string> PartStaves(ScoreData data, int part) {
     return staves;
 }
 
+// Where the chords and barlines of each staff stand (their boxes' left edges).
+std::vector<std::vector<int>> PartPlaces(ScoreData data, int part) {
+    std::vector<std::vector<int>> staves;
+    ForEachStaff(data, [&](const StaffPlace& place, MemBlock block) {
+        if (place.part != part) return true;
+        const StaffStreamView view(block.Bytes());
+        std::vector<int>& places = staves.emplace_back();
+        for (int at = 0; at >= 0; at = view.NextRecord(at)) {
+            if (view.TagAt(at) == tag::kVrte || view.TagAt(at) == tag::kBarl) places.push_back(view.BoxAt(at).left);
+        }
+        return true;
+    });
+    return staves;
+}
+
 class NiffMusicImportTest : public test::EditingFixture {
 protected:
     // The editing calls the program installs at start-up, which the import's ties and layout go through.
@@ -138,13 +153,33 @@ protected:
     std::unique_ptr<CEMFEditScore> imported;
 };
 
-TEST_F(NiffMusicImportTest, EveryStaffReadsBackRecordForRecord) {
-    ASSERT_TRUE(RoundTrip(NiffExportOptions{true, false, false, false}));
-    const std::vector<std::string> from = PartStaves(data, 0);
-    const std::vector<std::string> to = PartStaves(imported->GetData(), imported->GetPartCount(kEditRow) - 1);
-    ASSERT_EQ(to.size(), from.size());
-    for (std::size_t staff = 0; staff < from.size(); ++staff) {
-        EXPECT_EQ(to[staff], from[staff]) << "staff " << staff;
+TEST_F(NiffMusicImportTest, EveryStaffReadsBackRecordForRecordFromEachSaveType) {
+    // The NIFF save types 4 (version "6a"), 5 (NIFF for Sibelius) and 6 (version "6b").
+    const struct {
+        int type;
+        NiffExportOptions options;
+    } types[] = {{4, {false, false, false, false}}, {5, {true, true, true, true}}, {6, {true, false, false, false}}};
+    for (const auto& saved : types) {
+        SCOPED_TRACE("save type " + std::to_string(saved.type));
+        ASSERT_TRUE(RoundTrip(saved.options));
+        const std::vector<std::string> from = PartStaves(data, 0);
+        const std::vector<std::string> to = PartStaves(imported->GetData(), imported->GetPartCount(kEditRow) - 1);
+        ASSERT_EQ(to.size(), from.size());
+        for (std::size_t staff = 0; staff < from.size(); ++staff) EXPECT_EQ(to[staff], from[staff]) << "staff " << staff;
+        // Places survive within a few units (the file keeps the stems' and barlines' x, not the boxes').
+        const auto fromPlaces = PartPlaces(data, 0);
+        const auto toPlaces = PartPlaces(imported->GetData(), imported->GetPartCount(kEditRow) - 1);
+        ASSERT_EQ(toPlaces.size(), fromPlaces.size());
+        for (std::size_t staff = 0; staff < fromPlaces.size(); ++staff) {
+            ASSERT_EQ(toPlaces[staff].size(), fromPlaces[staff].size());
+            for (std::size_t i = 0; i < fromPlaces[staff].size(); ++i) {
+                EXPECT_NEAR(toPlaces[staff][i], fromPlaces[staff][i], 8) << "staff " << staff << " place " << i;
+            }
+        }
+        imported.reset();
+        EmfFreeScoreHeader(target);
+        target = EmfAllocScoreHeader();
+        ASSERT_TRUE(target && EmfInitScoreHeader(target));
     }
 }
 
