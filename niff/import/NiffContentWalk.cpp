@@ -16,6 +16,7 @@
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/edits/Barlines.h"
+#include "store/hooks/NotationLayoutHooks.h"
 #include "store/records/StaffStream.h"
 
 namespace lyr {
@@ -40,6 +41,7 @@ struct MeasureReach {
 }  // namespace
 
 bool CNiffImporter::ConvertContent() {
+    m_state.fontMap = &m_fontMap;
     m_score.ReleaseLevel(kEditRow, layout::kDepthPart);
     const int pages = std::min(m_reader.GetPageCount(), m_score.GetPageCount(kEditRow));
     bool converted = true;
@@ -73,7 +75,10 @@ bool CNiffImporter::ConvertSystem(int page, int system) {
         NiffStaffContent content(m_reader, m_score, m_state, *entry);
         content.ConvertSignatures(staff == staves - 1);
         if (content.ConvertChords(0)) content.ConvertChords(1);
+        content.ConvertSymbols();
         content.CreateSlurs();
+        // Each note put in rewrote the hyphens of the lyrics before it: once more with every syllable there.
+        NotationLayoutCalls().FixLyricHyphens(m_score.GetData(), kEditRow);
     }
     return true;
 }

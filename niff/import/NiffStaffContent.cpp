@@ -4,10 +4,16 @@
 #include "niff/import/NiffStaffContent.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "model/elements/ElementLayoutHooks.h"
+#include "model/elements/ChordElements.h"
+#include "model/elements/ElementGroups.h"
+#include "model/elements/TaggedElements.h"
 #include "model/score/EMFScore.h"
+#include "notation/layout/TextBlock.h"
+#include "store/blocks/BlockFields.h"
 #include "niff/import/NiffCodes.h"
 #include "notation/edit/layout/SymbolLayout.h"
 #include "notation/edit/operations/SlurShaping.h"
@@ -20,6 +26,7 @@
 #include "store/edits/KeySignatures.h"
 #include "store/edits/MarksAtPoint.h"
 #include "store/edits/NotesAtPoint.h"
+#include "store/edits/RecordsAtPoint.h"
 #include "store/edits/TimeSignatures.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
@@ -74,6 +81,7 @@ struct NiffStaffContent::Walk {
     std::uint32_t previous = 0;
     NiffTupletTracker tuplets;
     std::vector<NiffChunk> slurs;  // waiting for the stem's first note
+    std::vector<NiffChunk> articulations, ornaments, lyrics;
 };
 
 NiffStaffContent::NiffStaffContent(const CNiffReader& reader, CEMFScore& score, NiffImportState& state,
@@ -301,6 +309,18 @@ bool NiffStaffContent::ConvertChords(int pass) {
             }
         } else if (id == NiffId("arpg")) {
             if (!walk.skip) InsertArpeggio(walk, chunk);
+        } else if (id == NiffId("artc")) {
+            if (walk.skip || invisible) return;
+            if (walk.firstNote || walk.stem < 0) walk.articulations.push_back(chunk);
+            else AddArticulation(walk, chunk);
+        } else if (id == NiffId("ornm")) {
+            if (walk.skip) return;
+            if (walk.firstNote || walk.stem < 0) walk.ornaments.push_back(chunk);
+            else AddOrnament(walk, chunk);
+        } else if (id == NiffId("lyrc")) {
+            if (pass != 0 || invisible) return;
+            if (walk.newSlice || walk.chord < 0) walk.lyrics.push_back(chunk);
+            else AddLyric(walk, chunk);
         } else if (id == NiffId("glis")) {
             if (walk.skip || walk.stem < 0) return;
             if (std::uint8_t* stem = RecordAt(walk.stem)) stem[28] = walk.glissando ? kGlissandoEnd : kGlissandoStart;
@@ -351,6 +371,12 @@ void NiffStaffContent::FirstNote(Walk& walk, const NiffChunk& note, int pass) {
     SetHidden(stem, walk.hidden);
     SetHidden(RecordAt(walk.note), walk.hidden);
     AttachTuplets(walk);
+    for (const NiffChunk& chunk : walk.articulations) AddArticulation(walk, chunk);
+    for (const NiffChunk& chunk : walk.ornaments) AddOrnament(walk, chunk);
+    for (const NiffChunk& chunk : walk.lyrics) AddLyric(walk, chunk);
+    walk.articulations.clear();
+    walk.ornaments.clear();
+    walk.lyrics.clear();
     LayOut(walk.chord);
     walk.dirty = false;
     std::vector<NiffChunk> slurs;
@@ -413,6 +439,8 @@ void NiffStaffContent::Rest(Walk& walk, const NiffChunk& rest) {
     std::uint8_t* stem = RecordAt(walk.stem);
     if (stem && voice != kNoVoice) EmfSetStemVoice(EmfCurrentStaffBlock(data, kEditRow), stem, voice);
     SetHidden(stem, Has(rest, kTagInvisible));
+    for (const NiffChunk& chunk : walk.lyrics) AddLyric(walk, chunk);
+    walk.lyrics.clear();
     LayOut(walk.chord);
 }
 
@@ -529,6 +557,28 @@ void NiffStaffContent::AddSlur(Walk& walk, const NiffChunk& chunk) {
     }
 }
 
+std::int32_t NiffStaffContent::InsertBoundMark(int type, const RECT& area, int value, bool render,
+                                               const std::function<bool(const CShortRect&)>& binds) {
+    const ScoreData data = m_score.GetData();
+    const StaffStreamView view(EmfCurrentStaffBlock(data, kEditRow));
+    std::vector<int> marked;
+    for (int at = 0; at >= 0; at = view.NextElement(at)) {
+        if (view.TagAt(at) == tag::kVrte && binds(view.BoxAt(at))) marked.push_back(at);
+    }
+    for (const int chord : marked) RecordAt(chord)[5] |= rec::hdr::kRecordSelected;
+    const CShortRect rect{static_cast<std::int16_t>(std::min(area.left, area.right)),
+                          static_cast<std::int16_t>(std::min(area.top, area.bottom)),
+                          static_cast<std::int16_t>(std::max(area.left, area.right)),
+                          static_cast<std::int16_t>(std::max(area.top, area.bottom))};
+    const std::int32_t span = EmfInsertMark(data, rect, type, value, render, false, 0);
+    for (const int chord : marked) {
+        // The insert moved what lies behind its start record.
+        const int at = span != -1 && chord >= (span & 0xFFFF) ? chord + TypeSize(type) : chord;
+        if (std::uint8_t* record = RecordAt(at)) record[5] &= static_cast<std::uint8_t>(~rec::hdr::kRecordSelected);
+    }
+    return span;
+}
+
 void NiffStaffContent::CreateSlurs() {
     const ScoreData data = m_score.GetData();
     for (const auto& [id, slur] : m_slurs) {
@@ -536,26 +586,13 @@ void NiffStaffContent::CreateSlurs() {
         const RECT area{std::min(slur.start.x, slur.end.x), std::min(slur.start.y, slur.end.y),
                         std::max(slur.start.x, slur.end.x), std::max(slur.start.y, slur.end.y)};
         // The chords at the two ends are the ones the slur binds to.
-        const StaffStreamView view(EmfCurrentStaffBlock(data, kEditRow));
-        std::vector<int> marked;
-        for (int at = 0; at >= 0; at = view.NextElement(at)) {
-            if (view.TagAt(at) != tag::kVrte) continue;
-            const CShortRect box = view.BoxAt(at);
+        const std::int32_t span = InsertBoundMark(kTypeSlur, area, 0, false, [&](const CShortRect& box) {
             auto holds = [&](POINT p) {
                 const int x = p.x - m_left, y = p.y - m_top;
                 return x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
             };
-            if (holds(slur.start) || holds(slur.end)) marked.push_back(at);
-        }
-        for (const int chord : marked) RecordAt(chord)[5] |= rec::hdr::kRecordSelected;
-        const CShortRect rect{static_cast<std::int16_t>(area.left), static_cast<std::int16_t>(area.top),
-                              static_cast<std::int16_t>(area.right), static_cast<std::int16_t>(area.bottom)};
-        const std::int32_t span = EmfInsertMark(data, rect, kTypeSlur, 0, false, false, 0);
-        for (const int chord : marked) {
-            // The insert moved what lies behind its start record.
-            const int at = span != -1 && chord >= (span & 0xFFFF) ? chord + TypeSize(kTypeSlur) : chord;
-            if (std::uint8_t* record = RecordAt(at)) record[5] &= static_cast<std::uint8_t>(~rec::hdr::kRecordSelected);
-        }
+            return holds(slur.start) || holds(slur.end);
+        });
         if (span == -1) continue;
         const int start = span & 0xFFFF;
         const int end = static_cast<std::uint32_t>(span) >> 16;
@@ -577,6 +614,208 @@ void NiffStaffContent::CreateSlurs() {
         }
     }
     m_slurs.clear();
+}
+
+}  // namespace lyr
+
+namespace lyr {
+
+namespace {
+
+constexpr std::uint8_t kTagFont = 13, kTagStaffName = 41, kTagLyricKind = 33, kTagWidth = 48, kTagHeight = 17;
+constexpr int kFermataShape = 8;
+
+// Whether a mark goes above: tag 22's vertical byte when it says (1 above, 2 below), else `otherwise`.
+bool Above(const CNiffReader& reader, const NiffChunk& chunk, bool otherwise) {
+    const int vertical = reader.FindTag(chunk, nifftag::kLogicalPlacement, 2).U8(1).value_or(0);
+    return vertical == 1 || vertical == 2 ? vertical == 1 : otherwise;
+}
+
+}  // namespace
+
+void NiffStaffContent::AddArticulation(Walk& walk, const NiffChunk& chunk) {
+    std::uint8_t* stem = RecordAt(walk.stem);
+    if (!stem) return;
+    const int shape = chunk.I16(0).value_or(0);
+    const bool below = !Above(m_reader, chunk, shape == kFermataShape || (stem[18] & rec::stem::kStemDown) != 0);
+    switch (shape) {
+        case 1: stem[21] = static_cast<std::uint8_t>((stem[21] & ~0x03) | (below ? 0x03 : 0x02)); break;
+        case 2: stem[21] = static_cast<std::uint8_t>((stem[21] & ~0x0C) | (below ? 0x0C : 0x08)); break;
+        case 3: stem[21] = static_cast<std::uint8_t>((stem[21] & ~0x30) | (below ? 0x30 : 0x20)); break;
+        case 4: stem[21] = static_cast<std::uint8_t>((stem[21] & ~0xC0) | (below ? 0xC0 : 0x80)); break;
+        case kFermataShape: stem[25] = static_cast<std::uint8_t>((stem[25] & ~0x03) | (below ? 0x03 : 0x02)); break;
+        default: return;
+    }
+    walk.dirty = true;
+}
+
+void NiffStaffContent::AddOrnament(Walk& walk, const NiffChunk& chunk) {
+    std::uint8_t* stem = RecordAt(walk.stem);
+    if (!stem) return;
+    const int shape = chunk.I16(0).value_or(0);
+    std::size_t byte = 0;
+    switch (shape) {
+        case 1: byte = 22; break;
+        case 2: byte = 23; break;
+        case 5: byte = 24; break;
+        default: return;  // trills and other shapes are not read
+    }
+    if (Has(chunk, kTagInvisible)) return;
+    // The ornament's accidental is the "acdl" right after it that names it.
+    int accidental = 0;
+    const NiffChunk next = m_reader.NextChild(m_staff.list, chunk);
+    const NiffTag anchor = m_reader.FindTag(next, kTagAnchor, 4);
+    if (next.id == NiffId("acdl") && anchor && anchor.I32(0).value_or(0) == static_cast<std::int32_t>(NiffId("ornm"))) {
+        const int sign = next.U8(0).value_or(0);
+        accidental = sign == 2 ? 0x04 : sign == 3 ? 0x08 : sign == 4 ? 0x02 : 0;
+    }
+    const bool above = Above(m_reader, chunk, (stem[18] & rec::stem::kStemDown) != 0);
+    stem[byte] = static_cast<std::uint8_t>((above ? 0x80 : 0xC0) | accidental);
+    walk.dirty = true;
+}
+
+void NiffStaffContent::AddLyric(Walk& walk, const NiffChunk& chunk) {
+    if (walk.chord < 0) return;
+    const bool wide = m_reader.WideOffsets();
+    const std::string text = m_reader.GetString(m_reader.StringOffsetAt(chunk, 0));
+    // NIFF numbers verses from 1; the chord's lyric lines from 0.
+    const int verse = std::max(chunk.U8(wide ? 4 : 2).value_or(0) - 1, 0);
+    // Texts joined with "\-" go one syllable a chord: under their ID, or else their verse
+    // (a negative ID, as a continuation without one is written, is none).
+    const int id = m_reader.FindTag(chunk, nifftag::kId, 2).I16(0).value_or(-1);
+    const int key = id >= 0 ? id : -1 - verse;
+    bool last = true;
+    const std::string syllable = m_state.lyrics.TakeSyllable(key, text, last);
+    if (syllable.empty()) return;
+    const bool second = m_reader.FindTag(chunk, kTagLyricKind, 2).U8(1).value_or(0) == 1;
+    const char code[2] = {static_cast<char>(second ? (last ? 29 : 30) : (last ? 13 : 14)), 0};
+    CVrteElement element(&m_score, kEditRow, walk.chord);
+    const char* current = element.GetLyric();
+    CStringItem item{std::string(current ? current : "")};
+    if (verse > 7) CTextBlock::AppendLine(item, syllable.c_str(), code);
+    else CTextBlock::ReplaceLine(item, verse, syllable.c_str(), code);
+    element.SetLyric(item.m_text.c_str());
+}
+
+// ---- Staff symbols ----
+
+POINT NiffStaffContent::SymbolPoint(const NiffChunk& chunk, POINT slice, int fallbackY, bool* placed) const {
+    bool present = false;
+    const POINT at = Placement(chunk, &present);
+    if (placed) *placed = present;
+    const POINT point = present ? POINT{slice.x + at.x, slice.y + at.y} : POINT{slice.x, fallbackY};
+    return POINT{PageX(point.x), m_top + m_map.Y(point.y)};
+}
+
+void NiffStaffContent::ConvertSymbols() {
+    const int height = m_staff.rect.bottom - m_staff.rect.top;
+    int measure = 0;
+    POINT slice{};
+    ForEachChunk([&](const NiffChunk& chunk) {
+        const std::uint32_t id = chunk.id;
+        if (id == NiffId("tmsl")) {
+            const POINT at = Placement(chunk);
+            if (chunk.U8(0).value_or(0) == kNiffMeasureStart) {
+                measure += at.x;
+                slice.x = measure;
+            } else {
+                slice.x = measure + at.x;
+            }
+            slice.y = at.y;
+        } else if (id == NiffId("dynm")) {
+            PlaceSign(chunk, slice, -height / 4, NiffDynamic(chunk.U8(0).value_or(0)), EmfInsertDynamic, LayoutDynamic);
+        } else if (id == NiffId("hrpn")) {
+            AddHairpin(chunk, slice);
+        } else if (id == NiffId("rept")) {
+            PlaceSign(chunk, slice, -height / 2, NiffRepeatSign(chunk.I16(0).value_or(0)), EmfInsertRepeatSign,
+                      LayoutRepeatSign);
+        } else if (id == NiffId("octv")) {
+            AddOctaveSign(chunk, slice);
+        } else if (id == NiffId("text")) {
+            AddText(chunk, slice);
+        } else if (id == NiffId("tmpo")) {
+            AddTempo(chunk, slice);
+        }
+    });
+}
+
+void NiffStaffContent::PlaceSign(const NiffChunk& chunk, POINT slice, int fallbackY, int code,
+                                 int (*insert)(ScoreData, std::int32_t, int), int (*layOut)(CEMFScore&, int)) {
+    if (code == 0) return;
+    const POINT point = SymbolPoint(chunk, slice, fallbackY);
+    const int offset = insert(m_score.GetData(), PackStaffPoint(point.x, point.y), code) & 0xFFFF;
+    if (offset == kFailed) return;
+    layOut(m_score, offset);
+    SetHidden(RecordAt(offset), Has(chunk, kTagInvisible));
+}
+
+void NiffStaffContent::AddHairpin(const NiffChunk& chunk, POINT slice) {
+    bool placed = false;
+    const POINT start = SymbolPoint(chunk, slice, 0, &placed);
+    const NiffTag width = m_reader.FindTag(chunk, kTagWidth, 2), height = m_reader.FindTag(chunk, kTagHeight, 2);
+    if (!placed || !width || !height) return;  // an end node, or one without its extent
+    const POINT end{start.x + m_map.X(width.I16(0).value_or(0)), start.y + m_map.Y(height.I16(0).value_or(0))};
+    // A hairpin binds to the chords it spans.
+    const std::int32_t span = InsertBoundMark(
+        kTypeDyna, RECT{start.x, start.y, end.x, end.y}, chunk.U8(0).value_or(0) == 1 ? 2 : 1, true,
+        [&](const CShortRect& box) { return box.left + m_left <= end.x && box.right + m_left >= start.x; });
+    if (span == -1) return;
+    for (const int offset : {span & 0xFFFF, static_cast<int>(static_cast<std::uint32_t>(span) >> 16)}) {
+        SetHidden(RecordAt(offset), Has(chunk, kTagInvisible));
+    }
+}
+
+void NiffStaffContent::AddOctaveSign(const NiffChunk& chunk, POINT slice) {
+    bool placed = false;
+    const NiffTag width = m_reader.FindTag(chunk, kTagWidth, 2);
+    if (chunk.U8(0).value_or(0) == 0) return;
+    const POINT at = SymbolPoint(chunk, slice, 0, &placed);
+    if (!placed || !width) return;
+    const RECT rect{at.x, at.y - m_height / 2, at.x + m_map.X(width.I16(0).value_or(0)), at.y};
+    const int kind = chunk.U8(1).value_or(0) == 1 ? 0x1000 : 0x2000;
+    const int offset = CSpannerGroup::CSpannerGroupForScore(&m_score, kEditRow).Insert(tag::kAll8, kind, 0, &rect);
+    if (offset >= 0) SetHidden(RecordAt(offset), Has(chunk, kTagInvisible));
+}
+
+void NiffStaffContent::AddText(const NiffChunk& chunk, POINT slice) {
+    const std::string text = m_reader.GetString(m_reader.StringOffsetAt(chunk, 0));
+    if (Has(chunk, kTagStaffName) || text.empty()) return;  // staff names come with the parts
+    bool placed = false;
+    const int height = m_staff.rect.bottom - m_staff.rect.top;
+    const POINT point = SymbolPoint(chunk, slice, -height / 4, &placed);
+    const bool invisible = Has(chunk, kTagInvisible);
+    if (!placed && invisible) return;
+    CTextElement element(&m_score, kEditRow, 0);
+    const RECT box{point.x, point.y - m_height / 2, point.x + m_height, point.y};
+    if (element.InsertText(box, text.c_str()) <= 0) return;
+    const NiffTag font = m_reader.FindTag(chunk, kTagFont, 2);
+    const int index = font ? font.I16(0).value_or(0) : -1;
+    int style = 0;
+    if (m_state.fontMap && index >= 0 && index < static_cast<int>(m_state.fontMap->size())) {
+        style = std::max((*m_state.fontMap)[static_cast<std::size_t>(index)], 0);
+    }
+    element.SetStyle(style);
+    if (std::uint8_t* record = element.GetData()) SetHidden(record, invisible);
+}
+
+void NiffStaffContent::AddTempo(const NiffChunk& chunk, POINT slice) {
+    const bool wide = m_reader.WideOffsets();
+    const std::size_t after = wide ? 4 : 2;
+    const std::int32_t textOffset = m_reader.StringOffsetAt(chunk, 0);
+    const int height = m_staff.rect.bottom - m_staff.rect.top;
+    if (textOffset >= 0) {
+        // Spanner words and other texts make no tempo word here.
+        PlaceSign(chunk, slice, -height / 4, NiffTempoWord(m_reader.GetString(textOffset)), EmfInsertTempo, LayoutTempo);
+        return;
+    }
+    const int unit = NiffBeatUnit(chunk.I16(after).value_or(0), chunk.I16(after + 2).value_or(0));
+    const int quarters = NiffQuarterTempo(chunk.I16(after + 4).value_or(0), unit);
+    if (quarters == 0 || m_state.initialTempo) return;
+    // The first metronome mark is the score's initial tempo; later ones are not placed.
+    const auto bytes = m_score.GetData().Bytes();
+    fld::SetI16(bytes, layout::data::kTempo, static_cast<std::int16_t>(quarters));
+    fld::SetU16(bytes, layout::data::kTempoUnit, static_cast<std::uint16_t>(unit));
+    m_state.initialTempo = true;
 }
 
 }  // namespace lyr

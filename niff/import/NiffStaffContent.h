@@ -6,6 +6,7 @@
 // the graphics (notehead, beams, flags, dots), never from NIFF durations.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "niff/import/NiffWords.h"
 #include "niff/reader/NiffReader.h"
 #include "platform/core/Geometry.h"
+#include "store/blocks/ScoreBlocks.h"
+#include "store/records/Rect16.h"
 
 namespace lyr {
 
@@ -36,6 +39,8 @@ struct NiffTieEntry {
 struct NiffImportState {
     std::vector<NiffTieEntry> ties;
     NiffLyricTable lyrics;
+    bool initialTempo = false;        // a metronome mark gave the score its tempo
+    const std::vector<int>* fontMap = nullptr;  // the text style of each font of the file
 };
 
 class NiffStaffContent {
@@ -50,6 +55,8 @@ public:
     bool ConvertChords(int pass);
     // The slurs whose two ends were found, shaped over their chords.
     void CreateSlurs();
+    // Dynamics, hairpins, repeat signs, octave signs, texts and tempo marks.
+    void ConvertSymbols();
 
 private:
     struct Walk;
@@ -84,6 +91,23 @@ private:
     void InsertArpeggio(Walk& walk, const NiffChunk& chunk);
     void AddTie(Walk& walk, const NiffChunk& chunk);
     void AddSlur(Walk& walk, const NiffChunk& chunk);
+    void AddArticulation(Walk& walk, const NiffChunk& chunk);
+    void AddOrnament(Walk& walk, const NiffChunk& chunk);
+    void AddLyric(Walk& walk, const NiffChunk& chunk);
+
+    // The page point of a symbol: the time-slice plus its placement, else the
+    // time-slice's x at `fallbackY` (NIFF units from the staff's top line).
+    POINT SymbolPoint(const NiffChunk& chunk, POINT slice, int fallbackY, bool* placed = nullptr) const;
+    // A sign of `code` (none for 0) put in by `insert` at the symbol's point and laid out by `layOut`.
+    void PlaceSign(const NiffChunk& chunk, POINT slice, int fallbackY, int code, int (*insert)(ScoreData, std::int32_t, int),
+                   int (*layOut)(CEMFScore&, int));
+    // A mark pair of `type` over `area` (page units), bound to the chords whose box `binds`; the span, -1.
+    std::int32_t InsertBoundMark(int type, const RECT& area, int value, bool render,
+                                 const std::function<bool(const CShortRect&)>& binds);
+    void AddHairpin(const NiffChunk& chunk, POINT slice);
+    void AddOctaveSign(const NiffChunk& chunk, POINT slice);
+    void AddText(const NiffChunk& chunk, POINT slice);
+    void AddTempo(const NiffChunk& chunk, POINT slice);
     void LayOut(int chord) const;
 
     const CNiffReader& m_reader;

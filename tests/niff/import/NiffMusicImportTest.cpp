@@ -5,19 +5,24 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "niff/export/NiffExporter.h"
 #include "niff/import/NiffImporter.h"
 #include "notation/edit/EditingHooks.h"
+#include "notation/layout/TextBlock.h"
 #include "notation/edit/operations/ScoreApi.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/StaffWalk.h"
+#include "store/edits/RecordsAtPoint.h"
+#include "store/hooks/NotationLayoutHooks.h"
 #include "store/parts/PartNames.h"
 #include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
@@ -35,16 +40,30 @@ std::string TagText(std::uint32_t tag) {
     return text;
 }
 
-// The records of one staff as text, one a line, with the fields that must survive a round trip.
+// Free-standing symbols: their order among records at the same x is no part of the music.
+bool IsSymbol(std::uint32_t tag) {
+    return tag == tag::kDyns || tag == tag::kTemp || tag == tag::kRepe || tag == tag::kCres || tag == tag::kText;
+}
+
+// The records of one staff as text, one a line, with the fields that must survive a round trip:
+// the music in stream order, then the free-standing symbols sorted.
 std::string Describe(std::span<const std::uint8_t> block) {
-    std::ostringstream out;
+    std::ostringstream music;
+    std::vector<std::string> symbols;
     const StaffStreamView view(block);
     const auto stream = view.Stream();
     for (int at = 0; at >= 0; at = view.NextRecord(at)) {
         const std::uint32_t tag = view.TagAt(at);
         const auto r = stream.subspan(static_cast<std::size_t>(at));
         if (tag == tag::kSbeg || tag == tag::kSend) continue;
-        if (tag == tag::kCres || tag == tag::kCreEnd) continue;  // the staff symbols are not read yet
+        // A crescendo word is written as a dynamic of its kind: it reads back as that dynamic.
+        if (tag == tag::kCreEnd) continue;
+        if (tag == tag::kCres) {
+            symbols.push_back("dyns kind " + std::to_string(r[20] == 1 ? 1 : 2));
+            continue;
+        }
+        std::ostringstream line;
+        std::ostringstream& out = IsSymbol(tag) ? line : music;
         out << TagText(tag);
         if (tag == tag::kStem) {
             out << " value " << (r[16] & 0x8F) << " dots " << (r[17] & 0x0F) << " dir " << (r[18] & 0x0C) << " notes "
@@ -58,12 +77,19 @@ std::string Describe(std::span<const std::uint8_t> block) {
         } else if (tag == tag::kSlur || tag == tag::kSluEnd) {
             // Which way it bends: its first inner point above or below its first end.
             out << (GetField(r, CurvePointY(1)) < GetField(r, CurvePointY(0)) ? " up" : " down");
+        } else if (tag == tag::kDyns || tag == tag::kTemp || tag == tag::kRepe) {
+            out << " kind " << int(r[16]);
+        } else if (tag == tag::kDyna) {
+            out << " kind " << int(r[18] & 0x01);
         } else if (tag == tag::kTupl) {
             out << " " << int(r[24]) << ":" << int(r[25]);
         }
-        out << "\n";
+        if (IsSymbol(tag)) symbols.push_back(line.str());
+        else out << "\n";
     }
-    return out.str();
+    std::sort(symbols.begin(), symbols.end());
+    for (const std::string& symbol : symbols) music << symbol << "\n";
+    return music.str();
 }
 
 std::vector<std::string> PartStaves(ScoreData data, int part) {
@@ -88,6 +114,28 @@ std::vector<std::vector<int>> PartPlaces(ScoreData data, int part) {
         return true;
     });
     return staves;
+}
+
+// The lyric of every chord of the score part, staff by staff, as the chord keeps it.
+std::vector<std::string> PartLyrics(CEMFScore& score, int part) {
+    std::vector<std::string> lyrics;
+    score.ReleaseLevel(kEditRow, layout::kDepthScore);
+    if (!score.SeekPart(kEditRow, part)) return lyrics;
+    for (int page = 0; page < score.GetPageCount(kEditRow) && score.SeekPage(kEditRow, page); ++page) {
+        for (int system = 0; system < score.GetSystemCount(kEditRow) && score.SeekSystem(kEditRow, system); ++system) {
+            for (int staff = 0; staff < score.GetStaffCount(kEditRow) && score.SeekStaff(kEditRow, staff); ++staff) {
+                std::string& text = lyrics.emplace_back();
+                const StaffStreamView view(EmfCurrentStaffBlock(score.GetData(), kEditRow));
+                for (int at = 0; at >= 0; at = view.NextRecord(at)) {
+                    if (view.TagAt(at) != tag::kVrte) continue;
+                    const char* lyric = CVrteElement(&score, kEditRow, at).GetLyric();
+                    text += std::string(lyric ? lyric : "") + "|";
+                }
+            }
+        }
+    }
+    score.ReleaseLevel(kEditRow, layout::kDepthScore);
+    return lyrics;
 }
 
 class NiffMusicImportTest : public test::EditingFixture {
@@ -116,6 +164,7 @@ protected:
         RecordAt(At(0, 0, tag::kStem, 2))[20] = 0x01;
         RecordAt(At(0, 0, tag::kStem, 3))[20] = 0x10;
         for (int part = 0; part < 2; ++part) ASSERT_EQ(EmfSetPartInstrument(data, kEditRow, part, part), 1);
+        AddMarksAndSymbols();
         target = EmfAllocScoreHeader();
         ASSERT_TRUE(target);
         ASSERT_TRUE(EmfInitScoreHeader(target));
@@ -148,6 +197,35 @@ protected:
         return done;
     }
 
+    // Marks on stems, a lyric word over two chords, a hairpin, a tempo word and a dynamic.
+    void AddMarksAndSymbols() {
+        OnStaff(0, 0);
+        RecordAt(At(0, 0, tag::kStem, 1))[21] = 0x80;         // B: staccato above
+        RecordAt(At(0, 0, tag::kStem, 2))[25] = 0x02;         // C: fermata above
+        RecordAt(At(0, 0, tag::kStem, 0))[22] = 0x80 | 0x02;  // A: mordent above with a sharp
+        for (const auto& [chord, syllable, code] : {std::tuple{0, "fa", 14}, std::tuple{1, "mous", 13}}) {
+            CStringItem item;
+            const char kind[2] = {static_cast<char>(code), 0};
+            CTextBlock::ReplaceLine(item, 0, syllable, kind);
+            CVrteElement(score.get(), 0, At(0, 0, tag::kVrte, chord)).SetLyric(item.m_text.c_str());
+        }
+        NotationLayoutCalls().FixLyricHyphens(data, 0);  // as lyric entry leaves them
+        const POINT word = PagePoint(0, 0, 20, -30);
+        ASSERT_NE(EmfInsertTempo(data, PackStaffPoint(word.x, word.y), 5) & 0xFFFF, 0xFFFF);
+        OnStaff(1, 1);
+        const POINT forte = PagePoint(1, 1, 100, 60);
+        ASSERT_NE(EmfInsertDynamic(data, PackStaffPoint(forte.x, forte.y), 5) & 0xFFFF, 0xFFFF);
+        // A hairpin under I and J, bound to them.
+        OnStaff(1, 0);
+        for (int chord : AllOf(1, 0, tag::kVrte)) RecordAt(chord)[5] |= rec::hdr::kRecordSelected;
+        const POINT from = PagePoint(1, 0, 100, 50), to = PagePoint(1, 0, 500, 70);
+        const CShortRect hairpin{static_cast<std::int16_t>(from.x), static_cast<std::int16_t>(from.y),
+                                 static_cast<std::int16_t>(to.x), static_cast<std::int16_t>(to.y)};
+        ASSERT_NE(EmfInsertMark(data, hairpin, kTypeDyna, 1, false, false, 0), -1);
+        for (int chord : AllOf(1, 0, tag::kVrte)) RecordAt(chord)[5] &= static_cast<std::uint8_t>(~rec::hdr::kRecordSelected);
+        OnStaff(0, 0);
+    }
+
     fs::path folder;
     ScoreHeader target;
     std::unique_ptr<CEMFEditScore> imported;
@@ -166,6 +244,21 @@ TEST_F(NiffMusicImportTest, EveryStaffReadsBackRecordForRecordFromEachSaveType) 
         const std::vector<std::string> to = PartStaves(imported->GetData(), imported->GetPartCount(kEditRow) - 1);
         ASSERT_EQ(to.size(), from.size());
         for (std::size_t staff = 0; staff < from.size(); ++staff) EXPECT_EQ(to[staff], from[staff]) << "staff " << staff;
+        SetCurrentScore(target);
+        std::vector<std::string> lyricsTo = PartLyrics(*imported, imported->GetPartCount(kEditRow) - 1);
+        std::vector<std::string> lyricsFrom = PartLyrics(*score, 0);
+        if (saved.type == 5) {
+            // Type 5 writes every syllable alone with an ID: the hyphen kinds between them are not carried.
+            for (auto* lyrics : {&lyricsTo, &lyricsFrom}) {
+                for (std::string& text : *lyrics) {
+                    for (std::size_t at = text.find('\x04'); at != std::string::npos && at + 1 < text.size(); at = text.find('\x04', at + 1)) {
+                        text[at + 1] = '?';
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(lyricsTo, lyricsFrom);
+        SetCurrentScore(header);
         // Places survive within a few units (the file keeps the stems' and barlines' x, not the boxes').
         const auto fromPlaces = PartPlaces(data, 0);
         const auto toPlaces = PartPlaces(imported->GetData(), imported->GetPartCount(kEditRow) - 1);

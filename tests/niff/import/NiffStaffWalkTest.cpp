@@ -9,6 +9,8 @@
 
 #include "notation/edit/EditingHooks.h"
 #include "notation/edit/operations/ScoreApi.h"
+#include "platform/core/ByteFields.h"
+#include "store/blocks/BlockLayouts.h"
 #include "store/blocks/StaffWalk.h"
 #include "store/hooks/NotationLayoutHooks.h"
 #include "store/records/RecordTags.h"
@@ -235,6 +237,34 @@ TEST_F(NiffStaffWalkTest, ClefsKeysAndTimesAndTheDamagedOnesThatMakeNothing) {
         EXPECT_EQ(times[1].bytes[18], 6);
         EXPECT_EQ(times[1].bytes[19], 8);
     }
+}
+
+TEST_F(NiffStaffWalkTest, TheFirstMetronomeMarkInRangeIsTheInitialTempo) {
+    auto metronome = [](int numerator, int denominator, int bpm) {
+        std::vector<int> data{0xFF, 0xFF};  // no text
+        for (int value : {numerator, denominator, bpm}) {
+            const std::vector<int> word = Word(value);
+            data.insert(data.end(), word.begin(), word.end());
+        }
+        return Chunk("tmpo", data);
+    };
+    const auto tempo = [&] { return ReadLE<std::int16_t>(score->GetData().Bytes(), layout::data::kTempo).value_or(0); };
+    const int before = tempo();
+    ASSERT_TRUE(ImportStaff({Slice(1, 0), metronome(1, 4, 240)}));
+    EXPECT_EQ(tempo(), before) << "240 a minute is out of range";
+    Reset();
+    ASSERT_TRUE(ImportStaff({Slice(1, 0), metronome(3, 8, 60), metronome(1, 4, 100)}));
+    EXPECT_EQ(tempo(), 90) << "60 dotted quarters are 90 quarters";
+    EXPECT_EQ(ReadLE<std::uint16_t>(score->GetData().Bytes(), layout::data::kTempoUnit).value_or(0), 260);
+}
+
+TEST_F(NiffStaffWalkTest, DynamicsByTheirShape) {
+    ASSERT_TRUE(ImportStaff({Slice(2, 200), Chunk("dynm", {5}, {{1, Point(0, 150)}}), Slice(2, 600),
+                             Chunk("dynm", {11}, {{1, Point(0, 150)}}), Chunk("dynm", {16}, {{1, Point(0, 150)}})}));
+    const std::vector<Record> dynamics = Of(tag::kDyns);
+    ASSERT_EQ(dynamics.size(), 2U) << "shape 11 is none of ours";
+    EXPECT_EQ(dynamics[0].bytes[16], 6);
+    EXPECT_EQ(dynamics[1].bytes[16], 1);
 }
 
 TEST_F(NiffStaffWalkTest, ATimeOnTheFirstOfTwoStavesMakesNothing) {
