@@ -22,6 +22,8 @@ class NiffBarlineNodes {
 public:
     // An event time-slice at `x`: the next barline chunk starts a new node.
     void Event(int x);
+    // A measure start at `x`: the place of a node still to come, nothing reset.
+    void Measure(int x) { m_x = x; }
     void Barline(int type);
     // A repeat sign of the shape that puts dots on a barline.
     void RepeatDots();

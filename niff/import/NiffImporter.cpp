@@ -72,6 +72,7 @@ RECT NiffZoom::Scale(const NiffRect& rect) const {
 CNiffImporter::CNiffImporter(CEMFScore& score) : m_score(score) {}
 
 bool CNiffImporter::Import(const std::string& path, NiffFileInfo* info) {
+    m_path = path;
     try {
         if (!m_reader.Open(path)) return false;
     } catch (const std::bad_alloc&) {
@@ -81,6 +82,7 @@ bool CNiffImporter::Import(const std::string& path, NiffFileInfo* info) {
 }
 
 bool CNiffImporter::ImportBytes(std::vector<std::uint8_t> bytes, const std::string& path, NiffFileInfo* info) {
+    m_path = path;
     if (!m_reader.OpenBytes(std::move(bytes), path)) return false;
     return Run(info);
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "niff/import/NiffBarlineNodes.h"
+#include "niff/import/NiffStaffContent.h"
 #include "niff/reader/NiffReader.h"
 #include "platform/core/Geometry.h"
 
@@ -71,6 +73,16 @@ private:
     // the group nibble `member` (its start and end bits are member << 1 and << 2).
     void MarkGroup(int first, int last, std::uint16_t member);
 
+    // The second walk: the music of every staff, system by system.
+    bool ConvertContent();
+    bool ConvertSystem(int page, int system);
+    // The barlines of row 0's system from the file system's first staff;
+    // false (the user told) when a time-slice there has no place.
+    bool ConvertBarlines(int page, int system);
+    // Nodes but the last move to the middle of the measure ends all staves reach.
+    void CenterBarlines(int page, int system, std::vector<NiffBarlineNode>& nodes) const;
+    void CreateTies();
+
     CNiffReader m_reader;
     CEMFScore& m_score;
     std::vector<int> m_fontMap;
@@ -78,6 +90,8 @@ private:
     int m_scorePart = -1;                   // the score part the file goes into
     NiffMargins m_margins;                  // of the page being built
     int m_pageWidth = 0, m_pageHeight = 0;  // scaled
+    std::string m_path;                     // names the file in messages
+    NiffImportState m_state;
 };
 
 }  // namespace lyr

@@ -57,8 +57,7 @@ bool CNiffImporter::Convert() {
     }
     m_reader.FreeCursor(cursor);
     ImportGroups();
-    m_score.ReleaseLevel(kEditRow, layout::kDepthPart);
-    return true;
+    return ConvertContent();
 }
 
 NiffZoom CNiffImporter::OpenPage(int cursor) {

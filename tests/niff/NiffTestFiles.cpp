@@ -20,6 +20,30 @@ public:
     }
 };
 
+// A tag of any id and bytes.
+class BytesTag : public CNiffTag {
+public:
+    BytesTag(std::uint8_t id, const std::vector<int>& bytes) : CNiffTag(id, static_cast<std::uint8_t>(bytes.size())) {
+        for (std::size_t i = 0; i < bytes.size(); ++i) Put(static_cast<int>(i), 1, bytes[i]);
+    }
+};
+
+std::uint32_t Code(const std::string& id) {
+    std::uint32_t code = 0;
+    for (std::size_t i = 0; i < 4; ++i) code = code << 8 | static_cast<std::uint8_t>(i < id.size() ? id[i] : ' ');
+    return code;
+}
+
+// A chunk of any id whose fixed part is the bytes given.
+class RawChunk : public CNiffTaggedChunk {
+public:
+    RawChunk(const Content& content)
+        : CNiffTaggedChunk(Code(content.id), static_cast<int>(content.data.size())) {
+        for (std::size_t i = 0; i < content.data.size(); ++i) Put(static_cast<int>(i), 1, content.data[i]);
+        for (const auto& [id, bytes] : content.tags) AddTag(std::make_unique<BytesTag>(static_cast<std::uint8_t>(id), bytes));
+    }
+};
+
 template <class P>
 void FillPart(P* part, const Part& wanted, std::int32_t name, std::int32_t abbreviation) {
     part->SetPartId(wanted.id);
@@ -67,6 +91,7 @@ void WriteStaff(CNiffWriter& writer, const Staff& wanted) {
         chunk->SetExtendsTo(barline.extendsTo);
         chunk->SetNumberOfStaves(barline.staves);
     }
+    for (const Content& content : wanted.content) list->AddChild(std::make_unique<RawChunk>(content));
 }
 
 }  // namespace

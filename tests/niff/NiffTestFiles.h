@@ -21,6 +21,14 @@ struct Barline {
     int type = 1, extendsTo = 1, staves = 1;
 };
 
+// A chunk of a staff written after its measures and barlines, in order: its
+// four-character id, its fixed part (a byte each) and its tags (id and bytes).
+struct Content {
+    std::string id;
+    std::vector<int> data;
+    std::vector<std::pair<int, std::vector<int>>> tags;
+};
+
 struct Staff {
     int x = 100, y = 100, width = 2000, height = 100;
     bool sized = true;   // tags 1, 48 and 17 in the header
@@ -30,6 +38,7 @@ struct Staff {
     std::vector<std::pair<int, int>> headerTags;  // further tags of the header: id and data size (zeros)
     std::vector<Measure> measures;
     std::vector<Barline> barlines;
+    std::vector<Content> content;
 };
 
 struct Group {
