@@ -112,7 +112,8 @@ TEST_F(AboutBoxTest, TheBoxAtStartUpClosesByItselfAfterFifteenSecondsAsOkWould) 
 TEST_F(AboutBoxTest, ShiftCtrlDoubleClickUnfoldsAndFoldsTheBuildInformation) {
     ApplicationSettings().SetWord(appblock::kStartCount, 17);
     ApplicationSettings().SetDWord(appblock::kRunningSeconds, 3600);
-    StartTick() = GetTickCount() - 5000;  // this run: five seconds so far
+    const auto before = GetTickCount();
+    StartTick() = before - 5000;  // this run: five seconds so far
     DocumentSettings().SetWord(4, 12);
     DocumentSettings().SetWord(6, 3);
     OpenBox open(false);
@@ -123,11 +124,19 @@ TEST_F(AboutBoxTest, ShiftCtrlDoubleClickUnfoldsAndFoldsTheBuildInformation) {
     desktop.shiftAndCtrl = true;
     DoubleClick(&open.box, QPoint(open.box.width() - 5, 10));
     ASSERT_TRUE(open.box.Unfolded());
+    const int slowSeconds = static_cast<int>((GetTickCount() - before) / 1000);
     const std::string text = open.box.BuildPanel()->toPlainText().toStdString();
     for (const char* part : {"Application version:\t", "Registry version:\t93", "Instance version:\t17",
-                             "Total running time:\t1:00:05", "Recognitions cnt:\t12", "MIDI Convs cnt:\t3",
-                             "Compilation date:\t"})
+                             "Recognitions cnt:\t12", "MIDI Convs cnt:\t3", "Compilation date:\t"})
         EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+    // The running time is the stored hour plus this run's five seconds, and whatever a loaded machine
+    // took to show the panel.
+    const std::string runningTime = "Total running time:\t1:00:";
+    const std::size_t at = text.find(runningTime);
+    ASSERT_NE(at, std::string::npos) << text;
+    const int seconds = std::stoi(text.substr(at + runningTime.size(), 2));
+    EXPECT_GE(seconds, 5) << text;
+    EXPECT_LE(seconds, 5 + slowSeconds + 1) << text;
 
     DoubleClick(&open.box, QPoint(open.box.width() - 5, 10));
     EXPECT_EQ(open.box.height(), folded);
