@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 
+#include "imaging/library/BmpFile.h"
 #include "imaging/library/ImageCopy.h"
 #include "imaging/library/Rotation.h"
 #include "ocr/engine/AreaRecognition.h"
@@ -354,10 +355,23 @@ TEST_F(PageReadingTest, APageWithoutResolutionReadsAsThreeHundredDpi) {
     ImageGuard page{test::BlankPage(1400, 400, 300)};
     for (int k = 0; k < 2; ++k) Line(page.image, {"the", "river", "runs", "to", "the", "sea"}, 12, 100, 60 + 65 * k);
     const Reading expected = Read(page.get());
-    ImgSetXPelsPerMeter(page.get(), 0);
-    ImgSetYPelsPerMeter(page.get(), 0);
-    ASSERT_EQ(ImgGetYDpi(page.get()), 0);
-    const Reading reading = Read(page.get());
+    // A BMP page whose header holds 0 pixels per metre keeps it.
+    ImageShell* saved = ShellNew();
+    ASSERT_NE(saved, nullptr);
+    ImageObject copy;
+    ASSERT_EQ(ImgCopy(&copy, page.get()), 0);
+    ImgSetXPelsPerMeter(&copy, 0);
+    ImgSetYPelsPerMeter(&copy, 0);
+    ASSERT_EQ(PutInShell(saved, &copy), 0);
+    ASSERT_EQ(ImgSaveBmp(Path("page.bmp"), saved), 0);
+    ShellDelete(saved);
+    std::uint16_t format = 0;
+    test::ShellGuard loaded{ShellLoadBmpBilevel(Path("page.bmp"), &format)};
+    ASSERT_NE(loaded.shell, nullptr);
+    ImageObject* bmp = ShellGet(loaded.shell, 0);
+    ASSERT_EQ(ImgGetXDpi(bmp), 0);
+    ASSERT_EQ(ImgGetYDpi(bmp), 0);
+    const Reading reading = Read(bmp);
     EXPECT_EQ(reading.text, expected.text);
     EXPECT_EQ(reading.notes.size(), expected.notes.size());
     EXPECT_EQ(reading.Count(kOcrTextSize, 12), expected.Count(kOcrTextSize, 12));
