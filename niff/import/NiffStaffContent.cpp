@@ -346,8 +346,10 @@ void NiffStaffContent::FirstNote(Walk& walk, const NiffChunk& note, int pass) {
         if (ElementLayout().RowStaff(&m_score, kEditRow, &frame)) {
             head = ElementLayout().GlyphSize(frame, ElementLayout().NoteGlyphs(shape.value, pass == 1).head).cx;
         }
+        // Note input puts the chord at the point: a file's up stem stands at its head's right
+        // edge, a down stem at its left edge, where the store's chord already starts.
         x = PageX(walk.stemPoint.x);
-        x += walk.placed && walk.stemUp ? -head / 2 : head / 2;
+        if (walk.placed && walk.stemUp) x -= head / 2;
     }
     // A beamed stem joins the beam of the stems before it; the first one of a group starts it.
     const bool beamed = (shape.stemFlags & rec::stem::kBeamFollows) != 0;
