@@ -139,6 +139,25 @@ void ExpectDrawn(test::ScoreUser& user, const Music& music) {
     }
 }
 
+// File > Save As "NIFF (*.nif)" of the active score to `path` (the Sibelius
+// advice off), then File > Import... of that file; no message may be shown.
+void SaveAsNiffAndImport(CMainFrame& frame, const std::string& path) {
+    SetAppSettingsFlags(AppSettingsFlags() & ~appsetting::kSibeliusAdvice);
+    test::ShownMessages shown;
+    ScopedHook<MessageSink> sink(MessageSinkSlot(), &shown);
+    {
+        ScopedFileChooser chooser([&](const FileDialogRequest&) { return FileDialogAnswer{true, {path}, 6}; });
+        frame.OnCommand(ID_FILE_SAVE_AS);
+    }
+    shown.shown.clear();
+    {
+        ScopedFileChooser chooser([&](const FileDialogRequest&) { return FileDialogAnswer{true, {path}, 1}; });
+        FindMenuAction(frame.menuBar(), ID_FILE_IMPORT)->trigger();
+    }
+    QTest::qWait(20);
+    for (const Message& m : shown.shown) ADD_FAILURE() << "a message was shown: " << m.text;
+}
+
 class NiffImportUserTest : public ::testing::Test {
 protected:
     test::ScopedXdgFolders folders;
@@ -152,21 +171,7 @@ TEST_F(NiffImportUserTest, AnExportedFileOpensInANewScoreWindowTitledAfterIt) {
         ASSERT_NE(original, nullptr);
         const Layout before = LayoutOf(*original);
         ASSERT_FALSE(before.rects.empty());
-        SetAppSettingsFlags(AppSettingsFlags() & ~appsetting::kSibeliusAdvice);
-        test::ShownMessages shown;
-        ScopedHook<MessageSink> sink(MessageSinkSlot(), &shown);
-        const std::string path = folders.TempFolder() + "/Quartet.nif";
-        {
-            ScopedFileChooser chooser([&](const FileDialogRequest&) { return FileDialogAnswer{true, {path}, 6}; });
-            frame.OnCommand(ID_FILE_SAVE_AS);
-        }
-        shown.shown.clear();
-        {
-            ScopedFileChooser chooser([&](const FileDialogRequest&) { return FileDialogAnswer{true, {path}, 1}; });
-            FindMenuAction(frame.menuBar(), ID_FILE_IMPORT)->trigger();
-        }
-        QTest::qWait(20);
-        for (const Message& m : shown.shown) ADD_FAILURE() << "a message was shown: " << m.text;
+        SaveAsNiffAndImport(frame, folders.TempFolder() + "/Quartet.nif");
         ASSERT_EQ(app.GetOpenDocuments(kMaskScore).size(), 2U);
         CEMFDoc* imported = NewestScore(app);
         ASSERT_NE(imported, nullptr);
@@ -229,21 +234,7 @@ TEST_F(NiffImportUserTest, ASavedScoreImportsWithItsNotesClefsAndBarlines) {
         ASSERT_FALSE(before.clefs.empty());
         ASSERT_FALSE(before.barlines.empty());
         ExpectDrawn(user, before);
-        SetAppSettingsFlags(AppSettingsFlags() & ~appsetting::kSibeliusAdvice);
-        test::ShownMessages shown;
-        ScopedHook<MessageSink> sink(MessageSinkSlot(), &shown);
-        const std::string path = folders.TempFolder() + "/Tune.nif";
-        {
-            ScopedFileChooser chooser([&](const FileDialogRequest&) { return FileDialogAnswer{true, {path}, 6}; });
-            frame.OnCommand(ID_FILE_SAVE_AS);
-        }
-        shown.shown.clear();
-        {
-            ScopedFileChooser chooser([&](const FileDialogRequest&) { return FileDialogAnswer{true, {path}, 1}; });
-            FindMenuAction(frame.menuBar(), ID_FILE_IMPORT)->trigger();
-        }
-        QTest::qWait(20);
-        for (const Message& m : shown.shown) ADD_FAILURE() << "a message was shown: " << m.text;
+        SaveAsNiffAndImport(frame, folders.TempFolder() + "/Tune.nif");
         CEMFDoc* imported = NewestScore(app);
         ASSERT_NE(imported, nullptr);
         ASSERT_NE(imported, original);
