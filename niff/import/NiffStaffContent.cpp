@@ -23,6 +23,7 @@
 #include "store/edits/BeamRecords.h"
 #include "store/edits/ChordRecords.h"
 #include "store/edits/ClefRecords.h"
+#include "store/edits/GraceChords.h"
 #include "store/edits/KeySignatures.h"
 #include "store/edits/MarksAtPoint.h"
 #include "store/edits/NotesAtPoint.h"
@@ -354,8 +355,11 @@ void NiffStaffContent::FirstNote(Walk& walk, const NiffChunk& note, int pass) {
     // A beamed stem joins the beam of the stems before it; the first one of a group starts it.
     const bool beamed = (shape.stemFlags & rec::stem::kBeamFollows) != 0;
     const int counts = beamed && left != 0 ? (left & 0x0F) << 4 : shape.beam;
-    const int result = EmfPutNoteAtPoint(data, PackStaffPoint(x, y), shape.value, 0, shape.stemFlags, 1, counts,
-                                         kPlaceByPitch, beamed ? 1 : 0);
+    // Grace stems (pass 1) go into a grace chord in front of the chord they lead to.
+    const int result = pass == 1 ? EmfPutGraceNoteAtPoint(data, PackStaffPoint(x, y), shape.value, 0, shape.stemFlags,
+                                                          shape.beam, 1)
+                                 : EmfPutNoteAtPoint(data, PackStaffPoint(x, y), shape.value, 0, shape.stemFlags, 1,
+                                                     counts, kPlaceByPitch, beamed ? 1 : 0);
     const int chord = result & 0xFFFF;
     if (chord == kFailed || chord == kChordFull) return;
     walk.chord = chord;
