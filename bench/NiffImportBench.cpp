@@ -15,6 +15,8 @@
 #include "model/score/EditScore.h"
 #include "niff/export/NiffExporter.h"
 #include "niff/import/NiffImporter.h"
+#include "store/blocks/BlockFields.h"
+#include "store/blocks/BlockLayouts.h"
 #include "notation/edit/EditingHooks.h"
 #include "notation/edit/operations/ScoreApi.h"
 #include "store/hooks/NotationLayoutHooks.h"
@@ -33,15 +35,24 @@ void NiffImport40Pages(benchmark::State& state) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    const std::string path = folder + "/score.nif";
+    std::string path = folder + "/score.nif";
     {
         auto source = lyr::bench::BuildBenchScore(40);
+        // The staves play instrument 0, which a file names as its part (a file needs its parts).
+        const auto instruments = lyr::EmfInstrumentTable(source->score->GetData());
+        namespace in = lyr::layout::instruments;
+        lyr::fld::SetU16(instruments, in::kCount, 1);
+        lyr::StoreFixedText(instruments.subspan(in::Entry(0) + in::kName, in::kNameSize), "Piano");
         lyr::CNiffExporter exporter;
         if (exporter.ExportNiff(*source->score, path, lyr::NiffExportOptions{true, false, false, false}) != lyr::kNiffExported) {
             state.SkipWithError(("export failed: " + exporter.FailureCause()).c_str());
             std::filesystem::remove_all(folder);
             return;
         }
+    }
+    // A score of several score parts is written one file a part: the first one is imported.
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        if (!std::filesystem::exists(path) || file.path().string() < path) path = file.path().string();
     }
     for (auto _ : state) {
         state.PauseTiming();

@@ -587,7 +587,8 @@ std::int32_t NiffStaffContent::InsertBoundMark(int type, const RECT& area, int v
 
 void NiffStaffContent::CreateSlurs() {
     const ScoreData data = m_score.GetData();
-    for (const auto& [id, slur] : m_slurs) {
+    for (const auto& entry : m_slurs) {
+        const Slur& slur = entry.second;
         if (!IsSet(slur.start) || !IsSet(slur.end)) continue;
         const RECT area{std::min(slur.start.x, slur.end.x), std::min(slur.start.y, slur.end.y),
                         std::max(slur.start.x, slur.end.x), std::max(slur.start.y, slur.end.y)};
