@@ -23,6 +23,7 @@
 #include "store/edits/BeamRecords.h"
 #include "store/edits/ChordRecords.h"
 #include "store/edits/ClefRecords.h"
+#include "store/edits/GraceChords.h"
 #include "store/edits/KeySignatures.h"
 #include "store/edits/MarksAtPoint.h"
 #include "store/edits/NotesAtPoint.h"
@@ -346,14 +347,19 @@ void NiffStaffContent::FirstNote(Walk& walk, const NiffChunk& note, int pass) {
         if (ElementLayout().RowStaff(&m_score, kEditRow, &frame)) {
             head = ElementLayout().GlyphSize(frame, ElementLayout().NoteGlyphs(shape.value, pass == 1).head).cx;
         }
+        // Note input puts the chord at the point: a file's up stem stands at its head's right
+        // edge, a down stem at its left edge, where the store's chord already starts.
         x = PageX(walk.stemPoint.x);
-        x += walk.placed && walk.stemUp ? -head / 2 : head / 2;
+        if (walk.placed && walk.stemUp) x -= head / 2;
     }
     // A beamed stem joins the beam of the stems before it; the first one of a group starts it.
     const bool beamed = (shape.stemFlags & rec::stem::kBeamFollows) != 0;
     const int counts = beamed && left != 0 ? (left & 0x0F) << 4 : shape.beam;
-    const int result = EmfPutNoteAtPoint(data, PackStaffPoint(x, y), shape.value, 0, shape.stemFlags, 1, counts,
-                                         kPlaceByPitch, beamed ? 1 : 0);
+    // Grace stems (pass 1) go into a grace chord in front of the chord they lead to.
+    const int result = pass == 1 ? EmfPutGraceNoteAtPoint(data, PackStaffPoint(x, y), shape.value, 0, shape.stemFlags,
+                                                          shape.beam, 1)
+                                 : EmfPutNoteAtPoint(data, PackStaffPoint(x, y), shape.value, 0, shape.stemFlags, 1,
+                                                     counts, kPlaceByPitch, beamed ? 1 : 0);
     const int chord = result & 0xFFFF;
     if (chord == kFailed || chord == kChordFull) return;
     walk.chord = chord;
@@ -581,7 +587,8 @@ std::int32_t NiffStaffContent::InsertBoundMark(int type, const RECT& area, int v
 
 void NiffStaffContent::CreateSlurs() {
     const ScoreData data = m_score.GetData();
-    for (const auto& [id, slur] : m_slurs) {
+    for (const auto& entry : m_slurs) {
+        const Slur& slur = entry.second;
         if (!IsSet(slur.start) || !IsSet(slur.end)) continue;
         const RECT area{std::min(slur.start.x, slur.end.x), std::min(slur.start.y, slur.end.y),
                         std::max(slur.start.x, slur.end.x), std::max(slur.start.y, slur.end.y)};

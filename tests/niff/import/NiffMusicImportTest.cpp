@@ -178,8 +178,8 @@ protected:
     }
 
     // Exports the fixture's score as `options` say and imports the file into the target score.
-    bool RoundTrip(const NiffExportOptions& options) {
-        const fs::path path = folder / "music.nif";
+    bool RoundTrip(const NiffExportOptions& options, int type) {
+        const fs::path path = folder / ("music_type" + std::to_string(type) + ".nif");
         CNiffExporter exporter;
         EXPECT_EQ(exporter.ExportNiff(*score, path.string(), options), kNiffExported) << exporter.FailureCause();
         std::ifstream in(path, std::ios::binary);
@@ -187,7 +187,7 @@ protected:
         const NiffDump dump = DumpNiff(bytes);
         EXPECT_TRUE(dump.Ok()) << (dump.errors.empty() ? "" : dump.errors.front());
         if (const char* seeds = getenv("LYR_NIFF_SEEDS")) {
-            fs::copy_file(path, fs::path(seeds) / "music_round_trip.nif", fs::copy_options::overwrite_existing);
+            fs::copy_file(path, fs::path(seeds) / path.filename(), fs::copy_options::overwrite_existing);
         }
         SetCurrentScore(target);
         imported = std::make_unique<CEMFEditScore>(target, EmfActiveScore(target));
@@ -239,7 +239,7 @@ TEST_F(NiffMusicImportTest, EveryStaffReadsBackRecordForRecordFromEachSaveType) 
     } types[] = {{4, {false, false, false, false}}, {5, {true, true, true, true}}, {6, {true, false, false, false}}};
     for (const auto& saved : types) {
         SCOPED_TRACE("save type " + std::to_string(saved.type));
-        ASSERT_TRUE(RoundTrip(saved.options));
+        ASSERT_TRUE(RoundTrip(saved.options, saved.type));
         const std::vector<std::string> from = PartStaves(data, 0);
         const std::vector<std::string> to = PartStaves(imported->GetData(), imported->GetPartCount(kEditRow) - 1);
         ASSERT_EQ(to.size(), from.size());

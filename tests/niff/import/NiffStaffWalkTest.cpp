@@ -258,6 +258,23 @@ TEST_F(NiffStaffWalkTest, TheFirstMetronomeMarkInRangeIsTheInitialTempo) {
     EXPECT_EQ(ReadLE<std::uint16_t>(score->GetData().Bytes(), layout::data::kTempoUnit).value_or(0), 260);
 }
 
+TEST_F(NiffStaffWalkTest, GraceStemsMakeAGraceChordBeforeTheirChord) {
+    ASSERT_TRUE(ImportStaff({
+        Slice(2, 300), Stem({{14, {0, 1, 0, 8}}, {27, {1}}, {1, Point(-60, 0)}}), Note(4, 6),  // a grace eighth before
+        Stem(), Note(4, 4),                                                // the chord it leads to
+    }));
+    const std::vector<Record> records = Records();
+    std::vector<std::uint32_t> order;
+    for (const Record& record : records) {
+        if (record.tag == tag::kGrcn || record.tag == tag::kVrte) order.push_back(record.tag);
+    }
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{tag::kGrcn, tag::kVrte}));
+    const std::vector<Record> notes = Of(tag::kNote);
+    ASSERT_EQ(notes.size(), 2U);
+    EXPECT_EQ(notes[0].bytes[9], 134) << "the grace note first";
+    EXPECT_EQ(notes[1].bytes[9], 132);
+}
+
 TEST_F(NiffStaffWalkTest, DynamicsByTheirShape) {
     ASSERT_TRUE(ImportStaff({Slice(2, 200), Chunk("dynm", {5}, {{1, Point(0, 150)}}), Slice(2, 600),
                              Chunk("dynm", {11}, {{1, Point(0, 150)}}), Chunk("dynm", {16}, {{1, Point(0, 150)}})}));
