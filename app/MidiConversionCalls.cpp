@@ -70,6 +70,7 @@ bool ProgramMidiLink::ConvertMidiToScore(CEMFDoc* doc, ScoreData data) {
     const std::uint16_t solo = source->GetSoloChannel();
     from.soloKey = solo == CMidDoc::kAllChannels ? -1 : solo;
     from.stopPlayer = [source] { source->Linked().StopPlayer(); };
+    from.checkOverlaps = source->TimeBase()->keepLinkedNotes;
     const ConversionOutcome outcome = MidiToScore_Convert(*doc->GetScore(), from);
 
     source->Linked().MakeCurrent();

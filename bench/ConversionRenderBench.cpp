@@ -5,12 +5,27 @@
 // hooks: every staff written, the tempo and parts set, the score rendered
 // into MIDI and every chord laid out again. The progress steps the three
 // stages report are counted. Users' goal: 3 s, with progress.
+//
+// To check that a change leaves the converted scores as they were:
+// LYR_CONVERSION_SCORE_DUMP=<file> writes the score the first run converted
+// (its ".vov" bytes); LYR_CONVERSION_MIDI=<file.mid> converts that file in
+// place of the bench song; LYR_CONVERSION_CHOICES takes comma-separated
+// changes to the opening choices: tuplets, channel, beats, nobeats, smooth,
+// nosmooth, duration, voices=N (1..4), quantum=N (index of both quanta),
+// overlaps (the document looks for overlapping notes).
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "bench/ConversionBenchSong.h"
 #include "bench/OneTrackDocument.h"
@@ -26,6 +41,7 @@
 #include "midi/sequencer/MeasureTable.h"
 #include "model/elements/ElementLayoutHooks.h"
 #include "model/score/EditScore.h"
+#include "model/vov/VovFile.h"
 #include "notation/edit/EditingHooks.h"
 #include "notation/edit/operations/ScoreApi.h"
 #include "notation/layout/NotationServices.h"
@@ -51,13 +67,65 @@ public:
     CMeasureTable table;
 };
 
+const char* Setting(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+// The opening choices, changed by LYR_CONVERSION_CHOICES.
 class OpeningChoices : public ConversionOptions {
 public:
     bool Run(ConversionChoices& choices) override {
-        ConversionOptionsModel(choices).Init(GetVoicesPerStaff());
+        ConversionOptionsModel model(choices);
+        model.Init(GetVoicesPerStaff());
+        const char* changes = Setting("LYR_CONVERSION_CHOICES");
+        std::stringstream list(changes ? changes : "");
+        bool tuplets = false;
+        for (std::string change; std::getline(list, change, ',');) {
+            tuplets = tuplets || change == "tuplets";
+            if (change == "channel") choices.byMidiChannel = 1;
+            if (change == "beats" || change == "nobeats") choices.divideByBeats = change == "beats";
+            if (change == "smooth" || change == "nosmooth") choices.smoothVoices = change == "smooth";
+            if (change == "duration") model.SetNoteOffMode(1);
+            if (change.rfind("voices=", 0) == 0) choices.maximumVoices = std::atoi(change.c_str() + 7) - 1;
+            if (change.rfind("quantum=", 0) == 0) {
+                model.SetNoteOnQuantum(std::atoi(change.c_str() + 8));
+                model.SetNoteDurationQuantum(std::atoi(change.c_str() + 8));
+            }
+        }
+        // After the quanta, which choose it too.
+        if (tuplets) choices.interpretTuplets = 1;
         return true;
     }
 };
+
+bool ChoiceListed(const std::string& word) {
+    const char* changes = Setting("LYR_CONVERSION_CHOICES");
+    std::stringstream list(changes ? changes : "");
+    for (std::string change; std::getline(list, change, ',');) {
+        if (change == word) return true;
+    }
+    return false;
+}
+
+// The song to convert: the file LYR_CONVERSION_MIDI names, else the bench's.
+std::vector<std::uint8_t> SongBytes() {
+    const char* path = Setting("LYR_CONVERSION_MIDI");
+    if (!path) return bench::ConversionSongFile();
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The converted score's bytes into the file LYR_CONVERSION_SCORE_DUMP names.
+bool DumpScore(CEMFScore& score) {
+    const char* path = Setting("LYR_CONVERSION_SCORE_DUMP");
+    if (!path) return true;
+    std::vector<std::uint8_t> bytes;
+    if (WriteScoreBytes(score, nullptr, bytes) != 1) return false;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file);
+}
 
 // Counts the progress the conversion shows.
 class CountingProgress : public ProgressSink {
@@ -79,7 +147,10 @@ void BM_ConvertSixteenTracksEndToEnd(benchmark::State& run) {
     SongDocument document;
     ScopedMidiSequencerHooks install(&document);
     document.song.Clear();
-    document.song.ReadMemory(bench::ConversionSongFile());
+    if (document.song.ReadMemory(SongBytes()) != 1) {
+        run.SkipWithError("the song could not be read");
+        return;
+    }
     document.song.RebuildMeasureTable(document.table);
     OpeningChoices options;
     const ScopedHook<ConversionOptions> dialog(ConversionOptionsSlot(), &options);
@@ -92,6 +163,9 @@ void BM_ConvertSixteenTracksEndToEnd(benchmark::State& run) {
     const ScopedHook<NotationServices> services(NotationServicesSlot(), &EditingServices());
     const ScopedHook<ScoreMidiHooks> program(ScoreMidiSlot(), &ProgramScoreMidi());
     bool converted = true;
+    bool dumped = false;
+    MidiConversionSource source;
+    source.checkOverlaps = ChoiceListed("overlaps");
     for (auto _ : run) {
         run.PauseTiming();
         progress = CountingProgress{};
@@ -104,9 +178,13 @@ void BM_ConvertSixteenTracksEndToEnd(benchmark::State& run) {
             // The song converted is the document's; the linked one is rendered into.
             SetMidiSequencerHooks(&document);
             run.ResumeTiming();
-            converted = MidiToScore_Convert(score, MidiConversionSource{}).result == ConversionResult::kConverted &&
+            converted = MidiToScore_Convert(score, source).result == ConversionResult::kConverted &&
                         converted;
             run.PauseTiming();
+            if (!dumped) {
+                dumped = true;
+                if (!DumpScore(score)) run.SkipWithError("the converted score could not be written");
+            }
         }
         MidiLink_SetLock(false);
         MidiLink_CloseScore(header);

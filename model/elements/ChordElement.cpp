@@ -120,10 +120,16 @@ bool CVrteElement::FindArpeggio(CScoreElement* arpeggio) {
     const std::uint8_t* chord = GetChordRecord();
     if (!chord || RecordTag(chord) != tag::kVrte || m_pRecord) return false;
     m_nSavedOffset = m_nOffset;
-    const int stem = FindNext(tag::kStem);
-    m_nOffset = m_nSavedOffset;
-    const int found = FindNext(tag::kArpg);
-    m_nOffset = m_nSavedOffset;
+    // The arpeggio stands between the chord and its first stem: the walk
+    // ends at that stem, not at the staff's end.
+    OpenedRecordWalk walk(m_pScore, m_nRow, m_nOffset);
+    int found = -1;
+    int stem = -1;
+    while (stem < 0 && walk.Step() >= 0) {
+        const std::uint32_t here = RecordTag(walk.Record());
+        if (here == tag::kStem) stem = walk.Offset();
+        if (here == tag::kArpg && found < 0) found = walk.Offset();
+    }
     if (found < 0 || stem < 0 || found > stem) return false;
     if (arpeggio) arpeggio->Attach(m_pScore, m_nRow, found);
     return true;

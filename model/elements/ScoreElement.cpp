@@ -150,11 +150,14 @@ CScoreElement::Stream CScoreElement::OpenStream() const {
     return Stream{block.subspan(staff::kStream, used), fld::U16(block, staff::kSendOffset)};
 }
 
+std::uint8_t* CScoreElement::RecordIn(const Stream& stream, int offset) {
+    if (!stream || offset < 0 || offset + kRecordHeader > static_cast<int>(stream.bytes.size())) return nullptr;
+    return stream.bytes.data() + offset;
+}
+
 std::uint8_t* CScoreElement::GetData() const {
     if (m_pRecord) return m_pRecord;
-    Stream stream = OpenStream();
-    if (!stream || m_nOffset < 0 || m_nOffset + kRecordHeader > static_cast<int>(stream.bytes.size())) return nullptr;
-    return stream.bytes.data() + m_nOffset;
+    return RecordIn(OpenStream(), m_nOffset);
 }
 
 std::uint8_t* CScoreElement::GetIf(std::uint32_t tag, int size) const {
@@ -266,19 +269,20 @@ int CScoreElement::ShortRectToPage(CShortRect& rect) const {
     return height;
 }
 
-int CScoreElement::Next() {
-    Stream stream = OpenStream();
-    if (!stream) return m_nOffset = -1;
-    if (m_nOffset < 0) return m_nOffset = 0;
+int CScoreElement::Step(const Stream& stream, int& offset) {
+    if (!stream) return offset = -1;
+    if (offset < 0) return offset = 0;
     const int used = static_cast<int>(stream.bytes.size());
-    if (m_nOffset >= stream.send || m_nOffset + kRecordHeader > used) return m_nOffset = -1;
-    const int next = m_nOffset + stream.bytes[static_cast<std::size_t>(m_nOffset) + 4];
-    if (next + kRecordHeader > used) return m_nOffset = -1;
-    m_nOffset = next;
+    if (offset >= stream.send || offset + kRecordHeader > used) return offset = -1;
+    const int next = offset + stream.bytes[static_cast<std::size_t>(offset) + 4];
+    if (next + kRecordHeader > used) return offset = -1;
+    offset = next;
     // A record of length 0 would never be left: the walk ends on it.
     if (stream.bytes[static_cast<std::size_t>(next) + 4] == 0) return -1;
     return next;
 }
+
+int CScoreElement::Next() { return Step(OpenStream(), m_nOffset); }
 
 int CScoreElement::FindNext(std::uint32_t tag) {
     if (tag == 0) return Next();

@@ -142,6 +142,10 @@ protected:
         explicit operator bool() const { return !bytes.empty(); }
     };
     Stream OpenStream() const;
+    // Steps `offset` through the stream as Next() steps a handle.
+    static int Step(const Stream& stream, int& offset);
+    // The record at `offset` as GetData() answers it, null when none.
+    static std::uint8_t* RecordIn(const Stream& stream, int offset);
     int FindByBox(int x, int y, std::uint32_t tag, int dx, int dy, bool closedEdges);
     int FinishInsert(RECT box, int height, std::uint32_t tag, int size);
 
@@ -151,6 +155,20 @@ protected:
     std::uint8_t* m_pRecord = nullptr;
     int m_nFlags = 0;
     std::vector<std::uint8_t> m_ownedRecord;  // the bytes m_pRecord points at when owned
+};
+
+// A walk over the records of a row's staff that opens the staff once: it
+// steps and reads as a handle's Next() and GetData() do, for scans that pass
+// many records. It must not outlive an edit of the staff.
+class OpenedRecordWalk : public CScoreElement {
+public:
+    OpenedRecordWalk(CEMFScore* score, int row, int offset)
+        : CScoreElement(score, row, offset), m_stream(OpenStream()) {}
+    int Step() { return CScoreElement::Step(m_stream, m_nOffset); }
+    std::uint8_t* Record() const { return RecordIn(m_stream, m_nOffset); }
+
+private:
+    Stream m_stream;
 };
 
 // Record helpers on raw record bytes.

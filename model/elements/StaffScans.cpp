@@ -376,15 +376,15 @@ int CStemScan::BeginAt(CEMFScore* score, int row, int x, int y) {
 CBeamScan::CBeamScan(CEMFScore* score, int row, int from, int tupletOffset) : m_pScore(score), m_nRow(row) {
     if (!score) return;
     m_bTuplet = tupletOffset >= 0;
-    CScoreElement walk(score, row, m_bTuplet ? tupletOffset : from);
+    OpenedRecordWalk walk(score, row, m_bTuplet ? tupletOffset : from);
     if (!m_bTuplet) {
-        while (walk.Next() >= 0) {
-            const std::uint32_t here = RecordTag(walk.GetData());
+        while (walk.Step() >= 0) {
+            const std::uint32_t here = RecordTag(walk.Record());
             if (here == tag::kBeam || here == tag::kBeaMember) break;
         }
         if (walk.Offset() < 0) return;
     }
-    const std::uint8_t* r = walk.GetData();
+    const std::uint8_t* r = walk.Record();
     const std::uint32_t here = RecordTag(r);
     if (here == tag::kBeam) m_nGroupId = GetField(Rec(r), rec::beam::kBeamId);
     if (here == tag::kBeaMember) m_nGroupId = GetField(Rec(r), rec::beaMember::kBeamId);
@@ -407,10 +407,11 @@ void CBeamScan::ReadNotes() {
 int CBeamScan::WalkFrom(int from, std::uint32_t chordTag, bool first) {
     const std::uint32_t groupTag = m_bTuplet ? tag::kTupl : tag::kBeam;
     const std::uint32_t memberTag = m_bTuplet ? tag::kTupMember : tag::kBeaMember;
-    CScoreElement walk(m_pScore, m_nRow, from);
+    // Begin walks from the staff's start: the staff is opened once for the walk.
+    OpenedRecordWalk walk(m_pScore, m_nRow, from);
     bool pastFrom = first;
-    while (walk.Next() >= 0) {
-        const std::uint8_t* r = walk.GetData();
+    while (walk.Step() >= 0) {
+        const std::uint8_t* r = walk.Record();
         const std::uint32_t here = RecordTag(r);
         if (here == chordTag) {
             m_nChord = walk.Offset();

@@ -26,6 +26,7 @@
 #include "document/view/ScorePlayback.h"
 #include "midi/document/MidDoc.h"
 #include "midi/document/MidiTransport.h"
+#include "midi/playback/convert/MidiToScoreState.h"
 #include "midi/sequencer/MidiPlayer.h"
 #include "midi/views/dialogs/DrumStyleFromTrackDlg.h"
 #include "midi/views/dialogs/MidiToVovDlg.h"
@@ -61,8 +62,30 @@ bool ChooseConvert(CMainFrame& frame) {
     return false;
 }
 
-// Notes on each staff of the score's first system.
-std::vector<int> NotesPerStaff(CEMFDoc& doc) {
+// A song of the conversion tests copied into the test's folder as `name`.
+std::string CopiedSong(ScopedXdgFolders& folders, const std::string& file, const std::string& name) {
+    const std::string song = folders.TempFolder() + "/" + name;
+    std::filesystem::copy_file(SourcePath("tests/data/midi-convert/" + file), song);
+    return song;
+}
+
+// The options dialog answered with OK (counted in `dialogs` when given);
+// any other modal is a fault and is closed.
+void AcceptConversionOptions(int* dialogs = nullptr) {
+    QtTestApp::WhenModalShown([dialogs](QWidget& modal) {
+        auto* dialog = dynamic_cast<CMidiToVovDlg*>(&modal);
+        EXPECT_NE(dialog, nullptr);
+        if (dialogs) ++*dialogs;
+        if (dialog) {
+            dialog->accept();
+        } else {
+            modal.close();
+        }
+    });
+}
+
+// Records of one type on each staff of the score's first system.
+std::vector<int> RecordsPerStaff(CEMFDoc& doc, int wanted) {
     std::vector<int> counts;
     SetCurrentScore(doc.GetHeader());
     const ScoreData data = doc.GetScore()->GetData();
@@ -74,17 +97,21 @@ std::vector<int> NotesPerStaff(CEMFDoc& doc) {
     for (int staff = 0; EmfSeekStaff(data, kScratchRow, staff); ++staff) {
         const StaffStreamView view = EmfStaffStreamView(data, kScratchRow);
         int type = view.TypeAt(0);
-        int notes = 0;
-        for (int offset = 0; offset >= 0; offset = view.NextRecord(offset, type)) notes += type == kTypeNote ? 1 : 0;
-        counts.push_back(notes);
+        int found = 0;
+        for (int offset = 0; offset >= 0; offset = view.NextRecord(offset, type)) found += type == wanted ? 1 : 0;
+        counts.push_back(found);
     }
     return counts;
 }
 
+// Notes on each staff of the score's first system.
+std::vector<int> NotesPerStaff(CEMFDoc& doc) { return RecordsPerStaff(doc, kTypeNote); }
+// Stems likewise.
+std::vector<int> StemsPerStaff(CEMFDoc& doc) { return RecordsPerStaff(doc, kTypeStem); }
+
 TEST(ConvertMidiUserTest, AnOpenedSongBecomesAScoreThatShowsAndPlaysItsNotes) {
     ScopedXdgFolders folders;
-    const std::string song = folders.TempFolder() + "/Chords.mid";
-    std::filesystem::copy_file(SourcePath("tests/data/midi-convert/chords.mid"), song);
+    const std::string song = CopiedSong(folders, "chords.mid", "Chords.mid");
     ShownMessages messages;
     VirtualTimerModule timer;
     RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
@@ -92,16 +119,7 @@ TEST(ConvertMidiUserTest, AnOpenedSongBecomesAScoreThatShowsAndPlaysItsNotes) {
         ASSERT_NE(OpenSongFromFileMenu(frame, song), nullptr);
 
         int dialogs = 0;
-        QtTestApp::WhenModalShown([&dialogs](QWidget& modal) {
-            auto* dialog = dynamic_cast<CMidiToVovDlg*>(&modal);
-            EXPECT_NE(dialog, nullptr);
-            ++dialogs;
-            if (dialog) {
-                dialog->accept();
-            } else {
-                modal.close();
-            }
-        });
+        AcceptConversionOptions(&dialogs);
         ASSERT_TRUE(ChooseConvert(frame));
         EXPECT_EQ(dialogs, 1);
         QTest::qWait(20);
@@ -151,6 +169,34 @@ TEST(ConvertMidiUserTest, AnOpenedSongBecomesAScoreThatShowsAndPlaysItsNotes) {
     for (const Message& m : messages.shown) ADD_FAILURE() << "a message was shown: " << m.text;
 }
 
+TEST(ConvertMidiUserTest, WithKeepLinkedNotesAWideChordOfASongWithOverlapsIsSplitIntoTwoVoices) {
+    ScopedXdgFolders folders;
+    const std::string song = CopiedSong(folders, "overlaps.mid", "Overlaps.mid");
+    ShownMessages messages;
+    VirtualTimerModule timer;
+    const bool keptBefore = CMidDoc::DefaultKeepLinkedNotes();
+    const int voicesBefore = GetVoicesPerStaff();
+    RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {
+        // Overlapping notes stay as they are and are looked for; two voices a staff.
+        CMidDoc::SetDefaultKeepLinkedNotes(true);
+        SetVoicesPerStaff(2);
+        ASSERT_NE(OpenSongFromFileMenu(frame, song), nullptr);
+        AcceptConversionOptions();
+        ASSERT_TRUE(ChooseConvert(frame));
+        QTest::qWait(20);
+        const std::vector<CDocument*> scores = AfxGetApp()->GetOpenDocuments(kMaskScore);
+        ASSERT_EQ(scores.size(), 1u);
+        auto* doc = dynamic_cast<CEMFDoc*>(scores.front());
+        ASSERT_NE(doc, nullptr);
+        // The chord 60 64 72: 72 in the upper voice, 64 and 60 in the lower.
+        EXPECT_EQ(StemsPerStaff(*doc).at(0), 2);
+        CloseScoresUnsaved();
+    });
+    CMidDoc::SetDefaultKeepLinkedNotes(keptBefore);
+    SetVoicesPerStaff(voicesBefore);
+    for (const Message& m : messages.shown) ADD_FAILURE() << "a message was shown: " << m.text;
+}
+
 TEST(ConvertMidiUserTest, ASongWithNothingToConvertIsReportedAndStaysOpen) {
     struct Case {
         const char* file;
@@ -166,8 +212,7 @@ TEST(ConvertMidiUserTest, ASongWithNothingToConvertIsReportedAndStaysOpen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         ScopedXdgFolders folders;
-        const std::string song = folders.TempFolder() + "/" + c.file;
-        std::filesystem::copy_file(SourcePath(std::string("tests/data/midi-convert/") + c.file), song);
+        const std::string song = CopiedSong(folders, c.file, c.file);
         ShownMessages messages;
         VirtualTimerModule timer;
         RunProgramOnVirtualTimer(timer, messages, [&](CMainFrame& frame) {

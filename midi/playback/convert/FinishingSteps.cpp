@@ -1,6 +1,7 @@
 #include "midi/playback/convert/FinishingSteps.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "midi/sequencer/MidiSong.h"
 #include "midi/sequencer/MidiSystemEvents.h"
 #include "midi/sequencer/MidiTrack.h"
+#include "model/elements/ChordElements.h"
 #include "model/elements/StaffScans.h"
 #include "model/score/EMFScore.h"
 #include "model/score/ScoreCompanions.h"
@@ -33,11 +35,61 @@ namespace lyr {
 namespace {
 
 constexpr int kAllVoices = 255;
+constexpr std::uint8_t kMutedChannel = 0x80;  // of a channel entry's held flags
 
 std::uint8_t* StreamRecord(ScoreData data, int offset) {
     const auto block = EmfCurrentStaffBlock(data, kEditRow);
     const std::size_t at = layout::staff::kStream + static_cast<std::size_t>(offset);
     return offset >= 0 && at + 16 <= block.size() ? block.data() + at : nullptr;
+}
+
+std::span<std::uint8_t> StreamRecordBytes(ScoreData data, int offset) {
+    std::uint8_t* record = StreamRecord(data, offset);
+    if (!record) return {};
+    const auto block = EmfCurrentStaffBlock(data, kEditRow);
+    const std::size_t at = layout::staff::kStream + static_cast<std::size_t>(offset);
+    return block.subspan(at, std::min<std::size_t>(record[4], block.size() - at));
+}
+
+// In a chord of several voices, the stems without notes (the rests of the
+// other voices) keep clear of the stems with notes: those before the first
+// stem with notes stand above all of them, those after it below, each two
+// half-spaces from its neighbour and half a staff high.
+void KeepRestStemsClear(CEMFScore& score, int chord, int voices, int halfSpace, int staffHeight) {
+    const ScoreData data = score.GetData();
+    CVrteElement handle(&score, kEditRow, chord);
+    std::vector<std::span<std::uint8_t>> stems;
+    for (int stem = handle.NextVoiceStem(0); stem >= 0 && static_cast<int>(stems.size()) < voices;
+         stem = handle.NextVoiceStem(0x7FFF)) {
+        const std::span<std::uint8_t> bytes = StreamRecordBytes(data, stem);
+        if (bytes.size() <= rec::stem::kStemBits.offset) return;
+        stems.push_back(bytes);
+    }
+    const auto bounding = [](std::span<std::uint8_t> stem) { return stem[rec::stem::kStemBits.offset] > 15; };
+    const auto top = [](std::span<std::uint8_t> stem) { return GetField(stem, rec::hdr::kBoxTop); };
+    const auto bottom = [](std::span<std::uint8_t> stem) { return GetField(stem, rec::hdr::kBoxBottom); };
+    const auto first = std::find_if(stems.begin(), stems.end(), bounding);
+    if (first == stems.end()) return;
+    int d = top(*first);
+    int e = bottom(*first);
+    for (auto it = first; it != stems.end(); ++it) {
+        if (!bounding(*it)) continue;
+        d = std::min(d, top(*it));
+        e = std::max(e, bottom(*it));
+    }
+    const int clear = 2 * halfSpace;
+    for (auto it = first; it != stems.begin();) {
+        --it;
+        const int lower = std::min(d, top(*(it + 1)) - clear);
+        SetField(*it, rec::hdr::kBoxBottom, lower);
+        SetField(*it, rec::hdr::kBoxTop, lower - staffHeight / 2);
+    }
+    for (auto it = first + 1; it != stems.end(); ++it) {
+        if (bounding(*it)) continue;
+        const int upper = std::max(bottom(*(it - 1)) + clear, e);
+        SetField(*it, rec::hdr::kBoxTop, upper);
+        SetField(*it, rec::hdr::kBoxBottom, upper + staffHeight / 2);
+    }
 }
 
 }  // namespace
@@ -104,6 +156,7 @@ void MidiToScore_ApplyVoiceMidi(int soloKey) {
             EmfSetVoiceMidiFlag(data, kEditRow, part, kAllVoices, 1);
             EmfSetVoiceMidiKey(data, kEditRow, part, kAllVoices, program);
             const MidiChannelEntry entry = MidiCalls().GetChannelEntry(static_cast<std::uint16_t>(port << 4 | c));
+            if (entry.heldFlags & kMutedChannel) EmfSetVoiceMidiValue(data, kEditRow, part, kAllVoices, 1);
             if (soloKey >= 0 && soloKey == (port << 4 | c)) EmfMarkVoiceChannel(data, kEditRow, part, kAllVoices, 1);
             EmfSetVoiceMidiByte6(data, kEditRow, part, kAllVoices, entry.volume);
             EmfSetVoiceMidiByte7(data, kEditRow, part, kAllVoices, entry.pan - 64);
@@ -145,6 +198,13 @@ int MidiToScore_LayoutStaffChords(CEMFScore& score) {
     int type = view.TypeAt(0);
     for (int offset = 0; offset >= 0; offset = view.NextRecord(offset, type)) {
         if (type == kTypeVrte) chords.push_back(offset);
+    }
+    if (const MidiToScoreState* state = CurrentConversion()) {
+        for (const int chord : chords) {
+            const std::uint8_t* record = StreamRecord(data, chord);
+            if (!record || (record[rec::vrte::kStemCount.offset] & 0x0F) < 2) continue;
+            KeepRestStemsClear(score, chord, GetVoicesPerStaff(), state->halfSpace, state->staffHeight);
+        }
     }
     for (auto it = chords.rbegin(); it != chords.rend(); ++it) LayoutChord(&score, *it, 1, kEditRow, 0);
     // The stems' tie marks were the writer's; the ties stand now.

@@ -194,15 +194,19 @@ void PlaceTimeSignature(bool remember) {
     RightX(state.measureIndex) = std::max(RightX(state.measureIndex), right + state.halfSpace);
 }
 
-// The keys of the other staves at a system start, each from its own track.
-void PlaceStaffKeys(const CMidiSong& song) {
+// The keys of the other staves at a system start, each from its own track
+// (`changesOnly`: only where the track's key changes there).
+void PlaceStaffKeys(const CMidiSong& song, bool changesOnly) {
     MidiToScoreState& state = State();
     if (state.singleTrack) return;
     const int saved = EmfCurStaff(state.data, kEditRow);
+    const std::int32_t t = state.currentMeasureStart;
     for (int i = 0; i < state.staffCount; ++i) {
         if (!EmfSeekStaff(state.data, kEditRow, i)) break;
         RefreshGeometry();
-        PlaceKeySignature(song.GetTrack(i + 1), state.currentMeasureStart);
+        const CMidiTrack* track = song.GetTrack(i + 1);
+        if (changesOnly && (t == 0 || MidiToScore_KeyAt(track, t) == MidiToScore_KeyAt(track, t - 1))) continue;
+        PlaceKeySignature(track, t);
     }
     EmfSeekStaff(state.data, kEditRow, saved);
     RefreshGeometry();
@@ -588,7 +592,7 @@ bool MidiToScore_ConvertStaff(CMidiTrack& track, std::uint32_t channelFilter) {
                 state.offsetX = LeftX(b) + 2 * s;
                 CheckKeyChange();
                 state.offsetX = LeftX(b) + 2 * s;
-                PlaceStaffKeys(song);
+                PlaceStaffKeys(song, false);
                 TakeStaffKey(song);
                 state.offsetX = std::max(LeftX(b), RightX(b)) + 2 * s;
                 state.offsetY = 4 * s;
@@ -616,6 +620,19 @@ bool MidiToScore_ConvertStaff(CMidiTrack& track, std::uint32_t channelFilter) {
                 state.offsetX = LeftX(b + 1);
                 state.offsetY = 4 * s;
                 PlaceBarline();
+                // A key or meter that changes with the next system is shown
+                // after the closing barline as well (only a change: the keys
+                // in force open every system anyway); the meter stays owed,
+                // so the next system opens with it again.
+                if (b + 1 < state.measureCount) {
+                    state.offsetX = LeftX(b + 1) + 2 * s;
+                    CheckKeyChange();
+                    state.offsetX = LeftX(b + 1) + 2 * s;
+                    PlaceStaffKeys(song, true);
+                    TakeStaffKey(song);
+                    state.offsetY = 4 * s;
+                    PlaceTimeSignature(false);
+                }
             }
             state.measureSlot = 0;
             state.clef = 0;

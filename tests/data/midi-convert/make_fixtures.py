@@ -115,3 +115,19 @@ song('alldrums.mid', track(*note(36, 0, 96, channel=9)),
 song('twochannels.mid', track(*note(60, 0, 192), *note(67, 0, 192, channel=1)))
 # Tempo and meter but no note.
 song('empty.mid')
+
+# Quarter notes over nine measures (three systems); from measure 4, the
+# first of the second system, G major in 3/4.
+song('systemkey.mid',
+     track(*[e for q in range(12 + 6 * 3) for e in note(67, q * 96, q * 96 + 96)]),
+     first=track((0, mido.MetaMessage('set_tempo', tempo=500000)),
+                 (0, mido.MetaMessage('time_signature', numerator=4, denominator=4)),
+                 (1152, mido.MetaMessage('key_signature', key='G')),
+                 (1152, mido.MetaMessage('time_signature', numerator=3, denominator=4))))
+# A chord of 60, 64 and 72 in one track; in another, a note of key 50 that
+# starts again while it sounds (an overlap).
+song('overlaps.mid', track(*note(60, 0, 384), *note(64, 0, 384), *note(72, 0, 384)),
+     track(*note(50, 0, 192, channel=1), *note(50, 96, 288, channel=1)))
+# Two voices: a half note over two quarters, then a quarter rest in the upper
+# voice beside the lower voice's half note.
+song('restvoice.mid', track(*note(72, 0, 192), *note(60, 0, 96), *note(62, 192, 384), *note(76, 288, 384)))

@@ -102,6 +102,53 @@ TEST_F(ChordWalkTest, TheChordBeforeEveryRecordIsTheLastChordTheRecordWalkPasses
     EXPECT_GT(records, 10);
 }
 
+TEST_F(ChordWalkTest, TheOpenedWalkStepsAndReadsAsTheHandleDoes) {
+    PutClef(10);
+    PutChord(40, 60, 2);
+    PutBarline(80);
+    PutChord(100, 130, 0);
+    const int broken = PutBarline(150);
+    PutChord(160, 190, 1);
+    // A record of length 0 ends both walks on it.
+    Record(broken)[4] = 0;
+    std::vector<int> starts{-1};
+    for (CScoreElement walk(score.get(), 0, 0); walk.Offset() >= 0 && walk.Offset() != broken; walk.Next()) {
+        starts.push_back(walk.Offset());
+    }
+    ASSERT_GE(starts.size(), 10u);
+    for (const int start : starts) {
+        CScoreElement handle(score.get(), 0, start);
+        OpenedRecordWalk opened(score.get(), 0, start);
+        for (int step = 0; step < 64; ++step) {
+            const int expected = handle.Next();
+            EXPECT_EQ(opened.Step(), expected) << "from " << start;
+            EXPECT_EQ(opened.Offset(), handle.Offset()) << "from " << start;
+            EXPECT_EQ(opened.Record(), handle.GetData()) << "from " << start;
+            if (expected < 0) break;
+        }
+        EXPECT_EQ(opened.Offset(), broken) << "from " << start;
+    }
+}
+
+TEST_F(ChordWalkTest, AChordsArpeggioIsOneBetweenTheChordAndItsFirstStem) {
+    const int plain = PutChord(40, 60);  // a later chord's arpeggio is not its own
+    const int chord = Put(kTypeVrte, 100, 130);
+    Set(chord, rec::vrte::kStemCount, 1);
+    const int arpeggio = Put(kTypeArpg, 90, 98);
+    const int stem = Put(kTypeStem, 100, 130);
+    Set(stem, rec::stem::kStemBits, 1 << 4);
+    Put(kTypeNote);
+    const int stemless = Put(kTypeVrte, 200, 230);  // an arpeggio but no stem after it
+    Put(kTypeArpg, 190, 198);
+    CScoreElement found;
+    EXPECT_FALSE(CVrteElement(score.get(), 0, plain).FindArpeggio(&found));
+    CVrteElement handle(score.get(), 0, chord);
+    EXPECT_TRUE(handle.FindArpeggio(&found));
+    EXPECT_EQ(found.Offset(), arpeggio);
+    EXPECT_EQ(handle.Offset(), chord);
+    EXPECT_FALSE(CVrteElement(score.get(), 0, stemless).FindArpeggio());
+}
+
 TEST_F(ChordWalkTest, NeighbourLimitsAreTheRecordsBesideTheChord) {
     PutClef(10);
     PutBarline(80);

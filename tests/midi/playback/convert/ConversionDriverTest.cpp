@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "midi/playback/convert/FinishingSteps.h"
 #include "midi/playback/convert/StaffWriter.h"
 #include "store/blocks/BlockFields.h"
 #include "store/parts/PartNames.h"
+#include "store/parts/VoiceLayout.h"
 #include "store/parts/VoiceDefaults.h"
 #include "tests/midi/playback/convert/ConvertedScoreFixture.h"
 
@@ -207,6 +209,106 @@ TEST_F(ConversionDriverTest, WhatCannotBeConvertedBuildsNothingAndSynchronisatio
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(ConversionDriverTest, AKeyAndMeterThatChangeWithTheNextSystemAreShownAfterItsClosingBarlineToo) {
+    Load("systemkey.mid");
+    ASSERT_EQ(Convert().result, ConversionResult::kConverted);
+    // Three measures a system: G major in 3/4 starts the second system and goes on.
+    struct Signatures {
+        std::vector<int> opening;  // keys (accidentals) and meters (numerators) in order
+        std::vector<int> closing;  // the same after the system's last barline
+    };
+    auto signaturesOf = [this](int system) {
+        Signatures found;
+        const std::vector<StaffRecord> records = Records(0, system);
+        const std::vector<int> barlines = OfType(records, kTypeBarl);
+        for (const StaffRecord& record : records) {
+            int value = 0;
+            if (record.type == kTypeKysg) value = 100 + Field(record.offset, rec::kysg::kAccidentalCount);
+            if (record.type == kTypeTmsg) value = Field(record.offset, rec::tmsg::kNumerator);
+            if (value == 0) continue;
+            (!barlines.empty() && record.offset > barlines.back() ? found.closing : found.opening).push_back(value);
+        }
+        return found;
+    };
+    const Signatures first = signaturesOf(0);
+    EXPECT_EQ(first.opening, (std::vector<int>{4}));
+    EXPECT_EQ(first.closing, (std::vector<int>{101, 3})) << "G major and 3/4 after the closing barline";
+    const Signatures second = signaturesOf(1);
+    EXPECT_EQ(second.opening, (std::vector<int>{101, 3})) << "and again at the start of the next system";
+    EXPECT_TRUE(second.closing.empty()) << "nothing changes with the third system";
+    const Signatures third = signaturesOf(2);
+    EXPECT_EQ(third.opening, (std::vector<int>{101}));
+    EXPECT_TRUE(third.closing.empty());
+    const std::vector<int> keys = OfType(Records(0, 0), kTypeKysg);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(Field(keys[0], rec::kysg::kKeyType), kSharpKeyKind);
+}
+
+TEST_F(ConversionDriverTest, AMutedChannelMutesTheVoicesOfItsPart) {
+    Load("chords.mid");
+    MidiChannelEntry muted;
+    muted.heldFlags = 0x80;
+    hooks.m_channelEntries[1] = muted;  // port 0, channel 2: the second track's
+    ASSERT_EQ(Convert().result, ConversionResult::kConverted);
+    EXPECT_EQ(Voice(0)[layout::voiceentry::kMute], 0);
+    EXPECT_EQ(Voice(1)[layout::voiceentry::kMute], 1);
+    EXPECT_EQ(Voice(2)[layout::voiceentry::kMute], 0);
+}
+
+TEST_F(ConversionDriverTest, WithOverlapsLookedForAWideChordOfASongThatHasThemIsSplitIntoTwoVoices) {
+    struct Case {
+        bool keepLinkedNotes;  // the document's option: overlapping notes are kept and looked for
+        bool looked;           // the conversion is told to look for them
+        std::size_t stems;
+    };
+    const Case cases[] = {{true, true, 2u}, {false, true, 1u}, {true, false, 1u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.keepLinkedNotes) + std::to_string(c.looked));
+        hooks.m_timeBase.keepLinkedNotes = c.keepLinkedNotes;
+        Load("overlaps.mid");
+        options.adjust = [](ConversionChoices& choices) { choices.maximumVoices = 1; };  // two voices
+        MidiConversionSource source;
+        source.checkOverlaps = c.looked;
+        ASSERT_EQ(MidiToScore_Convert(*score, source).result, ConversionResult::kConverted);
+        const std::vector<int> stems = OfType(0, kTypeStem);
+        ASSERT_EQ(stems.size(), c.stems);
+        if (c.stems == 2u) {
+            // 72 in the upper voice, 64 and 60 in the lower.
+            EXPECT_EQ(Bytes(stems[0])[rec::stem::kStemBits.offset] >> 4, 1);
+            EXPECT_EQ(Bytes(stems[1])[rec::stem::kStemBits.offset] >> 4, 2);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(ConversionDriverTest, ARestBesideAnotherVoicesNoteStandsClearAboveIt) {
+    Load("restvoice.mid");
+    options.adjust = [](ConversionChoices& choices) { choices.maximumVoices = 1; };  // two voices
+    ASSERT_EQ(Convert().result, ConversionResult::kConverted);
+    // One staff of a short song: staff height 72, half-space 9.
+    constexpr int kHeight = 72;
+    constexpr int kHalfSpace = 9;
+    const std::vector<StaffRecord> records = Records(0);
+    int checked = 0;
+    for (std::size_t i = 0; i + 2 < records.size(); ++i) {
+        if (records[i].type != kTypeVrte || (Bytes(records[i].offset)[rec::vrte::kStemCount.offset] & 0x0F) != 2) continue;
+        std::vector<int> stems;
+        for (std::size_t j = i + 1; j < records.size() && stems.size() < 2; ++j) {
+            if (records[j].type == kTypeStem) stems.push_back(records[j].offset);
+        }
+        ASSERT_EQ(stems.size(), 2u);
+        const std::uint8_t* rest = Bytes(stems[0]);
+        const std::uint8_t* note = Bytes(stems[1]);
+        if ((rest[rec::stem::kStemBits.offset] >> 4) != 0 || (note[rec::stem::kStemBits.offset] >> 4) == 0) continue;
+        const int restTop = GetField(std::span<const std::uint8_t>(rest, 36), rec::hdr::kBoxTop);
+        const int noteTop = GetField(std::span<const std::uint8_t>(note, 36), rec::hdr::kBoxTop);
+        EXPECT_EQ(restTop, noteTop - 2 * kHalfSpace - kHeight / 2);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 1) << "the upper voice's quarter rest beside the lower voice's half note";
 }
 
 TEST_F(ConversionDriverTest, DroppedNotesAreReportedInPlainWordsWithTheirTracks) {
