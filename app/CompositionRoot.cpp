@@ -9,6 +9,7 @@
 #include "app/NewScoreCompletion.h"
 #include "app/NiffExchangeCalls.h"
 #include "app/ProgramTimer.h"
+#include "app/TextDictionaryFolder.h"
 #include "app/program/MainFrameImageHooks.h"
 #include "app/ProgressDlg.h"
 #include "app/ProgramKeyboardHook.h"
@@ -90,6 +91,7 @@
 #include "platform/midi/MidiThru.h"
 #include "platform/ui/AppKeyboardHook.h"
 #include "platform/ui/ViewPaint.h"
+#include "ocr/TextRecognitionDriver.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/RecognitionInstall.h"
 #include "recognition/notes/WavyLine.h"
@@ -260,6 +262,9 @@ struct ProgramHooks::Installed {
     ImageSettingsInstall imageSettings;
     // Page analysis hands its pages on to symbol recognition.
     ScopedHook<SymbolLocalizerHooks> localizer{SymbolLocalizerSlot(), &SymbolRecognitionHooks()};
+    // A job with Text on reads each page for text first, with the installed dictionaries.
+    TextDictionaryFolderSetting textDictionaries;
+    ScopedHook<TextRecognitionHooks> textRecognition{TextRecognitionSlot(), &TextRecognitionDriverHooks()};
     // Its gap classifier refuses the boxes that hold an arpeggio's wavy line.
     ScopedHook<SolidShapeTest> solidShapes{SolidShapeSlot(), &WavyLineShapeTest()};
     // Symbol recognition switches the palette manager's tool class while it
@@ -415,6 +420,7 @@ std::vector<HookSlotState> ProgramHookSlots() {
         {"ThresholdAskerSlot", ThresholdAskerSlot().IsInstalled()},
         {"PdfTiffExistsSlot", PdfTiffExistsSlot().IsInstalled()},
         {"SymbolLocalizerSlot", SymbolLocalizerSlot().IsInstalled()},
+        {"TextRecognitionSlot", TextRecognitionSlot().IsInstalled()},
         {"SolidShapeSlot", SolidShapeSlot().IsInstalled()},
         {"RecognitionSlot", RecognitionSlot().IsInstalled()},
         {"SlurStemSlot", SlurStemSlot().IsInstalled()},

@@ -8,6 +8,7 @@
 #include "notation/edit/tools/InsertionRoutines.h"
 #include "notation/edit/tools/TupletTool.h"
 #include "notation/layout/SymbolLookup.h"
+#include "ocr/TextRecognitionContext.h"
 #include "recognition/localizer/SlurVoices.h"
 
 namespace lyr {
@@ -52,6 +53,15 @@ int ProgramRecognition::EndingCode(int tool) {
     std::int32_t code = 0;
     LookupColumn(tool, kEndingTable, &code);
     return code;
+}
+
+bool ProgramRecognition::TextWordInRect(const RECT& rect, RECT& box, char* text, int length) {
+    return TextRecFindWordInRect(rect, &box, text, length) != 0;
+}
+
+std::vector<RecognizedChar> ProgramRecognition::RecognizeTextInRect(const RECT& rect) {
+    const TextRecognitionContext* context = TextRecContext();
+    return context != nullptr ? context->ReadRect(rect) : std::vector<RecognizedChar>{};
 }
 
 void RecognisedSlurVoices::AttachSlursToStems(ScoreData data) { AssignSlurVoices(data, 0); }

@@ -20,6 +20,9 @@ public:
     int RenumberEndings(CEMFScore& score) override;
     int LayoutBarline(CEMFScore& score, int offset) override;
     int EndingCode(int tool) override;
+    // The words of the page text recognition read (ocr/TextRecognitionContext.h).
+    bool TextWordInRect(const RECT& rect, RECT& box, char* text, int length) override;
+    std::vector<RecognizedChar> RecognizeTextInRect(const RECT& rect) override;
 };
 
 class RecognisedSlurVoices : public SlurStemHooks {

@@ -15,6 +15,10 @@ namespace {
 
 class LocalizerPageHooks final : public SymbolLocalizerHooks {
 public:
+    void StartPage() override {
+        LocStartPage();
+        m_bPageOpen = true;
+    }
     void AddSortedResult(int stave, int kind, const CShortRect& box) override {
         StartPageOnce();
         LocAddSortedResult(stave, box, kind);
@@ -36,7 +40,7 @@ public:
 
 private:
     // Whatever a page cut short left in the localizer goes before the
-    // page's first barline arrives.
+    // page's first barline arrives, when nothing started the page.
     void StartPageOnce() {
         if (m_bPageOpen) return;
         LocStartPage();

@@ -31,7 +31,11 @@ namespace lyr {
 namespace {
 
 // The page entry's calls, over the page object.
-bool ReadBitmap(PageRecognition& page) { return ReadJobBitmap(page.Job(), page.Bitmap(), page.Runs()); }
+bool ReadBitmap(PageRecognition& page) {
+    if (!ReadJobBitmap(page.Job(), page.Bitmap(), page.Runs())) return false;
+    SymbolLocalizerSlot().Get()->StartPage();
+    return true;
+}
 
 bool SetResolution(PageRecognition& page) {
     SetAnalysisResolution(page.Bitmap().info.biXPelsPerMeter);

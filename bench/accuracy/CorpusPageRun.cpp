@@ -40,6 +40,7 @@ const RecognitionStep* FirstPageEntryRow() {
 class TimedLocalizer final : public SymbolLocalizerHooks {
 public:
     TimedLocalizer(SymbolLocalizerHooks& inner, double& seconds) : m_inner(inner), m_seconds(seconds) {}
+    void StartPage() override { m_inner.StartPage(); }
     void AddSortedResult(int stave, int kind, const CShortRect& box) override { m_inner.AddSortedResult(stave, kind, box); }
     int RecognizePage(void* source, ScoreData data, PageStaveTable& staves, BarlineTable& barlines,
                       RecognitionJob& job) override {

@@ -25,6 +25,9 @@ inline constexpr int kLocatedGapSegment = 1;
 class SymbolLocalizerHooks {
 public:
     virtual ~SymbolLocalizerHooks() = default;
+    // A page begins: whatever the page before left goes, before the text
+    // pass adds the page's text zones.
+    virtual void StartPage() {}
     // Adds a box of the given kind for stave `stave` to the sorted result list.
     virtual void AddSortedResult(int /*stave*/, int /*kind*/, const CShortRect& /*box*/) {}
     // Recognises the symbols of the analysed page into the score; non-zero on

@@ -12,7 +12,16 @@
 #include "model/score/EditScore.h"
 #include "recognition/localizer/CurveFinder.h"
 #include "recognition/localizer/RecognitionHooks.h"
+#include "ocr/TextRecognitionContext.h"
+#include "ocr/engine/Dictionary.h"
+#include "platform/core/HookSlot.h"
+#include "platform/core/MessageSink.h"
+#include "recognition/RecognitionSteps.h"
+#include "recognition/analysis/PageAnalysisEntry.h"
+#include "recognition/analysis/PageRecognitionHooks.h"
+#include "tests/recognition/support/RecognitionHarness.h"
 #include "tests/store/edits/SystemFixture.h"
+#include "tests/support/RecordingMessageSink.h"
 
 namespace lyr::test {
 namespace {
@@ -96,6 +105,82 @@ TEST_F(SlurVoiceWiringTest, TheCurveWritersEditingCallsReachNotationEditing) {
     EXPECT_GT(calls.SetBarlineKind(score, 400, 15), 0);
     EXPECT_EQ(Field(marked, rec::barl::kKind), 129);
     calls.SetToolBits(editmode::kClassMask, before & editmode::kClassMask);
+}
+
+
+// Text recognition after start-up: the page entry reaches the driver only for
+// a job with Text on, and symbol recognition's questions about words are
+// answered from the page the driver read.
+class TextRecognitionWiringTest : public SystemFixture {
+protected:
+    void SetUp() override {
+        SystemFixture::SetUp();
+        if (HasFatalFailure()) return;
+        Build({1});
+        m_page = LoadEngravedPage("score_texts.tif");
+        ASSERT_TRUE(m_page.m_pBits);
+    }
+    void TearDown() override {
+        ImgFreeData(&m_page);
+        OcrLoadDictionary(0, nullptr);
+        SystemFixture::TearDown();
+    }
+    std::span<const std::uint8_t> Dib() const { return ImgGetDib(&m_page).Bytes(); }
+
+    ImageObject m_page{};
+};
+
+TEST_F(TextRecognitionWiringTest, AJobWithTextReachesTheDriverAndOneWithoutNeverDoes) {
+    auto hooks = InstallProgramHooks();
+    RecordingMessageSink messages;
+    // The text pass's dictionary load shows that the driver was reached.
+    const std::vector<std::uint8_t> bytes(Dib().begin(), Dib().end());
+    for (const auto& [textOn, language, reached] : {std::tuple{0, 2, 0}, std::tuple{1, 2, 2}, std::tuple{1, 3, 3}}) {
+        OcrLoadDictionary(0, nullptr);
+        RecognitionJob job;
+        job.pageDib = bytes;
+        job.imagePath = "page.tif";
+        job.textOn = textOn;
+        job.language = language;
+        RecognizePageImage(header, data, job);
+        EXPECT_EQ(OcrGetLanguage(), reached) << "text " << textOn << ", language " << language;
+        EXPECT_EQ(TextRecIsActive(), 0) << "the page's text context ends with the page";
+    }
+}
+
+TEST_F(TextRecognitionWiringTest, SymbolRecognitionsWordQuestionsAreAnsweredFromThePageRead) {
+    const RECT title{800, 75, 1330, 155};  // "Evening Song"
+    RECT box{};
+    char text[32] = "";
+    {
+        auto hooks = InstallProgramHooks();
+        // The engine asks the progress sink whether to go on: a job's dialog says yes.
+        RecordingProgress progress;
+        ScopedHook<ProgressSink> running{ProgressSinkSlot(), &progress};
+        TextRecognitionHooks& driver = *TextRecognitionSlot().Get();
+        ASSERT_NE(driver.Prepare(Dib(), 1), 0);
+        driver.FindTextZones();
+        EXPECT_TRUE(RecognitionCalls().TextWordInRect(title, box, text, sizeof text));
+        EXPECT_EQ(std::string(text), "Evening");
+        EXPECT_NEAR(box.left, 805, 3);
+        EXPECT_NEAR(box.bottom, 149, 3);
+        EXPECT_FALSE(RecognitionCalls().TextWordInRect(RECT{0, 0, 50, 50}, box, text, sizeof text));
+
+        const std::vector<RecognizedChar> chars = RecognitionCalls().RecognizeTextInRect(title);
+        std::string read;
+        for (const RecognizedChar& c : chars) {
+            if ((c.m_nFlags & kWordStart) != 0 && !read.empty()) read += ' ';
+            read += c.m_cChar;
+        }
+        EXPECT_EQ(read, "Evening Song");
+        ASSERT_FALSE(chars.empty());
+        EXPECT_NEAR(chars.front().m_rcBox.left, 805, 3) << "boxes on the page, not the crop";
+        EXPECT_NEAR(chars.back().m_rcBox.right, 1322, 3);
+        EXPECT_EQ(chars.back().m_nFlags & kWordEnd, kWordEnd);
+        driver.End();
+    }
+    EXPECT_FALSE(RecognitionCalls().TextWordInRect(title, box, text, sizeof text)) << "no words headless";
+    EXPECT_TRUE(RecognitionCalls().RecognizeTextInRect(title).empty());
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ bool TagIs(const std::uint8_t* record, const char* tag) { return std::memcmp(rec
 class CountingLocalizer final : public SymbolLocalizerHooks {
 public:
     CountingLocalizer(SymbolLocalizerHooks& inner, long& blocksLeft) : m_inner(inner), m_blocksLeft(blocksLeft) {}
+    void StartPage() override { m_inner.StartPage(); }
     void AddSortedResult(int stave, int kind, const CShortRect& box) override { m_inner.AddSortedResult(stave, kind, box); }
     int RecognizePage(void* source, ScoreData data, PageStaveTable& staves, BarlineTable& barlines,
                       RecognitionJob& job) override {
@@ -100,6 +101,8 @@ int RecognitionHarness::RecognizeOnce(const ImageObject& page, int retryAllowed,
     job.pageDib = bytes;
     job.imagePath = "page.tif";
     job.retryAllowed = retryAllowed;
+    job.textOn = m_nTextOn;
+    job.language = m_nLanguage;
     EmfResetCursor(m_data, 0);
     EmfSeekPart(m_data, 0, 0);
     out.trace.m_events.clear();

@@ -123,6 +123,11 @@ public:
     RecordingProgress& Progress() { return m_progress; }
     // Run on every page once the stems' ends are traced (PageTrace::m_afterStemEnds).
     void AfterStemEnds(std::function<void()> action) { m_afterStemEnds = std::move(action); }
+    // Whether the jobs read the pages for text first, and in which language (0 for any).
+    void ReadText(bool on, int language = 0) {
+        m_nTextOn = on ? 1 : 0;
+        m_nLanguage = language;
+    }
     ScoreData Data() const { return m_data; }
     ScoreHeader Header() const { return m_header; }
 
@@ -138,6 +143,8 @@ private:
     SolidShapeTest* m_pPreviousShapes = nullptr;
     std::function<void()> m_afterStemEnds;
     int m_nSkew = 0;
+    int m_nTextOn = 0;
+    int m_nLanguage = 0;
 };
 
 // The page driver's rows of the step table in their order, as its trace

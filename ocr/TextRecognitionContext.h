@@ -1,0 +1,84 @@
+#pragma once
+// The page whose texts are read: the context keeps its own copy of the page
+// (black ink as set bits, whatever the page's palette), the zone to read,
+// the language and the words read, in reading order line by line, with a
+// cursor and four cursor slots for the walks that place them. One context
+// for the process, made by TextRecSetPage and gone after TextRecEnd.
+
+#include <cstdint>
+#include <list>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "ocr/TextWord.h"
+#include "platform/core/Geometry.h"
+
+namespace lyr {
+
+struct ImageObject;
+struct RecognizedChar;
+
+class TextRecognitionContext {
+public:
+    TextRecognitionContext() : m_current(m_words.end()) {}
+    virtual ~TextRecognitionContext();
+    TextRecognitionContext(const TextRecognitionContext&) = delete;
+    TextRecognitionContext& operator=(const TextRecognitionContext&) = delete;
+
+    // Takes a copy of the packed page (info header, palette, rows); false
+    // when it cannot be read. The words and the zone are emptied either way.
+    bool SetPage(std::span<const std::uint8_t> pageDib, const RECT* zone);
+    bool HasPage() const { return m_pPage != nullptr; }
+    // Reads the zone (the whole page when empty) into the words; false when
+    // there is no page or it cannot be read.
+    bool Run();
+    // The characters inside the rectangle of the page, read on their own;
+    // the zone and the words stay as they were.
+    std::vector<RecognizedChar> ReadRect(const RECT& rect) const;
+
+    std::list<TextWord>& Words() { return m_words; }
+    const std::list<TextWord>& Words() const { return m_words; }
+    int m_nLanguage = 1;
+
+    // The cursor (end() for none) and its slots 0 to 3; a slot above 3 is refused.
+    bool SaveCursor(int slot);
+    bool RestoreCursor(int slot);
+
+private:
+    void FreePage();
+
+    ImageObject* m_pPage = nullptr;
+    RECT m_zone{};
+    std::list<TextWord> m_words;
+
+public:
+    std::list<TextWord>::iterator m_current;
+
+private:
+    std::optional<std::list<TextWord>::iterator> m_saved[4];
+};
+
+// The process-wide context, null when there is none.
+TextRecognitionContext* TextRecContext();
+
+// Makes the context when there is none, copies the page, sets the zone (null:
+// the whole page) and the language, and loads the language's dictionary; 0
+// when the page cannot be copied.
+int TextRecSetPage(std::span<const std::uint8_t> pageDib, int language, const RECT* zone);
+// Reads the page into the context's words and reports every word's box to
+// the localizer in use as a text zone; 0 without a page.
+int RecognizePageText();
+// Deletes the context; 0 when there was none.
+int TextRecEnd();
+int TextRecIsActive();
+// Of the words whose box meets the rectangle, the longest (the first of equal
+// length): its box, and its text in at most `length` - 1 characters and a
+// terminating zero; nothing is written to a buffer of no length. 1 when such
+// a word with a character or more exists.
+int TextRecFindWordInRect(const RECT& rect, RECT* box, char* text, int length);
+
+// The folder the dictionaries are read from (set once at start-up).
+void SetTextDictionaryFolder(const char* folder);
+
+}  // namespace lyr
