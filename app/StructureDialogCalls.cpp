@@ -9,6 +9,7 @@ bool ProgramStructureTools::Has(Kind dialog) const {
     case Kind::InstrumentTemplates:
     case Kind::StaveTemplates:
     case Kind::RelinkParts:
+    case Kind::SystemManager:
         return true;
     default:
         return false;
