@@ -10,6 +10,7 @@ bool ProgramStructureTools::Has(Kind dialog) const {
     case Kind::StaveTemplates:
     case Kind::RelinkParts:
     case Kind::ScoreStructure:
+    case Kind::SystemManager:
         return true;
     default:
         return false;

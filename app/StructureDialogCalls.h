@@ -29,6 +29,9 @@ public:
 
     // Re-link Parts (RelinkPartsCalls.cpp).
     bool RelinkParts(CEMFDoc& doc, CEMFScore& score, RelinkPartsTables& tables) override;
+
+    // The System Manager (SystemManagerCalls.cpp).
+    int SystemManager(CEMFDoc& doc, SystemManagerChoices& choices) override;
 };
 
 StructureDialogs& ProgramStructureDialogs();

@@ -89,6 +89,43 @@ void ApplyTemplateStaves(ScoreData data, const SystemTemplate& tpl) {
     });
 }
 
+// The new score part's parts take from the template's part table what the
+// chosen options carry: names (second option); with apply-to-all (fifth)
+// also the staff types and spacings (fourth) and the voice instruments
+// (third) of their part entries. `origin[k]` is the template part new part
+// k came from (-1 after the last).
+void ApplyTemplateParts(ScoreData data, const SystemTemplate& tpl, std::span<const std::int16_t> origin) {
+    namespace st = layout::stafftable;
+    const bool names = tpl.options[1] != 0;
+    const bool all = tpl.options[4] != 0;
+    const bool types = all && tpl.options[3] != 0;
+    const bool instruments = all && tpl.options[2] != 0;
+    if (tpl.partTable.size() < layout::part::kTablesSize || (!names && !types && !instruments)) return;
+    EmfResetCursor(data, kEditRow);
+    if (!EmfSeekPart(data, kEditRow, 0)) return;
+    const auto block = CursorRow(data, kEditRow).LevelBytes(layout::kLevelPart);
+    if (block.size() < layout::part::kSize) return;
+    const auto target = block.subspan(layout::part::kStaffTable, layout::part::kTablesSize);
+    const std::span<const std::uint8_t> from(tpl.partTable);
+    const int count = std::min<int>(fld::U16(target, st::kCount), 36);
+    constexpr std::size_t kNames = layout::part::kNameEntries - layout::part::kStaffTable;
+    constexpr std::size_t kNameSize = 146;
+    for (int k = 0; k < count && k < static_cast<int>(origin.size()); ++k) {
+        const int source = origin[static_cast<std::size_t>(k)];
+        if (source < 0 || source >= 36) break;
+        const auto at = static_cast<std::size_t>(k), was = static_cast<std::size_t>(source);
+        if (names) std::memcpy(target.data() + kNames + at * kNameSize, from.data() + kNames + was * kNameSize, kNameSize);
+        if (types) {
+            fld::SetU8(target, st::Entry(k) + st::kStaffType, fld::U8(from, st::Entry(source) + st::kStaffType));
+            fld::SetU16(target, st::Entry(k) + st::kDistance, fld::U16(from, st::Entry(source) + st::kDistance));
+        }
+        if (instruments)
+            for (std::size_t voice = 0; voice < 4; ++voice)
+                fld::SetU8(target, st::Entry(k) + st::kInstruments + voice, fld::U8(from, st::Entry(source) + st::kInstruments + voice));
+    }
+    EmfResetCursor(data, kEditRow);
+}
+
 // No staff stays selected, and the staff-type table holds the default type
 // (5 lines, size 90), added when missing and there is room.
 void TidyTemplateScore(ScoreData data) {
@@ -249,6 +286,7 @@ bool CEMFDoc::BuildFromSystemManagerTemplate() {
                 }
             }
             ApplyTemplateStaves(data, tpl);
+            ApplyTemplateParts(data, tpl, origin);
         }
         // The tables are read once.
         tpl.staffTable.clear();

@@ -106,11 +106,14 @@ void SystemManager(CEMFDoc& doc) {
         return;
     }
     SystemManagerChoices choices;
+    // The System Report's "Open Super System" asks once: the next Ctrl+M opens as usual.
+    choices.fromSystemReport = doc.m_bFromSystemReport;
     int result = 0;
     {
         const StructureModeScope structureMode(doc);
         result = StructureDialog().SystemManager(doc, choices);
     }
+    doc.m_bFromSystemReport = false;
     if (result != kSystemManagerNewScore) return;
     // The template for the new score, kept by this document for the next new
     // one to read: per staff and voice 1 when the dialog's first option is set

@@ -10,6 +10,7 @@
 #include "model/setup/PartNameStrings.h"
 #include "store/blocks/ScoreBlocks.h"
 #include "store/clipboard/SelectionMarks.h"
+#include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/parts/PartNames.h"
 #include "store/parts/PartTableForms.h"

@@ -69,8 +69,8 @@ struct ManagerRow {
 };
 
 // The longest own name and abbreviation of a part.
-inline constexpr std::size_t kPartNameLimit = 127;
-inline constexpr std::size_t kAbbreviationLimit = 15;
+inline constexpr std::size_t kManagerNameLimit = 127;
+inline constexpr std::size_t kManagerAbbreviationLimit = 15;
 inline constexpr int kPartsOfScorePart = 36;  // parts of a score part
 // The value range of the height and spacing cells.
 inline constexpr int kCellValueLow = 1, kCellValueHigh = 5000;

@@ -9,6 +9,7 @@
 #include "model/score/DocumentSettings.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/WinApp.h"
+#include "store/parts/PartNames.h"
 #include "store/records/RecordLayouts.h"
 #include "tests/document/ScoreDocFixture.h"
 #include "tests/document/ScoreSourceFakes.h"
@@ -131,6 +132,32 @@ TEST_F(ScoreSourcesTest, ATemplateWithVisibleStavesMakesANewScoreWithNothingToUn
         standard = standard || (fld::U16(types, stafftypes::Entry(i)) == 5 &&
                                 fld::U16(types, stafftypes::Entry(i) + stafftypes::kTypeSize) == 90);
     EXPECT_TRUE(standard) << "the default staff type is there";
+}
+
+TEST_F(ScoreSourcesTest, ATemplateWithNamesAndApplyToAllCarriesThePartsNamesAndSettings) {
+    CEMFDoc& source = NewScoreDoc();
+    shell.active = &source;
+    ASSERT_TRUE(test::GoTo(source, 0, 0, 0, 0));
+    const auto parts = source.GetScore()->GetRowVoiceTable(0);
+    source.m_pTemplate = std::make_unique<SystemTemplate>();
+    SystemTemplate& tpl = *source.m_pTemplate;
+    tpl.staves = {1, 1};
+    tpl.partTable.assign(parts.begin(), parts.end());
+    auto instruments = source.GetScore()->GetInstrumentTable();
+    ASSERT_EQ(EmfSetPartNameOf(tpl.partTable, instruments, 1, "Cello", "Vc."), 1);
+    tpl.partTable[stafftable::Entry(1) + stafftable::kStaffType] = 2;
+    fld::SetU16(tpl.partTable, stafftable::Entry(1) + stafftable::kDistance, 321);
+    tpl.options = {0, 1, 0, 1, 1};  // names, spacing, apply to all
+    CEMFDoc& doc = FromSource(appflag::kFromSystemTemplate, true);
+    ASSERT_NE(doc.GetScore(), nullptr);
+    ASSERT_TRUE(test::GoTo(doc, 0, 0, 0, 0));
+    const ScoreData data = doc.GetScore()->GetData();
+    std::span<std::uint8_t> name;
+    ASSERT_EQ(EmfGetPartName(data, 0, 1, &name, nullptr), 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(name.data()), "Cello");
+    const auto made = doc.GetScore()->GetRowVoiceTable(0);
+    EXPECT_EQ(made[stafftable::Entry(1) + stafftable::kStaffType], 2);
+    EXPECT_EQ(fld::U16(made, stafftable::Entry(1) + stafftable::kDistance), 321);
 }
 
 TEST_F(ScoreSourcesTest, TheReflowAfterATemplateLaysOutTheBarlinesOfEverySystem) {

@@ -1,0 +1,121 @@
+// Edit > System Manager (Ctrl+M) in the running program: the user unticks
+// the lower part of a piano score, presses OK and answers the loss question
+// with OK: the lower staves leave the score; Edit > Undo brings them back.
+// The System Report's "Open Super System" opens the dialog on the score
+// part's parts, once.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "app/MainFrame.h"
+#include "document/EMFDoc.h"
+#include "document/SetupCommands.h"
+#include "document/view/EMFView.h"
+#include "model/score/ViewSettings.h"
+#include "platform/ui/CommandIds.h"
+#include "platform/ui/Menus.h"
+#include "store/cursor/ScoreCursor.h"
+#include "structure/dialogs/ColumnListBox.h"
+#include "structure/dialogs/SystemManagerDlg.h"
+#include "tests/app/NewScoreProgram.h"
+#include "tests/support/QtTestApp.h"
+
+namespace lyr::test {
+namespace {
+
+// Presses the button of a message box with this caption.
+void PressButton(QWidget& modal, const QString& caption) {
+    for (QAbstractButton* button : modal.findChildren<QAbstractButton*>()) {
+        if (button->text().remove('&') == caption) {
+            button->click();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button " << caption.toStdString();
+    modal.close();
+}
+
+TEST(SystemManagerUserTest, CtrlMUntickingAPartTakesItsStavesOffThePageAndUndoBringsThemBack) {
+    RunOnNewScore([](CMainFrame& frame, ScoreWindowUser& user) {
+        ApplicationSettingsBlock& app = AppSettingsBlock();
+        const std::uint32_t options = app.DWord(0);
+        app.SetDWord(0, options | 0x1000);  // ask before an apply that may lose notes
+        CEMFView& view = *user.view;
+        CEMFDoc& doc = user.Doc();
+        auto lowerStaves = [&doc] {
+            SetCurrentScore(doc.GetHeader());
+            const ScoreData data = doc.GetScore()->GetData();
+            EmfResetCursor(data, kScratchRow);
+            EmfSeekPart(data, kScratchRow, 0);
+            EmfSeekPage(data, kScratchRow, 0);
+            EmfSeekSystem(data, kScratchRow, 0);
+            const int staves = EmfStaffCount(data, kScratchRow);
+            EmfResetCursor(data, kScratchRow);
+            return staves;
+        };
+        EXPECT_EQ(lowerStaves(), 2);
+
+        bool opened = false, asked = false;
+        QtTestApp::WhenModalShown([&](QWidget& modal) {
+            auto* dialog = dynamic_cast<CSystemManagerDlg*>(&modal);
+            if (dialog == nullptr) return modal.close(), void();
+            opened = true;
+            EXPECT_EQ(dialog->Controlling()->currentIndex(), 0) << "Active";
+            CColumnListBox& list = *dialog->List();
+            EXPECT_EQ(list.GetCount(), 2);
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.CellRect(1, managercolumn::kMarker).center());
+            EXPECT_FALSE(dialog->Model().InSystem(1));
+            EXPECT_TRUE(dialog->ApplyBox(kApplyVisibility)->isChecked());
+            QtTestApp::WhenModalShown([&](QWidget& question) {
+                asked = true;
+                PressButton(question, "OK");
+            });
+            QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+        });
+        QTest::keyClick(view.viewport(), Qt::Key_M, Qt::ControlModifier);
+        QTest::qWait(20);
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(asked);
+        QTest::qWait(10);
+        EXPECT_EQ(lowerStaves(), 1) << "the lower staves are gone";
+
+        QAction* undo = FindMenuAction(frame.menuBar(), ID_EDIT_UNDO);
+        EXPECT_NE(undo, nullptr);
+        if (undo != nullptr) undo->trigger();
+        QTest::qWait(20);
+        EXPECT_EQ(lowerStaves(), 2) << "they are back";
+        app.SetDWord(0, options);
+    });
+}
+
+TEST(SystemManagerUserTest, TheSystemReportsRequestOpensTheDialogInSuperModeOnce) {
+    RunOnNewScore([](CMainFrame&, ScoreWindowUser& user) {
+        CEMFDoc& doc = user.Doc();
+        std::vector<bool> super;
+        auto answer = [&super](QWidget& modal) {
+            if (auto* dialog = dynamic_cast<CSystemManagerDlg*>(&modal)) super.push_back(dialog->Model().IsSuper());
+            modal.close();
+        };
+        // What "Open Super System" of the System Report leaves for the command.
+        doc.m_bFromSystemReport = true;
+        QtTestApp::WhenModalShown(answer);
+        QTest::keyClick(user.view->viewport(), Qt::Key_M, Qt::ControlModifier);
+        QTest::qWait(20);
+        EXPECT_FALSE(doc.m_bFromSystemReport) << "the request is used once";
+        QtTestApp::WhenModalShown(answer);
+        doc.OnCmdMsg(cmd::kSystemManager, CmdCode::Command, nullptr);
+        QTest::qWait(20);
+        EXPECT_EQ(super, (std::vector<bool>{true, false}));
+    });
+}
+
+}  // namespace
+}  // namespace lyr::test
