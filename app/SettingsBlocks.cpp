@@ -51,6 +51,9 @@ constexpr std::array<std::uint8_t, kVovViewDefaultSize> MakeVovViewDefault() {
                                Rgb(128, 0, 128),   Rgb(224, 176, 0), Rgb(0, 176, 192)};
     for (int i = 0; i < 9; ++i) PutColour(b, ColourAt(16 + i), voices[i]);
     b[kLaneHeights] = 0x22;
+    // Chord symbols shown with their names and fretboards: with none of the
+    // three display choices a new profile would draw no chord at all.
+    b[kChordDisplay] = 3;
     b[kGuitarChordSize] = 100;
     // Chord-symbol font: LOGFONT with height -16, weight 400, "Times New Roman".
     const auto height = static_cast<std::uint32_t>(-16);

@@ -29,20 +29,21 @@ inline RECT FirstPageStaffRect(CEMFDoc& doc, int staff) {
     return r;
 }
 
-// Cursor row `row` on the first staff of the first system of the first page.
-inline void SeekFirstStaff(CEMFEditScore& score, int row) {
+// Cursor row `row` on the first staff of the first system of the first page
+// (of score part `part`).
+inline void SeekFirstStaff(CEMFEditScore& score, int row, int part = 0) {
     score.SelectContext();
     const ScoreData data = score.GetData();
     EmfResetCursor(data, row);
-    EmfSeekPart(data, row, 0);
+    EmfSeekPart(data, row, part);
     EmfSeekPage(data, row, 0);
     score.SeekSystem(row, 0);
     score.SeekStaff(row, 0);
 }
 
 // The offsets of the records of `tag` on that staff, in stream order; `row` is left on it.
-inline std::vector<int> FirstStaffRecordOffsets(CEMFEditScore& score, int row, std::uint32_t tag) {
-    SeekFirstStaff(score, row);
+inline std::vector<int> FirstStaffRecordOffsets(CEMFEditScore& score, int row, std::uint32_t tag, int part = 0) {
+    SeekFirstStaff(score, row, part);
     std::vector<int> found;
     const StaffStreamView view = RowStream(score, row);
     for (int at = 0; view && at >= 0; at = view.NextRecord(at)) {
