@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/EditingHooksInstalled.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzScoreWalk.h"
 #include "fuzz/QuietSink.h"
@@ -16,17 +17,10 @@
 #include "midi/sequencer/MeasureTable.h"
 #include "midi/sequencer/MidiSequencerHooks.h"
 #include "midi/sequencer/MidiSong.h"
-#include "model/elements/ElementLayoutHooks.h"
 #include "model/score/EditScore.h"
-#include "notation/edit/EditingHooks.h"
-#include "notation/edit/operations/ScoreApi.h"
-#include "notation/layout/NotationServices.h"
 #include "platform/core/MemBlock.h"
 #include "platform/core/MessageSink.h"
 #include "store/blocks/ScoreBlocks.h"
-#include "store/hooks/NotationLayoutHooks.h"
-#include "store/hooks/ScoreApiHooks.h"
-#include "store/hooks/ScoreObjectHooks.h"
 #include "store/undo/UndoRing.h"
 
 using namespace lyr;
@@ -69,11 +63,7 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     QuietSink quiet;
     const ScopedMessageSink sink(&quiet);
-    const ScopedHook<ScoreObjectHooks> scoreObjects(ScoreObjectSlot(), &EditingScoreObjectHooks());
-    const ScopedHook<ElementLayoutHooks> elementLayout(ElementLayoutSlot(), &EditingElementLayoutHooks());
-    const ScopedHook<NotationLayoutHooks> notationLayout(NotationLayoutSlot(), &EditingStoreLayoutHooks());
-    const ScopedHook<ScoreApiHooks> scoreApi(ScoreApiSlot(), &EditingScoreApiCalls());
-    const ScopedHook<NotationServices> services(NotationServicesSlot(), &EditingServices());
+    const fuzz::EditingHooksInstalled editing;
     OpeningChoices options;
     const ScopedHook<ConversionOptions> dialog(ConversionOptionsSlot(), &options);
     SongDocument document;

@@ -8,22 +8,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/EditingHooksInstalled.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzScoreWalk.h"
 #include "fuzz/QuietSink.h"
-#include "model/elements/ElementLayoutHooks.h"
 #include "model/score/EditScore.h"
 #include "niff/import/NiffImporter.h"
-#include "notation/edit/EditingHooks.h"
-#include "notation/edit/operations/ScoreApi.h"
-#include "notation/layout/NotationServices.h"
 #include "platform/core/MemBlock.h"
 #include "platform/core/MessageSink.h"
 #include "store/blocks/ScoreBlocks.h"
 #include "store/cursor/ScoreCursor.h"
-#include "store/hooks/NotationLayoutHooks.h"
-#include "store/hooks/ScoreApiHooks.h"
-#include "store/hooks/ScoreObjectHooks.h"
 #include "store/undo/UndoRing.h"
 
 using namespace lyr;
@@ -34,11 +28,7 @@ using lyr::fuzz::QuietSink;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     QuietSink quiet;
     const ScopedMessageSink sink(&quiet);
-    const ScopedHook<ScoreObjectHooks> scoreObjects(ScoreObjectSlot(), &EditingScoreObjectHooks());
-    const ScopedHook<ElementLayoutHooks> elementLayout(ElementLayoutSlot(), &EditingElementLayoutHooks());
-    const ScopedHook<NotationLayoutHooks> notationLayout(NotationLayoutSlot(), &EditingStoreLayoutHooks());
-    const ScopedHook<ScoreApiHooks> scoreApi(ScoreApiSlot(), &EditingScoreApiCalls());
-    const ScopedHook<NotationServices> services(NotationServicesSlot(), &EditingServices());
+    const fuzz::EditingHooksInstalled editing;
 
     const std::size_t liveBefore = MemLiveBlockCount();
     const ScoreHeader header = EmfAllocScoreHeader();
