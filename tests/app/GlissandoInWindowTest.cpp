@@ -29,15 +29,13 @@ protected:
     void SetUp() override {
         ProgramScoreWindow::SetUp();
         if (HasFatalFailure()) return;
-        font.emplace();
-        ASSERT_TRUE(font->Loaded());
+        ASSERT_TRUE(musicFont->Loaded());
         view->SetZoom(9, nullptr, nullptr);  // 100 %
         savedFlags = ViewSettings().Word(vovviewblock::kFlags);
         ViewSettings().SetWord(vovviewblock::kFlags, 0);  // Copy draws in page units
     }
     void TearDown() override {
         ViewSettings().SetWord(vovviewblock::kFlags, savedFlags);
-        font.reset();
         ProgramScoreWindow::TearDown();
     }
     // A quarter note put on the upper staff of a system at staff x and y.
@@ -96,7 +94,6 @@ protected:
         return false;
     }
 
-    std::optional<ScopedMusicFont> font;
     std::uint16_t savedFlags = 0;
 };
 

@@ -49,8 +49,7 @@ protected:
     void SetUp() override {
         ProgramScoreWindow::SetUp();
         if (HasFatalFailure()) return;
-        font.emplace();
-        ASSERT_TRUE(font->Loaded());
+        ASSERT_TRUE(musicFont->Loaded());
         // The link answers are counted; messages are recorded, not shown.
         link.emplace();
         linkGuard.emplace(MidiLinkSlot(), &*link);
@@ -74,7 +73,6 @@ protected:
         }
         messages.reset();
         linkGuard.reset();
-        font.reset();
         ProgramScoreWindow::TearDown();
     }
 
@@ -169,7 +167,6 @@ protected:
     std::optional<RecordingMidiLink> link;
     std::optional<ScopedHook<MidiLinkHooks>> linkGuard;
     std::optional<RecordingMessageSink> messages;
-    std::optional<ScopedMusicFont> font;
 };
 
 // Every message the player posts is answered once: when it marks its note,

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/CompositionRoot.h"
@@ -45,6 +46,9 @@ protected:
     void SetUp() override {
         hooks = InstallProgramHooks();
         ScoreWindowFixture::SetUp();
+        // The heads drawn with the music font whatever ran before in this
+        // process (a program run leaves its own choice of face behind).
+        musicFont.emplace();
         view = OpenNewScore();
         ASSERT_NE(view, nullptr);
         PaletteManager().SetToolBits(0xFFFFFFFF, 0x10);
@@ -52,6 +56,7 @@ protected:
     void TearDown() override {
         PaletteManager().SetToolBits(0xFFFFFFFF, 0x10);
         ScoreWindowFixture::TearDown();
+        musicFont.reset();
         hooks.reset();
     }
 
@@ -72,6 +77,7 @@ protected:
     }
 
     std::unique_ptr<ProgramHooks> hooks;
+    std::optional<ScopedMusicFont> musicFont;
     CEMFView* view = nullptr;
 };
 
