@@ -1,5 +1,6 @@
 #include "bench/BenchScore.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -85,14 +86,15 @@ void BenchScore::AddPartPages(int pages, bool fill) {
         EmfResetCursor(data, kEditRow);
         Require(EmfSeekPart(data, kEditRow, part) != 0 && (p == 0 || EmfSeekPage(data, kEditRow, p - 1) != 0), "seek");
         Require(EmfInsertPage(header, data, kSeekNext) == 1, "page");
-        for (int s = 0; s < kSystemsPerPage; ++s) {
-            const int top = 100 + 800 * s;
-            const int bottom = top + kStaffGap * (kStavesPerSystem - 1) + kStaffHeight + 10;
+        const int systemStep = std::max(800, kStaffGap * stavesPerSystem + 100);
+        for (int s = 0; s < systemsPerPage; ++s) {
+            const int top = 100 + systemStep * s;
+            const int bottom = top + kStaffGap * (stavesPerSystem - 1) + kStaffHeight + 10;
             Require(EmfInsertSystem(header, data, kSeekNext,
                                     CShortRect{kLeft, static_cast<std::int16_t>(top), kRight,
                                                static_cast<std::int16_t>(bottom)}) == 1,
                     "system");
-            for (int st = 0; st < kStavesPerSystem; ++st) {
+            for (int st = 0; st < stavesPerSystem; ++st) {
                 const auto y = static_cast<std::int16_t>(top + kStaffGap * st);
                 Require(EmfInsertStaff(data, kSeekNext,
                                        CShortRect{kLeft, y, kRight, static_cast<std::int16_t>(y + kStaffHeight)}) == 1,
@@ -102,14 +104,14 @@ void BenchScore::AddPartPages(int pages, bool fill) {
         }
         EmfReleaseSystem(data, kEditRow);
         if (!fill) continue;
-        for (int s = 0; s < kSystemsPerPage; ++s) {
-            for (int st = 0; st < kStavesPerSystem; ++st) {
+        for (int s = 0; s < systemsPerPage; ++s) {
+            for (int st = 0; st < stavesPerSystem; ++st) {
                 Require(On(part, p, s, st), "seek");
                 Require(EmfInsertClef(data, StaffPoint(4), rec::clef::kTreble) != 0xFFFF, "clef");
             }
             Require(On(part, p, s, 0), "seek");
             FillBarlines();
-            for (int st = 0; st < kStavesPerSystem; ++st) {
+            for (int st = 0; st < stavesPerSystem; ++st) {
                 Require(On(part, p, s, st), "seek");
                 Require(FillNotes(), "note refused");
             }
@@ -120,8 +122,8 @@ void BenchScore::AddPartPages(int pages, bool fill) {
 void BenchScore::NumberStaves() {
     auto fill = [&] {
         const std::span<std::uint8_t> table = EmfCurrentStaffTable(data, kEditRow);
-        fld::SetU16(table, layout::stafftable::kCount, kStavesPerSystem);
-        for (int staff = 0; staff < kStavesPerSystem; ++staff) {
+        fld::SetU16(table, layout::stafftable::kCount, stavesPerSystem);
+        for (int staff = 0; staff < stavesPerSystem; ++staff) {
             fld::SetU8(table, layout::stafftable::Entry(staff) + layout::stafftable::kPartNumber,
                        static_cast<std::uint8_t>(staff));
         }

@@ -27,6 +27,11 @@ public:
     BenchScore(const BenchScore&) = delete;
     BenchScore& operator=(const BenchScore&) = delete;
 
+    // Staves a system and systems a page of the pages added from now on
+    // (the systems' spacing grows with their staves).
+    int stavesPerSystem = kStavesPerSystem;
+    int systemsPerPage = kSystemsPerPage;
+
     // Appends a score part of `pages` structure-only pages (no barline, no note).
     void AddEmptyPart(int pages);
     // Appends a score part of `pages` full pages.
@@ -41,7 +46,7 @@ public:
     bool FillNotes();
 
     // Staff s of every system of every score part carries part s, as in a
-    // score of four parts (the level inserts leave the staff tables empty,
+    // score of one part a staff (the level inserts leave the staff tables empty,
     // so that every staff plays part 0).
     void NumberStaves();
 

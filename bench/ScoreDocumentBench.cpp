@@ -16,12 +16,12 @@
 
 #include "app/CompositionRoot.h"
 #include "bench/BenchScore.h"
+#include "bench/DocumentBenchMain.h"
 #include "bench/SongNoteCount.h"
 #include "document/EMFDoc.h"
 #include "document/MidiLinkHooks.h"
 #include "midi/playback/link/LinkedMidiDoc.h"
 #include "midi/playback/link/MidiLinkTable.h"
-#include "model/vov/AutoSave.h"
 #include "store/hooks/ScoreMidiHooks.h"
 
 namespace {
@@ -106,12 +106,7 @@ BENCHMARK(BM_OpenScoreDocumentRendered)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // Backups of the opened documents go to a folder of their own.
-    lyr::AutoSaveConfig().folder = std::filesystem::temp_directory_path() / "lyr-bench-backups";
-    std::filesystem::create_directories(lyr::AutoSaveConfig().folder);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    lyr::bench::RunDocumentBenchmarks(argc, argv);
     std::filesystem::remove(ScoreFile());
     std::filesystem::remove(FourPartScoreFile());
     return 0;
