@@ -34,14 +34,7 @@ CArpeggioPropDlg::CArpeggioPropDlg(ArpeggioValues& values, QWidget* parent)
     m_future = MakeCheck(this, kFutureFiles, QString::fromUtf8(kFutureText));
     layout->addWidget(m_applyToAll);
     layout->addWidget(m_future);
-    auto* defaults = new QHBoxLayout;
-    QPushButton* back = MakeButton(this, kBackToDefault, QStringLiteral("Back to default"));
-    QPushButton* reset = MakeButton(this, kResetDefaults, QStringLiteral("Reset Defaults"));
-    defaults->addWidget(back);
-    defaults->addWidget(reset);
-    layout->addLayout(defaults);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    layout->addWidget(buttons);
+    const auto [back, reset, buttons] = AddDefaultsFoot(this, layout);
     QObject::connect(back, &QPushButton::clicked, this, [this] { m_slider->setValue(ArpeggioSliderPosition(m_default)); });
     QObject::connect(reset, &QPushButton::clicked, this, [this] {
         m_default = kArpeggioFactorySetting;

@@ -54,14 +54,7 @@ CPlaybackRangeDlg::CPlaybackRangeDlg(SpannerValues& values, QWidget* parent)
     m_future = MakeCheck(this, kFutureFiles, QString::fromUtf8(kFutureText));
     layout->addWidget(m_applyToAll);
     layout->addWidget(m_future);
-    auto* defaults = new QHBoxLayout;
-    QPushButton* back = MakeButton(this, kBackToDefault, QStringLiteral("Back to default"));
-    QPushButton* reset = MakeButton(this, kResetDefaults, QStringLiteral("Reset Defaults"));
-    defaults->addWidget(back);
-    defaults->addWidget(reset);
-    layout->addLayout(defaults);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    layout->addWidget(buttons);
+    const auto [back, reset, buttons] = AddDefaultsFoot(this, layout);
 
     m_start->setValue(values.start);
     m_end->setValue(values.end);

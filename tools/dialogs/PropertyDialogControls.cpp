@@ -1,6 +1,8 @@
 #include "tools/dialogs/PropertyDialogControls.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,5 +46,17 @@ QPushButton* MakeButton(QWidget* parent, UINT id, const QString& text) {
 QRadioButton* MakeRadio(QWidget* parent, UINT id, const QString& text) { return Named(new QRadioButton(text, parent), id); }
 
 QLabel* MakeLabel(QWidget* parent, UINT id, const QString& text) { return Named(new QLabel(text, parent), id); }
+
+DefaultsFoot AddDefaultsFoot(QWidget* parent, QBoxLayout* layout) {
+    auto* row = new QHBoxLayout;
+    DefaultsFoot foot{MakeButton(parent, kBackToDefault, QStringLiteral("Back to default")),
+                      MakeButton(parent, kResetDefaults, QStringLiteral("Reset Defaults")),
+                      new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, parent)};
+    row->addWidget(foot.back);
+    row->addWidget(foot.reset);
+    layout->addLayout(row);
+    layout->addWidget(foot.buttons);
+    return foot;
+}
 
 }  // namespace lyr::propertyctl

@@ -7,7 +7,9 @@
 
 #include "platform/ui/WinDefs.h"
 
+class QBoxLayout;
 class QCheckBox;
+class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,5 +36,14 @@ QCheckBox* MakeCheck(QWidget* parent, UINT id, const QString& text);
 QPushButton* MakeButton(QWidget* parent, UINT id, const QString& text);
 QRadioButton* MakeRadio(QWidget* parent, UINT id, const QString& text);
 QLabel* MakeLabel(QWidget* parent, UINT id, const QString& text);
+
+// The foot every property dialog ends with: "Back to default" and "Reset
+// Defaults" side by side, then OK and Cancel, added to `layout`.
+struct DefaultsFoot {
+    QPushButton* back;
+    QPushButton* reset;
+    QDialogButtonBox* buttons;
+};
+DefaultsFoot AddDefaultsFoot(QWidget* parent, QBoxLayout* layout);
 
 }  // namespace lyr::propertyctl
