@@ -1,8 +1,9 @@
 // Engraved songs read for text through the page entry: the title, composer,
 // tempo word, instrument names, "D.C. al Fine" and two verses of lyrics of
 // score_texts.ly, in LilyPond's face and in URW Bookman, as engraved at
-// 300 dpi and as scanned copies turned 1° and 2° with speckle at 200 dpi.
-// The truth is every printed word with its ink box (the .words files).
+// 300 and 200 dpi and as scanned copies turned 1° and 2° with speckle at
+// 200 dpi. The truth is every printed word with its ink box (the .words
+// files), carried over to the page read.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <sstream>
 
 #include "imaging/library/ImageObject.h"
+#include "imaging/library/ImageResults.h"
+#include "imaging/library/SpotRemoval.h"
 #include "ocr/engine/Dictionary.h"
 #include "ocr/engine/OcrEntryPoints.h"
 #include "ocr/engine/WordRecognition.h"
@@ -84,18 +87,46 @@ std::vector<ReadWord> WordsRead(const std::vector<OcrNote>& notes, const std::ve
     return words;
 }
 
-// The truth box where it lies on the page read: its corners placed, the box around them.
-Box Placed(const Box& box, const test::PagePlacement& placement) {
-    Box out{1e9, 1e9, -1e9, -1e9};
-    for (const double x : {box.left, box.right + 1}) {
-        for (const double y : {box.top, box.bottom + 1}) {
-            const test::PagePoint p = test::PlacePoint(placement, x, y);
-            out = {std::min(out.left, p.x), std::min(out.top, p.y), std::max(out.right, p.x), std::max(out.bottom, p.y)};
+bool Black(const ImageObject& image, int x, int y) {
+    if (x < 0 || y < 0 || x >= ImgGetWidth(&image) || y >= ImgGetHeight(&image)) return false;
+    return (ImgGetRow(&image, y)[x / 8] & (0x80 >> (x % 8))) != 0;
+}
+
+// The truth box where it lies on the page read: the word's ink of the
+// engraved page carried over (each black pixel's centre placed), and of the
+// page as read (`read`: cleaned of its specks when it was) the black pixels
+// on that ink or next to it, which is what a reader can find of the word.
+Box InkPlaced(const ImageObject& engraved, const Box& box, const test::PagePlacement& placement, const ImageObject& read) {
+    std::vector<std::pair<int, int>> placed;
+    Box around{1e9, 1e9, -1e9, -1e9};
+    for (int y = static_cast<int>(box.top); y <= static_cast<int>(box.bottom); ++y) {
+        for (int x = static_cast<int>(box.left); x <= static_cast<int>(box.right); ++x) {
+            if (!Black(engraved, x, y)) continue;
+            const test::PagePoint p = test::PlacePoint(placement, x + 0.5, y + 0.5);
+            placed.emplace_back(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
+            around = {std::min(around.left, std::floor(p.x)), std::min(around.top, std::floor(p.y)),
+                      std::max(around.right, std::floor(p.x)), std::max(around.bottom, std::floor(p.y))};
         }
     }
-    out.right -= 1;
-    out.bottom -= 1;
-    return out;
+    if (placed.empty()) return around;
+    const int left = static_cast<int>(around.left) - 1;
+    const int top = static_cast<int>(around.top) - 1;
+    const int width = static_cast<int>(around.right) - left + 2;
+    const int height = static_cast<int>(around.bottom) - top + 2;
+    std::vector<char> near(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    for (const auto& [px, py] : placed) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) near[static_cast<std::size_t>((py + dy - top) * width + px + dx - left)] = 1;
+        }
+    }
+    Box out{1e9, 1e9, -1e9, -1e9};
+    for (int y = top; y < top + height; ++y) {
+        for (int x = left; x < left + width; ++x) {
+            if (!near[static_cast<std::size_t>((y - top) * width + x - left)] || !Black(read, x, y)) continue;
+            out = {std::min(out.left, 1.0 * x), std::min(out.top, 1.0 * y), std::max(out.right, 1.0 * x), std::max(out.bottom, 1.0 * y)};
+        }
+    }
+    return out.right < out.left ? around : out;
 }
 
 double Overlap(const Box& a, const Box& b) {
@@ -105,19 +136,24 @@ double Overlap(const Box& a, const Box& b) {
 }
 
 struct Variant {
-    const char* file;
-    double degrees;
-    double least;  // share of the words read right
+    const char* name;  // the song's file name without its ending
+    int dpi;           // as engraved: 300, or 200 (its "-200" page)
+    double degrees;    // a scanned copy of the 300-dpi page turned so far, 0 for none
+    double least;      // share of the words read right
 };
 
 // The users' goals: 95 % of the words at 300 dpi, 90 % on the turned 200-dpi
-// copies. The copies reach 77 % to 96 % (printed by the test). Unread
-// without their specks cleaned (49 % to 70 %: specks fused into the letters
-// near them), they miss with the cleaning: "e" read as "c" in Bookman at
-// 200 dpi (the classifier's, as in word reading), the instrument names
-// beside the staves' braces not found, and a few marks read as commas or
-// full stops after a word. The floor below keeps what is reached.
+// copies; the pages engraved at 200 dpi are held to the copies' goal. The
+// turned copies reach 77 % to 96 % (printed by the test). Unread without
+// their specks cleaned (49 % to 70 %: specks fused into the letters near
+// them), they miss with the cleaning: "e" read as "c" in Bookman at 200 dpi
+// (the classifier's, as in word reading), the instrument names beside the
+// staves not found or split (the dots of dotted notes far to their right fall
+// into their line and shrink its measures), and the hook of a "t" broken off
+// by the turn and read as a comma or full stop after a word. The floor below
+// keeps what is reached.
 constexpr double kGoal300 = 0.95;
+constexpr double kGoal200 = 0.90;
 constexpr double kReachedTurned = 0.75;
 
 class EngravedTextTest : public ::testing::TestWithParam<Variant> {
@@ -135,37 +171,46 @@ protected:
 
 TEST_P(EngravedTextTest, EveryPrintedWordIsReadWithItsBox) {
     const Variant& variant = GetParam();
-    const std::string name = std::string(variant.file).substr(0, std::string(variant.file).find('.'));
-    const std::vector<PrintedWord> truth = TruthOf(name);
+    const std::vector<PrintedWord> truth = TruthOf(variant.name);
     ASSERT_EQ(truth.size(), 47u);
-    ImageObject original = test::LoadEngravedPage(variant.file);
-    ASSERT_NE(original.m_pBits, nullptr);
-    ImageObject turned{}, copy{};
+    const std::string file300 = std::string(variant.name) + ".tif";
+    ImageObject engraved = test::LoadEngravedPage(file300);
+    ASSERT_NE(engraved.m_pBits, nullptr);
+    ImageObject engraved200{}, turned{}, copy{};
     test::PagePlacement placement;
-    ImageObject* page = &original;
+    ImageObject* page = &engraved;
     if (variant.degrees != 0.0) {
-        ASSERT_TRUE(test::ScannedCopy(copy, turned, original, variant.degrees, &placement));
+        ASSERT_TRUE(test::ScannedCopy(copy, turned, engraved, variant.degrees, &placement));
         page = &copy;
+    } else if (variant.dpi == 200) {
+        engraved200 = test::LoadEngravedPage(std::string(variant.name) + "-200.tif");
+        ASSERT_NE(engraved200.m_pBits, nullptr);
+        placement.scale = 200.0 / 300.0;
+        page = &engraved200;
     }
+    const bool scanned = variant.degrees != 0.0;
     std::vector<OcrNote> notes;
     std::vector<OcrBox> boxes;
     {
         OcrRecorder recorder;
         // A scanned copy is read with its specks cleaned first, as the page
-        // entry offers; the engraved page as it is.
-        EXPECT_EQ(OcrRunOnImage(page, variant.degrees != 0.0 ? 1 : 0), 0);
+        // entry offers; an engraved page as it is.
+        EXPECT_EQ(OcrRunOnImage(page, scanned ? 1 : 0), 0);
         notes = OcrRecorder::Notes();
         boxes = OcrRecorder::Boxes();
     }
     std::vector<ReadWord> read = WordsRead(notes, boxes);
+    ImageObject cleaned{};
+    if (scanned) {
+        ASSERT_EQ(Despeckle(&cleaned, page), kImgOk);
+    }
 
-    // Boxes within 2 pixels at 300 dpi; on a turned copy the box around the
-    // turned word, whose centre is compared.
+    // Every box within 2 pixels of the word's ink on the page read.
     const double slack = 2.0;
     int right = 0;
     std::string misses;
     for (const PrintedWord& word : truth) {
-        const Box want = Placed(word.box, placement);
+        const Box want = InkPlaced(engraved, word.box, placement, scanned ? cleaned : *page);
         ReadWord* best = nullptr;
         double most = 0.0;
         for (ReadWord& candidate : read) {
@@ -180,14 +225,8 @@ TEST_P(EngravedTextTest, EveryPrintedWordIsReadWithItsBox) {
             continue;
         }
         best->used = true;
-        bool placed = true;
-        if (variant.degrees == 0.0) {
-            placed = std::fabs(best->box.left - want.left) <= slack && std::fabs(best->box.right - want.right) <= slack &&
-                     std::fabs(best->box.top - want.top) <= slack && std::fabs(best->box.bottom - want.bottom) <= slack;
-        } else {
-            placed = std::fabs((best->box.left + best->box.right - want.left - want.right) / 2) <= slack &&
-                     std::fabs((best->box.top + best->box.bottom - want.top - want.bottom) / 2) <= slack;
-        }
+        const bool placed = std::fabs(best->box.left - want.left) <= slack && std::fabs(best->box.right - want.right) <= slack &&
+                            std::fabs(best->box.top - want.top) <= slack && std::fabs(best->box.bottom - want.bottom) <= slack;
         if (best->text == word.text && placed) {
             ++right;
         } else {
@@ -200,32 +239,37 @@ TEST_P(EngravedTextTest, EveryPrintedWordIsReadWithItsBox) {
     // the bass clef are read as marks of their own: each makes a line of one
     // shape at least 8 pixels tall, which line reading takes as text.
     std::string strays;
-    const double dot = 12.0 * (variant.degrees == 0.0 ? 1.0 : 200.0 / 300.0);
+    const double dot = 12.0 * placement.scale;
     for (const ReadWord& word : read) {
         if (word.used) continue;
         const bool mark = word.text.size() == 1 && word.box.right - word.box.left < dot && word.box.bottom - word.box.top < 3 * dot;
         if (!mark) strays += word.text + " ";
     }
     const double share = static_cast<double>(right) / static_cast<double>(truth.size());
-    std::printf("%s turned %.0f: %.1f %% of the words right; missed: %s; strays: %s\n", variant.file, variant.degrees,
+    std::printf("%s at %d dpi turned %.0f: %.1f %% of the words right; missed: %s; strays: %s\n", variant.name,
+                scanned ? 200 : variant.dpi, variant.degrees,
                 100 * share, misses.c_str(), strays.c_str());
     EXPECT_GE(share, variant.least) << misses;
-    // On the turned copies what is left over are the pieces of words read
-    // apart, printed above.
-    if (variant.degrees == 0.0) {
+    // At 200 dpi what is left over are the pieces of words read apart,
+    // printed above.
+    if (!scanned && variant.dpi == 300) {
         EXPECT_EQ(strays, "");
     }
+    ImgFreeData(&cleaned);
     ImgFreeData(&copy);
     ImgFreeData(&turned);
-    ImgFreeData(&original);
+    ImgFreeData(&engraved200);
+    ImgFreeData(&engraved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EngravedTextTest,
-                         ::testing::Values(Variant{"score_texts.tif", 0.0, kGoal300}, Variant{"score_texts_bookman.tif", 0.0, kGoal300},
-                                           Variant{"score_texts.tif", 1.0, kReachedTurned},
-                                           Variant{"score_texts.tif", 2.0, kReachedTurned},
-                                           Variant{"score_texts_bookman.tif", 1.0, kReachedTurned},
-                                           Variant{"score_texts_bookman.tif", 2.0, kReachedTurned}));
+                         ::testing::Values(Variant{"score_texts", 300, 0.0, kGoal300}, Variant{"score_texts_bookman", 300, 0.0, kGoal300},
+                                           Variant{"score_texts", 200, 0.0, kGoal200},
+                                           Variant{"score_texts_bookman", 200, 0.0, kGoal200},
+                                           Variant{"score_texts", 300, 1.0, kReachedTurned},
+                                           Variant{"score_texts", 300, 2.0, kReachedTurned},
+                                           Variant{"score_texts_bookman", 300, 1.0, kReachedTurned},
+                                           Variant{"score_texts_bookman", 300, 2.0, kReachedTurned}));
 
 }  // namespace
 }  // namespace lyr
