@@ -3,7 +3,9 @@
 // tempo, instrument names, two verses), and a 300-dpi A4 music page holding
 // that song twice (titles, lyrics, four systems). Goal: ≤ 0.3 s a page.
 // Beside them, rendered title, tempo and lyric lines in the held-out face,
-// one line a page: time per line and the share of words read right.
+// one line a page: time per line and the share of words read right, ours and,
+// when the build found it, Tesseract's (English, single-line mode, its set-up
+// and the lines' gray copies made outside the timing).
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +20,12 @@
 #include "ocr/engine/WordRecognition.h"
 #include "ocr/train/RenderedWords.h"
 #include "ocr/train/TrainingFaces.h"
+
+#ifdef LYR_BENCH_TESSERACT
+#include <tesseract/baseapi.h>
+
+#include <memory>
+#endif
 
 namespace {
 
@@ -89,45 +97,40 @@ const std::vector<std::vector<std::string>> kLines = {
     {"Twin-", "kle", "twin-", "kle", "lit-", "tle", "star"}, {"D.C.", "al", "Fine"},
 };
 
-void ScoreTextLines(benchmark::State& state) {
-    lyr::GlyphRenderer renderer;
-    if (!renderer.Open(lyr::UprightHeldOutFace().path) ||
-        lyr::OcrLoadDictionary(lyr::kLanguageEnglish, LYR_OCR_DICTIONARY_DIR) != 0) {
-        state.SkipWithError("the faces or the dictionaries are missing");
-        return;
+std::vector<std::string> WordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : text + " ") {
+        if (c != ' ' && c != '\n') {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
     }
-    std::vector<lyr::OwnedImage> lines;
-    std::vector<std::string> truths;
-    for (const auto& words : kLines) {
-        lines.emplace_back(lyr::RenderWordLine(renderer, words, 12, 300));
-        std::string truth;
-        for (const std::string& word : words) truth += (truth.empty() ? "" : " ") + word;
-        truths.push_back(truth);
-    }
-    const Receivers receivers;
+    return words;
+}
+
+// The words of the truth read right, each at its place in the line.
+int WordsRight(const std::string& read, const std::vector<std::string>& want) {
+    const std::vector<std::string> words = WordsOf(read);
+    int right = 0;
+    for (std::size_t w = 0; w < want.size(); ++w) right += w < words.size() && words[w] == want[w] ? 1 : 0;
+    return right;
+}
+
+// The rendered lines and the share of their words read right and the time a
+// line, for the reader `read` (a line's image to its text).
+template <typename Read>
+void ReadLines(benchmark::State& state, const std::vector<lyr::OwnedImage>& lines, Read read) {
     int right = 0;
     int total = 0;
     for (auto _ : state) {
         right = total = 0;
         for (std::size_t k = 0; k < lines.size(); ++k) {
-            g_text.clear();
-            lyr::ResetWordOcr();
-            if (lines[k]) lyr::OcrRunOnImage(lines[k].get(), 0);
-            std::vector<std::string> read, want;
-            for (std::string* text : {&g_text, &truths[k]}) {
-                std::vector<std::string>& into = text == &g_text ? read : want;
-                std::string word;
-                for (const char c : *text + " ") {
-                    if (c != ' ') {
-                        word += c;
-                    } else if (!word.empty()) {
-                        into.push_back(word);
-                        word.clear();
-                    }
-                }
-            }
-            for (std::size_t w = 0; w < want.size(); ++w) right += w < read.size() && read[w] == want[w] ? 1 : 0;
-            total += static_cast<int>(want.size());
+            const std::string text = lines[k] ? read(k) : std::string();
+            right += WordsRight(text, kLines[k]);
+            total += static_cast<int>(kLines[k].size());
         }
     }
     state.counters["words_right_pct"] = total ? 100.0 * right / total : 0.0;
@@ -136,9 +139,72 @@ void ScoreTextLines(benchmark::State& state) {
                                                        benchmark::Counter::kIs1000);
 }
 
+std::vector<lyr::OwnedImage> RenderedLines(lyr::GlyphRenderer& renderer) {
+    std::vector<lyr::OwnedImage> lines;
+    for (const auto& words : kLines) lines.emplace_back(lyr::RenderWordLine(renderer, words, 12, 300));
+    return lines;
+}
+
+void ScoreTextLines(benchmark::State& state) {
+    lyr::GlyphRenderer renderer;
+    if (!renderer.Open(lyr::UprightHeldOutFace().path) ||
+        lyr::OcrLoadDictionary(lyr::kLanguageEnglish, LYR_OCR_DICTIONARY_DIR) != 0) {
+        state.SkipWithError("the faces or the dictionaries are missing");
+        return;
+    }
+    const std::vector<lyr::OwnedImage> lines = RenderedLines(renderer);
+    const Receivers receivers;
+    ReadLines(state, lines, [&](std::size_t k) {
+        g_text.clear();
+        lyr::ResetWordOcr();
+        lyr::OcrRunOnImage(lines[k].get(), 0);
+        return g_text;
+    });
+}
+
+#ifdef LYR_BENCH_TESSERACT
+// A line as Tesseract takes it: 8-bit gray, black ink on white.
+std::vector<unsigned char> GrayCopy(const lyr::ImageObject& line) {
+    const int width = lyr::ImgGetWidth(&line);
+    const int height = lyr::ImgGetHeight(&line);
+    std::vector<unsigned char> gray(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 255);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = lyr::ImgGetRow(&line, y);
+        for (int x = 0; x < width; ++x) {
+            if (row[x / 8] & (0x80 >> (x % 8))) gray[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = 0;
+        }
+    }
+    return gray;
+}
+
+void TesseractScoreTextLines(benchmark::State& state) {
+    lyr::GlyphRenderer renderer;
+    tesseract::TessBaseAPI tesseract;
+    if (!renderer.Open(lyr::UprightHeldOutFace().path) || tesseract.Init(nullptr, "eng") != 0) {
+        state.SkipWithError("the faces or Tesseract's English data are missing");
+        return;
+    }
+    tesseract.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    const std::vector<lyr::OwnedImage> lines = RenderedLines(renderer);
+    std::vector<std::vector<unsigned char>> grays;
+    for (const lyr::OwnedImage& line : lines) grays.push_back(line ? GrayCopy(*line) : std::vector<unsigned char>());
+    ReadLines(state, lines, [&](std::size_t k) {
+        const int width = lyr::ImgGetWidth(lines[k].get());
+        tesseract.SetImage(grays[k].data(), width, lyr::ImgGetHeight(lines[k].get()), 1, width);
+        tesseract.SetSourceResolution(300);
+        const std::unique_ptr<char[]> text(tesseract.GetUTF8Text());
+        return std::string(text ? text.get() : "");
+    });
+    tesseract.End();
+}
+#endif
+
 }  // namespace
 
 BENCHMARK(SongTextPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(A4MusicPageWithTitleAndLyrics)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScoreTextLines)->Unit(benchmark::kMillisecond);
+#ifdef LYR_BENCH_TESSERACT
+BENCHMARK(TesseractScoreTextLines)->Unit(benchmark::kMillisecond);
+#endif
 BENCHMARK_MAIN();
