@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -177,6 +178,93 @@ bool TextRecognitionContext::RestoreCursor(int slot) {
     m_current = *m_saved[slot];
     return true;
 }
+
+TextWord* TextRecognitionContext::FirstWord() {
+    m_current = m_words.begin();
+    return CurrentWord();
+}
+
+TextWord* TextRecognitionContext::CurrentWord() { return HasCurrent() ? &*m_current : nullptr; }
+
+TextWord* TextRecognitionContext::Step(bool forward, bool startWhenNone) {
+    if (!HasCurrent()) {
+        if (!startWhenNone || m_words.empty()) return nullptr;
+        m_current = forward ? m_words.begin() : std::prev(m_words.end());
+    } else if (forward) {
+        ++m_current;
+    } else {
+        m_current = m_current == m_words.begin() ? m_words.end() : std::prev(m_current);
+    }
+    return CurrentWord();
+}
+
+TextWord* TextRecognitionContext::NextWord(bool forward) {
+    TextWord* word = CurrentWord();
+    if (word != nullptr) Step(forward, false);
+    return word;
+}
+
+TextWord* TextRecognitionContext::WordBeforeCursor() {
+    if (m_words.empty() || m_current == m_words.begin()) return nullptr;
+    return &*std::prev(m_current);
+}
+
+TextWord* TextRecognitionContext::WordAfterCursor() {
+    if (!HasCurrent() || std::next(m_current) == m_words.end()) return nullptr;
+    return &*std::next(m_current);
+}
+
+std::list<TextWord>::iterator TextRecognitionContext::Erase(std::list<TextWord>::iterator at) {
+    const bool first = (at->lineMarks & kFirstOfLine) != 0;
+    const bool last = (at->lineMarks & kLastOfLine) != 0;
+    const auto after = std::next(at);
+    if (first && !last && after != m_words.end()) after->lineMarks |= kFirstOfLine;
+    if (last && !first && at != m_words.begin()) std::prev(at)->lineMarks |= kLastOfLine;
+    // A slot on the word goes on to the word after it.
+    for (auto& slot : m_saved)
+        if (slot && *slot == at) slot = after;
+    if (m_current == at) m_current = after;
+    m_words.erase(at);
+    return after;
+}
+
+bool TextRecognitionContext::RemoveCurrent() {
+    if (!HasCurrent()) return false;
+    Erase(m_current);
+    return true;
+}
+
+bool TextRecognitionContext::RemoveBeforeCursor() {
+    if (m_words.empty() || m_current == m_words.begin()) return false;
+    Erase(std::prev(m_current));
+    return true;
+}
+
+int TextRecognitionContext::RemoveWords(int count) {
+    int removed = 0;
+    while (removed < count && RemoveCurrent()) ++removed;
+    return removed;
+}
+
+void TextRecognitionContext::RemoveLineBeforeCursor() {
+    if (m_words.empty() || m_current == m_words.begin()) return;
+    auto at = std::prev(m_current);
+    while (at != m_words.begin() && (at->lineMarks & kFirstOfLine) == 0) --at;
+    while (at != m_words.end()) {
+        const bool last = (at->lineMarks & kLastOfLine) != 0;
+        at = Erase(at);
+        if (last) break;
+    }
+    m_current = at;
+}
+
+void TextRecognitionContext::ClearWords() {
+    m_words.clear();
+    m_current = m_words.end();
+    for (auto& slot : m_saved) slot.reset();
+}
+
+int TextRecognitionContext::PageHeight() const { return m_pPage != nullptr ? ImgGetHeight(m_pPage) : 0; }
 
 TextRecognitionContext* TextRecContext() { return g_context.get(); }
 

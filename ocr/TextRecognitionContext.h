@@ -45,8 +45,40 @@ public:
     bool SaveCursor(int slot);
     bool RestoreCursor(int slot);
 
+    // The walks of placement. Each answers the word the cursor then stands
+    // on (null for none). First puts the cursor on the first word; Step moves
+    // it one word forward or back, and with no current word starts at the
+    // first (forward) or last (back) word only when `startWhenNone`.
+    TextWord* FirstWord();
+    TextWord* Step(bool forward, bool startWhenNone);
+    TextWord* CurrentWord();
+    bool HasCurrent() const { return m_current != m_words.end(); }
+    // The word at the cursor, the cursor then one word on; null for none.
+    TextWord* NextWord(bool forward);
+    // The words before and after the cursor's word (null for none).
+    TextWord* WordBeforeCursor();
+    TextWord* WordAfterCursor();
+
+    // Removing a word passes its line marks on: a line's first word hands
+    // its mark to the word after it, its last word to the word before it.
+    // Removes the word at the cursor (the cursor goes to the word after it).
+    bool RemoveCurrent();
+    // Removes the word before the cursor (the last word with no current one).
+    bool RemoveBeforeCursor();
+    // Removes up to `count` words from the cursor on; answers how many.
+    int RemoveWords(int count);
+    // Removes the line of the word before the cursor: from that line's first
+    // word up to and including the next word that ends a line. The cursor
+    // stays on the word after them.
+    void RemoveLineBeforeCursor();
+    void ClearWords();
+    // The page's height in pixels (0 without a page).
+    int PageHeight() const;
+
 private:
     void FreePage();
+    // Removes the word, passing its line marks on; answers the word after it.
+    std::list<TextWord>::iterator Erase(std::list<TextWord>::iterator at);
 
     ImageObject* m_pPage = nullptr;
     RECT m_zone{};
