@@ -88,8 +88,10 @@ NiffStaffContent::NiffStaffContent(const CNiffReader& reader, CEMFScore& score, 
     m_left = rect.left;
     m_top = rect.top;
     m_height = rect.bottom - rect.top;
-    m_map = NiffCoordMap(staff.rect.right - staff.rect.left, staff.rect.bottom - staff.rect.top, rect.right - rect.left,
-                         m_height);
+    // The reader's staff rectangle ends on its last unit: the file's staff is one unit taller,
+    // from its top line to its bottom line as the score staff is.
+    m_map = NiffCoordMap(staff.rect.right - staff.rect.left, staff.rect.bottom - staff.rect.top + 1,
+                         rect.right - rect.left, m_height);
     m_staffIndex = score.GetCurStaff(kEditRow);
 }
 
