@@ -47,7 +47,8 @@ std::string TagText(std::uint32_t tag) {
 // Free-standing symbols: their order among records at the same x is no part of the music.
 bool IsSymbol(std::uint32_t tag) {
     return tag == tag::kDyns || tag == tag::kTemp || tag == tag::kRepe || tag == tag::kCres || tag == tag::kText ||
-           tag == tag::kGuch || tag == tag::kPedd || tag == tag::kPedEnd || tag == tag::kPedl || tag == tag::kFing;
+           tag == tag::kGuch || tag == tag::kPedd || tag == tag::kPedEnd || tag == tag::kPedl || tag == tag::kFing ||
+           tag == tag::kTemk;
 }
 
 std::string FixedText(std::span<const std::uint8_t> record, std::size_t at, std::size_t size) {
@@ -107,6 +108,9 @@ std::string Describe(std::span<const std::uint8_t> block) {
             out << " kind " << int(r[20]) << " box " << box.left << "," << box.top << "," << box.right << "," << box.bottom;
         } else if (tag == tag::kPedEnd) {
             out << " distance " << GetField(r, rec::pedEnd::kDistance) << " kind " << int(r[14]);
+        } else if (tag == tag::kTemk) {
+            out << " unit " << GetField(r, rec::temk::kBeatUnit) << " bpm " << GetField(r, rec::temk::kBeatsPerMinute)
+                << " at " << view.BoxAt(at).left << "," << view.BoxAt(at).bottom;
         } else if (tag == tag::kPedl || tag == tag::kFing) {
             out << " kind " << int(r[16]) << " at " << view.BoxAt(at).left << "," << view.BoxAt(at).bottom;
         }
@@ -249,6 +253,8 @@ protected:
                                  static_cast<std::int16_t>(to.x), static_cast<std::int16_t>(to.y)};
         ASSERT_NE(EmfInsertMark(data, hairpin, kTypeDyna, 1, false, false, 0), -1);
         for (int chord : AllOf(1, 0, tag::kVrte)) RecordAt(chord)[5] &= static_cast<std::uint8_t>(~rec::hdr::kRecordSelected);
+        fld::SetI16(data.Bytes(), layout::data::kTempo, 96);
+        fld::SetU16(data.Bytes(), layout::data::kTempoUnit, 4);
         AddPedalsChordsAndFingerings();
         OnStaff(0, 0);
     }
@@ -287,6 +293,14 @@ protected:
         // F#m7b5/C on ten fret lines: frets on rows 3, 10 (hex in the file), 1 and 9 (stored as 16 alone).
         chord(300, 0x6A, {0, 0x13, 0x1A, 0, 0x11, 16}, 4 + 0x40, 1, "m", "7", "b5");
         chord(550, 0, {}, 7 + 0x80, 0, "M", "9", "");                                     // Bbmaj9
+        // A metronome mark after the score's own tempo.
+        OnStaff(1, 0);
+        CTempoMarkElement tempoMark(score.get(), 0, -1);
+        const POINT metronome = PagePoint(1, 0, 450, -20);
+        const int markOffset = tempoMark.Insert(RECT{metronome.x, metronome.y, metronome.x, metronome.y}, 260, 60);
+        ASSERT_GE(markOffset, 0);
+        ASSERT_GE(PlaceTempoMark(*score, 0, markOffset, 450, true), 0);
+        OnStaff(0, 1);
         const POINT finger = PagePoint(0, 1, 320, 70);
         CTaggedElement fingering(tag::kFing, score.get(), 0, -1);
         const int fingerOffset = fingering.Insert(RECT{finger.x, finger.y, finger.x, finger.y}, 3);
@@ -326,6 +340,7 @@ TEST_F(NiffMusicImportTest, EveryStaffReadsBackRecordForRecordFromEachSaveType) 
             }
         }
         EXPECT_EQ(lyricsTo, lyricsFrom);
+        EXPECT_EQ(ReadLE<std::int16_t>(imported->GetData().Bytes(), layout::data::kTempo).value_or(0), 96) << "the initial tempo";
         SetCurrentScore(header);
         // Places survive within a few units (the file keeps the stems' and barlines' x, not the boxes').
         const auto fromPlaces = PartPlaces(data, 0);
