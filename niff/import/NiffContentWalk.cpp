@@ -77,6 +77,7 @@ bool CNiffImporter::ConvertSystem(int page, int system) {
         if (content.ConvertChords(0)) content.ConvertChords(1);
         content.ConvertSymbols();
         content.CreateSlurs();
+        content.CreateLineOrnaments();
         // Each note put in rewrote the hyphens of the lyrics before it: once more with every syllable there.
         NotationLayoutCalls().FixLyricHyphens(m_score.GetData(), kEditRow);
     }

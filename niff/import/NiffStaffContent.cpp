@@ -48,11 +48,6 @@ constexpr std::uint8_t kParentheses = 0x04;
 constexpr int kParenthesisShape = 7;
 constexpr std::uint8_t kGlissandoStart = 0xC0, kGlissandoEnd = 0x80;
 
-void SetHidden(std::uint8_t* record, bool hidden) {
-    if (!record) return;
-    record[5] = static_cast<std::uint8_t>(hidden ? record[5] | kNiffHiddenBit : record[5] & ~kNiffHiddenBit);
-}
-
 int RecordLeft(const std::uint8_t* record) { return static_cast<std::int16_t>(record[8] | record[9] << 8); }
 
 }  // namespace
@@ -93,8 +88,10 @@ NiffStaffContent::NiffStaffContent(const CNiffReader& reader, CEMFScore& score, 
     m_left = rect.left;
     m_top = rect.top;
     m_height = rect.bottom - rect.top;
-    m_map = NiffCoordMap(staff.rect.right - staff.rect.left, staff.rect.bottom - staff.rect.top, rect.right - rect.left,
-                         m_height);
+    // The reader's staff rectangle ends on its last unit: the file's staff is one unit taller,
+    // from its top line to its bottom line as the score staff is.
+    m_map = NiffCoordMap(staff.rect.right - staff.rect.left, staff.rect.bottom - staff.rect.top + 1,
+                         rect.right - rect.left, m_height);
     m_staffIndex = score.GetCurStaff(kEditRow);
 }
 
@@ -104,6 +101,16 @@ void NiffStaffContent::ForEachChunk(Visit visit) const {
     for (NiffChunk chunk = m_reader.NextChild(m_staff.list, header); chunk; chunk = m_reader.NextChild(m_staff.list, chunk)) {
         visit(chunk);
     }
+}
+
+void NiffStaffContent::SetHidden(std::uint8_t* record, bool hidden) {
+    if (!record) return;
+    record[5] = static_cast<std::uint8_t>(hidden ? record[5] | kNiffHiddenBit : record[5] & ~kNiffHiddenBit);
+}
+
+bool NiffStaffContent::AnchoredTo(const NiffChunk& chunk, const char (&id)[5]) const {
+    const NiffTag anchor = m_reader.FindTag(chunk, kTagAnchor, 4);
+    return anchor && anchor.I32(0).value_or(0) == static_cast<std::int32_t>(NiffId(id));
 }
 
 POINT NiffStaffContent::Placement(const NiffChunk& chunk, bool* present) const {
@@ -631,20 +638,26 @@ namespace {
 
 constexpr std::uint8_t kTagFont = 13, kTagStaffName = 41, kTagLyricKind = 33, kTagWidth = 48, kTagHeight = 17;
 constexpr int kFermataShape = 8;
+constexpr int kTrillShape = 7, kLongTrillShape = 10;
 
-// Whether a mark goes above: tag 22's vertical byte when it says (1 above, 2 below), else `otherwise`.
-bool Above(const CNiffReader& reader, const NiffChunk& chunk, bool otherwise) {
-    const int vertical = reader.FindTag(chunk, nifftag::kLogicalPlacement, 2).U8(1).value_or(0);
+}  // namespace
+
+bool NiffStaffContent::Above(const NiffChunk& chunk, bool otherwise) const {
+    const int vertical = m_reader.FindTag(chunk, nifftag::kLogicalPlacement, 2).U8(1).value_or(0);
     return vertical == 1 || vertical == 2 ? vertical == 1 : otherwise;
 }
 
-}  // namespace
+int NiffStaffContent::OrnamentAccidental(const NiffChunk& ornament) const {
+    const NiffChunk next = m_reader.NextChild(m_staff.list, ornament);
+    if (next.id != NiffId("acdl") || !AnchoredTo(next, "ornm")) return 0;
+    return next.U8(0).value_or(0);
+}
 
 void NiffStaffContent::AddArticulation(Walk& walk, const NiffChunk& chunk) {
     std::uint8_t* stem = RecordAt(walk.stem);
     if (!stem) return;
     const int shape = chunk.I16(0).value_or(0);
-    const bool below = !Above(m_reader, chunk, shape == kFermataShape || (stem[18] & rec::stem::kStemDown) != 0);
+    const bool below = !Above(chunk, shape == kFermataShape || (stem[18] & rec::stem::kStemDown) != 0);
     switch (shape) {
         case 1: stem[21] = static_cast<std::uint8_t>((stem[21] & ~0x03) | (below ? 0x03 : 0x02)); break;
         case 2: stem[21] = static_cast<std::uint8_t>((stem[21] & ~0x0C) | (below ? 0x0C : 0x08)); break;
@@ -665,18 +678,14 @@ void NiffStaffContent::AddOrnament(Walk& walk, const NiffChunk& chunk) {
         case 1: byte = 22; break;
         case 2: byte = 23; break;
         case 5: byte = 24; break;
-        default: return;  // trills and other shapes are not read
+        case kTrillShape:
+        case kLongTrillShape: AddTrill(walk.stem, chunk); return;
+        default: return;
     }
     if (Has(chunk, kTagInvisible)) return;
-    // The ornament's accidental is the "acdl" right after it that names it.
-    int accidental = 0;
-    const NiffChunk next = m_reader.NextChild(m_staff.list, chunk);
-    const NiffTag anchor = m_reader.FindTag(next, kTagAnchor, 4);
-    if (next.id == NiffId("acdl") && anchor && anchor.I32(0).value_or(0) == static_cast<std::int32_t>(NiffId("ornm"))) {
-        const int sign = next.U8(0).value_or(0);
-        accidental = sign == 2 ? 0x04 : sign == 3 ? 0x08 : sign == 4 ? 0x02 : 0;
-    }
-    const bool above = Above(m_reader, chunk, (stem[18] & rec::stem::kStemDown) != 0);
+    const int sign = OrnamentAccidental(chunk);
+    const int accidental = sign == 2 ? 0x04 : sign == 3 ? 0x08 : sign == 4 ? 0x02 : 0;
+    const bool above = Above(chunk, (stem[18] & rec::stem::kStemDown) != 0);
     stem[byte] = static_cast<std::uint8_t>((above ? 0x80 : 0xC0) | accidental);
     walk.dirty = true;
 }
@@ -715,6 +724,15 @@ POINT NiffStaffContent::SymbolPoint(const NiffChunk& chunk, POINT slice, int fal
 }
 
 void NiffStaffContent::ConvertSymbols() {
+    // The symbols that take only their chunk and time-slice.
+    using Converter = void (NiffStaffContent::*)(const NiffChunk&, POINT);
+    static constexpr std::pair<std::uint32_t, Converter> kConverters[] = {
+        {NiffId("hrpn"), &NiffStaffContent::AddHairpin},    {NiffId("octv"), &NiffStaffContent::AddOctaveSign},
+        {NiffId("text"), &NiffStaffContent::AddText},       {NiffId("tmpo"), &NiffStaffContent::AddTempo},
+        {NiffId("pdlp"), &NiffStaffContent::AddPianoPedal}, {NiffId("rest"), &NiffStaffContent::AddBreath},
+        {NiffId("artc"), &NiffStaffContent::AddBowing},     {NiffId("fing"), &NiffStaffContent::AddFingering},
+        {NiffId("gtgr"), &NiffStaffContent::AddGuitarGrid}, {NiffId("chrd"), &NiffStaffContent::AddChordSymbol},
+    };
     const int height = m_staff.rect.bottom - m_staff.rect.top;
     int measure = 0;
     POINT slice{};
@@ -731,19 +749,16 @@ void NiffStaffContent::ConvertSymbols() {
             slice.y = at.y;
         } else if (id == NiffId("dynm")) {
             PlaceSign(chunk, slice, -height / 4, NiffDynamic(chunk.U8(0).value_or(0)), EmfInsertDynamic, LayoutDynamic);
-        } else if (id == NiffId("hrpn")) {
-            AddHairpin(chunk, slice);
         } else if (id == NiffId("rept")) {
             PlaceSign(chunk, slice, -height / 2, NiffRepeatSign(chunk.I16(0).value_or(0)), EmfInsertRepeatSign,
                       LayoutRepeatSign);
-        } else if (id == NiffId("octv")) {
-            AddOctaveSign(chunk, slice);
-        } else if (id == NiffId("text")) {
-            AddText(chunk, slice);
-        } else if (id == NiffId("tmpo")) {
-            AddTempo(chunk, slice);
+        } else {
+            for (const auto& [type, convert] : kConverters) {
+                if (id == type) (this->*convert)(chunk, slice);
+            }
         }
     });
+    m_pedals.CreatePedals(m_score);
 }
 
 void NiffStaffContent::PlaceSign(const NiffChunk& chunk, POINT slice, int fallbackY, int code,
@@ -786,7 +801,11 @@ void NiffStaffContent::AddOctaveSign(const NiffChunk& chunk, POINT slice) {
 
 void NiffStaffContent::AddText(const NiffChunk& chunk, POINT slice) {
     const std::string text = m_reader.GetString(m_reader.StringOffsetAt(chunk, 0));
-    if (Has(chunk, kTagStaffName) || text.empty()) return;  // staff names come with the parts
+    if (Has(chunk, kTagStaffName)) {
+        SetStaffName(text);
+        return;
+    }
+    if (text.empty()) return;
     bool placed = false;
     const int height = m_staff.rect.bottom - m_staff.rect.top;
     const POINT point = SymbolPoint(chunk, slice, -height / 4, &placed);
@@ -803,26 +822,6 @@ void NiffStaffContent::AddText(const NiffChunk& chunk, POINT slice) {
     }
     element.SetStyle(style);
     if (std::uint8_t* record = element.GetData()) SetHidden(record, invisible);
-}
-
-void NiffStaffContent::AddTempo(const NiffChunk& chunk, POINT slice) {
-    const bool wide = m_reader.WideOffsets();
-    const std::size_t after = wide ? 4 : 2;
-    const std::int32_t textOffset = m_reader.StringOffsetAt(chunk, 0);
-    const int height = m_staff.rect.bottom - m_staff.rect.top;
-    if (textOffset >= 0) {
-        // Spanner words and other texts make no tempo word here.
-        PlaceSign(chunk, slice, -height / 4, NiffTempoWord(m_reader.GetString(textOffset)), EmfInsertTempo, LayoutTempo);
-        return;
-    }
-    const int unit = NiffBeatUnit(chunk.I16(after).value_or(0), chunk.I16(after + 2).value_or(0));
-    const int quarters = NiffQuarterTempo(chunk.I16(after + 4).value_or(0), unit);
-    if (quarters == 0 || m_state.initialTempo) return;
-    // The first metronome mark is the score's initial tempo; later ones are not placed.
-    const auto bytes = m_score.GetData().Bytes();
-    fld::SetI16(bytes, layout::data::kTempo, static_cast<std::int16_t>(quarters));
-    fld::SetU16(bytes, layout::data::kTempoUnit, static_cast<std::uint16_t>(unit));
-    m_state.initialTempo = true;
 }
 
 }  // namespace lyr

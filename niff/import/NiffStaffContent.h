@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "niff/import/NiffCoordMap.h"
+#include "niff/import/NiffLineOrnaments.h"
+#include "niff/import/NiffPedalTable.h"
 #include "niff/import/NiffTupletTracker.h"
 #include "niff/import/NiffWords.h"
 #include "niff/reader/NiffReader.h"
@@ -55,7 +58,11 @@ public:
     bool ConvertChords(int pass);
     // The slurs whose two ends were found, shaped over their chords.
     void CreateSlurs();
-    // Dynamics, hairpins, repeat signs, octave signs, texts and tempo marks.
+    // The trills whose extent is known, as trill marks over their notes.
+    void CreateLineOrnaments();
+    // Dynamics, hairpins, repeat signs, octave signs, pedal marks and lines,
+    // breath marks, bowings, fingerings, guitar chords, texts, staff names,
+    // tempo words and lines, and metronome marks.
     void ConvertSymbols();
 
 private:
@@ -73,6 +80,15 @@ private:
     void ForEachChunk(Visit visit) const;
     POINT Placement(const NiffChunk& chunk, bool* present = nullptr) const;
     bool Has(const NiffChunk& chunk, std::uint8_t tag, std::size_t need = 0) const;
+    // Tag 19: the chunk is not shown.
+    bool Invisible(const NiffChunk& chunk) const { return Has(chunk, 19); }
+    // Tag 28: the chunk is the first node of what it starts.
+    bool FirstNode(const NiffChunk& chunk) const { return Has(chunk, 28); }
+    // Whether the chunk's anchor-override tag names the chunk type `id`.
+    bool AnchoredTo(const NiffChunk& chunk, const char (&id)[5]) const;
+    // Whether a mark goes above: tag 22's vertical byte when it says (1 above, 2 below), else `otherwise`.
+    bool Above(const NiffChunk& chunk, bool otherwise) const;
+    static void SetHidden(std::uint8_t* record, bool hidden);
     // Page x of a staff-relative NIFF x; page y of a staff step.
     int PageX(int niffX) const { return m_left + m_map.X(niffX); }
     int StepPageY(int step) const { return m_top + m_map.StepY(step); }
@@ -93,6 +109,10 @@ private:
     void AddSlur(Walk& walk, const NiffChunk& chunk);
     void AddArticulation(Walk& walk, const NiffChunk& chunk);
     void AddOrnament(Walk& walk, const NiffChunk& chunk);
+    // The shape of the accidental chunk right after an ornament that names it (2 flat, 3 natural, 4 sharp); 0.
+    int OrnamentAccidental(const NiffChunk& ornament) const;
+    // A trill over the stem at `stem`, short or the start or end of a long one.
+    void AddTrill(int stem, const NiffChunk& chunk);
     void AddLyric(Walk& walk, const NiffChunk& chunk);
 
     // The page point of a symbol: the time-slice plus its placement, else the
@@ -107,7 +127,25 @@ private:
     void AddHairpin(const NiffChunk& chunk, POINT slice);
     void AddOctaveSign(const NiffChunk& chunk, POINT slice);
     void AddText(const NiffChunk& chunk, POINT slice);
+    // The staff's name: the part the staff shows takes it when it shows another.
+    void SetStaffName(const std::string& name);
     void AddTempo(const NiffChunk& chunk, POINT slice);
+    // A "ritt" or "acct" line one staff height long from `point` (page units); its start offset, -1.
+    int AddTempoSpanner(const NiffTempoSpanner& spanner, POINT point, bool hidden);
+    // A metronome mark after the score's initial tempo, its box's bottom-left at `point`.
+    int AddMetronomeMark(int unit, int beatsPerMinute, POINT point, bool hidden);
+    // The symbol of a palette tool at `point` (page units): its box's left
+    // and bottom there, or centred on it; its offset, -1.
+    int PlaceToolSymbol(int tool, POINT point, bool centred, bool hidden);
+    void AddBreath(const NiffChunk& chunk, POINT slice);
+    void AddBowing(const NiffChunk& chunk, POINT slice);
+    void AddFingering(const NiffChunk& chunk, POINT slice);
+    void AddPianoPedal(const NiffChunk& chunk, POINT slice);
+    // A guitar chord at `point` (page units), its box's left and bottom there, with the diagram byte
+    // `diagram` (strings << 4 | fret lines; 0 none); its offset, -1.
+    int InsertGuitarChord(POINT point, int diagram, bool hidden);
+    void AddGuitarGrid(const NiffChunk& chunk, POINT slice);
+    void AddChordSymbol(const NiffChunk& chunk, POINT slice);
     void LayOut(int chord) const;
 
     const CNiffReader& m_reader;
@@ -118,6 +156,9 @@ private:
     int m_left = 0, m_top = 0, m_height = 0;
     int m_staffIndex = 0;
     std::map<int, Slur> m_slurs;
+    NiffLineOrnamentList m_trills;
+    NiffPedalTable m_pedals;
+    int m_guitarChord = -1;  // the last guitar grid's record, for the chord name that follows it
 };
 
 }  // namespace lyr

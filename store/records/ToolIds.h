@@ -66,6 +66,7 @@ inline constexpr int kLastTremolo = 16446;
 inline constexpr int kTurn = 16548;
 inline constexpr int kDownBow = 16549;
 inline constexpr int kUpBow = 16550;
+inline constexpr int kBreath = 16551;
 inline constexpr int kTrebleClef = 16447;  // the first clef
 inline constexpr int kBarline = 16456;
 inline constexpr int kRepeatSign = 16462;  // the first of the repeat signs (Da Capo al Coda ...)
@@ -95,6 +96,7 @@ inline constexpr int kMetronomeMark = 16528;
 inline constexpr int kText = 16529;
 inline constexpr int kLyric = 16530;
 inline constexpr int kGuitarChord = 16531;
+inline constexpr int kPedalMark = 16532;  // "Ped."; its release mark is the next tool
 inline constexpr int kPedal = 16534;  // the first of the pedal tools (pedal down)
 inline constexpr int kArpeggio = 16556;
 inline constexpr int kGlissando = 16557;
@@ -102,6 +104,9 @@ inline constexpr int kGlissando = 16557;
 // Rehearsal marks: number tool n and its letter twin n + 26, one of each
 // shown by the rehearsal-letters option.
 inline constexpr int kFirstRehearsalNumber = 16536;
+// The same tools insert fingerings 1 to 10 as glyph symbols.
+inline constexpr int kFirstFingering = kFirstRehearsalNumber;
+inline constexpr int kFingeringTools = 10;
 inline constexpr int kFirstRehearsalLetter = 16562;
 inline constexpr int kRehearsalTwins = 10;
 

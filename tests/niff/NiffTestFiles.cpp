@@ -37,9 +37,10 @@ std::uint32_t Code(const std::string& id) {
 // A chunk of any id whose fixed part is the bytes given.
 class RawChunk : public CNiffTaggedChunk {
 public:
-    RawChunk(const Content& content)
+    RawChunk(const Content& content, CNiffStringTable& strings, bool wide)
         : CNiffTaggedChunk(Code(content.id), static_cast<int>(content.data.size())) {
         for (std::size_t i = 0; i < content.data.size(); ++i) Put(static_cast<int>(i), 1, content.data[i]);
+        for (const auto& [at, text] : content.texts) Put(at, wide ? 4 : 2, strings.AddString(text, wide));
         for (const auto& [id, bytes] : content.tags) AddTag(std::make_unique<BytesTag>(static_cast<std::uint8_t>(id), bytes));
     }
 };
@@ -62,7 +63,7 @@ void FillFont(F* font, const Font& wanted, std::int32_t name) {
     font->SetStyle(wanted.style);
 }
 
-void WriteStaff(CNiffWriter& writer, const Staff& wanted) {
+void WriteStaff(CNiffWriter& writer, const Staff& wanted, CNiffStringTable& strings, bool wide) {
     CNiffList* list = writer.OpenStaff();
     CNiffStaffHeader* header = writer.AddStaffHeader(list);
     if (wanted.sized) {
@@ -91,7 +92,7 @@ void WriteStaff(CNiffWriter& writer, const Staff& wanted) {
         chunk->SetExtendsTo(barline.extendsTo);
         chunk->SetNumberOfStaves(barline.staves);
     }
-    for (const Content& content : wanted.content) list->AddChild(std::make_unique<RawChunk>(content));
+    for (const Content& content : wanted.content) list->AddChild(std::make_unique<RawChunk>(content, strings, wide));
 }
 
 }  // namespace
@@ -181,7 +182,7 @@ NiffBytes Write(const File& file) {
                     grouping->SetLastStaff(group.last);
                 }
             }
-            for (const Staff& staff : system.staves) WriteStaff(writer, staff);
+            for (const Staff& staff : system.staves) WriteStaff(writer, staff, *strings, file.wide);
         }
     }
     return writer.Bytes();

@@ -22,11 +22,15 @@ struct Barline {
 };
 
 // A chunk of a staff written after its measures and barlines, in order: its
-// four-character id, its fixed part (a byte each) and its tags (id and bytes).
+// four-character id, its fixed part (a byte each), its tags (id and bytes)
+// and the strings it points to.
 struct Content {
     std::string id;
     std::vector<int> data;
     std::vector<std::pair<int, std::vector<int>>> tags;
+    // Strings of the string table whose offsets (2 or 4 bytes, as the file's
+    // width) are written over the data from the byte given.
+    std::vector<std::pair<int, std::string>> texts = {};
 };
 
 struct Staff {

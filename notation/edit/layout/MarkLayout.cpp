@@ -61,6 +61,8 @@ void LiftAboveStaffAndStems(RECT& box, int s, const std::vector<RECT>& stems) {
     }
 }
 
+}  // namespace
+
 int TrillGlyph(int code) {
     switch (code) {
         case 2: return 71;
@@ -69,8 +71,6 @@ int TrillGlyph(int code) {
         default: return 70;
     }
 }
-
-}  // namespace
 
 int LayoutRepeatSign(CEMFScore& score, int offset) {
     if (offset < 0 || RowTag(score, 0, offset) != tag::kRepe) return -1;

@@ -46,6 +46,8 @@ int LayoutDynamic(CEMFScore& score, int offset);
 // glyph; then above the staff and clear of the stems it meets. The end gets
 // the same box and extra word. Answers the start offset.
 int LayoutTrill(CEMFScore& score, std::int32_t offsets);
+// The music-font glyph of a trill mark's kind: 2 sharp, 4 flat, 6 natural, others plain.
+int TrillGlyph(int code);
 // Hairpins keep their box; the start offset.
 int LayoutHairpin(CEMFScore& score, std::int32_t offsets);
 // A two-record spanner (start low, end high 16 bits, row 0) above the staff

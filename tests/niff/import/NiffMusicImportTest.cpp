@@ -14,10 +14,14 @@
 #include <tuple>
 #include <vector>
 
+#include "model/elements/ElementGroups.h"
+#include "model/elements/GuitarChordElement.h"
+#include "model/elements/TaggedElements.h"
 #include "niff/export/NiffExporter.h"
 #include "niff/import/NiffImporter.h"
 #include "notation/edit/EditingHooks.h"
 #include "notation/layout/TextBlock.h"
+#include "notation/edit/layout/SymbolLayout.h"
 #include "notation/edit/operations/ScoreApi.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/StaffWalk.h"
@@ -42,7 +46,15 @@ std::string TagText(std::uint32_t tag) {
 
 // Free-standing symbols: their order among records at the same x is no part of the music.
 bool IsSymbol(std::uint32_t tag) {
-    return tag == tag::kDyns || tag == tag::kTemp || tag == tag::kRepe || tag == tag::kCres || tag == tag::kText;
+    return tag == tag::kDyns || tag == tag::kTemp || tag == tag::kRepe || tag == tag::kCres || tag == tag::kText ||
+           tag == tag::kGuch || tag == tag::kPedd || tag == tag::kPedEnd || tag == tag::kPedl || tag == tag::kFing ||
+           tag == tag::kTemk;
+}
+
+std::string FixedText(std::span<const std::uint8_t> record, std::size_t at, std::size_t size) {
+    std::string text;
+    for (std::size_t i = at; i < at + size && i < record.size() && record[i] != 0; ++i) text += static_cast<char>(record[i]);
+    return text;
 }
 
 // The records of one staff as text, one a line, with the fields that must survive a round trip:
@@ -83,6 +95,24 @@ std::string Describe(std::span<const std::uint8_t> block) {
             out << " kind " << int(r[18] & 0x01);
         } else if (tag == tag::kTupl) {
             out << " " << int(r[24]) << ":" << int(r[25]);
+        } else if (tag == tag::kGuch) {
+            // The name's parts, the diagram with every string's fret, and where its box stands.
+            out << " root " << int(r[16]) << " bass " << int(r[17]) << " name " << FixedText(r, 18, 4) << "|"
+                << FixedText(r, 22, 6) << "|" << FixedText(r, 28, 10) << " diagram " << int(r[38]) << " frets";
+            for (std::size_t string = 0; string < static_cast<std::size_t>(r[38] >> 4); ++string) {
+                out << " " << (r[40 + 2 * string] | r[41 + 2 * string] << 8);
+            }
+            out << " at " << view.BoxAt(at).left << "," << view.BoxAt(at).bottom;
+        } else if (tag == tag::kPedd) {
+            const CShortRect box = view.BoxAt(at);
+            out << " kind " << int(r[20]) << " box " << box.left << "," << box.top << "," << box.right << "," << box.bottom;
+        } else if (tag == tag::kPedEnd) {
+            out << " distance " << GetField(r, rec::pedEnd::kDistance) << " kind " << int(r[14]);
+        } else if (tag == tag::kTemk) {
+            out << " unit " << GetField(r, rec::temk::kBeatUnit) << " bpm " << GetField(r, rec::temk::kBeatsPerMinute)
+                << " at " << view.BoxAt(at).left << "," << view.BoxAt(at).bottom;
+        } else if (tag == tag::kPedl || tag == tag::kFing) {
+            out << " kind " << int(r[16]) << " at " << view.BoxAt(at).left << "," << view.BoxAt(at).bottom;
         }
         if (IsSymbol(tag)) symbols.push_back(line.str());
         else out << "\n";
@@ -223,7 +253,59 @@ protected:
                                  static_cast<std::int16_t>(to.x), static_cast<std::int16_t>(to.y)};
         ASSERT_NE(EmfInsertMark(data, hairpin, kTypeDyna, 1, false, false, 0), -1);
         for (int chord : AllOf(1, 0, tag::kVrte)) RecordAt(chord)[5] &= static_cast<std::uint8_t>(~rec::hdr::kRecordSelected);
+        fld::SetI16(data.Bytes(), layout::data::kTempo, 96);
+        fld::SetU16(data.Bytes(), layout::data::kTempoUnit, 4);
+        AddPedalsChordsAndFingerings();
         OnStaff(0, 0);
+    }
+
+    // A pedal line that changes once and a pedal mark under system 1's lower staff; a
+    // guitar chord with its diagram and name and one with a name alone, and a fingering,
+    // over system 0's lower staff.
+    void AddPedalsChordsAndFingerings() {
+        OnStaff(1, 1);
+        const POINT from = PagePoint(1, 1, 100, 50), to = PagePoint(1, 1, 500, 70);
+        CPedalGroup pedal = CPedalGroup::CPedalGroupForScore(score.get(), 0);
+        ASSERT_GE(pedal.Insert(RECT{from.x, from.y, to.x, to.y}, 16), 0);
+        ASSERT_GE(CPedalGroup::CPedalGroupForScore(score.get(), 0).InsertChangeMark(PagePoint(1, 1, 300, 60)), 0);
+        const POINT ped = PagePoint(1, 1, 700, 55);
+        CTaggedElement mark(tag::kPedl, score.get(), 0, -1);
+        const int pedOffset = mark.Insert(RECT{ped.x, ped.y, ped.x, ped.y}, 1);
+        ASSERT_GT(pedOffset, 0);
+        ASSERT_GE(ElementLayout().PlaceGlyphSymbol(score.get(), 0, tag::kPedl, pedOffset), 0);  // as the palette tool sizes it
+
+        OnStaff(0, 1);
+        auto chord = [&](int x, int diagram, const std::vector<int>& frets, int root, int bass, const char* kind,
+                         const char* suffix, const char* alteration) {
+            const POINT at = PagePoint(0, 1, x, -30);
+            CGuitarChordElement element(score.get(), 0, -1);
+            const int offset = element.Insert(RECT{at.x, at.y, at.x, at.y}, tag::kGuch, CGuitarChordElement::kSize);
+            ASSERT_GE(offset, 0);
+            element.SetName(root, bass, kind, suffix, alteration);
+            std::uint8_t* record = RecordAt(offset);
+            record[38] = static_cast<std::uint8_t>(diagram);
+            for (std::size_t string = 0; string < frets.size(); ++string) {
+                record[40 + 2 * string] = static_cast<std::uint8_t>(frets[string] & 0xFF);
+                record[41 + 2 * string] = static_cast<std::uint8_t>(frets[string] >> 8);
+            }
+            ASSERT_GE(PlaceGuitarChord(*score, 0, offset, x, true, false), 0);
+        };
+        // F#m7b5/C on ten fret lines: frets on rows 3, 10 (hex in the file), 1 and 9 (stored as 16 alone).
+        chord(300, 0x6A, {0, 0x13, 0x1A, 0, 0x11, 16}, 4 + 0x40, 1, "m", "7", "b5");
+        chord(550, 0, {}, 7 + 0x80, 0, "M", "9", "");                                     // Bbmaj9
+        // A metronome mark after the score's own tempo.
+        OnStaff(1, 0);
+        CTempoMarkElement tempoMark(score.get(), 0, -1);
+        const POINT metronome = PagePoint(1, 0, 450, -20);
+        const int markOffset = tempoMark.Insert(RECT{metronome.x, metronome.y, metronome.x, metronome.y}, 260, 60);
+        ASSERT_GE(markOffset, 0);
+        ASSERT_GE(PlaceTempoMark(*score, 0, markOffset, 450, true), 0);
+        OnStaff(0, 1);
+        const POINT finger = PagePoint(0, 1, 320, 70);
+        CTaggedElement fingering(tag::kFing, score.get(), 0, -1);
+        const int fingerOffset = fingering.Insert(RECT{finger.x, finger.y, finger.x, finger.y}, 3);
+        ASSERT_GT(fingerOffset, 0);
+        ASSERT_GE(ElementLayout().PlaceGlyphSymbol(score.get(), 0, tag::kFing, fingerOffset), 0);
     }
 
     fs::path folder;
@@ -258,6 +340,7 @@ TEST_F(NiffMusicImportTest, EveryStaffReadsBackRecordForRecordFromEachSaveType) 
             }
         }
         EXPECT_EQ(lyricsTo, lyricsFrom);
+        EXPECT_EQ(ReadLE<std::int16_t>(imported->GetData().Bytes(), layout::data::kTempo).value_or(0), 96) << "the initial tempo";
         SetCurrentScore(header);
         // Places survive within a few units (the file keeps the stems' and barlines' x, not the boxes').
         const auto fromPlaces = PartPlaces(data, 0);

@@ -2,17 +2,21 @@
 // walk makes in the store, damaged chunks included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "model/elements/ScoreElement.h"
 #include "notation/edit/EditingHooks.h"
 #include "notation/edit/operations/ScoreApi.h"
 #include "platform/core/ByteFields.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/blocks/StaffWalk.h"
 #include "store/hooks/NotationLayoutHooks.h"
+#include "store/parts/PartNames.h"
+#include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
 #include "store/records/StaffStream.h"
 #include "tests/niff/import/ImportFixture.h"
@@ -37,8 +41,17 @@ Content Stem(std::vector<std::pair<int, std::vector<int>>> tags = {}) {
 }
 Content Note(int shape, int step) { return {"note", {shape, step, 0, 1, 0, 4}, {}}; }
 Content Chunk(const char* id, std::vector<int> data = {}, std::vector<std::pair<int, std::vector<int>>> tags = {}) {
-    return {id, std::move(data), std::move(tags)};
+    return {id, std::move(data), std::move(tags), {}};
 }
+// A chunk whose data holds the offset of `text` (16-bit offsets) from byte `at`.
+Content Texted(const char* id, const std::string& text, std::vector<int> data,
+               std::vector<std::pair<int, std::vector<int>>> tags = {}, int at = 0) {
+    data.insert(data.begin() + at, {0, 0});
+    return {id, std::move(data), std::move(tags), {{at, text}}};
+}
+// Tag 3 naming the chunk type `id`.
+std::pair<int, std::vector<int>> AnchorTo(const char (&id)[5]) { return {3, {id[0], id[1], id[2], id[3]}}; }
+const std::pair<int, std::vector<int>> kInvisible{19, {}};
 
 struct Record {
     std::uint32_t tag;
@@ -299,5 +312,203 @@ TEST_F(NiffStaffWalkTest, ATimeSliceWithoutItsPlaceOnTheFirstStaffStopsTheImport
     EXPECT_EQ(messages.Messages()[0].text, "File \"\"x.nif\"\" has not enough graphical data .");
 }
 
+
+// Box of a record in staff units.
+RECT BoxOf(const Record& record) { return RecordBoxRect(record.bytes.data()); }
+
+std::string TextAt(const Record& record, std::size_t at, std::size_t size) {
+    std::string text;
+    for (std::size_t i = at; i < at + size && i < record.bytes.size() && record.bytes[i] != 0; ++i) {
+        text += static_cast<char>(record.bytes[i]);
+    }
+    return text;
+}
+
+TEST_F(NiffStaffWalkTest, PedalMarksAndPedalLinesWithTheirChanges) {
+    ASSERT_TRUE(ImportStaff({
+        Slice(1, 0), Slice(2, 200),
+        Chunk("pdlp", {1}, {{1, Point(0, 150)}}),    // "Ped."
+        Chunk("pdlp", {2}, {{1, Point(300, 150)}}),  // its release
+        // A line of three nodes that changes at its second.
+        Chunk("pdlp", {5}, {{18, Word(3)}, {28, Word(3)}, {17, Word(20)}, {1, Point(0, 140)}}),
+        Slice(2, 600), Chunk("pdlp", {8}, {{18, Word(3)}, {1, Point(0, 140)}}),
+        Slice(2, 1000), Chunk("pdlp", {4}, {{18, Word(3)}, {1, Point(0, 140)}}),
+        // A line that never gets a second node, and one without an ID: nothing.
+        Chunk("pdlp", {7}, {{18, Word(4)}, {28, Word(2)}, {1, Point(0, 140)}, kInvisible}),
+        Chunk("pdlp", {5}, {{28, Word(2)}, {1, Point(0, 140)}}),
+    }));
+    const std::vector<Record> marks = Of(tag::kPedl);
+    ASSERT_EQ(marks.size(), 2U);
+    EXPECT_EQ(marks[0].bytes[16], 1);
+    EXPECT_EQ(marks[1].bytes[16], 0);
+    // Not centred: the box's left and bottom at the chunk's place.
+    EXPECT_NEAR(BoxOf(marks[0]).left, 200, 1);
+    EXPECT_NEAR(BoxOf(marks[0]).bottom, 250, 2);
+    EXPECT_GT(BoxOf(marks[0]).right, BoxOf(marks[0]).left);
+
+    const std::vector<Record> lines = Of(tag::kPedd);
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(GetField(std::span<const std::uint8_t>(lines[0].bytes), rec::pedd::kStyle), 16);
+    const RECT line = BoxOf(lines[0]);
+    EXPECT_NEAR(line.left, 200, 1);
+    EXPECT_NEAR(line.right, 1000, 1);
+    EXPECT_NEAR(line.bottom - line.top, 20, 1);
+    std::vector<int> distances;
+    for (const Record& mark : Of(tag::kPedEnd)) distances.push_back(GetField(std::span<const std::uint8_t>(mark.bytes), rec::pedEnd::kDistance));
+    ASSERT_EQ(distances.size(), 2U) << "the change and the end";
+    EXPECT_NEAR(distances[0], 400, 1);
+    EXPECT_NEAR(distances[1], 800, 1);
+}
+
+TEST_F(NiffStaffWalkTest, GuitarGridsAndChordNames) {
+    ASSERT_TRUE(ImportStaff({
+        Slice(1, 0), Slice(2, 200),
+        Texted("chrd", "C", {}, {AnchorTo("gtgr")}),  // names a grid before there is one: nothing
+        // Five fret lines, six strings: 'Z' no fret, '7' and 'A' past the diagram, '0' open, '3', '2'.
+        Texted("gtgr", "Z7A032", {5, 6}, {{1, Point(0, -40)}}, 2),
+        Texted("chrd", "F#m7b5/C", {}, {AnchorTo("gtgr")}),
+        Slice(2, 600),
+        Texted("chrd", "B@maj9", {}, {AnchorTo("tmsl"), {1, Point(0, -40)}}),  // a name alone
+        Texted("chrd", "G", {}, {{1, Point(0, -40)}}),                            // anchored nowhere: nothing
+    }));
+    const std::vector<Record> chords = Of(tag::kGuch);
+    ASSERT_EQ(chords.size(), 2U);
+    const Record& grid = chords[0];
+    EXPECT_EQ(grid.bytes[38], 0x65);
+    std::vector<int> frets;
+    for (std::size_t string = 0; string < 6; ++string) frets.push_back(grid.bytes[40 + 2 * string] | grid.bytes[41 + 2 * string] << 8);
+    EXPECT_EQ(frets, (std::vector<int>{0, 0, 0, 0, 0x13, 0x12}));
+    EXPECT_EQ(grid.bytes[16], 4 + 0x40);
+    EXPECT_EQ(grid.bytes[17], 1);
+    EXPECT_EQ(TextAt(grid, 18, 4), "m");
+    EXPECT_EQ(TextAt(grid, 22, 6), "7");
+    EXPECT_EQ(TextAt(grid, 28, 10), "b5");
+    EXPECT_NEAR(BoxOf(grid).left, 200, 1);
+    EXPECT_NEAR(BoxOf(grid).bottom, 60, 1);
+
+    const Record& name = chords[1];
+    EXPECT_EQ(name.bytes[38], 0) << "no diagram";
+    EXPECT_EQ(name.bytes[16], 7 + 0x80);
+    EXPECT_EQ(TextAt(name, 22, 6), "9");
+    EXPECT_NEAR(BoxOf(name).left, 600, 1);
+    EXPECT_NEAR(BoxOf(name).bottom, 60, 1);
+}
+
+TEST_F(NiffStaffWalkTest, FingeringsBowingsAndBreathMarksOfTheirTimeSlice) {
+    ASSERT_TRUE(ImportStaff({
+        Slice(1, 0), Slice(2, 200),
+        Chunk("fing", {3}, {AnchorTo("tmsl"), {1, Point(0, -30)}}),
+        Chunk("fing", {3}, {{1, Point(0, -30)}}),                     // a note's fingering: no staff symbol
+        Chunk("fing", {11}, {AnchorTo("tmsl"), {1, Point(0, -30)}}),  // no such finger
+        Chunk("artc", {0, 5}, {AnchorTo("tmsl"), {1, Point(100, -30)}}),              // up bow
+        Chunk("artc", {0, 6}, {AnchorTo("tmsl"), {1, Point(300, -30)}, kInvisible}),  // down bow, hidden
+        Chunk("artc", {0, 6}, {AnchorTo("tmsl")}),                                     // nowhere placed
+        Chunk("rest", {14, 8, 0, 1, 0, 4}, {{1, Point(500, -20)}}),                              // a breath mark
+        Chunk("rest", {14, 8, 0, 1, 0, 4}),
+    }));
+    const std::vector<Record> fingerings = Of(tag::kFing);
+    ASSERT_EQ(fingerings.size(), 1U);
+    EXPECT_EQ(fingerings[0].bytes[16], 3);
+    const RECT finger = BoxOf(fingerings[0]);
+    EXPECT_NEAR(finger.left, 200, 1);
+    EXPECT_NEAR(finger.bottom, 70, 1);
+    EXPECT_GT(finger.right, finger.left);
+
+    const std::vector<Record> bowings = Of(tag::kBowg);
+    ASSERT_EQ(bowings.size(), 2U);
+    EXPECT_EQ(bowings[0].bytes[16], 1);
+    EXPECT_EQ(bowings[1].bytes[16], 0);
+    EXPECT_EQ(bowings[0].bytes[5] & 0x02, 0);
+    EXPECT_EQ(bowings[1].bytes[5] & 0x02, 0x02);
+    // Centred on their place.
+    EXPECT_NEAR((BoxOf(bowings[0]).left + BoxOf(bowings[0]).right) / 2, 300, 1);
+    EXPECT_NEAR((BoxOf(bowings[0]).top + BoxOf(bowings[0]).bottom) / 2, 70, 2);
+
+    const std::vector<Record> breaths = Of(tag::kBrth);
+    ASSERT_EQ(breaths.size(), 1U);
+    EXPECT_NEAR((BoxOf(breaths[0]).left + BoxOf(breaths[0]).right) / 2, 700, 1);
+    EXPECT_TRUE(Of(tag::kStem).empty()) << "a breath mark is no rest";
+}
+
+TEST_F(NiffStaffWalkTest, ShortAndLongTrillsOverTheirNotes) {
+    ASSERT_TRUE(ImportStaff({
+        Slice(1, 0),
+        Slice(2, 200), Stem(), Note(4, 4), Chunk("ornm", {0, 7}), Chunk("acdl", {4}, {AnchorTo("ornm")}),  // short, sharp
+        Slice(2, 500), Stem(), Note(4, 4), Chunk("ornm", {0, 10}, {{18, Word(9)}, {28, Word(2)}}),          // opens
+        Slice(2, 900), Stem(), Note(4, 4), Chunk("ornm", {0, 10}, {{18, Word(9)}}),                         // closes
+        Slice(2, 1200), Stem(), Note(4, 4), Chunk("ornm", {0, 10}, {{28, Word(2)}, {48, Word(300)}, kInvisible}),
+        Chunk("ornm", {0, 10}, {{18, Word(5)}, {28, Word(2)}}),  // never closed: nothing
+    }));
+    const std::vector<Record> trills = Of(tag::kTril);
+    ASSERT_EQ(trills.size(), 3U);
+    EXPECT_EQ(trills[0].bytes[18], 2) << "with a sharp";
+    EXPECT_EQ(trills[1].bytes[18], 1);
+    EXPECT_NEAR(BoxOf(trills[1]).right - BoxOf(trills[1]).left, 400, 2) << "from its note to the closing note";
+    EXPECT_NEAR(BoxOf(trills[2]).right - BoxOf(trills[2]).left, 300, 2) << "as wide as the chunk says";
+    EXPECT_EQ(trills[2].bytes[5] & 0x02, 0x02);
+    for (const Record& trill : trills) {
+        EXPECT_LE(BoxOf(trill).bottom, -25) << "a quarter staff height above the staff";
+        EXPECT_GT(BoxOf(trill).right, BoxOf(trill).left);
+    }
+    EXPECT_EQ(Of(tag::kTriEnd).size(), 3U);
+}
+
+Content Metronome(int numerator, int denominator, int bpm, std::vector<std::pair<int, std::vector<int>>> tags = {}) {
+    std::vector<int> data{0xFF, 0xFF};  // no text
+    for (int value : {numerator, denominator, bpm}) {
+        const std::vector<int> word = Word(value);
+        data.insert(data.end(), word.begin(), word.end());
+    }
+    return Chunk("tmpo", data, std::move(tags));
+}
+
+TEST_F(NiffStaffWalkTest, TempoLinesAndMetronomeMarksAfterTheInitialTempo) {
+    const std::vector<int> none(6, 0);
+    ASSERT_TRUE(ImportStaff({
+        Slice(1, 0), Metronome(1, 4, 100),  // the score's tempo
+        Slice(2, 200),
+        Texted("tmpo", "rit.", none, {{1, Point(0, -20)}}),
+        Texted("tmpo", " Accelerando", none, {{1, Point(300, -20)}}),
+        Texted("tmpo", "Decel.", none, {{1, Point(600, -20)}, kInvisible}),
+        Texted("tmpo", "Fine", none, {{1, Point(900, -20)}}),  // no tempo word
+        Slice(2, 1200),
+        Metronome(3, 8, 60, {{1, Point(0, -20)}}),
+        Metronome(1, 4, 240, {{1, Point(300, -20)}}),  // out of range
+    }));
+    EXPECT_EQ(ReadLE<std::int16_t>(score->GetData().Bytes(), layout::data::kTempo).value_or(0), 100);
+    const std::vector<Record> ritardandos = Of(tag::kRitt);
+    ASSERT_EQ(ritardandos.size(), 1U);
+    EXPECT_EQ(GetField(std::span<const std::uint8_t>(ritardandos[0].bytes), rec::line::kStyle), 16);
+    EXPECT_NEAR(BoxOf(ritardandos[0]).left, 200, 1);
+    const std::vector<Record> accelerandos = Of(tag::kAcct);
+    ASSERT_EQ(accelerandos.size(), 2U);
+    EXPECT_EQ(GetField(std::span<const std::uint8_t>(accelerandos[0].bytes), rec::line::kStyle), 4);
+    EXPECT_EQ(GetField(std::span<const std::uint8_t>(accelerandos[1].bytes), rec::line::kStyle), 8);
+    EXPECT_EQ(accelerandos[1].bytes[5] & 0x02, 0x02);
+    const std::vector<Record> marks = Of(tag::kTemk);
+    ASSERT_EQ(marks.size(), 1U);
+    EXPECT_EQ(GetField(std::span<const std::uint8_t>(marks[0].bytes), rec::temk::kBeatUnit), 260);
+    EXPECT_EQ(GetField(std::span<const std::uint8_t>(marks[0].bytes), rec::temk::kBeatsPerMinute), 60);
+    EXPECT_NEAR(BoxOf(marks[0]).left, 1200, 1);
+    EXPECT_NEAR(BoxOf(marks[0]).bottom, 80, 1);
+}
+
+TEST_F(NiffStaffWalkTest, AStaffNameRenamesThePartItShows) {
+    auto name = [&] {
+        std::span<std::uint8_t> field, abbreviation;
+        EmfPartNameOf(score->GetRowVoiceTable(kEditRow), score->GetInstrumentTable(), 0, &field, &abbreviation);
+        const auto end = std::find(field.begin(), field.end(), std::uint8_t{0});
+        const auto shortEnd = std::find(abbreviation.begin(), abbreviation.end(), std::uint8_t{0});
+        return std::string(field.begin(), end) + "|" + std::string(abbreviation.begin(), shortEnd);
+    };
+    ASSERT_TRUE(ImportStaff({Texted("text", "", {}, {{41, {}}}), Slice(1, 0)}));
+    ASSERT_TRUE(SeekLast());
+    EXPECT_EQ(name(), "Piano|Pno.") << "an empty name changes nothing";
+    Reset();
+    ASSERT_TRUE(ImportStaff({Texted("text", "Violin", {}, {{41, {}}}), Slice(1, 0)}));
+    ASSERT_TRUE(SeekLast());
+    EXPECT_EQ(name(), "Violin|Violin");
+    EXPECT_TRUE(Of(tag::kText).empty()) << "a staff name is not placed";
+}
 }  // namespace
 }  // namespace lyr
