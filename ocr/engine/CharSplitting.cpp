@@ -25,6 +25,8 @@ struct SplitRecord {
 };
 
 std::vector<SplitRecord> g_memory;
+// The cuts tried for the current word.
+int g_splitTries = 0;
 
 // A run of black rows in one column that joins ink on both sides.
 struct CutCandidate {
@@ -343,12 +345,13 @@ int FindSplit(int pitch, Shapestruct* shape, int maxCut, int fixedPitch, std::ve
     }
     to = std::min(to, w - 1);
     const std::size_t first = out.size();
-    for (int x = from; x < to && out.size() - first < kMostSplitHypotheses; ++x) {
+    for (int x = from; x < to && out.size() - first < kMostSplitHypotheses && g_splitTries < kMostSplitTries; ++x) {
         const std::vector<CutCandidate> candidates = ColumnCandidates(image, x, maxCut);
         OwnedShapeList pieces;
         int cut = 0;
         bool failed = false;
         for (const CutCandidate& candidate : candidates) {
+            ++g_splitTries;
             const CutOutcome outcome = TryCut(shape, image, &candidate, 1, pieces);
             failed = outcome == CutOutcome::kFailed;
             if (outcome != CutOutcome::kNone) {
@@ -356,9 +359,10 @@ int FindSplit(int pitch, Shapestruct* shape, int maxCut, int fixedPitch, std::ve
                 break;
             }
         }
+        // A pair clears the same pixels in either order: each is tried once.
         for (std::size_t a = 0; !pieces && !failed && candidates.size() >= 2 && a < candidates.size(); ++a) {
-            for (std::size_t b = 0; !pieces && !failed && b < candidates.size(); ++b) {
-                if (a == b) continue;
+            for (std::size_t b = a + 1; !pieces && !failed && b < candidates.size(); ++b) {
+                ++g_splitTries;
                 const CutCandidate pair[2] = {candidates[a], candidates[b]};
                 const CutOutcome outcome = TryCut(shape, image, pair, 2, pieces);
                 failed = outcome == CutOutcome::kFailed;
@@ -453,7 +457,10 @@ double SplitHypoScore(const ShapeList* pieces, int pitch, int fixedPitch) {
     return both ? (s1 + s2) / 2 : s1;
 }
 
-void ClearSplitCache() { g_memory.clear(); }
+void ClearSplitCache() {
+    g_memory.clear();
+    g_splitTries = 0;
+}
 
 int SplitCacheSize() { return static_cast<int>(g_memory.size()); }
 

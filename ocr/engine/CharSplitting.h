@@ -17,6 +17,13 @@ namespace lyr {
 inline constexpr int kMostSplitHypotheses = 20;
 inline constexpr int kMostSplitRecords = 100;
 
+// The most cuts one word's split searches may try, each labelling the cut
+// shape's image again: past them the searches propose what they found so
+// far. The words of the engraved and rendered test pages try at most 230; a
+// word of noise offers three runs in nearly every column and no cut parts it,
+// so its searches tried thousands and took seconds.
+inline constexpr int kMostSplitTries = 1024;
+
 // A way to divide a shape: the pieces left to right in page coordinates, the
 // black pixels cut (for a last-chance cut, the ink of the column cut), and
 // the column (relative to the shape's box).

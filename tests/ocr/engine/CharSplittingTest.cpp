@@ -77,6 +77,24 @@ TEST_F(CharSplittingTest, ShortJoiningRunsAreCut) {
     }
 }
 
+// Each column of the bridged bars is one cut tried, which parts them: the
+// cuts proposed over a word's searches count its tries.
+TEST_F(CharSplittingTest, AWordStopsTryingCutsPastItsShareAndTheNextWordStartsAfresh) {
+    test::OwnedShape shape(ShapeFromRows(100, 50, Bars({{10, 10}})));
+    int proposed = 0;
+    int searches = 0;
+    for (;; ++searches) {
+        std::vector<SplitProposal> proposals;
+        const int found = FindSplit(8, shape.get(), 4, 0, proposals);
+        if (found == 0 || searches > kMostSplitTries) break;
+        proposed += found;
+    }
+    EXPECT_EQ(proposed, kMostSplitTries);
+    ClearSplitCache();
+    std::vector<SplitProposal> proposals;
+    EXPECT_EQ(FindSplit(8, shape.get(), 4, 0, proposals), 6);
+}
+
 TEST_F(CharSplittingTest, AFixedPitchLastChanceKeepsTheTwentyLightestColumns) {
     // Columns 80 to 119 are tried (pitch 100): 30 of them hold 1 to 4 pixels.
     std::vector<std::string> rows(20, std::string(200, '#'));
