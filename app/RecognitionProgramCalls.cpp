@@ -9,6 +9,7 @@
 #include "notation/edit/tools/TupletTool.h"
 #include "notation/layout/SymbolLookup.h"
 #include "ocr/TextRecognitionContext.h"
+#include "ocr/placement/ScoreTextPlacement.h"
 #include "recognition/localizer/SlurVoices.h"
 
 namespace lyr {
@@ -62,6 +63,10 @@ bool ProgramRecognition::TextWordInRect(const RECT& rect, RECT& box, char* text,
 std::vector<RecognizedChar> ProgramRecognition::RecognizeTextInRect(const RECT& rect) {
     const TextRecognitionContext* context = TextRecContext();
     return context != nullptr ? context->ReadRect(rect) : std::vector<RecognizedChar>{};
+}
+
+void ProgramRecognition::RecognizePageText(ScoreData data, int row, const RlePageImage& rowImage) {
+    RecognizeScoreText(data, row, rowImage);
 }
 
 void RecognisedSlurVoices::AttachSlursToStems(ScoreData data) { AssignSlurVoices(data, 0); }

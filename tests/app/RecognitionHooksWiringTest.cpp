@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "app/CompositionRoot.h"
 #include "document/SlurStems.h"
 #include "document/palettes/PaletteManager.h"
 #include "model/score/EditModeBits.h"
+#include "model/elements/TaggedElements.h"
 #include "model/score/EditScore.h"
 #include "recognition/localizer/CurveFinder.h"
 #include "recognition/localizer/RecognitionHooks.h"
@@ -19,6 +24,8 @@
 #include "recognition/RecognitionSteps.h"
 #include "recognition/analysis/PageAnalysisEntry.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
+#include "store/records/RecordTags.h"
+#include "store/records/StaffStream.h"
 #include "tests/recognition/support/RecognitionHarness.h"
 #include "tests/store/edits/SystemFixture.h"
 #include "tests/support/RecordingMessageSink.h"
@@ -181,6 +188,68 @@ TEST_F(TextRecognitionWiringTest, SymbolRecognitionsWordQuestionsAreAnsweredFrom
     }
     EXPECT_FALSE(RecognitionCalls().TextWordInRect(title, box, text, sizeof text)) << "no words headless";
     EXPECT_TRUE(RecognitionCalls().RecognizeTextInRect(title).empty());
+}
+
+// The page's words placed through the program's hooks: with Text on the
+// title becomes a text item, the tempo word a tempo mark and the verses the
+// melody's lyrics in the score the page was recognised into; with Text off
+// nothing is placed.
+TEST_F(TextRecognitionWiringTest, ARecognisedPagesWordsArePlacedOnlyWithText) {
+    auto hooks = InstallProgramHooks();
+    RecordingMessageSink messages;
+    RecordingProgress progress;
+    ScopedHook<ProgressSink> running{ProgressSinkSlot(), &progress};
+    CEMFEditScore score(header, data);
+    const std::vector<std::uint8_t> bytes(Dib().begin(), Dib().end());
+    // Every text and tempo mark of the score part, page by page.
+    auto placed = [&] {
+        std::vector<std::string> texts;
+        std::vector<std::string> lyrics;
+        int tempos = 0;
+        for (int page = 0; page < EmfPageCount(data, kScratchRow) || page == 0; ++page) {
+            for (int system = 0; SeekTo(kScratchRow, 0, page, system) != 0; ++system) {
+                for (int staff = 0; SeekTo(kScratchRow, 0, page, system, staff) == layout::kDepthStaff; ++staff) {
+                    const StaffStreamView view(EmfCurrentStaffBlock(data, kScratchRow));
+                    for (int at = 0; view && at >= 0; at = view.NextRecord(at)) {
+                        if (view.TagAt(at) == tag::kTemp) ++tempos;
+                        if (view.TagAt(at) == tag::kVrte) {
+                            const char* lyric = CVrteElement(&score, kScratchRow, at).GetLyric();
+                            if (lyric != nullptr && lyric[0] != 0) lyrics.emplace_back(lyric);
+                        }
+                        if (view.TagAt(at) != tag::kText) continue;
+                        const char* text = CTextElement(&score, kScratchRow, at).GetText();
+                        texts.emplace_back(text != nullptr ? text : "");
+                    }
+                }
+            }
+        }
+        return std::tuple{texts, tempos, lyrics};
+    };
+    for (const int textOn : {0, 1}) {
+        SCOPED_TRACE(textOn ? "text on" : "text off");
+        const auto [textsBefore, temposBefore, lyricsBefore] = placed();
+        RecognitionJob job;
+        job.pageDib = bytes;
+        job.imagePath = "page.tif";
+        job.textOn = textOn;
+        job.language = 1;
+        RecognizePageImage(header, data, job);
+        const auto [texts, tempos, lyrics] = placed();
+        if (!textOn) {
+            EXPECT_EQ(texts.size(), textsBefore.size());
+            EXPECT_EQ(tempos, temposBefore);
+            EXPECT_EQ(lyrics.size(), lyricsBefore.size());
+            continue;
+        }
+        // Both verses under the melody's 18 notes.
+        ASSERT_EQ(lyrics.size(), lyricsBefore.size() + 18);
+        EXPECT_EQ(lyrics[lyricsBefore.size()], "\x04\x0DThe\x04\x0DThe");
+        EXPECT_EQ(lyrics.back(), "\x04\x0Dnight\x04\x0Drest");
+        EXPECT_EQ(tempos, temposBefore + 1) << "Andante";
+        bool title = false;
+        for (const std::string& text : texts) title = title || text.find("Evening Song") != std::string::npos;
+        EXPECT_TRUE(title);
+    }
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "model/score/EMFScore.h"
 #include "ocr/placement/ScoreTextPlacement.h"
+#include "ocr/placement/TextStyleChoice.h"
 #include "store/edits/RecordsAtPoint.h"
 #include "store/records/RecordLayouts.h"
 #include "tests/ocr/placement/PlacementFixture.h"
@@ -213,6 +215,49 @@ TEST_F(ScoreTextPlacementTest, NothingIsWrittenWithoutAnOpenScore) {
     EXPECT_EQ(WordsLeft().size(), 2u);
     EXPECT_TRUE(OffsetsOf(kTypeTemp).empty());
     EXPECT_TRUE(OffsetsOf(kTypeText).empty());
+}
+
+}  // namespace
+}  // namespace lyr::test
+
+namespace lyr::test {
+namespace {
+
+// Bad input: random letters between the staves and lines of text under a
+// staff without notes finish, write only text items and add no style twice.
+TEST_F(ScoreTextPlacementTest, RandomLettersAndTextUnderAStaffWithoutNotesMakeOnlyTexts) {
+    std::mt19937 random(108);
+    std::uniform_int_distribution<int> byte(1, 255), length(1, 9), size(8, 30), style(0, 15);
+    for (int line = 0; line < 6; ++line) {
+        std::vector<Word> words;
+        for (int x = 60; x < 2300; x += 160) {
+            std::string text;
+            for (int n = length(random); n > 0; --n) text += static_cast<char>(byte(random));
+            const int top = line < 3 ? 141 + 12 * line : 222 + 40 * line;  // between the staves, then below
+            words.push_back(Word{text, {x, top, x + 120, top + 10}, 0, 60 + line * 7, size(random), style(random)});
+        }
+        AddLine(words);
+    }
+    const int stylesBefore = score->TextStyles().GetSize();
+    EXPECT_EQ(Place(), 1);
+    for (const int staff : {0, 1}) {
+        EXPECT_TRUE(Records(staff, kTypeTemp).empty());
+        EXPECT_TRUE(Records(staff, kTypeRepe).empty());
+        EXPECT_TRUE(Records(staff, kTypeVrte).empty());
+    }
+    EXPECT_FALSE(TextsOn(0).empty() && TextsOn(1).empty());
+    // The same font and kind of text never makes a second style: the styles
+    // added differ in more than their names.
+    const CTextStyleLib& styles = score->TextStyles();
+    auto font = [&](int i) {
+        TextStyle style = styles.GetAt(i);
+        style.SetName(IsLongTextStyleName(style.Name()) ? "long" : "short");
+        return style;
+    };
+    EXPECT_GT(styles.GetSize(), stylesBefore);
+    for (int i = stylesBefore; i < styles.GetSize(); ++i) {
+        for (int j = stylesBefore; j < i; ++j) EXPECT_FALSE(font(i) == font(j)) << i << " and " << j;
+    }
 }
 
 }  // namespace

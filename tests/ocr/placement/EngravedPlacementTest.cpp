@@ -1,0 +1,219 @@
+// Engraved pages recognised with Text on through the real page entry,
+// localizer and text driver: the tempo word, the repeat words, the title,
+// the composer and every verse end up in the score, each syllable on the
+// note the engraving's source gives it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/elements/ChordElements.h"
+#include "model/elements/TaggedElements.h"
+#include "model/score/DocumentSettings.h"
+#include "model/score/EditScore.h"
+#include "notation/layout/TextBlock.h"
+#include "ocr/TextRecognitionContext.h"
+#include "ocr/TextRecognitionDriver.h"
+#include "ocr/engine/Dictionary.h"
+#include "ocr/placement/ScoreTextPlacement.h"
+#include "recognition/analysis/RecognitionOptions.h"
+#include "recognition/localizer/RecognitionHooks.h"
+#include "store/cursor/ScoreCursor.h"
+#include "store/records/RecordLayouts.h"
+#include "store/records/RecordTags.h"
+#include "store/records/StaffStream.h"
+#include "tests/ocr/engine/DictionaryPaths.h"
+#include "tests/recognition/support/RecognitionHarness.h"
+
+namespace lyr::test {
+namespace {
+
+constexpr std::size_t kOptionWordAt = 42;  // the recognition options of the document settings
+
+// The page driver's last call answered as the program answers it.
+class PlacingHooks : public RecognitionHooks {
+public:
+    void RecognizePageText(ScoreData data, int row, const RlePageImage& rows) override {
+        RecognizeScoreText(data, row, rows);
+    }
+};
+
+// What the score holds after the page: the texts, tempo indices and repeat
+// kinds of all staves, and the lyrics of the chords of the systems' n-th
+// staves, chord by chord through the page.
+struct PlacedPage {
+    std::vector<std::string> texts;
+    std::vector<int> tempos;
+    std::vector<int> repeats;
+    std::vector<std::vector<std::string>> lyrics;  // staff of the systems, chord
+
+    // Line n of each chord's lyric on the systems' staff.
+    std::vector<std::string> Verse(std::size_t staff, int n) const {
+        std::vector<std::string> verse;
+        if (staff >= lyrics.size()) return verse;
+        for (const std::string& lyric : lyrics[staff]) {
+            std::string line;
+            CTextBlock::GetLine(CStringItem(lyric), &line, n);
+            verse.push_back(line);
+        }
+        return verse;
+    }
+    int Verses(std::size_t staff) const {
+        int most = 0;
+        if (staff < lyrics.size())
+            for (const std::string& lyric : lyrics[staff]) most = std::max(most, CTextBlock::GetLineCount(CStringItem(lyric)));
+        return most;
+    }
+};
+
+std::string PlainText(const char* runs) {
+    std::string text = runs != nullptr ? runs : "";
+    return text.size() >= 2 && text[0] == kRunMarker ? text.substr(2) : text;
+}
+
+PlacedPage ReadPlaced(CEMFScore& score, ScoreData data) {
+    PlacedPage placed;
+    constexpr int row = kScratchRow;
+    EmfResetCursor(data, row);
+    if (EmfSeekPart(data, row, 0) == 0 || EmfSeekPage(data, row, EmfPageCount(data, row) - 1) == 0) return placed;
+    for (int system = 0; EmfSeekSystem(data, row, system == 0 ? 0 : kSeekNext) > 0; ++system) {
+        for (int staff = 0; staff < EmfStaffCount(data, row) && EmfSeekStaff(data, row, staff) > 0; ++staff) {
+            if (static_cast<int>(placed.lyrics.size()) <= staff) placed.lyrics.resize(static_cast<std::size_t>(staff) + 1);
+            const StaffStreamView view(EmfCurrentStaffBlock(data, row));
+            for (int at = 0; view && at >= 0; at = view.NextRecord(at)) {
+                const std::uint32_t tag = view.TagAt(at);
+                const std::span<const std::uint8_t> record = view.Stream().subspan(static_cast<std::size_t>(at));
+                if (tag == tag::kTemp) placed.tempos.push_back(GetField(record, rec::temp::kIndex));
+                if (tag == tag::kRepe) placed.repeats.push_back(GetField(record, rec::repe::kKind));
+                if (tag == tag::kText) placed.texts.push_back(PlainText(CTextElement(&score, row, at).GetText()));
+                if (tag != tag::kVrte) continue;
+                const char* lyric = CVrteElement(&score, row, at).GetLyric();
+                placed.lyrics[static_cast<std::size_t>(staff)].emplace_back(lyric != nullptr ? lyric : "");
+            }
+        }
+        EmfReleaseStaff(data, row);
+    }
+    return placed;
+}
+
+std::vector<std::string> Split(const std::string& words) {
+    std::istringstream in(words);
+    std::vector<std::string> out;
+    for (std::string word; in >> word;) out.push_back(word);
+    return out;
+}
+
+// Of the syllables the source gives the notes in order, how many stand on their note.
+int SyllablesInPlace(const std::vector<std::string>& placed, const std::vector<std::string>& expected) {
+    int right = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        // The verse's chords count from the first note; later ones may have none.
+        if (i < placed.size() && placed[i] == expected[i]) ++right;
+    }
+    return right;
+}
+
+bool Holds(const std::vector<std::string>& texts, const std::string& text) {
+    for (const std::string& t : texts)
+        if (t.find(text) != std::string::npos) return true;
+    return false;
+}
+
+class EngravedPlacementTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_previousDriver = InstallTextRecognition();
+        m_previousHooks = RecognitionSlot().Set(&m_hooks);
+        SetTextDictionaryFolder(kBuiltDictionaryFolder);
+    }
+    void TearDown() override {
+        RecognitionSlot().Set(m_previousHooks);
+        TextRecognitionSlot().Set(m_previousDriver);
+        SetTextDictionaryFolder(".");
+        OcrLoadDictionary(0, nullptr);
+    }
+
+    PlacingHooks m_hooks;
+    RecognitionHooks* m_previousHooks = nullptr;
+    TextRecognitionHooks* m_previousDriver = nullptr;
+};
+
+const char* const kVerseOne = "The sun goes down on hill and tree the birds are still and so are we good night";
+const char* const kVerseTwo = "The stars come out and light the sea the wind is low and all is well now rest";
+
+// Where the engine reads a word wrong the case records what is placed: the
+// 200-dpi Bookman page reads "is" as "ls" twice, the title as "evening Song"
+// and loses the composer; the turned scans lose the title, the composer and
+// "D.C." (its "Fine" alone makes the sign) and misread syllables.
+TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
+    struct Case {
+        const char* file;
+        double degrees;
+        int syllables;    // at least, of the 36 of both verses on their notes
+        bool tempo;       // "Andante"
+        int repeat;       // the kind of the one repeat sign
+        bool titles;      // "Evening Song" and "Anna Berg"
+        bool twoVerses;
+    };
+    const Case cases[] = {
+        {"score_texts.tif", 0.0, 36, true, 3, true, true},
+        {"score_texts-200.tif", 0.0, 36, true, 3, true, true},
+        {"score_texts_bookman.tif", 0.0, 36, true, 3, true, true},
+        {"score_texts_bookman-200.tif", 0.0, 34, true, 3, false, true},
+        {"score_texts.tif", 1.0, 14, false, 5, false, false},
+        {"score_texts.tif", 2.0, 29, true, 5, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.file << " turned " << c.degrees);
+        const EngravedPage source(c.file, c.degrees);
+        ASSERT_NE(source.Page(), nullptr);
+        RecognitionHarness harness;
+        harness.ReadText(true, 1);
+        CEMFEditScore score(harness.Header(), harness.Data());
+        const PageRecognition page = harness.Recognize(*source.Page());
+        ASSERT_NE(page.result, 0);
+        const PlacedPage placed = ReadPlaced(score, harness.Data());
+        EXPECT_EQ(placed.tempos, c.tempo ? std::vector<int>{4} : std::vector<int>{});
+        EXPECT_EQ(placed.repeats, std::vector<int>{c.repeat});
+        if (c.titles) {
+            EXPECT_TRUE(Holds(placed.texts, "Evening Song"));
+            EXPECT_TRUE(Holds(placed.texts, "Anna Berg"));
+        }
+        const int right = SyllablesInPlace(placed.Verse(0, 0), Split(kVerseOne)) +
+                          SyllablesInPlace(placed.Verse(0, 1), Split(kVerseTwo));
+        EXPECT_GE(right, c.syllables);
+        if (c.twoVerses) {
+            EXPECT_EQ(placed.Verses(0), 2);
+        }
+        EXPECT_EQ(placed.Verses(1), 0) << "the cello has no words";
+    }
+}
+
+TEST_F(EngravedPlacementTest, TheSongsVerseStandsUnderItsNotes) {
+    // Its verse lies under the systems' only staff.
+    const std::uint16_t options = DocumentSettings().Word(kOptionWordAt);
+    DocumentSettings().SetWord(kOptionWordAt, options | kRecognizeLyrics);
+    const EngravedPage source("corpus/song.tif", 0.0);
+    ASSERT_NE(source.Page(), nullptr);
+    RecognitionHarness harness;
+    harness.ReadText(true, 1);
+    CEMFEditScore score(harness.Header(), harness.Data());
+    ASSERT_NE(harness.Recognize(*source.Page()).result, 0);
+    const PlacedPage placed = ReadPlaced(score, harness.Data());
+    EXPECT_EQ(placed.Verses(0), 1);
+    // Chord by chord: the rest after "on" has no syllable. The engine reads
+    // "morn -- ing" as one word "morning", which stands on "morn"'s note.
+    std::vector<std::string> expected =
+        Split("Sing a song of morning _ light up on _ the hill, sing it soft and low and sweet");
+    for (std::string& syllable : expected)
+        if (syllable == "_") syllable.clear();
+    EXPECT_EQ(placed.Verse(0, 0), expected);
+    EXPECT_TRUE(placed.texts.empty()) << "the verse is no text";
+    DocumentSettings().SetWord(kOptionWordAt, options);
+}
+
+}  // namespace
+}  // namespace lyr::test
