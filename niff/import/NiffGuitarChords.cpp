@@ -5,6 +5,7 @@
 
 #include "model/elements/GuitarChordElement.h"
 #include "model/elements/RecordAccess.h"
+#include "model/elements/ScoreElement.h"
 #include "model/score/EMFScore.h"
 #include "niff/import/NiffCodes.h"
 #include "niff/import/NiffStaffContent.h"

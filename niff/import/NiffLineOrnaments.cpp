@@ -6,6 +6,7 @@
 
 #include "model/elements/ElementLayoutHooks.h"
 #include "model/elements/RecordAccess.h"
+#include "model/elements/ScoreElement.h"
 #include "model/score/EMFScore.h"
 #include "niff/import/NiffStaffContent.h"
 #include "notation/edit/layout/SymbolLayout.h"

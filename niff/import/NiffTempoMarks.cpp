@@ -5,6 +5,7 @@
 
 #include "model/elements/ElementGroups.h"
 #include "model/elements/RecordAccess.h"
+#include "model/elements/ScoreElement.h"
 #include "model/elements/TaggedElements.h"
 #include "model/score/EMFScore.h"
 #include "niff/import/NiffCodes.h"

@@ -3,6 +3,7 @@
 // nodes the staff's pedal chunks give.
 #include "model/elements/ElementLayoutHooks.h"
 #include "model/elements/RecordAccess.h"
+#include "model/elements/ScoreElement.h"
 #include "model/elements/TaggedElements.h"
 #include "model/score/EMFScore.h"
 #include "model/vov/TagSets.h"
