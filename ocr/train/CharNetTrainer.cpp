@@ -179,6 +179,10 @@ NetTally TallyCharNet(int set, int aspectClass, std::span<const std::int32_t> da
         ++tally.samples;
         symbol.right += right;
         tally.right += right;
+        if (!right) {
+            symbol.readAs.resize(kOcrSymbolCount);
+            ++symbol.readAs[static_cast<std::size_t>(read)];
+        }
         tally.strictlyRight += read == sample.symbol;
     }
     return tally;

@@ -29,6 +29,7 @@ std::vector<std::int32_t> TrainCharNet(int set, int aspectClass, std::span<const
 struct SymbolTally {
     int samples = 0;
     int right = 0;
+    std::vector<int> readAs;  // of the misread, how many as each alphabet symbol (empty when none)
 };
 struct NetTally {
     std::vector<SymbolTally> symbols;  // by alphabet index

@@ -38,8 +38,8 @@ GlyphVariation VaryLine(const SampleRecipe& recipe, TrainRandom& random) {
 // Sets the symbols as words on one line and adds a sample for each: the
 // shapes sit on a common base line, and the band each is classified in is
 // the one the engine fits from them all.
-void SetLine(GlyphRenderer& renderer, std::string_view symbols, const GlyphVariation& line, TrainRandom& random,
-             std::vector<CharSample>& out) {
+void SetLine(GlyphRenderer& renderer, std::string_view symbols, const GlyphVariation& line, const SampleRecipe& recipe,
+             TrainRandom& random, std::vector<CharSample>& out) {
     OwnedShapeList shapes(NewShapeList());
     if (!shapes) return;
     const int baseline = 1000;
@@ -51,6 +51,8 @@ void SetLine(GlyphRenderer& renderer, std::string_view symbols, const GlyphVaria
         variation.phaseX = random.Below(4);
         variation.phaseY = random.Below(4);
         variation.seed = random.Next();
+        if (recipe.tailedYs > 0.0 && symbols[k] == 'y') variation.tailedY = random.Real() < recipe.tailedYs;
+        if (recipe.heights > 0.0) variation.height = std::exp(random.Between(std::log(1.0 - recipe.heights), std::log(1.0 + recipe.heights)));
         RenderedGlyph glyph;
         if (!renderer.Render(static_cast<std::uint8_t>(symbols[k]), variation, glyph)) continue;
         Shapestruct* shape = glyph.shape.get();
@@ -101,7 +103,7 @@ bool MakeCharSamples(const SampleRecipe& recipe, std::vector<CharSample>& out, s
         for (std::size_t k = order.size(); k > 1; --k) std::swap(order[k - 1], order[static_cast<std::size_t>(random.Below(static_cast<int>(k)))]);
         for (std::size_t first = 0; first < order.size(); first += kLineSymbols) {
             const std::string_view symbols = std::string_view(order).substr(first, kLineSymbols);
-            SetLine(renderer, symbols, VaryLine(recipe, random), random, out);
+            SetLine(renderer, symbols, VaryLine(recipe, random), recipe, random, out);
         }
     }
     return true;

@@ -31,6 +31,8 @@ struct SampleRecipe {
     std::vector<int> dpis{200, 300, 350};
     bool damage = true;        // threshold, turn and speckle varied; else drawn plainly
     bool reshape = false;      // the designs varied too: drawn wider or narrower, leaning
+    double tailedYs = 0.0;     // share of the y drawn as a u with a tail (GlyphVariation::tailedY)
+    double heights = 0.0;      // each symbol drawn up to this share taller or lower than its line
     std::uint64_t seed = 1;
 };
 

@@ -50,6 +50,7 @@ struct GlyphRenderer::Library {
     std::pair<int, int> size{0, 0};
     double stretch = 1.0;
     double slant = 0.0;
+    double height = 1.0;
     // The line's top and bottom in page rows below the base line, per size.
     std::map<std::pair<int, int>, std::pair<int, int>> bands;
 
@@ -71,7 +72,7 @@ struct GlyphRenderer::Library {
     bool Reduce(std::uint8_t code, int phaseX, int phaseY, double threshold, Bilevel& out) {
         const FT_UInt index = FT_Get_Char_Index(face, Unicode(code));
         FT_Matrix matrix{static_cast<FT_Fixed>(std::lround(stretch * 65536)), static_cast<FT_Fixed>(std::lround(slant * 65536)), 0,
-                         65536};
+                         static_cast<FT_Fixed>(std::lround(height * 65536))};
         FT_Set_Transform(face, &matrix, nullptr);
         if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
         FT_GlyphSlot slot = face->glyph;
@@ -102,6 +103,58 @@ struct GlyphRenderer::Library {
         out.black.assign(ink.size(), 0);
         for (std::size_t k = 0; k < ink.size(); ++k) out.black[k] = ink[k] > limit;
         return true;
+    }
+
+    // The face's u with the tail of its j: the j's rows from its base line
+    // down, moved across so that its stem meets the u's right stem, and that
+    // stem carried down to the tail.
+    bool TailedY(int phaseX, int phaseY, double threshold, Bilevel& out) {
+        Bilevel u, j;
+        if (!Reduce('u', phaseX, phaseY, threshold, u) || !Reduce('j', phaseX, phaseY, threshold, j)) return false;
+        const int middle = (FirstInkRow(u) + LastInkRow(u)) / 2;
+        int tailRow = std::max(0, -j.top);
+        while (tailRow < j.height && InkRuns(j, tailRow) != 1) ++tailRow;
+        if (tailRow >= j.height || LastInkColumn(u, middle) < 0) return false;
+        const int stemRight = LastInkColumn(j, tailRow);
+        int stemLeft = stemRight;
+        while (stemLeft > 0 && j.black[static_cast<std::size_t>(tailRow * j.width + stemLeft - 1)]) --stemLeft;
+        const int shift = u.left + LastInkColumn(u, middle) - (j.left + stemRight);
+        out.left = std::min(u.left, j.left + shift);
+        out.top = u.top;
+        out.width = std::max(u.left + u.width, j.left + shift + j.width) - out.left;
+        out.height = std::max(u.top + u.height, j.top + j.height) - out.top;
+        out.black.assign(static_cast<std::size_t>(out.width * out.height), 0);
+        const auto set = [&out](int x, int y) { out.black[static_cast<std::size_t>((y - out.top) * out.width + x - out.left)] = 1; };
+        for (int y = 0; y < u.height; ++y) {
+            for (int x = 0; x < u.width; ++x) {
+                if (u.black[static_cast<std::size_t>(y * u.width + x)]) set(u.left + x, u.top + y);
+            }
+        }
+        for (int y = u.top + middle; y < j.top + tailRow; ++y) {
+            for (int x = stemLeft; x <= stemRight; ++x) set(j.left + shift + x, y);
+        }
+        for (int y = tailRow; y < j.height; ++y) {
+            for (int x = 0; x < j.width; ++x) {
+                if (j.black[static_cast<std::size_t>(y * j.width + x)]) set(j.left + shift + x, j.top + y);
+            }
+        }
+        return true;
+    }
+
+    static int InkRuns(const Bilevel& glyph, int row) {
+        int runs = 0;
+        for (int x = 0; x < glyph.width; ++x) {
+            const bool ink = glyph.black[static_cast<std::size_t>(row * glyph.width + x)];
+            runs += ink && (x == 0 || !glyph.black[static_cast<std::size_t>(row * glyph.width + x - 1)]);
+        }
+        return runs;
+    }
+
+    static int LastInkColumn(const Bilevel& glyph, int row) {
+        for (int x = glyph.width - 1; x >= 0; --x) {
+            if (glyph.black[static_cast<std::size_t>(row * glyph.width + x)]) return x;
+        }
+        return -1;
     }
 
     // The top of 'l' and the lowest ink of 'x', drawn plainly.
@@ -167,11 +220,16 @@ bool GlyphRenderer::Render(std::uint8_t code, const GlyphVariation& variation, R
     if (!lib.face || !lib.SetSize(variation.points, variation.dpi)) return false;
     lib.stretch = 1.0;
     lib.slant = 0.0;
+    lib.height = 1.0;
     const std::pair<int, int> band = lib.Band(variation.points, variation.dpi);
     lib.stretch = variation.stretch;
     lib.slant = variation.slant;
+    lib.height = variation.height;
     Bilevel glyph;
-    if (!lib.Reduce(code, variation.phaseX, variation.phaseY, variation.threshold, glyph)) return false;
+    const bool reduced = variation.tailedY && code == 'y'
+                           ? lib.TailedY(variation.phaseX, variation.phaseY, variation.threshold, glyph)
+                           : lib.Reduce(code, variation.phaseX, variation.phaseY, variation.threshold, glyph);
+    if (!reduced) return false;
 
     OwnedImage drawn(ImgNew());
     const int width = glyph.width + 2 * kMargin;

@@ -25,10 +25,15 @@ struct GlyphVariation {
     double degrees = 0.0;     // the turn of the page
     double stretch = 1.0;     // the design drawn wider (above 1) or narrower
     double slant = 0.0;       // its verticals leaning right by this much a row
+    double height = 1.0;      // the design drawn taller (above 1) or lower, from its base line
     double speckle = 0.0;     // chance that a pixel of the box flips
     int phaseX = 0;           // the pen's place within the pixel, in quarters
     int phaseY = 0;
     std::uint64_t seed = 1;   // of the speckle
+    // y drawn as the face's u with the tail of its j under the right stem:
+    // the design some italics have (a u with a tail) where most draw a v
+    // with a tail.
+    bool tailedY = false;
 };
 
 struct RenderedGlyph {

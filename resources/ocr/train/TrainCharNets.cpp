@@ -5,9 +5,13 @@
 // ocr_trainer --weights <CharNetWeights.inc> --report <report.txt>
 //             [--versions <file whose text goes into the report>]
 //             [--per-symbol N] [--held-out N] [--dense-epochs N] [--pruned-epochs N] [--decay D]
+//             [--italic-extra N] [--tailed-ys SHARE] [--italic-heights SHARE]
 //
 // The defaults are the committed tables' (40 drawings of each symbol in each
-// training face, 40 dense and 25 pruned epochs, decay 0.0001).
+// training face, 40 dense and 25 pruned epochs, decay 0.0001; in the italic
+// set half the y drawn as a u with a tail, each symbol up to 8 % taller or
+// lower than its line, and the italic symbols whose designs differ most
+// between faces drawn 40 times more in each face).
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +20,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ocr/engine/CharNets.h"
@@ -31,6 +36,12 @@ using namespace lyr;
 constexpr std::uint64_t kTrainingSeeds[2] = {104001, 104002};
 constexpr std::uint64_t kHeldOutSeeds[2] = {104101, 104102};
 constexpr std::uint64_t kNetSeed = 104200;
+constexpr std::uint64_t kItalicExtraSeed = 104003;
+
+// Italic letters whose designs vary most from face to face (an l with or
+// without a head, circumflexes from steep to flat, a y from a v or a u with a
+// tail): the trained italics show few of each, so they are drawn more often.
+constexpr std::string_view kItalicExtraSymbols = "l\xE2\xFBy";
 
 struct Options {
     std::string weights;
@@ -38,6 +49,9 @@ struct Options {
     std::string versions;
     int perSymbol = 40;
     int heldOut = 20;
+    int italicExtra = 40;         // more drawings of kItalicExtraSymbols in each italic face
+    double tailedYs = 0.5;        // share of the italic y drawn as a u with a tail
+    double italicHeights = 0.08;  // each italic symbol drawn up to this share taller or lower than its line
     TrainingPlan plan{.denseEpochs = 40, .prunedEpochs = 25, .rate = 0.05, .decay = 0.0001, .seed = 1};
 };
 
@@ -53,6 +67,9 @@ bool ReadOptions(int argc, char** argv, Options& options) {
         else if (name == "--dense-epochs") options.plan.denseEpochs = std::atoi(value.c_str());
         else if (name == "--pruned-epochs") options.plan.prunedEpochs = std::atoi(value.c_str());
         else if (name == "--decay") options.plan.decay = std::atof(value.c_str());
+        else if (name == "--italic-extra") options.italicExtra = std::atoi(value.c_str());
+        else if (name == "--tailed-ys") options.tailedYs = std::atof(value.c_str());
+        else if (name == "--italic-heights") options.italicHeights = std::atof(value.c_str());
         else return false;
     }
     return argc % 2 == 1 && !options.weights.empty() && !options.report.empty() && options.perSymbol > 0 && options.heldOut > 0;
@@ -79,6 +96,15 @@ std::string Symbol(int index) {
     return text;
 }
 
+std::string ExtraSymbols() {
+    std::string text;
+    for (const char code : kItalicExtraSymbols) {
+        text += ' ';
+        text += Symbol(OcrSymbolIndex(static_cast<std::uint8_t>(code)));
+    }
+    return text;
+}
+
 bool WriteFile(const std::string& path, const std::string& text) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << text;
@@ -91,7 +117,8 @@ int main(int argc, char** argv) {
     Options options;
     if (!ReadOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: ocr_trainer --weights <file> --report <file> [--versions <file>] [--per-symbol N]\n"
-                             "                   [--held-out N] [--dense-epochs N] [--pruned-epochs N] [--decay D]\n");
+                             "                   [--held-out N] [--dense-epochs N] [--pruned-epochs N] [--decay D]\n"
+                             "                   [--italic-extra N] [--tailed-ys SHARE] [--italic-heights SHARE]\n");
         return 2;
     }
     const auto started = std::chrono::steady_clock::now();
@@ -107,6 +134,10 @@ int main(int argc, char** argv) {
         training.perSymbol = options.perSymbol;
         training.seed = kTrainingSeeds[set];
         training.reshape = true;
+        if (set == kItalicSet) {
+            training.tailedYs = options.tailedYs;
+            training.heights = options.italicHeights;
+        }
         SampleRecipe heldOut;
         const FaceFile& heldOutFace = set == kUprightSet ? UprightHeldOutFace() : ItalicHeldOutFace();
         heldOut.faces = {&heldOutFace, 1};
@@ -118,7 +149,13 @@ int main(int argc, char** argv) {
         heldOut.seed = kHeldOutSeeds[set];
         std::vector<CharSample> trainingSamples, heldOutSamples;
         std::string error;
-        if (!MakeCharSamples(training, trainingSamples, &error) || !MakeCharSamples(heldOut, heldOutSamples, &error)) {
+        SampleRecipe extra = training;
+        extra.symbols = kItalicExtraSymbols;
+        extra.perSymbol = options.italicExtra;
+        extra.seed = kItalicExtraSeed;
+        const bool more = set == kItalicSet && options.italicExtra > 0;
+        if (!MakeCharSamples(training, trainingSamples, &error) || (more && !MakeCharSamples(extra, trainingSamples, &error)) ||
+            !MakeCharSamples(heldOut, heldOutSamples, &error)) {
             std::fprintf(stderr, "ocr_trainer: %s\n", error.c_str());
             return 1;
         }
@@ -155,7 +192,15 @@ int main(int argc, char** argv) {
                 const SymbolTally& b = held.symbols[static_cast<std::size_t>(s)];
                 if (a.samples == 0 && b.samples == 0) continue;
                 figures << "  " << Symbol(s) << "  " << Percent(a.right, a.samples) << " " << a.samples << "  "
-                        << Percent(b.right, b.samples) << " " << b.samples << "\n";
+                        << Percent(b.right, b.samples) << " " << b.samples;
+                // What the held-out face's misread drawings were taken for.
+                const char* lead = "  read as";
+                for (std::size_t as = 0; as < b.readAs.size(); ++as) {
+                    if (b.readAs[as] == 0) continue;
+                    figures << lead << " " << Symbol(static_cast<int>(as)) << " " << b.readAs[as];
+                    lead = ",";
+                }
+                figures << "\n";
             }
             std::fprintf(stderr, "ocr_trainer: %s", summary.str().substr(summary.str().rfind('\n', summary.str().size() - 2) + 1).c_str());
         }
@@ -173,6 +218,9 @@ int main(int argc, char** argv) {
            << "Samples: " << options.perSymbol << " drawings of each symbol in each training face, " << options.heldOut
            << " in the held-out face; epochs " << options.plan.denseEpochs << " dense, " << options.plan.prunedEpochs
            << " pruned, decay " << options.plan.decay << "\n"
+           << "Italic: y drawn as a u with a tail in " << options.tailedYs * 100 << " % of its drawings; each symbol up to "
+           << options.italicHeights * 100 << " % taller or lower than its line;" << ExtraSymbols()
+           << " drawn " << options.italicExtra << " more times in each face (seed " << kItalicExtraSeed << ")\n"
            << "FreeType " << GlyphRenderer().FreeTypeVersion() << "\n";
     if (!options.versions.empty()) {
         std::ifstream versions(options.versions);

@@ -27,22 +27,6 @@ std::vector<CharSample> HeldOutSamples(const FaceFile& face, std::uint64_t seed)
     return samples;
 }
 
-// Bookman Light Italic's y is a u with a tail, a design no trained italic
-// face has (theirs are a v with a tail): the networks read it as g. It is
-// left out of the measure; the trainer's report shows its figure.
-bool UnseenDesign(int set, int symbol) {
-    return set == kItalicSet && symbol == OcrSymbolIndex(static_cast<std::uint8_t>('y'));
-}
-
-// Every symbol is read at least 85 times in 100 but two of the italic face,
-// whose designs stand apart from the trained italics: â under Bookman's flat,
-// wide circumflex (three in four read right) and its l (four in five). Their
-// floor keeps them from getting worse.
-double SymbolFloor(int set, int symbol) {
-    const bool apart = set == kItalicSet && (symbol == OcrSymbolIndex(0xE2) || symbol == OcrSymbolIndex('l'));
-    return apart ? 0.7 : 0.85;
-}
-
 TEST(HeldOutAccuracyTest, EveryNetworkReadsTheHeldOutFaces) {
     const struct {
         int set;
@@ -50,8 +34,7 @@ TEST(HeldOutAccuracyTest, EveryNetworkReadsTheHeldOutFaces) {
         std::uint64_t seed;
     } cases[] = {{kUprightSet, UprightHeldOutFace(), 20261214}, {kItalicSet, ItalicHeldOutFace(), 20261215}};
     for (const auto& c : cases) {
-        std::vector<CharSample> samples = HeldOutSamples(c.face, c.seed);
-        std::erase_if(samples, [&c](const CharSample& sample) { return UnseenDesign(c.set, sample.symbol); });
+        const std::vector<CharSample> samples = HeldOutSamples(c.face, c.seed);
         ASSERT_GT(samples.size(), 1000u);
         // Per symbol over the set: a sample whose class's network lacks its symbol counts as misread.
         std::vector<int> drawn(kOcrSymbolCount, 0), right(kOcrSymbolCount, 0);
@@ -63,7 +46,7 @@ TEST(HeldOutAccuracyTest, EveryNetworkReadsTheHeldOutFaces) {
             for (int s = 0; s < kOcrSymbolCount; ++s) right[static_cast<std::size_t>(s)] += tally.symbols[static_cast<std::size_t>(s)].right;
         }
         for (int s = 0; s < kOcrSymbolCount; ++s) {
-            EXPECT_GE(right[static_cast<std::size_t>(s)], SymbolFloor(c.set, s) * drawn[static_cast<std::size_t>(s)])
+            EXPECT_GE(right[static_cast<std::size_t>(s)], 0.85 * drawn[static_cast<std::size_t>(s)])
                 << c.set << ", symbol " << s << ": " << right[static_cast<std::size_t>(s)] << " of "
                 << drawn[static_cast<std::size_t>(s)];
         }
