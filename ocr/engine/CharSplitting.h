@@ -65,7 +65,7 @@ double SplitHypoScore(const ShapeList* pieces, int pitch, int fixedPitch);
 // best, keeping at least four.
 void PruneSplitProposals(std::vector<OwnedShapeList>& kept);
 
-// Empties the memory, freeing the proposals.
+// Empties the memory, freeing the proposals, and starts the count of cuts tried afresh.
 void ClearSplitCache();
 int SplitCacheSize();
 

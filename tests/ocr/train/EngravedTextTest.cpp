@@ -144,14 +144,24 @@ struct Variant {
 
 // The users' goals: 95 % of the words at 300 dpi, 90 % on the turned 200-dpi
 // copies; the pages engraved at 200 dpi are held to the copies' goal. The
-// turned copies reach 77 % to 96 % (printed by the test). Unread without
-// their specks cleaned (49 % to 70 %: specks fused into the letters near
-// them), they miss with the cleaning: "e" read as "c" in Bookman at 200 dpi
-// (the classifier's, as in word reading), the instrument names beside the
-// staves not found or split (the dots of dotted notes far to their right fall
-// into their line and shrink its measures), and the hook of a "t" broken off
-// by the turn and read as a comma or full stop after a word. The floor below
-// keeps what is reached.
+// turned copies reach 77 % to 96 % (printed by the test); unread without
+// their specks cleaned, 49 % to 70 % (specks fused into the letters near
+// them). What they still miss, step by step:
+// - Bookman at 200 dpi: "e" read as "c", the bold "E" of the title scored 0,
+//   "o" broken in two by the turn read as "()": the classifier's.
+// - "Cello" on the turned copies: at 200 dpi its tiles hold under a tenth of
+//   ink, and zone detection drops it as noise.
+// - "Voice" (Bookman, 1°): the dot of a dotted note at the system's end lies
+//   in its band and joins its line; the line's top runs through the dot, its
+//   height at the left falls to 6 pixels and the line is not taken as text.
+//   At 200 dpi as engraved the same dots shrink the "Cello" line's mean width
+//   from 12 to 9 pixels and its "C" is split as "(J".
+// - "rest", "night": the hook of the "t" is broken off by the resampling and
+//   read as a comma or full stop after the word.
+// At 300 dpi the "A" and "n" of the bold "Andante" touch at their serifs: the
+// joined serif rows, over 80 % of the pair's width, are taken away as a rule,
+// and the word's box loses the A's two lowest rows (3 pixels off).
+// The floor below keeps what is reached.
 constexpr double kGoal300 = 0.95;
 constexpr double kGoal200 = 0.90;
 constexpr double kReachedTurned = 0.75;
