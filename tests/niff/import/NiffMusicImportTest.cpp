@@ -48,7 +48,7 @@ std::string TagText(std::uint32_t tag) {
 bool IsSymbol(std::uint32_t tag) {
     return tag == tag::kDyns || tag == tag::kTemp || tag == tag::kRepe || tag == tag::kCres || tag == tag::kText ||
            tag == tag::kGuch || tag == tag::kPedd || tag == tag::kPedEnd || tag == tag::kPedl || tag == tag::kFing ||
-           tag == tag::kTemk;
+           tag == tag::kTemk || tag == tag::kBowg || tag == tag::kBrth;
 }
 
 std::string FixedText(std::span<const std::uint8_t> record, std::size_t at, std::size_t size) {
@@ -113,6 +113,10 @@ std::string Describe(std::span<const std::uint8_t> block) {
                 << " at " << view.BoxAt(at).left << "," << view.BoxAt(at).bottom;
         } else if (tag == tag::kPedl || tag == tag::kFing) {
             out << " kind " << int(r[16]) << " at " << view.BoxAt(at).left << "," << view.BoxAt(at).bottom;
+        } else if (tag == tag::kBowg || tag == tag::kBrth) {
+            // Written by their centre in whole units, which the export rounds toward zero: one
+            // of odd height above the staff comes back a unit lower. Their x is kept.
+            out << " kind " << int(r[16]) << " at " << view.BoxAt(at).left;
         }
         if (IsSymbol(tag)) symbols.push_back(line.str());
         else out << "\n";
@@ -259,9 +263,9 @@ protected:
         OnStaff(0, 0);
     }
 
-    // A pedal line that changes once and a pedal mark under system 1's lower staff; a
-    // guitar chord with its diagram and name and one with a name alone, and a fingering,
-    // over system 0's lower staff.
+    // A pedal line that changes once and a pedal mark under system 1's lower staff, a
+    // metronome mark over its upper staff; a guitar chord with its diagram and name and one
+    // with a name alone, a fingering, a bowing and a breath mark on system 0's lower staff.
     void AddPedalsChordsAndFingerings() {
         OnStaff(1, 1);
         const POINT from = PagePoint(1, 1, 100, 50), to = PagePoint(1, 1, 500, 70);
@@ -301,11 +305,15 @@ protected:
         ASSERT_GE(markOffset, 0);
         ASSERT_GE(PlaceTempoMark(*score, 0, markOffset, 450, true), 0);
         OnStaff(0, 1);
-        const POINT finger = PagePoint(0, 1, 320, 70);
-        CTaggedElement fingering(tag::kFing, score.get(), 0, -1);
-        const int fingerOffset = fingering.Insert(RECT{finger.x, finger.y, finger.x, finger.y}, 3);
-        ASSERT_GT(fingerOffset, 0);
-        ASSERT_GE(ElementLayout().PlaceGlyphSymbol(score.get(), 0, tag::kFing, fingerOffset), 0);
+        // A fingering, an up bow and a breath mark, sized as the palette tools size them.
+        for (const auto& [symbol, kind, x, y] : {std::tuple{tag::kFing, 3, 320, 70}, std::tuple{tag::kBowg, 1, 120, -25},
+                                                 std::tuple{tag::kBrth, 0, 420, -15}}) {
+            const POINT at = PagePoint(0, 1, x, y);
+            CTaggedElement element(symbol, score.get(), 0, -1);
+            const int offset = element.Insert(RECT{at.x, at.y, at.x, at.y}, kind);
+            ASSERT_GT(offset, 0);
+            ASSERT_GE(ElementLayout().PlaceGlyphSymbol(score.get(), 0, symbol, offset), 0);
+        }
     }
 
     fs::path folder;
