@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/core/ProcessTag.h"
 #include "platform/core/TempFiles.h"
 #include "store/blocks/BlockFields.h"
 #include "store/blocks/BlockLayouts.h"
@@ -52,6 +53,13 @@ bool IsSoundStaffHeader(std::span<std::uint8_t> head) {
            send + 18 == used;
 }
 
+// Whether a work copy's name says that another program, still running,
+// made it: its undo steps read it back later.
+bool OfAnotherRunningProgram(const std::string& name) {
+    const std::string_view tag = LeadingProcessTag(std::string_view(name).substr(3));
+    return !tag.empty() && tag != ProcessTag() && ProcessOfTagRuns(tag);
+}
+
 class TempFileHooks : public ScoreFileHooks {
 public:
     int WriteTempFile(ScoreData data, std::string& path) override { return WriteScoreTempFile(data, path); }
@@ -65,7 +73,7 @@ fs::path UndoTempFolder() { return PrivateTempFolder(); }
 int WriteScoreTempFile(ScoreData data, std::string& path) {
     data = ResolveScoreData(data);
     if (EmfReleasePart(data, kScratchRow) != kDepthScore) return 0;
-    const auto file = CreateUniqueFile(UndoTempFolder(), "QVU", ".TMP");
+    const auto file = CreateUniqueFile(UndoTempFolder(), "QVU" + ProcessTag() + "-", ".TMP");
     if (!file) return 0;
     std::ofstream out(*file, std::ios::binary | std::ios::trunc);
     const bool written = out && WalkStaves(data, [&] {
@@ -114,7 +122,8 @@ int DeleteUndoTempFiles() {
     int removed = 0;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("QVU", 0) == 0 && name.size() > 7 && name.substr(name.size() - 4) == ".TMP") {
+        if (name.rfind("QVU", 0) == 0 && name.size() > 7 && name.substr(name.size() - 4) == ".TMP" &&
+            !OfAnotherRunningProgram(name)) {
             // A leftover that cannot be removed is passed over.
             removed += DeleteFileIfExists(entry.path());
         }

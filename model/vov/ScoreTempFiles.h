@@ -2,7 +2,9 @@
 // Work copies of a score: every staff block, whole, in walk order (score
 // parts, pages, systems, staves). The undo ring writes one whenever it
 // snapshots the whole score and reads it back when it replays that step.
-// They live in our private temporary folder as "QVU*.TMP".
+// They live in our private temporary folder as "QVU*.TMP", named
+// "QVU<process tag>-<unique>.TMP" after the program that made them
+// (platform/core/ProcessTag.h).
 
 #include <filesystem>
 #include <string>
@@ -17,7 +19,9 @@ int WriteScoreTempFile(ScoreData data, std::string& path);
 // Restores every staff block of `data` from a work copy; 1, or 0 at the first
 // staff the file does not hold whole and sound (staves before it are restored).
 int ReadScoreTempFile(ScoreData data, const std::string& path);
-// Removes the work copies left in the temporary folder; answers how many.
+// Removes the work copies left in the temporary folder by this program and
+// by programs that no longer run (another program running at the same time
+// keeps its own); answers how many.
 int DeleteUndoTempFiles();
 // The folder the work copies are made in.
 std::filesystem::path UndoTempFolder();

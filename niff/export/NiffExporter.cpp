@@ -35,6 +35,7 @@ void CNiffExporter::Reset() {
     m_objectId = -1;
     m_instrumentOfPart.clear();
     m_instrumentStaves.clear();
+    m_staffPartIds.clear();
     m_verticalShift = 0;
     m_systemHeight = 0;
     m_tempoWritten = false;
@@ -109,7 +110,7 @@ int CNiffExporter::BuildAndWrite(int row, const std::string& path, const std::st
     const char* memory = "There was not enough memory to build the file.";
     if (m_options.partPerInstrumentStaff && !CountInstrumentStaves(row, scorePart)) return Fail(kNiffNotBuilt, memory);
     const bool allScoreParts = scorePart < 0;
-    if (!WriteSetup(row, version, allScoreParts)) return Fail(kNiffNotBuilt, memory);
+    if (!WriteSetup(row, version, scorePart)) return Fail(kNiffNotBuilt, memory);
     if (allScoreParts) {
         m_score->ReleaseLevel(row, layout::kDepthScore);
         const int scoreParts = m_score->GetPartCount(row);
@@ -121,6 +122,7 @@ int CNiffExporter::BuildAndWrite(int row, const std::string& path, const std::st
     }
     m_instrumentOfPart.clear();
     m_instrumentStaves.clear();
+    m_staffPartIds.clear();
     if (m_writer->Error()) return Fail(kNiffNotBuilt, memory);
 
     const NiffBytes bytes = m_writer->Bytes();

@@ -71,8 +71,19 @@ private:
     // Setup section (NiffSetup.cpp).
     bool CountInstrumentStaves(int row, int scorePart);
     int MapPartId(int instrumentId);
-    bool WriteSetup(int row, const std::string& version, bool allScoreParts);
-    bool WriteParts(CNiffList* parts, bool allScoreParts);
+    // The setup of one score part's file, or of all score parts' (-1).
+    bool WriteSetup(int row, const std::string& version, int scorePart);
+    // What a 'part' chunk tells of an instrument.
+    struct ExportedPart {
+        int id = 0;
+        std::string name, abbreviation;
+        int transposition = 0;
+    };
+    bool WriteParts(CNiffList* parts, int row, int scorePart);
+    // The part's chunks (one per staff of an instrument split for Sibelius); `written` counts them.
+    bool WritePart(CNiffList* parts, const ExportedPart& part, bool allScoreParts, int& written);
+    // The instruments the staves of the score part (or all, -1) name, in id order.
+    std::vector<ExportedPart> StaffParts(int row, int scorePart);
     bool WriteFonts();
     bool WriteInfo();
     // The string's offset in the table; -1 (and the export failed) when it cannot be stored or reached.
@@ -188,6 +199,9 @@ private:
     bool m_ffin = false;
     std::vector<int> m_instrumentOfPart;
     std::vector<InstrumentStaves> m_instrumentStaves;
+    // The instruments the staves name when the instrument table gives no
+    // part, in id order: their parts are numbered from 0 in this order.
+    std::vector<int> m_staffPartIds;
     int m_verticalShift = 0;
     int m_systemHeight = 0;
     bool m_tempoWritten = false;

@@ -12,6 +12,7 @@
 #include "niff/export/RecordReading.h"
 #include "platform/core/ByteFields.h"
 #include "platform/core/MessageSink.h"
+#include "store/parts/PartNames.h"
 #include "store/blocks/BlockLayouts.h"
 
 namespace lyr {
@@ -84,6 +85,10 @@ bool CNiffExporter::CountInstrumentStaves(int row, int scorePart) {
 }
 
 int CNiffExporter::MapPartId(int instrumentId) {
+    if (!m_options.partPerInstrumentStaff && !m_staffPartIds.empty()) {
+        const auto at = std::lower_bound(m_staffPartIds.begin(), m_staffPartIds.end(), instrumentId);
+        return at != m_staffPartIds.end() && *at == instrumentId ? static_cast<int>(at - m_staffPartIds.begin()) : -1;
+    }
     if (!m_options.partPerInstrumentStaff) return instrumentId;
     int before = 0;
     for (InstrumentStaves& entry : m_instrumentStaves) {
@@ -109,7 +114,8 @@ bool CNiffExporter::AddString(const std::string& text, std::int32_t& offset) {
     return true;
 }
 
-bool CNiffExporter::WriteSetup(int /*row*/, const std::string& version, bool allScoreParts) {
+bool CNiffExporter::WriteSetup(int row, const std::string& version, int scorePart) {
+    const bool allScoreParts = scorePart < 0;
     CNiffWriter& writer = *m_writer;
     const bool wide = m_options.version6b;
     const bool table = wide ? writer.AddChunkLengthTable32() != nullptr : writer.AddChunkLengthTable16() != nullptr;
@@ -132,55 +138,102 @@ bool CNiffExporter::WriteSetup(int /*row*/, const std::string& version, bool all
     }
     CNiffList* parts = writer.AddPartsList();
     m_strings = parts ? writer.AddStringTable() : nullptr;
-    return m_strings && WriteParts(parts, allScoreParts) && WriteFonts() && WriteInfo();
+    return m_strings && WriteParts(parts, row, scorePart) && WriteFonts() && WriteInfo();
 }
 
-bool CNiffExporter::WriteParts(CNiffList* parts, bool allScoreParts) {
-    CNiffWriter& writer = *m_writer;
+bool CNiffExporter::WriteParts(CNiffList* parts, int row, int scorePart) {
     const auto table = m_score->GetInstrumentTable();
     const int instruments = InstrumentCount(table);
+    int written = 0;
     for (int i = 0; i < instruments; ++i) {
         const auto entry = table.subspan(layout::instruments::Entry(i), layout::instruments::kEntrySize);
-        const int id = ReadLE<std::int16_t>(entry, layout::instruments::kOwnIndex).value_or(0);
-        int chunks = 1;
-        int staves = 1;
-        if (m_options.partPerInstrumentStaff) {
-            const auto found = std::find_if(m_instrumentStaves.begin(), m_instrumentStaves.end(),
-                                            [id](const InstrumentStaves& staff) { return staff.id == id; });
-            if (found == m_instrumentStaves.end()) continue;
-            found->inSystem = 0;
-            if (found->mostStaves > 1) (m_options.uniformSystems ? chunks : staves) = found->mostStaves;
-        }
-        std::int32_t name = -1, abbreviation = -1;
-        const std::string nameText =
-            m_ffin ? "" : FieldText(entry.subspan(layout::instruments::kName, layout::instruments::kNameSize));
-        const std::string abbreviationText =
-            m_ffin ? ""
-                   : FieldText(entry.subspan(layout::instruments::kAbbreviation, layout::instruments::kAbbreviationSize));
-        if (!AddString(nameText, name) || !AddString(abbreviationText, abbreviation)) return false;
-        const int transposition = static_cast<std::int8_t>(entry[layout::instruments::kTransposition]);
-        for (int chunk = 0; chunk < chunks; ++chunk) {
-            auto fill = [&](auto* part) {
-                if (!part) return false;
-                part->SetPartId(MapPartId(id));
-                part->SetName(name);
-                part->SetAbbreviation(abbreviation);
-                part->SetNumberOfStaves(staves);
-                part->SetMidiChannel(-1);
-                part->SetMidiCable(-1);
-                part->SetTranspose(transposition);
-                for (int verse = 1; verse <= 4 && !allScoreParts; ++verse) {
-                    CNiffLyricVerseOffsetTag* offset = writer.AddLyricVerseOffsetTag(part);
-                    if (!offset) return false;
-                    offset->SetVerseNumber(verse);
-                    offset->SetOffset(10 * (verse - 1));
-                }
-                return true;
-            };
-            if (!(m_options.version6b ? fill(writer.AddPart32(parts)) : fill(writer.AddPart16(parts)))) return false;
-        }
+        ExportedPart part;
+        part.id = ReadLE<std::int16_t>(entry, layout::instruments::kOwnIndex).value_or(0);
+        part.name = FieldText(entry.subspan(layout::instruments::kName, layout::instruments::kNameSize));
+        part.abbreviation = FieldText(entry.subspan(layout::instruments::kAbbreviation, layout::instruments::kAbbreviationSize));
+        part.transposition = static_cast<std::int8_t>(entry[layout::instruments::kTransposition]);
+        if (!WritePart(parts, part, scorePart < 0, written)) return false;
+    }
+    if (written > 0) return true;
+    // Staves that play no instrument of the table (a score without
+    // instruments): a reader needs at least one part, and every staff's part
+    // id must name one, so the instruments the staves name become the parts,
+    // numbered from 0 as a reader's instrument table places them.
+    const std::vector<ExportedPart> named = StaffParts(row, scorePart);
+    for (const ExportedPart& part : named) m_staffPartIds.push_back(part.id);
+    for (const ExportedPart& part : named) {
+        if (!WritePart(parts, part, scorePart < 0, written)) return false;
     }
     return true;
+}
+
+bool CNiffExporter::WritePart(CNiffList* parts, const ExportedPart& part, bool allScoreParts, int& written) {
+    CNiffWriter& writer = *m_writer;
+    int chunks = 1;
+    int staves = 1;
+    if (m_options.partPerInstrumentStaff) {
+        const auto found = std::find_if(m_instrumentStaves.begin(), m_instrumentStaves.end(),
+                                        [&part](const InstrumentStaves& staff) { return staff.id == part.id; });
+        if (found == m_instrumentStaves.end()) return true;
+        found->inSystem = 0;
+        if (found->mostStaves > 1) (m_options.uniformSystems ? chunks : staves) = found->mostStaves;
+    }
+    std::int32_t name = -1, abbreviation = -1;
+    if (!AddString(m_ffin ? "" : part.name, name) || !AddString(m_ffin ? "" : part.abbreviation, abbreviation)) return false;
+    for (int chunk = 0; chunk < chunks; ++chunk) {
+        auto fill = [&](auto* chunkOfPart) {
+            if (!chunkOfPart) return false;
+            chunkOfPart->SetPartId(MapPartId(part.id));
+            chunkOfPart->SetName(name);
+            chunkOfPart->SetAbbreviation(abbreviation);
+            chunkOfPart->SetNumberOfStaves(staves);
+            chunkOfPart->SetMidiChannel(-1);
+            chunkOfPart->SetMidiCable(-1);
+            chunkOfPart->SetTranspose(part.transposition);
+            for (int verse = 1; verse <= 4 && !allScoreParts; ++verse) {
+                CNiffLyricVerseOffsetTag* offset = writer.AddLyricVerseOffsetTag(chunkOfPart);
+                if (!offset) return false;
+                offset->SetVerseNumber(verse);
+                offset->SetOffset(10 * (verse - 1));
+            }
+            return true;
+        };
+        if (!(m_options.version6b ? fill(writer.AddPart32(parts)) : fill(writer.AddPart16(parts)))) return false;
+        ++written;
+    }
+    return true;
+}
+
+std::vector<CNiffExporter::ExportedPart> CNiffExporter::StaffParts(int row, int scorePart) {
+    std::vector<ExportedPart> found;
+    m_score->ReleaseLevel(row, layout::kDepthScore);
+    const int scoreParts = m_score->GetPartCount(row);
+    for (int index = std::max(scorePart, 0); index < (scorePart < 0 ? scoreParts : scorePart + 1); ++index) {
+        if (!m_score->SeekPart(row, index)) break;
+        const int pages = m_score->GetPageCount(row);
+        for (int page = 0; page < pages && m_score->SeekPage(row, page); ++page) {
+            const int systems = m_score->GetSystemCount(row);
+            for (int system = 0; system < systems && m_score->SeekSystem(row, system); ++system) {
+                const int staves = std::min(m_score->GetStaffCount(row), layout::kMaxStaves);
+                for (int staff = 0; staff < staves; ++staff) {
+                    const int part = m_score->GetVoiceEntryByte(row, staff);
+                    const int id = StaffInstrument(row, staff, part);
+                    const auto at = std::lower_bound(found.begin(), found.end(), id,
+                                                     [](const ExportedPart& entry, int key) { return entry.id < key; });
+                    if (id < 0 || (at != found.end() && at->id == id)) continue;
+                    // Called after the first part that plays it.
+                    std::span<std::uint8_t> name, abbreviation;
+                    EmfPartNameOf(m_score->GetRowVoiceTable(row), m_score->GetInstrumentTable(), part, &name, &abbreviation);
+                    found.insert(at, ExportedPart{id, FieldText(name), FieldText(abbreviation), 0});
+                }
+            }
+        }
+        m_score->ReleaseLevel(row, layout::kDepthScore);
+    }
+    m_score->ReleaseLevel(row, layout::kDepthScore);
+    // A score without staves still needs its one part.
+    if (found.empty()) found.push_back(ExportedPart{});
+    return found;
 }
 
 bool CNiffExporter::WriteFonts() {

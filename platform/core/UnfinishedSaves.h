@@ -7,8 +7,7 @@
 //
 // Each note is a small file in "$XDG_STATE_HOME/lyrandelle/unfinished-saves"
 // (~/.local/state when the variable is not set) holding the temporary file's
-// path, named after its process (id and start time, so that a later process
-// given the same id is not taken for it) and a counter.
+// path, named after its process (its tag, ProcessTag.h) and a counter.
 
 #include <filesystem>
 #include <string_view>

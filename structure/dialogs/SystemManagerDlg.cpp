@@ -14,6 +14,7 @@
 #include "document/EMFDoc.h"
 #include "document/MidiLinkHooks.h"
 #include "document/SetupCommands.h"
+#include "midi/playback/link/InstrumentCombo.h"
 #include "model/score/EditScore.h"
 #include "model/score/InstrumentTable.h"
 #include "model/score/ProgramNames.h"
@@ -104,8 +105,7 @@ CSystemManagerDlg::CSystemManagerDlg(CEMFDoc& doc, bool super, QWidget* parent)
       m_ok(new QPushButton(QStringLiteral("&OK"), this)),
       m_name(new QComboBox(this)),
       m_abbreviation(new QLineEdit(this)),
-      m_value(new QLineEdit(this)),
-      m_program(new QComboBox(this)) {
+      m_value(new QLineEdit(this)) {
     setWindowTitle(QStringLiteral("System Manager"));
     SetScore(doc.GetScore());
     SetDlgItemID(m_list, 1120);
@@ -114,7 +114,6 @@ CSystemManagerDlg::CSystemManagerDlg(CEMFDoc& doc, bool super, QWidget* parent)
     SetDlgItemID(m_name, 1139);
     SetDlgItemID(m_abbreviation, 1153);
     SetDlgItemID(m_value, 1152);
-    SetDlgItemID(m_program, 1137);
     m_controlling->addItems({QStringLiteral("Active"), QStringLiteral("Super")});
     m_applyTo->addItems({QStringLiteral("System"), QStringLiteral("System +"), QStringLiteral("Score \\ Part"),
                          QStringLiteral("Super System"), QStringLiteral("All")});
@@ -122,7 +121,7 @@ CSystemManagerDlg::CSystemManagerDlg(CEMFDoc& doc, bool super, QWidget* parent)
     m_name->setInsertPolicy(QComboBox::NoInsert);
     m_name->lineEdit()->setMaxLength(static_cast<int>(kManagerNameLimit));
     m_abbreviation->setMaxLength(static_cast<int>(kManagerAbbreviationLimit));
-    for (QWidget* editor : std::initializer_list<QWidget*>{m_name, m_abbreviation, m_value, m_program}) editor->hide();
+    for (QWidget* editor : std::initializer_list<QWidget*>{m_name, m_abbreviation, m_value}) editor->hide();
 
     const char* applyCaptions[kApplyBoxes] = {"Visibility", "Part names", "Voices", "Spacing"};
     for (int box = 0; box < kApplyBoxes; ++box) {
@@ -217,14 +216,29 @@ bool CSystemManagerDlg::OnInitDialog() {
     for (int stop : kStops) stops.push_back(kPartBoxWidth + DialogUnitsToPixels(stop));
     m_list->SetTabStops(stops);
     m_list->SetColumnKind(managercolumn::kMarker, ColumnKind::Check);
-    // The voices' programs can be chosen while the score has its MIDI rendering.
     CEMFScore* score = Score();
-    m_bHasMidi = score != nullptr && MidiLink().GetDoc(m_doc.GetHeader(), score->GetData()) != nullptr;
-    if (score != nullptr) m_model.Open(*score, m_bSuper);
+    if (score != nullptr) {
+        MakeProgramPicker(*score);
+        m_model.Open(*score, m_bSuper);
+    }
     m_controlling->setCurrentIndex(m_bSuper ? 1 : 0);
     m_applyTo->setCurrentIndex(static_cast<int>(ApplyScope::All));
     FillList();
     return true;
+}
+
+void CSystemManagerDlg::MakeProgramPicker(CEMFScore& score) {
+    // The voices' programs are chosen in the instrument picker of the
+    // score's MIDI document; a score without one has no picker.
+    if (MidiLink().GetDoc(m_doc.GetHeader(), score.GetData()) == nullptr) return;
+    CWnd* made = CreateInstrumentCombo(m_doc.GetHeader(), score.GetData(), *this);
+    m_program = made != nullptr ? qobject_cast<QComboBox*>(made->GetWidget()) : nullptr;
+    if (m_program == nullptr) {
+        if (made != nullptr) made->GetWidget()->deleteLater();
+        return;
+    }
+    SetDlgItemID(m_program, 1137);
+    m_program->hide();
 }
 
 void CSystemManagerDlg::FillList() {
@@ -313,7 +327,7 @@ void CSystemManagerDlg::ClickCell(int column, int row) {
     if (part < 0 || column < managercolumn::kName || column > managercolumn::kSpacing) return;
     if (!m_model.CellEditable(part, column)) return;
     const bool voiceColumn = column >= managercolumn::kFirstVoice && column < managercolumn::kFirstVoice + 4;
-    if (voiceColumn && !m_bHasMidi) return;
+    if (voiceColumn && m_program == nullptr) return;
     CellRef cell{column, row};
     QRect place;
     HitTestCell(*m_list, cell, &place, nullptr);

@@ -68,6 +68,7 @@ public:
     QComboBox* NameEditor() const { return m_name; }
     QLineEdit* AbbreviationEditor() const { return m_abbreviation; }
     QLineEdit* ValueEditor() const { return m_value; }
+    // The MIDI document's instrument picker; null when the score has none.
     QComboBox* ProgramEditor() const { return m_program; }
     QWidget* OpenEditor() const;
 
@@ -101,6 +102,7 @@ private:
     // Runs the apply; ends the dialog when it asks for a new score.
     bool Apply(bool ask);
     void AddNewPart();
+    void MakeProgramPicker(CEMFScore& score);
 
     CEMFDoc& m_doc;
     DocumentApplyHost m_host;
@@ -120,8 +122,7 @@ private:
     QComboBox* m_name;
     QLineEdit* m_abbreviation;
     QLineEdit* m_value;
-    QComboBox* m_program;
-    bool m_bHasMidi = false;
+    QComboBox* m_program = nullptr;
     CellRef m_edited;
     QWidget* m_editor = nullptr;
     bool m_bApplyFailed = false;

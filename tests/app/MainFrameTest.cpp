@@ -358,11 +358,13 @@ TEST(StartupTest, MoreThanSixteenUndoFilesOfEarlierRunsAreReported) {
         test::ScopedXdgFolders folders;
         StoreStartCount(5);
         const std::filesystem::path temp = PrivateTempFolder();
-        for (int i = 0; i < count; ++i) QFile((temp / ("QVU" + std::to_string(100000 + i) + ".TMP")).c_str()).open(QIODevice::WriteOnly);
+        // Left by a run that has ended (programs running now keep theirs).
+        auto left = [&temp](int i) { return temp / ("QVU999999999-0-" + std::to_string(100000 + i) + ".TMP"); };
+        for (int i = 0; i < count; ++i) QFile(left(i).c_str()).open(QIODevice::WriteOnly);
         Startup startup;
         startup.Start();
         EXPECT_EQ(startup.Showed("Previous session Undo Files has been detected and removed"), count == 17) << count;
-        EXPECT_TRUE(std::filesystem::is_empty(temp)) << count;
+        for (int i = 0; i < count; ++i) EXPECT_FALSE(std::filesystem::exists(left(i))) << count;
     }
 }
 

@@ -1,6 +1,7 @@
 // Edit > System Manager (Ctrl+M) in the running program: the user unticks
 // the lower part of a piano score, presses OK and answers the loss question
-// with OK: the lower staves leave the score; Edit > Undo brings them back.
+// with OK: the lower staves leave the score and the page; Edit > Undo
+// brings them back.
 // The System Report's "Open Super System" opens the dialog on the score
 // part's parts, once.
 
@@ -9,6 +10,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QMessageBox>
 #include <QTest>
 
@@ -25,11 +27,41 @@
 #include "store/cursor/ScoreCursor.h"
 #include "structure/dialogs/ColumnListBox.h"
 #include "structure/dialogs/SystemManagerDlg.h"
+#include "tests/app/FirstPageStaff.h"
 #include "tests/app/NewScoreProgram.h"
 #include "tests/support/QtTestApp.h"
 
 namespace lyr::test {
 namespace {
+
+// The band of the first page from the first system's top down most of the
+// way to the second system, as laid out now.
+RECT FirstSystemBand(CEMFDoc& doc) {
+    FirstPageStaffRect(doc, 0);
+    CEMFEditScore& score = *doc.GetScore();
+    RECT first{}, second{};
+    score.GetSystemRect(3, &first);
+    score.SeekSystem(3, 1);
+    score.GetSystemRect(3, &second);
+    first.bottom += (second.top - first.bottom) * 3 / 4;
+    return first;
+}
+
+// The staff lines the score view paints now across a page rectangle: its
+// rows inked over nearly their whole width (the grey lines of systems away
+// from the cursor count too).
+int StaffLinesIn(ScoreWindowUser& user, const RECT& page) {
+    user.view->viewport()->repaint();
+    const QImage shot = user.view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect area = QRect(user.Client(page.left, page.top), user.Client(page.right, page.bottom)).intersected(shot.rect());
+    int lines = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        int inked = 0;
+        for (int x = area.left(); x <= area.right(); ++x) inked += qGray(shot.pixel(x, y)) < 240 ? 1 : 0;
+        lines += inked * 10 >= area.width() * 9 ? 1 : 0;
+    }
+    return lines;
+}
 
 // Presses the button of a message box with this caption.
 void PressButton(QWidget& modal, const QString& caption) {
@@ -62,6 +94,10 @@ TEST(SystemManagerUserTest, CtrlMUntickingAPartTakesItsStavesOffThePageAndUndoBr
             return staves;
         };
         EXPECT_EQ(lowerStaves(), 2);
+        // The first system is painted with the five lines of each of its staves
+        // (and nothing else wide is painted down to the second system).
+        const int lines = StaffLinesIn(user, FirstSystemBand(doc));
+        EXPECT_EQ(lines, 10);
 
         bool opened = false, asked = false;
         QtTestApp::WhenModalShown([&](QWidget& modal) {
@@ -86,12 +122,14 @@ TEST(SystemManagerUserTest, CtrlMUntickingAPartTakesItsStavesOffThePageAndUndoBr
         EXPECT_TRUE(asked);
         QTest::qWait(10);
         EXPECT_EQ(lowerStaves(), 1) << "the lower staves are gone";
+        EXPECT_EQ(StaffLinesIn(user, FirstSystemBand(doc)), 5) << "and painted no more";
 
         QAction* undo = FindMenuAction(frame.menuBar(), ID_EDIT_UNDO);
         EXPECT_NE(undo, nullptr);
         if (undo != nullptr) undo->trigger();
         QTest::qWait(20);
         EXPECT_EQ(lowerStaves(), 2) << "they are back";
+        EXPECT_EQ(StaffLinesIn(user, FirstSystemBand(doc)), lines) << "and painted again";
         app.SetDWord(0, options);
     });
 }

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "platform/core/ProcessTag.h"
 #include "store/blocks/BlockLayouts.h"
 #include "store/cursor/CursorRow.h"
 #include "store/records/RecordTypeTable.h"
@@ -124,12 +127,28 @@ TEST_F(ScoreTempFilesTest, ACopyThatEndsEarlyOrLiesIsRefusedAtThatStaff) {
 
 TEST_F(ScoreTempFilesTest, LeftoverCopiesAreRemovedAndCounted) {
     DeleteUndoTempFiles();
-    Write();
+    const fs::path own = Write();
+    EXPECT_EQ(own.filename().string().rfind("QVU" + ProcessTag() + "-", 0), 0U) << own;
     Write();
     std::ofstream(UndoTempFolder() / "other.txt") << "kept";
-    EXPECT_EQ(DeleteUndoTempFiles(), 2);
+    // The copies of a program that still runs (the one that started this
+    // test) are its undo steps; those of a program gone, of an earlier
+    // process whose id another one has now, or named before the names told
+    // their program, are leftovers.
+    const std::string parent = std::to_string(getppid());
+    const fs::path running = UndoTempFolder() / ("QVU" + parent + "-0-abc123.TMP");
+    const fs::path reused = UndoTempFolder() / ("QVU" + parent + "-1-abc123.TMP");
+    const fs::path gone = UndoTempFolder() / "QVU999999999-0-abc123.TMP";
+    const fs::path unnamed = UndoTempFolder() / "QVUabc123.TMP";
+    for (const fs::path& path : {running, reused, gone, unnamed}) std::ofstream(path) << "copy";
+    EXPECT_EQ(DeleteUndoTempFiles(), 5);
     EXPECT_TRUE(fs::exists(UndoTempFolder() / "other.txt"));
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_FALSE(fs::exists(reused));
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_FALSE(fs::exists(unnamed));
     fs::remove(UndoTempFolder() / "other.txt");
+    fs::remove(running);
     m_files.clear();
 }
 

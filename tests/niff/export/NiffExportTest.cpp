@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <string.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include "model/score/StaffTable.h"
 #include "model/score/VoiceTable.h"
 #include "niff/export/NiffExporter.h"
+#include "niff/import/NiffImporter.h"
+#include "store/undo/UndoRing.h"
 #include "platform/core/ByteFields.h"
 #include "store/parts/PartNames.h"
 #include "tests/niff/NiffDump.h"
@@ -291,6 +294,89 @@ TEST_F(NiffExportTest, TextsBeyondSixteenBitOffsetsAreRefused) {
     // The wide offsets of plain NIFF reach them.
     ASSERT_EQ(exporter.ExportNiff(*score, (folder / "big.nif").string(), kPlain), kNiffExported);
     Dump(folder / "big.nif");
+}
+
+// The part names of the first system's staves of a file imported into a
+// fresh score; the import's message when it fails.
+std::vector<std::string> ImportedStaffNames(const fs::path& path, const test::RecordingMessageSink& messages) {
+    const ScoreHeader into = EmfAllocScoreHeader();
+    EmfInitScoreHeader(into);
+    SetCurrentScore(into);
+    std::vector<std::string> names;
+    {
+        CEMFScore imported(into, EmfActiveScore(into));
+        CNiffImporter importer(imported);
+        if (!importer.Import(path.string())) {
+            names.push_back(messages.Messages().empty() ? "refused" : messages.Messages().back().text);
+        }
+        const ScoreData got = imported.GetData();
+        EmfResetCursor(got, 0);
+        if (names.empty() && EmfSeekPart(got, 0, 0) && EmfSeekPage(got, 0, 0) && EmfSeekSystem(got, 0, 0)) {
+            const CStaffTable table(EmfCurrentStaffTable(got, 0));
+            for (int staff = 0; staff < table.Count(); ++staff) {
+                std::span<std::uint8_t> name;
+                EmfGetPartName(got, 0, table.PartNumber(staff), &name, nullptr);
+                names.emplace_back(reinterpret_cast<const char*>(name.data()), strnlen(reinterpret_cast<const char*>(name.data()), name.size()));
+            }
+        }
+    }
+    EmfFreeScoreHeader(into);
+    return names;
+}
+
+struct PartlessCase {
+    const char* file;
+    NiffExportOptions options;
+    std::vector<const char*> parts;  // the 'part' chunks as the dump shows them
+    std::vector<int> staffParts;     // how many staves carry part id 0, 1, 2...
+};
+
+// Without instruments the parts come from the instruments the staves name,
+// numbered from 0, so that our reader takes the file and every staff finds
+// its part's name again.
+TEST_F(NiffExportTest, AScoreWithoutInstrumentsGetsAPartForEveryInstrumentItsStavesPlay) {
+    fld::SetU16(EmfInstrumentTable(data), layout::instruments::kCount, 0);
+    AddPart("Song", 1, {3, 3});
+    ASSERT_EQ(SeekTo(0, 0), layout::kDepthPart);
+    const CVoiceTable parts(score->GetRowVoiceTable(0));
+    NumberStaves(parts.Staves(), 3);
+    // A piano on the upper two staves (instrument 4), a horn below (instrument 7).
+    const int plays[] = {4, 4, 7};
+    for (int part = 0; part < 3; ++part) {
+        ASSERT_EQ(EmfSetPartName(data, 0, part, part < 2 ? "Piano" : "Horn", part < 2 ? "Pno." : "Hn."), 1);
+        parts.Staves().SetInstruments(part, plays[part]);
+    }
+    for (int system = 0; system < 2; ++system) {
+        ASSERT_EQ(SeekTo(0, 0, 0, system), layout::kDepthSystem);
+        const CStaffTable staves(EmfCurrentStaffTable(data, 0));
+        NumberStaves(staves, 3);
+        for (int part = 0; part < 3; ++part) staves.SetInstruments(part, plays[part]);
+    }
+    EmfResetCursor(data, 0);
+
+    const PartlessCase cases[] = {
+        {"plain.nif", kPlain, {"part 38 0000", "part 38 0001"}, {4, 2}},
+        {"lime.nif", kLime, {"part 34 0000", "part 34 0001"}, {4, 2}},
+        // The piano's two staves become two parts.
+        {"sibelius.nif", kSibelius, {"part 38 0000", "part 38 0001", "part 38 0002"}, {2, 2, 2}},
+    };
+    for (const PartlessCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path path = folder / c.file;
+        ASSERT_EQ(exporter.ExportNiff(*score, path.string(), c.options), kNiffExported) << exporter.FailureCause();
+        const NiffDump dump = Dump(path);
+        EXPECT_EQ(CountIn(dump.text, "    part "), c.parts.size()) << dump.text;
+        for (const char* part : c.parts) EXPECT_EQ(CountIn(dump.text, part), 1U) << part;
+        for (std::size_t id = 0; id < c.staffParts.size(); ++id) {
+            const std::string tag = "#32 000" + std::to_string(id);
+            EXPECT_EQ(CountIn(dump.text, tag), static_cast<std::size_t>(c.staffParts[id])) << tag;
+        }
+        EXPECT_EQ(ImportedStaffNames(path, messages), (std::vector<std::string>{"Piano", "Piano", "Horn"}));
+        SetCurrentScore(header);
+    }
+    // An FFIN file names no part but has them.
+    ASSERT_EQ(exporter.ExportFfin(*score, (folder / "song.fin").string()), kNiffExported);
+    EXPECT_EQ(CountIn(Dump(folder / "song.fin").text, "    part "), 2U);
 }
 
 }  // namespace

@@ -4,11 +4,8 @@
 
 #include "model/score/EMFScore.h"
 #include "model/score/StaffTypeTable.h"
-#include "store/cursor/CursorRow.h"
 #include "store/parts/PartTableForms.h"
 #include "store/records/RecordLayouts.h"
-#include "store/records/RecordTypeTable.h"
-#include "store/records/StaffStream.h"
 #include "store/parts/VoiceLayout.h"
 #include "tests/structure/apply/SystemManagerFixture.h"
 
@@ -21,27 +18,6 @@ class SystemManagerApplyTest : public test::SystemManagerFixture {
 protected:
     std::vector<std::uint8_t> Saved() { return Bytes(*doc); }
 
-    // Appends a record before the "send" of row 0's staff; its offset.
-    int Append(int type) {
-        const ScoreData data = doc->GetScore()->GetData();
-        const int at = fld::U16(EmfCurrentStaffBlock(data, kEditRow), staff::kSendOffset);
-        CursorRow(data, kEditRow).SetCurrentRecord(at);
-        return EmfInsertRecord(data, kEditRow, TypeSize(type), type) != nullptr ? at : -1;
-    }
-    // A chord of one stem of `voice` with one note on a staff of system (0, 0); the stem's offset.
-    int AddNote(int staffIndex, int voice) {
-        if (!GoToSystem(0, 0) || !EmfSeekStaff(doc->GetScore()->GetData(), kEditRow, staffIndex)) return -1;
-        const int chord = Append(kTypeVrte);
-        const int stem = Append(kTypeStem);
-        Append(kTypeNote);
-        SetField(Record(chord), rec::vrte::kStemCount, 1);
-        SetField(Record(stem), rec::stem::kStemBits, 1 << 4);
-        SetField(Record(stem), rec::stem::kVoice, voice);
-        return stem;
-    }
-    std::span<std::uint8_t> Record(int at) {
-        return EmfCurrentStaffBlock(doc->GetScore()->GetData(), kEditRow).subspan(staff::kStream + static_cast<std::size_t>(at));
-    }
     bool Hidden(int staffIndex, int at) {
         if (!GoToSystem(0, 0) || !EmfSeekStaff(doc->GetScore()->GetData(), kEditRow, staffIndex)) return false;
         return (GetField(Record(at), rec::hdr::kFlags) & rec::hdr::kRecordHidden) != 0;

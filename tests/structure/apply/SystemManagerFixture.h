@@ -16,7 +16,11 @@
 #include "model/score/ViewSettings.h"
 #include "model/setup/NewScoreSettings.h"
 #include "model/vov/ScoreTempFiles.h"
+#include "store/cursor/CursorRow.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/records/RecordLayouts.h"
+#include "store/records/RecordTypeTable.h"
+#include "store/records/StaffStream.h"
 #include "structure/apply/SystemManagerHost.h"
 #include "structure/apply/SystemManagerModel.h"
 #include "tests/document/ScoreDocFixture.h"
@@ -106,6 +110,27 @@ protected:
         for (int i = 0; i < staves; ++i) parts.push_back(i < table.Count() ? table.PartNumber(i) : -1);
         return parts;
     }
+    // A chord of one stem of `voice` with one note on a staff of system (0, 0), counted
+    // among the staff's notes of that voice; the stem's offset.
+    int AddNote(int staffIndex, int voice) {
+        if (!GoToSystem(0, 0) || !EmfSeekStaff(doc->GetScore()->GetData(), kEditRow, staffIndex)) return -1;
+        const int chord = Append(kTypeVrte);
+        const int stem = Append(kTypeStem);
+        Append(kTypeNote);
+        SetField(Record(chord), rec::vrte::kStemCount, 1);
+        SetField(Record(stem), rec::stem::kStemBits, 1 << 4);
+        SetField(Record(stem), rec::stem::kVoice, voice);
+        // The staff counts the voice's notes, as note entry does.
+        const auto block = EmfCurrentStaffBlock(doc->GetScore()->GetData(), kEditRow);
+        const std::size_t counter = layout::staff::kVoiceCounters + 2 * static_cast<std::size_t>(voice);
+        fld::SetU16(block, counter, static_cast<std::uint16_t>(fld::U16(block, counter) + 1));
+        return stem;
+    }
+    // The record at an offset of row 0's staff.
+    std::span<std::uint8_t> Record(int at) {
+        return EmfCurrentStaffBlock(doc->GetScore()->GetData(), kEditRow)
+            .subspan(layout::staff::kStream + static_cast<std::size_t>(at));
+    }
     int PartCount() {
         GoToSystem(0, 0);
         return CStaffTable(doc->GetScore()->GetRowVoiceTable(kEditRow).first(layout::stafftable::kSize)).Count();
@@ -132,6 +157,14 @@ protected:
     SystemManagerModel model;
 
 private:
+    // Appends a record before the "send" of row 0's staff; its offset.
+    int Append(int type) {
+        const ScoreData data = doc->GetScore()->GetData();
+        const int at = fld::U16(EmfCurrentStaffBlock(data, kEditRow), layout::staff::kSendOffset);
+        CursorRow(data, kEditRow).SetCurrentRecord(at);
+        return EmfInsertRecord(data, kEditRow, TypeSize(type), type) != nullptr ? at : -1;
+    }
+
     ApplicationSettingsBlock m_savedApp;
 };
 
