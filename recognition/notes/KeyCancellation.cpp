@@ -92,6 +92,47 @@ int LargestColumn(const AnalysisPage& runs, int left, int right, int top, int bo
     return ColumnProfileOf(runs, box, buffer).max;
 }
 
+struct StrokeEnds {
+    int top = 0, bottom = 0;  // bottom: the row after the stroke
+};
+
+// The rows of an upright stroke in columns [left, right) through `row`,
+// followed up and down as far as its window of columns, shifted by a column
+// where the stroke leans, holds black. A row black across the window and
+// both sides (a staff line, a crossbar) keeps the window where it is.
+StrokeEnds TracedStroke(const AnalysisPage& runs, int left, int right, int row, int top, int bottom,
+                        std::span<std::int16_t> buffer) {
+    StrokeEnds ends{row, row};
+    const int width = right - left;
+    if (width <= 0 || row < top || row >= bottom) return ends;
+    const auto follow = [&](int step) {
+        int from = left, r = row;
+        for (; r >= top && r < bottom; r += step) {
+            CShortRect line{};
+            line.Set(from - 1, r, from + width + 1, r + 1);
+            const SignatureProfile p = ColumnProfileOf(runs, line, buffer);
+            const auto black = [&p, width](int shift) {
+                int n = 0;
+                for (int i = 0; i < width; ++i) n += p.At(1 + shift + i);
+                return n;
+            };
+            int shift = 0, most = black(0);
+            for (const int d : {-1, 1}) {
+                if (black(d) > most) {
+                    most = black(d);
+                    shift = d;
+                }
+            }
+            if (most == 0) break;
+            from += shift;
+        }
+        return r;
+    };
+    ends.top = follow(-1) + 1;
+    ends.bottom = follow(1);
+    return ends;
+}
+
 // A later natural at `position` right of the naturals' box.
 bool NaturalAt(const AnalysisPage& runs, int position, CShortRect& naturals, const StaffLines& l, int u, int stroke,
                std::span<std::int16_t> buffer) {
@@ -127,6 +168,28 @@ bool NaturalAt(const AnalysisPage& runs, int position, CShortRect& naturals, con
     // At 200 dpi, and more on a copy turned and turned back, the crossbars
     // between the strokes can count as a short stroke of their own: the
     // second stroke is then the one after it.
+    // On a copy turned and turned back a stroke leans across its columns,
+    // so no one column holds all of it, and the staff lines and the next
+    // natural's crossbar add to the counts of its columns: measure both
+    // strokes again by following their rows.
+    if (!natural) {
+        const auto traced = [&](Stroke s) {
+            const StrokeEnds ends = TracedStroke(runs, x + s.start, x + s.end, (s.top + s.bottom) / 2, window.top,
+                                                 window.bottom, ProfileQuarter(buffer, 2));
+            s.top = ends.top;
+            s.bottom = ends.bottom;
+            return s;
+        };
+        const Stroke measuredFirst = first;
+        first = traced(first);
+        const Stroke tracedSecond = traced(second);
+        if (pairs(tracedSecond, t)) {
+            second = tracedSecond;
+            natural = true;
+        } else {
+            first = measuredFirst;
+        }
+    }
     if (!natural) {
         int next = secondThreshold;
         const Stroke after = FollowStroke(p, second.end, next, next);
@@ -185,9 +248,18 @@ int FindKeyCancellation(const PageStaveTable& staves, const AnalysisPage& runs, 
         const int slack = u + (u + 1) / 2;
         CShortRect naturals = first;
         naturals.left = naturals.right = static_cast<std::int16_t>(first.left - 2);
-        if (!NaturalAt(runs, row[0], naturals, l, u, stroke, buffer) || first.top < naturals.top - slack ||
-            first.bottom > naturals.bottom + slack)
-            return fail();
+        const bool read = NaturalAt(runs, row[0], naturals, l, u, stroke, buffer) &&
+                          first.top >= naturals.top - slack && first.bottom <= naturals.bottom + slack;
+        if (!read) {
+            // The first natural may have no box of its own (turned, its
+            // strokes join the lines and the next sign): the first box is
+            // then a later stroke, and the natural is read from the barline.
+            naturals = first;
+            naturals.left = naturals.right = static_cast<std::int16_t>(start);
+            if (!NaturalAt(runs, row[0], naturals, l, u, stroke, buffer) || naturals.right >= first.left ||
+                first.left - naturals.right > h / 4)
+                return fail();
+        }
         box = naturals;
     }
     const int naturalsLeft = box.left;

@@ -132,7 +132,7 @@ const RecordedPage kRecordedPages[] = {
     {"musescore/sonatina-bravura", "scan", 93.8, 93.8},
     {"musescore/trio-bravura", "scan", 84.8, 87.9},
     {"musescore/air-bravura", "scan", 84.7, 88.4},
-    {"musescore/chorale-gonville", "scan", 88.7, 89.6},
+    {"musescore/chorale-gonville", "scan", 90.8, 91.7},
     {"musescore/sonatina-gonville", "scan", 86.5, 90.3},
     {"musescore/trio-gonville", "scan", 95.3, 95.3},
     {"musescore/air-gonville", "scan", 83.3, 86.9},

@@ -131,6 +131,13 @@ INSTANTIATE_TEST_SUITE_P(
         // turns thicken the first natural's crossbars into a short stroke
         // between its two.
         TurnedCase{"PackedNaturalsTurnedOnce", "corpus/abc/stile-200.tif", 1.0, 63, 470, 180, {{16, 2}, {1, 2}}, {}},
+        // LilyPond's changes turned 2 degrees, m. 3: three sharps cancelled
+        // for one flat. The first natural joins the barline's column and the
+        // lines, so no box of its own stands for it; the strokes of the
+        // naturals lean a column over their height, and the C natural's
+        // right stroke counts the G natural's crossbar above it as its own.
+        TurnedCase{"NaturalsAfterThreeSharpsTurnedTwice", "corpus/changes-200.tif", 2.0, 31, 0, 200,
+                   {{16, 3}, {1, 1}, {16, 0}}, {}},
         TurnedCase{"ThreeEightTurnedTwice", "corpus/musescore/air-emmentaler-200.tif", 2.0, 31, 1300, 170, {}, {{3, 8}, {4, 4}}},
         // The jazz-style 8 of the same 3/8, turned by 1 degree: the slant
         // thins its upper loop's left stroke over an even lower loop.
