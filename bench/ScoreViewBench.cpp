@@ -14,8 +14,10 @@
 //   1200 x 900 window, /1 a window holding both whole pages: "first" is the
 //   first repaint of a score just opened (each iteration opens it again),
 //   "warm" a repaint of a window that has been painted before.
-// - BM_RepaintScoreWindowScrollBar: the /1 window's vertical scroll bar
-//   repainted alone, after the window's first repaint.
+// - BM_RepaintScoreWindowScrollBar: the vertical scroll bar of a window one
+//   pixel shorter than both pages repainted alone, after the window's first
+//   repaint (the window holding both pages has nothing to scroll and shows no
+//   bar).
 // - BM_OpenScoreWindowToFirstRepaint: File > Open of the score until that
 //   first repaint and the events the opening posted, as a whole (/0 and /1
 //   as above).
@@ -209,14 +211,17 @@ void BM_RepaintScoreWindowWarm(benchmark::State& state) { RepaintScoreWindow(sta
 BENCHMARK(BM_RepaintScoreWindowFirst)->Arg(0)->Arg(1)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintScoreWindowWarm)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The pane's vertical scroll bar of the window holding both pages (6,958
-// pixels tall), repainted alone after the window's first repaint: what it
-// costs each time it is painted, against the share of the first repaint
-// that it takes (a warm repaint of the view does not paint it).
+// The pane's vertical scroll bar of a window one pixel shorter than both
+// pages (6,957 pixels tall), repainted alone after the window's first
+// repaint: what a bar that tall costs each time it is painted (a warm
+// repaint of the view does not paint it; the window holding both pages
+// shows none).
 void BM_RepaintScoreWindowScrollBar(benchmark::State& state) {
     ScoreApp app(2700, 7500);
     lyr::CEMFView* view = OpenSized(app, true);
     if (view == nullptr) return state.SkipWithError("the score did not open at its size");
+    QMdiSubWindow* sub = dynamic_cast<lyr::CEMFFrame*>(view->GetParentFrame())->GetSubWindow();
+    sub->resize(sub->width(), sub->height() - 1);
     QScrollBar* bar = view->GetScrollBarCtrl(lyr::SB_VERT);
     if (bar == nullptr || !bar->isVisible()) return state.SkipWithError("the pane shows no vertical scroll bar");
     RepaintNow(view);

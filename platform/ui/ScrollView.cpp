@@ -44,6 +44,10 @@ CScrollView::CScrollView() {
         QObject::connect(bar, &QScrollBar::sliderReleased, this,
                          [this, bar, nBar] { OnScrollBarReleased(nBar, bar->sliderPosition()); });
     }
+    // Hidden in a splitter's row, the bar keeps its room: what shares its column stays where it was.
+    QSizePolicy policy = verticalScrollBar()->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    verticalScrollBar()->setSizePolicy(policy);
 }
 
 void CScrollView::SetScrollSizes(int nMapMode, SIZE sizeTotal, SIZE sizePage, SIZE sizeLine) {
@@ -222,8 +226,9 @@ void CScrollView::UpdateBars() {
     if (m_bInUpdateBars || IsDestroyed()) return;
     m_bInUpdateBars = true;
     // Own bars appear only when the content does not fit; each one shown
-    // takes room from the other axis. Inside a splitter the row's vertical
-    // bar always shows and the horizontal one is the splitter's.
+    // takes room from the other axis. Inside a splitter the row's bar column
+    // always keeps its room (the view's own buttons sit in it, and the panes
+    // keep one width), and the horizontal bar is the splitter's.
     bool bNeedH = false;
     bool bNeedV = InSplitter();
     if (!bNeedV) {
@@ -248,6 +253,12 @@ void CScrollView::UpdateBars() {
             bar->setValue(std::min(m_nPos[nBar], limit));
         }
         (nBar == SB_HORZ ? move.x : move.y) = std::min(m_nPos[nBar], limit);
+    }
+    if (auto* splitter = dynamic_cast<CSplitterWnd*>(GetParent()); splitter != nullptr && InSplitter()) {
+        // A bar with nothing to scroll is not drawn: a tall window would
+        // spend its first paint on an empty bar's gradients.
+        verticalScrollBar()->setVisible(GetScrollLimit(SB_VERT) > 0);
+        splitter->UpdateSharedBar();
     }
     m_bInUpdateBars = false;
     // A position past the new limit moves back to it.

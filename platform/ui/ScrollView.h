@@ -8,8 +8,8 @@
 // when it moves to another pane.
 //
 // As with the platform's scroll bars: the range is the total size, a bar's
-// limit is the total less the client size, a bar is disabled (and an own bar
-// hidden) when the content fits.
+// limit is the total less the client size, a bar is disabled and hidden when
+// the content fits (a splitter's bars keep their room: see CSplitterWnd).
 
 #include "platform/ui/View.h"
 

@@ -73,6 +73,11 @@ CSplitterWnd::CSplitterWnd()
     layout->addLayout(bottom);
     m_pSplitter->setChildrenCollapsible(true);
     m_pHBar->setEnabled(false);
+    // Hidden while no pane scrolls across, it keeps its room.
+    QSizePolicy barPolicy = m_pHBar->sizePolicy();
+    barPolicy.setRetainSizeWhenHidden(true);
+    m_pHBar->setSizePolicy(barPolicy);
+    m_pHBar->hide();
 
     QObject::connect(m_pSplitter, &QSplitter::splitterMoved, this, [this] { OnSplitterMoved(); });
     QObject::connect(m_pHBar, &QScrollBar::actionTriggered, this, [this](int action) { OnHorizontalBarAction(action, false); });
@@ -104,6 +109,9 @@ bool CSplitterWnd::CreateStatic(CWnd* pParent, int nRows, UINT nID) {
     setParent(pParent->GetWidget());
     if (auto* frame = dynamic_cast<CFrameWnd*>(pParent)) frame->SetClientWidget(this);
     m_rows.assign(static_cast<std::size_t>(m_nMaxRows), Row{});
+    QSizePolicy barPolicy = m_pHBar->sizePolicy();
+    barPolicy.setRetainSizeWhenHidden(false);
+    m_pHBar->setSizePolicy(barPolicy);
     m_pHBar->hide();
     m_pHBarCorner->hide();
     // No split box: the panes take its room too.
@@ -305,6 +313,15 @@ void CSplitterWnd::PlacePane(int row, CWnd* pPane) {
     m_pSplitter->insertWidget(row, pPane->GetWidget());
     pPane->GetWidget()->show();
     pPane->SetDlgCtrlID(static_cast<UINT>(IdFromRowCol(row, 0)));
+}
+
+void CSplitterWnd::UpdateSharedBar() {
+    if (m_bStatic) return;
+    bool bScrolls = false;
+    for (const Row& row : m_rows) {
+        if (auto* view = dynamic_cast<CScrollView*>(row.pPane)) bScrolls = bScrolls || view->GetScrollLimit(SB_HORZ) > 0;
+    }
+    m_pHBar->setVisible(bScrolls);
 }
 
 void CSplitterWnd::OnHorizontalBarAction(int action, bool bReleased) {

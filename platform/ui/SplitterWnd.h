@@ -3,9 +3,11 @@
 // document). It starts with one pane; SplitRow adds a second row below with
 // a new view of the same kind, DeleteRow removes one. Panes have the ids
 // AFX_IDW_PANE_FIRST + 16 * row. The panes are the QSplitter's widgets. Each
-// row has a vertical scroll bar (its view's own, always shown) and the column
-// one horizontal bar that all panes share. Dragging the bar so that a pane
-// becomes smaller than the minimum size removes that row.
+// row has a vertical scroll bar (its view's own) and the column one
+// horizontal bar that all panes share. The bars always keep their room, so
+// the panes keep their width; a bar shows only while there is something to
+// scroll (the shared one while any pane can scroll across). Dragging the bar
+// so that a pane becomes smaller than the minimum size removes that row.
 //
 // A static splitter (CreateStatic) has its rows from the start, each pane
 // made by its owner; dragging the bar only moves it.
@@ -65,6 +67,8 @@ public:
 
     // The bar that pane (row) scrolls with: SB_VERT the row's, SB_HORZ the column's.
     QScrollBar* GetScrollBar(int nBar, int row) const;
+    // Shows the shared horizontal bar while any pane can scroll across.
+    void UpdateSharedBar();
     // The shared horizontal bar did an action (QAbstractSlider::SliderAction; 0 with bReleased).
     void OnHorizontalBarAction(int action, bool bReleased);
 

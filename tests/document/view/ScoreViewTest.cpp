@@ -42,6 +42,33 @@ TEST_F(ScoreViewTest, PageButtonsSitUnderTheVerticalScrollBar) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(view->PageButton(i)->isVisibleTo(buttons), i < 3) << i;
 }
 
+TEST_F(ScoreViewTest, APageThatFitsHidesTheBarButLeavesTheButtonsWhereTheyWere) {
+    CEMFView* view = OpenNewScore();
+    ASSERT_NE(view, nullptr);
+    QWidget* buttons = view->PageButtons();
+    QScrollBar* bar = view->verticalScrollBar();
+    const auto box = [view, buttons] { return QRect(buttons->mapTo(view, QPoint(0, 0)), buttons->size()); };
+    view->SetZoom(9, nullptr, nullptr);  // 100 %: the page is taller than the window
+    QCoreApplication::processEvents();
+    ASSERT_GT(view->GetContentPixelSize().y, view->viewport()->height());
+    ASSERT_TRUE(bar->isVisible());
+    const QRect place = box();
+    const QSize viewport = view->viewport()->size();
+
+    view->SetZoom(0, nullptr, nullptr);  // 8 %: the whole page fits
+    QCoreApplication::processEvents();
+    ASSERT_LE(view->GetContentPixelSize().y, view->viewport()->height());
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(buttons->isVisible());
+    EXPECT_EQ(box(), place);
+    EXPECT_EQ(view->viewport()->size(), viewport);
+
+    view->SetZoom(9, nullptr, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(box(), place);
+}
+
 TEST_F(ScoreViewTest, ScaledScrollingReachesEveryPixelOfALargePage) {
     CEMFView* view = OpenNewScore();
     ASSERT_NE(view, nullptr);

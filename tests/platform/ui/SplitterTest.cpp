@@ -143,5 +143,41 @@ TEST_F(SplitterTest, TheSharedHorizontalBarScrollsBothPanes) {
     EXPECT_EQ(added->GetScrollPosition().x, 200);
 }
 
+TEST_F(SplitterTest, BarsShowOnlyWhilePanesHaveSomethingToScrollAndKeepTheirRoom) {
+    ASSERT_TRUE(m_pSplitter->SplitRow(120));
+    TestView* added = Pane(1);
+    QScrollBar* across = m_pSplitter->GetScrollBar(SB_HORZ, 0);
+    const auto shown = [this, across] {
+        return std::vector<bool>{m_pSplitter->GetScrollBar(SB_VERT, 0)->isVisible(),
+                                 m_pSplitter->GetScrollBar(SB_VERT, 1)->isVisible(), across->isVisible()};
+    };
+    const RECT client = m_pOriginal->GetClientRect();
+    const QRect acrossPlace = across->geometry();
+    ASSERT_EQ(shown(), (std::vector<bool>{true, true, true}));  // 2000 x 3000 scrolls both ways in both panes
+
+    struct Case {
+        SIZE original;
+        SIZE added;
+        std::vector<bool> shown;  // the upper row's bar, the lower row's, the shared one
+    };
+    const Case cases[] = {
+        {{100, 100}, {2000, 3000}, {false, true, true}},
+        {{100, 100}, {100, 100}, {false, false, false}},
+        {{2000, 100}, {100, 100}, {false, false, true}},  // one pane scrolling across keeps the shared bar
+        {{100, 3000}, {100, 100}, {true, false, false}},
+        {{2000, 3000}, {2000, 3000}, {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        m_pOriginal->SetScrollSizes(MM_TEXT, c.original);
+        added->SetScrollSizes(MM_TEXT, c.added);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown(), c.shown) << c.original.cx << "x" << c.original.cy << " " << c.added.cx << "x" << c.added.cy;
+        // A hidden bar keeps its room: the panes keep their size.
+        EXPECT_EQ(m_pOriginal->GetClientRect(), client);
+        EXPECT_EQ(added->GetClientRect().right, client.right);
+        EXPECT_EQ(across->geometry(), acrossPlace);
+    }
+}
+
 }  // namespace
 }  // namespace lyr::test
