@@ -3,7 +3,7 @@
 // with OK: the lower staves leave the score and the page; Edit > Undo
 // brings them back.
 // The System Report's "Open Super System" opens the dialog on the score
-// part's parts, once.
+// part's parts, once. Apply to New makes a new score of the edited parts.
 
 #include <gtest/gtest.h>
 
@@ -21,10 +21,13 @@
 #include "document/EMFDoc.h"
 #include "document/SetupCommands.h"
 #include "document/view/EMFView.h"
+#include "model/score/StaffTable.h"
+#include "model/score/StaffTypeTable.h"
 #include "model/score/ViewSettings.h"
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Menus.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/parts/PartNames.h"
 #include "structure/dialogs/ColumnListBox.h"
 #include "structure/dialogs/SystemManagerDlg.h"
 #include "tests/app/FirstPageStaff.h"
@@ -152,6 +155,66 @@ TEST(SystemManagerUserTest, TheSystemReportsRequestOpensTheDialogInSuperModeOnce
         doc.OnCmdMsg(cmd::kSystemManager, CmdCode::Command, nullptr);
         QTest::qWait(20);
         EXPECT_EQ(super, (std::vector<bool>{true, false}));
+    });
+}
+
+// Apply to New over All with a part renamed and its staff made taller: the
+// new score's window shows that part under its new name with the taller
+// staff in every system; the score it came from is as it was.
+TEST(SystemManagerUserTest, ApplyToNewGivesTheNewScoreTheEditedNamesAndStavesOnEverySystem) {
+    RunOnNewScore([](CMainFrame&, ScoreWindowUser& user) {
+        CEMFDoc& source = user.Doc();
+        const ScoreData sourceData = source.GetScore()->GetData();
+        int height = 0;
+        bool opened = false;
+        QtTestApp::WhenModalShown([&](QWidget& modal) {
+            auto* dialog = dynamic_cast<CSystemManagerDlg*>(&modal);
+            if (dialog == nullptr) return modal.close(), void();
+            opened = true;
+            const int row = dialog->Model().RowOfPart(1);
+            dialog->ClickCell(managercolumn::kName, row);
+            dialog->NameEditor()->setCurrentText(QStringLiteral("Cello"));
+            EXPECT_TRUE(dialog->CloseCellEdit(true));
+            dialog->ClickCell(managercolumn::kHeight, row);
+            height = dialog->Model().HeightOf(1) + 30;
+            dialog->ValueEditor()->setText(QString::number(height));
+            EXPECT_TRUE(dialog->CloseCellEdit(true));
+            EXPECT_EQ(dialog->ApplyTo()->currentIndex(), static_cast<int>(ApplyScope::All));
+            EXPECT_TRUE(dialog->ApplyToNewButton()->isEnabled());
+            QTest::mouseClick(dialog->ApplyToNewButton(), Qt::LeftButton);
+            if (dialog->isVisible()) dialog->reject();
+        });
+        QTest::keyClick(user.view->viewport(), Qt::Key_M, Qt::ControlModifier);
+        QTest::qWait(50);
+        EXPECT_TRUE(opened);
+        if (!user.TakeActiveView() || &user.Doc() == &source) return ADD_FAILURE() << "no new score window", void();
+
+        CEMFDoc& made = user.Doc();
+        SetCurrentScore(made.GetHeader());
+        const ScoreData data = made.GetScore()->GetData();
+        EmfResetCursor(data, kScratchRow);
+        EXPECT_TRUE(EmfSeekPart(data, kScratchRow, 0) && EmfSeekPage(data, kScratchRow, 0));
+        const int systems = EmfSystemCount(data, kScratchRow);
+        EXPECT_GT(systems, 1);
+        for (int system = 0; system < systems && EmfSeekSystem(data, kScratchRow, system); ++system) {
+            const CStaffTable staves(EmfCurrentStaffTable(data, kScratchRow));
+            EXPECT_EQ(staves.Count(), 2) << system;
+            EXPECT_EQ(staves.PartNumber(1), 1) << system;
+            EXPECT_EQ(CStaffTypeTable(EmfStaffTypeTable(data)).Size(staves.StaffType(1)), height) << system;
+            std::span<std::uint8_t> name;
+            EXPECT_EQ(EmfGetPartName(data, kScratchRow, staves.PartNumber(1), &name, nullptr), 1);
+            EXPECT_STREQ(reinterpret_cast<const char*>(name.data()), "Cello") << system;
+        }
+        EmfResetCursor(data, kScratchRow);
+
+        SetCurrentScore(source.GetHeader());
+        std::span<std::uint8_t> name;
+        EmfResetCursor(sourceData, kScratchRow);
+        EmfSeekPart(sourceData, kScratchRow, 0);
+        EXPECT_EQ(EmfGetPartName(sourceData, kScratchRow, 1, &name, nullptr), 1);
+        EXPECT_STRNE(reinterpret_cast<const char*>(name.data()), "Cello") << "the source keeps its names";
+        EmfResetCursor(sourceData, kScratchRow);
+        EXPECT_FALSE(source.CanUndo());
     });
 }
 
