@@ -8,8 +8,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "imaging/library/ImageObject.h"
 #include "ocr/engine/Dictionary.h"
@@ -19,6 +17,7 @@
 #include "tests/ocr/engine/DictionaryPaths.h"
 #include "tests/ocr/engine/OcrRecorder.h"
 #include "tests/recognition/support/PageVariants.h"
+#include "tests/recognition/support/PrintedWords.h"
 #include "tests/recognition/support/RecognitionHarness.h"
 
 namespace lyr {
@@ -28,27 +27,10 @@ using test::OcrBox;
 using test::OcrNote;
 using test::OcrRecorder;
 
-struct Box {
-    double left = 0, top = 0, right = 0, bottom = 0;
-};
-
-struct PrintedWord {
-    std::string text;
-    Box box;  // page pixels at 300 dpi, inclusive
-};
-
-std::vector<PrintedWord> TruthOf(const std::string& name) {
-    std::vector<PrintedWord> words;
-    std::ifstream file(test::SourcePath("tests/data/recognition") / (name + ".words"));
-    std::string line;
-    while (std::getline(file, line)) {
-        std::istringstream fields(line);
-        std::string tag;
-        PrintedWord word;
-        if (fields >> tag >> word.text >> word.box.left >> word.box.top >> word.box.right >> word.box.bottom) words.push_back(word);
-    }
-    return words;
-}
+using test::PlacedBox;
+using test::PrintedWord;
+using test::SharedArea;
+using Box = test::WordBox;
 
 // The words as read: characters between spaces and line ends, each with the
 // union of its characters' boxes.
@@ -84,26 +66,6 @@ std::vector<ReadWord> WordsRead(const std::vector<OcrNote>& notes, const std::ve
     return words;
 }
 
-// The truth box where it lies on the page read: its corners placed, the box around them.
-Box Placed(const Box& box, const test::PagePlacement& placement) {
-    Box out{1e9, 1e9, -1e9, -1e9};
-    for (const double x : {box.left, box.right + 1}) {
-        for (const double y : {box.top, box.bottom + 1}) {
-            const test::PagePoint p = test::PlacePoint(placement, x, y);
-            out = {std::min(out.left, p.x), std::min(out.top, p.y), std::max(out.right, p.x), std::max(out.bottom, p.y)};
-        }
-    }
-    out.right -= 1;
-    out.bottom -= 1;
-    return out;
-}
-
-double Overlap(const Box& a, const Box& b) {
-    const double w = std::min(a.right, b.right) - std::max(a.left, b.left) + 1;
-    const double h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top) + 1;
-    return w > 0 && h > 0 ? w * h : 0.0;
-}
-
 struct Variant {
     const char* file;
     double degrees;
@@ -136,7 +98,7 @@ protected:
 TEST_P(EngravedTextTest, EveryPrintedWordIsReadWithItsBox) {
     const Variant& variant = GetParam();
     const std::string name = std::string(variant.file).substr(0, std::string(variant.file).find('.'));
-    const std::vector<PrintedWord> truth = TruthOf(name);
+    const std::vector<PrintedWord> truth = test::PrintedWordsOf(name);
     ASSERT_EQ(truth.size(), 47u);
     ImageObject original = test::LoadEngravedPage(variant.file);
     ASSERT_NE(original.m_pBits, nullptr);
@@ -165,11 +127,11 @@ TEST_P(EngravedTextTest, EveryPrintedWordIsReadWithItsBox) {
     int right = 0;
     std::string misses;
     for (const PrintedWord& word : truth) {
-        const Box want = Placed(word.box, placement);
+        const Box want = PlacedBox(word.box, placement);
         ReadWord* best = nullptr;
         double most = 0.0;
         for (ReadWord& candidate : read) {
-            const double shared = Overlap(candidate.box, want);
+            const double shared = SharedArea(candidate.box, want);
             if (shared > most) {
                 most = shared;
                 best = &candidate;
