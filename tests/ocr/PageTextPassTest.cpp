@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,16 @@
 #include "ocr/TextRecognitionDriver.h"
 #include "ocr/engine/Dictionary.h"
 #include "platform/core/HookSlot.h"
+#include "recognition/ImageFileRecognition.h"
 #include "recognition/RecognitionSteps.h"
 #include "recognition/analysis/PageAnalysisEntry.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
+#include "recognition/analysis/RecognitionPageSource.h"
 #include "recognition/localizer/Localizer.h"
 #include "store/blocks/LevelEdits.h"
 #include "store/cursor/ScoreCursor.h"
 #include "store/records/Rect16.h"
+#include "store/undo/UndoRing.h"
 #include "tests/ocr/engine/DictionaryPaths.h"
 #include "tests/recognition/support/PageVariants.h"
 #include "tests/recognition/support/PrintedWords.h"
@@ -74,6 +78,30 @@ std::vector<std::uint8_t> BlackFirst(std::span<const std::uint8_t> dib) {
     for (std::size_t i = palette + 8; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(~bytes[i]);
     return bytes;
 }
+
+// A white-first bilevel page of `width` × `height` whose pixel (x, y), y
+// downward, is black when `black` says so; `pelsPerMeter` 0 for a page
+// without a resolution.
+template <class Black>
+std::vector<std::uint8_t> MadePage(int width, int height, int pelsPerMeter, Black black) {
+    BitmapInfoHeader info;
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biBitCount = 1;
+    info.biXPelsPerMeter = info.biYPelsPerMeter = pelsPerMeter;
+    const std::size_t stride = DibRowBytes(1, width);
+    std::vector<std::uint8_t> dib(BitmapInfoHeader::kSize + 8 + stride * static_cast<std::size_t>(height), 0);
+    WriteInfoHeader(dib, info);
+    for (std::size_t i = 0; i < 3; ++i) dib[BitmapInfoHeader::kSize + i] = 255;
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = dib.data() + BitmapInfoHeader::kSize + 8 + stride * static_cast<std::size_t>(height - 1 - y);
+        for (int x = 0; x < width; ++x)
+            if (black(x, y)) row[x / 8] = static_cast<std::uint8_t>(row[x / 8] | (0x80 >> (x % 8)));
+    }
+    return dib;
+}
+
+constexpr int k300Dpi = 11811;  // pixels a metre
 
 class PageTextPassTest : public ::testing::Test {
 protected:
@@ -281,6 +309,121 @@ TEST_F(PageTextPassTest, TheJobsPageBytesStayAsTheyCame) {
     EXPECT_GE(texts[0].size(), 40u);
     EXPECT_EQ(texts[0], texts[1]);
     ImgFreeData(&page);
+}
+
+}  // namespace
+}  // namespace lyr::test
+
+namespace lyr::test {
+namespace {
+
+// A job of one score part holding one page, read with Text on in English.
+class OnePageSource final : public RecognitionPageSource {
+public:
+    explicit OnePageSource(std::span<const std::uint8_t> page) : m_page(page) {}
+    int FirstPage(RecognitionJob& job) override {
+        job = RecognitionJob{};
+        job.imagePath = "bad.tif";
+        return kPageSourceScorePart;
+    }
+    int NextPage(RecognitionJob& job) override {
+        if (m_given) return kPageSourceEnd;
+        m_given = true;
+        job.pageDib = m_page;
+        job.textOn = 1;
+        job.language = kLanguageEnglish;
+        job.retryAllowed = 1;
+        return kPageSourcePage;
+    }
+    int RotatePage(RecognitionJob&, int) override { return kPageSourceEnd; }
+    void KeepResult(const RecognitionJob&) override {}
+
+private:
+    std::span<const std::uint8_t> m_page;
+    bool m_given = false;
+};
+
+// A new score of no parts, as a recognition into a new score starts.
+struct NewScore {
+    NewScore() { SetCurrentScore(header); }
+    ~NewScore() {
+        EmfResetCursor(data, kEditRow);
+        EmfFreeAllParts(header, data);
+        EmfFreeScoreHeader(header);
+        SetCurrentScore({});
+    }
+    NewScore(const NewScore&) = delete;
+    NewScore& operator=(const NewScore&) = delete;
+    // The pages of every part.
+    int Pages() {
+        int pages = 0;
+        EmfResetCursor(data, kEditRow);
+        for (int part = 0; EmfSeekPart(data, kEditRow, part); ++part) pages += EmfPageCount(data, kEditRow);
+        return pages;
+    }
+
+    ScoreHeader header = EmfAllocScoreHeader();
+    ScoreData data = EmfInitScoreHeader(header);
+};
+
+// Pages no scanner of music should deliver, recognised with Text on: each
+// ends with the page entry's own answer (recognised, or failed with one of
+// its messages and the job's "Recognition failed for this page"), the text
+// pass ended with it, no page in the score from a failed one, and the job's
+// bytes as they came.
+TEST_F(PageTextPassTest, BadPagesEndWithThePageEntrysOwnAnswersAndLeaveTheJobsBytes) {
+    std::mt19937 random(5u);
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    std::vector<int> noise(1240 * 1754);
+    for (int& pixel : noise) pixel = chance(random) < 0.01 ? 1 : 0;
+    ImageObject staff = LoadEngravedPage("single_staff.tif");
+    ASSERT_TRUE(staff.m_pBits);
+    std::vector<std::uint8_t> unresolved(ImgGetDib(&staff).Bytes().begin(), ImgGetDib(&staff).Bytes().end());
+    BitmapInfoHeader info = *ReadInfoHeader(unresolved);
+    info.biXPelsPerMeter = info.biYPelsPerMeter = 0;
+    WriteInfoHeader(unresolved, info);
+    ImgFreeData(&staff);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> page;
+    };
+    const std::vector<Case> cases = {
+        // A photograph made black and white by dithering: a shaded disc on a gradient.
+        {"photo-like", MadePage(1240, 1754, k300Dpi,
+                                [](int x, int y) {
+                                    static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+                                    const double dx = x - 620.0, dy = y - 800.0;
+                                    double level = 0.2 + 0.6 * y / 1754.0;
+                                    if (dx * dx + dy * dy < 400.0 * 400.0) level = 0.9 - 0.5 * (dx + dy + 800) / 1600;
+                                    return level > (kBayer[y % 4][x % 4] + 0.5) / 16.0;
+                                })},
+        {"without resolution", unresolved},
+        {"1 x 1", MadePage(1, 1, k300Dpi, [](int, int) { return true; })},
+        {"only noise", MadePage(1240, 1754, k300Dpi, [&](int x, int y) { return noise[static_cast<std::size_t>(y * 1240 + x)] != 0; })},
+    };
+    const std::vector<std::string> allowed = {std::string(kPageBitmapText), std::string(kPageTooLargeText),
+                                              std::string(kAnalysisMemoryText), std::string(kPageFailedText)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.Clear();
+        m_text.runs.clear();
+        RecognitionHarness harness;
+        NewScore score;
+        const std::vector<std::uint8_t> bytes = c.page;
+        OnePageSource source(bytes);
+        const int pages = RecognizeImageFiles(score.header, source);
+        std::printf("%s: %d pages, %zu words, %zu messages\n", c.name, pages,
+                    m_text.runs.empty() ? std::size_t{0} : m_text.runs[0].size(), m_messages.Messages().size());
+        EXPECT_EQ(bytes, c.page);
+        EXPECT_EQ(m_text.runs.size(), 1u) << "the text pass ran and ended with the page";
+        EXPECT_EQ(TextRecIsActive(), 0);
+        for (const Message& message : m_messages.Messages())
+            EXPECT_NE(std::find(allowed.begin(), allowed.end(), message.text), allowed.end()) << message.text;
+        EXPECT_EQ(score.Pages(), std::max(pages, 0));
+        if (pages <= 0) {
+            EXPECT_FALSE(m_messages.Messages().empty()) << "a failed page is told";
+        }
+    }
 }
 
 }  // namespace
