@@ -2,22 +2,30 @@
 // engraved 300-dpi song page of the recognition tests (title, composer,
 // tempo, instrument names, two verses), and a 300-dpi A4 music page holding
 // that song twice (titles, lyrics, four systems). Goal: ≤ 0.3 s a page.
+// The same A4 page through the text-recognition driver as a job with Text
+// on reads it before its music (Prepare + FindTextZones: the page copied,
+// read into words, their boxes handed to symbol recognition).
 // Beside them, rendered title, tempo and lyric lines in the held-out face,
 // one line a page: time per line and the share of words read right.
 
 #include <benchmark/benchmark.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "imaging/library/ImageEdits.h"
+#include "imaging/library/ImageObject.h"
 #include "imaging/library/TiffFiles.h"
+#include "ocr/TextRecognitionContext.h"
+#include "ocr/TextRecognitionDriver.h"
 #include "ocr/engine/Dictionary.h"
 #include "ocr/engine/OcrEntryPoints.h"
 #include "ocr/engine/OcrOutput.h"
 #include "ocr/engine/WordRecognition.h"
 #include "ocr/train/RenderedWords.h"
 #include "ocr/train/TrainingFaces.h"
+#include "recognition/localizer/Localizer.h"
 
 namespace {
 
@@ -83,6 +91,30 @@ void A4MusicPageWithTitleAndLyrics(benchmark::State& state) {
     ReadPage(state, page);
 }
 
+void A4MusicPageTextPass(benchmark::State& state) {
+    lyr::ImageObject song = SongPage();
+    lyr::ImageObject page = A4Page(song);
+    lyr::ImgFreeData(&song);
+    if (!page.m_pBits) {
+        state.SkipWithError("the page is missing");
+        return;
+    }
+    lyr::SetTextDictionaryFolder(LYR_OCR_DICTIONARY_DIR);
+    const std::span<const std::uint8_t> dib = lyr::ImgGetDib(&page).Bytes();
+    lyr::TextRecognitionHooks& driver = lyr::TextRecognitionDriverHooks();
+    std::size_t words = 0;
+    for (auto _ : state) {
+        if (driver.Prepare(dib, lyr::kLanguageEnglish) != 0) driver.FindTextZones();
+        state.PauseTiming();
+        words = lyr::TextRecContext() != nullptr ? lyr::TextRecContext()->Words().size() : 0;
+        driver.End();
+        lyr::TheLocalizer().TextZones().RemoveAll();
+        state.ResumeTiming();
+    }
+    state.counters["words"] = static_cast<double>(words);
+    lyr::ImgFreeData(&page);
+}
+
 const std::vector<std::vector<std::string>> kLines = {
     {"Evening", "Song"}, {"Sonata", "in", "G"}, {"Allegretto"}, {"Andante", "cantabile"},
     {"The", "sun", "goes", "down", "on", "hill", "and", "tree"}, {"the", "birds", "are", "still", "and", "so", "are", "we"},
@@ -140,5 +172,6 @@ void ScoreTextLines(benchmark::State& state) {
 
 BENCHMARK(SongTextPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(A4MusicPageWithTitleAndLyrics)->Unit(benchmark::kMillisecond);
+BENCHMARK(A4MusicPageTextPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScoreTextLines)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
