@@ -19,6 +19,7 @@
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/WinApp.h"
+#include "recognition/ImageFileRecognition.h"
 #include "store/blocks/ScoreBlocks.h"
 
 namespace lyr {
@@ -396,7 +397,7 @@ void RunAfterProgress(std::function<void()> action) {
 int ProgressDlgSink::GetPos() const { return ProgressGetPos(); }
 
 void ProgressDlgSink::Begin(std::string_view text) {
-    ProgressBegin(0, m_bCancellable ? 1 : 0);
+    ProgressBegin(0, m_bCancellable || text == kRecognitionProgressText ? 1 : 0);
     ProgressSetText(std::string(text));
 }
 

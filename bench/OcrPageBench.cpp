@@ -2,6 +2,9 @@
 // engraved 300-dpi song page of the recognition tests (title, composer,
 // tempo, instrument names, two verses), and a 300-dpi A4 music page holding
 // that song twice (titles, lyrics, four systems). Goal: ≤ 0.3 s a page.
+// The same A4 page through the text-recognition driver as a job with Text
+// on reads it before its music (Prepare + FindTextZones: the page copied,
+// read into words, their boxes handed to symbol recognition).
 // Beside them, rendered title, tempo and lyric lines in the held-out face,
 // one line a page: time per line and the share of words read right, ours and,
 // when the build found it, Tesseract's (English, single-line mode, its set-up
@@ -9,17 +12,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "imaging/library/ImageEdits.h"
+#include "imaging/library/ImageObject.h"
 #include "imaging/library/TiffFiles.h"
+#include "ocr/TextRecognitionContext.h"
+#include "ocr/TextRecognitionDriver.h"
 #include "ocr/engine/Dictionary.h"
 #include "ocr/engine/OcrEntryPoints.h"
 #include "ocr/engine/OcrOutput.h"
 #include "ocr/engine/WordRecognition.h"
 #include "ocr/train/RenderedWords.h"
 #include "ocr/train/TrainingFaces.h"
+#include "recognition/localizer/Localizer.h"
 
 #ifdef LYR_BENCH_TESSERACT
 #include <tesseract/baseapi.h>
@@ -89,6 +97,30 @@ void A4MusicPageWithTitleAndLyrics(benchmark::State& state) {
     lyr::ImageObject page = A4Page(song);
     lyr::ImgFreeData(&song);
     ReadPage(state, page);
+}
+
+void A4MusicPageTextPass(benchmark::State& state) {
+    lyr::ImageObject song = SongPage();
+    lyr::ImageObject page = A4Page(song);
+    lyr::ImgFreeData(&song);
+    if (!page.m_pBits) {
+        state.SkipWithError("the page is missing");
+        return;
+    }
+    lyr::SetTextDictionaryFolder(LYR_OCR_DICTIONARY_DIR);
+    const std::span<const std::uint8_t> dib = lyr::ImgGetDib(&page).Bytes();
+    lyr::TextRecognitionHooks& driver = lyr::TextRecognitionDriverHooks();
+    std::size_t words = 0;
+    for (auto _ : state) {
+        if (driver.Prepare(dib, lyr::kLanguageEnglish) != 0) driver.FindTextZones();
+        state.PauseTiming();
+        words = lyr::TextRecContext() != nullptr ? lyr::TextRecContext()->Words().size() : 0;
+        driver.End();
+        lyr::TheLocalizer().TextZones().RemoveAll();
+        state.ResumeTiming();
+    }
+    state.counters["words"] = static_cast<double>(words);
+    lyr::ImgFreeData(&page);
 }
 
 const std::vector<std::vector<std::string>> kLines = {
@@ -203,6 +235,7 @@ void TesseractScoreTextLines(benchmark::State& state) {
 
 BENCHMARK(SongTextPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(A4MusicPageWithTitleAndLyrics)->Unit(benchmark::kMillisecond);
+BENCHMARK(A4MusicPageTextPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScoreTextLines)->Unit(benchmark::kMillisecond);
 #ifdef LYR_BENCH_TESSERACT
 BENCHMARK(TesseractScoreTextLines)->Unit(benchmark::kMillisecond);

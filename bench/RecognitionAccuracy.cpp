@@ -8,9 +8,11 @@
 // the page's MIDI file and listing, and the notes missed are told by kind.
 // Prints a line per page and the tables by engraver; --detail prints what did
 // not match; --table writes docs/recognition-accuracy.md's tables from the
-// same run; --floors prints the figures as the corpus test records them.
+// same run; --floors prints the figures as the corpus test records them;
+// --text reads every page for English text first (the job's Text and
+// language and the options' Text bit), with the text pass's seconds.
 //
-// Usage: recognition_accuracy [--table] [--detail] [--floors] [--copy 300|200|scan|turned]...
+// Usage: recognition_accuracy [--table] [--detail] [--floors] [--text] [--copy 300|200|scan|turned]...
 //                             [--corpus <folder>] [pages or folders...]
 
 #include <QApplication>
@@ -42,6 +44,7 @@ using lyr::accuracy::PageScores;
 using lyr::accuracy::Tally;
 
 bool g_detail = false;  // print what did not match
+bool g_text = false;    // read the pages for text first
 
 // The copies of a page, each a group of the tables.
 struct Group {
@@ -97,7 +100,7 @@ Row RunPage(const fs::path& corpus, const CorpusEntry& entry, const std::string&
         row.problems = error;
         return row;
     }
-    row.run = lyr::accuracy::RecognizeCorpusPage(image);
+    row.run = lyr::accuracy::RecognizeCorpusPage(image, true, true, g_text);
     row.scores = lyr::accuracy::ComparePage(truth, row.run.content);
     if (g_detail) {
         for (const std::string& line : lyr::accuracy::Differences(truth, row.run.content))
@@ -125,6 +128,20 @@ void Print(const Row& row) {
                 Percent(s.CompleteShare()).c_str(), row.Seconds(), row.run.retries ? " (turned level)" : "",
                 row.problems.empty() ? "" : "  ", row.problems.c_str());
     if (row.Seconds() > kSecondsGoal) std::printf("          slowest step: %s\n", SlowestStep(row.run).c_str());
+    if (g_text) std::printf("          text pass: %.3f s\n", row.run.textSeconds);
+}
+
+// The text pass over every page: its mean and slowest seconds.
+void PrintTextPass(const std::vector<Row>& rows) {
+    double total = 0;
+    double slowest = 0;
+    for (const Row& row : rows) {
+        total += row.run.textSeconds;
+        slowest = std::max(slowest, row.run.textSeconds);
+    }
+    if (!rows.empty())
+        std::printf("\ntext pass: %.3f s a page on average, %.3f s the slowest (%zu pages)\n",
+                    total / static_cast<double>(rows.size()), slowest, rows.size());
 }
 
 // The engravers in the order of the index.
@@ -264,7 +281,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> pages;
     std::vector<int> groups;
     const char* usage =
-        "usage: recognition_accuracy [--table] [--detail] [--floors] [--copy 300|200|scan|turned]... "
+        "usage: recognition_accuracy [--table] [--detail] [--floors] [--text] [--copy 300|200|scan|turned]... "
         "[--corpus <folder>] [pages or folders/...]\n";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -274,6 +291,8 @@ int main(int argc, char** argv) {
             g_detail = true;
         } else if (arg == "--floors") {
             floors = true;
+        } else if (arg == "--text") {
+            g_text = true;
         } else if (arg == "--corpus" && i + 1 < argc) {
             corpus = argv[++i];
         } else if (arg == "--copy" && i + 1 < argc) {
@@ -338,6 +357,7 @@ int main(int argc, char** argv) {
     const std::string summary = Table(rows);
     std::printf("\n%s", summary.c_str());
     if (floors) PrintFloors(rows);
+    if (g_text) PrintTextPass(rows);
     if (table && !WriteTable(fs::path(LYR_SOURCE_DIR) / "docs/recognition-accuracy.md", summary)) {
         std::fprintf(stderr, "cannot write docs/recognition-accuracy.md\n");
         return 1;

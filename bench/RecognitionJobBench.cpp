@@ -4,7 +4,9 @@
 // recognised by the page entry, fitted to the paper, and the staves of the
 // part assigned to parts at the end. The pages are slightly skewed: each is
 // handed back once and recognised again turned level. Symbol recognition is
-// the program's own (the localizer and its page driver).
+// the program's own (the localizer and its page driver); with Text on (the
+// argument 1) every page is read for English text first by the program's
+// text-recognition driver.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +23,9 @@
 #include "imaging/library/DibHeader.h"
 #include "imaging/library/ImageObject.h"
 #include "imaging/library/ImagingEntryPoints.h"
+#include "ocr/TextRecognitionContext.h"
+#include "ocr/TextRecognitionDriver.h"
+#include "ocr/engine/Dictionary.h"
 #include "recognition/ImageFileRecognition.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "recognition/analysis/RecognitionPageList.h"
@@ -38,7 +43,7 @@ constexpr int kPages = 10;
 // The document's walk over its page list, loading each page when its turn comes.
 class FilePages : public lyr::RecognitionPageSource {
 public:
-    explicit FilePages(lyr::RecognitionPageList& list) : m_list(list) {}
+    FilePages(lyr::RecognitionPageList& list, bool text) : m_list(list), m_text(text) {}
     int FirstPage(lyr::RecognitionJob& job) override { return Fetch(job, m_list.First()); }
     int NextPage(lyr::RecognitionJob& job) override {
         if (lyr::RecognitionPageItem* item = m_list.Current()) item->image.Free();
@@ -55,9 +60,11 @@ public:
     void KeepResult(const lyr::RecognitionJob&) override {}
 
 private:
-    static int Fetch(lyr::RecognitionJob& job, lyr::RecognitionPageItem* item) {
+    int Fetch(lyr::RecognitionJob& job, lyr::RecognitionPageItem* item) const {
         if (item == nullptr) return lyr::kPageSourceEnd;
         job.imagePath = item->path;
+        job.textOn = m_text ? 1 : 0;
+        job.language = m_text ? lyr::kLanguageEnglish : lyr::kLanguageNone;
         job.paperWidth = 8.27;
         job.paperHeight = 11.69;
         if (item->IsGroup()) return lyr::kPageSourceScorePart;
@@ -67,6 +74,7 @@ private:
         return lyr::kPageSourcePage;
     }
     lyr::RecognitionPageList& m_list;
+    bool m_text;
 };
 
 // The ten pages as one G4 TIFF file in the temporary folder.
@@ -89,7 +97,10 @@ std::filesystem::path WriteTenPages() {
 
 void BM_RecognizeTenPageTiff(benchmark::State& state) {
     const std::filesystem::path path = WriteTenPages();
+    const bool text = state.range(0) != 0;
     lyr::SymbolLocalizerHooks* previous = lyr::InstallRecognition();
+    lyr::TextRecognitionHooks* previousText = lyr::InstallTextRecognition();
+    lyr::SetTextDictionaryFolder(LYR_OCR_DICTIONARY_DIR);
     int result = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -98,7 +109,7 @@ void BM_RecognizeTenPageTiff(benchmark::State& state) {
         lyr::RecognitionPageList list;
         list.AddGroup("Piano");
         for (int page = 1; page <= kPages; ++page) list.AddPage(path.string(), page);
-        FilePages source(list);
+        FilePages source(list, text);
         state.ResumeTiming();
         result = lyr::RecognizeImageFiles(header, source);
         state.PauseTiming();
@@ -109,9 +120,10 @@ void BM_RecognizeTenPageTiff(benchmark::State& state) {
     }
     state.counters["pages"] = result;
     lyr::SymbolLocalizerSlot().Set(previous);
+    lyr::TextRecognitionSlot().Set(previousText);
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_RecognizeTenPageTiff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecognizeTenPageTiff)->ArgName("text")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

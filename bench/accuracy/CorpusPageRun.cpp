@@ -14,6 +14,7 @@
 #include "recognition/ImageFileRecognition.h"
 #include "recognition/RecognitionSteps.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
+#include "recognition/analysis/RecognitionOptions.h"
 #include "recognition/analysis/RecognitionPageList.h"
 #include "recognition/analysis/RecognitionPageSource.h"
 #include "recognition/localizer/Localizer.h"
@@ -29,6 +30,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+constexpr std::uint8_t kEnglish = 1;  // the options' language list: 0 any, 1 English
+constexpr std::string_view kTextZonesStep = "Text zones";
 
 const RecognitionStep* FirstPageEntryRow() {
     for (const RecognitionStep& row : RecognitionSteps())
@@ -73,8 +77,8 @@ private:
 // timed apart.
 class ListPages final : public RecognitionPageSource {
 public:
-    ListPages(RecognitionPageList& list, bool triplets, bool endings, double& loading, int& retries)
-        : m_list(list), m_triplets(triplets), m_endings(endings), m_loading(loading), m_retries(retries) {}
+    ListPages(RecognitionPageList& list, bool triplets, bool endings, bool text, double& loading, int& retries)
+        : m_list(list), m_triplets(triplets), m_endings(endings), m_text(text), m_loading(loading), m_retries(retries) {}
     int FirstPage(RecognitionJob& job) override { return Fetch(job, m_list.First()); }
     int NextPage(RecognitionJob& job) override {
         if (RecognitionPageItem* item = m_list.Current()) item->image.Free();
@@ -99,6 +103,8 @@ private:
         job.paperHeight = 11.69;
         job.triplets = m_triplets ? 1 : 0;
         job.endings = m_endings ? 1 : 0;
+        job.textOn = m_text ? 1 : 0;
+        job.language = m_text ? kEnglish : 0;
         job.retryAllowed = 1;
         if (item->IsGroup()) return kPageSourceScorePart;
         const auto start = Clock::now();
@@ -114,6 +120,7 @@ private:
     RecognitionPageList& m_list;
     bool m_triplets;
     bool m_endings;
+    bool m_text;
     double& m_loading;
     int& m_retries;
 };
@@ -134,14 +141,38 @@ private:
     std::uint8_t m_was;
 };
 
+// The options' Text bit and language (English) for a scope, as the
+// Recognition Options dialog stores them.
+class TextOption {
+public:
+    explicit TextOption(bool on)
+        : m_was(DocumentSettings().Word(recognitionsettings::kOptions)),
+          m_language(DocumentSettings().Byte(recognitionsettings::kLanguage)) {
+        if (!on) return;
+        DocumentSettings().SetWord(recognitionsettings::kOptions, static_cast<std::uint16_t>(m_was | kRecognizeText));
+        DocumentSettings().SetByte(recognitionsettings::kLanguage, kEnglish);
+    }
+    ~TextOption() {
+        DocumentSettings().SetWord(recognitionsettings::kOptions, m_was);
+        DocumentSettings().SetByte(recognitionsettings::kLanguage, m_language);
+    }
+    TextOption(const TextOption&) = delete;
+    TextOption& operator=(const TextOption&) = delete;
+
+private:
+    std::uint16_t m_was;
+    std::uint8_t m_language;
+};
+
 }  // namespace
 
-CorpusPageRun RecognizeCorpusPage(const std::filesystem::path& tiff, bool triplets, bool endings) {
+CorpusPageRun RecognizeCorpusPage(const std::filesystem::path& tiff, bool triplets, bool endings, bool text) {
     CorpusPageRun run;
     const ScoreHeader header = EmfAllocScoreHeader();
     const ScoreData data = EmfInitScoreHeader(header);
     {
         NoSlurLegato slurs;
+        TextOption textOption(text);
         CEMFEditScore score(header, data);
         score.SelectContext();
         std::vector<std::string> messages;
@@ -155,7 +186,7 @@ CorpusPageRun RecognizeCorpusPage(const std::filesystem::path& tiff, bool triple
         list.AddGroup(tiff.stem().string());
         list.AddPage(tiff.string(), 1);
         double loading = 0;
-        ListPages source(list, triplets, endings, loading, run.retries);
+        ListPages source(list, triplets, endings, text, loading, run.retries);
         const auto start = Clock::now();
         run.pages = RecognizeImageFiles(header, source);
         const double total = Seconds(Clock::now() - start);
@@ -172,6 +203,7 @@ CorpusPageRun RecognizeCorpusPage(const std::filesystem::path& tiff, bool triple
             const RecognitionStep* row = FindRecognitionStep(trace.m_stepTimes[i].first);
             if (row != nullptr && row->level != StepLevel::Job && row->kind != StepKind::Rows)
                 run.steps.push_back(trace.m_stepTimes[i]);
+            if (row == FindRecognitionStep(kTextZonesStep)) run.textSeconds = trace.m_stepTimes[i].second;
         }
         if (run.pages > 0) {
             AssignSlurVoices(data, 0);

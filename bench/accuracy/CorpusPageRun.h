@@ -21,6 +21,7 @@ struct CorpusPageRun {
     int localizerStaves = 0;    // stem arrays the localizer kept after the job
     double analysisSeconds = 0; // the job and page analysis, loading the file apart
     double symbolSeconds = 0;   // symbol recognition (the page driver)
+    double textSeconds = 0;     // the text pass of the page's last run (part of the analysis)
     std::vector<std::pair<std::string, double>> steps;  // the rows of the step table the page's last run went through, with their seconds
     std::vector<std::string> messages;  // what the job told the user
     bool rendered = false;      // the score was linked and rendered for its notes
@@ -28,8 +29,10 @@ struct CorpusPageRun {
 };
 
 // Recognises the page of `tiff`. `triplets` and `endings` are the
-// recognition options of the same names.
-CorpusPageRun RecognizeCorpusPage(const std::filesystem::path& tiff, bool triplets = true, bool endings = true);
+// recognition options of the same names; `text` reads the page for English
+// text first (the job's Text and language, and the Text bit of the options).
+CorpusPageRun RecognizeCorpusPage(const std::filesystem::path& tiff, bool triplets = true, bool endings = true,
+                                  bool text = false);
 
 // A scanned copy of a clean page file, written to `copy` as a G4 TIFF: turned
 // by `degrees` by the imaging library's rotation (as the image documents turn

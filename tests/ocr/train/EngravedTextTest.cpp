@@ -9,8 +9,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "imaging/library/ImageObject.h"
 #include "imaging/library/ImageResults.h"
@@ -22,6 +20,7 @@
 #include "tests/ocr/engine/DictionaryPaths.h"
 #include "tests/ocr/engine/OcrRecorder.h"
 #include "tests/recognition/support/PageVariants.h"
+#include "tests/recognition/support/PrintedWords.h"
 #include "tests/recognition/support/RecognitionHarness.h"
 
 namespace lyr {
@@ -31,27 +30,8 @@ using test::OcrBox;
 using test::OcrNote;
 using test::OcrRecorder;
 
-struct Box {
-    double left = 0, top = 0, right = 0, bottom = 0;
-};
-
-struct PrintedWord {
-    std::string text;
-    Box box;  // page pixels at 300 dpi, inclusive
-};
-
-std::vector<PrintedWord> TruthOf(const std::string& name) {
-    std::vector<PrintedWord> words;
-    std::ifstream file(test::SourcePath("tests/data/recognition") / (name + ".words"));
-    std::string line;
-    while (std::getline(file, line)) {
-        std::istringstream fields(line);
-        std::string tag;
-        PrintedWord word;
-        if (fields >> tag >> word.text >> word.box.left >> word.box.top >> word.box.right >> word.box.bottom) words.push_back(word);
-    }
-    return words;
-}
+using test::PrintedWord;
+using Box = test::WordBox;
 
 // The words as read: characters between spaces and line ends, each with the
 // union of its characters' boxes.
@@ -129,12 +109,6 @@ Box InkPlaced(const ImageObject& engraved, const Box& box, const test::PagePlace
     return out.right < out.left ? around : out;
 }
 
-double Overlap(const Box& a, const Box& b) {
-    const double w = std::min(a.right, b.right) - std::max(a.left, b.left) + 1;
-    const double h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top) + 1;
-    return w > 0 && h > 0 ? w * h : 0.0;
-}
-
 struct Variant {
     const char* name;  // the song's file name without its ending
     int dpi;           // as engraved: 300, or 200 (its "-200" page)
@@ -181,7 +155,7 @@ protected:
 
 TEST_P(EngravedTextTest, EveryPrintedWordIsReadWithItsBox) {
     const Variant& variant = GetParam();
-    const std::vector<PrintedWord> truth = TruthOf(variant.name);
+    const std::vector<PrintedWord> truth = test::PrintedWordsOf(variant.name);
     ASSERT_EQ(truth.size(), 47u);
     const std::string file300 = std::string(variant.name) + ".tif";
     ImageObject engraved = test::LoadEngravedPage(file300);
@@ -224,7 +198,7 @@ TEST_P(EngravedTextTest, EveryPrintedWordIsReadWithItsBox) {
         ReadWord* best = nullptr;
         double most = 0.0;
         for (ReadWord& candidate : read) {
-            const double shared = Overlap(candidate.box, want);
+            const double shared = test::SharedArea(candidate.box, want);
             if (shared > most) {
                 most = shared;
                 best = &candidate;
