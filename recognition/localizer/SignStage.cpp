@@ -57,6 +57,16 @@ bool CLocalizer::SnapToBeamGroup(RECT& box) {
 
 bool CLocalizer::SnapToTimeSig(RECT& box) const { return m_timeSignatures.SnapToEntry(box); }
 
+bool CLocalizer::CentredInTimeSig(const RECT& box) const {
+    const long middle = (box.left + box.right) / 2;
+    for (int i = 0; i < m_timeSignatures.GetCount(); ++i) {
+        const RECT& sign = m_timeSignatures.GetEntry(i).m_rcBox;
+        if (middle >= sign.left && middle <= sign.right && box.top <= sign.bottom && box.bottom >= sign.top)
+            return true;
+    }
+    return false;
+}
+
 bool CLocalizer::SnapToClef(RECT& box) const { return m_clefs.SnapToEntry(box); }
 
 bool CLocalizer::SnapToEighthRest(RECT& box) {
