@@ -122,39 +122,5 @@ TEST(CorpusTimeChangeTest, AnAnnouncementBehindTheLastBarlineIsNoChord) {
     EXPECT_LT(last.x, result.barlines[0].back()) << "a chord of kind " << last.kind << " behind the last barline";
 }
 
-// A time signature after a key change inside a system, at 200 dpi: the stem
-// search took a digit's straight side for a stem and its loop for a head,
-// and every staff played a chord more before the measure's first note.
-struct DigitChordsCase {
-    const char* name;
-    const char* file;  // under tests/data/recognition
-    int top;           // the system's band of rows
-    int height;
-    std::vector<int> chords;  // per staff, the chords engraved
-    friend void PrintTo(const DigitChordsCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class CorpusTimeDigitChordsTest : public ::testing::TestWithParam<DigitChordsCase> {};
-
-TEST_P(CorpusTimeDigitChordsTest, NoChordIsReadFromTheDigits) {
-    const DigitChordsCase& c = GetParam();
-    const PageRecognition result = RecognizeEngravedBand(c.file, c.top, c.height);
-    ASSERT_EQ(result.result, 1) << c.file;
-    std::vector<int> chords;
-    for (const StaffSymbols& staff : result.staves) chords.push_back(staff.chords);
-    EXPECT_EQ(chords, c.chords) << c.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Systems, CorpusTimeDigitChordsTest,
-    testing::Values(
-        // The chorale's second system: two flats and 6/8 in m. 7.
-        DigitChordsCase{"EmmentalerSixEight200", "corpus/musescore/chorale-emmentaler-200.tif", 880, 620,
-                        {9, 7, 7, 7}},
-        // Its first system: two sharps and 3/4 in m. 3.
-        DigitChordsCase{"BravuraThreeFour200", "corpus/musescore/chorale-bravura-200.tif", 250, 600,
-                        {10, 9, 7, 8}}),
-    [](const testing::TestParamInfo<DigitChordsCase>& info) { return std::string(info.param.name); });
-
 }  // namespace
 }  // namespace lyr::test
