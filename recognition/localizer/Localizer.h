@@ -121,6 +121,11 @@ public:
     bool SnapToBeamGroup(RECT& box);
     // The first time signature that meets the box (edges included) replaces it.
     bool SnapToTimeSig(RECT& box) const;
+    // True when the box's middle column falls inside a time signature's
+    // columns and the box meets its rows: a chord read from its digits.
+    bool CentredInTimeSig(const RECT& box) const;
+    // The same for a clef's columns and rows.
+    bool CentredInClef(const RECT& box) const;
     // The first clef that meets the box (edges included) replaces it.
     bool SnapToClef(RECT& box) const;
     // The first eighth rest that meets the box (edges included) replaces it.

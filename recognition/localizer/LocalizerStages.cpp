@@ -128,7 +128,12 @@ void CLocalizer::WriteRemainingChords(ScoreData data, int row) {
         for (int i = 0; i < stems.Count(); ++i) {
             try {
                 CLocStem& stem = stems.GetAt(i);
-                if (!stem.m_bWritten) stem.WriteChord(data, row, stems.Params(), 0, -1, 0, 0, nullptr);
+                // At 200 dpi the stem search can take a straight side of a
+                // time signature's digit or of a clef for a stem and a loop
+                // beside it for a head; the sign read there is what stands
+                // in those columns.
+                if (stem.m_bWritten || CentredInTimeSig(stem.m_rcChord) || CentredInClef(stem.m_rcChord)) continue;
+                stem.WriteChord(data, row, stems.Params(), 0, -1, 0, 0, nullptr);
             } catch (const CLocExc&) {
             }
         }

@@ -57,6 +57,24 @@ bool CLocalizer::SnapToBeamGroup(RECT& box) {
 
 bool CLocalizer::SnapToTimeSig(RECT& box) const { return m_timeSignatures.SnapToEntry(box); }
 
+namespace {
+
+bool CentredInEntry(const CCandidateList& list, const RECT& box) {
+    const long middle = (box.left + box.right) / 2;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const RECT& sign = list.GetEntry(i).m_rcBox;
+        if (middle >= sign.left && middle <= sign.right && box.top <= sign.bottom && box.bottom >= sign.top)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CLocalizer::CentredInTimeSig(const RECT& box) const { return CentredInEntry(m_timeSignatures, box); }
+
+bool CLocalizer::CentredInClef(const RECT& box) const { return CentredInEntry(m_clefs, box); }
+
 bool CLocalizer::SnapToClef(RECT& box) const { return m_clefs.SnapToEntry(box); }
 
 bool CLocalizer::SnapToEighthRest(RECT& box) {
