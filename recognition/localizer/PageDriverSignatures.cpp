@@ -186,9 +186,15 @@ bool PageRun::BarlineTimes() {
         RecognizeSystemTimeSignatures(m_data, 0, m_context, m_memory.Transfer(), slot, m_staves, m_runs);
         for (int s = 0; s < m_nStaves; ++s) {
             const int right = slot.m_aRecords[static_cast<std::size_t>(s)].m_aBoxes[8].right;
-            if (right <= 0) continue;
-            BarlineRecord& entry = BarEntry(s, Row(s).m_aHeader[2] + k);
-            entry.m_nRight = static_cast<std::int16_t>(std::max<int>(entry.m_nRight, right));
+            if (right <= 0 || k > LastEntry(s)) continue;
+            // The signatures read after barline k open the measure after it:
+            // that barline's right edge moves past them, and so does that of
+            // any barline drawn with it (the second bar of a double barline)
+            // that lies before their end.
+            for (int j = k; j <= LastEntry(s) && (j == k || BarEntry(s, j).m_nLeft < right); ++j) {
+                BarlineRecord& entry = BarEntry(s, j);
+                entry.m_nRight = static_cast<std::int16_t>(std::max<int>(entry.m_nRight, right));
+            }
         }
     }
     return true;

@@ -131,7 +131,7 @@ bool KeyChanged(int current, int k, int nat, bool clearOfNotes) {
         if (kind == (k & 0x300)) return count >= nat;
         return nat == count;
     }
-    if (kind != 0 && kind != (k & 0x300)) return clearOfNotes;
+    if (kind != (k & 0x300)) return clearOfNotes;
     return (k & 0xFF) > count;
 }
 

@@ -282,5 +282,44 @@ INSTANTIATE_TEST_SUITE_P(
         TurnedValuesCase{{"WholeRestTurnedOnce", "corpus/abc/freygish-200.tif", 1.0, 63, 530, 140}, {}, {{2, 0}}}),
     [](const testing::TestParamInfo<TurnedValuesCase>& info) { return std::string(info.param.band.name); });
 
+// The chorale's m. 7 at 200 dpi: two flats and 6/8 after the barline on all
+// four staves. The measure's music starts after the signatures read at its
+// barline; the left side of the 6 stands as tall as a stem beside the
+// 8's lower loop, and was read as a quarter note when the measure started
+// at the barline.
+TEST(CorpusSignatureMeasureTest, TheMeasureStartsAfterItsTimeSignature) {
+    const PageRecognition result =
+        RecognizeLevelledBand({"ChoraleTimeChange", "corpus/musescore/chorale-emmentaler-200.tif", 0.0, 0, 850, 650});
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.systems, std::vector<int>{4});
+    // Each staff's chords of m. 7 (duration code and dots): D5 Eb5 F5 eighths
+    // and a dotted quarter above, two dotted quarters on the other staves.
+    const std::vector<std::vector<std::pair<int, int>>> expected = {
+        {{5, 0}, {5, 0}, {5, 0}, {4, 1}}, {{4, 1}, {4, 1}}, {{4, 1}, {4, 1}}, {{4, 1}, {4, 1}}};
+    for (std::size_t s = 0; s < expected.size(); ++s) {
+        ASSERT_GE(result.barlines[s].size(), 4u) << "staff " << s;
+        ASSERT_FALSE(result.times[s].empty()) << "staff " << s;
+        EXPECT_EQ(ValuesOf(result.times[s]).back(), std::make_pair(6, 8)) << "staff " << s;
+        std::vector<std::pair<int, int>> chords;
+        for (const WrittenStem& stem : result.stems[s])
+            if (!stem.notes.empty() && stem.x > result.barlines[s][2] && stem.x < result.barlines[s][3])
+                chords.emplace_back(stem.kind, stem.dots);
+        EXPECT_EQ(chords, expected[s]) << "staff " << s;
+    }
+}
+
+// Melodies turned 2 degrees, m. 5: after the barline the foot of the first
+// sixteenth's stem, which stands above the staff, and its beams read as a
+// flat. A first key needs its last accidental clear of note heads, as a key
+// of the other kind does; with it, the measure started after the flat and
+// lost the stem.
+TEST(CorpusSignatureMeasureTest, NoFirstKeyFromAStemFoot) {
+    const PageRecognition result =
+        RecognizeLevelledBand({"MelodiesStemFoot", "corpus/melodies-200.tif", 2.0, 29, 0, 250});
+    ASSERT_EQ(result.result, 1);
+    ASSERT_FALSE(result.keys.empty());
+    EXPECT_TRUE(result.keys[0].empty()) << ::testing::PrintToString(ValuesOf(result.keys[0]));
+}
+
 }  // namespace
 }  // namespace lyr::test
