@@ -45,27 +45,61 @@ bool EmptyBelow(const AnalysisPage& runs, int x, const CShortRect& box, int m, i
     return run.white && run.start < m + e && run.end > box.bottom - e;
 }
 
+// A trimmed digit box's half of the candidate box (rows `top` to `bottom`,
+// as the column trim measured them), with the trim's middle row and margin.
+struct TrimmedHalf {
+    CShortRect rows;
+    int m = 0, e = 0;
+    bool valid = false;
+};
+
+TrimmedHalf HalfOfCandidate(const CShortRect& trimmed, int top, int bottom) {
+    TrimmedHalf half;
+    half.rows = trimmed;
+    half.rows.top = static_cast<std::int16_t>(top);
+    half.rows.bottom = static_cast<std::int16_t>(bottom);
+    const int h = bottom - top;
+    half.valid = h > 0 && trimmed.right > trimmed.left;
+    half.m = (top + bottom) / 2;
+    half.e = (h + 4) / 8;
+    return half;
+}
+
 // A digit one part of which reaches further right than the rest (the
 // jazz-style 3's lower bowl at 200 dpi, abcm2ps's 9's loop when scanned)
 // loses that part's last columns to the column trim, which takes them for
 // columns empty above or below. Read once more with those columns back, up
-// to the right edge of its half of the candidate box (rows `top` to
-// `bottom`, as the trim measured them), and kept only as such a digit.
+// to the right edge of its half of the candidate box, and kept only as such
+// a digit.
 int ReadPartReachingRight(const AnalysisPage& runs, const CShortRect& trimmed, int top, int bottom, int right,
                           std::span<std::int16_t> buffer, int topY, int middleY, int bottomY) {
-    CShortRect half = trimmed;
-    half.top = static_cast<std::int16_t>(top);
-    half.bottom = static_cast<std::int16_t>(bottom);
-    const int h = bottom - top;
-    if (h <= 0 || trimmed.right <= trimmed.left) return 0;
-    const int m = (top + bottom) / 2, e = (h + 4) / 8;
+    const TrimmedHalf half = HalfOfCandidate(trimmed, top, bottom);
+    if (!half.valid) return 0;
     CShortRect wider = trimmed;
-    while (wider.right < right &&
-           EmptyAbove(runs, wider.right, half, m, e) != EmptyBelow(runs, wider.right, half, m, e))
+    while (wider.right < right && EmptyAbove(runs, wider.right, half.rows, half.m, half.e) !=
+                                      EmptyBelow(runs, wider.right, half.rows, half.m, half.e))
         ++wider.right;
     if (wider.right == trimmed.right) return 0;
     const int digit = ClassifyTimeDigit(runs, wider, buffer, topY, middleY, bottomY);
     return digit == 3 || digit == 9 ? digit : 0;
+}
+
+// The point of a 4's diagonal, left of its crossbar's end, is empty above
+// the middle, and the column trim drops its columns unless the net trim
+// comes out too large (on a turned page columns added at the right can
+// offset it). What is left has no diagonal to trace. Read once more with the
+// columns back that are empty above and inked below, to the left edge of the
+// candidate box, and kept only as a 4.
+int ReadFourReachingLeft(const AnalysisPage& runs, const CShortRect& trimmed, int top, int bottom, int left,
+                         std::span<std::int16_t> buffer, int topY, int middleY, int bottomY) {
+    const TrimmedHalf half = HalfOfCandidate(trimmed, top, bottom);
+    if (!half.valid) return 0;
+    CShortRect wider = trimmed;
+    while (wider.left > left && EmptyAbove(runs, wider.left - 1, half.rows, half.m, half.e) &&
+           !EmptyBelow(runs, wider.left - 1, half.rows, half.m, half.e))
+        --wider.left;
+    if (wider.left == trimmed.left) return 0;
+    return ClassifyTimeDigit(runs, wider, buffer, topY, middleY, bottomY) == 4 ? 4 : 0;
 }
 
 }  // namespace
@@ -182,6 +216,9 @@ int ReadTimeDigits(const PageStaveTable& staves, const AnalysisPage& runs, const
     if (denominator == 0)
         denominator =
             ReadPartReachingRight(runs, lower, lines[2], box.bottom, box.right, buffer, lines[2], lines[3], lines[4]);
+    if (denominator == 0)
+        denominator =
+            ReadFourReachingLeft(runs, lower, lines[2], box.bottom, box.left, buffer, lines[2], lines[3], lines[4]);
     if (!InZeroEndedList(numerator, kTimeNumeratorList)) numerator = 0;
     denominator = AllowedDenominator(denominator);
     return numerator != 0 && denominator != 0 ? 1 : 0;

@@ -69,8 +69,10 @@ int ClassifyTimeDigit(const AnalysisPage& runs, const CShortRect& box, std::span
     if (d.w <= 0 || d.h <= 0 || buffer.size() < 8 * static_cast<std::size_t>(std::max(d.w, d.h) + 1)) return 0;
     const DigitProfiles p = TakeProfiles(runs, box, buffer);
 
+    // A column inked nearly its whole height is a 4's upright (a 4 cut short
+    // on the left has a 2's halves); no column of a 2 is.
     if (TwoRightHalfTest(p.rr, d) && TwoBottomTest(p.r, d) && TwoLeftHalfTest(p.rl, d) &&
-        TwoLowerColumnsTest(p.kl, d) && TwoLeftContourTest(runs, box, d))
+        TwoLowerColumnsTest(p.kl, d) && TwoLeftContourTest(runs, box, d) && !FourFullUprightTest(p.k, d))
         return 2;
     if (const int loop = LoopDigit(runs, box, p, d); loop != 0) return loop;
     if (FiveLeftHalfTest(p.rl, d) && FiveRightHalfTest(p.rr, d) && CheckFiveShape(runs, box, d.b) == 5) return 5;

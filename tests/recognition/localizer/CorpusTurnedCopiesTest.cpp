@@ -138,6 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
         // right stroke counts the G natural's crossbar above it as its own.
         TurnedCase{"NaturalsAfterThreeSharpsTurnedTwice", "corpus/changes-200.tif", 2.0, 31, 0, 200,
                    {{16, 3}, {1, 1}, {16, 0}}, {}},
+        // The same page, m. 5: 2/4. The point of the 4's diagonal, left of
+        // its crossbar's end, is empty above the middle line, and without
+        // it the 4 had a 2's halves.
+        TurnedCase{"TwoFourTurnedTwice", "corpus/changes-200.tif", 2.0, 31, 0, 200, {}, {{0, 4}, {3, 4}, {2, 4}}},
         TurnedCase{"ThreeEightTurnedTwice", "corpus/musescore/air-emmentaler-200.tif", 2.0, 31, 1300, 170, {}, {{3, 8}, {4, 4}}},
         // The jazz-style 8 of the same 3/8, turned by 1 degree: the slant
         // thins its upper loop's left stroke over an even lower loop.
