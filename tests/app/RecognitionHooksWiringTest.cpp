@@ -1,31 +1,44 @@
 // After start-up symbol recognition switches the palette manager's tool
 // class, inserts hairpins, triplets and barline endings through notation
 // editing, and the tidy-up after a recognition gives every slur the voice of
-// the stems along it.
+// the stems along it; with Text on the page entry reaches the text driver and
+// symbol recognition's questions about words are answered from its page.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <tuple>
+#include <algorithm>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "app/CompositionRoot.h"
 #include "document/SlurStems.h"
 #include "document/palettes/PaletteManager.h"
+#include "model/score/DocumentSettings.h"
 #include "model/score/EditModeBits.h"
 #include "model/elements/TaggedElements.h"
 #include "model/score/EditScore.h"
-#include "recognition/localizer/CurveFinder.h"
-#include "recognition/localizer/RecognitionHooks.h"
 #include "ocr/TextRecognitionContext.h"
 #include "ocr/engine/Dictionary.h"
 #include "platform/core/HookSlot.h"
 #include "platform/core/MessageSink.h"
 #include "recognition/RecognitionSteps.h"
 #include "recognition/analysis/PageAnalysisEntry.h"
+#include "recognition/analysis/PageHeader.h"
 #include "recognition/analysis/PageRecognitionHooks.h"
 #include "store/records/RecordTags.h"
 #include "store/records/StaffStream.h"
+#include "recognition/localizer/CurveFinder.h"
+#include "recognition/localizer/Localizer.h"
+#include "recognition/localizer/MeasureColumnPass.h"
+#include "recognition/localizer/RecognitionHooks.h"
+#include "recognition/localizer/RecognitionOptions.h"
+#include "recognition/notes/ChordMarks.h"
+#include "recognition/notes/ShortLists.h"
+#include "recognition/notes/StemStore.h"
+#include "tests/recognition/localizer/LevelStave.h"
 #include "tests/recognition/support/RecognitionHarness.h"
 #include "tests/store/edits/SystemFixture.h"
 #include "tests/support/RecordingMessageSink.h"
@@ -137,6 +150,28 @@ protected:
     ImageObject m_page{};
 };
 
+// The program's hooks with an English page read by the driver, as the page
+// entry leaves it before symbol recognition; the page's text ends with it.
+class PageReadByDriver {
+public:
+    explicit PageReadByDriver(std::span<const std::uint8_t> dib) : m_driver(*TextRecognitionSlot().Get()) {
+        m_read = m_driver.Prepare(dib, 1) != 0;
+        if (m_read) m_driver.FindTextZones();
+    }
+    ~PageReadByDriver() { m_driver.End(); }
+    PageReadByDriver(const PageReadByDriver&) = delete;
+    PageReadByDriver& operator=(const PageReadByDriver&) = delete;
+    bool Read() const { return m_read; }
+
+private:
+    std::unique_ptr<ProgramHooks> m_hooks = InstallProgramHooks();
+    // The engine asks the progress sink whether to go on: a job's dialog says yes.
+    RecordingProgress m_progress;
+    ScopedHook<ProgressSink> m_running{ProgressSinkSlot(), &m_progress};
+    TextRecognitionHooks& m_driver;
+    bool m_read = false;
+};
+
 TEST_F(TextRecognitionWiringTest, AJobWithTextReachesTheDriverAndOneWithoutNeverDoes) {
     auto hooks = InstallProgramHooks();
     RecordingMessageSink messages;
@@ -160,13 +195,8 @@ TEST_F(TextRecognitionWiringTest, SymbolRecognitionsWordQuestionsAreAnsweredFrom
     RECT box{};
     char text[32] = "";
     {
-        auto hooks = InstallProgramHooks();
-        // The engine asks the progress sink whether to go on: a job's dialog says yes.
-        RecordingProgress progress;
-        ScopedHook<ProgressSink> running{ProgressSinkSlot(), &progress};
-        TextRecognitionHooks& driver = *TextRecognitionSlot().Get();
-        ASSERT_NE(driver.Prepare(Dib(), 1), 0);
-        driver.FindTextZones();
+        const PageReadByDriver page(Dib());
+        ASSERT_TRUE(page.Read());
         EXPECT_TRUE(RecognitionCalls().TextWordInRect(title, box, text, sizeof text));
         EXPECT_EQ(std::string(text), "Evening");
         EXPECT_NEAR(box.left, 805, 3);
@@ -184,7 +214,6 @@ TEST_F(TextRecognitionWiringTest, SymbolRecognitionsWordQuestionsAreAnsweredFrom
         EXPECT_NEAR(chars.front().m_rcBox.left, 805, 3) << "boxes on the page, not the crop";
         EXPECT_NEAR(chars.back().m_rcBox.right, 1322, 3);
         EXPECT_EQ(chars.back().m_nFlags & kWordEnd, kWordEnd);
-        driver.End();
     }
     EXPECT_FALSE(RecognitionCalls().TextWordInRect(title, box, text, sizeof text)) << "no words headless";
     EXPECT_TRUE(RecognitionCalls().RecognizeTextInRect(title).empty());
@@ -249,6 +278,63 @@ TEST_F(TextRecognitionWiringTest, ARecognisedPagesWordsArePlacedOnlyWithText) {
         bool title = false;
         for (const std::string& text : texts) title = title || text.find("Evening Song") != std::string::npos;
         EXPECT_TRUE(title);
+// The sign stage asks the program whether a chord mark's box lies on a
+// printed word: the tempo mark over the stave is a word, the space to its
+// right is none.
+TEST_F(TextRecognitionWiringTest, TheSignStageDropsAnUpBowOnAPrintedWordAndKeepsOneBesideIt) {
+    const std::uint16_t savedOptions = DocumentSettings().Word(42);
+    DocumentSettings().SetWord(42, static_cast<std::uint16_t>(savedOptions | kOptionText));
+    CLocalizer& localizer = TheLocalizer();
+    {
+        const PageReadByDriver page(Dib());
+        EXPECT_TRUE(page.Read());
+        localizer.SetStaveParams(0, LevelStave(180, 2300, 290, 20, 10, 3), MakePageHeader(2480, 3508, kSetBitWhite),
+                                 23, 25);
+        // "Andante" spans 481..681 across rows 226..260.
+        struct Mark {
+            int stemX;
+            RECT upBow;
+            bool kept;
+        };
+        const Mark marks[] = {{560, RECT{560, 235, 572, 250}, false}, {760, RECT{755, 235, 767, 250}, true}};
+        std::vector<CLocStem*> stems;
+        for (const Mark& mark : marks) {
+            CLocStem& stem = localizer.GetStaffStems(0).AddStem();
+            stem.Reset();
+            stem.SetStemAndChord(RECT{mark.stemX, 270, mark.stemX + 3, 350});
+            stem.m_rcChord = RECT{mark.stemX - 20, 270, mark.stemX + 3, 350};
+            stem.m_dwMarks = kMarkUpBow;
+            stem.m_rcMarks[0] = mark.upBow;
+            stems.push_back(&stem);
+        }
+        localizer.CheckChordMarks();
+        for (std::size_t i = 0; i < stems.size(); ++i)
+            EXPECT_EQ(stems[i]->m_dwMarks, marks[i].kept ? kMarkUpBow : 0u) << "up-bow at x " << marks[i].upBow.left;
+    }
+    ResetLocalizer();
+    DocumentSettings().SetWord(42, savedOptions);
+}
+
+// The measure pass reads the text of a rectangle afresh: over the first
+// lyric line, one box per printed word, where the page has it.
+TEST_F(TextRecognitionWiringTest, CollectWordBoxesOverAPrintedLineGivesOneBoxPerWord) {
+    const PageReadByDriver page(Dib());
+    EXPECT_TRUE(page.Read());
+    const RECT printed[] = {{525, 392, 613, 430}, {666, 405, 746, 430}, {806, 405, 904, 439},
+                            {953, 392, 1074, 430}, {1175, 405, 1228, 430}};  // The sun goes down on
+    CShortRect line{};
+    line.Set(500, 386, 1260, 446);
+    std::vector<std::uint16_t> list(kShortListWords, 0);
+    list[0] = list[1] = kListHeaderWords;
+    CollectWordBoxes(line, list.data(), kShortListWords);
+    EXPECT_EQ(ListEntries(list.data()), 5);
+    for (int i = 0; i < std::min(ListEntries(list.data()), 5); ++i) {
+        const CShortRect& box = ListRect(list.data(), i);
+        const RECT& word = printed[i];
+        EXPECT_NEAR(box.left, word.left, 3) << "word " << i;
+        EXPECT_NEAR(box.top, word.top, 3) << "word " << i;
+        EXPECT_NEAR(box.right, word.right, 3) << "word " << i;
+        EXPECT_NEAR(box.bottom, word.bottom, 3) << "word " << i;
     }
 }
 
