@@ -73,17 +73,26 @@ int MeasureColumnPass(const StaveContext& context, TransferBuffers& buffers, con
 int CollectWordBoxes(const CShortRect& rect, std::uint16_t* list, int capacityWords) {
     RECT area;
     ShortRectToRect(&area, &rect);
+    // Only letters and digits make a word's box, but the word marks count on
+    // every character: "D.C." ends on its stop, "(a" starts on its bracket.
     CShortRect word{};
+    bool letters = false;
     for (const RecognizedChar& c : RecognitionCalls().RecognizeTextInRect(area)) {
-        if (!IsLetterOrDigit(c.m_cChar)) continue;
-        CShortRect box{};
-        box.FromRect(&c.m_rcBox);
-        if (c.m_nFlags & kWordStart) {
-            word = box;
-        } else {
-            UnionRect16(&word, &word, &box);
+        if (c.m_nFlags & kWordStart) letters = false;
+        if (IsLetterOrDigit(c.m_cChar)) {
+            CShortRect box{};
+            box.FromRect(&c.m_rcBox);
+            if (letters) {
+                UnionRect16(&word, &word, &box);
+            } else {
+                word = box;
+            }
+            letters = true;
         }
-        if (c.m_nFlags & kWordEnd) InsertSortedRect(word, list, capacityWords);
+        if ((c.m_nFlags & kWordEnd) && letters) {
+            InsertSortedRect(word, list, capacityWords);
+            letters = false;
+        }
     }
     return list[0];
 }

@@ -338,5 +338,25 @@ TEST_F(TextRecognitionWiringTest, CollectWordBoxesOverAPrintedLineGivesOneBoxPer
     }
 }
 
+// A word that ends in a full stop still gives its box: the stop ends the
+// word although it is no letter of it.
+TEST_F(TextRecognitionWiringTest, CollectWordBoxesKeepsAWordEndingInAFullStop) {
+    const PageReadByDriver page(Dib());
+    EXPECT_TRUE(page.Read());
+    CShortRect around{};
+    around.Set(1660, 715, 1800, 785);  // "D.C." spans 1675..1785 across rows 728..770
+    std::vector<std::uint16_t> list(kShortListWords, 0);
+    list[0] = list[1] = kListHeaderWords;
+    CollectWordBoxes(around, list.data(), kShortListWords);
+    EXPECT_EQ(ListEntries(list.data()), 1);
+    if (ListEntries(list.data()) == 1) {
+        const CShortRect& box = ListRect(list.data(), 0);
+        EXPECT_NEAR(box.left, 1675, 3);
+        EXPECT_NEAR(box.top, 728, 3);
+        EXPECT_GT(box.right, 1740) << "the C is in it";
+        EXPECT_LE(box.right, 1788);
+    }
+}
+
 }  // namespace
 }  // namespace lyr::test

@@ -122,5 +122,22 @@ TEST_F(MeasureColumnPassTest, WordBoxesOfRecognisedText) {
     EXPECT_EQ(ListRect(list, 1).left, 50);
 }
 
+// The word marks count on stops and brackets too: a word ending on its stop
+// keeps its box, one starting on a bracket does not grow the word before it.
+TEST_F(MeasureColumnPassTest, WordMarksOnCharactersThatAreNoLetters) {
+    RecognizedText text;
+    text.chars = {{'D', RECT{10, 5, 18, 20}, kWordStart}, {'.', RECT{19, 18, 21, 20}, 0},
+                  {'C', RECT{22, 5, 30, 20}, 0},          {'.', RECT{31, 18, 33, 20}, kWordEnd},
+                  {'(', RECT{50, 4, 54, 22}, kWordStart}, {'a', RECT{55, 9, 61, 20}, kWordEnd},
+                  {'-', RECT{70, 12, 76, 14}, kWordStart | kWordEnd}};
+    ScopedHook<RecognitionHooks> install(RecognitionSlot(), &text);
+    std::uint16_t list[64] = {4, 4};
+    CShortRect area{};
+    area.Set(0, 0, 100, 30);
+    EXPECT_EQ(CollectWordBoxes(area, list, 64), 12) << "a dash alone is no word";
+    EXPECT_EQ(ListRect(list, 0), MakeShortRect(10, 5, 30, 20));
+    EXPECT_EQ(ListRect(list, 1), MakeShortRect(55, 9, 61, 20));
+}
+
 }  // namespace
 }  // namespace lyr::test
