@@ -278,6 +278,9 @@ TEST_F(TextRecognitionWiringTest, ARecognisedPagesWordsArePlacedOnlyWithText) {
         bool title = false;
         for (const std::string& text : texts) title = title || text.find("Evening Song") != std::string::npos;
         EXPECT_TRUE(title);
+    }
+}
+
 // The sign stage asks the program whether a chord mark's box lies on a
 // printed word: the tempo mark over the stave is a word, the space to its
 // right is none.
