@@ -5,7 +5,10 @@
 #include "model/score/EMFScore.h"
 #include "model/score/StaffTypeTable.h"
 #include "store/parts/PartTableForms.h"
+#include "store/edits/Barlines.h"
+#include "store/edits/StaffEditRow.h"
 #include "store/records/RecordLayouts.h"
+#include "store/records/StaffStream.h"
 #include "store/parts/VoiceLayout.h"
 #include "tests/structure/apply/SystemManagerFixture.h"
 
@@ -21,6 +24,46 @@ protected:
     bool Hidden(int staffIndex, int at) {
         if (!GoToSystem(0, 0) || !EmfSeekStaff(doc->GetScore()->GetData(), kEditRow, staffIndex)) return false;
         return (GetField(Record(at), rec::hdr::kFlags) & rec::hdr::kRecordHidden) != 0;
+    }
+
+    // The positions of the barlines of each staff of system (0, 0).
+    std::vector<std::vector<int>> BarlineColumns() {
+        std::vector<std::vector<int>> columns;
+        if (!GoToSystem(0, 0)) return columns;
+        const ScoreData data = doc->GetScore()->GetData();
+        for (int staff = 0; staff < EmfStaffCount(data, kEditRow); ++staff) {
+            if (!EmfSeekStaff(data, kEditRow, staff)) break;
+            const StaffStreamView view(EmfCurrentStaffBlock(data, kEditRow));
+            std::vector<int>& column = columns.emplace_back();
+            for (int at = 0; at >= 0; at = view.NextRecord(at)) {
+                if (view.TypeAt(at) == kTypeBarl) column.push_back(view.PositionAt(at));
+            }
+        }
+        return columns;
+    }
+    // A barline column in the first system with the second staff's barline pushed aside.
+    void ColumnWithAStrayBarline() {
+        for (int staff = 0; staff < 3; ++staff) ASSERT_GE(AddChordAt(staff, 600, 620), 0);
+        ASSERT_TRUE(GoToSystem(0, 0));
+        const ScoreData data = doc->GetScore()->GetData();
+        const CShortRect staffRect = ReadRect16(EmfCurrentStaffBlock(data, kEditRow), layout::staff::kRect);
+        ASSERT_NE(EmfInsertBarlineAtPoint(data, PackStaffPoint(staffRect.left + 400, (staffRect.top + staffRect.bottom) / 2),
+                                          rec::barl::kSingle),
+                  kEditFailed);
+        const std::vector<std::vector<int>> lined = BarlineColumns();
+        ASSERT_EQ(lined.size(), 3u);
+        ASSERT_EQ(lined[0].size(), 1u);
+        ASSERT_EQ(lined[1], lined[0]);
+        ASSERT_TRUE(GoToSystem(0, 0) && EmfSeekStaff(data, kEditRow, 1));
+        const StaffStreamView view(EmfCurrentStaffBlock(data, kEditRow));
+        int stray = 0;
+        while (stray >= 0 && view.TypeAt(stray) != kTypeBarl) stray = view.NextRecord(stray);
+        ASSERT_GE(stray, 0);
+        CShortRect box = view.BoxAt(stray);
+        box.left = static_cast<std::int16_t>(box.left - 12);
+        box.right = static_cast<std::int16_t>(box.right - 12);
+        ASSERT_TRUE(WriteRect16(Record(stray), rec::hdr::kBoxOffset, box));
+        ASSERT_EQ(BarlineColumns()[1][0], lined[0][0] - 12);
     }
 };
 
@@ -112,6 +155,25 @@ TEST_F(SystemManagerApplyTest, ANewStaffTypeIsUsedAndTheBarlinesRealigned) {
         << "another system keeps its type";
     EXPECT_EQ(UndoAll(), 1);
 }
+
+// Applied to the system or to the score part, a new staff type lines a
+// barline that stood aside up with its column again.
+class StaffTypeBarlinesTest : public SystemManagerApplyTest, public ::testing::WithParamInterface<ApplyScope> {};
+
+TEST_P(StaffTypeBarlinesTest, ANewStaffTypeLinesUpTheSystemsBarlinesAgain) {
+    ASSERT_NO_FATAL_FAILURE(ColumnWithAStrayBarline());
+    Open();
+    model.SetScope(GetParam());
+    ASSERT_TRUE(model.CommitHeight(1, 123));
+    EXPECT_EQ(model.ApplyChanges(*host, true), ApplyResult::Applied);
+    const std::vector<std::vector<int>> after = BarlineColumns();
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[1], after[0]);
+    EXPECT_EQ(after[2], after[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scopes, StaffTypeBarlinesTest, ::testing::Values(ApplyScope::System, ApplyScope::ScorePart));
+
 
 TEST_F(SystemManagerApplyTest, ARefusedWorkCopyChangesNothingAndSaysSo) {
     const auto before = Saved();

@@ -126,6 +126,21 @@ protected:
         fld::SetU16(block, counter, static_cast<std::uint16_t>(fld::U16(block, counter) + 1));
         return stem;
     }
+    // A chord of one note from `left` to `right` (staff units) on a staff of system (0, 0).
+    int AddChordAt(int staffIndex, int left, int right) {
+        if (!GoToSystem(0, 0) || !EmfSeekStaff(doc->GetScore()->GetData(), kEditRow, staffIndex)) return -1;
+        const int chord = Append(kTypeVrte);
+        const int stem = Append(kTypeStem);
+        Append(kTypeNote);
+        for (int at : {chord, stem}) {
+            WriteRect16(Record(at), rec::hdr::kBoxOffset,
+                        {static_cast<std::int16_t>(left), 0, static_cast<std::int16_t>(right), 40});
+        }
+        SetField(Record(chord), rec::vrte::kStemCount, 1);
+        SetField(Record(stem), rec::stem::kStemBits, 1 << 4);
+        SetField(Record(stem), rec::stem::kDuration, 4);
+        return chord;
+    }
     // The record at an offset of row 0's staff.
     std::span<std::uint8_t> Record(int at) {
         return EmfCurrentStaffBlock(doc->GetScore()->GetData(), kEditRow)
