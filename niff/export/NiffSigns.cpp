@@ -13,6 +13,10 @@ namespace lyr {
 
 namespace {
 
+// The middle of two page units, rounded down: a symbol above the staff (negative
+// units) must not come back a unit lower than it was.
+int Middle(int from, int to) { return (from + to) >> 1; }
+
 struct ClefShape {
     int shape, step, octave;
 };
@@ -232,7 +236,7 @@ bool CNiffExporter::WriteSign(StaffWalk& walk, Record record) {
             CNiffArticulation* bowing = writer.AddArticulation(nullptr);
             if (!bowing) return false;
             bowing->SetShape(code == 0 ? 6 : 5);
-            return anchored(bowing) && Place(bowing, walk, (left + right) / 2, (top + bottom) / 2, record);
+            return anchored(bowing) && Place(bowing, walk, Middle(left, right), Middle(top, bottom), record);
         }
         case tag::kBrth: {
             CNiffRest* breath = writer.AddRest(nullptr);
@@ -241,7 +245,7 @@ bool CNiffExporter::WriteSign(StaffWalk& walk, Record record) {
             breath->SetShape(14);
             breath->SetStaffStep(h >= 8 ? (h + h / 16 - (top + bottom) / 2) / (h / 8) : 0);
             breath->SetDuration(0, 1);
-            return Place(breath, walk, (left + right) / 2, (top + bottom) / 2, record);
+            return Place(breath, walk, Middle(left, right), Middle(top, bottom), record);
         }
         default: return true;
     }

@@ -114,9 +114,7 @@ std::string Describe(std::span<const std::uint8_t> block) {
         } else if (tag == tag::kPedl || tag == tag::kFing) {
             out << " kind " << int(r[16]) << " at " << view.BoxAt(at).left << "," << view.BoxAt(at).bottom;
         } else if (tag == tag::kBowg || tag == tag::kBrth) {
-            // Written by their centre in whole units, which the export rounds toward zero: one
-            // of odd height above the staff comes back a unit lower. Their x is kept.
-            out << " kind " << int(r[16]) << " at " << view.BoxAt(at).left;
+            out << " kind " << int(r[16]) << " at " << view.BoxAt(at).left << "," << view.BoxAt(at).top;
         }
         if (IsSymbol(tag)) symbols.push_back(line.str());
         else out << "\n";
