@@ -19,7 +19,6 @@
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/WinApp.h"
-#include "recognition/ImageFileRecognition.h"
 #include "store/blocks/ScoreBlocks.h"
 
 namespace lyr {
@@ -397,7 +396,12 @@ void RunAfterProgress(std::function<void()> action) {
 int ProgressDlgSink::GetPos() const { return ProgressGetPos(); }
 
 void ProgressDlgSink::Begin(std::string_view text) {
-    ProgressBegin(0, m_bCancellable || text == kRecognitionProgressText ? 1 : 0);
+    ProgressBegin(0, m_bCancellable ? 1 : 0);
+    ProgressSetText(std::string(text));
+}
+
+void ProgressDlgSink::BeginCancellable(std::string_view text) {
+    ProgressBegin(0, 1);
     ProgressSetText(std::string(text));
 }
 

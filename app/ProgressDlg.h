@@ -122,9 +122,9 @@ public:
     explicit ProgressDlgSink(bool bCancellable) : m_bCancellable(bCancellable) {}
     int GetPos() const override;
 
-    // The recognition job's dialog offers Cancel whatever the sink's kind:
-    // a cancelled job stops at its next step and keeps the pages before.
     void Begin(std::string_view text) override;
+    // Offers Cancel whatever the sink's kind (the recognition job's run).
+    void BeginCancellable(std::string_view text) override;
     void SetRange(int low, int high) override;
     void SetStep(int step) override;
     bool StepIt() override;

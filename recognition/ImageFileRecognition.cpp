@@ -37,7 +37,8 @@ class JobScope {
 public:
     JobScope() {
         ScoreMidiCalls().EnableSync(0);
-        ProgressCalls().Begin(kRecognitionProgressText);
+        // A cancelled job stops at its next step and keeps the pages before.
+        ProgressCalls().BeginCancellable(kRecognitionProgressText);
     }
     ~JobScope() {
         ProgressCalls().End();

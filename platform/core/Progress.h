@@ -15,6 +15,9 @@ public:
     // The bar's position; 0 while no progress is shown.
     virtual int GetPos() const { return 0; }
     virtual void Begin(std::string_view text) = 0;
+    // Begins a run the user may cancel from the dialog (a sink without a
+    // dialog begins it as any other).
+    virtual void BeginCancellable(std::string_view text) { Begin(text); }
     virtual void SetRange(int low, int high) = 0;
     virtual void SetStep(int step) = 0;
     // Both answer false when the user cancelled (or the dialog is gone).
