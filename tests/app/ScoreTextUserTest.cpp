@@ -1,12 +1,14 @@
 // File > Recognize with Text (English) and Lyrics Under Last Staff of Systems
 // over the engraved text page and the corpus song, as a user runs it: the new
 // score holds each page's title, composer, tempo word, "D.C. al Fine" and its
-// verses under their notes.
+// verses under their notes, and its window draws them where the page has them.
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QMenuBar>
+#include <QRect>
 
 #include <string>
 #include <vector>
@@ -14,11 +16,13 @@
 #include "app/MainFrame.h"
 #include "document/EMFDoc.h"
 #include "document/ScoreCommandIds.h"
+#include "document/view/EMFView.h"
 #include "document/recognition/RecognitionDialogs.h"
 #include "model/elements/ChordElements.h"
 #include "model/elements/TaggedElements.h"
 #include "model/score/DocumentSettings.h"
 #include "model/score/EditScore.h"
+#include "model/score/ViewSettings.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/WinApp.h"
@@ -30,6 +34,7 @@
 #include "store/records/StaffStream.h"
 #include "tests/app/AppTestFolders.h"
 #include "tests/app/ProgramRun.h"
+#include "tests/app/ScoreWindowUser.h"
 #include "tests/support/RecordingMessageSink.h"
 #include "tests/support/TestPaths.h"
 
@@ -110,6 +115,50 @@ std::vector<PartTexts> ReadScore(CEMFEditScore& score) {
     return parts;
 }
 
+// Where score_texts.tif has the top left corner of its first staff; the
+// score lays the page out on its own paper, so the drawn page is the
+// engraved one moved by the margins.
+constexpr POINT kEngravedFirstStaff{376, 277};
+constexpr SIZE kEngravedPage{2126, 1772};
+
+// The first page of the view's score as Edit > Copy draws it with nothing
+// selected: the score alone, without the scanned image, black and white, in
+// page units, cut to the engraved page so that its pixels are the page's.
+QImage DrawnPage(CEMFView& view) {
+    constexpr std::uint16_t kCopyScaled = 0x8000;  // view option: Copy at the view's zoom
+    constexpr int kFullSize = 9;                     // zoom 100 %
+    CEMFEditScore& score = *view.ScoreDocument()->GetScore();
+    const ScoreData data = score.GetData();
+    EmfResetCursor(data, kScratchRow);
+    RECT staff{};
+    if (EmfSeekPart(data, kScratchRow, 0) == 0 || EmfSeekPage(data, kScratchRow, 0) == 0 ||
+        !score.SeekSystem(kScratchRow, 0) || !score.SeekStaff(kScratchRow, 0)) {
+        return {};
+    }
+    score.GetStaffRect(kScratchRow, &staff);
+    EmfResetCursor(data, kScratchRow);
+    const POINT shift{staff.left - kEngravedFirstStaff.x, staff.top - kEngravedFirstStaff.y};
+
+    ViewSettingsBlock& settings = ViewSettings();
+    const std::uint16_t flags = settings.Word(vovviewblock::kFlags);
+    settings.SetWord(vovviewblock::kFlags, static_cast<std::uint16_t>(flags & ~kCopyScaled));
+    view.SetZoom(kFullSize, nullptr, nullptr);
+    view.Tracker().rect = RECT{shift.x, shift.y, shift.x + kEngravedPage.cx, shift.y + kEngravedPage.cy};
+    const QImage page = view.CopyPicture().convertToFormat(QImage::Format_RGB32);
+    view.Tracker().rect = RECT{};
+    settings.SetWord(vovviewblock::kFlags, flags);
+    return page;
+}
+
+int InkIn(const QImage& page, const QRect& area) {
+    int ink = 0;
+    const QRect inside = area.intersected(page.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) ink += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+    }
+    return ink;
+}
+
 std::string Joined(const std::vector<std::string>& words) {
     std::string out;
     for (const std::string& word : words) out += (out.empty() ? "" : " ") + (word.empty() ? "_" : word);
@@ -123,6 +172,7 @@ TEST(ScoreTextUserTest, RecognisedPagesBringTheirTitlesTempoRepeatAndVersesIntoT
     const std::uint16_t options = DocumentSettings().Word(kOptionWordAt);
     std::vector<PartTexts> parts;
     int scores = 0;
+    QImage drawn;
     RunProgram(
         [&](CWinApp& app, CMainFrame& frame) {
             QAction* recognize = FindMenuAction(frame.menuBar(), scorecmd::kRecognize);
@@ -133,6 +183,8 @@ TEST(ScoreTextUserTest, RecognisedPagesBringTheirTitlesTempoRepeatAndVersesIntoT
             scores = static_cast<int>(open.size());
             auto* doc = open.size() == 1 ? dynamic_cast<CEMFDoc*>(open.front()) : nullptr;
             if (doc != nullptr && doc->GetScore() != nullptr) parts = ReadScore(*doc->GetScore());
+            ScoreWindowUser user{frame};
+            if (user.TakeActiveView()) drawn = DrawnPage(*user.view);
         },
         [&] {
             SetMessageSink(&messages);
@@ -150,6 +202,34 @@ TEST(ScoreTextUserTest, RecognisedPagesBringTheirTitlesTempoRepeatAndVersesIntoT
     const PartTexts& corpus = parts[1];
     EXPECT_TRUE(corpus.texts.empty());
     EXPECT_EQ(Joined(corpus.firstVerse), "Sing a song of morning _ light up on _ the hill, sing it soft and low and sweet");
+
+    // The window's first page: ink where score_texts.tif prints each word
+    // (its box there, widened a little for the drawing's own fonts), none
+    // where the page is blank. A text item hangs from the baseline the page
+    // gives it, so a title is drawn lower than printed but still meets its box.
+    ASSERT_EQ(drawn.size(), QSize(kEngravedPage.cx, kEngravedPage.cy));
+    struct Probe {
+        const char* what;
+        QRect area;
+        bool ink;
+    };
+    const Probe probes[] = {
+        {"the title", QRect(QPoint(805, 81), QPoint(1322, 149)), true},
+        {"the tempo word", QRect(QPoint(484, 226), QPoint(682, 261)), true},
+        {"D.C. al Fine", QRect(QPoint(1675, 728), QPoint(1994, 771)), true},
+        {"the syllable \"sun\"", QRect(QPoint(666, 405), QPoint(747, 431)), true},
+        {"the syllable \"stars\"", QRect(QPoint(650, 454), QPoint(763, 489)), true},
+        {"the composer", QRect(QPoint(1780, 172), QPoint(2008, 215)), true},
+        {"above the title", QRect(QPoint(200, 0), QPoint(2100, 40)), false},
+        {"left of the title", QRect(QPoint(200, 60), QPoint(740, 170)), false},
+        {"between the title and the composer", QRect(QPoint(1400, 20), QPoint(1740, 150)), false},
+        {"under the last system", QRect(QPoint(60, 1260), QPoint(2060, 1740)), false},
+    };
+    for (const Probe& probe : probes) {
+        const int ink = InkIn(drawn, probe.area.adjusted(-20, -10, 20, 10));
+        if (probe.ink) EXPECT_GE(ink, 100) << probe.what;
+        else EXPECT_EQ(ink, 0) << probe.what;
+    }
 }
 
 }  // namespace

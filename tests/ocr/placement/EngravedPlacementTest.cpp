@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -106,12 +107,13 @@ std::vector<std::string> Split(const std::string& words) {
     return out;
 }
 
-// Of the syllables the source gives the notes in order, how many stand on their note.
+// Of the syllables the source gives the notes in order, how many stand on
+// their note (a chord the source leaves without a syllable counts for none).
 int SyllablesInPlace(const std::vector<std::string>& placed, const std::vector<std::string>& expected) {
     int right = 0;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         // The verse's chords count from the first note; later ones may have none.
-        if (i < placed.size() && placed[i] == expected[i]) ++right;
+        if (i < placed.size() && !expected[i].empty() && placed[i] == expected[i]) ++right;
     }
     return right;
 }
@@ -147,7 +149,14 @@ const char* const kVerseTwo = "The stars come out and light the sea the wind is 
 // Where the engine reads a word wrong the case records what is placed: the
 // 200-dpi Bookman page reads "is" as "ls" twice, the title as "evening Song"
 // and loses the composer; the turned scans lose the title, the composer and
-// "D.C." (its "Fine" alone makes the sign) and misread syllables.
+// "D.C." (its "Fine" alone makes the sign) and misread syllables. Turned by
+// 1 degree the page is levelled before it is read, so words and staves share
+// its coordinates; what is lost is lost before placement: the title reads
+// "g yjj SOVC", the tempo "And nte", a dynamic is recognised on the "B" of
+// the composer's "Arma Berg" (a text meeting a staff's record is refused),
+// the second system's first verse comes as two lines ("d till and so ..."
+// and "bir s ate s"), which pushes its second verse to a third line, and
+// recognition misses a note there, moving the later syllables one chord on.
 TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
     struct Case {
         const char* file;
@@ -184,6 +193,7 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
         }
         const int right = SyllablesInPlace(placed.Verse(0, 0), Split(kVerseOne)) +
                           SyllablesInPlace(placed.Verse(0, 1), Split(kVerseTwo));
+        std::cout << c.file << " turned " << c.degrees << ": " << right << " of 36 syllables on their notes\n";
         EXPECT_GE(right, c.syllables);
         if (c.twoVerses) {
             EXPECT_EQ(placed.Verses(0), 2);
@@ -192,26 +202,50 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
     }
 }
 
+// The corpus song's one verse under the systems' only staff, chord by chord:
+// the rest after "on" has no syllable. The engine reads "morn -- ing" as one
+// word "morning", which stands on "morn"'s note. Where the copy is turned the
+// engine misreads syllables ("ofmorninklikht", "spftand") and recognition
+// misses a note, which moves every later syllable one chord on; on the
+// scanned copy the engine reads no word and at 2 degrees no staff is found.
 TEST_F(EngravedPlacementTest, TheSongsVerseStandsUnderItsNotes) {
-    // Its verse lies under the systems' only staff.
-    const std::uint16_t options = DocumentSettings().Word(kOptionWordAt);
-    DocumentSettings().SetWord(kOptionWordAt, options | kRecognizeLyrics);
-    const EngravedPage source("corpus/song.tif", 0.0);
-    ASSERT_NE(source.Page(), nullptr);
-    RecognitionHarness harness;
-    harness.ReadText(true, 1);
-    CEMFEditScore score(harness.Header(), harness.Data());
-    ASSERT_NE(harness.Recognize(*source.Page()).result, 0);
-    const PlacedPage placed = ReadPlaced(score, harness.Data());
-    EXPECT_EQ(placed.Verses(0), 1);
-    // Chord by chord: the rest after "on" has no syllable. The engine reads
-    // "morn -- ing" as one word "morning", which stands on "morn"'s note.
+    struct Case {
+        const char* file;
+        double degrees;
+        int syllables;    // at least, of the 17 on their notes
+        bool wholeVerse;  // every chord as the source has it, the rests' empty too
+    };
+    const Case cases[] = {
+        {"corpus/song.tif", 0.0, 17, true},
+        {"corpus/song-200.tif", 0.0, 17, true},
+        {"corpus/song.tif", 1.0, 6, false},
+    };
     std::vector<std::string> expected =
         Split("Sing a song of morning _ light up on _ the hill, sing it soft and low and sweet");
     for (std::string& syllable : expected)
         if (syllable == "_") syllable.clear();
-    EXPECT_EQ(placed.Verse(0, 0), expected);
-    EXPECT_TRUE(placed.texts.empty()) << "the verse is no text";
+    const std::uint16_t options = DocumentSettings().Word(kOptionWordAt);
+    DocumentSettings().SetWord(kOptionWordAt, options | kRecognizeLyrics);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.file << " turned " << c.degrees);
+        const EngravedPage source(c.file, c.degrees);
+        RecognitionHarness harness;
+        harness.ReadText(true, 1);
+        CEMFEditScore score(harness.Header(), harness.Data());
+        const bool read = source.Page() != nullptr && harness.Recognize(*source.Page()).result != 0;
+        EXPECT_TRUE(read);
+        if (!read) continue;
+        const PlacedPage placed = ReadPlaced(score, harness.Data());
+        const std::vector<std::string> verse = placed.Verse(0, 0);
+        EXPECT_EQ(placed.Verses(0), 1);
+        if (c.wholeVerse) {
+            EXPECT_EQ(verse, expected);
+        }
+        const int right = SyllablesInPlace(verse, expected);
+        std::cout << c.file << " turned " << c.degrees << ": " << right << " of 17 syllables on their notes\n";
+        EXPECT_GE(right, c.syllables);
+        EXPECT_TRUE(placed.texts.empty()) << "the verse is no text";
+    }
     DocumentSettings().SetWord(kOptionWordAt, options);
 }
 
