@@ -95,6 +95,36 @@ long ZoneDistance(const Shapestruct* z, const Shapestruct* p) {
     return 1000000;
 }
 
+// Lettering an area can read is at least this tall; a letter of a word spans
+// at most this many tiles either way.
+constexpr int kLetterRows = 8;
+constexpr int kLetterTiles = 3;
+
+// A short word of thin small type that straddles a row of tiles fills under a
+// tenth of them ("Cello" at 200 dpi, 22 pixels tall, over three rows of
+// 16-pixel tiles) and would be purged with the dust. It is told from dust and
+// from a lone stroke by its shapes: two or more of a letter's size, whose ink
+// lies in at least half of the zone's tiles (not letters caught in a web of
+// specks).
+bool HoldsLetters(const Shapestruct* zone, const ImageObject* image, int tileW, int tileH) {
+    ImageObject ink;
+    if (ExtractZoneImage(&ink, image, zone, tileW, tileH) != kImgOk) return false;
+    OwnedShapeList shapes(Blobify(&ink));
+    ImgFreeData(&ink);
+    if (!shapes) return false;
+    const int columns = ZoneWidth(zone);
+    std::vector<char> lettered(static_cast<std::size_t>(columns) * static_cast<std::size_t>(ZoneHeight(zone)), 0);
+    int letters = 0;
+    for (const Shapestruct* shape : shapes->items) {
+        const int height = ShapeHeight(shape);
+        if (height < kLetterRows || height > kLetterTiles * tileH || ShapeWidth(shape) > kLetterTiles * tileW) continue;
+        ++letters;
+        for (const ShapePoint& p : shape->points) lettered[static_cast<std::size_t>(p.y / tileH * columns + p.x / tileW)] = 1;
+    }
+    const long tiles = std::count(lettered.begin(), lettered.end(), 1);
+    return letters >= 2 && 2 * tiles >= ShapePointCount(zone);
+}
+
 int TakeWhole(ImageObject* image, ImageShell* shell) {
     if (PutInShell(shell, image) != kImgOk) {
         ImgTrace("FindZones", kTraceError, "Out of memory for the zone list");
@@ -175,7 +205,10 @@ bool IsNoiseZone(const Shapestruct* zone, const ImageObject* image, int tileW, i
     if (n >= w * h / 2 && w / h <= 10 && w * h > 16) return false;
     long long ink = 0;
     for (const ShapePoint& tile : zone->points) ink += TileInk(image, tile.x, tile.y, tileW, tileH);
-    return ink * 100 / (static_cast<long long>(tileW) * tileH * n) <= 10;
+    if (ink * 100 / (static_cast<long long>(tileW) * tileH * n) > 10) return false;
+    // A zone of up to 16 tiles comes to the density test by its size alone:
+    // a short word is kept there by its letters.
+    return w * h > 16 || !HoldsLetters(zone, image, tileW, tileH);
 }
 
 void PurgeZones(ShapeList* zones, const ImageObject* image, int tileW, int tileH) {

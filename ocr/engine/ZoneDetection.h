@@ -29,7 +29,8 @@ int FindZones(ImageObject* image, int level, int tileW, int tileH, ImageShell* s
 int BuildTileMap(ImageObject* map, const ImageObject* image, int tileW, int tileH);
 
 // Zones are shapes of the tile map: their points are tiles, their box in tiles.
-// A vertical bar, or a sparse group of tiles with little ink.
+// A vertical bar, or a sparse group of tiles with little ink and no two
+// letter-sized shapes.
 bool IsNoiseZone(const Shapestruct* zone, const ImageObject* image, int tileW, int tileH);
 void PurgeZones(ShapeList* zones, const ImageObject* image, int tileW, int tileH);
 // Unites zones side by side on one band, nested zones and overlapping ones.

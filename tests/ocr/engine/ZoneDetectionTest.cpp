@@ -4,6 +4,7 @@
 
 #include "imaging/library/ImageEdits.h"
 #include "imaging/library/Projections.h"
+#include "ocr/engine/Blobify.h"
 #include "tests/ocr/engine/OcrRecorder.h"
 #include "tests/ocr/engine/OcrTestSupport.h"
 
@@ -125,6 +126,52 @@ TEST_F(ZoneDetectionTest, ATallThinBarIsLeftOutOfTheZones) {
         for (int x = 0; x < 5; ++x) AddPoint(&block, x, y);
     }
     EXPECT_FALSE(IsNoiseZone(&block, page.get(), 24, 24));
+}
+
+// A letter of thin type: a box outline 10 × 15 pixels, strokes 1 pixel wide.
+void PaintLetter(ImageObject& page, int left, int top) {
+    ImgFillRect(&page, left, top, 10, 1, 1);
+    ImgFillRect(&page, left, top + 14, 10, 1, 1);
+    ImgFillRect(&page, left, top, 1, 15, 1);
+    ImgFillRect(&page, left + 9, top, 1, 15, 1);
+}
+
+// A short word of small thin type across two rows of 16-pixel tiles (200 dpi)
+// fills under a tenth of them, as dust would; its letters keep it.
+TEST_F(ZoneDetectionTest, ASparseZoneIsKeptForItsLetters) {
+    struct Case {
+        const char* name;
+        std::function<void(ImageObject&)> paint;
+        bool noise;
+    };
+    const std::vector<Case> cases = {
+        {"five letters", [](ImageObject& page) { for (int k = 0; k < 5; ++k) PaintLetter(page, 4 + 15 * k, 12); }, false},
+        {"one letter alone", [](ImageObject& page) { PaintLetter(page, 4, 12); ImgFillRect(&page, 14, 24, 60, 1, 1); }, true},
+        {"dust over the same tiles",
+         [](ImageObject& page) {
+             for (int x = 4; x < 80; x += 3) {
+                 ImgFillRect(&page, x, 14, 1, 1, 1);
+                 ImgFillRect(&page, x, 24, 1, 1, 1);
+             }
+         },
+         true},
+        {"a thin rule with ticks", [](ImageObject& page) {
+             ImgFillRect(&page, 4, 20, 76, 1, 1);
+             for (int x = 4; x < 80; x += 15) ImgFillRect(&page, x, 12, 1, 5, 1);
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageGuard page{WhitePage(160, 64)};
+        c.paint(page.image);
+        ImageObject map;
+        ASSERT_EQ(BuildTileMap(&map, page.get(), 16, 16), 0);
+        OwnedShapeList zones(Blobify(&map));
+        ImgFreeData(&map);
+        ASSERT_TRUE(zones);
+        ASSERT_EQ(ShapeListCount(zones.get()), 1);
+        EXPECT_EQ(IsNoiseZone(ShapeListGet(zones.get(), 0), page.get(), 16, 16), c.noise);
+    }
 }
 
 TEST_F(ZoneDetectionTest, ADenseBlockIsReportedAsAPictureAndDropped) {

@@ -123,15 +123,23 @@ struct Variant {
 // them). What they still miss, step by step:
 // - Bookman at 200 dpi: "e" read as "c", the bold "E" of the title scored 0,
 //   "o" broken in two by the turn read as "()": the classifier's.
-// - "Cello" on the turned copies: at 200 dpi its tiles hold under a tenth of
-//   ink, and zone detection drops it as noise.
 // - "Voice" (Bookman, 1°): the dot of a dotted note at the system's end lies
 //   in its band and joins its line; the line's top runs through the dot, its
 //   height at the left falls to 6 pixels and the line is not taken as text.
-//   At 200 dpi as engraved the same dots shrink the "Cello" line's mean width
-//   from 12 to 9 pixels and its "C" is split as "(J".
-// - "rest", "night": the hook of the "t" is broken off by the resampling and
-//   read as a comma or full stop after the word.
+//   Leaving such marks out of the band's fit makes the line text, but the
+//   word is then read as "1/()i c e" (see below), and on the copies read with
+//   their specks the bass clef's dots with the specks beside them become a
+//   line of text of their own.
+// - "Cello" (and "Voice" once taken): each name's line also holds the dots of
+//   the dotted notes along its band. Five letters and two dots make too few
+//   neighbours for the pitch: at 200 dpi as engraved, and in Bookman, the
+//   line is taken as fixed pitch 8, its "C" split as "(J" and the word cut at
+//   gaps of 3 pixels. In LilyPond's face turned 1° the line is proportional,
+//   but none of the name's letter gaps (4 and 5 pixels) lies below the
+//   small-gap limit, the word gap falls to 5 and it is read as "Ce" and "Io".
+// - "rest", "night": the "t", wider at its hook after the resampling, reaches
+//   the line whole (one shape 12 pixels wide); word reading cuts the hook
+//   off and reads it as a comma or full stop after the word.
 // At 300 dpi the "A" and "n" of the bold "Andante" touch at their serifs: the
 // joined serif rows, over 80 % of the pair's width, are taken away as a rule,
 // and the word's box loses the A's two lowest rows (3 pixels off).
