@@ -112,6 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
                     KindChangeCase{"SharpsToWideFlats", "corpus/musescore/chorale-bravura.tif", 1400, 900, 4, {1, 2}},
                     KindChangeCase{"JazzFlatsToPackedSharps", "corpus/musescore/chorale-musejazz-200.tif", 250, 600, 4,
                                    {16, 2}},
+                    // Two jazz-style flats right before a 6/8 inside the
+                    // system (m. 7): the 6, a tall stroke with a loop at its
+                    // foot, stands in the third flat's row a whole slot on.
+                    KindChangeCase{"JazzFlatsBeforeTime", "corpus/musescore/chorale-musejazz.tif", 1330, 900, 4,
+                                   {1, 2}},
                     // At 200 dpi the box the flats are measured in from
                     // the first one on reaches back into the barline before
                     // them (m. 7, two sharps to two flats).
