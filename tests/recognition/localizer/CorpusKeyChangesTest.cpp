@@ -115,6 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
                     // Two jazz-style flats right before a 6/8 inside the
                     // system (m. 7): the 6, a tall stroke with a loop at its
                     // foot, stands in the third flat's row a whole slot on.
+                    // At 300 dpi the jazz-style sharps' strokes reach on
+                    // above the sign, thin, nearly to the top line: the
+                    // second sharp of the bass staves (m. 3).
+                    KindChangeCase{"JazzFlatsToTallSharps", "corpus/musescore/chorale-musejazz.tif", 380, 900, 4,
+                                   {16, 2}, {1, 3}},
                     KindChangeCase{"JazzFlatsBeforeTime", "corpus/musescore/chorale-musejazz.tif", 1330, 900, 4,
                                    {1, 2}},
                     // At 200 dpi the box the flats are measured in from
