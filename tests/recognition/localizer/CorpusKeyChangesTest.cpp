@@ -180,6 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Three jazz-style sharps at 200 dpi, the second a little more than a
         // quarter of the staff from the first.
         KindChangeCase{"JazzThreeSharpsAt200", "corpus/musescore/air-musejazz-200.tif", 200, 260, 1, {16, 3}},
+        // One sharp on the trio's second system, whose 6/8 after the repeat
+        // sign of m. 10 starts with a jazz-style 6, a tall stroke over a
+        // loop that passes for a flat on the viola.
+        KindChangeCase{"JazzSixAfterRepeat", "corpus/musescore/trio-musejazz.tif", 1200, 720, 3, {16, 1}},
         // Two sharps on the quartet's four staves, the whole scanned page;
         // measure 6 of the cello opens with a half note, stem down.
         KindChangeCase{"HalfNoteAfterBarline", "corpus/quartet-scan.tif", 0, 3508, 4, {16, 2}}),
