@@ -44,6 +44,19 @@ bool NothingTallIn(const AnalysisPage& runs, int left, int top, int right, int b
     return band.max < height / 4 + height / 2;
 }
 
+// Above a sharp the band may hold the sharp's own strokes: the jazz-style
+// font draws them further from its middle, thin, to within a few rows of
+// the top line. A column up to four fifths of the band's height passes
+// where the band's columns hold on average less than a third of it (a thin
+// stroke over the staff line), which a digit or a head beside it does not.
+bool OnlyThinStrokesIn(const AnalysisPage& runs, int left, int top, int right, int bottom,
+                       std::span<std::int16_t> p) {
+    if (NothingTallIn(runs, left, top, right, bottom, p)) return true;
+    const BoxProfile band = TakeColumnProfile(runs, left, top, right, bottom, p);
+    const int height = bottom - top;
+    return band.max < height - height / 5 && band.mean < height / 3;
+}
+
 // The edges of one band of a key sharp around its first stroke at entry k.
 struct BandEdges {
     bool level = true;
@@ -139,7 +152,7 @@ std::int16_t KeySharpScore(const AnalysisPage& runs, CShortRect& box, std::int16
     // a tightly packed key may reach in.
     const int inner = left + w / 4, innerRight = right - w / 4;
     if (at.y4 - (yt + k) >= h / 8 && !NothingTallIn(runs, inner, yt + k, innerRight, at.y4, p)) return 0;
-    if ((yt - k) - at.y0 >= h / 8 && !NothingTallIn(runs, inner, at.y0, innerRight, yt - k, p)) return 0;
+    if ((yt - k) - at.y0 >= h / 8 && !OnlyThinStrokesIn(runs, inner, at.y0, innerRight, yt - k, p)) return 0;
 
     // A sharp has two strokes: its profile falls more than once.
     TakeColumnProfile(runs, left, yt - k, right, yt + k, p);

@@ -77,6 +77,10 @@ int MatchKeyAccidentals(const PageStaveTable& staves, const AnalysisPage& runs, 
         const int gap = box.left - previousLeft;
         const bool evenlySpaced = (k >= 2 && gap <= spacing + u / 2) || (k == 1 && gap <= h / 4 + u / 2);
         if (!inMeasure && gap > h / 4 && !evenlySpaced && TimeSignatureHere(staves, runs, box, buffer)) return 0;
+        // Inside a measure a time signature may follow the key change, its
+        // first digit in the next accidental's row: a sign a whole slot
+        // further on (twice the spacing, less a unit) ends the key.
+        if (inMeasure && k >= 2 && gap > h / 4 && gap >= 2 * spacing - u) return k;
         if (k >= 1) spacing = gap;
         previousLeft = box.left;
         found[k] = box;

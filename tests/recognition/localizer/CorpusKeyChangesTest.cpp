@@ -112,6 +112,16 @@ INSTANTIATE_TEST_SUITE_P(
                     KindChangeCase{"SharpsToWideFlats", "corpus/musescore/chorale-bravura.tif", 1400, 900, 4, {1, 2}},
                     KindChangeCase{"JazzFlatsToPackedSharps", "corpus/musescore/chorale-musejazz-200.tif", 250, 600, 4,
                                    {16, 2}},
+                    // Two jazz-style flats right before a 6/8 inside the
+                    // system (m. 7): the 6, a tall stroke with a loop at its
+                    // foot, stands in the third flat's row a whole slot on.
+                    // At 300 dpi the jazz-style sharps' strokes reach on
+                    // above the sign, thin, nearly to the top line: the
+                    // second sharp of the bass staves (m. 3).
+                    KindChangeCase{"JazzFlatsToTallSharps", "corpus/musescore/chorale-musejazz.tif", 380, 900, 4,
+                                   {16, 2}, {1, 3}},
+                    KindChangeCase{"JazzFlatsBeforeTime", "corpus/musescore/chorale-musejazz.tif", 1330, 900, 4,
+                                   {1, 2}},
                     // At 200 dpi the box the flats are measured in from
                     // the first one on reaches back into the barline before
                     // them (m. 7, two sharps to two flats).
@@ -170,6 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Three jazz-style sharps at 200 dpi, the second a little more than a
         // quarter of the staff from the first.
         KindChangeCase{"JazzThreeSharpsAt200", "corpus/musescore/air-musejazz-200.tif", 200, 260, 1, {16, 3}},
+        // One sharp on the trio's second system, whose 6/8 after the repeat
+        // sign of m. 10 starts with a jazz-style 6, a tall stroke over a
+        // loop that passes for a flat on the viola.
+        KindChangeCase{"JazzSixAfterRepeat", "corpus/musescore/trio-musejazz.tif", 1200, 720, 3, {16, 1}},
         // Two sharps on the quartet's four staves, the whole scanned page;
         // measure 6 of the cello opens with a half note, stem down.
         KindChangeCase{"HalfNoteAfterBarline", "corpus/quartet-scan.tif", 0, 3508, 4, {16, 2}}),
