@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "imaging/library/ErrorReport.h"
@@ -18,6 +19,10 @@ namespace {
 
 constexpr int kSmallestTextHeight = 8;
 constexpr int kSmallestPictureSide = 16;
+// A character alone on its line is taken as text only when read this surely:
+// on engraved pages a measure number on its own reads at 0.86 and above, a
+// whole-note chord, an accent or a clef's piece read as a letter below 0.8.
+constexpr double kLoneCharacterLeastScore = 0.8;
 
 double TopAt(const TextLine& line, double x) { return line.slope * x + line.topIntercept; }
 double BottomAt(const TextLine& line, double x) { return line.slope * x + line.bottomIntercept; }
@@ -152,6 +157,16 @@ int ClassifyShapes(TextLine* line, double* top, double* bottom, int interspace, 
     return weak;
 }
 
+// Dots, commas and quote marks: what a lone dot or speck is read as.
+bool IsDotMark(std::uint8_t code) { return code != 0 && std::strchr(".,':;\"`", code) != nullptr; }
+
+// The shapes read, not weakly, as such marks.
+int DotMarks(const ShapeList* shapes) {
+    return static_cast<int>(std::count_if(shapes->items.begin(), shapes->items.end(), [](const Shapestruct* shape) {
+        return ClassifiedScore(shape) >= 0.1 && IsDotMark(shape->result->symbol);
+    }));
+}
+
 int WordGapBetween(const TextLine& line, const Shapestruct* last, const Shapestruct* next) {
     if (!line.fixedPitch) return InkLeft(next) - InkRight(last);
     const int p = static_cast<int>(line.pitch);
@@ -203,7 +218,12 @@ int ClassifyLine(TextLine* line, int dpi) {
     }
     line->wordGap = line->fixedPitch ? EstimateWordGapFixed(line, interspace)
                                      : EstimateWordGap(line, line->meanWidth, height);
-    return count * 3 / 4 < weak ? 1 : 0;
+    // A line of text holds letters; one made (but for a few weak shapes) of
+    // dots is the dots of dotted notes, repeat signs and bass clefs, or a
+    // scan's specks, which pass the height test and read as full stops.
+    if (count * 3 / 4 < weak + DotMarks(line->shapes.get())) return 1;
+    // With no neighbour the band is the shape's own and says nothing of it.
+    return count == 1 && sum < kLoneCharacterLeastScore ? 1 : 0;
 }
 
 void RecognizeLine(TextLine* line, const std::vector<DetectedRule>& rules, int lineEnd) {
@@ -221,6 +241,10 @@ void RecognizeLine(TextLine* line, const std::vector<DetectedRule>& rules, int l
                WordGapBetween(*line, word->items.back(), ShapeListGet(shapes, 0)) < line->wordGap) {
             if (ShapeListMoveFrom(word.get(), shapes, 0) != 0) break;
         }
+        // A full stop follows its word without a word gap: dots standing
+        // apart from every letter of the line are a dotted note's dot or
+        // specks in its band, and no word.
+        if (DotMarks(word.get()) == ShapeListCount(word.get())) continue;
         int italic = 0;
         int unknown = 0;
         WordOcrRecord record;

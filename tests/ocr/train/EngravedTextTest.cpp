@@ -227,9 +227,9 @@ TEST_P(EngravedTextTest, EveryPrintedWordIsReadWithItsBox) {
             misses += text;
         }
     }
-    // Nothing of the music is read as a word. The dots of dotted notes and of
-    // the bass clef are read as marks of their own: each makes a line of one
-    // shape at least 8 pixels tall, which line reading takes as text.
+    // Nothing of the music is read as a word. Two dots of dotted notes that
+    // share a line band still read as asterisks (weakly, so that the driver
+    // drops them); the lone ones are no text.
     std::string strays;
     const double dot = 12.0 * placement.scale;
     for (const ReadWord& word : read) {

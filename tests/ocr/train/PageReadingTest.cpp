@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 
 #include "imaging/library/BmpFile.h"
 #include "imaging/library/ImageCopy.h"
@@ -22,6 +23,7 @@
 #include "tests/ocr/engine/OcrRecorder.h"
 #include "tests/ocr/train/PageTestSupport.h"
 #include "tests/recognition/support/PageVariants.h"
+#include "tests/recognition/support/RecognitionHarness.h"
 
 namespace lyr {
 namespace {
@@ -260,6 +262,98 @@ TEST_F(PageReadingTest, DustBetweenWordsIsDropped) {
     const Reading reading = Read(dusty.get());
     EXPECT_EQ(reading.text, expected.text);
     EXPECT_EQ(reading.boxes.size(), expected.boxes.size());
+}
+
+// The characters of a reading's text, without its line and area ends.
+std::string CharactersOf(const std::string& text) {
+    std::string characters;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(characters), [](char c) { return c != '\n' && c != '|'; });
+    return characters;
+}
+
+// A filled disc of the given diameter centred at (x, y): a note's dot.
+void Disc(ImageObject* page, int x, int y, int diameter) {
+    const double r = diameter / 2.0;
+    for (int dy = 0; dy < diameter; ++dy) {
+        const double v = dy + 0.5 - r;
+        const int half = static_cast<int>(std::lround(std::sqrt(r * r - v * v)));
+        ImgFillRect(page, x - half, y - diameter / 2 + dy, 2 * half, 1, 1);
+    }
+}
+
+// Dots and specks of a music page near a line of text (a dotted note's dot
+// on the line's band, a scan's specks around a broken stem below it): none
+// is read, while the line's own full stop stays.
+TEST_F(PageReadingTest, DotsApartFromLettersAreNotRead) {
+    struct Case {
+        const char* name;
+        void (*draw)(ImageObject* page, const test::InkBox& line);
+    };
+    const Case cases[] = {
+        {"a dotted note's dot on the line's band",
+         [](ImageObject* page, const test::InkBox& line) { Disc(page, line.right + 300, line.bottom - 8, 10); }},
+        {"specks around a broken stem below the line",
+         [](ImageObject* page, const test::InkBox& line) {
+             ImgFillRect(page, line.left + 150, line.bottom + 40, 3, 45, 1);
+             for (int x = line.left; x < line.right + 400; x += 11) ImgFillRect(page, x, line.bottom + 50 + x * 7 % 23, 1, 1, 1);
+         }},
+    };
+    ImageGuard clean{test::BlankPage(1400, 400, 300)};
+    Line(clean.image, {"the", "end."}, 12, 100, 60);
+    const test::InkBox line = test::InkBounds(clean.image);
+    const Reading expected = Read(clean.get());
+    EXPECT_EQ(expected.text, "the end.|");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageGuard page{test::BlankPage(1400, 400, 300)};
+        Line(page.image, {"the", "end."}, 12, 100, 60);
+        c.draw(page.get(), line);
+        // The dots may make an area or a line of their own: only the
+        // characters read count.
+        const Reading reading = Read(page.get());
+        EXPECT_EQ(CharactersOf(reading.text), "the end.");
+        EXPECT_EQ(reading.boxes.size(), expected.boxes.size());
+    }
+}
+
+// A character alone on its line below a line of text, as a dynamics letter
+// or a measure number stands, is read.
+TEST_F(PageReadingTest, ACharacterAloneOnItsLineIsRead) {
+    struct Case {
+        const char* character;
+        int dpi;
+    };
+    const Case cases[] = {{"p", 300}, {"f", 300}, {"A", 300}, {"7", 300}, {"f", 200}, {"A", 200}, {"7", 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.character) + " at " + std::to_string(c.dpi) + " dpi");
+        ImageGuard page{test::BlankPage(1000, 300, c.dpi)};
+        Line(page.image, {"the", "end."}, 12, 100, 40);
+        Line(page.image, {c.character}, 12, 300, 40 + c.dpi / 4);
+        EXPECT_EQ(CharactersOf(Read(page.get()).text), std::string("the end.") + c.character);
+    }
+}
+
+// Systems of engraved music pages: the measure number at the start is read,
+// and nothing of the notes beside it (a dotted note's dot on its band, a
+// whole-note chord alone on its line).
+TEST_F(PageReadingTest, NotesOfAMusicPageAreNotRead) {
+    struct Crop {
+        const char* file;
+        int top;
+        int height;
+        const char* characters;
+    };
+    const Crop crops[] = {
+        {"corpus/melodies.tif", 780, 220, "19"},
+        {"corpus/musescore/sonatina-gonville.tif", 2232, 432, "13"},
+        {"corpus/musescore/sonatina-bravura-200.tif", 1488, 288, "13"},
+    };
+    for (const Crop& crop : crops) {
+        SCOPED_TRACE(crop.file);
+        ImageGuard band{test::LoadEngravedBand(crop.file, crop.top, crop.height)};
+        ASSERT_NE(band.image.m_pBits, nullptr);
+        EXPECT_EQ(CharactersOf(Read(band.get()).text), crop.characters);
+    }
 }
 
 TEST_F(PageReadingTest, AZoneTurnedHalfADegreeReadsLikeTheUprightOneWithBoxesOnItsPage) {
