@@ -10,13 +10,14 @@
 #include "notation/layout/TextEditHooks.h"
 #include "platform/gfx/DeviceContext.h"
 #include "store/cursor/ScoreCursor.h"
+#include "store/records/RecordLayouts.h"
 #include "store/records/RecordTags.h"
 
 namespace lyr {
 namespace {
 
-constexpr int kBaselineBit = 0x01;
-constexpr int kBottomAnchorBit = 0x02;
+constexpr int kBaselineBit = rec::text::kTopIsBaseline;
+constexpr int kBottomAnchorBit = rec::text::kBottomAnchored;
 
 bool FitsToWidth(const TextStyle& style) { return style.bytes[7] == ' '; }
 

@@ -225,6 +225,10 @@ bool TextPlacement::WriteText(ReadText text, const RECT& zone, const PageStaff& 
             SetField(bytes, rec::hdr::kBoxTop, baseline);
             SetField(bytes, rec::hdr::kBoxBottom, baseline);
             SetField(bytes, rec::text::kReserved18, 1);
+            // The layout turns the baseline into a box from the style's font
+            // only when the record says its top is a baseline; without it the
+            // text would hang from its baseline, a line lower than printed.
+            SetField(bytes, rec::text::kLayoutFlags, GetField(bytes, rec::text::kLayoutFlags) | rec::text::kTopIsBaseline);
         }
     }
     // The text's words leave the list, written or refused by the store.

@@ -336,6 +336,10 @@ inline constexpr RecordField kBeatsPerMinute = U16(18);
 }  // namespace temk
 
 namespace text {
+// The word before the box tells the layout how to read a box not yet measured.
+inline constexpr RecordField kLayoutFlags = U16(6);
+inline constexpr std::uint16_t kTopIsBaseline = 0x01;  // the box's top holds a baseline
+inline constexpr std::uint16_t kBottomAnchored = 0x02;  // the box grows up from its bottom
 inline constexpr RecordField kStringOffset = S16(16);  // back from the block end
 inline constexpr RecordField kReserved18 = U16(18);
 }  // namespace text

@@ -205,8 +205,8 @@ TEST(ScoreTextUserTest, RecognisedPagesBringTheirTitlesTempoRepeatAndVersesIntoT
 
     // The window's first page: ink where score_texts.tif prints each word
     // (its box there, widened a little for the drawing's own fonts), none
-    // where the page is blank. A text item hangs from the baseline the page
-    // gives it, so a title is drawn lower than printed but still meets its box.
+    // where the page is blank. A text item stands on the baseline the page
+    // gives it: nothing is drawn in the gap under the title.
     ASSERT_EQ(drawn.size(), QSize(kEngravedPage.cx, kEngravedPage.cy));
     struct Probe {
         const char* what;
@@ -222,6 +222,7 @@ TEST(ScoreTextUserTest, RecognisedPagesBringTheirTitlesTempoRepeatAndVersesIntoT
         {"the composer", QRect(QPoint(1780, 172), QPoint(2008, 215)), true},
         {"above the title", QRect(QPoint(200, 0), QPoint(2100, 40)), false},
         {"left of the title", QRect(QPoint(200, 60), QPoint(740, 170)), false},
+        {"under the title", QRect(QPoint(805, 178), QPoint(1322, 200)), false},
         {"between the title and the composer", QRect(QPoint(1400, 20), QPoint(1740, 150)), false},
         {"under the last system", QRect(QPoint(60, 1260), QPoint(2060, 1740)), false},
     };

@@ -139,6 +139,8 @@ TEST_F(ScoreTextPlacementTest, ATextHasItsBaselineOnItsStaffAndItsWordsJoined) {
     EXPECT_EQ(Box(texts[0]).top, 60 - kStaff0Top) << "the baseline, staff-relative";
     EXPECT_EQ(Box(texts[0]).bottom, 60 - kStaff0Top);
     EXPECT_EQ(Field(texts[0], rec::text::kReserved18), 1);
+    EXPECT_EQ(Field(texts[0], rec::text::kLayoutFlags) & rec::text::kTopIsBaseline, rec::text::kTopIsBaseline)
+        << "the layout must lift the text above its baseline";
 }
 
 TEST_F(ScoreTextPlacementTest, TextsRefusedAreLeftInTheList) {
