@@ -312,6 +312,19 @@ TEST(CorpusSignatureMeasureTest, TheMeasureStartsAfterItsTimeSignature) {
     }
 }
 
+// LilyPond's changes turned 2 degrees, its second system: three flats and
+// 6/8 after the barline of m. 7. The turns thin the right side of the 8's
+// small upper loop to two columns, under the ink the loop digits' right-half
+// test asks of it, though both of the 8's holes trace closed.
+TEST(CorpusSignatureMeasureTest, TheEightOfSixEightIsReadWithItsUpperLoopThinned) {
+    const PageRecognition result =
+        RecognizeLevelledBand({"ChangesSecondSystem", "corpus/changes-200.tif", 2.0, 31, 190, 170});
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.systems, std::vector<int>{1});
+    ASSERT_FALSE(result.times[0].empty());
+    EXPECT_EQ(ValuesOf(result.times[0]).front(), std::make_pair(6, 8));
+}
+
 // Melodies turned 2 degrees, m. 5: after the barline the foot of the first
 // sixteenth's stem, which stands above the staff, and its beams read as a
 // flat. A first key needs its last accidental clear of note heads, as a key
