@@ -243,6 +243,23 @@ INSTANTIATE_TEST_SUITE_P(
                     TurnedBeamsCase{{"MelodiesTurnedOnce", "corpus/melodies-200.tif", 1.0, 66, 170, 200}}),
     [](const testing::TestParamInfo<TurnedBeamsCase>& info) { return std::string(info.param.band.name); });
 
+// The same measure turned 2 degrees: at the first stem of a group the lines
+// fill the gap between the outer two beams, which are found touching, and
+// the third stands a beam's gap further than their pitch of one thickness
+// foretold; the stem counted two beams and the group started a sixteenth.
+TEST(CorpusTurnedBeamsTwiceTest, EachPackedGroupStartsWithAThirtySecond) {
+    const PageRecognition result =
+        RecognizeLevelledBand({"MelodiesTurnedTwice", "corpus/melodies-200.tif", 2.0, 29, 180, 200});
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.stems.size(), 1u);
+    ASSERT_FALSE(result.barlines[0].empty());
+    std::vector<int> kinds;
+    for (const WrittenStem& stem : result.stems[0])
+        if (stem.x < result.barlines[0][0] && !stem.notes.empty()) kinds.push_back(stem.kind);
+    ASSERT_EQ(kinds.size(), 32u);
+    for (std::size_t first = 0; first < kinds.size(); first += 8) EXPECT_EQ(kinds[first], 7) << "group at " << first;
+}
+
 struct TurnedValuesCase {
     CopyBand band;  // one system of a page with a staff alone
     std::vector<std::pair<int, int>> chords;  // its chords left to right: duration code and dots; none: not checked
