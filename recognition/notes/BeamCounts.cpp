@@ -78,7 +78,12 @@ void CLocStem::CountBeamsAtEnd(int end, CStaveParams& params) {
             // then one more spacing of those found so far.
             const int want = side.count == 1 ? side.inner + (t + 1) / 2
                                              : side.lastNear + (side.lastNear - e.m_yOuter) / (side.count - 1);
-            const bool offSpacing = std::abs(y - want) > spacingSlack;
+            // Beams found touching so far (a staff line filled their gap)
+            // give a pitch no more than a beam's thickness, short of the
+            // gap the next one stands past.
+            const bool touching =
+                side.count > 1 && std::abs(side.lastNear - e.m_yOuter) <= (side.count - 1) * std::abs(t);
+            const bool offSpacing = std::abs(y - want) > spacingSlack + (touching ? (std::abs(t) + 1) / 2 : 0);
             const int height = std::abs(yEnd - y);
             const bool offThickness = std::abs(height - std::abs(t)) > thicknessSlack;
             // Two beams whose gap a staff line fills (packed beams at low

@@ -37,7 +37,8 @@ DigitProfiles TakeProfiles(const AnalysisPage& runs, const CShortRect& box, std:
 
 // Step 2: 3, 6, 8 or 9 from the loop traces and the half profiles, 0 to go on.
 int LoopDigit(const AnalysisPage& runs, const CShortRect& box, const DigitProfiles& p, const DigitSize& d) {
-    if (!LoopColumnsTest(p.k, d) || !SixRightHalfTest(p.rr, d)) return 0;
+    if (!LoopColumnsTest(p.k, d)) return 0;
+    const bool rightHalf = SixRightHalfTest(p.rr, d);
     const bool gap6 = SixGapTest(p.rr, d);
     const bool solid9 = NineSolidQuarterTest(p.rrq, d) && NineThirdQuarterTest(p.r3, d);
     const bool closed8 = EightClosedTest(p.rl, d);
@@ -45,6 +46,11 @@ int LoopDigit(const AnalysisPage& runs, const CShortRect& box, const DigitProfil
     if (!SixLeftHalfTest(p.rl, d)) return 0;
     bool doubtful = false;
     int t = ClassifyLoopDigit(runs, box, doubtful);
+    // A page turned and turned level again can thin the right side of an
+    // 8's small upper loop to a stroke or two, too light for the right-half
+    // test; an 8 whose two holes trace closed, with a closed left side and
+    // a waist, is still an 8.
+    if (!rightHalf) return t == 8 && !doubtful && closed8 && waist8 ? 8 : 0;
     if (t == 6) {
         if (gap6) return 6;
         if (doubtful) return 0;

@@ -243,6 +243,23 @@ INSTANTIATE_TEST_SUITE_P(
                     TurnedBeamsCase{{"MelodiesTurnedOnce", "corpus/melodies-200.tif", 1.0, 66, 170, 200}}),
     [](const testing::TestParamInfo<TurnedBeamsCase>& info) { return std::string(info.param.band.name); });
 
+// The same measure turned 2 degrees: at the first stem of a group the lines
+// fill the gap between the outer two beams, which are found touching, and
+// the third stands a beam's gap further than their pitch of one thickness
+// foretold; the stem counted two beams and the group started a sixteenth.
+TEST(CorpusTurnedBeamsTwiceTest, EachPackedGroupStartsWithAThirtySecond) {
+    const PageRecognition result =
+        RecognizeLevelledBand({"MelodiesTurnedTwice", "corpus/melodies-200.tif", 2.0, 29, 180, 200});
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.stems.size(), 1u);
+    ASSERT_FALSE(result.barlines[0].empty());
+    std::vector<int> kinds;
+    for (const WrittenStem& stem : result.stems[0])
+        if (stem.x < result.barlines[0][0] && !stem.notes.empty()) kinds.push_back(stem.kind);
+    ASSERT_EQ(kinds.size(), 32u);
+    for (std::size_t first = 0; first < kinds.size(); first += 8) EXPECT_EQ(kinds[first], 7) << "group at " << first;
+}
+
 struct TurnedValuesCase {
     CopyBand band;  // one system of a page with a staff alone
     std::vector<std::pair<int, int>> chords;  // its chords left to right: duration code and dots; none: not checked
@@ -310,6 +327,19 @@ TEST(CorpusSignatureMeasureTest, TheMeasureStartsAfterItsTimeSignature) {
                 chords.emplace_back(stem.kind, stem.dots);
         EXPECT_EQ(chords, expected[s]) << "staff " << s;
     }
+}
+
+// LilyPond's changes turned 2 degrees, its second system: three flats and
+// 6/8 after the barline of m. 7. The turns thin the right side of the 8's
+// small upper loop to two columns, under the ink the loop digits' right-half
+// test asks of it, though both of the 8's holes trace closed.
+TEST(CorpusSignatureMeasureTest, TheEightOfSixEightIsReadWithItsUpperLoopThinned) {
+    const PageRecognition result =
+        RecognizeLevelledBand({"ChangesSecondSystem", "corpus/changes-200.tif", 2.0, 31, 190, 170});
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.systems, std::vector<int>{1});
+    ASSERT_FALSE(result.times[0].empty());
+    EXPECT_EQ(ValuesOf(result.times[0]).front(), std::make_pair(6, 8));
 }
 
 // Melodies turned 2 degrees, m. 5: after the barline the foot of the first
