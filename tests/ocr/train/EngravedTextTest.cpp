@@ -126,10 +126,11 @@ struct Variant {
 // - "Voice" (Bookman, 1°): the dot of a dotted note at the system's end lies
 //   in its band and joins its line; the line's top runs through the dot, its
 //   height at the left falls to 6 pixels and the line is not taken as text.
-//   Leaving such marks out of the band's fit makes the line text, but the
-//   word is then read as "1/()i c e" (see below), and on the copies read with
-//   their specks the bass clef's dots with the specks beside them become a
-//   line of text of their own.
+//   Leaving such marks out of the band's fit makes the line text, but its
+//   "o", broken in two, makes six shapes, enough to be taken as fixed pitch:
+//   the word is read as "1/()i c e" ("Vllice" when taken as proportional),
+//   and on the copies read with their specks the bass clef's dots with the
+//   specks beside them become a line of text of their own.
 // - "Cello" is read whole on every page: its line holds the name and the
 //   dots of the dotted notes along its band, too few neighbours to show a
 //   fixed pitch, so it stays proportional; in LilyPond's face turned 1° none
