@@ -14,6 +14,15 @@ namespace {
 
 constexpr std::size_t kMostTopShapes = 100;
 
+// A line whose wide neighbours give fewer left-edge distances than this (a
+// word of five letters or less, with marks far from it) is too short to show
+// a fixed pitch: every spacing of a few letters fits some cell.
+constexpr std::size_t kFewestPitchDistances = 5;
+
+// Gaps narrower than a character that make a run of loosely set letters: four
+// letters in a row. Fewer (two or three marks) may as well be one-letter words.
+constexpr int kFewestLooseLetterGaps = 3;
+
 int CentreY(const Shapestruct* shape) { return (shape->ymin + shape->ymax) / 2; }
 int CentreX(const Shapestruct* shape) { return (shape->xmin + shape->xmax) / 2; }
 
@@ -26,6 +35,11 @@ double CentralMean(std::vector<int>& values) {
 struct Estimate {
     double value = 0.0;
     double variance = 0.0;
+};
+
+struct PitchEstimate {
+    Estimate pitch;
+    std::size_t neighbours = 0;  // left-edge distances of wide neighbours measured
 };
 
 Estimate CentralEstimate(std::vector<int>& values) {
@@ -71,14 +85,15 @@ LineFit FitTwice(const std::vector<int>& x, const std::vector<int>& y, std::size
 bool Wide(const Shapestruct* shape, int meanWidth) { return meanWidth < 3 * ShapeWidth(shape); }
 
 // Left-edge distances of neighbouring wide shapes.
-Estimate PitchByNeighbours(const std::vector<Shapestruct*>& shapes, int a) {
+PitchEstimate PitchByNeighbours(const std::vector<Shapestruct*>& shapes, int a) {
     std::vector<int> distances;
     for (std::size_t k = 1; k < shapes.size(); ++k) {
         if (!Wide(shapes[k - 1], a) || !Wide(shapes[k], a)) continue;
         const int d = shapes[k]->xmin - shapes[k - 1]->xmin;
         if (d > 0 && d < 3 * a) distances.push_back(d);
     }
-    if (distances.empty()) return {static_cast<double>(a), 10000.0 * 10000.0};
+    const std::size_t neighbours = distances.size();
+    if (distances.empty()) return {{static_cast<double>(a), 10000.0 * 10000.0}, neighbours};
     Estimate s;
     MedianVariance(distances.data(), static_cast<int>(distances.size()), &s.value, &s.variance);
     if (s.variance > 0.0) {
@@ -114,7 +129,7 @@ Estimate PitchByNeighbours(const std::vector<Shapestruct*>& shapes, int a) {
         if (distances.empty()) break;
         s = CentralEstimate(distances);
     }
-    return s;
+    return {s, neighbours};
 }
 
 // Distances between the last cells of neighbouring wide shapes.
@@ -147,6 +162,21 @@ std::vector<int> Gaps(const std::vector<Shapestruct*>& shapes) {
     std::vector<int> gaps;
     for (std::size_t k = 1; k < shapes.size(); ++k) gaps.push_back(InkLeft(shapes[k]) - InkRight(shapes[k - 1]));
     return gaps;
+}
+
+// The letter gap of a line none of whose gaps lies below the small-gap limit:
+// loosely set letters (a short name in a face with wide side bearings) when
+// several gaps are narrower than a character, the narrowest of them; else 1,
+// the gap of letters set close.
+double LooseLetterGap(const std::vector<int>& gaps, double meanWidth) {
+    int narrow = 0;
+    int narrowest = 0;
+    for (const int gap : gaps) {
+        if (gap >= meanWidth) continue;
+        narrowest = narrow == 0 ? gap : std::min(narrowest, gap);
+        ++narrow;
+    }
+    return narrow >= kFewestLooseLetterGaps ? narrowest : 1.0;
 }
 
 }  // namespace
@@ -298,12 +328,14 @@ void FitBaselines(TextLine* line) {
 int EstimatePitch(const TextLine* line, double meanWidth, double* pitch, double* deviation) {
     const std::vector<Shapestruct*>& shapes = line->shapes->items;
     const int a = static_cast<int>(meanWidth);
-    const Estimate byNeighbours = PitchByNeighbours(shapes, a);
+    const PitchEstimate measured = PitchByNeighbours(shapes, a);
+    const Estimate& byNeighbours = measured.pitch;
     const Estimate byCells = PitchByCells(shapes, a, byNeighbours.value);
     const double p = (byNeighbours.value + byCells.value) / 2;
     const double d = (std::sqrt(byNeighbours.variance) + std::sqrt(byCells.variance)) / 2;
     if (pitch) *pitch = p;
     if (deviation) *deviation = d;
+    if (measured.neighbours < kFewestPitchDistances) return 0;
     return d < std::max(1.0, 0.07 * p) ? 1 : 0;
 }
 
@@ -328,11 +360,12 @@ int InkRight(const Shapestruct* shape) {
 int EstimateWordGap(const TextLine* line, double meanWidth, double bandHeight) {
     if (ShapeListCount(line->shapes.get()) < 2) return 0;
     const double e = 0.33 * (0.6 * bandHeight + meanWidth) / 2;
+    const std::vector<int> gaps = Gaps(line->shapes->items);
     std::vector<int> small;
-    for (const int gap : Gaps(line->shapes->items)) {
+    for (const int gap : gaps) {
         if (gap < e) small.push_back(gap);
     }
-    const double m = small.empty() ? 1.0 : CentralMean(small);
+    const double m = small.empty() ? LooseLetterGap(gaps, meanWidth) : CentralMean(small);
     return static_cast<int>(std::floor(e + m)) + 1;
 }
 

@@ -24,7 +24,8 @@ void ComputeStats(const ShapeList* line, double* meanWidth, double* meanHeight, 
 // From the line's shapes and mean height: its slope and intercepts.
 void FitBaselines(TextLine* line);
 
-// 1 for a fixed-pitch line, else 0; the pitch and its deviation.
+// 1 for a fixed-pitch line, else 0 (always for a line of a few letters); the
+// pitch and its deviation.
 int EstimatePitch(const TextLine* line, double meanWidth, double* pitch, double* deviation);
 
 // The horizontal extent of a shape's ink as gaps are measured: the right edge
@@ -33,7 +34,9 @@ int InkLeft(const Shapestruct* shape);
 int InkRight(const Shapestruct* shape);
 
 // The gap from which two neighbours belong to different words, for a
-// proportional and for a fixed-pitch line; 0 for fewer than 2 shapes.
+// proportional and for a fixed-pitch line; 0 for fewer than 2 shapes. On a
+// proportional line with no gap below the small-gap limit, a run of loosely
+// set letters keeps its narrowest gap as the letter gap.
 int EstimateWordGap(const TextLine* line, double meanWidth, double bandHeight);
 int EstimateWordGapFixed(const TextLine* line, double pitch);
 

@@ -137,6 +137,30 @@ TEST_F(LineStatisticsTest, PitchTellsFixedFromProportional) {
     EXPECT_EQ(EstimatePitch(&lone, 10, &pitch, &deviation), 0);
 }
 
+TEST_F(LineStatisticsTest, AFewLettersShowNoFixedPitch) {
+    // "Cello" alone on its line at 200 dpi, with the dots of two dotted notes
+    // far along its band: its four neighbour distances (22, 15, 9, 9) fold
+    // into cells of about 8 pixels with a deviation of 1.
+    TextLine cello = LineOf({{14, 0, 19, 22}, {36, 7, 13, 15}, {51, 0, 8, 22}, {60, 0, 8, 22},
+                             {69, 7, 13, 15}, {284, 10, 6, 6}, {1098, 10, 6, 6}});
+    double pitch = 0, deviation = -1;
+    EXPECT_EQ(EstimatePitch(&cello, cello.meanWidth, &pitch, &deviation), 0);
+
+    // Letters in 20-pixel cells: five give four distances, too few to tell;
+    // from six on the line is fixed pitch.
+    const struct {
+        int letters;
+        int fixed;
+    } cases[] = {{2, 0}, {5, 0}, {6, 1}, {10, 1}};
+    for (const auto& c : cases) {
+        std::vector<Rect> cells;
+        for (int k = 0; k < c.letters; ++k) cells.push_back({k * 20, 0, 14, 20});
+        TextLine line = LineOf(cells);
+        EXPECT_EQ(EstimatePitch(&line, line.meanWidth, &pitch, &deviation), c.fixed) << c.letters;
+        EXPECT_DOUBLE_EQ(pitch, 20.0) << c.letters;
+    }
+}
+
 TEST_F(LineStatisticsTest, InkEdgesFollowTheRecognisedCharacter) {
     const struct {
         char symbol;  // 0: no result
@@ -177,6 +201,26 @@ TEST_F(LineStatisticsTest, WordGapThresholds) {
     // Letter gaps of 5 below e = 5.28, then a word gap: e plus the letter gap.
     TextLine word = LineOf({{0, 0, 10, 20}, {14, 0, 10, 20}, {28, 0, 10, 20}, {60, 0, 10, 20}});
     EXPECT_EQ(EstimateWordGap(&word, 20, 20), static_cast<int>(std::floor(0.33 * (0.6 * 20 + 20) / 2 + 5)) + 1);
+}
+
+TEST_F(LineStatisticsTest, LooselySetLettersStayOneWord) {
+    // "Cello" on a copy turned 1°: letter gaps of 4 and 5 pixels, none below
+    // the small-gap limit (3.33), then two dots far along the band. The
+    // narrowest letter gap stands for the spacing: the word stays whole and
+    // the dots stay apart.
+    TextLine cello = LineOf({{6, 0, 18, 23}, {27, 8, 12, 15}, {43, 0, 5, 22}, {52, 0, 6, 22},
+                             {61, 8, 12, 15}, {275, 12, 6, 7}, {1089, 12, 6, 7}});
+    const int gap = EstimateWordGap(&cello, 7.74, 20.7);
+    EXPECT_EQ(gap, static_cast<int>(std::floor(0.33 * (0.6 * 20.7 + 7.74) / 2 + 4)) + 1);
+    for (const int letterGap : {4, 5}) EXPECT_LT(letterGap, gap);
+    EXPECT_GE(275 - 72, gap);
+
+    // Three one-letter words 5 pixels apart: two narrow gaps make no run of
+    // letters, and each gap still parts words.
+    TextLine words = LineOf({{0, 0, 10, 20}, {15, 0, 10, 20}, {30, 0, 10, 20}});
+    const double e = 0.33 * (0.6 * 20 + 10) / 2;
+    EXPECT_EQ(EstimateWordGap(&words, 10, 20), static_cast<int>(std::floor(e + 1)) + 1);
+    EXPECT_LE(EstimateWordGap(&words, 10, 20), 5);
 }
 
 }  // namespace

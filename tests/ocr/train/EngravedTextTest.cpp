@@ -118,7 +118,7 @@ struct Variant {
 
 // The users' goals: 95 % of the words at 300 dpi, 90 % on the turned 200-dpi
 // copies; the pages engraved at 200 dpi are held to the copies' goal. The
-// turned copies reach 77 % to 96 % (printed by the test); unread without
+// turned copies reach 79 % to 98 % (printed by the test); unread without
 // their specks cleaned, 49 % to 70 % (specks fused into the letters near
 // them). What they still miss, step by step:
 // - Bookman at 200 dpi: "e" read as "c", the bold "E" of the title scored 0,
@@ -126,17 +126,16 @@ struct Variant {
 // - "Voice" (Bookman, 1°): the dot of a dotted note at the system's end lies
 //   in its band and joins its line; the line's top runs through the dot, its
 //   height at the left falls to 6 pixels and the line is not taken as text.
-//   Leaving such marks out of the band's fit makes the line text, but the
-//   word is then read as "1/()i c e" (see below), and on the copies read with
-//   their specks the bass clef's dots with the specks beside them become a
-//   line of text of their own.
-// - "Cello" (and "Voice" once taken): each name's line also holds the dots of
-//   the dotted notes along its band. Five letters and two dots make too few
-//   neighbours for the pitch: at 200 dpi as engraved, and in Bookman, the
-//   line is taken as fixed pitch 8, its "C" split as "(J" and the word cut at
-//   gaps of 3 pixels. In LilyPond's face turned 1° the line is proportional,
-//   but none of the name's letter gaps (4 and 5 pixels) lies below the
-//   small-gap limit, the word gap falls to 5 and it is read as "Ce" and "Io".
+//   Leaving such marks out of the band's fit makes the line text, but its
+//   "o", broken in two, makes six shapes, enough to be taken as fixed pitch:
+//   the word is read as "1/()i c e" ("Vllice" when taken as proportional),
+//   and on the copies read with their specks the bass clef's dots with the
+//   specks beside them become a line of text of their own.
+// - "Cello" is read whole on every page: its line holds the name and the
+//   dots of the dotted notes along its band, too few neighbours to show a
+//   fixed pitch, so it stays proportional; in LilyPond's face turned 1° none
+//   of its letter gaps (4 and 5 pixels) lies below the small-gap limit and
+//   the narrowest of them stands for the letter gap.
 // - "rest", "night": the "t", wider at its hook after the resampling, reaches
 //   the line whole (one shape 12 pixels wide); word reading cuts the hook
 //   off and reads it as a comma or full stop after the word.
@@ -146,7 +145,7 @@ struct Variant {
 // The floor below keeps what is reached.
 constexpr double kGoal300 = 0.95;
 constexpr double kGoal200 = 0.90;
-constexpr double kReachedTurned = 0.75;
+constexpr double kReachedTurned = 0.78;
 
 class EngravedTextTest : public ::testing::TestWithParam<Variant> {
 protected:
