@@ -10,11 +10,29 @@
 #include "recognition/localizer/LocExc.h"
 #include "recognition/localizer/LocRect.h"
 #include "recognition/notes/DotSearch.h"
+#include "recognition/notes/RunLookup.h"
 #include "recognition/notes/StaveMeasures.h"
 #include "recognition/notes/StemStore.h"
 #include "recognition/notes/WorkBuffers.h"
 
 namespace lyr {
+namespace {
+
+// A dot stands free of strokes: no column of its box is part of a vertical
+// run half as long again as the largest dot. The blob test takes for a dot
+// a part of the next chord's accidental where a stroke meets a crossbar or
+// a bowl (a natural's lower end, a flat's bowl at its stem).
+bool StandsFreeOfStrokes(const AnalysisPage& runs, const RECT& dot, int maxSize) {
+    for (int x = dot.left; x <= dot.right; ++x) {
+        for (const int y : {dot.top, dot.bottom - 1}) {
+            const PixelRun run = ColumnRunAt(runs, x, y);
+            if (!run.white && 2 * run.Length() > 3 * maxSize) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 std::span<std::int16_t> WorkBuffer(const CStaveParams& params, int i) {
     return {reinterpret_cast<std::int16_t*>(params.GetTransferBuffer(i)),
@@ -55,6 +73,7 @@ void CLocStem::FindDots(CStaveParams& params) {
                 if (FindCompactBlob(params.PageRuns(), band, rows, edges, f, maxSize, f, found) == 0) break;
                 RECT r{};
                 found.ToRect(&r);
+                if (!StandsFreeOfStrokes(params.PageRuns(), r, maxSize)) break;
                 if (count == 0) {
                     dots = r;
                 } else {

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "recognition/localizer/LocArithmetic.h"
+#include "recognition/notes/RunLookup.h"
 #include "recognition/notes/StaveMeasures.h"
 #include "recognition/notes/StemStore.h"
 #include "recognition/notes/ZoneProfiles.h"
@@ -29,6 +31,41 @@ private:
     int m_n;
     bool m_bFromRight;
 };
+
+// Takes off the smoothed column profile v of `wide` the ink of the rows a
+// line runs through, from the try box's stem side to at least 2 columns
+// past its far side (a head's own rows end at its edge), and smooths it
+// again. False when no row holds such a line.
+bool TakeLineOffProfile(const AnalysisPage& runs, const RECT& box, const RECT& wide, bool left,
+                        std::uint16_t* v) {
+    const int stemSide = left ? box.right - 1 : box.left;
+    const int farSide = left ? box.left : box.right - 1;
+    const int rows = box.bottom - box.top;
+    std::vector<PixelRun> lines(static_cast<std::size_t>(rows));  // white where the row holds no line
+    bool any = false;
+    for (int r = 0; r < rows; ++r) {
+        const PixelRun run = RowRunAt(runs, farSide, box.top + r);
+        const bool line = !run.white && run.start <= std::min(stemSide, farSide) &&
+                          run.end > std::max(stemSide, farSide) &&
+                          (left ? run.start <= farSide - 2 : run.end >= farSide + 3);
+        if (!line) continue;
+        lines[static_cast<std::size_t>(r)] = run;
+        any = true;
+    }
+    if (!any) return false;
+    const int n = wide.right - wide.left;
+    for (int i = 0; i < n; ++i) {
+        const int x = wide.left + i;
+        int black = 0;
+        for (int r = 0; r < rows; ++r) {
+            const PixelRun& line = lines[static_cast<std::size_t>(r)];
+            if (!line.white && x >= line.start && x < line.end) continue;
+            if (!ColumnRunAt(runs, x, box.top + r).white) ++black;
+        }
+        v[i] = static_cast<std::uint16_t>(i == 0 ? black : (v[i - 1] + black) / 2);
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -120,8 +157,15 @@ int CLocNote::FindHead(int left, int step, RECT& box, const RECT& /*stemBox*/, C
         const std::uint16_t* first = v + (head.left - wide.left);
         return (open ? MatchOpenHead(first, params) : MatchFilledHead(first, params)) != 0;
     };
-    const bool found = attempt(widthB, true) || attempt(widthA, false) ||
-                       (widthB - widthA > boxHeight / 6 && attempt(widthA, true));
+    bool found = attempt(widthB, true) || attempt(widthA, false) ||
+                 (widthB - widthA > boxHeight / 6 && attempt(widthA, true));
+    if (!found && step % 2 == 0 && TakeLineOffProfile(params.PageRuns(), box, wide, left != 0, v)) {
+        // A ledger line drawn thicker than the staff lines and reaching
+        // well past the head widens an open head to the line's end (the
+        // filled head's measure stops at half the box's height): measured
+        // again without the line's rows.
+        found = attempt(MeasureWidthOpen(v, n, params.m_nHeadWidthB), true);
+    }
     if (!found) return 0;
     box = m_rcHead;
     m_bKeep = 1;
