@@ -8,11 +8,10 @@
 //             [--italic-extra N] [--tailed-ys SHARE] [--italic-heights SHARE] [--strokes SHARE]
 //
 // The defaults are the committed tables' (40 drawings of each symbol in each
-// training face, 40 dense and 25 pruned epochs, decay 0.0001; each line's
-// strokes up to 1.5 % of the em thicker or thinner; in the italic set
-// half the y drawn as a u with a tail, each symbol up to 8 % taller or lower
-// than its line, and the italic symbols whose designs differ most between
-// faces drawn 40 times more in each face).
+// training face, 40 dense and 25 pruned epochs, decay 0.0001, strokes as the
+// faces draw them; in the italic set half the y drawn as a u with a tail,
+// each symbol up to 8 % taller or lower than its line, and the italic symbols
+// whose designs differ most between faces drawn 40 times more in each face).
 
 #include <chrono>
 #include <cstdio>
@@ -53,7 +52,7 @@ struct Options {
     int italicExtra = 40;         // more drawings of kItalicExtraSymbols in each italic face
     double tailedYs = 0.5;        // share of the italic y drawn as a u with a tail
     double italicHeights = 0.08;  // each italic symbol drawn up to this share taller or lower than its line
-    double strokes = 0.015;       // each line's strokes up to this share of the em thicker or thinner
+    double strokes = 0.0;         // each line's strokes up to this share of the em thicker or thinner
     TrainingPlan plan{.denseEpochs = 40, .prunedEpochs = 25, .rate = 0.05, .decay = 0.0001, .seed = 1};
 };
 
@@ -106,6 +105,13 @@ std::string ExtraSymbols() {
         text += Symbol(OcrSymbolIndex(static_cast<std::uint8_t>(code)));
     }
     return text;
+}
+
+std::string StrokesNote(double strokes) {
+    if (strokes <= 0.0) return "";
+    std::ostringstream note;
+    note << "; each line's strokes up to " << strokes * 100 << " % of the em thicker or thinner";
+    return note.str();
 }
 
 bool WriteFile(const std::string& path, const std::string& text) {
@@ -222,8 +228,7 @@ int main(int argc, char** argv) {
            << kHeldOutSeeds[0] << ", " << kHeldOutSeeds[1] << "; networks " << kNetSeed << " + index (0 to 7)\n"
            << "Samples: " << options.perSymbol << " drawings of each symbol in each training face, " << options.heldOut
            << " in the held-out face; epochs " << options.plan.denseEpochs << " dense, " << options.plan.prunedEpochs
-           << " pruned, decay " << options.plan.decay << "; each line's strokes up to " << options.strokes * 100
-           << " % of the em thicker or thinner\n"
+           << " pruned, decay " << options.plan.decay << StrokesNote(options.strokes) << "\n"
            << "Italic: y drawn as a u with a tail in " << options.tailedYs * 100 << " % of its drawings; each symbol up to "
            << options.italicHeights * 100 << " % taller or lower than its line;" << ExtraSymbols()
            << " drawn " << options.italicExtra << " more times in each face (seed " << kItalicExtraSeed << ")\n"

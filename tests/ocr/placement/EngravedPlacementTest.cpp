@@ -145,16 +145,16 @@ const char* const kVerseOne = "The sun goes down on hill and tree the birds are 
 const char* const kVerseTwo = "The stars come out and light the sea the wind is low and all is well now rest";
 
 // Where the engine reads a word wrong the case records what is placed: the
-// 200-dpi Bookman page reads the title as "evening Song" and loses the
-// composer; the turned scans lose the title, the composer and "D.C. al Fine"
-// (its "F" read as "P" or "W": no repeat sign) and misread syllables.
+// 200-dpi Bookman page reads "is" as "ls" twice, the title as "evening Song"
+// and loses the composer; the turned scans lose the title, the composer and
+// "D.C." (its "Fine" alone makes the sign) and misread syllables.
 TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
     struct Case {
         const char* file;
         double degrees;
         int syllables;    // at least, of the 36 of both verses on their notes
         bool tempo;       // "Andante"
-        int repeat;       // the kind of the one repeat sign, 0 for none
+        int repeat;       // the kind of the one repeat sign
         bool titles;      // "Evening Song" and "Anna Berg"
         bool twoVerses;
     };
@@ -163,8 +163,8 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
         {"score_texts-200.tif", 0.0, 36, true, 3, true, true},
         {"score_texts_bookman.tif", 0.0, 36, true, 3, true, true},
         {"score_texts_bookman-200.tif", 0.0, 34, true, 3, false, true},
-        {"score_texts.tif", 1.0, 14, false, 0, false, false},
-        {"score_texts.tif", 2.0, 29, true, 0, false, true},
+        {"score_texts.tif", 1.0, 14, false, 5, false, false},
+        {"score_texts.tif", 2.0, 29, true, 5, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.file << " turned " << c.degrees);
@@ -177,7 +177,7 @@ TEST_F(EngravedPlacementTest, TheTextPagesWordsAreInTheScore) {
         ASSERT_NE(page.result, 0);
         const PlacedPage placed = ReadPlaced(score, harness.Data());
         EXPECT_EQ(placed.tempos, c.tempo ? std::vector<int>{4} : std::vector<int>{});
-        EXPECT_EQ(placed.repeats, c.repeat ? std::vector<int>{c.repeat} : std::vector<int>{});
+        EXPECT_EQ(placed.repeats, std::vector<int>{c.repeat});
         if (c.titles) {
             EXPECT_TRUE(Holds(placed.texts, "Evening Song"));
             EXPECT_TRUE(Holds(placed.texts, "Anna Berg"));

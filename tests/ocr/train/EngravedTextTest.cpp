@@ -118,16 +118,11 @@ struct Variant {
 
 // The users' goals: 95 % of the words at 300 dpi, 90 % on the turned 200-dpi
 // copies; the pages engraved at 200 dpi are held to the copies' goal. The
-// turned copies reach 89 % to 96 % (printed by the test); unread without
+// turned copies reach 77 % to 96 % (printed by the test); unread without
 // their specks cleaned, 49 % to 70 % (specks fused into the letters near
 // them). What they still miss, step by step:
-// - The classifier's, on the turned copies: an "e" whose cross-bar the turn
-//   and the resampling broke read as "c" ("Thc", "arc"), an "o" broken in two
-//   read as "()", the "F" of "Fine" as "P" (LilyPond, 2°), the Bookman "l"
-//   of "light" as "t" (2°). Samples drawn as these copies are made (finer,
-//   turned, averaged down and thresholded at half) did not mend them.
-// - "Evening" (Bookman, 200 dpi and 1°): its bold "E" is classified as "E"
-//   in its line, yet the word is read with a small "e".
+// - Bookman at 200 dpi: "e" read as "c", the bold "E" of the title scored 0,
+//   "o" broken in two by the turn read as "()": the classifier's.
 // - "Cello" on the turned copies: at 200 dpi its tiles hold under a tenth of
 //   ink, and zone detection drops it as noise.
 // - "Voice" (Bookman, 1°): the dot of a dotted note at the system's end lies
