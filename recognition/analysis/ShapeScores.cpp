@@ -278,6 +278,10 @@ std::int16_t FlatShapeScore(const AnalysisPage& runs, ShortPoint corner1, ShortP
         int count = 0;
         for (int j = k; j > 0 && At(p, j) > whole.mean; --j) ++count;
         for (int j = k; j < w && At(p, j) > whole.mean; ++j) ++count;
+        // A stem turned and turned level again leans over a column or two,
+        // and its tallest column, no longer its first, was counted on both
+        // sides: a stem that crosses the whole box counts it once.
+        if (k > 0 && At(p, k) >= y2 - y1) --count;
         if (w / 8 <= count && count <= w / 8 + w / 4) {
             points += 2;
             if (stemFound && count <= 2 * stemCount && 2 * count > stemCount) points += 2;

@@ -145,7 +145,13 @@ INSTANTIATE_TEST_SUITE_P(
         TurnedCase{"ThreeEightTurnedTwice", "corpus/musescore/air-emmentaler-200.tif", 2.0, 31, 1300, 170, {}, {{3, 8}, {4, 4}}},
         // The jazz-style 8 of the same 3/8, turned by 1 degree: the slant
         // thins its upper loop's left stroke over an even lower loop.
-        TurnedCase{"JazzEightTurnedOnce", "corpus/musescore/air-musejazz-200.tif", 1.0, 62, 1300, 170, {}, {{3, 8}, {4, 4}}}),
+        TurnedCase{"JazzEightTurnedOnce", "corpus/musescore/air-musejazz-200.tif", 1.0, 62, 1300, 170, {}, {{3, 8}, {4, 4}}},
+        // The jazz-style air turned 2 degrees, m. 10: one flat after the
+        // double barline. The turns lean the flat's thick stem over four
+        // columns, its tallest the third, and the stem's width counted that
+        // one twice, too wide for a flat's stem.
+        TurnedCase{"JazzFlatAfterThreeSharpsTurnedTwice", "corpus/musescore/air-musejazz-200.tif", 2.0, 31, 740, 260,
+                   {{16, 3}, {1, 1}}, {{6, 8}}}),
     [](const testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
 
 struct TurnedBarlinesCase {
