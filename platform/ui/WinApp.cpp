@@ -88,8 +88,16 @@ private:
 
     bool Key(QObject* pWatched, const QKeyEvent& event) {
         RequestIdle();
-        if (!IsFirstDelivery(pWatched)) return false;
         const bool bPress = event.type() == QEvent::KeyPress;
+        // A key consumed at its shortcut check may have moved the focus (a
+        // prompt ended, an editor opened): its press is swallowed wherever it
+        // arrives, or the old receiver would act on it too (Escape closing
+        // the dialog whose prompt it just ended).
+        if (bPress && m_seen.bConsumed && m_seen.Matches(event)) {
+            m_seen = SeenKey{};
+            return true;
+        }
+        if (!IsFirstDelivery(pWatched)) return false;
         const SeenKey seen = std::exchange(m_seen, SeenKey{});
         if (bPress && seen.Matches(event)) return seen.bConsumed;
         return PreTranslateKey(pWatched, event, bPress);
