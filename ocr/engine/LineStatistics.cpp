@@ -16,8 +16,11 @@ constexpr std::size_t kMostTopShapes = 100;
 
 // A line whose wide neighbours give fewer left-edge distances than this (a
 // word of five letters or less, with marks far from it) is too short to show
-// a fixed pitch: every spacing of a few letters fits some cell.
+// a fixed pitch: every spacing of a few letters fits some cell. A pair (one
+// distance: a two-digit measure number) keeps its reading in cells, which
+// holds its digits together.
 constexpr std::size_t kFewestPitchDistances = 5;
+constexpr std::size_t kPairDistances = 1;
 
 // Gaps narrower than a character that make a run of loosely set letters: four
 // letters in a row. Fewer (two or three marks) may as well be one-letter words.
@@ -335,7 +338,7 @@ int EstimatePitch(const TextLine* line, double meanWidth, double* pitch, double*
     const double d = (std::sqrt(byNeighbours.variance) + std::sqrt(byCells.variance)) / 2;
     if (pitch) *pitch = p;
     if (deviation) *deviation = d;
-    if (measured.neighbours < kFewestPitchDistances) return 0;
+    if (measured.neighbours > kPairDistances && measured.neighbours < kFewestPitchDistances) return 0;
     return d < std::max(1.0, 0.07 * p) ? 1 : 0;
 }
 

@@ -146,12 +146,13 @@ TEST_F(LineStatisticsTest, AFewLettersShowNoFixedPitch) {
     double pitch = 0, deviation = -1;
     EXPECT_EQ(EstimatePitch(&cello, cello.meanWidth, &pitch, &deviation), 0);
 
-    // Letters in 20-pixel cells: five give four distances, too few to tell;
-    // from six on the line is fixed pitch.
+    // Letters in 20-pixel cells: three to five give two to four distances,
+    // too few to tell; from six on the line is fixed pitch. A pair keeps its
+    // cells (a measure number's two digits stay one word).
     const struct {
         int letters;
         int fixed;
-    } cases[] = {{2, 0}, {5, 0}, {6, 1}, {10, 1}};
+    } cases[] = {{2, 1}, {3, 0}, {5, 0}, {6, 1}, {10, 1}};
     for (const auto& c : cases) {
         std::vector<Rect> cells;
         for (int k = 0; k < c.letters; ++k) cells.push_back({k * 20, 0, 14, 20});
