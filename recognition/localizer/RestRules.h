@@ -72,6 +72,30 @@ inline constexpr std::array<RestRule, 12> kSixteenthRules = {{
     {0.08, 0.41, 0.21},
 }};
 
+// The jazz-style sixteenth rest, whose flags are solid wedges reaching the
+// stem: the sixteenth's rules for size, fill and stem width; each wedge
+// measured whole (the upper one wider, its arm meeting the stem higher up the
+// slant), and the stem below the lower wedge, the only part the trace
+// follows, near 0.7 spacing. H, A, CF, RF, upper FH FW FF, lower FH FW FF,
+// SL, SW.
+inline constexpr std::array<RestRule, 12> kWedgeSixteenthRules = {{
+    kSixteenthRules[0],
+    kSixteenthRules[1],
+    kSixteenthRules[2],
+    kSixteenthRules[3],
+    {0.6, 0.95, 0.8},
+    {0.9, 1.3, 1.1},
+    {0.6, 0.9, 0.75},
+    {0.46, 0.8, 0.6},
+    {0.65, 1.0, 0.8},
+    {0.5, 0.8, 0.65},
+    {0.5, 0.9, 0.7},
+    kSixteenthRules[11],
+}};
+// The wedges' tops lie this many spacings apart (a flag per staff space).
+inline constexpr double kWedgeApartLow = 0.9;
+inline constexpr double kWedgeApartHigh = 1.4;
+
 // H, A, CF, RF, upper, middle and lower FH FW FF, SL, SW.
 inline constexpr std::array<RestRule, 15> kThirtySecondRules = {{
     {0.99, 1.31, 1.15},

@@ -23,6 +23,11 @@ bool AcceptFlaggedRest(double value, double threshold, const RECT& work, RECT& b
     return true;
 }
 
+// The sixteenth rest's features in the order of its rule tables.
+std::array<double, 12> SixteenthValues(const SixteenthFeatures& f) {
+    return {f.H, f.A, f.CF, f.RF, f.upper.FH, f.upper.FW, f.upper.FF, f.lower.FH, f.lower.FW, f.lower.FF, f.SL, f.SW};
+}
+
 }  // namespace
 
 // Step 1 of the flagged rests: a line or beam crossing the box's foot goes.
@@ -180,14 +185,53 @@ bool CRestRecognizer::ScoreSixteenth(RECT& box, int& score) {
     const RECT& low = m_rcFlagLow;
     const RECT& stem = m_rcRestStem;
     const int wh = high.right - high.left, wl = low.right - low.left;
-    if (std::abs(wh - wl) * 2 >= std::max(wh, wl) || high.left < low.left) return false;
-    if (std::abs(stem.top - low.bottom) >= 0.5 * s) return false;
-    if (!(stem.right - stem.left < wl && stem.bottom - stem.top >= low.bottom - low.top)) return false;
-    const SixteenthFeatures& f = m_sixteenth;
-    const std::array<double, 12> values = {f.H,        f.A,        f.CF,       f.RF,       f.upper.FH, f.upper.FW,
-                                           f.upper.FF, f.lower.FH, f.lower.FW, f.lower.FF, f.SL,       f.SW};
-    m_sixteenth.score = ScoreByRules(kSixteenthRules, values);
+    // The stem ends at the lower flag and is narrower than it.
+    const bool stemMeetsFlag = std::abs(stem.top - low.bottom) < 0.5 * s && stem.right - stem.left < wl;
+    if (std::abs(wh - wl) * 2 < std::max(wh, wl) && high.left >= low.left && stemMeetsFlag &&
+        stem.bottom - stem.top >= low.bottom - low.top) {
+        m_sixteenth.score = ScoreByRules(kSixteenthRules, SixteenthValues(m_sixteenth));
+        if (AcceptFlaggedRest(m_sixteenth.score, kSixteenthThreshold, work, box, score)) return true;
+    }
+    return stemMeetsFlag && ScoreWedgeSixteenth(work, box, score);
+}
+
+// The jazz-style sixteenth rest draws each flag as one solid wedge, its round
+// end merging with a thick arm that reaches the stem. The finders cut the
+// upper flag where the arm joins, and the stem trace stops where the lower
+// wedge widens it, so the rest fails the table above; read again with its
+// flags measured whole, it is scored by the wedge rules. The stem that runs
+// on through the wedges is not traced, so it need not be as tall as the
+// lower one.
+bool CRestRecognizer::ScoreWedgeSixteenth(const RECT& work, RECT& box, int& score) {
+    const double s = Spacing();
+    const RECT& high = m_rcFlagHigh;
+    const RECT& low = m_rcFlagLow;
+    if (high.right <= high.left || low.right <= low.left) return false;
+    const double apart = (low.top - high.top) / s;
+    if (apart <= kWedgeApartLow || apart >= kWedgeApartHigh) return false;
+    m_sixteenth.upper = MeasureWedge(high, work);
+    m_sixteenth.lower = MeasureWedge(low, work);
+    m_sixteenth.score = ScoreByRules(kWedgeSixteenthRules, SixteenthValues(m_sixteenth));
     return AcceptFlaggedRest(m_sixteenth.score, kSixteenthThreshold, work, box, score);
+}
+
+// A wedge flag: its rows as the finder found them, its width the widest black
+// run of those rows from the box's left edge (a staff line across the box
+// excluded), its fill the ink of the rows within that run's columns.
+FlagFeatures CRestRecognizer::MeasureWedge(const RECT& flag, const RECT& box) const {
+    int left = box.right, right = box.left;
+    for (int y = flag.top; y < flag.bottom; ++y) {
+        const PixelRun run = FirstBlackRunFrom(*m_pRuns, box.left, y, box.right);
+        if (run.white || (run.start <= box.left && run.end >= box.right)) continue;
+        if (run.end - run.start > right - left) {
+            left = run.start;
+            right = std::min(run.end, box.right);
+        }
+    }
+    if (right <= left) return {};
+    const RECT wedge{left, flag.top, right, flag.bottom};
+    const BoxProfile ink = RowProfileInto(*m_pRuns, m_pProfile, wedge);
+    return MeasureFlag(wedge, ink.sum);
 }
 
 bool CRestRecognizer::ScoreThirtySecond(RECT& box, int& score) {

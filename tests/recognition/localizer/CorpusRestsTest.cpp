@@ -85,7 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
                       kMeasureSevenRests},
         RestKindsCase{"BravuraSixtyFourths", "corpus/musescore/sonatina-bravura.tif", 960, 480, 0, kMeasureSevenRests},
         RestKindsCase{"GonvilleSixtyFourths", "corpus/musescore/sonatina-gonville.tif", 960, 480, 0,
-                      kMeasureSevenRests}),
+                      kMeasureSevenRests},
+        // The jazz-style sixteenth rest draws its flags as solid wedges
+        // reaching the stem; it was read as a quarter rest. The air's second
+        // system: the eighth rest of measure 6 and the sixteenth of measure 7.
+        RestKindsCase{"JazzSixteenth", "corpus/musescore/air-musejazz.tif", 800, 250, 0, {{5, 0}, {6, 0}}}),
     [](const testing::TestParamInfo<RestKindsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
