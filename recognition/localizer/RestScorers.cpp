@@ -28,6 +28,17 @@ std::array<double, 12> SixteenthValues(const SixteenthFeatures& f) {
     return {f.H, f.A, f.CF, f.RF, f.upper.FH, f.upper.FW, f.upper.FF, f.lower.FH, f.lower.FW, f.lower.FF, f.SL, f.SW};
 }
 
+std::array<double, 15> ThirtySecondValues(const ThirtySecondFeatures& f) {
+    return {f.H,         f.A,         f.CF,       f.RF,       f.upper.FH, f.upper.FW, f.upper.FF, f.middle.FH,
+            f.middle.FW, f.middle.FF, f.lower.FH, f.lower.FW, f.lower.FF, f.SL,       f.SW};
+}
+
+std::array<double, 18> SixtyFourthValues(const SixtyFourthFeatures& f) {
+    return {f.H,        f.A,         f.CF,        f.RF,        f.upper.FH, f.upper.FW,
+            f.upper.FF, f.second.FH, f.second.FW, f.second.FF, f.third.FH, f.third.FW,
+            f.third.FF, f.lower.FH,  f.lower.FW,  f.lower.FF,  f.SL,       f.SW};
+}
+
 }  // namespace
 
 // Step 1 of the flagged rests: a line or beam crossing the box's foot goes.
@@ -223,9 +234,10 @@ FlagFeatures CRestRecognizer::MeasureWedge(const RECT& flag, const RECT& box) co
     for (int y = flag.top; y < flag.bottom; ++y) {
         const PixelRun run = FirstBlackRunFrom(*m_pRuns, box.left, y, box.right);
         if (run.white || (run.start <= box.left && run.end >= box.right)) continue;
-        if (run.end - run.start > right - left) {
-            left = run.start;
-            right = std::min(run.end, box.right);
+        const int start = std::max(run.start, box.left), end = std::min(run.end, box.right);
+        if (end - start > right - left) {
+            left = start;
+            right = end;
         }
     }
     if (right <= left) return {};
@@ -243,11 +255,26 @@ bool CRestRecognizer::ScoreThirtySecond(RECT& box, int& score) {
     FindFlag(work, Flag::ThirtySecondMiddle);
     FindFlag(work, Flag::ThirtySecondLower);
     if (std::abs(m_rcRestStem.top - m_rcFlagLow.bottom) > 0.3 * s) return false;
-    const ThirtySecondFeatures& f = m_thirtySecond;
-    const std::array<double, 15> values = {f.H,         f.A,         f.CF,        f.RF,        f.upper.FH,
-                                           f.upper.FW,  f.upper.FF,  f.middle.FH, f.middle.FW, f.middle.FF,
-                                           f.lower.FH,  f.lower.FW,  f.lower.FF,  f.SL,        f.SW};
-    m_thirtySecond.score = ScoreByRules(kThirtySecondRules, values);
+    m_thirtySecond.score = ScoreByRules(kThirtySecondRules, ThirtySecondValues(m_thirtySecond));
+    if (AcceptFlaggedRest(m_thirtySecond.score, kThirtySecondThreshold, work, box, score)) return true;
+    return ScoreWedgeThirtySecond(work, box, score);
+}
+
+// The jazz-style thirty-second rest: three flags packed closer than the
+// sixteenth's, the upper one a narrow tip at the top of the box whose arm
+// runs into the staff line (measured as the finder finds it), the middle and
+// lower ones solid wedges measured whole; scored by their own rules.
+bool CRestRecognizer::ScoreWedgeThirtySecond(const RECT& work, RECT& box, int& score) {
+    const double s = Spacing();
+    const RECT& high = m_rcFlagHigh;
+    const RECT& middle = m_rcFlagMid;
+    const RECT& low = m_rcFlagLow;
+    if (high.right <= high.left || middle.right <= middle.left || low.right <= low.left) return false;
+    const double apart = (low.top - high.top) / s;
+    if (apart <= kWedgeThirtySecondApartLow || apart >= kWedgeThirtySecondApartHigh) return false;
+    m_thirtySecond.middle = MeasureWedge(middle, work);
+    m_thirtySecond.lower = MeasureWedge(low, work);
+    m_thirtySecond.score = ScoreByRules(kWedgeThirtySecondRules, ThirtySecondValues(m_thirtySecond));
     return AcceptFlaggedRest(m_thirtySecond.score, kThirtySecondThreshold, work, box, score);
 }
 
@@ -261,12 +288,26 @@ bool CRestRecognizer::ScoreSixtyFourth(RECT& box, int& score) {
     FindFlag(work, Flag::SixtyFourthSecond);
     FindFlag(work, Flag::SixtyFourthThird);
     FindFlag(work, Flag::SixtyFourthLower);
-    if (std::abs(m_rcRestStem.top - m_rcFlagLow.bottom) > 0.3 * s) return false;
-    const SixtyFourthFeatures& f = m_sixtyFourth;
-    const std::array<double, 18> values = {f.H,         f.A,         f.CF,        f.RF,        f.upper.FH,  f.upper.FW,
-                                           f.upper.FF,  f.second.FH, f.second.FW, f.second.FF, f.third.FH,  f.third.FW,
-                                           f.third.FF,  f.lower.FH,  f.lower.FW,  f.lower.FF,  f.SL,        f.SW};
-    m_sixtyFourth.score = ScoreByRules(kSixtyFourthRules, values);
+    const double stemToFlag = std::abs(m_rcRestStem.top - m_rcFlagLow.bottom) / s;
+    if (stemToFlag <= 0.3) {
+        m_sixtyFourth.score = ScoreByRules(kSixtyFourthRules, SixtyFourthValues(m_sixtyFourth));
+        if (AcceptFlaggedRest(m_sixtyFourth.score, kSixtyFourthThreshold, work, box, score)) return true;
+    }
+    return stemToFlag < 0.5 && ScoreWedgeSixtyFourth(work, box, score);
+}
+
+// The jazz-style sixty-fourth rest: the thirty-second's wedges with a fourth
+// below, whose wedge reaches a little below the traced stem's top.
+bool CRestRecognizer::ScoreWedgeSixtyFourth(const RECT& work, RECT& box, int& score) {
+    const double s = Spacing();
+    for (const RECT* flag : {&m_rcFlagHigh, &m_rcFlagMid, &m_rcFlagThird, &m_rcFlagLow})
+        if (flag->right <= flag->left) return false;
+    const double apart = (m_rcFlagLow.top - m_rcFlagHigh.top) / s;
+    if (apart <= kWedgeSixtyFourthApartLow || apart >= kWedgeSixtyFourthApartHigh) return false;
+    m_sixtyFourth.second = MeasureWedge(m_rcFlagMid, work);
+    m_sixtyFourth.third = MeasureWedge(m_rcFlagThird, work);
+    m_sixtyFourth.lower = MeasureWedge(m_rcFlagLow, work);
+    m_sixtyFourth.score = ScoreByRules(kWedgeSixtyFourthRules, SixtyFourthValues(m_sixtyFourth));
     return AcceptFlaggedRest(m_sixtyFourth.score, kSixtyFourthThreshold, work, box, score);
 }
 
