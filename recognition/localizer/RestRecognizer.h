@@ -144,6 +144,10 @@ private:
     void ClearResults();
     // A flag blob's features; zero for an abandoned (empty) flag.
     FlagFeatures MeasureFlag(const RECT& flag, long sum) const;
+    FlagFeatures MeasureWedge(const RECT& flag, const RECT& box) const;
+    bool ScoreWedgeSixteenth(const RECT& work, RECT& box, int& score);
+    bool ScoreWedgeThirtySecond(const RECT& work, RECT& box, int& score);
+    bool ScoreWedgeSixtyFourth(const RECT& work, RECT& box, int& score);
     int FlagRightEdge(int left, int top, int bottom, int limit) const;
     int ShortRunMeanHeight(int left, int right, int row) const;
     void TrimHeavyBottom(RECT& box);

@@ -72,6 +72,30 @@ inline constexpr std::array<RestRule, 12> kSixteenthRules = {{
     {0.08, 0.41, 0.21},
 }};
 
+// The jazz-style sixteenth rest, whose flags are solid wedges reaching the
+// stem: the sixteenth's rules for size, fill and stem width; each wedge
+// measured whole (the upper one wider, its arm meeting the stem higher up the
+// slant), and the stem below the lower wedge, the only part the trace
+// follows, near 0.7 spacing. H, A, CF, RF, upper FH FW FF, lower FH FW FF,
+// SL, SW.
+inline constexpr std::array<RestRule, 12> kWedgeSixteenthRules = {{
+    kSixteenthRules[0],
+    kSixteenthRules[1],
+    kSixteenthRules[2],
+    kSixteenthRules[3],
+    {0.6, 0.95, 0.8},
+    {0.9, 1.3, 1.1},
+    {0.6, 0.9, 0.75},
+    {0.46, 0.8, 0.6},
+    {0.65, 1.0, 0.8},
+    {0.5, 0.8, 0.65},
+    {0.5, 0.9, 0.7},
+    kSixteenthRules[11],
+}};
+// The wedges' tops lie this many spacings apart (a flag per staff space).
+inline constexpr double kWedgeApartLow = 0.9;
+inline constexpr double kWedgeApartHigh = 1.4;
+
 // H, A, CF, RF, upper, middle and lower FH FW FF, SL, SW.
 inline constexpr std::array<RestRule, 15> kThirtySecondRules = {{
     {0.99, 1.31, 1.15},
@@ -91,6 +115,33 @@ inline constexpr std::array<RestRule, 15> kThirtySecondRules = {{
     {0.09, 0.41, 0.21},
 }};
 
+// The jazz-style thirty-second rest: shorter than the thirty-second's box
+// (its three flags packed closer), the upper flag a narrow tip whose arm runs
+// into the staff line, the middle and lower flags wedges as the sixteenth's,
+// the stem traced below the lowest near 0.55 spacing; the aspect, fill, the
+// upper flag's height and fill and the stem width are the thirty-second's
+// own. Same order as above.
+inline constexpr std::array<RestRule, 15> kWedgeThirtySecondRules = {{
+    {0.85, 1.1, 0.95},
+    kThirtySecondRules[1],
+    kThirtySecondRules[2],
+    kThirtySecondRules[3],
+    kThirtySecondRules[4],
+    {0.15, 0.45, 0.27},
+    kThirtySecondRules[6],
+    {0.6, 1.0, 0.83},
+    {0.85, 1.3, 1.07},
+    {0.6, 0.9, 0.74},
+    {0.6, 1.0, 0.81},
+    {0.65, 1.0, 0.8},
+    {0.55, 0.9, 0.73},
+    {0.4, 0.8, 0.55},
+    kThirtySecondRules[14],
+}};
+// The upper flag's top to the lower flag's, in spacings.
+inline constexpr double kWedgeThirtySecondApartLow = 1.4;
+inline constexpr double kWedgeThirtySecondApartHigh = 1.9;
+
 // The sixty-fourth rest: the thirty-second's rules with one more flag, the
 // two inner flags scored as its middle flag; the height against 4.25 spacings
 // (each flag adds 0.85). The lowest flag, a spacing further down the slanted
@@ -106,6 +157,27 @@ inline constexpr std::array<RestRule, 18> kSixtyFourthRules = [] {
     for (std::size_t i = 13; i < 15; ++i) rules[n++] = kThirtySecondRules[i];  // SL, SW
     return rules;
 }();
+
+// The jazz-style sixty-fourth rest: the jazz thirty-second's flags, its
+// lower wedge rules for the third flag, and a lowest wedge smaller and less
+// filled, reaching a little below the traced stem's top; its height against
+// the sixty-fourth's 4.25 spacings, the stem traced below the lowest wedge
+// near 0.85 spacing. Same order as the sixty-fourth's rules.
+inline constexpr std::array<RestRule, 18> kWedgeSixtyFourthRules = [] {
+    std::array<RestRule, 18> rules{};
+    std::size_t n = 0;
+    rules[n++] = {0.85, 1.1, 0.98};
+    for (std::size_t i = 1; i < 13; ++i) rules[n++] = kWedgeThirtySecondRules[i];  // A … the third flag
+    rules[n++] = {0.4, 0.8, 0.6};
+    rules[n++] = {0.55, 0.9, 0.72};
+    rules[n++] = {0.4, 0.7, 0.53};
+    rules[n++] = {0.6, 1.1, 0.85};
+    rules[n++] = kThirtySecondRules[14];
+    return rules;
+}();
+// The upper flag's top to the lowest flag's, in spacings.
+inline constexpr double kWedgeSixtyFourthApartLow = 2.6;
+inline constexpr double kWedgeSixtyFourthApartHigh = 3.4;
 
 inline constexpr double kWholeHalfThreshold = 0.85;   // exceeded
 inline constexpr double kQuarterThreshold = 0.835;    // exceeded

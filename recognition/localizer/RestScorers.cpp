@@ -23,6 +23,22 @@ bool AcceptFlaggedRest(double value, double threshold, const RECT& work, RECT& b
     return true;
 }
 
+// The sixteenth rest's features in the order of its rule tables.
+std::array<double, 12> SixteenthValues(const SixteenthFeatures& f) {
+    return {f.H, f.A, f.CF, f.RF, f.upper.FH, f.upper.FW, f.upper.FF, f.lower.FH, f.lower.FW, f.lower.FF, f.SL, f.SW};
+}
+
+std::array<double, 15> ThirtySecondValues(const ThirtySecondFeatures& f) {
+    return {f.H,         f.A,         f.CF,       f.RF,       f.upper.FH, f.upper.FW, f.upper.FF, f.middle.FH,
+            f.middle.FW, f.middle.FF, f.lower.FH, f.lower.FW, f.lower.FF, f.SL,       f.SW};
+}
+
+std::array<double, 18> SixtyFourthValues(const SixtyFourthFeatures& f) {
+    return {f.H,        f.A,         f.CF,        f.RF,        f.upper.FH, f.upper.FW,
+            f.upper.FF, f.second.FH, f.second.FW, f.second.FF, f.third.FH, f.third.FW,
+            f.third.FF, f.lower.FH,  f.lower.FW,  f.lower.FF,  f.SL,       f.SW};
+}
+
 }  // namespace
 
 // Step 1 of the flagged rests: a line or beam crossing the box's foot goes.
@@ -180,14 +196,54 @@ bool CRestRecognizer::ScoreSixteenth(RECT& box, int& score) {
     const RECT& low = m_rcFlagLow;
     const RECT& stem = m_rcRestStem;
     const int wh = high.right - high.left, wl = low.right - low.left;
-    if (std::abs(wh - wl) * 2 >= std::max(wh, wl) || high.left < low.left) return false;
-    if (std::abs(stem.top - low.bottom) >= 0.5 * s) return false;
-    if (!(stem.right - stem.left < wl && stem.bottom - stem.top >= low.bottom - low.top)) return false;
-    const SixteenthFeatures& f = m_sixteenth;
-    const std::array<double, 12> values = {f.H,        f.A,        f.CF,       f.RF,       f.upper.FH, f.upper.FW,
-                                           f.upper.FF, f.lower.FH, f.lower.FW, f.lower.FF, f.SL,       f.SW};
-    m_sixteenth.score = ScoreByRules(kSixteenthRules, values);
+    // The stem ends at the lower flag and is narrower than it.
+    const bool stemMeetsFlag = std::abs(stem.top - low.bottom) < 0.5 * s && stem.right - stem.left < wl;
+    if (std::abs(wh - wl) * 2 < std::max(wh, wl) && high.left >= low.left && stemMeetsFlag &&
+        stem.bottom - stem.top >= low.bottom - low.top) {
+        m_sixteenth.score = ScoreByRules(kSixteenthRules, SixteenthValues(m_sixteenth));
+        if (AcceptFlaggedRest(m_sixteenth.score, kSixteenthThreshold, work, box, score)) return true;
+    }
+    return stemMeetsFlag && ScoreWedgeSixteenth(work, box, score);
+}
+
+// The jazz-style sixteenth rest draws each flag as one solid wedge, its round
+// end merging with a thick arm that reaches the stem. The finders cut the
+// upper flag where the arm joins, and the stem trace stops where the lower
+// wedge widens it, so the rest fails the table above; read again with its
+// flags measured whole, it is scored by the wedge rules. The stem that runs
+// on through the wedges is not traced, so it need not be as tall as the
+// lower one.
+bool CRestRecognizer::ScoreWedgeSixteenth(const RECT& work, RECT& box, int& score) {
+    const double s = Spacing();
+    const RECT& high = m_rcFlagHigh;
+    const RECT& low = m_rcFlagLow;
+    if (high.right <= high.left || low.right <= low.left) return false;
+    const double apart = (low.top - high.top) / s;
+    if (apart <= kWedgeApartLow || apart >= kWedgeApartHigh) return false;
+    m_sixteenth.upper = MeasureWedge(high, work);
+    m_sixteenth.lower = MeasureWedge(low, work);
+    m_sixteenth.score = ScoreByRules(kWedgeSixteenthRules, SixteenthValues(m_sixteenth));
     return AcceptFlaggedRest(m_sixteenth.score, kSixteenthThreshold, work, box, score);
+}
+
+// A wedge flag: its rows as the finder found them, its width the widest black
+// run of those rows from the box's left edge (a staff line across the box
+// excluded), its fill the ink of the rows within that run's columns.
+FlagFeatures CRestRecognizer::MeasureWedge(const RECT& flag, const RECT& box) const {
+    int left = box.right, right = box.left;
+    for (int y = flag.top; y < flag.bottom; ++y) {
+        const PixelRun run = FirstBlackRunFrom(*m_pRuns, box.left, y, box.right);
+        if (run.white || (run.start <= box.left && run.end >= box.right)) continue;
+        const int start = std::max(run.start, box.left), end = std::min(run.end, box.right);
+        if (end - start > right - left) {
+            left = start;
+            right = end;
+        }
+    }
+    if (right <= left) return {};
+    const RECT wedge{left, flag.top, right, flag.bottom};
+    const BoxProfile ink = RowProfileInto(*m_pRuns, m_pProfile, wedge);
+    return MeasureFlag(wedge, ink.sum);
 }
 
 bool CRestRecognizer::ScoreThirtySecond(RECT& box, int& score) {
@@ -199,11 +255,26 @@ bool CRestRecognizer::ScoreThirtySecond(RECT& box, int& score) {
     FindFlag(work, Flag::ThirtySecondMiddle);
     FindFlag(work, Flag::ThirtySecondLower);
     if (std::abs(m_rcRestStem.top - m_rcFlagLow.bottom) > 0.3 * s) return false;
-    const ThirtySecondFeatures& f = m_thirtySecond;
-    const std::array<double, 15> values = {f.H,         f.A,         f.CF,        f.RF,        f.upper.FH,
-                                           f.upper.FW,  f.upper.FF,  f.middle.FH, f.middle.FW, f.middle.FF,
-                                           f.lower.FH,  f.lower.FW,  f.lower.FF,  f.SL,        f.SW};
-    m_thirtySecond.score = ScoreByRules(kThirtySecondRules, values);
+    m_thirtySecond.score = ScoreByRules(kThirtySecondRules, ThirtySecondValues(m_thirtySecond));
+    if (AcceptFlaggedRest(m_thirtySecond.score, kThirtySecondThreshold, work, box, score)) return true;
+    return ScoreWedgeThirtySecond(work, box, score);
+}
+
+// The jazz-style thirty-second rest: three flags packed closer than the
+// sixteenth's, the upper one a narrow tip at the top of the box whose arm
+// runs into the staff line (measured as the finder finds it), the middle and
+// lower ones solid wedges measured whole; scored by their own rules.
+bool CRestRecognizer::ScoreWedgeThirtySecond(const RECT& work, RECT& box, int& score) {
+    const double s = Spacing();
+    const RECT& high = m_rcFlagHigh;
+    const RECT& middle = m_rcFlagMid;
+    const RECT& low = m_rcFlagLow;
+    if (high.right <= high.left || middle.right <= middle.left || low.right <= low.left) return false;
+    const double apart = (low.top - high.top) / s;
+    if (apart <= kWedgeThirtySecondApartLow || apart >= kWedgeThirtySecondApartHigh) return false;
+    m_thirtySecond.middle = MeasureWedge(middle, work);
+    m_thirtySecond.lower = MeasureWedge(low, work);
+    m_thirtySecond.score = ScoreByRules(kWedgeThirtySecondRules, ThirtySecondValues(m_thirtySecond));
     return AcceptFlaggedRest(m_thirtySecond.score, kThirtySecondThreshold, work, box, score);
 }
 
@@ -217,12 +288,26 @@ bool CRestRecognizer::ScoreSixtyFourth(RECT& box, int& score) {
     FindFlag(work, Flag::SixtyFourthSecond);
     FindFlag(work, Flag::SixtyFourthThird);
     FindFlag(work, Flag::SixtyFourthLower);
-    if (std::abs(m_rcRestStem.top - m_rcFlagLow.bottom) > 0.3 * s) return false;
-    const SixtyFourthFeatures& f = m_sixtyFourth;
-    const std::array<double, 18> values = {f.H,         f.A,         f.CF,        f.RF,        f.upper.FH,  f.upper.FW,
-                                           f.upper.FF,  f.second.FH, f.second.FW, f.second.FF, f.third.FH,  f.third.FW,
-                                           f.third.FF,  f.lower.FH,  f.lower.FW,  f.lower.FF,  f.SL,        f.SW};
-    m_sixtyFourth.score = ScoreByRules(kSixtyFourthRules, values);
+    const double stemToFlag = std::abs(m_rcRestStem.top - m_rcFlagLow.bottom) / s;
+    if (stemToFlag <= 0.3) {
+        m_sixtyFourth.score = ScoreByRules(kSixtyFourthRules, SixtyFourthValues(m_sixtyFourth));
+        if (AcceptFlaggedRest(m_sixtyFourth.score, kSixtyFourthThreshold, work, box, score)) return true;
+    }
+    return stemToFlag < 0.5 && ScoreWedgeSixtyFourth(work, box, score);
+}
+
+// The jazz-style sixty-fourth rest: the thirty-second's wedges with a fourth
+// below, whose wedge reaches a little below the traced stem's top.
+bool CRestRecognizer::ScoreWedgeSixtyFourth(const RECT& work, RECT& box, int& score) {
+    const double s = Spacing();
+    for (const RECT* flag : {&m_rcFlagHigh, &m_rcFlagMid, &m_rcFlagThird, &m_rcFlagLow})
+        if (flag->right <= flag->left) return false;
+    const double apart = (m_rcFlagLow.top - m_rcFlagHigh.top) / s;
+    if (apart <= kWedgeSixtyFourthApartLow || apart >= kWedgeSixtyFourthApartHigh) return false;
+    m_sixtyFourth.second = MeasureWedge(m_rcFlagMid, work);
+    m_sixtyFourth.third = MeasureWedge(m_rcFlagThird, work);
+    m_sixtyFourth.lower = MeasureWedge(m_rcFlagLow, work);
+    m_sixtyFourth.score = ScoreByRules(kWedgeSixtyFourthRules, SixtyFourthValues(m_sixtyFourth));
     return AcceptFlaggedRest(m_sixtyFourth.score, kSixtyFourthThreshold, work, box, score);
 }
 

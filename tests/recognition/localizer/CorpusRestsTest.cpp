@@ -85,7 +85,14 @@ INSTANTIATE_TEST_SUITE_P(
                       kMeasureSevenRests},
         RestKindsCase{"BravuraSixtyFourths", "corpus/musescore/sonatina-bravura.tif", 960, 480, 0, kMeasureSevenRests},
         RestKindsCase{"GonvilleSixtyFourths", "corpus/musescore/sonatina-gonville.tif", 960, 480, 0,
-                      kMeasureSevenRests}),
+                      kMeasureSevenRests},
+        // The jazz-style sixteenth rest draws its flags as solid wedges
+        // reaching the stem; it was read as a quarter rest. The air's second
+        // system: the eighth rest of measure 6 and the sixteenth of measure 7.
+        RestKindsCase{"JazzSixteenth", "corpus/musescore/air-musejazz.tif", 800, 250, 0, {{5, 0}, {6, 0}}},
+        // Its thirty-second and sixty-fourth rests pack three and four such
+        // wedges; they were read as a quarter rest or lost.
+        RestKindsCase{"JazzSixtyFourths", "corpus/musescore/sonatina-musejazz.tif", 960, 480, 0, kMeasureSevenRests}),
     [](const testing::TestParamInfo<RestKindsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
