@@ -93,7 +93,10 @@ struct Choice {
 };
 
 // The dictionary's spellings of the core, each rebuilt around it and scored
-// against the shapes; capitals as the reading had them.
+// against the shapes; capitals as the reading had them. A changed first
+// letter is scored in both cases, the one the reading did not have kept only
+// when it scores better: a capital misread as another capital ("Bvening")
+// keeps its capital, a small letter misread as a capital loses it.
 Choice ScoreSuggestions(const std::string& core, const std::string& prefix, const std::string& suffix, bool capitalised,
                         char firstOfReading, const ShapeList* word) {
     Choice choice;
@@ -102,17 +105,12 @@ Choice ScoreSuggestions(const std::string& core, const std::string& prefix, cons
     for (const std::string& suggestion : suggestions) {
         std::string candidate = prefix + suggestion + suffix;
         if (candidate.size() != static_cast<std::size_t>(ShapeListCount(word))) continue;
-        if (capitalised) {
-            if (candidate[0] == firstOfReading) candidate[0] = Capital(candidate[0]);
-            choice.Offer(candidate, StringScore(candidate, word));
-            continue;
-        }
-        choice.Offer(candidate, StringScore(candidate, word));
-        if (candidate[0] != firstOfReading) {
-            std::string upper = candidate;
-            upper[0] = Capital(upper[0]);
-            choice.Offer(upper, StringScore(upper, word));
-        }
+        std::string upper = candidate;
+        upper[0] = Capital(upper[0]);
+        const std::string& asRead = capitalised ? upper : candidate;
+        const std::string& otherCase = capitalised ? candidate : upper;
+        choice.Offer(asRead, StringScore(asRead, word));
+        if (candidate[0] != firstOfReading) choice.Offer(otherCase, StringScore(otherCase, word));
     }
     return choice;
 }

@@ -142,9 +142,9 @@ struct EngravedVariant {
 
 // The users' goal is 95 % of the words at 300 dpi (45 of 47). The page
 // context reads the page as the page entry hands it, noise and all (the
-// engine's own test cleans the scanned copies first, and reaches 79 % to
+// engine's own test cleans the scanned copies first, and reaches 81 % to
 // 98 % there): the 200-dpi engravings and the turned copies keep the words
-// reached here (Dec 2026: 200 dpi 46 and 42, Bookman reading "is" as "ls";
+// reached here (Dec 2026: 200 dpi 47 and 44, Bookman reading "is" as "ls";
 // turned 1° and 2° 31 and 28, Bookman 28 and 21, noise fused into letters).
 constexpr int kGoal300 = 45;
 
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EngravedVariant{"score_texts.tif", "score_texts", 0.0, 1.0, kGoal300},
                       EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 0.0, 1.0, kGoal300},
                       EngravedVariant{"score_texts-200.tif", "score_texts", 0.0, 200.0 / 300.0, 47},
-                      EngravedVariant{"score_texts_bookman-200.tif", "score_texts_bookman", 0.0, 200.0 / 300.0, 43},
+                      EngravedVariant{"score_texts_bookman-200.tif", "score_texts_bookman", 0.0, 200.0 / 300.0, 44},
                       EngravedVariant{"score_texts.tif", "score_texts", 1.0, 1.0, 31},
                       EngravedVariant{"score_texts.tif", "score_texts", 2.0, 1.0, 28},
                       EngravedVariant{"score_texts_bookman.tif", "score_texts_bookman", 1.0, 1.0, 28},

@@ -37,6 +37,11 @@ TEST_F(DictionaryCorrectionTest, UnknownReadingsBecomeDictionaryWordsTheShapesSu
          "l'arbre"},
         {"a possessive set aside", kLanguageEnglish, {"dog"}, "dxg's", 1, 0.6, {{'o', 0.5}}, kCaseMinus, 0.3, "dog's"},
         {"a capital kept", kLanguageEnglish, {"house"}, "Hovse", 2, 0.6, {{'u', 0.5}}, kCaseMinus, 0.3, "House"},
+        // A misread first letter: the case the shape supports better.
+        {"a misread capital stays a capital", kLanguageEnglish, {"evening"}, "Bvening", 0, 0.25, {{'E', 0.2}}, kCaseMinus,
+         0.3, "Evening"},
+        {"a small letter read as a capital", kLanguageEnglish, {"evening"}, "Bvening", 0, 0.25, {{'e', 0.2}}, kCaseMinus,
+         0.3, "evening"},
         {"above the best only", kLanguageFrench, {"arbre"}, "l'arbne", 5, 0.6, {{'r', 0.5}}, kCaseMinus, 0.99, ""},
         {"a final ! read as l", kLanguageEnglish, {"small"}, "smal!", 4, 0.6, {{'l', 0.5}}, kCaseMinus, 0.3, "small"},
         {"four letters: one change", kLanguageEnglish, {"well"}, "wel!", 3, 0.6, {{'l', 0.5}}, kCaseMinus, 0.3, "well"},

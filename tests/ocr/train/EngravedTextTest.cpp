@@ -118,11 +118,13 @@ struct Variant {
 
 // The users' goals: 95 % of the words at 300 dpi, 90 % on the turned 200-dpi
 // copies; the pages engraved at 200 dpi are held to the copies' goal. The
-// turned copies reach 79 % to 98 % (printed by the test); unread without
+// turned copies reach 81 % to 98 % (printed by the test); unread without
 // their specks cleaned, 49 % to 70 % (specks fused into the letters near
 // them). What they still miss, step by step:
-// - Bookman at 200 dpi: "e" read as "c", the bold "E" of the title scored 0,
-//   "o" broken in two by the turn read as "()": the classifier's.
+// - Bookman at 200 dpi: "e" read as "c" ("thc", "sca", "arc") with the e
+//   scoring 0.02 against the c's 0.6 to 0.8, too little for a one-letter
+//   change to beat the reading; "is" read as "ls", a word of the system's
+//   list; "o" broken in two by the turn read as "()": the classifier's.
 // - "Voice" (Bookman, 1°): the dot of a dotted note at the system's end lies
 //   in its band and joins its line; the line's top runs through the dot, its
 //   height at the left falls to 6 pixels and the line is not taken as text.
@@ -145,7 +147,7 @@ struct Variant {
 // The floor below keeps what is reached.
 constexpr double kGoal300 = 0.95;
 constexpr double kGoal200 = 0.90;
-constexpr double kReachedTurned = 0.78;
+constexpr double kReachedTurned = 0.80;
 
 class EngravedTextTest : public ::testing::TestWithParam<Variant> {
 protected:
