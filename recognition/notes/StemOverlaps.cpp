@@ -163,10 +163,14 @@ int CLocStem::ResolveOverlap(CLocStem& other, int& removeThis, const CStaveParam
         CLocStem& up = m_bDown ? other : *this;
         if (down.m_rcStem.top < up.m_rcStem.bottom) {
             const int q = (params.m_nStaffHeight + 2) / 4;
+            // Each stem is searched for its gap within its own rows only: past
+            // its end the lines of a staff it crosses to would close a white
+            // run there as if the stem went on.
             for (int guard = 0; guard < kNoteEntries; ++guard) {
                 bool clipped = false;
                 int gapStart = -1, gapEnd = -1;
-                if (FindStemGap(params.PageRuns(), 0, up.m_rcStem.bottom, std::max(down.m_rcStem.top - q, 0),
+                if (FindStemGap(params.PageRuns(), 0, up.m_rcStem.bottom,
+                                std::max({down.m_rcStem.top - q, up.m_rcStem.top, 0}),
                                 up.m_rcStem.left, up.m_rcStem.right, gapStart, gapEnd)) {
                     up.ClipStem(up.m_rcStem.top, std::min(gapStart, gapEnd));
                     clipped = true;
@@ -177,7 +181,8 @@ int CLocStem::ResolveOverlap(CLocStem& other, int& removeThis, const CStaveParam
                 }
                 gapStart = gapEnd = -1;
                 if (FindStemGap(params.PageRuns(), 0, down.m_rcStem.top,
-                                std::min(up.m_rcStem.bottom + q, PageHeightOf(params) - 1), down.m_rcStem.left,
+                                std::min({up.m_rcStem.bottom + q, down.m_rcStem.bottom, PageHeightOf(params) - 1}),
+                                down.m_rcStem.left,
                                 down.m_rcStem.right, gapStart, gapEnd)) {
                     down.ClipStem(std::max(gapStart, gapEnd) + 1, down.m_rcStem.bottom);
                     clipped = true;

@@ -63,7 +63,7 @@ struct RecordedPage {
 // Printed by recognition_accuracy --floors.
 const RecordedPage kRecordedPages[] = {
     {"melodies", "300", 96.8, 97.8},
-    {"piano", "300", 93.0, 94.8},
+    {"piano", "300", 94.0, 94.9},
     {"quartet", "300", 100.0, 100.0},
     {"changes", "300", 100.0, 100.0},
     {"marks", "300", 96.8, 93.9},
@@ -91,7 +91,7 @@ const RecordedPage kRecordedPages[] = {
     {"abc/wedding", "300", 98.7, 98.7},
     {"abc/slide", "300", 100.0, 100.0},
     {"melodies", "200", 96.8, 97.8},
-    {"piano", "200", 89.0, 94.6},
+    {"piano", "200", 92.0, 95.8},
     {"quartet", "200", 100.0, 100.0},
     {"changes", "200", 96.1, 96.1},
     {"marks", "200", 96.8, 93.9},
@@ -119,7 +119,7 @@ const RecordedPage kRecordedPages[] = {
     {"abc/wedding", "200", 100.0, 100.0},
     {"abc/slide", "200", 100.0, 100.0},
     {"melodies", "scan", 90.5, 92.4},
-    {"piano", "scan", 86.0, 91.4},
+    {"piano", "scan", 87.0, 91.5},
     {"quartet", "scan", 100.0, 100.0},
     {"changes", "scan", 96.1, 96.1},
     {"marks", "scan", 81.2, 78.7},
