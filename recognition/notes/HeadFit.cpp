@@ -166,6 +166,15 @@ int CLocNote::FindHead(int left, int step, RECT& box, const RECT& /*stemBox*/, C
         // again without the line's rows.
         found = attempt(MeasureWidthOpen(v, n, params.m_nHeadWidthB), true);
     }
+    if (!found) {
+        // Last, an open head a column narrower. The smoothing carries half of
+        // the head's last column into the next one, so the open width can
+        // stand a column past the far edge; on a page turned level a line's
+        // row stepping into the box keeps that column up. The open head's
+        // far-side tests (the leak probe, the slit reaching both edges, the
+        // upper hole trace starting inside the far edge) then miss its wall.
+        found = attempt(widthB - 1, true);
+    }
     if (!found) return 0;
     box = m_rcHead;
     m_bKeep = 1;

@@ -309,6 +309,47 @@ INSTANTIATE_TEST_SUITE_P(
         TurnedValuesCase{{"WholeRestTurnedOnce", "corpus/abc/freygish-200.tif", 1.0, 63, 530, 140}, {}, {{2, 0}}}),
     [](const testing::TestParamInfo<TurnedValuesCase>& info) { return std::string(info.param.band.name); });
 
+struct TurnedHalfNotesCase {
+    CopyBand band;  // the chorale's first system
+    std::size_t staff;
+    std::vector<std::pair<int, int>> chords;  // the staff's chords of m. 1: duration code and dots
+    friend void PrintTo(const TurnedHalfNotesCase& c, std::ostream* os) { *os << c.band.name; }
+};
+
+class CorpusTurnedHalfNotesTest : public ::testing::TestWithParam<TurnedHalfNotesCase> {};
+
+// The chorale turned 1 degree, m. 1: half notes in a space beside the stem.
+// The open width is measured a column past the head's far edge, where a
+// line's row stepping into the box keeps the smoothed profile up: the leak
+// probe then found the far wall short of it on Emmentaler's tilted hole, the
+// jazz-style slit fell a pixel short of the edge, and Gonville's upper hole
+// trace started on the wall and ran out of the head. The staff lost the half
+// note and the measure's later notes came early.
+TEST_P(CorpusTurnedHalfNotesTest, TheHalfNotesOfTheFirstMeasureAreRead) {
+    const TurnedHalfNotesCase& c = GetParam();
+    const PageRecognition result = RecognizeLevelledBand(c.band);
+    ASSERT_EQ(result.result, 1) << c.band.name;
+    ASSERT_EQ(result.systems, std::vector<int>{4}) << c.band.name;
+    ASSERT_GE(result.barlines[c.staff].size(), 2u) << c.band.name;
+    std::vector<std::pair<int, int>> chords;
+    for (const WrittenStem& stem : result.stems[c.staff])
+        if (!stem.notes.empty() && stem.x < result.barlines[c.staff][1]) chords.emplace_back(stem.kind, stem.dots);
+    EXPECT_EQ(chords, c.chords) << c.band.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CorpusTurnedHalfNotesTest,
+    testing::Values(
+        // The lowest staff: Eb3 (stem down) and Ab2.
+        TurnedHalfNotesCase{{"ChoraleEmmentaler", "corpus/musescore/chorale-emmentaler-200.tif", 1.0, 62, 0, 900},
+                            3, {{3, 0}, {3, 0}}},
+        // The second staff: Eb4 (stem up), F4 and G4 quarters.
+        TurnedHalfNotesCase{{"ChoraleGonville", "corpus/musescore/chorale-gonville-200.tif", 1.0, 62, 0, 900},
+                            1, {{3, 0}, {4, 0}, {4, 0}}},
+        TurnedHalfNotesCase{{"ChoraleJazz", "corpus/musescore/chorale-musejazz-200.tif", 1.0, 62, 0, 900},
+                            3, {{3, 0}, {3, 0}}}),
+    [](const testing::TestParamInfo<TurnedHalfNotesCase>& info) { return std::string(info.param.band.name); });
+
 // The chorale's m. 7 at 200 dpi: two flats and 6/8 after the barline on all
 // four staves. The measure's music starts after the signatures read at its
 // barline; the left side of the 6 stands as tall as a stem beside the
