@@ -173,11 +173,29 @@ bool CZoneScanner::ExtendStroke(CShortRect& box) {
     const Segment first = FindBlackSegment(box.left, box.top);
     int top = first.top;
     int bottom = first.bottom;
+    std::array<bool, 2> stepped{};  // the two columns right of the left edge, white at the middle row
     for (int k = 0; k <= m_nExtraColumns; ++k) {
         const Segment s = FindBlackSegment(box.left + k, (top + bottom) / 2);
-        if (s.gap) continue;
+        if (s.gap) {
+            if (k == 1 || k == 2) stepped[static_cast<std::size_t>(k - 1)] = true;
+            continue;
+        }
         top = std::min(top, s.top);
         bottom = std::max(bottom, s.bottom);
+    }
+    // A stroke thinned to one column on a turned page steps a column or two
+    // sideways near an end, and the middle row misses the step: a column
+    // beside the stroke that is white there is followed from both ends, as
+    // far as a line spacing (further it is another stroke end to end).
+    const int reach = Spacing(m_pCurStave);
+    for (int k = 1; k <= 2; ++k) {
+        if (!stepped[static_cast<std::size_t>(k - 1)]) continue;
+        const Segment above = FindBlackSegment(box.left + k, top);
+        const Segment below = FindBlackSegment(box.left + k, bottom - 1);
+        const int newTop = !above.gap && above.top >= top - reach ? std::min(top, above.top) : top;
+        const int newBottom = !below.gap && below.bottom <= bottom + reach ? std::max(bottom, below.bottom) : bottom;
+        top = newTop;
+        bottom = newBottom;
     }
     box.top = static_cast<std::int16_t>(top);
     box.bottom = static_cast<std::int16_t>(bottom);

@@ -350,6 +350,30 @@ INSTANTIATE_TEST_SUITE_P(
                             3, {{3, 0}, {3, 0}}}),
     [](const testing::TestParamInfo<TurnedHalfNotesCase>& info) { return std::string(info.param.band.name); });
 
+// LilyPond's song turned 2 degrees, m. 6 and 7: the turns thin the stems
+// hanging from the notes to one column, and each steps a column or two
+// sideways near an end, away from the middle row where the stroke's
+// neighbouring columns are looked at; the stroke stopped short of its head
+// and m. 6's quarter was lost, as m. 7's first quarter was on the whole
+// page. (m. 6's half note is still lost: its stem is found whole now, its
+// hollow head is not.)
+TEST(CorpusTurnedStemsTest, ThinSteppedStemsKeepTheirNotes) {
+    const PageRecognition result = RecognizeLevelledBand({"SongThinStems", "corpus/song-200.tif", 2.0, 31, 0, 260});
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.stems.size(), 1u);
+    ASSERT_EQ(result.barlines[0].size(), 8u);
+    // Quarter notes in each measure (duration code 4).
+    const std::vector<std::pair<std::size_t, int>> quarters = {{6, 1}, {7, 3}};
+    for (const auto& [measure, expected] : quarters) {
+        int found = 0;
+        for (const WrittenStem& stem : result.stems[0])
+            if (!stem.notes.empty() && stem.kind == 4 && stem.x > result.barlines[0][measure - 2] &&
+                stem.x < result.barlines[0][measure - 1])
+                ++found;
+        EXPECT_EQ(found, expected) << "m. " << measure;
+    }
+}
+
 // The chorale's m. 7 at 200 dpi: two flats and 6/8 after the barline on all
 // four staves. The measure's music starts after the signatures read at its
 // barline; the left side of the 6 stands as tall as a stem beside the

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "recognition/analysis/AnalysisPage.h"
 #include "recognition/localizer/Localizer.h"
 #include "recognition/localizer/ZoneScanner.h"
@@ -64,6 +66,41 @@ TEST_F(ZoneScannerTest, GapsHeightsAndWidthsOfStrokes) {
             EXPECT_EQ(m_scanner.Stroke(0).top, c.top) << c.name;
             EXPECT_EQ(m_scanner.Stroke(0).bottom, c.bottom) << c.name;
         }
+    }
+}
+
+// A one-column stroke of a turned page steps sideways near an end, where the
+// middle row of its first column shows nothing of the step; the step is
+// followed as far as a line spacing past the end (further it is another
+// stroke, end to end with this one). A column that is black at the middle
+// row is the stroke's own and is not followed from the ends: a piece under
+// it is another symbol's.
+TEST_F(ZoneScannerTest, AStrokeIsFollowedWhereItStepsSideways) {
+    struct Piece {
+        int left, top, right, bottom;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Piece> pieces;
+        int top, bottom;
+    } cases[] = {
+        {"steps right at its foot", {{400, 290, 401, 350}, {401, 348, 402, 370}}, 290, 370},
+        {"steps right two columns at its top", {{400, 310, 401, 370}, {402, 292, 403, 312}}, 292, 370},
+        {"a stroke end to end", {{400, 290, 401, 350}, {401, 348, 402, 371}}, 290, 350},
+        {"a wider stroke's column", {{400, 290, 401, 350}, {401, 290, 402, 340}, {401, 349, 402, 365}}, 290, 350},
+    };
+    for (const Case& c : cases) {
+        m_page.FillRect(0, 0, kWidth, kHeight, false);
+        for (const Piece& p : c.pieces) m_page.FillRect(p.left, p.top, p.right, p.bottom);
+        Publish();
+        m_scanner.m_nExtraColumns = 4;
+        m_scanner.m_pCurStave = &m_stave;
+        m_scanner.m_pColumns = &CurrentAnalysisPage().columnRuns;
+        m_scanner.SetSizes();
+        CShortRect box = Box(400, 320, 400, 321);
+        EXPECT_TRUE(m_scanner.ExtendStroke(box)) << c.name;
+        EXPECT_EQ(box.top, c.top) << c.name;
+        EXPECT_EQ(box.bottom, c.bottom) << c.name;
     }
 }
 
