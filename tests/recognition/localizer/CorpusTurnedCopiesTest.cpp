@@ -151,7 +151,13 @@ INSTANTIATE_TEST_SUITE_P(
         // columns, its tallest the third, and the stem's width counted that
         // one twice, too wide for a flat's stem.
         TurnedCase{"JazzFlatAfterThreeSharpsTurnedTwice", "corpus/musescore/air-musejazz-200.tif", 2.0, 31, 740, 260,
-                   {{16, 3}, {1, 1}}, {{6, 8}}}),
+                   {{16, 3}, {1, 1}}, {{6, 8}}},
+        // abcm2ps's wedding jig turned 2 degrees, m. 11: three flats
+        // cancelled for two sharps. The turns thicken the packed sharps, so
+        // the second one's left stroke stands before the first one's right
+        // edge, where the walk from sign to sign began its window.
+        TurnedCase{"PackedSharpsAfterNaturalsTurnedTwice", "corpus/abc/wedding-200.tif", 2.0, 31, 740, 300,
+                   {{1, 3}, {16, 2}}, {}}),
     [](const testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
 
 struct TurnedBarlinesCase {
