@@ -157,7 +157,15 @@ INSTANTIATE_TEST_SUITE_P(
         // the second one's left stroke stands before the first one's right
         // edge, where the walk from sign to sign began its window.
         TurnedCase{"PackedSharpsAfterNaturalsTurnedTwice", "corpus/abc/wedding-200.tif", 2.0, 31, 740, 300,
-                   {{1, 3}, {16, 2}}, {}}),
+                   {{1, 3}, {16, 2}}, {}},
+        // MuseScore's Bravura trio turned 2 degrees, the viola's alto-clef
+        // staff: its one sharp stands in a space, so both halves of the sign
+        // hold a staff line beside it. A column where the turns step the
+        // upper line down to a pixel set the plain line's level below the
+        // line itself, and the sharp's right edge ran on to the time
+        // signature.
+        TurnedCase{"SharpInASpaceTurnedTwice", "corpus/musescore/trio-bravura-200.tif", 2.0, 31, 400, 170,
+                   {{16, 1}}, {{3, 4}}}),
     [](const testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
 
 struct TurnedBarlinesCase {
