@@ -375,5 +375,20 @@ TEST(CorpusSignatureMeasureTest, NoFirstKeyFromAStemFoot) {
     EXPECT_TRUE(result.keys[0].empty()) << ::testing::PrintToString(ValuesOf(result.keys[0]));
 }
 
+// abcm2ps's wedding jig turned 2 degrees, the first system: the lower
+// staff's pickup is an eighth rest whose stem meets the flag on a staff
+// line the turns step down a row inside the rest's box. The stem stopped
+// under that line, no longer than the flag, and the rest was lost, so every
+// measure of the staff was read a measure early.
+TEST(CorpusTurnedRestTest, EighthRestOverASteppedLine) {
+    const PageRecognition result = RecognizeLevelledBand({"PickupRest", "corpus/abc/wedding-200.tif", 2.0, 31, 150, 350});
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.stems.size(), 2u);
+    std::vector<std::pair<int, int>> rests;
+    for (const WrittenStem& stem : result.stems[1])
+        if (stem.notes.empty()) rests.emplace_back(stem.kind, stem.dots);
+    EXPECT_EQ(rests, (std::vector<std::pair<int, int>>{{5, 0}}));
+}
+
 }  // namespace
 }  // namespace lyr::test
