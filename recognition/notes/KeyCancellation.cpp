@@ -190,12 +190,20 @@ bool NaturalAt(const AnalysisPage& runs, int position, CShortRect& naturals, con
             first = measuredFirst;
         }
     }
+    // Thickened by the turns, both crossbars can fill the natural's hollow
+    // and count as short strokes: the strokes after the second are tried in
+    // turn while within a quarter of the staff of the first.
     if (!natural) {
         int next = secondThreshold;
-        const Stroke after = FollowStroke(p, second.end, next, next);
-        if (!after.Empty() && pairs(measured(after), next)) {
-            second = measured(after);
-            natural = true;
+        Stroke after = FollowStroke(p, second.end, next, next);
+        while (!after.Empty() && after.start - first.end < h / 4) {
+            if (pairs(measured(after), next)) {
+                second = measured(after);
+                natural = true;
+                break;
+            }
+            next = secondThreshold;
+            after = FollowStroke(p, after.end, next, next);
         }
     }
     if (!natural) return false;

@@ -158,6 +158,10 @@ INSTANTIATE_TEST_SUITE_P(
         // edge, where the walk from sign to sign began its window.
         TurnedCase{"PackedSharpsAfterNaturalsTurnedTwice", "corpus/abc/wedding-200.tif", 2.0, 31, 740, 300,
                    {{1, 3}, {16, 2}}, {}},
+        // Its lower staff, the same measure: the turns fill the first
+        // natural's hollow between its crossbars, which count as two short
+        // strokes before its right stroke.
+        TurnedCase{"FilledNaturalTurnedTwice", "corpus/abc/wedding-200.tif", 2.0, 31, 880, 140, {{1, 3}, {16, 2}}, {}},
         // MuseScore's Bravura trio turned 2 degrees, the viola's alto-clef
         // staff: its one sharp stands in a space, so both halves of the sign
         // hold a staff line beside it. A column where the turns step the
