@@ -57,6 +57,18 @@ bool OnlyThinStrokesIn(const AnalysisPage& runs, int left, int top, int right, i
     return band.max < height - height / 5 && band.mean < height / 3;
 }
 
+// The lowest count that two neighbouring entries of [first, end) both
+// reach: on a page turned and turned level again a staff line steps by a
+// row, thinning to a pixel in a single column, and that column must not set
+// the level of the plain line right of a sign.
+int PairedMinimum(std::span<const std::int16_t> entries, int first, int end) {
+    if (end - first < 2) return ProfileMinimum(entries, first, end);
+    int lowest = std::max(Entry(entries, first), Entry(entries, first + 1));
+    for (int i = first + 1; i + 1 < end; ++i)
+        lowest = std::min(lowest, std::max(Entry(entries, i), Entry(entries, i + 1)));
+    return lowest;
+}
+
 // The edges of one band of a key sharp around its first stroke at entry k.
 struct BandEdges {
     bool level = true;
@@ -75,7 +87,7 @@ BandEdges SharpBand(const AnalysisPage& runs, int xs, int k, int top, int bottom
     int steps = 0;
     while (steps < k && k - steps >= 0 && Entry(entries, k - steps) > leftLevel) ++steps;
     edges.left = xs - steps;
-    const int m1 = ProfileMinimum(entries, std::min(k, band.count - 1), std::min(2 * k, band.count));
+    const int m1 = PairedMinimum(entries, std::min(k, band.count - 1), std::min(2 * k, band.count));
     int rightLevel = oddStep ? (3 * m1 + band.mean) / 4 : (m1 + band.mean) / 2;
     if (rightLevel == 0) rightLevel = 1;
     steps = 0;

@@ -461,8 +461,14 @@ void CRestRecognizer::TraceRestStem(const RECT& box) {
     const int thin = m_stave.m_nPlainColumnBlack / 5;
     const int W = thin > 2 ? thin + 2 : 5;
     const int boxWidth = box.right - box.left;
-    const auto crossedByLine = [&](const PixelRun& run) {
-        return !run.white && run.start < box.left && run.end > box.right && run.Length() > 2 * boxWidth;
+    // A staff line across the stem: a run past both sides of the box, or,
+    // where a page turned and turned level again steps the line by a row
+    // inside the box, a run wider than the box in a staff line's rows.
+    const StaveSample lines = LinesAt((box.left + box.right) / 2);
+    const auto crossedByLine = [&](const PixelRun& run, int y) {
+        if (run.white) return false;
+        if (run.start < box.left && run.end > box.right && run.Length() > 2 * boxWidth) return true;
+        return run.Length() > boxWidth && NearLine(y, lines);
     };
     const auto clearStem = [&] {
         m_eighth.SL = m_eighth.SW = m_sixteenth.SL = m_sixteenth.SW = m_thirtySecond.SL = m_thirtySecond.SW = 0;
@@ -513,7 +519,7 @@ void CRestRecognizer::TraceRestStem(const RECT& box) {
                         if (++weak > 0.2 * s) break;
                         continue;
                     }
-                    if (crossedByLine(run)) {
+                    if (crossedByLine(run, y)) {
                         strokeTop = y;
                         continue;
                     }
@@ -524,7 +530,7 @@ void CRestRecognizer::TraceRestStem(const RECT& box) {
             }
             double sl = (box.bottom - strokeTop - 1) / s;
             if (sl >= 1.5) {
-                while (strokeTop < box.bottom - 1 && crossedByLine(RowRunAt(*m_pRuns, box.left, strokeTop)))
+                while (strokeTop < box.bottom - 1 && crossedByLine(RowRunAt(*m_pRuns, box.left, strokeTop), strokeTop))
                     ++strokeTop;
                 sl = (box.bottom - strokeTop - 1) / s;
             }

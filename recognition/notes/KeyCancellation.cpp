@@ -190,12 +190,25 @@ bool NaturalAt(const AnalysisPage& runs, int position, CShortRect& naturals, con
             first = measuredFirst;
         }
     }
+    // Thickened by the turns, both crossbars can fill the natural's hollow
+    // and count as short strokes: the strokes after the second are tried in
+    // turn, past short ones (under three quarters of the first), while they
+    // start within a quarter of the staff of the first stroke's start
+    // (further on, the strokes are the next signs').
     if (!natural) {
         int next = secondThreshold;
-        const Stroke after = FollowStroke(p, second.end, next, next);
-        if (!after.Empty() && pairs(measured(after), next)) {
-            second = measured(after);
-            natural = true;
+        Stroke after = FollowStroke(p, second.end, next, next);
+        for (bool further = false; !after.Empty() && (!further || after.start - first.start <= h / 4);
+             further = true) {
+            const Stroke candidate = measured(after);
+            if (pairs(candidate, next)) {
+                second = candidate;
+                natural = true;
+                break;
+            }
+            if (4 * (candidate.bottom - candidate.top) >= 3 * (first.bottom - first.top)) break;
+            next = secondThreshold;
+            after = FollowStroke(p, after.end, next, next);
         }
     }
     if (!natural) return false;

@@ -67,8 +67,20 @@ int MatchKeyAccidentals(const PageStaveTable& staves, const AnalysisPage& runs, 
     box.right = box.left;
     for (int k = 0; k < 7; ++k) {
         box.right = static_cast<std::int16_t>(std::min(box.right + (h + 4) / 8 + (h + 2) / 4, limit));
-        if (!FindKeyAccidental(test, runs, box, positions[static_cast<std::size_t>(k)], retries, signBuffer))
-            return k;
+        const CShortRect window = box;
+        if (!FindKeyAccidental(test, runs, box, positions[static_cast<std::size_t>(k)], retries, signBuffer)) {
+            // Packed tightly (and thickened by a page turned and turned
+            // back), an accidental's first stroke may stand left of the
+            // previous one's right edge: look again a unit further left,
+            // for a sign that starts past the previous one's middle.
+            if (k == 0) return k;
+            box = window;
+            box.left = static_cast<std::int16_t>(box.left - u);
+            const CShortRect& previous = found[k - 1];
+            if (!FindKeyAccidental(test, runs, box, positions[static_cast<std::size_t>(k)], retries, signBuffer) ||
+                2 * box.left <= previous.left + previous.right)
+                return k;
+        }
         // A key's accidentals stand evenly spaced, some engravers a little
         // wider than a quarter of the staff: one as far from the previous as
         // that one from its own is the key's, not a time signature's digit,

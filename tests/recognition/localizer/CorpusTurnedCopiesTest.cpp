@@ -151,7 +151,25 @@ INSTANTIATE_TEST_SUITE_P(
         // columns, its tallest the third, and the stem's width counted that
         // one twice, too wide for a flat's stem.
         TurnedCase{"JazzFlatAfterThreeSharpsTurnedTwice", "corpus/musescore/air-musejazz-200.tif", 2.0, 31, 740, 260,
-                   {{16, 3}, {1, 1}}, {{6, 8}}}),
+                   {{16, 3}, {1, 1}}, {{6, 8}}},
+        // abcm2ps's wedding jig turned 2 degrees, m. 11: three flats
+        // cancelled for two sharps. The turns thicken the packed sharps, so
+        // the second one's left stroke stands before the first one's right
+        // edge, where the walk from sign to sign began its window.
+        TurnedCase{"PackedSharpsAfterNaturalsTurnedTwice", "corpus/abc/wedding-200.tif", 2.0, 31, 740, 300,
+                   {{1, 3}, {16, 2}}, {}},
+        // Its lower staff, the same measure: the turns fill the first
+        // natural's hollow between its crossbars, which count as two short
+        // strokes before its right stroke.
+        TurnedCase{"FilledNaturalTurnedTwice", "corpus/abc/wedding-200.tif", 2.0, 31, 880, 140, {{1, 3}, {16, 2}}, {}},
+        // MuseScore's Bravura trio turned 2 degrees, the viola's alto-clef
+        // staff: its one sharp stands in a space, so both halves of the sign
+        // hold a staff line beside it. A column where the turns step the
+        // upper line down to a pixel set the plain line's level below the
+        // line itself, and the sharp's right edge ran on to the time
+        // signature.
+        TurnedCase{"SharpInASpaceTurnedTwice", "corpus/musescore/trio-bravura-200.tif", 2.0, 31, 400, 170,
+                   {{16, 1}}, {{3, 4}}}),
     [](const testing::TestParamInfo<TurnedCase>& info) { return std::string(info.param.name); });
 
 struct TurnedBarlinesCase {
@@ -424,6 +442,21 @@ TEST(CorpusSignatureMeasureTest, NoFirstKeyFromAStemFoot) {
     ASSERT_EQ(result.result, 1);
     ASSERT_FALSE(result.keys.empty());
     EXPECT_TRUE(result.keys[0].empty()) << ::testing::PrintToString(ValuesOf(result.keys[0]));
+}
+
+// abcm2ps's wedding jig turned 2 degrees, the first system: the lower
+// staff's pickup is an eighth rest whose stem meets the flag on a staff
+// line the turns step down a row inside the rest's box. The stem stopped
+// under that line, no longer than the flag, and the rest was lost, so every
+// measure of the staff was read a measure early.
+TEST(CorpusTurnedRestTest, EighthRestOverASteppedLine) {
+    const PageRecognition result = RecognizeLevelledBand({"PickupRest", "corpus/abc/wedding-200.tif", 2.0, 31, 150, 350});
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.stems.size(), 2u);
+    std::vector<std::pair<int, int>> rests;
+    for (const WrittenStem& stem : result.stems[1])
+        if (stem.notes.empty()) rests.emplace_back(stem.kind, stem.dots);
+    EXPECT_EQ(rests, (std::vector<std::pair<int, int>>{{5, 0}}));
 }
 
 }  // namespace
