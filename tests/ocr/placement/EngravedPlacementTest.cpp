@@ -218,7 +218,7 @@ TEST_F(EngravedPlacementTest, TheSongsVerseStandsUnderItsNotes) {
     const Case cases[] = {
         {"corpus/song.tif", 0.0, 17, true},
         {"corpus/song-200.tif", 0.0, 17, true},
-        {"corpus/song.tif", 1.0, 6, false},
+        {"corpus/song.tif", 1.0, 9, false},
     };
     std::vector<std::string> expected =
         Split("Sing a song of morning _ light up on _ the hill, sing it soft and low and sweet");
