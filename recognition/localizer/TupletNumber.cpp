@@ -37,6 +37,18 @@ bool LineRow(const AnalysisPage& runs, int y, int left, int right) {
     return false;
 }
 
+// The black a column between rows top and bottom holds of the staff's
+// lines at x: a line's share of a plain staff column for each line there.
+int StaffLinesBlack(const CStaveParams& params, int x, int top, int bottom) {
+    const int first = params.TopLineAt(x), height = params.BottomLineAt(x) - first;
+    int lines = 0;
+    for (int i = 0; i < 5; ++i) {
+        const int y = first + i * height / 4;
+        if (y >= top && y < bottom) ++lines;
+    }
+    return lines * params.m_pStave->m_nPlainColumnBlack / 5;
+}
+
 }  // namespace
 
 int CCurveFinder::FindTupletNumber(const AnalysisPage& runs, const RECT& region, int side, const CStaveParams* params,
@@ -87,22 +99,22 @@ int CCurveFinder::FindTupletNumber(const AnalysisPage& runs, const RECT& region,
     }
     if (bottom <= top) return 0;
 
-    // 3. Columns trimmed.
+    // 3. Columns trimmed. A figure inside the staff has its lines running
+    // through it: a column holding no more than their black is blank.
+    const int lineBlack = params && params->m_pStave ? StaffLinesBlack(*params, (r.left + r.right) / 2, top, bottom) : 0;
+    const auto inked = [&](int x) { return ColumnBlack(runs, x, top, bottom) > 2 + lineBlack; };
     int left = r.left, right = r.right;
-    while (left < right && ColumnBlack(runs, left, top, bottom) <= 2) ++left;
+    while (left < right && !inked(left)) ++left;
     const bool leftTrimmed = left > r.left;
     int last = right - 1;
-    while (last >= left && ColumnBlack(runs, last, top, bottom) <= 2) --last;
+    while (last >= left && !inked(last)) --last;
     const bool rightTrimmed = last < right - 1;
     if (rightTrimmed) right = last + 2;
     if (left >= right) return 0;
     if (strict && rightTrimmed && !leftTrimmed) {
-        for (int n = last + 1 - r.left + 1; n > 0 && left > 0 && ColumnBlack(runs, left - 1, top, bottom) > 2; --n)
-            --left;
+        for (int n = last + 1 - r.left + 1; n > 0 && left > 0 && inked(left - 1); --n) --left;
     } else if (strict && leftTrimmed && !rightTrimmed) {
-        for (int n = left - r.left; n > 0 && right + 1 < pageWidth && ColumnBlack(runs, right + 1, top, bottom) > 2;
-             --n)
-            ++right;
+        for (int n = left - r.left; n > 0 && right + 1 < pageWidth && inked(right + 1); --n) ++right;
     }
 
     // 4. Size, against the staff's units when they are known.

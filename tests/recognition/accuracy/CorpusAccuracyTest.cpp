@@ -401,6 +401,49 @@ TEST(CorpusTurnedPageTest, TheSongTurnedByADegreeKeepsItsKey) {
     EXPECT_EQ(naturals, 0);
 }
 
+// LilyPond's marks turned by 1 and 2 degrees and speckled, m. 4: the 3 of
+// the triplet under the beam of C6 B5 A5 stands inside the staff, the two
+// lower lines running through its top and bottom strokes. Counting the
+// lines' black as the figure's left no blank column beside it, so its width
+// was the whole search band's and its thin middle stroke fell under the
+// share of that width a stroke needs. The eighths were read plain and G5
+// and E5 came late.
+TEST(CorpusTurnedPageTest, TheMarksTripletInsideTheStaffIsRead) {
+    ProgramRecognising program;
+    const auto corpus = SourcePath("tests/data/recognition/corpus");
+    for (const double degrees : {1.0, 2.0}) {
+        const auto turned = std::filesystem::temp_directory_path() /
+                            ("lyr-turned-marks-" + std::to_string(getpid()) + ".tif");
+        ASSERT_TRUE(accuracy::MakeNoisyTurnedCopy(corpus / "marks-200.tif", degrees,
+                                                  7u + static_cast<unsigned>(degrees), turned));
+        const accuracy::CorpusPageRun run = accuracy::RecognizeCorpusPage(turned);
+        std::filesystem::remove(turned);
+        ASSERT_EQ(run.content.size(), 1u) << degrees;
+        // The measure's notes: pitch, onset and duration in whole notes.
+        struct Expected {
+            int pitch;
+            std::uint32_t onset[2], duration[2];
+        };
+        const std::vector<Expected> expected = {{84, {3, 1}, {1, 12}},
+                                                {83, {37, 12}, {1, 12}},
+                                                {81, {19, 6}, {1, 12}},
+                                                {79, {13, 4}, {1, 4}},
+                                                {76, {7, 2}, {1, 2}}};
+        std::vector<const accuracy::Note*> measure;
+        for (const accuracy::Note& note : run.content[0].notes)
+            if (note.onset.Numerator() >= 3 * note.onset.Denominator() &&
+                note.onset.Numerator() < 4 * note.onset.Denominator())
+                measure.push_back(&note);
+        ASSERT_EQ(measure.size(), expected.size()) << degrees;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(measure[i]->pitch, expected[i].pitch) << degrees << " note " << i;
+            EXPECT_TRUE(measure[i]->onset.Equals(expected[i].onset[0], expected[i].onset[1])) << degrees << " note " << i;
+            EXPECT_TRUE(measure[i]->duration.Equals(expected[i].duration[0], expected[i].duration[1]))
+                << degrees << " note " << i;
+        }
+    }
+}
+
 // The walk's arithmetic: note values with dots.
 TEST(CorpusScoreWalkTest, ValuesFollowTheNotation) {
     struct ValueCase {
