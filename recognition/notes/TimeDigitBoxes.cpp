@@ -66,7 +66,8 @@ TrimmedHalf HalfOfCandidate(const CShortRect& trimmed, int top, int bottom) {
 }
 
 // A digit one part of which reaches further right than the rest (the
-// jazz-style 3's lower bowl at 200 dpi, abcm2ps's 9's loop when scanned)
+// jazz-style 3's lower bowl at 200 dpi, abcm2ps's 9's loop when scanned,
+// the jazz-style 8's lower loop on a page turned and turned level again)
 // loses that part's last columns to the column trim, which takes them for
 // columns empty above or below. Read once more with those columns back, up
 // to the right edge of its half of the candidate box, and kept only as such
@@ -81,16 +82,19 @@ int ReadPartReachingRight(const AnalysisPage& runs, const CShortRect& trimmed, i
         ++wider.right;
     if (wider.right == trimmed.right) return 0;
     const int digit = ClassifyTimeDigit(runs, wider, buffer, topY, middleY, bottomY);
-    return digit == 3 || digit == 9 ? digit : 0;
+    return digit == 3 || digit == 8 || digit == 9 ? digit : 0;
 }
 
 // The point of a 4's diagonal, left of its crossbar's end, is empty above
 // the middle, and the column trim drops its columns unless the net trim
 // comes out too large (on a turned page columns added at the right can
-// offset it). What is left has no diagonal to trace. Read once more with the
-// columns back that are empty above and inked below, to the left edge of the
-// candidate box, and kept only as a 4.
-int ReadFourReachingLeft(const AnalysisPage& runs, const CShortRect& trimmed, int top, int bottom, int left,
+// offset it). What is left has no diagonal to trace. The jazz-style 8's
+// lower loop, on a page turned and turned level again, reaches left of its
+// upper one the same way; cut off, its hairline left side leaves the lower
+// hole open and the rest reads as a 9. Read once more with the columns back
+// that are empty above and inked below, to the left edge of the candidate
+// box, and kept only as a 4 or an 8.
+int ReadPartReachingLeft(const AnalysisPage& runs, const CShortRect& trimmed, int top, int bottom, int left,
                          std::span<std::int16_t> buffer, int topY, int middleY, int bottomY) {
     const TrimmedHalf half = HalfOfCandidate(trimmed, top, bottom);
     if (!half.valid) return 0;
@@ -99,7 +103,8 @@ int ReadFourReachingLeft(const AnalysisPage& runs, const CShortRect& trimmed, in
            !EmptyBelow(runs, wider.left - 1, half.rows, half.m, half.e))
         --wider.left;
     if (wider.left == trimmed.left) return 0;
-    return ClassifyTimeDigit(runs, wider, buffer, topY, middleY, bottomY) == 4 ? 4 : 0;
+    const int digit = ClassifyTimeDigit(runs, wider, buffer, topY, middleY, bottomY);
+    return digit == 4 || digit == 8 ? digit : 0;
 }
 
 }  // namespace
@@ -216,9 +221,11 @@ int ReadTimeDigits(const PageStaveTable& staves, const AnalysisPage& runs, const
     if (denominator == 0)
         denominator =
             ReadPartReachingRight(runs, lower, lines[2], box.bottom, box.right, buffer, lines[2], lines[3], lines[4]);
-    if (denominator == 0)
+    // Read again from the left also when what was read is no denominator
+    // (the 9 of an 8 whose lower loop was cut off).
+    if (AllowedDenominator(denominator) == 0)
         denominator =
-            ReadFourReachingLeft(runs, lower, lines[2], box.bottom, box.left, buffer, lines[2], lines[3], lines[4]);
+            ReadPartReachingLeft(runs, lower, lines[2], box.bottom, box.left, buffer, lines[2], lines[3], lines[4]);
     if (!InZeroEndedList(numerator, kTimeNumeratorList)) numerator = 0;
     denominator = AllowedDenominator(denominator);
     return numerator != 0 && denominator != 0 ? 1 : 0;

@@ -91,7 +91,10 @@ bool DigitBandsHoldInk(const AnalysisPage& runs, const CShortRect& cand, const S
             const bool first = p.min + plus > low || p.mean > 2 * u;
             const bool rest = p.mean > u - (u + 4) / 8 && p.max > low + u;
             if (first && rest) break;
-            if (!rest || attempt == 1) return false;
+            // A row off, as a page turned level again leaves the lines, the
+            // band may miss the digit's thin stroke across the space: the
+            // row beside it is looked at once more.
+            if (attempt == 1) return false;
         }
     }
     return true;

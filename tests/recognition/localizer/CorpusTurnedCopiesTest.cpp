@@ -152,6 +152,20 @@ INSTANTIATE_TEST_SUITE_P(
         // one twice, too wide for a flat's stem.
         TurnedCase{"JazzFlatAfterThreeSharpsTurnedTwice", "corpus/musescore/air-musejazz-200.tif", 2.0, 31, 740, 260,
                    {{16, 3}, {1, 1}}, {{6, 8}}},
+        // Its second system ends with a double barline and the courtesy 6/8
+        // after it, on the staff's last columns. The barline's record ends a
+        // column or two right of the clean page's, so the candidate box
+        // starts at the 6's hairline left side: the band across the upper
+        // space, taken on the row the lines give, misses the 6's thin top
+        // stroke, and the trim drops the columns where the 8's lower loop
+        // reaches right of its upper one, leaving a box with no right half.
+        TurnedCase{"JazzCourtesySixEightTurnedTwice", "corpus/musescore/air-musejazz-200.tif", 2.0, 31, 460, 260,
+                   {}, {{6, 8}}},
+        // Its fourth system's courtesy 3/8: the 8's lower loop reaches left
+        // of its upper one, the trim drops those columns with the loop's
+        // hairline left side, and the open lower hole read as a 9.
+        TurnedCase{"JazzCourtesyThreeEightTurnedTwice", "corpus/musescore/air-musejazz-200.tif", 2.0, 31, 1000, 260,
+                   {}, {{3, 8}}},
         // abcm2ps's wedding jig turned 2 degrees, m. 11: three flats
         // cancelled for two sharps. The turns thicken the packed sharps, so
         // the second one's left stroke stands before the first one's right
