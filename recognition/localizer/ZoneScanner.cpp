@@ -174,9 +174,12 @@ bool CZoneScanner::ExtendStroke(CShortRect& box) {
     int top = first.top;
     int bottom = first.bottom;
     std::array<bool, 2> stepped{};  // the two columns right of the left edge, white at the middle row
+    // A staff line through the middle row blackens every column there; a
+    // column black only for a line's width is white for the step.
+    const int line = m_pCurStave ? m_pCurStave->m_nPlainColumnBlack / 5 : 0;
     for (int k = 0; k <= m_nExtraColumns; ++k) {
         const Segment s = FindBlackSegment(box.left + k, (top + bottom) / 2);
-        if (s.gap) {
+        if (s.gap || (k > 0 && s.bottom - s.top <= line)) {
             if (k == 1 || k == 2) stepped[static_cast<std::size_t>(k - 1)] = true;
             continue;
         }

@@ -406,6 +406,23 @@ TEST(CorpusTurnedStemsTest, ThinSteppedStemsKeepTheirNotes) {
     }
 }
 
+// LilyPond's marks turned 2 degrees, m. 5 (d e f g, quarters, stems down):
+// f's stem steps sideways where it leaves its head and again at the staff
+// lines, and the row halfway down the stroke lies on the middle line, where
+// every column beside it is black; the step up into the head was not
+// followed, the stroke stopped short of the head and the f was lost.
+TEST(CorpusTurnedStemsTest, AStemSteppingAcrossAStaffLineKeepsItsNote) {
+    const PageRecognition result = RecognizeLevelledBand({"MarksSteppedStem", "corpus/marks-200.tif", 2.0, 31, 0, 260});
+    ASSERT_EQ(result.result, 1);
+    ASSERT_EQ(result.stems.size(), 1u);
+    ASSERT_EQ(result.barlines[0].size(), 10u);
+    std::vector<int> pitches;
+    for (const WrittenStem& stem : result.stems[0])
+        if (stem.x > result.barlines[0][3] && stem.x < result.barlines[0][4] && stem.kind == 4 && stem.notes.size() == 1)
+            pitches.push_back(stem.notes[0].first);
+    EXPECT_EQ(pitches, (std::vector<int>{134, 135, 136, 137}));
+}
+
 // The chorale's m. 7 at 200 dpi: two flats and 6/8 after the barline on all
 // four staves. The measure's music starts after the signatures read at its
 // barline; the left side of the 6 stands as tall as a stem beside the

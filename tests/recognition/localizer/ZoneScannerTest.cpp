@@ -74,7 +74,8 @@ TEST_F(ZoneScannerTest, GapsHeightsAndWidthsOfStrokes) {
 // followed as far as a line spacing past the end (further it is another
 // stroke, end to end with this one). A column that is black at the middle
 // row is the stroke's own and is not followed from the ends: a piece under
-// it is another symbol's.
+// it is another symbol's; one black there only for a staff line's width is
+// white for the step.
 TEST_F(ZoneScannerTest, AStrokeIsFollowedWhereItStepsSideways) {
     struct Piece {
         int left, top, right, bottom;
@@ -88,6 +89,8 @@ TEST_F(ZoneScannerTest, AStrokeIsFollowedWhereItStepsSideways) {
         {"steps right two columns at its top", {{400, 310, 401, 370}, {402, 292, 403, 312}}, 292, 370},
         {"a stroke end to end", {{400, 290, 401, 350}, {401, 348, 402, 371}}, 290, 350},
         {"a wider stroke's column", {{400, 290, 401, 350}, {401, 290, 402, 340}, {401, 349, 402, 365}}, 290, 350},
+        {"a staff line through its middle row", {{400, 310, 401, 370}, {402, 292, 403, 312}, {396, 339, 410, 341}},
+         292, 370},
     };
     for (const Case& c : cases) {
         m_page.FillRect(0, 0, kWidth, kHeight, false);
