@@ -52,6 +52,14 @@ private:
     // The longest column line of the columns [left, right) runs from the top
     // line to the bottom line (within half a space).
     bool CrossesStave(int left, int right, ShortPoint& top, ShortPoint& bottom);
+    // A line from top to bottom starts and ends within half a space of the
+    // top and bottom lines.
+    bool ReachesOuterLines(const ShortPoint& top, const ShortPoint& bottom) const;
+    // The bar's longest column line. A turned page steps a thin barline
+    // sideways and can break one of its columns for a pixel: when the line
+    // found over the bar's box stops short of an outer line, a single column
+    // of the bar, its short gaps bridged, may still cross the stave.
+    void BarLine(ShortPoint& top, ShortPoint& bottom);
     // The tests against stems, flags and clusters (above 192 dpi).
     int IsolatedBar(int kind, int top, int bottom, const CShortRect& window);
 
@@ -132,7 +140,25 @@ bool BarlineTest::CrossesStave(int left, int right, ShortPoint& top, ShortPoint&
     const int S = m_nS;
     FindLongestColumnLineInRect(m_runs.columnRuns, PageBox(left - u, m_nY1 - u, right + u, m_nY5 + u),
                                 static_cast<std::int16_t>(S / 2), top, bottom);
-    return top.y <= m_nY1 + S / 2 && bottom.y >= m_nY5 - S / 2;
+    return ReachesOuterLines(top, bottom);
+}
+
+bool BarlineTest::ReachesOuterLines(const ShortPoint& top, const ShortPoint& bottom) const {
+    return top.y <= m_nY1 + m_nS / 2 && bottom.y >= m_nY5 - m_nS / 2;
+}
+
+void BarlineTest::BarLine(ShortPoint& top, ShortPoint& bottom) {
+    if (CrossesStave(m_nBarX, m_nBarRight, top, bottom)) return;
+    for (int x = m_nBarX; x < m_nBarRight; ++x) {
+        ShortPoint columnTop, columnBottom;
+        FindLongestColumnLineInRect(m_runs.columnRuns, PageBox(x, m_nY1 - m_nU, x + 1, m_nY5 + m_nU),
+                                    static_cast<std::int16_t>(m_nS / 2), columnTop, columnBottom);
+        if (ReachesOuterLines(columnTop, columnBottom)) {
+            top = columnTop;
+            bottom = columnBottom;
+            return;
+        }
+    }
 }
 
 bool BarlineTest::AccidentalStroke() {
@@ -222,8 +248,7 @@ int BarlineTest::Run() {
     // At the stave's start the width decides.
     if (m_bSingle) {
         ShortPoint top, bottom;
-        FindLongestColumnLineInRect(m_runs.columnRuns, PageBox(X - u, m_nY1 - u, m_nBarRight + u, m_nY5 + u),
-                                    static_cast<std::int16_t>(S / 2), top, bottom);
+        BarLine(top, bottom);
         // A thin barline that a turned page steps sideways halfway down is
         // 2u wide in the profile with a full-height core too narrow for a
         // thick bar (neither class); its line still crosses the stave.

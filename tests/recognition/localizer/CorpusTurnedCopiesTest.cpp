@@ -212,7 +212,12 @@ INSTANTIATE_TEST_SUITE_P(
         // barline, between two beamed groups.
         TurnedBarlinesCase{{"LanternFourthSystem", "corpus/abc/lantern-200.tif", 1.0, 63, 620, 200}, 5},
         // LilyPond's song turned 2 degrees: eight measures on one staff.
-        TurnedBarlinesCase{{"SongTwoDegrees", "corpus/song-200.tif", 2.0, 31, 0, 260}, 8}),
+        TurnedBarlinesCase{{"SongTwoDegrees", "corpus/song-200.tif", 2.0, 31, 0, 260}, 8},
+        // MuseScore's Bravura air turned 2 degrees, the fourth system: m. 14's
+        // barline steps two columns left a line above the bottom line, and
+        // the column it keeps over the whole stave is broken for a pixel
+        // halfway down, so the longest column line stops at the step.
+        TurnedBarlinesCase{{"BravuraAirFourthSystem", "corpus/musescore/air-bravura-200.tif", 2.0, 31, 1000, 260}, 4}),
     [](const testing::TestParamInfo<TurnedBarlinesCase>& info) { return std::string(info.param.band.name); });
 
 struct TurnedClefCase {
