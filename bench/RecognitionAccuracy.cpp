@@ -238,8 +238,11 @@ std::string Table(const std::vector<Row>& rows) {
 // The figures as the corpus test records them: a line per page and copy.
 void PrintFloors(const std::vector<Row>& rows) {
     for (const Row& row : rows) {
-        if (row.group == 3) continue;  // the turned copies are made by the test itself, without floors
-        std::printf("    {\"%s\", \"%s\", %.1f, %.1f},\n", row.page.c_str(), kGroups[row.group].copy,
+        // The test makes the turned copies itself, with the same turns and specks.
+        const char* copy = row.group != 3 ? kGroups[row.group].copy
+                           : row.copy.find("1°") != std::string::npos ? "turned 1"
+                                                                       : "turned 2";
+        std::printf("    {\"%s\", \"%s\", %.1f, %.1f},\n", row.page.c_str(), copy,
                     std::max(0.0, 100.0 * row.scores.notes.Recall() - 0.05),
                     std::max(0.0, 100.0 * row.scores.notes.Precision() - 0.05));
     }

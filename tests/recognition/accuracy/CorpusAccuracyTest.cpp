@@ -4,8 +4,9 @@
 // recognised, leaves the localizer empty, and its note recall and precision
 // against its MIDI file stay at least at the figures recorded here (raise
 // them with docs/recognition-accuracy.md when recognition gets better; every
-// page of the index has its figures). Turned, speckled 200-dpi copies: each
-// is turned level and recognised, and leaves the localizer empty. Also the
+// page of the index has its figures), and so do the 200-dpi pages turned by
+// 1 and 2 degrees and speckled as the tool makes them: each is turned level
+// and recognised, and leaves the localizer empty. Also the
 // tool's arithmetic: the index, the MIDI grid, the misses by kind, the walk
 // and the notes of the rendering.
 
@@ -52,7 +53,8 @@ namespace lyr::test {
 namespace {
 
 // A page's copy and its note figures as recorded, in percent: "300" the
-// page at 300 dpi, "200" rendered at 200 dpi, "scan" as scanned.
+// page at 300 dpi, "200" rendered at 200 dpi, "scan" as scanned, "turned 1"
+// and "turned 2" the 200-dpi page turned and speckled as the tool turns it.
 struct RecordedPage {
     const char* name;
     const char* copy;
@@ -146,6 +148,62 @@ const RecordedPage kRecordedPages[] = {
     {"abc/freygish", "scan", 75.5, 77.2},
     {"abc/wedding", "scan", 92.7, 92.7},
     {"abc/slide", "scan", 84.3, 87.0},
+    {"melodies", "turned 1", 96.8, 97.8},
+    {"melodies", "turned 2", 84.2, 87.9},
+    {"piano", "turned 1", 81.0, 85.2},
+    {"piano", "turned 2", 82.0, 93.1},
+    {"quartet", "turned 1", 96.8, 97.8},
+    {"quartet", "turned 2", 95.7, 95.7},
+    {"changes", "turned 1", 96.1, 96.1},
+    {"changes", "turned 2", 76.9, 86.9},
+    {"marks", "turned 1", 81.2, 83.8},
+    {"marks", "turned 2", 84.3, 81.8},
+    {"song", "turned 1", 100.0, 100.0},
+    {"song", "turned 2", 72.2, 81.2},
+    {"musescore/chorale-emmentaler", "turned 1", 94.8, 97.8},
+    {"musescore/chorale-emmentaler", "turned 2", 94.8, 96.8},
+    {"musescore/sonatina-emmentaler", "turned 1", 98.9, 100.0},
+    {"musescore/sonatina-emmentaler", "turned 2", 96.9, 97.9},
+    {"musescore/trio-emmentaler", "turned 1", 97.6, 97.6},
+    {"musescore/trio-emmentaler", "turned 2", 96.5, 98.8},
+    {"musescore/air-emmentaler", "turned 1", 91.6, 90.4},
+    {"musescore/air-emmentaler", "turned 2", 94.4, 97.1},
+    {"musescore/chorale-bravura", "turned 1", 94.8, 96.8},
+    {"musescore/chorale-bravura", "turned 2", 73.4, 76.5},
+    {"musescore/sonatina-bravura", "turned 1", 95.8, 97.8},
+    {"musescore/sonatina-bravura", "turned 2", 97.9, 97.9},
+    {"musescore/trio-bravura", "turned 1", 97.6, 97.6},
+    {"musescore/trio-bravura", "turned 2", 98.8, 98.8},
+    {"musescore/air-bravura", "turned 1", 98.6, 98.6},
+    {"musescore/air-bravura", "turned 2", 94.4, 95.7},
+    {"musescore/chorale-gonville", "turned 1", 93.8, 95.8},
+    {"musescore/chorale-gonville", "turned 2", 95.9, 96.9},
+    {"musescore/sonatina-gonville", "turned 1", 95.8, 97.8},
+    {"musescore/sonatina-gonville", "turned 2", 94.8, 94.8},
+    {"musescore/trio-gonville", "turned 1", 94.1, 95.2},
+    {"musescore/trio-gonville", "turned 2", 90.6, 92.8},
+    {"musescore/air-gonville", "turned 1", 98.6, 98.6},
+    {"musescore/air-gonville", "turned 2", 94.4, 95.7},
+    {"musescore/chorale-musejazz", "turned 1", 92.8, 94.7},
+    {"musescore/chorale-musejazz", "turned 2", 83.6, 86.3},
+    {"musescore/sonatina-musejazz", "turned 1", 94.8, 94.8},
+    {"musescore/sonatina-musejazz", "turned 2", 88.6, 93.4},
+    {"musescore/trio-musejazz", "turned 1", 73.2, 73.2},
+    {"musescore/trio-musejazz", "turned 2", 62.7, 67.5},
+    {"musescore/air-musejazz", "turned 1", 91.6, 95.6},
+    {"musescore/air-musejazz", "turned 2", 77.7, 84.8},
+    {"abc/lantern", "turned 1", 78.8, 83.7},
+    {"abc/lantern", "turned 2", 88.2, 90.3},
+    {"abc/stile", "turned 1", 89.2, 91.4},
+    {"abc/stile", "turned 2", 91.6, 91.6},
+    {"abc/wheel", "turned 1", 100.0, 100.0},
+    {"abc/wheel", "turned 2", 92.8, 94.5},
+    {"abc/freygish", "turned 1", 84.4, 84.4},
+    {"abc/freygish", "turned 2", 82.2, 82.2},
+    {"abc/wedding", "turned 1", 92.7, 93.9},
+    {"abc/wedding", "turned 2", 92.7, 93.9},
+    {"abc/slide", "turned 1", 90.6, 96.6},
+    {"abc/slide", "turned 2", 87.5, 90.3},
 };
 
 class CorpusAccuracyTest : public ::testing::TestWithParam<RecordedPage> {};
@@ -196,15 +254,39 @@ std::filesystem::path CopyFile(const std::string& page, const std::string& copy)
     return CorpusFolder() / (page + suffix);
 }
 
+// The degrees of a "turned N" copy, 0 for the others.
+double TurnOf(const std::string& copy) {
+    const std::string prefix = "turned ";
+    return copy.rfind(prefix, 0) == 0 ? std::stod(copy.substr(prefix.size())) : 0.0;
+}
+
+// The 200-dpi page turned and speckled as recognition_accuracy makes it (the
+// same seed), recognised.
+accuracy::CorpusPageRun RecognizeTurnedCopy(const std::string& page, double degrees) {
+    const std::filesystem::path turned = std::filesystem::temp_directory_path() /
+                                         ("lyr-turned-" + std::to_string(::getpid()) + ".tif");
+    if (!accuracy::MakeNoisyTurnedCopy(CopyFile(page, "200"), degrees, 7u + static_cast<unsigned>(degrees), turned)) {
+        ADD_FAILURE() << page << ": cannot make the turned copy";
+        return {};
+    }
+    accuracy::CorpusPageRun run = accuracy::RecognizeCorpusPage(turned);
+    std::filesystem::remove(turned);
+    return run;
+}
+
 TEST_P(CorpusAccuracyTest, NotesStayAtTheRecordedFigures) {
     const RecordedPage& page = GetParam();
     ProgramRecognising program;
     const accuracy::PageContent truth = ReadTruth(page.name);
     ASSERT_FALSE(truth.empty());
-    const accuracy::CorpusPageRun run = accuracy::RecognizeCorpusPage(CopyFile(page.name, page.copy));
+    const double degrees = TurnOf(page.copy);
+    const accuracy::CorpusPageRun run = degrees != 0.0 ? RecognizeTurnedCopy(page.name, degrees)
+                                                       : accuracy::RecognizeCorpusPage(CopyFile(page.name, page.copy));
     EXPECT_EQ(run.pages, 1) << page.name;
     EXPECT_EQ(run.localizerStaves, 0);
-    if (std::string(page.copy) != "scan") {
+    if (degrees != 0.0) {
+        EXPECT_EQ(run.retries, 1) << "a turned copy is turned level once";
+    } else if (std::string(page.copy) != "scan") {
         EXPECT_EQ(run.retries, 0) << "an engraved page is level";
     }
     const accuracy::PageScores scores = accuracy::ComparePage(truth, run.content);
@@ -231,6 +313,9 @@ TEST(CorpusIndexTest, EveryPageHasItsRecordedFigures) {
         for (const char* copy : {"300", "200", "scan"}) {
             EXPECT_TRUE(recorded.count(entry.page + " " + copy)) << entry.page << " " << copy;
             EXPECT_TRUE(std::filesystem::exists(CopyFile(entry.page, copy))) << entry.page << " " << copy;
+        }
+        for (const char* copy : {"turned 1", "turned 2"}) {
+            EXPECT_TRUE(recorded.count(entry.page + " " + copy)) << entry.page << " " << copy;
         }
     }
 }
@@ -338,13 +423,7 @@ TEST_P(TurnedCopyTest, IsRecognisedLevelAndLeavesTheLocalizerEmpty) {
     ProgramRecognising program;
     const accuracy::PageContent truth = ReadTruth(copy.name);
     ASSERT_FALSE(truth.empty());
-    const std::filesystem::path turned = std::filesystem::temp_directory_path() /
-                                         ("lyr-turned-" + std::to_string(::getpid()) + ".tif");
-    const std::filesystem::path rendered = CopyFile(copy.name, "200");
-    ASSERT_TRUE(
-        accuracy::MakeNoisyTurnedCopy(rendered, copy.degrees, 7u + static_cast<unsigned>(copy.degrees), turned));
-    const accuracy::CorpusPageRun run = accuracy::RecognizeCorpusPage(turned);
-    std::filesystem::remove(turned);
+    const accuracy::CorpusPageRun run = RecognizeTurnedCopy(copy.name, copy.degrees);
     EXPECT_EQ(run.pages, 1);
     EXPECT_EQ(run.retries, 1) << "a skewed page is turned level once";
     EXPECT_EQ(run.localizerStaves, 0);
